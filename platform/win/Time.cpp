@@ -1,0 +1,52 @@
+#include "platform/win/Time.h"
+
+#include <chrono>
+#include <thread>
+
+namespace win
+{
+namespace
+{
+class CSystemClock : public IClock
+{
+public:
+    uint64_t milliseconds() override
+    {
+        using namespace std::chrono;
+        return static_cast<uint64_t>(
+            duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    void sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+CSystemClock g_systemClock;
+IClock* g_pClock = &g_systemClock;
+} // namespace
+
+IClock* setClock(IClock* clock)
+{
+    IClock* previous = g_pClock;
+    g_pClock = clock ? clock : &g_systemClock;
+    return previous;
+}
+
+IClock& clock()
+{
+    return *g_pClock;
+}
+} // namespace win
+
+uint32_t timeGetTime()
+{
+    return static_cast<uint32_t>(win::clock().milliseconds());
+}
+
+uint32_t GetTickCount()
+{
+    return static_cast<uint32_t>(win::clock().milliseconds());
+}
+
+void Sleep(uint32_t ms)
+{
+    win::clock().sleep(ms);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Windows clock calls over the Linux monotonic clock, behind one seam so that
+// tests can drive time by hand.
+#include <cstdint>
+
+namespace win
+{
+// Source of the process's millisecond clock. The default reads the monotonic
+// clock; a test installs its own and advances it.
+class IClock
+{
+public:
+    virtual ~IClock() = default;
+    // Milliseconds since an arbitrary start, 64 bits so it never wraps here.
+    virtual uint64_t milliseconds() = 0;
+    // Blocks (or, for a test clock, advances) for the given milliseconds.
+    virtual void sleep(uint32_t ms) = 0;
+};
+
+// Installs a clock; null restores the system clock. Returns the previous one.
+IClock* setClock(IClock* clock);
+IClock& clock();
+
+// A clock that only moves when told to; Sleep advances it.
+class CManualClock : public IClock
+{
+public:
+    explicit CManualClock(uint64_t start = 0) : m_uNow(start) {}
+    uint64_t milliseconds() override { return m_uNow; }
+    void sleep(uint32_t ms) override { m_uNow += ms; }
+    void advance(uint64_t ms) { m_uNow += ms; }
+    void set(uint64_t ms) { m_uNow = ms; }
+
+private:
+    uint64_t m_uNow;
+};
+} // namespace win
+
+// Milliseconds, wrapping at 2^32 as the Windows calls do.
+uint32_t timeGetTime();
+uint32_t GetTickCount();
+void Sleep(uint32_t ms);
