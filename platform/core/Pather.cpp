@@ -109,7 +109,12 @@ std::string CPather::resolve(const std::string& path)
             if (part == "." || part == ".." || fs::exists(candidate, ec))
                 found = part;
             else if (!findNoCase(result.empty() ? fs::path(".") : fs::path(result), part, found))
-                return corrected;
+            {
+                // The folders found so far keep their disk names; the rest stays as written.
+                if (!result.empty() && result.back() != '/')
+                    result.push_back('/');
+                return result + corrected.substr(pos);
+            }
             if (!result.empty() && result.back() != '/')
                 result.push_back('/');
             result += found;

@@ -23,8 +23,9 @@ public:
     // Backslashes become slashes; repeated separators collapse to one.
     static std::string correctSeparator(const std::string& path);
     // The path as it exists on disk: separators corrected and each part
-    // matched case-insensitively when the exact name is absent. A path that
-    // matches nothing comes back corrected but otherwise unchanged.
+    // matched case-insensitively when the exact name is absent. From the
+    // first part that matches nothing on, the path stays as written, so a new
+    // file lands in the existing folder whatever the case of its folder names.
     static std::string resolve(const std::string& path);
     static bool exists(const std::string& path);
     // fopen through resolve(). For writing, missing folders are not created.

@@ -1,0 +1,139 @@
+#include "platform/core/GlobalError.h"
+#include "platform/core/Pather.h"
+#include "platform/core/Print.h"
+#include "platform/core/Vararg.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+void collect(const char* text, void* user)
+{
+    *static_cast<std::string*>(user) += text;
+}
+
+// A scratch folder that is the working directory for one test.
+class CoreFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = fs::current_path();
+        m_root = fs::temp_directory_path() / ("core_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "LuaScripts" / "WorldObjects" / "Flags");
+        fs::current_path(m_root);
+        touch("LuaScripts/WorldObjects/GameMission.txt");
+        touch("LuaScripts/WorldObjects/Flags/Banner5.txt");
+        touch("LuaScripts/WorldObjects/Flags/notes.cfg");
+    }
+    void TearDown() override
+    {
+        fs::current_path(m_previous);
+        fs::remove_all(m_root);
+    }
+    static void touch(const std::string& path) { std::ofstream(path) << "x"; }
+
+    fs::path m_previous, m_root;
+};
+} // namespace
+
+TEST(CoreVararg, FormatsShortAndLongTexts)
+{
+    EXPECT_STREQ(CVararg("%s_%d", "CPlane", 1025).c_str(), "CPlane_1025");
+    std::string longText(1000, 'x');
+    EXPECT_EQ(CVararg("<%s>", longText.c_str()).str(), "<" + longText + ">");
+}
+
+TEST(CorePrint, SinkReceivesEveryText)
+{
+    std::string seen;
+    core::setPrintQuiet(true);
+    core::setPrintSink(&collect, &seen);
+    CGPrintf("Could not load mission %s\n", "a.mission");
+    core::setPrintSink(nullptr, nullptr);
+    core::setPrintQuiet(false);
+    EXPECT_EQ(seen, "Could not load mission a.mission\n");
+}
+
+TEST(CoreGlobalError, KeepsTheLastReportAndCounts)
+{
+    CError* err = CGlobalError::ms_pErr;
+    ASSERT_NE(err, nullptr);
+    core::setPrintQuiet(true);
+    err->clear();
+    err->message("SimulationSystem::CGameObjectFactory::create", "Can`t create undefined object! [class name - \"%s\"]",
+                 "CNothing");
+    core::setPrintQuiet(false);
+    EXPECT_EQ(err->lastFunction(), "SimulationSystem::CGameObjectFactory::create");
+    EXPECT_EQ(err->lastMessage(), "Can`t create undefined object! [class name - \"CNothing\"]");
+    EXPECT_EQ(err->count(), 1u);
+}
+
+TEST(CorePather, CorrectSeparator)
+{
+    struct
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"LuaScripts\\WorldObjects\\Trash\\AirBullet.txt", "LuaScripts/WorldObjects/Trash/AirBullet.txt"},
+        {"a//b\\\\c", "a/b/c"},
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPather::correctSeparator(c.in), c.out) << c.in;
+}
+
+TEST(CorePather, MatchMask)
+{
+    EXPECT_TRUE(CPather::matchMask("Banner5.txt", "*.txt"));
+    EXPECT_TRUE(CPather::matchMask("Banner5.TXT", "*.txt"));
+    EXPECT_TRUE(CPather::matchMask("a.txt", "?.txt"));
+    EXPECT_FALSE(CPather::matchMask("ab.txt", "?.txt"));
+    EXPECT_FALSE(CPather::matchMask("notes.cfg", "*.txt"));
+    EXPECT_TRUE(CPather::matchMask("anything", "*"));
+}
+
+TEST_F(CoreFiles, ResolveFindsMixedCaseAndBackslashPaths)
+{
+    EXPECT_EQ(CPather::resolve("luascripts\\worldobjects\\GAMEMISSION.txt"), "LuaScripts/WorldObjects/GameMission.txt");
+    EXPECT_EQ(CPather::resolve("LuaScripts/WorldObjects/Flags/banner5.TXT"), "LuaScripts/WorldObjects/Flags/Banner5.txt");
+    EXPECT_TRUE(CPather::exists("LUASCRIPTS/worldobjects/flags/BANNER5.txt"));
+    FILE* f = CPather::open("luaScripts\\WorldObjects\\gamemission.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+
+    // Nothing matches: the corrected path comes back, and opening fails.
+    EXPECT_EQ(CPather::resolve("LuaScripts\\Missing\\x.txt"), "LuaScripts/Missing/x.txt");
+    EXPECT_FALSE(CPather::exists("LuaScripts/Missing/x.txt"));
+    EXPECT_EQ(CPather::open("LuaScripts/Missing/x.txt", "rb"), nullptr);
+
+    // A new file in an existing folder written with other letter case lands in that folder.
+    FILE* w = CPather::open("luascripts/worldobjects/new.txt", "wb");
+    ASSERT_NE(w, nullptr);
+    std::fclose(w);
+    EXPECT_TRUE(fs::exists("LuaScripts/WorldObjects/new.txt"));
+}
+
+TEST_F(CoreFiles, ListsMatchingFilesOfSubfoldersInTextOrder)
+{
+    CPather list("LuaScripts\\WorldObjects\\", "*.txt");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], "LuaScripts/WorldObjects/Flags/Banner5.txt");
+    EXPECT_EQ(list[1], "LuaScripts/WorldObjects/GameMission.txt");
+
+    CPather lower("luascripts/worldobjects", "*.TXT");
+    ASSERT_EQ(lower.size(), 2u);
+    EXPECT_EQ(lower[0], "luascripts/worldobjects/Flags/Banner5.txt");
+
+    EXPECT_EQ(CPather("NoSuchFolder/", "*.txt").size(), 0u);
+}
