@@ -20,6 +20,7 @@ function(game_library target)
   if(ARG_DEPS)
     target_link_libraries(${target} ${scope} ${ARG_DEPS})
   endif()
+  set_property(GLOBAL APPEND PROPERTY GAME_LIBRARIES ${target})
 endfunction()
 
 # game_test(<target> DIR <folder> DEPS <targets>...)
