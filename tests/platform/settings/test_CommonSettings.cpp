@@ -1,0 +1,272 @@
+#include "platform/settings/CommonSettings.h"
+
+#include "platform/core/GlobalError.h"
+#include "platform/core/Print.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Every record of a tree as "section\key" -> value text.
+void flatten(const CConfigBlock& block, const std::string& where, std::map<std::string, std::string>& out)
+{
+    for (const auto& [name, record] : block.m_records)
+        out[where + name] = record->m_sValue;
+    for (const auto& [name, child] : block.m_blocks)
+    {
+        out[where + name + "\\"] = "<block>";
+        flatten(*child, where + name + "\\", out);
+    }
+}
+
+std::map<std::string, std::string> flatten(CCommonSettings& store)
+{
+    std::map<std::string, std::string> out;
+    flatten(*store.getRootBlock(), "", out);
+    return out;
+}
+
+CConfigBlock& section(CConfigBlock& parent, const std::string& name)
+{
+    auto& child = parent.m_blocks[name];
+    if (!child)
+        child = std::make_unique<CConfigBlock>(name);
+    return *child;
+}
+
+void put(CConfigBlock& block, const std::string& key, const std::string& text, bool loaded = true)
+{
+    auto record = std::make_unique<CBaseRecord>();
+    record->m_bValuePresent = loaded ? 1 : 0;
+    record->m_sValue = text;
+    block.m_records[key] = std::move(record);
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CommonSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core::setPrintQuiet(true);
+        CGlobalError::ms_pErr->clear();
+        m_dir = fs::temp_directory_path() /
+                ("settings_test_" + std::to_string(std::random_device{}()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(m_dir);
+        core::setPrintQuiet(false);
+    }
+    std::string file(const char* name) const { return (m_dir / name).string(); }
+
+    fs::path m_dir;
+};
+} // namespace
+
+TEST(ConfigBlockTest, GetVectorSplitsAtCommasOutsideQuotes)
+{
+    struct
+    {
+        const char* text;
+        std::vector<std::string> elements;
+    } cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"75", {"75"}},
+        {"0.5, 1.0", {"0.5", "1.0"}},
+        {"  a ,\tb  ", {"a", "b"}},
+        {"\"eng\"", {"\"eng\""}},
+        {"\"x, y\", 3", {"\"x, y\"", "3"}},
+        {"\"a\"\",b\", c", {"\"a\"\",b\"", "c"}},
+        {"a,,b", {"a", "", "b"}},
+        {"a,", {"a", ""}},
+        {"\"open, never closed", {"\"open, never closed"}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> list = {"left over"};
+        std::vector<std::string>& result = CConfigBlock::GetVector(c.text, list);
+        EXPECT_EQ(&result, &list);
+        EXPECT_EQ(list, c.elements) << "text: " << c.text;
+    }
+}
+
+TEST_F(CommonSettingsTest, LoadMakesBlocksAndLoadedRecords)
+{
+    CCommonSettings store;
+    ASSERT_TRUE(store.Load(GAME_TEST_DATA "/startup.cfg"));
+
+    std::map<std::string, std::string> expected = {
+        {"top", "5"},
+        {"graphics\\", "<block>"},
+        {"graphics\\fps_limit", "75"},
+        {"graphics\\vsync", "1"},
+        {"graphics\\or_ipd", "0.5, 1.0"},
+        {"graphics\\shader", "\"post fx\", \"a, b\""},
+        {"graphics\\nested\\", "<block>"},
+        {"graphics\\nested\\deep", "\"x\"\"y\""},
+        {"interface\\", "<block>"},
+        {"interface\\language", "\"deu\""},
+    };
+    EXPECT_EQ(flatten(store), expected);
+    CConfigBlock& graphics = *store.getRootBlock()->m_blocks.at("graphics");
+    EXPECT_EQ(graphics.getName(), "graphics");
+    EXPECT_EQ(graphics.m_records.at("fps_limit")->m_bValuePresent, 1);
+}
+
+TEST_F(CommonSettingsTest, LoadOfMissingOrBrokenFileKeepsWhatThereIs)
+{
+    CCommonSettings store;
+    EXPECT_FALSE(store.Load(file("absent.cfg")));
+    EXPECT_TRUE(flatten(store).empty());
+
+    std::ofstream(file("broken.cfg")) << "good = 1\nsection {\n  inner = 2\n";
+    EXPECT_FALSE(store.Load(file("broken.cfg")));
+    EXPECT_EQ(store.getRootBlock()->m_records.at("good")->m_sValue, "1");
+    EXPECT_GT(CGlobalError::ms_pErr->count(), 0u);
+}
+
+TEST_F(CommonSettingsTest, LoadNeverReplacesATypedRecord)
+{
+    CCommonSettings store;
+    CConfigBlock& graphics = section(*store.getRootBlock(), "graphics");
+    put(graphics, "fps_limit", "30", false);
+    put(graphics, "vsync", "0", true);
+    CBaseRecord* typed = graphics.m_records.at("fps_limit").get();
+    CBaseRecord* loaded = graphics.m_records.at("vsync").get();
+
+    ASSERT_TRUE(store.Load(GAME_TEST_DATA "/startup.cfg"));
+    EXPECT_EQ(graphics.m_records.at("fps_limit").get(), typed);
+    EXPECT_EQ(typed->m_sValue, "30");
+    EXPECT_EQ(graphics.m_records.at("vsync").get(), loaded);
+    EXPECT_EQ(loaded->m_sValue, "1");
+}
+
+TEST_F(CommonSettingsTest, SavedStoreLoadsBackUnchanged)
+{
+    CCommonSettings store;
+    CConfigBlock& root = *store.getRootBlock();
+    put(root, "top", "-1");
+    CConfigBlock& graphics = section(root, "graphics");
+    put(graphics, "fps_limit", "60");
+    put(graphics, "or_ipd", "0.06400");
+    put(graphics, "pair", "0.5, 1.0");
+    put(graphics, "empty_section_follows", "\"\"");
+    section(graphics, "empty");
+    CConfigBlock& deep = section(section(graphics, "a"), "b");
+    put(deep, "c", "\"say \"\"hi\"\", then go\"");
+    put(deep, "backslash", "\"C:\\games\\\"");
+    put(section(root, "interface"), "language", "\"eng\"");
+
+    ASSERT_TRUE(store.Save(file("startup.cfg")));
+    std::string first = readFile(file("startup.cfg"));
+
+    CCommonSettings loaded;
+    ASSERT_TRUE(loaded.Load(file("startup.cfg")));
+    EXPECT_EQ(flatten(loaded), flatten(store));
+    EXPECT_EQ(CGlobalError::ms_pErr->count(), 0u);
+
+    // Saving what was loaded writes the same bytes: the order is fixed.
+    ASSERT_TRUE(loaded.Save(file("again.cfg")));
+    EXPECT_EQ(readFile(file("again.cfg")), first);
+}
+
+TEST_F(CommonSettingsTest, UnparsableValueTextDoesNotCorruptTheFile)
+{
+    const char* bad[] = {"\"never closed", "a = b", "{", "}", "x\ny", "one\r\n", "\"a\" \"b\"", "1 }\nhack = 1"};
+    CCommonSettings store;
+    CConfigBlock& graphics = section(*store.getRootBlock(), "graphics");
+    put(graphics, "before", "1");
+    put(graphics, "zafter", "2");
+    for (size_t i = 0; i < std::size(bad); ++i)
+        put(graphics, "bad" + std::to_string(i), bad[i]);
+    put(section(*store.getRootBlock(), "sound"), "volume", "0.80000");
+
+    ASSERT_TRUE(store.Save(file("startup.cfg")));
+    CCommonSettings loaded;
+    ASSERT_TRUE(loaded.Load(file("startup.cfg"))) << readFile(file("startup.cfg"));
+    auto values = flatten(loaded);
+
+    EXPECT_EQ(values.at("graphics\\before"), "1");
+    EXPECT_EQ(values.at("graphics\\zafter"), "2");
+    EXPECT_EQ(values.at("sound\\volume"), "0.80000");
+    EXPECT_EQ(values.count("graphics\\hack"), 0u);
+    EXPECT_EQ(values.count("hack"), 0u);
+    // Every bad text is still there: as written when the syntax took it,
+    // else as one quoted value on one line.
+    for (size_t i = 0; i < std::size(bad); ++i)
+    {
+        const std::string& text = values.at("graphics\\bad" + std::to_string(i));
+        EXPECT_EQ(text.find('\n'), std::string::npos) << bad[i];
+        EXPECT_TRUE(text == bad[i] || text.front() == '"') << bad[i] << " came back as " << text;
+    }
+    EXPECT_EQ(values.size(), 2 + 2 + std::size(bad) + 1u);
+}
+
+TEST_F(CommonSettingsTest, NamesThatCannotBeWrittenAreSkippedAndReported)
+{
+    CCommonSettings store;
+    CConfigBlock& graphics = section(*store.getRootBlock(), "graphics");
+    put(graphics, "kept", "1");
+    put(graphics, std::string(80, 'k'), "2");
+    put(graphics, "a\nb", "3");
+    put(section(graphics, "x\ny"), "inner", "4");
+
+    ASSERT_TRUE(store.Save(file("startup.cfg")));
+    EXPECT_GE(CGlobalError::ms_pErr->count(), 3u);
+    CCommonSettings loaded;
+    ASSERT_TRUE(loaded.Load(file("startup.cfg")));
+    std::map<std::string, std::string> expected = {{"graphics\\", "<block>"}, {"graphics\\kept", "1"}};
+    EXPECT_EQ(flatten(loaded), expected);
+}
+
+TEST_F(CommonSettingsTest, SaveReportsAnUnwritablePath)
+{
+    CCommonSettings store;
+    put(*store.getRootBlock(), "top", "1");
+    EXPECT_FALSE(store.Save(file("no/such/folder/startup.cfg")));
+}
+
+TEST(SettingsLockTest, IsRecursiveAndExcludesOtherThreads)
+{
+    CCommonSettings store;
+    store.m_lock.lock();
+    store.m_lock.lock();
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        std::lock_guard<CSettingsLock> guard(store.m_lock);
+        entered = true;
+    });
+    store.m_lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(entered);
+    store.m_lock.unlock();
+    other.join();
+    EXPECT_TRUE(entered);
+}
+
+TEST(CommonSettingsGlobalTest, StartsWithoutAStore)
+{
+    EXPECT_EQ(g_pCommonSettings, nullptr);
+}
