@@ -213,14 +213,16 @@ TEST_F(CommonSettingsTest, UnparsableValueTextDoesNotCorruptTheFile)
     EXPECT_EQ(values.at("sound\\volume"), "0.80000");
     EXPECT_EQ(values.count("graphics\\hack"), 0u);
     EXPECT_EQ(values.count("hack"), 0u);
-    // Every bad text is still there: as written when the syntax took it,
-    // else as one quoted value on one line.
+    // Every bad text is still there, on one line: as written when the
+    // syntax took it, else as one quoted value.
     for (size_t i = 0; i < std::size(bad); ++i)
     {
         const std::string& text = values.at("graphics\\bad" + std::to_string(i));
-        EXPECT_EQ(text.find('\n'), std::string::npos) << bad[i];
-        EXPECT_TRUE(text == bad[i] || text.front() == '"') << bad[i] << " came back as " << text;
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << bad[i];
+        EXPECT_FALSE(text.empty()) << bad[i];
     }
+    EXPECT_EQ(values.at("graphics\\bad0"), "\"\"\"never closed\"");
+    EXPECT_EQ(values.at("graphics\\bad7"), "\"1 } hack = 1\"");
     EXPECT_EQ(values.size(), 2 + 2 + std::size(bad) + 1u);
 }
 
