@@ -263,6 +263,7 @@ TEST_F(CommonRecordTest, EverySavedValueLoadsBack)
     CCommonRecord<float>("graphics\\or_ipd", 0.0f).setValue(0.0625f);
     CCommonRecord<double>("ff\\freq", 0.0).setValue(12.5);
     CCommonRecord<std::string>("interface\\lines", "").setValue("one\ntwo");
+    CCommonRecord<int>("graphics\\", 0).setValue(7);
     for (size_t i = 0; i < std::size(texts); ++i)
         CCommonRecord<std::string>("texts\\t" + std::to_string(i), "").setValue(texts[i]);
     ASSERT_TRUE(m_store->Save(path));
@@ -274,6 +275,7 @@ TEST_F(CommonRecordTest, EverySavedValueLoadsBack)
     EXPECT_EQ(CCommonRecord<float>("graphics\\or_ipd", 0.0f).getValue(), 0.0625f);
     EXPECT_EQ(CCommonRecord<double>("ff\\freq", 0.0).getValue(), 12.5);
     EXPECT_EQ(CCommonRecord<std::string>("interface\\lines", "").getValue(), "one two");
+    EXPECT_EQ(CCommonRecord<int>("graphics\\", 0).getValue(), 7) << "the empty key is saved too";
     for (size_t i = 0; i < std::size(texts); ++i)
         EXPECT_EQ(CCommonRecord<std::string>("texts\\t" + std::to_string(i), "x").getValue(), texts[i]);
     g_pCommonSettings = m_store.get();
