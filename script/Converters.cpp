@@ -1,0 +1,66 @@
+#include "script/Converters.h"
+
+#include "script/TypesTypedef.h"
+
+bool scriptValueToBool(const ScriptValue& value)
+{
+    return value.m_uPayload != 0;
+}
+
+int32_t scriptValueToInt(const ScriptValue& value)
+{
+    switch (value.kind())
+    {
+    case VK_FLOAT: return truncateToInt32(value.getFloat());
+    case VK_DOUBLE: return truncateToInt32(value.getDouble());
+    default: return static_cast<int32_t>(static_cast<uint32_t>(value.m_uPayload));
+    }
+}
+
+int32_t scriptValueToFloatOrShort(const ScriptValue& value)
+{
+    switch (value.kind())
+    {
+    case VK_FLOAT: return truncateToInt32(value.getFloat());
+    case VK_DOUBLE: return truncateToInt32(value.getDouble());
+    default: return static_cast<int32_t>(static_cast<uint16_t>(value.m_uPayload));
+    }
+}
+
+double scriptValueToDouble(const ScriptValue& value)
+{
+    switch (value.kind())
+    {
+    case VK_FLOAT: return value.getFloat();
+    case VK_DOUBLE: return value.getDouble();
+    default: return static_cast<double>(static_cast<int64_t>(value.m_uPayload));
+    }
+}
+
+float scriptValueToFloat(const ScriptValue& value)
+{
+    switch (value.kind())
+    {
+    case VK_FLOAT: return value.getFloat();
+    case VK_DOUBLE: return static_cast<float>(value.getDouble());
+    default: return static_cast<float>(static_cast<int64_t>(value.m_uPayload));
+    }
+}
+
+CCBaseType* scriptValueFromCString(const char* text, ScriptValue& result)
+{
+    CCBaseType* type = getConstCharPointerType().get();
+    result.setAddress(text);
+    result.m_uKind = VK_TYPED;
+    result.m_pType = type;
+    return type;
+}
+
+bool scriptValueToCString(const ScriptValue& value, const char*& text)
+{
+    text = nullptr;
+    if (!getCharPointerType()->isSameType(getValueType(value)))
+        return false;
+    text = value.address<const char>();
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The one way native code reads script arguments as C types and hands texts
+// to scripts, so that every binding converts alike. The readers look at the
+// low 4 bits of the kind only: the value must already be fetched.
+#include "script/Types.h"
+
+// Payload not 0 (a float -0.0 is true: its bits are not 0).
+bool scriptValueToBool(const ScriptValue& value);
+// Float and double truncated toward 0, else the low 32 bits.
+int32_t scriptValueToInt(const ScriptValue& value);
+// Float and double truncated toward 0, else the low 16 bits zero-extended.
+int32_t scriptValueToFloatOrShort(const ScriptValue& value);
+// Float widened, double as is, else the signed 64-bit payload converted.
+double scriptValueToDouble(const ScriptValue& value);
+// Float as is, double narrowed, else the signed 64-bit payload converted.
+float scriptValueToFloat(const ScriptValue& value);
+
+// result becomes {text's address, VK_TYPED, pointer to const char}; answers
+// that type. The text is not copied: the caller keeps it alive while the
+// script uses the value.
+CCBaseType* scriptValueFromCString(const char* text, ScriptValue& result);
+// The text of a value whose type is a pointer to char or to const char (not
+// a char array); false, with text null, for any other value.
+bool scriptValueToCString(const ScriptValue& value, const char*& text);
