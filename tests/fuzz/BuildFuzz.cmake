@@ -1,0 +1,22 @@
+# Configures and builds the fuzz project; a failure is reported, not fatal.
+# -DSOURCE=<project> -DBINARY=<build folder> -DGAME_ROOT=<repo> -DCLANG=... -DCLANGXX=...
+if(NOT EXISTS ${BINARY}/build.ninja)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G Ninja
+            -DCMAKE_C_COMPILER=${CLANG} -DCMAKE_CXX_COMPILER=${CLANGXX}
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_ROOT=${GAME_ROOT}
+    RESULT_VARIABLE result OUTPUT_QUIET)
+  if(NOT result EQUAL 0)
+    message(WARNING "fuzz project: configuration failed; the fuzz tests will fail")
+    return()
+  endif()
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  # Drop stale targets so that the fuzz tests fail instead of running old code.
+  file(GLOB stale ${BINARY}/fuzz_*)
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  message(WARNING "fuzz project: build failed; the fuzz tests will fail")
+endif()
