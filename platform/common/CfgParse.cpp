@@ -312,12 +312,14 @@ private:
 
     [[noreturn]] void fail(int line, const std::string& what) { throw SParseFault{line, what}; }
 
-    // Rejects bytes that have no place in a text file.
-    void checkByte(int c) const
+    // Rejects the byte at the position when it has no place in a text file:
+    // NUL, control characters, and a carriage return that does not end a line.
+    void checkHere() const
     {
+        const int c = peek();
         if (c == 0)
             throw SParseFault{m_line, "NUL byte in text"};
-        if (c != kEnd && isControl(static_cast<unsigned char>(c)))
+        if (c != kEnd && (isControl(static_cast<unsigned char>(c)) || (c == '\r' && peek(1) != '\n')))
         {
             char buf[48];
             snprintf(buf, sizeof buf, "control character 0x%02X in text", c);
@@ -337,7 +339,7 @@ private:
             m_pos += 2;
             while (peek() != kEnd && peek() != '\n')
             {
-                checkByte(peek());
+                checkHere();
                 ++m_pos;
             }
             return false;
@@ -355,7 +357,7 @@ private:
                 m_pos += 2;
                 return crossed;
             }
-            checkByte(c);
+            checkHere();
             if (c == '\n')
             {
                 ++m_line;
@@ -371,6 +373,8 @@ private:
         for (;;)
         {
             int c = peek();
+            if (c == '\r')
+                checkHere();
             if (isBlank(c) || (semicolons && c == ';'))
                 ++m_pos;
             else if (c == '\n')
@@ -389,6 +393,8 @@ private:
         for (;;)
         {
             int c = peek();
+            if (c == '\r')
+                checkHere();
             if (isBlank(c))
                 ++m_pos;
             else if (atCommentStart())
@@ -428,8 +434,6 @@ private:
             int c = peek();
             if (c == kEnd || c == '\n' || (c == '\r' && peek(1) == '\n'))
                 fail(m_line, "unterminated string");
-            if (c == '\r')
-                fail(m_line, "control character 0x0D in text");
             if (c == '"')
             {
                 if (peek(1) != '"')
@@ -441,7 +445,7 @@ private:
             }
             else
             {
-                checkByte(c);
+                checkHere();
             }
             text += static_cast<char>(c);
             ++m_pos;
@@ -464,7 +468,7 @@ private:
                 ++m_pos;
             }
             if (name.empty())
-                checkByte(peek()); // a control character where a name should start
+                checkHere(); // a control character where a name should start
         }
         if (name.size() >= static_cast<size_t>(CFG_MAX_NAME))
             fail(m_line, "name longer than " + std::to_string(CFG_MAX_NAME - 1) + " characters");
@@ -482,7 +486,7 @@ private:
         {
             if (c == '=' || c == '"')
                 fail(m_line, std::string("unexpected '") + static_cast<char>(c) + "'");
-            checkByte(c);
+            checkHere();
             title += static_cast<char>(c);
             ++m_pos;
         }
@@ -528,7 +532,7 @@ private:
                 {
                     if (c == '"' || c == '{')
                         fail(m_line, std::string("unexpected '") + static_cast<char>(c) + "'");
-                    checkByte(c);
+                    checkHere();
                     ++m_pos;
                 }
                 size_t end = m_pos;

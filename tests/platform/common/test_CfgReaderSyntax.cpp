@@ -162,6 +162,8 @@ TEST_F(CfgReaderSyntax, EveryFaultNamesFileAndLine)
         {"a = \x01", "t.cfg:1: control character 0x01 in text"},
         {"// \x1b[31m\n", "t.cfg:1: control character 0x1B in text"},
         {"a = \"x\ry\"", "t.cfg:1: control character 0x0D in text"},
+        {"a = x\ry", "t.cfg:1: control character 0x0D in text"},
+        {"a = 1 \r b = 2", "t.cfg:1: control character 0x0D in text"},
         {nested(65), "t.cfg:65: blocks nested deeper than 64"},
         {"pos 1, 2, 3", "t.cfg:1: expected '=' or '{' after 'pos'"},
         {"a = 1,,2", "t.cfg:1: empty value"},
