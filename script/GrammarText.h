@@ -1,0 +1,96 @@
+#pragma once
+// Reading grammar texts: what the token-grammar reader (CTokenizer) and the
+// rule-grammar reader (CParser) share. A grammar is read line by line; each
+// line is scanned into its characters and, in parallel, whether each one was
+// quoted. Only unquoted brackets, marks and '|' have meaning; quoting just
+// makes characters literal.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Repetition of a state, set by the mark written after its element.
+enum ERepetition : int32_t
+{
+    REP_ONCE = 0,
+    REP_OPTIONAL = 1,     // ?
+    REP_ZERO_OR_MORE = 2, // *
+    REP_ONE_OR_MORE = 3,  // +
+    REP_SPECIAL = 4,      // rule grammar '<' recovery point, token grammar '^' terminator
+};
+constexpr ERepetition REP_RECOVERY = REP_SPECIAL;
+constexpr ERepetition REP_TERMINATOR = REP_SPECIAL;
+
+// A scanned line, or a part of one: chars[i] was quoted when quoted[i] != 0.
+struct SGrammarText
+{
+    std::string chars;
+    std::string quoted;
+
+    size_t size() const { return chars.size(); }
+    bool isUnquoted(size_t i, char c) const { return i < chars.size() && chars[i] == c && !quoted[i]; }
+    SGrammarText sub(size_t begin, size_t end) const;
+};
+
+// The lines of a grammar text: cut at line feeds, one carriage return before
+// a line feed removed.
+std::vector<std::string_view> splitGrammarLines(std::string_view text);
+
+// True for a line that defines nothing and reports nothing: empty, only
+// white space (codes up to 32), or a comment (first character ';').
+bool isBlankGrammarLine(std::string_view line);
+
+// Scans one line: white space and control characters outside quotes are
+// dropped, quote characters are dropped and the escapes of each closed
+// quoted part are replaced.
+SGrammarText scanGrammarLine(std::string_view line);
+
+// Error texts of the grammar readers, each formatted with the scanned line.
+enum EGrammarMessage
+{
+    GM_UNMATCHED_PARENTHESES,
+    GM_UNMATCHED_BRACKETS,
+    GM_UNMATCHED_BRACES,
+    GM_UNDEFINED_RULE_NAME,
+    GM_UNDEFINED_RULE_OR_TOKEN_NAME,
+    GM_NOTHING_TO_DEFINE,
+    GM_EQUALS_EXPECTED, // also takes the closing bracket
+    GM_DUPLICATE_RULE_NAME,
+    GM_DUPLICATE_TOKEN_NAME,
+    GM_LINE_TOO_LONG,
+    GM_DEFINITION_TOO_LARGE,
+    GM_RULE_NOT_FOUND, // formatted with the rule name
+};
+std::string grammarMessage(EGrammarMessage message, const std::string& text, char bracket = 0);
+
+// The first unbalanced pair of unquoted brackets, tested in the order (),
+// [], {}, as its message; GM_COUNT-like -1 when all three are balanced.
+int checkGrammarBrackets(const SGrammarText& line);
+
+// Index of the unquoted closing bracket that matches the opening one at
+// `open`, counting nesting of that bracket pair only; size() when missing.
+size_t findClosingBracket(const SGrammarText& text, size_t open);
+
+// One element of a body: a parenthesised group, a [...] list, a {...}
+// reference or a single character, with its mark and whether '|' follows.
+struct SBodyItem
+{
+    enum EKind
+    {
+        ITEM_GROUP,
+        ITEM_LIST,
+        ITEM_REFERENCE,
+        ITEM_CHAR,
+    };
+    EKind kind;
+    size_t begin; // inside of the brackets, or the character's index
+    size_t end;
+    ERepetition repetition;
+    bool alternative;
+};
+// Splits a body into its elements; `specialMark` is '<' or '^'.
+std::vector<SBodyItem> splitGrammarBody(const SGrammarText& body, char specialMark);
+
+// Line limits of the readers; longer lines are reported and dropped.
+constexpr size_t RULE_LINE_LIMIT = 511;
+constexpr size_t TOKEN_LINE_LIMIT = 255;
