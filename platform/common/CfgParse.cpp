@@ -598,7 +598,8 @@ bool equalsNoCase(const char* a, const char* b)
 
 std::string writtenName(const std::string& name)
 {
-    bool plain = !name.empty() && !hasCommentStart(name);
+    // A name that begins like a byte order mark would lose it at the start of a file.
+    bool plain = !name.empty() && !hasCommentStart(name) && name.rfind("\xEF\xBB\xBF", 0) != 0;
     for (unsigned char c : name)
         if (isNameStop(c))
             plain = false;

@@ -339,6 +339,7 @@ TEST(CfgReader, ReadWriteReadKeepsSourcesAndTexts)
         texts.push_back(t);
     }
     texts.push_back("\xEF\xBB\xBF" "a = 1 /* c */ , \"x\"\"y\" ; b\r\nk \"title, with comma\" { \"\" = \"\" }\n");
+    texts.push_back("\xEF\xBB\xBF\xEF\xBB\xBF" "2\r\n"); // a second mark is a name
     texts.push_back("n = \" lead\", \"tail \", a b  c, \"{}\", \"//\"\nblk 1 2 3\n{\n  in { deep = 1 }\n}");
     for (const std::string& t : texts)
     {
