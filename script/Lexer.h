@@ -79,6 +79,7 @@ protected:
     ERepetition m_iRepetition;
     bool m_bFinished = false;
     bool m_bAccepted = false;
+    bool m_bTouched = false; // fed since the last reset; a clean state needs no reset
     std::string m_sText;
     std::string m_sName;
     std::string m_sDisplayText;

@@ -30,6 +30,7 @@ void CTState::copyFrom(const CTState& other)
     m_iRepetition = other.m_iRepetition;
     m_bFinished = other.m_bFinished;
     m_bAccepted = other.m_bAccepted;
+    m_bTouched = other.m_bTouched;
     m_sText = other.m_sText;
     m_sName = other.m_sName;
     m_sDisplayText = other.m_sDisplayText;
@@ -39,6 +40,7 @@ void CTState::copyFrom(const CTState& other)
 
 void CTState::reset()
 {
+    m_bTouched = false;
     m_bFinished = false;
     m_bAccepted = false;
     m_sText.clear();
@@ -64,6 +66,7 @@ void CCharTState::copyFrom(const CTState& other)
 
 bool CCharTState::feed(uint8_t c)
 {
+    m_bTouched = true;
     if (c == m_cChar)
     {
         m_sText.push_back(char(c));
@@ -104,6 +107,7 @@ void CCharRangeTState::copyFrom(const CTState& other)
 
 bool CCharRangeTState::feed(uint8_t c)
 {
+    m_bTouched = true;
     if (m_Accepts[c])
     {
         m_sText.push_back(char(c));
@@ -217,6 +221,8 @@ void CGroupTState::addElement(std::shared_ptr<CTState> element)
 
 void CGroupTState::reset()
 {
+    if (!m_bTouched)
+        return;
     CTState::reset();
     m_iCurrent = 0;
     m_iMatches = 0;
@@ -227,6 +233,7 @@ void CGroupTState::reset()
 
 bool CGroupTState::feed(uint8_t c)
 {
+    m_bTouched = true;
     return m_bAlternation ? feedAlternation(c) : feedSequence(c);
 }
 
