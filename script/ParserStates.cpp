@@ -279,7 +279,7 @@ std::shared_ptr<CGroupPState> CParser::findRule(const std::string& name) const
 
 int32_t CParser::parse(const int32_t* tokens, int32_t count)
 {
-    if (!m_Root || !tokens || count < 0)
+    if (!m_Root || count < 0 || (!tokens && count > 0))
         return -1;
     m_Path.clear();
     return m_Root->match(tokens, tokens, count, m_Path);
