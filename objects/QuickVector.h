@@ -36,17 +36,14 @@ public:
     {
         if (n <= m_iCapacity)
             return;
-        const int oldCapacity = m_iCapacity;
-        if (oldCapacity == 0 || n > N)
-        {
-            void* block = std::realloc(m_pHeap, static_cast<size_t>(n) * sizeof(T));
-            if (!block)
-                quickVectorOutOfMemory(n, sizeof(T));
-            m_pHeap = static_cast<T*>(block);
-            if (m_pData == m_Inline)
-                std::memcpy(m_pHeap, m_Inline, sizeof(m_Inline));
-            m_pData = m_pHeap;
-        }
+        // The capacity is at least N, so n > N here.
+        void* block = std::realloc(m_pHeap, static_cast<size_t>(n) * sizeof(T));
+        if (!block)
+            quickVectorOutOfMemory(n, sizeof(T));
+        m_pHeap = static_cast<T*>(block);
+        if (m_pData == m_Inline)
+            std::memcpy(static_cast<void*>(m_pHeap), m_Inline, static_cast<size_t>(m_iCount) * sizeof(T));
+        m_pData = m_pHeap;
         m_iCapacity = n;
     }
 
