@@ -218,6 +218,11 @@ const SHugeLine HUGE_LINES[] = {
     {"ETN_CONST_DOUBLE", [](size_t n) { return std::string(n / 8, '7') + ".5"; }, 0},
 };
 
+void PrintTo(const SHugeLine& line, std::ostream* out)
+{
+    *out << line.name;
+}
+
 class LexerHugeLine : public testing::TestWithParam<SHugeLine>
 {
 };
