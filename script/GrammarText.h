@@ -64,7 +64,7 @@ enum EGrammarMessage
 std::string grammarMessage(EGrammarMessage message, const std::string& text, char bracket = 0);
 
 // The first unbalanced pair of unquoted brackets, tested in the order (),
-// [], {}, as its message; GM_COUNT-like -1 when all three are balanced.
+// [], {}, as its message (an EGrammarMessage); -1 when all are balanced.
 int checkGrammarBrackets(const SGrammarText& line);
 
 // Index of the unquoted closing bracket that matches the opening one at
