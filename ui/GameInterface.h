@@ -1,0 +1,150 @@
+#pragma once
+// The main UI host: plays "swf\interface.gfx" (menus, hangar, in-game UI)
+// on the window thread, registers the game's named UI calls, and gives the
+// game thread and the handlers the operations through which the game talks
+// to the UI: UI functions by name, tables sent column-wise through the
+// movie's batch object and read back, the game state, key presses. It also
+// keeps the records the handlers cache between calls.
+#include "app/CommonRecord.h"
+#include "ui/UserInterface.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+class CGameThread;
+
+// Every reply and push of the main thread is formatted here; only the main
+// thread uses it.
+extern char g_uiTextBuffer[UI_TEXT_BUFFER_SIZE];
+
+class CGameInterface : public CUserInterface
+{
+public:
+    // The movie object under which tables travel as arrays.
+    inline static const char* const BATCH_PATH = "root.cppConnector.batch";
+    inline static const char* const MOVIE_PATH = "swf\\interface.gfx";
+    // Shared storage: blocks 0..15 of up to 1024 byte values each.
+    static constexpr int SHARED_STORAGE_BANKS = 16;
+    static constexpr int SHARED_STORAGE_SIZE = 1024;
+
+    explicit CGameInterface(CGameThread* game);
+    ~CGameInterface() override;
+
+    IUIFlash* createMovie(const std::string& path) override;
+    // The named UI calls, in their fixed order (UICallMap.cpp).
+    void registerCalls() override;
+    // The call table: its size and the name of a row (null outside).
+    static size_t getRegisteredCallCount();
+    static const char* getRegisteredCallName(size_t index);
+    // Tells the movie the game exits ("setGameExit"), then unloads.
+    bool unloadMovie() override;
+
+    // Sends the state's text as "setState" once per change of state, after
+    // resetting what the new state does not keep.
+    virtual void setGameState(int32_t state);
+    // Copies text into g_uiTextBuffer and invokes the UI function with it.
+    virtual bool callText(const char* name, const char* text);
+    // The table column-wise: name + "_metadata" = [rows, column names...],
+    // name + "_" + column = the column's values in row order, then name is
+    // invoked with an empty text. Nothing is sent for a null or empty name.
+    virtual void sendTable(const char* name, const SUVarValuesTable& table);
+    // Up to maxCount values of the array name + "_" + column of the batch
+    // object; the number read, -1 when the movie or the batch object is
+    // missing.
+    virtual int readTableColumn(const std::string& name, const std::string& column, SUVarVal* values, int maxCount);
+    virtual int getTableColumnSize(const std::string& name, const std::string& column);
+    virtual void resetForState(int32_t state);
+    // Zeroes the sixteen shared-storage blocks and empties "setWeapon".
+    virtual void resetSharedStorage();
+    virtual void clearProfileData();
+    virtual void clearCareerData();
+    virtual float refreshSceneRotation();
+    virtual void clearMissionData();
+    // "setKeyEvent" for every key; keys of the key table also reach the
+    // movie's key input while the console is closed.
+    virtual bool sendKeyEvent(uint32_t scanCode, bool down);
+
+    // The console's state, told by the game thread.
+    void setConsoleOpen(bool open) { m_bConsoleOpen = open; }
+    void addIngameMessage(int32_t id, int32_t value, int32_t param);
+    // The missions table text of a campaign folder with each row's "state"
+    // set from the campaign progress (0 open, 1 completed, 3 locked).
+    std::string markCampaignMissionStates(const std::string& folder, const std::string& missionsText) const;
+    int copyDirectoryTree(const std::string& source, const std::string& target);
+
+    int32_t getUIState() const { return m_uiState; }
+    CGameThread* getGame() const { return m_pGame; }
+    // The UI key code of a scan code, -1 when the key is not passed.
+    int32_t getKeyCode(uint32_t scanCode) const;
+
+    // Handlers of the calls built so far (the others answer nothing).
+    void onCallNotBuilt(SUVarValues& arguments);
+    void onGetCompasData(SUVarValues& arguments);
+    void onSetPlayerSide(SUVarValues& arguments);
+    void onGetLocale(SUVarValues& arguments);
+    void onIsFileExists(SUVarValues& arguments);
+    void onGetFilesList(SUVarValues& arguments);
+    void onSetFile(SUVarValues& arguments);
+    void onGetFile(SUVarValues& arguments);
+    void onRenameFile(SUVarValues& arguments);
+    void onDeleteFile(SUVarValues& arguments);
+    void onCopyDirectory(SUVarValues& arguments);
+    void onCopyFile(SUVarValues& arguments);
+
+    // The records the handlers and the game thread keep between calls.
+    std::map<std::string, SUVarValues> m_pendingRequests;
+    int32_t m_missionMode = 0;
+    SUVarValues m_careerValues;
+    // The current profile id, the profile statistics and the texts of the
+    // career calls, in that order.
+    std::array<std::string, 7> m_careerTexts;
+    SUVarValues m_profileGuiData;
+    std::string m_careerNote;
+    SUVarValues m_planesUpdate;
+    SUVarValues m_serviceStatus;
+    SUVarValuesTable m_campaignProgress;
+    int32_t m_selectedIndex = -1;
+    std::string m_userObjectConfig;
+    // Mission caches, filled by the game thread.
+    SUVarValues m_airfields;
+    SUVarValues m_spawners;
+    SUVarValues m_spawnerInfo;
+    SUVarValues m_influenceAreas;
+    SUVarValues m_flags;
+    SUVarValues m_spawnRequestStatus;
+    CCommonRecord<std::string> m_skinDir;
+    std::string m_registerUrl;
+    CCommonRecord<std::string> m_loginSetting;
+    CCommonRecord<std::string> m_passwordSetting;
+    bool m_saveLogin = false;
+    bool m_savePassword = false;
+    float m_sceneRotation = 0.0f;
+    double m_metricX = 1.0;
+    double m_metricY = 1.0;
+    SUVarValuesTable m_missionObjects;
+    SUVarValuesTable m_missionObjectives;
+    std::array<float, 4> m_mapRect = {0.0f, 1.0f, 0.0f, 1.0f};
+    SUVarValues m_missionStat;
+    SUVarValues m_missionStatistics;
+    SUVarValuesTable m_coalitions;
+    SUVarValuesTable m_extraTable;
+    // (message id, value) -> (value, param).
+    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> m_ingameMessages;
+    std::string m_lobbyText;
+    SUVarValuesTable m_serverTable;
+    SUVarValues m_gameLobby;
+    SUVarValues m_trackRecordSettings;
+    SUVarValues m_singleMissionSettings;
+    SUVarValues m_awards;
+    SUVarValues m_professions;
+    SUVarValues m_campaignMissionSettings;
+
+private:
+    CGameThread* m_pGame;
+    int32_t m_uiState = 0;
+    bool m_bConsoleOpen = false;
+    std::map<uint32_t, uint32_t> m_keyTable;
+};
