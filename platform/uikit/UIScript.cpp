@@ -150,6 +150,9 @@ bool parseScript(const std::string& text, SScript& script, std::string& error)
     while (std::getline(in, raw))
     {
         ++lineNumber;
+        // A UTF-8 byte-order mark before the first line is no part of it.
+        if (lineNumber == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            raw.erase(0, 3);
         const std::string line = trim(raw);
         if (line.empty() || line[0] == '#')
             continue;
