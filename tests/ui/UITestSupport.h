@@ -1,0 +1,156 @@
+#pragma once
+// Helpers of the UI bridge tests: a scratch data folder as the working
+// directory, the transcript, a settings store, the test clock, and a small
+// host with handlers of its own.
+#include "platform/settings/CommonSettings.h"
+#include "platform/uikit/Transcript.h"
+#include "platform/win/Time.h"
+#include "ui/GFX4Single.h"
+#include "ui/UI4Movie.h"
+#include "ui/UserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace uitest
+{
+inline std::string fixturePath(const std::string& name)
+{
+    return std::string(GAME_TEST_DATA) + "/" + name;
+}
+
+inline std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeText(const std::filesystem::path& path, const std::string& text)
+{
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh folder that is the working directory (the data folder) while the
+// object lives.
+class CScratchDataFolder
+{
+public:
+    CScratchDataFolder()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("ui_" + std::string(info ? info->name() : "test") + "_" +
+                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder);
+    }
+    ~CScratchDataFolder()
+    {
+        std::filesystem::current_path(m_previous);
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
+    }
+    const std::filesystem::path& path() const { return m_folder; }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_previous;
+};
+
+// The transcript on and empty while the object lives.
+class CTranscriptOn
+{
+public:
+    CTranscriptOn()
+    {
+        uikit::transcript().clear();
+        uikit::transcript().enable(true);
+    }
+    ~CTranscriptOn()
+    {
+        uikit::transcript().enable(false);
+        uikit::transcript().clear();
+    }
+    std::vector<std::string> lines() const { return uikit::transcript().lines(); }
+};
+
+// A settings store for the records the hosts read.
+class CSettingsStore
+{
+public:
+    CSettingsStore() : m_store(std::make_unique<CCommonSettings>()) { g_pCommonSettings = m_store.get(); }
+    ~CSettingsStore() { g_pCommonSettings = nullptr; }
+
+private:
+    std::unique_ptr<CCommonSettings> m_store;
+};
+
+// The process clock replaced by a manual one while the object lives.
+class CManualTime
+{
+public:
+    explicit CManualTime(uint64_t start = 1000) : m_clock(start) { m_pPrevious = win::setClock(&m_clock); }
+    ~CManualTime() { win::setClock(m_pPrevious); }
+    win::CManualClock& clock() { return m_clock; }
+
+private:
+    win::CManualClock m_clock;
+    win::IClock* m_pPrevious;
+};
+
+// A host whose calls are whatever the test registers.
+class CTestHost : public CUserInterface
+{
+public:
+    using Handler = std::function<void(CTestHost&, SUVarValues&)>;
+
+    std::vector<std::pair<std::string, Handler>> calls;
+    int registerCount = 0;
+
+    IUIFlash* createMovie(const std::string& path) override
+    {
+        auto movie = std::make_unique<CUI4Movie>(this, CGFX4Single::getInstance());
+        return movie->load(path) ? movie.release() : nullptr;
+    }
+    void registerCalls() override
+    {
+        ++registerCount;
+        for (auto& [name, handler] : calls)
+            registerCall(name, new CLambdaDelegate(this, handler));
+    }
+    CUI4Movie* movie() { return static_cast<CUI4Movie*>(getMovie()); }
+
+private:
+    class CLambdaDelegate : public CUIBaseDelegate
+    {
+    public:
+        CLambdaDelegate(CTestHost* host, Handler handler) : m_pHost(host), m_handler(std::move(handler)) {}
+        void invoke(SUVarValues& arguments) override { m_handler(*m_pHost, arguments); }
+
+    private:
+        CTestHost* m_pHost;
+        Handler m_handler;
+    };
+};
+
+// A movie file written into the scratch folder from script lines.
+inline std::string writeMovie(const std::string& name, const std::string& body)
+{
+    writeText(name, "uiscript 1\n" + body);
+    return name;
+}
+} // namespace uitest
