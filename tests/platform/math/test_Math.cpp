@@ -1,0 +1,93 @@
+#include "platform/math/Matrix.h"
+#include "platform/math/Vector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+
+using Math::Matrix;
+using Math::Vector;
+
+TEST(MathVector, LayoutIsTheComponentsOnly)
+{
+    Vector<3, float> v(1.0f, 2.0f, 3.0f);
+    float raw[3];
+    std::memcpy(raw, &v, sizeof raw);
+    EXPECT_EQ(raw[0], 1.0f);
+    EXPECT_EQ(raw[1], 2.0f);
+    EXPECT_EQ(raw[2], 3.0f);
+    Vector<4, double> d;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(d[i], 0.0);
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(&d.w()) - reinterpret_cast<const unsigned char*>(&d), 24);
+}
+
+TEST(MathVector, LengthNormalizeAndNormalized)
+{
+    Vector<3, float> v(3.0f, 4.0f, 0.0f);
+    EXPECT_EQ(v.length(), 5.0f);
+    EXPECT_EQ(&v.normalize(), &v);
+    EXPECT_FLOAT_EQ(v.x(), 0.6f);
+    EXPECT_FLOAT_EQ(v.y(), 0.8f);
+
+    Vector<3, double> zero;
+    zero.normalize(); // length 0: unchanged, no division
+    EXPECT_EQ(zero, (Vector<3, double>()));
+
+    const Vector<3, double> u(0.0, 3.0, 4.0);
+    const Vector<3, double> n = u.normalized();
+    EXPECT_EQ(u, (Vector<3, double>(0.0, 3.0, 4.0))); // the original stays
+    EXPECT_DOUBLE_EQ(n.y(), 0.6);
+    EXPECT_DOUBLE_EQ(n.z(), 0.8);
+
+    Vector<4, float> w(1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(w.length(), 2.0f);
+}
+
+TEST(MathVector, DotProduct)
+{
+    const Vector<3, float> a(1.0f, 2.0f, 3.0f), b(4.0f, 5.0f, 6.0f);
+    EXPECT_EQ(a.dot(b), 32.0f);
+    EXPECT_EQ(a.lengthSquared(), 14.0f);
+    const Vector<4, double> c(1.0, 0.0, 0.0, 2.0);
+    EXPECT_EQ(c.dot(c), 5.0);
+}
+
+TEST(MathVector, ArithmeticAndConversion)
+{
+    const Vector<3, double> a(1.0, 2.0, 3.0), b(0.5, 0.5, 0.5);
+    EXPECT_EQ(a - b, (Vector<3, double>(0.5, 1.5, 2.5)));
+    EXPECT_EQ(a + b, (Vector<3, double>(1.5, 2.5, 3.5)));
+    EXPECT_EQ(a * 2.0, (Vector<3, double>(2.0, 4.0, 6.0)));
+    EXPECT_EQ(a / 2.0, (Vector<3, double>(0.5, 1.0, 1.5)));
+    EXPECT_EQ(-a, (Vector<3, double>(-1.0, -2.0, -3.0)));
+    const Vector<3, float> narrowed(Vector<3, double>(0.1, 0.2, 0.3));
+    EXPECT_EQ(narrowed.x(), 0.1f);
+    EXPECT_EQ(narrowed.z(), 0.3f);
+}
+
+TEST(MathMatrix, SetTransposeAndLayout)
+{
+    Matrix<4, double> m;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(m(i, j), 0.0);
+    m.set(1.0);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(m(i, j), i == j ? 1.0 : 0.0);
+
+    Matrix<3, float> t;
+    for (int i = 0; i < 9; ++i)
+        t.m[i / 3][i % 3] = static_cast<float>(i);
+    float raw[9];
+    std::memcpy(raw, &t, sizeof raw);
+    EXPECT_EQ(raw[5], 5.0f); // row by row: (1, 2) is component 5
+    EXPECT_EQ(&t.transpose(), &t);
+    EXPECT_EQ(t(1, 2), 7.0f);
+    EXPECT_EQ(t(2, 1), 5.0f);
+    EXPECT_EQ(t(0, 0), 0.0f);
+    t.transpose();
+    EXPECT_EQ(t(1, 2), 5.0f);
+}
