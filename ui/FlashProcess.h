@@ -57,7 +57,11 @@ public:
     // nothing once it has been told to stop.
     void setPreloadProgress(int percent);
 
-    // The thread's work: see the .cpp for the steps.
+    // On the UI thread: onBeginRun loads the movie and takes the render
+    // device over; each update shows the posted progress, advances, renders
+    // and (from the second active step on) presents, then sleeps STEP_MS; a
+    // failed present switches the display off. onEndRun unloads the movie
+    // and gives the device back.
     bool onBeginRun() override;
     bool update() override;
     bool onEndRun() override;

@@ -8,11 +8,6 @@
 
 #include <memory>
 
-namespace Scaleform::GFx
-{
-class Movie;
-}
-
 // Executes every render command at once on the calling thread and hands the
 // kit the renderer it was given.
 class CSingleThreadCommandQueue : public Scaleform::Render::ThreadCommandQueue
