@@ -1,0 +1,230 @@
+#include "script/VM.h"
+
+#include "script/CodeUnit.h"
+#include "script/ExeInst.h"
+#include "script/VMHandlers.h"
+#include "platform/win/DebugOutput.h"
+
+namespace
+{
+// Fetches a value for an instruction that needs a plain operand.
+bool fetchOperand(CExpVMContext* context, ScriptValue& value)
+{
+    const uint8_t kind = value.kind();
+    if (kind == VK_REF)
+        return false;
+    if (kind == VK_TYPED)
+        return value.m_pType && value.m_pType->fetchValue(context, value);
+    return true;
+}
+
+class CRunGuard
+{
+public:
+    explicit CRunGuard(std::atomic<bool>& running) : m_running(running), m_bEntered(!running.exchange(true)) {}
+    ~CRunGuard()
+    {
+        if (m_bEntered)
+            m_running.store(false);
+    }
+    bool entered() const { return m_bEntered; }
+
+private:
+    std::atomic<bool>& m_running;
+    bool m_bEntered;
+};
+} // namespace
+
+CExpVM::CExpVM() : m_pContext(std::make_unique<CExpVMContext>(this))
+{
+    initInstructionDescs();
+}
+
+CExpVM::~CExpVM() = default;
+
+bool CExpVM::run(CECodeUnit* unit, CExeInst* instance, int32_t startIndex, const ScriptValue* args, int32_t argCount)
+{
+    CRunGuard guard(m_bRunning);
+    if (!guard.entered() || !unit)
+        return false;
+    CExpVMContext* context = m_pContext.get();
+    context->beginRun(unit, instance, startIndex);
+
+    for (int32_t i = argCount - 1; args && i >= 0; --i)
+        context->pushFrame(args[i]); // a full stack reports error 3 and drops the argument
+    context->m_uValueCount = 0;
+
+    const int32_t count = context->m_iInstructionCount;
+    if (startIndex != 0)
+    {
+        if (startIndex < 0 || startIndex >= count)
+            return false;
+        ScriptValue word{};
+        word.m_uPayload = static_cast<uint64_t>(count - 1) << ExpReturnWord::kIndexShift;
+        word.m_uKind = VK_INT;
+        context->pushFrame(word);
+    }
+    return execute();
+}
+
+bool CExpVM::execute()
+{
+    CExpVMContext* context = m_pContext.get();
+    SExpInstruction* const code = context->m_pInstructions;
+    const int32_t count = context->m_iInstructionCount;
+    while (context->m_iIp >= 0 && context->m_iIp < count)
+    {
+        SExpInstruction* instruction = &code[context->m_iIp];
+        context->m_pCurrent = instruction;
+        context->m_iLocation = instruction->m_iLocation;
+        const SExpInstructionDesc* desc = instruction->m_pDesc;
+        if (!desc || desc->m_iOpcode < 0 || desc->m_iOpcode >= kInstructionCount)
+            return false;
+        const int32_t opcode = desc->m_iOpcode;
+
+        if (!desc->m_uAutoFetch)
+        {
+            const VMHandler handler = g_vmHandlers[handlerSlot(opcode, VK_NULL)];
+            if (!handler || !handler(nullptr, nullptr, context))
+                return false;
+            ++context->m_iIp;
+            continue;
+        }
+
+        if (context->m_uValueCount == 0)
+            return false;
+        ScriptValue* top = &context->m_aValues[context->m_uValueCount - 1];
+        ScriptValue* second = nullptr;
+        if (desc->m_uFetchTop && !fetchOperand(context, *top))
+        {
+            reportError(context, RTE_CANNOT_DERIVE_RVALUE);
+            return false;
+        }
+        uint8_t kind = top->m_uKind;
+        if (!desc->m_uUnary)
+        {
+            if (context->m_uValueCount < 2)
+                return false;
+            second = &context->m_aValues[context->m_uValueCount - 2];
+            if (desc->m_uFetchSecond && !fetchOperand(context, *second))
+            {
+                reportError(context, RTE_CANNOT_DERIVE_RVALUE);
+                return false;
+            }
+            if (!desc->m_uPromote)
+                kind = top->kind() > second->kind() ? top->m_uKind : second->m_uKind;
+            else
+            {
+                kind = promotedKind(top->m_uKind, second->m_uKind);
+                if (kind != top->m_uKind || kind != second->m_uKind)
+                {
+                    const uint8_t base = kind & VK_KIND_MASK;
+                    if (base < VK_REF)
+                    {
+                        if ((top->m_uKind & 0x2F) != kind)
+                            convertValueToKind(*top, kind);
+                        if ((second->m_uKind & 0x2F) != kind)
+                            convertValueToKind(*second, kind);
+                    }
+                    else if (base == VK_REF)
+                    {
+                        reportUnsupportedOperator(context, top, second, desc);
+                        return false;
+                    }
+                }
+            }
+        }
+
+        // Kinds above VK_TYPED come from no valid value; they have no slot.
+        const uint8_t slotKind = kind & VK_KIND_MASK;
+        const VMHandler handler = slotKind < kHandlerKinds ? g_vmHandlers[handlerSlot(opcode, slotKind)] : nullptr;
+        if (!handler)
+        {
+            reportUnsupportedOperator(context, top, second, desc);
+            return false;
+        }
+        context->m_bFaultReported = false;
+        if (!handler(top, second, context))
+        {
+            if (opcode > OP_OPERATORS && opcode != OP_ASSIGN && !context->m_bFaultReported)
+                reportUnsupportedOperator(context, top, second, desc);
+            return false;
+        }
+        const uint32_t drop = static_cast<uint32_t>(instruction->m_uOperand & ExpOperand::kDropMask);
+        if (drop > context->m_uValueCount)
+            return false; // malformed code: nothing to drop
+        context->m_uValueCount -= drop;
+        ++context->m_iIp;
+    }
+    return context->m_iIp == count;
+}
+
+bool CExpVM::evaluate(CECodeUnit* unit, CExeInst* instance, ScriptValue* result)
+{
+    if (!run(unit, instance, 0, nullptr, 0))
+        return false;
+    CExpVMContext* context = m_pContext.get();
+    const bool single = context->m_uValueCount == 1;
+    if (result ? !single : single)
+    {
+        reportError(context, RTE_EXPRESSION);
+        return false;
+    }
+    if (!result)
+        return true;
+    *result = context->m_aValues[0];
+    return fetchOperand(context, *result);
+}
+
+bool CExpVM::call(CExeInst* instance, int32_t startIndex, ScriptValue* result, const ScriptValue* args, int32_t argCount)
+{
+    if (!instance)
+        return false;
+    if (!run(instance->getUnit(), instance, startIndex, args, argCount))
+        return false;
+    if (!result)
+        return true;
+    CExpVMContext* context = m_pContext.get();
+    if (context->m_uValueCount != 1)
+        return false;
+    *result = context->m_aValues[0];
+    return true;
+}
+
+int CExpVM::reportError(CExpVMContext* context, int code, const SExpMessageArg& first, const SExpMessageArg& second)
+{
+    if (!context || !context->m_pUnit)
+        return 0;
+    const std::vector<std::string>& files = context->m_pUnit->getSourceFiles();
+    if (files.empty())
+        return 0;
+    const std::string line = formatRuntimeLocationPrefix(files, context->m_iLocation) + formatRuntimeMessage(code, first, second);
+    if (!m_log.addLine(line))
+        return 0;
+    if (context->m_pInstance)
+        context->m_pInstance->onOutput(line.c_str());
+    OutputDebugStringA((line + "\n").c_str());
+    return 0;
+}
+
+int CExpVM::reportUnsupportedOperator(CExpVMContext* context, const ScriptValue* top, const ScriptValue* second,
+                                      const SExpInstructionDesc* descriptor)
+{
+    const std::string topName = top ? getValueKindName(*top) : std::string();
+    const std::string secondName = second ? getValueKindName(*second) : std::string();
+    std::string op;
+    if (descriptor)
+    {
+        op = descriptor->m_sText;
+        if (op.empty() && descriptor->m_iOpcode >= 0 && descriptor->m_iOpcode < kInstructionCount)
+            op = g_instructionNames[descriptor->m_iOpcode];
+    }
+    const bool topFirst = descriptor && descriptor->m_uUnary == descriptor->m_uLeftToRight;
+    const std::string text = topFirst ? topName + " " + op + " " + secondName : secondName + " " + op + " " + topName;
+    return reportError(context, RTE_UNSUPPORTED_OPERATOR, text);
+}
+
+int32_t CExpVM::flushErrors(bool truncate, std::string* text)
+{
+    return m_log.flush(truncate, text);
+}
