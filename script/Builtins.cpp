@@ -6,6 +6,7 @@ CExpBuiltins& CExpBuiltins::global()
 {
     static CExpBuiltins registry = [] {
         CExpBuiltins r;
+        registerBuiltinFunctions(r);
         registerTypeNames(r);
         return r;
     }();

@@ -34,8 +34,11 @@ public:
     static constexpr int kMaxOperatorsPerRow = 14; // entries a row accepts
 
     // The global registry of the built-in functions and type names; made on
-    // first use with the type names registered.
+    // first use with the 44 functions and then the type names registered.
     static CExpBuiltins& global();
+    // The registry of the math types' constructors and operators; made on
+    // first use. The game's compiler merges it into its own.
+    static CExpBuiltins& math();
 
     CExpBuiltins();
     CExpBuiltins(const CExpBuiltins&) = delete;
@@ -102,6 +105,9 @@ private:
 
 // The name the machine and the compiler give the registry.
 using CExpRegistry = CExpBuiltins;
+
+// Adds the 44 built-in functions, in the order that gives their indices.
+void registerBuiltinFunctions(CExpBuiltins& registry);
 
 // Adds the named type variables ("TBYTE" ... "TFUNCPTR", "STR_SZ") to a
 // registry; the global registry receives them when it is made.

@@ -1,6 +1,7 @@
 #include "script/Struct.h"
 
 #include "script/Reference.h"
+#include "script/RuntimeMessages.h"
 #include "script/VMContext.h"
 
 #include <algorithm>
@@ -138,10 +139,14 @@ bool CCStruct::resolveMember(CExpVMContext* context, ScriptValue& value, const S
         value.m_pType = member->m_pType.get();
         return true;
     }
-    // The object stays on the this stack until the bound method pops it; a
-    // full stack drops it and the method then finds an older object or none.
-    if (context)
-        context->pushThis(value.address<void>());
+    // The object stays on the this stack until the bound method pops it. A
+    // full stack fails the access (error 3): dropping the object would let
+    // the method run on an older one.
+    if (context && !context->pushThis(value.address<void>()))
+    {
+        context->reportError(RTE_STACK_OVERFLOW);
+        return false;
+    }
     value.setAddress(member->m_pReference.get());
     value.m_uKind = VK_REF | VK_ADDRESS;
     return true;

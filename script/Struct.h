@@ -47,7 +47,8 @@ public:
     CCBaseType* getMemberByIndex(ScriptValue& value, int32_t index) const override;
     // A data member moves the payload to the member and takes its type; a
     // bound method pushes the object onto the context's this stack and
-    // turns the value into the method's reference (kind VK_REF | VK_ADDRESS).
+    // turns the value into the method's reference (kind VK_REF | VK_ADDRESS);
+    // a full this stack fails with error 3 and the value unchanged.
     bool resolveMember(CExpVMContext* context, ScriptValue& value, const SHashedName& member) const override;
     bool fetchValue(CExpVMContext* context, ScriptValue& value) const override;
     // Copies getSize bytes from an addressed source of the same structure.

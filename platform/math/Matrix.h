@@ -29,6 +29,8 @@ public:
                 m[i][j] = i == j ? diagonal : T(0);
         return *this;
     }
+    // The identity matrix: set(1).
+    Matrix& identity() { return set(T(1)); }
     // Transposes in place.
     Matrix& transpose()
     {

@@ -307,14 +307,15 @@ TEST(Reference, KindsScopesAndInitialFields)
 
 TEST(Reference, GlobalNamesResolveRegistryFirstThenExternals)
 {
+    // A name of its own: the global registry already holds the built-ins.
     CTestCreator creator;
-    const int32_t function = creator.getRegistry().addFunction("sin", registryFunction, "fRad");
+    const int32_t function = creator.getRegistry().addFunction("test_sin", registryFunction, "fRad");
     ASSERT_GE(function, 0);
     SExpSymbolTable unit;
     creator.setSymbolTable(&unit);
 
-    // "sin" is a registry function and an external of the unit: registry wins.
-    CExpReference* sine = creator.createReference(REF_GLOBAL_FUNC, "sin");
+    // "test_sin" is a registry function and an external of the unit: registry wins.
+    CExpReference* sine = creator.createReference(REF_GLOBAL_FUNC, "test_sin");
     ASSERT_NE(sine, nullptr);
     EXPECT_EQ(sine->getRefKind(), REF_GLOBAL_FUNC);
     EXPECT_EQ(static_cast<CGlobalFuncRef*>(sine)->getIndex(), function);
@@ -336,7 +337,7 @@ TEST(Reference, GlobalNamesResolveRegistryFirstThenExternals)
     EXPECT_EQ(creator.createReference(REF_GLOBAL_VAR, "cos"), nullptr);
     // The global scope is shared: a name interned by one global kind is the
     // answer for every other.
-    EXPECT_EQ(creator.createReference(REF_GLOBAL_VAR, "sin"), sine);
+    EXPECT_EQ(creator.createReference(REF_GLOBAL_VAR, "test_sin"), sine);
     EXPECT_EQ(creator.findReference(REF_GLOBAL_FUNC, "unknown"), nullptr);
 
     // Externals are counted per unit.
@@ -346,13 +347,13 @@ TEST(Reference, GlobalNamesResolveRegistryFirstThenExternals)
     EXPECT_EQ(unit.m_iNextExternVariable, 2);
 
     // isDefined of the global prototype covers every global kind.
-    EXPECT_TRUE(creator.isDefinedReference(REF_GLOBAL_FUNC, "sin"));
+    EXPECT_TRUE(creator.isDefinedReference(REF_GLOBAL_FUNC, "test_sin"));
     EXPECT_TRUE(creator.isDefinedReference(REF_GLOBAL_FUNC, "TINT"));
     EXPECT_TRUE(creator.isDefinedReference(REF_GLOBAL_FUNC, "ext_func"));
     EXPECT_TRUE(creator.isDefinedReference(REF_GLOBAL_FUNC, "ext_var"));
     EXPECT_FALSE(creator.isDefinedReference(REF_GLOBAL_FUNC, "unknown"));
     EXPECT_TRUE(creator.isDefinedReference(REF_GLOBAL_VAR, "STR_SZ"));
-    EXPECT_FALSE(creator.isDefinedReference(REF_GLOBAL_VAR, "sin"));
+    EXPECT_FALSE(creator.isDefinedReference(REF_GLOBAL_VAR, "test_sin"));
     EXPECT_TRUE(creator.isDefinedReference(REF_EXTERN_FUNC, "ext_func"));
     EXPECT_FALSE(creator.isDefinedReference(REF_EXTERN_FUNC, "ext_var"));
     EXPECT_TRUE(creator.isDefinedReference(REF_EXTERN_VAR, "ext_var"));

@@ -252,11 +252,14 @@ TEST(Struct, MemberAccessByNameAndIndex)
     EXPECT_EQ(context.popThis(), object);
     EXPECT_EQ(context.popThis(), nullptr);
 
-    // A full this stack drops the object but still resolves.
+    // A full this stack fails the access instead of dropping the object, so
+    // no later method runs on an older one; the value stays as it was.
     context.setThisIndex(-1);
     bound = value;
-    EXPECT_TRUE(s->resolveMember(&context, bound, makeHashedName("method")));
+    EXPECT_FALSE(s->resolveMember(&context, bound, makeHashedName("method")));
     EXPECT_EQ(context.getThisIndex(), -1);
+    EXPECT_EQ(bound.m_uKind, VK_TYPED | VK_ADDRESS);
+    EXPECT_EQ(bound.address<unsigned char>(), object);
 
     // By index: data members only, within range.
     ScriptValue indexed = value;

@@ -78,6 +78,12 @@ TEST(MathMatrix, SetTransposeAndLayout)
         for (int j = 0; j < 4; ++j)
             EXPECT_EQ(m(i, j), i == j ? 1.0 : 0.0);
 
+    Matrix<3, float> i;
+    i.m[0][1] = 5.0f;
+    EXPECT_EQ(&i.identity(), &i);
+    EXPECT_EQ(i(0, 1), 0.0f);
+    EXPECT_EQ(i(2, 2), 1.0f);
+
     Matrix<3, float> t;
     for (int i = 0; i < 9; ++i)
         t.m[i / 3][i % 3] = static_cast<float>(i);

@@ -1,0 +1,265 @@
+#pragma once
+// Bound native methods: a CMethodRef is the member reference of a native
+// class's script type whose invoke moves values between the machine and one
+// native call. The three templates generate invoke from the native
+// signature:
+//   CDirectStructMethod<Class, Result, Args...>   non-const member function
+//   CDirectStructMethodC<Class, Result, Args...>  const member function
+//   CDirectStructMStatic<Result, Args...>         Result f(void* object, Args...)
+// The object comes off the context's this stack (member resolution put it
+// there); missing trailing arguments come from the binding's defaults.
+//
+// Argument and result conversions are the traits SNativeArg<T> and
+// SNativeResult<T>; the binding of another class specialises them for its
+// own pointer and value types.
+#include "script/Converters.h"
+#include "script/NativeContext.h"
+#include "script/Reference.h"
+#include "script/VMContext.h"
+
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class CMethodRef : public CExpReference
+{
+public:
+    // No creator: bindings belong to their type object, not to a compiler.
+    explicit CMethodRef(const char* name) : CExpReference(nullptr, makeHashedName(name)) {}
+
+    bool isDefined(const char*) const override { return true; }
+    bool load(ScriptValue&, CExpVMContext*) override { return false; }
+    std::unique_ptr<CExpReference> createFor(CReferenceCreator*, const SHashedName&) const override { return nullptr; }
+    int getRefKind() const override { return REF_MEMBER; }
+    int getScopeKind() const override { return SCOPE_MEMBER; }
+    bool isFunction() const override { return true; }
+
+    const std::vector<ScriptValue>& getDefaults() const { return m_defaults; }
+
+protected:
+    // The shared steps around the native call: takes the object, checks the
+    // count against parameterCount and the defaults, appends the missing
+    // defaults, runs call(object, args), releases the defaults again.
+    template <class Call>
+    bool invokeWith(ScriptValue* args, int32_t count, CExpVMContext* context, int32_t parameterCount, Call&& call)
+    {
+        // The object is taken first, so a failing call still consumes it.
+        void* object = context ? context->popThis() : nullptr;
+        const int32_t defaults = static_cast<int32_t>(m_defaults.size());
+        if (!object || count > parameterCount || count < parameterCount - defaults || count < 0)
+            return false;
+        const int32_t missing = parameterCount - count;
+        if (missing > 0 && !native::insertDefaults(context, args, count, m_defaults.data() + (defaults - missing), missing))
+            return false;
+        const bool ok = call(object, args);
+        if (missing > 0)
+            native::releaseDefaults(context, missing);
+        return ok;
+    }
+
+    std::vector<ScriptValue> m_defaults; // for the trailing parameters, in parameter order
+};
+
+// ---- conversions ---------------------------------------------------------
+
+template <class T, class = void>
+struct SNativeArg; // undefined: a binding with this parameter type needs a specialisation
+
+template <>
+struct SNativeArg<float>
+{
+    static bool read(const ScriptValue& v, float& out) { return out = scriptValueToFloat(v), true; }
+};
+template <>
+struct SNativeArg<double>
+{
+    static bool read(const ScriptValue& v, double& out) { return out = scriptValueToDouble(v), true; }
+};
+template <>
+struct SNativeArg<int>
+{
+    static bool read(const ScriptValue& v, int& out) { return out = scriptValueToInt(v), true; }
+};
+template <>
+struct SNativeArg<unsigned int>
+{
+    static bool read(const ScriptValue& v, unsigned int& out) { return out = static_cast<unsigned int>(scriptValueToInt(v)), true; }
+};
+template <>
+struct SNativeArg<char>
+{
+    static bool read(const ScriptValue& v, char& out) { return out = static_cast<char>(scriptValueToInt(v)), true; }
+};
+template <>
+struct SNativeArg<bool>
+{
+    static bool read(const ScriptValue& v, bool& out) { return out = scriptValueToBool(v), true; }
+};
+template <>
+struct SNativeArg<const char*>
+{
+    static bool read(const ScriptValue& v, const char*& out) { return scriptValueToCString(v, out); }
+};
+
+template <class T, class = void>
+struct SNativeResult; // undefined: a binding with this result type needs a specialisation
+
+template <>
+struct SNativeResult<float>
+{
+    static bool write(CExpVMContext*, float r, ScriptValue& out) { return out.setFloat(r), out.m_uKind = VK_FLOAT, true; }
+};
+template <>
+struct SNativeResult<double>
+{
+    static bool write(CExpVMContext*, double r, ScriptValue& out) { return out.setDouble(r), out.m_uKind = VK_DOUBLE, true; }
+};
+template <>
+struct SNativeResult<int>
+{
+    static bool write(CExpVMContext*, int r, ScriptValue& out)
+    {
+        out.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(r));
+        out.m_uKind = VK_INT;
+        return true;
+    }
+};
+template <>
+struct SNativeResult<unsigned int>
+{
+    static bool write(CExpVMContext*, unsigned int r, ScriptValue& out)
+    {
+        out.m_uPayload = r;
+        out.m_uKind = VK_INT | VK_UNSIGNED;
+        return true;
+    }
+};
+template <>
+struct SNativeResult<char>
+{
+    static bool write(CExpVMContext*, char r, ScriptValue& out)
+    {
+        out.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(r)));
+        out.m_uKind = VK_CHAR;
+        return true;
+    }
+};
+template <>
+struct SNativeResult<bool>
+{
+    static bool write(CExpVMContext*, bool r, ScriptValue& out)
+    {
+        out.m_uPayload = r ? 1 : 0;
+        out.m_uKind = VK_CHAR | VK_UNSIGNED;
+        return true;
+    }
+};
+template <>
+struct SNativeResult<const char*>
+{
+    static bool write(CExpVMContext*, const char* r, ScriptValue& out) { return scriptValueFromCString(r, out), true; }
+};
+
+namespace native_detail
+{
+// A method that returns the object itself gives the script 1, never the
+// object (a reference always has an address).
+template <class T>
+bool writeSelf(T&, ScriptValue& out)
+{
+    out.m_uPayload = 1;
+    out.m_uKind = VK_CHAR | VK_UNSIGNED;
+    return true;
+}
+
+template <class Class, class Result, class Args, class Invoke, size_t... I>
+bool callConverted(CExpVMContext* context, ScriptValue* args, ScriptValue* result, Invoke&& invoke, std::index_sequence<I...>)
+{
+    Args converted{};
+    if (!(SNativeArg<std::tuple_element_t<I, Args>>::read(args[I], std::get<I>(converted)) && ...))
+        return false;
+    if constexpr (!std::is_void_v<Class> && std::is_same_v<Result, std::add_lvalue_reference_t<Class>>)
+        return writeSelf(invoke(std::get<I>(converted)...), *result);
+    else
+        return SNativeResult<std::remove_cvref_t<Result>>::write(context, invoke(std::get<I>(converted)...), *result);
+}
+} // namespace native_detail
+
+template <class Class, class Result, class... Args>
+class CDirectStructMethod : public CMethodRef
+{
+public:
+    using Function = Result (Class::*)(Args...);
+
+    CDirectStructMethod(const char* name, Function function, std::vector<ScriptValue> defaults = {})
+        : CMethodRef(name), m_function(function)
+    {
+        m_defaults = std::move(defaults);
+    }
+
+    bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
+    {
+        return invokeWith(args, count, context, sizeof...(Args), [&](void* object, ScriptValue* at) {
+            Class* self = static_cast<Class*>(object);
+            return native_detail::callConverted<Class, Result, std::tuple<std::decay_t<Args>...>>(
+                context, at, result, [&](auto&&... a) -> Result { return (self->*m_function)(a...); },
+                std::index_sequence_for<Args...>());
+        });
+    }
+
+private:
+    Function m_function;
+};
+
+template <class Class, class Result, class... Args>
+class CDirectStructMethodC : public CMethodRef
+{
+public:
+    using Function = Result (Class::*)(Args...) const;
+
+    CDirectStructMethodC(const char* name, Function function, std::vector<ScriptValue> defaults = {})
+        : CMethodRef(name), m_function(function)
+    {
+        m_defaults = std::move(defaults);
+    }
+
+    bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
+    {
+        return invokeWith(args, count, context, sizeof...(Args), [&](void* object, ScriptValue* at) {
+            const Class* self = static_cast<const Class*>(object);
+            return native_detail::callConverted<const Class, Result, std::tuple<std::decay_t<Args>...>>(
+                context, at, result, [&](auto&&... a) -> Result { return (self->*m_function)(a...); },
+                std::index_sequence_for<Args...>());
+        });
+    }
+
+private:
+    Function m_function;
+};
+
+template <class Result, class... Args>
+class CDirectStructMStatic : public CMethodRef
+{
+public:
+    using Function = Result (*)(void* object, Args...);
+
+    CDirectStructMStatic(const char* name, Function function, std::vector<ScriptValue> defaults = {})
+        : CMethodRef(name), m_function(function)
+    {
+        m_defaults = std::move(defaults);
+    }
+
+    bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
+    {
+        return invokeWith(args, count, context, sizeof...(Args), [&](void* object, ScriptValue* at) {
+            return native_detail::callConverted<void, Result, std::tuple<std::decay_t<Args>...>>(
+                context, at, result, [&](auto&&... a) -> Result { return m_function(object, a...); },
+                std::index_sequence_for<Args...>());
+        });
+    }
+
+private:
+    Function m_function;
+};
