@@ -36,7 +36,7 @@ public:
     static constexpr int32_t MAX_INCLUDE_DEPTH = 32;    // nested includes
     static constexpr size_t MAX_FILES = 128;            // include-list entries per compile
     static constexpr size_t MAX_EXPANDED_LINE = 262144; // a line buffer grown by expansions
-    static constexpr size_t MAX_EXPANSION_WORK = 1u << 26; // characters rebuilt by expansions per compile
+    static constexpr size_t MAX_EXPANSION_WORK = 1u << 24; // characters rebuilt by expansions per compile
 
     // Results of preprocessFile.
     enum EResult : int32_t
@@ -163,12 +163,12 @@ public:
                     std::string& output) override;
         int32_t parameterCount() const override { return m_iParameterCount; }
         const std::vector<SBodyToken>& body() const { return m_Body; }
-        const std::vector<int8_t>& parameterIndex() const { return m_ParameterIndex; }
+        const std::vector<int32_t>& parameterIndex() const { return m_ParameterIndex; }
 
     private:
         int32_t m_iParameterCount = 0;
         std::vector<SBodyToken> m_Body;
-        std::vector<int8_t> m_ParameterIndex;
+        std::vector<int32_t> m_ParameterIndex; // as wide as any parameter count
     };
 
     // __LINE__: the line of the call.

@@ -114,17 +114,23 @@ struct SPreprocessorRun
     }
 };
 
-// Preprocesses one in-memory source named "scripts\main.scr" (plus any other
-// files given) and returns the run.
+// The in-memory main source; messages show it as "worldobjects\main.scr".
+constexpr const char* MAIN_SOURCE = "luascripts\\worldobjects\\main.scr";
+
+// Preprocesses `source` as MAIN_SOURCE, with the other files given (by
+// canonical path), the include folder "LuaScripts\scommon\" and the
+// predefined macros given.
 inline std::unique_ptr<SPreprocessorRun> preprocessText(const std::string& source,
-                                                        const std::map<std::string, std::string>& others = {})
+                                                        const std::map<std::string, std::string>& others = {},
+                                                        const std::map<std::string, std::string>& predefined = {})
 {
     auto run = std::make_unique<SPreprocessorRun>();
     CMemoryFiles files;
-    files.files["scripts\\main.scr"] = source;
+    files.files[MAIN_SOURCE] = source;
     for (const auto& [path, text] : others)
         files.files[path] = text;
     run->preprocessor.setIncludeFolder("LuaScripts\\scommon");
-    run->run("scripts\\main.scr", files);
+    run->preprocessor.m_PredefinedMacros = predefined;
+    run->run(MAIN_SOURCE, files);
     return run;
 }

@@ -1,0 +1,2 @@
+#define GUN_CALIBER 75
+#define SHOTS(n) n * 2
