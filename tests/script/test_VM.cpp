@@ -1038,3 +1038,22 @@ TEST_F(VMTest, LocationsNameTheirFile)
     EXPECT_FALSE(runTop());
     EXPECT_EQ(errors(), (std::vector<std::string>{"?? (16): can not derive rvalue", "scripts\\inc.h (5): can not derive rvalue"}));
 }
+
+TEST_F(VMTest, InsertArgsAppendsDefaultsBehindTheGivenArguments)
+{
+    CExpVMContext& c = context();
+    c.beginRun(&unit, &instance, 0);
+    // Two given arguments (0 on top), then two defaults after them.
+    c.pushFrame(makeValue(1, VK_INT));
+    c.pushFrame(makeValue(0, VK_INT));
+    const ScriptValue defaults[2] = {makeValue(2, VK_INT), makeValue(3, VK_INT)};
+    ASSERT_EQ(c.insertArgs(c.m_iFrameTop + 2 + 1, defaults, 2), 2);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(c.frameEntry(1 + i)->m_uPayload, static_cast<uint64_t>(i)) << i;
+
+    // No room: error 3 and nothing moves.
+    c.m_iFrameTop = 0;
+    EXPECT_EQ(c.insertArgs(5, defaults, 2), -1);
+    EXPECT_EQ(c.m_iFrameTop, 0);
+    EXPECT_EQ(errors(), std::vector<std::string>{"scripts\\test.scr (): stack overflow"});
+}
