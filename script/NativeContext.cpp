@@ -59,18 +59,23 @@ bool getFunctionArgument(CExpVMContext* context, int32_t n, ScriptValue& value)
 bool insertDefaults(CExpVMContext* context, ScriptValue*& args, int32_t argCount, const ScriptValue* defaults, int32_t count)
 {
     if (!context || count <= 0 || argCount < 0)
-        return count == 0;
-    const uintptr_t base = reinterpret_cast<uintptr_t>(context->m_aFrame.data());
-    const uintptr_t at = reinterpret_cast<uintptr_t>(args);
-    if (at < base || (at - base) % sizeof(ScriptValue) != 0)
-        return false;
-    const int64_t first = static_cast<int64_t>((at - base) / sizeof(ScriptValue));
-    const int64_t index = first + argCount;
+        return context && count == 0 && argCount >= 0;
+    // The given arguments are the frame stack's top entries (none given:
+    // the defaults go right above the top).
+    int64_t index = static_cast<int64_t>(context->m_iFrameTop) + 1;
+    if (argCount > 0)
+    {
+        const uintptr_t base = reinterpret_cast<uintptr_t>(context->m_aFrame.data());
+        const uintptr_t at = reinterpret_cast<uintptr_t>(args);
+        if (at != base + static_cast<uintptr_t>(index) * sizeof(ScriptValue))
+            return false;
+        index += argCount;
+    }
     if (index > CExpVMContext::kFrameStackSize)
         return false;
     if (context->insertArgs(static_cast<int32_t>(index), defaults, count) != count)
         return false;
-    args -= count;
+    args = context->m_aFrame.data() + (context->m_iFrameTop + 1);
     return true;
 }
 

@@ -231,3 +231,82 @@ TEST_F(MethodRef, StaticBindingsTakeTheObjectFirst)
     EXPECT_FALSE(run(choose, {intValue(1), constText("b")}, r));
     EXPECT_EQ(m_context.getThisIndex(), CExpVMContext::kThisEmpty);
 }
+
+#include "Assembler.h"
+
+namespace
+{
+// a.sum(b.length()) as a call site runs it: a tstruct and a Vec3f(3, 4, 0).
+// b's method must take b and a's method a; the wrong order would compute
+// 10 * 3 + sqrt(5) from the swapped objects.
+void emitNestedCall(CTestAssembler& a, int sumArguments)
+{
+    a.ref(REF_GLOBAL_FUNC, "tstruct");
+    a.emit(OP_FUNC_CALL, 0);
+    a.ref(REF_MEMBER, "sum");
+    a.emit(OP_MEMBER_ACCESS, 1);
+    for (int32_t component : {0, 4, 3})
+    {
+        a.ldi(component);
+        a.emit(OP_PUSH_ARG);
+    }
+    a.ref(REF_GLOBAL_FUNC, "Vec3f");
+    a.emit(OP_FUNC_CALL, 3u << ExpOperand::kArgCountShift);
+    a.emit(OP_ADD_SP, 3);
+    a.ref(REF_MEMBER, "length");
+    a.emit(OP_MEMBER_ACCESS, 1);
+    a.emit(OP_FUNC_CALL, 0);
+    a.emit(OP_PUSH_ARG);
+    for (int i = 1; i < sumArguments; ++i)
+    {
+        a.ldi(2);
+        a.emit(OP_PUSH_ARG);
+    }
+    a.emit(OP_FUNC_CALL, static_cast<uint64_t>(sumArguments) << ExpOperand::kArgCountShift);
+    a.emit(OP_ADD_SP, static_cast<uint64_t>(sumArguments));
+}
+} // namespace
+
+TEST(MethodRefMachine, NestedNativeCallsThroughTheMachine)
+{
+    struct SCase
+    {
+        int m_iArguments;
+        bool m_bRuns;
+        float m_fValue;
+    };
+    // One argument: the default 10 is inserted (10 * 0 + 5). Two: the 2
+    // pushed last is argument 0, so sum(2, 5) = 5 * 0 + 2. Three fail with
+    // error 15.
+    const SCase cases[] = {{1, true, 5.0f}, {2, true, 2.0f}, {3, false, 0.0f}};
+    for (const SCase& c : cases)
+    {
+        CReferenceCreator compiler;
+        compiler.addRegistry(&CExpBuiltins::math());
+        CECodeUnit unit(&compiler);
+        SExpIncludeRecord main;
+        main.m_sName = "scripts\\nested.s";
+        unit.m_includes.push_back(main);
+        CTestAssembler assembler(unit);
+        emitNestedCall(assembler, c.m_iArguments);
+        assembler.finish();
+        compiler.setSymbolTable(nullptr);
+
+        CExpVM vm;
+        CExeInst instance(&unit);
+        ScriptValue result{};
+        EXPECT_EQ(vm.evaluate(&unit, &instance, &result), c.m_bRuns) << c.m_iArguments;
+        if (c.m_bRuns)
+        {
+            EXPECT_EQ(result.m_uKind, VK_FLOAT);
+            EXPECT_EQ(result.getFloat(), c.m_fValue) << c.m_iArguments;
+            EXPECT_TRUE(vm.getRuntimeLog().getPending().empty());
+        }
+        else
+        {
+            ASSERT_FALSE(vm.getRuntimeLog().getPending().empty());
+            EXPECT_NE(vm.getRuntimeLog().getPending()[0].find("failed function call 'tstruct::sum("), std::string::npos)
+                << vm.getRuntimeLog().getPending()[0];
+        }
+    }
+}
