@@ -64,6 +64,7 @@ TEST(BuiltinFormat, RefusesWhatItCannotConvertSafely)
     ScriptValue ref{};
     ref.m_uKind = VK_REF;
     ScriptValue structure = typedValue(buffer, intType.get(), VK_ADDRESS);
+    static const auto intPointer = makePointerType(intType);
     struct SCase
     {
         const char* m_szFormat;
@@ -78,7 +79,7 @@ TEST(BuiltinFormat, RefusesWhatItCannotConvertSafely)
         {"%f", {constText("1")}},
         {"%s", {intValue(0x1234)}},          // a number is not a text
         {"%s", {constText(nullptr)}},        // a null text
-        {"%s", {typedValue(buffer, makePointerType(intType).get())}},
+        {"%s", {typedValue(buffer, intPointer.get())}},
         {"%s", {ref}},
         {"%d", {structure}},
         {"%n", {charBuffer(buffer)}},        // would write through the argument

@@ -272,7 +272,8 @@ TEST_F(BuiltinFunctions, StringFunctionsRefuseBadPointers)
         std::vector<ScriptValue> m_args;
     };
     static const auto intType = makeSharedCCint();
-    ScriptValue notText = typedValue(buffer, makePointerType(intType).get());
+    static const auto intPointer = makePointerType(intType);
+    ScriptValue notText = typedValue(buffer, intPointer.get());
     ScriptValue ref{};
     ref.m_uKind = VK_REF;
     const SCase cases[] = {
