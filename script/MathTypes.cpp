@@ -94,7 +94,7 @@ bool constructVector(ScriptValue* args, int32_t count, ScriptValue* result, CExp
                 return false;
             value[i] = readComponent<T>(args[i]);
         }
-    void* cell = native::allocateTemporary(context, sizeof(Vector));
+    void* cell = native::allocateTemporary(context, sizeof(Vector), alignof(Vector));
     if (!cell)
         return false;
     std::memcpy(cell, &value, sizeof value);
@@ -108,7 +108,7 @@ bool constructMatrix(ScriptValue*, int32_t count, ScriptValue* result, CExpVMCon
     using Matrix = Math::Matrix<N, T>;
     if (count != 0)
         return false;
-    void* cell = native::allocateTemporary(context, sizeof(Matrix));
+    void* cell = native::allocateTemporary(context, sizeof(Matrix), alignof(Matrix));
     if (!cell)
         return false;
     std::memset(cell, 0, sizeof(Matrix));
@@ -160,7 +160,7 @@ bool assignAddSub(ScriptValue* top, ScriptValue* second, CExpVMContext*, int32_t
 template <class T>
 bool storeTemporary(const Vec3<T>& value, ScriptValue* second, CExpVMContext* context)
 {
-    void* cell = native::allocateTemporary(context, sizeof value);
+    void* cell = native::allocateTemporary(context, sizeof value, alignof(Vec3<T>));
     if (!cell)
         return false;
     std::memcpy(cell, &value, sizeof value);

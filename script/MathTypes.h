@@ -110,7 +110,7 @@ struct SNativeResult<Math::Vector<N, T>>
     static bool write(CExpVMContext* context, const Math::Vector<N, T>& r, ScriptValue& out)
     {
         static const std::shared_ptr<CCVector<N, T>> type = makeSharedCCVector<N, T>();
-        void* cell = native::allocateTemporary(context, sizeof r);
+        void* cell = native::allocateTemporary(context, sizeof r, alignof(Math::Vector<N, T>));
         if (!cell)
             return false;
         std::memcpy(cell, &r, sizeof r);

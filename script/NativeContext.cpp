@@ -5,9 +5,9 @@
 
 namespace native
 {
-void* allocateTemporary(CExpVMContext* context, uint64_t size)
+void* allocateTemporary(CExpVMContext* context, uint64_t size, uint32_t alignment)
 {
-    return context ? context->allocTemp(size, 4) : nullptr;
+    return context ? context->allocTemp(size, alignment < 4 ? 4 : alignment) : nullptr;
 }
 
 uint64_t knownRoom(CExpVMContext* context, const void* address)

@@ -12,9 +12,11 @@ class CExpVMContext;
 
 namespace native
 {
-// size bytes of the temporary area at its use count rounded up to 4; null
-// (error 3 reported, nothing taken) when the area cannot hold them.
-void* allocateTemporary(CExpVMContext* context, uint64_t size);
+// size bytes of the temporary area at its use count rounded up to 4, or to
+// the alignment asked for (8 for data of doubles, which must not be read
+// misaligned); null (error 3 reported, nothing taken) when the area cannot
+// hold them.
+void* allocateTemporary(CExpVMContext* context, uint64_t size, uint32_t alignment = 4);
 // Bytes from address to the end of the memory it lies in when the machine
 // knows that memory (the temporary area); UINT64_MAX when it does not.
 uint64_t knownRoom(CExpVMContext* context, const void* address);
