@@ -212,6 +212,12 @@ TEST_F(MethodRef, StaticBindingsTakeTheObjectFirst)
     EXPECT_EQ(r.m_uPayload, 9u);
     ASSERT_TRUE(run(add, {}, r));
     EXPECT_EQ(r.m_uPayload, static_cast<uint64_t>(-3));
+    // The machine passes no argument pointer for a call without arguments.
+    m_context.pushThis(&probe);
+    const int32_t frameTop = m_context.m_iFrameTop;
+    ASSERT_TRUE(add.invoke(nullptr, 0, &r, &m_context));
+    EXPECT_EQ(r.m_uPayload, static_cast<uint64_t>(-3));
+    EXPECT_EQ(m_context.m_iFrameTop, frameTop);
 
     CDirectStructMStatic<char> initial("probe::initial", initialOf);
     ASSERT_TRUE(run(initial, {}, r));
