@@ -82,6 +82,7 @@ const SCompileMessage COMPILE_MESSAGES[] = {
     {CM_INCLUDE_TOO_DEEP, "includes nested too deeply: more than %i levels"},
     {CM_TOO_MANY_FILES, "too many source files: more than %i"},
     {CM_EXPANSION_TOO_LONG, "macro expansion too long: more than %i characters"},
+    {CM_EXPRESSION_TOO_COMPLEX, "expression too complex"},
 };
 
 void appendNumber(std::string& out, int64_t number)

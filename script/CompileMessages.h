@@ -19,7 +19,7 @@ class CPreprocessor;
 // The codes of the compile-message table. 6, 7, 25, 36 and 48 have texts but
 // nothing raises them. 58 to 61 report the limits that keep bad input from
 // overrunning the reader (line length, include nesting, files per compile,
-// the size of an expanded line).
+// the size of an expanded line), 62 the size limits of one expression.
 enum ECompileMessage : int32_t
 {
     CM_CHAR_EXPECTED = 1,
@@ -83,6 +83,7 @@ enum ECompileMessage : int32_t
     CM_INCLUDE_TOO_DEEP = 59,
     CM_TOO_MANY_FILES = 60,
     CM_EXPANSION_TOO_LONG = 61,
+    CM_EXPRESSION_TOO_COMPLEX = 62,
 };
 
 // The format text of a code; null for a code the table does not hold.

@@ -175,7 +175,7 @@ void CPreprocessor::setIncludeFolder(const std::string& folder)
 
 void CPreprocessor::setConstantEvaluator(CConstantEvaluator* evaluator)
 {
-    m_pEvaluator = evaluator ? evaluator : &m_BuiltinEvaluator;
+    m_pEvaluator = evaluator;
 }
 
 std::string CPreprocessor::includeDisplayName(const SIncludeEntry& entry)
@@ -753,7 +753,10 @@ void CPreprocessor::evaluateExpression(SLexContext& context)
     else
     {
         ScriptValue value{0, VK_NULL, nullptr};
-        if (m_pEvaluator->evalConstant(records.data() + start, records.size() - start, value))
+        if (!m_pEvaluator && !m_pOwnEvaluator)
+            m_pOwnEvaluator = makeConstantEvaluator();
+        CConstantEvaluator* evaluator = m_pEvaluator ? m_pEvaluator : m_pOwnEvaluator.get();
+        if (evaluator->evalConstant(records.data() + start, records.size() - start, value))
         {
             if (constantToInt32(value) == 0)
                 top.m_uActive = 0;

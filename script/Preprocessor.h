@@ -245,8 +245,9 @@ public:
     CBasicMacro* findMacro(std::string_view name) const;
     size_t conditionalDepth() const { return m_Conditionals.size(); }
 
-    // The evaluator of #if expressions: the built-in one unless the compiler
-    // installs its own (null restores the built-in one). Not owned.
+    // The evaluator of #if expressions (not owned): the compiler installs
+    // itself; without one (or after null) the preprocessor makes the
+    // compiler's evaluator of its own on the first #if.
     void setConstantEvaluator(CConstantEvaluator* evaluator);
 
     // The macros every compile starts with, by name (the script manager
@@ -331,6 +332,6 @@ private:
     std::vector<SIncludeEntry> m_IncludeList;
     std::unordered_map<std::string, std::unique_ptr<CBasicMacro>, SMacroNameHash> m_Macros;
     std::vector<SConditional> m_Conditionals;
-    CConstantEvaluator m_BuiltinEvaluator;
-    CConstantEvaluator* m_pEvaluator = &m_BuiltinEvaluator;
+    std::unique_ptr<CConstantEvaluator> m_pOwnEvaluator;
+    CConstantEvaluator* m_pEvaluator = nullptr;
 };

@@ -101,6 +101,12 @@ public:
     CCBaseType* getType() const { return m_pType; }
     // The text of a string literal after escape replacement.
     const std::string& getText() const { return m_sText; }
+    // A numeric value computed by the compiler (a folded constant).
+    void setValue(uint64_t payload, uint8_t kind)
+    {
+        m_uPayload = payload;
+        m_uKind = kind;
+    }
 
 private:
     uint64_t m_uPayload = 0;

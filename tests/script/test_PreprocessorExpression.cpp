@@ -1,5 +1,6 @@
-// The built-in #if evaluator on token lists of the main lexer: C precedence
-// and conversions on 32-bit integers, float and double; what is no constant.
+// The #if evaluator (the compiler's constant folder) on token lists of the
+// main lexer: the script language's precedence, conversions and operators
+// on int, unsigned int, float and double; what is no constant.
 #include "script/PreprocessorExpression.h"
 
 #include "PreprocessorTestSupport.h"
@@ -25,7 +26,7 @@ const SFoldCase CASES[] = {
     {"-7 / 2", true, -3},
     {"-7 % 3", true, -1},
     {"1 << 4 | 1", true, 17},
-    {"1 << 33", true, 2}, // the count is taken modulo 32
+    {"1 << 33", true, 0}, // the shifted int keeps its low 32 bits
     {"-16 >> 2", true, -4},
     {"0xFFFFFFFF >> 28", true, 15}, // hexadecimal literals are unsigned
     {"0xFFFFFFFF > 1", true, 1},
@@ -49,8 +50,10 @@ const SFoldCase CASES[] = {
     {"'A'", true, 65},
     {"0b101", true, 5},
     {"017", true, 15},
-    {"0 && 1 / 0", true, 0}, // a right side that is not evaluated needs no divisor
-    {"1 || 1 % 0", true, 1},
+    // Logical operators fold only when both sides are constants: a side
+    // that does not fold (a division by zero) makes the whole no constant.
+    {"0 && 1 / 0", false, 0},
+    {"1 || 1 % 0", false, 0},
     {"1 ? 1 : 1 / 0", true, 1},
     {"1 / 0", false, 0},
     {"", false, 0},
@@ -61,9 +64,11 @@ const SFoldCase CASES[] = {
     {"1 2", false, 0},
     {"1 ? 2", false, 0},
     {"a = 1", false, 0},
-    {"1.5 % 2", false, 0},
-    {"~1.5", false, 0},
-    {"1.0 << 2", false, 0},
+    // Integer operators on floating values work on the truncated values,
+    // as the machine's do.
+    {"1.5 % 2", true, 1},
+    {"~1.5", true, -2},
+    {"1.0 << 2", true, 4},
 };
 
 std::vector<STokenRecord> lexed(SPreprocessorRun& run)
@@ -76,14 +81,14 @@ std::vector<STokenRecord> lexed(SPreprocessorRun& run)
 
 TEST(PreprocessorExpression, FoldsConstantExpressions)
 {
+    const auto evaluator = makeConstantEvaluator();
     for (const SFoldCase& c : CASES)
     {
         auto run = preprocessText(c.expression);
         ASSERT_EQ(run->result, 1) << c.expression << run->messages();
         std::vector<STokenRecord> tokens = lexed(*run);
-        CConstantEvaluator evaluator;
         ScriptValue value{0, VK_NULL, nullptr};
-        const bool constant = evaluator.evalConstant(tokens.data(), tokens.size(), value);
+        const bool constant = evaluator->evalConstant(tokens.data(), tokens.size(), value);
         EXPECT_EQ(constant, c.constant) << c.expression;
         if (constant && c.constant)
         {
@@ -112,9 +117,9 @@ TEST(PreprocessorExpression, KeepsTheKindOfTheResult)
     {
         auto run = preprocessText(c.expression);
         std::vector<STokenRecord> tokens = lexed(*run);
-        CConstantEvaluator evaluator;
+        const auto evaluator = makeConstantEvaluator();
         ScriptValue value{0, VK_NULL, nullptr};
-        ASSERT_TRUE(evaluator.evalConstant(tokens.data(), tokens.size(), value)) << c.expression;
+        ASSERT_TRUE(evaluator->evalConstant(tokens.data(), tokens.size(), value)) << c.expression;
         EXPECT_EQ(value.m_uKind, c.kind) << c.expression;
         const double real = value.kind() == VK_FLOAT    ? value.getFloat()
                             : value.kind() == VK_DOUBLE ? value.getDouble()
@@ -140,9 +145,9 @@ TEST(PreprocessorExpression, TruncationOfFloatingResults)
 TEST(PreprocessorExpression, DeeplyNestedInputIsRefusedNotOverflowed)
 {
     std::vector<STokenRecord> tokens(200000, STokenRecord{ETN_BRACEC_OPEN, 0, nullptr});
-    CConstantEvaluator evaluator;
+    const auto evaluator = makeConstantEvaluator();
     ScriptValue value{0, VK_NULL, nullptr};
-    EXPECT_FALSE(evaluator.evalConstant(tokens.data(), tokens.size(), value));
+    EXPECT_FALSE(evaluator->evalConstant(tokens.data(), tokens.size(), value));
     std::vector<STokenRecord> minus(200000, STokenRecord{ETN_OP_MINUS, 0, nullptr});
-    EXPECT_FALSE(evaluator.evalConstant(minus.data(), minus.size(), value));
+    EXPECT_FALSE(evaluator->evalConstant(minus.data(), minus.size(), value));
 }

@@ -1,0 +1,223 @@
+#pragma once
+// A compiler over in-memory sources (or the compiler sample folder), with
+// readable dumps of expression trees and emitted code, and a machine to run
+// what it compiled.
+#include "script/Compiler.h"
+#include "script/ExeInst.h"
+#include "script/Preprocessor.h"
+#include "script/Tokens.h"
+#include "script/Types.h"
+#include "script/VM.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The in-memory main source; messages show it as "worldobjects\main.scr".
+constexpr const char* COMPILER_SOURCE = "luascripts\\worldobjects\\main.scr";
+
+class CTestCompiler : public CExpCompiler
+{
+public:
+    explicit CTestCompiler(const char* log = nullptr) : CExpCompiler(log) {}
+
+    std::unique_ptr<std::istream> openSource(const std::string& path) override
+    {
+        auto found = files.find(path);
+        if (found != files.end())
+            return std::make_unique<std::istringstream>(found->second);
+        if (!dataFolder.empty())
+            return CFileHandler::openSource(dataFolder + "/" + path);
+        return nullptr;
+    }
+    uint32_t getSourceStamp(const std::string&) override { return 1; }
+
+    std::string messages() const
+    {
+        std::string out;
+        for (const std::string& line : keptMessages())
+            out += line + "\n";
+        return out;
+    }
+
+    std::map<std::string, std::string> files;
+    std::string dataFolder;
+};
+
+// The instruction's name and operand as tests write them: jumps as
+// "->target", references by name, immediates as their value.
+inline std::string instructionText(const std::vector<SExpInstruction>& code, size_t index)
+{
+    const SExpInstruction& instruction = code[index];
+    const int32_t opcode = instruction.opcode();
+    std::string text = opcode >= 0 && opcode < kInstructionCount ? g_instructionNames[opcode] : "?";
+    const uint64_t operand = instruction.m_uOperand;
+    switch (opcode)
+    {
+    case OP_JUMP:
+    case OP_BRZ_E:
+    case OP_BRNZ_E:
+    case OP_BRNEG_E:
+    case OP_BRZ_ER:
+    case OP_BRNZ_ER:
+    case OP_BRZ_ERJ:
+        return text + " ->" + std::to_string(int64_t(index) + 1 + ExpOperand::jumpOffset(operand));
+    case OP_REFERENCE:
+    {
+        const auto* reference = reinterpret_cast<const CExpReference*>(static_cast<uintptr_t>(operand));
+        return text + " " + (reference ? reference->getName().text() : std::string("null"));
+    }
+    case OP_LDI_I:
+    case OP_LDS:
+        return text + " " + std::to_string(int32_t(uint32_t(operand)));
+    case OP_LDI_F:
+    {
+        std::ostringstream out;
+        out << text << " " << std::bit_cast<float>(uint32_t(operand));
+        return out.str();
+    }
+    case OP_LDI_D:
+    {
+        std::ostringstream out;
+        out << text << " " << std::bit_cast<double>(operand);
+        return out.str();
+    }
+    default:
+        return operand ? text + " " + std::to_string(operand) : text;
+    }
+}
+
+// The code from `from` on, one instruction per line-less entry joined by
+// ", ".
+inline std::string codeText(const CECodeUnit& unit, size_t from = 0)
+{
+    std::string out;
+    for (size_t i = from; i < unit.m_instructions.size(); ++i)
+    {
+        if (!out.empty())
+            out += ", ";
+        out += instructionText(unit.m_instructions, i);
+    }
+    return out;
+}
+
+// A tree as nested "(NAME operands)", leaves by their reference's name.
+inline std::string treeText(const SExpNode* node)
+{
+    if (!node)
+        return "<null>";
+    if (!node->m_bOperator)
+    {
+        if (node->m_pDetached)
+            return "<default>";
+        const CExpReference* reference = node->reference();
+        return reference ? reference->getName().text() : g_instructionNames[node->opcode()];
+    }
+    std::string out = "(" + g_instructionNames[node->opcode()] + " " + treeText(node->m_pFirst);
+    if (node->m_pSecond)
+        out += " " + treeText(node->m_pSecond);
+    return out + ")";
+}
+
+// A compiler bound to a unit, lexing expression texts through its own
+// preprocessor, for front-end and emitter tests.
+struct SExpressionBench
+{
+    SExpressionBench() { compiler.beginUnit(&unit, COMPILER_SOURCE); }
+
+    // The tokens of a text (without the terminating record).
+    std::vector<STokenRecord> lex(const std::string& text)
+    {
+        compiler.files[COMPILER_SOURCE] = text;
+        compiler.preprocessor().reset();
+        tokens.reset();
+        compiler.preprocessor().preprocessFile(COMPILER_SOURCE, "", tokens, &compiler, 0);
+        std::vector<STokenRecord> records = tokens.records();
+        if (!records.empty())
+            records.pop_back();
+        return records;
+    }
+
+    // The tree of an expression, or "" when the front end refused it.
+    std::string tree(const std::string& text)
+    {
+        std::vector<STokenRecord> run = lex(text);
+        SExpressionWork work;
+        if (!compiler.prepareExpression(run.data(), int32_t(run.size()), work) || !compiler.buildExpressionTree(work))
+            return "";
+        return treeText(work.m_pRoot);
+    }
+
+    // Compiles an expression into the unit; the code it added.
+    std::string code(const std::string& text, bool discard = true, bool declare = true)
+    {
+        std::vector<STokenRecord> run = lex(text);
+        const size_t before = unit.m_instructions.size();
+        ok = compiler.compileExpression(run.data(), int32_t(run.size()), discard, declare);
+        return codeText(unit, before);
+    }
+
+    std::string messages() const { return compiler.messages(); }
+
+    CTestCompiler compiler;
+    CECodeUnit unit{&compiler};
+    STokenList tokens;
+    bool ok = false;
+};
+
+// A compiled source run on a machine: compiles `source` as the main source
+// and runs its top-level code.
+struct SCompiledRun
+{
+    explicit SCompiledRun(const std::string& source, const std::string& logName = "compiler_test_exp.log")
+    {
+        compiler.files[COMPILER_SOURCE] = source;
+        compiler.setLogFileName(testing::TempDir() + logName);
+        vm.setLogPath(testing::TempDir() + logName);
+        compiled = compiler.compile(COMPILER_SOURCE, nullptr, &unit);
+    }
+
+    bool run()
+    {
+        instance = std::make_unique<CExeInst>(&unit);
+        return vm.call(instance.get(), 0, nullptr, nullptr, 0);
+    }
+
+    // The fetched value of a global variable of the instance after the run
+    // (kind VK_NULL when there is none).
+    ScriptValue global(const std::string& name)
+    {
+        ScriptValue value{0, VK_NULL, nullptr};
+        if (!instance)
+            return value;
+        const uint64_t hash = makeHashedName(name.c_str()).hash();
+        for (const CExeInst::SStatic& entry : instance->getStatics())
+        {
+            if (entry.m_uKey != hash || !entry.m_pValue)
+                continue;
+            value = *entry.m_pValue;
+            if (value.kind() == VK_TYPED && value.m_pType)
+                value.m_pType->fetchValue(vm.getContext(), value);
+            return value;
+        }
+        return value;
+    }
+    int32_t globalInt(const std::string& name) { return int32_t(uint32_t(global(name).m_uPayload)); }
+    double globalReal(const std::string& name)
+    {
+        const ScriptValue value = global(name);
+        return value.kind() == VK_FLOAT ? value.getFloat() : value.getDouble();
+    }
+
+    CTestCompiler compiler;
+    CECodeUnit unit{&compiler};
+    CExpVM vm;
+    std::unique_ptr<CExeInst> instance;
+    bool compiled = false;
+};
