@@ -83,10 +83,11 @@ public:
     // macros and every source it was compiled from (sourcePath normalised).
     bool isUnitFresh(const std::string& sourcePath, const CECodeUnit& unit);
 
-    // The compiler that compiles for loadCode (not owned); without one no
-    // source is compiled and nothing is reported.
+    // The compiler that compiles for loadCode (not owned). Without one, a
+    // manager over a CExpCompiler links that compiler itself; any other
+    // manager then compiles nothing and reports nothing.
     void setUnitCompiler(IUnitCompiler* compiler) { m_pUnitCompiler = compiler; }
-    IUnitCompiler* getUnitCompiler() const { return m_pUnitCompiler; }
+    IUnitCompiler* getUnitCompiler();
 
     uint32_t getMode() const { return m_uMode; }
     CReferenceCreator* getCompiler() const { return m_pCompiler; }
@@ -106,4 +107,6 @@ protected:
     uint32_t m_uMode;
     CReferenceCreator* m_pCompiler; // not owned
     IUnitCompiler* m_pUnitCompiler = nullptr; // not owned
+    std::unique_ptr<IUnitCompiler> m_pCompilerLink; // made for a CExpCompiler
+    CReferenceCreator* m_pLinkedCompiler = nullptr; // the compiler of that link
 };

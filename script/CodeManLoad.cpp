@@ -3,7 +3,9 @@
 #include "script/CodeMan.h"
 
 #include "script/CompileMessages.h"
+#include "script/Compiler.h"
 #include "script/ReferenceCreator.h"
+#include "script/UnitCompiler.h"
 #include "script/UnitFile.h"
 
 #include "platform/core/Pather.h"
@@ -53,6 +55,22 @@ std::string CECodeMan::unitPath(const std::string& sourcePath) const
     return withoutExtension(sourcePath) + ".scb";
 }
 
+IUnitCompiler* CECodeMan::getUnitCompiler()
+{
+    if (m_pUnitCompiler)
+        return m_pUnitCompiler;
+    // The link follows the compiler: a manager whose compiler was replaced
+    // or cleared must not reach the old one.
+    if (m_pLinkedCompiler != m_pCompiler)
+    {
+        m_pCompilerLink.reset();
+        m_pLinkedCompiler = m_pCompiler;
+        if (auto* compiler = dynamic_cast<CExpCompiler*>(m_pCompiler))
+            m_pCompilerLink = std::make_unique<CExpUnitCompiler>(*compiler);
+    }
+    return m_pCompilerLink.get();
+}
+
 int64_t CECodeMan::getFileTime(const std::string& path)
 {
     std::error_code error;
@@ -64,6 +82,7 @@ int64_t CECodeMan::getFileTime(const std::string& path)
 
 CECodeUnit* CECodeMan::loadCode(const std::string& sourcePath, uint32_t flags)
 {
+    IUnitCompiler* compiler = getUnitCompiler();
     const uint32_t allowed = flags & m_uMode;
     const std::string path = normalizePath(sourcePath);
     std::string duplicateName;
@@ -105,10 +124,10 @@ CECodeUnit* CECodeMan::loadCode(const std::string& sourcePath, uint32_t flags)
         }
     }
 
-    if (!unit->m_uValid && (allowed & LF_COMPILE) && m_pUnitCompiler)
+    if (!unit->m_uValid && (allowed & LF_COMPILE) && compiler)
     {
         resetUnit(*unit);
-        if (m_pUnitCompiler->compileUnit(path, *unit) && (allowed & LF_WRITE_CACHE))
+        if (compiler->compileUnit(path, *unit) && (allowed & LF_WRITE_CACHE))
         {
             const std::string cachePath = unitPath(path);
             FILE* file = CPather::open(cachePath, "wb");
@@ -122,20 +141,20 @@ CECodeUnit* CECodeMan::loadCode(const std::string& sourcePath, uint32_t flags)
                     // A partial file would only be refused later; leave none.
                     std::error_code error;
                     std::filesystem::remove(CPather::resolve(cachePath), error);
-                    m_pUnitCompiler->reportUnitError(-1, CM_CANNOT_SAVE, cachePath);
+                    compiler->reportUnitError(-1, CM_CANNOT_SAVE, cachePath);
                 }
             }
             else
-                m_pUnitCompiler->reportUnitError(-1, CM_CANNOT_SAVE, cachePath);
+                compiler->reportUnitError(-1, CM_CANNOT_SAVE, cachePath);
         }
     }
 
-    if (m_pUnitCompiler)
+    if (compiler)
     {
         if (!duplicateName.empty())
-            m_pUnitCompiler->reportUnitError(-1, CM_DUPLICATE_FILE_NAME, duplicateName);
+            compiler->reportUnitError(-1, CM_DUPLICATE_FILE_NAME, duplicateName);
         if (!missingPath.empty())
-            m_pUnitCompiler->reportUnitError(-1, CM_FILE_NOT_FOUND, missingPath);
+            compiler->reportUnitError(-1, CM_FILE_NOT_FOUND, missingPath);
     }
     return unit->m_uValid ? unit : nullptr;
 }
@@ -145,7 +164,8 @@ bool CECodeMan::isUnitFresh(const std::string& sourcePath, const CECodeUnit& uni
     const size_t slash = sourcePath.rfind('\\');
     const std::string folder = slash == std::string::npos ? std::string() : sourcePath.substr(0, slash + 1);
 
-    if (m_pUnitCompiler && m_pUnitCompiler->definitionsStamp() != unit.m_uDefinitionsStamp)
+    IUnitCompiler* compiler = getUnitCompiler();
+    if (compiler && compiler->definitionsStamp() != unit.m_uDefinitionsStamp)
         return false;
     if (!m_pCompiler)
         return true;
