@@ -71,6 +71,36 @@ public:
         ++m_iCount;
     }
 
+    // Removes element i, keeping the order of the rest; an index outside the
+    // elements changes nothing.
+    void erase(int i)
+    {
+        if (i < 0 || i >= m_iCount)
+            return;
+        std::memmove(static_cast<void*>(m_pData + i), m_pData + i + 1, static_cast<size_t>(m_iCount - i - 1) * sizeof(T));
+        --m_iCount;
+    }
+
+    // Grows to n elements, each new one a copy of fill; a smaller n changes
+    // nothing. Past the capacity, the capacity becomes n plus an eighth of
+    // the old capacity.
+    void resize(int n, const T& fill)
+    {
+        if (n <= m_iCount)
+            return;
+        const T copy = fill;
+        if (n > m_iCapacity)
+        {
+            const int64_t wanted = int64_t(n) + (m_iCapacity >> 3);
+            if (wanted > INT32_MAX)
+                quickVectorOutOfMemory(wanted, sizeof(T));
+            reserve(static_cast<int>(wanted));
+        }
+        for (int i = m_iCount; i < n; ++i)
+            std::memcpy(static_cast<void*>(m_pData + i), &copy, sizeof(T));
+        m_iCount = n;
+    }
+
     // Forgets the elements; the capacity stays.
     void clear() { m_iCount = 0; }
 

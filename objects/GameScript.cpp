@@ -1,0 +1,58 @@
+#include "objects/GameScript.h"
+
+#include "objects/ExpDataContext.h"
+#include "objects/GameObject.h"
+#include "objects/SimulationHost.h"
+
+#include "script/NativeContext.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace SimulationSystem
+{
+void CGameObjectExeInst::onOutput(const char* text)
+{
+    CGameObject* object = dynamic_cast<CGameObject*>(m_pOwner);
+    if (!object || !object->getOwner() || !text)
+        return;
+    const size_t length = std::strlen(text) + 1;
+    SStructMessage message;
+    message.kind = OUT_MSG_TEXT;
+    message.size = static_cast<int32_t>(length);
+    message.data = std::malloc(length);
+    if (!message.data)
+        return;
+    std::memcpy(message.data, text, length);
+    object->getOwner()->postOutMessage(message);
+    freeMessageData(message);
+}
+
+CExpDataContext* runningOwner(CExpVMContext* context)
+{
+    auto* instance = dynamic_cast<CGameObjectExeInst*>(native::runningInstance(context));
+    return instance ? instance->getOwner() : nullptr;
+}
+
+bool CGameObjExternFunc::invoke(ScriptValue* args, int32_t argCount, ScriptValue* result, CExpVMContext* context)
+{
+    CExpDataContext* owner = runningOwner(context);
+    return owner && owner->callFunction(getName(), getIndex(), args, argCount, result, context);
+}
+
+std::unique_ptr<CExpReference> CGameObjExternFunc::createFor(CReferenceCreator* creator, const SHashedName& name) const
+{
+    return std::make_unique<CGameObjExternFunc>(creator, name);
+}
+
+bool CGameObjExternVar::load(ScriptValue& result, CExpVMContext* context)
+{
+    CExpDataContext* owner = runningOwner(context);
+    return owner && owner->getVariable(getName(), getIndex(), result, context);
+}
+
+std::unique_ptr<CExpReference> CGameObjExternVar::createFor(CReferenceCreator* creator, const SHashedName& name) const
+{
+    return std::make_unique<CGameObjExternVar>(creator, name);
+}
+} // namespace SimulationSystem

@@ -1,0 +1,47 @@
+#pragma once
+// The simulated object: a game object with a step per tick and an object
+// script. The configuration key "script" names the script; its unit comes
+// from the owner thread's script manager, its top-level code runs once at
+// init and its exported "OnUpdate" without parameters on every tick.
+#include "objects/GameObject.h"
+
+#include "script/Value.h"
+
+#include <memory>
+
+namespace SimulationSystem
+{
+class CGameObjectExeInst;
+
+class CSimulated : public CGameObject
+{
+public:
+    CSimulated(int32_t gid, ISimulationHost* owner, int32_t typeCode);
+    ~CSimulated() override;
+
+    // The game object's init, then the script: a missing or empty "script",
+    // a unit that cannot be had or a failing top-level run leave the object
+    // without a script, and init still succeeds. False when the base fails.
+    bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
+    // The game object's uninit, then the script instance is deleted.
+    bool uninit() override;
+    // The object copies another peer's object.
+    virtual void setNetReplica() { m_bNetReplica = true; }
+    // Runs "OnUpdate" when the object has one (the time step is not used here).
+    virtual void simulate(float timeStep);
+
+    // Runs one function of the object's unit; false without a script.
+    bool callScript(int32_t functionIndex, ScriptValue* result, const ScriptValue* args, int32_t count);
+
+    const char* getRuntimeClassName() const override { return "class SimulationSystem::CSimulated"; }
+
+    bool isNetReplica() const { return m_bNetReplica; }
+    CGameObjectExeInst* getScriptInstance() const { return m_pScript.get(); }
+    int32_t getUpdateEntry() const { return m_iUpdateEntry; }
+
+private:
+    bool m_bNetReplica = false;
+    std::unique_ptr<CGameObjectExeInst> m_pScript;
+    int32_t m_iUpdateEntry = -1;
+};
+} // namespace SimulationSystem

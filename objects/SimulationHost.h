@@ -1,0 +1,52 @@
+#pragma once
+// What game objects use of the simulation thread that owns them. The thread
+// (simulation/) implements it; objects keep a pointer to it (not owned) and
+// reach every service of the thread through it, so the object core needs
+// nothing of the thread's own definition. Tests supply their own host.
+#include "objects/ObjectAttr.h"
+
+#include "platform/common/AsyncMessageQueue.h"
+
+#include <cstdint>
+
+namespace SimulationSystem
+{
+class CExpressionMan;
+class CGameObject;
+
+// Kinds of the messages that objects post to the game thread.
+enum EOutMessage : int32_t
+{
+    OUT_MSG_CHAT = 34,          // a chat record as text
+    OUT_MSG_GUI = 59,           // id (int), value (float), optional extra (float)
+    OUT_MSG_MISSION_OBJECT = 71, // the mission object was registered
+    OUT_MSG_TEXT = 72,          // a text with its terminating zero (script output, errors)
+};
+
+class ISimulationHost
+{
+public:
+    virtual ~ISimulationHost() = default;
+
+    // The registered object of that id, or null (-1 gives null).
+    virtual CGameObject* getObjectByGID(int32_t gid) = 0;
+    // Queues a copy of the message for the game thread; the caller frees
+    // its own data.
+    virtual bool postOutMessage(const SStructMessage& message) = 0;
+    // A message of kind 59 (id, value, and extra when it is not 0).
+    virtual void postGuiMessage(int32_t id, float value, float extra) = 0;
+    // Posts the id's value when it changed; keeps it fresh while not 0.
+    virtual void holdGuiMessage(int32_t id, float value) = 0;
+    virtual bool isDedicatedServer() const = 0;
+    // Receives the pieces of the script function "AppendText".
+    virtual void appendText(const char* text) = 0;
+    // The running mission's season prefix ("su", "wi", ...); never null.
+    virtual const char* getSeasonPrefix() const = 0;
+    // The running mission's clock; false (and clock untouched) between missions.
+    virtual bool getMissionClock(SMissionClock& clock) const = 0;
+    // The script manager; null when the host runs no scripts.
+    virtual CExpressionMan* getExpressionMan() = 0;
+    // Seconds of one simulation step.
+    virtual float getTimeStep() const { return 0.02f; }
+};
+} // namespace SimulationSystem
