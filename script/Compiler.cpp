@@ -2,6 +2,7 @@
 // entry with the order of its passes, scopes and the virtual queries.
 #include "script/Compiler.h"
 
+#include "script/FunctionElimination.h"
 #include "script/Preprocessor.h"
 #include "script/ScriptGrammar.h"
 #include "script/ScriptPaths.h"
@@ -317,6 +318,20 @@ void CExpCompiler::finishUnit()
             const int32_t at = first >= 0 && size_t(first) < code.size() ? code[first].m_iLocation : location();
             reportError(at, CM_UNDEFINED_IDENTIFIER, name.text());
         }
+    }
+}
+
+void CExpCompiler::removeUnreferencedFunctions()
+{
+    const std::vector<int32_t> removed = removeUnreferencedFunctionBodies(m_pUnit->m_functions, m_pUnit->m_instructions);
+    // The contexts of removed bodies go with them; nothing reads the others'
+    // positions after this pass.
+    for (int32_t entry : removed)
+    {
+        std::erase_if(m_Contexts, [entry](const SFunctionContext& context) {
+            return context.m_aFlags[SFunctionContext::FC_FUNCTION] && context.m_iStart <= entry &&
+                   entry < context.m_iStart + context.m_iLength;
+        });
     }
 }
 

@@ -317,7 +317,7 @@ public:
 protected:
     // The unreferenced-function pass; runs after a compile without errors,
     // before calls are linked.
-    virtual void removeUnreferencedFunctions() {}
+    virtual void removeUnreferencedFunctions();
 
     // Appends an instruction of the opcode to the unit; its index.
     int32_t emit(int32_t opcode, uint64_t operand, int32_t location);

@@ -51,8 +51,9 @@ public:
 };
 
 // The instruction's name and operand as tests write them: jumps as
-// "->target", references by name, immediates as their value.
-inline std::string instructionText(const std::vector<SExpInstruction>& code, size_t index)
+// "->target" counted from `from`, references by name, immediates as their
+// value.
+inline std::string instructionText(const std::vector<SExpInstruction>& code, size_t index, size_t from = 0)
 {
     const SExpInstruction& instruction = code[index];
     const int32_t opcode = instruction.opcode();
@@ -67,7 +68,7 @@ inline std::string instructionText(const std::vector<SExpInstruction>& code, siz
     case OP_BRZ_ER:
     case OP_BRNZ_ER:
     case OP_BRZ_ERJ:
-        return text + " ->" + std::to_string(int64_t(index) + 1 + ExpOperand::jumpOffset(operand));
+        return text + " ->" + std::to_string(int64_t(index) - int64_t(from) + 1 + ExpOperand::jumpOffset(operand));
     case OP_REFERENCE:
     {
         const auto* reference = reinterpret_cast<const CExpReference*>(static_cast<uintptr_t>(operand));
@@ -93,8 +94,7 @@ inline std::string instructionText(const std::vector<SExpInstruction>& code, siz
     }
 }
 
-// The code from `from` on, one instruction per line-less entry joined by
-// ", ".
+// The code from `from` on, the instructions joined by ", ".
 inline std::string codeText(const CECodeUnit& unit, size_t from = 0)
 {
     std::string out;
@@ -102,7 +102,7 @@ inline std::string codeText(const CECodeUnit& unit, size_t from = 0)
     {
         if (!out.empty())
             out += ", ";
-        out += instructionText(unit.m_instructions, i);
+        out += instructionText(unit.m_instructions, i, from);
     }
     return out;
 }
@@ -148,6 +148,8 @@ struct SExpressionBench
     std::string tree(const std::string& text)
     {
         std::vector<STokenRecord> run = lex(text);
+        if (!run.empty())
+            compiler.setLocation(run.front().m_iPosition);
         SExpressionWork work;
         if (!compiler.prepareExpression(run.data(), int32_t(run.size()), work) || !compiler.buildExpressionTree(work))
             return "";
