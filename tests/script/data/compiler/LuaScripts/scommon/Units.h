@@ -1,0 +1,1 @@
+#define KNOTS 2
