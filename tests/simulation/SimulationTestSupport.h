@@ -1,0 +1,114 @@
+#pragma once
+// Test classes and a working folder for tests of the simulation thread: the
+// fixture data is copied to a fresh temporary folder that becomes the
+// working directory, so logs the thread writes never land in the sources.
+#include "objects/GameObjectFactory.h"
+#include "objects/NetSimulated.h"
+
+#include "platform/net/NetIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline std::vector<std::string> g_events;
+
+// A replicated object with one slot (3) carrying a 32-bit value.
+class CTestPeerObject : public SimulationSystem::CNetSimulated
+{
+public:
+    CTestPeerObject(int32_t gid, uint32_t hash, SimulationSystem::ISimulationHost* owner) : CNetSimulated(gid, hash, owner, 14) {}
+    bool init(CFGREADER* reader, const SimulationSystem::SObjectAttr& attributes) override
+    {
+        // The thread registers an object before its init: it can find itself.
+        foundItselfAtInit = getOwner() && getOwner()->getObjectByGID(getGID()) == this;
+        return CNetSimulated::init(reader, attributes);
+    }
+    bool uninit() override
+    {
+        g_events.push_back("uninit " + std::to_string(getGID()));
+        return CNetSimulated::uninit();
+    }
+    ~CTestPeerObject() override { g_events.push_back("destroy " + std::to_string(getGID())); }
+    void registerPackets() override { registerPacketSlot(3, this, &CTestPeerObject::onValue, 1, false); }
+    void simulate(float timeStep) override
+    {
+        ++steps;
+        CNetSimulated::simulate(timeStep);
+    }
+    bool onValue(CNetPacket* packet)
+    {
+        ++received;
+        return packet->take(value);
+    }
+    bool sendValue(int32_t v)
+    {
+        const SPacketSlot* slot = getPacketSlot(3);
+        if (!slot->packet)
+            return false;
+        slot->packet->open();
+        slot->packet->add(v);
+        slot->packet->close();
+        return sendPacket(*slot, -1, 500);
+    }
+
+    bool foundItselfAtInit = false;
+    int32_t value = 0;
+    int received = 0;
+    int steps = 0;
+};
+
+class CTestLocalObject : public SimulationSystem::CSimulated
+{
+public:
+    CTestLocalObject(int32_t gid, SimulationSystem::ISimulationHost* owner) : CSimulated(gid, owner, 3) {}
+    void simulate(float timeStep) override
+    {
+        ++steps;
+        CSimulated::simulate(timeStep);
+    }
+    int steps = 0;
+};
+
+template <class Creator>
+std::unique_ptr<SimulationSystem::CCreator> makeSimulationTestCreator()
+{
+    return std::make_unique<Creator>();
+}
+
+inline const bool g_simulationTestClasses = [] {
+    SimulationSystem::registerCreator("TestPeerObject", &makeSimulationTestCreator<SimulationSystem::CNetCreator<CTestPeerObject>>);
+    SimulationSystem::registerCreator("TestLocalObject", &makeSimulationTestCreator<SimulationSystem::CSimCreator<CTestLocalObject>>);
+    return true;
+}();
+
+// Works in a temporary copy of the fixture data.
+class SimulationFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previousDir = std::filesystem::current_path();
+        m_folder = std::filesystem::path(testing::TempDir()) /
+                   ("simulation_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::copy(std::string(GAME_TEST_DATA), m_folder, std::filesystem::copy_options::recursive);
+        std::filesystem::current_path(m_folder);
+        m_previousIndex = CGNetIndex::sm_p;
+        g_events.clear();
+    }
+    void TearDown() override
+    {
+        CGNetIndex::sm_p = m_previousIndex;
+        std::filesystem::current_path(m_previousDir);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    std::filesystem::path m_folder;
+
+private:
+    std::filesystem::path m_previousDir;
+    CNetIndex* m_previousIndex = nullptr;
+};

@@ -1,0 +1,203 @@
+#include "simulation/SimulationThread.h"
+
+#include "SimulationTestSupport.h"
+
+#include "objects/Simulated.h"
+
+#include "platform/net/NetLoopback.h"
+#include "platform/net/NetObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr const char* kPeer = "LuaScripts/WorldObjects/Peer.txt";
+constexpr const char* kLocal = "LuaScripts/WorldObjects/Local.txt";
+
+std::vector<std::pair<int32_t, std::string>> takeMessages(CSimulationThread& thread)
+{
+    std::vector<SStructMessage> raw;
+    thread.getOutQueue().PeekOutMessages(raw);
+    std::vector<std::pair<int32_t, std::string>> out;
+    for (const SStructMessage& m : raw)
+        out.emplace_back(m.kind, std::string(static_cast<const char*>(m.data), static_cast<size_t>(m.size)));
+    freeMessages(raw);
+    return out;
+}
+} // namespace
+
+TEST_F(SimulationFolderTest, CreatedObjectsAreRegisteredBeforeInitAndSteppedWhileEnabled)
+{
+    CSimulationThread thread;
+    EXPECT_EQ(thread.createObject(kPeer), nullptr); // no mission yet
+    thread.startMission();
+    auto* peer = dynamic_cast<CTestPeerObject*>(thread.createObject(kPeer));
+    auto* local = dynamic_cast<CTestLocalObject*>(thread.createObject(kLocal));
+    ASSERT_TRUE(peer && local);
+    EXPECT_TRUE(peer->foundItselfAtInit);
+    EXPECT_EQ(peer->getClassName(), "TestPeerObject");
+    EXPECT_STREQ(peer->getName().c_str(), "Peer");
+    EXPECT_EQ(thread.getObjectByGID(peer->getGID()), peer);
+    EXPECT_EQ(thread.getObjectByGID(-1), nullptr);
+    EXPECT_EQ(thread.getObjectCount(), 2u);
+
+    local->setEnabled(false);
+    thread.step();
+    thread.step();
+    EXPECT_EQ(peer->steps, 2);
+    EXPECT_EQ(peer->getTickCount(), 2);
+    EXPECT_EQ(local->steps, 0);
+    EXPECT_NEAR(thread.getCurrentTime(), 0.04, 1e-9);
+
+    // A marked object is retired within the step: uninit, then destruction.
+    const int32_t gid = peer->getGID();
+    peer->markForRemoval(true);
+    thread.step();
+    EXPECT_EQ(thread.getObjectByGID(gid), nullptr);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"uninit " + std::to_string(gid), "destroy " + std::to_string(gid)}));
+    EXPECT_EQ(thread.getFactory()->getObjects().size(), 1u);
+
+    EXPECT_FALSE(thread.removeObject(nullptr));
+    EXPECT_TRUE(thread.removeObject(local));
+    EXPECT_EQ(thread.getObjectCount(), 0u);
+}
+
+TEST_F(SimulationFolderTest, FactoryMessagesAndNetworkErrorsLeaveAsText72OnePerStep)
+{
+    CSimulationThread thread;
+    thread.startMission();
+    takeMessages(thread);
+    thread.getFactory()->postMessage("first");
+    thread.getFactory()->postMessage("second");
+    thread.step();
+    auto messages = takeMessages(thread);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, 72);
+    EXPECT_EQ(messages[0].second, std::string("second") + '\0');
+
+    CNetObjectController::setError("lost the server");
+    thread.step();
+    CNetObjectController::setError("");
+    messages = takeMessages(thread);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].second, std::string("lost the server") + '\0');
+    thread.step();
+    messages = takeMessages(thread);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].second, std::string("first") + '\0');
+}
+
+TEST_F(SimulationFolderTest, GuiMessagesAndHeldValues)
+{
+    CSimulationThread thread;
+    thread.postGuiMessage(5, 0.5f, 0);
+    thread.postGuiMessage(6, 1.0f, 2.0f);
+    thread.holdGuiMessage(7, 3.0f);
+    thread.holdGuiMessage(7, 3.0f); // unchanged: not posted again
+    thread.holdGuiMessage(7, 0.0f);
+    std::vector<SStructMessage> raw;
+    thread.getOutQueue().PeekOutMessages(raw);
+    ASSERT_EQ(raw.size(), 4u);
+    EXPECT_EQ(raw[0].kind, 59);
+    EXPECT_EQ(raw[0].size, 8);
+    EXPECT_EQ(raw[1].size, 12);
+    float extra = 0;
+    std::memcpy(&extra, static_cast<const char*>(raw[1].data) + 8, 4);
+    EXPECT_EQ(extra, 2.0f);
+    int32_t id = 0;
+    std::memcpy(&id, raw[3].data, 4);
+    EXPECT_EQ(id, 7);
+    freeMessages(raw);
+}
+
+namespace
+{
+// Makes one peer's index the process's own while its thread works.
+class CActingAs
+{
+public:
+    explicit CActingAs(CNetLoopbackPeer& peer) : m_previous(CGNetIndex::sm_p) { CGNetIndex::sm_p = &peer.getIndex(); }
+    ~CActingAs() { CGNetIndex::sm_p = m_previous; }
+
+private:
+    CNetIndex* m_previous;
+};
+} // namespace
+
+TEST_F(SimulationFolderTest, TwoPeersShareAnObjectAndItsReplicaExchangesAPacketSlot)
+{
+    CNetLoopback medium;
+    CNetLoopbackPeer& serverPeer = *medium.addPeer(0);
+    CNetLoopbackPeer& clientPeer = *medium.addPeer(1);
+    CSimulationThread server, client;
+    server.setNetworkPeer(&serverPeer, CSimulationThread::NET_SERVER);
+    client.setNetworkPeer(&clientPeer, CSimulationThread::NET_CLIENT);
+    server.startMission();
+    client.startMission();
+
+    CTestPeerObject* own = nullptr;
+    {
+        CActingAs acting(serverPeer);
+        own = dynamic_cast<CTestPeerObject*>(server.createObject(kPeer));
+    }
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getGID(), 0x1400);
+    EXPECT_NE(own->getPacketSlot(3)->packet, nullptr);
+
+    {
+        CActingAs acting(clientPeer);
+        client.step();
+    }
+    auto* replica = dynamic_cast<CTestPeerObject*>(client.getObjectByGID(0x1400));
+    ASSERT_NE(replica, nullptr);
+    EXPECT_TRUE(replica->isNetReplica());
+    EXPECT_EQ(replica->getHashCode(), own->getHashCode());
+    EXPECT_EQ(replica->getConfigHash(), own->getConfigHash());
+    EXPECT_EQ(replica->getClassName(), "TestPeerObject");
+    EXPECT_EQ(replica->getObjName(), "TestPeerObject");
+    EXPECT_EQ(replica->getMyIndex(), 0);
+    // The client's own serials are untouched by the replica.
+    EXPECT_EQ(client.getFactory()->getNextSerial(), CGameObjectFactory::kFirstSerial);
+
+    ASSERT_TRUE(own->sendValue(-4242));
+    {
+        CActingAs acting(clientPeer);
+        client.step();
+    }
+    EXPECT_EQ(replica->received, 1);
+    EXPECT_EQ(replica->value, -4242);
+
+    // And back from the replica to the owner's object.
+    ASSERT_TRUE(replica->sendValue(77));
+    {
+        CActingAs acting(serverPeer);
+        server.step();
+    }
+    EXPECT_EQ(own->received, 1);
+    EXPECT_EQ(own->value, 77);
+
+    // Erasing the replica recycles no serial of the client.
+    {
+        CActingAs acting(clientPeer);
+        EXPECT_TRUE(client.removeObject(replica));
+        EXPECT_EQ(client.getFactory()->getFreedSerialCount(), 0u);
+    }
+    EXPECT_EQ(clientPeer.findObject(0x1400), nullptr);
+}
+
+TEST_F(SimulationFolderTest, StoppingTheMissionRemovesEveryObject)
+{
+    CSimulationThread thread;
+    thread.startMission();
+    const int32_t a = thread.createObject(kPeer)->getGID();
+    const int32_t b = thread.createObject(kPeer)->getGID();
+    thread.stopMission();
+    EXPECT_EQ(thread.getFactory(), nullptr);
+    const std::vector<std::string> expected = {"uninit " + std::to_string(a), "destroy " + std::to_string(a),
+                                               "uninit " + std::to_string(b), "destroy " + std::to_string(b)};
+    EXPECT_EQ(g_events, expected);
+}
