@@ -172,6 +172,7 @@ void CExpCompiler::beginUnit(CECodeUnit* unit, const char* sourcePath)
     resetErrorCount();
     m_iSlotCounter = 0;
     setLocation(0);
+    resetStatements();
     m_bConstMode = false;
     m_bInStruct = false;
     m_bRestoreStack = false;

@@ -188,6 +188,28 @@ struct SOperandRule
     int32_t m_iCount = 0;
 };
 
+// A loop or switch being compiled: the "for" increment moved out while the
+// body compiles (with its call positions, relative to the moved code), the
+// blocks opened inside it, and the jumps "break" and "continue" left.
+struct SLoopFrame
+{
+    int32_t m_iKind = 0; // ETN_KW_FOR, ETN_KW_DO, ETN_KW_WHILE or ETN_KW_SWITCH
+    std::vector<SExpInstruction> m_DeferredCode;
+    std::map<std::string, std::vector<int32_t>> m_DeferredCalls;
+    int32_t m_iOpenBlocks = 0;
+    std::vector<int32_t> m_BreakJumps;
+    std::vector<int32_t> m_ContinueJumps;
+};
+
+// The labels of a switch being compiled: case value to its code, the
+// "default" code (-1 none) and where the dispatch is inserted.
+struct SCaseTable
+{
+    std::map<int32_t, int32_t> m_Cases;
+    int32_t m_iDefaultTarget = -1;
+    int32_t m_iDispatchAt = 0;
+};
+
 class CExpCompiler : public CReferenceCreator,
                      public CParseHandler,
                      public CExpCompileReporter,
@@ -261,6 +283,43 @@ public:
     bool compileDetached(SDetachedCode& detached, const STokenRecord* tokens, int32_t count);
     void spliceDetached(const SDetachedCode& detached);
 
+    // ------------------------------------------------------------ functions and blocks
+    // (CompilerFunctions.cpp)
+    // One argument of the declaration being built: its name, then "=" and
+    // the default value's tokens when count is 2 or more.
+    void addArgument(const STokenRecord* tokens, int32_t count);
+    // Registers or re-checks the declaration being built; for a definition
+    // also emits the JUMP over the body. The returns-a-value flag, or false
+    // after error 20.
+    bool completeDeclaration(bool definition);
+    void openBlock(int32_t location);
+    void closeBlock(SParsePathEntry* path, int32_t depth, int32_t location);
+
+    // ------------------------------------------------------------ arrays, enums, structs
+    // (CompilerTypes.cpp)
+    // A nested brace list of an array initialisation; an item with a list
+    // is an inner brace block, one without is an element expression.
+    struct SArrayItems;
+    struct SArrayItem
+    {
+        std::shared_ptr<SArrayItems> m_pList;
+        CExpReference* m_pConstant = nullptr; // null when not a constant
+        const STokenRecord* m_pFirst = nullptr;
+        int32_t m_iCount = 0;
+    };
+    struct SArrayItems
+    {
+        std::vector<SArrayItem> m_Items;
+    };
+    // Declares the array variable and emits its creation; null after error 24.
+    CExpReference* declareArray(const STokenRecord* name, const int32_t* dimensions, int32_t count);
+    bool declareInitialisedArray(const SArrayItems& root, const STokenRecord* name);
+    // Enters an enum tag in the current scope; false after error 24.
+    bool registerTag(const std::shared_ptr<CExpTag>& tag);
+    bool defineEnumerator(const STokenRecord* tokens, int32_t count);
+    // Emits the definition of the struct whose name token is given.
+    void defineStruct(const STokenRecord* name);
+
     // ------------------------------------------------------------ errors
     using CExpCompileReporter::reportError;
     using CExpCompileReporter::reportErrorHere;
@@ -328,6 +387,18 @@ protected:
     // and kind.
     CExpReference* foldedConstant(const ScriptValue& value);
 
+    // Statements (CompilerStatements.cpp). True when the statement on top
+    // of the path follows a "return" of its block and so makes no code.
+    bool isUnreachable(SParsePathEntry* path, int32_t depth, bool opensBlock);
+    void statementElementMatched(int32_t rule, SParsePathEntry* path, int32_t depth, int32_t tokenIndex,
+                                 int32_t tokenCount);
+    void statementRuleMatched(int32_t rule, SParsePathEntry* path, int32_t depth, int32_t tokenIndex,
+                              int32_t tokenCount);
+    // Adds one return to the innermost statement container at or below index.
+    void markReturn(SParsePathEntry* path, int32_t index);
+    // Empties the statement state at the start of a compile.
+    void resetStatements();
+
     // Statement helpers (CompilerParse.cpp).
     void closeGlobalSegment();
     void compileStatementExpression(const SParsePathEntry* path, int32_t depth, const STokenRecord* tokens,
@@ -366,4 +437,14 @@ private:
     bool m_bSideEffect = false;   // of the last expression's tree
     uint32_t m_uPathHash = 0;
     SExpSymbolTable m_ScratchSymbols; // the #if evaluator's references
+
+    // Statements, functions, arrays, enums and structs.
+    std::vector<SLoopFrame> m_Loops;
+    std::vector<SCaseTable> m_CaseTables;
+    SExpFunction* m_pCurrentFunction = nullptr; // the record whose body compiles
+    bool m_bReturnsNothing = false;             // of the function whose body compiles
+    std::shared_ptr<SArrayItems> m_pArrayItems = std::make_shared<SArrayItems>();
+    std::vector<int32_t> m_Dimensions;
+    bool m_bArrayConst = false;
+    std::string m_sEnumName; // the enum being defined, empty when none
 };

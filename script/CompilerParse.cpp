@@ -64,11 +64,13 @@ void CExpCompiler::compileStatementExpression(const SParsePathEntry* path, int32
 }
 
 void CExpCompiler::elementMatched(const CGroupPState* rule, SParsePathEntry* path, int32_t depth, int32_t tokenIndex,
-                                  int32_t)
+                                  int32_t tokenCount)
 {
     if (const STokenRecord* token = tokenAt(tokenIndex))
         setLocation(token->m_iPosition);
     const int32_t id = rule ? rule->id() : 0;
+    if (isUnreachable(path, depth, id == RULE_BLOCK && path[depth - 1].m_iElement == 0))
+        return;
     switch (id)
     {
     case RULE_ANY_SENTENCE:
@@ -80,6 +82,7 @@ void CExpCompiler::elementMatched(const CGroupPState* rule, SParsePathEntry* pat
             m_bConstMode = true;
         break;
     default:
+        statementElementMatched(id, path, depth, tokenIndex, tokenCount);
         break;
     }
 }
@@ -91,6 +94,11 @@ void CExpCompiler::ruleMatched(const CGroupPState* rule, SParsePathEntry* path, 
     if (tokens)
         setLocation(tokens->m_iPosition);
     const int32_t id = rule ? rule->id() : 0;
+    if (isUnreachable(path, depth, false))
+    {
+        m_bConstMode = false;
+        return;
+    }
     switch (id)
     {
     case RULE_EXCEPTION_SYMBOLS:
@@ -106,6 +114,7 @@ void CExpCompiler::ruleMatched(const CGroupPState* rule, SParsePathEntry* path, 
             compileExpression(tokens, tokenCount - 1, true, isDeclarationAllowedHere(path, depth));
         break;
     default:
+        statementRuleMatched(id, path, depth, tokenIndex, tokenCount);
         break;
     }
     m_bConstMode = false;
@@ -135,7 +144,9 @@ bool CExpCompiler::ruleFailed(const CGroupPState* rule, SParsePathEntry* path, i
     case RULE_FUNC_DECL:
         if (m_Declaration.m_uExternal)
             reportErrorHere(CM_UNEXPECTED_TOKEN, token);
-        else if (kind != ETN_BLOCK_OPEN)
+        else if (kind == ETN_BLOCK_OPEN)
+            return false; // quiet: the definition form matches next
+        else
             reportErrorHere(CM_CHAR_EXPECTED_FOUND, '{', token);
         return true;
     case RULE_KW_IF:
