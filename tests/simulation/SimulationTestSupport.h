@@ -96,6 +96,8 @@ protected:
         std::filesystem::remove_all(m_folder);
         std::filesystem::copy(std::string(GAME_TEST_DATA), m_folder, std::filesystem::copy_options::recursive);
         std::filesystem::current_path(m_folder);
+        // The installation's folder of compiled units.
+        std::filesystem::create_directories("LuaScripts/scb");
         m_previousIndex = CGNetIndex::sm_p;
         g_events.clear();
     }

@@ -6,10 +6,12 @@
 
 #include "platform/net/NetLoopback.h"
 #include "platform/net/NetObject.h"
+#include "platform/win/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 using namespace SimulationSystem;
 
@@ -200,4 +202,92 @@ TEST_F(SimulationFolderTest, StoppingTheMissionRemovesEveryObject)
     const std::vector<std::string> expected = {"uninit " + std::to_string(a), "destroy " + std::to_string(a),
                                                "uninit " + std::to_string(b), "destroy " + std::to_string(b)};
     EXPECT_EQ(g_events, expected);
+}
+
+namespace
+{
+std::vector<std::string> g_boxes;
+void recordBox(const char* text, const char*, uint32_t)
+{
+    g_boxes.emplace_back(text);
+}
+} // namespace
+
+TEST_F(SimulationFolderTest, CompileFlagBuildsScriptsThatRunEveryStep)
+{
+    CSimulationThread thread(true);
+    thread.startMission();
+    EXPECT_FALSE(thread.isScriptBuildFailed());
+    EXPECT_TRUE(std::filesystem::exists("LuaScripts/scb/counter.scb"));
+    CGameObject* counter = thread.createObject("LuaScripts/WorldObjects/Counter.txt");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_STREQ(counter->getName().c_str(), "Counter");
+    takeMessages(thread);
+    thread.step();
+    thread.step();
+    std::vector<SStructMessage> raw;
+    thread.getOutQueue().PeekOutMessages(raw);
+    ASSERT_EQ(raw.size(), 2u);
+    float value = 0;
+    std::memcpy(&value, static_cast<const char*>(raw[1].data) + 4, 4);
+    EXPECT_EQ(raw[1].kind, 59);
+    EXPECT_EQ(value, 2.0f);
+    freeMessages(raw);
+
+    // A thread without the flag reads the units only, and finds them.
+    CSimulationThread reading;
+    reading.startMission();
+    CGameObject* again = reading.createObject("LuaScripts/WorldObjects/Counter.txt");
+    ASSERT_NE(again, nullptr);
+    reading.step();
+    reading.getOutQueue().PeekOutMessages(raw);
+    EXPECT_EQ(raw.size(), 1u);
+    freeMessages(raw);
+}
+
+TEST_F(SimulationFolderTest, FailedBuildPostsMessage72AndMissionEndReportsRuntimeErrors)
+{
+    g_boxes.clear();
+    win::MessageBoxHook previous = win::setMessageBoxHook(recordBox);
+    {
+        CSimulationThread thread(true);
+        thread.startMission("broken/LuaScripts/WorldObjects/");
+        EXPECT_TRUE(thread.isScriptBuildFailed());
+        auto messages = takeMessages(thread);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].first, 72);
+        EXPECT_EQ(messages[0].second.rfind("Errors during scripts build (exp.log)..\n", 0), 0u) << messages[0].second;
+        EXPECT_NE(messages[0].second.find("broken.txt"), std::string::npos) << messages[0].second;
+        EXPECT_EQ(messages[0].second.back(), '\0');
+        const std::string log = [] {
+            std::ifstream in("exp.log");
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        EXPECT_NE(log.find("broken.txt"), std::string::npos);
+        thread.stopMission();
+        // The failed build's log is kept; nothing new is pending, so no box.
+        std::ifstream in("exp.log");
+        EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("broken.txt"), std::string::npos);
+        EXPECT_TRUE(g_boxes.empty());
+
+        // A run-time error of the mission is reported at its end.
+        thread.startMission();
+        EXPECT_FALSE(thread.isScriptBuildFailed());
+        ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/Faulty.txt"), nullptr);
+        thread.stopMission();
+        EXPECT_EQ(g_boxes, std::vector<std::string>{"Errors found in expressions\nSee exp.log"});
+        std::ifstream reported("exp.log");
+        const std::string text(std::istreambuf_iterator<char>(reported), {});
+        EXPECT_EQ(text.rfind("Runtime errors...\n", 0), 0u) << text;
+        EXPECT_NE(text.find("does not define 'FireRockets'"), std::string::npos) << text;
+
+        // A dedicated server shows no box.
+        g_boxes.clear();
+        thread.setDedicatedServer(true);
+        thread.startMission();
+        thread.createObject("LuaScripts/WorldObjects/Faulty.txt");
+        thread.stopMission();
+        EXPECT_TRUE(g_boxes.empty());
+    }
+    win::setMessageBoxHook(previous);
 }

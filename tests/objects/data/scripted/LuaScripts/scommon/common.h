@@ -1,0 +1,2 @@
+// Shared definitions of the sample scripts.
+#define STEP 1
