@@ -25,7 +25,12 @@ bool CSimulated::init(CFGREADER* reader, const SObjectAttr& attributes)
     CExpressionMan* man = getOwner() ? getOwner()->getExpressionMan() : nullptr;
     if (!man)
         return true;
-    CECodeUnit* unit = man->loadCode(script, LF_READ_CACHE);
+    CECodeUnit* unit = nullptr;
+    {
+        // Loading touches the units that scripts on other threads may be running.
+        std::lock_guard<std::recursive_mutex> lock(man->getScriptLock());
+        unit = man->loadCode(script, LF_READ_CACHE);
+    }
     if (!unit)
         return true;
     m_pScript = std::make_unique<CGameObjectExeInst>(unit, this);

@@ -1,4 +1,5 @@
 #include "objects/ExpressionMan.h"
+#include "objects/GameScript.h"
 #include "objects/ScriptCompiler.h"
 
 #include "ScriptedFixture.h"
@@ -6,6 +7,8 @@
 #include "app/CommonRecord.h"
 
 #include "script/Preprocessor.h"
+
+#include "tests/script/Assembler.h"
 
 namespace
 {
@@ -87,4 +90,26 @@ TEST_F(ScriptedObjectTest, ManagerFoldersModesAndVersion)
     EXPECT_EQ(reading.getScriptCompiler()->openSource("LuaScripts/no/such.txt"), nullptr);
     EXPECT_NE(reading.getScriptCompiler()->openSource("luascripts\\scripts\\BODY.txt"), nullptr);
     EXPECT_FALSE(reading.callScriptFunction(nullptr, 0, nullptr, nullptr, 0));
+}
+
+TEST_F(ScriptedObjectTest, SharedInstanceRunsAUnitForItsOwnerAndKeepsIt)
+{
+    CExpressionMan man(true);
+    CTestSimObject first(5 << 10, &host), second(6 << 10, &host);
+    // Units read or compiled by the manager bind externals to the running owner.
+    CECodeUnit unit(man.getScriptCompiler());
+    unit.m_includes.push_back({"scripts\\condition.scr", 0, 0});
+    CTestAssembler a(unit);
+    a.ref(REF_EXTERN_VAR, "Id");
+    a.finish();
+    ScriptValue result{};
+    ASSERT_TRUE(man.runOnSharedInstance(&first, &unit, &result));
+    EXPECT_EQ(result.m_uPayload, static_cast<uint64_t>(5 << 10));
+    EXPECT_EQ(man.getSharedInstance()->getOwner(), &first);
+    ASSERT_TRUE(man.runOnSharedInstance(&second, &unit, &result));
+    EXPECT_EQ(result.m_uPayload, static_cast<uint64_t>(6 << 10));
+    // The owner's caches are its own per unit: each object resolved index 0 once.
+    EXPECT_EQ(first.getVariableCacheSize(&unit), 1);
+    EXPECT_EQ(second.getVariableCacheSize(&unit), 1);
+    EXPECT_FALSE(man.runOnSharedInstance(&first, nullptr, &result));
 }
