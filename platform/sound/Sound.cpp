@@ -1,0 +1,68 @@
+#include "platform/sound/Sound.h"
+
+namespace SoundEngine
+{
+void ISoundObject::setLVar(int32_t index, float value)
+{
+    m_LVars[index] = value;
+    m_Calls.push_back({SCall::SET_LVAR, index, value});
+}
+
+void ISoundObject::play(SOUND_TYPES event, bool looped)
+{
+    m_Playing[event] = true;
+    m_Calls.push_back({SCall::PLAY, event, looped ? 1.0f : 0.0f});
+}
+
+void ISoundObject::stop(SOUND_TYPES event, bool immediate)
+{
+    m_Playing.erase(event);
+    m_Calls.push_back({SCall::STOP, event, immediate ? 1.0f : 0.0f});
+}
+
+float ISoundObject::getLVar(int32_t index) const
+{
+    auto found = m_LVars.find(index);
+    return found == m_LVars.end() ? 0.0f : found->second;
+}
+
+bool ISoundObject::isPlaying(SOUND_TYPES event) const
+{
+    return m_Playing.count(event) != 0;
+}
+
+ISoundObject* ISoundManager::getSoundObject(const char* script)
+{
+    if (!script || !*script)
+        return nullptr;
+    m_Objects.push_back(std::make_unique<ISoundObject>(script));
+    return m_Objects.back().get();
+}
+
+void ISoundManager::releaseSoundObject(ISoundObject* object)
+{
+    for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)
+    {
+        if (it->get() == object)
+        {
+            m_Objects.erase(it);
+            ++m_iReleased;
+            return;
+        }
+    }
+}
+
+SOUND_TYPES ISoundManager::getVariableEvent(int32_t index) const
+{
+    auto found = m_Events.find(index);
+    return found == m_Events.end() ? SOUND_TYPE_NONE : found->second;
+}
+
+void ISoundManager::setVariableEvent(int32_t index, SOUND_TYPES event)
+{
+    if (event == SOUND_TYPE_NONE)
+        m_Events.erase(index);
+    else
+        m_Events[index] = event;
+}
+} // namespace SoundEngine

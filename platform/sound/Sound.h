@@ -1,0 +1,82 @@
+#pragma once
+// The sound library as the game uses it: a manager that hands out sound
+// objects by sound script name, and sound objects with local variables and
+// events that are played and stopped. This stand-in plays nothing; it keeps
+// the state it is told and a log of every call.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace SoundEngine
+{
+// Event types a sound variable may trigger; 0 means the variable is plain.
+enum SOUND_TYPES : int32_t
+{
+    SOUND_TYPE_NONE = 0,
+};
+
+class ISoundObject
+{
+public:
+    struct SCall
+    {
+        enum EKind
+        {
+            SET_LVAR,
+            PLAY,
+            STOP,
+        };
+        EKind kind;
+        int32_t index; // variable index or event type
+        float value;   // set value; 1/0 for the flag of play and stop
+    };
+
+    explicit ISoundObject(const char* script) : m_sScript(script ? script : "") {}
+    virtual ~ISoundObject() = default;
+
+    virtual void setLVar(int32_t index, float value);
+    // looped: the event keeps playing until stopped.
+    virtual void play(SOUND_TYPES event, bool looped);
+    // immediate: cut at once rather than let the event fade out.
+    virtual void stop(SOUND_TYPES event, bool immediate);
+
+    const std::string& getScript() const { return m_sScript; }
+    // The last value set, or 0 for a variable never set.
+    float getLVar(int32_t index) const;
+    bool isPlaying(SOUND_TYPES event) const;
+    const std::vector<SCall>& getCalls() const { return m_Calls; }
+    void clearCalls() { m_Calls.clear(); }
+
+private:
+    std::string m_sScript;
+    std::map<int32_t, float> m_LVars;
+    std::map<int32_t, bool> m_Playing;
+    std::vector<SCall> m_Calls;
+};
+
+class ISoundManager
+{
+public:
+    virtual ~ISoundManager() = default;
+
+    // A new sound object of that sound script, owned by the manager until
+    // it is handed back; null for an empty name.
+    virtual ISoundObject* getSoundObject(const char* script);
+    // Deletes an object this manager handed out; any other pointer is ignored.
+    virtual void releaseSoundObject(ISoundObject* object);
+    // The event type sound variable index triggers, 0 for a plain variable.
+    virtual SOUND_TYPES getVariableEvent(int32_t index) const;
+
+    // Makes index an event variable of that type (0 makes it plain again).
+    void setVariableEvent(int32_t index, SOUND_TYPES event);
+    size_t getObjectCount() const { return m_Objects.size(); }
+    int32_t getReleasedCount() const { return m_iReleased; }
+
+private:
+    std::vector<std::unique_ptr<ISoundObject>> m_Objects;
+    std::map<int32_t, SOUND_TYPES> m_Events;
+    int32_t m_iReleased = 0;
+};
+} // namespace SoundEngine

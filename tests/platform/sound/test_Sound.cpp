@@ -1,0 +1,62 @@
+#include "platform/sound/Sound.h"
+
+#include <gtest/gtest.h>
+
+using namespace SoundEngine;
+
+TEST(SoundManager, HandsOutObjectsAndTakesBackOnlyItsOwn)
+{
+    ISoundManager manager;
+    EXPECT_EQ(manager.getSoundObject(""), nullptr);
+    EXPECT_EQ(manager.getSoundObject(nullptr), nullptr);
+    ISoundObject* a = manager.getSoundObject("engine");
+    ISoundObject* b = manager.getSoundObject("engine");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->getScript(), "engine");
+    EXPECT_EQ(manager.getObjectCount(), 2u);
+
+    ISoundObject stranger("x");
+    manager.releaseSoundObject(&stranger);
+    manager.releaseSoundObject(nullptr);
+    EXPECT_EQ(manager.getObjectCount(), 2u);
+    manager.releaseSoundObject(a);
+    EXPECT_EQ(manager.getObjectCount(), 1u);
+    EXPECT_EQ(manager.getReleasedCount(), 1);
+}
+
+TEST(SoundManager, VariableEventsAreWhatItWasTold)
+{
+    ISoundManager manager;
+    EXPECT_EQ(manager.getVariableEvent(7), SOUND_TYPE_NONE);
+    manager.setVariableEvent(7, static_cast<SOUND_TYPES>(12));
+    EXPECT_EQ(manager.getVariableEvent(7), 12);
+    EXPECT_EQ(manager.getVariableEvent(8), SOUND_TYPE_NONE);
+    manager.setVariableEvent(7, SOUND_TYPE_NONE);
+    EXPECT_EQ(manager.getVariableEvent(7), SOUND_TYPE_NONE);
+}
+
+TEST(SoundObject, KeepsVariablesAndEventsAndLogsEveryCall)
+{
+    ISoundObject object("s");
+    EXPECT_EQ(object.getLVar(3), 0.0f);
+    object.setLVar(3, 0.25f);
+    object.setLVar(3, 0.5f);
+    object.play(static_cast<SOUND_TYPES>(4), true);
+    EXPECT_TRUE(object.isPlaying(static_cast<SOUND_TYPES>(4)));
+    object.stop(static_cast<SOUND_TYPES>(4), false);
+    EXPECT_FALSE(object.isPlaying(static_cast<SOUND_TYPES>(4)));
+    EXPECT_EQ(object.getLVar(3), 0.5f);
+
+    const auto& calls = object.getCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].kind, ISoundObject::SCall::SET_LVAR);
+    EXPECT_EQ(calls[2].kind, ISoundObject::SCall::PLAY);
+    EXPECT_EQ(calls[2].value, 1.0f);
+    EXPECT_EQ(calls[3].kind, ISoundObject::SCall::STOP);
+    EXPECT_EQ(calls[3].index, 4);
+    EXPECT_EQ(calls[3].value, 0.0f);
+    object.clearCalls();
+    EXPECT_TRUE(object.getCalls().empty());
+}
