@@ -145,13 +145,15 @@ bool CExpCompiler::completeDeclaration(bool definition)
 
 void CExpCompiler::openBlock(int32_t location)
 {
+    if (!m_pUnit)
+        return;
     if (!m_sFunctionName.empty())
     {
         m_pCurrentFunction = nullptr;
         pushScope(m_sFunctionName);
         emit(OP_SP_STORE_LEVEL, 0, location);
-        auto found = m_pUnit ? m_pUnit->m_functions.find(makeHashedName(m_sFunctionName.c_str())) : decltype(m_pUnit->m_functions.end()){};
-        if (m_pUnit && found != m_pUnit->m_functions.end())
+        auto found = m_pUnit->m_functions.find(makeHashedName(m_sFunctionName.c_str()));
+        if (found != m_pUnit->m_functions.end())
         {
             SExpFunction& function = found->second;
             function.m_iEntry = m_iEntryInstruction + 1;
@@ -185,7 +187,7 @@ void CExpCompiler::openBlock(int32_t location)
 void CExpCompiler::closeBlock(SParsePathEntry* path, int32_t depth, int32_t location)
 {
     const int64_t returns = (path && depth > 0) ? path[depth - 1].m_aWords[3] : 0;
-    if (m_Scopes.size() <= 1)
+    if (m_Scopes.size() <= 1 || !m_pUnit)
     {
         reportErrorHere(CM_UNEXPECTED_CHAR, '}');
         return;

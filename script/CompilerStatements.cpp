@@ -81,7 +81,7 @@ void CExpCompiler::markReturn(SParsePathEntry* path, int32_t index)
 void CExpCompiler::statementElementMatched(int32_t rule, SParsePathEntry* path, int32_t depth, int32_t tokenIndex,
                                            int32_t tokenCount)
 {
-    if (depth < 1)
+    if (depth < 1 || !m_pUnit)
         return;
     SParsePathEntry& top = path[depth - 1];
     const int32_t element = top.m_iElement;
@@ -270,7 +270,7 @@ struct SDispatchJumps
 void CExpCompiler::statementRuleMatched(int32_t rule, SParsePathEntry* path, int32_t depth, int32_t tokenIndex,
                                         int32_t tokenCount)
 {
-    if (depth < 1)
+    if (depth < 1 || !m_pUnit)
         return;
     SParsePathEntry& top = path[depth - 1];
     const STokenRecord* tokens = tokenAt(tokenIndex);
