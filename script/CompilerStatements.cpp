@@ -18,6 +18,13 @@ namespace
 {
 constexpr int kReturns = 3;
 
+SLoopFrame loopFrame(int32_t kind)
+{
+    SLoopFrame frame;
+    frame.m_iKind = kind;
+    return frame;
+}
+
 bool isContainer(int32_t rule)
 {
     switch (rule)
@@ -210,7 +217,7 @@ void CExpCompiler::statementElementMatched(int32_t rule, SParsePathEntry* path, 
         if (element == 0)
         {
             top.m_aWords[0] = instructionCount();
-            m_Loops.push_back(SLoopFrame{ETN_KW_DO});
+            m_Loops.push_back(loopFrame(ETN_KW_DO));
         }
         else if (element == 2)
             top.m_aWords[2] = instructionCount();
@@ -221,7 +228,7 @@ void CExpCompiler::statementElementMatched(int32_t rule, SParsePathEntry* path, 
         else if (element == 3)
         {
             top.m_aWords[1] = emit(OP_BRZ_ER, 0, at);
-            m_Loops.push_back(SLoopFrame{ETN_KW_WHILE});
+            m_Loops.push_back(loopFrame(ETN_KW_WHILE));
         }
         else if (element == 4)
             top.m_aWords[2] = instructionCount();
@@ -229,7 +236,7 @@ void CExpCompiler::statementElementMatched(int32_t rule, SParsePathEntry* path, 
     case RULE_KW_SWITCH:
         if (element == 4)
         {
-            m_Loops.push_back(SLoopFrame{ETN_KW_SWITCH});
+            m_Loops.push_back(loopFrame(ETN_KW_SWITCH));
             SCaseTable table;
             table.m_iDispatchAt = instructionCount();
             m_CaseTables.push_back(std::move(table));
