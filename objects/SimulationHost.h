@@ -9,10 +9,16 @@
 
 #include <cstdint>
 
+namespace SoundEngine
+{
+class ISoundManager;
+}
+
 namespace SimulationSystem
 {
 class CExpressionMan;
 class CGameObject;
+struct SScenarioMessage;
 
 // Kinds of the messages that objects post to the game thread.
 enum EOutMessage : int32_t
@@ -48,5 +54,37 @@ public:
     virtual CExpressionMan* getExpressionMan() = 0;
     // Seconds of one simulation step.
     virtual float getTimeStep() const { return 0.02f; }
+
+    // The thread's sound manager; null when sound is off.
+    virtual SoundEngine::ISoundManager* getSoundManager() { return nullptr; }
+    // Creates an object from a configuration path through the factory,
+    // registers it and runs its init with the attributes; null on failure.
+    virtual CGameObject* createObject(const char* path, int32_t flag, const SObjectAttr& attributes)
+    {
+        (void)path;
+        (void)flag;
+        (void)attributes;
+        return nullptr;
+    }
+    // Unregisters the object, runs its uninit and erases it (the object is
+    // gone afterwards).
+    virtual bool removeObject(CGameObject* object)
+    {
+        (void)object;
+        return false;
+    }
+    // A body was attached or detached: the list of root bodies must be
+    // rebuilt before the next world-transform pass.
+    virtual void onHierarchyChanged() {}
+    // Hands a scenario-processor message from object to the running
+    // mission's routing; false when there is no mission.
+    virtual bool routeMissionMessage(int32_t kind, CGameObject* object, int32_t mspmKind, const SScenarioMessage* message)
+    {
+        (void)kind;
+        (void)object;
+        (void)mspmKind;
+        (void)message;
+        return false;
+    }
 };
 } // namespace SimulationSystem

@@ -1,0 +1,173 @@
+// The body hierarchy: children on numbered attach sites of their parent,
+// the parent link and the player focus that runs down the tree.
+#include "objects/GameScript.h"
+#include "objects/MathHelpers.h"
+#include "objects/PhysicsBody.h"
+#include "objects/SimulationHost.h"
+
+#include "platform/common/CfgReader.h"
+
+#include "script/CodeUnit.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace SimulationSystem
+{
+namespace
+{
+// out = a x b for 3x3 floats; out may be neither.
+void multiply3f(float* out, const float* a, const float* b)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out[r * 3 + c] = a[r * 3] * b[c] + a[r * 3 + 1] * b[3 + c] + a[r * 3 + 2] * b[6 + c];
+}
+
+// The site rotation X(a) x Z(c) x Y(b) of "rotation" = a, b, c in degrees.
+void siteRotation(float* out, float a, float b, float c)
+{
+    constexpr float kDegToRad = 0.017453292f;
+    const float ta = a * kDegToRad, tb = b * kDegToRad, tc = c * kDegToRad;
+    const float x[9] = {1, 0, 0, 0, std::cos(ta), -std::sin(ta), 0, std::sin(ta), std::cos(ta)};
+    const float z[9] = {std::cos(tc), std::sin(tc), 0, -std::sin(tc), std::cos(tc), 0, 0, 0, 1};
+    const float y[9] = {std::cos(tb), 0, std::sin(tb), 0, 1, 0, -std::sin(tb), 0, std::cos(tb)};
+    float xz[9];
+    multiply3f(xz, x, z);
+    multiply3f(out, xz, y);
+}
+} // namespace
+
+CPhysicsBody* CPhysicsBody::getRootBody()
+{
+    CPhysicsBody* body = this;
+    while (body->m_pParent)
+        body = body->m_pParent;
+    return body;
+}
+
+const SAttachInfo* CPhysicsBody::getAttachInfo(const CPhysicsBody* child) const
+{
+    auto found = m_Children.find(const_cast<CPhysicsBody*>(child));
+    return found == m_Children.end() ? nullptr : &found->second;
+}
+
+const SAttachSite* CPhysicsBody::getAttachSite(const CPhysicsBody* child) const
+{
+    const SAttachInfo* info = getAttachInfo(child);
+    if (!info)
+        return nullptr;
+    auto site = m_AttachSites.find(info->m_iAttachSiteID);
+    return site == m_AttachSites.end() ? nullptr : &site->second;
+}
+
+bool CPhysicsBody::attachChild(CPhysicsBody* child, int32_t siteId)
+{
+    if (!child || child == this || !m_AttachSites.count(siteId))
+        return false;
+    m_Children[child] = SAttachInfo{child, siteId};
+    child->setParent(this);
+    if (getOwner())
+        getOwner()->onHierarchyChanged();
+    getRootBody()->onHierarchyChanged();
+    return true;
+}
+
+void CPhysicsBody::detachChild(CPhysicsBody* child)
+{
+    auto found = m_Children.find(child);
+    if (found == m_Children.end())
+        return;
+    child->clearParent();
+    m_Children.erase(found);
+    if (getOwner())
+        getOwner()->onHierarchyChanged();
+    getRootBody()->onHierarchyChanged();
+    child->onHierarchyChanged();
+}
+
+void CPhysicsBody::setParent(CPhysicsBody* parent)
+{
+    m_pParent = parent;
+    if (parent && parent->m_bPlayerFocus)
+        setPlayerFocus(true);
+}
+
+void CPhysicsBody::setPlayerFocus(bool focus)
+{
+    m_bPlayerFocus = focus;
+    for (auto& [child, info] : m_Children)
+        child->setPlayerFocus(focus);
+    if (auto image = m_pVisualImages->find(1); image != m_pVisualImages->end())
+        image->second.m_bShown = focus ? 1 : 0;
+    if (auto image = m_pVisualImages->find(2); image != m_pVisualImages->end())
+        image->second.m_bShown = focus ? 0 : 1;
+}
+
+CPhysicsBody* CPhysicsBody::loadAttachBlock(CFGREADER* block, const SObjectAttr& attributes)
+{
+    if (!block)
+        return nullptr;
+    const int32_t siteId = std::atoi(block->GetParam());
+    if (m_AttachSites.count(siteId))
+        return nullptr;
+
+    SAttachSite site;
+    float angles[3] = {0, 0, 0};
+    if (block->GetVarFloatVector(angles, 3, "rotation"))
+    {
+        float r[9];
+        siteRotation(r, angles[0], angles[1], angles[2]);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                site.m_SiteTransform[row * 4 + col] = r[row * 3 + col];
+    }
+    float position[3] = {0, 0, 0};
+    if (block->GetVarFloatVector(position, 3, "position"))
+        for (int i = 0; i < 3; ++i)
+            site.m_SiteTransform[12 + i] = position[i];
+    std::memcpy(site.m_CurrentTransform, site.m_SiteTransform, sizeof site.m_CurrentTransform);
+    float current[16];
+    toMatrix4f(current, site.m_CurrentTransform);
+    quaternionFromMatrix3f(current, site.m_Orientation);
+    m_AttachSites.emplace(siteId, site);
+
+    if ((attributes.m_Flags0 & ATTR_NO_ATTACHED_OBJECTS) || isNetReplica() || !getOwner())
+        return nullptr;
+    const CFGVARIABLE* object = block->GetVar("object");
+    if (!object || object->AllVals < 1)
+        return nullptr;
+    char path[256];
+    std::snprintf(path, sizeof path, "%s", object->apVal[0]->Text);
+    if (CGameObjectExeInst* script = getScriptInstance(); script && script->getUnit())
+    {
+        const int32_t entry = script->getUnit()->findFunction("OnObjectAttach", 2);
+        if (entry >= 0)
+        {
+            ScriptValue args[2] = {intValue(siteId), textBufferValue(path)};
+            ScriptValue result{};
+            if (!callScript(entry, &result, args, 2) || !scriptResultIsTrue(result))
+                std::snprintf(path, sizeof path, "%s", object->apVal[0]->Text);
+            path[sizeof path - 1] = 0;
+        }
+    }
+    if (!path[0])
+        return nullptr;
+
+    CGameObject* created = getOwner()->createObject(path, 0, attributes);
+    if (!created)
+        return nullptr;
+    auto* body = dynamic_cast<CPhysicsBody*>(created);
+    if (!body)
+    {
+        // Unattached, nobody would own it: report and take it out again.
+        reportConfigError("attach object is not a body", path);
+        getOwner()->removeObject(created);
+        return nullptr;
+    }
+    attachChild(body, siteId);
+    return body;
+}
+} // namespace SimulationSystem

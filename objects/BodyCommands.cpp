@@ -1,0 +1,156 @@
+// The command table of a body and the paths through which mission commands
+// and object messages reach it.
+#include "objects/CommandMonitor.h"
+#include "objects/PhysicsBody.h"
+#include "objects/SimulationHost.h"
+
+#include "platform/sound/Sound.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace SimulationSystem
+{
+namespace
+{
+// Command values are raw 32-bit words: copied, never converted.
+uint32_t bitsOf(float value)
+{
+    return std::bit_cast<uint32_t>(value);
+}
+float floatOf(uint32_t bits)
+{
+    return std::bit_cast<float>(bits);
+}
+} // namespace
+
+bool CPhysicsBody::getCommandI(int32_t id, int32_t* out) const
+{
+    const int i = m_Commands.findIndex(id);
+    if (i < 0 || !out)
+        return false;
+    *out = static_cast<int32_t>(bitsOf(m_Commands.value(i).m_fValue));
+    return true;
+}
+
+bool CPhysicsBody::getCommand(int32_t id, int32_t* out) const
+{
+    return out != nullptr && getCommandI(id, out);
+}
+
+int32_t CPhysicsBody::getCommandOrDefault(int32_t id, int32_t def) const
+{
+    int32_t value = def;
+    return getCommandI(id, &value) ? value : def;
+}
+
+void CPhysicsBody::setCommand(int32_t id, float value, uint16_t flags)
+{
+    setCommandValue(id, bitsOf(value), flags);
+}
+
+void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
+{
+    const int i = m_Commands.findIndex(id);
+    if (i >= 0)
+    {
+        // The flags were fixed by the first write.
+        SAnimationVal& entry = m_Commands.value(i);
+        entry.m_fPrevValue = entry.m_fValue;
+        entry.m_fValue = floatOf(value);
+        return;
+    }
+    // A new entry's previous value is 0, for local and received entries
+    // alike: an event command inserted at 0.75 plays at its first dispatch.
+    m_Commands.insert(id, SAnimationVal{id, floatOf(value), floatOf(0), flags, 0, 0});
+}
+
+void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags)
+{
+    const int i = m_Commands.findIndex(id);
+    const uint32_t old = i >= 0 ? bitsOf(m_Commands.value(i).m_fValue) : 0;
+    setCommandValue(id, (old & ~clearMask) | setBits, flags);
+}
+
+bool CPhysicsBody::isCommandChanged(int32_t id) const
+{
+    const int i = m_Commands.findIndex(id);
+    if (i < 0)
+        return false;
+    const SAnimationVal& entry = m_Commands.value(i);
+    return bitsOf(entry.m_fValue) != bitsOf(entry.m_fPrevValue);
+}
+
+void CPhysicsBody::dispatchChangedCommands(int32_t base)
+{
+    const int64_t end = int64_t(base) + CMD_BLOCK_SIZE;
+    for (int i = 0; i < m_Commands.size(); ++i)
+    {
+        const int32_t id = m_Commands.key(i);
+        if (id < base || id >= end)
+            continue;
+        SAnimationVal& entry = m_Commands.value(i);
+        if (!(entry.m_uFlags & CMD_DISPATCHED))
+            continue;
+        const float old = entry.m_fPrevValue;
+        entry.m_fPrevValue = entry.m_fValue;
+        if (bitsOf(entry.m_fValue) != bitsOf(old))
+            onCommandChanged(base, id, entry.m_fValue, entry.m_fValue - old);
+    }
+}
+
+void CPhysicsBody::onCommandChanged(int32_t base, int32_t id, float value, float)
+{
+    if (base != CMD_SOUND_BASE || !m_pSoundObject || !getOwner() || !getOwner()->getSoundManager())
+        return;
+    const SoundEngine::SOUND_TYPES event = getOwner()->getSoundManager()->getVariableEvent(id - CMD_SOUND_BASE);
+    if (event == SoundEngine::SOUND_TYPE_NONE)
+        return;
+    if (std::fabs(value) < 0.01f)
+        m_pSoundObject->stop(event, true);
+    else if (std::fabs(value - 0.5f) < 0.01f)
+        m_pSoundObject->stop(event, false);
+    else if (value >= 0.75f)
+        m_pSoundObject->play(event, value >= 0.9f);
+}
+
+void CPhysicsBody::receiveCustomMessage(int32_t senderId, const SObjectMessage* message)
+{
+    if (m_pCommandMonitor)
+        m_pCommandMonitor->receiveCustomMessage(senderId, message);
+}
+
+void CPhysicsBody::detachCommandMonitor(CCommandMonitor* monitor)
+{
+    if (monitor && monitor == m_pCommandMonitor)
+        m_pCommandMonitor = nullptr;
+}
+
+void CPhysicsBody::onMissionCommand(int32_t sourceKey, const SScenarioMessage* message)
+{
+    if (!message)
+        return;
+    if (message->m_iMspmKind == MSPM_CMD_ENABLE)
+        setEnabled(true);
+    else if (message->m_iMspmKind == MSPM_CMD_DISABLE)
+        setEnabled(false);
+    if (m_pCommandMonitor && isEnabled())
+        m_pCommandMonitor->onMissionCommand(sourceKey, message);
+}
+
+void CPhysicsBody::propagateCommand(const SScenarioMessage* command)
+{
+    if (!command)
+        return;
+    for (auto& [child, info] : m_Children)
+        child->propagateCommand(command);
+}
+
+void CPhysicsBody::reportToMission(int32_t kind, const SScenarioMessage* message)
+{
+    if (!message || m_pParent || !getOwner())
+        return;
+    getOwner()->routeMissionMessage(kind, this, message->m_iMspmKind, message);
+}
+} // namespace SimulationSystem

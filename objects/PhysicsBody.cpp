@@ -1,0 +1,706 @@
+#include "objects/PhysicsBody.h"
+
+#include "objects/CommandMonitor.h"
+#include "objects/ConvexLibrary.h"
+#include "objects/GameScript.h"
+#include "objects/MathHelpers.h"
+#include "objects/SimulationHost.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/sound/Sound.h"
+#include "platform/win/Rand.h"
+
+#include "script/CodeUnit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace SimulationSystem
+{
+namespace
+{
+void setIdentity(double* m)
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+}
+
+// out = a x b, 4x4 row by row; out may be neither a nor b.
+void multiply4d(double* out, const double* a, const double* b)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += a[r * 4 + k] * b[k * 4 + c];
+            out[r * 4 + c] = sum;
+        }
+}
+
+// Hamilton product a x b of quaternions (x, y, z, w).
+void multiplyQuaternion(float* out, const float* a, const float* b)
+{
+    const float x = a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1];
+    const float y = a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0];
+    const float z = a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3];
+    const float w = a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    out[3] = w;
+}
+
+// Low 32 bits of the 64-bit FNV-1a hash, in 32-bit arithmetic.
+uint32_t keyframeGroupHash(const char* text)
+{
+    uint32_t hash = kDefaultAnimationId;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        hash = (hash ^ *p) * 435u;
+    return hash;
+}
+
+int8_t closeSphereByte(float v)
+{
+    const double scaled = static_cast<double>(v) * 32.0;
+    double rounded = scaled < 0 ? -std::floor(-scaled + 0.5) : std::floor(scaled + 0.5);
+    rounded = std::clamp(rounded, -127.0, 127.0);
+    return static_cast<int8_t>(rounded);
+}
+
+int strcasecmpAscii(const char* a, const char* b)
+{
+    for (;; ++a, ++b)
+    {
+        const int ca = std::tolower(static_cast<unsigned char>(*a));
+        const int cb = std::tolower(static_cast<unsigned char>(*b));
+        if (ca != cb || !ca)
+            return ca - cb;
+    }
+}
+
+const CFGVARIABLE* findVar(const CFGREADER* reader, const char* name)
+{
+    return reader ? reader->GetVar(name) : nullptr;
+}
+
+struct SImageAttrName
+{
+    const char* name;
+    uint16_t bit;
+};
+
+constexpr SImageAttrName kImageAttrNames[] = {
+    {"IA_DEFAULT", 0},
+    {"IA_NOCLIP", 0x1},
+    {"IA_NOCLIP_ANIM", 0x2},
+    {"IA_NOROTINTERPOLATION", 0x4},
+    {"IA_NOMINZ", 0x8},
+    {"IA_NOMINPIXELS", 0x10},
+    {"IA_NOPOSINTERPOLATION", 0x20},
+    {"IA_CLOSEVIEWARG", 0x40},
+    {"IA_ALWAYSVISIBLE", 0x80},
+    {"IA_SCALEARG", 0x100},
+    {"IA_BLENDINGANIM", 0x200},
+    {"IA_SHOW_CLOSEVIEW_IMAGE", 0x400},
+    {"IA_FAR_DISTANCE", 0x800},
+    {"IA_COCKPITREFLECTIONS", 0x1000},
+    {"IA_CONTROLLED", 0x2000},
+    {"IA_NEAR_DISTANCE", 0x4000},
+    {"IA_SLOW_DECALS", 0x8000},
+};
+
+// Every reference to a visual image map is copied and released under it.
+std::mutex& sharedRefMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+} // namespace
+
+SAttachSite::SAttachSite() : m_Orientation{0, 0, 0, 1}, m_pBoundPart(nullptr)
+{
+    setIdentity(m_SiteTransform);
+    setIdentity(m_CurrentTransform);
+}
+
+CPhysicsBody::CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
+    : CNetSimulated(gid, networkType, owner, typeCode), m_iIgnoreCollisionId(gid), m_pOwnConvex(std::make_unique<Collision::CConvex>())
+{
+    setIdentity(m_LocalTransform);
+    setIdentity(m_WorldTransform);
+    {
+        std::lock_guard<std::mutex> lock(sharedRefMutex());
+        m_pVisualImages = std::make_shared<TVisualImages>();
+    }
+    registerScriptFace();
+    m_iOnSimulate = m_iOnNetworkUpdate = m_iOnInitSound = -1;
+    m_uCloseSphere = 0;
+    m_bExtrudeCollisions = false;
+}
+
+CPhysicsBody::~CPhysicsBody()
+{
+    std::lock_guard<std::mutex> lock(sharedRefMutex());
+    m_pVisualImages.reset();
+}
+
+uint16_t CPhysicsBody::parseImageAttribute(const char* name)
+{
+    if (!name)
+        return 0;
+    for (const SImageAttrName& entry : kImageAttrNames)
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.bit;
+    return 0;
+}
+
+void CPhysicsBody::expandSeasonName(char* path, size_t size) const
+{
+    if (!path || size == 0)
+        return;
+    char* at = std::strstr(path, "%s");
+    if (!at)
+        return;
+    const char* prefix = getOwner() ? getOwner()->getSeasonPrefix() : "";
+    const char* season = (prefix && (std::strcmp(prefix, "wi") == 0 || std::strcmp(prefix, "su") == 0)) ? prefix : "su";
+    // Both prefixes are as long as "%s": the text keeps its length.
+    std::memcpy(at, season, 2);
+}
+
+void CPhysicsBody::readInitKeys(CFGREADER* reader)
+{
+    const float dt = getOwner() ? getOwner()->getTimeStep() : 0.02f;
+    m_bExtrudeCollisions = reader->GetVarBoolean("ExtrudeCollisions", false);
+
+    if (CGameObjectExeInst* script = getScriptInstance(); script && script->getUnit())
+    {
+        m_iOnSimulate = script->getUnit()->findFunction("OnSimulate", 1);
+        m_iOnNetworkUpdate = script->getUnit()->findFunction("OnNetworkUpdate", 1);
+        m_iOnInitSound = script->getUnit()->findFunction("OnInitSound", 0);
+    }
+
+    const char* kfgroup = reader->GetVarString("kfgroup", "");
+    m_uKeyframeGroup = (kfgroup && *kfgroup) ? keyframeGroupHash(kfgroup) : 0;
+
+    float sphere[4] = {0, 0, 0, 0};
+    m_uCloseSphere = 0;
+    if (reader->GetVarFloatVector(sphere, 4, "closesphere"))
+        for (int i = 0; i < 4; ++i)
+            m_uCloseSphere |= static_cast<uint32_t>(static_cast<uint8_t>(closeSphereByte(sphere[i]))) << (8 * i);
+
+    const float delaySeconds = reader->GetVarFloat("CollisionUpdateDelay", 2.0f);
+    m_iCollisionUpdateDelay = static_cast<int32_t>(delaySeconds / dt + 0.5f);
+    if (m_iCollisionUpdateDelay > 0)
+    {
+        m_iCollisionUpdateDelay = std::clamp(m_iCollisionUpdateDelay, 25, 1000);
+        m_iCollisionUpdatePhase = win::rand() * m_iCollisionUpdateDelay / 32767;
+    }
+
+    m_fRotPredict = reader->GetVarFloat("RotPredict", 0.0f);
+
+    const CFGVARIABLE* collision = findVar(reader, "collisionbody");
+    Collision::CConvexLibrary* library = Collision::CConvexLibrary::instance();
+    if (collision && collision->AllVals > 0 && library)
+    {
+        char name[256];
+        std::snprintf(name, sizeof name, "%s", collision->apVal[0]->Text);
+        expandSeasonName(name, sizeof name);
+        m_pCollisionImage = library->createSet(nullptr, name, m_pOwnConvex.get());
+        if (m_pCollisionImage)
+        {
+            double identity[16];
+            setIdentity(identity);
+            m_pCollisionImage->resetInstances();
+            m_pCollisionImage->updateInstances(identity);
+        }
+        const CFGVARIABLE* hit = findVar(reader, "hitbody");
+        if (hit && hit->AllVals > 0)
+        {
+            std::snprintf(name, sizeof name, "%s", hit->apVal[0]->Text);
+            expandSeasonName(name, sizeof name);
+            m_pHitImage = library->createSet(nullptr, name, m_pOwnConvex.get());
+        }
+    }
+
+    m_bCollideChildren = reader->GetVarBoolean("collidechildren", false);
+    m_fConvexAnimThreshold = std::clamp(reader->GetVarFloat("ConvexAnimThreshold", 0.001f), 0.0f, 1.0f);
+    m_fVisualRadius = reader->GetVarFloat("visualradius", m_fVisualRadius);
+    m_sSoundScript = reader->GetVarString("soundscript", "");
+
+    if (const CFGVARIABLE* rate = findVar(reader, "sendrate"); rate && rate->AllVals > 0)
+    {
+        m_iMotionSendInterval = rate->apVal[0]->I;
+        if (rate->AllVals > 1)
+            m_iAttachedSendInterval = rate->apVal[1]->I;
+    }
+    m_fSpinSmoothing = reader->GetVarFloat("NetSpinSmooth", 0.5f);
+
+    if (const CFGVARIABLE* attr = findVar(reader, "imageattr"); attr && attr->AllVals > 0)
+        m_uImageAttributes |= static_cast<uint16_t>(attr->apVal[0]->I);
+    if (const CFGVARIABLE* attrs = findVar(reader, "imageattrs"))
+        for (int i = 0; i < attrs->AllVals; ++i)
+            m_uImageAttributes |= parseImageAttribute(attrs->apVal[i]->Text);
+
+    m_iMotionSendInterval = std::max(m_iMotionSendInterval, 2);
+    m_iAttachedSendInterval = std::max(m_iAttachedSendInterval, 5);
+    m_iConfiguredSendInterval = m_iMotionSendInterval;
+
+    for (int i = 0; i < reader->GetAllVars(); ++i)
+    {
+        const CFGVARIABLE* var = reader->GetVar(i);
+        if (!var || strcasecmpAscii(var->Name, "visualimage") != 0 || var->AllVals < 3)
+            continue;
+        loadVisualImage(var->apVal[0]->I, var->apVal[1]->Text, static_cast<uint8_t>(var->apVal[2]->I),
+                        var->AllVals >= 4 ? static_cast<uint8_t>(var->apVal[3]->B) : 0);
+    }
+}
+
+bool CPhysicsBody::init(CFGREADER* reader, const SObjectAttr& attributes)
+{
+    CNetSimulated::init(reader, attributes);
+    m_InitAttributes = attributes;
+    if (reader)
+    {
+        readInitKeys(reader);
+        for (int i = 0; i < reader->GetAllBlocks(); ++i)
+        {
+            CFGREADER* block = reader->GetBlock(i);
+            if (block && strcasecmpAscii(block->GetName(), "attach") == 0)
+                loadAttachBlock(block, attributes);
+        }
+        createCommandMonitor(reader);
+    }
+
+    if (!m_sSoundScript.empty() && !(attributes.m_Flags0 & ATTR_NO_SOUND) && getOwner() && getOwner()->getSoundManager())
+    {
+        m_pSoundObject = getOwner()->getSoundManager()->getSoundObject(m_sSoundScript.c_str());
+        initSound();
+    }
+
+    if (!isNetReplica())
+    {
+        m_bPositionValid = true;
+        if (m_iRenderType != getType())
+        {
+            m_iRenderType = getType();
+            markChanged();
+        }
+    }
+
+    m_dAccumulatedTime = 0;
+    m_iTickCounter = 0;
+    for (int32_t& counter : m_SendCounters)
+        counter = 0;
+    m_SendCounters[0] = m_AnimResendIntervals[1];
+    m_bInitialised = true;
+    return true;
+}
+
+void CPhysicsBody::createCommandMonitor(CFGREADER* reader)
+{
+    if ((m_InitAttributes.m_Flags0 & ATTR_NO_ATTACHED_OBJECTS) || isNetReplica() || !getOwner())
+        return;
+    const CFGVARIABLE* var = reader->GetVar("commandmonitor");
+    if (!var || var->AllVals < 1)
+        return;
+    const char* path = var->apVal[0]->Text;
+    CGameObject* created = getOwner()->createObject(path, 0, SObjectAttr{});
+    if (!created)
+        return;
+    if (auto* monitor = dynamic_cast<CCommandMonitor*>(created))
+    {
+        m_pCommandMonitor = monitor;
+        monitor->setOwnerBody(this);
+        return;
+    }
+    // Left running, nobody would own it: report and take it out again.
+    reportConfigError("commandmonitor is not a command monitor", path);
+    getOwner()->removeObject(created);
+}
+
+void CPhysicsBody::reportConfigError(const char* what, const char* path) const
+{
+    if (!getOwner())
+        return;
+    char text[512];
+    const int length = std::snprintf(text, sizeof text, "%s: %s: '%s'\n", getConfigFileName(), what, path ? path : "");
+    if (length <= 0)
+        return;
+    const size_t size = std::min(static_cast<size_t>(length), sizeof text - 1) + 1;
+    SStructMessage message;
+    message.kind = OUT_MSG_TEXT;
+    message.size = static_cast<int32_t>(size);
+    message.data = std::malloc(size);
+    if (!message.data)
+        return;
+    std::memcpy(message.data, text, size);
+    getOwner()->postOutMessage(message);
+    freeMessageData(message);
+}
+
+bool CPhysicsBody::loadVisualImage(int32_t id, const char* fileName, uint8_t third, uint8_t fourth)
+{
+    if (m_pVisualImages->count(id))
+        return false;
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%s", fileName ? fileName : "");
+    if (CGameObjectExeInst* script = getScriptInstance(); script && script->getUnit())
+    {
+        const int32_t entry = script->getUnit()->findFunction("OnAddVisualImage", 2);
+        if (entry >= 0)
+        {
+            ScriptValue args[2] = {intValue(id), textBufferValue(buffer)};
+            ScriptValue result{};
+            if (!callScript(entry, &result, args, 2) || !scriptResultIsTrue(result))
+                std::snprintf(buffer, sizeof buffer, "%s", fileName ? fileName : "");
+            buffer[sizeof buffer - 1] = 0;
+        }
+    }
+    SVisualImage image{};
+    image.m_iId = id;
+    std::snprintf(image.m_FileName, sizeof image.m_FileName, "%.79s", buffer);
+    image.m_bShown = id == 1 ? 0 : 1;
+    image.m_uFourth = fourth;
+    image.m_uMarker = 255;
+    image.m_uThird = third;
+    expandSeasonName(image.m_FileName, sizeof image.m_FileName);
+    if (const char* dot = std::strrchr(image.m_FileName, '.'))
+    {
+        char extension[8] = {};
+        for (int i = 0; i < 7 && dot[i]; ++i)
+            extension[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(dot[i])));
+        image.m_bEpl = std::strcmp(extension, ".epl") == 0;
+    }
+    m_pVisualImages->emplace(id, image);
+    return true;
+}
+
+void CPhysicsBody::initSound()
+{
+    if (m_iOnInitSound >= 0)
+        callScript(m_iOnInitSound, nullptr, nullptr, 0);
+}
+
+void CPhysicsBody::setName(const char* name)
+{
+    CNetSimulated::setName(name);
+    std::string display = std::string(getName().c_str()) + ";" + m_Title.c_str();
+    m_DisplayName.set(display.c_str());
+}
+
+void CPhysicsBody::setTitle(const char* title)
+{
+    m_Title.set(title);
+    std::string display = std::string(getName().c_str()) + ";" + m_Title.c_str();
+    m_DisplayName.set(display.c_str());
+    markChanged();
+}
+
+void CPhysicsBody::markChanged()
+{
+    if (!isNetReplica())
+        m_bChanged = true;
+}
+
+void CPhysicsBody::markForRemoval(bool remove)
+{
+    CNetSimulated::markForRemoval(remove);
+    for (auto& [child, info] : m_Children)
+        if (!child->isNetReplica())
+            child->markForRemoval(remove);
+}
+
+void CPhysicsBody::setEnabled(bool enabled)
+{
+    CNetSimulated::setEnabled(enabled);
+    if (!isNetReplica())
+    {
+        markChanged();
+        for (auto& [child, info] : m_Children)
+            if (!child->isNetReplica())
+                child->setEnabled(enabled);
+        if (m_pCommandMonitor)
+            m_pCommandMonitor->setEnabled(enabled);
+    }
+    else if (!enabled)
+    {
+        m_bPositionValid = false;
+    }
+}
+
+void CPhysicsBody::setSkinName(const char* name)
+{
+    if (std::strcmp(m_SkinName.c_str(), name ? name : "") == 0)
+        return;
+    m_SkinName.set(name);
+    markChanged();
+}
+
+void CPhysicsBody::setAnimation(uint32_t id)
+{
+    m_uAnimation = id == 0 ? kDefaultAnimationId : id;
+}
+
+uint32_t CPhysicsBody::setInfoFlags(uint32_t flags)
+{
+    const uint32_t old = m_uInfoFlags;
+    m_uInfoFlags = flags;
+    if (old != flags)
+        markChanged();
+    return old;
+}
+
+void CPhysicsBody::setRenderType(int32_t type)
+{
+    if (m_iRenderType == type)
+        return;
+    m_iRenderType = type;
+    markChanged();
+}
+
+void CPhysicsBody::setRotPredict(float x)
+{
+    m_fRotPredict = std::clamp(x, 0.0f, 1.0f);
+}
+
+float CPhysicsBody::getRadius(bool hitImage) const
+{
+    // Without the collision library's bounds the override and the set's
+    // radius are all a body knows.
+    if (!m_pCollisionImage)
+        return 0.5f;
+    if (hitImage && m_pHitImage)
+        return m_pHitImage->getRadius();
+    return m_pCollisionImage->getRadius();
+}
+
+float CPhysicsBody::getVisualRadius() const
+{
+    return std::max(getRadius(false), m_fVisualRadius);
+}
+
+void CPhysicsBody::getContactCoefficients(const void*, const void*, float* out) const
+{
+    if (!out)
+        return;
+    out[0] = 0.1f;
+    out[1] = 0.9f;
+}
+
+void CPhysicsBody::collectArgValues(TAnimationVals& list)
+{
+    for (const SAnimationVal& value : m_PendingArgs)
+        list.pushBack(value);
+}
+
+void CPhysicsBody::fillChildRenderState(SBodyRenderRecord& record)
+{
+    SBodyState& s = record.m_State;
+    for (int i = 0; i < 3; ++i)
+    {
+        s.m_Position[i] = 0;
+        s.m_Velocity[i] = 0;
+        s.m_AngularVelocity[i] = 0;
+        s.m_CenterOfMass[i] = 0;
+        s.m_Inertia[i] = 0;
+    }
+    s.m_Orientation[0] = s.m_Orientation[1] = s.m_Orientation[2] = 0;
+    s.m_Orientation[3] = 1;
+    s.m_fMass = 0;
+}
+
+void CPhysicsBody::updateSoundVariables(float)
+{
+    if (!m_pSoundObject)
+        return;
+    SoundEngine::ISoundManager* manager = getOwner() ? getOwner()->getSoundManager() : nullptr;
+    for (int i = 0; i < m_Commands.size(); ++i)
+    {
+        const int32_t id = m_Commands.key(i);
+        if (id <= CMD_SOUND_BASE || id > CMD_SOUND_LAST)
+            continue;
+        const int32_t index = id - CMD_SOUND_BASE;
+        if (!manager || manager->getVariableEvent(index) == SoundEngine::SOUND_TYPE_NONE)
+            m_pSoundObject->setLVar(index, m_Commands.value(i).m_fValue);
+    }
+    dispatchChangedCommands(CMD_SOUND_BASE);
+}
+
+void CPhysicsBody::computeLocalTransform()
+{
+    SBodyState& s = m_pWrite->m_State;
+    const double x = s.m_Orientation[0], y = s.m_Orientation[1], z = s.m_Orientation[2], w = s.m_Orientation[3];
+    const double r[9] = {
+        1 - 2 * (y * y + z * z), 2 * (x * y - w * z),     2 * (x * z + w * y),
+        2 * (x * y + w * z),     1 - 2 * (x * x + z * z), 2 * (y * z - w * x),
+        2 * (x * z - w * y),     2 * (y * z + w * x),     1 - 2 * (x * x + y * y),
+    };
+    double* m = m_LocalTransform;
+    setIdentity(m);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            m[row * 4 + col] = r[row * 3 + col];
+    // T(-centre of mass) x R: the body turns about its centre of mass.
+    for (int col = 0; col < 3; ++col)
+    {
+        double t = 0;
+        for (int k = 0; k < 3; ++k)
+            t -= static_cast<double>(s.m_CenterOfMass[k]) * r[k * 3 + col];
+        m[12 + col] = t + s.m_Position[col];
+    }
+    for (int i = 0; i < 3; ++i)
+        s.m_PrevPosition[i] = s.m_Position[i];
+    for (int i = 0; i < 4; ++i)
+        s.m_PrevOrientation[i] = s.m_Orientation[i];
+
+    if (!m_pParent)
+        return;
+    const SAttachInfo* info = m_pParent->getAttachInfo(this);
+    if (!info)
+        return;
+    // A child on a site its parent lacks sits on an identity site.
+    SAttachSite& site = m_pParent->m_AttachSites[info->m_iAttachSiteID];
+    double product[16];
+    multiply4d(product, m_LocalTransform, site.m_CurrentTransform);
+    std::memcpy(m_LocalTransform, product, sizeof product);
+    transformPoint3d(s.m_Position, site.m_CurrentTransform, s.m_PrevPosition, 1.0);
+    multiplyQuaternion(s.m_Orientation, s.m_PrevOrientation, site.m_Orientation);
+}
+
+void CPhysicsBody::updateWorldTransforms()
+{
+    if (!m_pParent)
+        std::memcpy(m_WorldTransform, m_LocalTransform, sizeof m_WorldTransform);
+    for (auto& [child, info] : m_Children)
+    {
+        multiply4d(child->m_WorldTransform, child->m_LocalTransform, m_WorldTransform);
+        child->updateWorldTransforms();
+    }
+}
+
+void CPhysicsBody::rotateRenderRecords()
+{
+    if (!isEnabled())
+        return;
+    ++m_uImageGeneration;
+    SBodyRenderRecord* written = m_pWrite;
+    m_pWrite = m_pPrevious;
+    m_pPrevious = m_pCurrent;
+    m_pCurrent = written;
+}
+
+void CPhysicsBody::simulate(float timeStep)
+{
+    CNetSimulated::simulate(timeStep);
+    if (!m_bInitialised)
+        return;
+    ++m_iTickCounter;
+    m_dAccumulatedTime += timeStep;
+
+    if (isNetReplica())
+    {
+        networkUpdate(timeStep, 0.0f);
+        updateSoundVariables(timeStep);
+        dispatchChangedCommands(0);
+    }
+    else
+    {
+        update(timeStep);
+        simulateLocal(timeStep);
+        if (m_pSoundObject)
+            updateSoundVariables(timeStep);
+        dispatchChangedCommands(0);
+        m_pWrite->m_Args.clear();
+        collectArgValues(m_pWrite->m_Args);
+        if (m_pParent)
+            fillChildRenderState(*m_pWrite);
+        else
+            fillRootRenderState(*m_pWrite);
+    }
+
+    computeLocalTransform();
+
+    m_pWrite->m_uAnimation = m_uAnimation;
+    m_pWrite->m_iParentId = m_pParent ? m_pParent->getGID() : -1;
+    const SAttachInfo* info = m_pParent ? m_pParent->getAttachInfo(this) : nullptr;
+    m_pWrite->m_uAttachSite = info ? static_cast<uint8_t>(info->m_iAttachSiteID) : 255;
+    m_PendingArgs.clear();
+}
+
+bool CPhysicsBody::uninit()
+{
+    for (CPhysicsBody* dependent : std::set<CPhysicsBody*>(m_Dependents))
+    {
+        dependent->m_Supports.erase(this);
+        dependent->unfreeze();
+    }
+    m_Dependents.clear();
+    for (CPhysicsBody* support : m_Supports)
+        support->m_Dependents.erase(this);
+    m_Supports.clear();
+
+    if (Collision::CConvexLibrary* library = Collision::CConvexLibrary::instance())
+    {
+        if (m_pCollisionImage)
+            library->removeSet(m_pCollisionImage);
+        if (m_pHitImage)
+            library->removeSet(m_pHitImage);
+    }
+    m_pCollisionImage = m_pHitImage = nullptr;
+
+    if (m_pParent)
+        m_pParent->detachChild(this);
+    if (m_pSoundObject && getOwner() && getOwner()->getSoundManager())
+        getOwner()->getSoundManager()->releaseSoundObject(m_pSoundObject);
+    m_pSoundObject = nullptr;
+    while (!m_Children.empty())
+        detachChild(m_Children.begin()->first);
+    if (m_pCommandMonitor)
+    {
+        CCommandMonitor* monitor = m_pCommandMonitor;
+        m_pCommandMonitor = nullptr;
+        if (getOwner())
+            getOwner()->removeObject(monitor);
+    }
+    return CNetSimulated::uninit();
+}
+} // namespace SimulationSystem
+
+namespace SimulationSystem
+{
+ScriptValue intValue(int32_t value)
+{
+    ScriptValue v{};
+    v.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(value));
+    v.m_uKind = VK_INT;
+    return v;
+}
+
+ScriptValue textBufferValue(char* buffer)
+{
+    ScriptValue v{};
+    v.setAddress(buffer);
+    v.m_uKind = VK_CHAR | VK_ADDRESS;
+    return v;
+}
+
+bool scriptResultIsTrue(const ScriptValue& value)
+{
+    switch (value.kind())
+    {
+    case VK_FLOAT:
+        return value.getFloat() != 0.0f;
+    case VK_DOUBLE:
+        return value.getDouble() != 0.0;
+    case VK_NULL:
+        return false;
+    default:
+        return value.m_uPayload != 0;
+    }
+}
+} // namespace SimulationSystem

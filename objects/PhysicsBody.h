@@ -1,0 +1,339 @@
+#pragma once
+// The physics body: the base of every simulated physical object. It adds to
+// the replicated object a motion state with the local and world transforms
+// derived from it, a parent and children on numbered attach sites, the
+// collision and hit images, the visual images, a sound object, the command
+// table and the triple of render records the renderer reads.
+#include "objects/AnimationVal.h"
+#include "objects/HashedString.h"
+#include "objects/NetSimulated.h"
+#include "objects/QuickVector.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace SoundEngine
+{
+class ISoundObject;
+}
+namespace Collision
+{
+class CConvex;
+class CConvexSet;
+} // namespace Collision
+
+namespace SimulationSystem
+{
+class CCommandMonitor;
+class CPhysicsBody;
+struct SObjectMessage;
+struct SScenarioMessage;
+
+// Bits of SObjectAttr::m_Flags0 a body reads.
+constexpr uint32_t ATTR_NO_ATTACHED_OBJECTS = 0x1; // no attached objects, no command monitor
+constexpr uint32_t ATTR_NO_SOUND = 0x2;
+
+// Flag bits of a command entry.
+constexpr uint16_t CMD_STATE = 0x0002;           // part of the full command state
+constexpr uint16_t CMD_SEND_PERIOD_MASK = 0x003C; // send-period class of an event command
+constexpr uint16_t CMD_PARENT_REPLICA = 0x0040;  // sent only under a replicated parent
+constexpr uint16_t CMD_DISPATCHED = 0x0100;      // changes go to onCommandChanged
+
+// Command ids fixed by the body itself.
+constexpr int32_t CMD_SOUND_BASE = 5000; // sound variable n is command 5000 + n
+constexpr int32_t CMD_SOUND_LAST = 9999;
+constexpr int32_t CMD_BLOCK_SIZE = 5000; // ids dispatched from one base
+
+constexpr uint32_t kDefaultAnimationId = 0x84222325; // hash of the empty name
+
+// The motion state of a body in its parent's frame (its site's frame for an
+// attached body).
+struct SBodyState
+{
+    double m_Position[3] = {0, 0, 0}; // centre of mass, metres
+    float m_Velocity[3] = {0, 0, 0};
+    float m_Orientation[4] = {0, 0, 0, 1}; // x, y, z, w
+    float m_AngularVelocity[3] = {0, 0, 0};
+    float m_CenterOfMass[3] = {0, 0, 0}; // body frame
+    float m_Inertia[3] = {1000000, 1000000, 1000000};
+    float m_fMass = 1;
+    double m_PrevPosition[3] = {0, 0, 0};
+    float m_PrevOrientation[4] = {0, 0, 0, 1};
+};
+
+struct SBodyRenderRecord
+{
+    SBodyState m_State;
+    TAnimationVals m_Args;
+    int32_t m_iParentId = -1;
+    uint8_t m_uAttachSite = 255; // 255: no parent, or not listed by it
+    uint32_t m_uAnimation = kDefaultAnimationId;
+};
+
+struct SVisualImage
+{
+    int32_t m_iId;
+    char m_FileName[80];
+    uint8_t m_bShown;
+    uint8_t m_uFourth;
+    uint8_t m_uMarker; // always 255
+    uint8_t m_bEpl;
+    uint8_t m_uThird;
+};
+using TVisualImages = std::map<int32_t, SVisualImage>;
+
+// One child in its parent.
+struct SAttachInfo
+{
+    CPhysicsBody* m_pObject;
+    int32_t m_iAttachSiteID;
+};
+
+// One site of a parent. Matrices: 4x4 row by row, translation in the fourth
+// row, points as row vectors.
+struct SAttachSite
+{
+    double m_SiteTransform[16];
+    double m_CurrentTransform[16];
+    float m_Orientation[4];
+    const void* m_pBoundPart; // part of the collision image, or null
+
+    SAttachSite();
+};
+
+class CPhysicsBody : public CNetSimulated
+{
+public:
+    using TCommandTable = CQuickVectorMap<int32_t, SAnimationVal, 16>;
+
+    CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
+    ~CPhysicsBody() override;
+
+    bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
+    bool uninit() override;
+    void setName(const char* name) override;
+    void markForRemoval(bool remove) override;
+    void setEnabled(bool enabled) override;
+    void simulate(float timeStep) override;
+    const char* getRuntimeClassName() const override { return "class SimulationSystem::CPhysicsBody"; }
+
+    // Hierarchy.
+    virtual void setParent(CPhysicsBody* parent);
+    virtual void clearParent() { m_pParent = nullptr; }
+    virtual void setPlayerFocus(bool focus);
+    virtual void onHierarchyChanged() {}
+    virtual bool attachChild(CPhysicsBody* child, int32_t siteId);
+    virtual void detachChild(CPhysicsBody* child);
+    void setRootPlayerFocus(bool focus) { getRootBody()->setPlayerFocus(focus); }
+    CPhysicsBody* getRootBody();
+    CPhysicsBody* getParent() const { return m_pParent; }
+    const SAttachInfo* getAttachInfo(const CPhysicsBody* child) const;
+    const SAttachSite* getAttachSite(const CPhysicsBody* child) const;
+    const std::map<CPhysicsBody*, SAttachInfo>& getChildren() const { return m_Children; }
+    const std::map<int32_t, SAttachSite>& getAttachSites() const { return m_AttachSites; }
+    // One "attach" block: declares its site and creates its object. The
+    // created body, or null.
+    CPhysicsBody* loadAttachBlock(CFGREADER* block, const SObjectAttr& attributes);
+    // World transforms of this body and its descendants (root bodies only).
+    void updateWorldTransforms();
+
+    // Command table.
+    virtual void dispatchChangedCommands(int32_t base);
+    virtual void onCommandChanged(int32_t base, int32_t id, float value, float delta);
+    virtual void receiveCustomMessage(int32_t senderId, const SObjectMessage* message);
+    virtual void detachCommandMonitor(CCommandMonitor* monitor);
+    virtual bool getCommandI(int32_t id, int32_t* out) const;
+    virtual void setCommand(int32_t id, float value, uint16_t flags);
+    virtual bool getCommand(int32_t id, int32_t* out) const;
+    virtual bool isCommandChanged(int32_t id) const;
+    virtual void onMissionCommand(int32_t sourceKey, const SScenarioMessage* message);
+    virtual void propagateCommand(const SScenarioMessage* command);
+    virtual void reportToMission(int32_t kind, const SScenarioMessage* message);
+    bool getCommandValue(int32_t id, int32_t* out) const { return getCommand(id, out); }
+    int32_t getCommandOrDefault(int32_t id, int32_t def) const;
+    void setCommandValue(int32_t id, uint32_t value, uint16_t flags);
+    void setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags);
+    const TCommandTable& getCommandTable() const { return m_Commands; }
+    CCommandMonitor* getCommandMonitor() const { return m_pCommandMonitor; }
+
+    // Per-tick hooks.
+    virtual void update(float timeStep) { (void)timeStep; }
+    virtual void collectArgValues(TAnimationVals& list);
+    virtual void fillRootRenderState(SBodyRenderRecord& record) { (void)record; }
+    virtual void fillChildRenderState(SBodyRenderRecord& record);
+    virtual void initSound();
+    virtual void simulateLocal(float timeStep) { (void)timeStep; }
+    virtual void updateSoundVariables(float timeStep);
+    virtual void networkUpdate(float timeStep, float delay)
+    {
+        (void)timeStep;
+        (void)delay;
+    }
+
+    // Current render record.
+    virtual const float* getPhysVelocity() const { return m_pCurrent->m_State.m_Velocity; }
+    virtual const float* getPhysAngularVelocity() const { return m_pCurrent->m_State.m_AngularVelocity; }
+    virtual const float* getCenterOfMass() const { return m_pCurrent->m_State.m_CenterOfMass; }
+    virtual const float* getInertiaMoments() const { return m_pCurrent->m_State.m_Inertia; }
+    virtual float getMass() const { return m_pCurrent->m_State.m_fMass; }
+    virtual const double* getPosition() const { return &m_WorldTransform[12]; }
+    virtual const float* getVelocity() const { return getPhysVelocity(); }
+    virtual const float* getAngularVelocity() const { return getPhysAngularVelocity(); }
+    virtual float getRadius(bool hitImage) const;
+    virtual float getVisualRadius() const;
+
+    virtual void setSkinName(const char* name);
+    virtual void setAnimation(uint32_t id);
+    virtual void setKeyframeGroup(uint32_t hash) { m_uKeyframeGroup = hash; }
+    virtual uint32_t setInfoFlags(uint32_t flags);
+    virtual uint32_t getInfoFlags() const { return m_uInfoFlags; }
+    virtual void setLocalFlags(uint32_t flags) { m_uLocalFlags = flags; }
+    virtual uint32_t getLocalFlags() const { return m_uLocalFlags; }
+    virtual bool hasValidPosition() const { return isPositionValid(); }
+    virtual bool isPositionValid() const { return isNetReplica() ? m_bPositionValid : true; }
+    virtual int32_t getUpdateGroup() const { return 2; }
+    virtual void getContactCoefficients(const void* part, const void* contact, float* out) const;
+    virtual void unfreeze() { m_bFrozen = false; }
+
+    // Rotates the three render records; the thread calls it after the step.
+    void rotateRenderRecords();
+    const SBodyRenderRecord& getRenderRecord(bool previous) const { return previous ? *m_pPrevious : *m_pCurrent; }
+    SBodyRenderRecord& getWriteRecord() { return *m_pWrite; }
+    const double* getLocalTransform() const { return m_LocalTransform; }
+    const double* getWorldTransform() const { return m_WorldTransform; }
+
+    bool loadVisualImage(int32_t id, const char* fileName, uint8_t third, uint8_t fourth);
+    // Replaces the first "%s" of path (a zero-terminated buffer of size
+    // bytes) by the season prefix.
+    void expandSeasonName(char* path, size_t size) const;
+    static uint16_t parseImageAttribute(const char* name);
+    const TVisualImages& getVisualImages() const { return *m_pVisualImages; }
+
+    void markChanged();
+    bool isChanged() const { return m_bChanged; }
+    void clearChanged() { m_bChanged = false; }
+    void setTitle(const char* title);
+    CHashedString getTitle() const { return m_Title; }
+    CHashedString getSkinName() const { return m_SkinName; }
+    const CHashedString& getDisplayName() const { return m_DisplayName; }
+    void setRenderType(int32_t type);
+    int32_t getRenderType() const { return m_iRenderType; }
+    void setRotPredict(float x);
+    float getRotPredict() const { return m_fRotPredict; }
+    void setSpinSmoothing(float x) { m_fSpinSmoothing = x; }
+    void setPositionValid(bool valid) { m_bPositionValid = valid; }
+    uint32_t getAnimation() const { return m_uAnimation; }
+    uint32_t getKeyframeGroup() const { return m_uKeyframeGroup; }
+    uint32_t getCloseSphere() const { return m_uCloseSphere; }
+    void setCloseSphere(uint32_t packed) { m_uCloseSphere = packed; }
+    bool getCollideChildren() const { return m_bCollideChildren; }
+    SoundEngine::ISoundObject* getSoundObject() const { return m_pSoundObject; }
+    const std::string& getSoundScript() const { return m_sSoundScript; }
+    uint16_t getImageAttributes() const { return m_uImageAttributes; }
+    int32_t getCollisionUpdateDelay() const { return m_iCollisionUpdateDelay; }
+    int32_t getCollisionUpdatePhase() const { return m_iCollisionUpdatePhase; }
+    float getConvexAnimThreshold() const { return m_fConvexAnimThreshold; }
+    float getSpinSmoothing() const { return m_fSpinSmoothing; }
+    bool getExtrudeCollisions() const { return m_bExtrudeCollisions; }
+    int32_t getMotionSendInterval() const { return m_iMotionSendInterval; }
+    int32_t getConfiguredMotionSendInterval() const { return m_iConfiguredSendInterval; }
+    int32_t getAttachedSendInterval() const { return m_iAttachedSendInterval; }
+    int32_t getBodyTicks() const { return m_iTickCounter; }
+    double getAccumulatedTime() const { return m_dAccumulatedTime; }
+    uint32_t getImageGeneration() const { return m_uImageGeneration; }
+    bool isInitialised() const { return m_bInitialised; }
+    bool hasPlayerFocus() const { return m_bPlayerFocus; }
+    bool isFrozen() const { return m_bFrozen; }
+    int32_t getIgnoreCollisionId() const { return m_iIgnoreCollisionId; }
+    void setIgnoreCollisionId(int32_t id) { m_iIgnoreCollisionId = id; }
+    Collision::CConvexSet* getCollisionImage() const { return m_pCollisionImage; }
+    Collision::CConvexSet* getHitImage() const { return m_pHitImage; }
+    const TAnimationVals& getPendingArgs() const { return m_PendingArgs; }
+    void addPendingArg(int32_t id, float value, uint16_t flags) { addAnimationVal(m_PendingArgs, id, value, flags); }
+    // Value of argument id in the current render record (the hint and the
+    // index cache spare the search), or def.
+    float findArgument(int32_t id, float def);
+
+protected:
+    // A configuration error of this body, posted as text to the game thread.
+    void reportConfigError(const char* what, const char* path) const;
+    void computeLocalTransform();
+
+private:
+    void registerScriptFace();
+    void readInitKeys(CFGREADER* reader);
+    void createCommandMonitor(CFGREADER* reader);
+
+    uint32_t m_uInfoFlags = 0;
+    uint32_t m_uLocalFlags = 0;
+    int32_t m_iIgnoreCollisionId;
+    int32_t m_iArgHint = -1;
+    float m_fRotPredict = 0;
+    float m_fVisualRadius = 0.5f;
+    int32_t m_iCollisionUpdateDelay = 0;
+    int32_t m_iCollisionUpdatePhase = 0;
+    uint32_t m_uAnimation = kDefaultAnimationId;
+    uint32_t m_uKeyframeGroup = 0;
+    CHashedString m_Title;
+    CHashedString m_SkinName;
+    CHashedString m_DisplayName;
+    uint16_t m_uImageAttributes = 0;
+    int32_t m_iRenderType = -1;
+    TAnimationVals m_PendingArgs;
+    float m_fSpinSmoothing = 0.5f;
+    float m_fConvexAnimThreshold = 0.001f;
+    SBodyRenderRecord m_Records[3];
+    SBodyRenderRecord* m_pWrite = &m_Records[0];
+    SBodyRenderRecord* m_pCurrent = &m_Records[1];
+    SBodyRenderRecord* m_pPrevious = &m_Records[2];
+    bool m_bChanged = true;
+    double m_LocalTransform[16];
+    double m_WorldTransform[16];
+    CCommandMonitor* m_pCommandMonitor = nullptr; // not owned
+    TCommandTable m_Commands;
+    int32_t m_iOnSimulate = -1;
+    int32_t m_iOnNetworkUpdate = -1;
+    int32_t m_iOnInitSound = -1;
+    CQuickVectorMap<int32_t, int16_t, 16> m_ArgIndexCache;
+    bool m_bStatic = false;
+    bool m_bFrozen = false;
+    bool m_bPlayerFocus = false;
+    bool m_bInitialised = false;
+    bool m_bCollideChildren = false;
+    bool m_bPositionValid = false;
+    double m_dAccumulatedTime = 0;
+    int32_t m_iTickCounter = 0;
+    uint32_t m_uImageGeneration = 0;
+    int32_t m_iMotionSendInterval = 10;
+    int32_t m_iConfiguredSendInterval = 10;
+    int32_t m_iAttachedSendInterval = 25;
+    int32_t m_AnimResendIntervals[4] = {5, 10, 25, 50};
+    int32_t m_SendCounters[4] = {0, 0, 0, 0};
+    Collision::CConvexSet* m_pCollisionImage = nullptr;
+    Collision::CConvexSet* m_pHitImage = nullptr;
+    std::unique_ptr<Collision::CConvex> m_pOwnConvex;
+    uint32_t m_uCloseSphere = 0;
+    bool m_bExtrudeCollisions = false;
+    CPhysicsBody* m_pParent = nullptr; // not owned
+    std::map<CPhysicsBody*, SAttachInfo> m_Children;
+    std::map<int32_t, SAttachSite> m_AttachSites;
+    std::shared_ptr<TVisualImages> m_pVisualImages;
+    std::string m_sSoundScript;
+    std::set<CPhysicsBody*> m_Dependents;
+    std::set<CPhysicsBody*> m_Supports;
+    SoundEngine::ISoundObject* m_pSoundObject = nullptr; // the sound manager's
+    SObjectAttr m_InitAttributes{};
+};
+} // namespace SimulationSystem
+
+namespace SimulationSystem
+{
+// Script values for the hooks a body calls ("OnAddVisualImage",
+// "OnObjectAttach"): an int, and a char buffer the script may rewrite.
+ScriptValue intValue(int32_t value);
+ScriptValue textBufferValue(char* buffer);
+bool scriptResultIsTrue(const ScriptValue& value);
+} // namespace SimulationSystem

@@ -1,0 +1,282 @@
+#include "BodyTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+using namespace SimulationSystem;
+using SoundEngine::ISoundObject;
+
+namespace
+{
+uint32_t bits(float f)
+{
+    return std::bit_cast<uint32_t>(f);
+}
+
+class CommandTableTest : public ::testing::Test
+{
+protected:
+    CBodyTestHost host;
+};
+} // namespace
+
+TEST_F(CommandTableTest, FirstWriteFixesTheFlagsAndReadsGiveRawBits)
+{
+    STextBody b(host, "");
+    CPhysicsBody& body = b.body;
+    int32_t out = 99;
+    EXPECT_FALSE(body.getCommandI(7, &out));
+    EXPECT_EQ(out, 99);
+    EXPECT_FALSE(body.getCommand(7, nullptr));
+    EXPECT_EQ(body.getCommandOrDefault(7, -3), -3);
+
+    body.setCommand(7, 1.0f, CMD_STATE);
+    body.setCommandValue(7, 42, CMD_DISPATCHED | 0x8);
+    const CPhysicsBody::TCommandTable& table = body.getCommandTable();
+    ASSERT_EQ(table.size(), 1);
+    EXPECT_EQ(table.value(0).m_uFlags, CMD_STATE);
+    EXPECT_TRUE(body.getCommand(7, &out));
+    EXPECT_EQ(out, 42);
+    EXPECT_EQ(body.getCommandOrDefault(7, -3), 42);
+    EXPECT_FALSE(body.getCommand(7, nullptr));
+
+    body.setCommand(9, -2.5f, 0);
+    EXPECT_TRUE(body.getCommandValue(9, &out));
+    EXPECT_EQ(static_cast<uint32_t>(out), bits(-2.5f));
+    // A NaN pattern goes through untouched.
+    body.setCommandValue(11, 0x7FA00001u, 0);
+    EXPECT_EQ(static_cast<uint32_t>(body.getCommandOrDefault(11, 0)), 0x7FA00001u);
+}
+
+TEST_F(CommandTableTest, BitSettersAndChangeTracking)
+{
+    STextBody b(host, "");
+    CPhysicsBody& body = b.body;
+    body.setCommandBits(3, 0x8, 0x8, 0);
+    EXPECT_EQ(body.getCommandOrDefault(3, 0), 8);
+
+    body.setCommandValue(4, 0x0F, 0);
+    body.setCommandBits(4, 0, 0x3, 0);
+    const CPhysicsBody::TCommandTable& table = body.getCommandTable();
+    const int i = table.findIndex(4);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(bits(table.value(i).m_fValue), 0x0Cu);
+    EXPECT_EQ(bits(table.value(i).m_fPrevValue), 0x0Fu);
+    EXPECT_TRUE(body.isCommandChanged(4));
+
+    body.setCommandValue(5, 5, 0);
+    body.setCommandValue(5, 5, 0);
+    EXPECT_FALSE(body.isCommandChanged(5));
+    body.setCommandValue(5, 6, 0);
+    EXPECT_TRUE(body.isCommandChanged(5));
+    EXPECT_FALSE(body.isCommandChanged(12345));
+    // A new entry starts from previous 0.
+    body.setCommandValue(6, 1, 0);
+    EXPECT_TRUE(body.isCommandChanged(6));
+    body.setCommandValue(8, 0, 0);
+    EXPECT_FALSE(body.isCommandChanged(8));
+}
+
+TEST_F(CommandTableTest, KeysStaySortedAcrossManyInsertions)
+{
+    STextBody b(host, "");
+    const int32_t ids[] = {20000, 5, 15000, 5001, 10000, 1, 29999, 7000, 3, 25001, 28000, 2, 9999, 4, 6, 8, 10001, 20018};
+    for (int32_t id : ids)
+        b.body.setCommandValue(id, static_cast<uint32_t>(id) * 3, 0);
+    for (int32_t id : ids)
+        EXPECT_EQ(b.body.getCommandOrDefault(id, -1), id * 3) << id;
+    const CPhysicsBody::TCommandTable& table = b.body.getCommandTable();
+    for (int i = 1; i < table.size(); ++i)
+        EXPECT_LT(table.key(i - 1), table.key(i));
+}
+
+class SoundEventTest : public CommandTableTest
+{
+protected:
+    void SetUp() override { host.sound.setVariableEvent(20, static_cast<SoundEngine::SOUND_TYPES>(14)); }
+};
+
+TEST_F(SoundEventTest, EventsFollowTheThresholdsWhenTheyChange)
+{
+    STextBody b(host, "soundscript = engine");
+    CPhysicsBody& body = b.body;
+    ISoundObject* sound = body.getSoundObject();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->getScript(), "engine");
+
+    struct SStep
+    {
+        float value;
+        std::vector<ISoundObject::SCall::EKind> kinds;
+        float flag;
+    };
+    const SStep steps[] = {
+        {0.8f, {ISoundObject::SCall::PLAY}, 0.0f},
+        {0.95f, {ISoundObject::SCall::PLAY}, 1.0f},
+        {0.95f, {}, 0},
+        {0.3f, {}, 0},
+        {0.5f, {ISoundObject::SCall::STOP}, 0.0f},
+        {0.0f, {ISoundObject::SCall::STOP}, 1.0f},
+    };
+    for (const SStep& step : steps)
+    {
+        sound->clearCalls();
+        body.setCommand(5020, step.value, CMD_DISPATCHED);
+        body.updateSoundVariables(0.02f);
+        const auto& calls = sound->getCalls();
+        ASSERT_EQ(calls.size(), step.kinds.size()) << step.value;
+        for (size_t i = 0; i < calls.size(); ++i)
+        {
+            EXPECT_EQ(calls[i].kind, step.kinds[i]) << step.value;
+            EXPECT_EQ(calls[i].index, 14);
+            EXPECT_EQ(calls[i].value, step.flag) << step.value;
+        }
+    }
+}
+
+TEST_F(SoundEventTest, PlainVariablesAreSetEveryTickAndOtherBlocksAreUntouched)
+{
+    STextBody b(host, "soundscript = engine");
+    CPhysicsBody& body = b.body;
+    ISoundObject* sound = body.getSoundObject();
+    ASSERT_NE(sound, nullptr);
+    body.setCommand(5003, 0.25f, 0);
+    body.setCommand(5000, 1.0f, CMD_DISPATCHED);   // dispatched, but index 0 is no variable
+    body.setCommand(10000, 1.0f, CMD_DISPATCHED);  // another block
+    body.setCommand(5020, 0.8f, 0);                // an event without dispatch flag
+    body.updateSoundVariables(0.02f);
+    body.updateSoundVariables(0.02f);
+    const auto& calls = sound->getCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    for (const auto& call : calls)
+    {
+        EXPECT_EQ(call.kind, ISoundObject::SCall::SET_LVAR);
+        EXPECT_EQ(call.index, 3);
+        EXPECT_EQ(call.value, 0.25f);
+    }
+    EXPECT_TRUE(body.isCommandChanged(10000));
+    EXPECT_FALSE(body.isCommandChanged(5000));
+    EXPECT_TRUE(body.isCommandChanged(5020));
+}
+
+TEST_F(SoundEventTest, NoSoundObjectWhenTheAttributesSayNoSound)
+{
+    SObjectAttr attr;
+    attr.m_Flags0 = ATTR_NO_SOUND;
+    STextBody b(host, "soundscript = engine", 0x1000, attr);
+    EXPECT_EQ(b.body.getSoundObject(), nullptr);
+    b.body.setCommand(5003, 0.25f, 0);
+    b.body.updateSoundVariables(0.02f);
+    EXPECT_EQ(host.sound.getObjectCount(), 0u);
+}
+
+TEST_F(SoundEventTest, UninitHandsTheSoundObjectBack)
+{
+    {
+        STextBody b(host, "soundscript = engine");
+        EXPECT_EQ(host.sound.getObjectCount(), 1u);
+    }
+    EXPECT_EQ(host.sound.getObjectCount(), 0u);
+    EXPECT_EQ(host.sound.getReleasedCount(), 1);
+}
+
+class CommandMonitorTest : public CommandTableTest
+{
+protected:
+    void SetUp() override
+    {
+        host.makers["monitors/basic.txt"] = [this](int32_t gid) { return std::make_unique<CMonitorDouble>(gid, &host); };
+        host.makers["things/plain.txt"] = [this](int32_t gid) { return std::make_unique<CPlainObject>(gid, &host); };
+    }
+};
+
+TEST_F(CommandMonitorTest, MissionCommandsEnableDisableAndReachAnEnabledMonitor)
+{
+    STextBody b(host, "commandmonitor = monitors/basic.txt");
+    CPhysicsBody& body = b.body;
+    auto* monitor = dynamic_cast<CMonitorDouble*>(body.getCommandMonitor());
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_EQ(monitor->getOwnerBody(), &body);
+
+    const SScenarioMessage disable{0, MSPM_CMD_DISABLE};
+    const SScenarioMessage enable{0, MSPM_CMD_ENABLE};
+    const SScenarioMessage other{0, 11};
+    body.onMissionCommand(5, &other);
+    body.onMissionCommand(6, &disable);
+    EXPECT_FALSE(body.isEnabled());
+    EXPECT_EQ(monitor->enables, std::vector<bool>{false});
+    body.onMissionCommand(7, &other);
+    body.onMissionCommand(8, &enable);
+    EXPECT_TRUE(body.isEnabled());
+    body.onMissionCommand(9, nullptr);
+    EXPECT_EQ(monitor->commands, (std::vector<std::pair<int32_t, int32_t>>{{5, 11}, {8, MSPM_CMD_ENABLE}}));
+
+    body.receiveCustomMessage(33, nullptr);
+    ASSERT_EQ(monitor->custom.size(), 1u);
+    EXPECT_EQ(monitor->custom[0].first, 33);
+
+    body.detachCommandMonitor(nullptr);
+    EXPECT_EQ(body.getCommandMonitor(), monitor);
+    body.detachCommandMonitor(monitor);
+    EXPECT_EQ(body.getCommandMonitor(), nullptr);
+}
+
+TEST_F(CommandMonitorTest, UninitRemovesTheMonitorThroughTheHost)
+{
+    int32_t monitorGid = 0;
+    {
+        STextBody b(host, "commandmonitor = monitors/basic.txt");
+        ASSERT_NE(b.body.getCommandMonitor(), nullptr);
+        monitorGid = b.body.getCommandMonitor()->getGID();
+    }
+    EXPECT_EQ(host.removed, std::vector<int32_t>{monitorGid});
+}
+
+TEST_F(CommandMonitorTest, AnObjectThatIsNoMonitorIsReportedAndRemoved)
+{
+    STextBody b(host, "commandmonitor = things/plain.txt");
+    EXPECT_EQ(b.body.getCommandMonitor(), nullptr);
+    ASSERT_EQ(host.removed.size(), 1u);
+    EXPECT_EQ(host.objects.count(host.removed[0]), 0u);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().first, OUT_MSG_TEXT);
+    EXPECT_NE(host.messages.back().second.find("commandmonitor is not a command monitor: 'things/plain.txt'"), std::string::npos)
+        << host.messages.back().second;
+}
+
+TEST_F(CommandMonitorTest, NoMonitorOnACopyOrWithTheNoAttachmentsFlag)
+{
+    SObjectAttr attr;
+    attr.m_Flags0 = ATTR_NO_ATTACHED_OBJECTS;
+    {
+        STextBody b(host, "commandmonitor = monitors/basic.txt", 0x1000, attr);
+        EXPECT_EQ(b.body.getCommandMonitor(), nullptr);
+    }
+    {
+        STextBody b(host, "commandmonitor = monitors/basic.txt", 0x1001, {}, true);
+        EXPECT_EQ(b.body.getCommandMonitor(), nullptr);
+    }
+    EXPECT_TRUE(host.created.empty());
+}
+
+TEST_F(CommandTableTest, OnlyRootBodiesReportToTheMission)
+{
+    STextBody parent(host, "attach 1 { }");
+    STextBody child(host, "", 0x1001);
+    ASSERT_TRUE(parent.body.attachChild(&child.body, 1));
+    const SScenarioMessage message{0, 26};
+    host.hasMission = true;
+    child.body.reportToMission(-1, &message);
+    EXPECT_TRUE(host.routes.empty());
+    parent.body.reportToMission(-1, nullptr);
+    EXPECT_TRUE(host.routes.empty());
+    parent.body.reportToMission(-1, &message);
+    ASSERT_EQ(host.routes.size(), 1u);
+    EXPECT_EQ(host.routes[0].kind, -1);
+    EXPECT_EQ(host.routes[0].object, &parent.body);
+    EXPECT_EQ(host.routes[0].mspmKind, 26);
+    host.hasMission = false;
+    parent.body.reportToMission(-1, &message);
+    EXPECT_EQ(host.routes.size(), 1u);
+}
