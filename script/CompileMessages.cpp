@@ -83,6 +83,7 @@ const SCompileMessage COMPILE_MESSAGES[] = {
     {CM_TOO_MANY_FILES, "too many source files: more than %i"},
     {CM_EXPANSION_TOO_LONG, "macro expansion too long: more than %i characters"},
     {CM_EXPRESSION_TOO_COMPLEX, "expression too complex"},
+    {CM_JUMP_TOO_FAR, "code block too long for a jump"},
 };
 
 void appendNumber(std::string& out, int64_t number)

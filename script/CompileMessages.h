@@ -84,6 +84,7 @@ enum ECompileMessage : int32_t
     CM_TOO_MANY_FILES = 60,
     CM_EXPANSION_TOO_LONG = 61,
     CM_EXPRESSION_TOO_COMPLEX = 62,
+    CM_JUMP_TOO_FAR = 63,
 };
 
 // The format text of a code; null for a code the table does not hold.

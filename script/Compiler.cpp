@@ -496,8 +496,16 @@ void CExpCompiler::patchJump(int32_t index, int32_t target)
 {
     if (index < 0 || index >= instructionCount())
         return;
+    // The jump field holds a signed 16-bit offset: a longer jump cannot be
+    // written and fails the compile rather than landing somewhere else.
+    const int32_t offset = target - index - 1;
+    if (offset < INT16_MIN || offset > INT16_MAX)
+    {
+        reportErrorHere(CM_JUMP_TOO_FAR);
+        return;
+    }
     SExpInstruction& jump = m_pUnit->m_instructions[index];
-    jump.m_uOperand = (jump.m_uOperand & 0xFFFF) | ExpOperand::makeJump(target - index - 1);
+    jump.m_uOperand = (jump.m_uOperand & 0xFFFF) | ExpOperand::makeJump(offset);
 }
 
 const STokenRecord* CExpCompiler::followingToken(const STokenRecord* tokens, int32_t count) const

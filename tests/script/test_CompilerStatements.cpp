@@ -175,3 +175,18 @@ TEST(CompilerStatements, IncrementCallsAreLinked)
     EXPECT_EQ(run.globalInt("n"), 5);
 }
 } // namespace
+
+// A loop whose body is longer than a jump's signed 16-bit offset can reach is
+// refused with a message instead of being compiled into a wrong jump.
+TEST(CompilerStatements, JumpBeyondItsRangeFailsTheCompile)
+{
+    std::string body;
+    for (int i = 0; i < 9000; ++i)
+        body += "x = x + 1;\n";
+    SCompiledRun tooLong(("x = 0; while (x < 1) { " + body + " }").c_str());
+    EXPECT_FALSE(tooLong.compiled);
+    EXPECT_NE(tooLong.compiler.messages().find("code block too long for a jump"), std::string::npos);
+
+    SCompiledRun fits(("x = 0; while (x < 1) { " + body.substr(0, 2000 * 11) + " }").c_str());
+    EXPECT_TRUE(fits.compiled) << fits.compiler.messages();
+}
