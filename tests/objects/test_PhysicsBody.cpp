@@ -1,0 +1,369 @@
+#include "BodyTestHost.h"
+
+#include "objects/ConvexLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace SimulationSystem;
+
+namespace
+{
+std::string fixtureText(const char* name)
+{
+    std::string path = std::string(GAME_TEST_DATA) + "/body/" + name;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    std::string text;
+    if (!file)
+        return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+uint32_t fnvLow32(const char* text)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (; *text; ++text)
+        hash = (hash ^ static_cast<unsigned char>(*text)) * 0x100000001b3ull;
+    return static_cast<uint32_t>(hash);
+}
+
+class PhysicsBodyTest : public ::testing::Test
+{
+protected:
+    CBodyTestHost host;
+};
+} // namespace
+
+TEST_F(PhysicsBodyTest, DefaultsBeforeAndAfterInit)
+{
+    CPhysicsBody fresh(0x1005, 1, &host, 12);
+    EXPECT_FALSE(fresh.isInitialised());
+    EXPECT_EQ(fresh.getIgnoreCollisionId(), 0x1005);
+    EXPECT_EQ(fresh.getRenderType(), -1);
+    EXPECT_EQ(fresh.getAnimation(), kDefaultAnimationId);
+    EXPECT_EQ(fresh.getMass(), 1.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(fresh.getInertiaMoments()[i], 1000000.0f);
+        EXPECT_EQ(fresh.getPhysVelocity()[i], 0.0f);
+        EXPECT_EQ(fresh.getPhysAngularVelocity()[i], 0.0f);
+        EXPECT_EQ(fresh.getCenterOfMass()[i], 0.0f);
+    }
+    fresh.simulate(0.02f); // not initialised: nothing happens
+    EXPECT_EQ(fresh.getBodyTicks(), 0);
+
+    STextBody b(host, "");
+    CPhysicsBody& body = b.body;
+    EXPECT_TRUE(body.isInitialised());
+    EXPECT_EQ(body.getRenderType(), 12);
+    EXPECT_TRUE(body.isChanged());
+    EXPECT_TRUE(body.isPositionValid());
+    EXPECT_EQ(body.getKeyframeGroup(), 0u);
+    EXPECT_EQ(body.getCloseSphere(), 0u);
+    EXPECT_EQ(body.getCollisionUpdateDelay(), 100);
+    EXPECT_GE(body.getCollisionUpdatePhase(), 0);
+    EXPECT_LT(body.getCollisionUpdatePhase(), 100);
+    EXPECT_EQ(body.getMotionSendInterval(), 10);
+    EXPECT_EQ(body.getAttachedSendInterval(), 25);
+    EXPECT_FLOAT_EQ(body.getConvexAnimThreshold(), 0.001f);
+    EXPECT_FLOAT_EQ(body.getVisualRadius(), 0.5f);
+    EXPECT_FLOAT_EQ(body.getRadius(false), 0.5f);
+    EXPECT_EQ(body.getCollisionImage(), nullptr);
+    EXPECT_EQ(body.getHitImage(), nullptr);
+    EXPECT_EQ(body.getSoundObject(), nullptr);
+    EXPECT_EQ(body.getImageAttributes(), 0);
+}
+
+TEST_F(PhysicsBodyTest, InitKeysOfAFullConfiguration)
+{
+    host.season = "wi";
+    const std::string text = fixtureText("Tank.txt");
+    ASSERT_FALSE(text.empty());
+    STextBody b(host, text.c_str());
+    CPhysicsBody& body = b.body;
+    EXPECT_TRUE(body.getExtrudeCollisions());
+    EXPECT_EQ(body.getKeyframeGroup(), fnvLow32("turret"));
+    // 0.64 -> 1, -0.32 -> 0, 0 -> 0, 320 -> 127.
+    EXPECT_EQ(body.getCloseSphere(), 0x7F000001u);
+    EXPECT_EQ(body.getCollisionUpdateDelay(), 25);
+    EXPECT_FLOAT_EQ(body.getRotPredict(), 0.3f);
+    EXPECT_TRUE(body.getCollideChildren());
+    EXPECT_FLOAT_EQ(body.getConvexAnimThreshold(), 1.0f);
+    EXPECT_FLOAT_EQ(body.getVisualRadius(), 12.5f);
+    EXPECT_EQ(body.getMotionSendInterval(), 2);
+    EXPECT_EQ(body.getConfiguredMotionSendInterval(), 2);
+    EXPECT_EQ(body.getAttachedSendInterval(), 5);
+    EXPECT_FLOAT_EQ(body.getSpinSmoothing(), 0.25f);
+    EXPECT_EQ(body.getImageAttributes(), 0x103);
+
+    const TVisualImages& images = body.getVisualImages();
+    ASSERT_EQ(images.size(), 2u);
+    const SVisualImage& one = images.at(1);
+    EXPECT_STREQ(one.m_FileName, "Tank_wi.EPL");
+    EXPECT_EQ(one.m_bEpl, 1);
+    EXPECT_EQ(one.m_bShown, 0);
+    EXPECT_EQ(one.m_uThird, 7);
+    EXPECT_EQ(one.m_uFourth, 1);
+    EXPECT_EQ(one.m_uMarker, 255);
+    const SVisualImage& two = images.at(2);
+    EXPECT_STREQ(two.m_FileName, "tank_far.msh");
+    EXPECT_EQ(two.m_bEpl, 0);
+    EXPECT_EQ(two.m_bShown, 1);
+    EXPECT_EQ(two.m_uThird, 4);
+    EXPECT_EQ(two.m_uFourth, 0);
+}
+
+TEST_F(PhysicsBodyTest, DerivedKeysTable)
+{
+    struct SCase
+    {
+        const char* text;
+        int32_t delay;
+        int32_t motion;
+        int32_t attached;
+        uint32_t sphere;
+    };
+    const SCase cases[] = {
+        {"CollisionUpdateDelay = 30", 1000, 10, 25, 0},
+        {"CollisionUpdateDelay = 0", 0, 10, 25, 0},
+        {"CollisionUpdateDelay = -1", -49, 10, 25, 0}, // truncate(-50 + 0.5)
+        {"sendrate = 1", 100, 2, 25, 0},
+        {"sendrate = 7, 30", 100, 7, 30, 0},
+        {"closesphere = 0, 0, 0, 10", 100, 10, 25, 0x7F000000u},
+        {"closesphere = -0.01, 0, 0, 0", 100, 10, 25, 0},
+        {"closesphere = -10, 0.02, 0, 0", 100, 10, 25, 0x0181u},
+    };
+    for (const SCase& c : cases)
+    {
+        STextBody b(host, c.text);
+        EXPECT_EQ(b.body.getCollisionUpdateDelay(), c.delay) << c.text;
+        if (c.delay <= 0)
+            EXPECT_EQ(b.body.getCollisionUpdatePhase(), 0) << c.text;
+        EXPECT_EQ(b.body.getMotionSendInterval(), c.motion) << c.text;
+        EXPECT_EQ(b.body.getAttachedSendInterval(), c.attached) << c.text;
+        EXPECT_EQ(b.body.getCloseSphere(), c.sphere) << c.text;
+    }
+}
+
+TEST_F(PhysicsBodyTest, SeasonRuleAndImageAttributeNames)
+{
+    struct SCase
+    {
+        const char* season;
+        const char* in;
+        const char* out;
+    };
+    const SCase cases[] = {
+        {"wi", "Body_%s.EPL", "Body_wi.EPL"},
+        {"su", "Body_%s.EPL", "Body_su.EPL"},
+        {"au", "Body_%s.EPL", "Body_su.EPL"},
+        {"", "a%s/b%s", "asu/b%s"},
+        {"wi", "plain.msh", "plain.msh"},
+    };
+    for (const SCase& c : cases)
+    {
+        host.season = c.season;
+        CPhysicsBody body(0x1000, 1, &host, 12);
+        char path[64];
+        std::snprintf(path, sizeof path, "%s", c.in);
+        body.expandSeasonName(path, sizeof path);
+        EXPECT_STREQ(path, c.out) << c.season << " " << c.in;
+    }
+    EXPECT_EQ(CPhysicsBody::parseImageAttribute("IA_SLOW_DECALS"), 0x8000);
+    EXPECT_EQ(CPhysicsBody::parseImageAttribute("IA_DEFAULT"), 0);
+    EXPECT_EQ(CPhysicsBody::parseImageAttribute("ia_scalearg"), 0); // exact text only
+    EXPECT_EQ(CPhysicsBody::parseImageAttribute(nullptr), 0);
+}
+
+TEST_F(PhysicsBodyTest, NetworkCopyNeverMarksItselfChangedNorValidatesItsPosition)
+{
+    STextBody b(host, "", 0x1000, {}, true);
+    b.body.clearChanged();
+    EXPECT_FALSE(b.body.isPositionValid());
+    b.body.setInfoFlags(5);
+    b.body.setTitle("x");
+    EXPECT_FALSE(b.body.isChanged());
+    EXPECT_EQ(b.body.getRenderType(), -1);
+}
+
+TEST_F(PhysicsBodyTest, SettersMarkChangedOnlyOnAChange)
+{
+    STextBody b(host, "");
+    CPhysicsBody& body = b.body;
+    body.setName("Tank");
+    body.setTitle("Leader");
+    EXPECT_STREQ(body.getDisplayName().c_str(), "Tank;Leader");
+    body.clearChanged();
+    EXPECT_EQ(body.setInfoFlags(0), 0u);
+    body.setRenderType(12);
+    body.setSkinName("");
+    EXPECT_FALSE(body.isChanged());
+    EXPECT_EQ(body.setInfoFlags(6), 0u);
+    EXPECT_TRUE(body.isChanged());
+    EXPECT_EQ(body.setInfoFlags(1), 6u);
+    body.setAnimation(0);
+    EXPECT_EQ(body.getAnimation(), kDefaultAnimationId);
+    body.setAnimation(77);
+    EXPECT_EQ(body.getAnimation(), 77u);
+    body.setRotPredict(4);
+    EXPECT_EQ(body.getRotPredict(), 1.0f);
+    float coefficients[2];
+    body.getContactCoefficients(nullptr, nullptr, coefficients);
+    EXPECT_FLOAT_EQ(coefficients[0], 0.1f);
+    EXPECT_FLOAT_EQ(coefficients[1], 0.9f);
+    EXPECT_EQ(body.getUpdateGroup(), 2);
+}
+
+namespace
+{
+// A root body that turns and moves in its fillRootRenderState.
+class CMovingBody : public CPhysicsBody
+{
+public:
+    using CPhysicsBody::CPhysicsBody;
+    void fillRootRenderState(SBodyRenderRecord& record) override
+    {
+        steps.push_back("root");
+        SBodyState& s = record.m_State;
+        s.m_Position[0] = 10;
+        s.m_Position[1] = 20;
+        s.m_Position[2] = 30;
+        // 90 degrees about z.
+        s.m_Orientation[0] = 0;
+        s.m_Orientation[1] = 0;
+        s.m_Orientation[2] = std::sqrt(0.5f);
+        s.m_Orientation[3] = std::sqrt(0.5f);
+        s.m_CenterOfMass[0] = 1;
+        s.m_CenterOfMass[1] = 0;
+        s.m_CenterOfMass[2] = 0;
+        s.m_fMass = 5;
+    }
+    void fillChildRenderState(SBodyRenderRecord& record) override
+    {
+        steps.push_back("child");
+        CPhysicsBody::fillChildRenderState(record);
+    }
+    void update(float) override { steps.push_back("update"); }
+    void simulateLocal(float) override { steps.push_back("local"); }
+    void onCommandChanged(int32_t base, int32_t id, float value, float delta) override
+    {
+        steps.push_back("command " + std::to_string(base) + " " + std::to_string(id));
+        CPhysicsBody::onCommandChanged(base, id, value, delta);
+    }
+    void collectArgValues(TAnimationVals& list) override
+    {
+        steps.push_back("args");
+        CPhysicsBody::collectArgValues(list);
+    }
+    std::vector<std::string> steps;
+};
+} // namespace
+
+TEST_F(PhysicsBodyTest, SimulateOrderRenderRecordsAndRootTransform)
+{
+    CFGREADER reader;
+    CMovingBody body(0x1000, 1, &host, 12);
+    body.init(&reader, {});
+    body.setCommand(12, 1.0f, CMD_DISPATCHED);
+    body.addPendingArg(30, 0.5f, 0);
+    body.simulate(0.02f);
+    EXPECT_EQ(body.steps, (std::vector<std::string>{"update", "local", "command 0 12", "args", "root"}));
+    EXPECT_EQ(body.getBodyTicks(), 1);
+    EXPECT_DOUBLE_EQ(body.getAccumulatedTime(), 0.02f);
+    EXPECT_TRUE(body.getPendingArgs().empty());
+
+    // Not yet rotated: the current record still holds the initial state.
+    EXPECT_EQ(body.getMass(), 1.0f);
+    body.rotateRenderRecords();
+    EXPECT_EQ(body.getImageGeneration(), 1u);
+    EXPECT_EQ(body.getMass(), 5.0f);
+    const SBodyRenderRecord& current = body.getRenderRecord(false);
+    ASSERT_EQ(current.m_Args.size(), 1);
+    EXPECT_EQ(current.m_Args[0].m_iId, 30);
+    EXPECT_EQ(current.m_Args[0].m_uFlags, 0);
+    EXPECT_EQ(current.m_iParentId, -1);
+    EXPECT_EQ(current.m_uAttachSite, 255);
+    EXPECT_EQ(current.m_uAnimation, kDefaultAnimationId);
+    EXPECT_FLOAT_EQ(body.findArgument(30, -1.0f), 0.5f);
+    EXPECT_FLOAT_EQ(body.findArgument(31, -1.0f), -1.0f);
+    EXPECT_FLOAT_EQ(body.findArgument(30, -1.0f), 0.5f);
+
+    // Rotation about z by 90 degrees: x goes to y. The centre of mass (1, 0, 0)
+    // sits at the position, so the body origin is at position - R(com).
+    const double* local = body.getLocalTransform();
+    EXPECT_NEAR(local[0], 0, 1e-6);
+    EXPECT_NEAR(local[1], -1, 1e-6);
+    EXPECT_NEAR(local[4], 1, 1e-6);
+    EXPECT_NEAR(local[12], 10, 1e-6);
+    EXPECT_NEAR(local[13], 21, 1e-6);
+    EXPECT_NEAR(local[14], 30, 1e-6);
+    body.updateWorldTransforms();
+    const double* position = body.getPosition();
+    EXPECT_NEAR(position[0], 10, 1e-6);
+    EXPECT_NEAR(position[1], 21, 1e-6);
+    EXPECT_NEAR(position[2], 30, 1e-6);
+
+    // A disabled body keeps its records.
+    body.setEnabled(false);
+    body.rotateRenderRecords();
+    EXPECT_EQ(body.getImageGeneration(), 1u);
+    body.uninit();
+}
+
+namespace
+{
+class CConvexSetDouble : public Collision::CConvexSet
+{
+public:
+    void resetInstances() override { calls.push_back("reset"); }
+    void updateInstances(const double* m) override { calls.push_back(m[0] == 1 && m[15] == 1 ? "update identity" : "update"); }
+    float getRadius() const override { return 3.0f; }
+    std::vector<std::string> calls;
+};
+
+class CConvexLibraryDouble : public Collision::CConvexLibrary
+{
+public:
+    Collision::CConvexSet* createSet(SimulationSystem::CSimulationOutliner*, const char* name, Collision::CConvex* convex) override
+    {
+        names.emplace_back(name);
+        EXPECT_NE(convex, nullptr);
+        sets.push_back(std::make_unique<CConvexSetDouble>());
+        return sets.back().get();
+    }
+    void removeSet(Collision::CConvexSet* set) override { removed.push_back(set); }
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<CConvexSetDouble>> sets;
+    std::vector<Collision::CConvexSet*> removed;
+};
+} // namespace
+
+TEST_F(PhysicsBodyTest, CollisionAndHitImagesComeFromTheConvexLibrary)
+{
+    CConvexLibraryDouble library;
+    Collision::CConvexLibrary::setInstance(&library);
+    host.season = "wi";
+    {
+        STextBody b(host, "hitbody = hit.col\ncollisionbody = body_%s.col");
+        ASSERT_EQ(library.names, (std::vector<std::string>{"body_wi.col", "hit.col"}));
+        EXPECT_EQ(b.body.getCollisionImage(), library.sets[0].get());
+        EXPECT_EQ(b.body.getHitImage(), library.sets[1].get());
+        EXPECT_EQ(library.sets[0]->calls, (std::vector<std::string>{"reset", "update identity"}));
+        EXPECT_TRUE(library.sets[1]->calls.empty());
+        EXPECT_FLOAT_EQ(b.body.getRadius(false), 3.0f);
+    }
+    EXPECT_EQ(library.removed.size(), 2u);
+    {
+        // No hit image without a collision image.
+        STextBody b(host, "hitbody = hit.col");
+        EXPECT_EQ(b.body.getHitImage(), nullptr);
+        EXPECT_EQ(library.names.size(), 2u);
+    }
+    Collision::CConvexLibrary::setInstance(nullptr);
+}
