@@ -1,9 +1,41 @@
-#include "platform/core/Print.h"
+#include <string>
 
-// The process entry with its window and module loop comes with the
-// application shell; until then the program only confirms that it is built.
-int main()
+#include "app/Entry.h"
+
+namespace
 {
-    CGPrintf("game: built; the process entry and the game loop are not part of this build yet\n");
-    return 0;
+// The command line as one text, as the entry point expects it: the words
+// after the program's name, a word with blanks in double quotes.
+std::string joinCommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string word = argv[i];
+        if (!line.empty())
+            line += ' ';
+        if (word.find_first_of(" \t") != std::string::npos && word.find('"') == std::string::npos)
+        {
+            // key=value with blanks: quote the value so the key stays readable
+            size_t equals = word.find('=');
+            if (equals == std::string::npos)
+                line += '"' + word + '"';
+            else
+                line += word.substr(0, equals + 1) + '"' + word.substr(equals + 1) + '"';
+        }
+        else
+        {
+            line += word;
+        }
+    }
+    return line;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // No root game object is registered yet (setGameRootFactory): the window
+    // runs without one until it is closed.
+    std::string commandLine = joinCommandLine(argc, argv);
+    return WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWDEFAULT);
 }
