@@ -61,8 +61,17 @@ bool g_handlersInstalled = false;
 struct sigaction g_previousInt;
 struct sigaction g_previousTerm;
 
-void onCloseSignal(int)
+// The first signal asks the windows to close; a second one before the queue
+// has taken the first ends the process the default way, so a program stuck
+// outside its message loop can still be stopped.
+void onCloseSignal(int signal)
 {
+    if (g_signalled)
+    {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
     g_signalled = 1;
 }
 

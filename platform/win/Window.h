@@ -168,5 +168,6 @@ void closeWindowsAfter(uint32_t ms);
 // SIGINT and SIGTERM close every window of the program as a user would: the
 // handlers are in place while at least one window exists, and the next look
 // into the queue turns the signal into WM_CLOSE. A signal that comes while
-// there is no window ends the process as before.
+// there is no window ends the process as before; so does a second signal
+// that comes before the queue was looked into (a program stuck in a frame).
 } // namespace win

@@ -232,6 +232,16 @@ TEST_F(EntryTest, SecondInstanceIsRefusedWithTheExactTextsAndTouchesNothing)
     EXPECT_EQ(g_boxes.size(), 1u);
 }
 
+TEST_F(EntryTest, UnusableLockFolderEndsTheRunWithATrace)
+{
+    std::ofstream(m_folder / "run") << "a file where the lock folder should be";
+    EXPECT_EQ(runEntry("quit_after=1000"), 0);
+    EXPECT_TRUE(g_boxes.empty()) << "no proof of another instance";
+    EXPECT_EQ(printedContaining("can not open the single-instance lock"), 1u);
+    EXPECT_EQ(g_root.created, 0);
+    EXPECT_EQ(fs::current_path(), m_folder / "start");
+}
+
 TEST_F(EntryTest, RunsInTheDataFolderWithTheCommandLineAndRestoresTheStartFolder)
 {
     struct SCase

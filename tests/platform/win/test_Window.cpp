@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <string>
 #include <vector>
@@ -189,6 +192,21 @@ TEST_F(WindowTest, ScriptedCloseAndSignalsCloseTheWindowAsAUserWould)
         EXPECT_EQ(g_seen[1].message, WM_DESTROY);
         EXPECT_FALSE(IsWindow(m_window));
     }
+}
+
+TEST_F(WindowTest, SecondSignalBeforeTheQueueTookTheFirstEndsTheProcess)
+{
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::raise(SIGTERM); // stuck: nobody looks into the queue
+        std::raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 
 TEST_F(WindowTest, ActivationTellsBothWindowsWhoTookOver)

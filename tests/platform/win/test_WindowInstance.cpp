@@ -76,6 +76,28 @@ TEST_F(InstanceLockTest, OtherProcessIsRefusedAndADeadHoldersFileDoesNotBlock)
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process saw the name taken";
     CloseHandle(mine);
+
+    // A holder that dies without closing its handle leaves nothing that blocks.
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        HANDLE held = CreateMutexA(nullptr, TRUE, "OSTREL_mutex");
+        _exit(held && GetLastError() == ERROR_SUCCESS ? 0 : 1);
+    }
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    HANDLE after = CreateMutexA(nullptr, TRUE, "OSTREL_mutex");
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    CloseHandle(after);
+}
+
+TEST_F(InstanceLockTest, UnusableRuntimeFolderGivesNoHandle)
+{
+    std::ofstream(m_folder.string()) << "a file where the folder should be";
+    EXPECT_EQ(CreateMutexA(nullptr, TRUE, "OSTREL_mutex"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    std::filesystem::remove(m_folder);
 }
 
 TEST_F(InstanceLockTest, BadNamesAreRefused)
