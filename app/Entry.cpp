@@ -340,11 +340,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showMode)
         DWORD length = GetCurrentDirectoryA(sizeof(buffer), buffer);
         if (length > 0 && length < sizeof(buffer))
             startDirectory = buffer;
+        else
+            CGPrintf("WinMain: can not read the start folder; it is not restored at exit\n");
     }
 
     bool graphicsLibrary = false;
     for (const char* library : GRAPHICS_LIBRARIES)
-        if (PathFileExistsA((startDirectory + "/" + library).c_str()))
+        if (!startDirectory.empty() && PathFileExistsA((startDirectory + "/" + library).c_str()))
             graphicsLibrary = true;
 
     char executable[4096];
