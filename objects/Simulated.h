@@ -39,6 +39,10 @@ public:
     CGameObjectExeInst* getScriptInstance() const { return m_pScript.get(); }
     int32_t getUpdateEntry() const { return m_iUpdateEntry; }
 
+protected:
+    // For the script variable that mirrors the network-copy flag.
+    bool* netReplicaFlag() { return &m_bNetReplica; }
+
 private:
     bool m_bNetReplica = false;
     std::unique_ptr<CGameObjectExeInst> m_pScript;
