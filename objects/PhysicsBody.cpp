@@ -145,6 +145,11 @@ CPhysicsBody::CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* o
 
 CPhysicsBody::~CPhysicsBody()
 {
+    // A body deleted without uninit leaves no link to itself behind.
+    if (m_pParent)
+        m_pParent->m_Children.erase(this);
+    for (auto& [child, info] : m_Children)
+        child->m_pParent = nullptr;
     std::lock_guard<std::mutex> lock(sharedRefMutex());
     m_pVisualImages.reset();
 }
@@ -581,6 +586,33 @@ void CPhysicsBody::updateWorldTransforms()
         multiply4d(child->m_WorldTransform, child->m_LocalTransform, m_WorldTransform);
         child->updateWorldTransforms();
     }
+}
+
+const float* CPhysicsBody::getWorldInverseInertia()
+{
+    if (m_iInverseInertiaTick == m_iTickCounter)
+        return m_WorldInverseInertia;
+    const float* moments = getInertiaMoments();
+    for (int i = 0; i < 9; ++i)
+        m_InverseInertia[i] = 0;
+    // A zero moment has no inverse: that axis gets none.
+    for (int i = 0; i < 3; ++i)
+        m_InverseInertia[i * 4] = moments[i] != 0.0f ? 1.0f / moments[i] : 0.0f;
+    float r[9];
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            r[row * 3 + col] = static_cast<float>(m_WorldTransform[row * 4 + col]);
+    // R x inverse x transpose(R), with the inverse diagonal.
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+        {
+            float sum = 0;
+            for (int k = 0; k < 3; ++k)
+                sum += r[row * 3 + k] * m_InverseInertia[k * 4] * r[col * 3 + k];
+            m_WorldInverseInertia[row * 3 + col] = sum;
+        }
+    m_iInverseInertiaTick = m_iTickCounter;
+    return m_WorldInverseInertia;
 }
 
 void CPhysicsBody::rotateRenderRecords()

@@ -202,6 +202,8 @@ public:
     void rotateRenderRecords();
     const SBodyRenderRecord& getRenderRecord(bool previous) const { return previous ? *m_pPrevious : *m_pCurrent; }
     SBodyRenderRecord& getWriteRecord() { return *m_pWrite; }
+    // World-frame inverse inertia (3x3 floats, row by row), cached per tick.
+    const float* getWorldInverseInertia();
     const double* getLocalTransform() const { return m_LocalTransform; }
     const double* getWorldTransform() const { return m_WorldTransform; }
 
@@ -307,6 +309,9 @@ private:
     double m_dAccumulatedTime = 0;
     int32_t m_iTickCounter = 0;
     uint32_t m_uImageGeneration = 0;
+    int32_t m_iInverseInertiaTick = -1;
+    float m_InverseInertia[9] = {};
+    float m_WorldInverseInertia[9] = {};
     int32_t m_iMotionSendInterval = 10;
     int32_t m_iConfiguredSendInterval = 10;
     int32_t m_iAttachedSendInterval = 25;

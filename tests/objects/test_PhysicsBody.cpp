@@ -243,6 +243,9 @@ public:
         s.m_CenterOfMass[1] = 0;
         s.m_CenterOfMass[2] = 0;
         s.m_fMass = 5;
+        s.m_Inertia[0] = 2;
+        s.m_Inertia[1] = 4;
+        s.m_Inertia[2] = 8;
     }
     void fillChildRenderState(SBodyRenderRecord& record) override
     {
@@ -366,4 +369,37 @@ TEST_F(PhysicsBodyTest, CollisionAndHitImagesComeFromTheConvexLibrary)
         EXPECT_EQ(library.names.size(), 2u);
     }
     Collision::CConvexLibrary::setInstance(nullptr);
+}
+
+TEST_F(PhysicsBodyTest, WorldInverseInertiaIsCachedPerTick)
+{
+    CFGREADER reader;
+    CMovingBody body(0x1000, 1, &host, 12);
+    body.init(&reader, {});
+    const float* initial = body.getWorldInverseInertia();
+    EXPECT_FLOAT_EQ(initial[0], 1e-6f);
+    EXPECT_FLOAT_EQ(initial[4], 1e-6f);
+    EXPECT_FLOAT_EQ(initial[1], 0.0f);
+
+    body.simulate(0.02f);
+    body.rotateRenderRecords();
+    body.updateWorldTransforms();
+    // Moments 2, 4, 8 turned 90 degrees about z: x and y swap.
+    const float* turned = body.getWorldInverseInertia();
+    EXPECT_NEAR(turned[0], 0.25f, 1e-6);
+    EXPECT_NEAR(turned[4], 0.5f, 1e-6);
+    EXPECT_NEAR(turned[8], 0.125f, 1e-6);
+    EXPECT_NEAR(turned[1], 0.0f, 1e-6);
+    body.uninit();
+}
+
+TEST_F(PhysicsBodyTest, DeletingWithoutUninitLeavesNoDanglingLinks)
+{
+    STextBody root(host, "attach 1 { }");
+    auto child = std::make_unique<CPhysicsBody>(0x1001, 1, &host, 12);
+    CFGREADER reader;
+    child->init(&reader, {});
+    ASSERT_TRUE(root.body.attachChild(child.get(), 1));
+    child.reset();
+    EXPECT_TRUE(root.body.getChildren().empty());
 }
