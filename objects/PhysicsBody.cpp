@@ -637,6 +637,9 @@ void CPhysicsBody::simulate(float timeStep)
     if (isNetReplica())
     {
         networkUpdate(timeStep, 0.0f);
+        interpolateNetState(*m_pWrite);
+        collectAnimArgs(m_pWrite->m_Args);
+        updateReplicaImage(timeStep);
         updateSoundVariables(timeStep);
         dispatchChangedCommands(0);
     }

@@ -172,6 +172,10 @@ public:
         (void)timeStep;
         (void)delay;
     }
+    // Hooks of a network copy's tick, filled by the replication classes.
+    virtual void interpolateNetState(SBodyRenderRecord& record) { (void)record; }
+    virtual void collectAnimArgs(TAnimationVals& list) { (void)list; }
+    virtual void updateReplicaImage(float timeStep) { (void)timeStep; }
 
     // Current render record.
     virtual const float* getPhysVelocity() const { return m_pCurrent->m_State.m_Velocity; }

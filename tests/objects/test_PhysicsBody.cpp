@@ -264,6 +264,15 @@ public:
         steps.push_back("args");
         CPhysicsBody::collectArgValues(list);
     }
+    void networkUpdate(float, float) override { steps.push_back("network"); }
+    void interpolateNetState(SBodyRenderRecord&) override { steps.push_back("interpolate"); }
+    void collectAnimArgs(TAnimationVals&) override { steps.push_back("anim"); }
+    void updateReplicaImage(float) override { steps.push_back("replica image"); }
+    void updateSoundVariables(float dt) override
+    {
+        steps.push_back("sound");
+        CPhysicsBody::updateSoundVariables(dt);
+    }
     std::vector<std::string> steps;
 };
 } // namespace
@@ -276,6 +285,7 @@ TEST_F(PhysicsBodyTest, SimulateOrderRenderRecordsAndRootTransform)
     body.setCommand(12, 1.0f, CMD_DISPATCHED);
     body.addPendingArg(30, 0.5f, 0);
     body.simulate(0.02f);
+    // Without a sound object the sound step is left out.
     EXPECT_EQ(body.steps, (std::vector<std::string>{"update", "local", "command 0 12", "args", "root"}));
     EXPECT_EQ(body.getBodyTicks(), 1);
     EXPECT_DOUBLE_EQ(body.getAccumulatedTime(), 0.02f);
@@ -402,4 +412,17 @@ TEST_F(PhysicsBodyTest, DeletingWithoutUninitLeavesNoDanglingLinks)
     ASSERT_TRUE(root.body.attachChild(child.get(), 1));
     child.reset();
     EXPECT_TRUE(root.body.getChildren().empty());
+}
+
+TEST_F(PhysicsBodyTest, NetworkCopySimulateOrder)
+{
+    CFGREADER reader;
+    CMovingBody body(0x1000, 1, &host, 12);
+    body.setNetReplica();
+    body.init(&reader, {});
+    body.setCommand(12, 1.0f, CMD_DISPATCHED);
+    body.simulate(0.02f);
+    EXPECT_EQ(body.steps, (std::vector<std::string>{"network", "interpolate", "anim", "replica image", "sound", "command 0 12"}));
+    EXPECT_EQ(body.getWriteRecord().m_iParentId, -1);
+    body.uninit();
 }
