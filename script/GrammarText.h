@@ -5,6 +5,8 @@
 // quoted. Only unquoted brackets, marks and '|' have meaning; quoting just
 // makes characters literal.
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,3 +96,45 @@ std::vector<SBodyItem> splitGrammarBody(const SGrammarText& body, char specialMa
 // Line limits of the readers; longer lines are reported and dropped.
 constexpr size_t RULE_LINE_LIMIT = 511;
 constexpr size_t TOKEN_LINE_LIMIT = 255;
+
+// Arranges the elements of a group body read by either grammar reader. Each
+// element carries whether a '|' joins it to the next. When (almost) every
+// element is joined the group itself is the choice; otherwise each joined
+// run becomes an alternation group of its own. A group without any '|' stays
+// a sequence, even of one element. newChoice() makes an empty group matched
+// once; wrap() gives an alternative the form a choice can hold.
+template <typename Group, typename State, typename NewChoice, typename Wrap>
+void arrangeAlternatives(Group& group, std::vector<std::pair<std::shared_ptr<State>, bool>>& elements,
+                         NewChoice newChoice, Wrap wrap)
+{
+    if (!elements.empty())
+        elements.back().second = false;
+    size_t flagged = 0;
+    for (const auto& element : elements)
+        flagged += element.second ? 1 : 0;
+    if (flagged > 0 && flagged + 1 >= elements.size())
+    {
+        group.setAlternation(true);
+        for (auto& element : elements)
+            group.addElement(wrap(std::move(element.first)));
+        return;
+    }
+    for (size_t i = 0; i < elements.size();)
+    {
+        if (!elements[i].second)
+        {
+            group.addElement(std::move(elements[i++].first));
+            continue;
+        }
+        std::shared_ptr<Group> choice = newChoice();
+        choice->setAlternation(true);
+        while (i < elements.size())
+        {
+            const bool joined = elements[i].second;
+            choice->addElement(wrap(std::move(elements[i++].first)));
+            if (!joined)
+                break;
+        }
+        group.addElement(std::move(choice));
+    }
+}

@@ -194,42 +194,12 @@ private:
         return range;
     }
 
-    // '|' joins the two elements beside it. When (almost) every element is
-    // joined the group itself is the choice; otherwise each joined run
-    // becomes an alternation group of its own. A group without any '|' stays
-    // a sequence, even of one element.
+    // '|' joins the two elements beside it (see arrangeAlternatives).
     void arrange(CGroupTState& group, std::vector<std::pair<std::shared_ptr<CTState>, bool>>& elements)
     {
-        if (!elements.empty())
-            elements.back().second = false;
-        size_t flagged = 0;
-        for (const auto& element : elements)
-            flagged += element.second ? 1 : 0;
-        if (flagged > 0 && flagged + 1 >= elements.size())
-        {
-            group.setAlternation(true);
-            for (auto& element : elements)
-                group.addElement(wrapAlternative(std::move(element.first)));
-            return;
-        }
-        for (size_t i = 0; i < elements.size();)
-        {
-            if (!elements[i].second)
-            {
-                group.addElement(std::move(elements[i++].first));
-                continue;
-            }
-            std::shared_ptr<CGroupTState> choice = newGroup(REP_ONCE, std::string(), newId(std::string()));
-            choice->setAlternation(true);
-            while (i < elements.size())
-            {
-                const bool joined = elements[i].second;
-                choice->addElement(wrapAlternative(std::move(elements[i++].first)));
-                if (!joined)
-                    break;
-            }
-            group.addElement(std::move(choice));
-        }
+        arrangeAlternatives(
+            group, elements, [this] { return newGroup(REP_ONCE, std::string(), newId(std::string())); },
+            [this](std::shared_ptr<CTState> alternative) { return wrapAlternative(std::move(alternative)); });
     }
 
     // An alternative with a repetition gets a sequence of its own that

@@ -134,36 +134,10 @@ private:
     // sequence of its own that applies the repetition.
     void arrange(CGroupPState& group, std::vector<std::pair<std::shared_ptr<CPState>, bool>>& elements)
     {
-        if (!elements.empty())
-            elements.back().second = false;
-        size_t flagged = 0;
-        for (const auto& element : elements)
-            flagged += element.second ? 1 : 0;
-        if (flagged > 0 && flagged + 1 >= elements.size())
-        {
-            group.setAlternation(true);
-            for (auto& element : elements)
-                group.addElement(wrapAlternative(std::move(element.first)));
-            return;
-        }
-        for (size_t i = 0; i < elements.size();)
-        {
-            if (!elements[i].second)
-            {
-                group.addElement(std::move(elements[i++].first));
-                continue;
-            }
-            auto choice = std::make_shared<CGroupPState>(&m_Parser, REP_ONCE, std::string(), newId(std::string()));
-            choice->setAlternation(true);
-            while (i < elements.size())
-            {
-                const bool joined = elements[i].second;
-                choice->addElement(wrapAlternative(std::move(elements[i++].first)));
-                if (!joined)
-                    break;
-            }
-            group.addElement(std::move(choice));
-        }
+        arrangeAlternatives(
+            group, elements,
+            [this] { return std::make_shared<CGroupPState>(&m_Parser, REP_ONCE, std::string(), newId(std::string())); },
+            [this](std::shared_ptr<CPState> alternative) { return wrapAlternative(std::move(alternative)); });
     }
 
     std::shared_ptr<CPState> wrapAlternative(std::shared_ptr<CPState> alternative)
