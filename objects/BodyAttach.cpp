@@ -1,5 +1,6 @@
 // The body hierarchy: children on numbered attach sites of their parent,
 // the parent link and the player focus that runs down the tree.
+#include "objects/ConvexLibrary.h"
 #include "objects/GameScript.h"
 #include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
@@ -37,6 +38,23 @@ void siteRotation(float* out, float a, float b, float c)
     float xz[9];
     multiply3f(xz, x, z);
     multiply3f(out, xz, y);
+}
+
+// out = a x b for 4x4 doubles; out may be either.
+void multiply4d(double* out, const double* a, const double* b)
+{
+    double product[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            product[r * 4 + c] = a[r * 4] * b[c] + a[r * 4 + 1] * b[4 + c] + a[r * 4 + 2] * b[8 + c] + a[r * 4 + 3] * b[12 + c];
+    std::memcpy(out, product, sizeof product);
+}
+
+void orientationOf(SAttachSite& site)
+{
+    float current[16];
+    toMatrix4f(current, site.m_CurrentTransform);
+    quaternionFromMatrix3f(current, site.m_Orientation);
 }
 } // namespace
 
@@ -106,6 +124,61 @@ void CPhysicsBody::setPlayerFocus(bool focus)
         image->second.m_bShown = focus ? 0 : 1;
 }
 
+// "convex" = part name[, keep place]: the site moves with that part of the
+// collision image. Kept (the default), the configured place holds while the
+// part is at its load placement; otherwise it is taken in the part's frame.
+void CPhysicsBody::bindSiteToPart(CFGREADER* block, SAttachSite& site) const
+{
+    const CFGVARIABLE* convex = block->GetVar("convex");
+    if (!convex || convex->AllVals < 1 || !m_pCollisionImage)
+        return;
+    Collision::CShapeSet* shapes = m_pCollisionImage->getShapeSet();
+    Collision::CConvexInstance* part = shapes ? shapes->findPart(convex->apVal[0]->Text) : nullptr;
+    if (!part)
+        return;
+    site.m_pBoundPart = part;
+    const bool keepPlace = convex->AllVals < 2 || convex->apVal[1]->B;
+    if (keepPlace)
+    {
+        double inverse[16];
+        invertRigidTransform4d(inverse, part->getPlacement());
+        multiply4d(site.m_SiteTransform, site.m_SiteTransform, inverse);
+    }
+    else
+    {
+        multiply4d(site.m_CurrentTransform, site.m_SiteTransform, part->getPlacement());
+        orientationOf(site);
+    }
+}
+
+void CPhysicsBody::updateAttachSitesFromParts()
+{
+    for (auto& [id, site] : m_AttachSites)
+    {
+        std::memcpy(site.m_CurrentTransform, site.m_SiteTransform, sizeof site.m_CurrentTransform);
+        for (const Collision::CConvexInstance* part = site.m_pBoundPart; part; part = part->getParentPart())
+        {
+            double animated[16];
+            toMatrix4d(animated, part->getAnimatedTransform());
+            multiply4d(site.m_CurrentTransform, site.m_CurrentTransform, animated);
+        }
+        orientationOf(site);
+    }
+}
+
+bool CPhysicsBody::isConvexAttachSite(const Collision::CConvexInstance* part) const
+{
+    if (!part)
+        return false;
+    for (const auto& [id, site] : m_AttachSites)
+        if (site.m_pBoundPart == part)
+            return true;
+    for (size_t i = 0; i < part->getSubPartCount(); ++i)
+        if (isConvexAttachSite(part->getSubPart(i)))
+            return true;
+    return false;
+}
+
 CPhysicsBody* CPhysicsBody::loadAttachBlock(CFGREADER* block, const SObjectAttr& attributes)
 {
     if (!block)
@@ -129,9 +202,8 @@ CPhysicsBody* CPhysicsBody::loadAttachBlock(CFGREADER* block, const SObjectAttr&
         for (int i = 0; i < 3; ++i)
             site.m_SiteTransform[12 + i] = position[i];
     std::memcpy(site.m_CurrentTransform, site.m_SiteTransform, sizeof site.m_CurrentTransform);
-    float current[16];
-    toMatrix4f(current, site.m_CurrentTransform);
-    quaternionFromMatrix3f(current, site.m_Orientation);
+    orientationOf(site);
+    bindSiteToPart(block, site);
     m_AttachSites.emplace(siteId, site);
 
     if ((attributes.m_Flags0 & ATTR_NO_ATTACHED_OBJECTS) || isNetReplica() || !getOwner())

@@ -22,6 +22,7 @@ class ISoundObject;
 namespace Collision
 {
 class CConvex;
+class CConvexInstance;
 class CConvexSet;
 } // namespace Collision
 
@@ -99,7 +100,7 @@ struct SAttachSite
     double m_SiteTransform[16];
     double m_CurrentTransform[16];
     float m_Orientation[4];
-    const void* m_pBoundPart; // part of the collision image, or null
+    Collision::CConvexInstance* m_pBoundPart; // part of the collision image, or null
 
     SAttachSite();
 };
@@ -137,6 +138,10 @@ public:
     // One "attach" block: declares its site and creates its object. The
     // created body, or null.
     CPhysicsBody* loadAttachBlock(CFGREADER* block, const SObjectAttr& attributes);
+    // Sites bound to parts of the collision image follow the parts.
+    void updateAttachSitesFromParts();
+    // True when part, or a part below it in the part tree, carries a site.
+    bool isConvexAttachSite(const Collision::CConvexInstance* part) const;
     // World transforms of this body and its descendants (root bodies only).
     void updateWorldTransforms();
 
@@ -272,6 +277,7 @@ private:
     void registerScriptFace();
     void readInitKeys(CFGREADER* reader);
     void createCommandMonitor(CFGREADER* reader);
+    void bindSiteToPart(CFGREADER* block, SAttachSite& site) const;
 
     uint32_t m_uInfoFlags = 0;
     uint32_t m_uLocalFlags = 0;

@@ -6,6 +6,7 @@
 #include "TestHost.h"
 
 #include "objects/CommandMonitor.h"
+#include "objects/ConvexLibrary.h"
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CMonitorDouble : public SimulationSystem::CCommandMonitor
 {
@@ -138,4 +141,88 @@ struct STextBody
     ~STextBody() { body.uninit(); }
     CFGREADER reader;
     SimulationSystem::CPhysicsBody body;
+};
+
+// A part of an image double: placement and animated transform set by the
+// test, a parent part and sub-parts.
+class CPartDouble : public Collision::CConvexInstance
+{
+public:
+    CPartDouble()
+    {
+        for (int i = 0; i < 16; ++i)
+            placement[i] = animated[i] = i % 5 == 0 ? 1.0 : 0.0;
+    }
+    const double* getPlacement() const override { return placement; }
+    const float* getAnimatedTransform() const override { return animated; }
+    Collision::CConvexInstance* getParentPart() const override { return parent; }
+    size_t getSubPartCount() const override { return subParts.size(); }
+    Collision::CConvexInstance* getSubPart(size_t index) const override { return subParts.at(index); }
+    double placement[16];
+    float animated[16];
+    CPartDouble* parent = nullptr;
+    std::vector<CPartDouble*> subParts;
+};
+
+// A shape set double: parts by name, animations by id, applications recorded.
+class CShapeSetDouble : public Collision::CShapeSet
+{
+public:
+    Collision::CConvexInstance* findPart(const char* name) const override
+    {
+        auto found = parts.find(name);
+        return found == parts.end() ? nullptr : found->second;
+    }
+    const Collision::CAnimation* findAnimation(uint32_t id) const override
+    {
+        auto found = animations.find(id);
+        return found == animations.end() ? nullptr : found->second;
+    }
+    void applyAnimation(Collision::CConvexSet* set, const Collision::CAnimation* animation) override
+    {
+        applied.push_back({set, animation});
+    }
+    std::map<std::string, CPartDouble*> parts;
+    std::map<uint32_t, const Collision::CAnimation*> animations;
+    std::vector<std::pair<Collision::CConvexSet*, const Collision::CAnimation*>> applied;
+};
+
+class CImageDouble : public Collision::CConvexSet
+{
+public:
+    void resetInstances() override { ++resets; }
+    void updateInstances(const double*) override { ++updates; }
+    float getRadius() const override { return radius; }
+    Collision::CShapeSet* getShapeSet() const override { return shapes; }
+    const std::vector<Collision::CConvexInstance*>& getParts() const override { return parts; }
+    void getBoundsCenter(float out[3]) const override
+    {
+        for (int i = 0; i < 3; ++i)
+            out[i] = center[i];
+    }
+    void markChanged() override { ++changes; }
+    Collision::CShapeSet* shapes = nullptr;
+    std::vector<Collision::CConvexInstance*> parts;
+    float radius = 2.0f;
+    float center[3] = {0, 0, 0};
+    int resets = 0, updates = 0, changes = 0;
+};
+
+// Installs itself for its lifetime; every image made shares one shape set.
+class CImageLibraryDouble : public Collision::CConvexLibrary
+{
+public:
+    CImageLibraryDouble() { setInstance(this); }
+    ~CImageLibraryDouble() override { setInstance(nullptr); }
+    Collision::CConvexSet* createSet(SimulationSystem::CSimulationOutliner*, const char* name, Collision::CConvex*) override
+    {
+        images.push_back(std::make_unique<CImageDouble>());
+        images.back()->shapes = &shapes;
+        names.emplace_back(name);
+        return images.back().get();
+    }
+    void removeSet(Collision::CConvexSet*) override {}
+    CShapeSetDouble shapes;
+    std::vector<std::unique_ptr<CImageDouble>> images;
+    std::vector<std::string> names;
 };

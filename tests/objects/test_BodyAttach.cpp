@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace SimulationSystem;
 
@@ -211,4 +212,78 @@ TEST_F(BodyAttachTest, UninitDetachesFromParentAndChildren)
     }
     EXPECT_TRUE(root.body.getChildren().empty());
     EXPECT_EQ(child.body.getParent(), nullptr);
+}
+
+namespace
+{
+// A part placed at (0, 5, 0) whose parent part is placed at (10, 0, 0).
+struct SPartTree
+{
+    SPartTree(CImageLibraryDouble& library)
+    {
+        turret.placement[13] = 5;
+        turret.parent = &hull;
+        hull.subParts = {&mount, &turret};
+        library.shapes.parts = {{"turret", &turret}, {"hull", &hull}};
+    }
+    CPartDouble hull, mount, turret;
+};
+} // namespace
+
+TEST_F(BodyAttachTest, ConvexSitesAreBoundToNamedPartsOfTheCollisionImage)
+{
+    CImageLibraryDouble library;
+    SPartTree tree(library);
+    STextBody b(host, "collisionbody = ship.col\n"
+                      "attach 1 { position = 1, 7, 0\n convex = turret }\n"
+                      "attach 2 { position = 1, 2, 0\n convex = turret, false }\n"
+                      "attach 3 { position = 4, 4, 4\n convex = funnel }\n"
+                      "attach 4 { position = 3, 3, 3 }\n");
+    const auto& sites = b.body.getAttachSites();
+    ASSERT_EQ(sites.size(), 4u);
+    // Kept place: the site is stored in the part's frame, current unchanged.
+    EXPECT_EQ(sites.at(1).m_pBoundPart, &tree.turret);
+    EXPECT_NEAR(sites.at(1).m_SiteTransform[13], 2, 1e-9);
+    EXPECT_NEAR(sites.at(1).m_CurrentTransform[13], 7, 1e-9);
+    // Taken in the part's frame: the current transform moves with the part.
+    EXPECT_EQ(sites.at(2).m_pBoundPart, &tree.turret);
+    EXPECT_NEAR(sites.at(2).m_SiteTransform[13], 2, 1e-9);
+    EXPECT_NEAR(sites.at(2).m_CurrentTransform[13], 7, 1e-9);
+    // An unknown part leaves the site unbound.
+    EXPECT_EQ(sites.at(3).m_pBoundPart, nullptr);
+    EXPECT_NEAR(sites.at(3).m_CurrentTransform[12], 4, 1e-9);
+
+    // The part tree: a site on a sub-part counts for the part above it.
+    EXPECT_TRUE(b.body.isConvexAttachSite(&tree.turret));
+    EXPECT_TRUE(b.body.isConvexAttachSite(&tree.hull));
+    EXPECT_FALSE(b.body.isConvexAttachSite(&tree.mount));
+    EXPECT_FALSE(b.body.isConvexAttachSite(nullptr));
+
+    // The parts move: turret turned 90 degrees about y, hull moved along x.
+    float turned[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 5, 0, 1};
+    std::memcpy(tree.turret.animated, turned, sizeof turned);
+    tree.hull.animated[12] = 10;
+    b.body.updateAttachSitesFromParts();
+    const SAttachSite& one = sites.at(1);
+    // (1, 2, 0) in the turret frame -> (0, 7, -1), then the hull -> (10, 7, -1).
+    EXPECT_NEAR(one.m_CurrentTransform[12], 10, 1e-6);
+    EXPECT_NEAR(one.m_CurrentTransform[13], 7, 1e-6);
+    EXPECT_NEAR(one.m_CurrentTransform[14], -1, 1e-6);
+    expectRow(one.m_CurrentTransform, 0, 0, 0, -1, "turned site");
+    // Orientation follows: 90 degrees about y.
+    EXPECT_NEAR(std::fabs(one.m_Orientation[1]), std::sqrt(0.5), 1e-5);
+    EXPECT_NEAR(std::fabs(one.m_Orientation[3]), std::sqrt(0.5), 1e-5);
+    // An unbound site keeps its configured place.
+    EXPECT_NEAR(sites.at(4).m_CurrentTransform[12], 3, 1e-9);
+    EXPECT_FLOAT_EQ(sites.at(4).m_Orientation[3], 1);
+}
+
+TEST_F(BodyAttachTest, ConvexKeyNeedsACollisionImage)
+{
+    CImageLibraryDouble library;
+    SPartTree tree(library);
+    STextBody b(host, "attach 1 { position = 1, 7, 0\n convex = turret }\n");
+    EXPECT_EQ(b.body.getAttachSites().at(1).m_pBoundPart, nullptr);
+    EXPECT_NEAR(b.body.getAttachSites().at(1).m_SiteTransform[13], 7, 1e-9);
+    EXPECT_FALSE(b.body.isConvexAttachSite(&tree.turret));
 }
