@@ -6,7 +6,9 @@
 
 #include "platform/net/NetLoopback.h"
 #include "platform/net/NetObject.h"
+#include "platform/sound/Sound.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/Time.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,16 +22,351 @@ constexpr const char* kBuildErrors = "Errors during scripts build (exp.log)..\n"
 constexpr const char* kExpressionErrors = "Errors found in expressions\nSee exp.log";
 // Held GUI values not refreshed for this long are dropped.
 constexpr double kHeldGuiLifetime = 1.0;
+constexpr const char* kInterfaceSound = "LuaScripts\\Sound\\Interface.cfg";
+// The inbound buffer's halves: the largest capacity its 16-bit type holds.
+constexpr uint16_t kInboundCapacity = 0xFFFE;
+
+SSimulationSettings defaultSimulationSettings()
+{
+    SSimulationSettings settings{};
+    constexpr uint8_t kSwitches[32] = {1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0,
+                                       0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1};
+    std::memcpy(settings.switches, kSwitches, sizeof(kSwitches));
+    settings.values[0] = 500;
+    settings.values[1] = 1;
+    return settings;
+}
 } // namespace
 
 CSimulationThread::CSimulationThread(bool compileScripts)
-    : m_bCompileScripts(compileScripts), m_pExpressionMan(std::make_unique<CExpressionMan>(!compileScripts))
+    : CThreadBuffer(kInboundCapacity), m_bCompileScripts(compileScripts),
+      m_pExpressionMan(std::make_unique<CExpressionMan>(!compileScripts)), m_SimulationSettings(defaultSimulationSettings())
 {
+    m_sName = kThreadName;
 }
 
 CSimulationThread::~CSimulationThread()
 {
+    // The loop reads the members below: it must have ended before they go.
+    uninit();
     stopMission();
+}
+
+bool CSimulationThread::init(SoundEngine::ISoundManager* soundManager, float aspectRatio)
+{
+    m_fAspectRatio = aspectRatio;
+    m_pSoundManager = soundManager;
+    storeCommand(CMD_IDLE);
+    if (!m_bStarted)
+        m_bStarted = start();
+    m_uInitTime = timeGetTime();
+    if (m_pSoundManager && !m_pInterfaceSound)
+        m_pInterfaceSound = m_pSoundManager->getSoundObject(kInterfaceSound);
+    return true;
+}
+
+bool CSimulationThread::uninit()
+{
+    if (m_bStarted)
+    {
+        clearArgument();
+        storeCommand(CMD_END);
+        stop(); // waits until the loop has left, then joins the thread
+        m_bStarted = false;
+    }
+    if (m_pSoundManager && m_pInterfaceSound)
+        m_pSoundManager->releaseSoundObject(m_pInterfaceSound);
+    m_pInterfaceSound = nullptr;
+    return true;
+}
+
+bool CSimulationThread::onBeginRun()
+{
+    // The system keeps a prefix of the name; m_sName keeps it whole.
+    setThreadName(0xFFFFFFFF, m_sName.c_str());
+    // The word is not reset here: init set it idle before the start, and a
+    // request stored since then must not be lost.
+    return true;
+}
+
+bool CSimulationThread::update()
+{
+    if (getCommand() == CMD_END)
+    {
+        m_bStop = true; // the loop leaves after this pass
+        return false;
+    }
+    stepCommand();
+    Sleep(1);
+    return true;
+}
+
+bool CSimulationThread::onEndRun()
+{
+    return true;
+}
+
+void CSimulationThread::clearArgument()
+{
+    m_uArgumentSize.store(0, std::memory_order_relaxed);
+    m_uResult.store(0, std::memory_order_relaxed);
+}
+
+void CSimulationThread::answer(uint32_t result, uint32_t next)
+{
+    m_uResult.store(result, std::memory_order_relaxed);
+    storeCommand(next); // release: the result is visible with the code
+}
+
+void CSimulationThread::messagePass()
+{
+    while (nextMessage())
+        m_uInboundCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CSimulationThread::stepCommand()
+{
+    messagePass();
+    const uint32_t command = getCommand();
+    switch (command)
+    {
+    case CMD_IDLE:
+    case CMD_RUNNING:
+    case CMD_END:
+        break;
+    case CMD_START_MISSION:
+    {
+        // The record must be whole and its paths terminated inside their
+        // fields; anything else is refused, never read past.
+        SMissionStartRecord record;
+        bool accepted = m_uArgumentSize.load(std::memory_order_relaxed) == sizeof(record);
+        if (accepted)
+        {
+            std::memcpy(&record, m_aArgument, sizeof(record));
+            accepted = std::memchr(record.missionPath, 0, sizeof(record.missionPath)) &&
+                       std::memchr(record.trackPath, 0, sizeof(record.trackPath)) &&
+                       record.networkMode >= NET_SINGLE && record.networkMode <= NET_CLIENT;
+        }
+        if (accepted)
+        {
+            m_MissionRecord = record;
+            m_eNetworkMode = static_cast<ENetworkMode>(record.networkMode);
+            startMission();
+        }
+        answer(accepted ? 1 : 0, CMD_IDLE);
+        break;
+    }
+    case CMD_STOP_MISSION:
+        stopMission();
+        m_MissionRecord = SMissionStartRecord{};
+        m_uArgumentSize.store(0, std::memory_order_relaxed);
+        answer(0, CMD_IDLE);
+        break;
+    case CMD_PREPARE_RUNNING:
+        m_uArgumentSize.store(0, std::memory_order_relaxed);
+        answer(0, CMD_RUNNING);
+        break;
+    case CMD_HOLD:
+    case CMD_MISSION_VALUE: // no mission object yet to hand the value to
+        m_uArgumentSize.store(0, std::memory_order_relaxed);
+        answer(0, CMD_IDLE);
+        break;
+    // No network roles exist on this thread yet: starting one fails, and
+    // there is nothing to stop, release or connect.
+    case CMD_START_SERVER:
+    case CMD_INIT_CLIENT:
+    case CMD_STOP_SERVER:
+    case CMD_RELEASE_CLIENT:
+    case CMD_CONNECT_CLIENT:
+        answer(0, CMD_IDLE);
+        break;
+    case CMD_ACKNOWLEDGE:
+    case CMD_DISCONNECT_CLIENT:
+        answer(1, CMD_IDLE);
+        break;
+    default: // undefined codes leave the word as it is
+        break;
+    }
+}
+
+uint32_t CSimulationThread::request(uint32_t code, const void* argument, uint32_t size)
+{
+    // An argument larger than the block is not sent: the request goes out
+    // with no argument and is refused by the state that needs one.
+    const bool sent = argument && size <= kArgumentCapacity;
+    if (sent)
+        std::memcpy(m_aArgument, argument, size);
+    m_uArgumentSize.store(sent ? size : 0, std::memory_order_relaxed);
+    m_uResult.store(0, std::memory_order_relaxed);
+    storeCommand(code);
+    return waitForCommand(CMD_IDLE);
+}
+
+uint32_t CSimulationThread::waitForCommand(uint32_t code)
+{
+    // Without a running thread nobody would answer: never wait forever.
+    while (getCommand() != code && m_bStarted)
+        Sleep(1);
+    return getResult();
+}
+
+template <class Work> void CSimulationThread::hold(Work&& work)
+{
+    const uint32_t previous = getCommand();
+    clearArgument();
+    storeCommand(CMD_HOLD);
+    waitForCommand(CMD_IDLE);
+    work();
+    clearArgument();
+    storeCommand(previous);
+}
+
+bool CSimulationThread::requestStartMission(const SMissionStartRecord* record)
+{
+    if (record)
+        return request(CMD_START_MISSION, record, sizeof(*record)) == 1;
+    // The previous block, as it was left.
+    m_uResult.store(0, std::memory_order_relaxed);
+    storeCommand(CMD_START_MISSION);
+    return waitForCommand(CMD_IDLE) == 1;
+}
+
+void CSimulationThread::requestStopMission()
+{
+    request(CMD_STOP_MISSION, nullptr, 0);
+}
+
+bool CSimulationThread::requestStartServer(const void* record, uint32_t size)
+{
+    return request(CMD_START_SERVER, record, size) == 1;
+}
+
+bool CSimulationThread::requestInitClient()
+{
+    return request(CMD_INIT_CLIENT, nullptr, 0) == 1;
+}
+
+bool CSimulationThread::requestStopServer()
+{
+    return request(CMD_STOP_SERVER, nullptr, 0) == 1;
+}
+
+bool CSimulationThread::requestStopClient()
+{
+    return request(CMD_RELEASE_CLIENT, nullptr, 0) == 1;
+}
+
+bool CSimulationThread::requestConnectClient(const void* record, uint32_t size)
+{
+    return request(CMD_CONNECT_CLIENT, record, size) == 1;
+}
+
+bool CSimulationThread::requestDisconnectClient()
+{
+    request(CMD_DISCONNECT_CLIENT, nullptr, 0);
+    return true;
+}
+
+void CSimulationThread::requestSetMissionValue(int32_t value)
+{
+    const uint32_t previous = getCommand();
+    request(CMD_MISSION_VALUE, &value, sizeof(value));
+    clearArgument();
+    storeCommand(previous);
+}
+
+void CSimulationThread::requestSuspend()
+{
+    clearArgument();
+    storeCommand(CMD_HOLD);
+    waitForCommand(CMD_IDLE);
+}
+
+void CSimulationThread::requestResume()
+{
+    const uint32_t command = getCommand();
+    if (command == CMD_PREPARE_RUNNING || command == CMD_RUNNING)
+        return;
+    storeCommand(CMD_PREPARE_RUNNING);
+    waitForCommand(CMD_RUNNING);
+}
+
+void CSimulationThread::copyText(char* field, size_t fieldSize, size_t maxLength, const char* text, size_t length)
+{
+    std::memset(field, 0, fieldSize);
+    if (text && length > 0 && length <= maxLength)
+        std::memcpy(field, text, length);
+}
+
+void CSimulationThread::requestSyncCopy(const void* craftSelection)
+{
+    if (!craftSelection)
+        return;
+    hold([&] { std::memcpy(m_aCraftSelection, craftSelection, sizeof(m_aCraftSelection)); });
+}
+
+void CSimulationThread::requestSimulationSettings(const SSimulationSettings& settings)
+{
+    hold([&] {
+        m_SimulationSettings = settings;
+        if (m_bDedicated)
+            m_SimulationSettings.switches[11] = 1;
+    });
+}
+
+void CSimulationThread::requestSetAccountId(const char* text, size_t length)
+{
+    hold([&] { copyText(m_aAccountId, sizeof(m_aAccountId), kAccountIdSize, text, length); });
+}
+
+void CSimulationThread::requestSetPersonageId(const char* text, size_t length)
+{
+    hold([&] { copyText(m_aPersonageId, sizeof(m_aPersonageId), kPersonageIdSize, text, length); });
+}
+
+void CSimulationThread::requestSetPersonageNick(const char* text, size_t length)
+{
+    hold([&] { copyText(m_aPersonageNick, sizeof(m_aPersonageNick), kPersonageNickSize, text, length); });
+}
+
+void CSimulationThread::requestSetNickColour(const char* text, size_t length)
+{
+    hold([&] { copyText(m_aNickColour, sizeof(m_aNickColour), kNickColourSize, text, length); });
+}
+
+void CSimulationThread::requestGeneratorCopy(const char* text, size_t length)
+{
+    hold([&] { copyText(m_aGeneratedId, sizeof(m_aGeneratedId), kGeneratedIdSize, text, length); });
+}
+
+void CSimulationThread::requestSetModesFlag(uint8_t flag)
+{
+    hold([&] { m_uModesFlag = flag; });
+}
+
+void CSimulationThread::requestSetEasyFlight(uint8_t flag)
+{
+    hold([&] { m_uEasyFlight = flag; });
+}
+
+void CSimulationThread::requestResetNetTiming()
+{
+    // No server thread or client exists yet: nothing to reset.
+    hold([] {});
+}
+
+void CSimulationThread::requestOwnPlayerSlot(int32_t* slot)
+{
+    hold([&] {
+        if (slot)
+            *slot = -1;
+    });
+}
+
+void CSimulationThread::setObjectsDistance(float factor)
+{
+    // A value that is not a number counts as 0.
+    m_fObjectsDistance.store(factor > 0 ? std::min(factor, 1.0f) : 0.0f, std::memory_order_relaxed);
 }
 
 void CSimulationThread::startMission(const char* configFolder)

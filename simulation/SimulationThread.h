@@ -8,11 +8,21 @@
 //
 // Registration and stepping run on the thread that owns the mission;
 // getObjectByGID and the outgoing queue may be used from any thread.
+//
+// Once init has run, the thread runs its own system thread, which loops over
+// one pass of the command state machine (stepCommand, then a 1 ms sleep).
+// The game thread drives it through the command word: a request writes the
+// argument block, its size and the result word, then stores the code last;
+// the simulation thread answers by storing the next code after the result.
+#include "app/Thread.h"
+#include "app/ThreadBuffer.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/AsyncMessageQueue.h"
 
+#include <atomic>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,17 +33,79 @@
 class CNetLoopbackPeer;
 class CNetPacket;
 
+namespace SoundEngine
+{
+class ISoundManager;
+class ISoundObject;
+} // namespace SoundEngine
+
 namespace SimulationSystem
 {
 class CExpressionMan;
 class CGameObject;
 class CSimulated;
 
-class CSimulationThread : public ISimulationHost
+// Codes of the command word. Only the game thread stores the request codes
+// and END; only the simulation thread stores IDLE after a request and RUNNING
+// after PREPARE_RUNNING.
+enum ECommand : uint32_t
+{
+    CMD_IDLE = 0,
+    CMD_START_MISSION = 1,
+    CMD_STOP_MISSION = 2,
+    CMD_PREPARE_RUNNING = 3,
+    CMD_RUNNING = 4,
+    CMD_HOLD = 5,
+    CMD_END = 6,
+    CMD_MISSION_VALUE = 7,
+    CMD_START_SERVER = 8,
+    CMD_INIT_CLIENT = 9,
+    CMD_ACKNOWLEDGE = 11,
+    CMD_STOP_SERVER = 12,
+    CMD_RELEASE_CLIENT = 13,
+    CMD_CONNECT_CLIENT = 14,
+    CMD_DISCONNECT_CLIENT = 16,
+};
+
+// Argument of a mission start: 536 bytes, every field on a 4-byte boundary.
+struct SMissionStartRecord
+{
+    char missionPath[256] = "";
+    char trackPath[256] = "track.trk";
+    int32_t trackMode = 1; // 1 recording allowed, 2 play, 3 play and record the camera
+    int32_t networkMode = 0; // 0 single player, 1 server, 2 client
+    uint8_t dogfight = 0;
+    uint8_t pad0[3] = {};
+    int32_t trackSizeLimit = 500; // MiB
+    uint8_t flag = 0;
+    uint8_t pad1[3] = {};
+    uint32_t missionCrc = 0;
+};
+static_assert(sizeof(SMissionStartRecord) == 536, "the mission start record is 536 bytes");
+
+// The 104-byte simulation settings the game thread hands over in a hold.
+struct SSimulationSettings
+{
+    uint8_t switches[32];
+    uint8_t carried[64];
+    int32_t values[2];
+};
+static_assert(sizeof(SSimulationSettings) == 104, "the simulation settings are 104 bytes");
+
+class CSimulationThread : public CThread, public CThreadBuffer, public ISimulationHost
 {
 public:
     static constexpr const char* kConfigFolder = "LuaScripts/WorldObjects/";
     static constexpr float kTimeStep = 0.02f;
+    // The name the thread carries; the system may show only a prefix of it.
+    static constexpr const char* kThreadName = "SimulationThread";
+    static constexpr size_t kArgumentCapacity = 8192;
+    static constexpr size_t kCraftSelectionSize = 604;
+    static constexpr size_t kAccountIdSize = 37;
+    static constexpr size_t kPersonageIdSize = 128;
+    static constexpr size_t kPersonageNickSize = 128;
+    static constexpr size_t kNickColourSize = 36;
+    static constexpr size_t kGeneratedIdSize = 36;
 
     enum ENetworkMode : int32_t
     {
@@ -47,7 +119,88 @@ public:
     explicit CSimulationThread(bool compileScripts = false);
     CSimulationThread(const CSimulationThread&) = delete;
     CSimulationThread& operator=(const CSimulationThread&) = delete;
+    // Ends the thread (as uninit does) before any member goes away.
     ~CSimulationThread() override;
+
+    // Game thread. Stores the aspect ratio and the sound manager (may be
+    // null), takes the interface sound object and starts the thread once;
+    // a second init only sets the word idle. Always true.
+    bool init(SoundEngine::ISoundManager* soundManager, float aspectRatio);
+    // Game thread. Stores END, waits for the thread to leave its loop and
+    // releases what init took. Always true; harmless without init.
+    bool uninit();
+    bool isStarted() const { return m_bStarted; }
+
+    // Requests with an outcome (game thread). Each stores its code and
+    // polls with 1 ms sleeps until the simulation thread has answered.
+    // A null record sends the previous argument block again.
+    bool requestStartMission(const SMissionStartRecord* record);
+    void requestStopMission();
+    bool requestStartServer(const void* record, uint32_t size);
+    bool requestInitClient();
+    bool requestStopServer();
+    bool requestStopClient();
+    bool requestConnectClient(const void* record, uint32_t size);
+    bool requestDisconnectClient();
+    // Hands the integer to the mission; the previous command is restored.
+    void requestSetMissionValue(int32_t value);
+    // Parks the thread idle (no restore) / starts the world running and
+    // waits until it runs.
+    void requestSuspend();
+    void requestResume();
+    // Polls until the command word equals code; returns the result word.
+    uint32_t waitForCommand(uint32_t code);
+
+    // Hold requests (game thread): the thread is parked idle while the
+    // record is written, then the previous command is restored. Texts are
+    // copied byte for byte without an added terminator.
+    void requestSyncCopy(const void* craftSelection);
+    void requestSimulationSettings(const SSimulationSettings& settings);
+    void requestSetAccountId(const char* text, size_t length);
+    void requestSetPersonageId(const char* text, size_t length);
+    void requestSetPersonageNick(const char* text, size_t length);
+    void requestSetNickColour(const char* text, size_t length);
+    void requestGeneratorCopy(const char* text, size_t length);
+    void requestSetModesFlag(uint8_t flag);
+    void requestSetEasyFlight(uint8_t flag);
+    void requestResetNetTiming();
+    // Without a mission object no slot matches: -1.
+    void requestOwnPlayerSlot(int32_t* slot);
+
+    // Plain setters (no hold).
+    void setObjectsDistance(float factor);
+    void setCollisionVisible(uint8_t visible) { m_uCollisionVisible.store(visible, std::memory_order_relaxed); }
+
+    // One pass of the command state machine (simulation thread).
+    void stepCommand();
+    uint32_t getCommand() const { return m_uCommand.load(std::memory_order_acquire); }
+    uint32_t getResult() const { return m_uResult.load(std::memory_order_acquire); }
+    uint32_t getArgumentSize() const { return m_uArgumentSize.load(std::memory_order_acquire); }
+    // The full name of the thread (the system keeps a shorter prefix).
+    const std::string& getThreadName() const { return m_sName; }
+    const SMissionStartRecord& getMissionStartRecord() const { return m_MissionRecord; }
+
+    // Records written under a hold; read them on the simulation thread or
+    // while it is held.
+    const uint8_t* getCraftSelection() const { return m_aCraftSelection; }
+    const SSimulationSettings& getSimulationSettings() const { return m_SimulationSettings; }
+    const char* getAccountId() const { return m_aAccountId; }
+    const char* getPersonageId() const { return m_aPersonageId; }
+    const char* getPersonageNick() const { return m_aPersonageNick; }
+    const char* getNickColour() const { return m_aNickColour; }
+    const char* getGeneratedMissionId() const { return m_aGeneratedId; }
+    uint8_t getModesFlag() const { return m_uModesFlag; }
+    uint8_t getEasyFlight() const { return m_uEasyFlight; }
+    float getObjectsDistance() const { return m_fObjectsDistance.load(std::memory_order_relaxed); }
+    uint8_t getCollisionVisible() const { return m_uCollisionVisible.load(std::memory_order_relaxed); }
+    float getAspectRatio() const { return m_fAspectRatio; }
+    // Records the message pass took from the inbound buffer since start.
+    uint32_t getInboundCount() const { return m_uInboundCount.load(std::memory_order_relaxed); }
+
+    // CThread: the loop ends when the word is END.
+    bool update() override;
+    bool onBeginRun() override;
+    bool onEndRun() override;
 
     // Creates the mission's factory over the configuration folder (scanned
     // now) and runs the script manager's precompile pass over every scanned
@@ -106,7 +259,23 @@ public:
     CExpressionMan* getExpressionMan() override { return m_pExpressionMan.get(); }
     float getTimeStep() const override { return kTimeStep; }
 
+protected:
+    // Stores a code as the game thread does, without waiting.
+    void storeCommand(uint32_t code) { m_uCommand.store(code, std::memory_order_release); }
+
 private:
+    // Argument written, result cleared, then the code stored; polls until
+    // the word is idle and returns the result word.
+    uint32_t request(uint32_t code, const void* argument, uint32_t size);
+    // Parks the thread idle, runs work, restores the previous command.
+    template <class Work> void hold(Work&& work);
+    void clearArgument();
+    // Drains the inbound message buffer; the message handlers of the
+    // mission come with the mission itself.
+    void messagePass();
+    void answer(uint32_t result, uint32_t next);
+    static void copyText(char* field, size_t fieldSize, size_t maxLength, const char* text, size_t length);
+
     struct SHeldGui
     {
         float value;
@@ -133,5 +302,32 @@ private:
     std::string m_sSeasonPrefix;
     double m_dTime = 0;
     uint32_t m_uTicks = 0;
+
+    // Handshake. The word is stored last by the writer (release) and read
+    // first by the reader (acquire), so that size and result are seen whole.
+    std::atomic<uint32_t> m_uCommand{CMD_IDLE};
+    std::atomic<uint32_t> m_uArgumentSize{0};
+    std::atomic<uint32_t> m_uResult{0};
+    alignas(8) uint8_t m_aArgument[kArgumentCapacity] = {};
+
+    bool m_bStarted = false;
+    SoundEngine::ISoundManager* m_pSoundManager = nullptr;
+    SoundEngine::ISoundObject* m_pInterfaceSound = nullptr;
+    float m_fAspectRatio = 0;
+    uint32_t m_uInitTime = 0;
+    std::atomic<uint32_t> m_uInboundCount{0};
+
+    SMissionStartRecord m_MissionRecord;
+    uint8_t m_aCraftSelection[kCraftSelectionSize] = {};
+    SSimulationSettings m_SimulationSettings;
+    char m_aAccountId[kAccountIdSize] = {};
+    char m_aPersonageId[kPersonageIdSize] = {};
+    char m_aPersonageNick[kPersonageNickSize] = {};
+    char m_aNickColour[kNickColourSize] = {};
+    char m_aGeneratedId[kGeneratedIdSize] = {};
+    uint8_t m_uModesFlag = 0;
+    uint8_t m_uEasyFlight = 0;
+    std::atomic<float> m_fObjectsDistance{0.5f};
+    std::atomic<uint8_t> m_uCollisionVisible{0};
 };
 } // namespace SimulationSystem
