@@ -59,7 +59,6 @@ bool CSimulationThread::init(SoundEngine::ISoundManager* soundManager, float asp
     storeCommand(CMD_IDLE);
     if (!m_bStarted)
         m_bStarted = start();
-    m_uInitTime = timeGetTime();
     if (m_pSoundManager && !m_pInterfaceSound)
         m_pInterfaceSound = m_pSoundManager->getSoundObject(kInterfaceSound);
     return true;

@@ -314,7 +314,6 @@ private:
     SoundEngine::ISoundManager* m_pSoundManager = nullptr;
     SoundEngine::ISoundObject* m_pInterfaceSound = nullptr;
     float m_fAspectRatio = 0;
-    uint32_t m_uInitTime = 0;
     std::atomic<uint32_t> m_uInboundCount{0};
 
     SMissionStartRecord m_MissionRecord;
