@@ -15,11 +15,32 @@ class CSimulationOutliner;
 
 namespace Collision
 {
-// The empty template convex every body owns and hands to createSet.
+// One convex of a set; the empty one (no parent, no shape set) is the
+// template every body owns and hands to createSet.
 class CConvex
 {
 public:
     virtual ~CConvex() = default;
+    // True when arguments move parts of this convex.
+    virtual bool isAnimated() const { return false; }
+    // True when a part of this convex carries an attach site of the body.
+    virtual bool hasAttachSite() const { return false; }
+    // The part slot that uses argument id (0 to 3 direct, 4 the argument
+    // map); false when the convex does not use it.
+    virtual bool findArgument(int32_t id, int32_t* partIndex) const
+    {
+        (void)id;
+        (void)partIndex;
+        return false;
+    }
+    // Stores the argument value of a part and marks its pose for
+    // recomputation when it changed.
+    virtual void setArgument(int32_t id, float value, int32_t partIndex)
+    {
+        (void)id;
+        (void)value;
+        (void)partIndex;
+    }
 };
 
 // One part of a body's image. Matrices are row by row, translation in the
@@ -78,6 +99,13 @@ public:
     virtual void getBoundsCenter(float out[3]) const { out[0] = out[1] = out[2] = 0; }
     // The parts moved: bounds are recomputed on next use.
     virtual void markChanged() {}
+    // The convexes of the set, in order.
+    virtual size_t getConvexCount() const { return 0; }
+    virtual CConvex* getConvex(size_t index) const
+    {
+        (void)index;
+        return nullptr;
+    }
 };
 
 class CConvexLibrary

@@ -448,7 +448,14 @@ void CPhysicsBody::setSkinName(const char* name)
 
 void CPhysicsBody::setAnimation(uint32_t id)
 {
-    m_uAnimation = id == 0 ? kDefaultAnimationId : id;
+    if (id == 0)
+        id = kDefaultAnimationId;
+    if (id == m_uAnimation)
+        return;
+    m_uAnimation = id;
+    Collision::CShapeSet* shapes = m_pCollisionImage ? m_pCollisionImage->getShapeSet() : nullptr;
+    if (shapes)
+        shapes->applyAnimation(m_pCollisionImage, shapes->findAnimation(id));
 }
 
 uint32_t CPhysicsBody::setInfoFlags(uint32_t flags)
@@ -475,13 +482,110 @@ void CPhysicsBody::setRotPredict(float x)
 
 float CPhysicsBody::getRadius(bool hitImage) const
 {
-    // Without the collision library's bounds the override and the set's
-    // radius are all a body knows.
+    const float override = m_RadiusOverrides[hitImage ? 1 : 0];
+    if (override > 0)
+        return override;
     if (!m_pCollisionImage)
         return 0.5f;
     if (hitImage && m_pHitImage)
         return m_pHitImage->getRadius();
     return m_pCollisionImage->getRadius();
+}
+
+void CPhysicsBody::setRadiusOverride(int index, float radius)
+{
+    m_RadiusOverrides[index != 0] = radius;
+}
+
+void CPhysicsBody::getBoundsCenter(bool hitImage, float out[3]) const
+{
+    out[0] = out[1] = out[2] = 0;
+    if (!m_pCollisionImage)
+        return;
+    (hitImage && m_pHitImage ? m_pHitImage : m_pCollisionImage)->getBoundsCenter(out);
+}
+
+const std::vector<Collision::CConvexInstance*>* CPhysicsBody::getVisualParts() const
+{
+    return m_pCollisionImage ? &m_pCollisionImage->getParts() : nullptr;
+}
+
+const std::vector<Collision::CConvexInstance*>* CPhysicsBody::getHitParts() const
+{
+    if (m_pHitImage)
+        return &m_pHitImage->getParts();
+    return getVisualParts();
+}
+
+bool CPhysicsBody::applyArgsToImage(TArgBindings& bindings, Collision::CConvexSet* image, const TAnimationVals& args,
+                                    bool attachSitesOnly)
+{
+    if (!image || args.empty())
+        return false;
+    bool changed = false;
+    for (size_t j = 0; j < args.size(); ++j)
+    {
+        const SAnimationVal& arg = args[j];
+        if (bindings.size() <= j || bindings[j].m_iId != arg.m_iId)
+        {
+            // The cache is positional: an argument that moved rebinds here.
+            if (bindings.size() <= j)
+                bindings.resize(j + 1);
+            SArgBinding& record = bindings[j];
+            record = SArgBinding{};
+            record.m_iId = arg.m_iId;
+            for (size_t l = 0; l < image->getConvexCount() && record.m_iCount < SArgBinding::kMaxParts; ++l)
+            {
+                const Collision::CConvex* convex = image->getConvex(l);
+                int32_t part = 0;
+                if (!convex || !convex->isAnimated() || !convex->findArgument(arg.m_iId, &part))
+                    continue;
+                const bool attach = convex->hasAttachSite();
+                record.m_Parts[record.m_iCount++] = SArgPartBinding{-1000000.0f, static_cast<int32_t>(l), attach, part};
+                record.m_bAttachSite = record.m_bAttachSite || attach;
+            }
+        }
+        SArgBinding& record = bindings[j];
+        if (record.m_iCount == 0 || (attachSitesOnly && !record.m_bAttachSite))
+            continue;
+        for (int32_t k = 0; k < record.m_iCount; ++k)
+        {
+            SArgPartBinding& part = record.m_Parts[k];
+            if (attachSitesOnly && !part.m_bAttachSite)
+                continue;
+            if (std::fabs(part.m_fLastApplied - arg.m_fValue) <= m_fConvexAnimThreshold)
+                continue;
+            Collision::CConvex* convex = image->getConvex(static_cast<size_t>(part.m_iConvex));
+            if (!convex)
+                continue;
+            convex->setArgument(arg.m_iId, arg.m_fValue, part.m_iPartIndex);
+            part.m_fLastApplied = arg.m_fValue;
+            changed = true;
+        }
+    }
+    if (changed)
+        image->resetInstances();
+    return changed;
+}
+
+bool CPhysicsBody::isCollisionUpdateTick() const
+{
+    return m_iCollisionUpdateDelay >= 1 && (m_iCollisionUpdatePhase + m_iTickCounter) % m_iCollisionUpdateDelay == 0;
+}
+
+void CPhysicsBody::imageStep()
+{
+    const bool fullUpdate = isCollisionUpdateTick();
+    if (applyArgsToImage(m_CollisionBindings, m_pCollisionImage, m_pWrite->m_Args, !fullUpdate))
+        updateAttachSitesFromParts();
+    if (!fullUpdate || !m_pCollisionImage)
+        return;
+    m_pCollisionImage->markChanged();
+    if (m_pHitImage)
+    {
+        applyArgsToImage(m_HitBindings, m_pHitImage, m_pCurrent->m_Args, false);
+        m_pHitImage->markChanged();
+    }
 }
 
 float CPhysicsBody::getVisualRadius() const
@@ -639,6 +743,7 @@ void CPhysicsBody::simulate(float timeStep)
         networkUpdate(timeStep, 0.0f);
         interpolateNetState(*m_pWrite);
         collectAnimArgs(m_pWrite->m_Args);
+        imageStep();
         updateReplicaImage(timeStep);
         updateSoundVariables(timeStep);
         dispatchChangedCommands(0);
@@ -646,12 +751,15 @@ void CPhysicsBody::simulate(float timeStep)
     else
     {
         update(timeStep);
+        if (m_iTickCounter % 5 == 0)
+            checkAtRest(timeStep);
         simulateLocal(timeStep);
         if (m_pSoundObject)
             updateSoundVariables(timeStep);
         dispatchChangedCommands(0);
         m_pWrite->m_Args.clear();
         collectArgValues(m_pWrite->m_Args);
+        imageStep();
         if (m_pParent)
             fillChildRenderState(*m_pWrite);
         else

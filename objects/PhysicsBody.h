@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace SoundEngine
 {
@@ -25,6 +26,27 @@ class CConvex;
 class CConvexInstance;
 class CConvexSet;
 } // namespace Collision
+namespace SimulationSystem
+{
+// Which parts of an image one argument moves: the record at position j of
+// a body's binding cache serves the j-th argument of its argument list.
+struct SArgPartBinding
+{
+    float m_fLastApplied; // -1000000 until first applied
+    int32_t m_iConvex;    // index in the image's convex list
+    bool m_bAttachSite;   // the convex carries an attach site
+    int32_t m_iPartIndex;
+};
+struct SArgBinding
+{
+    static constexpr int kMaxParts = 32;
+    int32_t m_iId = 0;
+    bool m_bAttachSite = false; // any bound convex carries an attach site
+    int32_t m_iCount = 0;
+    SArgPartBinding m_Parts[kMaxParts] = {};
+};
+using TArgBindings = std::vector<SArgBinding>;
+} // namespace SimulationSystem
 
 namespace SimulationSystem
 {
@@ -193,6 +215,24 @@ public:
     virtual const float* getAngularVelocity() const { return getPhysAngularVelocity(); }
     virtual float getRadius(bool hitImage) const;
     virtual float getVisualRadius() const;
+    // Bounds centre of the hit image (when asked and present) or of the
+    // collision image, body frame; zero without a collision image.
+    virtual void getBoundsCenter(bool hitImage, float out[3]) const;
+    // Part lists: of the collision image; of the hit image, else of the
+    // collision image. Null without an image.
+    virtual const std::vector<Collision::CConvexInstance*>* getVisualParts() const;
+    virtual const std::vector<Collision::CConvexInstance*>* getHitParts() const;
+    // Radius of the collision (0) or hit (1) image while positive.
+    void setRadiusOverride(int index, float radius);
+    float getRadiusOverride(int index) const { return m_RadiusOverrides[index != 0]; }
+    // Applies arguments to the animated parts of image (only to convexes
+    // carrying attach sites when attachSitesOnly); true when a part moved.
+    virtual bool applyArgsToImage(TArgBindings& bindings, Collision::CConvexSet* image, const TAnimationVals& args,
+                                  bool attachSitesOnly);
+    // The rest check, on every fifth tick of a body that is no copy.
+    virtual void checkAtRest(float timeStep) { (void)timeStep; }
+    // True when the current tick brings the images fully up to date.
+    bool isCollisionUpdateTick() const;
 
     virtual void setSkinName(const char* name);
     virtual void setAnimation(uint32_t id);
@@ -272,6 +312,8 @@ protected:
     // A configuration error of this body, posted as text to the game thread.
     void reportConfigError(const char* what, const char* path) const;
     void computeLocalTransform();
+    // Arguments to the images, and attach sites after moved parts.
+    void imageStep();
 
 private:
     void registerScriptFace();
@@ -330,6 +372,9 @@ private:
     Collision::CConvexSet* m_pCollisionImage = nullptr;
     Collision::CConvexSet* m_pHitImage = nullptr;
     std::unique_ptr<Collision::CConvex> m_pOwnConvex;
+    TArgBindings m_CollisionBindings;
+    TArgBindings m_HitBindings;
+    float m_RadiusOverrides[2] = {-1, -1};
     uint32_t m_uCloseSphere = 0;
     bool m_bExtrudeCollisions = false;
     CPhysicsBody* m_pParent = nullptr; // not owned

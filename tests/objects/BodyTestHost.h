@@ -187,6 +187,34 @@ public:
     std::vector<std::pair<Collision::CConvexSet*, const Collision::CAnimation*>> applied;
 };
 
+// A convex double: the arguments it uses (id -> part index), the values it
+// was given.
+class CConvexDouble : public Collision::CConvex
+{
+public:
+    bool isAnimated() const override { return animated; }
+    bool hasAttachSite() const override { return attachSite; }
+    bool findArgument(int32_t id, int32_t* partIndex) const override
+    {
+        auto found = arguments.find(id);
+        if (found == arguments.end())
+            return false;
+        *partIndex = found->second;
+        return true;
+    }
+    void setArgument(int32_t id, float value, int32_t partIndex) override { sets.push_back({id, value, partIndex}); }
+    struct SSet
+    {
+        int32_t id;
+        float value;
+        int32_t part;
+    };
+    bool animated = true;
+    bool attachSite = false;
+    std::map<int32_t, int32_t> arguments;
+    std::vector<SSet> sets;
+};
+
 class CImageDouble : public Collision::CConvexSet
 {
 public:
@@ -201,6 +229,9 @@ public:
             out[i] = center[i];
     }
     void markChanged() override { ++changes; }
+    size_t getConvexCount() const override { return convexes.size(); }
+    Collision::CConvex* getConvex(size_t index) const override { return index < convexes.size() ? convexes[index] : nullptr; }
+    std::vector<CConvexDouble*> convexes;
     Collision::CShapeSet* shapes = nullptr;
     std::vector<Collision::CConvexInstance*> parts;
     float radius = 2.0f;
