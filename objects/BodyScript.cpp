@@ -147,14 +147,6 @@ unsigned int mCommandI(void* o, int id, unsigned int def)
     return b ? static_cast<unsigned int>(b->getCommandOrDefault(id, static_cast<int32_t>(def))) : def;
 }
 
-ScriptValue floatValue(float f)
-{
-    ScriptValue v{};
-    v.setFloat(f);
-    v.m_uKind = VK_FLOAT;
-    return v;
-}
-
 // ---- per-object functions ---------------------------------------------
 
 using TBodyFunc = bool (*)(CPhysicsBody*, ScriptValue*, int32_t, ScriptValue*, CExpVMContext*);

@@ -568,6 +568,25 @@ bool CPhysicsBody::applyArgsToImage(TArgBindings& bindings, Collision::CConvexSe
     return changed;
 }
 
+void CPhysicsBody::update(float timeStep)
+{
+    if (m_iOnSimulate >= 0)
+    {
+        const ScriptValue dt = floatValue(timeStep);
+        callScript(m_iOnSimulate, nullptr, &dt, 1);
+    }
+}
+
+void CPhysicsBody::networkUpdate(float timeStep, float delay)
+{
+    (void)delay;
+    if (m_iOnNetworkUpdate >= 0)
+    {
+        const ScriptValue dt = floatValue(timeStep);
+        callScript(m_iOnNetworkUpdate, nullptr, &dt, 1);
+    }
+}
+
 bool CPhysicsBody::isCollisionUpdateTick() const
 {
     return m_iCollisionUpdateDelay >= 1 && (m_iCollisionUpdatePhase + m_iTickCounter) % m_iCollisionUpdateDelay == 0;
@@ -829,6 +848,14 @@ ScriptValue textBufferValue(char* buffer)
     ScriptValue v{};
     v.setAddress(buffer);
     v.m_uKind = VK_CHAR | VK_ADDRESS;
+    return v;
+}
+
+ScriptValue floatValue(float value)
+{
+    ScriptValue v{};
+    v.setFloat(value);
+    v.m_uKind = VK_FLOAT;
     return v;
 }
 

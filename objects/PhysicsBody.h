@@ -187,18 +187,16 @@ public:
     CCommandMonitor* getCommandMonitor() const { return m_pCommandMonitor; }
 
     // Per-tick hooks.
-    virtual void update(float timeStep) { (void)timeStep; }
+    // Runs the script's "OnSimulate" (dt) when it has one.
+    virtual void update(float timeStep);
     virtual void collectArgValues(TAnimationVals& list);
     virtual void fillRootRenderState(SBodyRenderRecord& record) { (void)record; }
     virtual void fillChildRenderState(SBodyRenderRecord& record);
     virtual void initSound();
     virtual void simulateLocal(float timeStep) { (void)timeStep; }
     virtual void updateSoundVariables(float timeStep);
-    virtual void networkUpdate(float timeStep, float delay)
-    {
-        (void)timeStep;
-        (void)delay;
-    }
+    // Runs the script's "OnNetworkUpdate" (dt) when it has one.
+    virtual void networkUpdate(float timeStep, float delay);
     // Hooks of a network copy's tick, filled by the replication classes.
     virtual void interpolateNetState(SBodyRenderRecord& record) { (void)record; }
     virtual void collectAnimArgs(TAnimationVals& list) { (void)list; }
@@ -395,5 +393,6 @@ namespace SimulationSystem
 // "OnObjectAttach"): an int, and a char buffer the script may rewrite.
 ScriptValue intValue(int32_t value);
 ScriptValue textBufferValue(char* buffer);
+ScriptValue floatValue(float value);
 bool scriptResultIsTrue(const ScriptValue& value);
 } // namespace SimulationSystem

@@ -181,15 +181,32 @@ TEST_F(PhysicsBodyImagesTest, FullUpdateAppliesTheCurrentArgumentsToTheHitImage)
     STextBody b(host, "collisionbody = a.col\nhitbody = b.col\nCollisionUpdateDelay = 0.5");
     CImageDouble& hit = *library.images[1];
     hit.convexes = {&hitConvex};
+    // A first tick fills the current record; a full update on it has no
+    // arguments to apply.
+    b.body.addPendingArg(3, 0.26f, 0);
+    b.body.simulate(0.02f);
+    b.body.rotateRenderRecords();
+    EXPECT_TRUE(hitConvex.sets.empty());
+    const int changesBefore = hit.changes;
+    int fullTicks = 0;
     for (int i = 0; i < 60; ++i)
     {
         b.body.addPendingArg(3, 0.25f + 0.01f * static_cast<float>(i % 2), 0);
         b.body.simulate(0.02f);
         b.body.rotateRenderRecords();
+        if (b.body.isCollisionUpdateTick())
+        {
+            ++fullTicks;
+            // The record current during the step held the previous tick's value.
+            ASSERT_FALSE(hitConvex.sets.empty());
+            EXPECT_FLOAT_EQ(hitConvex.sets.back().value, 0.25f + 0.01f * static_cast<float>((i + 1) % 2));
+        }
     }
-    // Two full updates in 60 ticks of 25; each marks the hit image changed.
-    EXPECT_EQ(hit.changes, 2);
-    EXPECT_EQ(hitConvex.sets.size(), 2u);
+    // Two or three full updates in 60 ticks of 25; each marks the hit image
+    // changed and moves its part.
+    EXPECT_GE(fullTicks, 2);
+    EXPECT_EQ(hit.changes - changesBefore, fullTicks);
+    EXPECT_EQ(static_cast<int>(hitConvex.sets.size()), fullTicks);
 }
 
 TEST_F(PhysicsBodyImagesTest, RestCheckRunsOnEveryFifthTickOfALocalBody)
