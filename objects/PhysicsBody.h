@@ -208,6 +208,14 @@ public:
     virtual const float* getCenterOfMass() const { return m_pCurrent->m_State.m_CenterOfMass; }
     virtual const float* getInertiaMoments() const { return m_pCurrent->m_State.m_Inertia; }
     virtual float getMass() const { return m_pCurrent->m_State.m_fMass; }
+    // The same answers for callers that name the body's own mass values.
+    float getMassOf() const { return getMass(); }
+    const float* getCenterOfMassOf() const { return getCenterOfMass(); }
+    const float* getInertiaOf() const { return getInertiaMoments(); }
+    // The spatial grid's registration record of this body (kGridEntrySize
+    // bytes, zero until the grid files the body); only the grid reads it.
+    static constexpr size_t kGridEntrySize = 36;
+    void* getGridEntry() { return m_GridEntry; }
     virtual const double* getPosition() const { return &m_WorldTransform[12]; }
     virtual const float* getVelocity() const { return getPhysVelocity(); }
     virtual const float* getAngularVelocity() const { return getPhysAngularVelocity(); }
@@ -319,6 +327,7 @@ private:
     void createCommandMonitor(CFGREADER* reader);
     void bindSiteToPart(CFGREADER* block, SAttachSite& site) const;
 
+    alignas(8) uint8_t m_GridEntry[kGridEntrySize] = {};
     uint32_t m_uInfoFlags = 0;
     uint32_t m_uLocalFlags = 0;
     int32_t m_iIgnoreCollisionId;

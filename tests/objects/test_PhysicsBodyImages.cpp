@@ -227,3 +227,19 @@ TEST_F(PhysicsBodyImagesTest, RestCheckRunsOnEveryFifthTickOfALocalBody)
     local.uninit();
     copy.uninit();
 }
+
+TEST_F(PhysicsBodyImagesTest, OwnMassQueriesAndTheGridEntry)
+{
+    STextBody b(host, "");
+    SBodyRenderRecord& record = b.body.getWriteRecord();
+    record.m_State.m_fMass = 42;
+    record.m_State.m_CenterOfMass[1] = 3;
+    record.m_State.m_Inertia[2] = 7;
+    b.body.rotateRenderRecords();
+    EXPECT_FLOAT_EQ(b.body.getMassOf(), 42);
+    EXPECT_FLOAT_EQ(b.body.getCenterOfMassOf()[1], 3);
+    EXPECT_FLOAT_EQ(b.body.getInertiaOf()[2], 7);
+    const auto* entry = static_cast<const uint8_t*>(b.body.getGridEntry());
+    for (size_t i = 0; i < CPhysicsBody::kGridEntrySize; ++i)
+        EXPECT_EQ(entry[i], 0) << i;
+}
