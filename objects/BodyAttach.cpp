@@ -19,6 +19,9 @@ namespace SimulationSystem
 {
 namespace
 {
+// Deeper part trees than this are taken as malformed.
+constexpr int kMaxPartDepth = 256;
+
 // out = a x b for 3x3 floats; out may be neither.
 void multiply3f(float* out, const float* a, const float* b)
 {
@@ -156,7 +159,10 @@ void CPhysicsBody::updateAttachSitesFromParts()
     for (auto& [id, site] : m_AttachSites)
     {
         std::memcpy(site.m_CurrentTransform, site.m_SiteTransform, sizeof site.m_CurrentTransform);
-        for (const Collision::CConvexInstance* part = site.m_pBoundPart; part; part = part->getParentPart())
+        // The depth bound keeps a malformed (cyclic) part chain from hanging the tick.
+        int depth = 0;
+        for (const Collision::CConvexInstance* part = site.m_pBoundPart; part && depth < kMaxPartDepth;
+             part = part->getParentPart(), ++depth)
         {
             double animated[16];
             toMatrix4d(animated, part->getAnimatedTransform());
@@ -168,13 +174,18 @@ void CPhysicsBody::updateAttachSitesFromParts()
 
 bool CPhysicsBody::isConvexAttachSite(const Collision::CConvexInstance* part) const
 {
-    if (!part)
+    return isConvexAttachSite(part, 0);
+}
+
+bool CPhysicsBody::isConvexAttachSite(const Collision::CConvexInstance* part, int depth) const
+{
+    if (!part || depth >= kMaxPartDepth)
         return false;
     for (const auto& [id, site] : m_AttachSites)
         if (site.m_pBoundPart == part)
             return true;
     for (size_t i = 0; i < part->getSubPartCount(); ++i)
-        if (isConvexAttachSite(part->getSubPart(i)))
+        if (isConvexAttachSite(part->getSubPart(i), depth + 1))
             return true;
     return false;
 }

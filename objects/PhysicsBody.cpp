@@ -814,6 +814,11 @@ bool CPhysicsBody::uninit()
             library->removeSet(m_pHitImage);
     }
     m_pCollisionImage = m_pHitImage = nullptr;
+    // Bound parts belonged to the collision image just removed.
+    for (auto& [id, site] : m_AttachSites)
+        site.m_pBoundPart = nullptr;
+    m_CollisionBindings.clear();
+    m_HitBindings.clear();
 
     if (m_pParent)
         m_pParent->detachChild(this);

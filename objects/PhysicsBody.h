@@ -326,6 +326,7 @@ private:
     void readInitKeys(CFGREADER* reader);
     void createCommandMonitor(CFGREADER* reader);
     void bindSiteToPart(CFGREADER* block, SAttachSite& site) const;
+    bool isConvexAttachSite(const Collision::CConvexInstance* part, int depth) const;
 
     alignas(8) uint8_t m_GridEntry[kGridEntrySize] = {};
     uint32_t m_uInfoFlags = 0;

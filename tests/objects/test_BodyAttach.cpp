@@ -287,3 +287,19 @@ TEST_F(BodyAttachTest, ConvexKeyNeedsACollisionImage)
     EXPECT_NEAR(b.body.getAttachSites().at(1).m_SiteTransform[13], 7, 1e-9);
     EXPECT_FALSE(b.body.isConvexAttachSite(&tree.turret));
 }
+
+TEST_F(BodyAttachTest, CyclicPartChainsEndAndUninitForgetsBoundParts)
+{
+    CImageLibraryDouble library;
+    SPartTree tree(library);
+    // A malformed image: the hull claims the turret as its parent, the
+    // mount has itself below it.
+    tree.hull.parent = &tree.turret;
+    tree.mount.subParts.push_back(&tree.mount);
+    STextBody b(host, "collisionbody = ship.col\nattach 1 { convex = turret }\n");
+    b.body.updateAttachSitesFromParts();
+    EXPECT_TRUE(std::isfinite(b.body.getAttachSites().at(1).m_CurrentTransform[13]));
+    EXPECT_FALSE(b.body.isConvexAttachSite(&tree.mount));
+    b.body.uninit();
+    EXPECT_EQ(b.body.getAttachSites().at(1).m_pBoundPart, nullptr);
+}
