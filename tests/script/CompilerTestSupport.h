@@ -223,3 +223,41 @@ struct SCompiledRun
     std::unique_ptr<CExeInst> instance;
     bool compiled = false;
 };
+
+// A source and every message line it must give (each ended by a line feed;
+// empty when it compiles cleanly).
+struct SMessageCase
+{
+    const char* source;
+    std::string messages;
+};
+
+// A source and the exact text of the code it compiles to.
+struct SShapeCase
+{
+    const char* source;
+    const char* code;
+};
+
+template <size_t N>
+void expectCompileMessages(const SMessageCase (&cases)[N])
+{
+    for (const SMessageCase& c : cases)
+    {
+        SCompiledRun run(c.source);
+        EXPECT_EQ(run.compiler.messages(), c.messages) << c.source;
+        EXPECT_EQ(run.compiled, c.messages.empty()) << c.source;
+    }
+}
+
+template <size_t N>
+void expectCodeShapes(const SShapeCase (&cases)[N])
+{
+    for (const SShapeCase& c : cases)
+    {
+        SCompiledRun run(c.source);
+        EXPECT_TRUE(run.compiled) << c.source << "\n" << run.compiler.messages();
+        if (run.compiled)
+            EXPECT_EQ(codeText(run.unit), c.code) << c.source;
+    }
+}

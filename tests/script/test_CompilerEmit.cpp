@@ -6,12 +6,6 @@
 
 namespace
 {
-struct SShapeCase
-{
-    const char* statement;
-    const char* code;
-};
-
 // x, y and i are globals 0, 1 and 2 when these run.
 const SShapeCase SHAPES[] = {
     {"x = 1", "REFERENCE 1, REFERENCE x, ASSIGN 2"},
@@ -47,8 +41,8 @@ TEST(CompilerEmit, CodeShapes)
     SExpressionBench bench;
     for (const SShapeCase& c : SHAPES)
     {
-        EXPECT_EQ(bench.code(c.statement), c.code) << c.statement << "\n" << bench.messages();
-        EXPECT_TRUE(bench.ok) << c.statement;
+        EXPECT_EQ(bench.code(c.source), c.code) << c.source << "\n" << bench.messages();
+        EXPECT_TRUE(bench.ok) << c.source;
     }
     EXPECT_EQ(bench.compiler.errorCount(), 0) << bench.messages();
 }

@@ -5,12 +5,6 @@ namespace
 {
 const std::string kAt = "worldobjects\\main.scr (1): ";
 
-struct SMessageCase
-{
-    const char* source;
-    std::string messages; // every kept line, each ended by a line feed
-};
-
 const SMessageCase kErrors[] = {
     {"auto f(a, b); auto f(a, b);", ""},
     {"auto f(a, b); auto f(a, c);", kAt + "redefinition of 'f'\n"},
@@ -38,21 +32,10 @@ const SMessageCase kErrors[] = {
 
 TEST(CompilerFunctions, DeclarationMessages)
 {
-    for (const SMessageCase& c : kErrors)
-    {
-        SCompiledRun run(c.source);
-        EXPECT_EQ(run.compiler.messages(), c.messages) << c.source;
-        EXPECT_EQ(run.compiled, c.messages.empty()) << c.source;
-    }
+    expectCompileMessages(kErrors);
 }
 
 // The exact code of small units; exported functions stay in the unit.
-struct SShapeCase
-{
-    const char* source;
-    const char* code;
-};
-
 const SShapeCase kShapes[] = {
     // The prologue moves the arguments into the first locals.
     {"export void f(a, b) { }",
@@ -75,12 +58,7 @@ const SShapeCase kShapes[] = {
 
 TEST(CompilerFunctions, CodeShapes)
 {
-    for (const SShapeCase& c : kShapes)
-    {
-        SCompiledRun run(c.source);
-        ASSERT_TRUE(run.compiled) << c.source << "\n" << run.compiler.messages();
-        EXPECT_EQ(codeText(run.unit), c.code) << c.source;
-    }
+    expectCodeShapes(kShapes);
 }
 
 TEST(CompilerFunctions, FunctionRecords)

@@ -5,12 +5,6 @@ namespace
 {
 const std::string kAt = "worldobjects\\main.scr (1): ";
 
-struct SMessageCase
-{
-    const char* source;
-    std::string messages;
-};
-
 const SMessageCase kErrors[] = {
     {"else x = 1;", kAt + "else without if\n"},
     {"array;", kAt + "invalid array definition\n"},
@@ -42,19 +36,8 @@ const SMessageCase kErrors[] = {
 
 TEST(CompilerStatements, Messages)
 {
-    for (const SMessageCase& c : kErrors)
-    {
-        SCompiledRun run(c.source);
-        EXPECT_EQ(run.compiler.messages(), c.messages) << c.source;
-        EXPECT_EQ(run.compiled, c.messages.empty()) << c.source;
-    }
+    expectCompileMessages(kErrors);
 }
-
-struct SShapeCase
-{
-    const char* source;
-    const char* code;
-};
 
 const SShapeCase kShapes[] = {
     {"x = 1; if (x) x = 2; else x = 3;",
@@ -92,12 +75,7 @@ const SShapeCase kShapes[] = {
 
 TEST(CompilerStatements, CodeShapes)
 {
-    for (const SShapeCase& c : kShapes)
-    {
-        SCompiledRun run(c.source);
-        ASSERT_TRUE(run.compiled) << c.source << "\n" << run.compiler.messages();
-        EXPECT_EQ(codeText(run.unit), c.code) << c.source;
-    }
+    expectCodeShapes(kShapes);
 }
 
 TEST(CompilerStatements, ReturnWithoutValueStillEmitsItsCode)

@@ -5,12 +5,6 @@ namespace
 {
 const std::string kAt = "worldobjects\\main.scr (1): ";
 
-struct SMessageCase
-{
-    const char* source;
-    std::string messages;
-};
-
 const SMessageCase kErrors[] = {
     {"a = array<TINT>[0];", kAt + "invalid array subscript\n" + kAt + "can not create an array 'a'\n"},
     {"n = 2; a = array<TINT>[n];", kAt + "const value is expected\n" + kAt + "can not create an array 'a'\n"},
@@ -30,19 +24,8 @@ const SMessageCase kErrors[] = {
 
 TEST(CompilerTypes, Messages)
 {
-    for (const SMessageCase& c : kErrors)
-    {
-        SCompiledRun run(c.source);
-        EXPECT_EQ(run.compiler.messages(), c.messages) << c.source;
-        EXPECT_EQ(run.compiled, c.messages.empty()) << c.source;
-    }
+    expectCompileMessages(kErrors);
 }
-
-struct SShapeCase
-{
-    const char* source;
-    const char* code;
-};
 
 const SShapeCase kShapes[] = {
     // The element type sample, the reference, the dimensions last first.
@@ -75,12 +58,7 @@ const SShapeCase kShapes[] = {
 
 TEST(CompilerTypes, CodeShapes)
 {
-    for (const SShapeCase& c : kShapes)
-    {
-        SCompiledRun run(c.source);
-        ASSERT_TRUE(run.compiled) << c.source << "\n" << run.compiler.messages();
-        EXPECT_EQ(codeText(run.unit), c.code) << c.source;
-    }
+    expectCodeShapes(kShapes);
 }
 
 struct SRunCase
