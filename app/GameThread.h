@@ -1,0 +1,407 @@
+#pragma once
+// CGameThread: the root object of the game. One exists, on the main thread
+// (it is not a thread of its own), from the first timer tick of the window
+// until the message loop ends. It owns the long-lived services (simulation
+// thread, UI hosts, online-service thread, scenes, landscape, render
+// resources), paces the frames, runs the game state machine and talks to the
+// service threads through their message buffers and request words.
+//
+// Files of the class: GameThread.cpp (members, lifetime, frame step and
+// pacing), GameStates.cpp (state machine), GameWindowMode.cpp (window mode,
+// screenshots, restart, UI input lists, configuration preload),
+// GameThreadStartup.cpp (init) and GameThreadShutdown.cpp (shutdown and the
+// end of a mission).
+//
+// Services of the outside libraries are held by pointer and forward declared
+// here; a null pointer means the service is absent, and every use tests it.
+#include "app/GameRoot.h"
+#include "app/StartupSettings.h"
+
+#include "platform/common/AsyncMessageQueue.h"
+
+#include <OpenThreads/Mutex>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CFGREADER;
+class CFlashProcess;
+class CGameInterface;
+class CSRSProcess;
+class CServerKeepAlive;
+class CMenuScene;
+class CIconOverlay;
+class CWPlayer;
+class CTexCache;
+class ChunkSystem;
+class CConsoleCommandCore;
+class CConsoleThreadBuffer;
+class CDirectConsole;
+class CPackageManager;
+class SDTreeLeaf;
+namespace SimulationSystem
+{
+class CSimulationThread;
+class CGameObjectFactory;
+} // namespace SimulationSystem
+namespace InetService
+{
+class CInetServiceThread;
+} // namespace InetService
+namespace SoundEngine
+{
+class ISoundManager;
+} // namespace SoundEngine
+namespace RendAPI
+{
+class IRenderApi;
+} // namespace RendAPI
+namespace renderBase
+{
+class IRenderClientMan;
+} // namespace renderBase
+namespace sm
+{
+class ISceneManager;
+} // namespace sm
+namespace input
+{
+class IInputInterface;
+} // namespace input
+namespace inputinterface
+{
+class InputBuffer;
+} // namespace inputinterface
+namespace effect
+{
+class EPlayerMan;
+class IWindHandler;
+} // namespace effect
+class CFileResourceManager;
+
+// The game states. Every change goes through CGameThread::SetThreadState.
+enum EGameThreadState : int32_t
+{
+    GTS_STARTUP = 0,
+    GTS_MAIN_MENU = 1,
+    GTS_LOGIN = 2,
+    GTS_MISSION_DOWNLOAD = 3,
+    GTS_MISSION_LOADING = 4,
+    GTS_SINGLE_GAME = 5,
+    GTS_HOSTED_GAME = 6,
+    GTS_JOINED_GAME = 7,
+    GTS_HOSTED_LOBBY = 8,
+    GTS_JOINED_LOBBY = 9,
+    GTS_NONE = 10, // in the value range, never entered
+    GTS_STATISTICS = 11,
+    GTS_BRIEFING = 12,
+    GTS_TRACK_PLAYBACK = 13,
+};
+
+// How a mission is started.
+enum EMissionMode : int32_t
+{
+    MM_NONE = 0,
+    MM_SINGLE = 1,
+    MM_JOIN = 2,
+    MM_HOST = 3,
+    MM_CAMPAIGN = 4,
+    MM_GENERATED = 5,
+    MM_QUICK_GENERATED = 6,
+    MM_TRACK = 7,
+};
+
+// Messages the root object posts to the simulation thread's buffer.
+enum ESimulationMessage : uint32_t
+{
+    SIM_MSG_LANGUAGE = 46,
+    SIM_MSG_MISSION_MODE = 50,
+    SIM_MSG_COMPANION_STARTED = 55,
+};
+
+// UI message codes the root object shows through the main UI host.
+enum EUIMessageCode : int32_t
+{
+    UIMSG_NO_PROFILE = 10014,
+    UIMSG_DOWNLOAD_REFUSED = 10016,
+    UIMSG_DOWNLOAD_REFUSED_OTHER = 10017,
+    UIMSG_DOWNLOAD_NO_ANSWER = 10019,
+};
+
+// The player's object settings, shown in the hangar and copied into the
+// simulation thread.
+struct SUserObjectSettings
+{
+    int32_t kind = 0; // 0 none, 2 vehicle, 3 aircraft
+    float parallaxDistance = 150.0f;
+    int32_t payload = 0;
+    float fuel = 1.0f;
+    char config[256] = "";
+    char skin[256] = "";
+    uint32_t weaponMods = 0;
+    char tacticalCode[16] = "";
+    char tacticalColours[16] = "";
+    int32_t country = 0;
+};
+
+// The hosted or joined server's settings, as far as the shell reads them.
+// Copy-assignable field by field.
+struct SServerSettings
+{
+    std::string sName = "Game Server";
+    std::string sPassword;
+    bool bRanked = false;
+    // The hosted server was reported to the online service.
+    bool bRegistered = false;
+    int32_t iDownloaderPort = 28100;
+    uint32_t uMissionCrc = 0;
+};
+
+// Receives the names of the controls the input library's key scanner
+// reports and keeps them, each with its terminating zero, as records of its
+// own queue; the input library calls it from its own thread.
+class CInputListener : public CAsyncMessageQueue
+{
+public:
+    virtual void onText(const char* text);
+    virtual void onNothing();
+    // A scanned control's name; null or empty names are not queued.
+    virtual void onControl(const char* name);
+};
+
+class CGameThread : public IGameRoot
+{
+public:
+    // Longest control name the key-scan delivery passes on.
+    static constexpr size_t KEY_SCAN_NAME_MAX = 55;
+    static constexpr size_t TYPED_CHARACTERS_MAX = 31;
+    static constexpr size_t PATH_BUFFER = 256;
+    static constexpr size_t ADDRESS_BUFFER = 128;
+    static constexpr size_t FOLDER_BUFFER = 1024;
+    // Inactive window outside the login state: frames per second.
+    static constexpr float INACTIVE_RATE = 10.0f;
+    static constexpr uint32_t REACQUIRE_DELAY_MS = 1000;
+    static constexpr uint32_t NO_TIME = 0xFFFFFFFFu;
+
+    // first, second: stored, read by nothing; graphicsLibrary: a Direct3D
+    // wrapper library lies in the start directory.
+    CGameThread(uint64_t first, uint64_t second, bool graphicsLibrary);
+    CGameThread(const CGameThread&) = delete;
+    CGameThread& operator=(const CGameThread&) = delete;
+    // The services of init must be gone already (shutdown).
+    ~CGameThread() override;
+
+    // IGameRoot.
+    void setStartDirectory(const char* path) override;
+    bool init(HWND window, HINSTANCE instance, CFGREADER* commandLine) override; // GameThreadStartup.cpp
+    bool frame() override;
+    void shutdown() override; // GameThreadShutdown.cpp
+    void setActive(bool active) override;
+    void onCharacter(uint32_t character) override;
+    void setUiMousePosition(float x, float y, float wheel) override; // GameThreadStartup.cpp
+    void onClipboardText(const char* text) override;
+    bool isNetworkGame() const override;
+
+    // Frame step (GameThread.cpp).
+    // The work of one frame; screenshot is passed on to rendering.
+    bool update(bool screenshot);
+    void readInput();
+    void deliverKeyScan();
+    void setWindowSize(int width, int height);
+    void setMissionMode(int32_t mode);
+    // In a played mission the in-mission frame limit applies.
+    bool isMissionFrameMode() const;
+    // The target rate of this frame (0: unlimited); may re-evaluate the
+    // adaptive divisor when a frame is due.
+    float computeTargetRate();
+    // The render-scale feedback of the frame step.
+    void updateRenderScale();
+    void applyPendingPreset();
+    // Bounded stores of the resolved mission and track paths: a path that
+    // does not fit its buffer is refused with the not-found trace.
+    bool storeMissionPath(const char* path);
+    bool storeTrackPath(const char* path);
+
+    // State machine (GameStates.cpp).
+    void SetThreadState(int32_t state);
+    void stepState();
+    void stepMissionDownload();
+    void stepMissionLoad();
+
+    // Window mode, screenshots, restart, UI input lists, configuration
+    // preload (GameWindowMode.cpp).
+    void applyWindowMode();
+    bool takeScreenshot();
+    void restartGame();
+    void setInterfaceEvents(const std::vector<std::string>& names);
+    void unregisterInterfaceEvents();
+    void preloadConfigurations();
+    // The "exit" console command and the UI's "onQuitGame".
+    bool quitGame();
+
+    // Start-up (GameThreadStartup.cpp).
+    bool initHeadset();
+    void onDeviceLost();
+    bool onDeviceRestored();
+    bool isStarVisible(const double from[3], const double to[3]);
+
+    // Shutdown and the end of a mission (GameThreadShutdown.cpp).
+    void endMission();
+    void stopSimulationMission();
+    void unregisterHostedServer();
+    void cancelMissionDownload();
+    void deleteHangarScene();
+    void deleteMainScene();
+
+    // Read access for the UI hosts and tests.
+    int32_t getThreadState() const { return m_iGameState; }
+    int32_t getMissionMode() const { return m_iMissionMode; }
+    const char* getMissionPath() const { return m_szMissionPath; }
+    const char* getTrackFile() const { return m_szTrackFile; }
+    SimulationSystem::CSimulationThread* getSimulationThread() const { return m_pSimulationThread; }
+    CGameInterface* getMainUI() const { return m_pMainUI; }
+    CInputListener& getKeyScanListener() { return m_keyScanListener; }
+
+    // ---- Members, in declaration order -------------------------------------
+
+    uint64_t m_uFirst;
+    uint64_t m_uSecond;
+
+    // Pacing.
+    uint32_t m_uInputReacquireTime = NO_TIME; // tick count; exclusive input taken again then
+    int32_t m_iFrameDivisor = 1;              // adaptive frame-rate divisor, 1 to 3
+    float m_fSlowFrameScore = 0.0f;
+    float m_fFastFrameScore = 0.0f;
+    // The typed settings records of the start-up, the graphics presets
+    // ("LuaScripts\gpresets.cfg" with the chosen "preset" block) and the
+    // preset-pending flag among them.
+    CStartupSettings m_settings;
+    CSRSProcess* m_pCompanionWatcher = nullptr;
+    uint32_t m_uFrameTime = 0; // multimedia timer at the start of the frame step
+    float m_fAppliedTargetRate = 0.0f;
+    float m_fTargetRate = 0.0f; // 0: unlimited
+    uint8_t m_bExitRequest = 0;
+    uint8_t m_bHangarShown = 0;
+    CInputListener m_keyScanListener;
+    // State 3.
+    CAsyncMessageQueue* m_pDownloadClient = nullptr;
+    int32_t m_iLoadStage = 0;
+    uint32_t m_uIpdTextUntil = 0; // tick count
+    CWPlayer* m_pVideoPlayer = nullptr;
+    uint8_t m_bVideoPlaying = 0; // a start-up or menu video plays; state 0 waits for it
+    SServerSettings m_serverSettings;
+    int64_t m_iDownloadPhase = 0;
+    int64_t m_iDownloadFiles = 0;
+    std::string m_sDownloadFile;
+    int32_t m_iDownloadFileValue = 0;
+    uint8_t m_bVRActive = 0;
+    CCommonRecord<int> m_fullWidth{"graphics\\full_width", 1280};
+    CCommonRecord<int> m_fullHeight{"graphics\\full_height", 768};
+    CCommonRecord<int> m_winWidth{"graphics\\win_width", 640};
+    CCommonRecord<int> m_winHeight{"graphics\\win_height", 480};
+    float m_fMouseGain = 1.0f; // system mouse speed x 0.1
+    float m_fMouseExponent = 1.0625f;
+    // State 11: seconds left, last connection attempt, state start, failures.
+    float m_fStatisticsCountdown = 0.0f;
+    float m_fLastConnectAttempt = 0.0f;
+    float m_fStatisticsStart = 0.0f;
+    int32_t m_iConnectFailures = 0;
+    std::string m_sPendingMovie;
+    CFlashProcess* m_pUIThread = nullptr; // splash and preloader movies
+    uint8_t m_bCRCRequested = 0;
+    uint8_t m_bCRCPassed = 0;
+    int32_t m_iWidth = 0;
+    int32_t m_iHeight = 0;
+    char m_szMissionPath[PATH_BUFFER] = "My.Mission";
+    char m_szTrackFile[PATH_BUFFER] = "track.trk";
+    int32_t m_iTrackMode = 1; // 0 none, 1 record, 2 read, 3 read and write
+    int32_t m_iNetworkRole = 0; // 1 hosted, 2 joined
+    int32_t m_iDogfight = 0;
+    int32_t m_iMissionSource = 0; // 0 single or track, 1 hosted, 2 joined
+    int32_t m_iStartDirectly = 0;
+    uint8_t m_bWindowActive = 1;
+    inputinterface::InputBuffer* m_pInputBuffer = nullptr;
+    // Frame input: pointer deltas, button event bytes.
+    float m_afPointerDelta[3] = {0.0f, 0.0f, 0.0f};
+    uint8_t m_auButtonEvents[2] = {0, 0};
+    float m_fCursorX = 0.0f;
+    float m_fCursorY = 0.0f;
+    uint32_t m_auTypedCharacters[TYPED_CHARACTERS_MAX] = {};
+    uint8_t m_uTypedCount = 0;
+    SimulationSystem::CSimulationThread* m_pSimulationThread = nullptr;
+    input::IInputInterface* m_pInputInterface = nullptr;
+    uint32_t m_uPacingStart = 0;
+    int32_t m_iLastFrameIndex = 0;
+    uint8_t m_bDeviceLost = 0;
+    uint8_t m_bServerRegistered = 0;
+    CGameInterface* m_pMainUI = nullptr;
+    int32_t m_iDateReports = 0; // mission date reports since the mission began
+    int32_t m_iGameState = GTS_STARTUP;
+    int32_t m_iMissionMode = MM_NONE;
+    sm::ISceneManager* m_pSceneManager = nullptr; // link
+    bool m_bGraphicsLibrary;
+    std::string m_sNextMission;
+    CConsoleCommandCore* m_pConsoleCommands = nullptr;
+    OpenThreads::Mutex m_consoleOutputLock;
+    CConsoleThreadBuffer* m_pConsoleOutput = nullptr;
+    char m_szConnectAddress[ADDRESS_BUFFER] = "";
+
+    // Members of the start-up and the shutdown.
+    HWND m_hWnd = nullptr;
+    HINSTANCE m_hInstance = nullptr;
+    CFGREADER* m_pCommandLine = nullptr;
+    char m_szFolder[FOLDER_BUFFER] = ""; // the start directory; working folder of started processes
+    std::string m_sInputMap = "default.map";
+    bool m_bInitialised = false;
+    bool m_bVRRequested = false;
+    bool m_bHud3D = false;
+    RendAPI::IRenderApi* m_pRenderApi = nullptr;
+    renderBase::IRenderClientMan* m_pRenderClientMan = nullptr;
+    void* m_pRenderersFactory = nullptr;
+    void* m_pHudSurface = nullptr;
+    void* m_pHudDepth = nullptr;
+    void* m_pBackgroundEffect = nullptr;
+    CFileResourceManager* m_pEffectsResources = nullptr;
+    effect::EPlayerMan* m_pEffectsPlayer = nullptr;
+    CTexCache* m_pTexCache = nullptr;
+    SoundEngine::ISoundManager* m_pSoundManager = nullptr;
+    ChunkSystem* m_pLandscape = nullptr;
+    SimulationSystem::CGameObjectFactory* m_pObjectFactory = nullptr;
+    InetService::CInetServiceThread* m_pInetService = nullptr;
+    CServerKeepAlive* m_pKeepAlive = nullptr;
+    bool m_bKeepAliveRunning = false;
+    CDirectConsole* m_pConsole = nullptr;
+    bool m_bConsolePresent = false;
+    CMenuScene* m_pMainScene = nullptr;
+    CMenuScene* m_pHangarScene = nullptr;
+    CIconOverlay* m_pIconOverlay = nullptr;
+    effect::IWindHandler* m_pWindHandler = nullptr;
+    void* m_pDownloadServer = nullptr; // mission-file download service of a hosted game
+    int32_t m_iDownloadSlot = -1;
+    SDTreeLeaf* m_pMissionTree = nullptr;
+    SDTreeLeaf* m_pTrackTree = nullptr;
+    SDTreeLeaf* m_pCampaignTree = nullptr;
+    uint8_t* m_pInstruments = nullptr;   // 1080 bytes
+    uint8_t* m_pCurrentTarget = nullptr; // 72 bytes
+    uint8_t* m_pAimRecord = nullptr;     // 856 bytes
+    SUserObjectSettings m_userObject;
+    bool m_bMissionViewRendered = false;
+    bool m_bSteamInitialised = false;
+    uint64_t m_uSteamId = 0;
+    bool m_bGameLog = false;
+    uint32_t m_uRealTimeStart = 0;
+    uint32_t m_uFrameTotal = 0;
+    float m_fUiWidth = 0.0f;
+    float m_fUiHeight = 0.0f;
+    CPackageManager* m_pPackages = nullptr;
+
+    // Members of window mode and the UI input lists.
+    uint8_t m_bWindowModeChange = 0;
+    // The controls the main UI listens to ("onSetInterfaceEvents").
+    std::vector<std::string> m_interfaceEvents;
+};
+
+// The root-object factory of the entry point.
+std::unique_ptr<IGameRoot> createGameThread(uint64_t first, uint64_t second, bool graphicsLibrary);
