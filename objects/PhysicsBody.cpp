@@ -299,6 +299,8 @@ bool CPhysicsBody::init(CFGREADER* reader, const SObjectAttr& attributes)
 
     m_dAccumulatedTime = 0;
     m_iTickCounter = 0;
+    m_ReplicaMotion.m_fMeanPacketInterval =
+        static_cast<float>(m_iMotionSendInterval) * (getOwner() ? getOwner()->getTimeStep() : 0.02f);
     for (int32_t& counter : m_SendCounters)
         counter = 0;
     m_SendCounters[0] = m_AnimResendIntervals[1];
@@ -434,7 +436,9 @@ void CPhysicsBody::setEnabled(bool enabled)
     }
     else if (!enabled)
     {
+        // A packet taken in before the disable is not predicted afterwards.
         m_bPositionValid = false;
+        m_ReplicaMotion.m_bNewPacket = 0;
     }
 }
 
@@ -761,7 +765,8 @@ void CPhysicsBody::simulate(float timeStep)
     {
         networkUpdate(timeStep, 0.0f);
         interpolateNetState(*m_pWrite);
-        collectAnimArgs(m_pWrite->m_Args);
+        collectAnimArgs(m_ReceivedArgs);
+        smoothReceivedArguments(*m_pWrite);
         imageStep();
         updateReplicaImage(timeStep);
         updateSoundVariables(timeStep);

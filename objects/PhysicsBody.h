@@ -131,6 +131,8 @@ class CPhysicsBody : public CNetSimulated
 {
 public:
     using TCommandTable = CQuickVectorMap<int32_t, SAnimationVal, 16>;
+    // Arguments by id: what a network copy last received of each.
+    using TArgTable = CQuickVectorMap<int32_t, SAnimationVal, 16>;
 
     CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
     ~CPhysicsBody() override;
@@ -199,7 +201,8 @@ public:
     virtual void networkUpdate(float timeStep, float delay);
     // Hooks of a network copy's tick, filled by the replication classes.
     virtual void interpolateNetState(SBodyRenderRecord& record) { (void)record; }
-    virtual void collectAnimArgs(TAnimationVals& list) { (void)list; }
+    // Received argument events into the received argument table.
+    virtual void collectAnimArgs(TArgTable& table) { (void)table; }
     virtual void updateReplicaImage(float timeStep) { (void)timeStep; }
 
     // Current render record.
@@ -217,8 +220,15 @@ public:
     static constexpr size_t kGridEntrySize = 36;
     void* getGridEntry() { return m_GridEntry; }
     virtual const double* getPosition() const { return &m_WorldTransform[12]; }
-    virtual const float* getVelocity() const { return getPhysVelocity(); }
-    virtual const float* getAngularVelocity() const { return getPhysAngularVelocity(); }
+    // A network copy answers with its blended replica values.
+    virtual const float* getVelocity() const
+    {
+        return isNetReplica() ? m_ReplicaMotion.m_SmoothedVelocity : getPhysVelocity();
+    }
+    virtual const float* getAngularVelocity() const
+    {
+        return isNetReplica() ? m_ReplicaMotion.m_SmoothedSpin : getPhysAngularVelocity();
+    }
     virtual float getRadius(bool hitImage) const;
     virtual float getVisualRadius() const;
     // Bounds centre of the hit image (when asked and present) or of the
@@ -394,6 +404,67 @@ private:
     std::set<CPhysicsBody*> m_Supports;
     SoundEngine::ISoundObject* m_pSoundObject = nullptr; // the sound manager's
     SObjectAttr m_InitAttributes{};
+
+    // --- Replica motion smoothing of a network copy ---
+public:
+    // The motion receiver writes m_Received, m_iPacketTick and the three
+    // packet flags (and sets m_bNewPacket); interpolateNetState then calls
+    // predictReceivedMotion when m_bNewPacket is set and blendReplicaMotion
+    // every tick while the position is valid. Times are the host's seconds.
+    struct SReplicaMotion
+    {
+        float m_fTickOffset = 0;          // smoothed (owner's packet tick - own tick counter)
+        float m_fMeanPacketInterval = 0;  // seconds; motion send interval x dt at init
+        double m_dLastPacketTime = 0;     // host time when the last packet was taken in
+        double m_dPacketTime = 0;         // the last packet's tick x dt
+        double m_BasePosition[3] = {0, 0, 0};      // where the blend starts
+        double m_DisplayedPosition[3] = {0, 0, 0}; // the position given in the last tick
+        // Sender: low-pass of what the motion packet carries. Copy: the
+        // blended values getVelocity / getAngularVelocity answer.
+        float m_SmoothedSpin[3] = {0, 0, 0};
+        float m_SmoothedVelocity[3] = {0, 0, 0};
+        float m_TargetOrientation[4] = {0, 0, 0, 1}; // base turned one step by the applied spin
+        float m_BaseOrientation[4] = {0, 0, 0, 1};   // the orientation given in the last tick
+        float m_Acceleration[3] = {0, 0, 0};         // from the velocities of the last two packets
+        float m_SmoothedAcceleration[3] = {0, 0, 0};
+        SBodyState m_Received; // the last motion packet, in its parent's or site's frame
+        int32_t m_iPacketTick = 0;
+        uint8_t m_bHasVelocity = 0;  // the packet carries velocities
+        uint8_t m_bResetRequest = 0; // no packet for a while: restart from the next one
+        uint8_t m_bNewPacket = 0;    // taken in, not yet predicted
+        SBodyState m_Applied; // the received state of the packet before
+        int32_t m_iAppliedTick = 0;
+        uint8_t m_bAppliedHasVelocity = 0;
+        uint8_t m_bAppliedResetRequest = 0;
+        uint8_t m_bAppliedNewPacket = 0;
+    };
+    SReplicaMotion& getReplicaMotion() { return m_ReplicaMotion; }
+    const SReplicaMotion& getReplicaMotion() const { return m_ReplicaMotion; }
+    TArgTable& getReceivedArgs() { return m_ReceivedArgs; }
+    const TAnimationVals& getSmoothedArgs() const { return m_SmoothedArgs; }
+
+    // A packet was taken in: predicts it to the owner's present and sets
+    // the blend up. Sets the position valid; a copy whose position was not
+    // valid jumps to the received state and restarts its image generation.
+    void predictReceivedMotion();
+    // The state of this tick from the last two packets, looking ahead by
+    // the network latency; state is overwritten whole.
+    void blendReplicaMotion(SBodyState& state);
+    // Empties the record's argument list and fills it from the received
+    // argument table, smoothing what asks for it.
+    void smoothReceivedArguments(SBodyRenderRecord& record);
+    // id << 16 | 0x8000 (linear) or 0x4000 (cyclic) | 14-bit value.
+    static uint32_t packArgument(const SAnimationVal& argument);
+    // Owner's peer latency plus this peer's, seconds.
+    float getNetLatency() const;
+    // The tick counter; on a copy, the owner's estimated tick (and ahead by
+    // the latency when asked).
+    int32_t getTickWithLatency(bool withLatency) const;
+
+private:
+    SReplicaMotion m_ReplicaMotion;
+    TArgTable m_ReceivedArgs;
+    TAnimationVals m_SmoothedArgs; // record n serves the n-th smoothed argument
 };
 } // namespace SimulationSystem
 

@@ -54,6 +54,15 @@ public:
     virtual CExpressionMan* getExpressionMan() = 0;
     // Seconds of one simulation step.
     virtual float getTimeStep() const { return 0.02f; }
+    // Simulation time in seconds, advanced by the time step every step.
+    virtual double getCurrentTime() const { return 0; }
+    // Latency of a peer (network index, -1 for this peer) in seconds: the
+    // network client's ping of it; 0 without a network client.
+    virtual float getPeerLatency(int32_t peerIndex) const
+    {
+        (void)peerIndex;
+        return 0;
+    }
 
     // The thread's sound manager; null when sound is off.
     virtual SoundEngine::ISoundManager* getSoundManager() { return nullptr; }

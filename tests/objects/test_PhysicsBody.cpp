@@ -266,7 +266,7 @@ public:
     }
     void networkUpdate(float, float) override { steps.push_back("network"); }
     void interpolateNetState(SBodyRenderRecord&) override { steps.push_back("interpolate"); }
-    void collectAnimArgs(TAnimationVals&) override { steps.push_back("anim"); }
+    void collectAnimArgs(TArgTable&) override { steps.push_back("anim"); }
     void updateReplicaImage(float) override { steps.push_back("replica image"); }
     void updateSoundVariables(float dt) override
     {
