@@ -1,0 +1,526 @@
+#include "online/InetServiceThread.h"
+
+#include "app/Thread.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/common/VarValues.h"
+#include "platform/win/Time.h"
+
+#include <OpenThreads/ScopedLock>
+
+#include <cstring>
+
+namespace InetService
+{
+namespace
+{
+constexpr uint32_t kPollMs = 10;
+constexpr const char* kDefaultPort = "443";
+constexpr const char* kSessionKey = "sessionId";
+
+// Request codes whose handling differs from the standard request.
+enum : int32_t
+{
+    REQUEST_PERSONAGES = 5,
+    REQUEST_SEND_STAT = 44,
+    REQUEST_SEND_STAT_OFFLINE = 45,
+    REQUEST_QUEUE_SERVER_PINGS = 53,
+    REQUEST_SET_AWARDS = 35,
+    REQUEST_APPEND_AWARDS = 36,
+    REQUEST_SET_PROFESSIONS = 38,
+    REQUEST_APPEND_PROFESSIONS = 39,
+    REQUEST_ACTION = 61,
+    REQUEST_REPORT_STABLE = 66,
+};
+
+constexpr const char* kSendStatOffline = "MASTER/SENDSTATOFFLINE";
+
+std::string valueText(const SUVarValues& values, const char* key)
+{
+    const SUVarVal* value = values.find(key);
+    return value ? value->getString() : std::string();
+}
+
+// Maps a reply's "STATUS" onto a record: 1 success, -1 login expired, any
+// other value a failure carrying it; without "STATUS" a failure with error 30.
+void applyStatus(SServiceReply& reply, const SUVarValues& answer, int32_t missingError)
+{
+    const SUVarVal* status = answer.find("STATUS");
+    if (!status)
+    {
+        reply.status = MIS_REQUEST_FAILED;
+        reply.error = missingError;
+        return;
+    }
+    const int32_t value = status->getInt();
+    if (value == 1)
+        reply.status = MIS_REQUEST_SUCCESS;
+    else if (value == -1)
+        reply.status = MIS_LOGIN_EXPIRED;
+    else
+    {
+        reply.status = MIS_REQUEST_FAILED;
+        reply.error = value;
+    }
+}
+} // namespace
+
+CInetServiceThread::CInetServiceThread()
+    : CThreadBuffer(kMessageBufferSize), m_pRequestBuffer(new uint8_t[kRequestBufferSize]())
+{
+}
+
+CInetServiceThread::~CInetServiceThread()
+{
+    // The loop reads every member: it must have ended before they go.
+    if (m_bStarted)
+        shutdown();
+    releaseProxies();
+}
+
+bool CInetServiceThread::init(const char* configPath)
+{
+    CFGREADER config(configPath, true, false);
+    m_iUseProxy = config.GetVarInt("\\iservice\\use_proxy", 1);
+    m_iTryWebPort = config.GetVarInt("\\iservice\\try_web_port", 1);
+    m_iTryPing = config.GetVarInt("\\iservice\\try_ping", 0);
+    m_sForcedProxyHost = config.GetVarString("\\iservice\\server_debug", "");
+    m_sProxyName = config.GetVarString("\\iservice\\proxy_name", kDefaultProxyName);
+    m_vHosts.clear();
+    m_vPorts.clear();
+    splitProxyNames(m_sProxyName, m_vHosts, m_vPorts);
+
+    m_iState = STATE_READY;
+    if (!m_bStarted)
+    {
+        // Set before the system thread exists, so that a shutdown right
+        // after init waits for the loop instead of stepping beside it.
+        m_bLooping = true;
+        if (start() == 0)
+            m_bStarted = true;
+        else
+            m_bLooping = false;
+    }
+    if (m_bStarted)
+        setSchedulePriority(THREAD_PRIORITY_LOW);
+    m_iCareerKind = NetConsoleSpace::PROXY_OFFLINE;
+    return true;
+}
+
+void CInetServiceThread::splitProxyNames(const std::string& setting, std::vector<std::string>& hosts,
+                                         std::vector<std::string>& ports)
+{
+    size_t begin = 0;
+    while (begin < setting.size())
+    {
+        const size_t end = setting.find(';', begin);
+        const std::string entry = setting.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        begin = end == std::string::npos ? setting.size() : end + 1;
+        const size_t colon = entry.find(':');
+        if (colon == std::string::npos)
+        {
+            hosts.push_back(entry);
+            ports.push_back(kDefaultPort);
+        }
+        else
+        {
+            hosts.push_back(entry.substr(0, colon));
+            ports.push_back(entry.substr(colon + 1));
+        }
+    }
+}
+
+void CInetServiceThread::run()
+{
+    // init made the thread ready; a state set since then is kept.
+    int32_t paused = STATE_PAUSED;
+    m_iState.compare_exchange_strong(paused, STATE_READY);
+    CThread::setThreadName(0xFFFFFFFF, kThreadName);
+    while (m_iState.load() != STATE_STOPPING)
+    {
+        Sleep(1);
+        step();
+    }
+    m_bLooping = false;
+}
+
+void CInetServiceThread::step()
+{
+    if (m_bAbort.load() && isEmpty())
+    {
+        if (m_iState.load() != STATE_STOPPING)
+        {
+            clearRequestBuffer();
+            m_iState = STATE_PAUSED;
+        }
+        m_bAbort = false;
+    }
+
+    if (m_iState.load() == STATE_READY)
+        readMessage();
+
+    const int32_t state = m_iState.load();
+    switch (state)
+    {
+    case STATE_PAUSED:
+    case STATE_STOPPING:
+        break;
+    case STATE_READY:
+        // Pinging the queued servers between requests comes with the ping
+        // record; until then the queue only collects them.
+        break;
+    case STATE_TEARDOWN:
+        tearDown();
+        break;
+    default:
+        if (state >= REQUEST_FIRST)
+            runRequest(state);
+        break;
+    }
+}
+
+void CInetServiceThread::readMessage()
+{
+    const CThreadBuffer::SMessage* message = nextMessage();
+    if (!message)
+        return;
+    const int32_t mode = m_iMode.load();
+    if (message->uId == MSG_CLEAR_SERVER_PINGS)
+    {
+        if (mode == MODE_ONLINE && m_iState.load() != STATE_STOPPING)
+        {
+            clearRequestBuffer();
+            m_iState = REQUEST_CLEAR_SERVER_PINGS;
+        }
+        return;
+    }
+    const SServiceRequestRow* row = findRequestByMessage(message->uId);
+    if (!row || (mode == MODE_OFFLINE && !row->bothModes))
+        return; // consumed without effect
+    setRequest(row->request, message->pData, message->length());
+}
+
+void CInetServiceThread::setRequest(int32_t request, const void* payload, uint32_t length)
+{
+    if (m_iState.load() == STATE_STOPPING)
+        return;
+    clearRequestBuffer();
+    // The buffer keeps one zero after the longest payload, so the payload
+    // always reads as terminated text.
+    if (length > kMaxPayload || (length > 0 && !payload))
+        return;
+    if (length > 0)
+        std::memcpy(m_pRequestBuffer.get(), payload, length);
+    m_iState = request;
+}
+
+void CInetServiceThread::runRequest(int32_t request)
+{
+    const SServiceRequestRow* row = findRequestByCode(request);
+    if (!row)
+    {
+        // A code nobody serves would hold the thread in it for good, and
+        // restart and shutdown would wait for ever: it is consumed.
+        finishRequest();
+        return;
+    }
+    switch (request)
+    {
+    case REQUEST_LOGIN:
+        runLogin(*row);
+        break;
+    case REQUEST_ACTION:
+        runAction(*row);
+        break;
+    case REQUEST_APPEND_AWARDS:
+        m_sAwardsText += requestText();
+        break;
+    case REQUEST_APPEND_PROFESSIONS:
+        m_sProfessionsText += requestText();
+        break;
+    case REQUEST_QUEUE_SERVER_PINGS:
+        queueServerPings();
+        break;
+    case REQUEST_CLEAR_SERVER_PINGS:
+        m_mPingQueue.clear();
+        break;
+    default:
+        if (row->verb)
+            runStandardRequest(*row);
+        break;
+    }
+    finishRequest();
+}
+
+void CInetServiceThread::runStandardRequest(const SServiceRequestRow& row)
+{
+    std::string text;
+    if (row.request == REQUEST_SET_AWARDS)
+        text.swap(m_sAwardsText);
+    else if (row.request == REQUEST_SET_PROFESSIONS)
+        text.swap(m_sProfessionsText);
+    else
+        text = requestText();
+
+    SUVarValues values(text);
+    values[kSessionKey] = m_sSessionId;
+    std::string fileName;
+    switch (row.request)
+    {
+    case REQUEST_PERSONAGES:
+        values["userId"] = m_sUserId;
+        break;
+    case REQUEST_SEND_STAT:
+    case REQUEST_SEND_STAT_OFFLINE:
+    case REQUEST_REPORT_STABLE:
+        fileName = valueText(values, "fileName"); // sent along with the request
+        break;
+    default:
+        break;
+    }
+    sendRequest(row.replyType, row.verb, values, nullptr, fileName);
+}
+
+void CInetServiceThread::runLogin(const SServiceRequestRow& row)
+{
+    // The login goes out as posted: there is no session yet to add.
+    const SUVarValues values(requestText());
+    std::string replyText;
+    if (sendRequest(row.replyType, row.verb, values, &replyText, "") != MIS_REQUEST_SUCCESS)
+        return; // a failed login keeps the previous session
+    const SUVarValues answer(replyText);
+    m_sUserId = valueText(answer, "userId");
+    m_sSessionId = valueText(answer, kSessionKey);
+}
+
+void CInetServiceThread::runAction(const SServiceRequestRow& row)
+{
+    const SUVarValues payload(requestText());
+    const std::string verb = valueText(payload, "MS_ACTION");
+    SUVarValues answer;
+    answer["STATUS"] = 2;
+    SServiceReply reply(row.replyType, MIS_REQUEST_FAILED, SERVICE_ERROR_NO_PROXY);
+    if (NetConsoleSpace::CBaseTarnProxy* proxy = proxyForVerb(verb))
+    {
+        SUVarValues values(valueText(payload, "MS_DATA"));
+        values[kSessionKey] = m_sSessionId;
+        std::string replyText;
+        if (proxy->request(verb, values.getString(), replyText, valueText(payload, "MS_FILE")))
+        {
+            answer = SUVarValues(replyText);
+            if (answer.find("STATUS"))
+                applyStatus(reply, answer, SERVICE_ERROR_NO_PROXY);
+        }
+    }
+    // The action's reply always carries data naming its verb.
+    answer["MS_ACTION"] = verb;
+    reply.setText(answer.getString());
+    postReply(reply);
+}
+
+void CInetServiceThread::queueServerPings()
+{
+    const SUVarValuesTable servers(requestText());
+    for (int row = 0; row < servers.size(); ++row)
+    {
+        const SUVarValues* server = servers.getRow(row);
+        m_mPingQueue.emplace(valueText(*server, "serverId"), valueText(*server, "ip"));
+    }
+}
+
+int32_t CInetServiceThread::sendRequest(int32_t replyType, const char* verb, const SUVarValues& values,
+                                        std::string* replyCopy, const std::string& fileName)
+{
+    SServiceReply reply(replyType, MIS_REQUEST_SUCCESS);
+    NetConsoleSpace::CBaseTarnProxy* proxy = proxyForVerb(verb);
+    if (!proxy)
+    {
+        reply.status = MIS_REQUEST_FAILED;
+        reply.error = SERVICE_ERROR_NO_PROXY;
+        postReply(reply);
+        return reply.status;
+    }
+    std::string replyText;
+    if (proxy->request(verb, values.getString(), replyText, fileName))
+    {
+        applyStatus(reply, SUVarValues(replyText), SERVICE_ERROR_NO_STATUS);
+        if (reply.status == MIS_REQUEST_SUCCESS)
+            reply.setText(replyText); // only a success carries data
+    }
+    else
+    {
+        reply.status = MIS_REQUEST_FAILED;
+        reply.error = SERVICE_ERROR_CALL_FAILED;
+    }
+    if (replyCopy)
+        *replyCopy = replyText;
+    postReply(reply);
+    return reply.status;
+}
+
+NetConsoleSpace::CBaseTarnProxy* CInetServiceThread::proxyForVerb(const std::string& verb)
+{
+    if (verb == kSendStatOffline)
+        return getCareerProxy();
+    return getMainProxy();
+}
+
+NetConsoleSpace::CBaseTarnProxy* CInetServiceThread::getMainProxy()
+{
+    if (m_pMainProxy)
+    {
+        // A selected proxy stays in use while it still connects; one that
+        // does not is forgotten (its directory proxy owns it).
+        if (m_pMainProxy->connect(m_iTryPing == 1, m_iTryWebPort == 1, false))
+            return m_pMainProxy;
+        m_pMainProxy = nullptr;
+    }
+    // Selecting a main proxy through the configured endpoints comes with the
+    // proxy classes; without one the service counts as unreachable.
+    postReply(SServiceReply(MIST_CONNECT, MIS_REQUEST_FAILED));
+    return nullptr;
+}
+
+NetConsoleSpace::CBaseTarnProxy* CInetServiceThread::getCareerProxy()
+{
+    // A selected career proxy is used without a test.
+    return m_pCareerProxy;
+}
+
+void CInetServiceThread::finishRequest()
+{
+    clearRequestBuffer();
+    if (m_iState.load() != STATE_STOPPING)
+        m_iState = STATE_READY;
+}
+
+void CInetServiceThread::releaseProxies()
+{
+    if (m_pMainProxy)
+        m_pMainProxy->disconnect();
+    m_pMainProxy = nullptr;
+    m_pDirectoryProxy.reset();
+    if (m_pCareerProxy)
+        m_pCareerProxy->disconnect();
+    m_pCareerProxy = nullptr;
+    m_pCareerDirectoryProxy.reset();
+    m_pMainContext.reset();
+    m_pCareerContext.reset();
+}
+
+void CInetServiceThread::tearDown()
+{
+    releaseProxies();
+    if (m_iState.load() != STATE_STOPPING)
+    {
+        clearRequestBuffer();
+        m_iState = STATE_PAUSED;
+    }
+}
+
+void CInetServiceThread::clearRequestBuffer()
+{
+    std::memset(m_pRequestBuffer.get(), 0, kRequestBufferSize);
+}
+
+std::string CInetServiceThread::requestText() const
+{
+    const char* text = reinterpret_cast<const char*>(m_pRequestBuffer.get());
+    return std::string(text, strnlen(text, kRequestBufferSize));
+}
+
+void CInetServiceThread::postReply(const SServiceReply& reply)
+{
+    OpenThreads::ScopedLock<OpenThreads::Mutex> lock(m_replyLock);
+    if (m_bRepliesTaken)
+    {
+        m_vReplies.clear();
+        m_bRepliesTaken = false;
+    }
+    if (m_vReplies.size() < kMaxReplies)
+        m_vReplies.push_back(reply);
+}
+
+void CInetServiceThread::takeReplies(std::vector<SServiceReply>& replies)
+{
+    OpenThreads::ScopedLock<OpenThreads::Mutex> lock(m_replyLock);
+    if (m_bRepliesTaken)
+    {
+        replies.clear();
+        return;
+    }
+    replies = m_vReplies;
+    m_bRepliesTaken = true;
+}
+
+void CInetServiceThread::waitForState(int32_t state)
+{
+    while (m_iState.load() != state)
+    {
+        if (m_bLooping.load())
+            Sleep(kPollMs);
+        else
+            step();
+    }
+}
+
+void CInetServiceThread::abortAndTearDown()
+{
+    m_bAbort = true;
+    // The thread pauses once the current request and every buffered message
+    // are handled.
+    waitForState(STATE_PAUSED);
+    clearRequestBuffer();
+    m_iState = STATE_TEARDOWN;
+    waitForState(STATE_PAUSED);
+}
+
+void CInetServiceThread::restart(int32_t mode)
+{
+    if (m_iState.load() == STATE_STOPPING)
+        return; // nothing runs any more
+    abortAndTearDown();
+    m_iMode = mode;
+    if (m_iState.load() != STATE_STOPPING)
+    {
+        clearRequestBuffer();
+        m_iState = STATE_READY;
+    }
+}
+
+bool CInetServiceThread::shutdown()
+{
+    if (m_iState.load() != STATE_STOPPING)
+    {
+        abortAndTearDown();
+        clearRequestBuffer();
+        m_iState = STATE_STOPPING;
+    }
+    // The loop leaves at its next check of the state; it is waited for and
+    // joined rather than cancelled, so that no step is cut off halfway.
+    joinLoop();
+    dropBufferedMessages();
+    m_bStarted = false;
+    return true;
+}
+
+void CInetServiceThread::joinLoop()
+{
+    while (m_bLooping.load())
+        Sleep(kPollMs);
+    if (m_bStarted)
+        join();
+}
+
+void CInetServiceThread::dropBufferedMessages()
+{
+    // A call that finds the read side empty swaps the sides: drain until
+    // neither side holds a record.
+    do
+    {
+        while (nextMessage())
+        {
+        }
+    } while (!isEmpty());
+}
+} // namespace InetService
