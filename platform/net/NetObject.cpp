@@ -92,6 +92,26 @@ int16_t CNetObject::getMyIndex() const
     return clientIndexOf(m_iGID);
 }
 
+void CNetObject::sendObjPosition()
+{
+    double x = 0, y = 0, z = 0;
+    if (!takePosition(x, y, z))
+        return;
+    m_ObjPosition[0] = x;
+    m_ObjPosition[1] = y;
+    m_ObjPosition[2] = z;
+    m_bHasObjPosition = true;
+}
+
+bool CNetObject::getObjPosition(double out[3]) const
+{
+    if (!m_bHasObjPosition)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        out[i] = m_ObjPosition[i];
+    return true;
+}
+
 SNetPacketHeader CNetObject::makeCreationHeader() const
 {
     SNetPacketHeader header;

@@ -53,6 +53,15 @@ public:
     virtual bool send(CNetPacket* packet, int16_t target, uint32_t delivery);
     // Releases every packet and leaves the transport.
     virtual void deinit();
+    // The object's position as the library should see it (world metres);
+    // false when the object has none.
+    virtual bool takePosition(double& x, double& y, double& z)
+    {
+        (void)x;
+        (void)y;
+        (void)z;
+        return false;
+    }
 
     // Registers the next packet slot of the object: its packet type, flag
     // and handler (not owned; the caller keeps it alive until deinit). The
@@ -74,6 +83,12 @@ public:
     void setObjName(const char* name) { m_sName = name ? name : ""; }
     const std::string& getObjName() const { return m_sName; }
     void setObjType(uint32_t hashCode) { m_uHashCode = hashCode; }
+
+    // Takes the object's position (takePosition) as the one the library
+    // reports for it; an object without one keeps the last.
+    void sendObjPosition();
+    // The last position taken; false before the first.
+    bool getObjPosition(double out[3]) const;
 
     // The header of the object's creation packet: creator, serial, hash.
     SNetPacketHeader makeCreationHeader() const;
@@ -97,6 +112,8 @@ private:
     std::string m_sName;
     std::vector<SSlot> m_slots; // index = slot number; a released slot keeps its place
     INetTransport* m_pTransport = nullptr;
+    double m_ObjPosition[3] = {0, 0, 0};
+    bool m_bHasObjPosition = false;
 };
 
 // The library's object controller; it keeps the text of its last error.
