@@ -2,12 +2,17 @@
 
 #include "objects/ExpressionMan.h"
 #include "objects/NetSimulated.h"
+#include "objects/PhysicsBody.h"
 #include "objects/Simulated.h"
+#include "objects/TypeCodes.h"
 
+#include "platform/common/Processors.h"
+#include "platform/net/NetIndex.h"
 #include "platform/net/NetLoopback.h"
 #include "platform/net/NetObject.h"
 #include "platform/sound/Sound.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/ThreadControl.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
@@ -45,6 +50,13 @@ CSimulationThread::CSimulationThread(bool compileScripts)
     m_sName = kThreadName;
 }
 
+CSimulationThread::CSimulationThread(HWND window, bool dedicated, bool headless) : CSimulationThread(false)
+{
+    m_hWindow = window;
+    m_bDedicated = dedicated;
+    m_bHeadless = headless;
+}
+
 CSimulationThread::~CSimulationThread()
 {
     // The loop reads the members below: it must have ended before they go.
@@ -54,13 +66,39 @@ CSimulationThread::~CSimulationThread()
 
 bool CSimulationThread::init(SoundEngine::ISoundManager* soundManager, float aspectRatio)
 {
-    m_fAspectRatio = aspectRatio;
-    m_pSoundManager = soundManager;
+    auto store = [&] {
+        m_fAspectRatio = aspectRatio;
+        m_pSoundManager = soundManager;
+    };
+    if (m_bStarted)
+        hold(store); // the idle sound tick reads the sound manager
+    else
+        store();
     storeCommand(CMD_IDLE);
     if (!m_bStarted)
+    {
         m_bStarted = start();
-    if (m_pSoundManager && !m_pInterfaceSound)
-        m_pInterfaceSound = m_pSoundManager->getSoundObject(kInterfaceSound);
+        if (m_bStarted)
+        {
+            setTimeScale(kTimeStep, true);
+            Sleep(100);
+            // Held for the whole run: the 1 ms sleeps of both threads' polls.
+            timeBeginPeriod(1);
+        }
+    }
+    setTimeScale(kTimeStep, true);
+    // The idle sound ticks count from here; the thread only reads the time
+    // while it is idle, and a second init stores it while the thread is held.
+    if (m_bStarted)
+        hold([&] { m_dInitTime = now(); });
+    else
+        m_dInitTime = now();
+    if (m_pSoundManager)
+    {
+        m_pSoundManager->setWindow(m_hWindow);
+        if (!m_pInterfaceSound)
+            m_pInterfaceSound = m_pSoundManager->getSoundObject(kInterfaceSound);
+    }
     return true;
 }
 
@@ -72,6 +110,7 @@ bool CSimulationThread::uninit()
         storeCommand(CMD_END);
         stop(); // waits until the loop has left, then joins the thread
         m_bStarted = false;
+        timeEndPeriod(1);
     }
     if (m_pSoundManager && m_pInterfaceSound)
         m_pSoundManager->releaseSoundObject(m_pInterfaceSound);
@@ -81,10 +120,17 @@ bool CSimulationThread::uninit()
 
 bool CSimulationThread::onBeginRun()
 {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     // The system keeps a prefix of the name; m_sName keeps it whole.
     setThreadName(0xFFFFFFFF, m_sName.c_str());
+    // No display sleep or system sleep while the world may run.
+    SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
+    // The workers take the processors; this thread keeps no preference.
+    pfDisableIdealProcessor();
     // The word is not reset here: init set it idle before the start, and a
     // request stored since then must not be lost.
+    m_SimulationThreadId.store(std::this_thread::get_id());
+    m_Pool.create(&CSimulationThread::simulateBody, nullptr, nullptr, kMaxWorkers);
     return true;
 }
 
@@ -102,7 +148,15 @@ bool CSimulationThread::update()
 
 bool CSimulationThread::onEndRun()
 {
+    SetThreadExecutionState(ES_CONTINUOUS);
+    m_Pool.destroy(); // every worker stopped and joined
+    m_SimulationThreadId.store(std::thread::id());
     return true;
+}
+
+bool CSimulationThread::isSimulationThread() const
+{
+    return m_SimulationThreadId.load() == std::this_thread::get_id();
 }
 
 void CSimulationThread::clearArgument()
@@ -130,7 +184,11 @@ void CSimulationThread::stepCommand()
     switch (command)
     {
     case CMD_IDLE:
+        idleSoundTick();
+        break;
     case CMD_RUNNING:
+        runTicks();
+        break;
     case CMD_END:
         break;
     case CMD_START_MISSION:
@@ -162,11 +220,21 @@ void CSimulationThread::stepCommand()
         answer(0, CMD_IDLE);
         break;
     case CMD_PREPARE_RUNNING:
+        prepareRunning();
         m_uArgumentSize.store(0, std::memory_order_relaxed);
         answer(0, CMD_RUNNING);
         break;
     case CMD_HOLD:
-    case CMD_MISSION_VALUE: // no mission object yet to hand the value to
+        m_uArgumentSize.store(0, std::memory_order_relaxed);
+        answer(0, CMD_IDLE);
+        break;
+    case CMD_MISSION_VALUE:
+        if (m_pMission && m_uArgumentSize.load(std::memory_order_relaxed) == sizeof(int32_t))
+        {
+            int32_t value = 0;
+            std::memcpy(&value, m_aArgument, sizeof(value));
+            m_pMission->sendMediaFinished(value);
+        }
         m_uArgumentSize.store(0, std::memory_order_relaxed);
         answer(0, CMD_IDLE);
         break;
@@ -348,6 +416,11 @@ void CSimulationThread::requestSetEasyFlight(uint8_t flag)
     hold([&] { m_uEasyFlight = flag; });
 }
 
+void CSimulationThread::requestServerSettings(const SServerSettings& settings)
+{
+    hold([&] { m_ServerSettings = settings; });
+}
+
 void CSimulationThread::requestResetNetTiming()
 {
     // No server thread or client exists yet: nothing to reset.
@@ -357,9 +430,60 @@ void CSimulationThread::requestResetNetTiming()
 void CSimulationThread::requestOwnPlayerSlot(int32_t* slot)
 {
     hold([&] {
-        if (slot)
-            *slot = -1;
+        if (!slot)
+            return;
+        *slot = -1;
+        if (!m_pMission)
+            return;
+        const int32_t own = CGNetIndex::sm_p->get() & 0x3FF;
+        const std::vector<SPlayerRecord>& players = m_pMission->getPlayers();
+        const CCraftSlot* slots = m_pMission->getCraftSlots();
+        const int32_t count = std::min<int32_t>(m_pMission->getCraftSlotCount(), kMaxCraftSlots);
+        for (int32_t i = 0; slots && i < count; ++i)
+        {
+            const int16_t player = slots[i].playerIndex;
+            if (player >= 0 && static_cast<size_t>(player) < players.size() && players[player].clientIndex == own)
+            {
+                *slot = i;
+                return;
+            }
+        }
     });
+}
+
+bool CSimulationThread::requestMissionPlayers(SLobbyRecord* lobby, std::vector<SPlayerRecord>* players)
+{
+    bool filled = false;
+    hold([&] {
+        if (!m_pMission)
+            return;
+        const int32_t state = m_pMission->getServerState();
+        if (state < GMS_LOBBY || state > GMS_STARTED)
+            return;
+        if (lobby)
+            fillLobbyRecord(*lobby);
+        if (players)
+            *players = m_pMission->getPlayers();
+        filled = true;
+    });
+    return filled;
+}
+
+void CSimulationThread::fillLobbyRecord(SLobbyRecord& record) const
+{
+    record.slotCount = 0;
+    if (!m_pMission)
+        return;
+    const int32_t state = m_pMission->getServerState();
+    if (state < GMS_LOBBY || state > GMS_STARTED)
+        return;
+    record.state = state;
+    const CCraftSlot* slots = m_pMission->getCraftSlots();
+    const int16_t count = slots ? std::clamp<int16_t>(m_pMission->getCraftSlotCount(), 0, kMaxCraftSlots) : 0;
+    std::copy(slots, slots + count, record.slots);
+    record.slotCount = count;
+    // The slots' names, paths and countries come from the mission manager's
+    // objects; without a mission manager they stay as they are.
 }
 
 void CSimulationThread::setObjectsDistance(float factor)
@@ -372,8 +496,9 @@ void CSimulationThread::startMission(const char* configFolder)
 {
     stopMission();
     m_pFactory = std::make_unique<CGameObjectFactory>(this, configFolder);
-    if (m_bCompileScripts)
+    if (m_bCompileScripts || m_bDedicated)
         m_pExpressionMan->unloadAll();
+    resetClock();
     // Every scanned configuration, in ascending order of hash.
     std::vector<std::string> paths;
     for (const auto& [hash, path] : m_pFactory->getConfigPaths())
@@ -393,7 +518,8 @@ void CSimulationThread::stopMission()
     if (!m_pFactory)
         return;
     removeAllObjects();
-    if (m_pExpressionMan->reportErrors(!m_bScriptBuildFailed) && !m_bDedicated)
+    m_pMission = nullptr; // it went with the objects
+    if (m_pExpressionMan->reportErrors(!m_bScriptBuildFailed) && !m_bDedicated && !m_bHeadless)
         MessageBoxA(nullptr, kExpressionErrors, nullptr, 0);
     m_pFactory.reset();
 }
@@ -503,10 +629,33 @@ void CSimulationThread::step()
 {
     if (m_pPeer)
         m_pPeer->receive();
-    // simulate may create or mark objects: walk by index over the live list.
+    // Bodies of the pool's groups step on the workers; every other object
+    // steps here in registration order. simulate may create or mark objects:
+    // walk by index over the live list.
+    for (std::vector<CPhysicsBody*>& group : m_aGroups)
+        group.clear();
+    for (CSimulated* simulated : m_vSimulated)
+    {
+        CPhysicsBody* body = simulated->isEnabled() ? dynamic_cast<CPhysicsBody*>(simulated) : nullptr;
+        const int32_t group = body ? body->getUpdateGroup() : kSerialGroup;
+        if (group >= 0 && group < 5 && group != kSerialGroup)
+            m_aGroups[group].push_back(body);
+    }
+    runGroupOnPool(m_aGroups[0]);
+    runGroupOnPool(m_aGroups[1]);
     for (size_t i = 0; i < m_vSimulated.size(); ++i)
-        if (m_vSimulated[i]->isEnabled())
-            m_vSimulated[i]->simulate(kTimeStep);
+    {
+        CSimulated* simulated = m_vSimulated[i];
+        if (!simulated->isEnabled())
+            continue;
+        CPhysicsBody* body = dynamic_cast<CPhysicsBody*>(simulated);
+        const int32_t group = body ? body->getUpdateGroup() : kSerialGroup;
+        if (group < 0 || group >= 5 || group == kSerialGroup)
+            simulated->simulate(kTimeStep);
+    }
+    runGroupOnPool(m_aGroups[3]);
+    runGroupOnPool(m_aGroups[4]);
+    m_Pool.wait();
     removeMarkedObjects();
     if (m_pFactory)
     {
@@ -587,5 +736,52 @@ void CSimulationThread::expireHeldGui()
 {
     for (auto it = m_mHeldGui.begin(); it != m_mHeldGui.end();)
         it = m_dTime - it->second.stamp > kHeldGuiLifetime ? m_mHeldGui.erase(it) : std::next(it);
+}
+
+void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group)
+{
+    if (m_Pool.getWorkerCount() > 0)
+    {
+        m_Pool.run(group);
+        return;
+    }
+    // No workers outside the running thread: the group steps here.
+    for (CPhysicsBody* body : group)
+        body->simulate(kTimeStep);
+}
+
+void CSimulationThread::simulateBody(CPhysicsBody** body)
+{
+    (*body)->simulate(kTimeStep);
+}
+
+bool CSimulationThread::isSameTargetCategory(int32_t typeA, int32_t typeB)
+{
+    auto category = [](int32_t type) {
+        switch (type)
+        {
+        case GOT_AEROSTAT:
+            return static_cast<int32_t>(GOT_PLANE);
+        case GOT_ROCKET:
+        case GOT_CARGO_CONTAINER:
+        case GOT_DROP_FUEL_TANK:
+            return static_cast<int32_t>(GOT_AMMO);
+        case GOT_VEHICLE:
+        case GOT_SHIP:
+        case GOT_TANK:
+        case GOT_STATIC_VEHICLE:
+        case GOT_SUBMARINE:
+        case GOT_PHYS_PLATFORM:
+            return static_cast<int32_t>(GOT_VEHICLE);
+        default:
+            return type;
+        }
+    };
+    return category(typeA) == category(typeB);
+}
+
+bool CSimulationThread::isFreeProjectile(const CGameObject* object)
+{
+    return object && object->getType() == GOT_CARGO_CONTAINER;
 }
 } // namespace SimulationSystem

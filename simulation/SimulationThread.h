@@ -18,8 +18,13 @@
 #include "app/ThreadBuffer.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/SimulationHost.h"
+#include "simulation/GameMissionLink.h"
+#include "simulation/MissionRecords.h"
+#include "simulation/ParForJob.h"
+#include "simulation/ServerSettings.h"
 
 #include "platform/common/AsyncMessageQueue.h"
+#include "platform/win/Types.h"
 
 #include <atomic>
 #include <cstddef>
@@ -27,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +49,7 @@ namespace SimulationSystem
 {
 class CExpressionMan;
 class CGameObject;
+class CPhysicsBody;
 class CSimulated;
 
 // Codes of the command word. Only the game thread stores the request codes
@@ -97,6 +104,13 @@ class CSimulationThread : public CThread, public CThreadBuffer, public ISimulati
 public:
     static constexpr const char* kConfigFolder = "LuaScripts/WorldObjects/";
     static constexpr float kTimeStep = 0.02f;
+    // Steps per second of real time: the reciprocal of the single-precision
+    // step, so that tick numbers from real time match the step count.
+    static constexpr double kTicksPerSecond = 1.0 / static_cast<double>(kTimeStep);
+    // In single player the world pauses by itself once at this tick.
+    static constexpr uint32_t kAutoPauseTick = 125;
+    static constexpr uint16_t kPausedCounter = 3;
+    static constexpr int32_t kMaxWorkers = 16;
     // The name the thread carries; the system may show only a prefix of it.
     static constexpr const char* kThreadName = "SimulationThread";
     static constexpr size_t kArgumentCapacity = 8192;
@@ -117,17 +131,24 @@ public:
     // compileScripts: the script manager may compile and write units (the
     // game never sets it: it only reads cached units).
     explicit CSimulationThread(bool compileScripts = false);
+    // As the game creates it: the window the sound manager outputs to; the
+    // dedicated switch (unloads compiled units at mission start, forces
+    // settings switch 11); the headless switch (no script-error box).
+    CSimulationThread(HWND window, bool dedicated, bool headless);
     CSimulationThread(const CSimulationThread&) = delete;
     CSimulationThread& operator=(const CSimulationThread&) = delete;
     // Ends the thread (as uninit does) before any member goes away.
     ~CSimulationThread() override;
 
     // Game thread. Stores the aspect ratio and the sound manager (may be
-    // null), takes the interface sound object and starts the thread once;
-    // a second init only sets the word idle. Always true.
+    // null), starts the thread once (a second init only sets the word idle),
+    // sets the step period, takes the 1 ms timer resolution for the run,
+    // gives the sound manager the window and takes the interface sound
+    // object. Always true.
     bool init(SoundEngine::ISoundManager* soundManager, float aspectRatio);
-    // Game thread. Stores END, waits for the thread to leave its loop and
-    // releases what init took. Always true; harmless without init.
+    // Game thread. Stores END, waits for the thread to leave its loop (a
+    // running mission is not stopped: stop it first) and releases what init
+    // took. Always true; harmless without init.
     bool uninit();
     bool isStarted() const { return m_bStarted; }
 
@@ -164,18 +185,67 @@ public:
     void requestSetModesFlag(uint8_t flag);
     void requestSetEasyFlight(uint8_t flag);
     void requestResetNetTiming();
-    // Without a mission object no slot matches: -1.
+    // The first assignment slot held by the player of the own client index;
+    // -1 without a mission object or when none matches.
     void requestOwnPlayerSlot(int32_t* slot);
+    // With a mission object in a server state from lobby to started: fills
+    // the lobby record and, when a list is given, copies the player records
+    // into it; true. Otherwise false and nothing is written.
+    bool requestMissionPlayers(SLobbyRecord* lobby, std::vector<SPlayerRecord>* players = nullptr);
+    void requestServerSettings(const SServerSettings& settings);
+    // Fills the lobby record from the mission object (callers hold the
+    // thread). The slot count stays 0 without a mission object or outside
+    // the lobby-to-started states.
+    void fillLobbyRecord(SLobbyRecord& record) const;
 
     // Plain setters (no hold).
     void setObjectsDistance(float factor);
     void setCollisionVisible(uint8_t visible) { m_uCollisionVisible.store(visible, std::memory_order_relaxed); }
+
+    // Simulation thread (the mission object): true allows the time controls;
+    // false forbids them and returns to normal speed.
+    void setTimeControlAllowed(bool allowed);
+    bool isTimeControlAllowed() const { return m_bTimeControlAllowed; }
+    // Whether two object types belong to the same target category of the
+    // camera searches (aerostats count as planes, rockets, containers and
+    // drop tanks as ammunition, every ground or sea craft as a vehicle).
+    static bool isSameTargetCategory(int32_t typeA, int32_t typeB);
+    // A projectile the camera may follow on its own: a cargo container.
+    static bool isFreeProjectile(const CGameObject* object);
+
+    // The mission object of the running mission (owned by the mission's
+    // factory), or null; cleared when the mission stops.
+    void setMission(IGameMission* mission) { m_pMission = mission; }
+    IGameMission* getMission() const { return m_pMission; }
 
     // One pass of the command state machine (simulation thread).
     void stepCommand();
     uint32_t getCommand() const { return m_uCommand.load(std::memory_order_acquire); }
     uint32_t getResult() const { return m_uResult.load(std::memory_order_acquire); }
     uint32_t getArgumentSize() const { return m_uArgumentSize.load(std::memory_order_acquire); }
+
+    // The running state (simulation thread). One pass: at most one step,
+    // when fewer steps were run since the time base than whole step periods
+    // of real time have passed; then the sound and view. True when a step
+    // was due (also while paused, when it is counted but not run).
+    bool runTicks();
+    // The sound and view after a step (or at 50 per second of real time
+    // while paused or at another speed).
+    void updateSoundAndView(float dt);
+    // Pausing is refused unless allowed; resuming always works.
+    void setPaused(bool pause);
+    bool isPaused() const { return m_uPauseCounter.load(std::memory_order_relaxed) != 0; }
+    void setPausingAllowed(bool allowed) { m_bPausingAllowed = allowed; }
+    // Sets the real time per step within the speed limits, keeping the
+    // fraction of the current step; forced also re-sends the time factor to
+    // the sound manager when the period is unchanged.
+    void setTimeScale(double period, bool forced);
+    double getStepPeriod() const { return m_dStepPeriod; }
+    // Highest and lowest speed factor (step / period).
+    void setSpeedLimits(float highest, float lowest);
+    uint32_t getTickCount() const { return m_uTicks; }
+    int32_t getCatchUpCount() const { return m_iCatchUp; }
+    int32_t getPeriodChanges() const { return m_iPeriodChanges; }
     // The full name of the thread (the system keeps a shorter prefix).
     const std::string& getThreadName() const { return m_sName; }
     const SMissionStartRecord& getMissionStartRecord() const { return m_MissionRecord; }
@@ -194,6 +264,11 @@ public:
     float getObjectsDistance() const { return m_fObjectsDistance.load(std::memory_order_relaxed); }
     uint8_t getCollisionVisible() const { return m_uCollisionVisible.load(std::memory_order_relaxed); }
     float getAspectRatio() const { return m_fAspectRatio; }
+    HWND getWindow() const { return m_hWindow; }
+    bool isHeadless() const { return m_bHeadless; }
+    const SServerSettings& getServerSettings() const { return m_ServerSettings; }
+    // The workers of the body steps; they exist while the thread runs.
+    size_t getWorkerCount() const { return m_Pool.getWorkerCount(); }
     // Records the message pass took from the inbound buffer since start.
     uint32_t getInboundCount() const { return m_uInboundCount.load(std::memory_order_relaxed); }
 
@@ -201,6 +276,8 @@ public:
     bool update() override;
     bool onBeginRun() override;
     bool onEndRun() override;
+    // True on the simulation thread while it runs.
+    bool isSimulationThread() const;
 
     // Creates the mission's factory over the configuration folder (scanned
     // now) and runs the script manager's precompile pass over every scanned
@@ -228,8 +305,10 @@ public:
     void removeMarkedObjects();
     void removeAllObjects();
 
-    // One step: the network pass, simulate on every enabled object, the
-    // marked objects retired, one factory message posted as message 72.
+    // One step: the network pass, simulate on every enabled object (bodies
+    // of the pool's update groups on the workers, everything else in
+    // registration order on this thread), the marked objects retired, one
+    // factory message posted as message 72.
     void step();
     double getCurrentTime() const { return m_dTime; }
 
@@ -239,7 +318,9 @@ public:
 
     // The in-process network of this peer (null: single player).
     void setNetworkPeer(CNetLoopbackPeer* peer, ENetworkMode mode);
-    ENetworkMode getNetworkMode() const { return m_eNetworkMode; }
+    // 0 single player, 1 server, 2 client (an ENetworkMode).
+    int32_t getNetworkMode() const { return m_eNetworkMode; }
+    SoundEngine::ISoundManager* getSoundManager() { return m_pSoundManager; }
     void setDedicatedServer(bool dedicated) { m_bDedicated = dedicated; }
 
     // Messages for the game thread.
@@ -286,6 +367,16 @@ private:
     void unregisterObject(CGameObject* object);
     void postText(const std::string& text);
     void expireHeldGui();
+    // The work of code 3: the clock starts again from now.
+    void prepareRunning();
+    // The interface sound of the idle state: one 0.02 s sound step per
+    // 50 Hz tick of real time since init.
+    void idleSoundTick();
+    // Reset at mission start: the clock, the pause and the time controls.
+    void resetClock();
+    static double now();
+    void runGroupOnPool(const std::vector<CPhysicsBody*>& group);
+    static void simulateBody(CPhysicsBody** body);
 
     const bool m_bCompileScripts;
     std::unique_ptr<CExpressionMan> m_pExpressionMan;
@@ -311,6 +402,8 @@ private:
     alignas(8) uint8_t m_aArgument[kArgumentCapacity] = {};
 
     bool m_bStarted = false;
+    HWND m_hWindow = nullptr;
+    bool m_bHeadless = false;
     SoundEngine::ISoundManager* m_pSoundManager = nullptr;
     SoundEngine::ISoundObject* m_pInterfaceSound = nullptr;
     float m_fAspectRatio = 0;
@@ -328,5 +421,31 @@ private:
     uint8_t m_uEasyFlight = 0;
     std::atomic<float> m_fObjectsDistance{0.5f};
     std::atomic<uint8_t> m_uCollisionVisible{0};
+    SServerSettings m_ServerSettings;
+    IGameMission* m_pMission = nullptr;
+
+    // Clock of the running state, in seconds of real time (timeGetTime).
+    double m_dStepPeriod = -1; // no step period set yet
+    double m_dTimeBase = 0;    // real time at which the catch-up count was 0
+    double m_dPassTime = 0;
+    double m_dLastStepTime = 0;
+    double m_dInitTime = 0;
+    int32_t m_iCatchUp = 0;
+    int32_t m_iLastSoundTick = 0;
+    int32_t m_iPeriodChanges = 0;
+    double m_dOverloadCheck = 0;
+    double m_dOverloadAccumulated = 0;
+    double m_dLastOverloadWarning = 0;
+    std::atomic<uint16_t> m_uPauseCounter{0}; // read by the game thread
+    bool m_bPausingAllowed = false;
+    bool m_bTimeControlAllowed = false;
+    float m_fSpeedHighest = 16.0f;
+    float m_fSpeedLowest = 0.03125f;
+
+    // Update groups 0, 1, 3 and 4 run on the pool; group 2 serially.
+    static constexpr int32_t kSerialGroup = 2;
+    std::vector<CPhysicsBody*> m_aGroups[5];
+    CParForJob<CPhysicsBody*> m_Pool;
+    std::atomic<std::thread::id> m_SimulationThreadId{};
 };
 } // namespace SimulationSystem

@@ -20,6 +20,13 @@ void ISoundObject::stop(SOUND_TYPES event, bool immediate)
     m_Calls.push_back({SCall::STOP, event, immediate ? 1.0f : 0.0f});
 }
 
+void ISoundObject::updatePosition(const double transform[16])
+{
+    for (int i = 0; i < 16; ++i)
+        m_Transform[i] = transform[i];
+    ++m_iPositionUpdates;
+}
+
 float ISoundObject::getLVar(int32_t index) const
 {
     auto found = m_LVars.find(index);
@@ -56,6 +63,17 @@ SOUND_TYPES ISoundManager::getVariableEvent(int32_t index) const
 {
     auto found = m_Events.find(index);
     return found == m_Events.end() ? SOUND_TYPE_NONE : found->second;
+}
+
+void ISoundManager::setCategoryVolume(const char* category, float volume)
+{
+    m_Volumes[category ? category : ""] = volume;
+}
+
+float ISoundManager::getCategoryVolume(const char* category) const
+{
+    auto found = m_Volumes.find(category ? category : "");
+    return found == m_Volumes.end() ? 1.0f : found->second;
 }
 
 void ISoundManager::setVariableEvent(int32_t index, SOUND_TYPES event)

@@ -3,6 +3,8 @@
 // objects by sound script name, and sound objects with local variables and
 // events that are played and stopped. This stand-in plays nothing; it keeps
 // the state it is told and a log of every call.
+#include "platform/win/Types.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,6 +43,9 @@ public:
     virtual void play(SOUND_TYPES event, bool looped);
     // immediate: cut at once rather than let the event fade out.
     virtual void stop(SOUND_TYPES event, bool immediate);
+    // The emitter's place: a 4x4 world transform, row by row, translation
+    // in the fourth row.
+    virtual void updatePosition(const double transform[16]);
 
     const std::string& getScript() const { return m_sScript; }
     // The last value set, or 0 for a variable never set.
@@ -48,12 +53,17 @@ public:
     bool isPlaying(SOUND_TYPES event) const;
     const std::vector<SCall>& getCalls() const { return m_Calls; }
     void clearCalls() { m_Calls.clear(); }
+    // The last transform given, and how many were given.
+    const double* getTransform() const { return m_Transform; }
+    int getPositionUpdates() const { return m_iPositionUpdates; }
 
 private:
     std::string m_sScript;
     std::map<int32_t, float> m_LVars;
     std::map<int32_t, bool> m_Playing;
     std::vector<SCall> m_Calls;
+    double m_Transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int m_iPositionUpdates = 0;
 };
 
 class ISoundManager
@@ -74,7 +84,36 @@ public:
     size_t getObjectCount() const { return m_Objects.size(); }
     int32_t getReleasedCount() const { return m_iReleased; }
 
+    // The mix as the simulation drives it: the output window, output on or
+    // off, the clock advanced step by step, the time factor of slowed or sped
+    // time, category volumes (1 until set) and the cockpit filter.
+    virtual void setWindow(HWND window) { m_hWindow = window; }
+    virtual void setOutputEnabled(bool enabled) { m_bOutput = enabled; }
+    virtual void update(float dt)
+    {
+        ++m_iUpdates;
+        m_dUpdatedTime += dt;
+    }
+    virtual void setTimeFactor(float factor) { m_fTimeFactor = factor; }
+    virtual void setCategoryVolume(const char* category, float volume);
+    virtual void setCockpitFilter(float value) { m_fCockpitFilter = value; }
+    HWND getWindow() const { return m_hWindow; }
+    bool isOutputEnabled() const { return m_bOutput; }
+    int32_t getUpdateCount() const { return m_iUpdates; }
+    double getUpdatedTime() const { return m_dUpdatedTime; }
+    float getTimeFactor() const { return m_fTimeFactor; }
+    float getCategoryVolume(const char* category) const;
+    float getCockpitFilter() const { return m_fCockpitFilter; }
+
 private:
+    HWND m_hWindow = nullptr;
+    bool m_bOutput = true;
+    int32_t m_iUpdates = 0;
+    double m_dUpdatedTime = 0;
+    float m_fTimeFactor = 1.0f;
+    std::map<std::string, float> m_Volumes;
+    float m_fCockpitFilter = 0.0f;
+
     std::vector<std::unique_ptr<ISoundObject>> m_Objects;
     std::map<int32_t, SOUND_TYPES> m_Events;
     int32_t m_iReleased = 0;

@@ -1,5 +1,6 @@
 #include "platform/win/Time.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -50,3 +51,28 @@ void Sleep(uint32_t ms)
 {
     win::clock().sleep(ms);
 }
+
+namespace
+{
+std::atomic<int32_t> g_iTimerPeriodRequests{0};
+} // namespace
+
+uint32_t timeBeginPeriod(uint32_t)
+{
+    ++g_iTimerPeriodRequests;
+    return TIMERR_NOERROR;
+}
+
+uint32_t timeEndPeriod(uint32_t)
+{
+    --g_iTimerPeriodRequests;
+    return TIMERR_NOERROR;
+}
+
+namespace win
+{
+int32_t getTimerPeriodRequests()
+{
+    return g_iTimerPeriodRequests.load();
+}
+} // namespace win

@@ -40,3 +40,14 @@ private:
 uint32_t timeGetTime();
 uint32_t GetTickCount();
 void Sleep(uint32_t ms);
+
+// Timer resolution requests of the multimedia timer. Sleeps here already last
+// about what they ask, so a request changes nothing; the count of requests
+// not yet ended is kept so that a caller's begin and end can be checked.
+constexpr uint32_t TIMERR_NOERROR = 0;
+uint32_t timeBeginPeriod(uint32_t period);
+uint32_t timeEndPeriod(uint32_t period);
+namespace win
+{
+int32_t getTimerPeriodRequests();
+} // namespace win
