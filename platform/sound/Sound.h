@@ -105,7 +105,21 @@ public:
     float getCategoryVolume(const char* category) const;
     float getCockpitFilter() const { return m_fCockpitFilter; }
 
+    // The library's start-up and shutdown (SoundLibrary.cpp): sound banks by
+    // path (a bank is a name here; nothing is read), the master volume
+    // (0..1), and shutdown, which releases every object and bank.
+    virtual bool loadBank(const char* path, int32_t flags, int32_t priority);
+    virtual void setMasterVolume(float volume, const char* device);
+    virtual void shutdown();
+    bool hasBank(const std::string& path) const;
+    float getMasterVolume() const { return m_fMasterVolume; }
+    bool isShutDown() const { return m_bShutDown; }
+
 private:
+    std::vector<std::string> m_Banks;
+    float m_fMasterVolume = 1.0f;
+    bool m_bShutDown = false;
+
     HWND m_hWindow = nullptr;
     bool m_bOutput = true;
     int32_t m_iUpdates = 0;
@@ -118,4 +132,12 @@ private:
     std::map<int32_t, SOUND_TYPES> m_Events;
     int32_t m_iReleased = 0;
 };
+
+// The library registers with the loader under LIBRARY; its entry "create"
+// makes a manager (owned by the caller). The published manager is null until
+// the game publishes the one it made.
+inline constexpr const char* LIBRARY = "sound";
+inline constexpr const char* ENTRY_CREATE = "create";
+extern ISoundManager* pSoundManager;
+void* create(void*);
 } // namespace SoundEngine

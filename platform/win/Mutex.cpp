@@ -1,4 +1,5 @@
 #include "platform/win/Mutex.h"
+#include "platform/win/Process.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -101,6 +102,8 @@ BOOL ReleaseMutex(HANDLE mutex)
 
 BOOL CloseHandle(HANDLE object)
 {
+    if (win::closeProcessHandle(object))
+        return TRUE;
     auto* handle = static_cast<SMutexHandle*>(object);
     if (!handle)
         return FALSE;

@@ -19,7 +19,8 @@ constexpr DWORD ERROR_ACCESS_DENIED = 5;
 HANDLE CreateMutexA(void* attributes, BOOL initialOwner, const char* name);
 // Gives up ownership; the handle stays open. FALSE when it did not own it.
 BOOL ReleaseMutex(HANDLE mutex);
-// Closes a handle of this file (a mutex); ownership ends with it.
+// Closes a handle: a process handle (Process.h) or a mutex, whose ownership
+// ends with it.
 BOOL CloseHandle(HANDLE handle);
 // The error code of the last call of this file on the calling thread.
 DWORD GetLastError();

@@ -1,0 +1,134 @@
+#pragma once
+// The input library as the game drives it: the input interface (window,
+// devices, exclusive mode, the headset, listeners of input events) and the
+// input buffer of named controls the game reads each frame. No device is
+// read here: controls keep the values a test feeds them. The library
+// registers with the loader under LIBRARY; its entry "create" makes the
+// interface.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/win/Types.h"
+
+namespace input
+{
+inline constexpr const char* LIBRARY = "input";
+inline constexpr const char* ENTRY_CREATE = "create";
+
+// The VR headset; the stand-in has none.
+class IHMD
+{
+public:
+    virtual ~IHMD() = default;
+};
+
+// Told of every input event before the game reads the controls.
+class IEventListener
+{
+public:
+    virtual ~IEventListener() = default;
+    virtual bool onInputEvent(uint32_t code, bool down) = 0;
+};
+
+class IInputInterface
+{
+public:
+    virtual ~IInputInterface();
+
+    void setWindow(HWND window) { m_hWindow = window; }
+    HWND getWindow() const { return m_hWindow; }
+    // Opens the devices with the flags and reads the input map at path;
+    // false for an empty path.
+    bool init(uint32_t flags, const std::string& mapPath);
+    bool isInitialised() const { return m_bInitialised; }
+    uint32_t getFlags() const { return m_uFlags; }
+    const std::string& getMapPath() const { return m_sMapPath; }
+    // The headset, or null when none is connected.
+    virtual IHMD* getHeadset() { return nullptr; }
+    // The start-up notifications: the game's services exist (1), the game
+    // is ready (2).
+    void notifyStartup() { ++m_iStartupNotifications; }
+    int32_t getStartupNotifications() const { return m_iStartupNotifications; }
+    void setActive(bool active) { m_bActive = active; }
+    bool isActive() const { return m_bActive; }
+    void setExclusive(bool exclusive) { m_bExclusive = exclusive; }
+    bool isExclusive() const { return m_bExclusive; }
+    bool isPointerInverted() const { return false; }
+    bool isGuiPointerActive() const { return true; }
+    void addListener(IEventListener* listener);
+    void removeListener(IEventListener* listener);
+    size_t getListenerCount() const { return m_Listeners.size(); }
+    // Closes the devices; the interface may be deleted then.
+    void release();
+    bool isReleased() const { return m_bReleased; }
+
+private:
+    HWND m_hWindow = nullptr;
+    bool m_bInitialised = false;
+    bool m_bReleased = false;
+    uint32_t m_uFlags = 0;
+    std::string m_sMapPath;
+    int32_t m_iStartupNotifications = 0;
+    bool m_bActive = false;
+    bool m_bExclusive = false;
+    std::vector<IEventListener*> m_Listeners;
+};
+
+// The published interface (the input library's global); null until the
+// game publishes one.
+extern IInputInterface* g_pInputInterface;
+// The entry: a new interface, owned by the caller. The argument is unused.
+void* create(void*);
+} // namespace input
+
+namespace inputinterface
+{
+// Kinds of controls.
+enum EControlKind : int32_t
+{
+    CONTROL_BUTTON = 3,
+    CONTROL_AXIS = 6,
+};
+
+// The named controls the game reads, over the input interface.
+class InputBuffer
+{
+public:
+    struct SControl
+    {
+        EControlKind kind;
+        std::string curve; // response curve file, "" for none
+        float value = 0.0f;
+        uint8_t events = 0; // releases in bits 0-2, presses in bits 3-5, bit 6: release first
+    };
+
+    // Binds the buffer to the interface (may be null) in that mode.
+    bool init(input::IInputInterface* inputInterface, int32_t mode);
+    bool isInitialised() const { return m_bInitialised; }
+    int32_t getMode() const { return m_iMode; }
+    // False for an empty name or one already registered.
+    bool registerControl(const std::string& name, EControlKind kind, const std::string& curve = "");
+    bool unregisterControl(const std::string& name);
+    bool isRegistered(const std::string& name) const { return m_Controls.count(name) != 0; }
+    const SControl* getControl(const std::string& name) const;
+    // The names in registration order.
+    const std::vector<std::string>& getOrder() const { return m_Order; }
+    // A test or device feeds a control.
+    void setControl(const std::string& name, float value, uint8_t events);
+    // One input step (devices would be read here; fed values stay).
+    void update(float timeStep);
+    uint32_t getUpdateCount() const { return m_uUpdates; }
+    // Forgets every control and the interface.
+    void uninit();
+
+private:
+    input::IInputInterface* m_pInterface = nullptr;
+    bool m_bInitialised = false;
+    int32_t m_iMode = 0;
+    std::map<std::string, SControl> m_Controls;
+    std::vector<std::string> m_Order;
+    uint32_t m_uUpdates = 0;
+};
+} // namespace inputinterface

@@ -1,0 +1,151 @@
+#include "platform/render/RenderApi.h"
+
+#include "platform/settings/Loader.h"
+
+namespace RendAPI
+{
+IRenderApi* pRenderApi = nullptr;
+
+namespace
+{
+constexpr SDisplayMode s_modes[] = {{800, 600}, {1024, 768}, {1280, 720}, {1280, 1024}, {1600, 900}, {1920, 1080}};
+constexpr int32_t MAX_MULTISAMPLE = 8;
+
+// The registration lives beside pRenderApi, which the game always uses, so
+// that the linker keeps it.
+const REGISTRY::CLibraryRegistration s_registration(LIBRARY, {{ENTRY_CREATE, REGISTRY::toFunction(&createRenderer)}});
+} // namespace
+
+void* createRenderer(void*) { return new IRenderApi(); }
+
+IRenderApi::~IRenderApi() = default;
+
+bool IRenderApi::init(const SRenderInit& settings)
+{
+    if (settings.width <= 0 || settings.height <= 0 || settings.bitDepth != 32 || settings.adapter < 0 ||
+        settings.adapter >= ADAPTER_COUNT || settings.multisample < 0 || settings.multisample > MAX_MULTISAMPLE)
+        return false;
+    m_Settings = settings;
+    m_bInitialised = true;
+    return true;
+}
+
+int32_t IRenderApi::getDisplayModes(int32_t adapter, SDisplayMode* modes, int32_t max) const
+{
+    if (adapter < 0 || adapter >= ADAPTER_COUNT || !modes)
+        return 0;
+    int32_t count = 0;
+    for (const SDisplayMode& mode : s_modes)
+    {
+        if (count >= max || count >= MAX_MODES)
+            break;
+        modes[count++] = mode;
+    }
+    return count;
+}
+
+void IRenderApi::getCurrentSize(int32_t& width, int32_t& height) const
+{
+    width = m_Settings.width;
+    height = m_Settings.height;
+}
+
+bool IRenderApi::queryOutput(int32_t) const { return false; }
+
+void IRenderApi::setLostCallback(OnLostCallback* callback, int32_t value)
+{
+    m_pLostCallback = callback;
+    m_iLostValue = value;
+}
+
+void IRenderApi::loseDevice()
+{
+    if (m_bDeviceLost)
+        return;
+    m_bDeviceLost = true;
+    if (m_pLostCallback)
+        m_pLostCallback->onDeviceLost();
+}
+
+bool IRenderApi::restoreDevice(OnLostCallback* callback, int32_t)
+{
+    if (!m_bDeviceLost)
+        return true;
+    m_bDeviceLost = false;
+    if (callback)
+        callback->onDeviceRestored();
+    return true;
+}
+
+template <class T>
+bool releaseOwned(std::vector<std::unique_ptr<T>>& owned, T* item)
+{
+    for (auto it = owned.begin(); it != owned.end(); ++it)
+        if (it->get() == item)
+        {
+            owned.erase(it);
+            return true;
+        }
+    return false;
+}
+
+SEffect* IRenderApi::loadEffect(const char* path)
+{
+    if (!path || !*path)
+        return nullptr;
+    m_Effects.push_back(std::make_unique<SEffect>(SEffect{path}));
+    return m_Effects.back().get();
+}
+
+bool IRenderApi::releaseEffect(SEffect* effect) { return effect && releaseOwned(m_Effects, effect); }
+
+SSurface* IRenderApi::createSurface(const char* name, int32_t width, int32_t height, EFormat format)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    m_Surfaces.push_back(std::make_unique<SSurface>(SSurface{name ? name : "", width, height, format}));
+    return m_Surfaces.back().get();
+}
+
+SSurface* IRenderApi::createRenderTarget(const char* name, int32_t width, int32_t height, EFormat format)
+{
+    return createSurface(name, width, height, format);
+}
+
+SSurface* IRenderApi::createDepthSurface(const char* name, int32_t width, int32_t height, EFormat format)
+{
+    return createSurface(name, width, height, format);
+}
+
+bool IRenderApi::releaseSurface(SSurface* surface) { return surface && releaseOwned(m_Surfaces, surface); }
+
+bool IRenderApi::hasSurface(const char* name) const
+{
+    for (const auto& surface : m_Surfaces)
+        if (name && surface->name == name)
+            return true;
+    return false;
+}
+
+void IRenderApi::beginFrame(SSurface*, SSurface*) { m_bInFrame = true; }
+
+void IRenderApi::clear(uint32_t) {}
+
+void IRenderApi::endFrame() { m_bInFrame = false; }
+
+void IRenderApi::present() { ++m_uFrames; }
+
+void IRenderApi::setFrameTimes(float cpu, float gpu)
+{
+    m_fLastFrameTime = cpu;
+    m_fGpuFrameTime = gpu;
+}
+
+void IRenderApi::release()
+{
+    m_Surfaces.clear();
+    m_Effects.clear();
+    m_pLostCallback = nullptr;
+    m_bInitialised = false;
+}
+} // namespace RendAPI

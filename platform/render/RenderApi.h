@@ -1,0 +1,155 @@
+#pragma once
+// The render back end as the game drives it: a null renderer behind the
+// render API. It keeps what it is told (size, adapter, vertical sync, the
+// surfaces and effects it made) and counts frames, draws nothing and reports
+// a fixed display with one adapter. The library registers with the loader
+// under LIBRARY; its entry "createRenderer" makes the render API.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/Types.h"
+
+namespace RendAPI
+{
+inline constexpr const char* LIBRARY = "render_d3d11";
+inline constexpr const char* ENTRY_CREATE = "createRenderer";
+
+// Surface formats (Direct3D numbering).
+enum EFormat : uint32_t
+{
+    FMT_A8R8G8B8 = 21,
+    FMT_D24S8 = 75,
+};
+
+// Told when the device is lost and when it is back.
+class OnLostCallback
+{
+public:
+    virtual ~OnLostCallback() = default;
+    virtual void onDeviceLost() = 0;
+    virtual void onDeviceRestored() = 0;
+};
+
+// What the API makes; owned by it until released.
+struct SSurface
+{
+    std::string name;
+    int32_t width;
+    int32_t height;
+    EFormat format;
+};
+struct SEffect
+{
+    std::string path;
+};
+
+struct SDisplayMode
+{
+    int32_t width;
+    int32_t height;
+};
+
+struct SRenderInit
+{
+    HWND window = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitDepth = 32;
+    bool fullscreen = false;
+    int32_t adapter = 0;
+    int32_t multisample = 0;
+    int32_t texMipDown = 0;
+    bool vsync = false;
+    bool debug = false;
+};
+
+class IRenderApi
+{
+public:
+    // The one display: these modes, at this refresh rate, on one adapter.
+    static constexpr int32_t ADAPTER_COUNT = 1;
+    static constexpr float REFRESH_RATE = 60.0f;
+    static constexpr int32_t MAX_MODES = 64;
+
+    virtual ~IRenderApi();
+
+    // False for a window of no size, a bit depth other than 32, an adapter
+    // that does not exist or a multisample count above 8.
+    virtual bool init(const SRenderInit& settings);
+    bool isInitialised() const { return m_bInitialised; }
+    const SRenderInit& getSettings() const { return m_Settings; }
+
+    // Up to max modes of the adapter, smallest first; the count written.
+    virtual int32_t getDisplayModes(int32_t adapter, SDisplayMode* modes, int32_t max) const;
+    float getRefreshRate() const { return REFRESH_RATE; }
+    void getCurrentSize(int32_t& width, int32_t& height) const;
+    // Whether the output of that index drives a stereo display (never here).
+    bool queryOutput(int32_t index) const;
+
+    // The callback is told of device loss and restoration; value is the
+    // callback's priority slot.
+    void setLostCallback(OnLostCallback* callback, int32_t value);
+    OnLostCallback* getLostCallback() const { return m_pLostCallback; }
+    // Makes the device lost (a test or a driver reset); the callback is told.
+    void loseDevice();
+    bool isDeviceLost() const { return m_bDeviceLost; }
+    // Restores a lost device and tells the callback; true when it is back.
+    bool restoreDevice(OnLostCallback* callback, int32_t value);
+
+    // An effect by file name; null for an empty name. False when releasing
+    // what this API does not hold.
+    SEffect* loadEffect(const char* path);
+    bool releaseEffect(SEffect* effect);
+    // Surfaces by name; null when the size is not positive.
+    SSurface* createRenderTarget(const char* name, int32_t width, int32_t height, EFormat format);
+    SSurface* createDepthSurface(const char* name, int32_t width, int32_t height, EFormat format);
+    bool releaseSurface(SSurface* surface);
+    bool hasSurface(const char* name) const;
+    // Frame calls: a frame begun on a target and depth surface, cleared, ended.
+    void beginFrame(SSurface* target, SSurface* depth);
+    void clear(uint32_t colour);
+    void endFrame();
+
+    // Re-reads the quality settings (after a preset change).
+    void refresh() { ++m_uRefreshes; }
+    uint32_t getRefreshCount() const { return m_uRefreshes; }
+
+    // Frame counters: frames presented, the time the last one took on the
+    // CPU and on the GPU (seconds; a test may set them).
+    void present();
+    uint32_t getFrameCount() const { return m_uFrames; }
+    float getLastFrameTime() const { return m_fLastFrameTime; }
+    float getGpuFrameTime() const { return m_fGpuFrameTime; }
+    void setFrameTimes(float cpu, float gpu);
+
+    size_t getLiveResourceCount() const { return m_Surfaces.size() + m_Effects.size(); }
+
+    // Releases every resource; the API is not initialised any more.
+    virtual void release();
+
+private:
+    SSurface* createSurface(const char* name, int32_t width, int32_t height, EFormat format);
+
+    SRenderInit m_Settings;
+    bool m_bInitialised = false;
+    bool m_bDeviceLost = false;
+    OnLostCallback* m_pLostCallback = nullptr;
+    int32_t m_iLostValue = 0;
+    std::vector<std::unique_ptr<SSurface>> m_Surfaces;
+    std::vector<std::unique_ptr<SEffect>> m_Effects;
+    uint32_t m_uRefreshes = 0;
+    uint32_t m_uFrames = 0;
+    bool m_bInFrame = false;
+    float m_fLastFrameTime = 0.0f;
+    float m_fGpuFrameTime = 0.0f;
+};
+
+// The published render API (the graphics library's global); null until the
+// game publishes the one "createRenderer" made.
+extern IRenderApi* pRenderApi;
+// The entry: a new render API, owned by the caller (freed by release and
+// delete). The argument is unused.
+void* createRenderer(void*);
+} // namespace RendAPI

@@ -1,0 +1,72 @@
+#include "platform/renderers/RenderClients.h"
+
+#include "platform/settings/Loader.h"
+
+namespace renderBase
+{
+namespace
+{
+IRenderClientMan s_manager;
+IRenderersFactory s_factory;
+
+// Beside pRenderClientMan, which the game always uses, so that the linker
+// keeps it.
+const REGISTRY::CLibraryRegistration s_registration(LIBRARY,
+                                                    {{ENTRY_FACTORY, REGISTRY::toFunction(&getRenderersFactory)}});
+} // namespace
+
+IRenderClientMan* const pRenderClientMan = &s_manager;
+
+void* getRenderersFactory(void*) { return &s_factory; }
+
+std::unique_ptr<IRenderClient> IRenderersFactory::create(const std::string& name) const
+{
+    if (name == CLIENT_STARS)
+        return std::make_unique<StarsRenderer>();
+    return nullptr;
+}
+
+bool IRenderClientMan::init()
+{
+    if (!m_pFactory)
+        return false;
+    if (!m_Clients.count(CLIENT_STARS))
+        m_Clients[CLIENT_STARS] = m_pFactory->create(CLIENT_STARS);
+    m_bInitialised = true;
+    return true;
+}
+
+IRenderClient* IRenderClientMan::getClient(const std::string& name) const
+{
+    auto found = m_Clients.find(name);
+    return found == m_Clients.end() ? nullptr : found->second.get();
+}
+
+StarsRenderer* IRenderClientMan::getStars() const { return static_cast<StarsRenderer*>(getClient(CLIENT_STARS)); }
+
+IFont* IRenderClientMan::getFont(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    std::unique_ptr<IFont>& font = m_Fonts[name];
+    if (!font)
+        font = std::make_unique<IFont>(name);
+    return font.get();
+}
+
+void IRenderClientMan::release(int32_t what)
+{
+    if (what == RELEASE_EFFECTS)
+    {
+        m_PostEffects.clear();
+        m_Fonts.clear();
+        return;
+    }
+    if (what == RELEASE_CLIENTS)
+    {
+        m_Clients.clear();
+        m_pFactory = nullptr;
+        m_bInitialised = false;
+    }
+}
+} // namespace renderBase

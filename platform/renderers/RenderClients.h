@@ -1,0 +1,109 @@
+#pragma once
+// The renderers library: the render clients (one per kind of thing drawn:
+// stars, sky, post effects, ...) made by its factory and held by the render
+// client manager, which also hands out fonts. The library registers with the
+// loader under LIBRARY; its entry "getRenderersFactory" gives the factory.
+// Nothing is drawn.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace renderBase
+{
+inline constexpr const char* LIBRARY = "renderers";
+inline constexpr const char* ENTRY_FACTORY = "getRenderersFactory";
+inline constexpr const char* CLIENT_STARS = "Stars";
+
+class IFont
+{
+public:
+    explicit IFont(const std::string& name) : m_sName(name) {}
+    const std::string& getName() const { return m_sName; }
+
+private:
+    std::string m_sName;
+};
+
+class IRenderClient
+{
+public:
+    explicit IRenderClient(const std::string& name) : m_sName(name) {}
+    virtual ~IRenderClient() = default;
+    const std::string& getName() const { return m_sName; }
+    // Builds its device resources again (after a device reset).
+    virtual void reinit() { ++m_uReinits; }
+    uint32_t getReinitCount() const { return m_uReinits; }
+
+private:
+    std::string m_sName;
+    uint32_t m_uReinits = 0;
+};
+
+class StarsRenderer : public IRenderClient
+{
+public:
+    // Asked whether a star is visible along the segment from an eye point
+    // to the star (three doubles each).
+    class CStarsOcclusion
+    {
+    public:
+        virtual ~CStarsOcclusion() = default;
+        virtual bool isStarVisible(const double from[3], const double to[3]) = 0;
+    };
+
+    StarsRenderer() : IRenderClient(CLIENT_STARS) {}
+    void setOcclusion(CStarsOcclusion* occlusion) { m_pOcclusion = occlusion; }
+    CStarsOcclusion* getOcclusion() const { return m_pOcclusion; }
+
+private:
+    CStarsOcclusion* m_pOcclusion = nullptr;
+};
+
+// Makes the clients of the known kinds.
+class IRenderersFactory
+{
+public:
+    virtual ~IRenderersFactory() = default;
+    // A new client of that kind, or null for an unknown one.
+    virtual std::unique_ptr<IRenderClient> create(const std::string& name) const;
+};
+
+class IRenderClientMan
+{
+public:
+    // What release frees: the post effects and fonts, or every client.
+    enum : int32_t
+    {
+        RELEASE_EFFECTS = 2,
+        RELEASE_CLIENTS = 38,
+    };
+
+    void setFactory(IRenderersFactory* factory) { m_pFactory = factory; }
+    // Makes the standard clients through the factory; false without one.
+    bool init();
+    bool isInitialised() const { return m_bInitialised; }
+    // The client of that name, or null.
+    IRenderClient* getClient(const std::string& name) const;
+    StarsRenderer* getStars() const;
+    // The font of that name, made on first use; null for an empty name.
+    IFont* getFont(const std::string& name);
+    void addPostEffect(const std::string& name) { m_PostEffects.push_back(name); }
+    const std::vector<std::string>& getPostEffects() const { return m_PostEffects; }
+    void release(int32_t what);
+    size_t getClientCount() const { return m_Clients.size(); }
+
+private:
+    IRenderersFactory* m_pFactory = nullptr;
+    bool m_bInitialised = false;
+    std::map<std::string, std::unique_ptr<IRenderClient>> m_Clients;
+    std::map<std::string, std::unique_ptr<IFont>> m_Fonts;
+    std::vector<std::string> m_PostEffects;
+};
+
+// The library's one client manager; never null.
+extern IRenderClientMan* const pRenderClientMan;
+// The entry: the library's one factory. The argument is unused.
+void* getRenderersFactory(void*);
+} // namespace renderBase

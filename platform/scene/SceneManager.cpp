@@ -1,0 +1,52 @@
+#include "platform/scene/SceneManager.h"
+
+#include "platform/render/RenderApi.h"
+#include "platform/settings/Loader.h"
+
+#include <algorithm>
+
+namespace sm
+{
+namespace
+{
+IVisualizer s_visualizer;
+ISceneManager s_manager;
+
+// Beside visualizer, which the game always reads, so that the linker keeps it.
+const REGISTRY::CLibraryRegistration s_registration(LIBRARY, {{ENTRY_GET, REGISTRY::toFunction(&getSceneManager)}});
+} // namespace
+
+IVisualizer* visualizer = &s_visualizer;
+
+void* getSceneManager(void*) { return &s_manager; }
+
+bool ISceneManager::init(CPerfomenceMeter* meter, CProjOffsetEquation* projection, int32_t mode)
+{
+    m_pMeter = meter;
+    m_pProjection = projection;
+    m_iMode = mode;
+    m_bInitialised = true;
+    return true;
+}
+
+void ISceneManager::setRenderScale(float scale) { m_fRenderScale = std::clamp(scale, 0.25f, 1.0f); }
+
+void ISceneManager::getViewSize(int32_t& width, int32_t& height) const
+{
+    width = 0;
+    height = 0;
+    if (RendAPI::pRenderApi)
+        RendAPI::pRenderApi->getCurrentSize(width, height);
+}
+
+void ISceneManager::release()
+{
+    m_bInitialised = false;
+    m_bStarted = false;
+    m_pMeter = nullptr;
+    m_pProjection = nullptr;
+    m_pRenderList = nullptr;
+    m_pPreset = nullptr;
+    m_fRenderScale = 1.0f;
+}
+} // namespace sm

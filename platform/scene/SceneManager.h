@@ -1,0 +1,92 @@
+#pragma once
+// The scene-manager library: the scene manager that draws the world from the
+// objects' render copies, and its visualiser, which the library makes when
+// it is built with a display back end (null without one). The library
+// registers with the loader under LIBRARY; its entry "getSceneManager" gives
+// the one scene manager. Nothing is drawn.
+#include <cstdint>
+
+class CFGREADER;
+
+namespace sm
+{
+inline constexpr const char* LIBRARY = "scenemanager";
+inline constexpr const char* ENTRY_GET = "getSceneManager";
+
+// Told of the draw timings; the game's implementation may ignore them.
+class CPerfomenceMeter
+{
+public:
+    virtual ~CPerfomenceMeter() = default;
+    virtual void onFrameBegin() = 0;
+    virtual void onFrameEnd() = 0;
+};
+
+// The projection offset of the view (a stereo or off-centre projection).
+class CProjOffsetEquation
+{
+public:
+    virtual ~CProjOffsetEquation() = default;
+    virtual float getOffsetX(float depth) = 0;
+    virtual float getOffsetY(float depth) = 0;
+};
+
+class IVisualizer
+{
+public:
+    virtual ~IVisualizer() = default;
+};
+
+class ISceneManager
+{
+public:
+    // Display modes of init.
+    enum EMode : int32_t
+    {
+        MODE_SCREEN = 0,
+        MODE_HEADSET = 1,
+        MODE_STEREO = 2,
+    };
+
+    bool init(CPerfomenceMeter* meter, CProjOffsetEquation* projection, int32_t mode);
+    bool isInitialised() const { return m_bInitialised; }
+    int32_t getMode() const { return m_iMode; }
+    // The list of the objects' render copies the scene is drawn from (a link).
+    void setRenderList(const void* list) { m_pRenderList = list; }
+    const void* getRenderList() const { return m_pRenderList; }
+    void startUp(int32_t value) { m_iStartValue = value; m_bStarted = true; }
+    bool isStarted() const { return m_bStarted; }
+    // The running mission is gone: its scene objects are dropped.
+    void onMissionGone() { ++m_uMissionsGone; }
+    uint32_t getMissionsGone() const { return m_uMissionsGone; }
+    // Builds the render resources again after a device reset.
+    bool restoreResources() { return m_bInitialised; }
+    // The fraction of the output size the scene renders at, 0.25..1.
+    float getRenderScale() const { return m_fRenderScale; }
+    void setRenderScale(float scale);
+    // The graphics preset's block (a link, may be null).
+    void setPreset(CFGREADER* preset) { m_pPreset = preset; }
+    CFGREADER* getPreset() const { return m_pPreset; }
+    // The view's size in pixels: the render API's size.
+    void getViewSize(int32_t& width, int32_t& height) const;
+    void release();
+
+private:
+    bool m_bInitialised = false;
+    bool m_bStarted = false;
+    int32_t m_iMode = MODE_SCREEN;
+    int32_t m_iStartValue = 0;
+    CPerfomenceMeter* m_pMeter = nullptr;
+    CProjOffsetEquation* m_pProjection = nullptr;
+    const void* m_pRenderList = nullptr;
+    uint32_t m_uMissionsGone = 0;
+    float m_fRenderScale = 1.0f;
+    CFGREADER* m_pPreset = nullptr;
+};
+
+// The library's visualiser; the game does not run without one. A test may
+// set it to null.
+extern IVisualizer* visualizer;
+// The entry: the library's one scene manager. The argument is unused.
+void* getSceneManager(void*);
+} // namespace sm

@@ -1,0 +1,41 @@
+#include "platform/sound/Sound.h"
+
+#include "platform/settings/Loader.h"
+
+#include <algorithm>
+
+namespace SoundEngine
+{
+ISoundManager* pSoundManager = nullptr;
+
+namespace
+{
+// Beside pSoundManager, which the game always uses, so that the linker keeps it.
+const REGISTRY::CLibraryRegistration s_registration(LIBRARY, {{ENTRY_CREATE, REGISTRY::toFunction(&create)}});
+} // namespace
+
+void* create(void*) { return new ISoundManager(); }
+
+bool ISoundManager::loadBank(const char* path, int32_t, int32_t)
+{
+    if (!path || !*path || m_bShutDown)
+        return false;
+    if (!hasBank(path))
+        m_Banks.push_back(path);
+    return true;
+}
+
+void ISoundManager::setMasterVolume(float volume, const char*) { m_fMasterVolume = std::clamp(volume, 0.0f, 1.0f); }
+
+void ISoundManager::shutdown()
+{
+    m_Objects.clear();
+    m_Banks.clear();
+    m_bShutDown = true;
+}
+
+bool ISoundManager::hasBank(const std::string& path) const
+{
+    return std::find(m_Banks.begin(), m_Banks.end(), path) != m_Banks.end();
+}
+} // namespace SoundEngine
