@@ -77,9 +77,9 @@ const Mat4d* asMat4d(const double* m)
 // Velocity at the body's own world position; one result per thread.
 const Vec3f* absVelocityOf(const CPhysicsBody& body)
 {
-    thread_local float result[3];
-    std::memcpy(result, body.getVelocity(), sizeof result);
-    return asVec3f(result);
+    thread_local TVec3f result;
+    result = body.getAbsVelocity();
+    return asVec3f(result.data());
 }
 
 float commandAsFloat(const CPhysicsBody& body, int32_t id, float def)

@@ -15,6 +15,8 @@ class CSimulationOutliner;
 
 namespace Collision
 {
+class CConvexInstance;
+
 // One convex of a set; the empty one (no parent, no shape set) is the
 // template every body owns and hands to createSet.
 class CConvex
@@ -41,6 +43,22 @@ public:
         (void)value;
         (void)partIndex;
     }
+    // Vertices of the shape; a convex without any has no geometry to test.
+    virtual size_t getVertexCount() const { return 0; }
+    // Up to max contacts of part a (an instance of this convex) with part b:
+    // world points, normals and penetration depths. The count, 0 (or below)
+    // for none.
+    virtual int32_t intersectConvex(const CConvexInstance* a, const CConvexInstance* b, double points[][3],
+                                    float normals[][3], float depths[], int32_t max) const
+    {
+        (void)a;
+        (void)b;
+        (void)points;
+        (void)normals;
+        (void)depths;
+        (void)max;
+        return 0;
+    }
 };
 
 // One part of a body's image. Matrices are row by row, translation in the
@@ -58,6 +76,41 @@ public:
     // The parts directly below this one in the part tree.
     virtual size_t getSubPartCount() const = 0;
     virtual CConvexInstance* getSubPart(size_t index) const = 0;
+
+    // The part's centre in the world (as of the set's last updateInstances).
+    virtual void getPosition(double out[3]) const { out[0] = out[1] = out[2] = 0; }
+    // Bounding radius, grown by the set's extrusion length when withMargin.
+    virtual float getRadius(bool withMargin) const
+    {
+        (void)withMargin;
+        return 0;
+    }
+    virtual bool isActive() const { return false; }
+    // The convex this part instantiates, or null.
+    virtual CConvex* getConvex() const { return nullptr; }
+    // Up to capacity crossings of the segment with the part's faces: world
+    // points and normals. side +1 keeps entry faces, -1 exit faces, 0 both.
+    virtual int32_t intersectSegment(const double from[3], const double to[3], double points[][3], float normals[][3],
+                                     int32_t capacity, int8_t side) const
+    {
+        (void)from;
+        (void)to;
+        (void)points;
+        (void)normals;
+        (void)capacity;
+        (void)side;
+        return 0;
+    }
+    // Signed distance from the sphere (point, radius) to the part, negative
+    // when they overlap, with the nearest point and the normal there.
+    virtual float distanceToPoint(const double point[3], float radius, double pointOut[3], float normalOut[3]) const
+    {
+        (void)point;
+        (void)radius;
+        (void)pointOut;
+        (void)normalOut;
+        return 1e30f;
+    }
 };
 
 class CConvexSet;
@@ -99,6 +152,21 @@ public:
     virtual void getBoundsCenter(float out[3]) const { out[0] = out[1] = out[2] = 0; }
     // The parts moved: bounds are recomputed on next use.
     virtual void markChanged() {}
+    // Refreshes the outline of every active part with faces in the RGBA
+    // colour (null: a default colour by the part's kind).
+    virtual void updateActiveInstances(const float* colour) { (void)colour; }
+    // Sweeps the parts along offset (null: no sweep). Unless forced, an
+    // offset within 0.1 (squared distance) of the stored one changes nothing;
+    // null with forced also zeroes the stored offset.
+    virtual void setExtrusionOffset(const float* offset, bool forced)
+    {
+        (void)offset;
+        (void)forced;
+    }
+    // The tick at which the body last refreshed the set.
+    virtual void setUpdateStamp(uint32_t stamp) { (void)stamp; }
+    // Refreshes the bounds and returns their radius.
+    virtual float getBoundingRadius() { return getRadius(); }
     // The convexes of the set, in order.
     virtual size_t getConvexCount() const { return 0; }
     virtual CConvex* getConvex(size_t index) const

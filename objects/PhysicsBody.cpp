@@ -150,6 +150,10 @@ CPhysicsBody::~CPhysicsBody()
         m_pParent->m_Children.erase(this);
     for (auto& [child, info] : m_Children)
         child->m_pParent = nullptr;
+    for (CPhysicsBody* dependent : m_Dependents)
+        dependent->m_Supports.erase(this);
+    for (CPhysicsBody* support : m_Supports)
+        support->m_Dependents.erase(this);
     std::lock_guard<std::mutex> lock(sharedRefMutex());
     m_pVisualImages.reset();
 }
@@ -572,15 +576,6 @@ bool CPhysicsBody::applyArgsToImage(TArgBindings& bindings, Collision::CConvexSe
     return changed;
 }
 
-void CPhysicsBody::update(float timeStep)
-{
-    if (m_iOnSimulate >= 0)
-    {
-        const ScriptValue dt = floatValue(timeStep);
-        callScript(m_iOnSimulate, nullptr, &dt, 1);
-    }
-}
-
 void CPhysicsBody::networkUpdate(float timeStep, float delay)
 {
     (void)delay;
@@ -776,7 +771,7 @@ void CPhysicsBody::simulate(float timeStep)
     {
         update(timeStep);
         if (m_iTickCounter % 5 == 0)
-            checkAtRest(timeStep);
+            freezeStep(timeStep);
         simulateLocal(timeStep);
         if (m_pSoundObject)
             updateSoundVariables(timeStep);

@@ -5,6 +5,7 @@
 // collision and hit images, the visual images, a sound object, the command
 // table and the triple of render records the renderer reads.
 #include "objects/AnimationVal.h"
+#include "objects/BodyContact.h"
 #include "objects/HashedString.h"
 #include "objects/NetSimulated.h"
 #include "objects/QuickVector.h"
@@ -189,7 +190,8 @@ public:
     CCommandMonitor* getCommandMonitor() const { return m_pCommandMonitor; }
 
     // Per-tick hooks.
-    // Runs the script's "OnSimulate" (dt) when it has one.
+    // Outlines of the images, the script's "OnSimulate" (dt) when it has
+    // one, then the ageing of the contact marks.
     virtual void update(float timeStep);
     virtual void collectArgValues(TAnimationVals& list);
     virtual void fillRootRenderState(SBodyRenderRecord& record) { (void)record; }
@@ -203,7 +205,8 @@ public:
     virtual void interpolateNetState(SBodyRenderRecord& record) { (void)record; }
     // Received argument events into the received argument table.
     virtual void collectAnimArgs(TArgTable& table) { (void)table; }
-    virtual void updateReplicaImage(float timeStep) { (void)timeStep; }
+    // Outlines of a network copy's images while the outline mode is on.
+    virtual void updateReplicaImage(float timeStep);
 
     // Current render record.
     virtual const float* getPhysVelocity() const { return m_pCurrent->m_State.m_Velocity; }
@@ -245,8 +248,9 @@ public:
     // carrying attach sites when attachSitesOnly); true when a part moved.
     virtual bool applyArgsToImage(TArgBindings& bindings, Collision::CConvexSet* image, const TAnimationVals& args,
                                   bool attachSitesOnly);
-    // The rest check, on every fifth tick of a body that is no copy.
-    virtual void checkAtRest(float timeStep) { (void)timeStep; }
+    // The rest check, on every fifth tick of a body that is no copy: true
+    // once the body has been quiet for 50 checks.
+    virtual bool checkAtRest(float timeStep);
     // True when the current tick brings the images fully up to date.
     bool isCollisionUpdateTick() const;
 
@@ -261,7 +265,8 @@ public:
     virtual bool isPositionValid() const { return isNetReplica() ? m_bPositionValid : true; }
     virtual int32_t getUpdateGroup() const { return 2; }
     virtual void getContactCoefficients(const void* part, const void* contact, float* out) const;
-    virtual void unfreeze() { m_bFrozen = false; }
+    // Wakes the body and, when it was frozen, everything resting on it.
+    virtual void unfreeze();
 
     // Rotates the three render records; the thread calls it after the step.
     void rotateRenderRecords();
@@ -404,6 +409,79 @@ private:
     std::set<CPhysicsBody*> m_Supports;
     SoundEngine::ISoundObject* m_pSoundObject = nullptr; // the sound manager's
     SObjectAttr m_InitAttributes{};
+
+    // --- Geometry queries, contacts and rest; the image step ---
+public:
+    // Contacts of this body's collision image (and of the children when
+    // "collidechildren") with other's, at most max records.
+    virtual uint16_t collideWith(CPhysicsBody* other, SContactPoint* contacts, int32_t max);
+    // How far other moves relative to this body in 0.01 s when both extrude
+    // collisions and it is fast (30 m/s or more); else zero.
+    TVec3f getExtrusionOffset(const CPhysicsBody* other) const;
+    // Hits of the segment on the hit parts and the queryable children; flag
+    // is handed to the part test (+1 entry faces, -1 exit faces, 0 both);
+    // length is reserved for derived classes.
+    virtual uint16_t intersectSegment(const double from[3], const double to[3], SContactPoint* hits, int32_t max,
+                                      float length, int8_t flag);
+    // Hit parts (and children) the sphere reaches into.
+    virtual uint16_t intersectSphere(const double centre[3], float radius, SContactPoint* hits, int32_t max);
+    // World velocity at a world point (null: linear velocities only),
+    // summed over the body and its ancestors.
+    TVec3f getVelocityAt(const double* point) const;
+    TVec3f getAbsVelocity() const;
+    // At a body-frame point (null: the world position).
+    TVec3f getPointVelocity(const double* bodyPoint) const;
+    TVec3f getChainAngularVelocity() const;
+    // World position of an image's bounds centre, computed once per tick.
+    TVec3d getBoundsCenterWorld(bool hitImage);
+    // A contact of a colliding pair (the simulation thread's pair test).
+    virtual void registerContact(const SContactPoint& contact);
+    const std::map<int32_t, SContactMark>& getContactMarks() const { return m_ContactMarks; }
+
+    // Rest state. A static body never freezes and registers no contacts.
+    // Supports: bodies this frozen body rests on; dependents: the frozen
+    // bodies resting on this one (each set mirrors the other).
+    bool isStatic() const { return m_bStatic; }
+    void setStatic(bool value) { m_bStatic = value; }
+    const std::set<CPhysicsBody*>& getSupports() const { return m_Supports; }
+    const std::set<CPhysicsBody*>& getDependents() const { return m_Dependents; }
+    uint16_t getRestCounter() const { return m_uRestCounter; }
+    float getSmoothedSpeed() const { return m_fSmoothedSpeed; }
+    const float* getSmoothedAngularVelocity() const { return m_SmoothedAngularVelocity; }
+    // A child with this set is left out of its parent's segment query.
+    bool getSkipInQueries() const { return m_bSkipInQueries; }
+    void setSkipInQueries(bool skip) { m_bSkipInQueries = skip; }
+
+    // Brings both images up to date with the current render record once per
+    // image generation and hands the collision image the extrusion offset
+    // (null or zero: none). The base ignores centre and radius.
+    virtual void updateImages(const double centre[3], float radius, const float offset[3]);
+    // Radius override of image imageIndex (0 collision, 1 hit) grown to
+    // cover the children.
+    virtual void updateBoundingSphere(uint8_t imageIndex);
+    // applyArgsToImage with the collision bindings and image.
+    virtual bool applyArgs(const TAnimationVals& args, bool attachSitesOnly);
+    // The world transform to the sound object.
+    virtual void updateSoundPosition(float timeStep);
+
+protected:
+    // The rest check and freezing (every fifth tick of a body that is no copy).
+    void freezeStep(float timeStep);
+    // Counts the contact marks down; a mark whose kinds all expired goes.
+    void ageContacts();
+    // Collision image outlines white, hit image red, when outlines are on.
+    void refreshImageOutlines();
+
+private:
+    std::map<int32_t, SContactMark> m_ContactMarks; // by the other body's object id
+    float m_fSmoothedSpeed = 100;
+    float m_SmoothedAngularVelocity[3] = {0, 0, 0};
+    uint16_t m_uRestCounter = 0; // 0..50
+    bool m_bSkipInQueries = false;
+    uint32_t m_uImagesGenerationSeen = 0xFFFFFFFFu;
+    TVec3d m_BoundsCentersWorld[2] = {};
+    int32_t m_BoundsCenterTicks[2] = {-1, -1}; // -1: not computed yet
+    // --- end of geometry queries, contacts and rest ---
 
     // --- Replica motion smoothing of a network copy ---
 public:

@@ -64,6 +64,9 @@ public:
         return 0;
     }
 
+    // Whether collision outlines are drawn.
+    virtual bool isOutlineOn() const { return false; }
+
     // The thread's sound manager; null when sound is off.
     virtual SoundEngine::ISoundManager* getSoundManager() { return nullptr; }
     // Creates an object from a configuration path through the factory,

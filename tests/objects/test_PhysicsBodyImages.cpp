@@ -17,7 +17,11 @@ class CRestingBody : public CPhysicsBody
 {
 public:
     using CPhysicsBody::CPhysicsBody;
-    void checkAtRest(float) override { restTicks.push_back(getBodyTicks()); }
+    bool checkAtRest(float) override
+    {
+        restTicks.push_back(getBodyTicks());
+        return false;
+    }
     std::vector<int32_t> restTicks;
 };
 } // namespace

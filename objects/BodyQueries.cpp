@@ -1,0 +1,369 @@
+// What a body answers about its geometry and motion: contacts with another
+// body, segment and sphere hits, velocities at points and the world centres
+// of its images. Every query rejects by bounding spheres (body, then part)
+// before any convex test and never writes more than max records; each
+// recursive call gets only the room that is left.
+#include "objects/ConvexLibrary.h"
+#include "objects/GameObject.h"
+#include "objects/MathHelpers.h"
+#include "objects/PhysicsBody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr int32_t kContactsPerPair = 8;    // the convex test gives at most this many per part pair
+constexpr int32_t kHitsPerPart = 2;        // a segment crosses a convex part at most twice
+constexpr float kMinPartRadius = 0.01f;    // smaller parts take no part in contacts
+constexpr float kExtrusionMinSpeed2 = 900; // (30 m/s)^2: slower bodies are not stretched
+constexpr float kExtrusionTime = 0.01f;    // seconds of relative motion a fast body is stretched by
+
+// The room of a query: none without an array; counts are 16-bit.
+int32_t roomOf(const void* records, int32_t max)
+{
+    return records ? std::clamp(max, 0, 0xFFFF) : 0;
+}
+
+double distance2(const double* a, const double* b)
+{
+    double sum = 0;
+    for (int i = 0; i < 3; ++i)
+        sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return sum;
+}
+
+float length3(const float* v)
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// v x the upper 3x3 of m (a direction, row-vector convention).
+void rotate3(float out[3], const float* v, const double* m)
+{
+    for (int c = 0; c < 3; ++c)
+        out[c] = static_cast<float>(v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c]);
+}
+
+bool partHasGeometry(const Collision::CConvexInstance* part)
+{
+    const Collision::CConvex* convex = part->getConvex();
+    return convex && convex->getVertexCount() > 0;
+}
+} // namespace
+
+TVec3f CPhysicsBody::getVelocityAt(const double* point) const
+{
+    TVec3f sum{0, 0, 0};
+    for (const CPhysicsBody* body = this; body; body = body->m_pParent)
+    {
+        float v[3], w[3];
+        const float* velocity = body->getVelocity();
+        const float* spin = body->getAngularVelocity();
+        // An attached body keeps its velocities in its parent's frame.
+        if (body->m_pParent)
+        {
+            rotate3(v, velocity, body->m_pParent->m_WorldTransform);
+            rotate3(w, spin, body->m_pParent->m_WorldTransform);
+        }
+        else
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                v[i] = velocity[i];
+                w[i] = spin[i];
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            sum[i] += v[i];
+        if (!point)
+            continue;
+        double com[3];
+        const float* local = body->m_pCurrent->m_State.m_CenterOfMass;
+        const double comLocal[3] = {local[0], local[1], local[2]};
+        transformPoint3d(com, body->m_WorldTransform, comLocal, 1.0);
+        const float r[3] = {static_cast<float>(point[0] - com[0]), static_cast<float>(point[1] - com[1]),
+                            static_cast<float>(point[2] - com[2])};
+        sum[0] += w[1] * r[2] - w[2] * r[1];
+        sum[1] += w[2] * r[0] - w[0] * r[2];
+        sum[2] += w[0] * r[1] - w[1] * r[0];
+    }
+    return sum;
+}
+
+TVec3f CPhysicsBody::getAbsVelocity() const
+{
+    return getVelocityAt(getPosition());
+}
+
+TVec3f CPhysicsBody::getPointVelocity(const double* bodyPoint) const
+{
+    if (!bodyPoint)
+        return getVelocityAt(getPosition());
+    double world[3];
+    transformPoint3d(world, m_WorldTransform, bodyPoint, 1.0);
+    return getVelocityAt(world);
+}
+
+TVec3f CPhysicsBody::getChainAngularVelocity() const
+{
+    TVec3f sum{0, 0, 0};
+    for (const CPhysicsBody* body = this; body; body = body->m_pParent)
+    {
+        const float* spin = body->getAngularVelocity();
+        for (int i = 0; i < 3; ++i)
+            sum[i] += spin[i];
+    }
+    return sum;
+}
+
+TVec3d CPhysicsBody::getBoundsCenterWorld(bool hitImage)
+{
+    const int index = hitImage ? 1 : 0;
+    if (m_BoundsCenterTicks[index] != m_iTickCounter)
+    {
+        float centre[3];
+        getBoundsCenter(hitImage, centre);
+        const double local[3] = {centre[0], centre[1], centre[2]};
+        transformPoint3d(m_BoundsCentersWorld[index].data(), m_WorldTransform, local, 1.0);
+        m_BoundsCenterTicks[index] = m_iTickCounter;
+    }
+    return m_BoundsCentersWorld[index];
+}
+
+TVec3f CPhysicsBody::getExtrusionOffset(const CPhysicsBody* other) const
+{
+    if (!other || other->m_pParent || !m_bExtrudeCollisions || !other->m_bExtrudeCollisions)
+        return {0, 0, 0};
+    const TVec3f theirs = other->getVelocityAt(other->getPosition());
+    const TVec3f ours = getVelocityAt(getPosition());
+    const float d[3] = {theirs[0] - ours[0], theirs[1] - ours[1], theirs[2] - ours[2]};
+    if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < kExtrusionMinSpeed2)
+        return {0, 0, 0};
+    return {d[0] * kExtrusionTime, d[1] * kExtrusionTime, d[2] * kExtrusionTime};
+}
+
+uint16_t CPhysicsBody::collideWith(CPhysicsBody* other, SContactPoint* contacts, int32_t max)
+{
+    if (!other || !m_pCollisionImage || !other->m_pCollisionImage || m_iTickCounter <= 0 || other->m_iTickCounter <= 0)
+        return 0;
+    max = roomOf(contacts, max);
+
+    const TVec3f extrusion = getExtrusionOffset(other);
+    const float otherRadius = other->getRadius(false) + length3(extrusion.data());
+    const float ownRadius = getRadius(false);
+    const TVec3d ownCentre = getBoundsCenterWorld(false);
+    const TVec3d otherCentre = other->getBoundsCenterWorld(false);
+    const double reach = static_cast<double>(ownRadius) + otherRadius;
+    if (distance2(ownCentre.data(), otherCentre.data()) >= reach * reach || !getVisualParts() || !other->getVisualParts())
+        return 0;
+
+    updateImages(otherCentre.data(), otherRadius, nullptr);
+    const std::vector<Collision::CConvexInstance*>* ownParts = getVisualParts();
+    if (!ownParts || ownParts->empty())
+        return 0;
+    other->updateImages(ownCentre.data(), ownRadius, extrusion.data());
+    const std::vector<Collision::CConvexInstance*>* otherParts = other->getVisualParts();
+    if (!otherParts)
+        return 0;
+
+    int32_t written = 0;
+    for (Collision::CConvexInstance* p : *ownParts)
+    {
+        if (written >= max)
+            break;
+        if (!p || p->getRadius(false) <= kMinPartRadius || !p->isActive())
+            continue;
+        double cp[3];
+        p->getPosition(cp);
+        const double pRadius = p->getRadius(true);
+        if (distance2(cp, otherCentre.data()) >= (pRadius + otherRadius) * (pRadius + otherRadius))
+            continue;
+        const Collision::CConvex* convex = p->getConvex();
+        for (Collision::CConvexInstance* q : *otherParts)
+        {
+            if (written >= max)
+                break;
+            if (!q || !q->isActive() || !convex)
+                continue;
+            double cq[3];
+            q->getPosition(cq);
+            const double both = pRadius + q->getRadius(true);
+            if (distance2(cp, cq) >= both * both)
+                continue;
+            double points[kContactsPerPair][3];
+            float normals[kContactsPerPair][3];
+            float depths[kContactsPerPair];
+            int32_t found = convex->intersectConvex(p, q, points, normals, depths, kContactsPerPair);
+            found = std::min(found, kContactsPerPair);
+            for (int32_t k = found - 1; k >= 0 && written < max; --k)
+            {
+                SContactPoint& c = contacts[written++];
+                c = SContactPoint{};
+                for (int i = 0; i < 3; ++i)
+                {
+                    c.m_Point[i] = points[k][i];
+                    c.m_Normal[i] = normals[k][i];
+                }
+                c.m_fDepth = depths[k];
+                const TVec3f own = getVelocityAt(c.m_Point);
+                double moved[3];
+                for (int i = 0; i < 3; ++i)
+                    moved[i] = c.m_Point[i] - static_cast<double>(c.m_fDepth) * c.m_Normal[i];
+                const TVec3f theirs = other->getVelocityAt(moved);
+                for (int i = 0; i < 3; ++i)
+                {
+                    c.m_OwnVelocity[i] = own[i];
+                    c.m_OtherVelocity[i] = theirs[i];
+                }
+                c.m_pOwnPart = p;
+                c.m_pHitPart = q;
+                c.m_pHitBody = other;
+            }
+        }
+    }
+
+    const bool collideOwnChildren = m_bCollideChildren;
+    if (other->m_bCollideChildren)
+    {
+        // The other's children count as the other; this body's own children
+        // meet them through the pass below, not here.
+        m_bCollideChildren = false;
+        for (const auto& [child, info] : other->m_Children)
+        {
+            if (written >= max)
+                break;
+            const int32_t n = collideWith(child, contacts + written, max - written);
+            for (int32_t k = 0; k < n; ++k)
+            {
+                contacts[written + k].m_pHitPart = nullptr;
+                contacts[written + k].m_pHitBody = other;
+            }
+            written += n;
+        }
+        m_bCollideChildren = collideOwnChildren;
+    }
+    if (collideOwnChildren)
+    {
+        for (const auto& [child, info] : m_Children)
+        {
+            if (written >= max)
+                break;
+            const int32_t n = child->collideWith(other, contacts + written, max - written);
+            for (int32_t k = 0; k < n; ++k)
+                contacts[written + k].m_pOwnPart = nullptr;
+            written += n;
+        }
+    }
+    return static_cast<uint16_t>(written);
+}
+
+uint16_t CPhysicsBody::intersectSegment(const double from[3], const double to[3], SContactPoint* hits, int32_t max,
+                                        float length, int8_t flag)
+{
+    if (!m_pCollisionImage || !from || !to)
+        return 0;
+    max = roomOf(hits, max);
+    const TVec3d centre = getBoundsCenterWorld(true);
+    if (!isPointInCapsule(from, to, centre.data(), getRadius(true)))
+        return 0;
+
+    const double middle[3] = {(from[0] + to[0]) * 0.5, (from[1] + to[1]) * 0.5, (from[2] + to[2]) * 0.5};
+    updateImages(middle, static_cast<float>(std::sqrt(distance2(from, to)) * 0.5), nullptr);
+
+    int32_t written = 0;
+    if (const std::vector<Collision::CConvexInstance*>* parts = getHitParts())
+    {
+        for (Collision::CConvexInstance* part : *parts)
+        {
+            if (written >= max)
+                break;
+            if (!part || !partHasGeometry(part) || !part->isActive())
+                continue;
+            double partCentre[3];
+            part->getPosition(partCentre);
+            if (!isPointInCapsule(from, to, partCentre, part->getRadius(false)))
+                continue;
+            double points[kHitsPerPart][3];
+            float normals[kHitsPerPart][3];
+            const int32_t room = std::min(kHitsPerPart, max - written);
+            const int32_t found = std::min(part->intersectSegment(from, to, points, normals, room, flag), room);
+            for (int32_t k = 0; k < found; ++k)
+            {
+                SContactPoint& hit = hits[written++];
+                hit = SContactPoint{};
+                for (int i = 0; i < 3; ++i)
+                {
+                    hit.m_Point[i] = points[k][i];
+                    hit.m_Normal[i] = normals[k][i];
+                }
+                hit.m_pHitPart = part;
+                hit.m_pHitBody = this;
+            }
+        }
+    }
+    for (const auto& [child, info] : m_Children)
+    {
+        if (written >= max)
+            break;
+        if (child->isEnabled() && !child->m_bSkipInQueries)
+            written += child->intersectSegment(from, to, hits + written, max - written, length, flag);
+    }
+    return static_cast<uint16_t>(written);
+}
+
+uint16_t CPhysicsBody::intersectSphere(const double centre[3], float radius, SContactPoint* hits, int32_t max)
+{
+    if (!m_pCollisionImage || !centre)
+        return 0;
+    max = roomOf(hits, max);
+    const TVec3d own = getBoundsCenterWorld(false);
+    const double reach = static_cast<double>(getRadius(false)) + radius;
+    const std::vector<Collision::CConvexInstance*>* parts = getHitParts();
+    if (std::sqrt(distance2(own.data(), centre)) >= reach || !parts)
+        return 0;
+
+    updateImages(centre, radius, nullptr);
+    // A derived body may gather its parts while updating its images.
+    parts = getHitParts();
+    if (!parts)
+        return 0;
+
+    int32_t written = 0;
+    for (Collision::CConvexInstance* part : *parts)
+    {
+        if (written >= max)
+            break;
+        if (!part || !partHasGeometry(part) || !part->isActive())
+            continue;
+        double partCentre[3];
+        part->getPosition(partCentre);
+        if (std::sqrt(distance2(partCentre, centre)) >= static_cast<double>(part->getRadius(false)) + radius)
+            continue;
+        double point[3];
+        float normal[3];
+        const float distance = part->distanceToPoint(centre, radius, point, normal);
+        if (!(distance < 0))
+            continue;
+        SContactPoint& hit = hits[written++];
+        hit = SContactPoint{};
+        for (int i = 0; i < 3; ++i)
+        {
+            hit.m_Point[i] = point[i];
+            hit.m_Normal[i] = normal[i];
+        }
+        hit.m_fDepth = distance;
+        hit.m_pHitPart = part;
+        hit.m_pHitBody = this;
+    }
+    for (const auto& [child, info] : m_Children)
+    {
+        if (written >= max)
+            break;
+        written += child->intersectSphere(centre, radius, hits + written, max - written);
+    }
+    return static_cast<uint16_t>(written);
+}
+} // namespace SimulationSystem
