@@ -109,6 +109,22 @@ void CPhysicsBody::predictReceivedMotion()
     r.m_dPacketTime = static_cast<double>(r.m_iPacketTick) * dt;
     const double ownerNow = (static_cast<double>(m_iTickCounter) + r.m_fTickOffset) * dt;
 
+    if (r.m_bHasVelocity)
+    {
+        const SBodyState& applied = r.m_Applied;
+        if (!restart && r.m_dPacketTime != previousPacketTime)
+        {
+            const float span = static_cast<float>(r.m_dPacketTime - previousPacketTime);
+            for (int i = 0; i < 3; ++i)
+                r.m_Acceleration[i] = (received.m_Velocity[i] - applied.m_Velocity[i]) / span;
+        }
+        // The owner's body is ahead of the packet by the tick offset; never
+        // believe that further than a few ticks of extrapolation.
+        const float w = std::clamp(static_cast<float>(ownerNow - r.m_dPacketTime), -kMaxPrediction, kMaxPrediction);
+        for (int i = 0; i < 3; ++i)
+            received.m_Position[i] += received.m_Velocity[i] * w + r.m_Acceleration[i] * w * w * 0.5f;
+    }
+
     if (restart || !r.m_bHasVelocity)
     {
         r.m_Applied = received;
@@ -121,21 +137,10 @@ void CPhysicsBody::predictReceivedMotion()
         for (int i = 0; i < 4; ++i)
             r.m_TargetOrientation[i] = r.m_BaseOrientation[i] = received.m_Orientation[i];
     }
-
-    if (r.m_bHasVelocity)
+    else
     {
+        // The blend starts one step ahead of what was shown last.
         const SBodyState& applied = r.m_Applied;
-        if (r.m_dPacketTime != previousPacketTime)
-        {
-            const float span = static_cast<float>(r.m_dPacketTime - previousPacketTime);
-            for (int i = 0; i < 3; ++i)
-                r.m_Acceleration[i] = (received.m_Velocity[i] - applied.m_Velocity[i]) / span;
-        }
-        // The owner's body is ahead of the packet by the tick offset; never
-        // believe that further than a few ticks of extrapolation.
-        const float w = std::clamp(static_cast<float>(ownerNow - r.m_dPacketTime), -kMaxPrediction, kMaxPrediction);
-        for (int i = 0; i < 3; ++i)
-            received.m_Position[i] += received.m_Velocity[i] * w + r.m_Acceleration[i] * w * w * 0.5f;
         for (int i = 0; i < 3; ++i)
             r.m_BasePosition[i] =
                 r.m_DisplayedPosition[i] + (applied.m_Velocity[i] + previousAcceleration[i] * dt * 0.5f) * dt;

@@ -7,6 +7,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Quaternion.h"
 #include "platform/sound/Sound.h"
 #include "platform/win/Rand.h"
 
@@ -40,19 +41,6 @@ void multiply4d(double* out, const double* a, const double* b)
                 sum += a[r * 4 + k] * b[k * 4 + c];
             out[r * 4 + c] = sum;
         }
-}
-
-// Hamilton product a x b of quaternions (x, y, z, w).
-void multiplyQuaternion(float* out, const float* a, const float* b)
-{
-    const float x = a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1];
-    const float y = a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0];
-    const float z = a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3];
-    const float w = a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-    out[3] = w;
 }
 
 // Low 32 bits of the 64-bit FNV-1a hash, in 32-bit arithmetic.
@@ -696,7 +684,11 @@ void CPhysicsBody::computeLocalTransform()
     multiply4d(product, m_LocalTransform, site.m_CurrentTransform);
     std::memcpy(m_LocalTransform, product, sizeof product);
     transformPoint3d(s.m_Position, site.m_CurrentTransform, s.m_PrevPosition, 1.0);
-    multiplyQuaternion(s.m_Orientation, s.m_PrevOrientation, site.m_Orientation);
+    const Math::Vector<4, float> q = Math::quaternionProduct(
+        Math::Vector<4, float>(s.m_PrevOrientation[0], s.m_PrevOrientation[1], s.m_PrevOrientation[2], s.m_PrevOrientation[3]),
+        Math::Vector<4, float>(site.m_Orientation[0], site.m_Orientation[1], site.m_Orientation[2], site.m_Orientation[3]));
+    for (int i = 0; i < 4; ++i)
+        s.m_Orientation[i] = q[i];
 }
 
 void CPhysicsBody::updateWorldTransforms()

@@ -1,0 +1,596 @@
+#include "OnlineTestSupport.h"
+
+#include "platform/common/VarValues.h"
+
+#include <future>
+
+using namespace InetService;
+
+namespace
+{
+// The synchronous fixture: the thread is never started and the test runs the
+// steps itself, so every outcome is exact.
+class InetServiceSteps : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pPrevious = win::setClock(&m_clock);
+        // Ready as init leaves it, without a system thread.
+        service.setRequest(STATE_READY, nullptr, 0);
+    }
+    void TearDown() override { win::setClock(m_pPrevious); }
+
+    // Steps until every buffered message is handled (bounded).
+    void drain()
+    {
+        for (int i = 0; i < 1000 && !(service.isEmpty() && service.getState() == STATE_READY); ++i)
+            service.step();
+        service.step();
+    }
+    std::vector<SServiceReply> take()
+    {
+        std::vector<SServiceReply> replies;
+        service.takeReplies(replies);
+        return replies;
+    }
+
+    CTestClock m_clock;
+    win::IClock* m_pPrevious = nullptr;
+    SProxyLog log;
+    CTestServiceThread service;
+};
+
+TEST(InetServiceConfig, ReadsMasterCfgAndSplitsTheProxyNames)
+{
+    CTestClock clock;
+    win::IClock* previous = win::setClock(&clock);
+    {
+        CInetServiceThread service;
+        EXPECT_TRUE(service.init(GAME_TEST_DATA "/master.cfg"));
+        EXPECT_EQ(service.getUseProxySetting(), 0);
+        EXPECT_EQ(service.getWebPortSetting(), 0);
+        EXPECT_EQ(service.getPingSetting(), 1);
+        EXPECT_EQ(service.getForcedProxyHost(), "10.0.0.7");
+        EXPECT_EQ(service.getHostList(), (std::vector<std::string>{"alpha.test", "beta.test", "gamma.test"}));
+        EXPECT_EQ(service.getPortList(), (std::vector<std::string>{"8080", "443", ""}));
+        EXPECT_TRUE(service.isStarted());
+        EXPECT_TRUE(service.shutdown());
+    }
+    {
+        // Without the file every key takes its default.
+        CInetServiceThread service;
+        service.init(GAME_TEST_DATA "/no_such_master.cfg");
+        EXPECT_EQ(service.getUseProxySetting(), 1);
+        EXPECT_EQ(service.getWebPortSetting(), 1);
+        EXPECT_EQ(service.getPingSetting(), 0);
+        EXPECT_EQ(service.getForcedProxyHost(), "");
+        EXPECT_EQ(service.getProxyNameSetting(), CInetServiceThread::kDefaultProxyName);
+        EXPECT_EQ(service.getHostList(), (std::vector<std::string>{"master.ostrel-online.net"}));
+        EXPECT_EQ(service.getPortList(), (std::vector<std::string>{"443"}));
+        service.shutdown();
+    }
+    {
+        // An empty setting gives no endpoint at all.
+        CInetServiceThread service;
+        service.init(GAME_TEST_DATA "/master_empty.cfg");
+        EXPECT_TRUE(service.getHostList().empty());
+        EXPECT_TRUE(service.getPortList().empty());
+        service.shutdown();
+    }
+    win::setClock(previous);
+}
+
+TEST(InetServiceConfig, ProxyNameEntries)
+{
+    struct SCase
+    {
+        const char* setting;
+        std::vector<std::string> hosts;
+        std::vector<std::string> ports;
+    };
+    const SCase cases[] = {
+        {"", {}, {}},
+        {"one.test", {"one.test"}, {"443"}},
+        {"one.test:80", {"one.test"}, {"80"}},
+        {"one.test:", {"one.test"}, {""}},
+        {"a:1;b", {"a", "b"}, {"1", "443"}},
+        {"a:1:2", {"a"}, {"1:2"}},
+        {"a;;b", {"a", "", "b"}, {"443", "443", "443"}},
+        {"a;", {"a"}, {"443"}},
+        {";a", {"", "a"}, {"443", "443"}},
+    };
+    for (const SCase& c : cases)
+    {
+        std::vector<std::string> hosts, ports;
+        CInetServiceThread::splitProxyNames(c.setting, hosts, ports);
+        EXPECT_EQ(hosts, c.hosts) << c.setting;
+        EXPECT_EQ(ports, c.ports) << c.setting;
+    }
+}
+
+TEST_F(InetServiceSteps, RequestsInAndRepliesOutInOrder)
+{
+    CFakeProxy* proxy = service.holdMainProxy(log);
+    proxy->answer(true, "STATUS=1&n=1");
+    proxy->answer(true, "STATUS=1&n=2");
+    proxy->answer(true, "STATUS=1&n=3");
+    postText(service, 6, "a=1");
+    postText(service, 7, "crc=55");
+    postText(service, 43, "");
+    drain();
+
+    const auto calls = log.takeCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].verb, "SCG/TEST");
+    EXPECT_EQ(calls[0].body, "a=1&sessionId=");
+    EXPECT_EQ(calls[1].verb, "DATA/CHECKMISSIONCRC");
+    EXPECT_EQ(calls[1].body, "crc=55&sessionId=");
+    EXPECT_EQ(calls[2].verb, "DATA/GETCAMPAIGNS");
+    EXPECT_EQ(calls[2].body, "sessionId=");
+    for (const auto& call : calls)
+        EXPECT_EQ(call.proxy, "main");
+
+    const auto replies = take();
+    ASSERT_EQ(replies.size(), 3u);
+    const int32_t types[] = {MIST_TESTREQUEST, MIST_MISSIONCRC, MIST_GETMISSIONSTATES};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(replies[i].type, types[i]);
+        EXPECT_EQ(replies[i].status, MIS_REQUEST_SUCCESS);
+        const std::string text = "STATUS=1&n=" + std::to_string(i + 1);
+        EXPECT_EQ(replies[i].text(), text);
+        // The terminating zero counts in the length.
+        ASSERT_EQ(replies[i].length(), static_cast<int32_t>(text.size() + 1));
+        EXPECT_EQ(replies[i].data()[text.size()], 0);
+    }
+    EXPECT_EQ(service.getState(), STATE_READY);
+}
+
+TEST_F(InetServiceSteps, ReplyStatusFromTheServiceStatus)
+{
+    struct SCase
+    {
+        bool callResult;
+        const char* reply;
+        int32_t status;
+        int32_t error;
+        bool data;
+    };
+    const SCase cases[] = {
+        {true, "STATUS=1&x=2", MIS_REQUEST_SUCCESS, 0, true},
+        {true, "STATUS=-1", MIS_LOGIN_EXPIRED, 0, false},
+        {true, "STATUS=5&x=2", MIS_REQUEST_FAILED, 5, false},
+        {true, "STATUS=0", MIS_REQUEST_FAILED, 0, false},
+        {true, "x=2", MIS_REQUEST_FAILED, SERVICE_ERROR_NO_STATUS, false},
+        {true, "", MIS_REQUEST_FAILED, SERVICE_ERROR_NO_STATUS, false},
+        {false, "STATUS=1", MIS_REQUEST_FAILED, SERVICE_ERROR_CALL_FAILED, false},
+    };
+    CFakeProxy* proxy = service.holdMainProxy(log);
+    for (const SCase& c : cases)
+    {
+        proxy->answer(c.callResult, c.reply);
+        postText(service, 56, "list=1");
+        drain();
+        const auto replies = take();
+        ASSERT_EQ(replies.size(), 1u) << c.reply;
+        EXPECT_EQ(replies[0].type, MIST_BANVOTEPLAYER) << c.reply;
+        EXPECT_EQ(replies[0].status, c.status) << c.reply;
+        if (c.status == MIS_REQUEST_FAILED)
+        {
+            EXPECT_EQ(replies[0].error, c.error) << c.reply;
+        }
+        EXPECT_EQ(replies[0].data() != nullptr, c.data) << c.reply;
+    }
+}
+
+TEST_F(InetServiceSteps, NoProxyFailsEveryRequest)
+{
+    // Nothing selected a main proxy: the service counts as unreachable, then
+    // the request itself fails for want of a proxy.
+    postText(service, 6, "a=1");
+    postText(service, 18, "fileName=x.log"); // the career path posts no reachability reply
+    drain();
+    const auto replies = take();
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[0].type, MIST_CONNECT);
+    EXPECT_EQ(replies[0].status, MIS_REQUEST_FAILED);
+    EXPECT_EQ(replies[0].data(), nullptr);
+    EXPECT_EQ(replies[1].type, MIST_TESTREQUEST);
+    EXPECT_EQ(replies[1].status, MIS_REQUEST_FAILED);
+    EXPECT_EQ(replies[1].error, SERVICE_ERROR_NO_PROXY);
+    EXPECT_EQ(replies[2].type, MIST_SENDSTATSINGLE_OFFLINE);
+    EXPECT_EQ(replies[2].error, SERVICE_ERROR_NO_PROXY);
+
+    // A held proxy that no longer connects is forgotten, not destroyed.
+    CFakeProxy* proxy = service.holdMainProxy(log);
+    proxy->connects = false;
+    postText(service, 6, "");
+    drain();
+    EXPECT_TRUE(log.takeCalls().empty());
+    EXPECT_EQ(take().size(), 2u);
+    const auto events = log.takeEvents();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "destroy main"), 0);
+}
+
+TEST_F(InetServiceSteps, StatisticsOfflineGoToTheCareerPathWithTheirFile)
+{
+    service.holdMainProxy(log);
+    service.holdCareerProxy(log);
+    postText(service, 18, "fileName=logs/a.txt&logPartId=0");
+    postText(service, 17, "fileName=logs/b.txt");
+    postText(service, 63, "fileName=logs/c.txt");
+    drain();
+    const auto calls = log.takeCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].proxy, "career");
+    EXPECT_EQ(calls[0].verb, "MASTER/SENDSTATOFFLINE");
+    EXPECT_EQ(calls[0].logFile, "logs/a.txt");
+    EXPECT_EQ(calls[1].proxy, "main");
+    EXPECT_EQ(calls[1].logFile, "logs/b.txt");
+    EXPECT_EQ(calls[2].verb, "MASTER/REPORTSTABLE");
+    EXPECT_EQ(calls[2].logFile, "logs/c.txt");
+}
+
+TEST_F(InetServiceSteps, LoginSetsTheSessionOfLaterRequests)
+{
+    CFakeProxy* proxy = service.holdMainProxy(log);
+    proxy->answer(true, "STATUS=1&userId=u7&sessionId=s42");
+    proxy->answer(true, "STATUS=1");
+    proxy->answer(true, "STATUS=3&userId=bad&sessionId=bad"); // a failed login
+    proxy->answer(true, "STATUS=1");
+    postText(service, 0, "login=hans&password=pw");
+    postText(service, 1, "");
+    postText(service, 0, "login=hans&password=wrong");
+    postText(service, 2, "name=Fritz");
+    drain();
+    const auto calls = log.takeCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].body, "login=hans&password=pw"); // no session on the login
+    EXPECT_EQ(calls[1].verb, "MASTER/GETPERSONAGES");
+    EXPECT_EQ(calls[1].body, "sessionId=s42&userId=u7");
+    EXPECT_EQ(calls[3].body, "name=Fritz&sessionId=s42");
+    EXPECT_EQ(service.getSessionId(), "s42");
+    EXPECT_EQ(service.getUserId(), "u7");
+    const auto replies = take();
+    ASSERT_EQ(replies.size(), 4u);
+    EXPECT_EQ(replies[0].type, MIST_LOGIN);
+    EXPECT_EQ(replies[2].status, MIS_REQUEST_FAILED);
+    EXPECT_EQ(replies[2].error, 3);
+}
+
+TEST_F(InetServiceSteps, OfflineServesOnlyTheMessagesOfBothModes)
+{
+    service.restart(CInetServiceThread::MODE_OFFLINE);
+    EXPECT_EQ(service.getMode(), CInetServiceThread::MODE_OFFLINE);
+    EXPECT_EQ(service.getState(), STATE_READY);
+    service.holdMainProxy(log);
+    postText(service, 2, "name=x");           // online only
+    postText(service, 19, "a=1");             // no request code
+    postText(service, 1000, "a=1");           // not a message at all
+    postText(service, 51, "");                // online only, taken apart
+    postText(service, 6, "t=1");              // both modes
+    drain();
+    const auto calls = log.takeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].verb, "SCG/TEST");
+    const auto replies = take();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].type, MIST_TESTREQUEST);
+}
+
+TEST_F(InetServiceSteps, ServerPingQueue)
+{
+    postText(service, 50, "serverId=b&ip=10.0.0.2\nserverId=a&ip=10.0.0.1\nserverId=b&ip=10.9.9.9\n");
+    drain();
+    const std::map<std::string, std::string> expected{{"a", "10.0.0.1"}, {"b", "10.0.0.2"}};
+    EXPECT_EQ(service.getPingQueue(), expected);
+
+    // While offline the queue is kept; online, message 51 empties it.
+    service.restart(CInetServiceThread::MODE_OFFLINE);
+    postText(service, 51, "");
+    drain();
+    EXPECT_EQ(service.getPingQueue(), expected);
+    service.restart(CInetServiceThread::MODE_ONLINE);
+    postText(service, 51, "junk");
+    drain();
+    EXPECT_TRUE(service.getPingQueue().empty());
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(InetServiceSteps, LongProfileTextsAreCollectedThenSent)
+{
+    service.holdMainProxy(log);
+    postText(service, 33, "a=1&");
+    postText(service, 33, "b=2");
+    postText(service, 36, "p=9");
+    postText(service, 32, "ignored=1");
+    postText(service, 32, "");
+    postText(service, 35, "");
+    drain();
+    const auto calls = log.takeCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].verb, "DATA/SETAWARDS");
+    EXPECT_EQ(calls[0].body, "a=1&b=2&sessionId=");
+    EXPECT_EQ(calls[1].body, "sessionId="); // the collected text was used up
+    EXPECT_EQ(calls[2].verb, "DATA/SETPROFESSIONS");
+    EXPECT_EQ(calls[2].body, "p=9&sessionId=");
+    EXPECT_EQ(take().size(), 3u); // the chunks post no reply
+}
+
+TEST_F(InetServiceSteps, GenericActionAlwaysAnswersWithItsVerb)
+{
+    SUVarValues action;
+    action["MS_ACTION"] = "DATA/SOMETHING";
+    action["MS_DATA"] = "k=v";
+    action["MS_FILE"] = "f.bin";
+    postText(service, 58, action.getString());
+    drain();
+    auto replies = take();
+    ASSERT_EQ(replies.size(), 2u); // unreachable, then the action's own reply
+    EXPECT_EQ(replies[1].type, 57);
+    EXPECT_EQ(replies[1].status, MIS_REQUEST_FAILED);
+    EXPECT_EQ(replies[1].error, SERVICE_ERROR_NO_PROXY);
+    EXPECT_EQ(replies[1].text(), "STATUS=2&MS_ACTION=DATA/SOMETHING");
+
+    CFakeProxy* proxy = service.holdMainProxy(log);
+    proxy->answer(true, "STATUS=1&r=5");
+    proxy->answer(true, "STATUS=-1");
+    proxy->answer(false, "STATUS=1");
+    for (int i = 0; i < 3; ++i)
+        postText(service, 58, action.getString());
+    drain();
+    const auto calls = log.takeCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].verb, "DATA/SOMETHING");
+    EXPECT_EQ(calls[0].body, "k=v&sessionId=");
+    EXPECT_EQ(calls[0].logFile, "f.bin");
+    replies = take();
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[0].status, MIS_REQUEST_SUCCESS);
+    EXPECT_EQ(replies[0].text(), "STATUS=1&r=5&MS_ACTION=DATA/SOMETHING");
+    EXPECT_EQ(replies[1].status, MIS_LOGIN_EXPIRED);
+    EXPECT_EQ(replies[2].status, MIS_REQUEST_FAILED);
+    EXPECT_EQ(replies[2].text(), "STATUS=2&MS_ACTION=DATA/SOMETHING");
+}
+
+TEST_F(InetServiceSteps, ReplyListHoldsSixteenBetweenTakes)
+{
+    for (int i = 0; i < 17; ++i)
+    {
+        SServiceReply reply(i, MIS_REQUEST_SUCCESS);
+        reply.setText("n=" + std::to_string(i));
+        service.postReply(reply);
+    }
+    auto replies = take();
+    ASSERT_EQ(replies.size(), CInetServiceThread::kMaxReplies);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(replies[i].text(), "n=" + std::to_string(i));
+    // A second take without a post: nothing new.
+    replies.push_back(SServiceReply());
+    EXPECT_TRUE(take().empty());
+    // A post after a take starts a fresh list.
+    service.postReply(SServiceReply(MIST_LOGIN, MIS_REQUEST_FAILED, 31));
+    replies = take();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].type, MIST_LOGIN);
+    EXPECT_EQ(replies[0].error, 31);
+}
+
+TEST_F(InetServiceSteps, OversizedAndStrayRequests)
+{
+    CFakeProxy* proxy = service.holdMainProxy(log);
+    // Longer than the buffer keeps a zero after: dropped, the state kept.
+    std::vector<uint8_t> big(CInetServiceThread::kMaxPayload + 1, 'x');
+    service.setRequest(10, big.data(), static_cast<uint32_t>(big.size()));
+    EXPECT_EQ(service.getState(), STATE_READY);
+    service.setRequest(10, nullptr, 5); // a length without bytes
+    EXPECT_EQ(service.getState(), STATE_READY);
+
+    // The longest payload is taken whole and still reads as terminated text.
+    std::string longest = "k=" + std::string(CInetServiceThread::kMaxPayload - 2, 'v');
+    service.setRequest(10, longest.data(), static_cast<uint32_t>(longest.size()));
+    EXPECT_EQ(service.getState(), 10);
+    service.step();
+    auto calls = log.takeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].body.size(), longest.size() + std::string("&sessionId=").size());
+
+    // Bytes after a zero are not part of the request text.
+    const char withZero[] = "a=1\0b=2";
+    service.setRequest(10, withZero, sizeof(withZero));
+    service.step();
+    calls = log.takeCalls();
+    EXPECT_EQ(calls.back().body, "a=1&sessionId=");
+
+    // A value that is no request code does not hold the thread.
+    service.setRequest(999, "x", 1);
+    service.step();
+    EXPECT_EQ(service.getState(), STATE_READY);
+    proxy->answer(true, "STATUS=1");
+    // A message too large for the buffer is refused on the posting side.
+    std::vector<uint8_t> huge(CInetServiceThread::kMessageBufferSize, 'y');
+    EXPECT_FALSE(service.postMessage(6, static_cast<uint32_t>(huge.size()), huge.data()));
+    EXPECT_FALSE(service.getErrorText().empty());
+    drain();
+    EXPECT_EQ(log.takeCalls().size(), 2u); // nothing more reached a proxy
+}
+
+TEST_F(InetServiceSteps, RestartTearsDownAfterThePendingMessages)
+{
+    service.holdMainProxy(log);
+    service.holdCareerProxy(log);
+    postText(service, 6, "n=1");
+    postText(service, 7, "n=2");
+    service.restart(CInetServiceThread::MODE_OFFLINE);
+    // Both requests ran before the tear-down, which disconnects the selected
+    // proxies before their directories (their owners) go.
+    const auto calls = log.takeCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    const auto events = log.takeEvents();
+    const std::vector<std::string> tail(events.end() - 6, events.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"disconnect main", "destroy directory", "destroy main",
+                                              "disconnect career", "destroy career directory", "destroy career"}));
+    EXPECT_FALSE(service.holdsAnyProxy());
+    EXPECT_EQ(service.getMode(), CInetServiceThread::MODE_OFFLINE);
+    EXPECT_EQ(service.getState(), STATE_READY);
+    EXPECT_EQ(take().size(), 2u);
+}
+
+// The threaded fixture: a started thread, driven from the test as the game
+// thread would, with the test clock instead of real waits.
+class InetServiceRunning : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_pPrevious = win::setClock(&m_clock); }
+    void TearDown() override { win::setClock(m_pPrevious); }
+
+    // Takes replies until count have come (bounded by the test clock).
+    std::vector<SServiceReply> collect(CInetServiceThread& service, size_t count)
+    {
+        std::vector<SServiceReply> all, some;
+        const uint64_t until = m_clock.milliseconds() + 100000;
+        while (all.size() < count && m_clock.milliseconds() < until)
+        {
+            service.takeReplies(some);
+            all.insert(all.end(), some.begin(), some.end());
+            Sleep(1);
+        }
+        return all;
+    }
+
+    CTestClock m_clock;
+    win::IClock* m_pPrevious = nullptr;
+    SProxyLog log;
+};
+
+TEST_F(InetServiceRunning, StartAndShutdownLeaveNothingRunning)
+{
+    const int before = countThreadsNamed(CInetServiceThread::kThreadName);
+    auto service = std::make_unique<CTestServiceThread>();
+    service->holdMainProxy(log);
+    service->holdCareerProxy(log);
+    EXPECT_FALSE(service->isStarted());
+    service->init(GAME_TEST_DATA "/master.cfg");
+    EXPECT_TRUE(service->isStarted());
+    EXPECT_TRUE(service->isLooping());
+    // The loop names itself once it runs.
+    const uint64_t until = m_clock.milliseconds() + 100000;
+    while (countThreadsNamed(CInetServiceThread::kThreadName) == before && m_clock.milliseconds() < until)
+        Sleep(1);
+    EXPECT_EQ(countThreadsNamed(CInetServiceThread::kThreadName), before + 1);
+
+    EXPECT_TRUE(service->shutdown());
+    EXPECT_FALSE(service->isStarted());
+    EXPECT_FALSE(service->isLooping());
+    EXPECT_EQ(service->getState(), STATE_STOPPING);
+    EXPECT_FALSE(service->holdsAnyProxy());
+    EXPECT_EQ(countThreadsNamed(CInetServiceThread::kThreadName), before);
+
+    // After shutdown restart and a second shutdown return at once.
+    service->restart(CInetServiceThread::MODE_OFFLINE);
+    EXPECT_EQ(service->getMode(), CInetServiceThread::MODE_ONLINE);
+    EXPECT_TRUE(service->shutdown());
+    service.reset();
+    EXPECT_EQ(countThreadsNamed(CInetServiceThread::kThreadName), before);
+}
+
+TEST_F(InetServiceRunning, DestroyingARunningServiceEndsItsThread)
+{
+    const int before = countThreadsNamed(CInetServiceThread::kThreadName);
+    auto service = std::make_unique<CTestServiceThread>();
+    service->holdMainProxy(log);
+    service->init(GAME_TEST_DATA "/master.cfg");
+    postText(*service, 6, "a=1");
+    service.reset();
+    EXPECT_EQ(countThreadsNamed(CInetServiceThread::kThreadName), before);
+    const auto events = log.takeEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "destroy main"), events.end());
+}
+
+TEST_F(InetServiceRunning, RequestsAndRepliesAcrossThreads)
+{
+    CTestServiceThread service;
+    CFakeProxy* proxy = service.holdMainProxy(log);
+    service.init(GAME_TEST_DATA "/master.cfg");
+    constexpr int kCount = 12;
+    for (int i = 0; i < kCount; ++i)
+    {
+        proxy->answer(true, "STATUS=1&n=" + std::to_string(i));
+        postText(service, 6, "n=" + std::to_string(i));
+    }
+    const auto replies = collect(service, kCount);
+    ASSERT_EQ(replies.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_EQ(replies[i].text(), "STATUS=1&n=" + std::to_string(i));
+    service.shutdown();
+}
+
+TEST_F(InetServiceRunning, RestartWaitsForTheRequestInFlight)
+{
+    CTestServiceThread service;
+    CFakeProxy* proxy = service.holdMainProxy(log);
+    service.init(GAME_TEST_DATA "/master.cfg");
+    proxy->gateOpen = false;
+    postText(service, 6, "first=1");
+    postText(service, 7, "second=1");
+    const uint64_t until = m_clock.milliseconds() + 100000;
+    while (!proxy->inFlight && m_clock.milliseconds() < until)
+        Sleep(1);
+    ASSERT_TRUE(proxy->inFlight);
+
+    auto restarted = std::async(std::launch::async, [&] { service.restart(CInetServiceThread::MODE_OFFLINE); });
+    for (int i = 0; i < 200; ++i)
+        std::this_thread::yield();
+    EXPECT_EQ(restarted.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    EXPECT_EQ(service.getMode(), CInetServiceThread::MODE_ONLINE);
+    proxy->gateOpen = true;
+    restarted.get();
+
+    // Both the request in flight and the one queued behind it were served,
+    // then the proxies went; the service goes on offline.
+    EXPECT_EQ(log.takeCalls().size(), 2u);
+    const auto events = log.takeEvents();
+    EXPECT_EQ(events.back(), "destroy main");
+    EXPECT_EQ(service.getMode(), CInetServiceThread::MODE_OFFLINE);
+    EXPECT_EQ(service.getState(), STATE_READY);
+    postText(service, 12, "career=1"); // served offline; no proxy now
+    const auto replies = collect(service, 4);
+    ASSERT_EQ(replies.size(), 4u);
+    EXPECT_EQ(replies[0].type, MIST_TESTREQUEST);
+    EXPECT_EQ(replies[1].type, MIST_MISSIONCRC);
+    EXPECT_EQ(replies[2].type, MIST_CONNECT);
+    EXPECT_EQ(replies[3].type, MIST_STARTNEWCAREER);
+    EXPECT_EQ(replies[3].error, SERVICE_ERROR_NO_PROXY);
+    service.shutdown();
+}
+
+TEST_F(InetServiceRunning, ShutdownWithRequestsPending)
+{
+    const int before = countThreadsNamed(CInetServiceThread::kThreadName);
+    CTestServiceThread service;
+    CFakeProxy* proxy = service.holdMainProxy(log);
+    service.init(GAME_TEST_DATA "/master.cfg");
+    proxy->gateOpen = false;
+    for (int i = 0; i < 5; ++i)
+        postText(service, 6, "n=" + std::to_string(i));
+    auto ended = std::async(std::launch::async, [&] { return service.shutdown(); });
+    for (int i = 0; i < 200; ++i)
+        std::this_thread::yield();
+    proxy->gateOpen = true;
+    EXPECT_TRUE(ended.get());
+
+    // What was posted before the shutdown was served; nothing runs after it.
+    EXPECT_EQ(log.takeCalls().size(), 5u);
+    EXPECT_TRUE(service.isEmpty());
+    EXPECT_FALSE(service.isLooping());
+    EXPECT_FALSE(service.holdsAnyProxy());
+    EXPECT_EQ(countThreadsNamed(CInetServiceThread::kThreadName), before);
+    std::vector<SServiceReply> replies;
+    service.takeReplies(replies);
+    EXPECT_EQ(replies.size(), 5u);
+    // A message posted after the end is never taken.
+    postText(service, 6, "late=1");
+    EXPECT_EQ(log.takeCalls().size(), 5u);
+}
+} // namespace

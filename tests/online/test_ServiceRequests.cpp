@@ -1,0 +1,100 @@
+#include "online/ServiceReply.h"
+#include "online/ServiceRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+using namespace InetService;
+
+TEST(ServiceRequests, TableIsOneToOneAndNamesTheVerbs)
+{
+    size_t count = 0;
+    const SServiceRequestRow* rows = requestTable(count);
+    ASSERT_EQ(count, 58u);
+    std::set<uint32_t> messages;
+    std::set<int32_t> requests;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const SServiceRequestRow& row = rows[i];
+        EXPECT_TRUE(messages.insert(row.messageId).second) << row.messageId;
+        EXPECT_TRUE(requests.insert(row.request).second) << row.request;
+        // Request codes never collide with the thread's own states.
+        EXPECT_GE(row.request, REQUEST_FIRST);
+        EXPECT_EQ(findRequestByMessage(row.messageId), &row);
+        EXPECT_EQ(findRequestByCode(row.request), &row);
+        if (i > 0)
+        {
+            EXPECT_LT(rows[i - 1].messageId, row.messageId);
+        }
+    }
+    for (uint32_t missing : {19u, 20u, 22u, 23u, 24u, 52u, 64u})
+        EXPECT_EQ(findRequestByMessage(missing), nullptr) << missing;
+    EXPECT_EQ(findRequestByCode(STATE_READY), nullptr);
+}
+
+TEST(ServiceRequests, RowsTheThreadTreatsApart)
+{
+    struct SCase
+    {
+        uint32_t message;
+        int32_t request;
+        bool both;
+        const char* verb;
+        int32_t type;
+    };
+    const SCase cases[] = {
+        {0, 4, true, "MASTER/LOGIN", MIST_LOGIN},
+        {2, 6, false, "MASTER/CREATEPERSONAGE", MIST_CREATEPERSONAGE},
+        {18, 45, true, "MASTER/SENDSTATOFFLINE", MIST_SENDSTATSINGLE_OFFLINE},
+        {29, 25, false, "DATA/GETTRACKSETTINGS", 26},
+        {33, 36, false, nullptr, -1},
+        {46, 49, false, "ONLINE/KEEPALIVESERVER", MIST_KEEPALIVESERVER},
+        {51, 54, false, nullptr, -1},
+        {58, 61, true, nullptr, 57},
+        {63, 66, true, "MASTER/REPORTSTABLE", MIST_REPORTSTABLE},
+    };
+    for (const SCase& c : cases)
+    {
+        const SServiceRequestRow* row = findRequestByMessage(c.message);
+        ASSERT_NE(row, nullptr) << c.message;
+        EXPECT_EQ(row->request, c.request) << c.message;
+        EXPECT_EQ(row->bothModes, c.both) << c.message;
+        if (c.verb)
+        {
+            EXPECT_STREQ(row->verb, c.verb);
+        }
+        else
+        {
+            EXPECT_EQ(row->verb, nullptr) << c.message;
+        }
+        EXPECT_EQ(row->replyType, c.type) << c.message;
+    }
+}
+
+TEST(ServiceReply, OwnsItsBytesAndCopiesThem)
+{
+    SServiceReply reply(MIST_SERVERLIST, MIS_REQUEST_SUCCESS);
+    EXPECT_EQ(reply.data(), nullptr);
+    EXPECT_EQ(reply.length(), 0);
+    EXPECT_EQ(reply.text(), "");
+
+    reply.setText("a=1");
+    ASSERT_EQ(reply.length(), 4);
+    SServiceReply copy = reply;
+    ASSERT_NE(copy.data(), reply.data());
+    EXPECT_EQ(std::memcmp(copy.data(), "a=1", 4), 0);
+    reply.setText("b=22");
+    EXPECT_EQ(copy.text(), "a=1");
+    EXPECT_EQ(reply.text(), "b=22");
+
+    // Bytes without a terminating zero (a ping table) are read whole.
+    const char table[] = {'x', '=', '1', '\n'};
+    reply.setData(table, sizeof(table));
+    EXPECT_EQ(reply.length(), 4);
+    EXPECT_EQ(reply.text(), "x=1\n");
+    reply.setData(nullptr, 9);
+    EXPECT_EQ(reply.data(), nullptr);
+    EXPECT_EQ(reply.length(), 0);
+}
