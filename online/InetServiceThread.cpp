@@ -473,6 +473,10 @@ void CInetServiceThread::abortAndTearDown()
     clearRequestBuffer();
     m_iState = STATE_TEARDOWN;
     waitForState(STATE_PAUSED);
+    // Paused before it ever ran (no intake in state 0), the thread may still
+    // hold messages and so the flag: left set, it would pause the thread
+    // again for good once those are handled.
+    m_bAbort = false;
 }
 
 void CInetServiceThread::restart(int32_t mode)

@@ -48,8 +48,9 @@ public:
     static constexpr size_t kMaxReplies = 16;
     static constexpr const char* kConfigFile = "master.cfg";
     static constexpr const char* kThreadName = "wclib";
-    // Default of "\iservice\proxy_name".
-    static constexpr const char* kDefaultProxyName = "master.ostrel-online.net:443";
+    // Default of "\iservice\proxy_name": one endpoint; a reserved name, so
+    // nothing is contacted until an installation names its service.
+    static constexpr const char* kDefaultProxyName = "master.ostrel.invalid:443";
 
     enum EMode : int32_t
     {

@@ -66,7 +66,7 @@ TEST(InetServiceConfig, ReadsMasterCfgAndSplitsTheProxyNames)
         EXPECT_EQ(service.getPingSetting(), 0);
         EXPECT_EQ(service.getForcedProxyHost(), "");
         EXPECT_EQ(service.getProxyNameSetting(), CInetServiceThread::kDefaultProxyName);
-        EXPECT_EQ(service.getHostList(), (std::vector<std::string>{"master.ostrel-online.net"}));
+        EXPECT_EQ(service.getHostList(), (std::vector<std::string>{"master.ostrel.invalid"}));
         EXPECT_EQ(service.getPortList(), (std::vector<std::string>{"443"}));
         service.shutdown();
     }
@@ -435,6 +435,52 @@ TEST_F(InetServiceSteps, RestartTearsDownAfterThePendingMessages)
     EXPECT_EQ(service.getMode(), CInetServiceThread::MODE_OFFLINE);
     EXPECT_EQ(service.getState(), STATE_READY);
     EXPECT_EQ(take().size(), 2u);
+}
+
+TEST(InetServicePaused, RestartBeforeTheThreadRanKeepsServing)
+{
+    CTestClock clock;
+    win::IClock* previous = win::setClock(&clock);
+    SProxyLog log;
+    CTestServiceThread service;
+    EXPECT_EQ(service.getState(), STATE_PAUSED);
+    service.holdMainProxy(log);
+    postText(service, 6, "early=1");
+    service.restart(CInetServiceThread::MODE_OFFLINE);
+    EXPECT_EQ(service.getState(), STATE_READY);
+    EXPECT_FALSE(service.holdsAnyProxy());
+    // The early message and later ones are served; the thread never pauses.
+    CFakeProxy* proxy = service.holdMainProxy(log);
+    for (int i = 0; i < 20; ++i)
+        service.step();
+    postText(service, 7, "late=1");
+    for (int i = 0; i < 20; ++i)
+        service.step();
+    EXPECT_EQ(service.getState(), STATE_READY);
+    const auto calls = log.takeCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].body, "early=1&sessionId=");
+    EXPECT_EQ(calls[1].body, "late=1&sessionId=");
+    EXPECT_EQ(calls[1].proxy, "main");
+    (void)proxy;
+    win::setClock(previous);
+}
+
+TEST(InetServiceConfig, ShippedSettingsAreTheDefaults)
+{
+    CTestClock clock;
+    win::IClock* previous = win::setClock(&clock);
+    CInetServiceThread shipped, defaults;
+    shipped.init(GAME_TEST_DATA "/../../../data/master.cfg");
+    defaults.init(GAME_TEST_DATA "/no_such_master.cfg");
+    EXPECT_EQ(shipped.getUseProxySetting(), defaults.getUseProxySetting());
+    EXPECT_EQ(shipped.getWebPortSetting(), defaults.getWebPortSetting());
+    EXPECT_EQ(shipped.getPingSetting(), defaults.getPingSetting());
+    EXPECT_EQ(shipped.getForcedProxyHost(), defaults.getForcedProxyHost());
+    EXPECT_EQ(shipped.getProxyNameSetting(), defaults.getProxyNameSetting());
+    shipped.shutdown();
+    defaults.shutdown();
+    win::setClock(previous);
 }
 
 // The threaded fixture: a started thread, driven from the test as the game
