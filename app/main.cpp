@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/Entry.h"
+#include "app/GameThread.h"
 
 namespace
 {
@@ -34,8 +35,8 @@ std::string joinCommandLine(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // No root game object is registered yet (setGameRootFactory): the window
-    // runs without one until it is closed.
+    // The window's first active timer tick makes the root object through it.
+    setGameRootFactory(&createGameThread);
     std::string commandLine = joinCommandLine(argc, argv);
     return WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWDEFAULT);
 }

@@ -336,6 +336,23 @@ int CGameInterface::copyDirectoryTree(const std::string& source, const std::stri
     return uifile::copyDirectoryTree(source, target);
 }
 
+namespace
+{
+CGameInterface::QuitHandler s_quitHandler = nullptr;
+} // namespace
+
+void CGameInterface::setQuitHandler(QuitHandler handler)
+{
+    s_quitHandler = handler;
+}
+
+// Sets the game thread's quit flag; the frame step then ends the program.
+void CGameInterface::onQuitGame(SUVarValues& /*arguments*/)
+{
+    if (s_quitHandler && m_pGame)
+        s_quitHandler(m_pGame);
+}
+
 void CGameInterface::onCallNotBuilt(SUVarValues& /*arguments*/)
 {
 }

@@ -80,8 +80,14 @@ public:
     // The UI key code of a scan code, -1 when the key is not passed.
     int32_t getKeyCode(uint32_t scanCode) const;
 
+    // The game thread's quit: the game installs it (the UI bridge does not
+    // see the game thread's class); "onQuitGame" runs it with the game.
+    using QuitHandler = void (*)(CGameThread* game);
+    static void setQuitHandler(QuitHandler handler);
+
     // Handlers of the calls built so far (the others answer nothing).
     void onCallNotBuilt(SUVarValues& arguments);
+    void onQuitGame(SUVarValues& arguments);
     void onGetCompasData(SUVarValues& arguments);
     void onSetPlayerSide(SUVarValues& arguments);
     void onGetLocale(SUVarValues& arguments);

@@ -56,7 +56,7 @@ const SUICall s_uiCalls[] = {
     {"onEscapeClose", nullptr},
     {"onCommanderMenu", nullptr},
     {"onCommanderMenuClose", nullptr},
-    {"onQuitGame", nullptr},
+    {"onQuitGame", &CGameInterface::onQuitGame},
     {"onMainMenu", nullptr},
     {"onLogout", nullptr},
     {"onQuitMission", nullptr},

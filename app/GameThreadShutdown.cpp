@@ -1,0 +1,276 @@
+// Shutdown of the root object and the end of a mission: the settings saved,
+// then every long-lived service released in a fixed order (the mission and
+// the scenes before the landscape and the simulation thread, the simulation
+// thread and its factory before the UI host and the online service, the
+// input controls before the input buffer, the renderer's resources before
+// the render API); and the small tear-down steps of the state machine.
+#include "app/GameThread.h"
+#include "app/GameThreadStartup.h"
+#include "app/SRSProcess.h"
+
+#include <cstring>
+
+#include "objects/GameObjectFactory.h"
+#include "online/InetServiceThread.h"
+#include "platform/common/FileResourceManager.h"
+#include "platform/console/Console.h"
+#include "platform/core/Print.h"
+#include "platform/graphics/Effects.h"
+#include "platform/input/Input.h"
+#include "platform/landscape/ChunkSystem.h"
+#include "platform/render/TexCache.h"
+#include "platform/settings/CommonSettings.h"
+#include "platform/sound/Sound.h"
+#include "platform/steam/Steam.h"
+#include "simulation/SimulationThread.h"
+#include "ui/FlashProcess.h"
+#include "ui/GameInterface.h"
+
+namespace
+{
+// The online service's message that takes a hosted server off its list.
+constexpr uint32_t INET_MSG_UNREGISTER_SERVER = 47;
+
+template <class T>
+void deleteAndForget(T*& pointer)
+{
+    delete pointer;
+    pointer = nullptr;
+}
+
+template <class T>
+void deleteArrayAndForget(T*& pointer)
+{
+    delete[] pointer;
+    pointer = nullptr;
+}
+} // namespace
+
+void CGameThread::shutdown()
+{
+    CGPrintf("Shutdown\n");
+    // 1: the settings, also after a start-up that did not finish.
+    if (g_pCommonSettings && !g_pCommonSettings->Save(SETTINGS_FILE))
+        CGPrintf("Shutdown: %s could not be written\n", SETTINGS_FILE);
+
+    // A start-up that failed part-way may have started threads already:
+    // every step below tests its service, so what was made is released
+    // and what was not is skipped.
+    if (!m_bInitialised)
+        CGPrintf("Shutdown after an unfinished start-up\n");
+
+    // 3-8: companion watcher, command line, splash UI, HUD targets.
+    deleteAndForget(m_pCompanionWatcher);
+    m_pCommandLine = nullptr; // the entry owns and frees the reader
+    if (m_pUIThread)
+    {
+        m_pUIThread->unloadMovie();
+        deleteAndForget(m_pUIThread);
+    }
+    if (m_pRenderApi)
+    {
+        m_pRenderApi->releaseSurface(m_pHudSurface);
+        m_pRenderApi->releaseSurface(m_pHudDepth);
+    }
+    m_pHudSurface = nullptr;
+    m_pHudDepth = nullptr;
+
+    // 9-10: the menu scenes, then the mission by game state.
+    deleteMainScene();
+    deleteHangarScene();
+    switch (m_iGameState)
+    {
+    case GTS_SINGLE_GAME:
+    case GTS_HOSTED_GAME:
+    case GTS_JOINED_GAME:
+    case GTS_HOSTED_LOBBY:
+    case GTS_JOINED_LOBBY:
+    case GTS_TRACK_PLAYBACK:
+        endMission();
+        break;
+    case GTS_BRIEFING:
+        stopSimulationMission();
+        break;
+    default:
+        break;
+    }
+    CGPrintf("Shutdown: mission and scenes released\n");
+
+    // 11-13: scene manager, landscape, hit decals.
+    if (m_pSceneManager)
+    {
+        m_pSceneManager->release();
+        m_pSceneManager = nullptr;
+    }
+    if (m_pLandscape)
+    {
+        m_pLandscape->unload();
+        m_pLandscape->uninit();
+        deleteAndForget(m_pLandscape);
+        g_pChunkSystem = nullptr;
+    }
+    if (effector::SkinEffector* skin = effector::EffectorMan::getEffectorInstance(effector::EFFECTOR_SKIN))
+        skin->unloadHitTextures();
+
+    // 14: the simulation thread ends first; its factory goes while the
+    // thread object, the factory's owner, still exists.
+    if (m_pSimulationThread)
+        m_pSimulationThread->uninit();
+    deleteAndForget(m_pObjectFactory);
+    deleteAndForget(m_pSimulationThread);
+    CGPrintf("Shutdown: simulation thread ended\n");
+
+    // 16-18: sound, main UI, online service.
+    if (m_pSoundManager)
+    {
+        m_pSoundManager->shutdown();
+        deleteAndForget(m_pSoundManager);
+        SoundEngine::pSoundManager = nullptr;
+    }
+    if (m_pMainUI)
+    {
+        m_pMainUI->unloadMovie();
+        deleteAndForget(m_pMainUI);
+    }
+    if (m_pInetService)
+    {
+        m_pInetService->shutdown();
+        deleteAndForget(m_pInetService);
+        CGPrintf("Shutdown: online-service thread ended\n");
+    }
+
+    // 19-20: the global controls, the UI's controls, the input buffer, the
+    // console listening to input, the input interface.
+    if (m_pInputBuffer)
+    {
+        for (const char* name : SHUTDOWN_CONTROLS)
+            m_pInputBuffer->unregisterControl(name);
+        unregisterInterfaceEvents();
+        m_pInputBuffer->uninit();
+        deleteAndForget(m_pInputBuffer);
+    }
+    if (m_pInputInterface)
+    {
+        if (m_pConsole)
+            m_pInputInterface->removeListener(m_pConsole);
+        m_pInputInterface->release();
+        deleteAndForget(m_pInputInterface);
+        input::g_pInputInterface = nullptr;
+    }
+    deleteAndForget(m_pConsoleOutput);
+    deleteAndForget(m_pConsole);
+    m_bConsolePresent = false;
+
+    // 22-23: effects (the wind handler with them), render clients.
+    if (m_pEffectsPlayer)
+        m_pEffectsPlayer->setWindHandler(nullptr);
+    deleteAndForget(m_pEffectsPlayer);
+    effect::pPlayerMan = nullptr;
+    deleteAndForget(m_pEffectsResources);
+    effect::pResourceManager = nullptr;
+    deleteAndForget(m_pWindHandler);
+    if (m_pRenderClientMan)
+    {
+        m_pRenderClientMan->release(renderBase::IRenderClientMan::RELEASE_EFFECTS);
+        m_pRenderClientMan->release(renderBase::IRenderClientMan::RELEASE_CLIENTS);
+        m_pRenderClientMan = nullptr;
+    }
+    m_pRenderersFactory = nullptr;
+
+    // 26-28: texture cache, render API, the feed records.
+    if (m_pTexCache)
+    {
+        m_pTexCache->uninit();
+        deleteAndForget(m_pTexCache);
+        g_pTexCache = nullptr;
+    }
+    if (m_pRenderApi)
+    {
+        if (m_pBackgroundEffect)
+            m_pRenderApi->releaseEffect(m_pBackgroundEffect);
+        m_pRenderApi->release();
+        deleteAndForget(m_pRenderApi);
+        RendAPI::pRenderApi = nullptr;
+    }
+    m_pBackgroundEffect = nullptr;
+    deleteArrayAndForget(m_pCurrentTarget);
+    deleteArrayAndForget(m_pInstruments);
+    deleteArrayAndForget(m_pAimRecord);
+
+    // 29-30.
+    m_bInitialised = false;
+    if (m_bSteamInitialised)
+    {
+        SteamAPI_Shutdown();
+        m_bSteamInitialised = false;
+    }
+    CGPrintf("Shutdown done\n");
+}
+
+void CGameThread::endMission()
+{
+    if (m_pEffectsPlayer)
+        m_pEffectsPlayer->setWindHandler(nullptr);
+    m_userObject = SUserObjectSettings();
+    if (m_pLandscape)
+        m_pLandscape->onMissionClose();
+    stopSimulationMission();
+    if (m_pCurrentTarget)
+        std::memset(m_pCurrentTarget, 0, CURRENT_TARGET_SIZE);
+}
+
+void CGameThread::stopSimulationMission()
+{
+    if (m_pSimulationThread)
+    {
+        using SimulationSystem::CSimulationThread;
+        const int32_t mode = m_pSimulationThread->getNetworkMode();
+        m_pSimulationThread->requestStopMission();
+        if (mode == CSimulationThread::NET_SERVER || mode == CSimulationThread::NET_CLIENT)
+        {
+            m_pSimulationThread->requestDisconnectClient();
+            m_pSimulationThread->requestStopClient();
+        }
+        if (mode == CSimulationThread::NET_SERVER)
+            m_pSimulationThread->requestStopServer();
+    }
+    if (m_pSceneManager)
+        m_pSceneManager->onMissionGone();
+    m_bMissionViewRendered = false;
+}
+
+void CGameThread::unregisterHostedServer()
+{
+    if (!m_serverSettings.bRegistered)
+        return;
+    m_serverSettings.bRegistered = false;
+    m_bServerRegistered = 0;
+    if (!m_pSimulationThread ||
+        m_pSimulationThread->getNetworkMode() != SimulationSystem::CSimulationThread::NET_SERVER)
+        return;
+    if (m_pInetService && !m_pInetService->postMessage(INET_MSG_UNREGISTER_SERVER, 0, nullptr))
+        CGPrintf("CGameThread::unregisterHostedServer: %s\n", m_pInetService->getErrorText().c_str());
+    m_bKeepAliveRunning = false;
+}
+
+void CGameThread::cancelMissionDownload()
+{
+    if (!m_pDownloadClient)
+        return;
+    if (const SMissionDownloadCalls* calls = getMissionDownloadCalls(); calls && calls->destroy)
+        calls->destroy(m_pDownloadClient);
+    m_pDownloadClient = nullptr;
+    SetThreadState(GTS_MAIN_MENU);
+}
+
+// No menu scene is made yet (the scenes come with the scene library); when
+// one is, its clear and release go here.
+void CGameThread::deleteHangarScene()
+{
+    m_pHangarScene = nullptr;
+}
+
+void CGameThread::deleteMainScene()
+{
+    m_pMainScene = nullptr;
+}
