@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,12 @@ struct SProxyLog
         std::string verb;
         std::string body;
         std::string logFile;
+
+        bool operator==(const SCall&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const SCall& call)
+        {
+            return out << call.proxy << " " << call.verb << " [" << call.body << "] [" << call.logFile << "]";
+        }
     };
 
     std::mutex mutex;

@@ -5,6 +5,8 @@
 #include <future>
 
 using namespace InetService;
+using SCall = SProxyLog::SCall;
+using SCalls = std::vector<SCall>;
 
 namespace
 {
@@ -120,16 +122,9 @@ TEST_F(InetServiceSteps, RequestsInAndRepliesOutInOrder)
     postText(service, 43, "");
     drain();
 
-    const auto calls = log.takeCalls();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].verb, "SCG/TEST");
-    EXPECT_EQ(calls[0].body, "a=1&sessionId=");
-    EXPECT_EQ(calls[1].verb, "DATA/CHECKMISSIONCRC");
-    EXPECT_EQ(calls[1].body, "crc=55&sessionId=");
-    EXPECT_EQ(calls[2].verb, "DATA/GETCAMPAIGNS");
-    EXPECT_EQ(calls[2].body, "sessionId=");
-    for (const auto& call : calls)
-        EXPECT_EQ(call.proxy, "main");
+    EXPECT_EQ(log.takeCalls(), (SCalls{{"main", "SCG/TEST", "a=1&sessionId=", ""},
+                                       {"main", "DATA/CHECKMISSIONCRC", "crc=55&sessionId=", ""},
+                                       {"main", "DATA/GETCAMPAIGNS", "sessionId=", ""}}));
 
     const auto replies = take();
     ASSERT_EQ(replies.size(), 3u);
@@ -221,15 +216,10 @@ TEST_F(InetServiceSteps, StatisticsOfflineGoToTheCareerPathWithTheirFile)
     postText(service, 17, "fileName=logs/b.txt");
     postText(service, 63, "fileName=logs/c.txt");
     drain();
-    const auto calls = log.takeCalls();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].proxy, "career");
-    EXPECT_EQ(calls[0].verb, "MASTER/SENDSTATOFFLINE");
-    EXPECT_EQ(calls[0].logFile, "logs/a.txt");
-    EXPECT_EQ(calls[1].proxy, "main");
-    EXPECT_EQ(calls[1].logFile, "logs/b.txt");
-    EXPECT_EQ(calls[2].verb, "MASTER/REPORTSTABLE");
-    EXPECT_EQ(calls[2].logFile, "logs/c.txt");
+    EXPECT_EQ(log.takeCalls(),
+              (SCalls{{"career", "MASTER/SENDSTATOFFLINE", "fileName=logs/a.txt&logPartId=0&sessionId=", "logs/a.txt"},
+                      {"main", "MASTER/SENDSTAT", "fileName=logs/b.txt&sessionId=", "logs/b.txt"},
+                      {"main", "MASTER/REPORTSTABLE", "fileName=logs/c.txt&sessionId=", "logs/c.txt"}}));
 }
 
 TEST_F(InetServiceSteps, LoginSetsTheSessionOfLaterRequests)
@@ -244,12 +234,11 @@ TEST_F(InetServiceSteps, LoginSetsTheSessionOfLaterRequests)
     postText(service, 0, "login=hans&password=wrong");
     postText(service, 2, "name=Fritz");
     drain();
-    const auto calls = log.takeCalls();
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0].body, "login=hans&password=pw"); // no session on the login
-    EXPECT_EQ(calls[1].verb, "MASTER/GETPERSONAGES");
-    EXPECT_EQ(calls[1].body, "sessionId=s42&userId=u7");
-    EXPECT_EQ(calls[3].body, "name=Fritz&sessionId=s42");
+    // No session on the logins; the failed login keeps the first one.
+    EXPECT_EQ(log.takeCalls(), (SCalls{{"main", "MASTER/LOGIN", "login=hans&password=pw", ""},
+                                       {"main", "MASTER/GETPERSONAGES", "sessionId=s42&userId=u7", ""},
+                                       {"main", "MASTER/LOGIN", "login=hans&password=wrong", ""},
+                                       {"main", "MASTER/CREATEPERSONAGE", "name=Fritz&sessionId=s42", ""}}));
     EXPECT_EQ(service.getSessionId(), "s42");
     EXPECT_EQ(service.getUserId(), "u7");
     const auto replies = take();
@@ -308,13 +297,10 @@ TEST_F(InetServiceSteps, LongProfileTextsAreCollectedThenSent)
     postText(service, 32, "");
     postText(service, 35, "");
     drain();
-    const auto calls = log.takeCalls();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].verb, "DATA/SETAWARDS");
-    EXPECT_EQ(calls[0].body, "a=1&b=2&sessionId=");
-    EXPECT_EQ(calls[1].body, "sessionId="); // the collected text was used up
-    EXPECT_EQ(calls[2].verb, "DATA/SETPROFESSIONS");
-    EXPECT_EQ(calls[2].body, "p=9&sessionId=");
+    // The payload of a send is not used; the collected text is, once.
+    EXPECT_EQ(log.takeCalls(), (SCalls{{"main", "DATA/SETAWARDS", "a=1&b=2&sessionId=", ""},
+                                       {"main", "DATA/SETAWARDS", "sessionId=", ""},
+                                       {"main", "DATA/SETPROFESSIONS", "p=9&sessionId=", ""}}));
     EXPECT_EQ(take().size(), 3u); // the chunks post no reply
 }
 
@@ -340,11 +326,8 @@ TEST_F(InetServiceSteps, GenericActionAlwaysAnswersWithItsVerb)
     for (int i = 0; i < 3; ++i)
         postText(service, 58, action.getString());
     drain();
-    const auto calls = log.takeCalls();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].verb, "DATA/SOMETHING");
-    EXPECT_EQ(calls[0].body, "k=v&sessionId=");
-    EXPECT_EQ(calls[0].logFile, "f.bin");
+    const SCall call{"main", "DATA/SOMETHING", "k=v&sessionId=", "f.bin"};
+    EXPECT_EQ(log.takeCalls(), (SCalls{call, call, call}));
     replies = take();
     ASSERT_EQ(replies.size(), 3u);
     EXPECT_EQ(replies[0].status, MIS_REQUEST_SUCCESS);
