@@ -343,6 +343,8 @@ public:
 protected:
     // Stores a code as the game thread does, without waiting.
     void storeCommand(uint32_t code) { m_uCommand.store(code, std::memory_order_release); }
+    // The sound manager of a thread that init has not started.
+    void setSoundManager(SoundEngine::ISoundManager* soundManager) { m_pSoundManager = soundManager; }
 
 private:
     // Argument written, result cleared, then the code stored; polls until

@@ -86,6 +86,7 @@ bool CSimulationThread::runTicks()
         if (m_uPauseCounter.load(std::memory_order_relaxed) < kPausedCounter)
         {
             step();
+            m_dLastStepTime = m_dPassTime;
             stepped = true;
             if (m_eNetworkMode == NET_SINGLE && m_uTicks == kAutoPauseTick)
                 setPaused(true);

@@ -2,16 +2,22 @@
 
 #include "SimulationTestSupport.h"
 
+#include "platform/common/Processors.h"
 #include "platform/sound/Sound.h"
+#include "platform/win/ThreadControl.h"
+#include "platform/win/Time.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace SimulationSystem;
 
@@ -27,6 +33,18 @@ int countThreadsNamed(const std::string& name)
         std::string line;
         if (std::getline(comm, line) && line == name)
             ++count;
+    }
+    return count;
+}
+
+// New threads name themselves when they start: give them a moment.
+int waitForThreadsNamed(const std::string& name, int expected)
+{
+    int count = countThreadsNamed(name);
+    for (int tries = 0; count != expected && tries < 500; ++tries)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = countThreadsNamed(name);
     }
     return count;
 }
@@ -70,6 +88,70 @@ TEST(SimulationThreadLifecycle, StartsOnceUnderItsNamePrefixAndEndsLeavingNothin
         EXPECT_EQ(countThreadsNamed(kSystemName), 1);
     }
     EXPECT_EQ(countThreadsNamed(kSystemName), 0);
+}
+
+TEST(SimulationThreadLifecycle, StartUpHoldsTheTimerAndTheWakeStateAndShutdownLeavesNothingRunning)
+{
+    const int32_t timerRequests = win::getTimerPeriodRequests();
+    ASSERT_EQ(win::getExecutionState(), ES_CONTINUOUS);
+    SoundEngine::ISoundManager sound;
+    HWND window = reinterpret_cast<HWND>(static_cast<intptr_t>(0x2a));
+    {
+        CSimulationThread thread(window, false, false);
+        EXPECT_EQ(thread.getWindow(), window);
+        EXPECT_FALSE(thread.isHeadless());
+        EXPECT_DOUBLE_EQ(thread.getStepPeriod(), -1.0);
+        thread.init(&sound, 1.25f);
+        EXPECT_TRUE(thread.requestDisconnectClient()); // the loop runs
+        EXPECT_EQ(win::getExecutionState(), ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
+        EXPECT_EQ(win::getTimerPeriodRequests(), timerRequests + 1);
+        EXPECT_DOUBLE_EQ(thread.getStepPeriod(), static_cast<double>(0.02f));
+        EXPECT_EQ(sound.getWindow(), window);
+        const size_t workers = static_cast<size_t>(std::min(16, pfGetProcCount()));
+        EXPECT_EQ(thread.getWorkerCount(), workers);
+        EXPECT_EQ(waitForThreadsNamed("CParForJob", static_cast<int>(workers)), static_cast<int>(workers));
+
+        // A second init starts nothing more.
+        thread.init(&sound, 1.25f);
+        EXPECT_EQ(win::getTimerPeriodRequests(), timerRequests + 1);
+        EXPECT_EQ(countThreadsNamed(kSystemName), 1);
+
+        thread.uninit();
+        EXPECT_EQ(win::getExecutionState(), ES_CONTINUOUS);
+        EXPECT_EQ(win::getTimerPeriodRequests(), timerRequests);
+        EXPECT_EQ(thread.getWorkerCount(), 0u);
+        EXPECT_EQ(countThreadsNamed("CParForJob"), 0);
+        EXPECT_EQ(countThreadsNamed(kSystemName), 0);
+
+        // Started again, the destructor ends it the same way.
+        thread.init(&sound, 1.25f);
+        EXPECT_TRUE(thread.requestDisconnectClient());
+        EXPECT_EQ(waitForThreadsNamed("CParForJob", static_cast<int>(workers)), static_cast<int>(workers));
+    }
+    EXPECT_EQ(countThreadsNamed("CParForJob"), 0);
+    EXPECT_EQ(countThreadsNamed(kSystemName), 0);
+    EXPECT_EQ(win::getExecutionState(), ES_CONTINUOUS);
+    EXPECT_EQ(win::getTimerPeriodRequests(), timerRequests);
+    EXPECT_EQ(sound.getObjectCount(), 0u);
+}
+
+TEST(SimulationThreadLifecycle, TheRunningWorldStepsOnTheThreadAndAHoldKeepsItsCount)
+{
+    CSimulationThread thread;
+    thread.init(nullptr, 1.0f);
+    thread.requestResume();
+    EXPECT_EQ(thread.getCommand(), CMD_RUNNING);
+    // Real time: a few steps are due within 100 ms.
+    while (thread.getTickCount() < 3)
+        Sleep(1);
+    thread.requestSuspend();
+    const uint32_t held = thread.getTickCount();
+    Sleep(30);
+    EXPECT_EQ(thread.getTickCount(), held); // idle: no steps
+    thread.requestResume();
+    while (thread.getTickCount() < held + 2)
+        Sleep(1);
+    thread.uninit();
 }
 
 TEST(SimulationThreadLifecycle, InitTakesTheInterfaceSoundAndUninitHandsItBack)
