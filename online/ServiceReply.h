@@ -25,7 +25,7 @@ enum EServiceReplyError : int32_t
     SERVICE_ERROR_CALL_FAILED = 31,
 };
 
-// Field type of a reply. Codes 26, 27, 57, 60, 61 and 62 are produced
+// Field type of a reply. Codes 26, 27, 57, 60 and 61 are produced
 // without a name; 25, 36, 37, 39, 40 and 41 are named but never produced.
 enum EServiceReplyType : int32_t
 {
@@ -87,6 +87,10 @@ enum EServiceReplyType : int32_t
     MIST_UNBANALL = 59,
     MIST_REPORTSTABLE = 62,
 };
+
+// "<status name>: <type name>" for the game thread's log of failed replies;
+// a code without a name gives an empty name.
+std::string describeServiceReply(int32_t type, int32_t status);
 
 // One reply. Replies of service requests carry their text with its
 // terminating zero counted in the length; the server-ping reply carries its

@@ -98,3 +98,37 @@ TEST(ServiceReply, OwnsItsBytesAndCopiesThem)
     EXPECT_EQ(reply.data(), nullptr);
     EXPECT_EQ(reply.length(), 0);
 }
+
+TEST(ServiceReply, DescribeJoinsStatusAndTypeNames)
+{
+    struct SCase
+    {
+        int32_t type;
+        int32_t status;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {MIST_LOGIN, MIS_REQUEST_FAILED, "MIS_REQUEST_FAILED: MIST_LOGIN"},
+        {57, MIS_REQUEST_FAILED, "MIS_REQUEST_FAILED: "}, // the generic action has no name
+        {MIST_CONNECT, MIS_REQUEST_SUCCESS, "MIS_REQUEST_SUCCESS: MIST_CONNECT"},
+        {MIST_REPORTSTABLE, MIS_LOGIN_EXPIRED, "MIS_LOGIN_EXPIRED: MIST_REPORTSTABLE"},
+        {MIST_GAMECHATMESSAGE, MIS_SERVER_ERROR, "MIS_SERVER_ERROR: MIST_GAMECHATMESSAGE"},
+        {51, 4, ": "},
+        {-1, -1, ": "},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(describeServiceReply(c.type, c.status), c.text);
+
+    // Every reply type a request of the table posts is either named or one
+    // of the codes that go without a name.
+    const std::set<int32_t> unnamed{26, 27, 57, 60, 61};
+    size_t count = 0;
+    const SServiceRequestRow* rows = requestTable(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (rows[i].replyType < 0)
+            continue;
+        const bool named = describeServiceReply(rows[i].replyType, 0) != "MIS_REQUEST_SUCCESS: ";
+        EXPECT_NE(named, unnamed.count(rows[i].replyType) == 1) << rows[i].replyType;
+    }
+}
