@@ -18,6 +18,10 @@
 #include "app/StartupSettings.h"
 
 #include "platform/common/AsyncMessageQueue.h"
+#include "platform/render/RenderApi.h"
+#include "platform/renderers/RenderClients.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/win/Window.h"
 
 #include <OpenThreads/Mutex>
 
@@ -27,6 +31,7 @@
 #include <vector>
 
 class CFGREADER;
+class SUVarValues;
 class CFlashProcess;
 class CGameInterface;
 class CSRSProcess;
@@ -54,18 +59,6 @@ namespace SoundEngine
 {
 class ISoundManager;
 } // namespace SoundEngine
-namespace RendAPI
-{
-class IRenderApi;
-} // namespace RendAPI
-namespace renderBase
-{
-class IRenderClientMan;
-} // namespace renderBase
-namespace sm
-{
-class ISceneManager;
-} // namespace sm
 namespace input
 {
 class IInputInterface;
@@ -171,7 +164,14 @@ public:
     virtual void onControl(const char* name);
 };
 
-class CGameThread : public IGameRoot
+// Bases: the renderer reports device loss and restoration, asks which stars
+// the clouds hide, and the scene manager takes the performance meter and the
+// projection offset.
+class CGameThread : public IGameRoot,
+                    public RendAPI::OnLostCallback,
+                    public renderBase::StarsRenderer::CStarsOcclusion,
+                    public sm::CPerfomenceMeter,
+                    public sm::CProjOffsetEquation
 {
 public:
     // Longest control name the key-scan delivery passes on.
@@ -243,9 +243,16 @@ public:
 
     // Start-up (GameThreadStartup.cpp).
     bool initHeadset();
-    void onDeviceLost();
-    bool onDeviceRestored();
-    bool isStarVisible(const double from[3], const double to[3]);
+    void onDeviceLost() override;
+    void onDeviceRestored() override;
+    bool isStarVisible(const double from[3], const double to[3]) override;
+
+    // sm::CPerfomenceMeter: nothing to measure.
+    void onFrameBegin() override {}
+    void onFrameEnd() override {}
+    // sm::CProjOffsetEquation (the frame rendering).
+    float getOffsetX(float depth) override;
+    float getOffsetY(float depth) override;
 
     // Shutdown and the end of a mission (GameThreadShutdown.cpp).
     void endMission();
@@ -254,6 +261,59 @@ public:
     void cancelMissionDownload();
     void deleteHangarScene();
     void deleteMainScene();
+
+    // Operations of the later parts that the frame step and the state
+    // machine call; until those parts land each does the least that keeps
+    // the game's flow (GameThreadPending.cpp).
+    void createMainScene();
+    void createHangarScene();
+    void loadHangarModel(const char* config);
+    void reportServerState(int32_t state);
+    void missionCRCRequest(const SUVarValues& record);
+    void stepSingleLoad();
+    void stepJoinLoad();
+    void stepHostLoad();
+    void stepTrackLoad();
+    // The lobby poll of states 8 and 9; gameState is the state it leads to.
+    void pollLobby(int32_t gameState);
+    void stepStatistics();
+    void stepScreenFade();
+    void simulationMessagePass();
+    void serviceReplyPass();
+    void renderFrame(bool screenshot);
+    void forwardGameEvents();
+    // A UI message by its code (the UI holds the texts).
+    void showUIMessage(int32_t code);
+    // The companion watcher saw a new start since the last question.
+    bool companionStarted();
+
+    // Calls into the outside libraries; each answers neutrally or does
+    // nothing while its service is absent (GameThread.cpp).
+    float displayRefreshRate() const;
+    float lastFrameSeconds() const;
+    float gpuFrameSeconds() const;
+    void restoreDevice();
+    void notifyRenderer();
+    void resetTextureCache();
+    void flushEffectResources();
+    void setExclusiveInput(bool exclusive);
+    void tellInputActive(bool active);
+    bool headsetPresent() const;
+    void resetHeadset();
+    // A control of the input buffer: its value and its event byte of this
+    // frame; 0 for a control that is not registered.
+    float controlValue(const char* name) const;
+    uint8_t controlEvents(const char* name) const;
+    // The video plays and has shown at least 95 % of itself.
+    bool videoNearEnd() const;
+    void advanceVideo();
+    double realTimeSeconds() const;
+    // The splash or preloader movie shows: the UI thread runs or has a
+    // movie of its own to load.
+    bool uiThreadShowsMovie() const;
+    // Posts into the simulation thread's buffer; a refused post is reported
+    // through the global error object.
+    bool postToSimulation(uint32_t id, const void* data, uint32_t size);
 
     // Read access for the UI hosts and tests.
     int32_t getThreadState() const { return m_iGameState; }
@@ -359,10 +419,10 @@ public:
     bool m_bHud3D = false;
     RendAPI::IRenderApi* m_pRenderApi = nullptr;
     renderBase::IRenderClientMan* m_pRenderClientMan = nullptr;
-    void* m_pRenderersFactory = nullptr;
-    void* m_pHudSurface = nullptr;
-    void* m_pHudDepth = nullptr;
-    void* m_pBackgroundEffect = nullptr;
+    renderBase::IRenderersFactory* m_pRenderersFactory = nullptr;
+    RendAPI::SSurface* m_pHudSurface = nullptr; // "HUD_Surface"
+    RendAPI::SSurface* m_pHudDepth = nullptr;   // "HUD Depth"
+    RendAPI::SEffect* m_pBackgroundEffect = nullptr;
     CFileResourceManager* m_pEffectsResources = nullptr;
     effect::EPlayerMan* m_pEffectsPlayer = nullptr;
     CTexCache* m_pTexCache = nullptr;
@@ -399,8 +459,39 @@ public:
 
     // Members of window mode and the UI input lists.
     uint8_t m_bWindowModeChange = 0;
+    // A screenshot renders a whole frame, whose input may ask for another:
+    // one at a time.
+    bool m_bTakingScreenshot = false;
+    RECT m_windowRect{0, 0, 0, 0};
     // The controls the main UI listens to ("onSetInterfaceEvents").
     std::vector<std::string> m_interfaceEvents;
+};
+
+// The mission-file download client of a joining game (state 3), as the root
+// object drives it: made with the server's address text, its download port,
+// the mission path and the checksum the server gave; stepped once a frame;
+// its results arrive as out-messages (kind, param1 = argument, the data =
+// a text). Installed by whoever provides the client; without it state 3
+// fails the download as a client that got no answer.
+struct SMissionDownloadCalls
+{
+    CAsyncMessageQueue* (*create)(const char* address, int32_t port, const char* missionPath, uint32_t crc);
+    void (*step)(CAsyncMessageQueue* client);
+    void (*destroy)(CAsyncMessageQueue* client);
+};
+void setMissionDownloadCalls(const SMissionDownloadCalls* calls);
+const SMissionDownloadCalls* getMissionDownloadCalls();
+
+// Out-message kinds of the mission-file download client.
+enum EMissionDownloadMessage : int32_t
+{
+    MDL_ALL_PRESENT = 0,
+    MDL_FAILED = 1,
+    MDL_PHASE = 2,
+    MDL_PHASE_ONE = 3,
+    MDL_FILE_RECEIVED = 4,
+    MDL_REFUSED = 5,
+    MDL_CURRENT_FILE = 6,
 };
 
 // The root-object factory of the entry point.

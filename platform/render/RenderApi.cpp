@@ -2,6 +2,10 @@
 
 #include "platform/settings/Loader.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 namespace RendAPI
 {
 IRenderApi* pRenderApi = nullptr;
@@ -147,5 +151,89 @@ void IRenderApi::release()
     m_Effects.clear();
     m_pLostCallback = nullptr;
     m_bInitialised = false;
+}
+bool IRenderApi::resize(int32_t width, int32_t height, bool fullscreen, OnLostCallback* listener)
+{
+    if (!m_bInitialised || width <= 0 || height <= 0)
+        return false;
+    if (listener)
+        listener->onDeviceLost();
+    m_Settings.width = width;
+    m_Settings.height = height;
+    m_Settings.fullscreen = fullscreen;
+    ++m_uResizes;
+    if (listener)
+        listener->onDeviceRestored();
+    return true;
+}
+
+int32_t IRenderApi::getMultisample(const char* depthSurface) const
+{
+    const std::string name = depthSurface ? depthSurface : "";
+    if (name == "DefaultDS")
+        return m_bInitialised ? m_Settings.multisample : 0;
+    for (const auto& surface : m_Surfaces)
+        if (surface->name == name)
+            return surface->multisample;
+    return 0;
+}
+
+SSurface* IRenderApi::createRenderTarget(const char* name, int32_t width, int32_t height, EFormat format,
+                                         int32_t multisample)
+{
+    SSurface* surface = createSurface(name, width, height, format);
+    if (surface)
+        surface->multisample = multisample;
+    return surface;
+}
+
+namespace
+{
+void putLittleEndian(std::vector<unsigned char>& bytes, uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xff));
+}
+} // namespace
+
+bool IRenderApi::saveSurface(const SSurface* surface, const char* path) const
+{
+    bool owned = false;
+    for (const auto& held : m_Surfaces)
+        owned = owned || held.get() == surface;
+    if (!owned || !path || surface->width <= 0 || surface->height <= 0)
+        return false;
+    std::string file = path;
+    for (char& c : file)
+        if (c == '\\')
+            c = '/';
+    // Rows of 3 bytes per pixel, each padded to a multiple of 4 bytes.
+    const uint32_t row = (static_cast<uint32_t>(surface->width) * 3 + 3) & ~3u;
+    const uint32_t pixels = row * static_cast<uint32_t>(surface->height);
+    std::vector<unsigned char> header;
+    header.push_back('B');
+    header.push_back('M');
+    putLittleEndian(header, 54 + pixels, 4);
+    putLittleEndian(header, 0, 4);
+    putLittleEndian(header, 54, 4);
+    putLittleEndian(header, 40, 4);
+    putLittleEndian(header, static_cast<uint32_t>(surface->width), 4);
+    putLittleEndian(header, static_cast<uint32_t>(surface->height), 4);
+    putLittleEndian(header, 1, 2);
+    putLittleEndian(header, 24, 2);
+    putLittleEndian(header, 0, 4);
+    putLittleEndian(header, pixels, 4);
+    putLittleEndian(header, 2835, 4); // 72 dots per inch
+    putLittleEndian(header, 2835, 4);
+    putLittleEndian(header, 0, 4);
+    putLittleEndian(header, 0, 4);
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out)
+        return false;
+    const std::vector<unsigned char> black(row, 0);
+    bool written = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    for (int32_t y = 0; written && y < surface->height; ++y)
+        written = std::fwrite(black.data(), 1, black.size(), out) == black.size();
+    return std::fclose(out) == 0 && written;
 }
 } // namespace RendAPI

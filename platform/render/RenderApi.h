@@ -39,6 +39,7 @@ struct SSurface
     int32_t width;
     int32_t height;
     EFormat format;
+    int32_t multisample = 0;
 };
 struct SEffect
 {
@@ -83,7 +84,7 @@ public:
 
     // Up to max modes of the adapter, smallest first; the count written.
     virtual int32_t getDisplayModes(int32_t adapter, SDisplayMode* modes, int32_t max) const;
-    float getRefreshRate() const { return REFRESH_RATE; }
+    float getRefreshRate() const { return m_fRefreshRate; }
     void getCurrentSize(int32_t& width, int32_t& height) const;
     // Whether the output of that index drives a stereo display (never here).
     bool queryOutput(int32_t index) const;
@@ -124,6 +125,25 @@ public:
     float getGpuFrameTime() const { return m_fGpuFrameTime; }
     void setFrameTimes(float cpu, float gpu);
 
+    // Window mode and screenshots.
+    // The display's refresh rate (REFRESH_RATE until a test sets another).
+    void setRefreshRate(float rate) { m_fRefreshRate = rate; }
+    // New back-buffer size and full-screen switch; the listener is told of
+    // the device reset as of a loss. False before init or for a size that
+    // is not positive.
+    bool resize(int32_t width, int32_t height, bool fullscreen, OnLostCallback* listener);
+    uint32_t getResizeCount() const { return m_uResizes; }
+    // The multisample count of a depth surface by name: "DefaultDS", the
+    // back buffer's own, has the count of init; 0 for a name not made.
+    int32_t getMultisample(const char* depthSurface) const;
+    SSurface* createRenderTarget(const char* name, int32_t width, int32_t height, EFormat format,
+                                 int32_t multisample);
+    // Writes the surface as a 24-bit BMP file of its size (backslashes
+    // separate folders; the folder must exist). Nothing is drawn, so the
+    // picture is black. False when the surface is not this API's or the
+    // file cannot be written.
+    bool saveSurface(const SSurface* surface, const char* path) const;
+
     size_t getLiveResourceCount() const { return m_Surfaces.size() + m_Effects.size(); }
 
     // Releases every resource; the API is not initialised any more.
@@ -144,6 +164,8 @@ private:
     bool m_bInFrame = false;
     float m_fLastFrameTime = 0.0f;
     float m_fGpuFrameTime = 0.0f;
+    float m_fRefreshRate = REFRESH_RATE;
+    uint32_t m_uResizes = 0;
 };
 
 // The published render API (the graphics library's global); null until the

@@ -8,6 +8,12 @@ namespace win
 namespace
 {
 std::atomic<MessageBoxHook> g_hook{nullptr};
+std::atomic<uint32_t> g_beeps{0};
+} // namespace
+
+uint32_t getMessageBeepCount()
+{
+    return g_beeps.load();
 }
 
 MessageBoxHook setMessageBoxHook(MessageBoxHook hook)
@@ -24,4 +30,10 @@ int MessageBoxA(void*, const char* text, const char* caption, uint32_t type)
     if (win::MessageBoxHook hook = win::g_hook.load())
         hook(shownText, shownCaption, type);
     return (type & 0xf) == MB_YESNO ? IDYES : IDOK;
+}
+
+int MessageBeep(uint32_t)
+{
+    ++win::g_beeps;
+    return 1;
 }

@@ -15,10 +15,15 @@ constexpr int IDYES = 6;
 
 // A null caption stands for the system's default caption "Error".
 int MessageBoxA(void* owner, const char* text, const char* caption, uint32_t type);
+// The system's beep of that kind (MB_OK: the default one); here it is only
+// counted.
+int MessageBeep(uint32_t type);
 
 namespace win
 {
 // Observer for tests and the log: receives every box shown.
 using MessageBoxHook = void (*)(const char* text, const char* caption, uint32_t type);
 MessageBoxHook setMessageBoxHook(MessageBoxHook hook);
+// Beeps given since the process started.
+uint32_t getMessageBeepCount();
 } // namespace win

@@ -82,6 +82,17 @@ BOOL PathFileExistsA(const char* path)
     return path && stat(path, &st) == 0 ? TRUE : FALSE;
 }
 
+BOOL CreateDirectoryA(const char* path, void*)
+{
+    if (!path || !*path)
+        return FALSE;
+    std::string folder = path;
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    return mkdir(folder.c_str(), 0755) == 0 ? TRUE : FALSE;
+}
+
 int LoadStringA(HINSTANCE, UINT id, char* buffer, int size)
 {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -18,6 +18,9 @@ DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
 BOOL SetCurrentDirectoryA(const char* path);
 // TRUE when the path names an existing file or folder.
 BOOL PathFileExistsA(const char* path);
+// Makes one folder (its parent must exist); backslashes separate folders.
+// FALSE when it exists already or cannot be made. The attributes are not used.
+BOOL CreateDirectoryA(const char* path, void* attributes);
 // Copies string resource id into buffer (cut to size - 1 bytes) and returns
 // the length copied; 0 when the module has no such string.
 int LoadStringA(HINSTANCE instance, UINT id, char* buffer, int size);

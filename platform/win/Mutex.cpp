@@ -117,3 +117,8 @@ DWORD GetLastError()
 {
     return t_lastError;
 }
+
+void SetLastError(DWORD error)
+{
+    t_lastError = error;
+}

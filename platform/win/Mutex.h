@@ -24,6 +24,9 @@ BOOL ReleaseMutex(HANDLE mutex);
 BOOL CloseHandle(HANDLE handle);
 // The error code of the last call of this file on the calling thread.
 DWORD GetLastError();
+// Sets the calling thread's error code (the other calls of this layer that
+// fail leave theirs here too).
+void SetLastError(DWORD error);
 
 namespace win
 {

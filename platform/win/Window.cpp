@@ -33,6 +33,8 @@ struct SWindow
     WNDPROC proc;
     std::string className;
     std::vector<STimer> timers;
+    RECT rect{0, 0, 0, 0};
+    bool visible = false;
 };
 
 // The longest a wait sleeps before it looks at signals and the queue again.
@@ -53,6 +55,8 @@ bool g_clipboardHasText = false;
 std::string g_clipboardText;
 std::string g_clipboardOpenCopy;
 std::atomic<int> g_cursorCount{0};
+int g_screenWidth = 1920;
+int g_screenHeight = 1080;
 bool g_closeTimeSet = false;
 uint64_t g_closeTime = 0;
 
@@ -271,6 +275,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char*, DWORD style, int
         SWindow& entry = g_windows[key(window)];
         entry.proc = cls->second.cls.lpfnWndProc;
         entry.className = className;
+        entry.visible = (style & WS_VISIBLE) != 0;
         installSignalHandlers();
     }
     SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(param));
@@ -445,6 +450,82 @@ BOOL ScreenToClient(HWND window, POINT* point)
     return point && IsWindow(window) ? TRUE : FALSE;
 }
 
+int GetSystemMetrics(int index)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    if (index == SM_CXSCREEN)
+        return g_screenWidth;
+    if (index == SM_CYSCREEN)
+        return g_screenHeight;
+    return 0;
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD, BOOL)
+{
+    return rect ? TRUE : FALSE;
+}
+
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    SWindow* entry = findWindow(window);
+    if (!entry)
+        return FALSE;
+    RECT& r = entry->rect;
+    const int32_t currentWidth = r.right - r.left;
+    const int32_t currentHeight = r.bottom - r.top;
+    if (!(flags & SWP_NOMOVE))
+    {
+        r.left = x;
+        r.top = y;
+    }
+    const int32_t newWidth = (flags & SWP_NOSIZE) ? currentWidth : std::max(width, 0);
+    const int32_t newHeight = (flags & SWP_NOSIZE) ? currentHeight : std::max(height, 0);
+    r.right = r.left + newWidth;
+    r.bottom = r.top + newHeight;
+    if (flags & SWP_SHOWWINDOW)
+        entry->visible = true;
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    SWindow* entry = findWindow(window);
+    if (!entry || !rect)
+        return FALSE;
+    *rect = entry->rect;
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    SWindow* entry = findWindow(window);
+    if (!entry || !rect)
+        return FALSE;
+    *rect = RECT{0, 0, entry->rect.right - entry->rect.left, entry->rect.bottom - entry->rect.top};
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND window, int command)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    SWindow* entry = findWindow(window);
+    if (!entry)
+        return FALSE;
+    const bool was = entry->visible;
+    entry->visible = command != SW_HIDE;
+    return was ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND window)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    SWindow* entry = findWindow(window);
+    return entry && entry->visible ? TRUE : FALSE;
+}
+
 int ShowCursor(BOOL show)
 {
     return show ? ++g_cursorCount : --g_cursorCount;
@@ -525,5 +606,12 @@ void closeWindowsAfter(uint32_t ms)
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     g_closeTimeSet = ms != 0;
     g_closeTime = win::clock().milliseconds() + ms;
+}
+
+void setScreenSize(int width, int height)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    g_screenWidth = std::max(width, 0);
+    g_screenHeight = std::max(height, 0);
 }
 } // namespace win

@@ -140,6 +140,37 @@ BOOL ScreenToClient(HWND window, POINT* point);
 // Returns the new count.
 int ShowCursor(BOOL show);
 
+// Window placement. Windows have no frame: a window rectangle is its client
+// rectangle placed on the screen. A window starts at (0, 0) with no size.
+struct RECT
+{
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+// The primary screen's width and height (win::setScreenSize); 0 otherwise.
+int GetSystemMetrics(int index);
+// No frame to add: the rectangle stays as it is.
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
+// Moves and sizes the window (unless SWP_NOMOVE or SWP_NOSIZE); the window
+// after which it lies is ignored. FALSE for a window that does not exist.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL GetWindowRect(HWND window, RECT* rect);
+// The client area, from (0, 0).
+BOOL GetClientRect(HWND window, RECT* rect);
+// SW_HIDE hides it, any other command shows it; TRUE when it was visible.
+BOOL ShowWindow(HWND window, int command);
+BOOL IsWindowVisible(HWND window);
+
 // Clipboard: one text, shared by the program's windows and the tools.
 // Becomes the clipboard viewer; returns the previous one.
 HWND SetClipboardViewer(HWND window);
@@ -165,6 +196,9 @@ void setClipboardText(const char* text);
 // Every window of the program is closed as a user would close it once the
 // injectable clock has moved that many milliseconds on; 0 cancels.
 void closeWindowsAfter(uint32_t ms);
+// The size of the primary screen the windows are placed on (1920 x 1080
+// until set).
+void setScreenSize(int width, int height);
 // SIGINT and SIGTERM close every window of the program as a user would: the
 // handlers are in place while at least one window exists, and the next look
 // into the queue turns the signal into WM_CLOSE. A signal that comes while

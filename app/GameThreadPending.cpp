@@ -1,0 +1,149 @@
+// Operations of the root object that belong to parts of the shell still to
+// come (the menu scenes, the staged mission loads, the statistics state, the
+// message passes, the frame rendering, the in-game media, the video player)
+// but that the frame step and the state machine already call. Each does the
+// least that keeps the game's flow sound: nothing is left pending, nothing
+// piles up. A part that lands replaces its operations here.
+#include "app/GameThread.h"
+
+#include <vector>
+
+#include "app/SRSProcess.h"
+#include "platform/common/AsyncMessageQueue.h"
+#include "platform/core/Print.h"
+#include "platform/render/RenderApi.h"
+#include "simulation/SimulationThread.h"
+#include "ui/GameInterface.h"
+
+// Menu scenes: no scene library yet, so there is no scene to make.
+void CGameThread::createMainScene()
+{
+}
+
+void CGameThread::createHangarScene()
+{
+}
+
+void CGameThread::loadHangarModel(const char*)
+{
+}
+
+// The service requests: no online-service request face yet.
+void CGameThread::reportServerState(int32_t)
+{
+}
+
+void CGameThread::missionCRCRequest(const SUVarValues&)
+{
+}
+
+// Staged loads: without them a load can not go on; it ends as a failed load
+// does, back in the main menu, so the game never hangs in state 4.
+void CGameThread::stepSingleLoad()
+{
+    CGPrintf("Could not load mission %s\n", m_szMissionPath);
+    SetThreadState(GTS_MAIN_MENU);
+}
+
+void CGameThread::stepJoinLoad()
+{
+    CGPrintf("Could not load mission %s\n", m_szMissionPath);
+    SetThreadState(GTS_MAIN_MENU);
+}
+
+void CGameThread::stepHostLoad()
+{
+    CGPrintf("Could not load mission %s\n", m_szMissionPath);
+    SetThreadState(GTS_MAIN_MENU);
+}
+
+void CGameThread::stepTrackLoad()
+{
+    CGPrintf("Could not load mission %s\n", m_szMissionPath);
+    SetThreadState(GTS_MAIN_MENU);
+}
+
+void CGameThread::pollLobby(int32_t)
+{
+}
+
+// The statistics step begins with the key-scan delivery.
+void CGameThread::stepStatistics()
+{
+    deliverKeyScan();
+}
+
+void CGameThread::stepScreenFade()
+{
+}
+
+// The simulation thread's outgoing messages are taken every frame so that
+// they do not pile up; their kinds are not handled yet.
+void CGameThread::simulationMessagePass()
+{
+    if (!m_pSimulationThread)
+        return;
+    std::vector<SStructMessage> messages;
+    m_pSimulationThread->getOutQueue().PeekOutMessages(messages);
+    freeMessages(messages);
+}
+
+void CGameThread::serviceReplyPass()
+{
+}
+
+// Frame rendering: the null renderer presents the frame so that its frame
+// counters move.
+void CGameThread::renderFrame(bool)
+{
+    // The main UI advances and draws its movie every rendered frame.
+    if (m_pMainUI)
+    {
+        m_pMainUI->advance();
+        m_pMainUI->render();
+    }
+    if (m_pRenderApi && m_pRenderApi->isInitialised())
+        m_pRenderApi->present();
+}
+
+void CGameThread::forwardGameEvents()
+{
+}
+
+void CGameThread::showUIMessage(int32_t code)
+{
+    if (m_pMainUI)
+        m_pMainUI->invokef("showError", "value=%i", code);
+}
+
+bool CGameThread::companionStarted()
+{
+    return m_pCompanionWatcher && m_pCompanionWatcher->takeNewStart();
+}
+
+void CGameThread::flushEffectResources()
+{
+}
+
+void CGameThread::resetHeadset()
+{
+}
+
+bool CGameThread::videoNearEnd() const
+{
+    return false;
+}
+
+void CGameThread::advanceVideo()
+{
+}
+
+float CGameThread::getOffsetX(float)
+{
+    return 0.0f;
+}
+
+float CGameThread::getOffsetY(float)
+{
+    return 0.0f;
+}

@@ -1,0 +1,166 @@
+#include "platform/win/ProcessStart.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win/Mutex.h"
+
+namespace
+{
+std::string withSlashes(const char* path)
+{
+    std::string text = path ? path : "";
+    for (char& c : text)
+        if (c == '\\')
+            c = '/';
+    return text;
+}
+
+// The words of a command line; double quotes group words and are dropped.
+std::vector<std::string> splitWords(const char* line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool inWord = false;
+    for (const char* p = line ? line : ""; *p; ++p)
+    {
+        if (*p == '"')
+        {
+            quoted = !quoted;
+            inWord = true;
+        }
+        else if ((*p == ' ' || *p == '\t') && !quoted)
+        {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        }
+        else
+        {
+            word += *p;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
+} // namespace
+
+BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BOOL, DWORD, void*,
+                    const char* currentDirectory, STARTUPINFOA*, PROCESS_INFORMATION* processInformation)
+{
+    const std::string program = withSlashes(application);
+    struct stat st;
+    if (program.empty() || stat(program.c_str(), &st) != 0)
+    {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    if (!S_ISREG(st.st_mode) || access(program.c_str(), X_OK) != 0)
+    {
+        SetLastError(S_ISREG(st.st_mode) ? ERROR_ACCESS_DENIED : ERROR_BAD_EXE_FORMAT);
+        return FALSE;
+    }
+    const std::string folder = currentDirectory ? withSlashes(currentDirectory) : std::string();
+
+    // Everything the child needs is made before fork: between fork and exec
+    // only calls that are safe in a copy of a threaded process run.
+    std::vector<std::string> words = splitWords(commandLine);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    // The started program is handed to init through a short-lived middle
+    // process, so that no zombie is left to this one.
+    pid_t middle = fork();
+    if (middle < 0)
+    {
+        close(report[0]);
+        close(report[1]);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    if (middle == 0)
+    {
+        close(report[0]);
+        pid_t child = fork();
+        if (child == 0)
+        {
+            if (!folder.empty() && chdir(folder.c_str()) != 0)
+            {
+                int error = errno;
+                (void)!write(report[1], &error, sizeof(error));
+                _exit(127);
+            }
+            execv(program.c_str(), argv.data());
+            int error = errno;
+            (void)!write(report[1], &error, sizeof(error));
+            _exit(127);
+        }
+        _exit(child < 0 ? 1 : 0);
+    }
+    close(report[1]);
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    // The pipe closes at a successful exec; an error number means it failed.
+    int error = 0;
+    ssize_t got;
+    while ((got = read(report[0], &error, sizeof(error))) < 0 && errno == EINTR)
+    {
+    }
+    close(report[0]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got > 0)
+    {
+        SetLastError(got > 0 && error == ENOEXEC ? ERROR_BAD_EXE_FORMAT
+                     : got > 0 && error == ENOENT ? ERROR_FILE_NOT_FOUND
+                                                  : ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (processInformation)
+        *processInformation = PROCESS_INFORMATION{nullptr, nullptr, 0, 0};
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+const char* GetCommandLineA()
+{
+    static std::once_flag once;
+    static std::string line;
+    std::call_once(once, [] {
+        std::ifstream file("/proc/self/cmdline", std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        size_t start = all.find('\0'); // skip the program's name
+        while (start != std::string::npos && start + 1 < all.size())
+        {
+            size_t end = all.find('\0', start + 1);
+            std::string word = all.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+            if (!line.empty())
+                line += ' ';
+            line += word.find_first_of(" \t") != std::string::npos ? '"' + word + '"' : word;
+            start = end;
+        }
+    });
+    return line.c_str();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Starting another program (the restart program) and the process's own
+// command line. A started program runs on by itself: no handle of it is
+// kept, and nothing waits for it.
+#include "platform/win/Types.h"
+
+struct STARTUPINFOA
+{
+    DWORD cb;
+    DWORD dwFlags;
+    uint16_t wShowWindow;
+};
+
+struct PROCESS_INFORMATION
+{
+    HANDLE hProcess; // always null: the started program is not watched
+    HANDLE hThread;  // always null
+    DWORD dwProcessId;
+    DWORD dwThreadId;
+};
+
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+
+// Starts the program at application (backslashes are folder separators)
+// with the words of commandLine as its arguments (double quotes group
+// words) in currentDirectory (null: this process's). FALSE, with
+// GetLastError telling why, when the program does not exist or cannot be
+// run: ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_BAD_EXE_FORMAT.
+// The attributes, handle inheritance, flags, environment and start-up
+// information are accepted and not used.
+BOOL CreateProcessA(const char* application, char* commandLine, void* processAttributes, void* threadAttributes,
+                    BOOL inheritHandles, DWORD creationFlags, void* environment, const char* currentDirectory,
+                    STARTUPINFOA* startupInfo, PROCESS_INFORMATION* processInformation);
+
+// The command line the process was started with: its arguments after the
+// program's name, joined by blanks, a word with blanks in double quotes.
+const char* GetCommandLineA();
