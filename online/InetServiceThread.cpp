@@ -8,6 +8,7 @@
 
 #include <OpenThreads/ScopedLock>
 
+#include <algorithm>
 #include <cstring>
 
 namespace InetService
@@ -29,6 +30,7 @@ enum : int32_t
     REQUEST_APPEND_AWARDS = 36,
     REQUEST_SET_PROFESSIONS = 38,
     REQUEST_APPEND_PROFESSIONS = 39,
+    REQUEST_PRECONNECT = 60,
     REQUEST_ACTION = 61,
     REQUEST_REPORT_STABLE = 66,
 };
@@ -39,6 +41,20 @@ std::string valueText(const SUVarValues& values, const char* key)
 {
     const SUVarVal* value = values.find(key);
     return value ? value->getString() : std::string();
+}
+
+int32_t intValue(const SUVarValues& values, const char* key)
+{
+    const SUVarVal* value = values.find(key);
+    return value ? value->getInt() : 0;
+}
+
+// Copies text into a fixed field, cut to fit, always terminated.
+void copyField(char* field, size_t size, const std::string& text)
+{
+    const size_t length = std::min(text.size(), size - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = 0;
 }
 
 // Maps a reply's "STATUS" onto a record: 1 success, -1 login expired, any
@@ -211,6 +227,7 @@ void CInetServiceThread::setRequest(int32_t request, const void* payload, uint32
         return;
     if (length > 0)
         std::memcpy(m_pRequestBuffer.get(), payload, length);
+    m_uRequestLength = length;
     m_iState = request;
 }
 
@@ -237,6 +254,9 @@ void CInetServiceThread::runRequest(int32_t request)
         break;
     case REQUEST_APPEND_PROFESSIONS:
         m_sProfessionsText += requestText();
+        break;
+    case REQUEST_PRECONNECT:
+        runPreconnect(*row);
         break;
     case REQUEST_QUEUE_SERVER_PINGS:
         queueServerPings();
@@ -316,6 +336,42 @@ void CInetServiceThread::runAction(const SServiceRequestRow& row)
     answer["MS_ACTION"] = verb;
     reply.setText(answer.getString());
     postReply(reply);
+}
+
+void CInetServiceThread::runPreconnect(const SServiceRequestRow& row)
+{
+    const std::string text = requestText();
+    // The record's address follows the text's zero; a payload too short to
+    // hold it names no record.
+    SPreconnectData* record = nullptr;
+    if (m_uRequestLength >= text.size() + 1 + sizeof(record))
+        std::memcpy(&record, m_pRequestBuffer.get() + text.size() + 1, sizeof(record));
+
+    SUVarValues values(text);
+    values[kSessionKey] = m_sSessionId;
+    std::string replyText;
+    sendRequest(row.replyType, row.verb, values, &replyText, "");
+    if (!record)
+        return;
+    const SUVarValues answer(replyText);
+    const SUVarVal* status = answer.find("STATUS");
+    if (status && status->getInt() == 1)
+    {
+        copyField(record->fullMissionName, sizeof(record->fullMissionName), valueText(answer, "fullMissionName"));
+        copyField(record->password, sizeof(record->password), valueText(answer, "password"));
+        record->missionCrc = intValue(answer, "missionCrc");
+        copyField(record->missionFlags, sizeof(record->missionFlags), valueText(answer, "missionFlags"));
+        record->preset = static_cast<int16_t>(intValue(answer, "preset"));
+        record->serverData = valueText(answer, "serverData");
+        record->postMissionTime = intValue(answer, "missionPostMissionTime");
+        record->dogfightMode = intValue(answer, "dogfightMode") != 0;
+        record->serverState = static_cast<int16_t>(intValue(answer, "serverState"));
+        record->ip = valueText(answer, "ip");
+        record->port = intValue(answer, "port");
+        record->downloaderPort = intValue(answer, "downloaderPort");
+    }
+    record->result = record->serverState == 1 ? 14 : (status ? status->getInt() : 0);
+    record->done.store(1, std::memory_order_release); // the caller reads the record after this
 }
 
 void CInetServiceThread::queueServerPings()
@@ -421,6 +477,7 @@ void CInetServiceThread::tearDown()
 void CInetServiceThread::clearRequestBuffer()
 {
     std::memset(m_pRequestBuffer.get(), 0, kRequestBufferSize);
+    m_uRequestLength = 0;
 }
 
 std::string CInetServiceThread::requestText() const

@@ -152,6 +152,7 @@ private:
     // The generic action: verb, request text and file name travel in the payload.
     void runAction(const SServiceRequestRow& row);
     void queueServerPings();
+    void runPreconnect(const SServiceRequestRow& row);
     // A handler that has completed: back to ready unless stopping.
     void finishRequest();
     // State 3: the proxies and contexts go, then the thread pauses.
@@ -172,6 +173,7 @@ private:
     std::atomic<int32_t> m_iState{STATE_PAUSED};
     std::atomic<bool> m_bAbort{false};
     std::unique_ptr<uint8_t[]> m_pRequestBuffer;
+    uint32_t m_uRequestLength = 0; // bytes of the current payload
     std::atomic<bool> m_bStarted{false};
     std::atomic<bool> m_bLooping{false};
     std::map<std::string, std::string> m_mPingQueue; // server id -> IP address text

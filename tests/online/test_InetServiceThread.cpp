@@ -2,6 +2,7 @@
 
 #include "platform/common/VarValues.h"
 
+#include <cstring>
 #include <future>
 
 using namespace InetService;
@@ -335,6 +336,87 @@ TEST_F(InetServiceSteps, GenericActionAlwaysAnswersWithItsVerb)
     EXPECT_EQ(replies[1].status, MIS_LOGIN_EXPIRED);
     EXPECT_EQ(replies[2].status, MIS_REQUEST_FAILED);
     EXPECT_EQ(replies[2].text(), "STATUS=2&MS_ACTION=DATA/SOMETHING");
+}
+
+// The payload the game thread posts: text, zero, the record's address, zeros to 1024 bytes.
+std::vector<uint8_t> preconnectPayload(const std::string& text, SPreconnectData* record)
+{
+    std::vector<uint8_t> payload(1024, 0);
+    std::memcpy(payload.data(), text.data(), text.size());
+    std::memcpy(payload.data() + text.size() + 1, &record, sizeof(record));
+    return payload;
+}
+
+TEST_F(InetServiceSteps, PreconnectFillsTheCallersRecord)
+{
+    const std::string longName(1100, 'm');
+    struct SCase
+    {
+        bool proxy;
+        std::string reply;
+        int32_t result;
+        const char* ip;
+        int16_t serverState;
+    };
+    const SCase cases[] = {
+        {true, "STATUS=1&ip=1.2.3.4&serverState=2", 1, "1.2.3.4", 2},
+        {true, "STATUS=1&serverState=1", 14, "", 1},
+        {true, "STATUS=5&serverState=1&ip=9.9.9.9", 5, "", 0}, // a failure fills nothing
+        {true, "serverState=1", 0, "", 0},
+        {false, "", 0, "", 0},
+    };
+    for (const SCase& c : cases)
+    {
+        CTestServiceThread local;
+        local.setRequest(STATE_READY, nullptr, 0);
+        if (c.proxy)
+            local.holdMainProxy(log)->answer(true, c.reply);
+        SPreconnectData record;
+        const auto payload = preconnectPayload("personageId=p&serverId=s&password=x", &record);
+        ASSERT_TRUE(local.postMessage(57, static_cast<uint32_t>(payload.size()), payload.data()));
+        for (int i = 0; i < 5; ++i)
+            local.step();
+        EXPECT_EQ(record.done.load(), 1) << c.reply;
+        EXPECT_EQ(record.result, c.result) << c.reply;
+        EXPECT_EQ(record.ip, c.ip) << c.reply;
+        EXPECT_EQ(record.serverState, c.serverState) << c.reply;
+    }
+    const auto calls = log.takeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], (SCall{"main", "ONLINE/PRECONNECTSERVER", "personageId=p&serverId=s&password=x&sessionId=", ""}));
+
+    // Every field of a success, texts cut to their fields.
+    CFakeProxy* proxy = service.holdMainProxy(log);
+    proxy->answer(true, "STATUS=1&fullMissionName=" + longName +
+                            "&password=pw&missionCrc=77&missionFlags=ff&preset=3&serverData=blob"
+                            "&missionPostMissionTime=60&dogfightMode=1&serverState=2&ip=1.2.3.4"
+                            "&port=28000&downloaderPort=28100");
+    SPreconnectData record;
+    const auto payload = preconnectPayload("serverId=s", &record);
+    ASSERT_TRUE(service.postMessage(57, static_cast<uint32_t>(payload.size()), payload.data()));
+    drain();
+    EXPECT_EQ(std::string(record.fullMissionName), longName.substr(0, sizeof(record.fullMissionName) - 1));
+    EXPECT_STREQ(record.password, "pw");
+    EXPECT_EQ(record.missionCrc, 77);
+    EXPECT_STREQ(record.missionFlags, "ff");
+    EXPECT_EQ(record.preset, 3);
+    EXPECT_EQ(record.serverData, "blob");
+    EXPECT_EQ(record.postMissionTime, 60);
+    EXPECT_TRUE(record.dogfightMode);
+    EXPECT_EQ(record.port, 28000);
+    EXPECT_EQ(record.downloaderPort, 28100);
+    EXPECT_EQ(record.result, 1);
+    EXPECT_EQ(record.done.load(), 1);
+    take();
+
+    // A payload too short for the address names no record: the request is
+    // still answered, nothing is written anywhere.
+    proxy->answer(true, "STATUS=1&ip=1.1.1.1");
+    postText(service, 57, "serverId=s");
+    drain();
+    const auto replies = take();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].type, MIST_GETPRECONNECTDATA);
 }
 
 TEST_F(InetServiceSteps, ReplyListHoldsSixteenBetweenTakes)
