@@ -92,6 +92,7 @@ public:
         return true;
     }
     void onHierarchyChanged() override { ++hierarchyChanges; }
+    bool isOutlineOn() const override { return outlineOn; }
     bool routeMissionMessage(int32_t kind, SimulationSystem::CGameObject* object, int32_t mspmKind,
                              const SimulationSystem::SScenarioMessage*) override
     {
@@ -125,6 +126,7 @@ public:
     std::vector<int32_t> removed;
     std::vector<SRoute> routes;
     int hierarchyChanges = 0;
+    bool outlineOn = false;
     int32_t nextGid = 0x2000;
 };
 
