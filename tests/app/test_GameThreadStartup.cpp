@@ -1,0 +1,225 @@
+#include "app/GameThreadStartup.h"
+#include "tests/app/StartupTestSupport.h"
+
+#include "app/SRSProcess.h"
+#include "objects/GameObjectFactory.h"
+#include "online/InetServiceThread.h"
+#include "platform/graphics/Effects.h"
+#include "platform/render/TexCache.h"
+#include "platform/sound/Sound.h"
+#include "platform/steam/Steam.h"
+#include "simulation/SimulationThread.h"
+
+#include <cmath>
+
+namespace
+{
+using startuptest::StartupTest;
+
+TEST_F(StartupTest, BuildsEveryServiceInOrderAndTheShutdownLeavesNothingRunning)
+{
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(m_game.m_bInitialised);
+    EXPECT_TRUE(startuptest::inOrder(m_print.text(), {"progress 0", "progress 50", "progress 80",
+                                                      "simulation thread started", "object factory over",
+                                                      "progress 90", "online-service thread started",
+                                                      "main movie swf\\interface.gfx", "Start-up done"}));
+
+    // What each step left, as the later steps and the frame step rely on it.
+    ASSERT_NE(RendAPI::pRenderApi, nullptr);
+    EXPECT_EQ(RendAPI::pRenderApi->getSettings().width, 1280);
+    EXPECT_EQ(RendAPI::pRenderApi->getSettings().height, 768);
+    EXPECT_EQ(RendAPI::pRenderApi->getLostCallback(), static_cast<RendAPI::OnLostCallback*>(&m_game));
+    EXPECT_TRUE(RendAPI::pRenderApi->hasSurface(HUD_SURFACE));
+    EXPECT_TRUE(RendAPI::pRenderApi->hasSurface(HUD_DEPTH));
+    ASSERT_NE(g_pTexCache, nullptr);
+    EXPECT_EQ(g_pTexCache->getEntries(), 620);
+    EXPECT_EQ(g_pTexCache->getPageSize(), 4096);
+    ASSERT_NE(SoundEngine::pSoundManager, nullptr);
+    EXPECT_TRUE(SoundEngine::pSoundManager->hasBank(SOUND_BANK));
+    ASSERT_NE(m_game.m_pSimulationThread, nullptr);
+    EXPECT_TRUE(m_game.m_pSimulationThread->isStarted());
+    ASSERT_NE(m_game.m_pObjectFactory, nullptr);
+    EXPECT_EQ(m_game.m_pObjectFactory->getConfigPaths().size(), 2u);
+    ASSERT_NE(m_game.m_pInetService, nullptr);
+    EXPECT_TRUE(m_game.m_pInetService->isStarted());
+    ASSERT_NE(m_game.m_pUIThread, nullptr);
+    EXPECT_FALSE(m_game.m_pUIThread->CThread::isActive()) << "the splash thread ends before the main movie loads";
+    ASSERT_NE(m_game.m_pMainUI, nullptr);
+    EXPECT_NE(m_game.m_pMainUI->getMovie(), nullptr);
+    EXPECT_NE(m_game.m_pCompanionWatcher, nullptr);
+    EXPECT_EQ(m_game.m_pInputInterface->getStartupNotifications(), 2);
+    EXPECT_EQ(m_game.m_pInputInterface->getFlags(), INPUT_FLAGS_VR) << "\"graphics\\or_enable\" defaults to 1";
+    EXPECT_EQ(m_game.m_pInputInterface->getMapPath(), ".\\input\\default.map");
+    EXPECT_EQ(m_game.m_fUiWidth, 1280.0f);
+    EXPECT_EQ(m_game.m_fCursorX, 640.0f) << "with \"input\\exclusive\" 1 the UI mouse starts in the centre";
+    EXPECT_EQ(m_game.m_fCursorY, 384.0f);
+    EXPECT_EQ(m_game.m_iGameState, GTS_STARTUP);
+
+    // The console's control first, then the global controls in their order.
+    const std::vector<std::string>& order = m_game.m_pInputBuffer->getOrder();
+    ASSERT_EQ(order.size(), std::size(GLOBAL_CONTROLS) + 1);
+    EXPECT_EQ(order[0], CONTROL_CONSOLE);
+    for (size_t i = 0; i < std::size(GLOBAL_CONTROLS); ++i)
+    {
+        EXPECT_EQ(order[i + 1], GLOBAL_CONTROLS[i].name);
+        EXPECT_EQ(m_game.m_pInputBuffer->getControl(order[i + 1])->curve,
+                  GLOBAL_CONTROLS[i].kind == inputinterface::CONTROL_AXIS ? GUI_MOUSE_CURVE : "");
+    }
+    EXPECT_EQ(startuptest::readFile(m_folder.path() / "graphics" / "filter_settings.inc"),
+              "MipFilter=LINEAR;\nMagFilter=LINEAR;\nMinFilter=ANISOTROPIC;\nMaxAnisotropy=4;");
+    EXPECT_FALSE(m_game.m_bSteamInitialised) << "no \"steam\\user_id\": no client";
+    EXPECT_EQ(m_game.m_uSteamId, 0u);
+    EXPECT_FALSE(m_print.contains("SetThreadState")) << "the state machine moves on the first frame only";
+
+    m_game.shutdown();
+    EXPECT_FALSE(m_game.m_bInitialised);
+    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore) << "a service thread is still running";
+    EXPECT_EQ(RendAPI::pRenderApi, nullptr);
+    EXPECT_EQ(g_pTexCache, nullptr);
+    EXPECT_EQ(SoundEngine::pSoundManager, nullptr);
+    EXPECT_EQ(input::g_pInputInterface, nullptr);
+    EXPECT_EQ(g_pChunkSystem, nullptr);
+    EXPECT_EQ(effect::pPlayerMan, nullptr);
+    EXPECT_EQ(effect::pResourceManager, nullptr);
+    EXPECT_EQ(m_game.m_pSimulationThread, nullptr);
+    EXPECT_EQ(m_game.m_pMainUI, nullptr);
+    EXPECT_EQ(m_game.m_pInetService, nullptr);
+
+    // The first save writes every start-up key with its default.
+    const std::string saved = savedSettings();
+    for (const char* line : {"fps_limit = 60", "win_width = 1280", "exclusive = 1", "language = \"eng\"",
+                             "volume = 1.00000", "or_ca = 0.00000", "multisampling = 2", "modes = 0"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+    EXPECT_NE(startuptest::readFile(m_folder.path() / TRACE_LOG_FILE).find("Shutdown done"), std::string::npos)
+        << "the trace log holds the run";
+}
+
+TEST_F(StartupTest, TheFirstFrameMovesToTheLoginStateAndTheUIScriptEndsTheRun)
+{
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
+    int frames = 0;
+    while (m_game.frame() && frames < 200)
+        ++frames;
+    EXPECT_LT(frames, 200) << "the UI's \"onQuitGame\" ends the run";
+    EXPECT_EQ(m_game.m_iGameState, GTS_LOGIN);
+    EXPECT_TRUE(m_print.contains("SetThreadState: 0 -> 2\n"));
+    m_game.shutdown();
+    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore);
+}
+
+TEST_F(StartupTest, StoredSettingsAndTheCommandLineShapeTheStartUp)
+{
+    writeSettings("graphics\n{\n    fullscreen = 1\n    full_width = 0\n    VSync = 1\n    or_enable = 1\n}\n"
+                  "steam\n{\n    user_id = 76561197960287930\n}\n");
+    CFGREADER commandLine;
+    ASSERT_TRUE(commandLine.ParseLine("exclusive=0 or_enable=0"));
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, &commandLine));
+
+    // Full screen without a width: the last display mode the renderer lists.
+    EXPECT_EQ(RendAPI::pRenderApi->getSettings().width, 1920);
+    EXPECT_EQ(RendAPI::pRenderApi->getSettings().height, 1080);
+    EXPECT_TRUE(RendAPI::pRenderApi->getSettings().vsync);
+    EXPECT_EQ(m_game.m_pInputInterface->getFlags(), INPUT_FLAGS) << "the command line switched VR off";
+    EXPECT_TRUE(m_game.m_bSteamInitialised);
+    EXPECT_EQ(m_game.m_uSteamId, 76561197960287930ull);
+    EXPECT_EQ(m_game.m_fCursorX, 0.0f) << "with \"input\\exclusive\" 0 the UI mouse is not centred";
+
+    m_game.shutdown();
+    EXPECT_FALSE(steam::isStarted());
+    const std::string saved = savedSettings();
+    EXPECT_NE(saved.find("exclusive = 0"), std::string::npos) << "the command line's value is saved";
+    EXPECT_NE(saved.find("user_id = 76561197960287930"), std::string::npos) << "a key nobody defines stays";
+}
+
+// Each failure ends the start-up with false; the shutdown that follows saves
+// the settings and ends whatever the start-up had started.
+struct SFailure
+{
+    const char* name;
+    void (*arrange)(StartupTest& test, const std::filesystem::path& folder);
+    const char* trace;
+    bool splashMade;
+    bool simulationMade;
+    const char* box; // the message box shown, or null
+};
+
+class StartupFailureTest : public StartupTest, public ::testing::WithParamInterface<SFailure>
+{
+protected:
+    void TearDown() override
+    {
+        sm::visualizer = s_pVisualizer;
+        StartupTest::TearDown();
+    }
+    static inline sm::IVisualizer* s_pVisualizer = sm::visualizer;
+};
+
+const SFailure s_failures[] = {
+    {"Renderer",
+     [](StartupTest&, const std::filesystem::path& folder) {
+         startuptest::writeFile(folder / "startup.cfg", "graphics\n{\n    adapter = 3\n}\n");
+     },
+     "the renderer could not be initialised", false, false, nullptr},
+    {"Visualiser", [](StartupTest&, const std::filesystem::path&) { sm::visualizer = nullptr; },
+     "the scene manager has no visualiser", true, true, nullptr},
+    {"MainMovie",
+     [](StartupTest&, const std::filesystem::path& folder) { std::filesystem::remove(folder / "swf/interface.gfx"); },
+     "swf\\interface.gfx did not load", true, true, "Can not load GFX flash"},
+};
+
+TEST_P(StartupFailureTest, EndsTheStartUpAndTheShutdownStillSavesAndEndsEverything)
+{
+    const SFailure& failure = GetParam();
+    failure.arrange(*this, m_folder.path());
+    EXPECT_FALSE(m_game.init(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(m_game.m_bInitialised);
+    EXPECT_TRUE(m_print.contains(failure.trace)) << m_print.text();
+    EXPECT_EQ(m_game.m_pUIThread != nullptr, failure.splashMade);
+    EXPECT_EQ(m_game.m_pSimulationThread != nullptr, failure.simulationMade);
+    if (failure.box)
+        EXPECT_FALSE(m_game.m_pUIThread->CThread::isActive()) << "the splash ends before the main movie loads";
+    if (failure.box)
+    {
+        ASSERT_EQ(startuptest::boxes().size(), 1u);
+        EXPECT_EQ(startuptest::boxes()[0].text, failure.box);
+        EXPECT_EQ(startuptest::boxes()[0].caption, "Error") << "no caption of its own: the system's default";
+        EXPECT_EQ(startuptest::boxes()[0].type, MB_OK);
+    }
+    else
+    {
+        EXPECT_TRUE(startuptest::boxes().empty());
+    }
+
+    m_game.shutdown();
+    EXPECT_NE(savedSettings().find("fps_limit = 60"), std::string::npos) << "settings saved after the failure";
+    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore) << "a thread the start-up began is still running";
+    EXPECT_EQ(m_game.m_pSimulationThread, nullptr);
+    EXPECT_EQ(RendAPI::pRenderApi, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, StartupFailureTest, ::testing::ValuesIn(s_failures),
+                         [](const ::testing::TestParamInfo<SFailure>& info) { return info.param.name; });
+
+TEST_F(StartupTest, TheUIMouseIsClampedToTheUIAndTheWheelScaled)
+{
+    gametest::CTranscriptOn transcript;
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
+    m_game.m_fUiWidth = 1920.0f;
+    m_game.m_fUiHeight = 1080.0f;
+    uikit::transcript().clear(); // what the start-up did is not looked at here
+
+    m_game.setUiMousePosition(-5.0f, 10000.0f, 0.0f);
+    EXPECT_EQ(m_game.m_fCursorX, 0.0f);
+    EXPECT_EQ(m_game.m_fCursorY, 1079.0f);
+    m_game.setUiMousePosition(100.4f, 200.6f, 300.0f);
+    const std::vector<std::string> lines = transcript.lines();
+    ASSERT_EQ(lines.size(), 3u) << "two moves and one wheel event";
+    EXPECT_NE(lines[0].find("mouse move 0 1079"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("mouse move 100 201"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("mouse wheel 100 201"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find(" " + std::to_string(static_cast<int>(127 * WHEEL_SCALE))), std::string::npos)
+        << "the wheel is clamped to 127 before scaling: " << lines[2];
+    m_game.shutdown();
+}
+} // namespace

@@ -1,0 +1,115 @@
+#include "app/SRSProcess.h"
+
+#include "platform/win/Process.h"
+#include "platform/win/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+int threadCount()
+{
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task"))
+    {
+        while (dirent* entry = readdir(tasks))
+            if (entry->d_name[0] != '.')
+                ++count;
+        closedir(tasks);
+    }
+    return count;
+}
+
+// One scan per row: presence at that tick, whether an appearance is counted.
+struct SScan
+{
+    bool present;
+    uint32_t now;
+    bool counted;
+};
+
+struct SScanCase
+{
+    const char* name;
+    std::vector<SScan> scans;
+};
+
+TEST(CompanionCounter, CountsEachAppearanceOnceItHasRunFiveSeconds)
+{
+    const SScanCase cases[] = {
+        {"running before the game: counted 5 s after the first scan",
+         {{true, 1000, false}, {true, 5999, false}, {true, 6000, true}, {true, 9000, false}}},
+        {"gone again within 5 s: still counted when due",
+         {{true, 1000, false}, {false, 2000, false}, {false, 6000, true}}},
+        {"closed and started again: each start once",
+         {{true, 0, false}, {true, 5000, true}, {false, 6000, false}, {true, 7000, false}, {true, 12000, true}}},
+        {"the tick count wraps", {{true, 0xFFFFF000u, false}, {true, 0x00000387u, false}, {true, 0x00000388u, true}}},
+    };
+    for (const SScanCase& test : cases)
+    {
+        CCompanionCounter counter;
+        for (size_t i = 0; i < test.scans.size(); ++i)
+        {
+            const SScan& scan = test.scans[i];
+            counter.observe(scan.present, scan.now);
+            EXPECT_EQ(counter.takeDue(scan.now), scan.counted) << test.name << ", scan " << i;
+        }
+    }
+}
+
+class CompanionProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = fs::temp_directory_path() /
+                 ("proc_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(m_root);
+        win::setProcessTableRoot(m_root.string());
+    }
+    void TearDown() override
+    {
+        win::setProcessTableRoot("");
+        fs::remove_all(m_root);
+    }
+    void addProcess(int pid, const std::string& argv0)
+    {
+        fs::create_directories(m_root / std::to_string(pid));
+        std::ofstream(m_root / std::to_string(pid) / "cmdline", std::ios::binary) << argv0 << '\0' << "-x" << '\0';
+    }
+    fs::path m_root;
+};
+
+TEST_F(CompanionProcessTest, TheCompanionIsFoundByTheBeginningOfItsModuleName)
+{
+    EXPECT_FALSE(CSRSProcess::isCompanionRunning()) << "an empty process table";
+    addProcess(10, "/usr/bin/bash");
+    addProcess(11, "/opt/radio/PELLION-SR-Clien");
+    EXPECT_FALSE(CSRSProcess::isCompanionRunning()) << "a name one letter short";
+    addProcess(12, "C:/Programs/Radio/PELLION-SR-Client.exe");
+    EXPECT_TRUE(CSRSProcess::isCompanionRunning());
+}
+
+TEST(CompanionWatcher, RunsItsThreadAndEndsItAtOnceWhenDeleted)
+{
+    const int before = threadCount();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        CSRSProcess watcher;
+        EXPECT_TRUE(watcher.isActive());
+        EXPECT_FALSE(watcher.takeNewStart()) << "nothing counted yet";
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500))
+        << "deleting does not wait out the second between scans";
+    EXPECT_EQ(threadCount(), before);
+}
+} // namespace
