@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +191,20 @@ public:
                m_pCareerContext;
     }
 };
+
+// Yields until done() holds; false after 10 s of real time, a bound no
+// passing run comes near (the loops here wait on other threads, not on time).
+template <class Done> bool waitUntil(Done&& done)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // Threads of this process whose system name is name.
 inline int countThreadsNamed(const std::string& name)

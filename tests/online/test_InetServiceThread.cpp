@@ -556,17 +556,15 @@ protected:
     void SetUp() override { m_pPrevious = win::setClock(&m_clock); }
     void TearDown() override { win::setClock(m_pPrevious); }
 
-    // Takes replies until count have come (bounded by the test clock).
+    // Takes replies, as the game thread does once per frame, until count have come.
     std::vector<SServiceReply> collect(CInetServiceThread& service, size_t count)
     {
         std::vector<SServiceReply> all, some;
-        const uint64_t until = m_clock.milliseconds() + 100000;
-        while (all.size() < count && m_clock.milliseconds() < until)
-        {
+        waitUntil([&] {
             service.takeReplies(some);
             all.insert(all.end(), some.begin(), some.end());
-            Sleep(1);
-        }
+            return all.size() >= count;
+        });
         return all;
     }
 
@@ -586,9 +584,7 @@ TEST_F(InetServiceRunning, StartAndShutdownLeaveNothingRunning)
     EXPECT_TRUE(service->isStarted());
     EXPECT_TRUE(service->isLooping());
     // The loop names itself once it runs.
-    const uint64_t until = m_clock.milliseconds() + 100000;
-    while (countThreadsNamed(CInetServiceThread::kThreadName) == before && m_clock.milliseconds() < until)
-        Sleep(1);
+    waitUntil([&] { return countThreadsNamed(CInetServiceThread::kThreadName) > before; });
     EXPECT_EQ(countThreadsNamed(CInetServiceThread::kThreadName), before + 1);
 
     EXPECT_TRUE(service->shutdown());
@@ -645,10 +641,7 @@ TEST_F(InetServiceRunning, RestartWaitsForTheRequestInFlight)
     proxy->gateOpen = false;
     postText(service, 6, "first=1");
     postText(service, 7, "second=1");
-    const uint64_t until = m_clock.milliseconds() + 100000;
-    while (!proxy->inFlight && m_clock.milliseconds() < until)
-        Sleep(1);
-    ASSERT_TRUE(proxy->inFlight);
+    ASSERT_TRUE(waitUntil([&] { return proxy->inFlight.load(); }));
 
     auto restarted = std::async(std::launch::async, [&] { service.restart(CInetServiceThread::MODE_OFFLINE); });
     for (int i = 0; i < 200; ++i)
