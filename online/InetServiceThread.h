@@ -116,7 +116,7 @@ protected:
     // The proxy that serves a verb, or null: the career path for
     // "MASTER/SENDSTATOFFLINE", the main path for every other verb. A held
     // proxy is used while it still connects.
-    virtual NetConsoleSpace::CBaseTarnProxy* proxyForVerb(const std::string& verb);
+    NetConsoleSpace::CBaseTarnProxy* proxyForVerb(const std::string& verb);
     NetConsoleSpace::CBaseTarnProxy* getMainProxy();
     NetConsoleSpace::CBaseTarnProxy* getCareerProxy();
 
