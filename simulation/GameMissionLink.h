@@ -19,6 +19,8 @@ public:
     virtual void startSinglePlayerCraft() = 0;
     // The game thread reports that a media play has ended.
     virtual void sendMediaFinished(int32_t entityId) = 0;
+    // The player of that client index has left the game.
+    virtual void onPlayerQuit(int16_t clientIndex) = 0;
 
     virtual int32_t getServerState() const = 0;
     // The used assignment slots, getCraftSlotCount of them.

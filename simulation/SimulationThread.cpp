@@ -6,6 +6,7 @@
 #include "objects/Simulated.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/common/CRC.h"
 #include "platform/common/Processors.h"
 #include "platform/net/NetIndex.h"
 #include "platform/net/NetLoopback.h"
@@ -62,6 +63,9 @@ CSimulationThread::~CSimulationThread()
     // The loop reads the members below: it must have ended before they go.
     uninit();
     stopMission();
+    // The client holds handlers bound to this thread.
+    releaseClient();
+    stopServer();
 }
 
 bool CSimulationThread::init(SoundEngine::ISoundManager* soundManager, float aspectRatio)
@@ -206,6 +210,7 @@ void CSimulationThread::stepCommand()
         }
         if (accepted)
         {
+            record.missionCrc = CCRC::CalcFileCRC(record.missionPath);
             m_MissionRecord = record;
             m_eNetworkMode = static_cast<ENetworkMode>(record.networkMode);
             startMission();
@@ -238,17 +243,39 @@ void CSimulationThread::stepCommand()
         m_uArgumentSize.store(0, std::memory_order_relaxed);
         answer(0, CMD_IDLE);
         break;
-    // No network roles exist on this thread yet: starting one fails, and
-    // there is nothing to stop, release or connect.
     case CMD_START_SERVER:
+    {
+        const bool started = startServer();
+        m_uArgumentSize.store(0, std::memory_order_relaxed);
+        answer(started ? 1 : 0, CMD_IDLE);
+        break;
+    }
     case CMD_INIT_CLIENT:
-    case CMD_STOP_SERVER:
-    case CMD_RELEASE_CLIENT:
+    {
+        const bool created = initClient();
+        m_uArgumentSize.store(0, std::memory_order_relaxed);
+        answer(created ? 1 : 0, CMD_IDLE);
+        break;
+    }
     case CMD_CONNECT_CLIENT:
-        answer(0, CMD_IDLE);
+    {
+        const bool connected = processConnectClientState();
+        m_uArgumentSize.store(0, std::memory_order_relaxed);
+        answer(connected ? 1 : 0, CMD_IDLE);
+        break;
+    }
+    case CMD_STOP_SERVER:
+        answer(stopServer() ? 1 : 0, CMD_IDLE);
+        break;
+    case CMD_RELEASE_CLIENT:
+        answer(releaseClient() ? 1 : 0, CMD_IDLE);
+        break;
+    case CMD_DISCONNECT_CLIENT:
+        if (m_pClient)
+            m_pClient->disconnect();
+        answer(1, CMD_IDLE);
         break;
     case CMD_ACKNOWLEDGE:
-    case CMD_DISCONNECT_CLIENT:
         answer(1, CMD_IDLE);
         break;
     default: // undefined codes leave the word as it is
@@ -423,8 +450,12 @@ void CSimulationThread::requestServerSettings(const SServerSettings& settings)
 
 void CSimulationThread::requestResetNetTiming()
 {
-    // No server thread or client exists yet: nothing to reset.
-    hold([] {});
+    hold([&] {
+        if (m_pServer)
+            m_pServer->postMessage(CServerThread::MSG_RESET_TIMING, 0, nullptr);
+        if (m_pClient)
+            CNet::setNetPingValid(true);
+    });
 }
 
 void CSimulationThread::requestOwnPlayerSlot(int32_t* slot)
@@ -629,6 +660,8 @@ void CSimulationThread::step()
 {
     if (m_pPeer)
         m_pPeer->receive();
+    if (m_pClient)
+        m_pClient->recv(kTimeStep);
     // Bodies of the pool's groups step on the workers; every other object
     // steps here in registration order. simulate may create or mark objects:
     // walk by index over the live list.

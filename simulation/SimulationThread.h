@@ -20,10 +20,12 @@
 #include "objects/SimulationHost.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/MissionRecords.h"
+#include "simulation/NetworkRecords.h"
 #include "simulation/ParForJob.h"
 #include "simulation/ServerSettings.h"
 
 #include "platform/common/AsyncMessageQueue.h"
+#include "platform/net/NetRoles.h"
 #include "platform/win/Types.h"
 
 #include <atomic>
@@ -272,6 +274,30 @@ public:
     // Records the message pass took from the inbound buffer since start.
     uint32_t getInboundCount() const { return m_uInboundCount.load(std::memory_order_relaxed); }
 
+    // Network roles (simulation thread; codes 8, 9, 14, 12, 13). The server
+    // and the client are made through the network library's role maker:
+    // without one, starting either fails.
+    bool startServer();
+    bool initClient();
+    // The connect of code 14 with the check of a joining client's password
+    // and mission file; a rejection posts message 48 with its code and text.
+    bool processConnectClientState();
+    bool stopServer();
+    bool releaseClient();
+    CServerThread* getServer() const { return m_pServer.get(); }
+    CClient* getClient() const { return m_pClient.get(); }
+    const SConnectRecord& getLastConnectRecord() const { return m_LastConnect; }
+    // The client's handlers: every object is removed and message 14 (lost)
+    // or 15 (disconnected by the server) tells the game thread.
+    bool onConnectionLost();
+    bool onServerDisconnect();
+    // Another player left: the mission is told and his objects removed.
+    bool onQuitClient();
+    // Data of the user commands 8 (mission path, its zero and the file's
+    // CRC) and 10 (the CRC of the mission file taken at mission start).
+    SNetBuffer* provideMissionName();
+    SNetBuffer* provideMissionCrc();
+
     // CThread: the loop ends when the word is END.
     bool update() override;
     bool onBeginRun() override;
@@ -379,6 +405,7 @@ private:
     static double now();
     void runGroupOnPool(const std::vector<CPhysicsBody*>& group);
     static void simulateBody(CPhysicsBody** body);
+    void postEmpty(int32_t kind);
 
     const bool m_bCompileScripts;
     std::unique_ptr<CExpressionMan> m_pExpressionMan;
@@ -449,5 +476,18 @@ private:
     std::vector<CPhysicsBody*> m_aGroups[5];
     CParForJob<CPhysicsBody*> m_Pool;
     std::atomic<std::thread::id> m_SimulationThreadId{};
+
+    // Network roles, touched only on the simulation thread.
+    std::unique_ptr<CServerThread> m_pServer;
+    std::unique_ptr<CClient> m_pClient;
+    std::string m_sServerName;
+    std::string m_sPassword;
+    SConnectRecord m_LastConnect;
+    SNetBuffer m_UserBuffer;
+    std::unique_ptr<TIFunctor0<bool>> m_pConnectionLost;
+    std::unique_ptr<TIFunctor0<bool>> m_pServerDisconnect;
+    std::unique_ptr<TIFunctor0<bool>> m_pQuitClient;
+    std::unique_ptr<TIFunctor0<SNetBuffer*>> m_pMissionNameProvider;
+    std::unique_ptr<TIFunctor0<SNetBuffer*>> m_pMissionCrcProvider;
 };
 } // namespace SimulationSystem

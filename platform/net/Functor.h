@@ -47,6 +47,34 @@ private:
     R m_default;
 };
 
+// A callable without argument answering R, and its binding to an object and
+// a member function (the default result without either).
+template <class R>
+class TIFunctor0
+{
+public:
+    virtual ~TIFunctor0() = default;
+    virtual R operator()() = 0;
+    virtual TIFunctor0* clone() const = 0;
+};
+
+template <class T, class R>
+class TCFunctor0 : public TIFunctor0<R>
+{
+public:
+    using Method = R (T::*)();
+
+    TCFunctor0(T* object, Method method, R defaultResult = R()) : m_pObject(object), m_method(method), m_default(defaultResult) {}
+
+    R operator()() override { return m_pObject && m_method ? (m_pObject->*m_method)() : m_default; }
+    TIFunctor0<R>* clone() const override { return new TCFunctor0(*this); }
+
+private:
+    T* m_pObject;
+    Method m_method;
+    R m_default;
+};
+
 // The owning wrapper kept in handler lists: deleting the wrapper deletes
 // what it wraps.
 class ISmart

@@ -31,6 +31,7 @@ class CFakeMission : public IGameMission
 public:
     void startSinglePlayerCraft() override { ++starts; }
     void sendMediaFinished(int32_t entityId) override { media.push_back(entityId); }
+    void onPlayerQuit(int16_t) override {}
     int32_t getServerState() const override { return state; }
     const CCraftSlot* getCraftSlots() const override { return slots.data(); }
     int16_t getCraftSlotCount() const override { return static_cast<int16_t>(slots.size()); }

@@ -1,0 +1,322 @@
+// The network roles through test doubles of the library's server and
+// client. The thread is not started: each request leaves its code in the
+// word, and the test runs the pass that answers it, on the manual clock (the
+// connect's index wait sleeps 10 ms per attempt).
+#include "simulation/SimulationThread.h"
+
+#include "SimulationNetDoubles.h"
+#include "SimulationTestSupport.h"
+
+#include "platform/common/CRC.h"
+#include "platform/win/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+using namespace SimulationSystem;
+
+namespace
+{
+class CProbeThread : public CSimulationThread
+{
+public:
+    using CSimulationThread::storeCommand;
+
+    // Runs the pass that answers the code the request left in the word.
+    template <class Request> uint32_t answer(Request&& request)
+    {
+        request();
+        stepCommand();
+        EXPECT_EQ(getCommand(), CMD_IDLE);
+        return getResult();
+    }
+};
+
+class CQuitMission : public IGameMission
+{
+public:
+    void startSinglePlayerCraft() override {}
+    void sendMediaFinished(int32_t) override {}
+    void onPlayerQuit(int16_t clientIndex) override { quits.push_back(clientIndex); }
+    int32_t getServerState() const override { return GMS_STARTED; }
+    const CCraftSlot* getCraftSlots() const override { return nullptr; }
+    int16_t getCraftSlotCount() const override { return 0; }
+    const std::vector<SPlayerRecord>& getPlayers() const override { return players; }
+    std::vector<int16_t> quits;
+    std::vector<SPlayerRecord> players;
+};
+
+// The caller frees the messages.
+std::vector<SStructMessage> takeMessages(CSimulationThread& thread)
+{
+    std::vector<SStructMessage> raw;
+    thread.getOutQueue().PeekOutMessages(raw);
+    return raw;
+}
+
+void dropMessages(CSimulationThread& thread)
+{
+    std::vector<SStructMessage> raw = takeMessages(thread);
+    freeMessages(raw);
+}
+
+class SimulationNetworkTest : public SimulationFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulationFolderTest::SetUp();
+        m_previousClock = win::setClock(&m_clock);
+        CGNetIndex::sm_p = &m_index;
+    }
+    void TearDown() override
+    {
+        win::setClock(m_previousClock);
+        SimulationFolderTest::TearDown();
+    }
+
+    win::CManualClock m_clock{5000};
+    CNetIndex m_index{-1}; // a client without an index from the server yet
+    SNetLog m_log;
+
+private:
+    win::IClock* m_previousClock = nullptr;
+};
+
+SConnectRecord connectRecord(const char* address, const char* password)
+{
+    SConnectRecord record;
+    std::strcpy(record.serverAddress, address);
+    std::strcpy(record.password, password);
+    return record;
+}
+} // namespace
+
+TEST_F(SimulationNetworkTest, AHostStartsItsServerAndConnectsItsOwnClientWithoutTheCheck)
+{
+    CFakeRoleMaker maker(m_log);
+    m_log.assignIndexAfter = 2;
+    m_log.assignedIndex = 0;
+    CProbeThread thread;
+    SServerStartRecord start;
+    start.port = 28001;
+    start.maxClients = 12;
+    std::strcpy(start.password, "kite");
+    std::strcpy(start.serverName, "Dawn patrol");
+    EXPECT_EQ(thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }), 1u);
+    EXPECT_EQ(thread.getArgumentSize(), 0u);
+    ASSERT_EQ(m_log.serverInfos.size(), 1u);
+    // No listener address: the server is "localhost" and binds no address.
+    EXPECT_EQ(m_log.serverInfos[0].name, "localhost");
+    EXPECT_EQ(m_log.serverInfos[0].address, "");
+    EXPECT_EQ(m_log.serverInfos[0].port, 28001);
+    EXPECT_EQ(m_log.serverPasswords[0], "kite");
+    EXPECT_EQ(m_log.serverCalls, std::vector<std::string>{"start 28001 12"});
+    EXPECT_TRUE(CNet::sm_bSrvInit);
+    // A second server is refused while the first is held.
+    EXPECT_EQ(thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }), 0u);
+
+    EXPECT_EQ(thread.answer([&] { thread.requestInitClient(); }), 1u);
+    ASSERT_EQ(m_log.clientInfos.size(), 1u);
+    EXPECT_EQ(m_log.clientInfos[0].name, "TARN Client");
+    EXPECT_EQ(m_log.clientInfos[0].port, 28001); // the own server's port
+    EXPECT_TRUE(m_log.connectionLost && m_log.disconnection && m_log.remoteDisconnection);
+    ASSERT_EQ(m_log.userCommands.size(), 2u);
+    EXPECT_EQ(m_log.userCommands[0].name, "Protected Mission name");
+    EXPECT_EQ(m_log.userCommands[0].id, 8);
+    EXPECT_EQ(m_log.userCommands[0].password, "kite");
+    EXPECT_EQ(m_log.userCommands[1].name, "Protected Mission CRC");
+    EXPECT_EQ(m_log.userCommands[1].id, 10);
+
+    const SConnectRecord connect = connectRecord("", "kite");
+    EXPECT_EQ(thread.answer([&] { thread.requestConnectClient(&connect, sizeof(connect)); }), 1u);
+    EXPECT_EQ(m_log.clientCalls, (std::vector<std::string>{"connect localhost 28000", "activate"}));
+    EXPECT_EQ(m_log.recvs, 2); // until the index came
+    EXPECT_TRUE(m_log.requests.empty()); // the host's own client is not checked
+    EXPECT_STREQ(thread.getLastConnectRecord().password, "kite");
+
+    CNet::setNetPingValid(false);
+    thread.requestResetNetTiming();
+    ASSERT_EQ(m_log.inbox.size(), 1u);
+    EXPECT_EQ(m_log.inbox[0].first, CServerThread::MSG_RESET_TIMING);
+    EXPECT_TRUE(m_log.inbox[0].second.empty());
+    EXPECT_TRUE(CNet::isNetPingValid());
+
+    EXPECT_EQ(thread.answer([&] { thread.requestDisconnectClient(); }), 1u);
+    EXPECT_EQ(m_log.clientCalls.back(), "disconnect");
+    EXPECT_EQ(thread.answer([&] { thread.requestStopClient(); }), 1u);
+    EXPECT_EQ(m_log.connectionLost, nullptr); // handlers unhooked before the delete
+    EXPECT_EQ(m_log.remoteDisconnection, nullptr);
+    EXPECT_EQ(m_log.clientCalls.back(), "deleted");
+    EXPECT_EQ(thread.answer([&] { thread.requestStopClient(); }), 0u);
+    EXPECT_EQ(thread.answer([&] { thread.requestStopServer(); }), 1u);
+    EXPECT_EQ(m_log.serverCalls.back(), "stop");
+    EXPECT_EQ(thread.answer([&] { thread.requestStopServer(); }), 0u);
+    EXPECT_EQ(thread.getServer(), nullptr);
+}
+
+TEST_F(SimulationNetworkTest, AJoiningClientIsCheckedForPasswordReplyAndMissionFile)
+{
+    {
+        std::ofstream("own.mission") << "mission body";
+    }
+    const uint32_t ownCrc = CCRC::CalcFileCRC("own.mission");
+    auto crcReply = [](uint32_t crc, uint16_t length) {
+        SNetUserCommand reply;
+        reply.accepted = 1;
+        reply.length = length;
+        reply.data.resize(4);
+        std::memcpy(reply.data.data(), &crc, 4);
+        return reply;
+    };
+    SNetUserCommand refused;
+    const struct SCase
+    {
+        const char* name;
+        SNetUserCommand reply;
+        int32_t code; // -1: connected
+        std::string text;
+    } cases[] = {
+        {"wrong password", refused, 0, "Invalid pswword."},
+        {"short reply", crcReply(ownCrc, 3), 1, "Invalid receaved data."},
+        {"other mission file", crcReply(ownCrc ^ 1, 4), 2,
+         "Invalid receaved miccion CRC [" + std::to_string(static_cast<int32_t>(ownCrc ^ 1)) +
+             "],mission mame \"own.mission\"."},
+        {"same mission file", crcReply(ownCrc, 4), -1, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SNetLog log;
+        log.reply = c.reply;
+        CFakeRoleMaker maker(log);
+        m_index.set(-1);
+        CProbeThread thread;
+        SMissionStartRecord mission;
+        std::strcpy(mission.missionPath, "own.mission");
+        mission.networkMode = CSimulationThread::NET_CLIENT;
+        ASSERT_EQ(thread.answer([&] { thread.requestStartMission(&mission); }), 1u);
+        EXPECT_EQ(thread.getMissionStartRecord().missionCrc, ownCrc);
+        dropMessages(thread);
+        ASSERT_EQ(thread.answer([&] { thread.requestInitClient(); }), 1u);
+        EXPECT_EQ(log.userCommands[0].name, "Mission name"); // no password at init
+        EXPECT_EQ(log.userCommands[0].password, "(none)");
+
+        const SConnectRecord connect = connectRecord("192.168.1.5:28000", "pw");
+        const uint64_t before = m_clock.milliseconds();
+        EXPECT_EQ(thread.answer([&] { thread.requestConnectClient(&connect, sizeof(connect)); }), c.code < 0 ? 1u : 0u);
+        // The index never came: 99 receives, 10 ms apart, and no failure by itself.
+        EXPECT_EQ(log.recvs, 99);
+        EXPECT_EQ(m_clock.milliseconds() - before, 990u);
+        EXPECT_EQ(log.clientCalls.front(), "connect 192.168.1.5:28000");
+        EXPECT_EQ(log.requests, std::vector<std::string>{"10 pw"});
+        EXPECT_EQ(log.clientCalls.back(), c.code < 0 ? "activate" : "connect 192.168.1.5:28000");
+
+        std::vector<SStructMessage> messages = takeMessages(thread);
+        if (c.code < 0)
+        {
+            EXPECT_TRUE(messages.empty());
+        }
+        else
+        {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].kind, 48);
+            EXPECT_EQ(messages[0].param1, c.code);
+            EXPECT_EQ(std::string(static_cast<const char*>(messages[0].data), static_cast<size_t>(messages[0].size)),
+                      c.text + '\0');
+        }
+        freeMessages(messages);
+
+        // The providers of the user commands.
+        const SNetBuffer* name = (*log.userCommands[0].provider)();
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->length, std::strlen("own.mission") + 1 + 4);
+        EXPECT_STREQ(reinterpret_cast<const char*>(name->data), "own.mission");
+        uint32_t crc = 0;
+        std::memcpy(&crc, name->data + name->length - 4, 4);
+        EXPECT_EQ(crc, ownCrc);
+        const SNetBuffer* stored = (*log.userCommands[1].provider)();
+        EXPECT_EQ(stored->length, 4);
+        std::memcpy(&crc, stored->data, 4);
+        EXPECT_EQ(crc, ownCrc);
+    }
+}
+
+TEST_F(SimulationNetworkTest, RolesThatCannotBeMadeOrReachedAnswerZero)
+{
+    CProbeThread thread;
+    SServerStartRecord start;
+    const SConnectRecord connect = connectRecord("", "");
+    // No role maker: no server, no client; a connect without a client ends.
+    EXPECT_EQ(thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }), 0u);
+    EXPECT_EQ(thread.answer([&] { thread.requestInitClient(); }), 0u);
+    EXPECT_EQ(thread.answer([&] { thread.requestConnectClient(&connect, sizeof(connect)); }), 0u);
+
+    CFakeRoleMaker maker(m_log);
+    // A record of the wrong size is not read.
+    EXPECT_EQ(thread.answer([&] { thread.requestStartServer(&start, 100); }), 0u);
+    EXPECT_TRUE(m_log.serverInfos.empty());
+    // A server that fails to listen stays until code 12 removes it.
+    m_log.serverStarts = false;
+    std::strcpy(start.listenerAddress, "10.1.1.1");
+    std::strcpy(start.serverName, "Night");
+    EXPECT_EQ(thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }), 0u);
+    EXPECT_EQ(m_log.serverInfos.back().name, "Night");
+    EXPECT_EQ(m_log.serverCalls, (std::vector<std::string>{"local 10.1.1.1", "start 28000 0"}));
+    EXPECT_NE(thread.getServer(), nullptr);
+    EXPECT_EQ(thread.answer([&] { thread.requestStopServer(); }), 1u);
+
+    m_log.createClient = false;
+    EXPECT_EQ(thread.answer([&] { thread.requestInitClient(); }), 0u);
+    m_log.createClient = true;
+    m_log.connects = false;
+    ASSERT_EQ(thread.answer([&] { thread.requestInitClient(); }), 1u);
+    EXPECT_EQ(thread.answer([&] { thread.requestConnectClient(&connect, sizeof(connect)); }), 0u);
+    EXPECT_EQ(m_log.recvs, 0); // a failed connect waits for nothing
+    EXPECT_EQ(thread.answer([&] { thread.requestConnectClient(&connect, 12); }), 0u);
+}
+
+TEST_F(SimulationNetworkTest, TheClientHandlersClearTheWorldAndRemoveADepartedPeersObjects)
+{
+    CFakeRoleMaker maker(m_log);
+    CProbeThread thread;
+    thread.startMission();
+    ASSERT_EQ(thread.answer([&] { thread.requestInitClient(); }), 1u);
+    CQuitMission mission;
+    thread.setMission(&mission);
+
+    // Objects of peers 3, 3, 0 and 3, in that order.
+    std::vector<int32_t> gids;
+    for (int16_t owner : {3, 3, 0, 3})
+    {
+        m_index.set(owner);
+        CGameObject* object = thread.createObject("LuaScripts/WorldObjects/Peer.txt");
+        ASSERT_NE(object, nullptr);
+        gids.push_back(object->getGID());
+    }
+    m_index.set(0);
+    dropMessages(thread);
+    m_log.remoteIndex = 3;
+    ASSERT_NE(m_log.remoteDisconnection, nullptr);
+    EXPECT_TRUE((*m_log.remoteDisconnection)());
+    EXPECT_EQ(mission.quits, std::vector<int16_t>{3});
+    EXPECT_EQ(thread.getObjectCount(), 1u);
+    EXPECT_NE(thread.getObjectByGID(gids[2]), nullptr);
+
+    dropMessages(thread);
+    EXPECT_TRUE((*m_log.connectionLost)());
+    EXPECT_EQ(thread.getObjectCount(), 0u);
+    EXPECT_TRUE((*m_log.disconnection)());
+    std::vector<SStructMessage> messages = takeMessages(thread);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].kind, 14);
+    EXPECT_EQ(messages[0].size, 0);
+    EXPECT_EQ(messages[1].kind, 15);
+    freeMessages(messages);
+
+    // Without a mission's factory there is nothing to walk.
+    thread.stopMission();
+    EXPECT_FALSE(thread.onQuitClient());
+}
