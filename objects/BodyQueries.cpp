@@ -47,10 +47,25 @@ void rotate3(float out[3], const float* v, const double* m)
         out[c] = static_cast<float>(v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c]);
 }
 
-bool partHasGeometry(const Collision::CConvexInstance* part)
+// A part that segment and sphere queries test: active, with a convex that
+// has geometry.
+bool isQueryablePart(const Collision::CConvexInstance* part)
 {
-    const Collision::CConvex* convex = part->getConvex();
-    return convex && convex->getVertexCount() > 0;
+    const Collision::CConvex* convex = part ? part->getConvex() : nullptr;
+    return convex && convex->getVertexCount() > 0 && part->isActive();
+}
+
+// The next record of a query, zeroed, with its point and normal.
+SContactPoint& addRecord(SContactPoint* records, int32_t& written, const double point[3], const float normal[3])
+{
+    SContactPoint& record = records[written++];
+    record = SContactPoint{};
+    for (int i = 0; i < 3; ++i)
+    {
+        record.m_Point[i] = point[i];
+        record.m_Normal[i] = normal[i];
+    }
+    return record;
 }
 } // namespace
 
@@ -200,13 +215,7 @@ uint16_t CPhysicsBody::collideWith(CPhysicsBody* other, SContactPoint* contacts,
             found = std::min(found, kContactsPerPair);
             for (int32_t k = found - 1; k >= 0 && written < max; --k)
             {
-                SContactPoint& c = contacts[written++];
-                c = SContactPoint{};
-                for (int i = 0; i < 3; ++i)
-                {
-                    c.m_Point[i] = points[k][i];
-                    c.m_Normal[i] = normals[k][i];
-                }
+                SContactPoint& c = addRecord(contacts, written, points[k], normals[k]);
                 c.m_fDepth = depths[k];
                 const TVec3f own = getVelocityAt(c.m_Point);
                 double moved[3];
@@ -280,7 +289,7 @@ uint16_t CPhysicsBody::intersectSegment(const double from[3], const double to[3]
         {
             if (written >= max)
                 break;
-            if (!part || !partHasGeometry(part) || !part->isActive())
+            if (!isQueryablePart(part))
                 continue;
             double partCentre[3];
             part->getPosition(partCentre);
@@ -292,13 +301,7 @@ uint16_t CPhysicsBody::intersectSegment(const double from[3], const double to[3]
             const int32_t found = std::min(part->intersectSegment(from, to, points, normals, room, flag), room);
             for (int32_t k = 0; k < found; ++k)
             {
-                SContactPoint& hit = hits[written++];
-                hit = SContactPoint{};
-                for (int i = 0; i < 3; ++i)
-                {
-                    hit.m_Point[i] = points[k][i];
-                    hit.m_Normal[i] = normals[k][i];
-                }
+                SContactPoint& hit = addRecord(hits, written, points[k], normals[k]);
                 hit.m_pHitPart = part;
                 hit.m_pHitBody = this;
             }
@@ -336,7 +339,7 @@ uint16_t CPhysicsBody::intersectSphere(const double centre[3], float radius, SCo
     {
         if (written >= max)
             break;
-        if (!part || !partHasGeometry(part) || !part->isActive())
+        if (!isQueryablePart(part))
             continue;
         double partCentre[3];
         part->getPosition(partCentre);
@@ -347,13 +350,7 @@ uint16_t CPhysicsBody::intersectSphere(const double centre[3], float radius, SCo
         const float distance = part->distanceToPoint(centre, radius, point, normal);
         if (!(distance < 0))
             continue;
-        SContactPoint& hit = hits[written++];
-        hit = SContactPoint{};
-        for (int i = 0; i < 3; ++i)
-        {
-            hit.m_Point[i] = point[i];
-            hit.m_Normal[i] = normal[i];
-        }
+        SContactPoint& hit = addRecord(hits, written, point, normal);
         hit.m_fDepth = distance;
         hit.m_pHitPart = part;
         hit.m_pHitBody = this;
