@@ -69,15 +69,15 @@ float pointerDelta(float value, float exponent, float gain)
 
 // ---- Key-scan listener ------------------------------------------------------
 
-void CInputListener::onText(const char*)
+void CInputListener::onScanText(const char*)
 {
 }
 
-void CInputListener::onNothing()
+void CInputListener::onScanIdle()
 {
 }
 
-void CInputListener::onControl(const char* name)
+void CInputListener::onScanControl(const char* name)
 {
     if (!name || !*name)
         return;
@@ -89,10 +89,21 @@ void CInputListener::onControl(const char* name)
 
 // ---- Lifetime ---------------------------------------------------------------
 
+namespace
+{
+// The UI calls the root object answers itself.
+const CGameInterface::SShellCalls s_shellCalls = {
+    [](CGameThread* game) { game->restartGame(); },
+    [](CGameThread* game, const std::vector<std::string>& names) { game->setInterfaceEvents(names); },
+    [](CGameThread* game) { game->startKeyScan(); },
+};
+} // namespace
+
 CGameThread::CGameThread(uint64_t first, uint64_t second, bool graphicsLibrary)
     : m_uFirst(first), m_uSecond(second), m_fMouseGain(DEFAULT_MOUSE_SPEED * 0.1f),
       m_bGraphicsLibrary(graphicsLibrary)
 {
+    CGameInterface::setShellCalls(&s_shellCalls);
 }
 
 CGameThread::~CGameThread()
@@ -100,6 +111,9 @@ CGameThread::~CGameThread()
     // Whatever shutdown left (nothing, after a full run) goes without
     // touching services that may already be gone.
     m_interfaceEvents.clear();
+    // The action mapper must not report to a listener that is gone.
+    if (input::actionMapper.getKeyScanListener() == &m_keyScanListener)
+        input::actionMapper.setKeyScanListener(nullptr);
     m_pConsoleCommands = nullptr;
     m_pConsoleOutput = nullptr;
 }
@@ -410,6 +424,12 @@ void CGameThread::readInput()
             release = !release;
         }
     }
+}
+
+void CGameThread::startKeyScan()
+{
+    input::actionMapper.setKeyScanListener(&m_keyScanListener);
+    input::actionMapper.startKeyScan();
 }
 
 void CGameThread::deliverKeyScan()

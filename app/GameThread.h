@@ -18,6 +18,7 @@
 #include "app/StartupSettings.h"
 
 #include "platform/common/AsyncMessageQueue.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderApi.h"
 #include "platform/renderers/RenderClients.h"
 #include "platform/scene/SceneManager.h"
@@ -155,13 +156,13 @@ struct SServerSettings
 // Receives the names of the controls the input library's key scanner
 // reports and keeps them, each with its terminating zero, as records of its
 // own queue; the input library calls it from its own thread.
-class CInputListener : public CAsyncMessageQueue
+class CInputListener : public input::IKeyScanerEvents, public CAsyncMessageQueue
 {
 public:
-    virtual void onText(const char* text);
-    virtual void onNothing();
+    void onScanText(const char* text) override;
+    void onScanIdle() override;
     // A scanned control's name; null or empty names are not queued.
-    virtual void onControl(const char* name);
+    void onScanControl(const char* name) override;
 };
 
 // Bases: the renderer reports device loss and restoration, asks which stars
@@ -209,6 +210,9 @@ public:
     bool update(bool screenshot);
     void readInput();
     void deliverKeyScan();
+    // The UI's "onGetInputCommand": the action mapper reports the next
+    // control the player operates to the key-scan listener.
+    void startKeyScan();
     void setWindowSize(int width, int height);
     void setMissionMode(int32_t mode);
     // In a played mission the in-mission frame limit applies.

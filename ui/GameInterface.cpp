@@ -353,6 +353,41 @@ void CGameInterface::onQuitGame(SUVarValues& /*arguments*/)
         s_quitHandler(m_pGame);
 }
 
+namespace
+{
+const CGameInterface::SShellCalls* s_shellCalls = nullptr;
+} // namespace
+
+void CGameInterface::setShellCalls(const SShellCalls* calls)
+{
+    s_shellCalls = calls;
+}
+
+void CGameInterface::onRestartGame(SUVarValues& /*arguments*/)
+{
+    if (s_shellCalls && s_shellCalls->restart && m_pGame)
+        s_shellCalls->restart(m_pGame);
+}
+
+void CGameInterface::onSetInterfaceEvents(SUVarValues& arguments)
+{
+    if (!s_shellCalls || !s_shellCalls->setInterfaceEvents || !m_pGame)
+        return;
+    const SUVarVal* events = arguments.find("events");
+    const SUVarValuesTable table(events ? events->c_str() : "", VARVAL_STRING);
+    std::vector<std::string> names;
+    for (int row = 0; row < table.size(); ++row)
+        if (const SUVarVal* name = table.getRow(row)->find("name"); name && !name->empty())
+            names.push_back(name->c_str());
+    s_shellCalls->setInterfaceEvents(m_pGame, names);
+}
+
+void CGameInterface::onGetInputCommand(SUVarValues& /*arguments*/)
+{
+    if (s_shellCalls && s_shellCalls->getInputCommand && m_pGame)
+        s_shellCalls->getInputCommand(m_pGame);
+}
+
 void CGameInterface::onCallNotBuilt(SUVarValues& /*arguments*/)
 {
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CGameThread;
 
@@ -84,10 +85,23 @@ public:
     // see the game thread's class); "onQuitGame" runs it with the game.
     using QuitHandler = void (*)(CGameThread* game);
     static void setQuitHandler(QuitHandler handler);
+    // The other calls the game thread answers itself, installed by the game
+    // as the quit is: the restart, the UI's input controls and the key scan.
+    struct SShellCalls
+    {
+        void (*restart)(CGameThread* game);
+        void (*setInterfaceEvents)(CGameThread* game, const std::vector<std::string>& names);
+        void (*getInputCommand)(CGameThread* game);
+    };
+    static void setShellCalls(const SShellCalls* calls);
 
     // Handlers of the calls built so far (the others answer nothing).
     void onCallNotBuilt(SUVarValues& arguments);
     void onQuitGame(SUVarValues& arguments);
+    void onRestartGame(SUVarValues& arguments);
+    // "events": a table whose rows name the controls in "name".
+    void onSetInterfaceEvents(SUVarValues& arguments);
+    void onGetInputCommand(SUVarValues& arguments);
     void onGetCompasData(SUVarValues& arguments);
     void onSetPlayerSide(SUVarValues& arguments);
     void onGetLocale(SUVarValues& arguments);

@@ -17,6 +17,18 @@ const REGISTRY::CLibraryRegistration s_registration(LIBRARY, {{ENTRY_CREATE, REG
 
 void* create(void*) { return new IInputInterface(); }
 
+CActionMapper actionMapper;
+
+bool CActionMapper::reportControl(const char* name)
+{
+    if (!m_bScanning)
+        return false;
+    m_bScanning = false;
+    if (m_pListener)
+        m_pListener->onScanControl(name);
+    return true;
+}
+
 IInputInterface::~IInputInterface() = default;
 
 bool IInputInterface::init(uint32_t flags, const std::string& mapPath)

@@ -79,6 +79,38 @@ private:
 // The published interface (the input library's global); null until the
 // game publishes one.
 extern IInputInterface* g_pInputInterface;
+
+// Key scanning: the action mapper reports the next control the player
+// operates to its listener.
+class IKeyScanerEvents
+{
+public:
+    virtual ~IKeyScanerEvents() = default;
+    virtual void onScanText(const char* text) = 0;
+    virtual void onScanIdle() = 0;
+    // The scanned control's name.
+    virtual void onScanControl(const char* name) = 0;
+};
+
+class CActionMapper
+{
+public:
+    void setKeyScanListener(IKeyScanerEvents* listener) { m_pListener = listener; }
+    IKeyScanerEvents* getKeyScanListener() const { return m_pListener; }
+    // Waits for the next control the player operates.
+    void startKeyScan() { m_bScanning = true; }
+    bool isScanning() const { return m_bScanning; }
+    // A device (or a test) operates a control: a running scan ends and its
+    // listener hears the name; false when no scan ran.
+    bool reportControl(const char* name);
+
+private:
+    IKeyScanerEvents* m_pListener = nullptr;
+    bool m_bScanning = false;
+};
+
+// The library's action mapper.
+extern CActionMapper actionMapper;
 // The entry: a new interface, owned by the caller. The argument is unused.
 void* create(void*);
 } // namespace input

@@ -360,17 +360,17 @@ TEST_F(FrameStepTest, KeyScanDeliversTheFirstNameOnly)
 {
     useMainUI();
     m_game.m_iGameState = GTS_MAIN_MENU;
-    m_game.getKeyScanListener().onControl("_joy0_axis_x");
-    m_game.getKeyScanListener().onControl("key_F1");
+    m_game.getKeyScanListener().onScanControl("_joy0_axis_x");
+    m_game.getKeyScanListener().onScanControl("key_F1");
     m_game.deliverKeyScan();
     EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke setInputCommand value=joy0_axis_x&invert=1"});
     m_game.deliverKeyScan();
     EXPECT_TRUE(takeTranscript().empty()) << "the second name of the batch was dropped";
 
-    m_game.getKeyScanListener().onControl(std::string(56, 'k').c_str());
+    m_game.getKeyScanListener().onScanControl(std::string(56, 'k').c_str());
     m_game.deliverKeyScan();
     EXPECT_TRUE(takeTranscript().empty()) << "a name longer than 55 characters is not passed on cut";
-    m_game.getKeyScanListener().onControl(std::string(55, 'k').c_str());
+    m_game.getKeyScanListener().onScanControl(std::string(55, 'k').c_str());
     m_game.deliverKeyScan();
     EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke setInputCommand value=" + std::string(55, 'k') +
                                                          "&invert=0"});
@@ -379,7 +379,7 @@ TEST_F(FrameStepTest, KeyScanDeliversTheFirstNameOnly)
 TEST_F(FrameStepTest, KeyScanWaitsInLoginAndLoadingStates)
 {
     useMainUI();
-    m_game.getKeyScanListener().onControl("key_A");
+    m_game.getKeyScanListener().onScanControl("key_A");
     for (int32_t state : {GTS_LOGIN, GTS_NONE})
     {
         m_game.m_iGameState = state;

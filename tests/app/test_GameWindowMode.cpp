@@ -266,3 +266,33 @@ TEST_F(WindowModeTest, ConsoleTakesCharactersFirst)
     EXPECT_EQ(m_game.m_auTypedCharacters[0], static_cast<uint32_t>('y'));
     m_game.m_pConsole = nullptr;
 }
+
+// The UI calls the root object answers itself reach it through the main host.
+TEST_F(WindowModeTest, UICallsOfTheShell)
+{
+    CGameInterface* host = useMainUI();
+    SUVarValuesTable events;
+    events[-1]["name"] = "Map";
+    events[-1]["name"] = "Chat";
+    SUVarValues arguments;
+    arguments["events"] = events.getString();
+    host->dispatch("onSetInterfaceEvents", arguments);
+    EXPECT_EQ(m_buffer.getOrder(), (std::vector<std::string>{"Map", "Chat"}));
+
+    SUVarValues none;
+    host->dispatch("onGetInputCommand", none);
+    EXPECT_TRUE(input::actionMapper.isScanning());
+    EXPECT_TRUE(input::actionMapper.reportControl("_mouse_y"));
+    m_game.m_iGameState = GTS_MAIN_MENU;
+    takeTranscript();
+    m_game.stepState();
+    bool delivered = false;
+    for (const std::string& line : takeTranscript())
+        delivered = delivered || line == "invoke setInputCommand value=mouse_y&invert=1";
+    EXPECT_TRUE(delivered) << "the scanned control came back to the UI";
+
+    std::strcpy(m_game.m_szFolder, fs::current_path().string().c_str());
+    host->dispatch("onRestartGame", none);
+    EXPECT_EQ(m_game.m_bExitRequest, 1);
+    EXPECT_EQ(g_debugOutput, "CreateProcess failed (2).\n");
+}
