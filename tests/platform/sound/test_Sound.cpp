@@ -60,3 +60,24 @@ TEST(SoundObject, KeepsVariablesAndEventsAndLogsEveryCall)
     object.clearCalls();
     EXPECT_TRUE(object.getCalls().empty());
 }
+
+TEST(SoundManager, KeepsWhatTheSimulationTellsItsMix)
+{
+    SoundEngine::ISoundManager manager;
+    EXPECT_TRUE(manager.isOutputEnabled());
+    EXPECT_FLOAT_EQ(manager.getTimeFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(manager.getCategoryVolume("allsounds/cockpit_fx"), 1.0f); // never set
+    manager.setOutputEnabled(false);
+    manager.setTimeFactor(2.0f);
+    manager.setCategoryVolume("allsounds/cockpit_fx", 0.25f);
+    manager.setCockpitFilter(0.5f);
+    manager.update(0.02f);
+    manager.update(0.02f);
+    EXPECT_FALSE(manager.isOutputEnabled());
+    EXPECT_FLOAT_EQ(manager.getTimeFactor(), 2.0f);
+    EXPECT_FLOAT_EQ(manager.getCategoryVolume("allsounds/cockpit_fx"), 0.25f);
+    EXPECT_FLOAT_EQ(manager.getCategoryVolume("allsounds/all_no_pilot"), 1.0f);
+    EXPECT_FLOAT_EQ(manager.getCockpitFilter(), 0.5f);
+    EXPECT_EQ(manager.getUpdateCount(), 2);
+    EXPECT_NEAR(manager.getUpdatedTime(), 0.04, 1e-6);
+}
