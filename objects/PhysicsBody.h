@@ -5,6 +5,7 @@
 // collision and hit images, the visual images, a sound object, the command
 // table and the triple of render records the renderer reads.
 #include "objects/AnimationVal.h"
+#include "objects/BodyReplication.h"
 #include "objects/BodyContact.h"
 #include "objects/HashedString.h"
 #include "objects/NetSimulated.h"
@@ -202,9 +203,9 @@ public:
     // Runs the script's "OnNetworkUpdate" (dt) when it has one.
     virtual void networkUpdate(float timeStep, float delay);
     // Hooks of a network copy's tick, filled by the replication classes.
-    virtual void interpolateNetState(SBodyRenderRecord& record) { (void)record; }
+    virtual void interpolateNetState(SBodyRenderRecord& record);
     // Received argument events into the received argument table.
-    virtual void collectAnimArgs(TArgTable& table) { (void)table; }
+    virtual void collectAnimArgs(TArgTable& table);
     // Outlines of a network copy's images while the outline mode is on.
     virtual void updateReplicaImage(float timeStep);
 
@@ -543,6 +544,44 @@ private:
     SReplicaMotion m_ReplicaMotion;
     TArgTable m_ReceivedArgs;
     TAnimationVals m_SmoothedArgs; // record n serves the n-th smoothed argument
+
+    // --- Replication to the network copies (BodyReplication.cpp) ---
+public:
+    // Registers the body's seven packet slots.
+    void registerPackets() override;
+    // The send pass of one step (nothing in single player): motion,
+    // arguments, description, commands.
+    void sendNetworkState();
+    virtual void sendMotionState(SBodyRenderRecord& record);
+    virtual void sendAnimStates(const TAnimationVals& args);
+    void sendDescription();
+    virtual void sendCommandStates(TCommandTable& table);
+    // An object message to target: delivered at once to a local body, else
+    // sent to the peer that owns target.
+    void sendMessage(CPhysicsBody* target, const SObjectMessage& message);
+    // Subclass data appended to and read from the description.
+    virtual void writeNetState(CNetPacket* packet) { (void)packet; }
+    virtual void readNetState(CNetPacket* packet) { (void)packet; }
+    // The world position taken at the last motion step.
+    bool takePosition(double& x, double& y, double& z) override;
+
+    // Receivers of the slots. Each stops at the first field the packet
+    // lacks and applies nothing of a record it could not read whole.
+    bool receiveMotionPacket(CNetPacket* packet);
+    bool receiveArgEventsPacket(CNetPacket* packet);
+    bool receiveMessagePacket(CNetPacket* packet);
+    bool receiveCommandEventsPacket(CNetPacket* packet);
+    bool receiveCommandStatePacket(CNetPacket* packet);
+    bool receiveArgStatePacket(CNetPacket* packet);
+    bool receiveDescriptionPacket(CNetPacket* packet);
+
+    void setCollisionGroup(uint32_t group);
+    uint32_t getCollisionGroup() const { return m_Replication.m_uCollisionGroup; }
+    const SBodyReplication& getReplication() const { return m_Replication; }
+    SBodyReplication& getReplication() { return m_Replication; }
+
+private:
+    SBodyReplication m_Replication;
 };
 } // namespace SimulationSystem
 

@@ -64,6 +64,25 @@ public:
         return 0;
     }
 
+    // Network services of replicated bodies.
+    // 0 single player, 1 server, 2 client.
+    virtual int32_t getNetworkMode() const { return 0; }
+    // Attaches body to the object parentId at site on the next step (-1
+    // detaches it); an entry whose parent does not exist yet stays pending.
+    // A later request for the same body replaces the earlier one.
+    virtual void requestReattachment(CGameObject* body, int32_t parentId, int32_t site)
+    {
+        (void)body;
+        (void)parentId;
+        (void)site;
+    }
+    // The running mission posts "%s: %s (%s)" (text, owning player, object
+    // name) to the chat; nothing happens between missions.
+    virtual void postObjectWarning(const char* text, CGameObject* object)
+    {
+        (void)text;
+        (void)object;
+    }
     // Whether collision outlines are drawn.
     virtual bool isOutlineOn() const { return false; }
 
