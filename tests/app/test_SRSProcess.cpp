@@ -1,11 +1,10 @@
 #include "app/SRSProcess.h"
+#include "tests/app/StartupTestSupport.h"
 
 #include "platform/win/Process.h"
 #include "platform/win/Time.h"
 
 #include <gtest/gtest.h>
-
-#include <dirent.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,18 +15,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-int threadCount()
-{
-    int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task"))
-    {
-        while (dirent* entry = readdir(tasks))
-            if (entry->d_name[0] != '.')
-                ++count;
-        closedir(tasks);
-    }
-    return count;
-}
+using startuptest::threadCount;
 
 // One scan per row: presence at that tick, whether an appearance is counted.
 struct SScan
