@@ -80,6 +80,9 @@ bool CPhysicsBody::checkAtRest(float timeStep)
 
 void CPhysicsBody::freezeStep(float timeStep)
 {
+    // A static body never moves: there is nothing to freeze.
+    if (m_bStatic)
+        return;
     const bool atRest = checkAtRest(timeStep);
     if (atRest == m_bFrozen)
         return;

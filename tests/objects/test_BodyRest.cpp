@@ -136,6 +136,7 @@ TEST_F(BodyRestTest, FreezingDependsOnTheBodiesBelow)
         bool neighbourGone;
         int frozenAt; // tick, 0 for never within 600 ticks
         bool supported;
+        bool ownStatic = false;
     } cases[] = {
         {"no contacts", {}, false, false, false, 285, false},
         {"on an awake body", {-1}, true, false, false, 0, false},
@@ -144,11 +145,13 @@ TEST_F(BodyRestTest, FreezingDependsOnTheBodiesBelow)
         {"touched from above by an awake body", {1}, true, false, false, 285, false},
         {"touched both ways", {-1, 1}, false, false, false, 0, false},
         {"on a body that is gone", {-1}, false, false, true, 285, false},
+        {"static", {}, false, false, false, 0, false, true},
     };
     for (const SCase& test : cases)
     {
         SCOPED_TRACE(test.name);
         CPosedBody body(host, "", 0x1400), neighbour(host, "", 0x1800);
+        body.setStatic(test.ownStatic);
         neighbour.velocity[0] = test.neighbourMoves ? 5.0f : 0.0f;
         if (test.neighbourDisabled)
             neighbour.setEnabled(false);
@@ -163,7 +166,7 @@ TEST_F(BodyRestTest, FreezingDependsOnTheBodiesBelow)
             if (body.isFrozen())
                 frozenAt = tick;
             // A refusal comes back 25 checks later at the earliest.
-            if (tick == 285 && !body.isFrozen())
+            if (tick == 285 && !body.isFrozen() && !test.ownStatic)
                 EXPECT_EQ(body.getRestCounter(), 25);
         }
         EXPECT_EQ(frozenAt, test.frozenAt);
