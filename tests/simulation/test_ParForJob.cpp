@@ -1,5 +1,7 @@
 #include "simulation/ParForJob.h"
 
+#include "ThreadCount.h"
+
 #include "platform/win/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -37,31 +39,6 @@ void runItem(SItem** item, void* data)
         throw std::runtime_error("boom");
     if ((*item)->throwOther)
         throw 7;
-}
-
-int countThreadsNamed(const std::string& name)
-{
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-    {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        if (std::getline(comm, line) && line == name)
-            ++count;
-    }
-    return count;
-}
-
-// New threads name themselves when they start: give them a moment.
-int waitForThreadsNamed(const std::string& name, int expected)
-{
-    int count = countThreadsNamed(name);
-    for (int tries = 0; count != expected && tries < 500; ++tries)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        count = countThreadsNamed(name);
-    }
-    return count;
 }
 
 std::mutex g_boxMutex;
@@ -104,7 +81,9 @@ TEST(ParForJob, ItemsGoToTheLeastLoadedWorkerInTurnAndEveryOneRunsOnce)
         EXPECT_EQ(items[i].ranOn, items[i % workers].ranOn) << i;
         EXPECT_NE(items[i].ranOn, std::this_thread::get_id());
         if (workers > 1 && i + 1 < items.size())
+        {
             EXPECT_NE(items[i].ranOn, items[i + 1].ranOn) << i;
+        }
     }
     for (const auto& desc : pool.getWorkers())
     {

@@ -1,6 +1,7 @@
 #include "simulation/SimulationThread.h"
 
 #include "SimulationTestSupport.h"
+#include "ThreadCount.h"
 
 #include "platform/common/Processors.h"
 #include "platform/sound/Sound.h"
@@ -23,32 +24,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-// Threads of this process whose system name is the given one.
-int countThreadsNamed(const std::string& name)
-{
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-    {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        if (std::getline(comm, line) && line == name)
-            ++count;
-    }
-    return count;
-}
-
-// New threads name themselves when they start: give them a moment.
-int waitForThreadsNamed(const std::string& name, int expected)
-{
-    int count = countThreadsNamed(name);
-    for (int tries = 0; count != expected && tries < 500; ++tries)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        count = countThreadsNamed(name);
-    }
-    return count;
-}
-
 // The system keeps 15 characters of a thread name.
 const std::string kSystemName = std::string(CSimulationThread::kThreadName).substr(0, 15);
 
