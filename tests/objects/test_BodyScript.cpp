@@ -264,3 +264,23 @@ TEST_F(BodyScriptTest, UpdateCountAndIsNetworkVariables)
     parent.body.setNetReplica();
     EXPECT_EQ(*static_cast<const uint8_t*>(network), 1);
 }
+
+TEST_F(BodyScriptTest, GetAbsVelocityIsTheVelocityAtTheWorldPosition)
+{
+    // Turning about its centre of mass, 1 m above the body's origin: the
+    // origin moves with the spin as well.
+    CPosedBody spinning(host, "", 0x1400);
+    spinning.centreOfMass[1] = 1;
+    spinning.spin[2] = 2;
+    spinning.velocity[0] = 1;
+    stepBodies({&spinning});
+    ScriptValue r{};
+    ASSERT_TRUE(function(spinning, "GetAbsVelocity", {}, r));
+    const float* v = r.address<const float>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_FLOAT_EQ(v[0], 3); // 1 + (0, 0, 2) x (0, -1, 0)
+    EXPECT_FLOAT_EQ(v[1], 0);
+    EXPECT_FLOAT_EQ(v[2], 0);
+    ASSERT_TRUE(function(spinning, "GetVelocity", {}, r));
+    EXPECT_FLOAT_EQ(r.address<const float>()[0], 1);
+}
