@@ -749,20 +749,28 @@ void CPhysicsBody::sendCommandStates(TCommandTable& table)
         net.m_iCmdStateInterval = std::max(net.m_iCmdStateInterval - 1, 1);
 }
 
-bool CPhysicsBody::receiveCommandEventsPacket(CNetPacket* packet)
+namespace
 {
-    if (!packet)
-        return true;
-    const size_t n = packet->size() / 6;
-    for (size_t i = 0; i < n; ++i)
+// Up to count records of uint16 id and uint32 value into the command table,
+// stopping at the first the packet does not hold whole. A command new to
+// the copy gets flags 0: the copy never sends it on.
+void applyCommandRecords(CPhysicsBody& body, CNetPacket* packet, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
     {
         uint16_t id = 0;
         uint32_t value = 0;
         if (!packet->take(id) || !packet->take(value))
-            break;
-        // A command new to the copy gets flags 0: the copy never sends it on.
-        setCommandValue(id, value, 0);
+            return;
+        body.setCommandValue(id, value, 0);
     }
+}
+} // namespace
+
+bool CPhysicsBody::receiveCommandEventsPacket(CNetPacket* packet)
+{
+    if (packet)
+        applyCommandRecords(*this, packet, packet->size() / 6);
     return true;
 }
 
@@ -775,14 +783,7 @@ bool CPhysicsBody::receiveCommandStatePacket(CNetPacket* packet)
         return true;
     const int records = (static_cast<int>(words) - 1) / 3;
     CGPrintf("Received commands states: %i\n", records);
-    for (int i = 0; i < records; ++i)
-    {
-        uint16_t id = 0;
-        uint32_t value = 0;
-        if (!packet->take(id) || !packet->take(value))
-            break;
-        setCommandValue(id, value, 0);
-    }
+    applyCommandRecords(*this, packet, static_cast<size_t>(std::max(records, 0)));
     return true;
 }
 
