@@ -162,7 +162,9 @@ TVec3f CPhysicsBody::getExtrusionOffset(const CPhysicsBody* other) const
 
 uint16_t CPhysicsBody::collideWith(CPhysicsBody* other, SContactPoint* contacts, int32_t max)
 {
-    if (!other || !m_pCollisionImage || !other->m_pCollisionImage || m_iTickCounter <= 0 || other->m_iTickCounter <= 0)
+    // A body never touches itself, also not as a child of the other body.
+    if (!other || other == this || !m_pCollisionImage || !other->m_pCollisionImage || m_iTickCounter <= 0 ||
+        other->m_iTickCounter <= 0)
         return 0;
     max = roomOf(contacts, max);
 

@@ -149,6 +149,7 @@ TEST_F(BodyQueriesTest, ContactsAreRejectedBeforeAnyImageIsTouched)
     SContactPoint contacts[1];
     EXPECT_EQ(plain.collideWith(&b.body, contacts, 1), 0);
     EXPECT_EQ(b.body.collideWith(&plain, contacts, 1), 0);
+    EXPECT_EQ(b.body.collideWith(&b.body, contacts, 1), 0) << "no contact with itself";
 }
 
 TEST_F(BodyQueriesTest, FastBodiesAreStretchedByTheirRelativeMotion)
