@@ -394,11 +394,22 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
 
 bool CGameThread::initHeadset()
 {
-    // The stand-in input library has no headset; with one, its render size,
-    // eye distance and chromatic value would be stored here.
-    if (!m_pInputInterface || !m_pInputInterface->getHeadset())
+    input::IHMD* headset = m_pInputInterface ? m_pInputInterface->getHeadset() : nullptr;
+    if (!headset)
         return false;
-    return false;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (m_pRenderApi)
+        m_pRenderApi->getCurrentSize(width, height);
+    int32_t renderWidth = width;
+    int32_t renderHeight = height;
+    headset->getRenderSize(width, height, renderWidth, renderHeight);
+    m_settings.storeHeadset(renderWidth, renderHeight, headset->getEyeDistance(), headset->getChromatic());
+    if (!headset->wantsSystemPostEffect())
+        return false;
+    if (m_pRenderClientMan)
+        m_pRenderClientMan->addPostEffect(SYSTEM_POST_EFFECT);
+    return true;
 }
 
 void CGameThread::setUiMousePosition(float x, float y, float wheel)

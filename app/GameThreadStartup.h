@@ -22,6 +22,8 @@ inline constexpr const char* HIT_DECALS_LIST = "graphics\\textures\\Decals\\prel
 inline constexpr const char* INPUT_FOLDER = ".\\input\\";
 inline constexpr const char* INPUT_MAP = "default.map";
 inline constexpr const char* TEXT_NO_MAIN_MOVIE = "Can not load GFX flash";
+// The post effect a headset's lenses may ask for.
+inline constexpr const char* SYSTEM_POST_EFFECT = "SysPostEffect";
 
 // The HUD targets' size with the 3D HUD on.
 inline constexpr int32_t HUD_3D_WIDTH = 1280;

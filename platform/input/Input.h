@@ -22,6 +22,13 @@ class IHMD
 {
 public:
     virtual ~IHMD() = default;
+    // The render size the headset wants for an output of width x height.
+    virtual void getRenderSize(int32_t width, int32_t height, int32_t& renderWidth, int32_t& renderHeight) = 0;
+    // Distance between the eyes (m) and the lens's chromatic correction.
+    virtual float getEyeDistance() = 0;
+    virtual float getChromatic() = 0;
+    // Whether the frame needs the system's post effect for the lenses.
+    virtual bool wantsSystemPostEffect() = 0;
 };
 
 // Told of every input event before the game reads the controls.

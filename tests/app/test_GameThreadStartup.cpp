@@ -223,3 +223,59 @@ TEST_F(StartupTest, TheUIMouseIsClampedToTheUIAndTheWheelScaled)
     m_game.shutdown();
 }
 } // namespace
+
+namespace
+{
+class CTestHeadset : public input::IHMD
+{
+public:
+    explicit CTestHeadset(bool postEffect) : m_bPostEffect(postEffect) {}
+    void getRenderSize(int32_t width, int32_t height, int32_t& renderWidth, int32_t& renderHeight) override
+    {
+        renderWidth = width * 3 / 2;
+        renderHeight = height * 3 / 2;
+    }
+    float getEyeDistance() override { return 0.07f; }
+    float getChromatic() override { return 0.25f; }
+    bool wantsSystemPostEffect() override { return m_bPostEffect; }
+
+private:
+    bool m_bPostEffect;
+};
+
+class CHeadsetInput : public input::IInputInterface
+{
+public:
+    input::IHMD* getHeadset() override { return m_pHeadset; }
+    input::IHMD* m_pHeadset = nullptr;
+};
+
+TEST_F(StartupTest, TheHeadsetSetUpStoresItsRenderSizeAndAsksForThePostEffect)
+{
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
+    input::IInputInterface* own = m_game.m_pInputInterface;
+    CHeadsetInput headsetInput;
+    m_game.m_pInputInterface = &headsetInput;
+
+    EXPECT_FALSE(m_game.initHeadset()) << "no headset: nothing happens";
+    EXPECT_EQ(CCommonRecord<int>("graphics\\or_width", -1).getValue(), -1);
+
+    CTestHeadset plain(false);
+    headsetInput.m_pHeadset = &plain;
+    EXPECT_FALSE(m_game.initHeadset());
+    EXPECT_EQ(CCommonRecord<int>("graphics\\or_width", -1).getValue(), 1920);
+    EXPECT_EQ(CCommonRecord<int>("graphics\\or_height", -1).getValue(), 1152);
+    EXPECT_FLOAT_EQ(m_game.m_settings.m_orIpd.getValue(), 0.07f);
+    EXPECT_FLOAT_EQ(m_game.m_settings.m_orCa.getValue(), 0.25f);
+    EXPECT_TRUE(m_game.m_pRenderClientMan->getPostEffects().empty());
+
+    CTestHeadset lenses(true);
+    headsetInput.m_pHeadset = &lenses;
+    EXPECT_TRUE(m_game.initHeadset());
+    ASSERT_EQ(m_game.m_pRenderClientMan->getPostEffects().size(), 1u);
+    EXPECT_EQ(m_game.m_pRenderClientMan->getPostEffects()[0], SYSTEM_POST_EFFECT);
+
+    m_game.m_pInputInterface = own;
+    m_game.shutdown();
+}
+} // namespace
