@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/common/CfgReader.h"
+#include "platform/common/Packages.h"
+#include "platform/console/Console.h"
 #include "platform/common/VarValues.h"
 #include "platform/core/GlobalError.h"
 #include "platform/core/Print.h"
@@ -103,19 +105,21 @@ CGameThread::CGameThread(uint64_t first, uint64_t second, bool graphicsLibrary)
     : m_uFirst(first), m_uSecond(second), m_fMouseGain(DEFAULT_MOUSE_SPEED * 0.1f),
       m_bGraphicsLibrary(graphicsLibrary)
 {
+    m_pPackages = CPackageManager::inst();
     CGameInterface::setShellCalls(&s_shellCalls);
 }
 
 CGameThread::~CGameThread()
 {
-    // Whatever shutdown left (nothing, after a full run) goes without
-    // touching services that may already be gone.
+    // The console output buffer goes first (shutdown has normally freed
+    // it already; no console-command host is made yet). The rest is gone
+    // with shutdown or only linked.
+    delete m_pConsoleOutput;
+    m_pConsoleOutput = nullptr;
     m_interfaceEvents.clear();
     // The action mapper must not report to a listener that is gone.
     if (input::actionMapper.getKeyScanListener() == &m_keyScanListener)
         input::actionMapper.setKeyScanListener(nullptr);
-    m_pConsoleCommands = nullptr;
-    m_pConsoleOutput = nullptr;
 }
 
 std::unique_ptr<IGameRoot> createGameThread(uint64_t first, uint64_t second, bool graphicsLibrary)

@@ -459,7 +459,7 @@ public:
     uint32_t m_uFrameTotal = 0;
     float m_fUiWidth = 0.0f;
     float m_fUiHeight = 0.0f;
-    CPackageManager* m_pPackages = nullptr;
+    CPackageManager* m_pPackages = nullptr; // the process's package manager (a link)
 
     // Members of window mode and the UI input lists.
     uint8_t m_bWindowModeChange = 0;
