@@ -4,6 +4,8 @@
 #include "tests/app/GameThreadTestSupport.h"
 
 #include "platform/common/CfgPool.h"
+#include "platform/common/FileResourceManager.h"
+#include "platform/graphics/Effects.h"
 #include "platform/render/TexCache.h"
 
 #include <cstdlib>
@@ -205,6 +207,25 @@ TEST_F(GameStatesTest, ResetSwitchesOfMissionLoading)
     EXPECT_EQ(CCFGPool::inst().size(), 1u) << "the configurations were preloaded again";
     CCFGPool::inst().destroy();
     m_game.m_pTexCache = nullptr;
+
+    effect::EPlayerMan player;
+    CFileResourceManager resources(effect::RESOURCE_SLOTS);
+    m_game.m_pEffectsPlayer = &player;
+    m_game.m_pEffectsResources = &resources;
+    setSetting("system\\reset_textures", 0);
+    setSetting("system\\reset_configs", 0);
+    placeIn(GTS_MAIN_MENU);
+    m_game.SetThreadState(GTS_MISSION_LOADING);
+    EXPECT_EQ(player.getResourceFlushCount(), 0u);
+    setSetting("system\\reset_effects", 1);
+    placeIn(GTS_MAIN_MENU);
+    m_game.SetThreadState(GTS_MISSION_LOADING);
+    EXPECT_EQ(player.getResourceFlushCount(), 1u);
+    EXPECT_EQ(player.getFileCacheFlushCount(), 1u);
+    EXPECT_EQ(resources.getFlushCount("CStaticEmitter"), 1u);
+    EXPECT_EQ(resources.getFlushCount("CDynamicEmitter"), 1u);
+    m_game.m_pEffectsPlayer = nullptr;
+    m_game.m_pEffectsResources = nullptr;
 }
 
 TEST_F(GameStatesTest, LoginExclusiveInputOnTheWayToTheMenu)

@@ -521,3 +521,113 @@ TEST(GameThreadLifetimeTest, InitialValues)
     game.setStartDirectory("/games/start");
     EXPECT_STREQ(game.m_szFolder, "/games/start");
 }
+
+TEST_F(FrameStepTest, PointerMovesTheUIMouseWithGainAndExponent)
+{
+    useMainUI();
+    for (const char* axis : {"GUI_mouse_x", "GUI_mouse_y", "GUI_mouse_z"})
+        m_buffer.registerControl(axis, inputinterface::CONTROL_AXIS);
+    m_game.m_fUiWidth = 1920.0f;
+    m_game.m_fUiHeight = 1080.0f;
+    m_game.m_fCursorX = 100.0f;
+    m_game.m_fCursorY = 100.0f;
+    m_buffer.setControl("GUI_mouse_x", 8.0f, 0);
+    m_buffer.setControl("GUI_mouse_y", -8.0f, 0);
+    m_game.readInput();
+    const float step = std::pow(8.0f, 1.0625f) * 1.0f; // gain: mouse speed 10 x 0.1
+    EXPECT_NEAR(m_game.m_afPointerDelta[0], step, 1e-4);
+    EXPECT_NEAR(m_game.m_afPointerDelta[1], -step, 1e-4);
+    EXPECT_NEAR(m_game.m_fCursorX, 100.0f + step, 1e-3);
+    EXPECT_NEAR(m_game.m_fCursorY, 100.0f - step, 1e-3);
+
+    // Below the threshold nothing moves.
+    m_buffer.setControl("GUI_mouse_x", 0.0005f, 0);
+    m_buffer.setControl("GUI_mouse_y", 0.0f, 0);
+    const float x = m_game.m_fCursorX;
+    m_game.readInput();
+    EXPECT_FLOAT_EQ(m_game.m_fCursorX, x);
+}
+
+TEST_F(FrameStepTest, ButtonEventsReplayInTheirOrder)
+{
+    struct SCase
+    {
+        uint8_t left;
+        uint8_t right;
+        std::vector<std::string> expected;
+    };
+    const SCase cases[] = {
+        {0x08, 0x00, {"mouse down 12 34 0"}},
+        {0x01, 0x00, {"mouse up 12 34 0"}},
+        {0x09, 0x00, {"mouse down 12 34 0", "mouse up 12 34 0"}},
+        {0x49, 0x00, {"mouse up 12 34 0", "mouse down 12 34 0"}}, // bit 6: the release came first
+        {0x11, 0x08, {"mouse down 12 34 0", "mouse up 12 34 0", "mouse down 12 34 0", "mouse down 12 34 1"}},
+    };
+    useMainUI();
+    m_buffer.registerControl("GUI_mouse_lb", inputinterface::CONTROL_BUTTON);
+    m_buffer.registerControl("GUI_mouse_rb", inputinterface::CONTROL_BUTTON);
+    m_game.m_fCursorX = 12.7f; // truncated, not rounded
+    m_game.m_fCursorY = 34.2f;
+    for (const SCase& c : cases)
+    {
+        m_buffer.setControl("GUI_mouse_lb", 0.0f, c.left);
+        m_buffer.setControl("GUI_mouse_rb", 0.0f, c.right);
+        takeTranscript();
+        m_game.readInput();
+        std::vector<std::string> mouse;
+        for (const std::string& line : takeTranscript())
+            if (line.rfind("mouse ", 0) == 0)
+                mouse.push_back(line.substr(0, line.rfind(' '))); // without the wheel delta
+        EXPECT_EQ(mouse, c.expected) << int(c.left) << " " << int(c.right);
+    }
+}
+
+TEST_F(FrameStepTest, FpsCounterAndEyeDistanceControls)
+{
+    for (const char* name : {"FPS_counter", "IPDInc", "IPDDec"})
+        m_buffer.registerControl(name, inputinterface::CONTROL_BUTTON);
+    setSetting("graphics\\fps_counter", 0);
+    m_buffer.setControl("FPS_counter", 1.0f, 0x08);
+    m_game.readInput();
+    EXPECT_EQ(CCommonRecord<int>("graphics\\fps_counter", 0).getValue(), 1);
+    m_buffer.setControl("FPS_counter", 1.0f, 0x00); // held, not pressed again
+    m_game.readInput();
+    EXPECT_EQ(CCommonRecord<int>("graphics\\fps_counter", 0).getValue(), 1);
+
+    // The eye distance moves only with a headset, 0.03 a frame, within 0.3.
+    setSetting("graphics\\OR_SIPDC", 0.0f);
+    m_buffer.setControl("IPDInc", 1.0f, 0);
+    m_game.readInput();
+    EXPECT_FLOAT_EQ(CCommonRecord<float>("graphics\\OR_SIPDC", 0.0f).getValue(), 0.0f);
+    m_game.m_bVRActive = 1;
+    for (int i = 0; i < 20; ++i)
+        m_game.readInput();
+    EXPECT_NEAR(CCommonRecord<float>("graphics\\OR_SIPDC", 0.0f).getValue(), 0.3f, 1e-5) << "saturates";
+    EXPECT_EQ(m_game.m_uIpdTextUntil, GetTickCount() + 5000);
+    m_buffer.setControl("IPDInc", 0.0f, 0);
+    m_buffer.setControl("IPDDec", 1.0f, 0);
+    m_game.readInput();
+    EXPECT_NEAR(CCommonRecord<float>("graphics\\OR_SIPDC", 0.0f).getValue(), 0.27f, 1e-5);
+    m_game.m_bVRActive = 0;
+}
+
+TEST_F(FrameStepTest, EasyFlightSwitchTogglesOncePerPress)
+{
+    // The simulation thread's handshake polls in real 1 ms sleeps: its loop
+    // runs on the system clock, not on the test's.
+    win::setClock(nullptr);
+    SimulationSystem::CSimulationThread simulation;
+    ASSERT_TRUE(simulation.init(nullptr, 4.0f / 3.0f));
+    m_game.m_pSimulationThread = &simulation;
+    m_buffer.registerControl("EasyFlightSwith", inputinterface::CONTROL_BUTTON);
+    m_buffer.setControl("EasyFlightSwith", 1.0f, 0x08);
+    EXPECT_EQ(simulation.getEasyFlight(), 0);
+    m_game.readInput();
+    EXPECT_EQ(simulation.getEasyFlight(), 1);
+    m_buffer.setControl("EasyFlightSwith", 1.0f, 0x10); // two presses in one frame
+    m_game.readInput();
+    EXPECT_EQ(simulation.getEasyFlight(), 1) << "toggled twice";
+    simulation.uninit();
+    m_game.m_pSimulationThread = nullptr;
+    win::setClock(&m_time.clock());
+}

@@ -36,6 +36,11 @@ struct SQuitState
     bool stopsSimulationMission;
 };
 
+void PrintTo(const SQuitState& quit, std::ostream* out)
+{
+    *out << "state " << quit.state;
+}
+
 class ShutdownStateTest : public StartupTest, public ::testing::WithParamInterface<SQuitState>
 {
 };

@@ -144,6 +144,11 @@ struct SFailure
     const char* box; // the message box shown, or null
 };
 
+void PrintTo(const SFailure& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
 class StartupFailureTest : public StartupTest, public ::testing::WithParamInterface<SFailure>
 {
 protected:
@@ -178,7 +183,9 @@ TEST_P(StartupFailureTest, EndsTheStartUpAndTheShutdownStillSavesAndEndsEverythi
     EXPECT_EQ(m_game.m_pUIThread != nullptr, failure.splashMade);
     EXPECT_EQ(m_game.m_pSimulationThread != nullptr, failure.simulationMade);
     if (failure.box)
+    {
         EXPECT_FALSE(m_game.m_pUIThread->CThread::isActive()) << "the splash ends before the main movie loads";
+    }
     if (failure.box)
     {
         ASSERT_EQ(startuptest::boxes().size(), 1u);
@@ -276,6 +283,21 @@ TEST_F(StartupTest, TheHeadsetSetUpStoresItsRenderSizeAndAsksForThePostEffect)
     EXPECT_EQ(m_game.m_pRenderClientMan->getPostEffects()[0], SYSTEM_POST_EFFECT);
 
     m_game.m_pInputInterface = own;
+    m_game.shutdown();
+}
+} // namespace
+
+namespace
+{
+TEST_F(StartupTest, TheFactoryScanReportsTwoConfigurationsOfOneHash)
+{
+    // One path in two spellings: one configuration hash.
+    startuptest::writeFile(m_folder.path() / "LuaScripts/WorldObjects/gamechat.txt", "class_name = \"CGameChat\"\n");
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr)) << "the scan goes on after the report";
+    ASSERT_EQ(startuptest::boxes().size(), 1u);
+    EXPECT_EQ(startuptest::boxes()[0].text.rfind("Same hash for configs: '", 0), 0u) << startuptest::boxes()[0].text;
+    EXPECT_NE(startuptest::boxes()[0].text.find("\nPlease rename file(s) name"), std::string::npos);
+    EXPECT_EQ(m_game.m_pObjectFactory->getConfigPaths().size(), 2u);
     m_game.shutdown();
 }
 } // namespace
