@@ -10,6 +10,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/common/Packages.h"
 #include "platform/console/Console.h"
+#include "platform/graphics/Effects.h"
 #include "platform/common/VarValues.h"
 #include "platform/core/GlobalError.h"
 #include "platform/core/Print.h"
@@ -609,4 +610,20 @@ void CGameThread::tellInputActive(bool active)
 bool CGameThread::headsetPresent() const
 {
     return m_pInputInterface && m_pInputInterface->getHeadset() != nullptr;
+}
+
+// No model manager is made yet; its free "CMGMResource" entries join here
+// when one is.
+void CGameThread::flushEffectResources()
+{
+    if (m_pEffectsPlayer)
+    {
+        m_pEffectsPlayer->flushFreeResources();
+        m_pEffectsPlayer->flushFileCache();
+    }
+    if (m_pEffectsResources)
+    {
+        m_pEffectsResources->flushFree("CStaticEmitter");
+        m_pEffectsResources->flushFree("CDynamicEmitter");
+    }
 }

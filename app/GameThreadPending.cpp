@@ -121,10 +121,6 @@ bool CGameThread::companionStarted()
     return m_pCompanionWatcher && m_pCompanionWatcher->takeNewStart();
 }
 
-void CGameThread::flushEffectResources()
-{
-}
-
 void CGameThread::resetHeadset()
 {
 }

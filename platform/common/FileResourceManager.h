@@ -27,9 +27,17 @@ public:
     // Frees the resources no one holds any more (none are held here).
     void flushFree() { ++m_uFlushes; }
     uint32_t getFlushCount() const { return m_uFlushes; }
+    // The same for the resources of one kind only.
+    void flushFree(const std::string& kind) { ++m_KindFlushes[kind]; }
+    uint32_t getFlushCount(const std::string& kind) const
+    {
+        auto it = m_KindFlushes.find(kind);
+        return it == m_KindFlushes.end() ? 0 : it->second;
+    }
 
 private:
     int32_t m_iSlots;
     std::map<std::string, ICreator*> m_Creators;
     uint32_t m_uFlushes = 0;
+    std::map<std::string, uint32_t> m_KindFlushes;
 };

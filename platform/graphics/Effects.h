@@ -38,9 +38,17 @@ class EPlayerMan
 public:
     void setWindHandler(IWindHandler* handler) { m_pWindHandler = handler; }
     IWindHandler* getWindHandler() const { return m_pWindHandler; }
+    // Frees the effect resources no one plays, and the cache of effect files
+    // read; here both are only counted.
+    void flushFreeResources() { ++m_uResourceFlushes; }
+    void flushFileCache() { ++m_uFileCacheFlushes; }
+    uint32_t getResourceFlushCount() const { return m_uResourceFlushes; }
+    uint32_t getFileCacheFlushCount() const { return m_uFileCacheFlushes; }
 
 private:
     IWindHandler* m_pWindHandler = nullptr;
+    uint32_t m_uResourceFlushes = 0;
+    uint32_t m_uFileCacheFlushes = 0;
 };
 
 // The published effects resource manager and player manager; null until
