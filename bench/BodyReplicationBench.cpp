@@ -1,11 +1,16 @@
-// Cost per body per tick of stepping 10,000 bodies: bodies of this peer
-// that move on their own and carry a few replicated arguments, and network
-// copies that take a motion packet every 10 ticks and predict, blend and
-// smooth in between. The "body_tick" counter is the time of one body's tick.
+// Cost per body per tick of stepping and replicating 10,000 bodies: bodies
+// of this peer that move on their own and carry a few replicated arguments
+// and commands; network copies that take a motion packet every 10 ticks and
+// predict, blend and smooth in between; and both on two in-process peers,
+// the owners' send pass feeding the copies' receivers. The "body_tick"
+// counter is the time of one body's tick (with replication: the owner's
+// tick, its sends, their delivery and its copy's tick).
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/Print.h"
+#include "platform/net/NetLoopback.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +41,10 @@ public:
     CExpressionMan* getExpressionMan() override { return nullptr; }
     double getCurrentTime() const override { return now; }
     float getPeerLatency(int32_t peer) const override { return peer == -1 ? 0.02f : 0.03f; }
+    int32_t getNetworkMode() const override { return networkMode; }
 
     double now = 0;
+    int32_t networkMode = 0; // single player
 };
 
 // Flies a circle of its own radius about its start, with two arguments
@@ -70,6 +77,10 @@ public:
         s.m_Orientation[1] = std::sin(-m_fPhase * 0.5f);
         s.m_Orientation[2] = 0;
         s.m_Orientation[3] = std::cos(-m_fPhase * 0.5f);
+        // A state command that changes now and then and an event command
+        // that changes every tick.
+        setCommandValue(20001, static_cast<uint32_t>(m_fPhase), CMD_STATE);
+        setCommandValue(20002, static_cast<uint32_t>(m_fPhase * 100.0f), 0x0010);
     }
     void collectArgValues(TAnimationVals& list) override
     {
@@ -84,19 +95,10 @@ private:
     double m_Centre[3];
 };
 
-// A network copy that steps its motion as the replication's per-tick
-// output does: a new packet is predicted, a valid position blended.
-class CSmoothedCopy : public CPhysicsBody
+class CCopy : public CPhysicsBody
 {
 public:
-    CSmoothedCopy(int32_t gid, ISimulationHost* host) : CPhysicsBody(gid, 77, host, 12) { setNetReplica(); }
-    void interpolateNetState(SBodyRenderRecord& record) override
-    {
-        if (getReplicaMotion().m_bNewPacket)
-            predictReceivedMotion();
-        if (isPositionValid())
-            blendReplicaMotion(record.m_State);
-    }
+    CCopy(int32_t gid, ISimulationHost* host) : CPhysicsBody(gid, 77, host, 12) { setNetReplica(); }
 };
 
 template <class TBody>
@@ -113,13 +115,17 @@ struct SWorld
             body->uninit();
     }
     // One simulation step of every body as the thread runs it: simulate,
-    // world transforms of the root bodies, rotation of the render records.
+    // world transforms of the root bodies, the send pass of the bodies of
+    // this peer that changed, rotation of the render records.
     void step()
     {
         for (auto& body : bodies)
             body->simulate(kDt);
         for (auto& body : bodies)
             body->updateWorldTransforms();
+        for (auto& body : bodies)
+            if (!body->isNetReplica() && body->takeChangedFlag())
+                body->sendNetworkState();
         for (auto& body : bodies)
             body->rotateRenderRecords();
         host.now += kDt;
@@ -154,12 +160,12 @@ BENCHMARK(BM_StepOwnBodies)->Unit(benchmark::kMillisecond);
 // arguments are smoothed every tick.
 void BM_StepSmoothedCopies(benchmark::State& state)
 {
-    SWorld<CSmoothedCopy> world;
+    SWorld<CCopy> world;
     SWorld<CCirclingBody> owners;
     for (int i = 0; i < kBodies; ++i)
     {
         const int32_t gid = ((i + 1) << 10) | 1;
-        world.bodies.push_back(std::make_unique<CSmoothedCopy>(gid, &world.host));
+        world.bodies.push_back(std::make_unique<CCopy>(gid, &world.host));
         world.bodies.back()->init(&world.reader, {});
         owners.bodies.push_back(std::make_unique<CCirclingBody>(gid, &owners.host, i));
         owners.bodies.back()->init(&owners.reader, {});
@@ -203,4 +209,60 @@ void BM_StepSmoothedCopies(benchmark::State& state)
     reportPerBodyTick(state, world.bodies.back()->getPosition()[0]);
 }
 BENCHMARK(BM_StepSmoothedCopies)->Unit(benchmark::kMillisecond);
+
+// The owners on a server and their copies on a client of one in-process
+// network: every tick the owners step and send what changed, the client
+// takes the packets in and its copies step.
+void BM_StepAndReplicate(benchmark::State& state)
+{
+    // The receivers' console lines would time the console, not the bodies.
+    core::setPrintQuiet(true);
+    CNetLoopback network;
+    CNetLoopbackPeer* server = network.addPeer(0);
+    CNetLoopbackPeer* client = network.addPeer(1);
+    SWorld<CCirclingBody> owners;
+    SWorld<CCopy> copies;
+    owners.host.networkMode = 1;
+    copies.host.networkMode = 2;
+    // The copies are made up front; the announcements find them there.
+    client->setCreationHandler([](CNetPacket*) { return true; });
+    for (int i = 0; i < kBodies; ++i)
+    {
+        const int32_t gid = (i + 1) << 10; // created by the server
+        owners.bodies.push_back(std::make_unique<CCirclingBody>(gid, &owners.host, i));
+        server->attach(*owners.bodies.back());
+        owners.bodies.back()->init(&owners.reader, {});
+        copies.bodies.push_back(std::make_unique<CCopy>(gid, &copies.host));
+        client->attach(*copies.bodies.back());
+        copies.bodies.back()->init(&copies.reader, {});
+    }
+    client->receive();
+
+    int64_t packets = 0;
+    for (auto _ : state)
+    {
+        owners.step();
+        packets += client->receive();
+        copies.step();
+    }
+    reportPerBodyTick(state, copies.bodies.back()->getPosition()[0]);
+    state.counters["packets/tick"] = static_cast<double>(packets) / static_cast<double>(state.iterations());
+    // How far the last copy is shown from its owner (it looks ahead by the
+    // latency of both peers, 0.05 s at 25 m/s).
+    double error = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        const double d = copies.bodies.back()->getPosition()[i] - owners.bodies.back()->getPosition()[i];
+        error += d * d;
+    }
+    state.counters["copy_offset_m"] = std::sqrt(error);
+    if (!copies.bodies.back()->isPositionValid())
+        state.SkipWithError("the copies received no motion");
+    for (auto& body : owners.bodies)
+        server->detach(*body);
+    for (auto& body : copies.bodies)
+        client->detach(*body);
+    core::setPrintQuiet(false);
+}
+BENCHMARK(BM_StepAndReplicate)->Unit(benchmark::kMillisecond);
 } // namespace
