@@ -4,6 +4,7 @@
 // estimates its owner's tick.
 #include "objects/PhysicsBody.h"
 
+#include "objects/BodyReplication.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/math/Quaternion.h"
@@ -25,9 +26,6 @@ constexpr float kMaxPrediction = 0.3f;          // seconds a packet is predicted
 constexpr float kMinSpin = 0.0001f;             // below: no turn
 constexpr float kArgumentSmoothing = 0.08f;     // per tick
 constexpr float kCyclicWrap = 1.001f;           // the step across the wrap of a cyclic argument
-constexpr float kPackScale = 16383.0f;          // 14 bits
-constexpr uint32_t kPackedLinear = 0x8000;
-constexpr uint32_t kPackedCyclic = 0x4000;
 
 TQuat toQuat(const float* q)
 {
@@ -218,12 +216,12 @@ uint32_t CPhysicsBody::packArgument(const SAnimationVal& argument)
 {
     // NaN packs as 0, as any value below the range does.
     const float clamped = argument.m_fValue > 0.0f ? std::min(argument.m_fValue, 1.0f) : 0.0f;
-    const uint32_t value = static_cast<uint32_t>(clamped * kPackScale);
+    const uint32_t value = static_cast<uint32_t>(clamped * static_cast<float>(PACKED_VALUE_MASK));
     uint32_t kind = 0;
     if (argument.m_uFlags & ANIMVAL_LINEAR)
-        kind = kPackedLinear;
+        kind = PACKED_LINEAR;
     else if (argument.m_uFlags & ANIMVAL_CYCLIC)
-        kind = kPackedCyclic;
+        kind = PACKED_CYCLIC;
     return static_cast<uint32_t>(argument.m_iId) << 16 | kind | value;
 }
 
