@@ -319,13 +319,20 @@ public:
     // the objects lock, then its init runs with the reader and attributes
     // (default attributes when null). Null when the factory gives none.
     CGameObject* createObject(const char* path, const SObjectAttr* attributes = nullptr);
+    // The objects' own requests (a body creating what its attach sites or
+    // its configuration name); every flag creates the same way here.
+    CGameObject* createObject(const char* path, int32_t flag, const SObjectAttr& attributes) override
+    {
+        (void)flag;
+        return createObject(path, &attributes);
+    }
     // The creation handler of the network: the replica of the packet's
     // object by configuration hash and GID, registered, attached to this
     // peer, initialised with default attributes and handed the packet.
     bool createReplicaFromPacket(CNetPacket* packet);
     // Unregisters the object, uninitialises it and has the factory erase
     // it; false for null, else the erase result.
-    bool removeObject(CGameObject* object);
+    bool removeObject(CGameObject* object) override;
     bool removeObjectByGID(int32_t gid) { return removeObject(getObjectByGID(gid)), true; }
     // Removes every object whose removal mark is set.
     void removeMarkedObjects();
@@ -336,7 +343,7 @@ public:
     // registration order on this thread), the marked objects retired, one
     // factory message posted as message 72.
     void step();
-    double getCurrentTime() const { return m_dTime; }
+    double getCurrentTime() const override { return m_dTime; }
 
     // Lists of the running mission, for the thread's own passes.
     const std::vector<CSimulated*>& getSimulatedList() const { return m_vSimulated; }
@@ -345,8 +352,8 @@ public:
     // The in-process network of this peer (null: single player).
     void setNetworkPeer(CNetLoopbackPeer* peer, ENetworkMode mode);
     // 0 single player, 1 server, 2 client (an ENetworkMode).
-    int32_t getNetworkMode() const { return m_eNetworkMode; }
-    SoundEngine::ISoundManager* getSoundManager() { return m_pSoundManager; }
+    int32_t getNetworkMode() const override { return m_eNetworkMode; }
+    SoundEngine::ISoundManager* getSoundManager() override { return m_pSoundManager; }
     void setDedicatedServer(bool dedicated) { m_bDedicated = dedicated; }
 
     // Messages for the game thread.

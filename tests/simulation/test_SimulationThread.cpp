@@ -291,3 +291,20 @@ TEST_F(SimulationFolderTest, FailedBuildPostsMessage72AndMissionEndReportsRuntim
     }
     win::setMessageBoxHook(previous);
 }
+
+TEST_F(SimulationFolderTest, ObjectsReachTheThreadThroughTheHostInterface)
+{
+    CSimulationThread thread;
+    ISimulationHost& host = thread;
+    EXPECT_EQ(host.createObject(kPeer, 0, SObjectAttr{}), nullptr); // no mission yet
+    thread.startMission();
+    CGameObject* object = host.createObject(kPeer, 0, SObjectAttr{});
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(host.getObjectByGID(object->getGID()), object);
+    EXPECT_EQ(host.getNetworkMode(), CSimulationThread::NET_SINGLE);
+    EXPECT_EQ(host.getSoundManager(), nullptr);
+    thread.step();
+    EXPECT_NEAR(host.getCurrentTime(), 0.02, 1e-9);
+    EXPECT_TRUE(host.removeObject(object));
+    EXPECT_EQ(thread.getObjectCount(), 0u);
+}
