@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -360,6 +361,10 @@ bool CPhysicsBody::receiveMotionPacket(CNetPacket* packet)
     } in;
     if (!packet->take(in.tick) || !packet->take(in.country) || !packet->take(in.flags0) || !packet->take(in.custom) ||
         !packet->take(in.mask))
+        return true;
+    // The owner's tick counter is never negative: a tick beyond it is a
+    // corrupt packet, and the copy's tick arithmetic must not overflow on it.
+    if (in.tick > static_cast<uint32_t>(INT32_MAX))
         return true;
     if ((in.mask & MOTION_PARENT) && (!packet->take(in.parent) || !packet->take(in.site)))
         return true;

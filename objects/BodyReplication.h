@@ -90,6 +90,15 @@ struct SBodyReplication
     static constexpr int32_t kArgStateIntervalMax = 25;
     static constexpr int32_t kCmdStateIntervalMax = 32;
 
+    // Both state streams start over: a state goes out on the first tick.
+    void resetStateIntervals()
+    {
+        m_iArgStateInterval = kArgStateIntervalMin;
+        m_iLastArgStateTick = 0;
+        m_iCmdStateInterval = 1;
+        m_iLastCmdStateTick = 0;
+    }
+
     int32_t m_iArgStateInterval = kArgStateIntervalMin;
     int32_t m_iLastArgStateTick = 0;
     int32_t m_iCmdStateInterval = 1;

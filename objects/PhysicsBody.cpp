@@ -296,6 +296,7 @@ bool CPhysicsBody::init(CFGREADER* reader, const SObjectAttr& attributes)
     for (int32_t& counter : m_SendCounters)
         counter = 0;
     m_SendCounters[0] = m_AnimResendIntervals[1];
+    m_Replication.resetStateIntervals();
     m_bInitialised = true;
     return true;
 }

@@ -1,7 +1,7 @@
 // Fuzz target of a body's packet receivers. The input is a run of records
 // (receiver byte, uint16 length, that many bytes); each record is handed as
 // a packet to one of the seven receivers of a network copy, and every few
-// records the copy collects what it received. Besides what the sanitizers
+// records the copy runs a tick (blend, arguments). Besides what the sanitizers
 // watch, each receiver must leave the body unchanged by a packet it cannot
 // read whole, and change it only by the records the packet holds.
 #include <cstdint>
@@ -171,7 +171,9 @@ void feed(CFuzzHost& host, CPhysicsBody& copy, CTargetBody& target, int receiver
         const size_t asks = host.reattachments.size();
         check(copy.receiveMotionPacket(&packet));
         const size_t need = motionLength(p, n);
-        if (need == 0 || n < need)
+        // A tick beyond the owner's counter range is refused as corrupt.
+        const bool corruptTick = n >= 4 && p[3] >= 0x80;
+        if (need == 0 || n < need || corruptTick)
         {
             check(std::memcmp(&before, &copy.getReplicaMotion(), sizeof before) == 0);
             check(std::memcmp(&attr, &copy.getAttr(), sizeof attr) == 0);
@@ -301,12 +303,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         in.at += length;
         if (++records % 4 == 0)
         {
-            CPhysicsBody::TArgTable& table = copy.getReceivedArgs();
-            copy.collectAnimArgs(table);
+            // A tick of the copy: motion blend, arguments collected and smoothed.
+            host.now += 0.02;
+            copy.simulate(0.02f);
             check(copy.getReplication().m_ReceivedArgEvents.empty());
+            const CPhysicsBody::TArgTable& table = copy.getReceivedArgs();
             for (int i = 0; i < table.size(); ++i)
                 check(table.value(i).m_fValue >= 0.0f && table.value(i).m_fValue <= 1.0f);
-            copy.smoothReceivedArguments(copy.getWriteRecord());
         }
     }
     target.uninit();

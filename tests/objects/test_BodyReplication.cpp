@@ -358,6 +358,13 @@ TEST(BodyReplication, ShortMotionPacketChangesNothing)
         EXPECT_EQ(copy.body.getIgnoreCollisionId(), kOwnGid) << length;
     }
     EXPECT_TRUE(host.reattachments.empty());
+    // A tick no owner's counter reaches is refused as corrupt.
+    std::vector<uint8_t> corrupt = bytes;
+    corrupt[3] = 0x80;
+    const CPhysicsBody::SReplicaMotion before = copy.body.getReplicaMotion();
+    CNetPacket packet = packetOf(corrupt);
+    copy.body.receiveMotionPacket(&packet);
+    EXPECT_EQ(std::memcmp(&before, &copy.body.getReplicaMotion(), sizeof before), 0);
     parent.body.detachChild(&owner.body);
 }
 
