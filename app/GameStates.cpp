@@ -5,6 +5,7 @@
 #include "app/GameThread.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/CommonRecord.h"
@@ -258,8 +259,15 @@ void CGameThread::stepMissionDownload()
 {
     const SMissionDownloadCalls* calls = g_downloadCalls;
     if (!m_pDownloadClient && calls && calls->create)
-        m_pDownloadClient = calls->create(m_szConnectAddress, m_serverSettings.iDownloaderPort, m_szMissionPath,
+    {
+        // The connect address is "address:port" of the game; the download
+        // service listens on the same address at its own port.
+        std::string address = m_szConnectAddress;
+        if (size_t colon = address.rfind(':'); colon != std::string::npos)
+            address.resize(colon);
+        m_pDownloadClient = calls->create(address.c_str(), m_serverSettings.iDownloaderPort, m_szMissionPath,
                                           m_serverSettings.uMissionCrc);
+    }
     if (!m_pDownloadClient)
     {
         // No client to fetch the files: as a download that got no answer.

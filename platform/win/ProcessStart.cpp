@@ -78,8 +78,9 @@ BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BO
     // Everything the child needs is made before fork: between fork and exec
     // only calls that are safe in a copy of a threaded process run.
     std::vector<std::string> words = splitWords(commandLine);
+    if (words.empty())
+        words.push_back(program);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -151,15 +152,17 @@ const char* GetCommandLineA()
     std::call_once(once, [] {
         std::ifstream file("/proc/self/cmdline", std::ios::binary);
         std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        size_t start = all.find('\0'); // skip the program's name
-        while (start != std::string::npos && start + 1 < all.size())
+        size_t start = 0;
+        while (start < all.size())
         {
-            size_t end = all.find('\0', start + 1);
-            std::string word = all.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+            size_t end = all.find('\0', start);
+            if (end == std::string::npos)
+                end = all.size();
+            const std::string word = all.substr(start, end - start);
             if (!line.empty())
                 line += ' ';
-            line += word.find_first_of(" \t") != std::string::npos ? '"' + word + '"' : word;
-            start = end;
+            line += word.empty() || word.find_first_of(" \t") != std::string::npos ? '"' + word + '"' : word;
+            start = end + 1;
         }
     });
     return line.c_str();

@@ -24,8 +24,10 @@ constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 
 // Starts the program at application (backslashes are folder separators)
-// with the words of commandLine as its arguments (double quotes group
-// words) in currentDirectory (null: this process's). FALSE, with
+// in currentDirectory (null: this process's). The words of commandLine
+// (double quotes group words) are its argument vector, the first one its
+// name as it sees it; an empty command line gives it application as its
+// only word. FALSE, with
 // GetLastError telling why, when the program does not exist or cannot be
 // run: ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_BAD_EXE_FORMAT.
 // The attributes, handle inheritance, flags, environment and start-up
@@ -34,6 +36,6 @@ BOOL CreateProcessA(const char* application, char* commandLine, void* processAtt
                     BOOL inheritHandles, DWORD creationFlags, void* environment, const char* currentDirectory,
                     STARTUPINFOA* startupInfo, PROCESS_INFORMATION* processInformation);
 
-// The command line the process was started with: its arguments after the
-// program's name, joined by blanks, a word with blanks in double quotes.
+// The command line the process was started with: the program's name, then
+// its arguments, joined by blanks, a word with blanks in double quotes.
 const char* GetCommandLineA();

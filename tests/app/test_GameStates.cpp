@@ -400,7 +400,7 @@ TEST_F(GameStatesTest, MissionDownloadMessages)
         EXPECT_EQ(SFakeDownload::created, 1) << c.what;
         EXPECT_EQ(SFakeDownload::destroyed, 1) << c.what << ": a finished download releases its client";
         EXPECT_EQ(m_game.m_pDownloadClient, nullptr) << c.what;
-        EXPECT_EQ(SFakeDownload::address, "10.0.0.2:28000");
+        EXPECT_EQ(SFakeDownload::address, "10.0.0.2") << "the game port is not the download port";
         EXPECT_EQ(SFakeDownload::port, 28100);
         std::vector<std::string> shown;
         for (const std::string& line : takeTranscript())

@@ -6,6 +6,7 @@
 #include "platform/console/Console.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/ProcessStart.h"
 #include "platform/win/SystemTime.h"
 
 #include <chrono>
@@ -205,7 +206,7 @@ TEST_F(WindowModeTest, RestartStartsTheRestartProgramInTheStartFolder)
 {
     const fs::path start = fs::current_path() / "start";
     fs::create_directories(start);
-    uitest::writeText(start / "Restarter.exe", "#!/bin/sh\npwd -P > restarted.txt\n");
+    uitest::writeText(start / "Restarter.exe", "#!/bin/sh\n{ pwd -P; echo \"$*\"; } > restarted.txt\n");
     fs::permissions(start / "Restarter.exe", fs::perms::owner_all);
     std::strcpy(m_game.m_szFolder, start.string().c_str());
     m_game.restartGame();
@@ -216,7 +217,11 @@ TEST_F(WindowModeTest, RestartStartsTheRestartProgramInTheStartFolder)
     for (int i = 0; i < 200 && !(fs::exists(marker) && fs::file_size(marker) > 0); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_TRUE(fs::exists(marker));
-    EXPECT_EQ(uitest::readText(marker), start.string() + "\n") << "started in the start folder";
+    // Its arguments are the game's own, after the game's name.
+    const std::string own = GetCommandLineA();
+    const std::string arguments = own.find(' ') == std::string::npos ? "" : own.substr(own.find(' ') + 1);
+    EXPECT_EQ(uitest::readText(marker), start.string() + "\n" + arguments + "\n")
+        << "started in the start folder with the game's own command line";
 }
 
 TEST_F(WindowModeTest, InterfaceEventsReplaceTheUIControls)
