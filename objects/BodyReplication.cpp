@@ -102,37 +102,23 @@ bool takeQuantised(CNetPacket* packet, bool wide, float& out, float scale)
     return true;
 }
 
-// Event period of an argument by its send class.
-int32_t argumentPeriod(uint16_t flags)
-{
-    switch (flags & CMD_SEND_PERIOD_MASK)
-    {
-    case 0x0004:
-        return 25;
-    case 0x0008:
-        return 10;
-    case 0x0010:
-        return 5;
-    case 0x0020:
-        return 50;
-    default:
-        return 2;
-    }
-}
+// Event periods in ticks of the send classes 0x0004, 0x0008, 0x0010 and
+// 0x0020; any other combination of the class bits is sent every 2 ticks.
+constexpr int32_t kArgumentPeriods[4] = {25, 10, 5, 50};
+constexpr int32_t kCommandPeriods[4] = {50, 25, 10, 50};
 
-// Event period of a command by its send class.
-int32_t commandPeriod(uint16_t flags)
+int32_t sendPeriod(uint16_t flags, const int32_t (&periods)[4])
 {
     switch (flags & CMD_SEND_PERIOD_MASK)
     {
     case 0x0004:
-        return 50;
+        return periods[0];
     case 0x0008:
-        return 25;
+        return periods[1];
     case 0x0010:
-        return 10;
+        return periods[2];
     case 0x0020:
-        return 50;
+        return periods[3];
     default:
         return 2;
     }
@@ -510,7 +496,7 @@ void CPhysicsBody::sendAnimStates(const TAnimationVals& args)
         const float v = clamp01(arg.m_fValue);
         const bool hasClass = (arg.m_uFlags & CMD_SEND_PERIOD_MASK) != 0;
 
-        if (hasClass && onPeriod(tick, argumentPeriod(arg.m_uFlags)) && std::fabs(v - mark.m_fLastSent) > kValueThreshold)
+        if (hasClass && onPeriod(tick, sendPeriod(arg.m_uFlags, kArgumentPeriods)) && std::fabs(v - mark.m_fLastSent) > kValueThreshold)
         {
             mark.m_fBefore = mark.m_fLastSent;
             mark.m_fLastSent = v;
@@ -722,7 +708,7 @@ void CPhysicsBody::sendCommandStates(TCommandTable& table)
             }
             continue;
         }
-        if (!onPeriod(tick, commandPeriod(entry.m_uFlags)) || (!isNew && value == mark.m_uLastSent))
+        if (!onPeriod(tick, sendPeriod(entry.m_uFlags, kCommandPeriods)) || (!isNew && value == mark.m_uLastSent))
             continue;
         mark.m_uBefore = mark.m_uLastSent;
         mark.m_uLastSent = value;
