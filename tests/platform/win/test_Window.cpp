@@ -269,3 +269,52 @@ TEST_F(WindowTest, CursorCountAndPackedCoordinates)
     EXPECT_EQ(p.x, 10);
     EXPECT_EQ(p.y, 20);
 }
+
+TEST(WindowPlacementTest, MoveSizeShowAndScreen)
+{
+    win::setScreenSize(2560, 1440);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 2560);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1440);
+    EXPECT_EQ(GetSystemMetrics(99), 0);
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = &DefWindowProcA;
+    cls.lpszClassName = "WindowPlacementTest";
+    ASSERT_TRUE(RegisterClassA(&cls));
+    HWND window = CreateWindowExA(0, cls.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(IsWindowVisible(window));
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.right - rect.left, 0);
+
+    RECT frame{10, 20, 110, 220};
+    EXPECT_TRUE(AdjustWindowRect(&frame, WS_VISIBLE, FALSE));
+    EXPECT_EQ(frame.left, 10) << "no frame to add";
+    EXPECT_EQ(frame.bottom, 220);
+
+    EXPECT_TRUE(SetWindowPos(window, nullptr, 100, 50, 800, 600, SWP_NOZORDER));
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.top, 50);
+    EXPECT_EQ(rect.right, 900);
+    EXPECT_EQ(rect.bottom, 650);
+    EXPECT_TRUE(SetWindowPos(window, nullptr, 0, 0, 1, 1, SWP_NOSIZE));
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.right, 800) << "moved, size kept";
+    EXPECT_TRUE(SetWindowPos(window, nullptr, 5, 5, 640, 480, SWP_NOMOVE | SWP_SHOWWINDOW));
+    ASSERT_TRUE(GetClientRect(window, &rect));
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.right, 640);
+    EXPECT_EQ(rect.bottom, 480);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(ShowWindow(window, SW_HIDE)) << "it was visible";
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    DestroyWindow(window);
+    EXPECT_FALSE(SetWindowPos(window, nullptr, 0, 0, 1, 1, 0));
+    EXPECT_FALSE(GetWindowRect(window, &rect));
+    EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+    UnregisterClassA(cls.lpszClassName, nullptr);
+    win::setScreenSize(1920, 1080);
+}
