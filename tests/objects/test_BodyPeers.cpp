@@ -243,7 +243,9 @@ TEST(BodyPeers, TwoPeersReplicateMovingAttachedAndRestingBodies)
     EXPECT_EQ(commandBits(*planeCopy, 15000), 0x01000002u);
     EXPECT_EQ(planeCopy->getCommandTable().value(planeCopy->getCommandTable().findIndex(15000)).m_uFlags, 0);
 
-    // The description.
+    // The description, sent once on tick 2: 10 bytes of flags and length,
+    // the title and its zero, no skin, render type and mass properties.
+    EXPECT_EQ(plane.getPacketSlot(BODY_SLOT_DESCRIPTION)->packet->size(), 10u + 9 + 1 + 4 + 28);
     EXPECT_STREQ(planeCopy->getTitle().c_str(), "Spitfire");
     EXPECT_EQ(planeCopy->getRenderType(), 12);
 
