@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -139,5 +141,69 @@ TEST(TexCache, InitNeedsRoomForATilePerPage)
     EXPECT_FALSE(tooSmall.init(0));
     CTexCache empty(0, 4096, 256, 0);
     EXPECT_FALSE(empty.init(0));
+}
+
+TEST(RenderApi, ResizeRefreshRateAndMultisample)
+{
+    IRenderApi api;
+    SLostLog log;
+    EXPECT_FALSE(api.resize(800, 600, false, &log)) << "not before init";
+    SRenderInit init = valid();
+    init.multisample = 4;
+    ASSERT_TRUE(api.init(init));
+    EXPECT_FLOAT_EQ(api.getRefreshRate(), IRenderApi::REFRESH_RATE);
+    api.setRefreshRate(144.0f);
+    EXPECT_FLOAT_EQ(api.getRefreshRate(), 144.0f);
+    EXPECT_FALSE(api.resize(0, 600, false, &log));
+    EXPECT_TRUE(api.resize(1920, 1080, true, &log));
+    EXPECT_EQ(log.lost, 1);
+    EXPECT_EQ(log.restored, 1) << "the reset is over when resize returns";
+    int32_t width = 0;
+    int32_t height = 0;
+    api.getCurrentSize(width, height);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+    EXPECT_TRUE(api.getSettings().fullscreen);
+    EXPECT_EQ(api.getResizeCount(), 1u);
+
+    EXPECT_EQ(api.getMultisample("DefaultDS"), 4);
+    RendAPI::SSurface* target = api.createRenderTarget("SS_Target", 64, 32, RendAPI::FMT_A8R8G8B8, 2);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->multisample, 2);
+    EXPECT_EQ(api.getMultisample("SS_Target"), 2);
+    EXPECT_EQ(api.getMultisample("nothing"), 0);
+    EXPECT_EQ(api.createRenderTarget("none", 0, 32, RendAPI::FMT_A8R8G8B8, 2), nullptr);
+}
+
+TEST(RenderApi, SaveSurfaceWritesABitmapOfItsSize)
+{
+    IRenderApi api;
+    ASSERT_TRUE(api.init(valid()));
+    RendAPI::SSurface* target = api.createRenderTarget("SS_Target", 5, 3, RendAPI::FMT_A8R8G8B8, 0);
+    ASSERT_NE(target, nullptr);
+    const std::string path = ::testing::TempDir() + "render_save_test.bmp";
+    ASSERT_TRUE(api.saveSurface(target, path.c_str()));
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    unsigned char header[54] = {};
+    ASSERT_EQ(std::fread(header, 1, sizeof(header), file), sizeof(header));
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    std::remove(path.c_str());
+    auto word = [&](int at) { return header[at] | header[at + 1] << 8 | header[at + 2] << 16 | header[at + 3] << 24; };
+    EXPECT_EQ(header[0], 'B');
+    EXPECT_EQ(header[1], 'M');
+    EXPECT_EQ(word(2), size);
+    EXPECT_EQ(size, 54 + 16 * 3) << "rows of 5 pixels padded to 16 bytes";
+    EXPECT_EQ(word(10), 54);
+    EXPECT_EQ(word(18), 5);
+    EXPECT_EQ(word(22), 3);
+    EXPECT_EQ(header[28], 24);
+
+    IRenderApi other;
+    EXPECT_FALSE(other.saveSurface(target, path.c_str())) << "not that API's surface";
+    EXPECT_FALSE(api.saveSurface(target, "/no/such/folder/x.bmp"));
+    EXPECT_TRUE(api.releaseSurface(target));
 }
 } // namespace
