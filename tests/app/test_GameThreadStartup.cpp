@@ -301,3 +301,42 @@ TEST_F(StartupTest, TheFactoryScanReportsTwoConfigurationsOfOneHash)
     m_game.shutdown();
 }
 } // namespace
+
+namespace
+{
+// The run of the shipped data folder, as "./run" makes it: start-up, the
+// login state on the first frame, the shipped menu movie's quit, shutdown.
+class ShippedDataTest : public StartupTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
+            if (entry.path().filename() != "proc")
+                std::filesystem::remove_all(entry.path());
+        std::filesystem::copy(GAME_TEST_DATA "/../../../data", m_folder.path(),
+                              std::filesystem::copy_options::recursive);
+        for (const char* generated : {"startup.cfg", "game.log", "graphics/filter_settings.inc"})
+            std::filesystem::remove(m_folder.path() / generated);
+    }
+};
+
+TEST_F(ShippedDataTest, StartsReachesTheLoginStateAndEndsThroughTheMenuMovie)
+{
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(startuptest::boxes().empty()) << startuptest::boxes()[0].text;
+    int frames = 0;
+    while (m_game.frame() && frames < 1000)
+        ++frames;
+    EXPECT_LT(frames, 1000) << "the shipped interface movie ends the run through \"onQuitGame\"";
+    EXPECT_EQ(m_game.m_iGameState, GTS_LOGIN);
+    m_game.shutdown();
+    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.path() / "graphics/filter_settings.inc"));
+    EXPECT_TRUE(startuptest::inOrder(startuptest::readFile(m_folder.path() / TRACE_LOG_FILE),
+                                     {"Start-up\n", "Start-up done", "SetThreadState: 0 -> 2", "Shutdown\n",
+                                      "Shutdown done"}));
+    EXPECT_NE(savedSettings().find("language = \"eng\""), std::string::npos);
+}
+} // namespace
