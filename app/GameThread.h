@@ -266,9 +266,9 @@ public:
     void deleteHangarScene();
     void deleteMainScene();
 
-    // Operations of the later parts that the frame step and the state
-    // machine call; until those parts land each does the least that keeps
-    // the game's flow (GameThreadPending.cpp).
+    // Operations the frame step and the state machine call whose full form
+    // is not built yet; each does the least that keeps the game's flow
+    // (GameThreadPending.cpp).
     void createMainScene();
     void createHangarScene();
     void loadHangarModel(const char* config);

@@ -1,9 +1,9 @@
-// Operations of the root object that belong to parts of the shell still to
-// come (the menu scenes, the staged mission loads, the statistics state, the
-// message passes, the frame rendering, the in-game media, the video player)
-// but that the frame step and the state machine already call. Each does the
+// Operations of the root object whose full form is not built yet (the menu
+// scenes, the staged mission loads, the statistics state, the message
+// passes, the frame rendering, the in-game media, the video player) but
+// that the frame step and the state machine already call. Each does the
 // least that keeps the game's flow sound: nothing is left pending, nothing
-// piles up. A part that lands replaces its operations here.
+// piles up. Whoever builds one moves it out of this file.
 #include "app/GameThread.h"
 
 #include <vector>
