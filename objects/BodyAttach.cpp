@@ -88,6 +88,15 @@ bool CPhysicsBody::attachChild(CPhysicsBody* child, int32_t siteId)
 {
     if (!child || child == this || !m_AttachSites.count(siteId))
         return false;
+    // A body cannot hang below itself: every walk up or down the tree
+    // (world transforms, roots, queries) would never end.
+    int32_t depth = 0;
+    for (const CPhysicsBody* up = m_pParent; up; up = up->m_pParent)
+        if (up == child || ++depth > 4096)
+            return false;
+    // A child has one parent: the old parent's map must not keep it.
+    if (child->m_pParent && child->m_pParent != this)
+        child->m_pParent->detachChild(child);
     m_Children[child] = SAttachInfo{child, siteId};
     child->setParent(this);
     if (getOwner())

@@ -123,6 +123,25 @@ TEST_F(BodyAttachTest, AttachToAnUndeclaredSiteFailsAndDetachOfAStrangerDoesNoth
     EXPECT_EQ(host.hierarchyChanges, changes + 1);
 }
 
+TEST_F(BodyAttachTest, AncestorsAreRefusedAndAMovedChildLeavesItsOldParent)
+{
+    STextBody root(host, "attach 1 { }", 0x1001);
+    STextBody mid(host, "attach 2 { }", 0x1002);
+    STextBody leaf(host, "attach 3 { }", 0x1003);
+    ASSERT_TRUE(root.body.attachChild(&mid.body, 1));
+    ASSERT_TRUE(mid.body.attachChild(&leaf.body, 2));
+    // Hanging the root (or the middle) below its own descendant is refused.
+    EXPECT_FALSE(leaf.body.attachChild(&root.body, 3));
+    EXPECT_FALSE(leaf.body.attachChild(&mid.body, 3));
+    EXPECT_EQ(root.body.getParent(), nullptr);
+    EXPECT_EQ(mid.body.getParent(), &root.body);
+    // Moving the leaf to the root takes it out of the middle's map.
+    ASSERT_TRUE(root.body.attachChild(&leaf.body, 1));
+    EXPECT_EQ(leaf.body.getParent(), &root.body);
+    EXPECT_TRUE(mid.body.getChildren().empty());
+    EXPECT_EQ(root.body.getChildren().size(), 2u);
+}
+
 TEST_F(BodyAttachTest, FocusReachesDescendantsAndLaterChildrenAndSwapsImages)
 {
     STextBody root(host, "attach 1 { }\nvisualimage = 1, inside.msh, 0\nvisualimage = 2, outside.msh, 0");
