@@ -18,10 +18,12 @@
 #include "platform/graphics/Effects.h"
 #include "platform/input/Input.h"
 #include "platform/landscape/ChunkSystem.h"
+#include "platform/net/NetIndex.h"
 #include "platform/render/TexCache.h"
 #include "platform/settings/CommonSettings.h"
 #include "platform/sound/Sound.h"
 #include "platform/steam/Steam.h"
+#include "simulation/GameMissionLink.h"
 #include "simulation/SimulationThread.h"
 #include "ui/FlashProcess.h"
 #include "ui/GameInterface.h"
@@ -30,6 +32,18 @@ namespace
 {
 // The online service's message that takes a hosted server off its list.
 constexpr uint32_t INET_MSG_UNREGISTER_SERVER = 47;
+
+// Runs work while the simulation thread is parked at its safe point, then
+// lets it run again when it was running.
+template <class Work>
+void atSafePoint(SimulationSystem::CSimulationThread& simulation, Work&& work)
+{
+    const uint32_t previous = simulation.getCommand();
+    simulation.requestSuspend();
+    work();
+    if (previous == SimulationSystem::CMD_RUNNING || previous == SimulationSystem::CMD_PREPARE_RUNNING)
+        simulation.requestResume();
+}
 
 template <class T>
 void deleteAndForget(T*& pointer)
@@ -212,8 +226,23 @@ void CGameThread::endMission()
     if (m_pEffectsPlayer)
         m_pEffectsPlayer->setWindHandler(nullptr);
     m_userObject = SUserObjectSettings();
+    // The force-feedback outputs have nothing to release yet; the
+    // simulation thread passes its safe point all the same.
+    if (m_pSimulationThread)
+        atSafePoint(*m_pSimulationThread, [] {});
     if (m_pLandscape)
         m_pLandscape->onMissionClose();
+    // The running mission hears that the local player leaves; a network
+    // client's mission hears it from the server instead.
+    if (m_pSimulationThread)
+    {
+        SimulationSystem::CSimulationThread& simulation = *m_pSimulationThread;
+        atSafePoint(simulation, [&simulation] {
+            if (simulation.getMission() &&
+                simulation.getNetworkMode() != SimulationSystem::CSimulationThread::NET_CLIENT)
+                simulation.getMission()->onPlayerQuit(clientIndexOf(CGNetIndex::sm_p->get()));
+        });
+    }
     stopSimulationMission();
     if (m_pCurrentTarget)
         std::memset(m_pCurrentTarget, 0, CURRENT_TARGET_SIZE);

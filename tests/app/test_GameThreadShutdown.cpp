@@ -2,7 +2,9 @@
 #include "tests/app/StartupTestSupport.h"
 
 #include "platform/common/AsyncMessageQueue.h"
+#include "platform/net/NetIndex.h"
 #include "platform/scene/SceneManager.h"
+#include "simulation/GameMissionLink.h"
 #include "simulation/SimulationThread.h"
 
 namespace
@@ -115,5 +117,46 @@ TEST_F(StartupTest, CancellingAMissionDownloadReleasesTheClientAndReturnsToTheMe
     EXPECT_EQ(m_game.m_pDownloadClient, nullptr);
     EXPECT_EQ(m_game.m_iGameState, GTS_MAIN_MENU);
     setMissionDownloadCalls(nullptr);
+}
+} // namespace
+
+namespace
+{
+class CQuitLog : public SimulationSystem::IGameMission
+{
+public:
+    void startSinglePlayerCraft() override {}
+    void sendMediaFinished(int32_t) override {}
+    void onPlayerQuit(int16_t clientIndex) override { quits.push_back(clientIndex); }
+    int32_t getServerState() const override { return 0; }
+    const SimulationSystem::CCraftSlot* getCraftSlots() const override { return nullptr; }
+    int16_t getCraftSlotCount() const override { return 0; }
+    const std::vector<SimulationSystem::SPlayerRecord>& getPlayers() const override { return players; }
+    std::vector<int16_t> quits;
+    std::vector<SimulationSystem::SPlayerRecord> players;
+};
+
+TEST_F(StartupTest, EndingASinglePlayerMissionTellsItTheLocalPlayerLeaves)
+{
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
+    CNetIndex own(5);
+    CNetIndex* previous = CGNetIndex::sm_p;
+    CGNetIndex::sm_p = &own;
+    CQuitLog mission;
+    m_game.m_pSimulationThread->setMission(&mission);
+    m_game.m_userObject.kind = 3;
+    m_game.m_pCurrentTarget[10] = 7;
+
+    m_game.endMission();
+    EXPECT_EQ(mission.quits, std::vector<int16_t>{5});
+    EXPECT_EQ(m_game.m_userObject.kind, 0);
+    EXPECT_EQ(m_game.m_pCurrentTarget[10], 0) << "the current-target record is zeroed";
+    EXPECT_EQ(m_game.m_pSimulationThread->getCommand(), SimulationSystem::CMD_IDLE);
+
+    m_game.m_pSimulationThread->setMission(nullptr);
+    m_game.endMission();
+    EXPECT_EQ(mission.quits.size(), 1u) << "without a mission object nobody is told";
+    CGNetIndex::sm_p = previous;
+    m_game.shutdown();
 }
 } // namespace
