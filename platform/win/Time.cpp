@@ -21,19 +21,18 @@ public:
 };
 
 CSystemClock g_systemClock;
-IClock* g_pClock = &g_systemClock;
+// Threads read the clock while tests install theirs.
+std::atomic<IClock*> g_pClock{&g_systemClock};
 } // namespace
 
 IClock* setClock(IClock* clock)
 {
-    IClock* previous = g_pClock;
-    g_pClock = clock ? clock : &g_systemClock;
-    return previous;
+    return g_pClock.exchange(clock ? clock : &g_systemClock, std::memory_order_acq_rel);
 }
 
 IClock& clock()
 {
-    return *g_pClock;
+    return *g_pClock.load(std::memory_order_acquire);
 }
 } // namespace win
 

@@ -1,6 +1,7 @@
 #pragma once
 // Windows clock calls over the Linux monotonic clock, behind one seam so that
 // tests can drive time by hand.
+#include <atomic>
 #include <cstdint>
 
 namespace win
@@ -25,14 +26,15 @@ IClock& clock();
 class CManualClock : public IClock
 {
 public:
+    // Atomic: threads under test read the time while the test moves it.
     explicit CManualClock(uint64_t start = 0) : m_uNow(start) {}
-    uint64_t milliseconds() override { return m_uNow; }
-    void sleep(uint32_t ms) override { m_uNow += ms; }
-    void advance(uint64_t ms) { m_uNow += ms; }
-    void set(uint64_t ms) { m_uNow = ms; }
+    uint64_t milliseconds() override { return m_uNow.load(std::memory_order_acquire); }
+    void sleep(uint32_t ms) override { m_uNow.fetch_add(ms, std::memory_order_acq_rel); }
+    void advance(uint64_t ms) { m_uNow.fetch_add(ms, std::memory_order_acq_rel); }
+    void set(uint64_t ms) { m_uNow.store(ms, std::memory_order_release); }
 
 private:
-    uint64_t m_uNow;
+    std::atomic<uint64_t> m_uNow;
 };
 } // namespace win
 
