@@ -70,14 +70,17 @@ CSimulationThread::~CSimulationThread()
 
 bool CSimulationThread::init(SoundEngine::ISoundManager* soundManager, float aspectRatio)
 {
-    auto store = [&] {
+    // The idle pass reads the sound manager and the initialisation time:
+    // they are set before the thread starts, and a second init while it
+    // runs leaves them as they are.
+    if (!m_bStarted)
+    {
         m_fAspectRatio = aspectRatio;
         m_pSoundManager = soundManager;
-    };
-    if (m_bStarted)
-        hold(store); // the idle sound tick reads the sound manager
-    else
-        store();
+        // The idle sound ticks count from here.
+        m_dInitTime = now();
+        m_iLastSoundTick = 0;
+    }
     storeCommand(CMD_IDLE);
     if (!m_bStarted)
     {
@@ -91,12 +94,6 @@ bool CSimulationThread::init(SoundEngine::ISoundManager* soundManager, float asp
         }
     }
     setTimeScale(kTimeStep, true);
-    // The idle sound ticks count from here; the thread only reads the time
-    // while it is idle, and a second init stores it while the thread is held.
-    if (m_bStarted)
-        hold([&] { m_dInitTime = now(); });
-    else
-        m_dInitTime = now();
     if (m_pSoundManager)
     {
         m_pSoundManager->setWindow(m_hWindow);
@@ -698,7 +695,7 @@ void CSimulationThread::step()
             postText(text);
     }
     m_dTime += kTimeStep;
-    if (++m_uTicks % 4 == 0)
+    if (m_uTicks.fetch_add(1, std::memory_order_relaxed) % 4 == 3)
         expireHeldGui();
 }
 

@@ -245,7 +245,8 @@ public:
     double getStepPeriod() const { return m_dStepPeriod; }
     // Highest and lowest speed factor (step / period).
     void setSpeedLimits(float highest, float lowest);
-    uint32_t getTickCount() const { return m_uTicks; }
+    // Any thread may read it.
+    uint32_t getTickCount() const { return m_uTicks.load(std::memory_order_relaxed); }
     int32_t getCatchUpCount() const { return m_iCatchUp; }
     int32_t getPeriodChanges() const { return m_iPeriodChanges; }
     // The full name of the thread (the system keeps a shorter prefix).
@@ -428,7 +429,7 @@ private:
     bool m_bScriptBuildFailed = false;
     std::string m_sSeasonPrefix;
     double m_dTime = 0;
-    uint32_t m_uTicks = 0;
+    std::atomic<uint32_t> m_uTicks{0}; // steps since the mission started
 
     // Handshake. The word is stored last by the writer (release) and read
     // first by the reader (acquire), so that size and result are seen whole.

@@ -35,7 +35,7 @@ void CSimulationThread::resetClock()
     m_dPassTime = m_dTimeBase = m_dLastStepTime = time;
     m_iCatchUp = 0;
     m_iLastSoundTick = 0;
-    m_uTicks = 0;
+    m_uTicks.store(0, std::memory_order_relaxed);
     m_dTime = 0;
     m_uPauseCounter.store(0, std::memory_order_relaxed);
     m_bPausingAllowed = true;
@@ -88,7 +88,7 @@ bool CSimulationThread::runTicks()
             step();
             m_dLastStepTime = m_dPassTime;
             stepped = true;
-            if (m_eNetworkMode == NET_SINGLE && m_uTicks == kAutoPauseTick)
+            if (m_eNetworkMode == NET_SINGLE && getTickCount() == kAutoPauseTick)
                 setPaused(true);
         }
     }
