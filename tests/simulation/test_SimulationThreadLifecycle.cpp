@@ -365,3 +365,19 @@ TEST(SimulationThreadLifecycle, TheMessagePassDrainsTheInboundBuffer)
     EXPECT_EQ(thread.getInboundCount(), 2u);
     EXPECT_TRUE(thread.isEmpty());
 }
+
+TEST_F(SimulationFolderTest, UninitWhileAMissionRunsEndsTheThreadAndLeavesTheMissionToItsStop)
+{
+    CSimulationThread thread;
+    thread.init(nullptr, 1.0f);
+    SMissionStartRecord record;
+    ASSERT_TRUE(thread.requestStartMission(&record));
+    thread.requestResume();
+    thread.uninit();
+    EXPECT_FALSE(thread.isActive());
+    EXPECT_EQ(thread.getCommand(), CMD_END);
+    // The mission is not stopped by the end of the thread: the game thread
+    // stops it first; here the destructor does.
+    EXPECT_NE(thread.getFactory(), nullptr);
+    EXPECT_EQ(countThreadsNamed(kSystemName), 0);
+}
