@@ -1,10 +1,10 @@
 #pragma once
-// The simulation thread: owner of every game object of the running mission.
-// This is the part that the object core uses: the mission's object factory,
-// the object registry (look-up by GID, the list of simulated objects),
-// creation of objects and of replicas announced by other peers, removal,
-// the fixed 0.02 s step, the outgoing message queue to the game thread and
-// the script manager.
+// The simulation thread: owner of every game object of the running mission:
+// the mission's object factory, the object registry (look-up by GID, the
+// list of simulated objects), creation of objects and of replicas announced
+// by other peers, removal, the fixed 0.02 s step paced against real time,
+// the network roles, the outgoing message queue to the game thread and the
+// script manager.
 //
 // Registration and stepping run on the thread that owns the mission;
 // getObjectByGID and the outgoing queue may be used from any thread.
