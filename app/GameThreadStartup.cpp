@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -97,6 +98,8 @@ CCommonSettings* ensureSettingsStore()
 
 void openTraceLog()
 {
+    // Each run writes a log of its own.
+    std::remove(TRACE_LOG_FILE);
     if (!core::setTraceLog(TRACE_LOG_FILE))
         CGPrintf("Could not open the trace log %s\n", TRACE_LOG_FILE);
 }

@@ -79,7 +79,7 @@ inline constexpr const char* SHUTDOWN_CONTROLS[] = {
 
 // The process's settings store, made when there is none yet.
 CCommonSettings* ensureSettingsStore();
-// Opens the trace log of the print channel (TRACE_LOG_FILE).
+// Opens the trace log of the print channel (TRACE_LOG_FILE), emptied first.
 void openTraceLog();
 // Entries of the texture cache for "graphics\max_cache_res" (0 or 1): 620.
 int32_t textureCacheEntries(int32_t maxCacheRes);
