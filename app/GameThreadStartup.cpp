@@ -120,10 +120,10 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     CCommonSettings* store = ensureSettingsStore();
     if (!store->Load(SETTINGS_FILE))
         CGPrintf("Start-up: no %s yet, every setting takes its default\n", SETTINGS_FILE);
+    // Every start-up key in its order; "graphics\or_ca" is cleared there.
     m_settings.define(commandLine);
     if (m_pPackages)
         m_pPackages->setAloneFirst(m_settings.m_bAloneFirst);
-    m_settings.m_orCa.setValue(0.0f);
     m_bVRRequested = m_settings.m_bVRRequested;
     m_bGameLog = m_settings.m_bGameLog;
 
