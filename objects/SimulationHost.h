@@ -14,6 +14,16 @@ namespace SoundEngine
 class ISoundManager;
 }
 
+namespace inputinterface
+{
+class InputBuffer;
+}
+
+namespace MissionManagerSpace
+{
+class MissionManager;
+}
+
 namespace SimulationSystem
 {
 class CExpressionMan;
@@ -85,6 +95,22 @@ public:
     }
     // Whether collision outlines are drawn.
     virtual bool isOutlineOn() const { return false; }
+
+    // Libraries the thread owns: controllers and controlled bodies.
+    // The input buffer of the player's controls; null when the thread has none.
+    virtual inputinterface::InputBuffer* getInputBuffer() { return nullptr; }
+    // The running mission's manager (mission, sky, landscape); null between missions.
+    virtual MissionManagerSpace::MissionManager* getMissionManager() { return nullptr; }
+    // Daylight of the running mission, 0 (night) to 1 (day); full daylight
+    // between missions. Cockpit lights scale with it.
+    virtual float getDaylightFactor() const { return 1.0f; }
+    // Hands a line (from, to, colour r, g, b, a) to the outline drawer; it draws nothing.
+    virtual void drawOutlineLine(const double from[3], const double to[3], const float colour[4])
+    {
+        (void)from;
+        (void)to;
+        (void)colour;
+    }
 
     // The thread's sound manager; null when sound is off.
     virtual SoundEngine::ISoundManager* getSoundManager() { return nullptr; }

@@ -63,6 +63,11 @@ void IInputInterface::release()
 
 namespace inputinterface
 {
+namespace
+{
+bool isButtonKind(int32_t kind) { return kind == CONTROL_BUTTON; }
+} // namespace
+
 bool InputBuffer::init(input::IInputInterface* inputInterface, int32_t mode)
 {
     m_pInterface = inputInterface;
@@ -71,13 +76,61 @@ bool InputBuffer::init(input::IInputInterface* inputInterface, int32_t mode)
     return true;
 }
 
+std::shared_ptr<const CResponseCurve> InputBuffer::curveFor(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    auto known = m_Curves.find(path);
+    if (known != m_Curves.end())
+        return known->second;
+    std::string error;
+    std::shared_ptr<const CResponseCurve> curve = CResponseCurve::load(path, &error);
+    if (!curve)
+        m_CurveErrors.push_back(error);
+    m_Curves[path] = curve;
+    return curve;
+}
+
+IControlValue* InputBuffer::regControl(int32_t kind, const std::string& name, const std::string& curve)
+{
+    if (name.empty())
+        return nullptr;
+    auto known = m_Controls.find(name);
+    if (known != m_Controls.end())
+    {
+        if (isButtonKind(known->second.kind) != isButtonKind(kind))
+            return nullptr;
+        ++known->second.registrations;
+        return known->second.getItem();
+    }
+    SControl control{static_cast<EControlKind>(kind), curve};
+    std::shared_ptr<const CResponseCurve> response = curveFor(curve);
+    if (isButtonKind(kind))
+        control.item = std::make_shared<ButtonValue>(kind, name, response);
+    else
+        control.item = std::make_shared<AxisValue>(kind, name, response);
+    control.registrations = 1;
+    IControlValue* item = control.getItem();
+    m_Controls.emplace(name, std::move(control));
+    m_Order.push_back(name);
+    return item;
+}
+
+bool InputBuffer::unRegControl(const std::string& name)
+{
+    auto known = m_Controls.find(name);
+    if (known == m_Controls.end())
+        return false;
+    if (--known->second.registrations <= 0)
+        unregisterControl(name);
+    return true;
+}
+
 bool InputBuffer::registerControl(const std::string& name, EControlKind kind, const std::string& curve)
 {
     if (name.empty() || m_Controls.count(name))
         return false;
-    m_Controls[name] = SControl{kind, curve};
-    m_Order.push_back(name);
-    return true;
+    return regControl(kind, name, curve) != nullptr;
 }
 
 bool InputBuffer::unregisterControl(const std::string& name)
@@ -94,13 +147,24 @@ const InputBuffer::SControl* InputBuffer::getControl(const std::string& name) co
     return found == m_Controls.end() ? nullptr : &found->second;
 }
 
+IControlValue* InputBuffer::getItem(const std::string& name) const
+{
+    const SControl* control = getControl(name);
+    return control ? control->getItem() : nullptr;
+}
+
 void InputBuffer::setControl(const std::string& name, float value, uint8_t events)
 {
     auto found = m_Controls.find(name);
     if (found == m_Controls.end())
         return;
-    found->second.value = value;
-    found->second.events = events;
+    SControl& control = found->second;
+    control.value = value;
+    control.events = events;
+    if (ButtonValue* button = asButton(control.getItem()))
+        button->setValue(static_cast<char>((events & ~BUTTON_DOWN) | (value > 0.5f ? BUTTON_DOWN : 0)));
+    else if (AxisValue* axis = asAxis(control.getItem()))
+        axis->setValue(value);
 }
 
 void InputBuffer::update(float) { ++m_uUpdates; }
@@ -109,6 +173,7 @@ void InputBuffer::uninit()
 {
     m_Controls.clear();
     m_Order.clear();
+    m_Curves.clear();
     m_pInterface = nullptr;
     m_bInitialised = false;
 }

@@ -1,0 +1,106 @@
+#pragma once
+// The person as the object core sees it: the crew member of a vehicle, with
+// its list of controllers of which one is active. The person itself (its
+// body, head, physiology and figure) is built with the human characters;
+// this class holds what controlled bodies and controllers use of it: the
+// controller list with its selection rules and control look-ups, and the
+// person's state that vehicles read (seat, head, action state, health,
+// overload limit, player control).
+#include "objects/PhysicsBody.h"
+
+#include "platform/input/ControlValue.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace SimulationSystem
+{
+class CController;
+class CControlled;
+
+// Bits of the person's info flags.
+constexpr uint32_t BOT_INFO_PLAYER = 0x1; // has been player-controlled
+constexpr uint32_t BOT_INFO_ALIVE = 0x8;
+// Bits of the person's local flags.
+constexpr uint32_t BOT_LOCAL_PLAYER = 0x1;       // player-controlled
+constexpr uint32_t BOT_LOCAL_PLAYER_INPUT = 0x4; // the local player's input drives it
+
+// Action states the vehicles look at.
+constexpr int32_t BOT_STATE_KNOCKED_OUT = 3; // its controls give nothing
+constexpr int32_t BOT_STATE_OUTSIDE = 4;     // outside the vehicle
+
+class CBot : public CPhysicsBody
+{
+public:
+    CBot(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
+    ~CBot() override;
+    const char* getRuntimeClassName() const override { return "class SimulationSystem::CBot"; }
+
+    // Controllers.
+    // Appends the controller and attaches it to this person.
+    virtual void addController(CController* controller);
+    // A human controller of a player-controlled person has the input buffer
+    // save its view snaps; the active one is deactivated; then it leaves the
+    // list and is detached. A controller not in the list is left alone.
+    virtual void removeController(CController* controller);
+    // Deactivates the active controller, then activates the first one that
+    // serves the seat's type (0 without a seat) with that artificial flag.
+    virtual bool selectController(bool artificial);
+    virtual bool deselectController();
+    // setCurrentType on every controller, then selection with the active
+    // one's artificial flag (true without one), else with the other.
+    virtual bool reselectController(int32_t typeCode);
+    bool isActiveControllerArtificial() const;
+    // The AI skill level into every controller.
+    virtual void setControllersAISkill(uint8_t level);
+    // A human controller serves the type (0: its own current type).
+    virtual bool hasHumanController(int32_t typeCode) const;
+    // The active controller's item; null without one or while knocked out.
+    virtual inputinterface::IControlValue* getControl(int32_t typeCode, int32_t controlId);
+    // Forwarded to the active controller when it serves the type; else false.
+    virtual bool writeControlValue(int32_t typeCode, int32_t controlId, const inputinterface::SControlState& value);
+    virtual bool readControlValue(int32_t typeCode, int32_t controlId);
+    bool isControlDown(int32_t typeCode, int32_t controlId);
+    bool isControlPressed(int32_t typeCode, int32_t controlId);
+    const std::vector<CController*>& getControllers() const { return m_Controllers; }
+    CController* getActiveController() const { return m_pActiveController; }
+
+    // The person's state.
+    bool isPlayerControlled() const { return m_bPlayerControlled; }
+    // Also sets local flags bits 0 and 2 and info flag bit 0 to the flag.
+    virtual void setPlayerControlled(bool controlled);
+    bool isAlive() const { return (getInfoFlags() & BOT_INFO_ALIVE) != 0; }
+    // The vehicle the person sits in, with its game-object type code (0
+    // without a seat).
+    CControlled* getSeat() const { return m_pSeat; }
+    int32_t getSeatType() const { return m_iSeatType; }
+    void setSeat(CControlled* seat, int32_t seatType)
+    {
+        m_pSeat = seat;
+        m_iSeatType = seat ? seatType : 0;
+    }
+    CPhysicsBody* getHead() const { return m_pHead; }
+    void setHead(CPhysicsBody* head) { m_pHead = head; }
+    int32_t getActionState() const { return m_iActionState; }
+    void setActionState(int32_t state) { m_iActionState = state; }
+    // Life 0..1.
+    virtual float getHealth() const { return m_fLife; }
+    // Subtracts the amount from the life, not below 0.
+    void reduceLife(float amount);
+    void setLife(float life) { m_fLife = life; }
+    // The load (g) above which the person's physiology feels an overload.
+    float getOverloadLimit() const { return m_fOverloadLimit; }
+    void setOverloadLimit(float limit) { m_fOverloadLimit = limit; }
+
+private:
+    std::vector<CController*> m_Controllers; // not owned, in list order
+    CController* m_pActiveController = nullptr;
+    bool m_bPlayerControlled = false;
+    CControlled* m_pSeat = nullptr;  // not owned
+    int32_t m_iSeatType = 0;
+    CPhysicsBody* m_pHead = nullptr; // not owned
+    int32_t m_iActionState = 0;
+    float m_fLife = 1.0f;
+    float m_fOverloadLimit = 0.0f;
+};
+} // namespace SimulationSystem

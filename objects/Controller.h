@@ -1,0 +1,118 @@
+#pragma once
+// The controller base: drives one person (CBot) and through it the vehicle
+// the person sits in. A controller knows the object types it can serve
+// ("controlledtype"), whether it is an AI ("artificial"), the type it serves
+// now, its default animation arguments ("defarg") and the input items (the
+// input buffer's control values, by control id) through which the vehicle's
+// controls are read and set. The person keeps one controller active; the
+// active one runs its control step every tick.
+#include "objects/AnimationVal.h"
+#include "objects/QuickVector.h"
+#include "objects/Simulated.h"
+
+#include "platform/input/ControlValue.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace inputinterface
+{
+class InputBuffer;
+}
+
+namespace SimulationSystem
+{
+class CBot;
+class CPhysicsBody;
+struct SObjectMessage;
+struct SScenarioMessage;
+
+class CController : public CSimulated
+{
+public:
+    static constexpr int MAX_CONTROLLED_TYPES = 8;
+
+    CController(int32_t gid, ISimulationHost* owner, int32_t typeCode);
+    ~CController() override;
+
+    // Asks the person to drop this controller, then the simulated object's uninit.
+    bool uninit() override;
+    // The script's "OnUpdate", then control while active and not input blocked.
+    void simulate(float timeStep) override;
+    const char* getRuntimeClassName() const override { return "class SimulationSystem::CController"; }
+
+    // The subclass's control step.
+    virtual void control(float timeStep);
+    // The subclass creates its input items (called at the end of initController).
+    virtual void createInputs() = 0;
+    // The simulated object's init, "artificial", "controlledtype" and
+    // "defarg", the host's input buffer and inputCount input items; false
+    // only when the host has no input buffer.
+    virtual bool initController(CFGREADER* reader, const SObjectAttr& attributes, int32_t inputCount);
+    virtual void attach(CBot* body) { m_pControlledBody = body; }
+    virtual void detach() { m_pControlledBody = nullptr; }
+    // A human controller of a player-controlled person hears
+    // onActivationChanged first.
+    virtual void setActive(bool active);
+    virtual void onActivationChanged(bool active);
+    // A blocked controller gives no items and skips its control step; a
+    // player-controlled person's items are zeroed.
+    virtual void setInputBlocked(bool blocked);
+    virtual void setCurrentType(int32_t typeCode) { m_iCurrentType = typeCode; }
+    // The item's set operation; false without an item.
+    virtual bool setInputValue(int32_t typeCode, int32_t controlId, const inputinterface::SControlState& value);
+    // Whether the item's current value is not zero (its state in state when
+    // given); false without an item.
+    virtual bool getInputValue(int32_t typeCode, int32_t controlId, inputinterface::SControlState* state = nullptr);
+    // Null while blocked, for a type not served or an id outside the items.
+    virtual inputinterface::IControlValue* getInputItem(int32_t typeCode, int32_t controlId);
+    // The "defarg" of the id, else of id -1, else 0.
+    virtual float getDefaultArg(int32_t argId);
+    virtual uint16_t getArgFlags(int32_t argId);
+    // Commands propagated down the person's body tree; empty here.
+    virtual void propagateCommand(const SScenarioMessage* command);
+    // Object messages the person received; empty here.
+    virtual void receiveCustomMessage(int32_t senderId, const SObjectMessage* message);
+    // The person sends the message to target; false without either.
+    virtual bool sendMessage(CPhysicsBody* target, const SObjectMessage& message);
+
+    bool isControlledType(int32_t typeCode) const;
+    // The entry of argId in list, found through the index cache; null when absent.
+    const SAnimationVal* findArgValue(const TAnimationVals& list, int32_t argId);
+
+    CBot* getControlledBody() const { return m_pControlledBody; }
+    int32_t getCurrentType() const { return m_iCurrentType; }
+    int32_t getControlledTypeCount() const { return m_iControlledTypeCount; }
+    int32_t getControlledType(int32_t index) const { return m_aiControlledTypes[index]; }
+    bool isArtificial() const { return m_bArtificial; }
+    bool isActive() const { return m_bActive; }
+    bool isInputBlocked() const { return m_bInputBlocked; }
+    uint8_t getSkillLevel() const { return m_uSkillLevel; }
+    // The person's owner sets the AI skill (1 low, 2 medium, 3 high, 4 ace; 0 no AI).
+    void setSkillLevel(uint8_t level) { m_uSkillLevel = level; }
+    inputinterface::InputBuffer* getInputBuffer() const { return m_pInputBuffer; }
+    const std::vector<inputinterface::IControlValue*>& getInputItems() const { return m_InputItems; }
+
+protected:
+    // Subclasses fill their items by control id (entries may stay null).
+    std::vector<inputinterface::IControlValue*>& inputItems() { return m_InputItems; }
+    void setArtificial(bool artificial) { m_bArtificial = artificial; }
+
+private:
+    const SAnimationVal* defaultArgEntry(int32_t argId) const;
+
+    std::map<int32_t, int32_t> m_ArgIndexCache; // argument id -> last index found
+    CBot* m_pControlledBody = nullptr;             // not owned
+    int32_t m_aiControlledTypes[MAX_CONTROLLED_TYPES] = {};
+    int32_t m_iCurrentType = 0;
+    CQuickVectorMap<int32_t, SAnimationVal, 16> m_DefaultArgs;
+    bool m_bArtificial = false;
+    bool m_bActive = false;
+    bool m_bInputBlocked = false;
+    uint8_t m_uSkillLevel = 0;
+    int8_t m_iControlledTypeCount = 0;
+    std::vector<inputinterface::IControlValue*> m_InputItems; // not owned: the buffer's
+    inputinterface::InputBuffer* m_pInputBuffer = nullptr;    // not owned
+};
+} // namespace SimulationSystem

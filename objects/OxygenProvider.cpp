@@ -1,0 +1,22 @@
+#include "objects/OxygenProvider.h"
+
+#include "objects/PhysicsBody.h"
+
+namespace SimulationSystem
+{
+void COxygenProvider::init(CPhysicsBody* owner, CFGREADER*) { m_pOwner = owner; }
+
+float COxygenProvider::getSupply()
+{
+    if (!m_pOwner || !m_pOwner->getParent())
+        return 0.0f;
+    // Always the root, never the direct parent: a gunner position on a
+    // turret on an aircraft breathes the aircraft's oxygen. Only controlled
+    // bodies carry a provider, so the cross-cast finds exactly those.
+    CPhysicsBody* root = m_pOwner->getRootBody();
+    COxygenProvider* rootProvider = root && root != m_pOwner ? dynamic_cast<COxygenProvider*>(root) : nullptr;
+    return rootProvider ? rootProvider->getSupply() : 0.0f;
+}
+
+int32_t COxygenProvider::addGasEmission(const void*, float) { return 0; }
+} // namespace SimulationSystem

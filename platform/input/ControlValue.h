@@ -1,0 +1,109 @@
+#pragma once
+// Control values: the objects behind the named controls of an input buffer.
+// A button (kind 3) holds one state byte per step, every other kind an axis
+// value (a double). Game code reads and writes them through the item
+// interface with a 16-byte state, or through the typed value; a control
+// with a response curve is read through it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace inputinterface
+{
+class CResponseCurve;
+
+// Kinds of controls, the registration's kind argument. Only buttons carry
+// a state byte; every other kind is an axis.
+enum EControlKind : int32_t
+{
+    CONTROL_STICK_AXIS = 1,  // stick, pedals, trimmers, head and sight axes
+    CONTROL_BUTTON = 3,      // key or button
+    CONTROL_CAMERA_AXIS = 4, // relative rotation of the free camera
+    CONTROL_AXIS = 6,        // pointer axis of the interface
+    CONTROL_LEVER_AXIS = 7,  // throttle-like levers and wheel brakes
+};
+
+// Bits of a button's state byte.
+constexpr uint8_t BUTTON_RELEASES = 0x07;     // releases since the previous step (0..7)
+constexpr uint8_t BUTTON_PRESSES = 0x38;      // presses since the previous step (0..7)
+constexpr int BUTTON_PRESSES_SHIFT = 3;
+constexpr uint8_t BUTTON_WAS_DOWN = 0x40;     // down at the previous step: events replay from a release
+constexpr uint8_t BUTTON_DOWN = 0x80;         // down now
+
+// The 16-byte value an item takes and gives: a button reads the state byte,
+// an axis the value; the rest is zero.
+struct SControlState
+{
+    double value = 0.0;
+    uint8_t state = 0;
+    uint8_t reserved[7] = {};
+};
+static_assert(sizeof(SControlState) == 16, "a control state is 16 bytes");
+
+class IControlValue
+{
+public:
+    virtual ~IControlValue() = default;
+
+    int32_t getKind() const { return m_iKind; }
+    const std::string& getName() const { return m_sName; }
+    // The response curve, or null when the control has none.
+    const CResponseCurve* getCurve() const { return m_pCurve.get(); }
+    bool hasCurve() const { return m_pCurve != nullptr; }
+
+    // Takes the state's field of the item's kind; true when taken.
+    virtual bool set(const SControlState& state) = 0;
+    // The current value as a state record.
+    virtual SControlState get() const = 0;
+    // Whether the current raw value is not zero.
+    virtual bool isActive() const = 0;
+
+protected:
+    IControlValue(int32_t kind, std::string name, std::shared_ptr<const CResponseCurve> curve)
+        : m_iKind(kind), m_sName(std::move(name)), m_pCurve(std::move(curve))
+    {
+    }
+
+private:
+    int32_t m_iKind;
+    std::string m_sName;
+    std::shared_ptr<const CResponseCurve> m_pCurve; // shared with every control of the same file
+};
+
+// T is char for buttons, double for axes.
+template <class T>
+class ControlValue : public IControlValue
+{
+public:
+    ControlValue(int32_t kind, std::string name, std::shared_ptr<const CResponseCurve> curve)
+        : IControlValue(kind, std::move(name), std::move(curve))
+    {
+    }
+
+    T getValue() const { return m_Value; }
+    void setValue(T value) { m_Value = value; }
+    // The value through the response curve when there is one, else raw.
+    double getCurvedValue() const;
+
+    bool set(const SControlState& state) override;
+    SControlState get() const override;
+    bool isActive() const override { return m_Value != T(0); }
+
+private:
+    T m_Value = T(0);
+};
+
+using ButtonValue = ControlValue<char>;
+using AxisValue = ControlValue<double>;
+
+// The item as a button or an axis; null for null or the other kind.
+inline ButtonValue* asButton(IControlValue* item) { return dynamic_cast<ButtonValue*>(item); }
+inline AxisValue* asAxis(IControlValue* item) { return dynamic_cast<AxisValue*>(item); }
+
+// A press since the previous step; false for null.
+bool isDown(const ButtonValue* button);
+// A release since the previous step; false for null.
+bool isUp(const ButtonValue* button);
+// Held down now; false for null.
+bool isPressed(const ButtonValue* button);
+} // namespace inputinterface

@@ -1,0 +1,52 @@
+#pragma once
+// The telemetry device: the output that motion platforms and similar
+// hardware read while the local player drives a vehicle. The game hands it
+// events (a kind and a payload); the stand-in records them in order. The
+// input interface offers the device when one is present.
+#include <cstdint>
+#include <vector>
+
+namespace inputinterface
+{
+class ITelemetryDevice
+{
+public:
+    virtual ~ITelemetryDevice() = default;
+    // One event: kind and size bytes of data (data may be null when size is 0).
+    virtual void event(int32_t kind, const void* data, uint32_t size) = 0;
+};
+
+// Keeps every event it is given.
+class CTelemetryDevice : public ITelemetryDevice
+{
+public:
+    struct SEvent
+    {
+        int32_t kind;
+        std::vector<uint8_t> data;
+    };
+
+    void event(int32_t kind, const void* data, uint32_t size) override;
+    const std::vector<SEvent>& getEvents() const { return m_Events; }
+    void clear() { m_Events.clear(); }
+
+private:
+    std::vector<SEvent> m_Events;
+};
+
+// The input library's process-wide interface as the simulation reaches it.
+class InputInterface
+{
+public:
+    static InputInterface& Instance();
+
+    // The telemetry device, or null when none is present (the stand-in has
+    // none until one is installed).
+    ITelemetryDevice* getTelemetryDevice() const { return m_pTelemetry; }
+    // Installs a device (not owned; null removes it).
+    void setTelemetryDevice(ITelemetryDevice* device) { m_pTelemetry = device; }
+
+private:
+    ITelemetryDevice* m_pTelemetry = nullptr;
+};
+} // namespace inputinterface

@@ -1,0 +1,66 @@
+#include "platform/mission/Mission.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace MissionManagerSpace
+{
+namespace
+{
+constexpr int16_t MAX_COALITION = 4;
+
+float clampUnit(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+} // namespace
+
+int16_t Mission::getMissionCountryCoalition(int16_t country) const
+{
+    auto found = m_Coalitions.find(country);
+    return found == m_Coalitions.end() ? 0 : found->second;
+}
+
+bool Mission::setCountryCoalition(int16_t country, int16_t coalition)
+{
+    if (coalition < 0 || coalition > MAX_COALITION)
+        return false;
+    m_Coalitions[country] = coalition;
+    return true;
+}
+
+CDBHCloudVol::CDBHCloudVol(float intensity) : m_fIntensity(clampUnit(intensity)) {}
+
+float CDBHCloudVol::getCloudIntensity(const double[3]) const { return m_fIntensity; }
+
+float CDBSky::getRain(const double[3]) const { return m_fRain; }
+
+void CDBSky::setRain(float rain) { m_fRain = clampUnit(rain); }
+
+void CDBSky::setHCloudVol(float intensity) { m_pCloudVol = std::make_unique<CDBHCloudVol>(intensity); }
+
+float DBLandscape::getHeight(double, double, float* normalOut, int32_t) const
+{
+    if (normalOut)
+    {
+        normalOut[0] = 0.0f;
+        normalOut[1] = 1.0f;
+        normalOut[2] = 0.0f;
+    }
+    return m_fHeight;
+}
+
+bool DBLandscape::isWater(double, double) const { return m_bWater; }
+
+void DBLandscape::setFlatMap(float height, bool water)
+{
+    m_fHeight = std::isfinite(height) ? height : 0.0f;
+    m_bWater = water;
+}
+
+MissionManager::MissionManager() = default;
+MissionManager::~MissionManager() = default;
+
+Mission* MissionManager::createMission()
+{
+    m_pMission = std::make_unique<Mission>();
+    return m_pMission.get();
+}
+} // namespace MissionManagerSpace

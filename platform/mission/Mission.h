@@ -1,0 +1,134 @@
+#pragma once
+// The mission library as game objects ask it: the running mission's
+// atmosphere record and country table, the sky (rain and the cloud volume)
+// and the landscape (ground height and water). Answers come only from what
+// the mission's data stored here; until missions carry a landscape the map
+// is flat, with one ground height and one water flag everywhere.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace MissionManagerSpace
+{
+// The mission's weather. The precipitation type comes first: 0 none; the
+// objects treat 2 as snow that speed blows off the glass.
+struct MAtmosphere
+{
+    int32_t precipitationType = 0;
+    int32_t precipitationLevel = 0;
+    int32_t cloudLevel = 0;
+    int32_t cloudHeight = 0;
+    std::string cloudConfig;
+    int32_t seaState = 0;
+    struct SWindLayer
+    {
+        double height;    // m
+        double direction; // degrees
+        double speed;     // m/s
+    };
+    std::vector<SWindLayer> windLayers;
+    double turbulence = 0.0;
+    double tempPressLevel = 0.0;
+    double temperature = 0.0;
+    double pressure = 0.0;
+    double haze = 0.0;
+};
+
+class Mission
+{
+public:
+    const MAtmosphere& getAtmosphereProperties() const { return m_Atmosphere; }
+    void setAtmosphereProperties(const MAtmosphere& atmosphere) { m_Atmosphere = atmosphere; }
+
+    // The coalition (0 to 4) of a country of the mission; 0 for a country
+    // the mission does not name.
+    int16_t getMissionCountryCoalition(int16_t country) const;
+    // Names the country with its coalition; false (nothing stored) for a
+    // coalition outside 0..4.
+    bool setCountryCoalition(int16_t country, int16_t coalition);
+
+    // "wi", "sp", "su" or "au"; "su" until the mission sets one.
+    const std::string& getSeasonPrefix() const { return m_sSeasonPrefix; }
+    void setSeasonPrefix(const std::string& prefix) { m_sSeasonPrefix = prefix; }
+
+private:
+    MAtmosphere m_Atmosphere;
+    std::map<int16_t, int16_t> m_Coalitions;
+    std::string m_sSeasonPrefix = "su";
+};
+
+// The cloud volume of the sky.
+class CDBHCloudVol
+{
+public:
+    explicit CDBHCloudVol(float intensity);
+    // Cloud intensity (0..1) at a world position (x, y, z); one value
+    // for the whole volume.
+    float getCloudIntensity(const double position[3]) const;
+
+private:
+    float m_fIntensity;
+};
+
+class CDBSky
+{
+public:
+    // Rain intensity (0..1) at a world position; one value for the whole sky.
+    float getRain(const double position[3]) const;
+    // Stores the sky's rain intensity, clamped to 0..1 (NaN gives 0).
+    void setRain(float rain);
+    // The cloud volume, or null when the sky has none.
+    const CDBHCloudVol* getHCloudVol() const { return m_pCloudVol.get(); }
+    // Gives the sky a cloud volume of that intensity (clamped to 0..1).
+    void setHCloudVol(float intensity);
+    void clearHCloudVol() { m_pCloudVol.reset(); }
+
+private:
+    float m_fRain = 0.0f;
+    std::unique_ptr<CDBHCloudVol> m_pCloudVol;
+};
+
+// Landscape height query flags: the ground with everything placed on it.
+constexpr int32_t LANDSCAPE_HEIGHT_GROUND = 6;
+
+class DBLandscape
+{
+public:
+    // The height at (x, z) (m); normalOut, when given, takes the unit
+    // surface normal (x, y, z). The flat map answers its ground height
+    // whatever the flags.
+    float getHeight(double x, double z, float* normalOut, int32_t flags) const;
+    // Whether (x, z) lies on water.
+    bool isWater(double x, double z) const;
+    // The flat map: ground height and whether it is all water.
+    void setFlatMap(float height, bool water);
+
+private:
+    float m_fHeight = 0.0f;
+    bool m_bWater = false;
+};
+
+// The running mission with its databases.
+class MissionManager
+{
+public:
+    MissionManager();
+    ~MissionManager();
+
+    // The mission; null before one is loaded.
+    Mission* getMission() { return m_pMission.get(); }
+    // Starts a new, empty mission (its data set by the loader) and returns it.
+    Mission* createMission();
+    // Drops the mission; the sky and landscape stay.
+    void clearMission() { m_pMission.reset(); }
+    CDBSky* getDBSky() { return &m_Sky; }
+    DBLandscape* getDBLandscape() { return &m_Landscape; }
+
+private:
+    std::unique_ptr<Mission> m_pMission;
+    CDBSky m_Sky;
+    DBLandscape m_Landscape;
+};
+} // namespace MissionManagerSpace
