@@ -109,6 +109,8 @@ protected:
     std::string savedSettings() const { return readFile(m_folder.path() / "startup.cfg"); }
 
     gametest::CScratchDataFolder m_folder;
+    // The threads' sleeps and polls move this clock instead of waiting.
+    gametest::CManualTime m_time;
     gametest::CSettingsStore m_store; // outlives the root object's records
     gametest::CPrintCapture m_print;
     CGameThread m_game{0, 0, false};

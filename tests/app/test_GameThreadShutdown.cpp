@@ -101,6 +101,8 @@ struct SDownloadCalls
 
 TEST_F(StartupTest, CancellingAMissionDownloadReleasesTheClientAndReturnsToTheMenu)
 {
+    SDownloadCalls::destroyed = 0;
+    SDownloadCalls::last = nullptr;
     const SMissionDownloadCalls calls{nullptr, nullptr, &SDownloadCalls::destroy};
     setMissionDownloadCalls(&calls);
     CAsyncMessageQueue client;
