@@ -1,7 +1,7 @@
 #pragma once
 // A response curve: the mapping of a control's raw value to the value the
 // game reads, from a curve file (a configuration text, see README.md): the
-// points "point <in> <out>" in ascending input, joined by straight lines and
+// points "point = <in>, <out>" in ascending input, joined by straight lines and
 // held flat beyond the end points.
 #include <memory>
 #include <string>
