@@ -266,6 +266,15 @@ bool fGetCommandI(CPhysicsBody* b, ScriptValue* a, int32_t n, ScriptValue* r, CE
 }
 } // namespace
 
+bool bodyPointerArg(const ScriptValue& value, CPhysicsBody*& out)
+{
+    void* pointer = nullptr;
+    if (!pointerArg(value, getPhysicsBodyType().get(), pointer))
+        return false;
+    out = pointer ? bodyOf(pointer) : nullptr;
+    return true;
+}
+
 CCPhysicsBody::CCPhysicsBody() : CCPhysicsBody("CPhysicsBody") {}
 
 CCPhysicsBody::CCPhysicsBody(std::string_view name) : CCGameObject(name)

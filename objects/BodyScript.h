@@ -33,6 +33,10 @@ const std::shared_ptr<CCPhysicsBody>& getPhysicsBodyType();
 const std::shared_ptr<CCTypedef>& getPhysicsBodyPointerType();
 const std::shared_ptr<CCSAttachInfo>& getAttachInfoType();
 const std::shared_ptr<CCTypedef>& getAttachInfoPointerType();
+
+// A script argument of type pointer to "CPhysicsBody" (or empty): false when
+// the value is of another kind or type; out is null for an empty value.
+bool bodyPointerArg(const ScriptValue& value, CPhysicsBody*& out);
 } // namespace SimulationSystem
 
 // A body handed to a script carries its own reflected type; null is empty.

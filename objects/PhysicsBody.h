@@ -306,6 +306,8 @@ public:
     SoundEngine::ISoundObject* getSoundObject() const { return m_pSoundObject; }
     const std::string& getSoundScript() const { return m_sSoundScript; }
     uint16_t getImageAttributes() const { return m_uImageAttributes; }
+    // Derived bodies add their attributes (IA_* bits) to the configured ones.
+    void addImageAttributes(uint16_t bits) { m_uImageAttributes |= bits; }
     int32_t getCollisionUpdateDelay() const { return m_iCollisionUpdateDelay; }
     int32_t getCollisionUpdatePhase() const { return m_iCollisionUpdatePhase; }
     float getConvexAnimThreshold() const { return m_fConvexAnimThreshold; }

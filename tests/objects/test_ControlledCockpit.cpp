@@ -1,0 +1,391 @@
+// Cockpit arguments of a controlled body: reading and validation, the
+// update from their sources with smoothing and wrap, writing and
+// publishing, the argument output with the light values, and the glass step.
+#include "ControlledTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+
+using namespace SimulationSystem;
+
+namespace
+{
+const CControlled::TCockpitArg* findArg(const CControlled& body, int32_t id)
+{
+    const int i = body.getCockpitArgs().findIndex(id);
+    return i < 0 ? nullptr : &body.getCockpitArgs().value(i);
+}
+
+uint16_t commandFlags(const CPhysicsBody& body, int32_t id)
+{
+    const int i = body.getCommandTable().findIndex(id);
+    return i < 0 ? 0xFFFF : body.getCommandTable().value(i).m_uFlags;
+}
+
+const SAnimationVal* findVal(const TAnimationVals& list, int32_t id)
+{
+    for (const SAnimationVal& v : list)
+        if (v.m_iId == id)
+            return &v;
+    return nullptr;
+}
+} // namespace
+
+TEST(ControlledCockpit, ReadsOnlyValidCockpitArgsFirstIdWins)
+{
+    CControlledHost host;
+    const std::string text = controlledFixture("CockpitArgs.txt");
+    CTestControlled body(host, text.c_str());
+
+    struct SExpect
+    {
+        int32_t id;
+        int16_t source, position;
+        uint8_t byte;
+        uint16_t mode;
+        float value, time;
+    };
+    const SExpect accepted[] = {
+        {100, -2, 10, 0, COCKPIT_SMOOTH_CLAMP, 0.25f, 0.12f},
+        {101, -2, 999, 3, COCKPIT_SMOOTH_WRAP | COCKPIT_HIGH_FREQ, 0.0f, 0.5f},
+        {103, -2, 1500, 1, COCKPIT_LOW_FREQ, 0.0f, 0.0f},
+        {108, -2, 20, 2, COCKPIT_MED_FREQ, 0.0f, 0.0f}, // 258 read as a signed byte is 2
+        {109, 3, 40, 0, COCKPIT_SMOOTH_CLAMP | COCKPIT_GRANTED_SINGLE, 0.0f, 0.0f},
+        {111, -1, 60, 0, 0, 0.5f, 0.0f},
+    };
+    for (const SExpect& e : accepted)
+    {
+        SCOPED_TRACE(e.id);
+        const CControlled::TCockpitArg* arg = findArg(body, e.id);
+        ASSERT_NE(arg, nullptr);
+        EXPECT_EQ(arg->m_iSource, e.source);
+        EXPECT_EQ(arg->m_iPosition, e.position);
+        EXPECT_EQ(arg->m_uByte, e.byte);
+        EXPECT_EQ(arg->m_uMode, e.mode);
+        EXPECT_FLOAT_EQ(arg->m_fValue, e.value);
+        EXPECT_FLOAT_EQ(arg->m_fSmoothTime, e.time);
+        EXPECT_EQ(arg->m_bHasValue, 0);
+    }
+    // 1500 with byte 2, positions out of range, bytes out of range, seven values.
+    for (int32_t skipped : {102, 104, 105, 106, 107, 110})
+        EXPECT_EQ(findArg(body, skipped), nullptr) << skipped;
+    EXPECT_EQ(body.getCockpitArgs().size(), 10);
+    // The first argument with id 100 stays (its position 10, not 30).
+    EXPECT_EQ(findArg(body, 100)->m_iPosition, 10);
+}
+
+TEST(ControlledCockpit, WriteModesOfAPositionCombineItsArguments)
+{
+    CControlledHost host;
+    const std::string text = controlledFixture("CockpitArgs.txt");
+    CTestControlled body(host, text.c_str());
+    const struct
+    {
+        int32_t position;
+        uint16_t flags;
+    } cases[] = {
+        {70, COCKPIT_GRANTED_SINGLE | COCKPIT_HIGH_FREQ},
+        {80, COCKPIT_MED_FREQ},
+        {999, COCKPIT_HIGH_FREQ},
+        {1500, COCKPIT_LOW_FREQ},
+        {65, 0},  // between arguments: a zero byte
+        {1900, 0}, // past the table
+    };
+    for (const auto& c : cases)
+    {
+        body.setArgCommandByte(c.position, 0, 0.5f);
+        EXPECT_EQ(commandFlags(body, CMD_COCKPIT_ARG_BASE + c.position), c.flags) << c.position;
+    }
+}
+
+TEST(ControlledCockpit, ArgCommandBytesKeepTheOtherBytesAndRefuseBadSlots)
+{
+    CControlledHost host;
+    CTestControlled body(host, "");
+    body.setCommandValue(CMD_COCKPIT_ARG_BASE + 5, 0x11223344u, 0);
+    body.setArgCommandByte(5, 2, 1.0f);
+    EXPECT_EQ(static_cast<uint32_t>(body.getCommandOrDefault(CMD_COCKPIT_ARG_BASE + 5, 0)), 0x11FF3344u);
+    body.setArgCommandByte(5, 0, std::nanf(""));
+    EXPECT_EQ(static_cast<uint32_t>(body.getCommandOrDefault(CMD_COCKPIT_ARG_BASE + 5, 0)), 0x11FF3300u);
+    body.setArgCommandByte(1200, 1, 0.5f); // upper half: 32768
+    EXPECT_EQ(static_cast<uint32_t>(body.getCommandOrDefault(CMD_COCKPIT_ARG_BASE + 1200, 0)), 0x80000000u);
+    body.setArgCommandByte(1200, 0, 2.0f); // clamped to 1
+    EXPECT_EQ(static_cast<uint32_t>(body.getCommandOrDefault(CMD_COCKPIT_ARG_BASE + 1200, 0)), 0x8000FFFFu);
+
+    const int before = body.getCommandTable().size();
+    const int32_t refused[][2] = {{2000, 0}, {-1, 0}, {10, 4}, {1000, 2}, {10, -1}};
+    for (const auto& r : refused)
+        body.setArgCommandByte(r[0], r[1], 0.5f);
+    EXPECT_EQ(body.getCommandTable().size(), before);
+
+    // The general byte access of the command table.
+    float x = -1;
+    EXPECT_TRUE(body.setCommandByte(700, 1, 0.2f, 0));
+    EXPECT_TRUE(body.getCommandByte(700, 1, &x));
+    EXPECT_NEAR(x, 51 / 255.0f, 1e-6f);
+    EXPECT_FALSE(body.getCommandByte(700, 4, &x));
+    EXPECT_FALSE(body.getCommandByte(701, 0, &x));
+    EXPECT_FALSE(body.setCommandByte(0x10000, 0, 0.2f, 0));
+    EXPECT_FALSE(body.setCommandByte(700, 4, 0.2f, 0));
+}
+
+TEST(ControlledCockpit, SmoothingFollowsItsModeAndWrapsThroughOne)
+{
+    struct SCase
+    {
+        const char* kind;
+        float time, from, target, expected;
+    };
+    const SCase cases[] = {
+        {"smooth_clamp", 0.12f, 0.2f, 0.6f, 0.4f},             // g = 0.5
+        {"smooth_clamp", 0.03f, 0.2f, 0.6f, 0.6f},             // g clamped to 1
+        {"smooth_clamp", 0.0f, 0.2f, 0.6f, 0.6f},              // no smoothing time
+        {"smooth_wrap", 0.12f, 0.95f, 0.05f, 0.0005f},         // forward through 1
+        {"smooth_wrap", 0.12f, 0.05f, 0.95f, 0.9995f},         // backward through 0
+        {"smooth_wrap", 0.12f, 0.2f, 0.4f, 0.3f},              // the short way inside
+        {"none", 0.12f, 0.2f, 0.6f, 0.6f},                     // no smoothing kind: the target
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.from << " -> " << c.target);
+        CControlledHost host;
+        char text[160];
+        std::snprintf(text, sizeof text, "CockpitArg = -2, 900, 1, 55, %g, %s, %g, none\n", c.from, c.kind, c.time);
+        CTestControlled body(host, text);
+        body.setArgCommandByte(900, 1, c.target);
+        // The target comes back in 1/255 steps.
+        const float target = std::floor(c.target * 255.0f + 0.5f) / 255.0f;
+        body.updateCockpitArgs(false);
+        const float expected = c.expected + (target - c.target) * (c.expected == c.target ? 1.0f : 0.5f);
+        EXPECT_NEAR(findArg(body, 55)->m_fValue, expected, 2e-3f);
+        EXPECT_EQ(findArg(body, 55)->m_bHasValue, 1);
+    }
+}
+
+TEST(ControlledCockpit, SourcesAreThisBodyTheCarrierOrACrewSiteChild)
+{
+    CControlledHost host;
+    CTestControlled carrier(host, "", 0x1000);
+    CTestControlled body(host,
+                         "CockpitArg = -2, 1, 0, 10, 0, none, 0, none\n"
+                         "CockpitArg = -3, 1, 0, 11, 0, none, 0, none\n"
+                         "CockpitArg = 2, 1, 0, 12, 0, none, 0, none\n"
+                         "CockpitArg = 5, 1, 0, 13, 0.7, none, 0, none\n"
+                         "CockpitArg = -1, 1, 0, 14, 0.3, none, 0, none\n"
+                         "CockpitArg = -2, 1, 1, 15, 0.1, none, 0, high_freq\n"
+                         "SetCockpitArgs = true\n",
+                         0x1400);
+    CTestControlled site(host, "", 0x1800);
+    ASSERT_TRUE(carrier.attachChild(&body, 1));
+    ASSERT_TRUE(body.attachChild(&site, 2));
+    body.setCommandValue(CMD_COCKPIT_ARG_BASE + 1, 0x0000FF33u, 0);
+    carrier.setCommandValue(CMD_COCKPIT_ARG_BASE + 1, 0x00000066u, 0);
+    site.setCommandValue(CMD_COCKPIT_ARG_BASE + 1, 0x00000099u, 0);
+
+    TAnimationVals list;
+    body.collectArgValues(list);
+    EXPECT_NEAR(findVal(list, 10)->m_fValue, 0x33 / 255.0f, 1e-6f);
+    EXPECT_NEAR(findVal(list, 11)->m_fValue, 0x66 / 255.0f, 1e-6f);
+    EXPECT_NEAR(findVal(list, 12)->m_fValue, 0x99 / 255.0f, 1e-6f);
+    // No child on site 5, not driven, and published by this owner: no value.
+    EXPECT_EQ(findVal(list, 13), nullptr);
+    EXPECT_EQ(findVal(list, 14), nullptr);
+    EXPECT_EQ(findVal(list, 15), nullptr);
+    EXPECT_EQ(findVal(list, 12)->m_uFlags, 0);
+
+    // A disabled crew-site child no longer drives its argument.
+    site.setCommandValue(CMD_COCKPIT_ARG_BASE + 1, 0x00000011u, 0);
+    site.setEnabled(false);
+    body.updateCockpitArgs(true);
+    EXPECT_NEAR(findArg(body, 12)->m_fValue, 0x99 / 255.0f, 1e-6f);
+
+    // Without a carrier the carrier source is this body.
+    carrier.detachChild(&body);
+    body.updateCockpitArgs(true);
+    EXPECT_NEAR(findArg(body, 11)->m_fValue, 0x33 / 255.0f, 1e-6f);
+}
+
+TEST(ControlledCockpit, OwnerPublishesImageArgumentsIntoItsCommands)
+{
+    CControlledHost host;
+    CTestControlled body(host,
+                         "SetCockpitArgs = true\n"
+                         "CockpitArg = -2, 3, 1, 40, 0, none, 0, low_freq\n"
+                         "CockpitArg = -2, 3, 2, 41, 0, none, 0, none\n");
+    body.addPendingArg(41, 0.5f, 0); // not published
+    body.addPendingArg(99, 0.1f, COCKPIT_HIGH_FREQ); // a class flag: skipped
+    body.addPendingArg(40, 1.0f, 0);
+    stepBodies({&body});
+    EXPECT_EQ(static_cast<uint32_t>(body.getCommandOrDefault(CMD_COCKPIT_ARG_BASE + 3, 0)), 0x0000FF00u);
+    EXPECT_EQ(commandFlags(body, CMD_COCKPIT_ARG_BASE + 3), COCKPIT_LOW_FREQ);
+
+    // A network copy publishes nothing.
+    CTestControlled copy(host, "SetCockpitArgs = true\nCockpitArg = -2, 3, 1, 40, 0, none, 0, low_freq\n", 0x1400, true);
+    TArgBindings bindings;
+    copy.applyArgsToImage(bindings, nullptr, body.getRenderRecord(false).m_Args, false);
+    EXPECT_EQ(copy.getCommandTable().findIndex(CMD_COCKPIT_ARG_BASE + 3), -1);
+}
+
+TEST(ControlledCockpit, CanopyThresholdsMarkTheBodyChangedOnTheNextCheck)
+{
+    const struct
+    {
+        float from, to;
+        bool changed;
+        float stored;
+    } cases[] = {
+        {1.0f, 0.995f, false, 0.995f}, {0.98f, 0.995f, true, 0.995f}, {0.6f, 0.4f, true, 0.4f},
+        {0.4f, 0.0005f, true, 0.0005f}, {0.3f, -3.0f, true, 0.0f},  {0.0f, std::nanf(""), false, 0.0f},
+        {0.7f, 0.8f, false, 0.8f},     {0.9f, 5.0f, true, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        CControlledHost host;
+        CTestControlled body(host, "");
+        body.setCanopyOpen(c.from);
+        body.setWindowOpen(c.from);
+        stepBodies({&body}); // tick 1: no check
+        for (int i = 0; i < 5; ++i)
+            stepBodies({&body});
+        body.clearChanged();
+        body.setCanopyOpen(c.to);
+        EXPECT_FLOAT_EQ(body.getCanopyOpen(), c.stored);
+        for (int i = 0; i < 4; ++i) // ticks 7 to 10: no check
+            stepBodies({&body});
+        EXPECT_FALSE(body.isChanged());
+        stepBodies({&body}); // tick 11: (11 - 1) is a multiple of 10, not a canopy check
+        EXPECT_FALSE(body.isChanged());
+        for (int i = 0; i < 5; ++i) // tick 16
+            stepBodies({&body});
+        EXPECT_EQ(body.isChanged(), c.changed);
+    }
+}
+
+TEST(ControlledCockpit, LightValuesFollowTheOpeningAndTheDaylight)
+{
+    struct SCase
+    {
+        const char* key;
+        float daylight, opening, expected;
+    };
+    // Three values: closed 0.2, open 0.8, half-open = closed. Four: half 0.5.
+    const SCase cases[] = {
+        {"CockpitLightArg = 7, 0.2, 0.8", 1.0f, 0.0f, 0.2f},
+        {"CockpitLightArg = 7, 0.2, 0.8", 1.0f, 0.25f, 0.2f},
+        {"CockpitLightArg = 7, 0.2, 0.8", 1.0f, 1.0f, 0.8f},
+        {"CockpitLightArg = 7, 0.2, 0.8", 0.5f, 0.75f, 0.25f},
+        {"CockpitLightArg = 7, 0.2, 0.5, 0.8", 1.0f, 0.25f, 0.35f},
+        {"CockpitLightArg = 7, 0.2, 0.5, 0.8", 1.0f, 0.75f, 0.65f},
+        {"CockpitLightArg = 7, 1.5, 2.0, 3.0", 1.0f, 0.0f, 1.0f}, // clamped
+        {"CockpitLightArg = 7, 0.2", 1.0f, 0.0f, 0.6f},           // too short: the defaults
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.key << " d " << c.daylight << " o " << c.opening);
+        CControlledHost host;
+        host.daylight = c.daylight;
+        std::string text = std::string(c.key) + "\n" + "WindowLightArg = 8, 0.1, 0.3, 0.9\nOpenCockpitArg = 9\n";
+        CTestControlled body(host, text.c_str());
+        body.setCanopyOpen(c.opening);
+        body.setWindowOpen(0.5f);
+        EXPECT_NEAR(body.getCockpitLight(), c.expected, 1e-6f);
+        TAnimationVals list;
+        body.collectArgValues(list);
+        const SAnimationVal* light = findVal(list, 7);
+        if (std::strcmp(c.key, "CockpitLightArg = 7, 0.2") == 0)
+        {
+            EXPECT_EQ(light, nullptr);
+            continue;
+        }
+        ASSERT_NE(light, nullptr);
+        EXPECT_NEAR(light->m_fValue, c.expected, 1e-6f);
+        EXPECT_EQ(light->m_uFlags, 3);
+        EXPECT_NEAR(findVal(list, 8)->m_fValue, 0.3f * c.daylight, 1e-6f);
+        EXPECT_FLOAT_EQ(findVal(list, 9)->m_fValue, c.opening);
+    }
+}
+
+TEST(ControlledCockpit, GlassStepGathersRainCloudsAndRiverSpray)
+{
+    struct SCase
+    {
+        const char* name;
+        int32_t precipitation;
+        const char* season;
+        float rain, clouds; // clouds < 0: no cloud volume
+        bool water;
+        float altitude, speed;
+        float drops, target;
+    };
+    const SCase cases[] = {
+        {"dry", 0, "su", 0.8f, -1, false, 100, 0, 0.0f, 0.0f},
+        {"rain", 1, "su", 0.4f, -1, false, 100, 0, 0.4f, 0.8f},
+        {"rain fast", 1, "su", 0.4f, -1, false, 100, 25, 0.4f, 0.6f},
+        {"winter rain", 1, "wi", 0.4f, -1, false, 100, 0, 0.0f, 0.4f},
+        {"clouds", 0, "su", 0, 0.1f, false, 100, 0, 0.4f, 0.8f},
+        {"clouds capped", 0, "su", 0, 0.9f, false, 100, 0, 0.5f, 1.0f},
+        {"winter clouds", 0, "wi", 0, 0.1f, false, 100, 0, 0.0f, 0.4f},
+        {"river", 0, "su", 0, -1, true, 2, 10, 0.4f, 0.9f * 0.8f},
+        {"river high", 0, "su", 0, -1, true, 12, 10, 0.0f, 0.0f},
+        {"snow", 2, "su", 0.4f, -1, false, 100, 55, 0.25f, 0.25f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CControlledHost host;
+        host.withMission = true;
+        MissionManagerSpace::Mission* mission = host.missions.createMission();
+        MissionManagerSpace::MAtmosphere atmosphere;
+        atmosphere.precipitationType = c.precipitation;
+        mission->setAtmosphereProperties(atmosphere);
+        mission->setSeasonPrefix(c.season);
+        host.missions.getDBSky()->setRain(c.rain);
+        if (c.clouds >= 0)
+            host.missions.getDBSky()->setHCloudVol(c.clouds);
+        host.missions.getDBLandscape()->setFlatMap(0.0f, c.water);
+        CTestControlled body(host, "DropsArg = 21\nHumidityArg = 22\n");
+        body.setInfoFlags(1); // a human player aboard
+        body.position[1] = c.altitude;
+        body.velocity[0] = c.speed;
+        for (int i = 0; i < 4; ++i) // tick 4 works the glass out
+            stepBodies({&body});
+        EXPECT_NEAR(body.getDropsLevel(), c.drops, 1e-5f);
+        EXPECT_NEAR(body.getHumidityLevel(), c.target * 0.01f, 1e-5f);
+        TAnimationVals list;
+        body.collectArgValues(list);
+        EXPECT_NEAR(findVal(list, 21)->m_fValue, c.drops, 1e-5f);
+        EXPECT_NEAR(findVal(list, 22)->m_fValue, c.target * 0.01f, 1e-5f);
+    }
+}
+
+TEST(ControlledCockpit, GlassWaitsForAPlayerAboardAndDriesToZero)
+{
+    CControlledHost host;
+    host.withMission = true;
+    MissionManagerSpace::MAtmosphere atmosphere;
+    atmosphere.precipitationType = 1;
+    host.missions.createMission()->setAtmosphereProperties(atmosphere);
+    host.missions.getDBSky()->setRain(0.5f);
+    CTestControlled body(host, "HumidityArg = 22\nFireArg = 23\n");
+    for (int i = 0; i < 8; ++i)
+        stepBodies({&body});
+    EXPECT_EQ(body.getHumidityLevel(), 0.0f); // no player aboard: untouched
+    body.setInfoFlags(1);
+    for (int i = 0; i < 4 * 400; ++i)
+        stepBodies({&body});
+    EXPECT_GT(body.getHumidityLevel(), 0.95f);
+    host.missions.getDBSky()->setRain(0.0f);
+    for (int i = 0; i < 4 * 400; ++i)
+        stepBodies({&body});
+    // Once close to a dry target the level settles on it.
+    EXPECT_EQ(body.getHumidityLevel(), 0.0f);
+
+    // The fire level follows a stalled engine, on every tick.
+    body.setStalled(true);
+    stepBodies({&body});
+    EXPECT_NEAR(body.getFireLevel(), 0.05f, 1e-6f);
+    EXPECT_TRUE(body.isStalled());
+}
