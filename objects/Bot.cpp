@@ -14,7 +14,26 @@ CBot::CBot(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t ty
 {
 }
 
-CBot::~CBot() = default;
+CBot::~CBot()
+{
+    // Controllers still listed must not keep a pointer to a person that is gone.
+    for (CController* controller : m_Controllers)
+        controller->detach();
+}
+
+void CBot::propagateCommand(const SScenarioMessage* command)
+{
+    CPhysicsBody::propagateCommand(command);
+    for (CController* controller : m_Controllers)
+        controller->propagateCommand(command);
+}
+
+void CBot::receiveCustomMessage(int32_t senderId, const SObjectMessage* message)
+{
+    CPhysicsBody::receiveCustomMessage(senderId, message);
+    for (CController* controller : m_Controllers)
+        controller->receiveCustomMessage(senderId, message);
+}
 
 void CBot::addController(CController* controller)
 {

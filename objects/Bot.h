@@ -35,6 +35,9 @@ public:
     CBot(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
     ~CBot() override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CBot"; }
+    // The body's handling, then every controller hears the command or message.
+    void propagateCommand(const SScenarioMessage* command) override;
+    void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;
 
     // Controllers.
     // Appends the controller and attaches it to this person.

@@ -27,7 +27,12 @@ enum : char
 
 CController::CController(int32_t gid, ISimulationHost* owner, int32_t typeCode) : CSimulated(gid, owner, typeCode) {}
 
-CController::~CController() = default;
+CController::~CController()
+{
+    // A controller deleted without its uninit still leaves its person's list.
+    if (m_pControlledBody)
+        m_pControlledBody->removeController(this);
+}
 
 bool CController::uninit()
 {

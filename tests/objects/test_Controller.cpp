@@ -43,6 +43,13 @@ public:
     }
     void control(float) override { ++controls; }
     void onActivationChanged(bool active) override { activations.push_back(active); }
+    void propagateCommand(const SScenarioMessage* command) override { commands.push_back(command); }
+    void receiveCustomMessage(int32_t sender, const SObjectMessage* message) override
+    {
+        messages.push_back({sender, message});
+    }
+    std::vector<const SScenarioMessage*> commands;
+    std::vector<std::pair<int32_t, const SObjectMessage*>> messages;
     int creates = 0;
     int controls = 0;
     std::vector<bool> activations;
@@ -368,4 +375,38 @@ TEST_F(ControllerTest, lifeIsReducedNotBelowZero)
     EXPECT_FLOAT_EQ(bot.getHealth(), 0.75f);
     bot.reduceLife(5.0f);
     EXPECT_EQ(bot.getHealth(), 0.0f);
+}
+
+TEST_F(ControllerTest, thePersonPassesCommandsAndMessagesToEveryController)
+{
+    CTestController& a = make("");
+    CTestController& b = make("artificial = true");
+    bot.addController(&a);
+    bot.addController(&b);
+    SScenarioMessage command{};
+    const SObjectMessage message{0, nullptr, 4000, 0, 0};
+    bot.propagateCommand(&command);
+    bot.receiveCustomMessage(0x1234, &message);
+    for (CTestController* c : {&a, &b})
+    {
+        ASSERT_EQ(c->commands.size(), 1u);
+        EXPECT_EQ(c->commands[0], &command);
+        ASSERT_EQ(c->messages.size(), 1u);
+        EXPECT_EQ(c->messages[0].first, 0x1234);
+        EXPECT_EQ(c->messages[0].second, &message);
+    }
+}
+
+TEST_F(ControllerTest, neitherSideKeepsAPointerToTheOtherWhenOneIsDeleted)
+{
+    auto person = std::make_unique<CBot>(0x1200, 5, &host, GOT_BOT);
+    CTestController& kept = make("controlledtype = GOT_PLANE");
+    person->addController(&kept);
+    person.reset();
+    EXPECT_EQ(kept.getControlledBody(), nullptr);
+
+    auto gone = std::make_unique<CTestController>(0x3100, &host);
+    bot.addController(gone.get());
+    gone.reset(); // deleted without uninit
+    EXPECT_TRUE(bot.getControllers().empty());
 }
