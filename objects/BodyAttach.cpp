@@ -22,27 +22,6 @@ namespace
 // Deeper part trees than this are taken as malformed.
 constexpr int kMaxPartDepth = 256;
 
-// out = a x b for 3x3 floats; out may be neither.
-void multiply3f(float* out, const float* a, const float* b)
-{
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            out[r * 3 + c] = a[r * 3] * b[c] + a[r * 3 + 1] * b[3 + c] + a[r * 3 + 2] * b[6 + c];
-}
-
-// The site rotation X(a) x Z(c) x Y(b) of "rotation" = a, b, c in degrees.
-void siteRotation(float* out, float a, float b, float c)
-{
-    constexpr float kDegToRad = 0.017453292f;
-    const float ta = a * kDegToRad, tb = b * kDegToRad, tc = c * kDegToRad;
-    const float x[9] = {1, 0, 0, 0, std::cos(ta), -std::sin(ta), 0, std::sin(ta), std::cos(ta)};
-    const float z[9] = {std::cos(tc), std::sin(tc), 0, -std::sin(tc), std::cos(tc), 0, 0, 0, 1};
-    const float y[9] = {std::cos(tb), 0, std::sin(tb), 0, 1, 0, -std::sin(tb), 0, std::cos(tb)};
-    float xz[9];
-    multiply3f(xz, x, z);
-    multiply3f(out, xz, y);
-}
-
 // out = a x b for 4x4 doubles; out may be either.
 void multiply4d(double* out, const double* a, const double* b)
 {
@@ -212,7 +191,7 @@ CPhysicsBody* CPhysicsBody::loadAttachBlock(CFGREADER* block, const SObjectAttr&
     if (block->GetVarFloatVector(angles, 3, "rotation"))
     {
         float r[9];
-        siteRotation(r, angles[0], angles[1], angles[2]);
+        rotationFromDegrees3f(r, angles[0], angles[1], angles[2]);
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 3; ++col)
                 site.m_SiteTransform[row * 4 + col] = r[row * 3 + col];

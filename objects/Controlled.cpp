@@ -27,7 +27,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegToRad = 0.017453292f;
 // The cockpit focus angle is converted with 3.14 / 180: configurations were
 // tuned against it.
 constexpr float kFocusDegToRad = 0.017444445f;
@@ -61,19 +60,6 @@ void identity4f(float* m)
 {
     for (int i = 0; i < 16; ++i)
         m[i] = i % 5 == 0 ? 1.0f : 0.0f;
-}
-
-// out = a x b, 4x4 row by row; out may be neither a nor b.
-void multiply4f(float* out, const float* a, const float* b)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-        {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += a[r * 4 + k] * b[k * 4 + c];
-            out[r * 4 + c] = sum;
-        }
 }
 
 float length3(const float* v)
@@ -322,37 +308,19 @@ void CControlled::readEntrances(CFGREADER* reader)
         entrance.m_bFallOutPlace = block->GetVarBoolean("FallOutPlace", false) ? 1 : 0;
         float position[3] = {0, 0, 0};
         block->GetVarFloatVector(position, 3, "EntrancePos");
-        float rotation[16];
-        identity4f(rotation);
+        // Rotation from "EntranceRot" (when present), translation the position.
+        identity4f(entrance.m_Transform);
         float angles[3] = {0, 0, 0};
         if (block->GetVarFloatVector(angles, 3, "EntranceRot"))
         {
-            // Rx(a) x Rz(c) x Ry(b), row by row.
-            float rx[16], ry[16], rz[16], xz[16];
-            identity4f(rx);
-            identity4f(ry);
-            identity4f(rz);
-            const float a = angles[0] * kDegToRad, b2 = angles[1] * kDegToRad, c = angles[2] * kDegToRad;
-            rx[5] = std::cos(a);
-            rx[6] = -std::sin(a);
-            rx[9] = std::sin(a);
-            rx[10] = std::cos(a);
-            rz[0] = std::cos(c);
-            rz[1] = std::sin(c);
-            rz[4] = -std::sin(c);
-            rz[5] = std::cos(c);
-            ry[0] = std::cos(b2);
-            ry[2] = std::sin(b2);
-            ry[8] = -std::sin(b2);
-            ry[10] = std::cos(b2);
-            multiply4f(xz, rx, rz);
-            multiply4f(rotation, xz, ry);
+            float rotation[9];
+            rotationFromDegrees3f(rotation, angles[0], angles[1], angles[2]);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    entrance.m_Transform[r * 4 + c] = rotation[r * 3 + c];
         }
-        float translation[16];
-        identity4f(translation);
         for (int i = 0; i < 3; ++i)
-            translation[12 + i] = position[i];
-        multiply4f(entrance.m_Transform, rotation, translation);
+            entrance.m_Transform[12 + i] = position[i];
         block->GetVarFloatVector(entrance.m_JumpDir, 3, "JumpDir");
         block->GetVarFloatVector(entrance.m_SelectorDir, 3, "SelectorDir");
         m_Entrances.pushBack(entrance);

@@ -209,6 +209,22 @@ double* invertRigidTransform4d(double* out, const double* in)
     return invertRigid(out, in);
 }
 
+void rotationFromDegrees3f(float* out, float a, float b, float c)
+{
+    constexpr float kDegToRad = 0.017453292f;
+    const float ta = a * kDegToRad, tb = b * kDegToRad, tc = c * kDegToRad;
+    const float x[9] = {1, 0, 0, 0, std::cos(ta), -std::sin(ta), 0, std::sin(ta), std::cos(ta)};
+    const float z[9] = {std::cos(tc), std::sin(tc), 0, -std::sin(tc), std::cos(tc), 0, 0, 0, 1};
+    const float y[9] = {std::cos(tb), 0, std::sin(tb), 0, 1, 0, -std::sin(tb), 0, std::cos(tb)};
+    float xz[9];
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col)
+            xz[r * 3 + col] = x[r * 3] * z[col] + x[r * 3 + 1] * z[3 + col] + x[r * 3 + 2] * z[6 + col];
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col)
+            out[r * 3 + col] = xz[r * 3] * y[col] + xz[r * 3 + 1] * y[3 + col] + xz[r * 3 + 2] * y[6 + col];
+}
+
 void makeAxisAngleMatrix3f(float* out, const float* axis, float angle)
 {
     axisAngle(out, 3, axis, std::sin(angle), std::cos(angle));

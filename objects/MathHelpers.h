@@ -35,6 +35,10 @@ void makeAxisAngleMatrix3f(float* out, const float* axis, float angle);
 void axisAngleToMatrix4f(float* out, const float* axis, float angle);
 void axisAngleToMatrix4d(double* out, const double* axis, double angle);
 
+// The rotation X(a) x Z(c) x Y(b) (3x3, row by row) of the configuration
+// angles a, b, c in degrees, as attach sites and entrances give them.
+void rotationFromDegrees3f(float* out, float a, float b, float c);
+
 // Makes m the rotation by angle about the vertical y axis (sine and cosine in
 // single precision) and returns the sine.
 double makeHeadingMatrix(double* m, double angle);
