@@ -106,7 +106,8 @@ void CDecalsContainer::addDecal(const float position[3], const float surfaceNorm
         return;
     if (!(size > m_fSmallSize) && m_iCount >= m_iMaxDecals / 2)
         return;
-    if (!(size > m_fMediumSize) && m_iCount >= m_iMaxDecals * 3 / 4)
+    // In 64 bits: three times a large "MaxDecals" does not fit in 32.
+    if (!(size > m_fMediumSize) && m_iCount >= int64_t(m_iMaxDecals) * 3 / 4)
         return;
     if (!m_pBatch)
         m_pBatch = std::make_shared<const SDecalBatch>();

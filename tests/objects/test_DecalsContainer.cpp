@@ -107,6 +107,15 @@ TEST(DecalsContainer, sizeClassesStopAtHalfThreeQuartersAndTheMaximum)
     mixed.add(1001, 0.08f);
     mixed.add(1002, 0.2f);
     EXPECT_EQ(mixed.container.getDecalCount(), 258);
+
+    // A maximum whose three quarters need more than 32 bits in between still
+    // takes small decals.
+    SContainer huge("EnabledDecals = true\nMaxDecals = 1431655766");
+    huge.add(1, 0.01f);
+    EXPECT_EQ(huge.container.getDecalCount(), 1);
+    SContainer none("EnabledDecals = true\nMaxDecals = -5");
+    none.add(1, 1.0f);
+    EXPECT_EQ(none.container.getDecalCount(), 0);
 }
 
 TEST(DecalsContainer, aRepeatHitOfOneIdNearAnEarlierDecalIsRefused)
