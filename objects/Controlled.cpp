@@ -422,7 +422,8 @@ void CControlled::update(float timeStep)
         }
     }
 
-    const bool localPlayerSeat = m_pCrewMember && (m_pCrewMember->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT);
+    const CBot* crew = getCrewMember();
+    const bool localPlayerSeat = crew && (crew->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT);
     if (!localPlayerSeat)
         m_bPlayerControlled = 0;
     else if (inputinterface::ITelemetryDevice* device = telemetryDevice())
@@ -680,9 +681,17 @@ uint8_t CControlled::getDetailArgs()
 
 // ---- crew member, saved state, crew sites --------------------------------
 
+CBot* CControlled::getCrewMember() const
+{
+    // A person deleted without its uninit left the children but not this
+    // pointer: it counts only while it is still a child.
+    return m_pCrewMember && getAttachInfo(m_pCrewMember) ? m_pCrewMember : nullptr;
+}
+
 uint16_t CControlled::saveState(CMemStream& stream)
 {
-    const float health = m_pCrewMember ? clampUnit(m_pCrewMember->getHealth()) : 0.0f;
+    const CBot* crew = getCrewMember();
+    const float health = crew ? clampUnit(crew->getHealth()) : 0.0f;
     const uint8_t byte = static_cast<uint8_t>(health * 250.0f + 0.5f);
     stream.Write(&byte, 1, 1);
     return 1;
@@ -693,12 +702,13 @@ void CControlled::loadState(CMemStream& stream)
     uint8_t byte = 0;
     if (stream.Read(&byte, 1, 1) != 1)
         return;
-    if (!m_pCrewMember || m_pCrewMember->isNetReplica())
+    CBot* crew = getCrewMember();
+    if (!crew || crew->isNetReplica())
         return;
     const float saved = static_cast<float>(byte) * 0.004f;
-    const float health = m_pCrewMember->getHealth();
+    const float health = crew->getHealth();
     if (saved < health)
-        m_pCrewMember->reduceLife(health - saved);
+        crew->reduceLife(health - saved);
 }
 
 void CControlled::setCrewSitesClosed(bool closed)
@@ -732,7 +742,8 @@ void CControlled::resetCrewSites()
 
 int32_t CControlled::getFreeCrewSites(uint16_t* out, int32_t max)
 {
-    if (!out || (m_uSiteFlags & 1) || !m_pCrewMember || m_pCrewMember->getHealth() <= 0.01f)
+    const CBot* crew = getCrewMember();
+    if (!out || (m_uSiteFlags & 1) || !crew || crew->getHealth() <= 0.01f)
         return 0;
     int32_t count = 0;
     for (const auto& [site, entry] : m_CrewSites)
@@ -744,8 +755,8 @@ int32_t CControlled::getFreeCrewSites(uint16_t* out, int32_t max)
         for (const auto& [child, info] : getChildren())
         {
             auto* controlled = dynamic_cast<CControlled*>(child);
-            if (info.m_iAttachSiteID != site || !controlled || !controlled->m_pCrewMember ||
-                !(controlled->m_pCrewMember->getHealth() > 0.1f))
+            const CBot* gunner = controlled ? controlled->getCrewMember() : nullptr;
+            if (info.m_iAttachSiteID != site || !gunner || !(gunner->getHealth() > 0.1f))
                 continue;
             out[count++] = site;
             break;
@@ -759,8 +770,8 @@ bool CControlled::hasHumanCrew(CPhysicsBody* body)
     CPhysicsBody* b = body ? body : getRootBody();
     if (!b)
         return false;
-    if (auto* controlled = dynamic_cast<CControlled*>(b); controlled && controlled->m_pCrewMember &&
-                                                            controlled->m_pCrewMember->isPlayerControlled())
+    const auto* controlled = dynamic_cast<CControlled*>(b);
+    if (const CBot* crew = controlled ? controlled->getCrewMember() : nullptr; crew && crew->isPlayerControlled())
         return true;
     for (const auto& [child, info] : b->getChildren())
         if (hasHumanCrew(child))
@@ -772,22 +783,25 @@ bool CControlled::hasHumanCrew(CPhysicsBody* body)
 
 inputinterface::IControlValue* CControlled::getControlValue(int32_t controlId)
 {
-    if (!m_pCrewMember)
+    CBot* crew = getCrewMember();
+    if (!crew)
         return nullptr;
-    if (m_pCrewMember->getActionState() == BOT_STATE_OUTSIDE &&
+    if (crew->getActionState() == BOT_STATE_OUTSIDE &&
         std::binary_search(m_BlockedControls.begin(), m_BlockedControls.end(), controlId))
         return nullptr;
-    return m_pCrewMember->getControl(getType(), controlId);
+    return crew->getControl(getType(), controlId);
 }
 
 bool CControlled::sendCrewCommand(int32_t controlId, const inputinterface::SControlState& value)
 {
-    return m_pCrewMember && m_pCrewMember->writeControlValue(getType(), controlId, value);
+    CBot* crew = getCrewMember();
+    return crew && crew->writeControlValue(getType(), controlId, value);
 }
 
 bool CControlled::queryCrewCommand(int32_t controlId)
 {
-    return m_pCrewMember && m_pCrewMember->readControlValue(getType(), controlId);
+    CBot* crew = getCrewMember();
+    return crew && crew->readControlValue(getType(), controlId);
 }
 
 bool CControlled::ctrlDown(int32_t controlId)

@@ -146,7 +146,8 @@ public:
     // Low nibble from the first detail-level argument, high from the second.
     virtual uint8_t getDetailArgs();
 
-    CBot* getCrewMember() const { return m_pCrewMember; }
+    // The person attached to this body (script "GetBot"), or null.
+    CBot* getCrewMember() const;
     const std::vector<CControlled*>& getControlledChildren() const { return m_ControlledChildren; }
     CControlled* getControlledParent() const { return m_pControlledParent; }
     const TCrewSiteMap& getCrewSiteMap() const { return m_CrewSites; }

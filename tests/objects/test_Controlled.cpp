@@ -233,6 +233,20 @@ TEST(Controlled, CrewMemberControlsGoThroughItsControllerWithTheTypeCode)
 
     body.detachChild(&crew);
     EXPECT_EQ(body.getCrewMember(), nullptr);
+
+    // A person or a controlled child deleted without its uninit leaves no
+    // pointer behind.
+    auto gone = std::make_unique<CCrewDouble>(host, 0x2800);
+    auto turret = std::make_unique<CControlled>(0x2C00, 77, &host, GOT_PLANE);
+    ASSERT_TRUE(body.attachChild(gone.get(), 1));
+    ASSERT_TRUE(body.attachChild(turret.get(), 2));
+    ASSERT_EQ(body.getControlledChildren().size(), 1u);
+    gone.reset();
+    turret.reset();
+    EXPECT_EQ(body.getCrewMember(), nullptr);
+    EXPECT_EQ(body.getControlValue(332), nullptr);
+    EXPECT_TRUE(body.getControlledChildren().empty());
+    EXPECT_TRUE(body.getChildren().empty());
 }
 
 TEST(Controlled, ScriptFunctionsReadTheCrewMembersControls)
