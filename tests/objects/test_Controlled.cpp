@@ -467,3 +467,25 @@ TEST(Controlled, BorrowedPositionComesFromTheSiteBody)
     stepBodies({&vehicle, &a, &b});
     SUCCEED();
 }
+
+TEST(Controlled, OxygenSupplyComesFromTheVehiclesRoot)
+{
+    struct SAircraft : CTestControlled
+    {
+        using CTestControlled::CTestControlled;
+        float getSupply() override { return 0.7f; }
+    };
+    CControlledHost host;
+    SAircraft aircraft(host, "", 0x1000);
+    CTestControlled turret(host, "", 0x1400);
+    CTestControlled gunnerPlace(host, "", 0x1800);
+    CTestControlled lone(host, "", 0x1C00);
+    ASSERT_TRUE(aircraft.attachChild(&turret, 1));
+    ASSERT_TRUE(turret.attachChild(&gunnerPlace, 2));
+    EXPECT_FLOAT_EQ(turret.getSupply(), 0.7f);
+    EXPECT_FLOAT_EQ(gunnerPlace.getSupply(), 0.7f); // the root, not the direct parent
+    EXPECT_FLOAT_EQ(lone.getSupply(), 0.0f);
+    EXPECT_EQ(turret.getOxygenOwner(), &turret);
+    turret.detachChild(&gunnerPlace);
+    aircraft.detachChild(&turret);
+}
