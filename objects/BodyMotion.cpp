@@ -241,8 +241,14 @@ int32_t CPhysicsBody::getTickWithLatency(bool withLatency) const
     if (withLatency)
     {
         const float dt = getOwner() ? getOwner()->getTimeStep() : 0.02f;
-        tick += getNetLatency() / dt;
+        if (dt > 0.0f)
+            tick += getNetLatency() / dt;
     }
+    // A corrupt offset or latency must not overflow the conversion.
+    if (!(tick >= static_cast<double>(INT32_MIN)))
+        return INT32_MIN;
+    if (tick > static_cast<double>(INT32_MAX))
+        return INT32_MAX;
     return static_cast<int32_t>(tick);
 }
 } // namespace SimulationSystem

@@ -407,6 +407,11 @@ TEST_F(BodyMotionTest, LatencyAndTheOwnersTick)
     EXPECT_EQ(copy.body.getTickWithLatency(true), 17);      // + 0.1 s / 0.02 s
     copy.motion().m_fTickOffset = -3.7f;
     EXPECT_EQ(copy.body.getTickWithLatency(false), -3);     // truncated toward zero
+    copy.motion().m_fTickOffset = 3e38f;                    // corrupt: saturates
+    EXPECT_EQ(copy.body.getTickWithLatency(true), INT32_MAX);
+    copy.motion().m_fTickOffset = -3e38f;
+    EXPECT_EQ(copy.body.getTickWithLatency(false), INT32_MIN);
+    copy.motion().m_fTickOffset = -3.7f;
 
     SCopy own(host, false);
     own.motion().m_fTickOffset = 100;
