@@ -578,10 +578,35 @@ public:
     std::vector<std::string> names;
 };
 
+// The motion a test gives a body, written into its render records.
+struct STestPose
+{
+    // Root bodies: position, velocities, orientation, centre of mass.
+    void fillRoot(SimulationSystem::SBodyRenderRecord& record) const
+    {
+        SimulationSystem::SBodyState& s = record.m_State;
+        for (int i = 0; i < 3; ++i)
+        {
+            s.m_Position[i] = position[i];
+            s.m_Velocity[i] = velocity[i];
+            s.m_AngularVelocity[i] = spin[i];
+            s.m_CenterOfMass[i] = centreOfMass[i];
+        }
+        for (int i = 0; i < 4; ++i)
+            s.m_Orientation[i] = orientation[i];
+    }
+
+    double position[3] = {0, 0, 0};
+    float velocity[3] = {0, 0, 0};
+    float spin[3] = {0, 0, 0};
+    float orientation[4] = {0, 0, 0, 1};
+    float centreOfMass[3] = {0, 0, 0};
+};
+
 // A body whose motion state the test sets (root: position, velocity, spin,
 // orientation, centre of mass; attached: velocity and spin in the parent's
 // frame), registered with the host. uninit runs at the end of the test.
-class CPosedBody : public SimulationSystem::CPhysicsBody
+class CPosedBody : public SimulationSystem::CPhysicsBody, public STestPose
 {
 public:
     CPosedBody(CBodyTestHost& host, const char* text, int32_t gid) : CPhysicsBody(gid, 77, &host, 12), host(host)
@@ -595,19 +620,7 @@ public:
         host.objects.erase(getGID());
         uninit();
     }
-    void fillRootRenderState(SimulationSystem::SBodyRenderRecord& record) override
-    {
-        SimulationSystem::SBodyState& s = record.m_State;
-        for (int i = 0; i < 3; ++i)
-        {
-            s.m_Position[i] = position[i];
-            s.m_Velocity[i] = velocity[i];
-            s.m_AngularVelocity[i] = spin[i];
-            s.m_CenterOfMass[i] = centreOfMass[i];
-        }
-        for (int i = 0; i < 4; ++i)
-            s.m_Orientation[i] = orientation[i];
-    }
+    void fillRootRenderState(SimulationSystem::SBodyRenderRecord& record) override { fillRoot(record); }
     void fillChildRenderState(SimulationSystem::SBodyRenderRecord& record) override
     {
         CPhysicsBody::fillChildRenderState(record);
@@ -623,11 +636,6 @@ public:
 
     CBodyTestHost& host;
     CFGREADER reader;
-    double position[3] = {0, 0, 0};
-    float velocity[3] = {0, 0, 0};
-    float spin[3] = {0, 0, 0};
-    float orientation[4] = {0, 0, 0, 1};
-    float centreOfMass[3] = {0, 0, 0};
 };
 
 // One simulation step of the given bodies as the thread runs it: every

@@ -83,7 +83,7 @@ constexpr const char* kTestSites = "attach 0 { }\nattach 1 { }\nattach 2 { }\nat
 // A controlled body from configuration text (or none) with the test sites,
 // registered with the host; the test sets its root motion. uninit runs at
 // the end of the test.
-class CTestControlled : public SimulationSystem::CControlled
+class CTestControlled : public SimulationSystem::CControlled, public STestPose
 {
 public:
     CTestControlled(CControlledHost& host, const char* text, int32_t gid = 0x1000, bool replica = false,
@@ -105,23 +105,10 @@ public:
         host.objects.erase(getGID());
         uninit();
     }
-    void fillRootRenderState(SimulationSystem::SBodyRenderRecord& record) override
-    {
-        SimulationSystem::SBodyState& s = record.m_State;
-        for (int i = 0; i < 3; ++i)
-        {
-            s.m_Position[i] = position[i];
-            s.m_Velocity[i] = velocity[i];
-        }
-        for (int i = 0; i < 4; ++i)
-            s.m_Orientation[i] = orientation[i];
-    }
+    void fillRootRenderState(SimulationSystem::SBodyRenderRecord& record) override { fillRoot(record); }
 
     CControlledHost& host;
     CFGREADER reader;
-    double position[3] = {0, 0, 0};
-    float velocity[3] = {0, 0, 0};
-    float orientation[4] = {0, 0, 0, 1};
 };
 
 // A fixture file of tests/objects/data/controlled as text.

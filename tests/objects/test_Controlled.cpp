@@ -41,6 +41,7 @@ TEST(Controlled, ConfigurationKeysAndTheirDefaults)
         EXPECT_FALSE(plain.isCrewSite());
         EXPECT_EQ(plain.getEntranceCount(), 1); // the identity entrance
         EXPECT_FLOAT_EQ(plain.getCockpitFocusExtra(), 0.4f);
+        EXPECT_FLOAT_EQ(plain.getCockpitFocus()[3], 0.0f);
         EXPECT_FLOAT_EQ(plain.getHeadBoxClosedMin()[0], -1.0f);
         EXPECT_FLOAT_EQ(plain.getHeadBoxOpenMax()[2], 1.0f);
     }
@@ -83,6 +84,11 @@ TEST(Controlled, ConfigurationKeysAndTheirDefaults)
         EXPECT_FLOAT_EQ(unionMin[i], std::min(closedMin[i], openMin[i]));
         EXPECT_FLOAT_EQ(unionMax[i], std::max(closedMax[i], openMax[i]));
     }
+    // A zero focus direction stays zero.
+    CTestControlled zero(host, "CockpitFocus = 0, 0, 0, 90\n", 0x1C00);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(zero.getCockpitFocus()[i], 0.0f);
+    EXPECT_NEAR(zero.getCockpitFocus()[3], 1.57f, 1e-5f);
     // Known names only, sorted, once each.
     ASSERT_EQ(body.getBlockedControls().size(), 2);
     EXPECT_EQ(body.getBlockedControls()[0], 331);
