@@ -249,7 +249,9 @@ TEST_P(LexerHugeLine, IsOneTokenInLinearTime)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(handler.longest.second, c.name);
     EXPECT_EQ(handler.longest.first, source.size() - c.trailing);
-    EXPECT_LT(seconds, 1.0);
+    // Linear work takes milliseconds; the bound only has to catch a quadratic
+    // step (minutes), with room for a loaded two-core machine.
+    EXPECT_LT(seconds, 20.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainGrammar, LexerHugeLine, testing::ValuesIn(HUGE_LINES),
