@@ -11,6 +11,7 @@
 #include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/common/CfgParse.h"
 #include "platform/common/CfgReader.h"
 #include "platform/input/Telemetry.h"
 #include "platform/net/NetPacket.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -31,19 +31,6 @@ namespace
 // tuned against it.
 constexpr float kFocusDegToRad = 0.017444445f;
 constexpr int32_t kSavedStateSlot = 7;
-
-bool equalsNoCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b)
-    {
-        const int ca = std::tolower(static_cast<unsigned char>(*a));
-        const int cb = std::tolower(static_cast<unsigned char>(*b));
-        if (ca != cb)
-            return false;
-        if (!ca)
-            return true;
-    }
-}
 
 struct SControlName
 {
@@ -266,7 +253,7 @@ void CControlled::readConfig(CFGREADER* reader)
                 continue;
             for (const SControlName& control : kControlNames)
             {
-                if (!equalsNoCase(name, control.name))
+                if (!cfg::equalsNoCase(name, control.name))
                     continue;
                 int32_t* end = m_BlockedControls.end();
                 int32_t* at = std::lower_bound(m_BlockedControls.begin(), end, control.id);
@@ -301,7 +288,7 @@ void CControlled::readEntrances(CFGREADER* reader)
     for (int b = 0; b < reader->GetAllBlocks(); ++b)
     {
         const CFGREADER* block = reader->GetBlock(b);
-        if (!block || !equalsNoCase(block->GetName(), "entrance"))
+        if (!block || !cfg::equalsNoCase(block->GetName(), "entrance"))
             continue;
         SEntrance entrance{};
         entrance.m_bGroundAligned = block->GetVarBoolean("GroundAligned", false) ? 1 : 0;
