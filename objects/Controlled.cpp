@@ -54,15 +54,6 @@ float length3(const float* v)
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
-// Normalised in place; a zero vector stays zero.
-void normalizeOrZero(float* v)
-{
-    const float length = length3(v);
-    if (length > 0)
-        for (int i = 0; i < 3; ++i)
-            v[i] /= length;
-}
-
 // 0..1; NaN gives 0.
 float clampUnit(float x)
 {
@@ -90,13 +81,6 @@ const CControlled::SEntrance& defaultEntrance()
     return entrance;
 }
 
-void floatResult(float value, ScriptValue& out)
-{
-    out = ScriptValue{};
-    out.setFloat(value);
-    out.m_uKind = VK_FLOAT;
-}
-
 // ---- script functions --------------------------------------------------
 
 bool fHasObserver(CControlled* c, ScriptValue* a, int32_t n, ScriptValue* r, CExpVMContext*)
@@ -118,7 +102,7 @@ bool fCtrlAxis(CControlled* c, ScriptValue* a, int32_t n, ScriptValue* r, CExpVM
 {
     if (n != 1 || !a)
         return false;
-    floatResult(c->ctrlAxis(scriptValueToInt(a[0])), *r);
+    *r = floatValue(c->ctrlAxis(scriptValueToInt(a[0])));
     return true;
 }
 } // namespace
@@ -195,7 +179,7 @@ void CControlled::readConfig(CFGREADER* reader)
     {
         for (int i = 0; i < 3; ++i)
             m_CockpitFocus[i] = focus->apVal[i]->F;
-        normalizeOrZero(m_CockpitFocus);
+        normalize3f(m_CockpitFocus);
         m_CockpitFocus[3] = focus->apVal[3]->F * kFocusDegToRad;
         if (focus->AllVals >= 5)
             m_fCockpitFocusExtra = focus->apVal[4]->F;
@@ -522,7 +506,7 @@ int32_t CControlled::chooseEntrance(const float* direction, bool fallOut) const
     // The selector's length is a threshold on the length of the direction
     // as given; scores compare unit vectors.
     const float localLength = length3(local);
-    normalizeOrZero(local);
+    normalize3f(local);
     int32_t fallback = -1, best = -1;
     float bestScore = 0.5f;
     for (int32_t i = 0; i < m_Entrances.size(); ++i)
@@ -540,7 +524,7 @@ int32_t CControlled::chooseEntrance(const float* direction, bool fallOut) const
         if (!fallOut && !(localLength > selectorLength))
             continue;
         float selector[3] = {entrance.m_SelectorDir[0], entrance.m_SelectorDir[1], entrance.m_SelectorDir[2]};
-        normalizeOrZero(selector);
+        normalize3f(selector);
         const float score = selector[0] * local[0] + selector[1] * local[1] + selector[2] * local[2];
         if (score > bestScore)
         {
