@@ -407,9 +407,7 @@ void CControlled::update(float timeStep)
         outputTelemetry(device);
     }
 
-    int32_t rate = 0;
-    if (getParent() && getParent()->getCommand(CMD_CARRIER_RATE, &rate))
-        setCommand(CMD_CARRIER_RATE, std::bit_cast<float>(rate), 0);
+    copyCarrierRate();
 
     if (m_iDecalCountdown < 0 && CDecalsContainer::takeChanged(true))
         m_iDecalCountdown = 30;
@@ -423,10 +421,17 @@ void CControlled::networkUpdate(float timeStep, float delay)
 {
     CPhysicsBody::networkUpdate(timeStep, delay);
     CDecalsContainer::update();
+    copyCarrierRate();
+    updateGlass();
+}
+
+void CControlled::copyCarrierRate()
+{
+    // Crew members integrate the rate of the body they sit in: every body
+    // of a vehicle carries its root's value.
     int32_t rate = 0;
     if (getParent() && getParent()->getCommand(CMD_CARRIER_RATE, &rate))
         setCommand(CMD_CARRIER_RATE, std::bit_cast<float>(rate), 0);
-    updateGlass();
 }
 
 // ---- canopy, window, command bytes ------------------------------------------
@@ -469,11 +474,15 @@ bool CControlled::setCommandByte(int32_t id, int32_t byteIndex, float x, uint16_
 {
     if (byteIndex < 0 || byteIndex > 3 || id < 0 || id > 0xFFFF)
         return false;
-    const uint32_t byte = static_cast<uint32_t>(clampUnit(x) * 255.0f + 0.5f);
     const uint32_t old = static_cast<uint32_t>(getCommandOrDefault(id, 0));
-    const int shift = 8 * byteIndex;
-    setCommandValue(id, (old & ~(0xFFu << shift)) | (byte << shift), flags);
+    setCommandValue(id, withScaledField(old, 8 * byteIndex, 0xFFu, x), flags);
     return true;
+}
+
+uint32_t CControlled::withScaledField(uint32_t word, int shift, uint32_t mask, float x)
+{
+    const uint32_t field = static_cast<uint32_t>(clampUnit(x) * static_cast<float>(mask) + 0.5f);
+    return (word & ~(mask << shift)) | (field << shift);
 }
 
 bool CControlled::isStalled() const

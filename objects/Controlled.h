@@ -206,6 +206,9 @@ public:
     // The saved state and whether one was handed to this body.
     bool hasReceivedState() const { return m_bStateReceived != 0; }
     CMemStream& getSavedState() { return m_SavedState; }
+    // The saved state sent by the owner of a crew-site object (the handler
+    // of packet slot 7): state-received byte, 16-bit length, the bytes.
+    bool receiveSavedState(CNetPacket* packet);
     // Only while the local player sits here: to the telemetry device.
     void sendFeedbackEvent(int32_t kind, const void* data, uint32_t size);
 
@@ -222,6 +225,10 @@ public:
 
 private:
     void registerScriptFunctions();
+    void copyCarrierRate();
+    // word with the field (mask at shift) replaced by x (0..1, NaN as 0)
+    // scaled to the field's range and rounded.
+    static uint32_t withScaledField(uint32_t word, int shift, uint32_t mask, float x);
     void readConfig(CFGREADER* reader);
     void readEntrances(CFGREADER* reader);
     void readCockpitArgs(CFGREADER* reader);
@@ -230,8 +237,6 @@ private:
     void publishCockpitArgs(const TAnimationVals& args);
     // The record of the body whose position this one borrows.
     void borrowSitePosition(SBodyRenderRecord& record);
-    // The saved state sent by the owner of a crew-site object (packet slot 7).
-    bool receiveSavedState(CNetPacket* packet);
     inputinterface::ITelemetryDevice* telemetryDevice() const;
     int16_t missionCoalition(int16_t country) const;
 

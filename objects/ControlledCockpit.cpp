@@ -63,12 +63,6 @@ bool validArgSlot(int32_t position, int32_t byteIndex)
     return position < kCockpitArgWidePositions ? byteIndex <= 3 : byteIndex <= 1;
 }
 
-// 0..1; NaN gives 0.
-float clampUnit(float x)
-{
-    return x >= 0.0f ? std::min(x, 1.0f) : 0.0f;
-}
-
 // One step of a cockpit argument from v towards its target t.
 float smoothArgument(uint16_t mode, float v, float t, float g)
 {
@@ -201,24 +195,13 @@ void CControlled::setArgCommandByte(int32_t position, int32_t byteIndex, float x
 {
     if (!validArgSlot(position, byteIndex))
         return;
-    x = clampUnit(x);
     const int32_t id = CMD_COCKPIT_ARG_BASE + position;
     const auto& table = position < kCockpitArgWidePositions ? m_WriteModesLow : m_WriteModesHigh;
     const int index = position % kCockpitArgWidePositions;
     const uint16_t flags = index < table.size() ? table[index] : 0;
     const uint32_t old = static_cast<uint32_t>(getCommandOrDefault(id, 0));
-    uint32_t value;
-    if (position < kCockpitArgWidePositions)
-    {
-        const int shift = 8 * byteIndex;
-        value = (old & ~(0xFFu << shift)) | (static_cast<uint32_t>(x * 255.0f + 0.5f) << shift);
-    }
-    else
-    {
-        const int shift = 16 * byteIndex;
-        value = (old & ~(0xFFFFu << shift)) | (static_cast<uint32_t>(x * 65535.0f + 0.5f) << shift);
-    }
-    setCommandValue(id, value, flags);
+    const bool wide = position >= kCockpitArgWidePositions;
+    setCommandValue(id, withScaledField(old, wide ? 16 * byteIndex : 8 * byteIndex, wide ? 0xFFFFu : 0xFFu, x), flags);
 }
 
 void CControlled::publishCockpitArgs(const TAnimationVals& args)

@@ -200,3 +200,40 @@ TEST(ControlledPacket, ReservedSitesCarryTheirOccupantAndShortPacketsChangeNothi
     EXPECT_FLOAT_EQ(fresh.getCanopyOpen(), 0.0f);
     EXPECT_FLOAT_EQ(fresh.getWindowOpen(), 1.0f);
 }
+
+TEST(ControlledPacket, SavedStateSlotKeepsWhatItCanReadWhole)
+{
+    CControlledHost host;
+    CTestControlled copy(host, "", 0x5000, true);
+    const struct
+    {
+        std::vector<uint8_t> bytes;
+        bool taken;
+    } cases[] = {
+        {{1, 3, 0, 0x96, 7, 9}, true},
+        {{1, 0, 0}, true},          // an empty state
+        {{1, 4, 0, 0x96, 7, 9}, false}, // one byte short
+        {{1, 3}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases)
+    {
+        CNetPacket packet{SNetPacketHeader{}};
+        packet.assignBody(c.bytes.data(), c.bytes.size());
+        CMemStream& state = copy.getSavedState();
+        state.Close();
+        const uint8_t marker = 0x55;
+        state.Write(&marker, 1, 1);
+        EXPECT_TRUE(copy.receiveSavedState(&packet));
+        if (!c.taken)
+        {
+            ASSERT_EQ(state.GetSize(), 1u);
+            EXPECT_EQ(state.GetDataPointer()[0], marker);
+            continue;
+        }
+        EXPECT_TRUE(copy.hasReceivedState());
+        ASSERT_EQ(state.GetSize(), c.bytes.size() - 3);
+        if (state.GetSize())
+            EXPECT_EQ(std::memcmp(state.GetDataPointer(), c.bytes.data() + 3, state.GetSize()), 0);
+    }
+}
