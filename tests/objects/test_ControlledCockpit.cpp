@@ -389,3 +389,26 @@ TEST(ControlledCockpit, GlassWaitsForAPlayerAboardAndDriesToZero)
     EXPECT_NEAR(body.getFireLevel(), 0.05f, 1e-6f);
     EXPECT_TRUE(body.isStalled());
 }
+
+TEST(ControlledCockpit, NetworkCopyTakesItsArgumentsIntoTheReceivedTable)
+{
+    CControlledHost host;
+    CTestControlled copy(host,
+                         "DropsArg = 21\nFireArg = 23\n"
+                         "CockpitArg = -2, 4, 0, 30, 0, smooth_wrap, 0, high_freq\n"
+                         "CockpitArg = -2, 4, 1, 31, 0.5, none, 0, none\n",
+                         0x5000, true);
+    copy.setCommandValue(CMD_COCKPIT_ARG_BASE + 4, 0x0000FF40u, 0);
+    CPhysicsBody::TArgTable table;
+    table.findOrInsert(21) = SAnimationVal{21, 0.9f, 0, 5, 0, 0}; // replaced by the level
+    copy.collectAnimArgs(table);
+    ASSERT_GE(table.findIndex(21), 0);
+    EXPECT_EQ(table.value(table.findIndex(21)).m_fValue, 0.0f);
+    EXPECT_EQ(table.value(table.findIndex(21)).m_uFlags, 0);
+    EXPECT_GE(table.findIndex(23), 0);
+    // A copy reads its published arguments from the commands it received.
+    const SAnimationVal& wrapped = table.value(table.findIndex(30));
+    EXPECT_NEAR(wrapped.m_fValue, 0x40 / 255.0f, 1e-6f);
+    EXPECT_EQ(wrapped.m_uFlags, COCKPIT_SMOOTH_WRAP | COCKPIT_HIGH_FREQ);
+    EXPECT_NEAR(table.value(table.findIndex(31)).m_fValue, 1.0f, 1e-6f);
+}
