@@ -1,0 +1,133 @@
+#include "platform/physics/Kestrin.h"
+
+#include "platform/common/CfgReader.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace Kestrin
+{
+namespace
+{
+struct SSpecKeys
+{
+    const char* key;
+    const char* penetration;
+    const char* damage;
+};
+constexpr SSpecKeys kSpecKeys[] = {
+    {"ArmorSpeed", "ArmorPenetration", "ArmorDamage"},
+    {"BlastReach", "BlastPenetration", "BlastDamage"},
+    {"FragmentReach", "FragmentPenetration", "FragmentDamage"},
+};
+
+float nonNegative(float x)
+{
+    return x > 0 ? x : 0; // NaN reads as 0 too
+}
+
+// D × (1 − armour / P) while armour < P.
+float damageThrough(float penetration, float damage, float armour)
+{
+    armour = nonNegative(armour);
+    if (penetration <= 0 || armour >= penetration)
+        return 0;
+    return damage * (1.0f - armour / penetration);
+}
+
+std::mutex g_RandomizerMutex;
+std::unique_ptr<CRandomizer> g_pRandomizer;
+} // namespace
+
+int32_t CBullet::readArmorParameters(const CFGREADER* config, bool required, int32_t specification,
+                                     ArmorParameters* params, bool clear)
+{
+    (void)required; // a missing curve is the caller's to judge by the answer
+    if (!params || specification < ARMOR_SPEC_ROUND || specification > ARMOR_SPEC_FRAGMENT)
+        return 1;
+    const int records = specification == ARMOR_SPEC_ROUND ? kSpeedPoints : 1;
+    if (clear)
+        std::fill(params, params + records, ArmorParameters{});
+    if (!config)
+        return 1;
+    const SSpecKeys& names = kSpecKeys[specification];
+    const CFGVARIABLE* keys = config->GetVar(names.key);
+    const CFGVARIABLE* penetrations = config->GetVar(names.penetration);
+    const CFGVARIABLE* damages = config->GetVar(names.damage);
+    if (!keys || !penetrations || !damages)
+        return 1;
+    const int count = std::min({static_cast<int>(keys->AllVals), static_cast<int>(penetrations->AllVals),
+                                static_cast<int>(damages->AllVals), records});
+    ArmorParameters read[kSpeedPoints];
+    for (int i = 0; i < count; ++i)
+        read[i] = {nonNegative(keys->apVal[i]->F), nonNegative(penetrations->apVal[i]->F),
+                   nonNegative(damages->apVal[i]->F)};
+    std::sort(read, read + count, [](const ArmorParameters& a, const ArmorParameters& b) { return a.m_fKey < b.m_fKey; });
+    for (int i = 1; i < count; ++i)
+    {
+        read[i].m_fPenetration = std::max(read[i].m_fPenetration, read[i - 1].m_fPenetration);
+        read[i].m_fDamage = std::max(read[i].m_fDamage, read[i - 1].m_fDamage);
+    }
+    for (int i = 0; i < records; ++i)
+        params[i] = read[std::min(i, count - 1)];
+    return 0;
+}
+
+float CBullet::getDamageBySpeed(const ArmorParameters* params, float speed, float armour)
+{
+    if (!params)
+        return 0;
+    speed = nonNegative(speed);
+    float penetration = params[kSpeedPoints - 1].m_fPenetration;
+    float damage = params[kSpeedPoints - 1].m_fDamage;
+    float lowKey = 0, lowPenetration = 0, lowDamage = 0;
+    for (int i = 0; i < kSpeedPoints; ++i)
+    {
+        const ArmorParameters& point = params[i];
+        if (speed < point.m_fKey)
+        {
+            const float t = (speed - lowKey) / (point.m_fKey - lowKey);
+            penetration = lowPenetration + t * (point.m_fPenetration - lowPenetration);
+            damage = lowDamage + t * (point.m_fDamage - lowDamage);
+            break;
+        }
+        lowKey = point.m_fKey;
+        lowPenetration = point.m_fPenetration;
+        lowDamage = point.m_fDamage;
+    }
+    return damageThrough(penetration, damage, armour);
+}
+
+float CBullet::getDamageByDistance(const ArmorParameters* params, float distance, float armour)
+{
+    if (!params || params->m_fKey <= 0)
+        return 0;
+    const float s = nonNegative(1.0f - nonNegative(distance) / params->m_fKey);
+    return damageThrough(s * params->m_fPenetration, s * params->m_fDamage, armour);
+}
+
+CRandomizer& CRandomizer::instance()
+{
+    std::lock_guard<std::mutex> lock(g_RandomizerMutex);
+    if (!g_pRandomizer)
+        g_pRandomizer = std::make_unique<CRandomizer>();
+    return *g_pRandomizer;
+}
+
+void CRandomizer::closeInstance()
+{
+    std::lock_guard<std::mutex> lock(g_RandomizerMutex);
+    g_pRandomizer.reset();
+}
+
+float CRandomizer::getRandom()
+{
+    std::lock_guard<std::mutex> lock(g_RandomizerMutex);
+    // xorshift32: never 0 from a non-zero state.
+    m_uState ^= m_uState << 13;
+    m_uState ^= m_uState >> 17;
+    m_uState ^= m_uState << 5;
+    return static_cast<float>(m_uState >> 8) * (1.0f / 16777216.0f);
+}
+} // namespace Kestrin

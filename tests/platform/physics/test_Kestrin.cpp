@@ -1,0 +1,110 @@
+#include "platform/physics/Kestrin.h"
+
+#include "platform/common/CfgReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Kestrin;
+
+TEST(KestrinArmor, aRoundReadsFivePointsSortedAndNeverFalling)
+{
+    CFGREADER ammo;
+    const char* text = "ArmorSpeed = 800, 200, 400\nArmorPenetration = 30, 10, 5\nArmorDamage = 1, 0.5, 0.8\n";
+    ammo.ParseText(text, std::strlen(text), "Ammo.txt");
+    ArmorParameters p[CBullet::kSpeedPoints];
+    ASSERT_EQ(CBullet::readArmorParameters(&ammo, true, ARMOR_SPEC_ROUND, p, true), 0);
+    const float keys[] = {200, 400, 800, 800, 800};
+    const float penetrations[] = {10, 10, 30, 30, 30}; // 5 at 400 m/s is raised to 10
+    const float damages[] = {0.5f, 0.8f, 1, 1, 1};
+    for (int i = 0; i < CBullet::kSpeedPoints; ++i)
+    {
+        EXPECT_FLOAT_EQ(p[i].m_fKey, keys[i]) << i;
+        EXPECT_FLOAT_EQ(p[i].m_fPenetration, penetrations[i]) << i;
+        EXPECT_FLOAT_EQ(p[i].m_fDamage, damages[i]) << i;
+    }
+}
+
+TEST(KestrinArmor, missingCurvesFailAndGiveNoDamage)
+{
+    CFGREADER blastOnly;
+    const char* text = "BlastReach = 10\nBlastPenetration = 20\nBlastDamage = 2\n";
+    blastOnly.ParseText(text, std::strlen(text), "Explosion.txt");
+    ArmorParameters p[CBullet::kSpeedPoints];
+    EXPECT_EQ(CBullet::readArmorParameters(&blastOnly, true, ARMOR_SPEC_ROUND, p, true), 1);
+    EXPECT_EQ(CBullet::getDamageBySpeed(p, 900, 0), 0);
+    EXPECT_EQ(CBullet::readArmorParameters(nullptr, true, ARMOR_SPEC_BLAST, p, true), 1);
+    EXPECT_EQ(CBullet::readArmorParameters(&blastOnly, true, 7, p, true), 1);
+    EXPECT_EQ(CBullet::readArmorParameters(&blastOnly, false, ARMOR_SPEC_FRAGMENT, p, true), 1);
+    ASSERT_EQ(CBullet::readArmorParameters(&blastOnly, true, ARMOR_SPEC_BLAST, p, true), 0);
+    EXPECT_FLOAT_EQ(CBullet::getDamageByDistance(p, 0, 0), 2);
+    EXPECT_EQ(CBullet::getDamageBySpeed(nullptr, 900, 0), 0);
+    EXPECT_EQ(CBullet::getDamageByDistance(nullptr, 0, 0), 0);
+}
+
+TEST(KestrinArmor, damageBySpeedRisesWithSpeedFallsWithArmourAndStopsAtThePenetration)
+{
+    const ArmorParameters p[CBullet::kSpeedPoints] = {
+        {200, 10, 0.5f}, {400, 12, 0.8f}, {800, 30, 1}, {800, 30, 1}, {800, 30, 1}};
+    for (float armour : {0.0f, 5.0f, 11.0f, 25.0f})
+    {
+        float last = -1;
+        for (float speed = 0; speed <= 1200; speed += 25)
+        {
+            const float d = CBullet::getDamageBySpeed(p, speed, armour);
+            EXPECT_GE(d, last) << speed << " " << armour;
+            last = d;
+        }
+    }
+    for (float speed : {100.0f, 300.0f, 600.0f, 1000.0f})
+    {
+        float last = 1e9f;
+        for (float armour = 0; armour <= 40; armour += 0.5f)
+        {
+            const float d = CBullet::getDamageBySpeed(p, speed, armour);
+            EXPECT_LE(d, last) << speed << " " << armour;
+            last = d;
+        }
+    }
+    EXPECT_FLOAT_EQ(CBullet::getDamageBySpeed(p, 200, 0), 0.5f);
+    EXPECT_FLOAT_EQ(CBullet::getDamageBySpeed(p, 200, 5), 0.25f);
+    EXPECT_EQ(CBullet::getDamageBySpeed(p, 200, 10), 0); // at the threshold
+    EXPECT_EQ(CBullet::getDamageBySpeed(p, 5000, 30), 0); // held beyond the last point
+    EXPECT_EQ(CBullet::getDamageBySpeed(p, 0, 0), 0);
+}
+
+TEST(KestrinArmor, damageByDistanceFallsToZeroAtTheReach)
+{
+    const ArmorParameters blast{10, 20, 2};
+    float last = 1e9f;
+    for (float distance = 0; distance <= 12; distance += 0.25f)
+    {
+        const float d = CBullet::getDamageByDistance(&blast, distance, 4);
+        EXPECT_LE(d, last) << distance;
+        last = d;
+    }
+    EXPECT_FLOAT_EQ(CBullet::getDamageByDistance(&blast, 5, 0), 1);
+    EXPECT_FLOAT_EQ(CBullet::getDamageByDistance(&blast, 5, 5), 0.5f);
+    EXPECT_EQ(CBullet::getDamageByDistance(&blast, 5, 10), 0); // half the penetration left: at the threshold
+    EXPECT_EQ(CBullet::getDamageByDistance(&blast, 10, 0), 0);
+}
+
+TEST(KestrinRandomizer, staysInTheUnitRangeAndRepeatsFromASeed)
+{
+    CRandomizer& r = CRandomizer::instance();
+    r.setSeed(99);
+    float first[8];
+    for (float& x : first)
+    {
+        x = r.getRandom();
+        EXPECT_GE(x, 0);
+        EXPECT_LT(x, 1);
+    }
+    r.setSeed(99);
+    for (float x : first)
+        EXPECT_EQ(r.getRandom(), x);
+    CRandomizer::closeInstance();
+    EXPECT_GE(CRandomizer::instance().getRandom(), 0);
+    EXPECT_FLOAT_EQ(g_SeaLevelGravitation, 9.81f);
+}
