@@ -24,11 +24,15 @@ namespace MissionManagerSpace
 class MissionManager;
 }
 
+class CFGREADER;
+
 namespace SimulationSystem
 {
 class CExpressionMan;
 class CGameObject;
 struct SScenarioMessage;
+class CBatchObject;  // damage: hit effects
+class CPhysicsBody;  // damage: maintenance services
 
 // Kinds of the messages that objects post to the game thread.
 enum EOutMessage : int32_t
@@ -143,5 +147,51 @@ public:
         (void)message;
         return false;
     }
+
+    // --- Damage: mission events, the pilot-killed line, hit effects, the
+    // maintenance services and the ammunition configurations ---
+    // A game-mission message (kind, length bytes of data) to the peer that
+    // owns the running mission; false between missions.
+    virtual bool sendGameMissionMessage(uint32_t kind, const void* data, uint32_t length)
+    {
+        (void)kind;
+        (void)data;
+        (void)length;
+        return false;
+    }
+    // A chat record of the type ("system", "chat"); nothing for an empty text.
+    virtual void postChatMessage(const char* text, const char* type)
+    {
+        (void)text;
+        (void)type;
+    }
+    // The local player's name; never null.
+    virtual const char* getPlayerName() const { return ""; }
+    // Whether system lines ("sysPilotKilled;%s") are posted.
+    virtual bool isSystemChatOn() const { return false; }
+    // A batch effect object of that name from the batch factory, or null
+    // (no factory, unknown name). The thread owns it.
+    virtual CBatchObject* createBatchObject(const char* name, uint32_t flags)
+    {
+        (void)name;
+        (void)flags;
+        return nullptr;
+    }
+    // Eight 4-bit levels: the nibble-wise maximum of what live maintenance
+    // vehicles of the body's coalition offer within their radius; 0 without
+    // a body.
+    virtual uint32_t queryServicesAround(CPhysicsBody* body)
+    {
+        (void)body;
+        return 0;
+    }
+    // The configuration of a path from the factory's cache (kept alive by
+    // it), or null.
+    virtual CFGREADER* getCachedConfig(const char* path)
+    {
+        (void)path;
+        return nullptr;
+    }
+    // --- end of damage ---
 };
 } // namespace SimulationSystem

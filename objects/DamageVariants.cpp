@@ -1,0 +1,310 @@
+#include "objects/DamageVariants.h"
+
+#include "objects/ArmorBox.h"
+#include "objects/BatchObject.h"
+#include "objects/PhysicsBody.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/physics/Kestrin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr float kSectionDestroyed = 0.001f;
+constexpr size_t kMaxConvexName = 79;
+
+// The ammunition's round curve; false when it has none.
+bool readRoundParameters(const CFGREADER* ammo, Kestrin::ArmorParameters (&params)[Kestrin::CBullet::kSpeedPoints])
+{
+    return Kestrin::CBullet::readArmorParameters(ammo, true, Kestrin::ARMOR_SPEC_ROUND, params, true) == 0;
+}
+
+// |normalised normal · normalised velocity|, at least 0.01: oblique hits
+// meet more armour.
+float incidence(const float* normal, const float* velocity)
+{
+    const float n = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const float v = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
+    const float c = n > 0 && v > 0
+                        ? std::fabs((normal[0] * velocity[0] + normal[1] * velocity[1] + normal[2] * velocity[2]) / (n * v))
+                        : 0.0f;
+    return std::max(c, 0.01f);
+}
+
+float speedOf(const float* v)
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+} // namespace
+
+// Side armour of a box at a world normal, taken into the body frame.
+static float boxArmor(const CPhysicsBody* body, const CArmorBox* box, const float* normal)
+{
+    if (!body || !box)
+        return 0;
+    const double* m = body->getWorldTransform();
+    float local[3];
+    for (int j = 0; j < 3; ++j)
+        local[j] = static_cast<float>(normal[0] * m[4 * j] + normal[1] * m[4 * j + 1] + normal[2] * m[4 * j + 2]);
+    return box->getArmor(local);
+}
+
+// --- one life ---
+
+CDamageCommObj::CDamageCommObj() = default;
+CDamageCommObj::~CDamageCommObj() = default;
+
+bool CDamageCommObj::init(CFGREADER* config, CPhysicsBody* body)
+{
+    if (!CDamage::init(config, body) || !body)
+        return false;
+    if (const CFGREADER* reader = body->getConfig())
+    {
+        m_fArmor = reader->GetVarFloat("Armor", 0.0f);
+        m_fLifeRate = reader->GetVarFloat("LifeRate", 1.0f);
+        m_fLifeRateFrag = reader->GetVarFloat("LifeRateFrag", 1.0f);
+        m_fFiring = reader->GetVarFloat("Firing", 1.0f);
+        if (const CFGREADER* box = reader->GetBlock("armorbox"))
+            m_pArmorBox = std::make_unique<CArmorBox>(box);
+        m_bBeamHitZeroArmor = reader->GetVarBoolean("BeamHitZeroArmor", false) ? 1 : 0;
+    }
+    if (config)
+        for (int i = 0; i < config->GetAllVars(); ++i)
+        {
+            if (config->GetVarID(i, "damageablePart") < 0)
+                continue;
+            const CFGVARIABLE* var = config->GetVar(i);
+            for (int k = 0; k < var->AllVals; ++k)
+                m_DamageableParts.emplace_back(var->apVal[k]->Text);
+        }
+    return true;
+}
+
+bool CDamageCommObj::uninit()
+{
+    m_pArmorBox.reset();
+    return CDamage::uninit();
+}
+
+bool CDamageCommObj::isDamageablePart(const SHitPart* part) const
+{
+    if (m_DamageableParts.empty())
+        return true;
+    const char* name = part && part->m_pName ? part->m_pName : "";
+    return std::find(m_DamageableParts.begin(), m_DamageableParts.end(), name) != m_DamageableParts.end();
+}
+
+void CDamageCommObj::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,
+                           const double* position, const float* normal, const float* velocity, int32_t hitId)
+{
+    CDamage::onHit(result, attackerId, shot, hit, position, normal, velocity, hitId);
+    if (!hit || !normal || !velocity || !shot || !isDamageablePart(&hit->m_Part))
+        return;
+    const float armour = m_bBeamHitZeroArmor ? 0.0f : m_pArmorBox ? boxArmor(getBody(), m_pArmorBox.get(), normal) : m_fArmor;
+    Kestrin::ArmorParameters params[Kestrin::CBullet::kSpeedPoints];
+    readRoundParameters(ammoConfig(shot->m_pAmmoPath), params);
+    const float damage = Kestrin::CBullet::getDamageBySpeed(params, speedOf(velocity), armour / incidence(normal, velocity));
+    if (damage > 0 && m_fLifeRate > 0)
+        m_fLife = std::max(m_fLife - damage / m_fLifeRate, 0.0f);
+}
+
+void CDamageCommObj::onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
+                                 const SHitPart* shape, const double* target, const float* normal)
+{
+    if (!explosion || !position || !shape || !target || !normal)
+        return;
+    CDamage::onExplosion(explosion, position, attackerId, shape, target, normal);
+    if (!isDamageablePart(shape))
+        return;
+    const SExplosionExposure exposure = computeExplosionExposure(position, target, normal);
+    const float armour = m_pArmorBox ? boxArmor(getBody(), m_pArmorBox.get(), normal) : m_fArmor;
+    if (const Kestrin::ArmorParameters* blast = explosion->getArmorParametersSpec1(); blast && m_fLifeRate > 0)
+        m_fLife -= Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, armour) / m_fLifeRate;
+    if (const Kestrin::ArmorParameters* fragments = explosion->getArmorParametersSpec2(); fragments && m_fLifeRateFrag > 0)
+    {
+        const int32_t n = countFragmentHits(explosion, exposure, shape, normal);
+        if (n > 0)
+            m_fLife -= static_cast<float>(n) * Kestrin::CBullet::getDamageByDistance(fragments, exposure.m_fDistance, armour) /
+                       m_fLifeRateFrag;
+    }
+    m_fLife = std::max(m_fLife, 0.0f);
+}
+
+void CDamageCommObj::decreaseLife(float amount)
+{
+    m_fLife = std::clamp(m_fLife - amount, 0.0f, 1.0f);
+}
+
+bool CDamageCommObj::kill()
+{
+    if (getHealth() > 0)
+    {
+        m_fLife = 0;
+        if (getBody())
+            getBody()->setCommandValue(CMD_HEALTH, 0, CMD_STATE);
+    }
+    return CDamage::kill();
+}
+
+// --- sections ---
+
+CDamageObject::CDamageObject()
+{
+    m_Sections.reserve(10);
+}
+
+CDamageObject::~CDamageObject() = default;
+
+SDamageSection CDamageObject::readSection(const CFGREADER* block)
+{
+    SDamageSection section;
+    if (!block)
+        return section;
+    if (const CFGREADER* box = block->GetBlock("armorbox"))
+        section.m_pArmorBox = std::make_shared<CArmorBox>(box);
+    section.m_fArmor = block->GetVarFloat("Armor", 0.0f);
+    section.m_fLifeRate = block->GetVarFloat("LifeRate", 1.0f);
+    section.m_fLifeRateFrag = block->GetVarFloat("LifeRateFrag", 1.0f);
+    section.m_fCollisionMinImpulse = block->GetVarFloat("CollisionMinImpulse", 10000.0f);
+    section.m_fCollisionLifeRate = block->GetVarFloat("CollisionLifeRate", 100000.0f);
+    section.m_bAlwaysColDamage = block->GetVarBoolean("AlwaysColDamage", false) ? 1 : 0;
+    section.m_bInfluenceOnTotalHealth = block->GetVarBoolean("InfluenceOnTotalHealth", true) ? 1 : 0;
+    return section;
+}
+
+bool CDamageObject::init(CFGREADER* config, CPhysicsBody* body)
+{
+    if (!CDamage::init(config, body) || !body)
+        return false;
+    m_Sections.clear();
+    m_Sections.reserve(10);
+    m_SectionNames.clear();
+    m_fTotalLifeRate = m_fTotalLifeRateFrag = m_fMaxArmor = 0;
+    bool anyBlock = false;
+    for (int i = 0; config && i < config->GetAllBlocks(); ++i)
+    {
+        const CFGREADER* block = config->GetBlock(i);
+        if (config->GetBlockID(i, "Section") < 0)
+            continue;
+        anyBlock = true;
+        m_Sections.push_back(readSection(block));
+        const SDamageSection& section = m_Sections.back();
+        std::string name = block->GetVarString("ConvexName", "");
+        if (name.size() > kMaxConvexName)
+            name.resize(kMaxConvexName);
+        m_SectionNames.emplace(name, static_cast<int32_t>(m_Sections.size() - 1)); // the first of a name keeps it
+        m_fTotalLifeRate += section.m_fLifeRate;
+        m_fTotalLifeRateFrag += section.m_fLifeRateFrag;
+        m_fMaxArmor = std::max(m_fMaxArmor, section.m_fArmor);
+    }
+    if (!anyBlock)
+    {
+        // One section that no convex name maps to: hits never find it.
+        m_Sections.push_back(readSection(config));
+        m_fTotalLifeRate = m_Sections[0].m_fLifeRate;
+        m_fTotalLifeRateFrag = m_Sections[0].m_fLifeRateFrag;
+        m_fMaxArmor = m_Sections[0].m_fArmor;
+    }
+    if (config)
+    {
+        m_bOneSectionMode = config->GetVarBoolean("OneSectionMode", false) ? 1 : 0;
+        m_fSectionsHealthFactor = std::clamp(config->GetVarFloat("SectionsHealthPercent", 1.0f), 0.0f, 1.0f);
+    }
+    return true;
+}
+
+bool CDamageObject::uninit()
+{
+    m_Sections.clear();
+    m_PreviousSections.clear();
+    return CDamage::uninit();
+}
+
+int32_t CDamageObject::findSection(const char* name) const
+{
+    const auto found = m_SectionNames.find(name ? name : "");
+    return found == m_SectionNames.end() ? -1 : found->second;
+}
+
+void CDamageObject::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,
+                          const double* position, const float* normal, const float* velocity, int32_t hitId)
+{
+    CDamage::onHit(result, attackerId, shot, hit, position, normal, velocity, hitId);
+    if (!isVulnerable() || !hit || !normal || !velocity || !shot)
+        return;
+    const int32_t index = findSection(hit->m_Part.m_pName);
+    if (index < 0)
+        return;
+    SDamageSection& section = m_Sections[index];
+    const float armour = section.m_pArmorBox ? boxArmor(getBody(), section.m_pArmorBox.get(), normal) : section.m_fArmor;
+    Kestrin::ArmorParameters params[Kestrin::CBullet::kSpeedPoints];
+    readRoundParameters(ammoConfig(shot->m_pAmmoPath), params);
+    const float damage = Kestrin::CBullet::getDamageBySpeed(params, speedOf(velocity), armour / incidence(normal, velocity));
+    if (damage > 0 && section.m_fLifeRate > 0)
+        section.m_fHealth -= damage / section.m_fLifeRate;
+    section.m_fHealth = std::max(section.m_fHealth, 0.0f);
+}
+
+void CDamageObject::onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
+                                const SHitPart* shape, const double* target, const float* normal)
+{
+    if (!explosion || !position || !shape || !target || !normal)
+        return;
+    CDamage::onExplosion(explosion, position, attackerId, shape, target, normal);
+    if (!isVulnerable())
+        return;
+    const int32_t index = findSection(shape->m_pName);
+    if (index < 0)
+        return;
+    SDamageSection& section = m_Sections[index];
+    const SExplosionExposure exposure = computeExplosionExposure(position, target, normal);
+    const float armour = section.m_pArmorBox ? boxArmor(getBody(), section.m_pArmorBox.get(), normal) : section.m_fArmor;
+    if (const Kestrin::ArmorParameters* blast = explosion->getArmorParametersSpec1(); blast && section.m_fLifeRate > 0)
+        section.m_fHealth -= Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, armour) / section.m_fLifeRate;
+    if (const Kestrin::ArmorParameters* fragments = explosion->getArmorParametersSpec2();
+        fragments && section.m_fLifeRateFrag > 0)
+        section.m_fHealth -= static_cast<float>(countFragmentHits(explosion, exposure, shape, normal)) *
+                             Kestrin::CBullet::getDamageByDistance(fragments, exposure.m_fDistance, armour) /
+                             section.m_fLifeRateFrag;
+    section.m_fHealth = std::max(section.m_fHealth, 0.0f);
+}
+
+void CDamageObject::simulateSections()
+{
+    CDamage::simulate();
+    if (m_Sections.empty())
+        return;
+    if (m_bOneSectionMode)
+    {
+        float health = m_Sections[0].m_fHealth;
+        for (size_t i = 1; i < m_Sections.size(); ++i)
+            if (m_Sections[i].m_bInfluenceOnTotalHealth)
+                health = std::min(health, m_Sections[i].m_fHealth);
+        m_fHealth = health;
+    }
+    else
+    {
+        float health = 0;
+        if (m_fTotalLifeRate > 0)
+            for (const SDamageSection& section : m_Sections)
+                health += section.m_fLifeRate / m_fTotalLifeRate * section.m_fHealth;
+        m_fHealth = health * m_fSectionsHealthFactor;
+    }
+    if (m_PreviousSections.size() != m_Sections.size())
+        m_PreviousSections = m_Sections;
+    // A derived class may change the sections in onSectionDestroyed: every
+    // index is checked against both vectors again.
+    for (size_t i = 0; i < m_Sections.size() && i < m_PreviousSections.size(); ++i)
+    {
+        if (m_PreviousSections[i].m_fHealth > kSectionDestroyed && m_Sections[i].m_fHealth < kSectionDestroyed)
+            onSectionDestroyed(static_cast<int32_t>(i), m_Sections);
+        if (i < m_PreviousSections.size() && i < m_Sections.size())
+            m_PreviousSections[i] = m_Sections[i];
+    }
+}
+} // namespace SimulationSystem

@@ -1,0 +1,119 @@
+#pragma once
+// The damage components with a life: CDamageCommObj, one life and one
+// armour (people, paratrooper groups, aerostats, searchlights), and
+// CDamageObject, an object split into sections found by the name of the hit
+// convex part (ships, sectioned animated objects). Both take the damage of a
+// hit or an explosion from the physics engine's bullet model with the
+// ammunition's armour parameters.
+#include "objects/Damage.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace SimulationSystem
+{
+class CDamageCommObj : public CDamage
+{
+public:
+    CDamageCommObj();
+    ~CDamageCommObj() override;
+
+    float getLocalHealth() override { return m_fLife; }
+    void onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit, const double* position,
+               const float* normal, const float* velocity, int32_t hitId) override;
+    // Nothing when any argument is missing.
+    void onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
+                     const SHitPart* shape, const double* target, const float* normal) override;
+    bool init(CFGREADER* config, CPhysicsBody* body) override;
+    bool uninit() override;
+    float getLifeRateFrag() override { return m_fLifeRateFrag; }
+    float getLifeRate() override { return m_fLifeRate; }
+    float getArmor() override { return m_fArmor; }
+    // life := clamp(life − amount, 0, 1): a negative amount repairs.
+    void decreaseLife(float amount) override;
+    bool kill() override;
+
+    float getLife() const { return m_fLife; }
+    float getFiring() const { return m_fFiring; }
+    bool getBeamHitZeroArmor() const { return m_bBeamHitZeroArmor != 0; }
+    const std::vector<std::string>& getDamageableParts() const { return m_DamageableParts; }
+    const CArmorBox* getArmorBox() const { return m_pArmorBox.get(); }
+
+private:
+    // With a list of damageable parts, only those take damage.
+    bool isDamageablePart(const SHitPart* part) const;
+
+    std::unique_ptr<CArmorBox> m_pArmorBox;
+    float m_fArmor = 0;
+    uint8_t m_bBeamHitZeroArmor = 0;
+    float m_fLifeRate = 1;
+    float m_fLifeRateFrag = 1;
+    float m_fFiring = 1;
+    float m_fLife = 1;
+    std::vector<std::string> m_DamageableParts;
+};
+
+struct SDamageSection
+{
+    std::shared_ptr<CArmorBox> m_pArmorBox; // shared with the previous-tick copy
+    float m_fArmor = 0;
+    float m_fLifeRate = 1;
+    float m_fLifeRateFrag = 1;
+    float m_fHealth = 1;
+    // Read for the owner classes; the component does not use them.
+    float m_fCollisionMinImpulse = 10000;
+    float m_fCollisionLifeRate = 100000;
+    uint8_t m_bAlwaysColDamage = 0;
+    uint8_t m_bInfluenceOnTotalHealth = 1;
+};
+
+class CDamageObject : public CDamage
+{
+public:
+    CDamageObject();
+    ~CDamageObject() override;
+
+    float getLocalHealth() override { return m_fHealth; }
+    void onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit, const double* position,
+               const float* normal, const float* velocity, int32_t hitId) override;
+    void onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
+                     const SHitPart* shape, const double* target, const float* normal) override;
+    bool init(CFGREADER* config, CPhysicsBody* body) override;
+    bool uninit() override;
+    float getLifeRateFrag() override { return m_fTotalLifeRateFrag; }
+    float getLifeRate() override { return m_fTotalLifeRate; }
+    float getArmor() override { return m_fMaxArmor; }
+    // Called once when a section's health falls below 0.001.
+    virtual void onSectionDestroyed(int32_t index, std::vector<SDamageSection>& sections)
+    {
+        (void)index;
+        (void)sections;
+    }
+    // The damage step of the owner: the base step, then the sections.
+    virtual void simulateSections();
+
+    // Reads a section from a "Section" block or the configuration itself.
+    static SDamageSection readSection(const CFGREADER* block);
+    // The section of a convex part name, or -1.
+    int32_t findSection(const char* name) const;
+    float getObjectHealth() const { return m_fHealth; }
+    std::vector<SDamageSection>& getSections() { return m_Sections; }
+    const std::vector<SDamageSection>& getSections() const { return m_Sections; }
+    const std::map<std::string, int32_t>& getSectionNames() const { return m_SectionNames; }
+    bool isOneSectionMode() const { return m_bOneSectionMode != 0; }
+    float getSectionsHealthFactor() const { return m_fSectionsHealthFactor; }
+
+private:
+    float m_fHealth = 1;
+    float m_fTotalLifeRate = 0;
+    float m_fTotalLifeRateFrag = 0;
+    float m_fMaxArmor = 0;
+    std::vector<SDamageSection> m_Sections;
+    std::vector<SDamageSection> m_PreviousSections;
+    std::map<std::string, int32_t> m_SectionNames;
+    uint8_t m_bOneSectionMode = 0;
+    float m_fSectionsHealthFactor = 1;
+};
+} // namespace SimulationSystem

@@ -1,0 +1,579 @@
+#include "DamageTestHost.h"
+
+#include "objects/Damage.h"
+#include "objects/DamageVariants.h"
+#include "objects/TypeCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace SimulationSystem;
+
+namespace
+{
+using CVehicle = CDamagedVehicle<CDamageCommObj>;
+
+uint32_t healthWord(const CPhysicsBody& body)
+{
+    int32_t word = 0;
+    EXPECT_TRUE(body.getCommand(CMD_HEALTH, &word));
+    return static_cast<uint32_t>(word);
+}
+
+// Takes the life to h and runs one tick.
+void stepTo(CVehicle& v, float h)
+{
+    v.damage.decreaseLife(v.damage.getLife() - h);
+    v.step();
+}
+
+const double kHitPoint[3] = {0, 0, 1};
+const float kIntoSurface[3] = {0, 0, -300}; // along -z into a surface facing +z
+const float kUp[3] = {0, 0, 1};
+} // namespace
+
+TEST(DamageHealth, theHealthWordCarriesStatusAndRoundedHealth)
+{
+    struct SCase
+    {
+        float health;
+        uint8_t status;
+        uint32_t word;
+    } cases[] = {
+        {0.5f, 1, 0x01000000u | 8388608u},
+        {1.0f, 0, 16777215u},
+        {0.0f, 0, 0},
+        {-3.0f, 0, 0},
+        {7.0f, 1, 0x01000000u | 16777215u},
+        {NAN, 0, 0},
+    };
+    CDamageHost host;
+    CVehicle v(host, "");
+    for (const SCase& c : cases)
+    {
+        CDamage::setHealthCommand(&v, c.health, c.status);
+        EXPECT_EQ(healthWord(v), c.word) << c.health;
+        EXPECT_FLOAT_EQ(v.damage.getHealth(), static_cast<float>(c.word & 0xFFFFFF) / 16777215.0f) << c.health;
+        EXPECT_FLOAT_EQ(CDamage::getBodyHealth(&v), v.damage.getHealth());
+    }
+    EXPECT_EQ(CDamage::getBodyHealth(nullptr), 1.0f);
+    CDamage unbound;
+    EXPECT_EQ(unbound.getHealth(), 1.0f);
+    unbound.simulate(); // nothing without a body
+}
+
+TEST(DamageHealth, eachTickPublishesTheLocalHealthWithTheRepairStatus)
+{
+    CDamageHost host;
+    CVehicle v(host, "");
+    stepTo(v, 0.5f);
+    EXPECT_EQ(healthWord(v), 8388608u);
+    v.damage.setMaintenanceState(0x8); // repair source 0 at level 8: rate 10
+    v.step();                          // repairs 0.02 s x 0.1 x 10
+    EXPECT_NEAR(v.damage.getLife(), 0.52f, 1e-5);
+    v.step();
+    EXPECT_EQ(healthWord(v) >> 24, 1u); // repaired within the last 10 ticks
+    v.damage.setMaintenanceState(0);
+    for (int i = 0; i < 10; ++i)
+        v.step();
+    EXPECT_EQ(healthWord(v) >> 24, 0u);
+}
+
+TEST(DamageConfig, keysAndDefaults)
+{
+    CDamageHost host;
+    CVehicle defaults(host, "", 0x1000);
+    const CDamage& d = defaults.damage;
+    EXPECT_FLOAT_EQ(d.getBeamStopDistance(), 0.05f);
+    EXPECT_EQ(d.getFieldMaintenance(), 0u);
+    EXPECT_FLOAT_EQ(d.getRepairSpeed(), 0.1f);
+    EXPECT_EQ(d.getRepairSource(), 0);
+    EXPECT_FLOAT_EQ(d.getMinDetectionLevel(), 0.1f);
+    EXPECT_FLOAT_EQ(d.getMaxDetectionLevel(), 1.0f);
+    EXPECT_EQ(d.getDetectionRestoreDelay(), 250);
+    EXPECT_FLOAT_EQ(d.getLogThreshold(), 0.999f);
+    EXPECT_FLOAT_EQ(d.getReportStep(), 0.75f);
+    EXPECT_TRUE(d.isReportThresholdOnly());
+    EXPECT_TRUE(d.isVulnerable());
+    EXPECT_FALSE(d.isCritical());
+    EXPECT_EQ(d.getLastAttacker(), -1);
+
+    CVehicle set(host,
+                 "BeamStopDistance = 0.2\nFieldMaintence = 1, 3, 0, -2\nSeekMaintenance = true\nRepairSpeed = 0.5\n"
+                 "RepairSource = 9\nDetectionLevelMin = 0.2\nDetectionLevelMax = 0.8\nDetectionLevelRestore = 2\n"
+                 "logtreshold = 0.3\ntargetheight = 4\nIsCritical = true\nLifeK = 2\n",
+                 0x1001);
+    const CDamage& s = set.damage;
+    EXPECT_FLOAT_EQ(s.getBeamStopDistance(), 0.2f);
+    EXPECT_EQ(s.getFieldMaintenance(), 0x1010u); // values 1 and 3
+    EXPECT_TRUE(s.getSeekMaintenance());
+    EXPECT_FLOAT_EQ(s.getRepairSpeed(), 0.5f);
+    EXPECT_EQ(s.getRepairSource(), 4); // clamped
+    EXPECT_FLOAT_EQ(s.getMinDetectionLevel(), 0.2f);
+    EXPECT_FLOAT_EQ(s.getMaxDetectionLevel(), 0.8f);
+    EXPECT_EQ(s.getDetectionRestoreDelay(), 100);
+    EXPECT_FLOAT_EQ(s.getLogThreshold(), 0.3f);
+    EXPECT_FLOAT_EQ(set.damage.getTargetHeight(), 4.0f);
+    EXPECT_TRUE(s.isCritical());
+    EXPECT_FLOAT_EQ(s.getLifeWeight(), 2.0f);
+}
+
+TEST(DamageReports, reportStepsAndThresholdCrossings)
+{
+    struct SCase
+    {
+        bool thresholdOnly;
+        float step;
+        std::vector<float> healths; // from 1.0
+        std::vector<int> reported;  // damaged reports after each step, running total
+    } cases[] = {
+        {false, 0.25f, {0.7f, 0.6f, 0.2f}, {1, 1, 2}},
+        {true, 0.75f, {0.8f, 0.7f, 0.1f}, {0, 1, 1}},
+        {false, 0.25f, {0.70f, 0.76f}, {1, 2}}, // a repair across a step reports too
+        {true, 0.75f, {0.7f, 0.8f}, {1, 1}},    // a rise never reports in threshold mode
+    };
+    for (const SCase& c : cases)
+    {
+        CDamageHost host;
+        CVehicle v(host, "");
+        v.damage.setDamageThreshold(c.thresholdOnly);
+        v.damage.setDamageReport(c.step);
+        v.step(); // previous health 1
+        for (size_t i = 0; i < c.healths.size(); ++i)
+        {
+            stepTo(v, c.healths[i]);
+            const auto kinds = host.reports();
+            EXPECT_EQ(std::count(kinds.begin(), kinds.end(), MSPM_EVENT_DAMAGED), c.reported[i])
+                << c.thresholdOnly << " " << c.step << " step " << i;
+        }
+    }
+    CDamage d;
+    d.setDamageReport(-1);
+    EXPECT_FLOAT_EQ(d.getReportStep(), 0.1f);
+}
+
+TEST(DamageEvents, aRootBodyReportsEveryFallBelowTheDeathLevelAndPostsTheKillRecord)
+{
+    CDamageHost host;
+    CVehicle attacker(host, "object_name = Hunter\n", 0x2000);
+    CVehicle v(host, "object_name = Prey\n", 0x1000);
+    v.step();
+    v.damage.setLastAttacker(0x2000);
+    stepTo(v, 0.0005f);
+    stepTo(v, 0.0f);
+    const auto kinds = host.reports();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), MSPM_EVENT_KILLED), 2);
+    ASSERT_FALSE(host.missionMessages.empty());
+    const auto& kill = host.missionMessages.back();
+    EXPECT_EQ(kill.kind, GMM_DAMAGE_EVENT);
+    ASSERT_EQ(kill.data.size(), kEventRecordSize);
+    EXPECT_EQ(recordField<int32_t>(kill.data, 0), kKillEventKind);
+    EXPECT_EQ(recordField<int32_t>(kill.data, 32), 0x2000);
+    EXPECT_STREQ(kill.data.data() + 36, "Hunter");
+    EXPECT_EQ(recordField<int32_t>(kill.data, 164), 0x1000);
+    EXPECT_STREQ(kill.data.data() + 168, "Prey");
+    EXPECT_EQ(recordField<int32_t>(kill.data, 296), -1);
+    EXPECT_EQ(recordField<int32_t>(kill.data, 300), 65535);
+    // Bytes between the listed fields stay 0.
+    for (size_t i = 4; i < 32; ++i)
+        EXPECT_EQ(kill.data[i], 0) << i;
+    for (size_t i = 328; i < kEventRecordSize; ++i)
+        ASSERT_EQ(kill.data[i], 0) << i;
+}
+
+TEST(DamageEvents, anUnknownAttackerIsNamedUnknownAndLongNamesAreCut)
+{
+    CDamageHost host;
+    const std::string longName(200, 'x');
+    CVehicle v(host, ("object_name = " + longName + "\n").c_str());
+    v.step();
+    stepTo(v, 0.0f);
+    const auto& kill = host.missionMessages.back();
+    EXPECT_EQ(recordField<int32_t>(kill.data, 32), -1);
+    EXPECT_STREQ(kill.data.data() + 36, "unknown");
+    EXPECT_EQ(std::strlen(kill.data.data() + 168), 126u);
+}
+
+TEST(DamageEvents, damageAboveTheLogThresholdPostsADamageRecordAndAnAttackerIsForgotten)
+{
+    CDamageHost host;
+    CVehicle v(host, "logtreshold = 0.2\n");
+    v.step();
+    v.damage.setLastAttacker(77);
+    stepTo(v, 0.9f);
+    EXPECT_TRUE(host.missionMessages.empty());
+    stepTo(v, 0.75f);
+    ASSERT_EQ(host.missionMessages.size(), 1u);
+    const std::string& r = host.missionMessages[0].data;
+    EXPECT_EQ(recordField<int32_t>(r, 0), kDamageEventKind);
+    EXPECT_EQ(recordField<int32_t>(r, 32), 77);
+    EXPECT_EQ(recordField<int32_t>(r, 36), 0x1000);
+    EXPECT_EQ(recordField<int32_t>(r, 40), -1);
+    EXPECT_EQ(recordField<int16_t>(r, 44), -1);
+    EXPECT_NEAR(recordField<float>(r, 48), 0.25f, 1e-5);
+    EXPECT_EQ(v.damage.getAccumulatedDamage(), 0);
+
+    for (int i = 0; i < kAttackerForgetTicks; ++i)
+        v.step();
+    EXPECT_EQ(v.damage.getLastAttacker(), -1);
+}
+
+TEST(DamageEvents, killedMessagesOfTheLocalPilotAndAircraft)
+{
+    struct SCase
+    {
+        int32_t type;
+        uint32_t localFlags;
+        bool systemChat;
+        std::vector<uint32_t> kinds; // after the kill record
+        size_t chatLines;
+    } cases[] = {
+        {GOT_BOT, 0x1, true, {GMM_CREW_KILLED}, 1},
+        {GOT_BOT, 0x1, false, {GMM_CREW_KILLED}, 0},
+        {GOT_BOT, 0x2, true, {}, 0},
+        {GOT_PLANE, 0x2, true, {GMM_AIRCRAFT_KILLED}, 0},
+        {GOT_PLANE, 0x1, true, {}, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        CDamageHost host;
+        host.systemChat = c.systemChat;
+        CVehicle v(host, "", 0x1000, c.type);
+        v.setLocalFlags(c.localFlags);
+        v.step();
+        stepTo(v, 0);
+        // The whole life lost at once: the damage record, then the kill record.
+        ASSERT_EQ(host.missionMessages.size(), 2 + c.kinds.size()) << c.type;
+        EXPECT_EQ(recordField<int32_t>(host.missionMessages[0].data, 0), kDamageEventKind);
+        EXPECT_EQ(recordField<int32_t>(host.missionMessages[1].data, 0), kKillEventKind);
+        for (size_t i = 0; i < c.kinds.size(); ++i)
+        {
+            EXPECT_EQ(host.missionMessages[2 + i].kind, c.kinds[i]);
+            EXPECT_TRUE(host.missionMessages[2 + i].data.empty());
+        }
+        ASSERT_EQ(host.chat.size(), c.chatLines);
+        if (c.chatLines)
+            EXPECT_EQ(host.chat[0], "system:sysPilotKilled;Ace");
+    }
+}
+
+TEST(DamageDetection, raiseKeepsTheHigherLevelAndFallsBackAfterTheDelay)
+{
+    CDamageHost host;
+    CVehicle v(host, "DetectionLevelRestore = 1\nDetectionLevelMin = 0.2\nDetectionLevelMax = 0.9\n");
+    EXPECT_FLOAT_EQ(v.damage.getDetectionLevel(), 0.2f); // no command yet: the minimum
+    v.step();
+    v.damage.raiseDetectionLevel(true);
+    EXPECT_FLOAT_EQ(v.damage.getDetectionLevel(), 0.9f);
+    const int32_t restoreAt = v.damage.getDetectionRestoreTick();
+    EXPECT_EQ(restoreAt, v.getBodyTicks() + 50);
+    v.damage.raiseDetectionLevel(false); // lower: ignored, the restore stays
+    EXPECT_FLOAT_EQ(v.damage.getDetectionLevel(), 0.9f);
+    EXPECT_EQ(v.damage.getDetectionRestoreTick(), restoreAt);
+    while (v.getBodyTicks() < restoreAt - 1)
+        v.step();
+    EXPECT_FLOAT_EQ(v.damage.getDetectionLevel(), 0.9f);
+    v.step();
+    EXPECT_FLOAT_EQ(v.damage.getDetectionLevel(), 0.0f);
+    EXPECT_EQ(v.damage.getDetectionRestoreTick(), 0);
+    v.damage.raiseDetectionLevel(false);
+    EXPECT_FLOAT_EQ(v.damage.getDetectionLevel(), 0.2f);
+}
+
+TEST(DamageMaintenance, seekingTakesTheNibbleMaximumOfServicesAndFieldLevels)
+{
+    CDamageHost host;
+    host.services = 0x00000305u;
+    CVehicle v(host, "SeekMaintenance = true\nFieldMaintence = 1, 3\n");
+    v.setLocalFlags(0x2);
+    v.damage.setMaintenancePhase(0);
+    for (int i = 0; i < 64; ++i)
+        v.step();
+    EXPECT_EQ(v.damage.getMaintenanceState(), 0x1315u);
+    int32_t word = 0;
+    ASSERT_TRUE(v.getCommand(CMD_MAINTENANCE, &word));
+    EXPECT_EQ(static_cast<uint32_t>(word), 0x1315u);
+    ASSERT_TRUE(v.getCommand(CMD_MAINTENANCE_EXT, &word));
+    EXPECT_EQ(static_cast<uint32_t>(word), 0x1315u);
+    EXPECT_EQ(host.serviceQueries, 2);
+
+    // Moving: not ready, no service.
+    v.velocity[0] = 1;
+    for (int i = 0; i < 64; ++i)
+        v.step();
+    EXPECT_EQ(v.damage.getMaintenanceState(), 0u);
+    // Standing with the canopy closed: not ready either.
+    v.velocity[0] = 0;
+    v.setCanopyOpen(0);
+    for (int i = 0; i < 64; ++i)
+        v.step();
+    EXPECT_EQ(v.damage.getMaintenanceState(), 0u);
+}
+
+TEST(DamageMaintenance, withNoServiceAtAllTheRepairSourceZeroGetsLevelOne)
+{
+    CDamageHost host;
+    CVehicle v(host, "SeekMaintenance = true\n");
+    v.damage.setMaintenancePhase(0);
+    for (int i = 0; i < 64; ++i)
+        v.step();
+    EXPECT_EQ(v.damage.getMaintenanceState(), 1u);
+    int32_t word = 0;
+    EXPECT_FALSE(v.getCommand(CMD_MAINTENANCE_EXT, &word)); // published only with local flag 2
+}
+
+TEST(DamageMaintenance, theRepairRateFollowsTheLevelOfTheRepairSourceNibble)
+{
+    struct SCase
+    {
+        uint32_t state;
+        float rate;
+    } cases[] = {{0x100, 1.0f}, {0x800, 10.0f}, {0xF00, 100.0f}, {0x0FF, 0.0f}};
+    for (const SCase& c : cases)
+    {
+        CDamageHost host;
+        CVehicle v(host, "RepairSource = 2\nRepairSpeed = 0.1\n");
+        stepTo(v, 0.2f);
+        v.damage.setMaintenanceState(c.state);
+        v.step();
+        EXPECT_NEAR(v.damage.getLife(), 0.2f + 0.02f * 0.1f * c.rate, 1e-4) << std::hex << c.state;
+    }
+    CDamageHost host;
+    CVehicle dead(host, "");
+    stepTo(dead, 0);
+    dead.damage.setMaintenanceState(0xF);
+    dead.step();
+    EXPECT_EQ(dead.damage.getLife(), 0); // a dead body is not repaired
+}
+
+TEST(DamageDecals, oneDecalPerHitHandedOnFromTheSecondTickAfterTheHit)
+{
+    CDamageHost host;
+    host.setConfig("Ammo.txt", "HitMisc = 0, 5, 7, 0.1, 6, 2, 0.3\n");
+    CVehicle v(host, "EnabledDecals = true\n");
+    SShot shot{"Ammo.txt"};
+    SHitRecord hit;
+    hit.m_Part.m_pName = "hull^3";
+    v.step();
+    v.damage.onHit(nullptr, 5, &shot, &hit, kHitPoint, kUp, kIntoSurface, 42);
+    v.damage.onHit(nullptr, 5, &shot, &hit, kHitPoint, kUp, kIntoSurface, 42);
+    ASSERT_EQ(v.damage.getDecalQueue().size(), 1);
+    const SHitDecal& d = v.damage.getDecalQueue()[0];
+    EXPECT_EQ(d.m_uCodeA, (5 << 8) | 7);
+    EXPECT_EQ(d.m_uCodeB, (6 << 8) | 2);
+    EXPECT_FLOAT_EQ(d.m_fSizeA, 0.1f);
+    EXPECT_FLOAT_EQ(d.m_fSizeB, 0.3f);
+    EXPECT_EQ(d.m_uPartNumber, 3);
+    EXPECT_FLOAT_EQ(d.m_Stretch[2], -1.0f); // straight in: k = 1
+    v.damage.checkBeamStop(true, kHitPoint, 42); // stopped in the surface: the second decal
+    EXPECT_EQ(v.damage.getDecalQueue()[0].m_bUseB, 1);
+    v.step();
+    EXPECT_EQ(v.getDecalCount(), 0);
+    v.step();
+    EXPECT_EQ(v.getDecalCount(), 1);
+    EXPECT_TRUE(v.damage.getDecalQueue().empty());
+    ASSERT_TRUE(v.getBatch());
+    EXPECT_EQ(v.getBatch()->slots[0].id, (6 << 8) | 2);
+    EXPECT_EQ(v.getBatch()->slots[0].kind, 3);
+}
+
+TEST(DamageDecals, decalsNeedAPartNumberAnInwardVelocityAndTheMaterialVariable)
+{
+    CDamageHost host;
+    host.setConfig("Ammo.txt", "HitMisc = 0, 5, 7, 0.1\nHitArmor = 0, -1, 7, 0.1\n");
+    host.setConfig("Net.txt", "HitMisc = 0, 5, 7, 0.1\nnetworkdecals = true\n");
+    CVehicle v(host, "EnabledDecals = true\n");
+    SShot shot{"Ammo.txt"};
+    SHitRecord numbered, plain, bare;
+    numbered.m_Part.m_pName = "hull^";
+    plain.m_Part.m_pName = "hull";
+    const float outward[3] = {0, 0, 300};
+    v.damage.onHit(nullptr, 5, &shot, &plain, kHitPoint, kUp, kIntoSurface, 1);
+    v.damage.onHit(nullptr, 5, &shot, &numbered, kHitPoint, kUp, outward, 2);
+    EXPECT_TRUE(v.damage.getDecalQueue().empty());
+    v.damage.onHit(nullptr, 5, &shot, &numbered, kHitPoint, kUp, kIntoSurface, 3);
+    ASSERT_EQ(v.damage.getDecalQueue().size(), 1);
+    EXPECT_EQ(v.damage.getDecalQueue()[0].m_uPartNumber, 0);
+
+    host.networkMode = 1; // only "networkdecals" ammunition leaves decals
+    v.damage.onHit(nullptr, 5, &shot, &numbered, kHitPoint, kUp, kIntoSurface, 4);
+    EXPECT_EQ(v.damage.getDecalQueue().size(), 1);
+    SShot net{"Net.txt"};
+    v.damage.onHit(nullptr, 5, &net, &numbered, kHitPoint, kUp, kIntoSurface, 5);
+    EXPECT_EQ(v.damage.getDecalQueue().size(), 2);
+    v.damage.setVulnerable(false);
+    v.damage.onHit(nullptr, 5, &net, &numbered, kHitPoint, kUp, kIntoSurface, 6);
+    EXPECT_EQ(v.damage.getDecalQueue().size(), 2);
+
+    EXPECT_EQ(CDamage::parsePartNumber("a^12b"), 12);
+    EXPECT_EQ(CDamage::parsePartNumber("a^99"), 31);
+    EXPECT_EQ(CDamage::parsePartNumber("a^"), 0);
+    EXPECT_EQ(CDamage::parsePartNumber("a"), -1);
+    EXPECT_EQ(CDamage::parsePartNumber(nullptr), -1);
+}
+
+namespace
+{
+// A component whose hit surfaces are of a fixed material.
+class CMaterialDamage : public CDamageCommObj
+{
+public:
+    int32_t getMaterialType(const SHitPart*, const double*) override { return material; }
+    int32_t material = MT_MISC;
+};
+} // namespace
+
+TEST(DamageDecals, materialsAboveTheTableSpawnNeitherDecalNorEffect)
+{
+    CDamageHost host;
+    host.setConfig("Ammo.txt", "HitMisc = 0, 5, 7, 0.1\nHitMiscEffect = Sparks, 5, 7, 0.1\n");
+    host.effectClasses["Sparks"] = kBatchTrashClass;
+    CDamagedVehicle<CMaterialDamage> v(host, "EnabledDecals = true\n");
+    v.damage.material = 11;
+    SShot shot{"Ammo.txt"};
+    SHitRecord hit;
+    hit.m_Part.m_pName = "hull^1";
+    v.damage.onHit(nullptr, 5, &shot, &hit, kHitPoint, kUp, kIntoSurface, 1);
+    v.damage.spawnHitEffect(&hit, 11, "Ammo.txt", kIntoSurface, true, true, false);
+    EXPECT_TRUE(v.damage.getDecalQueue().empty());
+    EXPECT_TRUE(host.effects.empty());
+    v.damage.spawnHitEffect(&hit, MT_MISC, "Ammo.txt", kIntoSurface, true, true, false);
+    ASSERT_EQ(host.effects.size(), 1u);
+    EXPECT_FLOAT_EQ(host.effects[0]->spread, 2.0f);
+    EXPECT_TRUE(host.effects[0]->flags[1]);
+    EXPECT_EQ(v.getDecalCount(), 1); // the effect's own decal
+}
+
+TEST(DamageDecals, hitExplosionsSitOnTheSurfaceAndFollowTheBodyWithoutADecalVariable)
+{
+    CDamageHost host;
+    host.setConfig("Ammo.txt", "HitMiscEffect = Flash, -1, 0, 0, true\n");
+    host.effectClasses["Flash"] = kBatchExplosionClass;
+    CVehicle v(host, "");
+    SHitRecord hit;
+    hit.m_Part.m_pName = "hull";
+    hit.m_Position[2] = 1;
+    v.damage.spawnHitEffect(&hit, MT_MISC, "Ammo.txt", kIntoSurface, false, false, false);
+    EXPECT_TRUE(host.effects.empty()); // conditional, not allowed
+    v.damage.spawnHitEffect(&hit, MT_MISC, "Ammo.txt", kIntoSurface, false, true, false);
+    ASSERT_EQ(host.effects.size(), 1u);
+    EXPECT_TRUE(host.effects[0]->placed);
+    EXPECT_NEAR(host.effects[0]->position[1], 0.01, 1e-9); // 0.01 along the normal (0, 1, 0)
+    EXPECT_EQ(host.effects[0]->attachedTo, &v);
+    EXPECT_FALSE(host.effects[0]->flags[1]);
+}
+
+TEST(DamageEnergyLoss, partEntriesByNameAndTheDefault)
+{
+    CDamageHost host;
+    CVehicle v(host, "energyloss = wing, false, 5, 100, 2\nenergyloss = \"\", true, 1, 2\nenergyloss = tail, 1, 3\n");
+    SHitPart wing, other;
+    wing.m_pName = "wing";
+    other.m_pName = "fin";
+    const SEnergyLoss* w = v.damage.getEnergyLoss(&wing);
+    EXPECT_FLOAT_EQ(w->m_fArmor, 5);
+    EXPECT_FLOAT_EQ(w->m_fSecond, 100);
+    EXPECT_FLOAT_EQ(w->m_fExponent, 2);
+    EXPECT_EQ(w->m_uFlag, 0u);
+    const SEnergyLoss* d = v.damage.getEnergyLoss(&other); // the empty name replaced the default
+    EXPECT_FLOAT_EQ(d->m_fArmor, 1);
+    EXPECT_FLOAT_EQ(d->m_fSecond, 2);
+    EXPECT_FLOAT_EQ(d->m_fExponent, 1);
+    EXPECT_EQ(d->m_uFlag, 1u);
+    EXPECT_EQ(v.damage.getEnergyLossMap().count("tail"), 0u); // fewer than four values
+    EXPECT_EQ(v.damage.getEnergyLoss(nullptr), d);
+    const SEnergyLoss defaults;
+    CDamage plain;
+    EXPECT_FLOAT_EQ(plain.getEnergyLoss(&wing)->m_fArmor, defaults.m_fArmor);
+    EXPECT_FLOAT_EQ(plain.getEnergyLoss(&wing)->m_fSecond, 300);
+}
+
+TEST(DamageDestroyed, weightedHealthComesFromTheChildrenOrTheCriticalAnswer)
+{
+    CDamageHost host;
+    CVehicle alone(host, "LifeK = 2\n", 0x1000);
+    alone.step();
+    float weighted = -1, weight = -1;
+    // A body without children reports 0 and 0, whatever its own health.
+    EXPECT_FALSE(alone.damage.isDestroyed(&weighted, &weight));
+    EXPECT_EQ(weighted, 0);
+    EXPECT_EQ(weight, 0);
+
+    CVehicle critical(host, "LifeK = 2\nIsCritical = true\n", 0x1001);
+    stepTo(critical, 0);
+    EXPECT_TRUE(critical.damage.isDestroyed(&weighted, &weight));
+    EXPECT_EQ(weighted, 0);
+    EXPECT_EQ(weight, 2);
+
+    CVehicle parent(host, "", 0x1002);
+    CVehicle child(host, "LifeK = 3\n", 0x1003);
+    CVehicle criticalChild(host, "LifeK = 1\nIsCritical = true\n", 0x1004);
+    ASSERT_TRUE(parent.attachChild(&child, 1));
+    stepTo(child, 0.5f);
+    EXPECT_FALSE(parent.damage.isDestroyed(&weighted, &weight));
+    EXPECT_FLOAT_EQ(weighted, 0); // the child's own health reaches no output either
+    EXPECT_FLOAT_EQ(weight, 0);
+    ASSERT_TRUE(parent.attachChild(&criticalChild, 2));
+    stepTo(criticalChild, 0);
+    EXPECT_TRUE(parent.damage.isDestroyed(&weighted, &weight));
+    parent.detachChild(&child);
+    parent.detachChild(&criticalChild);
+}
+
+TEST(DamageDestroyed, anAttachedBodyPostsItsKillButNeverTheKilledReport)
+{
+    CDamageHost host;
+    CVehicle parent(host, "", 0x1000);
+    CVehicle child(host, "", 0x1001);
+    ASSERT_TRUE(parent.attachChild(&child, 1));
+    child.step();
+    stepTo(child, 0);
+    const auto kinds = host.reports();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), MSPM_EVENT_KILLED), 0);
+    ASSERT_EQ(host.missionMessages.size(), 2u);
+    EXPECT_EQ(recordField<int32_t>(host.missionMessages[1].data, 0), kKillEventKind);
+    // Vulnerability and kill reach the children's damage parts.
+    parent.damage.setVulnerable(false);
+    EXPECT_FALSE(child.damage.isVulnerable());
+    parent.detachChild(&child);
+}
+
+TEST(DamageExplosions, exposureAndFragmentCounts)
+{
+    const double blast[3] = {0, 0, 0};
+    const double target[3] = {0, 0, 2};
+    const float facingBlast[3] = {0, 0, -1};
+    const float away[3] = {0, 0, 1};
+    const SExplosionExposure seen = CDamage::computeExplosionExposure(blast, target, facingBlast);
+    EXPECT_FALSE(seen.m_bContact);
+    EXPECT_FLOAT_EQ(seen.m_fDistance, 2);
+    const SExplosionExposure contact = CDamage::computeExplosionExposure(blast, target, away);
+    EXPECT_TRUE(contact.m_bContact);
+    EXPECT_EQ(contact.m_fDistance, 0);
+
+    CExplosionDouble explosion;
+    explosion.shrapnel = 100;
+    EXPECT_EQ(CDamage::countFragmentHits(&explosion, contact, nullptr, away), 100);
+    // A face of 8 m² seen from 2 m: 8 / (4π · 4) of 100 fragments = 15.9.
+    const SHitFace faces[] = {{{0, 0, 1}, 8}, {{0, 0, -1}, 8}};
+    SHitPart shape;
+    shape.m_pFaces = faces;
+    shape.m_uFaceCount = 2;
+    EXPECT_EQ(CDamage::countFragmentHits(&explosion, seen, &shape, away), 16);
+    const SHitFace huge[] = {{{0, 0, 1}, 1000}};
+    shape.m_pFaces = huge;
+    shape.m_uFaceCount = 1;
+    EXPECT_EQ(CDamage::countFragmentHits(&explosion, seen, &shape, away), 50); // at most half
+    explosion.shrapnel = 1;
+    shape.m_pFaces = faces;
+    shape.m_uFaceCount = 2;
+    Kestrin::CRandomizer::instance().setSeed(7);
+    int hits = 0;
+    for (int i = 0; i < 1000; ++i)
+        hits += CDamage::countFragmentHits(&explosion, seen, &shape, away);
+    EXPECT_GT(hits, 100); // chance 0.159
+    EXPECT_LT(hits, 220);
+    EXPECT_EQ(CDamage::countFragmentHits(nullptr, seen, &shape, away), 0);
+}
