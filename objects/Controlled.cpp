@@ -337,6 +337,8 @@ void CControlled::setParent(CPhysicsBody* parent)
     m_pControlledParent = dynamic_cast<CControlled*>(parent);
     if (inputinterface::ITelemetryDevice* device = telemetryDevice())
         sendTelemetryCarrier(device);
+    // Only a root body feels the loads of its crew.
+    m_CrewLoads.clear();
 }
 
 void CControlled::clearParent()
@@ -345,41 +347,23 @@ void CControlled::clearParent()
     m_pControlledParent = nullptr;
 }
 
-bool CControlled::attachChild(CPhysicsBody* child, int32_t siteId)
-{
-    auto* controlled = dynamic_cast<CControlled*>(child);
-    auto* bot = dynamic_cast<CBot*>(child);
-    CBot* previousCrew = m_pCrewMember;
-    if (bot)
-        m_pCrewMember = bot;
-    if (!CPhysicsBody::attachChild(child, siteId))
-    {
-        m_pCrewMember = previousCrew;
-        return false;
-    }
-    if (controlled)
-        m_ControlledChildren.push_back(controlled);
-    return true;
-}
-
-void CControlled::detachChild(CPhysicsBody* child)
-{
-    if (child && child == m_pCrewMember)
-        m_pCrewMember = nullptr;
-    CPhysicsBody::detachChild(child);
-    auto at = std::find(m_ControlledChildren.begin(), m_ControlledChildren.end(), child);
-    if (at != m_ControlledChildren.end())
-        m_ControlledChildren.erase(at);
-}
-
 void CControlled::update(float timeStep)
 {
     CPhysicsBody::update(timeStep);
     updateGlass();
     CDecalsContainer::update();
 
+    if (!getParent())
+        crewLoadStep(timeStep);
     const int32_t tick = getBodyTicks() - 1;
-    if (tick % 10 != 0 && tick % 5 == 0)
+    if (m_bCrewSite && tick % 100 == 0)
+        refreshSavedState();
+    if (tick % 10 == 0)
+    {
+        collectSiteStates();
+        expireCrewSiteReservations();
+    }
+    else if (tick % 5 == 0)
     {
         if (m_bCanopyChanged)
         {

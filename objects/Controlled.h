@@ -64,6 +64,12 @@ constexpr uint16_t IA_CONTROLLED = 0x2000;
 // cannot be offered to other peers.
 constexpr int32_t kMaxWireCrewSiteId = 255;
 
+// Crew sites and crew: object message kinds, and the longest saved state
+// that travels with a crew site.
+constexpr uint32_t OBJ_MSG_SAVED_STATE = 2000; // data: a saved state
+constexpr uint32_t OBJ_MSG_OVERLOAD = 4000;    // first integer: the load (float bits, m/s^2)
+constexpr int32_t kMaxSavedStateLength = 2052;
+
 class CControlled : public CPhysicsBody, public CDecalsContainer, public virtual COxygenProvider
 {
 public:
@@ -120,6 +126,8 @@ public:
     void readNetState(CNetPacket* packet) override;
     bool attachChild(CPhysicsBody* child, int32_t siteId) override;
     void detachChild(CPhysicsBody* child) override;
+    void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;
+    void onHierarchyChanged() override;
 
     // Controls of the crew member, by control id, through its active
     // controller with this body's type code.
@@ -141,6 +149,9 @@ public:
     }
     // Free crew sites in site order, at most max of them.
     virtual int32_t getFreeCrewSites(uint16_t* out, int32_t max);
+    // Moves the local player to target (null: the next living crew member
+    // in crew order); false when target is no living member of the crew.
+    virtual bool switchCrewPosition(CBot* target);
     virtual bool canOperate() { return true; }
     virtual bool isInteriorVisible();
     // Low nibble from the first detail-level argument, high from the second.
@@ -161,6 +172,30 @@ public:
     // Whether body (null: this body's root) or a body below it carries a
     // player-controlled crew member.
     bool hasHumanCrew(CPhysicsBody* body);
+
+    // Crew sites and crew.
+    // A client asks the owner of this vehicle for a site; the answer goes
+    // to the mission. True when granted.
+    bool reserveCrewSite(int32_t clientIndex, uint16_t siteId);
+    // The crew in crew order: this body's crew member (when a human
+    // controller serves this body), then the controlled children by object
+    // name. aliveOnly leaves out the dead.
+    void collectCrewOrdered(std::vector<CBot*>& out, bool aliveOnly);
+    // The living, enabled crew members below this body, children map order.
+    void collectCrew(std::vector<CBot*>& out);
+    // The saved state to the other peers (refused when it is longer than
+    // kMaxSavedStateLength); nothing from a site on a vehicle of this peer.
+    void sendSavedState();
+    // The vehicle keeps a copy of each crew-site child's saved state.
+    void collectSiteStates();
+    // The kept state of site to body as an object message of kind 2000.
+    void sendSiteState(uint16_t siteId, CPhysicsBody* body);
+    const std::map<uint16_t, CMemStream>& getSiteStates() const { return m_SiteStates; }
+    int32_t getLastSentStateLength() const { return m_iLastSentStateLength; }
+    const uint8_t* getLastSentState() const { return m_LastSentState; }
+    // Root bodies: the last load vector of every crew member of the vehicle.
+    using TCrewLoads = CQuickVectorMap<CBot*, TVec3f, 16>;
+    const TCrewLoads& getCrewLoads() const { return m_CrewLoads; }
 
     float getCanopyOpen() const { return m_fCanopy; }
     float getWindowOpen() const { return m_fWindow; }
@@ -239,6 +274,13 @@ private:
     void borrowSitePosition(SBodyRenderRecord& record);
     inputinterface::ITelemetryDevice* telemetryDevice() const;
     int16_t missionCoalition(int16_t country) const;
+    // Crew sites and crew.
+    void expireCrewSiteReservations();
+    void refreshSavedState();
+    void updateCrewLoads();
+    void crewLoadStep(float timeStep);
+    // The first child on site (children map order), or null.
+    CPhysicsBody* childOnSite(int32_t siteId) const;
 
     CQuickVector<uint8_t, 16> m_WriteModesLow;
     CQuickVector<uint8_t, 16> m_WriteModesHigh;
@@ -264,7 +306,7 @@ private:
     float m_fCockpitLightOpen = 0.6f;
     float m_fWindowLightClosed = 0.6f;
     float m_fWindowLightOpen = 0.6f;
-    uint8_t m_LastSentState[2052] = {};
+    uint8_t m_LastSentState[kMaxSavedStateLength] = {};
     uint8_t m_bStateReceived = 0;
     CMemStream m_SavedState;
     std::map<uint16_t, CMemStream> m_SiteStates;
@@ -305,5 +347,10 @@ private:
     TCockpitArgs m_CockpitArgs;
     int32_t m_iCopyPosSite = -1;
     bool m_bBorrowing = false; // inside borrowSitePosition
+    // Crew sites and crew.
+    TCrewLoads m_CrewLoads;
+    float m_PrevVelocity[3] = {0, 0, 0};
+    float m_PrevAngularVelocity[3] = {0, 0, 0};
+    uint8_t m_bLongStateReported = 0; // a too long saved state was reported
 };
 } // namespace SimulationSystem

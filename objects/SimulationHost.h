@@ -43,6 +43,23 @@ enum EOutMessage : int32_t
     OUT_MSG_TEXT = 72,          // a text with its terminating zero (script output, errors)
 };
 
+// Crew sites: the owner of a vehicle answers a client's request for a
+// site through the running mission, which sends the answer to that client.
+enum ECrewSiteAnswer : int32_t
+{
+    CREW_SITE_GRANTED = 0,
+    CREW_SITE_NOT_FREE = 3,
+    CREW_SITE_NO_OBJECT = 4, // the site's object is missing or remote
+};
+struct SCrewSiteAnswer
+{
+    uint32_t m_uConfigHash = 0; // of the site's object; 0 unless granted
+    int32_t m_iCountry = 0;     // of the vehicle; 0 unless granted
+    int32_t m_iClientIndex = 0;
+    int32_t m_iVehicleGID = -1;
+    uint8_t m_uSiteId = 0;
+};
+
 class ISimulationHost
 {
 public:
@@ -99,6 +116,13 @@ public:
     }
     // Whether collision outlines are drawn.
     virtual bool isOutlineOn() const { return false; }
+    // The answer to a crew-site request goes to the client the record
+    // names; nothing happens between missions.
+    virtual void answerCrewSiteRequest(int32_t code, const SCrewSiteAnswer& answer)
+    {
+        (void)code;
+        (void)answer;
+    }
 
     // Libraries the thread owns: controllers and controlled bodies.
     // The input buffer of the player's controls; null when the thread has none.

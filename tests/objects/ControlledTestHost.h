@@ -36,9 +36,21 @@ public:
         return texts;
     }
 
+    // Crew-site answers, as the mission would send them to the clients.
+    struct SSiteAnswer
+    {
+        int32_t code;
+        SimulationSystem::SCrewSiteAnswer record;
+    };
+    void answerCrewSiteRequest(int32_t code, const SimulationSystem::SCrewSiteAnswer& record) override
+    {
+        siteAnswers.push_back({code, record});
+    }
+
     MissionManagerSpace::MissionManager missions;
     bool withMission = false;
     float daylight = 1.0f;
+    std::vector<SSiteAnswer> siteAnswers;
 };
 
 // A crew member whose active controller the test plays: items by control

@@ -1,0 +1,703 @@
+// The controlled body's crew: the sites a vehicle offers, the answers to
+// site requests and their expiry, the swap of a site's own object for a
+// player's object with the saved state that goes along, the saved state on
+// the network, the crew order with seat switching, and the crew loads with
+// the overload message.
+#include "ControlledTestHost.h"
+#include "ReplicationTestPeers.h"
+
+#include "objects/BodyReplication.h"
+#include "objects/Controller.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr int kSavedStateSlot = 7;
+
+// A controller that serves the configured types, human or artificial.
+class CSeatController : public CController
+{
+public:
+    CSeatController(CControlledHost& host, int32_t gid, const char* text) : CController(gid, &host, 0)
+    {
+        reader.ParseText(text, std::strlen(text), "Controller.txt");
+        initController(&reader, SObjectAttr{}, 0); // no input buffer: the types are read all the same
+    }
+    ~CSeatController() override { uninit(); }
+    void createInputs() override {}
+    CFGREADER reader;
+};
+
+// A crew member that is alive, keeps the object messages it hears and can
+// carry a human and an artificial controller for its seat's type.
+class CCrewMember : public CCrewDouble
+{
+public:
+    CCrewMember(CControlledHost& host, int32_t gid, float life = 1.0f) : CCrewDouble(host, gid)
+    {
+        init(&reader, SObjectAttr{}); // it counts its ticks
+        setInfoFlags(BOT_INFO_ALIVE);
+        setLife(life);
+    }
+    ~CCrewMember() override
+    {
+        for (auto& controller : controllers)
+            removeController(controller.get());
+        uninit();
+    }
+    // A human and an artificial controller serving typeName; the seat is set.
+    void seatIn(CControlledHost& host, CControlled* seat, const char* typeName)
+    {
+        const std::string type = std::string("controlledtype = ") + typeName + "\n";
+        controllers.push_back(std::make_unique<CSeatController>(host, getGID() + 1, type.c_str()));
+        controllers.push_back(
+            std::make_unique<CSeatController>(host, getGID() + 2, ("artificial = true\n" + type).c_str()));
+        addController(controllers[0].get());
+        addController(controllers[1].get());
+        setSeat(seat, seat ? seat->getType() : 0);
+    }
+    void receiveCustomMessage(int32_t sender, const SObjectMessage* message) override
+    {
+        CCrewDouble::receiveCustomMessage(sender, message);
+        if (message)
+            heard.push_back({sender, message->m_uKind, message->m_iParam1});
+    }
+    bool humanActive() const { return getActiveController() == controllers.at(0).get(); }
+    bool aiActive() const { return getActiveController() == controllers.at(1).get(); }
+    bool playerSitsHere() const { return (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) != 0; }
+
+    struct SHeard
+    {
+        int32_t sender;
+        uint32_t kind;
+        int32_t param;
+    };
+    CFGREADER reader;
+    std::vector<SHeard> heard;
+    std::vector<std::unique_ptr<CSeatController>> controllers;
+};
+
+// A vehicle with its own crew member and crew-site objects (each with a
+// gunner) on sites 1 and 2; the map is rebuilt after they are attached.
+struct SCrewedVehicle
+{
+    explicit SCrewedVehicle(CControlledHost& host, float driverLife = 1.0f)
+        : vehicle(host, "", 0x1000), driver(host, 0x1100, driverLife), site1(host, "mp_site = true\n", 0x1400, false,
+                                                                               GOT_VEHICLE_TURRET),
+          site2(host, "mp_site = true\n", 0x1800, false, GOT_VEHICLE_TURRET), gunner1(host, 0x1500), gunner2(host, 0x1900)
+    {
+        EXPECT_TRUE(vehicle.attachChild(&driver, 0));
+        EXPECT_TRUE(site1.attachChild(&gunner1, 0));
+        EXPECT_TRUE(site2.attachChild(&gunner2, 0));
+        EXPECT_TRUE(vehicle.attachChild(&site1, 1));
+        EXPECT_TRUE(vehicle.attachChild(&site2, 2));
+        vehicle.resetCrewSites();
+    }
+    ~SCrewedVehicle()
+    {
+        for (CControlled* body : {&site1, &site2})
+            body->detachChild(body == &site1 ? &gunner1 : &gunner2);
+        for (auto* child : std::vector<CPhysicsBody*>{&driver, &site1, &site2})
+            vehicle.detachChild(child);
+    }
+    void step(int ticks = 1)
+    {
+        for (int i = 0; i < ticks; ++i)
+            stepBodies({&vehicle, &site1, &site2});
+    }
+    std::vector<uint16_t> freeSites()
+    {
+        uint16_t out[8];
+        const int32_t n = vehicle.getFreeCrewSites(out, 8);
+        return std::vector<uint16_t>(out, out + n);
+    }
+
+    CTestControlled vehicle;
+    CCrewMember driver;
+    CTestControlled site1, site2;
+    CCrewMember gunner1, gunner2;
+};
+
+std::vector<uint8_t> bytesOf(const CMemStream& stream)
+{
+    return std::vector<uint8_t>(stream.GetDataPointer(), stream.GetDataPointer() + stream.GetSize());
+}
+} // namespace
+
+TEST(ControlledCrew, SitesAreOfferedWhileTheVehicleCrewAndTheSiteGunnerLive)
+{
+    const struct
+    {
+        float driverLife;
+        float gunner1Life;
+        bool closed;
+        std::vector<uint16_t> expected;
+    } cases[] = {
+        {1.0f, 1.0f, false, {1, 2}},
+        {0.011f, 1.0f, false, {1, 2}},
+        {0.01f, 1.0f, false, {}}, // the vehicle's own crew member is dead
+        {1.0f, 0.1f, false, {2}}, // a gunner at 0.1 is not worth replacing
+        {1.0f, 0.11f, false, {1, 2}},
+        {1.0f, 1.0f, true, {}},
+    };
+    for (const auto& c : cases)
+    {
+        CControlledHost host;
+        SCrewedVehicle v(host, c.driverLife);
+        v.gunner1.setLife(c.gunner1Life);
+        v.vehicle.setCrewSitesClosed(c.closed);
+        EXPECT_EQ(v.freeSites(), c.expected) << c.driverLife << " " << c.gunner1Life << " " << c.closed;
+    }
+    CControlledHost host;
+    SCrewedVehicle v(host);
+    uint16_t one[1];
+    EXPECT_EQ(v.vehicle.getFreeCrewSites(one, 1), 1); // the maximum holds
+    EXPECT_EQ(one[0], 1);
+    v.vehicle.detachChild(&v.driver); // no crew member of its own: nothing
+    EXPECT_TRUE(v.freeSites().empty());
+}
+
+TEST(ControlledCrew, SiteRequestsAreAnsweredAndGrantedOnce)
+{
+    CControlledHost host;
+    SCrewedVehicle v(host);
+    SObjectAttr attr{};
+    attr.m_CountryID = 201;
+    v.vehicle.getAttr() = attr;
+    v.step(5);
+    v.vehicle.clearChanged();
+
+    ASSERT_TRUE(v.vehicle.reserveCrewSite(3, 2));
+    ASSERT_EQ(host.siteAnswers.size(), 1u);
+    const auto& granted = host.siteAnswers[0];
+    EXPECT_EQ(granted.code, CREW_SITE_GRANTED);
+    EXPECT_EQ(granted.record.m_uConfigHash, v.site2.getConfigHash());
+    EXPECT_NE(granted.record.m_uConfigHash, 0u);
+    EXPECT_EQ(granted.record.m_iCountry, 201);
+    EXPECT_EQ(granted.record.m_iClientIndex, 3);
+    EXPECT_EQ(granted.record.m_iVehicleGID, 0x1000);
+    EXPECT_EQ(granted.record.m_uSiteId, 2);
+    EXPECT_TRUE(v.vehicle.isChanged());
+    const CControlled::SCrewSite& entry = v.vehicle.getCrewSiteMap().at(2);
+    EXPECT_EQ(entry.m_iReservationTick, 5);
+    EXPECT_EQ(entry.m_iOccupant, -1);
+    EXPECT_EQ(v.freeSites(), std::vector<uint16_t>{1});
+
+    // Refused: the reserved site again, a site the vehicle does not have.
+    v.vehicle.clearChanged();
+    EXPECT_FALSE(v.vehicle.reserveCrewSite(4, 2));
+    EXPECT_FALSE(v.vehicle.reserveCrewSite(4, 7));
+    ASSERT_EQ(host.siteAnswers.size(), 3u);
+    for (size_t i = 1; i < 3; ++i)
+    {
+        const auto& refused = host.siteAnswers[i];
+        EXPECT_EQ(refused.code, CREW_SITE_NOT_FREE);
+        EXPECT_EQ(refused.record.m_uConfigHash, 0u);
+        EXPECT_EQ(refused.record.m_iCountry, 0);
+        EXPECT_EQ(refused.record.m_iClientIndex, 4);
+        EXPECT_EQ(refused.record.m_iVehicleGID, 0x1000);
+    }
+    EXPECT_EQ(host.siteAnswers[2].record.m_uSiteId, 7);
+    EXPECT_FALSE(v.vehicle.isChanged());
+    EXPECT_EQ(v.vehicle.getCrewSiteMap().at(2).m_iReservationTick, 5);
+
+    // The site's object is a copy from another peer: answer 4, map unchanged.
+    v.site1.detachChild(&v.gunner1);
+    v.vehicle.detachChild(&v.site1);
+    CTestControlled remote(host, "mp_site = true\n", 0x1C01, true, GOT_VEHICLE_TURRET);
+    CCrewMember remoteGunner(host, 0x2001);
+    ASSERT_TRUE(remote.attachChild(&remoteGunner, 0));
+    ASSERT_TRUE(v.vehicle.attachChild(&remote, 1));
+    EXPECT_FALSE(v.vehicle.reserveCrewSite(5, 1));
+    EXPECT_EQ(host.siteAnswers.back().code, CREW_SITE_NO_OBJECT);
+    EXPECT_EQ(v.vehicle.getCrewSiteMap().at(1).m_iReservationTick, 0);
+    v.vehicle.detachChild(&remote);
+    remote.detachChild(&remoteGunner);
+    ASSERT_TRUE(v.site1.attachChild(&v.gunner1, 0));
+    ASSERT_TRUE(v.vehicle.attachChild(&v.site1, 1));
+
+    // A network copy of a vehicle grants nothing.
+    CTestControlled copy(host, "", 0x2401, true);
+    EXPECT_FALSE(copy.reserveCrewSite(3, 1));
+    EXPECT_EQ(host.siteAnswers.back().code, CREW_SITE_NOT_FREE);
+    EXPECT_EQ(host.siteAnswers.back().record.m_iVehicleGID, 0x2401);
+}
+
+TEST(ControlledCrew, AnUnoccupiedReservationExpiresAfterMoreThanAThousandTicks)
+{
+    CControlledHost host;
+    SCrewedVehicle v(host);
+    v.step(10);
+    ASSERT_TRUE(v.vehicle.reserveCrewSite(3, 1)); // at tick 10
+    v.step(1);
+    ASSERT_TRUE(v.vehicle.reserveCrewSite(3, 2)); // at tick 11
+    // Expiry passes run on ticks 1, 11, 21, ...: at 1001 both are younger.
+    v.step(1001 - 11);
+    ASSERT_EQ(v.vehicle.getBodyTicks(), 1001);
+    EXPECT_TRUE(v.freeSites().empty());
+    v.step(9);
+    EXPECT_TRUE(v.freeSites().empty()); // no pass in between
+    v.vehicle.clearChanged();
+    v.step(1); // tick 1011: 1001 ticks for site 1, 1000 for site 2
+    EXPECT_EQ(v.freeSites(), std::vector<uint16_t>{1});
+    EXPECT_TRUE(v.vehicle.isChanged());
+    EXPECT_EQ(v.vehicle.getCrewSiteMap().at(2).m_iReservationTick, 11);
+    EXPECT_TRUE(v.vehicle.reserveCrewSite(6, 1)); // granted again
+    v.step(10);
+    EXPECT_EQ(v.freeSites(), std::vector<uint16_t>{2});
+
+    // An occupied site never expires.
+    CTestControlled player(host, "mp_site = true\n", 0x3000, false, GOT_VEHICLE_TURRET);
+    ASSERT_TRUE(v.vehicle.attachChild(&player, 1));
+    v.step(1200);
+    EXPECT_EQ(v.vehicle.getCrewSiteMap().at(1).m_iOccupant, 0x3000);
+    EXPECT_NE(v.vehicle.getCrewSiteMap().at(1).m_iReservationTick, 0);
+    v.vehicle.detachChild(&player);
+}
+
+TEST(ControlledCrew, ThePlayersObjectReplacesTheSiteObjectAndTheSavedStateGoesAlong)
+{
+    CControlledHost host;
+    SCrewedVehicle v(host);
+    v.gunner1.setLife(0.6f);
+    v.gunner1.setLocalFlags(BOT_LOCAL_PLAYER_INPUT); // the local player mans the gun
+    // A disabled crew-site object on the same site, never displaced.
+    CTestControlled stranger(host, "mp_site = true\n", 0x3400, false, GOT_VEHICLE_TURRET);
+    stranger.setEnabled(false);
+    ASSERT_TRUE(v.vehicle.attachChild(&stranger, 1));
+    v.step(11); // the site's state is saved on its tick 1 and collected by the vehicle on tick 11
+    ASSERT_EQ(v.vehicle.getSiteStates().count(1), 1u);
+    EXPECT_EQ(bytesOf(v.vehicle.getSiteStates().at(1)), std::vector<uint8_t>{150});
+    ASSERT_TRUE(v.vehicle.reserveCrewSite(3, 1));
+
+    // A player's object arrives on the reserved site.
+    CTestControlled player(host, "mp_site = true\n", 0x3000, false, GOT_VEHICLE_TURRET);
+    CCrewMember pilot(host, 0x3100);
+    pilot.seatIn(host, &player, "GOT_VEHICLE_TURRET");
+    ASSERT_TRUE(player.attachChild(&pilot, 0));
+    v.vehicle.clearChanged();
+    ASSERT_TRUE(v.vehicle.attachChild(&player, 1));
+    EXPECT_EQ(v.vehicle.getCrewSiteMap().at(1).m_iOccupant, 0x3000);
+    EXPECT_TRUE(v.vehicle.isChanged());
+    EXPECT_FALSE(v.site1.isEnabled());
+    EXPECT_TRUE(v.site1.getSkipInQueries());
+    // The kept state reached the new object: its health may only fall.
+    EXPECT_TRUE(player.hasReceivedState());
+    EXPECT_NEAR(pilot.getHealth(), 0.6f, 1e-6f);
+    EXPECT_EQ(player.getLastSentStateLength(), 1);
+    // The local player left the displaced gunner for the first living crew
+    // member in crew order: the pilot (the driver and gunner 2 have no
+    // human controller and so no place in the order).
+    EXPECT_FALSE(v.gunner1.playerSitsHere());
+    EXPECT_TRUE(pilot.playerSitsHere());
+    EXPECT_FALSE(v.driver.playerSitsHere());
+
+    // While the player sits there, its state is the one the vehicle keeps.
+    pilot.setLife(0.3f);
+    for (int i = 0; i < 10; ++i)
+        stepBodies({&v.vehicle, &v.site1, &v.site2, &player});
+    EXPECT_EQ(bytesOf(v.vehicle.getSiteStates().at(1)), std::vector<uint8_t>{75});
+
+    // Detaching an object that is not the occupant changes nothing.
+    v.vehicle.detachChild(&stranger);
+    EXPECT_EQ(v.vehicle.getCrewSiteMap().at(1).m_iOccupant, 0x3000);
+    EXPECT_FALSE(v.site1.isEnabled());
+
+    // The player leaves: the site's own object comes back with the state.
+    v.vehicle.clearChanged();
+    v.vehicle.detachChild(&player);
+    const CControlled::SCrewSite& entry = v.vehicle.getCrewSiteMap().at(1);
+    EXPECT_EQ(entry.m_iReservationTick, 0);
+    EXPECT_EQ(entry.m_iOccupant, -1);
+    EXPECT_TRUE(v.vehicle.isChanged());
+    EXPECT_TRUE(v.site1.isEnabled());
+    EXPECT_FALSE(v.site1.getSkipInQueries());
+    EXPECT_NEAR(v.gunner1.getHealth(), 0.3f, 1e-6f);
+    EXPECT_EQ(v.freeSites(), (std::vector<uint16_t>{1, 2}));
+    player.detachChild(&pilot);
+}
+
+TEST(ControlledCrew, AttachingToAFreeSiteDisplacesNothing)
+{
+    CControlledHost host;
+    SCrewedVehicle v(host);
+    v.step(11);
+    CTestControlled player(host, "mp_site = true\n", 0x3000, false, GOT_VEHICLE_TURRET);
+    ASSERT_TRUE(v.vehicle.attachChild(&player, 1));
+    EXPECT_EQ(v.vehicle.getCrewSiteMap().at(1).m_iOccupant, -1);
+    EXPECT_EQ(v.vehicle.getCrewSiteMap().at(1).m_iReservationTick, 0);
+    EXPECT_TRUE(v.site1.isEnabled());
+    EXPECT_FALSE(player.hasReceivedState());
+    // An object that is no crew site displaces nothing on a reserved site either.
+    ASSERT_TRUE(v.vehicle.reserveCrewSite(3, 2));
+    CTestControlled plain(host, "", 0x3400, false, GOT_VEHICLE_TURRET);
+    ASSERT_TRUE(v.vehicle.attachChild(&plain, 2));
+    EXPECT_EQ(v.vehicle.getCrewSiteMap().at(2).m_iOccupant, -1);
+    EXPECT_TRUE(v.site2.isEnabled());
+    // A failed attach (no such site) leaves the entry as it was.
+    ASSERT_FALSE(v.vehicle.attachChild(&player, 40));
+    v.vehicle.detachChild(&plain);
+    v.vehicle.detachChild(&player);
+}
+
+TEST(ControlledCrew, SavedStatesTravelOnTheirSlotOnlyFromASiteOfARemoteVehicle)
+{
+    CControlledHost host;
+    CPacketRecorder recorder;
+    CTestControlled site(host, "mp_site = true\n", 0x1400, false, GOT_VEHICLE_TURRET);
+    recorder.attach(site);
+    CCrewMember gunner(host, 0x1500, 0.6f);
+    ASSERT_TRUE(site.attachChild(&gunner, 0));
+
+    stepBodies({&site}); // tick 1: the state is saved and sent
+    auto sent = recorder.of(site, kSavedStateSlot);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{0, 1, 0, 150}));
+    EXPECT_EQ(sent[0].target, -1);
+    for (int i = 0; i < 100; ++i)
+        stepBodies({&site}); // tick 101: the same state is not sent again
+    EXPECT_EQ(recorder.of(site, kSavedStateSlot).size(), 1u);
+    gunner.setLife(0.2f);
+    for (int i = 0; i < 100; ++i)
+        stepBodies({&site}); // tick 201: a changed state is
+    sent = recorder.of(site, kSavedStateSlot);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].bytes, (std::vector<uint8_t>{0, 1, 0, 50}));
+
+    // On a vehicle of this peer nothing goes out; on a copy of a remote
+    // vehicle it does, with the state-received byte.
+    CTestControlled local(host, "", 0x1000);
+    ASSERT_TRUE(local.attachChild(&site, 1));
+    recorder.clear();
+    site.sendSavedState();
+    EXPECT_TRUE(recorder.of(site, kSavedStateSlot).empty());
+    local.detachChild(&site);
+    CTestControlled remote(host, "", 0x2001, true);
+    ASSERT_TRUE(remote.attachChild(&site, 1));
+    const uint8_t state[3] = {9, 8, 7};
+    SObjectMessage message;
+    message.m_uKind = OBJ_MSG_SAVED_STATE;
+    message.m_pData = state;
+    message.m_uLength = 3;
+    site.receiveCustomMessage(0x2001, &message);
+    sent = recorder.of(site, kSavedStateSlot);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{1, 3, 0, 9, 8, 7}));
+    EXPECT_NEAR(gunner.getHealth(), 9 * 0.004f, 1e-6f); // loaded after sending
+    remote.detachChild(&site);
+
+    // The vehicle keeps a copy's state only once one was received.
+    CTestControlled owner(host, "", 0x2400);
+    CTestControlled copy(host, "mp_site = true\n", 0x2801, true, GOT_VEHICLE_TURRET);
+    ASSERT_TRUE(owner.attachChild(&copy, 3));
+    stepBodies({&owner});
+    EXPECT_EQ(owner.getSiteStates().count(3), 0u);
+    const std::vector<uint8_t> slot = {1, 2, 0, 44, 55};
+    CNetPacket packet = packetOf(slot);
+    ASSERT_TRUE(copy.receiveSavedState(&packet));
+    for (int i = 0; i < 10; ++i)
+        stepBodies({&owner});
+    ASSERT_EQ(owner.getSiteStates().count(3), 1u);
+    EXPECT_EQ(bytesOf(owner.getSiteStates().at(3)), (std::vector<uint8_t>{44, 55}));
+    owner.detachChild(&copy);
+    site.detachChild(&gunner);
+    site.setTransport(nullptr);
+}
+
+TEST(ControlledCrew, ASavedStateLongerThanTheLastSentCopyIsRefusedAndReportedOnce)
+{
+    struct SLongState : CTestControlled
+    {
+        using CTestControlled::CTestControlled;
+        uint16_t saveState(CMemStream& stream) override
+        {
+            const uint16_t length = CTestControlled::saveState(stream);
+            const std::vector<uint8_t> ammunition(extra, 0xAB);
+            stream.Write(ammunition.data(), 1, ammunition.size());
+            return static_cast<uint16_t>(length + extra);
+        }
+        size_t extra = 0;
+    };
+    CControlledHost host;
+    CPacketRecorder recorder;
+    SLongState site(host, "mp_site = true\n", 0x1400, false, GOT_VEHICLE_TURRET);
+    recorder.attach(site);
+
+    const struct
+    {
+        size_t extra;
+        bool sent;
+    } cases[] = {{kMaxSavedStateLength - 1, true}, {kMaxSavedStateLength, false}, {4000, false}};
+    for (const auto& c : cases)
+    {
+        recorder.clear();
+        site.extra = c.extra;
+        site.getSavedState().Close();
+        site.saveState(site.getSavedState());
+        site.sendSavedState();
+        EXPECT_EQ(recorder.of(site, kSavedStateSlot).size(), c.sent ? 1u : 0u) << c.extra;
+        // A refused state leaves the copy of the one sent before.
+        EXPECT_EQ(site.getLastSentStateLength(), kMaxSavedStateLength) << c.extra;
+        EXPECT_EQ(site.getLastSentState()[kMaxSavedStateLength - 1], 0xAB);
+    }
+    const auto errors = host.errorTexts();
+    ASSERT_EQ(errors.size(), 1u); // reported once only
+    EXPECT_NE(errors[0].find("saved state of 2053 bytes is longer than 2052"), std::string::npos);
+
+    // The refresh retries every 100 ticks without a new report.
+    for (int i = 0; i < 201; ++i)
+        stepBodies({&site});
+    EXPECT_TRUE(recorder.of(site, kSavedStateSlot).empty());
+    EXPECT_EQ(host.errorTexts().size(), 1u);
+    site.setTransport(nullptr);
+}
+
+TEST(ControlledCrew, CrewOrderSortsChildrenByNameAsText)
+{
+    CControlledHost host;
+    CTestControlled vehicle(host, "", 0x1000);
+    CTestControlled a(host, "", 0x1400, false, GOT_VEHICLE_TURRET);
+    CTestControlled b(host, "", 0x1800, false, GOT_VEHICLE_TURRET);
+    CTestControlled c(host, "", 0x1C00, false, GOT_VEHICLE_TURRET);
+    a.setName("gunner_998");
+    b.setName("gunner_1034");
+    c.setName("commander_5");
+    CCrewMember driver(host, 0x2000), ga(host, 0x2400), gb(host, 0x2800), gc(host, 0x2C00);
+    driver.seatIn(host, &vehicle, "GOT_PLANE");
+    ga.seatIn(host, &a, "GOT_VEHICLE_TURRET");
+    gb.seatIn(host, &b, "GOT_VEHICLE_TURRET");
+    gc.seatIn(host, &c, "GOT_PLANE"); // no human controller for a turret
+    ASSERT_TRUE(vehicle.attachChild(&driver, 0));
+    for (auto [body, bot] : {std::pair{&a, &ga}, std::pair{&b, &gb}, std::pair{&c, &gc}})
+        ASSERT_TRUE(body->attachChild(bot, 0));
+    ASSERT_TRUE(vehicle.attachChild(&a, 1));
+    ASSERT_TRUE(vehicle.attachChild(&b, 2));
+    ASSERT_TRUE(vehicle.attachChild(&c, 3));
+
+    std::vector<CBot*> order;
+    vehicle.collectCrewOrdered(order, false);
+    EXPECT_EQ(order, (std::vector<CBot*>{&driver, &gb, &ga}));
+    gb.setInfoFlags(0); // dead
+    order.clear();
+    vehicle.collectCrewOrdered(order, true);
+    EXPECT_EQ(order, (std::vector<CBot*>{&driver, &ga}));
+    // collectCrew: every living, enabled crew member, whatever its controllers.
+    std::vector<CBot*> crew;
+    vehicle.collectCrew(crew);
+    EXPECT_EQ(crew.size(), 3u);
+    EXPECT_EQ(std::count(crew.begin(), crew.end(), &gb), 0);
+    a.setEnabled(false); // disables its gunner too
+    order.clear();
+    crew.clear();
+    vehicle.collectCrewOrdered(order, false);
+    vehicle.collectCrew(crew);
+    EXPECT_EQ(order, (std::vector<CBot*>{&driver, &gb}));
+    EXPECT_EQ(crew.size(), 2u);
+    a.setEnabled(true);
+    // A network copy has no crew order.
+    CTestControlled copy(host, "", 0x3001, true);
+    order.clear();
+    copy.collectCrewOrdered(order, false);
+    EXPECT_TRUE(order.empty());
+
+    for (auto [body, bot] : {std::pair{&a, &ga}, std::pair{&b, &gb}, std::pair{&c, &gc}})
+    {
+        body->detachChild(bot);
+        vehicle.detachChild(body);
+    }
+    vehicle.detachChild(&driver);
+}
+
+TEST(ControlledCrew, ThePlayerSwitchesToTheNextLivingSeat)
+{
+    CControlledHost host;
+    CTestControlled vehicle(host, "", 0x1000);
+    CTestControlled second(host, "", 0x1400, false, GOT_VEHICLE_TURRET);
+    CTestControlled third(host, "", 0x1800, false, GOT_VEHICLE_TURRET);
+    second.setName("b_gunner");
+    third.setName("c_gunner");
+    CCrewMember first(host, 0x2000), gunner(host, 0x2400), dead(host, 0x2800), stranger(host, 0x2C00);
+    first.seatIn(host, &vehicle, "GOT_PLANE");
+    gunner.seatIn(host, &second, "GOT_VEHICLE_TURRET");
+    dead.seatIn(host, &third, "GOT_VEHICLE_TURRET");
+    ASSERT_TRUE(vehicle.attachChild(&first, 0));
+    ASSERT_TRUE(second.attachChild(&gunner, 0));
+    ASSERT_TRUE(third.attachChild(&dead, 0));
+    ASSERT_TRUE(vehicle.attachChild(&second, 1));
+    ASSERT_TRUE(vehicle.attachChild(&third, 2));
+    dead.setInfoFlags(0);
+    gunner.setLocalFlags(BOT_LOCAL_PLAYER_INPUT);
+
+    // Past the dead third member, round to the first.
+    EXPECT_TRUE(vehicle.switchCrewPosition(nullptr));
+    EXPECT_TRUE(first.playerSitsHere());
+    EXPECT_TRUE(first.humanActive());
+    EXPECT_FALSE(gunner.playerSitsHere());
+    EXPECT_TRUE(gunner.aiActive());
+    EXPECT_TRUE(vehicle.switchCrewPosition(nullptr));
+    EXPECT_TRUE(gunner.playerSitsHere());
+    EXPECT_TRUE(first.aiActive());
+
+    // A target must be a living member of the crew.
+    EXPECT_FALSE(vehicle.switchCrewPosition(&dead));
+    EXPECT_FALSE(vehicle.switchCrewPosition(&stranger));
+    EXPECT_TRUE(gunner.playerSitsHere());
+    EXPECT_TRUE(vehicle.switchCrewPosition(&first));
+    EXPECT_TRUE(first.playerSitsHere());
+    EXPECT_FALSE(gunner.playerSitsHere());
+
+    // A player-controlled member keeps its controller; only the seat moves.
+    first.setPlayerControlled(true);
+    first.setLocalFlags(BOT_LOCAL_PLAYER_INPUT);
+    first.selectController(false);
+    EXPECT_TRUE(vehicle.switchCrewPosition(&gunner));
+    EXPECT_TRUE(first.humanActive());
+    EXPECT_FALSE(first.playerSitsHere());
+    EXPECT_TRUE(gunner.playerSitsHere());
+
+    // Nobody seated yet: the first living member from the start gets the seat.
+    gunner.setLocalFlags(0);
+    first.setPlayerControlled(false);
+    first.setLocalFlags(0);
+    EXPECT_TRUE(vehicle.switchCrewPosition(nullptr));
+    EXPECT_TRUE(first.playerSitsHere());
+    // Without crew there is nothing to switch.
+    CTestControlled empty(host, "", 0x3000);
+    EXPECT_TRUE(empty.switchCrewPosition(nullptr));
+
+    second.detachChild(&gunner);
+    third.detachChild(&dead);
+    vehicle.detachChild(&second);
+    vehicle.detachChild(&third);
+    vehicle.detachChild(&first);
+}
+
+TEST(ControlledCrew, CrewLoadsFollowTheCrewOfTheRoot)
+{
+    CControlledHost host;
+    CTestControlled vehicle(host, "", 0x1000);
+    CTestControlled turret(host, "", 0x1400, false, GOT_VEHICLE_TURRET);
+    CCrewMember driver(host, 0x2000), gunner(host, 0x2400);
+    ASSERT_TRUE(vehicle.attachChild(&driver, 0));
+    ASSERT_TRUE(turret.attachChild(&gunner, 0));
+    EXPECT_EQ(turret.getCrewLoads().size(), 1); // a root of its own for now
+    ASSERT_TRUE(vehicle.attachChild(&turret, 1));
+    EXPECT_EQ(turret.getCrewLoads().size(), 0); // emptied by the new parent
+    ASSERT_EQ(vehicle.getCrewLoads().size(), 2);
+    EXPECT_EQ(vehicle.getCrewLoads().findIndex(&gunner) >= 0, true);
+    turret.detachChild(&gunner);
+    ASSERT_EQ(vehicle.getCrewLoads().size(), 1);
+    EXPECT_EQ(vehicle.getCrewLoads().key(0), &driver);
+    vehicle.detachChild(&turret);
+    vehicle.detachChild(&driver);
+    EXPECT_TRUE(vehicle.getCrewLoads().empty());
+}
+
+TEST(ControlledCrew, AnOverloadIsSentOnlyAfterTheFirstHundredTicks)
+{
+    CControlledHost host;
+    CTestControlled vehicle(host, "CockpitSafetyRate = 2\n", 0x1000);
+    CCrewMember crew(host, 0x2000);
+    crew.setSeat(&vehicle, vehicle.getType());
+    ASSERT_TRUE(vehicle.attachChild(&crew, 0));
+    // 1 m/s more every tick: 50 m/s^2 forward, gravity up: |a| = 50.95.
+    const float expected = std::sqrt(50.0f * 50.0f + 9.81f * 9.81f);
+    const struct
+    {
+        float limit; // x 2, the cockpit safety rate
+        bool sent;
+    } cases[] = {{25.0f, true}, {25.5f, false}};
+    for (const auto& c : cases)
+    {
+        crew.setOverloadLimit(c.limit);
+        crew.heard.clear();
+        for (int i = 0; i < 99; ++i)
+        {
+            vehicle.velocity[0] += 1.0f;
+            stepBodies({&vehicle, &crew});
+            if (vehicle.getBodyTicks() < 100 || !c.sent)
+            {
+                ASSERT_TRUE(crew.heard.empty()) << vehicle.getBodyTicks();
+            }
+        }
+        ASSERT_GE(vehicle.getBodyTicks(), 99);
+        vehicle.velocity[0] += 1.0f;
+        stepBodies({&vehicle, &crew});
+        ASSERT_EQ(vehicle.getCrewLoads().size(), 1);
+        const TVec3f& a = vehicle.getCrewLoads().value(0);
+        EXPECT_NEAR(a[0], 50.0f, 1e-2f);
+        EXPECT_NEAR(a[1], 9.81f, 1e-3f);
+        EXPECT_NEAR(a[2], 0.0f, 1e-3f);
+        if (!c.sent)
+        {
+            EXPECT_TRUE(crew.heard.empty());
+            continue;
+        }
+        ASSERT_FALSE(crew.heard.empty());
+        EXPECT_EQ(crew.heard.back().kind, OBJ_MSG_OVERLOAD);
+        EXPECT_EQ(crew.heard.back().sender, 0x1000);
+        EXPECT_NEAR(std::bit_cast<float>(crew.heard.back().param), expected, 1e-2f);
+    }
+    // A dead crew member hears nothing.
+    crew.setOverloadLimit(1.0f);
+    crew.setInfoFlags(0);
+    crew.heard.clear();
+    vehicle.velocity[0] += 1.0f;
+    stepBodies({&vehicle, &crew});
+    EXPECT_TRUE(crew.heard.empty());
+    vehicle.detachChild(&crew);
+}
+
+TEST(ControlledCrew, ASpinningVehiclePressesItsCrewTowardsTheAxis)
+{
+    CControlledHost host;
+    CTestControlled vehicle(host, "", 0x1000);
+    CTestControlled place(host, "", 0x1400);
+    CCrewMember crew(host, 0x2000);
+    CCrewMember headed(host, 0x2400);
+    CPhysicsBody head(0x2800, 5, &host, GOT_BOT);
+    headed.setHead(&head);
+    ASSERT_TRUE(vehicle.attachChild(&crew, 0));
+    ASSERT_TRUE(place.attachChild(&headed, 0));
+    ASSERT_TRUE(vehicle.attachChild(&place, 1));
+    // Turning at 1 rad/s about y around a centre of mass 2 m ahead of the
+    // crew: 2 m/s^2 towards the axis, with or without a head.
+    vehicle.centreOfMass[0] = 2.0f;
+    vehicle.spin[1] = 1.0f;
+    for (int i = 0; i < 105; ++i)
+        stepBodies({&vehicle, &place, &crew, &headed});
+    ASSERT_EQ(vehicle.getCrewLoads().size(), 2);
+    for (int k = 0; k < 2; ++k)
+    {
+        const TVec3f& a = vehicle.getCrewLoads().value(k);
+        EXPECT_NEAR(a[0], 2.0f, 1e-3f) << k;
+        EXPECT_NEAR(a[1], 9.81f, 1e-3f) << k;
+        EXPECT_NEAR(a[2], 0.0f, 1e-3f) << k;
+    }
+    // A change of spin is felt only by a crew member with a head: dw x r / dt.
+    // The step reads the motion of the tick before: the change shows one
+    // tick later.
+    vehicle.spin[1] = 1.02f; // dw = 0.02 rad/s in one tick of 0.02 s
+    stepBodies({&vehicle, &place, &crew, &headed});
+    stepBodies({&vehicle, &place, &crew, &headed});
+    const int iHeaded = vehicle.getCrewLoads().findIndex(&headed);
+    const int iPlain = vehicle.getCrewLoads().findIndex(&crew);
+    ASSERT_GE(iHeaded, 0);
+    ASSERT_GE(iPlain, 0);
+    // r = (-2, 0, 0): dw x r = (0, 0, 0.04), over dt 2 m/s^2 along z.
+    EXPECT_NEAR(vehicle.getCrewLoads().value(iHeaded)[2], 2.0f, 1e-3f);
+    EXPECT_NEAR(vehicle.getCrewLoads().value(iPlain)[2], 0.0f, 1e-3f);
+    vehicle.detachChild(&crew);
+    place.detachChild(&headed);
+    vehicle.detachChild(&place);
+}
