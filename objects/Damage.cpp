@@ -132,6 +132,15 @@ void CDamage::toBodyVector(const float* world, float out[3]) const
         out[j] = static_cast<float>(world[0] * m[4 * j] + world[1] * m[4 * j + 1] + world[2] * m[4 * j + 2]);
 }
 
+float CDamage::armorAt(const CArmorBox* box, const float* normal) const
+{
+    if (!box || !m_pBody || !normal)
+        return 0;
+    float local[3];
+    toBodyVector(normal, local);
+    return box->getArmor(local);
+}
+
 // --- configuration ---
 
 bool CDamage::init(CFGREADER* config, CPhysicsBody* body)

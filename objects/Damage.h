@@ -266,6 +266,8 @@ protected:
     // A body-frame copy of a world point / vector.
     void toBodyPoint(const double* world, float out[3]) const;
     void toBodyVector(const float* world, float out[3]) const;
+    // The side armour of box at a world normal (0 without a box or a body).
+    float armorAt(const CArmorBox* box, const float* normal) const;
     void sendEventRecord(const uint8_t* record);
     void reportToMission(int32_t mspmKind);
     void maintenanceStep();

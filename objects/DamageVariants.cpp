@@ -42,18 +42,6 @@ float speedOf(const float* v)
 }
 } // namespace
 
-// Side armour of a box at a world normal, taken into the body frame.
-static float boxArmor(const CPhysicsBody* body, const CArmorBox* box, const float* normal)
-{
-    if (!body || !box)
-        return 0;
-    const double* m = body->getWorldTransform();
-    float local[3];
-    for (int j = 0; j < 3; ++j)
-        local[j] = static_cast<float>(normal[0] * m[4 * j] + normal[1] * m[4 * j + 1] + normal[2] * m[4 * j + 2]);
-    return box->getArmor(local);
-}
-
 // --- one life ---
 
 CDamageCommObj::CDamageCommObj() = default;
@@ -105,7 +93,7 @@ void CDamageCommObj::onHit(SHitResult* result, int32_t attackerId, const SShot* 
     CDamage::onHit(result, attackerId, shot, hit, position, normal, velocity, hitId);
     if (!hit || !normal || !velocity || !shot || !isDamageablePart(&hit->m_Part))
         return;
-    const float armour = m_bBeamHitZeroArmor ? 0.0f : m_pArmorBox ? boxArmor(getBody(), m_pArmorBox.get(), normal) : m_fArmor;
+    const float armour = m_bBeamHitZeroArmor ? 0.0f : m_pArmorBox ? armorAt(m_pArmorBox.get(), normal) : m_fArmor;
     Kestrin::ArmorParameters params[Kestrin::CBullet::kSpeedPoints];
     readRoundParameters(ammoConfig(shot->m_pAmmoPath), params);
     const float damage = Kestrin::CBullet::getDamageBySpeed(params, speedOf(velocity), armour / incidence(normal, velocity));
@@ -122,7 +110,7 @@ void CDamageCommObj::onExplosion(const CBatchExplosion* explosion, const double*
     if (!isDamageablePart(shape))
         return;
     const SExplosionExposure exposure = computeExplosionExposure(position, target, normal);
-    const float armour = m_pArmorBox ? boxArmor(getBody(), m_pArmorBox.get(), normal) : m_fArmor;
+    const float armour = m_pArmorBox ? armorAt(m_pArmorBox.get(), normal) : m_fArmor;
     if (const Kestrin::ArmorParameters* blast = explosion->getArmorParametersSpec1(); blast && m_fLifeRate > 0)
         m_fLife -= Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, armour) / m_fLifeRate;
     if (const Kestrin::ArmorParameters* fragments = explosion->getArmorParametersSpec2(); fragments && m_fLifeRateFrag > 0)
@@ -241,7 +229,7 @@ void CDamageObject::onHit(SHitResult* result, int32_t attackerId, const SShot* s
     if (index < 0)
         return;
     SDamageSection& section = m_Sections[index];
-    const float armour = section.m_pArmorBox ? boxArmor(getBody(), section.m_pArmorBox.get(), normal) : section.m_fArmor;
+    const float armour = section.m_pArmorBox ? armorAt(section.m_pArmorBox.get(), normal) : section.m_fArmor;
     Kestrin::ArmorParameters params[Kestrin::CBullet::kSpeedPoints];
     readRoundParameters(ammoConfig(shot->m_pAmmoPath), params);
     const float damage = Kestrin::CBullet::getDamageBySpeed(params, speedOf(velocity), armour / incidence(normal, velocity));
@@ -263,7 +251,7 @@ void CDamageObject::onExplosion(const CBatchExplosion* explosion, const double* 
         return;
     SDamageSection& section = m_Sections[index];
     const SExplosionExposure exposure = computeExplosionExposure(position, target, normal);
-    const float armour = section.m_pArmorBox ? boxArmor(getBody(), section.m_pArmorBox.get(), normal) : section.m_fArmor;
+    const float armour = section.m_pArmorBox ? armorAt(section.m_pArmorBox.get(), normal) : section.m_fArmor;
     if (const Kestrin::ArmorParameters* blast = explosion->getArmorParametersSpec1(); blast && section.m_fLifeRate > 0)
         section.m_fHealth -= Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, armour) / section.m_fLifeRate;
     if (const Kestrin::ArmorParameters* fragments = explosion->getArmorParametersSpec2();

@@ -8,11 +8,18 @@
 
 using namespace Kestrin;
 
+namespace
+{
+void parse(CFGREADER& reader, const char* text)
+{
+    ASSERT_TRUE(reader.ParseText(text, std::strlen(text), "Ammo.txt"));
+}
+} // namespace
+
 TEST(KestrinArmor, aRoundReadsFivePointsSortedAndNeverFalling)
 {
     CFGREADER ammo;
-    const char* text = "ArmorSpeed = 800, 200, 400\nArmorPenetration = 30, 10, 5\nArmorDamage = 1, 0.5, 0.8\n";
-    ammo.ParseText(text, std::strlen(text), "Ammo.txt");
+    parse(ammo, "ArmorSpeed = 800, 200, 400\nArmorPenetration = 30, 10, 5\nArmorDamage = 1, 0.5, 0.8\n");
     ArmorParameters p[CBullet::kSpeedPoints];
     ASSERT_EQ(CBullet::readArmorParameters(&ammo, true, ARMOR_SPEC_ROUND, p, true), 0);
     const float keys[] = {200, 400, 800, 800, 800};
@@ -29,8 +36,7 @@ TEST(KestrinArmor, aRoundReadsFivePointsSortedAndNeverFalling)
 TEST(KestrinArmor, missingCurvesFailAndGiveNoDamage)
 {
     CFGREADER blastOnly;
-    const char* text = "BlastReach = 10\nBlastPenetration = 20\nBlastDamage = 2\n";
-    blastOnly.ParseText(text, std::strlen(text), "Explosion.txt");
+    parse(blastOnly, "BlastReach = 10\nBlastPenetration = 20\nBlastDamage = 2\n");
     ArmorParameters p[CBullet::kSpeedPoints];
     EXPECT_EQ(CBullet::readArmorParameters(&blastOnly, true, ARMOR_SPEC_ROUND, p, true), 1);
     EXPECT_EQ(CBullet::getDamageBySpeed(p, 900, 0), 0);
