@@ -21,6 +21,17 @@ namespace SimulationSystem
 {
 namespace
 {
+// The crew members seated anywhere in the tree of body, found by pointer
+// alone: a person deleted without its uninit is no longer among them.
+void collectSeated(CPhysicsBody* body, std::vector<const CBot*>& out)
+{
+    if (const auto* controlled = dynamic_cast<const CControlled*>(body))
+        if (const CBot* crew = controlled->getCrewMember())
+            out.push_back(crew);
+    for (const auto& [child, info] : body->getChildren())
+        collectSeated(child, out);
+}
+
 constexpr int32_t kSavedStateSlot = 7;
 constexpr int16_t kAllPeers = -1;
 constexpr uint32_t kDelivery = 500; // delivery class of every body packet
@@ -147,7 +158,8 @@ bool CControlled::attachChild(CPhysicsBody* child, int32_t siteId)
         m_pCrewMember = previousCrew;
         return false;
     }
-    if (controlled)
+    // Attached again on another site of this body: it is listed once.
+    if (controlled && std::find(m_ControlledChildren.begin(), m_ControlledChildren.end(), controlled) == m_ControlledChildren.end())
         m_ControlledChildren.push_back(controlled);
 
     if (displaced)
@@ -415,6 +427,18 @@ void CControlled::crewLoadStep(float timeStep)
     const TVec3f v{velocity[0], velocity[1], velocity[2]};
     const TVec3f w{spin[0], spin[1], spin[2]};
     const int32_t ticks = getBodyTicks();
+    if (!m_CrewLoads.empty())
+    {
+        // A crew member deleted without leaving the vehicle must not be read.
+        std::vector<const CBot*> seated;
+        collectSeated(this, seated);
+        for (int k = 0; k < m_CrewLoads.size(); ++k)
+            if (std::find(seated.begin(), seated.end(), m_CrewLoads.key(k)) == seated.end())
+            {
+                updateCrewLoads();
+                break;
+            }
+    }
     if (ticks >= kCrewLoadSettleTicks && timeStep > 0.0f)
     {
         const TVec3f dv = sub3(v, TVec3f{m_PrevVelocity[0], m_PrevVelocity[1], m_PrevVelocity[2]});

@@ -87,14 +87,16 @@ public:
     std::vector<std::unique_ptr<CSeatController>> controllers;
 };
 
+constexpr const char* kSiteText = "mp_site = true\n";
+
 // A vehicle with its own crew member and crew-site objects (each with a
 // gunner) on sites 1 and 2; the map is rebuilt after they are attached.
 struct SCrewedVehicle
 {
     explicit SCrewedVehicle(CControlledHost& host, float driverLife = 1.0f)
-        : vehicle(host, "", 0x1000), driver(host, 0x1100, driverLife), site1(host, "mp_site = true\n", 0x1400, false,
-                                                                               GOT_VEHICLE_TURRET),
-          site2(host, "mp_site = true\n", 0x1800, false, GOT_VEHICLE_TURRET), gunner1(host, 0x1500), gunner2(host, 0x1900)
+        : vehicle(host, "", 0x1000), driver(host, 0x1100, driverLife),
+          site1(host, kSiteText, 0x1400, false, GOT_VEHICLE_TURRET),
+          site2(host, kSiteText, 0x1800, false, GOT_VEHICLE_TURRET), gunner1(host, 0x1500), gunner2(host, 0x1900)
     {
         EXPECT_TRUE(vehicle.attachChild(&driver, 0));
         EXPECT_TRUE(site1.attachChild(&gunner1, 0));
@@ -600,6 +602,16 @@ TEST(ControlledCrew, CrewLoadsFollowTheCrewOfTheRoot)
     EXPECT_EQ(vehicle.getCrewLoads().key(0), &driver);
     vehicle.detachChild(&turret);
     vehicle.detachChild(&driver);
+    EXPECT_TRUE(vehicle.getCrewLoads().empty());
+
+    // A person deleted without leaving the vehicle is dropped, never read.
+    auto gone = std::make_unique<CCrewDouble>(host, 0x2800);
+    gone->setInfoFlags(BOT_INFO_ALIVE);
+    ASSERT_TRUE(vehicle.attachChild(gone.get(), 0));
+    ASSERT_EQ(vehicle.getCrewLoads().size(), 1);
+    gone.reset();
+    for (int i = 0; i < 101; ++i)
+        stepBodies({&vehicle});
     EXPECT_TRUE(vehicle.getCrewLoads().empty());
 }
 
