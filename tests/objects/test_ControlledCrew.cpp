@@ -660,6 +660,19 @@ TEST(ControlledCrew, AnOverloadIsSentOnlyAfterTheFirstHundredTicks)
         EXPECT_EQ(crew.heard.back().sender, 0x1000);
         EXPECT_NEAR(std::bit_cast<float>(crew.heard.back().param), expected, 1e-2f);
     }
+    // A sudden change counts too: the speed stops growing, |a| falls to g
+    // but a jumps by 50 m/s^2 against the tick before.
+    crew.setOverloadLimit(20.0f);
+    crew.heard.clear();
+    stepBodies({&vehicle, &crew}); // the tick that still reads the last change
+    ASSERT_EQ(crew.heard.size(), 1u);
+    stepBodies({&vehicle, &crew});
+    ASSERT_EQ(crew.heard.size(), 2u);
+    EXPECT_NEAR(vehicle.getCrewLoads().value(0)[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(std::bit_cast<float>(crew.heard.back().param), 50.0f, 1e-2f);
+    stepBodies({&vehicle, &crew}); // steady again: 9.81 stays below 40
+    EXPECT_EQ(crew.heard.size(), 2u);
+
     // A dead crew member hears nothing.
     crew.setOverloadLimit(1.0f);
     crew.setInfoFlags(0);
