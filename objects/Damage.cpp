@@ -12,11 +12,11 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/physics/Kestrin.h"
+#include "platform/win/Rand.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace SimulationSystem
@@ -90,7 +90,7 @@ const CDamage* getDamagePart(const CPhysicsBody* body)
     return getDamagePart(const_cast<CPhysicsBody*>(body));
 }
 
-CDamage::CDamage() : m_iMaintenancePhase(std::rand() * 50 / 32767) {}
+CDamage::CDamage() : m_iMaintenancePhase(win::rand() * 50 / 32767) {}
 
 CDamage::~CDamage() = default;
 

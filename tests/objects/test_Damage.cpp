@@ -490,6 +490,28 @@ TEST(DamageEnergyLoss, partEntriesByNameAndTheDefault)
     EXPECT_FLOAT_EQ(plain.getEnergyLoss(&wing)->m_fSecond, 300);
 }
 
+TEST(DamageEnergyLoss, aNamedPartOfTheHitImageIsFoundByItsIndex)
+{
+    CImageLibraryDouble library;
+    CDamageHost host;
+    CVehicle v(host, "collisionbody = Body.shp\nhitbody = Hit.shp\nenergyloss = wing, true, 7, 70\n");
+    ASSERT_EQ(library.images.size(), 2u);
+    CImageDouble& hitImage = *library.images[1];
+    CPartDouble fuselage, wing;
+    hitImage.parts = {&fuselage, &wing};
+    library.shapes.parts["wing"] = &wing;
+    ASSERT_TRUE(v.damage.init(&v.reader, &v)); // again, now that the image has its parts
+    SHitPart byIndex;
+    byIndex.m_pName = "renamed";
+    byIndex.m_iIndex = 1;
+    EXPECT_FLOAT_EQ(v.damage.getEnergyLoss(&byIndex)->m_fArmor, 7);
+    byIndex.m_iIndex = 0; // no entry at 0, no entry of that name: the default
+    EXPECT_FLOAT_EQ(v.damage.getEnergyLoss(&byIndex)->m_fArmor, 20);
+    byIndex.m_iIndex = 99; // out of the index: by name
+    byIndex.m_pName = "wing";
+    EXPECT_FLOAT_EQ(v.damage.getEnergyLoss(&byIndex)->m_fArmor, 7);
+}
+
 TEST(DamageDestroyed, weightedHealthComesFromTheChildrenOrTheCriticalAnswer)
 {
     CDamageHost host;
@@ -576,4 +598,43 @@ TEST(DamageExplosions, exposureAndFragmentCounts)
     EXPECT_GT(hits, 100); // chance 0.159
     EXPECT_LT(hits, 220);
     EXPECT_EQ(CDamage::countFragmentHits(nullptr, seen, &shape, away), 0);
+}
+
+TEST(DamageFeedback, hitsExplosionsAndContactsOfTheLocalPlayersVehicleReachTheTelemetry)
+{
+    STelemetryInstalled telemetry;
+    CDamageHost host;
+    host.setConfig("Ammo.txt", "mass = 2\n");
+    CVehicle v(host, "");
+    SShot shot{"Ammo.txt"};
+    SHitRecord hit;
+    v.damage.onHit(nullptr, 5, &shot, &hit, kHitPoint, kUp, kIntoSurface, 1);
+    EXPECT_TRUE(telemetry.device.getEvents().empty()); // nobody of this peer sits in it
+
+    CCrewDouble crew(host, 0x2400);
+    ASSERT_TRUE(v.attachChild(&crew, 0));
+    crew.setLocalFlags(BOT_LOCAL_PLAYER_INPUT);
+    v.step();
+    ASSERT_TRUE(v.isPlayerControlled());
+    const size_t before = telemetry.device.getEvents().size();
+    v.damage.onHit(nullptr, 5, &shot, &hit, kHitPoint, kUp, kIntoSurface, 2);
+    CExplosionDouble explosion;
+    v.damage.onExplosion(&explosion, kHitPoint, 6, &hit.m_Part, kHitPoint, kUp);
+    const SContactFeedback contact{{1, 2, 3}, {0, 5, 0}};
+    v.damage.onContactFeedback(&contact);
+    const auto& events = telemetry.device.getEvents();
+    ASSERT_EQ(events.size(), before + 3);
+    auto floats = [](const std::vector<uint8_t>& data) {
+        std::vector<float> out(data.size() / sizeof(float));
+        std::memcpy(out.data(), data.data(), out.size() * sizeof(float));
+        return out;
+    };
+    EXPECT_EQ(events[before].kind, FEEDBACK_HIT);
+    // j = (v · n) / (1 / body mass + 1 / ammunition mass) = -300 / 1.5.
+    EXPECT_EQ(floats(events[before].data), (std::vector<float>{0, 0, 1, 0, 0, 50 * -200.0f}));
+    EXPECT_EQ(events[before + 1].kind, FEEDBACK_EXPLOSION);
+    EXPECT_EQ(floats(events[before + 1].data), (std::vector<float>{0, 0, 1, 5}));
+    EXPECT_EQ(events[before + 2].kind, FEEDBACK_CONTACT);
+    EXPECT_EQ(floats(events[before + 2].data), (std::vector<float>{1, 2, 3, 0, 5, 0}));
+    v.detachChild(&crew);
 }
