@@ -26,6 +26,7 @@ namespace
 constexpr int32_t kMaintenanceInterval = 64; // ticks; the phase spreads objects over them
 constexpr float kTimeStep = 0.02f;
 constexpr float kDeathHealth = 0.001f;
+constexpr float kMaxRestoreTicks = 24 * 3600 * 50;
 constexpr int kNameField = 128; // bytes of a name in a kill record, at most 126 characters
 
 float clamp01(float x)
@@ -162,7 +163,10 @@ bool CDamage::init(CFGREADER* config, CPhysicsBody* body)
     m_iRepairSource = std::clamp(reader->GetVarInt("RepairSource", 0), 0, 4);
     m_fMinDetection = reader->GetVarFloat("DetectionLevelMin", 0.1f);
     m_fMaxDetection = reader->GetVarFloat("DetectionLevelMax", 1.0f);
-    m_iDetectionRestoreDelay = static_cast<int32_t>(reader->GetVarFloat("DetectionLevelRestore", 5.0f) * 50);
+    // Ticks; a negative or huge (or NaN) value is held to a day so that the
+    // restore tick cannot overflow.
+    const float restore = std::clamp(reader->GetVarFloat("DetectionLevelRestore", 5.0f) * 50, 0.0f, kMaxRestoreTicks);
+    m_iDetectionRestoreDelay = std::isnan(restore) ? 0 : static_cast<int32_t>(restore);
     m_fLogThreshold = reader->GetVarFloat("logtreshold", m_fLogThreshold);
     m_fTargetHeight = reader->GetVarFloat("targetheight", m_fTargetHeight);
     if (reader->GetVar("IsCritical"))

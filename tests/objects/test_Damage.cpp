@@ -118,6 +118,13 @@ TEST(DamageConfig, keysAndDefaults)
     EXPECT_FLOAT_EQ(set.damage.getTargetHeight(), 4.0f);
     EXPECT_TRUE(s.isCritical());
     EXPECT_FLOAT_EQ(s.getLifeWeight(), 2.0f);
+
+    for (const char* restore : {"DetectionLevelRestore = -3\n", "DetectionLevelRestore = 1e30\n"})
+    {
+        CVehicle odd(host, restore, 0x1002);
+        EXPECT_GE(odd.damage.getDetectionRestoreDelay(), 0) << restore;
+        EXPECT_LE(odd.damage.getDetectionRestoreDelay(), 24 * 3600 * 50) << restore;
+    }
 }
 
 TEST(DamageReports, reportStepsAndThresholdCrossings)
