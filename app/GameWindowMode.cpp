@@ -135,17 +135,20 @@ bool CGameThread::quitGame()
 void CGameThread::setInterfaceEvents(const std::vector<std::string>& names)
 {
     unregisterInterfaceEvents();
-    if (m_pInputBuffer)
-        for (const std::string& name : names)
-            m_pInputBuffer->registerControl(name, inputinterface::CONTROL_BUTTON);
-    m_interfaceEvents = names;
+    // Counted registrations: a control the game registered itself (such as
+    // "Escape") stays when the UI stops listening to it. A name the buffer
+    // refuses (an axis of the same name) is not kept, so that it is never
+    // taken off a registration it did not add.
+    for (const std::string& name : names)
+        if (!m_pInputBuffer || m_pInputBuffer->regControl(inputinterface::CONTROL_BUTTON, name))
+            m_interfaceEvents.push_back(name);
 }
 
 void CGameThread::unregisterInterfaceEvents()
 {
     if (m_pInputBuffer)
         for (const std::string& name : m_interfaceEvents)
-            m_pInputBuffer->unregisterControl(name);
+            m_pInputBuffer->unRegControl(name);
     m_interfaceEvents.clear();
 }
 

@@ -240,6 +240,22 @@ TEST_F(WindowModeTest, InterfaceEventsReplaceTheUIControls)
     EXPECT_TRUE(m_game.m_interfaceEvents.empty());
 }
 
+TEST_F(WindowModeTest, InterfaceEventsLeaveTheGameControlsRegistered)
+{
+    ASSERT_TRUE(m_buffer.registerControl("Escape", inputinterface::CONTROL_BUTTON));
+    ASSERT_TRUE(m_buffer.registerControl("GUI_mouse_x", inputinterface::CONTROL_AXIS));
+    m_game.setInterfaceEvents({"Escape", "GUI_mouse_x", "Map"});
+    m_game.setInterfaceEvents({"Escape", "GUI_mouse_x", "Map"});
+    m_game.setInterfaceEvents({"Map"});
+    EXPECT_TRUE(m_buffer.isRegistered("Escape")) << "the UI's list does not own the game's own control";
+    ASSERT_TRUE(m_buffer.isRegistered("GUI_mouse_x")) << "a refused name takes nothing off the axis";
+    EXPECT_EQ(m_buffer.getControl("GUI_mouse_x")->kind, inputinterface::CONTROL_AXIS);
+    m_game.unregisterInterfaceEvents();
+    EXPECT_FALSE(m_buffer.isRegistered("Map"));
+    EXPECT_TRUE(m_buffer.isRegistered("Escape"));
+    EXPECT_TRUE(m_buffer.isRegistered("GUI_mouse_x"));
+}
+
 TEST_F(WindowModeTest, ConfigurationPreloadFillsThePool)
 {
     uitest::writeText("LuaScripts/WorldObjects/a.txt", "class_name CPlane\n");
