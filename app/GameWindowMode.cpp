@@ -102,9 +102,12 @@ bool CGameThread::takeScreenshot()
     char path[128];
     std::snprintf(path, sizeof(path), "%s\\%i_%i_%i__%i_%i_%i.bmp", SCREENSHOT_FOLDER, time.wYear, time.wMonth,
                   time.wDay, time.wHour, time.wMinute, time.wSecond);
-    m_pRenderApi->saveSurface(target, path);
+    // A picture that could not be written is no screenshot: no success beep.
+    const bool saved = m_pRenderApi->saveSurface(target, path);
     m_pRenderApi->releaseSurface(target);
-    return true;
+    if (!saved)
+        CGPrintf("Screenshot: %s could not be written\n", path);
+    return saved;
 }
 
 void CGameThread::restartGame()

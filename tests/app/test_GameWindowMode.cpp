@@ -191,6 +191,21 @@ TEST_F(WindowModeTest, ScreenshotControlBeeps)
     EXPECT_TRUE(fs::exists(fs::path("..") / "Screenshots"));
 }
 
+TEST_F(WindowModeTest, UnwritableScreenshotIsNoSuccess)
+{
+    m_game.m_iGameState = GTS_MAIN_MENU;
+    // A file where the screenshot folder should be: the picture cannot be written.
+    uitest::writeText("../Screenshots", "not a folder\n");
+    m_buffer.registerControl("Screenshot", inputinterface::CONTROL_BUTTON);
+    m_buffer.setControl("Screenshot", 1.0f, 0x08);
+    const uint32_t beeps = win::getMessageBeepCount();
+    EXPECT_FALSE(m_game.takeScreenshot());
+    m_game.readInput();
+    EXPECT_EQ(win::getMessageBeepCount(), beeps) << "no success beep for a picture that was not saved";
+    EXPECT_FALSE(m_render.hasSurface("SS_Target")) << "the target is released all the same";
+    EXPECT_TRUE(fs::is_regular_file(fs::path("..") / "Screenshots"));
+}
+
 TEST_F(WindowModeTest, FailedRestartStillEndsTheGame)
 {
     std::strcpy(m_game.m_szFolder, fs::current_path().string().c_str());
