@@ -286,8 +286,12 @@ void CGameThread::cancelMissionDownload()
 {
     if (!m_pDownloadClient)
         return;
+    // Released as a finished download releases it: by its provider, or
+    // deleted when the provider gives no release.
     if (const SMissionDownloadCalls* calls = getMissionDownloadCalls(); calls && calls->destroy)
         calls->destroy(m_pDownloadClient);
+    else
+        delete m_pDownloadClient;
     m_pDownloadClient = nullptr;
     SetThreadState(GTS_MAIN_MENU);
 }

@@ -435,6 +435,32 @@ TEST_F(GameStatesTest, MissionDownloadProgress)
     setMissionDownloadCalls(nullptr);
 }
 
+// A client whose provider gives no release: the root object deletes it.
+struct SCountedClient : CAsyncMessageQueue
+{
+    static int deleted;
+    ~SCountedClient() override { ++deleted; }
+    static CAsyncMessageQueue* create(const char*, int32_t, const char*, uint32_t) { return new SCountedClient(); }
+    static void step(CAsyncMessageQueue*) {}
+};
+int SCountedClient::deleted = 0;
+
+TEST_F(GameStatesTest, CancelledDownloadReleasesAClientWithoutAReleaseCall)
+{
+    const SMissionDownloadCalls noRelease = {&SCountedClient::create, &SCountedClient::step, nullptr};
+    setMissionDownloadCalls(&noRelease);
+    placeIn(GTS_MAIN_MENU);
+    m_game.SetThreadState(GTS_MISSION_DOWNLOAD);
+    SCountedClient::deleted = 0;
+    m_game.stepMissionDownload();
+    ASSERT_NE(m_game.m_pDownloadClient, nullptr);
+    m_game.cancelMissionDownload();
+    EXPECT_EQ(SCountedClient::deleted, 1) << "the cancelled client is not leaked";
+    EXPECT_EQ(m_game.m_pDownloadClient, nullptr);
+    EXPECT_EQ(m_game.getThreadState(), GTS_MAIN_MENU);
+    setMissionDownloadCalls(nullptr);
+}
+
 TEST_F(GameStatesTest, MissionDownloadWithoutAClientGivesUp)
 {
     useMainUI();
