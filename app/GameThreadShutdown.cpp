@@ -45,6 +45,19 @@ void atSafePoint(SimulationSystem::CSimulationThread& simulation, Work&& work)
         simulation.requestResume();
 }
 
+// The mission-file download client goes by its provider's release, or is
+// deleted when the provider gives none.
+void releaseDownloadClient(CAsyncMessageQueue*& client)
+{
+    if (!client)
+        return;
+    if (const SMissionDownloadCalls* calls = getMissionDownloadCalls(); calls && calls->destroy)
+        calls->destroy(client);
+    else
+        delete client;
+    client = nullptr;
+}
+
 template <class T>
 void deleteAndForget(T*& pointer)
 {
@@ -108,6 +121,9 @@ void CGameThread::shutdown()
     default:
         break;
     }
+    // A quit while the mission files download: the client goes with the
+    // mission, before the simulation thread.
+    releaseDownloadClient(m_pDownloadClient);
     CGPrintf("Shutdown: mission and scenes released\n");
 
     // 11-13: scene manager, landscape, hit decals.
@@ -286,13 +302,7 @@ void CGameThread::cancelMissionDownload()
 {
     if (!m_pDownloadClient)
         return;
-    // Released as a finished download releases it: by its provider, or
-    // deleted when the provider gives no release.
-    if (const SMissionDownloadCalls* calls = getMissionDownloadCalls(); calls && calls->destroy)
-        calls->destroy(m_pDownloadClient);
-    else
-        delete m_pDownloadClient;
-    m_pDownloadClient = nullptr;
+    releaseDownloadClient(m_pDownloadClient);
     SetThreadState(GTS_MAIN_MENU);
 }
 

@@ -120,6 +120,23 @@ TEST_F(StartupTest, CancellingAMissionDownloadReleasesTheClientAndReturnsToTheMe
     EXPECT_EQ(m_game.m_iGameState, GTS_MAIN_MENU);
     setMissionDownloadCalls(nullptr);
 }
+
+TEST_F(StartupTest, AQuitDuringAMissionDownloadReleasesTheClient)
+{
+    SDownloadCalls::destroyed = 0;
+    SDownloadCalls::last = nullptr;
+    const SMissionDownloadCalls calls{nullptr, nullptr, &SDownloadCalls::destroy};
+    setMissionDownloadCalls(&calls);
+    CAsyncMessageQueue client;
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
+    m_game.m_iGameState = GTS_MISSION_DOWNLOAD;
+    m_game.m_pDownloadClient = &client;
+    m_game.shutdown();
+    EXPECT_EQ(SDownloadCalls::destroyed, 1) << "the download client is stopped with the game";
+    EXPECT_EQ(SDownloadCalls::last, &client);
+    EXPECT_EQ(m_game.m_pDownloadClient, nullptr);
+    setMissionDownloadCalls(nullptr);
+}
 } // namespace
 
 namespace
