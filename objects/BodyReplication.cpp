@@ -725,8 +725,10 @@ void CPhysicsBody::sendCommandStates(TCommandTable& table)
     const SPacketSlot& state = *getPacketSlot(BODY_SLOT_CMD_STATE);
     if (stateRequested && state.packet)
     {
-        // The word count is 16-bit: a longer stream keeps its first whole records.
-        const size_t words = std::min<size_t>(stream.size(), 1 + 3 * (0xFFFF / 3));
+        // The word count is 16-bit and the packet carries kMaxSize bytes: a
+        // longer stream keeps its first whole records.
+        constexpr size_t kMaxWords = std::min<size_t>(0xFFFF, CNetPacket::kMaxSize / 2);
+        const size_t words = std::min<size_t>(stream.size(), 1 + 3 * ((kMaxWords - 1) / 3));
         stream[0] = static_cast<uint16_t>(words);
         state.packet->open();
         for (size_t w = 0; w < words; ++w)

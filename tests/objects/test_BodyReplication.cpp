@@ -777,6 +777,36 @@ TEST(BodyReplication, ShortCommandPacketsApplyOnlyWholeRecords)
     EXPECT_EQ(copy.body.getCommandTable().size(), 2);
 }
 
+TEST(BodyReplication, FullCommandStateTooLongForOnePacketKeepsItsFirstWholeRecords)
+{
+    SQuietConsole console;
+    CReplicationHost host;
+    CPacketRecorder net;
+    SReplicatedBody owner(host, kOwnGid, "", false, &net);
+    // 21845 records make a stream of 65536 words: one more than the count
+    // word holds, and twice what a packet carries.
+    constexpr int kCommands = 21845;
+    for (int id = 1; id <= kCommands; ++id)
+        owner.body.setCommandValue(id, static_cast<uint32_t>(id) * 3u, 0x0002);
+    step(owner.body);
+    const auto sent = net.of(owner.body, BODY_SLOT_CMD_STATE);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::vector<uint8_t>& bytes = sent[0].bytes;
+    ASSERT_GE(bytes.size(), 2u);
+    const size_t words = bytes[0] | bytes[1] << 8;
+    // The count names exactly the words the packet carries, all whole records.
+    EXPECT_EQ(words * 2, bytes.size());
+    EXPECT_EQ((words - 1) % 3, 0u);
+    ASSERT_GT(words, 1u);
+
+    SReplicatedBody copy(host, kOwnGid, "", true);
+    CNetPacket state = packetOf(bytes);
+    copy.body.receiveCommandStatePacket(&state);
+    const int records = static_cast<int>((words - 1) / 3);
+    EXPECT_EQ(copy.body.getCommandTable().size(), records);
+    EXPECT_EQ(commandBits(copy.body, records), static_cast<uint32_t>(records) * 3u);
+}
+
 TEST(BodyReplication, DescriptionLayoutAndWhatACopyMakesOfIt)
 {
     CReplicationHost host;
