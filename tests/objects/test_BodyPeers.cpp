@@ -42,7 +42,8 @@ public:
         for (auto it = bodies.rbegin(); it != bodies.rend(); ++it)
         {
             (*it)->body.uninit();
-            (*it)->body.setTransport(nullptr);
+            // Through the peer, so that it forgets the body it outlives.
+            m_pNet->detach((*it)->body);
         }
     }
 
