@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -147,7 +148,10 @@ protected:
     }
     bool call(const SReaderCall& c, ScriptValue& result)
     {
-        CECodeUnit unit(&compiler);
+        // The unit outlives the call: a text result may point into its
+        // constants (a default argument given back).
+        m_pUnit = std::make_unique<CECodeUnit>(&compiler);
+        CECodeUnit& unit = *m_pUnit;
         unit.m_includes.push_back({"scripts\\reader.scr", 0, 0});
         CTestAssembler a(unit);
         a.ref(REF_EXTERN_FUNC, "GetConfig");
@@ -175,6 +179,7 @@ protected:
     CGameObject object;
     CReferenceCreator compiler;
     CExpVM vm;
+    std::unique_ptr<CECodeUnit> m_pUnit;
 };
 } // namespace
 
