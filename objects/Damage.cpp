@@ -250,7 +250,9 @@ bool CDamage::crossesReportStep(float x)
     if (m_bReportThreshold)
         return a < m_fReportStep && m_fReportStep <= m_fPreviousHealth;
     const float step = m_fReportStep > 0 ? m_fReportStep : 0.1f;
-    return static_cast<int32_t>((1 - m_fPreviousHealth) / step) != static_cast<int32_t>((1 - a) / step);
+    // Step indices as floats: a tiny step from the mission gives indices
+    // beyond any integer.
+    return std::trunc((1 - m_fPreviousHealth) / step) != std::trunc((1 - a) / step);
 }
 
 bool CDamage::isDeathTransition(float health)

@@ -140,6 +140,7 @@ TEST(DamageReports, reportStepsAndThresholdCrossings)
         {true, 0.75f, {0.8f, 0.7f, 0.1f}, {0, 1, 1}},
         {false, 0.25f, {0.70f, 0.76f}, {1, 2}}, // a repair across a step reports too
         {true, 0.75f, {0.7f, 0.8f}, {1, 1}},    // a rise never reports in threshold mode
+        {false, 1e-12f, {0.9f, 0.8f}, {1, 2}},  // step indices far beyond 32 bits
     };
     for (const SCase& c : cases)
     {
