@@ -194,14 +194,15 @@ void CSimulationThread::stepCommand()
         break;
     case CMD_START_MISSION:
     {
-        // The record must be whole and its paths terminated inside their
-        // fields; anything else is refused, never read past.
+        // The record must be whole, name a mission and have its paths
+        // terminated inside their fields; anything else is refused, never
+        // read past.
         SMissionStartRecord record;
         bool accepted = m_uArgumentSize.load(std::memory_order_relaxed) == sizeof(record);
         if (accepted)
         {
             std::memcpy(&record, m_aArgument, sizeof(record));
-            accepted = std::memchr(record.missionPath, 0, sizeof(record.missionPath)) &&
+            accepted = record.missionPath[0] != 0 && std::memchr(record.missionPath, 0, sizeof(record.missionPath)) &&
                        std::memchr(record.trackPath, 0, sizeof(record.trackPath)) &&
                        record.networkMode >= NET_SINGLE && record.networkMode <= NET_CLIENT;
         }

@@ -199,13 +199,17 @@ TEST_F(SimulationFolderTest, MissionStartTakesAWholeRecordAndStopRestoresTheDefa
     EXPECT_STREQ(thread.getMissionStartRecord().missionPath, "");
     EXPECT_EQ(thread.getMissionStartRecord().trackSizeLimit, 500);
 
-    // Refused records: a path without its terminator, an unknown network
-    // mode; and the previous block after a stop cleared its size.
+    // Refused records: no mission path, a path without its terminator, an
+    // unknown network mode; and the previous block after a stop cleared its
+    // size.
+    SMissionStartRecord noPath;
     SMissionStartRecord unterminated;
     std::memset(unterminated.missionPath, 'a', sizeof(unterminated.missionPath));
     SMissionStartRecord badMode;
+    std::strcpy(badMode.missionPath, "Missions/first.mis");
     badMode.networkMode = 3;
-    for (const SMissionStartRecord* refused : {&unterminated, &badMode, static_cast<SMissionStartRecord*>(nullptr)})
+    for (const SMissionStartRecord* refused :
+         {&noPath, &unterminated, &badMode, static_cast<SMissionStartRecord*>(nullptr)})
     {
         EXPECT_FALSE(thread.requestStartMission(refused));
         EXPECT_EQ(thread.getCommand(), CMD_IDLE);
@@ -371,6 +375,7 @@ TEST_F(SimulationFolderTest, UninitWhileAMissionRunsEndsTheThreadAndLeavesTheMis
     CSimulationThread thread;
     thread.init(nullptr, 1.0f);
     SMissionStartRecord record;
+    std::strcpy(record.missionPath, "Missions/first.mis");
     ASSERT_TRUE(thread.requestStartMission(&record));
     thread.requestResume();
     thread.uninit();

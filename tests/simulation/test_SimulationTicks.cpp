@@ -271,6 +271,7 @@ TEST_F(SimulationFolderTest, PrepareRunningStartsTheMissionCraftAndValuesGoToThe
     CFakeMission mission;
     thread.init(nullptr, 1.0f);
     SMissionStartRecord record;
+    std::strcpy(record.missionPath, "Missions/first.mis");
     ASSERT_TRUE(thread.requestStartMission(&record));
     thread.setMission(&mission); // the thread is idle: it reads it only in a request
     EXPECT_EQ(thread.getMission(), &mission);
