@@ -527,13 +527,14 @@ void CInetServiceThread::abortAndTearDown()
     // The thread pauses once the current request and every buffered message
     // are handled.
     waitForState(STATE_PAUSED);
+    // Paused before it ever ran (no intake in state 0), the thread may still
+    // hold messages and so the flag: left set, it would pause the thread
+    // again for good once those are handled, or, with nothing buffered, over
+    // the tear-down below, which would then never run.
+    m_bAbort = false;
     clearRequestBuffer();
     m_iState = STATE_TEARDOWN;
     waitForState(STATE_PAUSED);
-    // Paused before it ever ran (no intake in state 0), the thread may still
-    // hold messages and so the flag: left set, it would pause the thread
-    // again for good once those are handled.
-    m_bAbort = false;
 }
 
 void CInetServiceThread::restart(int32_t mode)

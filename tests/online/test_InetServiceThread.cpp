@@ -531,6 +531,38 @@ TEST(InetServicePaused, RestartBeforeTheThreadRanKeepsServing)
     win::setClock(previous);
 }
 
+// Paused before the thread ran and with nothing buffered, the abort flag is
+// still set when the tear-down is asked for: it must not pause the thread over
+// the tear-down, which would then never run.
+TEST(InetServicePaused, TearDownRunsWithNothingBuffered)
+{
+    CTestClock clock;
+    win::IClock* previous = win::setClock(&clock);
+    for (const bool restart : {true, false})
+    {
+        SCOPED_TRACE(restart ? "restart" : "shutdown");
+        SProxyLog log;
+        CTestServiceThread service;
+        service.holdMainProxy(log);
+        service.holdCareerProxy(log);
+        if (restart)
+        {
+            service.restart(CInetServiceThread::MODE_OFFLINE);
+            EXPECT_EQ(service.getState(), STATE_READY);
+        }
+        else
+        {
+            EXPECT_TRUE(service.shutdown());
+            EXPECT_EQ(service.getState(), STATE_STOPPING);
+        }
+        EXPECT_FALSE(service.holdsAnyProxy());
+        const auto events = log.takeEvents();
+        EXPECT_NE(std::find(events.begin(), events.end(), "disconnect main"), events.end());
+        EXPECT_NE(std::find(events.begin(), events.end(), "disconnect career"), events.end());
+    }
+    win::setClock(previous);
+}
+
 TEST(InetServiceConfig, ShippedSettingsAreTheDefaults)
 {
     CTestClock clock;
