@@ -350,7 +350,14 @@ bool CSimulationThread::requestStopClient()
 
 bool CSimulationThread::requestConnectClient(const void* record, uint32_t size)
 {
-    return request(CMD_CONNECT_CLIENT, record, size) == 1;
+    if (record)
+        return request(CMD_CONNECT_CLIENT, record, size) == 1;
+    // The previous block, as it was left, as a whole connect record: the
+    // end of every connect clears the size, so it is given again here.
+    m_uArgumentSize.store(sizeof(SConnectRecord), std::memory_order_relaxed);
+    m_uResult.store(0, std::memory_order_relaxed);
+    storeCommand(CMD_CONNECT_CLIENT);
+    return waitForCommand(CMD_IDLE) == 1;
 }
 
 bool CSimulationThread::requestDisconnectClient()

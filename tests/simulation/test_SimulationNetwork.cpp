@@ -136,6 +136,11 @@ TEST_F(SimulationNetworkTest, AHostStartsItsServerAndConnectsItsOwnClientWithout
     EXPECT_EQ(m_log.recvs, 2); // until the index came
     EXPECT_TRUE(m_log.requests.empty()); // the host's own client is not checked
     EXPECT_STREQ(thread.getLastConnectRecord().password, "kite");
+    // A null record connects again with the block the last connect left.
+    EXPECT_EQ(thread.answer([&] { thread.requestConnectClient(nullptr, 0); }), 1u);
+    EXPECT_EQ(m_log.clientCalls, (std::vector<std::string>{"connect localhost 28000", "activate",
+                                                           "connect localhost 28000", "activate"}));
+    EXPECT_EQ(thread.getArgumentSize(), 0u);
 
     CNet::setNetPingValid(false);
     thread.requestResetNetTiming();
