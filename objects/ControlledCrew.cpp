@@ -453,9 +453,14 @@ void CControlled::crewLoadStep(float timeStep)
         for (int c = 0; c < 3; ++c)
             centre[c] = com[0] * m[c] + com[1] * m[4 + c] + com[2] * m[8 + c] + m[12 + c];
 
-        for (int k = 0; k < m_CrewLoads.size(); ++k)
+        // A member may leave the vehicle while it hears its load, which
+        // rebuilds the map: walk the members as they were and find each again.
+        const std::vector<CBot*> members(m_CrewLoads.keys().begin(), m_CrewLoads.keys().end());
+        for (CBot* member : members)
         {
-            CBot* member = m_CrewLoads.key(k);
+            const int k = m_CrewLoads.findIndex(member);
+            if (k < 0)
+                continue;
             const double* p = member->getPosition();
             const TVec3f r{static_cast<float>(p[0] - centre[0]), static_cast<float>(p[1] - centre[1]),
                            static_cast<float>(p[2] - centre[2])};
@@ -481,6 +486,7 @@ void CControlled::crewLoadStep(float timeStep)
             float load = length3(a);
             if (ticks > kCrewLoadSettleTicks)
                 load = std::max(load, length3(sub3(a, m_CrewLoads.value(k))));
+            m_CrewLoads.value(k) = a;
             const CControlled* seat = member->getSeat();
             if (member->getBodyTicks() > 3 && seat && (member->getInfoFlags() & BOT_INFO_ALIVE) && member->isEnabled() &&
                 load > seat->getCockpitSafetyRate() * member->getOverloadLimit())
@@ -490,7 +496,6 @@ void CControlled::crewLoadStep(float timeStep)
                 message.m_iParam1 = std::bit_cast<int32_t>(load);
                 sendMessage(member, message);
             }
-            m_CrewLoads.value(k) = a;
         }
     }
     std::copy(v.begin(), v.end(), m_PrevVelocity);

@@ -726,3 +726,47 @@ TEST(ControlledCrew, ASpinningVehiclePressesItsCrewTowardsTheAxis)
     place.detachChild(&headed);
     vehicle.detachChild(&place);
 }
+
+// A crew member that leaves its seat when it hears an overload (as a person
+// thrown out would): the others of that tick still feel theirs.
+class CLeavingCrewMember : public CCrewMember
+{
+public:
+    using CCrewMember::CCrewMember;
+    void receiveCustomMessage(int32_t sender, const SObjectMessage* message) override
+    {
+        CCrewMember::receiveCustomMessage(sender, message);
+        if (message && message->m_uKind == OBJ_MSG_OVERLOAD && leaves && getParent())
+            getParent()->detachChild(this);
+    }
+    bool leaves = true;
+};
+
+TEST(ControlledCrew, AMemberLeavingOnItsOverloadLeavesTheOthersTheirLoads)
+{
+    CControlledHost host;
+    CTestControlled vehicle(host, "", 0x1000);
+    CTestControlled turret(host, "", 0x1400, false, GOT_VEHICLE_TURRET);
+    CLeavingCrewMember a(host, 0x2000), b(host, 0x2400);
+    a.setSeat(&vehicle, vehicle.getType());
+    b.setSeat(&turret, turret.getType());
+    ASSERT_TRUE(vehicle.attachChild(&a, 0));
+    ASSERT_TRUE(turret.attachChild(&b, 0));
+    ASSERT_TRUE(vehicle.attachChild(&turret, 1));
+    ASSERT_EQ(vehicle.getCrewLoads().size(), 2);
+    a.setOverloadLimit(1.0f); // every tick's 9.81 m/s^2 is too much
+    b.setOverloadLimit(1.0f);
+    // The first in the map leaves; the second must still hear its load.
+    CLeavingCrewMember& first = vehicle.getCrewLoads().key(0) == &a ? a : b;
+    CLeavingCrewMember& second = &first == &a ? b : a;
+    second.leaves = false;
+    for (int i = 0; i < 200 && first.heard.empty(); ++i)
+        stepBodies({&vehicle, &turret, &a, &b});
+    ASSERT_EQ(first.heard.size(), 1u);
+    EXPECT_EQ(first.getParent(), nullptr);
+    ASSERT_EQ(second.heard.size(), 1u);
+    EXPECT_EQ(second.heard.back().kind, OBJ_MSG_OVERLOAD);
+    ASSERT_EQ(vehicle.getCrewLoads().size(), 1);
+    EXPECT_EQ(vehicle.getCrewLoads().key(0), &second);
+    EXPECT_NEAR(vehicle.getCrewLoads().value(0)[1], 9.81f, 1e-3f);
+}
