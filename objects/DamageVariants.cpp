@@ -21,7 +21,7 @@ constexpr size_t kMaxConvexName = 79;
 // The ammunition's round curve; false when it has none.
 bool readRoundParameters(const CFGREADER* ammo, Kestrin::ArmorParameters (&params)[Kestrin::CBullet::kSpeedPoints])
 {
-    return Kestrin::CBullet::readArmorParameters(ammo, true, Kestrin::ARMOR_SPEC_ROUND, params, true) == 0;
+    return Kestrin::CBullet::readArmorParameters(ammo, true, Kestrin::ARMOR_KIND_ROUND, params, true) == 0;
 }
 
 // |normalised normal · normalised velocity|, at least 0.01: oblique hits

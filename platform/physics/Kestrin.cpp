@@ -10,13 +10,13 @@ namespace Kestrin
 {
 namespace
 {
-struct SSpecKeys
+struct SKindKeys
 {
     const char* key;
     const char* penetration;
     const char* damage;
 };
-constexpr SSpecKeys kSpecKeys[] = {
+constexpr SKindKeys kKindKeys[] = {
     {"ArmorSpeed", "ArmorPenetration", "ArmorDamage"},
     {"BlastReach", "BlastPenetration", "BlastDamage"},
     {"FragmentReach", "FragmentPenetration", "FragmentDamage"},
@@ -40,18 +40,18 @@ std::mutex g_RandomizerMutex;
 std::unique_ptr<CRandomizer> g_pRandomizer;
 } // namespace
 
-int32_t CBullet::readArmorParameters(const CFGREADER* config, bool required, int32_t specification,
+int32_t CBullet::readArmorParameters(const CFGREADER* config, bool required, int32_t kind,
                                      ArmorParameters* params, bool clear)
 {
     (void)required; // a missing curve is the caller's to judge by the answer
-    if (!params || specification < ARMOR_SPEC_ROUND || specification > ARMOR_SPEC_FRAGMENT)
+    if (!params || kind < ARMOR_KIND_ROUND || kind > ARMOR_KIND_FRAGMENT)
         return 1;
-    const int records = specification == ARMOR_SPEC_ROUND ? kSpeedPoints : 1;
+    const int records = kind == ARMOR_KIND_ROUND ? kSpeedPoints : 1;
     if (clear)
         std::fill(params, params + records, ArmorParameters{});
     if (!config)
         return 1;
-    const SSpecKeys& names = kSpecKeys[specification];
+    const SKindKeys& names = kKindKeys[kind];
     const CFGVARIABLE* keys = config->GetVar(names.key);
     const CFGVARIABLE* penetrations = config->GetVar(names.penetration);
     const CFGVARIABLE* damages = config->GetVar(names.damage);

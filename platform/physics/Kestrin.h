@@ -11,7 +11,7 @@ namespace Kestrin
 constexpr float g_SeaLevelGravitation = 9.81f;
 constexpr float g_DegToRad = 3.14159265358979f / 180.0f;
 
-// One point of a damage curve. For a round (specification 0) the key is a
+// One point of a damage curve. For a round (kind 0) the key is a
 // speed (m/s) and a round reads kSpeedPoints of them, ascending; for a blast
 // (1) or its fragments (2) the key is the reach (m) and one record is read.
 // Penetration is the armour (mm) pierced there, damage what an unarmoured
@@ -23,12 +23,12 @@ struct ArmorParameters
     float m_fDamage = 0;
 };
 
-// Armour specifications.
+// Armour kinds: what a curve is read for.
 enum : int32_t
 {
-    ARMOR_SPEC_ROUND = 0,    // "ArmorSpeed", "ArmorPenetration", "ArmorDamage"
-    ARMOR_SPEC_BLAST = 1,    // "BlastReach", "BlastPenetration", "BlastDamage"
-    ARMOR_SPEC_FRAGMENT = 2, // "FragmentReach", "FragmentPenetration", "FragmentDamage"
+    ARMOR_KIND_ROUND = 0,    // "ArmorSpeed", "ArmorPenetration", "ArmorDamage"
+    ARMOR_KIND_BLAST = 1,    // "BlastReach", "BlastPenetration", "BlastDamage"
+    ARMOR_KIND_FRAGMENT = 2, // "FragmentReach", "FragmentPenetration", "FragmentDamage"
 };
 
 class CBullet
@@ -36,15 +36,15 @@ class CBullet
 public:
     static constexpr int kSpeedPoints = 5;
 
-    // Reads the curve of the specification from config into params (five
+    // Reads the curve of the kind from config into params (five
     // records for a round, one for a blast or fragments). A round's three
     // variables carry one value per point (at most five, the shortest decides;
     // missing points repeat the last one); the points are sorted by speed and
     // penetration and damage made non-falling. clear zeroes the records
-    // first. 0 on success; 1 when config is null, the specification unknown
+    // first. 0 on success; 1 when config is null, the kind unknown
     // or its variables missing (the records then stay as they were or
     // zeroed), whether or not required. Negative values read as 0.
-    static int32_t readArmorParameters(const CFGREADER* config, bool required, int32_t specification,
+    static int32_t readArmorParameters(const CFGREADER* config, bool required, int32_t kind,
                                        ArmorParameters* params, bool clear);
 
     // Damage of a round at speed (m/s) against armour (mm): the penetration

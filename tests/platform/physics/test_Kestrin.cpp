@@ -21,7 +21,7 @@ TEST(KestrinArmor, aRoundReadsFivePointsSortedAndNeverFalling)
     CFGREADER ammo;
     parse(ammo, "ArmorSpeed = 800, 200, 400\nArmorPenetration = 30, 10, 5\nArmorDamage = 1, 0.5, 0.8\n");
     ArmorParameters p[CBullet::kSpeedPoints];
-    ASSERT_EQ(CBullet::readArmorParameters(&ammo, true, ARMOR_SPEC_ROUND, p, true), 0);
+    ASSERT_EQ(CBullet::readArmorParameters(&ammo, true, ARMOR_KIND_ROUND, p, true), 0);
     const float keys[] = {200, 400, 800, 800, 800};
     const float penetrations[] = {10, 10, 30, 30, 30}; // 5 at 400 m/s is raised to 10
     const float damages[] = {0.5f, 0.8f, 1, 1, 1};
@@ -38,12 +38,12 @@ TEST(KestrinArmor, missingCurvesFailAndGiveNoDamage)
     CFGREADER blastOnly;
     parse(blastOnly, "BlastReach = 10\nBlastPenetration = 20\nBlastDamage = 2\n");
     ArmorParameters p[CBullet::kSpeedPoints];
-    EXPECT_EQ(CBullet::readArmorParameters(&blastOnly, true, ARMOR_SPEC_ROUND, p, true), 1);
+    EXPECT_EQ(CBullet::readArmorParameters(&blastOnly, true, ARMOR_KIND_ROUND, p, true), 1);
     EXPECT_EQ(CBullet::getDamageBySpeed(p, 900, 0), 0);
-    EXPECT_EQ(CBullet::readArmorParameters(nullptr, true, ARMOR_SPEC_BLAST, p, true), 1);
+    EXPECT_EQ(CBullet::readArmorParameters(nullptr, true, ARMOR_KIND_BLAST, p, true), 1);
     EXPECT_EQ(CBullet::readArmorParameters(&blastOnly, true, 7, p, true), 1);
-    EXPECT_EQ(CBullet::readArmorParameters(&blastOnly, false, ARMOR_SPEC_FRAGMENT, p, true), 1);
-    ASSERT_EQ(CBullet::readArmorParameters(&blastOnly, true, ARMOR_SPEC_BLAST, p, true), 0);
+    EXPECT_EQ(CBullet::readArmorParameters(&blastOnly, false, ARMOR_KIND_FRAGMENT, p, true), 1);
+    ASSERT_EQ(CBullet::readArmorParameters(&blastOnly, true, ARMOR_KIND_BLAST, p, true), 0);
     EXPECT_FLOAT_EQ(CBullet::getDamageByDistance(p, 0, 0), 2);
     EXPECT_EQ(CBullet::getDamageBySpeed(nullptr, 900, 0), 0);
     EXPECT_EQ(CBullet::getDamageByDistance(nullptr, 0, 0), 0);
