@@ -52,6 +52,17 @@ const SMissionDownloadCalls* getMissionDownloadCalls()
     return g_downloadCalls;
 }
 
+void releaseDownloadClient(CAsyncMessageQueue*& client)
+{
+    if (!client)
+        return;
+    if (g_downloadCalls && g_downloadCalls->destroy)
+        g_downloadCalls->destroy(client);
+    else
+        delete client;
+    client = nullptr;
+}
+
 void CGameThread::SetThreadState(int32_t state)
 {
     const int32_t old = m_iGameState;
@@ -330,12 +341,6 @@ void CGameThread::stepMissionDownload()
     }
     freeMessages(messages);
 
-    if (finished && m_pDownloadClient)
-    {
-        if (calls && calls->destroy)
-            calls->destroy(m_pDownloadClient);
-        else
-            delete m_pDownloadClient;
-        m_pDownloadClient = nullptr;
-    }
+    if (finished)
+        releaseDownloadClient(m_pDownloadClient);
 }

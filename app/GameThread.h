@@ -485,6 +485,9 @@ struct SMissionDownloadCalls
 };
 void setMissionDownloadCalls(const SMissionDownloadCalls* calls);
 const SMissionDownloadCalls* getMissionDownloadCalls();
+// Ends a download client: by the provider's release, or deleted when the
+// provider gives none; the pointer is cleared.
+void releaseDownloadClient(CAsyncMessageQueue*& client);
 
 // Out-message kinds of the mission-file download client.
 enum EMissionDownloadMessage : int32_t

@@ -45,19 +45,6 @@ void atSafePoint(SimulationSystem::CSimulationThread& simulation, Work&& work)
         simulation.requestResume();
 }
 
-// The mission-file download client goes by its provider's release, or is
-// deleted when the provider gives none.
-void releaseDownloadClient(CAsyncMessageQueue*& client)
-{
-    if (!client)
-        return;
-    if (const SMissionDownloadCalls* calls = getMissionDownloadCalls(); calls && calls->destroy)
-        calls->destroy(client);
-    else
-        delete client;
-    client = nullptr;
-}
-
 template <class T>
 void deleteAndForget(T*& pointer)
 {
