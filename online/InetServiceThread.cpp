@@ -1,6 +1,6 @@
 #include "online/InetServiceThread.h"
 
-#include "app/Thread.h"
+#include "app/base/Thread.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/common/VarValues.h"

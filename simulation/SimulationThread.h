@@ -14,8 +14,8 @@
 // The game thread drives it through the command word: a request writes the
 // argument block, its size and the result word, then stores the code last;
 // the simulation thread answers by storing the next code after the result.
-#include "app/Thread.h"
-#include "app/ThreadBuffer.h"
+#include "app/base/Thread.h"
+#include "app/base/ThreadBuffer.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/SimulationHost.h"
 #include "simulation/GameMissionLink.h"

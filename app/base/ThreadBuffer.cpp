@@ -1,4 +1,4 @@
-#include "app/ThreadBuffer.h"
+#include "app/base/ThreadBuffer.h"
 
 #include <OpenThreads/ScopedLock>
 

@@ -1,4 +1,4 @@
-#include "app/Thread.h"
+#include "app/base/Thread.h"
 
 #include "platform/win/Time.h"
 

@@ -1,4 +1,4 @@
-#include "app/CommonRecord.h"
+#include "app/base/CommonRecord.h"
 
 #include <cctype>
 #include <cstdio>
