@@ -158,8 +158,12 @@ void divide(const CBigNumber& a, const CBigNumber& b, CBigNumber* quotient, CBig
     if (negativeB)
         negate(v, n);
     // The magnitudes are read unsigned, so even the most negative value has one.
-    uint16_t q[kMax] = {};
-    uint16_t r[kMax] = {};
+    // Only the n words in use are cleared: these areas are far longer than
+    // most numbers.
+    uint16_t q[kMax];
+    uint16_t r[kMax];
+    std::fill(q, q + n, 0);
+    std::fill(r, r + n, 0);
     const int su = significant(u, n);
     const int sv = significant(v, n);
     if (su < sv)
@@ -187,6 +191,30 @@ CBigNumber addOrSubtract(const CBigNumber& a, const CBigNumber& b, bool subtract
     if (subtract)
         negate(other.data(), n);
     result += other;
+    return result;
+}
+// The same steps through the number operators, for the inputs outside the
+// routine's contract (a modulus of zero or below, a negative base): their
+// results follow from the operators' rules.
+CBigNumber powModGeneral(const CBigNumber& base, const CBigNumber& exponent, const CBigNumber& modulus, int width)
+{
+    CBigNumber result(1);
+    CBigNumber square = base % modulus;
+    CBigNumber m = modulus;
+    result.resize(width);
+    square.resize(width);
+    m.resize(width);
+    CBigNumber e = exponent;
+    for (;;)
+    {
+        if (e.isOdd())
+            result = (result * square) % m;
+        e >>= 1;
+        if (e.isZero())
+            break;
+        square = (square * square) % m;
+    }
+    result.resize(width / 2);
     return result;
 }
 } // namespace
@@ -306,7 +334,8 @@ CBigNumber operator*(const CBigNumber& a, const CBigNumber& b)
     if (negativeB)
         negate(y, lb);
     // Only the low len(a) words of the product are kept, so no more are formed.
-    uint16_t product[kMax] = {};
+    uint16_t product[kMax];
+    std::fill(product, product + la, 0);
     const int sx = significant(x, la);
     const int sy = significant(y, lb);
     for (int i = 0; i < sx; ++i)
@@ -400,25 +429,61 @@ bool operator==(const CBigNumber& a, const CBigNumber& b)
 CBigNumber cPowMod(const CBigNumber& base, const CBigNumber& exponent, const CBigNumber& modulus)
 {
     const int width = 2 * std::max({modulus.length(), base.length(), exponent.length()});
-    CBigNumber result(1);
-    CBigNumber square = base % modulus;
-    CBigNumber m = modulus;
-    result.resize(width);
-    square.resize(width);
-    m.resize(width);
-    CBigNumber e = exponent;
-    // Square and multiply from the lowest exponent bit upwards.
-    for (;;)
+    checkLength(width);
+    const int half = width / 2;
+    if (half == 0 || modulus.isNegative() || modulus.isZero() || base.isNegative())
+        return powModGeneral(base, exponent, modulus, width);
+
+    // Every value below a positive modulus fits half the width, and every
+    // product the whole width: the steps run on fixed areas.
+    uint16_t m[kMax];
+    uint16_t square[kMax];
+    uint16_t result[kMax];
+    uint16_t product[kMax];
+    uint16_t quotient[kMax];
+    extend(modulus, half, m);
+    const int sm = significant(m, half);
+    extend(base % modulus, half, square);
+    std::fill(result, result + half, 0);
+    result[0] = 1;
+
+    const auto mulMod = [&](uint16_t* target, const uint16_t* other) {
+        const int st = significant(target, half);
+        const int so = significant(other, half);
+        std::fill(product, product + width, 0);
+        for (int i = 0; i < st; ++i)
+        {
+            uint32_t carry = 0;
+            const uint32_t ti = target[i];
+            for (int j = 0; j < so; ++j)
+            {
+                const uint32_t t = ti * other[j] + product[i + j] + carry;
+                product[i + j] = static_cast<uint16_t>(t);
+                carry = t >> 16;
+            }
+            product[i + so] = static_cast<uint16_t>(carry);
+        }
+        const int sp = significant(product, width);
+        std::fill(target, target + half, 0);
+        if (sp < sm)
+            std::copy(product, product + sp, target);
+        else
+            divideMagnitudes(product, sp, m, sm, quotient, target);
+    };
+
+    // Square and multiply from the lowest exponent bit upwards, up to the
+    // highest set bit (the exponent's words are read as unsigned bits).
+    int top = exponent.length() * 16 - 1;
+    while (top >= 0 && (exponent.word(top / 16) >> (top % 16) & 1u) == 0)
+        --top;
+    for (int bit = 0; bit <= top; ++bit)
     {
-        if (e.isOdd())
-            result = (result * square) % m;
-        e >>= 1;
-        if (e.isZero())
-            break;
-        square = (square * square) % m;
+        if (exponent.word(bit / 16) >> (bit % 16) & 1u)
+            mulMod(result, square);
+        if (bit < top)
+            mulMod(square, square);
     }
-    result.resize(width / 2);
-    return result;
+    return fromWords(result, half);
 }
 
 CBigNumber cModInverse(const CBigNumber& m, const CBigNumber& a)

@@ -279,3 +279,39 @@ TEST(BigNumber, OperandsBeyondTheAreasAreRefused)
     EXPECT_NO_THROW(limit * limit);
     EXPECT_NO_THROW(limit % small);
 }
+
+TEST(BigNumber, PowModAgreesWithMachineIntegers)
+{
+    std::mt19937_64 generator(3);
+    for (int i = 0; i < 2000; ++i)
+    {
+        const uint64_t m = 1 + generator() % 0xFFFFFFFFull;
+        const uint64_t b = generator() % 0x7FFFFFFFFFFFull;
+        const uint64_t e = generator() >> (1 + generator() % 63);
+        uint64_t expected = 1;
+        uint64_t square = b % m;
+        for (uint64_t bits = e; bits != 0; bits >>= 1)
+        {
+            if (bits & 1)
+                expected = static_cast<uint64_t>(static_cast<unsigned __int128>(expected) * square % m);
+            square = static_cast<uint64_t>(static_cast<unsigned __int128>(square) * square % m);
+        }
+        const CBigNumber r = cPowMod(fromInt64(static_cast<int64_t>(b), 3), fromInt64(static_cast<int64_t>(e), 5),
+                                     fromInt64(static_cast<int64_t>(m), 3));
+        ASSERT_EQ(r.length(), 5);
+        ASSERT_EQ(static_cast<uint64_t>(toInt64(r)), expected) << b << "^" << e << " mod " << m;
+    }
+}
+
+TEST(BigNumber, PowModOutsideItsContractStillEnds)
+{
+    // The fixed-area steps and the operator steps agree where both apply;
+    // a zero or negative modulus and a negative base take the operators.
+    EXPECT_EQ(toInt64(cPowMod(fromInt64(5, 2), fromInt64(0, 2), fromInt64(1, 2))), 1);
+    EXPECT_EQ(toInt64(cPowMod(fromInt64(5, 2), fromInt64(3, 2), fromInt64(1, 2))), 0);
+    EXPECT_EQ(cPowMod(fromInt64(5, 2), fromInt64(3, 2), fromInt64(0, 2)).length(), 2);
+    EXPECT_EQ(cPowMod(fromInt64(-5, 2), fromInt64(3, 2), fromInt64(-7, 2)).length(), 2);
+    // A negative exponent is read as its unsigned bits: 0xFFFF at one word.
+    EXPECT_EQ(toInt64(cPowMod(words({3}), words({0xFFFF}), words({101}))), 44);
+    EXPECT_EQ(cPowMod(CBigNumber(), CBigNumber(), CBigNumber()).length(), 0);
+}
