@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(std::memchr(out.data(), '\0', out.size()) != nullptr);
 
     // The same bytes as a text: encoded with the first key, back with the second.
-    const std::string text = cipher.substr(0, 64);
+    const std::string text = cipher.substr(0, 16); // private-key powers are slow under coverage
     std::vector<char> encoded(1024);
     check(cRSAEncodeText(cipher_fuzz::kFirstKey, text.c_str(), encoded.data(), 1024));
     std::vector<char> plain(text.size() + 32);
