@@ -33,6 +33,16 @@ void negate(uint16_t* words, int count)
     }
 }
 
+// Turns a two's-complement number into its magnitude, read unsigned (so even
+// the most negative value has one); returns whether it was negative.
+bool toMagnitude(uint16_t* words, int count)
+{
+    const bool negative = topBit(words, count);
+    if (negative)
+        negate(words, count);
+    return negative;
+}
+
 // Words up to and including the highest non-zero one.
 int significant(const uint16_t* words, int count)
 {
@@ -59,6 +69,29 @@ CBigNumber fromWords(const uint16_t* words, int count)
     if (count > 0)
         std::memcpy(number.data(), words, static_cast<size_t>(count) * sizeof(uint16_t));
     return number;
+}
+
+// Schoolbook product of magnitudes of sx and sy words into the low `limit`
+// words of product (cleared first); higher words are not formed.
+void multiplyMagnitudes(const uint16_t* x, int sx, const uint16_t* y, int sy, uint16_t* product, int limit)
+{
+    std::fill(product, product + limit, 0);
+    for (int i = 0; i < sx && i < limit; ++i)
+    {
+        const uint32_t xi = x[i];
+        if (xi == 0)
+            continue;
+        uint32_t carry = 0;
+        int j = 0;
+        for (; j < sy && i + j < limit; ++j)
+        {
+            const uint32_t t = xi * y[j] + product[i + j] + carry;
+            product[i + j] = static_cast<uint16_t>(t);
+            carry = t >> 16;
+        }
+        if (i + j < limit)
+            product[i + j] = static_cast<uint16_t>(product[i + j] + carry);
+    }
 }
 
 // Unsigned long division of magnitudes (Knuth's algorithm D on 16-bit digits):
@@ -151,13 +184,8 @@ void divide(const CBigNumber& a, const CBigNumber& b, CBigNumber* quotient, CBig
             *remainder = fromWords(u, n);
         return;
     }
-    const bool negativeA = topBit(u, n);
-    const bool negativeB = topBit(v, n);
-    if (negativeA)
-        negate(u, n);
-    if (negativeB)
-        negate(v, n);
-    // The magnitudes are read unsigned, so even the most negative value has one.
+    const bool negativeA = toMagnitude(u, n);
+    const bool negativeB = toMagnitude(v, n);
     // Only the n words in use are cleared: these areas are far longer than
     // most numbers.
     uint16_t q[kMax];
@@ -327,33 +355,11 @@ CBigNumber operator*(const CBigNumber& a, const CBigNumber& b)
     uint16_t y[kMax];
     extend(a, la, x);
     extend(b, lb, y);
-    const bool negativeA = topBit(x, la);
-    const bool negativeB = topBit(y, lb);
-    if (negativeA)
-        negate(x, la);
-    if (negativeB)
-        negate(y, lb);
+    const bool negativeA = toMagnitude(x, la);
+    const bool negativeB = toMagnitude(y, lb);
     // Only the low len(a) words of the product are kept, so no more are formed.
     uint16_t product[kMax];
-    std::fill(product, product + la, 0);
-    const int sx = significant(x, la);
-    const int sy = significant(y, lb);
-    for (int i = 0; i < sx; ++i)
-    {
-        uint32_t carry = 0;
-        const uint32_t xi = x[i];
-        if (xi == 0)
-            continue;
-        int j = 0;
-        for (; j < sy && i + j < la; ++j)
-        {
-            const uint32_t t = xi * y[j] + product[i + j] + carry;
-            product[i + j] = static_cast<uint16_t>(t);
-            carry = t >> 16;
-        }
-        if (i + j < la)
-            product[i + j] = static_cast<uint16_t>(product[i + j] + carry);
-    }
+    multiplyMagnitudes(x, significant(x, la), y, significant(y, lb), product, la);
     if (negativeA != negativeB)
         negate(product, la);
     return fromWords(product, la);
@@ -448,21 +454,7 @@ CBigNumber cPowMod(const CBigNumber& base, const CBigNumber& exponent, const CBi
     result[0] = 1;
 
     const auto mulMod = [&](uint16_t* target, const uint16_t* other) {
-        const int st = significant(target, half);
-        const int so = significant(other, half);
-        std::fill(product, product + width, 0);
-        for (int i = 0; i < st; ++i)
-        {
-            uint32_t carry = 0;
-            const uint32_t ti = target[i];
-            for (int j = 0; j < so; ++j)
-            {
-                const uint32_t t = ti * other[j] + product[i + j] + carry;
-                product[i + j] = static_cast<uint16_t>(t);
-                carry = t >> 16;
-            }
-            product[i + so] = static_cast<uint16_t>(carry);
-        }
+        multiplyMagnitudes(target, significant(target, half), other, significant(other, half), product, width);
         const int sp = significant(product, width);
         std::fill(target, target + half, 0);
         if (sp < sm)

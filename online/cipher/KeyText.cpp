@@ -1,31 +1,17 @@
 #include "online/cipher/KeyText.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
+// The value of the group's leading hexadecimal digits, 0 when there are
+// none: neither a sign nor a prefix is read.
 uint16_t readGroup(const char* group)
 {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        const int digit = hexDigit(group[i]);
-        if (digit < 0)
-            break;
-        value = value * 16 + static_cast<uint32_t>(digit);
-    }
+    unsigned value = 0;
+    (void)std::from_chars(group, group + 4, value, 16);
     return static_cast<uint16_t>(value);
 }
 

@@ -34,6 +34,41 @@ bool fits(int64_t size)
 {
     return size > 0 && size <= INT_MAX;
 }
+// The encoding functions' common path: parse the key, run the encoder over
+// the text and its zero into a scratch buffer of the size its scheme gives,
+// and write the base64 of the bytes cut to the capacity. False when the key
+// is refused, nothing was encoded, the random generator failed or the text
+// was cut; out is untouched unless something was encoded.
+using EncodedSize = int64_t (*)(const SRSAKey&, int64_t);
+using Encoder = int (*)(const SRSAKey&, const uint8_t*, int, uint8_t*, int);
+
+bool encodeText(const char* keyText, const char* text, char* out, int outCapacity, EncodedSize sizeOf,
+                Encoder encoder)
+{
+    try
+    {
+        SRSAKey key;
+        if (!cKeyFromText(keyText, key))
+            return false;
+        const int64_t t = static_cast<int64_t>(std::strlen(text)) + 1;
+        const int64_t size = sizeOf(key, t);
+        if (!fits(t) || !fits(size) || !fits(size / 3 * 4 + 4))
+            return false;
+        CCipherRandom::clearFailure();
+        std::vector<uint8_t> scratch(static_cast<size_t>(size));
+        const int written = encoder(key, reinterpret_cast<const uint8_t*>(text), static_cast<int>(t), scratch.data(),
+                                    static_cast<int>(size));
+        if (written == 0 || CCipherRandom::hasFailed())
+            return false;
+        const std::string encoded = cBase64Encode(scratch.data(), static_cast<size_t>(written));
+        copyCut(encoded, out, outCapacity);
+        return encoded.size() < static_cast<size_t>(outCapacity);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
 } // namespace
 
 extern "C" bool cGenKeyPair(int bits, char* firstKey, int firstCapacity, char* secondKey, int secondCapacity)
@@ -75,28 +110,7 @@ extern "C" bool cRSAEncodeText(const char* keyText, const char* text, char* out,
 {
     if (!usable(text, out, outCapacity))
         return false;
-    try
-    {
-        SRSAKey key;
-        if (!cKeyFromText(keyText, key))
-            return false;
-        const int64_t t = static_cast<int64_t>(std::strlen(text)) + 1;
-        const int64_t size = cGetRSAEncodedSize(key, t);
-        if (!fits(t) || !fits(size) || !fits(size / 3 * 4 + 4))
-            return false;
-        std::vector<uint8_t> scratch(static_cast<size_t>(size));
-        const int written = cRSAEncodeBytes(key, reinterpret_cast<const uint8_t*>(text), static_cast<int>(t),
-                                            scratch.data(), static_cast<int>(size));
-        if (written == 0)
-            return false;
-        const std::string encoded = cBase64Encode(scratch.data(), static_cast<size_t>(written));
-        copyCut(encoded, out, outCapacity);
-        return encoded.size() < static_cast<size_t>(outCapacity);
-    }
-    catch (...)
-    {
-        return false;
-    }
+    return encodeText(keyText, text, out, outCapacity, cGetRSAEncodedSize, cRSAEncodeBytes);
 }
 
 extern "C" bool cRSADecodeText(const char* keyText, const char* cipherText, char* out, int outCapacity)
@@ -133,30 +147,7 @@ extern "C" bool cSimpleEncode(const char* keyText, const char* text, char* out, 
     if (!usable(text, out, outCapacity))
         return false;
     out[0] = '\0';
-    try
-    {
-        SRSAKey key;
-        if (!cKeyFromText(keyText, key))
-            return false;
-        const int64_t t = static_cast<int64_t>(std::strlen(text)) + 1;
-        const int64_t size = cGetSimpleEncodedSize(key, t);
-        if (!fits(t) || !fits(size) || !fits(size / 3 * 4 + 4))
-            return false;
-        CCipherRandom::clearFailure();
-        std::vector<uint8_t> scratch(static_cast<size_t>(size));
-        const int written = cSimpleEncodeBytes(key, reinterpret_cast<const uint8_t*>(text), static_cast<int>(t),
-                                               scratch.data(), static_cast<int>(size));
-        if (written == 0 || CCipherRandom::hasFailed())
-            return false;
-        const std::string encoded = cBase64Encode(scratch.data(), static_cast<size_t>(written));
-        copyCut(encoded, out, outCapacity);
-        return encoded.size() < static_cast<size_t>(outCapacity);
-    }
-    catch (...)
-    {
-        out[0] = '\0';
-        return false;
-    }
+    return encodeText(keyText, text, out, outCapacity, cGetSimpleEncodedSize, cSimpleEncodeBytes);
 }
 
 extern "C" bool cSimpleDecode(const char* keyText, const char* encodedText, char* out, int outCapacity)

@@ -12,14 +12,9 @@
 #include "online/cipher/Base64.h"
 #include "online/cipher/KeyText.h"
 
-namespace
-{
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-} // namespace
+#include "CipherFuzz.h"
+
+using cipher_fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -14,22 +14,18 @@
 
 #include "online/cipher/TextCipher.h"
 
-#include "CipherFuzzKeys.h"
+#include "CipherFuzz.h"
 
 namespace
 {
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-
 std::string cText(const uint8_t* data, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
     return text.substr(0, text.find('\0'));
 }
 } // namespace
+
+using cipher_fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

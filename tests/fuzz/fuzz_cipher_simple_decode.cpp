@@ -17,16 +17,9 @@
 #include "online/cipher/SimpleEncoding.h"
 #include "online/cipher/TextCipher.h"
 
-#include "CipherFuzzKeys.h"
+#include "CipherFuzz.h"
 
-namespace
-{
-void check(bool condition)
-{
-    if (!condition)
-        abort();
-}
-} // namespace
+using cipher_fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
