@@ -221,6 +221,7 @@ CBigNumber addOrSubtract(const CBigNumber& a, const CBigNumber& b, bool subtract
     result += other;
     return result;
 }
+
 // The same steps through the number operators, for the inputs outside the
 // routine's contract (a modulus of zero or below, a negative base): their
 // results follow from the operators' rules.
