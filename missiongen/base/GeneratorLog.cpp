@@ -1,7 +1,7 @@
 #include "missiongen/base/GeneratorLog.h"
 
 #include "platform/common/CfgReader.h"
-#include "platform/win/LocalTime.h"
+#include "platform/win/DateTimeText.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -50,6 +50,19 @@ void shiftLink(int32_t& field, int32_t delta)
         field = addWrapped(field, delta);
 }
 
+// The start value or the non-zero index of the subtree that beats it.
+template <class Beats>
+int32_t extremeIndex(const PropertyNode& root, int32_t start, Beats beats)
+{
+    int32_t result = start;
+    walkSubtree(root, [&](const PropertyNode& node) {
+        if (node.index() != 0 && beats(node.index(), result))
+            result = node.index();
+        return true;
+    });
+    return result;
+}
+
 // Placeable nodes: a removed node, a node named "NOCUT..." and a helper node
 // ("MCU_H_..." other than the preset description) that carries a "Name"
 // hide their whole subtree; a node without "Name" is not placeable itself
@@ -199,24 +212,12 @@ void PropertyNode::shiftIds(int32_t delta)
 
 int32_t PropertyNode::maxIndex(int32_t start) const
 {
-    int32_t result = start;
-    walkSubtree(*this, [&](const PropertyNode& node) {
-        if (node.m_iIndex != 0)
-            result = std::max(result, node.m_iIndex);
-        return true;
-    });
-    return result;
+    return extremeIndex(*this, start, [](int32_t a, int32_t b) { return a > b; });
 }
 
 int32_t PropertyNode::minIndex(int32_t start) const
 {
-    int32_t result = start;
-    walkSubtree(*this, [&](const PropertyNode& node) {
-        if (node.m_iIndex != 0)
-            result = std::min(result, node.m_iIndex);
-        return true;
-    });
-    return result;
+    return extremeIndex(*this, start, [](int32_t a, int32_t b) { return a < b; });
 }
 
 void PropertyNode::normalizeIndices()

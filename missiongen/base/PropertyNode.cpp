@@ -121,23 +121,12 @@ void PropertyNode::setFloat(std::string_view name, float value)
 
 PropertyNode* PropertyNode::findChild(std::string_view name) const
 {
-    for (const auto& child : m_children)
-        if (child->m_sName == name)
-            return child.get();
-    return nullptr;
+    return findChildNamed(*this, name);
 }
 
 PropertyNode* PropertyNode::findNamedChild(std::string_view nameValue, std::string_view nodeName) const
 {
-    for (const auto& child : m_children)
-    {
-        if (child->m_sName != nodeName)
-            continue;
-        const Property* name = child->findProperty("Name");
-        if (name && name->value == nameValue)
-            return child.get();
-    }
-    return nullptr;
+    return findChildWithValue(*this, nameValue, nodeName, std::string_view("Name"));
 }
 
 void PropertyNode::collectChildren(std::string_view name, std::vector<PropertyNode*>& out, bool deep) const

@@ -70,6 +70,32 @@ bool applyQuotingRule(String& value)
     return true;
 }
 
+// The first direct child whose node name equals the text, or null.
+template <class Node, class View>
+Node* findChildNamed(const Node& node, View name)
+{
+    for (const auto& child : node.children())
+        if (child->name() == name)
+            return child.get();
+    return nullptr;
+}
+
+// The first direct child of that node name whose first property named
+// nameKey ("Name") has the value nameValue, or null.
+template <class Node, class View>
+Node* findChildWithValue(const Node& node, View nameValue, View nodeName, View nameKey)
+{
+    for (const auto& child : node.children())
+    {
+        if (child->name() != nodeName)
+            continue;
+        const auto* property = child->findProperty(nameKey);
+        if (property && property->value == nameValue)
+            return child.get();
+    }
+    return nullptr;
+}
+
 // The first entry of a property list whose name equals the text, or null.
 template <class List, class View>
 auto findFirstNamed(List& list, View name) -> decltype(&*list.begin())

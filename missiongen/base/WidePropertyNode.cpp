@@ -58,23 +58,12 @@ std::u16string WidePropertyNode::getString(std::u16string_view name, std::u16str
 
 WidePropertyNode* WidePropertyNode::findChild(std::u16string_view name) const
 {
-    for (const auto& child : m_children)
-        if (child->m_sName == name)
-            return child.get();
-    return nullptr;
+    return findChildNamed(*this, name);
 }
 
 WidePropertyNode* WidePropertyNode::findNamedChild(std::u16string_view nameValue, std::u16string_view nodeName) const
 {
-    for (const auto& child : m_children)
-    {
-        if (child->m_sName != nodeName)
-            continue;
-        const WideProperty* name = child->findProperty(u"Name");
-        if (name && name->value == nameValue)
-            return child.get();
-    }
-    return nullptr;
+    return findChildWithValue(*this, nameValue, nodeName, std::u16string_view(u"Name"));
 }
 
 void WidePropertyNode::setProperty(std::u16string_view name, std::u16string_view value)

@@ -1,6 +1,6 @@
 #include "missiongen/base/GeneratorLog.h"
 
-#include "platform/win/LocalTime.h"
+#include "platform/win/DateTimeText.h"
 
 #include <gtest/gtest.h>
 

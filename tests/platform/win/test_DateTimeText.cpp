@@ -1,4 +1,4 @@
-#include "platform/win/LocalTime.h"
+#include "platform/win/DateTimeText.h"
 
 #include <gtest/gtest.h>
 
