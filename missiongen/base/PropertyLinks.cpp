@@ -305,7 +305,7 @@ void PropertyNode::unlinkIds(const IdList& ids)
 void PropertyNode::clearTargets(std::string_view name)
 {
     walkSubtree(*this, [name](PropertyNode& node) {
-        if (node.m_sName == name)
+        if (node.name() == name)
             node.m_targets.clear();
         return true;
     });

@@ -20,31 +20,9 @@ float* positionField(std::string_view name, float& x, float& y, float& z)
 }
 } // namespace
 
-PropertyNode::PropertyNode(std::string_view name, PropertyNode* parent) : m_sName(name), m_pParent(parent)
-{
-}
-
-PropertyNode::~PropertyNode()
-{
-    releaseChildren(m_children);
-}
-
-PropertyNode* PropertyNode::addChild(std::unique_ptr<PropertyNode> child)
-{
-    m_children.push_back(std::move(child));
-    return m_children.back().get();
-}
-
-Property& PropertyNode::addProperty(std::string_view name, std::string_view value, bool extended)
-{
-    Property& property = m_properties.emplace_back(Property{std::string(name), std::string(value), false, extended});
-    property.quoted = applyQuotingRule(property.value);
-    return property;
-}
-
 Property& PropertyNode::addQuotedProperty(std::string_view name, std::string_view value, bool extended)
 {
-    return m_properties.emplace_back(Property{std::string(name), std::string(value), true, extended});
+    return properties().emplace_back(Property{std::string(name), std::string(value), true, extended});
 }
 
 void PropertyNode::copyProperties(const PropertyList& list, bool extended)
@@ -53,17 +31,7 @@ void PropertyNode::copyProperties(const PropertyList& list, bool extended)
     PropertyList copy = list;
     for (Property& property : copy)
         property.extended = extended;
-    m_properties.splice(m_properties.end(), copy);
-}
-
-Property* PropertyNode::findProperty(std::string_view name)
-{
-    return findFirstNamed(m_properties, name);
-}
-
-const Property* PropertyNode::findProperty(std::string_view name) const
-{
-    return findFirstNamed(m_properties, name);
+    properties().splice(properties().end(), copy);
 }
 
 std::string PropertyNode::getString(std::string_view name) const
@@ -86,27 +54,16 @@ double PropertyNode::getDouble(std::string_view name) const
 
 void PropertyNode::collectProperties(std::string_view name, PropertyList& out) const
 {
-    for (const Property& property : m_properties)
+    for (const Property& property : properties())
         if (property.name == name)
             out.push_back(property);
 }
 
 void PropertyNode::setProperty(std::string_view name, std::string_view value)
 {
-    if (Property* property = findProperty(name))
-        property->value = value;
-    else
-        addProperty(name, value, false);
+    replaceOrAdd(name, value);
     if (float* field = positionField(name, m_fXPos, m_fYPos, m_fZPos))
         *field = readFloat(std::string(value).c_str());
-}
-
-void PropertyNode::setQuotedProperty(std::string_view name, std::string_view value)
-{
-    if (Property* property = findProperty(name))
-        property->value = value;
-    else
-        addQuotedProperty(name, value, false);
 }
 
 void PropertyNode::setInt(std::string_view name, int32_t value)
@@ -119,20 +76,10 @@ void PropertyNode::setFloat(std::string_view name, float value)
     setProperty(name, formatFloat(static_cast<double>(value)));
 }
 
-PropertyNode* PropertyNode::findChild(std::string_view name) const
-{
-    return findChildNamed(*this, name);
-}
-
-PropertyNode* PropertyNode::findNamedChild(std::string_view nameValue, std::string_view nodeName) const
-{
-    return findChildWithValue(*this, nameValue, nodeName, std::string_view("Name"));
-}
-
 void PropertyNode::collectChildren(std::string_view name, std::vector<PropertyNode*>& out, bool deep) const
 {
     walkDescendants(*this, [&](const PropertyNode& node) {
-        if (node.m_sName == name)
+        if (node.name() == name)
         {
             out.push_back(const_cast<PropertyNode*>(&node));
             return false;
@@ -160,7 +107,7 @@ void PropertyNode::removeDescendants(std::string_view name, IdList* ids)
         }
         stack.back().second = next + 1;
         std::unique_ptr<PropertyNode>& child = children[next];
-        if (child->m_sName == name)
+        if (child->name() == name)
         {
             if (ids)
                 ids->push_back(child->m_iIndex);
@@ -177,7 +124,7 @@ int PropertyNode::countNamesContaining(std::string_view text) const
 {
     int count = 0;
     walkDescendants(*this, [&](const PropertyNode& node) {
-        if (node.m_sName.find(text) != std::string::npos)
+        if (node.name().find(text) != std::string::npos)
             ++count;
         return true;
     });
@@ -197,8 +144,8 @@ int PropertyNode::countWithProperty(std::string_view name) const
 
 PropertyNode* PropertyNode::findRoot()
 {
-    for (PropertyNode* node = this; node; node = node->m_pParent)
-        if (node->m_sName == "root")
+    for (PropertyNode* node = this; node; node = node->parent())
+        if (node->name() == "root")
             return node;
     return nullptr;
 }

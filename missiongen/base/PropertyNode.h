@@ -21,54 +21,37 @@
 //
 // A node owns its properties and its children. Constructing a node records
 // its parent; addChild appends it to the parent's list: callers do both.
+// Deleting a node frees its whole subtree.
+#include "missiongen/base/PropertyTree.h"
+
 #include <cstdint>
-#include <list>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace MissionGeneratorSpace
 {
-struct Property
-{
-    std::string name;
-    std::string value;
-    bool quoted = false;   // the value arrived in double quotes (not stored)
-    bool extended = false; // copied from an "MCU_H_Extended" node: never saved into an object
-};
-
-// Property lists keep the address of every property while others are added.
+using Property = BasicProperty<std::string>;
 using PropertyList = std::list<Property>;
 using IdList = std::vector<int32_t>;
 
-class PropertyNode
+class PropertyNode : public BasicPropertyTree<PropertyNode, std::string>
 {
 public:
+    using BasicPropertyTree::BasicPropertyTree;
+
     static constexpr int32_t kNoLink = -1;
     static constexpr int32_t kZeroLink = -2;
 
-    PropertyNode(std::string_view name, PropertyNode* parent);
-    PropertyNode(const PropertyNode&) = delete;
-    PropertyNode& operator=(const PropertyNode&) = delete;
-    // Frees the whole subtree; the parent is not touched.
-    ~PropertyNode();
-
-    // Appends the child (owned from now on); its parent stays as constructed.
-    PropertyNode* addChild(std::unique_ptr<PropertyNode> child);
-
-    // --- adding properties (always appended, even when the name exists) ---
-    // The quoting rule applies: a value beginning with a double quote loses
-    // its first and last character and is marked quoted.
-    Property& addProperty(std::string_view name, std::string_view value, bool extended = false);
+    // --- adding properties (always appended, even when the name exists;
+    // addProperty with its quoting rule, findProperty, findChild,
+    // findNamedChild and setQuotedProperty are those of BasicPropertyTree) ---
     // The value is stored unchanged and marked quoted.
     Property& addQuotedProperty(std::string_view name, std::string_view value, bool extended = false);
     // Copies (name, value, quoted) of every property, each with the given flag.
     void copyProperties(const PropertyList& list, bool extended);
 
     // --- reading properties (this node only, first match) ---
-    Property* findProperty(std::string_view name);
-    const Property* findProperty(std::string_view name) const;
     bool hasProperty(std::string_view name) const { return findProperty(name) != nullptr; }
     std::string getString(std::string_view name) const;
     int32_t getInt(std::string_view name) const;
@@ -80,15 +63,10 @@ public:
     // Replaces the first match's value exactly (quoted and extended kept), or
     // appends by addProperty, so only a new property gets the quoting rule.
     void setProperty(std::string_view name, std::string_view value);
-    // Replaces the first match's value, or appends the text unchanged, quoted.
-    void setQuotedProperty(std::string_view name, std::string_view value);
     void setInt(std::string_view name, int32_t value);  // "%d"
     void setFloat(std::string_view name, float value);  // "%f"
 
     // --- children and subtrees (no walk here skips removed nodes) ---
-    PropertyNode* findChild(std::string_view name) const;
-    // The first direct child of that node name whose first "Name" equals nameValue.
-    PropertyNode* findNamedChild(std::string_view nameValue, std::string_view nodeName) const;
     // Direct children of that name; with deep, also matches below the
     // children that do not match (never below a match).
     void collectChildren(std::string_view name, std::vector<PropertyNode*>& out, bool deep) const;
@@ -136,15 +114,7 @@ public:
     // The largest squared distance of a placeable node from the point; 0 without one.
     float maxDistanceSq(float x, float y, float z) const;
 
-    // --- accessors ---
-    const std::string& name() const { return m_sName; }
-    PropertyNode* parent() const { return m_pParent; }
-    PropertyList& properties() { return m_properties; }
-    const PropertyList& properties() const { return m_properties; }
-    const std::vector<std::unique_ptr<PropertyNode>>& children() const { return m_children; }
-    // Hands the children to the caller (the walk that frees a tree uses it).
-    std::vector<std::unique_ptr<PropertyNode>> takeChildren() { return std::move(m_children); }
-
+    // --- fields (name, parent, properties and children: BasicPropertyTree) ---
     int32_t linkIndex() const { return m_iLinkIndex; }
     int32_t index() const { return m_iIndex; }
     int32_t linkTrId() const { return m_iLinkTrId; }
@@ -164,9 +134,6 @@ public:
 private:
     void unlinkOne(int32_t id);
 
-    PropertyList m_properties;
-    std::vector<std::unique_ptr<PropertyNode>> m_children;
-    std::string m_sName;
     int32_t m_iLinkIndex = -1;
     IdList m_objects;
     IdList m_targets;
@@ -175,7 +142,6 @@ private:
     int32_t m_iMisObjId = kNoLink;
     int32_t m_iTarId = kNoLink;
     int32_t m_iCmdId = kNoLink;
-    PropertyNode* m_pParent = nullptr;
     float m_fXPos = 0.0f;
     float m_fZPos = 0.0f;
     float m_fYPos = 0.0f;

@@ -1,6 +1,6 @@
 #pragma once
-// What the narrow and the wide property trees share: the walk over a
-// subtree, the release of a subtree and the quoting rule. Walks keep their
+// The walks of both property trees: over a subtree, the release of a
+// subtree, the quoting rule and the first property of a name. Walks keep their
 // own stack, so a tree nested deeper than the machine stack is still walked
 // and freed.
 #include <memory>
@@ -68,32 +68,6 @@ bool applyQuotingRule(String& value)
     if (!value.empty())
         value.pop_back();
     return true;
-}
-
-// The first direct child whose node name equals the text, or null.
-template <class Node, class View>
-Node* findChildNamed(const Node& node, View name)
-{
-    for (const auto& child : node.children())
-        if (child->name() == name)
-            return child.get();
-    return nullptr;
-}
-
-// The first direct child of that node name whose first property named
-// nameKey ("Name") has the value nameValue, or null.
-template <class Node, class View>
-Node* findChildWithValue(const Node& node, View nameValue, View nodeName, View nameKey)
-{
-    for (const auto& child : node.children())
-    {
-        if (child->name() != nodeName)
-            continue;
-        const auto* property = child->findProperty(nameKey);
-        if (property && property->value == nameValue)
-            return child.get();
-    }
-    return nullptr;
 }
 
 // The first entry of a property list whose name equals the text, or null.
