@@ -18,6 +18,12 @@ const PropertyIdTable& propertyIdTable()
     return table;
 }
 
+namespace
+{
+// Filled among the static initialisers, before any generator code runs.
+[[maybe_unused]] const PropertyIdTable& g_filledAtStart = propertyIdTable();
+} // namespace
+
 std::optional<PropertyId> findPropertyId(std::string_view name)
 {
     const PropertyIdTable& table = propertyIdTable();

@@ -55,7 +55,8 @@ using PropertyIdTable = std::map<std::string, PropertyId, std::less<>>;
 
 // Builds the table of every name above and the second RTB spelling.
 PropertyIdTable initPropertyIdTable();
-// The one table, filled on first use and read-only from then on.
+// The one table, filled among the static initialisers (or at an earlier
+// first use) and read-only from then on.
 const PropertyIdTable& propertyIdTable();
 // The identifier of a name, or nothing when the name is unknown.
 std::optional<PropertyId> findPropertyId(std::string_view name);

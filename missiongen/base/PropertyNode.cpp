@@ -76,12 +76,12 @@ void PropertyNode::setFloat(std::string_view name, float value)
     setProperty(name, formatFloat(static_cast<double>(value)));
 }
 
-void PropertyNode::collectChildren(std::string_view name, std::vector<PropertyNode*>& out, bool deep) const
+void PropertyNode::collectChildren(std::string_view name, std::vector<PropertyNode*>& out, bool deep)
 {
-    walkDescendants(*this, [&](const PropertyNode& node) {
+    walkDescendants(*this, [&](PropertyNode& node) {
         if (node.name() == name)
         {
-            out.push_back(const_cast<PropertyNode*>(&node));
+            out.push_back(&node);
             return false;
         }
         return deep;

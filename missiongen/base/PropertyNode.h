@@ -69,7 +69,7 @@ public:
     // --- children and subtrees (no walk here skips removed nodes) ---
     // Direct children of that name; with deep, also matches below the
     // children that do not match (never below a match).
-    void collectChildren(std::string_view name, std::vector<PropertyNode*>& out, bool deep) const;
+    void collectChildren(std::string_view name, std::vector<PropertyNode*>& out, bool deep);
     // Deletes every descendant of that name with its subtree; the indices of
     // the deleted nodes (not of matches inside them) go to ids when given.
     void removeDescendants(std::string_view name, IdList* ids);
