@@ -1,6 +1,7 @@
 #pragma once
-// The system time of day (UTC), as screenshot names take it. Tests fix it
-// with win::setSystemTime.
+// The time of day, in UTC (as screenshot names take it) and local (as the
+// per-run log names take it). Tests fix each with win::setSystemTime and
+// win::setLocalTime.
 #include <cstdint>
 
 struct SYSTEMTIME
@@ -16,9 +17,12 @@ struct SYSTEMTIME
 };
 
 void GetSystemTime(SYSTEMTIME* time);
+void GetLocalTime(SYSTEMTIME* time);
 
 namespace win
 {
 // From now on GetSystemTime answers this time; null returns to the clock.
 void setSystemTime(const SYSTEMTIME* time);
+// The same for GetLocalTime.
+void setLocalTime(const SYSTEMTIME* time);
 } // namespace win
