@@ -97,6 +97,15 @@ CInetServiceThread::~CInetServiceThread()
 
 bool CInetServiceThread::init(const char* configPath)
 {
+    loadSettings(configPath);
+    m_iState = STATE_READY;
+    startLoop();
+    m_iCareerKind = NetConsoleSpace::PROXY_OFFLINE;
+    return true;
+}
+
+void CInetServiceThread::loadSettings(const char* configPath)
+{
     CFGREADER config(configPath, true, false);
     m_iUseProxy = config.GetVarInt("\\iservice\\use_proxy", 1);
     m_iTryWebPort = config.GetVarInt("\\iservice\\try_web_port", 1);
@@ -106,8 +115,10 @@ bool CInetServiceThread::init(const char* configPath)
     m_vHosts.clear();
     m_vPorts.clear();
     splitProxyNames(m_sProxyName, m_vHosts, m_vPorts);
+}
 
-    m_iState = STATE_READY;
+void CInetServiceThread::startLoop()
+{
     if (!m_bStarted)
     {
         // Set before the system thread exists, so that a shutdown right
@@ -120,8 +131,6 @@ bool CInetServiceThread::init(const char* configPath)
     }
     if (m_bStarted)
         setSchedulePriority(THREAD_PRIORITY_LOW);
-    m_iCareerKind = NetConsoleSpace::PROXY_OFFLINE;
-    return true;
 }
 
 void CInetServiceThread::splitProxyNames(const std::string& setting, std::vector<std::string>& hosts,

@@ -69,6 +69,9 @@ public:
     // setting, sets the ready state and starts the thread once, at low
     // priority. Always true.
     bool init(const char* configPath = kConfigFile);
+    // The part of init that reads the configuration file and splits the
+    // proxy name setting (init's first step; also for a thread never started).
+    void loadSettings(const char* configPath = kConfigFile);
     // Game thread. Finishes the current request and every message still
     // buffered, tears the proxies down and goes on in the new mode. Returns at
     // once after shutdown.
@@ -210,6 +213,8 @@ private:
     void abortAndTearDown();
     void dropBufferedMessages();
     void joinLoop();
+    // Starts the system thread once, at low priority.
+    void startLoop();
 
     std::atomic<int32_t> m_iState{STATE_PAUSED};
     std::atomic<bool> m_bAbort{false};

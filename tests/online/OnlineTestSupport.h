@@ -156,10 +156,13 @@ struct SProxyLog
         std::lock_guard<std::mutex> lock(mutex);
         return calls;
     }
+    // The events since the last take.
     std::vector<std::string> takeEvents()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return events;
+        std::vector<std::string> taken;
+        taken.swap(events);
+        return taken;
     }
 };
 
