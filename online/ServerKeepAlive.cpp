@@ -4,9 +4,7 @@
 
 #include "platform/win/Time.h"
 
-namespace InetService
-{
-CServerKeepAlive::CServerKeepAlive(CInetServiceThread* service) : m_pService(service) {}
+CServerKeepAlive::CServerKeepAlive(InetService::CInetServiceThread* service) : m_pService(service) {}
 
 CServerKeepAlive::~CServerKeepAlive()
 {
@@ -29,9 +27,8 @@ bool CServerKeepAlive::update()
         m_uLastPost = now;
         // A full buffer refuses the post; the next one comes an interval later.
         if (m_pService)
-            m_pService->postMessage(MSG_KEEPALIVE_SERVER, 0, nullptr);
+            m_pService->postMessage(InetService::MSG_KEEPALIVE_SERVER, 0, nullptr);
     }
     Sleep(kSleepMs);
     return true;
 }
-} // namespace InetService

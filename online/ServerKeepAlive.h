@@ -12,6 +12,7 @@
 namespace InetService
 {
 class CInetServiceThread;
+} // namespace InetService
 
 class CServerKeepAlive : public CThread
 {
@@ -20,7 +21,7 @@ public:
     static constexpr uint32_t kSleepMs = 100;
 
     // The service thread is not owned and may be null.
-    explicit CServerKeepAlive(CInetServiceThread* service);
+    explicit CServerKeepAlive(InetService::CInetServiceThread* service);
     ~CServerKeepAlive() override;
 
     // Remembers the start as the last post: the first keep-alive goes out
@@ -32,7 +33,6 @@ public:
     uint32_t getLastPost() const { return m_uLastPost; }
 
 private:
-    CInetServiceThread* m_pService;
+    InetService::CInetServiceThread* m_pService;
     uint32_t m_uLastPost = 0; // tick count, milliseconds
 };
-} // namespace InetService
