@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 using namespace InetService;
 using SCreate = CFakeProxyFactory::SCreate;
@@ -68,7 +69,10 @@ protected:
 
     CTestClock m_clock;
     win::IClock* m_pPrevious = nullptr;
-    std::string m_sConfig = ::testing::TempDir() + "proxy_selection_master.cfg";
+    // One file per test and process: the tests run side by side.
+    std::string m_sConfig = ::testing::TempDir() + "master_" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                            std::to_string(::getpid()) + ".cfg";
     SProxyLog log;
     CFakeProxyFactory factory{log};
     CTestServiceThread service;
