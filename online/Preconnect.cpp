@@ -42,6 +42,8 @@ CPreconnectQuery::~CPreconnectQuery()
 
 bool CPreconnectQuery::post(CThreadBuffer& service, const std::string& text)
 {
+    if (m_bPosted)
+        return false;
     uint8_t payload[kPreconnectPayloadSize] = {};
     const size_t length = std::min(strnlen(text.c_str(), text.size()), kPreconnectMaxText);
     std::memcpy(payload, text.data(), length);
@@ -50,7 +52,10 @@ bool CPreconnectQuery::post(CThreadBuffer& service, const std::string& text)
     // The message holds a share from the moment it can be read.
     m_pRecord->retain();
     if (service.postMessage(MSG_PRECONNECT, sizeof(payload), payload))
+    {
+        m_bPosted = true;
         return true;
+    }
     m_pRecord->release();
     return false;
 }

@@ -80,7 +80,8 @@ public:
     CPreconnectQuery& operator=(const CPreconnectQuery&) = delete;
 
     // Posts message 57 with the text cut to kPreconnectMaxText characters.
-    // False when the buffer refuses it.
+    // False when the buffer refuses it, and for a second post: one query,
+    // one request.
     bool post(CThreadBuffer& service, const std::string& text);
     // Waits in 1 ms sleeps until the record is done, at most timeoutMs.
     // False on time-out; the record then stays with the service thread.
@@ -93,5 +94,6 @@ public:
 
 private:
     SPreconnectData* m_pRecord;
+    bool m_bPosted = false;
 };
 } // namespace InetService

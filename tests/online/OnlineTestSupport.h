@@ -391,6 +391,13 @@ inline int countThreadsNamed(const std::string& name)
     return count;
 }
 
+inline std::vector<InetService::SServiceReply> takeReplies(InetService::CInetServiceThread& service)
+{
+    std::vector<InetService::SServiceReply> replies;
+    service.takeReplies(replies);
+    return replies;
+}
+
 inline void postText(InetService::CInetServiceThread& service, uint32_t id, const std::string& text)
 {
     ASSERT_TRUE(service.postMessage(id, static_cast<uint32_t>(text.size()), text.data())) << service.getErrorText();

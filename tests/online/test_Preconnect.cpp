@@ -65,6 +65,7 @@ TEST_F(Preconnect, DroppedMessagesAnswerNotServed)
     offline.restart(CInetServiceThread::MODE_OFFLINE);
     CPreconnectQuery dropped;
     ASSERT_TRUE(dropped.post(offline, "serverId=s"));
+    EXPECT_FALSE(dropped.post(offline, "serverId=s")); // one query, one request
     for (int i = 0; i < 3; ++i)
         offline.step();
     EXPECT_TRUE(dropped.isDone());

@@ -14,6 +14,16 @@ using SCreate = CFakeProxyFactory::SCreate;
 
 namespace
 {
+// Posts one message to a thread that is never started, runs the steps that
+// serve it and takes the replies.
+std::vector<SServiceReply> runMessage(CTestServiceThread& service, uint32_t message, const std::string& text)
+{
+    postText(service, message, text);
+    for (int i = 0; i < 3; ++i)
+        service.step();
+    return takeReplies(service);
+}
+
 // A service thread that is never started: the test runs its steps, with the
 // settings of a master.cfg written for the test and the scripted factory.
 class ProxySelection : public ::testing::Test
@@ -50,16 +60,7 @@ protected:
         return proxy;
     }
     // Posts one standard request and runs it.
-    std::vector<SServiceReply> request(uint32_t message = 6)
-    {
-        postText(service, message, "a=1");
-        for (int i = 0; i < 10 && !service.isEmpty(); ++i)
-            service.step();
-        service.step();
-        std::vector<SServiceReply> replies;
-        service.takeReplies(replies);
-        return replies;
-    }
+    std::vector<SServiceReply> request() { return runMessage(service, 6, "a=1"); }
     std::string mainName() const { return service.mainProxy() ? service.mainProxy()->getName() : ""; }
     size_t countEvents(const std::string& event)
     {
@@ -184,11 +185,7 @@ TEST_F(ProxySelection, TheFastestProxyThatConnectsAndListsIsChosen)
             listed->connects = c.connects[i];
             listed->loadResult = c.lists[i];
         }
-        postText(local, 6, "");
-        for (int i = 0; i < 3; ++i)
-            local.step();
-        std::vector<SServiceReply> replies;
-        local.takeReplies(replies);
+        const std::vector<SServiceReply> replies = runMessage(local, 6, "");
         const std::string chosen = local.mainProxy() ? local.mainProxy()->getName() : "";
         EXPECT_EQ(chosen, c.chosen);
         ASSERT_FALSE(replies.empty());
@@ -223,12 +220,7 @@ TEST_F(ProxySelection, AForcedHostTakesTheLastProxyOnItUnmeasured)
     other.loadSettings(m_sConfig.c_str());
     CFakeProxy* otherDir = otherFactory.prepare("dir.test");
     otherDir->addListed("p1")->host = "10.0.0.8";
-    postText(other, 6, "");
-    for (int i = 0; i < 3; ++i)
-        other.step();
-    std::vector<SServiceReply> replies2;
-    other.takeReplies(replies2);
-    expectConnectFailure(replies2);
+    expectConnectFailure(runMessage(other, 6, ""));
 }
 
 TEST_F(ProxySelection, TheChoiceHoldsWhileItsProxyConnects)
@@ -279,12 +271,7 @@ TEST_F(ProxySelection, NoEndpointsNoFactoryNoProxy)
     // Without a factory the configured endpoints give no proxy either.
     CTestServiceThread bare;
     bare.setRequest(STATE_READY, nullptr, 0);
-    postText(bare, 6, "");
-    for (int i = 0; i < 3; ++i)
-        bare.step();
-    std::vector<SServiceReply> replies;
-    bare.takeReplies(replies);
-    expectConnectFailure(replies);
+    expectConnectFailure(runMessage(bare, 6, ""));
 }
 
 TEST_F(ProxySelection, OfflineTheMainPathIsMadeWithTheOfflineKind)
@@ -313,17 +300,13 @@ TEST_F(ProxySelection, CareerVerbsAndOfflineStatisticsTakeTheCareerPath)
     SUVarValues action;
     action["MS_ACTION"] = "CAREER/GETCAREERS";
     action["MS_DATA"] = "a=1";
-    postText(service, 58, action.getString());
-    for (int i = 0; i < 3; ++i)
-        service.step();
+    const std::vector<SServiceReply> replies = runMessage(service, 58, action.getString());
     ASSERT_EQ(factory.creates, (std::vector<SCreate>{{1, "", "", "", true}}));
     ASSERT_NE(service.careerProxy(), nullptr);
     EXPECT_EQ(service.careerProxy()->getName(), "career");
     ASSERT_NE(service.careerContext(), nullptr);
     EXPECT_EQ(service.careerContext()->kind, 1);
     EXPECT_EQ(career->getContext(), service.careerContext());
-    std::vector<SServiceReply> replies;
-    service.takeReplies(replies);
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].status, MIS_REQUEST_SUCCESS);
 
@@ -340,11 +323,7 @@ TEST_F(ProxySelection, NoCareerProxyFailsWithoutAConnectReply)
 {
     configure("", 0, 1);
     factory.prepare("")->addListed("refusing")->connects = false;
-    postText(service, 18, "fileName=log.txt");
-    for (int i = 0; i < 3; ++i)
-        service.step();
-    std::vector<SServiceReply> replies;
-    service.takeReplies(replies);
+    const std::vector<SServiceReply> replies = runMessage(service, 18, "fileName=log.txt");
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].type, MIST_SENDSTATSINGLE_OFFLINE);
     EXPECT_EQ(replies[0].error, SERVICE_ERROR_NO_PROXY);

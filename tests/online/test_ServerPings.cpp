@@ -45,12 +45,7 @@ protected:
         return false;
     }
 
-    std::vector<SServiceReply> take()
-    {
-        std::vector<SServiceReply> replies;
-        service.takeReplies(replies);
-        return replies;
-    }
+    std::vector<SServiceReply> take() { return takeReplies(service); }
 
     CTestClock m_clock;
     win::IClock* m_pPrevious = nullptr;
