@@ -1,5 +1,7 @@
 #include "online/InetServiceThread.h"
 
+#include "online/Preconnect.h"
+
 #include "app/base/Thread.h"
 
 #include "platform/common/CfgReader.h"
@@ -30,12 +32,9 @@ enum : int32_t
     REQUEST_APPEND_AWARDS = 36,
     REQUEST_SET_PROFESSIONS = 38,
     REQUEST_APPEND_PROFESSIONS = 39,
-    REQUEST_PRECONNECT = 60,
     REQUEST_ACTION = 61,
     REQUEST_REPORT_STABLE = 66,
 };
-
-constexpr const char* kSendStatOffline = "MASTER/SENDSTATOFFLINE";
 
 std::string valueText(const SUVarValues& values, const char* key)
 {
@@ -91,10 +90,21 @@ CInetServiceThread::~CInetServiceThread()
     // The loop reads every member: it must have ended before they go.
     if (m_bStarted)
         shutdown();
+    else
+        dropBufferedMessages(); // releases the records of pre-connects never run
     releaseProxies();
 }
 
 bool CInetServiceThread::init(const char* configPath)
+{
+    loadSettings(configPath);
+    m_iState = STATE_READY;
+    startLoop();
+    m_iCareerKind = NetConsoleSpace::PROXY_OFFLINE;
+    return true;
+}
+
+void CInetServiceThread::loadSettings(const char* configPath)
 {
     CFGREADER config(configPath, true, false);
     m_iUseProxy = config.GetVarInt("\\iservice\\use_proxy", 1);
@@ -105,8 +115,10 @@ bool CInetServiceThread::init(const char* configPath)
     m_vHosts.clear();
     m_vPorts.clear();
     splitProxyNames(m_sProxyName, m_vHosts, m_vPorts);
+}
 
-    m_iState = STATE_READY;
+void CInetServiceThread::startLoop()
+{
     if (!m_bStarted)
     {
         // Set before the system thread exists, so that a shutdown right
@@ -119,8 +131,6 @@ bool CInetServiceThread::init(const char* configPath)
     }
     if (m_bStarted)
         setSchedulePriority(THREAD_PRIORITY_LOW);
-    m_iCareerKind = NetConsoleSpace::PROXY_OFFLINE;
-    return true;
 }
 
 void CInetServiceThread::splitProxyNames(const std::string& setting, std::vector<std::string>& hosts,
@@ -182,8 +192,7 @@ void CInetServiceThread::step()
     case STATE_STOPPING:
         break;
     case STATE_READY:
-        // Pinging the queued servers between requests comes with the ping
-        // record; until then the queue only collects them.
+        pingNextServer();
         break;
     case STATE_TEARDOWN:
         tearDown();
@@ -212,8 +221,19 @@ void CInetServiceThread::readMessage()
     }
     const SServiceRequestRow* row = findRequestByMessage(message->uId);
     if (!row || (mode == MODE_OFFLINE && !row->bothModes))
-        return; // consumed without effect
+    {
+        dropMessage(*message); // consumed without effect
+        return;
+    }
     setRequest(row->request, message->pData, message->length());
+}
+
+void CInetServiceThread::dropMessage(const CThreadBuffer::SMessage& message)
+{
+    // The caller of a pre-connect waits on its record: it learns that no
+    // answer comes, and the message's share of the record goes.
+    if (message.uId == MSG_PRECONNECT)
+        completePreconnect(preconnectRecordOf(message.pData, message.length()), PRECONNECT_NOT_SERVED);
 }
 
 void CInetServiceThread::setRequest(int32_t request, const void* payload, uint32_t length)
@@ -343,9 +363,7 @@ void CInetServiceThread::runPreconnect(const SServiceRequestRow& row)
     const std::string text = requestText();
     // The record's address follows the text's zero; a payload too short to
     // hold it names no record.
-    SPreconnectData* record = nullptr;
-    if (m_uRequestLength >= text.size() + 1 + sizeof(record))
-        std::memcpy(&record, m_pRequestBuffer.get() + text.size() + 1, sizeof(record));
+    SPreconnectData* record = preconnectRecordOf(m_pRequestBuffer.get(), m_uRequestLength);
 
     SUVarValues values(text);
     values[kSessionKey] = m_sSessionId;
@@ -370,18 +388,7 @@ void CInetServiceThread::runPreconnect(const SServiceRequestRow& row)
         record->port = intValue(answer, "port");
         record->downloaderPort = intValue(answer, "downloaderPort");
     }
-    record->result = record->serverState == 1 ? 14 : (status ? status->getInt() : 0);
-    record->done.store(1, std::memory_order_release); // the caller reads the record after this
-}
-
-void CInetServiceThread::queueServerPings()
-{
-    const SUVarValuesTable servers(requestText());
-    for (int row = 0; row < servers.size(); ++row)
-    {
-        const SUVarValues* server = servers.getRow(row);
-        m_mPingQueue.emplace(valueText(*server, "serverId"), valueText(*server, "ip"));
-    }
+    completePreconnect(record, record->serverState == 1 ? 14 : (status ? status->getInt() : 0));
 }
 
 int32_t CInetServiceThread::sendRequest(int32_t replyType, const char* verb, const SUVarValues& values,
@@ -412,35 +419,6 @@ int32_t CInetServiceThread::sendRequest(int32_t replyType, const char* verb, con
         *replyCopy = replyText;
     postReply(reply);
     return reply.status;
-}
-
-NetConsoleSpace::CBaseTarnProxy* CInetServiceThread::proxyForVerb(const std::string& verb)
-{
-    if (verb == kSendStatOffline)
-        return getCareerProxy();
-    return getMainProxy();
-}
-
-NetConsoleSpace::CBaseTarnProxy* CInetServiceThread::getMainProxy()
-{
-    if (m_pMainProxy)
-    {
-        // A selected proxy stays in use while it still connects; one that
-        // does not is forgotten (its directory proxy owns it).
-        if (m_pMainProxy->connect(m_iTryPing == 1, m_iTryWebPort == 1, false))
-            return m_pMainProxy;
-        m_pMainProxy = nullptr;
-    }
-    // Selecting a main proxy through the configured endpoints comes with the
-    // proxy classes; without one the service counts as unreachable.
-    postReply(SServiceReply(MIST_CONNECT, MIS_REQUEST_FAILED));
-    return nullptr;
-}
-
-NetConsoleSpace::CBaseTarnProxy* CInetServiceThread::getCareerProxy()
-{
-    // A selected career proxy is used without a test.
-    return m_pCareerProxy;
 }
 
 void CInetServiceThread::finishRequest()
@@ -580,9 +558,8 @@ void CInetServiceThread::dropBufferedMessages()
     // neither side holds a record.
     do
     {
-        while (nextMessage())
-        {
-        }
+        while (const CThreadBuffer::SMessage* message = nextMessage())
+            dropMessage(*message);
     } while (!isEmpty());
 }
 } // namespace InetService

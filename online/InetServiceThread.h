@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +69,9 @@ public:
     // setting, sets the ready state and starts the thread once, at low
     // priority. Always true.
     bool init(const char* configPath = kConfigFile);
+    // The part of init that reads the configuration file and splits the
+    // proxy name setting (init's first step; also for a thread never started).
+    void loadSettings(const char* configPath = kConfigFile);
     // Game thread. Finishes the current request and every message still
     // buffered, tears the proxies down and goes on in the new mode. Returns at
     // once after shutdown.
@@ -112,13 +116,39 @@ public:
     static void splitProxyNames(const std::string& setting, std::vector<std::string>& hosts,
                                 std::vector<std::string>& ports);
 
+    // Makes the proxies of both paths: (kind, host, name, port, secure) to a
+    // new proxy, or null for a kind it does not make. Without a factory no
+    // proxy is made and every request fails as when no endpoint answers.
+    // Set before init, or while the thread is paused.
+    using ProxyFactory = std::function<std::unique_ptr<NetConsoleSpace::CBaseTarnProxy>(
+        int32_t kind, const std::string& host, const std::string& name, const std::string& port, bool secure)>;
+    void setProxyFactory(ProxyFactory factory) { m_proxyFactory = std::move(factory); }
+
+    // The name of every configured endpoint's directory proxy.
+    static constexpr const char* kDirectoryProxyName = "DefaultProxy";
+    // Server pings: two echoes, each answered within 310 ms or not at all.
+    static constexpr uint64_t kServerPingEchoes = 2;
+    static constexpr int32_t kServerPingTimeoutMicroseconds = 310000;
+
 protected:
     // The proxy that serves a verb, or null: the career path for
-    // "MASTER/SENDSTATOFFLINE", the main path for every other verb. A held
-    // proxy is used while it still connects.
+    // "MASTER/SENDSTATOFFLINE" and the career verbs, the main path for every
+    // other verb.
     NetConsoleSpace::CBaseTarnProxy* proxyForVerb(const std::string& verb);
+    // The selected main proxy while it still connects; otherwise a new
+    // selection through the directory proxy of the first endpoint that
+    // answers. Null, after a failed MIST_CONNECT reply, when none is found.
     NetConsoleSpace::CBaseTarnProxy* getMainProxy();
+    // The selected career proxy (no test), or the first of the career
+    // directory's list that connects and lists; null without a reply.
     NetConsoleSpace::CBaseTarnProxy* getCareerProxy();
+    // Reconnects the main proxy; one that refuses is forgotten.
+    bool checkMainProxy();
+    // Reconnects the directory proxy; one that refuses is destroyed with its list.
+    bool checkDirectoryProxy();
+    // One ready step without a message: the first queued server is pinged
+    // and its measure posted.
+    void pingNextServer();
 
     // Sends one verb through its proxy and posts one reply record. replyCopy,
     // when given, receives the reply text (also on failure).
@@ -153,6 +183,20 @@ private:
     void runAction(const SServiceRequestRow& row);
     void queueServerPings();
     void runPreconnect(const SServiceRequestRow& row);
+    std::unique_ptr<NetConsoleSpace::CBaseTarnProxy> createProxy(int32_t kind, const std::string& host,
+                                                                 const std::string& name, const std::string& port,
+                                                                 bool secure);
+    // Tries the configured endpoints in order until one gives a directory
+    // proxy that connects and lists; false when none does.
+    bool openDirectoryProxy();
+    // The fastest proxy of the directory's list that connects and lists, or
+    // the forced host's proxy; null when none qualifies.
+    NetConsoleSpace::CBaseTarnProxy* chooseMainProxy();
+    // Milliseconds to a proxy by ping or web port; -1 when it cannot be measured.
+    int measureProxy(NetConsoleSpace::CBaseTarnProxy& proxy);
+    void postConnectFailure();
+    // A message consumed unserved: a pre-connect record it names is released.
+    void dropMessage(const CThreadBuffer::SMessage& message);
     // A handler that has completed: back to ready unless stopping.
     void finishRequest();
     // State 3: the proxies and contexts go, then the thread pauses.
@@ -169,6 +213,8 @@ private:
     void abortAndTearDown();
     void dropBufferedMessages();
     void joinLoop();
+    // Starts the system thread once, at low priority.
+    void startLoop();
 
     std::atomic<int32_t> m_iState{STATE_PAUSED};
     std::atomic<bool> m_bAbort{false};
@@ -194,5 +240,6 @@ private:
     std::string m_sAwardsText;
     std::string m_sProfessionsText;
     std::atomic<int32_t> m_iMode{MODE_ONLINE};
+    ProxyFactory m_proxyFactory;
 };
 } // namespace InetService

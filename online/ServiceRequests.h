@@ -2,7 +2,6 @@
 // The vocabulary of the online service: which message of the game thread
 // becomes which request code, in which modes it is served, and the service
 // verb and reply type of the request. One table, in ServiceRequests.cpp.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,29 +26,7 @@ enum EServiceMessage : uint32_t
     MSG_KEEPALIVE_SERVER = 46, // posted by the keep-alive thread
     MSG_QUEUE_SERVER_PINGS = 50,
     MSG_CLEAR_SERVER_PINGS = 51, // taken directly, without payload
-};
-
-// The record a pre-connect request (message 57) fills for the game thread.
-// The payload is the request text, its terminating zero, then the record's
-// address (sizeof(SPreconnectData*) bytes); the caller owns the record, keeps
-// it alive and polls done, which the service thread sets last.
-struct SPreconnectData
-{
-    char fullMissionName[1024] = "";
-    char password[64] = "";
-    int32_t missionCrc = 0;
-    char missionFlags[64] = "";
-    int16_t preset = 0;
-    std::string serverData;
-    int32_t postMissionTime = 0;
-    bool dogfightMode = false;
-    int16_t serverState = 0;
-    std::string ip;
-    int32_t port = 0;
-    int32_t downloaderPort = 0;
-    // The reply's "STATUS", or 14 when the server state is 1.
-    int32_t result = 0;
-    std::atomic<uint8_t> done{0};
+    MSG_PRECONNECT = 57,         // the payload carries the caller's record
 };
 
 // Request codes that the thread itself treats apart.
@@ -57,6 +34,7 @@ enum EServiceRequest : int32_t
 {
     REQUEST_LOGIN = 4,
     REQUEST_CLEAR_SERVER_PINGS = 54,
+    REQUEST_PRECONNECT = 60,
 };
 
 struct SServiceRequestRow

@@ -3,10 +3,15 @@
 // that holds them as the proxy selection would, and a clock that only moves
 // when slept on.
 #include "online/InetServiceThread.h"
+#include "online/Preconnect.h"
 
 #include "platform/win/Time.h"
+#include "platform/win/Winsock.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
 
 #include <atomic>
 #include <chrono>
@@ -34,6 +39,90 @@ public:
 
 private:
     std::atomic<uint64_t> m_uNow{0};
+};
+
+// An ICMP network of scripted hosts: an address with a round trip answers
+// every echo after that many milliseconds of the installed clock; any other
+// address stays silent until the wait's time-out has passed on that clock.
+// Installed for its lifetime.
+class CScriptedIcmpNetwork : public win::IIcmpNetwork
+{
+public:
+    CScriptedIcmpNetwork() : m_pPrevious(win::setIcmpNetwork(this)) {}
+    ~CScriptedIcmpNetwork() override { win::setIcmpNetwork(m_pPrevious); }
+
+    void answer(const std::string& dotted, uint32_t roundTripMs)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        m_trips[win::inet_addr(dotted.c_str())] = roundTripMs;
+    }
+    std::unique_ptr<win::IIcmpSocket> openIcmpSocket() override
+    {
+        if (!opens.load())
+            return nullptr;
+        return std::make_unique<CSocket>(*this);
+    }
+
+    std::atomic<bool> opens{true};
+    std::atomic<bool> sendFails{false};
+    std::atomic<bool> receiveFails{false};
+    std::mutex mutex;
+    std::vector<uint32_t> sentTo; // one entry per echo sent
+    std::vector<uint32_t> waitsMs; // the time-out of every wait
+
+private:
+    class CSocket : public win::IIcmpSocket
+    {
+    public:
+        explicit CSocket(CScriptedIcmpNetwork& network) : m_network(network) {}
+        bool sendTo(uint32_t address, const void* message, size_t length) override
+        {
+            std::lock_guard<std::mutex> lock(m_network.mutex);
+            m_network.sentTo.push_back(address);
+            m_pending.assign(static_cast<const uint8_t*>(message), static_cast<const uint8_t*>(message) + length);
+            m_address = address;
+            return !m_network.sendFails.load();
+        }
+        int waitReadable(int32_t seconds, int32_t microseconds) override
+        {
+            const uint32_t timeout = static_cast<uint32_t>(seconds * 1000 + microseconds / 1000);
+            uint32_t trip = 0;
+            bool answers = false;
+            {
+                std::lock_guard<std::mutex> lock(m_network.mutex);
+                m_network.waitsMs.push_back(timeout);
+                const auto it = m_network.m_trips.find(m_address);
+                answers = it != m_network.m_trips.end() && !m_pending.empty() && it->second <= timeout;
+                trip = answers ? it->second : timeout;
+            }
+            win::clock().sleep(trip);
+            return answers ? 1 : 0;
+        }
+        int receive(void* buffer, size_t capacity) override
+        {
+            if (m_network.receiveFails.load() || m_pending.empty())
+                return -1;
+            // The echo comes back as an echo reply behind an IPv4 header.
+            std::vector<uint8_t> datagram(win::IPV4_HEADER_SIZE, 0);
+            datagram[0] = 0x45;
+            datagram[9] = 1;
+            std::memcpy(datagram.data() + 12, &m_address, 4);
+            datagram.insert(datagram.end(), m_pending.begin(), m_pending.end());
+            datagram[win::IPV4_HEADER_SIZE] = 0;
+            m_pending.clear();
+            const size_t length = std::min(capacity, datagram.size());
+            std::memcpy(buffer, datagram.data(), length);
+            return static_cast<int>(length);
+        }
+
+    private:
+        CScriptedIcmpNetwork& m_network;
+        std::vector<uint8_t> m_pending;
+        uint32_t m_address = 0;
+    };
+
+    win::IIcmpNetwork* m_pPrevious;
+    std::map<uint32_t, uint32_t> m_trips;
 };
 
 // What the doubles saw, shared by every proxy of one test.
@@ -67,10 +156,13 @@ struct SProxyLog
         std::lock_guard<std::mutex> lock(mutex);
         return calls;
     }
+    // The events since the last take.
     std::vector<std::string> takeEvents()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return events;
+        std::vector<std::string> taken;
+        taken.swap(events);
+        return taken;
     }
 };
 
@@ -117,12 +209,17 @@ public:
         reply = answer.reply;
         return answer.result;
     }
-    int loadProxyList() override { return static_cast<int>(list.size()); }
+    int loadProxyList() override
+    {
+        m_log.add("list " + m_sName);
+        return loadResult == kListSize ? static_cast<int>(list.size()) : loadResult.load();
+    }
     const std::vector<CBaseTarnProxy*>& getProxyList() override { return m_vView; }
-    int getPingTime() override { return -1; }
-    int getWebPortTime() override { return -1; }
+    // Measures come from their scripts, one per call; -1 once a script is used up.
+    int getPingTime() override { return nextMeasure(pingTimes, "ping "); }
+    int getWebPortTime() override { return nextMeasure(webPortTimes, "web "); }
     std::string getName() override { return m_sName; }
-    std::string getHost() override { return m_sName; }
+    std::string getHost() override { return host.empty() ? m_sName : host; }
     std::string getPort() override { return "443"; }
     uint32_t getAddress(uint32_t& out) override { return out = 0; }
     bool responseFailed() override { return false; }
@@ -141,17 +238,83 @@ public:
         return list.back().get();
     }
 
+    static constexpr int kListSize = -1000; // loadProxyList answers the list's size
     std::atomic<bool> connects{true};
+    std::atomic<int> loadResult{kListSize};
+    std::deque<int> pingTimes;
+    std::deque<int> webPortTimes;
+    std::string host;
     std::atomic<bool> gateOpen{true};
     std::atomic<bool> inFlight{false};
     std::deque<SAnswer> answers;
     std::vector<std::unique_ptr<CFakeProxy>> list;
 
 private:
+    int nextMeasure(std::deque<int>& script, const char* what)
+    {
+        m_log.add(what + m_sName);
+        if (script.empty())
+            return -1;
+        const int value = script.front();
+        script.pop_front();
+        return value;
+    }
+
     std::string m_sName;
     SProxyLog& m_log;
     std::mutex m_answersMutex;
     std::vector<CBaseTarnProxy*> m_vView;
+};
+
+// The proxy factory of a test: hands out the directory proxies made ready
+// for each host, in the order asked, and notes every creation.
+class CFakeProxyFactory
+{
+public:
+    struct SCreate
+    {
+        int32_t kind;
+        std::string host;
+        std::string name;
+        std::string port;
+        bool secure;
+
+        bool operator==(const SCreate&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const SCreate& c)
+        {
+            return out << c.kind << " " << c.host << " " << c.name << " " << c.port << " " << c.secure;
+        }
+    };
+
+    explicit CFakeProxyFactory(SProxyLog& log) : m_log(log) {}
+
+    // A directory proxy that the next creation for host hands out.
+    CFakeProxy* prepare(const std::string& host)
+    {
+        m_prepared.push_back({host, std::make_unique<CFakeProxy>(host, m_log)});
+        return m_prepared.back().second.get();
+    }
+    InetService::CInetServiceThread::ProxyFactory factory()
+    {
+        return [this](int32_t kind, const std::string& host, const std::string& name, const std::string& port,
+                      bool secure) -> std::unique_ptr<NetConsoleSpace::CBaseTarnProxy> {
+            creates.push_back({kind, host, name, port, secure});
+            for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+                if (it->first == host)
+                {
+                    std::unique_ptr<CFakeProxy> proxy = std::move(it->second);
+                    m_prepared.erase(it);
+                    return proxy;
+                }
+            return nullptr;
+        };
+    }
+
+    std::vector<SCreate> creates;
+
+private:
+    SProxyLog& m_log;
+    std::vector<std::pair<std::string, std::unique_ptr<CFakeProxy>>> m_prepared;
 };
 
 // The service thread with proxies held as a selection leaves them: each path
@@ -162,6 +325,13 @@ public:
     using CInetServiceThread::getPingQueue;
     using CInetServiceThread::getSessionId;
     using CInetServiceThread::getUserId;
+    using CInetServiceThread::proxyForVerb;
+
+    NetConsoleSpace::CBaseTarnProxy* mainProxy() const { return m_pMainProxy; }
+    NetConsoleSpace::CBaseTarnProxy* directoryProxy() const { return m_pDirectoryProxy.get(); }
+    NetConsoleSpace::CBaseTarnProxy* careerProxy() const { return m_pCareerProxy; }
+    NetConsoleSpace::SProxyContext* mainContext() const { return m_pMainContext.get(); }
+    NetConsoleSpace::SProxyContext* careerContext() const { return m_pCareerContext.get(); }
 
     CFakeProxy* holdMainProxy(SProxyLog& log)
     {
@@ -219,6 +389,13 @@ inline int countThreadsNamed(const std::string& name)
         count += text == name;
     }
     return count;
+}
+
+inline std::vector<InetService::SServiceReply> takeReplies(InetService::CInetServiceThread& service)
+{
+    std::vector<InetService::SServiceReply> replies;
+    service.takeReplies(replies);
+    return replies;
 }
 
 inline void postText(InetService::CInetServiceThread& service, uint32_t id, const std::string& text)

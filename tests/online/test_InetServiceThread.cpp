@@ -271,21 +271,38 @@ TEST_F(InetServiceSteps, OfflineServesOnlyTheMessagesOfBothModes)
 
 TEST_F(InetServiceSteps, ServerPingQueue)
 {
+    // Steps until the last buffered message has been taken.
+    const auto takeAll = [this] {
+        for (int i = 0; i < 10 && !service.isEmpty(); ++i)
+            service.step();
+    };
+    CScriptedIcmpNetwork network;
+    network.answer("10.0.0.2", 40);
+    // Queued and emptied in one batch: a step takes one message and pings
+    // nothing in that step.
     postText(service, 50, "serverId=b&ip=10.0.0.2\nserverId=a&ip=10.0.0.1\nserverId=b&ip=10.9.9.9\n");
-    drain();
+    postText(service, 51, "junk");
+    service.step(); // the sides swap; nothing queued yet
+    service.step();
     const std::map<std::string, std::string> expected{{"a", "10.0.0.1"}, {"b", "10.0.0.2"}};
     EXPECT_EQ(service.getPingQueue(), expected);
-
-    // While offline the queue is kept; online, message 51 empties it.
-    service.restart(CInetServiceThread::MODE_OFFLINE);
-    postText(service, 51, "");
-    drain();
-    EXPECT_EQ(service.getPingQueue(), expected);
-    service.restart(CInetServiceThread::MODE_ONLINE);
-    postText(service, 51, "junk");
-    drain();
+    service.step();
     EXPECT_TRUE(service.getPingQueue().empty());
     EXPECT_TRUE(take().empty());
+
+    // The tear-down keeps the queue; offline, message 51 is dropped and the
+    // servers are pinged all the same.
+    postText(service, 50, "serverId=b&ip=10.0.0.2\nserverId=a&ip=10.0.0.1\n");
+    takeAll();
+    service.restart(CInetServiceThread::MODE_OFFLINE);
+    EXPECT_EQ(service.getPingQueue(), expected);
+    postText(service, 51, "");
+    takeAll();
+    EXPECT_TRUE(service.getPingQueue().empty());
+    const auto replies = take();
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(SUVarValuesTable(replies[0].text()).getRow(0)->find("serverId")->getString(), "a");
+    EXPECT_EQ(SUVarValuesTable(replies[1].text()).getRow(0)->find("serverId")->getString(), "b");
 }
 
 TEST_F(InetServiceSteps, LongProfileTextsAreCollectedThenSent)
@@ -338,15 +355,6 @@ TEST_F(InetServiceSteps, GenericActionAlwaysAnswersWithItsVerb)
     EXPECT_EQ(replies[2].text(), "STATUS=2&MS_ACTION=DATA/SOMETHING");
 }
 
-// The payload the game thread posts: text, zero, the record's address, zeros to 1024 bytes.
-std::vector<uint8_t> preconnectPayload(const std::string& text, SPreconnectData* record)
-{
-    std::vector<uint8_t> payload(1024, 0);
-    std::memcpy(payload.data(), text.data(), text.size());
-    std::memcpy(payload.data() + text.size() + 1, &record, sizeof(record));
-    return payload;
-}
-
 TEST_F(InetServiceSteps, PreconnectFillsTheCallersRecord)
 {
     const std::string longName(1100, 'm');
@@ -371,11 +379,11 @@ TEST_F(InetServiceSteps, PreconnectFillsTheCallersRecord)
         local.setRequest(STATE_READY, nullptr, 0);
         if (c.proxy)
             local.holdMainProxy(log)->answer(true, c.reply);
-        SPreconnectData record;
-        const auto payload = preconnectPayload("personageId=p&serverId=s&password=x", &record);
-        ASSERT_TRUE(local.postMessage(57, static_cast<uint32_t>(payload.size()), payload.data()));
+        CPreconnectQuery query;
+        ASSERT_TRUE(query.post(local, "personageId=p&serverId=s&password=x"));
         for (int i = 0; i < 5; ++i)
             local.step();
+        const SPreconnectData& record = query.record();
         EXPECT_EQ(record.done.load(), 1) << c.reply;
         EXPECT_EQ(record.result, c.result) << c.reply;
         EXPECT_EQ(record.ip, c.ip) << c.reply;
@@ -391,10 +399,10 @@ TEST_F(InetServiceSteps, PreconnectFillsTheCallersRecord)
                             "&password=pw&missionCrc=77&missionFlags=ff&preset=3&serverData=blob"
                             "&missionPostMissionTime=60&dogfightMode=1&serverState=2&ip=1.2.3.4"
                             "&port=28000&downloaderPort=28100");
-    SPreconnectData record;
-    const auto payload = preconnectPayload("serverId=s", &record);
-    ASSERT_TRUE(service.postMessage(57, static_cast<uint32_t>(payload.size()), payload.data()));
+    CPreconnectQuery query;
+    ASSERT_TRUE(query.post(service, "serverId=s"));
     drain();
+    const SPreconnectData& record = query.record();
     EXPECT_EQ(std::string(record.fullMissionName), longName.substr(0, sizeof(record.fullMissionName) - 1));
     EXPECT_STREQ(record.password, "pw");
     EXPECT_EQ(record.missionCrc, 77);
