@@ -1,5 +1,6 @@
 #include "collision/ConvexSolver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "collision/ConvexInstance.h"
@@ -10,6 +11,9 @@ namespace Collision
 namespace
 {
 constexpr double kStopTolerance = 0.01;
+// A nearest point closer than this to the origin: the origin lies on the
+// simplex, and the shapes touch or overlap.
+constexpr float kOnSimplex = 1e-5f;
 constexpr int kMaxSteps = 10;
 
 // A point of A - B: subtracted in double, kept in single precision.
@@ -343,6 +347,24 @@ float CConvexSolver::distance(const Vec3d* pointsA, int countA, const Vec3d* poi
         const Vec3f w = difference(pointsA[ia], pointsB[ib]);
         const uint32_t key = static_cast<uint32_t>(ib) << 16 | ia;
         const float r = v.length();
+        if (!m_vPoints.empty() && r < kOnSimplex && m_vPoints.size() < 4)
+        {
+            // The search has no direction left; the depth comes from the
+            // penetration stage over a tetrahedron grown around the simplex.
+            const std::vector<Vec3f> points = m_vPoints;
+            const std::vector<uint32_t> keys = m_vKeys;
+            float weights[4];
+            std::copy(m_aWeights, m_aWeights + 4, weights);
+            if (growToTetrahedron(pointsA, countA, pointsB, countB))
+            {
+                const float depth = enclosedPenetration(pointsA, countA, pointsB, countB, cache, normalOut, pointOut);
+                if (depth != 0)
+                    return depth;
+            }
+            m_vPoints = points;
+            m_vKeys = keys;
+            std::copy(weights, weights + 4, m_aWeights);
+        }
         if (!m_vPoints.empty())
         {
             result = r;
@@ -353,18 +375,7 @@ float CConvexSolver::distance(const Vec3d* pointsA, int countA, const Vec3d* poi
         m_vKeys.push_back(key);
         reduceSimplex(v);
         if (m_vPoints.size() == 4)
-        {
-            // The origin is enclosed: orient the tetrahedron outward for the
-            // penetration stage.
-            std::vector<Vec3f>& p = m_vPoints;
-            if ((p[0] - p[3]).dot(Math::cross(p[1] - p[0], p[2] - p[0])) < 0)
-            {
-                std::swap(p[0], p[1]);
-                std::swap(m_vKeys[0], m_vKeys[1]);
-            }
-            writeCache(cache);
-            return penetration(pointsA, countA, pointsB, countB, normalOut, pointOut);
-        }
+            return enclosedPenetration(pointsA, countA, pointsB, countB, cache, normalOut, pointOut);
         ++m_iIterations;
     }
 
@@ -392,6 +403,82 @@ float CConvexSolver::distance(const Vec3d* pointsA, int countA, const Vec3d* poi
         normalOut = Vec3f(); // touching at a point: no direction
     writeCache(cache);
     return result;
+}
+
+float CConvexSolver::enclosedPenetration(const Vec3d* pointsA, int countA, const Vec3d* pointsB, int countB,
+                                         SSimplexCache* cache, Vec3f& normalOut, Vec3d& pointOut)
+{
+    // Orient the tetrahedron outward for the penetration stage.
+    std::vector<Vec3f>& p = m_vPoints;
+    if ((p[0] - p[3]).dot(Math::cross(p[1] - p[0], p[2] - p[0])) < 0)
+    {
+        std::swap(p[0], p[1]);
+        std::swap(m_vKeys[0], m_vKeys[1]);
+    }
+    writeCache(cache);
+    return penetration(pointsA, countA, pointsB, countB, normalOut, pointOut);
+}
+
+bool CConvexSolver::growToTetrahedron(const Vec3d* pointsA, int countA, const Vec3d* pointsB, int countB)
+{
+    // Support points of A - B along directions away from the simplex's hull,
+    // kept when they add a dimension.
+    auto spans = [this](const Vec3f& w) {
+        const std::vector<Vec3f>& p = m_vPoints;
+        switch (p.size())
+        {
+        case 1:
+            return (w - p[0]).length() > kOnSimplex;
+        case 2:
+            return Math::cross(p[1] - p[0], w - p[0]).length() > kOnSimplex;
+        default:
+            return std::fabs(Math::cross(p[1] - p[0], p[2] - p[0]).normalized().dot(w - p[0])) > kOnSimplex;
+        }
+    };
+    const Vec3f axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    while (m_vPoints.size() < 4)
+    {
+        std::vector<Vec3f> directions;
+        const std::vector<Vec3f>& p = m_vPoints;
+        if (p.size() == 1)
+            directions.assign(axes, axes + 3);
+        else if (p.size() == 2)
+        {
+            const Vec3f d = (p[1] - p[0]).normalized();
+            int least = 0;
+            for (int k = 1; k < 3; ++k)
+                if (std::fabs(d[k]) < std::fabs(d[least]))
+                    least = k;
+            const Vec3f n1 = Math::cross(d, axes[least]).normalized();
+            directions = {n1, Math::cross(d, n1)};
+        }
+        else
+            directions = {Math::cross(p[1] - p[0], p[2] - p[0]).normalized()};
+        bool grown = false;
+        for (const Vec3f& base : directions)
+        {
+            for (const Vec3f& dir : {base, -base})
+            {
+                double pa, pb;
+                const uint16_t ia = supportIndex(pointsA, countA, -dir, pa);
+                const uint16_t ib = supportIndex(pointsB, countB, dir, pb);
+                const uint32_t key = static_cast<uint32_t>(ib) << 16 | ia;
+                const Vec3f w = difference(pointsA[ia], pointsB[ib]);
+                if (!hasKey(key) && spans(w))
+                {
+                    m_vPoints.push_back(w);
+                    m_vKeys.push_back(key);
+                    grown = true;
+                    break;
+                }
+            }
+            if (grown)
+                break;
+        }
+        if (!grown)
+            return false; // A - B is flat: no volume to be inside
+    }
+    return true;
 }
 
 void CConvexSolver::updateFacePlane(SSolverFace& face) const

@@ -63,6 +63,9 @@ private:
     void collectHorizon(uint32_t face, uint32_t edge, const Vec3f& w);
     void faceWeights(const SSolverFace& face, float& u, float& v) const;
     bool hasKey(uint32_t key) const;
+    bool growToTetrahedron(const Vec3d* pointsA, int countA, const Vec3d* pointsB, int countB);
+    float enclosedPenetration(const Vec3d* pointsA, int countA, const Vec3d* pointsB, int countB, SSimplexCache* cache,
+                              Vec3f& normalOut, Vec3d& pointOut);
     void keep(std::initializer_list<int> indices, const float* weights);
     void writeCache(SSimplexCache* cache) const;
 
