@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "collision/Animation.h"
 #include "collision/ConvexInstance.h"
@@ -126,9 +127,11 @@ void CConvex::buildFaces()
         face.area = _3DMath::GetFaceSquare(a, b, c);
         m_fSurface += face.area;
     }
+    // Degenerate faces (zero normal) take part in nothing but the face list.
     std::vector<int16_t> planes;
     for (size_t i = 0; i < m_vFaces.size(); ++i)
-        planes.push_back(static_cast<int16_t>(i));
+        if (m_vFaces[i].normal.lengthSquared() > 0)
+            planes.push_back(static_cast<int16_t>(i));
     for (size_t i = 0; i < planes.size(); ++i)
     {
         const SConvexFace& fi = m_vFaces[planes[i]];
@@ -171,29 +174,28 @@ void CConvex::computeBounds()
 void CConvex::buildEdges()
 {
     m_vEdges.reserve(200);
+    std::unordered_map<uint32_t, size_t> index; // vertex pair -> edge
     for (size_t i = 0; i < m_vFaces.size(); ++i)
     {
         const SConvexFace& f = m_vFaces[i];
+        if (f.normal.lengthSquared() == 0)
+            continue;
         const int16_t pairs[3][2] = {{f.a, f.b}, {f.b, f.c}, {f.c, f.a}};
         for (const auto& p : pairs)
         {
             const int16_t low = std::min(p[0], p[1]), high = std::max(p[0], p[1]);
-            bool found = false;
-            for (SConvexEdge& e : m_vEdges)
-                if (e.low == low && e.high == high)
-                {
-                    e.second = static_cast<int16_t>(i);
-                    found = true;
-                    break;
-                }
-            if (!found)
+            const uint32_t key = static_cast<uint32_t>(low) << 16 | static_cast<uint16_t>(high);
+            auto [it, fresh] = index.emplace(key, m_vEdges.size());
+            if (!fresh)
             {
-                SConvexEdge e;
-                e.low = low;
-                e.high = high;
-                e.first = static_cast<int16_t>(i);
-                m_vEdges.push_back(e);
+                m_vEdges[it->second].second = static_cast<int16_t>(i);
+                continue;
             }
+            SConvexEdge e;
+            e.low = low;
+            e.high = high;
+            e.first = static_cast<int16_t>(i);
+            m_vEdges.push_back(e);
         }
     }
     // Edges between coplanar faces are no edges of the solid.
