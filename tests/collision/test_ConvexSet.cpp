@@ -180,3 +180,17 @@ TEST_F(ConvexSetTest, AnchorsFollowTheirPart)
     EXPECT_EQ(gun.findAnchor(id), nullptr);
     EXPECT_NE(gun.findAnchor(other), nullptr);
 }
+
+TEST_F(ConvexSetTest, ForestInstancesMayCarryTheirOwnRadius)
+{
+    CConvexSet set(&m_Shapes);
+    CConvex* hull = m_Shapes.findPart("hull");
+    CForestConvexInstance tree(&set, hull);
+    EXPECT_EQ(tree.getRadius(false), hull->getRadius());
+    tree.setRadius(4);
+    EXPECT_EQ(tree.getRadius(true), 4);
+    // A new instance takes the convex's rest state.
+    EXPECT_EQ(tree.getBodyCentre(), hull->getModelCentre());
+    EXPECT_TRUE(tree.hasFaces());
+    EXPECT_EQ(tree.getAnimation(), CCAnim::empty());
+}
