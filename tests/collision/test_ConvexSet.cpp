@@ -192,5 +192,6 @@ TEST_F(ConvexSetTest, ForestInstancesMayCarryTheirOwnRadius)
     // A new instance takes the convex's rest state.
     EXPECT_EQ(tree.getBodyCentre(), hull->getModelCentre());
     EXPECT_TRUE(tree.hasFaces());
-    EXPECT_EQ(tree.getAnimation(), CCAnim::empty());
+    EXPECT_EQ(tree.getAnimation(), hull->getDefaultAnimation());
+    EXPECT_FALSE(tree.getAnimation()->hasSlotArguments());
 }
