@@ -213,3 +213,32 @@ TEST(ConvexLibrary, SharesShapeSetsAndOwnsSets)
     EXPECT_EQ(library->shapeSetCount(), 0u);
     EXPECT_TRUE(library->sets().empty());
 }
+
+namespace
+{
+// A convex class of a caller's own: the prototype decides the class of every part.
+class CMarkedConvex : public CConvex
+{
+public:
+    using CConvex::CConvex;
+    CConvex* clone(CShapeSet* shapeSet, const CFGREADER* block, const CFGREADER*) const override
+    {
+        return new CMarkedConvex(shapeSet, block);
+    }
+};
+} // namespace
+
+TEST(ConvexLibrary, ThePrototypeOfTheFirstRequestMakesTheParts)
+{
+    CConvexLibrary* library = CConvexLibrary::instance();
+    library->clear();
+    const CMarkedConvex marked(nullptr, nullptr);
+    const CConvex plain(nullptr, nullptr);
+    CShapeSet* first = library->loadShapes(nullptr, dataPath("parts.col"), &marked);
+    CShapeSet* second = library->loadShapes(nullptr, dataPath("parts.col"), &plain);
+    EXPECT_EQ(first, second);
+    for (CConvex* part : second->parts())
+        EXPECT_NE(dynamic_cast<CMarkedConvex*>(part), nullptr);
+    EXPECT_NE(dynamic_cast<CMarkedConvex*>(second->dummies()[0]), nullptr);
+    library->clear();
+}
