@@ -1,0 +1,10 @@
+#include "collision/Outliner.h"
+
+namespace Collision
+{
+CEmptyOutliner* CEmptyOutliner::instance()
+{
+    static CEmptyOutliner s_outliner;
+    return &s_outliner;
+}
+} // namespace Collision
