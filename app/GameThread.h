@@ -142,7 +142,7 @@ struct SUserObjectSettings
 
 // The hosted or joined server's settings, as far as the shell reads them.
 // Copy-assignable field by field.
-struct SServerSettings
+struct SShellServerSettings
 {
     std::string sName = "Game Server";
     std::string sPassword;
@@ -355,7 +355,7 @@ public:
     uint32_t m_uIpdTextUntil = 0; // tick count
     CWPlayer* m_pVideoPlayer = nullptr;
     uint8_t m_bVideoPlaying = 0; // a start-up or menu video plays; state 0 waits for it
-    SServerSettings m_serverSettings;
+    SShellServerSettings m_serverSettings;
     int64_t m_iDownloadPhase = 0;
     int64_t m_iDownloadFiles = 0;
     std::string m_sDownloadFile;

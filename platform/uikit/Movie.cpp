@@ -445,6 +445,8 @@ std::shared_ptr<MovieDef> Loader::CreateMovie(const char* path)
         GetLog()->LogMessage(Log_Error, "Loader: \"%s\" is not a UI script: %s", url.c_str(), error.c_str());
         return nullptr;
     }
+    for (const std::string& warning : script.warnings)
+        GetLog()->LogMessage(Log_Warning, "Loader: \"%s\" %s", url.c_str(), warning.c_str());
     return std::make_shared<MovieDef>(url, std::move(script));
 }
 } // namespace Scaleform::GFx
