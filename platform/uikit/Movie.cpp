@@ -148,6 +148,29 @@ void Movie::runStep(const uikit::SScriptStep& step, bool& stop)
         }
         stop = true;
         return;
+    case SScriptStep::STEP_EXPECT:
+        for (auto it = m_invoked.begin(); it != m_invoked.end(); ++it)
+        {
+            if (it->sName == step.sName && keysMatch(step.sText, it->sText))
+            {
+                m_invoked.erase(m_invoked.begin(), it + 1);
+                ++m_uStep;
+                return;
+            }
+        }
+        {
+            // A failed check ends the script: what follows relied on it.
+            const std::string wanted = step.sText.empty() ? step.sName : step.sName + " " + step.sText;
+            const std::string got = lastInvokeOf(step.sName);
+            record("expect failed line " + std::to_string(step.iLine) + ": " + wanted +
+                   (got.empty() ? " (not invoked)" : " (got " + got + ")"));
+            log()->LogMessage(Log_Error, "Movie \"%s\" line %d: expected %s, %s%s", m_pDef->GetFileURL().c_str(),
+                              step.iLine, wanted.c_str(), got.empty() ? "not invoked" : "got ", got.c_str());
+            ++m_uFailedExpects;
+            m_uStep = m_pDef->GetScript().steps.size();
+        }
+        stop = true;
+        return;
     case SScriptStep::STEP_POLL:
     {
         const size_t before = m_invoked.size();
@@ -182,6 +205,14 @@ void Movie::runStep(const uikit::SScriptStep& step, bool& stop)
         return;
     }
     }
+}
+
+std::string Movie::lastInvokeOf(const std::string& name) const
+{
+    for (auto it = m_invoked.rbegin(); it != m_invoked.rend(); ++it)
+        if (it->sName == name)
+            return it->sText.empty() ? std::string("an empty text") : it->sText;
+    return std::string();
 }
 
 void Movie::buildStep(const uikit::SScriptStep& step)

@@ -242,6 +242,13 @@ bool parseScript(const std::string& text, SScript& script, std::string& error)
             if (!isName(step.sName))
                 return fail("wait needs a UI function name");
         }
+        else if (verb == "expect")
+        {
+            step.eKind = SScriptStep::STEP_EXPECT;
+            step.sName = firstWord(rest, step.sText);
+            if (!isName(step.sName))
+                return fail("expect needs a UI function name");
+        }
         else if (verb == "poll")
         {
             step.eKind = SScriptStep::STEP_POLL;

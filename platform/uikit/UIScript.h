@@ -23,6 +23,7 @@ struct SScriptStep
         STEP_WAIT,      // until the game invokes a UI function
         STEP_POLL,      // raise a call each advance until its reply is final
         STEP_KEY,       // a key event, as if the player pressed it
+        STEP_EXPECT,    // the game has invoked a UI function; else the script ends
     };
 
     EKind eKind = STEP_CALL;
