@@ -15,6 +15,7 @@
 // Services of the outside libraries are held by pointer and forward declared
 // here; a null pointer means the service is absent, and every use tests it.
 #include "app/GameRoot.h"
+#include "app/GameUILink.h"
 #include "app/StartupSettings.h"
 
 #include "platform/common/AsyncMessageQueue.h"
@@ -469,6 +470,9 @@ public:
     RECT m_windowRect{0, 0, 0, 0};
     // The controls the main UI listens to ("onSetInterfaceEvents").
     std::vector<std::string> m_interfaceEvents;
+
+    // What the main UI host asks of the game (installed on the host).
+    CGameUILink m_uiLink{*this};
 };
 
 // The mission-file download client of a joining game (state 3), as the root
