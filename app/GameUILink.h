@@ -65,6 +65,8 @@ public:
     uint8_t getCameraParam() const override { return 0; }
     int32_t getCameraTargetId() const override { return -1; }
     void sendDialogAction(int32_t action, int32_t mcuId) override;
+    // The resources of a mission are not preloaded through a queue yet, so
+    // there is none to drop.
     void stopPreloadResources() override {}
     void pictureFinished(int32_t id) override;
     void flashFinished(int32_t id) override;

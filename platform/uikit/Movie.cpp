@@ -137,26 +137,18 @@ void Movie::runStep(const uikit::SScriptStep& step, bool& stop)
         stop = step.uCount > 0;
         return;
     case SScriptStep::STEP_WAIT:
-        for (auto it = m_invoked.begin(); it != m_invoked.end(); ++it)
+        if (consumeInvoke(step.sName, step.sText))
         {
-            if (it->sName == step.sName && keysMatch(step.sText, it->sText))
-            {
-                m_invoked.erase(m_invoked.begin(), it + 1);
-                ++m_uStep;
-                return;
-            }
+            ++m_uStep;
+            return;
         }
         stop = true;
         return;
     case SScriptStep::STEP_EXPECT:
-        for (auto it = m_invoked.begin(); it != m_invoked.end(); ++it)
+        if (consumeInvoke(step.sName, step.sText))
         {
-            if (it->sName == step.sName && keysMatch(step.sText, it->sText))
-            {
-                m_invoked.erase(m_invoked.begin(), it + 1);
-                ++m_uStep;
-                return;
-            }
+            ++m_uStep;
+            return;
         }
         {
             // A failed check ends the script: what follows relied on it.
@@ -205,6 +197,19 @@ void Movie::runStep(const uikit::SScriptStep& step, bool& stop)
         return;
     }
     }
+}
+
+bool Movie::consumeInvoke(const std::string& name, const std::string& keys)
+{
+    for (auto it = m_invoked.begin(); it != m_invoked.end(); ++it)
+    {
+        if (it->sName == name && keysMatch(keys, it->sText))
+        {
+            m_invoked.erase(m_invoked.begin(), it + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string Movie::lastInvokeOf(const std::string& name) const

@@ -239,6 +239,9 @@ private:
     std::map<std::string, Value> m_returns;
     uint32_t m_uFailedExpects = 0;
 
+    // Finds the first remembered invoke of name with every key of keys and
+    // forgets it with all before it; false when there is none.
+    bool consumeInvoke(const std::string& name, const std::string& keys);
     // The text of the latest remembered invoke of a UI function; empty when
     // none is remembered.
     std::string lastInvokeOf(const std::string& name) const;

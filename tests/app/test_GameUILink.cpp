@@ -22,6 +22,12 @@ protected:
                 out.emplace_back(message->uId, std::vector<uint8_t>(message->pData, message->pEnd));
         return out;
     }
+    // Runs a UI call of the main host.
+    static void call(CGameInterface* host, const char* name, const char* text)
+    {
+        SUVarValues arguments(text);
+        host->dispatch(name, arguments);
+    }
     static uint32_t word(const std::vector<uint8_t>& bytes, size_t offset = 0)
     {
         uint32_t value = 0;
@@ -45,23 +51,19 @@ TEST_F(GameUILinkTest, SettingsCallsPostToTheSimulationThread)
 {
     CGameInterface* host = useMainUI();
     host->setGameLink(&m_game.m_uiLink);
-    auto call = [host](const char* name, const char* text) {
-        SUVarValues arguments(text);
-        host->dispatch(name, arguments);
-    };
-    call("onSetGameSetting", "property=camera\\shake&type=float&value=0.5");
+    call(host, "onSetGameSetting", "property=camera\\shake&type=float&value=0.5");
     EXPECT_TRUE(drain().empty()) << "no simulation thread: nothing is posted";
 
     m_game.m_pSimulationThread = &m_simulation;
-    call("onSetGameSetting", "property=camera\\shake&type=float&value=0.5");
-    call("onSetGameSetting", "property=network\\server_upload_traflimit&type=int&value=0");
-    call("onSetGameSetting", "property=input\\mouse_plane_control&type=int&value=1");
-    call("onSetGameSetting", "property=interface\\language&type=string&value=ger");
-    call("onToggleGamePause", "");
-    call("onFlashDialogAction", "actionNum=3&mcuId=9");
-    call("onPlaySound", "id=4&arg=2");
-    call("onSetCommanderMenuAction", "commanderGID=5");
-    call("onSetBombAimSettings", "height=100");
+    call(host, "onSetGameSetting", "property=camera\\shake&type=float&value=0.5");
+    call(host, "onSetGameSetting", "property=network\\server_upload_traflimit&type=int&value=0");
+    call(host, "onSetGameSetting", "property=input\\mouse_plane_control&type=int&value=1");
+    call(host, "onSetGameSetting", "property=interface\\language&type=string&value=ger");
+    call(host, "onToggleGamePause", "");
+    call(host, "onFlashDialogAction", "actionNum=3&mcuId=9");
+    call(host, "onPlaySound", "id=4&arg=2");
+    call(host, "onSetCommanderMenuAction", "commanderGID=5");
+    call(host, "onSetBombAimSettings", "height=100");
     const auto messages = drain();
     m_game.m_pSimulationThread = nullptr;
 
@@ -89,30 +91,26 @@ TEST_F(GameUILinkTest, MediaListsAndFinishedPictures)
     CGameInterface* host = useMainUI();
     CGameUILink& link = m_game.m_uiLink;
     host->setGameLink(&link);
-    auto call = [host](const char* name, const char* text) {
-        SUVarValues arguments(text);
-        host->dispatch(name, arguments);
-    };
-    call("onShowGUIMedia", "id=5&mediaType=0&file=a.png");
-    call("onShowGUIMedia", "id=5&mediaType=0&file=a.png");
-    call("onShowGUIMedia", "id=6&mediaType=0");
-    call("onShowGUIMedia", "id=8&mediaType=1&file=v.bik");
+    call(host, "onShowGUIMedia", "id=5&mediaType=0&file=a.png");
+    call(host, "onShowGUIMedia", "id=5&mediaType=0&file=a.png");
+    call(host, "onShowGUIMedia", "id=6&mediaType=0");
+    call(host, "onShowGUIMedia", "id=8&mediaType=1&file=v.bik");
     EXPECT_EQ(link.getMediaList(0), (std::vector<int32_t>{5, 6})) << "a picture already shown is not shown again";
-    call("onGetGameMedia", "");
+    call(host, "onGetGameMedia", "");
     EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke setGameMedia gameMedia=1"});
 
-    call("onPictureFinished", "value=5");
-    call("onPictureFinished", "value=5");
-    call("onFlashFinished", "value=6");
+    call(host, "onPictureFinished", "value=5");
+    call(host, "onPictureFinished", "value=5");
+    call(host, "onFlashFinished", "value=6");
     EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke setPictureFinished value=5"})
         << "once per shown picture; a clip id is looked up among the clips";
     EXPECT_EQ(link.getMediaList(0), std::vector<int32_t>{6});
 
-    call("onShowGUIMedia", "id=7&mediaType=2");
-    call("onStopGUIMedia", "id=7&mediaType=2");
+    call(host, "onShowGUIMedia", "id=7&mediaType=2");
+    call(host, "onStopGUIMedia", "id=7&mediaType=2");
     EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke setPictureFinished value=7"})
         << "stopping a clip is its end";
-    call("onStopAllMedia", "");
+    call(host, "onStopAllMedia", "");
     EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke hideSubtitles"});
     EXPECT_TRUE(link.getMediaList(0).empty());
     EXPECT_TRUE(link.getMediaList(1).empty());
@@ -122,32 +120,28 @@ TEST_F(GameUILinkTest, FlagsPauseAndSimulationSettings)
 {
     CGameInterface* host = useMainUI("frames 1\ncall onGetLocale\n");
     host->setGameLink(&m_game.m_uiLink);
-    auto call = [host](const char* name, const char* text) {
-        SUVarValues arguments(text);
-        host->dispatch(name, arguments);
-    };
-    call("onSetGUISettings", "sendDataToGUIInIngame=0&showIcons=1&showAimingHelp=1");
+    call(host, "onSetGUISettings", "sendDataToGUIInIngame=0&showIcons=1&showAimingHelp=1");
     EXPECT_TRUE(m_game.m_uiLink.getAimingHelp());
     EXPECT_TRUE(m_game.m_uiLink.getIcons());
     EXPECT_TRUE(m_game.m_uiLink.getNoIngameData());
 
-    call("onSetSimulationSettings", "preset=2");
+    call(host, "onSetSimulationSettings", "preset=2");
     EXPECT_EQ(m_game.m_uiLink.getSimulationSettings().flags[31], 2);
-    call("onGetSimulationSettings", "");
+    call(host, "onGetSimulationSettings", "");
     EXPECT_EQ(takeTranscript(), std::vector<std::string>{
                                     "invoke setSimulationSettings simulationSettings=0100000000100001000000001100010&STATUS=1"});
 
-    call("onSetGUITickPause", "pause=1");
+    call(host, "onSetGUITickPause", "pause=1");
     m_game.renderFrame(false);
     m_game.renderFrame(false);
     EXPECT_TRUE(takeTranscript().empty()) << "the paused movie does not step";
-    call("onSetGUIRenderPause", "pause=0");
+    call(host, "onSetGUIRenderPause", "pause=0");
     m_game.renderFrame(false);
     m_game.renderFrame(false);
     EXPECT_EQ(takeTranscript(), (std::vector<std::string>{"call onGetLocale", "invoke setLocale locale=eng"}));
 
     m_game.m_iLastFrameIndex = 7;
-    call("onApplyGameSettings", "");
+    call(host, "onApplyGameSettings", "");
     EXPECT_TRUE(m_game.m_uiLink.isApplyPending());
     EXPECT_EQ(m_game.m_iLastFrameIndex, 0);
 }
