@@ -15,6 +15,7 @@
 // Services of the outside libraries are held by pointer and forward declared
 // here; a null pointer means the service is absent, and every use tests it.
 #include "app/GameRoot.h"
+#include "app/GameUILink.h"
 #include "app/StartupSettings.h"
 
 #include "platform/common/AsyncMessageQueue.h"
@@ -142,7 +143,7 @@ struct SUserObjectSettings
 
 // The hosted or joined server's settings, as far as the shell reads them.
 // Copy-assignable field by field.
-struct SServerSettings
+struct SShellServerSettings
 {
     std::string sName = "Game Server";
     std::string sPassword;
@@ -355,7 +356,7 @@ public:
     uint32_t m_uIpdTextUntil = 0; // tick count
     CWPlayer* m_pVideoPlayer = nullptr;
     uint8_t m_bVideoPlaying = 0; // a start-up or menu video plays; state 0 waits for it
-    SServerSettings m_serverSettings;
+    SShellServerSettings m_serverSettings;
     int64_t m_iDownloadPhase = 0;
     int64_t m_iDownloadFiles = 0;
     std::string m_sDownloadFile;
@@ -469,6 +470,9 @@ public:
     RECT m_windowRect{0, 0, 0, 0};
     // The controls the main UI listens to ("onSetInterfaceEvents").
     std::vector<std::string> m_interfaceEvents;
+
+    // What the main UI host asks of the game (installed on the host).
+    CGameUILink m_uiLink{*this};
 };
 
 // The mission-file download client of a joining game (state 3), as the root

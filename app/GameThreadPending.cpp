@@ -96,10 +96,12 @@ void CGameThread::serviceReplyPass()
 // counters move.
 void CGameThread::renderFrame(bool)
 {
-    // The main UI advances and draws its movie every rendered frame.
+    // The main UI advances and draws its movie every rendered frame; the
+    // UI's own pause holds its stepping.
     if (m_pMainUI)
     {
-        m_pMainUI->advance();
+        if (!m_uiLink.isUiPaused())
+            m_pMainUI->advance();
         m_pMainUI->render();
     }
     if (m_pRenderApi && m_pRenderApi->isInitialised())

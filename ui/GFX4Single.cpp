@@ -70,11 +70,9 @@ CGFX4Single::CGFX4Single()
     m_queue.setRenderer(m_pHAL.get(), m_pRenderer.get());
 
     if (!Scaleform::Log::HasGlobalLog())
-    {
-        auto log = std::make_shared<COstrelLog>(false, nullptr);
-        Scaleform::Log::SetGlobalLog(log);
-        m_pLoader->SetLog(log);
-    }
+        Scaleform::Log::SetGlobalLog(std::make_shared<COstrelLog>(false, nullptr));
+    // What goes wrong while a movie loads is worth a line in the trace.
+    m_pLoader->SetLog(std::make_shared<CKitTraceLog>());
 }
 
 CGFX4Single::~CGFX4Single()

@@ -111,6 +111,13 @@ CGameInterface::CGameInterface(CGameThread* game)
             m_keyTable[scanCode] = code++;
     }
     m_uiState = 0;
+    reloadSkinTable();
+}
+
+void CGameInterface::reloadSkinTable()
+{
+    const CCommonRecord<std::string> language("interface\\language", "eng");
+    m_pSkinTable = std::make_unique<CSkinTable>(CSkinTable::fileName(language.getValue()));
 }
 
 CGameInterface::~CGameInterface()
@@ -276,6 +283,7 @@ void CGameInterface::clearMissionData()
     m_missionStat.clear();
     m_missionStatistics.clear();
     m_coalitions.clear();
+    m_statPlayers.clear();
     m_extraTable.clear();
 }
 

@@ -6,11 +6,14 @@
 // movie's batch object and read back, the game state, key presses. It also
 // keeps the records the handlers cache between calls.
 #include "app/base/CommonRecord.h"
+#include "ui/SkinTable.h"
+#include "ui/UIGameLink.h"
 #include "ui/UserInterface.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,8 +98,73 @@ public:
     };
     static void setShellCalls(const SShellCalls* calls);
 
+    // The game thread's side of the calls; null: no game behind the host.
+    void setGameLink(IUIGameLink* link) { m_pLink = link; }
+    IUIGameLink* getGameLink() const { return m_pLink; }
+    // The skin table of the interface language; reloaded when the UI
+    // changes the language.
+    const CSkinTable& getSkinTable() const { return *m_pSkinTable; }
+    void reloadSkinTable();
+
+    // What the game tells the UI (Notifications.cpp).
+    // "showError" with the code; the texts are the movie's.
+    void showMessage(uint32_t code);
+    void setLoginStatus(int32_t status);
+    void sendMissionObjectIcons();
+    void sendStatistics(const char* text);
+    void setAirfieldList(const char* text);
+    void setFlagList(const char* text);
+    void setInfluenceAreaList(const char* text);
+    void setSpawnerList(const char* text);
+    void setSpawnerObjects(const char* text, int32_t spawnerId);
+    void setSpawnRequestStatus(const char* text);
+    void forwardSharedStorage(int32_t storageId, int32_t targetPeer);
+    void notifySharedStorageReady();
+    void completePreConnect();
+    void storeMasterServiceReply(const char* text);
+
     // Handlers of the calls built so far (the others answer nothing).
     void onCallNotBuilt(SUVarValues& arguments);
+    // Settings (SettingsCalls.cpp).
+    void onSetGUISettings(SUVarValues& arguments);
+    void onGetGameSetting(SUVarValues& arguments);
+    void onSetGameSetting(SUVarValues& arguments);
+    void onApplyGameSettings(SUVarValues& arguments);
+    void onGetGameCameraSetting(SUVarValues& arguments);
+    void onSetGameCameraSetting(SUVarValues& arguments);
+    void onGetGameResolutions(SUVarValues& arguments);
+    void onGetInputDevicesIdentifiers(SUVarValues& arguments);
+    void onGetSimulationSettings(SUVarValues& arguments);
+    void onSetSimulationSettings(SUVarValues& arguments);
+    void onSetBombAimSettings(SUVarValues& arguments);
+    void onGetWidgetSettings(SUVarValues& arguments);
+    void onSetCameraRotation(SUVarValues& arguments);
+    void onGetCameraRotation(SUVarValues& arguments);
+    void onChangeView(SUVarValues& arguments);
+    // In-game menus, pause, dialogs, preloader (MenuCalls.cpp).
+    void onSetGUITickPause(SUVarValues& arguments);
+    void onToggleGamePause(SUVarValues& arguments);
+    void onGetProcesses(SUVarValues& arguments);
+    void onEscape(SUVarValues& arguments);
+    void onEscapeClose(SUVarValues& arguments);
+    void onCommanderMenu(SUVarValues& arguments);
+    void onFlashDialogAction(SUVarValues& arguments);
+    void onStopPreloadResources(SUVarValues& arguments);
+    void onPreloaderReady(SUVarValues& arguments);
+    void onPictureFinished(SUVarValues& arguments);
+    void onFlashFinished(SUVarValues& arguments);
+    void onClearIngameMessages(SUVarValues& arguments);
+    void onSetCommanderMenuAction(SUVarValues& arguments);
+    void onRemoveCommanderMenuAction(SUVarValues& arguments);
+    // Media and sound (MediaCalls.cpp).
+    void onStopAllMedia(SUVarValues& arguments);
+    void onGetCurrentVideoInfo(SUVarValues& arguments);
+    void onShowGUIMedia(SUVarValues& arguments);
+    void onStopGUIMedia(SUVarValues& arguments);
+    void onGetGameMedia(SUVarValues& arguments);
+    void onPlaySound(SUVarValues& arguments);
+    // The show record of "onShowGUIMedia".
+    static SMediaCommand makeShowMedia(const SUVarValues& arguments);
     void onQuitGame(SUVarValues& arguments);
     void onRestartGame(SUVarValues& arguments);
     // "events": a table whose rows name the controls in "name".
@@ -161,9 +229,15 @@ public:
     SUVarValues m_awards;
     SUVarValues m_professions;
     SUVarValues m_campaignMissionSettings;
+    // The text of the last "onSetServerPreConnect".
+    std::string m_preConnectText;
+    // The statistics players of the last statistics.
+    SUVarValuesTable m_statPlayers;
 
 private:
     CGameThread* m_pGame;
+    IUIGameLink* m_pLink = nullptr;
+    std::unique_ptr<CSkinTable> m_pSkinTable;
     int32_t m_uiState = 0;
     bool m_bConsoleOpen = false;
     std::map<uint32_t, uint32_t> m_keyTable;

@@ -2,6 +2,7 @@
 
 #include "platform/common/Packages.h"
 #include "platform/core/Pather.h"
+#include "platform/core/Print.h"
 
 #include <cstring>
 
@@ -114,4 +115,13 @@ void COstrelLog::LogMessageVarg(Scaleform::LogMessageType type, const char* form
         std::fwrite(text, 1, static_cast<size_t>(length), m_pErrors);
         std::fflush(m_pErrors);
     }
+}
+
+void CKitTraceLog::LogMessageVarg(Scaleform::LogMessageType type, const char* format, va_list args)
+{
+    if (type != Scaleform::Log_Warning && type != Scaleform::Log_Error)
+        return;
+    char text[COstrelLog::MESSAGE_BYTES];
+    FormatLog(text, sizeof(text), type, format, args);
+    CGPrintf("%s", text);
 }

@@ -74,3 +74,12 @@ private:
     // Both hosts' threads may write through the kit's logs.
     std::mutex m_mutex;
 };
+
+// The movie loader's log: warnings and errors of a load (a movie that does
+// not open, a script line that does not parse) go to the game's print
+// channel, so they reach the trace log; plain messages are dropped.
+class CKitTraceLog : public Scaleform::Log
+{
+public:
+    void LogMessageVarg(Scaleform::LogMessageType type, const char* format, va_list args) override;
+};

@@ -3,6 +3,7 @@
 #include "platform/settings/Loader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace input
 {
@@ -178,3 +179,26 @@ void InputBuffer::uninit()
     m_bInitialised = false;
 }
 } // namespace inputinterface
+
+namespace input
+{
+void IInputInterface::setActionContext(int32_t owner, const char* context)
+{
+    m_ActionContexts[owner] = context ? context : "";
+}
+
+std::string IInputInterface::getActionContext(int32_t owner) const
+{
+    const auto found = m_ActionContexts.find(owner);
+    return found == m_ActionContexts.end() ? std::string("all") : found->second;
+}
+
+void IInputInterface::listDevices(char* buffer, size_t size) const
+{
+    if (!buffer || size == 0)
+        return;
+    const size_t length = std::min(m_sDevices.size(), size - 1);
+    std::memcpy(buffer, m_sDevices.data(), length);
+    buffer[length] = '\0';
+}
+} // namespace input

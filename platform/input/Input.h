@@ -70,8 +70,20 @@ public:
     // Closes the devices; the interface may be deleted then.
     void release();
     bool isReleased() const { return m_bReleased; }
+    // Input action contexts by owner (1 the menus, 2 the chat window): the
+    // context's name decides which actions pass, "all" every one. An owner
+    // never set reads "all".
+    void setActionContext(int32_t owner, const char* context);
+    std::string getActionContext(int32_t owner) const;
+    // The attached devices, one line "guid,model,configId" each ending in a
+    // line feed, into buffer with a terminating zero, cut to fit size. No
+    // device is read here: the list is what setDeviceList gave.
+    void listDevices(char* buffer, size_t size) const;
+    void setDeviceList(const std::string& lines) { m_sDevices = lines; }
 
 private:
+    std::map<int32_t, std::string> m_ActionContexts;
+    std::string m_sDevices;
     HWND m_hWindow = nullptr;
     bool m_bInitialised = false;
     bool m_bReleased = false;

@@ -137,14 +137,29 @@ void Movie::runStep(const uikit::SScriptStep& step, bool& stop)
         stop = step.uCount > 0;
         return;
     case SScriptStep::STEP_WAIT:
-        for (auto it = m_invoked.begin(); it != m_invoked.end(); ++it)
+        if (consumeInvoke(step.sName, step.sText))
         {
-            if (it->sName == step.sName && keysMatch(step.sText, it->sText))
-            {
-                m_invoked.erase(m_invoked.begin(), it + 1);
-                ++m_uStep;
-                return;
-            }
+            ++m_uStep;
+            return;
+        }
+        stop = true;
+        return;
+    case SScriptStep::STEP_EXPECT:
+        if (consumeInvoke(step.sName, step.sText))
+        {
+            ++m_uStep;
+            return;
+        }
+        {
+            // A failed check ends the script: what follows relied on it.
+            const std::string wanted = step.sText.empty() ? step.sName : step.sName + " " + step.sText;
+            const std::string got = lastInvokeOf(step.sName);
+            record("expect failed line " + std::to_string(step.iLine) + ": " + wanted +
+                   (got.empty() ? " (not invoked)" : " (got " + got + ")"));
+            log()->LogMessage(Log_Error, "Movie \"%s\" line %d: expected %s, %s%s", m_pDef->GetFileURL().c_str(),
+                              step.iLine, wanted.c_str(), got.empty() ? "not invoked" : "got ", got.c_str());
+            ++m_uFailedExpects;
+            m_uStep = m_pDef->GetScript().steps.size();
         }
         stop = true;
         return;
@@ -182,6 +197,27 @@ void Movie::runStep(const uikit::SScriptStep& step, bool& stop)
         return;
     }
     }
+}
+
+bool Movie::consumeInvoke(const std::string& name, const std::string& keys)
+{
+    for (auto it = m_invoked.begin(); it != m_invoked.end(); ++it)
+    {
+        if (it->sName == name && keysMatch(keys, it->sText))
+        {
+            m_invoked.erase(m_invoked.begin(), it + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Movie::lastInvokeOf(const std::string& name) const
+{
+    for (auto it = m_invoked.rbegin(); it != m_invoked.rend(); ++it)
+        if (it->sName == name)
+            return it->sText.empty() ? std::string("an empty text") : it->sText;
+    return std::string();
 }
 
 void Movie::buildStep(const uikit::SScriptStep& step)
@@ -445,6 +481,8 @@ std::shared_ptr<MovieDef> Loader::CreateMovie(const char* path)
         GetLog()->LogMessage(Log_Error, "Loader: \"%s\" is not a UI script: %s", url.c_str(), error.c_str());
         return nullptr;
     }
+    for (const std::string& warning : script.warnings)
+        GetLog()->LogMessage(Log_Warning, "Loader: \"%s\" %s", url.c_str(), warning.c_str());
     return std::make_shared<MovieDef>(url, std::move(script));
 }
 } // namespace Scaleform::GFx

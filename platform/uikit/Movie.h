@@ -151,6 +151,8 @@ public:
     uint32_t GetFrameCount() const { return m_uFrames; }
     // True when every step of the script has run.
     bool IsScriptDone() const { return m_uStep >= m_pDef->GetScript().steps.size(); }
+    // Checks of the script ("expect") that failed; the first one ends it.
+    uint32_t GetFailedExpects() const { return m_uFailedExpects; }
 
     std::shared_ptr<Render::MovieDisplayHandle> GetDisplayHandle() const { return m_pDisplay; }
 
@@ -235,6 +237,14 @@ private:
     bool m_bPlaying = false;
     std::deque<SInvoked> m_invoked;
     std::map<std::string, Value> m_returns;
+    uint32_t m_uFailedExpects = 0;
+
+    // Finds the first remembered invoke of name with every key of keys and
+    // forgets it with all before it; false when there is none.
+    bool consumeInvoke(const std::string& name, const std::string& keys);
+    // The text of the latest remembered invoke of a UI function; empty when
+    // none is remembered.
+    std::string lastInvokeOf(const std::string& name) const;
 };
 
 // Makes movie definitions from files through its file opener.

@@ -137,6 +137,8 @@ bool parseValue(const std::string& token, Value& value)
 bool parseScript(const std::string& text, SScript& script, std::string& error)
 {
     script.steps.clear();
+    script.warnings.clear();
+    const bool lastLineEnded = text.empty() || text.back() == '\n';
     std::istringstream in(text);
     std::string raw;
     int lineNumber = 0;
@@ -162,6 +164,13 @@ bool parseScript(const std::string& text, SScript& script, std::string& error)
                 return fail(std::string("not a UI script (expected \"") + SCRIPT_HEADER + "\")");
             header = true;
             continue;
+        }
+        if (in.eof() && !lastLineEnded)
+        {
+            constexpr size_t SHOWN = 80;
+            script.warnings.push_back("line " + std::to_string(lineNumber) + ": cut step \"" + line.substr(0, SHOWN) +
+                                      (line.size() > SHOWN ? "..." : "") + "\" skipped (the file ends inside it)");
+            break;
         }
         if (script.steps.size() >= MAX_STEPS)
             return fail("too many steps");
@@ -232,6 +241,13 @@ bool parseScript(const std::string& text, SScript& script, std::string& error)
             step.sName = firstWord(rest, step.sText);
             if (!isName(step.sName))
                 return fail("wait needs a UI function name");
+        }
+        else if (verb == "expect")
+        {
+            step.eKind = SScriptStep::STEP_EXPECT;
+            step.sName = firstWord(rest, step.sText);
+            if (!isName(step.sName))
+                return fail("expect needs a UI function name");
         }
         else if (verb == "poll")
         {

@@ -23,6 +23,7 @@ struct SScriptStep
         STEP_WAIT,      // until the game invokes a UI function
         STEP_POLL,      // raise a call each advance until its reply is final
         STEP_KEY,       // a key event, as if the player pressed it
+        STEP_EXPECT,    // the game has invoked a UI function; else the script ends
     };
 
     EKind eKind = STEP_CALL;
@@ -46,12 +47,17 @@ struct SScriptStep
 struct SScript
 {
     std::vector<SScriptStep> steps;
+    // Lines the load skipped, each "line N: ..." (a step cut off by the end
+    // of the file, which has no line end after it).
+    std::vector<std::string> warnings;
 };
 
 // The first line of every script that is not blank or a comment.
 inline constexpr const char* SCRIPT_HEADER = "uiscript 1";
 
-// Parses a script; false with "line N: ..." in error on the first fault.
+// Parses a script; false with "line N: ..." in error on the first fault. A
+// last step without its line end is taken for cut: it is skipped and named
+// in the script's warnings.
 bool parseScript(const std::string& text, SScript& script, std::string& error);
 // One typed value: "i:-3", "u:7", "n:2.5", "b:1", "s:text" (URI-escaped,
 // so "%20" is a blank), "null", "undefined"; anything else is a text as it

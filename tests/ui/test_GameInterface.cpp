@@ -1,5 +1,7 @@
 #include "ui/GameInterface.h"
 
+#include "platform/core/Print.h"
+
 #include "UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -328,4 +330,24 @@ TEST(GameInterfaceSessionTest, ShippedInterfaceEndsWithTheQuitCall)
         host.unloadMovie();
     }
     std::filesystem::current_path(previous);
+}
+
+TEST(GameInterfaceLoadTest, ACutScriptLineReachesTheTrace)
+{
+    CScratchDataFolder data;
+    CSettingsStore settings;
+    std::vector<std::string> printed;
+    core::setPrintSink([](const char* text, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(text); },
+                       &printed);
+    core::setPrintQuiet(true);
+    writeText("swf/interface.gfx", "uiscript 1\nconnector\ncall onQui");
+    {
+        CGameInterface host(nullptr);
+        EXPECT_TRUE(host.loadMovie(CGameInterface::MOVIE_PATH));
+        host.unloadMovie();
+    }
+    core::setPrintSink(nullptr, nullptr);
+    core::setPrintQuiet(false);
+    EXPECT_EQ(printed, std::vector<std::string>{"Warning: Loader: \"swf\\interface.gfx\" line 3: cut step \"call onQui\" "
+                                                "skipped (the file ends inside it)\n"});
 }

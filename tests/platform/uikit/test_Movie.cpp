@@ -380,3 +380,80 @@ TEST(KitLogTest, FormatsPrefixesAndLineEnds)
     EXPECT_EQ(formatSmall("%s", "long text"), 7);
     EXPECT_STREQ(small, "Error: ");
 }
+
+TEST_F(MovieTest, ACutLastStepIsSkippedAndLogged)
+{
+    // A file cut inside its last step: the step does not run, the load says
+    // which file and line.
+    std::unique_ptr<GFx::Movie> movie = play("swf\\interface.gfx", "uiscript 1\nconnector\ncall onGetLocale\ncall onQui");
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(m_pLog->lines, std::vector<std::string>{"Warning: Loader: \"swf\\interface.gfx\" line 4: cut step "
+                                                      "\"call onQui\" skipped (the file ends inside it)\n"});
+    movie->Advance(0.1f);
+    EXPECT_EQ(m_pGame->commands, std::vector<std::string>{"onGetLocale|"});
+    EXPECT_TRUE(movie->IsScriptDone());
+
+    m_pLog->lines.clear();
+    struct SCase
+    {
+        const char* text;
+        size_t steps;
+        size_t warnings;
+    };
+    const SCase cases[] = {
+        {"uiscript 1\ncall onQuitGame\n", 1, 0},
+        {"uiscript 1\ncall onQuitGame\n# a last comment", 1, 0},
+        {"uiscript 1\ncall onQuitGame\n   ", 1, 0},
+        {"uiscript 1", 0, 0},
+        {"uiscript 1\nframes 1", 0, 1},
+        {"uiscript 1\nflies away", 0, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        uikit::SScript script;
+        std::string error;
+        ASSERT_TRUE(uikit::parseScript(c.text, script, error)) << c.text << ": " << error;
+        EXPECT_EQ(script.steps.size(), c.steps) << c.text;
+        EXPECT_EQ(script.warnings.size(), c.warnings) << c.text;
+    }
+    uikit::SScript script;
+    std::string error;
+    ASSERT_TRUE(uikit::parseScript("uiscript 1\ncall " + std::string(500, 'x'), script, error));
+    ASSERT_EQ(script.warnings.size(), 1u);
+    EXPECT_LT(script.warnings[0].size(), 160u) << "a long cut line is shown cut to a readable length";
+}
+
+TEST_F(MovieTest, ExpectChecksAnAnswerAndEndsTheScriptWhenItFails)
+{
+    m_pGame->answer = [](GFx::Movie* movie, const std::string& command) {
+        if (command == "onGetLocale")
+            invokeUI(movie, "setLocale", "locale=eng&STATUS=1");
+    };
+    std::unique_ptr<GFx::Movie> movie = play("swf\\check.gfx", "uiscript 1\nconnector\n"
+                                                               "call onGetLocale\n"
+                                                               "expect setLocale locale=eng\n"
+                                                               "call onGetLocale\n"
+                                                               "expect setLocale locale=ger\n"
+                                                               "call onQuitGame\n");
+    ASSERT_NE(movie, nullptr);
+    movie->SetLog(m_pLog);
+    uikit::transcript().clear();
+    movie->Advance(0.1f);
+    EXPECT_EQ(m_pGame->commands, (std::vector<std::string>{"onGetLocale|", "onGetLocale|"}))
+        << "the script ended at the failed check";
+    EXPECT_TRUE(movie->IsScriptDone());
+    EXPECT_EQ(movie->GetFailedExpects(), 1u);
+    const std::vector<std::string> lines = uikit::transcript().lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "[check] expect failed line 6: setLocale locale=ger (got locale=eng&STATUS=1)");
+    ASSERT_FALSE(m_pLog->lines.empty());
+    EXPECT_EQ(m_pLog->lines.back(),
+              "Error: Movie \"swf\\check.gfx\" line 6: expected setLocale locale=ger, got locale=eng&STATUS=1\n");
+
+    std::unique_ptr<GFx::Movie> silent = play("swf\\silent.gfx", "uiscript 1\nconnector\nexpect setLocale\n");
+    ASSERT_NE(silent, nullptr);
+    silent->SetLog(m_pLog);
+    silent->Advance(0.1f);
+    EXPECT_EQ(silent->GetFailedExpects(), 1u);
+    EXPECT_EQ(m_pLog->lines.back(), "Error: Movie \"swf\\silent.gfx\" line 3: expected setLocale, not invoked\n");
+}

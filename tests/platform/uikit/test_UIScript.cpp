@@ -37,6 +37,7 @@ const SBadScript s_badScripts[] = {
     {"uiscript 1\nframes -1\n", "line 2: frames needs a count up to 1000000"},
     {"uiscript 1\nframes 1000001\n", "line 2: frames needs a count up to 1000000"},
     {"uiscript 1\nwait\n", "line 2: wait needs a UI function name"},
+    {"uiscript 1\nexpect a.b\n", "line 2: expect needs a UI function name"},
     {"uiscript 1\npoll reply\n", "line 2: poll needs a UI function and a call"},
     {"uiscript 1\nkey 256 down\n", "line 2: key needs a key code (0 to 255) and down or up"},
     {"uiscript 1\nkey 65 pressed\n", "line 2: key needs a key code (0 to 255) and down or up"},

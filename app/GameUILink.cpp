@@ -1,0 +1,218 @@
+#include "app/GameUILink.h"
+
+#include "app/GameThread.h"
+#include "simulation/SimulationThread.h"
+#include "ui/GameInterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+uint32_t CGameUILink::trafficRate(int32_t kilobits)
+{
+    const uint32_t rate = static_cast<uint32_t>(kilobits) * 125u;
+    if (rate == 0)
+        return UNLIMITED_RATE;
+    return std::max(rate, MINIMUM_RATE);
+}
+
+void CGameUILink::setGuiFlags(bool aimingHelp, bool icons, bool noIngameData)
+{
+    m_bAimingHelp = aimingHelp;
+    m_bIcons = icons;
+    m_bNoIngameData = noIngameData;
+}
+
+void CGameUILink::applySettings()
+{
+    m_bApplyPending = true;
+    m_game.m_iLastFrameIndex = 0;
+}
+
+void CGameUILink::setMousePlaneControl(int32_t value)
+{
+    postSimulationMessage(SIM_MSG_MOUSE_PLANE_CONTROL, &value, sizeof(value));
+}
+
+void CGameUILink::setHeadSmoothing(float value)
+{
+    postSimulationMessage(SIM_MSG_HEAD_SMOOTHING, &value, sizeof(value));
+}
+
+void CGameUILink::setCameraShake(float value)
+{
+    postSimulationMessage(SIM_MSG_CAMERA_SHAKE, &value, sizeof(value));
+}
+
+void CGameUILink::setServerDownloadLimit(int32_t kilobits)
+{
+    const uint32_t rate = trafficRate(kilobits);
+    postSimulationMessage(SIM_MSG_DOWNLOAD_LIMIT, &rate, sizeof(rate));
+}
+
+void CGameUILink::setServerUploadLimit(int32_t kilobits)
+{
+    const uint32_t rate = trafficRate(kilobits);
+    postSimulationMessage(SIM_MSG_UPLOAD_LIMIT, &rate, sizeof(rate));
+}
+
+void CGameUILink::buildContentTrees(bool /*build*/)
+{
+    // The browser trees are made by the file-system calls' tree builder;
+    // until the game keeps trees of its own there is nothing to rebuild.
+}
+
+void CGameUILink::sendLanguage()
+{
+    const CCommonRecord<std::string> language("interface\\language", "eng");
+    const std::string text = language.getValue();
+    postSimulationMessage(SIM_MSG_LANGUAGE, text.c_str(), static_cast<uint32_t>(text.size() + 1));
+}
+
+void CGameUILink::reloadCameraSnaps()
+{
+    postSimulationMessage(SIM_MSG_RELOAD_SNAPS, nullptr, 0);
+}
+
+void CGameUILink::setSimulationSettings(const SSimulationSettings& settings)
+{
+    m_simulationSettings = settings;
+}
+
+void CGameUILink::setBombAimSettings(const uint8_t (&values)[32])
+{
+    postSimulationMessage(SIM_MSG_BOMB_AIM, values, sizeof(values));
+}
+
+float CGameUILink::setCameraRotation(float /*degrees*/)
+{
+    // Without a menu scene the camera does not turn.
+    return 0.0f;
+}
+
+void CGameUILink::togglePause()
+{
+    postSimulationMessage(SIM_MSG_TOGGLE_PAUSE, nullptr, 0);
+}
+
+bool CGameUILink::isPaused() const
+{
+    return m_game.m_pSimulationThread && m_game.m_pSimulationThread->isPaused();
+}
+
+float CGameUILink::getTimeScale() const
+{
+    const double period = m_game.m_pSimulationThread ? m_game.m_pSimulationThread->getStepPeriod() : 0.0;
+    return period > 0.0 ? static_cast<float>(SimulationSystem::CSimulationThread::kTimeStep / period) : 1.0f;
+}
+
+void CGameUILink::sendDialogAction(int32_t action, int32_t mcuId)
+{
+    const int32_t values[2] = {action, mcuId};
+    postSimulationMessage(SIM_MSG_DIALOG_ACTION, values, sizeof(values));
+}
+
+void CGameUILink::passToMission(int32_t id)
+{
+    if (m_game.m_pSimulationThread)
+        m_game.m_pSimulationThread->requestSetMissionValue(id);
+}
+
+void CGameUILink::finishMedia(int32_t kind, int32_t id)
+{
+    std::vector<int32_t>& list = m_media[static_cast<size_t>(kind)];
+    const auto found = std::find(list.begin(), list.end(), id);
+    if (found == list.end())
+        return;
+    if (m_game.m_pMainUI)
+        m_game.m_pMainUI->invokef("setPictureFinished", "value=%i", id);
+    list.erase(found);
+    passToMission(id);
+}
+
+void CGameUILink::pictureFinished(int32_t id)
+{
+    finishMedia(SMediaCommand::MEDIA_PICTURE, id);
+}
+
+void CGameUILink::flashFinished(int32_t id)
+{
+    finishMedia(SMediaCommand::MEDIA_CLIP, id);
+}
+
+void CGameUILink::postSimulationText(const std::string& text, bool remove)
+{
+    postSimulationMessage(remove ? SIM_MSG_COMMANDER_REMOVE : SIM_MSG_COMMANDER_SET, text.c_str(),
+                          static_cast<uint32_t>(text.size() + 1));
+}
+
+void CGameUILink::mediaCommand(const SMediaCommand& command, bool show)
+{
+    if (command.kind < 0 || static_cast<size_t>(command.kind) >= MEDIA_KINDS)
+        return;
+    std::vector<int32_t>& list = m_media[static_cast<size_t>(command.kind)];
+    if (!show)
+    {
+        if (command.kind == SMediaCommand::MEDIA_PICTURE || command.kind == SMediaCommand::MEDIA_CLIP)
+            finishMedia(command.kind, command.id);
+        else
+            list.erase(std::remove(list.begin(), list.end(), command.id), list.end());
+        return;
+    }
+    // A picture, clip or fade already shown is not shown again.
+    if (command.kind != SMediaCommand::MEDIA_VIDEO && std::find(list.begin(), list.end(), command.id) != list.end())
+        return;
+    list.push_back(command.id);
+}
+
+void CGameUILink::stopAllMedia()
+{
+    for (std::vector<int32_t>& list : m_media)
+    {
+        for (int32_t id : list)
+            passToMission(id);
+        // Passed on as finished: they are no longer shown.
+        list.clear();
+    }
+    if (m_game.m_pMainUI)
+        m_game.m_pMainUI->callText("hideSubtitles", "");
+}
+
+void CGameUILink::postSimulationPair(int32_t id, float argument)
+{
+    uint8_t values[8];
+    std::memcpy(values, &id, 4);
+    std::memcpy(values + 4, &argument, 4);
+    postSimulationMessage(SIM_MSG_PLAY_SOUND, values, sizeof(values));
+}
+
+bool CGameUILink::getVideoInfo(SVideoInfo& /*info*/) const
+{
+    // The game has no video player yet.
+    return false;
+}
+
+bool CGameUILink::getMissionIcons(std::vector<SMissionIcon>& /*icons*/, std::vector<SMissionObjective>& /*objectives*/)
+{
+    // The mission library keeps no objects cache yet, so no mission is open
+    // for the map.
+    return false;
+}
+
+void CGameUILink::postSimulationMessage(uint32_t id, const void* data, uint32_t size)
+{
+    if (m_game.m_pSimulationThread)
+        m_game.postToSimulation(id, data, size);
+}
+
+int32_t CGameUILink::requestPreConnectData(const std::string& /*serverId*/, const std::string& /*password*/)
+{
+    // The online service's connection data request is not made yet: the
+    // server cannot be joined.
+    return 2;
+}
+
+bool CGameUILink::hasInjectorLibrary() const
+{
+    return m_game.m_bGraphicsLibrary;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The game thread's side of the main UI host's calls (IUIGameLink): settings
+// with a live effect and the posts to the simulation thread they make, the
+// game's current simulation settings, the UI flags, pause, the media lists
+// and the menu-scene rotation. Owned by CGameThread and installed on its
+// main UI host.
+#include "ui/UIGameLink.h"
+
+#include <cstdint>
+#include <vector>
+
+class CGameThread;
+
+// Messages the UI calls post to the simulation thread.
+enum EUISimulationMessage : uint32_t
+{
+    SIM_MSG_PLAY_SOUND = 1,
+    SIM_MSG_TOGGLE_PAUSE = 14,
+    SIM_MSG_DOWNLOAD_LIMIT = 28,
+    SIM_MSG_UPLOAD_LIMIT = 29,
+    SIM_MSG_BOMB_AIM = 35,
+    SIM_MSG_DIALOG_ACTION = 36,
+    SIM_MSG_RELOAD_SNAPS = 43,
+    SIM_MSG_HEAD_SMOOTHING = 44,
+    SIM_MSG_CAMERA_SHAKE = 45,
+    SIM_MSG_MOUSE_PLANE_CONTROL = 49,
+    SIM_MSG_COMMANDER_SET = 51,
+    SIM_MSG_COMMANDER_REMOVE = 52,
+};
+
+class CGameUILink : public IUIGameLink
+{
+public:
+    // A traffic limit of 0 kbit/s means this byte rate; others are raised
+    // to at least the floor.
+    static constexpr uint32_t UNLIMITED_RATE = 12500000;
+    static constexpr uint32_t MINIMUM_RATE = 2000000;
+
+    explicit CGameUILink(CGameThread& game) : m_game(game) {}
+
+    // The byte rate the server thread gets for a limit in kbit/s.
+    static uint32_t trafficRate(int32_t kilobits);
+
+    void setGuiFlags(bool aimingHelp, bool icons, bool noIngameData) override;
+    void applySettings() override;
+    void setMousePlaneControl(int32_t value) override;
+    void setHeadSmoothing(float value) override;
+    void setCameraShake(float value) override;
+    void setServerDownloadLimit(int32_t kilobits) override;
+    void setServerUploadLimit(int32_t kilobits) override;
+    void buildContentTrees(bool build) override;
+    void sendLanguage() override;
+    void reloadCameraSnaps() override;
+    void setSimulationSettings(const SSimulationSettings& settings) override;
+    SSimulationSettings getSimulationSettings() const override { return m_simulationSettings; }
+    void setBombAimSettings(const uint8_t (&values)[32]) override;
+    float setCameraRotation(float degrees) override;
+
+    void setUiPause(bool pause) override { m_bUiPause = pause; }
+    void togglePause() override;
+    bool isPaused() const override;
+    float getTimeScale() const override;
+    bool isTrackRecording() const override { return false; }
+    uint8_t getCameraType() const override { return 0; }
+    uint8_t getCameraParam() const override { return 0; }
+    int32_t getCameraTargetId() const override { return -1; }
+    void sendDialogAction(int32_t action, int32_t mcuId) override;
+    // The resources of a mission are not preloaded through a queue yet, so
+    // there is none to drop.
+    void stopPreloadResources() override {}
+    void pictureFinished(int32_t id) override;
+    void flashFinished(int32_t id) override;
+    void postSimulationText(const std::string& text, bool remove) override;
+
+    void mediaCommand(const SMediaCommand& command, bool show) override;
+    void stopAllMedia() override;
+    int32_t getMediaCount() const override { return static_cast<int32_t>(m_media[SMediaCommand::MEDIA_VIDEO].size()); }
+    void postSimulationPair(int32_t id, float argument) override;
+    bool getVideoInfo(SVideoInfo& info) const override;
+
+    bool getMissionIcons(std::vector<SMissionIcon>& icons, std::vector<SMissionObjective>& objectives) override;
+    void postSimulationMessage(uint32_t id, const void* data, uint32_t size) override;
+    int32_t requestPreConnectData(const std::string& serverId, const std::string& password) override;
+    bool hasInjectorLibrary() const override;
+
+    // Read by the frame step.
+    bool isUiPaused() const { return m_bUiPause; }
+    bool isApplyPending() const { return m_bApplyPending; }
+    void clearApplyPending() { m_bApplyPending = false; }
+    bool getAimingHelp() const { return m_bAimingHelp; }
+    bool getIcons() const { return m_bIcons; }
+    bool getNoIngameData() const { return m_bNoIngameData; }
+    // The shown ids of a media kind, in the order they were shown.
+    const std::vector<int32_t>& getMediaList(int32_t kind) const { return m_media[static_cast<size_t>(kind)]; }
+
+private:
+    static constexpr size_t MEDIA_KINDS = 4;
+
+    // Removes a shown picture or clip, tells the UI and the mission.
+    void finishMedia(int32_t kind, int32_t id);
+    void passToMission(int32_t id);
+
+    CGameThread& m_game;
+    SSimulationSettings m_simulationSettings{};
+    bool m_bAimingHelp = false;
+    bool m_bIcons = false;
+    bool m_bNoIngameData = false;
+    bool m_bUiPause = false;
+    bool m_bApplyPending = false;
+    std::vector<int32_t> m_media[MEDIA_KINDS];
+};

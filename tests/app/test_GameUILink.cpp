@@ -1,0 +1,147 @@
+#include "app/GameUILink.h"
+
+#include "GameThreadTestSupport.h"
+#include "simulation/SimulationThread.h"
+
+#include <cstring>
+
+using namespace gametest;
+
+namespace
+{
+class GameUILinkTest : public GameThreadTest
+{
+protected:
+    // Every message posted to the simulation thread since the last drain,
+    // as id and payload.
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> drain()
+    {
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> out;
+        for (int pass = 0; pass < 2; ++pass)
+            while (const CThreadBuffer::SMessage* message = m_simulation.nextMessage())
+                out.emplace_back(message->uId, std::vector<uint8_t>(message->pData, message->pEnd));
+        return out;
+    }
+    // Runs a UI call of the main host.
+    static void call(CGameInterface* host, const char* name, const char* text)
+    {
+        SUVarValues arguments(text);
+        host->dispatch(name, arguments);
+    }
+    static uint32_t word(const std::vector<uint8_t>& bytes, size_t offset = 0)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, 4);
+        return value;
+    }
+
+    SimulationSystem::CSimulationThread m_simulation;
+};
+} // namespace
+
+TEST_F(GameUILinkTest, TrafficLimitsBecomeByteRates)
+{
+    const std::pair<int32_t, uint32_t> cases[] = {
+        {0, 12500000u}, {1, 2000000u}, {16000, 2000000u}, {16001, 2000125u}, {80000, 10000000u}};
+    for (const auto& [kilobits, rate] : cases)
+        EXPECT_EQ(CGameUILink::trafficRate(kilobits), rate) << kilobits;
+}
+
+TEST_F(GameUILinkTest, SettingsCallsPostToTheSimulationThread)
+{
+    CGameInterface* host = useMainUI();
+    host->setGameLink(&m_game.m_uiLink);
+    call(host, "onSetGameSetting", "property=camera\\shake&type=float&value=0.5");
+    EXPECT_TRUE(drain().empty()) << "no simulation thread: nothing is posted";
+
+    m_game.m_pSimulationThread = &m_simulation;
+    call(host, "onSetGameSetting", "property=camera\\shake&type=float&value=0.5");
+    call(host, "onSetGameSetting", "property=network\\server_upload_traflimit&type=int&value=0");
+    call(host, "onSetGameSetting", "property=input\\mouse_plane_control&type=int&value=1");
+    call(host, "onSetGameSetting", "property=interface\\language&type=string&value=ger");
+    call(host, "onToggleGamePause", "");
+    call(host, "onFlashDialogAction", "actionNum=3&mcuId=9");
+    call(host, "onPlaySound", "id=4&arg=2");
+    call(host, "onSetCommanderMenuAction", "commanderGID=5");
+    call(host, "onSetBombAimSettings", "height=100");
+    const auto messages = drain();
+    m_game.m_pSimulationThread = nullptr;
+
+    std::vector<uint32_t> ids;
+    for (const auto& message : messages)
+        ids.push_back(message.first);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{45, 29, 49, 46, 14, 36, 1, 51, 35}));
+    float shake = 0.0f;
+    std::memcpy(&shake, messages[0].second.data(), 4);
+    EXPECT_EQ(shake, 0.5f);
+    EXPECT_EQ(word(messages[1].second), 12500000u);
+    EXPECT_EQ(word(messages[2].second), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(messages[3].second.data())), "ger");
+    EXPECT_EQ(messages[3].second.back(), 0);
+    EXPECT_TRUE(messages[4].second.empty());
+    EXPECT_EQ(word(messages[5].second), 3u);
+    EXPECT_EQ(word(messages[5].second, 4), 9u);
+    EXPECT_EQ(messages[6].second.size(), 8u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(messages[7].second.data())), "commanderGID=5");
+    EXPECT_EQ(messages[8].second.size(), 32u);
+}
+
+TEST_F(GameUILinkTest, MediaListsAndFinishedPictures)
+{
+    CGameInterface* host = useMainUI();
+    CGameUILink& link = m_game.m_uiLink;
+    host->setGameLink(&link);
+    call(host, "onShowGUIMedia", "id=5&mediaType=0&file=a.png");
+    call(host, "onShowGUIMedia", "id=5&mediaType=0&file=a.png");
+    call(host, "onShowGUIMedia", "id=6&mediaType=0");
+    call(host, "onShowGUIMedia", "id=8&mediaType=1&file=v.bik");
+    EXPECT_EQ(link.getMediaList(0), (std::vector<int32_t>{5, 6})) << "a picture already shown is not shown again";
+    call(host, "onGetGameMedia", "");
+    EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke setGameMedia gameMedia=1"});
+
+    call(host, "onPictureFinished", "value=5");
+    call(host, "onPictureFinished", "value=5");
+    call(host, "onFlashFinished", "value=6");
+    EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke setPictureFinished value=5"})
+        << "once per shown picture; a clip id is looked up among the clips";
+    EXPECT_EQ(link.getMediaList(0), std::vector<int32_t>{6});
+
+    call(host, "onShowGUIMedia", "id=7&mediaType=2");
+    call(host, "onStopGUIMedia", "id=7&mediaType=2");
+    EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke setPictureFinished value=7"})
+        << "stopping a clip is its end";
+    call(host, "onStopAllMedia", "");
+    EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke hideSubtitles"});
+    EXPECT_TRUE(link.getMediaList(0).empty());
+    EXPECT_TRUE(link.getMediaList(1).empty());
+}
+
+TEST_F(GameUILinkTest, FlagsPauseAndSimulationSettings)
+{
+    CGameInterface* host = useMainUI("frames 1\ncall onGetLocale\n");
+    host->setGameLink(&m_game.m_uiLink);
+    call(host, "onSetGUISettings", "sendDataToGUIInIngame=0&showIcons=1&showAimingHelp=1");
+    EXPECT_TRUE(m_game.m_uiLink.getAimingHelp());
+    EXPECT_TRUE(m_game.m_uiLink.getIcons());
+    EXPECT_TRUE(m_game.m_uiLink.getNoIngameData());
+
+    call(host, "onSetSimulationSettings", "preset=2");
+    EXPECT_EQ(m_game.m_uiLink.getSimulationSettings().flags[31], 2);
+    call(host, "onGetSimulationSettings", "");
+    EXPECT_EQ(takeTranscript(), std::vector<std::string>{
+                                    "invoke setSimulationSettings simulationSettings=0100000000100001000000001100010&STATUS=1"});
+
+    call(host, "onSetGUITickPause", "pause=1");
+    m_game.renderFrame(false);
+    m_game.renderFrame(false);
+    EXPECT_TRUE(takeTranscript().empty()) << "the paused movie does not step";
+    call(host, "onSetGUIRenderPause", "pause=0");
+    m_game.renderFrame(false);
+    m_game.renderFrame(false);
+    EXPECT_EQ(takeTranscript(), (std::vector<std::string>{"call onGetLocale", "invoke setLocale locale=eng"}));
+
+    m_game.m_iLastFrameIndex = 7;
+    call(host, "onApplyGameSettings", "");
+    EXPECT_TRUE(m_game.m_uiLink.isApplyPending());
+    EXPECT_EQ(m_game.m_iLastFrameIndex, 0);
+}

@@ -1,0 +1,142 @@
+#pragma once
+// A game thread for the main UI host's tests: every operation the host asks
+// of the game is written as one line into calls, and the answers come from
+// fields the test sets.
+#include "ui/UIGameLink.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace uitest
+{
+class CGameLinkDouble : public IUIGameLink
+{
+public:
+    std::vector<std::string> calls;
+    SSimulationSettings simulation{};
+    float sceneAngle = 0.0f; // what setCameraRotation answers; < 0: wrap the argument
+    bool paused = false;
+    float timeScale = 1.0f;
+    bool trackRecording = false;
+    uint8_t cameraType = 0;
+    uint8_t cameraParam = 0;
+    int32_t cameraTarget = -1;
+    int32_t mediaCount = 0;
+    bool hasVideo = false;
+    SVideoInfo video;
+    bool missionOpen = false;
+    std::vector<SMissionIcon> icons;
+    std::vector<SMissionObjective> objectives;
+    int32_t preConnectResult = 0;
+    bool injector = false;
+    std::vector<SMediaCommand> media;
+    std::vector<std::vector<uint8_t>> messages;
+    uint8_t bombAim[32] = {};
+
+    void setGuiFlags(bool aimingHelp, bool icons_, bool noIngameData) override
+    {
+        add("setGuiFlags " + std::to_string(aimingHelp) + " " + std::to_string(icons_) + " " +
+            std::to_string(noIngameData));
+    }
+    void applySettings() override { add("applySettings"); }
+    void setMousePlaneControl(int32_t value) override { add("setMousePlaneControl " + std::to_string(value)); }
+    void setHeadSmoothing(float value) override { add("setHeadSmoothing " + number(value)); }
+    void setCameraShake(float value) override { add("setCameraShake " + number(value)); }
+    void setServerDownloadLimit(int32_t kilobits) override { add("setServerDownloadLimit " + std::to_string(kilobits)); }
+    void setServerUploadLimit(int32_t kilobits) override { add("setServerUploadLimit " + std::to_string(kilobits)); }
+    void buildContentTrees(bool build) override { add("buildContentTrees " + std::to_string(build)); }
+    void sendLanguage() override { add("sendLanguage"); }
+    void reloadCameraSnaps() override { add("reloadCameraSnaps"); }
+    void setSimulationSettings(const SSimulationSettings& settings) override
+    {
+        simulation = settings;
+        add("setSimulationSettings");
+    }
+    SSimulationSettings getSimulationSettings() const override { return simulation; }
+    void setBombAimSettings(const uint8_t (&values)[32]) override
+    {
+        std::memcpy(bombAim, values, sizeof(bombAim));
+        add("setBombAimSettings");
+    }
+    float setCameraRotation(float degrees) override
+    {
+        add("setCameraRotation " + number(degrees));
+        return sceneAngle < 0.0f ? degrees : sceneAngle;
+    }
+    void setUiPause(bool pause) override { add("setUiPause " + std::to_string(pause)); }
+    void togglePause() override { add("togglePause"); }
+    bool isPaused() const override { return paused; }
+    float getTimeScale() const override { return timeScale; }
+    bool isTrackRecording() const override { return trackRecording; }
+    uint8_t getCameraType() const override { return cameraType; }
+    uint8_t getCameraParam() const override { return cameraParam; }
+    int32_t getCameraTargetId() const override { return cameraTarget; }
+    void sendDialogAction(int32_t action, int32_t mcuId) override
+    {
+        add("sendDialogAction " + std::to_string(action) + " " + std::to_string(mcuId));
+    }
+    void stopPreloadResources() override { add("stopPreloadResources"); }
+    void pictureFinished(int32_t id) override { add("pictureFinished " + std::to_string(id)); }
+    void flashFinished(int32_t id) override { add("flashFinished " + std::to_string(id)); }
+    void postSimulationText(const std::string& text, bool remove) override
+    {
+        add("postSimulationText " + std::to_string(remove) + " " + text);
+    }
+    void mediaCommand(const SMediaCommand& command, bool show) override
+    {
+        media.push_back(command);
+        add("mediaCommand " + std::to_string(show) + " id=" + std::to_string(command.id) +
+            " kind=" + std::to_string(command.kind) + " bytes=" + std::to_string(command.payload.size()));
+    }
+    void stopAllMedia() override { add("stopAllMedia"); }
+    int32_t getMediaCount() const override { return mediaCount; }
+    void postSimulationPair(int32_t id, float argument) override
+    {
+        add("postSimulationPair " + std::to_string(id) + " " + number(argument));
+    }
+    bool getVideoInfo(SVideoInfo& info) const override
+    {
+        info = video;
+        return hasVideo;
+    }
+    bool getMissionIcons(std::vector<SMissionIcon>& outIcons, std::vector<SMissionObjective>& outObjectives) override
+    {
+        if (!missionOpen)
+            return false;
+        outIcons = icons;
+        outObjectives = objectives;
+        return true;
+    }
+    void postSimulationMessage(uint32_t id, const void* data, uint32_t size) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        messages.emplace_back(bytes, bytes + size);
+        add("postSimulationMessage " + std::to_string(id) + " " + std::to_string(size));
+    }
+    int32_t requestPreConnectData(const std::string& serverId, const std::string& password) override
+    {
+        add("requestPreConnectData " + serverId + " " + password);
+        return preConnectResult;
+    }
+    bool hasInjectorLibrary() const override { return injector; }
+
+    // The lines written since the last take.
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> out;
+        out.swap(calls);
+        return out;
+    }
+
+private:
+    void add(const std::string& line) { calls.push_back(line); }
+    static std::string number(float value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+        return text;
+    }
+};
+} // namespace uitest

@@ -1,0 +1,134 @@
+#pragma once
+// What the main UI host asks of the game thread. The UI bridge sits below
+// the game shell and does not see its class, so the game thread installs an
+// implementation of this interface on its host (CGameInterface::setGameLink);
+// without one the calls that need the game answer as for a game that has no
+// simulation, video or menu scene.
+#include "ui/SimulationSettings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One media command of the UI or a mission, as the game's media handling
+// takes it.
+struct SMediaCommand
+{
+    enum EKind : int32_t
+    {
+        MEDIA_PICTURE = 0,
+        MEDIA_VIDEO = 1,
+        MEDIA_CLIP = 2,
+        MEDIA_SCREEN_FADE = 3,
+    };
+    // Offsets of the show payload (little-endian).
+    static constexpr size_t PAYLOAD_FADE_IN = 8;
+    static constexpr size_t PAYLOAD_FADE_TIME = 12;
+    static constexpr size_t PAYLOAD_OPACITY = 16;
+    static constexpr size_t PAYLOAD_RED = 20;
+    static constexpr size_t PAYLOAD_GREEN = 24;
+    static constexpr size_t PAYLOAD_BLUE = 28;
+    static constexpr size_t PAYLOAD_FILE = 32;
+
+    // Empty for a stop; its size is the payload length.
+    std::vector<uint8_t> payload;
+    int32_t reserved = 0;
+    int32_t id = 0;
+    int32_t kind = MEDIA_PICTURE;
+};
+
+// The state of the game's video player.
+struct SVideoInfo
+{
+    float duration = 0.0f; // s
+    int32_t frameCount = 0;
+    int32_t currentFrame = 0;
+    int32_t state = 0; // 1: playing
+};
+
+// One enabled icon or task of the open mission, as the map shows it.
+struct SMissionIcon
+{
+    int32_t id = 0;
+    double position[3] = {0.0, 0.0, 0.0};
+    std::vector<int32_t> coalitions;
+    int32_t iconId = 0;
+    std::string description; // UTF-8
+    std::string name;
+    struct SLink
+    {
+        int32_t to;
+        int32_t thickness;
+        uint32_t colour; // red x 65536 + green x 256 + blue
+    };
+    std::vector<SLink> links;
+};
+
+struct SMissionObjective
+{
+    int32_t id = 0;
+    int32_t taskType = 0;
+    int32_t iconType = 0;
+    double position[3] = {0.0, 0.0, 0.0};
+    int32_t coalition = 0;
+    std::string description; // UTF-8
+    std::string name;
+};
+
+class IUIGameLink
+{
+public:
+    virtual ~IUIGameLink() = default;
+
+    // Settings.
+    virtual void setGuiFlags(bool aimingHelp, bool icons, bool noIngameData) = 0;
+    virtual void applySettings() = 0;
+    virtual void setMousePlaneControl(int32_t value) = 0;
+    virtual void setHeadSmoothing(float value) = 0;
+    virtual void setCameraShake(float value) = 0;
+    virtual void setServerDownloadLimit(int32_t kilobits) = 0;
+    virtual void setServerUploadLimit(int32_t kilobits) = 0;
+    virtual void buildContentTrees(bool build) = 0;
+    virtual void sendLanguage() = 0;
+    virtual void reloadCameraSnaps() = 0;
+    virtual void setSimulationSettings(const SSimulationSettings& settings) = 0;
+    virtual SSimulationSettings getSimulationSettings() const = 0;
+    // The eight 32-bit values of the bomb sight, in their order.
+    virtual void setBombAimSettings(const uint8_t (&values)[32]) = 0;
+    // Turns the menu scene; the wrapped angle in degrees, 0 without a scene.
+    virtual float setCameraRotation(float degrees) = 0;
+
+    // Pause, menus, dialogs, preloader.
+    virtual void setUiPause(bool pause) = 0;
+    virtual void togglePause() = 0;
+    virtual bool isPaused() const = 0;
+    virtual float getTimeScale() const = 0;
+    virtual bool isTrackRecording() const = 0;
+    virtual uint8_t getCameraType() const = 0;
+    virtual uint8_t getCameraParam() const = 0;
+    virtual int32_t getCameraTargetId() const = 0;
+    virtual void sendDialogAction(int32_t action, int32_t mcuId) = 0;
+    virtual void stopPreloadResources() = 0;
+    virtual void pictureFinished(int32_t id) = 0;
+    virtual void flashFinished(int32_t id) = 0;
+    virtual void postSimulationText(const std::string& text, bool remove) = 0;
+
+    // Media and sound.
+    virtual void mediaCommand(const SMediaCommand& command, bool show) = 0;
+    virtual void stopAllMedia() = 0;
+    virtual int32_t getMediaCount() const = 0;
+    virtual void postSimulationPair(int32_t id, float argument) = 0;
+    // False without a video player.
+    virtual bool getVideoInfo(SVideoInfo& info) const = 0;
+
+    // Notifications.
+    // False without an open mission.
+    virtual bool getMissionIcons(std::vector<SMissionIcon>& icons, std::vector<SMissionObjective>& objectives) = 0;
+    // Appends one message to the simulation thread's buffer; nothing without
+    // a simulation thread.
+    virtual void postSimulationMessage(uint32_t id, const void* data, uint32_t size) = 0;
+    // The pre-connect request with the online service; 0 on success.
+    virtual int32_t requestPreConnectData(const std::string& serverId, const std::string& password) = 0;
+    // "d3d11.dll" or "dxgi.dll" lay in the start directory at start-up.
+    virtual bool hasInjectorLibrary() const = 0;
+};
