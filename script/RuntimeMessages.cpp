@@ -2,6 +2,8 @@
 
 #include "script/TypesHash.h"
 
+#include "platform/common/FileReplace.h"
+
 #include <array>
 #include <cstdio>
 
@@ -118,16 +120,18 @@ int32_t CExpRuntimeLog::flush(bool truncate, std::string* text)
     const int32_t count = static_cast<int32_t>(m_pending.size());
     if (count == 0)
         return 0;
-    if (FILE* file = std::fopen(m_sLogPath.c_str(), truncate ? "w" : "a"))
+    std::string lines = kHeader;
+    for (const std::string& line : m_pending)
     {
-        std::fputs(kHeader, file);
-        for (const std::string& line : m_pending)
-        {
-            std::fputs(line.c_str(), file);
-            std::fputc('\n', file);
-            if (text)
-                *text += line + "\n";
-        }
+        lines += line + "\n";
+        if (text)
+            *text += line + "\n";
+    }
+    if (truncate)
+        replaceFile(m_sLogPath, lines);
+    else if (FILE* file = std::fopen(m_sLogPath.c_str(), "a"))
+    {
+        std::fwrite(lines.data(), 1, lines.size(), file);
         std::fclose(file);
     }
     m_pending.clear();
