@@ -120,20 +120,22 @@ int32_t CExpRuntimeLog::flush(bool truncate, std::string* text)
     const int32_t count = static_cast<int32_t>(m_pending.size());
     if (count == 0)
         return 0;
-    std::string lines = kHeader;
+    std::string lines;
     for (const std::string& line : m_pending)
-    {
         lines += line + "\n";
-        if (text)
-            *text += line + "\n";
-    }
+    bool written = false;
     if (truncate)
-        replaceFile(m_sLogPath, lines);
+        written = replaceFile(m_sLogPath, kHeader + lines);
     else if (FILE* file = std::fopen(m_sLogPath.c_str(), "a"))
     {
+        std::fputs(kHeader, file);
         std::fwrite(lines.data(), 1, lines.size(), file);
         std::fclose(file);
+        written = true;
     }
+    // A log that cannot be written loses its lines; the text gets none of them.
+    if (written && text)
+        *text += lines;
     m_pending.clear();
     m_reported.clear();
     return count;

@@ -129,11 +129,12 @@ bool readsBack(const CFGREADER& written, bool block, const std::string& name)
 }
 
 // Setting names are what the game's own paths use: ASCII letters, digits,
-// '_', '-' and '.'. Anything else came from a damaged file (a stray byte of
-// garbage reads as a name) and is never written back.
+// '_', '-' and '.', or none at all (a path ending in a backslash). Anything
+// else came from a damaged file (a stray byte of garbage reads as a name)
+// and is never written back.
 bool isSettingName(const std::string& name)
 {
-    if (name.empty() || name.size() >= CFG_MAX_NAME)
+    if (name.size() >= CFG_MAX_NAME)
         return false;
     for (unsigned char c : name)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||

@@ -80,7 +80,7 @@ public:
     // replacing the file as a whole (the old file stays on any failure). A
     // value text that would not read back as one value is written as one
     // quoted text instead; a name that is not a setting name (ASCII letters,
-    // digits, '_', '-', '.') is never written; both are reported. When the
+    // digits, '_', '-', '.'; or empty) is never written; both are reported. When the
     // file last loaded with a fault, it is first copied to "<path>.bad" with a
     // trace line saying where the fault was; if that copy cannot be made the
     // damaged file is left as it is and nothing is saved. False when nothing
