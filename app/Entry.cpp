@@ -159,7 +159,7 @@ int32_t COstrelModule::Run(int)
     UnregisterClassA(m_sTitle.c_str(), m_hInstance);
     m_hWnd = nullptr;
     s_pRunning = nullptr;
-    return 0;
+    return m_bStartupFailed ? -1 : 0;
 }
 
 LRESULT COstrelModule::wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -276,6 +276,7 @@ void COstrelModule::onRootTimer()
         m_pGame->setStartDirectory(m_sStartDirectory.c_str());
     if (!m_pGame->init(m_hWnd, m_hInstance, m_pCommandLine))
     {
+        m_bStartupFailed = true;
         PostQuitMessage(0);
         return;
     }
@@ -326,7 +327,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showMode)
         else
             CGPrintf("WinMain: can not open the single-instance lock in '%s'\n", win::runtimeFolder().c_str());
         CloseHandle(mutex);
-        return 0;
+        return mutex ? 0 : EXIT_STARTUP_FAILED;
     }
 
     InitCommonControls();
@@ -359,11 +360,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showMode)
         CGPrintf("WinMain: can not enter the data folder '%sdata'; staying in '%s'\n", installation.c_str(),
                  startDirectory.c_str());
 
-    auto* reader = new CFGREADER();
+    // Quiet: the root object writes the words it skipped to its trace log,
+    // which opens only later.
+    auto* reader = new CFGREADER("", false, true);
     reader->ParseLine(commandLine ? commandLine : "");
 
     COstrelModule module(instance, title, startDirectory, graphicsLibrary, reader);
-    module.Run(showMode);
+    const int32_t result = module.Run(showMode);
 
     ReleaseMutex(mutex);
     CloseHandle(mutex);
@@ -371,5 +374,5 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showMode)
     CCFGPool::inst().destroy();
     if (!startDirectory.empty())
         SetCurrentDirectoryA(startDirectory.c_str());
-    return 0;
+    return result == 0 ? 0 : EXIT_STARTUP_FAILED;
 }

@@ -31,6 +31,11 @@ constexpr const char* COMMAND_LINE_QUIT_AFTER = "quit_after";
 
 constexpr int SW_SHOWDEFAULT = 10;
 
+// The process's exit status when the start-up did not finish: no window, a
+// root object whose initialisation failed, or no single-instance lock. A
+// second instance and every run that started end with 0.
+constexpr int EXIT_STARTUP_FAILED = 1;
+
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showMode);
 
 // The module: the window and its loop. One runs at a time.
@@ -41,7 +46,8 @@ public:
                   CFGREADER* commandLine);
     ~COstrelModule();
 
-    // Window class, window, message loop, teardown. 0 (success) or a failure code.
+    // Window class, window, message loop, teardown. 0 (success) or a failure
+    // code: no window, or the root object's initialisation failed.
     int32_t Run(int showMode);
 
     static LRESULT wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -64,6 +70,7 @@ private:
     HWND m_hWnd = nullptr;
     bool m_bWindowActive = false;
     bool m_bCursorRaised = false;
+    bool m_bStartupFailed = false;
     HWND m_hHandshakeWindow = nullptr;
     std::unique_ptr<IGameRoot> m_pGame;
 };

@@ -113,13 +113,25 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
 {
     openTraceLog();
     CGPrintf("Start-up\n");
+    // The command line was read before this log opened: its skipped words go here.
+    if (commandLine)
+        for (const std::string& skipped : commandLine->GetSkipped())
+            CGPrintf("Start-up: %s\n", skipped.c_str());
 
     // 1-3: settings first; everything after reads them.
     pfDisableIdealProcessor();
     win::srand(static_cast<uint32_t>(std::time(nullptr)));
     CCommonSettings* store = ensureSettingsStore();
     if (!store->Load(SETTINGS_FILE))
-        CGPrintf("Start-up: no %s yet, every setting takes its default\n", SETTINGS_FILE);
+    {
+        if (store->getLoadFaultLine() > 0)
+            CGPrintf("Start-up: %s loaded with a fault at line %i; the settings after it take their defaults\n",
+                     SETTINGS_FILE, store->getLoadFaultLine());
+        else if (!store->getLoadFault().empty())
+            CGPrintf("Start-up: %s could not be read; every setting takes its default\n", SETTINGS_FILE);
+        else
+            CGPrintf("Start-up: no %s yet, every setting takes its default\n", SETTINGS_FILE);
+    }
     // Every start-up key in its order; "graphics\or_ca" is cleared there.
     m_settings.define(commandLine);
     if (m_pPackages)

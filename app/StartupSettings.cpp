@@ -1,6 +1,7 @@
 #include "app/StartupSettings.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/common/FileReplace.h"
 #include "platform/core/Pather.h"
 
 #include <algorithm>
@@ -181,15 +182,11 @@ std::string CStartupSettings::filterSettingsText(int filter)
     return text;
 }
 
-// Written at every start; an unwritable file is skipped and the start goes on.
+// Written at every start; an unwritable file is skipped silently (the old
+// one stays whole) and the start goes on.
 void CStartupSettings::writeFilterSettings() const
 {
-    FILE* file = CPather::open(FILTER_FILE, "wb");
-    if (!file)
-        return;
-    const std::string text = filterSettingsText(m_iFilter);
-    fwrite(text.data(), 1, text.size(), file);
-    fclose(file);
+    replaceFile(FILTER_FILE, filterSettingsText(m_iFilter));
 }
 
 void CStartupSettings::readSkyClock()

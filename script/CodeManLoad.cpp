@@ -8,6 +8,7 @@
 #include "script/UnitCompiler.h"
 #include "script/UnitFile.h"
 
+#include "platform/common/FileReplace.h"
 #include "platform/core/Pather.h"
 
 #include <cstdio>
@@ -130,21 +131,10 @@ CECodeUnit* CECodeMan::loadCode(const std::string& sourcePath, uint32_t flags)
         if (compiler->compileUnit(path, *unit) && (allowed & LF_WRITE_CACHE))
         {
             const std::string cachePath = unitPath(path);
-            FILE* file = CPather::open(cachePath, "wb");
-            if (file)
-            {
-                uint8_t key = unitFileNameKey(cachePath);
-                const bool written = writeCodeUnit(*unit, file, key);
-                const bool closed = std::fclose(file) == 0;
-                if (!written || !closed)
-                {
-                    // A partial file would only be refused later; leave none.
-                    std::error_code error;
-                    std::filesystem::remove(CPather::resolve(cachePath), error);
-                    compiler->reportUnitError(-1, CM_CANNOT_SAVE, cachePath);
-                }
-            }
-            else
+            // A failed write leaves the old unit whole; it is stale and compiled again.
+            CFileReplace file(cachePath);
+            uint8_t key = unitFileNameKey(cachePath);
+            if (!file.isOpen() || !writeCodeUnit(*unit, file.file(), key) || !file.commit())
                 compiler->reportUnitError(-1, CM_CANNOT_SAVE, cachePath);
         }
     }

@@ -2,6 +2,8 @@
 
 #include "script/TypesHash.h"
 
+#include "platform/common/FileReplace.h"
+
 #include <array>
 #include <cstdio>
 
@@ -118,18 +120,22 @@ int32_t CExpRuntimeLog::flush(bool truncate, std::string* text)
     const int32_t count = static_cast<int32_t>(m_pending.size());
     if (count == 0)
         return 0;
-    if (FILE* file = std::fopen(m_sLogPath.c_str(), truncate ? "w" : "a"))
+    std::string lines;
+    for (const std::string& line : m_pending)
+        lines += line + "\n";
+    bool written = false;
+    if (truncate)
+        written = replaceFile(m_sLogPath, kHeader + lines);
+    else if (FILE* file = std::fopen(m_sLogPath.c_str(), "a"))
     {
         std::fputs(kHeader, file);
-        for (const std::string& line : m_pending)
-        {
-            std::fputs(line.c_str(), file);
-            std::fputc('\n', file);
-            if (text)
-                *text += line + "\n";
-        }
+        std::fwrite(lines.data(), 1, lines.size(), file);
         std::fclose(file);
+        written = true;
     }
+    // A log that cannot be written loses its lines; the text gets none of them.
+    if (written && text)
+        *text += lines;
     m_pending.clear();
     m_reported.clear();
     return count;

@@ -85,7 +85,7 @@ public:
     // True when the line is new: it is then pending until the next flush.
     bool addLine(const std::string& line);
     // Writes the header and every pending line followed by "\n" to the log
-    // ("w" when truncate is set, else "a"), appends the lines to text when
+    // (replacing it as a whole when truncate is set, else appended), appends the lines to text when
     // given, and forgets lines and keys. Nothing pending: 0 and the file is
     // left alone. A log that cannot be opened loses the lines and leaves the
     // text unchanged. Answers the number of lines that were pending.

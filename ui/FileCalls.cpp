@@ -1,5 +1,6 @@
 #include "ui/FileCalls.h"
 
+#include "platform/common/FileReplace.h"
 #include "platform/common/Packages.h"
 #include "platform/core/Pather.h"
 #include "ui/UserInterface.h"
@@ -153,7 +154,12 @@ void setFile(CUserInterface& host, SUVarValues& arguments)
     if (isConfinedPath(path) && isOpenMode(mode))
     {
         createFoldersOnTheWay(path);
-        if (FILE* file = CPather::open(path, mode.c_str()))
+        if (mode[0] == 'w')
+        {
+            // A whole new file: the old one stays until the new one is complete.
+            status = replaceFile(path, data) ? STATUS_DONE : STATUS_CANNOT_WRITE;
+        }
+        else if (FILE* file = CPather::open(path, mode.c_str()))
         {
             const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
             // A file that took only part of the data, or could not be
@@ -257,7 +263,7 @@ void copyFile(CUserInterface& host, SUVarValues& arguments)
     if (fs::is_directory(status))
         done = copyDirectoryTree(path, newPath) == 1;
     else
-        done = fs::copy_file(disk, CPather::resolve(newPath), fs::copy_options::overwrite_existing, ec) && !ec;
+        done = replaceFileByCopy(path, newPath);
     replyStatus(host, done ? STATUS_DONE : STATUS_CANNOT_DELETE);
 }
 
@@ -303,11 +309,7 @@ int copyDirectoryTree(const std::string& source, const std::string& target)
         }
         else
         {
-            std::error_code copyError;
-            result = fs::copy_file(CPather::resolve(from + name), CPather::resolve(to + name),
-                                   fs::copy_options::overwrite_existing, copyError) && !copyError
-                         ? 1
-                         : 0;
+            result = replaceFileByCopy(from + name, to + name) ? 1 : 0;
             if (result == 0)
                 return result;
         }

@@ -625,7 +625,7 @@ bool isWritableText(const char* text)
 }
 
 bool parseText(CFGREADER& reader, const char* text, size_t length, const std::string& sourceName,
-               std::string& error)
+               std::string& error, int& line)
 {
     CCfgParser parser(text, length);
     try
@@ -637,6 +637,7 @@ bool parseText(CFGREADER& reader, const char* text, size_t length, const std::st
     {
         error = (sourceName.empty() ? std::string("<text>") : sourceName) + ":" + std::to_string(fault.line) + ": " +
                 fault.what;
+        line = fault.line;
         return false;
     }
 }

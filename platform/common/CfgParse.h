@@ -26,9 +26,9 @@ std::string writtenTitle(const std::string& title);
 bool isWritableText(const char* text);
 
 // Parses a whole text into reader. On a fault returns false with the message
-// "<sourceName>:<line>: <what>" in error.
+// "<sourceName>:<line>: <what>" in error and the line in line.
 bool parseText(CFGREADER& reader, const char* text, size_t length, const std::string& sourceName,
-               std::string& error);
+               std::string& error, int& line);
 // Parses valueText as the right-hand side of "name = ..." into var, which must
 // have no values yet. On a fault returns false with the fault in error.
 bool parseValues(CFGVARIABLE& var, const char* valueText, std::string& error);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/common/CfgParse.h"
+#include "platform/common/FileReplace.h"
+#include "platform/common/Strings.h"
 #include "platform/core/Pather.h"
 #include "platform/core/Print.h"
 
@@ -113,11 +115,12 @@ CFGREADER::CFGREADER(const char* path, bool parse, bool quiet) : m_fileName(path
 
 CFGREADER::~CFGREADER() = default;
 
-void CFGREADER::setError(const std::string& text, bool print)
+void CFGREADER::setError(const std::string& text, bool print, int line)
 {
     if (!m_error.empty())
         return; // the first fault is the one that explains the rest
     m_error = text;
+    m_iErrorLine = line;
     if (print)
         CGPrintf("%s\n", m_error.c_str());
 }
@@ -149,20 +152,26 @@ bool CFGREADER::ParseText(const char* text, size_t length, const char* sourceNam
     if (m_fileName.empty())
         m_fileName = name;
     std::string error;
+    int line = 0;
     if (!text)
         length = 0;
-    if (cfg::parseText(*this, text ? text : "", length, name, error))
+    if (cfg::parseText(*this, text ? text : "", length, name, error, line))
         return true;
-    setError(error, !m_bQuiet);
+    setError(error, !m_bQuiet, line);
     return false;
 }
 
 bool CFGREADER::ParseLine(const char* text)
 {
     const std::string source = m_fileName.empty() ? std::string("command line") : m_fileName;
-    auto fault = [&](const std::string& what) {
-        setError(source + ":1: " + what, !m_bQuiet);
-        return false;
+    bool whole = true;
+    // A word that cannot be read is dropped alone: the words after it still count.
+    auto skip = [&](const char* begin, const char* end, const std::string& what) {
+        whole = false;
+        setError(source + ":1: " + what, false, 1);
+        m_skipped.push_back(source + ":1: " + what + "; the word " + readableText(begin, static_cast<size_t>(end - begin)) + " is skipped");
+        if (!m_bQuiet)
+            CGPrintf("%s\n", m_skipped.back().c_str());
     };
     if (!text)
         return true;
@@ -179,7 +188,8 @@ bool CFGREADER::ParseLine(const char* text)
         while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
             ++p;
         if (!*p)
-            return true;
+            return whole;
+        const char* begin = p;
         std::vector<SChar> word;
         bool inQuotes = false;
         for (; *p && (inQuotes || !(*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')); ++p)
@@ -197,9 +207,15 @@ bool CFGREADER::ParseLine(const char* text)
         for (size_t i = 0; i < eq; ++i)
             key += word[i].c;
         if (key.size() >= static_cast<size_t>(CFG_MAX_NAME))
-            return fault("name longer than " + std::to_string(CFG_MAX_NAME - 1) + " characters");
+        {
+            skip(begin, p, "name longer than " + std::to_string(CFG_MAX_NAME - 1) + " characters");
+            continue;
+        }
         if (!cfg::isWritableText(key.c_str()))
-            return fault("control character in '" + key + "'");
+        {
+            skip(begin, p, "control character in a name");
+            continue;
+        }
 
         std::vector<std::string> values;
         if (eq == word.size())
@@ -218,12 +234,22 @@ bool CFGREADER::ParseLine(const char* text)
             }
         }
         if (values.size() > static_cast<size_t>(CFG_MAX_VALUES))
-            return fault("more than " + std::to_string(CFG_MAX_VALUES) + " values for '" + key + "'");
+        {
+            skip(begin, p, "more than " + std::to_string(CFG_MAX_VALUES) + " values for '" + key + "'");
+            continue;
+        }
+        bool readable = true;
+        for (const std::string& v : values)
+            readable = readable && cfg::isWritableText(v.c_str());
+        if (!readable)
+        {
+            skip(begin, p, "control character in a value of '" + key + "'");
+            continue;
+        }
 
         CFGVARIABLE* var = appendVar(key.data(), key.size(), 1);
         for (const std::string& v : values)
-            if (!AddValue(var, v.c_str()))
-                return fault("control character in a value of '" + key + "'");
+            AddValue(var, v.c_str());
     }
 }
 
@@ -515,10 +541,5 @@ bool CFGREADER::Write(const char* path) const
 {
     if (!path)
         return false;
-    FILE* f = CPather::open(path, "wb");
-    if (!f)
-        return false;
-    const std::string text = ToText();
-    const bool written = fwrite(text.data(), 1, text.size(), f) == text.size();
-    return fclose(f) == 0 && written;
+    return replaceFile(path, ToText());
 }

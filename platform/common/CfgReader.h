@@ -91,8 +91,15 @@ public:
     // Stops at the first fault (see GetError); what came before it is kept.
     bool ParseText(const char* text, size_t length, const char* sourceName);
     // Parses a process command line: blank-separated words (double quotes
-    // group), each "key=value[,value...]" or a bare "key" (value "1").
+    // group), each "key=value[,value...]" or a bare "key" (value "1"). A word
+    // that cannot be read (a name longer than 63, more than 16 values, a
+    // control character) is skipped with a line in GetSkipped, printed unless
+    // the reader is quiet; the words after it still count. False when a word
+    // was skipped; the first fault is GetError.
     bool ParseLine(const char* text);
+    // One trace line per word ParseLine skipped: the fault, then the word as
+    // it can be shown (cut to 40 bytes, unprintable bytes as \xNN).
+    const std::vector<std::string>& GetSkipped() const { return m_skipped; }
 
     int GetAllVars() const { return static_cast<int>(m_vars.size()); }
     CFGVARIABLE* GetVar(int index);
@@ -141,6 +148,8 @@ public:
     bool HasError() const { return !m_error.empty(); }
     // "<file>:<line>: <what>" for the first fault ("<file>: cannot open file").
     const std::string& GetError() const { return m_error; }
+    // The line of that fault; 0 when it has none (a file that cannot be read).
+    int GetErrorLine() const { return m_iErrorLine; }
 
     // Appends a variable without values; null when the name is longer than 63.
     CFGVARIABLE* AddVar(const char* name);
@@ -172,12 +181,14 @@ private:
     CFGREADER* appendBlock(std::string kind, std::string title);
     const SCFGValue* firstValue(const char* name) const;
     void writeTo(std::string& out, int depth) const;
-    void setError(const std::string& text, bool print);
+    void setError(const std::string& text, bool print, int line = 0);
 
     std::string m_name;
     std::string m_param;
     std::string m_fileName;
     std::string m_error;
+    int m_iErrorLine = 0;
+    std::vector<std::string> m_skipped;
     bool m_bQuiet = false;
     std::vector<std::unique_ptr<CFGVARIABLE>> m_vars;
     std::vector<std::unique_ptr<CFGREADER>> m_blocks;

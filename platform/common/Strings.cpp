@@ -11,3 +11,23 @@ char* strcpy_t(char* dst, const char* src, int size)
     dst[i] = '\0';
     return dst;
 }
+
+std::string readableText(const char* text, size_t length, size_t shown)
+{
+    std::string out = "\"";
+    for (size_t i = 0; i < length && i < shown; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7f)
+        {
+            static const char digits[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        else
+            out += static_cast<char>(c);
+    }
+    out += length > shown ? "...\" (" + std::to_string(length) + " bytes)" : "\"";
+    return out;
+}

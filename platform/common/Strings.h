@@ -1,7 +1,14 @@
 #pragma once
 // Small text helpers.
+#include <cstddef>
+#include <string>
 
 // Bounded copy: copies src into dst, at most size - 1 characters, and always
 // ends dst with a zero. A null src copies "". Writes nothing when size <= 0
 // or dst is null. Returns dst.
 char* strcpy_t(char* dst, const char* src, int size);
+
+// Outside text as a trace line can show it: in double quotes, at most shown
+// bytes of it, each byte outside printable ASCII as \xNN; a cut text ends in
+// "..." and its length in bytes: "abc..." (100000 bytes).
+std::string readableText(const char* text, size_t length, size_t shown = 40);

@@ -1,5 +1,6 @@
 #include "platform/render/RenderApi.h"
 
+#include "platform/common/FileReplace.h"
 #include "platform/settings/Loader.h"
 
 #include <cstdio>
@@ -227,13 +228,11 @@ bool IRenderApi::saveSurface(const SSurface* surface, const char* path) const
     putLittleEndian(header, 2835, 4);
     putLittleEndian(header, 0, 4);
     putLittleEndian(header, 0, 4);
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out)
-        return false;
+    CFileReplace out(file);
     const std::vector<unsigned char> black(row, 0);
-    bool written = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+    bool written = out.write(header.data(), header.size());
     for (int32_t y = 0; written && y < surface->height; ++y)
-        written = std::fwrite(black.data(), 1, black.size(), out) == black.size();
-    return std::fclose(out) == 0 && written;
+        written = out.write(black.data(), black.size());
+    return written && out.commit();
 }
 } // namespace RendAPI

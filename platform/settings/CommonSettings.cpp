@@ -1,8 +1,11 @@
 #include "platform/settings/CommonSettings.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/common/FileReplace.h"
+#include "platform/common/Strings.h"
 #include "platform/core/GlobalError.h"
 #include "platform/core/Pather.h"
+#include "platform/core/Print.h"
 
 #include <cctype>
 #include <cstring>
@@ -125,9 +128,24 @@ bool readsBack(const CFGREADER& written, bool block, const std::string& name)
     return name == probe.GetVar(0)->Name;
 }
 
-bool isWritableVarName(const std::string& name)
+// Setting names are what the game's own paths use: ASCII letters, digits,
+// '_', '-' and '.', or none at all (a path ending in a backslash). Anything
+// else came from a damaged file (a stray byte of garbage reads as a name)
+// and is never written back.
+bool isSettingName(const std::string& name)
 {
     if (name.size() >= CFG_MAX_NAME)
+        return false;
+    for (unsigned char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+              c == '.'))
+            return false;
+    return true;
+}
+
+bool isWritableVarName(const std::string& name)
+{
+    if (!isSettingName(name))
         return false;
     CFGREADER written;
     return written.SetVarText(name.c_str(), "0") && readsBack(written, false, name);
@@ -135,7 +153,7 @@ bool isWritableVarName(const std::string& name)
 
 bool isWritableBlockName(const std::string& name)
 {
-    if (name.size() >= CFG_MAX_NAME)
+    if (!isSettingName(name))
         return false;
     CFGREADER written;
     return written.AddBlock(name.c_str(), "") && readsBack(written, true, name);
@@ -153,7 +171,22 @@ std::string asOneValue(const std::string& text)
     return value;
 }
 
-void saveBlock(const CConfigBlock& block, CFGREADER& writer, const std::string& where)
+// Names a save drops: the first few are named, the rest only counted, so a
+// garbage file cannot flood the trace.
+struct SDropped
+{
+    static constexpr unsigned NAMED = 8;
+    unsigned count = 0;
+
+    void add(const char* kind, const std::string& path)
+    {
+        if (++count <= NAMED)
+            CGlobalError::ms_pErr->message("CCommonSettings::Save", "%s %s is not a setting name and is not saved",
+                                           kind, readableText(path.data(), path.size()).c_str());
+    }
+};
+
+void saveBlock(const CConfigBlock& block, CFGREADER& writer, const std::string& where, SDropped& dropped)
 {
     for (const auto& [name, record] : block.m_records)
     {
@@ -162,8 +195,7 @@ void saveBlock(const CConfigBlock& block, CFGREADER& writer, const std::string& 
             continue;
         if (!isWritableVarName(name))
         {
-            CGlobalError::ms_pErr->message("CCommonSettings::Save", "setting \"%s\" has a name that cannot be saved",
-                                           path.c_str());
+            dropped.add("setting", path);
             continue;
         }
         if (writer.SetVarText(name.c_str(), record->m_sValue.c_str()))
@@ -184,14 +216,18 @@ void saveBlock(const CConfigBlock& block, CFGREADER& writer, const std::string& 
             continue;
         if (!isWritableBlockName(name))
         {
-            CGlobalError::ms_pErr->message("CCommonSettings::Save", "section \"%s\" has a name that cannot be saved",
-                                           path.c_str());
+            dropped.add("section", path);
             continue;
         }
         CFGREADER* sub = writer.AddBlock(name.c_str(), "");
         if (sub)
-            saveBlock(*child, *sub, path + "\\");
+            saveBlock(*child, *sub, path + "\\", dropped);
     }
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    return CPather::resolve(a) == CPather::resolve(b);
 }
 } // namespace
 
@@ -209,19 +245,51 @@ bool CCommonSettings::Load(const std::string& path)
     loadBlock(reader, m_root);
     if (reader.HasError())
     {
+        m_sFaultFile = path;
+        m_sFault = reader.GetError();
+        m_iFaultLine = reader.GetErrorLine();
         CGlobalError::ms_pErr->message("CCommonSettings::Load", "%s", reader.GetError().c_str());
         return false;
     }
     return true;
 }
 
+bool CCommonSettings::keepDamagedCopy(const std::string& path)
+{
+    if (m_sFaultFile.empty() || !sameFile(m_sFaultFile, path))
+        return true;
+    const std::string where =
+        m_iFaultLine > 0 ? "loaded with a fault at line " + std::to_string(m_iFaultLine) : std::string("could not be read");
+    const std::string bad = path + BAD_COPY_SUFFIX;
+    std::string error;
+    if (CPather::exists(path) && !replaceFileByCopy(path, bad, &error))
+    {
+        // Without the copy the damaged file is all that holds what the user
+        // had set after the fault: it stays until a copy can be made.
+        CGlobalError::ms_pErr->message("CCommonSettings::Save", "%s %s and %s; it is left as it is", path.c_str(),
+                                       where.c_str(), error.c_str());
+        return false;
+    }
+    CGPrintf("Settings: %s %s (%s); the damaged file is kept as %s\n", path.c_str(), where.c_str(), m_sFault.c_str(),
+             bad.c_str());
+    m_sFaultFile.clear();
+    return true;
+}
+
 bool CCommonSettings::Save(const std::string& path)
 {
     std::lock_guard<CSettingsLock> guard(m_lock);
+    if (!keepDamagedCopy(path))
+        return false;
     CFGREADER writer;
-    saveBlock(m_root, writer, "");
-    if (writer.Write(path.c_str()))
+    SDropped dropped;
+    saveBlock(m_root, writer, "", dropped);
+    if (dropped.count > SDropped::NAMED)
+        CGlobalError::ms_pErr->message("CCommonSettings::Save", "%u more names that are not setting names are not saved",
+                                       dropped.count - SDropped::NAMED);
+    std::string error;
+    if (replaceFile(path, writer.ToText(), &error))
         return true;
-    CGlobalError::ms_pErr->message("CCommonSettings::Save", "cannot write %s", path.c_str());
+    CGlobalError::ms_pErr->message("CCommonSettings::Save", "%s", error.c_str());
     return false;
 }

@@ -73,20 +73,41 @@ public:
     // and the variable's values, as written, joined by ", ". Block and key
     // names are lower-cased, as typed paths are. A key that already holds a
     // typed record keeps it (a definition may point at it). False when the
-    // file cannot be read or does not parse; what parsed is kept.
+    // file is absent, cannot be read or does not parse; what parsed is kept,
+    // and a fault is remembered (getLoadFault) for the next save.
     bool Load(const std::string& path);
-    // Writes every block and record, in name order, value texts verbatim.
-    // A value text that would not read back as one value is written as one
-    // quoted text instead, and a name that cannot be written is skipped;
-    // both are reported. False when the file cannot be written.
+    // Writes every block and record, in name order, value texts verbatim,
+    // replacing the file as a whole (the old file stays on any failure). A
+    // value text that would not read back as one value is written as one
+    // quoted text instead; a name that is not a setting name (ASCII letters,
+    // digits, '_', '-', '.'; or empty) is never written; both are reported. When the
+    // file last loaded with a fault, it is first copied to "<path>.bad" with a
+    // trace line saying where the fault was; if that copy cannot be made the
+    // damaged file is left as it is and nothing is saved. False when nothing
+    // was written.
     bool Save(const std::string& path);
+
+    // The fault of the last load that had one, until a save kept its copy:
+    // the reader's error text and its line (0 for a file that could not be
+    // read); empty and 0 when there is none.
+    const std::string& getLoadFault() const { return m_sFaultFile.empty() ? m_sNoFault : m_sFault; }
+    int getLoadFaultLine() const { return m_sFaultFile.empty() ? 0 : m_iFaultLine; }
 
     CConfigBlock* getRootBlock() { return &m_root; }
 
     CSettingsLock m_lock;
 
+    // Appended to the settings file's name for the copy of a damaged file.
+    static constexpr const char* BAD_COPY_SUFFIX = ".bad";
+
 private:
+    bool keepDamagedCopy(const std::string& path);
+
     CConfigBlock m_root;
+    std::string m_sFaultFile; // the file that loaded with a fault; empty when none
+    std::string m_sFault;
+    int m_iFaultLine = 0;
+    std::string m_sNoFault;
 };
 
 // The process's settings store; null when there is none.

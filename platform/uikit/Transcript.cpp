@@ -1,5 +1,6 @@
 #include "platform/uikit/Transcript.h"
 
+#include "platform/common/FileReplace.h"
 #include "platform/uikit/Value.h"
 
 #include <cstdio>
@@ -122,11 +123,6 @@ std::string CTranscript::text() const
 
 bool CTranscript::writeFile(const std::string& path) const
 {
-    const std::string content = text();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    return std::fclose(file) == 0 && written;
+    return replaceFile(path, text());
 }
 } // namespace uikit

@@ -1,7 +1,9 @@
 #include "app/Entry.h"
+#include "app/GameThread.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/Print.h"
+#include "platform/settings/CommonSettings.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Module.h"
 #include "platform/win/Mutex.h"
@@ -39,6 +41,8 @@ struct SFakeRoot
     std::string commandName;
     int commandExclusive = -1;
     int commandOrEnable = -1;
+    int commandQuitAfter = -1;
+    std::vector<std::string> commandSkipped;
     int frames = 0;
     int shutdowns = 0;
     int destroyed = 0;
@@ -67,6 +71,8 @@ public:
         g_root.commandName = commandLine->GetVarString("name", "");
         g_root.commandExclusive = commandLine->GetVarInt("exclusive", -1);
         g_root.commandOrEnable = commandLine->GetVarInt("or_enable", -1);
+        g_root.commandQuitAfter = commandLine->GetVarInt("quit_after", -1);
+        g_root.commandSkipped = commandLine->GetSkipped();
         return g_root.initResult;
     }
     bool frame() override
@@ -235,7 +241,7 @@ TEST_F(EntryTest, SecondInstanceIsRefusedWithTheExactTextsAndTouchesNothing)
 TEST_F(EntryTest, UnusableLockFolderEndsTheRunWithATrace)
 {
     std::ofstream(m_folder / "run") << "a file where the lock folder should be";
-    EXPECT_EQ(runEntry("quit_after=1000"), 0);
+    EXPECT_EQ(runEntry("quit_after=1000"), EXIT_STARTUP_FAILED) << "the game did not start";
     EXPECT_TRUE(g_boxes.empty()) << "no proof of another instance";
     EXPECT_EQ(printedContaining("can not open the single-instance lock"), 1u);
     EXPECT_EQ(g_root.created, 0);
@@ -306,7 +312,7 @@ TEST_F(EntryTest, RootIsCreatedOnceOnTheFirstTickWhileTheWindowIsActive)
 TEST_F(EntryTest, FailedInitQuitsAndStillShutsTheRootDown)
 {
     g_root.initResult = false;
-    EXPECT_EQ(runEntry("quit_after=5000"), 0);
+    EXPECT_EQ(runEntry("quit_after=5000"), EXIT_STARTUP_FAILED) << "a failed start-up is no success";
     EXPECT_EQ(g_root.inits, 1);
     EXPECT_EQ(g_root.frames, 0);
     EXPECT_TRUE(g_root.active.empty());
@@ -402,4 +408,47 @@ TEST_F(EntryTest, QuitEndsTheLoopWhetherTheWindowIsClosedOrTheRootIsMissing)
     EXPECT_GT(g_root.frames, 100);
     EXPECT_LT(g_root.frames, 200);
     EXPECT_EQ(printedContaining("not built yet"), 1u);
+}
+
+TEST_F(EntryTest, ACommandLineWordThatCannotBeReadIsSkippedAndTheKeysAfterItCount)
+{
+    const std::string bad(100 * 1024, 'w'); // no '=': one name of 100 KB
+    g_root.quitAtFrame = -1;
+    EXPECT_EQ(runEntry("name=first " + bad + " quit_after=300"), 0);
+    EXPECT_EQ(g_root.commandName, "first");
+    EXPECT_EQ(g_root.commandQuitAfter, 300);
+    EXPECT_GE(m_clock.milliseconds() - 10000, 300u) << "the window closed at the key's time";
+    EXPECT_LT(m_clock.milliseconds() - 10000, 400u);
+    EXPECT_EQ(g_root.commandSkipped,
+              std::vector<std::string>{"command line:1: name longer than 63 characters; the word \"" +
+                                       std::string(40, 'w') + "...\" (102400 bytes) is skipped"});
+    EXPECT_EQ(printedContaining("is skipped"), 0u) << "the root object traces it, once its log is open";
+}
+
+// The real root object on a data folder whose main movie is missing or
+// empty: the start-up ends, the settings are saved, and the process reports
+// the failure in its exit status.
+TEST_F(EntryTest, AStartUpThatFailsOnTheMainMovieExitsNonZero)
+{
+    for (const char* movie : {"", "missing"})
+    {
+        SCOPED_TRACE(movie);
+        const fs::path data = m_folder / "inst" / "data";
+        fs::remove_all(data);
+        fs::copy(GAME_TEST_DATA "/startup", data, fs::copy_options::recursive);
+        if (*movie)
+            fs::remove(data / "swf" / "interface.gfx");
+        else
+            std::ofstream(data / "swf" / "interface.gfx", std::ios::trunc);
+        CCommonSettings store;
+        g_pCommonSettings = &store;
+        setGameRootFactory(&createGameThread);
+        g_boxes.clear();
+        EXPECT_EQ(runEntry("quit_after=5000"), EXIT_STARTUP_FAILED);
+        g_pCommonSettings = nullptr;
+        core::setTraceLog("");
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].first, "Can not load GFX flash");
+        EXPECT_TRUE(fs::exists(data / "startup.cfg")) << "the settings are saved all the same";
+    }
 }

@@ -132,6 +132,42 @@ TEST_F(StartupTest, StoredSettingsAndTheCommandLineShapeTheStartUp)
     EXPECT_NE(saved.find("user_id = 76561197960287930"), std::string::npos) << "a key nobody defines stays";
 }
 
+TEST_F(StartupTest, ADamagedSettingsFileIsTracedKeptAsBadAndItsGoodPartSaved)
+{
+    const std::string damaged = "graphics\n{\n    fps_limit = 30\n}\ninterface\n{\n    language = \"cut\n}\n";
+    writeSettings(damaged);
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(m_print.contains("Start-up: startup.cfg loaded with a fault at line 7; the settings after it take "
+                                 "their defaults\n"))
+        << m_print.text();
+    EXPECT_FALSE(m_print.contains("no startup.cfg yet"));
+    EXPECT_EQ(m_game.m_settings.m_fpsLimit.getValue(), 30) << "the setting before the fault is in effect";
+    m_game.shutdown();
+
+    EXPECT_EQ(startuptest::readFile(m_folder.path() / "startup.cfg.bad"), damaged);
+    const std::string log = startuptest::readFile(m_folder.path() / TRACE_LOG_FILE);
+    EXPECT_TRUE(startuptest::inOrder(log, {"loaded with a fault at line 7", "Shutdown\n",
+                                           "Settings: startup.cfg loaded with a fault at line 7 (startup.cfg:7: "
+                                           "unterminated string); the damaged file is kept as startup.cfg.bad\n"}));
+    const std::string saved = savedSettings();
+    EXPECT_NE(saved.find("fps_limit = 30"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("language = \"eng\""), std::string::npos) << "the damaged key takes its default";
+}
+
+TEST_F(StartupTest, SkippedCommandLineWordsAreInTheTraceLogAndTheKeysAroundThemCount)
+{
+    writeSettings("input\n{\n    exclusive = 1\n}\ngraphics\n{\n    or_enable = 1\n}\n");
+    CFGREADER commandLine("", false, true);
+    EXPECT_FALSE(commandLine.ParseLine(("exclusive=0 " + std::string(100 * 1024, 'x') + " or_enable=0").c_str()));
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, &commandLine));
+    EXPECT_EQ(m_game.m_pInputInterface->getFlags(), INPUT_FLAGS) << "\"or_enable\" after the bad word counts";
+    EXPECT_EQ(m_game.m_settings.m_exclusive.getValue(), 0) << "\"exclusive\" before it counts";
+    m_game.shutdown();
+    const std::string line = "Start-up: command line:1: name longer than 63 characters; the word \"" +
+                             std::string(40, 'x') + "...\" (102400 bytes) is skipped\n";
+    EXPECT_TRUE(startuptest::inOrder(startuptest::readFile(m_folder.path() / TRACE_LOG_FILE), {"Start-up\n", line}));
+}
+
 // Each failure ends the start-up with false; the shutdown that follows saves
 // the settings and ends whatever the start-up had started.
 struct SFailure

@@ -85,7 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The same bytes as a C string: a command line, a name list, a value text.
     const std::string line(text, strnlen(text, size));
     CFGREADER command("", false, true);
-    command.ParseLine(line.c_str());
+    const bool whole = command.ParseLine(line.c_str());
+    // A skipped word is reported on one short line without control characters.
+    check(whole == command.GetSkipped().empty());
+    for (const std::string& skipped : command.GetSkipped())
+    {
+        check(skipped.size() < 320);
+        for (unsigned char c : skipped)
+            check(c >= 0x20 && c != 0x7f);
+    }
     lookUp(first, line.c_str());
     lookUp(command, line.c_str());
     CFGREADER set("", false, true);

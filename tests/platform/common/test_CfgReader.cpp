@@ -316,12 +316,54 @@ TEST(CfgReader, CommandLineFaults)
     CFGREADER longKey("", false);
     EXPECT_FALSE(longKey.ParseLine((std::string(64, 'k') + "=1").c_str()));
     EXPECT_EQ(longKey.GetError(), "command line:1: name longer than 63 characters");
-    EXPECT_EQ(print.text, "command line:1: name longer than 63 characters\n");
+    EXPECT_EQ(longKey.GetErrorLine(), 1);
+    EXPECT_EQ(print.text, "command line:1: name longer than 63 characters; the word \"" + std::string(40, 'k') +
+                              "...\" (66 bytes) is skipped\n");
 
     CFGREADER many("", false, true);
     EXPECT_FALSE(many.ParseLine("ok=1 v=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17"));
     EXPECT_EQ(many.GetError(), "command line:1: more than 16 values for 'v'");
     EXPECT_EQ(many.GetVarInt("ok", 0), 1);
+}
+
+// A word that cannot be read is dropped alone: the keys on both sides of it
+// keep their values, and each dropped word gets one readable trace line.
+TEST(CfgReader, CommandLineSkipsAWordThatCannotBeReadAndKeepsTheRest)
+{
+    struct SCase
+    {
+        std::string bad;
+        std::string skipped; // the trace line
+    };
+    const SCase cases[] = {
+        {std::string(100 * 1024, 'x'),
+         "command line:1: name longer than 63 characters; the word \"" + std::string(40, 'x') +
+             "...\" (102400 bytes) is skipped"},
+        {"v=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17",
+         "command line:1: more than 16 values for 'v'; the word \"v=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16...\" (43 "
+         "bytes) is skipped"},
+        {"bell\x07=1", "command line:1: control character in a name; the word \"bell\\x07=1\" is skipped"},
+        {"key=\"a\x01z\"",
+         "command line:1: control character in a value of 'key'; the word \"key=\"a\\x01z\"\" is skipped"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.skipped);
+        SPrintCapture print;
+        CFGREADER r("", false, true);
+        EXPECT_FALSE(r.ParseLine(("first=1 " + c.bad + " quit_after=250 last").c_str()));
+        EXPECT_EQ(vars(r), "first=1;quit_after=250;last=1;");
+        EXPECT_EQ(r.GetSkipped(), std::vector<std::string>{c.skipped});
+        EXPECT_EQ(print.text, "") << "a quiet reader prints nothing";
+    }
+
+    SPrintCapture print;
+    CFGREADER r("", false);
+    EXPECT_FALSE(r.ParseLine((std::string(70, 'a') + " b=2 " + std::string(70, 'c') + "=3").c_str()));
+    EXPECT_EQ(vars(r), "b=2;");
+    ASSERT_EQ(r.GetSkipped().size(), 2u);
+    EXPECT_EQ(print.text, r.GetSkipped()[0] + "\n" + r.GetSkipped()[1] + "\n");
+    EXPECT_EQ(r.GetError(), "command line:1: name longer than 63 characters") << "the first fault";
 }
 
 TEST(CfgReader, ReadWriteReadKeepsSourcesAndTexts)

@@ -33,3 +33,23 @@ TEST(Strings, BoundedCopyAlwaysTerminatesAndNeverPassesTheSize)
     }
     EXPECT_EQ(strcpy_t(nullptr, "abc", 4), nullptr);
 }
+
+TEST(Strings, ReadableTextQuotesEscapesAndCuts)
+{
+    struct SCase
+    {
+        std::string text;
+        size_t shown;
+        const char* expected;
+    };
+    const SCase cases[] = {
+        {"", 40, "\"\""},
+        {"quit_after=100", 40, "\"quit_after=100\""},
+        {std::string("a\0b\n\x7f\xff", 6), 40, "\"a\\x00b\\x0A\\x7F\\xFF\""},
+        {"abcdef", 3, "\"abc...\" (6 bytes)"},
+        {"abc", 3, "\"abc\""},
+        {"\xC3\xA9t\xC3\xA9", 2, "\"\\xC3\\xA9...\" (5 bytes)"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(readableText(c.text.data(), c.text.size(), c.shown), c.expected) << c.expected;
+}

@@ -3,9 +3,13 @@
 #include "platform/core/GlobalError.h"
 #include "platform/core/Print.h"
 
+#include "tests/platform/common/WriteLimit.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -248,6 +252,152 @@ TEST_F(CommonSettingsTest, SaveReportsAnUnwritablePath)
     CCommonSettings store;
     put(*store.getRootBlock(), "top", "1");
     EXPECT_FALSE(store.Save(file("no/such/folder/startup.cfg")));
+}
+
+TEST_F(CommonSettingsTest, ASaveOntoAFullDiskLeavesTheOldFileByteForByte)
+{
+    const std::string old = readFile(GAME_TEST_DATA "/startup.cfg");
+    std::ofstream(file("startup.cfg"), std::ios::binary) << old;
+    CCommonSettings store;
+    ASSERT_TRUE(store.Load(file("startup.cfg")));
+    // Far more than the disk takes: the save is cut inside a quoted value.
+    put(section(*store.getRootBlock(), "interface"), "motd", "\"" + std::string(8000, 'm') + "\"");
+    {
+        savetest::CWriteLimit disk(4096);
+        ASSERT_TRUE(disk.isSet());
+        EXPECT_FALSE(store.Save(file("startup.cfg")));
+    }
+    EXPECT_EQ(CGlobalError::ms_pErr->lastMessage(), "cannot write " + file("startup.cfg") + ": File too large");
+    EXPECT_EQ(readFile(file("startup.cfg")), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << "no temporary left";
+
+    ASSERT_TRUE(store.Save(file("startup.cfg"))) << "with room on the disk";
+    CCommonSettings loaded;
+    ASSERT_TRUE(loaded.Load(file("startup.cfg")));
+    EXPECT_EQ(flatten(loaded), flatten(store));
+}
+
+namespace
+{
+std::vector<std::string> g_settingsTrace;
+}
+
+// Each damaged file: what came before the fault is kept and saved again, the
+// damaged file itself is kept once as ".bad", and nothing but setting names
+// is written back.
+TEST_F(CommonSettingsTest, ADamagedFileIsKeptAsBadAndTheSettingsBeforeTheFaultSurvive)
+{
+    struct SCase
+    {
+        const char* name;
+        std::string damage;
+        int line;
+    };
+    std::string nested;
+    for (int i = 0; i < 10000; ++i)
+        nested += "b {\n";
+    std::string garbage;
+    std::mt19937 random(91);
+    for (int i = 0; i < 4096; ++i)
+        garbage += static_cast<char>(random() % 256);
+    const SCase cases[] = {
+        {"cut quoted value", "name = \"cut inside a quo", 4},
+        {"1 MB name", std::string(1 << 20, 'n') + " = 1", 4},
+        {"10000 nested blocks", nested, 68},
+        {"binary garbage", garbage, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string damaged = "graphics {\n    fps_limit = 75\n}\n" + c.damage + "\nsound { volume = 0.5 }\n";
+        std::ofstream(file("startup.cfg"), std::ios::binary) << damaged;
+        fs::remove(file("startup.cfg.bad"));
+        g_settingsTrace.clear();
+        core::setPrintSink([](const char* text, void*) { g_settingsTrace.push_back(text); }, nullptr);
+
+        CCommonSettings store;
+        EXPECT_FALSE(store.Load(file("startup.cfg")));
+        EXPECT_FALSE(store.getLoadFault().empty());
+        if (c.line > 0)
+            EXPECT_EQ(store.getLoadFaultLine(), c.line) << store.getLoadFault();
+        else
+            EXPECT_GE(store.getLoadFaultLine(), 4) << store.getLoadFault();
+        const int line = store.getLoadFaultLine();
+        const std::string fault = store.getLoadFault();
+        ASSERT_TRUE(store.Save(file("startup.cfg")));
+        core::setPrintSink(nullptr, nullptr);
+
+        EXPECT_EQ(readFile(file("startup.cfg.bad")), damaged) << "the damaged file, byte for byte";
+        EXPECT_EQ(std::count(g_settingsTrace.begin(), g_settingsTrace.end(),
+                             "Settings: " + file("startup.cfg") + " loaded with a fault at line " +
+                                 std::to_string(line) + " (" + fault + "); the damaged file is kept as " +
+                                 file("startup.cfg.bad") + "\n"),
+                  1);
+        EXPECT_EQ(store.getLoadFaultLine(), 0) << "kept once";
+
+        CCommonSettings saved;
+        ASSERT_TRUE(saved.Load(file("startup.cfg"))) << "the saved file reads without a fault";
+        auto values = flatten(saved);
+        EXPECT_EQ(values.at("graphics\\fps_limit"), "75");
+        for (const auto& [path, value] : values)
+            for (unsigned char ch : path)
+                EXPECT_TRUE(std::isalnum(ch) || ch == '_' || ch == '\\') << "a garbage name was saved: " << path;
+
+        // Saved again, the copy is not taken again: the last damaged copy stays.
+        std::ofstream(file("startup.cfg.bad")) << "older";
+        ASSERT_TRUE(store.Save(file("startup.cfg")));
+        EXPECT_EQ(readFile(file("startup.cfg.bad")), "older");
+    }
+}
+
+TEST_F(CommonSettingsTest, AGarbageFileSavesNoGarbageName)
+{
+    // Reads without a fault: every stray byte sequence is a name alone.
+    std::ofstream(file("startup.cfg"), std::ios::binary)
+        << "\xC3\xA9\xFF\n\x80\x81 = 1\ngood = 2\nx/y = 3\n\"quoted name\" = 4\n\xFE {\n    inner = 5\n}\n";
+    CCommonSettings store;
+    ASSERT_TRUE(store.Load(file("startup.cfg")));
+    ASSERT_TRUE(store.Save(file("startup.cfg")));
+    EXPECT_EQ(readFile(file("startup.cfg")), "good = 2\n");
+    EXPECT_FALSE(fs::exists(file("startup.cfg.bad"))) << "nothing was damaged";
+    EXPECT_EQ(CGlobalError::ms_pErr->count(), 5u) << "each dropped name is reported";
+
+    // Thousands of them are counted, not each reported.
+    CCommonSettings many;
+    for (int i = 0; i < 3000; ++i)
+        put(*many.getRootBlock(), "\xFF" + std::to_string(i), "1");
+    CGlobalError::ms_pErr->clear();
+    ASSERT_TRUE(many.Save(file("many.cfg")));
+    EXPECT_EQ(CGlobalError::ms_pErr->count(), 9u);
+    EXPECT_EQ(CGlobalError::ms_pErr->lastMessage(), "2992 more names that are not setting names are not saved");
+    EXPECT_EQ(readFile(file("many.cfg")), "");
+}
+
+TEST_F(CommonSettingsTest, WithoutItsDamagedCopyTheDamagedFileIsNotReplaced)
+{
+    const std::string damaged = "good = 1\n/* a comment never closed";
+    std::ofstream(file("startup.cfg"), std::ios::binary) << damaged;
+    fs::create_directories(file("startup.cfg.bad")); // the copy cannot be made
+    CCommonSettings store;
+    EXPECT_FALSE(store.Load(file("startup.cfg")));
+    EXPECT_FALSE(store.Save(file("startup.cfg")));
+    EXPECT_EQ(readFile(file("startup.cfg")), damaged);
+    EXPECT_NE(CGlobalError::ms_pErr->lastMessage().find("loaded with a fault at line 2"), std::string::npos)
+        << CGlobalError::ms_pErr->lastMessage();
+    EXPECT_EQ(store.getLoadFaultLine(), 2) << "the copy is still owed";
+
+    fs::remove(file("startup.cfg.bad"));
+    ASSERT_TRUE(store.Save(file("startup.cfg")));
+    EXPECT_EQ(readFile(file("startup.cfg.bad")), damaged);
+    EXPECT_EQ(readFile(file("startup.cfg")), "good = 1\n");
+
+    // Another file saved from the store is no reason for a copy.
+    CCommonSettings other;
+    std::ofstream(file("other.cfg")) << "a = \"cut";
+    EXPECT_FALSE(other.Load(file("other.cfg")));
+    ASSERT_TRUE(other.Save(file("elsewhere.cfg")));
+    EXPECT_FALSE(fs::exists(file("other.cfg.bad")));
+    EXPECT_FALSE(fs::exists(file("elsewhere.cfg.bad")));
 }
 
 TEST(SettingsLockTest, IsRecursiveAndExcludesOtherThreads)
