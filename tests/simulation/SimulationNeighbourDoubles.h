@@ -13,6 +13,7 @@
 #include "objects/TypeCodes.h"
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,7 +24,7 @@
 class CTestBody : public SimulationSystem::CPhysicsBody
 {
 public:
-    CTestBody(int32_t gid, uint32_t hash, SimulationSystem::ISimulationHost* owner, int32_t type = SimulationSystem::GOT_TRASH)
+    CTestBody(int32_t gid, uint32_t hash, SimulationSystem::ISimulationHost* owner, int32_t type = GOT_TRASH)
         : CPhysicsBody(gid, hash, owner, type)
     {
     }
@@ -39,6 +40,8 @@ public:
         ranOn = std::this_thread::get_id();
         order = sequence ? sequence->fetch_add(1) : 0;
         ++steps;
+        if (onStep)
+            (*onStep)();
         CPhysicsBody::simulate(timeStep);
         if (throws)
             throw std::runtime_error("body " + std::to_string(getGID()));
@@ -66,13 +69,14 @@ public:
     std::atomic<int>* sequence = nullptr;
     CPhysicsBody* touching = nullptr;
     std::vector<CPhysicsBody*> contacts;
+    std::function<void()>* onStep = nullptr;
 };
 
 class CTestDebris : public CTestBody
 {
 public:
     CTestDebris(int32_t gid, uint32_t hash, SimulationSystem::ISimulationHost* owner)
-        : CTestBody(gid, hash, owner, SimulationSystem::GOT_DEBRIS)
+        : CTestBody(gid, hash, owner, GOT_DEBRIS)
     {
     }
 };
@@ -81,7 +85,7 @@ public:
 class CTestChat : public SimulationSystem::CSimulated, public SimulationSystem::IGameChat
 {
 public:
-    CTestChat(int32_t gid, SimulationSystem::ISimulationHost* owner) : CSimulated(gid, owner, SimulationSystem::GOT_GAMECHAT) {}
+    CTestChat(int32_t gid, SimulationSystem::ISimulationHost* owner) : CSimulated(gid, owner, GOT_GAMECHAT) {}
     void sendSystemText(const char* text, const char* sender) override { texts.push_back(std::string(sender) + ": " + text); }
     std::vector<std::string> texts;
 };
@@ -90,7 +94,7 @@ public:
 class CTestMission : public SimulationSystem::CSimulated, public SimulationSystem::IGameMission
 {
 public:
-    CTestMission(int32_t gid, SimulationSystem::ISimulationHost* owner) : CSimulated(gid, owner, SimulationSystem::GOT_MISSION) {}
+    CTestMission(int32_t gid, SimulationSystem::ISimulationHost* owner) : CSimulated(gid, owner, GOT_MISSION) {}
     ~CTestMission() override { g_events.push_back("destroy mission"); }
     void startSinglePlayerCraft() override {}
     void sendMediaFinished(int32_t) override {}
