@@ -21,14 +21,15 @@ namespace
 {
 // Removes the first element equal to value, keeping the order of the rest.
 template <class T, class U>
-void eraseValue(CQuickVector<T>& list, U* value)
+bool eraseValue(CQuickVector<T>& list, U* value)
 {
     for (int i = 0; i < list.size(); ++i)
         if (list[i] == value)
         {
             list.erase(i);
-            return;
+            return true;
         }
+    return false;
 }
 
 constexpr int32_t kMaxDebris = 60;
@@ -124,6 +125,8 @@ void CSimulationThread::addObject(CGameObject* object, bool asRoot)
     }
     if (CPhysicsBody* body = dynamic_cast<CPhysicsBody*>(object))
     {
+        if (body->getType() == GOT_DEBRIS)
+            ++m_iDebrisCount;
         m_vBodies.pushBack(body);
         if (asRoot && !body->getParent())
             m_vRootBodies.pushBack(body);
@@ -172,7 +175,10 @@ void CSimulationThread::unregisterObject(CGameObject* object)
     }
     if (CPhysicsBody* body = dynamic_cast<CPhysicsBody*>(object))
     {
-        eraseValue(m_vBodies, body);
+        if (body->getType() == GOT_DEBRIS && eraseValue(m_vBodies, body))
+            --m_iDebrisCount;
+        else
+            eraseValue(m_vBodies, body);
         eraseValue(m_vRootBodies, body);
     }
     else if (CSimulated* simulated = dynamic_cast<CSimulated*>(object))
@@ -248,6 +254,8 @@ bool CSimulationThread::retireObject(CGameObject* object)
     }
     if (m_pCameraManager)
         m_pCameraManager->onObjectRemoved(object);
+    if (m_pMissionLog)
+        m_pMissionLog->removeEntry(gid);
     if (object == m_pMissionObject)
     {
         removeAllObjects();
@@ -319,6 +327,9 @@ void CSimulationThread::rebuildRegistry()
 {
     if (!isSimulationThread() || !m_pFactory)
         return;
+    // Other threads look objects up meanwhile: the map is rebuilt under
+    // the lock, never seen half filled.
+    std::lock_guard<std::mutex> lock(m_objectsMutex);
     m_pBatchFactory = nullptr;
     m_pMissionObject = nullptr;
     m_pMission = nullptr;
@@ -330,6 +341,7 @@ void CSimulationThread::rebuildRegistry()
     m_vExplosions.clear();
     m_vWires.clear();
     m_vBodies.clear();
+    m_iDebrisCount = 0;
     m_vSimulated.clear();
     for (CGameObject* object : m_pFactory->getObjects())
         addObject(object, false);
@@ -338,6 +350,7 @@ void CSimulationThread::rebuildRegistry()
 
 void CSimulationThread::rebuildRootBodyList()
 {
+    m_bRootsChanged = false;
     m_vRootBodies.clear();
     for (CPhysicsBody* body : m_vBodies)
         if (!body->getParent())
@@ -394,6 +407,9 @@ void CSimulationThread::applyAttachRequests()
 
 void CSimulationThread::capDebris()
 {
+    // The registry counts its debris: most steps need no walk at all.
+    if (m_iDebrisCount <= kMaxDebris)
+        return;
     int32_t count = 0;
     CPhysicsBody* oldest = nullptr;
     for (CPhysicsBody* body : m_vBodies)

@@ -7,6 +7,7 @@
 #include "simulation/ViewState.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,17 @@ public:
     // has a target.
     virtual int32_t getMainCameraKind() const = 0;
     virtual bool mainCameraHasTarget() const = 0;
+};
+
+// The mission log manager: texts it keeps per id.
+class IMissionLogManager
+{
+public:
+    virtual ~IMissionLogManager() = default;
+    // Forgets the id in the text and binary loggers.
+    virtual void removeEntry(int32_t gid) = 0;
+    // The text kept for the id; empty when none.
+    virtual std::string getEntryText(int32_t id) const = 0;
 };
 
 // The spatial grid: bodies filed by cell.

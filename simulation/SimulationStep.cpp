@@ -186,6 +186,11 @@ void CSimulationThread::simulateStep(float dt)
 void CSimulationThread::collideAll(float dt)
 {
     (void)dt;
+    if (m_bRootsChanged)
+    {
+        std::lock_guard<std::mutex> lock(m_objectsMutex);
+        rebuildRootBodyList();
+    }
     if (m_pContactRegistry)
         m_pContactRegistry->beginPass();
     if (m_pGrid)
@@ -276,6 +281,9 @@ void CSimulationThread::updateSoundAndView(float dt)
         m_pCameraManager->update(dt, m_ViewState);
     for (CPhysicsBody* body : m_vBodies)
         body->updateSoundPosition(dt);
+    // The listener's matrix carries the view position in its last row.
+    for (int i = 0; i < 3; ++i)
+        m_ViewState.matrix[12 + i] = m_ViewState.position[i];
 
     // The cockpit filters come from the local player's head; without one
     // the outside mix is full.

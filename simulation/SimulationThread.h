@@ -274,6 +274,11 @@ public:
     uint8_t getModesFlag() const { return m_uModesFlag; }
     uint8_t getEasyFlight() const { return m_uEasyFlight; }
     float getObjectsDistance() const { return m_fObjectsDistance.load(std::memory_order_relaxed); }
+    // An object's view range is its radius divided by this: 0.001 at the
+    // middle objects distance, smaller (farther) above it.
+    float getViewRangeDivisor() const { return 0.001f - (getObjectsDistance() - 0.5f) * 0.001f; }
+    // Starts false and nothing sets it; AI pilots copy it when they start.
+    uint8_t getAiDebugFlag() const { return m_uAiDebug; }
     uint8_t getCollisionVisible() const { return m_uCollisionVisible.load(std::memory_order_relaxed); }
     float getAspectRatio() const { return m_fAspectRatio; }
     HWND getWindow() const { return m_hWindow; }
@@ -406,6 +411,9 @@ public:
     IRecorderFactory* getRecorderFactory() const { return m_pRecorders[REC_SIMULATION]; }
     void setCameraManager(ICameraManager* cameras) { m_pCameraManager = cameras; }
     void setGridDB(IGridDB* grid) { m_pGrid = grid; }
+    void setMissionLogManager(IMissionLogManager* log) { m_pMissionLog = log; }
+    // The text the mission log keeps for the key; empty without one.
+    std::string getMissionLogName(int32_t key) const { return m_pMissionLog ? m_pMissionLog->getEntryText(key) : std::string(); }
     IGridDB* getGridDB() const { return m_pGrid; }
     void setMissionManager(MissionManagerSpace::MissionManager* manager) { m_pMissionManager = manager; }
     const SViewState& getViewState() const { return m_ViewState; }
@@ -479,6 +487,9 @@ public:
     CGameObject* getObjectByGID(int32_t gid) override;
     void requestReattachment(CGameObject* body, int32_t parentId, int32_t site) override;
     void postObjectWarning(const char* text, CGameObject* object) override;
+    // A body was attached or detached outside the parent-change pass: the
+    // root bodies are refiled before the next collision pass.
+    void onHierarchyChanged() override { m_bRootsChanged = true; }
     inputinterface::InputBuffer* getInputBuffer() override { return &m_PlayerInput; }
     MissionManagerSpace::MissionManager* getMissionManager() override { return m_pMissionManager; }
     float getDaylightFactor() const override { return m_pMission ? m_pMission->getDaylightFactor() : 1.0f; }
@@ -572,6 +583,8 @@ private:
     CQuickVector<CGameObject*> m_vExplosions;    // type 21
     CQuickVector<CGameObject*> m_vWires;         // type 54
     CQuickHashMap<CGameObject*> m_mObjectsByGid;
+    bool m_bRootsChanged = false;
+    int32_t m_iDebrisCount = 0; // registered bodies of type GOT_DEBRIS
     CGameObject* m_pMissionObject = nullptr;
     CGameObject* m_pGameChat = nullptr;
     CGameObject* m_pTerrainArray = nullptr;
@@ -597,12 +610,14 @@ private:
     IRecorderFactory* m_pRecorders[3] = {};
     ICameraManager* m_pCameraManager = nullptr;
     IGridDB* m_pGrid = nullptr;
+    IMissionLogManager* m_pMissionLog = nullptr;
     MissionManagerSpace::MissionManager* m_pMissionManager = nullptr;
     inputinterface::InputBuffer m_PlayerInput;
     inputinterface::InputBuffer m_TimeInput;
     SViewState m_ViewState;
     std::string m_sPlayerName; // terminated copy of the player's name field
     int32_t m_iSeekTarget = -1;
+    uint8_t m_uAiDebug = 0;
 
     // Statistics of the steps (seconds of real time).
     SFrameRecord m_FrameRecord;

@@ -19,6 +19,14 @@
 #include <thread>
 #include <vector>
 
+// The configurations of the fixture data.
+constexpr const char* kBody = "LuaScripts/WorldObjects/Body.txt";     // a CTestBody with attach sites 0 to 2
+constexpr const char* kDebris = "LuaScripts/WorldObjects/Debris.txt"; // a CTestDebris
+constexpr const char* kMission = "LuaScripts/WorldObjects/Mission.txt";
+constexpr const char* kChat = "LuaScripts/WorldObjects/Chat.txt";
+constexpr const char* kLocal = "LuaScripts/WorldObjects/Local.txt";
+constexpr const char* kPeer = "LuaScripts/WorldObjects/Peer.txt";
+
 // A physics body that records its steps; its update group and a throw on
 // its next step are set by the test.
 class CTestBody : public SimulationSystem::CPhysicsBody
@@ -196,6 +204,13 @@ public:
     int updates = 0;
     int refreshes = 0;
     bool firstPerson = false;
+};
+
+class CFakeMissionLog : public SimulationSystem::IMissionLogManager
+{
+public:
+    void removeEntry(int32_t gid) override { g_events.push_back("log " + std::to_string(gid)); }
+    std::string getEntryText(int32_t id) const override { return id == 3 ? "Ace" : ""; }
 };
 
 class CFakeGrid : public SimulationSystem::IGridDB

@@ -15,13 +15,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr const char* kBody = "LuaScripts/WorldObjects/Body.txt";
-constexpr const char* kDebris = "LuaScripts/WorldObjects/Debris.txt";
-constexpr const char* kMission = "LuaScripts/WorldObjects/Mission.txt";
-constexpr const char* kChat = "LuaScripts/WorldObjects/Chat.txt";
-constexpr const char* kLocal = "LuaScripts/WorldObjects/Local.txt";
-constexpr const char* kPeer = "LuaScripts/WorldObjects/Peer.txt";
-
 std::vector<int32_t> takeKinds(CSimulationThread& thread)
 {
     std::vector<SStructMessage> raw;
@@ -115,6 +108,10 @@ TEST_F(ObjectRegistryTest, RemovalTellsTheNeighboursInOrderBeforeUninitAndErase)
     CFakeRecorder track("track"), cameraRecord("record"), cameraPlayback("playback");
     CFakeCameras cameras;
     CFakeGrid grid;
+    CFakeMissionLog log;
+    thread.setMissionLogManager(&log);
+    EXPECT_EQ(thread.getMissionLogName(3), "Ace");
+    EXPECT_EQ(thread.getMissionLogName(4), "");
     thread.setContactRegistry(&contacts);
     thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
     thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &cameraRecord);
@@ -132,7 +129,7 @@ TEST_F(ObjectRegistryTest, RemovalTellsTheNeighboursInOrderBeforeUninitAndErase)
     body->markForRemoval(true);
     thread.simulateStep(0.02f);
     const std::vector<std::string> expected = {"contacts " + gid, "track " + gid, "record " + gid, "playback " + gid,
-                                               "grid " + gid,     "cameras " + gid, "mission " + gid, "uninit " + gid,
+                                               "grid " + gid,     "cameras " + gid, "log " + gid, "mission " + gid, "uninit " + gid,
                                                "destroy " + gid};
     EXPECT_EQ(g_events, expected);
     EXPECT_EQ(thread.getAttachRequestCount(), 0u);
@@ -183,6 +180,14 @@ TEST_F(ObjectRegistryTest, AnAttachRequestWaitsForAParentCreatedLater)
     thread.requestReattachment(child, -1, 0);
     thread.simulateStep(0.02f);
     EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(thread.getRootBodies().size(), 2);
+    // Attached directly (as attach blocks do at init): refiled next step.
+    ASSERT_TRUE(parent->attachChild(child, 1));
+    EXPECT_EQ(thread.getRootBodies().size(), 2);
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(thread.getRootBodies().size(), 1);
+    parent->detachChild(child);
+    thread.simulateStep(0.02f);
     EXPECT_EQ(thread.getRootBodies().size(), 2);
     // A later request replaces an earlier one.
     thread.requestAttach(child, parentGid, 1);
@@ -285,6 +290,12 @@ TEST_F(ObjectRegistryTest, WarningsOfObjectsGoToTheMissionAndTheFieldsAreReadWit
     thread.postObjectWarning("lost", body);
     EXPECT_EQ(mission->notices, std::vector<std::string>{"lost " + std::to_string(body->getGID())});
     thread.removeAllObjects();
+
+    thread.setObjectsDistance(1.0f);
+    EXPECT_FLOAT_EQ(thread.getViewRangeDivisor(), 0.0005f);
+    thread.setObjectsDistance(0.5f);
+    EXPECT_FLOAT_EQ(thread.getViewRangeDivisor(), 0.001f);
+    EXPECT_EQ(thread.getAiDebugFlag(), 0);
 
     // Texts filled to the whole field come back whole and end there.
     const std::string account(37, 'a');

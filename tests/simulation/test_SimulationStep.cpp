@@ -19,11 +19,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr const char* kBody = "LuaScripts/WorldObjects/Body.txt";
-constexpr const char* kMission = "LuaScripts/WorldObjects/Mission.txt";
-constexpr const char* kChat = "LuaScripts/WorldObjects/Chat.txt";
-constexpr const char* kLocal = "LuaScripts/WorldObjects/Local.txt";
-
 std::vector<SStructMessage> takeMessages(CSimulationThread& thread, int32_t kind)
 {
     std::vector<SStructMessage> raw;
@@ -47,50 +42,7 @@ void recordBox(const char* text, const char*, uint32_t)
     g_boxes.emplace_back(text);
 }
 
-class SimulationStepTest : public SimulationFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        SimulationFolderTest::SetUp();
-        m_previousClock = win::setClock(&m_clock);
-    }
-    void TearDown() override
-    {
-        win::setClock(m_previousClock);
-        SimulationFolderTest::TearDown();
-    }
-    void startRunning(CRegistryThread& thread)
-    {
-        thread.startMission();
-        thread.storeCommand(CMD_PREPARE_RUNNING);
-        thread.stepCommand();
-        ASSERT_EQ(thread.getCommand(), CMD_RUNNING);
-    }
-    void runPasses(CRegistryThread& thread, int passes)
-    {
-        for (int i = 0; i < passes; ++i)
-        {
-            m_clock.advance(1);
-            thread.stepCommand();
-        }
-    }
-    // Passes until the tick counter has reached ticks.
-    void runTo(CRegistryThread& thread, uint32_t ticks)
-    {
-        for (int guard = 0; thread.getTickCount() < ticks && guard < 1000000; ++guard)
-        {
-            m_clock.advance(1);
-            thread.stepCommand();
-        }
-    }
-
-    win::CManualClock m_clock{100000};
-
-private:
-    win::IClock* m_previousClock = nullptr;
-};
-
+using SimulationStepTest = SimulationClockTest;
 } // namespace
 
 TEST_F(SimulationStepTest, FrameStatisticsArePostedOnceASecond)
@@ -153,10 +105,11 @@ TEST_F(SimulationStepTest, AnOverloadedServerWarnsAfterHalfASecondThenNotForTenS
 
 TEST_F(SimulationStepTest, ASeekReadsTwentySixFramesAPassAndStepsTheLastFour)
 {
-    CRegistryThread thread;
+    // The neighbours outlive the thread that points at them.
     CFakeRecorder track("track");
     CFakeRecorder cameras("playback");
     CFakeCameras cameraManager;
+    CRegistryThread thread;
     track.open = true;
     track.trackLength = 2000;
     cameras.open = true;
@@ -190,8 +143,8 @@ TEST_F(SimulationStepTest, ASeekReadsTwentySixFramesAPassAndStepsTheLastFour)
 
 TEST_F(SimulationStepTest, ThePlayedTrackEndingPausesTheWorld)
 {
-    CRegistryThread thread;
     CFakeRecorder track("track");
+    CRegistryThread thread;
     track.open = true;
     track.trackLength = 10;
     thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
@@ -204,9 +157,9 @@ TEST_F(SimulationStepTest, ThePlayedTrackEndingPausesTheWorld)
 
 TEST_F(SimulationStepTest, RecordingKeepsNormalSpeedAndStopsAtTheSizeLimit)
 {
-    CRegistryThread thread;
     CFakeRecorder track("track");
     CFakeRecorder cameras("record");
+    CRegistryThread thread;
     thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
     thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &cameras);
     startRunning(thread);
@@ -305,7 +258,9 @@ TEST_F(SimulationStepTest, UpdateGroupsRunOnThePoolAndAThrowingBodyDoesNotStopTh
         {
             EXPECT_EQ(bodies[i]->steps, 1) << i;
             if (thread.getPool().getWorkerCount() > 0 && groups[i] != 2)
+            {
                 EXPECT_NE(bodies[i]->ranOn, std::this_thread::get_id()) << i;
+            }
         }
         EXPECT_EQ(bodies[11]->steps, 0);
         EXPECT_EQ(bodies[5]->ranOn, std::this_thread::get_id());
@@ -350,10 +305,10 @@ TEST_F(SimulationStepTest, WithoutWorkersTheOwnerStepsThePoolGroupsAndReportsATh
 
 TEST_F(SimulationStepTest, AStepDrivesTheMissionCollisionsAndEveryOtherObject)
 {
-    CRegistryThread thread;
     CFakeContacts contacts;
     CFakeGrid grid;
     CFakeCameras cameras;
+    CRegistryThread thread;
     thread.setContactRegistry(&contacts);
     thread.setGridDB(&grid);
     thread.setCameraManager(&cameras);
@@ -382,5 +337,6 @@ TEST_F(SimulationStepTest, AStepDrivesTheMissionCollisionsAndEveryOtherObject)
     thread.updateSoundAndView(0.02f);
     EXPECT_EQ(cameras.updates, 1);
     EXPECT_EQ(thread.getViewerPosition()[0], 12.5);
+    EXPECT_EQ(thread.getViewState().matrix[12], 12.5);
     thread.stopMission();
 }
