@@ -175,10 +175,11 @@ void CSimulationThread::unregisterObject(CGameObject* object)
     }
     if (CPhysicsBody* body = dynamic_cast<CPhysicsBody*>(object))
     {
-        if (body->getType() == GOT_DEBRIS && eraseValue(m_vBodies, body))
-            --m_iDebrisCount;
-        else
-            eraseValue(m_vBodies, body);
+        if (eraseValue(m_vBodies, body))
+        {
+            if (body->getType() == GOT_DEBRIS)
+                --m_iDebrisCount;
+        }
         eraseValue(m_vRootBodies, body);
     }
     else if (CSimulated* simulated = dynamic_cast<CSimulated*>(object))

@@ -127,24 +127,26 @@ void CSimulationThread::simulateStep(float dt)
     mark = next;
 
     // World transforms of every enabled root body and what hangs on it,
-    // then their bounds (a copy only once its position has arrived).
-    m_vTransformed.clear();
+    // then its bounds (a copy only once its position has arrived): a root's
+    // bounds read only its own tree, so one walk does both. In single
+    // player the changed flags are taken in the same walk, since nothing
+    // is sent; a network game sends after every transform is done.
+    const bool single = m_eNetworkMode == NET_SINGLE;
     for (CPhysicsBody* body : m_vBodies)
     {
+        if (single && !body->isNetReplica())
+            body->takeChangedFlag();
         if (!body->isEnabled() || body->getParent())
             continue;
-        m_vTransformed.pushBack(body);
         body->updateWorldTransforms();
-    }
-    for (CPhysicsBody* body : m_vTransformed)
         if (!body->isNetReplica() || body->isPositionValid())
             body->updateBoundingSphere(1);
-
-    // State packets of the local bodies that changed (network games only;
-    // the changed flag is taken in every game).
-    for (CPhysicsBody* body : m_vBodies)
-        if (!body->isNetReplica() && body->takeChangedFlag() && m_eNetworkMode != NET_SINGLE)
-            body->sendNetworkState();
+    }
+    // State packets of the local bodies that changed.
+    if (!single)
+        for (CPhysicsBody* body : m_vBodies)
+            if (!body->isNetReplica() && body->takeChangedFlag())
+                body->sendNetworkState();
 
     // Controllers and every other simulated object.
     for (int i = 0; i < m_vSimulated.size(); ++i)

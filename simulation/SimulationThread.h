@@ -627,9 +627,7 @@ private:
     float m_fSmoothedStep = 0;
     float m_fSmoothedSound = 0;
     float m_aDecayedMax[TIME_COUNT] = {};
-    // Reused every step: the root bodies of the transform pass, the pairs
-    // of the collision pass.
-    CQuickVector<CPhysicsBody*> m_vTransformed;
+    // Reused every step: the pairs of the collision pass.
     std::vector<std::pair<CPhysicsBody*, CPhysicsBody*>> m_vPairs;
     CAsyncMessageQueue m_OutQueue;
     std::map<int32_t, SHeldGui> m_mHeldGui;
