@@ -87,17 +87,26 @@ void reportPerObjectTick(benchmark::State& state, int objects)
         benchmark::Counter(objectTicks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A mission of kObjects objects of the configuration; false (reported)
+// when one could not be made.
+bool fill(benchmark::State& state, CSimulationThread& thread, const char* path)
+{
+    thread.startMission();
+    for (int i = 0; i < kObjects; ++i)
+        if (!thread.createObject(path))
+        {
+            state.SkipWithError("an object could not be created");
+            return false;
+        }
+    return true;
+}
+
 void BM_IdleScriptedObjects(benchmark::State& state)
 {
     CBenchFolder folder;
     CSimulationThread thread(true);
-    thread.startMission();
-    for (int i = 0; i < kObjects; ++i)
-        if (!thread.createObject("LuaScripts/WorldObjects/Idle.txt"))
-        {
-            state.SkipWithError("the idle object could not be created");
-            return;
-        }
+    if (!fill(state, thread, "LuaScripts/WorldObjects/Idle.txt"))
+        return;
     for (auto _ : state)
         thread.simulateStep(kDt);
     reportPerObjectTick(state, kObjects);
@@ -110,13 +119,8 @@ void BM_FrozenBodies(benchmark::State& state)
 {
     CBenchFolder folder;
     CSimulationThread thread(true);
-    thread.startMission();
-    for (int i = 0; i < kObjects; ++i)
-        if (!thread.createObject("LuaScripts/WorldObjects/Rest.txt"))
-        {
-            state.SkipWithError("the body could not be created");
-            return;
-        }
+    if (!fill(state, thread, "LuaScripts/WorldObjects/Rest.txt"))
+        return;
     for (int i = 0; i < kStepsToRest; ++i)
         thread.simulateStep(kDt);
     int frozen = 0;

@@ -278,22 +278,17 @@ void CSimulationThread::removeMarkedObjects()
 {
     // Removal keeps the order of the rest: the index stays on a removal,
     // so objects marked during the pass further on go in the same pass.
-    for (int i = 0; i < m_vBodies.size();)
-    {
-        CPhysicsBody* body = m_vBodies[i];
-        if (body->isMarkedForRemoval())
-            retireObject(body);
-        else
-            ++i;
-    }
-    for (int i = 0; i < m_vSimulated.size();)
-    {
-        CSimulated* simulated = m_vSimulated[i];
-        if (simulated->isMarkedForRemoval())
-            removeObject(simulated);
-        else
-            ++i;
-    }
+    auto sweep = [this](auto& list) {
+        for (int i = 0; i < list.size();)
+        {
+            if (list[i]->isMarkedForRemoval())
+                retireObject(list[i]);
+            else
+                ++i;
+        }
+    };
+    sweep(m_vBodies);
+    sweep(m_vSimulated);
 }
 
 void CSimulationThread::removeAllObjects()
