@@ -225,10 +225,10 @@ public:
         int i = findIndex(key);
         if (i < 0)
         {
-            if constexpr (Default != nullptr)
-                i = insert(key, *Default);
-            else
-                i = insert(key, V{});
+            // A run-time test: with the sanitizers the address of the
+            // default is no constant expression.
+            const V* fill = Default;
+            i = insert(key, fill ? *fill : V{});
         }
         return m_Values[i];
     }

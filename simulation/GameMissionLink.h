@@ -7,8 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+namespace MissionManagerSpace
+{
+class MissionManager;
+}
+
 namespace SimulationSystem
 {
+class CGameObject;
+
 class IGameMission
 {
 public:
@@ -27,5 +34,43 @@ public:
     virtual const CCraftSlot* getCraftSlots() const = 0;
     virtual int16_t getCraftSlotCount() const = 0;
     virtual const std::vector<SPlayerRecord>& getPlayers() const = 0;
+
+    // Calls of the step; the mission object answers them as its own Parts
+    // define, the defaults are those of a mission that does nothing.
+    // The mission manager of the running mission, handed over every step;
+    // the mission does its work with it once.
+    virtual void attachMissionManager(MissionManagerSpace::MissionManager* manager) { (void)manager; }
+    // The listener's position and view matrix before the mission steps.
+    virtual void setViewPosition(const double position[3]) { (void)position; }
+    virtual void setViewMatrix(const double matrix[16]) { (void)matrix; }
+    virtual void simulateMission(float dt) { (void)dt; }
+    // A registered object is about to go (under the objects lock).
+    virtual void onObjectRemoved(CGameObject* object) { (void)object; }
+    // A server made the replica of another peer's object (null when the
+    // factory made none).
+    virtual void onRemoteObjectCreated(CGameObject* object) { (void)object; }
+    // The game object created for a mission object id, or null.
+    virtual CGameObject* getObjectForMissionId(int32_t missionObjectId) const
+    {
+        (void)missionObjectId;
+        return nullptr;
+    }
+    // An object's notice to the players ("%s: %s (%s)": text, owning
+    // player, object name).
+    virtual void sendObjectNotice(const char* text, CGameObject* object)
+    {
+        (void)text;
+        (void)object;
+    }
+    // Daylight 0 (night) to 1 (day).
+    virtual float getDaylightFactor() const { return 1.0f; }
+    // The cockpit sound filters of the local player's head.
+    virtual void setPilotIndicators(float c, float d, float e, float outsideVolume)
+    {
+        (void)c;
+        (void)d;
+        (void)e;
+        (void)outsideVolume;
+    }
 };
 } // namespace SimulationSystem

@@ -187,29 +187,37 @@ private:
     static void runQueue(SThreadDesc& desc)
     {
         for (T& item : desc.queue)
-        {
-            try
-            {
-                if (desc.callback)
-                    desc.callback(&item);
-                else if (desc.dataCallback)
-                    desc.dataCallback(&item, desc.userData);
-            }
-            catch (const std::exception& error)
-            {
-                const std::string text = std::string(kTypeName) + " exception: " + error.what();
-                MessageBoxA(nullptr, text.c_str(), nullptr, MB_ICONERROR);
-            }
-            catch (...)
-            {
-                MessageBoxA(nullptr, "CParForJob Unknown exception", nullptr, MB_OK);
-            }
-        }
+            callGuarded(item, desc.callback, desc.dataCallback, desc.userData);
         desc.queue.clear(); // the storage stays for the next dispatch
         desc.queued = 0;
         desc.state->exchange(STATE_FINISHED);
     }
 
+public:
+    // One item's call, a throw reported in an error box ("%s exception: %s"
+    // with the pool's name, or "CParForJob Unknown exception"); also the
+    // owner's way to run items while it has no workers.
+    static void callGuarded(T& item, Callback callback, DataCallback dataCallback, void* userData)
+    {
+        try
+        {
+            if (callback)
+                callback(&item);
+            else if (dataCallback)
+                dataCallback(&item, userData);
+        }
+        catch (const std::exception& error)
+        {
+            const std::string text = std::string(kTypeName) + " exception: " + error.what();
+            MessageBoxA(nullptr, text.c_str(), nullptr, MB_ICONERROR);
+        }
+        catch (...)
+        {
+            MessageBoxA(nullptr, "CParForJob Unknown exception", nullptr, MB_OK);
+        }
+    }
+
+private:
     std::vector<std::unique_ptr<SThreadDesc>> m_vWorkers;
     bool m_bRunning = false;
 };

@@ -24,12 +24,6 @@ constexpr const char* kLocalHost = "localhost";
 // Attempts (a receive and a 10 ms sleep each) to get the own index.
 constexpr int kIndexAttempts = 99;
 
-// A text field of a record, never read past its end.
-std::string fieldText(const char* field, size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
-
 template <class Record> bool takeRecord(const uint8_t* argument, uint32_t size, Record& record)
 {
     if (size != sizeof(Record))

@@ -17,6 +17,7 @@
 #include "platform/win/Time.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -153,11 +154,6 @@ bool CSimulationThread::onEndRun()
     m_Pool.destroy(); // every worker stopped and joined
     m_SimulationThreadId.store(std::thread::id());
     return true;
-}
-
-bool CSimulationThread::isSimulationThread() const
-{
-    return m_SimulationThreadId.load() == std::this_thread::get_id();
 }
 
 void CSimulationThread::clearArgument()
@@ -425,7 +421,10 @@ void CSimulationThread::requestSetPersonageId(const char* text, size_t length)
 
 void CSimulationThread::requestSetPersonageNick(const char* text, size_t length)
 {
-    hold([&] { copyText(m_aPersonageNick, sizeof(m_aPersonageNick), kPersonageNickSize, text, length); });
+    hold([&] {
+        copyText(m_aPersonageNick, sizeof(m_aPersonageNick), kPersonageNickSize, text, length);
+        m_sPlayerName = fieldText(m_aPersonageNick);
+    });
 }
 
 void CSimulationThread::requestSetNickColour(const char* text, size_t length)
@@ -560,174 +559,12 @@ void CSimulationThread::stopMission()
     m_pFactory.reset();
 }
 
-CGameObject* CSimulationThread::createObject(const char* path, const SObjectAttr* attributes)
-{
-    if (!m_pFactory)
-        return nullptr;
-    CFGREADER* reader = nullptr;
-    CGameObject* object = m_pFactory->create(path, nullptr, &reader);
-    if (!object)
-        return nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_objectsMutex);
-        addObject(object);
-    }
-    // Attached before init, so that the slots it registers are live.
-    if (CNetObject* net = dynamic_cast<CNetObject*>(object); net && m_pPeer)
-        m_pPeer->attach(*net);
-    object->init(reader, attributes ? *attributes : SObjectAttr{});
-    return object;
-}
-
-bool CSimulationThread::createReplicaFromPacket(CNetPacket* packet)
-{
-    if (!m_pFactory || !packet)
-        return false;
-    const SNetPacketHeader* header = packet->header();
-    CFGREADER* reader = nullptr;
-    CGameObject* object = m_pFactory->create(header->getHashCode(), header->getGID(), &reader);
-    if (!object)
-        return false;
-    {
-        std::lock_guard<std::mutex> lock(m_objectsMutex);
-        addObject(object);
-    }
-    CNetObject* net = dynamic_cast<CNetObject*>(object);
-    if (net && m_pPeer)
-        m_pPeer->attach(*net);
-    object->init(reader, SObjectAttr{});
-    return net ? net->parse(packet) : false;
-}
-
-void CSimulationThread::addObject(CGameObject* object)
-{
-    if (!object)
-        return;
-    // A GID already present keeps its first object.
-    m_mObjectsByGid.emplace(object->getGID(), object);
-    if (CSimulated* simulated = dynamic_cast<CSimulated*>(object))
-        m_vSimulated.push_back(simulated);
-}
-
-void CSimulationThread::unregisterObject(CGameObject* object)
-{
-    if (!object)
-        return;
-    auto found = m_mObjectsByGid.find(object->getGID());
-    if (found != m_mObjectsByGid.end() && found->second == object)
-        m_mObjectsByGid.erase(found);
-    auto listed = std::find(m_vSimulated.begin(), m_vSimulated.end(), dynamic_cast<CSimulated*>(object));
-    if (listed != m_vSimulated.end())
-        m_vSimulated.erase(listed);
-}
-
-bool CSimulationThread::removeObject(CGameObject* object)
-{
-    if (!object)
-        return false;
-    {
-        std::lock_guard<std::mutex> lock(m_objectsMutex);
-        unregisterObject(object);
-    }
-    object->uninit();
-    return m_pFactory && m_pFactory->eraseObj(object);
-}
-
-void CSimulationThread::removeMarkedObjects()
-{
-    for (size_t i = 0; i < m_vSimulated.size();)
-    {
-        if (m_vSimulated[i]->isMarkedForRemoval())
-            removeObject(m_vSimulated[i]); // the list shrank: the index stays
-        else
-            ++i;
-    }
-}
-
-void CSimulationThread::removeAllObjects()
-{
-    if (!m_pFactory)
-        return;
-    // Everything the factory holds, registered here or not.
-    {
-        std::lock_guard<std::mutex> lock(m_objectsMutex);
-        m_mObjectsByGid.clear();
-        m_vSimulated.clear();
-        for (CGameObject* object : m_pFactory->getObjects())
-            addObject(object);
-    }
-    std::vector<CGameObject*> objects = m_pFactory->getObjects();
-    for (CGameObject* object : objects)
-        removeObject(object);
-}
-
-void CSimulationThread::step()
-{
-    if (m_pPeer)
-        m_pPeer->receive();
-    if (m_pClient)
-        m_pClient->recv(kTimeStep);
-    // Bodies of the pool's groups step on the workers; every other object
-    // steps here in registration order. simulate may create or mark objects:
-    // walk by index over the live list.
-    for (std::vector<CPhysicsBody*>& group : m_aGroups)
-        group.clear();
-    for (CSimulated* simulated : m_vSimulated)
-    {
-        CPhysicsBody* body = simulated->isEnabled() ? dynamic_cast<CPhysicsBody*>(simulated) : nullptr;
-        const int32_t group = body ? body->getUpdateGroup() : kSerialGroup;
-        if (group >= 0 && group < 5 && group != kSerialGroup)
-            m_aGroups[group].push_back(body);
-    }
-    runGroupOnPool(m_aGroups[0]);
-    runGroupOnPool(m_aGroups[1]);
-    for (size_t i = 0; i < m_vSimulated.size(); ++i)
-    {
-        CSimulated* simulated = m_vSimulated[i];
-        if (!simulated->isEnabled())
-            continue;
-        CPhysicsBody* body = dynamic_cast<CPhysicsBody*>(simulated);
-        const int32_t group = body ? body->getUpdateGroup() : kSerialGroup;
-        if (group < 0 || group >= 5 || group == kSerialGroup)
-            simulated->simulate(kTimeStep);
-    }
-    runGroupOnPool(m_aGroups[3]);
-    runGroupOnPool(m_aGroups[4]);
-    m_Pool.wait();
-    removeMarkedObjects();
-    if (m_pFactory)
-    {
-        m_pFactory->postMessage(CNetObjectController::getError().c_str());
-        std::string text;
-        if (m_pFactory->popMessage(text))
-            postText(text);
-    }
-    m_dTime += kTimeStep;
-    if (m_uTicks.fetch_add(1, std::memory_order_relaxed) % 4 == 3)
-        expireHeldGui();
-}
-
-size_t CSimulationThread::getObjectCount() const
-{
-    std::lock_guard<std::mutex> lock(m_objectsMutex);
-    return m_mObjectsByGid.size();
-}
-
 void CSimulationThread::setNetworkPeer(CNetLoopbackPeer* peer, ENetworkMode mode)
 {
     m_pPeer = peer;
     m_eNetworkMode = peer ? mode : NET_SINGLE;
     if (peer)
         peer->setCreationHandler([this](CNetPacket* packet) { return createReplicaFromPacket(packet); });
-}
-
-CGameObject* CSimulationThread::getObjectByGID(int32_t gid)
-{
-    if (gid == -1)
-        return nullptr;
-    std::lock_guard<std::mutex> lock(m_objectsMutex);
-    auto found = m_mObjectsByGid.find(gid);
-    return found == m_mObjectsByGid.end() ? nullptr : found->second;
 }
 
 bool CSimulationThread::postOutMessage(const SStructMessage& message)
@@ -772,25 +609,17 @@ void CSimulationThread::holdGuiMessage(int32_t id, float value)
 
 void CSimulationThread::expireHeldGui()
 {
+    // A value its poster stopped refreshing goes back to 0 on the UI.
     for (auto it = m_mHeldGui.begin(); it != m_mHeldGui.end();)
-        it = m_dTime - it->second.stamp > kHeldGuiLifetime ? m_mHeldGui.erase(it) : std::next(it);
-}
-
-void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group)
-{
-    if (m_Pool.getWorkerCount() > 0)
     {
-        m_Pool.run(group);
-        return;
+        if (std::abs(m_dTime - it->second.stamp) > kHeldGuiLifetime)
+        {
+            postGuiMessage(it->first, 0, 0);
+            it = m_mHeldGui.erase(it);
+        }
+        else
+            ++it;
     }
-    // No workers outside the running thread: the group steps here.
-    for (CPhysicsBody* body : group)
-        body->simulate(kTimeStep);
-}
-
-void CSimulationThread::simulateBody(CPhysicsBody** body)
-{
-    (*body)->simulate(kTimeStep);
 }
 
 bool CSimulationThread::isSameTargetCategory(int32_t typeA, int32_t typeB)

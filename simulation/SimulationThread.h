@@ -22,7 +22,14 @@
 #include "simulation/MissionRecords.h"
 #include "simulation/NetworkRecords.h"
 #include "simulation/ParForJob.h"
+#include "simulation/QuickHashMap.h"
 #include "simulation/ServerSettings.h"
+#include "simulation/SimulationNeighbours.h"
+#include "simulation/ViewState.h"
+
+#include "objects/QuickVector.h"
+
+#include "platform/input/InputBuffer.h"
 
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/net/NetRoles.h"
@@ -30,12 +37,13 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 class CNetLoopbackPeer;
@@ -216,7 +224,8 @@ public:
     static bool isFreeProjectile(const CGameObject* object);
 
     // The mission object of the running mission (owned by the mission's
-    // factory), or null; cleared when the mission stops.
+    // factory), or null; cleared when the mission stops. Registering an
+    // object of type 23 that is an IGameMission sets it too.
     void setMission(IGameMission* mission) { m_pMission = mission; }
     IGameMission* getMission() const { return m_pMission; }
 
@@ -265,6 +274,11 @@ public:
     uint8_t getModesFlag() const { return m_uModesFlag; }
     uint8_t getEasyFlight() const { return m_uEasyFlight; }
     float getObjectsDistance() const { return m_fObjectsDistance.load(std::memory_order_relaxed); }
+    // An object's view range is its radius divided by this: 0.001 at the
+    // middle objects distance, smaller (farther) above it.
+    float getViewRangeDivisor() const { return 0.001f - (getObjectsDistance() - 0.5f) * 0.001f; }
+    // Starts false and nothing sets it; AI pilots copy it when they start.
+    uint8_t getAiDebugFlag() const { return m_uAiDebug; }
     uint8_t getCollisionVisible() const { return m_uCollisionVisible.load(std::memory_order_relaxed); }
     float getAspectRatio() const { return m_fAspectRatio; }
     HWND getWindow() const { return m_hWindow; }
@@ -339,16 +353,116 @@ public:
     void removeMarkedObjects();
     void removeAllObjects();
 
-    // One step: the network pass, simulate on every enabled object (bodies
-    // of the pool's update groups on the workers, everything else in
-    // registration order on this thread), the marked objects retired, one
+    // One step of the world (dt is always the step constant): input and
+    // network, the mission, collisions, parent changes, the update groups
+    // (pool groups on the workers, group 2 here in registration order), world
+    // transforms and bounds, state packets of changed local bodies, the other
+    // simulated objects, statistics, the overload warning, the debris cap,
+    // the removal of marked objects, the render copy, GUI expiry and one
     // factory message posted as message 72.
-    void step();
+    void simulateStep(float dt);
     double getCurrentTime() const override { return m_dTime; }
 
-    // Lists of the running mission, for the thread's own passes.
-    const std::vector<CSimulated*>& getSimulatedList() const { return m_vSimulated; }
+    // The registry's lists: the real ones on the simulation thread, the
+    // always-empty list on every other thread.
+    const CQuickVector<CPhysicsBody*>& getObjectList() const;
+    const CQuickVector<CPhysicsBody*>& getStaticArrayList() const;
+    // The thread's own view of its lists (simulation thread only).
+    const CQuickVector<CSimulated*>& getSimulatedList() const { return m_vSimulated; }
+    const CQuickVector<CPhysicsBody*>& getRootBodies() const { return m_vRootBodies; }
+    const CQuickVector<CGameObject*>& getProjectiles() const { return m_vProjectiles; }
+    const CQuickVector<CGameObject*>& getExplosions() const { return m_vExplosions; }
+    const CQuickVector<CGameObject*>& getWires() const { return m_vWires; }
+    // Entries of the GID map.
     size_t getObjectCount() const;
+    // Singletons: the chat (found lazily among the simulated objects), the
+    // terrain array and the batch factory; null when there is none.
+    CGameObject* getGameChat();
+    CGameObject* getTerrainArray() const { return m_pTerrainArray; }
+    CGameObject* getBatchFactory() const { return m_pBatchFactory; }
+    CGameObject* getMissionObject() const { return m_pMissionObject; }
+    // The game object id of the object created for a mission object id; -1
+    // without a mission object or without such an object.
+    int32_t resolveGID(int32_t missionObjectId) const;
+    // Empties every list, singleton and the GID map and registers again
+    // every object the factory holds (simulation thread only).
+    void rebuildRegistry();
+    void rebuildRootBodyList();
+    // Parent changes, carried out by applyAttachRequests once per step: to
+    // the object parentGid at point, or detached for -1; a later request for
+    // the same body replaces the earlier one, and one whose parent is not
+    // registered yet waits.
+    void requestAttach(CPhysicsBody* body, int32_t parentGid, int8_t point);
+    void applyAttachRequests();
+    size_t getAttachRequestCount() const { return m_mAttachRequests.size(); }
+    // The pairs of the grid collide: contacts of each body with the other,
+    // kept through the contact registry, registered on both.
+    void collideAll(float dt);
+
+    // Neighbours (null: not installed; the thread does not own them).
+    void setContactRegistry(IContactRegistry* registry) { m_pContactRegistry = registry; }
+    enum ERecorder : int32_t
+    {
+        REC_SIMULATION = 0,
+        REC_CAMERA_RECORD = 1,
+        REC_CAMERA_PLAYBACK = 2,
+    };
+    void setRecorderFactory(ERecorder which, IRecorderFactory* factory) { m_pRecorders[which] = factory; }
+    IRecorderFactory* getRecorderFactory() const { return m_pRecorders[REC_SIMULATION]; }
+    void setCameraManager(ICameraManager* cameras) { m_pCameraManager = cameras; }
+    void setGridDB(IGridDB* grid) { m_pGrid = grid; }
+    void setMissionLogManager(IMissionLogManager* log) { m_pMissionLog = log; }
+    // The text the mission log keeps for the key; empty without one.
+    std::string getMissionLogName(int32_t key) const { return m_pMissionLog ? m_pMissionLog->getEntryText(key) : std::string(); }
+    IGridDB* getGridDB() const { return m_pGrid; }
+    void setMissionManager(MissionManagerSpace::MissionManager* manager) { m_pMissionManager = manager; }
+    const SViewState& getViewState() const { return m_ViewState; }
+    const double* getViewerPosition() const { return m_ViewState.position; }
+    // The controls of the time and debug keys ("TimeSlower", "TimeFaster",
+    // "TimePause", "Explosion", "Record").
+    inputinterface::InputBuffer& getTimeControls() { return m_TimeInput; }
+    // Track seeking in playback: the tick to reach, -1 for none.
+    void setSeekTarget(int32_t tick) { m_iSeekTarget = tick; }
+    int32_t getSeekTarget() const { return m_iSeekTarget; }
+
+    // Messages of the running state to the game thread.
+    enum ETickOutMessage : int32_t
+    {
+        OUT_MSG_FRAME_STATISTICS = 35, // payload: the frame record
+        OUT_MSG_TRACK_LIMIT = 47,      // value: the track size limit in MiB
+    };
+    // A step of a seek reads at most this many frames more than its budget.
+    static constexpr int32_t kSeekBudget = 25;
+    // The frame statistics posted once a second as message 35.
+    struct SFrameRecord
+    {
+        float stepsPerSecond = 0;
+        float smoothedStep = 0; // seconds
+        float shortest = 0;     // since the last post, 0 = none yet
+        float longest = 0;
+    };
+    static_assert(sizeof(SFrameRecord) == 16, "the frame record is 16 bytes");
+    const SFrameRecord& getFrameRecord() const { return m_FrameRecord; }
+    // Decayed maxima of the step's parts (seconds): whole step, input and
+    // network, mission, update groups, statistics and removal, render copy.
+    enum ETiming : int32_t
+    {
+        TIME_STEP,
+        TIME_INPUT,
+        TIME_MISSION,
+        TIME_GROUPS,
+        TIME_POST,
+        TIME_RENDER,
+        TIME_COUNT
+    };
+    float getDecayedMaximum(ETiming which) const { return m_aDecayedMax[which]; }
+    // The GIDs of bodies removed since the render side last took them.
+    const CQuickVector<int32_t>& getRemovedBodies() const { return m_RemovedBodies[m_iRemovedCurrent]; }
+    // Index of the published render frame (0 or 1); flips every step.
+    int32_t getPublishedFrame() const { return 1 - m_iFilledFrame; }
+    // The update group lists of the last step (group 2 stays empty).
+    const std::vector<CPhysicsBody*>& getGroupList(int32_t group) const { return m_aGroups[group]; }
+    CParForJob<CPhysicsBody*>& getPool() { return m_Pool; }
 
     // The in-process network of this peer (null: single player).
     void setNetworkPeer(CNetLoopbackPeer* peer, ENetworkMode mode);
@@ -361,8 +475,25 @@ public:
     CAsyncMessageQueue& getOutQueue() { return m_OutQueue; }
     bool isScriptBuildFailed() const { return m_bScriptBuildFailed; }
 
+    // The local player's texts. Each field may be filled to its full size
+    // without a terminator: the readers stop at the field's end.
+    std::string getPlayerNameText() const { return fieldText(m_aPersonageNick); }
+    std::string getUserId() const { return fieldText(m_aAccountId); }
+    std::string getPersonageIdText() const { return fieldText(m_aPersonageId); }
+    std::string getNicknameColor() const { return fieldText(m_aNickColour); }
+    std::string getMissionId() const { return fieldText(m_aGeneratedId); }
+
     // ISimulationHost
     CGameObject* getObjectByGID(int32_t gid) override;
+    void requestReattachment(CGameObject* body, int32_t parentId, int32_t site) override;
+    void postObjectWarning(const char* text, CGameObject* object) override;
+    // A body was attached or detached outside the parent-change pass: the
+    // root bodies are refiled before the next collision pass.
+    void onHierarchyChanged() override { m_bRootsChanged = true; }
+    inputinterface::InputBuffer* getInputBuffer() override { return &m_PlayerInput; }
+    MissionManagerSpace::MissionManager* getMissionManager() override { return m_pMissionManager; }
+    float getDaylightFactor() const override { return m_pMission ? m_pMission->getDaylightFactor() : 1.0f; }
+    const char* getPlayerName() const override { return m_sPlayerName.c_str(); }
     bool postOutMessage(const SStructMessage& message) override;
     void postGuiMessage(int32_t id, float value, float extra) override;
     void holdGuiMessage(int32_t id, float value) override;
@@ -375,6 +506,14 @@ public:
     float getTimeStep() const override { return kTimeStep; }
 
 protected:
+    // The calling thread becomes the one that owns the lists (the running
+    // thread does this itself when it starts).
+    void bindToCurrentThread() { m_SimulationThreadId.store(std::this_thread::get_id()); }
+    // Registers without taking the lock (callers hold it, or are
+    // rebuildRegistry); asRoot files a body without parent as a root body.
+    void addObject(CGameObject* object, bool asRoot);
+    // Takes the object out of the map, the singletons and the lists.
+    void unregisterObject(CGameObject* object);
     // Stores a code as the game thread does, without waiting.
     void storeCommand(uint32_t code) { m_uCommand.store(code, std::memory_order_release); }
     // The sound manager of a thread that init has not started.
@@ -399,8 +538,21 @@ private:
         double stamp;
     };
 
-    void addObject(CGameObject* object);
-    void unregisterObject(CGameObject* object);
+    // Steps 2 to 8 of a removal (everything after the null check).
+    bool retireObject(CGameObject* object);
+    // The debris body that has run the most steps is marked once more than
+    // 60 are registered.
+    void capDebris();
+    void updateFrameStatistics(double now);
+    void checkServerOverload(double now);
+    void renderCopy();
+    void runPlaybackSeek();
+    void checkTimeControls();
+    bool controlFires(const char* name) const;
+    // A text field of a record, never read past its end: a field filled to
+    // its full size carries no terminator.
+    static std::string fieldText(const char* field, size_t size) { return std::string(field, ::strnlen(field, size)); }
+    template <size_t N> static std::string fieldText(const char (&field)[N]) { return fieldText(field, N); }
     void postText(const std::string& text);
     void expireHeldGui();
     // The work of code 3: the clock starts again from now.
@@ -419,8 +571,64 @@ private:
     std::unique_ptr<CExpressionMan> m_pExpressionMan;
     std::unique_ptr<CGameObjectFactory> m_pFactory;
     mutable std::mutex m_objectsMutex;
-    std::unordered_map<int32_t, CGameObject*> m_mObjectsByGid;
-    std::vector<CSimulated*> m_vSimulated;
+
+    // The registry. Lists keep registration order; the map holds every
+    // registered object by GID (the first of a GID registered twice).
+    CQuickVector<CSimulated*> m_vSimulated; // simulated objects that are no bodies
+    CQuickVector<CPhysicsBody*> m_vBodies;
+    CQuickVector<CPhysicsBody*> m_vStaticArrays; // type 26
+    CQuickVector<CPhysicsBody*> m_vRootBodies;   // bodies without parent: the collision candidates
+    CQuickVector<CPhysicsBody*> m_vNoObjects;    // always empty: what other threads get
+    CQuickVector<CGameObject*> m_vProjectiles;   // types 20 and 22
+    CQuickVector<CGameObject*> m_vExplosions;    // type 21
+    CQuickVector<CGameObject*> m_vWires;         // type 54
+    CQuickHashMap<CGameObject*> m_mObjectsByGid;
+    bool m_bRootsChanged = false;
+    int32_t m_iDebrisCount = 0; // registered bodies of type GOT_DEBRIS
+    CGameObject* m_pMissionObject = nullptr;
+    CGameObject* m_pGameChat = nullptr;
+    CGameObject* m_pTerrainArray = nullptr;
+    CGameObject* m_pBatchFactory = nullptr;
+    struct SAttachRequest
+    {
+        int32_t parentGid;
+        int8_t point;
+    };
+    std::map<CPhysicsBody*, SAttachRequest> m_mAttachRequests;
+    CQuickVector<int32_t> m_RemovedBodies[2];
+    int32_t m_iRemovedCurrent = 0;
+    // The render frame pair: the one being filled and the published one.
+    struct SRenderFrame
+    {
+        int32_t listCounts[8] = {};
+        uint8_t flag = 0;
+    };
+    SRenderFrame m_RenderFrames[2];
+    int32_t m_iFilledFrame = 0;
+
+    IContactRegistry* m_pContactRegistry = nullptr;
+    IRecorderFactory* m_pRecorders[3] = {};
+    ICameraManager* m_pCameraManager = nullptr;
+    IGridDB* m_pGrid = nullptr;
+    IMissionLogManager* m_pMissionLog = nullptr;
+    MissionManagerSpace::MissionManager* m_pMissionManager = nullptr;
+    inputinterface::InputBuffer m_PlayerInput;
+    inputinterface::InputBuffer m_TimeInput;
+    SViewState m_ViewState;
+    std::string m_sPlayerName; // terminated copy of the player's name field
+    int32_t m_iSeekTarget = -1;
+    uint8_t m_uAiDebug = 0;
+
+    // Statistics of the steps (seconds of real time).
+    SFrameRecord m_FrameRecord;
+    double m_dStatisticsTime = 0;
+    int32_t m_iStatisticsSteps = 0;
+    double m_dStepStart = 0;
+    float m_fSmoothedStep = 0;
+    float m_fSmoothedSound = 0;
+    float m_aDecayedMax[TIME_COUNT] = {};
+    // Reused every step: the pairs of the collision pass.
+    std::vector<std::pair<CPhysicsBody*, CPhysicsBody*>> m_vPairs;
     CAsyncMessageQueue m_OutQueue;
     std::map<int32_t, SHeldGui> m_mHeldGui;
     CNetLoopbackPeer* m_pPeer = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/win/Time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -12,8 +13,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr const char* kAllNoPilot = "allsounds/all_no_pilot";
-constexpr const char* kCockpitFx = "allsounds/cockpit_fx";
 // The step widened to double: period comparisons use exactly this value.
 constexpr double kStep = static_cast<double>(CSimulationThread::kTimeStep);
 
@@ -40,6 +39,12 @@ void CSimulationThread::resetClock()
     m_uPauseCounter.store(0, std::memory_order_relaxed);
     m_bPausingAllowed = true;
     m_bTimeControlAllowed = true;
+    m_iSeekTarget = -1;
+    m_dStatisticsTime = time;
+    m_iStatisticsSteps = 0;
+    m_FrameRecord = SFrameRecord{};
+    m_RemovedBodies[0].clear();
+    m_RemovedBodies[1].clear();
     setTimeScale(kTimeStep, true);
 }
 
@@ -72,57 +77,132 @@ void CSimulationThread::idleSoundTick()
 bool CSimulationThread::runTicks()
 {
     m_dPassTime = now();
-    if (m_eNetworkMode > NET_CLIENT)
-        return false;
-    bool stepped = false;
-    bool due = false;
-    // Steps are counted against real time since the time base: a pass that
-    // is behind runs one step, so held or slow passes are caught up later,
-    // one step per pass.
-    if (m_iCatchUp < static_cast<int32_t>((m_dPassTime - m_dTimeBase) / m_dStepPeriod))
+    bool result = false;
+    if (m_eNetworkMode <= NET_CLIENT)
     {
-        ++m_iCatchUp;
-        due = true;
-        if (m_uPauseCounter.load(std::memory_order_relaxed) < kPausedCounter)
+        IRecorderFactory* track = m_pRecorders[REC_SIMULATION];
+        IRecorderFactory* cameraPlayback = m_pRecorders[REC_CAMERA_PLAYBACK];
+        IRecorderFactory* cameraRecord = m_pRecorders[REC_CAMERA_RECORD];
+        const bool playback = track && track->isOpen() && !track->isRecording();
+        if (playback && track->getTickCount() < m_iSeekTarget && track->getTickCount() < track->getTrackLength())
         {
-            step();
-            m_dLastStepTime = m_dPassTime;
-            stepped = true;
-            if (m_eNetworkMode == NET_SINGLE && getTickCount() == kAutoPauseTick)
-                setPaused(true);
+            runPlaybackSeek();
+            result = true;
+        }
+        else
+        {
+            bool stepped = false;
+            // Steps are counted against real time since the time base: a
+            // pass that is behind runs one step, so held or slow passes are
+            // caught up later, one step per pass.
+            if (m_iCatchUp < static_cast<int32_t>((m_dPassTime - m_dTimeBase) / m_dStepPeriod))
+            {
+                ++m_iCatchUp;
+                result = true;
+                if (m_uPauseCounter.load(std::memory_order_relaxed) < kPausedCounter)
+                {
+                    if (playback && !track->tick())
+                        setPaused(true); // the end of the played track
+                    if (cameraPlayback && cameraPlayback->isOpen())
+                        cameraPlayback->tick();
+                    simulateStep(kTimeStep);
+                    stepped = true;
+                    const bool recording = track && track->isRecording();
+                    if (recording)
+                        track->tick();
+                    if (cameraRecord && cameraRecord->isOpen())
+                        cameraRecord->tick();
+                    if (recording && track->getFileLength() / 1048576 >= m_MissionRecord.trackSizeLimit)
+                    {
+                        track->closeTrack();
+                        if (cameraRecord && cameraRecord->isRecording())
+                            cameraRecord->closeTrack();
+                        SStructMessage message;
+                        message.kind = OUT_MSG_TRACK_LIMIT;
+                        message.param1 = m_MissionRecord.trackSizeLimit;
+                        m_OutQueue.PostOutMessage(message);
+                    }
+                    if (m_eNetworkMode == NET_SINGLE && getTickCount() == kAutoPauseTick)
+                        setPaused(true);
+                }
+            }
+            // While paused or at another speed the sound and view follow
+            // real time.
+            if (m_uPauseCounter.load(std::memory_order_relaxed) >= kPausedCounter || m_dStepPeriod != kStep)
+            {
+                const int32_t tick = ticksIn(now() - m_dInitTime);
+                if (tick != m_iLastSoundTick)
+                {
+                    m_iLastSoundTick = tick;
+                    updateSoundAndView(kTimeStep);
+                }
+            }
+            else if (stepped)
+            {
+                updateSoundAndView(kTimeStep);
+            }
         }
     }
-    // While paused or at another speed the sound and view follow real time.
-    if (m_uPauseCounter.load(std::memory_order_relaxed) >= kPausedCounter || m_dStepPeriod != kStep)
-    {
-        const int32_t tick = ticksIn(now() - m_dInitTime);
-        if (tick != m_iLastSoundTick)
-        {
-            m_iLastSoundTick = tick;
-            updateSoundAndView(kTimeStep);
-        }
-    }
-    else if (stepped)
-    {
-        updateSoundAndView(kTimeStep);
-    }
-    return due;
+    m_TimeInput.update(1.0f);
+    checkTimeControls();
+    return result;
 }
 
-void CSimulationThread::updateSoundAndView(float dt)
+void CSimulationThread::runPlaybackSeek()
 {
-    // The cockpit filters of the local player's head and the first-person
-    // view come from the cameras; without them the outside mix is full and
-    // the cockpit effects are silent.
-    const float outside = 1.0f;
-    const float filter = 1.0f;
-    const float cockpit = 0.0f;
-    if (!m_pSoundManager)
-        return;
-    m_pSoundManager->setCategoryVolume(kAllNoPilot, outside * outside * outside);
-    m_pSoundManager->setCockpitFilter(1.0f - filter);
-    m_pSoundManager->setCategoryVolume(kCockpitFx, cockpit);
-    m_pSoundManager->update(dt);
+    IRecorderFactory* track = m_pRecorders[REC_SIMULATION];
+    IRecorderFactory* cameraPlayback = m_pRecorders[REC_CAMERA_PLAYBACK];
+    const bool soundOn = m_pSoundManager && m_pSoundManager->isOutputEnabled();
+    if (m_pSoundManager)
+        m_pSoundManager->setOutputEnabled(false);
+    // The last frames before the target are stepped, so that what the
+    // world shows at the target has run through the step.
+    int32_t budget = kSeekBudget;
+    bool budgetSpent = false;
+    for (;;)
+    {
+        const bool read = track->tick();
+        if (cameraPlayback && cameraPlayback->isOpen())
+            cameraPlayback->tick();
+        if (!read)
+            break;
+        if (track->getTickCount() >= m_iSeekTarget - 3)
+            simulateStep(kTimeStep);
+        if (budget-- == 0)
+        {
+            budgetSpent = true;
+            break;
+        }
+        if (track->getTickCount() >= m_iSeekTarget)
+            break;
+    }
+    if (!budgetSpent)
+    {
+        m_iCatchUp = 0;
+        m_dTimeBase = m_dPassTime;
+        if (m_pCameraManager)
+            m_pCameraManager->refreshAfterSeek();
+    }
+    if (m_pSoundManager)
+        m_pSoundManager->setOutputEnabled(soundOn);
+}
+
+bool CSimulationThread::controlFires(const char* name) const
+{
+    const inputinterface::InputBuffer::SControl* control = m_TimeInput.getControl(name);
+    return control && control->getItem() && (control->getItem()->get().state & 1) != 0;
+}
+
+void CSimulationThread::checkTimeControls()
+{
+    const uint32_t ticks = getTickCount();
+    const bool single = m_eNetworkMode == NET_SINGLE;
+    if (controlFires("TimeSlower") && single && m_bTimeControlAllowed && ticks > kAutoPauseTick)
+        setTimeScale(m_dStepPeriod * 2, true);
+    if (controlFires("TimeFaster") && single && m_bTimeControlAllowed && ticks > kAutoPauseTick)
+        setTimeScale(m_dStepPeriod * 0.5, true);
+    if (controlFires("TimePause") && single && (m_bTimeControlAllowed || isPaused()) && ticks >= kAutoPauseTick)
+        setPaused(!isPaused());
 }
 
 void CSimulationThread::setPaused(bool pause)
@@ -162,6 +242,12 @@ void CSimulationThread::setTimeScale(double period, bool forced)
         period = kStep / m_fSpeedHighest;
     else if (speed < m_fSpeedLowest)
         period = kStep / m_fSpeedLowest;
+
+    // While a track is recorded, never faster than normal.
+    const bool recording = (m_pRecorders[REC_SIMULATION] && m_pRecorders[REC_SIMULATION]->isRecording()) ||
+                           (m_pRecorders[REC_CAMERA_RECORD] && m_pRecorders[REC_CAMERA_RECORD]->isRecording());
+    if (recording)
+        period = std::max(period, kStep);
 
     if (forced || period != m_dStepPeriod)
     {

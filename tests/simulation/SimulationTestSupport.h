@@ -2,10 +2,13 @@
 // Test classes and a working folder for tests of the simulation thread: the
 // fixture data is copied to a fresh temporary folder that becomes the
 // working directory, so logs the thread writes never land in the sources.
+#include "simulation/SimulationThread.h"
+
 #include "objects/GameObjectFactory.h"
 #include "objects/NetSimulated.h"
 
 #include "platform/net/NetIndex.h"
+#include "platform/win/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -113,4 +116,52 @@ protected:
 private:
     std::filesystem::path m_previousDir;
     CNetIndex* m_previousIndex = nullptr;
+};
+
+// The running state on the manual clock: the thread is not started, the
+// test runs its passes (stepCommand) and advances the clock by 1 ms between
+// them, as the thread's own 1 ms sleep would. Thread is a test subclass that
+// exposes storeCommand.
+class SimulationClockTest : public SimulationFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulationFolderTest::SetUp();
+        m_previousClock = win::setClock(&m_clock);
+    }
+    void TearDown() override
+    {
+        win::setClock(m_previousClock);
+        SimulationFolderTest::TearDown();
+    }
+    // A mission started and the world switched to running (code 3).
+    template <class Thread> void startRunning(Thread& thread)
+    {
+        thread.startMission();
+        thread.storeCommand(SimulationSystem::CMD_PREPARE_RUNNING);
+        thread.stepCommand();
+        ASSERT_EQ(thread.getCommand(), SimulationSystem::CMD_RUNNING);
+    }
+    // Passes of the thread's loop, each after the 1 ms sleep that follows
+    // the previous pass.
+    template <class Thread> void runPasses(Thread& thread, int passes)
+    {
+        for (int i = 0; i < passes; ++i)
+        {
+            m_clock.advance(1);
+            thread.stepCommand();
+        }
+    }
+    // Passes until the tick counter has reached ticks.
+    template <class Thread> void runTo(Thread& thread, uint32_t ticks)
+    {
+        for (int guard = 0; thread.getTickCount() < ticks && guard < 1000000; ++guard)
+            runPasses(thread, 1);
+    }
+
+    win::CManualClock m_clock{100000};
+
+private:
+    win::IClock* m_previousClock = nullptr;
 };

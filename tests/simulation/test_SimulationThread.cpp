@@ -48,8 +48,8 @@ TEST_F(SimulationFolderTest, CreatedObjectsAreRegisteredBeforeInitAndSteppedWhil
     EXPECT_EQ(thread.getObjectCount(), 2u);
 
     local->setEnabled(false);
-    thread.step();
-    thread.step();
+    thread.simulateStep(0.02f);
+    thread.simulateStep(0.02f);
     EXPECT_EQ(peer->steps, 2);
     EXPECT_EQ(peer->getTickCount(), 2);
     EXPECT_EQ(local->steps, 0);
@@ -58,7 +58,7 @@ TEST_F(SimulationFolderTest, CreatedObjectsAreRegisteredBeforeInitAndSteppedWhil
     // A marked object is retired within the step: uninit, then destruction.
     const int32_t gid = peer->getGID();
     peer->markForRemoval(true);
-    thread.step();
+    thread.simulateStep(0.02f);
     EXPECT_EQ(thread.getObjectByGID(gid), nullptr);
     EXPECT_EQ(g_events, (std::vector<std::string>{"uninit " + std::to_string(gid), "destroy " + std::to_string(gid)}));
     EXPECT_EQ(thread.getFactory()->getObjects().size(), 1u);
@@ -75,19 +75,19 @@ TEST_F(SimulationFolderTest, FactoryMessagesAndNetworkErrorsLeaveAsText72OnePerS
     takeMessages(thread);
     thread.getFactory()->postMessage("first");
     thread.getFactory()->postMessage("second");
-    thread.step();
+    thread.simulateStep(0.02f);
     auto messages = takeMessages(thread);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].first, 72);
     EXPECT_EQ(messages[0].second, std::string("second") + '\0');
 
     CNetObjectController::setError("lost the server");
-    thread.step();
+    thread.simulateStep(0.02f);
     CNetObjectController::setError("");
     messages = takeMessages(thread);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].second, std::string("lost the server") + '\0');
-    thread.step();
+    thread.simulateStep(0.02f);
     messages = takeMessages(thread);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].second, std::string("first") + '\0');
@@ -152,7 +152,7 @@ TEST_F(SimulationFolderTest, TwoPeersShareAnObjectAndItsReplicaExchangesAPacketS
 
     {
         CActingAs acting(clientPeer);
-        client.step();
+        client.simulateStep(0.02f);
     }
     auto* replica = dynamic_cast<CTestPeerObject*>(client.getObjectByGID(0x1400));
     ASSERT_NE(replica, nullptr);
@@ -168,7 +168,7 @@ TEST_F(SimulationFolderTest, TwoPeersShareAnObjectAndItsReplicaExchangesAPacketS
     ASSERT_TRUE(own->sendValue(-4242));
     {
         CActingAs acting(clientPeer);
-        client.step();
+        client.simulateStep(0.02f);
     }
     EXPECT_EQ(replica->received, 1);
     EXPECT_EQ(replica->value, -4242);
@@ -177,7 +177,7 @@ TEST_F(SimulationFolderTest, TwoPeersShareAnObjectAndItsReplicaExchangesAPacketS
     ASSERT_TRUE(replica->sendValue(77));
     {
         CActingAs acting(serverPeer);
-        server.step();
+        server.simulateStep(0.02f);
     }
     EXPECT_EQ(own->received, 1);
     EXPECT_EQ(own->value, 77);
@@ -223,8 +223,8 @@ TEST_F(SimulationFolderTest, CompileFlagBuildsScriptsThatRunEveryStep)
     ASSERT_NE(counter, nullptr);
     EXPECT_STREQ(counter->getName().c_str(), "Counter");
     takeMessages(thread);
-    thread.step();
-    thread.step();
+    thread.simulateStep(0.02f);
+    thread.simulateStep(0.02f);
     std::vector<SStructMessage> raw;
     thread.getOutQueue().PeekOutMessages(raw);
     ASSERT_EQ(raw.size(), 2u);
@@ -239,7 +239,7 @@ TEST_F(SimulationFolderTest, CompileFlagBuildsScriptsThatRunEveryStep)
     reading.startMission();
     CGameObject* again = reading.createObject("LuaScripts/WorldObjects/Counter.txt");
     ASSERT_NE(again, nullptr);
-    reading.step();
+    reading.simulateStep(0.02f);
     reading.getOutQueue().PeekOutMessages(raw);
     EXPECT_EQ(raw.size(), 1u);
     freeMessages(raw);
@@ -303,7 +303,7 @@ TEST_F(SimulationFolderTest, ObjectsReachTheThreadThroughTheHostInterface)
     EXPECT_EQ(host.getObjectByGID(object->getGID()), object);
     EXPECT_EQ(host.getNetworkMode(), CSimulationThread::NET_SINGLE);
     EXPECT_EQ(host.getSoundManager(), nullptr);
-    thread.step();
+    thread.simulateStep(0.02f);
     EXPECT_NEAR(host.getCurrentTime(), 0.02, 1e-9);
     EXPECT_TRUE(host.removeObject(object));
     EXPECT_EQ(thread.getObjectCount(), 0u);

@@ -60,43 +60,7 @@ SPlayerRecord player(int32_t clientIndex)
     return p;
 }
 
-class SimulationTicksTest : public SimulationFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        SimulationFolderTest::SetUp();
-        m_previousClock = win::setClock(&m_clock);
-    }
-    void TearDown() override
-    {
-        win::setClock(m_previousClock);
-        SimulationFolderTest::TearDown();
-    }
-    // A mission started and the world switched to running (code 3).
-    void startRunning(CProbeThread& thread)
-    {
-        thread.startMission();
-        thread.storeCommand(CMD_PREPARE_RUNNING);
-        thread.stepCommand();
-        ASSERT_EQ(thread.getCommand(), CMD_RUNNING);
-    }
-    // Passes of the thread's loop, each after the 1 ms sleep that follows
-    // the previous pass.
-    void runPasses(CProbeThread& thread, int passes)
-    {
-        for (int i = 0; i < passes; ++i)
-        {
-            m_clock.advance(1);
-            thread.stepCommand();
-        }
-    }
-
-    win::CManualClock m_clock{100000};
-
-private:
-    win::IClock* m_previousClock = nullptr;
-};
+using SimulationTicksTest = SimulationClockTest;
 } // namespace
 
 TEST_F(SimulationTicksTest, OneSecondOfRealTimeRunsFiftyStepsEachFollowedBySound)

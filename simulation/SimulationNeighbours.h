@@ -1,0 +1,109 @@
+#pragma once
+// What the simulation thread asks of the parts of the world it drives but
+// does not own the code of: the body-pair contact registry, the track
+// recorder factories, the camera manager and the spatial grid. The thread
+// holds each through a pointer that is null until that part is installed;
+// every call is skipped while it is null.
+#include "simulation/ViewState.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace SimulationSystem
+{
+class CGameObject;
+class CPhysicsBody;
+struct SContactPoint;
+
+// Contacts of body pairs kept across steps.
+class IContactRegistry
+{
+public:
+    virtual ~IContactRegistry() = default;
+    virtual void beginPass() = 0;
+    // Drops the kept contacts of every pair not met in this pass.
+    virtual void endPass() = 0;
+    // Rewrites the buffer with the contacts of the pair to apply; their number.
+    virtual int32_t filterContacts(CPhysicsBody* a, CPhysicsBody* b, SContactPoint* contacts, int32_t count,
+                                   int32_t capacity) = 0;
+    // Forgets every pair in which the object takes part.
+    virtual void onBodyRemoved(CGameObject* object) = 0;
+};
+
+// One track recorder factory (simulation track, camera recording, camera
+// playback).
+class IRecorderFactory
+{
+public:
+    virtual ~IRecorderFactory() = default;
+    // A track file is open, for recording or for playback.
+    virtual bool isOpen() const = 0;
+    virtual bool isRecording() const = 0;
+    // Ticks written, or read so far.
+    virtual int32_t getTickCount() const = 0;
+    // Total ticks of the open track (its header).
+    virtual int32_t getTrackLength() const = 0;
+    // Bytes written to the track file so far.
+    virtual int64_t getFileLength() const = 0;
+    // Reads or writes one frame of every recorder; false at the end of a
+    // played track.
+    virtual bool tick() = 0;
+    // Ends recording or playback and closes the file.
+    virtual void closeTrack() = 0;
+    virtual void onObjectRemoved(int32_t gid) = 0;
+};
+
+// The cameras of the player's views.
+class ICameraManager
+{
+public:
+    virtual ~ICameraManager() = default;
+    // Advances the cameras and replaces the view state from the current one.
+    virtual void update(float dt, SViewState& view) = 0;
+    // Re-reads the camera targets after a track seek.
+    virtual void refreshAfterSeek() = 0;
+    virtual void onObjectRemoved(CGameObject* object) = 0;
+    virtual bool isFirstPersonView() const = 0;
+    // The current camera (an identity for comparison; null without one)
+    // and the object it follows (null without one).
+    virtual const void* getCurrentCamera() const = 0;
+    virtual CGameObject* getCurrentTarget() const = 0;
+    // The kind number of the main camera (-1 without one) and whether it
+    // has a target.
+    virtual int32_t getMainCameraKind() const = 0;
+    virtual bool mainCameraHasTarget() const = 0;
+};
+
+// The mission log manager: texts it keeps per id.
+class IMissionLogManager
+{
+public:
+    virtual ~IMissionLogManager() = default;
+    // Forgets the id in the text and binary loggers.
+    virtual void removeEntry(int32_t gid) = 0;
+    // The text kept for the id; empty when none.
+    virtual std::string getEntryText(int32_t id) const = 0;
+};
+
+// The spatial grid: bodies filed by cell.
+class IGridDB
+{
+public:
+    virtual ~IGridDB() = default;
+    virtual void removeEntry(CPhysicsBody* body) = 0;
+    // The root-body pairs that may touch in this step, each pair once.
+    virtual void collectPairs(std::vector<std::pair<CPhysicsBody*, CPhysicsBody*>>& pairs) = 0;
+};
+// The chat object (a registered object of type 24) as the thread's system
+// texts use it.
+class IGameChat
+{
+public:
+    virtual ~IGameChat() = default;
+    // A system text key ("sys...", arguments after ';') from sender to
+    // every player.
+    virtual void sendSystemText(const char* text, const char* sender) = 0;
+};
+} // namespace SimulationSystem

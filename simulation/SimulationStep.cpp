@@ -1,0 +1,331 @@
+// One 0.02 s step of the world, in its fixed order, and the sound and view
+// that follow it: the calls into the neighbours, the update groups, world
+// transforms and bounds, state packets, the frame statistics, the overload
+// warning, the debris cap, removal and the render copy.
+#include "simulation/SimulationThread.h"
+
+#include "objects/BodyContact.h"
+#include "objects/PhysicsBody.h"
+#include "objects/Simulated.h"
+#include "objects/TypeCodes.h"
+
+#include "platform/net/NetLoopback.h"
+#include "platform/net/NetObject.h"
+#include "platform/sound/Sound.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr const char* kAllNoPilot = "allsounds/all_no_pilot";
+constexpr const char* kCockpitFx = "allsounds/cockpit_fx";
+constexpr const char* kServerOverloaded = "sysServerOverloaded";
+constexpr const char* kSystemSender = "system";
+// Contacts one pair may yield in a step.
+constexpr int32_t kContactCapacity = 192;
+constexpr float kSmoothing = 0.1f;
+constexpr float kMaximumDecay = 0.95f;
+constexpr double kStatisticsPeriod = 1.0;
+// The server warns when its smoothed step stays above the step's own
+// length for this long, then not again for the quiet time.
+constexpr double kOverloadStep = 0.02;
+constexpr double kOverloadTime = 0.5;
+constexpr double kOverloadQuiet = 10.0;
+constexpr double kOverloadGrace = 5.0;
+
+// The other body's view of a contact: the same point, the normal reversed,
+// the parts and velocities exchanged.
+SContactPoint mirrored(const SContactPoint& contact, CPhysicsBody* own)
+{
+    SContactPoint out = contact;
+    for (int i = 0; i < 3; ++i)
+    {
+        out.m_Normal[i] = -contact.m_Normal[i];
+        out.m_OwnVelocity[i] = contact.m_OtherVelocity[i];
+        out.m_OtherVelocity[i] = contact.m_OwnVelocity[i];
+    }
+    out.m_pOwnPart = contact.m_pHitPart;
+    out.m_pHitPart = contact.m_pOwnPart;
+    out.m_pHitBody = own;
+    return out;
+}
+
+void decay(float& maximum, float sample)
+{
+    maximum *= kMaximumDecay;
+    if (sample > maximum)
+        maximum = sample;
+}
+} // namespace
+
+void CSimulationThread::simulateStep(float dt)
+{
+    if (m_pMission)
+        m_pMission->attachMissionManager(m_pMissionManager);
+    m_dStepStart = now();
+    m_dTime += dt;
+    SRenderFrame& filled = m_RenderFrames[m_iFilledFrame];
+    std::fill(std::begin(filled.listCounts), std::end(filled.listCounts), 0);
+    filled.flag = 0;
+
+    // Input and network.
+    m_PlayerInput.update(dt);
+    if (m_pPeer)
+        m_pPeer->receive();
+    if (m_pClient)
+        m_pClient->recv(dt);
+    double mark = now();
+    decay(m_aDecayedMax[TIME_INPUT], static_cast<float>(mark - m_dStepStart));
+
+    // The mission.
+    if (m_pMission)
+    {
+        m_pMission->setViewPosition(m_ViewState.position);
+        m_pMission->setViewMatrix(m_ViewState.matrix);
+        m_pMission->simulateMission(dt);
+    }
+    double next = now();
+    decay(m_aDecayedMax[TIME_MISSION], static_cast<float>(next - mark));
+    mark = next;
+
+    collideAll(dt);
+    applyAttachRequests();
+
+    // Update groups: 0 and 1 on the pool, 2 here in registration order
+    // while the pool may still run, then 3 and 4; the step waits for all.
+    for (std::vector<CPhysicsBody*>& group : m_aGroups)
+        group.clear();
+    for (CPhysicsBody* body : m_vBodies)
+    {
+        if (!body->isEnabled())
+            continue;
+        const int32_t group = body->getUpdateGroup();
+        if (group >= 0 && group < 5 && group != kSerialGroup)
+            m_aGroups[group].push_back(body);
+    }
+    runGroupOnPool(m_aGroups[0]);
+    runGroupOnPool(m_aGroups[1]);
+    // simulate may create or mark objects: walk by index over the live list.
+    for (int i = 0; i < m_vBodies.size(); ++i)
+    {
+        CPhysicsBody* body = m_vBodies[i];
+        if (!body->isEnabled())
+            continue;
+        const int32_t group = body->getUpdateGroup();
+        if (group < 0 || group >= 5 || group == kSerialGroup)
+            body->simulate(dt);
+    }
+    runGroupOnPool(m_aGroups[3]);
+    runGroupOnPool(m_aGroups[4]);
+    m_Pool.wait();
+    next = now();
+    decay(m_aDecayedMax[TIME_GROUPS], static_cast<float>(next - mark));
+    mark = next;
+
+    // World transforms of every enabled root body and what hangs on it,
+    // then its bounds (a copy only once its position has arrived): a root's
+    // bounds read only its own tree, so one walk does both. In single
+    // player the changed flags are taken in the same walk, since nothing
+    // is sent; a network game sends after every transform is done.
+    const bool single = m_eNetworkMode == NET_SINGLE;
+    for (CPhysicsBody* body : m_vBodies)
+    {
+        if (single && !body->isNetReplica())
+            body->takeChangedFlag();
+        if (!body->isEnabled() || body->getParent())
+            continue;
+        body->updateWorldTransforms();
+        if (!body->isNetReplica() || body->isPositionValid())
+            body->updateBoundingSphere(1);
+    }
+    // State packets of the local bodies that changed.
+    if (!single)
+        for (CPhysicsBody* body : m_vBodies)
+            if (!body->isNetReplica() && body->takeChangedFlag())
+                body->sendNetworkState();
+
+    // Controllers and every other simulated object.
+    for (int i = 0; i < m_vSimulated.size(); ++i)
+        if (m_vSimulated[i]->isEnabled())
+            m_vSimulated[i]->simulate(dt);
+
+    const double statistics = now();
+    updateFrameStatistics(statistics);
+    checkServerOverload(statistics);
+    capDebris();
+    removeMarkedObjects();
+    next = now();
+    decay(m_aDecayedMax[TIME_POST], static_cast<float>(next - mark));
+    mark = next;
+
+    renderCopy();
+    next = now();
+    decay(m_aDecayedMax[TIME_RENDER], static_cast<float>(next - mark));
+
+    const float duration = static_cast<float>(next - m_dStepStart);
+    m_fSmoothedStep += (duration - m_fSmoothedStep) * kSmoothing;
+    m_FrameRecord.longest = std::max(m_FrameRecord.longest, duration);
+    if (duration < m_FrameRecord.shortest || m_FrameRecord.shortest == 0)
+        m_FrameRecord.shortest = duration;
+    decay(m_aDecayedMax[TIME_STEP], duration);
+
+    if ((getTickCount() & 3) == 0)
+        expireHeldGui();
+
+    if (m_pFactory)
+    {
+        m_pFactory->postMessage(CNetObjectController::getError().c_str());
+        std::string text;
+        if (m_pFactory->popMessage(text))
+            postText(text);
+    }
+}
+
+void CSimulationThread::collideAll(float dt)
+{
+    (void)dt;
+    if (m_bRootsChanged)
+    {
+        std::lock_guard<std::mutex> lock(m_objectsMutex);
+        rebuildRootBodyList();
+    }
+    if (m_pContactRegistry)
+        m_pContactRegistry->beginPass();
+    if (m_pGrid)
+    {
+        m_vPairs.clear();
+        m_pGrid->collectPairs(m_vPairs);
+        SContactPoint contacts[kContactCapacity];
+        for (const auto& [a, b] : m_vPairs)
+        {
+            if (!a || !b || a == b)
+                continue;
+            int32_t count = a->collideWith(b, contacts, kContactCapacity);
+            if (m_pContactRegistry)
+                count = m_pContactRegistry->filterContacts(a, b, contacts, count, kContactCapacity);
+            count = std::clamp(count, 0, kContactCapacity);
+            for (int32_t i = 0; i < count; ++i)
+            {
+                a->registerContact(contacts[i]);
+                b->registerContact(mirrored(contacts[i], a));
+            }
+        }
+    }
+    if (m_pContactRegistry)
+        m_pContactRegistry->endPass();
+}
+
+void CSimulationThread::updateFrameStatistics(double time)
+{
+    if (time - m_dStatisticsTime > kStatisticsPeriod)
+    {
+        m_FrameRecord.stepsPerSecond = static_cast<float>(m_iStatisticsSteps / (time - m_dStatisticsTime));
+        m_iStatisticsSteps = 1;
+        m_dStatisticsTime = time;
+        m_FrameRecord.smoothedStep = m_fSmoothedStep;
+        SStructMessage message;
+        message.kind = OUT_MSG_FRAME_STATISTICS;
+        message.size = sizeof(m_FrameRecord);
+        message.data = &m_FrameRecord; // the queue copies the block
+        m_OutQueue.PostOutMessage(message);
+        m_FrameRecord.shortest = 0;
+        m_FrameRecord.longest = 0;
+    }
+    else
+    {
+        ++m_iStatisticsSteps;
+    }
+}
+
+void CSimulationThread::checkServerOverload(double time)
+{
+    if (m_eNetworkMode != NET_SERVER || time - m_dTimeBase <= kOverloadGrace)
+        return;
+    if (m_dOverloadCheck == 0)
+        m_dOverloadCheck = time;
+    if (m_fSmoothedStep > kOverloadStep && time - m_dLastOverloadWarning > kOverloadQuiet)
+    {
+        m_dOverloadAccumulated += time - m_dOverloadCheck;
+        if (m_dOverloadAccumulated > kOverloadTime)
+        {
+            if (IGameChat* chat = dynamic_cast<IGameChat*>(getGameChat()))
+                chat->sendSystemText(kServerOverloaded, kSystemSender);
+            m_dLastOverloadWarning = time;
+        }
+    }
+    else
+    {
+        m_dOverloadAccumulated = 0;
+    }
+    m_dOverloadCheck = time;
+}
+
+void CSimulationThread::renderCopy()
+{
+    std::lock_guard<std::mutex> lock(m_objectsMutex);
+    m_iFilledFrame = 1 - m_iFilledFrame;
+    for (CPhysicsBody* body : m_vBodies)
+        if (body->isEnabled())
+            body->rotateRenderRecords();
+    m_dLastStepTime = m_dPassTime;
+    m_uTicks.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CSimulationThread::updateSoundAndView(float dt)
+{
+    const bool firstPerson = m_pCameraManager && m_pCameraManager->isFirstPersonView();
+    const double start = now();
+    if (m_pCameraManager)
+        m_pCameraManager->update(dt, m_ViewState);
+    for (CPhysicsBody* body : m_vBodies)
+        body->updateSoundPosition(dt);
+    // The listener's matrix carries the view position in its last row.
+    for (int i = 0; i < 3; ++i)
+        m_ViewState.matrix[12 + i] = m_ViewState.position[i];
+
+    // The cockpit filters come from the local player's head; without one
+    // the outside mix is full.
+    float outside = 1.0f;
+    float filter = 1.0f;
+    float cockpit = 1.0f;
+    if (!firstPerson && !(m_pCameraManager && m_pCameraManager->isFirstPersonView()))
+    {
+        outside = 1.0f;
+        filter = 1.0f;
+        cockpit = 0.0f;
+    }
+    const float outsideVolume = outside * outside * outside;
+    if (m_pMission)
+        m_pMission->setPilotIndicators(0, 0, 0, outsideVolume);
+    if (m_pSoundManager)
+    {
+        m_pSoundManager->setCategoryVolume(kAllNoPilot, outsideVolume);
+        m_pSoundManager->setCockpitFilter(1.0f - filter);
+        m_pSoundManager->setCategoryVolume(kCockpitFx, cockpit);
+        m_pSoundManager->update(dt);
+    }
+    m_fSmoothedSound += (static_cast<float>(now() - start) - m_fSmoothedSound) * kSmoothing;
+}
+
+void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group)
+{
+    if (m_Pool.getWorkerCount() > 0)
+    {
+        m_Pool.run(group);
+        return;
+    }
+    // No workers while the thread does not run: the owner steps the group,
+    // each body guarded as on a worker.
+    for (CPhysicsBody* body : group)
+        CParForJob<CPhysicsBody*>::callGuarded(body, &CSimulationThread::simulateBody, nullptr, nullptr);
+}
+
+void CSimulationThread::simulateBody(CPhysicsBody** body)
+{
+    (*body)->simulate(kTimeStep);
+}
+} // namespace SimulationSystem

@@ -1,0 +1,20 @@
+#pragma once
+// The view record that the cameras fill and the simulation thread shares
+// with the world queries, the sound listener and the network position.
+#include <cstdint>
+
+namespace SimulationSystem
+{
+struct SViewState
+{
+    uint8_t cameraKind = 0;  // kind number of the current camera
+    int32_t value = -1;
+    double position[3] = {};
+    // First row: the view direction; last row: the translation.
+    double matrix[16] = {};
+    float fieldOfView = 1.0471976f; // radians (60 degrees)
+    float cameraValues[4] = {};
+    uint8_t absoluteSnap = 0; // handed to the player input buffer every step
+    uint8_t extra = 0;
+};
+} // namespace SimulationSystem

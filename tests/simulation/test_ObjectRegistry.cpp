@@ -1,0 +1,311 @@
+// The registry of the simulation thread: filing by type, look-ups from other
+// threads, removal in its order, parent changes that wait for their parent.
+#include "simulation/SimulationThread.h"
+
+#include "SimulationNeighbourDoubles.h"
+
+#include "platform/net/NetPacket.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace SimulationSystem;
+
+namespace
+{
+std::vector<int32_t> takeKinds(CSimulationThread& thread)
+{
+    std::vector<SStructMessage> raw;
+    thread.getOutQueue().PeekOutMessages(raw);
+    std::vector<int32_t> kinds;
+    for (const SStructMessage& message : raw)
+        kinds.push_back(message.kind);
+    freeMessages(raw);
+    return kinds;
+}
+
+template <class T> T* create(CSimulationThread& thread, const char* path)
+{
+    return dynamic_cast<T*>(thread.createObject(path));
+}
+
+class ObjectRegistryTest : public SimulationFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulationFolderTest::SetUp();
+        thread.startMission();
+        takeKinds(thread);
+    }
+    CRegistryThread thread;
+};
+} // namespace
+
+TEST_F(ObjectRegistryTest, ObjectsAreFiledByKindAndTheMissionObjectIsInNoList)
+{
+    CTestBody* body = create<CTestBody>(thread, kBody);
+    auto* local = create<CTestLocalObject>(thread, kLocal);
+    auto* chat = create<CTestChat>(thread, kChat);
+    ASSERT_TRUE(body && local && chat);
+    EXPECT_EQ(thread.getObjectList().size(), 1);
+    EXPECT_EQ(thread.getRootBodies().size(), 1);
+    EXPECT_EQ(thread.getSimulatedList().size(), 2);
+    EXPECT_EQ(thread.getGameChat(), chat);
+
+    auto* mission = create<CTestMission>(thread, kMission);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(thread.getMission(), mission);
+    EXPECT_EQ(thread.getMissionObject(), mission);
+    EXPECT_EQ(thread.getSimulatedList().size(), 2);
+    EXPECT_EQ(takeKinds(thread), std::vector<int32_t>{71});
+    EXPECT_EQ(thread.getObjectByGID(mission->getGID()), mission);
+    EXPECT_EQ(thread.getObjectCount(), 4u);
+    EXPECT_FLOAT_EQ(thread.getDaylightFactor(), 0.25f);
+
+    mission->mapped = body;
+    EXPECT_EQ(thread.resolveGID(77), body->getGID());
+    EXPECT_EQ(thread.resolveGID(78), -1);
+
+    // Off the simulation thread the lists are empty even while they hold.
+    int32_t seen = -1;
+    std::thread other([&] { seen = thread.getObjectList().size() + thread.getStaticArrayList().size(); });
+    other.join();
+    EXPECT_EQ(seen, 0);
+
+    // Removing the mission object takes everything with it, itself last.
+    EXPECT_TRUE(thread.removeObject(mission));
+    EXPECT_EQ(thread.getObjectCount(), 0u);
+    EXPECT_TRUE(thread.getObjectList().empty());
+    EXPECT_TRUE(thread.getSimulatedList().empty());
+    EXPECT_EQ(thread.getMission(), nullptr);
+    EXPECT_EQ(thread.getGameChat(), nullptr);
+    EXPECT_TRUE(thread.getFactory()->getObjects().empty());
+    ASSERT_FALSE(g_events.empty());
+    EXPECT_EQ(g_events.back(), "destroy mission");
+}
+
+TEST_F(ObjectRegistryTest, ADuplicateGidKeepsTheFirstObjectInTheMapAndBothInTheLists)
+{
+    CTestLocalObject first(0x7000 | 5, &thread), second(0x7000 | 5, &thread);
+    thread.addObject(&first, true);
+    thread.addObject(&second, true);
+    EXPECT_EQ(thread.getObjectByGID(first.getGID()), &first);
+    EXPECT_EQ(thread.getSimulatedList().size(), 2);
+    // Unregistering the second one leaves the first where it was.
+    thread.unregisterObject(&second);
+    EXPECT_EQ(thread.getObjectByGID(first.getGID()), &first);
+    thread.unregisterObject(&first);
+    EXPECT_EQ(thread.getObjectByGID(first.getGID()), nullptr);
+    EXPECT_TRUE(thread.getSimulatedList().empty());
+}
+
+TEST_F(ObjectRegistryTest, RemovalTellsTheNeighboursInOrderBeforeUninitAndErase)
+{
+    CFakeContacts contacts;
+    CFakeRecorder track("track"), cameraRecord("record"), cameraPlayback("playback");
+    CFakeCameras cameras;
+    CFakeGrid grid;
+    CFakeMissionLog log;
+    thread.setMissionLogManager(&log);
+    EXPECT_EQ(thread.getMissionLogName(3), "Ace");
+    EXPECT_EQ(thread.getMissionLogName(4), "");
+    thread.setContactRegistry(&contacts);
+    thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
+    thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &cameraRecord);
+    thread.setRecorderFactory(CSimulationThread::REC_CAMERA_PLAYBACK, &cameraPlayback);
+    thread.setCameraManager(&cameras);
+    thread.setGridDB(&grid);
+    create<CTestMission>(thread, kMission);
+    CTestBody* body = create<CTestBody>(thread, kBody);
+    ASSERT_NE(body, nullptr);
+    const std::string gid = std::to_string(body->getGID());
+    thread.requestAttach(body, 12345 << 10, 3);
+    EXPECT_EQ(thread.getAttachRequestCount(), 1u);
+
+    g_events.clear();
+    body->markForRemoval(true);
+    thread.simulateStep(0.02f);
+    const std::vector<std::string> expected = {"contacts " + gid, "track " + gid, "record " + gid, "playback " + gid,
+                                               "grid " + gid,     "cameras " + gid, "log " + gid, "mission " + gid, "uninit " + gid,
+                                               "destroy " + gid};
+    EXPECT_EQ(g_events, expected);
+    EXPECT_EQ(thread.getAttachRequestCount(), 0u);
+    ASSERT_EQ(thread.getRemovedBodies().size(), 1);
+    EXPECT_EQ(thread.getRemovedBodies()[0], std::stoi(gid));
+    thread.stopMission();
+}
+
+TEST_F(ObjectRegistryTest, MarkedObjectsLaterInTheListGoInTheSamePass)
+{
+    std::vector<CTestBody*> bodies;
+    for (int i = 0; i < 5; ++i)
+        bodies.push_back(create<CTestBody>(thread, kBody));
+    auto* local = create<CTestLocalObject>(thread, kLocal);
+    bodies[1]->markForRemoval(true);
+    bodies[3]->markForRemoval(true);
+    local->markForRemoval(true);
+    const int32_t kept[] = {bodies[0]->getGID(), bodies[2]->getGID(), bodies[4]->getGID()};
+    thread.removeMarkedObjects();
+    ASSERT_EQ(thread.getObjectList().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(thread.getObjectList()[i]->getGID(), kept[i]);
+    EXPECT_TRUE(thread.getSimulatedList().empty());
+}
+
+TEST_F(ObjectRegistryTest, AnAttachRequestWaitsForAParentCreatedLater)
+{
+    CTestBody* child = create<CTestBody>(thread, kBody);
+    ASSERT_NE(child, nullptr);
+    // The factory hands out serials in turn: the next body gets this GID.
+    const int32_t parentGid = child->getGID() + (1 << 10);
+    thread.requestAttach(child, parentGid, 2);
+    for (int i = 0; i < 3; ++i)
+        thread.simulateStep(0.02f);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(thread.getAttachRequestCount(), 1u);
+    EXPECT_EQ(thread.getRootBodies().size(), 1);
+
+    CTestBody* parent = create<CTestBody>(thread, kBody);
+    ASSERT_EQ(parent->getGID(), parentGid);
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(child->getParent(), parent);
+    EXPECT_EQ(thread.getAttachRequestCount(), 0u);
+    ASSERT_EQ(thread.getRootBodies().size(), 1);
+    EXPECT_EQ(thread.getRootBodies()[0], parent);
+
+    // A replica's request through the host; -1 detaches.
+    thread.requestReattachment(child, -1, 0);
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(thread.getRootBodies().size(), 2);
+    // Attached directly (as attach blocks do at init): refiled next step.
+    ASSERT_TRUE(parent->attachChild(child, 1));
+    EXPECT_EQ(thread.getRootBodies().size(), 2);
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(thread.getRootBodies().size(), 1);
+    parent->detachChild(child);
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(thread.getRootBodies().size(), 2);
+    // A later request replaces an earlier one.
+    thread.requestAttach(child, parentGid, 1);
+    thread.requestAttach(child, 999 << 10, 1);
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(thread.getAttachRequestCount(), 1u);
+}
+
+TEST_F(ObjectRegistryTest, RebuildingFilesBodiesAsRootsOnlyThroughTheRootList)
+{
+    CTestBody* a = create<CTestBody>(thread, kBody);
+    CTestBody* b = create<CTestBody>(thread, kBody);
+    create<CTestMission>(thread, kMission);
+    thread.requestAttach(b, a->getGID(), 0);
+    thread.applyAttachRequests();
+    thread.rebuildRegistry();
+    EXPECT_EQ(thread.getObjectList().size(), 2);
+    ASSERT_EQ(thread.getRootBodies().size(), 1);
+    EXPECT_EQ(thread.getRootBodies()[0], a);
+    EXPECT_NE(thread.getMission(), nullptr);
+    EXPECT_EQ(thread.getObjectCount(), 3u);
+}
+
+TEST_F(ObjectRegistryTest, ObjectsAreFoundFromOtherThreadsWhileStepsCreateAndRemove)
+{
+    CTestBody* stable = create<CTestBody>(thread, kBody);
+    const int32_t gid = stable->getGID();
+    std::atomic<bool> done{false};
+    std::atomic<int> misses{0};
+    std::atomic<int> lookups{0};
+    std::thread reader([&] {
+        while (!done.load())
+        {
+            if (thread.getObjectByGID(gid) != stable)
+                ++misses;
+            thread.getObjectByGID(gid + (1 << 10));
+            ++lookups;
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+    {
+        CTestBody* passing = create<CTestBody>(thread, kBody);
+        passing->markForRemoval(true);
+        thread.simulateStep(0.02f);
+    }
+    while (lookups.load() < 100)
+        std::this_thread::yield();
+    done = true;
+    reader.join();
+    EXPECT_EQ(misses.load(), 0);
+    EXPECT_EQ(thread.getObjectCount(), 1u);
+}
+
+TEST_F(ObjectRegistryTest, TheDebrisCapRemovesTheOldestOfMoreThanSixty)
+{
+    struct SCase
+    {
+        int count;
+        bool removed;
+    } cases[] = {{60, false}, {61, true}};
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.count);
+        CTestBody* oldest = create<CTestBody>(thread, kDebris);
+        ASSERT_NE(oldest, nullptr);
+        ASSERT_EQ(oldest->getType(), GOT_DEBRIS);
+        oldest->setEnabled(true);
+        thread.simulateStep(0.02f); // one step more than the others
+        for (int i = 1; i < test.count; ++i)
+            create<CTestBody>(thread, kDebris);
+        const int32_t gid = oldest->getGID();
+        thread.simulateStep(0.02f);
+        EXPECT_EQ(thread.getObjectByGID(gid) == nullptr, test.removed);
+        EXPECT_EQ(thread.getObjectList().size(), test.removed ? test.count - 1 : test.count);
+        thread.removeAllObjects();
+    }
+}
+
+TEST_F(ObjectRegistryTest, AReplicaTakesItsGidFromThePacketHeader)
+{
+    SNetPacketHeader header{};
+    const uint32_t hash = thread.getFactory()->getConfigHash(kPeer);
+    header.m_bytes = {0x05, 0x04, 7, 0, 0, 0,
+                      static_cast<uint8_t>(hash), static_cast<uint8_t>(hash >> 8), static_cast<uint8_t>(hash >> 16),
+                      static_cast<uint8_t>(hash >> 24), SNetPacketHeader::kCreationSlot, 0, 0};
+    CNetPacket packet(header);
+    thread.createReplicaFromPacket(&packet);
+    CGameObject* replica = thread.getObjectByGID(7173);
+    ASSERT_NE(replica, nullptr);
+    EXPECT_TRUE(dynamic_cast<CSimulated*>(replica)->isNetReplica());
+    EXPECT_EQ(thread.getSimulatedList().size(), 1);
+}
+
+TEST_F(ObjectRegistryTest, WarningsOfObjectsGoToTheMissionAndTheFieldsAreReadWithinTheirSize)
+{
+    CGameObject* body = thread.createObject(kBody);
+    thread.postObjectWarning("lost", body); // no mission: nothing
+    auto* mission = create<CTestMission>(thread, kMission);
+    thread.postObjectWarning("lost", body);
+    EXPECT_EQ(mission->notices, std::vector<std::string>{"lost " + std::to_string(body->getGID())});
+    thread.removeAllObjects();
+
+    thread.setObjectsDistance(1.0f);
+    EXPECT_FLOAT_EQ(thread.getViewRangeDivisor(), 0.0005f);
+    thread.setObjectsDistance(0.5f);
+    EXPECT_FLOAT_EQ(thread.getViewRangeDivisor(), 0.001f);
+    EXPECT_EQ(thread.getAiDebugFlag(), 0);
+
+    // Texts filled to the whole field come back whole and end there.
+    const std::string account(37, 'a');
+    const std::string name(128, 'n');
+    thread.requestSetAccountId(account.c_str(), account.size());
+    thread.requestSetPersonageNick(name.c_str(), name.size());
+    EXPECT_EQ(thread.getUserId(), account);
+    EXPECT_EQ(thread.getPlayerNameText(), name);
+    EXPECT_EQ(std::string(thread.getPlayerName()), name);
+    const std::string shorter = "Ace";
+    thread.requestSetPersonageNick(shorter.c_str(), shorter.size());
+    EXPECT_EQ(std::string(thread.getPlayerName()), shorter);
+}

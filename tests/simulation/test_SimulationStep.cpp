@@ -1,0 +1,342 @@
+// The step of the world and the running state around it, on the manual
+// clock: statistics, the overload warning, seeking, recording limits, the
+// time controls, the update groups on the pool and the neighbours' calls.
+#include "simulation/SimulationThread.h"
+
+#include "SimulationNeighbourDoubles.h"
+
+#include "platform/net/NetLoopback.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <mutex>
+
+using namespace SimulationSystem;
+
+namespace
+{
+std::vector<SStructMessage> takeMessages(CSimulationThread& thread, int32_t kind)
+{
+    std::vector<SStructMessage> raw;
+    thread.getOutQueue().PeekOutMessages(raw);
+    std::vector<SStructMessage> out;
+    for (SStructMessage& message : raw)
+    {
+        if (message.kind == kind)
+            out.push_back(message);
+        else
+            freeMessageData(message);
+    }
+    return out;
+}
+
+std::mutex g_boxMutex;
+std::vector<std::string> g_boxes;
+void recordBox(const char* text, const char*, uint32_t)
+{
+    std::lock_guard<std::mutex> lock(g_boxMutex);
+    g_boxes.emplace_back(text);
+}
+
+using SimulationStepTest = SimulationClockTest;
+} // namespace
+
+TEST_F(SimulationStepTest, FrameStatisticsArePostedOnceASecond)
+{
+    CRegistryThread thread;
+    startRunning(thread);
+    thread.setPausingAllowed(false); // no pause at tick 125
+    takeMessages(thread, 35);
+    runPasses(thread, 3500);
+    std::vector<SStructMessage> posts = takeMessages(thread, 35);
+    ASSERT_EQ(posts.size(), 3u);
+    for (SStructMessage& post : posts)
+    {
+        ASSERT_EQ(post.size, 16);
+        CSimulationThread::SFrameRecord record;
+        std::memcpy(&record, post.data, sizeof record);
+        EXPECT_NEAR(record.stepsPerSecond, 50.0f, 1.5f);
+        EXPECT_GE(record.shortest, 0.0f);
+        freeMessageData(post);
+    }
+    EXPECT_EQ(thread.getFrameRecord().shortest, 0.0f);
+}
+
+TEST_F(SimulationStepTest, AnOverloadedServerWarnsAfterHalfASecondThenNotForTenSeconds)
+{
+    CNetLoopback medium;
+    CRegistryThread thread;
+    thread.setNetworkPeer(medium.addPeer(0), CSimulationThread::NET_SERVER);
+    startRunning(thread);
+    auto* chat = dynamic_cast<CTestChat*>(thread.createObject(kChat));
+    auto* plain = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+    ASSERT_TRUE(chat && plain);
+
+    // 5 s of normal steps: no warning, the grace time has passed.
+    runTo(thread, 260);
+    EXPECT_TRUE(chat->texts.empty());
+    // Then every step takes 30 ms.
+    std::function<void()> slow = [&] { m_clock.advance(30); };
+    plain->onStep = &slow;
+    // The tick of each warning.
+    std::vector<uint32_t> warnings;
+    for (int guard = 0; guard < 200000 && warnings.size() < 2; ++guard)
+    {
+        m_clock.advance(1);
+        thread.stepCommand();
+        if (chat->texts.size() > warnings.size())
+            warnings.push_back(thread.getTickCount());
+    }
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(chat->texts[0], "system: sysServerOverloaded");
+    // The smoothed step passes 20 ms after 11 slow steps, then 0.5 s of
+    // overload (17 steps of 31 ms) has to gather.
+    EXPECT_GE(warnings[0], 260u + 11u + 16u);
+    EXPECT_LE(warnings[0], 260u + 11u + 18u);
+    // Ten quiet seconds (323 steps of 31 ms), then another half second.
+    EXPECT_GE(warnings[1] - warnings[0], 323u + 16u);
+    EXPECT_LE(warnings[1] - warnings[0], 323u + 18u);
+    plain->onStep = nullptr;
+}
+
+TEST_F(SimulationStepTest, ASeekReadsTwentySixFramesAPassAndStepsTheLastFour)
+{
+    // The neighbours outlive the thread that points at them.
+    CFakeRecorder track("track");
+    CFakeRecorder cameras("playback");
+    CFakeCameras cameraManager;
+    CRegistryThread thread;
+    track.open = true;
+    track.trackLength = 2000;
+    cameras.open = true;
+    cameras.trackLength = 2000;
+    thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
+    thread.setRecorderFactory(CSimulationThread::REC_CAMERA_PLAYBACK, &cameras);
+    thread.setCameraManager(&cameraManager);
+    startRunning(thread);
+    thread.setSeekTarget(1000);
+    m_clock.advance(1);
+    EXPECT_TRUE(thread.runTicks());
+    EXPECT_EQ(track.ticks, 26);
+    EXPECT_EQ(cameras.ticks, 26);
+    EXPECT_EQ(thread.getTickCount(), 0u);
+    EXPECT_EQ(cameraManager.refreshes, 0);
+    for (int pass = 0; pass < 37; ++pass)
+        thread.runTicks();
+    EXPECT_EQ(track.ticks, 26 * 38);
+    EXPECT_EQ(thread.getTickCount(), 0u);
+    thread.runTicks(); // the rest, up to the target
+    EXPECT_EQ(track.ticks, 1000);
+    EXPECT_EQ(thread.getTickCount(), 4u);
+    EXPECT_EQ(cameraManager.refreshes, 1);
+    EXPECT_EQ(thread.getCatchUpCount(), 0);
+
+    // At the target, passes step one frame per period again.
+    runPasses(thread, 100);
+    EXPECT_EQ(track.ticks, 1005);
+    EXPECT_EQ(thread.getTickCount(), 9u);
+}
+
+TEST_F(SimulationStepTest, ThePlayedTrackEndingPausesTheWorld)
+{
+    CFakeRecorder track("track");
+    CRegistryThread thread;
+    track.open = true;
+    track.trackLength = 10;
+    thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
+    startRunning(thread);
+    runPasses(thread, 400);
+    EXPECT_TRUE(thread.isPaused());
+    EXPECT_EQ(track.ticks, 10);
+    EXPECT_EQ(thread.getTickCount(), 11u); // the step of the failed read runs
+}
+
+TEST_F(SimulationStepTest, RecordingKeepsNormalSpeedAndStopsAtTheSizeLimit)
+{
+    CFakeRecorder track("track");
+    CFakeRecorder cameras("record");
+    CRegistryThread thread;
+    thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
+    thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &cameras);
+    startRunning(thread);
+    thread.setPausingAllowed(false);
+    track.open = track.recording = true;
+    cameras.open = cameras.recording = true;
+    const double step = static_cast<double>(0.02f);
+    thread.setTimeScale(step / 4, true);
+    EXPECT_DOUBLE_EQ(thread.getStepPeriod(), step);
+    thread.setTimeScale(step * 4, true);
+    EXPECT_DOUBLE_EQ(thread.getStepPeriod(), step * 4);
+    thread.setTimeScale(step, true);
+    takeMessages(thread, 47);
+
+    // 100000 bytes a frame: 500 MiB after 5243 frames.
+    runTo(thread, 5250);
+    EXPECT_FALSE(track.isOpen());
+    EXPECT_FALSE(cameras.isOpen());
+    EXPECT_EQ(track.ticks, 5243);
+    std::vector<SStructMessage> limits = takeMessages(thread, 47);
+    ASSERT_EQ(limits.size(), 1u);
+    EXPECT_EQ(limits[0].param1, 500);
+    EXPECT_EQ(limits[0].size, 0);
+    freeMessageData(limits[0]);
+}
+
+TEST_F(SimulationStepTest, TimeControlsActOnlyAfterTick125WithinTheirLimits)
+{
+    CRegistryThread thread;
+    startRunning(thread);
+    inputinterface::InputBuffer& controls = thread.getTimeControls();
+    for (const char* name : {"TimeSlower", "TimeFaster", "TimePause"})
+        ASSERT_TRUE(controls.registerControl(name, inputinterface::CONTROL_BUTTON));
+    auto press = [&](const char* name) {
+        controls.setControl(name, 1.0f, 1);
+        runPasses(thread, 1);
+        controls.setControl(name, 0.0f, 0);
+    };
+    const double step = static_cast<double>(0.02f);
+    press("TimeFaster");
+    EXPECT_DOUBLE_EQ(thread.getStepPeriod(), step);
+    runTo(thread, 125); // the single player pauses itself here
+    ASSERT_TRUE(thread.isPaused());
+    press("TimePause");
+    EXPECT_FALSE(thread.isPaused());
+    runTo(thread, 126);
+    thread.setSpeedLimits(8.0f, 0.03125f);
+    for (int i = 0; i < 5; ++i)
+        press("TimeFaster");
+    EXPECT_DOUBLE_EQ(thread.getStepPeriod(), step / 8);
+    for (int i = 0; i < 10; ++i)
+        press("TimeSlower");
+    EXPECT_DOUBLE_EQ(thread.getStepPeriod(), step * 32);
+    press("TimePause");
+    EXPECT_TRUE(thread.isPaused());
+    // Forbidden time control: only a resume gets through.
+    thread.setTimeControlAllowed(false);
+    EXPECT_DOUBLE_EQ(thread.getStepPeriod(), step);
+    press("TimeFaster");
+    EXPECT_DOUBLE_EQ(thread.getStepPeriod(), step);
+    press("TimePause");
+    EXPECT_FALSE(thread.isPaused());
+    press("TimePause");
+    EXPECT_FALSE(thread.isPaused());
+}
+
+TEST_F(SimulationStepTest, UpdateGroupsRunOnThePoolAndAThrowingBodyDoesNotStopTheOthers)
+{
+    g_boxes.clear();
+    win::MessageBoxHook previous = win::setMessageBoxHook(recordBox);
+    {
+        CRegistryThread thread;
+        thread.startMission();
+        thread.getPool().create([](CPhysicsBody** body) { (*body)->simulate(0.02f); }, nullptr, nullptr, 4);
+        std::atomic<int> sequence{0};
+        std::vector<CTestBody*> bodies;
+        const int32_t groups[] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 0};
+        for (int32_t group : groups)
+        {
+            auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+            ASSERT_NE(body, nullptr);
+            body->group = group;
+            body->sequence = &sequence;
+            bodies.push_back(body);
+        }
+        bodies[11]->setEnabled(false);
+        bodies[1]->throws = true;
+        thread.simulateStep(0.02f);
+
+        EXPECT_EQ(thread.getGroupList(0).size(), 3u); // the disabled one is left out
+        EXPECT_EQ(thread.getGroupList(1).size(), 2u);
+        EXPECT_TRUE(thread.getGroupList(2).empty());
+        EXPECT_EQ(thread.getGroupList(3).size(), 2u);
+        EXPECT_EQ(thread.getGroupList(4).size(), 2u);
+        for (size_t i = 0; i < 11; ++i)
+        {
+            EXPECT_EQ(bodies[i]->steps, 1) << i;
+            if (thread.getPool().getWorkerCount() > 0 && groups[i] != 2)
+            {
+                EXPECT_NE(bodies[i]->ranOn, std::this_thread::get_id()) << i;
+            }
+        }
+        EXPECT_EQ(bodies[11]->steps, 0);
+        EXPECT_EQ(bodies[5]->ranOn, std::this_thread::get_id());
+        EXPECT_EQ(bodies[6]->ranOn, std::this_thread::get_id());
+        // Group 3 starts once 0, 1 and the serial group are done; 4 after 3.
+        int latestBefore3 = 0;
+        for (int i : {0, 1, 2, 3, 4, 5, 6})
+            latestBefore3 = std::max(latestBefore3, bodies[i]->order);
+        for (int i : {7, 8})
+            EXPECT_GT(bodies[i]->order, latestBefore3);
+        for (int i : {9, 10})
+            EXPECT_GT(bodies[i]->order, std::max(bodies[7]->order, bodies[8]->order));
+        EXPECT_EQ(thread.getTickCount(), 1u);
+        EXPECT_FALSE(thread.getPool().isRunning());
+        thread.stopMission();
+    }
+    win::setMessageBoxHook(previous);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].rfind("CParForJob exception: body ", 0), 0u);
+}
+
+TEST_F(SimulationStepTest, WithoutWorkersTheOwnerStepsThePoolGroupsAndReportsAThrow)
+{
+    g_boxes.clear();
+    win::MessageBoxHook previous = win::setMessageBoxHook(recordBox);
+    {
+        CRegistryThread thread;
+        thread.startMission();
+        auto* a = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+        auto* b = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+        a->group = b->group = 1;
+        a->throws = true;
+        thread.simulateStep(0.02f);
+        EXPECT_EQ(a->steps, 1);
+        EXPECT_EQ(b->steps, 1);
+        EXPECT_EQ(b->ranOn, std::this_thread::get_id());
+        thread.stopMission();
+    }
+    win::setMessageBoxHook(previous);
+    EXPECT_EQ(g_boxes.size(), 1u);
+}
+
+TEST_F(SimulationStepTest, AStepDrivesTheMissionCollisionsAndEveryOtherObject)
+{
+    CFakeContacts contacts;
+    CFakeGrid grid;
+    CFakeCameras cameras;
+    CRegistryThread thread;
+    thread.setContactRegistry(&contacts);
+    thread.setGridDB(&grid);
+    thread.setCameraManager(&cameras);
+    thread.startMission();
+    auto* mission = dynamic_cast<CTestMission*>(thread.createObject(kMission));
+    auto* a = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+    auto* b = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+    auto* local = dynamic_cast<CTestLocalObject*>(thread.createObject(kLocal));
+    ASSERT_TRUE(mission && a && b && local);
+    a->touching = b;
+    grid.pairs = {{a, b}};
+    thread.simulateStep(0.02f);
+    thread.simulateStep(0.02f);
+    EXPECT_EQ(mission->attaches, 2);
+    EXPECT_EQ(mission->steps, 2);
+    EXPECT_EQ(local->steps, 2);
+    EXPECT_EQ(contacts.passes, 2);
+    EXPECT_EQ(contacts.ended, 2);
+    EXPECT_EQ(contacts.filtered, 2);
+    ASSERT_EQ(a->contacts.size(), 2u);
+    EXPECT_EQ(a->contacts[0], b);
+    ASSERT_EQ(b->contacts.size(), 2u);
+    EXPECT_EQ(b->contacts[0], a); // the mirrored record
+    EXPECT_EQ(a->getContactMarks().count(b->getGID()), 1u);
+    EXPECT_EQ(thread.getPublishedFrame(), 1); // flipped twice
+    thread.updateSoundAndView(0.02f);
+    EXPECT_EQ(cameras.updates, 1);
+    EXPECT_EQ(thread.getViewerPosition()[0], 12.5);
+    EXPECT_EQ(thread.getViewState().matrix[12], 12.5);
+    thread.stopMission();
+}
