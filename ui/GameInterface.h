@@ -6,6 +6,7 @@
 // movie's batch object and read back, the game state, key presses. It also
 // keeps the records the handlers cache between calls.
 #include "app/base/CommonRecord.h"
+#include "ui/InputCalls.h"
 #include "ui/UserInterface.h"
 
 #include <array>
@@ -113,6 +114,22 @@ public:
     void onDeleteFile(SUVarValues& arguments);
     void onCopyDirectory(SUVarValues& arguments);
     void onCopyFile(SUVarValues& arguments);
+    // Input maps and the live input monitor (InputMapCalls.cpp,
+    // InputMonitorCalls.cpp).
+    static void setInputShellCalls(const uiinput::SInputShellCalls* calls);
+    void onGetInputDevicesList(SUVarValues& arguments);
+    void onGetInputActionsListsList(SUVarValues& arguments);
+    void onGetInputActionsList(SUVarValues& arguments);
+    void onSetInputActionsList(SUVarValues& arguments);
+    void onGetInputDevices(SUVarValues& arguments);
+    void onSetInputDevices(SUVarValues& arguments);
+    void onDeleteInputMap(SUVarValues& arguments);
+    void onGetInputActions(SUVarValues& arguments);
+    void onSetGameEvent(SUVarValues& arguments);
+    // The game thread's input step, right after the input buffer's update:
+    // "setInputActions" while the monitor is on.
+    void pushInputActions();
+    uiinput::SInputHostState m_input;
 
     // The records the handlers and the game thread keep between calls.
     std::map<std::string, SUVarValues> m_pendingRequests;
@@ -163,6 +180,14 @@ public:
     SUVarValues m_campaignMissionSettings;
 
 private:
+    std::string* gameInputMapName() const;
+    inputinterface::InputBuffer* gameInputBuffer() const;
+    SUVarValuesTable listInputMaps(int& current);
+    void answerInputMapList(const char* answer);
+    bool loadInputMap(const std::string& name);
+    void saveInputMap(const std::string& name, bool notifyInput);
+    void showInputMessage(int32_t code);
+
     CGameThread* m_pGame;
     int32_t m_uiState = 0;
     bool m_bConsoleOpen = false;
