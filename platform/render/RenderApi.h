@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/MemResource.h"
 #include "platform/win/Types.h"
 
 namespace RendAPI
@@ -144,6 +145,10 @@ public:
     // file cannot be written.
     bool saveSurface(const SSurface* surface, const char* path) const;
 
+    // The reader of resource files into memory; null for none.
+    void registerMemResource(IMemResource* reader) { m_pMemResource = reader; }
+    IMemResource* getMemResource() const { return m_pMemResource; }
+
     size_t getLiveResourceCount() const { return m_Surfaces.size() + m_Effects.size(); }
 
     // Releases every resource; the API is not initialised any more.
@@ -166,6 +171,7 @@ private:
     float m_fGpuFrameTime = 0.0f;
     float m_fRefreshRate = REFRESH_RATE;
     uint32_t m_uResizes = 0;
+    IMemResource* m_pMemResource = nullptr;
 };
 
 // The published render API (the graphics library's global); null until the
