@@ -179,7 +179,13 @@ bool CGameInterface::loadInputMap(const std::string& name)
 
 void CGameInterface::saveInputMap(const std::string& name, bool notifyInput)
 {
-    const bool saved = uiinput::isMapName(name) && input::actionMapper.save(uiinput::mapPath(name), m_input.map);
+    // A name that is not a bare map name is never written nor made current.
+    if (!uiinput::isMapName(name))
+    {
+        showInputMessage(uiinput::MSG_MAP_NOT_SAVED);
+        return;
+    }
+    const bool saved = input::actionMapper.save(uiinput::mapPath(name), m_input.map);
     if (notifyInput && input::g_pInputInterface)
         input::g_pInputInterface->notifyStartup();
     if (!saved)

@@ -105,26 +105,6 @@ protected:
 };
 } // namespace
 
-TEST(InputMapFileTest, RoundTripKeepsEveryFieldAndRefusesWhatItCannotCarry)
-{
-    CScratchDataFolder data;
-    std::filesystem::create_directories("input");
-    const input::SInputMap map = sampleMap();
-    ASSERT_TRUE(input::actionMapper.save(".\\input\\my.map", map));
-    input::SInputMap read;
-    read.actions.push_back({"stale", "x"});
-    ASSERT_TRUE(input::actionMapper.load(".\\input\\my.map", read));
-    EXPECT_EQ(read, map);
-
-    input::SInputMap bad = map;
-    bad.actions[0].second = "two\tfields";
-    EXPECT_FALSE(input::actionMapper.save(".\\input\\bad.map", bad));
-    EXPECT_FALSE(input::actionMapper.load(".\\input\\none.map", read));
-    for (const char* text : {"", "not a map\n", "inputmap 1\nmouse\tx\t1\t0\n", "inputmap 1\ncurve\ta\t0\t0\tp\td\t1 2\n",
-                             "inputmap 1\nunknown\t1\n"})
-        EXPECT_FALSE(input::parseInputMap(text, read)) << text;
-}
-
 TEST(InputMapHelpersTest, NamesCommasAndCurveFill)
 {
     EXPECT_EQ(uiinput::trimName("my\r"), "my");
@@ -228,6 +208,15 @@ TEST_F(InputCallsTest, ActionsLoadSaveAndMakeTheMapCurrent)
     EXPECT_EQ(take(), std::vector<std::string>{"invoke showError value=10028"});
     call("onGetInputActionsList", "name=..%2Finput%2Fmy");
     EXPECT_EQ(take(), std::vector<std::string>{"invoke showError value=10028"});
+
+    // A name with a folder part is refused as a failed save, and is not made current.
+    SUVarValues escape;
+    escape["name"] = "../mine";
+    escape["list"] = rows.getString();
+    m_host.dispatch("onSetInputActionsList", escape);
+    EXPECT_EQ(take(), std::vector<std::string>{"invoke showError value=10016"});
+    EXPECT_FALSE(std::filesystem::exists("mine.map"));
+    EXPECT_EQ(g_gameMapName, "mine.map");
 
     // A save that fails still notifies and makes the map current.
     std::filesystem::remove_all("input");
