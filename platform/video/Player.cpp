@@ -65,7 +65,7 @@ Player::LoadResult Player::load(const char* fileName, int32_t audioTrack, bool /
 void Player::stop()
 {
     m_bPlaying = false;
-    m_dTime = 0.0;
+    m_iTimeUs = 0;
     m_iSamplesMade = 0;
     m_Stats = Statistics();
     m_bFinishedTold = false;
@@ -94,9 +94,13 @@ void Player::update(float seconds)
 {
     if (!m_bLoaded || !m_bPlaying || !(seconds > 0.0f))
         return;
-    m_dTime = std::min<double>(m_dTime + seconds, m_Info.duration);
+    // Time is kept in whole microseconds, so that fed float steps add up
+    // without drift.
+    const int64_t durationUs = std::llround(static_cast<double>(m_Info.duration) * 1e6);
+    m_iTimeUs = std::min<int64_t>(m_iTimeUs + std::llround(static_cast<double>(seconds) * 1e6), durationUs);
+    const double time = static_cast<double>(m_iTimeUs) / 1e6;
 
-    const int32_t due = std::min(m_iFrameCount, static_cast<int32_t>(std::floor(m_dTime * m_Info.frameRate + 1e-9)) + 1);
+    const int32_t due = std::min(m_iFrameCount, static_cast<int32_t>(std::floor(time * m_Info.frameRate + 1e-9)) + 1);
     if (due > m_Stats.framesDecoded)
     {
         makeFrame(due - 1);
@@ -105,7 +109,7 @@ void Player::update(float seconds)
 
     if (m_Info.audioChannels > 0 && m_OnAudio)
     {
-        const int64_t samplesDue = static_cast<int64_t>(std::floor(m_dTime * m_Info.audioSampleRate + 1e-9));
+        const int64_t samplesDue = m_iTimeUs * m_Info.audioSampleRate / 1000000;
         if (samplesDue > m_iSamplesMade)
         {
             // Track k is a tone of 220 x (k + 1) Hz at half scale on every channel.
@@ -125,7 +129,7 @@ void Player::update(float seconds)
         }
     }
 
-    if (!m_bFinishedTold && m_Stats.framesDecoded >= m_iFrameCount && m_dTime >= m_Info.duration)
+    if (!m_bFinishedTold && m_Stats.framesDecoded >= m_iFrameCount && m_iTimeUs >= durationUs)
     {
         m_bFinishedTold = true;
         if (m_OnFinished)

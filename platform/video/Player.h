@@ -97,7 +97,7 @@ private:
     VideoInfo m_Info;
     int32_t m_iFrameCount = 0;
     int32_t m_iAudioTrack = 0;
-    double m_dTime = 0.0;
+    int64_t m_iTimeUs = 0;
     int64_t m_iSamplesMade = 0;
     Statistics m_Stats;
     bool m_bPlaying = false;
