@@ -100,6 +100,11 @@ const CGameInterface::SShellCalls s_shellCalls = {
     [](CGameThread* game, const std::vector<std::string>& names) { game->setInterfaceEvents(names); },
     [](CGameThread* game) { game->startKeyScan(); },
 };
+// The input map name and the input buffer the input settings calls use.
+const uiinput::SInputShellCalls s_inputShellCalls = {
+    [](CGameThread* game) { return game ? &game->m_sInputMap : nullptr; },
+    [](CGameThread* game) { return game ? game->m_pInputBuffer : nullptr; },
+};
 } // namespace
 
 CGameThread::CGameThread(uint64_t first, uint64_t second, bool graphicsLibrary)
@@ -108,6 +113,7 @@ CGameThread::CGameThread(uint64_t first, uint64_t second, bool graphicsLibrary)
 {
     m_pPackages = CPackageManager::inst();
     CGameInterface::setShellCalls(&s_shellCalls);
+    CGameInterface::setInputShellCalls(&s_inputShellCalls);
 }
 
 CGameThread::~CGameThread()
@@ -360,6 +366,8 @@ void CGameThread::readInput()
     if (!m_pInputBuffer)
         return;
     m_pInputBuffer->update(1.0f);
+    if (m_pMainUI)
+        m_pMainUI->pushInputActions();
     forwardGameEvents();
 
     if (m_bVRActive)

@@ -24,11 +24,13 @@
 #include "platform/renderers/RenderClients.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/win/Window.h"
+#include "ui/PackResources.h"
 
 #include <OpenThreads/Mutex>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -423,6 +425,8 @@ public:
     bool m_bVRRequested = false;
     bool m_bHud3D = false;
     RendAPI::IRenderApi* m_pRenderApi = nullptr;
+    // The renderer's reader of resource files, registered at start-up.
+    std::unique_ptr<CPackResources> m_pPackResources = std::make_unique<CPackResources>();
     renderBase::IRenderClientMan* m_pRenderClientMan = nullptr;
     renderBase::IRenderersFactory* m_pRenderersFactory = nullptr;
     RendAPI::SSurface* m_pHudSurface = nullptr; // "HUD_Surface"

@@ -205,10 +205,12 @@ void CGameThread::shutdown()
     {
         if (m_pBackgroundEffect)
             m_pRenderApi->releaseEffect(m_pBackgroundEffect);
+        m_pRenderApi->registerMemResource(nullptr);
         m_pRenderApi->release();
         deleteAndForget(m_pRenderApi);
         RendAPI::pRenderApi = nullptr;
     }
+    m_pPackResources.reset();
     m_pBackgroundEffect = nullptr;
     deleteArrayAndForget(m_pCurrentTarget);
     deleteArrayAndForget(m_pInstruments);

@@ -214,6 +214,7 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     // 15: the device's first resources; the UI kit shares the device.
     ShowCursor(FALSE);
     m_pRenderApi->setLostCallback(this, LOST_CALLBACK_SLOT);
+    m_pRenderApi->registerMemResource(m_pPackResources.get());
     m_pBackgroundEffect = m_pRenderApi->loadEffect(BACKGROUND_EFFECT);
     const int32_t hudWidth = m_bHud3D ? HUD_3D_WIDTH : width;
     const int32_t hudHeight = m_bHud3D ? HUD_3D_HEIGHT : height;

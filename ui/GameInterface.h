@@ -8,6 +8,7 @@
 #include "app/base/CommonRecord.h"
 #include "ui/SkinTable.h"
 #include "ui/UIGameLink.h"
+#include "ui/InputCalls.h"
 #include "ui/UserInterface.h"
 
 #include <array>
@@ -181,6 +182,22 @@ public:
     void onDeleteFile(SUVarValues& arguments);
     void onCopyDirectory(SUVarValues& arguments);
     void onCopyFile(SUVarValues& arguments);
+    // Input maps and the live input monitor (InputMapCalls.cpp,
+    // InputMonitorCalls.cpp).
+    static void setInputShellCalls(const uiinput::SInputShellCalls* calls);
+    void onGetInputDevicesList(SUVarValues& arguments);
+    void onGetInputActionsListsList(SUVarValues& arguments);
+    void onGetInputActionsList(SUVarValues& arguments);
+    void onSetInputActionsList(SUVarValues& arguments);
+    void onGetInputDevices(SUVarValues& arguments);
+    void onSetInputDevices(SUVarValues& arguments);
+    void onDeleteInputMap(SUVarValues& arguments);
+    void onGetInputActions(SUVarValues& arguments);
+    void onSetGameEvent(SUVarValues& arguments);
+    // The game thread's input step, right after the input buffer's update:
+    // "setInputActions" while the monitor is on.
+    void pushInputActions();
+    uiinput::SInputHostState m_input;
 
     // The records the handlers and the game thread keep between calls.
     std::map<std::string, SUVarValues> m_pendingRequests;
@@ -235,6 +252,13 @@ public:
     SUVarValuesTable m_statPlayers;
 
 private:
+    std::string* gameInputMapName() const;
+    inputinterface::InputBuffer* gameInputBuffer() const;
+    SUVarValuesTable listInputMaps(int& current);
+    void answerInputMapList(const char* answer);
+    bool loadInputMap(const std::string& name);
+    void saveInputMap(const std::string& name, bool notifyInput);
+
     CGameThread* m_pGame;
     IUIGameLink* m_pLink = nullptr;
     std::unique_ptr<CSkinTable> m_pSkinTable;

@@ -1,9 +1,12 @@
 #include "platform/input/Input.h"
 
+#include "platform/core/Pather.h"
 #include "platform/settings/Loader.h"
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
+#include <memory>
 
 namespace input
 {
@@ -28,6 +31,43 @@ bool CActionMapper::reportControl(const char* name)
     if (m_pListener)
         m_pListener->onScanControl(name);
     return true;
+}
+
+bool CActionMapper::load(const std::string& path, SInputMap& map) const
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(CPather::open(path, "rb"), &std::fclose);
+    if (!file)
+        return false;
+    std::string text;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0)
+        text.append(buffer, read);
+    if (std::ferror(file.get()))
+        return false;
+    return parseInputMap(text, map);
+}
+
+bool CActionMapper::save(const std::string& path, const SInputMap& map) const
+{
+    std::string text;
+    if (!formatInputMap(map, text))
+        return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(CPather::open(path, "wb"), &std::fclose);
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    return std::fclose(file.release()) == 0 && written;
+}
+
+int32_t CActionMapper::getEventId(const std::string& name)
+{
+    const auto found = m_EventIds.find(name);
+    if (found != m_EventIds.end())
+        return found->second;
+    const int32_t id = static_cast<int32_t>(m_EventIds.size()) + 1;
+    m_EventIds.emplace(name, id);
+    return id;
 }
 
 IInputInterface::~IInputInterface() = default;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/InputMap.h"
 #include "platform/win/Types.h"
 
 namespace input
@@ -64,6 +65,15 @@ public:
     bool isExclusive() const { return m_bExclusive; }
     bool isPointerInverted() const { return false; }
     bool isGuiPointerActive() const { return true; }
+    // A game event injected by id, with a mode and a value; kept in order.
+    struct SEvent
+    {
+        int32_t id;
+        int32_t mode;
+        float value;
+    };
+    void sendEvent(const SEvent& event) { m_Events.push_back(event); }
+    const std::vector<SEvent>& getEvents() const { return m_Events; }
     void addListener(IEventListener* listener);
     void removeListener(IEventListener* listener);
     size_t getListenerCount() const { return m_Listeners.size(); }
@@ -93,6 +103,7 @@ private:
     bool m_bActive = false;
     bool m_bExclusive = false;
     std::vector<IEventListener*> m_Listeners;
+    std::vector<SEvent> m_Events;
 };
 
 // The published interface (the input library's global); null until the
@@ -123,9 +134,19 @@ public:
     // listener hears the name; false when no scan ran.
     bool reportControl(const char* name);
 
+    // Reads the map file at path ('\\' and '/' both separate folders) into
+    // map, replacing it; false when the file cannot be read or is not a map.
+    bool load(const std::string& path, SInputMap& map) const;
+    // Writes map into the file at path; false when it cannot be written.
+    bool save(const std::string& path, const SInputMap& map) const;
+    // The id of a game event by name: the same name always has the same id,
+    // ids count from 1 in the order names are first asked for.
+    int32_t getEventId(const std::string& name);
+
 private:
     IKeyScanerEvents* m_pListener = nullptr;
     bool m_bScanning = false;
+    std::map<std::string, int32_t> m_EventIds;
 };
 
 // The library's action mapper.

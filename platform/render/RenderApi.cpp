@@ -3,6 +3,7 @@
 #include "platform/common/FileReplace.h"
 #include "platform/settings/Loader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -124,6 +125,41 @@ SSurface* IRenderApi::createDepthSurface(const char* name, int32_t width, int32_
 
 bool IRenderApi::releaseSurface(SSurface* surface) { return surface && releaseOwned(m_Surfaces, surface); }
 
+bool STexture::update(int32_t x, int32_t y, int32_t regionWidth, int32_t regionHeight, const uint32_t* pixels,
+                      int32_t pitch)
+{
+    if (!pixels || x < 0 || y < 0 || regionWidth < 0 || regionHeight < 0 || x + regionWidth > width ||
+        y + regionHeight > height || pitch < regionWidth)
+        return false;
+    for (int32_t row = 0; row < regionHeight; ++row)
+        std::copy(pixels + static_cast<size_t>(row) * pitch, pixels + static_cast<size_t>(row) * pitch + regionWidth,
+                  texels.begin() + static_cast<size_t>(y + row) * width + x);
+    ++updates;
+    return true;
+}
+
+void STexture::dropContents()
+{
+    std::fill(texels.begin(), texels.end(), 0u);
+    ++drops;
+}
+
+STexture* IRenderApi::createTexture(int32_t width, int32_t height, EFormat format, int32_t levels)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_TextureMutex);
+    m_Textures.push_back(std::make_unique<STexture>(
+        STexture{width, height, format, levels, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0u)}));
+    return m_Textures.back().get();
+}
+
+bool IRenderApi::releaseTexture(STexture* texture)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_TextureMutex);
+    return texture && releaseOwned(m_Textures, texture);
+}
+
 bool IRenderApi::hasSurface(const char* name) const
 {
     for (const auto& surface : m_Surfaces)
@@ -150,6 +186,10 @@ void IRenderApi::release()
 {
     m_Surfaces.clear();
     m_Effects.clear();
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_TextureMutex);
+        m_Textures.clear();
+    }
     m_pLostCallback = nullptr;
     m_bInitialised = false;
 }

@@ -6,9 +6,11 @@
 // under LIBRARY; its entry "createRenderer" makes the render API.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/render/MemResource.h"
 #include "platform/win/Types.h"
 
 namespace RendAPI
@@ -40,6 +42,23 @@ struct SSurface
     int32_t height;
     EFormat format;
     int32_t multisample = 0;
+};
+// A texture of 32-bit texels, updated from pixel arrays.
+struct STexture
+{
+    int32_t width;
+    int32_t height;
+    EFormat format;
+    int32_t levels;
+    std::vector<uint32_t> texels;
+    uint32_t updates = 0;
+    uint32_t drops = 0;
+
+    // Copies a width x height region at (x, y) from pixels (pitch in
+    // pixels); false when the region leaves the texture.
+    bool update(int32_t x, int32_t y, int32_t regionWidth, int32_t regionHeight, const uint32_t* pixels, int32_t pitch);
+    // Lets the device forget the contents (zeroed here).
+    void dropContents();
 };
 struct SEffect
 {
@@ -103,6 +122,17 @@ public:
     // what this API does not hold.
     SEffect* loadEffect(const char* path);
     bool releaseEffect(SEffect* effect);
+    // The texture every draw has when it has none of its own (1 x 1).
+    STexture* getDefaultTexture() { return &m_DefaultTexture; }
+    // A texture of that size, format and level count; null when the size
+    // is not positive. Made and released under the lock.
+    STexture* createTexture(int32_t width, int32_t height, EFormat format, int32_t levels);
+    bool releaseTexture(STexture* texture);
+    size_t getTextureCount() const { return m_Textures.size(); }
+    // Serialises texture replacement against the render thread.
+    void lock() { m_TextureMutex.lock(); }
+    void unlock() { m_TextureMutex.unlock(); }
+
     // Surfaces by name; null when the size is not positive.
     SSurface* createRenderTarget(const char* name, int32_t width, int32_t height, EFormat format);
     SSurface* createDepthSurface(const char* name, int32_t width, int32_t height, EFormat format);
@@ -144,6 +174,10 @@ public:
     // file cannot be written.
     bool saveSurface(const SSurface* surface, const char* path) const;
 
+    // The reader of resource files into memory; null for none.
+    void registerMemResource(IMemResource* reader) { m_pMemResource = reader; }
+    IMemResource* getMemResource() const { return m_pMemResource; }
+
     size_t getLiveResourceCount() const { return m_Surfaces.size() + m_Effects.size(); }
 
     // Releases every resource; the API is not initialised any more.
@@ -166,6 +200,10 @@ private:
     float m_fGpuFrameTime = 0.0f;
     float m_fRefreshRate = REFRESH_RATE;
     uint32_t m_uResizes = 0;
+    IMemResource* m_pMemResource = nullptr;
+    STexture m_DefaultTexture{1, 1, FMT_A8R8G8B8, 1, std::vector<uint32_t>(1, 0)};
+    std::vector<std::unique_ptr<STexture>> m_Textures;
+    std::recursive_mutex m_TextureMutex;
 };
 
 // The published render API (the graphics library's global); null until the

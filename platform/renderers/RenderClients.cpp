@@ -2,6 +2,8 @@
 
 #include "platform/settings/Loader.h"
 
+#include <algorithm>
+
 namespace renderBase
 {
 namespace
@@ -23,6 +25,8 @@ std::unique_ptr<IRenderClient> IRenderersFactory::create(const std::string& name
 {
     if (name == CLIENT_STARS)
         return std::make_unique<StarsRenderer>();
+    if (name == CLIENT_SYS_POST_EFFECT)
+        return std::make_unique<SysPostEffectRenderer>();
     return nullptr;
 }
 
@@ -32,6 +36,8 @@ bool IRenderClientMan::init()
         return false;
     if (!m_Clients.count(CLIENT_STARS))
         m_Clients[CLIENT_STARS] = m_pFactory->create(CLIENT_STARS);
+    if (!m_Clients.count(CLIENT_SYS_POST_EFFECT))
+        m_Clients[CLIENT_SYS_POST_EFFECT] = m_pFactory->create(CLIENT_SYS_POST_EFFECT);
     m_bInitialised = true;
     return true;
 }
@@ -43,6 +49,22 @@ IRenderClient* IRenderClientMan::getClient(const std::string& name) const
 }
 
 StarsRenderer* IRenderClientMan::getStars() const { return static_cast<StarsRenderer*>(getClient(CLIENT_STARS)); }
+
+SysPostEffectRenderer* IRenderClientMan::getSysPostEffect() const
+{
+    return dynamic_cast<SysPostEffectRenderer*>(getClient(CLIENT_SYS_POST_EFFECT));
+}
+
+void SysPostEffectRenderer::drawTexture(const RendAPI::STexture* texture, const float rect[4], const float valid[4],
+                                        const float colour[4], int32_t flag)
+{
+    m_LastDraw.texture = texture;
+    std::copy(rect, rect + 4, m_LastDraw.rect);
+    std::copy(valid, valid + 4, m_LastDraw.valid);
+    std::copy(colour, colour + 4, m_LastDraw.colour);
+    m_LastDraw.flag = flag;
+    ++m_uDraws;
+}
 
 IFont* IRenderClientMan::getFont(const std::string& name)
 {

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/RenderApi.h"
+
 namespace renderBase
 {
 inline constexpr const char* LIBRARY = "renderers";
 inline constexpr const char* ENTRY_FACTORY = "getRenderersFactory";
 inline constexpr const char* CLIENT_STARS = "Stars";
+inline constexpr const char* CLIENT_SYS_POST_EFFECT = "SysPostEffect";
 
 class IFont
 {
@@ -61,6 +64,32 @@ private:
     CStarsOcclusion* m_pOcclusion = nullptr;
 };
 
+// Draws a texture over the whole output: the sampling rectangle (offset u,
+// v, scale u, v), the valid region of the texture (u0, v0, u1, v1), a colour
+// multiplier (r, g, b, a) and a flag. Nothing is drawn; the last draw is kept.
+class SysPostEffectRenderer : public IRenderClient
+{
+public:
+    struct SDraw
+    {
+        const RendAPI::STexture* texture = nullptr;
+        float rect[4] = {};
+        float valid[4] = {};
+        float colour[4] = {};
+        int32_t flag = 0;
+    };
+
+    SysPostEffectRenderer() : IRenderClient(CLIENT_SYS_POST_EFFECT) {}
+    void drawTexture(const RendAPI::STexture* texture, const float rect[4], const float valid[4], const float colour[4],
+                     int32_t flag);
+    const SDraw& getLastDraw() const { return m_LastDraw; }
+    uint32_t getDrawCount() const { return m_uDraws; }
+
+private:
+    SDraw m_LastDraw;
+    uint32_t m_uDraws = 0;
+};
+
 // Makes the clients of the known kinds.
 class IRenderersFactory
 {
@@ -87,6 +116,7 @@ public:
     // The client of that name, or null.
     IRenderClient* getClient(const std::string& name) const;
     StarsRenderer* getStars() const;
+    SysPostEffectRenderer* getSysPostEffect() const;
     // The font of that name, made on first use; null for an empty name.
     IFont* getFont(const std::string& name);
     void addPostEffect(const std::string& name) { m_PostEffects.push_back(name); }
