@@ -115,7 +115,7 @@ TEST(ConfigBlockTest, GetVectorSplitsAtCommasOutsideQuotes)
 TEST_F(CommonSettingsTest, LoadMakesBlocksAndLoadedRecords)
 {
     CCommonSettings store;
-    ASSERT_TRUE(store.Load(GAME_TEST_DATA "/startup.cfg"));
+    ASSERT_TRUE(store.Load(GAME_TEST_FILE("/startup.cfg")));
 
     std::map<std::string, std::string> expected = {
         {"top", "5"},
@@ -156,7 +156,7 @@ TEST_F(CommonSettingsTest, LoadNeverReplacesATypedRecord)
     CBaseRecord* typed = graphics.m_records.at("fps_limit").get();
     CBaseRecord* loaded = graphics.m_records.at("vsync").get();
 
-    ASSERT_TRUE(store.Load(GAME_TEST_DATA "/startup.cfg"));
+    ASSERT_TRUE(store.Load(GAME_TEST_FILE("/startup.cfg")));
     EXPECT_EQ(graphics.m_records.at("fps_limit").get(), typed);
     EXPECT_EQ(typed->m_sValue, "30");
     EXPECT_EQ(graphics.m_records.at("vsync").get(), loaded);
