@@ -23,6 +23,11 @@ function(game_library target)
   set_property(GLOBAL APPEND PROPERTY GAME_LIBRARIES ${target})
 endfunction()
 
+# game_test_options(<target>): the compile options of test sources.
+function(game_test_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Sanitize>:-O0>)
+endfunction()
+
 # game_test(<target> DIR <folder> DEPS <targets>... [ALLOCATOR_MAY_FAIL <gtest filter>])
 # One GoogleTest program per mirrored source folder under tests/. The tests the
 # filter names see a failed allocation as the code does without sanitizers (a
@@ -37,11 +42,15 @@ function(game_test target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_property(GLOBAL APPEND PROPERTY GAME_TESTS ${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} game_test_data GTest::gtest GTest::gtest_main GTest::gmock)
-  # The data folder is named relative to the repository and found at run time
-  # (tests/support/TestData.h), so that the objects do not depend on the clone.
-  file(RELATIVE_PATH folder ${GAME_ROOT} ${ARG_DIR})
-  target_compile_definitions(${target} PRIVATE GAME_TEST_DATA_DIR="${folder}/data")
-  target_compile_options(${target} PRIVATE -include tests/support/TestData.h)
+  # The data folder is read at run time (tests/support/TestData.h), so that
+  # the objects do not depend on the clone.
+  file(WRITE ${CMAKE_BINARY_DIR}/tests/${target}.data "${ARG_DIR}/data\n")
+  # Every test program shares game_test_data's precompiled header (GoogleTest,
+  # the common standard headers and TestData.h), and under the sanitizers
+  # test sources are not optimised: that halves their compile time, while
+  # the code they test keeps its optimisation.
+  game_test_options(${target})
+  target_precompile_headers(${target} REUSE_FROM game_test_data)
   # Generous: a sanitizer build runs several times slower.
   set(discover WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 60)
   if(ARG_ALLOCATOR_MAY_FAIL)
