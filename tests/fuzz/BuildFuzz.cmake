@@ -1,11 +1,15 @@
 # Configures and builds the fuzz project; a failure is reported, not fatal.
 # -DSOURCE=<project> -DBINARY=<build folder> -DGAME_ROOT=<repo> -DCLANG=... -DCLANGXX=...
-# [-DJOBS=<compilers at once>]
+# [-DJOBS=<compilers at once>] [-DLAUNCHER=<compiler cache>]
+set(launcher "")
+if(LAUNCHER)
+  set(launcher -DCMAKE_C_COMPILER_LAUNCHER=${LAUNCHER} -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER})
+endif()
 if(NOT EXISTS ${BINARY}/build.ninja)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G Ninja
             -DCMAKE_C_COMPILER=${CLANG} -DCMAKE_CXX_COMPILER=${CLANGXX}
-            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_ROOT=${GAME_ROOT}
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_ROOT=${GAME_ROOT} ${launcher}
     RESULT_VARIABLE result OUTPUT_QUIET)
   if(NOT result EQUAL 0)
     message(WARNING "fuzz project: configuration failed; the fuzz tests will fail")
