@@ -23,7 +23,9 @@ function(game_library target)
   set_property(GLOBAL APPEND PROPERTY GAME_LIBRARIES ${target})
 endfunction()
 
-# game_test_options(<target>): the compile options of test sources.
+# game_test_options(<target>): the compile options of test sources. Under the
+# sanitizers they are not optimised: that halves their compile time, while the
+# code they test keeps its optimisation.
 function(game_test_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Sanitize>:-O0>)
 endfunction()
@@ -45,12 +47,8 @@ function(game_test target)
   # The data folder is read at run time (tests/support/TestData.h), so that
   # the objects do not depend on the clone.
   file(WRITE ${CMAKE_BINARY_DIR}/tests/${target}.data "${ARG_DIR}/data\n")
-  # Every test program shares game_test_data's precompiled header (GoogleTest,
-  # the common standard headers and TestData.h), and under the sanitizers
-  # test sources are not optimised: that halves their compile time, while
-  # the code they test keeps its optimisation.
   game_test_options(${target})
-  target_precompile_headers(${target} REUSE_FROM game_test_data)
+  target_compile_options(${target} PRIVATE -include tests/support/TestData.h)
   # Generous: a sanitizer build runs several times slower.
   set(discover WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 60)
   if(ARG_ALLOCATOR_MAY_FAIL)

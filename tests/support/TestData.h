@@ -2,7 +2,7 @@
 // The data folder of a test program's own test folder, found at run time so
 // that no object file holds the clone's absolute path (a compiler cache then
 // serves every clone of the same commit). Every test source gets this header
-// through the precompiled header all test programs share.
+// from the build.
 
 // The absolute path of <data folder><tail>. The text stays valid for the life
 // of the program.
