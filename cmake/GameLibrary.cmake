@@ -23,17 +23,39 @@ function(game_library target)
   set_property(GLOBAL APPEND PROPERTY GAME_LIBRARIES ${target})
 endfunction()
 
-# game_test(<target> DIR <folder> DEPS <targets>...)
-# One GoogleTest program per mirrored source folder under tests/.
+# game_test_options(<target>): the compile options of test sources. Under the
+# sanitizers they are not optimised: that halves their compile time, while the
+# code they test keeps its optimisation.
+function(game_test_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Sanitize>:-O0>)
+endfunction()
+
+# game_test(<target> DIR <folder> DEPS <targets>... [ALLOCATOR_MAY_FAIL <gtest filter>])
+# One GoogleTest program per mirrored source folder under tests/. The tests the
+# filter names see a failed allocation as the code does without sanitizers (a
+# null pointer) instead of the sanitizer's own abort.
 function(game_test target)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;ALLOCATOR_MAY_FAIL" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${target} ${sources})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${target} PRIVATE GAME_TEST_DATA="${ARG_DIR}/data")
-  gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 30)
+  set_property(GLOBAL APPEND PROPERTY GAME_TESTS ${target})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} game_test_data GTest::gtest GTest::gtest_main GTest::gmock)
+  # The data folder is read at run time (tests/support/TestData.h), so that
+  # the objects do not depend on the clone.
+  file(WRITE ${CMAKE_BINARY_DIR}/tests/${target}.data "${ARG_DIR}/data\n")
+  game_test_options(${target})
+  target_compile_options(${target} PRIVATE -include tests/support/TestData.h)
+  # Generous: a sanitizer build runs several times slower.
+  set(discover WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 60)
+  if(ARG_ALLOCATOR_MAY_FAIL)
+    gtest_discover_tests(${target} ${discover} TEST_FILTER "-${ARG_ALLOCATOR_MAY_FAIL}" PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${target} ${discover} TEST_FILTER "${ARG_ALLOCATOR_MAY_FAIL}" PROPERTIES TIMEOUT 300
+                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::allocator_may_return_null=1")
+  else()
+    gtest_discover_tests(${target} ${discover} PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

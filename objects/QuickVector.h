@@ -145,6 +145,11 @@ private:
 template <class K, class V, int N = 16, const V* Default = nullptr>
 class CQuickVectorMap
 {
+    // Compared as types, not addresses: some compilers refuse an address
+    // comparison in a constant expression when the sanitizers instrument it.
+    static constexpr bool kHasDefault = !std::is_same_v<std::integral_constant<const V*, Default>,
+                                                        std::integral_constant<const V*, nullptr>>;
+
 public:
     CQuickVectorMap() = default;
     CQuickVectorMap(const CQuickVectorMap&) = delete;
@@ -225,10 +230,10 @@ public:
         int i = findIndex(key);
         if (i < 0)
         {
-            // A run-time test: with the sanitizers the address of the
-            // default is no constant expression.
-            const V* fill = Default;
-            i = insert(key, fill ? *fill : V{});
+            if constexpr (kHasDefault)
+                i = insert(key, *Default);
+            else
+                i = insert(key, V{});
         }
         return m_Values[i];
     }

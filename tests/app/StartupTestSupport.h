@@ -86,7 +86,7 @@ class StartupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::filesystem::copy(GAME_TEST_DATA "/startup", m_folder.path(),
+        std::filesystem::copy(GAME_TEST_FILE("/startup"), m_folder.path(),
                               std::filesystem::copy_options::recursive);
         boxes().clear();
         m_previousHook = win::setMessageBoxHook([](const char* text, const char* caption, uint32_t type) {

@@ -435,7 +435,7 @@ TEST_F(EntryTest, AStartUpThatFailsOnTheMainMovieExitsNonZero)
         SCOPED_TRACE(movie);
         const fs::path data = m_folder / "inst" / "data";
         fs::remove_all(data);
-        fs::copy(GAME_TEST_DATA "/startup", data, fs::copy_options::recursive);
+        fs::copy(GAME_TEST_FILE("/startup"), data, fs::copy_options::recursive);
         if (*movie)
             fs::remove(data / "swf" / "interface.gfx");
         else

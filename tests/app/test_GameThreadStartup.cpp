@@ -351,7 +351,7 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
             if (entry.path().filename() != "proc")
                 std::filesystem::remove_all(entry.path());
-        std::filesystem::copy(GAME_TEST_DATA "/../../../data", m_folder.path(),
+        std::filesystem::copy(GAME_TEST_FILE("/../../../data"), m_folder.path(),
                               std::filesystem::copy_options::recursive);
         for (const char* generated : {"startup.cfg", "game.log", "graphics/filter_settings.inc"})
             std::filesystem::remove(m_folder.path() / generated);

@@ -60,7 +60,7 @@ protected:
     }
     static void usePresetFixture()
     {
-        fs::copy_file(GAME_TEST_DATA "/gpresets.cfg", "LuaScripts/gpresets.cfg", fs::copy_options::overwrite_existing);
+        fs::copy_file(GAME_TEST_FILE("/gpresets.cfg"), "LuaScripts/gpresets.cfg", fs::copy_options::overwrite_existing);
     }
     // The value text that a save of the store writes for a path.
     std::string savedText(const std::string& section, const std::string& key)
@@ -348,8 +348,8 @@ TEST_F(StartupSettingsTest, SkyClockGivesTheStartTime)
 
 TEST_F(StartupSettingsTest, ShippedDataFilesAreReadable)
 {
-    fs::copy_file(GAME_TEST_DATA "/../../../data/LuaScripts/gpresets.cfg", "LuaScripts/gpresets.cfg");
-    fs::copy_file(GAME_TEST_DATA "/../../../data/LuaScripts/Astro.cfg", "LuaScripts/Astro.cfg");
+    fs::copy_file(GAME_TEST_FILE("/../../../data/LuaScripts/gpresets.cfg"), "LuaScripts/gpresets.cfg");
+    fs::copy_file(GAME_TEST_FILE("/../../../data/LuaScripts/Astro.cfg"), "LuaScripts/Astro.cfg");
     for (int preset = 0; preset < 4; ++preset)
     {
         newStore("graphics { preset = " + std::to_string(preset) + " }");

@@ -218,6 +218,11 @@ namespace
 {
 const SAnimationVal g_defaultArg = {0, 0.75f, 0.25f, 0x2, 0, 7};
 }
+namespace QuickVectorTest
+{
+// A constant default, as a replication counter map has one.
+inline constexpr uint8_t kUnsetCount = 255;
+}
 
 TEST(QuickVectorMap, FindOrInsertFillsNewEntriesWithTheDefault)
 {
@@ -229,6 +234,9 @@ TEST(QuickVectorMap, FindOrInsertFillsNewEntriesWithTheDefault)
     entry.m_fValue = 0.5f;
     EXPECT_FLOAT_EQ(withDefault.findOrInsert(25000).m_fValue, 0.5f) << "a present key is found, not reset";
     EXPECT_EQ(withDefault.size(), 1);
+
+    CQuickVectorMap<uint16_t, uint8_t, 16, &QuickVectorTest::kUnsetCount> counters;
+    EXPECT_EQ(counters.findOrInsert(3), 255);
 
     CQuickVectorMap<int, float, 4> withoutDefault;
     withoutDefault.insert(1, 1.0f);

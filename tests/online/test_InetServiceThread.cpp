@@ -50,7 +50,7 @@ TEST(InetServiceConfig, ReadsMasterCfgAndSplitsTheProxyNames)
     win::IClock* previous = win::setClock(&clock);
     {
         CInetServiceThread service;
-        EXPECT_TRUE(service.init(GAME_TEST_DATA "/master.cfg"));
+        EXPECT_TRUE(service.init(GAME_TEST_FILE("/master.cfg")));
         EXPECT_EQ(service.getUseProxySetting(), 0);
         EXPECT_EQ(service.getWebPortSetting(), 0);
         EXPECT_EQ(service.getPingSetting(), 1);
@@ -63,7 +63,7 @@ TEST(InetServiceConfig, ReadsMasterCfgAndSplitsTheProxyNames)
     {
         // Without the file every key takes its default.
         CInetServiceThread service;
-        service.init(GAME_TEST_DATA "/no_such_master.cfg");
+        service.init(GAME_TEST_FILE("/no_such_master.cfg"));
         EXPECT_EQ(service.getUseProxySetting(), 1);
         EXPECT_EQ(service.getWebPortSetting(), 1);
         EXPECT_EQ(service.getPingSetting(), 0);
@@ -76,7 +76,7 @@ TEST(InetServiceConfig, ReadsMasterCfgAndSplitsTheProxyNames)
     {
         // An empty setting gives no endpoint at all.
         CInetServiceThread service;
-        service.init(GAME_TEST_DATA "/master_empty.cfg");
+        service.init(GAME_TEST_FILE("/master_empty.cfg"));
         EXPECT_TRUE(service.getHostList().empty());
         EXPECT_TRUE(service.getPortList().empty());
         service.shutdown();
@@ -576,8 +576,8 @@ TEST(InetServiceConfig, ShippedSettingsAreTheDefaults)
     CTestClock clock;
     win::IClock* previous = win::setClock(&clock);
     CInetServiceThread shipped, defaults;
-    shipped.init(GAME_TEST_DATA "/../../../data/master.cfg");
-    defaults.init(GAME_TEST_DATA "/no_such_master.cfg");
+    shipped.init(GAME_TEST_FILE("/../../../data/master.cfg"));
+    defaults.init(GAME_TEST_FILE("/no_such_master.cfg"));
     EXPECT_EQ(shipped.getUseProxySetting(), defaults.getUseProxySetting());
     EXPECT_EQ(shipped.getWebPortSetting(), defaults.getWebPortSetting());
     EXPECT_EQ(shipped.getPingSetting(), defaults.getPingSetting());
@@ -620,7 +620,7 @@ TEST_F(InetServiceRunning, StartAndShutdownLeaveNothingRunning)
     service->holdMainProxy(log);
     service->holdCareerProxy(log);
     EXPECT_FALSE(service->isStarted());
-    service->init(GAME_TEST_DATA "/master.cfg");
+    service->init(GAME_TEST_FILE("/master.cfg"));
     EXPECT_TRUE(service->isStarted());
     EXPECT_TRUE(service->isLooping());
     // The loop names itself once it runs.
@@ -647,7 +647,7 @@ TEST_F(InetServiceRunning, DestroyingARunningServiceEndsItsThread)
     const int before = countThreadsNamed(CInetServiceThread::kThreadName);
     auto service = std::make_unique<CTestServiceThread>();
     service->holdMainProxy(log);
-    service->init(GAME_TEST_DATA "/master.cfg");
+    service->init(GAME_TEST_FILE("/master.cfg"));
     postText(*service, 6, "a=1");
     service.reset();
     EXPECT_EQ(countThreadsNamed(CInetServiceThread::kThreadName), before);
@@ -659,7 +659,7 @@ TEST_F(InetServiceRunning, RequestsAndRepliesAcrossThreads)
 {
     CTestServiceThread service;
     CFakeProxy* proxy = service.holdMainProxy(log);
-    service.init(GAME_TEST_DATA "/master.cfg");
+    service.init(GAME_TEST_FILE("/master.cfg"));
     constexpr int kCount = 12;
     for (int i = 0; i < kCount; ++i)
     {
@@ -677,7 +677,7 @@ TEST_F(InetServiceRunning, RestartWaitsForTheRequestInFlight)
 {
     CTestServiceThread service;
     CFakeProxy* proxy = service.holdMainProxy(log);
-    service.init(GAME_TEST_DATA "/master.cfg");
+    service.init(GAME_TEST_FILE("/master.cfg"));
     proxy->gateOpen = false;
     postText(service, 6, "first=1");
     postText(service, 7, "second=1");
@@ -714,7 +714,7 @@ TEST_F(InetServiceRunning, ShutdownWithRequestsPending)
     const int before = countThreadsNamed(CInetServiceThread::kThreadName);
     CTestServiceThread service;
     CFakeProxy* proxy = service.holdMainProxy(log);
-    service.init(GAME_TEST_DATA "/master.cfg");
+    service.init(GAME_TEST_FILE("/master.cfg"));
     proxy->gateOpen = false;
     for (int i = 0; i < 5; ++i)
         postText(service, 6, "n=" + std::to_string(i));

@@ -68,7 +68,7 @@ TEST(CRC, FastCrcCoversSizeAndContentOfSmallFiles)
 
 TEST(CRC, UnreadableFilesGiveZero)
 {
-    const char* paths[] = {nullptr, "", "no/such/file.bin", GAME_TEST_DATA "/crc"};
+    const char* paths[] = {nullptr, "", "no/such/file.bin", GAME_TEST_FILE("/crc")};
     for (const char* path : paths)
     {
         EXPECT_EQ(CCRC::CalcFileCRC(path), 0u) << (path ? path : "null");

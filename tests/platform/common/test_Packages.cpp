@@ -60,7 +60,7 @@ TEST(Packages, OpenReadsLooseFilesWhateverTheCaseAndSeparators)
 
 TEST(Packages, MissingFilesAndFoldersDoNotOpen)
 {
-    const char* paths[] = {"", "no/such/file.txt", GAME_TEST_DATA "/packages", GAME_TEST_DATA "/packages/SubFolder"};
+    const char* paths[] = {"", "no/such/file.txt", GAME_TEST_FILE("/packages"), GAME_TEST_FILE("/packages/SubFolder")};
     for (const char* path : paths)
     {
         EXPECT_EQ(PACKMAN->open(path), nullptr) << path;

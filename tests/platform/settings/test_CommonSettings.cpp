@@ -119,7 +119,7 @@ TEST(ConfigBlockTest, GetVectorSplitsAtCommasOutsideQuotes)
 TEST_F(CommonSettingsTest, LoadMakesBlocksAndLoadedRecords)
 {
     CCommonSettings store;
-    ASSERT_TRUE(store.Load(GAME_TEST_DATA "/startup.cfg"));
+    ASSERT_TRUE(store.Load(GAME_TEST_FILE("/startup.cfg")));
 
     std::map<std::string, std::string> expected = {
         {"top", "5"},
@@ -160,7 +160,7 @@ TEST_F(CommonSettingsTest, LoadNeverReplacesATypedRecord)
     CBaseRecord* typed = graphics.m_records.at("fps_limit").get();
     CBaseRecord* loaded = graphics.m_records.at("vsync").get();
 
-    ASSERT_TRUE(store.Load(GAME_TEST_DATA "/startup.cfg"));
+    ASSERT_TRUE(store.Load(GAME_TEST_FILE("/startup.cfg")));
     EXPECT_EQ(graphics.m_records.at("fps_limit").get(), typed);
     EXPECT_EQ(typed->m_sValue, "30");
     EXPECT_EQ(graphics.m_records.at("vsync").get(), loaded);
@@ -256,7 +256,7 @@ TEST_F(CommonSettingsTest, SaveReportsAnUnwritablePath)
 
 TEST_F(CommonSettingsTest, ASaveOntoAFullDiskLeavesTheOldFileByteForByte)
 {
-    const std::string old = readFile(GAME_TEST_DATA "/startup.cfg");
+    const std::string old = readFile(GAME_TEST_FILE("/startup.cfg"));
     std::ofstream(file("startup.cfg"), std::ios::binary) << old;
     CCommonSettings store;
     ASSERT_TRUE(store.Load(file("startup.cfg")));
