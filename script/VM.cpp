@@ -5,16 +5,78 @@
 #include "script/VMHandlers.h"
 #include "platform/win/DebugOutput.h"
 
+#include <cstring>
+
 namespace
 {
-// Fetches a value for an instruction that needs a plain operand.
-bool fetchOperand(CExpVMContext* context, ScriptValue& value)
+// Fetches a value for an instruction that needs a plain operand. Variables
+// of the three common arithmetic types are read here directly (what their
+// type objects would do); everything else goes through its type object.
+inline bool fetchOperand(CExpVMContext* context, ScriptValue& value)
 {
     const uint8_t kind = value.kind();
     if (kind == VK_REF)
         return false;
-    if (kind == VK_TYPED)
-        return value.m_pType && value.m_pType->fetchValue(context, value);
+    if (kind != VK_TYPED)
+        return true;
+    const CCBaseType* type = value.m_pType;
+    if (!type)
+        return false;
+    if (value.m_uKind == (VK_TYPED | VK_ADDRESS) && value.m_uPayload != 0)
+    {
+        switch (type->getTypeCode())
+        {
+        case TC_INT:
+        {
+            int32_t x;
+            std::memcpy(&x, value.address<const void>(), sizeof(x));
+            value.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(x));
+            value.m_uKind = VK_INT;
+            return true;
+        }
+        case TC_FLOAT:
+        {
+            uint32_t bits;
+            std::memcpy(&bits, value.address<const void>(), sizeof(bits));
+            value.m_uPayload = bits;
+            value.m_uKind = VK_FLOAT;
+            return true;
+        }
+        case TC_DOUBLE:
+        {
+            uint64_t bits;
+            std::memcpy(&bits, value.address<const void>(), sizeof(bits));
+            value.m_uPayload = bits;
+            value.m_uKind = VK_DOUBLE;
+            return true;
+        }
+        default: break;
+        }
+    }
+    return type->fetchValue(context, value);
+}
+
+// Assigns a plain integer to an int variable when nothing else can happen
+// (a writable variable with storage, an integer source): the store and the
+// result the assignment handler would leave. False leaves both untouched.
+inline bool assignIntFast(ScriptValue* target, ScriptValue* source, uint64_t operand)
+{
+    if (target->m_uKind != (VK_TYPED | VK_ADDRESS) || target->m_uPayload == 0 || !target->m_pType)
+        return false;
+    const uint8_t kind = source->m_uKind & VK_KIND_MASK;
+    if (kind < VK_CHAR || kind > VK_INT || source->m_uKind & VK_ADDRESS)
+        return false;
+    const CCBaseType* type = target->m_pType;
+    if (type->getTypeCode() != TC_INT || (type->getConst() && !(operand & ExpOperand::kAllowConstTarget)))
+        return false;
+    const int32_t x = static_cast<int32_t>(static_cast<uint32_t>(source->m_uPayload));
+    std::memcpy(target->address<void>(), &x, sizeof(x));
+    if (!(operand & ExpOperand::kResultUnused))
+    {
+        source->m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(x));
+        source->m_uKind = VK_INT;
+        source->m_pType = target->m_pType;
+    }
     return true;
 }
 
@@ -67,33 +129,63 @@ bool CExpVM::run(CECodeUnit* unit, CExeInst* instance, int32_t startIndex, const
     return execute();
 }
 
+// One step per instruction: the descriptor decides whether operands are
+// fetched and promoted, the opcode and the result kind pick the handler.
+// The frame loads, integer immediates and int assignments that make up
+// most of any script are done in the loop itself; every case they do not
+// cover exactly (a full stack, an entry outside the frame, another type)
+// goes to its handler, which reports as before.
 bool CExpVM::execute()
 {
-    CExpVMContext* context = m_pContext.get();
+    CExpVMContext* const context = m_pContext.get();
     SExpInstruction* const code = context->m_pInstructions;
-    const int32_t count = context->m_iInstructionCount;
-    while (context->m_iIp >= 0 && context->m_iIp < count)
+    const uint32_t count = static_cast<uint32_t>(context->m_iInstructionCount);
+    ScriptValue* const values = context->m_aValues.data();
+    const VMHandler* const handlers = g_vmHandlers.data();
+    while (static_cast<uint32_t>(context->m_iIp) < count)
     {
-        SExpInstruction* instruction = &code[context->m_iIp];
+        SExpInstruction* const instruction = &code[context->m_iIp];
         context->m_pCurrent = instruction;
         context->m_iLocation = instruction->m_iLocation;
-        const SExpInstructionDesc* desc = instruction->m_pDesc;
-        if (!desc || desc->m_iOpcode < 0 || desc->m_iOpcode >= kInstructionCount)
+        const SExpInstructionDesc* const desc = instruction->m_pDesc;
+        if (!desc || static_cast<uint32_t>(desc->m_iOpcode) >= static_cast<uint32_t>(kInstructionCount))
             return false;
         const int32_t opcode = desc->m_iOpcode;
 
         if (!desc->m_uAutoFetch)
         {
-            const VMHandler handler = g_vmHandlers[handlerSlot(opcode, VK_NULL)];
+            if (opcode == OP_LDS || opcode == OP_LD_STACK)
+            {
+                const int64_t index = static_cast<int64_t>(context->m_iFrameTop) +
+                                      static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
+                if (static_cast<uint64_t>(index) < static_cast<uint64_t>(CExpVMContext::kFrameStackSize) &&
+                    context->m_uValueCount < CExpVMContext::kOperandStackSize)
+                {
+                    values[context->m_uValueCount++] = context->m_aFrame[static_cast<size_t>(index)];
+                    ++context->m_iIp;
+                    continue;
+                }
+            }
+            else if (opcode == OP_LDI_I && context->m_uValueCount < CExpVMContext::kOperandStackSize)
+            {
+                ScriptValue& value = values[context->m_uValueCount++];
+                value = ScriptValue{};
+                value.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand))));
+                value.m_uKind = VK_INT;
+                ++context->m_iIp;
+                continue;
+            }
+            const VMHandler handler = handlers[handlerSlot(opcode, VK_NULL)];
             if (!handler || !handler(nullptr, nullptr, context))
                 return false;
             ++context->m_iIp;
             continue;
         }
 
-        if (context->m_uValueCount == 0)
+        const uint32_t valueCount = context->m_uValueCount;
+        if (valueCount == 0)
             return false;
-        ScriptValue* top = &context->m_aValues[context->m_uValueCount - 1];
+        ScriptValue* top = &values[valueCount - 1];
         ScriptValue* second = nullptr;
         if (desc->m_uFetchTop && !fetchOperand(context, *top))
         {
@@ -101,17 +193,22 @@ bool CExpVM::execute()
             return false;
         }
         uint8_t kind = top->m_uKind;
+        bool assigned = false;
         if (!desc->m_uUnary)
         {
-            if (context->m_uValueCount < 2)
+            if (valueCount < 2)
                 return false;
-            second = &context->m_aValues[context->m_uValueCount - 2];
+            second = &values[valueCount - 2];
             if (desc->m_uFetchSecond && !fetchOperand(context, *second))
             {
                 reportError(context, RTE_CANNOT_DERIVE_RVALUE);
                 return false;
             }
-            if (!desc->m_uPromote)
+            if (opcode == OP_ASSIGN && assignIntFast(top, second, instruction->m_uOperand))
+                assigned = true; // only the drop below remains
+            else if (top->m_uKind == VK_INT && second->m_uKind == VK_INT)
+                ; // a pair of signed ints stays as it is, promoted or not
+            else if (!desc->m_uPromote)
                 kind = top->kind() > second->kind() ? top->m_uKind : second->m_uKind;
             else
             {
@@ -135,20 +232,23 @@ bool CExpVM::execute()
             }
         }
 
-        // Kinds above VK_TYPED come from no valid value; they have no slot.
-        const uint8_t slotKind = kind & VK_KIND_MASK;
-        const VMHandler handler = slotKind < kHandlerKinds ? g_vmHandlers[handlerSlot(opcode, slotKind)] : nullptr;
-        if (!handler)
+        if (!assigned)
         {
-            reportUnsupportedOperator(context, top, second, desc);
-            return false;
-        }
-        context->m_bFaultReported = false;
-        if (!handler(top, second, context))
-        {
-            if (opcode > OP_OPERATORS && opcode != OP_ASSIGN && !context->m_bFaultReported)
+            // Kinds above VK_TYPED come from no valid value; they have no slot.
+            const uint8_t slotKind = kind & VK_KIND_MASK;
+            const VMHandler handler = slotKind < kHandlerKinds ? handlers[handlerSlot(opcode, slotKind)] : nullptr;
+            if (!handler)
+            {
                 reportUnsupportedOperator(context, top, second, desc);
-            return false;
+                return false;
+            }
+            context->m_bFaultReported = false;
+            if (!handler(top, second, context))
+            {
+                if (opcode > OP_OPERATORS && opcode != OP_ASSIGN && !context->m_bFaultReported)
+                    reportUnsupportedOperator(context, top, second, desc);
+                return false;
+            }
         }
         const uint32_t drop = static_cast<uint32_t>(instruction->m_uOperand & ExpOperand::kDropMask);
         if (drop > context->m_uValueCount)
@@ -156,7 +256,7 @@ bool CExpVM::execute()
         context->m_uValueCount -= drop;
         ++context->m_iIp;
     }
-    return context->m_iIp == count;
+    return context->m_iIp == static_cast<int32_t>(count);
 }
 
 bool CExpVM::evaluate(CECodeUnit* unit, CExeInst* instance, ScriptValue* result)

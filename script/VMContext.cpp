@@ -256,44 +256,10 @@ int32_t CExpVMContext::insertArgs(int32_t index, const ScriptValue* values, int3
 
 // -------------------------------------------------------------------- stacks
 
-ScriptValue* CExpVMContext::pushValue()
+ScriptValue* CExpVMContext::reportStackOverflow()
 {
-    if (m_uValueCount >= kOperandStackSize)
-    {
-        reportError(RTE_STACK_OVERFLOW);
-        return nullptr;
-    }
-    ScriptValue* value = &m_aValues[m_uValueCount++];
-    *value = ScriptValue{};
-    return value;
-}
-
-bool CExpVMContext::pushValue(const ScriptValue& value)
-{
-    ScriptValue* slot = pushValue();
-    if (!slot)
-        return false;
-    *slot = value;
-    return true;
-}
-
-bool CExpVMContext::pushFrame(const ScriptValue& value)
-{
-    if (m_iFrameTop < 0)
-    {
-        reportError(RTE_STACK_OVERFLOW);
-        return false;
-    }
-    m_aFrame[m_iFrameTop--] = value;
-    return true;
-}
-
-ScriptValue* CExpVMContext::frameEntry(int64_t offset)
-{
-    const int64_t index = static_cast<int64_t>(m_iFrameTop) + offset;
-    if (index < 0 || index >= kFrameStackSize)
-        return nullptr;
-    return &m_aFrame[static_cast<size_t>(index)];
+    reportError(RTE_STACK_OVERFLOW);
+    return nullptr;
 }
 
 bool CExpVMContext::jumpTo(int64_t target)

@@ -108,15 +108,40 @@ public:
     // ---------------------------------------------------------------- stacks
     // The new top of the operand stack (zeroed), or null after error 3 when
     // the stack is full.
-    ScriptValue* pushValue();
-    bool pushValue(const ScriptValue& value);
+    ScriptValue* pushValue()
+    {
+        if (m_uValueCount >= kOperandStackSize)
+            return reportStackOverflow();
+        ScriptValue* value = &m_aValues[m_uValueCount++];
+        *value = ScriptValue{};
+        return value;
+    }
+    bool pushValue(const ScriptValue& value)
+    {
+        if (m_uValueCount >= kOperandStackSize)
+            return reportStackOverflow();
+        m_aValues[m_uValueCount++] = value;
+        return true;
+    }
     ScriptValue* topValue() { return m_uValueCount ? &m_aValues[m_uValueCount - 1] : nullptr; }
     // Pushes onto the frame stack; a full stack reports error 3 and answers
     // false (the value is not pushed).
-    bool pushFrame(const ScriptValue& value);
+    bool pushFrame(const ScriptValue& value)
+    {
+        if (m_iFrameTop < 0)
+            return reportStackOverflow();
+        m_aFrame[m_iFrameTop--] = value;
+        return true;
+    }
     // Frame entry frameTop + offset, or null when that lies outside the
     // frame stack.
-    ScriptValue* frameEntry(int64_t offset);
+    ScriptValue* frameEntry(int64_t offset)
+    {
+        const int64_t index = static_cast<int64_t>(m_iFrameTop) + offset;
+        if (index < 0 || index >= kFrameStackSize)
+            return nullptr;
+        return &m_aFrame[static_cast<size_t>(index)];
+    }
     // Continues at target (ip becomes target - 1; the loop steps past it).
     // A target outside [0, instruction count] reports error 29 and answers
     // false, so no code runs outside its instruction vector.
@@ -160,6 +185,9 @@ public:
     int32_t m_iFrameTop = kFrameEmpty;
 
 private:
+    // Error 3 for a push onto a full stack; always null.
+    ScriptValue* reportStackOverflow();
+
     struct SArrayCacheEntry
     {
         uint32_t m_uElementTypeId = 0;
