@@ -131,10 +131,13 @@ bool CExpVM::run(CECodeUnit* unit, CExeInst* instance, int32_t startIndex, const
 
 // One step per instruction: the descriptor decides whether operands are
 // fetched and promoted, the opcode and the result kind pick the handler.
-// The frame loads, integer immediates and int assignments that make up
-// most of any script are done in the loop itself; every case they do not
-// cover exactly (a full stack, an entry outside the frame, another type)
-// goes to its handler, which reports as before.
+// The frame loads, integer immediates, jumps, scope saves and int
+// assignments that make up most of any script are done in the loop itself;
+// every case they do not cover exactly (a full stack, an entry outside the
+// frame, a jump outside the code, another type) goes to its handler, which
+// reports as before. The instruction pointer lives in a local; the context's
+// registers (ip, current instruction, location) are written before anything
+// that reads them runs and when the loop ends.
 bool CExpVM::execute()
 {
     CExpVMContext* const context = m_pContext.get();
@@ -142,19 +145,36 @@ bool CExpVM::execute()
     const uint32_t count = static_cast<uint32_t>(context->m_iInstructionCount);
     ScriptValue* const values = context->m_aValues.data();
     const VMHandler* const handlers = g_vmHandlers.data();
-    while (static_cast<uint32_t>(context->m_iIp) < count)
-    {
-        SExpInstruction* const instruction = &code[context->m_iIp];
+    int32_t ip = context->m_iIp;
+    SExpInstruction* instruction = nullptr;
+    auto enter = [&]() {
+        context->m_iIp = ip;
         context->m_pCurrent = instruction;
         context->m_iLocation = instruction->m_iLocation;
+    };
+    auto leave = [&](bool result) {
+        if (instruction && context->m_pCurrent != instruction)
+        {
+            context->m_pCurrent = instruction;
+            context->m_iLocation = instruction->m_iLocation;
+        }
+        context->m_iIp = ip;
+        return result;
+    };
+    while (static_cast<uint32_t>(ip) < count)
+    {
+        instruction = &code[ip];
         const SExpInstructionDesc* const desc = instruction->m_pDesc;
         if (!desc || static_cast<uint32_t>(desc->m_iOpcode) >= static_cast<uint32_t>(kInstructionCount))
-            return false;
+            return leave(false);
         const int32_t opcode = desc->m_iOpcode;
 
         if (!desc->m_uAutoFetch)
         {
-            if (opcode == OP_LDS || opcode == OP_LD_STACK)
+            switch (opcode)
+            {
+            case OP_LDS:
+            case OP_LD_STACK:
             {
                 const int64_t index = static_cast<int64_t>(context->m_iFrameTop) +
                                       static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
@@ -162,47 +182,83 @@ bool CExpVM::execute()
                     context->m_uValueCount < CExpVMContext::kOperandStackSize)
                 {
                     values[context->m_uValueCount++] = context->m_aFrame[static_cast<size_t>(index)];
-                    ++context->m_iIp;
+                    ++ip;
                     continue;
                 }
+                break;
             }
-            else if (opcode == OP_LDI_I && context->m_uValueCount < CExpVMContext::kOperandStackSize)
+            case OP_LDI_I:
+                if (context->m_uValueCount < CExpVMContext::kOperandStackSize)
+                {
+                    ScriptValue& value = values[context->m_uValueCount++];
+                    value = ScriptValue{};
+                    value.m_uPayload = static_cast<uint64_t>(
+                        static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand))));
+                    value.m_uKind = VK_INT;
+                    ++ip;
+                    continue;
+                }
+                break;
+            case OP_JUMP:
             {
-                ScriptValue& value = values[context->m_uValueCount++];
-                value = ScriptValue{};
-                value.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand))));
-                value.m_uKind = VK_INT;
-                ++context->m_iIp;
-                continue;
+                const int64_t target = static_cast<int64_t>(ip) + 1 + ExpOperand::jumpOffset(instruction->m_uOperand);
+                if (target >= 0 && target <= static_cast<int64_t>(count))
+                {
+                    ip = static_cast<int32_t>(target);
+                    continue;
+                }
+                break;
             }
+            case OP_SP_STORE:
+            case OP_SP_STORE_LEVEL:
+                // At full depth nothing is saved (the handler's rule).
+                if (context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
+                {
+                    SExpScopeRecord& record = context->m_aScopes[context->m_iScopeDepth];
+                    record.m_iFrameTop = context->m_iFrameTop;
+                    record.m_iTempUsed = context->m_iTempUsed;
+                    record.m_iThisIndex = context->getThisIndex();
+                    record.m_uIsLevel = opcode == OP_SP_STORE_LEVEL ? 1 : 0;
+                    context->m_pScope = &record;
+                    ++context->m_iScopeDepth;
+                }
+                ++ip;
+                continue;
+            default: break;
+            }
+            enter();
             const VMHandler handler = handlers[handlerSlot(opcode, VK_NULL)];
             if (!handler || !handler(nullptr, nullptr, context))
-                return false;
-            ++context->m_iIp;
+            {
+                ip = context->m_iIp;
+                return leave(false);
+            }
+            ip = context->m_iIp + 1;
             continue;
         }
 
+        enter();
         const uint32_t valueCount = context->m_uValueCount;
         if (valueCount == 0)
-            return false;
+            return leave(false);
         ScriptValue* top = &values[valueCount - 1];
         ScriptValue* second = nullptr;
         if (desc->m_uFetchTop && !fetchOperand(context, *top))
         {
             reportError(context, RTE_CANNOT_DERIVE_RVALUE);
-            return false;
+            return leave(false);
         }
         uint8_t kind = top->m_uKind;
         bool assigned = false;
         if (!desc->m_uUnary)
         {
             if (valueCount < 2)
-                return false;
+                return leave(false);
             second = &values[valueCount - 2];
             if (desc->m_uFetchSecond && !fetchOperand(context, *second))
             {
                 reportError(context, RTE_CANNOT_DERIVE_RVALUE);
-                return false;
+                return leave(false);
             }
             if (opcode == OP_ASSIGN && assignIntFast(top, second, instruction->m_uOperand))
                 assigned = true; // only the drop below remains
@@ -226,7 +282,7 @@ bool CExpVM::execute()
                     else if (base == VK_REF)
                     {
                         reportUnsupportedOperator(context, top, second, desc);
-                        return false;
+                        return leave(false);
                     }
                 }
             }
@@ -240,23 +296,27 @@ bool CExpVM::execute()
             if (!handler)
             {
                 reportUnsupportedOperator(context, top, second, desc);
-                return false;
+                return leave(false);
             }
             context->m_bFaultReported = false;
             if (!handler(top, second, context))
             {
                 if (opcode > OP_OPERATORS && opcode != OP_ASSIGN && !context->m_bFaultReported)
                     reportUnsupportedOperator(context, top, second, desc);
-                return false;
+                ip = context->m_iIp;
+                return leave(false);
             }
         }
         const uint32_t drop = static_cast<uint32_t>(instruction->m_uOperand & ExpOperand::kDropMask);
         if (drop > context->m_uValueCount)
-            return false; // malformed code: nothing to drop
+        {
+            ip = context->m_iIp;
+            return leave(false); // malformed code: nothing to drop
+        }
         context->m_uValueCount -= drop;
-        ++context->m_iIp;
+        ip = context->m_iIp + 1;
     }
-    return context->m_iIp == static_cast<int32_t>(count);
+    return leave(ip == static_cast<int32_t>(count));
 }
 
 bool CExpVM::evaluate(CECodeUnit* unit, CExeInst* instance, ScriptValue* result)
