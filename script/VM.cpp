@@ -9,71 +9,18 @@
 
 namespace
 {
-// Fetches a value for an instruction that needs a plain operand. Variables
-// of the three common arithmetic types are read here directly (what their
-// type objects would do); everything else goes through its type object.
-inline bool fetchOperand(CExpVMContext* context, ScriptValue& value)
-{
-    const uint8_t kind = value.kind();
-    if (kind == VK_REF)
-        return false;
-    if (kind != VK_TYPED)
-        return true;
-    const CCBaseType* type = value.m_pType;
-    if (!type)
-        return false;
-    if (value.m_uKind == (VK_TYPED | VK_ADDRESS) && value.m_uPayload != 0)
-    {
-        switch (type->getTypeCode())
-        {
-        case TC_INT:
-        {
-            int32_t x;
-            std::memcpy(&x, value.address<const void>(), sizeof(x));
-            value.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(x));
-            value.m_uKind = VK_INT;
-            return true;
-        }
-        case TC_FLOAT:
-        {
-            uint32_t bits;
-            std::memcpy(&bits, value.address<const void>(), sizeof(bits));
-            value.m_uPayload = bits;
-            value.m_uKind = VK_FLOAT;
-            return true;
-        }
-        case TC_DOUBLE:
-        {
-            uint64_t bits;
-            std::memcpy(&bits, value.address<const void>(), sizeof(bits));
-            value.m_uPayload = bits;
-            value.m_uKind = VK_DOUBLE;
-            return true;
-        }
-        default: break;
-        }
-    }
-    return type->fetchValue(context, value);
-}
-
 // Assigns a plain integer to an int variable when nothing else can happen
 // (a writable variable with storage, an integer source): the store and the
 // result the assignment handler would leave. False leaves both untouched.
 inline bool assignIntFast(ScriptValue* target, ScriptValue* source, uint64_t operand)
 {
-    if (target->m_uKind != (VK_TYPED | VK_ADDRESS) || target->m_uPayload == 0 || !target->m_pType)
+    if (target->m_pType && target->m_pType->getConst() && !(operand & ExpOperand::kAllowConstTarget))
         return false;
-    const uint8_t kind = source->m_uKind & VK_KIND_MASK;
-    if (kind < VK_CHAR || kind > VK_INT || source->m_uKind & VK_ADDRESS)
+    if (!storeIntFast(*target, *source))
         return false;
-    const CCBaseType* type = target->m_pType;
-    if (type->getTypeCode() != TC_INT || (type->getConst() && !(operand & ExpOperand::kAllowConstTarget)))
-        return false;
-    const int32_t x = static_cast<int32_t>(static_cast<uint32_t>(source->m_uPayload));
-    std::memcpy(target->address<void>(), &x, sizeof(x));
     if (!(operand & ExpOperand::kResultUnused))
     {
-        source->m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(x));
+        source->m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(source->m_uPayload))));
         source->m_uKind = VK_INT;
         source->m_pType = target->m_pType;
     }
@@ -243,7 +190,7 @@ bool CExpVM::execute()
             return leave(false);
         ScriptValue* top = &values[valueCount - 1];
         ScriptValue* second = nullptr;
-        if (desc->m_uFetchTop && !fetchOperand(context, *top))
+        if (desc->m_uFetchTop && !fetchOperandValue(context, *top))
         {
             reportError(context, RTE_CANNOT_DERIVE_RVALUE);
             return leave(false);
@@ -255,7 +202,7 @@ bool CExpVM::execute()
             if (valueCount < 2)
                 return leave(false);
             second = &values[valueCount - 2];
-            if (desc->m_uFetchSecond && !fetchOperand(context, *second))
+            if (desc->m_uFetchSecond && !fetchOperandValue(context, *second))
             {
                 reportError(context, RTE_CANNOT_DERIVE_RVALUE);
                 return leave(false);
@@ -333,7 +280,7 @@ bool CExpVM::evaluate(CECodeUnit* unit, CExeInst* instance, ScriptValue* result)
     if (!result)
         return true;
     *result = context->m_aValues[0];
-    return fetchOperand(context, *result);
+    return fetchOperandValue(context, *result);
 }
 
 bool CExpVM::call(CExeInst* instance, int32_t startIndex, ScriptValue* result, const ScriptValue* args, int32_t argCount)

@@ -214,7 +214,14 @@ ScriptValue* CExpVMContext::declareVariable(CExpReference* reference, const Scri
             else
             {
                 uint8_t* data = &m_aTemp[m_iTempUsed];
-                std::memset(data, 0, size);
+                // Most locals are 4 or 8 bytes; a library call costs more than
+                // the store.
+                if (size == 4)
+                    std::memset(data, 0, 4);
+                else if (size == 8)
+                    std::memset(data, 0, 8);
+                else
+                    std::memset(data, 0, size);
                 m_iTempUsed += static_cast<int32_t>(size);
                 ScriptValue* entry = &m_aFrame[m_iFrameTop--];
                 entry->setAddress(data);

@@ -40,14 +40,7 @@ inline bool isArrayType(const CCBaseType* type)
 }
 inline bool isTypedef(const CCBaseType* type) { return type && type->getTypeCode() == TC_TYPEDEF; }
 
-bool fetch(CExpVMContext* c, ScriptValue& v)
-{
-    if (v.kind() == VK_REF)
-        return false;
-    if (v.kind() == VK_TYPED)
-        return v.m_pType && v.m_pType->fetchValue(c, v);
-    return true;
-}
+inline bool fetch(CExpVMContext* c, ScriptValue& v) { return fetchOperandValue(c, v); }
 
 // A fault the loop must not also report as an unsupported operator.
 bool fault(CExpVMContext* c, int code)
@@ -780,7 +773,7 @@ bool hAssignDeclare(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
     ScriptValue* variable = c->declareVariable(top->address<CExpReference>(), *second, operandOf(c));
     if (!variable)
         return false;
-    if (!variable->m_pType || !variable->m_pType->assignValue(c, *variable, *second))
+    if (!storeIntFast(*variable, *second) && (!variable->m_pType || !variable->m_pType->assignValue(c, *variable, *second)))
     {
         c->reportError(RTE_CANNOT_ASSIGN, getValueKindName(*second), getValueKindName(*variable));
         return false;
