@@ -78,8 +78,9 @@ bool CExpVM::run(CECodeUnit* unit, CExeInst* instance, int32_t startIndex, const
 
 // One step per instruction: the descriptor decides whether operands are
 // fetched and promoted, the opcode and the result kind pick the handler.
-// The frame loads, integer immediates, jumps, scope saves and int
-// assignments that make up most of any script are done in the loop itself;
+// The frame loads, integer immediates, jumps, calls, scope saves and
+// restores, frame adjustments and int assignments that make up most of any
+// script are done in the loop itself;
 // every case they do not cover exactly (a full stack, an entry outside the
 // frame, a jump outside the code, another type) goes to its handler, which
 // reports as before. The instruction pointer lives in a local; the context's
@@ -171,6 +172,48 @@ bool CExpVM::execute()
                 }
                 ++ip;
                 continue;
+            case OP_SP_RESTORE:
+                // One scope, the common case; more, or none left, go to the handler.
+                if (static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand)) <= 1 && context->m_iScopeDepth > 1)
+                {
+                    const SExpScopeRecord& record = *context->m_pScope;
+                    context->m_iFrameTop = record.m_iFrameTop;
+                    context->m_iTempUsed = record.m_iTempUsed;
+                    context->setThisIndex(record.m_iThisIndex);
+                    --context->m_iScopeDepth;
+                    context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
+                    ++ip;
+                    continue;
+                }
+                break;
+            case OP_CALL:
+            {
+                // The return word goes below the arguments; a full frame stack or
+                // an entry outside the code goes to the handler, which reports.
+                const int32_t target = static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
+                if (context->m_iFrameTop >= 0 && target >= 0 && static_cast<uint32_t>(target) <= count)
+                {
+                    ScriptValue& word = context->m_aFrame[context->m_iFrameTop--];
+                    word = ScriptValue{};
+                    word.m_uPayload = static_cast<uint64_t>(ip) << ExpReturnWord::kIndexShift;
+                    word.m_uKind = VK_INT;
+                    ip = target;
+                    continue;
+                }
+                break;
+            }
+            case OP_ADD_SP:
+            {
+                const int64_t frameTop = static_cast<int64_t>(context->m_iFrameTop) +
+                                         static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
+                if (frameTop >= -1 && frameTop <= CExpVMContext::kFrameEmpty)
+                {
+                    context->m_iFrameTop = static_cast<int32_t>(frameTop);
+                    ++ip;
+                    continue;
+                }
+                break;
+            }
             default: break;
             }
             enter();

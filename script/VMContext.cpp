@@ -90,10 +90,8 @@ uint32_t hashDimensions(const int32_t* dimensions, int count)
 }
 } // namespace
 
-CCBaseType* CExpVMContext::getConstVariant(CCBaseType* type, uint8_t constFlag)
+CCBaseType* CExpVMContext::makeConstVariant(CCBaseType* type, uint8_t constFlag)
 {
-    if (!type || type->getConst() == constFlag)
-        return type;
     const uint32_t key = type->getQualifiedTypeId();
     auto found = m_constVariants.find(key);
     if (found != m_constVariants.end())

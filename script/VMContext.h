@@ -81,7 +81,10 @@ public:
     // The type itself when its const flag equals constFlag, else a clone with
     // the flag changed, cached by the type's qualified id for the context's
     // life (the cache keeps the clones alive).
-    CCBaseType* getConstVariant(CCBaseType* type, uint8_t constFlag);
+    CCBaseType* getConstVariant(CCBaseType* type, uint8_t constFlag)
+    {
+        return !type || type->getConst() == constFlag ? type : makeConstVariant(type, constFlag);
+    }
     // The pointer type over type, cached by its qualified id; null when the
     // type is not held by a shared owner.
     CCTypedef* getPointerType(CCBaseType* type);
@@ -185,6 +188,8 @@ public:
     int32_t m_iFrameTop = kFrameEmpty;
 
 private:
+    // The cached clone of type with the other const flag.
+    CCBaseType* makeConstVariant(CCBaseType* type, uint8_t constFlag);
     // Error 3 for a push onto a full stack; always null.
     ScriptValue* reportStackOverflow();
 
