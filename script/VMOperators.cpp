@@ -307,16 +307,16 @@ bool hAddressRef(ScriptValue* top, ScriptValue*, CExpVMContext* c)
 
 bool hDeref(ScriptValue* top, ScriptValue*, CExpVMContext* c)
 {
-    const std::string name = getValueKindName(*top);
+    const ScriptValue operand = *top; // named as it came, should the access fail
     CCBaseType* type = top->m_pType;
     if (!isTypedef(type) || !type->getBaseType() || !type->fetchValue(c, *top))
     {
-        c->reportError(RTE_CANNOT_DEREFERENCE, name);
+        c->reportError(RTE_CANNOT_DEREFERENCE, getValueKindName(operand));
         return false;
     }
     if (top->m_uPayload == 0)
     {
-        c->reportError(RTE_NULL_POINTER, name);
+        c->reportError(RTE_NULL_POINTER, getValueKindName(operand));
         return false;
     }
     top->m_pType = type->getBaseType().get();
@@ -456,23 +456,24 @@ std::string memberName(const ScriptValue& top)
 
 bool hMemberAccess(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 {
-    const std::string name = getValueKindName(*second);
+    // The error names the left operand as it came; its text is only made then.
+    const ScriptValue left = *second;
     if (second->kind() == VK_TYPED && top->kind() == VK_REF && top->m_uPayload && second->m_pType &&
         second->m_pType->resolveMember(c, *second, top->address<CExpReference>()->getName()))
         return true;
-    c->reportError(RTE_MEMBER_NEEDS_STRUCT, name, memberName(*top));
+    c->reportError(RTE_MEMBER_NEEDS_STRUCT, getValueKindName(left), memberName(*top));
     return false;
 }
 
 bool hPtrAccess(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 {
-    const std::string name = getValueKindName(*second);
+    const ScriptValue left = *second; // named as it came, should the access fail
     CCBaseType* type = second->kind() == VK_TYPED ? second->m_pType : nullptr;
     if (type && !type->fetchValue(c, *second))
         type = nullptr;
     if (second->m_uPayload == 0)
     {
-        c->reportError(RTE_NULL_POINTER, name);
+        c->reportError(RTE_NULL_POINTER, getValueKindName(left));
         return false;
     }
     if (isTypedef(type) && type->getBaseType() && top->kind() == VK_REF && top->m_uPayload)
@@ -483,7 +484,7 @@ bool hPtrAccess(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
         if (pointee->resolveMember(c, *second, top->address<CExpReference>()->getName()))
             return true;
     }
-    c->reportError(RTE_POINTER_NEEDS_STRUCT, name, memberName(*top));
+    c->reportError(RTE_POINTER_NEEDS_STRUCT, getValueKindName(left), memberName(*top));
     return false;
 }
 
