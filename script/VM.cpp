@@ -239,7 +239,7 @@ bool CExpVM::execute()
             return leave(false);
         }
         uint8_t kind = top->m_uKind;
-        bool assigned = false;
+        bool done = false;
         if (!desc->m_uUnary)
         {
             if (valueCount < 2)
@@ -251,9 +251,13 @@ bool CExpVM::execute()
                 return leave(false);
             }
             if (opcode == OP_ASSIGN && assignIntFast(top, second, instruction->m_uOperand))
-                assigned = true; // only the drop below remains
+                done = true; // only the drop below remains
             else if (top->m_uKind == VK_INT && second->m_uKind == VK_INT)
-                ; // a pair of signed ints stays as it is, promoted or not
+            {
+                // A pair of signed ints stays as it is, promoted or not; the
+                // operators that cannot fail are computed here.
+                done = desc->m_uPromote && intBinary(opcode, second->m_uPayload, top->m_uPayload, second->m_uPayload);
+            }
             else if (!desc->m_uPromote)
                 kind = top->kind() > second->kind() ? top->m_uKind : second->m_uKind;
             else
@@ -278,7 +282,7 @@ bool CExpVM::execute()
             }
         }
 
-        if (!assigned)
+        if (!done)
         {
             // Kinds above VK_TYPED come from no valid value; they have no slot.
             const uint8_t slotKind = kind & VK_KIND_MASK;

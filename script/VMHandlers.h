@@ -78,3 +78,31 @@ inline bool storeIntFast(const ScriptValue& target, const ScriptValue& source)
     std::memcpy(target.address<void>(), &x, sizeof(x));
     return true;
 }
+
+// The binary integer operators that cannot fail, on the 64-bit payloads of
+// the left (l) and right (r) operand, signed where order or shifting needs a
+// sign; false for every other opcode. Shared by their handlers and the
+// machine's loop, so both compute alike.
+inline bool intBinary(int32_t opcode, uint64_t l, uint64_t r, uint64_t& out)
+{
+    switch (opcode)
+    {
+    case OP_MUL: out = l * r; return true;
+    case OP_ADD: out = l + r; return true;
+    case OP_SUB: out = l - r; return true;
+    case OP_EQUAL: out = l == r; return true;
+    case OP_NOTEQUAL: out = l != r; return true;
+    case OP_LESS: out = static_cast<int64_t>(l) < static_cast<int64_t>(r); return true;
+    case OP_GATE: out = static_cast<int64_t>(l) > static_cast<int64_t>(r); return true;
+    case OP_LESSEQ: out = static_cast<int64_t>(l) <= static_cast<int64_t>(r); return true;
+    case OP_GATEEQ: out = static_cast<int64_t>(l) >= static_cast<int64_t>(r); return true;
+    case OP_AND: out = l & r; return true;
+    case OP_OR: out = l | r; return true;
+    case OP_XOR: out = l ^ r; return true;
+    case OP_ASL: out = l << (r & 63); return true;
+    case OP_ASR: out = static_cast<uint64_t>(static_cast<int64_t>(l) >> (r & 63)); return true;
+    case OP_LOR: out = l != 0 || r != 0; return true;
+    case OP_LAND: out = l != 0 && r != 0; return true;
+    default: return false;
+    }
+}

@@ -533,34 +533,10 @@ bool hScast(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 
 // ------------------------------------------------------ integer arithmetic
 
-#define SCRIPT_INT_BINARY(Name, expression)                                    \
-    bool Name(ScriptValue* top, ScriptValue* second, CExpVMContext*)           \
-    {                                                                          \
-        const uint64_t l = second->m_uPayload;                                 \
-        const uint64_t r = top->m_uPayload;                                    \
-        (void)l;                                                               \
-        (void)r;                                                               \
-        second->m_uPayload = static_cast<uint64_t>(expression);                \
-        return true;                                                           \
-    }
-
-SCRIPT_INT_BINARY(hMulInt, l * r)
-SCRIPT_INT_BINARY(hAddInt, l + r)
-SCRIPT_INT_BINARY(hSubInt, l - r)
-SCRIPT_INT_BINARY(hEqualInt, l == r)
-SCRIPT_INT_BINARY(hNotEqualInt, l != r)
-SCRIPT_INT_BINARY(hLessInt, int64_t(l) < int64_t(r))
-SCRIPT_INT_BINARY(hGateInt, int64_t(l) > int64_t(r))
-SCRIPT_INT_BINARY(hLessEqInt, int64_t(l) <= int64_t(r))
-SCRIPT_INT_BINARY(hGateEqInt, int64_t(l) >= int64_t(r))
-SCRIPT_INT_BINARY(hAndInt, l & r)
-SCRIPT_INT_BINARY(hOrInt, l | r)
-SCRIPT_INT_BINARY(hXorInt, l ^ r)
-SCRIPT_INT_BINARY(hAslInt, l << (r & 63))
-SCRIPT_INT_BINARY(hAsrIntFold, int64_t(l) >> (r & 63))
-SCRIPT_INT_BINARY(hLorInt, l != 0 || r != 0)
-SCRIPT_INT_BINARY(hLandInt, l != 0 && r != 0)
-#undef SCRIPT_INT_BINARY
+template <int32_t Opcode> bool hIntBinary(ScriptValue* top, ScriptValue* second, CExpVMContext*)
+{
+    return intBinary(Opcode, second->m_uPayload, top->m_uPayload, second->m_uPayload);
+}
 
 bool hAsrInt(ScriptValue* top, ScriptValue* second, CExpVMContext*)
 {
@@ -1004,12 +980,25 @@ void registerOperatorHandlers(Table& vm, Table& fold)
         VMHandler m_handler;
         VMHandler m_fold;
     } integerRows[] = {
-        {OP_MUL, hMulInt, hMulInt},          {OP_DIV, hDivInt, hDivInt},        {OP_MOD, hModInt, hModInt},
-        {OP_ADD, hAddInt, hAddInt},          {OP_SUB, hSubInt, hSubInt},        {OP_EQUAL, hEqualInt, hEqualInt},
-        {OP_NOTEQUAL, hNotEqualInt, hNotEqualInt}, {OP_LESS, hLessInt, hLessInt}, {OP_GATE, hGateInt, hGateInt},
-        {OP_LESSEQ, hLessEqInt, hLessEqInt}, {OP_GATEEQ, hGateEqInt, hGateEqInt}, {OP_AND, hAndInt, hAndInt},
-        {OP_OR, hOrInt, hOrInt},             {OP_XOR, hXorInt, hXorInt},        {OP_ASL, hAslInt, hAslInt},
-        {OP_ASR, hAsrInt, hAsrIntFold},      {OP_LOR, hLorInt, hLorInt},        {OP_LAND, hLandInt, hLandInt},
+        {OP_MUL, hIntBinary<OP_MUL>, hIntBinary<OP_MUL>},
+        {OP_DIV, hDivInt, hDivInt},
+        {OP_MOD, hModInt, hModInt},
+        {OP_ADD, hIntBinary<OP_ADD>, hIntBinary<OP_ADD>},
+        {OP_SUB, hIntBinary<OP_SUB>, hIntBinary<OP_SUB>},
+        {OP_EQUAL, hIntBinary<OP_EQUAL>, hIntBinary<OP_EQUAL>},
+        {OP_NOTEQUAL, hIntBinary<OP_NOTEQUAL>, hIntBinary<OP_NOTEQUAL>},
+        {OP_LESS, hIntBinary<OP_LESS>, hIntBinary<OP_LESS>},
+        {OP_GATE, hIntBinary<OP_GATE>, hIntBinary<OP_GATE>},
+        {OP_LESSEQ, hIntBinary<OP_LESSEQ>, hIntBinary<OP_LESSEQ>},
+        {OP_GATEEQ, hIntBinary<OP_GATEEQ>, hIntBinary<OP_GATEEQ>},
+        {OP_AND, hIntBinary<OP_AND>, hIntBinary<OP_AND>},
+        {OP_OR, hIntBinary<OP_OR>, hIntBinary<OP_OR>},
+        {OP_XOR, hIntBinary<OP_XOR>, hIntBinary<OP_XOR>},
+        {OP_ASL, hIntBinary<OP_ASL>, hIntBinary<OP_ASL>},
+        // Unsigned operands shift in zeros; folded constants are signed.
+        {OP_ASR, hAsrInt, hIntBinary<OP_ASR>},
+        {OP_LOR, hIntBinary<OP_LOR>, hIntBinary<OP_LOR>},
+        {OP_LAND, hIntBinary<OP_LAND>, hIntBinary<OP_LAND>},
     };
     for (const auto& row : integerRows)
     {
