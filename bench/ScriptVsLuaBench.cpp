@@ -2,13 +2,15 @@
 // of work: recursive calls (fib), an integer loop with shifts and xor, and
 // an array fill and sum. Each kind runs its bench/scripts/ sample here and
 // its bench/lua/ twin in the lua5.4 program (LUA names another one), which
-// times its own calls; "lua_us" is Lua's time per call and "ratio" ours
-// over Lua's. "result" must equal "lua_result".
+// times its own calls; both sides count processor time (clock), as Lua's
+// os.clock does, so waiting for a loaded machine counts on neither.
+// "lua_us" is Lua's time per call and "ratio" ours over Lua's. "result"
+// must equal "lua_result".
 #include "bench/ScriptRunner.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,13 +53,13 @@ void compare(benchmark::State& state, const SWork& work)
     double seconds = 0.0;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         if (!script.call(result))
         {
             state.SkipWithError("call failed");
             return;
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         benchmark::DoNotOptimize(result);
     }
     double luaSeconds = 0.0;
