@@ -6,17 +6,12 @@
 //
 // Without a script file every sample of bench/scripts/ runs its "Run". The
 // "result" counter is the last call's value and must not change.
-#include "script/CodeMan.h"
-#include "script/Compiler.h"
-#include "script/ExeInst.h"
-#include "script/VM.h"
+#include "bench/ScriptRunner.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,63 +24,26 @@ struct SScriptCall
     int64_t m_iCalls;
 };
 
-// The value a call left, as a number for the counter.
-double numberOf(const ScriptValue& value)
-{
-    switch (value.kind())
-    {
-    case VK_FLOAT: return value.getFloat();
-    case VK_DOUBLE: return value.getDouble();
-    default: return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(value.m_uPayload)));
-    }
-}
-
 void callScript(benchmark::State& state, const SScriptCall& call)
 {
-    CExpCompiler compiler((std::filesystem::temp_directory_path() / "bench_exp.log").string().c_str());
-    CECodeMan units(&compiler, LF_COMPILE);
-    CExpVM vm;
-    vm.setLogPath((std::filesystem::temp_directory_path() / "bench_exp.log").string());
-
-    // Source paths are relative to the working folder, as in the game.
-    const std::string path = std::filesystem::relative(call.m_sPath).string();
-    CECodeUnit* unit = units.loadCode(path, LF_COMPILE);
-    std::string errors;
-    compiler.flushErrors(&errors);
-    if (!unit)
+    CBenchScript script;
+    std::string error;
+    if (!script.load(call.m_sPath, call.m_sFunction, error))
     {
-        state.SkipWithError(("compile failed: " + path + "\n" + errors).c_str());
+        state.SkipWithError(error.c_str());
         return;
     }
-    CExeInst instance(unit);
-    if (!vm.call(&instance, 0, nullptr, nullptr, 0))
-    {
-        state.SkipWithError("top-level code failed");
-        return;
-    }
-    const int32_t entry = unit->findFunction(call.m_sFunction.c_str(), 0);
-    if (entry < 0)
-    {
-        state.SkipWithError(("no function " + call.m_sFunction + "() without arguments").c_str());
-        return;
-    }
-
     ScriptValue result{};
     for (auto _ : state)
     {
-        if (!vm.call(&instance, entry, &result, nullptr, 0))
+        if (!script.call(result))
         {
             state.SkipWithError("call failed");
             break;
         }
         benchmark::DoNotOptimize(result);
     }
-    state.counters["result"] = numberOf(result);
-}
-
-std::filesystem::path samplesFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path() / "scripts";
+    state.counters["result"] = CBenchScript::numberOf(result);
 }
 } // namespace
 
@@ -101,9 +59,10 @@ int main(int argc, char** argv)
     }
     else
     {
-        const char* const samples[] = {"fib.txt", "loops.txt", "arrays.txt", "strings.txt", "native.txt"};
+        CBenchScript::enterSamplesFolder();
+        const char* const samples[] = {"fib.txt", "loops.txt", "shifts.txt", "arrays.txt", "strings.txt", "native.txt"};
         for (const char* sample : samples)
-            calls.push_back({(samplesFolder() / sample).string(), "Run", 0});
+            calls.push_back({sample, "Run", 0});
     }
     for (const SScriptCall& call : calls)
     {

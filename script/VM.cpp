@@ -5,16 +5,25 @@
 #include "script/VMHandlers.h"
 #include "platform/win/DebugOutput.h"
 
+#include <cstring>
+
 namespace
 {
-// Fetches a value for an instruction that needs a plain operand.
-bool fetchOperand(CExpVMContext* context, ScriptValue& value)
+// Assigns a plain integer to an int variable when nothing else can happen
+// (a writable variable with storage, an integer source): the store and the
+// result the assignment handler would leave. False leaves both untouched.
+inline bool assignIntFast(ScriptValue* target, ScriptValue* source, uint64_t operand)
 {
-    const uint8_t kind = value.kind();
-    if (kind == VK_REF)
+    if (target->m_pType && target->m_pType->getConst() && !(operand & ExpOperand::kAllowConstTarget))
         return false;
-    if (kind == VK_TYPED)
-        return value.m_pType && value.m_pType->fetchValue(context, value);
+    if (!storeIntFast(*target, *source))
+        return false;
+    if (!(operand & ExpOperand::kResultUnused))
+    {
+        source->m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(source->m_uPayload))));
+        source->m_uKind = VK_INT;
+        source->m_pType = target->m_pType;
+    }
     return true;
 }
 
@@ -67,51 +76,189 @@ bool CExpVM::run(CECodeUnit* unit, CExeInst* instance, int32_t startIndex, const
     return execute();
 }
 
+// One step per instruction: the descriptor decides whether operands are
+// fetched and promoted, the opcode and the result kind pick the handler.
+// The frame loads, integer immediates, jumps, calls, scope saves and
+// restores, frame adjustments and int assignments that make up most of any
+// script are done in the loop itself;
+// every case they do not cover exactly (a full stack, an entry outside the
+// frame, a jump outside the code, another type) goes to its handler, which
+// reports as before. The instruction pointer lives in a local; the context's
+// registers (ip, current instruction, location) are written before anything
+// that reads them runs and when the loop ends.
 bool CExpVM::execute()
 {
-    CExpVMContext* context = m_pContext.get();
+    CExpVMContext* const context = m_pContext.get();
     SExpInstruction* const code = context->m_pInstructions;
-    const int32_t count = context->m_iInstructionCount;
-    while (context->m_iIp >= 0 && context->m_iIp < count)
-    {
-        SExpInstruction* instruction = &code[context->m_iIp];
+    const uint32_t count = static_cast<uint32_t>(context->m_iInstructionCount);
+    ScriptValue* const values = context->m_aValues.data();
+    const VMHandler* const handlers = g_vmHandlers.data();
+    int32_t ip = context->m_iIp;
+    SExpInstruction* instruction = nullptr;
+    auto enter = [&]() {
+        context->m_iIp = ip;
         context->m_pCurrent = instruction;
         context->m_iLocation = instruction->m_iLocation;
-        const SExpInstructionDesc* desc = instruction->m_pDesc;
-        if (!desc || desc->m_iOpcode < 0 || desc->m_iOpcode >= kInstructionCount)
-            return false;
+    };
+    auto leave = [&](bool result) {
+        if (instruction && context->m_pCurrent != instruction)
+        {
+            context->m_pCurrent = instruction;
+            context->m_iLocation = instruction->m_iLocation;
+        }
+        context->m_iIp = ip;
+        return result;
+    };
+    while (static_cast<uint32_t>(ip) < count)
+    {
+        instruction = &code[ip];
+        const SExpInstructionDesc* const desc = instruction->m_pDesc;
+        if (!desc || static_cast<uint32_t>(desc->m_iOpcode) >= static_cast<uint32_t>(kInstructionCount))
+            return leave(false);
         const int32_t opcode = desc->m_iOpcode;
 
         if (!desc->m_uAutoFetch)
         {
-            const VMHandler handler = g_vmHandlers[handlerSlot(opcode, VK_NULL)];
+            switch (opcode)
+            {
+            case OP_LDS:
+            case OP_LD_STACK:
+            {
+                const int64_t index = static_cast<int64_t>(context->m_iFrameTop) +
+                                      static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
+                if (static_cast<uint64_t>(index) < static_cast<uint64_t>(CExpVMContext::kFrameStackSize) &&
+                    context->m_uValueCount < CExpVMContext::kOperandStackSize)
+                {
+                    values[context->m_uValueCount++] = context->m_aFrame[static_cast<size_t>(index)];
+                    ++ip;
+                    continue;
+                }
+                break;
+            }
+            case OP_LDI_I:
+                if (context->m_uValueCount < CExpVMContext::kOperandStackSize)
+                {
+                    ScriptValue& value = values[context->m_uValueCount++];
+                    value = ScriptValue{};
+                    value.m_uPayload = static_cast<uint64_t>(
+                        static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand))));
+                    value.m_uKind = VK_INT;
+                    ++ip;
+                    continue;
+                }
+                break;
+            case OP_JUMP:
+            {
+                const int64_t target = static_cast<int64_t>(ip) + 1 + ExpOperand::jumpOffset(instruction->m_uOperand);
+                if (target >= 0 && target <= static_cast<int64_t>(count))
+                {
+                    ip = static_cast<int32_t>(target);
+                    continue;
+                }
+                break;
+            }
+            case OP_SP_STORE:
+            case OP_SP_STORE_LEVEL:
+                // At full depth nothing is saved (the handler's rule).
+                if (context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
+                {
+                    SExpScopeRecord& record = context->m_aScopes[context->m_iScopeDepth];
+                    record.m_iFrameTop = context->m_iFrameTop;
+                    record.m_iTempUsed = context->m_iTempUsed;
+                    record.m_iThisIndex = context->getThisIndex();
+                    record.m_uIsLevel = opcode == OP_SP_STORE_LEVEL ? 1 : 0;
+                    context->m_pScope = &record;
+                    ++context->m_iScopeDepth;
+                }
+                ++ip;
+                continue;
+            case OP_SP_RESTORE:
+                // One scope, the common case; more, or none left, go to the handler.
+                if (static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand)) <= 1 && context->m_iScopeDepth > 1)
+                {
+                    const SExpScopeRecord& record = *context->m_pScope;
+                    context->m_iFrameTop = record.m_iFrameTop;
+                    context->m_iTempUsed = record.m_iTempUsed;
+                    context->setThisIndex(record.m_iThisIndex);
+                    --context->m_iScopeDepth;
+                    context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
+                    ++ip;
+                    continue;
+                }
+                break;
+            case OP_CALL:
+            {
+                // The return word goes below the arguments; a full frame stack or
+                // an entry outside the code goes to the handler, which reports.
+                const int32_t target = static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
+                if (context->m_iFrameTop >= 0 && target >= 0 && static_cast<uint32_t>(target) <= count)
+                {
+                    ScriptValue& word = context->m_aFrame[context->m_iFrameTop--];
+                    word = ScriptValue{};
+                    word.m_uPayload = static_cast<uint64_t>(ip) << ExpReturnWord::kIndexShift;
+                    word.m_uKind = VK_INT;
+                    ip = target;
+                    continue;
+                }
+                break;
+            }
+            case OP_ADD_SP:
+            {
+                const int64_t frameTop = static_cast<int64_t>(context->m_iFrameTop) +
+                                         static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
+                if (frameTop >= -1 && frameTop <= CExpVMContext::kFrameEmpty)
+                {
+                    context->m_iFrameTop = static_cast<int32_t>(frameTop);
+                    ++ip;
+                    continue;
+                }
+                break;
+            }
+            default: break;
+            }
+            enter();
+            const VMHandler handler = handlers[handlerSlot(opcode, VK_NULL)];
             if (!handler || !handler(nullptr, nullptr, context))
-                return false;
-            ++context->m_iIp;
+            {
+                ip = context->m_iIp;
+                return leave(false);
+            }
+            ip = context->m_iIp + 1;
             continue;
         }
 
-        if (context->m_uValueCount == 0)
-            return false;
-        ScriptValue* top = &context->m_aValues[context->m_uValueCount - 1];
+        enter();
+        const uint32_t valueCount = context->m_uValueCount;
+        if (valueCount == 0)
+            return leave(false);
+        ScriptValue* top = &values[valueCount - 1];
         ScriptValue* second = nullptr;
-        if (desc->m_uFetchTop && !fetchOperand(context, *top))
+        if (desc->m_uFetchTop && !fetchOperandValue(context, *top))
         {
             reportError(context, RTE_CANNOT_DERIVE_RVALUE);
-            return false;
+            return leave(false);
         }
         uint8_t kind = top->m_uKind;
+        bool done = false;
         if (!desc->m_uUnary)
         {
-            if (context->m_uValueCount < 2)
-                return false;
-            second = &context->m_aValues[context->m_uValueCount - 2];
-            if (desc->m_uFetchSecond && !fetchOperand(context, *second))
+            if (valueCount < 2)
+                return leave(false);
+            second = &values[valueCount - 2];
+            if (desc->m_uFetchSecond && !fetchOperandValue(context, *second))
             {
                 reportError(context, RTE_CANNOT_DERIVE_RVALUE);
-                return false;
+                return leave(false);
             }
-            if (!desc->m_uPromote)
+            if (opcode == OP_ASSIGN && assignIntFast(top, second, instruction->m_uOperand))
+                done = true; // only the drop below remains
+            else if (top->m_uKind == VK_INT && second->m_uKind == VK_INT)
+            {
+                // A pair of signed ints stays as it is, promoted or not; the
+                // operators that cannot fail are computed here.
+                done = desc->m_uPromote && intBinary(opcode, second->m_uPayload, top->m_uPayload, second->m_uPayload);
+            }
+            else if (!desc->m_uPromote)
                 kind = top->kind() > second->kind() ? top->m_uKind : second->m_uKind;
             else
             {
@@ -129,34 +276,41 @@ bool CExpVM::execute()
                     else if (base == VK_REF)
                     {
                         reportUnsupportedOperator(context, top, second, desc);
-                        return false;
+                        return leave(false);
                     }
                 }
             }
         }
 
-        // Kinds above VK_TYPED come from no valid value; they have no slot.
-        const uint8_t slotKind = kind & VK_KIND_MASK;
-        const VMHandler handler = slotKind < kHandlerKinds ? g_vmHandlers[handlerSlot(opcode, slotKind)] : nullptr;
-        if (!handler)
+        if (!done)
         {
-            reportUnsupportedOperator(context, top, second, desc);
-            return false;
-        }
-        context->m_bFaultReported = false;
-        if (!handler(top, second, context))
-        {
-            if (opcode > OP_OPERATORS && opcode != OP_ASSIGN && !context->m_bFaultReported)
+            // Kinds above VK_TYPED come from no valid value; they have no slot.
+            const uint8_t slotKind = kind & VK_KIND_MASK;
+            const VMHandler handler = slotKind < kHandlerKinds ? handlers[handlerSlot(opcode, slotKind)] : nullptr;
+            if (!handler)
+            {
                 reportUnsupportedOperator(context, top, second, desc);
-            return false;
+                return leave(false);
+            }
+            context->m_bFaultReported = false;
+            if (!handler(top, second, context))
+            {
+                if (opcode > OP_OPERATORS && opcode != OP_ASSIGN && !context->m_bFaultReported)
+                    reportUnsupportedOperator(context, top, second, desc);
+                ip = context->m_iIp;
+                return leave(false);
+            }
         }
         const uint32_t drop = static_cast<uint32_t>(instruction->m_uOperand & ExpOperand::kDropMask);
         if (drop > context->m_uValueCount)
-            return false; // malformed code: nothing to drop
+        {
+            ip = context->m_iIp;
+            return leave(false); // malformed code: nothing to drop
+        }
         context->m_uValueCount -= drop;
-        ++context->m_iIp;
+        ip = context->m_iIp + 1;
     }
-    return context->m_iIp == count;
+    return leave(ip == static_cast<int32_t>(count));
 }
 
 bool CExpVM::evaluate(CECodeUnit* unit, CExeInst* instance, ScriptValue* result)
@@ -173,7 +327,7 @@ bool CExpVM::evaluate(CECodeUnit* unit, CExeInst* instance, ScriptValue* result)
     if (!result)
         return true;
     *result = context->m_aValues[0];
-    return fetchOperand(context, *result);
+    return fetchOperandValue(context, *result);
 }
 
 bool CExpVM::call(CExeInst* instance, int32_t startIndex, ScriptValue* result, const ScriptValue* args, int32_t argCount)

@@ -90,10 +90,8 @@ uint32_t hashDimensions(const int32_t* dimensions, int count)
 }
 } // namespace
 
-CCBaseType* CExpVMContext::getConstVariant(CCBaseType* type, uint8_t constFlag)
+CCBaseType* CExpVMContext::makeConstVariant(CCBaseType* type, uint8_t constFlag)
 {
-    if (!type || type->getConst() == constFlag)
-        return type;
     const uint32_t key = type->getQualifiedTypeId();
     auto found = m_constVariants.find(key);
     if (found != m_constVariants.end())
@@ -214,7 +212,14 @@ ScriptValue* CExpVMContext::declareVariable(CExpReference* reference, const Scri
             else
             {
                 uint8_t* data = &m_aTemp[m_iTempUsed];
-                std::memset(data, 0, size);
+                // Most locals are 4 or 8 bytes; a library call costs more than
+                // the store.
+                if (size == 4)
+                    std::memset(data, 0, 4);
+                else if (size == 8)
+                    std::memset(data, 0, 8);
+                else
+                    std::memset(data, 0, size);
                 m_iTempUsed += static_cast<int32_t>(size);
                 ScriptValue* entry = &m_aFrame[m_iFrameTop--];
                 entry->setAddress(data);
@@ -256,44 +261,10 @@ int32_t CExpVMContext::insertArgs(int32_t index, const ScriptValue* values, int3
 
 // -------------------------------------------------------------------- stacks
 
-ScriptValue* CExpVMContext::pushValue()
+ScriptValue* CExpVMContext::reportStackOverflow()
 {
-    if (m_uValueCount >= kOperandStackSize)
-    {
-        reportError(RTE_STACK_OVERFLOW);
-        return nullptr;
-    }
-    ScriptValue* value = &m_aValues[m_uValueCount++];
-    *value = ScriptValue{};
-    return value;
-}
-
-bool CExpVMContext::pushValue(const ScriptValue& value)
-{
-    ScriptValue* slot = pushValue();
-    if (!slot)
-        return false;
-    *slot = value;
-    return true;
-}
-
-bool CExpVMContext::pushFrame(const ScriptValue& value)
-{
-    if (m_iFrameTop < 0)
-    {
-        reportError(RTE_STACK_OVERFLOW);
-        return false;
-    }
-    m_aFrame[m_iFrameTop--] = value;
-    return true;
-}
-
-ScriptValue* CExpVMContext::frameEntry(int64_t offset)
-{
-    const int64_t index = static_cast<int64_t>(m_iFrameTop) + offset;
-    if (index < 0 || index >= kFrameStackSize)
-        return nullptr;
-    return &m_aFrame[static_cast<size_t>(index)];
+    reportError(RTE_STACK_OVERFLOW);
+    return nullptr;
 }
 
 bool CExpVMContext::jumpTo(int64_t target)

@@ -81,7 +81,10 @@ public:
     // The type itself when its const flag equals constFlag, else a clone with
     // the flag changed, cached by the type's qualified id for the context's
     // life (the cache keeps the clones alive).
-    CCBaseType* getConstVariant(CCBaseType* type, uint8_t constFlag);
+    CCBaseType* getConstVariant(CCBaseType* type, uint8_t constFlag)
+    {
+        return !type || type->getConst() == constFlag ? type : makeConstVariant(type, constFlag);
+    }
     // The pointer type over type, cached by its qualified id; null when the
     // type is not held by a shared owner.
     CCTypedef* getPointerType(CCBaseType* type);
@@ -108,15 +111,40 @@ public:
     // ---------------------------------------------------------------- stacks
     // The new top of the operand stack (zeroed), or null after error 3 when
     // the stack is full.
-    ScriptValue* pushValue();
-    bool pushValue(const ScriptValue& value);
+    ScriptValue* pushValue()
+    {
+        if (m_uValueCount >= kOperandStackSize)
+            return reportStackOverflow();
+        ScriptValue* value = &m_aValues[m_uValueCount++];
+        *value = ScriptValue{};
+        return value;
+    }
+    bool pushValue(const ScriptValue& value)
+    {
+        if (m_uValueCount >= kOperandStackSize)
+            return reportStackOverflow();
+        m_aValues[m_uValueCount++] = value;
+        return true;
+    }
     ScriptValue* topValue() { return m_uValueCount ? &m_aValues[m_uValueCount - 1] : nullptr; }
     // Pushes onto the frame stack; a full stack reports error 3 and answers
     // false (the value is not pushed).
-    bool pushFrame(const ScriptValue& value);
+    bool pushFrame(const ScriptValue& value)
+    {
+        if (m_iFrameTop < 0)
+            return reportStackOverflow();
+        m_aFrame[m_iFrameTop--] = value;
+        return true;
+    }
     // Frame entry frameTop + offset, or null when that lies outside the
     // frame stack.
-    ScriptValue* frameEntry(int64_t offset);
+    ScriptValue* frameEntry(int64_t offset)
+    {
+        const int64_t index = static_cast<int64_t>(m_iFrameTop) + offset;
+        if (index < 0 || index >= kFrameStackSize)
+            return nullptr;
+        return &m_aFrame[static_cast<size_t>(index)];
+    }
     // Continues at target (ip becomes target - 1; the loop steps past it).
     // A target outside [0, instruction count] reports error 29 and answers
     // false, so no code runs outside its instruction vector.
@@ -160,6 +188,11 @@ public:
     int32_t m_iFrameTop = kFrameEmpty;
 
 private:
+    // The cached clone of type with the other const flag.
+    CCBaseType* makeConstVariant(CCBaseType* type, uint8_t constFlag);
+    // Error 3 for a push onto a full stack; always null.
+    ScriptValue* reportStackOverflow();
+
     struct SArrayCacheEntry
     {
         uint32_t m_uElementTypeId = 0;

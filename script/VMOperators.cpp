@@ -40,14 +40,7 @@ inline bool isArrayType(const CCBaseType* type)
 }
 inline bool isTypedef(const CCBaseType* type) { return type && type->getTypeCode() == TC_TYPEDEF; }
 
-bool fetch(CExpVMContext* c, ScriptValue& v)
-{
-    if (v.kind() == VK_REF)
-        return false;
-    if (v.kind() == VK_TYPED)
-        return v.m_pType && v.m_pType->fetchValue(c, v);
-    return true;
-}
+inline bool fetch(CExpVMContext* c, ScriptValue& v) { return fetchOperandValue(c, v); }
 
 // A fault the loop must not also report as an unsupported operator.
 bool fault(CExpVMContext* c, int code)
@@ -314,16 +307,16 @@ bool hAddressRef(ScriptValue* top, ScriptValue*, CExpVMContext* c)
 
 bool hDeref(ScriptValue* top, ScriptValue*, CExpVMContext* c)
 {
-    const std::string name = getValueKindName(*top);
+    const ScriptValue operand = *top; // named as it came, should the access fail
     CCBaseType* type = top->m_pType;
     if (!isTypedef(type) || !type->getBaseType() || !type->fetchValue(c, *top))
     {
-        c->reportError(RTE_CANNOT_DEREFERENCE, name);
+        c->reportError(RTE_CANNOT_DEREFERENCE, getValueKindName(operand));
         return false;
     }
     if (top->m_uPayload == 0)
     {
-        c->reportError(RTE_NULL_POINTER, name);
+        c->reportError(RTE_NULL_POINTER, getValueKindName(operand));
         return false;
     }
     top->m_pType = type->getBaseType().get();
@@ -463,23 +456,24 @@ std::string memberName(const ScriptValue& top)
 
 bool hMemberAccess(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 {
-    const std::string name = getValueKindName(*second);
+    // The error names the left operand as it came; its text is only made then.
+    const ScriptValue left = *second;
     if (second->kind() == VK_TYPED && top->kind() == VK_REF && top->m_uPayload && second->m_pType &&
         second->m_pType->resolveMember(c, *second, top->address<CExpReference>()->getName()))
         return true;
-    c->reportError(RTE_MEMBER_NEEDS_STRUCT, name, memberName(*top));
+    c->reportError(RTE_MEMBER_NEEDS_STRUCT, getValueKindName(left), memberName(*top));
     return false;
 }
 
 bool hPtrAccess(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 {
-    const std::string name = getValueKindName(*second);
+    const ScriptValue left = *second; // named as it came, should the access fail
     CCBaseType* type = second->kind() == VK_TYPED ? second->m_pType : nullptr;
     if (type && !type->fetchValue(c, *second))
         type = nullptr;
     if (second->m_uPayload == 0)
     {
-        c->reportError(RTE_NULL_POINTER, name);
+        c->reportError(RTE_NULL_POINTER, getValueKindName(left));
         return false;
     }
     if (isTypedef(type) && type->getBaseType() && top->kind() == VK_REF && top->m_uPayload)
@@ -490,7 +484,7 @@ bool hPtrAccess(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
         if (pointee->resolveMember(c, *second, top->address<CExpReference>()->getName()))
             return true;
     }
-    c->reportError(RTE_POINTER_NEEDS_STRUCT, name, memberName(*top));
+    c->reportError(RTE_POINTER_NEEDS_STRUCT, getValueKindName(left), memberName(*top));
     return false;
 }
 
@@ -539,34 +533,10 @@ bool hScast(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 
 // ------------------------------------------------------ integer arithmetic
 
-#define SCRIPT_INT_BINARY(Name, expression)                                    \
-    bool Name(ScriptValue* top, ScriptValue* second, CExpVMContext*)           \
-    {                                                                          \
-        const uint64_t l = second->m_uPayload;                                 \
-        const uint64_t r = top->m_uPayload;                                    \
-        (void)l;                                                               \
-        (void)r;                                                               \
-        second->m_uPayload = static_cast<uint64_t>(expression);                \
-        return true;                                                           \
-    }
-
-SCRIPT_INT_BINARY(hMulInt, l * r)
-SCRIPT_INT_BINARY(hAddInt, l + r)
-SCRIPT_INT_BINARY(hSubInt, l - r)
-SCRIPT_INT_BINARY(hEqualInt, l == r)
-SCRIPT_INT_BINARY(hNotEqualInt, l != r)
-SCRIPT_INT_BINARY(hLessInt, int64_t(l) < int64_t(r))
-SCRIPT_INT_BINARY(hGateInt, int64_t(l) > int64_t(r))
-SCRIPT_INT_BINARY(hLessEqInt, int64_t(l) <= int64_t(r))
-SCRIPT_INT_BINARY(hGateEqInt, int64_t(l) >= int64_t(r))
-SCRIPT_INT_BINARY(hAndInt, l & r)
-SCRIPT_INT_BINARY(hOrInt, l | r)
-SCRIPT_INT_BINARY(hXorInt, l ^ r)
-SCRIPT_INT_BINARY(hAslInt, l << (r & 63))
-SCRIPT_INT_BINARY(hAsrIntFold, int64_t(l) >> (r & 63))
-SCRIPT_INT_BINARY(hLorInt, l != 0 || r != 0)
-SCRIPT_INT_BINARY(hLandInt, l != 0 && r != 0)
-#undef SCRIPT_INT_BINARY
+template <int32_t Opcode> bool hIntBinary(ScriptValue* top, ScriptValue* second, CExpVMContext*)
+{
+    return intBinary(Opcode, second->m_uPayload, top->m_uPayload, second->m_uPayload);
+}
 
 bool hAsrInt(ScriptValue* top, ScriptValue* second, CExpVMContext*)
 {
@@ -780,7 +750,7 @@ bool hAssignDeclare(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
     ScriptValue* variable = c->declareVariable(top->address<CExpReference>(), *second, operandOf(c));
     if (!variable)
         return false;
-    if (!variable->m_pType || !variable->m_pType->assignValue(c, *variable, *second))
+    if (!storeIntFast(*variable, *second) && (!variable->m_pType || !variable->m_pType->assignValue(c, *variable, *second)))
     {
         c->reportError(RTE_CANNOT_ASSIGN, getValueKindName(*second), getValueKindName(*variable));
         return false;
@@ -1010,12 +980,25 @@ void registerOperatorHandlers(Table& vm, Table& fold)
         VMHandler m_handler;
         VMHandler m_fold;
     } integerRows[] = {
-        {OP_MUL, hMulInt, hMulInt},          {OP_DIV, hDivInt, hDivInt},        {OP_MOD, hModInt, hModInt},
-        {OP_ADD, hAddInt, hAddInt},          {OP_SUB, hSubInt, hSubInt},        {OP_EQUAL, hEqualInt, hEqualInt},
-        {OP_NOTEQUAL, hNotEqualInt, hNotEqualInt}, {OP_LESS, hLessInt, hLessInt}, {OP_GATE, hGateInt, hGateInt},
-        {OP_LESSEQ, hLessEqInt, hLessEqInt}, {OP_GATEEQ, hGateEqInt, hGateEqInt}, {OP_AND, hAndInt, hAndInt},
-        {OP_OR, hOrInt, hOrInt},             {OP_XOR, hXorInt, hXorInt},        {OP_ASL, hAslInt, hAslInt},
-        {OP_ASR, hAsrInt, hAsrIntFold},      {OP_LOR, hLorInt, hLorInt},        {OP_LAND, hLandInt, hLandInt},
+        {OP_MUL, hIntBinary<OP_MUL>, hIntBinary<OP_MUL>},
+        {OP_DIV, hDivInt, hDivInt},
+        {OP_MOD, hModInt, hModInt},
+        {OP_ADD, hIntBinary<OP_ADD>, hIntBinary<OP_ADD>},
+        {OP_SUB, hIntBinary<OP_SUB>, hIntBinary<OP_SUB>},
+        {OP_EQUAL, hIntBinary<OP_EQUAL>, hIntBinary<OP_EQUAL>},
+        {OP_NOTEQUAL, hIntBinary<OP_NOTEQUAL>, hIntBinary<OP_NOTEQUAL>},
+        {OP_LESS, hIntBinary<OP_LESS>, hIntBinary<OP_LESS>},
+        {OP_GATE, hIntBinary<OP_GATE>, hIntBinary<OP_GATE>},
+        {OP_LESSEQ, hIntBinary<OP_LESSEQ>, hIntBinary<OP_LESSEQ>},
+        {OP_GATEEQ, hIntBinary<OP_GATEEQ>, hIntBinary<OP_GATEEQ>},
+        {OP_AND, hIntBinary<OP_AND>, hIntBinary<OP_AND>},
+        {OP_OR, hIntBinary<OP_OR>, hIntBinary<OP_OR>},
+        {OP_XOR, hIntBinary<OP_XOR>, hIntBinary<OP_XOR>},
+        {OP_ASL, hIntBinary<OP_ASL>, hIntBinary<OP_ASL>},
+        // Unsigned operands shift in zeros; folded constants are signed.
+        {OP_ASR, hAsrInt, hIntBinary<OP_ASR>},
+        {OP_LOR, hIntBinary<OP_LOR>, hIntBinary<OP_LOR>},
+        {OP_LAND, hIntBinary<OP_LAND>, hIntBinary<OP_LAND>},
     };
     for (const auto& row : integerRows)
     {
