@@ -85,7 +85,7 @@ bool CWebClient::checkHost(const std::string& host)
 int CWebClient::checkWebPort(uint32_t address, uint16_t port)
 {
     const win::SOCKET socket = win::openTcpSocket();
-    if (socket == win::INVALID_SOCKET)
+    if (socket == win::INVALID_TCP_SOCKET)
     {
         std::printf("ERROR: checkWebPort() failed to create socket.\n");
         return -1;

@@ -148,7 +148,7 @@ uint16_t internetChecksum(const uint8_t* bytes, size_t length)
 SOCKET openTcpSocket()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    return fd < 0 ? INVALID_SOCKET : fd;
+    return fd < 0 ? INVALID_TCP_SOCKET : fd;
 }
 
 bool setNonBlocking(SOCKET socket)
@@ -189,7 +189,7 @@ int socketError(SOCKET socket)
 
 void closesocket(SOCKET socket)
 {
-    if (socket != INVALID_SOCKET)
+    if (socket != INVALID_TCP_SOCKET)
         ::close(static_cast<int>(socket));
 }
 } // namespace win

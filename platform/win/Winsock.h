@@ -68,8 +68,8 @@ IIcmpNetwork& icmpNetwork();
 // the socket can be written. A refused connect also makes it writable, so the
 // caller reads socketError after the wait: 0 means the connection stands.
 using SOCKET = intptr_t;
-constexpr SOCKET INVALID_SOCKET = -1;
-// An IPv4 stream socket, or INVALID_SOCKET.
+constexpr SOCKET INVALID_TCP_SOCKET = -1;
+// An IPv4 stream socket, or INVALID_TCP_SOCKET.
 SOCKET openTcpSocket();
 bool setNonBlocking(SOCKET socket);
 // Starts a connect to an address (network byte order) and port (host byte
