@@ -61,6 +61,19 @@ std::vector<std::string> splitWords(const char* line)
         words.push_back(word);
     return words;
 }
+
+// The exec argument vector over words (program alone when there are none);
+// it points into words, which must outlive it.
+std::vector<char*> argumentVector(std::vector<std::string>& words, const std::string& program)
+{
+    if (words.empty())
+        words.push_back(program);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
 } // namespace
 
 BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BOOL, DWORD, void*,
@@ -83,12 +96,7 @@ BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BO
     // Everything the child needs is made before fork: between fork and exec
     // only calls that are safe in a copy of a threaded process run.
     std::vector<std::string> words = splitWords(commandLine);
-    if (words.empty())
-        words.push_back(program);
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argumentVector(words, program);
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
@@ -184,12 +192,7 @@ ERunResult runAndWait(const std::string& program, const std::vector<std::string>
     if (!realpath(program.c_str(), resolved) || access(resolved, X_OK) != 0)
         return ERunResult::NOT_STARTED;
     std::vector<std::string> words = arguments;
-    if (words.empty())
-        words.push_back(program);
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argumentVector(words, program);
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
