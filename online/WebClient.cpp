@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 // The form and progress interfaces are the ones this transport is written
@@ -108,6 +109,9 @@ int CWebClient::checkWebPort(uint32_t address, uint16_t port)
 
 bool CWebClient::setupCurl()
 {
+    // libcurl's global set-up is not thread-safe: done once, before any handle.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL* curl = curl_easy_init();
     if (!curl)
         return false;
