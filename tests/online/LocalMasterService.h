@@ -40,13 +40,17 @@ public:
         bool raw = false; // text goes out as it stands, not encoded
     };
 
-    CLocalMasterService()
+    // Port 0 takes any free one.
+    explicit CLocalMasterService(int port = 0)
     {
         m_server.Post(NetConsoleSpace::CWebClient::kPath,
                       [this](const httplib::Request& request, httplib::Response& response) { serve(request, response); });
         // One request a connection, so that stopping never waits on an idle client.
         m_server.set_keep_alive_max_count(1);
-        m_iPort = m_server.bind_to_any_port("127.0.0.1");
+        if (port == 0)
+            m_iPort = m_server.bind_to_any_port("127.0.0.1");
+        else
+            m_iPort = m_server.bind_to_port("127.0.0.1", port) ? port : -1;
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         for (int i = 0; i < 2000 && !m_server.is_running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
