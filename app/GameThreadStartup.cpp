@@ -17,6 +17,7 @@
 
 #include "objects/GameObjectFactory.h"
 #include "online/InetServiceThread.h"
+#include "online/ProxyFactory.h"
 #include "platform/common/CfgReader.h"
 #include "platform/common/FileResourceManager.h"
 #include "platform/common/Packages.h"
@@ -315,6 +316,7 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     if (m_pInputInterface)
         m_pInputInterface->notifyStartup();
     m_pInetService = new InetService::CInetServiceThread();
+    m_pInetService->setProxyFactory(&NetConsoleSpace::createProxy);
     m_pInetService->init();
     CGPrintf("Start-up: online-service thread started\n");
     m_pUIThread->unloadMovie();

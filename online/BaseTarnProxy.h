@@ -61,6 +61,13 @@ public:
     void setContext(SProxyContext* context) { m_pContext = context; }
     SProxyContext* getContext() const { return m_pContext; }
 
+    // Appends the file's bytes to the context's log stream, which part 0
+    // empties first; the file is deleted afterwards when asked. A file that
+    // cannot be opened adds nothing and stays. Always true.
+    bool appendFileToStream(const std::string& path, int partId, bool deleteAfter);
+    // Replaces the file by the whole log stream; false when it cannot be opened.
+    bool writeStreamToFile(const std::string& path);
+
 protected:
     SProxyContext* m_pContext = nullptr; // not owned
 };

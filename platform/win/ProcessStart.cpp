@@ -3,9 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -56,6 +61,19 @@ std::vector<std::string> splitWords(const char* line)
         words.push_back(word);
     return words;
 }
+
+// The exec argument vector over words (program alone when there are none);
+// it points into words, which must outlive it.
+std::vector<char*> argumentVector(std::vector<std::string>& words, const std::string& program)
+{
+    if (words.empty())
+        words.push_back(program);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
 } // namespace
 
 BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BOOL, DWORD, void*,
@@ -78,12 +96,7 @@ BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BO
     // Everything the child needs is made before fork: between fork and exec
     // only calls that are safe in a copy of a threaded process run.
     std::vector<std::string> words = splitWords(commandLine);
-    if (words.empty())
-        words.push_back(program);
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argumentVector(words, program);
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
@@ -167,3 +180,69 @@ const char* GetCommandLineA()
     });
     return line.c_str();
 }
+
+namespace win
+{
+ERunResult runAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder, uint32_t timeoutMs)
+{
+    // The program is named from this process's folder, before the child
+    // changes into its own.
+    char resolved[PATH_MAX];
+    if (!realpath(program.c_str(), resolved) || access(resolved, X_OK) != 0)
+        return ERunResult::NOT_STARTED;
+    std::vector<std::string> words = arguments;
+    const std::vector<char*> argv = argumentVector(words, program);
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return ERunResult::NOT_STARTED;
+    const pid_t child = fork();
+    if (child < 0)
+    {
+        close(report[0]);
+        close(report[1]);
+        return ERunResult::NOT_STARTED;
+    }
+    if (child == 0)
+    {
+        close(report[0]);
+        if (folder.empty() || chdir(folder.c_str()) == 0)
+            execv(resolved, argv.data());
+        int error = errno;
+        (void)!write(report[1], &error, sizeof(error));
+        _exit(127);
+    }
+    close(report[1]);
+    int error = 0;
+    ssize_t got;
+    while ((got = read(report[0], &error, sizeof(error))) < 0 && errno == EINTR)
+    {
+    }
+    close(report[0]);
+    int status = 0;
+    if (got > 0)
+    {
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+        return ERunResult::NOT_STARTED;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR))
+            return ERunResult::EXITED;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        const timespec pause{0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
+    kill(child, SIGKILL);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return ERunResult::TIMED_OUT;
+}
+} // namespace win

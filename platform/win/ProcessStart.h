@@ -4,6 +4,9 @@
 // kept, and nothing waits for it.
 #include "platform/win/Types.h"
 
+#include <string>
+#include <vector>
+
 struct STARTUPINFOA
 {
     DWORD cb;
@@ -39,3 +42,19 @@ BOOL CreateProcessA(const char* application, char* commandLine, void* processAtt
 // The command line the process was started with: the program's name, then
 // its arguments, joined by blanks, a word with blanks in double quotes.
 const char* GetCommandLineA();
+
+namespace win
+{
+enum class ERunResult
+{
+    NOT_STARTED, // the program does not exist or cannot be run
+    EXITED,
+    TIMED_OUT, // killed after the time limit
+};
+// Runs program (a path relative to this process's folder, or absolute) with
+// its argument vector (the first word included; no shell reads it) in
+// folder, and waits for it at most timeoutMs; a program still running then
+// is killed. Its standard streams are those of this process.
+ERunResult runAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder, uint32_t timeoutMs);
+} // namespace win

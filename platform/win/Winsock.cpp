@@ -5,9 +5,11 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstring>
 
@@ -141,5 +143,53 @@ uint16_t internetChecksum(const uint8_t* bytes, size_t length)
     while (sum >> 16)
         sum = (sum & 0xffff) + (sum >> 16);
     return static_cast<uint16_t>(~sum);
+}
+
+SOCKET openTcpSocket()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    return fd < 0 ? INVALID_TCP_SOCKET : fd;
+}
+
+bool setNonBlocking(SOCKET socket)
+{
+    const int flags = fcntl(static_cast<int>(socket), F_GETFL, 0);
+    return flags >= 0 && fcntl(static_cast<int>(socket), F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+bool startConnect(SOCKET socket, uint32_t address, uint16_t port)
+{
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_addr.s_addr = address;
+    target.sin_port = htons(port);
+    const int result = ::connect(static_cast<int>(socket), reinterpret_cast<const sockaddr*>(&target), sizeof(target));
+    return result == 0 || errno == EINPROGRESS;
+}
+
+int waitWritable(SOCKET socket, int32_t seconds, int32_t microseconds)
+{
+    pollfd entry{static_cast<int>(socket), POLLOUT, 0};
+    const int ms = seconds * 1000 + microseconds / 1000;
+    int result;
+    while ((result = ::poll(&entry, 1, ms)) < 0 && errno == EINTR)
+    {
+    }
+    return result > 0 ? 1 : result;
+}
+
+int socketError(SOCKET socket)
+{
+    int error = 0;
+    socklen_t length = sizeof(error);
+    if (::getsockopt(static_cast<int>(socket), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return errno;
+    return error;
+}
+
+void closesocket(SOCKET socket)
+{
+    if (socket != INVALID_TCP_SOCKET)
+        ::close(static_cast<int>(socket));
 }
 } // namespace win

@@ -64,6 +64,23 @@ public:
 IIcmpNetwork* setIcmpNetwork(IIcmpNetwork* network);
 IIcmpNetwork& icmpNetwork();
 
+// TCP sockets of the web-port probe: a non-blocking connect and a wait until
+// the socket can be written. A refused connect also makes it writable, so the
+// caller reads socketError after the wait: 0 means the connection stands.
+using SOCKET = intptr_t;
+constexpr SOCKET INVALID_TCP_SOCKET = -1;
+// An IPv4 stream socket, or INVALID_TCP_SOCKET.
+SOCKET openTcpSocket();
+bool setNonBlocking(SOCKET socket);
+// Starts a connect to an address (network byte order) and port (host byte
+// order); false when it failed at once.
+bool startConnect(SOCKET socket, uint32_t address, uint16_t port);
+// 1 when the socket can be written, 0 after the time-out, -1 on an error.
+int waitWritable(SOCKET socket, int32_t seconds, int32_t microseconds);
+// The socket's pending error number; 0 when there is none.
+int socketError(SOCKET socket);
+void closesocket(SOCKET socket);
+
 // The Internet checksum (RFC 1071) of a message whose checksum field is 0.
 uint16_t internetChecksum(const uint8_t* bytes, size_t length);
 } // namespace win

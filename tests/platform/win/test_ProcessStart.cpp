@@ -148,3 +148,28 @@ TEST(MessageBeepTest, BeepsAreCounted)
     MessageBeep(MB_ICONWARNING);
     EXPECT_EQ(win::getMessageBeepCount(), before + 2);
 }
+
+TEST(RunAndWaitTest, ArgumentsReachTheProgramAsGivenAndTheWaitIsBounded)
+{
+    ScratchFolder scratch;
+    fs::create_directories(scratch.path() / "sub");
+    const fs::path program = scratch.path() / "tool";
+    std::ofstream(program) << "#!/bin/sh\n[ \"$1\" = slow ] && exec sleep 30\n"
+                              "{ pwd -P; for a in \"$@\"; do echo \"[$a]\"; done; } > out.txt\n";
+    fs::permissions(program, fs::perms::owner_all);
+    // No shell reads the words: quotes, blanks and ";" stay inside them.
+    EXPECT_EQ(win::runAndWait(program.string(), {"tool", "a \"b\"; rm -rf x", "$(c)"}, (scratch.path() / "sub").string(),
+                              5000),
+              win::ERunResult::EXITED);
+    std::ifstream in(scratch.path() / "sub" / "out.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), fs::canonical(scratch.path() / "sub").string() + "\n[a \"b\"; rm -rf x]\n[$(c)]\n");
+
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(win::runAndWait(program.string(), {"tool", "slow"}, "", 200), win::ERunResult::TIMED_OUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_EQ(win::runAndWait((scratch.path() / "missing").string(), {}, "", 200), win::ERunResult::NOT_STARTED);
+    EXPECT_EQ(win::runAndWait(program.string(), {"tool"}, (scratch.path() / "nofolder").string(), 2000),
+              win::ERunResult::NOT_STARTED);
+}

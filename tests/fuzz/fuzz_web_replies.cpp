@@ -1,0 +1,49 @@
+// Fuzz target of what the HTTP transport reads from the frontend: a response
+// body in the frontend's codec, and the proxy list inside it. A body decodes
+// or is refused; what decodes encodes back to the same text; the list gives
+// at most one proxy a line, each with a port, secure exactly on "443".
+#include "online/ProxyList.h"
+#include "online/WebCodec.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+void check(bool condition)
+{
+    if (!condition)
+        abort();
+}
+
+void checkList(const std::string& text)
+{
+    const std::vector<NetConsoleSpace::SProxyListEntry> proxies = NetConsoleSpace::parseProxyList(text);
+    check(proxies.size() <= NetConsoleSpace::splitText(text, '\n').size());
+    for (const NetConsoleSpace::SProxyListEntry& proxy : proxies)
+        check(proxy.secure == (proxy.port == "443") && proxy.host.find(':') == std::string::npos);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    std::string text = "untouched";
+    if (NetConsoleSpace::decodeWebText(body, text))
+    {
+        check(text.find('\0') == std::string::npos);
+        std::string back;
+        check(NetConsoleSpace::decodeWebText(NetConsoleSpace::encodeWebText(text), back) && back == text);
+        checkList(text);
+    }
+    else
+        check(text.empty());
+    // The same bytes as a list that arrived in the clear.
+    checkList(body);
+    std::vector<uint8_t> bytes;
+    if (NetConsoleSpace::base64Decode(body, bytes))
+        check(NetConsoleSpace::base64Encode(bytes.data(), bytes.size()).size() == body.size());
+    return 0;
+}
