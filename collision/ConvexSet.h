@@ -52,8 +52,6 @@ public:
     // The instance of a part of this set's shape set, or null (a dummy, a
     // convex of another shape set, null).
     CConvexInstance* instanceOf(const CConvex* convex) const;
-    // The radius of the bounds as last computed (the shape set's until then).
-    float getRadius() const { return m_fRadius; }
     CPairCache& pairCache() { return m_PairCache; }
     SMassProperties& massRecord() { return m_Mass; }
     float getExtrusionLength() const { return m_fExtrusionLength; }

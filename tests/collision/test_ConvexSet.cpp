@@ -216,9 +216,4 @@ TEST_F(ConvexSetTest, InstancesAreFoundByConvexAndClimbThePartTree)
     ASSERT_TRUE(other.load(nullptr, nullptr, dataPath("parts.col")));
     EXPECT_EQ(set.instanceOf(other.findPart("gun")), nullptr);
     EXPECT_EQ(set.instanceOf(nullptr), nullptr);
-
-    // The radius reads the last bounds without recomputing them.
-    EXPECT_FLOAT_EQ(set.getRadius(), m_Shapes.getRadius());
-    const float bounded = set.getBoundingRadius();
-    EXPECT_FLOAT_EQ(set.getRadius(), bounded);
 }
