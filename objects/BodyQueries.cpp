@@ -61,27 +61,18 @@ void copy3(double out[3], const Collision::Vec3d& v)
         out[i] = v[i];
 }
 
-void copy3(float out[3], const Collision::Vec3d& v)
-{
-    for (int i = 0; i < 3; ++i)
-        out[i] = static_cast<float>(v[i]);
-}
 
-void copy3(float out[3], const Collision::Vec3f& v)
-{
-    for (int i = 0; i < 3; ++i)
-        out[i] = v[i];
-}
-
-// The next record of a query, zeroed, with its point and normal.
-SContactPoint& addRecord(SContactPoint* records, int32_t& written, const double point[3], const float normal[3])
+// The next record of a query, zeroed, with its point and normal (the
+// library's single or double precision vector).
+template <class TNormal>
+SContactPoint& addRecord(SContactPoint* records, int32_t& written, const Collision::Vec3d& point, const TNormal& normal)
 {
     SContactPoint& record = records[written++];
     record = SContactPoint{};
     for (int i = 0; i < 3; ++i)
     {
         record.m_Point[i] = point[i];
-        record.m_Normal[i] = normal[i];
+        record.m_Normal[i] = static_cast<float>(normal[i]);
     }
     return record;
 }
@@ -234,11 +225,7 @@ uint16_t CPhysicsBody::collideWith(CPhysicsBody* other, SContactPoint* contacts,
             float depth = 0;
             if (convex->intersectConvex(*p, *q, point, normal, depth) > 0)
             {
-                double at[3];
-                float direction[3];
-                copy3(at, point);
-                copy3(direction, normal);
-                SContactPoint& c = addRecord(contacts, written, at, direction);
+                SContactPoint& c = addRecord(contacts, written, point, normal);
                 c.m_fDepth = depth;
                 const TVec3f own = getVelocityAt(c.m_Point);
                 double moved[3];
@@ -325,11 +312,7 @@ uint16_t CPhysicsBody::intersectSegment(const double from[3], const double to[3]
             const int32_t found = std::min(part->intersectSegment(a, b, points, normals, room, flag), room);
             for (int32_t k = 0; k < found; ++k)
             {
-                double at[3];
-                float direction[3];
-                copy3(at, points[k]);
-                copy3(direction, normals[k]);
-                SContactPoint& hit = addRecord(hits, written, at, direction);
+                SContactPoint& hit = addRecord(hits, written, points[k], normals[k]);
                 hit.m_pHitPart = part;
                 hit.m_pHitBody = this;
             }
@@ -378,11 +361,7 @@ uint16_t CPhysicsBody::intersectSphere(const double centre[3], float radius, SCo
         const float distance = part->distanceToPoint(Collision::Vec3d(centre[0], centre[1], centre[2]), radius, nearest, direction);
         if (!(distance < 0))
             continue;
-        double point[3];
-        float normal[3];
-        copy3(point, nearest);
-        copy3(normal, direction);
-        SContactPoint& hit = addRecord(hits, written, point, normal);
+        SContactPoint& hit = addRecord(hits, written, nearest, direction);
         hit.m_fDepth = distance;
         hit.m_pHitPart = part;
         hit.m_pHitBody = this;

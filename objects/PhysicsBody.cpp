@@ -453,8 +453,12 @@ void CPhysicsBody::setAnimation(uint32_t id)
         return;
     m_uAnimation = id;
     Collision::CShapeSet* shapes = m_pCollisionImage ? m_pCollisionImage->getShapeSet() : nullptr;
-    if (shapes)
-        m_pCollisionImage->setAnimation(shapes->getAnimation(id));
+    if (!shapes)
+        return;
+    m_pCollisionImage->setAnimation(shapes->getAnimation(id));
+    // The parts listen to the arguments of their new animations: the cached
+    // bindings of the old ones would leave those unapplied.
+    m_CollisionBindings.clear();
 }
 
 uint32_t CPhysicsBody::setInfoFlags(uint32_t flags)

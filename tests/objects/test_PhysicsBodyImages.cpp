@@ -94,11 +94,19 @@ TEST_F(PhysicsBodyImagesTest, SetAnimationAppliesTheAnimationOnAChangeOnly)
     const Collision::CConvexInstance* hull = b.body.getVisualParts()->at(0);
     const uint32_t run = Collision::CShapeSet::groupKey("run");
     const Collision::CCAnim* rest = hull->getAnimation();
+    TAnimationVals args;
+    addAnimationVal(args, 30, 0.5f, 0);
+    EXPECT_FALSE(b.body.applyArgs(args, false)) << "no part listens to 30 yet";
     b.body.setAnimation(kDefaultAnimationId); // the default: no change
     EXPECT_EQ(hull->getAnimation(), rest);
     b.body.setAnimation(run);
     ASSERT_NE(hull->getAnimation(), rest);
     EXPECT_TRUE(hull->getAnimation()->isKeyframeArgument(30));
+    // The same argument list now reaches the hull: bindings follow the new
+    // animation, and its keys move the part (half of 1 m up).
+    EXPECT_TRUE(b.body.applyArgs(args, false));
+    EXPECT_FLOAT_EQ(hull->partState().values.at(30), 0.5f);
+    EXPECT_NEAR(hull->getLocalMatrix().m[3][1], 0.5f, 1e-6);
     const Collision::CCAnim* running = hull->getAnimation();
     b.body.setAnimation(run);
     EXPECT_EQ(hull->getAnimation(), running);
