@@ -225,10 +225,10 @@ public:
         int i = findIndex(key);
         if (i < 0)
         {
-            if constexpr (Default != nullptr)
-                i = insert(key, *Default);
-            else
-                i = insert(key, V{});
+            // Tested at run time: with sanitizers the address of a default
+            // is no constant expression.
+            const V* fallback = Default;
+            i = insert(key, fallback ? *fallback : V{});
         }
         return m_Values[i];
     }
