@@ -67,6 +67,12 @@ bool CConvexInstance::hasFaces() const
     return m_pConvex && !m_pConvex->vertices().empty() && m_State.isActive();
 }
 
+CConvexInstance* CConvexInstance::getParentInstance() const
+{
+    const CConvex* parent = m_pConvex ? m_pConvex->getParent() : nullptr;
+    return parent && m_pSet ? m_pSet->instanceOf(parent) : nullptr;
+}
+
 void CConvexInstance::setArgument(int id, float value, int slot)
 {
     if (slot < 0)

@@ -70,6 +70,10 @@ public:
     // Clears the mass data from this instance up to the set's record.
     void invalidateMassUpward();
 
+    // The instance of the convex's parent part in the same set, or null at
+    // the top of the part tree.
+    CConvexInstance* getParentInstance() const;
+
     int32_t getSerial() const { return m_iSerial; }
     CConvexSet* getSet() const { return m_pSet; }
     CConvex* getConvex() const { return m_pConvex; }

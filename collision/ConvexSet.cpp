@@ -29,6 +29,14 @@ CConvexSet::~CConvexSet()
         delete instance;
 }
 
+CConvexInstance* CConvexSet::instanceOf(const CConvex* convex) const
+{
+    if (!convex || convex->getShapeSet() != m_pShapeSet)
+        return nullptr;
+    CConvexInstance* found = instance(convex->getPartIndex());
+    return found && found->getConvex() == convex ? found : nullptr;
+}
+
 void CConvexSet::updateInstances(const Mat4d& bodyWorld)
 {
     if (!m_pShapeSet)

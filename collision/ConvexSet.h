@@ -10,6 +10,7 @@
 namespace Collision
 {
 class CShapeSet;
+class CConvex;
 class CConvexInstance;
 class CAnimation;
 
@@ -48,6 +49,9 @@ public:
     {
         return index >= 0 && index < static_cast<int>(m_vInstances.size()) ? m_vInstances[index] : nullptr;
     }
+    // The instance of a part of this set's shape set, or null (a dummy, a
+    // convex of another shape set, null).
+    CConvexInstance* instanceOf(const CConvex* convex) const;
     CPairCache& pairCache() { return m_PairCache; }
     SMassProperties& massRecord() { return m_Mass; }
     float getExtrusionLength() const { return m_fExtrusionLength; }

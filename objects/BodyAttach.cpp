@@ -1,6 +1,11 @@
 // The body hierarchy: children on numbered attach sites of their parent,
 // the parent link and the player focus that runs down the tree.
-#include "objects/ConvexLibrary.h"
+#include "collision/Convex.h"
+#include "collision/ConvexInstance.h"
+#include "collision/ConvexSet.h"
+#include "collision/ShapeSet.h"
+
+#include "objects/CollisionImage.h"
 #include "objects/GameScript.h"
 #include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
@@ -124,20 +129,24 @@ void CPhysicsBody::bindSiteToPart(CFGREADER* block, SAttachSite& site) const
     if (!convex || convex->AllVals < 1 || !m_pCollisionImage)
         return;
     Collision::CShapeSet* shapes = m_pCollisionImage->getShapeSet();
-    Collision::CConvexInstance* part = shapes ? shapes->findPart(convex->apVal[0]->Text) : nullptr;
+    const Collision::CConvex* shape = shapes ? shapes->findPart(convex->apVal[0]->Text) : nullptr;
+    Collision::CConvexInstance* part = m_pCollisionImage->instanceOf(shape);
     if (!part)
         return;
     site.m_pBoundPart = part;
+    // The part's rest placement in the body frame.
+    double placement[16];
+    fromCollisionMatrix(placement, shape->getModelMatrix());
     const bool keepPlace = convex->AllVals < 2 || convex->apVal[1]->B;
     if (keepPlace)
     {
         double inverse[16];
-        invertRigidTransform4d(inverse, part->getPlacement());
+        invertRigidTransform4d(inverse, placement);
         multiply4d(site.m_SiteTransform, site.m_SiteTransform, inverse);
     }
     else
     {
-        multiply4d(site.m_CurrentTransform, site.m_SiteTransform, part->getPlacement());
+        multiply4d(site.m_CurrentTransform, site.m_SiteTransform, placement);
         orientationOf(site);
     }
 }
@@ -150,10 +159,10 @@ void CPhysicsBody::updateAttachSitesFromParts()
         // The depth bound keeps a malformed (cyclic) part chain from hanging the tick.
         int depth = 0;
         for (const Collision::CConvexInstance* part = site.m_pBoundPart; part && depth < kMaxPartDepth;
-             part = part->getParentPart(), ++depth)
+             part = part->getParentInstance(), ++depth)
         {
             double animated[16];
-            toMatrix4d(animated, part->getAnimatedTransform());
+            fromCollisionMatrix(animated, part->getLocalMatrix());
             multiply4d(site.m_CurrentTransform, site.m_CurrentTransform, animated);
         }
         orientationOf(site);
@@ -172,8 +181,11 @@ bool CPhysicsBody::isConvexAttachSite(const Collision::CConvexInstance* part, in
     for (const auto& [id, site] : m_AttachSites)
         if (site.m_pBoundPart == part)
             return true;
-    for (size_t i = 0; i < part->getSubPartCount(); ++i)
-        if (isConvexAttachSite(part->getSubPart(i), depth + 1))
+    const Collision::CConvex* convex = part->getConvex();
+    if (!convex || !part->getSet())
+        return false;
+    for (const Collision::CConvex* sub : convex->parts())
+        if (isConvexAttachSite(part->getSet()->instanceOf(sub), depth + 1))
             return true;
     return false;
 }

@@ -1,7 +1,9 @@
 // The image step around the per-tick hooks: bringing the collision and hit
 // images up to date with the current render record, the bounding radius that
 // covers a body and its children, the debug outlines and the sound position.
-#include "objects/ConvexLibrary.h"
+#include "collision/ConvexSet.h"
+
+#include "objects/CollisionImage.h"
 #include "objects/GameScript.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
@@ -15,8 +17,8 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kCollisionOutline[4] = {1, 1, 1, 1};
-constexpr float kHitOutline[4] = {1, 0, 0, 1};
+const Collision::Vec4f kCollisionOutline{1, 1, 1, 1};
+const Collision::Vec4f kHitOutline{1, 0, 0, 1};
 
 double distance3(const TVec3d& a, const TVec3d& b)
 {
@@ -29,9 +31,9 @@ void CPhysicsBody::refreshImageOutlines()
 {
     if (!getOwner() || !getOwner()->isOutlineOn() || !m_pCollisionImage)
         return;
-    m_pCollisionImage->updateActiveInstances(kCollisionOutline);
+    m_pCollisionImage->drawOutlines(&kCollisionOutline);
     if (m_pHitImage)
-        m_pHitImage->updateActiveInstances(kHitOutline);
+        m_pHitImage->drawOutlines(&kHitOutline);
 }
 
 void CPhysicsBody::update(float timeStep)
@@ -73,12 +75,13 @@ void CPhysicsBody::updateImages(const double centre[3], float radius, const floa
     if (m_pCollisionImage && m_uImagesGenerationSeen != m_uImageGeneration)
     {
         applyArgsToImage(m_CollisionBindings, m_pCollisionImage, m_pCurrent->m_Args, false);
-        m_pCollisionImage->updateInstances(m_WorldTransform);
-        m_pCollisionImage->setUpdateStamp(static_cast<uint32_t>(m_iTickCounter));
+        const Collision::Mat4d world = toCollisionMatrix(m_WorldTransform);
+        m_pCollisionImage->updateInstances(world);
+        m_pCollisionImage->setUpdateTick(m_iTickCounter);
         if (m_pHitImage)
         {
             applyArgsToImage(m_HitBindings, m_pHitImage, m_pCurrent->m_Args, false);
-            m_pHitImage->updateInstances(m_WorldTransform);
+            m_pHitImage->updateInstances(world);
         }
         m_uImagesGenerationSeen = m_uImageGeneration;
         refreshed = true;
@@ -87,11 +90,14 @@ void CPhysicsBody::updateImages(const double centre[3], float radius, const floa
         return;
     const bool extrude = offset && (offset[0] != 0 || offset[1] != 0 || offset[2] != 0);
     if (extrude)
-        m_pCollisionImage->setExtrusionOffset(offset, refreshed);
+    {
+        const Collision::Vec3f sweep(offset[0], offset[1], offset[2]);
+        m_pCollisionImage->setExtrusion(&sweep, refreshed);
+    }
     else
         // Forced, so that the stored offset is zeroed too: a later offset
         // near the old one must not be skipped while no sweep is in effect.
-        m_pCollisionImage->setExtrusionOffset(nullptr, true);
+        m_pCollisionImage->setExtrusion(nullptr, true);
 }
 
 void CPhysicsBody::updateBoundingSphere(uint8_t imageIndex)

@@ -3,7 +3,10 @@
 // of its images. Every query rejects by bounding spheres (body, then part)
 // before any convex test and never writes more than max records; each
 // recursive call gets only the room that is left.
-#include "objects/ConvexLibrary.h"
+#include "collision/Convex.h"
+#include "collision/ConvexInstance.h"
+#include "collision/ConvexSet.h"
+
 #include "objects/GameObject.h"
 #include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
@@ -15,7 +18,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr int32_t kContactsPerPair = 8;    // the convex test gives at most this many per part pair
 constexpr int32_t kHitsPerPart = 2;        // a segment crosses a convex part at most twice
 constexpr float kMinPartRadius = 0.01f;    // smaller parts take no part in contacts
 constexpr float kExtrusionMinSpeed2 = 900; // (30 m/s)^2: slower bodies are not stretched
@@ -47,23 +49,30 @@ void rotate3(float out[3], const float* v, const double* m)
         out[c] = static_cast<float>(v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c]);
 }
 
-// A part that segment and sphere queries test: active, with a convex that
-// has geometry.
+// A part that queries test: a convex with geometry, enabled and not hidden.
 bool isQueryablePart(const Collision::CConvexInstance* part)
 {
-    const Collision::CConvex* convex = part ? part->getConvex() : nullptr;
-    return convex && convex->getVertexCount() > 0 && part->isActive();
+    return part && part->hasFaces();
 }
 
-// The next record of a query, zeroed, with its point and normal.
-SContactPoint& addRecord(SContactPoint* records, int32_t& written, const double point[3], const float normal[3])
+void copy3(double out[3], const Collision::Vec3d& v)
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = v[i];
+}
+
+
+// The next record of a query, zeroed, with its point and normal (the
+// library's single or double precision vector).
+template <class TNormal>
+SContactPoint& addRecord(SContactPoint* records, int32_t& written, const Collision::Vec3d& point, const TNormal& normal)
 {
     SContactPoint& record = records[written++];
     record = SContactPoint{};
     for (int i = 0; i < 3; ++i)
     {
         record.m_Point[i] = point[i];
-        record.m_Normal[i] = normal[i];
+        record.m_Normal[i] = static_cast<float>(normal[i]);
     }
     return record;
 }
@@ -191,10 +200,10 @@ uint16_t CPhysicsBody::collideWith(CPhysicsBody* other, SContactPoint* contacts,
     {
         if (written >= max)
             break;
-        if (!p || p->getRadius(false) <= kMinPartRadius || !p->isActive())
+        if (!p || p->getRadius(false) <= kMinPartRadius || !isQueryablePart(p))
             continue;
         double cp[3];
-        p->getPosition(cp);
+        copy3(cp, p->getPosition());
         const double pRadius = p->getRadius(true);
         if (distance2(cp, otherCentre.data()) >= (pRadius + otherRadius) * (pRadius + otherRadius))
             continue;
@@ -203,22 +212,21 @@ uint16_t CPhysicsBody::collideWith(CPhysicsBody* other, SContactPoint* contacts,
         {
             if (written >= max)
                 break;
-            if (!q || !q->isActive() || !convex)
+            if (!isQueryablePart(q) || !convex)
                 continue;
             double cq[3];
-            q->getPosition(cq);
+            copy3(cq, q->getPosition());
             const double both = pRadius + q->getRadius(true);
             if (distance2(cp, cq) >= both * both)
                 continue;
-            double points[kContactsPerPair][3];
-            float normals[kContactsPerPair][3];
-            float depths[kContactsPerPair];
-            int32_t found = convex->intersectConvex(p, q, points, normals, depths, kContactsPerPair);
-            found = std::min(found, kContactsPerPair);
-            for (int32_t k = found - 1; k >= 0 && written < max; --k)
+            // One contact per part pair: the nearest points within the skin.
+            Collision::Vec3d point;
+            Collision::Vec3f normal;
+            float depth = 0;
+            if (convex->intersectConvex(*p, *q, point, normal, depth) > 0)
             {
-                SContactPoint& c = addRecord(contacts, written, points[k], normals[k]);
-                c.m_fDepth = depths[k];
+                SContactPoint& c = addRecord(contacts, written, point, normal);
+                c.m_fDepth = depth;
                 const TVec3f own = getVelocityAt(c.m_Point);
                 double moved[3];
                 for (int i = 0; i < 3; ++i)
@@ -294,13 +302,14 @@ uint16_t CPhysicsBody::intersectSegment(const double from[3], const double to[3]
             if (!isQueryablePart(part))
                 continue;
             double partCentre[3];
-            part->getPosition(partCentre);
+            copy3(partCentre, part->getPosition());
             if (!isPointInCapsule(from, to, partCentre, part->getRadius(false)))
                 continue;
-            double points[kHitsPerPart][3];
-            float normals[kHitsPerPart][3];
+            Collision::Vec3d points[kHitsPerPart];
+            Collision::Vec3d normals[kHitsPerPart];
             const int32_t room = std::min(kHitsPerPart, max - written);
-            const int32_t found = std::min(part->intersectSegment(from, to, points, normals, room, flag), room);
+            const Collision::Vec3d a(from[0], from[1], from[2]), b(to[0], to[1], to[2]);
+            const int32_t found = std::min(part->intersectSegment(a, b, points, normals, room, flag), room);
             for (int32_t k = 0; k < found; ++k)
             {
                 SContactPoint& hit = addRecord(hits, written, points[k], normals[k]);
@@ -344,15 +353,15 @@ uint16_t CPhysicsBody::intersectSphere(const double centre[3], float radius, SCo
         if (!isQueryablePart(part))
             continue;
         double partCentre[3];
-        part->getPosition(partCentre);
+        copy3(partCentre, part->getPosition());
         if (std::sqrt(distance2(partCentre, centre)) >= static_cast<double>(part->getRadius(false)) + radius)
             continue;
-        double point[3];
-        float normal[3];
-        const float distance = part->distanceToPoint(centre, radius, point, normal);
+        Collision::Vec3d nearest;
+        Collision::Vec3f direction;
+        const float distance = part->distanceToPoint(Collision::Vec3d(centre[0], centre[1], centre[2]), radius, nearest, direction);
         if (!(distance < 0))
             continue;
-        SContactPoint& hit = addRecord(hits, written, point, normal);
+        SContactPoint& hit = addRecord(hits, written, nearest, direction);
         hit.m_fDepth = distance;
         hit.m_pHitPart = part;
         hit.m_pHitBody = this;

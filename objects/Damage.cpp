@@ -3,7 +3,9 @@
 #include "objects/ArmorBox.h"
 #include "objects/BatchObject.h"
 #include "objects/Controlled.h"
-#include "objects/ConvexLibrary.h"
+#include "collision/Convex.h"
+#include "collision/ConvexSet.h"
+#include "collision/ShapeSet.h"
 #include "objects/DecalsContainer.h"
 #include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
@@ -174,7 +176,7 @@ bool CDamage::init(CFGREADER* config, CPhysicsBody* body)
     m_fLifeWeight = reader->GetVarFloat("LifeK", 0.0f);
 
     Collision::CConvexSet* image = body->getHitImage() ? body->getHitImage() : body->getCollisionImage();
-    const int parts = image ? static_cast<int>(image->getParts().size()) : 0;
+    const int parts = image ? static_cast<int>(image->instances().size()) : 0;
     m_EnergyLossIndex.clear();
     m_EnergyLossIndex.resize(parts, nullptr);
     const SCFGList template_("energyloss:4");
@@ -196,13 +198,10 @@ bool CDamage::init(CFGREADER* config, CPhysicsBody* body)
         }
         SEnergyLoss& stored = m_EnergyLossMap[name] = loss;
         Collision::CShapeSet* shapes = image ? image->getShapeSet() : nullptr;
-        const Collision::CConvexInstance* part = shapes ? shapes->findPart(name) : nullptr;
-        if (!part)
-            continue;
-        const auto& list = image->getParts();
-        const auto at = std::find(list.begin(), list.end(), part);
-        if (at != list.end())
-            m_EnergyLossIndex[static_cast<int>(at - list.begin())] = &stored;
+        const Collision::CConvex* part = shapes ? shapes->findPart(name) : nullptr;
+        const int index = part && image->instanceOf(part) ? part->getPartIndex() : -1;
+        if (index >= 0 && index < parts)
+            m_EnergyLossIndex[index] = &stored;
     }
     if (const CFGREADER* box = reader->GetBlock("ReflectArmorBox"))
         m_pReflectArmorBox = std::make_unique<CArmorBox>(box);

@@ -1,7 +1,14 @@
 #include "objects/PhysicsBody.h"
 
+#include "collision/Animation.h"
+#include "collision/Convex.h"
+#include "collision/ConvexInstance.h"
+#include "collision/ConvexLibrary.h"
+#include "collision/ConvexSet.h"
+#include "collision/ShapeSet.h"
+
 #include "objects/CommandMonitor.h"
-#include "objects/ConvexLibrary.h"
+#include "objects/CollisionImage.h"
 #include "objects/GameScript.h"
 #include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
@@ -117,7 +124,7 @@ SAttachSite::SAttachSite() : m_Orientation{0, 0, 0, 1}, m_pBoundPart(nullptr)
 }
 
 CPhysicsBody::CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
-    : CNetSimulated(gid, networkType, owner, typeCode), m_iIgnoreCollisionId(gid), m_pOwnConvex(std::make_unique<Collision::CConvex>())
+    : CNetSimulated(gid, networkType, owner, typeCode), m_iIgnoreCollisionId(gid), m_pOwnConvex(std::make_unique<Collision::CConvex>(nullptr, nullptr))
 {
     setIdentity(m_LocalTransform);
     setIdentity(m_WorldTransform);
@@ -202,19 +209,14 @@ void CPhysicsBody::readInitKeys(CFGREADER* reader)
 
     const CFGVARIABLE* collision = findVar(reader, "collisionbody");
     Collision::CConvexLibrary* library = Collision::CConvexLibrary::instance();
-    if (collision && collision->AllVals > 0 && library)
+    if (collision && collision->AllVals > 0)
     {
         char name[256];
         std::snprintf(name, sizeof name, "%s", collision->apVal[0]->Text);
         expandSeasonName(name, sizeof name);
         m_pCollisionImage = library->createSet(nullptr, name, m_pOwnConvex.get());
-        if (m_pCollisionImage)
-        {
-            double identity[16];
-            setIdentity(identity);
-            m_pCollisionImage->resetInstances();
-            m_pCollisionImage->updateInstances(identity);
-        }
+        m_pCollisionImage->updateAnimations();
+        m_pCollisionImage->updateInstances(Collision::identity4d());
         const CFGVARIABLE* hit = findVar(reader, "hitbody");
         if (hit && hit->AllVals > 0)
         {
@@ -451,8 +453,12 @@ void CPhysicsBody::setAnimation(uint32_t id)
         return;
     m_uAnimation = id;
     Collision::CShapeSet* shapes = m_pCollisionImage ? m_pCollisionImage->getShapeSet() : nullptr;
-    if (shapes)
-        shapes->applyAnimation(m_pCollisionImage, shapes->findAnimation(id));
+    if (!shapes)
+        return;
+    m_pCollisionImage->setAnimation(shapes->getAnimation(id));
+    // The parts listen to the arguments of their new animations: the cached
+    // bindings of the old ones would leave those unapplied.
+    m_CollisionBindings.clear();
 }
 
 uint32_t CPhysicsBody::setInfoFlags(uint32_t flags)
@@ -485,8 +491,8 @@ float CPhysicsBody::getRadius(bool hitImage) const
     if (!m_pCollisionImage)
         return 0.5f;
     if (hitImage && m_pHitImage)
-        return m_pHitImage->getRadius();
-    return m_pCollisionImage->getRadius();
+        return m_pHitImage->getBoundingRadius();
+    return m_pCollisionImage->getBoundingRadius();
 }
 
 void CPhysicsBody::setRadiusOverride(int index, float radius)
@@ -499,18 +505,20 @@ void CPhysicsBody::getBoundsCenter(bool hitImage, float out[3]) const
     out[0] = out[1] = out[2] = 0;
     if (!m_pCollisionImage)
         return;
-    (hitImage && m_pHitImage ? m_pHitImage : m_pCollisionImage)->getBoundsCenter(out);
+    const Collision::Vec3f centre = (hitImage && m_pHitImage ? m_pHitImage : m_pCollisionImage)->getBoundsCentre();
+    for (int i = 0; i < 3; ++i)
+        out[i] = centre[i];
 }
 
 const std::vector<Collision::CConvexInstance*>* CPhysicsBody::getVisualParts() const
 {
-    return m_pCollisionImage ? &m_pCollisionImage->getParts() : nullptr;
+    return m_pCollisionImage ? &m_pCollisionImage->instances() : nullptr;
 }
 
 const std::vector<Collision::CConvexInstance*>* CPhysicsBody::getHitParts() const
 {
     if (m_pHitImage)
-        return &m_pHitImage->getParts();
+        return &m_pHitImage->instances();
     return getVisualParts();
 }
 
@@ -531,14 +539,15 @@ bool CPhysicsBody::applyArgsToImage(TArgBindings& bindings, Collision::CConvexSe
             SArgBinding& record = bindings[j];
             record = SArgBinding{};
             record.m_iId = arg.m_iId;
-            for (size_t l = 0; l < image->getConvexCount() && record.m_iCount < SArgBinding::kMaxParts; ++l)
+            const std::vector<Collision::CConvexInstance*>& parts = image->instances();
+            for (size_t l = 0; l < parts.size() && record.m_iCount < SArgBinding::kMaxParts; ++l)
             {
-                const Collision::CConvex* convex = image->getConvex(l);
-                int32_t part = 0;
-                if (!convex || !convex->isAnimated() || !convex->findArgument(arg.m_iId, &part))
+                const Collision::CCAnim* animation = parts[l]->getAnimation();
+                int slot = 0;
+                if (!animation || !animation->findArgument(arg.m_iId, &slot))
                     continue;
-                const bool attach = convex->hasAttachSite();
-                record.m_Parts[record.m_iCount++] = SArgPartBinding{-1000000.0f, static_cast<int32_t>(l), attach, part};
+                const bool attach = isConvexAttachSite(parts[l]);
+                record.m_Parts[record.m_iCount++] = SArgPartBinding{-1000000.0f, static_cast<int32_t>(l), attach, slot};
                 record.m_bAttachSite = record.m_bAttachSite || attach;
             }
         }
@@ -552,16 +561,16 @@ bool CPhysicsBody::applyArgsToImage(TArgBindings& bindings, Collision::CConvexSe
                 continue;
             if (std::fabs(part.m_fLastApplied - arg.m_fValue) <= m_fConvexAnimThreshold)
                 continue;
-            Collision::CConvex* convex = image->getConvex(static_cast<size_t>(part.m_iConvex));
-            if (!convex)
+            Collision::CConvexInstance* instance = image->instance(part.m_iConvex);
+            if (!instance)
                 continue;
-            convex->setArgument(arg.m_iId, arg.m_fValue, part.m_iPartIndex);
+            instance->setArgument(arg.m_iId, arg.m_fValue, part.m_iPartIndex);
             part.m_fLastApplied = arg.m_fValue;
             changed = true;
         }
     }
     if (changed)
-        image->resetInstances();
+        image->updateAnimations();
     return changed;
 }
 
@@ -799,13 +808,11 @@ bool CPhysicsBody::uninit()
         support->m_Dependents.erase(this);
     m_Supports.clear();
 
-    if (Collision::CConvexLibrary* library = Collision::CConvexLibrary::instance())
-    {
-        if (m_pCollisionImage)
-            library->removeSet(m_pCollisionImage);
-        if (m_pHitImage)
-            library->removeSet(m_pHitImage);
-    }
+    Collision::CConvexLibrary* library = Collision::CConvexLibrary::instance();
+    if (m_pCollisionImage)
+        library->removeSet(m_pCollisionImage);
+    if (m_pHitImage)
+        library->removeSet(m_pHitImage);
     m_pCollisionImage = m_pHitImage = nullptr;
     // Bound parts belonged to the collision image just removed.
     for (auto& [id, site] : m_AttachSites)

@@ -35,15 +35,15 @@ namespace SimulationSystem
 struct SArgPartBinding
 {
     float m_fLastApplied; // -1000000 until first applied
-    int32_t m_iConvex;    // index in the image's convex list
-    bool m_bAttachSite;   // the convex carries an attach site
-    int32_t m_iPartIndex;
+    int32_t m_iConvex;    // index in the image's part instance list
+    bool m_bAttachSite;   // the part or one below it carries an attach site
+    int32_t m_iPartIndex; // the part's animation slot of the argument (0 to 3, 4 keyframes)
 };
 struct SArgBinding
 {
     static constexpr int kMaxParts = 32;
     int32_t m_iId = 0;
-    bool m_bAttachSite = false; // any bound convex carries an attach site
+    bool m_bAttachSite = false; // any bound part carries an attach site
     int32_t m_iCount = 0;
     SArgPartBinding m_Parts[kMaxParts] = {};
 };

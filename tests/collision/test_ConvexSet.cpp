@@ -195,3 +195,25 @@ TEST_F(ConvexSetTest, ForestInstancesMayCarryTheirOwnRadius)
     EXPECT_EQ(tree.getAnimation(), hull->getDefaultAnimation());
     EXPECT_FALSE(tree.getAnimation()->hasSlotArguments());
 }
+
+TEST_F(ConvexSetTest, InstancesAreFoundByConvexAndClimbThePartTree)
+{
+    CConvexSet set(&m_Shapes);
+    CConvexInstance* hull = set.instanceOf(m_Shapes.findPart("hull"));
+    CConvexInstance* turret = set.instanceOf(m_Shapes.findPart("turret"));
+    CConvexInstance* gun = set.instanceOf(m_Shapes.findPart("gun"));
+    ASSERT_TRUE(hull && turret && gun);
+    EXPECT_EQ(gun->getConvex(), m_Shapes.findPart("gun"));
+    EXPECT_EQ(gun->getParentInstance(), turret);
+    EXPECT_EQ(turret->getParentInstance(), hull);
+    EXPECT_EQ(hull->getParentInstance(), nullptr);
+    EXPECT_EQ(set.instanceOf(m_Shapes.findPart("wheel"))->getParentInstance(), nullptr);
+
+    // Dummies, convexes of another shape set and null have no instance here.
+    ASSERT_FALSE(m_Shapes.dummies().empty());
+    EXPECT_EQ(set.instanceOf(m_Shapes.dummies()[0]), nullptr);
+    CShapeSet other;
+    ASSERT_TRUE(other.load(nullptr, nullptr, dataPath("parts.col")));
+    EXPECT_EQ(set.instanceOf(other.findPart("gun")), nullptr);
+    EXPECT_EQ(set.instanceOf(nullptr), nullptr);
+}

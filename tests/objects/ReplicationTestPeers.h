@@ -203,29 +203,6 @@ struct SReplicatedBody
     CReplicatedTestBody body;
 };
 
-// An image library whose images record the outline colours they are given.
-class COutlineLibrary : public Collision::CConvexLibrary
-{
-public:
-    struct COutlinedImage : CImageDouble
-    {
-        void updateActiveInstances(const float* colour) override
-        {
-            outlines.push_back({colour[0], colour[1], colour[2], colour[3]});
-        }
-        std::vector<std::array<float, 4>> outlines;
-    };
-    COutlineLibrary() { setInstance(this); }
-    ~COutlineLibrary() override { setInstance(nullptr); }
-    Collision::CConvexSet* createSet(SimulationSystem::CSimulationOutliner*, const char*, Collision::CConvex*) override
-    {
-        images.push_back(std::make_unique<COutlinedImage>());
-        return images.back().get();
-    }
-    void removeSet(Collision::CConvexSet*) override {}
-    std::vector<std::unique_ptr<COutlinedImage>> images;
-};
-
 // Silences the console lines of the receivers for one test.
 struct SQuietConsole
 {

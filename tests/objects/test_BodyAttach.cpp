@@ -235,60 +235,67 @@ TEST_F(BodyAttachTest, UninitDetachesFromParentAndChildren)
 
 namespace
 {
-// A part placed at (0, 5, 0) whose parent part is placed at (10, 0, 0).
-struct SPartTree
+// The hull at the origin, moved along x by keyframe argument 2 (10 m at 1),
+// with two parts: a mount and a turret placed at (0, 5, 0) that turns about
+// y with argument 1.
+std::string shipShape()
 {
-    SPartTree(CImageLibraryDouble& library)
-    {
-        turret.placement[13] = 5;
-        turret.parent = &hull;
-        hull.subParts = {&mount, &turret};
-        library.shapes.parts = {{"turret", &turret}, {"hull", &hull}};
-    }
-    CPartDouble hull, mount, turret;
-};
+    return shape_files::path(shape_files::file(
+        {shape_files::box(0, "hull", 0, 0, 0, 1, 1, 1,
+                          "childid = 1\nchildid = 2\narg 2 {\nkey { time = 0 }\nkey { time = 1; trans = 10, 0, 0 }\n}\n"),
+         shape_files::box(1, "mount", 3, 0, 0, 0.5, 0.5, 0.5),
+         shape_files::box(2, "turret", 0, 5, 0, 0.5, 0.5, 0.5, "pivot = 0, 5, 0\nyawanim = 1\n")}));
+}
 } // namespace
 
 TEST_F(BodyAttachTest, ConvexSitesAreBoundToNamedPartsOfTheCollisionImage)
 {
-    CImageLibraryDouble library;
-    SPartTree tree(library);
-    STextBody b(host, "collisionbody = ship.col\n"
-                      "attach 1 { position = 1, 7, 0\n convex = turret }\n"
-                      "attach 2 { position = 1, 2, 0\n convex = turret, false }\n"
-                      "attach 3 { position = 4, 4, 4\n convex = funnel }\n"
-                      "attach 4 { position = 3, 3, 3 }\n");
+    const std::string config = "collisionbody = " + shipShape() +
+                               "\n"
+                               "attach 1 { position = 1, 7, 0\n convex = turret }\n"
+                               "attach 2 { position = 1, 2, 0\n convex = turret, false }\n"
+                               "attach 3 { position = 4, 4, 4\n convex = funnel }\n"
+                               "attach 4 { position = 3, 3, 3 }\n";
+    STextBody b(host, config.c_str());
+    Collision::CConvexSet& image = *b.body.getCollisionImage();
+    Collision::CConvexInstance* hull = image.instanceOf(image.getShapeSet()->findPart("hull"));
+    Collision::CConvexInstance* mount = image.instanceOf(image.getShapeSet()->findPart("mount"));
+    Collision::CConvexInstance* turret = image.instanceOf(image.getShapeSet()->findPart("turret"));
+    ASSERT_TRUE(hull && mount && turret);
     const auto& sites = b.body.getAttachSites();
     ASSERT_EQ(sites.size(), 4u);
     // Kept place: the site is stored in the part's frame, current unchanged.
-    EXPECT_EQ(sites.at(1).m_pBoundPart, &tree.turret);
-    EXPECT_NEAR(sites.at(1).m_SiteTransform[13], 2, 1e-9);
-    EXPECT_NEAR(sites.at(1).m_CurrentTransform[13], 7, 1e-9);
+    EXPECT_EQ(sites.at(1).m_pBoundPart, turret);
+    EXPECT_NEAR(sites.at(1).m_SiteTransform[13], 2, 1e-6);
+    EXPECT_NEAR(sites.at(1).m_CurrentTransform[13], 7, 1e-6);
     // Taken in the part's frame: the current transform moves with the part.
-    EXPECT_EQ(sites.at(2).m_pBoundPart, &tree.turret);
-    EXPECT_NEAR(sites.at(2).m_SiteTransform[13], 2, 1e-9);
-    EXPECT_NEAR(sites.at(2).m_CurrentTransform[13], 7, 1e-9);
+    EXPECT_EQ(sites.at(2).m_pBoundPart, turret);
+    EXPECT_NEAR(sites.at(2).m_SiteTransform[13], 2, 1e-6);
+    EXPECT_NEAR(sites.at(2).m_CurrentTransform[13], 7, 1e-6);
     // An unknown part leaves the site unbound.
     EXPECT_EQ(sites.at(3).m_pBoundPart, nullptr);
     EXPECT_NEAR(sites.at(3).m_CurrentTransform[12], 4, 1e-9);
 
     // The part tree: a site on a sub-part counts for the part above it.
-    EXPECT_TRUE(b.body.isConvexAttachSite(&tree.turret));
-    EXPECT_TRUE(b.body.isConvexAttachSite(&tree.hull));
-    EXPECT_FALSE(b.body.isConvexAttachSite(&tree.mount));
+    EXPECT_TRUE(b.body.isConvexAttachSite(turret));
+    EXPECT_TRUE(b.body.isConvexAttachSite(hull));
+    EXPECT_FALSE(b.body.isConvexAttachSite(mount));
     EXPECT_FALSE(b.body.isConvexAttachSite(nullptr));
 
     // The parts move: turret turned 90 degrees about y, hull moved along x.
-    float turned[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 5, 0, 1};
-    std::memcpy(tree.turret.animated, turned, sizeof turned);
-    tree.hull.animated[12] = 10;
+    TAnimationVals args;
+    addAnimationVal(args, 1, 0.75f, 0);
+    addAnimationVal(args, 2, 1.0f, 0);
+    ASSERT_TRUE(b.body.applyArgs(args, false));
     b.body.updateAttachSitesFromParts();
     const SAttachSite& one = sites.at(1);
-    // (1, 2, 0) in the turret frame -> (0, 7, -1), then the hull -> (10, 7, -1).
-    EXPECT_NEAR(one.m_CurrentTransform[12], 10, 1e-6);
-    EXPECT_NEAR(one.m_CurrentTransform[13], 7, 1e-6);
-    EXPECT_NEAR(one.m_CurrentTransform[14], -1, 1e-6);
-    expectRow(one.m_CurrentTransform, 0, 0, 0, -1, "turned site");
+    // (1, 2, 0) in the turret frame -> (0, 7, -+1), then the hull -> (10, 7, -+1).
+    const float turn = turret->getLocalMatrix().m[0][2];
+    ASSERT_NEAR(std::fabs(turn), 1, 1e-6);
+    EXPECT_NEAR(one.m_CurrentTransform[12], 10, 1e-5);
+    EXPECT_NEAR(one.m_CurrentTransform[13], 7, 1e-5);
+    EXPECT_NEAR(one.m_CurrentTransform[14], turn, 1e-5);
+    expectRow(one.m_CurrentTransform, 0, 0, 0, turn, "turned site");
     // Orientation follows: 90 degrees about y.
     EXPECT_NEAR(std::fabs(one.m_Orientation[1]), std::sqrt(0.5), 1e-5);
     EXPECT_NEAR(std::fabs(one.m_Orientation[3]), std::sqrt(0.5), 1e-5);
@@ -299,26 +306,28 @@ TEST_F(BodyAttachTest, ConvexSitesAreBoundToNamedPartsOfTheCollisionImage)
 
 TEST_F(BodyAttachTest, ConvexKeyNeedsACollisionImage)
 {
-    CImageLibraryDouble library;
-    SPartTree tree(library);
+    STextBody ship(host, ("collisionbody = " + shipShape()).c_str(), 0x1001);
+    Collision::CConvexSet& image = *ship.body.getCollisionImage();
+    Collision::CConvexInstance* turret = image.instanceOf(image.getShapeSet()->findPart("turret"));
     STextBody b(host, "attach 1 { position = 1, 7, 0\n convex = turret }\n");
     EXPECT_EQ(b.body.getAttachSites().at(1).m_pBoundPart, nullptr);
     EXPECT_NEAR(b.body.getAttachSites().at(1).m_SiteTransform[13], 7, 1e-9);
-    EXPECT_FALSE(b.body.isConvexAttachSite(&tree.turret));
+    EXPECT_FALSE(b.body.isConvexAttachSite(turret)) << "a part of another body's image";
 }
 
-TEST_F(BodyAttachTest, CyclicPartChainsEndAndUninitForgetsBoundParts)
+TEST_F(BodyAttachTest, PartChainsEndAndUninitForgetsBoundParts)
 {
-    CImageLibraryDouble library;
-    SPartTree tree(library);
-    // A malformed image: the hull claims the turret as its parent, the
-    // mount has itself below it.
-    tree.hull.parent = &tree.turret;
-    tree.mount.subParts.push_back(&tree.mount);
-    STextBody b(host, "collisionbody = ship.col\nattach 1 { convex = turret }\n");
+    // A shape file whose parts claim each other as children: the loader
+    // keeps a tree, so the chain from the turret ends.
+    const std::string looped = shape_files::path(shape_files::file(
+        {shape_files::box(0, "hull", 0, 0, 0, 1, 1, 1, "childid = 1\n"),
+         shape_files::box(1, "turret", 0, 2, 0, 0.5, 0.5, 0.5, "childid = 0\nchildid = 1\n")}));
+    STextBody b(host, ("collisionbody = " + looped + "\nattach 1 { convex = turret }\n").c_str());
+    ASSERT_NE(b.body.getAttachSites().at(1).m_pBoundPart, nullptr);
     b.body.updateAttachSitesFromParts();
     EXPECT_TRUE(std::isfinite(b.body.getAttachSites().at(1).m_CurrentTransform[13]));
-    EXPECT_FALSE(b.body.isConvexAttachSite(&tree.mount));
+    Collision::CConvexSet& image = *b.body.getCollisionImage();
+    EXPECT_TRUE(b.body.isConvexAttachSite(image.instanceOf(image.getShapeSet()->findPart("hull"))));
     b.body.uninit();
     EXPECT_EQ(b.body.getAttachSites().at(1).m_pBoundPart, nullptr);
 }

@@ -10,141 +10,163 @@ class BodyQueriesTest : public ::testing::Test
 {
 protected:
     CBodyTestHost host;
-    CImageLibraryDouble library;
 };
 
-// A body with one geometry part in its collision image.
+// A body whose collision image is the shape file at path.
 struct SShapedBody
 {
-    SShapedBody(CBodyTestHost& host, int32_t gid, const char* extra = "") : body(host, config(extra).c_str(), gid)
+    SShapedBody(CBodyTestHost& host, int32_t gid, const std::string& path, const char* extra = "")
+        : body(host, config(path, extra).c_str(), gid)
     {
-        body.image().parts = {&part};
     }
-    static std::string config(const char* extra) { return std::string("collisionbody = shape.col\n") + extra; }
+    static std::string config(const std::string& path, const char* extra)
+    {
+        return "collisionbody = " + path + "\n" + extra;
+    }
+    // The first part of the image.
+    Collision::CConvexInstance* part() const { return body.image().instance(0); }
     CPosedBody body;
-    CPartDouble part;
 };
 
-void expectVec(const float* v, float x, float y, float z)
+// A unit box (half extent 1) at the body's origin.
+std::string unitBox()
 {
-    EXPECT_NEAR(v[0], x, 1e-5);
-    EXPECT_NEAR(v[1], y, 1e-5);
-    EXPECT_NEAR(v[2], z, 1e-5);
+    return shape_files::boxPath(0, 0, 0, 1, 1, 1);
 }
-void expectVec(const double* v, double x, double y, double z)
+
+void expectVec(const float* v, float x, float y, float z, float tolerance = 1e-5f)
 {
-    EXPECT_NEAR(v[0], x, 1e-6);
-    EXPECT_NEAR(v[1], y, 1e-6);
-    EXPECT_NEAR(v[2], z, 1e-6);
+    EXPECT_NEAR(v[0], x, tolerance);
+    EXPECT_NEAR(v[1], y, tolerance);
+    EXPECT_NEAR(v[2], z, tolerance);
+}
+void expectVec(const double* v, double x, double y, double z, double tolerance = 1e-6)
+{
+    EXPECT_NEAR(v[0], x, tolerance);
+    EXPECT_NEAR(v[1], y, tolerance);
+    EXPECT_NEAR(v[2], z, tolerance);
 }
 } // namespace
 
-TEST_F(BodyQueriesTest, SpheresInContactGiveTheRecordWithBothVelocities)
+TEST_F(BodyQueriesTest, OverlappingPartsGiveOneRecordWithBothVelocities)
 {
-    SShapedBody a(host, 0x1400), b(host, 0x1800);
-    a.part.makeSphere(0, 0, 0, 1);
-    b.part.makeSphere(0, 0, 0, 1);
-    a.body.image().radius = b.body.image().radius = 1;
+    SShapedBody a(host, 0x1400, unitBox()), b(host, 0x1800, unitBox());
     b.body.position[0] = 1.5;
     a.body.velocity[2] = 3;
     b.body.velocity[0] = -2;
     b.body.spin[2] = 1;
     stepBodies({&a.body, &b.body});
 
+    // Half a metre deep, plus the 0.05 contact skin; one contact per part pair.
     SContactPoint contacts[8];
     ASSERT_EQ(a.body.collideWith(&b.body, contacts, 8), 1);
     const SContactPoint& c = contacts[0];
-    expectVec(c.m_Point, 0.75, 0, 0);
     expectVec(c.m_Normal, 1, 0, 0);
-    EXPECT_FLOAT_EQ(c.m_fDepth, 0.5f);
+    EXPECT_NEAR(c.m_fDepth, 0.55f, 0.01f);
+    EXPECT_NEAR(c.m_Point[0], 1, 0.01);
+    EXPECT_LE(std::fabs(c.m_Point[1]), 1 + 1e-6);
+    EXPECT_LE(std::fabs(c.m_Point[2]), 1 + 1e-6);
     expectVec(c.m_OwnVelocity, 0, 0, 3);
-    // The other's velocity at the point moved back by the depth, (0.25, 0, 0):
-    // its spin about z adds (0, 0, 1) x (-1.25, 0, 0).
-    expectVec(c.m_OtherVelocity, -2, -1.25f, 0);
-    EXPECT_EQ(c.m_pOwnPart, &a.part);
-    EXPECT_EQ(c.m_pHitPart, &b.part);
+    // The other's velocity at the point moved back by the depth: its spin
+    // about z adds (0, 0, 1) x (point - depth x normal - (1.5, 0, 0)).
+    const double moved[3] = {c.m_Point[0] - c.m_fDepth - 1.5, c.m_Point[1], c.m_Point[2]};
+    expectVec(c.m_OtherVelocity, static_cast<float>(-2 - moved[1]), static_cast<float>(moved[0]), 0, 1e-4f);
+    EXPECT_EQ(c.m_pOwnPart, a.part());
+    EXPECT_EQ(c.m_pHitPart, b.part());
     EXPECT_EQ(c.m_pHitBody, &b.body);
+
+    // Inside the skin but apart, the depth is what is left of the skin.
+    b.body.position[0] = 2.03;
+    stepBodies({&a.body, &b.body});
+    ASSERT_EQ(a.body.collideWith(&b.body, contacts, 8), 1);
+    EXPECT_NEAR(contacts[0].m_fDepth, 0.02f, 1e-3f);
+    b.body.position[0] = 2.06;
+    stepBodies({&a.body, &b.body});
+    EXPECT_EQ(a.body.collideWith(&b.body, contacts, 8), 0);
 }
 
-TEST_F(BodyQueriesTest, BoxContactsAreWrittenLastFirstAndNeverBeyondTheRoom)
+TEST_F(BodyQueriesTest, ContactsOfSeveralPartsAreWrittenInOrderAndNeverBeyondTheRoom)
 {
-    SShapedBody a(host, 0x1400), b(host, 0x1800);
-    a.part.makeBox(0, 0, 0, 1, 1, 1);
-    b.part.makeBox(0, 0, 0, 1, 1, 1);
-    a.body.image().radius = b.body.image().radius = 1.8f;
+    // Two side by side boxes on one body meet one long box on the other.
+    const std::string pair = shape_files::path(shape_files::file(
+        {shape_files::box(0, "left", -1, 0, 0, 0.9, 1, 1), shape_files::box(1, "right", 1, 0, 0, 0.9, 1, 1)}));
+    SShapedBody a(host, 0x1400, pair), b(host, 0x1800, shape_files::boxPath(0, 0, 0, 3, 1, 1));
     b.body.position[1] = 1.5;
     stepBodies({&a.body, &b.body});
 
-    // The double gives the four corners of the overlap; the last comes first.
     SContactPoint contacts[8];
-    ASSERT_EQ(a.body.collideWith(&b.body, contacts, 8), 4);
-    expectVec(contacts[0].m_Point, 1, 0.75, 1);
-    expectVec(contacts[3].m_Point, -1, 0.75, -1);
-    for (int k = 0; k < 4; ++k)
+    ASSERT_EQ(a.body.collideWith(&b.body, contacts, 8), 2);
+    EXPECT_EQ(contacts[0].m_pOwnPart, a.body.part("left"));
+    EXPECT_EQ(contacts[1].m_pOwnPart, a.body.part("right"));
+    for (int k = 0; k < 2; ++k)
     {
         expectVec(contacts[k].m_Normal, 0, 1, 0);
-        EXPECT_FLOAT_EQ(contacts[k].m_fDepth, 0.5f);
+        EXPECT_NEAR(contacts[k].m_fDepth, 0.55f, 0.01f);
     }
+    EXPECT_LT(contacts[0].m_Point[0], 0);
+    EXPECT_GT(contacts[1].m_Point[0], 0);
 
-    SContactPoint guarded[4];
-    guarded[3].m_fDepth = 77;
-    ASSERT_EQ(a.body.collideWith(&b.body, guarded, 3), 3);
-    expectVec(guarded[0].m_Point, 1, 0.75, 1);
-    expectVec(guarded[2].m_Point, -1, 0.75, 1);
-    EXPECT_EQ(guarded[3].m_fDepth, 77) << "written beyond max";
+    SContactPoint guarded[2];
+    guarded[1].m_fDepth = 77;
+    ASSERT_EQ(a.body.collideWith(&b.body, guarded, 1), 1);
+    EXPECT_EQ(guarded[0].m_pOwnPart, a.body.part("left"));
+    EXPECT_EQ(guarded[1].m_fDepth, 77) << "written beyond max";
 
     // No room: nothing written, but both images are brought up to date.
+    b.body.position[0] = 0.25;
     stepBodies({&a.body, &b.body});
-    const int updatesA = a.body.image().updates, updatesB = b.body.image().updates;
     EXPECT_EQ(a.body.collideWith(&b.body, guarded, 0), 0);
-    EXPECT_EQ(guarded[3].m_fDepth, 77);
-    EXPECT_EQ(a.body.image().updates, updatesA + 1);
-    EXPECT_EQ(b.body.image().updates, updatesB + 1);
-    // A second query in the same generation refreshes nothing again.
-    EXPECT_EQ(a.body.collideWith(&b.body, contacts, 8), 4);
-    EXPECT_EQ(a.body.image().updates, updatesA + 1);
+    EXPECT_EQ(guarded[1].m_fDepth, 77);
+    EXPECT_EQ(a.body.image().getUpdateTick(), a.body.getBodyTicks());
+    EXPECT_NEAR(b.body.part("box")->getPosition()[0], 0.25, 1e-9) << "the other's image follows its body";
 }
 
 TEST_F(BodyQueriesTest, ContactsAreRejectedBeforeAnyImageIsTouched)
 {
+    // A small part, and one hidden by argument 5 (vis, hidden from 0.95 on).
+    const std::string tiny = shape_files::boxPath(0, 0, 0, 0.005, 0.005, 0.005);
+    const std::string hideable =
+        shape_files::path(shape_files::file({shape_files::box(0, "box", 0, 0, 0, 1, 1, 1, "visanim = 5\n")}));
     struct SCase
     {
         const char* name;
         double otherX;
         bool stepOwn;
-        bool ownPartActive;
-        float ownPartRadius;
+        std::string own;
+        float vis;
         int expected;
     } cases[] = {
-        {"touching", 1.5, true, true, 1, 1},
-        {"spheres apart", 2.5, true, true, 1, 0},
-        {"own tick counter still 0", 1.5, false, true, 1, 0},
-        {"inactive part", 1.5, true, false, 1, 0},
-        {"part radius 0.01 or less", 1.5, true, true, 0.01f, 0},
+        {"touching", 1.5, true, unitBox(), 0, 1},
+        {"bodies apart", 3.5, true, unitBox(), 0, 0},
+        {"own tick counter still 0", 1.5, false, unitBox(), 0, 0},
+        {"hidden part", 1.5, true, hideable, 1, 0},
+        {"part radius 0.01 or less", 1.0, true, tiny, 0, 0},
     };
     for (const SCase& test : cases)
     {
         SCOPED_TRACE(test.name);
-        SShapedBody a(host, 0x1400), b(host, 0x1800);
-        a.part.makeSphere(0, 0, 0, test.ownPartRadius);
-        a.part.active = test.ownPartActive;
-        b.part.makeSphere(0, 0, 0, 1);
-        a.body.image().radius = b.body.image().radius = 1;
+        SShapedBody a(host, 0x1400, test.own), b(host, 0x1800, unitBox());
+        if (test.vis > 0)
+        {
+            TAnimationVals args;
+            addAnimationVal(args, 5, test.vis, 0);
+            a.body.applyArgs(args, false);
+        }
         b.body.position[0] = test.otherX;
         if (test.stepOwn)
             stepBodies({&a.body, &b.body});
         else
             stepBodies({&b.body});
-        const int updates = a.body.image().updates + b.body.image().updates;
+        const int32_t ownTick = a.body.image().getUpdateTick(), otherTick = b.body.image().getUpdateTick();
         SContactPoint contacts[8];
         EXPECT_EQ(a.body.collideWith(&b.body, contacts, 8), test.expected);
-        const bool bodySpheresMeet = test.otherX < 2 && test.stepOwn;
-        EXPECT_EQ(a.body.image().updates + b.body.image().updates, updates + (bodySpheresMeet ? 2 : 0));
+        const bool bodySpheresMeet = test.otherX < 3 && test.stepOwn;
+        EXPECT_EQ(a.body.image().getUpdateTick() != ownTick, bodySpheresMeet);
+        EXPECT_EQ(b.body.image().getUpdateTick() != otherTick, bodySpheresMeet);
     }
     // Without a collision image nothing is asked at all.
     CPosedBody plain(host, "", 0x1c00);
-    SShapedBody b(host, 0x1800);
-    b.part.makeSphere(0, 0, 0, 1);
+    SShapedBody b(host, 0x1800, unitBox());
     stepBodies({&plain, &b.body});
     SContactPoint contacts[1];
     EXPECT_EQ(plain.collideWith(&b.body, contacts, 1), 0);
@@ -165,113 +187,120 @@ TEST_F(BodyQueriesTest, FastBodiesAreStretchedByTheirRelativeMotion)
         {40, true, false, 0},
         {40, false, true, 0},
     };
+    // Boxes of half extent 0.6: a body radius of 0.6 x sqrt(3), about 1.04.
+    const std::string small = shape_files::boxPath(0, 0, 0, 0.6, 0.6, 0.6);
     for (const SCase& test : cases)
     {
         SCOPED_TRACE(test.speed);
-        SShapedBody a(host, 0x1400, test.ownFlag ? "ExtrudeCollisions = 1" : "");
-        SShapedBody b(host, 0x1800, test.otherFlag ? "ExtrudeCollisions = 1" : "");
-        a.part.makeSphere(0, 0, 0, 1);
-        b.part.makeSphere(0, 0, 0, 1);
-        a.body.image().radius = b.body.image().radius = 1;
-        b.body.position[0] = 2.2; // 0.2 beyond touching
+        SShapedBody a(host, 0x1400, small, test.ownFlag ? "ExtrudeCollisions = 1" : "");
+        SShapedBody b(host, 0x1800, small, test.otherFlag ? "ExtrudeCollisions = 1" : "");
+        b.body.position[0] = 2.2; // the body spheres 0.12 apart
         b.body.velocity[0] = -test.speed;
         stepBodies({&a.body, &b.body});
+        const int32_t otherTick = b.body.image().getUpdateTick();
 
         const TVec3f offset = a.body.getExtrusionOffset(&b.body);
         EXPECT_NEAR(offset[0], test.expectedOffsetX, 1e-6);
         EXPECT_EQ(offset[1], 0);
 
         SContactPoint contacts[8];
-        EXPECT_EQ(a.body.collideWith(&b.body, contacts, 8), 0);
+        const int found = a.body.collideWith(&b.body, contacts, 8);
         if (test.expectedOffsetX == 0)
         {
-            // The 1 m sphere of the other stays 0.2 m away: no image is touched.
-            EXPECT_TRUE(b.body.image().extrusions.empty());
-            EXPECT_EQ(a.part.convex.tests, 0);
+            // The spheres stay apart: no image is touched.
+            EXPECT_EQ(found, 0);
+            EXPECT_EQ(b.body.image().getUpdateTick(), otherTick);
+            EXPECT_EQ(b.body.image().getExtrusionLength(), 0);
             continue;
         }
         // Grown by 0.3 m the spheres meet: the other's image is swept by the
-        // offset, this body's gets none, and the parts are tested.
-        ASSERT_EQ(b.body.image().extrusions.size(), 1u);
-        EXPECT_TRUE(b.body.image().extrusions[0].given);
-        EXPECT_TRUE(b.body.image().extrusions[0].forced) << "first refresh of the generation";
-        EXPECT_NEAR(b.body.image().extrusions[0].offset[0], -0.3f, 1e-6);
-        ASSERT_EQ(a.body.image().extrusions.size(), 1u);
-        EXPECT_FALSE(a.body.image().extrusions[0].given);
-        EXPECT_NEAR(b.part.getRadius(true), 1.3f, 1e-6);
-        EXPECT_EQ(a.part.convex.tests, 1);
+        // offset, this body's gets none, and the parts are tested. The sweep
+        // brings the faces 1 m apart to within 0.7 m: still no contact.
+        EXPECT_EQ(found, 0);
+        EXPECT_NEAR(b.body.image().getExtrusionLength(), 0.3f, 1e-6);
+        EXPECT_NEAR(b.body.image().getExtrusionVector()[0], -0.3f, 1e-6);
+        EXPECT_EQ(a.body.image().getExtrusionLength(), 0);
+        EXPECT_NEAR(b.part()->getRadius(true), b.part()->getRadius(false) + 0.3f, 1e-5);
     }
+
+    // Swept far enough, the sweep reaches the other body: the normal is the
+    // sweep's direction reversed.
+    SShapedBody a(host, 0x1400, small, "ExtrudeCollisions = 1"), b(host, 0x1800, small, "ExtrudeCollisions = 1");
+    b.body.position[0] = 1.3;
+    b.body.velocity[0] = -40;
+    stepBodies({&a.body, &b.body});
+    SContactPoint contacts[8];
+    ASSERT_EQ(a.body.collideWith(&b.body, contacts, 8), 1);
+    expectVec(contacts[0].m_Normal, 1, 0, 0);
 
     // An attached body is never stretched.
     CPosedBody parent(host, "attach 1 { }", 0x2400);
-    SShapedBody a(host, 0x1400, "ExtrudeCollisions = 1"), b(host, 0x1800, "ExtrudeCollisions = 1");
-    parent.attachChild(&b.body, 1);
-    b.body.velocity[0] = -50;
-    stepBodies({&a.body, &parent, &b.body});
-    EXPECT_EQ(a.body.getExtrusionOffset(&b.body)[0], 0);
+    SShapedBody c(host, 0x1c00, small, "ExtrudeCollisions = 1"), d(host, 0x2000, small, "ExtrudeCollisions = 1");
+    parent.attachChild(&d.body, 1);
+    d.body.velocity[0] = -50;
+    stepBodies({&c.body, &parent, &d.body});
+    EXPECT_EQ(c.body.getExtrusionOffset(&d.body)[0], 0);
 }
 
 TEST_F(BodyQueriesTest, ChildrenCollideWhenAsked)
 {
-    SShapedBody a(host, 0x1400, "collidechildren = 1"), b(host, 0x1800, "attach 1 { }\ncollidechildren = 1");
-    SShapedBody c(host, 0x1c00);
-    a.part.makeSphere(0, 0, 0, 1);
-    b.part.makeSphere(0, 0, -50, 1); // far from a
-    c.part.makeSphere(1.5, 0, 0, 1); // touches a
-    a.body.image().radius = c.body.image().radius = 1;
-    b.body.image().radius = 60;
-    c.body.image().center[0] = 1.5;
+    // The parent's own box lies far from a; its child's box touches a.
+    SShapedBody a(host, 0x1400, unitBox(), "collidechildren = 1");
+    SShapedBody b(host, 0x1800, shape_files::boxPath(0, 0, -50, 1, 1, 1), "attach 1 { }\ncollidechildren = 1");
+    SShapedBody c(host, 0x1c00, shape_files::boxPath(1.5, 0, 0, 1, 1, 1));
     ASSERT_TRUE(b.body.attachChild(&c.body, 1));
     stepBodies({&a.body, &b.body, &c.body});
+    b.body.setRadiusOverride(0, 60); // the parent's sphere covers its child
 
     // The other's child counts as the other, with no part named.
     SContactPoint contacts[8];
     ASSERT_EQ(a.body.collideWith(&b.body, contacts, 8), 1);
     EXPECT_EQ(contacts[0].m_pHitBody, &b.body);
     EXPECT_EQ(contacts[0].m_pHitPart, nullptr);
-    EXPECT_EQ(contacts[0].m_pOwnPart, &a.part);
+    EXPECT_EQ(contacts[0].m_pOwnPart, a.part());
     EXPECT_TRUE(a.body.getCollideChildren()) << "restored after the pass";
     EXPECT_EQ(a.body.collideWith(&b.body, contacts, 0), 0);
 
     // From the side of the parent: its child's contacts name no own part.
     ASSERT_EQ(b.body.collideWith(&a.body, contacts, 8), 1);
     EXPECT_EQ(contacts[0].m_pOwnPart, nullptr);
-    EXPECT_EQ(contacts[0].m_pHitPart, &a.part);
+    EXPECT_EQ(contacts[0].m_pHitPart, a.part());
     EXPECT_EQ(contacts[0].m_pHitBody, &a.body);
     EXPECT_TRUE(b.body.getCollideChildren()) << "restored after the pass";
 }
 
 TEST_F(BodyQueriesTest, SegmentHitsPartsAndQueryableChildren)
 {
-    SShapedBody box(host, 0x1400, "attach 1 { }");
-    SShapedBody child(host, 0x1800);
-    box.part.makeBox(0, 0, 0, 1, 1, 1);
-    child.part.makeSphere(3, 0, 0, 0.5f);
-    box.body.image().radius = 1.8f;
-    child.body.image().radius = 0.5f;
-    child.body.image().center[0] = 3;
+    const std::string hideable =
+        shape_files::path(shape_files::file({shape_files::box(0, "box", 0, 0, 0, 1, 1, 1, "visanim = 5\n")}));
+    SShapedBody box(host, 0x1400, hideable, "attach 1 { }");
+    SShapedBody child(host, 0x1800, shape_files::boxPath(3, 0, 0, 0.5, 0.5, 0.5));
     box.body.attachChild(&child.body, 1);
     stepBodies({&box.body, &child.body});
 
-    const double from[3] = {-5, 0, 0}, to[3] = {5, 0, 0};
+    // Off the diagonals of the faces' triangles: each face is crossed once.
+    const double from[3] = {-5, 0.2, -0.3}, to[3] = {5, 0.2, -0.3};
     SContactPoint hits[8];
     ASSERT_EQ(box.body.intersectSegment(from, to, hits, 8, 0, 0), 4);
-    expectVec(hits[0].m_Point, -1, 0, 0);
+    // The faces are tried in file order: the -x face comes first.
+    expectVec(hits[0].m_Point, -1, 0.2, -0.3);
     expectVec(hits[0].m_Normal, -1, 0, 0);
-    expectVec(hits[1].m_Point, 1, 0, 0);
+    expectVec(hits[1].m_Point, 1, 0.2, -0.3);
     expectVec(hits[1].m_Normal, 1, 0, 0);
-    EXPECT_EQ(hits[0].m_pHitPart, &box.part);
+    EXPECT_EQ(hits[0].m_pHitPart, box.part());
     EXPECT_EQ(hits[0].m_pHitBody, &box.body);
     EXPECT_EQ(hits[0].m_fDepth, 0);
     EXPECT_EQ(hits[0].m_pOwnPart, nullptr);
-    expectVec(hits[2].m_Point, 2.5, 0, 0);
+    expectVec(hits[2].m_Point, 2.5, 0.2, -0.3);
     EXPECT_EQ(hits[2].m_pHitBody, &child.body);
 
-    // The flag goes to the part test: +1 entry faces only.
+    // The flag goes to the part test: +1 entry faces only, -1 exit faces.
     ASSERT_EQ(box.body.intersectSegment(from, to, hits, 8, 0, 1), 2);
     expectVec(hits[0].m_Normal, -1, 0, 0);
-    expectVec(hits[1].m_Point, 2.5, 0, 0);
-    EXPECT_EQ(box.part.segmentSides.back(), 1);
+    expectVec(hits[1].m_Point, 2.5, 0.2, -0.3);
+    ASSERT_EQ(box.body.intersectSegment(from, to, hits, 8, 0, -1), 2);
+    expectVec(hits[0].m_Normal, 1, 0, 0);
+    expectVec(hits[1].m_Point, 3.5, 0.2, -0.3);
 
     // The room is respected across parts and children.
     SContactPoint guarded[4];
@@ -289,65 +318,63 @@ TEST_F(BodyQueriesTest, SegmentHitsPartsAndQueryableChildren)
     EXPECT_EQ(box.body.intersectSegment(from, to, hits, 8, 0, 0), 2);
     child.body.setEnabled(true);
 
-    // A part without geometry, or inactive, is not tested.
-    box.part.active = false;
+    // A hidden part is not tested. Hidden, it leaves the body's bounds
+    // empty: a radius override keeps the body in reach of the segment.
+    TAnimationVals args;
+    addAnimationVal(args, 5, 1.0f, 0);
+    box.body.applyArgs(args, false);
+    EXPECT_EQ(box.body.intersectSegment(from, to, hits, 8, 0, 0), 0);
+    box.body.setRadiusOverride(1, 5);
     EXPECT_EQ(box.body.intersectSegment(from, to, hits, 8, 0, 0), 2);
-    box.part.active = true;
-    box.part.shape = CPartDouble::SHAPE_NONE;
-    EXPECT_EQ(box.body.intersectSegment(from, to, hits, 8, 0, 0), 2);
-    box.part.makeBox(0, 0, 0, 1, 1, 1);
+    box.body.setRadiusOverride(1, -1);
+    args.clear();
+    addAnimationVal(args, 5, 0.0f, 0);
+    box.body.applyArgs(args, false);
+    EXPECT_EQ(box.body.intersectSegment(from, to, hits, 8, 0, 0), 4);
 
     // A segment outside the body's hit sphere touches no image.
     stepBodies({&box.body, &child.body});
-    const int updates = box.body.image().updates;
+    const int32_t tick = box.body.image().getUpdateTick();
     const double above[3] = {-5, 3, 0}, aboveTo[3] = {5, 3, 0};
     EXPECT_EQ(box.body.intersectSegment(above, aboveTo, hits, 8, 0, 0), 0);
-    EXPECT_EQ(box.body.image().updates, updates);
+    EXPECT_EQ(box.body.image().getUpdateTick(), tick);
 }
 
 TEST_F(BodyQueriesTest, SegmentUsesTheHitImageWhenThereIsOne)
 {
-    CPosedBody body(host, "collisionbody = c.col\nhitbody = h.col", 0x1400);
-    CPartDouble hull, hitPart;
-    hull.makeBox(0, 0, 0, 1, 1, 1);
-    hitPart.makeSphere(0, 0, 0, 0.5f);
-    body.image().parts = {&hull};
-    body.hitImage().parts = {&hitPart};
-    body.image().radius = 1.8f;
-    body.hitImage().radius = 0.5f;
+    const std::string config =
+        "collisionbody = " + unitBox() + "\nhitbody = " + shape_files::boxPath(0, 0, 0, 0.5, 0.5, 0.5, "core");
+    CPosedBody body(host, config.c_str(), 0x1400);
     stepBodies({&body});
     const double from[3] = {-5, 0, 0}, to[3] = {5, 0, 0};
     SContactPoint hits[4];
     ASSERT_EQ(body.intersectSegment(from, to, hits, 4, 0, 0), 2);
-    EXPECT_EQ(hits[0].m_pHitPart, &hitPart);
+    EXPECT_EQ(hits[0].m_pHitPart, body.part("core", true));
     expectVec(hits[0].m_Point, -0.5, 0, 0);
-    // The body-level test takes the hit image's radius: 0.5 m.
+    // The body-level test takes the hit image's radius: 0.5 x sqrt(3).
     const double past[3] = {-5, 0.9, 0}, pastTo[3] = {5, 0.9, 0};
     EXPECT_EQ(body.intersectSegment(past, pastTo, hits, 4, 0, 0), 0);
 }
 
 TEST_F(BodyQueriesTest, SphereHitsGiveTheSignedDistance)
 {
-    SShapedBody box(host, 0x1400, "attach 1 { }");
-    SShapedBody child(host, 0x1800);
-    box.part.makeBox(0, 0, 0, 1, 1, 1);
-    child.part.makeSphere(0, 3, 0, 0.5f);
-    box.body.image().radius = 1.8f;
+    SShapedBody box(host, 0x1400, unitBox(), "attach 1 { }");
+    SShapedBody child(host, 0x1800, shape_files::boxPath(0, 3, 0, 0.5, 0.5, 0.5));
     box.body.attachChild(&child.body, 1);
     stepBodies({&box.body, &child.body});
 
     const double centre[3] = {1.5, 0, 0};
     SContactPoint hits[4];
     ASSERT_EQ(box.body.intersectSphere(centre, 1, hits, 4), 1);
-    expectVec(hits[0].m_Point, 1, 0, 0);
-    expectVec(hits[0].m_Normal, 1, 0, 0);
-    EXPECT_FLOAT_EQ(hits[0].m_fDepth, -0.5f);
-    EXPECT_EQ(hits[0].m_pHitPart, &box.part);
+    expectVec(hits[0].m_Point, 1, 0, 0, 1e-4);
+    expectVec(hits[0].m_Normal, 1, 0, 0, 1e-4f);
+    EXPECT_NEAR(hits[0].m_fDepth, -0.5f, 1e-4f);
+    EXPECT_EQ(hits[0].m_pHitPart, box.part());
     EXPECT_EQ(hits[0].m_pHitBody, &box.body);
     expectVec(hits[0].m_OwnVelocity, 0, 0, 0);
 
     // Touching without overlap is no hit; the room is respected.
-    const double touching[3] = {2, 0, 0};
+    const double touching[3] = {2.01, 0, 0};
     EXPECT_EQ(box.body.intersectSphere(touching, 1, hits, 4), 0);
     EXPECT_EQ(box.body.intersectSphere(centre, 1, hits, 0), 0);
 
@@ -357,14 +384,14 @@ TEST_F(BodyQueriesTest, SphereHitsGiveTheSignedDistance)
     const double high[3] = {0, 2.2, 0};
     ASSERT_EQ(box.body.intersectSphere(high, 1.5f, hits, 4), 2);
     EXPECT_EQ(hits[1].m_pHitBody, &child.body);
-    EXPECT_FLOAT_EQ(hits[1].m_fDepth, -1.2f);
+    EXPECT_NEAR(hits[1].m_fDepth, -1.2f, 1e-4f);
 
     // Out of the body's sphere: nothing, and no image refresh.
     stepBodies({&box.body, &child.body});
-    const int updates = box.body.image().updates;
+    const int32_t tick = box.body.image().getUpdateTick();
     const double far[3] = {3, 0, 0};
-    EXPECT_EQ(box.body.intersectSphere(far, 0.5f, hits, 4), 0);
-    EXPECT_EQ(box.body.image().updates, updates);
+    EXPECT_EQ(box.body.intersectSphere(far, 0.2f, hits, 4), 0);
+    EXPECT_EQ(box.body.image().getUpdateTick(), tick);
 }
 
 TEST_F(BodyQueriesTest, VelocitiesAtPointsOfARootBody)
@@ -413,20 +440,29 @@ TEST_F(BodyQueriesTest, AnAttachedBodyAddsItsVelocityTurnedIntoTheWorld)
 
 TEST_F(BodyQueriesTest, WorldBoundsCentresAreComputedOncePerTick)
 {
-    CPosedBody body(host, "collisionbody = c.col\nhitbody = h.col", 0x1400);
-    body.image().center[1] = 1;
-    body.hitImage().center[1] = 4;
+    // Two boxes, the upper one hidden by argument 5: the bounds centre moves
+    // from y 3 down to y 1 when it hides.
+    const std::string twoBoxes = shape_files::path(shape_files::file(
+        {shape_files::box(0, "low", 0, 1, 0, 1, 1, 1), shape_files::box(1, "top", 0, 5, 0, 1, 1, 1, "visanim = 5\n")}));
+    const std::string config = "collisionbody = " + twoBoxes + "\nhitbody = " + shape_files::boxPath(0, 4, 0, 1, 1, 1);
+    CPosedBody body(host, config.c_str(), 0x1400);
     body.position[0] = 5;
     stepBodies({&body});
-    expectVec(body.getBoundsCenterWorld(false).data(), 5, 1, 0);
-    expectVec(body.getBoundsCenterWorld(true).data(), 5, 4, 0);
-    body.image().center[1] = 2;
-    expectVec(body.getBoundsCenterWorld(false).data(), 5, 1, 0);
+    expectVec(body.getBoundsCenterWorld(false).data(), 5, 3, 0, 1e-5);
+    expectVec(body.getBoundsCenterWorld(true).data(), 5, 4, 0, 1e-5);
+    TAnimationVals hide;
+    addAnimationVal(hide, 5, 1.0f, 0);
+    body.applyArgs(hide, false);
+    float local[3];
+    body.getBoundsCenter(false, local);
+    EXPECT_NEAR(local[1], 1, 1e-5);
+    // Kept for the tick.
+    expectVec(body.getBoundsCenterWorld(false).data(), 5, 3, 0, 1e-5);
     stepBodies({&body});
-    expectVec(body.getBoundsCenterWorld(false).data(), 5, 2, 0);
+    expectVec(body.getBoundsCenterWorld(false).data(), 5, 1, 0, 1e-5);
 
     // Before the first tick the centre is computed too, not a zero left over.
-    CPosedBody fresh(host, "collisionbody = c.col", 0x1800);
-    fresh.image().center[2] = 3;
-    expectVec(fresh.getBoundsCenterWorld(false).data(), 0, 0, 3);
+    const std::string high = "collisionbody = " + shape_files::boxPath(0, 0, 3, 1, 1, 1);
+    CPosedBody fresh(host, high.c_str(), 0x1800);
+    expectVec(fresh.getBoundsCenterWorld(false).data(), 0, 0, 3, 1e-5);
 }

@@ -435,14 +435,19 @@ TEST(BodyReplication, CopyLosesItsPositionAfterEightSilentSeconds)
 TEST(BodyReplication, CopyTakesMassPropertiesFromTheDescriptionAndDrawsOutlines)
 {
     CReplicationHost host;
-    COutlineLibrary library;
     CPacketRecorder net;
     SReplicatedBody owner(host, kOwnGid, "", false, &net);
     owner.body.centerOfMass[1] = 0.5f;
     owner.body.mass = 1200;
     for (int i = 0; i < 2; ++i)
         step(owner.body);
-    SReplicatedBody copy(host, kOwnGid, "collisionbody = a.shp\n", true);
+    // The shape set is loaded with the recording outliner before the copy
+    // asks for it, so that it keeps it.
+    const std::string shape = shape_files::boxPath(0, 0, 0, 1, 1, 1, "replica");
+    shape_files::CRecordingOutliner& outliner = shape_files::CRecordingOutliner::instance();
+    Collision::CConvexLibrary::instance()->loadShapes(&outliner, shape, nullptr);
+    outliner.colours.clear();
+    SReplicatedBody copy(host, kOwnGid, ("collisionbody = " + shape + "\n").c_str(), true);
     CNetPacket motion = packetOf(net.of(owner.body, BODY_SLOT_MOTION).at(0).bytes);
     CNetPacket description = packetOf(net.of(owner.body, BODY_SLOT_DESCRIPTION).at(0).bytes);
     copy.body.receiveMotionPacket(&motion);
@@ -453,12 +458,13 @@ TEST(BodyReplication, CopyTakesMassPropertiesFromTheDescriptionAndDrawsOutlines)
     EXPECT_FLOAT_EQ(out.m_State.m_CenterOfMass[1], 0.5f);
     EXPECT_FLOAT_EQ(out.m_State.m_fMass, 1200);
     EXPECT_FLOAT_EQ(out.m_State.m_Inertia[0], 1000000);
-    ASSERT_EQ(library.images.size(), 1u);
-    ASSERT_EQ(library.images[0]->outlines.size(), 1u);
-    EXPECT_EQ(library.images[0]->outlines[0], (std::array<float, 4>{1, 1, 1, 1}));
+    const size_t lines = outliner.colours.size();
+    ASSERT_GT(lines, 0u);
+    for (const Collision::Vec4f& colour : outliner.colours)
+        EXPECT_EQ(colour, Collision::Vec4f(1, 1, 1, 1));
     host.outlines = false;
     copy.body.interpolateNetState(out);
-    EXPECT_EQ(library.images[0]->outlines.size(), 1u);
+    EXPECT_EQ(outliner.colours.size(), lines);
 }
 
 TEST(BodyReplication, ArgumentEventsBySendClass)

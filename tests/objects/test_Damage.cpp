@@ -500,15 +500,14 @@ TEST(DamageEnergyLoss, partEntriesByNameAndTheDefault)
 
 TEST(DamageEnergyLoss, aNamedPartOfTheHitImageIsFoundByItsIndex)
 {
-    CImageLibraryDouble library;
     CDamageHost host;
-    CVehicle v(host, "collisionbody = Body.shp\nhitbody = Hit.shp\nenergyloss = wing, true, 7, 70\n");
-    ASSERT_EQ(library.images.size(), 2u);
-    CImageDouble& hitImage = *library.images[1];
-    CPartDouble fuselage, wing;
-    hitImage.parts = {&fuselage, &wing};
-    library.shapes.parts["wing"] = &wing;
-    ASSERT_TRUE(v.damage.init(&v.reader, &v)); // again, now that the image has its parts
+    const std::string hit = shape_files::path(shape_files::file(
+        {shape_files::box(0, "fuselage", 0, 0, 0, 1, 1, 1), shape_files::box(1, "wing", 3, 0, 0, 2, 0.1, 1)}));
+    const std::string config = "collisionbody = " + shape_files::boxPath(0, 0, 0, 1, 1, 1) + "\nhitbody = " + hit +
+                               "\nenergyloss = wing, true, 7, 70\n";
+    CVehicle v(host, config.c_str());
+    ASSERT_NE(v.getHitImage(), nullptr);
+    ASSERT_EQ(v.getHitImage()->instances().size(), 2u);
     SHitPart byIndex;
     byIndex.m_pName = "renamed";
     byIndex.m_iIndex = 1;

@@ -1,6 +1,6 @@
 #include "BodyTestHost.h"
 
-#include "objects/ConvexLibrary.h"
+#include "collision/ConvexLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -329,56 +329,44 @@ TEST_F(PhysicsBodyTest, SimulateOrderRenderRecordsAndRootTransform)
     body.uninit();
 }
 
-namespace
-{
-class CConvexSetDouble : public Collision::CConvexSet
-{
-public:
-    void resetInstances() override { calls.push_back("reset"); }
-    void updateInstances(const double* m) override { calls.push_back(m[0] == 1 && m[15] == 1 ? "update identity" : "update"); }
-    float getRadius() const override { return 3.0f; }
-    std::vector<std::string> calls;
-};
-
-class CConvexLibraryDouble : public Collision::CConvexLibrary
-{
-public:
-    Collision::CConvexSet* createSet(SimulationSystem::CSimulationOutliner*, const char* name, Collision::CConvex* convex) override
-    {
-        names.emplace_back(name);
-        EXPECT_NE(convex, nullptr);
-        sets.push_back(std::make_unique<CConvexSetDouble>());
-        return sets.back().get();
-    }
-    void removeSet(Collision::CConvexSet* set) override { removed.push_back(set); }
-    std::vector<std::string> names;
-    std::vector<std::unique_ptr<CConvexSetDouble>> sets;
-    std::vector<Collision::CConvexSet*> removed;
-};
-} // namespace
-
 TEST_F(PhysicsBodyTest, CollisionAndHitImagesComeFromTheConvexLibrary)
 {
-    CConvexLibraryDouble library;
-    Collision::CConvexLibrary::setInstance(&library);
+    // The season's shape file: "%s" in the name becomes the season prefix.
+    const double k = 1 / std::sqrt(3.0);
+    const std::string folder = shape_files::folder();
+    shape_files::writeOnce(folder + "/body_wi.col", shape_files::file({shape_files::box(0, "hull", 0, 2, 0, 3 * k, 3 * k, 3 * k)}));
+    const std::string hit = shape_files::boxPath(0, 3, 0, 1, 1, 1, "core");
+    Collision::CConvexLibrary* library = Collision::CConvexLibrary::instance();
+    auto owned = [library](const Collision::CConvexSet* set) {
+        return std::find(library->sets().begin(), library->sets().end(), set) != library->sets().end();
+    };
     host.season = "wi";
+    const Collision::CConvexSet* images[2] = {nullptr, nullptr};
     {
-        STextBody b(host, "hitbody = hit.col\ncollisionbody = body_%s.col");
-        ASSERT_EQ(library.names, (std::vector<std::string>{"body_wi.col", "hit.col"}));
-        EXPECT_EQ(b.body.getCollisionImage(), library.sets[0].get());
-        EXPECT_EQ(b.body.getHitImage(), library.sets[1].get());
-        EXPECT_EQ(library.sets[0]->calls, (std::vector<std::string>{"reset", "update identity"}));
-        EXPECT_TRUE(library.sets[1]->calls.empty());
-        EXPECT_FLOAT_EQ(b.body.getRadius(false), 3.0f);
+        const std::string config = "hitbody = " + hit + "\ncollisionbody = " + folder + "/body_%s.col";
+        STextBody b(host, config.c_str());
+        ASSERT_NE(b.body.getCollisionImage(), nullptr);
+        ASSERT_NE(b.body.getHitImage(), nullptr);
+        EXPECT_EQ(b.body.getCollisionImage()->getShapeSet()->getFileName(), folder + "/body_wi.col");
+        EXPECT_EQ(b.body.getHitImage()->getShapeSet()->getFileName(), hit);
+        images[0] = b.body.getCollisionImage();
+        images[1] = b.body.getHitImage();
+        EXPECT_TRUE(owned(images[0]) && owned(images[1]));
+        // The collision image is placed at the body's origin; the hit image
+        // waits for the first refresh.
+        EXPECT_NEAR(b.body.getCollisionImage()->instance(0)->getPosition()[1], 2, 1e-6);
+        EXPECT_EQ(b.body.getHitImage()->instance(0)->getPosition()[1], 0);
+        EXPECT_NEAR(b.body.getRadius(false), 3.0f, 1e-5);
     }
-    EXPECT_EQ(library.removed.size(), 2u);
+    EXPECT_FALSE(owned(images[0]) || owned(images[1])) << "removed at uninit";
     {
         // No hit image without a collision image.
-        STextBody b(host, "hitbody = hit.col");
+        const size_t before = library->sets().size();
+        const std::string config = "hitbody = " + hit;
+        STextBody b(host, config.c_str());
         EXPECT_EQ(b.body.getHitImage(), nullptr);
-        EXPECT_EQ(library.names.size(), 2u);
+        EXPECT_EQ(library->sets().size(), before);
     }
-    Collision::CConvexLibrary::setInstance(nullptr);
 }
 
 TEST_F(PhysicsBodyTest, WorldInverseInertiaIsCachedPerTick)
