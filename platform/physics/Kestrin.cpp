@@ -3,6 +3,7 @@
 #include "platform/common/CfgReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +39,31 @@ float damageThrough(float penetration, float damage, float armour)
 
 std::mutex g_RandomizerMutex;
 std::unique_ptr<CRandomizer> g_pRandomizer;
+std::mutex g_AtmosphereMutex;
+std::unique_ptr<CAtmosphere> g_pAtmosphere;
+
+// Penetration and damage of a round's five points at a speed: from zero at
+// speed 0 up to the first point, linear between points, held beyond the last.
+void curveAtSpeed(const ArmorParameters* params, float speed, float& penetration, float& damage)
+{
+    penetration = params[CBullet::kSpeedPoints - 1].m_fPenetration;
+    damage = params[CBullet::kSpeedPoints - 1].m_fDamage;
+    float lowKey = 0, lowPenetration = 0, lowDamage = 0;
+    for (int i = 0; i < CBullet::kSpeedPoints; ++i)
+    {
+        const ArmorParameters& point = params[i];
+        if (speed < point.m_fKey)
+        {
+            const float t = (speed - lowKey) / (point.m_fKey - lowKey);
+            penetration = lowPenetration + t * (point.m_fPenetration - lowPenetration);
+            damage = lowDamage + t * (point.m_fDamage - lowDamage);
+            return;
+        }
+        lowKey = point.m_fKey;
+        lowPenetration = point.m_fPenetration;
+        lowDamage = point.m_fDamage;
+    }
+}
 } // namespace
 
 int32_t CBullet::readArmorParameters(const CFGREADER* config, bool required, int32_t kind,
@@ -78,25 +104,87 @@ float CBullet::getDamageBySpeed(const ArmorParameters* params, float speed, floa
 {
     if (!params)
         return 0;
-    speed = nonNegative(speed);
-    float penetration = params[kSpeedPoints - 1].m_fPenetration;
-    float damage = params[kSpeedPoints - 1].m_fDamage;
-    float lowKey = 0, lowPenetration = 0, lowDamage = 0;
-    for (int i = 0; i < kSpeedPoints; ++i)
-    {
-        const ArmorParameters& point = params[i];
-        if (speed < point.m_fKey)
-        {
-            const float t = (speed - lowKey) / (point.m_fKey - lowKey);
-            penetration = lowPenetration + t * (point.m_fPenetration - lowPenetration);
-            damage = lowDamage + t * (point.m_fDamage - lowDamage);
-            break;
-        }
-        lowKey = point.m_fKey;
-        lowPenetration = point.m_fPenetration;
-        lowDamage = point.m_fDamage;
-    }
+    float penetration = 0, damage = 0;
+    curveAtSpeed(params, nonNegative(speed), penetration, damage);
     return damageThrough(penetration, damage, armour);
+}
+
+float CBullet::getEnergyLoss(float mass, float speed, const ArmorParameters* params, float thickness)
+{
+    mass = nonNegative(mass);
+    speed = nonNegative(speed);
+    thickness = nonNegative(thickness);
+    if (!params || thickness == 0 || mass == 0 || speed == 0)
+        return 0;
+    const float energy = 0.5f * mass * speed * speed;
+    float penetration = 0, damage = 0;
+    curveAtSpeed(params, speed, penetration, damage);
+    if (!(penetration > thickness))
+        return energy;
+    return energy * thickness / penetration;
+}
+
+CAtmosphere* CAtmosphere::instance()
+{
+    std::lock_guard<std::mutex> lock(g_AtmosphereMutex);
+    return g_pAtmosphere.get();
+}
+
+CAtmosphere* CAtmosphere::create()
+{
+    std::lock_guard<std::mutex> lock(g_AtmosphereMutex);
+    if (!g_pAtmosphere)
+        g_pAtmosphere = std::make_unique<CAtmosphere>();
+    return g_pAtmosphere.get();
+}
+
+void CAtmosphere::closeInstance()
+{
+    std::lock_guard<std::mutex> lock(g_AtmosphereMutex);
+    g_pAtmosphere.reset();
+}
+
+float CAtmosphere::calcSimpleAirDensity(double height)
+{
+    constexpr double kSeaLevel = 1.225;
+    constexpr double kTropopause = 11000.0;
+    // (1 − L h / T0)^(g M / (R L) − 1) with the standard lapse rate.
+    constexpr double kLapse = 2.25577e-5;
+    constexpr double kExponent = 4.2559;
+    constexpr double kScaleHeight = 6341.6; // above the tropopause
+    if (!(height > -500.0))
+        height = -500.0;
+    if (height <= kTropopause)
+        return static_cast<float>(kSeaLevel * std::pow(1.0 - kLapse * height, kExponent));
+    const double top = kSeaLevel * std::pow(1.0 - kLapse * kTropopause, kExponent);
+    return static_cast<float>(top * std::exp(-(height - kTropopause) / kScaleHeight));
+}
+
+void CAtmosphere::setWind(const float wind[3])
+{
+    for (int i = 0; i < 3; ++i)
+        m_Wind[i] = wind ? wind[i] : 0.0f;
+}
+
+void CAtmosphere::getWind(const double position[3], float radius, float out[3]) const
+{
+    (void)position;
+    (void)radius;
+    for (int i = 0; i < 3; ++i)
+        out[i] = m_Wind[i];
+}
+
+void CAtmosphere::getWindDetailed(const double position[3], bool gusts, int32_t seed, bool turbulence,
+                                  bool heightProfile, float scale, int32_t layer, float out[3]) const
+{
+    (void)gusts;
+    (void)seed;
+    (void)turbulence;
+    (void)heightProfile;
+    (void)layer;
+    getWind(position, 0, out);
+    for (int i = 0; i < 3; ++i)
+        out[i] *= scale;
 }
 
 float CBullet::getDamageByDistance(const ArmorParameters* params, float distance, float armour)
