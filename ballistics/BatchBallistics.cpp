@@ -457,7 +457,7 @@ bool CBatchBallistics::onSurfaceHit(SBatchBullet* b, int32_t kind, const double*
     if (!(b->m_uBulletFlags & BULLET_NO_HIT_EFFECTS) && !b->m_uHitEffectSpawned)
     {
         IBatchHost* host = m_pFactory ? m_pFactory->getBatchHost() : nullptr;
-        auto* effect = host ? static_cast<SBatchExplosionItem*>(host->createBatchObject(name, kExplosionItemSize)) : nullptr;
+        auto* effect = host ? static_cast<SBatchExplosionItem*>(host->createBatchItem(name, kExplosionItemSize)) : nullptr;
         if (effect)
         {
             effect->m_iShooterId = b->m_iShooterId;

@@ -28,7 +28,7 @@ public:
     // A new item record of the handler of that configuration name, made
     // under the objects lock; expectedSize 0 accepts any handler. Null
     // between missions, for an unknown name, a size mismatch or a full pool.
-    virtual void* createBatchObject(const char* name, uint32_t expectedSize) = 0;
+    virtual void* createBatchItem(const char* name, uint32_t expectedSize) = 0;
     // The configuration of a path, kept alive by the object factory; null
     // when there is no factory.
     virtual CFGREADER* getBatchConfig(const char* path) = 0;
