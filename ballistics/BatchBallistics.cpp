@@ -218,11 +218,11 @@ int32_t CBatchBallistics::stepBullet(float dt, SBatchBullet* b)
             const float* c = b->m_Orientation[2];
             float phase = b->m_fDriftPhase;
             const float r = b->m_fDriftRadius;
-            for (int i = 0; i < 3; ++i)
-                b->m_Header.m_Position[i] -= r * (std::sin(phase) * a[i] + std::cos(phase) * c[i]);
+            const float s0 = std::sin(phase), c0 = std::cos(phase);
             phase += (length(b->m_Velocity) * 0.8f / p.m_fDefaultStartSpeed + 0.2f) * p.m_fChFreq * dt;
+            const float s1 = std::sin(phase), c1 = std::cos(phase);
             for (int i = 0; i < 3; ++i)
-                b->m_Header.m_Position[i] += r * (std::sin(phase) * a[i] + std::cos(phase) * c[i]);
+                b->m_Header.m_Position[i] += r * ((s1 - s0) * a[i] + (c1 - c0) * c[i]);
             b->m_fDriftPhase = phase;
             if (b->m_fDriftTimer < 0)
             {

@@ -248,11 +248,28 @@ void CBatchHandler::copyToRenderBuffer()
 {
     if (!m_pPool)
         return;
+    // Handles of neighbouring indices (a fresh pool hands them out downwards)
+    // are copied as one block.
     const size_t size = static_cast<size_t>(getItemSize());
-    for (const SHandle& handle : m_Handles)
+    const int32_t count = m_Handles.size();
+    for (int32_t i = 0; i < count;)
     {
-        const size_t at = static_cast<size_t>(handle.m_iIndex) * size;
-        std::memcpy(m_pPool->getRender() + at, m_pPool->getLive() + at, size);
+        int32_t low = m_Handles[i].m_iIndex;
+        int32_t high = low;
+        int32_t j = i + 1;
+        for (; j < count; ++j)
+        {
+            const int32_t index = m_Handles[j].m_iIndex;
+            if (index == low - 1)
+                low = index;
+            else if (index == high + 1)
+                high = index;
+            else
+                break;
+        }
+        const size_t at = static_cast<size_t>(low) * size;
+        std::memcpy(m_pPool->getRender() + at, m_pPool->getLive() + at, static_cast<size_t>(high - low + 1) * size);
+        i = j;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/common/CfgReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,8 @@ std::mutex g_RandomizerMutex;
 std::unique_ptr<CRandomizer> g_pRandomizer;
 std::mutex g_AtmosphereMutex;
 std::unique_ptr<CAtmosphere> g_pAtmosphere;
+// Read by every projectile every step: kept beside the owner for a lock-free read.
+std::atomic<CAtmosphere*> g_pAtmosphereRead{nullptr};
 
 // Penetration and damage of a round's five points at a speed: from zero at
 // speed 0 up to the first point, linear between points, held beyond the last.
@@ -126,8 +129,7 @@ float CBullet::getEnergyLoss(float mass, float speed, const ArmorParameters* par
 
 CAtmosphere* CAtmosphere::instance()
 {
-    std::lock_guard<std::mutex> lock(g_AtmosphereMutex);
-    return g_pAtmosphere.get();
+    return g_pAtmosphereRead.load(std::memory_order_acquire);
 }
 
 CAtmosphere* CAtmosphere::create()
@@ -135,29 +137,33 @@ CAtmosphere* CAtmosphere::create()
     std::lock_guard<std::mutex> lock(g_AtmosphereMutex);
     if (!g_pAtmosphere)
         g_pAtmosphere = std::make_unique<CAtmosphere>();
+    g_pAtmosphereRead.store(g_pAtmosphere.get(), std::memory_order_release);
     return g_pAtmosphere.get();
 }
 
 void CAtmosphere::closeInstance()
 {
     std::lock_guard<std::mutex> lock(g_AtmosphereMutex);
+    g_pAtmosphereRead.store(nullptr, std::memory_order_release);
     g_pAtmosphere.reset();
 }
 
 float CAtmosphere::calcSimpleAirDensity(double height)
 {
-    constexpr double kSeaLevel = 1.225;
-    constexpr double kTropopause = 11000.0;
+    // Single precision: every projectile asks every step.
+    constexpr float kSeaLevel = 1.225f;
+    constexpr float kTropopause = 11000.0f;
     // (1 − L h / T0)^(g M / (R L) − 1) with the standard lapse rate.
-    constexpr double kLapse = 2.25577e-5;
-    constexpr double kExponent = 4.2559;
-    constexpr double kScaleHeight = 6341.6; // above the tropopause
-    if (!(height > -500.0))
-        height = -500.0;
-    if (height <= kTropopause)
-        return static_cast<float>(kSeaLevel * std::pow(1.0 - kLapse * height, kExponent));
-    const double top = kSeaLevel * std::pow(1.0 - kLapse * kTropopause, kExponent);
-    return static_cast<float>(top * std::exp(-(height - kTropopause) / kScaleHeight));
+    constexpr float kLapse = 2.25577e-5f;
+    constexpr float kExponent = 4.2559f;
+    constexpr float kScaleHeight = 6341.6f; // above the tropopause
+    float h = static_cast<float>(height);
+    if (!(h > -500.0f))
+        h = -500.0f;
+    if (h <= kTropopause)
+        return kSeaLevel * std::pow(1.0f - kLapse * h, kExponent);
+    const float top = kSeaLevel * std::pow(1.0f - kLapse * kTropopause, kExponent);
+    return top * std::exp(-(h - kTropopause) / kScaleHeight);
 }
 
 void CAtmosphere::setWind(const float wind[3])
