@@ -3,6 +3,9 @@
 #include "ballistics/BatchBallistics.h"
 #include "ballistics/BatchExplosion.h"
 
+#include "objects/Damage.h"
+#include "objects/PhysicsBody.h"
+
 #include "platform/common/CfgReader.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"
@@ -338,4 +341,67 @@ TEST(BatchBallistics, TheDrawingOrientationTurnsWithTheNose)
     // A quarter turn about z: w = cos 45°.
     EXPECT_NEAR(std::fabs(f.bullet->m_Header.m_Quaternion[3]), 0.70710678f, 1e-5f);
     EXPECT_NEAR(std::fabs(f.bullet->m_Header.m_Quaternion[2]), 0.70710678f, 1e-5f);
+}
+
+namespace
+{
+// A body with a damage component whose default energy-loss entry gives the
+// armour of the test (mm).
+class CArmouredBody : public CPhysicsBody, public IDamageHolder
+{
+public:
+    CArmouredBody(CBatchTestHost& host, float armour) : CPhysicsBody(5 << 10, 77, &host, GOT_VEHICLE)
+    {
+        const std::string text = "class_name = Armoured\nenergyloss = \"\", 1, " + std::to_string(armour) + ", 300, 1\n";
+        m_Reader.ParseText(text.c_str(), text.size(), "Armoured.txt");
+        init(&m_Reader, SObjectAttr{});
+        m_Damage.init(&m_Reader, this);
+    }
+    ~CArmouredBody() override
+    {
+        m_Damage.uninit();
+        uninit();
+    }
+    CDamage* getDamage() override { return &m_Damage; }
+
+private:
+    CFGREADER m_Reader;
+    CDamage m_Damage;
+};
+} // namespace
+
+TEST(BatchBallistics, RicochetsGlanceOffGrazingHitsAndNeverHeadOn)
+{
+    struct SCase
+    {
+        const char* what;
+        float armour;
+        float velocity[3];
+        int32_t side;
+        int least; // of 50 draws
+        int most;
+    };
+    const SCase cases[] = {
+        {"unarmoured, head-on", 0, {0, -800, 0}, 1, 0, 0},
+        {"unarmoured, grazing", 0, {800, -4, 0}, 1, 45, 50},
+        {"armoured, head-on", 20, {0, -800, 0}, 1, 0, 0},
+        {"armoured, grazing", 20, {800, -4, 0}, 1, 45, 50},
+        {"leaving a surface it meets", 0, {800, -4, 0}, -1, 0, 0},
+        {"meeting a surface it leaves", 0, {800, 4, 0}, 1, 0, 0},
+        {"leaving, grazing", 0, {800, 4, 0}, -1, 45, 50},
+    };
+    win::srand(17);
+    for (const SCase& c : cases)
+    {
+        SBulletFixture f;
+        CArmouredBody body(f.host, c.armour);
+        SBatchBullet::setMotion(f.bullet, nullptr, c.velocity, nullptr);
+        SBulletHit hit;
+        hit.m_pBody = &body;
+        int glances = 0;
+        for (int i = 0; i < 50; ++i)
+            glances += f.handler->ricochetTest(f.bullet, hit, c.side) ? 1 : 0;
+        EXPECT_GE(glances, c.least) << c.what;
+        EXPECT_LE(glances, c.most) << c.what;
+    }
 }
