@@ -68,12 +68,18 @@ CBatchFactory::~CBatchFactory()
 {
     // uninit releases everything; a factory destroyed without it still
     // frees its handlers and pools.
+    releaseHandlersAndPools();
+}
+
+void CBatchFactory::releaseHandlersAndPools()
+{
     for (SHandlerEntry& entry : m_HandlerTable)
     {
         entry.m_pHandler->releaseAll();
         delete entry.m_pHandler;
     }
     m_HandlerTable.clear();
+    m_RemovalQueue.clear();
     for (SPoolEntry& entry : m_PoolList)
         delete entry.m_pPool;
     m_PoolList.clear();
@@ -96,16 +102,7 @@ bool CBatchFactory::init(CFGREADER* reader, const SObjectAttr& attributes)
 
 bool CBatchFactory::uninit()
 {
-    for (SHandlerEntry& entry : m_HandlerTable)
-    {
-        entry.m_pHandler->releaseAll();
-        delete entry.m_pHandler;
-    }
-    m_HandlerTable.clear();
-    m_RemovalQueue.clear();
-    for (SPoolEntry& entry : m_PoolList)
-        delete entry.m_pPool;
-    m_PoolList.clear();
+    releaseHandlersAndPools();
     return CNetSimulated::uninit();
 }
 

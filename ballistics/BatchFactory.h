@@ -106,6 +106,8 @@ public:
 
 private:
     CBatchHandler* findHandler(const std::string& normalised) const;
+    // Every handler's items released, the handlers deleted, then the pools.
+    void releaseHandlersAndPools();
 
     IBatchHost* m_pBatchHost = nullptr;
     std::map<std::string, std::unique_ptr<CBatchHandler>> m_Prototypes;
