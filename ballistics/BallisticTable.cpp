@@ -97,7 +97,8 @@ bool CBallisticTable::lookup(float x, float y, float& elevation, float& time) co
     if (step <= 0 || !(y <= static_cast<float>(getHeightLimit())) || !(x >= 0) ||
         !(x < static_cast<float>(step) * kSamples))
         return false;
-    const int32_t i = static_cast<int32_t>(x) / step;
+    // x < 201 steps of up to 2^31 m: its whole metres fit 64 bits, i fits 0..200.
+    const int32_t i = static_cast<int32_t>(static_cast<int64_t>(x) / step);
     const float w1 = (x - static_cast<float>(step) * i) / static_cast<float>(step);
     const float w0 = (static_cast<float>(step) - (x - static_cast<float>(step) * i)) / static_cast<float>(step);
     const int32_t rows = std::clamp(getRowCount(), 0, kRows);

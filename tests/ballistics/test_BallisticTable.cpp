@@ -94,6 +94,10 @@ TEST(BallisticTable, AMissingFileOrAnEmptyTableAnswersNothing)
     float elevation = 0, time = 0;
     EXPECT_FALSE(table.lookup(250, 3, elevation, time)) << "zeroed";
     EXPECT_EQ(table.getStep(), 0);
+    // A step so long that the distance passes the integers is still looked up.
+    CBallisticTable wide = makeTable();
+    wide.setHeader(500, 2000000000, 3);
+    EXPECT_FALSE(wide.lookup(2.35e9f, 1e9f, elevation, time));
     // A negative step or row count in a file reads as an empty table.
     CBallisticTable bad = makeTable();
     bad.setHeader(500, -100, 3);
