@@ -10,7 +10,7 @@ class CFGREADER;
 
 namespace SimulationSystem
 {
-struct SFiringTableSpec
+struct SFiringTableLayout
 {
     float m_fMuzzleSpeed = 800.0f;   // m/s
     int32_t m_iStep = 20;            // m between samples
@@ -22,7 +22,7 @@ struct SFiringTableSpec
 };
 
 // The table of the round whose configuration is given (a CBatchBallistics
-// configuration); false, with the table left empty, when the specification
+// configuration); false, with the table left empty, when the layout
 // cannot give a table (no rows, no step, no speed).
-bool buildFiringTable(const CFGREADER* roundConfig, const SFiringTableSpec& spec, CBallisticTable& table);
+bool buildFiringTable(const CFGREADER* roundConfig, const SFiringTableLayout& layout, CBallisticTable& table);
 } // namespace SimulationSystem

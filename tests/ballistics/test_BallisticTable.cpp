@@ -136,10 +136,10 @@ TEST(BallisticTable, TheShippedTableIsTheShippedRoundsOwnFlight)
     CBallisticTable shipped;
     ASSERT_TRUE(shipped.load((bullets + "/FiringTables/b_7_92.tbl").c_str()));
     CFGREADER round((bullets + "/b_7_92.txt").c_str(), true, true);
-    SFiringTableSpec spec;
-    spec.m_fMuzzleSpeed = 860;
+    SFiringTableLayout layout;
+    layout.m_fMuzzleSpeed = 860;
     CBallisticTable built;
-    ASSERT_TRUE(buildFiringTable(&round, spec, built));
+    ASSERT_TRUE(buildFiringTable(&round, layout, built));
     ASSERT_EQ(shipped.getRowCount(), built.getRowCount());
     EXPECT_EQ(shipped.getStep(), 20);
     EXPECT_EQ(shipped.getHeightLimit(), 3000);
@@ -158,15 +158,15 @@ TEST(BallisticTable, TheShippedTableIsTheShippedRoundsOwnFlight)
 TEST(BallisticTable, TheBuilderRefusesASpecificationWithoutATable)
 {
     CBallisticTable table;
-    SFiringTableSpec spec;
-    spec.m_iStep = 0;
-    EXPECT_FALSE(buildFiringTable(nullptr, spec, table));
-    spec = SFiringTableSpec{};
-    spec.m_fMuzzleSpeed = 0;
-    EXPECT_FALSE(buildFiringTable(nullptr, spec, table));
+    SFiringTableLayout layout;
+    layout.m_iStep = 0;
+    EXPECT_FALSE(buildFiringTable(nullptr, layout, table));
+    layout = SFiringTableLayout{};
+    layout.m_fMuzzleSpeed = 0;
+    EXPECT_FALSE(buildFiringTable(nullptr, layout, table));
     EXPECT_EQ(table.getStep(), 0);
     // The default round at 800 m/s: level rows fall, rows rise with elevation.
-    ASSERT_TRUE(buildFiringTable(nullptr, SFiringTableSpec{}, table));
+    ASSERT_TRUE(buildFiringTable(nullptr, SFiringTableLayout{}, table));
     EXPECT_LT(table.getHeight(5, 100), 0.0f) << "0°: the round drops";
     EXPECT_GT(table.getHeight(6, 100), table.getHeight(5, 100));
     EXPECT_NEAR(table.getTime(5, 1), 20.0f / 800.0f, 1e-3f);

@@ -25,16 +25,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    SimulationSystem::SFiringTableSpec spec;
-    spec.m_fMuzzleSpeed = static_cast<float>(std::atof(argv[2]));
+    SimulationSystem::SFiringTableLayout layout;
+    layout.m_fMuzzleSpeed = static_cast<float>(std::atof(argv[2]));
     if (argc > 4)
-        spec.m_iStep = std::atoi(argv[4]);
+        layout.m_iStep = std::atoi(argv[4]);
     if (argc > 5)
-        spec.m_iHeightLimit = std::atoi(argv[5]);
+        layout.m_iHeightLimit = std::atoi(argv[5]);
     SimulationSystem::CBallisticTable table;
-    if (!SimulationSystem::buildFiringTable(&config, spec, table))
+    if (!SimulationSystem::buildFiringTable(&config, layout, table))
     {
-        std::fprintf(stderr, "no table for speed %s and step %d\n", argv[2], spec.m_iStep);
+        std::fprintf(stderr, "no table for speed %s and step %d\n", argv[2], layout.m_iStep);
         return 1;
     }
     std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
