@@ -4,6 +4,7 @@
 // warning, the debris cap, removal and the render copy.
 #include "simulation/SimulationThread.h"
 
+#include "ballistics/BatchFactory.h"
 #include "objects/BodyContact.h"
 #include "objects/PhysicsBody.h"
 #include "objects/Simulated.h"
@@ -271,6 +272,7 @@ void CSimulationThread::renderCopy()
     for (CPhysicsBody* body : m_vBodies)
         if (body->isEnabled())
             body->rotateRenderRecords();
+    endBatchStep(true);
     m_dLastStepTime = m_dPassTime;
     m_uTicks.fetch_add(1, std::memory_order_relaxed);
 }
@@ -283,6 +285,8 @@ void CSimulationThread::updateSoundAndView(float dt)
         m_pCameraManager->update(dt, m_ViewState);
     for (CPhysicsBody* body : m_vBodies)
         body->updateSoundPosition(dt);
+    if (auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory))
+        factory->updateSoundPositions();
     // The listener's matrix carries the view position in its last row.
     for (int i = 0; i < 3; ++i)
         m_ViewState.matrix[12 + i] = m_ViewState.position[i];

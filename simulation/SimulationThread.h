@@ -16,6 +16,7 @@
 // the simulation thread answers by storing the next code after the result.
 #include "app/base/Thread.h"
 #include "app/base/ThreadBuffer.h"
+#include "ballistics/BatchHost.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/SimulationHost.h"
 #include "simulation/GameMissionLink.h"
@@ -109,7 +110,7 @@ struct SSimulationSettings
 };
 static_assert(sizeof(SSimulationSettings) == 104, "the simulation settings are 104 bytes");
 
-class CSimulationThread : public CThread, public CThreadBuffer, public ISimulationHost
+class CSimulationThread : public CThread, public CThreadBuffer, public ISimulationHost, public IBatchHost
 {
 public:
     static constexpr const char* kConfigFolder = "LuaScripts/WorldObjects/";
@@ -380,6 +381,18 @@ public:
     CGameObject* getGameChat();
     CGameObject* getTerrainArray() const { return m_pTerrainArray; }
     CGameObject* getBatchFactory() const { return m_pBatchFactory; }
+    // The batch services (SimulationBatch.cpp): items under the objects
+    // lock, configurations through the object factory, the terrain array's
+    // ground images; debug lines are discarded.
+    void* createBatchItem(const char* name, uint32_t expectedSize) override;
+    CFGREADER* getBatchConfig(const char* path) override;
+    std::string getBatchConfigPath(uint32_t hash) override;
+    IGroundImages* getGroundImages() override;
+    void debugOutput(const char* text) override;
+    // The batch factory's end of the step, under the objects lock: the ids
+    // of the items that died go to the removed list, the items are
+    // released and, unless render is false, the render copies refreshed.
+    void endBatchStep(bool render);
     CGameObject* getMissionObject() const { return m_pMissionObject; }
     // The game object id of the object created for a mission object id; -1
     // without a mission object or without such an object.

@@ -53,7 +53,12 @@ public:
     const std::string& getSeasonPrefix() const { return m_sSeasonPrefix; }
     void setSeasonPrefix(const std::string& prefix) { m_sSeasonPrefix = prefix; }
 
+    // The physics random state every peer advances alike (state × 1664525
+    // + 1013904223); its users advance it themselves.
+    uint32_t& getPhysicsRandom() { return m_uPhysicsRandom; }
+
 private:
+    uint32_t m_uPhysicsRandom = 0;
     MAtmosphere m_Atmosphere;
     std::map<int16_t, int16_t> m_Coalitions;
     std::string m_sSeasonPrefix = "su";

@@ -3,6 +3,8 @@
 #include "platform/common/CfgReader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +40,33 @@ float damageThrough(float penetration, float damage, float armour)
 
 std::mutex g_RandomizerMutex;
 std::unique_ptr<CRandomizer> g_pRandomizer;
+std::mutex g_AtmosphereMutex;
+std::unique_ptr<CAtmosphere> g_pAtmosphere;
+// Read by every projectile every step: kept beside the owner for a lock-free read.
+std::atomic<CAtmosphere*> g_pAtmosphereRead{nullptr};
+
+// Penetration and damage of a round's five points at a speed: from zero at
+// speed 0 up to the first point, linear between points, held beyond the last.
+void curveAtSpeed(const ArmorParameters* params, float speed, float& penetration, float& damage)
+{
+    penetration = params[CBullet::kSpeedPoints - 1].m_fPenetration;
+    damage = params[CBullet::kSpeedPoints - 1].m_fDamage;
+    float lowKey = 0, lowPenetration = 0, lowDamage = 0;
+    for (int i = 0; i < CBullet::kSpeedPoints; ++i)
+    {
+        const ArmorParameters& point = params[i];
+        if (speed < point.m_fKey)
+        {
+            const float t = (speed - lowKey) / (point.m_fKey - lowKey);
+            penetration = lowPenetration + t * (point.m_fPenetration - lowPenetration);
+            damage = lowDamage + t * (point.m_fDamage - lowDamage);
+            return;
+        }
+        lowKey = point.m_fKey;
+        lowPenetration = point.m_fPenetration;
+        lowDamage = point.m_fDamage;
+    }
+}
 } // namespace
 
 int32_t CBullet::readArmorParameters(const CFGREADER* config, bool required, int32_t kind,
@@ -78,25 +107,90 @@ float CBullet::getDamageBySpeed(const ArmorParameters* params, float speed, floa
 {
     if (!params)
         return 0;
-    speed = nonNegative(speed);
-    float penetration = params[kSpeedPoints - 1].m_fPenetration;
-    float damage = params[kSpeedPoints - 1].m_fDamage;
-    float lowKey = 0, lowPenetration = 0, lowDamage = 0;
-    for (int i = 0; i < kSpeedPoints; ++i)
-    {
-        const ArmorParameters& point = params[i];
-        if (speed < point.m_fKey)
-        {
-            const float t = (speed - lowKey) / (point.m_fKey - lowKey);
-            penetration = lowPenetration + t * (point.m_fPenetration - lowPenetration);
-            damage = lowDamage + t * (point.m_fDamage - lowDamage);
-            break;
-        }
-        lowKey = point.m_fKey;
-        lowPenetration = point.m_fPenetration;
-        lowDamage = point.m_fDamage;
-    }
+    float penetration = 0, damage = 0;
+    curveAtSpeed(params, nonNegative(speed), penetration, damage);
     return damageThrough(penetration, damage, armour);
+}
+
+float CBullet::getEnergyLoss(float mass, float speed, const ArmorParameters* params, float thickness)
+{
+    mass = nonNegative(mass);
+    speed = nonNegative(speed);
+    thickness = nonNegative(thickness);
+    if (!params || thickness == 0 || mass == 0 || speed == 0)
+        return 0;
+    const float energy = 0.5f * mass * speed * speed;
+    float penetration = 0, damage = 0;
+    curveAtSpeed(params, speed, penetration, damage);
+    if (!(penetration > thickness))
+        return energy;
+    return energy * thickness / penetration;
+}
+
+CAtmosphere* CAtmosphere::instance()
+{
+    return g_pAtmosphereRead.load(std::memory_order_acquire);
+}
+
+CAtmosphere* CAtmosphere::create()
+{
+    std::lock_guard<std::mutex> lock(g_AtmosphereMutex);
+    if (!g_pAtmosphere)
+        g_pAtmosphere = std::make_unique<CAtmosphere>();
+    g_pAtmosphereRead.store(g_pAtmosphere.get(), std::memory_order_release);
+    return g_pAtmosphere.get();
+}
+
+void CAtmosphere::closeInstance()
+{
+    std::lock_guard<std::mutex> lock(g_AtmosphereMutex);
+    g_pAtmosphereRead.store(nullptr, std::memory_order_release);
+    g_pAtmosphere.reset();
+}
+
+float CAtmosphere::calcSimpleAirDensity(double height)
+{
+    // Single precision: every projectile asks every step.
+    constexpr float kSeaLevel = 1.225f;
+    constexpr float kTropopause = 11000.0f;
+    // (1 − L h / T0)^(g M / (R L) − 1) with the standard lapse rate.
+    constexpr float kLapse = 2.25577e-5f;
+    constexpr float kExponent = 4.2559f;
+    constexpr float kScaleHeight = 6341.6f; // above the tropopause
+    float h = static_cast<float>(height);
+    if (!(h > -500.0f))
+        h = -500.0f;
+    if (h <= kTropopause)
+        return kSeaLevel * std::pow(1.0f - kLapse * h, kExponent);
+    const float top = kSeaLevel * std::pow(1.0f - kLapse * kTropopause, kExponent);
+    return top * std::exp(-(h - kTropopause) / kScaleHeight);
+}
+
+void CAtmosphere::setWind(const float wind[3])
+{
+    for (int i = 0; i < 3; ++i)
+        m_Wind[i] = wind ? wind[i] : 0.0f;
+}
+
+void CAtmosphere::getWind(const double position[3], float radius, float out[3]) const
+{
+    (void)position;
+    (void)radius;
+    for (int i = 0; i < 3; ++i)
+        out[i] = m_Wind[i];
+}
+
+void CAtmosphere::getWindDetailed(const double position[3], bool gusts, int32_t seed, bool turbulence,
+                                  bool heightProfile, float scale, int32_t layer, float out[3]) const
+{
+    (void)gusts;
+    (void)seed;
+    (void)turbulence;
+    (void)heightProfile;
+    (void)layer;
+    getWind(position, 0, out);
+    for (int i = 0; i < 3; ++i)
+        out[i] *= scale;
 }
 
 float CBullet::getDamageByDistance(const ArmorParameters* params, float distance, float armour)

@@ -59,6 +59,139 @@ public:
     // D = s × damage, D × (1 − armour / P) while armour < P, else 0.
     // Non-rising in distance and in armour. A null params gives 0.
     static float getDamageByDistance(const ArmorParameters* params, float distance, float armour);
+
+    // Kinetic energy (J) a round of mass (kg) at speed (m/s) spends piercing
+    // thickness (mm) of armour: with P the penetration of the five points
+    // at that speed (interpolated as for the damage), ½ m v² × thickness / P,
+    // never more than the whole energy (all of it when P is 0). 0 for no
+    // armour, a null params or a round without mass or speed.
+    static float getEnergyLoss(float mass, float speed, const ArmorParameters* params, float thickness);
+};
+
+// A curve as a blast or its fragments carry it: whether it was read, and the
+// records (the five of a round; a blast or fragment curve uses the first).
+struct ArmorSpecification
+{
+    bool m_bEnabled = false;
+    ArmorParameters m_Parameters[CBullet::kSpeedPoints];
+};
+
+// The atmosphere of the running mission as projectiles ask it: air density
+// by height and the wind. One per process; the wind is what the mission set
+// (none until then), the same everywhere below its layer heights.
+class IAtmosphere
+{
+public:
+    virtual ~IAtmosphere() = default;
+    // The wind (m/s, world axes) at a position. radius: the size of the
+    // sample (m) that a gust model would average over; this atmosphere's
+    // wind has no gusts, so it is the wind at that height.
+    virtual void getWind(const double position[3], float radius, float out[3]) const = 0;
+    // The detailed query: the wind at the position with the engine's
+    // options for gusts, their seed, turbulence, the height profile, a scale
+    // and a layer. Without gusts or turbulence here, it is getWind scaled.
+    virtual void getWindDetailed(const double position[3], bool gusts, int32_t seed, bool turbulence,
+                                 bool heightProfile, float scale, int32_t layer, float out[3]) const = 0;
+};
+
+class CAtmosphere : public IAtmosphere
+{
+public:
+    // The process's atmosphere; null until create, again after closeInstance.
+    static CAtmosphere* instance();
+    static CAtmosphere* create();
+    static void closeInstance();
+
+    // Air density (kg/m³) at a height (m) of the standard atmosphere:
+    // 1.225 at sea level, the troposphere's power law up to 11000 m, an
+    // exponential fall above; heights below −500 m read as −500.
+    static float calcSimpleAirDensity(double height);
+
+    // The wind the mission sets: one vector (m/s) at every height.
+    void setWind(const float wind[3]);
+    void getWind(const double position[3], float radius, float out[3]) const override;
+    void getWindDetailed(const double position[3], bool gusts, int32_t seed, bool turbulence, bool heightProfile,
+                         float scale, int32_t layer, float out[3]) const override;
+
+private:
+    float m_Wind[3] = {0, 0, 0};
+};
+
+// The record that describes a munition to the projectile model: what its
+// configuration gives (see the projectile configuration reader) and the
+// few fields the flight changes. Names are at most 127 characters.
+struct BulletParameters
+{
+    static constexpr int kNameSize = 128;
+
+    float m_fSpin = 0;
+    float m_fDeviation = 0;
+    float m_fEngineThrust = 0;
+    float m_fEngineDuration = 0;
+    float m_fEngineEffectStopTime = 0;
+    float m_fReferenceDeviation = 0;
+    float m_fReferenceSpin = 0;
+    float m_fReferenceEngineThrust = 0;
+    float m_fReferenceEngineDuration = 0;
+    float m_fReferenceDistance = 0;
+    bool m_bNoDirection = true;
+    bool m_bSecondFlag = false;
+    bool m_bCalcWind = false;
+    ArmorParameters m_aArmor[CBullet::kSpeedPoints];
+    float m_fDefaultStartSpeed = 0;
+    float m_fMaxDistance = 0;
+    int32_t m_iReserved = 0;
+    float m_fMass = 0;
+    float m_fInitialMass = 0;
+    float m_fMassDegradation = 0;
+    int32_t m_iMassAnimation = 0;
+    int32_t m_iVisualArg = 0;
+    int32_t m_iSizeArg = 0;
+    float m_fSizeArgValue = 0;
+    float m_fMkr = 0;
+    float m_fMmax = 0;
+    float m_fCx0 = 0;
+    float m_fCxMax = 0;
+    float m_fCx1 = 0;
+    float m_fDragArea = 0; // m²
+    float m_fTracerTime = 0;
+    float m_fTimeToDestroy = 0;
+    bool m_bFuseActive = true;
+    float m_fFiring0 = 0;
+    float m_fFiring1 = 0;
+    bool m_bArmDelay = false;
+    float m_fFuseArmDelay = 0;
+    float m_fHitDefaultDelay = 0;
+    char m_sHitDummy[kNameSize] = {};
+    char m_sHitWater[kNameSize] = {};
+    char m_sHitGround[kNameSize] = {};
+    char m_sHitForest[kNameSize] = {};
+    char m_sHitBuilding[kNameSize] = {};
+    char m_sHitArmor[kNameSize] = {};
+    char m_sHitMetal[kNameSize] = {};
+    char m_sHitMisc[kNameSize] = {};
+    char m_sTargeting[kNameSize] = {};
+    float m_fKPhi = 0;
+    float m_fKPhiAcc = 0;
+    float m_fInvKJ = 1;
+    float m_fChDirMinPeriod = 0;
+    float m_fChFreq = 0;
+    float m_fChAmplitude = 0;
+    float m_fVelDecK = 0;
+    float m_fVelDecKRnd = 0;
+    float m_fVelDirKRnd = 0;   // rad
+    float m_fVelPitchKRnd = 0;
+    float m_fVelAngMax = 0;    // rad
+    float m_fVelAngMaxRnd = 0; // rad
+    float m_fVelXMin = 0;
+    float m_fVelXMinRnd = 0;
+    float m_fOrientDev = 0; // rad
+    int32_t m_iEngineTrigger = 0;
+    float m_fEngineTriggerCountdown = 0;
+    float m_fRndWindFactor = 0;
+    float m_fRndWindChangeTimer = 0;
+    // Set by the flying body once its fuse has armed.
+    bool m_bArmed = false;
 };
 
 // The engine's random source, one per process. getRandom gives [0, 1).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace Kestrin;
@@ -113,4 +114,53 @@ TEST(KestrinRandomizer, staysInTheUnitRangeAndRepeatsFromASeed)
     CRandomizer::closeInstance();
     EXPECT_GE(CRandomizer::instance().getRandom(), 0);
     EXPECT_FLOAT_EQ(g_SeaLevelGravitation, 9.81f);
+}
+
+TEST(KestrinAtmosphere, DensityFallsWithHeightFromTheSeaLevelValue)
+{
+    struct SCase
+    {
+        double height;
+        float density;
+    };
+    // The standard atmosphere's values, to three digits.
+    const SCase cases[] = {{0, 1.225f}, {1000, 1.112f}, {5000, 0.736f}, {11000, 0.3639f}, {15000, 0.1948f}};
+    for (const SCase& c : cases)
+        EXPECT_NEAR(CAtmosphere::calcSimpleAirDensity(c.height), c.density, 0.003f) << c.height;
+    EXPECT_FLOAT_EQ(CAtmosphere::calcSimpleAirDensity(-5000), CAtmosphere::calcSimpleAirDensity(-500));
+    EXPECT_FLOAT_EQ(CAtmosphere::calcSimpleAirDensity(std::nan("")), CAtmosphere::calcSimpleAirDensity(-500));
+}
+
+TEST(KestrinAtmosphere, TheMissionsWindIsTheSameEverywhereAndScaledByTheDetailedQuery)
+{
+    EXPECT_EQ(CAtmosphere::instance(), nullptr);
+    CAtmosphere* air = CAtmosphere::create();
+    EXPECT_EQ(CAtmosphere::instance(), air);
+    EXPECT_EQ(CAtmosphere::create(), air);
+    const float wind[3] = {4, 0, -3};
+    air->setWind(wind);
+    const double at[3] = {100, 2000, -50};
+    float out[3];
+    air->getWind(at, 10, out);
+    EXPECT_EQ(out[0], 4.0f);
+    EXPECT_EQ(out[2], -3.0f);
+    air->getWindDetailed(at, true, 0, false, true, 0.5f, 0, out);
+    EXPECT_EQ(out[0], 2.0f);
+    CAtmosphere::closeInstance();
+    EXPECT_EQ(CAtmosphere::instance(), nullptr);
+}
+
+TEST(KestrinArmor, EnergyLossIsTheShareOfTheRoundsEnergyThatTheArmourTakes)
+{
+    const ArmorParameters p[CBullet::kSpeedPoints] = {
+        {200, 10, 0.5f}, {400, 20, 0.8f}, {800, 40, 1}, {800, 40, 1}, {800, 40, 1}};
+    const float energy = 0.5f * 0.01f * 400 * 400;
+    EXPECT_FLOAT_EQ(CBullet::getEnergyLoss(0.01f, 400, p, 5), energy * 5 / 20);
+    EXPECT_FLOAT_EQ(CBullet::getEnergyLoss(0.01f, 400, p, 20), energy) << "stopped at the penetration";
+    EXPECT_FLOAT_EQ(CBullet::getEnergyLoss(0.01f, 400, p, 80), energy);
+    EXPECT_EQ(CBullet::getEnergyLoss(0.01f, 400, p, 0), 0.0f);
+    EXPECT_EQ(CBullet::getEnergyLoss(0.01f, 400, nullptr, 5), 0.0f);
+    EXPECT_EQ(CBullet::getEnergyLoss(0, 400, p, 5), 0.0f);
+    // Faster rounds lose a smaller share.
+    EXPECT_LT(CBullet::getEnergyLoss(0.01f, 800, p, 5) / (0.5f * 0.01f * 800 * 800), 5.0f / 20);
 }

@@ -1,0 +1,291 @@
+// The batch handler base and the item pools.
+#include "ballistics/BatchHandler.h"
+
+#include "ballistics/BatchFactory.h"
+
+#include "objects/PhysicsBody.h"
+#include "objects/SimulationHost.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/core/Print.h"
+#include "platform/sound/Sound.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace SimulationSystem
+{
+namespace
+{
+// Sound variable of an item's fading volume, and the play type of its start.
+constexpr int32_t kVolumeVariable = 398;
+constexpr int32_t kStartPlayType = 249;
+
+bool equalsNoCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+} // namespace
+
+CBatchPool::CBatchPool(int32_t number, int32_t maxItems, int32_t itemSize)
+    : m_iNumber(number), m_iMaxItems(std::max(maxItems, 0)), m_iItemSize(std::max(itemSize, 0))
+{
+    const size_t bytes = static_cast<size_t>(m_iMaxItems) * static_cast<size_t>(m_iItemSize);
+    m_pBlock = std::make_unique<uint8_t[]>(bytes * 3); // zero-filled
+    m_pLive = m_pBlock.get();
+    m_pRender = m_pLive + bytes;
+    m_pPrevious = m_pRender + bytes;
+    m_FreeList.reserve(m_iMaxItems);
+    for (int32_t i = 0; i < m_iMaxItems; ++i)
+        m_FreeList.pushBack(i);
+}
+
+int32_t CBatchPool::takeFree()
+{
+    if (m_FreeList.empty())
+        return -1;
+    const int32_t index = m_FreeList[m_FreeList.size() - 1];
+    m_FreeList.erase(m_FreeList.size() - 1);
+    return index;
+}
+
+void CBatchPool::giveBack(int32_t index)
+{
+    if (index >= 0 && index < m_iMaxItems)
+        m_FreeList.pushBack(index);
+}
+
+CBatchHandler::CBatchHandler(CBatchFactory* factory, CBatchPool* pool, int32_t typeCode)
+    : m_pFactory(factory), m_pPool(pool), m_iTypeCode(typeCode), m_pVisualImages(std::make_shared<TVisualImageNames>())
+{
+}
+
+CBatchHandler::~CBatchHandler() = default;
+
+bool CBatchHandler::updateItem(float dt, uint8_t* item)
+{
+    auto* header = reinterpret_cast<SBatchItemHeader*>(item);
+    if (header->m_iAge == 0 && (header->m_uFlags & BATCH_REPLICATE))
+    {
+        header->m_uFlags &= ~BATCH_REPLICATE;
+        if (m_pFactory)
+            m_pFactory->sendItem(this, item);
+    }
+    ++header->m_iAge;
+    if ((header->m_uFlags & BATCH_SOUND_ACTIVE) && header->m_pSound)
+    {
+        const float t = static_cast<float>(header->m_iAge) * dt;
+        const float volume = t >= m_fSoundTime ? 0.0f : std::clamp(1.0f - t / m_fSoundTime, 0.0f, 1.0f) * m_fSoundStrength;
+        header->m_pSound->setLVar(kVolumeVariable, volume);
+        while (header->m_iSoundStarts < 1)
+        {
+            header->m_pSound->play(static_cast<SoundEngine::SOUND_TYPES>(kStartPlayType), false);
+            ++header->m_iSoundStarts;
+        }
+    }
+    return false;
+}
+
+void CBatchHandler::initItem(uint8_t* item)
+{
+    std::memset(item, 0, static_cast<size_t>(getItemSize()));
+    auto* header = reinterpret_cast<SBatchItemHeader*>(item);
+    header->m_pHandler = this;
+    if (!m_sSoundScript.empty() && m_pFactory)
+    {
+        if (ISimulationHost* host = m_pFactory->getHost())
+            if (SoundEngine::ISoundManager* sound = host->getSoundManager())
+                if ((header->m_pSound = sound->getSoundObject(m_sSoundScript.c_str())))
+                    header->m_uFlags |= BATCH_SOUND_ACTIVE;
+    }
+    if (m_bEplVisual)
+        header->m_uFlags |= BATCH_EPL_VISUAL;
+}
+
+void CBatchHandler::releaseItem(uint8_t* item)
+{
+    auto* header = reinterpret_cast<SBatchItemHeader*>(item);
+    if (!header->m_pSound)
+        return;
+    ISimulationHost* host = m_pFactory ? m_pFactory->getHost() : nullptr;
+    if (SoundEngine::ISoundManager* sound = host ? host->getSoundManager() : nullptr)
+        sound->releaseSoundObject(header->m_pSound);
+    header->m_pSound = nullptr;
+}
+
+bool CBatchHandler::loadConfig(const CFGREADER* config)
+{
+    if (!config)
+        return true;
+    m_sObjectName = config->GetVarString("object_name", "");
+    if (const CFGVARIABLE* visual = config->GetVar("visualimage", 2))
+    {
+        const std::string name = visual->apVal[1]->Text;
+        (*m_pVisualImages)[0] = name.substr(0, 79);
+        const size_t dot = name.rfind('.');
+        m_bEplVisual = dot != std::string::npos && equalsNoCase(name.c_str() + dot + 1, "epl");
+    }
+    m_fVisualRadius = config->GetVarFloat("visualradius", 0.5f);
+    if (const CFGVARIABLE* sound = config->GetVar("soundscript"))
+        m_sSoundScript = sound->apVal[0]->Text;
+    m_fSoundStrength = config->GetVarFloat("SoundStrength", 0.0f);
+    m_fSoundTime = config->GetVarFloat("SoundTime", 1.0f);
+    m_uImageAttributes = static_cast<uint16_t>(config->GetVarInt("ImageAttr", 0));
+    if (const CFGVARIABLE* names = config->GetVar("imageattrs"))
+        for (int i = 0; i < names->AllVals; ++i)
+            m_uImageAttributes |= CPhysicsBody::parseImageAttribute(names->apVal[i]->Text);
+    return true;
+}
+
+void CBatchHandler::releaseAll()
+{
+    while (!m_Handles.empty())
+    {
+        const int32_t index = m_Handles[0].m_iIndex;
+        if (m_pPool && index >= 0 && index < m_pPool->getMaxItems())
+        {
+            releaseItem(m_pPool->getLive() + static_cast<size_t>(index) * getItemSize());
+            m_pPool->giveBack(index);
+        }
+        m_Handles.erase(0);
+    }
+}
+
+void CBatchHandler::updateSoundPositions()
+{
+    if (m_sSoundScript.empty() || !m_pPool)
+        return;
+    for (const SHandle& handle : m_Handles)
+    {
+        if (handle.m_uDead)
+            continue;
+        const auto* header = reinterpret_cast<const SBatchItemHeader*>(m_pPool->getLive() +
+                                                                       static_cast<size_t>(handle.m_iIndex) * getItemSize());
+        if (!header->m_pSound || header->m_iAge == 0)
+            continue;
+        const double transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0,
+                                      header->m_Position[0], header->m_Position[1], header->m_Position[2], 1};
+        header->m_pSound->updatePosition(transform);
+    }
+}
+
+uint8_t* CBatchHandler::allocItem()
+{
+    if (!m_pPool)
+        return nullptr;
+    const int32_t index = m_pPool->takeFree();
+    if (index < 0)
+        return nullptr;
+    m_Handles.pushBack(SHandle{index, 0, {0, 0, 0}});
+    uint8_t* item = m_pPool->getLive() + static_cast<size_t>(index) * getItemSize();
+    initItem(item);
+    return item;
+}
+
+void CBatchHandler::releaseItemAt(int32_t handleIndex)
+{
+    if (handleIndex < 0 || handleIndex >= m_Handles.size() || !m_pPool)
+        return;
+    const int32_t index = m_Handles[handleIndex].m_iIndex;
+    if (index >= 0 && index < m_pPool->getMaxItems())
+    {
+        releaseItem(m_pPool->getLive() + static_cast<size_t>(index) * getItemSize());
+        m_pPool->giveBack(index);
+    }
+    m_Handles.erase(handleIndex);
+}
+
+void CBatchHandler::update(float dt)
+{
+    m_DeadList.clear();
+    if (!m_pPool)
+        return;
+    // updateItem may create items of this handler (appended at the end):
+    // walk by index over the growing array.
+    for (int32_t i = 0; i < m_Handles.size(); ++i)
+    {
+        if (m_Handles[i].m_uDead)
+            continue;
+        const int32_t index = m_Handles[i].m_iIndex;
+        if (updateItem(dt, m_pPool->getLive() + static_cast<size_t>(index) * getItemSize()))
+            continue;
+        if (m_pFactory)
+            m_pFactory->queueRemoval(this, i);
+        m_Handles[i].m_uDead = 1;
+        m_DeadList.pushBack(index);
+    }
+}
+
+uint8_t* CBatchHandler::getItemAddress(int32_t handleIndex, uint8_t selector)
+{
+    if (handleIndex < 0 || handleIndex >= m_Handles.size() || !m_pPool)
+        return nullptr;
+    uint8_t* buffer = (selector & kLiveBuffer) ? m_pPool->getLive()
+                      : selector          ? m_pPool->getPreviousRender()
+                                          : m_pPool->getRender();
+    return buffer + static_cast<size_t>(m_Handles[handleIndex].m_iIndex) * getItemSize();
+}
+
+int32_t CBatchHandler::makeGlobalId(int32_t handleIndex)
+{
+    const int32_t index = getPoolIndex(handleIndex);
+    const int32_t number = m_pPool ? m_pPool->getNumber() : -1;
+    const int64_t serial = int64_t(index) + int64_t(number) * kBatchPoolStride + kBatchIdBase;
+    if (serial > kBatchIdLimit && !m_bReportedTooMany)
+    {
+        // The ids run into the range of other objects; the step goes on.
+        m_bReportedTooMany = true;
+        CGPrintf("Too many batch objects (%s)\n", m_sConfigName.c_str());
+    }
+    return makeBatchGlobalId(index, number);
+}
+
+void CBatchHandler::copyToRenderBuffer()
+{
+    if (!m_pPool)
+        return;
+    // Handles of neighbouring indices (a fresh pool hands them out downwards)
+    // are copied as one block.
+    const size_t size = static_cast<size_t>(getItemSize());
+    const int32_t count = m_Handles.size();
+    for (int32_t i = 0; i < count;)
+    {
+        int32_t low = m_Handles[i].m_iIndex;
+        int32_t high = low;
+        int32_t j = i + 1;
+        for (; j < count; ++j)
+        {
+            const int32_t index = m_Handles[j].m_iIndex;
+            if (index == low - 1)
+                low = index;
+            else if (index == high + 1)
+                high = index;
+            else
+                break;
+        }
+        const size_t at = static_cast<size_t>(low) * size;
+        std::memcpy(m_pPool->getRender() + at, m_pPool->getLive() + at, static_cast<size_t>(high - low + 1) * size);
+        i = j;
+    }
+}
+
+int32_t CBatchHandler::getPoolIndex(int32_t handleIndex) const
+{
+    return handleIndex >= 0 && handleIndex < m_Handles.size() ? m_Handles[handleIndex].m_iIndex : -1;
+}
+
+bool CBatchHandler::isHandleDead(int32_t handleIndex) const
+{
+    return handleIndex >= 0 && handleIndex < m_Handles.size() && m_Handles[handleIndex].m_uDead;
+}
+
+std::string CBatchHandler::getVisualImageName() const
+{
+    auto found = m_pVisualImages->find(0);
+    return found == m_pVisualImages->end() ? std::string() : found->second;
+}
+} // namespace SimulationSystem

@@ -1,0 +1,157 @@
+#pragma once
+// The base of every batch handler: one handler per item configuration file,
+// stepping its items, fixed-size records in the pool its class shares with
+// the other handlers of that class; and the pool itself, with its live
+// buffer, two render copies and its free list.
+#include "ballistics/BatchItem.h"
+
+#include "objects/QuickVector.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CFGREADER;
+
+namespace SimulationSystem
+{
+class CBatchFactory;
+
+// The records of one handler class: three buffers of max × size bytes from
+// one zero-filled block (the live buffer the simulation writes, the current
+// and the previous render copy) and the free indices. Allocation takes the
+// last free index and release appends, so a fresh pool hands out max − 1
+// first and freed indices come back last in, first out.
+class CBatchPool
+{
+public:
+    CBatchPool(int32_t number, int32_t maxItems, int32_t itemSize);
+    CBatchPool(const CBatchPool&) = delete;
+    CBatchPool& operator=(const CBatchPool&) = delete;
+
+    int32_t getNumber() const { return m_iNumber; }
+    int32_t getMaxItems() const { return m_iMaxItems; }
+    int32_t getItemSize() const { return m_iItemSize; }
+    // The next free index (taken off the list), or −1 when the pool is full.
+    int32_t takeFree();
+    // Back to the free list; ignored outside 0 .. max − 1.
+    void giveBack(int32_t index);
+    int32_t getFreeCount() const { return m_FreeList.size(); }
+    uint8_t* getLive() { return m_pLive; }
+    uint8_t* getRender() { return m_pRender; }
+    uint8_t* getPreviousRender() { return m_pPrevious; }
+    // The current and the previous render copy change places.
+    void swapRenderCopies() { std::swap(m_pRender, m_pPrevious); }
+
+private:
+    int32_t m_iNumber;
+    int32_t m_iMaxItems;
+    int32_t m_iItemSize;
+    std::unique_ptr<uint8_t[]> m_pBlock;
+    uint8_t* m_pLive = nullptr;
+    uint8_t* m_pRender = nullptr;
+    uint8_t* m_pPrevious = nullptr;
+    CQuickVector<int32_t> m_FreeList;
+};
+
+// The names of the visual images of a handler by a small key (key 0: the
+// "visualimage"), shared by reference.
+using TVisualImageNames = std::map<int32_t, std::string>;
+
+class CBatchHandler
+{
+public:
+    // A live item of the handler, in order of allocation.
+    struct SHandle
+    {
+        int32_t m_iIndex;
+        uint8_t m_uDead;
+        uint8_t m_aUnused[3];
+    };
+    static_assert(sizeof(SHandle) == 8);
+
+    // getItemAddress selector bit: the live buffer.
+    static constexpr uint8_t kLiveBuffer = 0x80;
+
+    CBatchHandler(CBatchFactory* factory, CBatchPool* pool, int32_t typeCode);
+    CBatchHandler(const CBatchHandler&) = delete;
+    CBatchHandler& operator=(const CBatchHandler&) = delete;
+
+    // A new handler of the same class bound to factory and pool.
+    virtual CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) = 0;
+    // Steps one item; true while it lives. The base replicates the item at
+    // its first update, counts its age, fades its sound, and answers false.
+    virtual bool updateItem(float dt, uint8_t* item);
+    virtual ~CBatchHandler();
+    virtual int32_t getItemSize() const = 0;
+    virtual int32_t getMaxItems() const { return kBatchPoolStride; }
+    // Prepares a freshly allocated record: zeroed, the handler stored, the
+    // sound object taken, the ".epl" flag.
+    virtual void initItem(uint8_t* item);
+    // Gives back what the record holds (its sound object).
+    virtual void releaseItem(uint8_t* item);
+    // Reads the handler's configuration; false refuses the handler.
+    virtual bool loadConfig(const CFGREADER* config);
+    virtual void releaseAll();
+    virtual void updateSoundPositions();
+    virtual float getVisualRadius() const { return m_fVisualRadius; }
+    virtual const char* getClassName() const = 0;
+
+    // A new record, or null when the pool is full (or the handler has none).
+    uint8_t* allocItem();
+    // Releases the item of a handle; later handles move down by one.
+    void releaseItemAt(int32_t handleIndex);
+    // One step of every item not yet dead; the dead are queued for removal.
+    void update(float dt);
+    // The record of a handle: selector bit 0x80 the live buffer, another
+    // nonzero selector the previous render copy, 0 the current one.
+    uint8_t* getItemAddress(int32_t handleIndex, uint8_t selector);
+    int32_t makeGlobalId(int32_t handleIndex);
+    void copyToRenderBuffer();
+
+    int32_t getItemCount() const { return m_Handles.size(); }
+    int32_t getPoolIndex(int32_t handleIndex) const;
+    bool isHandleDead(int32_t handleIndex) const;
+    const CQuickVector<int32_t>& getDeadList() const { return m_DeadList; }
+    CBatchFactory* getFactory() const { return m_pFactory; }
+    CBatchPool* getPool() const { return m_pPool; }
+    int32_t getTypeCode() const { return m_iTypeCode; }
+    const std::string& getConfigName() const { return m_sConfigName; }
+    void setConfigName(const std::string& name) { m_sConfigName = name; }
+    uint32_t getConfigId() const { return m_uConfigId; }
+    void setConfigId(uint32_t id) { m_uConfigId = id; }
+    const std::string& getObjectName() const { return m_sObjectName; }
+    const std::string& getSoundScriptName() const { return m_sSoundScript; }
+    uint16_t getImageAttributes() const { return m_uImageAttributes; }
+    void setImageAttributes(uint16_t bits) { m_uImageAttributes = bits; }
+    // Key 0 of the image names; "" when there is none.
+    std::string getVisualImageName() const;
+    bool isEplVisual() const { return m_bEplVisual; }
+    float getSoundStrength() const { return m_fSoundStrength; }
+    float getSoundTime() const { return m_fSoundTime; }
+
+protected:
+    CBatchFactory* m_pFactory;
+    float m_fSoundStrength = 0;
+    float m_fSoundTime = 1.0f;
+    CBatchPool* m_pPool;
+    int32_t m_iTypeCode;
+    CQuickVector<int32_t> m_DeadList;
+    CQuickVector<SHandle> m_Handles;
+    uint16_t m_uImageAttributes = 0;
+    uint32_t m_uConfigId = 0;
+    bool m_bEplVisual = false;
+    float m_fVisualRadius = 0.5f;
+    std::string m_sSoundScript;
+    std::string m_sConfigName;
+    std::string m_sObjectName;
+    std::shared_ptr<TVisualImageNames> m_pVisualImages;
+
+private:
+    // Whether the "too many" report was already given for this handler.
+    bool m_bReportedTooMany = false;
+};
+
+} // namespace SimulationSystem

@@ -1,0 +1,42 @@
+#pragma once
+// What batch handlers ask of the simulation thread beyond the object host:
+// items by configuration name under the objects lock, the configurations,
+// the mission's ground images and the debug output. The simulation thread
+// implements it beside ISimulationHost; the factory finds it on its owner.
+#include <cstdint>
+#include <string>
+
+class CFGREADER;
+
+namespace SimulationSystem
+{
+// The mission's terrain array as explosions use it.
+class IGroundImages
+{
+public:
+    virtual ~IGroundImages() = default;
+    // Places the ground image (a mission object of kind 7) at position,
+    // with the array's own rules (nothing over water, none within 5 m of
+    // another, at most four).
+    virtual void addGroundImage(const char* image, const double position[3]) = 0;
+};
+
+class IBatchHost
+{
+public:
+    virtual ~IBatchHost() = default;
+    // A new item record of the handler of that configuration name, made
+    // under the objects lock; expectedSize 0 accepts any handler. Null
+    // between missions, for an unknown name, a size mismatch or a full pool.
+    virtual void* createBatchItem(const char* name, uint32_t expectedSize) = 0;
+    // The configuration of a path, kept alive by the object factory; null
+    // when there is no factory.
+    virtual CFGREADER* getBatchConfig(const char* path) = 0;
+    // The configuration path of a configuration hash; "" when unknown.
+    virtual std::string getBatchConfigPath(uint32_t hash) = 0;
+    // The mission's terrain array; null when there is none.
+    virtual IGroundImages* getGroundImages() = 0;
+    // Debug lines of projectiles; they may be discarded.
+    virtual void debugOutput(const char* text) = 0;
+};
+} // namespace SimulationSystem

@@ -1,0 +1,102 @@
+#pragma once
+// Small vector operations of the projectile code on plain float triples.
+#include <cmath>
+
+namespace SimulationSystem::BallisticsMath
+{
+inline float dot(const float a[3], const float b[3])
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+inline void cross(const float a[3], const float b[3], float out[3])
+{
+    const float x = a[1] * b[2] - a[2] * b[1];
+    const float y = a[2] * b[0] - a[0] * b[2];
+    const float z = a[0] * b[1] - a[1] * b[0];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
+inline float length(const float a[3])
+{
+    return std::sqrt(dot(a, a));
+}
+
+// Scales to unit length; a zero vector stays as it is. Answers the length.
+inline float normalise(float a[3])
+{
+    const float l = length(a);
+    if (l > 0)
+        for (int i = 0; i < 3; ++i)
+            a[i] /= l;
+    return l;
+}
+
+// Right-handed rotation of v about the unit axis by angle (Rodrigues).
+inline void rotate(const float v[3], const float axis[3], float angle, float out[3])
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    float k[3];
+    cross(axis, v, k);
+    const float d = dot(axis, v) * (1.0f - c);
+    for (int i = 0; i < 3; ++i)
+        out[i] = v[i] * c + k[i] * s + axis[i] * d;
+}
+
+// Rotation matrix (rows) to quaternion x, y, z, w by the trace method.
+inline void matrixToQuaternion(const float m[3][3], float q[4])
+{
+    const float trace = m[0][0] + m[1][1] + m[2][2];
+    if (trace >= 0)
+    {
+        const float s = std::sqrt(1.0f + trace) * 2.0f;
+        q[3] = 0.25f * s;
+        q[0] = (m[1][2] - m[2][1]) / s;
+        q[1] = (m[2][0] - m[0][2]) / s;
+        q[2] = (m[0][1] - m[1][0]) / s;
+    }
+    else if (m[0][0] > m[1][1] && m[0][0] > m[2][2])
+    {
+        const float s = std::sqrt(1.0f + m[0][0] - m[1][1] - m[2][2]) * 2.0f;
+        q[3] = (m[1][2] - m[2][1]) / s;
+        q[0] = 0.25f * s;
+        q[1] = (m[1][0] + m[0][1]) / s;
+        q[2] = (m[2][0] + m[0][2]) / s;
+    }
+    else if (m[1][1] > m[2][2])
+    {
+        const float s = std::sqrt(1.0f + m[1][1] - m[0][0] - m[2][2]) * 2.0f;
+        q[3] = (m[2][0] - m[0][2]) / s;
+        q[0] = (m[1][0] + m[0][1]) / s;
+        q[1] = 0.25f * s;
+        q[2] = (m[2][1] + m[1][2]) / s;
+    }
+    else
+    {
+        const float s = std::sqrt(1.0f + m[2][2] - m[0][0] - m[1][1]) * 2.0f;
+        q[3] = (m[0][1] - m[1][0]) / s;
+        q[0] = (m[2][0] + m[0][2]) / s;
+        q[1] = (m[2][1] + m[1][2]) / s;
+        q[2] = 0.25f * s;
+    }
+}
+
+// A world point into the frame of a 4 × 4 row transform (rows: axes, then
+// the origin), assuming orthonormal axes.
+inline void worldToFrame(const double frame[16], const double point[3], float out[3])
+{
+    const double d[3] = {point[0] - frame[12], point[1] - frame[13], point[2] - frame[14]};
+    for (int i = 0; i < 3; ++i)
+        out[i] = static_cast<float>(d[0] * frame[4 * i] + d[1] * frame[4 * i + 1] + d[2] * frame[4 * i + 2]);
+}
+
+// A frame point into the world: the row vector times the transform.
+inline void frameToWorld(const double frame[16], const float local[3], double out[3])
+{
+    for (int j = 0; j < 3; ++j)
+        out[j] = local[0] * frame[j] + local[1] * frame[4 + j] + local[2] * frame[8 + j] + frame[12 + j];
+}
+} // namespace SimulationSystem::BallisticsMath

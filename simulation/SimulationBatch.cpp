@@ -1,0 +1,54 @@
+// The batch services of the simulation thread: what batch handlers ask of
+// it, and the batch factory's end of the step.
+#include "simulation/SimulationThread.h"
+
+#include "ballistics/BallisticsClasses.h"
+#include "ballistics/BatchFactory.h"
+
+#include <mutex>
+
+namespace SimulationSystem
+{
+namespace
+{
+// The ballistics classes are creatable by every factory the thread makes.
+const bool g_bBallisticsRegistered = (registerBallisticsClasses(), true);
+} // namespace
+
+void* CSimulationThread::createBatchItem(const char* name, uint32_t expectedSize)
+{
+    auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory);
+    if (!factory)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_objectsMutex);
+    return factory->createItem(name, expectedSize);
+}
+
+CFGREADER* CSimulationThread::getBatchConfig(const char* path)
+{
+    return m_pFactory ? m_pFactory->getConfig(path) : nullptr;
+}
+
+std::string CSimulationThread::getBatchConfigPath(uint32_t hash)
+{
+    return m_pFactory ? m_pFactory->getConfigPath(hash) : std::string();
+}
+
+IGroundImages* CSimulationThread::getGroundImages()
+{
+    return dynamic_cast<IGroundImages*>(m_pTerrainArray);
+}
+
+void CSimulationThread::debugOutput(const char* text)
+{
+    (void)text;
+}
+
+// Called with the objects lock held.
+void CSimulationThread::endBatchStep(bool render)
+{
+    (void)g_bBallisticsRegistered;
+    if (auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory))
+        factory->endStep(m_RemovedBodies[m_iRemovedCurrent], render);
+}
+} // namespace SimulationSystem
