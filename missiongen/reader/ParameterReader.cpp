@@ -4,6 +4,7 @@
 #include "missiongen/base/WideText.h"
 #include "missiongen/reader/ParameterLines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -112,6 +113,19 @@ private:
     String m_sPendingName;
     bool m_bPending = false;
 };
+// Hands each line of the rest of the file, with its number (from 1), to use.
+template <class Use>
+void forEachLine(CPackageFile& file, Use&& use)
+{
+    std::vector<char> buffer(kParameterLineBuffer);
+    unsigned long line = 0;
+    while (!file.eof())
+    {
+        if (file.getString(buffer.data(), kParameterLineBuffer) == -1)
+            break;
+        use(buffer.data(), ++line);
+    }
+}
 } // namespace
 
 void openParameterFile(ParameterFile& holder, const std::string& path)
@@ -128,17 +142,10 @@ std::unique_ptr<PropertyNode> readParameterTree(ParameterFile& holder)
     if (!holder)
         return nullptr;
     TreeBuilder<PropertyNode> builder;
-    std::vector<char> buffer(kParameterLineBuffer);
-    unsigned long line = 0;
-    while (!holder->eof())
-    {
-        if (holder->getString(buffer.data(), kParameterLineBuffer) == -1)
-            break;
-        ++line;
-        std::unique_ptr<LexemList> words = splitParameterLine(buffer.data());
-        if (words)
+    forEachLine(*holder, [&](char* text, unsigned long line) {
+        if (std::unique_ptr<LexemList> words = splitParameterLine(text))
             builder.addLine(*words, true, words->endsStatement, line);
-    }
+    });
     return builder.takeRoot();
 }
 
@@ -157,24 +164,17 @@ std::unique_ptr<WidePropertyNode> WideParameterReader::readTree()
         m_file->seek(0);
 
     TreeBuilder<WidePropertyNode> builder;
-    std::vector<char> buffer(kParameterLineBuffer);
     // The converted line keeps at most 4095 units and its terminator.
     std::vector<char16_t> wide(kParameterLineBuffer);
-    unsigned long line = 0;
-    while (!m_file->eof())
-    {
-        if (m_file->getString(buffer.data(), kParameterLineBuffer) == -1)
-            break;
-        ++line;
-        std::u16string converted = toWide(std::string_view(buffer.data(), std::strlen(buffer.data())));
+    forEachLine(*m_file, [&](char* text, unsigned long line) {
+        std::u16string converted = toWide(std::string_view(text, std::strlen(text)));
         if (converted.size() > wide.size() - 1)
             converted.resize(wide.size() - 1);
         std::copy(converted.begin(), converted.end(), wide.begin());
         wide[converted.size()] = 0;
-        std::unique_ptr<WideLexemList> words = splitWideParameterLine(wide.data());
-        if (words)
+        if (std::unique_ptr<WideLexemList> words = splitWideParameterLine(wide.data()))
             builder.addLine(*words, false, false, line);
-    }
+    });
     return builder.takeRoot();
 }
 } // namespace MissionGeneratorSpace

@@ -34,6 +34,34 @@ std::string nextWord(LexemList& statement)
     return word;
 }
 
+// Takes the next word of the statement as a call word; logs the failure
+// text when it is none.
+bool takeCall(LexemList& statement, std::string& name, std::string& parameters, const char* failure)
+{
+    if (splitCall(nextWord(statement), name, parameters))
+        return true;
+    mgen_Log("%s", failure);
+    return false;
+}
+
+// Adds the text between the parentheses of each call word as a condition
+// expression; false, with the failure logged, at the first word that is no call.
+bool addConditions(ActionRule& rule, const Words& calls)
+{
+    for (const std::string& call : calls)
+    {
+        std::string name;
+        std::string expression;
+        if (!splitCall(call, name, expression))
+        {
+            mgen_Log("[parser]:error: failed to get condition params\n");
+            return false;
+        }
+        rule.addCondition(expression);
+    }
+    return true;
+}
+
 // Whether a phase's generation rule leaves no room for a micro-placement.
 bool placesItself(int32_t generationKind)
 {
@@ -362,11 +390,8 @@ bool TemplateParser::parseUnlink(LexemList& statement, int32_t kind)
     }
     std::string phaseName;
     std::string parameters;
-    if (!splitCall(nextWord(statement), phaseName, parameters))
-    {
-        mgen_Log("[parser]:error: failed to get parameters for unlink\n");
+    if (!takeCall(statement, phaseName, parameters, "[parser]:error: failed to get parameters for unlink\n"))
         return false;
-    }
     auto unlink = std::make_unique<Unlink>(kind, phaseName);
     for (const std::string& gate : listWords(parameters))
         unlink->addGate(gate);
@@ -385,11 +410,8 @@ bool TemplateParser::parseCase(LexemList& statement)
     }
     std::string name;
     std::string parameters;
-    if (!splitCall(nextWord(statement), name, parameters))
-    {
-        mgen_Log("[parser]:error: failed to get parameters for case\n");
+    if (!takeCall(statement, name, parameters, "[parser]:error: failed to get parameters for case\n"))
         return false;
-    }
     m_pTemplate->addCase(std::make_unique<Case>(name, listWords(parameters)));
     return true;
 }
@@ -408,11 +430,8 @@ bool TemplateParser::parseSwitch(LexemList& statement)
     const int32_t planeType = readInt(nextWord(statement).c_str());
     std::string name;
     std::string parameters;
-    if (!splitCall(nextWord(statement), name, parameters))
-    {
-        mgen_Log("[parser]:error: failed to get parameters for switch\n");
+    if (!takeCall(statement, name, parameters, "[parser]:error: failed to get parameters for switch\n"))
         return false;
-    }
     m_pTemplate->addSwitch(std::make_unique<Switch>(name, number, check, planeType, listWords(parameters)));
     return true;
 }
@@ -428,19 +447,13 @@ bool TemplateParser::parseAction(LexemList& statement)
     }
     std::string phaseName;
     std::string objectText;
-    if (!splitCall(nextWord(statement), phaseName, objectText))
-    {
-        mgen_Log("[parser]:error: failed to get action phase params\n");
+    if (!takeCall(statement, phaseName, objectText, "[parser]:error: failed to get action phase params\n"))
         return false;
-    }
     const std::string objectName = objectText.substr(0, objectText.find(','));
     std::string actionName;
     std::string parameters;
-    if (!splitCall(nextWord(statement), actionName, parameters))
-    {
-        mgen_Log("[parser]:error: failed to get action params\n");
+    if (!takeCall(statement, actionName, parameters, "[parser]:error: failed to get action params\n"))
         return false;
-    }
     const int32_t actionKind = findKeyword(actionName);
     if (actionKind == KW_EMPTY)
         return false;
@@ -454,17 +467,8 @@ bool TemplateParser::parseAction(LexemList& statement)
         return false;
     }
     auto rule = std::make_unique<ActionRule>(std::move(action), phaseName, objectName);
-    while (statement.hasLexems())
-    {
-        std::string conditionName;
-        std::string expression;
-        if (!splitCall(nextWord(statement), conditionName, expression))
-        {
-            mgen_Log("[parser]:error: failed to get condition params\n");
-            return false;
-        }
-        rule->addCondition(expression);
-    }
+    if (!addConditions(*rule, statement.lexems()))
+        return false;
     m_pTemplate->addRule(std::move(rule));
     return true;
 }
@@ -503,17 +507,8 @@ bool TemplateParser::importRules(const std::string& ruleName, const std::string&
             return false;
         }
         auto rule = std::make_unique<ActionRule>(std::move(action), phaseName, objectName);
-        for (const std::string& word : listWords(conditionText->value))
-        {
-            std::string conditionName;
-            std::string expression;
-            if (!splitCall(word, conditionName, expression))
-            {
-                mgen_Log("[parser]:error: failed to get condition params\n");
-                return false;
-            }
-            rule->addCondition(expression);
-        }
+        if (!addConditions(*rule, listWords(conditionText->value)))
+            return false;
         m_pTemplate->addRule(std::move(rule));
     }
     return true;

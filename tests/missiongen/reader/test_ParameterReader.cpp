@@ -127,6 +127,8 @@ TEST_F(ParameterReader, TreesOfTheNarrowFormat)
         {"a b c\nA\n{\n", "root{A}", "[parser]: unexpected 3 lexems at line 1\n"},
         {"A\na b c\n{\n", "root", "[parser]: unexpected 3 lexems at line 2\n"
                                  "[parser]: not expected '{' at line 3\n"},
+        // "}" brings back the name "dummy" but keeps a waiting group.
+        {"A\n}\n{\nx = 1\n}\n", "root{dummy[x=1;]}", "[parser]: '}' unexpected at line 2\n"},
         // A template keyword is a plain word here.
         {"phase\n{\n}\n", "root{phase}", ""},
         {"", "root", ""},
