@@ -97,9 +97,9 @@ void writeFile(const std::string& path, const std::string& bytes)
 
 // The lines as the package file hands them out: up to a line feed, at most
 // 4095 characters each.
-std::vector<std::string> piecesOf(const std::string& text)
+std::vector<std::string> chunksOf(const std::string& text)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> chunks;
     size_t at = 0;
     while (at < text.size())
     {
@@ -107,10 +107,10 @@ std::vector<std::string> piecesOf(const std::string& text)
         while (at + length < text.size() && length < 4095)
             if (text[at + length++] == '\n')
                 break;
-        pieces.push_back(text.substr(at, length));
+        chunks.push_back(text.substr(at, length));
         at += length;
     }
-    return pieces;
+    return chunks;
 }
 
 struct Cut
@@ -119,9 +119,9 @@ struct Cut
     std::string first; // the first word, narrowed
 };
 
-Cut cutNarrow(const std::string& piece)
+Cut cutNarrow(const std::string& chunk)
 {
-    std::vector<char> buffer(piece.begin(), piece.end());
+    std::vector<char> buffer(chunk.begin(), chunk.end());
     buffer.push_back('\0');
     Cut cut;
     if (std::unique_ptr<LexemList> words = splitParameterLine(buffer.data()))
@@ -133,9 +133,9 @@ Cut cutNarrow(const std::string& piece)
     return cut;
 }
 
-Cut cutWide(const std::string& piece)
+Cut cutWide(const std::string& chunk)
 {
-    std::u16string wide = toWide(std::string_view(piece.c_str(), std::strlen(piece.c_str())));
+    std::u16string wide = toWide(std::string_view(chunk.c_str(), std::strlen(chunk.c_str())));
     if (wide.size() > 4095)
         wide.resize(4095);
     std::vector<char16_t> buffer(wide.begin(), wide.end());
@@ -151,8 +151,8 @@ Cut cutWide(const std::string& piece)
     return cut;
 }
 
-// Every printed line names a piece whose cut shows the fault it reports.
-void checkDiagnostics(const std::string& printed, const std::vector<std::string>& pieces, bool narrow)
+// Every printed line names a chunk whose cut shows the fault it reports.
+void checkDiagnostics(const std::string& printed, const std::vector<std::string>& chunks, bool narrow)
 {
     size_t at = 0;
     while (at < printed.size())
@@ -166,8 +166,8 @@ void checkDiagnostics(const std::string& printed, const std::vector<std::string>
         const size_t mark = line.rfind(" at line ");
         check(mark != std::string::npos);
         const unsigned long number = std::strtoul(line.c_str() + mark + 9, nullptr, 10);
-        check(number >= 1 && number <= pieces.size());
-        const Cut cut = narrow ? cutNarrow(pieces[number - 1]) : cutWide(pieces[number - 1]);
+        check(number >= 1 && number <= chunks.size());
+        const Cut cut = narrow ? cutNarrow(chunks[number - 1]) : cutWide(chunks[number - 1]);
         unsigned long count = 0;
         if (std::sscanf(line.c_str(), "[parser]: unexpected %lu lexems", &count) == 1)
             check(count >= 3 && count == cut.count);
@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_ptr<PropertyNode> narrow = readParameterTree(file);
     check(narrow != nullptr);
     checkTree(*narrow);
-    checkDiagnostics(out.take(), piecesOf(text), true);
+    checkDiagnostics(out.take(), chunksOf(text), true);
 
     // The UTF-8 reader, after its byte-order mark.
     out.start();
@@ -267,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkTree(*wide);
         const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
         check(reader.hadByteOrderMark() == bom);
-        checkDiagnostics(printed, piecesOf(bom ? text.substr(3) : text), false);
+        checkDiagnostics(printed, chunksOf(bom ? text.substr(3) : text), false);
     }
 
     // The template parser over the same text, with the rule library when given.

@@ -227,9 +227,9 @@ TEST_F(ParameterReader, WideFileShorterThanThreeBytesIsReleased)
     EXPECT_EQ(reader.file(), nullptr);
 }
 
-TEST_F(ParameterReader, LongLinesArriveInPieces)
+TEST_F(ParameterReader, LongLinesArriveInChunks)
 {
-    // A line longer than the buffer is read in two pieces, each a line.
+    // A line longer than the buffer is read in two chunks, each counted as a line.
     const std::string value(5000, 'v');
     std::string output;
     const std::string tree = readNarrow("x = " + value + "\n}\n", &output);
