@@ -255,7 +255,7 @@ void CSimulationThread::stepCommand()
     }
 }
 
-uint32_t CSimulationThread::request(uint32_t code, const void* argument, uint32_t size)
+void CSimulationThread::writeArgument(const void* argument, uint32_t size)
 {
     // An argument larger than the block is not sent: the request goes out
     // with no argument and is refused by the state that needs one.
@@ -264,6 +264,11 @@ uint32_t CSimulationThread::request(uint32_t code, const void* argument, uint32_
         std::memcpy(m_aArgument, argument, size);
     m_uArgumentSize.store(sent ? size : 0, std::memory_order_relaxed);
     m_uResult.store(0, std::memory_order_relaxed);
+}
+
+uint32_t CSimulationThread::request(uint32_t code, const void* argument, uint32_t size)
+{
+    writeArgument(argument, size);
     storeCommand(code);
     return waitForCommand(CMD_IDLE);
 }

@@ -580,6 +580,10 @@ protected:
     void addObject(CGameObject* object, bool asRoot);
     // Takes the object out of the map, the singletons and the lists.
     void unregisterObject(CGameObject* object);
+    // Writes the argument block and its size and clears the result, as a
+    // request does before it stores its code; an argument larger than the
+    // block is not written (size 0).
+    void writeArgument(const void* argument, uint32_t size);
     // Stores a code as the game thread does, without waiting.
     void storeCommand(uint32_t code) { m_uCommand.store(code, std::memory_order_release); }
     // The sound manager of a thread that init has not started.

@@ -273,5 +273,6 @@ public:
     using CSimulationThread::bindToCurrentThread;
     using CSimulationThread::setSoundManager;
     using CSimulationThread::storeCommand;
+    using CSimulationThread::writeArgument;
     using CSimulationThread::unregisterObject;
 };
