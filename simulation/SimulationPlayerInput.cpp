@@ -8,7 +8,6 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/VarValues.h"
-#include "platform/net/NetIndex.h"
 
 #include <cstring>
 
@@ -25,14 +24,6 @@ constexpr int32_t OUT_MSG_SNAP_VIEW = 65;
 constexpr int32_t GUI_HEAD_MODE = 0;
 constexpr int32_t GUI_HEAD_SNAP = 1;
 constexpr int32_t kFreeLookThreshold = 128;
-
-// Owned by another peer: the low 10 bits of its GID are not this peer's
-// client index.
-bool isNetworkCopy(const CGameObject* object)
-{
-    const int32_t own = CGNetIndex::sm_p ? CGNetIndex::sm_p->get() : 0;
-    return (object->getGID() & 0x3FF) != (own & 0x3FF);
-}
 
 // An axis control and a camera operator's value: the axis follows the
 // operator while the operator takes a new target, otherwise the operator
@@ -134,7 +125,7 @@ void CSimulationThread::switchCrewPosition(int32_t position)
     }
     // In another peer's vehicle the positions count from 1.
     const CPhysicsBody* root = vehicle->getRootBody();
-    if (root && isNetworkCopy(root) && --position < 0)
+    if (root && root->isNetReplica() && --position < 0)
         return;
     // One entry per controlled body: the vehicle, then the body at each of
     // its crew sites in site order that this peer owns.
@@ -145,7 +136,7 @@ void CSimulationThread::switchCrewPosition(int32_t position)
         for (const auto& [child, info] : vehicle->getChildren())
         {
             CControlled* controlled = dynamic_cast<CControlled*>(child);
-            if (controlled && info.m_iAttachSiteID == site && !isNetworkCopy(controlled))
+            if (controlled && info.m_iAttachSiteID == site && !controlled->isNetReplica())
             {
                 entries.push_back(controlled->getCrewMember());
                 break;
