@@ -14,21 +14,13 @@
 // The mission object of the shipped configurations ("CGameMission",
 // "CDFMission"): the first manager it is handed makes one body for each
 // placed object of the mission, at its position.
-class CWorldMission : public SimulationSystem::CSimulated, public SimulationSystem::IGameMission
+class CWorldMission : public CTestMission
 {
 public:
-    CWorldMission(int32_t gid, SimulationSystem::ISimulationHost* owner) : CSimulated(gid, owner, GOT_MISSION) {}
-    ~CWorldMission() override { g_events.push_back("destroy mission"); }
-    void startSinglePlayerCraft() override {}
-    void sendMediaFinished(int32_t) override {}
-    void onPlayerQuit(int16_t) override {}
-    int32_t getServerState() const override { return 0; }
-    const SimulationSystem::CCraftSlot* getCraftSlots() const override { return nullptr; }
-    int16_t getCraftSlotCount() const override { return 0; }
-    const std::vector<SimulationSystem::SPlayerRecord>& getPlayers() const override { return players; }
+    using CTestMission::CTestMission;
     void attachMissionManager(MissionManagerSpace::MissionManager* manager) override
     {
-        ++attaches;
+        CTestMission::attachMissionManager(manager);
         if (!manager || built)
             return;
         built = true;
@@ -50,15 +42,11 @@ public:
         auto found = bodies.find(id);
         return found == bodies.end() ? nullptr : found->second;
     }
-    void simulateMission(float) override { ++steps; }
     void dropQueuedMessages() override { ++drops; }
 
-    std::vector<SimulationSystem::SPlayerRecord> players;
     std::map<int32_t, SimulationSystem::CPhysicsBody*> bodies;
     std::vector<int32_t> gids;
     bool built = false;
-    int attaches = 0;
-    int steps = 0;
     int drops = 0;
 };
 

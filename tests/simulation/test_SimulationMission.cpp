@@ -316,6 +316,9 @@ TEST_F(MissionStartTest, RecordingsAreNumberedAndNeverOverwriteAnEarlierTrack)
     EXPECT_TRUE(track.isRecording());
     EXPECT_TRUE(camera.isRecording());
     EXPECT_EQ(thread.getRecordedCounter(), 1);
+    // The mission's queued messages go: the track starts from a full state.
+    ASSERT_NE(dynamic_cast<CWorldMission*>(thread.getMissionObject()), nullptr);
+    EXPECT_EQ(static_cast<CWorldMission*>(thread.getMissionObject())->drops, 1);
     // A limit below 1 becomes what the free space allows.
     EXPECT_EQ(thread.getMissionStartRecord().trackSizeLimit, CSimulationThread::trackSizeCap([] {
                   std::error_code error;
