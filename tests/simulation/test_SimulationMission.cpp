@@ -41,8 +41,8 @@ private:
 
 TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
 {
-    CRegistryThread thread;
     CFakeCameras cameras;
+    CRegistryThread thread;
     thread.setCameraManager(&cameras);
     SMissionStartRecord start = record("Missions/Quiet.mission");
     start.flag = 1;
@@ -190,11 +190,11 @@ TEST_F(MissionStartTest, RefusedAndFailedStartsLeaveNothingOpen)
 
 TEST_F(MissionStartTest, APlaybackOpensThePlayedMissionAndItsCameraTracksWithoutAMissionObject)
 {
-    CRegistryThread thread;
     CFakeRecorder track("track");
     CFakeRecorder cameraRecord("record");
     CFakeRecorder cameraPlayback("playback");
     CFakeCameras cameras;
+    CRegistryThread thread;
     thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
     thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &cameraRecord);
     thread.setRecorderFactory(CSimulationThread::REC_CAMERA_PLAYBACK, &cameraPlayback);
@@ -303,9 +303,9 @@ TEST(MissionNames, TracksChatLogsAndTheTrackLimitFollowTheirRules)
 
 TEST_F(MissionStartTest, RecordingsAreNumberedAndNeverOverwriteAnEarlierTrack)
 {
-    CRegistryThread thread;
     CFakeRecorder track("track");
     CFakeRecorder camera("camera");
+    CRegistryThread thread; // after its neighbours: it may still reach them when it goes
     thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
     thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &camera);
     SMissionStartRecord recorded = record("Missions/first.mis");
@@ -361,8 +361,8 @@ TEST_F(MissionStartTest, RecordingsAreNumberedAndNeverOverwriteAnEarlierTrack)
 
 TEST_F(MissionStartTest, StopRestoresTheSoundAndTheNormalSpeed)
 {
-    CRegistryThread thread;
     SoundEngine::ISoundManager sound;
+    CRegistryThread thread;
     thread.setSoundManager(&sound);
     ASSERT_EQ(start(thread, record("Missions/first.mis")), 1u);
     thread.setTimeScale(0.04, true);

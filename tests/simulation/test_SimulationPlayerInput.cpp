@@ -158,9 +158,11 @@ protected:
                 std::memcpy(&value, static_cast<const char*>(m.data) + 4, 4);
                 out.push_back("gui " + std::to_string(id) + " " + std::to_string(static_cast<int>(value)));
             }
-            else
+            else if (m.data)
                 out.push_back(std::to_string(m.kind) + " " +
                               std::string(static_cast<const char*>(m.data), ::strnlen(static_cast<const char*>(m.data), m.size)));
+            else
+                out.push_back(std::to_string(m.kind));
         }
         freeMessages(raw);
         return out;
