@@ -91,7 +91,7 @@ void reportPerObjectTick(benchmark::State& state, int objects)
 // when one could not be made.
 bool fill(benchmark::State& state, CSimulationThread& thread, const char* path)
 {
-    thread.startMission();
+    thread.createObjectFactory();
     for (int i = 0; i < kObjects; ++i)
         if (!thread.createObject(path))
         {

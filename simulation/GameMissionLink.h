@@ -64,6 +64,9 @@ public:
     }
     // Daylight 0 (night) to 1 (day).
     virtual float getDaylightFactor() const { return 1.0f; }
+    // A track recording starts: the messages queued for the recorder are
+    // dropped and the next packets carry the full state.
+    virtual void dropQueuedMessages() {}
     // The cockpit sound filters of the local player's head.
     virtual void setPilotIndicators(float c, float d, float e, float outsideVolume)
     {

@@ -38,6 +38,11 @@ class IRecorderFactory
 {
 public:
     virtual ~IRecorderFactory() = default;
+    // Opens the track file for writing (recording) or reading (playback);
+    // false when it cannot be opened.
+    virtual bool openTrack(const std::string& path, bool write) = 0;
+    // The mission file named in the header of the track open for playback.
+    virtual std::string getTrackMissionName() const = 0;
     // A track file is open, for recording or for playback.
     virtual bool isOpen() const = 0;
     virtual bool isRecording() const = 0;
@@ -60,6 +65,11 @@ class ICameraManager
 {
 public:
     virtual ~ICameraManager() = default;
+    // Mission start: flags 1 (settings switch 8) + 2 (the start record's
+    // camera flag), whether a track plays, the view's aspect ratio.
+    virtual void init(int32_t flags, bool playback, float aspectRatio) = 0;
+    // Mission stop: every camera goes.
+    virtual void shutdown() = 0;
     // Advances the cameras and replaces the view state from the current one.
     virtual void update(float dt, SViewState& view) = 0;
     // Re-reads the camera targets after a track seek.
@@ -105,5 +115,24 @@ public:
     // A system text key ("sys...", arguments after ';') from sender to
     // every player.
     virtual void sendSystemText(const char* text, const char* sender) = 0;
+    // A server writes every chat line to this file from now on; false when
+    // it cannot be opened.
+    virtual bool openChatLog(const std::string& path) = 0;
+};
+
+// A camera operator (a registered object of type 38, the robot camera, or
+// 43, the mouse-control camera) as the player's input drives it. Axis
+// values run from -1 to 1; 1 is the smallest angle.
+class ICameraOperator
+{
+public:
+    virtual ~ICameraOperator() = default;
+    // Its target changed since its last update.
+    virtual bool hasNewTarget() const = 0;
+    virtual double getZoomAxis() const = 0;
+    virtual void setZoomFromAxis(double value) = 0;
+    virtual double getHeadAxis() const = 0;
+    virtual void setHeadFromAxis(double value) = 0;
+    virtual void setFreeLook(bool on) = 0;
 };
 } // namespace SimulationSystem

@@ -75,6 +75,7 @@ void CSimulationThread::simulateStep(float dt)
 
     // Input and network.
     m_PlayerInput.update(dt);
+    stepPlayerInput();
     if (m_pPeer)
         m_pPeer->receive();
     if (m_pClient)

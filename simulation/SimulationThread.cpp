@@ -25,15 +25,15 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr const char* kBuildErrors = "Errors during scripts build (exp.log)..\n";
-constexpr const char* kExpressionErrors = "Errors found in expressions\nSee exp.log";
 // Held GUI values not refreshed for this long are dropped.
 constexpr double kHeldGuiLifetime = 1.0;
 constexpr const char* kInterfaceSound = "LuaScripts\\Sound\\Interface.cfg";
 // The inbound buffer's halves: the largest capacity its 16-bit type holds.
 constexpr uint16_t kInboundCapacity = 0xFFFE;
 
-SSimulationSettings defaultSimulationSettings()
+} // namespace
+
+SSimulationSettings CSimulationThread::defaultSimulationSettings()
 {
     SSimulationSettings settings{};
     constexpr uint8_t kSwitches[32] = {1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0,
@@ -43,8 +43,6 @@ SSimulationSettings defaultSimulationSettings()
     settings.values[1] = 1;
     return settings;
 }
-} // namespace
-
 CSimulationThread::CSimulationThread(bool compileScripts)
     : CThreadBuffer(kInboundCapacity), m_bCompileScripts(compileScripts),
       m_pExpressionMan(std::make_unique<CExpressionMan>(!compileScripts)), m_SimulationSettings(defaultSimulationSettings())
@@ -63,7 +61,7 @@ CSimulationThread::~CSimulationThread()
 {
     // The loop reads the members below: it must have ended before they go.
     uninit();
-    stopMission();
+    closeMission();
     // The client holds handlers bound to this thread.
     releaseClient();
     stopServer();
@@ -189,29 +187,9 @@ void CSimulationThread::stepCommand()
     case CMD_END:
         break;
     case CMD_START_MISSION:
-    {
-        // The record must be whole, name a mission and have its paths
-        // terminated inside their fields; anything else is refused, never
-        // read past.
-        SMissionStartRecord record;
-        bool accepted = m_uArgumentSize.load(std::memory_order_relaxed) == sizeof(record);
-        if (accepted)
-        {
-            std::memcpy(&record, m_aArgument, sizeof(record));
-            accepted = record.missionPath[0] != 0 && std::memchr(record.missionPath, 0, sizeof(record.missionPath)) &&
-                       std::memchr(record.trackPath, 0, sizeof(record.trackPath)) &&
-                       record.networkMode >= NET_SINGLE && record.networkMode <= NET_CLIENT;
-        }
-        if (accepted)
-        {
-            record.missionCrc = CCRC::CalcFileCRC(record.missionPath);
-            m_MissionRecord = record;
-            m_eNetworkMode = static_cast<ENetworkMode>(record.networkMode);
-            startMission();
-        }
-        answer(accepted ? 1 : 0, CMD_IDLE);
+        // The argument size stays, so that the same record may be sent again.
+        answer(startMission() ? 1 : 0, CMD_IDLE);
         break;
-    }
     case CMD_STOP_MISSION:
         stopMission();
         m_MissionRecord = SMissionStartRecord{};
@@ -277,7 +255,7 @@ void CSimulationThread::stepCommand()
     }
 }
 
-uint32_t CSimulationThread::request(uint32_t code, const void* argument, uint32_t size)
+void CSimulationThread::writeArgument(const void* argument, uint32_t size)
 {
     // An argument larger than the block is not sent: the request goes out
     // with no argument and is refused by the state that needs one.
@@ -286,6 +264,11 @@ uint32_t CSimulationThread::request(uint32_t code, const void* argument, uint32_
         std::memcpy(m_aArgument, argument, size);
     m_uArgumentSize.store(sent ? size : 0, std::memory_order_relaxed);
     m_uResult.store(0, std::memory_order_relaxed);
+}
+
+uint32_t CSimulationThread::request(uint32_t code, const void* argument, uint32_t size)
+{
+    writeArgument(argument, size);
     storeCommand(code);
     return waitForCommand(CMD_IDLE);
 }
@@ -525,38 +508,6 @@ void CSimulationThread::setObjectsDistance(float factor)
 {
     // A value that is not a number counts as 0.
     m_fObjectsDistance.store(factor > 0 ? std::min(factor, 1.0f) : 0.0f, std::memory_order_relaxed);
-}
-
-void CSimulationThread::startMission(const char* configFolder)
-{
-    stopMission();
-    m_pFactory = std::make_unique<CGameObjectFactory>(this, configFolder);
-    if (m_bCompileScripts || m_bDedicated)
-        m_pExpressionMan->unloadAll();
-    resetClock();
-    // Every scanned configuration, in ascending order of hash.
-    std::vector<std::string> paths;
-    for (const auto& [hash, path] : m_pFactory->getConfigPaths())
-        paths.push_back(path);
-    m_bScriptBuildFailed = false;
-    m_pExpressionMan->precompileConfigs(paths);
-    std::string lines;
-    if (m_pExpressionMan->flushCompileErrors(lines))
-    {
-        m_bScriptBuildFailed = true;
-        postText(kBuildErrors + lines);
-    }
-}
-
-void CSimulationThread::stopMission()
-{
-    if (!m_pFactory)
-        return;
-    removeAllObjects();
-    m_pMission = nullptr; // it went with the objects
-    if (m_pExpressionMan->reportErrors(!m_bScriptBuildFailed) && !m_bDedicated && !m_bHeadless)
-        MessageBoxA(nullptr, kExpressionErrors, nullptr, 0);
-    m_pFactory.reset();
 }
 
 void CSimulationThread::setNetworkPeer(CNetLoopbackPeer* peer, ENetworkMode mode)

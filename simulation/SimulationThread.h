@@ -33,12 +33,16 @@
 #include "platform/input/InputBuffer.h"
 
 #include "platform/common/AsyncMessageQueue.h"
+#include "platform/mission/Mission.h"
+#include "platform/mission/MissionDesc.h"
+#include "platform/mission/ScenarioProcessor.h"
 #include "platform/net/NetRoles.h"
 #include "platform/win/Types.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -110,7 +114,11 @@ struct SSimulationSettings
 };
 static_assert(sizeof(SSimulationSettings) == 104, "the simulation settings are 104 bytes");
 
-class CSimulationThread : public CThread, public CThreadBuffer, public ISimulationHost, public IBatchHost
+class CSimulationThread : public CThread,
+                          public CThreadBuffer,
+                          public ISimulationHost,
+                          public IBatchHost,
+                          public MissionManagerSpace::IGlobalIDResolver
 {
 public:
     static constexpr const char* kConfigFolder = "LuaScripts/WorldObjects/";
@@ -321,14 +329,73 @@ public:
     // True on the simulation thread while it runs.
     bool isSimulationThread() const;
 
-    // Creates the mission's factory over the configuration folder (scanned
-    // now) and runs the script manager's precompile pass over every scanned
-    // configuration; a failed script build posts message 72 with
-    // "Errors during scripts build (exp.log)..\n" and the lines.
-    void startMission(const char* configFolder = kConfigFolder);
-    // Removes every object, reports the script errors of the mission, then
-    // deletes the factory (which destroys whatever it still holds).
+    // The work of request code 1 on the argument block: the start record
+    // is checked (whole, a terminated mission path, a known network mode,
+    // a playback's track opens), the mission file opens in a new mission
+    // manager, then the factory with the script precompile pass, the input
+    // controls, the mission and chat objects (single player and server,
+    // not in playback), the batch factory, the robot camera operator, the
+    // cameras and the clock. False for a refused record or a mission that
+    // does not open (see getMissionFailure); nothing of it is left then.
+    bool startMission();
+    // Removes every object, closes the recorders, the mission manager, the
+    // cameras and the factory, reports the script errors of the mission as
+    // a line of the game's log, releases the controls; the sound's time
+    // factor, output and volume go back to normal.
     void stopMission();
+    // The factory part of a start alone, over a configuration folder
+    // (scanned now): factory, script precompile pass, collision shapes of
+    // the mission's models, clock. A failed script build posts message 72
+    // with "Errors during scripts build (exp.log)..\n" and the lines.
+    void createObjectFactory(const char* configFolder = kConfigFolder);
+    void compileScripts();
+    // Loads the ".col" shape file of every mission model of kinds 1, 5, 7, 9.
+    void preloadCollisionShapes();
+    // Track mode 1 only: starts recording a numbered track (and its camera
+    // track), or stops the recording.
+    void toggleTrackRecording();
+    // The interface sound object: id < 0 stops every sound; id > 0 is a
+    // click (value >= 0 sets variable 409), id 0 the music (a value in 0..1
+    // sets variable 410).
+    void playInterfaceSound(int32_t id, float value);
+
+    // Why the last start failed: 0 none (or reset), 1 a played track's
+    // mission file is missing, 2 the mission does not allow a dogfight.
+    enum EMissionFailure : int32_t
+    {
+        MISSION_FAILURE_NONE = 0,
+        MISSION_FAILURE_NO_FILE = 1,
+        MISSION_FAILURE_NOT_DOGFIGHT = 2,
+    };
+    int32_t getMissionFailure() const { return m_iMissionFailure; }
+    void resetMissionFailure() { m_iMissionFailure = MISSION_FAILURE_NONE; }
+    const MissionManagerSpace::MissionDesc& getMissionDescription() const { return m_MissionDesc; }
+    int16_t getRecordedCounter() const { return m_iRecordedCounter; }
+    bool isTrackRecordAllowed() const { return m_bTrackRecordAllowed; }
+    void setTrackRecordAllowed(bool allowed) { m_bTrackRecordAllowed = allowed; }
+
+    // Names. A recorded track: the track path cut at its last '.', "0"
+    // below 10, the counter, ".trk". A played mission: the normalised track
+    // path cut at its last '.', "/", the mission name of the track header.
+    // A server's chat log: the folder, the local time
+    // "(%d-%02d-%02d_%02d-%02d-%02d)", the mission file's name without
+    // folder and extension, ".chatlog".
+    static std::string recordedTrackName(const char* trackPath, int32_t counter);
+    static std::string playedMissionPath(const char* trackPath, const std::string& missionName);
+    static std::string chatLogName(const std::string& folder, const std::string& missionPath, const std::tm& time);
+    // The track size limit (MiB) the free space allows: 30 %, at most 2000.
+    static int32_t trackSizeCap(int64_t freeMiB);
+    static SSimulationSettings defaultSimulationSettings();
+
+    // The player input step of every world step: autopilot, crew
+    // positions, the camera operators' zoom and head, free look and the
+    // head-tracking keys.
+    void stepPlayerInput();
+    // Moves the local player to crew position p (-1: the vehicle's own
+    // place).
+    void switchCrewPosition(int32_t position);
+    // Posts the head-tracking snap view's name to the UI (message 65).
+    void postSnapViewName(const char* name);
     CGameObjectFactory* getFactory() const { return m_pFactory.get(); }
 
     // The factory builds the object (no attributes); it is registered under
@@ -396,7 +463,7 @@ public:
     CGameObject* getMissionObject() const { return m_pMissionObject; }
     // The game object id of the object created for a mission object id; -1
     // without a mission object or without such an object.
-    int32_t resolveGID(int32_t missionObjectId) const;
+    int32_t resolveGID(int32_t missionObjectId) const override;
     // Empties every list, singleton and the GID map and registers again
     // every object the factory holds (simulation thread only).
     void rebuildRegistry();
@@ -527,6 +594,10 @@ protected:
     void addObject(CGameObject* object, bool asRoot);
     // Takes the object out of the map, the singletons and the lists.
     void unregisterObject(CGameObject* object);
+    // Writes the argument block and its size and clears the result, as a
+    // request does before it stores its code; an argument larger than the
+    // block is not written (size 0).
+    void writeArgument(const void* argument, uint32_t size);
     // Stores a code as the game thread does, without waiting.
     void storeCommand(uint32_t code) { m_uCommand.store(code, std::memory_order_release); }
     // The sound manager of a thread that init has not started.
@@ -579,6 +650,36 @@ private:
     void runGroupOnPool(const std::vector<CPhysicsBody*>& group);
     static void simulateBody(CPhysicsBody** body);
     void postEmpty(int32_t kind);
+    // The part of a stop that runs only while a mission is open (also from
+    // the destructor, which leaves the sound and the clock alone).
+    void closeMission();
+    // A failed start: the mission manager goes, every recorder is closed.
+    void failStart();
+    void openChatLog(IGameChat* chat);
+    void registerPlayerControls();
+    static int64_t freeDiskMiB();
+
+    static constexpr int32_t kCrewPositions = 10;
+    // The player's controls of the running mission (null: not registered,
+    // or of another value type).
+    struct SPlayerControls
+    {
+        inputinterface::ButtonValue* autopilot = nullptr;
+        inputinterface::ButtonValue* switchPilot = nullptr;
+        inputinterface::ButtonValue* gunPositions[kCrewPositions] = {};
+        inputinterface::AxisValue* robotZoom = nullptr;
+        inputinterface::AxisValue* robotHead = nullptr;
+        inputinterface::AxisValue* mouseZoom = nullptr;
+        inputinterface::ButtonValue* freeLook = nullptr;
+        inputinterface::ButtonValue* headModes = nullptr;
+        inputinterface::ButtonValue* headSnaps = nullptr;
+    };
+    SPlayerControls m_Controls;
+    std::unique_ptr<MissionManagerSpace::MissionManager> m_pOwnedMissionManager;
+    MissionManagerSpace::MissionDesc m_MissionDesc;
+    int32_t m_iMissionFailure = MISSION_FAILURE_NONE;
+    int16_t m_iRecordedCounter = 0;
+    bool m_bTrackRecordAllowed = true;
 
     const bool m_bCompileScripts;
     std::unique_ptr<CExpressionMan> m_pExpressionMan;

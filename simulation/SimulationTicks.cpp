@@ -203,6 +203,8 @@ void CSimulationThread::checkTimeControls()
         setTimeScale(m_dStepPeriod * 0.5, true);
     if (controlFires("TimePause") && single && (m_bTimeControlAllowed || isPaused()) && ticks >= kAutoPauseTick)
         setPaused(!isPaused());
+    if (controlFires("Record"))
+        toggleTrackRecording();
 }
 
 void CSimulationThread::setPaused(bool pause)

@@ -292,7 +292,7 @@ public:
             if (stack.size() >= static_cast<size_t>(CFG_MAX_DEPTH))
                 fail(line, "blocks nested deeper than " + std::to_string(CFG_MAX_DEPTH));
             stack.push_back({cur, line});
-            cur = cur->appendBlock(std::move(name), std::move(title));
+            cur = cur->appendBlock(std::move(name), std::move(title), line);
         }
     }
 

@@ -135,9 +135,10 @@ CFGVARIABLE* CFGREADER::appendVar(const char* name, size_t length, int line)
     return m_vars.back().get();
 }
 
-CFGREADER* CFGREADER::appendBlock(std::string kind, std::string title)
+CFGREADER* CFGREADER::appendBlock(std::string kind, std::string title, int line)
 {
     auto block = std::make_unique<CFGREADER>();
+    block->m_iSrcLine = line;
     block->m_name = std::move(kind);
     block->m_param = std::move(title);
     block->m_fileName = m_fileName;

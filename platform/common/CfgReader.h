@@ -127,6 +127,8 @@ public:
     const char* GetName() const { return m_name.c_str(); }   // block kind; "" for a file
     const char* GetParam() const { return m_param.c_str(); } // block title; "" when none
     const char* GetFileName() const { return m_fileName.c_str(); }
+    // The line of a block's kind in its file; 0 for a file or a block built in code.
+    int GetSrcLine() const { return m_iSrcLine; }
 
     // The first value of a variable, or the default when the variable is
     // absent or has no value. Texts stay valid while the reader lives.
@@ -178,7 +180,7 @@ private:
     };
 
     CFGVARIABLE* appendVar(const char* name, size_t length, int line);
-    CFGREADER* appendBlock(std::string kind, std::string title);
+    CFGREADER* appendBlock(std::string kind, std::string title, int line = 0);
     const SCFGValue* firstValue(const char* name) const;
     void writeTo(std::string& out, int depth) const;
     void setError(const std::string& text, bool print, int line = 0);
@@ -188,6 +190,7 @@ private:
     std::string m_fileName;
     std::string m_error;
     int m_iErrorLine = 0;
+    int m_iSrcLine = 0;
     std::vector<std::string> m_skipped;
     bool m_bQuiet = false;
     std::vector<std::unique_ptr<CFGVARIABLE>> m_vars;

@@ -7,6 +7,7 @@
 // last of them unregisters it. No device is read: controls keep the values
 // a test or the game feeds them.
 #include "platform/input/ControlValue.h"
+#include "platform/input/HeadControl.h"
 #include "platform/input/ResponseCurve.h"
 
 #include <cstdint>
@@ -73,6 +74,10 @@ public:
     // only the calls are counted.
     void saveLoadedSnaps() { ++m_uSnapSaves; }
     uint32_t getSnapSaveCount() const { return m_uSnapSaves; }
+    // The head-tracking devices (the stand-in finds none: a test or tool
+    // adds them; the buffer does not own them).
+    const std::vector<IHeadControl*>& getHeadControls() const { return m_HeadControls; }
+    void addHeadControl(IHeadControl* control) { m_HeadControls.push_back(control); }
     // The curve files that could not be read, each once, in order.
     const std::vector<std::string>& getCurveErrors() const { return m_CurveErrors; }
     // Forgets every control and the interface.
@@ -90,5 +95,6 @@ private:
     std::vector<std::string> m_CurveErrors;
     uint32_t m_uUpdates = 0;
     uint32_t m_uSnapSaves = 0;
+    std::vector<IHeadControl*> m_HeadControls;
 };
 } // namespace inputinterface

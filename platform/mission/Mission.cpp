@@ -1,4 +1,5 @@
 #include "platform/mission/Mission.h"
+#include "platform/mission/MissionFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,12 @@
 // and the landscape (ground height and water). Answers come only from what
 // the mission's data stored here; until missions carry a landscape the map
 // is flat, with one ground height and one water flag everywhere.
+#include "platform/mission/MissionDesc.h"
+#include "platform/mission/ScenarioProcessor.h"
+
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,8 +61,16 @@ public:
     // + 1013904223); its users advance it themselves.
     uint32_t& getPhysicsRandom() { return m_uPhysicsRandom; }
 
+    // The mission file's own description (kind, texts, map, date and time).
+    const MissionDesc& getDescription() const { return m_Desc; }
+    void setDescription(const MissionDesc& desc) { m_Desc = desc; }
+    int32_t getMissionType() const { return m_Desc.type; }
+    // The key of the map the mission is played on.
+    const std::string& getHeightMapFile() const { return m_Desc.heightMap; }
+
 private:
     uint32_t m_uPhysicsRandom = 0;
+    MissionDesc m_Desc;
     MAtmosphere m_Atmosphere;
     std::map<int16_t, int16_t> m_Coalitions;
     std::string m_sSeasonPrefix = "su";
@@ -115,24 +127,62 @@ private:
     bool m_bWater = false;
 };
 
-// The running mission with its databases.
+class MissionObject;
+struct MissionContent;
+struct MissionModel;
+
+// The running mission with its databases. openMission reads a mission file
+// (MissionFile.h) into the mission, its objects and models.
 class MissionManager
 {
 public:
     MissionManager();
+    // As the simulation makes it: whether the scenario processor runs, an
+    // owner (unused) and flags (unused).
+    MissionManager(bool processScenario, void* owner, int32_t flags);
     ~MissionManager();
+    MissionManager(const MissionManager&) = delete;
+    MissionManager& operator=(const MissionManager&) = delete;
+
+    // Reads the mission file; 0 on success, otherwise 1 with the mission
+    // left empty and the fault in getLastError ("<file>:<line>: <what>").
+    int32_t openMission(const std::string& path);
+    const std::string& getLastError() const { return m_sLastError; }
+    // The file of the open mission ("" without one).
+    const std::string& getMissionFile() const { return m_sMissionFile; }
+    // Reads only the description of a mission file; false (desc untouched)
+    // when the file does not read as a mission.
+    static bool getMissionDescription(MissionDesc& desc, const std::string& path);
+    MissionScenarioProcessor* getMSP() { return &m_Processor; }
+    // The mission's objects: by mission id (null when absent), all in file order.
+    MissionObject* getObjectByID(int32_t id) const;
+    int32_t getObjectCount() const;
+    MissionObject* getObjectByIndex(int32_t index) const;
+    int32_t getModelCount() const;
+    // The model table entry, or null.
+    const MissionModel* getModelByIndex(int32_t index) const;
+    // The library's lock over its objects (recursive).
+    void lockObjects() { m_ObjectsMutex.lock(); }
+    void unlockObjects() { m_ObjectsMutex.unlock(); }
 
     // The mission; null before one is loaded.
     Mission* getMission() { return m_pMission.get(); }
     // Starts a new, empty mission (its data set by the loader) and returns it.
     Mission* createMission();
-    // Drops the mission; the sky and landscape stay.
-    void clearMission() { m_pMission.reset(); }
+    // Drops the mission, its objects and models; the sky and landscape stay.
+    void clearMission();
     CDBSky* getDBSky() { return &m_Sky; }
     DBLandscape* getDBLandscape() { return &m_Landscape; }
 
 private:
     std::unique_ptr<Mission> m_pMission;
+    std::unique_ptr<MissionContent> m_pContent;
+    std::map<int32_t, MissionObject*> m_mObjectsById;
+    std::string m_sMissionFile;
+    std::string m_sLastError;
+    MissionScenarioProcessor m_Processor{*this};
+    bool m_bProcessScenario = true;
+    mutable std::recursive_mutex m_ObjectsMutex;
     CDBSky m_Sky;
     DBLandscape m_Landscape;
 };

@@ -95,7 +95,13 @@ class CTestChat : public SimulationSystem::CSimulated, public SimulationSystem::
 public:
     CTestChat(int32_t gid, SimulationSystem::ISimulationHost* owner) : CSimulated(gid, owner, GOT_GAMECHAT) {}
     void sendSystemText(const char* text, const char* sender) override { texts.push_back(std::string(sender) + ": " + text); }
+    bool openChatLog(const std::string& path) override
+    {
+        logs.push_back(path);
+        return true;
+    }
     std::vector<std::string> texts;
+    std::vector<std::string> logs;
 };
 
 // A mission object: a game object of type 23 that the thread drives.
@@ -157,6 +163,17 @@ class CFakeRecorder : public SimulationSystem::IRecorderFactory
 {
 public:
     explicit CFakeRecorder(std::string name) : m_sName(std::move(name)) {}
+    bool openTrack(const std::string& path, bool write) override
+    {
+        opened.push_back((write ? "write " : "read ") + path);
+        if (write ? !writable : !readable)
+            return false;
+        open = true;
+        recording = write;
+        ticks = 0;
+        return true;
+    }
+    std::string getTrackMissionName() const override { return missionName; }
     bool isOpen() const override { return open; }
     bool isRecording() const override { return open && recording; }
     int32_t getTickCount() const override { return ticks; }
@@ -178,6 +195,10 @@ public:
     bool recording = false;
     int32_t ticks = 0;
     int32_t trackLength = 0;
+    bool readable = true;
+    bool writable = true;
+    std::string missionName;
+    std::vector<std::string> opened;
 
 private:
     std::string m_sName;
@@ -186,6 +207,12 @@ private:
 class CFakeCameras : public SimulationSystem::ICameraManager
 {
 public:
+    void init(int32_t flags, bool playback, float aspectRatio) override
+    {
+        inits.push_back(flags + (playback ? 10 : 0));
+        aspect = aspectRatio;
+    }
+    void shutdown() override { ++shutdowns; }
     void update(float, SimulationSystem::SViewState& view) override
     {
         ++updates;
@@ -204,6 +231,9 @@ public:
     int updates = 0;
     int refreshes = 0;
     bool firstPerson = false;
+    std::vector<int32_t> inits; // flags, + 10 for a playback
+    float aspect = 0;
+    int shutdowns = 0;
 };
 
 class CFakeMissionLog : public SimulationSystem::IMissionLogManager
@@ -243,5 +273,6 @@ public:
     using CSimulationThread::bindToCurrentThread;
     using CSimulationThread::setSoundManager;
     using CSimulationThread::storeCommand;
+    using CSimulationThread::writeArgument;
     using CSimulationThread::unregisterObject;
 };

@@ -138,7 +138,7 @@ protected:
     // A mission started and the world switched to running (code 3).
     template <class Thread> void startRunning(Thread& thread)
     {
-        thread.startMission();
+        thread.createObjectFactory();
         thread.storeCommand(SimulationSystem::CMD_PREPARE_RUNNING);
         thread.stepCommand();
         ASSERT_EQ(thread.getCommand(), SimulationSystem::CMD_RUNNING);

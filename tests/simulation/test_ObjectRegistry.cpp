@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         SimulationFolderTest::SetUp();
-        thread.startMission();
+        thread.createObjectFactory();
         takeKinds(thread);
     }
     CRegistryThread thread;

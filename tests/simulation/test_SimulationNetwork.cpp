@@ -165,7 +165,7 @@ TEST_F(SimulationNetworkTest, AHostStartsItsServerAndConnectsItsOwnClientWithout
 TEST_F(SimulationNetworkTest, AJoiningClientIsCheckedForPasswordReplyAndMissionFile)
 {
     {
-        std::ofstream("own.mission") << "mission body";
+        std::ofstream("own.mission") << "Mission { Type = 0 }\n";
     }
     const uint32_t ownCrc = CCRC::CalcFileCRC("own.mission");
     auto crcReply = [](uint32_t crc, uint16_t length) {
@@ -287,7 +287,7 @@ TEST_F(SimulationNetworkTest, TheClientHandlersClearTheWorldAndRemoveADepartedPe
 {
     CFakeRoleMaker maker(m_log);
     CProbeThread thread;
-    thread.startMission();
+    thread.createObjectFactory();
     ASSERT_EQ(thread.answer([&] { thread.requestInitClient(); }), 1u);
     CQuitMission mission;
     thread.setMission(&mission);

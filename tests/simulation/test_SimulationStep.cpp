@@ -232,7 +232,7 @@ TEST_F(SimulationStepTest, UpdateGroupsRunOnThePoolAndAThrowingBodyDoesNotStopTh
     win::MessageBoxHook previous = win::setMessageBoxHook(recordBox);
     {
         CRegistryThread thread;
-        thread.startMission();
+        thread.createObjectFactory();
         thread.getPool().create([](CPhysicsBody** body) { (*body)->simulate(0.02f); }, nullptr, nullptr, 4);
         std::atomic<int> sequence{0};
         std::vector<CTestBody*> bodies;
@@ -288,7 +288,7 @@ TEST_F(SimulationStepTest, WithoutWorkersTheOwnerStepsThePoolGroupsAndReportsATh
     win::MessageBoxHook previous = win::setMessageBoxHook(recordBox);
     {
         CRegistryThread thread;
-        thread.startMission();
+        thread.createObjectFactory();
         auto* a = dynamic_cast<CTestBody*>(thread.createObject(kBody));
         auto* b = dynamic_cast<CTestBody*>(thread.createObject(kBody));
         a->group = b->group = 1;
@@ -312,7 +312,7 @@ TEST_F(SimulationStepTest, AStepDrivesTheMissionCollisionsAndEveryOtherObject)
     thread.setContactRegistry(&contacts);
     thread.setGridDB(&grid);
     thread.setCameraManager(&cameras);
-    thread.startMission();
+    thread.createObjectFactory();
     auto* mission = dynamic_cast<CTestMission*>(thread.createObject(kMission));
     auto* a = dynamic_cast<CTestBody*>(thread.createObject(kBody));
     auto* b = dynamic_cast<CTestBody*>(thread.createObject(kBody));

@@ -36,7 +36,7 @@ TEST_F(SimulationFolderTest, CreatedObjectsAreRegisteredBeforeInitAndSteppedWhil
 {
     CSimulationThread thread;
     EXPECT_EQ(thread.createObject(kPeer), nullptr); // no mission yet
-    thread.startMission();
+    thread.createObjectFactory();
     auto* peer = dynamic_cast<CTestPeerObject*>(thread.createObject(kPeer));
     auto* local = dynamic_cast<CTestLocalObject*>(thread.createObject(kLocal));
     ASSERT_TRUE(peer && local);
@@ -71,7 +71,7 @@ TEST_F(SimulationFolderTest, CreatedObjectsAreRegisteredBeforeInitAndSteppedWhil
 TEST_F(SimulationFolderTest, FactoryMessagesAndNetworkErrorsLeaveAsText72OnePerStep)
 {
     CSimulationThread thread;
-    thread.startMission();
+    thread.createObjectFactory();
     takeMessages(thread);
     thread.getFactory()->postMessage("first");
     thread.getFactory()->postMessage("second");
@@ -138,8 +138,8 @@ TEST_F(SimulationFolderTest, TwoPeersShareAnObjectAndItsReplicaExchangesAPacketS
     CSimulationThread server, client;
     server.setNetworkPeer(&serverPeer, CSimulationThread::NET_SERVER);
     client.setNetworkPeer(&clientPeer, CSimulationThread::NET_CLIENT);
-    server.startMission();
-    client.startMission();
+    server.createObjectFactory();
+    client.createObjectFactory();
 
     CTestPeerObject* own = nullptr;
     {
@@ -194,7 +194,7 @@ TEST_F(SimulationFolderTest, TwoPeersShareAnObjectAndItsReplicaExchangesAPacketS
 TEST_F(SimulationFolderTest, StoppingTheMissionRemovesEveryObject)
 {
     CSimulationThread thread;
-    thread.startMission();
+    thread.createObjectFactory();
     const int32_t a = thread.createObject(kPeer)->getGID();
     const int32_t b = thread.createObject(kPeer)->getGID();
     thread.stopMission();
@@ -216,7 +216,7 @@ void recordBox(const char* text, const char*, uint32_t)
 TEST_F(SimulationFolderTest, CompileFlagBuildsScriptsThatRunEveryStep)
 {
     CSimulationThread thread(true);
-    thread.startMission();
+    thread.createObjectFactory();
     EXPECT_FALSE(thread.isScriptBuildFailed());
     EXPECT_TRUE(std::filesystem::exists("LuaScripts/scb/counter.scb"));
     CGameObject* counter = thread.createObject("LuaScripts/WorldObjects/Counter.txt");
@@ -236,7 +236,7 @@ TEST_F(SimulationFolderTest, CompileFlagBuildsScriptsThatRunEveryStep)
 
     // A thread without the flag reads the units only, and finds them.
     CSimulationThread reading;
-    reading.startMission();
+    reading.createObjectFactory();
     CGameObject* again = reading.createObject("LuaScripts/WorldObjects/Counter.txt");
     ASSERT_NE(again, nullptr);
     reading.simulateStep(0.02f);
@@ -251,7 +251,7 @@ TEST_F(SimulationFolderTest, FailedBuildPostsMessage72AndMissionEndReportsRuntim
     win::MessageBoxHook previous = win::setMessageBoxHook(recordBox);
     {
         CSimulationThread thread(true);
-        thread.startMission("broken/LuaScripts/WorldObjects/");
+        thread.createObjectFactory("broken/LuaScripts/WorldObjects/");
         EXPECT_TRUE(thread.isScriptBuildFailed());
         auto messages = takeMessages(thread);
         ASSERT_EQ(messages.size(), 1u);
@@ -271,11 +271,18 @@ TEST_F(SimulationFolderTest, FailedBuildPostsMessage72AndMissionEndReportsRuntim
         EXPECT_TRUE(g_boxes.empty());
 
         // A run-time error of the mission is reported at its end.
-        thread.startMission();
+        thread.createObjectFactory();
         EXPECT_FALSE(thread.isScriptBuildFailed());
         ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/Faulty.txt"), nullptr);
+        takeMessages(thread);
         thread.stopMission();
-        EXPECT_EQ(g_boxes, std::vector<std::string>{"Errors found in expressions\nSee exp.log"});
+        // Reported as a line of the game's log, never in a box that would
+        // stop the simulation thread.
+        EXPECT_TRUE(g_boxes.empty());
+        auto reports = takeMessages(thread);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].first, 72);
+        EXPECT_EQ(reports[0].second, std::string("Errors found in expressions\nSee exp.log\n", 41));
         std::ifstream reported("exp.log");
         const std::string text(std::istreambuf_iterator<char>(reported), {});
         EXPECT_EQ(text.rfind("Runtime errors...\n", 0), 0u) << text;
@@ -284,10 +291,12 @@ TEST_F(SimulationFolderTest, FailedBuildPostsMessage72AndMissionEndReportsRuntim
         // A dedicated server shows no box.
         g_boxes.clear();
         thread.setDedicatedServer(true);
-        thread.startMission();
+        thread.createObjectFactory();
         thread.createObject("LuaScripts/WorldObjects/Faulty.txt");
+        takeMessages(thread);
         thread.stopMission();
         EXPECT_TRUE(g_boxes.empty());
+        EXPECT_TRUE(takeMessages(thread).empty());
     }
     win::setMessageBoxHook(previous);
 }
@@ -297,7 +306,7 @@ TEST_F(SimulationFolderTest, ObjectsReachTheThreadThroughTheHostInterface)
     CSimulationThread thread;
     ISimulationHost& host = thread;
     EXPECT_EQ(host.createObject(kPeer, 0, SObjectAttr{}), nullptr); // no mission yet
-    thread.startMission();
+    thread.createObjectFactory();
     CGameObject* object = host.createObject(kPeer, 0, SObjectAttr{});
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(host.getObjectByGID(object->getGID()), object);

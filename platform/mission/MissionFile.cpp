@@ -1,0 +1,431 @@
+#include "platform/mission/MissionFile.h"
+
+#include "platform/common/CfgReader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <strings.h>
+
+namespace MissionManagerSpace
+{
+namespace
+{
+constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+constexpr const char* kOptionsBlock = "Mission";
+
+bool sameName(const char* a, const char* b) { return ::strcasecmp(a, b) == 0; }
+
+// One read of one file: the first fault is kept and ends the read.
+class CMissionParse
+{
+public:
+    CMissionParse(const std::string& name, MissionContent& out) : m_sName(name), m_Out(out) {}
+
+    bool run(const CFGREADER& file)
+    {
+        if (file.HasError())
+            return failText(file.GetError());
+        for (int i = 0; i < file.GetAllVars(); ++i)
+        {
+            const CFGVARIABLE* var = file.GetVar(i);
+            return fail(var->uSrcLine, "'" + std::string(var->Name) + "' outside a block; options go in the '" +
+                                           kOptionsBlock + "' block");
+        }
+        const CFGREADER* options = nullptr;
+        for (int i = 0; i < file.GetAllBlocks(); ++i)
+        {
+            const CFGREADER* block = file.GetBlock(i);
+            if (std::strcmp(block->GetName(), kOptionsBlock) != 0)
+                continue;
+            if (options)
+                return fail(block->GetSrcLine(), std::string("a second '") + kOptionsBlock + "' block (the first is at line " +
+                                                     std::to_string(options->GetSrcLine()) + ")");
+            options = block;
+        }
+        if (!options)
+            return fail(1, std::string("no '") + kOptionsBlock + "' block");
+        if (!readOptions(*options))
+            return false;
+        for (int i = 0; i < file.GetAllBlocks(); ++i)
+        {
+            const CFGREADER* block = file.GetBlock(i);
+            if (block != options && !readObject(*block, nullptr))
+                return false;
+        }
+        return resolveLinks();
+    }
+
+    const std::string& error() const { return m_sError; }
+
+private:
+    bool failText(const std::string& text)
+    {
+        m_sError = text;
+        return false;
+    }
+    bool fail(int line, const std::string& what)
+    {
+        return failText(m_sName + ":" + std::to_string(line) + ": " + what);
+    }
+
+    // A whole decimal number from lo to hi.
+    bool whole(const CFGVARIABLE* var, int index, int64_t lo, int64_t hi, int64_t& out)
+    {
+        if (index >= var->AllVals)
+            return fail(var->uSrcLine, "'" + std::string(var->Name) + "' needs " + std::to_string(index + 1) + " values");
+        const SCFGValue* value = var->apVal[index];
+        errno = 0;
+        char* end = nullptr;
+        const long long number = std::strtoll(value->Text, &end, 10);
+        if (value->Type != CFGVAL_INT || errno != 0 || *end != 0 || number < lo || number > hi)
+            return fail(var->uSrcLine, "'" + std::string(var->Name) + "' value " + std::to_string(index + 1) +
+                                           " is not a whole number from " + std::to_string(lo) + " to " +
+                                           std::to_string(hi));
+        out = number;
+        return true;
+    }
+    template <class T> bool whole(const CFGVARIABLE* var, int index, int64_t lo, int64_t hi, T& out)
+    {
+        int64_t number = 0;
+        if (!whole(var, index, lo, hi, number))
+            return false;
+        out = static_cast<T>(number);
+        return true;
+    }
+    bool real(const CFGVARIABLE* var, int index, double& out)
+    {
+        if (index >= var->AllVals)
+            return fail(var->uSrcLine, "'" + std::string(var->Name) + "' needs " + std::to_string(index + 1) + " values");
+        const SCFGValue* value = var->apVal[index];
+        errno = 0;
+        char* end = nullptr;
+        const double number = std::strtod(value->Text, &end);
+        if ((value->Type != CFGVAL_INT && value->Type != CFGVAL_FLOAT) || errno != 0 || *end != 0 ||
+            !std::isfinite(number))
+            return fail(var->uSrcLine, "'" + std::string(var->Name) + "' value " + std::to_string(index + 1) +
+                                           " is not a finite number");
+        out = number;
+        return true;
+    }
+    bool vector3(const CFGVARIABLE* var, double out[3], double scale)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            if (!real(var, k, out[k]))
+                return false;
+            out[k] *= scale;
+        }
+        return true;
+    }
+    bool text(const CFGVARIABLE* var, std::string& out)
+    {
+        if (var->AllVals < 1)
+            return fail(var->uSrcLine, "'" + std::string(var->Name) + "' needs a value");
+        out = var->apVal[0]->Text;
+        return true;
+    }
+
+    bool readOptions(const CFGREADER& block)
+    {
+        MissionDesc& desc = m_Out.desc;
+        bool typed = false;
+        for (int i = 0; i < block.GetAllVars(); ++i)
+        {
+            const CFGVARIABLE* var = block.GetVar(i);
+            const char* name = var->Name;
+            bool ok = true;
+            if (sameName(name, "Version"))
+            {
+                int32_t version = 0;
+                ok = whole(var, 0, 1, kMaxVersionRead, version);
+                if (ok && version > MissionFileReader::kFormatVersion)
+                    return fail(var->uSrcLine, "format version " + std::to_string(version) + " is newer than " +
+                                                   std::to_string(MissionFileReader::kFormatVersion));
+            }
+            else if (sameName(name, "Type"))
+            {
+                ok = whole(var, 0, 0, 4, desc.type);
+                if (ok && desc.type == 3)
+                    return fail(var->uSrcLine, "'Type' 3 is no mission kind (0, 1, 2 or 4)");
+                typed = ok;
+            }
+            else if (sameName(name, "Title"))
+                ok = text(var, desc.title);
+            else if (sameName(name, "Description"))
+                ok = text(var, desc.description);
+            else if (sameName(name, "PlayerConfig"))
+                ok = text(var, desc.playerConfig);
+            else if (sameName(name, "MultiplayerConfig"))
+            {
+                for (int k = 0; k < var->AllVals; ++k)
+                    desc.multiplayerConfigs.emplace_back(var->apVal[k]->Text);
+            }
+            else if (sameName(name, "Map"))
+                ok = text(var, desc.heightMap);
+            else if (sameName(name, "Date"))
+                ok = whole(var, 0, 1, 9999, desc.year) && whole(var, 1, 1, 12, desc.month) &&
+                     whole(var, 2, 1, 31, desc.day);
+            else if (sameName(name, "Time"))
+                ok = whole(var, 0, 0, 23, desc.hour) && whole(var, 1, 0, 59, desc.minute) &&
+                     whole(var, 2, 0, 59, desc.second);
+            else if (sameName(name, "Season"))
+            {
+                ok = text(var, m_Out.seasonPrefix);
+                const std::string& s = m_Out.seasonPrefix;
+                if (ok && s != "wi" && s != "sp" && s != "su" && s != "au")
+                    return fail(var->uSrcLine, "'Season' is '" + s + "', not one of wi, sp, su, au");
+            }
+            else if (sameName(name, "Country"))
+            {
+                int16_t country = 0;
+                int16_t coalition = 0;
+                ok = whole(var, 0, 0, 32767, country) && whole(var, 1, 0, 4, coalition);
+                if (ok && m_Out.countries.size() >= MissionFileReader::kMaxCountries)
+                    return fail(var->uSrcLine, "more than " + std::to_string(MissionFileReader::kMaxCountries) +
+                                                   " countries");
+                if (ok)
+                    m_Out.countries.emplace_back(country, coalition);
+            }
+            else if (sameName(name, "Model"))
+            {
+                MissionModel model;
+                ok = whole(var, 0, 0, 255, model.kind);
+                if (ok && var->AllVals < 2)
+                    return fail(var->uSrcLine, "'Model' needs a kind and a file");
+                if (ok && m_Out.models.size() >= MissionFileReader::kMaxModels)
+                    return fail(var->uSrcLine, "more than " + std::to_string(MissionFileReader::kMaxModels) + " models");
+                if (ok)
+                {
+                    model.fileName = var->apVal[1]->Text;
+                    m_Out.models.push_back(std::move(model));
+                }
+            }
+            // Other keys belong to later readers: an older one skips them.
+            if (!ok)
+                return false;
+        }
+        if (!typed)
+            return fail(block.GetSrcLine(), std::string("missing 'Type' in the '") + kOptionsBlock + "' block");
+        for (int i = 0; i < block.GetAllBlocks(); ++i)
+        {
+            const CFGREADER* inner = block.GetBlock(i);
+            if (std::strcmp(inner->GetName(), "Atmosphere") == 0 && !readAtmosphere(*inner))
+                return false;
+        }
+        return true;
+    }
+
+    bool readAtmosphere(const CFGREADER& block)
+    {
+        MAtmosphere& air = m_Out.atmosphere;
+        for (int i = 0; i < block.GetAllVars(); ++i)
+        {
+            const CFGVARIABLE* var = block.GetVar(i);
+            const char* name = var->Name;
+            bool ok = true;
+            if (sameName(name, "Precipitation"))
+                ok = whole(var, 0, 0, 16, air.precipitationType) && whole(var, 1, 0, 100, air.precipitationLevel);
+            else if (sameName(name, "Clouds"))
+            {
+                ok = whole(var, 0, 0, 100000, air.cloudLevel) && whole(var, 1, 0, 100000, air.cloudHeight);
+                if (ok && var->AllVals > 2)
+                    air.cloudConfig = var->apVal[2]->Text;
+            }
+            else if (sameName(name, "SeaState"))
+                ok = whole(var, 0, 0, 16, air.seaState);
+            else if (sameName(name, "Wind"))
+            {
+                MAtmosphere::SWindLayer layer{};
+                ok = real(var, 0, layer.height) && real(var, 1, layer.direction) && real(var, 2, layer.speed);
+                if (ok && air.windLayers.size() >= MissionFileReader::kMaxWindLayers)
+                    return fail(var->uSrcLine, "more than " + std::to_string(MissionFileReader::kMaxWindLayers) +
+                                                   " wind layers");
+                if (ok)
+                    air.windLayers.push_back(layer);
+            }
+            else if (sameName(name, "Turbulence"))
+                ok = real(var, 0, air.turbulence);
+            else if (sameName(name, "TempPressLevel"))
+                ok = real(var, 0, air.tempPressLevel);
+            else if (sameName(name, "Temperature"))
+                ok = real(var, 0, air.temperature);
+            else if (sameName(name, "Pressure"))
+                ok = real(var, 0, air.pressure);
+            else if (sameName(name, "Haze"))
+                ok = real(var, 0, air.haze);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    bool readObject(const CFGREADER& block, MGroup* group)
+    {
+        const int line = block.GetSrcLine();
+        const std::string kind = block.GetName();
+        const ObjectType type = MissionStuff::getObjectTypeByName(kind);
+        if (type == OT_INVALID)
+            return fail(line, "unknown object class '" + kind + "'");
+        if (m_Out.objects.size() >= MissionFileReader::kMaxObjects)
+            return fail(line, "more than " + std::to_string(MissionFileReader::kMaxObjects) + " objects");
+        std::unique_ptr<MissionObject> object = MissionStuff::createObject(type);
+        object->setSourceLine(line);
+        auto* placed = dynamic_cast<CommonMissionObject*>(object.get());
+        auto* logic = dynamic_cast<MCUObject*>(object.get());
+        bool indexed = false;
+        for (int i = 0; i < block.GetAllVars(); ++i)
+        {
+            const CFGVARIABLE* var = block.GetVar(i);
+            const char* name = var->Name;
+            std::string value;
+            bool ok = true;
+            if (sameName(name, "Index"))
+            {
+                int32_t id = 0;
+                ok = whole(var, 0, 1, INT32_MAX, id);
+                if (ok)
+                {
+                    auto [at, added] = m_IdLines.emplace(id, var->uSrcLine);
+                    if (!added)
+                        return fail(var->uSrcLine, "object index " + std::to_string(id) +
+                                                       " is already used at line " + std::to_string(at->second));
+                    object->setIdUnchecked(id);
+                    indexed = true;
+                }
+            }
+            else if (sameName(name, "Name") && (ok = text(var, value)))
+                object->setName(value);
+            else if (sameName(name, "Script") && (ok = text(var, value)))
+                object->setScript(value);
+            else if (sameName(name, "Position"))
+            {
+                double position[3];
+                ok = vector3(var, position, 1.0);
+                if (ok)
+                    object->setPosition(position);
+            }
+            else if (sameName(name, "Orientation"))
+            {
+                double angles[3];
+                ok = vector3(var, angles, kDegrees);
+                if (ok)
+                    object->setOrientation(angles);
+            }
+            else if (placed && sameName(name, "Desc") && (ok = text(var, value)))
+                placed->setDesc(value);
+            else if (placed && sameName(name, "Model") && (ok = text(var, value)))
+                placed->setModelFilename(value);
+            else if (placed && sameName(name, "Skin") && (ok = text(var, value)))
+                placed->setSkin(value);
+            else if (placed && sameName(name, "Country"))
+            {
+                int16_t country = 0;
+                ok = whole(var, 0, 0, 32767, country);
+                if (ok)
+                    placed->setCountry(country);
+            }
+            else if (logic && sameName(name, "Enabled"))
+            {
+                int32_t enabled = 0;
+                ok = whole(var, 0, 0, 1, enabled);
+                if (ok)
+                    logic->setEnabled(enabled != 0);
+            }
+            else if (logic && (sameName(name, "Objects") || sameName(name, "Targets")))
+            {
+                const bool targets = sameName(name, "Targets");
+                for (int k = 0; ok && k < var->AllVals; ++k)
+                {
+                    int32_t id = 0;
+                    ok = whole(var, k, 1, INT32_MAX, id);
+                    if (ok && logic->getObjectCount() + logic->getTargetCount() >=
+                                  static_cast<int32_t>(MissionFileReader::kMaxLinks))
+                        return fail(var->uSrcLine, "more than " + std::to_string(MissionFileReader::kMaxLinks) +
+                                                       " links in one object");
+                    if (ok)
+                    {
+                        targets ? logic->addTarget(id) : logic->addObject(id);
+                        m_Links.push_back({id, var->uSrcLine, name});
+                    }
+                }
+            }
+            if (!ok)
+                return false;
+        }
+        if (!indexed)
+            return fail(line, "missing 'Index' in '" + kind + "'");
+        if (MissionStuff::isPlacedType(type) && object->getScript().empty())
+            return fail(line, "missing 'Script' in '" + kind + "' (the configuration of its game object)");
+        auto* ownGroup = dynamic_cast<MGroup*>(object.get());
+        if (group)
+            group->addMember(object->getId());
+        m_Out.objects.push_back(std::move(object));
+        for (int i = 0; i < block.GetAllBlocks(); ++i)
+        {
+            const CFGREADER* inner = block.GetBlock(i);
+            if (!ownGroup)
+                return fail(inner->GetSrcLine(), "'" + std::string(inner->GetName()) + "' inside '" + kind +
+                                                     "'; only a 'Group' holds objects");
+            if (!readObject(*inner, ownGroup))
+                return false;
+        }
+        return true;
+    }
+
+    bool resolveLinks()
+    {
+        for (const SLink& link : m_Links)
+            if (!m_IdLines.count(link.id))
+                return fail(link.line, "'" + link.key + "' names object " + std::to_string(link.id) +
+                                           ", which the mission does not have");
+        return true;
+    }
+
+    struct SLink
+    {
+        int32_t id;
+        int line;
+        std::string key;
+    };
+    // Versions are read up to this before the newer-version check.
+    static constexpr int64_t kMaxVersionRead = INT32_MAX;
+
+    const std::string& m_sName;
+    MissionContent& m_Out;
+    std::string m_sError;
+    std::map<int32_t, int> m_IdLines; // mission id: line of its 'Index'
+    std::vector<SLink> m_Links;
+};
+} // namespace
+
+bool MissionFileReader::read(const CFGREADER& file, const std::string& name, MissionContent& out, std::string& error)
+{
+    MissionContent content;
+    CMissionParse parse(name, content);
+    if (!parse.run(file))
+    {
+        error = parse.error();
+        return false;
+    }
+    out = std::move(content);
+    error.clear();
+    return true;
+}
+
+bool MissionFileReader::readFile(const std::string& path, MissionContent& out, std::string& error)
+{
+    CFGREADER file(path.c_str(), true, true);
+    return read(file, path, out, error);
+}
+
+bool MissionFileReader::readText(const char* text, size_t size, const std::string& name, MissionContent& out,
+                                 std::string& error)
+{
+    CFGREADER file("", false, true);
+    file.ParseText(text, size, name.c_str());
+    return read(file, name, out, error);
+}
+} // namespace MissionManagerSpace

@@ -1,0 +1,94 @@
+// The mission manager's mission file side: open, describe and clear.
+#include "platform/mission/Mission.h"
+#include "platform/mission/MissionFile.h"
+
+namespace MissionManagerSpace
+{
+MissionManager::MissionManager(bool processScenario, void*, int32_t) : m_bProcessScenario(processScenario) {}
+
+int32_t MissionManager::openMission(const std::string& path)
+{
+    clearMission();
+    auto content = std::make_unique<MissionContent>();
+    if (path.empty())
+    {
+        m_sLastError = "no mission file given";
+        return 1;
+    }
+    if (!MissionFileReader::readFile(path, *content, m_sLastError))
+        return 1;
+    std::lock_guard<std::recursive_mutex> lock(m_ObjectsMutex);
+    Mission* mission = createMission();
+    mission->setDescription(content->desc);
+    mission->setAtmosphereProperties(content->atmosphere);
+    mission->setSeasonPrefix(content->seasonPrefix);
+    for (const auto& [country, coalition] : content->countries)
+        mission->setCountryCoalition(country, coalition);
+    for (const auto& object : content->objects)
+        m_mObjectsById.emplace(object->getId(), object.get());
+    m_pContent = std::move(content);
+    m_sMissionFile = path;
+    m_sLastError.clear();
+    if (m_bProcessScenario)
+        m_Processor.startProcess();
+    return 0;
+}
+
+bool MissionManager::getMissionDescription(MissionDesc& desc, const std::string& path)
+{
+    MissionContent content;
+    std::string error;
+    if (!MissionFileReader::readFile(path, content, error))
+        return false;
+    desc = content.desc;
+    return true;
+}
+
+void MissionManager::clearMission()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ObjectsMutex);
+    m_Processor.stopProcess();
+    m_mObjectsById.clear();
+    m_pContent.reset();
+    m_pMission.reset();
+    m_sMissionFile.clear();
+}
+
+MissionObject* MissionManager::getObjectByID(int32_t id) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ObjectsMutex);
+    auto found = m_mObjectsById.find(id);
+    return found == m_mObjectsById.end() ? nullptr : found->second;
+}
+
+int32_t MissionManager::getObjectCount() const
+{
+    return m_pContent ? static_cast<int32_t>(m_pContent->objects.size()) : 0;
+}
+
+MissionObject* MissionManager::getObjectByIndex(int32_t index) const
+{
+    return index >= 0 && index < getObjectCount() ? m_pContent->objects[index].get() : nullptr;
+}
+
+int32_t MissionManager::getModelCount() const
+{
+    return m_pContent ? static_cast<int32_t>(m_pContent->models.size()) : 0;
+}
+
+const MissionModel* MissionManager::getModelByIndex(int32_t index) const
+{
+    return index >= 0 && index < getModelCount() ? &m_pContent->models[index] : nullptr;
+}
+
+void MissionScenarioProcessor::stopProcess()
+{
+    m_bRunning = false;
+    m_pResolver = nullptr;
+}
+
+MissionObject* MissionScenarioProcessor::getPointerById(int32_t id) const
+{
+    return m_Manager.getObjectByID(id);
+}
+} // namespace MissionManagerSpace

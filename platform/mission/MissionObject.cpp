@@ -1,0 +1,86 @@
+#include "platform/mission/MissionObject.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace MissionManagerSpace
+{
+namespace
+{
+struct SClass
+{
+    const char* name;
+    ObjectType type;
+};
+// Every class a mission file may name.
+constexpr SClass kClasses[] = {
+    {"Block", OT_BLOCK},
+    {"Vehicle", OT_VEHICLE},
+    {"Plane", OT_PLANE},
+    {"Group", OT_GROUP},
+    {"Airfield", OT_AIRFIELD},
+    {"MCU_TR_CameraOperator", OT_MCU_TR_CAMERAOPERATOR},
+    {"MCU_TR_Subtitle", OT_MCU_TR_SUBTITLE},
+    {"MCU_Icon", OT_MCU_ICON},
+    {"MCU_TR_InfluenceArea", OT_MCU_TR_INFLUENCEAREA},
+};
+} // namespace
+
+void MissionObject::setPosition(const double position[3])
+{
+    std::copy(position, position + 3, m_Position);
+}
+
+void MissionObject::setOrientation(const double angles[3])
+{
+    std::copy(angles, angles + 3, m_Orientation);
+}
+
+int32_t MCUObject::getObjectByIndex(int32_t index) const
+{
+    return index >= 0 && index < getObjectCount() ? m_vObjects[index] : -1;
+}
+
+int32_t MCUObject::getTargetByIndex(int32_t index) const
+{
+    return index >= 0 && index < getTargetCount() ? m_vTargets[index] : -1;
+}
+
+ObjectType MissionStuff::getObjectTypeByName(const std::string& name)
+{
+    for (const SClass& entry : kClasses)
+        if (name == entry.name)
+            return entry.type;
+    return OT_INVALID;
+}
+
+const char* MissionStuff::getObjectTypeName(ObjectType type)
+{
+    for (const SClass& entry : kClasses)
+        if (entry.type == type)
+            return entry.name;
+    return "";
+}
+
+bool MissionStuff::isPlacedType(ObjectType type)
+{
+    return type == OT_BLOCK || type == OT_VEHICLE || type == OT_PLANE || type == OT_AIRFIELD;
+}
+
+bool MissionStuff::isLogicType(ObjectType type)
+{
+    return type == OT_MCU_TR_CAMERAOPERATOR || type == OT_MCU_TR_SUBTITLE || type == OT_MCU_ICON ||
+           type == OT_MCU_TR_INFLUENCEAREA;
+}
+
+std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
+{
+    if (type == OT_GROUP)
+        return std::make_unique<MGroup>();
+    if (isPlacedType(type))
+        return std::make_unique<CommonMissionObject>(type);
+    if (isLogicType(type))
+        return std::make_unique<MCUObject>(type);
+    return nullptr;
+}
+} // namespace MissionManagerSpace

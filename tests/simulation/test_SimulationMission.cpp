@@ -1,0 +1,409 @@
+#include "MissionStartSupport.h"
+#include "ThreadCount.h"
+
+#include "app/base/CommonRecord.h"
+#include "platform/common/CRC.h"
+#include "platform/mission/Mission.h"
+#include "platform/sound/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <regex>
+
+using namespace SimulationSystem;
+
+namespace
+{
+std::vector<std::pair<int32_t, std::string>> takeTexts(CSimulationThread& thread)
+{
+    std::vector<SStructMessage> raw;
+    thread.getOutQueue().PeekOutMessages(raw);
+    std::vector<std::pair<int32_t, std::string>> out;
+    for (const SStructMessage& m : raw)
+        out.emplace_back(m.kind, m.data ? std::string(static_cast<const char*>(m.data), ::strnlen(static_cast<const char*>(m.data), m.size)) : "");
+    freeMessages(raw);
+    return out;
+}
+
+// The settings store the thread reads its switches from.
+class CSettingsScope
+{
+public:
+    CSettingsScope() { g_pCommonSettings = &m_Store; }
+    ~CSettingsScope() { g_pCommonSettings = nullptr; }
+
+private:
+    CCommonSettings m_Store;
+};
+} // namespace
+
+TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
+{
+    CFakeCameras cameras;
+    CRegistryThread thread;
+    thread.setCameraManager(&cameras);
+    SMissionStartRecord start = record("Missions/Quiet.mission");
+    start.flag = 1;
+    ASSERT_EQ(this->start(thread, start), 1u);
+
+    MissionManagerSpace::MissionManager* manager = thread.getMissionManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getMissionFile(), "Missions/Quiet.mission");
+    EXPECT_EQ(manager->getObjectCount(), 3);
+    EXPECT_EQ(manager->getMSP()->getIdResolver(), &thread);
+    EXPECT_EQ(thread.getMissionDescription().title, "Quiet morning");
+    EXPECT_EQ(thread.getMissionStartRecord().missionCrc, CCRC::CalcFileCRC("Missions/Quiet.mission"));
+    EXPECT_STREQ(thread.getSeasonPrefix(), "su");
+    // The mission object, the chat and the batch factory of the shipped
+    // configurations; no robot camera operator is shipped.
+    ASSERT_NE(dynamic_cast<CWorldMission*>(thread.getMissionObject()), nullptr);
+    EXPECT_EQ(thread.getMission(), dynamic_cast<IGameMission*>(thread.getMissionObject()));
+    EXPECT_GT(static_cast<CWorldMission*>(thread.getMissionObject())->attaches, 0);
+    EXPECT_NE(dynamic_cast<CTestChat*>(thread.getGameChat()), nullptr);
+    auto* batches = dynamic_cast<CTestBatchFactory*>(thread.getBatchFactory());
+    ASSERT_NE(batches, nullptr);
+    EXPECT_EQ(thread.getObjectCount(), 3u);
+    EXPECT_EQ(cameras.inits, std::vector<int32_t>{3}); // settings switch 8 and the record's camera flag
+    EXPECT_EQ(thread.getTickCount(), 0u);
+
+    // The controls of the time keys and of the player.
+    for (const char* name : {"TimeSlower", "TimeFaster", "TimePause", "Explosion", "Record"})
+        EXPECT_TRUE(thread.getTimeControls().isRegistered(name)) << name;
+    inputinterface::InputBuffer& player = *thread.getInputBuffer();
+    EXPECT_TRUE(player.isInitialised());
+    for (const char* name : {"Autopilot", "SwitchPilot", "SwitchGunPos0", "SwitchGunPos9", "RB_ZOOM", "BC_HEAD_POS",
+                             "MC_ZOOM", "FreeLook", "BC_HEAD_CVMODES", "BC_HEAD_CVSS"})
+        EXPECT_TRUE(player.isRegistered(name)) << name;
+    EXPECT_EQ(player.getOrder().size(), 18u);
+    EXPECT_EQ(player.getControl("RB_ZOOM")->kind, inputinterface::CONTROL_STICK_AXIS);
+    EXPECT_EQ(player.getControl("RB_ZOOM")->curve, "LuaScripts/PCCurves/DEFAULT_AXIS.cfg");
+
+    thread.storeCommand(CMD_PREPARE_RUNNING);
+    thread.stepCommand();
+    runTo(thread, 5);
+    EXPECT_EQ(batches->steps, 5);
+
+    thread.storeCommand(CMD_STOP_MISSION);
+    thread.stepCommand();
+    EXPECT_EQ(thread.getObjectCount(), 0u);
+    EXPECT_EQ(thread.getMissionObject(), nullptr);
+    EXPECT_EQ(thread.getMission(), nullptr);
+    EXPECT_EQ(thread.getMissionManager(), nullptr);
+    EXPECT_EQ(thread.getFactory(), nullptr);
+    EXPECT_EQ(cameras.shutdowns, 1);
+    EXPECT_FALSE(player.isInitialised());
+    EXPECT_TRUE(player.getOrder().empty());
+    EXPECT_TRUE(thread.getTimeControls().getOrder().empty());
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "destroy mission"), g_events.end());
+}
+
+TEST_F(MissionStartTest, PlacedObjectsOfTheMissionAreSteppedAndResolvedUntilTheStop)
+{
+    CRegistryThread thread;
+    ASSERT_EQ(start(thread, record("Missions/world.mission")), 1u);
+    auto* mission = dynamic_cast<CWorldMission*>(thread.getMissionObject());
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(mission->gids.size(), 2u);
+    auto* first = dynamic_cast<CTestBody*>(thread.getObjectByGID(mission->gids[0]));
+    auto* second = dynamic_cast<CTestBody*>(thread.getObjectByGID(mission->gids[1]));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(thread.getObjectList().size(), 2);
+    // The scenario processor reaches them through the thread.
+    EXPECT_EQ(thread.getMissionManager()->getMSP()->resolveGID(3), second->getGID());
+    EXPECT_EQ(thread.getMissionManager()->getMSP()->resolveGID(4), -1);
+    EXPECT_STREQ(thread.getSeasonPrefix(), "wi");
+
+    thread.storeCommand(CMD_PREPARE_RUNNING);
+    thread.stepCommand();
+    runTo(thread, 10);
+    EXPECT_EQ(first->steps, 10);
+    EXPECT_EQ(second->steps, 10);
+
+    const std::vector<int32_t> gids = mission->gids;
+    thread.storeCommand(CMD_STOP_MISSION);
+    thread.stepCommand();
+    for (int32_t gid : gids)
+        EXPECT_NE(std::find(g_events.begin(), g_events.end(), "destroy " + std::to_string(gid)), g_events.end());
+    EXPECT_EQ(thread.getObjectCount(), 0u);
+}
+
+TEST_F(MissionStartTest, RefusedAndFailedStartsLeaveNothingOpen)
+{
+    CFakeRecorder track("track");
+    CFakeRecorder cameraRecord("record");
+    CFakeRecorder cameraPlayback("playback");
+    struct SCase
+    {
+        const char* what;
+        SMissionStartRecord record;
+        bool trackReadable;
+        std::string trackMission;
+        int32_t failure;
+        std::string text; // the message 72 it posts, "" for none
+    };
+    auto with = [](const char* path, int32_t trackMode, uint8_t dogfight, int32_t networkMode = 0) {
+        SMissionStartRecord r = record(path);
+        r.trackMode = trackMode;
+        r.dogfight = dogfight;
+        r.networkMode = networkMode;
+        return r;
+    };
+    const SCase cases[] = {
+        {"unreadable track", with("Missions/first.mis", 2, 0), false, "first.mis", 0, ""},
+        {"missing mission", with("Missions/none.mission", 1, 0), true, "", 0,
+         "Mission Missions/none.mission not opened: Missions/none.mission: cannot open file\n"},
+        {"played mission missing", with("Missions/first.mis", 3, 0), true, "gone.mission", 1,
+         "Mission track/gone.mission not opened: track/gone.mission: cannot open file\n"},
+        {"dogfight in a single mission", with("Missions/first.mis", 1, 1), true, "", 2, ""},
+        {"broken mission file", with("Missions/broken.mission", 1, 0), true, "", 0,
+         "Mission Missions/broken.mission not opened: Missions/broken.mission:3: unknown object class 'Spaceship'\n"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CRegistryThread thread;
+        thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
+        thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &cameraRecord);
+        thread.setRecorderFactory(CSimulationThread::REC_CAMERA_PLAYBACK, &cameraPlayback);
+        track.readable = c.trackReadable;
+        track.missionName = c.trackMission;
+        EXPECT_EQ(start(thread, c.record), 0u);
+        EXPECT_EQ(thread.getMissionFailure(), c.failure);
+        EXPECT_FALSE(track.isOpen());
+        EXPECT_FALSE(cameraRecord.isOpen());
+        EXPECT_FALSE(cameraPlayback.isOpen());
+        EXPECT_EQ(thread.getMissionManager(), nullptr);
+        EXPECT_EQ(thread.getFactory(), nullptr);
+        EXPECT_EQ(thread.getObjectCount(), 0u);
+        std::string posted;
+        for (const auto& [kind, text] : takeTexts(thread))
+            if (kind == 72)
+                posted += text;
+        EXPECT_EQ(posted, c.text);
+        thread.resetMissionFailure();
+        EXPECT_EQ(thread.getMissionFailure(), 0);
+    }
+}
+
+TEST_F(MissionStartTest, APlaybackOpensThePlayedMissionAndItsCameraTracksWithoutAMissionObject)
+{
+    CFakeRecorder track("track");
+    CFakeRecorder cameraRecord("record");
+    CFakeRecorder cameraPlayback("playback");
+    CFakeCameras cameras;
+    CRegistryThread thread;
+    thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
+    thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &cameraRecord);
+    thread.setRecorderFactory(CSimulationThread::REC_CAMERA_PLAYBACK, &cameraPlayback);
+    thread.setCameraManager(&cameras);
+    std::filesystem::create_directories("records/flight");
+    std::filesystem::copy_file("Missions/world.mission", "records/flight/world.mission");
+    track.missionName = "world.mission";
+    SMissionStartRecord played = record("Missions/Quiet.mission");
+    std::strcpy(played.trackPath, "Records\\Flight.trk");
+    played.trackMode = 3;
+    ASSERT_EQ(start(thread, played), 1u);
+    EXPECT_EQ(track.opened, std::vector<std::string>{"read Records\\Flight.trk"});
+    EXPECT_EQ(thread.getMissionManager()->getMissionFile(), "records/flight/world.mission");
+    EXPECT_EQ(cameraPlayback.opened, std::vector<std::string>{"read records/flight/camera.tc"});
+    EXPECT_EQ(cameraRecord.opened, std::vector<std::string>{"write records/flight/camera.tmp"});
+    EXPECT_EQ(thread.getMissionObject(), nullptr);
+    EXPECT_EQ(thread.getGameChat(), nullptr);
+    EXPECT_NE(thread.getBatchFactory(), nullptr);
+    EXPECT_EQ(cameras.inits, std::vector<int32_t>{11});
+    const SSimulationSettings& settings = thread.getSimulationSettings();
+    for (int on : {0, 3, 27, 28, 29})
+        EXPECT_EQ(settings.switches[on], 1) << on;
+    EXPECT_EQ(settings.switches[4], 0);
+    thread.stopMission();
+    EXPECT_FALSE(track.isOpen());
+    EXPECT_FALSE(cameraRecord.isOpen());
+    EXPECT_FALSE(cameraPlayback.isOpen());
+}
+
+TEST_F(MissionStartTest, ClientsGetNoMissionObjectAndDogfightsTakeTheirOwnMission)
+{
+    {
+        CRegistryThread client;
+        SMissionStartRecord joined = record("Missions/first.mis");
+        joined.networkMode = CSimulationThread::NET_CLIENT;
+        ASSERT_EQ(start(client, joined), 1u);
+        EXPECT_EQ(client.getMissionObject(), nullptr);
+        EXPECT_EQ(client.getBatchFactory(), nullptr);
+        EXPECT_EQ(client.getNetworkMode(), CSimulationThread::NET_CLIENT);
+    }
+    CRegistryThread server;
+    SMissionStartRecord arena = record("Missions/arena.mission");
+    arena.dogfight = 1;
+    arena.networkMode = CSimulationThread::NET_SERVER;
+    ASSERT_EQ(start(server, arena), 1u);
+    ASSERT_NE(server.getMissionObject(), nullptr);
+    EXPECT_STREQ(server.getMissionObject()->getName().c_str(), "DFMission");
+    EXPECT_NE(server.getGameChat(), nullptr);
+    EXPECT_EQ(server.getMissionDescription().type, MissionManagerSpace::MISSION_DOGFIGHT);
+}
+
+TEST_F(MissionStartTest, AServerWritesItsChatLogWhenTheSettingAsks)
+{
+    CSettingsScope settings;
+    CCommonRecord<int>("system\\chatlog", 0).setValue(1);
+    CCommonRecord<std::string>("system\\chatlog_folder", "").setValue("logs/");
+    CRegistryThread server;
+    SMissionStartRecord hosted = record("Missions/arena.mission");
+    hosted.networkMode = CSimulationThread::NET_SERVER;
+    ASSERT_EQ(start(server, hosted), 1u);
+    auto* chat = dynamic_cast<CTestChat*>(server.getGameChat());
+    ASSERT_NE(chat, nullptr);
+    ASSERT_EQ(chat->logs.size(), 1u);
+    const std::string& name = chat->logs[0];
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(logs/\(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\)arena\.chatlog)"))) << name;
+    EXPECT_TRUE(std::filesystem::is_directory("logs"));
+
+    // Single player writes none.
+    CRegistryThread single;
+    ASSERT_EQ(start(single, record("Missions/arena.mission")), 1u);
+    EXPECT_TRUE(dynamic_cast<CTestChat*>(single.getGameChat())->logs.empty());
+}
+
+TEST(MissionNames, TracksChatLogsAndTheTrackLimitFollowTheirRules)
+{
+    struct STrack
+    {
+        const char* path;
+        int32_t counter;
+        const char* name;
+    } tracks[] = {
+        {"track.trk", 0, "track00.trk"},     {"track.trk", 9, "track09.trk"},
+        {"track.trk", 10, "track10.trk"},    {"rec", 2, "rec02.trk"},
+        {"a.b/track", 3, "a03.trk"},         {"", 123, "123.trk"},
+    };
+    for (const STrack& t : tracks)
+        EXPECT_EQ(CSimulationThread::recordedTrackName(t.path, t.counter), t.name) << t.path << " " << t.counter;
+
+    std::tm when{};
+    when.tm_year = 2021 - 1900;
+    when.tm_mon = 2;
+    when.tm_mday = 2;
+    when.tm_hour = 14;
+    when.tm_min = 5;
+    when.tm_sec = 9;
+    EXPECT_EQ(CSimulationThread::chatLogName("logs\\", "Missions\\Dogfight\\Arena.mission", when),
+              "logs\\(2021-03-02_14-05-09)Arena.chatlog");
+    EXPECT_EQ(CSimulationThread::chatLogName("", "plain", when), "(2021-03-02_14-05-09)plain.chatlog");
+
+    EXPECT_EQ(CSimulationThread::playedMissionPath("Tracks\\My.Flight.trk", "m.mission"), "tracks/my.flight/m.mission");
+    EXPECT_EQ(CSimulationThread::playedMissionPath("notrack", "m.mission"), "notrack/m.mission");
+
+    for (auto [free, cap] : std::vector<std::pair<int64_t, int32_t>>{{5000, 1500}, {1000, 300}, {10000, 2000}, {0, 0}, {-5, 0}})
+        EXPECT_EQ(CSimulationThread::trackSizeCap(free), cap) << free;
+}
+
+TEST_F(MissionStartTest, RecordingsAreNumberedAndNeverOverwriteAnEarlierTrack)
+{
+    CFakeRecorder track("track");
+    CFakeRecorder camera("camera");
+    CRegistryThread thread; // after its neighbours: it may still reach them when it goes
+    thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &track);
+    thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &camera);
+    SMissionStartRecord recorded = record("Missions/first.mis");
+    recorded.trackSizeLimit = 0;
+    ASSERT_EQ(start(thread, recorded), 1u);
+
+    thread.toggleTrackRecording();
+    EXPECT_TRUE(track.isRecording());
+    EXPECT_TRUE(camera.isRecording());
+    EXPECT_EQ(thread.getRecordedCounter(), 1);
+    // The mission's queued messages go: the track starts from a full state.
+    ASSERT_NE(dynamic_cast<CWorldMission*>(thread.getMissionObject()), nullptr);
+    EXPECT_EQ(static_cast<CWorldMission*>(thread.getMissionObject())->drops, 1);
+    // A limit below 1 becomes what the free space allows.
+    EXPECT_EQ(thread.getMissionStartRecord().trackSizeLimit, CSimulationThread::trackSizeCap([] {
+                  std::error_code error;
+                  return static_cast<int64_t>(std::filesystem::space(".", error).available / 1048576);
+              }()));
+    thread.toggleTrackRecording();
+    EXPECT_FALSE(track.isOpen());
+    EXPECT_FALSE(camera.isOpen());
+    EXPECT_EQ(thread.getRecordedCounter(), 1);
+
+    // An earlier recording's file is skipped.
+    std::ofstream("track01.trk") << "kept";
+    std::ofstream("track02.trk") << "kept";
+    thread.toggleTrackRecording();
+    EXPECT_EQ(thread.getRecordedCounter(), 4);
+    EXPECT_EQ(track.opened, (std::vector<std::string>{"write track00.trk", "write track03.trk"}));
+    EXPECT_EQ(camera.opened, (std::vector<std::string>{"write track00/camera.tc", "write track03/camera.tc"}));
+
+    // A stop closes the recording; the next mission counts from 0 again.
+    thread.stopMission();
+    EXPECT_FALSE(track.isOpen());
+    EXPECT_FALSE(camera.isOpen());
+    ASSERT_EQ(start(thread, record("Missions/first.mis")), 1u);
+    EXPECT_EQ(thread.getRecordedCounter(), 0);
+    thread.toggleTrackRecording();
+    EXPECT_EQ(track.opened.back(), "write track00.trk");
+
+    // Only a mission that allows recording records; a playback does not.
+    thread.toggleTrackRecording();
+    SMissionStartRecord played = record("Missions/first.mis");
+    played.trackMode = 2;
+    track.missionName = "first.mis";
+    std::filesystem::create_directories("track");
+    std::filesystem::copy_file("Missions/first.mis", "track/first.mis");
+    ASSERT_EQ(start(thread, played), 1u);
+    const size_t opened = track.opened.size();
+    thread.toggleTrackRecording();
+    EXPECT_EQ(track.opened.size(), opened);
+}
+
+TEST_F(MissionStartTest, StopRestoresTheSoundAndTheNormalSpeed)
+{
+    SoundEngine::ISoundManager sound;
+    CRegistryThread thread;
+    thread.setSoundManager(&sound);
+    ASSERT_EQ(start(thread, record("Missions/first.mis")), 1u);
+    thread.setTimeScale(0.04, true);
+    sound.setTimeFactor(4.0f);
+    sound.setOutputEnabled(false);
+    sound.setCategoryVolume("allsounds/all_no_pilot", 0.25f);
+    thread.stopMission();
+    EXPECT_FLOAT_EQ(sound.getTimeFactor(), 1.0f);
+    EXPECT_TRUE(sound.isOutputEnabled());
+    EXPECT_FLOAT_EQ(sound.getCategoryVolume("allsounds/all_no_pilot"), 1.0f);
+    EXPECT_DOUBLE_EQ(thread.getStepPeriod(), static_cast<double>(0.02f));
+}
+
+// On the started thread: requests from the test, the world stepped by the
+// thread itself on the manual clock.
+TEST_F(MissionStartTest, StartAndStopInALoopLeaveNoObjectsNorThreads)
+{
+    const int before = countThreadsNamed(std::string(CSimulationThread::kThreadName).substr(0, 15));
+    CSimulationThread thread;
+    thread.init(nullptr, 1.5f);
+    thread.requestSuspend(); // a pass of the running thread: its pool is there
+    const size_t workers = thread.getWorkerCount();
+    EXPECT_GT(workers, 0u);
+    for (int round = 0; round < 12; ++round)
+    {
+        SCOPED_TRACE(round);
+        SMissionStartRecord start = record(round % 2 ? "Missions/world.mission" : "Missions/Quiet.mission");
+        ASSERT_TRUE(thread.requestStartMission(&start));
+        thread.requestResume();
+        m_clock.advance(100);
+        for (int guard = 0; thread.getTickCount() < 5 && guard < 5000; ++guard)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        EXPECT_GE(thread.getTickCount(), 5u);
+        thread.requestSuspend();
+        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 5u : 3u);
+        thread.requestStopMission();
+        EXPECT_EQ(thread.getObjectCount(), 0u);
+        EXPECT_EQ(thread.getFactory(), nullptr);
+        EXPECT_EQ(thread.getMissionManager(), nullptr);
+        EXPECT_EQ(thread.getWorkerCount(), workers);
+    }
+    thread.uninit();
+    EXPECT_EQ(waitForThreadsNamed(std::string(CSimulationThread::kThreadName).substr(0, 15), before), before);
+}
