@@ -258,13 +258,12 @@ void CGameThread::sendUserBan(const std::string& userId)
     postToService(INET_SEND_USER_BAN, singleKey("userId", userId));
 }
 
-void CGameThread::requestServerList(const std::string& text)
+std::vector<std::string> CGameThread::splitServerList(const std::string& text, size_t limit)
 {
-    if (!m_pInetService)
-        return;
     const SUVarValues request(text);
     const SUVarVal* list = request.find("list");
     const SUVarValuesTable rows(list ? list->getString() : std::string());
+    std::vector<std::string> posts;
     SUVarValuesTable pending;
     size_t pendingLength = 0;
     for (int i = 0; i < rows.size(); ++i)
@@ -278,16 +277,33 @@ void CGameThread::requestServerList(const std::string& text)
         }
         // A row's share of the table text: its record and the line feed.
         const size_t rowLength = row.getString().size() + 1;
-        if (pendingLength + rowLength > SERVER_LIST_POST)
+        if (pendingLength + rowLength > limit)
         {
-            postToService(INET_PING_SERVERS, pending.getString());
+            posts.push_back(pending.getString());
             pending.clear();
             pendingLength = 0;
         }
         pending[-1] = row;
         pendingLength += rowLength;
     }
-    postToService(INET_PING_SERVERS, pending.getString());
+    posts.push_back(pending.getString());
+    return posts;
+}
+
+void CGameThread::requestServerList(const std::string& text)
+{
+    if (!m_pInetService)
+        return;
+    // A post must fit an empty write side; each waits (boundedly) until the
+    // service has taken the one before, so a long list is not cut off.
+    const size_t limit = std::min<size_t>(
+        SERVER_LIST_POST, InetService::CInetServiceThread::kMessageBufferSize - CThreadBuffer::RECORD_HEADER);
+    for (const std::string& post : splitServerList(text, limit))
+    {
+        for (int tries = 0; !m_pInetService->isWriteEmpty() && tries < UPLOAD_TRIES_PER_FRAME; ++tries)
+            Sleep(UPLOAD_PAUSE_MS);
+        postToService(INET_PING_SERVERS, post);
+    }
 }
 
 int32_t CGameThread::queryServer(const std::string& serverId, const std::string* password)

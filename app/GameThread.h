@@ -356,8 +356,11 @@ public:
     void sendPersonageBan(const std::string& personageId);
     void sendUserBan(const std::string& userId);
     // Message 50 with the rows' "serverId", "ip" and "port", in posts of at
-    // most SERVER_LIST_POST bytes.
+    // most SERVER_LIST_POST bytes (and no more than the buffer holds).
     void requestServerList(const std::string& text);
+    // The table texts of those posts, each at most limit bytes (a last one,
+    // maybe empty, always).
+    static std::vector<std::string> splitServerList(const std::string& text, size_t limit);
     // The blocking server query: 0 success, 2 no address or mission, 3 the
     // server locks the graphics wrappers the game started with, else the
     // service's status (14: loading; 31: no answer came).
