@@ -8,65 +8,23 @@
 #include "simulation/SimulationThread.h"
 #include "ui/GameInterface.h"
 
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 using namespace InetService;
 
 namespace
 {
-// Payload of a kill streak: the profile id, its zero, the streak as a float.
-constexpr size_t STREAK_PAYLOAD = 64;
-// The status a statistics result carries when the service gave none.
-constexpr int32_t STATISTICS_NO_STATUS = 2;
-
 bool isStatisticsReply(int32_t type)
 {
     return type == MIST_SENDSTATSINGLE || type == MIST_SENDSTATSINGLE_OFFLINE;
 }
 
-SProfilePlane readProfilePlane(const SUVarValues& list)
-{
-    SProfilePlane plane;
-    auto text = [&list](const char* key) {
-        const SUVarVal* value = list.find(key);
-        return value ? value->getString() : std::string();
-    };
-    if (const SUVarVal* ammunition = list.find("planeAmmunition"))
-        plane.ammunition = ammunition->getInt();
-    const SUVarValuesTable arguments(text("planeArgs"));
-    for (int row = 0; row < arguments.size(); ++row)
-    {
-        const SUVarValues* values = arguments.getRow(row);
-        const SUVarVal* id = values->find("arg");
-        const SUVarVal* value = values->find("value");
-        if (id)
-            plane.arguments[id->getInt()] = value ? value->getFloat() : 0.0f; // a later row replaces
-    }
-    plane.contentList = text("contentList");
-    if (const SUVarVal* country = list.find("country"))
-        plane.country = country->getInt();
-    plane.tacticalColours = text("tcolors");
-    plane.tacticalCode = text("tcode");
-    plane.season = text("season");
-    plane.skin = text("planeSkin");
-    plane.config = text("planeMgm");
-    return plane;
-}
-
-// Both statistics outcomes reach the simulation thread: the service's record
-// as it came, or with "STATUS" 2 when it had none (a failed report has no text).
+// Both statistics outcomes reach the simulation thread (a failed report has
+// no text, so it goes as "STATUS=2").
 void forwardStatistics(CGameThread& game, const std::string& text)
 {
-    SUVarValues record(text);
-    std::string forwarded = text;
-    if (!record.hasvalue("STATUS"))
-    {
-        record["STATUS"] = STATISTICS_NO_STATUS;
-        forwarded = record.getString();
-    }
-    game.postToSimulation(SIM_MSG_STATISTICS_RESULT, forwarded.data(), static_cast<uint32_t>(forwarded.size()));
+    const std::string result = statisticsResult(text);
+    game.postToSimulation(SIM_MSG_STATISTICS_RESULT, result.data(), static_cast<uint32_t>(result.size()));
 }
 } // namespace
 
@@ -134,12 +92,8 @@ void CGameThread::processServiceReplies()
                     calls->addBannedProfile(*m_pSimulationThread, personage->c_str());
                 if (const SUVarVal* streak = record.find("streak"))
                 {
-                    uint8_t payload[STREAK_PAYLOAD] = {};
-                    const float value = streak->getFloat();
-                    const size_t length =
-                        std::min(personage->getString().size(), STREAK_PAYLOAD - 1 - sizeof(value));
-                    std::memcpy(payload, personage->c_str(), length);
-                    std::memcpy(payload + length + 1, &value, sizeof(value));
+                    uint8_t payload[STREAK_PAYLOAD];
+                    streakPayload(personage->getString(), streak->getFloat(), payload);
                     postToSimulation(SIM_MSG_KILL_STREAK, payload, sizeof(payload));
                 }
                 break;

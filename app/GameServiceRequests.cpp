@@ -202,32 +202,7 @@ void CGameThread::setProfilePlaneDataRequest(const std::string& text)
     SUVarValues record(text);
     record["personageId"] = m_sPersonageId;
     const SUVarVal* list = record.find("list");
-    const SUVarValues values(list ? list->getString() : std::string());
-    auto textOf = [&values](const char* key) {
-        const SUVarVal* value = values.find(key);
-        return value ? value->getString() : std::string();
-    };
-    m_profilePlane.config = textOf("planeMgm");
-    m_profilePlane.skin = textOf("planeSkin");
-    const SUVarVal* ammunition = values.find("planeAmmunition");
-    m_profilePlane.ammunition = ammunition ? ammunition->getInt() : 0;
-    m_profilePlane.tacticalCode = textOf("tcode");
-    m_profilePlane.tacticalColours = textOf("tcolors");
-    const SUVarVal* country = values.find("country");
-    m_profilePlane.country = country ? country->getInt() : -1;
-    m_profilePlane.contentList = textOf("contentList");
-    m_profilePlane.season = textOf("season");
-    m_profilePlane.arguments.clear();
-    const SUVarValuesTable arguments(textOf("planeArgs"));
-    for (int row = 0; row < arguments.size(); ++row)
-    {
-        const SUVarValues* values = arguments.getRow(row);
-        if (const SUVarVal* id = values->find("arg"))
-        {
-            const SUVarVal* value = values->find("value");
-            m_profilePlane.arguments[id->getInt()] = value ? value->getFloat() : 0.0f;
-        }
-    }
+    m_profilePlane = readProfilePlane(SUVarValues(list ? list->getString() : std::string()));
     postToService(INET_SET_LAST_PLANE, record.getString(), "CGameThread::setProfilePlaneDataRequest");
 }
 

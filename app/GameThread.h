@@ -17,6 +17,7 @@
 #include "app/GameRoot.h"
 #include "app/GameUILink.h"
 #include "app/HostedServer.h"
+#include "app/ServiceReplyReaders.h"
 #include "app/StartupSettings.h"
 
 #include "platform/common/AsyncMessageQueue.h"
@@ -33,7 +34,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,19 +176,6 @@ struct SShellServerSettings
     bool bDogfight = false;
 };
 
-// The aircraft of the logged-in profile, as the service keeps it.
-struct SProfilePlane
-{
-    std::string config;
-    std::string skin;
-    int32_t ammunition = 0;
-    std::map<int32_t, float> arguments; // animation argument id to value
-    std::string contentList;            // table text, kept whole
-    std::string season;
-    std::string tacticalCode;
-    std::string tacticalColours;
-    int32_t country = -1;
-};
 
 // Receives the names of the controls the input library's key scanner
 // reports and keeps them, each with its terminating zero, as records of its

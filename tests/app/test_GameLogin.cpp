@@ -9,6 +9,7 @@
 #include "platform/common/MD5.h"
 #include "platform/net/NetLoopback.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -297,11 +298,25 @@ TEST_F(LoginTest, RegistrationStartsTheKeepAliveOnceAndUnregistrationStopsIt)
     EXPECT_TRUE(m_game.m_bKeepAliveRunning);
     EXPECT_TRUE(m_game.m_pKeepAlive->isActive());
     m_game.registerHostedServer("serverName=S");
-    EXPECT_EQ(servicePosts(), (std::vector<SPosted>{{44, "serverName=S"}, {44, "serverName=S"}}));
 
+    // The keep-alive's sleeps move the test's time on: its posts come.
+    std::vector<SPosted> posts;
+    EXPECT_TRUE(waitUntil([&] {
+        for (const SPosted& post : servicePosts())
+            posts.push_back(post);
+        return std::count(posts.begin(), posts.end(), SPosted{46, ""}) >= 2;
+    }));
     m_game.stopKeepAlive();
     EXPECT_FALSE(m_game.m_bKeepAliveRunning);
     EXPECT_FALSE(m_game.m_pKeepAlive->isActive());
+    for (const SPosted& post : servicePosts())
+        posts.push_back(post);
+    std::vector<SPosted> registrations;
+    for (const SPosted& post : posts)
+        if (post.id != 46)
+            registrations.push_back(post);
+    EXPECT_EQ(registrations, (std::vector<SPosted>{{44, "serverName=S"}, {44, "serverName=S"}}));
+    EXPECT_TRUE(servicePosts().empty()) << "nothing after the stop";
     delete m_game.m_pKeepAlive;
     m_game.m_pKeepAlive = nullptr;
 
