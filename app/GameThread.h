@@ -61,7 +61,6 @@ class CGameObjectFactory;
 namespace InetService
 {
 class CInetServiceThread;
-struct SServiceReply;
 } // namespace InetService
 namespace SoundEngine
 {
@@ -129,13 +128,13 @@ enum EUIMessageCode : int32_t
 {
     UIMSG_NO_SIMULATION = 0,
     UIMSG_SERVER_ENDED = 10009,
-    UIMSG_LOGIN_EXPIRED = 10015,
-    UIMSG_CRC_REFUSED = 10020,
-    UIMSG_INJECTORS_LOCKED = 10040,
     UIMSG_NO_PROFILE = 10014,
+    UIMSG_LOGIN_EXPIRED = 10015,
     UIMSG_DOWNLOAD_REFUSED = 10016,
     UIMSG_DOWNLOAD_REFUSED_OTHER = 10017,
     UIMSG_DOWNLOAD_NO_ANSWER = 10019,
+    UIMSG_CRC_REFUSED = 10020,
+    UIMSG_INJECTORS_LOCKED = 10040,
 };
 
 // The player's object settings, shown in the hangar and copied into the
@@ -175,7 +174,6 @@ struct SShellServerSettings
     std::string sMissionFile; // path normal form
     bool bDogfight = false;
 };
-
 
 // Receives the names of the controls the input library's key scanner
 // reports and keeps them, each with its terminating zero, as records of its
