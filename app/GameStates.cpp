@@ -208,7 +208,7 @@ void CGameThread::stepState()
         pollLobby(GTS_JOINED_GAME);
         break;
     case GTS_STATISTICS:
-        stepStatistics();
+        reconnectToServer();
         break;
     default: // login and the state that is never entered
         break;
@@ -233,7 +233,7 @@ void CGameThread::stepMissionLoad()
         bool sent = false;
         if ((m_iMissionMode == MM_JOIN && m_serverSettings.bRanked) || m_iMissionMode == MM_CAMPAIGN)
         {
-            missionCRCRequest(record);
+            missionCRCRequest(record.getString());
             sent = true;
         }
         m_bCRCRequested = 1;

@@ -313,7 +313,7 @@ bool CGameThread::update(bool screenshot)
             m_pUIThread->setActive(true);
         stepState();
         simulationMessagePass();
-        serviceReplyPass();
+        processServiceReplies();
         Sleep(10);
         return true;
     }
@@ -329,7 +329,7 @@ bool CGameThread::update(bool screenshot)
     stepScreenFade();
     stepState();
     simulationMessagePass();
-    serviceReplyPass();
+    processServiceReplies();
     advanceVideo();
     if (!uiThreadShowsMovie())
         renderFrame(screenshot);

@@ -16,15 +16,19 @@
 // here; a null pointer means the service is absent, and every use tests it.
 #include "app/GameRoot.h"
 #include "app/GameUILink.h"
+#include "app/HostedServer.h"
+#include "app/ServiceReplyReaders.h"
 #include "app/StartupSettings.h"
 
 #include "platform/common/AsyncMessageQueue.h"
+#include "platform/common/VarValues.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderApi.h"
 #include "platform/renderers/RenderClients.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/win/Window.h"
 #include "ui/PackResources.h"
+#include "ui/ServerSettings.h"
 
 #include <OpenThreads/Mutex>
 
@@ -35,7 +39,6 @@
 #include <vector>
 
 class CFGREADER;
-class SUVarValues;
 class CFlashProcess;
 class CGameInterface;
 class CSRSProcess;
@@ -113,6 +116,8 @@ enum EMissionMode : int32_t
 // Messages the root object posts to the simulation thread's buffer.
 enum ESimulationMessage : uint32_t
 {
+    SIM_MSG_KILL_STREAK = 10,
+    SIM_MSG_STATISTICS_RESULT = 25,
     SIM_MSG_LANGUAGE = 46,
     SIM_MSG_MISSION_MODE = 50,
     SIM_MSG_COMPANION_STARTED = 55,
@@ -121,10 +126,15 @@ enum ESimulationMessage : uint32_t
 // UI message codes the root object shows through the main UI host.
 enum EUIMessageCode : int32_t
 {
+    UIMSG_NO_SIMULATION = 0,
+    UIMSG_SERVER_ENDED = 10009,
     UIMSG_NO_PROFILE = 10014,
+    UIMSG_LOGIN_EXPIRED = 10015,
     UIMSG_DOWNLOAD_REFUSED = 10016,
     UIMSG_DOWNLOAD_REFUSED_OTHER = 10017,
     UIMSG_DOWNLOAD_NO_ANSWER = 10019,
+    UIMSG_CRC_REFUSED = 10020,
+    UIMSG_INJECTORS_LOCKED = 10040,
 };
 
 // The player's object settings, shown in the hangar and copied into the
@@ -154,6 +164,15 @@ struct SShellServerSettings
     bool bRegistered = false;
     int32_t iDownloaderPort = 28100;
     uint32_t uMissionCrc = 0;
+    // The whole record of the UI or of a server query, with the rotation
+    // state of a hosted server (its continue flag among it).
+    SServerSettings rules;
+    // The identity of the joined server.
+    std::string sServerId;
+    std::string sAddress;
+    int32_t iPort = 0;
+    std::string sMissionFile; // path normal form
+    bool bDogfight = false;
 };
 
 // Receives the names of the controls the input library's key scanner
@@ -188,6 +207,9 @@ public:
     static constexpr float INACTIVE_RATE = 10.0f;
     static constexpr uint32_t REACQUIRE_DELAY_MS = 1000;
     static constexpr uint32_t NO_TIME = 0xFFFFFFFFu;
+    // Longest text of one server-list post.
+    static constexpr size_t SERVER_LIST_POST = 0xFFFE;
+    static constexpr size_t NORMAL_PATH_MAX = 2047;
 
     // first, second: stored, read by nothing; graphicsLibrary: a Direct3D
     // wrapper library lies in the start directory.
@@ -269,24 +291,107 @@ public:
     void deleteHangarScene();
     void deleteMainScene();
 
+    // Login, mission check and server report (GameLogin.cpp).
+    // The UI's login text, completed and posted as message 0.
+    void loginUser(const std::string& text);
+    // The password as the login sends it: empty stays empty, ":" and 32
+    // characters are sent as those 32, anything else as its MD5 hex digest.
+    static std::string passwordForm(const std::string& password);
+    void missionCRCRequest(const std::string& text);
+    // Non-zero withoutMissionName sends an empty "missionName".
+    void reportServerState(int32_t withoutMissionName);
+    SUVarValues buildServerReport(bool withoutMissionName, const SHostedServerDescription& description) const;
+    // The online service runs its offline proxy.
+    bool getServiceState() const;
+    // The host path's registration: message 44 with the description text;
+    // the keep-alive thread starts with the first registration.
+    void registerHostedServer(const std::string& description);
+    void stopKeepAlive();
+
+    // The online-service reply pass (GameServiceReplies.cpp).
+    void processServiceReplies();
+    void applyProfilePlaneData(const SProfilePlane& plane);
+
+    // Requests to the online service (GameServiceRequests.cpp). Each does
+    // nothing without the online-service thread.
+    // Posts text (without its zero) as message id; a refused write is
+    // reported under reporter when one is given, else dropped.
+    bool postToService(uint32_t id, const std::string& text, const char* reporter = nullptr);
+    void deleteCareerRequest(const std::string& text);
+    void sendMSRequest(const std::string& text);
+    void getAwardsRequest(const std::string& text);
+    void getCampaignSettingsRequest(const std::string& text);
+    void getProfessionsRequest(const std::string& text);
+    void getSingleMissionSettingsRequest();
+    void getTrackSettingsRequest();
+    void getProfileGuiDataRequest();
+    void getServerListRequest(const std::string& text);
+    void setCampaignSettingsRequest(const std::string& text);
+    void setProfileGuiDataRequest(const std::string& text);
+    void setSingleMissionSettingsRequest(const std::string& text);
+    void setTrackSettingsRequest(const std::string& text);
+    void newCareerRequest(const std::string& text);
+    void getPlanesDataRequest();
+    void setActivePersonage(const std::string& text);
+    void setCareerSettingsRequest(const std::string& text, const std::string& careerId);
+    void setProfilePlaneDataRequest(const std::string& text);
+    // From the simulation message: text = file name, value = part number,
+    // the sub-kind's top byte = final part.
+    void sendFlightLogPart(const SStructMessage& message);
+    void sendPersonageBan(const std::string& personageId);
+    void sendUserBan(const std::string& userId);
+    // Message 50 with the rows' "serverId", "ip" and "port", in posts of at
+    // most SERVER_LIST_POST bytes (and no more than the buffer holds).
+    void requestServerList(const std::string& text);
+    // The table texts of those posts, each at most limit bytes (a last one,
+    // maybe empty, always).
+    static std::vector<std::string> splitServerList(const std::string& text, size_t limit);
+    // The blocking server query: 0 success, 2 no address or mission, 3 the
+    // server locks the graphics wrappers the game started with, else the
+    // service's status (14: loading; 31: no answer came).
+    int32_t queryServer(const std::string& serverId, const std::string* password);
+    void storeAwardsText(const SUVarValues& record);
+    void storeProfessionsText(const SUVarValues& record);
+    void setHostedServerSettings(const SServerSettings& settings);
+    void getPersonagesRequest();
+    void createPersonage(const std::string& text);
+    void deletePersonage(const std::string& text);
+    void getPersonageStatRequest(const std::string& text);
+    void requestPersonageData();
+    void getPlanesRequest(const std::string& text);
+    void getSquadsRequest(const std::string& text);
+    void getPlaneYearsRequest(const std::string& text);
+    void getCareerSettingsRequest(const std::string& text);
+    void getProfilePlaneDataRequest(const std::string& text);
+    void postServiceText(const std::string& text);
+    void getServerBanStateRequest(const std::string& text);
+    // The main menu's upload of the pending awards, then professions text.
+    void uploadServiceTexts();
+    void goOnline();
+
+    // State 11 and the start requests it makes (GameStatistics.cpp).
+    void reconnectToServer();
+    bool hostServerGame(const std::string& name);
+    bool hostServerLobby(const std::string& name);
+    bool joinServer();
+    bool passPlayerToSimulation();
+    // The simulation and server settings to the simulation thread.
+    void handOverSettings();
+
     // Operations the frame step and the state machine call whose full form
     // is not built yet; each does the least that keeps the game's flow
     // (GameThreadPending.cpp).
     void createMainScene();
     void createHangarScene();
     void loadHangarModel(const char* config);
-    void reportServerState(int32_t state);
-    void missionCRCRequest(const SUVarValues& record);
     void stepSingleLoad();
     void stepJoinLoad();
     void stepHostLoad();
     void stepTrackLoad();
     // The lobby poll of states 8 and 9; gameState is the state it leads to.
     void pollLobby(int32_t gameState);
-    void stepStatistics();
     void stepScreenFade();
     void simulationMessagePass();
-    void serviceReplyPass();
     void renderFrame(bool screenshot);
     void forwardGameEvents();
     // A UI message by its code (the UI holds the texts).
@@ -474,6 +579,20 @@ public:
     RECT m_windowRect{0, 0, 0, 0};
     // The controls the main UI listens to ("onSetInterfaceEvents").
     std::vector<std::string> m_interfaceEvents;
+
+    // The online service: the logged-in identity, the texts waiting for
+    // their upload, the profile aircraft, the hosted server's last report,
+    // the player list a report carries, the pre-connect wait.
+    std::string m_sUserId;
+    std::string m_sPersonageId;
+    std::string m_sNickName;
+    std::string m_sNickColour;
+    std::string m_sAwardsText;
+    std::string m_sProfessionsText;
+    SProfilePlane m_profilePlane;
+    SHostedServerDescription m_hostedDescription;
+    std::vector<SReportedPlayer> m_reportPlayers;
+    uint32_t m_uQueryTimeoutMs = 60000;
 
     // What the main UI host asks of the game (installed on the host).
     CGameUILink m_uiLink{*this};

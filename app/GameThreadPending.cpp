@@ -1,9 +1,9 @@
 // Operations of the root object whose full form is not built yet (the menu
-// scenes, the staged mission loads, the statistics state, the message
-// passes, the frame rendering, the in-game media, the video player) but
-// that the frame step and the state machine already call. Each does the
-// least that keeps the game's flow sound: nothing is left pending, nothing
-// piles up. Whoever builds one moves it out of this file.
+// scenes, the staged mission loads, the simulation-message pass, the frame
+// rendering, the in-game media, the video player) but that the frame step
+// and the state machine already call. Each does the least that keeps the
+// game's flow sound: nothing is left pending, nothing piles up. Whoever
+// builds one moves it out of this file.
 #include "app/GameThread.h"
 
 #include <vector>
@@ -25,15 +25,6 @@ void CGameThread::createHangarScene()
 }
 
 void CGameThread::loadHangarModel(const char*)
-{
-}
-
-// The service requests: no online-service request face yet.
-void CGameThread::reportServerState(int32_t)
-{
-}
-
-void CGameThread::missionCRCRequest(const SUVarValues&)
 {
 }
 
@@ -67,12 +58,6 @@ void CGameThread::pollLobby(int32_t)
 {
 }
 
-// The statistics step begins with the key-scan delivery.
-void CGameThread::stepStatistics()
-{
-    deliverKeyScan();
-}
-
 void CGameThread::stepScreenFade()
 {
 }
@@ -88,14 +73,12 @@ void CGameThread::simulationMessagePass()
     freeMessages(messages);
 }
 
-void CGameThread::serviceReplyPass()
-{
-}
-
 // Frame rendering: the null renderer presents the frame so that its frame
 // counters move.
 void CGameThread::renderFrame(bool)
 {
+    // The main menu's feeds: the texts waiting for their upload.
+    uploadServiceTexts();
     // The main UI advances and draws its movie every rendered frame; the
     // UI's own pause holds its stepping.
     if (m_pMainUI)
@@ -115,7 +98,7 @@ void CGameThread::forwardGameEvents()
 void CGameThread::showUIMessage(int32_t code)
 {
     if (m_pMainUI)
-        m_pMainUI->invokef("showError", "value=%i", code);
+        m_pMainUI->showMessage(static_cast<uint32_t>(code));
 }
 
 bool CGameThread::companionStarted()

@@ -12,6 +12,7 @@
 
 #include "objects/GameObjectFactory.h"
 #include "online/InetServiceThread.h"
+#include "online/ServerKeepAlive.h"
 #include "platform/common/FileResourceManager.h"
 #include "platform/console/Console.h"
 #include "platform/core/Print.h"
@@ -88,6 +89,8 @@ void CGameThread::shutdown()
     }
     m_pHudSurface = nullptr;
     m_pHudDepth = nullptr;
+    stopKeepAlive();
+    deleteAndForget(m_pKeepAlive);
 
     // 9-10: the menu scenes, then the mission by game state.
     deleteMainScene();
@@ -284,7 +287,7 @@ void CGameThread::unregisterHostedServer()
         return;
     if (m_pInetService && !m_pInetService->postMessage(INET_MSG_UNREGISTER_SERVER, 0, nullptr))
         CGPrintf("CGameThread::unregisterHostedServer: %s\n", m_pInetService->getErrorText().c_str());
-    m_bKeepAliveRunning = false;
+    stopKeepAlive();
 }
 
 void CGameThread::cancelMissionDownload()

@@ -18,6 +18,7 @@
 #include "objects/GameObjectFactory.h"
 #include "online/InetServiceThread.h"
 #include "online/ProxyFactory.h"
+#include "online/ServerKeepAlive.h"
 #include "platform/common/CfgReader.h"
 #include "platform/common/FileResourceManager.h"
 #include "platform/common/Packages.h"
@@ -319,6 +320,9 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     m_pInetService->setProxyFactory(&NetConsoleSpace::createProxy);
     m_pInetService->init();
     CGPrintf("Start-up: online-service thread started\n");
+    // The keep-alive thread runs only while a hosted server is registered.
+    delete m_pKeepAlive;
+    m_pKeepAlive = new CServerKeepAlive(m_pInetService);
     m_pUIThread->unloadMovie();
     m_pRenderApi->refresh();
 

@@ -205,11 +205,9 @@ void CGameUILink::postSimulationMessage(uint32_t id, const void* data, uint32_t 
         m_game.postToSimulation(id, data, size);
 }
 
-int32_t CGameUILink::requestPreConnectData(const std::string& /*serverId*/, const std::string& /*password*/)
+int32_t CGameUILink::requestPreConnectData(const std::string& serverId, const std::string& password)
 {
-    // The online service's connection data request is not made yet: the
-    // server cannot be joined.
-    return 2;
+    return m_game.queryServer(serverId, password.empty() ? nullptr : &password);
 }
 
 bool CGameUILink::hasInjectorLibrary() const

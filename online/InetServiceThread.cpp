@@ -464,16 +464,30 @@ std::string CInetServiceThread::requestText() const
     return std::string(text, strnlen(text, kRequestBufferSize));
 }
 
+void CInetServiceThread::refillReplies()
+{
+    m_vReplies.clear();
+    while (!m_dOverflow.empty() && m_vReplies.size() < kMaxReplies)
+    {
+        m_vReplies.push_back(std::move(m_dOverflow.front()));
+        m_dOverflow.pop_front();
+    }
+}
+
 void CInetServiceThread::postReply(const SServiceReply& reply)
 {
     OpenThreads::ScopedLock<OpenThreads::Mutex> lock(m_replyLock);
     if (m_bRepliesTaken)
     {
-        m_vReplies.clear();
+        refillReplies();
         m_bRepliesTaken = false;
     }
+    // A full list keeps the reply waiting for a later take: a login or
+    // checksum answer is never lost.
     if (m_vReplies.size() < kMaxReplies)
         m_vReplies.push_back(reply);
+    else
+        m_dOverflow.push_back(reply);
 }
 
 void CInetServiceThread::takeReplies(std::vector<SServiceReply>& replies)
@@ -481,8 +495,13 @@ void CInetServiceThread::takeReplies(std::vector<SServiceReply>& replies)
     OpenThreads::ScopedLock<OpenThreads::Mutex> lock(m_replyLock);
     if (m_bRepliesTaken)
     {
-        replies.clear();
-        return;
+        // The waiting replies, in posting order, make the next list.
+        refillReplies();
+        if (m_vReplies.empty())
+        {
+            replies.clear();
+            return;
+        }
     }
     replies = m_vReplies;
     m_bRepliesTaken = true;

@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -82,10 +83,11 @@ public:
     int32_t getMode() const { return m_iMode.load(); }
 
     // Game thread. Replaces replies by the replies posted since the last
-    // take; a second take without a post between gives an empty list.
+    // take, at most kMaxReplies of them; those beyond wait for the following
+    // takes, in posting order. A take with nothing new gives an empty list.
     void takeReplies(std::vector<SServiceReply>& replies);
-    // Service thread. At most kMaxReplies are kept between two takes; later
-    // ones are dropped.
+    // Service thread. Nothing is dropped: a reply beyond kMaxReplies since
+    // the last take waits for a later one.
     void postReply(const SServiceReply& reply);
 
     // Service thread (or while no loop runs). Makes payload the current
@@ -197,6 +199,9 @@ private:
     void postConnectFailure();
     // A message consumed unserved: a pre-connect record it names is released.
     void dropMessage(const CThreadBuffer::SMessage& message);
+    // The reply list after a take: the waiting replies, up to kMaxReplies
+    // (under the reply lock).
+    void refillReplies();
     // A handler that has completed: back to ready unless stopping.
     void finishRequest();
     // State 3: the proxies and contexts go, then the thread pauses.
@@ -227,6 +232,7 @@ private:
     OpenThreads::Mutex m_replyLock;
     bool m_bRepliesTaken = false;
     std::vector<SServiceReply> m_vReplies;
+    std::deque<SServiceReply> m_dOverflow; // beyond kMaxReplies, oldest first
 
     std::string m_sSessionId;
     std::string m_sUserId;

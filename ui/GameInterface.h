@@ -6,6 +6,7 @@
 // movie's batch object and read back, the game state, key presses. It also
 // keeps the records the handlers cache between calls.
 #include "app/base/CommonRecord.h"
+#include "platform/common/AsyncMessageQueue.h"
 #include "ui/SkinTable.h"
 #include "ui/UIGameLink.h"
 #include "ui/InputCalls.h"
@@ -123,6 +124,10 @@ public:
     void notifySharedStorageReady();
     void completePreConnect();
     void storeMasterServiceReply(const char* text);
+    // Every online-service reply of a frame, after the game's own handling:
+    // kind = outcome, param1 = code, param2 = reply type; the bytes belong
+    // to the caller.
+    virtual void onServiceReply(const SStructMessage& reply);
 
     // Handlers of the calls built so far (the others answer nothing).
     void onCallNotBuilt(SUVarValues& arguments);

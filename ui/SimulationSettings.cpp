@@ -136,3 +136,20 @@ std::string SSimulationSettings::toOptionString() const
     }
     return text;
 }
+
+void SSimulationSettings::fromOptionString(const std::string& text)
+{
+    for (int position = 0; position < OPTION_STRING_LENGTH; ++position)
+    {
+        const int flag = s_optionOrder[position];
+        // Position 2 repeats the icons of position 0; position 10 is the
+        // always-on switch.
+        if (flag < 0 || position == 2)
+            continue;
+        const uint8_t on = static_cast<size_t>(position) < text.size() && text[static_cast<size_t>(position)] == '1';
+        flags[flag] = on;
+        if (flag == FLAG_OBJECT_ICONS)
+            flags[FLAG_MAP_ICONS] = on;
+    }
+    flags[FLAG_ALWAYS_ON] = 1;
+}

@@ -36,6 +36,11 @@ struct SSimulationSettings
     void fromValues(const SUVarValues& values);
     // The 31 characters '1' / '0' of the options in the UI's order.
     std::string toOptionString() const;
+    // The reverse, for a server's option string: a '1' sets its flag (the
+    // first position both icon flags), any other character clears it; the
+    // two positions without a flag of their own are skipped, missing
+    // positions clear their flags, and flag 20 is set.
+    void fromOptionString(const std::string& text);
 
     // The option key of a flag byte, null for bytes 20 and 31.
     static const char* keyOfFlag(int flag);

@@ -427,7 +427,7 @@ TEST_F(InetServiceSteps, PreconnectFillsTheCallersRecord)
     EXPECT_EQ(replies[0].type, MIST_GETPRECONNECTDATA);
 }
 
-TEST_F(InetServiceSteps, ReplyListHoldsSixteenBetweenTakes)
+TEST_F(InetServiceSteps, ReplyListHoldsSixteenPerTakeAndLosesNone)
 {
     for (int i = 0; i < 17; ++i)
     {
@@ -439,7 +439,10 @@ TEST_F(InetServiceSteps, ReplyListHoldsSixteenBetweenTakes)
     ASSERT_EQ(replies.size(), CInetServiceThread::kMaxReplies);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(replies[i].text(), "n=" + std::to_string(i));
-    // A second take without a post: nothing new.
+    // The seventeenth waited: it comes with the next take, then nothing new.
+    replies = take();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].text(), "n=16");
     replies.push_back(SServiceReply());
     EXPECT_TRUE(take().empty());
     // A post after a take starts a fresh list.
