@@ -76,31 +76,146 @@ bool CExpVM::run(CECodeUnit* unit, CExeInst* instance, int32_t startIndex, const
     return execute();
 }
 
-// One step per instruction: the descriptor decides whether operands are
-// fetched and promoted, the opcode and the result kind pick the handler.
-// The frame loads, integer immediates, jumps, calls, scope saves and
-// restores, frame adjustments and int assignments that make up most of any
-// script are done in the loop itself;
-// every case they do not cover exactly (a full stack, an entry outside the
-// frame, a jump outside the code, another type) goes to its handler, which
-// reports as before. The instruction pointer lives in a local; the context's
-// registers (ip, current instruction, location) are written before anything
-// that reads them runs and when the loop ends.
+// The step of one instruction through its descriptor and handlers: the
+// descriptor decides whether operands are fetched and promoted, the opcode
+// and the result kind pick the handler. False ends the run (ip then holds
+// the index the run stops at). The context's registers are current on
+// entry and on return.
+bool CExpVM::stepGeneric(int32_t& ip, SExpInstruction*& instruction)
+{
+    CExpVMContext* const context = m_pContext.get();
+    ScriptValue* const values = context->m_aValues.data();
+    const VMHandler* const handlers = g_vmHandlers.data();
+    instruction = &context->m_pInstructions[ip];
+    const SExpInstructionDesc* const desc = instruction->m_pDesc;
+    if (!desc || static_cast<uint32_t>(desc->m_iOpcode) >= static_cast<uint32_t>(kInstructionCount))
+        return false;
+    const int32_t opcode = desc->m_iOpcode;
+    context->m_iIp = ip;
+    context->m_pCurrent = instruction;
+    context->m_iLocation = instruction->m_iLocation;
+
+    if (!desc->m_uAutoFetch)
+    {
+        const VMHandler handler = handlers[handlerSlot(opcode, VK_NULL)];
+        if (!handler || !handler(nullptr, nullptr, context))
+        {
+            ip = context->m_iIp;
+            return false;
+        }
+        ip = context->m_iIp + 1;
+        return true;
+    }
+
+    const uint32_t valueCount = context->m_uValueCount;
+    if (valueCount == 0)
+        return false;
+    ScriptValue* top = &values[valueCount - 1];
+    ScriptValue* second = nullptr;
+    if (desc->m_uFetchTop && !fetchOperandValue(context, *top))
+    {
+        reportError(context, RTE_CANNOT_DERIVE_RVALUE);
+        return false;
+    }
+    uint8_t kind = top->m_uKind;
+    bool done = false;
+    if (!desc->m_uUnary)
+    {
+        if (valueCount < 2)
+            return false;
+        second = &values[valueCount - 2];
+        if (desc->m_uFetchSecond && !fetchOperandValue(context, *second))
+        {
+            reportError(context, RTE_CANNOT_DERIVE_RVALUE);
+            return false;
+        }
+        if (opcode == OP_ASSIGN && assignIntFast(top, second, instruction->m_uOperand))
+            done = true; // only the drop below remains
+        else if (top->m_uKind == VK_INT && second->m_uKind == VK_INT)
+        {
+            // A pair of signed ints stays as it is, promoted or not; the
+            // operators that cannot fail are computed here.
+            done = desc->m_uPromote && intBinary(opcode, second->m_uPayload, top->m_uPayload, second->m_uPayload);
+        }
+        else if (!desc->m_uPromote)
+            kind = top->kind() > second->kind() ? top->m_uKind : second->m_uKind;
+        else
+        {
+            kind = promotedKind(top->m_uKind, second->m_uKind);
+            if (kind != top->m_uKind || kind != second->m_uKind)
+            {
+                const uint8_t base = kind & VK_KIND_MASK;
+                if (base < VK_REF)
+                {
+                    if ((top->m_uKind & 0x2F) != kind)
+                        convertValueToKind(*top, kind);
+                    if ((second->m_uKind & 0x2F) != kind)
+                        convertValueToKind(*second, kind);
+                }
+                else if (base == VK_REF)
+                {
+                    reportUnsupportedOperator(context, top, second, desc);
+                    return false;
+                }
+            }
+        }
+    }
+
+    if (!done)
+    {
+        // Kinds above VK_TYPED come from no valid value; they have no slot.
+        const uint8_t slotKind = kind & VK_KIND_MASK;
+        const VMHandler handler = slotKind < kHandlerKinds ? handlers[handlerSlot(opcode, slotKind)] : nullptr;
+        if (!handler)
+        {
+            reportUnsupportedOperator(context, top, second, desc);
+            return false;
+        }
+        context->m_bFaultReported = false;
+        if (!handler(top, second, context))
+        {
+            if (opcode > OP_OPERATORS && opcode != OP_ASSIGN && !context->m_bFaultReported)
+                reportUnsupportedOperator(context, top, second, desc);
+            ip = context->m_iIp;
+            return false;
+        }
+    }
+    const uint32_t drop = static_cast<uint32_t>(instruction->m_uOperand & ExpOperand::kDropMask);
+    if (drop > context->m_uValueCount)
+    {
+        ip = context->m_iIp;
+        return false; // malformed code: nothing to drop
+    }
+    context->m_uValueCount -= drop;
+    ip = context->m_iIp + 1;
+    return true;
+}
+
+// The loop runs the unit's decoded form (VMDecode.h): each entry's fast case
+// checks everything its instructions would check and, when all passes, does
+// their work on the registers held in locals (ip, operand count, frame
+// top); anything else runs the one instruction through stepGeneric with the
+// registers written back first and read again after. So what a script
+// observes is the handlers' behaviour. The context's location registers
+// (current instruction, location) are written by stepGeneric, which runs
+// every handler, and when the loop ends.
 bool CExpVM::execute()
 {
     CExpVMContext* const context = m_pContext.get();
     SExpInstruction* const code = context->m_pInstructions;
-    const uint32_t count = static_cast<uint32_t>(context->m_iInstructionCount);
+    const int32_t count = context->m_iInstructionCount;
+    const SExpDecoded* const decoded = m_decoded.get(context->m_pUnit, code, count);
     ScriptValue* const values = context->m_aValues.data();
-    const VMHandler* const handlers = g_vmHandlers.data();
+    ScriptValue* const frame = context->m_aFrame.data();
     int32_t ip = context->m_iIp;
-    SExpInstruction* instruction = nullptr;
-    auto enter = [&]() {
-        context->m_iIp = ip;
-        context->m_pCurrent = instruction;
-        context->m_iLocation = instruction->m_iLocation;
-    };
+    uint32_t sp = context->m_uValueCount;
+    int32_t fp = context->m_iFrameTop;
+    SExpInstruction* instruction = nullptr; // the last instruction run
+    constexpr uint32_t kValues = CExpVMContext::kOperandStackSize;
+    constexpr uint32_t kFrames = static_cast<uint32_t>(CExpVMContext::kFrameStackSize);
     auto leave = [&](bool result) {
+        context->m_uValueCount = sp;
+        context->m_iFrameTop = fp;
         if (instruction && context->m_pCurrent != instruction)
         {
             context->m_pCurrent = instruction;
@@ -109,208 +224,245 @@ bool CExpVM::execute()
         context->m_iIp = ip;
         return result;
     };
-    while (static_cast<uint32_t>(ip) < count)
-    {
-        instruction = &code[ip];
-        const SExpInstructionDesc* const desc = instruction->m_pDesc;
-        if (!desc || static_cast<uint32_t>(desc->m_iOpcode) >= static_cast<uint32_t>(kInstructionCount))
-            return leave(false);
-        const int32_t opcode = desc->m_iOpcode;
+    // The frame entry at fp + offset, or null outside the frame stack.
+    auto frameAt = [&](int32_t offset) -> ScriptValue* {
+        const uint32_t index = static_cast<uint32_t>(fp + offset);
+        return index < kFrames ? &frame[index] : nullptr;
+    };
 
-        if (!desc->m_uAutoFetch)
+    while (static_cast<uint32_t>(ip) < static_cast<uint32_t>(count))
+    {
+        const SExpDecoded& d = decoded[ip];
+        uint64_t l, r;
+        switch (d.m_uCase)
         {
-            switch (opcode)
+        case FX_LDS:
+            if (const ScriptValue* entry = frameAt(d.m_iA); entry && sp < kValues)
             {
-            case OP_LDS:
-            case OP_LD_STACK:
-            {
-                const int64_t index = static_cast<int64_t>(context->m_iFrameTop) +
-                                      static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
-                if (static_cast<uint64_t>(index) < static_cast<uint64_t>(CExpVMContext::kFrameStackSize) &&
-                    context->m_uValueCount < CExpVMContext::kOperandStackSize)
-                {
-                    values[context->m_uValueCount++] = context->m_aFrame[static_cast<size_t>(index)];
-                    ++ip;
-                    continue;
-                }
-                break;
-            }
-            case OP_LDI_I:
-                if (context->m_uValueCount < CExpVMContext::kOperandStackSize)
-                {
-                    ScriptValue& value = values[context->m_uValueCount++];
-                    value = ScriptValue{};
-                    value.m_uPayload = static_cast<uint64_t>(
-                        static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand))));
-                    value.m_uKind = VK_INT;
-                    ++ip;
-                    continue;
-                }
-                break;
-            case OP_JUMP:
-            {
-                const int64_t target = static_cast<int64_t>(ip) + 1 + ExpOperand::jumpOffset(instruction->m_uOperand);
-                if (target >= 0 && target <= static_cast<int64_t>(count))
-                {
-                    ip = static_cast<int32_t>(target);
-                    continue;
-                }
-                break;
-            }
-            case OP_SP_STORE:
-            case OP_SP_STORE_LEVEL:
-                // At full depth nothing is saved (the handler's rule).
-                if (context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
-                {
-                    SExpScopeRecord& record = context->m_aScopes[context->m_iScopeDepth];
-                    record.m_iFrameTop = context->m_iFrameTop;
-                    record.m_iTempUsed = context->m_iTempUsed;
-                    record.m_iThisIndex = context->getThisIndex();
-                    record.m_uIsLevel = opcode == OP_SP_STORE_LEVEL ? 1 : 0;
-                    context->m_pScope = &record;
-                    ++context->m_iScopeDepth;
-                }
+                values[sp++] = *entry;
                 ++ip;
                 continue;
-            case OP_SP_RESTORE:
-                // One scope, the common case; more, or none left, go to the handler.
-                if (static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand)) <= 1 && context->m_iScopeDepth > 1)
-                {
-                    const SExpScopeRecord& record = *context->m_pScope;
-                    context->m_iFrameTop = record.m_iFrameTop;
-                    context->m_iTempUsed = record.m_iTempUsed;
-                    context->setThisIndex(record.m_iThisIndex);
-                    --context->m_iScopeDepth;
-                    context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
-                    ++ip;
-                    continue;
-                }
-                break;
-            case OP_CALL:
+            }
+            break;
+        case FX_LDI_I:
+            if (sp < kValues)
             {
-                // The return word goes below the arguments; a full frame stack or
-                // an entry outside the code goes to the handler, which reports.
-                const int32_t target = static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
-                if (context->m_iFrameTop >= 0 && target >= 0 && static_cast<uint32_t>(target) <= count)
-                {
-                    ScriptValue& word = context->m_aFrame[context->m_iFrameTop--];
-                    word = ScriptValue{};
-                    word.m_uPayload = static_cast<uint64_t>(ip) << ExpReturnWord::kIndexShift;
-                    word.m_uKind = VK_INT;
-                    ip = target;
-                    continue;
-                }
-                break;
+                ScriptValue& value = values[sp++];
+                value.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(d.m_iA));
+                value.m_uKind = VK_INT;
+                value.m_pType = nullptr;
+                ++ip;
+                continue;
             }
-            case OP_ADD_SP:
+            break;
+        case FX_JUMP:
+            instruction = &code[ip];
+            ip = d.m_iTarget;
+            continue;
+        case FX_SP_STORE:
+            // At full depth nothing is saved (the handler's rule).
+            if (context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
             {
-                const int64_t frameTop = static_cast<int64_t>(context->m_iFrameTop) +
-                                         static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
-                if (frameTop >= -1 && frameTop <= CExpVMContext::kFrameEmpty)
-                {
-                    context->m_iFrameTop = static_cast<int32_t>(frameTop);
-                    ++ip;
-                    continue;
-                }
-                break;
+                SExpScopeRecord& record = context->m_aScopes[context->m_iScopeDepth];
+                record.m_iFrameTop = fp;
+                record.m_iTempUsed = context->m_iTempUsed;
+                record.m_iThisIndex = context->getThisIndex();
+                record.m_uIsLevel = d.m_uB;
+                context->m_pScope = &record;
+                ++context->m_iScopeDepth;
             }
-            default: break;
-            }
-            enter();
-            const VMHandler handler = handlers[handlerSlot(opcode, VK_NULL)];
-            if (!handler || !handler(nullptr, nullptr, context))
+            ++ip;
+            continue;
+        case FX_SP_RESTORE:
+            // None left goes to the handler.
+            if (context->m_iScopeDepth > 1)
             {
-                ip = context->m_iIp;
-                return leave(false);
+                const SExpScopeRecord& record = *context->m_pScope;
+                fp = record.m_iFrameTop;
+                context->m_iTempUsed = record.m_iTempUsed;
+                context->setThisIndex(record.m_iThisIndex);
+                --context->m_iScopeDepth;
+                context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
+                ++ip;
+                continue;
             }
-            ip = context->m_iIp + 1;
+            break;
+        case FX_CALL:
+            // The return word goes below the arguments.
+            if (fp >= 0)
+            {
+                ScriptValue& word = frame[fp--];
+                word = ScriptValue{};
+                word.m_uPayload = static_cast<uint64_t>(ip) << ExpReturnWord::kIndexShift;
+                word.m_uKind = VK_INT;
+                instruction = &code[ip];
+                ip = d.m_iTarget;
+                continue;
+            }
+            break;
+        case FX_ADD_SP:
+            if (const int32_t top = fp + d.m_iA; top >= -1 && top <= CExpVMContext::kFrameEmpty)
+            {
+                fp = top;
+                ++ip;
+                continue;
+            }
+            break;
+        case FX_RET:
+        {
+            // A plain value or an int variable, to a caller within the code.
+            ScriptValue* value = sp ? &values[sp - 1] : nullptr;
+            if (d.m_uB && (!value || (value->kind() == VK_TYPED && !isIntVariable(*value))))
+                break;
+            if (fp >= CExpVMContext::kFrameEmpty)
+                break;
+            const uint64_t word = frame[fp + 1].m_uPayload;
+            const uint64_t caller = word >> ExpReturnWord::kIndexShift;
+            if (caller >= static_cast<uint64_t>(count) || (word & ExpReturnWord::kPointerCall))
+                break;
+            if (d.m_uB && value->kind() == VK_TYPED)
+                fetchIntVariable(*value);
+            ++fp;
+            instruction = &code[ip];
+            ip = static_cast<int32_t>(caller) + 1;
             continue;
         }
-
-        enter();
-        const uint32_t valueCount = context->m_uValueCount;
-        if (valueCount == 0)
+        case FX_PUSH_ARG:
+            if (sp && fp >= 0 && intOperand(values[sp - 1], l))
+            {
+                ScriptValue& value = values[--sp];
+                value.m_uPayload = l;
+                value.m_uKind = VK_INT;
+                frame[fp--] = value;
+                ++ip;
+                continue;
+            }
+            break;
+        case FX_BINARY:
+            if (sp >= 2 && intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
+            {
+                --sp;
+                setIntResult(values[sp - 1], intBinaryValue(d.m_uBinary, l, r));
+                ++ip;
+                continue;
+            }
+            break;
+        case FX_BRANCH:
+            if (sp && intOperand(values[sp - 1], l))
+            {
+                --sp;
+                instruction = &code[ip];
+                ip = (l != 0) == (d.m_uB != 0) ? d.m_iTarget : ip + 1;
+                continue;
+            }
+            break;
+        case FX_ASSIGN:
+            if (sp >= 2 && storeIntVariable(values[sp - 1], values[sp - 2]))
+            {
+                sp -= 2;
+                ++ip;
+                continue;
+            }
+            break;
+        case FX_LDS_BINARY:
+            if (const ScriptValue* entry = frameAt(d.m_iA);
+                entry && sp && sp < kValues && intOperand(values[sp - 1], l) && intOperand(*entry, r))
+            {
+                setIntResult(values[sp - 1], intBinaryValue(d.m_uBinary, l, r));
+                ip += 2;
+                continue;
+            }
+            break;
+        case FX_LDS_LDS_BINARY:
+        {
+            const ScriptValue* left = frameAt(d.m_iA);
+            const ScriptValue* right = frameAt(d.m_iC);
+            if (left && right && sp + 2 <= kValues && intOperand(*left, l) && intOperand(*right, r))
+            {
+                pushIntResult(values[sp++], *left, intBinaryValue(d.m_uBinary, l, r));
+                ip += 3;
+                continue;
+            }
+            break;
+        }
+        case FX_LDS_LDI_BINARY:
+            if (const ScriptValue* entry = frameAt(d.m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
+            {
+                pushIntResult(values[sp++], *entry, intBinaryValue(d.m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(d.m_iC))));
+                ip += 3;
+                continue;
+            }
+            break;
+        case FX_LDS_LDI_BRANCH:
+            if (const ScriptValue* entry = frameAt(d.m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
+            {
+                const uint64_t result = intBinaryValue(d.m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(d.m_iC)));
+                instruction = &code[ip + 3];
+                ip = (result != 0) == (d.m_uB != 0) ? d.m_iTarget : ip + 4;
+                continue;
+            }
+            break;
+        case FX_BINARY_BRANCH:
+            if (sp >= 2 && intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
+            {
+                const uint64_t result = intBinaryValue(d.m_uBinary, l, r);
+                sp -= 2;
+                instruction = &code[ip + 1];
+                ip = (result != 0) == (d.m_uB != 0) ? d.m_iTarget : ip + 2;
+                continue;
+            }
+            break;
+        case FX_BINARY_STORE:
+            if (ScriptValue* target = frameAt(d.m_iA); target && sp >= 2 && sp <= kValues && isWritableIntVariable(*target) &&
+                                                        intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
+            {
+                storeInt(*target, intBinaryValue(d.m_uBinary, l, r));
+                sp -= 2;
+                ip += 3;
+                continue;
+            }
+            break;
+        case FX_LDS_STORE:
+            if (ScriptValue* target = frameAt(d.m_iA); target && sp && sp < kValues && storeIntVariable(*target, values[sp - 1]))
+            {
+                --sp;
+                ip += 2;
+                continue;
+            }
+            break;
+        case FX_LDS_LDI_BINARY_STORE:
+        {
+            const ScriptValue* entry = frameAt(d.m_iA);
+            ScriptValue* target = frameAt(d.m_iTarget);
+            if (entry && target && sp + 2 <= kValues && isWritableIntVariable(*target) && intOperand(*entry, l))
+            {
+                storeInt(*target, intBinaryValue(d.m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(d.m_iC))));
+                ip += 5;
+                continue;
+            }
+            break;
+        }
+        case FX_LDS_STEP:
+            if (ScriptValue* entry = frameAt(d.m_iA); entry && sp < kValues && isWritableIntVariable(*entry))
+            {
+                int32_t x;
+                std::memcpy(&x, entry->address<const void>(), sizeof(x));
+                storeInt(*entry, static_cast<uint64_t>(static_cast<int64_t>(x) + d.m_iC));
+                ip += 2;
+                continue;
+            }
+            break;
+        default: break;
+        }
+        context->m_uValueCount = sp;
+        context->m_iFrameTop = fp;
+        const bool stepped = stepGeneric(ip, instruction);
+        sp = context->m_uValueCount;
+        fp = context->m_iFrameTop;
+        if (!stepped)
             return leave(false);
-        ScriptValue* top = &values[valueCount - 1];
-        ScriptValue* second = nullptr;
-        if (desc->m_uFetchTop && !fetchOperandValue(context, *top))
-        {
-            reportError(context, RTE_CANNOT_DERIVE_RVALUE);
-            return leave(false);
-        }
-        uint8_t kind = top->m_uKind;
-        bool done = false;
-        if (!desc->m_uUnary)
-        {
-            if (valueCount < 2)
-                return leave(false);
-            second = &values[valueCount - 2];
-            if (desc->m_uFetchSecond && !fetchOperandValue(context, *second))
-            {
-                reportError(context, RTE_CANNOT_DERIVE_RVALUE);
-                return leave(false);
-            }
-            if (opcode == OP_ASSIGN && assignIntFast(top, second, instruction->m_uOperand))
-                done = true; // only the drop below remains
-            else if (top->m_uKind == VK_INT && second->m_uKind == VK_INT)
-            {
-                // A pair of signed ints stays as it is, promoted or not; the
-                // operators that cannot fail are computed here.
-                done = desc->m_uPromote && intBinary(opcode, second->m_uPayload, top->m_uPayload, second->m_uPayload);
-            }
-            else if (!desc->m_uPromote)
-                kind = top->kind() > second->kind() ? top->m_uKind : second->m_uKind;
-            else
-            {
-                kind = promotedKind(top->m_uKind, second->m_uKind);
-                if (kind != top->m_uKind || kind != second->m_uKind)
-                {
-                    const uint8_t base = kind & VK_KIND_MASK;
-                    if (base < VK_REF)
-                    {
-                        if ((top->m_uKind & 0x2F) != kind)
-                            convertValueToKind(*top, kind);
-                        if ((second->m_uKind & 0x2F) != kind)
-                            convertValueToKind(*second, kind);
-                    }
-                    else if (base == VK_REF)
-                    {
-                        reportUnsupportedOperator(context, top, second, desc);
-                        return leave(false);
-                    }
-                }
-            }
-        }
-
-        if (!done)
-        {
-            // Kinds above VK_TYPED come from no valid value; they have no slot.
-            const uint8_t slotKind = kind & VK_KIND_MASK;
-            const VMHandler handler = slotKind < kHandlerKinds ? handlers[handlerSlot(opcode, slotKind)] : nullptr;
-            if (!handler)
-            {
-                reportUnsupportedOperator(context, top, second, desc);
-                return leave(false);
-            }
-            context->m_bFaultReported = false;
-            if (!handler(top, second, context))
-            {
-                if (opcode > OP_OPERATORS && opcode != OP_ASSIGN && !context->m_bFaultReported)
-                    reportUnsupportedOperator(context, top, second, desc);
-                ip = context->m_iIp;
-                return leave(false);
-            }
-        }
-        const uint32_t drop = static_cast<uint32_t>(instruction->m_uOperand & ExpOperand::kDropMask);
-        if (drop > context->m_uValueCount)
-        {
-            ip = context->m_iIp;
-            return leave(false); // malformed code: nothing to drop
-        }
-        context->m_uValueCount -= drop;
-        ip = context->m_iIp + 1;
     }
-    return leave(ip == static_cast<int32_t>(count));
+    return leave(ip == count);
 }
 
 bool CExpVM::evaluate(CECodeUnit* unit, CExeInst* instance, ScriptValue* result)

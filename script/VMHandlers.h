@@ -64,6 +64,45 @@ inline bool fetchOperandValue(CExpVMContext* context, ScriptValue& value)
     return type->fetchValue(context, value);
 }
 
+// An int variable with storage: what fetchOperandValue reads as an int.
+inline bool isIntVariable(const ScriptValue& value)
+{
+    return value.m_uKind == (VK_TYPED | VK_ADDRESS) && value.m_uPayload != 0 && value.m_pType &&
+           value.m_pType->getTypeCode() == TC_INT;
+}
+// An int variable that an assignment or a step may write.
+inline bool isWritableIntVariable(const ScriptValue& value) { return isIntVariable(value) && !value.m_pType->getConst(); }
+// Fetches an int variable in place, as fetchOperandValue does.
+inline void fetchIntVariable(ScriptValue& value)
+{
+    int32_t x;
+    std::memcpy(&x, value.address<const void>(), sizeof(x));
+    value.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(x));
+    value.m_uKind = VK_INT;
+}
+// The payload an operand has once fetched, when that makes it a signed int
+// (a signed int, or an int variable); false for anything else.
+inline bool intOperand(const ScriptValue& value, uint64_t& out)
+{
+    if (value.m_uKind == VK_INT)
+    {
+        out = value.m_uPayload;
+        return true;
+    }
+    if (!isIntVariable(value))
+        return false;
+    int32_t x;
+    std::memcpy(&x, value.address<const void>(), sizeof(x));
+    out = static_cast<uint64_t>(static_cast<int64_t>(x));
+    return true;
+}
+// Stores the low 32 bits into an int variable with storage.
+inline void storeInt(const ScriptValue& target, uint64_t payload)
+{
+    const uint32_t x = static_cast<uint32_t>(payload);
+    std::memcpy(target.address<void>(), &x, sizeof(x));
+}
+
 // Stores a plain integer into an int variable with storage, as its type
 // would (the low 32 bits); false, with nothing stored, for anything else.
 inline bool storeIntFast(const ScriptValue& target, const ScriptValue& source)
@@ -105,4 +144,46 @@ inline bool intBinary(int32_t opcode, uint64_t l, uint64_t r, uint64_t& out)
     case OP_LAND: out = l != 0 && r != 0; return true;
     default: return false;
     }
+}
+
+// intBinary for an opcode known to be one of its operators.
+inline uint64_t intBinaryValue(int32_t opcode, uint64_t l, uint64_t r)
+{
+    uint64_t out = 0;
+    intBinary(opcode, l, r, out);
+    return out;
+}
+
+// A binary operator's int result in its left operand's place: the left
+// operand's type stays, as the fetch left it.
+inline void setIntResult(ScriptValue& second, uint64_t payload)
+{
+    second.m_uPayload = payload;
+    second.m_uKind = VK_INT;
+}
+// The same result pushed in place of a left operand loaded from left.
+inline void pushIntResult(ScriptValue& slot, const ScriptValue& left, uint64_t payload)
+{
+    slot.m_uPayload = payload;
+    slot.m_uKind = VK_INT;
+    slot.m_pType = left.m_pType;
+}
+
+// The int assignment an assignment whose result is unused does when nothing
+// else can happen: an int variable the assignment may write, a source that
+// fetches as it is (a plain integer) or an int variable. False leaves both
+// untouched.
+inline bool storeIntVariable(const ScriptValue& target, const ScriptValue& source)
+{
+    if (!isWritableIntVariable(target))
+        return false;
+    const uint8_t kind = source.m_uKind & static_cast<uint8_t>(~VK_UNSIGNED);
+    uint64_t payload = source.m_uPayload;
+    if (kind < VK_CHAR || kind > VK_INT)
+    {
+        if (!intOperand(source, payload))
+            return false;
+    }
+    storeInt(target, payload);
+    return true;
 }

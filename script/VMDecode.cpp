@@ -1,0 +1,223 @@
+#include "script/VMDecode.h"
+
+#include "script/VMHandlers.h"
+
+#include <cstring>
+
+namespace
+{
+using namespace ExpOperand;
+
+// Frame offsets beyond this are left to the handlers (they fail there), so
+// that frame top + offset never overflows.
+constexpr int32_t kMaxFrameOffset = 1 << 16;
+
+class CDecoder
+{
+public:
+    CDecoder(const SExpInstruction* code, int32_t count) : m_code(code), m_iCount(count) {}
+
+    SExpDecoded decode(int32_t i) const
+    {
+        SExpDecoded d;
+        int32_t a = 0, c = 0, k = 0, target = 0;
+        uint8_t binary = 0, onNonZero = 0, delta = 0;
+        // Longest sequences first.
+        if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && load(i + 3, c) && assign(i + 4))
+        {
+            d = sequential(i, FX_LDS_LDI_BINARY_STORE, 5, binary, a, k);
+            d.m_iTarget = c; // the store's frame offset
+            return d;
+        }
+        if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && branch(i + 3, onNonZero, target))
+            return jumping(FX_LDS_LDI_BRANCH, 4, binary, onNonZero, a, k, target);
+        if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary))
+            return sequential(i, FX_LDS_LDI_BINARY, 3, binary, a, k);
+        if (load(i, a) && load(i + 1, c) && integerBinary(i + 2, binary))
+            return sequential(i, FX_LDS_LDS_BINARY, 3, binary, a, c);
+        if (integerBinary(i, binary) && load(i + 1, c) && assign(i + 2))
+            return sequential(i, FX_BINARY_STORE, 3, binary, c, 0);
+        if (integerBinary(i, binary) && branch(i + 1, onNonZero, target))
+            return jumping(FX_BINARY_BRANCH, 2, binary, onNonZero, 0, 0, target);
+        if (load(i, a) && integerBinary(i + 1, binary))
+            return sequential(i, FX_LDS_BINARY, 2, binary, a, 0);
+        if (load(i, c) && assign(i + 1))
+            return sequential(i, FX_LDS_STORE, 2, 0, c, 0);
+        if (load(i, a) && step(i + 1, delta))
+            return sequential(i, FX_LDS_STEP, 2, 0, a, delta == 1 ? 1 : -1);
+
+        const SExpInstruction& instruction = m_code[i];
+        const int32_t opcode = opcodeAt(i);
+        const uint64_t operand = instruction.m_uOperand;
+        const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(operand));
+        switch (opcode)
+        {
+        case OP_LDS:
+        case OP_LD_STACK:
+            if (load(i, a))
+                return sequential(i, FX_LDS, 1, 0, a, 0);
+            break;
+        case OP_LDI_I: return sequential(i, FX_LDI_I, 1, 0, low, 0);
+        case OP_JUMP:
+            if (jumpTarget(i, target))
+                return jumping(FX_JUMP, 1, 0, 0, 0, 0, target);
+            break;
+        case OP_SP_STORE:
+        case OP_SP_STORE_LEVEL:
+            d = sequential(i, FX_SP_STORE, 1, 0, 0, 0);
+            d.m_uB = opcode == OP_SP_STORE_LEVEL ? 1 : 0;
+            return d;
+        case OP_SP_RESTORE:
+            if (low <= 1)
+                return sequential(i, FX_SP_RESTORE, 1, 0, 0, 0);
+            break;
+        case OP_CALL:
+            if (low >= 0 && low <= m_iCount)
+                return jumping(FX_CALL, 1, 0, 0, 0, 0, low);
+            break;
+        case OP_ADD_SP:
+            if (low > -kMaxFrameOffset && low < kMaxFrameOffset)
+                return sequential(i, FX_ADD_SP, 1, 0, low, 0);
+            break;
+        case OP_RET: return jumping(FX_RET, 1, 0, low != 0 ? 1 : 0, 0, 0, 0);
+        case OP_PUSH_ARG:
+            if ((operand & kDropMask) == 0)
+                return sequential(i, FX_PUSH_ARG, 1, 0, 0, 0);
+            break;
+        case OP_ASSIGN:
+            if (assign(i))
+                return sequential(i, FX_ASSIGN, 1, 0, 0, 0);
+            break;
+        default:
+            if (integerBinary(i, binary))
+                return sequential(i, FX_BINARY, 1, binary, 0, 0);
+            if (branch(i, onNonZero, target))
+                return jumping(FX_BRANCH, 1, 0, onNonZero, 0, 0, target);
+            break;
+        }
+        return SExpDecoded{};
+    }
+
+private:
+    int32_t opcodeAt(int32_t i) const
+    {
+        if (i < 0 || i >= m_iCount)
+            return -1;
+        const SExpInstructionDesc* desc = m_code[i].m_pDesc;
+        return desc && desc->m_iOpcode >= 0 && desc->m_iOpcode < kInstructionCount ? desc->m_iOpcode : -1;
+    }
+    bool load(int32_t i, int32_t& offset) const
+    {
+        const int32_t opcode = opcodeAt(i);
+        if (opcode != OP_LDS && opcode != OP_LD_STACK)
+            return false;
+        offset = static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand));
+        return offset > -kMaxFrameOffset && offset < kMaxFrameOffset;
+    }
+    bool immediate(int32_t i, int32_t& value) const
+    {
+        if (opcodeAt(i) != OP_LDI_I)
+            return false;
+        value = static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand));
+        return true;
+    }
+    // An operator the loop computes on two ints, its result kept.
+    bool integerBinary(int32_t i, uint8_t& opcode) const
+    {
+        const int32_t op = opcodeAt(i);
+        uint64_t out = 0;
+        if (op < 0 || !g_instructionDescs[op].m_uPromote || g_instructionDescs[op].m_uUnary || !intBinary(op, 0, 0, out) ||
+            (m_code[i].m_uOperand & kDropMask) != 1)
+            return false;
+        opcode = static_cast<uint8_t>(op);
+        return true;
+    }
+    // An assignment whose result is dropped with both operands.
+    bool assign(int32_t i) const { return opcodeAt(i) == OP_ASSIGN && m_code[i].m_uOperand == kResultUnused; }
+    bool jumpTarget(int32_t i, int32_t& target) const
+    {
+        const int64_t to = static_cast<int64_t>(i) + 1 + jumpOffset(m_code[i].m_uOperand);
+        if (to < 0 || to > m_iCount)
+            return false;
+        target = static_cast<int32_t>(to);
+        return true;
+    }
+    // A branch that removes its value.
+    bool branch(int32_t i, uint8_t& onNonZero, int32_t& target) const
+    {
+        const int32_t op = opcodeAt(i);
+        if ((op != OP_BRZ_ER && op != OP_BRNZ_ER) || (m_code[i].m_uOperand & kDropMask) != 0 || !jumpTarget(i, target))
+            return false;
+        onNonZero = op == OP_BRNZ_ER ? 1 : 0;
+        return true;
+    }
+    // ++ or -- whose value is dropped.
+    bool step(int32_t i, uint8_t& delta) const
+    {
+        const int32_t op = opcodeAt(i);
+        if ((op != OP_PRE_INC && op != OP_POST_INC && op != OP_PRE_DEC && op != OP_POST_DEC) ||
+            (m_code[i].m_uOperand & kDropMask) != 1)
+            return false;
+        delta = op == OP_PRE_INC || op == OP_POST_INC ? 1 : 0;
+        return true;
+    }
+
+    // A sequence that continues at the next instruction: never one that
+    // reaches the end of the code.
+    SExpDecoded sequential(int32_t i, uint8_t fastCase, uint8_t span, uint8_t binary, int32_t a, int32_t c) const
+    {
+        SExpDecoded d;
+        if (i + span >= m_iCount)
+            return d;
+        d.m_uCase = fastCase;
+        d.m_uSpan = span;
+        d.m_uBinary = binary;
+        d.m_iA = a;
+        d.m_iC = c;
+        return d;
+    }
+    static SExpDecoded jumping(uint8_t fastCase, uint8_t span, uint8_t binary, uint8_t b, int32_t a, int32_t c, int32_t target)
+    {
+        SExpDecoded d;
+        d.m_uCase = fastCase;
+        d.m_uSpan = span;
+        d.m_uBinary = binary;
+        d.m_uB = b;
+        d.m_iA = a;
+        d.m_iC = c;
+        d.m_iTarget = target;
+        return d;
+    }
+
+    const SExpInstruction* m_code;
+    int32_t m_iCount;
+};
+} // namespace
+
+std::vector<SExpDecoded> decodeInstructions(const SExpInstruction* code, int32_t count)
+{
+    initInstructionDescs();
+    std::vector<SExpDecoded> decoded(static_cast<size_t>(count > 0 ? count : 0));
+    const CDecoder decoder(code, count);
+    for (int32_t i = 0; i < count; ++i)
+        decoded[static_cast<size_t>(i)] = decoder.decode(i);
+    return decoded;
+}
+
+const SExpDecoded* CExpDecodedCache::get(const CECodeUnit* unit, const SExpInstruction* code, int32_t count)
+{
+    const size_t size = static_cast<size_t>(count > 0 ? count : 0);
+    auto found = m_units.find(unit);
+    if (found != m_units.end())
+    {
+        SEntry& entry = found->second;
+        if (entry.m_source.size() == size && (size == 0 || std::memcmp(entry.m_source.data(), code, size * sizeof(SExpInstruction)) == 0))
+            return entry.m_decoded.data();
+    }
+    else if (m_units.size() >= kMaxUnits)
+        m_units.clear();
+    SEntry& entry = m_units[unit];
+    entry.m_source.assign(code, code + size);
+    entry.m_decoded = decodeInstructions(code, count);
+    return entry.m_decoded.data();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The machine's internal form of a unit's code: one decoded entry per
+// instruction, built from the instructions alone (descriptor, operand,
+// position), so a unit file and everything a script observes stay as they
+// are. An entry names the loop's fast case for the instruction and the
+// operands it needs already widened: frame offsets, immediates, absolute
+// jump targets. Common sequences the compiler emits (load, load immediate,
+// integer operator, store; compare and branch; step a local) get one
+// combined entry at their first instruction; the entries of the
+// instructions inside a sequence stay, so a jump may land anywhere.
+//
+// What must stay true: an entry's fast case runs only when every check of
+// every instruction it covers passes, and then leaves what those
+// instructions would have left; otherwise the loop runs the first
+// instruction alone through its handler. A sequential entry never reaches
+// the last instruction of the code, so the loop's last-instruction register
+// is only written by the jumps, branches, calls and returns.
+#include "script/Instructions.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CECodeUnit;
+
+enum EExpFastCase : uint8_t
+{
+    FX_GENERIC = 0,       // the descriptor and the handler tables decide
+    FX_LDS,               // a: frame offset
+    FX_LDI_I,             // a: the immediate
+    FX_JUMP,              // target
+    FX_SP_STORE,          // b: 1 for a function level
+    FX_SP_RESTORE,        // one scope
+    FX_CALL,              // target
+    FX_ADD_SP,            // a: frame adjustment
+    FX_RET,               // b: 1 when a value is returned
+    FX_PUSH_ARG,          // an integer argument
+    FX_BINARY,            // integer operator (binary), result kept
+    FX_BRANCH,            // b: 1 jumps on non-zero; target
+    FX_ASSIGN,            // int assignment, result unused
+    FX_LDS_BINARY,        // load a; operator
+    FX_LDS_LDS_BINARY,    // load a; load c; operator
+    FX_LDS_LDI_BINARY,    // load a; immediate k; operator
+    FX_LDS_LDI_BRANCH,    // load a; immediate k; operator; branch (b, target)
+    FX_BINARY_BRANCH,     // operator; branch (b, target)
+    FX_BINARY_STORE,      // operator; load a; assign
+    FX_LDS_STORE,         // load a; assign
+    FX_LDS_LDI_BINARY_STORE, // load a; immediate k; operator; load (target); assign
+    FX_LDS_STEP,          // load a; ++ or -- (k: +1 or -1), result unused
+};
+
+struct SExpDecoded
+{
+    uint8_t m_uCase = FX_GENERIC;
+    uint8_t m_uBinary = 0; // opcode of the integer operator
+    uint8_t m_uSpan = 1;   // instructions covered
+    uint8_t m_uB = 0;
+    int32_t m_iA = 0;
+    int32_t m_iC = 0;      // second frame offset, or the immediate k
+    int32_t m_iTarget = 0; // absolute, within [0, count]; or a third frame offset
+};
+static_assert(sizeof(SExpDecoded) == 16, "decoded entries are 16 bytes");
+
+// Decodes count instructions, one entry each.
+std::vector<SExpDecoded> decodeInstructions(const SExpInstruction* code, int32_t count);
+
+// The decoded form of each unit a machine ran, kept with a copy of the
+// instructions it was built from: a unit whose code changed (recompiled,
+// edited, a cache slot written into an operand) is decoded again, so the
+// form never outlives its code, whichever unit now sits at an address.
+class CExpDecodedCache
+{
+public:
+    // The entries for the unit's current code, one per instruction.
+    const SExpDecoded* get(const CECodeUnit* unit, const SExpInstruction* code, int32_t count);
+
+private:
+    struct SEntry
+    {
+        std::vector<SExpInstruction> m_source;
+        std::vector<SExpDecoded> m_decoded;
+    };
+    static constexpr size_t kMaxUnits = 1024; // then the cache starts over
+    std::unordered_map<const CECodeUnit*, SEntry> m_units;
+};
