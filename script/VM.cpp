@@ -81,12 +81,12 @@ bool CExpVM::run(CECodeUnit* unit, CExeInst* instance, int32_t startIndex, const
 // and the result kind pick the handler. False ends the run (ip then holds
 // the index the run stops at). The context's registers are current on
 // entry and on return.
-bool CExpVM::stepGeneric(int32_t& ip, SExpInstruction*& instruction)
+bool CExpVM::stepGeneric(int32_t& ip)
 {
     CExpVMContext* const context = m_pContext.get();
     ScriptValue* const values = context->m_aValues.data();
     const VMHandler* const handlers = g_vmHandlers.data();
-    instruction = &context->m_pInstructions[ip];
+    SExpInstruction* const instruction = &context->m_pInstructions[ip];
     const SExpInstructionDesc* const desc = instruction->m_pDesc;
     if (!desc || static_cast<uint32_t>(desc->m_iOpcode) >= static_cast<uint32_t>(kInstructionCount))
         return false;
@@ -211,6 +211,7 @@ bool CExpVM::execute()
     uint32_t sp = context->m_uValueCount;
     int32_t fp = context->m_iFrameTop;
     SExpInstruction* instruction = nullptr; // the last instruction run
+    uint64_t l = 0, r = 0;
     constexpr uint32_t kValues = CExpVMContext::kOperandStackSize;
     constexpr uint32_t kFrames = static_cast<uint32_t>(CExpVMContext::kFrameStackSize);
     auto leave = [&](bool result) {
@@ -230,36 +231,69 @@ bool CExpVM::execute()
         return index < kFrames ? &frame[index] : nullptr;
     };
 
-    while (static_cast<uint32_t>(ip) < static_cast<uint32_t>(count))
+    // Threaded dispatch: every case ends by jumping to the next entry's case.
+    // The entry after the last instruction ends the run; jump targets lie
+    // within [0, count], and a step that leaves ip outside ends it too.
+    static const void* const kCases[kFastCaseCount] = {
+        &&cFX_GENERIC,
+        &&cFX_LDS,
+        &&cFX_LDI_I,
+        &&cFX_JUMP,
+        &&cFX_SP_STORE,
+        &&cFX_SP_RESTORE,
+        &&cFX_CALL,
+        &&cFX_ADD_SP,
+        &&cFX_RET,
+        &&cFX_PUSH_ARG,
+        &&cFX_BINARY,
+        &&cFX_BRANCH,
+        &&cFX_ASSIGN,
+        &&cFX_LDS_BINARY,
+        &&cFX_LDS_LDS_BINARY,
+        &&cFX_LDS_LDI_BINARY,
+        &&cFX_LDS_LDI_BRANCH,
+        &&cFX_BINARY_BRANCH,
+        &&cFX_BINARY_STORE,
+        &&cFX_LDS_STORE,
+        &&cFX_LDS_LDI_BINARY_STORE,
+        &&cFX_LDS_STEP,
+        &&cFX_END,
+    };
+    const SExpDecoded* e = nullptr;
+#define VM_DISPATCH()                   \
+    do                                  \
+    {                                   \
+        e = &decoded[ip];               \
+        goto* kCases[e->m_uCase];       \
+    } while (0)
+    if (static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
+        return leave(false);
+    VM_DISPATCH();
     {
-        const SExpDecoded& d = decoded[ip];
-        uint64_t l, r;
-        switch (d.m_uCase)
-        {
-        case FX_LDS:
-            if (const ScriptValue* entry = frameAt(d.m_iA); entry && sp < kValues)
+    cFX_LDS:
+            if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp < kValues)
             {
                 values[sp++] = *entry;
                 ++ip;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        case FX_LDI_I:
+            goto generic;
+    cFX_LDI_I:
             if (sp < kValues)
             {
                 ScriptValue& value = values[sp++];
-                value.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(d.m_iA));
+                value.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(e->m_iA));
                 value.m_uKind = VK_INT;
                 value.m_pType = nullptr;
                 ++ip;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        case FX_JUMP:
+            goto generic;
+    cFX_JUMP:
             instruction = &code[ip];
-            ip = d.m_iTarget;
-            continue;
-        case FX_SP_STORE:
+            ip = e->m_iTarget;
+            VM_DISPATCH();
+    cFX_SP_STORE:
             // At full depth nothing is saved (the handler's rule).
             if (context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
             {
@@ -267,13 +301,13 @@ bool CExpVM::execute()
                 record.m_iFrameTop = fp;
                 record.m_iTempUsed = context->m_iTempUsed;
                 record.m_iThisIndex = context->getThisIndex();
-                record.m_uIsLevel = d.m_uB;
+                record.m_uIsLevel = e->m_uB;
                 context->m_pScope = &record;
                 ++context->m_iScopeDepth;
             }
             ++ip;
-            continue;
-        case FX_SP_RESTORE:
+            VM_DISPATCH();
+    cFX_SP_RESTORE:
             // None left goes to the handler.
             if (context->m_iScopeDepth > 1)
             {
@@ -284,10 +318,10 @@ bool CExpVM::execute()
                 --context->m_iScopeDepth;
                 context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
                 ++ip;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        case FX_CALL:
+            goto generic;
+    cFX_CALL:
             // The return word goes below the arguments.
             if (fp >= 0)
             {
@@ -296,38 +330,38 @@ bool CExpVM::execute()
                 word.m_uPayload = static_cast<uint64_t>(ip) << ExpReturnWord::kIndexShift;
                 word.m_uKind = VK_INT;
                 instruction = &code[ip];
-                ip = d.m_iTarget;
-                continue;
+                ip = e->m_iTarget;
+                VM_DISPATCH();
             }
-            break;
-        case FX_ADD_SP:
-            if (const int32_t top = fp + d.m_iA; top >= -1 && top <= CExpVMContext::kFrameEmpty)
+            goto generic;
+    cFX_ADD_SP:
+            if (const int32_t top = fp + e->m_iA; top >= -1 && top <= CExpVMContext::kFrameEmpty)
             {
                 fp = top;
                 ++ip;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        case FX_RET:
+            goto generic;
+    cFX_RET:
         {
             // A plain value or an int variable, to a caller within the code.
             ScriptValue* value = sp ? &values[sp - 1] : nullptr;
-            if (d.m_uB && (!value || (value->kind() == VK_TYPED && !isIntVariable(*value))))
-                break;
+            if (e->m_uB && (!value || (value->kind() == VK_TYPED && !isIntVariable(*value))))
+                goto generic;
             if (fp >= CExpVMContext::kFrameEmpty)
-                break;
+                goto generic;
             const uint64_t word = frame[fp + 1].m_uPayload;
             const uint64_t caller = word >> ExpReturnWord::kIndexShift;
             if (caller >= static_cast<uint64_t>(count) || (word & ExpReturnWord::kPointerCall))
-                break;
-            if (d.m_uB && value->kind() == VK_TYPED)
+                goto generic;
+            if (e->m_uB && value->kind() == VK_TYPED)
                 fetchIntVariable(*value);
             ++fp;
             instruction = &code[ip];
             ip = static_cast<int32_t>(caller) + 1;
-            continue;
+            VM_DISPATCH();
         }
-        case FX_PUSH_ARG:
+    cFX_PUSH_ARG:
             if (sp && fp >= 0 && intOperand(values[sp - 1], l))
             {
                 ScriptValue& value = values[--sp];
@@ -335,134 +369,142 @@ bool CExpVM::execute()
                 value.m_uKind = VK_INT;
                 frame[fp--] = value;
                 ++ip;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        case FX_BINARY:
+            goto generic;
+    cFX_BINARY:
             if (sp >= 2 && intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
             {
                 --sp;
-                setIntResult(values[sp - 1], intBinaryValue(d.m_uBinary, l, r));
+                setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, r));
                 ++ip;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        case FX_BRANCH:
+            goto generic;
+    cFX_BRANCH:
             if (sp && intOperand(values[sp - 1], l))
             {
                 --sp;
                 instruction = &code[ip];
-                ip = (l != 0) == (d.m_uB != 0) ? d.m_iTarget : ip + 1;
-                continue;
+                ip = (l != 0) == (e->m_uB != 0) ? e->m_iTarget : ip + 1;
+                VM_DISPATCH();
             }
-            break;
-        case FX_ASSIGN:
+            goto generic;
+    cFX_ASSIGN:
             if (sp >= 2 && storeIntVariable(values[sp - 1], values[sp - 2]))
             {
                 sp -= 2;
                 ++ip;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        case FX_LDS_BINARY:
-            if (const ScriptValue* entry = frameAt(d.m_iA);
+            goto generic;
+    cFX_LDS_BINARY:
+            if (const ScriptValue* entry = frameAt(e->m_iA);
                 entry && sp && sp < kValues && intOperand(values[sp - 1], l) && intOperand(*entry, r))
             {
-                setIntResult(values[sp - 1], intBinaryValue(d.m_uBinary, l, r));
+                setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, r));
                 ip += 2;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        case FX_LDS_LDS_BINARY:
+            goto generic;
+    cFX_LDS_LDS_BINARY:
         {
-            const ScriptValue* left = frameAt(d.m_iA);
-            const ScriptValue* right = frameAt(d.m_iC);
+            const ScriptValue* left = frameAt(e->m_iA);
+            const ScriptValue* right = frameAt(e->m_iC);
             if (left && right && sp + 2 <= kValues && intOperand(*left, l) && intOperand(*right, r))
             {
-                pushIntResult(values[sp++], *left, intBinaryValue(d.m_uBinary, l, r));
+                pushIntResult(values[sp++], *left, intBinaryValue(e->m_uBinary, l, r));
                 ip += 3;
-                continue;
+                VM_DISPATCH();
             }
-            break;
+            goto generic;
         }
-        case FX_LDS_LDI_BINARY:
-            if (const ScriptValue* entry = frameAt(d.m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
+    cFX_LDS_LDI_BINARY:
+            if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
             {
-                pushIntResult(values[sp++], *entry, intBinaryValue(d.m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(d.m_iC))));
+                pushIntResult(values[sp++], *entry, intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC))));
                 ip += 3;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        case FX_LDS_LDI_BRANCH:
-            if (const ScriptValue* entry = frameAt(d.m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
+            goto generic;
+    cFX_LDS_LDI_BRANCH:
+            if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
             {
-                const uint64_t result = intBinaryValue(d.m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(d.m_iC)));
+                const uint64_t result = intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC)));
                 instruction = &code[ip + 3];
-                ip = (result != 0) == (d.m_uB != 0) ? d.m_iTarget : ip + 4;
-                continue;
+                ip = (result != 0) == (e->m_uB != 0) ? e->m_iTarget : ip + 4;
+                VM_DISPATCH();
             }
-            break;
-        case FX_BINARY_BRANCH:
+            goto generic;
+    cFX_BINARY_BRANCH:
             if (sp >= 2 && intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
             {
-                const uint64_t result = intBinaryValue(d.m_uBinary, l, r);
+                const uint64_t result = intBinaryValue(e->m_uBinary, l, r);
                 sp -= 2;
                 instruction = &code[ip + 1];
-                ip = (result != 0) == (d.m_uB != 0) ? d.m_iTarget : ip + 2;
-                continue;
+                ip = (result != 0) == (e->m_uB != 0) ? e->m_iTarget : ip + 2;
+                VM_DISPATCH();
             }
-            break;
-        case FX_BINARY_STORE:
-            if (ScriptValue* target = frameAt(d.m_iA); target && sp >= 2 && sp <= kValues && isWritableIntVariable(*target) &&
+            goto generic;
+    cFX_BINARY_STORE:
+            if (ScriptValue* target = frameAt(e->m_iA); target && sp >= 2 && sp <= kValues && isWritableIntVariable(*target) &&
                                                         intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
             {
-                storeInt(*target, intBinaryValue(d.m_uBinary, l, r));
+                storeInt(*target, intBinaryValue(e->m_uBinary, l, r));
                 sp -= 2;
                 ip += 3;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        case FX_LDS_STORE:
-            if (ScriptValue* target = frameAt(d.m_iA); target && sp && sp < kValues && storeIntVariable(*target, values[sp - 1]))
+            goto generic;
+    cFX_LDS_STORE:
+            if (ScriptValue* target = frameAt(e->m_iA); target && sp && sp < kValues && storeIntVariable(*target, values[sp - 1]))
             {
                 --sp;
                 ip += 2;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        case FX_LDS_LDI_BINARY_STORE:
+            goto generic;
+    cFX_LDS_LDI_BINARY_STORE:
         {
-            const ScriptValue* entry = frameAt(d.m_iA);
-            ScriptValue* target = frameAt(d.m_iTarget);
+            const ScriptValue* entry = frameAt(e->m_iA);
+            ScriptValue* target = frameAt(e->m_iTarget);
             if (entry && target && sp + 2 <= kValues && isWritableIntVariable(*target) && intOperand(*entry, l))
             {
-                storeInt(*target, intBinaryValue(d.m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(d.m_iC))));
+                storeInt(*target, intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC))));
                 ip += 5;
-                continue;
+                VM_DISPATCH();
             }
-            break;
+            goto generic;
         }
-        case FX_LDS_STEP:
-            if (ScriptValue* entry = frameAt(d.m_iA); entry && sp < kValues && isWritableIntVariable(*entry))
+    cFX_LDS_STEP:
+            if (ScriptValue* entry = frameAt(e->m_iA); entry && sp < kValues && isWritableIntVariable(*entry))
             {
                 int32_t x;
                 std::memcpy(&x, entry->address<const void>(), sizeof(x));
-                storeInt(*entry, static_cast<uint64_t>(static_cast<int64_t>(x) + d.m_iC));
+                storeInt(*entry, static_cast<uint64_t>(static_cast<int64_t>(x) + e->m_iC));
                 ip += 2;
-                continue;
+                VM_DISPATCH();
             }
-            break;
-        default: break;
-        }
+            goto generic;
+    cFX_GENERIC:
+    generic:
         context->m_uValueCount = sp;
         context->m_iFrameTop = fp;
-        const bool stepped = stepGeneric(ip, instruction);
+        // The step works on its own copy of ip, so that the loop's stays in
+        // a register.
+        instruction = &code[ip];
+        int32_t next = ip;
+        const bool stepped = stepGeneric(next);
+        ip = next;
         sp = context->m_uValueCount;
         fp = context->m_iFrameTop;
-        if (!stepped)
+        if (!stepped || static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
             return leave(false);
+        VM_DISPATCH();
     }
-    return leave(ip == count);
+    cFX_END:
+    return leave(true);
+#undef VM_DISPATCH
 }
 
 bool CExpVM::evaluate(CECodeUnit* unit, CExeInst* instance, ScriptValue* result)

@@ -61,7 +61,7 @@ public:
 
 private:
     bool execute();
-    bool stepGeneric(int32_t& ip, SExpInstruction*& instruction);
+    bool stepGeneric(int32_t& ip);
 
     CExpRuntimeLog m_log;
     std::unique_ptr<CExpVMContext> m_pContext;

@@ -197,10 +197,12 @@ private:
 std::vector<SExpDecoded> decodeInstructions(const SExpInstruction* code, int32_t count)
 {
     initInstructionDescs();
-    std::vector<SExpDecoded> decoded(static_cast<size_t>(count > 0 ? count : 0));
+    count = count > 0 ? count : 0;
+    std::vector<SExpDecoded> decoded(static_cast<size_t>(count) + 1);
     const CDecoder decoder(code, count);
     for (int32_t i = 0; i < count; ++i)
         decoded[static_cast<size_t>(i)] = decoder.decode(i);
+    decoded.back().m_uCase = FX_END;
     return decoded;
 }
 

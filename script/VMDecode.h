@@ -48,7 +48,9 @@ enum EExpFastCase : uint8_t
     FX_LDS_STORE,         // load a; assign
     FX_LDS_LDI_BINARY_STORE, // load a; immediate k; operator; load (target); assign
     FX_LDS_STEP,          // load a; ++ or -- (k: +1 or -1), result unused
+    FX_END,               // after the last instruction: the run is over
 };
+constexpr int kFastCaseCount = FX_END + 1;
 
 struct SExpDecoded
 {
@@ -62,7 +64,7 @@ struct SExpDecoded
 };
 static_assert(sizeof(SExpDecoded) == 16, "decoded entries are 16 bytes");
 
-// Decodes count instructions, one entry each.
+// Decodes count instructions, one entry each, and the end entry after them.
 std::vector<SExpDecoded> decodeInstructions(const SExpInstruction* code, int32_t count);
 
 // The decoded form of each unit a machine ran, kept with a copy of the
@@ -72,7 +74,7 @@ std::vector<SExpDecoded> decodeInstructions(const SExpInstruction* code, int32_t
 class CExpDecodedCache
 {
 public:
-    // The entries for the unit's current code, one per instruction.
+    // The entries for the unit's current code (count + 1).
     const SExpDecoded* get(const CECodeUnit* unit, const SExpInstruction* code, int32_t count);
 
 private:
