@@ -212,6 +212,7 @@ bool CExpVM::execute()
     int32_t fp = context->m_iFrameTop;
     SExpInstruction* instruction = nullptr; // the last instruction run
     uint64_t l = 0, r = 0;
+    static CCBaseType* const intType = getValueType(ScriptValue{0, VK_INT, nullptr});
     constexpr uint32_t kValues = CExpVMContext::kOperandStackSize;
     constexpr uint32_t kFrames = static_cast<uint32_t>(CExpVMContext::kFrameStackSize);
     auto leave = [&](bool result) {
@@ -257,6 +258,9 @@ bool CExpVM::execute()
         &&cFX_LDS_STORE,
         &&cFX_LDS_LDI_BINARY_STORE,
         &&cFX_LDS_STEP,
+        &&cFX_LDS_LDI_BINARY_PUSH,
+        &&cFX_DECLARE_INT,
+        &&cFX_RESTORE_RET,
         &&cFX_END,
     };
     const SExpDecoded* e = nullptr;
@@ -486,6 +490,60 @@ bool CExpVM::execute()
                 VM_DISPATCH();
             }
             goto generic;
+    cFX_LDS_LDI_BINARY_PUSH:
+        if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && fp >= 0 && intOperand(*entry, l))
+        {
+            ScriptValue& argument = frame[fp--];
+            argument.m_uPayload = intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC)));
+            argument.m_uKind = VK_INT;
+            argument.m_pType = entry->m_pType;
+            ip += 4;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_DECLARE_INT:
+        // The local gets the int type and 4 bytes of the temporary area, as
+        // its declaration would give it.
+        if (sp && sp < kValues && fp >= 0 && CExpVMContext::kTempAreaSize - context->m_iTempUsed > 4 && intOperand(values[sp - 1], l))
+        {
+            uint8_t* data = &context->m_aTemp[static_cast<size_t>(context->m_iTempUsed)];
+            context->m_iTempUsed += 4;
+            ScriptValue& variable = frame[fp--];
+            variable.setAddress(data);
+            variable.m_uKind = VK_TYPED | VK_ADDRESS;
+            variable.m_pType = intType;
+            storeInt(variable, l);
+            --sp;
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_RESTORE_RET:
+        if (context->m_iScopeDepth > 1)
+        {
+            const SExpScopeRecord& record = *context->m_pScope;
+            const int32_t restored = record.m_iFrameTop;
+            ScriptValue* value = sp ? &values[sp - 1] : nullptr;
+            if (e->m_uB && (!value || (value->kind() == VK_TYPED && !isIntVariable(*value))))
+                goto generic;
+            if (restored < -1 || restored >= CExpVMContext::kFrameEmpty)
+                goto generic;
+            const uint64_t word = frame[restored + 1].m_uPayload;
+            const uint64_t caller = word >> ExpReturnWord::kIndexShift;
+            if (caller >= static_cast<uint64_t>(count) || (word & ExpReturnWord::kPointerCall))
+                goto generic;
+            context->m_iTempUsed = record.m_iTempUsed;
+            context->setThisIndex(record.m_iThisIndex);
+            --context->m_iScopeDepth;
+            context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
+            if (e->m_uB && value->kind() == VK_TYPED)
+                fetchIntVariable(*value);
+            fp = restored + 1;
+            instruction = &code[ip + 1];
+            ip = static_cast<int32_t>(caller) + 1;
+            VM_DISPATCH();
+        }
+        goto generic;
     cFX_GENERIC:
     generic:
         context->m_uValueCount = sp;

@@ -1,6 +1,9 @@
 #include "script/VMDecode.h"
 
+#include "script/ReferenceCreator.h"
 #include "script/VMHandlers.h"
+
+#include <typeinfo>
 
 #include <cstring>
 
@@ -29,6 +32,8 @@ public:
             d.m_iTarget = c; // the store's frame offset
             return d;
         }
+        if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && argument(i + 3))
+            return sequential(i, FX_LDS_LDI_BINARY_PUSH, 4, binary, a, k);
         if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && branch(i + 3, onNonZero, target))
             return jumping(FX_LDS_LDI_BRANCH, 4, binary, onNonZero, a, k, target);
         if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary))
@@ -41,6 +46,11 @@ public:
             return jumping(FX_BINARY_BRANCH, 2, binary, onNonZero, 0, 0, target);
         if (load(i, a) && integerBinary(i + 1, binary))
             return sequential(i, FX_LDS_BINARY, 2, binary, a, 0);
+        if (localReference(i) && assign(i + 1))
+            return sequential(i, FX_DECLARE_INT, 2, 0, 0, 0);
+        if (opcodeAt(i) == OP_SP_RESTORE && static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand)) <= 1 &&
+            opcodeAt(i + 1) == OP_RET)
+            return jumping(FX_RESTORE_RET, 2, 0, static_cast<uint32_t>(m_code[i + 1].m_uOperand) != 0 ? 1 : 0, 0, 0, 0);
         if (load(i, c) && assign(i + 1))
             return sequential(i, FX_LDS_STORE, 2, 0, c, 0);
         if (load(i, a) && step(i + 1, delta))
@@ -81,7 +91,7 @@ public:
             break;
         case OP_RET: return jumping(FX_RET, 1, 0, low != 0 ? 1 : 0, 0, 0, 0);
         case OP_PUSH_ARG:
-            if ((operand & kDropMask) == 0)
+            if (argument(i))
                 return sequential(i, FX_PUSH_ARG, 1, 0, 0, 0);
             break;
         case OP_ASSIGN:
@@ -131,6 +141,17 @@ private:
             return false;
         opcode = static_cast<uint8_t>(op);
         return true;
+    }
+    // An argument push that drops nothing more.
+    bool argument(int32_t i) const { return opcodeAt(i) == OP_PUSH_ARG && (m_code[i].m_uOperand & kDropMask) == 0; }
+    // A reference to a local variable of a function: loading it pushes the
+    // reference itself.
+    bool localReference(int32_t i) const
+    {
+        if (opcodeAt(i) != OP_REFERENCE)
+            return false;
+        const auto* reference = reinterpret_cast<const CExpReference*>(static_cast<uintptr_t>(m_code[i].m_uOperand));
+        return reference && typeid(*reference) == typeid(CReferenceCreator::CLocalRef);
     }
     // An assignment whose result is dropped with both operands.
     bool assign(int32_t i) const { return opcodeAt(i) == OP_ASSIGN && m_code[i].m_uOperand == kResultUnused; }

@@ -48,6 +48,9 @@ enum EExpFastCase : uint8_t
     FX_LDS_STORE,         // load a; assign
     FX_LDS_LDI_BINARY_STORE, // load a; immediate k; operator; load (target); assign
     FX_LDS_STEP,          // load a; ++ or -- (k: +1 or -1), result unused
+    FX_LDS_LDI_BINARY_PUSH, // load a; immediate k; operator; argument
+    FX_DECLARE_INT,       // a local declared from an int (reference; assign)
+    FX_RESTORE_RET,       // one scope restored; return (b as for FX_RET)
     FX_END,               // after the last instruction: the run is over
 };
 constexpr int kFastCaseCount = FX_END + 1;
