@@ -261,6 +261,11 @@ bool CExpVM::execute()
         &&cFX_LDS_LDI_BINARY_PUSH,
         &&cFX_DECLARE_INT,
         &&cFX_RESTORE_RET,
+        &&cFX_LDI_BINARY,
+        &&cFX_INDEX,
+        &&cFX_LDS_LDS_INDEX,
+        &&cFX_ASSIGN_STEP,
+        &&cFX_LDS_ASSIGN_STEP,
         &&cFX_END,
     };
     const SExpDecoded* e = nullptr;
@@ -541,6 +546,58 @@ bool CExpVM::execute()
             fp = restored + 1;
             instruction = &code[ip + 1];
             ip = static_cast<int32_t>(caller) + 1;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDI_BINARY:
+        if (sp && sp < kValues && intOperand(values[sp - 1], l))
+        {
+            setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iA))));
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_INDEX:
+        if (sp >= 2 && intOperand(values[sp - 1], r) && resolveIntElement(values[sp - 2], r))
+        {
+            --sp;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_LDS_INDEX:
+    {
+        const ScriptValue* array = frameAt(e->m_iA);
+        const ScriptValue* index = frameAt(e->m_iC);
+        if (array && index && sp + 2 <= kValues && intOperand(*index, r))
+        {
+            // Resolved in the free slot: pushed only when it succeeds.
+            values[sp] = *array;
+            if (resolveIntElement(values[sp], r))
+            {
+                ++sp;
+                ip += 3;
+                VM_DISPATCH();
+            }
+        }
+        goto generic;
+    }
+    cFX_ASSIGN_STEP:
+        if (sp >= 2 && isWritableIntVariable(values[sp - 1]) && intOperand(values[sp - 2], r))
+        {
+            stepIntVariable(values[sp - 1], r, e->m_uB);
+            sp -= 2;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_ASSIGN_STEP:
+        if (const ScriptValue* target = frameAt(e->m_iA);
+            target && sp && sp < kValues && isWritableIntVariable(*target) && intOperand(values[sp - 1], r))
+        {
+            stepIntVariable(*target, r, e->m_uB);
+            --sp;
+            ip += 2;
             VM_DISPATCH();
         }
         goto generic;

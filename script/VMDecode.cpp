@@ -40,6 +40,8 @@ public:
             return sequential(i, FX_LDS_LDI_BINARY, 3, binary, a, k);
         if (load(i, a) && load(i + 1, c) && integerBinary(i + 2, binary))
             return sequential(i, FX_LDS_LDS_BINARY, 3, binary, a, c);
+        if (load(i, a) && load(i + 1, c) && element(i + 2))
+            return sequential(i, FX_LDS_LDS_INDEX, 3, 0, a, c);
         if (integerBinary(i, binary) && load(i + 1, c) && assign(i + 2))
             return sequential(i, FX_BINARY_STORE, 3, binary, c, 0);
         if (integerBinary(i, binary) && branch(i + 1, onNonZero, target))
@@ -51,6 +53,14 @@ public:
         if (opcodeAt(i) == OP_SP_RESTORE && static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand)) <= 1 &&
             opcodeAt(i + 1) == OP_RET)
             return jumping(FX_RESTORE_RET, 2, 0, static_cast<uint32_t>(m_code[i + 1].m_uOperand) != 0 ? 1 : 0, 0, 0, 0);
+        if (load(i, c) && assignStep(i + 1, onNonZero))
+        {
+            d = sequential(i, FX_LDS_ASSIGN_STEP, 2, 0, c, 0);
+            d.m_uB = onNonZero;
+            return d;
+        }
+        if (immediate(i, k) && integerBinary(i + 1, binary))
+            return sequential(i, FX_LDI_BINARY, 2, binary, k, 0);
         if (load(i, c) && assign(i + 1))
             return sequential(i, FX_LDS_STORE, 2, 0, c, 0);
         if (load(i, a) && step(i + 1, delta))
@@ -97,6 +107,19 @@ public:
         case OP_ASSIGN:
             if (assign(i))
                 return sequential(i, FX_ASSIGN, 1, 0, 0, 0);
+            break;
+        case OP_ARRAYRESOLVE:
+            if (element(i))
+                return sequential(i, FX_INDEX, 1, 0, 0, 0);
+            break;
+        case OP_ASSIGN_ADD:
+        case OP_ASSIGN_SUB:
+            if (assignStep(i, onNonZero))
+            {
+                d = sequential(i, FX_ASSIGN_STEP, 1, 0, 0, 0);
+                d.m_uB = onNonZero;
+                return d;
+            }
             break;
         default:
             if (integerBinary(i, binary))
@@ -152,6 +175,17 @@ private:
             return false;
         const auto* reference = reinterpret_cast<const CExpReference*>(static_cast<uintptr_t>(m_code[i].m_uOperand));
         return reference && typeid(*reference) == typeid(CReferenceCreator::CLocalRef);
+    }
+    // An element access that keeps the element only.
+    bool element(int32_t i) const { return opcodeAt(i) == OP_ARRAYRESOLVE && (m_code[i].m_uOperand & kDropMask) == 1; }
+    // += or -= whose result is dropped with both operands (subtract: 1 for -=).
+    bool assignStep(int32_t i, uint8_t& subtract) const
+    {
+        const int32_t op = opcodeAt(i);
+        if ((op != OP_ASSIGN_ADD && op != OP_ASSIGN_SUB) || m_code[i].m_uOperand != kResultUnused)
+            return false;
+        subtract = op == OP_ASSIGN_SUB ? 1 : 0;
+        return true;
     }
     // An assignment whose result is dropped with both operands.
     bool assign(int32_t i) const { return opcodeAt(i) == OP_ASSIGN && m_code[i].m_uOperand == kResultUnused; }

@@ -51,6 +51,11 @@ enum EExpFastCase : uint8_t
     FX_LDS_LDI_BINARY_PUSH, // load a; immediate k; operator; argument
     FX_DECLARE_INT,       // a local declared from an int (reference; assign)
     FX_RESTORE_RET,       // one scope restored; return (b as for FX_RET)
+    FX_LDI_BINARY,        // immediate k; operator
+    FX_INDEX,             // an array element by an int index
+    FX_LDS_LDS_INDEX,     // load a (the array); load c (the index); element
+    FX_ASSIGN_STEP,       // += (b 0) or -= (b 1) on an int variable, result unused
+    FX_LDS_ASSIGN_STEP,   // load a; += or -=
     FX_END,               // after the last instruction: the run is over
 };
 constexpr int kFastCaseCount = FX_END + 1;

@@ -3,6 +3,7 @@
 // instruction tables are built (Instructions.cpp). Internal to script/.
 #include "script/Instructions.h"
 #include "script/Types.h"
+#include "script/TypesTypedef.h"
 
 #include <cstring>
 
@@ -186,4 +187,38 @@ inline bool storeIntVariable(const ScriptValue& target, const ScriptValue& sourc
     }
     storeInt(target, payload);
     return true;
+}
+
+// Resolves an element of an array value by an int index in place, as the
+// element handler does when it succeeds: the element's address and type.
+// False, with the value untouched, for anything the handler must decide
+// (another kind of value, a pointer, an index outside the array's length, no
+// storage).
+inline bool resolveIntElement(ScriptValue& array, uint64_t index)
+{
+    CCBaseType* const type = array.m_pType;
+    if (array.kind() != VK_TYPED || !type || type->getTypeCode() != TC_TYPEDEF)
+        return false;
+    const CCTypedef* const arrayType = static_cast<const CCTypedef*>(type);
+    const int32_t i = static_cast<int32_t>(static_cast<uint32_t>(index));
+    const int32_t length = arrayType->getCount();
+    if (!arrayType->isArray() || (length > 0 && (i < 0 || i >= length)))
+        return false;
+    CCBaseType* const element = arrayType->getMemberByIndex(array, i);
+    if (!element)
+        return false;
+    array.m_pType = element;
+    array.m_uKind = VK_TYPED | VK_ADDRESS;
+    return true;
+}
+
+// += (subtract 0) or -= (subtract 1) of an int on an int variable the
+// assignment may write: the 64-bit sum or difference of the fetched
+// operands, stored at the variable's 32 bits.
+inline void stepIntVariable(const ScriptValue& target, uint64_t value, uint8_t subtract)
+{
+    int32_t x;
+    std::memcpy(&x, target.address<const void>(), sizeof(x));
+    const uint64_t current = static_cast<uint64_t>(static_cast<int64_t>(x));
+    storeInt(target, subtract ? current - value : current + value);
 }
