@@ -266,6 +266,8 @@ bool CExpVM::execute()
         &&cFX_LDS_LDS_INDEX,
         &&cFX_ASSIGN_STEP,
         &&cFX_LDS_ASSIGN_STEP,
+        &&cFX_LDS_LDS_LDI_BINARY_BINARY_STORE,
+        &&cFX_RESTORE_STEP_JUMP,
         &&cFX_END,
     };
     const SExpDecoded* e = nullptr;
@@ -598,6 +600,41 @@ bool CExpVM::execute()
             stepIntVariable(*target, r, e->m_uB);
             --sp;
             ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_LDS_LDI_BINARY_BINARY_STORE:
+    {
+        const ScriptValue* left = frameAt(static_cast<int16_t>(e->m_iA));
+        const ScriptValue* right = frameAt(static_cast<int16_t>(static_cast<uint32_t>(e->m_iA) >> 16));
+        ScriptValue* target = frameAt(e->m_iTarget);
+        if (left && right && target && sp + 3 <= kValues && isWritableIntVariable(*target) && intOperand(*left, l) &&
+            intOperand(*right, r))
+        {
+            const uint64_t inner = intBinaryValue(e->m_uB, r, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC)));
+            storeInt(*target, intBinaryValue(e->m_uBinary, l, inner));
+            ip += 7;
+            VM_DISPATCH();
+        }
+        goto generic;
+    }
+    cFX_RESTORE_STEP_JUMP:
+        if (context->m_iScopeDepth > 1 && sp < kValues)
+        {
+            const SExpScopeRecord& record = *context->m_pScope;
+            const uint32_t index = static_cast<uint32_t>(record.m_iFrameTop + e->m_iA);
+            if (index >= kFrames || !isWritableIntVariable(frame[index]))
+                goto generic;
+            fp = record.m_iFrameTop;
+            context->m_iTempUsed = record.m_iTempUsed;
+            context->setThisIndex(record.m_iThisIndex);
+            --context->m_iScopeDepth;
+            context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
+            int32_t x;
+            std::memcpy(&x, frame[index].address<const void>(), sizeof(x));
+            storeInt(frame[index], static_cast<uint64_t>(static_cast<int64_t>(x) + e->m_iC));
+            instruction = &code[ip + 3];
+            ip = e->m_iTarget;
             VM_DISPATCH();
         }
         goto generic;

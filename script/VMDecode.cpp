@@ -13,7 +13,7 @@ using namespace ExpOperand;
 
 // Frame offsets beyond this are left to the handlers (they fail there), so
 // that frame top + offset never overflows.
-constexpr int32_t kMaxFrameOffset = 1 << 16;
+constexpr int32_t kMaxFrameOffset = 1 << 14;
 
 class CDecoder
 {
@@ -26,6 +26,18 @@ public:
         int32_t a = 0, c = 0, k = 0, target = 0;
         uint8_t binary = 0, onNonZero = 0, delta = 0;
         // Longest sequences first.
+        uint8_t inner = 0;
+        if (load(i, a) && load(i + 1, c) && immediate(i + 2, k) && integerBinary(i + 3, inner) && integerBinary(i + 4, binary) &&
+            load(i + 5, target) && assign(i + 6))
+        {
+            d = sequential(i, FX_LDS_LDS_LDI_BINARY_BINARY_STORE, 7, binary, static_cast<int32_t>(static_cast<uint16_t>(a) | (static_cast<uint32_t>(c) << 16)), k);
+            d.m_uB = inner;
+            d.m_iTarget = target; // the store's frame offset
+            return d;
+        }
+        if (opcodeAt(i) == OP_SP_RESTORE && static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand)) <= 1 &&
+            load(i + 1, a) && step(i + 2, delta) && opcodeAt(i + 3) == OP_JUMP && jumpTarget(i + 3, target))
+            return jumping(FX_RESTORE_STEP_JUMP, 4, 0, 0, a, delta == 1 ? 1 : -1, target);
         if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && load(i + 3, c) && assign(i + 4))
         {
             d = sequential(i, FX_LDS_LDI_BINARY_STORE, 5, binary, a, k);

@@ -56,6 +56,10 @@ enum EExpFastCase : uint8_t
     FX_LDS_LDS_INDEX,     // load a (the array); load c (the index); element
     FX_ASSIGN_STEP,       // += (b 0) or -= (b 1) on an int variable, result unused
     FX_LDS_ASSIGN_STEP,   // load a; += or -=
+    FX_LDS_LDS_LDI_BINARY_BINARY_STORE, // load a; load c; immediate k; operator b;
+                          // operator; load (target); assign. a and c are
+                          // 16-bit halves of m_iA (a low)
+    FX_RESTORE_STEP_JUMP, // one scope restored; load a; ++ or -- (k); jump
     FX_END,               // after the last instruction: the run is over
 };
 constexpr int kFastCaseCount = FX_END + 1;
