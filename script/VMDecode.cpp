@@ -172,6 +172,7 @@ private:
         const int32_t op = opcodeAt(i);
         uint64_t out = 0;
         if (op < 0 || !g_instructionDescs[op].m_uPromote || g_instructionDescs[op].m_uUnary || !intBinary(op, 0, 0, out) ||
+            !kIntBinaryFunctions[static_cast<size_t>(op)] ||
             (m_code[i].m_uOperand & kDropMask) != 1)
             return false;
         opcode = static_cast<uint8_t>(op);

@@ -147,13 +147,38 @@ inline bool intBinary(int32_t opcode, uint64_t l, uint64_t r, uint64_t& out)
     }
 }
 
-// intBinary for an opcode known to be one of its operators.
-inline uint64_t intBinaryValue(int32_t opcode, uint64_t l, uint64_t r)
+// intBinary as one function per operator, indexed by opcode (null for the
+// opcodes it does not compute), so the machine's loop calls the operator's
+// own code instead of selecting it.
+using FIntBinary = uint64_t (*)(uint64_t l, uint64_t r);
+template <int32_t Opcode> uint64_t intBinaryOf(uint64_t l, uint64_t r)
 {
     uint64_t out = 0;
-    intBinary(opcode, l, r, out);
+    intBinary(Opcode, l, r, out);
     return out;
 }
+inline constexpr std::array<FIntBinary, kInstructionCount> kIntBinaryFunctions = [] {
+    std::array<FIntBinary, kInstructionCount> t{};
+    t[OP_MUL] = intBinaryOf<OP_MUL>;
+    t[OP_ADD] = intBinaryOf<OP_ADD>;
+    t[OP_SUB] = intBinaryOf<OP_SUB>;
+    t[OP_EQUAL] = intBinaryOf<OP_EQUAL>;
+    t[OP_NOTEQUAL] = intBinaryOf<OP_NOTEQUAL>;
+    t[OP_LESS] = intBinaryOf<OP_LESS>;
+    t[OP_GATE] = intBinaryOf<OP_GATE>;
+    t[OP_LESSEQ] = intBinaryOf<OP_LESSEQ>;
+    t[OP_GATEEQ] = intBinaryOf<OP_GATEEQ>;
+    t[OP_AND] = intBinaryOf<OP_AND>;
+    t[OP_OR] = intBinaryOf<OP_OR>;
+    t[OP_XOR] = intBinaryOf<OP_XOR>;
+    t[OP_ASL] = intBinaryOf<OP_ASL>;
+    t[OP_ASR] = intBinaryOf<OP_ASR>;
+    t[OP_LOR] = intBinaryOf<OP_LOR>;
+    t[OP_LAND] = intBinaryOf<OP_LAND>;
+    return t;
+}();
+// intBinary for an opcode known to be one of its operators.
+inline uint64_t intBinaryValue(int32_t opcode, uint64_t l, uint64_t r) { return kIntBinaryFunctions[static_cast<size_t>(opcode)](l, r); }
 
 // A binary operator's int result in its left operand's place: the left
 // operand's type stays, as the fetch left it.
