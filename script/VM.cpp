@@ -476,17 +476,17 @@ bool CExpVM::execute()
             }
             goto generic;
     cFX_LDS_LDI_BINARY_STORE:
-        {
-            const ScriptValue* entry = frameAt(e->m_iA);
-            ScriptValue* target = frameAt(e->m_iTarget);
-            if (entry && target && sp + 2 <= kValues && isWritableIntVariable(*target) && intOperand(*entry, l))
-            {
-                storeInt(*target, intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC))));
-                ip += 5;
-                VM_DISPATCH();
-            }
+    {
+        ScriptValue* entry = frameAt(e->m_iA);
+        if (!entry || sp + 2 > kValues || !intOperand(*entry, l))
             goto generic;
-        }
+        ScriptValue* target = entry;
+        if (e->m_uSame & 2 ? !isWritableIntVariable(*entry) : !(target = frameAt(e->m_iTarget)) || !isWritableIntVariable(*target))
+            goto generic;
+        storeInt(*target, intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC))));
+        ip += 5;
+        VM_DISPATCH();
+    }
     cFX_LDS_STEP:
             if (ScriptValue* entry = frameAt(e->m_iA); entry && sp < kValues && isWritableIntVariable(*entry))
             {
@@ -605,18 +605,24 @@ bool CExpVM::execute()
         goto generic;
     cFX_LDS_LDS_LDI_BINARY_BINARY_STORE:
     {
-        const ScriptValue* left = frameAt(static_cast<int16_t>(e->m_iA));
-        const ScriptValue* right = frameAt(static_cast<int16_t>(static_cast<uint32_t>(e->m_iA) >> 16));
-        ScriptValue* target = frameAt(e->m_iTarget);
-        if (left && right && target && sp + 3 <= kValues && isWritableIntVariable(*target) && intOperand(*left, l) &&
-            intOperand(*right, r))
+        // One slot loaded twice, or stored into, is checked once.
+        ScriptValue* left = frameAt(static_cast<int16_t>(e->m_iA));
+        if (!left || sp + 3 > kValues || !intOperand(*left, l))
+            goto generic;
+        r = l;
+        if (!(e->m_uSame & 1))
         {
-            const uint64_t inner = intBinaryValue(e->m_uB, r, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC)));
-            storeInt(*target, intBinaryValue(e->m_uBinary, l, inner));
-            ip += 7;
-            VM_DISPATCH();
+            const ScriptValue* right = frameAt(static_cast<int16_t>(static_cast<uint32_t>(e->m_iA) >> 16));
+            if (!right || !intOperand(*right, r))
+                goto generic;
         }
-        goto generic;
+        ScriptValue* target = left;
+        if (e->m_uSame & 2 ? !isWritableIntVariable(*left) : !(target = frameAt(e->m_iTarget)) || !isWritableIntVariable(*target))
+            goto generic;
+        const uint64_t inner = intBinaryValue(e->m_uB, r, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC)));
+        storeInt(*target, intBinaryValue(e->m_uBinary, l, inner));
+        ip += 7;
+        VM_DISPATCH();
     }
     cFX_RESTORE_STEP_JUMP:
         if (context->m_iScopeDepth > 1 && sp < kValues)

@@ -33,6 +33,7 @@ public:
             d = sequential(i, FX_LDS_LDS_LDI_BINARY_BINARY_STORE, 7, binary, static_cast<int32_t>(static_cast<uint16_t>(a) | (static_cast<uint32_t>(c) << 16)), k);
             d.m_uB = inner;
             d.m_iTarget = target; // the store's frame offset
+            d.m_uSame = (c == a ? 1 : 0) | (target == a ? 2 : 0);
             return d;
         }
         if (opcodeAt(i) == OP_SP_RESTORE && static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand)) <= 1 &&
@@ -42,6 +43,7 @@ public:
         {
             d = sequential(i, FX_LDS_LDI_BINARY_STORE, 5, binary, a, k);
             d.m_iTarget = c; // the store's frame offset
+            d.m_uSame = c == a ? 2 : 0;
             return d;
         }
         if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && argument(i + 3))
