@@ -268,6 +268,8 @@ bool CExpVM::execute()
         &&cFX_LDS_ASSIGN_STEP,
         &&cFX_LDS_LDS_LDI_BINARY_BINARY_STORE,
         &&cFX_RESTORE_STEP_JUMP,
+        &&cFX_INDEX_STORE,
+        &&cFX_INDEX_ASSIGN_STEP,
         &&cFX_END,
     };
     const SExpDecoded* e = nullptr;
@@ -625,25 +627,55 @@ bool CExpVM::execute()
         VM_DISPATCH();
     }
     cFX_RESTORE_STEP_JUMP:
-        if (context->m_iScopeDepth > 1 && sp < kValues)
+    {
+        const SExpScopeRecord* record = e->m_uB ? context->m_pScope : nullptr;
+        if ((record && context->m_iScopeDepth <= 1) || sp >= kValues)
+            goto generic;
+        const uint32_t index = static_cast<uint32_t>((record ? record->m_iFrameTop : fp) + e->m_iA);
+        if (index >= kFrames || !isWritableIntVariable(frame[index]))
+            goto generic;
+        if (record)
         {
-            const SExpScopeRecord& record = *context->m_pScope;
-            const uint32_t index = static_cast<uint32_t>(record.m_iFrameTop + e->m_iA);
-            if (index >= kFrames || !isWritableIntVariable(frame[index]))
-                goto generic;
-            fp = record.m_iFrameTop;
-            context->m_iTempUsed = record.m_iTempUsed;
-            context->setThisIndex(record.m_iThisIndex);
+            fp = record->m_iFrameTop;
+            context->m_iTempUsed = record->m_iTempUsed;
+            context->setThisIndex(record->m_iThisIndex);
             --context->m_iScopeDepth;
             context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
-            int32_t x;
-            std::memcpy(&x, frame[index].address<const void>(), sizeof(x));
-            storeInt(frame[index], static_cast<uint64_t>(static_cast<int64_t>(x) + e->m_iC));
-            instruction = &code[ip + 3];
-            ip = e->m_iTarget;
-            VM_DISPATCH();
         }
-        goto generic;
+        int32_t x;
+        std::memcpy(&x, frame[index].address<const void>(), sizeof(x));
+        storeInt(frame[index], static_cast<uint64_t>(static_cast<int64_t>(x) + e->m_iC));
+        instruction = &code[ip + (record ? 3 : 2)];
+        ip = e->m_iTarget;
+        VM_DISPATCH();
+    }
+    cFX_INDEX_STORE:
+    {
+        const ScriptValue* array = frameAt(e->m_iA);
+        const ScriptValue* index = frameAt(e->m_iC);
+        if (!array || !index || !sp || sp + 2 > kValues || !intOperand(*index, r))
+            goto generic;
+        ScriptValue element = *array;
+        if (!resolveIntElement(element, r) || !storeIntVariable(element, values[sp - 1]))
+            goto generic;
+        --sp;
+        ip += 4;
+        VM_DISPATCH();
+    }
+    cFX_INDEX_ASSIGN_STEP:
+    {
+        const ScriptValue* array = frameAt(e->m_iA);
+        const ScriptValue* index = frameAt(e->m_iC);
+        const ScriptValue* target = frameAt(e->m_iTarget);
+        if (!array || !index || !target || sp + 3 > kValues || !intOperand(*index, r) || !isWritableIntVariable(*target))
+            goto generic;
+        ScriptValue element = *array;
+        if (!resolveIntElement(element, r) || !intOperand(element, l))
+            goto generic;
+        stepIntVariable(*target, l, e->m_uB);
+        ip += 5;
+        VM_DISPATCH();
+    }
     cFX_GENERIC:
     generic:
         context->m_uValueCount = sp;

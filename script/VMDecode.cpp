@@ -38,7 +38,19 @@ public:
         }
         if (opcodeAt(i) == OP_SP_RESTORE && static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand)) <= 1 &&
             load(i + 1, a) && step(i + 2, delta) && opcodeAt(i + 3) == OP_JUMP && jumpTarget(i + 3, target))
-            return jumping(FX_RESTORE_STEP_JUMP, 4, 0, 0, a, delta == 1 ? 1 : -1, target);
+            return jumping(FX_RESTORE_STEP_JUMP, 4, 0, 1, a, delta == 1 ? 1 : -1, target);
+        if (load(i, a) && step(i + 1, delta) && opcodeAt(i + 2) == OP_JUMP && jumpTarget(i + 2, target))
+            return jumping(FX_RESTORE_STEP_JUMP, 3, 0, 0, a, delta == 1 ? 1 : -1, target);
+        uint8_t subtract = 0;
+        if (load(i, a) && load(i + 1, c) && element(i + 2) && load(i + 3, target) && assignStep(i + 4, subtract))
+        {
+            d = sequential(i, FX_INDEX_ASSIGN_STEP, 5, 0, a, c);
+            d.m_uB = subtract;
+            d.m_iTarget = target; // the store's frame offset
+            return d;
+        }
+        if (load(i, a) && load(i + 1, c) && element(i + 2) && assign(i + 3))
+            return sequential(i, FX_INDEX_STORE, 4, 0, a, c);
         if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && load(i + 3, c) && assign(i + 4))
         {
             d = sequential(i, FX_LDS_LDI_BINARY_STORE, 5, binary, a, k);
