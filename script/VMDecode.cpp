@@ -27,7 +27,7 @@ public:
         uint8_t binary = 0, onNonZero = 0, delta = 0;
         // Longest sequences first.
         uint8_t inner = 0;
-        if (load(i, a) && load(i + 1, c) && immediate(i + 2, k) && integerBinary(i + 3, inner) && integerBinary(i + 4, binary) &&
+        if (room(i, 7) && load(i, a) && load(i + 1, c) && immediate(i + 2, k) && integerBinary(i + 3, inner) && integerBinary(i + 4, binary) &&
             load(i + 5, target) && assign(i + 6))
         {
             d = sequential(i, FX_LDS_LDS_LDI_BINARY_BINARY_STORE, 7, binary, static_cast<int32_t>(static_cast<uint16_t>(a) | (static_cast<uint32_t>(c) << 16)), k);
@@ -42,54 +42,54 @@ public:
         if (load(i, a) && step(i + 1, delta) && opcodeAt(i + 2) == OP_JUMP && jumpTarget(i + 2, target))
             return jumping(FX_RESTORE_STEP_JUMP, 3, 0, 0, a, delta == 1 ? 1 : -1, target);
         uint8_t subtract = 0;
-        if (load(i, a) && load(i + 1, c) && element(i + 2) && load(i + 3, target) && assignStep(i + 4, subtract))
+        if (room(i, 5) && load(i, a) && load(i + 1, c) && element(i + 2) && load(i + 3, target) && assignStep(i + 4, subtract))
         {
             d = sequential(i, FX_INDEX_ASSIGN_STEP, 5, 0, a, c);
             d.m_uB = subtract;
             d.m_iTarget = target; // the store's frame offset
             return d;
         }
-        if (load(i, a) && load(i + 1, c) && element(i + 2) && assign(i + 3))
+        if (room(i, 4) && load(i, a) && load(i + 1, c) && element(i + 2) && assign(i + 3))
             return sequential(i, FX_INDEX_STORE, 4, 0, a, c);
-        if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && load(i + 3, c) && assign(i + 4))
+        if (room(i, 5) && load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && load(i + 3, c) && assign(i + 4))
         {
             d = sequential(i, FX_LDS_LDI_BINARY_STORE, 5, binary, a, k);
             d.m_iTarget = c; // the store's frame offset
             d.m_uSame = c == a ? 2 : 0;
             return d;
         }
-        if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && argument(i + 3))
+        if (room(i, 4) && load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && argument(i + 3))
             return sequential(i, FX_LDS_LDI_BINARY_PUSH, 4, binary, a, k);
         if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && branch(i + 3, onNonZero, target))
             return jumping(FX_LDS_LDI_BRANCH, 4, binary, onNonZero, a, k, target);
-        if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary))
+        if (room(i, 3) && load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary))
             return sequential(i, FX_LDS_LDI_BINARY, 3, binary, a, k);
-        if (load(i, a) && load(i + 1, c) && integerBinary(i + 2, binary))
+        if (room(i, 3) && load(i, a) && load(i + 1, c) && integerBinary(i + 2, binary))
             return sequential(i, FX_LDS_LDS_BINARY, 3, binary, a, c);
-        if (load(i, a) && load(i + 1, c) && element(i + 2))
+        if (room(i, 3) && load(i, a) && load(i + 1, c) && element(i + 2))
             return sequential(i, FX_LDS_LDS_INDEX, 3, 0, a, c);
-        if (integerBinary(i, binary) && load(i + 1, c) && assign(i + 2))
+        if (room(i, 3) && integerBinary(i, binary) && load(i + 1, c) && assign(i + 2))
             return sequential(i, FX_BINARY_STORE, 3, binary, c, 0);
         if (integerBinary(i, binary) && branch(i + 1, onNonZero, target))
             return jumping(FX_BINARY_BRANCH, 2, binary, onNonZero, 0, 0, target);
-        if (load(i, a) && integerBinary(i + 1, binary))
+        if (room(i, 2) && load(i, a) && integerBinary(i + 1, binary))
             return sequential(i, FX_LDS_BINARY, 2, binary, a, 0);
-        if (localReference(i) && assign(i + 1))
+        if (room(i, 2) && localReference(i) && assign(i + 1))
             return sequential(i, FX_DECLARE_INT, 2, 0, 0, 0);
         if (opcodeAt(i) == OP_SP_RESTORE && static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand)) <= 1 &&
             opcodeAt(i + 1) == OP_RET)
             return jumping(FX_RESTORE_RET, 2, 0, static_cast<uint32_t>(m_code[i + 1].m_uOperand) != 0 ? 1 : 0, 0, 0, 0);
-        if (load(i, c) && assignStep(i + 1, onNonZero))
+        if (room(i, 2) && load(i, c) && assignStep(i + 1, onNonZero))
         {
             d = sequential(i, FX_LDS_ASSIGN_STEP, 2, 0, c, 0);
             d.m_uB = onNonZero;
             return d;
         }
-        if (immediate(i, k) && integerBinary(i + 1, binary))
+        if (room(i, 2) && immediate(i, k) && integerBinary(i + 1, binary))
             return sequential(i, FX_LDI_BINARY, 2, binary, k, 0);
-        if (load(i, c) && assign(i + 1))
+        if (room(i, 2) && load(i, c) && assign(i + 1))
             return sequential(i, FX_LDS_STORE, 2, 0, c, 0);
-        if (load(i, a) && step(i + 1, delta))
+        if (room(i, 2) && load(i, a) && step(i + 1, delta))
             return sequential(i, FX_LDS_STEP, 2, 0, a, delta == 1 ? 1 : -1);
 
         const SExpInstruction& instruction = m_code[i];
@@ -244,6 +244,8 @@ private:
         return true;
     }
 
+    // Whether a sequence of span instructions from i leaves one after it.
+    bool room(int32_t i, int32_t span) const { return i + span < m_iCount; }
     // A sequence that continues at the next instruction: never one that
     // reaches the end of the code.
     SExpDecoded sequential(int32_t i, uint8_t fastCase, uint8_t span, uint8_t binary, int32_t a, int32_t c) const
