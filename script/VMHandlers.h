@@ -229,8 +229,12 @@ inline bool resolveIntElement(ScriptValue& array, uint64_t index)
     const int32_t length = arrayType->getCount();
     if (!arrayType->isArray() || (length > 0 && (i < 0 || i >= length)))
         return false;
-    CCBaseType* const element = arrayType->getMemberByIndex(array, i);
-    if (!element)
+    // Int elements are addressed here, as the array type would address them
+    // (4 bytes each); any other element type answers for itself.
+    CCBaseType* element = arrayType->getBaseType().get();
+    if (element && element->getTypeCode() == TC_INT && array.m_uPayload != 0)
+        array.m_uPayload += static_cast<uint64_t>(static_cast<int64_t>(i)) * 4;
+    else if (!(element = arrayType->getMemberByIndex(array, i)))
         return false;
     array.m_pType = element;
     array.m_uKind = VK_TYPED | VK_ADDRESS;
