@@ -444,8 +444,28 @@ bool CExpVM::execute()
             if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
             {
                 const uint64_t result = intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC)));
+                if ((result != 0) == (e->m_uB != 0))
+                {
+                    instruction = &code[ip + 3];
+                    ip = e->m_iTarget;
+                    VM_DISPATCH();
+                }
+                // A loop's body scope, saved as its SP_STORE would save it.
+                if ((e->m_uSame & 4) && context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
+                {
+                    SExpScopeRecord& record = context->m_aScopes[context->m_iScopeDepth];
+                    record.m_iFrameTop = fp;
+                    record.m_iTempUsed = context->m_iTempUsed;
+                    record.m_iThisIndex = context->getThisIndex();
+                    record.m_uIsLevel = 0;
+                    context->m_pScope = &record;
+                    ++context->m_iScopeDepth;
+                    instruction = &code[ip + 4];
+                    ip += 5;
+                    VM_DISPATCH();
+                }
                 instruction = &code[ip + 3];
-                ip = (result != 0) == (e->m_uB != 0) ? e->m_iTarget : ip + 4;
+                ip += 4;
                 VM_DISPATCH();
             }
             goto generic;
@@ -483,7 +503,7 @@ bool CExpVM::execute()
         if (!entry || sp + 2 > kValues || !intOperand(*entry, l))
             goto generic;
         ScriptValue* target = entry;
-        if (e->m_uSame & 2 ? !isWritableIntVariable(*entry) : !(target = frameAt(e->m_iTarget)) || !isWritableIntVariable(*target))
+        if (e->m_uSame & 2 ? !isWritableFetchedInt(*entry) : !(target = frameAt(e->m_iTarget)) || !isWritableIntVariable(*target))
             goto generic;
         storeInt(*target, intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC))));
         ip += 5;
@@ -619,7 +639,7 @@ bool CExpVM::execute()
                 goto generic;
         }
         ScriptValue* target = left;
-        if (e->m_uSame & 2 ? !isWritableIntVariable(*left) : !(target = frameAt(e->m_iTarget)) || !isWritableIntVariable(*target))
+        if (e->m_uSame & 2 ? !isWritableFetchedInt(*left) : !(target = frameAt(e->m_iTarget)) || !isWritableIntVariable(*target))
             goto generic;
         const uint64_t inner = intBinaryValue(e->m_uB, r, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC)));
         storeInt(*target, intBinaryValue(e->m_uBinary, l, inner));

@@ -61,7 +61,11 @@ public:
         if (room(i, 4) && load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && argument(i + 3))
             return sequential(i, FX_LDS_LDI_BINARY_PUSH, 4, binary, a, k);
         if (load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary) && branch(i + 3, onNonZero, target))
-            return jumping(FX_LDS_LDI_BRANCH, 4, binary, onNonZero, a, k, target);
+        {
+            d = jumping(FX_LDS_LDI_BRANCH, 4, binary, onNonZero, a, k, target);
+            d.m_uSame = opcodeAt(i + 4) == OP_SP_STORE ? 4 : 0; // a loop body's scope follows
+            return d;
+        }
         if (room(i, 3) && load(i, a) && immediate(i + 1, k) && integerBinary(i + 2, binary))
             return sequential(i, FX_LDS_LDI_BINARY, 3, binary, a, k);
         if (room(i, 3) && load(i, a) && load(i + 1, c) && integerBinary(i + 2, binary))

@@ -73,7 +73,8 @@ struct SExpDecoded
     uint8_t m_uBinary = 0; // opcode of the integer operator
     uint8_t m_uSpan : 4 = 1; // instructions covered
     // Loads of one frame slot: bit 0, the second load is the first's slot;
-    // bit 1, the store's target is the first load's slot.
+    // bit 1, the store's target is the first load's slot. Bit 2: a branch
+    // falls through to a scope save.
     uint8_t m_uSame : 4 = 0;
     uint8_t m_uB = 0;
     int32_t m_iA = 0;

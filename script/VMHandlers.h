@@ -73,6 +73,8 @@ inline bool isIntVariable(const ScriptValue& value)
 }
 // An int variable that an assignment or a step may write.
 inline bool isWritableIntVariable(const ScriptValue& value) { return isIntVariable(value) && !value.m_pType->getConst(); }
+// For a value intOperand accepted: an int variable a store may write.
+inline bool isWritableFetchedInt(const ScriptValue& value) { return value.m_uKind != VK_INT && !value.m_pType->getConst(); }
 // Fetches an int variable in place, as fetchOperandValue does.
 inline void fetchIntVariable(ScriptValue& value)
 {
