@@ -27,6 +27,9 @@ inline bool assignIntFast(ScriptValue* target, ScriptValue* source, uint64_t ope
     return true;
 }
 
+// A 32-bit immediate as the 64-bit payload of a signed int.
+constexpr uint64_t widen(int32_t value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); }
+
 class CRunGuard
 {
 public:
@@ -235,7 +238,7 @@ bool CExpVM::execute()
     // Threaded dispatch: every case ends by jumping to the next entry's case.
     // The entry after the last instruction ends the run; jump targets lie
     // within [0, count], and a step that leaves ip outside ends it too.
-    static const void* const kCases[kFastCaseCount] = {
+    static const void* const kCases[] = {
         &&cFX_GENERIC,
         &&cFX_LDS,
         &&cFX_LDI_I,
@@ -267,11 +270,13 @@ bool CExpVM::execute()
         &&cFX_ASSIGN_STEP,
         &&cFX_LDS_ASSIGN_STEP,
         &&cFX_LDS_LDS_LDI_BINARY_BINARY_STORE,
+        &&cFX_SAME_LDI_BINARY_BINARY_STORE,
         &&cFX_RESTORE_STEP_JUMP,
         &&cFX_INDEX_STORE,
         &&cFX_INDEX_ASSIGN_STEP,
         &&cFX_END,
     };
+    static_assert(sizeof(kCases) / sizeof(kCases[0]) == kFastCaseCount, "one case per decoded kind, in its order");
     const SExpDecoded* e = nullptr;
 #define VM_DISPATCH()                   \
     do                                  \
@@ -284,219 +289,219 @@ bool CExpVM::execute()
     VM_DISPATCH();
     {
     cFX_LDS:
-            if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp < kValues)
-            {
-                values[sp++] = *entry;
-                ++ip;
-                VM_DISPATCH();
-            }
-            goto generic;
+        if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp < kValues)
+        {
+            values[sp++] = *entry;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
     cFX_LDI_I:
-            if (sp < kValues)
-            {
-                ScriptValue& value = values[sp++];
-                value.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(e->m_iA));
-                value.m_uKind = VK_INT;
-                value.m_pType = nullptr;
-                ++ip;
-                VM_DISPATCH();
-            }
-            goto generic;
+        if (sp < kValues)
+        {
+            ScriptValue& value = values[sp++];
+            value.m_uPayload = widen(e->m_iA);
+            value.m_uKind = VK_INT;
+            value.m_pType = nullptr;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
     cFX_JUMP:
+        instruction = &code[ip];
+        ip = e->m_iTarget;
+        VM_DISPATCH();
+    cFX_SP_STORE:
+        // At full depth nothing is saved (the handler's rule).
+        if (context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
+        {
+            SExpScopeRecord& record = context->m_aScopes[context->m_iScopeDepth];
+            record.m_iFrameTop = fp;
+            record.m_iTempUsed = context->m_iTempUsed;
+            record.m_iThisIndex = context->getThisIndex();
+            record.m_uIsLevel = e->m_uB;
+            context->m_pScope = &record;
+            ++context->m_iScopeDepth;
+        }
+        ++ip;
+        VM_DISPATCH();
+    cFX_SP_RESTORE:
+        // None left goes to the handler.
+        if (context->m_iScopeDepth > 1)
+        {
+            const SExpScopeRecord& record = *context->m_pScope;
+            fp = record.m_iFrameTop;
+            context->m_iTempUsed = record.m_iTempUsed;
+            context->setThisIndex(record.m_iThisIndex);
+            --context->m_iScopeDepth;
+            context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_CALL:
+        // The return word goes below the arguments.
+        if (fp >= 0)
+        {
+            ScriptValue& word = frame[fp--];
+            word = ScriptValue{};
+            word.m_uPayload = static_cast<uint64_t>(ip) << ExpReturnWord::kIndexShift;
+            word.m_uKind = VK_INT;
             instruction = &code[ip];
             ip = e->m_iTarget;
             VM_DISPATCH();
-    cFX_SP_STORE:
-            // At full depth nothing is saved (the handler's rule).
-            if (context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
+        }
+        goto generic;
+    cFX_ADD_SP:
+        if (const int32_t top = fp + e->m_iA; top >= -1 && top <= CExpVMContext::kFrameEmpty)
+        {
+            fp = top;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_RET:
+    {
+        // A plain value or an int variable, to a caller within the code.
+        ScriptValue* value = sp ? &values[sp - 1] : nullptr;
+        if (e->m_uB && (!value || (value->kind() == VK_TYPED && !isIntVariable(*value))))
+            goto generic;
+        if (fp >= CExpVMContext::kFrameEmpty)
+            goto generic;
+        const uint64_t word = frame[fp + 1].m_uPayload;
+        const uint64_t caller = word >> ExpReturnWord::kIndexShift;
+        if (caller >= static_cast<uint64_t>(count) || (word & ExpReturnWord::kPointerCall))
+            goto generic;
+        if (e->m_uB && value->kind() == VK_TYPED)
+            fetchIntVariable(*value);
+        ++fp;
+        instruction = &code[ip];
+        ip = static_cast<int32_t>(caller) + 1;
+        VM_DISPATCH();
+    }
+    cFX_PUSH_ARG:
+        if (sp && fp >= 0 && intOperand(values[sp - 1], l))
+        {
+            ScriptValue& value = values[--sp];
+            value.m_uPayload = l;
+            value.m_uKind = VK_INT;
+            frame[fp--] = value;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_BINARY:
+        if (sp >= 2 && intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
+        {
+            --sp;
+            setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, r));
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_BRANCH:
+        if (sp && intOperand(values[sp - 1], l))
+        {
+            --sp;
+            instruction = &code[ip];
+            ip = (l != 0) == (e->m_uB != 0) ? e->m_iTarget : ip + 1;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_ASSIGN:
+        if (sp >= 2 && storeIntVariable(values[sp - 1], values[sp - 2]))
+        {
+            sp -= 2;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_BINARY:
+        if (const ScriptValue* entry = frameAt(e->m_iA);
+            entry && sp && sp < kValues && intOperand(values[sp - 1], l) && intOperand(*entry, r))
+        {
+            setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, r));
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_LDS_BINARY:
+    {
+        const ScriptValue* left = frameAt(e->m_iA);
+        const ScriptValue* right = frameAt(e->m_iC);
+        if (left && right && sp + 2 <= kValues && intOperand(*left, l) && intOperand(*right, r))
+        {
+            pushIntResult(values[sp++], *left, intBinaryValue(e->m_uBinary, l, r));
+            ip += 3;
+            VM_DISPATCH();
+        }
+        goto generic;
+    }
+    cFX_LDS_LDI_BINARY:
+        if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
+        {
+            pushIntResult(values[sp++], *entry, intBinaryValue(e->m_uBinary, l, widen(e->m_iC)));
+            ip += 3;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_LDI_BRANCH:
+        if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
+        {
+            const uint64_t result = intBinaryValue(e->m_uBinary, l, widen(e->m_iC));
+            if ((result != 0) == (e->m_uB != 0))
+            {
+                instruction = &code[ip + 3];
+                ip = e->m_iTarget;
+                VM_DISPATCH();
+            }
+            // A loop's body scope, saved as its SP_STORE would save it.
+            if ((e->m_uSame & 4) && context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
             {
                 SExpScopeRecord& record = context->m_aScopes[context->m_iScopeDepth];
                 record.m_iFrameTop = fp;
                 record.m_iTempUsed = context->m_iTempUsed;
                 record.m_iThisIndex = context->getThisIndex();
-                record.m_uIsLevel = e->m_uB;
+                record.m_uIsLevel = 0;
                 context->m_pScope = &record;
                 ++context->m_iScopeDepth;
-            }
-            ++ip;
-            VM_DISPATCH();
-    cFX_SP_RESTORE:
-            // None left goes to the handler.
-            if (context->m_iScopeDepth > 1)
-            {
-                const SExpScopeRecord& record = *context->m_pScope;
-                fp = record.m_iFrameTop;
-                context->m_iTempUsed = record.m_iTempUsed;
-                context->setThisIndex(record.m_iThisIndex);
-                --context->m_iScopeDepth;
-                context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
-                ++ip;
+                instruction = &code[ip + 4];
+                ip += 5;
                 VM_DISPATCH();
             }
-            goto generic;
-    cFX_CALL:
-            // The return word goes below the arguments.
-            if (fp >= 0)
-            {
-                ScriptValue& word = frame[fp--];
-                word = ScriptValue{};
-                word.m_uPayload = static_cast<uint64_t>(ip) << ExpReturnWord::kIndexShift;
-                word.m_uKind = VK_INT;
-                instruction = &code[ip];
-                ip = e->m_iTarget;
-                VM_DISPATCH();
-            }
-            goto generic;
-    cFX_ADD_SP:
-            if (const int32_t top = fp + e->m_iA; top >= -1 && top <= CExpVMContext::kFrameEmpty)
-            {
-                fp = top;
-                ++ip;
-                VM_DISPATCH();
-            }
-            goto generic;
-    cFX_RET:
-        {
-            // A plain value or an int variable, to a caller within the code.
-            ScriptValue* value = sp ? &values[sp - 1] : nullptr;
-            if (e->m_uB && (!value || (value->kind() == VK_TYPED && !isIntVariable(*value))))
-                goto generic;
-            if (fp >= CExpVMContext::kFrameEmpty)
-                goto generic;
-            const uint64_t word = frame[fp + 1].m_uPayload;
-            const uint64_t caller = word >> ExpReturnWord::kIndexShift;
-            if (caller >= static_cast<uint64_t>(count) || (word & ExpReturnWord::kPointerCall))
-                goto generic;
-            if (e->m_uB && value->kind() == VK_TYPED)
-                fetchIntVariable(*value);
-            ++fp;
-            instruction = &code[ip];
-            ip = static_cast<int32_t>(caller) + 1;
+            instruction = &code[ip + 3];
+            ip += 4;
             VM_DISPATCH();
         }
-    cFX_PUSH_ARG:
-            if (sp && fp >= 0 && intOperand(values[sp - 1], l))
-            {
-                ScriptValue& value = values[--sp];
-                value.m_uPayload = l;
-                value.m_uKind = VK_INT;
-                frame[fp--] = value;
-                ++ip;
-                VM_DISPATCH();
-            }
-            goto generic;
-    cFX_BINARY:
-            if (sp >= 2 && intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
-            {
-                --sp;
-                setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, r));
-                ++ip;
-                VM_DISPATCH();
-            }
-            goto generic;
-    cFX_BRANCH:
-            if (sp && intOperand(values[sp - 1], l))
-            {
-                --sp;
-                instruction = &code[ip];
-                ip = (l != 0) == (e->m_uB != 0) ? e->m_iTarget : ip + 1;
-                VM_DISPATCH();
-            }
-            goto generic;
-    cFX_ASSIGN:
-            if (sp >= 2 && storeIntVariable(values[sp - 1], values[sp - 2]))
-            {
-                sp -= 2;
-                ++ip;
-                VM_DISPATCH();
-            }
-            goto generic;
-    cFX_LDS_BINARY:
-            if (const ScriptValue* entry = frameAt(e->m_iA);
-                entry && sp && sp < kValues && intOperand(values[sp - 1], l) && intOperand(*entry, r))
-            {
-                setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, r));
-                ip += 2;
-                VM_DISPATCH();
-            }
-            goto generic;
-    cFX_LDS_LDS_BINARY:
-        {
-            const ScriptValue* left = frameAt(e->m_iA);
-            const ScriptValue* right = frameAt(e->m_iC);
-            if (left && right && sp + 2 <= kValues && intOperand(*left, l) && intOperand(*right, r))
-            {
-                pushIntResult(values[sp++], *left, intBinaryValue(e->m_uBinary, l, r));
-                ip += 3;
-                VM_DISPATCH();
-            }
-            goto generic;
-        }
-    cFX_LDS_LDI_BINARY:
-            if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
-            {
-                pushIntResult(values[sp++], *entry, intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC))));
-                ip += 3;
-                VM_DISPATCH();
-            }
-            goto generic;
-    cFX_LDS_LDI_BRANCH:
-            if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
-            {
-                const uint64_t result = intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC)));
-                if ((result != 0) == (e->m_uB != 0))
-                {
-                    instruction = &code[ip + 3];
-                    ip = e->m_iTarget;
-                    VM_DISPATCH();
-                }
-                // A loop's body scope, saved as its SP_STORE would save it.
-                if ((e->m_uSame & 4) && context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
-                {
-                    SExpScopeRecord& record = context->m_aScopes[context->m_iScopeDepth];
-                    record.m_iFrameTop = fp;
-                    record.m_iTempUsed = context->m_iTempUsed;
-                    record.m_iThisIndex = context->getThisIndex();
-                    record.m_uIsLevel = 0;
-                    context->m_pScope = &record;
-                    ++context->m_iScopeDepth;
-                    instruction = &code[ip + 4];
-                    ip += 5;
-                    VM_DISPATCH();
-                }
-                instruction = &code[ip + 3];
-                ip += 4;
-                VM_DISPATCH();
-            }
-            goto generic;
+        goto generic;
     cFX_BINARY_BRANCH:
-            if (sp >= 2 && intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
-            {
-                const uint64_t result = intBinaryValue(e->m_uBinary, l, r);
-                sp -= 2;
-                instruction = &code[ip + 1];
-                ip = (result != 0) == (e->m_uB != 0) ? e->m_iTarget : ip + 2;
-                VM_DISPATCH();
-            }
-            goto generic;
+        if (sp >= 2 && intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
+        {
+            const uint64_t result = intBinaryValue(e->m_uBinary, l, r);
+            sp -= 2;
+            instruction = &code[ip + 1];
+            ip = (result != 0) == (e->m_uB != 0) ? e->m_iTarget : ip + 2;
+            VM_DISPATCH();
+        }
+        goto generic;
     cFX_BINARY_STORE:
-            if (ScriptValue* target = frameAt(e->m_iA); target && sp >= 2 && sp <= kValues && isWritableIntVariable(*target) &&
-                                                        intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
-            {
-                storeInt(*target, intBinaryValue(e->m_uBinary, l, r));
-                sp -= 2;
-                ip += 3;
-                VM_DISPATCH();
-            }
-            goto generic;
+        if (ScriptValue* target = frameAt(e->m_iA); target && sp >= 2 && sp <= kValues && isWritableIntVariable(*target) &&
+                                                    intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
+        {
+            storeInt(*target, intBinaryValue(e->m_uBinary, l, r));
+            sp -= 2;
+            ip += 3;
+            VM_DISPATCH();
+        }
+        goto generic;
     cFX_LDS_STORE:
-            if (ScriptValue* target = frameAt(e->m_iA); target && sp && sp < kValues && storeIntVariable(*target, values[sp - 1]))
-            {
-                --sp;
-                ip += 2;
-                VM_DISPATCH();
-            }
-            goto generic;
+        if (ScriptValue* target = frameAt(e->m_iA); target && sp && sp < kValues && storeIntVariable(*target, values[sp - 1]))
+        {
+            --sp;
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
     cFX_LDS_LDI_BINARY_STORE:
     {
         ScriptValue* entry = frameAt(e->m_iA);
@@ -505,25 +510,25 @@ bool CExpVM::execute()
         ScriptValue* target = entry;
         if (e->m_uSame & 2 ? !isWritableFetchedInt(*entry) : !(target = frameAt(e->m_iTarget)) || !isWritableIntVariable(*target))
             goto generic;
-        storeInt(*target, intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC))));
+        storeInt(*target, intBinaryValue(e->m_uBinary, l, widen(e->m_iC)));
         ip += 5;
         VM_DISPATCH();
     }
     cFX_LDS_STEP:
-            if (ScriptValue* entry = frameAt(e->m_iA); entry && sp < kValues && isWritableIntVariable(*entry))
-            {
-                int32_t x;
-                std::memcpy(&x, entry->address<const void>(), sizeof(x));
-                storeInt(*entry, static_cast<uint64_t>(static_cast<int64_t>(x) + e->m_iC));
-                ip += 2;
-                VM_DISPATCH();
-            }
-            goto generic;
+        if (ScriptValue* entry = frameAt(e->m_iA); entry && sp < kValues && isWritableIntVariable(*entry))
+        {
+            int32_t x;
+            std::memcpy(&x, entry->address<const void>(), sizeof(x));
+            storeInt(*entry, static_cast<uint64_t>(static_cast<int64_t>(x) + e->m_iC));
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
     cFX_LDS_LDI_BINARY_PUSH:
         if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && fp >= 0 && intOperand(*entry, l))
         {
             ScriptValue& argument = frame[fp--];
-            argument.m_uPayload = intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC)));
+            argument.m_uPayload = intBinaryValue(e->m_uBinary, l, widen(e->m_iC));
             argument.m_uKind = VK_INT;
             argument.m_pType = entry->m_pType;
             ip += 4;
@@ -533,7 +538,8 @@ bool CExpVM::execute()
     cFX_DECLARE_INT:
         // The local gets the int type and 4 bytes of the temporary area, as
         // its declaration would give it.
-        if (sp && sp < kValues && fp >= 0 && CExpVMContext::kTempAreaSize - context->m_iTempUsed > 4 && intOperand(values[sp - 1], l))
+        if (sp && sp < kValues && fp >= 0 && CExpVMContext::kTempAreaSize - context->m_iTempUsed > 4 &&
+            intOperand(values[sp - 1], l))
         {
             uint8_t* data = &context->m_aTemp[static_cast<size_t>(context->m_iTempUsed)];
             context->m_iTempUsed += 4;
@@ -576,7 +582,7 @@ bool CExpVM::execute()
     cFX_LDI_BINARY:
         if (sp && sp < kValues && intOperand(values[sp - 1], l))
         {
-            setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, static_cast<uint64_t>(static_cast<int64_t>(e->m_iA))));
+            setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, widen(e->m_iA)));
             ip += 2;
             VM_DISPATCH();
         }
@@ -641,11 +647,22 @@ bool CExpVM::execute()
         ScriptValue* target = left;
         if (e->m_uSame & 2 ? !isWritableFetchedInt(*left) : !(target = frameAt(e->m_iTarget)) || !isWritableIntVariable(*target))
             goto generic;
-        const uint64_t inner = intBinaryValue(e->m_uB, r, static_cast<uint64_t>(static_cast<int64_t>(e->m_iC)));
+        const uint64_t inner = intBinaryValue(e->m_uB, r, widen(e->m_iC));
         storeInt(*target, intBinaryValue(e->m_uBinary, l, inner));
         ip += 7;
         VM_DISPATCH();
     }
+    cFX_SAME_LDI_BINARY_BINARY_STORE:
+        if (ScriptValue* x = frameAt(e->m_iA); x && sp + 3 <= kValues && isWritableIntVariable(*x))
+        {
+            int32_t value;
+            std::memcpy(&value, x->address<const void>(), sizeof(value));
+            l = widen(value);
+            storeInt(*x, intBinaryValue(e->m_uBinary, l, intBinaryValue(e->m_uB, l, widen(e->m_iC))));
+            ip += 7;
+            VM_DISPATCH();
+        }
+        goto generic;
     cFX_RESTORE_STEP_JUMP:
     {
         const SExpScopeRecord* record = e->m_uB ? context->m_pScope : nullptr;

@@ -27,13 +27,19 @@ public:
         uint8_t binary = 0, onNonZero = 0, delta = 0;
         // Longest sequences first.
         uint8_t inner = 0;
-        if (room(i, 7) && load(i, a) && load(i + 1, c) && immediate(i + 2, k) && integerBinary(i + 3, inner) && integerBinary(i + 4, binary) &&
-            load(i + 5, target) && assign(i + 6))
+        if (room(i, 7) && load(i, a) && load(i + 1, c) && immediate(i + 2, k) && integerBinary(i + 3, inner) &&
+            integerBinary(i + 4, binary) && load(i + 5, target) && assign(i + 6))
         {
-            d = sequential(i, FX_LDS_LDS_LDI_BINARY_BINARY_STORE, 7, binary, static_cast<int32_t>(static_cast<uint16_t>(a) | (static_cast<uint32_t>(c) << 16)), k);
+            const uint32_t loads = static_cast<uint16_t>(a) | (static_cast<uint32_t>(c) << 16);
+            d = sequential(i, FX_LDS_LDS_LDI_BINARY_BINARY_STORE, 7, binary, static_cast<int32_t>(loads), k);
             d.m_uB = inner;
             d.m_iTarget = target; // the store's frame offset
             d.m_uSame = (c == a ? 1 : 0) | (target == a ? 2 : 0);
+            if (d.m_uSame == 3)
+            {
+                d.m_uCase = FX_SAME_LDI_BINARY_BINARY_STORE;
+                d.m_iA = a;
+            }
             return d;
         }
         if (opcodeAt(i) == OP_SP_RESTORE && static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand)) <= 1 &&
@@ -301,7 +307,8 @@ const SExpDecoded* CExpDecodedCache::get(const CECodeUnit* unit, const SExpInstr
     if (found != m_units.end())
     {
         SEntry& entry = found->second;
-        if (entry.m_source.size() == size && (size == 0 || std::memcmp(entry.m_source.data(), code, size * sizeof(SExpInstruction)) == 0))
+        if (entry.m_source.size() == size &&
+            (size == 0 || std::memcmp(entry.m_source.data(), code, size * sizeof(SExpInstruction)) == 0))
             return entry.m_decoded.data();
     }
     else if (m_units.size() >= kMaxUnits)

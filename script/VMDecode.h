@@ -59,6 +59,8 @@ enum EExpFastCase : uint8_t
     FX_LDS_LDS_LDI_BINARY_BINARY_STORE, // load a; load c; immediate k; operator b;
                           // operator; load (target); assign. a and c are
                           // 16-bit halves of m_iA (a low)
+    FX_SAME_LDI_BINARY_BINARY_STORE, // the same with one slot for a, c and
+                          // the target: x = x op (x op k)
     FX_RESTORE_STEP_JUMP, // (b 1: one scope restored;) load a; ++ or -- (k); jump
     FX_INDEX_STORE,       // load a (array); load c (index); element; assign
     FX_INDEX_ASSIGN_STEP, // load a (array); load c (index); element; load

@@ -180,7 +180,10 @@ inline constexpr std::array<FIntBinary, kInstructionCount> kIntBinaryFunctions =
     return t;
 }();
 // intBinary for an opcode known to be one of its operators.
-inline uint64_t intBinaryValue(int32_t opcode, uint64_t l, uint64_t r) { return kIntBinaryFunctions[static_cast<size_t>(opcode)](l, r); }
+inline uint64_t intBinaryValue(int32_t opcode, uint64_t l, uint64_t r)
+{
+    return kIntBinaryFunctions[static_cast<size_t>(opcode)](l, r);
+}
 
 // A binary operator's int result in its left operand's place: the left
 // operand's type stays, as the fetch left it.

@@ -46,8 +46,11 @@ const SDecodeCase kDecodeCases[] = {
     {"BranchOutsideTheCodeIsNotCombined", {{OP_LDS, 1}, {OP_LDI_I, 10}, {OP_LESS, 1}, {OP_BRZ_ER, makeJump(9)}, {OP_NONE, 0}}, FX_LDS_LDI_BINARY, 3},
     {"LoadOperateStore", {{OP_LDS, 2}, {OP_LDI_I, 7}, {OP_AND, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}, {OP_NONE, 0}}, FX_LDS_LDI_BINARY_STORE, 5},
     {"TwoOperatorsStored",
-     {{OP_LDS, 2}, {OP_LDS, 2}, {OP_LDI_I, 3}, {OP_ASL, 1}, {OP_XOR, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}, {OP_NONE, 0}},
+     {{OP_LDS, 3}, {OP_LDS, 2}, {OP_LDI_I, 3}, {OP_ASL, 1}, {OP_XOR, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}, {OP_NONE, 0}},
      FX_LDS_LDS_LDI_BINARY_BINARY_STORE, 7},
+    {"TwoOperatorsOnOneVariable",
+     {{OP_LDS, 2}, {OP_LDS, 2}, {OP_LDI_I, 3}, {OP_ASL, 1}, {OP_XOR, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}, {OP_NONE, 0}},
+     FX_SAME_LDI_BINARY_BINARY_STORE, 7},
     {"ASequenceReachingTheEndIsNotCombined", {{OP_LDS, 2}, {OP_LDI_I, 7}, {OP_AND, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}}, FX_LDS_LDI_BINARY, 3},
     {"AnAssignmentWhoseResultIsUsedIsNotCombined", {{OP_LDS, 1}, {OP_ASSIGN, 0}, {OP_NONE, 0}}, FX_LDS, 1},
     {"ResultKeptByTheOperatorIsNotCombined", {{OP_LDS, 1}, {OP_LDI_I, 1}, {OP_ADD, 0}, {OP_NONE, 0}}, FX_LDS, 1},
@@ -311,6 +314,32 @@ const SRunCase kRunCases[] = {
          p.op(OP_ADD);
      },
      2, true, 0x12345 + 0x12345},
+    {"TwoOperatorsOverThreeVariables",
+     [](SProgram& p) {
+         p.ldi(6);
+         p.declare("x");
+         p.ldi(5);
+         p.declare("y");
+         p.ldi(0);
+         p.declare("z");
+         // z = x - (y << 2); x = x + (x * 3)
+         p.lds(3);
+         p.lds(2);
+         p.ldi(2);
+         p.op(OP_ASL);
+         p.op(OP_SUB);
+         p.store(1);
+         p.lds(3);
+         p.lds(3);
+         p.ldi(3);
+         p.op(OP_MUL);
+         p.op(OP_ADD);
+         p.store(3);
+         p.lds(1);
+         p.lds(3);
+         p.op(OP_ADD);
+     },
+     3, true, -14 + 24},
     {"ConstTargetIsRefusedByTheHandler",
      [](SProgram& p) {
          p.ldi(1);
