@@ -274,6 +274,8 @@ bool CExpVM::execute()
         &&cFX_RESTORE_STEP_JUMP,
         &&cFX_INDEX_STORE,
         &&cFX_INDEX_ASSIGN_STEP,
+        &&cFX_LD_INST,
+        &&cFX_REFERENCE,
         &&cFX_END,
     };
     static_assert(sizeof(kCases) / sizeof(kCases[0]) == kFastCaseCount, "one case per decoded kind, in its order");
@@ -620,12 +622,25 @@ bool CExpVM::execute()
             ++ip;
             VM_DISPATCH();
         }
+        if (sp >= 2 && isWritableDoubleVariable(values[sp - 1]) && stepDoubleVariable(values[sp - 1], values[sp - 2], e->m_uB))
+        {
+            sp -= 2;
+            ++ip;
+            VM_DISPATCH();
+        }
         goto generic;
     cFX_LDS_ASSIGN_STEP:
         if (const ScriptValue* target = frameAt(e->m_iA);
             target && sp && sp < kValues && isWritableIntVariable(*target) && intOperand(values[sp - 1], r))
         {
             stepIntVariable(*target, r, e->m_uB);
+            --sp;
+            ip += 2;
+            VM_DISPATCH();
+        }
+        if (const ScriptValue* target = frameAt(e->m_iA); target && sp && sp < kValues && isWritableDoubleVariable(*target) &&
+                                                           stepDoubleVariable(*target, values[sp - 1], e->m_uB))
+        {
             --sp;
             ip += 2;
             VM_DISPATCH();
@@ -713,6 +728,29 @@ bool CExpVM::execute()
         ip += 5;
         VM_DISPATCH();
     }
+    cFX_LD_INST:
+        if (const CExeInst* instance = context->m_pInstance; instance && sp < kValues)
+        {
+            const auto& statics = instance->getStatics();
+            if (static_cast<uint32_t>(e->m_iA) < statics.size() && statics[static_cast<size_t>(e->m_iA)].m_pValue)
+            {
+                values[sp++] = *statics[static_cast<size_t>(e->m_iA)].m_pValue;
+                ++ip;
+                VM_DISPATCH();
+            }
+        }
+        goto generic;
+    cFX_REFERENCE:
+        if (sp < kValues)
+        {
+            ScriptValue& value = values[sp++];
+            value.m_uPayload = code[ip].m_uOperand;
+            value.m_uKind = VK_REF | VK_ADDRESS;
+            value.m_pType = nullptr;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
     cFX_GENERIC:
     generic:
         context->m_uValueCount = sp;

@@ -1,5 +1,6 @@
 #include "script/VMDecode.h"
 
+#include "script/Reference.h"
 #include "script/ReferenceCreator.h"
 #include "script/VMHandlers.h"
 
@@ -91,6 +92,7 @@ public:
             return jumping(FX_RESTORE_RET, 2, 0, static_cast<uint32_t>(m_code[i + 1].m_uOperand) != 0 ? 1 : 0, 0, 0, 0);
         if (room(i, 2) && load(i, c) && assignStep(i + 1, onNonZero))
         {
+            // The variable's type decides at run time: ints, doubles.
             d = sequential(i, FX_LDS_ASSIGN_STEP, 2, 0, c, 0);
             d.m_uB = onNonZero;
             return d;
@@ -114,6 +116,11 @@ public:
                 return sequential(i, FX_LDS, 1, 0, a, 0);
             break;
         case OP_LDI_I: return sequential(i, FX_LDI_I, 1, 0, low, 0);
+        case OP_LD_INST: return sequential(i, FX_LD_INST, 1, 0, low, 0);
+        case OP_REFERENCE:
+            if (selfLoading(i))
+                return sequential(i, FX_REFERENCE, 1, 0, 0, 0);
+            break;
         case OP_JUMP:
             if (jumpTarget(i, target))
                 return jumping(FX_JUMP, 1, 0, 0, 0, 0, target);
@@ -223,6 +230,19 @@ private:
             return false;
         subtract = op == OP_ASSIGN_SUB ? 1 : 0;
         return true;
+    }
+    // A reference whose load pushes the reference itself (names of locals,
+    // statics, members and registry functions).
+    bool selfLoading(int32_t i) const
+    {
+        if (opcodeAt(i) != OP_REFERENCE)
+            return false;
+        const auto* reference = reinterpret_cast<const CExpReference*>(static_cast<uintptr_t>(m_code[i].m_uOperand));
+        if (!reference)
+            return false;
+        const std::type_info& type = typeid(*reference);
+        return type == typeid(CReferenceCreator::CLocalRef) || type == typeid(CReferenceCreator::CStaticRef) ||
+               type == typeid(CMemberRef) || type == typeid(CGlobalFuncRef);
     }
     // An assignment whose result is dropped with both operands.
     bool assign(int32_t i) const { return opcodeAt(i) == OP_ASSIGN && m_code[i].m_uOperand == kResultUnused; }

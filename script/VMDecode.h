@@ -54,7 +54,8 @@ enum EExpFastCase : uint8_t
     FX_LDI_BINARY,        // immediate k; operator
     FX_INDEX,             // an array element by an int index
     FX_LDS_LDS_INDEX,     // load a (the array); load c (the index); element
-    FX_ASSIGN_STEP,       // += (b 0) or -= (b 1) on an int variable, result unused
+    FX_ASSIGN_STEP,       // += (b 0) or -= (b 1) of an int on an int variable, or
+                          // of a float or double on a double one, result unused
     FX_LDS_ASSIGN_STEP,   // load a; += or -=
     FX_LDS_LDS_LDI_BINARY_BINARY_STORE, // load a; load c; immediate k; operator b;
                           // operator; load (target); assign. a and c are
@@ -65,6 +66,8 @@ enum EExpFastCase : uint8_t
     FX_INDEX_STORE,       // load a (array); load c (index); element; assign
     FX_INDEX_ASSIGN_STEP, // load a (array); load c (index); element; load
                           // (target); += (b 0) or -= (b 1)
+    FX_LD_INST,           // a: the instance's static
+    FX_REFERENCE,         // a reference that loads as itself
     FX_END,               // after the last instruction: the run is over
 };
 constexpr int kFastCaseCount = FX_END + 1;

@@ -256,3 +256,29 @@ inline void stepIntVariable(const ScriptValue& target, uint64_t value, uint8_t s
     const uint64_t current = static_cast<uint64_t>(static_cast<int64_t>(x));
     storeInt(target, subtract ? current - value : current + value);
 }
+
+// A double variable with storage that a compound assignment may write.
+inline bool isWritableDoubleVariable(const ScriptValue& value)
+{
+    return value.m_uKind == (VK_TYPED | VK_ADDRESS) && value.m_uPayload != 0 && value.m_pType &&
+           value.m_pType->getTypeCode() == TC_DOUBLE && !value.m_pType->getConst();
+}
+// += (subtract 0) or -= (subtract 1) of a plain float or double on a
+// writable double variable, as the compound assignment computes it: both
+// brought to double, the sum or difference stored. False, with nothing
+// stored, for any other value.
+inline bool stepDoubleVariable(const ScriptValue& target, const ScriptValue& value, uint8_t subtract)
+{
+    double r;
+    if (value.m_uKind == VK_DOUBLE)
+        r = value.getDouble();
+    else if (value.m_uKind == VK_FLOAT)
+        r = value.getFloat();
+    else
+        return false;
+    double l;
+    std::memcpy(&l, target.address<const void>(), sizeof(l));
+    const double result = subtract ? l - r : l + r;
+    std::memcpy(target.address<void>(), &result, sizeof(result));
+    return true;
+}
