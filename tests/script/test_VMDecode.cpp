@@ -103,6 +103,13 @@ struct SProgram
             a.emit(OP_NONE);
         e(OP_ASSIGN, kResultUnused | flags);
     }
+    void declareStatic(const char* name)
+    {
+        a.ref(REF_STATIC, name);
+        if (separate)
+            a.emit(OP_NONE);
+        e(OP_ASSIGN, kResultUnused);
+    }
     void array(const char* element, const char* name, int32_t length)
     {
         a.ref(REF_GLOBAL_FUNC, element);
@@ -492,6 +499,56 @@ const SRunCase kRunCases[] = {
          p.a.label("zero");
      },
      0, true, std::bit_cast<int64_t>(5.0)},
+    {"DoubleCompoundAssignments",
+     [](SProgram& p) {
+         p.e(OP_LDI_D, std::bit_cast<uint64_t>(0.5));
+         p.declare("d");
+         p.e(OP_LDI_F, std::bit_cast<uint32_t>(1.25f));
+         p.declare("f");
+         p.e(OP_LDI_F, std::bit_cast<uint32_t>(0.25f)); // d -= 0.25f
+         p.lds(2);
+         p.e(OP_ASSIGN_SUB, kResultUnused);
+         p.ldi(3); // d += 3: an int goes through the handler
+         p.lds(2);
+         p.e(OP_ASSIGN_ADD, kResultUnused);
+         p.lds(1); // d += f: a float variable too
+         p.lds(2);
+         p.e(OP_ASSIGN_ADD, kResultUnused);
+         p.e(OP_LDI_D, std::bit_cast<uint64_t>(2.0)); // f += 2.0: a float target too
+         p.lds(1);
+         p.e(OP_ASSIGN_ADD, kResultUnused);
+         p.lds(2);
+         p.lds(1);
+         p.op(OP_ADD);
+     },
+     0, true, std::bit_cast<int64_t>(4.5 + 3.25)},
+    {"StaticsOfTheInstance",
+     [](SProgram& p) {
+         p.ldi(40);
+         p.declareStatic("s");
+         p.e(OP_LD_INST, 0);
+         p.ldi(2);
+         p.op(OP_ADD);
+         p.e(OP_LD_INST, 0);
+         p.op(OP_ADD);
+     },
+     0, true, 82},
+    {"AStaticOutsideTheInstance",
+     [](SProgram& p) {
+         p.ldi(1);
+         p.e(OP_LD_INST, 3);
+         p.op(OP_ADD);
+     },
+     0, false, 0},
+    {"AMemberOfAnInt",
+     [](SProgram& p) {
+         p.ldi(1);
+         p.a.ref(REF_MEMBER, "x");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.op(OP_MEMBER_ACCESS);
+     },
+     0, false, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Programs, VMCombinedTest, testing::ValuesIn(kRunCases),
                          [](const testing::TestParamInfo<SRunCase>& info) { return std::string(info.param.m_szName); });
