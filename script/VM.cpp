@@ -215,6 +215,9 @@ bool CExpVM::execute()
     int32_t fp = context->m_iFrameTop;
     SExpInstruction* instruction = nullptr; // the last instruction run
     uint64_t l = 0, r = 0;
+    VMHandler handler = nullptr;
+    ScriptValue* top = nullptr;
+    ScriptValue* second = nullptr;
     static CCBaseType* const intType = getValueType(ScriptValue{0, VK_INT, nullptr});
     constexpr uint32_t kValues = CExpVMContext::kOperandStackSize;
     constexpr uint32_t kFrames = static_cast<uint32_t>(CExpVMContext::kFrameStackSize);
@@ -276,6 +279,8 @@ bool CExpVM::execute()
         &&cFX_INDEX_ASSIGN_STEP,
         &&cFX_LD_INST,
         &&cFX_REFERENCE,
+        &&cFX_MEMBER_ACCESS,
+        &&cFX_CALL_REFERENCE,
         &&cFX_END,
     };
     static_assert(sizeof(kCases) / sizeof(kCases[0]) == kFastCaseCount, "one case per decoded kind, in its order");
@@ -355,9 +360,9 @@ bool CExpVM::execute()
         }
         goto generic;
     cFX_ADD_SP:
-        if (const int32_t top = fp + e->m_iA; top >= -1 && top <= CExpVMContext::kFrameEmpty)
+        if (const int32_t newTop = fp + e->m_iA; newTop >= -1 && newTop <= CExpVMContext::kFrameEmpty)
         {
-            fp = top;
+            fp = newTop;
             ++ip;
             VM_DISPATCH();
         }
@@ -751,6 +756,56 @@ bool CExpVM::execute()
             VM_DISPATCH();
         }
         goto generic;
+    cFX_MEMBER_ACCESS:
+        // The kinds that pick the member handler, as the descriptor would.
+        if (sp >= 2 && values[sp - 1].kind() == VK_REF && values[sp - 2].kind() == VK_TYPED)
+        {
+            handler = g_vmHandlers[handlerSlot(OP_MEMBER_ACCESS, VK_TYPED)];
+            top = &values[sp - 1];
+            second = &values[sp - 2];
+            goto runHandler;
+        }
+        goto generic;
+    cFX_CALL_REFERENCE:
+        if (sp && values[sp - 1].kind() == VK_REF)
+        {
+            handler = g_vmHandlers[handlerSlot(OP_FUNC_CALL, VK_REF)];
+            top = &values[sp - 1];
+            second = nullptr;
+            goto runHandler;
+        }
+        goto generic;
+    runHandler:
+        // An operator's handler chosen above, run as the step would run it.
+        instruction = &code[ip];
+        context->m_iIp = ip;
+        context->m_pCurrent = instruction;
+        context->m_iLocation = instruction->m_iLocation;
+        context->m_uValueCount = sp;
+        context->m_iFrameTop = fp;
+        context->m_bFaultReported = false;
+        if (!handler(top, second, context))
+        {
+            if (!context->m_bFaultReported)
+                reportUnsupportedOperator(context, top, second, instruction->m_pDesc);
+            ip = context->m_iIp;
+            sp = context->m_uValueCount;
+            fp = context->m_iFrameTop;
+            return leave(false);
+        }
+        sp = context->m_uValueCount;
+        fp = context->m_iFrameTop;
+        if (const uint32_t drop = static_cast<uint32_t>(instruction->m_uOperand & ExpOperand::kDropMask); drop > sp)
+        {
+            ip = context->m_iIp;
+            return leave(false); // malformed code: nothing to drop
+        }
+        else
+            sp -= drop;
+        ip = context->m_iIp + 1;
+        if (static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
+            return leave(false);
+        VM_DISPATCH();
     cFX_GENERIC:
     generic:
         context->m_uValueCount = sp;

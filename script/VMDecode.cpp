@@ -151,6 +151,8 @@ public:
             if (assign(i))
                 return sequential(i, FX_ASSIGN, 1, 0, 0, 0);
             break;
+        case OP_MEMBER_ACCESS: return sequential(i, FX_MEMBER_ACCESS, 1, 0, 0, 0);
+        case OP_FUNC_CALL: return sequential(i, FX_CALL_REFERENCE, 1, 0, 0, 0);
         case OP_ARRAYRESOLVE:
             if (element(i))
                 return sequential(i, FX_INDEX, 1, 0, 0, 0);

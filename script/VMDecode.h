@@ -68,6 +68,8 @@ enum EExpFastCase : uint8_t
                           // (target); += (b 0) or -= (b 1)
     FX_LD_INST,           // a: the instance's static
     FX_REFERENCE,         // a reference that loads as itself
+    FX_MEMBER_ACCESS,     // a member of a typed value by name: its handler
+    FX_CALL_REFERENCE,    // a call through a reference: its handler
     FX_END,               // after the last instruction: the run is over
 };
 constexpr int kFastCaseCount = FX_END + 1;
