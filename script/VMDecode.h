@@ -11,10 +11,12 @@
 //
 // What must stay true: an entry's fast case runs only when every check of
 // every instruction it covers passes, and then leaves what those
-// instructions would have left; otherwise the loop runs the first
-// instruction alone through its handler. A sequential entry never reaches
+// instructions would have left (values, variables, registers; slots above
+// the operand stack's top carry nothing); otherwise the loop runs the first
+// instruction alone through its handler. A sequential entry never covers
 // the last instruction of the code, so the loop's last-instruction register
-// is only written by the jumps, branches, calls and returns.
+// is only written by the handlers' steps and by the entries that jump,
+// branch, call or return.
 #include "script/Instructions.h"
 
 #include <cstdint>
