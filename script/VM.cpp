@@ -27,6 +27,9 @@ inline bool assignIntFast(ScriptValue* target, ScriptValue* source, uint64_t ope
     return true;
 }
 
+// A 32-bit immediate as the 64-bit payload of a signed int.
+constexpr uint64_t widen(int32_t value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); }
+
 class CRunGuard
 {
 public:
@@ -76,31 +79,151 @@ bool CExpVM::run(CECodeUnit* unit, CExeInst* instance, int32_t startIndex, const
     return execute();
 }
 
-// One step per instruction: the descriptor decides whether operands are
-// fetched and promoted, the opcode and the result kind pick the handler.
-// The frame loads, integer immediates, jumps, calls, scope saves and
-// restores, frame adjustments and int assignments that make up most of any
-// script are done in the loop itself;
-// every case they do not cover exactly (a full stack, an entry outside the
-// frame, a jump outside the code, another type) goes to its handler, which
-// reports as before. The instruction pointer lives in a local; the context's
-// registers (ip, current instruction, location) are written before anything
-// that reads them runs and when the loop ends.
+// The step of one instruction through its descriptor and handlers: the
+// descriptor decides whether operands are fetched and promoted, the opcode
+// and the result kind pick the handler. False ends the run (ip then holds
+// the index the run stops at). The context's registers are current on
+// entry and on return.
+bool CExpVM::stepGeneric(int32_t& ip)
+{
+    CExpVMContext* const context = m_pContext.get();
+    ScriptValue* const values = context->m_aValues.data();
+    const VMHandler* const handlers = g_vmHandlers.data();
+    SExpInstruction* const instruction = &context->m_pInstructions[ip];
+    const SExpInstructionDesc* const desc = instruction->m_pDesc;
+    if (!desc || static_cast<uint32_t>(desc->m_iOpcode) >= static_cast<uint32_t>(kInstructionCount))
+        return false;
+    const int32_t opcode = desc->m_iOpcode;
+    context->m_iIp = ip;
+    context->m_pCurrent = instruction;
+    context->m_iLocation = instruction->m_iLocation;
+
+    if (!desc->m_uAutoFetch)
+    {
+        const VMHandler handler = handlers[handlerSlot(opcode, VK_NULL)];
+        if (!handler || !handler(nullptr, nullptr, context))
+        {
+            ip = context->m_iIp;
+            return false;
+        }
+        ip = context->m_iIp + 1;
+        return true;
+    }
+
+    const uint32_t valueCount = context->m_uValueCount;
+    if (valueCount == 0)
+        return false;
+    ScriptValue* top = &values[valueCount - 1];
+    ScriptValue* second = nullptr;
+    if (desc->m_uFetchTop && !fetchOperandValue(context, *top))
+    {
+        reportError(context, RTE_CANNOT_DERIVE_RVALUE);
+        return false;
+    }
+    uint8_t kind = top->m_uKind;
+    bool done = false;
+    if (!desc->m_uUnary)
+    {
+        if (valueCount < 2)
+            return false;
+        second = &values[valueCount - 2];
+        if (desc->m_uFetchSecond && !fetchOperandValue(context, *second))
+        {
+            reportError(context, RTE_CANNOT_DERIVE_RVALUE);
+            return false;
+        }
+        if (opcode == OP_ASSIGN && assignIntFast(top, second, instruction->m_uOperand))
+            done = true; // only the drop below remains
+        else if (top->m_uKind == VK_INT && second->m_uKind == VK_INT)
+        {
+            // A pair of signed ints stays as it is, promoted or not; the
+            // operators that cannot fail are computed here.
+            done = desc->m_uPromote && intBinary(opcode, second->m_uPayload, top->m_uPayload, second->m_uPayload);
+        }
+        else if (!desc->m_uPromote)
+            kind = top->kind() > second->kind() ? top->m_uKind : second->m_uKind;
+        else
+        {
+            kind = promotedKind(top->m_uKind, second->m_uKind);
+            if (kind != top->m_uKind || kind != second->m_uKind)
+            {
+                const uint8_t base = kind & VK_KIND_MASK;
+                if (base < VK_REF)
+                {
+                    if ((top->m_uKind & 0x2F) != kind)
+                        convertValueToKind(*top, kind);
+                    if ((second->m_uKind & 0x2F) != kind)
+                        convertValueToKind(*second, kind);
+                }
+                else if (base == VK_REF)
+                {
+                    reportUnsupportedOperator(context, top, second, desc);
+                    return false;
+                }
+            }
+        }
+    }
+
+    if (!done)
+    {
+        // Kinds above VK_TYPED come from no valid value; they have no slot.
+        const uint8_t slotKind = kind & VK_KIND_MASK;
+        const VMHandler handler = slotKind < kHandlerKinds ? handlers[handlerSlot(opcode, slotKind)] : nullptr;
+        if (!handler)
+        {
+            reportUnsupportedOperator(context, top, second, desc);
+            return false;
+        }
+        context->m_bFaultReported = false;
+        if (!handler(top, second, context))
+        {
+            if (opcode > OP_OPERATORS && opcode != OP_ASSIGN && !context->m_bFaultReported)
+                reportUnsupportedOperator(context, top, second, desc);
+            ip = context->m_iIp;
+            return false;
+        }
+    }
+    const uint32_t drop = static_cast<uint32_t>(instruction->m_uOperand & ExpOperand::kDropMask);
+    if (drop > context->m_uValueCount)
+    {
+        ip = context->m_iIp;
+        return false; // malformed code: nothing to drop
+    }
+    context->m_uValueCount -= drop;
+    ip = context->m_iIp + 1;
+    return true;
+}
+
+// The loop runs the unit's decoded form (VMDecode.h): each entry's fast case
+// checks everything its instructions would check and, when all passes, does
+// their work on the registers held in locals (ip, operand count, frame
+// top); anything else runs the one instruction through stepGeneric with the
+// registers written back first and read again after. So what a script
+// observes is the handlers' behaviour. The context's location registers
+// (current instruction, location) are written by stepGeneric, which runs
+// every handler, and when the loop ends.
 bool CExpVM::execute()
 {
     CExpVMContext* const context = m_pContext.get();
     SExpInstruction* const code = context->m_pInstructions;
-    const uint32_t count = static_cast<uint32_t>(context->m_iInstructionCount);
+    const int32_t count = context->m_iInstructionCount;
+    const SExpDecoded* const decoded = m_decoded.get(context->m_pUnit, code, count);
     ScriptValue* const values = context->m_aValues.data();
-    const VMHandler* const handlers = g_vmHandlers.data();
+    ScriptValue* const frame = context->m_aFrame.data();
     int32_t ip = context->m_iIp;
-    SExpInstruction* instruction = nullptr;
-    auto enter = [&]() {
-        context->m_iIp = ip;
-        context->m_pCurrent = instruction;
-        context->m_iLocation = instruction->m_iLocation;
-    };
+    uint32_t sp = context->m_uValueCount;
+    int32_t fp = context->m_iFrameTop;
+    SExpInstruction* instruction = nullptr; // the last instruction run
+    uint64_t l = 0, r = 0;
+    VMHandler handler = nullptr;
+    ScriptValue* top = nullptr;
+    ScriptValue* second = nullptr;
+    static CCBaseType* const intType = getValueType(ScriptValue{0, VK_INT, nullptr});
+    constexpr uint32_t kValues = CExpVMContext::kOperandStackSize;
+    constexpr uint32_t kFrames = static_cast<uint32_t>(CExpVMContext::kFrameStackSize);
     auto leave = [&](bool result) {
+        context->m_uValueCount = sp;
+        context->m_iFrameTop = fp;
         if (instruction && context->m_pCurrent != instruction)
         {
             context->m_pCurrent = instruction;
@@ -109,208 +232,599 @@ bool CExpVM::execute()
         context->m_iIp = ip;
         return result;
     };
-    while (static_cast<uint32_t>(ip) < count)
+    // The frame entry at fp + offset, or null outside the frame stack.
+    auto frameAt = [&](int32_t offset) -> ScriptValue* {
+        const uint32_t index = static_cast<uint32_t>(fp + offset);
+        return index < kFrames ? &frame[index] : nullptr;
+    };
+
+    // Threaded dispatch: every case ends by jumping to the next entry's case.
+    // The entry after the last instruction ends the run; jump targets lie
+    // within [0, count], and a step that leaves ip outside ends it too.
+    static const void* const kCases[] = {
+        &&cFX_GENERIC,
+        &&cFX_LDS,
+        &&cFX_LDI_I,
+        &&cFX_JUMP,
+        &&cFX_SP_STORE,
+        &&cFX_SP_RESTORE,
+        &&cFX_CALL,
+        &&cFX_ADD_SP,
+        &&cFX_RET,
+        &&cFX_PUSH_ARG,
+        &&cFX_BINARY,
+        &&cFX_BRANCH,
+        &&cFX_ASSIGN,
+        &&cFX_LDS_BINARY,
+        &&cFX_LDS_LDS_BINARY,
+        &&cFX_LDS_LDI_BINARY,
+        &&cFX_LDS_LDI_BRANCH,
+        &&cFX_BINARY_BRANCH,
+        &&cFX_BINARY_STORE,
+        &&cFX_LDS_STORE,
+        &&cFX_LDS_LDI_BINARY_STORE,
+        &&cFX_LDS_STEP,
+        &&cFX_LDS_LDI_BINARY_PUSH,
+        &&cFX_DECLARE_INT,
+        &&cFX_RESTORE_RET,
+        &&cFX_LDI_BINARY,
+        &&cFX_INDEX,
+        &&cFX_LDS_LDS_INDEX,
+        &&cFX_ASSIGN_STEP,
+        &&cFX_LDS_ASSIGN_STEP,
+        &&cFX_LDS_LDS_LDI_BINARY_BINARY_STORE,
+        &&cFX_SAME_LDI_BINARY_BINARY_STORE,
+        &&cFX_RESTORE_STEP_JUMP,
+        &&cFX_INDEX_STORE,
+        &&cFX_INDEX_ASSIGN_STEP,
+        &&cFX_LD_INST,
+        &&cFX_REFERENCE,
+        &&cFX_MEMBER_ACCESS,
+        &&cFX_CALL_REFERENCE,
+        &&cFX_END,
+    };
+    static_assert(sizeof(kCases) / sizeof(kCases[0]) == kFastCaseCount, "one case per decoded kind, in its order");
+    const SExpDecoded* e = nullptr;
+#define VM_DISPATCH()                   \
+    do                                  \
+    {                                   \
+        e = &decoded[ip];               \
+        goto* kCases[e->m_uCase];       \
+    } while (0)
+    if (static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
+        return leave(false);
+    VM_DISPATCH();
     {
+    cFX_LDS:
+        if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp < kValues)
+        {
+            values[sp++] = *entry;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDI_I:
+        if (sp < kValues)
+        {
+            ScriptValue& value = values[sp++];
+            value.m_uPayload = widen(e->m_iA);
+            value.m_uKind = VK_INT;
+            value.m_pType = nullptr;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_JUMP:
         instruction = &code[ip];
-        const SExpInstructionDesc* const desc = instruction->m_pDesc;
-        if (!desc || static_cast<uint32_t>(desc->m_iOpcode) >= static_cast<uint32_t>(kInstructionCount))
-            return leave(false);
-        const int32_t opcode = desc->m_iOpcode;
-
-        if (!desc->m_uAutoFetch)
+        ip = e->m_iTarget;
+        VM_DISPATCH();
+    cFX_SP_STORE:
+        // At full depth nothing is saved (the handler's rule).
+        if (context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
         {
-            switch (opcode)
+            SExpScopeRecord& record = context->m_aScopes[context->m_iScopeDepth];
+            record.m_iFrameTop = fp;
+            record.m_iTempUsed = context->m_iTempUsed;
+            record.m_iThisIndex = context->getThisIndex();
+            record.m_uIsLevel = e->m_uB;
+            context->m_pScope = &record;
+            ++context->m_iScopeDepth;
+        }
+        ++ip;
+        VM_DISPATCH();
+    cFX_SP_RESTORE:
+        // None left goes to the handler.
+        if (context->m_iScopeDepth > 1)
+        {
+            const SExpScopeRecord& record = *context->m_pScope;
+            fp = record.m_iFrameTop;
+            context->m_iTempUsed = record.m_iTempUsed;
+            context->setThisIndex(record.m_iThisIndex);
+            --context->m_iScopeDepth;
+            context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_CALL:
+        // The return word goes below the arguments.
+        if (fp >= 0)
+        {
+            ScriptValue& word = frame[fp--];
+            word = ScriptValue{};
+            word.m_uPayload = static_cast<uint64_t>(ip) << ExpReturnWord::kIndexShift;
+            word.m_uKind = VK_INT;
+            instruction = &code[ip];
+            ip = e->m_iTarget;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_ADD_SP:
+        if (const int32_t newTop = fp + e->m_iA; newTop >= -1 && newTop <= CExpVMContext::kFrameEmpty)
+        {
+            fp = newTop;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_RET:
+    {
+        // A plain value or an int variable, to a caller within the code.
+        ScriptValue* value = sp ? &values[sp - 1] : nullptr;
+        if (e->m_uB && (!value || (value->kind() == VK_TYPED && !isIntVariable(*value))))
+            goto generic;
+        if (fp >= CExpVMContext::kFrameEmpty)
+            goto generic;
+        const uint64_t word = frame[fp + 1].m_uPayload;
+        const uint64_t caller = word >> ExpReturnWord::kIndexShift;
+        if (caller >= static_cast<uint64_t>(count) || (word & ExpReturnWord::kPointerCall))
+            goto generic;
+        if (e->m_uB && value->kind() == VK_TYPED)
+            fetchIntVariable(*value);
+        ++fp;
+        instruction = &code[ip];
+        ip = static_cast<int32_t>(caller) + 1;
+        VM_DISPATCH();
+    }
+    cFX_PUSH_ARG:
+        if (sp && fp >= 0 && intOperand(values[sp - 1], l))
+        {
+            ScriptValue& value = values[--sp];
+            value.m_uPayload = l;
+            value.m_uKind = VK_INT;
+            frame[fp--] = value;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_BINARY:
+        if (sp >= 2 && intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
+        {
+            --sp;
+            setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, r));
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_BRANCH:
+        if (sp && intOperand(values[sp - 1], l))
+        {
+            --sp;
+            instruction = &code[ip];
+            ip = (l != 0) == (e->m_uB != 0) ? e->m_iTarget : ip + 1;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_ASSIGN:
+        if (sp >= 2 && storeIntVariable(values[sp - 1], values[sp - 2]))
+        {
+            sp -= 2;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_BINARY:
+        if (const ScriptValue* entry = frameAt(e->m_iA);
+            entry && sp && sp < kValues && intOperand(values[sp - 1], l) && intOperand(*entry, r))
+        {
+            setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, r));
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_LDS_BINARY:
+    {
+        const ScriptValue* left = frameAt(e->m_iA);
+        const ScriptValue* right = frameAt(e->m_iC);
+        if (left && right && sp + 2 <= kValues && intOperand(*left, l) && intOperand(*right, r))
+        {
+            pushIntResult(values[sp++], *left, intBinaryValue(e->m_uBinary, l, r));
+            ip += 3;
+            VM_DISPATCH();
+        }
+        goto generic;
+    }
+    cFX_LDS_LDI_BINARY:
+        if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
+        {
+            pushIntResult(values[sp++], *entry, intBinaryValue(e->m_uBinary, l, widen(e->m_iC)));
+            ip += 3;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_LDI_BRANCH:
+        if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && intOperand(*entry, l))
+        {
+            const uint64_t result = intBinaryValue(e->m_uBinary, l, widen(e->m_iC));
+            if ((result != 0) == (e->m_uB != 0))
             {
-            case OP_LDS:
-            case OP_LD_STACK:
-            {
-                const int64_t index = static_cast<int64_t>(context->m_iFrameTop) +
-                                      static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
-                if (static_cast<uint64_t>(index) < static_cast<uint64_t>(CExpVMContext::kFrameStackSize) &&
-                    context->m_uValueCount < CExpVMContext::kOperandStackSize)
-                {
-                    values[context->m_uValueCount++] = context->m_aFrame[static_cast<size_t>(index)];
-                    ++ip;
-                    continue;
-                }
-                break;
+                instruction = &code[ip + 3];
+                ip = e->m_iTarget;
+                VM_DISPATCH();
             }
-            case OP_LDI_I:
-                if (context->m_uValueCount < CExpVMContext::kOperandStackSize)
-                {
-                    ScriptValue& value = values[context->m_uValueCount++];
-                    value = ScriptValue{};
-                    value.m_uPayload = static_cast<uint64_t>(
-                        static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand))));
-                    value.m_uKind = VK_INT;
-                    ++ip;
-                    continue;
-                }
-                break;
-            case OP_JUMP:
+            // A loop's body scope, saved as its SP_STORE would save it.
+            if ((e->m_uSame & 4) && context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
             {
-                const int64_t target = static_cast<int64_t>(ip) + 1 + ExpOperand::jumpOffset(instruction->m_uOperand);
-                if (target >= 0 && target <= static_cast<int64_t>(count))
-                {
-                    ip = static_cast<int32_t>(target);
-                    continue;
-                }
-                break;
+                SExpScopeRecord& record = context->m_aScopes[context->m_iScopeDepth];
+                record.m_iFrameTop = fp;
+                record.m_iTempUsed = context->m_iTempUsed;
+                record.m_iThisIndex = context->getThisIndex();
+                record.m_uIsLevel = 0;
+                context->m_pScope = &record;
+                ++context->m_iScopeDepth;
+                instruction = &code[ip + 4];
+                ip += 5;
+                VM_DISPATCH();
             }
-            case OP_SP_STORE:
-            case OP_SP_STORE_LEVEL:
-                // At full depth nothing is saved (the handler's rule).
-                if (context->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
-                {
-                    SExpScopeRecord& record = context->m_aScopes[context->m_iScopeDepth];
-                    record.m_iFrameTop = context->m_iFrameTop;
-                    record.m_iTempUsed = context->m_iTempUsed;
-                    record.m_iThisIndex = context->getThisIndex();
-                    record.m_uIsLevel = opcode == OP_SP_STORE_LEVEL ? 1 : 0;
-                    context->m_pScope = &record;
-                    ++context->m_iScopeDepth;
-                }
+            instruction = &code[ip + 3];
+            ip += 4;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_BINARY_BRANCH:
+        if (sp >= 2 && intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
+        {
+            const uint64_t result = intBinaryValue(e->m_uBinary, l, r);
+            sp -= 2;
+            instruction = &code[ip + 1];
+            ip = (result != 0) == (e->m_uB != 0) ? e->m_iTarget : ip + 2;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_BINARY_STORE:
+        if (ScriptValue* target = frameAt(e->m_iA); target && sp >= 2 && sp <= kValues && isWritableIntVariable(*target) &&
+                                                    intOperand(values[sp - 2], l) && intOperand(values[sp - 1], r))
+        {
+            storeInt(*target, intBinaryValue(e->m_uBinary, l, r));
+            sp -= 2;
+            ip += 3;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_STORE:
+        if (ScriptValue* target = frameAt(e->m_iA); target && sp && sp < kValues && storeIntVariable(*target, values[sp - 1]))
+        {
+            --sp;
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_LDI_BINARY_STORE:
+    {
+        ScriptValue* entry = frameAt(e->m_iA);
+        if (!entry || sp + 2 > kValues || !intOperand(*entry, l))
+            goto generic;
+        ScriptValue* target = entry;
+        if (e->m_uSame & 2 ? !isWritableFetchedInt(*entry) : !(target = frameAt(e->m_iTarget)) || !isWritableIntVariable(*target))
+            goto generic;
+        storeInt(*target, intBinaryValue(e->m_uBinary, l, widen(e->m_iC)));
+        ip += 5;
+        VM_DISPATCH();
+    }
+    cFX_LDS_STEP:
+        if (ScriptValue* entry = frameAt(e->m_iA); entry && sp < kValues && isWritableIntVariable(*entry))
+        {
+            int32_t x;
+            std::memcpy(&x, entry->address<const void>(), sizeof(x));
+            storeInt(*entry, static_cast<uint64_t>(static_cast<int64_t>(x) + e->m_iC));
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_LDI_BINARY_PUSH:
+        if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp + 2 <= kValues && fp >= 0 && intOperand(*entry, l))
+        {
+            ScriptValue& argument = frame[fp--];
+            argument.m_uPayload = intBinaryValue(e->m_uBinary, l, widen(e->m_iC));
+            argument.m_uKind = VK_INT;
+            argument.m_pType = entry->m_pType;
+            ip += 4;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_DECLARE_INT:
+        // The local gets the int type and 4 bytes of the temporary area, as
+        // its declaration would give it.
+        if (sp && sp < kValues && fp >= 0 && CExpVMContext::kTempAreaSize - context->m_iTempUsed > 4 &&
+            intOperand(values[sp - 1], l))
+        {
+            uint8_t* data = &context->m_aTemp[static_cast<size_t>(context->m_iTempUsed)];
+            context->m_iTempUsed += 4;
+            ScriptValue& variable = frame[fp--];
+            variable.setAddress(data);
+            variable.m_uKind = VK_TYPED | VK_ADDRESS;
+            variable.m_pType = intType;
+            storeInt(variable, l);
+            --sp;
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_RESTORE_RET:
+        if (context->m_iScopeDepth > 1)
+        {
+            const SExpScopeRecord& record = *context->m_pScope;
+            const int32_t restored = record.m_iFrameTop;
+            ScriptValue* value = sp ? &values[sp - 1] : nullptr;
+            if (e->m_uB && (!value || (value->kind() == VK_TYPED && !isIntVariable(*value))))
+                goto generic;
+            if (restored < -1 || restored >= CExpVMContext::kFrameEmpty)
+                goto generic;
+            const uint64_t word = frame[restored + 1].m_uPayload;
+            const uint64_t caller = word >> ExpReturnWord::kIndexShift;
+            if (caller >= static_cast<uint64_t>(count) || (word & ExpReturnWord::kPointerCall))
+                goto generic;
+            context->m_iTempUsed = record.m_iTempUsed;
+            context->setThisIndex(record.m_iThisIndex);
+            --context->m_iScopeDepth;
+            context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
+            if (e->m_uB && value->kind() == VK_TYPED)
+                fetchIntVariable(*value);
+            fp = restored + 1;
+            instruction = &code[ip + 1];
+            ip = static_cast<int32_t>(caller) + 1;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDI_BINARY:
+        if (sp && sp < kValues && intOperand(values[sp - 1], l))
+        {
+            setIntResult(values[sp - 1], intBinaryValue(e->m_uBinary, l, widen(e->m_iA)));
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_INDEX:
+        if (sp >= 2 && intOperand(values[sp - 1], r) && resolveIntElement(values[sp - 2], r))
+        {
+            --sp;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_LDS_INDEX:
+    {
+        const ScriptValue* array = frameAt(e->m_iA);
+        const ScriptValue* index = frameAt(e->m_iC);
+        if (array && index && sp + 2 <= kValues && intOperand(*index, r))
+        {
+            // Resolved in the free slot: pushed only when it succeeds.
+            values[sp] = *array;
+            if (resolveIntElement(values[sp], r))
+            {
+                ++sp;
+                ip += 3;
+                VM_DISPATCH();
+            }
+        }
+        goto generic;
+    }
+    cFX_ASSIGN_STEP:
+        if (sp >= 2 && isWritableIntVariable(values[sp - 1]) && intOperand(values[sp - 2], r))
+        {
+            stepIntVariable(values[sp - 1], r, e->m_uB);
+            sp -= 2;
+            ++ip;
+            VM_DISPATCH();
+        }
+        if (sp >= 2 && isWritableDoubleVariable(values[sp - 1]) && stepDoubleVariable(values[sp - 1], values[sp - 2], e->m_uB))
+        {
+            sp -= 2;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_ASSIGN_STEP:
+        if (const ScriptValue* target = frameAt(e->m_iA);
+            target && sp && sp < kValues && isWritableIntVariable(*target) && intOperand(values[sp - 1], r))
+        {
+            stepIntVariable(*target, r, e->m_uB);
+            --sp;
+            ip += 2;
+            VM_DISPATCH();
+        }
+        if (const ScriptValue* target = frameAt(e->m_iA); target && sp && sp < kValues && isWritableDoubleVariable(*target) &&
+                                                           stepDoubleVariable(*target, values[sp - 1], e->m_uB))
+        {
+            --sp;
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_LDS_LDS_LDI_BINARY_BINARY_STORE:
+    {
+        // One slot loaded twice, or stored into, is checked once.
+        ScriptValue* left = frameAt(static_cast<int16_t>(e->m_iA));
+        if (!left || sp + 3 > kValues || !intOperand(*left, l))
+            goto generic;
+        r = l;
+        if (!(e->m_uSame & 1))
+        {
+            const ScriptValue* right = frameAt(static_cast<int16_t>(static_cast<uint32_t>(e->m_iA) >> 16));
+            if (!right || !intOperand(*right, r))
+                goto generic;
+        }
+        ScriptValue* target = left;
+        if (e->m_uSame & 2 ? !isWritableFetchedInt(*left) : !(target = frameAt(e->m_iTarget)) || !isWritableIntVariable(*target))
+            goto generic;
+        const uint64_t inner = intBinaryValue(e->m_uB, r, widen(e->m_iC));
+        storeInt(*target, intBinaryValue(e->m_uBinary, l, inner));
+        ip += 7;
+        VM_DISPATCH();
+    }
+    cFX_SAME_LDI_BINARY_BINARY_STORE:
+        if (ScriptValue* x = frameAt(e->m_iA); x && sp + 3 <= kValues && isWritableIntVariable(*x))
+        {
+            int32_t value;
+            std::memcpy(&value, x->address<const void>(), sizeof(value));
+            l = widen(value);
+            storeInt(*x, intBinaryValue(e->m_uBinary, l, intBinaryValue(e->m_uB, l, widen(e->m_iC))));
+            ip += 7;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_RESTORE_STEP_JUMP:
+    {
+        const SExpScopeRecord* record = e->m_uB ? context->m_pScope : nullptr;
+        if ((record && context->m_iScopeDepth <= 1) || sp >= kValues)
+            goto generic;
+        const uint32_t index = static_cast<uint32_t>((record ? record->m_iFrameTop : fp) + e->m_iA);
+        if (index >= kFrames || !isWritableIntVariable(frame[index]))
+            goto generic;
+        if (record)
+        {
+            fp = record->m_iFrameTop;
+            context->m_iTempUsed = record->m_iTempUsed;
+            context->setThisIndex(record->m_iThisIndex);
+            --context->m_iScopeDepth;
+            context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
+        }
+        int32_t x;
+        std::memcpy(&x, frame[index].address<const void>(), sizeof(x));
+        storeInt(frame[index], static_cast<uint64_t>(static_cast<int64_t>(x) + e->m_iC));
+        instruction = &code[ip + (record ? 3 : 2)];
+        ip = e->m_iTarget;
+        VM_DISPATCH();
+    }
+    cFX_INDEX_STORE:
+    {
+        const ScriptValue* array = frameAt(e->m_iA);
+        const ScriptValue* index = frameAt(e->m_iC);
+        if (!array || !index || !sp || sp + 2 > kValues || !intOperand(*index, r))
+            goto generic;
+        ScriptValue element = *array;
+        if (!resolveIntElement(element, r) || !storeIntVariable(element, values[sp - 1]))
+            goto generic;
+        --sp;
+        ip += 4;
+        VM_DISPATCH();
+    }
+    cFX_INDEX_ASSIGN_STEP:
+    {
+        const ScriptValue* array = frameAt(e->m_iA);
+        const ScriptValue* index = frameAt(e->m_iC);
+        const ScriptValue* target = frameAt(e->m_iTarget);
+        if (!array || !index || !target || sp + 3 > kValues || !intOperand(*index, r) || !isWritableIntVariable(*target))
+            goto generic;
+        ScriptValue element = *array;
+        if (!resolveIntElement(element, r) || !intOperand(element, l))
+            goto generic;
+        stepIntVariable(*target, l, e->m_uB);
+        ip += 5;
+        VM_DISPATCH();
+    }
+    cFX_LD_INST:
+        if (const CExeInst* instance = context->m_pInstance; instance && sp < kValues)
+        {
+            const auto& statics = instance->getStatics();
+            if (static_cast<uint32_t>(e->m_iA) < statics.size() && statics[static_cast<size_t>(e->m_iA)].m_pValue)
+            {
+                values[sp++] = *statics[static_cast<size_t>(e->m_iA)].m_pValue;
                 ++ip;
-                continue;
-            case OP_SP_RESTORE:
-                // One scope, the common case; more, or none left, go to the handler.
-                if (static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand)) <= 1 && context->m_iScopeDepth > 1)
-                {
-                    const SExpScopeRecord& record = *context->m_pScope;
-                    context->m_iFrameTop = record.m_iFrameTop;
-                    context->m_iTempUsed = record.m_iTempUsed;
-                    context->setThisIndex(record.m_iThisIndex);
-                    --context->m_iScopeDepth;
-                    context->m_pScope = &context->m_aScopes[context->m_iScopeDepth - 1];
-                    ++ip;
-                    continue;
-                }
-                break;
-            case OP_CALL:
-            {
-                // The return word goes below the arguments; a full frame stack or
-                // an entry outside the code goes to the handler, which reports.
-                const int32_t target = static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
-                if (context->m_iFrameTop >= 0 && target >= 0 && static_cast<uint32_t>(target) <= count)
-                {
-                    ScriptValue& word = context->m_aFrame[context->m_iFrameTop--];
-                    word = ScriptValue{};
-                    word.m_uPayload = static_cast<uint64_t>(ip) << ExpReturnWord::kIndexShift;
-                    word.m_uKind = VK_INT;
-                    ip = target;
-                    continue;
-                }
-                break;
+                VM_DISPATCH();
             }
-            case OP_ADD_SP:
-            {
-                const int64_t frameTop = static_cast<int64_t>(context->m_iFrameTop) +
-                                         static_cast<int32_t>(static_cast<uint32_t>(instruction->m_uOperand));
-                if (frameTop >= -1 && frameTop <= CExpVMContext::kFrameEmpty)
-                {
-                    context->m_iFrameTop = static_cast<int32_t>(frameTop);
-                    ++ip;
-                    continue;
-                }
-                break;
-            }
-            default: break;
-            }
-            enter();
-            const VMHandler handler = handlers[handlerSlot(opcode, VK_NULL)];
-            if (!handler || !handler(nullptr, nullptr, context))
-            {
-                ip = context->m_iIp;
-                return leave(false);
-            }
-            ip = context->m_iIp + 1;
-            continue;
         }
-
-        enter();
-        const uint32_t valueCount = context->m_uValueCount;
-        if (valueCount == 0)
-            return leave(false);
-        ScriptValue* top = &values[valueCount - 1];
-        ScriptValue* second = nullptr;
-        if (desc->m_uFetchTop && !fetchOperandValue(context, *top))
+        goto generic;
+    cFX_REFERENCE:
+        if (sp < kValues)
         {
-            reportError(context, RTE_CANNOT_DERIVE_RVALUE);
+            ScriptValue& value = values[sp++];
+            value.m_uPayload = code[ip].m_uOperand;
+            value.m_uKind = VK_REF | VK_ADDRESS;
+            value.m_pType = nullptr;
+            ++ip;
+            VM_DISPATCH();
+        }
+        goto generic;
+    cFX_MEMBER_ACCESS:
+        // The kinds that pick the member handler, as the descriptor would.
+        if (sp >= 2 && values[sp - 1].kind() == VK_REF && values[sp - 2].kind() == VK_TYPED)
+        {
+            handler = g_vmHandlers[handlerSlot(OP_MEMBER_ACCESS, VK_TYPED)];
+            top = &values[sp - 1];
+            second = &values[sp - 2];
+            goto runHandler;
+        }
+        goto generic;
+    cFX_CALL_REFERENCE:
+        if (sp && values[sp - 1].kind() == VK_REF)
+        {
+            handler = g_vmHandlers[handlerSlot(OP_FUNC_CALL, VK_REF)];
+            top = &values[sp - 1];
+            second = nullptr;
+            goto runHandler;
+        }
+        goto generic;
+    runHandler:
+        // An operator's handler chosen above, run as the step would run it.
+        instruction = &code[ip];
+        context->m_iIp = ip;
+        context->m_pCurrent = instruction;
+        context->m_iLocation = instruction->m_iLocation;
+        context->m_uValueCount = sp;
+        context->m_iFrameTop = fp;
+        context->m_bFaultReported = false;
+        if (!handler(top, second, context))
+        {
+            if (!context->m_bFaultReported)
+                reportUnsupportedOperator(context, top, second, instruction->m_pDesc);
+            ip = context->m_iIp;
+            sp = context->m_uValueCount;
+            fp = context->m_iFrameTop;
             return leave(false);
         }
-        uint8_t kind = top->m_uKind;
-        bool done = false;
-        if (!desc->m_uUnary)
-        {
-            if (valueCount < 2)
-                return leave(false);
-            second = &values[valueCount - 2];
-            if (desc->m_uFetchSecond && !fetchOperandValue(context, *second))
-            {
-                reportError(context, RTE_CANNOT_DERIVE_RVALUE);
-                return leave(false);
-            }
-            if (opcode == OP_ASSIGN && assignIntFast(top, second, instruction->m_uOperand))
-                done = true; // only the drop below remains
-            else if (top->m_uKind == VK_INT && second->m_uKind == VK_INT)
-            {
-                // A pair of signed ints stays as it is, promoted or not; the
-                // operators that cannot fail are computed here.
-                done = desc->m_uPromote && intBinary(opcode, second->m_uPayload, top->m_uPayload, second->m_uPayload);
-            }
-            else if (!desc->m_uPromote)
-                kind = top->kind() > second->kind() ? top->m_uKind : second->m_uKind;
-            else
-            {
-                kind = promotedKind(top->m_uKind, second->m_uKind);
-                if (kind != top->m_uKind || kind != second->m_uKind)
-                {
-                    const uint8_t base = kind & VK_KIND_MASK;
-                    if (base < VK_REF)
-                    {
-                        if ((top->m_uKind & 0x2F) != kind)
-                            convertValueToKind(*top, kind);
-                        if ((second->m_uKind & 0x2F) != kind)
-                            convertValueToKind(*second, kind);
-                    }
-                    else if (base == VK_REF)
-                    {
-                        reportUnsupportedOperator(context, top, second, desc);
-                        return leave(false);
-                    }
-                }
-            }
-        }
-
-        if (!done)
-        {
-            // Kinds above VK_TYPED come from no valid value; they have no slot.
-            const uint8_t slotKind = kind & VK_KIND_MASK;
-            const VMHandler handler = slotKind < kHandlerKinds ? handlers[handlerSlot(opcode, slotKind)] : nullptr;
-            if (!handler)
-            {
-                reportUnsupportedOperator(context, top, second, desc);
-                return leave(false);
-            }
-            context->m_bFaultReported = false;
-            if (!handler(top, second, context))
-            {
-                if (opcode > OP_OPERATORS && opcode != OP_ASSIGN && !context->m_bFaultReported)
-                    reportUnsupportedOperator(context, top, second, desc);
-                ip = context->m_iIp;
-                return leave(false);
-            }
-        }
-        const uint32_t drop = static_cast<uint32_t>(instruction->m_uOperand & ExpOperand::kDropMask);
-        if (drop > context->m_uValueCount)
+        sp = context->m_uValueCount;
+        fp = context->m_iFrameTop;
+        if (const uint32_t drop = static_cast<uint32_t>(instruction->m_uOperand & ExpOperand::kDropMask); drop > sp)
         {
             ip = context->m_iIp;
             return leave(false); // malformed code: nothing to drop
         }
-        context->m_uValueCount -= drop;
+        else
+            sp -= drop;
         ip = context->m_iIp + 1;
+        if (static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
+            return leave(false);
+        VM_DISPATCH();
+    cFX_GENERIC:
+    generic:
+        context->m_uValueCount = sp;
+        context->m_iFrameTop = fp;
+        // The step works on its own copy of ip, so that the loop's stays in
+        // a register.
+        instruction = &code[ip];
+        int32_t next = ip;
+        const bool stepped = stepGeneric(next);
+        ip = next;
+        sp = context->m_uValueCount;
+        fp = context->m_iFrameTop;
+        if (!stepped || static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
+            return leave(false);
+        VM_DISPATCH();
     }
-    return leave(ip == static_cast<int32_t>(count));
+    cFX_END:
+    return leave(true);
+#undef VM_DISPATCH
 }
 
 bool CExpVM::evaluate(CECodeUnit* unit, CExeInst* instance, ScriptValue* result)

@@ -11,6 +11,7 @@
 // The owner serialises calls; nothing here is locked beyond that refusal.
 #include "script/RuntimeMessages.h"
 #include "script/VMContext.h"
+#include "script/VMDecode.h"
 
 #include <atomic>
 #include <memory>
@@ -60,8 +61,10 @@ public:
 
 private:
     bool execute();
+    bool stepGeneric(int32_t& ip);
 
     CExpRuntimeLog m_log;
     std::unique_ptr<CExpVMContext> m_pContext;
     std::atomic<bool> m_bRunning{false};
+    CExpDecodedCache m_decoded;
 };

@@ -1,0 +1,574 @@
+// The machine's decoded form: which entries the common sequences get, and
+// that a program run through its combined entries leaves exactly what the
+// same program leaves with every instruction on its own (an OP_NONE after
+// each instruction keeps any sequence from being combined): values, kinds,
+// variables, errors and their texts, including every case a combined entry
+// leaves to the handlers.
+#include "VMTestSupport.h"
+
+#include "script/VMDecode.h"
+
+#include <functional>
+
+namespace
+{
+using namespace ExpOperand;
+
+// ------------------------------------------------------------- decoding
+
+struct SDecodeCase
+{
+    const char* m_szName;
+    std::vector<std::pair<int32_t, uint64_t>> m_code;
+    uint8_t m_uCase; // of the entry at 0
+    uint8_t m_uSpan;
+};
+
+class VMDecodeTest : public testing::TestWithParam<SDecodeCase>
+{
+};
+
+TEST_P(VMDecodeTest, FirstEntry)
+{
+    initInstructionDescs();
+    std::vector<SExpInstruction> code;
+    for (const auto& [opcode, operand] : GetParam().m_code)
+        code.push_back({&g_instructionDescs[opcode], operand, 1, 0});
+    const std::vector<SExpDecoded> decoded = decodeInstructions(code.data(), static_cast<int32_t>(code.size()));
+    ASSERT_EQ(decoded.size(), code.size() + 1);
+    EXPECT_EQ(decoded.back().m_uCase, FX_END);
+    EXPECT_EQ(decoded[0].m_uCase, GetParam().m_uCase);
+    EXPECT_EQ(decoded[0].m_uSpan, GetParam().m_uSpan);
+}
+
+const SDecodeCase kDecodeCases[] = {
+    {"LoadImmediateCompareBranch", {{OP_LDS, 1}, {OP_LDI_I, 10}, {OP_LESS, 1}, {OP_BRZ_ER, makeJump(1)}, {OP_NONE, 0}}, FX_LDS_LDI_BRANCH, 4},
+    {"BranchOutsideTheCodeIsNotCombined", {{OP_LDS, 1}, {OP_LDI_I, 10}, {OP_LESS, 1}, {OP_BRZ_ER, makeJump(9)}, {OP_NONE, 0}}, FX_LDS_LDI_BINARY, 3},
+    {"LoadOperateStore", {{OP_LDS, 2}, {OP_LDI_I, 7}, {OP_AND, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}, {OP_NONE, 0}}, FX_LDS_LDI_BINARY_STORE, 5},
+    {"TwoOperatorsStored",
+     {{OP_LDS, 3}, {OP_LDS, 2}, {OP_LDI_I, 3}, {OP_ASL, 1}, {OP_XOR, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}, {OP_NONE, 0}},
+     FX_LDS_LDS_LDI_BINARY_BINARY_STORE, 7},
+    {"TwoOperatorsOnOneVariable",
+     {{OP_LDS, 2}, {OP_LDS, 2}, {OP_LDI_I, 3}, {OP_ASL, 1}, {OP_XOR, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}, {OP_NONE, 0}},
+     FX_SAME_LDI_BINARY_BINARY_STORE, 7},
+    {"ASequenceReachingTheEndIsNotCombined", {{OP_LDS, 2}, {OP_LDI_I, 7}, {OP_AND, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}}, FX_LDS_LDI_BINARY, 3},
+    {"AnAssignmentWhoseResultIsUsedIsNotCombined", {{OP_LDS, 1}, {OP_ASSIGN, 0}, {OP_NONE, 0}}, FX_LDS, 1},
+    {"ResultKeptByTheOperatorIsNotCombined", {{OP_LDS, 1}, {OP_LDI_I, 1}, {OP_ADD, 0}, {OP_NONE, 0}}, FX_LDS, 1},
+    {"DivisionStaysWithItsHandler", {{OP_DIV, 1}, {OP_NONE, 0}}, FX_GENERIC, 1},
+    {"StepAndJumpBack", {{OP_LDS, 1}, {OP_PRE_INC, 1}, {OP_JUMP, makeJump(-3)}}, FX_RESTORE_STEP_JUMP, 3},
+    {"ScopeStepAndJumpBack", {{OP_SP_RESTORE, 0}, {OP_LDS, 1}, {OP_POST_DEC, 1}, {OP_JUMP, makeJump(-4)}}, FX_RESTORE_STEP_JUMP, 4},
+    {"ElementStored", {{OP_LDS, 2}, {OP_LDS, 1}, {OP_ARRAYRESOLVE, 1}, {OP_ASSIGN, 2}, {OP_NONE, 0}}, FX_INDEX_STORE, 4},
+    {"ElementAdded", {{OP_LDS, 3}, {OP_LDS, 2}, {OP_ARRAYRESOLVE, 1}, {OP_LDS, 1}, {OP_ASSIGN_ADD, 2}, {OP_NONE, 0}}, FX_INDEX_ASSIGN_STEP, 5},
+    {"RestoreAndReturn", {{OP_SP_RESTORE, 1}, {OP_RET, 1}}, FX_RESTORE_RET, 2},
+    {"FrameOffsetsFarOutsideAreLeftToTheHandler", {{OP_LDS, 0x7FFFFFFF}, {OP_NONE, 0}}, FX_GENERIC, 1},
+    {"CallOutsideTheCode", {{OP_CALL, 5}, {OP_NONE, 0}}, FX_GENERIC, 1},
+    {"NoDescriptor", {{OP_NONE, 0}}, FX_GENERIC, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Sequences, VMDecodeTest, testing::ValuesIn(kDecodeCases),
+                         [](const testing::TestParamInfo<SDecodeCase>& info) { return std::string(info.param.m_szName); });
+
+// ------------------------------------------------ combined against single
+
+// The assembler, with an OP_NONE after every instruction when separate.
+struct SProgram
+{
+    CTestAssembler& a;
+    bool separate;
+
+    void e(int32_t opcode, uint64_t operand = 0)
+    {
+        a.emit(opcode, operand);
+        if (separate)
+            a.emit(OP_NONE);
+    }
+    void ldi(int32_t v) { e(OP_LDI_I, static_cast<uint32_t>(v)); }
+    void lds(int32_t offset) { e(OP_LDS, static_cast<uint32_t>(offset)); }
+    void op(int32_t opcode, uint64_t drop = 1) { e(opcode, drop); }
+    // The value of an int local (x + 0).
+    void value(int32_t offset)
+    {
+        lds(offset);
+        ldi(0);
+        op(OP_ADD);
+    }
+    void store(int32_t offset)
+    {
+        lds(offset);
+        e(OP_ASSIGN, kResultUnused);
+    }
+    void declare(const char* name, uint64_t flags = 0)
+    {
+        a.ref(REF_LOCAL, name);
+        if (separate)
+            a.emit(OP_NONE);
+        e(OP_ASSIGN, kResultUnused | flags);
+    }
+    void declareStatic(const char* name)
+    {
+        a.ref(REF_STATIC, name);
+        if (separate)
+            a.emit(OP_NONE);
+        e(OP_ASSIGN, kResultUnused);
+    }
+    void array(const char* element, const char* name, int32_t length)
+    {
+        a.ref(REF_GLOBAL_FUNC, element);
+        a.ref(REF_LOCAL, name);
+        ldi(length);
+        e(OP_CREATE_ARRAY, 1);
+    }
+    void jump(int32_t opcode, const std::string& target)
+    {
+        a.jump(opcode, target);
+        if (separate)
+            a.emit(OP_NONE);
+    }
+    // for (; local < limit; ++local) body, with the body in a scope.
+    void loop(const std::string& name, int32_t local, int32_t limit, const std::function<void()>& body)
+    {
+        a.label(name);
+        lds(local);
+        ldi(limit);
+        op(OP_LESS);
+        jump(OP_BRZ_ER, name + "_end");
+        e(OP_SP_STORE);
+        body();
+        e(OP_SP_RESTORE, 0);
+        lds(local);
+        op(OP_PRE_INC);
+        jump(OP_JUMP, name);
+        a.label(name + "_end");
+    }
+};
+
+struct SRunCase
+{
+    const char* m_szName;
+    std::function<void(SProgram&)> m_build;
+    int32_t m_iLocals;         // int locals declared first, compared after the run
+    bool m_bSucceeds;
+    int64_t m_iTop;            // the top value when one is left
+};
+
+// What a run left.
+struct SOutcome
+{
+    bool m_bResult = false;
+    std::vector<std::string> m_errors;
+    std::vector<std::pair<uint64_t, uint8_t>> m_values;
+    std::vector<int32_t> m_locals;
+    bool operator==(const SOutcome&) const = default;
+};
+
+// One program run on a fresh machine. Addresses differ between machines,
+// so values that hold one are compared by kind only.
+class CProgramRun : public VMTest
+{
+public:
+    void TestBody() override {}
+    SOutcome run(const SRunCase& test, bool separate)
+    {
+        SProgram program{a, separate};
+        test.m_build(program);
+        a.emit(OP_NONE); // sequences may reach the program's last instruction
+        SOutcome outcome;
+        outcome.m_bResult = runTop();
+        outcome.m_errors = errors();
+        const CExpVMContext& c = context();
+        for (uint32_t i = 0; i < c.m_uValueCount; ++i)
+        {
+            const ScriptValue& value = c.m_aValues[i];
+            const bool address = value.isAddress() || value.kind() >= VK_REF;
+            outcome.m_values.emplace_back(address ? 0 : value.m_uPayload, value.m_uKind);
+        }
+        for (int32_t i = 0; i < test.m_iLocals; ++i)
+        {
+            const ScriptValue& local = c.m_aFrame[CExpVMContext::kFrameEmpty - i];
+            outcome.m_locals.push_back(local.m_uPayload ? *local.address<const int32_t>() : 0);
+        }
+        return outcome;
+    }
+};
+
+class VMCombinedTest : public testing::TestWithParam<SRunCase>
+{
+protected:
+    static SOutcome run(bool separate) { return CProgramRun().run(GetParam(), separate); }
+};
+
+TEST_P(VMCombinedTest, LeavesWhatSingleInstructionsLeave)
+{
+    const SOutcome combined = run(false);
+    const SOutcome single = run(true);
+    EXPECT_EQ(combined.m_bResult, GetParam().m_bSucceeds);
+    EXPECT_EQ(combined.m_errors, single.m_errors);
+    EXPECT_EQ(combined.m_values, single.m_values);
+    EXPECT_EQ(combined.m_locals, single.m_locals);
+    EXPECT_EQ(combined.m_bResult, single.m_bResult);
+    if (GetParam().m_bSucceeds)
+    {
+        ASSERT_FALSE(combined.m_values.empty());
+        EXPECT_EQ(static_cast<int64_t>(combined.m_values.back().first), GetParam().m_iTop);
+    }
+}
+
+// The shift loop: x = x ^ (x << 3); x = x ^ (x >> 5); x = x & 0xFFFFFF.
+void shifts(SProgram& p, int32_t rounds)
+{
+    p.ldi(12345);
+    p.declare("x");
+    p.ldi(0);
+    p.declare("i");
+    p.loop("top", 1, rounds, [&] {
+        p.lds(2);
+        p.lds(2);
+        p.ldi(3);
+        p.op(OP_ASL);
+        p.op(OP_XOR);
+        p.store(2);
+        p.lds(2);
+        p.lds(2);
+        p.ldi(5);
+        p.op(OP_ASR);
+        p.op(OP_XOR);
+        p.store(2);
+        p.lds(2);
+        p.ldi(0xFFFFFF);
+        p.op(OP_AND);
+        p.store(2);
+    });
+    p.value(2);
+}
+
+int64_t shiftsResult(int32_t rounds)
+{
+    int32_t x = 12345;
+    for (int32_t i = 0; i < rounds; ++i)
+    {
+        x = static_cast<int32_t>(static_cast<int64_t>(x) ^ (static_cast<int64_t>(x) << 3));
+        x = x ^ (x >> 5);
+        x = x & 0xFFFFFF;
+    }
+    return x;
+}
+
+// fib(n) as the compiler lays it out: the argument declared as a local, a
+// compare and branch, two calls with computed arguments, a restore before
+// each return.
+void fib(SProgram& p, int32_t n)
+{
+    p.jump(OP_JUMP, "main");
+    p.a.function("fib", 1);
+    if (p.separate)
+        p.a.emit(OP_NONE);
+    p.e(OP_LD_STACK, 2);
+    p.declare("n");
+    p.lds(1);
+    p.ldi(2);
+    p.op(OP_LESS);
+    p.jump(OP_BRZ_ER, "recurse");
+    p.lds(1);
+    p.e(OP_SP_RESTORE, 1);
+    p.e(OP_RET, 1);
+    p.a.label("recurse");
+    for (int32_t minus : {1, 2})
+    {
+        p.lds(1);
+        p.ldi(minus);
+        p.op(OP_SUB);
+        p.e(OP_PUSH_ARG);
+        p.a.call("fib");
+        if (p.separate)
+            p.a.emit(OP_NONE);
+        p.e(OP_ADD_SP, 1);
+    }
+    p.op(OP_ADD);
+    p.e(OP_SP_RESTORE, 1);
+    p.e(OP_RET, 1);
+    p.a.label("main");
+    p.ldi(n);
+    p.e(OP_PUSH_ARG);
+    p.a.call("fib");
+    if (p.separate)
+        p.a.emit(OP_NONE);
+    p.e(OP_ADD_SP, 1);
+}
+
+const SRunCase kRunCases[] = {
+    {"Shifts", [](SProgram& p) { shifts(p, 50); }, 2, true, shiftsResult(50)},
+    {"WideIntermediatesAreStoredAtIntWidth",
+     [](SProgram& p) {
+         p.ldi(0x12345);
+         p.declare("x");
+         p.ldi(0);
+         p.declare("y");
+         // x = x - (x << 33): the shifted value only fits 64 bits.
+         p.lds(2);
+         p.lds(2);
+         p.ldi(33);
+         p.op(OP_ASL);
+         p.op(OP_SUB);
+         p.store(2);
+         // y = x << 40 >> 40, kept at 64 bits between the operators.
+         p.lds(2);
+         p.ldi(40);
+         p.op(OP_ASL);
+         p.ldi(40);
+         p.op(OP_ASR);
+         p.store(1);
+         p.lds(1);
+         p.lds(2);
+         p.op(OP_ADD);
+     },
+     2, true, 0x12345 + 0x12345},
+    {"TwoOperatorsOverThreeVariables",
+     [](SProgram& p) {
+         p.ldi(6);
+         p.declare("x");
+         p.ldi(5);
+         p.declare("y");
+         p.ldi(0);
+         p.declare("z");
+         // z = x - (y << 2); x = x + (x * 3)
+         p.lds(3);
+         p.lds(2);
+         p.ldi(2);
+         p.op(OP_ASL);
+         p.op(OP_SUB);
+         p.store(1);
+         p.lds(3);
+         p.lds(3);
+         p.ldi(3);
+         p.op(OP_MUL);
+         p.op(OP_ADD);
+         p.store(3);
+         p.lds(1);
+         p.lds(3);
+         p.op(OP_ADD);
+     },
+     3, true, -14 + 24},
+    {"ConstTargetIsRefusedByTheHandler",
+     [](SProgram& p) {
+         p.ldi(1);
+         p.declare("c", kDeclareConst);
+         p.lds(1);
+         p.lds(1);
+         p.ldi(1);
+         p.op(OP_ASL);
+         p.op(OP_XOR);
+         p.store(1);
+     },
+     1, false, 0},
+    {"ConstTargetOfAStep",
+     [](SProgram& p) {
+         p.ldi(1);
+         p.declare("c", kDeclareConst);
+         p.lds(1);
+         p.op(OP_PRE_INC);
+         p.ldi(5);
+     },
+     1, false, 0},
+    {"CharLocalsGoThroughTheHandlers",
+     [](SProgram& p) {
+         p.e(OP_LDI_C, 120);
+         p.declare("ch");
+         p.lds(1);
+         p.ldi(10);
+         p.op(OP_ADD);
+         p.store(1); // wraps at char width
+         p.lds(1);
+         p.ldi(3);
+         p.op(OP_LESS);
+         p.jump(OP_BRZ_ER, "done");
+         p.ldi(1);
+         p.a.label("done");
+         p.lds(1);
+         p.e(OP_PUSH_ARG);
+         p.e(OP_LD_STACK, 1);
+         p.e(OP_ADD_SP, 1);
+     },
+     0, true, -126},
+    {"ArrayFillAndSumWithAnIndexBeyondTheEnd",
+     [](SProgram& p) {
+         p.ldi(0);
+         p.declare("i");
+         p.ldi(0);
+         p.declare("sum");
+         p.array("TINT", "values", 4);
+         p.loop("fill", 3, 4, [&] {
+             p.lds(3);
+             p.ldi(3);
+             p.op(OP_MUL);
+             p.ldi(1);
+             p.op(OP_ADD);
+             p.lds(1);
+             p.lds(3);
+             p.op(OP_ARRAYRESOLVE);
+             p.e(OP_ASSIGN, kResultUnused);
+         });
+         p.ldi(0);
+         p.store(3);
+         p.loop("sum", 3, 5, [&] {
+             p.lds(1);
+             p.lds(3);
+             p.op(OP_ARRAYRESOLVE);
+             p.lds(2);
+             p.e(OP_ASSIGN_ADD, kResultUnused);
+         });
+     },
+     2, false, 0},
+    {"ArraySum",
+     [](SProgram& p) {
+         p.ldi(0);
+         p.declare("i");
+         p.ldi(0);
+         p.declare("sum");
+         p.array("TINT", "values", 4);
+         p.loop("fill", 3, 4, [&] {
+             p.lds(3);
+             p.lds(1);
+             p.lds(3);
+             p.op(OP_ARRAYRESOLVE);
+             p.e(OP_ASSIGN, kResultUnused);
+         });
+         p.ldi(0);
+         p.store(3);
+         p.loop("sum", 3, 4, [&] {
+             p.lds(1);
+             p.lds(3);
+             p.op(OP_ARRAYRESOLVE);
+             p.lds(2);
+             p.e(OP_ASSIGN_SUB, kResultUnused);
+         });
+         p.value(2);
+     },
+     2, true, -6},
+    {"FloatIndexAndCharElements",
+     [](SProgram& p) {
+         p.e(OP_LDI_F, std::bit_cast<uint32_t>(1.5f));
+         p.declare("f");
+         p.array("TCHAR", "text", 4);
+         p.ldi(300);
+         p.lds(1);
+         p.lds(2);
+         p.op(OP_ARRAYRESOLVE);
+         p.e(OP_ASSIGN, kResultUnused);
+         p.lds(1);
+         p.ldi(1);
+         p.op(OP_ARRAYRESOLVE);
+         p.e(OP_PUSH_ARG);
+         p.e(OP_LD_STACK, 1);
+         p.e(OP_ADD_SP, 1);
+     },
+     0, true, 44},
+    {"FrameEntryOutsideTheFrameStack",
+     [](SProgram& p) {
+         p.ldi(1);
+         p.lds(3000);
+         p.ldi(1);
+         p.op(OP_ADD);
+     },
+     0, false, 0},
+    {"JumpIntoACombinedSequence",
+     [](SProgram& p) {
+         p.ldi(5);
+         p.declare("x");
+         p.ldi(7);
+         p.jump(OP_JUMP, "inside");
+         p.lds(1);
+         p.a.label("inside");
+         p.ldi(3);
+         p.op(OP_ADD);
+         p.lds(1);
+         p.op(OP_MUL);
+     },
+     1, true, 50},
+    {"ReturnsAndDeclaredArguments", [](SProgram& p) { fib(p, 12); }, 0, true, 144},
+    {"DoubleValuesBranchAndAdd",
+     [](SProgram& p) {
+         p.e(OP_LDI_D, std::bit_cast<uint64_t>(0.5));
+         p.declare("d");
+         p.e(OP_LDI_D, std::bit_cast<uint64_t>(2.0));
+         p.lds(1);
+         p.e(OP_ASSIGN_ADD, kResultUnused);
+         p.lds(1);
+         p.jump(OP_BRZ_ER, "zero");
+         p.lds(1);
+         p.ldi(2);
+         p.op(OP_MUL);
+         p.a.label("zero");
+     },
+     0, true, std::bit_cast<int64_t>(5.0)},
+    {"DoubleCompoundAssignments",
+     [](SProgram& p) {
+         p.e(OP_LDI_D, std::bit_cast<uint64_t>(0.5));
+         p.declare("d");
+         p.e(OP_LDI_F, std::bit_cast<uint32_t>(1.25f));
+         p.declare("f");
+         p.e(OP_LDI_F, std::bit_cast<uint32_t>(0.25f)); // d -= 0.25f
+         p.lds(2);
+         p.e(OP_ASSIGN_SUB, kResultUnused);
+         p.ldi(3); // d += 3: an int goes through the handler
+         p.lds(2);
+         p.e(OP_ASSIGN_ADD, kResultUnused);
+         p.lds(1); // d += f: a float variable too
+         p.lds(2);
+         p.e(OP_ASSIGN_ADD, kResultUnused);
+         p.e(OP_LDI_D, std::bit_cast<uint64_t>(2.0)); // f += 2.0: a float target too
+         p.lds(1);
+         p.e(OP_ASSIGN_ADD, kResultUnused);
+         p.lds(2);
+         p.lds(1);
+         p.op(OP_ADD);
+     },
+     0, true, std::bit_cast<int64_t>(4.5 + 3.25)},
+    {"StaticsOfTheInstance",
+     [](SProgram& p) {
+         p.ldi(40);
+         p.declareStatic("s");
+         p.e(OP_LD_INST, 0);
+         p.ldi(2);
+         p.op(OP_ADD);
+         p.e(OP_LD_INST, 0);
+         p.op(OP_ADD);
+     },
+     0, true, 82},
+    {"AStaticOutsideTheInstance",
+     [](SProgram& p) {
+         p.ldi(1);
+         p.e(OP_LD_INST, 3);
+         p.op(OP_ADD);
+     },
+     0, false, 0},
+    {"AMemberOfAnInt",
+     [](SProgram& p) {
+         p.ldi(1);
+         p.a.ref(REF_MEMBER, "x");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.op(OP_MEMBER_ACCESS);
+     },
+     0, false, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Programs, VMCombinedTest, testing::ValuesIn(kRunCases),
+                         [](const testing::TestParamInfo<SRunCase>& info) { return std::string(info.param.m_szName); });
+
+// --------------------------------------------------------------- the cache
+
+TEST_F(VMTest, CodeChangedInPlaceIsDecodedAgain)
+{
+    a.ldi(1);
+    const int32_t second = a.ldi(2);
+    a.op(OP_ADD);
+    a.emit(OP_NONE);
+    ScriptValue result{};
+    ASSERT_TRUE(evaluate(result));
+    EXPECT_EQ(result.m_uPayload, 3u);
+    unit.m_instructions[static_cast<size_t>(second)].m_uOperand = 40;
+    ASSERT_TRUE(evaluate(result));
+    EXPECT_EQ(result.m_uPayload, 41u);
+    unit.m_instructions[static_cast<size_t>(second) + 1].m_pDesc = &g_instructionDescs[OP_SUB];
+    ASSERT_TRUE(evaluate(result));
+    EXPECT_EQ(static_cast<int64_t>(result.m_uPayload), -39);
+}
+} // namespace
