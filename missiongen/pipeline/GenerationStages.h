@@ -6,6 +6,7 @@
 // failure.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace MissionGeneratorSpace
 {
@@ -20,8 +21,10 @@ public:
     // The run's location manager for the player's country.
     virtual bool createLocationManager(MissionGenerator& generator, const CountryDatabase& countries,
                                        uint32_t playerCountryId) = 0;
-    // One location database (".ldb") into the location manager.
-    virtual bool openLocationDatabase(MissionGenerator& generator, const std::string& path) = 0;
+    // The location database (".ldb") and the additional ones into the
+    // location manager.
+    virtual bool openLocationDatabase(MissionGenerator& generator, const std::string& path,
+                                      const std::vector<std::string>& additionalPaths) = 0;
     // Ordinary missions only: the career data file and the alive aces text.
     virtual void runCareerStep(MissionGenerator& generator, const std::string& careerFile,
                                const std::string& aliveAces) = 0;

@@ -134,13 +134,11 @@ void MissionGenerator::settlePlayerCountry()
 bool MissionGenerator::openLocations(const std::string& locationName,
                                      const std::vector<std::string>* additionalLocations)
 {
-    if (!m_stages.openLocationDatabase(*this, m_sBaseFolder + locationName + ".ldb"))
-        return false;
+    std::vector<std::string> additionalPaths;
     if (additionalLocations)
         for (const std::string& name : *additionalLocations)
-            if (!m_stages.openLocationDatabase(*this, m_sBaseFolder + name + ".ldb"))
-                return false;
-    return true;
+            additionalPaths.push_back(m_sBaseFolder + name + ".ldb");
+    return m_stages.openLocationDatabase(*this, m_sBaseFolder + locationName + ".ldb", additionalPaths);
 }
 
 void MissionGenerator::loadSquadronsAndObjects()
