@@ -1,5 +1,6 @@
 #include "missiongen/base/PropertyNode.h"
 
+#include "missiongen/base/GeneratorLog.h"
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/base/TreeWalk.h"
 
@@ -38,6 +39,12 @@ std::string PropertyNode::getString(std::string_view name) const
 {
     const Property* property = findProperty(name);
     return property ? property->value : std::string();
+}
+
+void PropertyNode::dumpProperties() const
+{
+    for (const Property& property : properties())
+        mgen_Log("\tproperty: %s = %s\n", property.name.c_str(), property.value.c_str());
 }
 
 int32_t PropertyNode::getInt(std::string_view name) const

@@ -58,6 +58,9 @@ public:
     double getDouble(std::string_view name) const;
     // Appends a copy of every property of that name, in order.
     void collectProperties(std::string_view name, PropertyList& out) const;
+    // One generator log line "\tproperty: <name> = <value>" per property of
+    // this node, in order.
+    void dumpProperties() const;
 
     // --- writing properties ---
     // Replaces the first match's value exactly (quoted and extended kept), or

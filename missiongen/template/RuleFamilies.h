@@ -24,6 +24,10 @@ public:
     // True when the condition measures from another phase's location: such
     // conditions run after every other one.
     virtual bool dependsOnPhase() const = 0;
+    // The keyword code of the condition's kind (KW_...) and the phase it
+    // checks; 0 and null for a rule that does not tell.
+    virtual int32_t keywordKind() const { return 0; }
+    virtual const Phase* phase() const { return nullptr; }
 };
 
 // The position rule of a phase; owned by its phase.

@@ -38,6 +38,7 @@ struct MAtmosphere
     double temperature = 0.0;
     double pressure = 0.0;
     double haze = 0.0;
+    int32_t layerFog = 0;
 };
 
 class Mission

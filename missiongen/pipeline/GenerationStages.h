@@ -1,0 +1,45 @@
+#pragma once
+// MissionGeneratorSpace::GenerationStages: the stages the main generation
+// pass runs after loading the theatre, in the pass's order. The location
+// manager, the career step and the stages from the switches on are each a
+// stage of their own; the pass only orders them and stops at the first
+// failure.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace MissionGeneratorSpace
+{
+class CountryDatabase;
+class MissionGenerator;
+
+class GenerationStages
+{
+public:
+    virtual ~GenerationStages() = default;
+
+    // The run's location manager for the player's country.
+    virtual bool createLocationManager(MissionGenerator& generator, const CountryDatabase& countries,
+                                       uint32_t playerCountryId) = 0;
+    // The location database (".ldb") and the additional ones into the
+    // location manager.
+    virtual bool openLocationDatabase(MissionGenerator& generator, const std::string& path,
+                                      const std::vector<std::string>& additionalPaths) = 0;
+    // Ordinary missions only: the career data file and the alive aces text.
+    virtual void runCareerStep(MissionGenerator& generator, const std::string& careerFile,
+                               const std::string& aliveAces) = 0;
+    virtual bool applySwitches(MissionGenerator& generator) = 0;
+    // The description text of route slot 0..12.
+    virtual std::u16string buildRoutePointDescription(MissionGenerator& generator, int32_t slot) = 0;
+    virtual bool resolveLocations(MissionGenerator& generator) = 0;
+    virtual bool importGroups(MissionGenerator& generator) = 0;
+    virtual void clearUniqueModelPools() = 0;
+    virtual bool runActions(MissionGenerator& generator) = 0;
+    virtual bool removeDeletedObjects(MissionGenerator& generator) = 0;
+    virtual bool processUnlinks(MissionGenerator& generator) = 0;
+    virtual bool linkPhases(MissionGenerator& generator) = 0;
+    virtual void mergeGroups(MissionGenerator& generator) = 0;
+    virtual void importOverlays(MissionGenerator& generator) = 0;
+    virtual void buildBriefings(MissionGenerator& generator) = 0;
+};
+} // namespace MissionGeneratorSpace

@@ -1,0 +1,120 @@
+#pragma once
+// MissionGeneratorSpace::MissionGenerator: the generator object of one
+// generation: the parsed template, the generation parameters and the run
+// state of the main generation pass (the theatre's databases, the mission
+// date, the player's country, the route point descriptions).
+//
+// The main pass loads the databases of the theatre folder ("$tvd", else
+// "scg\0\"; its first digit run is the theatre number) and the shared
+// scripts folder "scg\scripts\", normalises the parameters, settles the
+// player's country and the date, and then runs the stages in order,
+// stopping at the first that fails with its "[core]:error:" line.
+#include "missiongen/base/PropertyNode.h"
+#include "missiongen/data/CountryDatabase.h"
+#include "missiongen/data/ModelDatabase.h"
+#include "missiongen/data/ObjectsCFGParser.h"
+#include "missiongen/data/SquadronCFGParser.h"
+#include "missiongen/pipeline/GenerationStages.h"
+#include "missiongen/template/MissionTemplate.h"
+#include "platform/mission/Dates.h"
+#include "platform/mission/Mission.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace MissionGeneratorSpace
+{
+// The theatre folder every theatre-less generation uses.
+inline constexpr const char* kDefaultBaseFolder = "scg\\0\\";
+// The folder of the databases all theatres share.
+inline constexpr const char* kScriptsFolder = "scg\\scripts\\";
+// Route slots with a description text.
+constexpr size_t kRoutePointSlots = 13;
+
+// The country of a squadron text: its first three characters are the
+// country id; the name is empty when the database has no such country.
+void countryFromSquad(std::string_view squad, std::string& countryName, uint32_t& countryId,
+                      const CountryDatabase& countries);
+
+class MissionGenerator
+{
+public:
+    MissionGenerator(std::unique_ptr<MissionTemplate> missionTemplate, GenerationStages& stages);
+    MissionGenerator(const MissionGenerator&) = delete;
+    MissionGenerator& operator=(const MissionGenerator&) = delete;
+    ~MissionGenerator();
+
+    // 0 for a mission, 1 for a quick mission; set before the pass.
+    void setQuickMission(uint8_t flag) { m_uQuickMission = flag; }
+    uint8_t isQuickMission() const { return m_uQuickMission; }
+    // The "$" parameters, the caller's; the pass reads its own when none.
+    void setParameters(PropertyNode* parameters);
+    PropertyNode* getParameters() const { return m_pParameters; }
+    void setMode(int32_t mode) { m_iMode = mode; }
+    int32_t getMode() const { return m_iMode; }
+
+    bool generate(const char* locationName, const char* missionFile, const char* parameterFolder,
+                  const std::vector<std::string>* additionalLocations);
+    // The pass; true when every stage succeeded. The mission file is the
+    // mission manager's business, not the pass's.
+    bool runMainPass(const std::string& locationName, const std::string& missionFile,
+                     const std::string& parameterFolder, const std::vector<std::string>* additionalLocations);
+
+    // The weather parameters into the mission's atmosphere; false without parameters.
+    bool applyWeather(MissionManagerSpace::MissionManager& missions);
+    // One "key = value" log line per career variable of a squadron category.
+    void logSquadronVariables(const std::string& prefix, int32_t squadronCount, int32_t nameCount) const;
+
+    // Look-ups of the stages and rules; null or 0 when absent.
+    Phase* findPhase(std::string_view name) const { return m_template->findPhase(name); }
+    BlockSet* findBlockSet(std::string_view name) const { return m_template->findBlockSet(name); }
+    Condition* findCheck(const Phase* phase, int32_t keywordKind) const;
+    LocationManagerSpace::LDate getMissionDate() const { return {m_iYear, m_iMonth, m_iDay}; }
+    ObjectsCFGParser& getObjectStore() { return m_objects; }
+    int32_t getSquadronType(int32_t squadronId) const;
+
+    MissionTemplate& getTemplate() { return *m_template; }
+    const std::string& getBaseFolder() const { return m_sBaseFolder; }
+    int32_t getTheatre() const { return m_iTheatre; }
+    const CountryDatabase* getCountries() const { return m_countries.get(); }
+    const ModelDatabase* getModels() const { return m_models.get(); }
+    SquadronCFGParser& getSquadronStore() { return m_squadrons; }
+    const std::string& getPlayerCountryName() const { return m_sPlayerCountry; }
+    uint32_t getPlayerCountryId() const { return m_uPlayerCountryId; }
+    const std::array<std::u16string, kRoutePointSlots>& getRoutePointDescriptions() const
+    {
+        return m_routePointDescriptions;
+    }
+
+private:
+    bool loadParameters(const std::string& parameterFolder);
+    void settlePlayerCountry();
+    bool openLocations(const std::string& locationName, const std::vector<std::string>* additionalLocations);
+    void loadSquadronsAndObjects();
+    void readMissionDate();
+    bool runStages(const std::string& locationName);
+
+    std::unique_ptr<MissionTemplate> m_template;
+    GenerationStages& m_stages;
+    std::unique_ptr<ModelDatabase> m_models;
+    std::unique_ptr<CountryDatabase> m_countries;
+    SquadronCFGParser m_squadrons;
+    ObjectsCFGParser m_objects;
+    int32_t m_iYear = 1916;
+    int32_t m_iMonth = 6;
+    int32_t m_iDay = 1;
+    PropertyNode* m_pParameters = nullptr;
+    std::unique_ptr<PropertyNode> m_ownParameters; // read by the pass itself
+    int32_t m_iMode = 4;
+    std::string m_sPlayerCountry = "Russia";
+    uint32_t m_uPlayerCountryId = 105;
+    uint8_t m_uQuickMission = 0;
+    std::array<std::u16string, kRoutePointSlots> m_routePointDescriptions;
+    std::string m_sBaseFolder;
+    int32_t m_iTheatre = 0;
+};
+} // namespace MissionGeneratorSpace

@@ -1,0 +1,151 @@
+// Fuzz target of the generator's theatre databases: the bytes are read as a
+// country file, a model file (with those countries), an object weight file
+// and a squadron file. Whatever the bytes, the answers must hang together:
+// random enemies and friends are enemies and friends, every model is found
+// by its key and ends with its type, the object store keeps only its
+// theatre's entries and finds each one in its own period, and a squadron's
+// plane for a date is one of its period's planes.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "missiongen/data/CountryDatabase.h"
+#include "missiongen/data/ModelDatabase.h"
+#include "missiongen/data/ObjectsCFGParser.h"
+#include "missiongen/data/SquadronCFGParser.h"
+
+using namespace MissionGeneratorSpace;
+
+namespace
+{
+void check(bool condition)
+{
+    if (!condition)
+        abort();
+}
+
+// A scratch folder holding the input, with the readers' output silenced.
+struct Scratch
+{
+    Scratch()
+    {
+        folder = std::filesystem::temp_directory_path() / ("fuzz_mgen_theatre_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        path = (folder / "input.cfg").string();
+        const int null = ::open("/dev/null", O_WRONLY);
+        check(null >= 0);
+        std::fflush(stdout);
+        ::dup2(null, 1);
+        ::close(null);
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::filesystem::path folder;
+    std::string path;
+};
+
+// Whether a country of that id has (same) or lacks the mask; ids may repeat.
+bool anyWithId(const CountryDatabase& countries, int32_t id, int32_t mask, bool same)
+{
+    for (const auto& [name, country] : countries.countries())
+        if (country->id == id && (country->coalitionMask == mask) == same)
+            return true;
+    return false;
+}
+
+void checkCountries(const CountryDatabase& countries)
+{
+    for (const auto& [name, country] : countries.countries())
+    {
+        check(country->name == name);
+        const int32_t own = countries.findCountryById(country->id)->coalitionMask;
+        const int32_t enemy = countries.randomEnemyCountry(country->id);
+        check(enemy == 0 || anyWithId(countries, enemy, own, false));
+        const int32_t friendly = countries.randomFriendlyCountry(country->id);
+        check(friendly == 0 || anyWithId(countries, friendly, own, true));
+    }
+}
+
+void checkModels(const ModelDatabase& models)
+{
+    for (const auto& [key, record] : models.models())
+    {
+        check(models.findModel(key) == record.get());
+        check(key.find(record->typeName + ":") != std::string::npos);
+        std::vector<const ModelRecord*> list;
+        models.collectModels(record->coalitionMask, record->typeName, list, true);
+        for (const ModelRecord* found : list)
+            check(found->typeName == record->typeName && found->coalitionMask == record->coalitionMask &&
+                  found->coalitionMask != 0);
+    }
+}
+
+void checkObjects(const std::string& path, int32_t theatre)
+{
+    ObjectsCFGParser objects;
+    std::unique_ptr<CPackageFile> file(CPackageManager::inst()->open(path));
+    objects.parse(file.get(), theatre);
+    const uint32_t bit = 1u << (static_cast<uint32_t>(theatre) % 32);
+    for (const ObjectEntry& entry : objects.entries())
+    {
+        check(entry.theatreMask == 0 || (entry.theatreMask & bit) != 0);
+        ObjectEntry found;
+        if (objects.findObject(found, entry.period.start, entry.configPath))
+            check(found.configPath == entry.configPath);
+    }
+}
+
+void checkSquadrons(const std::string& path)
+{
+    SquadronCFGParser squadrons;
+    std::unique_ptr<CPackageFile> file(CPackageManager::inst()->open(path));
+    squadrons.parse(file.get());
+    for (const SquadronDefinition& definition : squadrons.definitions())
+    {
+        check(squadrons.getType(definition.id) != -2);
+        for (const SquadronPeriod& period : definition.periods)
+        {
+            std::string config, model, skin;
+            if (squadrons.pickPlaneForDate(definition.id, period.period.start, config, model, skin))
+                check(model.rfind("graphics\\planes\\", 0) == 0 && skin.ends_with(".dds"));
+            std::vector<AirfieldPeriod> pairs;
+            squadrons.listPeriods(definition.id, pairs);
+            check(!pairs.empty());
+            LocationManagerSpace::LDate start;
+            if (squadrons.findStartAtAirfield(definition.id, period.period.start, period.period.end, start,
+                                              period.airfield))
+                check(squadrons.isAtAirfieldInRange(definition.id, period.period.start, period.period.end,
+                                                    period.airfield));
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Scratch scratch;
+    {
+        std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const int32_t theatre = size ? data[0] % 40 : 0;
+    CountryDatabase::resetEnemyCoalition();
+    CountryDatabase countries(scratch.path);
+    checkCountries(countries);
+    ModelDatabase models(scratch.path, &countries, theatre);
+    checkModels(models);
+    checkObjects(scratch.path, theatre);
+    checkSquadrons(scratch.path);
+    return 0;
+}

@@ -1,0 +1,130 @@
+// The theatre folder the game ships, read the way a generation reads it.
+#include "missiongen/pipeline/MissionGenerator.h"
+
+#include "missiongen/reader/ParameterReader.h"
+#include "missiongen/template/TemplateParser.h"
+#include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/template/RuleDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+using namespace MissionGeneratorSpace;
+
+namespace
+{
+class ShippedTheatre : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = std::filesystem::current_path();
+        const std::filesystem::path data =
+            (std::filesystem::path(GAME_TEST_DATA) / ".." / ".." / ".." / ".." / "data").lexically_normal();
+        std::filesystem::current_path(data);
+    }
+    void TearDown() override { std::filesystem::current_path(m_previous); }
+
+private:
+    std::filesystem::path m_previous;
+};
+
+TEST_F(ShippedTheatre, GeneratesFromItsOwnParametersAndDatabases)
+{
+    mgen_test::RecordingRules rules;
+    testing::internal::CaptureStdout();
+    TemplateParser parser("scg\\1\\templates\\patrol.mt", nullptr, "scg\\1\\", rules);
+    ASSERT_TRUE(parser.isOpen());
+    std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
+    parser.close();
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->phases().size(), 2u);
+    EXPECT_EQ(parsed->links().size(), 1u);
+    EXPECT_EQ(parsed->checks().size(), 1u);
+
+    // The parameters are read before the pass, as the entry points do.
+    ParameterFile file;
+    openParameterFile(file, "scg/missionparams.dat");
+    std::unique_ptr<PropertyNode> parameters = readParameterTree(file);
+    ASSERT_NE(parameters, nullptr);
+    mgen_test::RecordingStages stages;
+    auto generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
+    generator->setParameters(parameters.get());
+    const bool generated = generator->generate("front", "missions/patrol.mission", "scg/", nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(generated) << log;
+    EXPECT_EQ(log.find(":error:"), std::string::npos) << log;
+    EXPECT_EQ(log.find(":warning:"), std::string::npos) << log;
+
+    EXPECT_EQ(generator->getBaseFolder(), "scg\\1\\");
+    EXPECT_EQ(generator->getTheatre(), 1);
+    EXPECT_EQ(stages.locationPath, "scg\\1\\front.ldb");
+    EXPECT_EQ(generator->getPlayerCountryName(), "Britain");
+    EXPECT_EQ(generator->getPlayerCountryId(), 102u);
+    const LocationManagerSpace::LDate date = generator->getMissionDate();
+    EXPECT_EQ(date.year * 10000 + date.month * 100 + date.day, 19170712);
+
+    const CountryDatabase& countries = *generator->getCountries();
+    EXPECT_TRUE(countries.areEnemies(102, 201));
+    EXPECT_EQ(countries.findCountryById(202)->selectable, 0);
+
+    const ModelDatabase& models = *generator->getModels();
+    EXPECT_EQ(models.models().size(), 4u);
+    std::vector<const ModelRecord*> fighters;
+    models.collectModels(countries.getCoalitionMask("Axis"), "Fighter", fighters, true);
+    ASSERT_EQ(fighters.size(), 1u);
+    EXPECT_EQ(fighters[0]->key, "Axis:Germany:Fighter:scout_b");
+
+    // Every model the database offers has weights, and the theatre keeps them all.
+    ObjectEntry entry;
+    for (const auto& [key, record] : models.models())
+        EXPECT_TRUE(generator->getObjectStore().findObject(entry, {1918, 1, 1}, record->script) ||
+                    generator->getObjectStore().findObject(entry, {1917, 1, 1}, record->script))
+            << key;
+
+    std::string config, model, skin;
+    ASSERT_TRUE(generator->getSquadronStore().pickPlaneForDate(102001, date, config, model, skin) ||
+                generator->getSquadronStore().pickPlaneForDate(201002, date, config, model, skin));
+    EXPECT_EQ(generator->getSquadronType(201002), 2);
+    EXPECT_TRUE(generator->getSquadronStore().isAtAirfieldInRange(201001, {1917, 1, 1}, {1917, 2, 1}, "Eastfield"));
+
+    // The normalised weather parameters of the shipped mission.
+    EXPECT_EQ(parameters->getString("$windpower"), "1");
+    EXPECT_EQ(parameters->getString("$prevplayerrank"), "2");
+}
+
+TEST_F(ShippedTheatre, LocationDatabaseHoldsItsRecordsBackToBack)
+{
+    std::ifstream in("scg/1/front.ldb", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, 4), "LDB0");
+    uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + 4, 4);
+    EXPECT_EQ(count, 3u);
+    size_t at = 8;
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        ASSERT_LE(at + 64, bytes.size());
+        EXPECT_EQ(bytes.substr(at, 4), "LDBE");
+        uint32_t size = 0;
+        uint16_t nameOffset = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        std::memcpy(&nameOffset, bytes.data() + at + 14, 2);
+        ASSERT_LT(nameOffset, size);
+        names.emplace_back(bytes.c_str() + at + nameOffset);
+        at += size;
+    }
+    EXPECT_EQ(at, bytes.size());
+    EXPECT_EQ(names, (std::vector<std::string>{"Northfield", "Eastfield", "Hill 304"}));
+}
+} // namespace
