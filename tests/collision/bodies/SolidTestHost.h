@@ -44,7 +44,8 @@ template <class T> struct STextSolid
         host.objects.erase(body->getGID());
         body->uninit();
     }
-    // Steps the body as the thread does: its step, transforms, records.
+    // Steps the body as the thread does: its step, transforms, records;
+    // then its images follow, as the collision pass brings them up to date.
     void step(int ticks = 1)
     {
         for (int i = 0; i < ticks; ++i)
@@ -53,6 +54,7 @@ template <class T> struct STextSolid
             body->updateWorldTransforms();
             body->updateBoundingSphere(1);
             body->rotateRenderRecords();
+            body->updateImages(nullptr, 0.0f, nullptr);
         }
     }
     T* operator->() { return body.get(); }
