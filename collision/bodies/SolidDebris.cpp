@@ -166,7 +166,8 @@ void CSolidTrash::registerPackets()
 
 void CSolidTrash::setArgValues(const TAnimationVals& values)
 {
-    copyValues(m_ArgValues, values);
+    if (&values != &m_ArgValues)
+        copyValues(m_ArgValues, values);
     applyArgs(m_ArgValues, false);
 }
 
