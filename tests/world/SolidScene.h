@@ -17,7 +17,11 @@
 #include "world/GroundContacts.h"
 #include "world/StaticBody.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -94,9 +98,9 @@ public:
         m_Registry.nextTick();
         for (auto& body : m_Bodies)
             collidePair(&m_Ground, body.get());
-        for (size_t i = 0; i < m_Bodies.size(); ++i)
-            for (size_t j = i + 1; j < m_Bodies.size(); ++j)
-                collidePair(m_Bodies[i].get(), m_Bodies[j].get());
+        collectPairs();
+        for (const auto& [i, j] : m_Pairs)
+            collidePair(m_Bodies[i].get(), m_Bodies[j].get());
         m_Registry.purgeStale();
         m_Ground.simulate(kDt);
         for (auto& body : m_Bodies)
@@ -144,6 +148,34 @@ public:
     int32_t lastGroundContacts() const { return m_iGroundContacts; }
 
 private:
+    // Body pairs in the same or neighbouring cells of a 4 m grid over x and
+    // z, each once, in creation order (the part of the spatial grid).
+    void collectPairs()
+    {
+        constexpr double kCell = 4.0;
+        m_Cells.clear();
+        m_Pairs.clear();
+        for (size_t i = 0; i < m_Bodies.size(); ++i)
+        {
+            const Collision::Vec3d& p = m_Bodies[i]->getState().position;
+            m_Cells[{static_cast<int64_t>(std::floor(p[0] / kCell)), static_cast<int64_t>(std::floor(p[2] / kCell))}]
+                .push_back(i);
+        }
+        for (const auto& [cell, members] : m_Cells)
+            for (int64_t dx = -1; dx <= 1; ++dx)
+                for (int64_t dz = -1; dz <= 1; ++dz)
+                {
+                    auto other = m_Cells.find({cell.first + dx, cell.second + dz});
+                    if (other == m_Cells.end())
+                        continue;
+                    for (size_t i : members)
+                        for (size_t j : other->second)
+                            if (i < j)
+                                m_Pairs.emplace_back(i, j);
+                }
+        std::sort(m_Pairs.begin(), m_Pairs.end());
+    }
+
     std::vector<SimulationSystem::CPhysicsBody*> roots()
     {
         std::vector<SimulationSystem::CPhysicsBody*> out{&m_Ground};
@@ -201,6 +233,8 @@ private:
     std::vector<std::unique_ptr<SimulationSystem::CSolidBody>> m_Bodies;
     SimulationSystem::SContactPoint m_Contacts[kCapacity];
     SimulationSystem::SContactPoint m_Mirrored[kCapacity];
+    std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> m_Cells;
+    std::vector<std::pair<size_t, size_t>> m_Pairs;
     int32_t m_iNextGid = 0x1000;
     int32_t m_iGroundContacts = 0;
 };
