@@ -11,8 +11,10 @@
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace SimulationSystem
 {
@@ -22,6 +24,16 @@ constexpr int16_t kAllPeers = -1;
 constexpr uint32_t kDelivery = 500;
 // The mass values of a static body's render record: far beyond anything that moves.
 constexpr float kImmovable = 1e15f;
+// Names in the kill message: at most this many characters and a zero.
+constexpr size_t kEventNameLength = 126;
+
+template <class T> void put(uint8_t* record, size_t offset, T value) { std::memcpy(record + offset, &value, sizeof value); }
+
+void putName(uint8_t* record, size_t offset, const std::string& name)
+{
+    const std::string text = name.empty() ? "unknown" : name;
+    std::memcpy(record + offset, text.data(), std::min(text.size(), kEventNameLength));
+}
 } // namespace
 
 CStaticBody::CStaticBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
@@ -181,5 +193,58 @@ void CStaticBody::sendStaticState()
     writeStaticState(slot->packet);
     slot->packet->close();
     sendPacket(*slot, kAllPeers, kDelivery);
+}
+
+std::string CStaticBody::getPartName(int32_t partObjectId, int16_t partIndex) const
+{
+    (void)partObjectId;
+    (void)partIndex;
+    std::lock_guard<std::recursive_mutex> lock(CHashedString::mutex());
+    return getName().c_str();
+}
+
+void CStaticBody::postPartDamageEvent(int32_t attackerId, int32_t victimId, float damage, const double* position,
+                                      int32_t partObjectId, int16_t partIndex)
+{
+    if (!getBody() || !getOwner())
+        return;
+    uint8_t record[kEventRecordSize] = {};
+    put<int32_t>(record, 0, kDamageEventKind);
+    put<int32_t>(record, 32, attackerId);
+    put<int32_t>(record, 36, victimId);
+    put<int32_t>(record, 40, partObjectId);
+    put<int16_t>(record, 44, partIndex);
+    put<float>(record, 48, damage);
+    for (int i = 0; position && i < 3; ++i)
+        put<double>(record, 56 + 8 * i, position[i]);
+    getOwner()->sendGameMissionMessage(GMM_DAMAGE_EVENT, record, kEventRecordSize);
+}
+
+void CStaticBody::postPartKillEvent(int32_t attackerId, int32_t victimId, const double* position,
+                                    int32_t partObjectId, int16_t partIndex)
+{
+    ISimulationHost* host = getOwner();
+    if (!getBody() || !host)
+        return;
+    uint8_t record[kEventRecordSize] = {};
+    put<int32_t>(record, 0, kKillEventKind);
+    put<int32_t>(record, 32, attackerId);
+    std::string attacker;
+    if (const auto* body = dynamic_cast<const CPhysicsBody*>(host->getObjectByGID(attackerId)))
+    {
+        std::lock_guard<std::recursive_mutex> lock(CHashedString::mutex());
+        attacker = body->getName().c_str();
+    }
+    putName(record, 36, attacker);
+    put<int32_t>(record, 164, victimId);
+    std::string victim;
+    if (const auto* body = dynamic_cast<const CStaticBody*>(host->getObjectByGID(victimId)))
+        victim = body->getPartName(partObjectId, partIndex);
+    putName(record, 168, victim);
+    put<int32_t>(record, 296, partObjectId);
+    put<int16_t>(record, 300, partIndex);
+    for (int i = 0; position && i < 3; ++i)
+        put<double>(record, 304 + 8 * i, position[i]);
+    host->sendGameMissionMessage(GMM_DAMAGE_EVENT, record, kEventRecordSize);
 }
 } // namespace SimulationSystem

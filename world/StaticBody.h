@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class CNetPacket;
 
@@ -70,6 +71,17 @@ public:
     // Takes what writeStaticState wrote; nothing of an incomplete state.
     virtual void readStaticState(CNetPacket* packet);
     void sendStaticState();
+    // The readable name of one part of a mission static: the body's name,
+    // and once the part object id names a damageable mission static, that
+    // static's "object_name" with "[id,index]". The mission library keeps
+    // no mission objects yet, so it is the body's own name.
+    virtual std::string getPartName(int32_t partObjectId, int16_t partIndex) const;
+    // The per-part kill (kind 3) and damage (kind 2) messages of the damage
+    // part, as 2080-byte game-mission messages; nothing without a body.
+    virtual void postPartKillEvent(int32_t attackerId, int32_t victimId, const double* position,
+                                   int32_t partObjectId, int16_t partIndex);
+    virtual void postPartDamageEvent(int32_t attackerId, int32_t victimId, float damage, const double* position,
+                                     int32_t partObjectId, int16_t partIndex);
 
     const SStaticTransform& getStaticTransform() const { return m_Transform; }
     const std::array<float, 4>& getOrientationAngles() const { return m_Angles; }

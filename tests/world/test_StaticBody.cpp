@@ -156,3 +156,70 @@ TEST_F(StaticBodyTest, TheStaticStateRoundTripsToAReplica)
     other->readStaticState(&shortPacket);
     EXPECT_EQ(other->getStaticTransform().matrix[12], 0.0);
 }
+
+namespace
+{
+// Records the game-mission messages the bodies send.
+class CMessageHost : public CSolidHost
+{
+public:
+    bool sendGameMissionMessage(uint32_t kind, const void* data, uint32_t length) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        sent.push_back({kind, std::vector<uint8_t>(bytes, bytes + length)});
+        return true;
+    }
+    struct SSent
+    {
+        uint32_t kind;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<SSent> sent;
+};
+
+template <class T> T at(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+} // namespace
+
+TEST(StaticBodyEventsTest, PartDamageAndKillMessagesCarryThePartAndTheNames)
+{
+    CMessageHost host;
+    SStatic hangar(host, "", 0x1000);
+    hangar->setName("hangar");
+    SStatic nameless(host, "", 0x1100);
+    const double where[3] = {1.5, 2.5, 3.5};
+
+    hangar->postPartDamageEvent(0x1100, 0x1000, 0.25f, where, 12, 3);
+    ASSERT_EQ(host.sent.size(), 1u);
+    const std::vector<uint8_t>& damage = host.sent[0].bytes;
+    ASSERT_EQ(damage.size(), 2080u);
+    EXPECT_EQ(host.sent[0].kind, GMM_DAMAGE_EVENT);
+    EXPECT_EQ(at<int32_t>(damage, 0), 2);
+    EXPECT_EQ(at<int32_t>(damage, 32), 0x1100);
+    EXPECT_EQ(at<int32_t>(damage, 36), 0x1000);
+    EXPECT_EQ(at<int32_t>(damage, 40), 12);
+    EXPECT_EQ(at<int16_t>(damage, 44), 3);
+    EXPECT_EQ(at<float>(damage, 48), 0.25f);
+    EXPECT_EQ(at<double>(damage, 72), 3.5);
+
+    hangar->postPartKillEvent(0x1100, 0x1000, where, 12, 3);
+    nameless->postPartKillEvent(0x7777, 0x7777, where, 12, 3);
+    ASSERT_EQ(host.sent.size(), 3u);
+    const std::vector<uint8_t>& kill = host.sent[1].bytes;
+    EXPECT_EQ(at<int32_t>(kill, 0), 3);
+    EXPECT_EQ(at<int32_t>(kill, 32), 0x1100);
+    EXPECT_STREQ(reinterpret_cast<const char*>(kill.data() + 36), "unknown"); // the attacker has no name
+    EXPECT_EQ(at<int32_t>(kill, 164), 0x1000);
+    // No part object names a damageable mission static: the body's own name.
+    EXPECT_STREQ(reinterpret_cast<const char*>(kill.data() + 168), "hangar");
+    EXPECT_EQ(at<int32_t>(kill, 296), 12);
+    EXPECT_EQ(at<int16_t>(kill, 300), 3);
+    EXPECT_EQ(at<double>(kill, 304), 1.5);
+    // Unknown objects are "unknown".
+    EXPECT_STREQ(reinterpret_cast<const char*>(host.sent[2].bytes.data() + 168), "unknown");
+    EXPECT_EQ(hangar->getPartName(12, 3), "hangar");
+}
