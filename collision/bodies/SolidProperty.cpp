@@ -60,7 +60,11 @@ float contactRadius(const CPhysicsBody* owner, const SContactPoint& c)
 
 // --- ground heights and roughness ---
 
-CDistortedHeightProperty::CDistortedHeightProperty() : m_iPhase(std::rand() * 64 / 32768) {}
+// The phase spreads the roughness samples of many bodies over 64 ticks.
+CDistortedHeightProperty::CDistortedHeightProperty()
+    : m_iPhase(static_cast<int32_t>(static_cast<int64_t>(std::rand()) * 64 / (RAND_MAX + 1LL)))
+{
+}
 
 void CDistortedHeightProperty::updateRoughness(bool force)
 {

@@ -70,6 +70,9 @@ TEST_F(SolidPropertyTest, TheConfigurationSetsTheDynamics)
     EXPECT_FLOAT_EQ(defaults->getTorqueLimit(), 200.0f);
     EXPECT_FLOAT_EQ(defaults->getConfiguredMass(), 50000.0f);
     EXPECT_TRUE(defaults->isFreezeEnabled());
+    // The roughness sampling phase lies in 0..63 whatever rand gives.
+    EXPECT_GE(defaults->getPhase(), 0);
+    EXPECT_LT(defaults->getPhase(), 64);
     STextSolid<CSolidBody> cog(host, "cog = 0.1, 0.2, 0.3\n");
     EXPECT_EQ(cog->getState().centreOfMass, Vec3f(0.1f, 0.2f, 0.3f));
 }
