@@ -30,7 +30,12 @@ struct SContactPoint
     Collision::CConvexInstance* m_pOwnPart; // contacts: the testing body's part; null through its children
     Collision::CConvexInstance* m_pHitPart; // the other body's part, the part hit; null through the other's children
     CPhysicsBody* m_pHitBody;               // the other body (also for its children), the body hit
+    uint8_t m_uFlags;      // contacts: bit 0 gives the contact full weight whatever the approach speed
+    float m_Force[3];      // contacts: the force of the contact for the tick, zero until resolved
+    float m_Reserved[3];   // left to the contact's owner
 };
+constexpr uint8_t CONTACT_FULL_WEIGHT = 0x01;
+constexpr uint8_t CONTACT_NOT_STORED = 0x02; // never kept as a persistent point
 
 // A body touched during the last ten ticks, kept under its object id.
 struct SContactMark

@@ -265,7 +265,29 @@ public:
     virtual bool hasValidPosition() const { return isPositionValid(); }
     virtual bool isPositionValid() const { return isNetReplica() ? m_bPositionValid : true; }
     virtual int32_t getUpdateGroup() const { return 2; }
+    // (rebound, friction) of a contact part: 0.1 and 0.9; nothing for a null out.
     virtual void getContactCoefficients(const void* part, const void* contact, float* out) const;
+    // Placement of the bodies that can be placed (solid and static bodies);
+    // empty here. position: the body's origin; angles: three angles in
+    // radians (the second the heading about y) and a spare word; velocity:
+    // three components and a spare word.
+    virtual void setPosition(const double position[3]) { (void)position; }
+    virtual void setOrientation(const float angles[4]) { (void)angles; }
+    virtual void setVelocity(const float velocity[4]) { (void)velocity; }
+    virtual void moveBy(const float offset[3]) { (void)offset; }
+    // A contact of the collision pass before it is registered: the body may
+    // fill the record's force. True for a hard contact; false here.
+    virtual bool onContact(SContactPoint& contact)
+    {
+        (void)contact;
+        return false;
+    }
+    // A fixed body takes no share in the contact maths of the bodies it touches.
+    bool isFixed() const { return m_bFixed; }
+    void setFixed(bool fixed) { m_bFixed = fixed; }
+    // The object id of the body this one rests on as its partner; -1 none.
+    int32_t getPartnerId() const { return m_iPartnerId; }
+    void setPartnerId(int32_t id) { m_iPartnerId = id; }
     // Wakes the body and, when it was frozen, everything resting on it.
     virtual void unfreeze();
 
@@ -379,6 +401,8 @@ private:
     int32_t m_iOnInitSound = -1;
     CQuickVectorMap<int32_t, int16_t, 16> m_ArgIndexCache;
     bool m_bStatic = false;
+    bool m_bFixed = false;
+    int32_t m_iPartnerId = -1;
     bool m_bFrozen = false;
     bool m_bPlayerFocus = false;
     bool m_bInitialised = false;
@@ -579,11 +603,15 @@ public:
 
     void setCollisionGroup(uint32_t group);
     uint32_t getCollisionGroup() const { return m_Replication.m_uCollisionGroup; }
+    // A pair collides when one body's group shares a bit with the other's mask.
+    uint32_t getCollisionMask() const { return m_uCollisionMask; }
+    void setCollisionMask(uint32_t mask) { m_uCollisionMask = mask; }
     const SBodyReplication& getReplication() const { return m_Replication; }
     SBodyReplication& getReplication() { return m_Replication; }
 
 private:
     SBodyReplication m_Replication;
+    uint32_t m_uCollisionMask = 16;
 };
 } // namespace SimulationSystem
 

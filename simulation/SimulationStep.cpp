@@ -202,6 +202,7 @@ void CSimulationThread::collideAll(float dt)
         m_vPairs.clear();
         m_pGrid->collectPairs(m_vPairs);
         SContactPoint contacts[kContactCapacity];
+        SContactPoint mirroredContacts[kContactCapacity];
         for (const auto& [a, b] : m_vPairs)
         {
             if (!a || !b || a == b)
@@ -210,10 +211,18 @@ void CSimulationThread::collideAll(float dt)
             if (m_pContactRegistry)
                 count = m_pContactRegistry->filterContacts(a, b, contacts, count, kContactCapacity);
             count = std::clamp(count, 0, kContactCapacity);
+            // Each body resolves its own view of every contact before any
+            // is registered, so that each weighs its forces by their sum.
+            for (int32_t i = 0; i < count; ++i)
+                mirroredContacts[i] = mirrored(contacts[i], a);
+            for (int32_t i = 0; i < count; ++i)
+                a->onContact(contacts[i]);
+            for (int32_t i = 0; i < count; ++i)
+                b->onContact(mirroredContacts[i]);
             for (int32_t i = 0; i < count; ++i)
             {
                 a->registerContact(contacts[i]);
-                b->registerContact(mirrored(contacts[i], a));
+                b->registerContact(mirroredContacts[i]);
             }
         }
     }

@@ -19,6 +19,7 @@
 #include "ballistics/BatchHost.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/SimulationHost.h"
+#include "simulation/BodyPairContacts.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/MissionRecords.h"
 #include "simulation/NetworkRecords.h"
@@ -720,7 +721,8 @@ private:
     SRenderFrame m_RenderFrames[2];
     int32_t m_iFilledFrame = 0;
 
-    IContactRegistry* m_pContactRegistry = nullptr;
+    CBodyPairContacts m_BodyPairContacts;
+    IContactRegistry* m_pContactRegistry = &m_BodyPairContacts;
     IRecorderFactory* m_pRecorders[3] = {};
     ICameraManager* m_pCameraManager = nullptr;
     IGridDB* m_pGrid = nullptr;

@@ -37,25 +37,6 @@ void CDBSky::setRain(float rain) { m_fRain = clampUnit(rain); }
 
 void CDBSky::setHCloudVol(float intensity) { m_pCloudVol = std::make_unique<CDBHCloudVol>(intensity); }
 
-float DBLandscape::getHeight(double, double, float* normalOut, int32_t) const
-{
-    if (normalOut)
-    {
-        normalOut[0] = 0.0f;
-        normalOut[1] = 1.0f;
-        normalOut[2] = 0.0f;
-    }
-    return m_fHeight;
-}
-
-bool DBLandscape::isWater(double, double) const { return m_bWater; }
-
-void DBLandscape::setFlatMap(float height, bool water)
-{
-    m_fHeight = std::isfinite(height) ? height : 0.0f;
-    m_bWater = water;
-}
-
 MissionManager::MissionManager() = default;
 MissionManager::~MissionManager() = default;
 

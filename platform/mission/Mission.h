@@ -6,6 +6,7 @@
 // is flat, with one ground height and one water flag everywhere.
 #include "platform/mission/MissionDesc.h"
 #include "platform/mission/ScenarioProcessor.h"
+#include "platform/mission/Landscape.h"
 
 #include <cstdint>
 #include <map>
@@ -111,21 +112,38 @@ private:
 // Landscape height query flags: the ground with everything placed on it.
 constexpr int32_t LANDSCAPE_HEIGHT_GROUND = 6;
 
+// The mission's landscape: its answers come from the map's height grid
+// (Landscape.h), flat until a map file is loaded.
 class DBLandscape
 {
 public:
+    DBLandscape() = default;
+    DBLandscape(const DBLandscape&) = delete; // its surface database points into it
+    DBLandscape& operator=(const DBLandscape&) = delete;
     // The height at (x, z) (m); normalOut, when given, takes the unit
-    // surface normal (x, y, z). The flat map answers its ground height
-    // whatever the flags.
+    // surface normal (x, y, z). Over water: the water surface. The flags
+    // choose nothing on this map.
     float getHeight(double x, double z, float* normalOut, int32_t flags) const;
+    // The height of the ground under the point (x, y, z): the one surface
+    // of the map.
+    float getHeight(double x, double y, double z, float* normalOut, int32_t flags) const;
     // Whether (x, z) lies on water.
     bool isWater(double x, double z) const;
+    // The surface distortion at (x, z) and its gradient (x, y, z, w) when
+    // asked: this map has none, so 0 and a zero gradient.
+    float getDistortion(double x, double z, float* gradientOut, bool a, bool b, bool c) const;
+    // Metres between the map's height samples.
+    float getPixelSize() const { return m_Map.getSpacing(); }
     // The flat map: ground height and whether it is all water.
     void setFlatMap(float height, bool water);
+    // Loads the map's landscape file; false (map unchanged) with error set.
+    bool loadMap(const char* path, std::string& error);
+    CDBSurface* getDBSurface() { return &m_Surface; }
+    const CLandscapeMap& getMap() const { return m_Map; }
 
 private:
-    float m_fHeight = 0.0f;
-    bool m_bWater = false;
+    CLandscapeMap m_Map;
+    CDBSurface m_Surface{&m_Map};
 };
 
 class MissionObject;

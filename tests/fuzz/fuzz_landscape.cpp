@@ -1,0 +1,49 @@
+// Fuzz target of the landscape file reader. A text that parses gives a map
+// whose every answer is finite inside and around the grid, with unit
+// normals; one that does not leaves the map as it was and says why.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/mission/Landscape.h"
+
+using MissionManagerSpace::CLandscapeMap;
+
+namespace
+{
+void check(bool condition)
+{
+    if (!condition)
+        abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CLandscapeMap map;
+    map.setFlat(7.0f, true, 0.5f);
+    std::string error;
+    const bool loaded = map.parse(reinterpret_cast<const char*>(data), size, "fuzz.landscape", error);
+    if (!loaded)
+    {
+        check(!error.empty() && error.rfind("fuzz.landscape:", 0) == 0);
+        check(map.isFlat() && map.getHeight(3, 4, nullptr) == 7.0f && map.isWater(0, 0));
+        return 0;
+    }
+    check(map.getColumns() >= 1 && map.getRows() >= 1);
+    const double span = static_cast<double>(map.getSpacing()) * (map.getColumns() + map.getRows());
+    const double probes[] = {-1e9, -span, -0.5, 0, 0.25, span * 0.37, span, 1e9, NAN};
+    for (double x : probes)
+        for (double z : probes)
+        {
+            float n[3];
+            const float h = map.getHeight(x, z, n);
+            check(std::isfinite(h));
+            check(std::fabs(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) - 1.0f) < 1e-3f && n[1] > 0);
+            const float r = map.getRoughness(x, z);
+            check(r >= 0.0f && r <= 1.0f);
+            map.isWater(x, z);
+        }
+    return 0;
+}

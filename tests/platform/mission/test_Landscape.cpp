@@ -1,0 +1,132 @@
+// The map's height grid: the landscape file, bilinear heights and normals,
+// water, roughness, and the mission's landscape answering from it.
+#include "platform/mission/Landscape.h"
+#include "platform/mission/Mission.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+using namespace MissionManagerSpace;
+
+namespace
+{
+CLandscapeMap harbour()
+{
+    CLandscapeMap map;
+    std::string error;
+    EXPECT_TRUE(map.load(GAME_TEST_FILE("/harbour.landscape"), error)) << error;
+    return map;
+}
+} // namespace
+
+TEST(LandscapeTest, HeightsAreBilinearAndTheEdgesContinue)
+{
+    const CLandscapeMap map = harbour();
+    EXPECT_EQ(map.getColumns(), 4);
+    EXPECT_EQ(map.getRows(), 3);
+    EXPECT_FLOAT_EQ(map.getSpacing(), 50.0f);
+    struct SCase
+    {
+        double x, z;
+        float height;
+    };
+    const SCase cases[] = {
+        {1000, -500, 10}, {1050, -450, 14}, {1025, -500, 11},  {1050, -475, 13},
+        {1025, -475, 11.5f}, {900, -600, 10}, {2000, -500, 0}, {1000, 0, 20},
+    };
+    for (const SCase& c : cases)
+        EXPECT_NEAR(map.getHeight(c.x, c.z, nullptr), c.height, 1e-5f) << c.x << ", " << c.z;
+}
+
+TEST(LandscapeTest, TheNormalLeansAgainstTheSlope)
+{
+    const CLandscapeMap map = harbour();
+    float n[3];
+    // Between columns 2 and 3 of row 0 the ground falls 4 m in 50 m along x.
+    map.getHeight(1125, -500, n);
+    const float length = std::sqrt(0.08f * 0.08f + 1.0f);
+    EXPECT_NEAR(n[0], 0.08f / length, 1e-6f);
+    EXPECT_NEAR(n[1], 1.0f / length, 1e-6f);
+    EXPECT_NEAR(n[2], 0.0f, 1e-6f);
+    // Beyond the grid the ground is level.
+    map.getHeight(5000, 5000, n);
+    EXPECT_FLOAT_EQ(n[1], 1.0f);
+}
+
+TEST(LandscapeTest, WaterIsTheNearestSampleAndRoughnessIsBilinear)
+{
+    const CLandscapeMap map = harbour();
+    EXPECT_TRUE(map.isWater(1150, -450));
+    EXPECT_TRUE(map.isWater(1130, -450));
+    EXPECT_FALSE(map.isWater(1120, -450));
+    EXPECT_FALSE(map.isWater(1000, -500));
+    EXPECT_NEAR(map.getRoughness(1075, -500), 0.4f, 1e-6f);
+    EXPECT_FLOAT_EQ(map.getRoughness(3000, 0), 0.0f);
+}
+
+TEST(LandscapeTest, ABadFileIsRefusedWithItsLineAndTheMapStaysAsItWas)
+{
+    struct SCase
+    {
+        const char* text;
+        const char* error;
+    };
+    const SCase cases[] = {
+        {"", "t.landscape:1: not a landscape file"},
+        {"landscape 2\n", "t.landscape:1: unknown landscape version"},
+        {"landscape 1\nsize 2 2\nspacing 1\nheights 1 2 3\n", "t.landscape:4: missing heights"},
+        {"landscape 1\nsize 1 1\nheights x\n", "t.landscape:3: bad heights 'x'"},
+        {"landscape 1\nheights 1\n", "t.landscape:2: 'heights' before 'size'"},
+        {"landscape 1\nsize 0 3\n", "t.landscape:2: size out of range"},
+        {"landscape 1\nsize 5000 1\n", "t.landscape:2: size out of range"},
+        {"landscape 1\nsize 2048 4096\n", "t.landscape:2: size out of range"},
+        {"landscape 1\nsize 2 1\nheights 1 2\n", "a landscape of more than one sample needs 'spacing'"},
+        {"landscape 1\nsize 1 1\nspacing 0\n", "t.landscape:3: spacing must lie in 0.01..100000"},
+        {"landscape 1\nsize 1 1\nheights 1e999\n", "t.landscape:3: bad heights '1e999'"},
+        {"landscape 1\nsize 1 1\nheights 200000\n", "t.landscape:3: height out of range"},
+        {"landscape 1\nsize 1 1\nheights 1\nwater 0.5\n", "t.landscape:4: water values are 0 or 1"},
+        {"landscape 1\nsize 1 1\nheights 1\nroughness 2\n", "t.landscape:4: roughness values lie in 0..1"},
+        {"landscape 1\nsize 1 1\nheights 1\nslope 3\n", "t.landscape:4: unknown key 'slope'"},
+        {"landscape 1\nsize 1 1\n", "a landscape needs 'size' and 'heights'"},
+        {"landscape 1\nsize 1 1\nsize 1 1\n", "t.landscape:3: second size"},
+    };
+    for (const SCase& c : cases)
+    {
+        CLandscapeMap map = harbour();
+        std::string error;
+        EXPECT_FALSE(map.parse(c.text, std::strlen(c.text), "t.landscape", error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave: " << error;
+        EXPECT_EQ(map.getColumns(), 4) << c.text;
+    }
+    CLandscapeMap map;
+    std::string error;
+    EXPECT_FALSE(map.load("/no/such/map.landscape", error));
+    EXPECT_EQ(error, "/no/such/map.landscape:0: cannot open file");
+}
+
+TEST(LandscapeTest, TheMissionLandscapeIsFlatUntilItLoadsAMap)
+{
+    MissionManager manager;
+    DBLandscape* landscape = manager.getDBLandscape();
+    float n[3] = {0, 0, 0};
+    EXPECT_FLOAT_EQ(landscape->getHeight(123, 456, n, LANDSCAPE_HEIGHT_GROUND), 0.0f);
+    EXPECT_FLOAT_EQ(n[1], 1.0f);
+    landscape->setFlatMap(5, true);
+    EXPECT_FLOAT_EQ(landscape->getHeight(-9, 9, 100.0, nullptr, 0x301), 5.0f);
+    EXPECT_TRUE(landscape->isWater(0, 0));
+    std::string error;
+    ASSERT_TRUE(landscape->loadMap(GAME_TEST_FILE("/harbour.landscape"), error)) << error;
+    EXPECT_FLOAT_EQ(landscape->getHeight(1050, -450, nullptr, 6), 14.0f);
+    EXPECT_TRUE(landscape->isWater(1150, -500));
+    EXPECT_FLOAT_EQ(landscape->getPixelSize(), 50.0f);
+    EXPECT_NEAR(landscape->getDBSurface()->getSurfaceRoughness(1100, -500, false), 0.6f, 1e-6f);
+    float gradient[4] = {1, 1, 1, 1};
+    EXPECT_FLOAT_EQ(landscape->getDistortion(1, 2, gradient, true, false, false), 0.0f);
+    EXPECT_FLOAT_EQ(gradient[0], 0.0f);
+    // A bad file leaves the loaded map.
+    EXPECT_FALSE(landscape->loadMap("/no/such/map.landscape", error));
+    EXPECT_FLOAT_EQ(landscape->getHeight(1050, -450, nullptr, 6), 14.0f);
+}

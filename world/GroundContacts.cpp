@@ -1,0 +1,87 @@
+// The landscape surface against the downward vertices of a body's parts.
+#include "world/GroundContacts.h"
+
+#include "collision/bodies/SolidProperty.h"
+#include "collision/Convex.h"
+#include "collision/ConvexInstance.h"
+#include "collision/ConvexSet.h"
+
+#include "objects/PhysicsBody.h"
+
+#include "platform/mission/Mission.h"
+
+#include <vector>
+
+namespace SimulationSystem
+{
+int32_t collideWithGround(CPhysicsBody* body, MissionManagerSpace::DBLandscape* landscape, SContactPoint* records,
+                          int32_t max)
+{
+    if (!body || !landscape || !records || max < 1 || body->getBodyTicks() < 1)
+        return 0;
+    Collision::CConvexSet* set = body->getCollisionImage();
+    if (!set)
+        return 0;
+    const TVec3d centre = body->getBoundsCenterWorld(false);
+    const float h = landscape->getHeight(centre[0], centre[1], centre[2], nullptr, HEIGHT_TERRAIN_CONTACT);
+    if (centre[1] - h > set->getBoundingRadius())
+        return 0;
+
+    float roughness = 0.0f;
+    const auto& commands = body->getCommandTable();
+    const int index = commands.findIndex(CMD_GROUND_ROUGHNESS);
+    if (index >= 0)
+        roughness = commands.value(index).m_fValue;
+    body->updateImages(nullptr, 0.0f, nullptr);
+    const std::vector<Collision::CConvexInstance*>* parts = body->getVisualParts();
+    if (!parts)
+        return 0;
+
+    int32_t written = 0;
+    std::vector<uint8_t> marks;
+    for (Collision::CConvexInstance* part : *parts)
+    {
+        if (written >= max)
+            break;
+        if (!part || !part->hasFaces() || part->m_vWorldVertices.empty())
+            continue;
+        const auto& faces = part->getConvex()->faces();
+        const auto& vertices = part->m_vWorldVertices;
+        marks.assign(vertices.size(), 0);
+        for (size_t f = 0; f < faces.size() && f < part->m_vWorldFaceNormals.size(); ++f)
+        {
+            if (!(part->m_vWorldFaceNormals[f][1] < 0.0f))
+                continue;
+            for (const int16_t v : {faces[f].a, faces[f].b, faces[f].c})
+                if (v >= 0 && static_cast<size_t>(v) < marks.size())
+                    marks[v] = 1;
+        }
+        for (size_t v = 0; v < vertices.size() && written < max; ++v)
+        {
+            if (!marks[v])
+                continue;
+            const Collision::Vec3d& p = vertices[v];
+            float normal[4] = {0, 1, 0, 0};
+            const float g = getDistortedGroundHeight(landscape, roughness, p[0], p[2], normal, HEIGHT_TERRAIN_CONTACT) +
+                            kGroundContactSkin;
+            if (g - p[1] < 0.0)
+                continue;
+            SContactPoint& r = records[written++];
+            r = SContactPoint{};
+            r.m_Point[0] = p[0];
+            r.m_Point[1] = g;
+            r.m_Point[2] = p[2];
+            for (int k = 0; k < 3; ++k)
+                r.m_Normal[k] = normal[k];
+            r.m_fDepth = static_cast<float>(g - p[1]);
+            const double at[3] = {p[0], p[1], p[2]};
+            const TVec3f velocity = body->getVelocityAt(at);
+            for (int k = 0; k < 3; ++k)
+                r.m_OtherVelocity[k] = velocity[k];
+            r.m_pHitPart = part;
+            r.m_pHitBody = body;
+        }
+    }
+    return written;
+}
+} // namespace SimulationSystem
