@@ -50,24 +50,11 @@ public:
     int drops = 0;
 };
 
-class CTestBatchFactory : public SimulationSystem::CSimulated
-{
-public:
-    CTestBatchFactory(int32_t gid, SimulationSystem::ISimulationHost* owner) : CSimulated(gid, owner, GOT_BATCHFACTORY) {}
-    void simulate(float timeStep) override
-    {
-        ++steps;
-        CSimulated::simulate(timeStep);
-    }
-    int steps = 0;
-};
-
 inline const bool g_missionStartClasses = [] {
     using namespace SimulationSystem;
     registerCreator("CGameMission", &makeSimulationTestCreator<CSimCreator<CWorldMission>>);
     registerCreator("CDFMission", &makeSimulationTestCreator<CSimCreator<CWorldMission>>);
     registerCreator("CGameChat", &makeSimulationTestCreator<CSimCreator<CTestChat>>);
-    registerCreator("CBatchFactory", &makeSimulationTestCreator<CSimCreator<CTestBatchFactory>>);
     return true;
 }();
 
@@ -79,9 +66,8 @@ protected:
     {
         SimulationClockTest::SetUp();
         const std::filesystem::path shipped = std::filesystem::path(GAME_TEST_DATA) / "../../../data";
-        for (const auto& entry : std::filesystem::directory_iterator(shipped / "LuaScripts/WorldObjects"))
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(), "LuaScripts/WorldObjects" / entry.path().filename());
+        std::filesystem::copy(shipped / "LuaScripts/WorldObjects", "LuaScripts/WorldObjects",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy(shipped / "Missions", "Missions", std::filesystem::copy_options::recursive);
     }
 

@@ -1,7 +1,10 @@
 #include "MissionStartSupport.h"
+
 #include "ThreadCount.h"
 
 #include "app/base/CommonRecord.h"
+#include "ballistics/BatchExplosion.h"
+#include "ballistics/BatchFactory.h"
 #include "platform/common/CRC.h"
 #include "platform/mission/Mission.h"
 #include "platform/sound/Sound.h"
@@ -62,8 +65,10 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     EXPECT_EQ(thread.getMission(), dynamic_cast<IGameMission*>(thread.getMissionObject()));
     EXPECT_GT(static_cast<CWorldMission*>(thread.getMissionObject())->attaches, 0);
     EXPECT_NE(dynamic_cast<CTestChat*>(thread.getGameChat()), nullptr);
-    auto* batches = dynamic_cast<CTestBatchFactory*>(thread.getBatchFactory());
+    auto* batches = dynamic_cast<CBatchFactory*>(thread.getBatchFactory());
     ASSERT_NE(batches, nullptr);
+    const char* burst = "LuaScripts/WorldObjects/Explosions/burst_20mm.txt";
+    ASSERT_NE(thread.createBatchItem(burst, sizeof(SBatchExplosionItem)), nullptr);
     EXPECT_EQ(thread.getObjectCount(), 3u);
     EXPECT_EQ(cameras.inits, std::vector<int32_t>{3}); // settings switch 8 and the record's camera flag
     EXPECT_EQ(thread.getTickCount(), 0u);
@@ -83,7 +88,10 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     thread.storeCommand(CMD_PREPARE_RUNNING);
     thread.stepCommand();
     runTo(thread, 5);
-    EXPECT_EQ(batches->steps, 5);
+    // The factory is stepped with the world: its item aged once per step.
+    CBatchHandler* bursts = batches->getHandlerByName(burst);
+    ASSERT_EQ(bursts->getItemCount(), 1);
+    EXPECT_EQ(reinterpret_cast<SBatchItemHeader*>(bursts->getItemAddress(0, 0))->m_iAge, 5);
 
     thread.storeCommand(CMD_STOP_MISSION);
     thread.stepCommand();
