@@ -186,7 +186,7 @@ void CGameUILink::postSimulationPair(int32_t id, float argument)
     postSimulationMessage(SIM_MSG_PLAY_SOUND, values, sizeof(values));
 }
 
-bool CGameUILink::getVideoInfo(SVideoInfo& /*info*/) const
+bool CGameUILink::getVideoInfo(SVideoState& /*info*/) const
 {
     // The game has no video player yet.
     return false;

@@ -76,7 +76,7 @@ public:
     void stopAllMedia() override;
     int32_t getMediaCount() const override { return static_cast<int32_t>(m_media[SMediaCommand::MEDIA_VIDEO].size()); }
     void postSimulationPair(int32_t id, float argument) override;
-    bool getVideoInfo(SVideoInfo& info) const override;
+    bool getVideoInfo(SVideoState& info) const override;
 
     bool getMissionIcons(std::vector<SMissionIcon>& icons, std::vector<SMissionObjective>& objectives) override;
     void postSimulationMessage(uint32_t id, const void* data, uint32_t size) override;

@@ -54,7 +54,7 @@ void CGameInterface::onStopAllMedia(SUVarValues& /*arguments*/)
 void CGameInterface::onGetCurrentVideoInfo(SUVarValues& /*arguments*/)
 {
     SUVarValues reply;
-    SVideoInfo info;
+    SVideoState info;
     if (m_pLink && m_pLink->getVideoInfo(info))
     {
         const float durationMs = info.duration * 1000.0f;

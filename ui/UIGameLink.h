@@ -38,7 +38,7 @@ struct SMediaCommand
 };
 
 // The state of the game's video player.
-struct SVideoInfo
+struct SVideoState
 {
     float duration = 0.0f; // s
     int32_t frameCount = 0;
@@ -119,7 +119,7 @@ public:
     virtual int32_t getMediaCount() const = 0;
     virtual void postSimulationPair(int32_t id, float argument) = 0;
     // False without a video player.
-    virtual bool getVideoInfo(SVideoInfo& info) const = 0;
+    virtual bool getVideoInfo(SVideoState& info) const = 0;
 
     // Notifications.
     // False without an open mission.

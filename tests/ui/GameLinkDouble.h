@@ -25,7 +25,7 @@ public:
     int32_t cameraTarget = -1;
     int32_t mediaCount = 0;
     bool hasVideo = false;
-    SVideoInfo video;
+    SVideoState video;
     bool missionOpen = false;
     std::vector<SMissionIcon> icons;
     std::vector<SMissionObjective> objectives;
@@ -96,7 +96,7 @@ public:
     {
         add("postSimulationPair " + std::to_string(id) + " " + number(argument));
     }
-    bool getVideoInfo(SVideoInfo& info) const override
+    bool getVideoInfo(SVideoState& info) const override
     {
         info = video;
         return hasVideo;

@@ -1,0 +1,39 @@
+# The fuzz targets, each tests/fuzz/<name>.cpp with the libraries it reads
+# through. Included by the main build (a clang build under the sanitizers,
+# where the targets link the libraries the unit tests use) and by the
+# standalone fuzz project (any other build); each defines fuzz_target().
+fuzz_target(fuzz_cfgreader platform_common)
+fuzz_target(fuzz_script_lexer script)
+fuzz_target(fuzz_encoders objects)
+fuzz_target(fuzz_script_preprocessor script)
+fuzz_target(fuzz_scb_reader script)
+fuzz_target(fuzz_body_packets objects)
+# The number routines' comparisons run millions of times a run: tracing them
+# costs most of the time and finds nothing the edges do not.
+set_source_files_properties(${GAME_ROOT}/online/cipher/BigNumber.cpp DIRECTORY ${GAME_ROOT}/online/cipher
+                            PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+foreach(target fuzz_cipher_formats fuzz_cipher_rsa_decode fuzz_cipher_simple_decode)
+  fuzz_target(${target} online_cipher)
+endforeach()
+fuzz_target(fuzz_mgen_lexems missiongen_base)
+fuzz_target(fuzz_mgen_template missiongen_template)
+fuzz_target(fuzz_mgen_theatre missiongen_data)
+fuzz_target(fuzz_service_replies online)
+fuzz_target(fuzz_web_replies online)
+fuzz_target(fuzz_shape_reader collision)
+# The UI bridge's readers are built from their own files: the bridge's
+# library needs the renderer, input and sound stand-ins as well.
+fuzz_target(fuzz_ui_texts platform_uikit platform_common)
+target_sources(fuzz_ui_texts PRIVATE ${GAME_ROOT}/ui/SkinTable.cpp ${GAME_ROOT}/ui/ServerSettings.cpp
+                                     ${GAME_ROOT}/ui/SimulationSettings.cpp)
+fuzz_target(fuzz_input_map platform_input)
+# The firing-table reader is built from its own file: the ballistics library
+# needs the object core.
+fuzz_target(fuzz_firing_table platform_common)
+target_sources(fuzz_firing_table PRIVATE ${GAME_ROOT}/ballistics/BallisticTable.cpp)
+fuzz_target(fuzz_mission_reader platform_mission)
+# The shell's reply readers and rotation, from their own files like the UI's.
+fuzz_target(fuzz_shell_replies platform_common)
+target_sources(fuzz_shell_replies PRIVATE ${GAME_ROOT}/app/ServiceReplyReaders.cpp ${GAME_ROOT}/app/MissionRotation.cpp
+                                          ${GAME_ROOT}/ui/ServerSettings.cpp ${GAME_ROOT}/ui/SimulationSettings.cpp)
+fuzz_target(fuzz_landscape platform_mission)
