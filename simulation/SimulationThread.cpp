@@ -166,12 +166,6 @@ void CSimulationThread::answer(uint32_t result, uint32_t next)
     storeCommand(next); // release: the result is visible with the code
 }
 
-void CSimulationThread::messagePass()
-{
-    while (nextMessage())
-        m_uInboundCount.fetch_add(1, std::memory_order_relaxed);
-}
-
 void CSimulationThread::stepCommand()
 {
     messagePass();
