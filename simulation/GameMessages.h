@@ -77,6 +77,14 @@ enum EOutboundMessage : int32_t
     OUT_MSG_COALITION = 44,       // a = the local player's coalition
 };
 
+// The mission date of an outbound kind-8 record; false (date untouched)
+// for a record of another kind or a payload shorter than the six fields.
+struct SMissionDateMessage
+{
+    float year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+bool readDateMessage(int32_t kind, const void* data, int32_t size, SMissionDateMessage& date);
+
 // The sight settings of inbound 35 (32 bytes).
 struct SSightSettings
 {

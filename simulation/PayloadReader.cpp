@@ -1,5 +1,7 @@
 #include "simulation/PayloadReader.h"
 
+#include "simulation/GameMessages.h"
+
 #include <cstring>
 
 namespace SimulationSystem
@@ -78,5 +80,23 @@ std::string CPayloadReader::text(size_t maxLength)
 std::string CPayloadReader::restText()
 {
     return text();
+}
+
+bool readDateMessage(int32_t kind, const void* data, int32_t size, SMissionDateMessage& date)
+{
+    if (kind != OUT_MSG_DATE || size < 0)
+        return false;
+    CPayloadReader in(data, static_cast<size_t>(size));
+    SMissionDateMessage read;
+    read.year = in.f32();
+    read.month = in.f32();
+    read.day = in.f32();
+    read.hour = in.f32();
+    read.minute = in.f32();
+    read.second = in.f32();
+    if (!in.ok())
+        return false;
+    date = read;
+    return true;
 }
 } // namespace SimulationSystem

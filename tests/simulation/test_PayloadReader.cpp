@@ -1,5 +1,7 @@
 #include "simulation/PayloadReader.h"
 
+#include "simulation/GameMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -44,4 +46,18 @@ TEST(PayloadReader, TextIsCutToItsFieldAndSkipsTheRest)
     EXPECT_TRUE(in.ok());
     in.skip(1);
     EXPECT_FALSE(in.ok());
+}
+
+TEST(PayloadReader, DateMessageNeedsItsSixFields)
+{
+    const float fields[6] = {1943, 7, 5, 4, 30, 12.5f};
+    SimulationSystem::SMissionDateMessage date;
+    EXPECT_FALSE(SimulationSystem::readDateMessage(SimulationSystem::OUT_MSG_DATE, fields, 23, date));
+    EXPECT_FALSE(SimulationSystem::readDateMessage(SimulationSystem::OUT_MSG_DATE, nullptr, 24, date));
+    EXPECT_FALSE(SimulationSystem::readDateMessage(SimulationSystem::OUT_MSG_DATE, fields, -1, date));
+    EXPECT_FALSE(SimulationSystem::readDateMessage(21, fields, 24, date));
+    EXPECT_EQ(date.year, 0.0f);
+    ASSERT_TRUE(SimulationSystem::readDateMessage(SimulationSystem::OUT_MSG_DATE, fields, 28, date)); // longer: read to its fields
+    EXPECT_EQ(date.year, 1943.0f);
+    EXPECT_EQ(date.second, 12.5f);
 }
