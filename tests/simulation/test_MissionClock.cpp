@@ -135,3 +135,14 @@ TEST(MissionClock, SeasonFactorByTwoLetterPrefix)
     for (const auto& [prefix, factor] : cases)
         EXPECT_FLOAT_EQ(seasonFactor(prefix), factor) << prefix;
 }
+
+TEST(MissionClock, ShippedDaytimeTableCoversTheWholeYear)
+{
+    const std::string path = std::string(GAME_TEST_DATA) + "/../../../data/daytime.cfg";
+    CFGREADER reader(path.c_str());
+    const auto table = readDaytimeTable(reader);
+    ASSERT_FALSE(table.empty());
+    for (int32_t month = 1; month <= 12; ++month)
+        for (int32_t day = 1; day <= CMissionDate::daysInMonth(month, 1944); ++day)
+            EXPECT_FLOAT_EQ(computeDaylight(table, at(1944, month, day, 13, 0, 0)), 1.0f) << month << "." << day;
+}
