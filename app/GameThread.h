@@ -27,6 +27,7 @@
 #include "platform/renderers/RenderClients.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/win/Window.h"
+#include "simulation/GameMessages.h"
 #include "ui/PackResources.h"
 #include "ui/ServerSettings.h"
 
@@ -430,6 +431,8 @@ public:
     // Read access for the UI hosts and tests.
     int32_t getThreadState() const { return m_iGameState; }
     int32_t getMissionMode() const { return m_iMissionMode; }
+    // The running mission's date and time, as the simulation last posted it.
+    const SimulationSystem::SMissionDateMessage& getMissionDate() const { return m_MissionDate; }
     const char* getMissionPath() const { return m_szMissionPath; }
     const char* getTrackFile() const { return m_szTrackFile; }
     SimulationSystem::CSimulationThread* getSimulationThread() const { return m_pSimulationThread; }
@@ -512,6 +515,7 @@ public:
     int32_t m_iDateReports = 0; // mission date reports since the mission began
     int32_t m_iGameState = GTS_STARTUP;
     int32_t m_iMissionMode = MM_NONE;
+    SimulationSystem::SMissionDateMessage m_MissionDate;
     sm::ISceneManager* m_pSceneManager = nullptr; // link
     bool m_bGraphicsLibrary;
     std::string m_sNextMission;

@@ -12,6 +12,7 @@
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/core/Print.h"
 #include "platform/render/RenderApi.h"
+#include "simulation/GameMessages.h"
 #include "simulation/SimulationThread.h"
 #include "ui/GameInterface.h"
 
@@ -63,13 +64,16 @@ void CGameThread::stepScreenFade()
 }
 
 // The simulation thread's outgoing messages are taken every frame so that
-// they do not pile up; their kinds are not handled yet.
+// they do not pile up. The mission date is kept for the UI; the other
+// kinds are not handled yet.
 void CGameThread::simulationMessagePass()
 {
     if (!m_pSimulationThread)
         return;
     std::vector<SStructMessage> messages;
     m_pSimulationThread->getOutQueue().PeekOutMessages(messages);
+    for (const SStructMessage& message : messages)
+        SimulationSystem::readDateMessage(message.kind, message.data, message.size, m_MissionDate);
     freeMessages(messages);
 }
 

@@ -166,12 +166,6 @@ void CSimulationThread::answer(uint32_t result, uint32_t next)
     storeCommand(next); // release: the result is visible with the code
 }
 
-void CSimulationThread::messagePass()
-{
-    while (nextMessage())
-        m_uInboundCount.fetch_add(1, std::memory_order_relaxed);
-}
-
 void CSimulationThread::stepCommand()
 {
     messagePass();
@@ -542,6 +536,8 @@ void CSimulationThread::postGuiMessage(int32_t id, float value, float extra)
     } record{id, value, extra};
     SStructMessage message;
     message.kind = OUT_MSG_GUI;
+    message.param1 = id;
+    std::memcpy(&message.param2, &value, sizeof(value));
     message.size = extra != 0 ? 12 : 8;
     message.data = &record;
     m_OutQueue.PostOutMessage(message);
@@ -549,6 +545,9 @@ void CSimulationThread::postGuiMessage(int32_t id, float value, float extra)
 
 void CSimulationThread::holdGuiMessage(int32_t id, float value)
 {
+    // Looked at on every fourth tick only, so posters may call it every tick.
+    if ((getTickCount() & 3) != 0)
+        return;
     auto found = m_mHeldGui.find(id);
     if (found == m_mHeldGui.end() || found->second.value != value)
         postGuiMessage(id, value, 0);

@@ -21,6 +21,7 @@
 #include "objects/SimulationHost.h"
 #include "simulation/BodyPairContacts.h"
 #include "simulation/GameMissionLink.h"
+#include "simulation/GameMessages.h"
 #include "simulation/MissionRecords.h"
 #include "simulation/NetworkRecords.h"
 #include "simulation/ParForJob.h"
@@ -41,6 +42,7 @@
 #include "platform/win/Types.h"
 
 #include <atomic>
+#include <bitset>
 #include <cstddef>
 #include <cstring>
 #include <ctime>
@@ -298,6 +300,17 @@ public:
     size_t getWorkerCount() const { return m_Pool.getWorkerCount(); }
     // Records the message pass took from the inbound buffer since start.
     uint32_t getInboundCount() const { return m_uInboundCount.load(std::memory_order_relaxed); }
+    // One record of the inbound buffer (simulation thread): the ids this
+    // thread serves are handled, the others dropped. A payload shorter than
+    // its fields is dropped; the first one of each id is traced.
+    void handleGameMessage(uint32_t id, const uint8_t* data, size_t length);
+    // What the inbound settings messages stored.
+    const SSightSettings& getSightSettings() const { return m_SightSettings; }
+    const std::string& getLanguage() const { return m_sLanguage; }
+    bool isMouseControl() const { return m_bMouseControl; }
+    bool isTimeFactorLimited() const { return m_bTimeFactorLimit; }
+    float getHighestSpeed() const { return m_fSpeedHighest; }
+    void setTimeUnlimited(bool unlimited) { m_bTimeUnlimited = unlimited; }
 
     // Network roles (simulation thread; codes 8, 9, 14, 12, 13). The server
     // and the client are made through the network library's role maker:
@@ -582,7 +595,7 @@ public:
     // The script text sink: the pieces are not kept.
     void appendText(const char*) override {}
     const char* getSeasonPrefix() const override { return m_sSeasonPrefix.c_str(); }
-    bool getMissionClock(SMissionClock&) const override { return false; }
+    bool getMissionClock(SMissionClock& clock) const override;
     CExpressionMan* getExpressionMan() override { return m_pExpressionMan.get(); }
     float getTimeStep() const override { return kTimeStep; }
 
@@ -614,6 +627,7 @@ private:
     // Drains the inbound message buffer; the message handlers of the
     // mission come with the mission itself.
     void messagePass();
+    void traceShortPayload(uint32_t id, size_t length);
     void answer(uint32_t result, uint32_t next);
     static void copyText(char* field, size_t fieldSize, size_t maxLength, const char* text, size_t length);
 
@@ -769,6 +783,12 @@ private:
     SoundEngine::ISoundObject* m_pInterfaceSound = nullptr;
     float m_fAspectRatio = 0;
     std::atomic<uint32_t> m_uInboundCount{0};
+    std::bitset<64> m_ShortTraced;
+    SSightSettings m_SightSettings;
+    std::string m_sLanguage;
+    bool m_bMouseControl = false;
+    bool m_bTimeFactorLimit = false;
+    bool m_bTimeUnlimited = false;
 
     SMissionStartRecord m_MissionRecord;
     uint8_t m_aCraftSelection[kCraftSelectionSize] = {};

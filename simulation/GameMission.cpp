@@ -1,0 +1,351 @@
+#include "simulation/GameMission.h"
+
+#include "objects/GameObjectFactory.h"
+#include "objects/ObjectAttr.h"
+#include "objects/TypeCodes.h"
+#include "objects/SimulationHost.h"
+#include "platform/common/AsyncMessageQueue.h"
+#include "platform/common/CfgPool.h"
+#include "platform/common/CfgReader.h"
+#include "platform/common/VarValues.h"
+#include "platform/core/Print.h"
+#include "platform/mission/Mission.h"
+#include "platform/sound/Sound.h"
+#include "platform/win/Time.h"
+#include "simulation/GameMessages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr const char* kDaytimeFile = "daytime.cfg";
+
+std::unique_ptr<CCreator> makeMissionCreator()
+{
+    return std::make_unique<CSimCreator<CGameMission>>();
+}
+
+const bool g_bMissionRegistered = (registerCreator("CGameMission", &makeMissionCreator), true);
+
+// A text cut to a field of size bytes, always terminated.
+template <size_t N>
+void copyField(char (&field)[N], const char* text)
+{
+    const size_t length = text ? strnlen(text, N - 1) : 0;
+    if (length)
+        std::memcpy(field, text, length);
+    field[length] = 0;
+}
+} // namespace
+
+CGameMission::CGameMission(int32_t gid, ISimulationHost* owner)
+    : CSimulated(gid, owner, GOT_MISSION), m_iOwnNetIndex(static_cast<int16_t>(gid & 0x3FF))
+{
+}
+
+CGameMission::~CGameMission()
+{
+    if (m_pSound && getOwner() && getOwner()->getSoundManager())
+        getOwner()->getSoundManager()->releaseSoundObject(m_pSound);
+}
+
+bool CGameMission::init(CFGREADER* reader, const SObjectAttr& attributes)
+{
+    m_Indicators.reset();
+    if (!CSimulated::init(reader, attributes))
+        return false;
+    const CFGVARIABLE* script = reader ? reader->GetVar("sound_script") : nullptr;
+    SoundEngine::ISoundManager* sounds = getOwner() ? getOwner()->getSoundManager() : nullptr;
+    if (script && sounds)
+        m_pSound = sounds->getSoundObject(script->apVal[0]->Text);
+    return true;
+}
+
+bool CGameMission::uninit()
+{
+    CGPrintf("CGameMission uninit()\n");
+    if (m_pSound)
+    {
+        if (SoundEngine::ISoundManager* sounds = getOwner() ? getOwner()->getSoundManager() : nullptr)
+            sounds->releaseSoundObject(m_pSound);
+        m_pSound = nullptr;
+    }
+    return CSimulated::uninit();
+}
+
+void CGameMission::postOut(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size)
+{
+    if (!getOwner())
+        return;
+    SStructMessage message;
+    message.kind = kind;
+    message.param1 = a;
+    message.param2 = b;
+    message.size = data ? size : 0;
+    message.data = const_cast<void*>(data); // the queue copies the block
+    getOwner()->postOutMessage(message);
+}
+
+void CGameMission::sendGameMissionMessage(int32_t client, const SStructMessage& message)
+{
+    (void)client; // the host's link reaches the mission's owner
+    if (getOwner())
+        getOwner()->sendGameMissionMessage(static_cast<uint32_t>(message.kind), message.data,
+                                           static_cast<uint32_t>(std::max(message.size, 0)));
+}
+
+void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* manager)
+{
+    if (m_pManager || !manager)
+        return;
+    m_pManager = manager;
+    readDaytimeTable(kDaytimeFile);
+    postOut(OUT_MSG_COALITION, m_iLocalCoalition, 0, nullptr, 0);
+    postHeightMap();
+    sendLocalPlayerRecord();
+    readMissionDateTime();
+}
+
+void CGameMission::postHeightMap()
+{
+    const MissionManagerSpace::Mission* mission = m_pManager->getMission();
+    const int32_t type = mission ? mission->getMissionType() : 0;
+    if (mission && (type == 1 || type == 2 || type == 4))
+        return;
+    std::string text;
+    if (mission && !mission->getHeightMapFile().empty())
+    {
+        SSmartPtr<CFGREADER> config = CCFGPool::inst().getConfig(mission->getHeightMapFile().c_str());
+        if (const CFGVARIABLE* value = config->GetVar("height_map"))
+            text = value->apVal[0]->Text;
+    }
+    postOut(OUT_MSG_HEIGHT_MAP, 0, 0, text.data(), static_cast<int32_t>(text.size()));
+}
+
+void CGameMission::sendLocalPlayerRecord()
+{
+    SPlayerRecord record{};
+    record.clientIndex = m_iOwnNetIndex;
+    record.banVoter = 1;
+    record.kickVoter = 1;
+    record.coalition = static_cast<int8_t>(m_iLocalCoalition & 0xFF);
+    copyField(record.name, getOwner() ? getOwner()->getPlayerName() : "");
+    record.streak = -1.0f;
+    SStructMessage message;
+    message.kind = GMM_PLAYER_JOIN;
+    message.size = sizeof(record);
+    message.data = &record;
+    sendGameMissionMessage(getOwnerIndex(), message);
+}
+
+void CGameMission::readMissionDateTime()
+{
+    const MissionManagerSpace::Mission* mission = m_pManager ? m_pManager->getMission() : nullptr;
+    if (!mission)
+        return;
+    const MissionManagerSpace::MissionDesc& desc = mission->getDescription();
+    setDate(desc.year, desc.month, desc.day);
+    m_Clock.hour = desc.hour;
+    m_Clock.minute = desc.minute;
+    m_Clock.second = static_cast<float>(desc.second);
+    m_iPrecipitation = mission->getSeasonPrefix().compare(0, 2, "wi") == 0 && mission->getSeasonPrefix().size() >= 2
+                           ? 2
+                           : mission->getAtmosphereProperties().precipitationType;
+}
+
+void CGameMission::setDate(int32_t year, int32_t month, int32_t day)
+{
+    m_Clock.date.year = year;
+    m_Clock.date.month = static_cast<uint8_t>(month);
+    m_Clock.date.day = static_cast<uint8_t>(day);
+}
+
+void CGameMission::readDaytimeTable(const char* path)
+{
+    SSmartPtr<CFGREADER> config = CCFGPool::inst().getConfig(path);
+    m_DaytimeTable = SimulationSystem::readDaytimeTable(*config);
+}
+
+float CGameMission::getSeasonFactor() const
+{
+    const MissionManagerSpace::Mission* mission = m_pManager ? m_pManager->getMission() : nullptr;
+    return mission ? seasonFactor(mission->getSeasonPrefix()) : 0.0f;
+}
+
+void CGameMission::fillClock(SMissionClock& clock) const
+{
+    clock.year = m_Clock.date.year;
+    clock.month = m_Clock.date.month;
+    clock.day = m_Clock.date.day;
+    clock.hour = m_Clock.hour;
+    clock.minute = m_Clock.minute;
+    clock.seconds = m_Clock.second;
+}
+
+void CGameMission::setViewPosition(const double position[3])
+{
+    std::copy(position, position + 3, m_aViewPosition);
+}
+
+void CGameMission::setViewMatrix(const double matrix[16])
+{
+    std::copy(matrix, matrix + 16, m_aViewMatrix);
+}
+
+void CGameMission::setPilotIndicators(float phase, float b, float c, float v)
+{
+    m_Indicators.setPilotIndicators(phase, b, c, v);
+}
+
+void CGameMission::dropQueuedMessages()
+{
+    m_bFullResend = true;
+}
+
+void CGameMission::updateViewAltitude()
+{
+    if (!m_pManager)
+        return;
+    const MissionManagerSpace::DBLandscape* land = m_pManager->getDBLandscape();
+    m_fViewAltitude = static_cast<float>(
+        m_aViewPosition[1] - land->getHeight(m_aViewPosition[0], m_aViewPosition[2], nullptr,
+                                             MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND));
+}
+
+void CGameMission::simulateMission(float dt)
+{
+    CSimulated::simulate(dt);
+    if (m_pManager)
+    {
+        ++m_uTickCount;
+        m_fLastStep = dt;
+        updateViewAltitude();
+        if (m_pSound)
+        {
+            static constexpr double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            m_pSound->updatePosition(kIdentity);
+        }
+        const float rain = m_iPrecipitation == 1 ? m_pManager->getDBSky()->getRain(m_aViewPosition) : 0.0f;
+        const bool water =
+            m_pManager->getDBLandscape()->isWater(m_aViewPosition[0], m_aViewPosition[2]);
+        // The flat map knows one kind of water.
+        m_Indicators.updateSurroundings(m_fViewAltitude, m_Clock.hour, rain, getSeasonFactor(), water ? 0.1f : 1.0f);
+        m_Indicators.applySoundVariables(m_pSound, getOwner() ? getOwner()->getSoundManager() : nullptr);
+        stepClock(dt);
+        if ((m_uTickCount - 1) % 10 == 0 || m_bFullResend)
+            postDate();
+        if ((m_uTickCount - 1) % 50 == 0 || m_bFullResend)
+            m_fDaylight = computeDaylight(m_DaytimeTable, m_Clock);
+    }
+    m_bFullResend = false;
+}
+
+void CGameMission::stepClock(float dt)
+{
+    m_fMissionTime += dt;
+    if (m_fMissionTime != m_fClockReference)
+    {
+        m_Clock.advance(m_fMissionTime - m_fClockReference);
+        m_fClockReference = m_fMissionTime;
+    }
+}
+
+void CGameMission::postDate()
+{
+    const float date[6] = {static_cast<float>(m_Clock.date.year), static_cast<float>(m_Clock.date.month),
+                           static_cast<float>(m_Clock.date.day),  static_cast<float>(m_Clock.hour),
+                           static_cast<float>(m_Clock.minute),    m_Clock.second};
+    postOut(OUT_MSG_DATE, 0, 0, date, sizeof(date));
+}
+
+void CGameMission::toggleVote(std::set<std::string>& votes, const std::string& userId, int32_t kind)
+{
+    int32_t flag = 0;
+    if (votes.insert(userId).second)
+        flag = 1;
+    else
+        votes.erase(userId);
+    SStructMessage message;
+    message.kind = kind;
+    message.param1 = flag;
+    message.size = static_cast<int32_t>(userId.size());
+    message.data = const_cast<char*>(userId.data());
+    sendGameMissionMessage(getOwnerIndex(), message);
+}
+
+void CGameMission::toggleBanVote(const std::string& userId)
+{
+    toggleVote(m_BanVotes, userId, GMM_BAN_VOTE);
+}
+
+void CGameMission::toggleKickVote(const std::string& userId)
+{
+    toggleVote(m_KickVotes, userId, GMM_KICK_VOTE);
+}
+
+void CGameMission::setPlayerStreak(const std::string& personageId, int32_t value)
+{
+    for (SPlayerRecord& record : m_Players)
+        if (personageId == std::string(record.personageId, strnlen(record.personageId, sizeof(record.personageId))))
+            std::memcpy(&record.streak, &value, sizeof(value));
+    sendStatePacket();
+}
+
+void CGameMission::requestCoalition(int32_t coalition)
+{
+    for (const SPlayerRecord& record : m_Players)
+        if (record.clientIndex == m_iOwnNetIndex)
+        {
+            if (record.state != 0)
+                return;
+            break;
+        }
+    SStructMessage message;
+    message.kind = GMM_SET_COALITION;
+    message.param1 = coalition;
+    sendGameMissionMessage(getOwnerIndex(), message);
+}
+
+void CGameMission::addBannedPersonage(const char* id)
+{
+    if (!id || !*id || isBannedPersonage(id))
+        return;
+    std::array<char, kPersonageIdField> entry{};
+    std::memcpy(entry.data(), id, strnlen(id, kPersonageIdField - 1));
+    m_Banned.push_back(entry);
+}
+
+bool CGameMission::isBannedPersonage(const char* id) const
+{
+    if (!id)
+        return false;
+    return std::any_of(m_Banned.begin(), m_Banned.end(), [id](const std::array<char, kPersonageIdField>& entry) {
+        return std::strncmp(entry.data(), id, kPersonageIdField) == 0;
+    });
+}
+
+float CGameMission::getCountdownLeft() const
+{
+    if (!m_bCountdownRunning)
+        return -1.0f;
+    const float elapsed = static_cast<float>(GetTickCount() - m_uCountdownStart) * 0.001f;
+    return std::max(0.0f, m_fCountdownLength - elapsed);
+}
+
+void CGameMission::startCountdown()
+{
+    m_bCountdownRunning = true;
+    m_uCountdownStart = GetTickCount();
+}
+
+void CGameMission::postPersonageId(const char* id)
+{
+    SUVarValues values;
+    values["personageId"] = std::string(id ? id : "");
+    const std::string text = values.getString();
+    postOut(OUT_MSG_PERSONAGE_ID, 0, 0, text.c_str(), static_cast<int32_t>(text.size() + 1));
+}
+} // namespace SimulationSystem

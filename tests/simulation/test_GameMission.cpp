@@ -1,0 +1,322 @@
+#include "simulation/GameMission.h"
+
+#include "simulation/GameMessages.h"
+
+#include "objects/SimulationHost.h"
+#include "platform/common/AsyncMessageQueue.h"
+#include "platform/common/CfgPool.h"
+#include "platform/mission/Mission.h"
+#include "platform/sound/Sound.h"
+#include "platform/win/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+struct SSent
+{
+    int32_t kind;
+    std::vector<uint8_t> data;
+};
+
+// The thread as the mission object reaches it: the outgoing queue and the
+// game-mission link are recorded.
+class CMissionHost : public ISimulationHost
+{
+public:
+    CGameObject* getObjectByGID(int32_t) override { return nullptr; }
+    bool postOutMessage(const SStructMessage& message) override
+    {
+        SStructMessage copy = message;
+        const uint8_t* bytes = static_cast<const uint8_t*>(message.data);
+        out.push_back({copy, std::vector<uint8_t>(bytes, bytes + (bytes ? message.size : 0))});
+        return true;
+    }
+    void postGuiMessage(int32_t, float, float) override {}
+    void holdGuiMessage(int32_t, float) override {}
+    bool isDedicatedServer() const override { return false; }
+    void appendText(const char*) override {}
+    const char* getSeasonPrefix() const override { return "su"; }
+    bool getMissionClock(SMissionClock&) const override { return false; }
+    CExpressionMan* getExpressionMan() override { return nullptr; }
+    SoundEngine::ISoundManager* getSoundManager() override { return &sounds; }
+    const char* getPlayerName() const override { return "Pilot"; }
+    bool sendGameMissionMessage(uint32_t kind, const void* data, uint32_t length) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        sent.push_back({static_cast<int32_t>(kind), std::vector<uint8_t>(bytes, bytes + (bytes ? length : 0))});
+        return true;
+    }
+    std::vector<const SStructMessage*> ofKind(int32_t kind) const
+    {
+        std::vector<const SStructMessage*> found;
+        for (const auto& [message, data] : out)
+            if (message.kind == kind)
+                found.push_back(&message);
+        return found;
+    }
+    std::vector<std::pair<SStructMessage, std::vector<uint8_t>>> out;
+    std::vector<SSent> sent;
+    SoundEngine::ISoundManager sounds;
+};
+
+// Records the parameters the host's link does not carry.
+class CRecordingMission : public CGameMission
+{
+public:
+    using CGameMission::CGameMission;
+    void sendGameMissionMessage(int32_t client, const SStructMessage& message) override
+    {
+        clients.push_back(client);
+        params.push_back({message.kind, message.param1});
+        CGameMission::sendGameMissionMessage(client, message);
+    }
+    std::vector<int32_t> clients;
+    std::vector<std::pair<int32_t, int32_t>> params;
+};
+
+class GameMissionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = std::filesystem::current_path();
+        m_folder = std::filesystem::path(testing::TempDir()) /
+                   ("gamemission_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        std::filesystem::current_path(m_folder);
+        std::ofstream("daytime.cfg") << "daytime { period = 1.01, 12.31; sunrise = 06.00; sunset = 20.00 }\n";
+        CCFGPool::inst().destroy();
+        mission = manager.createMission();
+        MissionManagerSpace::MissionDesc desc;
+        desc.year = 1942;
+        desc.month = 12;
+        desc.day = 31;
+        desc.hour = 23;
+        desc.minute = 59;
+        desc.second = 59;
+        mission->setDescription(desc);
+        mission->setSeasonPrefix("wi");
+    }
+    void TearDown() override
+    {
+        CCFGPool::inst().destroy();
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    CMissionHost host;
+    MissionManagerSpace::MissionManager manager;
+    MissionManagerSpace::Mission* mission = nullptr;
+    CRecordingMission game{(5 << 10) | 3, &host};
+
+private:
+    std::filesystem::path m_previous;
+    std::filesystem::path m_folder;
+};
+} // namespace
+
+TEST_F(GameMissionTest, DoesNoMissionWorkUntilTheManagerIsAttached)
+{
+    game.simulateMission(0.02f);
+    EXPECT_EQ(game.getTickCount(), 0u);
+    EXPECT_TRUE(host.out.empty());
+    EXPECT_FALSE(game.isFullResend()); // cleared at the end of every tick
+    EXPECT_EQ(game.getSeasonFactor(), 0.0f);
+}
+
+TEST_F(GameMissionTest, AttachReadsTheDateAndTellsTheGameThreadOnce)
+{
+    game.attachMissionManager(&manager);
+    game.attachMissionManager(&manager); // every tick: only the first counts
+    ASSERT_EQ(host.ofKind(OUT_MSG_COALITION).size(), 1u);
+    ASSERT_EQ(host.ofKind(OUT_MSG_HEIGHT_MAP).size(), 1u); // a mission of type 0
+    EXPECT_EQ(host.ofKind(OUT_MSG_HEIGHT_MAP)[0]->size, 0);
+    EXPECT_EQ(game.getClock().date.year, 1942);
+    EXPECT_EQ(game.getClock().hour, 23);
+    EXPECT_EQ(game.getPrecipitation(), 2); // winter: snow
+    EXPECT_FLOAT_EQ(game.getSeasonFactor(), 0.0f);
+    // The local player's record goes to the mission's owner.
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(host.sent[0].kind, GMM_PLAYER_JOIN);
+    ASSERT_EQ(host.sent[0].data.size(), sizeof(SPlayerRecord));
+    SPlayerRecord record;
+    std::memcpy(&record, host.sent[0].data.data(), sizeof(record));
+    EXPECT_EQ(record.clientIndex, 3);
+    EXPECT_EQ(record.banVoter, 1);
+    EXPECT_STREQ(record.name, "Pilot");
+    EXPECT_EQ(record.streak, -1.0f);
+    EXPECT_EQ(game.clients[0], 3);
+}
+
+TEST_F(GameMissionTest, ClockRollsOverMidnightAndTheDateMessageFollowsTheSchedule)
+{
+    game.attachMissionManager(&manager);
+    host.out.clear();
+    for (int i = 0; i < 51; ++i)
+        game.simulateMission(0.02f);
+    EXPECT_EQ(game.getClock().date.year, 1943);
+    EXPECT_EQ(game.getClock().date.month, 1);
+    EXPECT_EQ(game.getClock().date.day, 1);
+    EXPECT_EQ(game.getClock().hour, 0);
+    EXPECT_EQ(game.getClock().minute, 0);
+    // Ticks 1, 11, 21, 31, 41, 51.
+    const auto dates = host.ofKind(OUT_MSG_DATE);
+    ASSERT_EQ(dates.size(), 6u);
+    ASSERT_EQ(dates[0]->size, 24);
+    const auto& first = std::find_if(host.out.begin(), host.out.end(), [](const auto& m) { return m.first.kind == OUT_MSG_DATE; })->second;
+    float fields[6];
+    std::memcpy(fields, first.data(), sizeof(fields));
+    EXPECT_EQ(fields[0], 1942.0f);
+    EXPECT_EQ(fields[1], 12.0f);
+    EXPECT_EQ(fields[2], 31.0f);
+    EXPECT_EQ(fields[3], 23.0f);
+    EXPECT_EQ(fields[4], 59.0f);
+    EXPECT_NEAR(fields[5], 59.02f, 1e-4f);
+    // Daylight at midnight: night. Over the simulated second the hour
+    // indicator followed the clock.
+    EXPECT_EQ(game.getDaylightFactor(), 0.0f);
+    EXPECT_EQ(game.getIndicatorMap().value(5016), 0.0f);
+    EXPECT_NEAR(game.getMissionTime(), 1.02, 1e-4);
+}
+
+TEST_F(GameMissionTest, DaylightIsTakenOnTheFirstTickAndOncePerSecond)
+{
+    MissionManagerSpace::MissionDesc desc;
+    desc.year = 1943;
+    desc.month = 6;
+    desc.day = 1;
+    desc.hour = 6;
+    desc.minute = 0;
+    mission->setDescription(desc);
+    game.attachMissionManager(&manager);
+    game.simulateMission(0.02f);
+    EXPECT_FLOAT_EQ(game.getDaylightFactor(), 0.5f);
+    // One minute later the factor waits for the next 50th tick.
+    game.advanceClock(60.0f);
+    game.simulateMission(0.02f);
+    EXPECT_FLOAT_EQ(game.getDaylightFactor(), 0.5f);
+    for (int i = 0; i < 49; ++i)
+        game.simulateMission(0.02f);
+    EXPECT_NEAR(game.getDaylightFactor(), 0.5f + 1.0f / 60.0f, 1e-5f);
+    // A track recording starts: the next tick sends the date and the daylight again.
+    host.out.clear();
+    game.dropQueuedMessages();
+    game.simulateMission(0.02f);
+    EXPECT_EQ(host.ofKind(OUT_MSG_DATE).size(), 1u);
+}
+
+TEST_F(GameMissionTest, SurroundingIndicatorsFollowTheMission)
+{
+    mission->setSeasonPrefix("au");
+    MissionManagerSpace::MAtmosphere rain;
+    rain.precipitationType = 1;
+    mission->setAtmosphereProperties(rain);
+    manager.getDBLandscape()->setFlatMap(100.0f, true);
+    game.attachMissionManager(&manager);
+    const double view[3] = {10, 350, 20};
+    game.setViewPosition(view);
+    game.simulateMission(0.02f);
+    EXPECT_EQ(game.getPrecipitation(), 1);
+    EXPECT_FLOAT_EQ(game.getViewAltitude(), 250.0f);
+    const CMissionIndicators& map = game.getIndicatorMap();
+    EXPECT_FLOAT_EQ(map.value(5013), 250.0f);
+    EXPECT_FLOAT_EQ(map.value(5017), 250.0f);
+    EXPECT_FLOAT_EQ(map.value(5012), 1.0f);
+    EXPECT_FLOAT_EQ(map.value(5019), 1.0f);
+    EXPECT_FLOAT_EQ(map.value(5015), 0.1f); // over water
+    EXPECT_FLOAT_EQ(map.value(5016), 23.0f);
+    manager.getDBLandscape()->setFlatMap(0.0f, false);
+    game.simulateMission(0.02f);
+    EXPECT_FLOAT_EQ(map.value(5015), 1.0f);
+}
+
+TEST_F(GameMissionTest, VotesToggleAndTellTheOwner)
+{
+    game.toggleBanVote("user-1");
+    game.toggleBanVote("user-1");
+    game.toggleKickVote("user-2");
+    ASSERT_EQ(game.params.size(), 3u);
+    EXPECT_EQ(game.params[0], std::make_pair(int32_t(GMM_BAN_VOTE), 1));
+    EXPECT_EQ(game.params[1], std::make_pair(int32_t(GMM_BAN_VOTE), 0));
+    EXPECT_EQ(game.params[2], std::make_pair(int32_t(GMM_KICK_VOTE), 1));
+    EXPECT_EQ(std::string(host.sent[0].data.begin(), host.sent[0].data.end()), "user-1"); // no terminator
+}
+
+TEST_F(GameMissionTest, BanListKeepsEachPersonageOnce)
+{
+    game.addBannedPersonage("abc");
+    game.addBannedPersonage("abc");
+    game.addBannedPersonage("");
+    game.addBannedPersonage(nullptr);
+    game.addBannedPersonage(std::string(50, 'z').c_str());
+    ASSERT_EQ(game.getBannedPersonages().size(), 2u);
+    EXPECT_TRUE(game.isBannedPersonage("abc"));
+    EXPECT_FALSE(game.isBannedPersonage("ABC"));
+    EXPECT_TRUE(game.isBannedPersonage(std::string(36, 'z').c_str()));
+}
+
+TEST_F(GameMissionTest, StreakAndCoalitionRequests)
+{
+    SPlayerRecord own;
+    own.clientIndex = 3;
+    std::strcpy(own.personageId, "p-7");
+    game.players().push_back(own);
+    game.setPlayerStreak("p-7", 0x40A00000);
+    EXPECT_EQ(game.getPlayers()[0].streak, 5.0f);
+    game.setPlayerStreak(std::string(63, 'p'), 1); // matches nobody
+    EXPECT_EQ(game.getPlayers()[0].streak, 5.0f);
+    game.requestCoalition(2);
+    ASSERT_EQ(game.params.size(), 1u);
+    EXPECT_EQ(game.params[0], std::make_pair(int32_t(GMM_SET_COALITION), 2));
+    game.players()[0].state = 1; // already in play: nothing
+    game.requestCoalition(1);
+    EXPECT_EQ(game.params.size(), 1u);
+}
+
+TEST_F(GameMissionTest, CountdownNeverGoesNegative)
+{
+    win::CManualClock clock;
+    win::IClock* previous = win::setClock(&clock);
+    EXPECT_EQ(game.getCountdownLeft(), -1.0f);
+    game.setCountdownLength(10000);
+    game.startCountdown();
+    clock.advance(4000);
+    EXPECT_NEAR(game.getCountdownLeft(), 6.0f, 1e-3f);
+    clock.advance(60000);
+    EXPECT_EQ(game.getCountdownLeft(), 0.0f);
+    win::setClock(previous);
+}
+
+TEST_F(GameMissionTest, SoundScriptGivesTheMissionItsSoundObject)
+{
+    CFGREADER config;
+    const char text[] = "sound_script = mission.sfx\n";
+    ASSERT_TRUE(config.ParseText(text, sizeof(text) - 1, "GameMission.txt"));
+    ASSERT_TRUE(game.init(&config, SObjectAttr{}));
+    ASSERT_NE(game.getSoundObject(), nullptr);
+    EXPECT_EQ(game.getSoundObject()->getScript(), "mission.sfx");
+    EXPECT_EQ(game.getIndicatorMap().entries().size(), 17u);
+    game.uninit();
+    EXPECT_EQ(game.getSoundObject(), nullptr);
+    EXPECT_EQ(host.sounds.getReleasedCount(), 1);
+}
+
+TEST_F(GameMissionTest, PostsThePersonageIdAsKeyValueText)
+{
+    game.postPersonageId("p-9");
+    ASSERT_EQ(host.out.size(), 1u);
+    EXPECT_EQ(host.out[0].first.kind, OUT_MSG_PERSONAGE_ID);
+    const std::string text(host.out[0].second.begin(), host.out[0].second.end());
+    EXPECT_NE(text.find("personageId"), std::string::npos);
+    EXPECT_NE(text.find("p-9"), std::string::npos);
+    EXPECT_EQ(text.back(), '\0');
+}
