@@ -4,6 +4,8 @@
 // asked, 1 answered, 2 refused (its message was shown).
 #include "ui/GameInterface.h"
 
+#include "ui/ServiceTexts.h"
+
 namespace
 {
 // Reply types of the cached requests.
@@ -30,31 +32,13 @@ std::string listOf(const SUVarValues& record)
     return list ? list->getString() : std::string();
 }
 
-// Copies "show", "x" and "y" of the argument's rows into the cached rows of
-// the same "id"; rows the service did not send are dropped.
+// The service's rows with the UI's choices; the cache then holds only that
+// list, answered.
 void mergeList(SUVarValues& cache, const SUVarValues& arguments)
 {
-    SUVarValuesTable cached(listOf(cache));
-    const SUVarValuesTable given(listOf(arguments));
-    for (int a = 0; a < given.size(); ++a)
-    {
-        const SUVarValues& row = *given.getRow(a);
-        const SUVarVal* id = row.find("id");
-        if (!id)
-            continue;
-        for (int c = 0; c < cached.size(); ++c)
-        {
-            SUVarValues& target = cached[c];
-            const SUVarVal* cachedId = target.find("id");
-            if (!cachedId || cachedId->getString() != id->getString())
-                continue;
-            for (const char* key : {"show", "x", "y"})
-                if (const SUVarVal* v = row.find(key))
-                    target[key] = *v;
-        }
-    }
+    const std::string merged = servicetexts::mergeChoices(listOf(cache), listOf(arguments));
     cache.clear();
-    cache["list"] = cached.getString();
+    cache["list"] = merged;
     cache["STATUS"] = 1;
 }
 } // namespace

@@ -4,8 +4,8 @@
 // reports refused requests through the UI's message box.
 #include "ui/GameInterface.h"
 
-#include <algorithm>
-#include <cctype>
+#include "ui/ServiceTexts.h"
+
 
 namespace
 {
@@ -37,9 +37,6 @@ constexpr uint32_t MESSAGE_NO_SERVICE = 1;
 constexpr uint32_t MESSAGE_PACKAGES_DIFFER = 10027;
 constexpr uint32_t MESSAGE_JOIN_REFUSED = 10021;
 constexpr int32_t STATE_LOGIN = 2;
-// The aircraft list's configuration paths are kept in a buffer of this
-// many characters, terminator included.
-constexpr size_t PLANE_CONFIG_CHARS = 128;
 
 std::string value(const SUVarValues& record, const char* key)
 {
@@ -47,14 +44,6 @@ std::string value(const SUVarValues& record, const char* key)
     return found ? found->getString() : std::string();
 }
 
-// Lower case with forward slashes, cut to the buffer.
-std::string planeConfigForm(const std::string& path)
-{
-    std::string out = path.substr(0, PLANE_CONFIG_CHARS - 1);
-    for (char& c : out)
-        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 } // namespace
 
 void CGameInterface::onServiceReply(const SStructMessage& reply)
@@ -87,12 +76,7 @@ void CGameInterface::onLoginReply(const SUVarValues& record)
             m_passwordSetting.setValue(hashedPasswordForm(m_passwordText));
     }
     SUVarValuesTable planes(value(record, "list"));
-    for (int row = 0; row < planes.size(); ++row)
-    {
-        SUVarValues& plane = planes[row];
-        if (plane.hasvalue("planeCfg"))
-            plane["planeCfg"] = planeConfigForm(plane["planeCfg"].getString());
-    }
+    servicetexts::normalisePlaneConfigs(planes);
     bool packagesMatch = true;
     if (m_pService)
     {
