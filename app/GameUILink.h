@@ -103,6 +103,7 @@ public:
     void setCurrentPersonage(const std::string& id, const std::string& nickName) override;
     void setPendingAwards(const std::string& text) override;
     void setPendingProfessions(const std::string& text) override;
+    void saveSettings() override;
     void applyTrackRecordSettings(const SUVarValues& settings) override;
     void sendChat(const std::string& text, int32_t room, int32_t target) override;
     std::string getPlayerName() const override;

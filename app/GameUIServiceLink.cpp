@@ -4,9 +4,12 @@
 #include "app/GameUILink.h"
 
 #include "app/GameThread.h"
+#include "app/GameThreadStartup.h"
 #include "online/InetServiceThread.h"
 #include "platform/common/CRC.h"
 #include "platform/common/Packages.h"
+#include "platform/core/Print.h"
+#include "platform/settings/CommonSettings.h"
 #include "simulation/SimulationThread.h"
 
 #include <algorithm>
@@ -161,6 +164,12 @@ void CGameUILink::setPendingAwards(const std::string& text)
 void CGameUILink::setPendingProfessions(const std::string& text)
 {
     m_game.storeProfessionsText(SUVarValues(text));
+}
+
+void CGameUILink::saveSettings()
+{
+    if (g_pCommonSettings && !g_pCommonSettings->Save(SETTINGS_FILE))
+        CGPrintf("CGameUILink::saveSettings: %s could not be written\n", SETTINGS_FILE);
 }
 
 // The simulation thread keeps no track-recorder switches yet; the service

@@ -97,8 +97,11 @@ void CGameInterface::onCallLogin(SUVarValues& arguments)
     }
     const SUVarVal* offline = arguments.find("playOffline");
     CCommonRecord<int>("system\\playOffline", 0).setValue(offline ? offline->getInt() : 0);
-    if (m_pService)
-        m_pService->loginUser(request);
+    if (!m_pService)
+        return;
+    if (!m_saveLogin || !m_savePassword)
+        m_pService->saveSettings();
+    m_pService->loginUser(request);
 }
 
 void CGameInterface::onGetLoginData(SUVarValues&)

@@ -74,6 +74,8 @@ void CGameInterface::onLoginReply(const SUVarValues& record)
         m_loginSetting.setValue(m_loginText);
         if (m_savePassword)
             m_passwordSetting.setValue(hashedPasswordForm(m_passwordText));
+        if (m_pService)
+            m_pService->saveSettings();
     }
     SUVarValuesTable planes(value(record, "list"));
     servicetexts::normalisePlaneConfigs(planes);

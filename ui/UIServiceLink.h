@@ -82,6 +82,9 @@ public:
     // The texts the main menu uploads to the service in pieces.
     virtual void setPendingAwards(const std::string& text) = 0;
     virtual void setPendingProfessions(const std::string& text) = 0;
+    // Writes the settings file now (as a whole, through a temporary file),
+    // so that a changed remembered login survives an abrupt end.
+    virtual void saveSettings() = 0;
     // The track recorder's switches of a track-record settings text
     // ("graphicsFX", "groundUnits", "soundFX"), to the simulation thread.
     virtual void applyTrackRecordSettings(const SUVarValues& settings) = 0;

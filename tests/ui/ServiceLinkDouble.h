@@ -68,6 +68,7 @@ public:
         personageId = id;
         nickName = nick;
     }
+    void saveSettings() override { ++saves; }
     void setPendingAwards(const std::string& text) override { pendingAwards = text; }
     void setPendingProfessions(const std::string& text) override { pendingProfessions = text; }
     void applyTrackRecordSettings(const SUVarValues& settings) override { trackSettings.push_back(settings.getString()); }
@@ -107,6 +108,7 @@ public:
     int loginListStores = 0;
     bool packagesMatch = true;
     mutable std::vector<std::string> packListsChecked;
+    int saves = 0;
     std::string pendingAwards;
     std::string pendingProfessions;
     std::vector<std::string> trackSettings;

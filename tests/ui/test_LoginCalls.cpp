@@ -51,12 +51,14 @@ TEST_F(LoginCallsTest, RememberedLoginIsWrittenOnSuccessWithTheHashOnly)
     EXPECT_EQ(setting("account\\login"), "");
     EXPECT_EQ(setting("account\\password"), "");
     EXPECT_EQ(CCommonRecord<int>("system\\playOffline", 0).getValue(), 1);
+    EXPECT_EQ(m_service.saves, 0) << "nothing to forget: the file stays as it is";
     ASSERT_EQ(m_service.logins.size(), 1u);
     EXPECT_EQ(SUVarValues(m_service.logins[0]).find("password2")->getString(), "secret")
         << "the request goes as it came; the game hashes its password";
     loginSucceeds();
     EXPECT_EQ(setting("account\\login"), "pilot");
     EXPECT_EQ(setting("account\\password"), md5Form("secret"));
+    EXPECT_EQ(m_service.saves, 1) << "the remembered login is written to the file at once";
 
     take();
     call("onGetLoginData");
@@ -78,6 +80,7 @@ TEST_F(LoginCallsTest, NotRememberedLoginIsForgottenAtOnceAndAPasswordNeedsTheLo
     CCommonRecord<std::string>("account\\password", "").setValue(md5Form("old"));
     call("onCallLogin", "login=pilot&loginSave=0&password2=secret&passwordSave=1");
     EXPECT_EQ(setting("account\\login"), "") << "even if the login then fails";
+    EXPECT_EQ(m_service.saves, 1) << "the forgotten login is written to the file at once";
     serviceReply(1, 1, "", 5);
     loginSucceeds();
     EXPECT_EQ(setting("account\\login"), "");
