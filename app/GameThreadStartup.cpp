@@ -329,6 +329,7 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     CGameInterface::setQuitHandler([](CGameThread* game) { game->quitGame(); });
     m_pMainUI = new CGameInterface(this);
     m_pMainUI->setGameLink(&m_uiLink);
+    m_pMainUI->setServiceLink(&m_uiLink);
     const bool mainMovie = m_pMainUI->loadMovie(CGameInterface::MOVIE_PATH);
     m_pMainUI->createLog(!m_settings.m_sUiLog.empty(), m_settings.m_sUiLog.empty() ? nullptr : m_settings.m_sUiLog.c_str());
     IUIFlash* movie = m_pMainUI->getMovie();

@@ -5,6 +5,7 @@
 // and the menu-scene rotation. Owned by CGameThread and installed on its
 // main UI host.
 #include "ui/UIGameLink.h"
+#include "ui/UIServiceLink.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,7 @@ enum EUISimulationMessage : uint32_t
     SIM_MSG_COMMANDER_REMOVE = 52,
 };
 
-class CGameUILink : public IUIGameLink
+class CGameUILink : public IUIGameLink, public IUIServiceLink
 {
 public:
     // A traffic limit of 0 kbit/s means this byte rate; others are raised
@@ -83,6 +84,36 @@ public:
     int32_t requestPreConnectData(const std::string& serverId, const std::string& password) override;
     bool hasInjectorLibrary() const override;
 
+    // The online side (GameUIServiceLink.cpp).
+    bool postServiceMessage(uint32_t message, const std::string& text) override;
+    void loginUser(const std::string& text) override;
+    void goOffline() override;
+    void goOnline() override;
+    bool isOfflineMode() const override;
+    int32_t getGameState() const override;
+    void setGameState(int32_t state) override;
+    uint64_t getPlatformUserId() const override;
+    bool is3DHud() const override;
+    std::string getNickNameColour() const override;
+    std::string getPersonageId() const override;
+    bool getPlayerPosition(SPlayerPosition& position) const override;
+    void storeLoginLists(const SUVarValuesTable& planes, const SUVarValuesTable& configs, const SUVarValuesTable& maps,
+                         const std::string& nickNameColour, const std::string& userId) override;
+    bool checkDataPackages(const SUVarValuesTable& packList) const override;
+    void setCurrentPersonage(const std::string& id, const std::string& nickName) override;
+    void setPendingAwards(const std::string& text) override;
+    void setPendingProfessions(const std::string& text) override;
+    void saveSettings() override;
+    void applyTrackRecordSettings(const SUVarValues& settings) override;
+    void sendChat(const std::string& text, int32_t room, int32_t target) override;
+    std::string getPlayerName() const override;
+    int32_t getPlayerSide() const override { return m_iPlayerSide; }
+    void setInputContext(int32_t owner, const char* context) override;
+    // The lists of the last successful login.
+    const SUVarValuesTable& getPlaneList() const { return m_planeList; }
+    const SUVarValuesTable& getConfigList() const { return m_configList; }
+    const SUVarValuesTable& getMapList() const { return m_mapList; }
+
     // Read by the frame step.
     bool isUiPaused() const { return m_bUiPause; }
     bool isApplyPending() const { return m_bApplyPending; }
@@ -108,4 +139,8 @@ private:
     bool m_bUiPause = false;
     bool m_bApplyPending = false;
     std::vector<int32_t> m_media[MEDIA_KINDS];
+    SUVarValuesTable m_planeList;
+    SUVarValuesTable m_configList;
+    SUVarValuesTable m_mapList;
+    int32_t m_iPlayerSide = 0;
 };

@@ -106,6 +106,12 @@ bool CTARNProxyOffline::request(const std::string& verb, const std::string& body
         answer["STATUS"] = 1;
         answer["sessionId"] = "offline";
         answer["userId"] = login;
+        // Offline the game plays with what it has: no lists to replace and
+        // no data packages to compare.
+        answer["list"] = "";
+        answer["configList"] = "";
+        answer["mapList"] = "";
+        answer["packList"] = "";
         reply = answer.getString();
     }
     else if (verb == "MASTER/GETPERSONAGES")
@@ -113,6 +119,7 @@ bool CTARNProxyOffline::request(const std::string& verb, const std::string& body
         SUVarValues answer;
         answer["STATUS"] = 1;
         answer["personages"] = "";
+        answer["personageCount"] = 0;
         reply = answer.getString();
     }
     else if (verb == "MASTER/SENDSTATOFFLINE")

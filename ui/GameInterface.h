@@ -9,6 +9,7 @@
 #include "platform/common/AsyncMessageQueue.h"
 #include "ui/SkinTable.h"
 #include "ui/UIGameLink.h"
+#include "ui/UIServiceLink.h"
 #include "ui/InputCalls.h"
 #include "ui/UserInterface.h"
 
@@ -103,6 +104,9 @@ public:
     // The game thread's side of the calls; null: no game behind the host.
     void setGameLink(IUIGameLink* link) { m_pLink = link; }
     IUIGameLink* getGameLink() const { return m_pLink; }
+    // The game thread's online side; null: no service behind the host.
+    void setServiceLink(IUIServiceLink* link) { m_pService = link; }
+    IUIServiceLink* getServiceLink() const { return m_pService; }
     // The skin table of the interface language; reloaded when the UI
     // changes the language.
     const CSkinTable& getSkinTable() const { return *m_pSkinTable; }
@@ -128,6 +132,62 @@ public:
     // kind = outcome, param1 = code, param2 = reply type; the bytes belong
     // to the caller.
     virtual void onServiceReply(const SStructMessage& reply);
+
+    // The form in which a password is kept and stored: ":" and the 32
+    // lower-case hex digits of its MD5 digest; a value already in that form
+    // stays as it is, an empty one stays empty.
+    static std::string hashedPasswordForm(const std::string& password);
+
+    // Login, profiles and the online mode (LoginCalls.cpp).
+    void onCallNewAccount(SUVarValues& arguments);
+    void onOpenUrl(SUVarValues& arguments);
+    void onGoOffline(SUVarValues& arguments);
+    void onGoOnline(SUVarValues& arguments);
+    void onCallLogin(SUVarValues& arguments);
+    void onGetLoginData(SUVarValues& arguments);
+    void onGetProfiles(SUVarValues& arguments);
+    void onGetProfilesStat(SUVarValues& arguments);
+    void onGetGameStatus(SUVarValues& arguments);
+    void onGetProfileGuiData(SUVarValues& arguments);
+    void onSetProfileGuiData(SUVarValues& arguments);
+    void onProfileCreate(SUVarValues& arguments);
+    void onProfileDelete(SUVarValues& arguments);
+    void onSetActiveProfile(SUVarValues& arguments);
+    void onLogout(SUVarValues& arguments);
+    void onGetPlayerInfo(SUVarValues& arguments);
+    void onGetMSRequest(SUVarValues& arguments);
+    // The web browser's open operation, installed by the game (the UI
+    // bridge has no process calls); the address is one single argument.
+    using UrlOpener = void (*)(const std::string& url);
+    static void setUrlOpener(UrlOpener opener);
+
+    // The service caches of awards, professions, campaign, single-mission
+    // and track-record settings and the server list (OnlineCaches.cpp).
+    void onGetAwards(SUVarValues& arguments);
+    void onGetProfessions(SUVarValues& arguments);
+    void onGetCampaignSettings(SUVarValues& arguments);
+    void onGetTrackRecordSettings(SUVarValues& arguments);
+    void onGetSingleMissionSettings(SUVarValues& arguments);
+    void onGetServerList(SUVarValues& arguments);
+    void onSetAwards(SUVarValues& arguments);
+    void onSetProfessions(SUVarValues& arguments);
+    void onSetCampaignSettings(SUVarValues& arguments);
+    void onSetSingleMissionSettings(SUVarValues& arguments);
+    void onSetTrackRecordSettings(SUVarValues& arguments);
+    // The caches' side of every service reply: outcome 0 success, 1 failure.
+    void processSettingsReply(int32_t outcome, int32_t type, uint32_t code, const std::string& text);
+    // The reply types the caches answer (and report when refused).
+    static bool isCachedReply(int32_t type);
+    // The simulation settings the campaign and single-mission set calls
+    // start from.
+    static SSimulationSettings serviceSettingsDefaults();
+    // Chat (ChatCalls.cpp).
+    void onChatMessageSubmit(SUVarValues& arguments);
+    void onGameChatWindowOpen(SUVarValues& arguments);
+    void onGameChatWindowClose(SUVarValues& arguments);
+    void onGetPlayerSide(SUVarValues& arguments);
+    // A chat line of the simulation, shown as it came.
+    void pushChatLine(const char* text);
 
     // Handlers of the calls built so far (the others answer nothing).
     void onCallNotBuilt(SUVarValues& arguments);
@@ -229,6 +289,10 @@ public:
     std::string m_registerUrl;
     CCommonRecord<std::string> m_loginSetting;
     CCommonRecord<std::string> m_passwordSetting;
+    // The login and the hashed password of the last "onCallLogin" that asked
+    // to remember them; written to the settings when the login succeeds.
+    std::string m_loginText;
+    std::string m_passwordText;
     bool m_saveLogin = false;
     bool m_savePassword = false;
     float m_sceneRotation = 0.0f;
@@ -243,6 +307,7 @@ public:
     SUVarValuesTable m_extraTable;
     // (message id, value) -> (value, param).
     std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> m_ingameMessages;
+    // The whole text of the last server-list reply.
     std::string m_lobbyText;
     SUVarValuesTable m_serverTable;
     SUVarValues m_gameLobby;
@@ -251,6 +316,7 @@ public:
     SUVarValues m_awards;
     SUVarValues m_professions;
     SUVarValues m_campaignMissionSettings;
+    SUVarValues m_serverListCache;
     // The text of the last "onSetServerPreConnect".
     std::string m_preConnectText;
     // The statistics players of the last statistics.
@@ -266,6 +332,14 @@ private:
 
     CGameThread* m_pGame;
     IUIGameLink* m_pLink = nullptr;
+    IUIServiceLink* m_pService = nullptr;
+    // The answer of a polling call: the whole record, cleared once it
+    // carried an arrived answer.
+    void answerPolled(const char* function, SUVarValues& record);
+    void onServiceSuccess(int32_t type, const std::string& text);
+    void onServiceFailure(int32_t type, uint32_t code, const std::string& text);
+    void onLoginReply(const SUVarValues& record);
+    void onProfilesReply(const SUVarValues& record);
     std::unique_ptr<CSkinTable> m_pSkinTable;
     int32_t m_uiState = 0;
     bool m_bConsoleOpen = false;

@@ -218,9 +218,3 @@ void CGameInterface::storeMasterServiceReply(const char* text)
     reply["MS_ACTION_ID"] = actionId ? actionId->getString() : std::string();
     stored->second = reply;
 }
-
-// The UI's own answers to the service replies come with the calls that
-// asked for them; until then a reply changes nothing here.
-void CGameInterface::onServiceReply(const SStructMessage&)
-{
-}

@@ -10,6 +10,8 @@
 #include "platform/steam/Steam.h"
 #include "simulation/SimulationThread.h"
 
+#include <chrono>
+
 #include <cmath>
 
 namespace
@@ -341,7 +343,9 @@ TEST_F(StartupTest, TheFactoryScanReportsTwoConfigurationsOfOneHash)
 namespace
 {
 // The run of the shipped data folder, as "./run" makes it: start-up, the
-// login state on the first frame, the shipped menu movie's quit, shutdown.
+// login state on the first frame, the shipped menu movie's offline login
+// answered by the offline service, the main menu, the movie's quit,
+// shutdown.
 class ShippedDataTest : public StartupTest
 {
 protected:
@@ -358,20 +362,23 @@ protected:
     }
 };
 
-TEST_F(ShippedDataTest, StartsReachesTheLoginStateAndEndsThroughTheMenuMovie)
+TEST_F(ShippedDataTest, StartsLogsInOfflineAndEndsThroughTheMenuMovie)
 {
     ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
     EXPECT_TRUE(startuptest::boxes().empty()) << startuptest::boxes()[0].text;
-    int frames = 0;
-    while (m_game.frame() && frames < 1000)
-        ++frames;
-    EXPECT_LT(frames, 1000) << "the shipped interface movie ends the run through \"onQuitGame\"";
-    EXPECT_EQ(m_game.m_iGameState, GTS_LOGIN);
+    // The offline service answers the login on its own thread: frames run
+    // until the movie quits, bounded by a generous deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool running = true;
+    while (running && std::chrono::steady_clock::now() < deadline)
+        running = m_game.frame();
+    EXPECT_FALSE(running) << "the shipped interface movie ends the run through \"onQuitGame\"";
+    EXPECT_EQ(m_game.m_iGameState, GTS_MAIN_MENU) << "the offline login passes the login state to the main menu";
     m_game.shutdown();
     EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore);
     EXPECT_TRUE(std::filesystem::exists(m_folder.path() / "graphics/filter_settings.inc"));
     EXPECT_TRUE(startuptest::inOrder(startuptest::readFile(m_folder.path() / TRACE_LOG_FILE),
-                                     {"Start-up\n", "Start-up done", "SetThreadState: 0 -> 2", "Shutdown\n",
+                                     {"Start-up\n", "Start-up done", "SetThreadState: 0 -> 2", "SetThreadState: 2 -> 1", "Shutdown\n",
                                       "Shutdown done"}));
     EXPECT_NE(savedSettings().find("language = \"eng\""), std::string::npos);
 }

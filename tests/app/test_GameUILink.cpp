@@ -3,6 +3,11 @@
 #include "GameThreadTestSupport.h"
 #include "simulation/SimulationThread.h"
 
+#include "platform/common/CRC.h"
+#include "platform/common/Packages.h"
+
+#include <array>
+#include <cstdio>
 #include <cstring>
 
 using namespace gametest;
@@ -145,3 +150,79 @@ TEST_F(GameUILinkTest, FlagsPauseAndSimulationSettings)
     EXPECT_TRUE(m_game.m_uiLink.isApplyPending());
     EXPECT_EQ(m_game.m_iLastFrameIndex, 0);
 }
+
+namespace
+{
+std::string hex8(uint32_t value)
+{
+    char text[9];
+    std::snprintf(text, sizeof(text), "%08x", value);
+    return text;
+}
+
+// Every listed package must be loaded with its checksum (the full one for a
+// "rip" alias) and size, and every loaded one listed.
+TEST_F(GameUILinkTest, DataPackageCheckAgainstTheLoginList)
+{
+    for (const char* name : {"main.pak", "rip.pak"})
+    {
+        std::FILE* file = std::fopen(name, "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(name, file);
+        std::fclose(file);
+    }
+    CPackageManager packages;
+    ASSERT_NE(packages.addPackage("Main", "main.pak"), nullptr);
+    ASSERT_NE(packages.addPackage("rip", "rip.pak"), nullptr);
+    m_game.m_pPackages = &packages;
+    const std::string mainCrc = hex8(CCRC::CalcFileFastCRC("main.pak"));
+    const std::string ripCrc = hex8(CCRC::CalcFileCRC("rip.pak"));
+    const auto list = [](std::initializer_list<std::array<std::string, 3>> rows) {
+        SUVarValuesTable table;
+        for (const auto& row : rows)
+        {
+            SUVarValues& entry = table[-1];
+            entry["name"] = row[0];
+            entry["crc"] = row[1];
+            entry["size"] = row[2];
+        }
+        return table;
+    };
+    struct SCase
+    {
+        const char* name;
+        SUVarValuesTable table;
+        bool passes;
+    };
+    const SCase cases[] = {
+        {"all match", list({{"main", mainCrc, "8"}, {"RIP", ripCrc, "7"}}), true},
+        {"wrong checksum", list({{"main", "00000000", "8"}, {"rip", ripCrc, "7"}}), false},
+        {"wrong size", list({{"main", mainCrc, "9"}, {"rip", ripCrc, "7"}}), false},
+        {"loaded but not listed", list({{"main", mainCrc, "8"}}), false},
+        {"listed but not loaded", list({{"main", mainCrc, "8"}, {"rip", ripCrc, "7"}, {"extra", "0", "1"}}), false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(m_game.m_uiLink.checkDataPackages(c.table), c.passes) << c.name;
+    m_game.m_pPackages = nullptr;
+    EXPECT_TRUE(m_game.m_uiLink.checkDataPackages(SUVarValuesTable())) << "nothing loaded, nothing listed";
+}
+
+TEST_F(GameUILinkTest, LoginListsAndTheCurrentProfileStayWithTheGame)
+{
+    SUVarValuesTable planes("planeCfg=a/b.txt");
+    m_game.m_uiLink.storeLoginLists(planes, SUVarValuesTable("c=1"), SUVarValuesTable("m=2"), "7", "u9");
+    EXPECT_EQ(m_game.m_uiLink.getPlaneList().getString(), planes.getString());
+    EXPECT_EQ(m_game.m_sNickColour, "7");
+    EXPECT_EQ(m_game.m_uiLink.getNickNameColour(), "7");
+    EXPECT_EQ(m_game.m_sUserId, "u9");
+    m_game.m_uiLink.setCurrentPersonage("p3", "Ace");
+    EXPECT_EQ(m_game.m_uiLink.getPersonageId(), "p3");
+    EXPECT_EQ(m_game.m_sNickName, "Ace");
+    m_game.m_uiLink.setGameState(GTS_MAIN_MENU);
+    EXPECT_EQ(m_game.m_uiLink.getGameState(), GTS_MAIN_MENU);
+    // Without the online-service thread nothing is posted and nothing breaks.
+    EXPECT_FALSE(m_game.m_uiLink.postServiceMessage(1, ""));
+    m_game.m_uiLink.goOffline();
+    EXPECT_FALSE(m_game.m_uiLink.isOfflineMode());
+}
+} // namespace

@@ -7,6 +7,10 @@
 // - 2: a server settings record text; the record's text form reads back to
 //   a record with the same text form.
 // - 3: a simulation settings record text; flags stay 0 or 1 but the preset.
+// - 4: a login reply's aircraft list; every "planeCfg" ends up shorter than
+//   its buffer, in lower case, without a backslash.
+// - 5: an awards merge (cached list, a line feed pair "\n\n", the UI's
+//   list); the merge keeps exactly the cached rows and their ids.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include "platform/common/VarValues.h"
 #include "platform/uikit/UIScript.h"
 #include "ui/ServerSettings.h"
+#include "ui/ServiceTexts.h"
 #include "ui/SimulationSettings.h"
 #include "ui/SkinTable.h"
 
@@ -88,6 +93,38 @@ void fuzzSimulationSettings(const std::string& text)
     const std::string options = settings.toOptionString();
     check(options.size() == SSimulationSettings::OPTION_STRING_LENGTH && options[10] == '1' && options[2] == options[0]);
 }
+void fuzzPlaneConfigs(const std::string& text)
+{
+    SUVarValuesTable planes(text);
+    servicetexts::normalisePlaneConfigs(planes);
+    for (int row = 0; row < planes.size(); ++row)
+    {
+        const SUVarVal* path = planes.getRow(row)->find("planeCfg");
+        if (!path)
+            continue;
+        check(path->getString().size() < servicetexts::PLANE_CONFIG_CHARS);
+        for (char c : path->getString())
+            check(c != '\\' && !(c >= 'A' && c <= 'Z'));
+    }
+}
+
+void fuzzChoiceMerge(const std::string& text)
+{
+    const size_t split = text.find("\n\n");
+    const std::string cachedText = text.substr(0, split);
+    const std::string given = split == std::string::npos ? std::string() : text.substr(split + 2);
+    const SUVarValuesTable cached(cachedText);
+    const SUVarValuesTable merged(servicetexts::mergeChoices(cachedText, given));
+    const SUVarValuesTable again(cached.getString());
+    check(merged.size() == again.size());
+    for (int row = 0; row < merged.size(); ++row)
+    {
+        const SUVarVal* before = again.getRow(row)->find("id");
+        const SUVarVal* after = merged.getRow(row)->find("id");
+        check((before == nullptr) == (after == nullptr));
+        check(!before || before->getString() == after->getString());
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -95,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 4)
+    switch (data[0] % 6)
     {
     case 0:
         fuzzScript(text);
@@ -106,8 +143,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2:
         fuzzServerSettings(text);
         break;
-    default:
+    case 3:
         fuzzSimulationSettings(text);
+        break;
+    case 4:
+        fuzzPlaneConfigs(text);
+        break;
+    default:
+        fuzzChoiceMerge(text);
         break;
     }
     return 0;

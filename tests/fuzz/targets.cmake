@@ -24,7 +24,7 @@ fuzz_target(fuzz_shape_reader collision)
 # The UI bridge's readers are built from their own files: the bridge's
 # library needs the renderer, input and sound stand-ins as well.
 fuzz_target(fuzz_ui_texts platform_uikit platform_common)
-target_sources(fuzz_ui_texts PRIVATE ${GAME_ROOT}/ui/SkinTable.cpp ${GAME_ROOT}/ui/ServerSettings.cpp
+target_sources(fuzz_ui_texts PRIVATE ${GAME_ROOT}/ui/SkinTable.cpp ${GAME_ROOT}/ui/ServerSettings.cpp ${GAME_ROOT}/ui/ServiceTexts.cpp
                                      ${GAME_ROOT}/ui/SimulationSettings.cpp)
 fuzz_target(fuzz_input_map platform_input)
 # The firing-table reader is built from its own file: the ballistics library

@@ -2,6 +2,7 @@
 
 #include "platform/core/Print.h"
 
+#include "ServiceLinkDouble.h"
 #include "UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST(GameInterfaceCallMapTest, RegistersEveryCallOnceInItsOrder)
 
 TEST_F(GameInterfaceTest, CallsNotBuiltYetAnswerNothing)
 {
-    for (const char* name : {"onQuitGame", "onGetCompasData", "onGetServerList", "onSetPlayerSide"})
+    for (const char* name : {"onQuitGame", "onGetCompasData", "onStartOfflineGame", "onSetPlayerSide"})
     {
         SUVarValues arguments("side=2&a=1");
         m_host.dispatch(name, arguments);
@@ -320,8 +321,25 @@ TEST(GameInterfaceSessionTest, ShippedInterfaceEndsWithTheQuitCall)
     {
         CSettingsStore settings;
         CTranscriptOn transcript;
+        uitest::CServiceLinkDouble service;
         CGameInterface host(nullptr);
+        host.setServiceLink(&service);
         ASSERT_TRUE(host.loadMovie(CGameInterface::MOVIE_PATH));
+        // The movie logs in offline and waits for the answer.
+        for (int i = 0; i < 20; ++i)
+            host.advance();
+        EXPECT_TRUE(service.offline);
+        ASSERT_EQ(service.logins.size(), 1u);
+        EXPECT_EQ(transcript.lines().back().rfind("[interface] call onCallLogin ", 0), 0u);
+        // The offline service's answer; the game's next frame shows the
+        // main menu.
+        const std::string answer = "STATUS=1&userId=pilot&list=";
+        SStructMessage reply;
+        reply.size = static_cast<int32_t>(answer.size());
+        reply.data = const_cast<char*>(answer.data());
+        reply.param2 = 1;
+        host.onServiceReply(reply);
+        host.setGameState(1);
         for (int i = 0; i < 20; ++i)
             host.advance();
         const std::vector<std::string> lines = transcript.lines();

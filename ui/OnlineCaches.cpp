@@ -1,0 +1,252 @@
+// The service caches of the menus: a get call answers at once with its
+// cache as it stands and asks the service only while the cache holds no
+// "STATUS"; the reply fills the cache for the UI's next call. "STATUS": 0
+// asked, 1 answered, 2 refused (its message was shown).
+#include "ui/GameInterface.h"
+
+#include "ui/ServiceTexts.h"
+
+namespace
+{
+// Reply types of the cached requests.
+enum ECacheReply : int32_t
+{
+    REPLY_SINGLE_SETTINGS = 21,
+    REPLY_TRACK_SETTINGS = 26,
+    REPLY_AWARDS = 28,
+    REPLY_PROFESSIONS = 30,
+    REPLY_SERVER_LIST = 38,
+    REPLY_SERVER_LIST_PING = 40,
+    REPLY_CAMPAIGN_SETTINGS = 42,
+};
+
+int32_t status(const SUVarValues& record)
+{
+    const SUVarVal* found = record.find("STATUS");
+    return found ? found->getInt() : -1;
+}
+
+std::string listOf(const SUVarValues& record)
+{
+    const SUVarVal* list = record.find("list");
+    return list ? list->getString() : std::string();
+}
+
+// The service's rows with the UI's choices; the cache then holds only that
+// list, answered.
+void mergeList(SUVarValues& cache, const SUVarValues& arguments)
+{
+    const std::string merged = servicetexts::mergeChoices(listOf(cache), listOf(arguments));
+    cache.clear();
+    cache["list"] = merged;
+    cache["STATUS"] = 1;
+}
+} // namespace
+
+SSimulationSettings CGameInterface::serviceSettingsDefaults()
+{
+    static constexpr uint8_t DEFAULT_FLAGS[SSimulationSettings::FLAG_COUNT] = {
+        1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1};
+    SSimulationSettings settings;
+    for (int i = 0; i < SSimulationSettings::FLAG_COUNT; ++i)
+        settings.flags[i] = DEFAULT_FLAGS[i];
+    settings.tdmPointsPerRound = 500;
+    settings.tdmRoundsPerMission = 1;
+    return settings;
+}
+
+void CGameInterface::onGetAwards(SUVarValues& arguments)
+{
+    if (arguments.hasvalue("clearCache"))
+        m_awards.clear();
+    if (!m_awards.hasvalue("STATUS"))
+    {
+        m_awards["STATUS"] = 0;
+        if (m_pService)
+            m_pService->postServiceMessage(IUIServiceLink::MSG_GET_AWARDS, arguments.getString());
+    }
+    callText("setAwards", m_awards.getString().c_str());
+}
+
+void CGameInterface::onGetProfessions(SUVarValues& arguments)
+{
+    if (arguments.hasvalue("clearCache"))
+        m_professions.clear();
+    if (!m_professions.hasvalue("STATUS"))
+    {
+        m_professions["STATUS"] = 0;
+        if (m_pService)
+            m_pService->postServiceMessage(IUIServiceLink::MSG_GET_PROFESSIONS, arguments.getString());
+    }
+    callText("setProfessions", m_professions.getString().c_str());
+}
+
+namespace
+{
+// A get call whose cache keeps the asking text in "list" and is emptied
+// once an answer was delivered.
+void answerListCache(CGameInterface& host, SUVarValues& cache, const SUVarValues& arguments, uint32_t message,
+                     bool sendArguments, const char* function)
+{
+    if (!cache.hasvalue("STATUS"))
+    {
+        const std::string text = arguments.getString();
+        cache["list"] = text;
+        cache["STATUS"] = 0;
+        if (IUIServiceLink* service = host.getServiceLink())
+            service->postServiceMessage(message, sendArguments ? text : std::string());
+    }
+    host.callText(function, cache.getString().c_str());
+    if (status(cache) != 0)
+        cache.clear();
+}
+} // namespace
+
+void CGameInterface::onGetCampaignSettings(SUVarValues& arguments)
+{
+    answerListCache(*this, m_campaignMissionSettings, arguments, IUIServiceLink::MSG_GET_CAMPAIGN_SETTINGS, true,
+                    "setCampaignSettings");
+}
+
+void CGameInterface::onGetTrackRecordSettings(SUVarValues& arguments)
+{
+    answerListCache(*this, m_trackRecordSettings, arguments, IUIServiceLink::MSG_GET_TRACK_SETTINGS, false,
+                    "setTrackRecordSettings");
+}
+
+void CGameInterface::onGetServerList(SUVarValues& arguments)
+{
+    answerListCache(*this, m_serverListCache, arguments, IUIServiceLink::MSG_GET_SERVER_LIST, true, "setServerList");
+}
+
+// A refusal (2) stays: it is answered without a new request from then on.
+void CGameInterface::onGetSingleMissionSettings(SUVarValues&)
+{
+    if (!m_singleMissionSettings.hasvalue("STATUS"))
+    {
+        m_singleMissionSettings["STATUS"] = 0;
+        if (m_pService)
+            m_pService->postServiceMessage(IUIServiceLink::MSG_GET_SINGLE_SETTINGS, std::string());
+    }
+    callText("setSingleMissionSettings", m_singleMissionSettings.getString().c_str());
+    if (status(m_singleMissionSettings) == 1)
+        m_singleMissionSettings.clear();
+}
+
+void CGameInterface::onSetAwards(SUVarValues& arguments)
+{
+    mergeList(m_awards, arguments);
+    if (m_pService)
+        m_pService->setPendingAwards(arguments.getString());
+}
+
+void CGameInterface::onSetProfessions(SUVarValues& arguments)
+{
+    mergeList(m_professions, arguments);
+    if (m_pService)
+        m_pService->setPendingProfessions(arguments.getString());
+}
+
+namespace
+{
+void setServiceSettings(CGameInterface& host, const SUVarValues& arguments, uint32_t message)
+{
+    SSimulationSettings settings = CGameInterface::serviceSettingsDefaults();
+    settings.fromValues(arguments);
+    if (IUIGameLink* link = host.getGameLink())
+        link->setSimulationSettings(settings);
+    SUVarValues request;
+    request["list"] = arguments.getString();
+    if (IUIServiceLink* service = host.getServiceLink())
+        service->postServiceMessage(message, request.getString());
+}
+} // namespace
+
+void CGameInterface::onSetCampaignSettings(SUVarValues& arguments)
+{
+    setServiceSettings(*this, arguments, IUIServiceLink::MSG_SET_CAMPAIGN_SETTINGS);
+}
+
+void CGameInterface::onSetSingleMissionSettings(SUVarValues& arguments)
+{
+    setServiceSettings(*this, arguments, IUIServiceLink::MSG_SET_SINGLE_SETTINGS);
+}
+
+void CGameInterface::onSetTrackRecordSettings(SUVarValues& arguments)
+{
+    SUVarValues request;
+    request["list"] = arguments.getString();
+    if (!m_pService)
+        return;
+    m_pService->applyTrackRecordSettings(arguments);
+    m_pService->postServiceMessage(IUIServiceLink::MSG_SET_TRACK_SETTINGS, request.getString());
+}
+
+void CGameInterface::processSettingsReply(int32_t outcome, int32_t type, uint32_t code, const std::string& text)
+{
+    SUVarValues* cache = nullptr;
+    bool listPairs = false;
+    switch (type)
+    {
+    case REPLY_TRACK_SETTINGS:
+        cache = &m_trackRecordSettings;
+        listPairs = true;
+        break;
+    case REPLY_AWARDS:
+        cache = &m_awards;
+        break;
+    case REPLY_PROFESSIONS:
+        cache = &m_professions;
+        break;
+    case REPLY_CAMPAIGN_SETTINGS:
+        cache = &m_campaignMissionSettings;
+        listPairs = true;
+        break;
+    case REPLY_SINGLE_SETTINGS:
+        cache = &m_singleMissionSettings;
+        listPairs = true;
+        break;
+    case REPLY_SERVER_LIST:
+        cache = &m_serverListCache;
+        break;
+    case REPLY_SERVER_LIST_PING:
+        if (outcome == 1)
+            showMessage(code);
+        return;
+    default:
+        return;
+    }
+    if (outcome == 1)
+    {
+        showMessage(code);
+        (*cache)["STATUS"] = 2;
+        return;
+    }
+    if (outcome != 0)
+        return;
+    const SUVarValues record(text);
+    if (type == REPLY_SERVER_LIST)
+        m_lobbyText = text;
+    if (listPairs)
+        *cache = SUVarValues(listOf(record));
+    else
+        (*cache)["list"] = listOf(record);
+    (*cache)["STATUS"] = 1;
+}
+
+bool CGameInterface::isCachedReply(int32_t type)
+{
+    switch (type)
+    {
+    case REPLY_SINGLE_SETTINGS:
+    case REPLY_TRACK_SETTINGS:
+    case REPLY_AWARDS:
+    case REPLY_PROFESSIONS:
+    case REPLY_SERVER_LIST:
+    case REPLY_SERVER_LIST_PING:
+    case REPLY_CAMPAIGN_SETTINGS:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,233 @@
+// What the main UI host does with each online-service reply of a frame,
+// after the game's own handling: it fills the records the UI's polling
+// calls read, invokes the UI functions that show a reply at once, and
+// reports refused requests through the UI's message box.
+#include "ui/GameInterface.h"
+
+#include "ui/ServiceTexts.h"
+
+
+namespace
+{
+// Outcomes of a reply.
+constexpr int32_t REQUEST_SUCCESS = 0;
+constexpr int32_t REQUEST_FAILED = 1;
+
+// Reply types the host acts on.
+enum EReplyType : int32_t
+{
+    REPLY_CONNECTION = 0,
+    REPLY_LOGIN = 1,
+    REPLY_SERVER_PINGS = 2,
+    REPLY_PROFILES = 4,
+    REPLY_PROFILE_STAT = 9,
+    REPLY_CAREERS = 12,
+    REPLY_CAREER_PLANES = 13,
+    REPLY_CAREER_SQUADS = 14,
+    REPLY_CAREER_YEARS = 15,
+    REPLY_CAREER_SETTINGS = 19,
+    REPLY_PROFILE_GUI = 32,
+    REPLY_CAMPAIGNS = 44,
+    REPLY_JOIN_CHECK = 54,
+    REPLY_MASTER_SERVICE = 57,
+    REPLY_PLANES_DATA = 61,
+};
+
+constexpr uint32_t MESSAGE_NO_SERVICE = 1;
+constexpr uint32_t MESSAGE_PACKAGES_DIFFER = 10027;
+constexpr uint32_t MESSAGE_JOIN_REFUSED = 10021;
+constexpr int32_t STATE_LOGIN = 2;
+
+std::string value(const SUVarValues& record, const char* key)
+{
+    const SUVarVal* found = record.find(key);
+    return found ? found->getString() : std::string();
+}
+
+} // namespace
+
+void CGameInterface::onServiceReply(const SStructMessage& reply)
+{
+    const std::string text = reply.data && reply.size > 0
+                                 ? std::string(static_cast<const char*>(reply.data), static_cast<size_t>(reply.size))
+                                 : std::string();
+    if (reply.kind == REQUEST_SUCCESS)
+        onServiceSuccess(reply.param2, text);
+    else if (reply.kind == REQUEST_FAILED)
+        onServiceFailure(reply.param2, static_cast<uint32_t>(reply.param1), text);
+    processSettingsReply(reply.kind, reply.param2, static_cast<uint32_t>(reply.param1), text);
+}
+
+void CGameInterface::onLoginReply(const SUVarValues& record)
+{
+    if (!record.hasvalue("list") || !record.hasvalue("userId"))
+    {
+        setLoginStatus(1);
+        showMessage(MESSAGE_NO_SERVICE);
+        if (m_pService)
+            m_pService->setGameState(STATE_LOGIN);
+        return;
+    }
+    // The password is remembered only together with the login.
+    if (m_saveLogin)
+    {
+        m_loginSetting.setValue(m_loginText);
+        if (m_savePassword)
+            m_passwordSetting.setValue(hashedPasswordForm(m_passwordText));
+        if (m_pService)
+            m_pService->saveSettings();
+    }
+    SUVarValuesTable planes(value(record, "list"));
+    servicetexts::normalisePlaneConfigs(planes);
+    bool packagesMatch = true;
+    if (m_pService)
+    {
+        const SUVarVal* colour = record.find("nickNameColor");
+        m_pService->storeLoginLists(planes, SUVarValuesTable(value(record, "configList")),
+                                    SUVarValuesTable(value(record, "mapList")), colour ? colour->getString() : "0",
+                                    value(record, "userId"));
+        // The offline service knows no package list to compare with.
+        if (CCommonRecord<int>("system\\modes", 0).getValue() == 0 && !m_pService->isOfflineMode())
+            packagesMatch = m_pService->checkDataPackages(SUVarValuesTable(value(record, "packList")));
+    }
+    if (packagesMatch)
+    {
+        setLoginStatus(0);
+        return;
+    }
+    setLoginStatus(MESSAGE_PACKAGES_DIFFER);
+    showMessage(MESSAGE_PACKAGES_DIFFER);
+    if (m_pService)
+        m_pService->setGameState(STATE_LOGIN);
+}
+
+void CGameInterface::onProfilesReply(const SUVarValues& record)
+{
+    if (record.hasvalue("personageCount"))
+    {
+        const std::string current = value(record, "currentPersonageId");
+        m_careerTexts[0] = current;
+        m_careerValues = record;
+        m_careerValues["STATUS"] = 1;
+        if (!current.empty() && m_pService)
+            m_pService->setCurrentPersonage(current, value(record, "currentPersonageNick"));
+    }
+    else
+        showMessage(MESSAGE_NO_SERVICE);
+    // Asked again by the next UI call for them.
+    m_awards.clear();
+    m_professions.clear();
+    m_campaignMissionSettings.clear();
+}
+
+void CGameInterface::onServiceSuccess(int32_t type, const std::string& text)
+{
+    const SUVarValues record(text);
+    switch (type)
+    {
+    case REPLY_LOGIN:
+        onLoginReply(record);
+        break;
+    case REPLY_SERVER_PINGS:
+    {
+        const SUVarValuesTable pings(text);
+        for (int row = 0; row < pings.size(); ++row)
+            m_serverTable[-1] = *pings.getRow(row);
+        break;
+    }
+    case REPLY_PROFILES:
+        onProfilesReply(record);
+        break;
+    case REPLY_PROFILE_STAT:
+        m_careerTexts[1] = text;
+        break;
+    case REPLY_CAREERS:
+        if (record.hasvalue("careerCount"))
+            callText("setCareers", record.getString().c_str());
+        else
+            showMessage(MESSAGE_NO_SERVICE);
+        break;
+    case REPLY_CAREER_PLANES:
+        callText("setCareerAeroplaneList", text.c_str());
+        break;
+    case REPLY_CAREER_SQUADS:
+        callText("setCareerSquadList", text.c_str());
+        break;
+    case REPLY_CAREER_YEARS:
+        callText("setCareerYearList", text.c_str());
+        break;
+    case REPLY_CAREER_SETTINGS:
+    {
+        SUVarValues settings(value(record, "list"));
+        settings["STATUS"] = 1;
+        callText("setCareerSettings", settings.getString().c_str());
+        break;
+    }
+    case REPLY_PROFILE_GUI:
+        m_profileGuiData = record;
+        break;
+    case REPLY_CAMPAIGNS:
+        m_campaignProgress.setString(value(record, "list"));
+        m_serviceStatus["STATUS"] = 1;
+        break;
+    case REPLY_JOIN_CHECK:
+    {
+        const SUVarVal* state = record.find("state");
+        completePreConnect();
+        if (!state || state->getInt() != 1)
+            showMessage(MESSAGE_JOIN_REFUSED);
+        break;
+    }
+    case REPLY_MASTER_SERVICE:
+        storeMasterServiceReply(text.c_str());
+        break;
+    case REPLY_PLANES_DATA:
+        m_planesUpdate = record;
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameInterface::onServiceFailure(int32_t type, uint32_t code, const std::string& text)
+{
+    switch (type)
+    {
+    case REPLY_CONNECTION:
+        showMessage(MESSAGE_NO_SERVICE);
+        break;
+    case REPLY_LOGIN:
+        setLoginStatus(static_cast<int32_t>(code));
+        showMessage(code);
+        break;
+    case REPLY_PROFILES:
+        showMessage(code);
+        if (m_pService)
+            m_pService->setGameState(STATE_LOGIN);
+        break;
+    case REPLY_PROFILE_STAT:
+    {
+        SUVarValues record(text);
+        if (!record.hasvalue("STATUS"))
+            record["STATUS"] = 2;
+        m_careerTexts[1] = record.getString();
+        showMessage(code);
+        break;
+    }
+    case REPLY_CAMPAIGNS:
+        showMessage(code);
+        m_serviceStatus["STATUS"] = static_cast<int>(code);
+        break;
+    case REPLY_JOIN_CHECK:
+        showMessage(MESSAGE_JOIN_REFUSED);
+        break;
+    case REPLY_MASTER_SERVICE:
+        storeMasterServiceReply(text.c_str());
+        break;
+    default:
+        // A refused cache request is reported once, by the caches.
+        if (!CGameInterface::isCachedReply(type))
+            showMessage(code);
+        break;
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+// What the main UI host asks of the game thread's online side: the login
+// and profile requests, the online and offline service switch, the game
+// state, and the identity and lists a login reply leaves with the game. The
+// game thread installs an implementation on its host
+// (CGameInterface::setServiceLink); without one the posting calls do
+// nothing and the polling calls keep answering "STATUS" = 0.
+#include "platform/common/VarValues.h"
+
+#include <cstdint>
+#include <string>
+
+class IUIServiceLink
+{
+public:
+    // Messages of the online-service thread the UI calls post.
+    enum EMessage : uint32_t
+    {
+        MSG_GET_PROFILES = 1,
+        MSG_CREATE_PERSONAGE = 2,
+        MSG_DELETE_PERSONAGE = 3,
+        MSG_SET_PERSONAGE = 4,
+        MSG_GET_PROFILE_STAT = 5,
+        MSG_GET_PROFILE_GUI = 37,
+        MSG_SET_PROFILE_GUI = 38,
+        MSG_MASTER_SERVICE = 58,
+        MSG_GET_SERVER_LIST = 21,
+        MSG_GET_CAMPAIGN_SETTINGS = 27,
+        MSG_SET_CAMPAIGN_SETTINGS = 28,
+        MSG_GET_TRACK_SETTINGS = 29,
+        MSG_SET_TRACK_SETTINGS = 30,
+        MSG_GET_AWARDS = 31,
+        MSG_GET_PROFESSIONS = 34,
+        MSG_GET_SINGLE_SETTINGS = 41,
+        MSG_SET_SINGLE_SETTINGS = 42,
+    };
+
+    // The local player's place, as "onGetPlayerInfo" answers it.
+    struct SPlayerPosition
+    {
+        int32_t id = 0;
+        double position[3] = {0.0, 0.0, 0.0};
+        float heading = 0.0f;
+    };
+
+    virtual ~IUIServiceLink() = default;
+
+    // Posts text as the message; false without the online-service thread or
+    // when the thread's buffer refused it.
+    virtual bool postServiceMessage(uint32_t message, const std::string& text) = 0;
+    // The login request: the game adds its own keys and hashes "password".
+    virtual void loginUser(const std::string& text) = 0;
+    // Restarts the service thread offline; nothing without the thread.
+    virtual void goOffline() = 0;
+    // Only while the service runs offline: restarts it online and enters
+    // the login state.
+    virtual void goOnline() = 0;
+    virtual bool isOfflineMode() const = 0;
+
+    virtual int32_t getGameState() const = 0;
+    virtual void setGameState(int32_t state) = 0;
+
+    virtual uint64_t getPlatformUserId() const = 0;
+    virtual bool is3DHud() const = 0;
+    virtual std::string getNickNameColour() const = 0;
+    virtual std::string getPersonageId() const = 0;
+    // False without a player.
+    virtual bool getPlayerPosition(SPlayerPosition& position) const = 0;
+
+    // What a successful login reply leaves with the game: the aircraft,
+    // configuration and map lists, the nickname colour and the user id.
+    virtual void storeLoginLists(const SUVarValuesTable& planes, const SUVarValuesTable& configs,
+                                 const SUVarValuesTable& maps, const std::string& nickNameColour,
+                                 const std::string& userId) = 0;
+    // The loaded data packages against the reply's "packList" (always true
+    // in mods mode is the caller's rule, not this one's).
+    virtual bool checkDataPackages(const SUVarValuesTable& packList) const = 0;
+    // The current profile of a profile list reply; the game then asks for
+    // the profile's last aircraft.
+    virtual void setCurrentPersonage(const std::string& id, const std::string& nickName) = 0;
+
+    // The texts the main menu uploads to the service in pieces.
+    virtual void setPendingAwards(const std::string& text) = 0;
+    virtual void setPendingProfessions(const std::string& text) = 0;
+    // Writes the settings file now (as a whole, through a temporary file),
+    // so that a changed remembered login survives an abrupt end.
+    virtual void saveSettings() = 0;
+    // The track recorder's switches of a track-record settings text
+    // ("graphicsFX", "groundUnits", "soundFX"), to the simulation thread.
+    virtual void applyTrackRecordSettings(const SUVarValues& settings) = 0;
+
+    // Chat: the line to the players room and target select (nothing
+    // without a simulation thread), the local player's name (empty without
+    // one) and side.
+    virtual void sendChat(const std::string& text, int32_t room, int32_t target) = 0;
+    virtual std::string getPlayerName() const = 0;
+    virtual int32_t getPlayerSide() const = 0;
+    // The input library's action context of an owner; nothing without the
+    // input interface.
+    virtual void setInputContext(int32_t owner, const char* context) = 0;
+};
