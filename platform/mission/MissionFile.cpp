@@ -286,6 +286,8 @@ private:
             {
                 int32_t id = 0;
                 ok = whole(var, 0, 1, INT32_MAX, id);
+                if (ok && indexed)
+                    return fail(var->uSrcLine, "a second 'Index' in '" + kind + "'");
                 if (ok)
                 {
                     auto [at, added] = m_IdLines.emplace(id, var->uSrcLine);

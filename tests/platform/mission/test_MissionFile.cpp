@@ -127,6 +127,8 @@ TEST(MissionFile, faultsNameFileAndLineAndKeepNothing)
         {"variable outside", "Type = 0\n" + kHeader, "test.mission:1: 'Type' outside a block; options go in the 'Mission' block"},
         {"duplicate index", kHeader + "MCU_Icon { Index = 5 }\nMCU_Icon {\nIndex = 5 }\n",
          "test.mission:4: object index 5 is already used at line 2"},
+        {"second index in one object", kHeader + "MCU_Icon {\nIndex = 2\nIndex = 3\nObjects = 2 }\n",
+         "test.mission:4: a second 'Index' in 'MCU_Icon'"},
         {"huge index", kHeader + "MCU_Icon { Index = " + huge + " }\n",
          "test.mission:2: 'Index' value 1 is not a whole number from 1 to 2147483647"},
         {"negative index", kHeader + "MCU_Icon { Index = -3 }\n",
