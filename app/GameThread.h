@@ -249,6 +249,10 @@ public:
     // The render-scale feedback of the frame step.
     void updateRenderScale();
     void applyPendingPreset();
+    // The main UI's size (the HUD surface's with the 3D HUD, else the
+    // renderer's output), stored with the origin (0, 0) and given to the main
+    // movie as its viewport.
+    void sizeUiViewport(); // GameThreadStartup.cpp
     // Bounded stores of the resolved mission and track paths: a path that
     // does not fit its buffer is refused with the not-found trace.
     bool storeMissionPath(const char* path);
@@ -571,6 +575,8 @@ public:
     bool m_bGameLog = false;
     uint32_t m_uRealTimeStart = 0;
     uint32_t m_uFrameTotal = 0;
+    float m_fUiLeft = 0.0f;
+    float m_fUiTop = 0.0f;
     float m_fUiWidth = 0.0f;
     float m_fUiHeight = 0.0f;
     CPackageManager* m_pPackages = nullptr; // the process's package manager (a link)

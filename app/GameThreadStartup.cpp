@@ -35,6 +35,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/steam/Steam.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/ProcessStart.h"
 #include "platform/win/Rand.h"
 #include "platform/win/Time.h"
 #include "simulation/SimulationThread.h"
@@ -327,6 +328,10 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     m_pRenderApi->refresh();
 
     CGameInterface::setQuitHandler([](CGameThread* game) { game->quitGame(); });
+    CGameInterface::setUrlOpener([](const std::string& url) {
+        if (reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) <= 32)
+            CGPrintf("The web address could not be opened: no handler took it\n");
+    });
     m_pMainUI = new CGameInterface(this);
     m_pMainUI->setGameLink(&m_uiLink);
     m_pMainUI->setServiceLink(&m_uiLink);
@@ -375,19 +380,7 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     if (renderBase::StarsRenderer* stars = m_pRenderClientMan->getStars())
         stars->setOcclusion(this);
     applyPendingPreset();
-    if (m_bHud3D)
-    {
-        m_fUiWidth = static_cast<float>(HUD_3D_WIDTH);
-        m_fUiHeight = static_cast<float>(HUD_3D_HEIGHT);
-    }
-    else
-    {
-        int32_t viewWidth = 0;
-        int32_t viewHeight = 0;
-        m_pSceneManager->getViewSize(viewWidth, viewHeight);
-        m_fUiWidth = static_cast<float>(viewWidth);
-        m_fUiHeight = static_cast<float>(viewHeight);
-    }
+    sizeUiViewport();
 
     // 33-35: console, configuration preload, the UI mouse.
     if (m_pConsole)
@@ -434,6 +427,28 @@ bool CGameThread::initHeadset()
     if (m_pRenderClientMan)
         m_pRenderClientMan->addPostEffect(SYSTEM_POST_EFFECT);
     return true;
+}
+
+void CGameThread::sizeUiViewport()
+{
+    if (m_bHud3D && m_pHudSurface)
+    {
+        m_fUiWidth = static_cast<float>(m_pHudSurface->width);
+        m_fUiHeight = static_cast<float>(m_pHudSurface->height);
+    }
+    else
+    {
+        int32_t viewWidth = 0;
+        int32_t viewHeight = 0;
+        m_pSceneManager->getViewSize(viewWidth, viewHeight);
+        m_fUiWidth = static_cast<float>(viewWidth);
+        m_fUiHeight = static_cast<float>(viewHeight);
+    }
+    m_fUiLeft = 0.0f;
+    m_fUiTop = 0.0f;
+    if (m_pMainUI)
+        if (IUIFlash* movie = m_pMainUI->getMovie())
+            movie->setViewport(0, 0, static_cast<int>(m_fUiWidth), static_cast<int>(m_fUiHeight));
 }
 
 void CGameThread::setUiMousePosition(float x, float y, float wheel)

@@ -99,6 +99,8 @@ public:
     bool getPlayerPosition(SPlayerPosition& position) const override;
     void storeLoginLists(const SUVarValuesTable& planes, const SUVarValuesTable& configs, const SUVarValuesTable& maps,
                          const std::string& nickNameColour, const std::string& userId) override;
+    void replacePlaneList(const SUVarValuesTable& planes) override { m_planeList = planes; }
+    void requestCareerList() override;
     bool checkDataPackages(const SUVarValuesTable& packList) const override;
     void setCurrentPersonage(const std::string& id, const std::string& nickName) override;
     void setPendingAwards(const std::string& text) override;

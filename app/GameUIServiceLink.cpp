@@ -106,6 +106,11 @@ void CGameUILink::storeLoginLists(const SUVarValuesTable& planes, const SUVarVal
     m_game.m_sUserId = userId;
 }
 
+void CGameUILink::requestCareerList()
+{
+    m_game.requestPersonageData();
+}
+
 // Every listed package must be loaded with the listed checksum and size,
 // and every loaded package must be listed.
 bool CGameUILink::checkDataPackages(const SUVarValuesTable& packList) const

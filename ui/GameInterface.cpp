@@ -3,6 +3,7 @@
 #include "ui/FileCalls.h"
 #include "ui/GFX4Single.h"
 #include "ui/UI4Movie.h"
+#include "platform/common/CfgReader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -112,6 +113,8 @@ CGameInterface::CGameInterface(CGameThread* game)
     }
     m_uiState = 0;
     reloadSkinTable();
+    const CFGREADER serviceConfig(SERVICE_CONFIG, true, true);
+    m_registerUrl = serviceConfig.GetVarString("\\iservice\\register_url", "");
 }
 
 void CGameInterface::reloadSkinTable()

@@ -160,6 +160,9 @@ public:
     // bridge has no process calls); the address is one single argument.
     using UrlOpener = void (*)(const std::string& url);
     static void setUrlOpener(UrlOpener opener);
+    // The online service's configuration file, read for the new-account
+    // address ("\\iservice\\register_url") when the host is built.
+    static constexpr const char* SERVICE_CONFIG = "master.cfg";
 
     // The service caches of awards, professions, campaign, single-mission
     // and track-record settings and the server list (OnlineCaches.cpp).

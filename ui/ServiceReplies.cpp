@@ -25,6 +25,8 @@ enum EReplyType : int32_t
     REPLY_CAREER_PLANES = 13,
     REPLY_CAREER_SQUADS = 14,
     REPLY_CAREER_YEARS = 15,
+    REPLY_CAREER_STARTED = 16,
+    REPLY_CAREER_DELETED = 17,
     REPLY_CAREER_SETTINGS = 19,
     REPLY_PROFILE_GUI = 32,
     REPLY_CAMPAIGNS = 44,
@@ -181,7 +183,14 @@ void CGameInterface::onServiceSuccess(int32_t type, const std::string& text)
     case REPLY_MASTER_SERVICE:
         storeMasterServiceReply(text.c_str());
         break;
+    case REPLY_CAREER_STARTED:
+    case REPLY_CAREER_DELETED:
+        if (m_pService)
+            m_pService->requestCareerList();
+        break;
     case REPLY_PLANES_DATA:
+        if (m_pService && record.hasvalue("list"))
+            m_pService->replacePlaneList(SUVarValuesTable(value(record, "list")));
         m_planesUpdate = record;
         break;
     default:

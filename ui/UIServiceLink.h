@@ -72,6 +72,11 @@ public:
     virtual void storeLoginLists(const SUVarValuesTable& planes, const SUVarValuesTable& configs,
                                  const SUVarValuesTable& maps, const std::string& nickNameColour,
                                  const std::string& userId) = 0;
+    // An aircraft data reply's "list": the game's aircraft list table.
+    virtual void replacePlaneList(const SUVarValuesTable& planes) = 0;
+    // Asks the service for the current profile's careers (a career was
+    // started or deleted); the answer refreshes the UI's career list.
+    virtual void requestCareerList() = 0;
     // The loaded data packages against the reply's "packList" (always true
     // in mods mode is the caller's rule, not this one's).
     virtual bool checkDataPackages(const SUVarValuesTable& packList) const = 0;

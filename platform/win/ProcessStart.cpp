@@ -76,43 +76,23 @@ std::vector<char*> argumentVector(std::vector<std::string>& words, const std::st
 }
 } // namespace
 
-BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BOOL, DWORD, void*,
-                    const char* currentDirectory, STARTUPINFOA*, PROCESS_INFORMATION* processInformation)
+namespace
 {
-    const std::string program = withSlashes(application);
-    struct stat st;
-    if (program.empty() || stat(program.c_str(), &st) != 0)
-    {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return FALSE;
-    }
-    if (!S_ISREG(st.st_mode) || access(program.c_str(), X_OK) != 0)
-    {
-        SetLastError(S_ISREG(st.st_mode) ? ERROR_ACCESS_DENIED : ERROR_BAD_EXE_FORMAT);
-        return FALSE;
-    }
-    const std::string folder = currentDirectory ? withSlashes(currentDirectory) : std::string();
-
-    // Everything the child needs is made before fork: between fork and exec
-    // only calls that are safe in a copy of a threaded process run.
-    std::vector<std::string> words = splitWords(commandLine);
-    const std::vector<char*> argv = argumentVector(words, program);
-
+// Starts program (a path) with argv in folder (empty: this process's),
+// handed to init through a short-lived middle process so that no zombie is
+// left to this one. 0 once the program runs, else the error number of the
+// failed start (ENOMEM when no process could be made).
+int startDetached(const std::string& program, const std::vector<char*>& argv, const std::string& folder)
+{
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
-    {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-    // The started program is handed to init through a short-lived middle
-    // process, so that no zombie is left to this one.
+        return ENOMEM;
     pid_t middle = fork();
     if (middle < 0)
     {
         close(report[0]);
         close(report[1]);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
+        return ENOMEM;
     }
     if (middle == 0)
     {
@@ -145,17 +125,84 @@ BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BO
     {
     }
     close(report[0]);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got > 0)
+    if (got > 0)
+        return error != 0 ? error : EACCES;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : EACCES;
+}
+
+// The first executable file of that name in the folders of PATH; empty
+// when there is none.
+std::string findOnPath(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size())
     {
-        SetLastError(got > 0 && error == ENOEXEC ? ERROR_BAD_EXE_FORMAT
-                     : got > 0 && error == ENOENT ? ERROR_FILE_NOT_FOUND
-                                                  : ERROR_ACCESS_DENIED);
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string folder = end > start ? folders.substr(start, end - start) : std::string(".");
+        const std::string candidate = folder + "/" + name;
+        struct stat st;
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
+} // namespace
+
+BOOL CreateProcessA(const char* application, char* commandLine, void*, void*, BOOL, DWORD, void*,
+                    const char* currentDirectory, STARTUPINFOA*, PROCESS_INFORMATION* processInformation)
+{
+    const std::string program = withSlashes(application);
+    struct stat st;
+    if (program.empty() || stat(program.c_str(), &st) != 0)
+    {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    if (!S_ISREG(st.st_mode) || access(program.c_str(), X_OK) != 0)
+    {
+        SetLastError(S_ISREG(st.st_mode) ? ERROR_ACCESS_DENIED : ERROR_BAD_EXE_FORMAT);
+        return FALSE;
+    }
+    const std::string folder = currentDirectory ? withSlashes(currentDirectory) : std::string();
+
+    // Everything the child needs is made before fork: between fork and exec
+    // only calls that are safe in a copy of a threaded process run.
+    std::vector<std::string> words = splitWords(commandLine);
+    const std::vector<char*> argv = argumentVector(words, program);
+    const int error = startDetached(program, argv, folder);
+    if (error != 0)
+    {
+        SetLastError(error == ENOEXEC   ? ERROR_BAD_EXE_FORMAT
+                     : error == ENOENT  ? ERROR_FILE_NOT_FOUND
+                     : error == ENOMEM  ? ERROR_NOT_ENOUGH_MEMORY
+                                        : ERROR_ACCESS_DENIED);
         return FALSE;
     }
     if (processInformation)
         *processInformation = PROCESS_INFORMATION{nullptr, nullptr, 0, 0};
     SetLastError(ERROR_SUCCESS);
     return TRUE;
+}
+
+HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const char* parameters, const char*, int)
+{
+    const std::string verb = operation ? operation : "open";
+    if (verb != "open" || !file || !*file || file[0] == '-' || (parameters && *parameters))
+        return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(SE_ERR_NOASSOC));
+    const std::string handler = findOnPath(win::URL_HANDLER);
+    if (handler.empty())
+        return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(SE_ERR_NOASSOC));
+    std::vector<std::string> words{handler, file};
+    const std::vector<char*> argv = argumentVector(words, handler);
+    const int error = startDetached(handler, argv, std::string());
+    if (error != 0)
+        return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(error == ENOMEM ? SE_ERR_OOM : SE_ERR_NOASSOC));
+    return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(SE_SUCCESS));
 }
 
 const char* GetCommandLineA()

@@ -39,12 +39,31 @@ BOOL CreateProcessA(const char* application, char* commandLine, void* processAtt
                     BOOL inheritHandles, DWORD creationFlags, void* environment, const char* currentDirectory,
                     STARTUPINFOA* startupInfo, PROCESS_INFORMATION* processInformation);
 
+// ShellExecuteA's results: above 32 is success.
+constexpr int SE_ERR_OOM = 8;
+constexpr int SE_ERR_NOASSOC = 31;
+constexpr int SE_SUCCESS = 42;
+constexpr int SW_SHOWNORMAL = 1;
+
+// The "open" operation (null means it too) of a document or web address:
+// file goes to the desktop's URL handler (win::URL_HANDLER, found on PATH)
+// as its one argument, in a process of its own that nothing waits for; no
+// shell reads it. Parameters, folder and window mode are not used; a
+// parameter text, another operation, an empty file or one that begins with
+// '-' (it would reach the handler as an option) is refused with
+// SE_ERR_NOASSOC, as is a missing handler.
+HINSTANCE ShellExecuteA(HWND window, const char* operation, const char* file, const char* parameters,
+                        const char* directory, int showCommand);
+
 // The command line the process was started with: the program's name, then
 // its arguments, joined by blanks, a word with blanks in double quotes.
 const char* GetCommandLineA();
 
 namespace win
 {
+// The program that opens web addresses and documents for the desktop.
+inline constexpr const char* URL_HANDLER = "xdg-open";
+
 enum class ERunResult
 {
     NOT_STARTED, // the program does not exist or cannot be run

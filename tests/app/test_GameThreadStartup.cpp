@@ -9,6 +9,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/steam/Steam.h"
 #include "simulation/SimulationThread.h"
+#include "ui/UI4Movie.h"
 
 #include <chrono>
 
@@ -245,6 +246,33 @@ TEST_P(StartupFailureTest, EndsTheStartUpAndTheShutdownStillSavesAndEndsEverythi
 
 INSTANTIATE_TEST_SUITE_P(Failures, StartupFailureTest, ::testing::ValuesIn(s_failures),
                          [](const ::testing::TestParamInfo<SFailure>& info) { return info.param.name; });
+
+TEST_F(StartupTest, TheMainMovieViewportIsTheOutputOrTheHudSurface)
+{
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
+    auto* movie = dynamic_cast<CUI4Movie*>(m_game.m_pMainUI->getMovie());
+    ASSERT_NE(movie, nullptr);
+    const Scaleform::GFx::Viewport& viewport = movie->getKitMovie()->GetViewport();
+    EXPECT_EQ(viewport.Left, 0);
+    EXPECT_EQ(viewport.Top, 0);
+    EXPECT_EQ(viewport.Width, 1280);
+    EXPECT_EQ(viewport.Height, 768);
+    EXPECT_EQ(m_game.m_fUiLeft, 0.0f);
+    EXPECT_EQ(m_game.m_fUiTop, 0.0f);
+
+    // With the 3D HUD the UI is the size of the surface it is drawn into.
+    ASSERT_NE(m_game.m_pHudSurface, nullptr);
+    m_game.m_bHud3D = true;
+    m_game.m_pHudSurface->width = HUD_3D_WIDTH;
+    m_game.m_pHudSurface->height = HUD_3D_HEIGHT;
+    m_game.sizeUiViewport();
+    EXPECT_EQ(m_game.m_fUiWidth, static_cast<float>(HUD_3D_WIDTH));
+    EXPECT_EQ(m_game.m_fUiHeight, static_cast<float>(HUD_3D_HEIGHT));
+    EXPECT_EQ(viewport.Width, HUD_3D_WIDTH);
+    EXPECT_EQ(viewport.Height, HUD_3D_HEIGHT);
+    m_game.m_bHud3D = false;
+    m_game.shutdown();
+}
 
 TEST_F(StartupTest, TheUIMouseIsClampedToTheUIAndTheWheelScaled)
 {

@@ -58,6 +58,12 @@ public:
         userId = user;
         ++loginListStores;
     }
+    void replacePlaneList(const SUVarValuesTable& planesIn) override
+    {
+        planes = planesIn;
+        ++planeListReplacements;
+    }
+    void requestCareerList() override { ++careerListRequests; }
     bool checkDataPackages(const SUVarValuesTable& packList) const override
     {
         packListsChecked.push_back(packList.getString());
@@ -106,6 +112,8 @@ public:
     SUVarValuesTable configs;
     SUVarValuesTable maps;
     int loginListStores = 0;
+    int planeListReplacements = 0;
+    int careerListRequests = 0;
     bool packagesMatch = true;
     mutable std::vector<std::string> packListsChecked;
     int saves = 0;

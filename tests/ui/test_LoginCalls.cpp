@@ -232,4 +232,14 @@ TEST_F(LoginCallsTest, PlayerInfoAndAddresses)
     CGameInterface::setUrlOpener(nullptr);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a b\";x", "https://example.org/new"}));
 }
+
+TEST_F(LoginCallsTest, NewAccountAddressComesFromTheServiceConfiguration)
+{
+    uitest::writeText(CGameInterface::SERVICE_CONFIG, "\\iservice\\register_url = \"https://example.org/join?a=1\"\n");
+    const CGameInterface configured(nullptr);
+    EXPECT_EQ(configured.m_registerUrl, "https://example.org/join?a=1");
+    std::filesystem::remove(CGameInterface::SERVICE_CONFIG);
+    const CGameInterface unconfigured(nullptr);
+    EXPECT_EQ(unconfigured.m_registerUrl, "") << "no configuration: no address";
+}
 } // namespace

@@ -144,4 +144,32 @@ TEST_F(ServiceRepliesTest, RecordsTheCallsReadLater)
     serviceReply(0, 61, "list=x&STATUS=1");
     EXPECT_EQ(m_host.m_planesUpdate.getString(), "list=x&STATUS=1");
 }
+
+TEST_F(ServiceRepliesTest, AircraftDataReplacesTheAircraftListOnlyWithAList)
+{
+    SUVarValuesTable planes;
+    planes[-1]["planeCfg"] = "a.txt";
+    planes[-1]["planeCfg"] = "b.txt";
+    SUVarValues record;
+    record["list"] = planes.getString();
+    serviceReply(0, 61, record.getString());
+    EXPECT_EQ(m_service.planeListReplacements, 1);
+    EXPECT_EQ(m_service.planes.getString(), planes.getString());
+    EXPECT_EQ(m_host.m_planesUpdate.getString(), record.getString());
+
+    serviceReply(0, 61, "STATUS=1");
+    EXPECT_EQ(m_service.planeListReplacements, 1) << "no list, no change of the aircraft list";
+    EXPECT_EQ(m_host.m_planesUpdate.getString(), "STATUS=1");
+    serviceReply(1, 61, record.getString(), 3);
+    EXPECT_EQ(m_service.planeListReplacements, 1) << "a failed request changes nothing";
+}
+
+TEST_F(ServiceRepliesTest, CareerStartedOrDeletedAsksForTheCareerListAgain)
+{
+    serviceReply(0, 16, "");
+    serviceReply(0, 17, "careerId=4");
+    EXPECT_EQ(m_service.careerListRequests, 2);
+    serviceReply(0, 15, "");
+    EXPECT_EQ(m_service.careerListRequests, 2);
+}
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,6 +103,44 @@ TEST(ProcessStartTest, StartsInTheFolderWithTheCommandLineWords)
     EXPECT_EQ(info.hProcess, nullptr) << "nothing of the program is kept";
     EXPECT_EQ(readWhenWritten(scratch.path() / "out.txt"),
               fs::canonical(scratch.path()).string() + "\n[one]\n[two words]\n[three]\n");
+}
+
+TEST(ProcessStartTest, ShellOpenHandsTheAddressToTheHandlerAsOneArgument)
+{
+    ScratchFolder scratch;
+    const fs::path handler = scratch.path() / win::URL_HANDLER;
+    const fs::path out = scratch.path() / "opened.txt";
+    std::ofstream(handler) << "#!/bin/sh\n{ echo \"$#\"; echo \"[$1]\"; } > '" << out.string() << "'\n";
+    fs::permissions(handler, fs::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string keptPath = oldPath ? oldPath : "";
+    setenv("PATH", (scratch.path().string() + ":" + keptPath).c_str(), 1);
+
+    const std::string address = "https://example.org/a b?x=\"1\";touch $(echo gone)&y='2'";
+    const auto result = reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr,
+                                                                 SW_SHOWNORMAL));
+    EXPECT_GT(result, 32);
+    EXPECT_EQ(readWhenWritten(out), "1\n[" + address + "]\n");
+    EXPECT_FALSE(fs::exists(scratch.path() / "gone"));
+
+    // What is refused never reaches the handler.
+    fs::remove(out);
+    for (const char* refused : {"", "--help", "-x"})
+        EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", refused, nullptr, nullptr, SW_SHOWNORMAL)),
+                  SE_ERR_NOASSOC)
+            << refused;
+    EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "print", "https://example.org", nullptr, nullptr,
+                                                       SW_SHOWNORMAL)),
+              SE_ERR_NOASSOC);
+    setenv("PATH", scratch.path().string().c_str(), 1);
+    fs::remove(handler);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, nullptr, "https://example.org", nullptr, nullptr,
+                                                       SW_SHOWNORMAL)),
+              SE_ERR_NOASSOC)
+        << "no handler on the path";
+    setenv("PATH", keptPath.c_str(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST(ProcessStartTest, OwnCommandLineBeginsWithTheProgram)
