@@ -303,23 +303,13 @@ float SDamageGroup::getDamageLevel() const
     return clampf(1 - getStrength() / (m_fShieldMax + 1), 0, m_fDamageMaxVal);
 }
 
-float SDamageGroup::getMeanArmor() const
+float SDamageGroup::meanOf(float SDamagePartValues::*field) const
 {
     if (m_Parts.empty())
         return 0;
     float sum = 0;
     for (int i = 0; i < m_Parts.size(); ++i)
-        sum += m_Parts.value(i).m_fArmor;
-    return sum / m_Parts.size();
-}
-
-float SDamageGroup::getMeanStrength() const
-{
-    if (m_Parts.empty())
-        return 0;
-    float sum = 0;
-    for (int i = 0; i < m_Parts.size(); ++i)
-        sum += m_Parts.value(i).m_fStrength;
+        sum += m_Parts.value(i).*field;
     return sum / m_Parts.size();
 }
 

@@ -91,8 +91,8 @@ struct SDamageGroup
     int32_t getDamageArg() const { return m_iDamageArg; }
     int32_t getSmokeArg() const { return m_iSmokeArg; }
     // Means over the parts' values; 0 without parts.
-    float getMeanArmor() const;
-    float getMeanStrength() const;
+    float getMeanArmor() const { return meanOf(&SDamagePartValues::m_fArmor); }
+    float getMeanStrength() const { return meanOf(&SDamagePartValues::m_fStrength); }
     const std::string& getName() const { return m_sName; }
     int32_t getPartCount() const { return m_Parts.size(); }
     const CArmorBox* getArmorBox() const { return m_pArmorBox.get(); }
@@ -140,6 +140,7 @@ struct SDamageGroup
     std::string m_sName;
 
 private:
+    float meanOf(float SDamagePartValues::*field) const;
     void onDestroyed(int32_t attackerId, float amount);
     bool postsGui(int32_t flag) const;
     CDamageGroups* m_pGroups = nullptr; // not owned
