@@ -186,8 +186,9 @@ void CRadar::updateTrack(STrack& track)
     track.interval += (elapsed - track.interval) * 0.25f;
     track.localTick = now;
 
-    // The sender's clock: a jump is believed once it persists.
-    const float d = static_cast<float>(now - track.packetTick);
+    // The sender's clock: a jump is believed once it persists. Its ticks come
+    // from outside, so differences are taken in 64 bits.
+    const float d = static_cast<float>(static_cast<int64_t>(now) - track.packetTick);
     if (track.outlierCounter <= 0 && std::fabs(d - track.clockOffset) > kOutlierTicks)
     {
         --track.outlierCounter;
@@ -221,11 +222,11 @@ void CRadar::updateTrack(STrack& track)
     for (int k = 0; k < 3; ++k)
         track.target[k] = track.received[k] + track.velocity[k] * ahead;
     // Two records of one sender tick give no acceleration: keep the last one.
-    const int32_t ticks = track.packetTick - track.prevPacketTick;
+    const int64_t ticks = static_cast<int64_t>(track.packetTick) - track.prevPacketTick;
     if (ticks > 0)
         for (int k = 0; k < 3; ++k)
-            track.acceleration[k] =
-                ((track.velocity[k] - track.prevVelocity[k]) * 50 / ticks + track.acceleration[k]) / 2;
+            track.acceleration[k] = ((track.velocity[k] - track.prevVelocity[k]) * 50 / static_cast<float>(ticks) +
+                                     track.acceleration[k]) / 2;
     track.prevVelocity = track.velocity;
     track.prevPacketTick = track.packetTick;
     if (!track.lodTried)

@@ -5,6 +5,7 @@
 #include "platform/common/CfgReader.h"
 
 #include <cmath>
+#include <vector>
 
 namespace SimulationSystem
 {
@@ -35,15 +36,14 @@ void CCrewEjector::simulate()
     const double y = length > 0 ? m[5] / length : m[5];
     if (y >= m_fThreshold)
         return;
-    bool found = false;
+    // Collected first: a figure that starts leaving may leave the child map.
+    std::vector<ICrewFigure*> figures;
     for (const auto& [child, info] : m_pOwner->getChildren())
-    {
-        auto* figure = dynamic_cast<ICrewFigure*>(child);
-        if (!figure || figure->isBailingOut())
-            continue;
+        if (auto* figure = dynamic_cast<ICrewFigure*>(child); figure && !figure->isBailingOut())
+            figures.push_back(figure);
+    for (ICrewFigure* figure : figures)
         figure->startLeave(true);
-        found = true;
-    }
+    const bool found = !figures.empty();
     if (!found)
         m_bDone = 1;
 }

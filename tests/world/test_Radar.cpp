@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <string>
@@ -275,4 +276,19 @@ TEST_F(RadarTest, TheLevelOfDetailObjectFollowsTheTrackOnTheSecondPeer)
     stepBodies({lod});
     EXPECT_EQ(lod->getTrack(), nullptr); // it keeps its last pose
     EXPECT_DOUBLE_EQ(lod->getPosition()[0], 5);
+}
+
+TEST_F(RadarTest, SenderTicksAtTheEndsOfTheirRangeKeepTheTrackFinite)
+{
+    // Ticks from outside: far in the past, then far in the future.
+    peer.tick = 52;
+    deliver(peer.radar, statePacket(1, INT32_MIN, 7, 0, 0, 0, 5));
+    deliver(peer.radar, statePacket(2, INT32_MAX, 7, 0, 0, 0, -5));
+    deliver(peer.radar, statePacket(3, -2088533117, 7, 0, 0, 0, 5));
+    const CRadar::STrack* t = peer.radar.findTrack(7);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(std::isfinite(t->clockOffset));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(std::isfinite(t->acceleration[k]));
+    peer.advance(5);
 }

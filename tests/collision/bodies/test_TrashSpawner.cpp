@@ -167,9 +167,11 @@ public:
         leaving = true;
         forced = force;
         ++starts;
+        if (jumpOff && getParent())
+            getParent()->detachChild(this);
         return true;
     }
-    bool leaving = false, forced = false;
+    bool leaving = false, forced = false, jumpOff = false;
     int starts = 0;
 };
 
@@ -187,9 +189,12 @@ TEST(CrewEjector, TheCrewIsForcedOutBeyondTheDeclineOnce)
 {
     CControlledHost host;
     CTestControlled owner(host, "ForceDropByDecline = 60\n");
-    CTestFigure a(0x3001, &host), b(0x3002, &host);
+    CTestFigure a(0x3001, &host), b(0x3002, &host), c(0x3003, &host), d(0x3004, &host);
     ASSERT_TRUE(owner.attachChild(&a, 0));
     ASSERT_TRUE(owner.attachChild(&b, 1));
+    ASSERT_TRUE(owner.attachChild(&c, 2));
+    ASSERT_TRUE(owner.attachChild(&d, 3));
+    c.jumpOff = d.jumpOff = true; // these leave their seats at once
     b.leaving = true; // already on its way
     CCrewEjector ejector;
     EXPECT_NEAR(ejector.init(owner.getConfig(), &owner), 0.5f, 1e-6f);
@@ -201,6 +206,9 @@ TEST(CrewEjector, TheCrewIsForcedOutBeyondTheDeclineOnce)
     EXPECT_EQ(a.starts, 1);
     EXPECT_TRUE(a.forced);
     EXPECT_EQ(b.starts, 0);
+    EXPECT_EQ(c.starts, 1);
+    EXPECT_EQ(d.starts, 1);
+    EXPECT_EQ(c.getParent(), nullptr);
     EXPECT_FALSE(ejector.isDone());
     ejector.simulate(); // nobody left to drop
     EXPECT_TRUE(ejector.isDone());
