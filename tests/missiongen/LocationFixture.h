@@ -113,6 +113,15 @@ protected:
         return addPhase(name, std::make_unique<PointGeneration>(x, 0.0f, z, orientation));
     }
 
+    // Resolves the phase now, so that later logs hold only what follows.
+    const LocationRecord* resolved(const std::string& name)
+    {
+        testing::internal::CaptureStdout();
+        const LocationRecord* location = manager->resolvePhase(name);
+        testing::internal::GetCapturedStdout();
+        return location;
+    }
+
     std::vector<std::string> names(const LocationRecord* const* array, size_t count) const
     {
         std::vector<std::string> out;
