@@ -215,6 +215,20 @@ TEST_F(MicroPlacement, InRangeMovesTheGroupTowardsThePartInRange)
     }
 }
 
+// Two opposite test points in range (0 and 135 degrees): the edge between
+// them never leaves the circle.
+TEST_F(MicroPlacement, InRangeFailsWhenAnEdgeDoesNotCrossTheCircle)
+{
+    addPoint("base", -50, -1000);
+    open();
+    Phase& phase = group("g", 5, 5);
+    rangeCheck(phase, "base", 1105);
+    EXPECT_FALSE(place(KW_IN_RANGE, area(100, 100), phase));
+    EXPECT_NE(log.find("[geomicro]:error: failed to resolve interception point.\n"), std::string::npos) << log;
+    EXPECT_EQ(phase.offsets[0], 0.0f);
+    EXPECT_EQ(phase.offsets[1], 0.0f);
+}
+
 TEST_F(MicroPlacement, AlongRangeFacesTheReference)
 {
     addPoint("east", 5000, 0);
