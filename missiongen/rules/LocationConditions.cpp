@@ -5,6 +5,7 @@
 #include "missiongen/data/LocationManager.h"
 #include "missiongen/data/LocationTypes.h"
 #include "missiongen/rules/DistanceConditions.h"
+#include "missiongen/rules/RuleWords.h"
 
 namespace MissionGeneratorSpace
 {
@@ -16,15 +17,6 @@ constexpr const char* kPrimaryLinkPhase = "PRIMARY_LINK_PHASE";
 std::string referenceName(const Phase& owner, const std::string& word)
 {
     return word == kPrimaryLinkPhase ? owner.getFirstArgument() : word;
-}
-
-// False, with the usage line logged, when there are fewer words than needed.
-bool enoughWords(const Words& words, size_t needed, const char* usage)
-{
-    if (words.size() >= needed)
-        return true;
-    mgen_Log("%s", usage);
-    return false;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "missiongen/base/GeneratorLog.h"
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/data/LocationManager.h"
+#include "missiongen/rules/RuleWords.h"
 #include "missiongen/rules/ServerPositions.h"
 #include "platform/win/Rand.h"
 
@@ -29,19 +30,6 @@ float randomDegree()
     return static_cast<float>(win::rand() % 360);
 }
 
-float wordOr(const Words& words, size_t at, float fallback)
-{
-    return at < words.size() ? readFloat(words[at].c_str()) : fallback;
-}
-
-// False, with the usage line logged, when there are fewer words than needed.
-bool enoughWords(const Words& words, size_t needed, const char* usage)
-{
-    if (words.size() >= needed)
-        return true;
-    mgen_Log("%s", usage);
-    return false;
-}
 
 // The server's rules take no words at all.
 template <class Rule>
@@ -263,11 +251,11 @@ std::unique_ptr<Generation> createGeneration(int32_t kind, const Words& words)
     case KW_RANDOM_AT_RANGE:
         if (!enoughWords(words, 2, "error: expected random_at_range(phase,range)\n"))
             return nullptr;
-        return std::make_unique<RandomAtRangeGeneration>(words[0], wordOr(words, 1, 0.0f), wordOr(words, 2, 0.0f));
+        return std::make_unique<RandomAtRangeGeneration>(words[0], numberWord(words, 1, 0.0f), numberWord(words, 2, 0.0f));
     case KW_RANDOM_IN_RADIUS:
         if (!enoughWords(words, 2, "error: expected random_in_radius(phase,radius,[arc])\n"))
             return nullptr;
-        return std::make_unique<RandomInRadiusGeneration>(words[0], wordOr(words, 1, 0.0f), wordOr(words, 2, 0.0f));
+        return std::make_unique<RandomInRadiusGeneration>(words[0], numberWord(words, 1, 0.0f), numberWord(words, 2, 0.0f));
     case KW_FRACTAL:
     {
         if (!enoughWords(words, 2, "[generation]:error: expected fractal(startPhase,endPhase[,angle,deviation,type])\n"))
@@ -275,27 +263,27 @@ std::unique_ptr<Generation> createGeneration(int32_t kind, const Words& words)
         int32_t side = FRACTAL_SIDE_RANDOM;
         if (words.size() > 4)
             side = words[4] == "left" ? FRACTAL_SIDE_LEFT : words[4] == "right" ? FRACTAL_SIDE_RIGHT : FRACTAL_SIDE_RANDOM;
-        return std::make_unique<FractalGeneration>(words[0], words[1], wordOr(words, 2, 0.0f),
-                                                   wordOr(words, 3, 1000.0f), side);
+        return std::make_unique<FractalGeneration>(words[0], words[1], numberWord(words, 2, 0.0f),
+                                                   numberWord(words, 3, 1000.0f), side);
     }
     case KW_AHEAD:
         if (!enoughWords(words, 2, "error: expected ahead(phaseName,orient,offset)\n"))
             return nullptr;
-        return std::make_unique<AheadGeneration>(words[0], wordOr(words, 1, 0.0f), wordOr(words, 2, 100.0f));
+        return std::make_unique<AheadGeneration>(words[0], numberWord(words, 1, 0.0f), numberWord(words, 2, 100.0f));
     case KW_AT:
         if (!enoughWords(words, 1, "[generation]:error: expected at(phaseName[,angle])\n"))
             return nullptr;
-        return std::make_unique<AtGeneration>(words[0], wordOr(words, 1, 0.0f));
+        return std::make_unique<AtGeneration>(words[0], numberWord(words, 1, 0.0f));
     case KW_AZIMUTH:
         if (!enoughWords(words, 2, "error: expected azimuth(phase[,aspect,range,azimuth])\n"))
             return nullptr;
-        return std::make_unique<AzimuthGeneration>(words[0], wordOr(words, 1, 0.0f), wordOr(words, 2, 1000.0f),
-                                                   wordOr(words, 3, 0.0f));
+        return std::make_unique<AzimuthGeneration>(words[0], numberWord(words, 1, 0.0f), numberWord(words, 2, 1000.0f),
+                                                   numberWord(words, 3, 0.0f));
     case KW_LINE:
         if (!enoughWords(words, 2, "[generation]:error: expected line(startPhase,endPhase[,angle,range,deflection])\n"))
             return nullptr;
-        return std::make_unique<LineGeneration>(words[0], words[1], wordOr(words, 2, 0.0f), wordOr(words, 3, 1000.0f),
-                                                wordOr(words, 4, 0.0f));
+        return std::make_unique<LineGeneration>(words[0], words[1], numberWord(words, 2, 0.0f), numberWord(words, 3, 1000.0f),
+                                                numberWord(words, 4, 0.0f));
     case KW_SERVER_SETPOS:
         return wordless<ServerSetPosGeneration>(words, "[generation]:error: expected server_setpos()\n");
     case KW_SERVER_WAYPOINT:

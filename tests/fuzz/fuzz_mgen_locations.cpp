@@ -6,9 +6,6 @@
 // "in_radius" of a point stands on one of the records, and a phase at a
 // range from it on a point of its own. A file the manager refuses leaves it
 // empty.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +22,7 @@
 #include "missiongen/rules/DistanceConditions.h"
 #include "missiongen/rules/LocationConditions.h"
 #include "missiongen/rules/PositionRules.h"
+#include "FuzzScratch.h"
 
 using namespace MissionGeneratorSpace;
 
@@ -36,35 +34,15 @@ void check(bool condition)
         abort();
 }
 
-// A scratch folder holding the input and the countries, with the readers'
-// output silenced.
-struct Scratch
+// The countries every input is classified against, beside the input.
+std::unique_ptr<CountryDatabase> makeCountries(const FuzzScratch& scratch)
 {
-    Scratch()
-    {
-        folder = std::filesystem::temp_directory_path() / ("fuzz_mgen_locations_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        path = (folder / "input.ldb").string();
-        const std::string countriesPath = (folder / "countries.cfg").string();
-        std::ofstream(countriesPath) << "Coalition\n{\n    Name = Allies;\n    Mask = 1;\n    101 = Russia*;\n"
-                                        "    102 = Britain*;\n}\nCoalition\n{\n    Name = Axis;\n    Mask = 2;\n"
-                                        "    201 = Germany*;\n}\n";
-        const int null = ::open("/dev/null", O_WRONLY);
-        check(null >= 0);
-        std::fflush(stdout);
-        ::dup2(null, 1);
-        ::close(null);
-        countries = std::make_unique<CountryDatabase>(countriesPath);
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::filesystem::path folder;
-    std::string path;
-    std::unique_ptr<CountryDatabase> countries;
-};
+    const std::string path = (scratch.folder / "countries.cfg").string();
+    std::ofstream(path) << "Coalition\n{\n    Name = Allies;\n    Mask = 1;\n    101 = Russia*;\n"
+                           "    102 = Britain*;\n}\nCoalition\n{\n    Name = Axis;\n    Mask = 2;\n"
+                           "    201 = Germany*;\n}\n";
+    return std::make_unique<CountryDatabase>(path);
+}
 
 class PointGeneration : public Generation
 {
@@ -98,7 +76,7 @@ void checkRoundTrip(const uint8_t* data, size_t size)
     check(writeLdb(again) == written);
 }
 
-void checkManager(Scratch& scratch, const uint8_t* data, size_t size)
+void checkManager(const FuzzScratch& scratch, const CountryDatabase& countries, const uint8_t* data, size_t size)
 {
     MissionTemplate phases;
     auto point = std::make_unique<Phase>("base", std::make_unique<PointGeneration>(), nullptr);
@@ -112,7 +90,7 @@ void checkManager(Scratch& scratch, const uint8_t* data, size_t size)
     Phase& range = *away;
     phases.addPhase(std::move(away));
 
-    LocationManager manager(phases, *scratch.countries, 102);
+    LocationManager manager(phases, countries, 102);
     const std::vector<std::string> additional = {scratch.path};
     const bool opened = manager.openLdb(scratch.path, &additional);
     uint32_t count = 0;
@@ -149,12 +127,13 @@ void checkManager(Scratch& scratch, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Scratch scratch;
+    static FuzzScratch scratch("fuzz_mgen_locations", "input.ldb");
+    static std::unique_ptr<CountryDatabase> countries = makeCountries(scratch);
     {
         std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     checkRoundTrip(data, size);
-    checkManager(scratch, data, size);
+    checkManager(scratch, *countries, data, size);
     return 0;
 }

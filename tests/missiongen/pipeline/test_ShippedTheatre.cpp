@@ -35,6 +35,25 @@ protected:
     }
     void TearDown() override { std::filesystem::current_path(m_previous); }
 
+    // The shipped patrol template, with the rules the factory makes.
+    static std::unique_ptr<MissionTemplate> parsePatrol(RuleFactory& rules)
+    {
+        TemplateParser parser("scg\\1\\templates\\patrol.mt", nullptr, "scg\\1\\", rules);
+        if (!parser.isOpen())
+            return nullptr;
+        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
+        parser.close();
+        return parsed;
+    }
+
+    // The shipped parameters, read before the pass as the entry points do.
+    static std::unique_ptr<PropertyNode> shippedParameters()
+    {
+        ParameterFile file;
+        openParameterFile(file, "scg/missionparams.dat");
+        return readParameterTree(file);
+    }
+
 private:
     std::filesystem::path m_previous;
 };
@@ -43,19 +62,13 @@ TEST_F(ShippedTheatre, GeneratesFromItsOwnParametersAndDatabases)
 {
     mgen_test::RecordingRules rules;
     testing::internal::CaptureStdout();
-    TemplateParser parser("scg\\1\\templates\\patrol.mt", nullptr, "scg\\1\\", rules);
-    ASSERT_TRUE(parser.isOpen());
-    std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-    parser.close();
+    std::unique_ptr<MissionTemplate> parsed = parsePatrol(rules);
     ASSERT_NE(parsed, nullptr);
     EXPECT_EQ(parsed->phases().size(), 2u);
     EXPECT_EQ(parsed->links().size(), 1u);
     EXPECT_EQ(parsed->checks().size(), 1u);
 
-    // The parameters are read before the pass, as the entry points do.
-    ParameterFile file;
-    openParameterFile(file, "scg/missionparams.dat");
-    std::unique_ptr<PropertyNode> parameters = readParameterTree(file);
+    std::unique_ptr<PropertyNode> parameters = shippedParameters();
     ASSERT_NE(parameters, nullptr);
     mgen_test::RecordingStages stages;
     auto generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
@@ -109,13 +122,9 @@ TEST_F(ShippedTheatre, PlacesThePatrolOnItsDatabase)
 {
     mgen_test::LocationRules rules;
     testing::internal::CaptureStdout();
-    TemplateParser parser("scg\\1\\templates\\patrol.mt", nullptr, "scg\\1\\", rules);
-    std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-    parser.close();
+    std::unique_ptr<MissionTemplate> parsed = parsePatrol(rules);
     ASSERT_NE(parsed, nullptr);
-    ParameterFile file;
-    openParameterFile(file, "scg/missionparams.dat");
-    std::unique_ptr<PropertyNode> parameters = readParameterTree(file);
+    std::unique_ptr<PropertyNode> parameters = shippedParameters();
     ASSERT_NE(parameters, nullptr);
     mgen_test::RecordingStages stages;
     stages.realLocations = true;
