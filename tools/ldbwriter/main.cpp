@@ -173,7 +173,7 @@ int main(int argc, char** argv)
     {
         std::ifstream in(database, std::ios::binary);
         const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.is_open() && shipped.empty())
+        if (!in.is_open())
         {
             std::fprintf(stderr, "%s: cannot be read\n", database.c_str());
             return 1;
