@@ -198,6 +198,22 @@ bool MissionGenerator::runStages(const std::string& locationName)
     return true;
 }
 
+bool MissionGenerator::resolveLocations()
+{
+    for (const auto& [name, phase] : m_template->phases())
+    {
+        mgen_Log("[geo]: searching location for '%s' (generation: %s)\n", name.c_str(),
+                 phase->getGeneration() ? phase->getGeneration()->getKeyword() : "none");
+        const LocationRecord* location = m_locations ? m_locations->resolve(*phase) : nullptr;
+        if (location)
+            mgen_Log("[geo]: location for '%s' is (%4.2f, %4.2f, %4.2f)\n  orientation: %4.2f\n", name.c_str(),
+                     location->x, location->y, location->z, location->orientation);
+        else
+            mgen_Log("[geo]:error: failed to find location for '%s'\n", name.c_str());
+    }
+    return true;
+}
+
 bool MissionGenerator::applyWeather(MissionManagerSpace::MissionManager& missions)
 {
     return MissionGeneratorSpace::applyWeather(m_pParameters, m_uQuickMission != 0, missions);
@@ -230,10 +246,7 @@ void MissionGenerator::logSquadronVariables(const std::string& prefix, int32_t s
 
 Condition* MissionGenerator::findCheck(const Phase* phase, int32_t keywordKind) const
 {
-    for (const auto& check : m_template->checks())
-        if (check->keywordKind() == keywordKind && check->phase() == phase)
-            return check.get();
-    return nullptr;
+    return m_template->findCheck(phase, keywordKind);
 }
 
 int32_t MissionGenerator::getSquadronType(int32_t squadronId) const

@@ -11,6 +11,7 @@
 // stopping at the first that fails with its "[core]:error:" line.
 #include "missiongen/base/PropertyNode.h"
 #include "missiongen/data/CountryDatabase.h"
+#include "missiongen/data/LocationManager.h"
 #include "missiongen/data/ModelDatabase.h"
 #include "missiongen/data/ObjectsCFGParser.h"
 #include "missiongen/data/SquadronCFGParser.h"
@@ -64,6 +65,13 @@ public:
     bool runMainPass(const std::string& locationName, const std::string& missionFile,
                      const std::string& parameterFolder, const std::vector<std::string>* additionalLocations);
 
+    // The run's location manager (the location stages make it); null before.
+    void setLocationManager(std::unique_ptr<LocationManager> locations) { m_locations = std::move(locations); }
+    LocationManager* getLocationManager() const { return m_locations.get(); }
+    // Every phase's location, in name order, each reported in the log;
+    // phases left without one are reported and the pass goes on (true).
+    bool resolveLocations();
+
     // The weather parameters into the mission's atmosphere; false without parameters.
     bool applyWeather(MissionManagerSpace::MissionManager& missions);
     // One "key = value" log line per career variable of a squadron category.
@@ -102,6 +110,7 @@ private:
     GenerationStages& m_stages;
     std::unique_ptr<ModelDatabase> m_models;
     std::unique_ptr<CountryDatabase> m_countries;
+    std::unique_ptr<LocationManager> m_locations; // reads the countries: goes first
     SquadronCFGParser m_squadrons;
     ObjectsCFGParser m_objects;
     int32_t m_iYear = 1916;

@@ -117,4 +117,12 @@ Case* MissionTemplate::findCase(std::string_view name) const
 {
     return findIn(m_cases, name);
 }
+
+Condition* MissionTemplate::findCheck(const Phase* phase, int32_t keywordKind) const
+{
+    for (const auto& check : m_checks)
+        if (check->keywordKind() == keywordKind && check->phase() == phase)
+            return check.get();
+    return nullptr;
+}
 } // namespace MissionGeneratorSpace

@@ -55,6 +55,8 @@ public:
     BlockSet* findBlockSet(std::string_view name) const;
     Block* findBlock(std::string_view name) const;
     Case* findCase(std::string_view name) const;
+    // The first check of that keyword code on that phase, or null.
+    Condition* findCheck(const Phase* phase, int32_t keywordKind) const;
 
     const std::vector<std::unique_ptr<PhaseLink>>& links() const { return m_links; }
     const NameMap<Block>& blocks() const { return m_blocks; }

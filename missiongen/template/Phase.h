@@ -63,7 +63,9 @@ public:
     float width = 1.0f;           // the group's extent
     float length = 1.0f;
     float placementAngle = 90.0f; // degrees, as the generation reports it
-    float extra[2] = {0.0f, 0.0f};
+    // The micro-placement's shift of the group on its location: along the
+    // location area's length, then along its width (metres).
+    float offsets[2] = {0.0f, 0.0f};
     int32_t reserved = 0;
 
 private:

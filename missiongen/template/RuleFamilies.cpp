@@ -9,4 +9,12 @@ void Generation::addCondition(Condition* condition)
     else
         m_conditions.push_front(condition);
 }
+
+bool Generation::acceptsAll(const LocationRecord* location, LocationManager& locations) const
+{
+    for (Condition* condition : m_conditions)
+        if (!condition->accepts(location, locations))
+            return false;
+    return true;
+}
 } // namespace MissionGeneratorSpace

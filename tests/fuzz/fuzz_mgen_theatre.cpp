@@ -5,9 +5,6 @@
 // by its key and ends with its type, the object store keeps only its
 // theatre's entries and finds each one in its own period, and a squadron's
 // plane for a date is one of its period's planes.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +18,7 @@
 #include "missiongen/data/ModelDatabase.h"
 #include "missiongen/data/ObjectsCFGParser.h"
 #include "missiongen/data/SquadronCFGParser.h"
+#include "FuzzScratch.h"
 
 using namespace MissionGeneratorSpace;
 
@@ -31,29 +29,6 @@ void check(bool condition)
     if (!condition)
         abort();
 }
-
-// A scratch folder holding the input, with the readers' output silenced.
-struct Scratch
-{
-    Scratch()
-    {
-        folder = std::filesystem::temp_directory_path() / ("fuzz_mgen_theatre_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        path = (folder / "input.cfg").string();
-        const int null = ::open("/dev/null", O_WRONLY);
-        check(null >= 0);
-        std::fflush(stdout);
-        ::dup2(null, 1);
-        ::close(null);
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::filesystem::path folder;
-    std::string path;
-};
 
 // Whether a country of that id has (same) or lacks the mask; ids may repeat.
 bool anyWithId(const CountryDatabase& countries, int32_t id, int32_t mask, bool same)
@@ -134,7 +109,7 @@ void checkSquadrons(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Scratch scratch;
+    static FuzzScratch scratch("fuzz_mgen_theatre", "input.cfg");
     {
         std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

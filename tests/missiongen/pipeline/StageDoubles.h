@@ -1,6 +1,7 @@
 #pragma once
 // The stages of the main pass as a test double: each call is recorded by
-// name, every stage succeeds except the one named to fail.
+// name, every stage succeeds except the one named to fail. With
+// realLocations the location stages run the generator's own.
 #include "missiongen/pipeline/GenerationStages.h"
 
 #include <string>
@@ -13,18 +14,21 @@ class RecordingStages : public MissionGeneratorSpace::GenerationStages
 public:
     using MissionGenerator = MissionGeneratorSpace::MissionGenerator;
 
-    bool createLocationManager(MissionGenerator&, const MissionGeneratorSpace::CountryDatabase&,
+    bool createLocationManager(MissionGenerator& generator, const MissionGeneratorSpace::CountryDatabase& countries,
                                uint32_t playerCountryId) override
     {
         locationCountryId = playerCountryId;
+        if (realLocations)
+            GenerationStages::createLocationManager(generator, countries, playerCountryId);
         return answer("createLocationManager");
     }
-    bool openLocationDatabase(MissionGenerator&, const std::string& path,
+    bool openLocationDatabase(MissionGenerator& generator, const std::string& path,
                               const std::vector<std::string>& additionalPaths) override
     {
         locationPath = path;
         additionalLocationPaths = additionalPaths;
-        return answer("openLocationDatabase");
+        const bool opened = !realLocations || GenerationStages::openLocationDatabase(generator, path, additionalPaths);
+        return answer("openLocationDatabase") && opened;
     }
     void runCareerStep(MissionGenerator&, const std::string& file, const std::string& aces) override
     {
@@ -39,7 +43,11 @@ public:
             answer("buildRoutePointDescription");
         return u"slot " + std::u16string(1, static_cast<char16_t>(u'a' + slot));
     }
-    bool resolveLocations(MissionGenerator&) override { return answer("resolveLocations"); }
+    bool resolveLocations(MissionGenerator& generator) override
+    {
+        const bool resolved = !realLocations || GenerationStages::resolveLocations(generator);
+        return answer("resolveLocations") && resolved;
+    }
     bool importGroups(MissionGenerator&) override { return answer("importGroups"); }
     void clearUniqueModelPools() override { answer("clearUniqueModelPools"); }
     bool runActions(MissionGenerator&) override { return answer("runActions"); }
@@ -50,6 +58,7 @@ public:
     void importOverlays(MissionGenerator&) override { answer("importOverlays"); }
     void buildBriefings(MissionGenerator&) override { answer("buildBriefings"); }
 
+    bool realLocations = false;
     std::string failing;            // the stage that answers false
     std::vector<std::string> calls; // in call order
     uint32_t locationCountryId = 0;

@@ -4,12 +4,14 @@
 #include "missiongen/reader/ParameterReader.h"
 #include "missiongen/template/TemplateParser.h"
 #include "tests/missiongen/pipeline/StageDoubles.h"
+#include "tests/missiongen/rules/LocationRules.h"
 #include "tests/missiongen/template/RuleDoubles.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,25 @@ protected:
     }
     void TearDown() override { std::filesystem::current_path(m_previous); }
 
+    // The shipped patrol template, with the rules the factory makes.
+    static std::unique_ptr<MissionTemplate> parsePatrol(RuleFactory& rules)
+    {
+        TemplateParser parser("scg\\1\\templates\\patrol.mt", nullptr, "scg\\1\\", rules);
+        if (!parser.isOpen())
+            return nullptr;
+        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
+        parser.close();
+        return parsed;
+    }
+
+    // The shipped parameters, read before the pass as the entry points do.
+    static std::unique_ptr<PropertyNode> shippedParameters()
+    {
+        ParameterFile file;
+        openParameterFile(file, "scg/missionparams.dat");
+        return readParameterTree(file);
+    }
+
 private:
     std::filesystem::path m_previous;
 };
@@ -41,19 +62,13 @@ TEST_F(ShippedTheatre, GeneratesFromItsOwnParametersAndDatabases)
 {
     mgen_test::RecordingRules rules;
     testing::internal::CaptureStdout();
-    TemplateParser parser("scg\\1\\templates\\patrol.mt", nullptr, "scg\\1\\", rules);
-    ASSERT_TRUE(parser.isOpen());
-    std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
-    parser.close();
+    std::unique_ptr<MissionTemplate> parsed = parsePatrol(rules);
     ASSERT_NE(parsed, nullptr);
     EXPECT_EQ(parsed->phases().size(), 2u);
     EXPECT_EQ(parsed->links().size(), 1u);
     EXPECT_EQ(parsed->checks().size(), 1u);
 
-    // The parameters are read before the pass, as the entry points do.
-    ParameterFile file;
-    openParameterFile(file, "scg/missionparams.dat");
-    std::unique_ptr<PropertyNode> parameters = readParameterTree(file);
+    std::unique_ptr<PropertyNode> parameters = shippedParameters();
     ASSERT_NE(parameters, nullptr);
     mgen_test::RecordingStages stages;
     auto generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
@@ -99,6 +114,38 @@ TEST_F(ShippedTheatre, GeneratesFromItsOwnParametersAndDatabases)
     // The normalised weather parameters of the shipped mission.
     EXPECT_EQ(parameters->getString("$windpower"), "1");
     EXPECT_EQ(parameters->getString("$prevplayerrank"), "2");
+}
+
+// The patrol template on the shipped database: the British player's flight
+// stands on Northfield, the enemy 3000 m from it.
+TEST_F(ShippedTheatre, PlacesThePatrolOnItsDatabase)
+{
+    mgen_test::LocationRules rules;
+    testing::internal::CaptureStdout();
+    std::unique_ptr<MissionTemplate> parsed = parsePatrol(rules);
+    ASSERT_NE(parsed, nullptr);
+    std::unique_ptr<PropertyNode> parameters = shippedParameters();
+    ASSERT_NE(parameters, nullptr);
+    mgen_test::RecordingStages stages;
+    stages.realLocations = true;
+    auto generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
+    generator->setParameters(parameters.get());
+    const bool generated = generator->generate("front", "missions/patrol.mission", "scg/", nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(generated) << log;
+    EXPECT_EQ(log.find(":error:"), std::string::npos) << log;
+
+    ASSERT_NE(generator->getLocationManager(), nullptr);
+    EXPECT_EQ(generator->getLocationManager()->getLocationCount(), 3u);
+    const Phase* patrol = generator->findPhase("patrol");
+    ASSERT_NE(patrol->getLocation(), nullptr);
+    EXPECT_EQ(patrol->getLocation()->name, "Northfield");
+    EXPECT_TRUE(patrol->getLocation()->isUsed());
+    EXPECT_NE(patrol->getMicroPlacement(), nullptr);
+    const LocationRecord* enemy = generator->findPhase("enemy|1")->getLocation();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_NEAR(std::hypot(enemy->x - 1000.0f, enemy->z - 2000.0f), 3000.0f, 0.1f);
+    EXPECT_EQ(generator->findPhase("enemy|1")->getMicroPlacement(), nullptr);
 }
 
 TEST_F(ShippedTheatre, LocationDatabaseHoldsItsRecordsBackToBack)

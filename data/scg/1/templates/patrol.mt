@@ -1,12 +1,13 @@
-# A patrol over the front: the player's flight meets an enemy flight.
+# A patrol over the front: the player's flight takes off from a friendly
+# airfield and meets an enemy flight 3000 m ahead of it.
 # Statements have no spaces outside parentheses.
 
 blocks_set;flights;pair(blocks\flight_pair.Group);
 
-phase;patrol;random_in_radius(5000, 20000);flights;
-phase;enemy|1;near(patrol, 3000);flights;in_1;
+phase;patrol;random();flights;random_pos;
+phase;enemy|1;random_at_range(patrol,3000,90);flights;in_1;
 
-check;patrol;coalition($playercountryid);
+check;patrol;coalition(f);
 
 tlink;patrol(out_1);enemy|1(in_1);
 action;enemy|1(Plane);import_rules(flight_skills);
