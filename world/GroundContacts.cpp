@@ -8,7 +8,6 @@
 
 #include "objects/PhysicsBody.h"
 
-#include "platform/math/Geometry3D.h"
 #include "platform/mission/Mission.h"
 
 #include <vector>
@@ -62,11 +61,6 @@ int32_t collideWithGround(CPhysicsBody* body, MissionManagerSpace::DBLandscape* 
         r.m_pHitBody = body;
     };
 
-    // One extra candidate per body: where the first part's downward line
-    // crosses one of its downward faces.
-    bool haveExtra = false;
-    Collision::Vec3d extra;
-    Collision::CConvexInstance* extraPart = nullptr;
     std::vector<uint8_t> marks;
     for (Collision::CConvexInstance* part : *parts)
     {
@@ -77,36 +71,18 @@ int32_t collideWithGround(CPhysicsBody* body, MissionManagerSpace::DBLandscape* 
         const auto& faces = part->getConvex()->faces();
         const auto& vertices = part->m_vWorldVertices;
         marks.assign(vertices.size(), 0);
-        const Collision::Vec3d top = part->getPosition();
-        const Collision::Vec3d bottom(top[0], top[1] - kGroundProbeLength, top[2]);
         for (size_t f = 0; f < faces.size() && f < part->m_vWorldFaceNormals.size(); ++f)
         {
             if (!(part->m_vWorldFaceNormals[f][1] < 0.0f))
                 continue;
-            const int16_t corner[3] = {faces[f].a, faces[f].b, faces[f].c};
-            bool valid = true;
-            for (const int16_t v : corner)
-            {
+            for (const int16_t v : {faces[f].a, faces[f].b, faces[f].c})
                 if (v >= 0 && static_cast<size_t>(v) < marks.size())
                     marks[v] = 1;
-                else
-                    valid = false;
-            }
-            Collision::Vec3d hit;
-            if (!haveExtra && valid &&
-                _3DMath::LineCrossFace(vertices[corner[0]], vertices[corner[1]], vertices[corner[2]], top, bottom, hit))
-            {
-                haveExtra = true;
-                extra = hit;
-                extraPart = part;
-            }
         }
         for (size_t v = 0; v < vertices.size() && written < max; ++v)
             if (marks[v])
                 touch(vertices[v], part);
     }
-    if (haveExtra && written < max)
-        touch(extra, extraPart);
     return written;
 }
 } // namespace SimulationSystem

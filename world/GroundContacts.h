@@ -1,8 +1,7 @@
 #pragma once
 // Contacts of a moving body with the landscape surface: the vertices of the
 // downward faces of its collision parts that reach the ground (with the
-// surface distortion of the body's ground roughness) and, per body, the
-// point where a part's downward line leaves its bottom become contact
+// surface distortion of the body's ground roughness) become contact
 // records. The records are written from the ground's side: the ground body
 // is self, the moving body is the other, and its velocity goes into the
 // other velocity.
@@ -21,9 +20,6 @@ class CPhysicsBody;
 
 // Records above the surface by this much count as touching (m).
 constexpr float kGroundContactSkin = 0.05f;
-// The downward line of a part that finds its bottom face (m).
-constexpr double kGroundProbeLength = 100.0;
-
 // At most max records for body on landscape; the body's images are brought
 // up to date with sweep (null: none) first. Nothing for a body without a
 // collision image, not yet stepped, or higher above the ground than its
