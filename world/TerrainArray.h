@@ -7,6 +7,8 @@
 // line-of-sight service with its occlusion worker thread.
 #include "ballistics/BatchHost.h"
 
+#include "objects/TypeCodes.h"
+
 #include "world/GMeshConvex.h"
 #include "world/StaticBody.h"
 
@@ -44,11 +46,6 @@ constexpr uint8_t LOS_UNKNOWN = 255;
 constexpr uint8_t LOS_OBSTACLE_NONE = 0;
 constexpr uint8_t LOS_OBSTACLE_TERRAIN = 1;
 constexpr uint8_t LOS_OBSTACLE_FOREST = 2;
-
-// Hit materials of the ground.
-constexpr int32_t MT_WATER = 1;
-constexpr int32_t MT_GROUND = 2;
-constexpr int32_t MT_BUILDING = 4;
 
 // Ground marks: at most this many, never two closer than 5 m.
 constexpr size_t kMaxGroundMarks = 4;

@@ -7,6 +7,7 @@
 #include "tests/collision/bodies/SolidTestHost.h"
 #include "tests/world/SolidScene.h"
 
+#include "collision/ConvexLibrary.h"
 #include "collision/Outliner.h"
 
 #include "world/WorldHost.h"
@@ -22,6 +23,9 @@
 class CWorldTestHost : public CSceneHost, public Collision::IOutliner, public SimulationSystem::IWorldHost
 {
 public:
+    // Shape sets keep the outliner that first loaded them: none may outlive this host.
+    ~CWorldTestHost() override { Collision::CConvexLibrary::instance()->clear(); }
+
     struct SPlaced
     {
         int32_t kind;
