@@ -4,11 +4,15 @@
 #include "tests/world/WorldTestHost.h"
 
 #include "world/StaticEmitter.h"
+#include "world/WorldClasses.h"
+
+#include "objects/GameObjectFactory.h"
 
 #include "platform/net/NetPacket.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -188,4 +192,21 @@ TEST(StaticEmitterTest, TheStateRoundTripsAndAChangedPlayingIsAppliedLast)
     cut.close();
     other.body.readStaticState(&cut);
     EXPECT_FLOAT_EQ(other.body.getRangeStart(), 0.0f);
+}
+
+TEST(WorldClassesTest, TheWorldClassesAreCreatableByName)
+{
+    registerWorldClasses();
+    CWorldTestHost host;
+    for (const char* name : {"CStaticEmitter", "CTerrainArray", "CStaticExplosions", "CCloudSky"})
+    {
+        const auto& table = getCreatorTable();
+        auto found = std::find_if(table.begin(), table.end(), [name](const auto& e) { return e.first == name; });
+        ASSERT_NE(found, table.end()) << name;
+        std::unique_ptr<CCreator> creator = found->second();
+        CGameObject* object = creator->create(name, &host, 0x4000, 0);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_NE(std::string(object->getRuntimeClassName()).find(name), std::string::npos);
+        EXPECT_TRUE(creator->destroy(object));
+    }
 }

@@ -1,0 +1,23 @@
+#include "world/WorldClasses.h"
+
+#include "world/StaticEmitter.h"
+#include "world/StaticExplosions.h"
+#include "world/TerrainArray.h"
+
+#include "objects/GameObjectFactory.h"
+
+namespace SimulationSystem
+{
+namespace
+{
+template <class Creator> std::unique_ptr<CCreator> make() { return std::make_unique<Creator>(); }
+} // namespace
+
+void registerWorldClasses()
+{
+    registerCreator("CStaticEmitter", &make<CNetCreator<CStaticEmitter>>);
+    registerCreator("CTerrainArray", &make<CNetCreator<CTerrainArray>>);
+    registerCreator("CStaticExplosions", &make<CNetCreator<CStaticExplosions>>);
+    registerCreator("CCloudSky", &make<CNetCreator<CCloudSky>>);
+}
+} // namespace SimulationSystem
