@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace SimulationSystem
@@ -377,12 +378,10 @@ void CTerrainArray::recentre(SQueryRegion& region, SQueryRegion& other, const do
     }
 }
 
-void CTerrainArray::collectNearSphere(const double centre[3], float radius)
+void CTerrainArray::collectParts(const SQueryRegion& region, const std::function<bool(const double*, float)>& reaches)
 {
-    m_vCollected.clear();
-    recentre(m_SphereRegion, m_SegmentRegion, centre, radius);
     std::vector<int> stack;
-    for (SMeshInstance* instance : m_SphereRegion.instances)
+    for (SMeshInstance* instance : region.instances)
     {
         if (instance->spheres.empty())
             continue;
@@ -396,7 +395,7 @@ void CTerrainArray::collectNearSphere(const double centre[3], float radius)
             if (!(s[3] > 0))
                 continue;
             const double c[3] = {instance->origin[0] + s[0], instance->origin[1] + s[1], instance->origin[2] + s[2]};
-            if (distance3(c, centre) > s[3] + radius)
+            if (!reaches(c, s[3]))
                 continue;
             const SSphereNode& n = tree.nodes[static_cast<size_t>(node)];
             if (n.childB < 0)
@@ -410,37 +409,19 @@ void CTerrainArray::collectNearSphere(const double centre[3], float radius)
     }
 }
 
+void CTerrainArray::collectNearSphere(const double centre[3], float radius)
+{
+    m_vCollected.clear();
+    recentre(m_SphereRegion, m_SegmentRegion, centre, radius);
+    collectParts(m_SphereRegion,
+                 [&](const double* c, float r) { return distance3(c, centre) <= static_cast<double>(r) + radius; });
+}
+
 void CTerrainArray::collectNearSegment(const double from[3], const double to[3])
 {
     m_vCollected.clear();
     const double mid[3] = {(from[0] + to[0]) / 2, (from[1] + to[1]) / 2, (from[2] + to[2]) / 2};
     recentre(m_SegmentRegion, m_SphereRegion, mid, static_cast<float>(distance3(from, to) / 2));
-    std::vector<int> stack;
-    for (SMeshInstance* instance : m_SegmentRegion.instances)
-    {
-        if (instance->spheres.empty())
-            continue;
-        const SSphereTree& tree = sphereTreeOf(instance->set);
-        stack.assign(1, static_cast<int>(tree.nodes.size() - 1));
-        while (!stack.empty())
-        {
-            const int node = stack.back();
-            stack.pop_back();
-            const std::array<float, 4>& s = instance->spheres[static_cast<size_t>(node)];
-            if (!(s[3] > 0))
-                continue;
-            const double c[3] = {instance->origin[0] + s[0], instance->origin[1] + s[1], instance->origin[2] + s[2]};
-            if (!isPointInCapsule(from, to, c, s[3]))
-                continue;
-            const SSphereNode& n = tree.nodes[static_cast<size_t>(node)];
-            if (n.childB < 0)
-                m_vCollected.push_back(instance->set->instance(~n.childA));
-            else
-            {
-                stack.push_back(n.childB);
-                stack.push_back(n.childA);
-            }
-        }
-    }
+    collectParts(m_SegmentRegion, [&](const double* c, float r) { return isPointInCapsule(from, to, c, r); });
 }
 } // namespace SimulationSystem

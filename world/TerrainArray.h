@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -182,6 +183,9 @@ private:
     // Re-centres region on (p, x) when the query leaves it; true when it did.
     void recentre(SQueryRegion& region, SQueryRegion& other, const double p[3], float x);
     int32_t collideBody(CPhysicsBody* body, SContactPoint* records, int32_t max);
+    // Walks the region's sphere trees into the collected parts: a node
+    // counts when reaches (its world centre, its radius).
+    void collectParts(const SQueryRegion& region, const std::function<bool(const double*, float)>& reaches);
 
     static void occlusionWorker(SOcclusionContext* context);
     void occlusionPass();

@@ -100,6 +100,20 @@ public:
     float missionTime = 0;
 };
 
+// A created body that logs where it was put.
+class CPlacedBody : public SimulationSystem::CPhysicsBody
+{
+public:
+    CPlacedBody(int32_t gid, SimulationSystem::ISimulationHost* host, std::vector<std::array<double, 3>>* log)
+        : CPhysicsBody(gid, 0, host, 21), m_pLog(log)
+    {
+    }
+    void setPosition(const double p[3]) override { m_pLog->push_back({p[0], p[1], p[2]}); }
+
+private:
+    std::vector<std::array<double, 3>>* m_pLog;
+};
+
 // One block of a ground mesh: column, row, quarter turns.
 struct SPadBlock
 {

@@ -23,18 +23,6 @@ public:
     SDropTankWater water;
 };
 
-class CSplash : public CPhysicsBody
-{
-public:
-    CSplash(int32_t gid, ISimulationHost* host, std::vector<std::array<double, 3>>* log)
-        : CPhysicsBody(gid, 0, host, 21), m_pLog(log)
-    {
-    }
-    void setPosition(const double p[3]) override { m_pLog->push_back({p[0], p[1], p[2]}); }
-
-private:
-    std::vector<std::array<double, 3>>* m_pLog;
-};
 
 class DropTankWaterTest : public ::testing::Test
 {
@@ -43,7 +31,7 @@ protected:
     {
         host.manager.getDBLandscape()->setFlatMap(0.0f, true);
         host.makers["splash.txt"] = [this](int32_t gid) -> std::unique_ptr<CGameObject> {
-            return std::make_unique<CSplash>(gid, &host, &splashes);
+            return std::make_unique<CPlacedBody>(gid, &host, &splashes);
         };
     }
     // A tank stepped once at (0, y, 0) moving at vy, then its water step.

@@ -15,19 +15,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-// A created body that keeps where it was put.
-class CPlacedBody : public CPhysicsBody
-{
-public:
-    CPlacedBody(int32_t gid, ISimulationHost* host, std::vector<std::array<double, 3>>* log)
-        : CPhysicsBody(gid, 0, host, 21), m_pLog(log)
-    {
-    }
-    void setPosition(const double p[3]) override { m_pLog->push_back({p[0], p[1], p[2]}); }
-
-private:
-    std::vector<std::array<double, 3>>* m_pLog;
-};
 
 class StaticExplosionsTest : public ::testing::Test
 {
