@@ -15,7 +15,7 @@
 namespace SimulationSystem
 {
 int32_t collideWithGround(CPhysicsBody* body, MissionManagerSpace::DBLandscape* landscape, SContactPoint* records,
-                          int32_t max)
+                          int32_t max, const float* sweep)
 {
     if (!body || !landscape || !records || max < 1 || body->getBodyTicks() < 1)
         return 0;
@@ -32,12 +32,35 @@ int32_t collideWithGround(CPhysicsBody* body, MissionManagerSpace::DBLandscape* 
     const int index = commands.findIndex(CMD_GROUND_ROUGHNESS);
     if (index >= 0)
         roughness = commands.value(index).m_fValue;
-    body->updateImages(nullptr, 0.0f, nullptr);
+    body->updateImages(nullptr, 0.0f, sweep);
     const std::vector<Collision::CConvexInstance*>* parts = body->getVisualParts();
     if (!parts)
         return 0;
 
     int32_t written = 0;
+    auto touch = [&](const Collision::Vec3d& p, Collision::CConvexInstance* part) {
+        float normal[4] = {0, 1, 0, 0};
+        const float g =
+            getDistortedGroundHeight(landscape, roughness, p[0], p[2], normal, HEIGHT_TERRAIN_CONTACT) +
+            kGroundContactSkin;
+        if (g - p[1] < 0.0)
+            return;
+        SContactPoint& r = records[written++];
+        r = SContactPoint{};
+        r.m_Point[0] = p[0];
+        r.m_Point[1] = g;
+        r.m_Point[2] = p[2];
+        for (int k = 0; k < 3; ++k)
+            r.m_Normal[k] = normal[k];
+        r.m_fDepth = static_cast<float>(g - p[1]);
+        const double at[3] = {p[0], p[1], p[2]};
+        const TVec3f velocity = body->getVelocityAt(at);
+        for (int k = 0; k < 3; ++k)
+            r.m_OtherVelocity[k] = velocity[k];
+        r.m_pHitPart = part;
+        r.m_pHitBody = body;
+    };
+
     std::vector<uint8_t> marks;
     for (Collision::CConvexInstance* part : *parts)
     {
@@ -57,30 +80,8 @@ int32_t collideWithGround(CPhysicsBody* body, MissionManagerSpace::DBLandscape* 
                     marks[v] = 1;
         }
         for (size_t v = 0; v < vertices.size() && written < max; ++v)
-        {
-            if (!marks[v])
-                continue;
-            const Collision::Vec3d& p = vertices[v];
-            float normal[4] = {0, 1, 0, 0};
-            const float g = getDistortedGroundHeight(landscape, roughness, p[0], p[2], normal, HEIGHT_TERRAIN_CONTACT) +
-                            kGroundContactSkin;
-            if (g - p[1] < 0.0)
-                continue;
-            SContactPoint& r = records[written++];
-            r = SContactPoint{};
-            r.m_Point[0] = p[0];
-            r.m_Point[1] = g;
-            r.m_Point[2] = p[2];
-            for (int k = 0; k < 3; ++k)
-                r.m_Normal[k] = normal[k];
-            r.m_fDepth = static_cast<float>(g - p[1]);
-            const double at[3] = {p[0], p[1], p[2]};
-            const TVec3f velocity = body->getVelocityAt(at);
-            for (int k = 0; k < 3; ++k)
-                r.m_OtherVelocity[k] = velocity[k];
-            r.m_pHitPart = part;
-            r.m_pHitBody = body;
-        }
+            if (marks[v])
+                touch(vertices[v], part);
     }
     return written;
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Contacts of a moving body with the landscape surface: the downward
-// vertices of its collision parts that reach the ground (with the surface
-// distortion of the body's ground roughness) become contact records. The
-// records are written from the ground's side: the ground body is self, the
-// moving body is the other, and its velocity goes into the other velocity.
+// Contacts of a moving body with the landscape surface: the vertices of the
+// downward faces of its collision parts that reach the ground (with the
+// surface distortion of the body's ground roughness) become contact
+// records. The records are written from the ground's side: the ground body
+// is self, the moving body is the other, and its velocity goes into the
+// other velocity.
 #include "objects/BodyContact.h"
 
 #include <cstdint>
@@ -19,9 +20,10 @@ class CPhysicsBody;
 
 // Records above the surface by this much count as touching (m).
 constexpr float kGroundContactSkin = 0.05f;
-
-// At most max records for body on landscape. Nothing for a body without a collision image, not yet stepped,
-// or higher above the ground than its radius.
+// At most max records for body on landscape; the body's images are brought
+// up to date with sweep (null: none) first. Nothing for a body without a
+// collision image, not yet stepped, or higher above the ground than its
+// radius.
 int32_t collideWithGround(CPhysicsBody* body, MissionManagerSpace::DBLandscape* landscape, SContactPoint* records,
-                          int32_t max);
+                          int32_t max, const float* sweep = nullptr);
 } // namespace SimulationSystem

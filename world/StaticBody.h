@@ -87,6 +87,9 @@ public:
     const std::array<float, 4>& getOrientationAngles() const { return m_Angles; }
     bool isStateChanged() const { return m_bStateChanged; }
 
+protected:
+    void setStaticTransform(const SStaticTransform& transform) { m_Transform = transform; }
+
 private:
     bool receiveStaticState(CNetPacket* packet);
 

@@ -2,6 +2,9 @@
 
 #include "world/Banner.h"
 #include "world/DistantLOD.h"
+#include "world/StaticEmitter.h"
+#include "world/StaticExplosions.h"
+#include "world/TerrainArray.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -21,5 +24,9 @@ void registerWorldClasses()
     registerCreator("CBanner", &make<CNetCreator<CBanner>>);
     registerCreator("CDistantLOD", &make<CNetCreator<CDistantLOD>>);
     registerCreator("CDummyObject", &make<CNetCreator<CDummyObject>>);
+    registerCreator("CStaticEmitter", &make<CNetCreator<CStaticEmitter>>);
+    registerCreator("CTerrainArray", &make<CNetCreator<CTerrainArray>>);
+    registerCreator("CStaticExplosions", &make<CNetCreator<CStaticExplosions>>);
+    registerCreator("CCloudSky", &make<CNetCreator<CCloudSky>>);
 }
 } // namespace SimulationSystem

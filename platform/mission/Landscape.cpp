@@ -87,6 +87,21 @@ bool toCount(const std::string& word, int32_t& out)
     out = static_cast<int32_t>(std::strtol(word.c_str(), nullptr, 10));
     return true;
 }
+
+// A whole number with an optional leading '-'.
+bool toInteger(const std::string& word, int32_t& out)
+{
+    const bool negative = !word.empty() && word[0] == '-';
+    if (!toCount(negative ? word.substr(1) : word, out))
+        return false;
+    if (negative)
+        out = -out;
+    return true;
+}
+
+// Ground-mesh kinds of one map.
+constexpr size_t kMaxGroundMeshes = 64;
+constexpr size_t kMaxShapeName = 255;
 } // namespace
 
 void CLandscapeMap::setFlat(float height, bool water, float roughness)
@@ -97,6 +112,12 @@ void CLandscapeMap::setFlat(float height, bool water, float roughness)
     m_Heights.assign(1, std::isfinite(height) ? height : 0.0f);
     m_Water.assign(1, water ? 1 : 0);
     m_Roughness.assign(1, std::isfinite(roughness) ? std::clamp(roughness, 0.0f, 1.0f) : 0.0f);
+    m_Sea = SSeaDesc{};
+    m_fForestSpacing = 100.0f;
+    m_iForestColumns = m_iForestRows = 0;
+    m_ForestDensity.clear();
+    m_ForestIds.clear();
+    m_GroundMeshes.clear();
 }
 
 bool CLandscapeMap::load(const char* path, std::string& error)
@@ -145,6 +166,35 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
     std::vector<float> heights, roughness;
     std::vector<uint8_t> water;
     bool haveSpacing = false, haveSize = false;
+    SSeaDesc sea;
+    double forestSpacing = 100.0;
+    int32_t forestColumns = 0, forestRows = 0;
+    std::vector<float> forestDensity;
+    std::vector<int16_t> forestIds;
+    std::vector<SDBGroundMeshDesc> meshes;
+    int64_t meshCells = 0;
+    // Grid sections of their own size: n whole numbers in lo..hi.
+    auto integers = [&](const char* what, size_t n, int32_t lo, int32_t hi, auto&& store) {
+        for (size_t i = 0; i < n; ++i)
+        {
+            int32_t v = 0;
+            if (!words.next(word))
+                return fail(std::string("missing ") + what);
+            if (!toInteger(word, v) || v < lo || v > hi)
+                return fail(std::string("bad ") + what + " '" + word.substr(0, 32) + "' (" + std::to_string(lo) +
+                            ".." + std::to_string(hi) + ")");
+            store(v);
+        }
+        return true;
+    };
+    auto gridSize = [&](const char* what, int32_t& columns_, int32_t& rows_) {
+        if (!words.next(word) || !toCount(word, columns_) || !words.next(word) || !toCount(word, rows_))
+            return fail(std::string(what) + " needs two whole numbers (columns rows)");
+        if (columns_ < 1 || rows_ < 1 || columns_ > kMaxSide || rows_ > kMaxSide ||
+            static_cast<int64_t>(columns_) * rows_ > kMaxSamples)
+            return fail(std::string(what) + " size out of range");
+        return true;
+    };
     while (words.next(word))
     {
         if (word == "origin")
@@ -219,6 +269,79 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
                 }
             }
         }
+        else if (word == "sea")
+        {
+            int32_t flag = 0;
+            if (!words.next(word) || !toCount(word, flag) || flag > 1)
+                return fail("sea is 0 or 1");
+            sea.m_bSea = static_cast<uint8_t>(flag);
+        }
+        else if (word == "forest")
+        {
+            if (forestColumns)
+                return fail("second forest");
+            if (!number("forest spacing", forestSpacing))
+                return false;
+            if (!(forestSpacing >= 0.01 && forestSpacing <= 100000.0))
+                return fail("forest spacing must lie in 0.01..100000");
+            if (!gridSize("forest", forestColumns, forestRows))
+                return false;
+            const size_t count = static_cast<size_t>(forestColumns) * forestRows;
+            forestDensity.reserve(count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                double v = 0;
+                if (!number("forest density", v))
+                    return false;
+                if (v < 0 || v > 1)
+                    return fail("forest densities lie in 0..1");
+                forestDensity.push_back(static_cast<float>(v));
+            }
+        }
+        else if (word == "forestids")
+        {
+            if (!forestColumns)
+                return fail("'forestids' before 'forest'");
+            forestIds.clear();
+            const size_t count = static_cast<size_t>(forestColumns) * forestRows;
+            forestIds.reserve(count);
+            if (!integers("forest id", count, -1, 255, [&](int32_t v) { forestIds.push_back(static_cast<int16_t>(v)); }))
+                return false;
+        }
+        else if (word == "groundmesh")
+        {
+            if (meshes.size() >= kMaxGroundMeshes)
+                return fail("more than " + std::to_string(kMaxGroundMeshes) + " ground meshes");
+            SDBGroundMeshDesc mesh;
+            if (!words.next(word))
+                return fail("missing ground mesh shape");
+            if (word.size() > kMaxShapeName)
+                return fail("ground mesh shape name longer than " + std::to_string(kMaxShapeName));
+            mesh.shape = word == "-" ? std::string() : word;
+            double size = 0;
+            if (!number("block size", size))
+                return false;
+            if (!(size >= 0.01 && size <= 100000.0))
+                return fail("block size must lie in 0.01..100000");
+            mesh.blockSize = static_cast<float>(size);
+            int32_t rotate = 0, align = 0;
+            if (!words.next(word) || !toCount(word, rotate) || rotate > 1 || !words.next(word) ||
+                !toCount(word, align) || align > 1)
+                return fail("ground mesh rotate and align are 0 or 1");
+            mesh.rotate = static_cast<uint8_t>(rotate);
+            mesh.groundAlign = static_cast<uint8_t>(align);
+            if (!gridSize("ground mesh", mesh.columns, mesh.rows))
+                return false;
+            const int64_t count = static_cast<int64_t>(mesh.columns) * mesh.rows;
+            if (meshCells + count > kMaxSamples)
+                return fail("ground mesh cells beyond " + std::to_string(kMaxSamples) + " in all");
+            meshCells += count;
+            mesh.cells.reserve(static_cast<size_t>(count));
+            if (!integers("ground mesh cell", static_cast<size_t>(count), -1, 3,
+                          [&](int32_t v) { mesh.cells.push_back(static_cast<int8_t>(v)); }))
+                return false;
+            meshes.push_back(std::move(mesh));
+        }
         else
         {
             return fail("unknown key '" + word.substr(0, 32) + "'");
@@ -238,6 +361,15 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
     m_Heights = std::move(heights);
     m_Water = water.empty() ? std::vector<uint8_t>(count, 0) : std::move(water);
     m_Roughness = roughness.empty() ? std::vector<float>(count, 0.0f) : std::move(roughness);
+    m_Sea = sea;
+    m_fForestSpacing = static_cast<float>(forestSpacing);
+    m_iForestColumns = forestColumns;
+    m_iForestRows = forestRows;
+    m_ForestDensity = std::move(forestDensity);
+    if (forestIds.empty())
+        forestIds.assign(m_ForestDensity.size(), -1);
+    m_ForestIds = std::move(forestIds);
+    m_GroundMeshes = std::move(meshes);
     return true;
 }
 
@@ -321,6 +453,89 @@ float CLandscapeMap::getSampleHeight(int32_t column, int32_t row) const
     return m_Heights[index(std::clamp(column, 0, m_iColumns - 1), std::clamp(row, 0, m_iRows - 1))];
 }
 
+float CLandscapeMap::getWaterValue(double x, double z) const
+{
+    const SCell c = locate(x, z);
+    auto at = [this](int32_t column, int32_t row) { return m_Water[index(column, row)] ? 1.0 : 0.0; };
+    const double top = at(c.c0, c.r0) + (at(c.c1, c.r0) - at(c.c0, c.r0)) * c.fx;
+    const double bottom = at(c.c0, c.r1) + (at(c.c1, c.r1) - at(c.c0, c.r1)) * c.fx;
+    return static_cast<float>(top + (bottom - top) * c.fz);
+}
+
+float CLandscapeMap::getForestDensity(double x, double z) const
+{
+    if (!hasForest() || !std::isfinite(x) || !std::isfinite(z))
+        return 0.0f;
+    const double u = x / m_fForestSpacing, v = z / m_fForestSpacing;
+    if (u < 0 || v < 0 || u > m_iForestColumns - 1 || v > m_iForestRows - 1)
+        return 0.0f;
+    const auto i0 = static_cast<int32_t>(std::floor(u)), j0 = static_cast<int32_t>(std::floor(v));
+    const int32_t i1 = std::min(i0 + 1, m_iForestColumns - 1), j1 = std::min(j0 + 1, m_iForestRows - 1);
+    const double fx = u - i0, fz = v - j0;
+    auto at = [this](int32_t i, int32_t j) {
+        return static_cast<double>(m_ForestDensity[static_cast<size_t>(j) * m_iForestColumns + i]);
+    };
+    const double top = at(i0, j0) + (at(i1, j0) - at(i0, j0)) * fx;
+    const double bottom = at(i0, j1) + (at(i1, j1) - at(i0, j1)) * fx;
+    return static_cast<float>(top + (bottom - top) * fz);
+}
+
+int32_t CLandscapeMap::getForestId(int32_t column, int32_t row) const
+{
+    if (column < 0 || row < 0 || column >= m_iForestColumns || row >= m_iForestRows)
+        return -1;
+    return m_ForestIds[static_cast<size_t>(row) * m_iForestColumns + column];
+}
+
+int32_t SDBGroundMeshDesc::cellAt(double x, double z, int32_t& column, int32_t& row) const
+{
+    column = row = -1;
+    if (!std::isfinite(x) || !std::isfinite(z) || blockSize <= 0)
+        return -1;
+    const double u = std::floor(x / blockSize), v = std::floor(z / blockSize);
+    if (u < 0 || v < 0 || u >= columns || v >= rows)
+        return -1;
+    column = static_cast<int32_t>(u);
+    row = static_cast<int32_t>(v);
+    return cells[static_cast<size_t>(row) * columns + column];
+}
+
+bool SDBGroundMeshDesc::isEmptyBlock(double x, double z) const
+{
+    int32_t column, row;
+    return cellAt(x, z, column, row) < 0;
+}
+
+bool SDBGroundMeshDesc::isMasked(double x, double z, float, float out[2]) const
+{
+    int32_t column, row;
+    const bool shown = cellAt(x, z, column, row) >= 0;
+    if (out)
+    {
+        out[0] = static_cast<float>(column);
+        out[1] = static_cast<float>(row);
+    }
+    return shown;
+}
+
+int32_t SDBGroundMeshDesc::getRotation(int32_t column, int32_t row) const
+{
+    if (column < 0 || row < 0 || column >= columns || row >= rows)
+        return 0;
+    return std::max<int32_t>(0, cells[static_cast<size_t>(row) * columns + column]);
+}
+
+float CDBForest::getGlobalForest(double x, double z) const { return m_pMap ? m_pMap->getForestDensity(x, z) : 0.0f; }
+
+float CDBForest::getForestPixelSize() const { return m_pMap ? m_pMap->getForestSpacing() : 100.0f; }
+
+int32_t CDBForest::getRenderHeight() const { return m_pMap ? m_pMap->getForestRows() : 0; }
+
+int32_t CDBForest::getRendererID(int32_t column, int32_t row) const
+{
+    return m_pMap ? m_pMap->getForestId(column, m_pMap->getForestRows() - 1 - row) : -1;
+}
+
 float CDBSurface::getSurfaceRoughness(double x, double z, bool) const
 {
     return m_pMap ? m_pMap->getRoughness(x, z) : 0.0f;
@@ -337,6 +552,14 @@ float DBLandscape::getHeight(double x, double, double z, float* normalOut, int32
 }
 
 bool DBLandscape::isWater(double x, double z) const { return m_Map.isWater(x, z); }
+
+float DBLandscape::getWater(const double& x, const double& z) const { return m_Map.getWaterValue(x, z); }
+
+float DBLandscape::getEvalHeight(int32_t row, int32_t column, bool, void*) const
+{
+    const double s = m_Map.getSpacing();
+    return m_Map.getHeight(column * s, row * s, nullptr);
+}
 
 float DBLandscape::getDistortion(double, double, float* gradientOut, bool, bool, bool) const
 {

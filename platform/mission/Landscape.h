@@ -1,15 +1,50 @@
 #pragma once
 // The ground of one map: a regular grid of height samples with a water mask
-// and a ground roughness per sample, read from a small text file of the map
-// (the configuration syntax of platform/common; the format is described in
-// this folder's README). Without a file the map is flat: one height, one
-// water flag and one roughness everywhere.
+// and a ground roughness per sample, optionally a forest density grid, the
+// ground meshes laid over block grids and the sea flag, read from a small
+// text file of the map (the format is described in this folder's README).
+// Without a file the map is flat: one height, one water flag and one
+// roughness everywhere, no forest, no ground mesh.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace MissionManagerSpace
 {
+// One kind of ground mesh: a collision shape repeated over a grid of square
+// blocks from the world origin. A cell is empty (-1) or holds the block
+// turned by 0 to 3 quarter turns.
+struct SDBGroundMeshDesc
+{
+    std::string shape; // collision shape file; "" names none
+    float blockSize = 1.0f;
+    uint8_t rotate = 0;      // blocks turn by their cell's quarter turns
+    uint8_t groundAlign = 0; // blocks tilt to the ground
+    int32_t columns = 0;     // along x
+    int32_t rows = 0;        // along z
+    std::vector<int8_t> cells; // row 0 first
+
+    const std::string& getCollisionShape() const { return shape; }
+    float getBlockSize() const { return blockSize; }
+    // The block that holds (x, z) is empty, or (x, z) lies off the grid.
+    bool isEmptyBlock(double x, double z) const;
+    // Whether the mesh shows at (x, z): the block there is not empty. The
+    // radius chooses nothing on this map; out takes the block's column and
+    // row (-1, -1 off the grid).
+    bool isMasked(double x, double z, float radius, float out[2]) const;
+    // Quarter turns of the block (column, row); 0 off the grid or empty.
+    int32_t getRotation(int32_t column, int32_t row) const;
+
+private:
+    int32_t cellAt(double x, double z, int32_t& column, int32_t& row) const;
+};
+
+// The sea of the map: whether everything below height 0 counts as water.
+struct SSeaDesc
+{
+    uint8_t m_bSea = 0;
+};
+
 class CLandscapeMap
 {
 public:
@@ -45,6 +80,21 @@ public:
     float getSpacing() const { return m_fSpacing; }
     // Sample (column, row), clamped into the grid.
     float getSampleHeight(int32_t column, int32_t row) const;
+    // The water mask at (x, z), bilinear between the samples (0..1).
+    float getWaterValue(double x, double z) const;
+
+    // The forest: densities 0..1 at the nodes (i x s, j x s) from the world
+    // origin, bilinear between them, 0 off the grid; and a forest renderer
+    // id per cell (-1 none).
+    bool hasForest() const { return m_iForestColumns > 0; }
+    float getForestSpacing() const { return m_fForestSpacing; }
+    int32_t getForestColumns() const { return m_iForestColumns; }
+    int32_t getForestRows() const { return m_iForestRows; }
+    float getForestDensity(double x, double z) const;
+    int32_t getForestId(int32_t column, int32_t row) const;
+
+    const std::vector<SDBGroundMeshDesc>& getGroundMeshes() const { return m_GroundMeshes; }
+    const SSeaDesc& getSea() const { return m_Sea; }
 
 private:
     struct SCell
@@ -64,6 +114,13 @@ private:
     std::vector<float> m_Heights = {0.0f};
     std::vector<uint8_t> m_Water = {0};
     std::vector<float> m_Roughness = {0.0f};
+    float m_fForestSpacing = 100.0f;
+    int32_t m_iForestColumns = 0;
+    int32_t m_iForestRows = 0;
+    std::vector<float> m_ForestDensity;
+    std::vector<int16_t> m_ForestIds;
+    std::vector<SDBGroundMeshDesc> m_GroundMeshes;
+    SSeaDesc m_Sea;
 };
 
 // The surface database of the landscape: the ground roughness of the map.
@@ -73,6 +130,27 @@ public:
     explicit CDBSurface(const CLandscapeMap* map) : m_pMap(map) {}
     // Roughness (0..1) at (x, z); the flag selects nothing on this map.
     float getSurfaceRoughness(double x, double z, bool flag) const;
+
+private:
+    const CLandscapeMap* m_pMap;
+};
+
+// The forest database of the landscape: the map's forest density grid and
+// its renderer ids. Read-only queries; they may run on several threads.
+class CDBForest
+{
+public:
+    explicit CDBForest(const CLandscapeMap* map) : m_pMap(map) {}
+    // Forest density (0 open .. 1 dense) at (x, z).
+    float getGlobalForest(double x, double z) const;
+    // Metres between the density nodes.
+    float getForestPixelSize() const;
+    // The renderer's blocks: their size (m), the rows of its id grid, and
+    // the id of the block (column, row), rows counted from the far edge
+    // (row H - 1 - j holds the blocks from z = j x size); -1 none.
+    float getBlockSize() const { return getForestPixelSize(); }
+    int32_t getRenderHeight() const;
+    int32_t getRendererID(int32_t column, int32_t row) const;
 
 private:
     const CLandscapeMap* m_pMap;

@@ -35,6 +35,12 @@ float CDBSky::getRain(const double[3]) const { return m_fRain; }
 
 void CDBSky::setRain(float rain) { m_fRain = clampUnit(rain); }
 
+void CDBSky::SetOffset(const double offset[3])
+{
+    for (int i = 0; offset && i < 3; ++i)
+        m_Offset[i] = offset[i];
+}
+
 void CDBSky::setHCloudVol(float intensity) { m_pCloudVol = std::make_unique<CDBHCloudVol>(intensity); }
 
 MissionManager::MissionManager() = default;

@@ -103,8 +103,12 @@ public:
     // Gives the sky a cloud volume of that intensity (clamped to 0..1).
     void setHCloudVol(float intensity);
     void clearHCloudVol() { m_pCloudVol.reset(); }
+    // Where the cloud layer has drifted to (m).
+    void SetOffset(const double offset[3]);
+    const double* getOffset() const { return m_Offset; }
 
 private:
+    double m_Offset[3] = {0, 0, 0};
     float m_fRain = 0.0f;
     std::unique_ptr<CDBHCloudVol> m_pCloudVol;
 };
@@ -129,6 +133,16 @@ public:
     float getHeight(double x, double y, double z, float* normalOut, int32_t flags) const;
     // Whether (x, z) lies on water.
     bool isWater(double x, double z) const;
+    // The water value at (x, z), 0 dry .. 1 water, between the mask's samples.
+    float getWater(const double& x, const double& z) const;
+    // The height at the grid node (row along z, column along x) counted
+    // from the world origin in grid spacings; the flag and the thread
+    // context choose nothing on this map.
+    float getEvalHeight(int32_t row, int32_t column, bool flag, void* context) const;
+    const SSeaDesc& getSeaDesc() const { return m_Map.getSea(); }
+    // The map's ground meshes, in the file's order.
+    const std::vector<SDBGroundMeshDesc>& getGroundMeshDesc() const { return m_Map.getGroundMeshes(); }
+    CDBForest* getDBForest() { return &m_Forest; }
     // The surface distortion at (x, z) and its gradient (x, y, z, w) when
     // asked: this map has none, so 0 and a zero gradient.
     float getDistortion(double x, double z, float* gradientOut, bool a, bool b, bool c) const;
@@ -144,6 +158,7 @@ public:
 private:
     CLandscapeMap m_Map;
     CDBSurface m_Surface{&m_Map};
+    CDBForest m_Forest{&m_Map};
 };
 
 class MissionObject;
@@ -192,6 +207,7 @@ public:
     void clearMission();
     CDBSky* getDBSky() { return &m_Sky; }
     DBLandscape* getDBLandscape() { return &m_Landscape; }
+    CDBForest* getDBForest() { return m_Landscape.getDBForest(); }
 
 private:
     std::unique_ptr<Mission> m_pMission;

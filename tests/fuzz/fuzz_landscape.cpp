@@ -1,6 +1,7 @@
 // Fuzz target of the landscape file reader. A text that parses gives a map
 // whose every answer is finite inside and around the grid, with unit
-// normals; one that does not leaves the map as it was and says why.
+// normals, forest densities in 0..1 and ground-mesh cells that answer
+// anywhere; one that does not leaves the map as it was and says why.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const float r = map.getRoughness(x, z);
             check(r >= 0.0f && r <= 1.0f);
             map.isWater(x, z);
+            const float w = map.getWaterValue(x, z);
+            check(w >= 0.0f && w <= 1.0f);
+            const float f = map.getForestDensity(x, z);
+            check(f >= 0.0f && f <= 1.0f);
+            for (const auto& mesh : map.getGroundMeshes())
+            {
+                float cell[2];
+                check(mesh.isEmptyBlock(x, z) != mesh.isMasked(x, z, 1.0f, cell));
+            }
         }
+    for (const auto& mesh : map.getGroundMeshes())
+    {
+        check(mesh.cells.size() == static_cast<size_t>(mesh.columns) * mesh.rows && mesh.blockSize > 0);
+        for (int r = -1; r <= mesh.rows; ++r)
+            for (int c = -1; c <= mesh.columns; c += mesh.columns > 8 ? mesh.columns / 4 + 1 : 1)
+                check(mesh.getRotation(c, r) >= 0 && mesh.getRotation(c, r) <= 3);
+    }
+    for (int r = -1; r <= map.getForestRows(); ++r)
+    {
+        const int32_t id = map.getForestId(0, r);
+        check(id >= -1 && id <= 255);
+    }
     return 0;
 }

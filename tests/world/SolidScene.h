@@ -59,7 +59,10 @@ public:
     static constexpr int32_t kCapacity = 192;
     static constexpr float kDt = 0.02f;
 
-    explicit CSolidScene(CSceneHost& host) : m_Host(host), m_Ground(0x100, &host)
+    explicit CSolidScene(CSceneHost& host) : CSolidScene(host, std::make_unique<CGroundBody>(0x100, &host)) {}
+    // The scene over another ground body (the terrain array).
+    CSolidScene(CSceneHost& host, std::unique_ptr<SimulationSystem::CStaticBody> ground)
+        : m_Host(host), m_pGround(std::move(ground)), m_Ground(*m_pGround)
     {
         m_Ground.init(&m_GroundConfig, SimulationSystem::SObjectAttr{});
         host.add(&m_Ground);
@@ -142,7 +145,7 @@ public:
     }
 
     SimulationSystem::CContactRegistry& registry() { return m_Registry; }
-    CGroundBody& ground() { return m_Ground; }
+    SimulationSystem::CStaticBody& ground() { return m_Ground; }
     const std::vector<std::unique_ptr<SimulationSystem::CSolidBody>>& bodies() const { return m_Bodies; }
     // Contacts the last pass registered, per pair kind.
     int32_t lastGroundContacts() const { return m_iGroundContacts; }
@@ -227,7 +230,8 @@ private:
 
     CSceneHost& m_Host;
     CFGREADER m_GroundConfig;
-    CGroundBody m_Ground;
+    std::unique_ptr<SimulationSystem::CStaticBody> m_pGround;
+    SimulationSystem::CStaticBody& m_Ground;
     SimulationSystem::CContactRegistry m_Registry;
     std::vector<std::unique_ptr<CFGREADER>> m_Configs;
     std::vector<std::unique_ptr<SimulationSystem::CSolidBody>> m_Bodies;

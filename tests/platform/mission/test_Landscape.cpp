@@ -92,6 +92,17 @@ TEST(LandscapeTest, ABadFileIsRefusedWithItsLineAndTheMapStaysAsItWas)
         {"landscape 1\nsize 1 1\nheights 1\nslope 3\n", "t.landscape:4: unknown key 'slope'"},
         {"landscape 1\nsize 1 1\n", "a landscape needs 'size' and 'heights'"},
         {"landscape 1\nsize 1 1\nsize 1 1\n", "t.landscape:3: second size"},
+        {"landscape 1\nsize 1 1\nheights 1\nsea 2\n", "t.landscape:4: sea is 0 or 1"},
+        {"landscape 1\nsize 1 1\nheights 1\nforest 0 1 1 0\n", "t.landscape:4: forest spacing must lie"},
+        {"landscape 1\nsize 1 1\nheights 1\nforest 10 2 1 0 1.5\n", "t.landscape:4: forest densities lie in 0..1"},
+        {"landscape 1\nsize 1 1\nheights 1\nforest 10 1 1 0\nforest 10 1 1 0\n", "t.landscape:5: second forest"},
+        {"landscape 1\nsize 1 1\nheights 1\nforestids 3\n", "t.landscape:4: 'forestids' before 'forest'"},
+        {"landscape 1\nsize 1 1\nheights 1\nforest 10 1 1 0\nforestids 300\n", "t.landscape:5: bad forest id '300'"},
+        {"landscape 1\nsize 1 1\nheights 1\ngroundmesh a.col 10 0 0 1 1 4\n", "t.landscape:4: bad ground mesh cell '4'"},
+        {"landscape 1\nsize 1 1\nheights 1\ngroundmesh a.col 10 2 0 1 1 0\n", "rotate and align are 0 or 1"},
+        {"landscape 1\nsize 1 1\nheights 1\ngroundmesh a.col 0 0 0 1 1 0\n", "block size must lie in 0.01..100000"},
+        {"landscape 1\nsize 1 1\nheights 1\ngroundmesh a.col 10 0 0 2 2 0 0 0\n", "missing ground mesh cell"},
+        {"landscape 1\nsize 1 1\nheights 1\ngroundmesh a.col 10 0 0 4096 1025\n", "ground mesh size out of range"},
     };
     for (const SCase& c : cases)
     {
@@ -129,4 +140,72 @@ TEST(LandscapeTest, TheMissionLandscapeIsFlatUntilItLoadsAMap)
     // A bad file leaves the loaded map.
     EXPECT_FALSE(landscape->loadMap("/no/such/map.landscape", error));
     EXPECT_FLOAT_EQ(landscape->getHeight(1050, -450, nullptr, 6), 14.0f);
+}
+
+TEST(LandscapeTest, ForestGroundMeshesAndTheSeaReadFromTheirSections)
+{
+    MissionManager manager;
+    DBLandscape* landscape = manager.getDBLandscape();
+    std::string error;
+    ASSERT_TRUE(landscape->loadMap(GAME_TEST_FILE("/woods.landscape"), error)) << error;
+    EXPECT_EQ(landscape->getSeaDesc().m_bSea, 1);
+    // Grid nodes from the world origin; the water value is bilinear.
+    EXPECT_FLOAT_EQ(landscape->getEvalHeight(0, 2, false, nullptr), 2.0f);
+    EXPECT_FLOAT_EQ(landscape->getEvalHeight(2, 1, false, nullptr), -5.0f);
+    EXPECT_FLOAT_EQ(landscape->getWater(5, 15), 0.5f);
+    EXPECT_FLOAT_EQ(landscape->getWater(5, 5), 0.0f);
+
+    CDBForest* forest = manager.getDBForest();
+    ASSERT_EQ(forest, landscape->getDBForest());
+    EXPECT_FLOAT_EQ(forest->getForestPixelSize(), 20.0f);
+    EXPECT_FLOAT_EQ(forest->getGlobalForest(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(forest->getGlobalForest(20, 0), 1.0f);
+    EXPECT_FLOAT_EQ(forest->getGlobalForest(10, 20), 0.75f);
+    EXPECT_FLOAT_EQ(forest->getGlobalForest(-1, 0), 0.0f); // off the grid: open
+    EXPECT_FLOAT_EQ(forest->getGlobalForest(21, 0), 0.0f);
+    // Renderer ids: rows counted from the far edge.
+    EXPECT_EQ(forest->getRenderHeight(), 2);
+    EXPECT_EQ(forest->getRendererID(0, 1), -1); // the file's row 0
+    EXPECT_EQ(forest->getRendererID(0, 0), 7);
+    EXPECT_EQ(forest->getRendererID(5, 0), -1);
+
+    const auto& meshes = landscape->getGroundMeshDesc();
+    ASSERT_EQ(meshes.size(), 1u);
+    const SDBGroundMeshDesc& mesh = meshes[0];
+    EXPECT_EQ(mesh.getCollisionShape(), "graphics/meshes/pier.col");
+    EXPECT_FLOAT_EQ(mesh.getBlockSize(), 5.0f);
+    EXPECT_EQ(mesh.rotate, 1);
+    EXPECT_EQ(mesh.groundAlign, 0);
+    EXPECT_TRUE(mesh.isEmptyBlock(1, 1));
+    EXPECT_FALSE(mesh.isEmptyBlock(6, 1));
+    EXPECT_TRUE(mesh.isEmptyBlock(-1, 1));
+    EXPECT_TRUE(mesh.isEmptyBlock(16, 1));
+    float cell[2];
+    EXPECT_TRUE(mesh.isMasked(12, 7, 1.0f, cell));
+    EXPECT_FLOAT_EQ(cell[0], 2.0f);
+    EXPECT_FLOAT_EQ(cell[1], 1.0f);
+    EXPECT_FALSE(mesh.isMasked(7, 7, 1.0f, cell));
+    EXPECT_EQ(mesh.getRotation(2, 0), 2);
+    EXPECT_EQ(mesh.getRotation(0, 1), 3);
+    EXPECT_EQ(mesh.getRotation(0, 0), 0); // empty
+    EXPECT_EQ(mesh.getRotation(9, 9), 0);
+
+    // A flat map has none of them; an earlier file reads as before.
+    landscape->setFlatMap(1, false);
+    EXPECT_TRUE(landscape->getGroundMeshDesc().empty());
+    EXPECT_EQ(landscape->getSeaDesc().m_bSea, 0);
+    EXPECT_FLOAT_EQ(forest->getGlobalForest(20, 0), 0.0f);
+    ASSERT_TRUE(landscape->loadMap(GAME_TEST_FILE("/harbour.landscape"), error)) << error;
+    EXPECT_TRUE(landscape->getGroundMeshDesc().empty());
+    EXPECT_EQ(forest->getRendererID(0, 0), -1);
+}
+
+TEST(LandscapeTest, TheSkyKeepsTheCloudOffset)
+{
+    CDBSky sky;
+    EXPECT_EQ(sky.getOffset()[1], 0.0);
+    const double offset[3] = {1.5, 0, -4};
+    sky.SetOffset(offset);
+    EXPECT_EQ(sky.getOffset()[0], 1.5);
+    EXPECT_EQ(sky.getOffset()[2], -4.0);
 }

@@ -1,0 +1,80 @@
+// Fuzz target of the static state a network copy of a static emitter reads
+// (packet slot 27: the static body's transform and enabled byte, then the
+// emitter's phase record). The input is a run of records (uint16 length,
+// that many bytes), each one packet; after each the copy runs a tick. A
+// packet shorter than a whole state changes nothing; a whole one sets the
+// fields it carries.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "objects/SimulationHost.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/net/NetPacket.h"
+
+#include "world/StaticEmitter.h"
+
+using namespace SimulationSystem;
+
+namespace
+{
+void check(bool condition)
+{
+    if (!condition)
+        abort();
+}
+
+class CFuzzHost : public ISimulationHost
+{
+public:
+    CGameObject* getObjectByGID(int32_t) override { return nullptr; }
+    bool postOutMessage(const SStructMessage&) override { return true; }
+    void postGuiMessage(int32_t, float, float) override {}
+    void holdGuiMessage(int32_t, float) override {}
+    bool isDedicatedServer() const override { return false; }
+    void appendText(const char*) override {}
+    const char* getSeasonPrefix() const override { return "su"; }
+    bool getMissionClock(SMissionClock&) const override { return false; }
+    CExpressionMan* getExpressionMan() override { return nullptr; }
+    int32_t getNetworkMode() const override { return 2; }
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CFuzzHost host;
+    CFGREADER config;
+    CStaticEmitter copy(0x1000, 0, &host);
+    copy.setNetReplica();
+    copy.init(&config, SObjectAttr{});
+    size_t at = 0;
+    while (at + 2 <= size)
+    {
+        const size_t length = std::min<size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
+        at += 2;
+        CNetPacket packet{SNetPacketHeader{}};
+        packet.open();
+        packet.add(length, data + at);
+        packet.close();
+        const float phase = copy.getPhase(), start = copy.getRangeStart();
+        const SStaticTransform before = copy.getStaticTransform();
+        copy.readStaticState(&packet);
+        const float phaseAfter = copy.getPhase(), startAfter = copy.getRangeStart();
+        if (length < kEmitterStateSize)
+        {
+            check(std::memcmp(&before, &copy.getStaticTransform(), sizeof before) == 0);
+            check(std::memcmp(&phase, &phaseAfter, sizeof phase) == 0);
+            check(std::memcmp(&start, &startAfter, sizeof start) == 0);
+        }
+        else
+        {
+            // The range start is the fourth float after the transform and the enabled byte.
+            check(std::memcmp(data + at + kStaticTransformSize + 1 + 12, &startAfter, sizeof startAfter) == 0);
+        }
+        copy.simulate(0.02f);
+        at += length;
+    }
+    copy.uninit();
+    return 0;
+}

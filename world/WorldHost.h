@@ -1,0 +1,40 @@
+#pragma once
+// What world objects ask of the simulation thread beyond ISimulationHost:
+// the viewer, the mission's statics placed on the ground and the mission's
+// clock. The thread implements it beside ISimulationHost; an object finds
+// it on its owner (a host without it: those services are skipped).
+#include <cstdint>
+
+namespace SimulationSystem
+{
+class ISimulationHost;
+
+// The viewer: position and unit view direction (world, y up).
+struct SWorldView
+{
+    double position[3] = {0, 0, 0};
+    double direction[3] = {1, 0, 0};
+};
+
+class IWorldHost
+{
+public:
+    virtual ~IWorldHost() = default;
+    virtual SWorldView getWorldView() const = 0;
+    // A mission static of that kind and name set on the ground at (x, z),
+    // height offset above it, turned to the ground and by the yaw; its
+    // mission id, or -1 when the point lies maxHeight or more above the
+    // ground or the mission cannot take it.
+    virtual int32_t placeGroundStatic(int32_t kind, const char* name, const double point[3], float heightOffset,
+                                      float yaw, float maxHeight) = 0;
+    // Removes a mission static from its statics database.
+    virtual void removeMissionStatic(int32_t id) = 0;
+    // The position of a mission object; false when there is none.
+    virtual bool getMissionObjectPosition(int32_t id, double out[3]) const = 0;
+    // The running mission's elapsed simulated time (s); false between missions.
+    virtual bool getMissionTime(float& seconds) const = 0;
+};
+
+// The world services of host, or null.
+IWorldHost* worldHostOf(ISimulationHost* host);
+} // namespace SimulationSystem
