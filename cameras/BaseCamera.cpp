@@ -76,7 +76,7 @@ void CBaseCamera::readCommonConfig(const char* path)
         m_fMinFov = reader.GetVarFloat("MinimumFOVGrad", 0.0f) * kDegrees;
         m_bAbsSnap = reader.GetVarBoolean("ISABSSNAP", false) ? 1 : 0;
     }
-    loadConfig(path);
+    CBaseCamera::loadConfig(path);
     m_bConfigured = 1;
 }
 

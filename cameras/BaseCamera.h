@@ -94,14 +94,17 @@ public:
     float getHeadZoom() const { return m_fHeadZoom; }
     float getZoomBlend() const { return m_fZoomBlend; }
     float getZoomWeight() const { return m_fZoomWeight; }
+    float getHeadZoomTarget() const { return m_fHeadZoomTarget; }
+    float getZoomBlendTarget() const { return m_fZoomBlendTarget; }
+    float getZoomWeightTarget() const { return m_fZoomWeightTarget; }
     const CHeadShake* getExplosionTilt() const { return m_pExplosionTilt.get(); }
     const float* getExplosionTiltOffset() const { return m_explosionTiltOffset; }
 
 protected:
     // Reads "DefaultFOVGrad", "MaximumFOVGrad", "MinimumFOVGrad" (degrees)
     // and "ISABSSNAP" of the reader into the base, then runs loadConfig
-    // and marks the camera configured: what every concrete camera does
-    // with its file.
+    // (the base's own, not an override) and marks the camera configured:
+    // what every concrete camera does with its file.
     void readCommonConfig(const char* path);
 
     float m_fHeadZoom = 1.0f;

@@ -49,7 +49,7 @@ struct SZoomButton
 
 constexpr int32_t CAMERA_SWITCH_KIND = 3;
 constexpr int32_t CAMERA_AXIS_COUNT = 16;
-constexpr int32_t CAMERA_SWITCH_COUNT = 43;
+constexpr int32_t CAMERA_SWITCH_COUNT = 42;
 constexpr int32_t CAMERA_VIEW_REQUEST_COUNT = 22;
 constexpr int32_t CAMERA_ZOOM_BUTTON_COUNT = 5;
 
