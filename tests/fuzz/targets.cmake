@@ -37,3 +37,7 @@ fuzz_target(fuzz_shell_replies platform_common)
 target_sources(fuzz_shell_replies PRIVATE ${GAME_ROOT}/app/ServiceReplyReaders.cpp ${GAME_ROOT}/app/MissionRotation.cpp
                                           ${GAME_ROOT}/ui/ServerSettings.cpp ${GAME_ROOT}/ui/SimulationSettings.cpp)
 fuzz_target(fuzz_landscape platform_mission)
+# The camera files, from their own files: the cameras' library needs the
+# object core.
+fuzz_target(fuzz_camera_files platform_common)
+target_sources(fuzz_camera_files PRIVATE ${GAME_ROOT}/cameras/FixedCameras.cpp ${GAME_ROOT}/cameras/HeadShake.cpp)
