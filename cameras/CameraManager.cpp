@@ -41,6 +41,8 @@ CCameraManager::~CCameraManager()
 
 void CCameraManager::init(int32_t flags, bool playback)
 {
+    // A second mission on the same manager starts from nothing.
+    uninit();
     m_bAllViewsAllowed = (flags & CAMERA_INIT_EXTERNAL_VIEWS) ? 1 : 0;
     const bool freeCamera = (flags & CAMERA_INIT_NO_FREE_CAMERA) == 0;
     m_fShakeLevel = static_cast<float>(CCommonRecord<int>("camera\\shake", 1).getValue());

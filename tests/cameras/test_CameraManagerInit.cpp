@@ -299,3 +299,20 @@ TEST_F(CameraManagerTest, AMissingCameraLeavesTheRestWorking)
     tick();
     EXPECT_EQ(manager->getActiveCamera(), camera(CAMERA_EXT_FREE));
 }
+
+TEST_F(CameraManagerTest, ASecondInitReplacesTheFirstMission)
+{
+    start();
+    feed("CAM_SWITCH_EXT_FREE_SELF", 1);
+    tick();
+    EXPECT_EQ(current(), switcher(SWITCHER_EXT_FREE));
+    clearLog();
+    start();
+    EXPECT_EQ(logged("camera ").size(), static_cast<size_t>(CAMERA_TYPE_COUNT));
+    EXPECT_EQ(current(), switcher(SWITCHER_COCKPIT));
+    EXPECT_EQ(manager->getActiveCamera(), camera(CAMERA_COCKPIT));
+    EXPECT_EQ(manager->getCommandSwitcher(1), switcher(SWITCHER_EXT_FREE));
+    feed("CAM_SWITCH_EXT_FREE_SELF", 1);
+    tick();
+    EXPECT_EQ(current(), switcher(SWITCHER_EXT_FREE));
+}
