@@ -30,6 +30,9 @@ public:
     virtual float getChromatic() = 0;
     // Whether the frame needs the system's post effect for the lenses.
     virtual bool wantsSystemPostEffect() = 0;
+    // The display's field of view (radians) that a full head zoom-out shows;
+    // a headset that does not report one shows 90 degrees.
+    virtual float getFieldOfView() { return 1.5707964f; }
 };
 
 // Told of every input event before the game reads the controls.

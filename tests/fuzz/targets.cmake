@@ -40,3 +40,7 @@ target_sources(fuzz_shell_replies PRIVATE ${GAME_ROOT}/app/ServiceReplyReaders.c
 fuzz_target(fuzz_landscape platform_mission)
 fuzz_target(fuzz_world_packets world)
 fuzz_target(fuzz_static_state world)
+# The camera files, from their own files: the cameras' library needs the
+# object core.
+fuzz_target(fuzz_camera_files platform_common)
+target_sources(fuzz_camera_files PRIVATE ${GAME_ROOT}/cameras/FixedCameras.cpp ${GAME_ROOT}/cameras/HeadShake.cpp)
