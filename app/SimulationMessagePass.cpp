@@ -297,9 +297,9 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
         if (!SimulationSystem::readDateMessage(message.kind, message.data, message.size, date))
             break;
         m_MissionDate = date;
-        Astro::AstroManager::instance()->setDateTime(
-            static_cast<int32_t>(date.year), static_cast<int32_t>(date.month), static_cast<int32_t>(date.day),
-            static_cast<int32_t>(date.hour), static_cast<int32_t>(date.minute), static_cast<int32_t>(date.second));
+        Astro::AstroManager::instance()->setDateTime(saturatedInt(date.year), saturatedInt(date.month),
+                                                     saturatedInt(date.day), saturatedInt(date.hour),
+                                                     saturatedInt(date.minute), saturatedInt(date.second));
         ++m_iDateReports;
         Astro::AstroManager::instance()->setPos(0.0, 0.0, 0.0);
         break;

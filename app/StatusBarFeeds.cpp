@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 using SimulationSystem::CPayloadReader;
 
@@ -32,19 +31,6 @@ constexpr int SHELL_TYPES = 9;
 constexpr uint16_t VEHICLE_RELOADING = 1u << 0;
 constexpr uint16_t VEHICLE_IGNITION = 1u << 1;
 constexpr uint16_t VEHICLE_GUN_LIST = 1u << 3;
-
-// A number of the record truncated towards zero; values no integer holds
-// (outside data may carry any bits) give 0 or the nearest bound.
-int32_t truncated(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 std::string indexed(const char* name, int index)
 {
@@ -80,19 +66,19 @@ void CGameThread::sendNavigationBar(const void* state, size_t size, bool showSpe
     SUVarValuesTable table;
     SUVarValues& row = table[-1];
     row["show_speed"] = showSpeed ? "1" : "0";
-    row["direction"] = truncated(in.heading * RADIANS_TO_DEGREES);
+    row["direction"] = saturatedInt(in.heading * RADIANS_TO_DEGREES);
     if (showSpeed)
     {
-        row["speed"] = truncated(in.speed);
-        row["min_speed"] = truncated(in.minSpeed);
-        row["max_speed"] = truncated(in.maxSpeed);
+        row["speed"] = saturatedInt(in.speed);
+        row["min_speed"] = saturatedInt(in.minSpeed);
+        row["max_speed"] = saturatedInt(in.maxSpeed);
     }
     row["show_altitude"] = showSpeed ? 1 : 0;
     row["show_compass"] = showSpeed ? 1 : 0;
     if (showSpeed)
     {
-        row["wind"] = truncated(in.windDirection * RADIANS_TO_DEGREES);
-        row["wind_force"] = truncated(in.wind);
+        row["wind"] = saturatedInt(in.windDirection * RADIANS_TO_DEGREES);
+        row["wind_force"] = saturatedInt(in.wind);
         row["bullets"] = in.totalRounds;
         const bool hasTarget = m_pCurrentTarget && [this] {
             int32_t kind;
@@ -107,7 +93,7 @@ void CGameThread::sendNavigationBar(const void* state, size_t size, bool showSpe
                                           static_cast<float>(target[0] - in.position[0]));
         if (angle < 0.0f)
             angle += TWO_PI;
-        row["target"] = truncated(angle * TARGET_DEGREES);
+        row["target"] = saturatedInt(angle * TARGET_DEGREES);
     }
     row["bombs"] = in.bombs;
     row["innerBombs"] = in.innerBombs;
@@ -130,7 +116,7 @@ void CGameThread::sendNavigationBar(const void* state, size_t size, bool showSpe
         row[indexed("gunStates%d", i)] = in.gunState[i];
         row[indexed("gunHeating%d", i)] = in.gunHeat[i];
     }
-    row["altitude"] = truncated(in.altitude);
+    row["altitude"] = saturatedInt(in.altitude);
     row["pitch"] = in.pitch;
     row["horizont"] = in.bank;
     if (in.fuelCapacity > 1.0f)
@@ -149,8 +135,8 @@ void CGameThread::sendNavigationBar(const void* state, size_t size, bool showSpe
         row["show_rpm"] = 1;
         row["show_temp"] = 1;
         row["show_engine"] = 1;
-        row[indexed("max_rpm%d", i)] = truncated(engine.maxRpm);
-        row[indexed("rpm%d", i)] = truncated(engine.rpm);
+        row[indexed("max_rpm%d", i)] = saturatedInt(engine.maxRpm);
+        row[indexed("rpm%d", i)] = saturatedInt(engine.rpm);
         row[indexed("ign_on%d", i)] = engine.ignition != 0 ? 1 : 0;
         row[indexed("temp%d", i)] = engine.temperature;
         row[indexed("throttle%d", i)] = engine.throttle;
@@ -191,7 +177,7 @@ void CGameThread::addVehicleStateKeys(const void* state, size_t size, SUVarValue
     row["gear"] = gear;
     row["maxgear"] = highestGear;
     row["fuel"] = static_cast<float>(fuel) * 0.003921569f;
-    row["speed"] = truncated(static_cast<double>(speed * 3.6f + 0.5f));
+    row["speed"] = saturatedInt(static_cast<double>(speed * 3.6f + 0.5f));
     row["ign_on"] = (flags & VEHICLE_IGNITION) ? 1 : 0;
     row["reloading"] = (flags & VEHICLE_RELOADING) ? 1 : 0;
     row["indicators"] = indicators;
