@@ -265,4 +265,24 @@ TEST_F(GameMediaTest, AVideoThatEndsByItselfIsToldOnce)
     EXPECT_FALSE(m_game.m_media.videoShown);
     m_game.m_pVideoPlayer = nullptr;
 }
+TEST_F(GameMediaTest, TheEndOfAMissionClearsTheMediaAndTankCommands)
+{
+    show(GMK_PICTURE, 5, medium("a.png"));
+    show(GMK_SCREEN_FADE, 6, medium(""));
+    CBytes commands;
+    commands.u16(4).zeros(8 * 32 - 2);
+    post(SOK_TANK_COMMANDS, 1, 0, commands);
+    pass();
+    ASSERT_EQ(m_game.m_feeds.tankSlots[0][0], 4);
+    post(SOK_MISSION_ENDED);
+    const std::vector<std::string> lines = pass();
+    EXPECT_EQ(m_game.m_iGameState, GTS_MAIN_MENU);
+    EXPECT_TRUE(hasLine(lines, "invoke setPictureFinished value=5"));
+    EXPECT_TRUE(hasLine(lines, "invoke hideSubtitles"));
+    EXPECT_TRUE(hasLine(lines, "invoke updateTankCommands &list="));
+    for (const std::vector<int32_t>& list : m_game.m_media.lists)
+        EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(m_game.m_media.fade.active);
+    EXPECT_EQ(m_game.m_feeds.tankSlots[0][0], 0);
+}
 } // namespace

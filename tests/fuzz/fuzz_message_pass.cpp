@@ -25,10 +25,9 @@ struct SFuzzWorld
 {
     SFuzzWorld()
     {
-        // The UI's settings calls may write files: a folder of their own.
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "fuzz_message_pass";
-        std::filesystem::create_directories(folder / "swf");
-        std::filesystem::current_path(folder);
+        // The run's working folder is a scratch folder: the movie lies there,
+        // and what the UI's settings calls write lands there.
+        std::filesystem::create_directories("swf");
         core::setPrintQuiet(true);
         std::FILE* movie = std::fopen("swf/interface.gfx", "wb");
         if (movie)
