@@ -312,7 +312,7 @@ bool CGameThread::update(bool screenshot)
         if (!m_pUIThread->isActive())
             m_pUIThread->setActive(true);
         stepState();
-        simulationMessagePass();
+        processSimulationMessages();
         processServiceReplies();
         Sleep(10);
         return true;
@@ -328,7 +328,7 @@ bool CGameThread::update(bool screenshot)
     }
     stepScreenFade();
     stepState();
-    simulationMessagePass();
+    processSimulationMessages();
     processServiceReplies();
     advanceVideo();
     if (!uiThreadShowsMovie())

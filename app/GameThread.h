@@ -14,9 +14,11 @@
 //
 // Services of the outside libraries are held by pointer and forward declared
 // here; a null pointer means the service is absent, and every use tests it.
+#include "app/GameMedia.h"
 #include "app/GameRoot.h"
 #include "app/GameUILink.h"
 #include "app/HostedServer.h"
+#include "app/MissionFeeds.h"
 #include "app/ServiceReplyReaders.h"
 #include "app/StartupSettings.h"
 
@@ -395,8 +397,6 @@ public:
     void stepTrackLoad();
     // The lobby poll of states 8 and 9; gameState is the state it leads to.
     void pollLobby(int32_t gameState);
-    void stepScreenFade();
-    void simulationMessagePass();
     void renderFrame(bool screenshot);
     void forwardGameEvents();
     // A UI message by its code (the UI holds the texts).
@@ -606,6 +606,64 @@ public:
 
     // What the main UI host asks of the game (installed on the host).
     CGameUILink m_uiLink{*this};
+
+    // ---- The simulation-message pass (SimulationMessagePass.cpp) -----------
+    // Once per frame: takes every pending message of the simulation thread
+    // and handles it by kind, first in every state, then the mission kinds
+    // in states 5 to 10 and 13; every data block is freed.
+    void processSimulationMessages();
+    void handleCommonMessage(const SStructMessage& message);
+    void handleMissionMessage(const SStructMessage& message);
+    // The checks of a mission's map file and of the configuration files
+    // against the lists of the last login.
+    bool checkMapFile(const std::string& path) const;
+    bool checkConfigList() const;
+    void setNavigationBar(bool show) { m_bNavigationBarShown = show; }
+
+    // In-game media (GameMedia.cpp).
+    // show: the message's data is the show record; hide: the id alone.
+    void showGuiMedia(const SStructMessage& message, bool show);
+    void finishPicture(int32_t id);
+    void finishPicture2(int32_t id);
+    void clearGuiMedia();
+    void stopAllMedia();
+    void stepScreenFade();
+    // The video part of the HUD layer: a video that ended by itself is told
+    // to the mission once.
+    void checkVideoEnd();
+    // The finished medium's id to the running mission (nothing without one).
+    void notifyMission(int32_t id);
+
+    // Mission UI feeds (MissionFeeds.cpp).
+    void sendObjectIcons(const SStructMessage& message);
+    void sendAirfieldList(const SStructMessage& message);
+    void sendSpawnerList(const SStructMessage& message);
+    void sendSpawnerInfo(const SStructMessage& message);
+    void sendInfluenceAreas(const SStructMessage& message);
+    void sendFlags(const SStructMessage& message);
+    void storePlayerNames(const void* data, size_t size);
+    void sendTankCommands(const void* data, size_t size, int32_t entries);
+    void sendWeaponStations(const SStructMessage& message);
+    // Status bars (StatusBarFeeds.cpp): the 1080-byte instruments block and
+    // the vehicle state record; a shorter block is not read.
+    void sendNavigationBar(const void* state, size_t size, bool showSpeed);
+    void sendTankNavigationBar(const void* state, size_t size);
+    static void addVehicleStateKeys(const void* state, size_t size, SUVarValues& row);
+
+    SGameMedia m_media;
+    SMissionFeeds m_feeds;
+    int32_t m_iPlayerObjectId = -1; // the player's current object
+    double m_adTarget[6] = {};      // two vectors of the targeting block
+    int32_t m_iTargetId = 0;
+    uint32_t m_uTargetTime = 0; // tick count of the targeting data
+    bool m_bNavigationBarShown = false;
+    std::vector<uint8_t> m_players;       // 220-byte player records
+    std::vector<uint8_t> m_playerObjects; // 280-byte player-object records
+    std::vector<uint8_t> m_slotSnapshot;  // the mission slot snapshot
+    SUVarValuesTable m_banVotes;
+    SUVarValuesTable m_kickVotes;
+    std::string m_sMissionText;
+    std::string m_sProfilePlane; // the profile aircraft text of kind 23
 };
 
 // The mission-file download client of a joining game (state 3), as the root

@@ -233,6 +233,7 @@ void CGameThread::endMission()
 {
     if (m_pEffectsPlayer)
         m_pEffectsPlayer->setWindHandler(nullptr);
+    clearGuiMedia();
     m_userObject = SUserObjectSettings();
     // The force-feedback outputs have nothing to release yet; the
     // simulation thread passes its safe point all the same.
@@ -252,6 +253,8 @@ void CGameThread::endMission()
         });
     }
     stopSimulationMission();
+    // An empty command list clears the stored tank commands too.
+    sendTankCommands(nullptr, 0, 0);
     if (m_pCurrentTarget)
         std::memset(m_pCurrentTarget, 0, CURRENT_TARGET_SIZE);
 }

@@ -75,7 +75,7 @@ public:
 
     void mediaCommand(const SMediaCommand& command, bool show) override;
     void stopAllMedia() override;
-    int32_t getMediaCount() const override { return static_cast<int32_t>(m_media[SMediaCommand::MEDIA_VIDEO].size()); }
+    int32_t getMediaCount() const override;
     void postSimulationPair(int32_t id, float argument) override;
     bool getVideoInfo(SVideoState& info) const override;
 
@@ -124,15 +124,11 @@ public:
     bool getIcons() const { return m_bIcons; }
     bool getNoIngameData() const { return m_bNoIngameData; }
     // The shown ids of a media kind, in the order they were shown.
-    const std::vector<int32_t>& getMediaList(int32_t kind) const { return m_media[static_cast<size_t>(kind)]; }
+    const std::vector<int32_t>& getMediaList(int32_t kind) const;
+    // The local player's coalition, as the simulation told it.
+    void setPlayerSide(int32_t side) { m_iPlayerSide = side; }
 
 private:
-    static constexpr size_t MEDIA_KINDS = 4;
-
-    // Removes a shown picture or clip, tells the UI and the mission.
-    void finishMedia(int32_t kind, int32_t id);
-    void passToMission(int32_t id);
-
     CGameThread& m_game;
     SSimulationSettings m_simulationSettings{};
     bool m_bAimingHelp = false;
@@ -140,7 +136,6 @@ private:
     bool m_bNoIngameData = false;
     bool m_bUiPause = false;
     bool m_bApplyPending = false;
-    std::vector<int32_t> m_media[MEDIA_KINDS];
     SUVarValuesTable m_planeList;
     SUVarValuesTable m_configList;
     SUVarValuesTable m_mapList;

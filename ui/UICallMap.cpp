@@ -42,7 +42,7 @@ const SUICall s_uiCalls[] = {
     {"onGetUpdatePlanesData", nullptr},
     {"onGetProfilesStat", &CGameInterface::onGetProfilesStat},
     {"onGetGameStatus", &CGameInterface::onGetGameStatus},
-    {"onGetGameRoundTime", nullptr},
+    {"onGetGameRoundTime", &CGameInterface::onGetGameRoundTime},
     {"onGetSimulationSettings", &CGameInterface::onGetSimulationSettings},
     {"onGetServerData", nullptr},
     {"onToggleGamePause", &CGameInterface::onToggleGamePause},

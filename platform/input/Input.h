@@ -93,6 +93,15 @@ public:
     // device is read here: the list is what setDeviceList gave.
     void listDevices(char* buffer, size_t size) const;
     void setDeviceList(const std::string& lines) { m_sDevices = lines; }
+    // A message of the game for the input devices: a code and a 2048-byte
+    // buffer. No device reads it here; the last one is kept.
+    void sendDeviceMessage(int32_t code, const uint8_t* buffer, size_t size)
+    {
+        m_iDeviceMessageCode = code;
+        m_DeviceMessage.assign(buffer, buffer + size);
+    }
+    int32_t getDeviceMessageCode() const { return m_iDeviceMessageCode; }
+    const std::vector<uint8_t>& getDeviceMessage() const { return m_DeviceMessage; }
 
 private:
     std::map<int32_t, std::string> m_ActionContexts;
@@ -107,6 +116,8 @@ private:
     bool m_bExclusive = false;
     std::vector<IEventListener*> m_Listeners;
     std::vector<SEvent> m_Events;
+    int32_t m_iDeviceMessageCode = 0;
+    std::vector<uint8_t> m_DeviceMessage;
 };
 
 // The published interface (the input library's global); null until the

@@ -44,3 +44,5 @@ fuzz_target(fuzz_static_state world)
 # object core.
 fuzz_target(fuzz_camera_files platform_common)
 target_sources(fuzz_camera_files PRIVATE ${GAME_ROOT}/cameras/FixedCameras.cpp ${GAME_ROOT}/cameras/HeadShake.cpp)
+# The root object's simulation-message pass, over the whole shell.
+fuzz_target(fuzz_message_pass app)
