@@ -167,6 +167,22 @@ void CRope::place(const TVec3d& a, const TVec3d& b, const float x[3], const floa
                        : 0.0f;
 }
 
+void CRope::frameAlong(const float x[3], const float reference[3], float y[3], float z[3])
+{
+    const Vec3f ax(x[0], x[1], x[2]);
+    Vec3f cz = cross(ax, Vec3f(reference[0], reference[1], reference[2]));
+    // A rope along its reference (a straight hang) takes the z, then the x
+    // axis instead, so that its frame stays a rotation.
+    for (const Vec3f& spare : {Vec3f(0, 0, 1), Vec3f(1, 0, 0)})
+        if (cz.lengthSquared() < 1e-12f)
+            cz = cross(ax, spare);
+    cz.normalize();
+    writeVec(z, cz);
+    writeVec(y, cross(cz, ax).normalized());
+}
+
+void CRope::worldAxisOf(int row, float out[3]) const { writeVec(out, worldAxis(this, row)); }
+
 void CRope::updatePlacement()
 {
     if (!hasValidEnds())
@@ -176,23 +192,13 @@ void CRope::updatePlacement()
     }
     const TVec3d a = getAttachPoint(0);
     const TVec3d b = getAttachPoint(1);
-    const Vec3f x = narrow(toVec(b) - toVec(a)).normalized();
-    Vec3f u = worldAxis(this, 1);
-    if (u.lengthSquared() == 0.0f)
-        u = Vec3f(0, 1, 0);
-    Vec3f z = cross(x, u);
-    // A rope along its reference axis (a straight hang) takes the body's z,
-    // then x axis instead, so that its frame stays a rotation.
-    for (const Vec3f& spare : {Vec3f(0, 0, 1), Vec3f(1, 0, 0)})
-        if (z.lengthSquared() < 1e-12f)
-            z = cross(x, spare);
-    z.normalize();
-    const Vec3f y = cross(z, x).normalized();
-    float rx[3], ry[3], rz[3];
-    writeVec(rx, x);
-    writeVec(ry, y);
-    writeVec(rz, z);
-    place(a, b, rx, ry, rz);
+    float x[3], y[3], z[3], u[3];
+    writeVec(x, narrow(toVec(b) - toVec(a)).normalized());
+    worldAxisOf(1, u);
+    if (u[0] == 0.0f && u[1] == 0.0f && u[2] == 0.0f)
+        u[1] = 1.0f;
+    frameAlong(x, u, y, z);
+    place(a, b, x, y, z);
     if (m_bDebugDraw)
         drawLine(a, b, kLineColour);
     setSkipInQueries(getVisualImages().empty());

@@ -64,6 +64,11 @@ protected:
     // Brings the images of the bodies that are not fixed up to date at their
     // own position.
     static void refreshEndImages(CPhysicsBody* a, CPhysicsBody* b);
+    // The frame of a rope along the unit x with its y axis towards the
+    // reference (a reference along x falls back on the z, then x axis).
+    static void frameAlong(const float x[3], const float reference[3], float y[3], float z[3]);
+    // The body's world axis row (0 x, 1 y, 2 z).
+    void worldAxisOf(int row, float out[3]) const;
     // Stores orientation (rows x, y, z) and midpoint and size from A and B.
     void place(const TVec3d& a, const TVec3d& b, const float x[3], const float y[3], const float z[3]);
     // Draws a line through the host's outliner.
