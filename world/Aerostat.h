@@ -68,6 +68,8 @@ public:
     // The body's radius when above 1 m, else 15 m.
     float getRadius(bool hitImage) const override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CAerostat"; }
+    // The body's step; the damage part's own step runs inside update.
+    using CPhysicsBody::simulate;
 
     // Damage: only a vulnerable balloon takes hits and blasts.
     void onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit, const double* position,
