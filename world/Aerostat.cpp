@@ -246,7 +246,7 @@ void CAerostat::searchAnchor()
     const CQuickVector<CPhysicsBody*>* bodies = host ? host->getBodyList() : nullptr;
     if (!bodies)
         return;
-    const double* at = CPhysicsBody::getPosition();
+    const double* at = getPosition();
     for (CPhysicsBody* candidate : *bodies)
     {
         if (!candidate || candidate == this)

@@ -216,6 +216,8 @@ bool CRope::constrainContact(CPhysicsBody* body, CPhysicsBody* otherBody, SConta
     refreshEndImages(body, otherBody);
     if (!body || !otherBody || !hasValidEnds() || maxContacts <= 0)
         return false;
+    if ((getEnd(0) != body || getEnd(1) != otherBody) && (getEnd(1) != body || getEnd(0) != otherBody))
+        return false; // not the pair this rope ties
     const int self = getEnd(0) == body ? 0 : 1;
     const TVec3d p = getAttachPoint(self);
     const TVec3d q = getAttachPoint(1 - self);

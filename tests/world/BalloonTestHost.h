@@ -53,6 +53,15 @@ inline std::string balloonConfig(const std::string& extra = "")
     return text + "collisionbody = " + GAME_TEST_FILE("/cube.col") + "\n" + extra;
 }
 
+// The value of argument id in a list of the tick, or missing.
+inline float argOf(const SimulationSystem::TAnimationVals& list, int32_t id, float missing = -1)
+{
+    for (const SimulationSystem::SAnimationVal& v : list)
+        if (v.m_iId == id)
+            return v.m_fValue;
+    return missing;
+}
+
 struct SBalloon
 {
     SBalloon(CBalloonHost& host, const std::string& text, double height = 400, int32_t gid = 0x500, bool replica = false)

@@ -23,14 +23,6 @@ class AerostatTest : public ::testing::Test
 protected:
     CBalloonHost host;
 };
-
-float argOf(const TAnimationVals& list, int32_t id, float missing = -1)
-{
-    for (const SAnimationVal& v : list)
-        if (v.m_iId == id)
-            return v.m_fValue;
-    return missing;
-}
 } // namespace
 
 TEST_F(AerostatTest, TheModelFollowsTheBalloonsName)
@@ -287,7 +279,8 @@ TEST_F(AerostatTest, OnItsSecondTickTheBalloonHangsFromAVehicleBelowIt)
     ASSERT_NE(rope, nullptr);
     EXPECT_EQ(rope->getEnd(0), balloon.body.get());
     EXPECT_EQ(rope->getEnd(1), &truck);
-    EXPECT_NEAR(rope->getLength(), std::sqrt(10.0 * 10 + 350.0 * 350 + 5.0 * 5), 0.5);
+    // From the geometry centre, 1 m above the origin, to the truck.
+    EXPECT_NEAR(rope->getLength(), std::sqrt(10.0 * 10 + 351.0 * 351 + 5.0 * 5), 0.01);
     const float cord = balloon->getCordLength();
     balloon.step(20);
     EXPECT_EQ(host.created.size(), 1u); // once

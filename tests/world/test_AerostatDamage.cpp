@@ -61,14 +61,6 @@ protected:
     }
     CBalloonHost host;
 };
-
-float argOf(const TAnimationVals& list, int32_t id, float missing = -1)
-{
-    for (const SAnimationVal& v : list)
-        if (v.m_iId == id)
-            return v.m_fValue;
-    return missing;
-}
 } // namespace
 
 TEST_F(AerostatDamageTest, BelowItsDeadLifeABalloonBurnsDownAndExplodes)

@@ -90,7 +90,7 @@ TEST(KestrinAerostat, AnEmptyEnvelopeFallsFasterAndTheBodyStopsAtTheGround)
     const double full = terminal(1), empty = terminal(0);
     EXPECT_LT(full, 0);
     EXPECT_LT(empty, full);
-    const SAerostatParameters& p = CAerostat_Drachen().getParameters();
+    const SAerostatParameters p = CAerostat_Drachen().getParameters();
     const double rho = CAtmosphere::calcSimpleAirDensity(5000);
     EXPECT_NEAR(-full, std::sqrt(2 * p.m_dMass * g_SeaLevelGravitation / (rho * p.m_dDragCoefficient * p.m_dDragArea)),
                 8.0); // the height falls during the minute
