@@ -448,6 +448,7 @@ public:
     // The registry's lists: the real ones on the simulation thread, the
     // always-empty list on every other thread.
     const CQuickVector<CPhysicsBody*>& getObjectList() const;
+    const CQuickVector<CPhysicsBody*>* getBodyList() const override { return &getObjectList(); }
     const CQuickVector<CPhysicsBody*>& getStaticArrayList() const;
     // The thread's own view of its lists (simulation thread only).
     const CQuickVector<CSimulated*>& getSimulatedList() const { return m_vSimulated; }

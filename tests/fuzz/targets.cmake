@@ -46,3 +46,4 @@ fuzz_target(fuzz_camera_files platform_common)
 target_sources(fuzz_camera_files PRIVATE ${GAME_ROOT}/cameras/FixedCameras.cpp ${GAME_ROOT}/cameras/HeadShake.cpp)
 # The root object's simulation-message pass, over the whole shell.
 fuzz_target(fuzz_message_pass app)
+fuzz_target(fuzz_link_packets world)

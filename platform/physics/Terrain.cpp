@@ -1,0 +1,59 @@
+#include "platform/physics/Terrain.h"
+
+#include "platform/mission/Mission.h"
+
+#include <cmath>
+
+namespace Kestrin
+{
+void CNormal3D::set(float x, float y, float z)
+{
+    const float length = std::sqrt(x * x + y * y + z * z);
+    if (!(length > 0.0f))
+        return;
+    m_N[0] = x / length;
+    m_N[1] = y / length;
+    m_N[2] = z / length;
+}
+
+void CNormal3D::get(float out[3]) const
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = m_N[i];
+}
+
+void CTerrainPoint::setPosition(const double position[3])
+{
+    for (int i = 0; i < 3; ++i)
+        m_Position[i] = position[i];
+}
+
+bool CEarth_Terrain::init(const MissionManagerSpace::DBLandscape* landscape)
+{
+    m_pLandscape = landscape;
+    return true;
+}
+
+double CEarth_Terrain::getGeneralSurfaceHeight(const CTerrainPoint& point) const
+{
+    return getGeneralSurfaceHeight(point.getPosition()[0], point.getPosition()[2]);
+}
+
+double CEarth_Terrain::getGeneralSurfaceHeight(double x, double z) const
+{
+    return m_pLandscape ? m_pLandscape->getHeight(x, z, nullptr, 0) : 0.0;
+}
+
+bool CEarth_Terrain::getGeneralSurfacePoint(const double at[3], double point[3], CNormal3D& normal) const
+{
+    float n[3] = {0, 1, 0};
+    const double height = m_pLandscape ? m_pLandscape->getHeight(at[0], at[2], n, 0) : 0.0;
+    point[0] = at[0];
+    point[1] = height;
+    point[2] = at[2];
+    normal.set(n[0], n[1], n[2]);
+    return isWater(at[0], at[2]);
+}
+
+bool CEarth_Terrain::isWater(double x, double z) const { return m_pLandscape && m_pLandscape->isWater(x, z); }
+} // namespace Kestrin
