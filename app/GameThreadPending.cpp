@@ -55,10 +55,6 @@ void CGameThread::stepTrackLoad()
     SetThreadState(GTS_MAIN_MENU);
 }
 
-void CGameThread::pollLobby(int32_t)
-{
-}
-
 void CGameThread::stepScreenFade()
 {
 }

@@ -97,7 +97,7 @@ void CGameUILink::togglePause()
 
 bool CGameUILink::isPaused() const
 {
-    return m_game.m_pSimulationThread && m_game.m_pSimulationThread->isPaused();
+    return m_game.isSimulationPaused();
 }
 
 float CGameUILink::getTimeScale() const
@@ -180,10 +180,27 @@ void CGameUILink::stopAllMedia()
 
 void CGameUILink::postSimulationPair(int32_t id, float argument)
 {
-    uint8_t values[8];
-    std::memcpy(values, &id, 4);
-    std::memcpy(values + 4, &argument, 4);
-    postSimulationMessage(SIM_MSG_PLAY_SOUND, values, sizeof(values));
+    m_game.postSimulationPair(id, argument);
+}
+
+bool CGameUILink::isTrackRecording() const
+{
+    return m_game.isTrackRecording();
+}
+
+uint8_t CGameUILink::getCameraType() const
+{
+    return m_game.getSceneCameraType();
+}
+
+uint8_t CGameUILink::getCameraParam() const
+{
+    return m_game.getSceneCameraParam();
+}
+
+int32_t CGameUILink::getCameraTargetId() const
+{
+    return m_game.getSceneCameraTargetId();
 }
 
 bool CGameUILink::getVideoInfo(SVideoState& /*info*/) const

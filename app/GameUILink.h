@@ -61,10 +61,10 @@ public:
     void togglePause() override;
     bool isPaused() const override;
     float getTimeScale() const override;
-    bool isTrackRecording() const override { return false; }
-    uint8_t getCameraType() const override { return 0; }
-    uint8_t getCameraParam() const override { return 0; }
-    int32_t getCameraTargetId() const override { return -1; }
+    bool isTrackRecording() const override;
+    uint8_t getCameraType() const override;
+    uint8_t getCameraParam() const override;
+    int32_t getCameraTargetId() const override;
     void sendDialogAction(int32_t action, int32_t mcuId) override;
     // The resources of a mission are not preloaded through a queue yet, so
     // there is none to drop.
