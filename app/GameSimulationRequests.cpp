@@ -142,18 +142,28 @@ bool CGameThread::cancelSpawnRequest()
     return true;
 }
 
-void CGameThread::setTrackPosition(double seconds)
+void CGameThread::setTrackPosition(double fraction)
 {
     if (!m_pSimulationThread)
         return;
+    // The UI's position is a fraction of the played track, as the position
+    // query answers it.
     int32_t tick = 0;
-    if (playedTrack(m_pSimulationThread))
-    {
-        // A played track runs at the simulation's own tick rate.
-        const double rate = std::round(CSimulationThread::kTicksPerSecond);
-        tick = static_cast<int32_t>(std::floor(rate * seconds));
-    }
+    if (const IRecorderFactory* track = playedTrack(m_pSimulationThread))
+        tick = static_cast<int32_t>(std::floor(static_cast<double>(track->getTrackLength()) * fraction));
     postToSimulation(IN_MSG_TRACK_SEEK, &tick, sizeof(tick));
+}
+
+float CGameThread::getTrackPosition() const
+{
+    const IRecorderFactory* track = playedTrack(m_pSimulationThread);
+    if (!track)
+        return 0.0f;
+    const int32_t total = track->getTrackLength();
+    const int32_t played = track->getTickCount();
+    if (total == 0 || total == played + 1)
+        return 1.0f;
+    return static_cast<float>(played) / static_cast<float>(total);
 }
 
 void CGameThread::setTrackRecording(bool on)

@@ -480,7 +480,11 @@ public:
     bool setDogfightCoalition(int32_t coalition);
     bool postSimulationQuad(int32_t a, int32_t b, int32_t c, int32_t d);
     bool cancelSpawnRequest();
-    void setTrackPosition(double seconds);
+    // fraction: of the played track; the tick posted is the largest whole
+    // tick not above the track's length times it (0 without a played track).
+    void setTrackPosition(double fraction);
+    // The played fraction of the track being played (0 without one).
+    float getTrackPosition() const;
     void setTrackRecording(bool on);
     void setTrackRecordingEnabled(bool on);
     void pollLobby(int32_t gameState);

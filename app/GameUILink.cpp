@@ -231,3 +231,70 @@ bool CGameUILink::hasInjectorLibrary() const
 {
     return m_game.m_bGraphicsLibrary;
 }
+
+void CGameUILink::voteKick(const std::string& playerId)
+{
+    auto* text = new char[playerId.size() + 1];
+    std::memcpy(text, playerId.c_str(), playerId.size() + 1);
+    m_game.postPlayerIdText(text);
+}
+
+void CGameUILink::voteBan(const std::string& playerId)
+{
+    m_game.sendBanVote(playerId);
+}
+
+void CGameUILink::setDogfightCoalition(int32_t coalition)
+{
+    m_game.setDogfightCoalition(coalition);
+}
+
+void CGameUILink::requestLobbySlot(int32_t slot)
+{
+    m_game.selectSlot(slot);
+}
+
+void CGameUILink::requestPlaneStations(int32_t objectId)
+{
+    m_game.requestPlaneStations(objectId);
+}
+
+void CGameUILink::setStationOccupation(int32_t objectId, int32_t stationId)
+{
+    m_game.setStationOccupation(objectId, stationId);
+}
+
+void CGameUILink::freeStation(int32_t stationId)
+{
+    m_game.postStationOccupation(stationId);
+}
+
+void CGameUILink::lockStations(bool locked)
+{
+    m_game.postStationKick(locked ? 1 : 0);
+}
+
+void CGameUILink::requestSpawn(int32_t creatorId, int32_t creatorState, int32_t objectIndex, int32_t timeout)
+{
+    m_game.postSimulationQuad(creatorId, creatorState, objectIndex, timeout);
+}
+
+void CGameUILink::cancelSpawnRequest()
+{
+    m_game.cancelSpawnRequest();
+}
+
+void CGameUILink::setTrackRecording(bool on)
+{
+    m_game.setTrackRecording(on);
+}
+
+void CGameUILink::setTrackPosition(float fraction)
+{
+    m_game.setTrackPosition(fraction);
+}
+
+float CGameUILink::getTrackPosition() const
+{
+    return m_game.getTrackPosition();
+}

@@ -207,6 +207,22 @@ public:
     void onSetCameraRotation(SUVarValues& arguments);
     void onGetCameraRotation(SUVarValues& arguments);
     void onChangeView(SUVarValues& arguments);
+    // Lobby votes and slots, crew stations, spawn requests and the track
+    // playback position: posts to the running mission (RequestCalls.cpp).
+    void onSetKickVote(SUVarValues& arguments);
+    void onSetBanVote(SUVarValues& arguments);
+    void onSetDFPlayerCoalition(SUVarValues& arguments);
+    void onSetPlayerSlot(SUVarValues& arguments);
+    void onGetPlaneStations(SUVarValues& arguments);
+    void onSetStationOccupation(SUVarValues& arguments);
+    void onSetPlaneStationKick(SUVarValues& arguments);
+    void onSetPlaneStationsLock(SUVarValues& arguments);
+    void onSpawnDogfightPlane(SUVarValues& arguments);
+    void onRequestSpawnTimeout(SUVarValues& arguments);
+    void onCancelSpawnRequest(SUVarValues& arguments);
+    void onSetTrackRecordingEnable(SUVarValues& arguments);
+    void onSetTrackPosition(SUVarValues& arguments);
+    void onGetTrackPosition(SUVarValues& arguments);
     // In-game menus, pause, dialogs, preloader (MenuCalls.cpp).
     void onSetGUITickPause(SUVarValues& arguments);
     void onToggleGamePause(SUVarValues& arguments);

@@ -81,6 +81,11 @@ bool parseLine(const char* text, size_t length, SConsoleLine& line, std::string&
     }
     if (words.empty())
         return true;
+    if (words.front().empty())
+    {
+        error = "an empty command name";
+        return false;
+    }
     line.name = std::move(words.front());
     line.words.assign(std::make_move_iterator(words.begin() + 1), std::make_move_iterator(words.end()));
     return true;

@@ -22,8 +22,8 @@ struct SConsoleLine
 // Splits text (length bytes, not necessarily terminated) at spaces and tabs;
 // a word in double quotes may hold spaces, and "" is an empty word. Line
 // ends and other control bytes count as spaces. False with an error text for
-// an unclosed quote, a quote inside a word, a line longer than MAX_LINE or a
-// zero byte.
+// an unclosed quote, a quote inside a word, an empty command name (""), a
+// line longer than MAX_LINE or a zero byte.
 bool parseLine(const char* text, size_t length, SConsoleLine& line, std::string& error);
 
 // The whole word as a 32-bit decimal integer, or as a finite float.

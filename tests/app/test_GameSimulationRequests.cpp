@@ -80,7 +80,7 @@ TEST_F(SimulationRequestsTest, EveryRequestPostsItsMessageWithItsExactPayload)
         {"ban vote", [](CGameThread& g) { g.sendBanVote("user-1"); }, 9, bytesOf(std::string("user-1"))},
         {"track recording on", [](CGameThread& g) { g.setTrackRecording(true); }, 11, {}},
         {"track recording off", [](CGameThread& g) { g.setTrackRecording(false); }, 12, {}},
-        {"track position without a track", [](CGameThread& g) { g.setTrackPosition(3.0); }, 13, bytesOf({0})},
+        {"track position without a track", [](CGameThread& g) { g.setTrackPosition(0.5); }, 13, bytesOf({0})},
         {"dogfight coalition", [](CGameThread& g) { g.setDogfightCoalition(2); }, 15, bytesOf({2})},
         {"dogfight coalition 0 is 1", [](CGameThread& g) { g.setDogfightCoalition(0); }, 15, bytesOf({1})},
         {"slot", [](CGameThread& g) { g.selectSlot(-1); }, 16, bytesOf({-1})},
@@ -136,19 +136,30 @@ TEST_F(SimulationRequestsTest, TrackPositionAndRecordingFollowTheRecorder)
     m_game.m_pSimulationThread = &m_idle;
     CTrackRecorder recorder;
     m_idle.setRecorderFactory(SimulationSystem::CSimulationThread::REC_SIMULATION, &recorder);
+    EXPECT_FLOAT_EQ(m_game.getTrackPosition(), 0.0f) << "no track open";
     recorder.openTrack("a.trk", false);
-    const std::pair<double, int32_t> positions[] = {{2.5, 125}, {0.0, 0}, {0.019, 0}, {1.0 / 3.0, 16}};
-    for (const auto& [seconds, tick] : positions)
+    recorder.length = 1001;
+    const std::pair<double, int32_t> positions[] = {{0.5, 500}, {0.0, 0}, {0.0009, 0}, {1.0, 1001}};
+    for (const auto& [fraction, tick] : positions)
     {
-        m_game.setTrackPosition(seconds);
+        m_game.setTrackPosition(fraction);
         const auto posts = drainPosts(m_idle);
         ASSERT_EQ(posts.size(), 1u);
-        EXPECT_EQ(posts[0].second, bytesOf({tick})) << seconds;
+        EXPECT_EQ(posts[0].second, bytesOf({tick})) << fraction;
     }
+    recorder.length = 1000;
+    const std::pair<int32_t, float> played[] = {{0, 0.0f}, {499, 0.499f}, {998, 0.998f}, {999, 1.0f}};
+    for (const auto& [ticks, position] : played)
+    {
+        recorder.ticks = ticks;
+        EXPECT_FLOAT_EQ(m_game.getTrackPosition(), position) << ticks;
+    }
+    recorder.length = 0;
+    EXPECT_FLOAT_EQ(m_game.getTrackPosition(), 1.0f) << "a track without length";
     EXPECT_FALSE(m_game.isTrackRecording()) << "a played track records nothing";
     recorder.openTrack("b.trk", true);
     EXPECT_TRUE(m_game.isTrackRecording());
-    m_game.setTrackPosition(2.0);
+    m_game.setTrackPosition(0.5);
     EXPECT_EQ(drainPosts(m_idle)[0].second, bytesOf({0})) << "no track played while recording";
     m_idle.setRecorderFactory(SimulationSystem::CSimulationThread::REC_SIMULATION, nullptr);
 }

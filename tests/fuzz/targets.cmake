@@ -37,3 +37,8 @@ fuzz_target(fuzz_shell_replies platform_common)
 target_sources(fuzz_shell_replies PRIVATE ${GAME_ROOT}/app/ServiceReplyReaders.cpp ${GAME_ROOT}/app/MissionRotation.cpp
                                           ${GAME_ROOT}/ui/ServerSettings.cpp ${GAME_ROOT}/ui/SimulationSettings.cpp)
 fuzz_target(fuzz_landscape platform_mission)
+# The console's line parser, from its own file: the console library needs the
+# input and settings stand-ins.
+fuzz_target(fuzz_console_line)
+target_sources(fuzz_console_line PRIVATE ${GAME_ROOT}/platform/console/ConsoleLine.cpp)
+target_include_directories(fuzz_console_line PRIVATE ${GAME_ROOT})

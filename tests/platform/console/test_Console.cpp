@@ -40,6 +40,7 @@ TEST(ConsoleLineParser, SplitsWordsAndQuotes)
         {"msg 2 \"open", false, "", {}},
         {"msg 2 ab\"c", false, "", {}},
         {"msg \"a\"b", false, "", {}},
+        {"\"\" 1", false, "", {}},
     };
     for (const SParseCase& test : cases)
     {
