@@ -70,7 +70,11 @@ CConsoleCommandCore::CConsoleCommandCore(IEasyConsole* console) : m_pConsole(con
 CConsoleCommandCore::~CConsoleCommandCore()
 {
     while (!m_Groups.empty())
-        unregisterGroup(m_Groups.begin()->first);
+    {
+        // A copy: the group's own key goes with the group.
+        const std::string className = m_Groups.begin()->first;
+        unregisterGroup(className);
+    }
     delete m_pCameraCommands;
 }
 
@@ -111,6 +115,7 @@ bool CConsoleCommandCore::unregisterGroup(const std::string& className)
     const auto found = m_Groups.find(className);
     if (found == m_Groups.end())
         return false;
+    const bool cameras = className == consolecommands::GROUP_CAMERA;
     for (SEntry& entry : found->second)
     {
         if (m_pConsole)
@@ -118,7 +123,7 @@ bool CConsoleCommandCore::unregisterGroup(const std::string& className)
         delete entry.second;
     }
     m_Groups.erase(found);
-    if (className == consolecommands::GROUP_CAMERA)
+    if (cameras)
     {
         delete m_pCameraCommands;
         m_pCameraCommands = nullptr;
