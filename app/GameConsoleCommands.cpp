@@ -69,10 +69,16 @@ void CGameThread::unregisterMissionCommands()
 
 void CGameThread::runConsoleInput()
 {
-    if (!m_pConsoleInput || !m_pConsole)
-        return;
-    for (const std::string& line : m_pConsoleInput->takeLines())
-        m_pConsole->executeLine(line);
+    if (m_pConsoleInput && m_pConsole)
+        for (const std::string& line : m_pConsoleInput->takeLines())
+            m_pConsole->executeLine(line);
+    if (m_pMainUI)
+        m_pMainUI->setConsoleOpen(!isUiKeyInputAllowed());
+}
+
+bool CGameThread::isUiKeyInputAllowed() const
+{
+    return !m_pConsole || !m_pConsole->isOpen();
 }
 
 bool CGameThread::printGameHelp()

@@ -434,9 +434,13 @@ public:
     void releaseConsoleCommands();
     // The end of a simulation mission: the groups bound to its objects go.
     void unregisterMissionCommands();
-    // The lines typed on standard input since the last frame, run as
-    // console lines (a headless run with "console_stdin" set).
+    // Each frame: the lines typed on standard input since the last frame,
+    // run as console lines (a headless run with "console_stdin" set), and
+    // the console's state told to the main UI host.
     void runConsoleInput();
+    // The main UI host passes bound keys on to its movie only while the
+    // console is absent or closed.
+    bool isUiKeyInputAllowed() const;
     bool printGameHelp();
     bool toggleSoundLogging();
     bool startCommand();

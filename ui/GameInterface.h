@@ -76,6 +76,7 @@ public:
 
     // The console's state, told by the game thread.
     void setConsoleOpen(bool open) { m_bConsoleOpen = open; }
+    bool isConsoleOpen() const { return m_bConsoleOpen; }
     void addIngameMessage(int32_t id, int32_t value, int32_t param);
     // The missions table text of a campaign folder with each row's "state"
     // set from the campaign progress (0 open, 1 completed, 3 locked).

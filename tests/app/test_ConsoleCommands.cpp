@@ -288,6 +288,22 @@ TEST_F(ConsoleCommandsTest, LinesFromStandardInputRunInTheFrame)
     close(ends[1]);
 }
 
+TEST_F(ConsoleCommandsTest, TheUIPassesKeysOnlyWhileTheConsoleIsClosed)
+{
+    CGameInterface* host = useMainUI();
+    EXPECT_TRUE(m_game.isUiKeyInputAllowed());
+    m_console.setOpen(true);
+    EXPECT_FALSE(m_game.isUiKeyInputAllowed());
+    m_game.runConsoleInput();
+    EXPECT_TRUE(host->isConsoleOpen()) << "the frame tells the host";
+    m_console.setOpen(false);
+    m_game.runConsoleInput();
+    EXPECT_FALSE(host->isConsoleOpen());
+    m_game.m_pConsole = nullptr;
+    EXPECT_TRUE(m_game.isUiKeyInputAllowed()) << "no console";
+    m_game.m_pConsole = &m_console;
+}
+
 TEST_F(ConsoleCommandsTest, StandardInputIsReadOnlyWhenAsked)
 {
     m_game.releaseConsoleCommands();
