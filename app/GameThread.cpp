@@ -118,9 +118,10 @@ CGameThread::CGameThread(uint64_t first, uint64_t second, bool graphicsLibrary)
 
 CGameThread::~CGameThread()
 {
-    // The console output buffer goes first (shutdown has normally freed
-    // it already; no console-command host is made yet). The rest is gone
-    // with shutdown or only linked.
+    // The console's commands and output buffer go first (shutdown has
+    // normally freed them already). The rest is gone with shutdown or only
+    // linked.
+    releaseConsoleCommands();
     delete m_pConsoleOutput;
     m_pConsoleOutput = nullptr;
     m_interfaceEvents.clear();
@@ -319,6 +320,7 @@ bool CGameThread::update(bool screenshot)
     }
 
     readInput();
+    runConsoleInput();
     if (m_uTypedCount)
     {
         if (m_pMainUI && m_pMainUI->getMovie())

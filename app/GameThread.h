@@ -52,6 +52,7 @@ class CWPlayer;
 class CTexCache;
 class ChunkSystem;
 class CConsoleCommandCore;
+class CConsoleInputReader;
 class CConsoleThreadBuffer;
 class CDirectConsole;
 class CPackageManager;
@@ -395,8 +396,6 @@ public:
     void stepJoinLoad();
     void stepHostLoad();
     void stepTrackLoad();
-    // The lobby poll of states 8 and 9; gameState is the state it leads to.
-    void pollLobby(int32_t gameState);
     void renderFrame(bool screenshot);
     void forwardGameEvents();
     // A UI message by its code (the UI holds the texts).
@@ -431,6 +430,84 @@ public:
     // Posts into the simulation thread's buffer; a refused post is reported
     // through the global error object.
     bool postToSimulation(uint32_t id, const void* data, uint32_t size);
+
+    // Console commands (GameConsoleCommands.cpp): the registry and the
+    // bodies of the game's commands, and the headless console's lines.
+    void createConsoleCommands();
+    // The registry and the standard-input reader go (shutdown, destructor).
+    void releaseConsoleCommands();
+    // The end of a simulation mission: the groups bound to its objects go.
+    void unregisterMissionCommands();
+    // Each frame: the lines typed on standard input since the last frame,
+    // run as console lines (a headless run with "console_stdin" set), and
+    // the console's state told to the main UI host.
+    void runConsoleInput();
+    // The main UI host passes bound keys on to its movie only while the
+    // console is absent or closed.
+    bool isUiKeyInputAllowed() const;
+    bool printGameHelp();
+    bool toggleSoundLogging();
+    bool startCommand();
+    bool loadSingleCommand(const char* text);
+    bool loadServerCoalCommand(const char* text, int coalition);
+    bool loadServerCommand(const char* text);
+    bool easyFlightCommand(const char* text);
+    bool exitDebugCommand(int number);
+    bool debugInfoCommand(int number);
+    bool recordCommand(int number);
+    bool loadRecordCommand(const char* path, int kind);
+    bool showCollisionCommand(int number);
+    bool sendConsoleMessage(int client, const char* text);
+    bool endMissionCommand();
+    bool updateMissionsCacheCommand();
+    bool setDFCoalitionCommand(int coalition);
+
+    // Mission and track start requests (GameMissionRequests.cpp).
+    bool loadMission(const std::string& name, int32_t mode);
+    bool requestTrackPlayback(const char* path, int32_t kind);
+    // The track file name cut at its first '.', with the local date and
+    // time and "_.trk" appended.
+    void makeTrackFileName();
+
+    // Requests and queries of the simulation thread (GameSimulationRequests.cpp).
+    // Each post does nothing without the simulation thread.
+    void postSimulationPair(int32_t id, float value);
+    void postPlayerIdText(char* text);
+    bool postStationOccupation(int32_t stationId);
+    bool postStationKick(int32_t flag);
+    void requestPlaneStations(int32_t objectId);
+    bool setStationOccupation(int32_t objectId, int32_t stationId);
+    bool selectSlot(int32_t index);
+    void sendBanVote(const std::string& text);
+    void requestSpawnStatus();
+    bool requestAirfields();
+    bool requestSpawners();
+    bool postSimulationInteger(int32_t value);
+    bool requestInfluenceAreas();
+    bool requestFlags();
+    bool setDogfightCoalition(int32_t coalition);
+    bool postSimulationQuad(int32_t a, int32_t b, int32_t c, int32_t d);
+    bool cancelSpawnRequest();
+    // fraction: of the played track; the tick posted is the largest whole
+    // tick not above the track's length times it (0 without a played track).
+    void setTrackPosition(double fraction);
+    // The played fraction of the track being played (0 without one).
+    float getTrackPosition() const;
+    void setTrackRecording(bool on);
+    void setTrackRecordingEnabled(bool on);
+    void pollLobby(int32_t gameState);
+    void beginMissionRun();
+    bool is3DHud() const { return m_bHud3D; }
+    bool isSimulationPaused() const;
+    bool isTrackRecording() const;
+    int32_t getMediaQueueLength() const;
+    uint8_t getSceneCameraType() const;
+    uint8_t getSceneCameraParam() const;
+    int32_t getSceneCameraTargetId() const;
+    int32_t getNetworkMode() const;
+    std::string getSimulationPlayerName() const;
+    uint64_t getSteamUserId() const { return m_uSteamId; }
+    float getLobbyCountdown() const { return m_fLobbyCountdown; }
 
     // Read access for the UI hosts and tests.
     int32_t getThreadState() const { return m_iGameState; }
@@ -524,6 +601,10 @@ public:
     bool m_bGraphicsLibrary;
     std::string m_sNextMission;
     CConsoleCommandCore* m_pConsoleCommands = nullptr;
+    // Console lines from standard input (headless runs), the lobby poll.
+    CConsoleInputReader* m_pConsoleInput = nullptr;
+    uint32_t m_uLastLobbyPoll = 0; // tick count
+    float m_fLobbyCountdown = 0.0f;
     OpenThreads::Mutex m_consoleOutputLock;
     CConsoleThreadBuffer* m_pConsoleOutput = nullptr;
     char m_szConnectAddress[ADDRESS_BUFFER] = "";

@@ -54,10 +54,6 @@ void CGameThread::stepTrackLoad()
     SetThreadState(GTS_MAIN_MENU);
 }
 
-void CGameThread::pollLobby(int32_t)
-{
-}
-
 // Frame rendering: the null renderer presents the frame so that its frame
 // counters move.
 void CGameThread::renderFrame(bool)

@@ -177,6 +177,7 @@ void CGameThread::shutdown()
         deleteAndForget(m_pInputInterface);
         input::g_pInputInterface = nullptr;
     }
+    releaseConsoleCommands();
     deleteAndForget(m_pConsoleOutput);
     deleteAndForget(m_pConsole);
     m_bConsolePresent = false;
@@ -274,6 +275,7 @@ void CGameThread::stopSimulationMission()
         if (mode == CSimulationThread::NET_SERVER)
             m_pSimulationThread->requestStopServer();
     }
+    unregisterMissionCommands();
     if (m_pSceneManager)
         m_pSceneManager->onMissionGone();
     m_bMissionViewRendered = false;

@@ -390,6 +390,7 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     {
         m_pConsole->init(static_cast<int32_t>(m_fUiWidth), static_cast<int32_t>(m_fUiHeight), 10, 16, 1000, 32);
         m_pConsoleOutput = new CConsoleThreadBuffer(m_consoleOutputLock, m_pConsole);
+        createConsoleCommands();
     }
     preloadConfigurations();
     m_uFrameTotal = 0;

@@ -97,7 +97,7 @@ void CGameUILink::togglePause()
 
 bool CGameUILink::isPaused() const
 {
-    return m_game.m_pSimulationThread && m_game.m_pSimulationThread->isPaused();
+    return m_game.isSimulationPaused();
 }
 
 float CGameUILink::getTimeScale() const
@@ -155,10 +155,27 @@ const std::vector<int32_t>& CGameUILink::getMediaList(int32_t kind) const
 
 void CGameUILink::postSimulationPair(int32_t id, float argument)
 {
-    uint8_t values[8];
-    std::memcpy(values, &id, 4);
-    std::memcpy(values + 4, &argument, 4);
-    postSimulationMessage(SIM_MSG_PLAY_SOUND, values, sizeof(values));
+    m_game.postSimulationPair(id, argument);
+}
+
+bool CGameUILink::isTrackRecording() const
+{
+    return m_game.isTrackRecording();
+}
+
+uint8_t CGameUILink::getCameraType() const
+{
+    return m_game.getSceneCameraType();
+}
+
+uint8_t CGameUILink::getCameraParam() const
+{
+    return m_game.getSceneCameraParam();
+}
+
+int32_t CGameUILink::getCameraTargetId() const
+{
+    return m_game.getSceneCameraTargetId();
 }
 
 bool CGameUILink::getVideoInfo(SVideoState& /*info*/) const
@@ -188,4 +205,71 @@ int32_t CGameUILink::requestPreConnectData(const std::string& serverId, const st
 bool CGameUILink::hasInjectorLibrary() const
 {
     return m_game.m_bGraphicsLibrary;
+}
+
+void CGameUILink::voteKick(const std::string& playerId)
+{
+    auto* text = new char[playerId.size() + 1];
+    std::memcpy(text, playerId.c_str(), playerId.size() + 1);
+    m_game.postPlayerIdText(text);
+}
+
+void CGameUILink::voteBan(const std::string& playerId)
+{
+    m_game.sendBanVote(playerId);
+}
+
+void CGameUILink::setDogfightCoalition(int32_t coalition)
+{
+    m_game.setDogfightCoalition(coalition);
+}
+
+void CGameUILink::requestLobbySlot(int32_t slot)
+{
+    m_game.selectSlot(slot);
+}
+
+void CGameUILink::requestPlaneStations(int32_t objectId)
+{
+    m_game.requestPlaneStations(objectId);
+}
+
+void CGameUILink::setStationOccupation(int32_t objectId, int32_t stationId)
+{
+    m_game.setStationOccupation(objectId, stationId);
+}
+
+void CGameUILink::freeStation(int32_t stationId)
+{
+    m_game.postStationOccupation(stationId);
+}
+
+void CGameUILink::lockStations(bool locked)
+{
+    m_game.postStationKick(locked ? 1 : 0);
+}
+
+void CGameUILink::requestSpawn(int32_t creatorId, int32_t creatorState, int32_t objectIndex, int32_t timeout)
+{
+    m_game.postSimulationQuad(creatorId, creatorState, objectIndex, timeout);
+}
+
+void CGameUILink::cancelSpawnRequest()
+{
+    m_game.cancelSpawnRequest();
+}
+
+void CGameUILink::setTrackRecording(bool on)
+{
+    m_game.setTrackRecording(on);
+}
+
+void CGameUILink::setTrackPosition(float fraction)
+{
+    m_game.setTrackPosition(fraction);
+}
+
+float CGameUILink::getTrackPosition() const
+{
+    return m_game.getTrackPosition();
 }

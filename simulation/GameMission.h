@@ -94,6 +94,7 @@ public:
     bool isBannedPersonage(const char* id) const;
     const std::vector<std::array<char, kPersonageIdField>>& getBannedPersonages() const { return m_Banned; }
     float getCountdownLeft() const;
+    float getLobbyCountdown() const override { return getCountdownLeft(); }
     void setCountdownLength(int32_t milliseconds) { m_fCountdownLength = static_cast<float>(milliseconds) * 0.001f; }
     void startCountdown();
     void postPersonageId(const char* id);

@@ -84,6 +84,9 @@ public:
     // has a target.
     virtual int32_t getMainCameraKind() const = 0;
     virtual bool mainCameraHasTarget() const = 0;
+    // Whether the player may watch other players' craft (the console's
+    // "AllowSpectator"); cameras without spectator views ignore it.
+    virtual void setAllowSpectator(int32_t value) { (void)value; }
 };
 
 // The mission log manager: texts it keeps per id.

@@ -215,6 +215,12 @@ public:
     // into it; true. Otherwise false and nothing is written.
     bool requestMissionPlayers(SLobbyRecord* lobby, std::vector<SPlayerRecord>* players = nullptr);
     void requestServerSettings(const SServerSettings& settings);
+    // The running mission's lobby countdown in seconds (-1: none); 0
+    // without a mission object.
+    float requestLobbyCountdown();
+    // Hands a console text for a client to the running mission; nothing
+    // without one.
+    void requestConsoleMessage(int32_t client, const char* text);
     // Fills the lobby record from the mission object (callers hold the
     // thread). The slot count stays 0 without a mission object or outside
     // the lobby-to-started states.
@@ -505,6 +511,7 @@ public:
     void setRecorderFactory(ERecorder which, IRecorderFactory* factory) { m_pRecorders[which] = factory; }
     IRecorderFactory* getRecorderFactory() const { return m_pRecorders[REC_SIMULATION]; }
     void setCameraManager(ICameraManager* cameras) { m_pCameraManager = cameras; }
+    ICameraManager* getCameraManager() const { return m_pCameraManager; }
     void setGridDB(IGridDB* grid) { m_pGrid = grid; }
     void setMissionLogManager(IMissionLogManager* log) { m_pMissionLog = log; }
     // The text the mission log keeps for the key; empty without one.

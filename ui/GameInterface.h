@@ -76,6 +76,7 @@ public:
 
     // The console's state, told by the game thread.
     void setConsoleOpen(bool open) { m_bConsoleOpen = open; }
+    bool isConsoleOpen() const { return m_bConsoleOpen; }
     // The in-game message of that id and value; a later one of the same
     // pair replaces its param.
     void addIngameMessage(int32_t id, float value, float param);
@@ -214,6 +215,22 @@ public:
     void onSetCameraRotation(SUVarValues& arguments);
     void onGetCameraRotation(SUVarValues& arguments);
     void onChangeView(SUVarValues& arguments);
+    // Lobby votes and slots, crew stations, spawn requests and the track
+    // playback position: posts to the running mission (RequestCalls.cpp).
+    void onSetKickVote(SUVarValues& arguments);
+    void onSetBanVote(SUVarValues& arguments);
+    void onSetDFPlayerCoalition(SUVarValues& arguments);
+    void onSetPlayerSlot(SUVarValues& arguments);
+    void onGetPlaneStations(SUVarValues& arguments);
+    void onSetStationOccupation(SUVarValues& arguments);
+    void onSetPlaneStationKick(SUVarValues& arguments);
+    void onSetPlaneStationsLock(SUVarValues& arguments);
+    void onSpawnDogfightPlane(SUVarValues& arguments);
+    void onRequestSpawnTimeout(SUVarValues& arguments);
+    void onCancelSpawnRequest(SUVarValues& arguments);
+    void onSetTrackRecordingEnable(SUVarValues& arguments);
+    void onSetTrackPosition(SUVarValues& arguments);
+    void onGetTrackPosition(SUVarValues& arguments);
     // In-game menus, pause, dialogs, preloader (MenuCalls.cpp).
     void onSetGUITickPause(SUVarValues& arguments);
     void onToggleGamePause(SUVarValues& arguments);

@@ -47,3 +47,8 @@ target_sources(fuzz_camera_files PRIVATE ${GAME_ROOT}/cameras/FixedCameras.cpp $
 # The root object's simulation-message pass, over the whole shell.
 fuzz_target(fuzz_message_pass app)
 fuzz_target(fuzz_link_packets world)
+# The console's line parser, from its own file: the console library needs the
+# input and settings stand-ins.
+fuzz_target(fuzz_console_line)
+target_sources(fuzz_console_line PRIVATE ${GAME_ROOT}/platform/console/ConsoleLine.cpp)
+target_include_directories(fuzz_console_line PRIVATE ${GAME_ROOT})
