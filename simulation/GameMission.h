@@ -133,9 +133,10 @@ public:
     // running counter}).
     void collectFormationMembers(SGroupMembers& out, const std::map<int32_t, std::vector<int32_t>>& links,
                                  int32_t entityId, int32_t& counter) const;
-    // Creates through the thread; a configuration whose class does not
-    // exist is reported once (by the factory) and not tried again.
-    CGameObject* createWorldObject(const std::string& path, const SObjectAttr& attributes);
+    // Creates through the thread. A configuration that is not installed
+    // (reported unless told otherwise) or whose class does not exist
+    // (reported by the factory) is reported once and not tried again.
+    CGameObject* createWorldObject(const std::string& path, const SObjectAttr& attributes, bool reportMissing = true);
 
     // --- craft and shared groups (CraftCreation.cpp) ---
     // Kind 2: the craft of mission object a, b = 0 the player's, 1 an AI

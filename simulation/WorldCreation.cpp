@@ -46,6 +46,7 @@ constexpr const char* kSingletons[] = {
 };
 constexpr const char* kNoName = "noname";
 constexpr const char* kSlotTableFull = "SimulationSystem::CGameMission::addCraftSlot";
+constexpr const char* kCreateWorldObject = "SimulationSystem::CGameMission::createWorldObject";
 // The airfield event: its object id, country text, position, craft count
 // and the low bytes of the first 128 craft ids, after the event's header.
 constexpr size_t kEventPayload = 32;
@@ -103,33 +104,44 @@ void CGameMission::startMode(int32_t networkMode)
     }
 }
 
-CGameObject* CGameMission::createWorldObject(const std::string& path, const SObjectAttr& attributes)
+CGameObject* CGameMission::createWorldObject(const std::string& path, const SObjectAttr& attributes, bool reportMissing)
 {
-    if (path.empty() || !getOwner() || m_MissingClasses.count(path))
+    CSimulationThread* owner = thread();
+    CGameObjectFactory* factory = owner ? owner->getFactory() : nullptr;
+    if (path.empty() || !factory || m_MissingClasses.count(path))
         return nullptr;
-    CGameObject* object = getOwner()->createObject(path.c_str(), 0, attributes);
+    if (!factory->getConfigPaths().count(CGameObjectFactory::getConfigHash(path.c_str())))
+    {
+        // Reported once; the factory is not asked for a configuration it
+        // does not have.
+        if (reportMissing)
+            CGlobalError::ms_pErr->message(kCreateWorldObject, "no configuration \"%s\"", path.c_str());
+        m_MissingClasses.insert(path);
+        return nullptr;
+    }
+    CGameObject* object = owner->createObject(path.c_str(), &attributes);
     if (object)
         return object;
     // The factory has reported the class; later objects of the same
     // configuration are left out without another report.
-    const CSimulationThread* owner = thread();
-    const CGameObjectFactory* factory = owner ? owner->getFactory() : nullptr;
-    CFGREADER* config = getOwner()->getCachedConfig(path.c_str());
+    const CFGREADER* config = factory->getConfig(path.c_str());
     const CFGVARIABLE* className = config ? config->GetVar("class_name") : nullptr;
-    if (factory && className && className->AllVals > 0 && !factory->hasCreator(className->apVal[0]->Text))
+    if (className && className->AllVals > 0 && !factory->hasCreator(className->apVal[0]->Text))
         m_MissingClasses.insert(path);
     return nullptr;
 }
 
 CGameObject* CGameMission::createMouseCameraOperator()
 {
-    return createWorldObject(kMouseCameraOperator, SObjectAttr{});
+    return createWorldObject(kMouseCameraOperator, SObjectAttr{}, false);
 }
 
 void CGameMission::createSingletons()
 {
+    // The singletons come with their classes; one that is not installed
+    // yet is left out quietly.
     for (const char* path : kSingletons)
-        createWorldObject(path, SObjectAttr{});
+        createWorldObject(path, SObjectAttr{}, false);
 }
 
 void CGameMission::createWorld(bool multiplayer)
