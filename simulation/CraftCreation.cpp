@@ -7,7 +7,6 @@
 #include "simulation/SharedGroup.h"
 #include "simulation/SimulationThread.h"
 
-#include "objects/Damage.h"
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/AsyncMessageQueue.h"
@@ -27,8 +26,8 @@ constexpr const char* kNoIconPrefix = "NOICON";
 // Slots of members without a formation number: 100 plus their place in
 // the collection.
 constexpr int32_t kUnnumberedSlot = 100;
-// The group event of the mission log, after the event's header.
-constexpr size_t kGroupIdOffset = 32;
+// The group event of the mission log.
+constexpr size_t kGroupIdOffset = kMissionLogPayload;
 constexpr size_t kGroupMembersOffset = 36;
 constexpr size_t kGroupLeaderOffset = 156;
 constexpr size_t kGroupCountOffset = 160;
@@ -40,11 +39,6 @@ bool isAICraft(const MCraftObject& craft, int32_t mode)
     return mode == 0 || (mode < 0 && craft.getAILevel() != 0);
 }
 
-template <class T>
-void put(std::vector<uint8_t>& record, size_t offset, const T& value)
-{
-    std::memcpy(record.data() + offset, &value, sizeof(value));
-}
 } // namespace
 
 CPhysicsBody* CGameMission::createCraftFromMessage(const SStructMessage& message, double* positionOut)
@@ -80,11 +74,7 @@ CPhysicsBody* CGameMission::createCraft(const MCraftObject& craft, bool ai, int3
     body->setCommand(BODY_COMMAND_SPOTTER, static_cast<float>(craft.getSpotter()), 2);
     if (craft.getName().compare(0, std::strlen(kNoIconPrefix), kNoIconPrefix) == 0)
         body->setInfoFlags(body->getInfoFlags() | BODY_INFO_NO_ICON);
-    if (auto* damage = dynamic_cast<CDamage*>(body))
-    {
-        damage->setDamageThreshold(craft.getDamageThreshold());
-        damage->setDamageReport(static_cast<float>(craft.getDamageReport()) * 0.01f);
-    }
+    applyDamageSettings(body, craft);
     return body;
 }
 
@@ -236,20 +226,19 @@ void CGameMission::buildSharedGroups()
         m_Groups.push_back(group);
         if (!isNetReplica())
         {
-            std::vector<uint8_t> record(kMissionLogEventSize, 0);
-            put(record, 0, MISSION_LOG_GROUP);
-            put(record, kGroupIdOffset, group->getGID());
+            CMissionLogEvent event(MISSION_LOG_GROUP);
+            event.put(kGroupIdOffset, group->getGID());
             int32_t leader = -1;
             for (int32_t i = 0; i < members.count; ++i)
             {
-                put(record, kGroupMembersOffset + 4 * static_cast<size_t>(i), members.members[i].objectId);
+                event.put(kGroupMembersOffset + 4 * static_cast<size_t>(i), members.members[i].objectId);
                 const int8_t slot = members.members[i].slot;
                 if (slot >= 0 && (leader < 0 || slot < members.members[leader].slot))
                     leader = i;
             }
-            put(record, kGroupLeaderOffset, leader < 0 ? 0 : members.members[leader].objectId);
-            record[kGroupCountOffset] = static_cast<uint8_t>(members.count);
-            logMissionEvent(record);
+            event.put(kGroupLeaderOffset, leader < 0 ? 0 : members.members[leader].objectId);
+            event.putByte(kGroupCountOffset, static_cast<uint8_t>(members.count));
+            logMissionEvent(event);
         }
         group->setMembers(members);
         for (int32_t i = 0; i < members.count; ++i)

@@ -8,6 +8,7 @@
 #include "simulation/GameMissionLink.h"
 #include "simulation/MissionClock.h"
 #include "simulation/MissionIndicators.h"
+#include "simulation/MissionLogEvent.h"
 
 #include "objects/ObjectAttr.h"
 #include "objects/Simulated.h"
@@ -27,6 +28,7 @@ class CommonMissionObject;
 class MCraftObject;
 class MCUObject;
 class MDamageableStatic;
+class MDamageSettings;
 class MissionObject;
 class MPlane;
 class MVehicle;
@@ -58,10 +60,6 @@ class CSharedGroup;
 class CSimulationThread;
 struct SGroupMembers;
 
-// Kinds and size of the mission log events this object writes.
-constexpr int32_t MISSION_LOG_AIRFIELD = 9;
-constexpr int32_t MISSION_LOG_GROUP = 11;
-constexpr size_t kMissionLogEventSize = 2080;
 // Body command that carries the object id of the body's shared group, and
 // the one that carries a craft's spotter number.
 constexpr int32_t BODY_COMMAND_GROUP = 10000;
@@ -117,8 +115,8 @@ public:
     void logAirfieldState(CGameObject* airfield);
     // The airfield event of the mission log: the airfield, its country text,
     // position and the count of its craft with the low bytes of the first 128.
-    static std::vector<uint8_t> makeAirfieldEvent(int32_t gid, const char* country, const double position[3],
-                                                  const std::vector<int32_t>& craft);
+    static CMissionLogEvent makeAirfieldEvent(int32_t gid, const char* country, const double position[3],
+                                              const std::vector<int32_t>& craft);
     // The static's game object; null when it is none or no damageable body
     // (that object stays in the world, without title or entity).
     CPhysicsBody* createStaticBlock(const MissionManagerSpace::MDamageableStatic* placed);
@@ -222,7 +220,7 @@ protected:
     // The owning thread; null under another host.
     CSimulationThread* thread() const;
     // An event record into the thread's mission log.
-    void logMissionEvent(const std::vector<uint8_t>& record);
+    void logMissionEvent(const CMissionLogEvent& event);
     // Sends the state packet to the clients.
     virtual void sendStatePacket() {}
 
@@ -246,6 +244,9 @@ private:
     // The craft creation both kinds share (CraftCreation.cpp).
     CPhysicsBody* createCraft(const MissionManagerSpace::MCraftObject& craft, bool ai, int32_t countryOverride);
     void onSetGroup(int32_t memberId, int32_t groupId);
+    // The object's damage part (when it has one) takes the damage threshold
+    // and the report step (percent x 0.01).
+    static void applyDamageSettings(CGameObject* object, const MissionManagerSpace::MDamageSettings& settings);
 
     MissionManagerSpace::MissionManager* m_pManager = nullptr;
     SoundEngine::ISoundObject* m_pSound = nullptr;

@@ -4,6 +4,8 @@
 // that every peer knows the same members, the same places in the group and
 // the same leader. The owner fills it once; from then on it only shrinks,
 // and every change reaches the copies as the whole group state.
+#include "simulation/GroupState.h"
+
 #include "objects/NetSimulated.h"
 
 #include <cstddef>
@@ -18,35 +20,6 @@ class CGameMission;
 // Packet slot, type and flag of the group state.
 constexpr int GROUP_SLOT_STATE = 25;
 constexpr uint8_t GROUP_STATE_PACKET_TYPE = 3;
-constexpr int32_t kMaxGroupMembers = 30;
-// The group state on the wire: 30 entries of object id (i32), slot (i8)
-// and 3 bytes of padding, then the count (i8) and 3 bytes of padding,
-// little-endian.
-constexpr size_t kGroupStateSize = 244;
-
-struct SGroupMember
-{
-    int32_t objectId = 0;
-    int8_t slot = 0; // the member's place in the group; the smallest leads
-    uint8_t pad[3] = {};
-};
-
-struct SGroupMembers
-{
-    SGroupMember members[kMaxGroupMembers];
-    int8_t count = 0;
-    uint8_t pad[3] = {};
-};
-static_assert(sizeof(SGroupMembers) == kGroupStateSize, "the group state is 244 bytes");
-
-// The group state to and from its wire form. Decoding refuses (false, out
-// untouched) a state that is short or whose count is outside 0 to 30;
-// the padding is never read.
-void encodeGroupState(const SGroupMembers& state, uint8_t out[kGroupStateSize]);
-bool decodeGroupState(const uint8_t* bytes, size_t length, SGroupMembers& out);
-// The index of the first member with the smallest slot (slots compared as
-// signed numbers); -1 for an empty group.
-int32_t findGroupLeader(const SGroupMembers& state);
 
 class CSharedGroup : public CNetSimulated
 {

@@ -48,8 +48,7 @@ constexpr const char* kNoName = "noname";
 constexpr const char* kSlotTableFull = "SimulationSystem::CGameMission::addCraftSlot";
 constexpr const char* kCreateWorldObject = "SimulationSystem::CGameMission::createWorldObject";
 // The airfield event: its object id, country text, position, craft count
-// and the low bytes of the first 128 craft ids, after the event's header.
-constexpr size_t kEventPayload = 32;
+// and the low bytes of the first 128 craft ids.
 constexpr size_t kAirfieldCountryText = 128;
 constexpr size_t kAirfieldCraftBytes = 128;
 
@@ -67,11 +66,6 @@ const char* titleOf(const MissionObject& object)
     return object.getName().empty() ? kNoName : object.getName().c_str();
 }
 
-template <class T>
-void put(std::vector<uint8_t>& record, size_t offset, const T& value)
-{
-    std::memcpy(record.data() + offset, &value, sizeof(value));
-}
 } // namespace
 
 CSimulationThread* CGameMission::thread() const
@@ -79,10 +73,10 @@ CSimulationThread* CGameMission::thread() const
     return dynamic_cast<CSimulationThread*>(getOwner());
 }
 
-void CGameMission::logMissionEvent(const std::vector<uint8_t>& record)
+void CGameMission::logMissionEvent(const CMissionLogEvent& event)
 {
     if (CSimulationThread* owner = thread())
-        owner->logMissionEvent(record.data(), record.size());
+        owner->logMissionEvent(event.bytes().data(), event.bytes().size());
 }
 
 void CGameMission::startMode(int32_t networkMode)
@@ -277,8 +271,7 @@ CPhysicsBody* CGameMission::createStaticBlock(const MDamageableStatic* placed)
     auto* damage = dynamic_cast<CDamage*>(object);
     if (!body || !damage)
         return nullptr;
-    damage->setDamageThreshold(placed->getDamageThreshold());
-    damage->setDamageReport(static_cast<float>(placed->getDamageReport()) * 0.01f);
+    applyDamageSettings(object, *placed);
     float angles[4];
     orientationOf(*placed, angles);
     body->setOrientation(angles);
@@ -301,6 +294,15 @@ bool CGameMission::addCraftSlot(int16_t playerIndex, int32_t missionObjectId, in
     slot.missionObjectId = missionObjectId;
     slot.entityId = entityId;
     return true;
+}
+
+void CGameMission::applyDamageSettings(CGameObject* object, const MDamageSettings& settings)
+{
+    if (auto* damage = dynamic_cast<CDamage*>(object))
+    {
+        damage->setDamageThreshold(settings.getDamageThreshold());
+        damage->setDamageReport(static_cast<float>(settings.getDamageReport()) * 0.01f);
+    }
 }
 
 CGameObject* CGameMission::findEntityObject(int32_t entityId) const
@@ -348,24 +350,22 @@ void CGameMission::initAirfields()
             logAirfieldState(body);
 }
 
-std::vector<uint8_t> CGameMission::makeAirfieldEvent(int32_t gid, const char* country, const double position[3],
-                                                     const std::vector<int32_t>& craft)
+CMissionLogEvent CGameMission::makeAirfieldEvent(int32_t gid, const char* country, const double position[3],
+                                                 const std::vector<int32_t>& craft)
 {
-    std::vector<uint8_t> record(kMissionLogEventSize, 0);
-    put(record, 0, MISSION_LOG_AIRFIELD);
-    size_t at = kEventPayload;
-    put(record, at, gid);
+    CMissionLogEvent event(MISSION_LOG_AIRFIELD);
+    size_t at = kMissionLogPayload;
+    event.put(at, gid);
     at += 4;
-    if (country)
-        std::memcpy(record.data() + at, country, strnlen(country, kAirfieldCountryText - 1));
+    event.putText(at, country, kAirfieldCountryText);
     at += kAirfieldCountryText;
     for (int i = 0; i < 3; ++i, at += 8)
-        put(record, at, position[i]);
-    put(record, at, static_cast<int32_t>(craft.size()));
+        event.put(at, position[i]);
+    event.put(at, static_cast<int32_t>(craft.size()));
     at += 4;
     for (size_t i = 0; i < craft.size() && i < kAirfieldCraftBytes; ++i)
-        record[at + i] = static_cast<uint8_t>(craft[i] & 0xFF);
-    return record;
+        event.putByte(at + i, static_cast<uint8_t>(craft[i] & 0xFF));
+    return event;
 }
 
 void CGameMission::logAirfieldState(CGameObject* airfield)

@@ -405,34 +405,27 @@ private:
     bool readPlacedKey(const CFGVARIABLE* var, MissionObject* object, bool& ok)
     {
         const char* name = var->Name;
-        auto* craft = dynamic_cast<MCraftObject*>(object);
-        auto* stationary = dynamic_cast<MDamageableStatic*>(object);
-        auto* airfield = dynamic_cast<MAirfield*>(object);
-        bool boolean = false;
+        auto* damage = dynamic_cast<MDamageSettings*>(object);
+        auto* call = dynamic_cast<MCallSign*>(object);
         int32_t number = 0;
-        if ((craft || stationary) && sameName(name, "DamageThreshold"))
+        if (damage && sameName(name, "DamageThreshold"))
         {
-            if ((ok = flag(var, boolean)))
-                craft ? craft->setDamageThreshold(boolean) : stationary->setDamageThreshold(boolean);
+            bool threshold = false;
+            if ((ok = flag(var, threshold)))
+                damage->setDamageThreshold(threshold);
         }
-        else if ((craft || stationary) && sameName(name, "DamageReport"))
+        else if (damage && sameName(name, "DamageReport"))
         {
             if ((ok = whole(var, 0, 0, 100, number)))
-                craft ? craft->setDamageReport(number) : stationary->setDamageReport(number);
+                damage->setDamageReport(number);
         }
-        else if ((craft || airfield) && (sameName(name, "Callsign") || sameName(name, "Callnum")))
+        else if (call && (sameName(name, "Callsign") || sameName(name, "Callnum")))
         {
             int16_t value = 0;
             if ((ok = whole(var, 0, 0, 32767, value)))
-            {
-                const bool sign = sameName(name, "Callsign");
-                if (craft)
-                    sign ? craft->setCallSign(value) : craft->setCallNum(value);
-                else
-                    sign ? airfield->setCallSign(value) : airfield->setCallNum(value);
-            }
+                sameName(name, "Callsign") ? call->setCallSign(value) : call->setCallNum(value);
         }
-        else if (craft)
+        else if (auto* craft = dynamic_cast<MCraftObject*>(object))
             return readCraftKey(var, *craft, dynamic_cast<MPlane*>(object), ok);
         else
             return false;

@@ -95,13 +95,12 @@ private:
     int32_t m_iLinkTrId = 0;
 };
 
-// A placed object that takes damage: blocks, bridges and airfields.
-class MDamageableStatic : public CommonMissionObject
+// How a placed object's game object reports its damage.
+class MDamageSettings
 {
 public:
-    using CommonMissionObject::CommonMissionObject;
-
-    // Whether its game object reports damage only past the threshold.
+    virtual ~MDamageSettings() = default;
+    // Whether damage is reported only past the threshold.
     bool getDamageThreshold() const { return m_bDamageThreshold; }
     void setDamageThreshold(bool threshold) { m_bDamageThreshold = threshold; }
     // The damage report step in percent (0 to 100).
@@ -113,10 +112,11 @@ private:
     int32_t m_iDamageReport = 50;
 };
 
-class MAirfield : public MDamageableStatic
+// The radio call sign and number of airfields and craft.
+class MCallSign
 {
 public:
-    MAirfield() : MDamageableStatic(OT_AIRFIELD) {}
+    virtual ~MCallSign() = default;
     int16_t getCallSign() const { return m_iCallSign; }
     void setCallSign(int16_t sign) { m_iCallSign = sign; }
     int16_t getCallNum() const { return m_iCallNum; }
@@ -127,9 +127,22 @@ private:
     int16_t m_iCallNum = 0;
 };
 
+// A placed object that takes damage: blocks, bridges and airfields.
+class MDamageableStatic : public CommonMissionObject, public MDamageSettings
+{
+public:
+    using CommonMissionObject::CommonMissionObject;
+};
+
+class MAirfield : public MDamageableStatic, public MCallSign
+{
+public:
+    MAirfield() : MDamageableStatic(OT_AIRFIELD) {}
+};
+
 // What vehicles and planes share: who flies or drives it, its place in
 // its formation and what it carries.
-class MCraftObject : public CommonMissionObject
+class MCraftObject : public CommonMissionObject, public MDamageSettings, public MCallSign
 {
 public:
     using CommonMissionObject::CommonMissionObject;
@@ -145,10 +158,6 @@ public:
     void setNumberInFormation(int32_t number) { m_iNumberInFormation = number; }
     int32_t getSpotter() const { return m_iSpotter; }
     void setSpotter(int32_t spotter) { m_iSpotter = spotter; }
-    int16_t getCallSign() const { return m_iCallSign; }
-    void setCallSign(int16_t sign) { m_iCallSign = sign; }
-    int16_t getCallNum() const { return m_iCallNum; }
-    void setCallNum(int16_t number) { m_iCallNum = number; }
     int32_t getBeaconChannel() const { return m_iBeaconChannel; }
     void setBeaconChannel(int32_t channel) { m_iBeaconChannel = channel; }
     bool getVulnerable() const { return m_bVulnerable; }
@@ -159,10 +168,6 @@ public:
     void setLimitAmmo(bool limited) { m_bLimitAmmo = limited; }
     bool getDeleteAfterDeath() const { return m_bDeleteAfterDeath; }
     void setDeleteAfterDeath(bool remove) { m_bDeleteAfterDeath = remove; }
-    bool getDamageThreshold() const { return m_bDamageThreshold; }
-    void setDamageThreshold(bool threshold) { m_bDamageThreshold = threshold; }
-    int32_t getDamageReport() const { return m_iDamageReport; }
-    void setDamageReport(int32_t percent) { m_iDamageReport = percent; }
     int32_t getPayloadId() const { return m_iPayloadId; }
     void setPayloadId(int32_t payload) { m_iPayloadId = payload; }
     // Weapon modifications: bit n selects modification n.
@@ -181,15 +186,11 @@ private:
     bool m_bCoopStart = false;
     int32_t m_iNumberInFormation = -1;
     int32_t m_iSpotter = -1;
-    int16_t m_iCallSign = 0;
-    int16_t m_iCallNum = 0;
     int32_t m_iBeaconChannel = 0;
     bool m_bVulnerable = true;
     bool m_bEngageable = true;
     bool m_bLimitAmmo = true;
     bool m_bDeleteAfterDeath = false;
-    bool m_bDamageThreshold = true;
-    int32_t m_iDamageReport = 50;
     int32_t m_iPayloadId = 0;
     uint32_t m_uWMMask = 1;
     double m_dFuel = 1.0;

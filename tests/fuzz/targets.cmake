@@ -37,3 +37,7 @@ fuzz_target(fuzz_shell_replies platform_common)
 target_sources(fuzz_shell_replies PRIVATE ${GAME_ROOT}/app/ServiceReplyReaders.cpp ${GAME_ROOT}/app/MissionRotation.cpp
                                           ${GAME_ROOT}/ui/ServerSettings.cpp ${GAME_ROOT}/ui/SimulationSettings.cpp)
 fuzz_target(fuzz_landscape platform_mission)
+# The shared group's state reader, from its own file: the simulation library
+# needs the whole object core.
+fuzz_target(fuzz_group_state platform_core)
+target_sources(fuzz_group_state PRIVATE ${GAME_ROOT}/simulation/GroupState.cpp)

@@ -1,5 +1,6 @@
 #include "WorldDoubles.h"
 
+#include "simulation/GameMessages.h"
 #include "simulation/GameMission.h"
 #include "simulation/SharedGroup.h"
 
@@ -261,7 +262,7 @@ TEST_F(WorldCreationTest, AirfieldsAreLoggedAtTickTenOfTheLocalMission)
     for (int32_t i = 0; i < 300; ++i)
         craft.push_back(0x1400 + i * 0x101);
     const double at[3] = {1, 2, 3};
-    const std::vector<uint8_t> busy = CGameMission::makeAirfieldEvent(77, "101", at, craft);
+    const std::vector<uint8_t> busy = CGameMission::makeAirfieldEvent(77, "101", at, craft).bytes();
     EXPECT_EQ(CWorldTestLog::at<int32_t>(busy, 188), 300);
     for (size_t i = 0; i < 128; ++i)
         EXPECT_EQ(busy[192 + i], static_cast<uint8_t>(craft[i] & 0xFF)) << i;
@@ -344,6 +345,15 @@ TEST_F(WorldCreationTest, TheLocalPlayersBotsAreMarkedForRemoval)
         marked.push_back(bot->isMarkedForRemoval());
     EXPECT_EQ(marked, (std::vector<bool>{false, true, false, true, true}));
     EXPECT_FALSE(mission->findEntityObject(14)->isMarkedForRemoval());
+
+    // The game thread's message 30 (the player leaves his craft) does the same.
+    for (CPhysicsBody* bot : bots)
+        bot->markForRemoval(false);
+    thread.handleGameMessage(IN_MSG_LEAVE_CRAFT, nullptr, 0);
+    marked.clear();
+    for (CPhysicsBody* bot : bots)
+        marked.push_back(bot->isMarkedForRemoval());
+    EXPECT_EQ(marked, (std::vector<bool>{false, true, false, true, true}));
 }
 
 TEST_F(WorldCreationTest, LinkedCraftFormOneSharedGroupEach)
