@@ -54,10 +54,7 @@ CPhysicsBody* CGameMission::createCraftFromMessage(const SStructMessage& message
     if (!body)
         return nullptr;
     body->setTitle(object->getName().c_str());
-    float angles[4] = {static_cast<float>(object->getOrientation()[0]), static_cast<float>(object->getOrientation()[1]),
-                       static_cast<float>(object->getOrientation()[2]), 0.0f};
-    body->setOrientation(angles);
-    body->setPosition(object->getPosition());
+    placeBody(body, *object);
     if (positionOut)
         std::memcpy(positionOut, object->getPosition(), 3 * sizeof(double));
     return body;

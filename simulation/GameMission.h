@@ -247,6 +247,8 @@ private:
     // The object's damage part (when it has one) takes the damage threshold
     // and the report step (percent x 0.01).
     static void applyDamageSettings(CGameObject* object, const MissionManagerSpace::MDamageSettings& settings);
+    // The mission object's orientation (angles as floats) and position.
+    static void placeBody(CPhysicsBody* body, const MissionManagerSpace::MissionObject& placed);
 
     MissionManagerSpace::MissionManager* m_pManager = nullptr;
     SoundEngine::ISoundObject* m_pSound = nullptr;

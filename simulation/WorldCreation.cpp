@@ -18,7 +18,6 @@
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -51,15 +50,6 @@ constexpr const char* kCreateWorldObject = "SimulationSystem::CGameMission::crea
 // and the low bytes of the first 128 craft ids.
 constexpr size_t kAirfieldCountryText = 128;
 constexpr size_t kAirfieldCraftBytes = 128;
-
-// The orientation of a mission object as the body takes it.
-void orientationOf(const MissionObject& object, float out[4])
-{
-    const double* angles = object.getOrientation();
-    for (int i = 0; i < 3; ++i)
-        out[i] = static_cast<float>(angles[i]);
-    out[3] = 0.0f;
-}
 
 const char* titleOf(const MissionObject& object)
 {
@@ -240,12 +230,7 @@ void CGameMission::placeEntityBody(CPhysicsBody* body, const MissionObject& plac
     if (titled)
         body->setTitle(titleOf(placed));
     if (!positioned)
-    {
-        float angles[4];
-        orientationOf(placed, angles);
-        body->setOrientation(angles);
-        body->setPosition(placed.getPosition());
-    }
+        placeBody(body, placed);
     // The camera operators keep their own enabled state.
     if (titled)
         body->setEnabled(entity.getEnabled());
@@ -272,10 +257,7 @@ CPhysicsBody* CGameMission::createStaticBlock(const MDamageableStatic* placed)
     if (!body || !damage)
         return nullptr;
     applyDamageSettings(object, *placed);
-    float angles[4];
-    orientationOf(*placed, angles);
-    body->setOrientation(angles);
-    body->setPosition(placed->getPosition());
+    placeBody(body, *placed);
     body->setTitle(titleOf(*placed));
     return body;
 }
@@ -294,6 +276,15 @@ bool CGameMission::addCraftSlot(int16_t playerIndex, int32_t missionObjectId, in
     slot.missionObjectId = missionObjectId;
     slot.entityId = entityId;
     return true;
+}
+
+void CGameMission::placeBody(CPhysicsBody* body, const MissionObject& placed)
+{
+    const double* angles = placed.getOrientation();
+    const float orientation[4] = {static_cast<float>(angles[0]), static_cast<float>(angles[1]),
+                                  static_cast<float>(angles[2]), 0.0f};
+    body->setOrientation(orientation);
+    body->setPosition(placed.getPosition());
 }
 
 void CGameMission::applyDamageSettings(CGameObject* object, const MDamageSettings& settings)

@@ -365,6 +365,8 @@ private:
             return fail(line, "missing 'Index' in '" + kind + "'");
         if (MissionStuff::isPlacedType(type) && object->getScript().empty())
             return fail(line, "missing 'Script' in '" + kind + "' (the configuration of its game object)");
+        if (type == OT_MCU_TR_ENTITY && static_cast<const MCU_TR_Entity&>(*object).getMisObjID() == 0)
+            return fail(line, "missing 'MisObjID' in '" + kind + "' (the placed object it stands for)");
         auto* ownGroup = dynamic_cast<MGroup*>(object.get());
         if (group)
             group->addMember(object->getId());

@@ -224,6 +224,8 @@ TEST(MissionFile, faultsNameFileAndLineAndKeepNothing)
         {"too many links", manyLinks, "test.mission:259: more than 4096 links in one object"},
         {"entity of a logic object", kHeader + "MCU_Icon { Index = 1 }\nMCU_TR_Entity { Index = 2\nMisObjID = 1 }\n",
          "test.mission:4: 'MisObjID' names object 1, which is no placed object"},
+        {"entity without its object", kHeader + "Block { Index = 1; Script = a.txt }\nMCU_TR_Entity { Index = 2; iMisObjID = 1 }\n",
+         "test.mission:3: missing 'MisObjID' in 'MCU_TR_Entity' (the placed object it stands for)"},
         {"entity of nothing", kHeader + "MCU_TR_Entity { Index = 2; MisObjID = 3 }\n",
          "test.mission:2: 'MisObjID' names object 3, which the mission does not have"},
         {"two entities of one object",
