@@ -6,6 +6,7 @@
 // every call is skipped while it is null.
 #include "simulation/ViewState.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -98,6 +99,12 @@ public:
     virtual void removeEntry(int32_t gid) = 0;
     // The text kept for the id; empty when none.
     virtual std::string getEntryText(int32_t id) const = 0;
+    // One event record (2080 bytes, its kind in the first 32-bit word).
+    virtual void logEvent(const uint8_t* record, size_t size)
+    {
+        (void)record;
+        (void)size;
+    }
 };
 
 // The spatial grid: bodies filed by cell.

@@ -514,6 +514,12 @@ public:
     ICameraManager* getCameraManager() const { return m_pCameraManager; }
     void setGridDB(IGridDB* grid) { m_pGrid = grid; }
     void setMissionLogManager(IMissionLogManager* log) { m_pMissionLog = log; }
+    // An event record into the mission log; dropped without one.
+    void logMissionEvent(const uint8_t* record, size_t size)
+    {
+        if (m_pMissionLog)
+            m_pMissionLog->logEvent(record, size);
+    }
     // The text the mission log keeps for the key; empty without one.
     std::string getMissionLogName(int32_t key) const { return m_pMissionLog ? m_pMissionLog->getEntryText(key) : std::string(); }
     IGridDB* getGridDB() const { return m_pGrid; }

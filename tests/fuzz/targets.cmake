@@ -52,3 +52,7 @@ fuzz_target(fuzz_link_packets world)
 fuzz_target(fuzz_console_line)
 target_sources(fuzz_console_line PRIVATE ${GAME_ROOT}/platform/console/ConsoleLine.cpp)
 target_include_directories(fuzz_console_line PRIVATE ${GAME_ROOT})
+# The shared group's state reader, from its own file: the simulation library
+# needs the whole object core.
+fuzz_target(fuzz_group_state platform_core)
+target_sources(fuzz_group_state PRIVATE ${GAME_ROOT}/simulation/GroupState.cpp)
