@@ -8,6 +8,8 @@
 #include "simulation/SharedGroup.h"
 #include "simulation/SimulationThread.h"
 
+#include "world/WorldClasses.h"
+
 #include "objects/Damage.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/PhysicsBody.h"
@@ -27,6 +29,9 @@ using namespace MissionManagerSpace;
 
 namespace
 {
+// The world object classes are creatable by every factory the thread makes.
+const bool g_bWorldRegistered = (registerWorldClasses(), true);
+
 constexpr const char* kMouseCameraOperator = "LuaScripts/WorldObjects/MouseControlCameraOperator.txt";
 constexpr const char* kCameraOperator = "LuaScripts/WorldObjects/CameraOperator.txt";
 constexpr const char* kInfluenceArea = "LuaScripts/WorldObjects/InfluenceArea.txt";
