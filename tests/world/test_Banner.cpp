@@ -60,7 +60,7 @@ TEST(Banner, InStillAirItHangsStraightDownAndFluttersSlowly)
     EXPECT_NEAR(banner->getFlutterPhase() - before, 0.0012f, 1e-6f);
     TAnimationVals list;
     banner->collectArgValues(list);
-    EXPECT_NEAR(argValue(list, 1), 0.25f, 1e-3f); // the angle of (z 0, y -1): -pi / 2
+    EXPECT_NEAR(argValue(list, 1), 1.0f, 1e-3f); // the plane angle with sine z 0 and cosine y -1: pi
     EXPECT_NEAR(argValue(list, 3), 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(argValue(list, 4), banner->getFlutterPhase());
     EXPECT_FLOAT_EQ(argValue(list, 5), 0.25f);
