@@ -150,8 +150,13 @@ const ModelRecord* pickUniqueModel(const ModelList& candidates, int32_t side, co
             pool.erase(entry);
             return chosen;
         }
-    // No entry left in the pool reaches the draw: no model.
-    return nullptr;
+    // The draw runs over every available candidate, so once the pool has
+    // handed some out it may pass all that remain: the last one is taken then.
+    if (pool.empty())
+        return nullptr;
+    const ModelRecord* last = pool.back();
+    pool.pop_back();
+    return last;
 }
 
 void clearUniqueModelPools()

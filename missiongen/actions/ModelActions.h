@@ -50,7 +50,8 @@ private:
 const ModelRecord* pickWeightedModel(const ModelList& candidates, const LocationManagerSpace::LDate& date,
                                      const ObjectsCFGParser& availability);
 // As pickWeightedModel, from the side's pool of models not handed out yet
-// (refilled from the candidates when empty).
+// (refilled from the candidates when empty). A draw that passes every entry
+// left in the pool takes its last entry.
 const ModelRecord* pickUniqueModel(const ModelList& candidates, int32_t side, const LocationManagerSpace::LDate& date,
                                    const ObjectsCFGParser& availability);
 // Empties both sides' pools; every generation pass starts with it.
