@@ -12,8 +12,6 @@
 #include "missiongen/template/TemplateParser.h"
 #include "tests/fuzz/FuzzScratch.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -73,13 +71,13 @@ void evaluate(const std::string& text)
     expression.testInt(parameters.get(), nullptr, nullptr, true);
 }
 
-void importAndLink(const std::string& block)
+void importAndLink(const FuzzScratch& scratch, const std::string& block)
 {
     {
-        std::ofstream("blocks/g.Group", std::ios::binary) << block;
+        std::ofstream((scratch.folder / "g.Group").string(), std::ios::binary) << block;
     }
     GeneratorRules rules;
-    TemplateParser parser("groups.mt", nullptr, "scg\\0\\", rules);
+    TemplateParser parser(scratch.path, nullptr, "scg\\0\\", rules);
     std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
     parser.close();
     check(parsed != nullptr);
@@ -125,11 +123,12 @@ void importAndLink(const std::string& block)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FuzzScratch scratch("fuzz_mgen_groups", "groups.mt");
+    // The working folder stays: libFuzzer reads its corpus folders by
+    // relative paths while it runs.
     static const bool ready = [] {
-        check(::chdir(scratch.folder.c_str()) == 0);
-        std::filesystem::create_directories("blocks");
-        std::ofstream("groups.mt", std::ios::binary)
-            << "blocks_set;s;g(blocks\\g.Group);\nphase;a;random();s;\nphase;b;random();s;\n"
+        std::ofstream(scratch.path, std::ios::binary)
+            << "blocks_set;s;g(" + (scratch.folder / "g.Group").string() +
+                   ");\nphase;a;random();s;\nphase;b;random();s;\n"
                "tlink;a(out_1);b(in_1);\nolink;b(out_1);a(in_1);\nunlink_nonplayer_output;s(out_1);\n"
                "unlink_nonplayer_input;s(in_1);\n";
         return true;
@@ -139,6 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t split = bytes.find("@@@");
     evaluate(bytes.substr(0, split));
     if (split != std::string::npos)
-        importAndLink(bytes.substr(split + 3));
+        importAndLink(scratch, bytes.substr(split + 3));
     return 0;
 }
