@@ -4,17 +4,12 @@
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/data/LocationRecord.h"
 #include "missiongen/pipeline/MissionGenerator.h"
+#include "missiongen/template/ActionRule.h"
 
 namespace MissionGeneratorSpace
 {
 namespace
 {
-const char* nameOrInvalid(const PropertyNode& object)
-{
-    const Property* name = object.findProperty("Name");
-    return name ? name->value.c_str() : "<invalid>";
-}
-
 // A parameter's decimal value kept to 16 bits, else the fallback.
 uint16_t countryParameter(const PropertyNode* parameters, const std::string& name, uint16_t fallback)
 {

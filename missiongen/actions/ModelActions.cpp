@@ -2,6 +2,7 @@
 
 #include "missiongen/base/GeneratorLog.h"
 #include "missiongen/pipeline/MissionGenerator.h"
+#include "missiongen/template/ActionRule.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -93,12 +94,6 @@ uint32_t runningSums(const ModelList& candidates, const LocationManagerSpace::LD
 uint32_t drawBelow(uint32_t total)
 {
     return static_cast<uint32_t>(static_cast<double>(win::rand()) / 32768.0 * total);
-}
-
-const char* nameOrInvalid(const PropertyNode& object)
-{
-    const Property* name = object.findProperty("Name");
-    return name ? name->value.c_str() : "<invalid>";
 }
 } // namespace
 

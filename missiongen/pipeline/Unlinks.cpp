@@ -11,12 +11,6 @@ namespace MissionGeneratorSpace
 {
 namespace
 {
-const char* nameOrInvalid(const PropertyNode& node)
-{
-    const Property* name = node.findProperty("Name");
-    return name ? name->value.c_str() : "<invalid>";
-}
-
 // True when the node has the key and its text differs from the level.
 bool differs(const PropertyNode& node, const char* key, const std::string& level)
 {

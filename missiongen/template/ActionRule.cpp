@@ -32,6 +32,12 @@ std::string objectLogName(const PropertyNode& object)
     return name ? name->value : object.name();
 }
 
+const char* nameOrInvalid(const PropertyNode& object)
+{
+    const Property* name = object.findProperty("Name");
+    return name ? name->value.c_str() : "<invalid>";
+}
+
 void ActionRule::runOnObject(const PropertyNode* parameters, Phase& phase, PropertyNode& object, bool quiet,
                              MissionGenerator& generator)
 {

@@ -53,4 +53,6 @@ private:
 std::unique_ptr<PropertyNode> makeAdditionalProperties(const Phase& phase);
 // The object's "Name", else the node's own name.
 std::string objectLogName(const PropertyNode& object);
+// The object's "Name", else "<invalid>" (the actions' and stages' log lines).
+const char* nameOrInvalid(const PropertyNode& object);
 } // namespace MissionGeneratorSpace
