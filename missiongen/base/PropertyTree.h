@@ -95,6 +95,8 @@ public:
     }
 
     const String& name() const { return m_sName; }
+    // A node's type changes only when a stage retires it ("to_delete").
+    void rename(View name) { m_sName = String(name); }
     Node* parent() const { return m_pParent; }
     List& properties() { return m_properties; }
     const List& properties() const { return m_properties; }

@@ -34,7 +34,7 @@ struct ModelRecord
 {
     int32_t countryId = 0;
     int32_t coalitionMask = 0;
-    uint32_t reserved = 0;
+    mutable uint32_t reserved = 0; // scratch of the model choices: their running weight sums
     uint32_t theatreMask = 0xffffffffu;
     std::string typeName;
     std::string file;

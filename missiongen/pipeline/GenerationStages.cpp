@@ -24,4 +24,29 @@ bool GenerationStages::resolveLocations(MissionGenerator& generator)
 {
     return generator.resolveLocations();
 }
+
+bool GenerationStages::applySwitches(MissionGenerator& generator)
+{
+    return generator.applySwitches();
+}
+
+bool GenerationStages::importGroups(MissionGenerator& generator)
+{
+    return generator.importGroups();
+}
+
+bool GenerationStages::removeDeletedObjects(MissionGenerator& generator)
+{
+    return generator.removeDeletedObjects();
+}
+
+bool GenerationStages::processUnlinks(MissionGenerator& generator)
+{
+    return generator.processUnlinks();
+}
+
+bool GenerationStages::linkPhases(MissionGenerator& generator)
+{
+    return generator.linkPhases();
+}
 } // namespace MissionGeneratorSpace

@@ -4,8 +4,9 @@
 // manager, the career step and the stages from the switches on are each a
 // stage of their own; the pass only orders them and stops at the first
 // failure. The location stages are the generator's own (a location manager
-// on the generator's template, its databases, every phase's location);
-// the others come with their stages.
+// on the generator's template, its databases, every phase's location), and
+// so are the switches, the group import, the removal of deleted objects,
+// the unlinks and the linking; the others come with their stages.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,17 +31,17 @@ public:
     // Ordinary missions only: the career data file and the alive aces text.
     virtual void runCareerStep(MissionGenerator& generator, const std::string& careerFile,
                                const std::string& aliveAces) = 0;
-    virtual bool applySwitches(MissionGenerator& generator) = 0;
+    virtual bool applySwitches(MissionGenerator& generator);
     // The description text of route slot 0..12.
     virtual std::u16string buildRoutePointDescription(MissionGenerator& generator, int32_t slot) = 0;
     // MissionGenerator::resolveLocations.
     virtual bool resolveLocations(MissionGenerator& generator);
-    virtual bool importGroups(MissionGenerator& generator) = 0;
+    virtual bool importGroups(MissionGenerator& generator);
     virtual void clearUniqueModelPools() = 0;
     virtual bool runActions(MissionGenerator& generator) = 0;
-    virtual bool removeDeletedObjects(MissionGenerator& generator) = 0;
-    virtual bool processUnlinks(MissionGenerator& generator) = 0;
-    virtual bool linkPhases(MissionGenerator& generator) = 0;
+    virtual bool removeDeletedObjects(MissionGenerator& generator);
+    virtual bool processUnlinks(MissionGenerator& generator);
+    virtual bool linkPhases(MissionGenerator& generator);
     virtual void mergeGroups(MissionGenerator& generator) = 0;
     virtual void importOverlays(MissionGenerator& generator) = 0;
     virtual void buildBriefings(MissionGenerator& generator) = 0;

@@ -72,6 +72,40 @@ public:
     // phases left without one are reported and the pass goes on (true).
     bool resolveLocations();
 
+    // Every phase's group read from its chosen block, indices from 1,
+    // shifted onto its reference point; false only when a phase has no block.
+    bool importGroups();
+    // Each "$waypoint_NN_desc" of a text becomes route point description NN
+    // (0..12); a token with fewer than 16 characters to the end stays.
+    void substituteWaypointTokens(std::u16string& text) const;
+    // The token at that place; answers where the scan goes on (after the
+    // token when fewer than 16 characters remain, after the description).
+    size_t replaceWaypointToken(std::u16string& text, size_t position) const;
+    // Global indices for the enabled groups, then the template's links.
+    bool linkPhases();
+    // The mission object of an index in a group (an entity's linked object
+    // for an "MCU_TR_Entity"), or null.
+    PropertyNode* resolveMissionObject(PropertyNode* group, int32_t index);
+    // The switches' dropped cases disable their phases; always true.
+    bool applySwitches();
+    // Turns the group by its phase's placement angle and moves it onto the
+    // location (after the phase's micro-placement); false without location.
+    bool placeGroup(Phase& phase, PropertyNode& group, const LocationRecord* location);
+    // The unlink records; false without parameters or with a phase that
+    // lacks its block set, or a matching phase its group.
+    bool processUnlinks();
+    // Cuts the gate helper of every group loose from non-player objects.
+    bool unlinkGate(const std::vector<PropertyNode*>& groups, const std::string& gate, bool isOutput,
+                    uint32_t playerLevel);
+    // References to objects marked deleted, and their entities, removed.
+    bool removeDeletedObjects();
+
+    uint32_t getIndexedObjectCount() const { return m_uIndexedObjects; }
+    int32_t getHighestIndex() const { return m_iHighestIndex; }
+    uint32_t getHelperCount() const { return m_uHelpers; }
+    uint8_t getLocalizationFlag() const { return m_uLocalization; }
+    void setRoutePointDescription(size_t slot, std::u16string text) { m_routePointDescriptions.at(slot) = std::move(text); }
+
     // The weather parameters into the mission's atmosphere; false without parameters.
     bool applyWeather(MissionManagerSpace::MissionManager& missions);
     // One "key = value" log line per career variable of a squadron category.
@@ -125,5 +159,9 @@ private:
     std::array<std::u16string, kRoutePointSlots> m_routePointDescriptions;
     std::string m_sBaseFolder;
     int32_t m_iTheatre = 0;
+    uint32_t m_uIndexedObjects = 0;
+    int32_t m_iHighestIndex = 0;
+    uint32_t m_uHelpers = 0;
+    uint8_t m_uLocalization = 0;
 };
 } // namespace MissionGeneratorSpace

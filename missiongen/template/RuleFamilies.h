@@ -10,13 +10,16 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace MissionGeneratorSpace
 {
 class LocationManager;
 class LocationRecord;
+class MissionGenerator;
 class MissionTemplate;
 class Phase;
+class PropertyNode;
 
 // The words of a call's parameters, cut in list mode.
 using Words = std::deque<std::string>;
@@ -95,10 +98,23 @@ public:
 };
 
 // What an action rule does to the objects it selects; owned by its rule.
+// The actions themselves need the whole generator and live above it.
 class Action
 {
 public:
     virtual ~Action() = default;
+    // Performs the action on one object; the result tells whether it did.
+    virtual bool apply(Phase& phase, PropertyNode& object, MissionGenerator& generator) = 0;
+    // Performs the action once for all the objects (batch actions only).
+    virtual bool applyToAll(Phase& /*phase*/, MissionGenerator& /*generator*/,
+                            const std::vector<PropertyNode*>& /*objects*/)
+    {
+        return false;
+    }
+    // True when the members of a dynamic group go to applyToAll together.
+    virtual bool isBatchAction() const { return false; }
+    // For log lines.
+    virtual const char* getName() const { return "base"; }
 };
 
 // Creates the rules the template statements name, by keyword code and

@@ -28,6 +28,11 @@ struct Switch
           cases(caseNames.begin(), caseNames.end())
     {
     }
+    // Makes (case count - number) draws, while names remain: each takes a
+    // name at random, removes every occurrence from the switch and appends
+    // it once to dropped. The switch keeps the rest.
+    void dropRandomCases(std::vector<std::string>& dropped);
+
     int32_t number;
     int32_t preliminaryCheck;
     int32_t planeType;

@@ -8,7 +8,8 @@
 #include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/base/TreeBuilder.h"
 #include "tests/missiongen/pipeline/StageDoubles.h"
-#include "tests/missiongen/rules/LocationRules.h"
+#include "missiongen/actions/GeneratorRules.h"
+#include "missiongen/rules/MicroPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ protected:
 
     bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
 
-    mgen_test::LocationRules rules;
+    GeneratorRules rules;
     mgen_test::RecordingStages stages;
     std::unique_ptr<PropertyNode> parameters;
     std::unique_ptr<MissionGenerator> generator;

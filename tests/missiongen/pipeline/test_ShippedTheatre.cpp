@@ -4,7 +4,7 @@
 #include "missiongen/reader/ParameterReader.h"
 #include "missiongen/template/TemplateParser.h"
 #include "tests/missiongen/pipeline/StageDoubles.h"
-#include "tests/missiongen/rules/LocationRules.h"
+#include "missiongen/actions/GeneratorRules.h"
 #include "tests/missiongen/template/RuleDoubles.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +120,7 @@ TEST_F(ShippedTheatre, GeneratesFromItsOwnParametersAndDatabases)
 // stands on Northfield, the enemy 3000 m from it.
 TEST_F(ShippedTheatre, PlacesThePatrolOnItsDatabase)
 {
-    mgen_test::LocationRules rules;
+    GeneratorRules rules;
     testing::internal::CaptureStdout();
     std::unique_ptr<MissionTemplate> parsed = parsePatrol(rules);
     ASSERT_NE(parsed, nullptr);
@@ -146,6 +146,30 @@ TEST_F(ShippedTheatre, PlacesThePatrolOnItsDatabase)
     ASSERT_NE(enemy, nullptr);
     EXPECT_NEAR(std::hypot(enemy->x - 1000.0f, enemy->z - 2000.0f), 3000.0f, 0.1f);
     EXPECT_EQ(generator->findPhase("enemy|1")->getMicroPlacement(), nullptr);
+
+    // The pair's block: imported for both phases, linked, and the patrol
+    // placed on Northfield.
+    testing::internal::CaptureStdout();
+    const bool imported = generator->importGroups();
+    const bool linked = generator->linkPhases();
+    Phase* patrolPhase = generator->findPhase("patrol");
+    const bool placed = generator->placeGroup(*patrolPhase, *patrolPhase->getGroup(), patrol->getLocation());
+    const std::string stagesLog = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(imported && linked && placed) << stagesLog;
+    EXPECT_EQ(stagesLog.find(":error:"), std::string::npos) << stagesLog;
+    EXPECT_EQ(stagesLog.find(":warning:"), std::string::npos) << stagesLog;
+    EXPECT_FLOAT_EQ(patrolPhase->width, 40.0f);
+    EXPECT_FLOAT_EQ(patrolPhase->length, 80.0f);
+    // "enemy|1" comes first in name order (3..9), the patrol after it (11..17).
+    EXPECT_EQ(generator->getHighestIndex(), 17);
+    PropertyNode* takeOff = patrolPhase->getGroup()->findByIndex(15);
+    ASSERT_NE(takeOff, nullptr);
+    EXPECT_EQ(takeOff->getString("Name"), "take-off");
+    EXPECT_EQ(takeOff->targets(), (IdList{16, 7}));
+    float x, y, z;
+    patrolPhase->getGroup()->findByIndex(11)->getPosition(x, y, z);
+    EXPECT_LT(std::hypot(x - 1000.0f, z - 2000.0f), 250.0f);
+    EXPECT_FLOAT_EQ(y, 50.0f);
 }
 
 TEST_F(ShippedTheatre, LocationDatabaseHoldsItsRecordsBackToBack)

@@ -40,6 +40,10 @@ class FakeAction : public Action, public Made
 {
 public:
     explicit FakeAction(Made made) : Made(std::move(made)) {}
+    bool apply(Phase&, MissionGeneratorSpace::PropertyNode&, MissionGeneratorSpace::MissionGenerator&) override
+    {
+        return false;
+    }
 };
 
 class FakeMicro : public GeoMicro

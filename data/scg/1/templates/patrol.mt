@@ -2,7 +2,7 @@
 # airfield and meets an enemy flight 3000 m ahead of it.
 # Statements have no spaces outside parentheses.
 
-blocks_set;flights;pair(blocks\flight_pair.Group);
+blocks_set;flights;pair(scg\1\blocks\flight_pair.Group);
 
 phase;patrol;random();flights;random_pos;
 phase;enemy|1;random_at_range(patrol,3000,90);flights;in_1;

@@ -1,0 +1,94 @@
+#pragma once
+// A generator on a small theatre of the test's own, for the rule actions:
+// countries (Allies 101 Russia, 102 Britain; Axis 201 Germany), models of
+// four types and their weights on the mission date 12.07.1917 (f3 is out
+// of its period), the generation parameters and a template with a phase
+// "p" whose objects the test builds.
+#include "missiongen/actions/GeneratorRules.h"
+#include "missiongen/pipeline/MissionGenerator.h"
+#include "missiongen/template/TemplateParser.h"
+#include "tests/missiongen/ScratchFolder.h"
+#include "tests/missiongen/base/TreeBuilder.h"
+#include "tests/missiongen/pipeline/StageDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace mgen_test
+{
+using namespace MissionGeneratorSpace;
+
+class ActionFixture : public ScratchFolder
+{
+protected:
+    static std::string model(const char* name, const char* coalition, const char* country)
+    {
+        return std::string("    Model\n    {\n        Name = ") + name + ";\n        Script = LuaScripts\\" + name +
+               ".txt;\n        File = graphics\\" + name + "\\" + name + ".mgm;\n        Coalition = " + coalition +
+               ";\n        Country = " + country + ";\n    }\n";
+    }
+    static std::string weight(const char* name, int weight, const char* period = "1916.01.01 1918.11.11")
+    {
+        return std::string("Object\n    Config LuaScripts\\") + name + ".txt\n    probweight " +
+               std::to_string(weight) + "\n    period " + period + "\nend\n";
+    }
+
+    void SetUp() override
+    {
+        ScratchFolder::SetUp();
+        std::filesystem::create_directories("scg/1");
+        std::filesystem::create_directories("scg/scripts");
+        write("scg/1/countries.cfg", "Coalition\n{\n    Name = Allies;\n    Mask = 1;\n    101 = Russia*;\n"
+                                     "    102 = Britain*;\n}\nCoalition\n{\n    Name = Axis;\n    Mask = 2;\n"
+                                     "    201 = Germany*;\n}\n");
+        write("scg/scripts/models.cfg",
+              "Type\n{\n    Name = \"Fighter a/c\";\n" + model("f1", "Allies", "Britain") +
+                  model("f2", "Allies", "Russia") + model("f3", "Allies", "Russia") + model("e1", "Axis", "Germany") +
+                  "}\nType\n{\n    Name = \"Bomber a/c\";\n" + model("b1", "Allies", "Britain") +
+                  "}\nType\n{\n    Name = \"Recon a/c\";\n" + model("r1", "Allies", "Britain") + "}\n");
+        write("scg/scripts/Objects.cfg", weight("f1", 40) + weight("f2", 60) +
+                                             weight("f3", 50, "1914.01.01 1915.01.01") + weight("e1", 10) +
+                                             weight("b1", 10) + weight("r1", 10));
+        write("test.mt", "blocks_set;s;b(blocks\\b.Group);\nphase;p;random();s;\n");
+        parameters = makeRoot({{"$tvd", "scg\\1\\"}, {"$date", "12.07.1917"}, {"$playercountryid", "102"},
+                               {"$playerrank", "3"}, {"$skin_a", "\"camo.dds\""}});
+        testing::internal::CaptureStdout();
+        TemplateParser parser("test.mt", nullptr, "scg\\1\\", rules);
+        std::unique_ptr<MissionTemplate> parsed = parser.parse(nullptr);
+        parser.close();
+        ASSERT_NE(parsed, nullptr);
+        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
+        generator->setQuickMission(1);
+        generator->setParameters(parameters.get());
+        const bool generated = generator->generate("front", "out.mission", "scg/", nullptr);
+        log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(generated) << log;
+        ASSERT_NE(generator->getModels(), nullptr);
+        phase = generator->findPhase("p");
+        group = makeRoot({}, "Group");
+    }
+
+    PropertyNode* object(Props props) { return addNode(*group, "Plane", std::move(props)); }
+
+    // Captures the log of the call.
+    template <class Call>
+    auto logged(Call call)
+    {
+        testing::internal::CaptureStdout();
+        auto result = call();
+        log = testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    GeneratorRules rules;
+    RecordingStages stages;
+    std::unique_ptr<PropertyNode> parameters;
+    std::unique_ptr<MissionGenerator> generator;
+    Phase* phase = nullptr;
+    std::unique_ptr<PropertyNode> group;
+    std::string log;
+};
+} // namespace mgen_test
