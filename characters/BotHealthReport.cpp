@@ -13,6 +13,9 @@ struct SReportStep
 };
 // In order: the scan stops at the first step whose period exceeds the timer.
 constexpr SReportStep REPORT_STEPS[] = {{0.2f, 0.1f}, {1.0f, 0.02f}};
+// A period counted down in ticks leaves a float residue: it has run out
+// within this.
+constexpr float TIMER_RESIDUE = 1e-4f;
 } // namespace
 
 bool CBotHealthReport::step(float dt, float life)
@@ -29,7 +32,7 @@ bool CBotHealthReport::step(float dt, float life)
                 break;
             }
         }
-    if (m_fTimer > 0.0f)
+    if (m_fTimer > TIMER_RESIDUE)
         return false;
     m_Reported.life = life;
     m_fTimer = IDLE_TIMER;
