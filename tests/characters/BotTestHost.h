@@ -5,6 +5,7 @@
 
 #include "platform/input/InputBuffer.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,12 @@ class CBotTestHost : public SimulationSystem::ISimulationHost
 {
 public:
     SimulationSystem::CGameObject* getObjectByGID(int32_t) override { return nullptr; }
-    bool postOutMessage(const SStructMessage&) override { return true; }
+    bool postOutMessage(const SStructMessage& message) override
+    {
+        const auto* bytes = static_cast<const char*>(message.data);
+        out.emplace_back(message.kind, std::string(bytes, bytes + (message.data ? message.size : 0)));
+        return true;
+    }
     void postGuiMessage(int32_t id, float value, float) override { gui.emplace_back(id, value); }
     void holdGuiMessage(int32_t, float) override {}
     bool isDedicatedServer() const override { return !hasBuffer; }
@@ -25,4 +31,5 @@ public:
     inputinterface::InputBuffer buffer;
     bool hasBuffer = true;
     std::vector<std::pair<int32_t, float>> gui;
+    std::vector<std::pair<int32_t, std::string>> out;
 };

@@ -44,8 +44,9 @@ protected:
     CBot bot{0x1000, 5, &host, GOT_BOT};
     std::vector<std::unique_ptr<CFGREADER>> readers;
 };
-constexpr const char* AI = "artificial = 1\ncontrolledtype = CBot\n";
-constexpr const char* PLAYER = "artificial = 0\ncontrolledtype = CBot\n";
+// "none" is no type: a person on foot.
+constexpr const char* AI = "artificial = 1\ncontrolledtype = none\n";
+constexpr const char* PLAYER = "artificial = 0\ncontrolledtype = none\n";
 } // namespace
 
 TEST_F(BotControllersTest, TheBaseReadsZeroHeadRotation)

@@ -27,7 +27,7 @@ protected:
     std::unique_ptr<CBotController> controller(bool artificial)
     {
         auto made = std::make_unique<CBotController>(artificial ? 0x2001 : 0x2002, &host);
-        const char* text = artificial ? "artificial = 1\ncontrolledtype = CBot\n" : "artificial = 0\ncontrolledtype = CBot\n";
+        const char* text = artificial ? "artificial = 1\ncontrolledtype = none\n" : "artificial = 0\ncontrolledtype = none\n";
         readers.push_back(std::make_unique<CFGREADER>());
         readers.back()->ParseText(text, std::strlen(text), "controller.txt");
         made->init(readers.back().get(), SObjectAttr{});
