@@ -47,8 +47,9 @@ bool CBotBody::init(CFGREADER* reader, const SObjectAttr& attributes)
             if (auto* controller = dynamic_cast<CController*>(getOwner()->createObject(var->apVal[0]->Text, 0, attributes)))
                 addController(controller);
         }
+        // The first controller's kind becomes active.
         if (!getControllers().empty())
-            getControllers().front()->setActive(true), selectController(getControllers().front()->isArtificial());
+            selectController(getControllers().front()->isArtificial());
     }
     uint32_t flags = getInfoFlags() | BOT_INFO_ALIVE;
     if (m_Config.cameraHidden)
