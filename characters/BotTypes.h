@@ -81,7 +81,7 @@ enum EBotControl : int32_t
     BC_DOWN_UP = 288,
     BC_LIE = 289,
     BC_RUN = 290,
-    BC_SEAT_TOGGLE = 291, // stand up in, or sit back into, the seat ("BC_SEAT_STAND")
+    BC_SEAT_TOGGLE = 291, // stand up in, or sit back into, the seat; no control is registered here
     BC_GO_FORWARD = 292,
     BC_GO_BACKWARD = 293,
     BC_GO_LEFT_STRAFE = 294,
