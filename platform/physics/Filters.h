@@ -1,0 +1,34 @@
+#pragma once
+// The engine's scalar filters and value approach, as the per-tick models use
+// them. Time constants are seconds; the standard rates are 1 (a time
+// constant of n standard rates is n seconds).
+namespace Kestrin
+{
+constexpr double g_AperiodicRate = 1.0; // standard time-constant rate of the first-order lag
+constexpr double g_SecondOrderRate = 1.0; // the same for the second-order filter
+
+class CAperiodicFilter
+{
+public:
+    // First-order lag of x toward target with time constant T (exact for a
+    // constant target over dt); T <= 0 jumps to the target.
+    static void aperiodicIncrement(double& x, double target, double timeConstant, double dt);
+    static void aperiodicIncrement(float& x, float target, float timeConstant, float dt);
+};
+
+class CLinearFilter
+{
+public:
+    // x moves toward target by at most dt / T: the whole range 0..1 in T
+    // seconds. T <= 0 jumps to the target.
+    static void linearIncrement(double& x, double target, double timeParameter, double dt);
+};
+
+class CSimulatedObject
+{
+public:
+    // x moves toward target by at most rate * dt (a negative rate counts as
+    // its size); true once x equals the target.
+    static bool simulateValue(double& x, double target, double rate, double dt);
+};
+} // namespace Kestrin

@@ -1,0 +1,35 @@
+#pragma once
+// A simulation host for the person tests: an input buffer when asked, the
+// GUI and outgoing messages it is sent.
+#include "objects/SimulationHost.h"
+
+#include "platform/input/InputBuffer.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class CBotTestHost : public SimulationSystem::ISimulationHost
+{
+public:
+    SimulationSystem::CGameObject* getObjectByGID(int32_t) override { return nullptr; }
+    bool postOutMessage(const SStructMessage& message) override
+    {
+        const auto* bytes = static_cast<const char*>(message.data);
+        out.emplace_back(message.kind, std::string(bytes, bytes + (message.data ? message.size : 0)));
+        return true;
+    }
+    void postGuiMessage(int32_t id, float value, float) override { gui.emplace_back(id, value); }
+    void holdGuiMessage(int32_t, float) override {}
+    bool isDedicatedServer() const override { return !hasBuffer; }
+    void appendText(const char*) override {}
+    const char* getSeasonPrefix() const override { return "su"; }
+    bool getMissionClock(SimulationSystem::SMissionClock&) const override { return false; }
+    SimulationSystem::CExpressionMan* getExpressionMan() override { return nullptr; }
+    inputinterface::InputBuffer* getInputBuffer() override { return hasBuffer ? &buffer : nullptr; }
+
+    inputinterface::InputBuffer buffer;
+    bool hasBuffer = true;
+    std::vector<std::pair<int32_t, float>> gui;
+    std::vector<std::pair<int32_t, std::string>> out;
+};
