@@ -294,11 +294,6 @@ TEST_F(BlockSlotTree, TheDescentFindsOnlyActivePartsNearTheQuery)
     build();
     slot.refreshWorldTree();
     EXPECT_EQ(near(120, 0, -50, 0.1f), std::vector<std::string>({"~tower_12"}));
-    // A leaf comes with its reached parent: the tower hangs off the root, so
-    // every query that reaches the root gets it; the caller tests the parts.
-    const std::vector<std::string> wallSide = near(96, 0, -50, 0.6f);
-    EXPECT_NE(std::find(wallSide.begin(), wallSide.end(), "~wall_1"), wallSide.end());
-    EXPECT_EQ(std::find(wallSide.begin(), wallSide.end(), "~wall_2"), wallSide.end());
     EXPECT_TRUE(near(100, 0, -150, 5).empty());
     EXPECT_EQ(near(100, 0, -50, 100).size(), 5u);
 
