@@ -13,6 +13,7 @@
 #include "collision/ConvexSet.h"
 #include "world/BlockTree.h"
 #include "world/BlockTreeBuilder.h"
+#include "world/BlockType.h"
 
 using namespace SimulationSystem;
 
@@ -322,4 +323,37 @@ TEST(BlockSlotTreeEdges, ATypeWithoutPartsKeepsNoSpheresAndYieldsNothing)
     const double centre[3] = {0, 0, 0};
     slot.collectParts(-1, parts, centre, 1e6f);
     EXPECT_TRUE(parts.empty());
+}
+
+TEST(BlockTypeSlots, TheFortyNinthStaticTakesTheLeastRecentlyUsedSlot)
+{
+    SBlockType type;
+    for (const SBlockSlot& slot : type.slots)
+    {
+        EXPECT_EQ(slot.staticId, -1);
+        EXPECT_EQ(slot.tree, &type.tree);
+    }
+    // Statics 100..147 take the 48 slots, each placed anew.
+    for (int32_t id = 100; id < 148; ++id)
+    {
+        EXPECT_EQ(type.findSlot(id), nullptr);
+        type.takeLeastRecent().staticId = id;
+    }
+    for (int32_t id = 100; id < 148; ++id)
+        EXPECT_NE(type.peekSlot(id), nullptr) << id;
+    // 100 is used again, so 101 is now the least recent.
+    SBlockSlot* first = type.findSlot(100);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(&type.slots[type.recency[0]], first);
+    SBlockSlot& taken = type.takeLeastRecent();
+    EXPECT_EQ(taken.staticId, 101);
+    taken.staticId = 148;
+    EXPECT_EQ(type.peekSlot(101), nullptr);
+    EXPECT_NE(type.peekSlot(100), nullptr);
+    // The recency order stays a permutation of the slots.
+    std::array<int, SBlockType::kSlotCount> seen{};
+    for (uint8_t index : type.recency)
+        ++seen[index];
+    for (int count : seen)
+        EXPECT_EQ(count, 1);
 }
