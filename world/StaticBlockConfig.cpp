@@ -37,7 +37,7 @@ SStaticEmitterRef emitterOf(const CFGVARIABLE& var)
 void readSingleDebris(const CFGREADER& block, SSingleDebris& debris)
 {
     debris.solidDebris = block.GetVarString("soliddebris", "");
-    const SCFGList keys("blockref:2;addrot;staticemitter:2");
+    const SCFGList keys("blockref:2;addrot:1;staticemitter:2");
     for (int i = 0; i < block.GetAllVars(); ++i)
     {
         const CFGVARIABLE& var = *block.GetVar(i);
@@ -75,7 +75,7 @@ void readDependance(const CFGREADER& block, std::map<int32_t, SDestroyDependance
     record.dependOn.clear();
     for (int i = 0; i < block.GetAllVars(); ++i)
     {
-        if (block.GetVarID(i, "DependOn") != 0)
+        if (block.GetVarID(i, "DependOn:1") != 0)
             continue;
         const int32_t other = block.GetVar(i)->apVal[0]->I;
         if (other != part)

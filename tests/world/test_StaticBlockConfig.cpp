@@ -125,3 +125,21 @@ TEST(StaticBlockConfigRead, StrengthAndDurabilityFollowTheWeakMarkAndTheStatic)
     Collision::CConvexLibrary::instance()->removeSet(set);
 }
 
+
+TEST(StaticBlockConfigRead, VariablesWithTooFewValuesAreSkipped)
+{
+    CFGREADER config;
+    const char text[] = "staticemitter = 3\n"
+                        "SolidDebrisSingle {\n blockref = 1\n staticemitter = 3\n addrot\n}\n"
+                        "DestroyDependance 2 {\n DependOn\n DependOn = 2\n DependOn = 6\n}\n";
+    config.ParseText(text, sizeof(text) - 1, "valueless.txt");
+    const SStaticBlockConfig block = SStaticBlockConfig::read(config, nullptr);
+    EXPECT_TRUE(block.emitters.empty());
+    ASSERT_EQ(block.singleDebris.size(), 1u);
+    EXPECT_TRUE(block.singleDebris[0].blockRefs.empty());
+    EXPECT_TRUE(block.singleDebris[0].emitters.empty());
+    EXPECT_EQ(block.singleDebris[0].addRot, 0.0f);
+    ASSERT_EQ(block.dependencies.count(2), 1u);
+    EXPECT_EQ(block.dependencies.at(2).dependOn, std::vector<int32_t>({6}));
+    EXPECT_EQ(block.dependencies.at(6).dependants, std::vector<int32_t>({2}));
+}
