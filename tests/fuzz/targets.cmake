@@ -41,5 +41,5 @@ fuzz_target(fuzz_landscape platform_mission)
 fuzz_target(fuzz_world_packets world)
 fuzz_target(fuzz_static_state world)
 # The block damage configuration, from its own file: the world library needs the object core.
-fuzz_target(fuzz_block_config platform_common platform_mission)
+fuzz_target(fuzz_block_config platform_common platform_mission collision)
 target_sources(fuzz_block_config PRIVATE ${GAME_ROOT}/world/StaticBlockConfig.cpp)
