@@ -1,5 +1,9 @@
 #include "world/BlockType.h"
 
+#include "collision/Convex.h"
+#include "collision/ConvexInstance.h"
+#include "collision/ConvexSet.h"
+
 namespace SimulationSystem
 {
 SBlockType::SBlockType()
@@ -34,6 +38,31 @@ SBlockSlot& SBlockType::takeLeastRecent()
 {
     moveToFront(kSlotCount - 1);
     return slots[recency[0]];
+}
+
+void SBlockType::addLeaves(const Collision::CConvexSet& set)
+{
+    for (const Collision::CConvexInstance* part : set.instances())
+    {
+        const Collision::CConvex* convex = part ? part->getConvex() : nullptr;
+        if (!convex)
+            continue;
+        STreeNode leaf;
+        const Collision::Vec3f c = convex->getModelCentre();
+        for (int k = 0; k < 3; ++k)
+            leaf.centre[k] = c[k];
+        leaf.radius = convex->getRadius();
+        leaf.part = static_cast<int16_t>(convex->getPartIndex());
+        tree.nodes.push_back(leaf);
+    }
+}
+
+std::string collisionFileOf(const std::string& modelFile)
+{
+    if (modelFile.empty() || modelFile[0] == '.')
+        return std::string();
+    const size_t dot = modelFile.rfind('.');
+    return (dot == std::string::npos ? modelFile : modelFile.substr(0, dot)) + ".col";
 }
 
 SBlockSlot* SBlockType::peekSlot(int32_t staticId)

@@ -6,6 +6,7 @@
 // none takes the least recently used slot.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "world/BlockTree.h"
 
@@ -29,10 +30,16 @@ struct SBlockType
     // The least recently used slot, moved to the front for a new placement;
     // the caller places it and gives it the static id.
     SBlockSlot& takeLeastRecent();
+    // One leaf per instance of the type's first placement, in instance
+    // order: the convex's model centre and radius and its part index.
+    void addLeaves(const Collision::CConvexSet& set);
     // The slot of the static without touching the order, or null.
     SBlockSlot* peekSlot(int32_t staticId);
 
 private:
     void moveToFront(int position);
 };
+// The collision shape file of a model: the name with its extension (or
+// none) replaced by ".col"; "" for an empty name or one that starts with '.'.
+std::string collisionFileOf(const std::string& modelFile);
 } // namespace SimulationSystem

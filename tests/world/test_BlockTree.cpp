@@ -224,12 +224,12 @@ protected:
         set = Collision::CConvexLibrary::instance()->createSet(nullptr, GAME_TEST_FILE("/house.col"), nullptr);
         ASSERT_NE(set, nullptr);
         ASSERT_EQ(set->instances().size(), 5u);
-        for (Collision::CConvexInstance* part : set->instances())
-        {
-            const Collision::CConvex* convex = part->getConvex();
-            const Collision::Vec3f c = convex->getModelCentre();
-            type.nodes.push_back(leaf(c[0], c[1], c[2], convex->getRadius(), static_cast<int16_t>(convex->getPartIndex())));
-        }
+        SBlockType kind;
+        kind.addLeaves(*set);
+        type.nodes = kind.tree.nodes;
+        ASSERT_EQ(type.nodes.size(), 5u);
+        for (size_t i = 0; i < type.nodes.size(); ++i)
+            EXPECT_EQ(type.nodes[i].part, static_cast<int16_t>(i));
         slot.set = set;
         slot.tree = &type;
         place(100, 0, -50, 7);
@@ -356,4 +356,18 @@ TEST(BlockTypeSlots, TheFortyNinthStaticTakesTheLeastRecentlyUsedSlot)
         ++seen[index];
     for (int count : seen)
         EXPECT_EQ(count, 1);
+}
+
+TEST(BlockTypeSlots, TheCollisionFileReplacesTheModelsExtension)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"graphics/blocks/hangar.mgm", "graphics/blocks/hangar.col"},
+        {"graphics/blocks.v2/hangar", "graphics/blocks.col"}, // the last '.' counts, even in a folder
+        {"house", "house.col"},
+        {".hidden.mgm", ""},
+        {"", ""},
+        {"a.b.c", "a.b.col"},
+    };
+    for (const auto& [model, file] : cases)
+        EXPECT_EQ(collisionFileOf(model), file) << model;
 }
