@@ -7,6 +7,7 @@
 // their own settings; groups hold other objects; logic objects (MCUObject)
 // add the enabled flag and their links to other objects and targets. An
 // entity (MCU_TR_Entity) is the logic's handle of one placed object.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -128,10 +129,29 @@ private:
 };
 
 // A placed object that takes damage: blocks, bridges and airfields.
+// A mission static that takes damage part by part: buildings, bridges,
+// airfield and ground objects. Parts are numbered 0..127; each holds a
+// damage level in 0..1 (0 intact, from 0.5 destroyed). The static's average
+// durability is what one part withstands; the loader of the mission sets it.
+// (DamageableStatic.cpp)
 class MDamageableStatic : public CommonMissionObject, public MDamageSettings
 {
 public:
+    static constexpr int32_t kPartCount = 128;
+
     using CommonMissionObject::CommonMissionObject;
+
+    // The level of a part; 0 for a part outside 0..127.
+    float getDamageLevel(int32_t part) const;
+    // Stores the level clamped to 0..1 (NaN as 0); a part outside 0..127 is
+    // ignored.
+    void setDamageLevel(int32_t part, float level);
+    float getAverageDurability() const { return m_fAverageDurability; }
+    void setAverageDurability(float durability) { m_fAverageDurability = durability; }
+
+private:
+    std::array<float, kPartCount> m_Levels{};
+    float m_fAverageDurability = 0;
 };
 
 class MAirfield : public MDamageableStatic, public MCallSign

@@ -1,0 +1,54 @@
+#include "platform/mission/StaticsCells.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/mission/MissionObject.h"
+
+namespace MissionManagerSpace
+{
+namespace
+{
+int32_t cellOf(double v, double size)
+{
+    const double c = std::floor(v / size);
+    // Far-off or invalid positions land in the outermost cells rather than overflow.
+    if (!(c > std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (c >= std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(c);
+}
+} // namespace
+
+CCells::CCells(double cellSize) : m_fCellSize(cellSize > 0 ? cellSize : kDefaultCellSize) {}
+
+void CCells::getCellXZ(double x, double z, int32_t& cellX, int32_t& cellZ) const
+{
+    cellX = cellOf(x, m_fCellSize);
+    cellZ = cellOf(z, m_fCellSize);
+}
+
+void CDBStatics::addObject(MissionObject* object)
+{
+    if (!object)
+        return;
+    int32_t cx, cz;
+    const double* p = object->getPosition();
+    getCellXZ(p[0], p[2], cx, cz);
+    m_Cells[{cx, cz}].push_back(object);
+    ++m_uCount;
+}
+
+const std::vector<MissionObject*>* CDBStatics::getCell(int32_t cellX, int32_t cellZ) const
+{
+    auto found = m_Cells.find({cellX, cellZ});
+    return found == m_Cells.end() ? nullptr : &found->second;
+}
+
+void CDBStatics::clear()
+{
+    m_Cells.clear();
+    m_uCount = 0;
+}
+} // namespace MissionManagerSpace
