@@ -848,7 +848,9 @@ bool CExpVM::execute()
         context->m_iFrameTop = fp;
         context->m_bFaultReported = false;
         ScriptValue* const args = &frame[fp + 1];
-        if (!reference->getNativeCall()(reference, context->popThis(), argCount ? args : nullptr, result, context))
+        // The object is taken first, so a failing call still consumes it.
+        void* const object = context->popThis();
+        if (!object || !reference->getNativeCall()(reference, object, argCount ? args : nullptr, result, context))
         {
             reportFailedCall(context, reference, args, argCount);
             top = result;

@@ -175,7 +175,7 @@ struct SOutcome
 // "probe": a native object whose bound method "name" counts a text's
 // characters (a text argument; anything else fails its conversion).
 int32_t probeName(void*, const char* text) { return static_cast<int32_t>(std::strlen(text)); }
-ScriptValue* probe()
+ScriptValue* probe(bool null = false)
 {
     static const std::shared_ptr<CCStruct> type = [] {
         auto made = std::make_shared<CCStruct>("probe", 0, 8);
@@ -184,11 +184,12 @@ ScriptValue* probe()
         return made;
     }();
     static int32_t storage = 0;
-    static ScriptValue value{};
-    value.setAddress(&storage);
-    value.m_uKind = VK_TYPED | VK_ADDRESS;
-    value.m_pType = type.get();
-    return &value;
+    static ScriptValue value{}, nullValue{};
+    ScriptValue& chosen = null ? nullValue : value;
+    chosen.setAddress(null ? nullptr : &storage);
+    chosen.m_uKind = VK_TYPED | VK_ADDRESS;
+    chosen.m_pType = type.get();
+    return &chosen;
 }
 
 class CProgramRun : public VMTest
@@ -199,6 +200,7 @@ public:
     {
         compiler.addRegistry(&CExpBuiltins::math()); // "tstruct"
         compiler.getRegistry().addVariable("probe", probe());
+        compiler.getRegistry().addVariable("noProbe", probe(true));
         SProgram program{a, separate};
         test.m_build(program);
         a.emit(OP_NONE); // sequences may reach the program's last instruction
@@ -733,6 +735,20 @@ const SRunCase kRunCases[] = {
          callWith(p, 1);
      },
      0, true, 3},
+    {"ABoundMethodOfANullObject",
+     [](SProgram& p) {
+         p.a.ref(REF_GLOBAL_FUNC, "noProbe");
+         p.a.ref(REF_MEMBER, "name");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.op(OP_MEMBER_ACCESS);
+         p.a.text("abc");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.e(OP_PUSH_ARG);
+         callWith(p, 1);
+     },
+     0, false, 0},
     {"ANativeCallWhoseArgumentDoesNotConvert",
      [](SProgram& p) {
          p.a.ref(REF_GLOBAL_FUNC, "probe");
@@ -748,6 +764,27 @@ const SRunCase kRunCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Programs, VMCombinedTest, testing::ValuesIn(kRunCases),
                          [](const testing::TestParamInfo<SRunCase>& info) { return std::string(info.param.m_szName); });
+
+// The failing native calls report what their handler reports.
+TEST(VMNativeCallTest, FailedCallsNameTheMethodAndItsArguments)
+{
+    const std::pair<const char*, const char*> expected[] = {
+        {"ABoundMethodOfANullObject", "failed function call 'probe::name("},
+        {"ANativeCallWhoseArgumentDoesNotConvert", "failed function call 'probe::name(int)'"},
+        {"TooManyArgumentsForABoundMethod", "failed function call 'tstruct::sum(int, int, int)'"},
+        {"TheThisStackOverflows", "stack overflow"},
+    };
+    for (const auto& [name, text] : expected)
+    {
+        const SRunCase* found = nullptr;
+        for (const SRunCase& test : kRunCases)
+            found = std::string(test.m_szName) == name ? &test : found;
+        ASSERT_NE(found, nullptr) << name;
+        const SOutcome outcome = CProgramRun().run(*found, false);
+        ASSERT_FALSE(outcome.m_errors.empty()) << name;
+        EXPECT_NE(outcome.m_errors[0].find(text), std::string::npos) << name << ": " << outcome.m_errors[0];
+    }
+}
 
 // --------------------------------------------------------------- the cache
 
