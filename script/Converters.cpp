@@ -7,16 +7,6 @@ bool scriptValueToBool(const ScriptValue& value)
     return value.m_uPayload != 0;
 }
 
-int32_t scriptValueToInt(const ScriptValue& value)
-{
-    switch (value.kind())
-    {
-    case VK_FLOAT: return truncateToInt32(value.getFloat());
-    case VK_DOUBLE: return truncateToInt32(value.getDouble());
-    default: return static_cast<int32_t>(static_cast<uint32_t>(value.m_uPayload));
-    }
-}
-
 int32_t scriptValueToFloatOrShort(const ScriptValue& value)
 {
     switch (value.kind())
@@ -24,26 +14,6 @@ int32_t scriptValueToFloatOrShort(const ScriptValue& value)
     case VK_FLOAT: return truncateToInt32(value.getFloat());
     case VK_DOUBLE: return truncateToInt32(value.getDouble());
     default: return static_cast<int32_t>(static_cast<uint16_t>(value.m_uPayload));
-    }
-}
-
-double scriptValueToDouble(const ScriptValue& value)
-{
-    switch (value.kind())
-    {
-    case VK_FLOAT: return value.getFloat();
-    case VK_DOUBLE: return value.getDouble();
-    default: return static_cast<double>(static_cast<int64_t>(value.m_uPayload));
-    }
-}
-
-float scriptValueToFloat(const ScriptValue& value)
-{
-    switch (value.kind())
-    {
-    case VK_FLOAT: return value.getFloat();
-    case VK_DOUBLE: return static_cast<float>(value.getDouble());
-    default: return static_cast<float>(static_cast<int64_t>(value.m_uPayload));
     }
 }
 

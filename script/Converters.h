@@ -7,13 +7,37 @@
 // Payload not 0 (a float -0.0 is true: its bits are not 0).
 bool scriptValueToBool(const ScriptValue& value);
 // Float and double truncated toward 0, else the low 32 bits.
-int32_t scriptValueToInt(const ScriptValue& value);
+inline int32_t scriptValueToInt(const ScriptValue& value)
+{
+    switch (value.kind())
+    {
+    case VK_FLOAT: return truncateToInt32(value.getFloat());
+    case VK_DOUBLE: return truncateToInt32(value.getDouble());
+    default: return static_cast<int32_t>(static_cast<uint32_t>(value.m_uPayload));
+    }
+}
 // Float and double truncated toward 0, else the low 16 bits zero-extended.
 int32_t scriptValueToFloatOrShort(const ScriptValue& value);
 // Float widened, double as is, else the signed 64-bit payload converted.
-double scriptValueToDouble(const ScriptValue& value);
+inline double scriptValueToDouble(const ScriptValue& value)
+{
+    switch (value.kind())
+    {
+    case VK_FLOAT: return value.getFloat();
+    case VK_DOUBLE: return value.getDouble();
+    default: return static_cast<double>(static_cast<int64_t>(value.m_uPayload));
+    }
+}
 // Float as is, double narrowed, else the signed 64-bit payload converted.
-float scriptValueToFloat(const ScriptValue& value);
+inline float scriptValueToFloat(const ScriptValue& value)
+{
+    switch (value.kind())
+    {
+    case VK_FLOAT: return value.getFloat();
+    case VK_DOUBLE: return static_cast<float>(value.getDouble());
+    default: return static_cast<float>(static_cast<int64_t>(value.m_uPayload));
+    }
+}
 
 // result becomes {text's address, VK_TYPED, pointer to const char}; answers
 // that type. The text is not copied: the caller keeps it alive while the

@@ -8,6 +8,9 @@
 //   CDirectStructMStatic<Result, Args...>         Result f(void* object, Args...)
 // The object comes off the context's this stack (member resolution put it
 // there); missing trailing arguments come from the binding's defaults.
+// Each also exposes its conversion and call as the reference's native call
+// (see CExpReference::getNativeCall), which the machine runs directly when
+// every argument is given; invoke runs the same code.
 //
 // Argument and result conversions are the traits SNativeArg<T> and
 // SNativeResult<T>; the binding of another class specialises them for its
@@ -188,7 +191,7 @@ bool callConverted(CExpVMContext* context, ScriptValue* args, ScriptValue* resul
 } // namespace native_detail
 
 template <class Class, class Result, class... Args>
-class CDirectStructMethod : public CMethodRef
+class CDirectStructMethod final : public CMethodRef
 {
 public:
     using Function = Result (Class::*)(Args...);
@@ -197,24 +200,31 @@ public:
         : CMethodRef(name), m_function(function)
     {
         m_defaults = std::move(defaults);
+        m_pNativeCall = &callDirect;
+        m_iNativeArgCount = static_cast<int32_t>(sizeof...(Args));
     }
 
     bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
     {
-        return invokeWith(args, count, context, sizeof...(Args), [&](void* object, ScriptValue* at) {
-            Class* self = static_cast<Class*>(object);
-            return native_detail::callConverted<Class, Result, std::tuple<std::decay_t<Args>...>>(
-                context, at, result, [&](auto&&... a) -> Result { return (self->*m_function)(a...); },
-                std::index_sequence_for<Args...>());
-        });
+        return invokeWith(args, count, context, sizeof...(Args),
+                          [&](void* object, ScriptValue* at) { return callDirect(this, object, at, result, context); });
     }
 
 private:
+    static bool callDirect(CExpReference* self, void* object, ScriptValue* args, ScriptValue* result, CExpVMContext* context)
+    {
+        Class* target = static_cast<Class*>(object);
+        const Function function = static_cast<CDirectStructMethod*>(self)->m_function;
+        return native_detail::callConverted<Class, Result, std::tuple<std::decay_t<Args>...>>(
+            context, args, result, [&](auto&&... a) -> Result { return (target->*function)(a...); },
+            std::index_sequence_for<Args...>());
+    }
+
     Function m_function;
 };
 
 template <class Class, class Result, class... Args>
-class CDirectStructMethodC : public CMethodRef
+class CDirectStructMethodC final : public CMethodRef
 {
 public:
     using Function = Result (Class::*)(Args...) const;
@@ -223,24 +233,31 @@ public:
         : CMethodRef(name), m_function(function)
     {
         m_defaults = std::move(defaults);
+        m_pNativeCall = &callDirect;
+        m_iNativeArgCount = static_cast<int32_t>(sizeof...(Args));
     }
 
     bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
     {
-        return invokeWith(args, count, context, sizeof...(Args), [&](void* object, ScriptValue* at) {
-            const Class* self = static_cast<const Class*>(object);
-            return native_detail::callConverted<const Class, Result, std::tuple<std::decay_t<Args>...>>(
-                context, at, result, [&](auto&&... a) -> Result { return (self->*m_function)(a...); },
-                std::index_sequence_for<Args...>());
-        });
+        return invokeWith(args, count, context, sizeof...(Args),
+                          [&](void* object, ScriptValue* at) { return callDirect(this, object, at, result, context); });
     }
 
 private:
+    static bool callDirect(CExpReference* self, void* object, ScriptValue* args, ScriptValue* result, CExpVMContext* context)
+    {
+        const Class* target = static_cast<const Class*>(object);
+        const Function function = static_cast<CDirectStructMethodC*>(self)->m_function;
+        return native_detail::callConverted<const Class, Result, std::tuple<std::decay_t<Args>...>>(
+            context, args, result, [&](auto&&... a) -> Result { return (target->*function)(a...); },
+            std::index_sequence_for<Args...>());
+    }
+
     Function m_function;
 };
 
 template <class Result, class... Args>
-class CDirectStructMStatic : public CMethodRef
+class CDirectStructMStatic final : public CMethodRef
 {
 public:
     using Function = Result (*)(void* object, Args...);
@@ -249,17 +266,24 @@ public:
         : CMethodRef(name), m_function(function)
     {
         m_defaults = std::move(defaults);
+        m_pNativeCall = &callDirect;
+        m_iNativeArgCount = static_cast<int32_t>(sizeof...(Args));
     }
 
     bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
     {
-        return invokeWith(args, count, context, sizeof...(Args), [&](void* object, ScriptValue* at) {
-            return native_detail::callConverted<void, Result, std::tuple<std::decay_t<Args>...>>(
-                context, at, result, [&](auto&&... a) -> Result { return m_function(object, a...); },
-                std::index_sequence_for<Args...>());
-        });
+        return invokeWith(args, count, context, sizeof...(Args),
+                          [&](void* object, ScriptValue* at) { return callDirect(this, object, at, result, context); });
     }
 
 private:
+    static bool callDirect(CExpReference* self, void* object, ScriptValue* args, ScriptValue* result, CExpVMContext* context)
+    {
+        const Function function = static_cast<CDirectStructMStatic*>(self)->m_function;
+        return native_detail::callConverted<void, Result, std::tuple<std::decay_t<Args>...>>(
+            context, args, result, [&](auto&&... a) -> Result { return function(object, a...); },
+            std::index_sequence_for<Args...>());
+    }
+
     Function m_function;
 };

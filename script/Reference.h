@@ -77,12 +77,23 @@ public:
     CReferenceCreator* getCreator() const { return m_pCreator; }
     const SHashedName& getName() const { return m_name; }
 
+    // A bound native method's direct call, for the machine's fast path: with
+    // exactly getNativeArgCount() arguments and the object already taken
+    // from the this stack, converts the arguments, calls, writes the result,
+    // as invoke would. Null for every other reference.
+    using FNativeCall = bool (*)(CExpReference* self, void* object, ScriptValue* args, ScriptValue* result,
+                                 CExpVMContext* context);
+    FNativeCall getNativeCall() const { return m_pNativeCall; }
+    int32_t getNativeArgCount() const { return m_iNativeArgCount; }
+
 protected:
     // result becomes this reference as a value, for the machine to resolve.
     void loadAsReference(ScriptValue& result);
 
     CReferenceCreator* m_pCreator; // not owned
     SHashedName m_name;
+    FNativeCall m_pNativeCall = nullptr;
+    int32_t m_iNativeArgCount = 0;
 };
 
 // A literal constant; its name is the literal's source text.

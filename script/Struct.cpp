@@ -20,7 +20,10 @@ CCStruct::CCStruct(std::string_view name, uint8_t constFlag, int32_t packing)
 {
 }
 
-CCStruct::~CCStruct() = default;
+CCStruct::~CCStruct()
+{
+    bumpLayoutGeneration();
+}
 
 bool CCStruct::addMember(std::shared_ptr<CCBaseType> type, const SHashedName& name)
 {
@@ -87,6 +90,7 @@ bool CCStruct::addMemberRef(std::shared_ptr<CCBaseType> type, const SHashedName&
     }
     m_members.push_back(std::move(member));
     m_uTypeId = 0; // the id covers every member
+    bumpLayoutGeneration();
     return true;
 }
 

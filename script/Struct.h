@@ -9,6 +9,7 @@
 #include "script/Types.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,8 @@ public:
     // bound method pushes the object onto the context's this stack and
     // turns the value into the method's reference (kind VK_REF | VK_ADDRESS);
     // a full this stack fails with error 3 and the value unchanged.
-    bool resolveMember(CExpVMContext* context, ScriptValue& value, const SHashedName& member) const override;
+    // Final: the machine caches what findMember answers per call site.
+    bool resolveMember(CExpVMContext* context, ScriptValue& value, const SHashedName& member) const final;
     bool fetchValue(CExpVMContext* context, ScriptValue& value) const override;
     // Copies getSize bytes from an addressed source of the same structure.
     bool assignValue(CExpVMContext* context, ScriptValue& destination, const ScriptValue& source) const override;
@@ -61,6 +63,10 @@ public:
 
     // The member named, or null.
     const SMember* findMember(const SHashedName& name) const;
+    // A count that moves on whenever any structure type is destroyed or
+    // gains a member: what was found by name in a type is valid while the
+    // count stays as it was when it was found (never 0).
+    static uint64_t layoutGeneration() { return s_uLayoutGeneration.load(std::memory_order_relaxed); }
     const std::vector<std::unique_ptr<SMember>>& getMembers() const { return m_members; }
     int32_t getPacking() const { return m_iPacking; }
     uint64_t getDataSize() const { return m_uDataSize; }
@@ -78,6 +84,9 @@ private:
         uint32_t m_uKey = 0;
         SMember* m_pMember = nullptr;
     };
+
+    static void bumpLayoutGeneration() { s_uLayoutGeneration.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<uint64_t> s_uLayoutGeneration{1};
 
     std::array<SEntry, kMemberTableSize> m_table{};
     uint32_t m_uBucketCount = kBucketCount;

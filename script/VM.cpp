@@ -207,7 +207,9 @@ bool CExpVM::execute()
     CExpVMContext* const context = m_pContext.get();
     SExpInstruction* const code = context->m_pInstructions;
     const int32_t count = context->m_iInstructionCount;
-    const SExpDecoded* const decoded = m_decoded.get(context->m_pUnit, code, count);
+    const SExpDecodedUnit form = m_decoded.get(context->m_pUnit, code, count);
+    const SExpDecoded* const decoded = form.m_pEntries;
+    SExpMemberSite* const sites = form.m_pSites;
     ScriptValue* const values = context->m_aValues.data();
     ScriptValue* const frame = context->m_aFrame.data();
     int32_t ip = context->m_iIp;
@@ -281,6 +283,10 @@ bool CExpVM::execute()
         &&cFX_REFERENCE,
         &&cFX_MEMBER_ACCESS,
         &&cFX_CALL_REFERENCE,
+        &&cFX_LOAD_MEMBER,
+        &&cFX_CALL_NATIVE,
+        &&cFX_LDS_PUSH_ARG,
+        &&cFX_LDI_PUSH_ARG,
         &&cFX_END,
     };
     static_assert(sizeof(kCases) / sizeof(kCases[0]) == kFastCaseCount, "one case per decoded kind, in its order");
@@ -775,6 +781,118 @@ bool CExpVM::execute()
             goto runHandler;
         }
         goto generic;
+    cFX_LOAD_MEMBER:
+    {
+        // The value as the load leaves it, the name as its reference pushes
+        // it, then what the member access would find, taken from the call
+        // site's cache while the type's members stay as they were.
+        const ScriptValue* source = nullptr;
+        if (e->m_uB)
+            source = frameAt(e->m_iA);
+        else if (const CExeInst* instance = context->m_pInstance)
+        {
+            const auto& statics = instance->getStatics();
+            if (static_cast<uint32_t>(e->m_iA) < statics.size())
+                source = statics[static_cast<size_t>(e->m_iA)].m_pValue;
+        }
+        const auto* name = reinterpret_cast<const CExpReference*>(static_cast<uintptr_t>(code[ip + 1].m_uOperand));
+        if (!source || sp + 2 > kValues || !name || source->kind() != VK_TYPED || !source->m_pType)
+            goto memberSlow;
+        SExpMemberSite& site = sites[e->m_iC];
+        if (!site.matches(source->m_pType, name, name->getName().key32()) && !site.find(source->m_pType, name))
+            goto memberSlow;
+        const CCStruct::SMember* member = site.m_pMember;
+        if (member->isData())
+        {
+            ScriptValue& value = values[sp];
+            value = *source;
+            value.m_uPayload += static_cast<uint64_t>(static_cast<int64_t>(member->m_iOffset));
+            value.m_pType = member->m_pType.get();
+        }
+        else
+        {
+            // A full this stack is the handler's error.
+            if (!context->pushThis(source->address<void>()))
+                goto memberSlow;
+            ScriptValue& value = values[sp];
+            value.m_pType = source->m_pType;
+            value.setAddress(member->m_pReference.get());
+            value.m_uKind = VK_REF | VK_ADDRESS;
+        }
+        ++sp;
+        ip += 3;
+        VM_DISPATCH();
+    }
+    memberSlow:
+        if (e->m_uB)
+            goto cFX_LDS;
+        goto cFX_LD_INST;
+    cFX_CALL_NATIVE:
+    {
+        // A bound method given all its arguments is called directly, with the
+        // registers written back as for its handler; anything else goes to
+        // the handler. The frame adjustment follows either way.
+        ScriptValue* const result = sp ? &values[sp - 1] : nullptr;
+        if (!result || result->kind() != VK_REF)
+            goto generic;
+        CExpReference* const reference = result->address<CExpReference>();
+        const int32_t argCount = e->m_iC;
+        if (!reference || !reference->getNativeCall() || reference->getNativeArgCount() != argCount ||
+            fp + argCount > CExpVMContext::kFrameEmpty || context->getThisIndex() >= CExpVMContext::kThisEmpty)
+            goto cFX_CALL_REFERENCE;
+        instruction = &code[ip];
+        context->m_iIp = ip;
+        context->m_pCurrent = instruction;
+        context->m_iLocation = instruction->m_iLocation;
+        context->m_uValueCount = sp;
+        context->m_iFrameTop = fp;
+        context->m_bFaultReported = false;
+        ScriptValue* const args = &frame[fp + 1];
+        // The object is taken first, so a failing call still consumes it.
+        void* const object = context->popThis();
+        if (!object || !reference->getNativeCall()(reference, object, argCount ? args : nullptr, result, context))
+        {
+            reportFailedCall(context, reference, args, argCount);
+            top = result;
+            second = nullptr;
+            goto handlerFailed;
+        }
+        sp = context->m_uValueCount;
+        fp = context->m_iFrameTop;
+        ip = context->m_iIp + 1;
+        if (static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
+            return leave(false);
+        // The adjustment's own entry handles a top outside the frame stack.
+        if (const int32_t newTop = fp + e->m_iA; newTop >= -1 && newTop <= CExpVMContext::kFrameEmpty)
+        {
+            fp = newTop;
+            ++ip;
+        }
+        VM_DISPATCH();
+    }
+    cFX_LDS_PUSH_ARG:
+        // The argument keeps the loaded value's type, as its push leaves it.
+        if (const ScriptValue* entry = frameAt(e->m_iA); entry && sp < kValues && fp >= 0 && intOperand(*entry, l))
+        {
+            ScriptValue& argument = frame[fp--];
+            argument.m_pType = entry->m_pType;
+            argument.m_uPayload = l;
+            argument.m_uKind = VK_INT;
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto cFX_LDS;
+    cFX_LDI_PUSH_ARG:
+        if (sp < kValues && fp >= 0)
+        {
+            ScriptValue& argument = frame[fp--];
+            argument.m_uPayload = widen(e->m_iA);
+            argument.m_uKind = VK_INT;
+            argument.m_pType = nullptr;
+            ip += 2;
+            VM_DISPATCH();
+        }
+        goto cFX_LDI_I;
     runHandler:
         // An operator's handler chosen above, run as the step would run it.
         instruction = &code[ip];
@@ -785,14 +903,7 @@ bool CExpVM::execute()
         context->m_iFrameTop = fp;
         context->m_bFaultReported = false;
         if (!handler(top, second, context))
-        {
-            if (!context->m_bFaultReported)
-                reportUnsupportedOperator(context, top, second, instruction->m_pDesc);
-            ip = context->m_iIp;
-            sp = context->m_uValueCount;
-            fp = context->m_iFrameTop;
-            return leave(false);
-        }
+            goto handlerFailed;
         sp = context->m_uValueCount;
         fp = context->m_iFrameTop;
         if (const uint32_t drop = static_cast<uint32_t>(instruction->m_uOperand & ExpOperand::kDropMask); drop > sp)
@@ -806,6 +917,13 @@ bool CExpVM::execute()
         if (static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
             return leave(false);
         VM_DISPATCH();
+    handlerFailed:
+        if (!context->m_bFaultReported)
+            reportUnsupportedOperator(context, top, second, instruction->m_pDesc);
+        ip = context->m_iIp;
+        sp = context->m_uValueCount;
+        fp = context->m_iFrameTop;
+        return leave(false);
     cFX_GENERIC:
     generic:
         context->m_uValueCount = sp;

@@ -8,28 +8,6 @@
 
 #include <cstring>
 
-// ---------------------------------------------------------------- this stack
-
-bool CExpVMContext::pushThis(void* object)
-{
-    if (m_iThisIndex < 0)
-        return false;
-    m_apThisStack[m_iThisIndex] = object;
-    --m_iThisIndex;
-    return true;
-}
-
-void* CExpVMContext::popThis()
-{
-    if (m_iThisIndex >= kThisEmpty)
-        return nullptr;
-    // SP_RESTORE may bring back any index; below -1 there is nothing stored.
-    if (m_iThisIndex < -1)
-        m_iThisIndex = -1;
-    ++m_iThisIndex;
-    return m_apThisStack[m_iThisIndex];
-}
-
 // --------------------------------------------------------------- environment
 
 void CExpVMContext::bindEnvironment(const CExpBuiltins* registry)

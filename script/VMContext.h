@@ -59,9 +59,25 @@ public:
     // ------------------------------------------------------------ this stack
     // Stores the object at thisIndex and moves the index down; a full stack
     // (index below 0) stores nothing and answers false.
-    bool pushThis(void* object);
+    bool pushThis(void* object)
+    {
+        if (m_iThisIndex < 0)
+            return false;
+        m_apThisStack[m_iThisIndex] = object;
+        --m_iThisIndex;
+        return true;
+    }
     // The most recently stored object, or null when the stack is empty.
-    void* popThis();
+    void* popThis()
+    {
+        if (m_iThisIndex >= kThisEmpty)
+            return nullptr;
+        // SP_RESTORE may bring back any index; below -1 there is nothing stored.
+        if (m_iThisIndex < -1)
+            m_iThisIndex = -1;
+        ++m_iThisIndex;
+        return m_apThisStack[m_iThisIndex];
+    }
     int32_t getThisIndex() const { return m_iThisIndex; }
     void setThisIndex(int32_t index) { m_iThisIndex = index; }
 

@@ -43,6 +43,18 @@ public:
             }
             return d;
         }
+        if (room(i, 3) && (load(i, a) || staticLoad(i, a)) && selfLoading(i + 1) && memberAccess(i + 2))
+        {
+            d = sequential(i, FX_LOAD_MEMBER, 3, 0, a, 0);
+            d.m_uB = opcodeAt(i) == OP_LD_INST ? 0 : 1;
+            return d;
+        }
+        if (room(i, 2) && load(i, a) && argument(i + 1))
+            return sequential(i, FX_LDS_PUSH_ARG, 2, 0, a, 0);
+        if (room(i, 2) && immediate(i, k) && argument(i + 1))
+            return sequential(i, FX_LDI_PUSH_ARG, 2, 0, k, 0);
+        if (room(i, 2) && call(i, c) && frameAdjustment(i + 1, a))
+            return sequential(i, FX_CALL_NATIVE, 2, 0, a, c);
         if (opcodeAt(i) == OP_SP_RESTORE && static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand)) <= 1 &&
             load(i + 1, a) && step(i + 2, delta) && opcodeAt(i + 3) == OP_JUMP && jumpTarget(i + 3, target))
             return jumping(FX_RESTORE_STEP_JUMP, 4, 0, 1, a, delta == 1 ? 1 : -1, target);
@@ -139,8 +151,8 @@ public:
                 return jumping(FX_CALL, 1, 0, 0, 0, 0, low);
             break;
         case OP_ADD_SP:
-            if (low > -kMaxFrameOffset && low < kMaxFrameOffset)
-                return sequential(i, FX_ADD_SP, 1, 0, low, 0);
+            if (frameAdjustment(i, a))
+                return sequential(i, FX_ADD_SP, 1, 0, a, 0);
             break;
         case OP_RET: return jumping(FX_RET, 1, 0, low != 0 ? 1 : 0, 0, 0, 0);
         case OP_PUSH_ARG:
@@ -191,6 +203,30 @@ private:
             return false;
         offset = static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand));
         return offset > -kMaxFrameOffset && offset < kMaxFrameOffset;
+    }
+    bool staticLoad(int32_t i, int32_t& index) const
+    {
+        if (opcodeAt(i) != OP_LD_INST)
+            return false;
+        index = static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand));
+        return true;
+    }
+    bool frameAdjustment(int32_t i, int32_t& offset) const
+    {
+        if (opcodeAt(i) != OP_ADD_SP)
+            return false;
+        offset = static_cast<int32_t>(static_cast<uint32_t>(m_code[i].m_uOperand));
+        return offset > -kMaxFrameOffset && offset < kMaxFrameOffset;
+    }
+    // A member access that keeps the member only.
+    bool memberAccess(int32_t i) const { return opcodeAt(i) == OP_MEMBER_ACCESS && (m_code[i].m_uOperand & kDropMask) == 1; }
+    // A call through a reference that drops nothing; count: its arguments.
+    bool call(int32_t i, int32_t& count) const
+    {
+        if (opcodeAt(i) != OP_FUNC_CALL || (m_code[i].m_uOperand & kDropMask) != 0)
+            return false;
+        count = static_cast<int32_t>((m_code[i].m_uOperand >> kArgCountShift) & kArgCountMask);
+        return true;
     }
     bool immediate(int32_t i, int32_t& value) const
     {
@@ -316,13 +352,35 @@ std::vector<SExpDecoded> decodeInstructions(const SExpInstruction* code, int32_t
     count = count > 0 ? count : 0;
     std::vector<SExpDecoded> decoded(static_cast<size_t>(count) + 1);
     const CDecoder decoder(code, count);
+    int32_t sites = 0;
     for (int32_t i = 0; i < count; ++i)
-        decoded[static_cast<size_t>(i)] = decoder.decode(i);
+    {
+        SExpDecoded& entry = decoded[static_cast<size_t>(i)];
+        entry = decoder.decode(i);
+        if (entry.m_uCase == FX_LOAD_MEMBER)
+            entry.m_iC = sites++;
+    }
     decoded.back().m_uCase = FX_END;
     return decoded;
 }
 
-const SExpDecoded* CExpDecodedCache::get(const CECodeUnit* unit, const SExpInstruction* code, int32_t count)
+bool SExpMemberSite::find(const CCBaseType* type, const CExpReference* name)
+{
+    *this = SExpMemberSite{};
+    // Only a structure's own lookup is kept (its resolveMember is final).
+    const auto* structure = dynamic_cast<const CCStruct*>(type);
+    const CCStruct::SMember* member = structure && name ? structure->findMember(name->getName()) : nullptr;
+    if (!member)
+        return false;
+    m_pType = type;
+    m_pName = name;
+    m_uGeneration = CCStruct::layoutGeneration();
+    m_pMember = member;
+    m_uKey = name->getName().key32();
+    return true;
+}
+
+SExpDecodedUnit CExpDecodedCache::get(const CECodeUnit* unit, const SExpInstruction* code, int32_t count)
 {
     const size_t size = static_cast<size_t>(count > 0 ? count : 0);
     auto found = m_units.find(unit);
@@ -331,12 +389,16 @@ const SExpDecoded* CExpDecodedCache::get(const CECodeUnit* unit, const SExpInstr
         SEntry& entry = found->second;
         if (entry.m_source.size() == size &&
             (size == 0 || std::memcmp(entry.m_source.data(), code, size * sizeof(SExpInstruction)) == 0))
-            return entry.m_decoded.data();
+            return {entry.m_decoded.data(), entry.m_sites.data()};
     }
     else if (m_units.size() >= kMaxUnits)
         m_units.clear();
     SEntry& entry = m_units[unit];
     entry.m_source.assign(code, code + size);
     entry.m_decoded = decodeInstructions(code, count);
-    return entry.m_decoded.data();
+    size_t sites = 0;
+    for (const SExpDecoded& decoded : entry.m_decoded)
+        sites += decoded.m_uCase == FX_LOAD_MEMBER ? 1 : 0;
+    entry.m_sites.assign(sites, SExpMemberSite{});
+    return {entry.m_decoded.data(), entry.m_sites.data()};
 }

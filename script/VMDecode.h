@@ -18,6 +18,7 @@
 // is only written by the handlers' steps and by the entries that jump,
 // branch, call or return.
 #include "script/Instructions.h"
+#include "script/Struct.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,13 @@ enum EExpFastCase : uint8_t
     FX_REFERENCE,         // a reference that loads as itself
     FX_MEMBER_ACCESS,     // a member of a typed value by name: its handler
     FX_CALL_REFERENCE,    // a call through a reference: its handler
+    FX_LOAD_MEMBER,       // load (b 0: the instance's static a; b 1: frame
+                          // offset a); reference; member access. c: the call
+                          // site's member cache
+    FX_CALL_NATIVE,       // call through a reference (c arguments); frame
+                          // adjustment a
+    FX_LDS_PUSH_ARG,      // load a; an integer argument
+    FX_LDI_PUSH_ARG,      // immediate a; argument
     FX_END,               // after the last instruction: the run is over
 };
 constexpr int kFastCaseCount = FX_END + 1;
@@ -93,7 +101,38 @@ struct SExpDecoded
 static_assert(sizeof(SExpDecoded) == 16, "decoded entries are 16 bytes");
 
 // Decodes count instructions, one entry each, and the end entry after them.
+// Each FX_LOAD_MEMBER entry gets its own member cache, numbered from 0 in
+// the order of the code.
 std::vector<SExpDecoded> decodeInstructions(const SExpInstruction* code, int32_t count);
+
+// What one member access by name found, kept at its call site: valid for
+// the structure type at m_pType and the name reference at m_pName (with the
+// name's key) while CCStruct::layoutGeneration() is still m_uGeneration. A
+// type destroyed, another made at its address, or a member added moves the
+// count on, so the entry is found again.
+struct SExpMemberSite
+{
+    const CCBaseType* m_pType = nullptr;
+    const CExpReference* m_pName = nullptr;
+    uint64_t m_uGeneration = 0;
+    const CCStruct::SMember* m_pMember = nullptr;
+    uint32_t m_uKey = 0;
+
+    bool matches(const CCBaseType* type, const CExpReference* name, uint32_t key) const
+    {
+        return m_pType == type && m_pName == name && m_uGeneration == CCStruct::layoutGeneration() && m_uKey == key;
+    }
+    // Finds the member for a structure type (found: true, the entry filled);
+    // false for another kind of type or an unknown name, the entry cleared.
+    bool find(const CCBaseType* type, const CExpReference* name);
+};
+
+// The decoded form of a unit: count + 1 entries and the member caches.
+struct SExpDecodedUnit
+{
+    const SExpDecoded* m_pEntries = nullptr;
+    SExpMemberSite* m_pSites = nullptr;
+};
 
 // The decoded form of each unit a machine ran, kept with a copy of the
 // instructions it was built from: a unit whose code changed (recompiled,
@@ -102,14 +141,15 @@ std::vector<SExpDecoded> decodeInstructions(const SExpInstruction* code, int32_t
 class CExpDecodedCache
 {
 public:
-    // The entries for the unit's current code (count + 1).
-    const SExpDecoded* get(const CECodeUnit* unit, const SExpInstruction* code, int32_t count);
+    // The entries for the unit's current code (count + 1), with its caches.
+    SExpDecodedUnit get(const CECodeUnit* unit, const SExpInstruction* code, int32_t count);
 
 private:
     struct SEntry
     {
         std::vector<SExpInstruction> m_source;
         std::vector<SExpDecoded> m_decoded;
+        std::vector<SExpMemberSite> m_sites;
     };
     static constexpr size_t kMaxUnits = 1024; // then the cache starts over
     std::unordered_map<const CECodeUnit*, SEntry> m_units;

@@ -7,10 +7,16 @@
 
 #include <cstring>
 
+class CExpReference;
+
 // Opcodes 1 to 26: the instructions without operand-stack operands.
 void registerControlHandlers(std::array<VMHandler, kHandlerTableSize>& vm);
 // Opcodes 28 to 77 by value kind, and the folding subset.
 void registerOperatorHandlers(std::array<VMHandler, kHandlerTableSize>& vm, std::array<VMHandler, kHandlerTableSize>& fold);
+
+// Error 15 for a call through reference that failed, naming the arguments'
+// kinds. Always false.
+bool reportFailedCall(CExpVMContext* context, const CExpReference* reference, const ScriptValue* args, int32_t count);
 
 // The kind a promoting binary instruction brings both operands to: an equal
 // pair of kind 3 or more stays; otherwise int below int, int (unsigned when

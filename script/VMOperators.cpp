@@ -352,10 +352,7 @@ bool hCallReference(ScriptValue* top, ScriptValue*, CExpVMContext* c)
         return false;
     }
     if (!reference || !reference->invoke(count ? args : nullptr, count, top, c))
-    {
-        c->reportError(RTE_FAILED_CALL, callText(reference, args, count));
-        return false;
-    }
+        return reportFailedCall(c, reference, args, count);
     return true;
 }
 
@@ -897,6 +894,12 @@ template <class T> void registerReal(Table& vm, Table& fold, int kind)
     }
 }
 } // namespace
+
+bool reportFailedCall(CExpVMContext* context, const CExpReference* reference, const ScriptValue* args, int32_t count)
+{
+    context->reportError(RTE_FAILED_CALL, callText(reference, args, count));
+    return false;
+}
 
 uint8_t promotedKind(uint8_t topKind, uint8_t secondKind)
 {

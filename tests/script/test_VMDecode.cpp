@@ -6,7 +6,12 @@
 // leaves to the handlers.
 #include "VMTestSupport.h"
 
+#include "script/MethodRef.h"
+#include "script/Struct.h"
 #include "script/VMDecode.h"
+
+#include <cstring>
+#include <new>
 
 #include <functional>
 
@@ -63,6 +68,11 @@ const SDecodeCase kDecodeCases[] = {
     {"FrameOffsetsFarOutsideAreLeftToTheHandler", {{OP_LDS, 0x7FFFFFFF}, {OP_NONE, 0}}, FX_GENERIC, 1},
     {"CallOutsideTheCode", {{OP_CALL, 5}, {OP_NONE, 0}}, FX_GENERIC, 1},
     {"NoDescriptor", {{OP_NONE, 0}}, FX_GENERIC, 1},
+    {"CallAndFrameAdjustment", {{OP_FUNC_CALL, 2u << kArgCountShift}, {OP_ADD_SP, 2}, {OP_NONE, 0}}, FX_CALL_NATIVE, 2},
+    {"ACallDroppingItsTargetIsNotCombined", {{OP_FUNC_CALL, 1}, {OP_ADD_SP, 0}, {OP_NONE, 0}}, FX_CALL_REFERENCE, 1},
+    {"LoadedArgument", {{OP_LDS, 1}, {OP_PUSH_ARG, 0}, {OP_NONE, 0}}, FX_LDS_PUSH_ARG, 2},
+    {"ImmediateArgument", {{OP_LDI_I, 4}, {OP_PUSH_ARG, 0}, {OP_NONE, 0}}, FX_LDI_PUSH_ARG, 2},
+    {"AnArgumentPushThatDropsIsNotCombined", {{OP_LDI_I, 4}, {OP_PUSH_ARG, 1}, {OP_NONE, 0}}, FX_LDI_I, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Sequences, VMDecodeTest, testing::ValuesIn(kDecodeCases),
                          [](const testing::TestParamInfo<SDecodeCase>& info) { return std::string(info.param.m_szName); });
@@ -162,12 +172,35 @@ struct SOutcome
 
 // One program run on a fresh machine. Addresses differ between machines,
 // so values that hold one are compared by kind only.
+// "probe": a native object whose bound method "name" counts a text's
+// characters (a text argument; anything else fails its conversion).
+int32_t probeName(void*, const char* text) { return static_cast<int32_t>(std::strlen(text)); }
+ScriptValue* probe(bool null = false)
+{
+    static const std::shared_ptr<CCStruct> type = [] {
+        auto made = std::make_shared<CCStruct>("probe", 0, 8);
+        made->addMemberRef(nullptr, makeHashedName("name"),
+                           std::make_shared<CDirectStructMStatic<int32_t, const char*>>("probe::name", probeName));
+        return made;
+    }();
+    static int32_t storage = 0;
+    static ScriptValue value{}, nullValue{};
+    ScriptValue& chosen = null ? nullValue : value;
+    chosen.setAddress(null ? nullptr : &storage);
+    chosen.m_uKind = VK_TYPED | VK_ADDRESS;
+    chosen.m_pType = type.get();
+    return &chosen;
+}
+
 class CProgramRun : public VMTest
 {
 public:
     void TestBody() override {}
     SOutcome run(const SRunCase& test, bool separate)
     {
+        compiler.addRegistry(&CExpBuiltins::math()); // "tstruct"
+        compiler.getRegistry().addVariable("probe", probe());
+        compiler.getRegistry().addVariable("noProbe", probe(true));
         SProgram program{a, separate};
         test.m_build(program);
         a.emit(OP_NONE); // sequences may reach the program's last instruction
@@ -292,6 +325,45 @@ void fib(SProgram& p, int32_t n)
     if (p.separate)
         p.a.emit(OP_NONE);
     p.e(OP_ADD_SP, 1);
+}
+
+// A member of the instance's static 0 (or of frame entry at when local):
+// load; the member's name; member access.
+void member(SProgram& p, const char* name, bool local = false, int32_t at = 0)
+{
+    p.e(local ? OP_LDS : OP_LD_INST, static_cast<uint32_t>(at));
+    p.a.ref(REF_MEMBER, name);
+    if (p.separate)
+        p.a.emit(OP_NONE);
+    p.op(OP_MEMBER_ACCESS);
+}
+
+// point = tstruct(); point.x = x; as the instance's static 0.
+void point(SProgram& p, float x)
+{
+    p.a.ref(REF_GLOBAL_FUNC, "tstruct");
+    if (p.separate)
+        p.a.emit(OP_NONE);
+    p.e(OP_FUNC_CALL, 0);
+    p.declareStatic("point");
+    p.e(OP_LDI_F, std::bit_cast<uint32_t>(x));
+    member(p, "x");
+    p.e(OP_ASSIGN, kResultUnused);
+}
+
+// A call through the reference on top with count arguments already pushed.
+void callWith(SProgram& p, uint32_t count)
+{
+    p.e(OP_FUNC_CALL, static_cast<uint64_t>(count) << kArgCountShift);
+    p.e(OP_ADD_SP, count);
+}
+
+// The value of a double local (d + 0.0).
+void doubleValue(SProgram& p, int32_t offset)
+{
+    p.lds(offset);
+    p.e(OP_LDI_D, std::bit_cast<uint64_t>(0.0));
+    p.op(OP_ADD);
 }
 
 const SRunCase kRunCases[] = {
@@ -549,9 +621,170 @@ const SRunCase kRunCases[] = {
          p.op(OP_MEMBER_ACCESS);
      },
      0, false, 0},
+    {"BoundMethodCallsInALoop",
+     [](SProgram& p) {
+         // sum = 0.0; for (i = 0; i < 5; ++i) sum += point.sum(2, i): i * 1.5 + 2.
+         point(p, 1.5f);
+         p.e(OP_LDI_D, std::bit_cast<uint64_t>(0.0));
+         p.declare("sum");
+         p.ldi(0);
+         p.declare("i");
+         p.loop("top", 1, 5, [&] {
+             member(p, "sum");
+             p.lds(1);
+             p.e(OP_PUSH_ARG);
+             p.ldi(2);
+             p.e(OP_PUSH_ARG);
+             callWith(p, 2);
+             p.lds(2);
+             p.e(OP_ASSIGN_ADD, kResultUnused);
+         });
+         doubleValue(p, 2);
+     },
+     0, true, std::bit_cast<int64_t>(25.0)},
+    {"ABoundMethodTakesItsDefault",
+     [](SProgram& p) {
+         // point.sum(3) + point.length(): 10 * 1.5 + 3 + (1 + 1.5 + 2), as
+         // the built-in starts y at 1 and z at 2.
+         point(p, 1.5f);
+         member(p, "sum");
+         p.ldi(3);
+         p.e(OP_PUSH_ARG);
+         callWith(p, 1);
+         member(p, "length");
+         callWith(p, 0);
+         p.op(OP_ADD);
+     },
+     0, true, std::bit_cast<uint32_t>(22.5f)},
+    {"MembersOfAStaticAndALocal",
+     [](SProgram& p) {
+         // point.y = 2; t = tstruct(); t.x = 4; point.y + t.x + point.x.
+         point(p, 1.5f);
+         p.e(OP_LDI_F, std::bit_cast<uint32_t>(2.0f));
+         member(p, "y");
+         p.e(OP_ASSIGN, kResultUnused);
+         p.a.ref(REF_GLOBAL_FUNC, "tstruct");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.e(OP_FUNC_CALL, 0);
+         p.declare("t");
+         p.e(OP_LDI_F, std::bit_cast<uint32_t>(4.0f));
+         member(p, "x", true, 1);
+         p.e(OP_ASSIGN, kResultUnused);
+         member(p, "y");
+         member(p, "x", true, 1);
+         p.op(OP_ADD);
+         member(p, "x");
+         p.op(OP_ADD);
+     },
+     0, true, std::bit_cast<uint32_t>(7.5f)},
+    {"AnUnknownMemberOfAStatic",
+     [](SProgram& p) {
+         point(p, 1.0f);
+         member(p, "w");
+     },
+     0, false, 0},
+    {"AMemberOfAnIntLocal",
+     [](SProgram& p) {
+         p.ldi(3);
+         p.declare("n");
+         member(p, "x", true, 1);
+     },
+     1, false, 0},
+    {"TooManyArgumentsForABoundMethod",
+     [](SProgram& p) {
+         point(p, 1.0f);
+         member(p, "sum");
+         for (int32_t v : {1, 2, 3})
+         {
+             p.ldi(v);
+             p.e(OP_PUSH_ARG);
+         }
+         callWith(p, 3);
+     },
+     0, false, 0},
+    {"TheThisStackOverflows",
+     [](SProgram& p) {
+         // Member accesses whose methods are never called, outside any scope.
+         point(p, 1.0f);
+         p.ldi(0);
+         p.declare("i");
+         p.a.label("top");
+         p.lds(1);
+         p.ldi(1100);
+         p.op(OP_LESS);
+         p.jump(OP_BRZ_ER, "end");
+         member(p, "length");
+         p.lds(1);
+         p.op(OP_PRE_INC);
+         p.jump(OP_JUMP, "top");
+         p.a.label("end");
+     },
+     0, false, 0},
+    {"ANativeCallWithAText",
+     [](SProgram& p) {
+         p.a.ref(REF_GLOBAL_FUNC, "probe");
+         p.a.ref(REF_MEMBER, "name");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.op(OP_MEMBER_ACCESS);
+         p.a.text("abc");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.e(OP_PUSH_ARG);
+         callWith(p, 1);
+     },
+     0, true, 3},
+    {"ABoundMethodOfANullObject",
+     [](SProgram& p) {
+         p.a.ref(REF_GLOBAL_FUNC, "noProbe");
+         p.a.ref(REF_MEMBER, "name");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.op(OP_MEMBER_ACCESS);
+         p.a.text("abc");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.e(OP_PUSH_ARG);
+         callWith(p, 1);
+     },
+     0, false, 0},
+    {"ANativeCallWhoseArgumentDoesNotConvert",
+     [](SProgram& p) {
+         p.a.ref(REF_GLOBAL_FUNC, "probe");
+         p.a.ref(REF_MEMBER, "name");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.op(OP_MEMBER_ACCESS);
+         p.ldi(7);
+         p.e(OP_PUSH_ARG);
+         callWith(p, 1);
+     },
+     0, false, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Programs, VMCombinedTest, testing::ValuesIn(kRunCases),
                          [](const testing::TestParamInfo<SRunCase>& info) { return std::string(info.param.m_szName); });
+
+// The failing native calls report what their handler reports.
+TEST(VMNativeCallTest, FailedCallsNameTheMethodAndItsArguments)
+{
+    const std::pair<const char*, const char*> expected[] = {
+        {"ABoundMethodOfANullObject", "failed function call 'probe::name("},
+        {"ANativeCallWhoseArgumentDoesNotConvert", "failed function call 'probe::name(int)'"},
+        {"TooManyArgumentsForABoundMethod", "failed function call 'tstruct::sum(int, int, int)'"},
+        {"TheThisStackOverflows", "stack overflow"},
+    };
+    for (const auto& [name, text] : expected)
+    {
+        const SRunCase* found = nullptr;
+        for (const SRunCase& test : kRunCases)
+            found = std::string(test.m_szName) == name ? &test : found;
+        ASSERT_NE(found, nullptr) << name;
+        const SOutcome outcome = CProgramRun().run(*found, false);
+        ASSERT_FALSE(outcome.m_errors.empty()) << name;
+        EXPECT_NE(outcome.m_errors[0].find(text), std::string::npos) << name << ": " << outcome.m_errors[0];
+    }
+}
 
 // --------------------------------------------------------------- the cache
 
@@ -570,5 +803,108 @@ TEST_F(VMTest, CodeChangedInPlaceIsDecodedAgain)
     unit.m_instructions[static_cast<size_t>(second) + 1].m_pDesc = &g_instructionDescs[OP_SUB];
     ASSERT_TRUE(evaluate(result));
     EXPECT_EQ(static_cast<int64_t>(result.m_uPayload), -39);
+}
+// The member a call site found by name is kept only while its type lives and
+// its members stay: a structure type destroyed and another made at the same
+// address, or members added, make the site look the name up again.
+class VMMemberCacheTest : public VMTest
+{
+protected:
+    VMMemberCacheTest()
+    {
+        // frame entry 1's member "b" as an int: b + 0.
+        a.emit(OP_LDS, 1);
+        a.ref(REF_MEMBER, "b");
+        a.op(OP_MEMBER_ACCESS);
+        a.ldi(0);
+        a.op(OP_ADD);
+        a.emit(OP_NONE);
+        a.finish();
+    }
+    ~VMMemberCacheTest() override
+    {
+        if (m_pType)
+            m_pType->~CCStruct();
+    }
+    // A structure type "S" with int members of the names in order, made in
+    // the same storage each time (the previous one destroyed first).
+    CCStruct* make(std::initializer_list<const char*> names)
+    {
+        if (m_pType)
+            m_pType->~CCStruct();
+        m_pType = new (m_storage) CCStruct("S", 0, 8);
+        for (const char* name : names)
+            EXPECT_TRUE(m_pType->addMember(makeSharedCCint(), name));
+        return m_pType;
+    }
+    // Runs the code with an object of the type whose ints are 10, 20, 30.
+    bool runOn(ScriptValue& result)
+    {
+        const ScriptValue object = makeObject();
+        if (!vm.run(&unit, &instance, 0, &object, 1))
+            return false;
+        result = context().m_aValues[0];
+        return context().m_uValueCount == 1;
+    }
+    ScriptValue makeObject()
+    {
+        ScriptValue object{};
+        object.setAddress(m_data);
+        object.m_uKind = VK_TYPED | VK_ADDRESS;
+        object.m_pType = m_pType;
+        return object;
+    }
+
+    alignas(CCStruct) unsigned char m_storage[sizeof(CCStruct)];
+    CCStruct* m_pType = nullptr;
+    int32_t m_data[3] = {10, 20, 30};
+};
+
+TEST_F(VMMemberCacheTest, ATypeMadeAgainAtTheSameAddressIsLookedUpAgain)
+{
+    ASSERT_EQ(decodeInstructions(unit.m_instructions.data(), static_cast<int32_t>(unit.m_instructions.size()))[0].m_uCase,
+              FX_LOAD_MEMBER);
+    const CCStruct* first = make({"a", "b"});
+    ScriptValue result{};
+    for (int round = 0; round < 2; ++round) // the second run takes the cached member
+    {
+        ASSERT_TRUE(runOn(result));
+        EXPECT_EQ(result.m_uPayload, 20u);
+    }
+    const uint64_t generation = CCStruct::layoutGeneration();
+    const CCStruct* second = make({"b", "a", "c"});
+    ASSERT_EQ(first, second);
+    EXPECT_NE(CCStruct::layoutGeneration(), generation);
+    ASSERT_TRUE(runOn(result));
+    EXPECT_EQ(result.m_uPayload, 10u); // "b" now lies first
+
+    // A type without "b" at that address: the access fails as it always did.
+    make({"a"});
+    EXPECT_FALSE(runOn(result));
+    ASSERT_FALSE(errors().empty());
+    EXPECT_NE(errors()[0].find("'.b' must have struct"), std::string::npos) << errors()[0];
+}
+
+TEST_F(VMMemberCacheTest, MembersAddedAreSeen)
+{
+    CCStruct* type = make({"a"});
+    ScriptValue result{};
+    EXPECT_FALSE(runOn(result)); // no "b" yet
+    const size_t reported = errors().size();
+    ASSERT_GT(reported, 0u);
+    const uint64_t generation = CCStruct::layoutGeneration();
+    ASSERT_TRUE(type->addMember(makeSharedCCint(), "c"));
+    ASSERT_TRUE(type->addMember(makeSharedCCint(), "b"));
+    EXPECT_NE(CCStruct::layoutGeneration(), generation);
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(runOn(result));
+        EXPECT_EQ(result.m_uPayload, 30u);
+    }
+    // A member added after the site found "b" leaves it where it is.
+    ASSERT_TRUE(type->addMember(makeSharedCCint(), "d"));
+    ASSERT_TRUE(runOn(result));
+    EXPECT_EQ(result.m_uPayload, 30u);
+    EXPECT_EQ(errors().size(), reported);
 }
 } // namespace
