@@ -49,7 +49,7 @@ CRecorderFactory::~CRecorderFactory()
         std::fclose(m_pWriteFile);
 }
 
-bool CRecorderFactory::openTrack(const std::string& path, bool play)
+bool CRecorderFactory::openTrack(const std::string& path, bool write)
 {
     closeTrack();
     m_iTickCount = 0;
@@ -57,7 +57,7 @@ bool CRecorderFactory::openTrack(const std::string& path, bool play)
     m_bReadFailed = false;
     std::memset(getHeader(), 0, static_cast<size_t>(getHeaderSize()));
     m_trackPath = path;
-    if (play)
+    if (!write)
     {
         m_pReadFile = std::fopen(path.c_str(), "rb");
         if (!m_pReadFile)

@@ -34,7 +34,8 @@ public:
     const uint8_t* getHeader() const { return const_cast<CRecorderFactory*>(this)->getHeader(); }
 
     // IRecorderFactory
-    bool openTrack(const std::string& path, bool play) override;
+    // write true records (an existing file is replaced), false plays.
+    bool openTrack(const std::string& path, bool write) override;
     std::string getTrackMissionName() const override { return {}; }
     bool isOpen() const override { return m_pWriteFile || m_pReadFile; }
     bool isRecording() const override { return m_pWriteFile != nullptr; }

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         factory = std::make_unique<rectest::CTestFactory>(
             &host, &world, 2, std::vector<rectest::SChannelSpec>{{0, 1, 1}, {1, 2, 2}, {5, 4, 3}}, true);
-    if (!factory->openTrack(scratch.path, true))
+    if (!factory->openTrack(scratch.path, false))
     {
         check(!factory->isOpen());
         return 0;

@@ -131,7 +131,7 @@ TEST(CameraTracks, RecordedCameraPlaysBackThroughItsObject)
     const std::string path = ::testing::TempDir() + "camera_play.tc";
     {
         CRecorderFactoryCameras writer(&host, &view);
-        ASSERT_TRUE(writer.openTrack(path, false));
+        ASSERT_TRUE(writer.openTrack(path, true));
         for (int i = 0; i < 6; ++i)
         {
             view.view.position[0] = i < 3 ? 0.0 : 100.0;
@@ -144,7 +144,7 @@ TEST(CameraTracks, RecordedCameraPlaysBackThroughItsObject)
     EXPECT_EQ(data.substr(20, 8), std::string("\x00\x06\x01\x00\xff\xff\xff\xff", 8));
 
     CRecorderFactoryCameras reader(&host, &view);
-    ASSERT_TRUE(reader.openTrack(path, true));
+    ASSERT_TRUE(reader.openTrack(path, false));
     ASSERT_TRUE(reader.tick());
     auto* recorder = static_cast<CCameraRecorder*>(reader.getRecorder(0));
     CCameraTracker* played = recorder->getPlaybackTracker();
@@ -174,13 +174,13 @@ TEST(CameraTracks, MissingPlaybackObjectLeavesATrackerForNothing)
     const std::string path = ::testing::TempDir() + "camera_none.tc";
     {
         CRecorderFactoryCameras writer(&host, &view);
-        ASSERT_TRUE(writer.openTrack(path, false));
+        ASSERT_TRUE(writer.openTrack(path, true));
         writer.tick();
         writer.tick();
     }
     host.refuseCreation = true;
     CRecorderFactoryCameras reader(&host, &view);
-    ASSERT_TRUE(reader.openTrack(path, true));
+    ASSERT_TRUE(reader.openTrack(path, false));
     ASSERT_TRUE(reader.tick());
     auto* recorder = static_cast<CCameraRecorder*>(reader.getRecorder(0));
     ASSERT_NE(recorder->getPlaybackTracker(), nullptr);

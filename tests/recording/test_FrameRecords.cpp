@@ -19,7 +19,7 @@ protected:
     {
         std::vector<std::string> out;
         CTestFactory writer(&host, &world, 1, {}, hasInit);
-        EXPECT_TRUE(writer.openTrack(path(name), false));
+        EXPECT_TRUE(writer.openTrack(path(name), true));
         for (const auto& ids : ticks)
         {
             for (int32_t id : world.ids)
@@ -94,7 +94,7 @@ TEST_F(FrameRecords, PlaybackFollowsCreationsRemovalsAndCreationRecords)
     recordTicks("play.trk", {{5}, {5, 9}, {9}, {9}}, true);
 
     CTestFactory reader(&host, &world, 1, {}, true);
-    ASSERT_TRUE(reader.openTrack(path("play.trk"), true));
+    ASSERT_TRUE(reader.openTrack(path("play.trk"), false));
     CTestRecorder& rec = *reader.recorder();
     ASSERT_TRUE(reader.tick());
     ASSERT_NE(rec.played(5), nullptr);
@@ -123,7 +123,7 @@ TEST_F(FrameRecords, RewindRecreatesThePlaybackObjects)
     recordTicks("rewind.trk", {{1, 2}, {1, 2}, {2}, {2}});
 
     CTestFactory reader(&host, &world);
-    ASSERT_TRUE(reader.openTrack(path("rewind.trk"), true));
+    ASSERT_TRUE(reader.openTrack(path("rewind.trk"), false));
     CTestRecorder& rec = *reader.recorder();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(reader.tick());
@@ -146,7 +146,7 @@ TEST_F(FrameRecords, RewindRecreatesThePlaybackObjects)
 TEST_F(FrameRecords, RemovalOfAnIdWithoutTrackerIsIgnored)
 {
     CTestFactory writer(&host, &world);
-    ASSERT_TRUE(writer.openTrack(path("ignored.trk"), false));
+    ASSERT_TRUE(writer.openTrack(path("ignored.trk"), true));
     writer.onObjectRemoved(42);
     writer.tick();
     writer.closeTrack();

@@ -103,7 +103,7 @@ protected:
         world.ids = {1};
         {
             CTestFactory writer(&host, &world, 1, specs);
-            EXPECT_TRUE(writer.openTrack(path(name), false));
+            EXPECT_TRUE(writer.openTrack(path(name), true));
             for (const auto& list : lists)
             {
                 world.channels[1][0] = list;
@@ -111,7 +111,7 @@ protected:
             }
         }
         reader = std::make_unique<CTestFactory>(&host, &world, 1, specs);
-        EXPECT_TRUE(reader->openTrack(path(name), true));
+        EXPECT_TRUE(reader->openTrack(path(name), false));
         while (reader->tick())
         {
         }
@@ -155,7 +155,7 @@ TEST_F(StateChannels, TrackerFrameLayout)
     world.ids = {1};
     world.channels[1][0] = {4, 4};
     CTestFactory writer(&host, &world, 1, {{0, 1, 1}});
-    ASSERT_TRUE(writer.openTrack(path("layout.trk"), false));
+    ASSERT_TRUE(writer.openTrack(path("layout.trk"), true));
     writer.tick();
     writer.tick(); // unchanged list: a delta list of zeros, still stored
     writer.closeTrack();

@@ -33,7 +33,7 @@ TEST_F(TrackFiles, EmptyCameraRecordingIsTheHeaderAlone)
 {
     CFixedView view;
     CRecorderFactoryCameras factory(&host, &view);
-    ASSERT_TRUE(factory.openTrack(path("empty.tc"), false));
+    ASSERT_TRUE(factory.openTrack(path("empty.tc"), true));
     EXPECT_TRUE(factory.isRecording());
     factory.closeTrack();
     EXPECT_FALSE(factory.isOpen());
@@ -50,7 +50,7 @@ TEST_F(TrackFiles, EmptyCameraRecordingIsTheHeaderAlone)
 TEST_F(TrackFiles, RefusedFilesLeaveTheFactoryClosed)
 {
     CTestFactory writer(&host, &world);
-    ASSERT_TRUE(writer.openTrack(path("good.trk"), false));
+    ASSERT_TRUE(writer.openTrack(path("good.trk"), true));
     writer.tick();
     writer.closeTrack();
     const std::string good = readFile(path("good.trk"));
@@ -73,12 +73,12 @@ TEST_F(TrackFiles, RefusedFilesLeaveTheFactoryClosed)
     {
         writeFile(path(c.name), c.data);
         CTestFactory reader(&host, &world);
-        EXPECT_FALSE(reader.openTrack(path(c.name), true)) << c.name;
+        EXPECT_FALSE(reader.openTrack(path(c.name), false)) << c.name;
         EXPECT_FALSE(reader.isOpen()) << c.name;
         EXPECT_FALSE(reader.checkTrackFile(path(c.name)) && std::string(c.name) != "recorders") << c.name;
     }
     CTestFactory reader(&host, &world);
-    EXPECT_FALSE(reader.openTrack(path("missing"), true));
+    EXPECT_FALSE(reader.openTrack(path("missing"), false));
     EXPECT_TRUE(reader.checkTrackFile(path("good.trk")));
     EXPECT_FALSE(reader.isOpen());
 }
@@ -89,7 +89,7 @@ TEST_F(TrackFiles, RecordingOfNTicksPlaysNTicks)
     world.state[1] = "a";
     {
         CTestFactory writer(&host, &world);
-        ASSERT_TRUE(writer.openTrack(path("n.trk"), false));
+        ASSERT_TRUE(writer.openTrack(path("n.trk"), true));
         for (int i = 0; i < 7; ++i)
             ASSERT_TRUE(writer.tick());
         EXPECT_EQ(writer.getTickCount(), 7);
@@ -100,7 +100,7 @@ TEST_F(TrackFiles, RecordingOfNTicksPlaysNTicks)
     EXPECT_EQ(u32At(data, 16), 20u);
 
     CTestFactory reader(&host, &world);
-    ASSERT_TRUE(reader.openTrack(path("n.trk"), true));
+    ASSERT_TRUE(reader.openTrack(path("n.trk"), false));
     EXPECT_EQ(reader.getTotalTicks(), 7);
     int played = 0;
     while (reader.tick())
@@ -116,7 +116,7 @@ TEST_F(TrackFiles, RunningRecordingKeepsItsHeaderUpToDateOnDisk)
     world.ids = {1};
     world.state[1] = "xyz";
     CTestFactory writer(&host, &world);
-    ASSERT_TRUE(writer.openTrack(path("crash.trk"), false));
+    ASSERT_TRUE(writer.openTrack(path("crash.trk"), true));
     for (int i = 0; i < 49; ++i)
         writer.tick();
     EXPECT_EQ(u32At(readFile(path("crash.trk")), 8), 0u);
@@ -131,7 +131,7 @@ TEST_F(TrackFiles, RunningRecordingKeepsItsHeaderUpToDateOnDisk)
     EXPECT_EQ(u32At(readFile(path("crash.trk")), 8), 110u);
 
     CTestFactory reader(&host, &world);
-    ASSERT_TRUE(reader.openTrack(path("crashcopy.trk"), true));
+    ASSERT_TRUE(reader.openTrack(path("crashcopy.trk"), false));
     int played = 0;
     while (reader.tick())
         ++played;
@@ -144,7 +144,7 @@ TEST_F(TrackFiles, TruncatedTrackPlaysWhatIsIntact)
     world.state[1] = "0123456789";
     {
         CTestFactory writer(&host, &world);
-        ASSERT_TRUE(writer.openTrack(path("cut.trk"), false));
+        ASSERT_TRUE(writer.openTrack(path("cut.trk"), true));
         for (int i = 0; i < 10; ++i)
             writer.tick();
     }
@@ -156,7 +156,7 @@ TEST_F(TrackFiles, TruncatedTrackPlaysWhatIsIntact)
     ASSERT_EQ(whole.size(), 20 + firstTick + 9 * perTick);
     writeFile(path("cut2.trk"), whole.substr(0, 20 + firstTick + 3 * perTick + 5));
     CTestFactory reader(&host, &world);
-    ASSERT_TRUE(reader.openTrack(path("cut2.trk"), true));
+    ASSERT_TRUE(reader.openTrack(path("cut2.trk"), false));
     int played = 0;
     while (reader.tick())
         ++played;
@@ -171,12 +171,12 @@ TEST_F(TrackFiles, HeaderNamingFewerRecordersCallsOnlyThose)
     world.state[3] = "s";
     {
         CTestFactory writer(&host, &world, 2);
-        ASSERT_TRUE(writer.openTrack(path("two.trk"), false));
+        ASSERT_TRUE(writer.openTrack(path("two.trk"), true));
         writer.tick();
         writer.tick();
     }
     CTestFactory reader(&host, &world, 3);
-    ASSERT_TRUE(reader.openTrack(path("two.trk"), true));
+    ASSERT_TRUE(reader.openTrack(path("two.trk"), false));
     EXPECT_TRUE(reader.tick());
     EXPECT_TRUE(reader.tick());
     EXPECT_FALSE(reader.tick());
@@ -188,7 +188,7 @@ TEST_F(TrackFiles, HeaderNamingFewerRecordersCallsOnlyThose)
 TEST_F(TrackFiles, FactoryWithoutSimulationTicksNothing)
 {
     CTestFactory checker(nullptr, &world);
-    ASSERT_TRUE(checker.openTrack(path("nohost.trk"), false));
+    ASSERT_TRUE(checker.openTrack(path("nohost.trk"), true));
     EXPECT_FALSE(checker.tick());
 }
 
@@ -197,12 +197,12 @@ TEST_F(TrackFiles, CameraPlaybackReadsTwoTicksFirst)
     CFixedView view;
     {
         CRecorderFactoryCameras writer(&host, &view);
-        ASSERT_TRUE(writer.openTrack(path("cam.tc"), false));
+        ASSERT_TRUE(writer.openTrack(path("cam.tc"), true));
         for (int i = 0; i < 5; ++i)
             writer.tick();
     }
     CRecorderFactoryCameras reader(&host, &view);
-    ASSERT_TRUE(reader.openTrack(path("cam.tc"), true));
+    ASSERT_TRUE(reader.openTrack(path("cam.tc"), false));
     EXPECT_TRUE(reader.tick());
     EXPECT_EQ(reader.getTickCount(), 2);
     int more = 0;
