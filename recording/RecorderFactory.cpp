@@ -64,14 +64,15 @@ bool CRecorderFactory::openTrack(const std::string& path, bool write)
             return false;
         uint8_t length[TRACK_LENGTH_FIELD_SIZE] = {};
         const bool lengthRead = std::fread(length, 1, sizeof length, m_pReadFile) == sizeof length;
-        m_iHeaderLength = static_cast<int32_t>(trackGetU32(length));
-        // A header shorter than the common fields cannot name its version,
-        // tick count and recorders: it is refused like a too long one.
-        if (!lengthRead || m_iHeaderLength > getHeaderSize())
+        // The length is unsigned: a word above 2^31 is a huge header, not a
+        // negative one.
+        const uint32_t headerLength = trackGetU32(length);
+        if (!lengthRead || headerLength > static_cast<uint32_t>(getHeaderSize()))
         {
             closeTrack();
             return false;
         }
+        m_iHeaderLength = static_cast<int32_t>(headerLength);
         if (std::fread(getHeader(), 1, static_cast<size_t>(m_iHeaderLength), m_pReadFile) !=
                 static_cast<size_t>(m_iHeaderLength) ||
             static_cast<int32_t>(trackGetU32(getHeader() + TRACK_HEADER_VERSION)) != getFormatVersion())

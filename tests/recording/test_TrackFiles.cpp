@@ -57,6 +57,8 @@ TEST_F(TrackFiles, RefusedFilesLeaveTheFactoryClosed)
 
     std::string longHeader = good;
     longHeader[0] = static_cast<char>(200);
+    std::string hugeHeader = good; // a length word above 2^31
+    hugeHeader.replace(0, 4, std::string("\x10\x00\x00\xff", 4));
     std::string wrongVersion = good;
     wrongVersion[4] = 8;
     std::string moreRecorders = good;
@@ -66,7 +68,7 @@ TEST_F(TrackFiles, RefusedFilesLeaveTheFactoryClosed)
         const char* name;
         std::string data;
     } cases[] = {
-        {"long", longHeader}, {"version", wrongVersion}, {"recorders", moreRecorders},
+        {"long", longHeader}, {"huge", hugeHeader}, {"version", wrongVersion}, {"recorders", moreRecorders},
         {"short", good.substr(0, 10)}, {"nolength", good.substr(0, 2)},
     };
     for (const auto& c : cases)
