@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "objects/GameObject.h"
 #include "objects/ObjectAttr.h"
 #include "objects/SimulationHost.h"
+#include "recording/LittleEndian.h"
 #include "recording/RecorderFactory.h"
 #include "recording/TrackFormat.h"
 
@@ -19,16 +21,32 @@ constexpr float ORIENTATION_STEP = 3.0518509e-05f; // 1 / 32767
 constexpr float FOV_SCALE = 10435.35f;             // 32767 / 3.14
 constexpr float FOV_STEP = 9.582812e-05f;          // 3.14 / 32767
 
+// Values of the block, floating-point ones included, by their bits in
+// little-endian order.
+template <class V>
+using Bits = std::conditional_t<sizeof(V) == 8, uint64_t,
+                                std::conditional_t<sizeof(V) == 4, uint32_t,
+                                                   std::conditional_t<sizeof(V) == 2, uint16_t, uint8_t>>>;
+
 template <class V>
 void put(CMemStream& stream, V value)
 {
-    stream.Write(&value, sizeof value, 1);
+    Bits<V> bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    uint8_t bytes[sizeof bits];
+    putLittleEndian(bytes, bits);
+    stream.Write(bytes, sizeof bytes, 1);
 }
 
 template <class V>
 bool get(CMemStream& stream, V& value)
 {
-    return stream.Read(&value, sizeof value, 1) == 1;
+    uint8_t bytes[sizeof(V)];
+    if (stream.Read(bytes, sizeof bytes, 1) != 1)
+        return false;
+    const Bits<V> bits = getLittleEndian<Bits<V>>(bytes);
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
 }
 
 uint32_t packWord(int16_t low, int16_t high)

@@ -6,6 +6,7 @@
 #include "objects/Encoders.h"
 #include "objects/GameObject.h"
 #include "objects/SimulationHost.h"
+#include "recording/LittleEndian.h"
 #include "recording/Recorder.h"
 #include "recording/RecorderFactory.h"
 
@@ -67,10 +68,7 @@ bool readValue(CMemStream& stream, V& value)
     uint8_t bytes[sizeof(V)];
     if (stream.Read(bytes, sizeof bytes, 1) != 1)
         return false;
-    uint64_t v = 0;
-    for (size_t i = 0; i < sizeof(V); ++i)
-        v |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    value = static_cast<V>(v);
+    value = getLittleEndian<V>(bytes);
     return true;
 }
 
@@ -78,9 +76,7 @@ template <class V>
 void writeValue(CMemStream& stream, V value)
 {
     uint8_t bytes[sizeof(V)];
-    const uint64_t v = static_cast<uint64_t>(value);
-    for (size_t i = 0; i < sizeof(V); ++i)
-        bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+    putLittleEndian(bytes, value);
     stream.Write(bytes, sizeof bytes, 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "recording/LittleEndian.h"
 #include "recording/ObjectTracker.h"
 #include "recording/RecorderFactory.h"
 #include "recording/TrackFormat.h"
@@ -14,19 +15,14 @@ template <class V>
 void putValue(CRecorderFactory& factory, V value)
 {
     uint8_t bytes[sizeof(V)];
-    const uint64_t v = static_cast<uint64_t>(value);
-    for (size_t i = 0; i < sizeof(V); ++i)
-        bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+    putLittleEndian(bytes, value);
     factory.writeBytes(bytes, sizeof bytes);
 }
 
 template <class V>
 V fromBytes(const uint8_t* bytes)
 {
-    uint64_t v = 0;
-    for (size_t i = 0; i < sizeof(V); ++i)
-        v |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    return static_cast<V>(v);
+    return getLittleEndian<V>(bytes);
 }
 } // namespace
 
@@ -34,13 +30,18 @@ CRecorder::~CRecorder() = default;
 
 bool CRecorder::readExact(void* buffer, size_t n)
 {
-    if (static_cast<int64_t>(n) > m_pFactory->getReadRemaining())
-    {
-        m_pFactory->markReadFailed();
+    if (!fitsInFile(n))
         return false;
-    }
     m_pFactory->readBytes(buffer, n);
     return true;
+}
+
+bool CRecorder::fitsInFile(size_t n)
+{
+    if (static_cast<int64_t>(n) <= m_pFactory->getReadRemaining())
+        return true;
+    m_pFactory->markReadFailed();
+    return false;
 }
 
 bool CRecorder::writeFrame()
@@ -184,6 +185,9 @@ bool CRecorder::readFrame()
                 return false;
             const int32_t id = fromBytes<int32_t>(entry);
             const uint16_t k = fromBytes<uint16_t>(entry + 4);
+            // Sized only once the file is known to hold the bytes.
+            if (!fitsInFile(k))
+                return false;
             m_stream.Close(true);
             m_stream.Seek(k, true);
             if (k && !readExact(m_stream.GetDataPointer(), k))
@@ -219,6 +223,9 @@ bool CRecorder::readFrame()
                 return false;
             const int32_t id = fromBytes<int32_t>(entry);
             const uint32_t k = fromBytes<uint32_t>(entry + 4);
+            // Sized only once the file is known to hold the bytes.
+            if (!fitsInFile(k))
+                return false;
             m_stream.Close(true);
             m_stream.Seek(k, true);
             if (k && !readExact(m_stream.GetDataPointer(), k))

@@ -78,6 +78,8 @@ private:
     // Reads exactly n bytes of the track; false (and the playback ends) when
     // the file holds fewer.
     bool readExact(void* buffer, size_t n);
+    // The read file holds n more bytes; otherwise the playback ends.
+    bool fitsInFile(size_t n);
     void releasePlayTrackers();
 
     CRecorderFactory* m_pFactory = nullptr;

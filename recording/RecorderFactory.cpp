@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "recording/LittleEndian.h"
 #include "recording/Recorder.h"
 #include "recording/TrackFormat.h"
 
@@ -9,20 +10,17 @@ namespace SimulationSystem
 {
 uint32_t trackGetU32(const uint8_t* at)
 {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
+    return getLittleEndian<uint32_t>(at);
 }
 
 void trackPutU32(uint8_t* at, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
+    putLittleEndian(at, value);
 }
 
 void trackPutU16(uint8_t* at, uint16_t value)
 {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
+    putLittleEndian(at, value);
 }
 
 std::string trackFolderOf(const std::string& trackPath)

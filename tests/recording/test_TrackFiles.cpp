@@ -167,6 +167,30 @@ TEST_F(TrackFiles, TruncatedTrackPlaysWhatIsIntact)
     EXPECT_EQ(reader.recorder()->played(1)->received.states.size(), 4u);
 }
 
+TEST_F(TrackFiles, LengthBeyondTheFileEndsThePlayback)
+{
+    world.ids = {1};
+    world.state[1] = "abc";
+    {
+        CTestFactory writer(&host, &world);
+        ASSERT_TRUE(writer.openTrack(path("huge.trk"), true));
+        for (int i = 0; i < 3; ++i)
+            writer.tick();
+    }
+    std::string data = readFile(path("huge.trk"));
+    // The second tick's update entry: marker, flags, count, id, length.
+    const size_t firstTick = 1 + 1 + 2 + 6 + 2 + 8 + 8;
+    ASSERT_EQ(data.size(), 20 + firstTick + 2 * (1 + 1 + 2 + 8 + 8));
+    data.replace(20 + firstTick + 8, 4, std::string("\xb7\xb7\xb7\xb7", 4));
+    writeFile(path("huge2.trk"), data);
+    CTestFactory reader(&host, &world);
+    ASSERT_TRUE(reader.openTrack(path("huge2.trk"), false));
+    EXPECT_TRUE(reader.tick());
+    EXPECT_FALSE(reader.tick());
+    EXPECT_FALSE(reader.tick());
+    EXPECT_EQ(reader.getTickCount(), 1);
+}
+
 TEST_F(TrackFiles, HeaderNamingFewerRecordersCallsOnlyThose)
 {
     world.ids = {3};
