@@ -5,6 +5,7 @@
 // refused or plays what is intact: no crash, no tick past the header's tick
 // count, no playback object left after the close, and a rewind plays the
 // same ticks again when the header's first-record offset is sound.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -38,7 +39,8 @@ int32_t play(SimulationSystem::CRecorderFactory& factory, size_t size)
     const int32_t bound = static_cast<int32_t>(size) * 2 + 16;
     while (ticks < bound && factory.tick())
         ++ticks;
-    check(ticks <= factory.getTotalTicks());
+    // A tick count word above 2^31 reads as negative: nothing plays.
+    check(ticks <= std::max(0, factory.getTotalTicks()));
     return ticks;
 }
 } // namespace

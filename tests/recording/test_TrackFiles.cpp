@@ -256,3 +256,18 @@ TEST(TrackNames, FolderIsThePathWithoutItsExtension)
     }
     EXPECT_EQ(trackFolderFile("t.trk", CAMERA_TRACK_NEW_NAME), "t/camera.tmp");
 }
+
+TEST_F(TrackFiles, TickCountAboveTwoToThe31PlaysNothing)
+{
+    CTestFactory writer(&host, &world);
+    ASSERT_TRUE(writer.openTrack(path("negative.trk"), true));
+    writer.tick();
+    writer.closeTrack();
+    std::string data = readFile(path("negative.trk"));
+    data.replace(8, 4, std::string("\x05\x00\x00\xff", 4));
+    writeFile(path("negative2.trk"), data);
+    CTestFactory reader(&host, &world);
+    ASSERT_TRUE(reader.openTrack(path("negative2.trk"), false));
+    EXPECT_FALSE(reader.tick());
+    EXPECT_EQ(reader.getTickCount(), 0);
+}
