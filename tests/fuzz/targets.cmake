@@ -5,6 +5,7 @@
 fuzz_target(fuzz_cfgreader platform_common)
 fuzz_target(fuzz_script_lexer script)
 fuzz_target(fuzz_encoders objects)
+fuzz_target(fuzz_track_reader recording)
 fuzz_target(fuzz_script_preprocessor script)
 fuzz_target(fuzz_scb_reader script)
 fuzz_target(fuzz_body_packets objects)
