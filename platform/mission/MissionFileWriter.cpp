@@ -1,7 +1,9 @@
 #include "platform/mission/MissionFileWriter.h"
 
+#include "platform/common/CfgReader.h"
+
 #include <cstdio>
-#include <fstream>
+#include <initializer_list>
 #include <map>
 #include <set>
 
@@ -34,139 +36,114 @@ public:
         }
     }
 
-    bool run(std::string& text, std::string& error)
+    // The file as a configuration tree; false with the error.
+    bool run(CFGREADER& file, std::string& error)
     {
-        writeOptions();
+        writeOptions(*file.AddBlock("Mission", ""));
         for (const auto& object : m_Content.objects)
-            if (!m_Members.count(object->getId()) && !writeObject(*object, 0))
+            if (!m_Members.count(object->getId()) && !writeObject(file, *object, 0))
                 break;
         // Groups that only hold each other are reached from no block.
         for (const auto& object : m_Content.objects)
             if (!m_Written.count(object.get()))
                 fail("object " + std::to_string(object->getId()) + " is in no group the file reaches");
-        if (!m_sError.empty())
-        {
-            error = m_sError;
-            return false;
-        }
-        text = std::move(m_sText);
-        return true;
+        error = m_sError;
+        return m_sError.empty();
     }
 
 private:
-    void line(int depth, const std::string& what) { m_sText += std::string(4 * depth, ' ') + what + "\n"; }
-
-    // A quoted text, its quotes doubled; control characters end the write.
-    std::string quoted(const std::string& key, const std::string& value)
+    // One variable with its values; a value the syntax cannot hold (a line
+    // break or another control character) ends the write.
+    void value(CFGREADER& block, const char* key, std::initializer_list<std::string> values)
     {
-        std::string out = "\"";
-        for (char c : value)
-        {
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
-                m_sError = "'" + key + "' holds a control character, which a mission file cannot hold";
-            out += c;
-            if (c == '"')
-                out += c;
-        }
-        return out + "\"";
+        CFGVARIABLE* var = block.AddVar(key);
+        for (const std::string& text : values)
+            if (!block.AddValue(var, text.c_str()))
+                fail(std::string("'") + key + "' holds a control character, which a mission file cannot hold");
     }
 
-    void text(int depth, const char* key, const std::string& value)
+    void flag(CFGREADER& block, const char* key, bool on) { value(block, key, {on ? "1" : "0"}); }
+
+    void vector3(CFGREADER& block, const char* key, const double* v, double scale)
     {
-        line(depth, std::string(key) + " = " + quoted(key, value));
+        value(block, key, {number(v[0] / scale), number(v[1] / scale), number(v[2] / scale)});
     }
 
-    void value(int depth, const char* key, const std::string& values) { line(depth, std::string(key) + " = " + values); }
-
-    void vector3(int depth, const char* key, const double* v, double scale)
-    {
-        value(depth, key, number(v[0] / scale) + ", " + number(v[1] / scale) + ", " + number(v[2] / scale));
-    }
-
-    void writeOptions()
+    void writeOptions(CFGREADER& block)
     {
         const MissionDesc& desc = m_Content.desc;
-        line(0, "Mission");
-        line(0, "{");
-        value(1, "Version", std::to_string(MissionFileReader::kFormatVersion));
-        value(1, "Type", std::to_string(desc.type));
-        text(1, "Title", desc.title);
-        text(1, "Description", desc.description);
-        text(1, "PlayerConfig", desc.playerConfig);
+        value(block, "Version", {std::to_string(MissionFileReader::kFormatVersion)});
+        value(block, "Type", {std::to_string(desc.type)});
+        value(block, "Title", {desc.title});
+        value(block, "Description", {desc.description});
+        value(block, "PlayerConfig", {desc.playerConfig});
         for (const std::string& config : desc.multiplayerConfigs)
-            text(1, "MultiplayerConfig", config);
+            value(block, "MultiplayerConfig", {config});
         if (!desc.heightMap.empty())
-            text(1, "Map", desc.heightMap);
-        value(1, "Date", std::to_string(desc.year) + ", " + std::to_string(desc.month) + ", " + std::to_string(desc.day));
-        value(1, "Time",
-              std::to_string(desc.hour) + ", " + std::to_string(desc.minute) + ", " + std::to_string(desc.second));
-        value(1, "Season", m_Content.seasonPrefix);
+            value(block, "Map", {desc.heightMap});
+        value(block, "Date", {std::to_string(desc.year), std::to_string(desc.month), std::to_string(desc.day)});
+        value(block, "Time", {std::to_string(desc.hour), std::to_string(desc.minute), std::to_string(desc.second)});
+        value(block, "Season", {m_Content.seasonPrefix});
         for (const auto& [country, coalition] : m_Content.countries)
-            value(1, "Country", std::to_string(country) + ", " + std::to_string(coalition));
+            value(block, "Country", {std::to_string(country), std::to_string(coalition)});
         for (const MissionModel& model : m_Content.models)
-            value(1, "Model", std::to_string(model.kind) + ", " + quoted("Model", model.fileName));
+            value(block, "Model", {std::to_string(model.kind), model.fileName});
         const MAtmosphere& air = m_Content.atmosphere;
-        line(1, "Atmosphere");
-        line(1, "{");
-        value(2, "Precipitation", std::to_string(air.precipitationType) + ", " + std::to_string(air.precipitationLevel));
-        value(2, "Clouds", std::to_string(air.cloudLevel) + ", " + std::to_string(air.cloudHeight) + ", " +
-                               quoted("Clouds", air.cloudConfig));
-        value(2, "SeaState", std::to_string(air.seaState));
+        CFGREADER& atmosphere = *block.AddBlock("Atmosphere", "");
+        value(atmosphere, "Precipitation", {std::to_string(air.precipitationType), std::to_string(air.precipitationLevel)});
+        value(atmosphere, "Clouds", {std::to_string(air.cloudLevel), std::to_string(air.cloudHeight), air.cloudConfig});
+        value(atmosphere, "SeaState", {std::to_string(air.seaState)});
         for (const MAtmosphere::SWindLayer& wind : air.windLayers)
-            value(2, "Wind", number(wind.height) + ", " + number(wind.direction) + ", " + number(wind.speed));
-        value(2, "Turbulence", number(air.turbulence));
-        value(2, "TempPressLevel", number(air.tempPressLevel));
-        value(2, "Temperature", number(air.temperature));
-        value(2, "Pressure", number(air.pressure));
-        value(2, "Haze", number(air.haze));
-        line(1, "}");
-        line(0, "}");
+            value(atmosphere, "Wind", {number(wind.height), number(wind.direction), number(wind.speed)});
+        value(atmosphere, "Turbulence", {number(air.turbulence)});
+        value(atmosphere, "TempPressLevel", {number(air.tempPressLevel)});
+        value(atmosphere, "Temperature", {number(air.temperature)});
+        value(atmosphere, "Pressure", {number(air.pressure)});
+        value(atmosphere, "Haze", {number(air.haze)});
     }
 
-    bool writeObject(const MissionObject& object, int depth)
+    bool writeObject(CFGREADER& parent, const MissionObject& object, int depth)
     {
         if (depth >= kMaxDepth - 1)
             return fail("groups nest deeper than " + std::to_string(kMaxDepth - 1) + " levels");
         if (!m_Written.insert(&object).second)
             return fail("object " + std::to_string(object.getId()) + " is written twice (a group holds it again)");
-        line(depth, MissionStuff::getObjectTypeName(object.getType()));
-        line(depth, "{");
-        const int in = depth + 1;
-        value(in, "Index", std::to_string(object.getId()));
-        text(in, "Name", object.getName());
+        CFGREADER& block = *parent.AddBlock(MissionStuff::getObjectTypeName(object.getType()), "");
+        value(block, "Index", {std::to_string(object.getId())});
+        value(block, "Name", {object.getName()});
         if (!object.getScript().empty())
-            text(in, "Script", object.getScript());
-        vector3(in, "Position", object.getPosition(), 1.0);
-        vector3(in, "Orientation", object.getOrientation(), kDegrees);
+            value(block, "Script", {object.getScript()});
+        vector3(block, "Position", object.getPosition(), 1.0);
+        vector3(block, "Orientation", object.getOrientation(), kDegrees);
         if (const auto* placed = dynamic_cast<const CommonMissionObject*>(&object))
         {
-            text(in, "Model", placed->getModelFilename());
-            text(in, "Skin", placed->getSkin());
-            text(in, "Desc", placed->getDesc());
-            value(in, "Country", std::to_string(placed->getCountry()));
+            value(block, "Model", {placed->getModelFilename()});
+            value(block, "Skin", {placed->getSkin()});
+            value(block, "Desc", {placed->getDesc()});
+            value(block, "Country", {std::to_string(placed->getCountry())});
         }
         if (const auto* damage = dynamic_cast<const MDamageSettings*>(&object))
         {
-            value(in, "DamageThreshold", damage->getDamageThreshold() ? "1" : "0");
-            value(in, "DamageReport", std::to_string(damage->getDamageReport()));
+            flag(block, "DamageThreshold", damage->getDamageThreshold());
+            value(block, "DamageReport", {std::to_string(damage->getDamageReport())});
         }
         if (const auto* call = dynamic_cast<const MCallSign*>(&object))
         {
-            value(in, "Callsign", std::to_string(call->getCallSign()));
-            value(in, "Callnum", std::to_string(call->getCallNum()));
+            value(block, "Callsign", {std::to_string(call->getCallSign())});
+            value(block, "Callnum", {std::to_string(call->getCallNum())});
         }
         if (const auto* craft = dynamic_cast<const MCraftObject*>(&object))
-            writeCraft(in, *craft);
+            writeCraft(block, *craft);
         if (const auto* logic = dynamic_cast<const MCUObject*>(&object))
         {
-            value(in, "Enabled", logic->getEnabled() ? "1" : "0");
+            flag(block, "Enabled", logic->getEnabled());
             for (int32_t i = 0; i < logic->getObjectCount(); ++i)
-                value(in, "Objects", std::to_string(logic->getObjectByIndex(i)));
+                value(block, "Objects", {std::to_string(logic->getObjectByIndex(i))});
             for (int32_t i = 0; i < logic->getTargetCount(); ++i)
-                value(in, "Targets", std::to_string(logic->getTargetByIndex(i)));
+                value(block, "Targets", {std::to_string(logic->getTargetByIndex(i))});
         }
         if (const auto* entity = dynamic_cast<const MCU_TR_Entity*>(&object))
-            value(in, "MisObjID", std::to_string(entity->getMisObjID()));
+            value(block, "MisObjID", {std::to_string(entity->getMisObjID())});
         if (const auto* group = dynamic_cast<const MGroup*>(&object))
             for (int32_t member : group->getMembers())
             {
@@ -174,31 +151,30 @@ private:
                 if (found == m_ById.end())
                     return fail("group " + std::to_string(object.getId()) + " holds object " + std::to_string(member) +
                                 ", which the mission does not have");
-                if (!writeObject(*found->second, in))
+                if (!writeObject(block, *found->second, depth + 1))
                     return false;
             }
-        line(depth, "}");
         return m_sError.empty();
     }
 
-    void writeCraft(int in, const MCraftObject& craft)
+    void writeCraft(CFGREADER& block, const MCraftObject& craft)
     {
-        value(in, "AILevel", std::to_string(craft.getAILevel()));
-        value(in, "CoopStart", craft.getCoopStart() ? "1" : "0");
-        value(in, "NumberInFormation", std::to_string(craft.getNumberInFormation()));
-        value(in, "Spotter", std::to_string(craft.getSpotter()));
-        value(in, "BeaconChannel", std::to_string(craft.getBeaconChannel()));
-        value(in, "Vulnerable", craft.getVulnerable() ? "1" : "0");
-        value(in, "Engageable", craft.getEngageable() ? "1" : "0");
-        value(in, "LimitAmmo", craft.getLimitAmmo() ? "1" : "0");
-        value(in, "DeleteAfterDeath", craft.getDeleteAfterDeath() ? "1" : "0");
-        value(in, "PayloadId", std::to_string(craft.getPayloadId()));
-        value(in, "WMMask", std::to_string(craft.getWMMask()));
-        value(in, "Fuel", number(craft.getFuel()));
-        text(in, "TCode", craft.getTCode());
-        text(in, "TCodeColor", craft.getTCodeColor());
+        value(block, "AILevel", {std::to_string(craft.getAILevel())});
+        flag(block, "CoopStart", craft.getCoopStart());
+        value(block, "NumberInFormation", {std::to_string(craft.getNumberInFormation())});
+        value(block, "Spotter", {std::to_string(craft.getSpotter())});
+        value(block, "BeaconChannel", {std::to_string(craft.getBeaconChannel())});
+        flag(block, "Vulnerable", craft.getVulnerable());
+        flag(block, "Engageable", craft.getEngageable());
+        flag(block, "LimitAmmo", craft.getLimitAmmo());
+        flag(block, "DeleteAfterDeath", craft.getDeleteAfterDeath());
+        value(block, "PayloadId", {std::to_string(craft.getPayloadId())});
+        value(block, "WMMask", {std::to_string(craft.getWMMask())});
+        value(block, "Fuel", {number(craft.getFuel())});
+        value(block, "TCode", {craft.getTCode()});
+        value(block, "TCodeColor", {craft.getTCodeColor()});
         if (const auto* plane = dynamic_cast<const MPlane*>(&craft))
-            value(in, "StartInAir", std::to_string(plane->getStartInAir()));
+            value(block, "StartInAir", {std::to_string(plane->getStartInAir())});
     }
 
     bool fail(const std::string& what)
@@ -212,25 +188,25 @@ private:
     std::map<int32_t, const MissionObject*> m_ById;
     std::set<int32_t> m_Members;
     std::set<const MissionObject*> m_Written;
-    std::string m_sText;
     std::string m_sError;
 };
 } // namespace
 
 bool MissionFileWriter::writeText(const MissionContent& content, std::string& text, std::string& error)
 {
-    return CMissionWrite(content).run(text, error);
+    CFGREADER file;
+    if (!CMissionWrite(content).run(file, error))
+        return false;
+    text = file.ToText();
+    return true;
 }
 
 bool MissionFileWriter::writeFile(const std::string& path, const MissionContent& content, std::string& error)
 {
-    std::string text;
-    if (!writeText(content, text, error))
+    CFGREADER file;
+    if (!CMissionWrite(content).run(file, error))
         return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file)
+    if (!file.Write(path.c_str()))
     {
         error = path + ": cannot write file";
         return false;
