@@ -1,0 +1,216 @@
+#include "platform/mission/MissionFileWriter.h"
+
+#include "platform/common/CfgReader.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <set>
+
+namespace MissionManagerSpace
+{
+namespace
+{
+constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+// The configuration syntax nests blocks at most this deep.
+constexpr int kMaxDepth = 64;
+
+std::string number(double value)
+{
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+class CMissionWrite
+{
+public:
+    explicit CMissionWrite(const MissionContent& content) : m_Content(content)
+    {
+        for (const auto& object : content.objects)
+        {
+            m_ById[object->getId()] = object.get();
+            if (const auto* group = dynamic_cast<const MGroup*>(object.get()))
+                for (int32_t member : group->getMembers())
+                    m_Members.insert(member);
+        }
+    }
+
+    // The file as a configuration tree; false with the error.
+    bool run(CFGREADER& file, std::string& error)
+    {
+        writeOptions(*file.AddBlock("Mission", ""));
+        for (const auto& object : m_Content.objects)
+            if (!m_Members.count(object->getId()) && !writeObject(file, *object, 0))
+                break;
+        // Groups that only hold each other are reached from no block.
+        for (const auto& object : m_Content.objects)
+            if (!m_Written.count(object.get()))
+                fail("object " + std::to_string(object->getId()) + " is in no group the file reaches");
+        error = m_sError;
+        return m_sError.empty();
+    }
+
+private:
+    // One variable with its values; a value the syntax cannot hold (a line
+    // break or another control character) ends the write.
+    void value(CFGREADER& block, const char* key, std::initializer_list<std::string> values)
+    {
+        CFGVARIABLE* var = block.AddVar(key);
+        for (const std::string& text : values)
+            if (!block.AddValue(var, text.c_str()))
+                fail(std::string("'") + key + "' holds a control character, which a mission file cannot hold");
+    }
+
+    void flag(CFGREADER& block, const char* key, bool on) { value(block, key, {on ? "1" : "0"}); }
+
+    void vector3(CFGREADER& block, const char* key, const double* v, double scale)
+    {
+        value(block, key, {number(v[0] / scale), number(v[1] / scale), number(v[2] / scale)});
+    }
+
+    void writeOptions(CFGREADER& block)
+    {
+        const MissionDesc& desc = m_Content.desc;
+        value(block, "Version", {std::to_string(MissionFileReader::kFormatVersion)});
+        value(block, "Type", {std::to_string(desc.type)});
+        value(block, "Title", {desc.title});
+        value(block, "Description", {desc.description});
+        value(block, "PlayerConfig", {desc.playerConfig});
+        for (const std::string& config : desc.multiplayerConfigs)
+            value(block, "MultiplayerConfig", {config});
+        if (!desc.heightMap.empty())
+            value(block, "Map", {desc.heightMap});
+        value(block, "Date", {std::to_string(desc.year), std::to_string(desc.month), std::to_string(desc.day)});
+        value(block, "Time", {std::to_string(desc.hour), std::to_string(desc.minute), std::to_string(desc.second)});
+        value(block, "Season", {m_Content.seasonPrefix});
+        for (const auto& [country, coalition] : m_Content.countries)
+            value(block, "Country", {std::to_string(country), std::to_string(coalition)});
+        for (const MissionModel& model : m_Content.models)
+            value(block, "Model", {std::to_string(model.kind), model.fileName});
+        const MAtmosphere& air = m_Content.atmosphere;
+        CFGREADER& atmosphere = *block.AddBlock("Atmosphere", "");
+        value(atmosphere, "Precipitation", {std::to_string(air.precipitationType), std::to_string(air.precipitationLevel)});
+        value(atmosphere, "Clouds", {std::to_string(air.cloudLevel), std::to_string(air.cloudHeight), air.cloudConfig});
+        value(atmosphere, "SeaState", {std::to_string(air.seaState)});
+        for (const MAtmosphere::SWindLayer& wind : air.windLayers)
+            value(atmosphere, "Wind", {number(wind.height), number(wind.direction), number(wind.speed)});
+        value(atmosphere, "Turbulence", {number(air.turbulence)});
+        value(atmosphere, "TempPressLevel", {number(air.tempPressLevel)});
+        value(atmosphere, "Temperature", {number(air.temperature)});
+        value(atmosphere, "Pressure", {number(air.pressure)});
+        value(atmosphere, "Haze", {number(air.haze)});
+    }
+
+    bool writeObject(CFGREADER& parent, const MissionObject& object, int depth)
+    {
+        if (depth >= kMaxDepth - 1)
+            return fail("groups nest deeper than " + std::to_string(kMaxDepth - 1) + " levels");
+        if (!m_Written.insert(&object).second)
+            return fail("object " + std::to_string(object.getId()) + " is written twice (a group holds it again)");
+        CFGREADER& block = *parent.AddBlock(MissionStuff::getObjectTypeName(object.getType()), "");
+        value(block, "Index", {std::to_string(object.getId())});
+        value(block, "Name", {object.getName()});
+        if (!object.getScript().empty())
+            value(block, "Script", {object.getScript()});
+        vector3(block, "Position", object.getPosition(), 1.0);
+        vector3(block, "Orientation", object.getOrientation(), kDegrees);
+        if (const auto* placed = dynamic_cast<const CommonMissionObject*>(&object))
+        {
+            value(block, "Model", {placed->getModelFilename()});
+            value(block, "Skin", {placed->getSkin()});
+            value(block, "Desc", {placed->getDesc()});
+            value(block, "Country", {std::to_string(placed->getCountry())});
+        }
+        if (const auto* damage = dynamic_cast<const MDamageSettings*>(&object))
+        {
+            flag(block, "DamageThreshold", damage->getDamageThreshold());
+            value(block, "DamageReport", {std::to_string(damage->getDamageReport())});
+        }
+        if (const auto* call = dynamic_cast<const MCallSign*>(&object))
+        {
+            value(block, "Callsign", {std::to_string(call->getCallSign())});
+            value(block, "Callnum", {std::to_string(call->getCallNum())});
+        }
+        if (const auto* craft = dynamic_cast<const MCraftObject*>(&object))
+            writeCraft(block, *craft);
+        if (const auto* logic = dynamic_cast<const MCUObject*>(&object))
+        {
+            flag(block, "Enabled", logic->getEnabled());
+            for (int32_t i = 0; i < logic->getObjectCount(); ++i)
+                value(block, "Objects", {std::to_string(logic->getObjectByIndex(i))});
+            for (int32_t i = 0; i < logic->getTargetCount(); ++i)
+                value(block, "Targets", {std::to_string(logic->getTargetByIndex(i))});
+        }
+        if (const auto* entity = dynamic_cast<const MCU_TR_Entity*>(&object))
+            value(block, "MisObjID", {std::to_string(entity->getMisObjID())});
+        if (const auto* group = dynamic_cast<const MGroup*>(&object))
+            for (int32_t member : group->getMembers())
+            {
+                const auto found = m_ById.find(member);
+                if (found == m_ById.end())
+                    return fail("group " + std::to_string(object.getId()) + " holds object " + std::to_string(member) +
+                                ", which the mission does not have");
+                if (!writeObject(block, *found->second, depth + 1))
+                    return false;
+            }
+        return m_sError.empty();
+    }
+
+    void writeCraft(CFGREADER& block, const MCraftObject& craft)
+    {
+        value(block, "AILevel", {std::to_string(craft.getAILevel())});
+        flag(block, "CoopStart", craft.getCoopStart());
+        value(block, "NumberInFormation", {std::to_string(craft.getNumberInFormation())});
+        value(block, "Spotter", {std::to_string(craft.getSpotter())});
+        value(block, "BeaconChannel", {std::to_string(craft.getBeaconChannel())});
+        flag(block, "Vulnerable", craft.getVulnerable());
+        flag(block, "Engageable", craft.getEngageable());
+        flag(block, "LimitAmmo", craft.getLimitAmmo());
+        flag(block, "DeleteAfterDeath", craft.getDeleteAfterDeath());
+        value(block, "PayloadId", {std::to_string(craft.getPayloadId())});
+        value(block, "WMMask", {std::to_string(craft.getWMMask())});
+        value(block, "Fuel", {number(craft.getFuel())});
+        value(block, "TCode", {craft.getTCode()});
+        value(block, "TCodeColor", {craft.getTCodeColor()});
+        if (const auto* plane = dynamic_cast<const MPlane*>(&craft))
+            value(block, "StartInAir", {std::to_string(plane->getStartInAir())});
+    }
+
+    bool fail(const std::string& what)
+    {
+        if (m_sError.empty())
+            m_sError = what;
+        return false;
+    }
+
+    const MissionContent& m_Content;
+    std::map<int32_t, const MissionObject*> m_ById;
+    std::set<int32_t> m_Members;
+    std::set<const MissionObject*> m_Written;
+    std::string m_sError;
+};
+} // namespace
+
+bool MissionFileWriter::writeText(const MissionContent& content, std::string& text, std::string& error)
+{
+    CFGREADER file;
+    if (!CMissionWrite(content).run(file, error))
+        return false;
+    text = file.ToText();
+    return true;
+}
+
+bool MissionFileWriter::writeFile(const std::string& path, const MissionContent& content, std::string& error)
+{
+    CFGREADER file;
+    if (!CMissionWrite(content).run(file, error))
+        return false;
+    if (!file.Write(path.c_str()))
+    {
+        error = path + ": cannot write file";
+        return false;
+    }
+    return true;
+}
+} // namespace MissionManagerSpace
