@@ -183,26 +183,29 @@ TEST_F(SimulationRequestsTest, SceneCameraQueriesAndTheirNeutralValues)
 
 TEST_F(SimulationRequestsTest, TheLobbyIsPolledAtMostEveryTwoSeconds)
 {
+    // A poll shows as the countdown it takes from the mission (the running
+    // thread also asks the mission's state for messages of its own, so the
+    // mission's query count says nothing of the polls).
     useRunningSimulation();
     m_game.m_iGameState = GTS_HOSTED_LOBBY;
+    m_game.m_fLobbyCountdown = -7.0f;
     m_game.m_uLastLobbyPoll = static_cast<uint32_t>(m_time.clock().milliseconds());
     m_time.clock().advance(1500);
     m_game.pollLobby(GTS_HOSTED_GAME);
-    EXPECT_EQ(m_mission.stateQueries.load(), 0) << "1500 ms after the last poll";
+    EXPECT_FLOAT_EQ(m_game.getLobbyCountdown(), -7.0f) << "1500 ms after the last poll";
     m_time.clock().advance(500);
     m_game.pollLobby(GTS_HOSTED_GAME);
-    EXPECT_EQ(m_mission.stateQueries.load(), 0) << "exactly 2000 ms: not more than two seconds";
+    EXPECT_FLOAT_EQ(m_game.getLobbyCountdown(), -7.0f) << "exactly 2000 ms: not more than two seconds";
     m_time.clock().advance(1);
     m_game.pollLobby(GTS_HOSTED_GAME);
-    const int32_t first = m_mission.stateQueries.load();
-    EXPECT_GT(first, 0);
+    EXPECT_GT(m_mission.stateQueries.load(), 0);
     EXPECT_EQ(m_game.m_iGameState, GTS_HOSTED_LOBBY) << "still in the lobby";
     EXPECT_FLOAT_EQ(m_game.getLobbyCountdown(), 12.5f);
 
     m_mission.countdown = -1.0f;
     m_time.clock().advance(1500);
     m_game.pollLobby(GTS_HOSTED_GAME);
-    EXPECT_EQ(m_mission.stateQueries.load(), first) << "two frames 1500 ms apart poll once";
+    EXPECT_FLOAT_EQ(m_game.getLobbyCountdown(), 12.5f) << "two frames 1500 ms apart poll once";
     m_time.clock().advance(1000);
     m_game.pollLobby(GTS_HOSTED_GAME);
     EXPECT_FLOAT_EQ(m_game.getLobbyCountdown(), -1.0f) << "no countdown";
@@ -241,8 +244,13 @@ TEST_F(SimulationRequestsTest, TheMissionBeginSwitchesToRunningAndRegistersTheCa
     EXPECT_EQ(m_game.m_pInstruments[1079], 0);
     EXPECT_FLOAT_EQ(m_landscape.getObjectsDistance(), 1.5f);
     EXPECT_FLOAT_EQ(m_running.getObjectsDistance(), 1.0f) << "clamped for the simulation";
-    for (int i = 0; i < 1000 && !m_running.isMouseControl(); ++i)
-        m_time.clock().advance(1), std::this_thread::yield();
+    // The thread takes message 49 in its own time: wait for it (at most 10 s).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_running.isMouseControl() && std::chrono::steady_clock::now() < giveUp)
+    {
+        m_time.clock().advance(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(m_running.isMouseControl()) << "message 49 with the setting";
     EXPECT_TRUE(console.executeLine("AllowSpectator 0"));
     EXPECT_EQ(cameras.allowSpectator, 0);
