@@ -169,7 +169,8 @@ void CPistonEngine::calcOutput(double airDensity, double airspeed)
     m_dPower = m_Spec.power * altitudeFactor * loadFraction();
     // Standing, the propeller gives its static thrust; moving, eta P / V.
     const double vStatic = m_Spec.staticThrust > 0 ? m_Spec.propEfficiency * m_Spec.power / m_Spec.staticThrust : 1;
-    const double v = airspeed > vStatic ? airspeed : vStatic;
+    // Never below 1 m/s: a type without static thrust still gives a finite one.
+    const double v = std::fmax(std::fmax(airspeed, vStatic), 1.0);
     m_dEfficiency = m_Spec.propEfficiency;
     m_dThrust = m_Spec.propEfficiency * m_dPower / v;
 }

@@ -2,6 +2,9 @@
 // rigid body and the instrument record.
 #include "FlightFixture.h"
 
+#include "platform/core/GlobalError.h"
+#include "platform/physics/DebugInfo.h"
+
 #include <cmath>
 
 using namespace Kestrin;
@@ -189,4 +192,21 @@ TEST(Instruments, theRecordIs944BytesWithTheWeaponBlockInItsOrder)
     EXPECT_LT(reinterpret_cast<char*>(&r.m_iTotalRounds), reinterpret_cast<char*>(&r.m_afBarrelOverheat[0]));
     EXPECT_LT(reinterpret_cast<char*>(&r.m_afBarrelOverheat[11]), reinterpret_cast<char*>(&r.m_iGunCount));
     EXPECT_LT(reinterpret_cast<char*>(&r.m_aiGunState[11]), reinterpret_cast<char*>(&r.m_abGunDamaged[0]));
+}
+
+TEST(DebugInfo, aReportReachesTheGlobalErrorAndReturnsItsCode)
+{
+    const uint32_t before = CDebugInfo::getReportCount();
+    EXPECT_EQ(CDebugInfo::errorMessage(16, true, true, 42, "SimulationSystem::CPlane::init",
+                                       "The pointer to the Airplane is NULL!\n\nAirplane class name: \"%s\"", "Pipit"),
+              16);
+    const CDebugInfo::SReport last = CDebugInfo::getLastReport();
+    EXPECT_EQ(last.code, 16);
+    EXPECT_EQ(last.line, 42);
+    EXPECT_EQ(last.function, "SimulationSystem::CPlane::init");
+    EXPECT_EQ(last.text, "The pointer to the Airplane is NULL!\n\nAirplane class name: \"Pipit\"");
+    EXPECT_EQ(CGlobalError::ms_pErr->lastFunction(), "SimulationSystem::CPlane::init");
+    EXPECT_EQ(CDebugInfo::errorMessage(2, true, true, "ASSERTE!"), 2);
+    EXPECT_EQ(CDebugInfo::getLastReport().function, "");
+    EXPECT_EQ(CDebugInfo::getReportCount(), before + 2);
 }
