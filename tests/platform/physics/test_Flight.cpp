@@ -96,29 +96,37 @@ INSTANTIATE_TEST_SUITE_P(Types, LevelFlight, ::testing::Values("Pipit", "Heron")
 
 TEST_F(FlightTest, aTakeOffRunOnFlatGroundLiftsOffBelow200)
 {
-    create("Pipit");
-    run(1); // settle on the wheels
-    ASSERT_TRUE(wheelsTouch());
-    EXPECT_FALSE(m_Plane->isInFlight());
-    EXPECT_GT(m_Plane->getInContactTimer(), 0.9);
-    const double rest = altitude();
-    m_Pilot.startEngine(1);
-    run(5);
-    ASSERT_EQ(m_Plane->getPointerToEngine(0)->getState(), CEngine::STATE_RUNNING);
-    m_Pilot.setEngineAxisSignal(1, ENGINE_AXIS_THROTTLE, 1);
-    m_Pilot.setPitchSignal(0.3);
-    double liftOff = -1;
-    for (int n = 0; n < 60 * 50 && liftOff < 0; ++n)
+    for (const char* type : {"Pipit", "Heron"})
     {
-        tick();
-        if (!wheelsTouch() && altitude() > rest + 3)
-            liftOff = kmh();
+        create(type);
+        run(1); // settle on the wheels
+        ASSERT_TRUE(wheelsTouch()) << type;
+        EXPECT_FALSE(m_Plane->isInFlight());
+        EXPECT_GT(m_Plane->getInContactTimer(), 0.9);
+        const double rest = altitude();
+        for (int e = 1; e <= m_Plane->getNumberOfEngines(); ++e)
+            m_Pilot.startEngine(e);
+        run(6);
+        for (int e = 1; e <= m_Plane->getNumberOfEngines(); ++e)
+        {
+            ASSERT_EQ(m_Plane->getPointerToEngine(e - 1)->getState(), CEngine::STATE_RUNNING) << type;
+            m_Pilot.setEngineAxisSignal(e, ENGINE_AXIS_THROTTLE, 1);
+        }
+        m_Pilot.setPitchSignal(0.5);
+        double liftOff = -1;
+        for (int n = 0; n < 60 * 50 && liftOff < 0; ++n)
+        {
+            tick();
+            if (!wheelsTouch() && altitude() > rest + 3)
+                liftOff = kmh();
+        }
+        ASSERT_GT(liftOff, 0) << type << ": no lift-off in 60 s, at " << kmh() << " km/h";
+        EXPECT_LT(liftOff, 200) << type;
+        EXPECT_GT(liftOff, 80) << type;
+        EXPECT_TRUE(m_Plane->isInFlight());
+        EXPECT_NEAR(m_Plane->getPointerToDynamicBody()->getPosition()[2], 0, 1) << type << ": the run stays straight";
+        std::printf("%s: lift-off at %.1f km/h\n", type, liftOff);
     }
-    ASSERT_GT(liftOff, 0) << "no lift-off in 60 s, at " << kmh() << " km/h";
-    EXPECT_LT(liftOff, 200);
-    std::printf("lift-off at %.1f km/h\n", liftOff);
-    EXPECT_GT(liftOff, 80);
-    EXPECT_TRUE(m_Plane->isInFlight());
 }
 
 TEST_F(FlightTest, anEngineStartReachesRunningWithin10Seconds)
