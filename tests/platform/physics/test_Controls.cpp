@@ -3,6 +3,7 @@
 #include "FlightFixture.h"
 
 #include "platform/core/GlobalError.h"
+#include "platform/mission/Landscape.h"
 #include "platform/physics/DebugInfo.h"
 
 #include <cmath>
@@ -209,4 +210,22 @@ TEST(DebugInfo, aReportReachesTheGlobalErrorAndReturnsItsCode)
     EXPECT_EQ(CDebugInfo::errorMessage(2, true, true, "ASSERTE!"), 2);
     EXPECT_EQ(CDebugInfo::getLastReport().function, "");
     EXPECT_EQ(CDebugInfo::getReportCount(), before + 2);
+}
+
+TEST_F(FlightTest, itStandsOnTheMissionsLandscapeAndReadsItsHeight)
+{
+    MissionManagerSpace::CLandscapeMap map;
+    map.setFlat(120, false);
+    m_Terrain = CEarth_Terrain(&map);
+    create("Heron");
+    m_Plane->setOnTheGround(500, -300, 1.0);
+    run(2);
+    EXPECT_TRUE(wheelsTouch());
+    const SInstruments& r = *m_Plane->getPointerToInstruments();
+    EXPECT_NEAR(r.m_fRadarAltitude, altitude() - 120, 1e-3);
+    EXPECT_GT(r.m_fRadarAltitude, 0.5);
+    EXPECT_LT(r.m_fRadarAltitude, 2);
+    EXPECT_NEAR(r.m_fHeading, 360 - 57.3, 0.5); // 1 rad about y: to the left
+    EXPECT_LT(m_Plane->getPointerToDynamicBody()->getVelocity().length(), 0.05); // at rest
+    EXPECT_EQ(m_Terrain.getTerrainSurfaceType(0, 0), 0);
 }
