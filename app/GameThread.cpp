@@ -118,9 +118,10 @@ CGameThread::CGameThread(uint64_t first, uint64_t second, bool graphicsLibrary)
 
 CGameThread::~CGameThread()
 {
-    // The console output buffer goes first (shutdown has normally freed
-    // it already; no console-command host is made yet). The rest is gone
-    // with shutdown or only linked.
+    // The console's commands and output buffer go first (shutdown has
+    // normally freed them already). The rest is gone with shutdown or only
+    // linked.
+    releaseConsoleCommands();
     delete m_pConsoleOutput;
     m_pConsoleOutput = nullptr;
     m_interfaceEvents.clear();
@@ -312,13 +313,14 @@ bool CGameThread::update(bool screenshot)
         if (!m_pUIThread->isActive())
             m_pUIThread->setActive(true);
         stepState();
-        simulationMessagePass();
+        processSimulationMessages();
         processServiceReplies();
         Sleep(10);
         return true;
     }
 
     readInput();
+    runConsoleInput();
     if (m_uTypedCount)
     {
         if (m_pMainUI && m_pMainUI->getMovie())
@@ -328,7 +330,7 @@ bool CGameThread::update(bool screenshot)
     }
     stepScreenFade();
     stepState();
-    simulationMessagePass();
+    processSimulationMessages();
     processServiceReplies();
     advanceVideo();
     if (!uiThreadShowsMovie())

@@ -14,9 +14,11 @@
 //
 // Services of the outside libraries are held by pointer and forward declared
 // here; a null pointer means the service is absent, and every use tests it.
+#include "app/GameMedia.h"
 #include "app/GameRoot.h"
 #include "app/GameUILink.h"
 #include "app/HostedServer.h"
+#include "app/MissionFeeds.h"
 #include "app/ServiceReplyReaders.h"
 #include "app/StartupSettings.h"
 
@@ -50,6 +52,7 @@ class CWPlayer;
 class CTexCache;
 class ChunkSystem;
 class CConsoleCommandCore;
+class CConsoleInputReader;
 class CConsoleThreadBuffer;
 class CDirectConsole;
 class CPackageManager;
@@ -393,10 +396,6 @@ public:
     void stepJoinLoad();
     void stepHostLoad();
     void stepTrackLoad();
-    // The lobby poll of states 8 and 9; gameState is the state it leads to.
-    void pollLobby(int32_t gameState);
-    void stepScreenFade();
-    void simulationMessagePass();
     void renderFrame(bool screenshot);
     void forwardGameEvents();
     // A UI message by its code (the UI holds the texts).
@@ -431,6 +430,84 @@ public:
     // Posts into the simulation thread's buffer; a refused post is reported
     // through the global error object.
     bool postToSimulation(uint32_t id, const void* data, uint32_t size);
+
+    // Console commands (GameConsoleCommands.cpp): the registry and the
+    // bodies of the game's commands, and the headless console's lines.
+    void createConsoleCommands();
+    // The registry and the standard-input reader go (shutdown, destructor).
+    void releaseConsoleCommands();
+    // The end of a simulation mission: the groups bound to its objects go.
+    void unregisterMissionCommands();
+    // Each frame: the lines typed on standard input since the last frame,
+    // run as console lines (a headless run with "console_stdin" set), and
+    // the console's state told to the main UI host.
+    void runConsoleInput();
+    // The main UI host passes bound keys on to its movie only while the
+    // console is absent or closed.
+    bool isUiKeyInputAllowed() const;
+    bool printGameHelp();
+    bool toggleSoundLogging();
+    bool startCommand();
+    bool loadSingleCommand(const char* text);
+    bool loadServerCoalCommand(const char* text, int coalition);
+    bool loadServerCommand(const char* text);
+    bool easyFlightCommand(const char* text);
+    bool exitDebugCommand(int number);
+    bool debugInfoCommand(int number);
+    bool recordCommand(int number);
+    bool loadRecordCommand(const char* path, int kind);
+    bool showCollisionCommand(int number);
+    bool sendConsoleMessage(int client, const char* text);
+    bool endMissionCommand();
+    bool updateMissionsCacheCommand();
+    bool setDFCoalitionCommand(int coalition);
+
+    // Mission and track start requests (GameMissionRequests.cpp).
+    bool loadMission(const std::string& name, int32_t mode);
+    bool requestTrackPlayback(const char* path, int32_t kind);
+    // The track file name cut at its first '.', with the local date and
+    // time and "_.trk" appended.
+    void makeTrackFileName();
+
+    // Requests and queries of the simulation thread (GameSimulationRequests.cpp).
+    // Each post does nothing without the simulation thread.
+    void postSimulationPair(int32_t id, float value);
+    void postPlayerIdText(char* text);
+    bool postStationOccupation(int32_t stationId);
+    bool postStationKick(int32_t flag);
+    void requestPlaneStations(int32_t objectId);
+    bool setStationOccupation(int32_t objectId, int32_t stationId);
+    bool selectSlot(int32_t index);
+    void sendBanVote(const std::string& text);
+    void requestSpawnStatus();
+    bool requestAirfields();
+    bool requestSpawners();
+    bool postSimulationInteger(int32_t value);
+    bool requestInfluenceAreas();
+    bool requestFlags();
+    bool setDogfightCoalition(int32_t coalition);
+    bool postSimulationQuad(int32_t a, int32_t b, int32_t c, int32_t d);
+    bool cancelSpawnRequest();
+    // fraction: of the played track; the tick posted is the largest whole
+    // tick not above the track's length times it (0 without a played track).
+    void setTrackPosition(double fraction);
+    // The played fraction of the track being played (0 without one).
+    float getTrackPosition() const;
+    void setTrackRecording(bool on);
+    void setTrackRecordingEnabled(bool on);
+    void pollLobby(int32_t gameState);
+    void beginMissionRun();
+    bool is3DHud() const { return m_bHud3D; }
+    bool isSimulationPaused() const;
+    bool isTrackRecording() const;
+    int32_t getMediaQueueLength() const;
+    uint8_t getSceneCameraType() const;
+    uint8_t getSceneCameraParam() const;
+    int32_t getSceneCameraTargetId() const;
+    int32_t getNetworkMode() const;
+    std::string getSimulationPlayerName() const;
+    uint64_t getSteamUserId() const { return m_uSteamId; }
+    float getLobbyCountdown() const { return m_fLobbyCountdown; }
 
     // Read access for the UI hosts and tests.
     int32_t getThreadState() const { return m_iGameState; }
@@ -524,6 +601,10 @@ public:
     bool m_bGraphicsLibrary;
     std::string m_sNextMission;
     CConsoleCommandCore* m_pConsoleCommands = nullptr;
+    // Console lines from standard input (headless runs), the lobby poll.
+    CConsoleInputReader* m_pConsoleInput = nullptr;
+    uint32_t m_uLastLobbyPoll = 0; // tick count
+    float m_fLobbyCountdown = 0.0f;
     OpenThreads::Mutex m_consoleOutputLock;
     CConsoleThreadBuffer* m_pConsoleOutput = nullptr;
     char m_szConnectAddress[ADDRESS_BUFFER] = "";
@@ -606,6 +687,64 @@ public:
 
     // What the main UI host asks of the game (installed on the host).
     CGameUILink m_uiLink{*this};
+
+    // ---- The simulation-message pass (SimulationMessagePass.cpp) -----------
+    // Once per frame: takes every pending message of the simulation thread
+    // and handles it by kind, first in every state, then the mission kinds
+    // in states 5 to 10 and 13; every data block is freed.
+    void processSimulationMessages();
+    void handleCommonMessage(const SStructMessage& message);
+    void handleMissionMessage(const SStructMessage& message);
+    // The checks of a mission's map file and of the configuration files
+    // against the lists of the last login.
+    bool checkMapFile(const std::string& path) const;
+    bool checkConfigList() const;
+    void setNavigationBar(bool show) { m_bNavigationBarShown = show; }
+
+    // In-game media (GameMedia.cpp).
+    // show: the message's data is the show record; hide: the id alone.
+    void showGuiMedia(const SStructMessage& message, bool show);
+    void finishPicture(int32_t id);
+    void finishPicture2(int32_t id);
+    void clearGuiMedia();
+    void stopAllMedia();
+    void stepScreenFade();
+    // The video part of the HUD layer: a video that ended by itself is told
+    // to the mission once.
+    void checkVideoEnd();
+    // The finished medium's id to the running mission (nothing without one).
+    void notifyMission(int32_t id);
+
+    // Mission UI feeds (MissionFeeds.cpp).
+    void sendObjectIcons(const SStructMessage& message);
+    void sendAirfieldList(const SStructMessage& message);
+    void sendSpawnerList(const SStructMessage& message);
+    void sendSpawnerInfo(const SStructMessage& message);
+    void sendInfluenceAreas(const SStructMessage& message);
+    void sendFlags(const SStructMessage& message);
+    void storePlayerNames(const void* data, size_t size);
+    void sendTankCommands(const void* data, size_t size, int32_t entries);
+    void sendWeaponStations(const SStructMessage& message);
+    // Status bars (StatusBarFeeds.cpp): the 1080-byte instruments block and
+    // the vehicle state record; a shorter block is not read.
+    void sendNavigationBar(const void* state, size_t size, bool showSpeed);
+    void sendTankNavigationBar(const void* state, size_t size);
+    static void addVehicleStateKeys(const void* state, size_t size, SUVarValues& row);
+
+    SGameMedia m_media;
+    SMissionFeeds m_feeds;
+    int32_t m_iPlayerObjectId = -1; // the player's current object
+    double m_adTarget[6] = {};      // two vectors of the targeting block
+    int32_t m_iTargetId = 0;
+    uint32_t m_uTargetTime = 0; // tick count of the targeting data
+    bool m_bNavigationBarShown = false;
+    std::vector<uint8_t> m_players;       // 220-byte player records
+    std::vector<uint8_t> m_playerObjects; // 280-byte player-object records
+    std::vector<uint8_t> m_slotSnapshot;  // the mission slot snapshot
+    SUVarValuesTable m_banVotes;
+    SUVarValuesTable m_kickVotes;
+    std::string m_sMissionText;
+    std::string m_sProfilePlane; // the profile aircraft text of kind 23
 };
 
 // The mission-file download client of a joining game (state 3), as the root

@@ -1,6 +1,5 @@
 // Operations of the root object whose full form is not built yet (the menu
-// scenes, the staged mission loads, the simulation-message pass, the frame
-// rendering, the in-game media, the video player) but that the frame step
+// scenes, the staged mission loads, the frame rendering, the video player) but that the frame step
 // and the state machine already call. Each does the least that keeps the
 // game's flow sound: nothing is left pending, nothing piles up. Whoever
 // builds one moves it out of this file.
@@ -55,34 +54,14 @@ void CGameThread::stepTrackLoad()
     SetThreadState(GTS_MAIN_MENU);
 }
 
-void CGameThread::pollLobby(int32_t)
-{
-}
-
-void CGameThread::stepScreenFade()
-{
-}
-
-// The simulation thread's outgoing messages are taken every frame so that
-// they do not pile up. The mission date is kept for the UI; the other
-// kinds are not handled yet.
-void CGameThread::simulationMessagePass()
-{
-    if (!m_pSimulationThread)
-        return;
-    std::vector<SStructMessage> messages;
-    m_pSimulationThread->getOutQueue().PeekOutMessages(messages);
-    for (const SStructMessage& message : messages)
-        SimulationSystem::readDateMessage(message.kind, message.data, message.size, m_MissionDate);
-    freeMessages(messages);
-}
-
 // Frame rendering: the null renderer presents the frame so that its frame
 // counters move.
 void CGameThread::renderFrame(bool)
 {
     // The main menu's feeds: the texts waiting for their upload.
     uploadServiceTexts();
+    // The video part of the HUD layer comes before the UI movie.
+    checkVideoEnd();
     // The main UI advances and draws its movie every rendered frame; the
     // UI's own pause holds its stepping.
     if (m_pMainUI)

@@ -177,6 +177,7 @@ void CGameThread::shutdown()
         deleteAndForget(m_pInputInterface);
         input::g_pInputInterface = nullptr;
     }
+    releaseConsoleCommands();
     deleteAndForget(m_pConsoleOutput);
     deleteAndForget(m_pConsole);
     m_bConsolePresent = false;
@@ -233,6 +234,7 @@ void CGameThread::endMission()
 {
     if (m_pEffectsPlayer)
         m_pEffectsPlayer->setWindHandler(nullptr);
+    clearGuiMedia();
     m_userObject = SUserObjectSettings();
     // The force-feedback outputs have nothing to release yet; the
     // simulation thread passes its safe point all the same.
@@ -252,6 +254,8 @@ void CGameThread::endMission()
         });
     }
     stopSimulationMission();
+    // An empty command list clears the stored tank commands too.
+    sendTankCommands(nullptr, 0, 0);
     if (m_pCurrentTarget)
         std::memset(m_pCurrentTarget, 0, CURRENT_TARGET_SIZE);
 }
@@ -271,6 +275,7 @@ void CGameThread::stopSimulationMission()
         if (mode == CSimulationThread::NET_SERVER)
             m_pSimulationThread->requestStopServer();
     }
+    unregisterMissionCommands();
     if (m_pSceneManager)
         m_pSceneManager->onMissionGone();
     m_bMissionViewRendered = false;

@@ -19,6 +19,7 @@
 #include "online/InetServiceThread.h"
 #include "online/ProxyFactory.h"
 #include "online/ServerKeepAlive.h"
+#include "platform/physics/Instruments.h"
 #include "platform/common/CfgReader.h"
 #include "platform/common/FileResourceManager.h"
 #include "platform/common/Packages.h"
@@ -364,6 +365,8 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     m_pInstruments = new uint8_t[INSTRUMENTS_SIZE]();
     m_pCurrentTarget = new uint8_t[CURRENT_TARGET_SIZE]();
     const int32_t noTarget = -1;
+    // No navigation marker yet (the instrument record follows 8 bytes).
+    std::memcpy(m_pInstruments + 8 + offsetof(Kestrin::SInstruments, markerId), &noTarget, sizeof(noTarget));
     std::memcpy(m_pCurrentTarget, &noTarget, sizeof(noTarget)); // the target's object id leads the record
     m_pAimRecord = new uint8_t[AIM_RECORD_SIZE]();
 
@@ -387,6 +390,7 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     {
         m_pConsole->init(static_cast<int32_t>(m_fUiWidth), static_cast<int32_t>(m_fUiHeight), 10, 16, 1000, 32);
         m_pConsoleOutput = new CConsoleThreadBuffer(m_consoleOutputLock, m_pConsole);
+        createConsoleCommands();
     }
     preloadConfigurations();
     m_uFrameTotal = 0;

@@ -97,7 +97,7 @@ void CGameUILink::togglePause()
 
 bool CGameUILink::isPaused() const
 {
-    return m_game.m_pSimulationThread && m_game.m_pSimulationThread->isPaused();
+    return m_game.isSimulationPaused();
 }
 
 float CGameUILink::getTimeScale() const
@@ -112,32 +112,14 @@ void CGameUILink::sendDialogAction(int32_t action, int32_t mcuId)
     postSimulationMessage(SIM_MSG_DIALOG_ACTION, values, sizeof(values));
 }
 
-void CGameUILink::passToMission(int32_t id)
-{
-    if (m_game.m_pSimulationThread)
-        m_game.m_pSimulationThread->requestSetMissionValue(id);
-}
-
-void CGameUILink::finishMedia(int32_t kind, int32_t id)
-{
-    std::vector<int32_t>& list = m_media[static_cast<size_t>(kind)];
-    const auto found = std::find(list.begin(), list.end(), id);
-    if (found == list.end())
-        return;
-    if (m_game.m_pMainUI)
-        m_game.m_pMainUI->invokef("setPictureFinished", "value=%i", id);
-    list.erase(found);
-    passToMission(id);
-}
-
 void CGameUILink::pictureFinished(int32_t id)
 {
-    finishMedia(SMediaCommand::MEDIA_PICTURE, id);
+    m_game.finishPicture(id);
 }
 
 void CGameUILink::flashFinished(int32_t id)
 {
-    finishMedia(SMediaCommand::MEDIA_CLIP, id);
+    m_game.finishPicture2(id);
 }
 
 void CGameUILink::postSimulationText(const std::string& text, bool remove)
@@ -148,42 +130,52 @@ void CGameUILink::postSimulationText(const std::string& text, bool remove)
 
 void CGameUILink::mediaCommand(const SMediaCommand& command, bool show)
 {
-    if (command.kind < 0 || static_cast<size_t>(command.kind) >= MEDIA_KINDS)
-        return;
-    std::vector<int32_t>& list = m_media[static_cast<size_t>(command.kind)];
-    if (!show)
-    {
-        if (command.kind == SMediaCommand::MEDIA_PICTURE || command.kind == SMediaCommand::MEDIA_CLIP)
-            finishMedia(command.kind, command.id);
-        else
-            list.erase(std::remove(list.begin(), list.end(), command.id), list.end());
-        return;
-    }
-    // A picture, clip or fade already shown is not shown again.
-    if (command.kind != SMediaCommand::MEDIA_VIDEO && std::find(list.begin(), list.end(), command.id) != list.end())
-        return;
-    list.push_back(command.id);
+    SStructMessage message;
+    message.param1 = command.id;
+    message.param2 = command.kind;
+    message.size = static_cast<int32_t>(command.payload.size());
+    message.data = const_cast<uint8_t*>(command.payload.data()); // read only
+    m_game.showGuiMedia(message, show);
 }
 
 void CGameUILink::stopAllMedia()
 {
-    for (std::vector<int32_t>& list : m_media)
-    {
-        for (int32_t id : list)
-            passToMission(id);
-        // Passed on as finished: they are no longer shown.
-        list.clear();
-    }
-    if (m_game.m_pMainUI)
-        m_game.m_pMainUI->callText("hideSubtitles", "");
+    m_game.stopAllMedia();
+}
+
+int32_t CGameUILink::getMediaCount() const
+{
+    return static_cast<int32_t>(m_game.m_media.lists[GMK_VIDEO].size());
+}
+
+const std::vector<int32_t>& CGameUILink::getMediaList(int32_t kind) const
+{
+    return m_game.m_media.lists[kind];
 }
 
 void CGameUILink::postSimulationPair(int32_t id, float argument)
 {
-    uint8_t values[8];
-    std::memcpy(values, &id, 4);
-    std::memcpy(values + 4, &argument, 4);
-    postSimulationMessage(SIM_MSG_PLAY_SOUND, values, sizeof(values));
+    m_game.postSimulationPair(id, argument);
+}
+
+bool CGameUILink::isTrackRecording() const
+{
+    return m_game.isTrackRecording();
+}
+
+uint8_t CGameUILink::getCameraType() const
+{
+    return m_game.getSceneCameraType();
+}
+
+uint8_t CGameUILink::getCameraParam() const
+{
+    return m_game.getSceneCameraParam();
+}
+
+int32_t CGameUILink::getCameraTargetId() const
+{
+    return m_game.getSceneCameraTargetId();
 }
 
 bool CGameUILink::getVideoInfo(SVideoState& /*info*/) const
@@ -213,4 +205,71 @@ int32_t CGameUILink::requestPreConnectData(const std::string& serverId, const st
 bool CGameUILink::hasInjectorLibrary() const
 {
     return m_game.m_bGraphicsLibrary;
+}
+
+void CGameUILink::voteKick(const std::string& playerId)
+{
+    auto* text = new char[playerId.size() + 1];
+    std::memcpy(text, playerId.c_str(), playerId.size() + 1);
+    m_game.postPlayerIdText(text);
+}
+
+void CGameUILink::voteBan(const std::string& playerId)
+{
+    m_game.sendBanVote(playerId);
+}
+
+void CGameUILink::setDogfightCoalition(int32_t coalition)
+{
+    m_game.setDogfightCoalition(coalition);
+}
+
+void CGameUILink::requestLobbySlot(int32_t slot)
+{
+    m_game.selectSlot(slot);
+}
+
+void CGameUILink::requestPlaneStations(int32_t objectId)
+{
+    m_game.requestPlaneStations(objectId);
+}
+
+void CGameUILink::setStationOccupation(int32_t objectId, int32_t stationId)
+{
+    m_game.setStationOccupation(objectId, stationId);
+}
+
+void CGameUILink::freeStation(int32_t stationId)
+{
+    m_game.postStationOccupation(stationId);
+}
+
+void CGameUILink::lockStations(bool locked)
+{
+    m_game.postStationKick(locked ? 1 : 0);
+}
+
+void CGameUILink::requestSpawn(int32_t creatorId, int32_t creatorState, int32_t objectIndex, int32_t timeout)
+{
+    m_game.postSimulationQuad(creatorId, creatorState, objectIndex, timeout);
+}
+
+void CGameUILink::cancelSpawnRequest()
+{
+    m_game.cancelSpawnRequest();
+}
+
+void CGameUILink::setTrackRecording(bool on)
+{
+    m_game.setTrackRecording(on);
+}
+
+void CGameUILink::setTrackPosition(float fraction)
+{
+    m_game.setTrackPosition(fraction);
+}
+
+float CGameUILink::getTrackPosition() const
+{
+    return m_game.getTrackPosition();
 }

@@ -61,10 +61,10 @@ public:
     void togglePause() override;
     bool isPaused() const override;
     float getTimeScale() const override;
-    bool isTrackRecording() const override { return false; }
-    uint8_t getCameraType() const override { return 0; }
-    uint8_t getCameraParam() const override { return 0; }
-    int32_t getCameraTargetId() const override { return -1; }
+    bool isTrackRecording() const override;
+    uint8_t getCameraType() const override;
+    uint8_t getCameraParam() const override;
+    int32_t getCameraTargetId() const override;
     void sendDialogAction(int32_t action, int32_t mcuId) override;
     // The resources of a mission are not preloaded through a queue yet, so
     // there is none to drop.
@@ -75,7 +75,7 @@ public:
 
     void mediaCommand(const SMediaCommand& command, bool show) override;
     void stopAllMedia() override;
-    int32_t getMediaCount() const override { return static_cast<int32_t>(m_media[SMediaCommand::MEDIA_VIDEO].size()); }
+    int32_t getMediaCount() const override;
     void postSimulationPair(int32_t id, float argument) override;
     bool getVideoInfo(SVideoState& info) const override;
 
@@ -83,6 +83,19 @@ public:
     void postSimulationMessage(uint32_t id, const void* data, uint32_t size) override;
     int32_t requestPreConnectData(const std::string& serverId, const std::string& password) override;
     bool hasInjectorLibrary() const override;
+    void voteKick(const std::string& playerId) override;
+    void voteBan(const std::string& playerId) override;
+    void setDogfightCoalition(int32_t coalition) override;
+    void requestLobbySlot(int32_t slot) override;
+    void requestPlaneStations(int32_t objectId) override;
+    void setStationOccupation(int32_t objectId, int32_t stationId) override;
+    void freeStation(int32_t stationId) override;
+    void lockStations(bool locked) override;
+    void requestSpawn(int32_t creatorId, int32_t creatorState, int32_t objectIndex, int32_t timeout) override;
+    void cancelSpawnRequest() override;
+    void setTrackRecording(bool on) override;
+    void setTrackPosition(float fraction) override;
+    float getTrackPosition() const override;
 
     // The online side (GameUIServiceLink.cpp).
     bool postServiceMessage(uint32_t message, const std::string& text) override;
@@ -124,15 +137,11 @@ public:
     bool getIcons() const { return m_bIcons; }
     bool getNoIngameData() const { return m_bNoIngameData; }
     // The shown ids of a media kind, in the order they were shown.
-    const std::vector<int32_t>& getMediaList(int32_t kind) const { return m_media[static_cast<size_t>(kind)]; }
+    const std::vector<int32_t>& getMediaList(int32_t kind) const;
+    // The local player's coalition, as the simulation told it.
+    void setPlayerSide(int32_t side) { m_iPlayerSide = side; }
 
 private:
-    static constexpr size_t MEDIA_KINDS = 4;
-
-    // Removes a shown picture or clip, tells the UI and the mission.
-    void finishMedia(int32_t kind, int32_t id);
-    void passToMission(int32_t id);
-
     CGameThread& m_game;
     SSimulationSettings m_simulationSettings{};
     bool m_bAimingHelp = false;
@@ -140,7 +149,6 @@ private:
     bool m_bNoIngameData = false;
     bool m_bUiPause = false;
     bool m_bApplyPending = false;
-    std::vector<int32_t> m_media[MEDIA_KINDS];
     SUVarValuesTable m_planeList;
     SUVarValuesTable m_configList;
     SUVarValuesTable m_mapList;

@@ -48,7 +48,7 @@ uint64_t hashState(const std::vector<SFlight>& flights)
     for (const SFlight& f : flights)
     {
         const Kestrin::CDynamicBody& body = *f.plane->getPointerToDynamicBody();
-        const double* parts[] = {body.getPosition().data(), body.getVelocity().data(), body.getAngularVelocity().data()};
+        const double* parts[] = {body.getPosition(), body.getVelocity(), body.getAngularVelocity()};
         for (const double* p : parts)
         {
             const unsigned char* bytes = reinterpret_cast<const unsigned char*>(p);

@@ -51,11 +51,17 @@ function(game_test target)
   target_compile_options(${target} PRIVATE -include tests/support/TestData.h)
   # Generous: a sanitizer build runs several times slower.
   set(discover WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_TIMEOUT 60)
+  # Scratch folders (testing::TempDir()) lie in the build folder, so that runs
+  # in two build folders at once never share one.
+  set(scratch ${CMAKE_BINARY_DIR}/tests/scratch)
+  file(MAKE_DIRECTORY ${scratch})
+  set(scratch_env "TEST_TMPDIR=set:${scratch}/")
   if(ARG_ALLOCATOR_MAY_FAIL)
-    gtest_discover_tests(${target} ${discover} TEST_FILTER "-${ARG_ALLOCATOR_MAY_FAIL}" PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${target} ${discover} TEST_FILTER "-${ARG_ALLOCATOR_MAY_FAIL}" PROPERTIES TIMEOUT 300
+                         ENVIRONMENT_MODIFICATION "${scratch_env}")
     gtest_discover_tests(${target} ${discover} TEST_FILTER "${ARG_ALLOCATOR_MAY_FAIL}" PROPERTIES TIMEOUT 300
-                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::allocator_may_return_null=1")
+                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::allocator_may_return_null=1;${scratch_env}")
   else()
-    gtest_discover_tests(${target} ${discover} PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${target} ${discover} PROPERTIES TIMEOUT 300 ENVIRONMENT_MODIFICATION "${scratch_env}")
   endif()
 endfunction()

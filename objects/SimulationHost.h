@@ -4,6 +4,7 @@
 // reach every service of the thread through it, so the object core needs
 // nothing of the thread's own definition. Tests supply their own host.
 #include "objects/ObjectAttr.h"
+#include "objects/QuickVector.h"
 
 #include "platform/common/AsyncMessageQueue.h"
 
@@ -158,6 +159,9 @@ public:
         (void)object;
         return false;
     }
+    // The registered bodies in the thread's order; null for a host that
+    // keeps no list.
+    virtual const CQuickVector<CPhysicsBody*>* getBodyList() const { return nullptr; }
     // A body was attached or detached: the list of root bodies must be
     // rebuilt before the next world-transform pass.
     virtual void onHierarchyChanged() {}

@@ -1,5 +1,6 @@
 #include "simulation/GameMission.h"
 
+#include "objects/Bot.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/ObjectAttr.h"
 #include "objects/TypeCodes.h"
@@ -13,6 +14,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/win/Time.h"
 #include "simulation/GameMessages.h"
+#include "simulation/SimulationThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,6 +109,7 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
     postHeightMap();
     sendLocalPlayerRecord();
     readMissionDateTime();
+    startMode(getOwner() ? getOwner()->getNetworkMode() : 0);
 }
 
 void CGameMission::postHeightMap()
@@ -221,6 +224,7 @@ void CGameMission::simulateMission(float dt)
     if (m_pManager)
     {
         ++m_uTickCount;
+        initAirfields();
         m_fLastStep = dt;
         updateViewAltitude();
         if (m_pSound)
@@ -307,6 +311,42 @@ void CGameMission::requestCoalition(int32_t coalition)
     message.kind = GMM_SET_COALITION;
     message.param1 = coalition;
     sendGameMissionMessage(getOwnerIndex(), message);
+}
+
+void CGameMission::removeOwnBots()
+{
+    CSimulationThread* owner = thread();
+    if (!owner)
+        return;
+    for (CPhysicsBody* body : owner->getObjectList())
+        if (dynamic_cast<CBot*>(body) && (body->getLocalFlags() & (BOT_LOCAL_PLAYER | BOT_LOCAL_PLAYER_INPUT)))
+            body->markForRemoval(true);
+}
+
+void CGameMission::markVoters()
+{
+    const auto inPlay = [](const SPlayerRecord& record) { return record.state == 1 || record.state == 3; };
+    for (SPlayerRecord& record : m_Players)
+    {
+        const uint8_t votes = inPlay(record) ? 1 : 0;
+        record.banVoter = votes;
+        record.kickVoter = votes;
+        if (!votes)
+        {
+            record.banVotes = 0;
+            record.banVotesOwnCoalition = 0;
+            record.kickVotes = 0;
+        }
+    }
+    for (int16_t i = 0; i < m_iCraftSlotCount; ++i)
+    {
+        const int16_t player = m_aCraftSlots[static_cast<size_t>(i)].playerIndex;
+        if (player >= 0 && static_cast<size_t>(player) < m_Players.size() && inPlay(m_Players[static_cast<size_t>(player)]))
+        {
+            m_Players[static_cast<size_t>(player)].banVoter = 1;
+            m_Players[static_cast<size_t>(player)].kickVoter = 1;
+        }
+    }
 }
 
 void CGameMission::addBannedPersonage(const char* id)

@@ -8,16 +8,31 @@
 #include "simulation/GameMissionLink.h"
 #include "simulation/MissionClock.h"
 #include "simulation/MissionIndicators.h"
+#include "simulation/MissionLogEvent.h"
 
+#include "objects/ObjectAttr.h"
 #include "objects/Simulated.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 struct SStructMessage;
+
+namespace MissionManagerSpace
+{
+class CommonMissionObject;
+class MCraftObject;
+class MCUObject;
+class MDamageableStatic;
+class MDamageSettings;
+class MissionObject;
+class MPlane;
+class MVehicle;
+} // namespace MissionManagerSpace
 
 namespace SimulationSystem
 {
@@ -25,6 +40,12 @@ namespace SimulationSystem
 enum EGameMissionMessage : int32_t
 {
     GMM_RESERVE_SITE = 1,
+    GMM_CREATE_OBJECT = 2,
+    GMM_OBJECT_CREATED = 4,
+    GMM_SET_GROUP = 5,
+    GMM_GROUP_EXCLUDE = 8,
+    GMM_SWAP_ENTITY_IDS = 11,
+    GMM_LOG_EVENT = 15,
     GMM_PLAYER_JOIN = 28,
     GMM_BAN_VOTE = 30,
     GMM_KICK_VOTE = 31,
@@ -33,6 +54,18 @@ enum EGameMissionMessage : int32_t
     GMM_RELAY = 54,
     GMM_SERVER_VALUE = 56,
 };
+
+class CPhysicsBody;
+class CSharedGroup;
+class CSimulationThread;
+struct SGroupMembers;
+
+// Body command that carries the object id of the body's shared group, and
+// the one that carries a craft's spotter number.
+constexpr int32_t BODY_COMMAND_GROUP = 10000;
+constexpr int32_t BODY_COMMAND_SPOTTER = 30000;
+// Info flag of bodies that the map and the overlay leave out ("NOICON" names).
+constexpr uint32_t BODY_INFO_NO_ICON = 0x10;
 
 class CGameMission : public CSimulated, public IGameMission
 {
@@ -46,7 +79,9 @@ public:
     bool uninit() override;
 
     // --- the thread's calls ---
-    void startSinglePlayerCraft() override {}
+    // Single player: the first craft slot becomes the player's craft, then
+    // the assignment state; nothing in a network game.
+    void startSinglePlayerCraft() override;
     void sendMediaFinished(int32_t) override {}
     void onPlayerQuit(int16_t) override {}
     int32_t getServerState() const override { return m_iServerState; }
@@ -60,6 +95,73 @@ public:
     float getDaylightFactor() const override { return m_fDaylight; }
     void dropQueuedMessages() override;
     void setPilotIndicators(float phase, float b, float c, float v) override;
+    // The object leaves the world creation's maps, its shared group and the
+    // group list.
+    void onObjectRemoved(CGameObject* object) override;
+    // The game object of a mission entity (WorldCreation.cpp).
+    CGameObject* getObjectForMissionId(int32_t entityId) const override { return findEntityObject(entityId); }
+
+    // --- world creation (WorldCreation.cpp) ---
+    // By the thread's network mode: 0 the world, 1 the world and the lobby,
+    // 2 (a client, whose world arrives as replicas) the mouse camera.
+    virtual void startMode(int32_t networkMode);
+    // The singletons, then a game object per placed object of the mission's
+    // entities (craft that players take become craft slots), then the logic
+    // objects that stand in the world.
+    virtual void createWorld(bool multiplayer);
+    virtual CGameObject* createMouseCameraOperator();
+    // Tick 10 of the local mission: the airfields' states into the mission log.
+    virtual void initAirfields();
+    void logAirfieldState(CGameObject* airfield);
+    // The airfield event of the mission log: the airfield, its country text,
+    // position and the count of its craft with the low bytes of the first 128.
+    static CMissionLogEvent makeAirfieldEvent(int32_t gid, const char* country, const double position[3],
+                                              const std::vector<int32_t>& craft);
+    // The static's game object; null when it is none or no damageable body
+    // (that object stays in the world, without title or entity).
+    CPhysicsBody* createStaticBlock(const MissionManagerSpace::MDamageableStatic* placed);
+    CGameObject* findEntityObject(int32_t entityId) const;
+    // The entity of a game object, 0 when none.
+    int32_t findObjectEntity(const CGameObject* object) const;
+    // Appends a craft slot; false (with an error line) once the table's
+    // 128 entries are used.
+    bool addCraftSlot(int16_t playerIndex, int32_t missionObjectId, int32_t entityId);
+    // Fills out with the mapped objects of the entity and, depth first, of
+    // the entities linked from it, at most 30 ({id, formation number or the
+    // running counter}).
+    void collectFormationMembers(SGroupMembers& out, const std::map<int32_t, std::vector<int32_t>>& links,
+                                 int32_t entityId, int32_t& counter) const;
+    // Creates through the thread. A configuration that is not installed
+    // (reported unless told otherwise) or whose class does not exist
+    // (reported by the factory) is reported once and not tried again.
+    CGameObject* createWorldObject(const std::string& path, const SObjectAttr& attributes, bool reportMissing = true);
+
+    // --- craft and shared groups (CraftCreation.cpp) ---
+    // Kind 2: the craft of mission object a, b = 0 the player's, 1 an AI
+    // craft; placed at the mission object (its position also into out).
+    CPhysicsBody* createCraftFromMessage(const SStructMessage& message, double* positionOut);
+    // Mode: 0 AI, positive the player's, negative by the AI level (0: the
+    // player's). A country override of -1 keeps the object's country.
+    CPhysicsBody* createPlane(const MissionManagerSpace::MPlane* plane, int8_t mode, int32_t countryOverride);
+    CPhysicsBody* createVehicle(const MissionManagerSpace::MVehicle* vehicle, int32_t mode, int32_t countryOverride);
+    // The assignment step of a cooperative mission: one shared group per
+    // linked set of more than one created craft, announced to each member.
+    void buildSharedGroups();
+    const std::vector<CSharedGroup*>& getGroups() const { return m_Groups; }
+
+    // --- game-mission messages ---
+    // A message to the own client index is handled at once; others travel.
+    void deliverGameMissionMessage(int32_t client, const SStructMessage& message);
+    // The kinds of world creation and groups: 2 (create a craft), 5 (a
+    // member joins its group), 8 (exclude from an own group); others are
+    // left alone here.
+    virtual void onGameMissionMessage(int32_t sender, const SStructMessage& message);
+    void setServerState(int32_t state) { m_iServerState = state; }
+    // The voter flags from the player states: players in play (state 1 or
+    // 3) vote; the others neither vote nor keep the votes against them.
+    void markVoters();
+    // Every bot of the local player (local flags 0x1 or 0x4) is marked for removal.
+    void removeOwnBots();
 
     // --- clock, date and daylight ---
     void readMissionDateTime();
@@ -94,6 +196,7 @@ public:
     bool isBannedPersonage(const char* id) const;
     const std::vector<std::array<char, kPersonageIdField>>& getBannedPersonages() const { return m_Banned; }
     float getCountdownLeft() const;
+    float getLobbyCountdown() const override { return getCountdownLeft(); }
     void setCountdownLength(int32_t milliseconds) { m_fCountdownLength = static_cast<float>(milliseconds) * 0.001f; }
     void startCountdown();
     void postPersonageId(const char* id);
@@ -115,6 +218,10 @@ protected:
     // A message to the game thread (and the mission's own queue while a
     // track is open).
     void postOut(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size);
+    // The owning thread; null under another host.
+    CSimulationThread* thread() const;
+    // An event record into the thread's mission log.
+    void logMissionEvent(const CMissionLogEvent& event);
     // Sends the state packet to the clients.
     virtual void sendStatePacket() {}
 
@@ -124,6 +231,25 @@ private:
     void toggleVote(std::set<std::string>& votes, const std::string& userId, int32_t kind);
     void sendLocalPlayerRecord();
     void postHeightMap();
+    // World creation's steps.
+    void createSingletons();
+    void createEntityObject(const MissionManagerSpace::MCUObject& entity, const std::set<int32_t>& spawned,
+                            bool multiplayer);
+    void createLogicObject(const MissionManagerSpace::MCUObject& logic, const char* path, int16_t country,
+                           bool titled);
+    // Title ("noname" for none), transform from the mission object (unless
+    // it is positioned already), enabled state and both maps.
+    void placeEntityBody(CPhysicsBody* body, const MissionManagerSpace::MissionObject& placed,
+                         const MissionManagerSpace::MCUObject& entity, bool positioned, bool titled);
+    void mapEntity(int32_t entityId, CGameObject* object);
+    // The craft creation both kinds share (CraftCreation.cpp).
+    CPhysicsBody* createCraft(const MissionManagerSpace::MCraftObject& craft, bool ai, int32_t countryOverride);
+    void onSetGroup(int32_t memberId, int32_t groupId);
+    // The object's damage part (when it has one) takes the damage threshold
+    // and the report step (percent x 0.01).
+    static void applyDamageSettings(CGameObject* object, const MissionManagerSpace::MDamageSettings& settings);
+    // The mission object's orientation (angles as floats) and position.
+    static void placeBody(CPhysicsBody* body, const MissionManagerSpace::MissionObject& placed);
 
     MissionManagerSpace::MissionManager* m_pManager = nullptr;
     SoundEngine::ISoundObject* m_pSound = nullptr;
@@ -149,6 +275,10 @@ private:
     std::vector<SPlayerRecord> m_Players;
     std::array<CCraftSlot, kMaxCraftSlots> m_aCraftSlots{};
     int16_t m_iCraftSlotCount = 0;
+    std::map<int32_t, CGameObject*> m_EntityObjects;       // mission entity id: game object
+    std::map<const CGameObject*, int32_t> m_ObjectEntities; // game object: mission entity id
+    std::vector<CSharedGroup*> m_Groups;                    // not owned: game objects of the mission
+    std::set<std::string> m_MissingClasses;                 // configurations whose class does not exist
     std::vector<std::array<char, kPersonageIdField>> m_Banned;
     std::set<std::string> m_BanVotes;
     std::set<std::string> m_KickVotes;

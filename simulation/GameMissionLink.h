@@ -64,6 +64,16 @@ public:
     }
     // Daylight 0 (night) to 1 (day).
     virtual float getDaylightFactor() const { return 1.0f; }
+    // Seconds left of the lobby countdown, never below 0; -1 when the
+    // mission runs none.
+    virtual float getLobbyCountdown() const { return -1.0f; }
+    // The game thread's console text for the client of that number, sent as
+    // a game-mission message of kind 9.
+    virtual void sendConsoleMessage(int32_t client, const char* text)
+    {
+        (void)client;
+        (void)text;
+    }
     // A track recording starts: the messages queued for the recorder are
     // dropped and the next packets carry the full state.
     virtual void dropQueuedMessages() {}

@@ -19,7 +19,7 @@ bool sameBits(float a, float b)
 void CMissionIndicators::set(int32_t id, float value, uint16_t flags)
 {
     auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), id,
-                               [](const SAnimationVal& e, int32_t key) { return e.id < key; });
+                               [](const SIndicatorEntry& e, int32_t key) { return e.id < key; });
     if (it != m_Entries.end() && it->id == id)
     {
         it->previous = it->value;
@@ -28,19 +28,19 @@ void CMissionIndicators::set(int32_t id, float value, uint16_t flags)
     }
     // A new entry starts with previous = value: its first event test sees
     // no change until the value moves.
-    m_Entries.insert(it, SAnimationVal{id, value, value, flags, 0.0f});
+    m_Entries.insert(it, SIndicatorEntry{id, value, value, flags, 0.0f});
 }
 
-const SAnimationVal* CMissionIndicators::find(int32_t id) const
+const SIndicatorEntry* CMissionIndicators::find(int32_t id) const
 {
     auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), id,
-                               [](const SAnimationVal& e, int32_t key) { return e.id < key; });
+                               [](const SIndicatorEntry& e, int32_t key) { return e.id < key; });
     return it != m_Entries.end() && it->id == id ? &*it : nullptr;
 }
 
 float CMissionIndicators::value(int32_t id) const
 {
-    const SAnimationVal* entry = find(id);
+    const SIndicatorEntry* entry = find(id);
     return entry ? entry->value : 0.0f;
 }
 
@@ -78,7 +78,7 @@ void CMissionIndicators::updateSurroundings(float viewAltitude, int32_t hour, fl
 void CMissionIndicators::applySoundVariables(SoundEngine::ISoundObject* sound, const SoundEngine::ISoundManager* manager)
 {
     if (sound)
-        for (const SAnimationVal& entry : m_Entries)
+        for (const SIndicatorEntry& entry : m_Entries)
         {
             if (entry.id <= kSoundBase)
                 continue;
@@ -92,7 +92,7 @@ void CMissionIndicators::applySoundVariables(SoundEngine::ISoundObject* sound, c
 void CMissionIndicators::updateBlock(int32_t base, SoundEngine::ISoundObject* sound,
                                      const SoundEngine::ISoundManager* manager)
 {
-    for (SAnimationVal& entry : m_Entries)
+    for (SIndicatorEntry& entry : m_Entries)
     {
         if (!(entry.flags & INDICATOR_SOUND_EVENT) || entry.id < base || entry.id > base + 4999)
             continue;

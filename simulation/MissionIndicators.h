@@ -16,7 +16,9 @@ class ISoundObject;
 
 namespace SimulationSystem
 {
-struct SAnimationVal
+// One indicator: its id, value, the value before the last set, flags and
+// a spare value.
+struct SIndicatorEntry
 {
     int32_t id = 0;
     float value = 0.0f;
@@ -40,9 +42,9 @@ public:
     // an existing entry stay), or inserts the entry at its sorted place.
     void set(int32_t id, float value, uint16_t flags = 0);
     // The entry of an id, or null.
-    const SAnimationVal* find(int32_t id) const;
+    const SIndicatorEntry* find(int32_t id) const;
     float value(int32_t id) const;
-    const std::vector<SAnimationVal>& entries() const { return m_Entries; }
+    const std::vector<SIndicatorEntry>& entries() const { return m_Entries; }
 
     // The initial entries with their flags.
     void reset();
@@ -59,6 +61,6 @@ public:
     void setPilotIndicators(float phase, float b, float c, float v);
 
 private:
-    std::vector<SAnimationVal> m_Entries;
+    std::vector<SIndicatorEntry> m_Entries;
 };
 } // namespace SimulationSystem

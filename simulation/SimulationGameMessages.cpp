@@ -139,8 +139,13 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
             postEmpty(OUT_MSG_AIRFIELD_INFO);
         break;
     case IN_MSG_LEAVE_CRAFT:
+        // The player's state report and the idle timer come with the
+        // player table.
         if (mission)
+        {
+            mission->removeOwnBots();
             m_bPausingAllowed = false;
+        }
         return;
     case IN_MSG_SIGHT:
     {

@@ -6,6 +6,7 @@
 // every call is skipped while it is null.
 #include "simulation/ViewState.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -84,6 +85,9 @@ public:
     // has a target.
     virtual int32_t getMainCameraKind() const = 0;
     virtual bool mainCameraHasTarget() const = 0;
+    // Whether the player may watch other players' craft (the console's
+    // "AllowSpectator"); cameras without spectator views ignore it.
+    virtual void setAllowSpectator(int32_t value) { (void)value; }
 };
 
 // The mission log manager: texts it keeps per id.
@@ -95,6 +99,12 @@ public:
     virtual void removeEntry(int32_t gid) = 0;
     // The text kept for the id; empty when none.
     virtual std::string getEntryText(int32_t id) const = 0;
+    // One event record (2080 bytes, its kind in the first 32-bit word).
+    virtual void logEvent(const uint8_t* record, size_t size)
+    {
+        (void)record;
+        (void)size;
+    }
 };
 
 // The spatial grid: bodies filed by cell.

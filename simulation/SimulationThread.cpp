@@ -388,12 +388,12 @@ void CSimulationThread::requestSimulationSettings(const SSimulationSettings& set
 
 void CSimulationThread::requestSetAccountId(const char* text, size_t length)
 {
-    hold([&] { copyText(m_aAccountId, sizeof(m_aAccountId), kAccountIdSize, text, length); });
+    hold([&] { copyText(m_aAccountId, sizeof(m_aAccountId), kAccountIdSize - 1, text, length); });
 }
 
 void CSimulationThread::requestSetPersonageId(const char* text, size_t length)
 {
-    hold([&] { copyText(m_aPersonageId, sizeof(m_aPersonageId), kPersonageIdSize, text, length); });
+    hold([&] { copyText(m_aPersonageId, sizeof(m_aPersonageId), kPersonageIdSize - 1, text, length); });
 }
 
 void CSimulationThread::requestSetPersonageNick(const char* text, size_t length)
@@ -406,12 +406,12 @@ void CSimulationThread::requestSetPersonageNick(const char* text, size_t length)
 
 void CSimulationThread::requestSetNickColour(const char* text, size_t length)
 {
-    hold([&] { copyText(m_aNickColour, sizeof(m_aNickColour), kNickColourSize, text, length); });
+    hold([&] { copyText(m_aNickColour, sizeof(m_aNickColour), kNickColourSize - 1, text, length); });
 }
 
 void CSimulationThread::requestGeneratorCopy(const char* text, size_t length)
 {
-    hold([&] { copyText(m_aGeneratedId, sizeof(m_aGeneratedId), kGeneratedIdSize, text, length); });
+    hold([&] { copyText(m_aGeneratedId, sizeof(m_aGeneratedId), kGeneratedIdSize - 1, text, length); });
 }
 
 void CSimulationThread::requestSetModesFlag(uint8_t flag)
@@ -422,6 +422,24 @@ void CSimulationThread::requestSetModesFlag(uint8_t flag)
 void CSimulationThread::requestSetEasyFlight(uint8_t flag)
 {
     hold([&] { m_uEasyFlight = flag; });
+}
+
+float CSimulationThread::requestLobbyCountdown()
+{
+    float seconds = 0.0f;
+    hold([&] {
+        if (m_pMission)
+            seconds = m_pMission->getLobbyCountdown();
+    });
+    return seconds;
+}
+
+void CSimulationThread::requestConsoleMessage(int32_t client, const char* text)
+{
+    hold([&] {
+        if (m_pMission)
+            m_pMission->sendConsoleMessage(client, text ? text : "");
+    });
 }
 
 void CSimulationThread::requestServerSettings(const SServerSettings& settings)

@@ -215,6 +215,12 @@ public:
     // into it; true. Otherwise false and nothing is written.
     bool requestMissionPlayers(SLobbyRecord* lobby, std::vector<SPlayerRecord>* players = nullptr);
     void requestServerSettings(const SServerSettings& settings);
+    // The running mission's lobby countdown in seconds (-1: none); 0
+    // without a mission object.
+    float requestLobbyCountdown();
+    // Hands a console text for a client to the running mission; nothing
+    // without one.
+    void requestConsoleMessage(int32_t client, const char* text);
     // Fills the lobby record from the mission object (callers hold the
     // thread). The slot count stays 0 without a mission object or outside
     // the lobby-to-started states.
@@ -448,6 +454,7 @@ public:
     // The registry's lists: the real ones on the simulation thread, the
     // always-empty list on every other thread.
     const CQuickVector<CPhysicsBody*>& getObjectList() const;
+    const CQuickVector<CPhysicsBody*>* getBodyList() const override { return &getObjectList(); }
     const CQuickVector<CPhysicsBody*>& getStaticArrayList() const;
     // The thread's own view of its lists (simulation thread only).
     const CQuickVector<CSimulated*>& getSimulatedList() const { return m_vSimulated; }
@@ -504,8 +511,15 @@ public:
     void setRecorderFactory(ERecorder which, IRecorderFactory* factory) { m_pRecorders[which] = factory; }
     IRecorderFactory* getRecorderFactory() const { return m_pRecorders[REC_SIMULATION]; }
     void setCameraManager(ICameraManager* cameras) { m_pCameraManager = cameras; }
+    ICameraManager* getCameraManager() const { return m_pCameraManager; }
     void setGridDB(IGridDB* grid) { m_pGrid = grid; }
     void setMissionLogManager(IMissionLogManager* log) { m_pMissionLog = log; }
+    // An event record into the mission log; dropped without one.
+    void logMissionEvent(const uint8_t* record, size_t size)
+    {
+        if (m_pMissionLog)
+            m_pMissionLog->logEvent(record, size);
+    }
     // The text the mission log keeps for the key; empty without one.
     std::string getMissionLogName(int32_t key) const { return m_pMissionLog ? m_pMissionLog->getEntryText(key) : std::string(); }
     IGridDB* getGridDB() const { return m_pGrid; }

@@ -16,5 +16,8 @@ struct SViewState
     float cameraValues[4] = {};
     uint8_t absoluteSnap = 0; // handed to the player input buffer every step
     uint8_t extra = 0;
+    // Stereo hints of the view's camera: align to the right eye, one eye only.
+    uint8_t alignRightEye = 0;
+    uint8_t singleEye = 0;
 };
 } // namespace SimulationSystem

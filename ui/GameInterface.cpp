@@ -305,7 +305,7 @@ int32_t CGameInterface::getKeyCode(uint32_t scanCode) const
     return key == m_keyTable.end() ? -1 : static_cast<int32_t>(key->second);
 }
 
-void CGameInterface::addIngameMessage(int32_t id, int32_t value, int32_t param)
+void CGameInterface::addIngameMessage(int32_t id, float value, float param)
 {
     m_ingameMessages[{id, value}] = {value, param};
 }

@@ -76,7 +76,10 @@ public:
 
     // The console's state, told by the game thread.
     void setConsoleOpen(bool open) { m_bConsoleOpen = open; }
-    void addIngameMessage(int32_t id, int32_t value, int32_t param);
+    bool isConsoleOpen() const { return m_bConsoleOpen; }
+    // The in-game message of that id and value; a later one of the same
+    // pair replaces its param.
+    void addIngameMessage(int32_t id, float value, float param);
     // The missions table text of a campaign folder with each row's "state"
     // set from the campaign progress (0 open, 1 completed, 3 locked).
     std::string markCampaignMissionStates(const std::string& folder, const std::string& missionsText) const;
@@ -189,6 +192,8 @@ public:
     void onGameChatWindowOpen(SUVarValues& arguments);
     void onGameChatWindowClose(SUVarValues& arguments);
     void onGetPlayerSide(SUVarValues& arguments);
+    // The round times the simulation reported (MissionFeedCalls.cpp).
+    void onGetGameRoundTime(SUVarValues& arguments);
     // A chat line of the simulation, shown as it came.
     void pushChatLine(const char* text);
 
@@ -210,6 +215,22 @@ public:
     void onSetCameraRotation(SUVarValues& arguments);
     void onGetCameraRotation(SUVarValues& arguments);
     void onChangeView(SUVarValues& arguments);
+    // Lobby votes and slots, crew stations, spawn requests and the track
+    // playback position: posts to the running mission (RequestCalls.cpp).
+    void onSetKickVote(SUVarValues& arguments);
+    void onSetBanVote(SUVarValues& arguments);
+    void onSetDFPlayerCoalition(SUVarValues& arguments);
+    void onSetPlayerSlot(SUVarValues& arguments);
+    void onGetPlaneStations(SUVarValues& arguments);
+    void onSetStationOccupation(SUVarValues& arguments);
+    void onSetPlaneStationKick(SUVarValues& arguments);
+    void onSetPlaneStationsLock(SUVarValues& arguments);
+    void onSpawnDogfightPlane(SUVarValues& arguments);
+    void onRequestSpawnTimeout(SUVarValues& arguments);
+    void onCancelSpawnRequest(SUVarValues& arguments);
+    void onSetTrackRecordingEnable(SUVarValues& arguments);
+    void onSetTrackPosition(SUVarValues& arguments);
+    void onGetTrackPosition(SUVarValues& arguments);
     // In-game menus, pause, dialogs, preloader (MenuCalls.cpp).
     void onSetGUITickPause(SUVarValues& arguments);
     void onToggleGamePause(SUVarValues& arguments);
@@ -309,7 +330,11 @@ public:
     SUVarValuesTable m_coalitions;
     SUVarValuesTable m_extraTable;
     // (message id, value) -> (value, param).
-    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> m_ingameMessages;
+    std::map<std::pair<int32_t, float>, std::pair<float, float>> m_ingameMessages;
+    // The dogfight round times of the simulation ("onGetGameRoundTime").
+    float m_fCurrentRoundTime = 0.0f;
+    int32_t m_iRoundTime = 0;
+    int32_t m_iRounds = 0;
     // The whole text of the last server-list reply.
     std::string m_lobbyText;
     SUVarValuesTable m_serverTable;

@@ -97,8 +97,8 @@ void CGameInterface::onClearIngameMessages(SUVarValues& /*arguments*/)
     {
         SUVarValues& row = table[-1];
         row["id"] = key.first;
-        row["value"] = static_cast<float>(message.first);
-        row["param"] = static_cast<float>(message.second);
+        row["value"] = message.first;
+        row["param"] = message.second;
     }
     m_ingameMessages.clear();
     sendTable("setIngameMessage", table);

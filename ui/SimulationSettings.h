@@ -16,6 +16,7 @@ struct SSimulationSettings
     static constexpr int FLAG_NAVIGATION_ICONS = 1;
     static constexpr int FLAG_MAP_ICONS = 2; // set by "objectIcons" too
     static constexpr int FLAG_SIMPLE_DEVICES = 3;
+    static constexpr int FLAG_SUBTITLES = 7;
     static constexpr int FLAG_ALWAYS_ON = 20; // set by every preset
     static constexpr int FLAG_TACVIEW_RECORD = 30;
     static constexpr int FLAG_PRESET = 31;

@@ -131,4 +131,22 @@ public:
     virtual int32_t requestPreConnectData(const std::string& serverId, const std::string& password) = 0;
     // "d3d11.dll" or "dxgi.dll" lay in the start directory at start-up.
     virtual bool hasInjectorLibrary() const = 0;
+
+    // The multiplayer and track requests of the running mission; each
+    // posts its message to the simulation thread (nothing without one).
+    virtual void voteKick(const std::string& playerId) = 0;
+    virtual void voteBan(const std::string& playerId) = 0;
+    // Coalition 0 means 1.
+    virtual void setDogfightCoalition(int32_t coalition) = 0;
+    virtual void requestLobbySlot(int32_t slot) = 0;
+    virtual void requestPlaneStations(int32_t objectId) = 0;
+    virtual void setStationOccupation(int32_t objectId, int32_t stationId) = 0;
+    virtual void freeStation(int32_t stationId) = 0;
+    virtual void lockStations(bool locked) = 0;
+    virtual void requestSpawn(int32_t creatorId, int32_t creatorState, int32_t objectIndex, int32_t timeout) = 0;
+    virtual void cancelSpawnRequest() = 0;
+    virtual void setTrackRecording(bool on) = 0;
+    // fraction: of the played track.
+    virtual void setTrackPosition(float fraction) = 0;
+    virtual float getTrackPosition() const = 0;
 };

@@ -1,5 +1,7 @@
 #include "world/WorldClasses.h"
 
+#include "world/Aerostat.h"
+#include "world/AerostatMonitor.h"
 #include "world/Banner.h"
 #include "world/DistantLOD.h"
 #include "world/StaticEmitter.h"
@@ -21,6 +23,8 @@ std::unique_ptr<CCreator> make()
 
 void registerWorldClasses()
 {
+    registerCreator("CAerostat", &make<CNetCreator<CAerostat>>);
+    registerCreator("CAerostatMonitor", &make<CSimCreator<CAerostatMonitor>>);
     registerCreator("CBanner", &make<CNetCreator<CBanner>>);
     registerCreator("CDistantLOD", &make<CNetCreator<CDistantLOD>>);
     registerCreator("CDummyObject", &make<CNetCreator<CDummyObject>>);

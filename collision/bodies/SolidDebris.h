@@ -73,6 +73,11 @@ public:
     bool hasReceivedState() const { return m_bStateReceived; }
 
 protected:
+    // A piece that never copies itself to other peers nor removes itself
+    // (rope nodes).
+    void setNetworkClone(bool clone) { m_bNetworkClone = clone; }
+    void setDestroyDelay(float seconds) { m_fDestroyDelay = seconds; }
+
     TAnimationVals m_ArgValues;
 
 private:

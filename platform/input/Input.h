@@ -30,6 +30,9 @@ public:
     virtual float getChromatic() = 0;
     // Whether the frame needs the system's post effect for the lenses.
     virtual bool wantsSystemPostEffect() = 0;
+    // The display's field of view (radians) that a full head zoom-out shows;
+    // a headset that does not report one shows 90 degrees.
+    virtual float getFieldOfView() { return 1.5707964f; }
 };
 
 // Told of every input event before the game reads the controls.
@@ -90,6 +93,15 @@ public:
     // device is read here: the list is what setDeviceList gave.
     void listDevices(char* buffer, size_t size) const;
     void setDeviceList(const std::string& lines) { m_sDevices = lines; }
+    // A message of the game for the input devices: a code and a 2048-byte
+    // buffer. No device reads it here; the last one is kept.
+    void sendDeviceMessage(int32_t code, const uint8_t* buffer, size_t size)
+    {
+        m_iDeviceMessageCode = code;
+        m_DeviceMessage.assign(buffer, buffer + size);
+    }
+    int32_t getDeviceMessageCode() const { return m_iDeviceMessageCode; }
+    const std::vector<uint8_t>& getDeviceMessage() const { return m_DeviceMessage; }
 
 private:
     std::map<int32_t, std::string> m_ActionContexts;
@@ -104,6 +116,8 @@ private:
     bool m_bExclusive = false;
     std::vector<IEventListener*> m_Listeners;
     std::vector<SEvent> m_Events;
+    int32_t m_iDeviceMessageCode = 0;
+    std::vector<uint8_t> m_DeviceMessage;
 };
 
 // The published interface (the input library's global); null until the

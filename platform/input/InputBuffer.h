@@ -70,6 +70,9 @@ public:
     // One input step (devices would be read here; fed values stay).
     void update(float timeStep);
     uint32_t getUpdateCount() const { return m_uUpdates; }
+    // Absolute snap mode of the head controls, as the current view asks.
+    void setAbsoluteSnap(bool absolute) { m_bAbsoluteSnap = absolute; }
+    bool isAbsoluteSnap() const { return m_bAbsoluteSnap; }
     // Keeps the view snaps the player loaded; the stand-in loads none, so
     // only the calls are counted.
     void saveLoadedSnaps() { ++m_uSnapSaves; }
@@ -95,6 +98,7 @@ private:
     std::vector<std::string> m_CurveErrors;
     uint32_t m_uUpdates = 0;
     uint32_t m_uSnapSaves = 0;
+    bool m_bAbsoluteSnap = false;
     std::vector<IHeadControl*> m_HeadControls;
 };
 } // namespace inputinterface

@@ -67,7 +67,8 @@ Math::Matrix<4, float> matrixInverse(const Math::Matrix<4, float>& in)
         out.m[i / 4][i % 4] = static_cast<float>(inv[i] * f);
     return out;
 }
-float Get2DAngle(float x, float y)
+
+float Get2DAngle(float y, float x)
 {
     return std::atan2(y, x);
 }

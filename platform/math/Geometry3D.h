@@ -14,9 +14,9 @@ float GetFaceSquare(const Math::Vector<3, float>& a, const Math::Vector<3, float
 bool LineCrossFace(const Math::Vector<3, double>& a, const Math::Vector<3, double>& b, const Math::Vector<3, double>& c,
                    const Math::Vector<3, double>& from, const Math::Vector<3, double>& to, Math::Vector<3, double>& hit);
 
-// The angle of the plane vector (x, y) from the x axis, in (-pi, pi]; 0 for
-// the zero vector.
-float Get2DAngle(float x, float y);
+// The angle of the direction (x, y) in the plane, radians in -pi..pi
+// (0 along x, pi/2 along y); 0 for the zero direction.
+float Get2DAngle(float y, float x);
 
 // The inverse of a 4 x 4 matrix; a singular matrix gives the identity.
 Math::Matrix<4, float> matrixInverse(const Math::Matrix<4, float>& m);

@@ -178,9 +178,19 @@ public:
     MissionManager(const MissionManager&) = delete;
     MissionManager& operator=(const MissionManager&) = delete;
 
-    // Reads the mission file; 0 on success, otherwise 1 with the mission
-    // left empty and the fault in getLastError ("<file>:<line>: <what>").
+    // Reads the mission file and loads its map's landscape; 0 on success,
+    // otherwise 1 with the mission left empty and the fault in getLastError
+    // ("<file>:<line>: <what>", or the map's fault). A mission that names
+    // no map is played on the flat map.
     int32_t openMission(const std::string& path);
+    // The folder of the maps' landscape files (ends with '/'); the map "k"
+    // of a mission is the file "<folder>k.landscape". "landscapes/" in the
+    // installation's folder unless set.
+    void setMapFolder(const std::string& folder) { m_sMapFolder = folder; }
+    const std::string& getMapFolder() const { return m_sMapFolder; }
+    // Whether a mission's map key names a map: words of letters, digits,
+    // '_' and '-' joined by single '/', so that it never leaves the folder.
+    static bool isMapKey(const std::string& key);
     const std::string& getLastError() const { return m_sLastError; }
     // The file of the open mission ("" without one).
     const std::string& getMissionFile() const { return m_sMissionFile; }
@@ -210,11 +220,15 @@ public:
     CDBForest* getDBForest() { return m_Landscape.getDBForest(); }
 
 private:
+    // The mission's map into the landscape; false with the error set.
+    bool loadMissionMap(const std::string& key);
+
     std::unique_ptr<Mission> m_pMission;
     std::unique_ptr<MissionContent> m_pContent;
     std::map<int32_t, MissionObject*> m_mObjectsById;
     std::string m_sMissionFile;
     std::string m_sLastError;
+    std::string m_sMapFolder = "landscapes/";
     MissionScenarioProcessor m_Processor{*this};
     bool m_bProcessScenario = true;
     mutable std::recursive_mutex m_ObjectsMutex;

@@ -27,7 +27,7 @@ struct MissionDesc
     // multiplayer mission offers.
     std::string playerConfig;
     std::vector<std::string> multiplayerConfigs;
-    // The map: the key of its landscape (folder or file name of the map).
+    // The map: the key of its landscape file (see MissionManager::setMapFolder).
     std::string heightMap;
     // Date and local time of the mission's start.
     int32_t year = 1942;

@@ -329,6 +329,10 @@ private:
                 if (ok)
                     placed->setCountry(country);
             }
+            else if (readPlacedKey(var, object.get(), ok) || readEntityKey(var, object.get(), ok))
+            {
+                // a key of the object's own class
+            }
             else if (logic && sameName(name, "Enabled"))
             {
                 int32_t enabled = 0;
@@ -361,6 +365,8 @@ private:
             return fail(line, "missing 'Index' in '" + kind + "'");
         if (MissionStuff::isPlacedType(type) && object->getScript().empty())
             return fail(line, "missing 'Script' in '" + kind + "' (the configuration of its game object)");
+        if (type == OT_MCU_TR_ENTITY && static_cast<const MCU_TR_Entity&>(*object).getMisObjID() == 0)
+            return fail(line, "missing 'MisObjID' in '" + kind + "' (the placed object it stands for)");
         auto* ownGroup = dynamic_cast<MGroup*>(object.get());
         if (group)
             group->addMember(object->getId());
@@ -377,12 +383,173 @@ private:
         return true;
     }
 
+    bool flag(const CFGVARIABLE* var, bool& out)
+    {
+        int32_t value = 0;
+        if (!whole(var, 0, 0, 1, value))
+            return false;
+        out = value != 0;
+        return true;
+    }
+    // A text of at most limit characters (a fixed field of the craft).
+    bool shortText(const CFGVARIABLE* var, size_t limit, std::string& out)
+    {
+        if (!text(var, out))
+            return false;
+        if (out.size() > limit)
+            return fail(var->uSrcLine, "'" + std::string(var->Name) + "' is longer than " + std::to_string(limit) +
+                                           " characters");
+        return true;
+    }
+
+    // The keys of damageable statics, airfields and craft; true when the
+    // key is one of them (ok then tells whether it read).
+    bool readPlacedKey(const CFGVARIABLE* var, MissionObject* object, bool& ok)
+    {
+        const char* name = var->Name;
+        auto* damage = dynamic_cast<MDamageSettings*>(object);
+        auto* call = dynamic_cast<MCallSign*>(object);
+        int32_t number = 0;
+        if (damage && sameName(name, "DamageThreshold"))
+        {
+            bool threshold = false;
+            if ((ok = flag(var, threshold)))
+                damage->setDamageThreshold(threshold);
+        }
+        else if (damage && sameName(name, "DamageReport"))
+        {
+            if ((ok = whole(var, 0, 0, 100, number)))
+                damage->setDamageReport(number);
+        }
+        else if (call && (sameName(name, "Callsign") || sameName(name, "Callnum")))
+        {
+            int16_t value = 0;
+            if ((ok = whole(var, 0, 0, 32767, value)))
+                sameName(name, "Callsign") ? call->setCallSign(value) : call->setCallNum(value);
+        }
+        else if (auto* craft = dynamic_cast<MCraftObject*>(object))
+            return readCraftKey(var, *craft, dynamic_cast<MPlane*>(object), ok);
+        else
+            return false;
+        return true;
+    }
+
+    bool readCraftKey(const CFGVARIABLE* var, MCraftObject& craft, MPlane* plane, bool& ok)
+    {
+        const char* name = var->Name;
+        bool boolean = false;
+        int32_t number = 0;
+        if (sameName(name, "AILevel"))
+        {
+            if ((ok = whole(var, 0, 0, 255, number)))
+                craft.setAILevel(number);
+        }
+        else if (sameName(name, "NumberInFormation"))
+        {
+            if ((ok = whole(var, 0, -1, 127, number)))
+                craft.setNumberInFormation(number);
+        }
+        else if (sameName(name, "Spotter"))
+        {
+            if ((ok = whole(var, 0, -1, INT32_MAX, number)))
+                craft.setSpotter(number);
+        }
+        else if (sameName(name, "BeaconChannel"))
+        {
+            if ((ok = whole(var, 0, 0, 255, number)))
+                craft.setBeaconChannel(number);
+        }
+        else if (sameName(name, "PayloadId"))
+        {
+            if ((ok = whole(var, 0, 0, 127, number)))
+                craft.setPayloadId(number);
+        }
+        else if (sameName(name, "WMMask"))
+        {
+            uint32_t mask = 0;
+            if ((ok = whole(var, 0, 0, UINT32_MAX, mask)))
+                craft.setWMMask(mask);
+        }
+        else if (sameName(name, "Fuel"))
+        {
+            double fuel = 0;
+            ok = real(var, 0, fuel);
+            if (ok && (fuel < 0 || fuel > 1))
+                ok = fail(var->uSrcLine, "'Fuel' value 1 is not from 0 to 1");
+            if (ok)
+                craft.setFuel(fuel);
+        }
+        else if (sameName(name, "TCode") || sameName(name, "TCodeColor"))
+        {
+            std::string value;
+            if ((ok = shortText(var, kMaxCodeText, value)))
+                sameName(name, "TCode") ? craft.setTCode(value) : craft.setTCodeColor(value);
+        }
+        else if (plane && sameName(name, "StartInAir"))
+        {
+            if ((ok = whole(var, 0, 0, 2, number)))
+                plane->setStartInAir(number);
+        }
+        else
+        {
+            using TSetter = void (MCraftObject::*)(bool);
+            static const std::pair<const char*, TSetter> kFlags[] = {
+                {"CoopStart", &MCraftObject::setCoopStart},     {"Vulnerable", &MCraftObject::setVulnerable},
+                {"Engageable", &MCraftObject::setEngageable},   {"LimitAmmo", &MCraftObject::setLimitAmmo},
+                {"DeleteAfterDeath", &MCraftObject::setDeleteAfterDeath},
+            };
+            for (const auto& [key, setter] : kFlags)
+                if (sameName(name, key))
+                {
+                    if ((ok = flag(var, boolean)))
+                        (craft.*setter)(boolean);
+                    return true;
+                }
+            return false;
+        }
+        return true;
+    }
+
+    bool readEntityKey(const CFGVARIABLE* var, MissionObject* object, bool& ok)
+    {
+        auto* entity = dynamic_cast<MCU_TR_Entity*>(object);
+        if (!entity || !sameName(var->Name, "MisObjID"))
+            return false;
+        int32_t id = 0;
+        if ((ok = whole(var, 0, 1, INT32_MAX, id)))
+        {
+            entity->setMisObjID(id);
+            m_Entities.push_back({entity, var->uSrcLine});
+            m_Links.push_back({id, var->uSrcLine, var->Name});
+        }
+        return true;
+    }
+
     bool resolveLinks()
     {
         for (const SLink& link : m_Links)
             if (!m_IdLines.count(link.id))
                 return fail(link.line, "'" + link.key + "' names object " + std::to_string(link.id) +
                                            ", which the mission does not have");
+        std::map<int32_t, MissionObject*> byId;
+        for (const auto& object : m_Out.objects)
+            byId[object->getId()] = object.get();
+        // Each entity stands for one placed object, and each placed object
+        // has at most one entity.
+        std::map<int32_t, int> taken;
+        for (const SEntityLink& link : m_Entities)
+        {
+            const int32_t id = link.entity->getMisObjID();
+            auto* placed = dynamic_cast<CommonMissionObject*>(byId[id]);
+            if (!placed)
+                return fail(link.line, "'MisObjID' names object " + std::to_string(id) + ", which is no placed object");
+            auto [at, added] = taken.emplace(id, link.line);
+            if (!added)
+                return fail(link.line, "object " + std::to_string(id) + " already has an entity (at line " +
+                                           std::to_string(at->second) + ")");
+            link.entity->setMissionObjectPointer(placed);
+            placed->setLinkTrId(link.entity->getId());
+        }
         return true;
     }
 
@@ -392,6 +559,13 @@ private:
         int line;
         std::string key;
     };
+    struct SEntityLink
+    {
+        MCU_TR_Entity* entity;
+        int line;
+    };
+    // The tactical code and its colours fill fields of 16 bytes.
+    static constexpr size_t kMaxCodeText = 15;
     // Versions are read up to this before the newer-version check.
     static constexpr int64_t kMaxVersionRead = INT32_MAX;
 
@@ -400,6 +574,7 @@ private:
     std::string m_sError;
     std::map<int32_t, int> m_IdLines; // mission id: line of its 'Index'
     std::vector<SLink> m_Links;
+    std::vector<SEntityLink> m_Entities;
 };
 } // namespace
 

@@ -2,6 +2,9 @@
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionFile.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace MissionManagerSpace
 {
 MissionManager::MissionManager(bool processScenario, void*, int32_t) : m_bProcessScenario(processScenario) {}
@@ -16,6 +19,8 @@ int32_t MissionManager::openMission(const std::string& path)
         return 1;
     }
     if (!MissionFileReader::readFile(path, *content, m_sLastError))
+        return 1;
+    if (!loadMissionMap(content->desc.heightMap))
         return 1;
     std::lock_guard<std::recursive_mutex> lock(m_ObjectsMutex);
     Mission* mission = createMission();
@@ -32,6 +37,37 @@ int32_t MissionManager::openMission(const std::string& path)
     if (m_bProcessScenario)
         m_Processor.startProcess();
     return 0;
+}
+
+bool MissionManager::isMapKey(const std::string& key)
+{
+    if (key.empty() || key.front() == '/' || key.back() == '/' || key.find("//") != std::string::npos)
+        return false;
+    return std::all_of(key.begin(), key.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/';
+    });
+}
+
+bool MissionManager::loadMissionMap(const std::string& key)
+{
+    if (key.empty())
+    {
+        m_Landscape.setFlatMap(0.0f, false);
+        return true;
+    }
+    if (!isMapKey(key))
+    {
+        m_sLastError = "map '" + key + "' is no map name (words of letters, digits, '_' and '-' joined by '/')";
+        return false;
+    }
+    std::string error;
+    const std::string file = m_sMapFolder + key + ".landscape";
+    if (!m_Landscape.loadMap(file.c_str(), error))
+    {
+        m_sLastError = "map '" + key + "' does not load: " + error;
+        return false;
+    }
+    return true;
 }
 
 bool MissionManager::getMissionDescription(MissionDesc& desc, const std::string& path)

@@ -17,12 +17,15 @@ constexpr SClass kClasses[] = {
     {"Block", OT_BLOCK},
     {"Vehicle", OT_VEHICLE},
     {"Plane", OT_PLANE},
+    {"Bridge", OT_BRIDGE},
     {"Group", OT_GROUP},
     {"Airfield", OT_AIRFIELD},
+    {"MCU_TR_Entity", OT_MCU_TR_ENTITY},
     {"MCU_TR_CameraOperator", OT_MCU_TR_CAMERAOPERATOR},
     {"MCU_TR_Subtitle", OT_MCU_TR_SUBTITLE},
     {"MCU_Icon", OT_MCU_ICON},
     {"MCU_TR_InfluenceArea", OT_MCU_TR_INFLUENCEAREA},
+    {"MCU_Spawner", OT_MCU_SPAWNER},
 };
 } // namespace
 
@@ -64,19 +67,35 @@ const char* MissionStuff::getObjectTypeName(ObjectType type)
 
 bool MissionStuff::isPlacedType(ObjectType type)
 {
-    return type == OT_BLOCK || type == OT_VEHICLE || type == OT_PLANE || type == OT_AIRFIELD;
+    return type == OT_BLOCK || type == OT_VEHICLE || type == OT_PLANE || type == OT_BRIDGE || type == OT_AIRFIELD;
 }
 
 bool MissionStuff::isLogicType(ObjectType type)
 {
-    return type == OT_MCU_TR_CAMERAOPERATOR || type == OT_MCU_TR_SUBTITLE || type == OT_MCU_ICON ||
-           type == OT_MCU_TR_INFLUENCEAREA;
+    return type == OT_MCU_TR_ENTITY || type == OT_MCU_TR_CAMERAOPERATOR || type == OT_MCU_TR_SUBTITLE ||
+           type == OT_MCU_ICON || type == OT_MCU_TR_INFLUENCEAREA || type == OT_MCU_SPAWNER;
 }
 
 std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
 {
-    if (type == OT_GROUP)
+    switch (type)
+    {
+    case OT_GROUP:
         return std::make_unique<MGroup>();
+    case OT_BLOCK:
+    case OT_BRIDGE:
+        return std::make_unique<MDamageableStatic>(type);
+    case OT_AIRFIELD:
+        return std::make_unique<MAirfield>();
+    case OT_VEHICLE:
+        return std::make_unique<MVehicle>();
+    case OT_PLANE:
+        return std::make_unique<MPlane>();
+    case OT_MCU_TR_ENTITY:
+        return std::make_unique<MCU_TR_Entity>();
+    default:
+        break;
+    }
     if (isPlacedType(type))
         return std::make_unique<CommonMissionObject>(type);
     if (isLogicType(type))

@@ -3,8 +3,10 @@
 // ObjectType), a mission id (the file's "Index"), a name, a script (the
 // game object configuration it becomes), a position and an orientation.
 // Placed objects (CommonMissionObject) add a model, a skin, a description
-// and a country; groups hold other objects; logic objects (MCUObject) add
-// the enabled flag and their links to other objects and targets.
+// and a country; damageable statics, airfields, vehicles and planes add
+// their own settings; groups hold other objects; logic objects (MCUObject)
+// add the enabled flag and their links to other objects and targets. An
+// entity (MCU_TR_Entity) is the logic's handle of one placed object.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,12 +22,15 @@ enum ObjectType : int32_t
     OT_BLOCK = 1,
     OT_VEHICLE = 2,
     OT_PLANE = 3,
+    OT_BRIDGE = 5,
     OT_GROUP = 6,
     OT_AIRFIELD = 9,
+    OT_MCU_TR_ENTITY = 30,
     OT_MCU_TR_CAMERAOPERATOR = 31,
     OT_MCU_TR_SUBTITLE = 33,
     OT_MCU_ICON = 35,
     OT_MCU_TR_INFLUENCEAREA = 37,
+    OT_MCU_SPAWNER = 48,
 };
 
 class MissionObject
@@ -78,12 +83,137 @@ public:
     virtual void setSkin(const std::string& skin) { m_sSkin = skin; }
     int16_t getCountry() const { return m_iCountry; }
     void setCountry(int16_t country) { m_iCountry = country; }
+    // The mission id of the entity that stands for it (0: none).
+    int32_t getLinkTrId() const { return m_iLinkTrId; }
+    void setLinkTrId(int32_t id) { m_iLinkTrId = id; }
 
 private:
     std::string m_sDesc;
     std::string m_sModel;
     std::string m_sSkin;
     int16_t m_iCountry = 0;
+    int32_t m_iLinkTrId = 0;
+};
+
+// How a placed object's game object reports its damage.
+class MDamageSettings
+{
+public:
+    virtual ~MDamageSettings() = default;
+    // Whether damage is reported only past the threshold.
+    bool getDamageThreshold() const { return m_bDamageThreshold; }
+    void setDamageThreshold(bool threshold) { m_bDamageThreshold = threshold; }
+    // The damage report step in percent (0 to 100).
+    int32_t getDamageReport() const { return m_iDamageReport; }
+    void setDamageReport(int32_t percent) { m_iDamageReport = percent; }
+
+private:
+    bool m_bDamageThreshold = true;
+    int32_t m_iDamageReport = 50;
+};
+
+// The radio call sign and number of airfields and craft.
+class MCallSign
+{
+public:
+    virtual ~MCallSign() = default;
+    int16_t getCallSign() const { return m_iCallSign; }
+    void setCallSign(int16_t sign) { m_iCallSign = sign; }
+    int16_t getCallNum() const { return m_iCallNum; }
+    void setCallNum(int16_t number) { m_iCallNum = number; }
+
+private:
+    int16_t m_iCallSign = 0;
+    int16_t m_iCallNum = 0;
+};
+
+// A placed object that takes damage: blocks, bridges and airfields.
+class MDamageableStatic : public CommonMissionObject, public MDamageSettings
+{
+public:
+    using CommonMissionObject::CommonMissionObject;
+};
+
+class MAirfield : public MDamageableStatic, public MCallSign
+{
+public:
+    MAirfield() : MDamageableStatic(OT_AIRFIELD) {}
+};
+
+// What vehicles and planes share: who flies or drives it, its place in
+// its formation and what it carries.
+class MCraftObject : public CommonMissionObject, public MDamageSettings, public MCallSign
+{
+public:
+    using CommonMissionObject::CommonMissionObject;
+
+    // 0: a player's craft; 1 low to 4 ace: flown or driven by the AI.
+    int32_t getAILevel() const { return m_iAILevel; }
+    void setAILevel(int32_t level) { m_iAILevel = level; }
+    // A cooperative mission offers it to the players.
+    bool getCoopStart() const { return m_bCoopStart; }
+    void setCoopStart(bool coop) { m_bCoopStart = coop; }
+    // Its number in its formation; negative: none.
+    int32_t getNumberInFormation() const { return m_iNumberInFormation; }
+    void setNumberInFormation(int32_t number) { m_iNumberInFormation = number; }
+    int32_t getSpotter() const { return m_iSpotter; }
+    void setSpotter(int32_t spotter) { m_iSpotter = spotter; }
+    int32_t getBeaconChannel() const { return m_iBeaconChannel; }
+    void setBeaconChannel(int32_t channel) { m_iBeaconChannel = channel; }
+    bool getVulnerable() const { return m_bVulnerable; }
+    void setVulnerable(bool vulnerable) { m_bVulnerable = vulnerable; }
+    bool getEngageable() const { return m_bEngageable; }
+    void setEngageable(bool engageable) { m_bEngageable = engageable; }
+    bool getLimitAmmo() const { return m_bLimitAmmo; }
+    void setLimitAmmo(bool limited) { m_bLimitAmmo = limited; }
+    bool getDeleteAfterDeath() const { return m_bDeleteAfterDeath; }
+    void setDeleteAfterDeath(bool remove) { m_bDeleteAfterDeath = remove; }
+    int32_t getPayloadId() const { return m_iPayloadId; }
+    void setPayloadId(int32_t payload) { m_iPayloadId = payload; }
+    // Weapon modifications: bit n selects modification n.
+    uint32_t getWMMask() const { return m_uWMMask; }
+    void setWMMask(uint32_t mask) { m_uWMMask = mask; }
+    // Fuel load, 0 to 1 of the capacity.
+    double getFuel() const { return m_dFuel; }
+    void setFuel(double fuel) { m_dFuel = fuel; }
+    const std::string& getTCode() const { return m_sTCode; }
+    void setTCode(const std::string& code) { m_sTCode = code; }
+    const std::string& getTCodeColor() const { return m_sTCodeColor; }
+    void setTCodeColor(const std::string& colours) { m_sTCodeColor = colours; }
+
+private:
+    int32_t m_iAILevel = 2;
+    bool m_bCoopStart = false;
+    int32_t m_iNumberInFormation = -1;
+    int32_t m_iSpotter = -1;
+    int32_t m_iBeaconChannel = 0;
+    bool m_bVulnerable = true;
+    bool m_bEngageable = true;
+    bool m_bLimitAmmo = true;
+    bool m_bDeleteAfterDeath = false;
+    int32_t m_iPayloadId = 0;
+    uint32_t m_uWMMask = 1;
+    double m_dFuel = 1.0;
+    std::string m_sTCode;
+    std::string m_sTCodeColor;
+};
+
+class MVehicle : public MCraftObject
+{
+public:
+    MVehicle() : MCraftObject(OT_VEHICLE) {}
+};
+
+class MPlane : public MCraftObject
+{
+public:
+    MPlane() : MCraftObject(OT_PLANE) {}
+    // 0 in flight, 1 on the ground with the engine running, 2 cold.
+    int32_t getStartInAir() const { return m_iStartInAir; }
+    void setStartInAir(int32_t start) { m_iStartInAir = start; }
+
+private:
+    int32_t m_iStartInAir = 0;
 };
 
 // A named set of objects; the objects belong to the mission, the group
@@ -119,6 +249,23 @@ private:
     bool m_bEnabled = true;
     std::vector<int32_t> m_vObjects;
     std::vector<int32_t> m_vTargets;
+};
+
+// The logic's handle of one placed object. Its targets name the entity of
+// the object's leader.
+class MCU_TR_Entity : public MCUObject
+{
+public:
+    MCU_TR_Entity() : MCUObject(OT_MCU_TR_ENTITY) {}
+    // The placed object it stands for; null until the mission links it.
+    CommonMissionObject* getMissionObjectPointer() const { return m_pObject; }
+    int32_t getMisObjID() const { return m_iMisObjID; }
+    void setMisObjID(int32_t id) { m_iMisObjID = id; }
+    void setMissionObjectPointer(CommonMissionObject* object) { m_pObject = object; }
+
+private:
+    int32_t m_iMisObjID = 0;
+    CommonMissionObject* m_pObject = nullptr; // owned by the mission
 };
 
 // The classes by their names in a mission file.

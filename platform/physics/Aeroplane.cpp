@@ -3,6 +3,7 @@
 #include "platform/physics/Filters.h"
 #include "platform/physics/Kestrin.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kestrin
@@ -23,16 +24,6 @@ Vec3 position(const double p[3])
     return Vec3(p[0], p[1], p[2]);
 }
 } // namespace
-
-void CItem::setExternalForce_ocs(const double force[3])
-{
-    m_Force = force ? position(force) : Vec3(0, 0, 0);
-}
-
-void CItem::setExternalMoment_ocs(const double moment[3])
-{
-    m_Moment = moment ? position(moment) : Vec3(0, 0, 0);
-}
 
 void CFuelSystem::setFuel(double kg)
 {
@@ -77,13 +68,21 @@ CAeroplane* CAeroplane::createAeroplane(int32_t typeNumber)
     return type ? new CAeroplane(*type) : nullptr;
 }
 
-CAeroplane::CAeroplane(const SAeroplaneType& type) : m_Type(type)
+CAeroplane::CAeroplane()
+{
+    m_Items.push_back(&m_Body);
+    m_ItemExists = std::make_unique<bool[]>(m_Items.size());
+    m_ItemExists[0] = true;
+    ++g_nNumPlanes;
+}
+
+CAeroplane::CAeroplane(const SAeroplaneType& type) : m_Type(type), m_bTyped(true)
 {
     m_Engines.resize(m_Type.engines.size());
     for (const std::string& name : m_Type.items)
-        m_Items.push_back(std::make_unique<CItem>(name));
-    for (auto& item : m_Items)
-        m_ItemPointers.push_back(item.get());
+        m_OwnedItems.push_back(std::make_unique<CItem>(name));
+    for (auto& item : m_OwnedItems)
+        m_Items.push_back(item.get());
     m_ItemExists = std::make_unique<bool[]>(m_Items.size() + 1);
     ++g_nNumPlanes;
     init();
@@ -96,7 +95,18 @@ CAeroplane::~CAeroplane()
 
 int32_t CAeroplane::init(const SDebris& debris)
 {
-    (void)debris; // a whole aeroplane
+    const double still[3] = {0, 0, 0};
+    if (!m_bTyped)
+    {
+        m_Body.setPosition(debris.m_Position);
+        m_Body.setOrientation(debris.m_Orientation);
+        m_Body.setVelocity(debris.m_Velocity);
+        m_Body.setAngularVelocity(still);
+        m_Body.setExternalForce_ocs(still);
+        m_Body.setExternalMoment_ocs(still);
+        return 0;
+    }
+    // A whole aeroplane, on the ground at the origin.
     m_Controls.init(m_Type);
     m_Gear.init(m_Type);
     m_Fuel.m_dCapacity = m_Type.fuelCapacity;
@@ -108,11 +118,11 @@ int32_t CAeroplane::init(const SDebris& debris)
     for (size_t i = 0; i < m_Items.size(); ++i)
     {
         m_ItemExists[i] = true;
-        const double zero[3] = {0, 0, 0};
-        m_Items[i]->setExternalForce_ocs(zero);
-        m_Items[i]->setExternalMoment_ocs(zero);
+        m_Items[i]->setExternalForce_ocs(still);
+        m_Items[i]->setExternalMoment_ocs(still);
     }
     m_Instruments = SInstruments();
+    m_Instruments.markerId = -1; // no navigation marker
     m_dLife = 1;
     m_dFire = 0;
     m_dTime = 0;
@@ -146,6 +156,16 @@ void CAeroplane::resetTimers(bool inFlight)
     m_dInContactTimer = 0;
 }
 
+double CAeroplane::getClosestDistanceToTerrainGeneralSurfaceWithMaxRoughnessDuringTheTime(double time) const
+{
+    const double* p = m_Body.getPosition();
+    const double* v = m_Body.getVelocity();
+    const double ahead[3] = {p[0] + v[0] * time, p[1] + v[1] * time, p[2] + v[2] * time};
+    const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
+    auto above = [&terrain](const double at[3]) { return at[1] - terrain.getGeneralSurfaceHeight(at[0], at[2]); };
+    return std::min(above(p), above(ahead));
+}
+
 CEngine* CAeroplane::getPointerToEngine(int32_t i)
 {
     return i >= 0 && i < getNumberOfEngines() ? m_Engines[static_cast<size_t>(i)].get() : nullptr;
@@ -158,12 +178,12 @@ double CAeroplane::getEngineThrottle(int32_t i) const
 
 double CAeroplane::airDensity() const
 {
-    return CAtmosphere::calcSimpleAirDensity(m_Body.getPosition()[1]);
+    return CAtmosphere::calcSimpleAirDensity(m_Body.getPositionVector()[1]);
 }
 
 Vec3 CAeroplane::windAt(const Vec3& p) const
 {
-    const IAtmosphere* atmosphere = m_pAtmosphere ? m_pAtmosphere : CAtmosphere::instance();
+    const CAtmosphere* atmosphere = m_pAtmosphere ? m_pAtmosphere : CAtmosphere::instance();
     if (!atmosphere)
         return Vec3(0, 0, 0);
     const double where[3] = {p[0], p[1], p[2]};
@@ -232,13 +252,13 @@ void CAeroplane::setInTheFlight(const double p[3], double heading, double speed)
     // moment there, then the throttle that gives that thrust.
     const double rho = airDensity();
     const double weight = m_Body.getMass() * kGravity;
-    m_Wind = windAt(m_Body.getPosition());
+    m_Wind = windAt(m_Body.getPositionVector());
     double alpha = 0, thrust = 0;
     const double qS = 0.5 * rho * speed * speed * m_Type.wingArea;
     for (int i = 0; i < 40 && speed > kMinAirspeed; ++i)
     {
         m_Body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(heading, alpha, 0));
-        const Vec3 vAir = m_Body.toBody(m_Body.getVelocity() - m_Wind);
+        const Vec3 vAir = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
         const Vec3 aero = m_Body.toWorld(calcAerodynamics(vAir, rho).force);
         const double horizontal = aero.dot(forward);
         thrust = -horizontal / std::cos(alpha);
@@ -249,7 +269,7 @@ void CAeroplane::setInTheFlight(const double p[3], double heading, double speed)
     m_Body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(heading, alpha, 0));
     if (speed > kMinAirspeed)
     {
-        const Vec3 vAir = m_Body.toBody(m_Body.getVelocity() - m_Wind);
+        const Vec3 vAir = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
         m_Controls.settle();
         const double m0 = calcAerodynamics(vAir, rho).moment[2];
         m_Controls.setTrimmer(CControlSystem::CHANNEL_PITCH, 3.0);
@@ -318,7 +338,7 @@ CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho) 
     out.force = liftDirection * (qS * cl) - along * (qS * cd) + Vec3(0, 0, qS * cy);
 
     // Moments: rates made non-dimensional by the span or the chord.
-    const Vec3& w = m_Body.getAngularVelocity();
+    const Vec3 w = m_Body.getAngularVelocityVector();
     const double p = w[0], r = -w[1], pitchRate = w[2];
     const double hb = t.wingSpan / (2 * speed), hc = t.chord / (2 * speed);
     const double roll = t.clBeta * beta + t.clP * p * hb + t.clR * r * hb + t.clAileron * aileron * (1 - 0.7 * stalled);
@@ -335,8 +355,8 @@ void CAeroplane::simulation(double dt)
     m_Controls.simulation(dt);
     m_Gear.simulateRetraction(dt);
     const double rho = airDensity();
-    m_Wind = windAt(m_Body.getPosition());
-    m_AirVelocity_ocs = m_Body.toBody(m_Body.getVelocity() - m_Wind);
+    m_Wind = windAt(m_Body.getPositionVector());
+    m_AirVelocity_ocs = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
     const double airspeed = m_AirVelocity_ocs.length();
     m_dDynamicPressure = 0.5 * rho * airspeed * airspeed;
 
@@ -363,12 +383,17 @@ void CAeroplane::simulation(double dt)
 
     const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
     m_Gear.calcContactForces(m_Body, m_Type.centreOfGravity, terrain, m_Controls, dt, force, moment);
+    // The items' forces hold for this step only.
     for (size_t i = 0; i < m_Items.size(); ++i)
+    {
         if (m_ItemExists[i])
         {
-            force += m_Items[i]->getExternalForce_ocs();
-            moment += m_Items[i]->getExternalMoment_ocs();
+            force += position(m_Items[i]->getExternalForce_ocs());
+            moment += position(m_Items[i]->getExternalMoment_ocs());
         }
+        m_Items[i]->setExternalForce_ocs(nullptr);
+        m_Items[i]->setExternalMoment_ocs(nullptr);
+    }
     m_Body.integrate(force, moment, dt);
     m_dLoadFactor = m_Body.getAcceleration_ocs()[1] / kGravity;
 
@@ -385,7 +410,7 @@ void CAeroplane::simulation(double dt)
     }
     m_bInFlight = !contact;
     // Dust: raised by the propellers and the wheels near dry ground.
-    m_dDust = contact && !m_Gear.isTouchingWater() ? CMathematics::limitValue(m_Body.getVelocity().length() / 30.0, 0, 1) : 0;
+    m_dDust = contact && !m_Gear.isTouchingWater() ? CMathematics::limitValue(m_Body.getVelocityVector().length() / 30.0, 0, 1) : 0;
     m_dTime += dt;
     updateInstruments(dt);
 }
@@ -399,11 +424,11 @@ void CAeroplane::updateInstruments(double dt)
     r.m_fTAS = static_cast<float>(tas * 3.6);
     r.m_fEAS = r.m_fIAS = static_cast<float>(eas * 3.6);
     r.m_fMach = static_cast<float>(tas / kSoundSpeed);
-    const Vec3& p = m_Body.getPosition();
+    const Vec3 p = m_Body.getPositionVector();
     r.m_fAltitude = static_cast<float>(p[1]);
     const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
     r.m_fRadarAltitude = static_cast<float>(p[1] - terrain.getHeight(p[0], p[2], nullptr));
-    r.m_fVerticalSpeed = static_cast<float>(m_Body.getVelocity()[1]);
+    r.m_fVerticalSpeed = static_cast<float>(m_Body.getVelocityVector()[1]);
     double yaw, pitch, roll;
     m_Body.getYawPitchRoll(yaw, pitch, roll);
     double heading = -yaw * kRadToDeg;
@@ -419,7 +444,7 @@ void CAeroplane::updateInstruments(double dt)
     const Vec3& a = m_Body.getAcceleration_ocs();
     r.m_fSlip = static_cast<float>(CMathematics::limitValue(dt > 0 ? -a[2] / kGravity : 0, -1, 1));
     r.m_fLoadFactor = static_cast<float>(dt > 0 ? m_dLoadFactor : 1.0);
-    r.m_fTurnRate = static_cast<float>(-m_Body.toWorld(m_Body.getAngularVelocity())[1] * kRadToDeg);
+    r.m_fTurnRate = static_cast<float>(-m_Body.toWorld(m_Body.getAngularVelocityVector())[1] * kRadToDeg);
     r.m_fAirDensity = static_cast<float>(rho);
     r.m_fFuel = static_cast<float>(m_Fuel.getFuel());
     double flow = 0;
@@ -457,5 +482,39 @@ void CAeroplane::updateInstruments(double dt)
     r.m_bStall = m_bStalled ? 1 : 0;
     r.m_bLights = m_Controls.getLights();
     r.m_dTime = m_dTime;
+
+    // The shared readings, in the record's own units (radians, km/h).
+    for (int i = 0; i < 3; ++i)
+        r.position[i] = p[i];
+    r.heading = heading / kRadToDeg;
+    r.altitude = p[1];
+    r.pitch = static_cast<float>(pitch);
+    r.bank = static_cast<float>(roll);
+    r.speed = r.m_fIAS;
+    r.tas = tas * 3.6;
+    r.eas = r.cas = eas * 3.6;
+    r.mach = tas / kSoundSpeed;
+    r.vario = m_Body.getVelocityVector()[1];
+    r.angleOfAttack = alpha * kRadToDeg;
+    r.sideslip = beta * kRadToDeg;
+    r.engineCount = static_cast<int32_t>(std::min<size_t>(m_Engines.size(), SInstruments::MAX_ENGINES));
+    r.enginesInfoInitialized = 1;
+    for (int i = 0; i < r.engineCount; ++i)
+    {
+        CEngine& e = *m_Engines[static_cast<size_t>(i)];
+        SEngineInstruments& out = r.engines[i];
+        out.maxRpm = e.getSpec().rpmMax;
+        out.rpm = static_cast<float>(e.getRPM());
+        out.ignition = e.getIgnition() ? 1 : 0;
+        out.temperature = static_cast<float>(e.getPointerToOilSystem()->temperatureOut);
+        out.throttle = static_cast<float>(e.getThrottle());
+        out.radiator = static_cast<float>(e.getAxis(ENGINE_AXIS_WATER_RADIATOR));
+        out.mixture = static_cast<float>(e.getAxis(ENGINE_AXIS_MIXTURE));
+        out.controlMode = 0;
+    }
+    r.fuel = r.m_fFuel;
+    r.fuelCapacity = static_cast<float>(m_Fuel.getFuelSystemCapacity());
+    r.overload = r.m_fLoadFactor;
+    r.wind = m_Wind.length();
 }
 } // namespace Kestrin

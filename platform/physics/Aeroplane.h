@@ -3,7 +3,8 @@
 // type number and owned by the aircraft, holding its rigid body, control
 // system, engines, landing gear, fuel, items and instrument record, and
 // stepping them all in simulation(dt). Deterministic: the same start and
-// the same commands give the same state, at any step length.
+// the same commands give the same state, at any step length. Other flying
+// models (the balloons) derive from it and step their body themselves.
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/DynamicBody.h"
@@ -19,7 +20,7 @@
 
 namespace Kestrin
 {
-class IAtmosphere;
+class CAtmosphere;
 
 // Number of aeroplanes alive in the process.
 extern int32_t g_nNumPlanes;
@@ -29,10 +30,13 @@ constexpr float g_RotationSpeedToRPM = 60.0f / 6.28318530717958f;
 // Kg/m³ at sea level.
 constexpr float g_AirDensity = 1.225f;
 
-// What a broken-off part leaves behind; the aeroplane starts from a whole one.
+// What a model starts from: where and how it lies. Default: at the origin,
+// level, at rest. A whole aeroplane starts on the ground at the origin.
 struct SDebris
 {
-    int32_t m_iPart = -1;
+    double m_Position[3] = {0, 0, 0};
+    double m_Orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double m_Velocity[3] = {0, 0, 0};
 };
 
 // The damage state every aeroplane carries: life 1 whole .. 0 destroyed.
@@ -51,21 +55,15 @@ protected:
 };
 
 // A named part of the airframe; the aircraft pushes it with forces of its own
-// (hits, collisions, towing) that hold until it sets them again.
-class CItem
+// (hits, collisions, towing) for the next step, which uses them up.
+class CItem : public CSimpleObject
 {
 public:
     explicit CItem(std::string name) : m_sName(std::move(name)) {}
     const std::string& getName() const { return m_sName; }
-    void setExternalForce_ocs(const double force[3]);
-    void setExternalMoment_ocs(const double moment[3]);
-    const Vec3& getExternalForce_ocs() const { return m_Force; }
-    const Vec3& getExternalMoment_ocs() const { return m_Moment; }
 
 private:
     std::string m_sName;
-    Vec3 m_Force{0, 0, 0};
-    Vec3 m_Moment{0, 0, 0};
 };
 
 // The classic fuel system: one pool of fuel (kg) the engines draw on.
@@ -130,7 +128,8 @@ public:
     CAeroplane& operator=(const CAeroplane&) = delete;
 
     // Back to the state of creation: on the ground at the origin, fuel of
-    // the type, everything stopped. 0 on success.
+    // the type, everything stopped. 0 on success. A model without a type
+    // (a balloon) lies as the debris says, at rest, without forces.
     virtual int32_t init(const SDebris& debris = SDebris());
     // One step of dt seconds (0.02, or 0.004 substeps in contact).
     virtual void simulation(double dt);
@@ -143,9 +142,16 @@ public:
     void setOnTheGround(double x, double z, double heading);
     void setInTheFlight(const double position[3], double heading, double speed);
 
-    void setTerrain(const CEarth_Terrain* terrain) { m_pTerrain = terrain; }
-    // Null: the process's atmosphere (or still air at the standard density).
-    void setAtmosphere(const IAtmosphere* atmosphere) { m_pAtmosphere = atmosphere; }
+    // Not owned; null: flat land at height 0.
+    void setTerrain(CEarth_Terrain* terrain) { m_pTerrain = terrain; }
+    // Not owned; null: the process's atmosphere (or still air at the
+    // standard density).
+    void setAtmosphere(CAtmosphere* atmosphere) { m_pAtmosphere = atmosphere; }
+    CEarth_Terrain* getTerrain() const { return m_pTerrain; }
+    CAtmosphere* getAtmosphere() const { return m_pAtmosphere; }
+    // The least height of the body above the general surface, now and
+    // where its velocity takes it within time seconds (negative below it).
+    double getClosestDistanceToTerrainGeneralSurfaceWithMaxRoughnessDuringTheTime(double time) const;
     void setAtmosphereZone(int32_t zone) { m_iAtmosphereZone = zone; }
     void setPlayerPresence(bool present) { m_bPlayerPresence = present; }
     bool getPlayerPresence() const { return m_bPlayerPresence; }
@@ -170,9 +176,11 @@ public:
     CEngine* getPointerToEngine(int32_t i);
     double getEngineThrottle(int32_t i) const;
     int32_t getNumberOfItems() const { return static_cast<int32_t>(m_Items.size()); }
-    CItem* const* getPointersToItems() { return m_ItemPointers.data(); }
+    // The objects forces are set on: the type's named parts (CItem), the
+    // first the base item; a model without a type has its dynamic body.
+    const std::vector<CSimpleObject*>& getPointersToItems() { return m_Items; }
     const bool* getExistsItems() const { return m_ItemExists.get(); }
-    CItem* getPointerToBaseItem() { return m_Items.empty() ? nullptr : m_Items.front().get(); }
+    CItem* getPointerToBaseItem() { return m_OwnedItems.empty() ? nullptr : m_OwnedItems.front().get(); }
     bool isItemPresent(int32_t i) const { return i >= 0 && i < getNumberOfItems() && m_ItemExists[i]; }
 
     // State.
@@ -197,6 +205,15 @@ public:
     double getDust() const { return m_dDust; }
     double getSimulatedTime() const { return m_dTime; }
 
+protected:
+    // A model without a type: its items are its dynamic body alone.
+    CAeroplane();
+
+    CDynamicBody m_Body;
+    std::vector<CSimpleObject*> m_Items;
+    CEarth_Terrain* m_pTerrain = nullptr;
+    CAtmosphere* m_pAtmosphere = nullptr;
+
 private:
     struct SAeroForces
     {
@@ -214,19 +231,16 @@ private:
     void resetTimers(bool inFlight);
 
     SAeroplaneType m_Type;
-    CDynamicBody m_Body;
+    bool m_bTyped = false;
     CControlSystem m_Controls;
     CLandingGear m_Gear;
     CFuelSystem m_Fuel;
     CCockpitInstruments m_Cockpit;
-    SInstruments m_Instruments;
+    SInstruments m_Instruments{};
     std::vector<std::unique_ptr<CEngine>> m_Engines;
-    std::vector<std::unique_ptr<CItem>> m_Items;
-    std::vector<CItem*> m_ItemPointers;
+    std::vector<std::unique_ptr<CItem>> m_OwnedItems;
     std::unique_ptr<bool[]> m_ItemExists;
     CEarth_Terrain m_FlatGround;
-    const CEarth_Terrain* m_pTerrain = nullptr;
-    const IAtmosphere* m_pAtmosphere = nullptr;
     int32_t m_iAtmosphereZone = 0;
     bool m_bPlayerPresence = false;
     bool m_bControlledByAI = false;

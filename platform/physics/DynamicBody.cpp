@@ -1,11 +1,47 @@
 #include "platform/physics/DynamicBody.h"
 
+#include "platform/math/Quaternion.h"
+
 #include <cmath>
 
 namespace Kestrin
 {
 namespace
 {
+void cross(const double a[3], const double b[3], double out[3])
+{
+    const double x = a[1] * b[2] - a[2] * b[1];
+    const double y = a[2] * b[0] - a[0] * b[2];
+    const double z = a[0] * b[1] - a[1] * b[0];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void normalise(double v[3])
+{
+    const double length = std::sqrt(dot(v, v));
+    if (length > 0)
+        for (int i = 0; i < 3; ++i)
+            v[i] /= length;
+}
+// Rodrigues: v turned by angle about the unit axis.
+void rotate(double v[3], const double axis[3], double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    double k[3];
+    cross(axis, v, k);
+    const double d = dot(axis, v) * (1 - c);
+    for (int i = 0; i < 3; ++i)
+        v[i] = v[i] * c + k[i] * s + axis[i] * d;
+}
+
+Quat axisAngle(double x, double y, double z, double angle)
+{
+    const double s = std::sin(angle * 0.5);
+    return Quat(x * s, y * s, z * s, std::cos(angle * 0.5));
+}
+
 // q v q* for a unit quaternion.
 Vec3 rotate(const Quat& q, const Vec3& v)
 {
@@ -14,17 +50,75 @@ Vec3 rotate(const Quat& q, const Vec3& v)
     return v + t * q[3] + Math::cross(u, t);
 }
 
-Quat conjugate(const Quat& q)
+constexpr double kGravity = 9.81;
+} // namespace
+
+void CStaticObject::setPosition(const double position[3])
 {
-    return Quat(-q[0], -q[1], -q[2], q[3]);
+    for (int i = 0; i < 3; ++i)
+        m_Position[i] = position[i];
 }
 
-Quat axisAngle(double x, double y, double z, double angle)
+void CStaticObject::setOrientation(const double rows[9])
 {
-    const double s = std::sin(angle * 0.5);
-    return Quat(x * s, y * s, z * s, std::cos(angle * 0.5));
+    for (int i = 0; i < 9; ++i)
+        m_Orientation[i] = rows[i];
 }
-} // namespace
+
+void CStaticObject::calcVector_bcsByVector_ocs(const double ocs[3], double bcs[3]) const
+{
+    double out[3];
+    for (int j = 0; j < 3; ++j)
+        out[j] = ocs[0] * m_Orientation[j] + ocs[1] * m_Orientation[3 + j] + ocs[2] * m_Orientation[6 + j];
+    for (int j = 0; j < 3; ++j)
+        bcs[j] = out[j];
+}
+
+void CStaticObject::calcVector_ocsByVector_bcs(const double bcs[3], double ocs[3]) const
+{
+    double out[3];
+    for (int i = 0; i < 3; ++i)
+        out[i] = dot(bcs, &m_Orientation[3 * i]);
+    for (int i = 0; i < 3; ++i)
+        ocs[i] = out[i];
+}
+
+void CStaticObject::calcPosition_bcsByPosition_ocs(const double ocs[3], double bcs[3]) const
+{
+    calcVector_bcsByVector_ocs(ocs, bcs);
+    for (int j = 0; j < 3; ++j)
+        bcs[j] += m_Position[j];
+}
+
+void CStaticObject::calcPosition_ocsByPosition_bcs(const double bcs[3], double ocs[3]) const
+{
+    const double d[3] = {bcs[0] - m_Position[0], bcs[1] - m_Position[1], bcs[2] - m_Position[2]};
+    calcVector_ocsByVector_bcs(d, ocs);
+}
+
+void CSimpleObject::setExternalForce_ocs(const double force[3])
+{
+    for (int i = 0; i < 3; ++i)
+        m_Force[i] = force ? force[i] : 0.0;
+}
+
+void CSimpleObject::setExternalMoment_ocs(const double moment[3])
+{
+    for (int i = 0; i < 3; ++i)
+        m_Moment[i] = moment ? moment[i] : 0.0;
+}
+
+void CDynamicBody::setInertia(const double inertia[3])
+{
+    for (int i = 0; i < 9; ++i)
+        m_Tensor[i] = m_InverseTensor[i] = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Inertia[i] = inertia[i] > 0 ? inertia[i] : 1.0;
+        m_Tensor[4 * i] = m_Inertia[i];
+        m_InverseTensor[4 * i] = 1.0 / m_Inertia[i];
+    }
+}
 
 void CDynamicBody::setInertia(const double moments[3], const double products[3])
 {
@@ -33,64 +127,177 @@ void CDynamicBody::setInertia(const double moments[3], const double products[3])
     const double d = -products[0], e = -products[1], f = -products[2];
     const double I[9] = {a, d, f, d, b, e, f, e, c};
     const double det = a * (b * c - e * e) - d * (d * c - e * f) + f * (d * e - b * f);
-    if (!(det > 1e-9))
+    if (!(det > 1e-9) || !(a > 0) || !(b > 0) || !(c > 0))
         return; // not positive definite: the tensor stays as it was
     for (int i = 0; i < 9; ++i)
-        m_Inertia[i] = I[i];
+        m_Tensor[i] = I[i];
     const double inv[9] = {b * c - e * e, f * e - d * c, d * e - f * b, f * e - d * c, a * c - f * f,
                            d * f - a * e, d * e - f * b, d * f - a * e, a * b - d * d};
     for (int i = 0; i < 9; ++i)
-        m_InverseInertia[i] = inv[i] / det;
+        m_InverseTensor[i] = inv[i] / det;
+    for (int i = 0; i < 3; ++i)
+        m_Inertia[i] = moments[i];
 }
 
-Vec3 CDynamicBody::solveInertia(const Vec3& m) const
+void CDynamicBody::setVelocity(const double velocity[3])
 {
-    const double* J = m_InverseInertia;
-    return Vec3(J[0] * m[0] + J[1] * m[1] + J[2] * m[2], J[3] * m[0] + J[4] * m[1] + J[5] * m[2],
-                J[6] * m[0] + J[7] * m[1] + J[8] * m[2]);
+    for (int i = 0; i < 3; ++i)
+        m_Velocity[i] = velocity[i];
+}
+
+void CDynamicBody::setAngularVelocity(const double spin[3])
+{
+    for (int i = 0; i < 3; ++i)
+        m_Spin[i] = spin[i];
+}
+
+void CDynamicBody::getPointVelocity(const double bcs[3], double out[3]) const
+{
+    double spin[3], lever[3], turn[3];
+    calcVector_bcsByVector_ocs(m_Spin, spin);
+    for (int i = 0; i < 3; ++i)
+        lever[i] = bcs[i] - m_Position[i];
+    cross(spin, lever, turn);
+    for (int i = 0; i < 3; ++i)
+        out[i] = m_Velocity[i] + turn[i];
+}
+
+void CDynamicBody::lift(double height)
+{
+    m_Position[1] += height;
+    for (int i = 0; i < 3; ++i)
+        m_Velocity[i] = m_Spin[i] = 0;
+}
+
+void CDynamicBody::integrate(double dt, const double worldForce[3], const double extraMoment[3])
+{
+    double force[3];
+    calcVector_bcsByVector_ocs(m_Force, force);
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Velocity[i] += (force[i] + worldForce[i]) / m_dMass * dt;
+        m_Position[i] += m_Velocity[i] * dt;
+    }
+    for (int i = 0; i < 3; ++i)
+        m_Spin[i] += (m_Moment[i] + extraMoment[i]) / m_Inertia[i] * dt;
+
+    turnFrame(dt);
+    for (int i = 0; i < 3; ++i)
+        m_Force[i] = m_Moment[i] = 0;
+}
+
+void CDynamicBody::turnFrame(double dt)
+{
+    double spin[3];
+    calcVector_bcsByVector_ocs(m_Spin, spin);
+    const double rate = std::sqrt(dot(spin, spin));
+    if (rate > 0)
+    {
+        const double axis[3] = {spin[0] / rate, spin[1] / rate, spin[2] / rate};
+        for (int row = 0; row < 3; ++row)
+            rotate(&m_Orientation[3 * row], axis, rate * dt);
+    }
+    // Gram-Schmidt keeps the frame a rotation over long runs.
+    double* x = &m_Orientation[0];
+    double* y = &m_Orientation[3];
+    double* z = &m_Orientation[6];
+    normalise(x);
+    const double d = dot(x, y);
+    for (int i = 0; i < 3; ++i)
+        y[i] -= x[i] * d;
+    normalise(y);
+    cross(x, y, z);
 }
 
 void CDynamicBody::integrate(const Vec3& force_ocs, const Vec3& moment_ocs, double dt)
 {
     if (!(dt > 0))
         return;
-    const double* I = m_Inertia;
-    const Vec3 L(I[0] * m_Omega[0] + I[1] * m_Omega[1] + I[2] * m_Omega[2],
-                 I[3] * m_Omega[0] + I[4] * m_Omega[1] + I[5] * m_Omega[2],
-                 I[6] * m_Omega[0] + I[7] * m_Omega[1] + I[8] * m_Omega[2]);
-    m_Omega += solveInertia(moment_ocs - Math::cross(m_Omega, L)) * dt;
+    const double* I = m_Tensor;
+    const double* w = m_Spin;
+    const Vec3 L(I[0] * w[0] + I[1] * w[1] + I[2] * w[2], I[3] * w[0] + I[4] * w[1] + I[5] * w[2],
+                 I[6] * w[0] + I[7] * w[1] + I[8] * w[2]);
+    const Vec3 m = moment_ocs - Math::cross(getAngularVelocityVector(), L);
+    const double* J = m_InverseTensor;
+    for (int i = 0; i < 3; ++i)
+        m_Spin[i] += (J[3 * i] * m[0] + J[3 * i + 1] * m[1] + J[3 * i + 2] * m[2]) * dt;
     m_Acceleration = force_ocs / m_dMass;
-    const Vec3 gravity(0, -9.81, 0);
-    m_Velocity += (toWorld(m_Acceleration) + gravity) * dt;
-    m_Position += m_Velocity * dt;
-    const double rate = m_Omega.length();
-    if (rate > 0)
+    const Vec3 a = toWorld(m_Acceleration);
+    for (int i = 0; i < 3; ++i)
     {
-        const Quat step = axisAngle(m_Omega[0] / rate, m_Omega[1] / rate, m_Omega[2] / rate, rate * dt);
-        m_Orientation = Math::quaternionProduct(m_Orientation, step).normalized();
+        m_Velocity[i] += (a[i] - (i == 1 ? kGravity : 0.0)) * dt;
+        m_Position[i] += m_Velocity[i] * dt;
     }
+    turnFrame(dt);
+}
+
+Quat CDynamicBody::getOrientationQuaternion() const
+{
+    // The matrix taking object vectors to world vectors is the transpose of
+    // the rows: m(j, i) = row i, component j.
+    auto m = [this](int j, int i) { return m_Orientation[3 * i + j]; };
+    const double trace = m(0, 0) + m(1, 1) + m(2, 2);
+    Quat q;
+    if (trace > 0)
+    {
+        const double s = 0.5 / std::sqrt(trace + 1.0);
+        q = Quat((m(2, 1) - m(1, 2)) * s, (m(0, 2) - m(2, 0)) * s, (m(1, 0) - m(0, 1)) * s, 0.25 / s);
+    }
+    else if (m(0, 0) > m(1, 1) && m(0, 0) > m(2, 2))
+    {
+        const double s = 2.0 * std::sqrt(1.0 + m(0, 0) - m(1, 1) - m(2, 2));
+        q = Quat(0.25 * s, (m(0, 1) + m(1, 0)) / s, (m(0, 2) + m(2, 0)) / s, (m(2, 1) - m(1, 2)) / s);
+    }
+    else if (m(1, 1) > m(2, 2))
+    {
+        const double s = 2.0 * std::sqrt(1.0 + m(1, 1) - m(0, 0) - m(2, 2));
+        q = Quat((m(0, 1) + m(1, 0)) / s, 0.25 * s, (m(1, 2) + m(2, 1)) / s, (m(0, 2) - m(2, 0)) / s);
+    }
+    else
+    {
+        const double s = 2.0 * std::sqrt(1.0 + m(2, 2) - m(0, 0) - m(1, 1));
+        q = Quat((m(0, 2) + m(2, 0)) / s, (m(1, 2) + m(2, 1)) / s, 0.25 * s, (m(1, 0) - m(0, 1)) / s);
+    }
+    return q.normalized();
+}
+
+void CDynamicBody::setOrientation(const Quat& q)
+{
+    const Quat unit = q.normalized();
+    double rows[9];
+    for (int i = 0; i < 3; ++i)
+    {
+        const Vec3 axis = rotate(unit, Vec3(i == 0, i == 1, i == 2));
+        for (int j = 0; j < 3; ++j)
+            rows[3 * i + j] = axis[j];
+    }
+    setOrientation(rows);
 }
 
 Vec3 CDynamicBody::toWorld(const Vec3& v_ocs) const
 {
-    return rotate(m_Orientation, v_ocs);
+    Vec3 out;
+    calcVector_bcsByVector_ocs(v_ocs.data(), out.data());
+    return out;
 }
 
 Vec3 CDynamicBody::toBody(const Vec3& v_wcs) const
 {
-    return rotate(conjugate(m_Orientation), v_wcs);
+    Vec3 out;
+    calcVector_ocsByVector_bcs(v_wcs.data(), out.data());
+    return out;
 }
 
 Vec3 CDynamicBody::calcSpeed_ocsInPoint_ocs(const Vec3& point_ocs) const
 {
-    return toBody(m_Velocity) + Math::cross(m_Omega, point_ocs);
+    return toBody(getVelocityVector()) + Math::cross(getAngularVelocityVector(), point_ocs);
 }
 
 void CDynamicBody::getYawPitchRoll(double& yaw, double& pitch, double& roll) const
 {
-    const Vec3 forward = toWorld(Vec3(1, 0, 0));
-    const Vec3 up = toWorld(Vec3(0, 1, 0));
-    const Vec3 right = toWorld(Vec3(0, 0, 1));
+    const double* forward = &m_Orientation[0];
+    const double* up = &m_Orientation[3];
+    const double* right = &m_Orientation[6];
     pitch = std::asin(std::fmax(-1.0, std::fmin(1.0, forward[1])));
     yaw = std::atan2(-forward[2], forward[0]);
     roll = std::atan2(-right[1], up[1]);

@@ -1,41 +1,111 @@
 #pragma once
-// The rigid body of an aeroplane: world position in double, orientation as
-// a unit quaternion (aircraft axes to world axes), linear velocity in world
-// axes, angular velocity in aircraft axes and the full inertia tensor.
-// World axes: y up. Aircraft axes (ocs): x forward, y up, z right.
-#include "platform/math/Quaternion.h"
+// The physics engine's rigid bodies: a placed object with its frame (the
+// object frame "ocs" against the base, world frame "bcs"), an object that
+// external forces act on, and the dynamic body that integrates them with
+// its mass and inertia. Frames follow the row-vector convention: the rows
+// of the orientation are the object's x, y (up) and z axes in the world.
+// Aircraft axes (ocs): x forward, y up, z right; world axes: y up.
 #include "platform/math/Transform.h"
 #include "platform/math/Vector.h"
+
+#include <cstdint>
 
 namespace Kestrin
 {
 using Vec3 = Math::Vector<3, double>;
 using Quat = Math::Vector<4, double>;
 
-class CDynamicBody
+class CStaticObject
 {
 public:
-    void setMass(double mass) { m_dMass = mass > 1e-3 ? mass : 1e-3; }
-    // moments about x, y, z and the products xy, yz, zx (kg m²).
-    void setInertia(const double moments[3], const double products[3]);
+    virtual ~CStaticObject() = default;
 
-    // Semi-implicit Euler: the velocities take the step's force and moment
-    // (aircraft axes, about the centre of gravity) first, then the position
-    // and orientation move with the new velocities.
+    void setPosition(const double position[3]);
+    const double* getPosition() const { return m_Position; }
+    // Rows x, y, z of the orientation (nine values, row by row).
+    void setOrientation(const double rows[9]);
+    const double* getOrientation() const { return m_Orientation; }
+
+    // A point of the object's frame in the world, and back.
+    void calcPosition_bcsByPosition_ocs(const double ocs[3], double bcs[3]) const;
+    void calcPosition_ocsByPosition_bcs(const double bcs[3], double ocs[3]) const;
+    // A direction turned between the frames (no translation).
+    void calcVector_bcsByVector_ocs(const double ocs[3], double bcs[3]) const;
+    void calcVector_ocsByVector_bcs(const double bcs[3], double ocs[3]) const;
+
+protected:
+    double m_Position[3] = {0, 0, 0};
+    double m_Orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+
+// An object that takes a force and a moment for the next step, both in its
+// own frame; the step uses them up.
+class CSimpleObject : public CStaticObject
+{
+public:
+    // Null clears it.
+    void setExternalForce_ocs(const double force[3]);
+    void setExternalMoment_ocs(const double moment[3]);
+    const double* getExternalForce_ocs() const { return m_Force; }
+    const double* getExternalMoment_ocs() const { return m_Moment; }
+
+protected:
+    double m_Force[3] = {0, 0, 0};
+    double m_Moment[3] = {0, 0, 0};
+};
+
+class CDynamicBody : public CSimpleObject
+{
+public:
+    void setMass(double mass) { m_dMass = mass > 0 ? mass : 1.0; }
+    double getMass() const { return m_dMass; }
+    // Principal moments about the object's axes (kg m²).
+    void setInertia(const double inertia[3]);
+    const double* getInertia() const { return m_Inertia; }
+    // The full tensor: moments about x, y, z and the products xy, yz, zx
+    // (kg m²); a tensor that is not positive definite leaves it as it was.
+    // The principal moments become its diagonal.
+    void setInertia(const double moments[3], const double products[3]);
+    const double* getInertiaTensor() const { return m_Tensor; } // 3 x 3, row by row
+    void setVelocity(const double velocity[3]);
+    // World frame, m/s.
+    const double* getVelocity() const { return m_Velocity; }
+    double getVerticalSpeed() const { return m_Velocity[1]; }
+    // Object frame, rad/s.
+    const double* getAngularVelocity() const { return m_Spin; }
+    void setAngularVelocity(const double spin[3]);
+    // World velocity of a world point of the body.
+    void getPointVelocity(const double bcs[3], double out[3]) const;
+    // Moves the body up by height metres, at rest.
+    void lift(double height);
+
+    // One step: the external force and moment (object frame) and the
+    // extra world force (weight, drag) and object-frame moment (damping),
+    // semi-implicit, with the orientation kept orthonormal. The external
+    // force and moment are cleared after it.
+    void integrate(double dt, const double worldForce[3], const double extraMoment[3]);
+
+    // The aeroplane's step, semi-implicit Euler with the full tensor and
+    // gravity: the velocities take the force and moment (object frame,
+    // about the centre of gravity) first, then the position and
+    // orientation move with the new velocities. The external force and
+    // moment are not used.
     void integrate(const Vec3& force_ocs, const Vec3& moment_ocs, double dt);
 
-    const Vec3& getPosition() const { return m_Position; }
-    const Quat& getOrientation() const { return m_Orientation; }
-    const Vec3& getVelocity() const { return m_Velocity; }          // world
-    const Vec3& getAngularVelocity() const { return m_Omega; }      // ocs
-    const Vec3& getAcceleration_ocs() const { return m_Acceleration; } // felt, without gravity
-    double getMass() const { return m_dMass; }
-    const double* getInertiaTensor() const { return m_Inertia; } // 3 x 3, row by row
-
-    void setPosition(const Vec3& p) { m_Position = p; }
-    void setOrientation(const Quat& q) { m_Orientation = q.normalized(); }
-    void setVelocity(const Vec3& v) { m_Velocity = v; }
-    void setAngularVelocity(const Vec3& w) { m_Omega = w; }
+    // The same state as vectors; the orientation as a unit quaternion
+    // (object axes to world axes).
+    Vec3 getPositionVector() const { return Vec3(m_Position[0], m_Position[1], m_Position[2]); }
+    Vec3 getVelocityVector() const { return Vec3(m_Velocity[0], m_Velocity[1], m_Velocity[2]); }
+    Vec3 getAngularVelocityVector() const { return Vec3(m_Spin[0], m_Spin[1], m_Spin[2]); }
+    Quat getOrientationQuaternion() const;
+    // Felt by the body in the last aeroplane step, without gravity (ocs).
+    const Vec3& getAcceleration_ocs() const { return m_Acceleration; }
+    using CStaticObject::setOrientation;
+    using CStaticObject::setPosition;
+    void setPosition(const Vec3& p) { setPosition(p.data()); }
+    void setVelocity(const Vec3& v) { setVelocity(v.data()); }
+    void setAngularVelocity(const Vec3& w) { setAngularVelocity(w.data()); }
+    void setOrientation(const Quat& q);
 
     Vec3 toWorld(const Vec3& v_ocs) const;
     Vec3 toBody(const Vec3& v_wcs) const;
@@ -48,15 +118,15 @@ public:
     static Quat quaternionByYawPitchRoll(double yaw, double pitch, double roll);
 
 private:
-    Vec3 solveInertia(const Vec3& m) const;
+    // Turns the frame by the spin over dt and keeps it orthonormal.
+    void turnFrame(double dt);
 
-    Vec3 m_Position{0, 0, 0};
-    Quat m_Orientation{0, 0, 0, 1};
-    Vec3 m_Velocity{0, 0, 0};
-    Vec3 m_Omega{0, 0, 0};
+    double m_dMass = 1.0;
+    double m_Inertia[3] = {1, 1, 1};
+    double m_Tensor[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double m_InverseTensor[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     Vec3 m_Acceleration{0, 0, 0};
-    double m_dMass = 1000;
-    double m_Inertia[9] = {1000, 0, 0, 0, 1000, 0, 0, 0, 1000};
-    double m_InverseInertia[9] = {1e-3, 0, 0, 0, 1e-3, 0, 0, 0, 1e-3};
+    double m_Velocity[3] = {0, 0, 0};
+    double m_Spin[3] = {0, 0, 0};
 };
 } // namespace Kestrin

@@ -172,6 +172,14 @@ void CAtmosphere::setWind(const float wind[3])
         m_Wind[i] = wind ? wind[i] : 0.0f;
 }
 
+void CAtmosphere::prepareLocalArea(const double position[3], float radius, bool, bool, const CEarth_Terrain*)
+{
+    for (int i = 0; i < 3; ++i)
+        m_LocalCentre[i] = position ? position[i] : 0.0;
+    m_fLocalRadius = radius;
+    m_bLocalArea = true;
+}
+
 void CAtmosphere::getWind(const double position[3], float radius, float out[3]) const
 {
     (void)position;

@@ -7,6 +7,11 @@ class CFGREADER;
 
 namespace Kestrin
 {
+class CEarth_Terrain;
+}
+
+namespace Kestrin
+{
 // m/s² at sea level.
 constexpr float g_SeaLevelGravitation = 9.81f;
 constexpr float g_DegToRad = 3.14159265358979f / 180.0f;
@@ -113,8 +118,25 @@ public:
     void getWindDetailed(const double position[3], bool gusts, int32_t seed, bool turbulence, bool heightProfile,
                          float scale, int32_t layer, float out[3]) const override;
 
+    // A model's step may prepare the air around it (position, radius, two
+    // options of the engine, the ground below) under its object id, and
+    // release it after. The wind here is one vector everywhere, so the
+    // preparation only records the area that is being stepped.
+    void prepareLocalArea(const double position[3], float radius, bool optionA, bool optionB,
+                          const CEarth_Terrain* terrain);
+    void releaseLocalArea() { m_bLocalArea = false; }
+    bool hasLocalArea() const { return m_bLocalArea; }
+    const double* getLocalAreaCentre() const { return m_LocalCentre; }
+    float getLocalAreaRadius() const { return m_fLocalRadius; }
+    void setObjectId(int32_t id) { m_iObjectId = id; }
+    int32_t getObjectId() const { return m_iObjectId; }
+
 private:
     float m_Wind[3] = {0, 0, 0};
+    bool m_bLocalArea = false;
+    double m_LocalCentre[3] = {0, 0, 0};
+    float m_fLocalRadius = 0;
+    int32_t m_iObjectId = 0;
 };
 
 // The record that describes a munition to the projectile model: what its

@@ -33,7 +33,7 @@ struct SProbe
 SProbe probe(const CDynamicBody& body, const CEarth_Terrain& terrain, const Vec3& r_ocs)
 {
     SProbe p;
-    p.point = body.getPosition() + body.toWorld(r_ocs);
+    p.point = body.getPositionVector() + body.toWorld(r_ocs);
     float n[3];
     const double height = terrain.getHeight(p.point[0], p.point[2], n);
     p.depth = height - p.point[1];

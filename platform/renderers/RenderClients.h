@@ -84,10 +84,14 @@ public:
                      int32_t flag);
     const SDraw& getLastDraw() const { return m_LastDraw; }
     uint32_t getDrawCount() const { return m_uDraws; }
+    // The full-screen fade over the scene, 0 (none) to 1.
+    void setStrength(float strength) { m_fStrength = strength; }
+    float getStrength() const { return m_fStrength; }
 
 private:
     SDraw m_LastDraw;
     uint32_t m_uDraws = 0;
+    float m_fStrength = 0.0f;
 };
 
 // Makes the clients of the known kinds.

@@ -70,8 +70,23 @@ public:
     // The view's size in pixels: the render API's size.
     void getViewSize(int32_t& width, int32_t& height) const;
     void release();
+    // The debug-information overlay (the console's "debug_info").
+    void setDebugInfo(int32_t value) { m_iDebugInfo = value; }
+    int32_t getDebugInfo() const { return m_iDebugInfo; }
+    // The current camera: its kind, its parameter byte and the object it
+    // follows; null while the scene has no camera.
+    struct SCameraRecord
+    {
+        uint8_t type = 0;
+        uint8_t param = 0;
+        int32_t targetId = -1;
+    };
+    void setCameraRecord(const SCameraRecord* record) { m_pCameraRecord = record; }
+    const SCameraRecord* getCameraRecord() const { return m_pCameraRecord; }
 
 private:
+    int32_t m_iDebugInfo = 0;
+    const SCameraRecord* m_pCameraRecord = nullptr;
     bool m_bInitialised = false;
     bool m_bStarted = false;
     int32_t m_iMode = MODE_SCREEN;

@@ -104,6 +104,9 @@ public:
     float getTimeFactor() const { return m_fTimeFactor; }
     float getCategoryVolume(const char* category) const;
     float getCockpitFilter() const { return m_fCockpitFilter; }
+    // The library's own event log (the console's "logs").
+    void setLogging(bool on) { m_bLogging = on; }
+    bool isLogging() const { return m_bLogging; }
 
     // The library's start-up and shutdown (SoundLibrary.cpp): sound banks by
     // path (a bank is a name here; nothing is read), the master volume
@@ -127,6 +130,7 @@ private:
     float m_fTimeFactor = 1.0f;
     std::map<std::string, float> m_Volumes;
     float m_fCockpitFilter = 0.0f;
+    bool m_bLogging = false;
 
     std::vector<std::unique_ptr<ISoundObject>> m_Objects;
     std::map<int32_t, SOUND_TYPES> m_Events;

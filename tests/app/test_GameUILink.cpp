@@ -101,8 +101,13 @@ TEST_F(GameUILinkTest, MediaListsAndFinishedPictures)
     call(host, "onShowGUIMedia", "id=6&mediaType=0");
     call(host, "onShowGUIMedia", "id=8&mediaType=1&file=v.bik");
     EXPECT_EQ(link.getMediaList(0), (std::vector<int32_t>{5, 6})) << "a picture already shown is not shown again";
+    EXPECT_TRUE(link.getMediaList(1).empty()) << "no video player: the video is not listed";
+    EXPECT_EQ(takeTranscript(),
+              (std::vector<std::string>{
+                  "invoke showPicture id=5&totaltime=0.00&expandtime=0.00&fadetime=0.00&opacity=0&rgb=0,0,0&filename=../a.png",
+                  "invoke showPicture id=6&totaltime=0.00&expandtime=0.00&fadetime=0.00&opacity=0&rgb=0,0,0&filename=../"}));
     call(host, "onGetGameMedia", "");
-    EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke setGameMedia gameMedia=1"});
+    EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke setGameMedia gameMedia=0"});
 
     call(host, "onPictureFinished", "value=5");
     call(host, "onPictureFinished", "value=5");
@@ -112,12 +117,15 @@ TEST_F(GameUILinkTest, MediaListsAndFinishedPictures)
     EXPECT_EQ(link.getMediaList(0), std::vector<int32_t>{6});
 
     call(host, "onShowGUIMedia", "id=7&mediaType=2");
+    takeTranscript();
     call(host, "onStopGUIMedia", "id=7&mediaType=2");
     EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke setPictureFinished value=7"})
         << "stopping a clip is its end";
+    // Stopping all media tells the mission, which answers with hide
+    // messages; the lists stay until then.
     call(host, "onStopAllMedia", "");
     EXPECT_EQ(takeTranscript(), std::vector<std::string>{"invoke hideSubtitles"});
-    EXPECT_TRUE(link.getMediaList(0).empty());
+    EXPECT_EQ(link.getMediaList(0), std::vector<int32_t>{6});
     EXPECT_TRUE(link.getMediaList(1).empty());
 }
 

@@ -1,5 +1,5 @@
 // Fuzz target of the mission file reader. Any input either reads as a
-// mission whose objects and links hold together, or fails with one error
+// mission whose objects, links and entities hold together, or fails with one error
 // naming the file and a line, with nothing kept.
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int32_t i = 0; i < logic->getTargetCount(); ++i)
                 check(ids.count(logic->getTargetByIndex(i)) == 1);
         }
+        // An entity stands for one placed object, which names it back.
+        if (const auto* entity = dynamic_cast<const MCU_TR_Entity*>(object.get()))
+        {
+            const CommonMissionObject* placed = entity->getMissionObjectPointer();
+            check(placed && placed->getId() == entity->getMisObjID() && placed->getLinkTrId() == entity->getId());
+            check(MissionStuff::isPlacedType(placed->getType()));
+        }
+        if (const auto* craft = dynamic_cast<const MCraftObject*>(object.get()))
+            check(craft->getFuel() >= 0 && craft->getFuel() <= 1 && craft->getTCode().size() <= 15);
         if (const auto* group = dynamic_cast<const MGroup*>(object.get()))
             for (int32_t member : group->getMembers())
                 check(ids.count(member) == 1);

@@ -41,3 +41,19 @@ fuzz_target(fuzz_landscape platform_mission)
 fuzz_target(fuzz_aeroplane_type platform_physics)
 fuzz_target(fuzz_world_packets world)
 fuzz_target(fuzz_static_state world)
+# The camera files, from their own files: the cameras' library needs the
+# object core.
+fuzz_target(fuzz_camera_files platform_common)
+target_sources(fuzz_camera_files PRIVATE ${GAME_ROOT}/cameras/FixedCameras.cpp ${GAME_ROOT}/cameras/HeadShake.cpp)
+# The root object's simulation-message pass, over the whole shell.
+fuzz_target(fuzz_message_pass app)
+fuzz_target(fuzz_link_packets world)
+# The console's line parser, from its own file: the console library needs the
+# input and settings stand-ins.
+fuzz_target(fuzz_console_line)
+target_sources(fuzz_console_line PRIVATE ${GAME_ROOT}/platform/console/ConsoleLine.cpp)
+target_include_directories(fuzz_console_line PRIVATE ${GAME_ROOT})
+# The shared group's state reader, from its own file: the simulation library
+# needs the whole object core.
+fuzz_target(fuzz_group_state platform_core)
+target_sources(fuzz_group_state PRIVATE ${GAME_ROOT}/simulation/GroupState.cpp)

@@ -297,8 +297,9 @@ TEST_F(ObjectRegistryTest, WarningsOfObjectsGoToTheMissionAndTheFieldsAreReadWit
     EXPECT_FLOAT_EQ(thread.getViewRangeDivisor(), 0.001f);
     EXPECT_EQ(thread.getAiDebugFlag(), 0);
 
-    // Texts filled to the whole field come back whole and end there.
-    const std::string account(37, 'a');
+    // The longest texts come back whole: the user id keeps its terminator,
+    // the nick name fills its whole field and ends there.
+    const std::string account(36, 'a');
     const std::string name(128, 'n');
     thread.requestSetAccountId(account.c_str(), account.size());
     thread.requestSetPersonageNick(name.c_str(), name.size());

@@ -225,10 +225,10 @@ TEST(SimulationThreadLifecycle, HoldParksTheRunningThreadAndRestoresItsCommand)
     thread.requestResume();
     EXPECT_EQ(thread.getCommand(), CMD_RUNNING);
 
-    const std::string account(37, 'x');
+    const std::string account(36, 'x');
     thread.requestSetAccountId(account.data(), account.size());
     EXPECT_EQ(thread.getCommand(), CMD_RUNNING);
-    EXPECT_EQ(std::string(thread.getAccountId(), 37), account); // no terminator added
+    EXPECT_STREQ(thread.getAccountId(), account.c_str());
 
     thread.requestSetMissionValue(42);
     EXPECT_EQ(thread.getCommand(), CMD_RUNNING);
@@ -269,12 +269,14 @@ TEST(SimulationThreadLifecycle, TextFieldsAreClearedAndCopiedOnlyWhenTheTextFits
         Setter set;
         Getter get;
         size_t longest; // the longest text that is copied
+        bool terminated; // a text of that length still ends in a zero
     } fields[] = {
-        {"account id", &CSimulationThread::requestSetAccountId, &CSimulationThread::getAccountId, 37},
-        {"personage id", &CSimulationThread::requestSetPersonageId, &CSimulationThread::getPersonageId, 128},
-        {"personage nick", &CSimulationThread::requestSetPersonageNick, &CSimulationThread::getPersonageNick, 128},
-        {"nick colour", &CSimulationThread::requestSetNickColour, &CSimulationThread::getNickColour, 36},
-        {"generated id", &CSimulationThread::requestGeneratorCopy, &CSimulationThread::getGeneratedMissionId, 36},
+        // The identity fields keep room for their terminator.
+        {"account id", &CSimulationThread::requestSetAccountId, &CSimulationThread::getAccountId, 36, true},
+        {"personage id", &CSimulationThread::requestSetPersonageId, &CSimulationThread::getPersonageId, 127, true},
+        {"personage nick", &CSimulationThread::requestSetPersonageNick, &CSimulationThread::getPersonageNick, 128, false},
+        {"nick colour", &CSimulationThread::requestSetNickColour, &CSimulationThread::getNickColour, 35, true},
+        {"generated id", &CSimulationThread::requestGeneratorCopy, &CSimulationThread::getGeneratedMissionId, 35, true},
     };
     for (const SField& field : fields)
     {
@@ -282,6 +284,8 @@ TEST(SimulationThreadLifecycle, TextFieldsAreClearedAndCopiedOnlyWhenTheTextFits
         const std::string full(field.longest, 'k');
         (thread.*field.set)(full.data(), full.size());
         EXPECT_EQ(std::string((thread.*field.get)(), field.longest), full);
+        if (field.terminated)
+            EXPECT_STREQ((thread.*field.get)(), full.c_str());
         (thread.*field.set)("ab", 2);
         EXPECT_STREQ((thread.*field.get)(), "ab"); // cleared first, so terminated
         const std::string tooLong(field.longest + 1, 'z');

@@ -121,6 +121,27 @@ public:
         return preConnectResult;
     }
     bool hasInjectorLibrary() const override { return injector; }
+    void voteKick(const std::string& playerId) override { add("voteKick " + playerId); }
+    void voteBan(const std::string& playerId) override { add("voteBan " + playerId); }
+    void setDogfightCoalition(int32_t coalition) override { add("setDogfightCoalition " + std::to_string(coalition)); }
+    void requestLobbySlot(int32_t slot) override { add("requestLobbySlot " + std::to_string(slot)); }
+    void requestPlaneStations(int32_t objectId) override { add("requestPlaneStations " + std::to_string(objectId)); }
+    void setStationOccupation(int32_t objectId, int32_t stationId) override
+    {
+        add("setStationOccupation " + std::to_string(objectId) + " " + std::to_string(stationId));
+    }
+    void freeStation(int32_t stationId) override { add("freeStation " + std::to_string(stationId)); }
+    void lockStations(bool locked) override { add("lockStations " + std::to_string(locked)); }
+    void requestSpawn(int32_t creatorId, int32_t creatorState, int32_t objectIndex, int32_t timeout) override
+    {
+        add("requestSpawn " + std::to_string(creatorId) + " " + std::to_string(creatorState) + " " +
+            std::to_string(objectIndex) + " " + std::to_string(timeout));
+    }
+    void cancelSpawnRequest() override { add("cancelSpawnRequest"); }
+    void setTrackRecording(bool on) override { add("setTrackRecording " + std::to_string(on)); }
+    void setTrackPosition(float fraction) override { add("setTrackPosition " + number(fraction)); }
+    float getTrackPosition() const override { return trackPosition; }
+    float trackPosition = 0.0f;
 
     // The lines written since the last take.
     std::vector<std::string> take()

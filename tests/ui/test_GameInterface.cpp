@@ -271,7 +271,7 @@ TEST_F(GameInterfaceTest, IngameMessagesAreKeyedByIdAndValue)
     m_host.addIngameMessage(1, 2, 4);
     m_host.addIngameMessage(1, 5, 6);
     ASSERT_EQ(m_host.m_ingameMessages.size(), 2u);
-    EXPECT_EQ(m_host.m_ingameMessages[std::make_pair(1, 2)], std::make_pair(2, 4));
+    EXPECT_EQ(m_host.m_ingameMessages[std::make_pair(1, 2)], std::make_pair(2.0f, 4.0f));
 }
 
 TEST_F(GameInterfaceTest, UnloadTellsTheMovieTheGameExits)

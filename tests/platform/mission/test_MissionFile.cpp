@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 using namespace MissionManagerSpace;
@@ -12,6 +13,9 @@ namespace
 {
 const std::string kShipped = std::string(GAME_TEST_DATA) + "/../../../../data/Missions/Quiet.mission";
 const std::string kHeader = "Mission { Type = 0 }\n";
+// The maps of the fixture missions and of the shipped one.
+const std::string kTestMaps = std::string(GAME_TEST_DATA) + "/landscapes/";
+const std::string kShippedMaps = std::string(GAME_TEST_DATA) + "/../../../../data/landscapes/";
 
 bool readText(const std::string& text, MissionContent& content, std::string& error)
 {
@@ -99,6 +103,75 @@ TEST(MissionFile, everyPartOfTheFormatIsRead)
     EXPECT_TRUE(dynamic_cast<const MCUObject*>(content.objects[6].get())->getEnabled());
 }
 
+TEST(MissionFile, craftStaticsAndTheirEntitiesAreRead)
+{
+    MissionContent content;
+    std::string error;
+    ASSERT_TRUE(MissionFileReader::readFile(GAME_TEST_FILE("/World.mission"), content, error)) << error;
+    ASSERT_EQ(content.objects.size(), 9u);
+    const auto object = [&](size_t i) { return content.objects[i].get(); };
+
+    const auto* block = dynamic_cast<const MDamageableStatic*>(object(0));
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(block->getDamageThreshold());
+    EXPECT_EQ(block->getDamageReport(), 40);
+    EXPECT_EQ(block->getLinkTrId(), 11);
+    const auto* bridge = dynamic_cast<const MDamageableStatic*>(object(1));
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(bridge->getType(), OT_BRIDGE);
+    EXPECT_TRUE(bridge->getDamageThreshold());
+    EXPECT_EQ(bridge->getDamageReport(), 50);
+    EXPECT_EQ(bridge->getLinkTrId(), 0);
+    const auto* field = dynamic_cast<const MAirfield*>(object(2));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getCallSign(), 7);
+    EXPECT_EQ(field->getCallNum(), 2);
+    EXPECT_EQ(field->getDamageReport(), 100);
+
+    const auto* plane = dynamic_cast<const MPlane*>(object(3));
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->getAILevel(), 0);
+    EXPECT_TRUE(plane->getCoopStart());
+    EXPECT_EQ(plane->getNumberInFormation(), 1);
+    EXPECT_EQ(plane->getSpotter(), 12);
+    EXPECT_EQ(plane->getCallSign(), 3);
+    EXPECT_EQ(plane->getCallNum(), 4);
+    EXPECT_EQ(plane->getBeaconChannel(), 9);
+    EXPECT_FALSE(plane->getVulnerable());
+    EXPECT_FALSE(plane->getEngageable());
+    EXPECT_FALSE(plane->getLimitAmmo());
+    EXPECT_TRUE(plane->getDeleteAfterDeath());
+    EXPECT_FALSE(plane->getDamageThreshold());
+    EXPECT_EQ(plane->getDamageReport(), 10);
+    EXPECT_EQ(plane->getPayloadId(), 5);
+    EXPECT_EQ(plane->getWMMask(), 0xFFFFFFFFu);
+    EXPECT_DOUBLE_EQ(plane->getFuel(), 0.5);
+    EXPECT_EQ(plane->getTCode(), "A1");
+    EXPECT_EQ(plane->getTCodeColor(), "red");
+    EXPECT_EQ(plane->getStartInAir(), 2);
+    // A vehicle keeps the defaults: AI level 2, no formation number, weapon mask 1, full fuel.
+    const auto* vehicle = dynamic_cast<const MVehicle*>(object(4));
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_EQ(vehicle->getAILevel(), 2);
+    EXPECT_EQ(vehicle->getNumberInFormation(), -1);
+    EXPECT_EQ(vehicle->getSpotter(), -1);
+    EXPECT_EQ(vehicle->getWMMask(), 1u);
+    EXPECT_DOUBLE_EQ(vehicle->getFuel(), 1.0);
+    EXPECT_TRUE(vehicle->getVulnerable());
+
+    const auto* lead = dynamic_cast<const MCU_TR_Entity*>(object(6));
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(lead->getMisObjID(), 4);
+    EXPECT_EQ(lead->getMissionObjectPointer(), plane);
+    EXPECT_FALSE(lead->getEnabled());
+    EXPECT_EQ(lead->getTargetByIndex(0), 15);
+    EXPECT_EQ(plane->getLinkTrId(), 14);
+    const auto* spawner = dynamic_cast<const MCUObject*>(object(8));
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(spawner->getType(), OT_MCU_SPAWNER);
+    EXPECT_EQ(spawner->getObjectByIndex(0), 15);
+}
+
 TEST(MissionFile, faultsNameFileAndLineAndKeepNothing)
 {
     const std::string huge = std::to_string(int64_t(1) << 40);
@@ -149,6 +222,30 @@ TEST(MissionFile, faultsNameFileAndLineAndKeepNothing)
         {"object in a block", kHeader + "Block { Index = 1; Script = a.txt\n MCU_Icon { Index = 2 } }\n",
          "test.mission:3: 'MCU_Icon' inside 'Block'; only a 'Group' holds objects"},
         {"too many links", manyLinks, "test.mission:259: more than 4096 links in one object"},
+        {"entity of a logic object", kHeader + "MCU_Icon { Index = 1 }\nMCU_TR_Entity { Index = 2\nMisObjID = 1 }\n",
+         "test.mission:4: 'MisObjID' names object 1, which is no placed object"},
+        {"entity without its object", kHeader + "Block { Index = 1; Script = a.txt }\nMCU_TR_Entity { Index = 2; iMisObjID = 1 }\n",
+         "test.mission:3: missing 'MisObjID' in 'MCU_TR_Entity' (the placed object it stands for)"},
+        {"entity of nothing", kHeader + "MCU_TR_Entity { Index = 2; MisObjID = 3 }\n",
+         "test.mission:2: 'MisObjID' names object 3, which the mission does not have"},
+        {"two entities of one object",
+         kHeader + "Block { Index = 1; Script = a.txt }\nMCU_TR_Entity { Index = 2; MisObjID = 1 }\n"
+                   "MCU_TR_Entity { Index = 3; MisObjID = 1 }\n",
+         "test.mission:4: object 1 already has an entity (at line 3)"},
+        {"fuel above full", kHeader + "Plane { Index = 1; Script = a.txt; Fuel = 1.5 }\n",
+         "test.mission:2: 'Fuel' value 1 is not from 0 to 1"},
+        {"long tactical code", kHeader + "Vehicle { Index = 1; Script = a.txt; TCode = \"0123456789abcdef\" }\n",
+         "test.mission:2: 'TCode' is longer than 15 characters"},
+        {"AI level as text", kHeader + "Plane { Index = 1; Script = a.txt; AILevel = ace }\n",
+         "test.mission:2: 'AILevel' value 1 is not a whole number from 0 to 255"},
+        {"coop start of 2", kHeader + "Plane { Index = 1; Script = a.txt; CoopStart = 2 }\n",
+         "test.mission:2: 'CoopStart' value 1 is not a whole number from 0 to 1"},
+        {"damage report of a block", kHeader + "Block { Index = 1; Script = a.txt; DamageReport = 101 }\n",
+         "test.mission:2: 'DamageReport' value 1 is not a whole number from 0 to 100"},
+        {"formation number", kHeader + "Vehicle { Index = 1; Script = a.txt; NumberInFormation = -2 }\n",
+         "test.mission:2: 'NumberInFormation' value 1 is not a whole number from -1 to 127"},
+        {"weapon mask", kHeader + "Plane { Index = 1; Script = a.txt; WMMask = 4294967296 }\n",
+         "test.mission:2: 'WMMask' value 1 is not a whole number from 0 to 4294967295"},
         {"too many wind layers",
          [] {
              std::string t = "Mission { Type = 0\nAtmosphere {\n";
@@ -186,6 +283,7 @@ TEST(MissionFile, objectCountIsLimited)
 TEST(MissionManager, opensDescribesAndClearsAMissionFile)
 {
     MissionManager manager(true, nullptr, 0);
+    manager.setMapFolder(kTestMaps);
     EXPECT_EQ(manager.openMission(GAME_TEST_FILE("/Full.mission")), 0) << manager.getLastError();
     EXPECT_EQ(manager.getMissionFile(), GAME_TEST_FILE("/Full.mission"));
     ASSERT_NE(manager.getMission(), nullptr);
@@ -222,9 +320,10 @@ TEST(MissionManager, opensDescribesAndClearsAMissionFile)
 TEST(MissionManager, aFailedOpenLeavesNoMission)
 {
     MissionManager manager(false, nullptr, 0);
+    manager.setMapFolder(kShippedMaps);
     ASSERT_EQ(manager.openMission(kShipped), 0) << manager.getLastError();
     EXPECT_FALSE(manager.getMSP()->isProcessing());
-    EXPECT_EQ(manager.getObjectCount(), 3);
+    EXPECT_EQ(manager.getObjectCount(), 16);
 
     EXPECT_EQ(manager.openMission("no/such.mission"), 1);
     EXPECT_EQ(manager.getLastError(), "no/such.mission: cannot open file");
@@ -242,6 +341,7 @@ TEST(MissionManager, aFailedOpenLeavesNoMission)
 TEST(MissionManager, theShippedMissionOpens)
 {
     MissionManager manager(true, nullptr, 0);
+    manager.setMapFolder(kShippedMaps);
     ASSERT_EQ(manager.openMission(kShipped), 0) << manager.getLastError();
     const Mission& mission = *manager.getMission();
     EXPECT_EQ(mission.getMissionType(), MISSION_SINGLE);
@@ -250,4 +350,66 @@ TEST(MissionManager, theShippedMissionOpens)
     const auto* group = dynamic_cast<const MGroup*>(manager.getObjectByID(1));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->getMembers(), (std::vector<int32_t>{2, 3}));
+}
+
+TEST(MissionManager, theMissionsMapIsLoadedFromTheMapFolder)
+{
+    MissionManager manager(true, nullptr, 0);
+    EXPECT_EQ(manager.getMapFolder(), "landscapes/");
+    // A map from before is replaced by the mission's.
+    manager.getDBLandscape()->setFlatMap(50.0f, true);
+    manager.setMapFolder(kTestMaps);
+    ASSERT_EQ(manager.openMission(GAME_TEST_FILE("/Full.mission")), 0) << manager.getLastError();
+    EXPECT_FLOAT_EQ(manager.getDBLandscape()->getHeight(10.0, 10.0, nullptr, 0), 0.0f);
+    EXPECT_FALSE(manager.getDBLandscape()->isWater(10.0, 10.0));
+
+    // A map that is not there is the mission's fault: nothing opens.
+    manager.setMapFolder(std::string(GAME_TEST_DATA) + "/no/maps/");
+    EXPECT_EQ(manager.openMission(GAME_TEST_FILE("/Full.mission")), 1);
+    EXPECT_EQ(manager.getLastError(), "map 'maps/flat' does not load: " + std::string(GAME_TEST_DATA) +
+                                          "/no/maps/maps/flat.landscape:0: cannot open file");
+    EXPECT_EQ(manager.getMission(), nullptr);
+    EXPECT_EQ(manager.getObjectCount(), 0);
+
+    // Without a map the mission is played on the flat map.
+    manager.getDBLandscape()->setFlatMap(50.0f, true);
+    const std::string noMap = "Mission { Type = 0 }\n";
+    const std::string path = testing::TempDir() + "/nomap.mission";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(noMap.c_str(), file);
+    std::fclose(file);
+    ASSERT_EQ(manager.openMission(path), 0) << manager.getLastError();
+    EXPECT_FLOAT_EQ(manager.getDBLandscape()->getHeight(10.0, 10.0, nullptr, 0), 0.0f);
+    EXPECT_FALSE(manager.getDBLandscape()->isWater(10.0, 10.0));
+    std::remove(path.c_str());
+}
+
+TEST(MissionManager, aMapKeyNeverLeavesTheMapFolder)
+{
+    struct SCase
+    {
+        const char* key;
+        bool valid;
+    };
+    const SCase cases[] = {
+        {"flat", true},          {"maps/flat", true},       {"Stalin-grad_2/winter", true},
+        {"", false},             {"../flat", false},        {"maps/../../etc", false},
+        {"/etc/passwd", false},  {"maps//flat", false},     {"maps/", false},
+        {"C:\\maps\\a", false}, {"flat.landscape", false}, {"a b", false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(MissionManager::isMapKey(c.key), c.valid) << c.key;
+
+    MissionManager manager(true, nullptr, 0);
+    manager.setMapFolder(kTestMaps);
+    const std::string path = testing::TempDir() + "/escape.mission";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("Mission { Type = 0; Map = \"../landscapes/maps/flat\" }\n", file);
+    std::fclose(file);
+    EXPECT_EQ(manager.openMission(path), 1);
+    EXPECT_EQ(manager.getLastError(),
+              "map '../landscapes/maps/flat' is no map name (words of letters, digits, '_' and '-' joined by '/')");
+    std::remove(path.c_str());
 }

@@ -86,10 +86,10 @@ protected:
                 h = (h ^ p[i]) * 1099511628211ull;
         };
         const Kestrin::CDynamicBody& body = *m_Plane->getPointerToDynamicBody();
-        mix(body.getPosition().data(), sizeof(double) * 3);
-        mix(body.getOrientation().data(), sizeof(double) * 4);
-        mix(body.getVelocity().data(), sizeof(double) * 3);
-        mix(body.getAngularVelocity().data(), sizeof(double) * 3);
+        mix(body.getPosition(), sizeof(double) * 3);
+        mix(body.getOrientation(), sizeof(double) * 9);
+        mix(body.getVelocity(), sizeof(double) * 3);
+        mix(body.getAngularVelocity(), sizeof(double) * 3);
         for (int i = 0; i < m_Plane->getNumberOfEngines(); ++i)
         {
             const double rpm = m_Plane->getPointerToEngine(i)->getRPM();

@@ -122,7 +122,7 @@ TEST(AeroplaneType, creationByTypeNumberGivesTheWholeObjectGraph)
         EXPECT_NE(plane->getPointerToEngine(1)->getPointerToAirscrew(), nullptr);
         ASSERT_EQ(plane->getNumberOfItems(), 19);
         EXPECT_EQ(plane->getPointersToItems()[0], plane->getPointerToBaseItem());
-        EXPECT_EQ(plane->getPointersToItems()[18]->getName(), "Cockpit");
+        EXPECT_EQ(static_cast<CItem*>(plane->getPointersToItems()[18])->getName(), "Cockpit");
         EXPECT_TRUE(plane->getExistsItems()[18]);
         EXPECT_FALSE(plane->isItemPresent(19));
         EXPECT_EQ(plane->getPointerToLandingGear()->getNumGearItems(), 3);

@@ -3,7 +3,7 @@
 #include "FlightFixture.h"
 
 #include "platform/core/GlobalError.h"
-#include "platform/mission/Landscape.h"
+#include "platform/mission/Mission.h"
 #include "platform/physics/DebugInfo.h"
 
 #include <cmath>
@@ -118,8 +118,12 @@ TEST_F(FlightTest, anItemsExternalForcePushesTheAeroplane)
 {
     fly("Pipit", 1000, 300);
     const double push[3] = {0, 0, 20000}; // to the right
+    for (int n = 0; n < 50; ++n) // a step uses the force up: set it for every one of a second's ticks
+    {
+        m_Plane->getPointersToItems()[0]->setExternalForce_ocs(push);
+        tick();
+    }
     m_Plane->getPointersToItems()[0]->setExternalForce_ocs(push);
-    run(1);
     EXPECT_GT(m_Plane->getPointerToDynamicBody()->getVelocity()[2], 5);
     m_Plane->getPointersToItems()[0]->setExternalForce_ocs(nullptr);
     EXPECT_EQ(m_Plane->getPointersToItems()[0]->getExternalForce_ocs()[2], 0);
@@ -151,7 +155,7 @@ TEST(DynamicBody, aSpinAboutAnOffAxisKeepsItsAngularMomentumAndEnergy)
     body.setAngularVelocity(Vec3(1, 0.2, 0.3));
     auto momentum = [&body] {
         const double* I = body.getInertiaTensor();
-        const Vec3& w = body.getAngularVelocity();
+        const Vec3 w = body.getAngularVelocityVector();
         const Vec3 L(I[0] * w[0] + I[1] * w[1] + I[2] * w[2], I[3] * w[0] + I[4] * w[1] + I[5] * w[2],
                      I[6] * w[0] + I[7] * w[1] + I[8] * w[2]);
         return std::make_pair(body.toWorld(L), 0.5 * L.dot(w));
@@ -162,13 +166,15 @@ TEST(DynamicBody, aSpinAboutAnOffAxisKeepsItsAngularMomentumAndEnergy)
     const auto [l1, e1] = momentum();
     EXPECT_LT((l1 - l0).length() / l0.length(), 0.02);
     EXPECT_NEAR(e1 / e0, 1, 0.02);
-    EXPECT_NEAR(body.getOrientation().length(), 1, 1e-12);
+    EXPECT_NEAR(body.getOrientationQuaternion().length(), 1, 1e-12);
     EXPECT_DOUBLE_EQ(body.getInertiaTensor()[1], -100); // products enter negated
 }
 
 TEST(DynamicBody, fallsAtGravityAndKeepsATensorThatIsNotPositive)
 {
     CDynamicBody body;
+    const double start[3] = {1000, 1000, 1000};
+    body.setInertia(start);
     body.setMass(500);
     body.integrate(Vec3(0, 0, 0), Vec3(0, 0, 0), 0.5);
     EXPECT_DOUBLE_EQ(body.getVelocity()[1], -9.81 * 0.5);
@@ -190,9 +196,9 @@ TEST(Instruments, theRecordIs944BytesWithTheWeaponBlockInItsOrder)
 {
     EXPECT_EQ(sizeof(SInstruments), 944u);
     SInstruments r;
-    EXPECT_LT(reinterpret_cast<char*>(&r.m_iTotalRounds), reinterpret_cast<char*>(&r.m_afBarrelOverheat[0]));
-    EXPECT_LT(reinterpret_cast<char*>(&r.m_afBarrelOverheat[11]), reinterpret_cast<char*>(&r.m_iGunCount));
-    EXPECT_LT(reinterpret_cast<char*>(&r.m_aiGunState[11]), reinterpret_cast<char*>(&r.m_abGunDamaged[0]));
+    EXPECT_LT(reinterpret_cast<char*>(&r.totalRounds), reinterpret_cast<char*>(&r.gunHeat[0]));
+    EXPECT_LT(reinterpret_cast<char*>(&r.gunHeat[11]), reinterpret_cast<char*>(&r.gunCount));
+    EXPECT_LT(reinterpret_cast<char*>(&r.gunState[11]), reinterpret_cast<char*>(&r.gunDamaged[0]));
 }
 
 TEST(DebugInfo, aReportReachesTheGlobalErrorAndReturnsItsCode)
@@ -214,9 +220,9 @@ TEST(DebugInfo, aReportReachesTheGlobalErrorAndReturnsItsCode)
 
 TEST_F(FlightTest, itStandsOnTheMissionsLandscapeAndReadsItsHeight)
 {
-    MissionManagerSpace::CLandscapeMap map;
-    map.setFlat(120, false);
-    m_Terrain = CEarth_Terrain(&map);
+    MissionManagerSpace::DBLandscape land;
+    land.setFlatMap(120, false);
+    m_Terrain.init(&land);
     create("Heron");
     m_Plane->setOnTheGround(500, -300, 1.0);
     run(2);
@@ -226,6 +232,6 @@ TEST_F(FlightTest, itStandsOnTheMissionsLandscapeAndReadsItsHeight)
     EXPECT_GT(r.m_fRadarAltitude, 0.5);
     EXPECT_LT(r.m_fRadarAltitude, 2);
     EXPECT_NEAR(r.m_fHeading, 360 - 57.3, 0.5); // 1 rad about y: to the left
-    EXPECT_LT(m_Plane->getPointerToDynamicBody()->getVelocity().length(), 0.05); // at rest
+    EXPECT_LT(m_Plane->getPointerToDynamicBody()->getVelocityVector().length(), 0.05); // at rest
     EXPECT_EQ(m_Terrain.getTerrainSurfaceType(0, 0), 0);
 }

@@ -36,7 +36,7 @@ TEST_P(LevelFlight, anUpwardGustDiesOutWithoutLeavingTheHeightBand)
 {
     fly(GetParam(), 1000, 300);
     CDynamicBody& body = *m_Plane->getPointerToDynamicBody();
-    body.setVelocity(body.getVelocity() + Vec3(0, 3, 0));
+    body.setVelocity(body.getVelocityVector() + Vec3(0, 3, 0));
     double worst = 0;
     for (int n = 0; n < 60 * 50; ++n)
     {

@@ -1,0 +1,127 @@
+// The single-mission and track start requests of the root object, and the
+// dated name of a recorded track.
+#include "app/GameThread.h"
+
+#include "platform/common/Packages.h"
+#include "platform/core/Print.h"
+#include "ui/SimulationSettings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace
+{
+// The simulation-settings bytes a played track switches.
+constexpr int FLAG_ALLOW_SPECTATOR = 8;
+constexpr int FLAG_TECH_CHAT_MESSAGES = 28;
+constexpr int FLAG_TECH_CHAT_ADVICES = 29;
+constexpr size_t EXTENSION_MAX = 15;
+
+// The lower-cased text after the last '.', at most EXTENSION_MAX characters.
+std::string extensionOf(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return std::string();
+    std::string extension = path.substr(dot + 1, EXTENSION_MAX);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+// The mission file a name stands for: the name itself when it exists, else
+// the name with the first of the mission extensions under which a file
+// exists; the name unchanged when none does.
+std::string resolveMission(CPackageManager* packages, const std::string& name)
+{
+    if (!packages || name.empty() || packages->exists(name.c_str()))
+        return name;
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.find_last_of("/\\");
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(0, dot) : name;
+    for (const char* extension : {".msnbin", ".mission", ".cmpbin"})
+        if (packages->exists((stem + extension).c_str()))
+            return stem + extension;
+    return name;
+}
+} // namespace
+
+bool CGameThread::loadMission(const std::string& name, int32_t mode)
+{
+    if (!passPlayerToSimulation())
+        return false;
+    if (m_iGameState != GTS_MAIN_MENU)
+        return true;
+    const std::string path = resolveMission(m_pPackages, name);
+    if (mode != MM_CAMPAIGN && extensionOf(path) == "cmpbin")
+        return false;
+    if (!storeMissionPath(path.c_str()))
+        return true;
+    m_iMissionSource = 0;
+    m_iStartDirectly = 0;
+    if (path.empty() || !m_pPackages || !m_pPackages->exists(m_szMissionPath))
+    {
+        CGPrintf("Mission not found: %s\n", m_szMissionPath);
+        return true;
+    }
+    CGPrintf("LOADING IN PROGRESS %s...\n", m_szMissionPath);
+    m_iLoadStage = 0;
+    m_serverSettings.rules = SServerSettings();
+    m_serverSettings.rules.friendlyFireReturn = true;
+    handOverSettings();
+    setMissionMode(mode);
+    SetThreadState(GTS_MISSION_LOADING);
+    return true;
+}
+
+bool CGameThread::requestTrackPlayback(const char* path, int32_t kind)
+{
+    if (m_iGameState != GTS_MAIN_MENU || !path)
+        return false;
+    if (!storeTrackPath(path))
+        return false;
+    if (kind != 2 && kind != 3)
+        return false;
+    m_iMissionSource = 0;
+    m_iTrackMode = kind;
+    if (!m_pPackages || !m_pPackages->exists(m_szTrackFile))
+    {
+        CGPrintf("Track not found: %s\n", m_szTrackFile);
+        return true;
+    }
+    CGPrintf("LOADING IN PROGRESS %s...\n", m_szTrackFile);
+    setMissionMode(MM_TRACK);
+    m_iLoadStage = 0;
+    SSimulationSettings settings = m_uiLink.getSimulationSettings();
+    for (int flag : {SSimulationSettings::FLAG_OBJECT_ICONS, SSimulationSettings::FLAG_MAP_ICONS,
+                     SSimulationSettings::FLAG_NAVIGATION_ICONS, SSimulationSettings::FLAG_SIMPLE_DEVICES,
+                     FLAG_ALLOW_SPECTATOR, FLAG_TECH_CHAT_MESSAGES})
+        settings.flags[flag] = 1;
+    settings.flags[FLAG_TECH_CHAT_ADVICES] = 0;
+    m_uiLink.setSimulationSettings(settings);
+    m_serverSettings.rules = SServerSettings();
+    handOverSettings();
+    SetThreadState(GTS_MISSION_LOADING);
+    return true;
+}
+
+void CGameThread::makeTrackFileName()
+{
+    if (m_szTrackFile[0] == '\0')
+        return;
+    std::string name(m_szTrackFile, strnlen(m_szTrackFile, sizeof(m_szTrackFile)));
+    name = name.substr(0, name.find('.'));
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    if (const std::tm* converted = std::localtime(&now))
+        local = *converted;
+    char suffix[64];
+    std::snprintf(suffix, sizeof(suffix), ".%d-%02d-%02d_%02d-%02d-%02d_.trk", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    name += suffix;
+    std::snprintf(m_szTrackFile, sizeof(m_szTrackFile), "%.255s", name.c_str());
+}

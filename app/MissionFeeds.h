@@ -1,0 +1,118 @@
+#pragma once
+// What the root object keeps of the simulation thread's mission lists for
+// the in-mission UI: the object table of the icon feed and its icons, the
+// client names, the tank command slots, the weapon rows of "setWeapon", and
+// the last sends of the two status bars. The operations are CGameThread's
+// (MissionFeeds.cpp, StatusBarFeeds.cpp).
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace SimulationSystem
+{
+class CPayloadReader;
+}
+
+// One 80-byte object record of the icon feed (little-endian): id (its low
+// 10 bits the owning client's index), parent id (-1 none), group id,
+// configuration hash, position (3 floats), heading, name (20 characters),
+// category, a byte kept as "nFlags", sub-category, a byte kept as
+// "stationsAvailable", country (16-bit), 2 bytes, state flags (bit 0
+// player-controlled, 1 leader, 2 kept, 3 shown, 6 in the air), 4 bytes,
+// radius (links), linked object id (links), 4 bytes.
+struct SMissionObjectRecord
+{
+    static constexpr size_t SIZE = 80;
+    static constexpr uint8_t CATEGORY_LINK = 42;
+    enum EState : uint32_t
+    {
+        STATE_PLAYER = 1u << 0,
+        STATE_LEADER = 1u << 1,
+        STATE_KEPT = 1u << 2,
+        STATE_SHOWN = 1u << 3,
+        STATE_IN_AIR = 1u << 6,
+    };
+
+    int32_t id = 0;
+    int32_t parentId = -1;
+    int32_t groupId = 0;
+    uint32_t configHash = 0;
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float heading = 0.0f;
+    std::string name;
+    uint8_t category = 0;
+    uint8_t flagsByte = 0;
+    uint8_t subCategory = 0;
+    uint8_t stationsAvailable = 0;
+    int16_t country = 0;
+    uint32_t state = 0;
+    float radius = 0.0f;
+    int32_t linkedId = -1;
+
+    // One record; false (reader failed) when it does not fit.
+    bool read(SimulationSystem::CPayloadReader& in);
+};
+
+// An icon of the object icons and screen markers (the icon overlay's list).
+struct SScreenIcon
+{
+    int32_t id = 0;
+    int32_t parentId = 0;
+    int32_t groupId = -1;
+    double position[3] = {0.0, 0.0, 0.0};
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float heading = 0.0f;
+    int16_t kind = 0;
+    int16_t subKind = 0;
+    int16_t coalition = 0;
+    uint8_t currentTarget = 0;
+    uint8_t playerObject = 0;
+    uint8_t leader = 0;
+    uint8_t kept = 0;
+    uint8_t shown = 0;
+    uint8_t inAir = 0;
+    uint8_t flagsByte = 0;
+    uint8_t stationsAvailable = 0;
+    float distance = 0.0f; // km
+    float radius = -1.0f;
+    int32_t number = -1;
+    std::string playerName;
+    std::string objectName;   // the record's name text
+    std::string configName;   // "object_name" of the configuration
+    std::string configFile;   // its file name, lower case, "/" separators
+};
+
+// One row of "setWeapon": 13 integer columns, then overload and stamina.
+struct SWeaponRow
+{
+    static constexpr int INT_COLUMNS = 13;
+    int32_t values[INT_COLUMNS] = {};
+    float overload = 0.0f;
+    float stamina = 0.0f;
+    bool valid = false;
+};
+
+struct SMissionFeeds
+{
+    static constexpr size_t TANK_SLOTS = 8;
+    static constexpr size_t TANK_SLOT_SIZE = 32;
+    static constexpr size_t WEAPON_ROWS = 32;
+    static constexpr uint32_t WEAPON_INTERVAL_MS = 200;
+    static constexpr uint32_t STATUS_INTERVAL_MS = 95;
+
+    // The latest object records and their ids (id -> record index).
+    std::vector<SMissionObjectRecord> objects;
+    std::map<int32_t, size_t> objectIndex;
+    std::vector<SScreenIcon> icons;
+    // Client index -> player name.
+    std::map<int32_t, std::string> clientNames;
+    uint8_t tankSlots[TANK_SLOTS][TANK_SLOT_SIZE] = {};
+    SWeaponRow weaponRows[WEAPON_ROWS];
+    size_t weaponRowCount = 0;
+    uint32_t lastWeaponSend = 0; // tick count
+    // Frame times of the last status-bar sends.
+    uint32_t lastNavigationSend = 0;
+    uint32_t lastTankNavigationSend = 0;
+};

@@ -1,0 +1,140 @@
+#include "cameras/BaseCamera.h"
+
+#include "cameras/CameraManager.h"
+#include "cameras/HeadShake.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr float kSixtyDegrees = 1.0471976f;
+} // namespace
+
+bool hasHeadMountedDisplay()
+{
+    return input::g_pInputInterface && input::g_pInputInterface->getHeadset();
+}
+
+float getHeadMountedDisplayFov()
+{
+    input::IHMD* headset = input::g_pInputInterface ? input::g_pInputInterface->getHeadset() : nullptr;
+    return headset ? headset->getFieldOfView() : 0.0f;
+}
+
+CBaseCamera::CBaseCamera(CCameraManager* manager, int32_t cameraType)
+    : m_pManager(manager), m_nCameraType(cameraType)
+{
+    m_renderView.cameraKind = static_cast<uint8_t>(cameraType);
+    m_viewState.position[1] = 600;
+    for (int i = 0; i < 4; ++i)
+        m_viewState.matrix[i * 5] = 1;
+    m_viewState.fieldOfView = kSixtyDegrees;
+}
+
+CBaseCamera::~CBaseCamera() = default;
+
+void CBaseCamera::applyZoom(SViewState& view)
+{
+    if (hasHeadMountedDisplay())
+    {
+        view.fieldOfView = m_fMinFov + (getHeadMountedDisplayFov() - m_fMinFov) * m_fHeadZoom;
+        return;
+    }
+    const float target = m_fMinFov + (m_fMaxFov - m_fMinFov) * m_fZoomBlend;
+    view.fieldOfView += (target - view.fieldOfView) * m_fZoomWeight;
+}
+
+void CBaseCamera::loadConfig(const char* path)
+{
+    if (!path || !*path)
+        return;
+    CFGREADER reader(path, true, false);
+    if (const CFGREADER* block = reader.GetBlock("explosiontilt"))
+    {
+        m_pExplosionTilt = std::make_unique<CHeadShake>();
+        m_pExplosionTilt->init(m_pManager, block);
+    }
+    m_renderView.singleEye = reader.GetVarBoolean("SingleEye", false) ? 1 : 0;
+    m_renderView.alignRightEye = reader.GetVarBoolean("AlignRightEye", false) ? 1 : 0;
+}
+
+void CBaseCamera::readCommonConfig(const char* path)
+{
+    if (!path || !*path)
+        return;
+    {
+        CFGREADER reader(path, true, false);
+        m_fDefaultFov = reader.GetVarFloat("DefaultFOVGrad", 0.0f) * kDegrees;
+        m_fMaxFov = reader.GetVarFloat("MaximumFOVGrad", 0.0f) * kDegrees;
+        m_fMinFov = reader.GetVarFloat("MinimumFOVGrad", 0.0f) * kDegrees;
+        m_bAbsSnap = reader.GetVarBoolean("ISABSSNAP", false) ? 1 : 0;
+    }
+    CBaseCamera::loadConfig(path);
+    m_bConfigured = 1;
+}
+
+void CBaseCamera::setViewState(const SViewState& view)
+{
+    m_viewState = view;
+    m_renderView = view;
+}
+
+void CBaseCamera::update(float dt)
+{
+    (void)dt;
+    if (!m_bConfigured)
+        return;
+    if (m_pExplosionTilt)
+    {
+        m_pExplosionTilt->update(m_pManager ? m_pManager->getShakeStepTime() : 0.0f);
+        m_pExplosionTilt->setAmplitude(m_pManager ? m_pManager->getTiltAmplitude() : 0.0f);
+        m_pExplosionTilt->setFrequency(m_pManager ? m_pManager->getTiltFrequency() : 0.0f);
+        m_pExplosionTilt->getOffset(m_explosionTiltOffset);
+    }
+    // Without a settings store the record reads 0, which the clamp makes 0.01.
+    const float speed = std::clamp(m_vrZoomSpeed.getValue(), 0.01f, 1.0f);
+    m_fHeadZoom += (m_fHeadZoomTarget - m_fHeadZoom) * speed;
+    m_fZoomBlend += (m_fZoomBlendTarget - m_fZoomBlend) * speed;
+    m_fZoomWeight += (m_fZoomWeightTarget - m_fZoomWeight) * speed;
+    if (std::fabs(m_fZoomWeight - m_fZoomWeightTarget) < 0.01f)
+        m_fZoomWeight = m_fZoomWeightTarget;
+}
+
+void CBaseCamera::activate()
+{
+    m_bActivated = 1;
+    m_fHeadZoom = 1.0f;
+    m_fHeadZoomTarget = 1.0f;
+}
+
+void CBaseCamera::setHeadZoom(float factor, float blend)
+{
+    m_fHeadZoomTarget = factor;
+    if (factor >= 1.0f)
+    {
+        m_fZoomWeightTarget = 0;
+        return;
+    }
+    m_fZoomWeightTarget = 1;
+    m_fZoomBlendTarget = blend;
+    // A zoom that starts from rest does not sweep from the old blend.
+    if (m_fZoomWeight < 0.001f)
+        m_fZoomBlend = blend;
+}
+
+void CBaseCamera::getRenderViewSegment(float eye[3], float end[3]) const
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        eye[i] = static_cast<float>(m_renderView.position[i]);
+        end[i] = static_cast<float>(m_renderView.position[i] + m_renderView.matrix[i] * 100.0);
+    }
+}
+} // namespace SimulationSystem

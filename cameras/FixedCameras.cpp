@@ -1,0 +1,83 @@
+#include "cameras/FixedCameras.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/common/Packages.h"
+#include "platform/math/Transform.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+
+// Orientation (P x Y) x R of pitch, yaw and roll in radians.
+void pointOrientation(double pitch, double yaw, double roll, double out[16])
+{
+    Math::Matrix<4, double> p, y, r;
+    p.identity();
+    p.m[0][0] = p.m[1][1] = std::cos(pitch);
+    p.m[0][1] = std::sin(pitch);
+    p.m[1][0] = -std::sin(pitch);
+    y.identity();
+    y.m[0][0] = y.m[2][2] = std::cos(yaw);
+    y.m[0][2] = std::sin(yaw);
+    y.m[2][0] = -std::sin(yaw);
+    r.identity();
+    r.m[1][1] = r.m[2][2] = std::cos(roll);
+    r.m[1][2] = -std::sin(roll);
+    r.m[2][1] = std::sin(roll);
+    const Math::Matrix<4, double> m = Math::multiply(Math::multiply(p, y), r);
+    for (int i = 0; i < 16; ++i)
+        out[i] = m.m[i / 4][i % 4];
+}
+} // namespace
+
+std::string readFixedCameraFile(const CFGREADER& reader, std::vector<SFixedCameraPoint>& points)
+{
+    std::string object = reader.GetVarString("object", "");
+    for (char& c : object)
+        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    points.clear();
+    for (int i = 0; i < reader.GetAllBlocks(); ++i)
+    {
+        const CFGREADER* block = reader.GetBlock(i);
+        if (std::strcmp(block->GetName(), "point") != 0)
+            continue;
+        SFixedCameraPoint point{};
+        if (const CFGVARIABLE* pos = block->GetVar("pos", 3))
+            for (int k = 0; k < 3; ++k)
+                point.position[k] = pos->apVal[k]->F;
+        pointOrientation(block->GetVarFloat("pitch", 0.0f) * kDegrees, block->GetVarFloat("yaw", 0.0f) * kDegrees,
+                         block->GetVarFloat("roll", 0.0f) * kDegrees, point.orientation);
+        point.fov = static_cast<float>(block->GetVarFloat("fov", 90.0f) * kDegrees);
+        points.push_back(point);
+    }
+    return object;
+}
+
+int loadFixedCameraFolder(const char* folder, TFixedCameraPoints& out)
+{
+    const std::string base = folder;
+    std::unique_ptr<CFindInfo> search(PACKMAN->find((base + "*").c_str()));
+    if (!search)
+        return 0;
+    int files = 0;
+    while (const CFileInfo* entry = search->next())
+    {
+        const char* name = entry->getCaseName();
+        if (entry->isDir() || !std::strcmp(name, ".") || !std::strcmp(name, ".."))
+            continue;
+        CFGREADER reader((base + name).c_str(), true, false);
+        std::vector<SFixedCameraPoint> points;
+        const std::string object = readFixedCameraFile(reader, points);
+        out[object] = std::move(points);
+        ++files;
+    }
+    return files;
+}
+} // namespace SimulationSystem

@@ -1,0 +1,125 @@
+#include "cameras/Orientation.h"
+
+#include "platform/math/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SimulationSystem
+{
+namespace
+{
+// Divides v by its length when the length is above 0.
+void normalize(double v[3])
+{
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length > 0)
+        for (int i = 0; i < 3; ++i)
+            v[i] /= length;
+}
+
+void cross(const double a[3], const double b[3], double out[3])
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+} // namespace
+
+void lookAtOrientation(const double target[3], const double eye[3], double out[16])
+{
+    double forward[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
+    normalize(forward);
+    double up[3];
+    double side[3];
+    if (std::fabs(static_cast<float>(forward[1])) < 0.99f)
+    {
+        side[0] = -forward[2];
+        side[1] = 0;
+        side[2] = forward[0];
+        normalize(side);
+        cross(side, forward, up);
+        normalize(up);
+    }
+    else
+    {
+        // Looking nearly straight up or down: the up axis comes from the
+        // horizontal part of the view.
+        up[0] = -forward[1];
+        up[1] = forward[0];
+        up[2] = 0;
+        normalize(up);
+        cross(forward, up, side);
+        normalize(side);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        out[i] = forward[i];
+        out[4 + i] = up[i];
+        out[8 + i] = side[i];
+    }
+}
+
+double getHeading(const double m[16])
+{
+    constexpr double kPi = 3.14159265358979323846;
+    double heading = std::asin(std::clamp(-m[2], -1.0, 1.0));
+    if (m[10] < 0)
+        heading = kPi - heading;
+    if (heading < 0)
+        heading += 2 * kPi;
+    return heading;
+}
+
+void rotateOrientation(double m[16], const float angles[3])
+{
+    if (angles[0] * angles[0] + angles[1] * angles[1] + angles[2] * angles[2] == 0.0f)
+        return;
+    Math::Matrix<4, double> matrix;
+    for (int i = 0; i < 16; ++i)
+        matrix.m[i / 4][i % 4] = m[i];
+    const double translation[4] = {m[12], m[13], m[14], m[15]};
+    matrix.m[3][0] = matrix.m[3][1] = matrix.m[3][2] = 0;
+    matrix.m[3][3] = 1;
+
+    // Sines and cosines of camera angles are taken in single precision.
+    const double c0 = std::cos(angles[0]), s0 = std::sin(angles[0]);
+    const double c1 = std::cos(angles[1]), s1 = std::sin(angles[1]);
+    Math::Matrix<4, double> yaw;
+    yaw.identity();
+    yaw.m[0][0] = c0;
+    yaw.m[0][2] = s0;
+    yaw.m[2][0] = -s0;
+    yaw.m[2][2] = c0;
+    Math::Matrix<4, double> pitch;
+    pitch.identity();
+    pitch.m[0][0] = c1;
+    pitch.m[0][1] = s1;
+    pitch.m[1][0] = -s1;
+    pitch.m[1][1] = c1;
+    const Math::Matrix<4, double> turned = Math::multiply(Math::multiply(yaw, pitch), matrix);
+    for (int i = 0; i < 12; ++i)
+        m[i] = turned.m[i / 4][i % 4];
+    for (int i = 0; i < 4; ++i)
+        m[12 + i] = translation[i];
+}
+
+void rotateOrientation(float rows[9], float position[3], const float angles[3])
+{
+    double m[16] = {};
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            m[r * 4 + c] = rows[r * 3 + c];
+        m[12 + r] = position[r];
+    }
+    m[15] = 1;
+    rotateOrientation(m, angles);
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            rows[r * 3 + c] = static_cast<float>(m[r * 4 + c]);
+        position[r] = static_cast<float>(m[12 + r]);
+    }
+}
+} // namespace SimulationSystem

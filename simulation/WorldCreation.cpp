@@ -1,0 +1,402 @@
+// World creation of the mission object: the singletons of every mission,
+// one game object per placed object of the mission's entities, the craft
+// slots of the craft that players take, the logic objects that stand in the
+// world, the two maps between entities and game objects, the airfields'
+// states in the mission log and the members of a formation.
+#include "simulation/GameMission.h"
+
+#include "simulation/SharedGroup.h"
+#include "simulation/SimulationThread.h"
+
+#include "world/WorldClasses.h"
+
+#include "objects/Damage.h"
+#include "objects/GameObjectFactory.h"
+#include "objects/PhysicsBody.h"
+#include "objects/TypeCodes.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/core/GlobalError.h"
+#include "platform/mission/Mission.h"
+#include "platform/mission/MissionObject.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace SimulationSystem
+{
+using namespace MissionManagerSpace;
+
+namespace
+{
+// The world object classes are creatable by every factory the thread makes.
+const bool g_bWorldRegistered = (registerWorldClasses(), true);
+
+constexpr const char* kMouseCameraOperator = "LuaScripts/WorldObjects/MouseControlCameraOperator.txt";
+constexpr const char* kCameraOperator = "LuaScripts/WorldObjects/CameraOperator.txt";
+constexpr const char* kInfluenceArea = "LuaScripts/WorldObjects/InfluenceArea.txt";
+// The world's singletons, in the order they are made.
+constexpr const char* kSingletons[] = {
+    kMouseCameraOperator,
+    "LuaScripts/WorldObjects/BlocksArray.txt",
+    "LuaScripts/WorldObjects/BridgesArray.txt",
+    "LuaScripts/WorldObjects/AirfieldsArray.txt",
+    "LuaScripts/WorldObjects/GroundsArray.txt",
+    "LuaScripts/WorldObjects/StaticExplosions.txt",
+    "LuaScripts/WorldObjects/Terrain.txt",
+    "LuaScripts/WorldObjects/BFManager.txt",
+    "LuaScripts/WorldObjects/Forest.txt",
+    "LuaScripts/WorldObjects/TankCommandsPool.txt",
+};
+constexpr const char* kNoName = "noname";
+constexpr const char* kSlotTableFull = "SimulationSystem::CGameMission::addCraftSlot";
+constexpr const char* kCreateWorldObject = "SimulationSystem::CGameMission::createWorldObject";
+// The airfield event: its object id, country text, position, craft count
+// and the low bytes of the first 128 craft ids.
+constexpr size_t kAirfieldCountryText = 128;
+constexpr size_t kAirfieldCraftBytes = 128;
+
+const char* titleOf(const MissionObject& object)
+{
+    return object.getName().empty() ? kNoName : object.getName().c_str();
+}
+
+} // namespace
+
+CSimulationThread* CGameMission::thread() const
+{
+    return dynamic_cast<CSimulationThread*>(getOwner());
+}
+
+void CGameMission::logMissionEvent(const CMissionLogEvent& event)
+{
+    if (CSimulationThread* owner = thread())
+        owner->logMissionEvent(event.bytes().data(), event.bytes().size());
+}
+
+void CGameMission::startMode(int32_t networkMode)
+{
+    switch (networkMode)
+    {
+    case 0:
+        createWorld(false);
+        break;
+    case 1:
+        createWorld(true);
+        setServerState(GMS_LOBBY);
+        break;
+    case 2:
+        createMouseCameraOperator();
+        break;
+    default:
+        break;
+    }
+}
+
+CGameObject* CGameMission::createWorldObject(const std::string& path, const SObjectAttr& attributes, bool reportMissing)
+{
+    CSimulationThread* owner = thread();
+    CGameObjectFactory* factory = owner ? owner->getFactory() : nullptr;
+    if (path.empty() || !factory || m_MissingClasses.count(path))
+        return nullptr;
+    if (!factory->getConfigPaths().count(CGameObjectFactory::getConfigHash(path.c_str())))
+    {
+        // Reported once; the factory is not asked for a configuration it
+        // does not have.
+        if (reportMissing)
+            CGlobalError::ms_pErr->message(kCreateWorldObject, "no configuration \"%s\"", path.c_str());
+        m_MissingClasses.insert(path);
+        return nullptr;
+    }
+    CGameObject* object = owner->createObject(path.c_str(), &attributes);
+    if (object)
+        return object;
+    // The factory has reported the class; later objects of the same
+    // configuration are left out without another report.
+    const CFGREADER* config = factory->getConfig(path.c_str());
+    const CFGVARIABLE* className = config ? config->GetVar("class_name") : nullptr;
+    if (className && className->AllVals > 0 && !factory->hasCreator(className->apVal[0]->Text))
+        m_MissingClasses.insert(path);
+    return nullptr;
+}
+
+CGameObject* CGameMission::createMouseCameraOperator()
+{
+    return createWorldObject(kMouseCameraOperator, SObjectAttr{}, false);
+}
+
+void CGameMission::createSingletons()
+{
+    // The singletons come with their classes; one that is not installed
+    // yet is left out quietly.
+    for (const char* path : kSingletons)
+        createWorldObject(path, SObjectAttr{}, false);
+}
+
+void CGameMission::createWorld(bool multiplayer)
+{
+    m_iCraftSlotCount = 0;
+    createSingletons();
+    if (!m_pManager)
+        return;
+    m_pManager->lockObjects();
+    const int32_t count = m_pManager->getObjectCount();
+    // Objects that a spawner lists are made when it fires.
+    std::set<int32_t> spawned;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const MissionObject* object = m_pManager->getObjectByIndex(i);
+        if (object->getType() != OT_MCU_SPAWNER)
+            continue;
+        const auto& spawner = static_cast<const MCUObject&>(*object);
+        for (int32_t k = 0; k < spawner.getObjectCount(); ++k)
+            spawned.insert(spawner.getObjectByIndex(k));
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const MissionObject* object = m_pManager->getObjectByIndex(i);
+        switch (object->getType())
+        {
+        case OT_MCU_TR_ENTITY:
+            createEntityObject(static_cast<const MCUObject&>(*object), spawned, multiplayer);
+            break;
+        case OT_MCU_TR_CAMERAOPERATOR:
+            createLogicObject(static_cast<const MCUObject&>(*object), kCameraOperator, 0, false);
+            break;
+        case OT_MCU_TR_INFLUENCEAREA:
+            createLogicObject(static_cast<const MCUObject&>(*object), kInfluenceArea, 0, true);
+            break;
+        default:
+            break;
+        }
+    }
+    m_pManager->unlockObjects();
+}
+
+void CGameMission::createEntityObject(const MCUObject& logic, const std::set<int32_t>& spawned, bool multiplayer)
+{
+    const auto& entity = static_cast<const MCU_TR_Entity&>(logic);
+    CommonMissionObject* placed = entity.getMissionObjectPointer();
+    if (!placed || spawned.count(entity.getId()))
+        return;
+    CPhysicsBody* body = nullptr;
+    bool positioned = false;
+    switch (placed->getType())
+    {
+    case OT_BLOCK:
+    case OT_BRIDGE:
+    case OT_AIRFIELD:
+        body = createStaticBlock(static_cast<const MDamageableStatic*>(placed));
+        positioned = body != nullptr;
+        break;
+    case OT_VEHICLE:
+    case OT_PLANE:
+    {
+        const auto& craft = static_cast<const MCraftObject&>(*placed);
+        const bool plane = placed->getType() == OT_PLANE;
+        if (multiplayer && (craft.getCoopStart() || craft.getAILevel() == 0))
+        {
+            addCraftSlot(-1, placed->getId(), entity.getId());
+            if (plane)
+                markVoters();
+            return;
+        }
+        if (!multiplayer && craft.getAILevel() == 0)
+        {
+            addCraftSlot(0, placed->getId(), entity.getId());
+            if (!m_Players.empty())
+                m_Players[0].state = 1;
+            markVoters();
+            return;
+        }
+        body = plane ? createPlane(static_cast<const MPlane*>(placed), -1, -1)
+                     : createVehicle(static_cast<const MVehicle*>(placed), -1, -1);
+        break;
+    }
+    default:
+        return;
+    }
+    if (body)
+        placeEntityBody(body, *placed, entity, positioned, true);
+}
+
+void CGameMission::createLogicObject(const MCUObject& logic, const char* path, int16_t country, bool titled)
+{
+    SObjectAttr attributes;
+    attributes.m_CountryID = country;
+    auto* body = dynamic_cast<CPhysicsBody*>(createWorldObject(path, attributes));
+    if (body)
+        placeEntityBody(body, logic, logic, false, titled);
+}
+
+void CGameMission::placeEntityBody(CPhysicsBody* body, const MissionObject& placed, const MCUObject& entity,
+                                   bool positioned, bool titled)
+{
+    if (titled)
+        body->setTitle(titleOf(placed));
+    if (!positioned)
+        placeBody(body, placed);
+    // The camera operators keep their own enabled state.
+    if (titled)
+        body->setEnabled(entity.getEnabled());
+    mapEntity(entity.getId(), body);
+}
+
+void CGameMission::mapEntity(int32_t entityId, CGameObject* object)
+{
+    m_EntityObjects[entityId] = object;
+    m_ObjectEntities[object] = entityId;
+}
+
+CPhysicsBody* CGameMission::createStaticBlock(const MDamageableStatic* placed)
+{
+    if (!placed)
+        return nullptr;
+    SObjectAttr attributes;
+    attributes.m_CountryID = placed->getCountry();
+    CGameObject* object = createWorldObject(placed->getScript(), attributes);
+    // A static block is a body with a damage part; any other object stays
+    // in the world as it was made.
+    auto* body = dynamic_cast<CPhysicsBody*>(object);
+    auto* damage = dynamic_cast<CDamage*>(object);
+    if (!body || !damage)
+        return nullptr;
+    applyDamageSettings(object, *placed);
+    placeBody(body, *placed);
+    body->setTitle(titleOf(*placed));
+    return body;
+}
+
+bool CGameMission::addCraftSlot(int16_t playerIndex, int32_t missionObjectId, int32_t entityId)
+{
+    if (m_iCraftSlotCount >= kMaxCraftSlots)
+    {
+        CGlobalError::ms_pErr->message(kSlotTableFull, "no craft slot left for mission object %i: the mission offers more than %i",
+                                       static_cast<int>(missionObjectId), static_cast<int>(kMaxCraftSlots));
+        return false;
+    }
+    CCraftSlot& slot = m_aCraftSlots[static_cast<size_t>(m_iCraftSlotCount++)];
+    slot = CCraftSlot{};
+    slot.playerIndex = playerIndex;
+    slot.missionObjectId = missionObjectId;
+    slot.entityId = entityId;
+    return true;
+}
+
+void CGameMission::placeBody(CPhysicsBody* body, const MissionObject& placed)
+{
+    const double* angles = placed.getOrientation();
+    const float orientation[4] = {static_cast<float>(angles[0]), static_cast<float>(angles[1]),
+                                  static_cast<float>(angles[2]), 0.0f};
+    body->setOrientation(orientation);
+    body->setPosition(placed.getPosition());
+}
+
+void CGameMission::applyDamageSettings(CGameObject* object, const MDamageSettings& settings)
+{
+    if (auto* damage = dynamic_cast<CDamage*>(object))
+    {
+        damage->setDamageThreshold(settings.getDamageThreshold());
+        damage->setDamageReport(static_cast<float>(settings.getDamageReport()) * 0.01f);
+    }
+}
+
+CGameObject* CGameMission::findEntityObject(int32_t entityId) const
+{
+    const auto found = m_EntityObjects.find(entityId);
+    return found == m_EntityObjects.end() ? nullptr : found->second;
+}
+
+int32_t CGameMission::findObjectEntity(const CGameObject* object) const
+{
+    const auto found = m_ObjectEntities.find(object);
+    return found == m_ObjectEntities.end() ? 0 : found->second;
+}
+
+void CGameMission::collectFormationMembers(SGroupMembers& out, const std::map<int32_t, std::vector<int32_t>>& links,
+                                           int32_t entityId, int32_t& counter) const
+{
+    if (out.count >= kMaxGroupMembers)
+        return;
+    if (const CGameObject* object = findEntityObject(entityId))
+    {
+        ++counter;
+        int32_t number = -1;
+        const auto* entity = m_pManager ? dynamic_cast<const MCU_TR_Entity*>(m_pManager->getObjectByID(entityId)) : nullptr;
+        if (const auto* craft = entity ? dynamic_cast<const MCraftObject*>(entity->getMissionObjectPointer()) : nullptr)
+            number = craft->getNumberInFormation();
+        SGroupMember& member = out.members[out.count++];
+        member.objectId = object->getGID();
+        member.slot = static_cast<int8_t>(number < 0 ? counter : number);
+    }
+    const auto linked = links.find(entityId);
+    if (linked == links.end())
+        return;
+    for (int32_t next : linked->second)
+        collectFormationMembers(out, links, next, counter);
+}
+
+void CGameMission::initAirfields()
+{
+    CSimulationThread* owner = thread();
+    if (isNetReplica() || m_uTickCount != 10 || !owner)
+        return;
+    for (CPhysicsBody* body : owner->getObjectList())
+        if (body->getType() == GOT_AIRFIELD)
+            logAirfieldState(body);
+}
+
+CMissionLogEvent CGameMission::makeAirfieldEvent(int32_t gid, const char* country, const double position[3],
+                                                 const std::vector<int32_t>& craft)
+{
+    CMissionLogEvent event(MISSION_LOG_AIRFIELD);
+    size_t at = kMissionLogPayload;
+    event.put(at, gid);
+    at += 4;
+    event.putText(at, country, kAirfieldCountryText);
+    at += kAirfieldCountryText;
+    for (int i = 0; i < 3; ++i, at += 8)
+        event.put(at, position[i]);
+    event.put(at, static_cast<int32_t>(craft.size()));
+    at += 4;
+    for (size_t i = 0; i < craft.size() && i < kAirfieldCraftBytes; ++i)
+        event.putByte(at + i, static_cast<uint8_t>(craft[i] & 0xFF));
+    return event;
+}
+
+void CGameMission::logAirfieldState(CGameObject* airfield)
+{
+    auto* body = dynamic_cast<CPhysicsBody*>(airfield);
+    if (!body || isNetReplica())
+        return;
+    char country[16] = "";
+    if (m_pManager && m_pManager->getMission())
+        std::snprintf(country, sizeof(country), "%i", static_cast<int>(body->getAttr().m_CountryID));
+    // The craft bound to an airfield come from the scenario's landing
+    // commands, which the mission library does not list yet.
+    logMissionEvent(makeAirfieldEvent(body->getGID(), country, body->getPosition(), {}));
+}
+
+void CGameMission::onObjectRemoved(CGameObject* object)
+{
+    if (auto* body = dynamic_cast<CPhysicsBody*>(object))
+    {
+        int32_t groupId = 0;
+        if (body->getCommandI(BODY_COMMAND_GROUP, &groupId) && groupId != 0 && getOwner())
+            if (auto* group = dynamic_cast<CSharedGroup*>(getOwner()->getObjectByGID(groupId)); group && !group->isNetReplica())
+                group->excludeObject(body->getGID());
+    }
+    const auto entity = m_ObjectEntities.find(object);
+    if (entity != m_ObjectEntities.end())
+    {
+        m_EntityObjects.erase(entity->second);
+        m_ObjectEntities.erase(entity);
+    }
+    for (auto it = m_Groups.begin(); it != m_Groups.end(); ++it)
+        if (*it == object)
+        {
+            m_Groups.erase(it);
+            break;
+        }
+}
+} // namespace SimulationSystem

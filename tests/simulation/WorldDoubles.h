@@ -1,0 +1,168 @@
+#pragma once
+// Doubles for the world creation of the mission object: bodies that record
+// the transform the mission gives them (a static block with its damage
+// part, a craft, an airfield), the mission object itself under test class
+// names (the shipped "CGameMission" is the start tests' double in this
+// program), a recording mission log and an error object that keeps every
+// report.
+#include "MissionStartSupport.h"
+
+#include "simulation/GameMission.h"
+#include "simulation/SharedGroup.h"
+
+#include "objects/Damage.h"
+#include "objects/PhysicsBody.h"
+#include "objects/TypeCodes.h"
+
+#include "platform/core/GlobalError.h"
+#include "platform/net/NetLoopback.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// A placed body: the transform it was given.
+class CWorldTestBody : public SimulationSystem::CPhysicsBody, public SimulationSystem::CDamage
+{
+public:
+    CWorldTestBody(int32_t gid, uint32_t hash, SimulationSystem::ISimulationHost* owner, int32_t type = GOT_TRASH)
+        : CPhysicsBody(gid, hash, owner, type)
+    {
+    }
+    void setPosition(const double p[3]) override
+    {
+        std::memcpy(position, p, sizeof(position));
+        ++placements;
+    }
+    void setOrientation(const float angles[4]) override { std::memcpy(orientation, angles, sizeof(orientation)); }
+    double position[3] = {-1, -1, -1};
+    float orientation[4] = {-1, -1, -1, -1};
+    int placements = 0;
+};
+
+// A body without a damage part (no static block).
+class CWorldTestCraft : public SimulationSystem::CPhysicsBody
+{
+public:
+    CWorldTestCraft(int32_t gid, uint32_t hash, SimulationSystem::ISimulationHost* owner)
+        : CPhysicsBody(gid, hash, owner, GOT_TRASH)
+    {
+    }
+    void setPosition(const double p[3]) override { std::memcpy(position, p, sizeof(position)); }
+    double position[3] = {-1, -1, -1};
+};
+
+class CWorldTestAirfield : public CWorldTestBody
+{
+public:
+    CWorldTestAirfield(int32_t gid, uint32_t hash, SimulationSystem::ISimulationHost* owner)
+        : CWorldTestBody(gid, hash, owner, GOT_AIRFIELD)
+    {
+    }
+    const double* getPosition() const override { return position; }
+};
+
+// The mission object, recording the game-mission messages that leave this
+// machine (the link to other machines is not this test's).
+class CWorldTestMission : public SimulationSystem::CGameMission
+{
+public:
+    using CGameMission::CGameMission;
+    struct SSent
+    {
+        int32_t client, kind, a, b;
+    };
+    void sendGameMissionMessage(int32_t client, const SStructMessage& message) override
+    {
+        sent.push_back({client, message.kind, message.param1, message.param2});
+    }
+    std::vector<SSent> ofKind(int32_t kind) const
+    {
+        std::vector<SSent> found;
+        for (const SSent& s : sent)
+            if (s.kind == kind)
+                found.push_back(s);
+        return found;
+    }
+    std::vector<SSent> sent;
+};
+
+class CWorldTestLog : public SimulationSystem::IMissionLogManager
+{
+public:
+    void removeEntry(int32_t) override {}
+    std::string getEntryText(int32_t) const override { return {}; }
+    void logEvent(const uint8_t* record, size_t size) override { events.emplace_back(record, record + size); }
+    template <class T> static T at(const std::vector<uint8_t>& record, size_t offset)
+    {
+        T value{};
+        std::memcpy(&value, record.data() + offset, sizeof(value));
+        return value;
+    }
+    std::vector<std::vector<uint8_t>> events;
+};
+
+// Keeps every report of the global error object while it lives.
+class CErrorRecorder : public CError
+{
+public:
+    CErrorRecorder() : m_previous(CGlobalError::ms_pErr) { CGlobalError::ms_pErr = this; }
+    ~CErrorRecorder() override { CGlobalError::ms_pErr = m_previous; }
+    std::vector<std::string> texts;
+
+protected:
+    void report(const std::string& function, const std::string& text) override
+    {
+        texts.push_back(function + ": " + text);
+    }
+
+private:
+    CError* m_previous;
+};
+
+inline const bool g_worldTestClasses = [] {
+    using namespace SimulationSystem;
+    registerCreator("TestWorldMission", &makeSimulationTestCreator<CSimCreator<CWorldTestMission>>);
+    registerCreator("TestWorldStatic", &makeSimulationTestCreator<CNetCreator<CWorldTestBody>>);
+    registerCreator("TestWorldCraft", &makeSimulationTestCreator<CNetCreator<CWorldTestCraft>>);
+    registerCreator("TestWorldAirfield", &makeSimulationTestCreator<CNetCreator<CWorldTestAirfield>>);
+    return true;
+}();
+
+// The shipped configurations and missions with the fixture data: a thread
+// bound to the test's own thread, its factory, the mission log double and
+// the mission object under test.
+class WorldCreationTest : public MissionStartTest
+{
+protected:
+    static constexpr const char* kWorldMission = "LuaScripts/WorldObjects/WorldMission.txt";
+
+    // Opens the mission in the test's manager, makes the factory and the
+    // mission object and hands it the manager (which creates the world).
+    CWorldTestMission* open(const char* missionPath, int32_t networkMode = 0)
+    {
+        thread.createObjectFactory();
+        EXPECT_EQ(manager.openMission(missionPath), 0) << manager.getLastError();
+        thread.setMissionManager(&manager);
+        thread.setMissionLogManager(&log);
+        if (networkMode)
+            thread.setNetworkPeer(&peer, static_cast<SimulationSystem::CSimulationThread::ENetworkMode>(networkMode));
+        mission = dynamic_cast<CWorldTestMission*>(thread.createObject(kWorldMission));
+        EXPECT_NE(mission, nullptr);
+        if (mission)
+            mission->attachMissionManager(&manager);
+        return mission;
+    }
+    template <class T = SimulationSystem::CGameObject> T* entityObject(int32_t entity) const
+    {
+        return dynamic_cast<T*>(mission->findEntityObject(entity));
+    }
+
+    MissionManagerSpace::MissionManager manager{true, nullptr, 0};
+    CWorldTestLog log;
+    CNetLoopback medium;
+    CNetLoopbackPeer& peer = *medium.addPeer(0);
+    CRegistryThread thread;
+    CWorldTestMission* mission = nullptr;
+};
