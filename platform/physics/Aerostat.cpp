@@ -19,41 +19,18 @@ constexpr SAerostatParameters kM1Vla{380.0, {6000.0, 15000.0, 15000.0}, 40.0, 0.
 constexpr double kEmptyDragShare = 0.3;
 } // namespace
 
-CAeroplane::CAeroplane() { m_Items.push_back(&m_Body); }
-
-void CAeroplane::init(const SDebris& debris)
-{
-    m_Body.setPosition(debris.m_Position);
-    m_Body.setOrientation(debris.m_Orientation);
-    m_Body.setVelocity(debris.m_Velocity);
-    const double still[3] = {0, 0, 0};
-    m_Body.setAngularVelocity(still);
-    m_Body.setExternalForce_ocs(still);
-    m_Body.setExternalMoment_ocs(still);
-}
-
-double CAeroplane::getClosestDistanceToTerrainGeneralSurfaceWithMaxRoughnessDuringTheTime(double time) const
-{
-    const double* p = m_Body.getPosition();
-    const double* v = m_Body.getVelocity();
-    const double ahead[3] = {p[0] + v[0] * time, p[1] + v[1] * time, p[2] + v[2] * time};
-    auto above = [this](const double at[3]) {
-        return at[1] - (m_pTerrain ? m_pTerrain->getGeneralSurfaceHeight(at[0], at[2]) : 0.0);
-    };
-    return std::min(above(p), above(ahead));
-}
-
 CAerostat::CAerostat(const SAerostatParameters& parameters) : m_Parameters(parameters)
 {
     m_Body.setMass(parameters.m_dMass);
     m_Body.setInertia(parameters.m_Inertia);
 }
 
-void CAerostat::init(const SDebris& debris)
+int32_t CAerostat::init(const SDebris& debris)
 {
     CAeroplane::init(debris);
     m_fGasLife = 1.0f;
     m_fStructure = 1.0f;
+    return 0;
 }
 
 double CAerostat::getDragArea() const

@@ -1,60 +1,18 @@
 #pragma once
-// The physics engine's flying models as balloons use them: the aeroplane
-// interface (terrain, atmosphere, its dynamic body and the items forces act
-// on, the distance to the ground ahead) and the tethered balloon with its
-// three kinds. A balloon model knows the envelope's weight, inertia and
-// drag; the caller adds buoyancy, cord and contact forces each step as the
-// external force and moment of the first item (the body itself). The drag
-// area shrinks as the envelope empties.
-#include "platform/physics/DynamicBody.h"
+// The tethered balloon of the physics engine with its three kinds: an
+// aeroplane without a type (terrain, atmosphere, its dynamic body as the one
+// item forces act on, the distance to the ground ahead) that steps itself.
+// A balloon model knows the envelope's weight, inertia and drag; the caller
+// adds buoyancy, cord and contact forces each step as the external force
+// and moment of the first item (the body itself). The drag area shrinks as
+// the envelope empties.
+#include "platform/physics/Aeroplane.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace Kestrin
 {
-class CAtmosphere;
-class CEarth_Terrain;
-
-// What a model starts from: where and how it lies. Default: at the origin,
-// level, at rest.
-struct SDebris
-{
-    double m_Position[3] = {0, 0, 0};
-    double m_Orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    double m_Velocity[3] = {0, 0, 0};
-};
-
-class CAeroplane
-{
-public:
-    virtual ~CAeroplane() = default;
-
-    virtual void init(const SDebris& debris);
-    virtual void simulation(double dt) = 0;
-
-    // Not owned; either may be null.
-    void setTerrain(CEarth_Terrain* terrain) { m_pTerrain = terrain; }
-    void setAtmosphere(CAtmosphere* atmosphere) { m_pAtmosphere = atmosphere; }
-    CEarth_Terrain* getTerrain() const { return m_pTerrain; }
-    CAtmosphere* getAtmosphere() const { return m_pAtmosphere; }
-    CDynamicBody* getPointerToDynamicBody() { return &m_Body; }
-    const CDynamicBody* getPointerToDynamicBody() const { return &m_Body; }
-    // The objects forces are set on; the first is the dynamic body.
-    const std::vector<CSimpleObject*>& getPointersToItems() { return m_Items; }
-    // The least height of the body above the general surface, now and
-    // where its velocity takes it within time seconds (negative below it).
-    double getClosestDistanceToTerrainGeneralSurfaceWithMaxRoughnessDuringTheTime(double time) const;
-
-protected:
-    CAeroplane();
-
-    CDynamicBody m_Body;
-    std::vector<CSimpleObject*> m_Items;
-    CEarth_Terrain* m_pTerrain = nullptr;
-    CAtmosphere* m_pAtmosphere = nullptr;
-};
-
 // The constants of one balloon kind.
 struct SAerostatParameters
 {
@@ -70,7 +28,7 @@ class CAerostat : public CAeroplane
 public:
     explicit CAerostat(const SAerostatParameters& parameters);
 
-    void init(const SDebris& debris) override;
+    int32_t init(const SDebris& debris = SDebris()) override;
     // Weight, the drag of the air moving past (wind included), the spin
     // damping, and the caller's external force and moment. The body never
     // sinks below the general surface.

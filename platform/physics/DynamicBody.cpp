@@ -1,5 +1,7 @@
 #include "platform/physics/DynamicBody.h"
 
+#include "platform/math/Quaternion.h"
+
 #include <cmath>
 
 namespace Kestrin
@@ -33,6 +35,22 @@ void rotate(double v[3], const double axis[3], double angle)
     for (int i = 0; i < 3; ++i)
         v[i] = v[i] * c + k[i] * s + axis[i] * d;
 }
+
+Quat axisAngle(double x, double y, double z, double angle)
+{
+    const double s = std::sin(angle * 0.5);
+    return Quat(x * s, y * s, z * s, std::cos(angle * 0.5));
+}
+
+// q v q* for a unit quaternion.
+Vec3 rotate(const Quat& q, const Vec3& v)
+{
+    const Vec3 u(q[0], q[1], q[2]);
+    const Vec3 t = Math::cross(u, v) * 2.0;
+    return v + t * q[3] + Math::cross(u, t);
+}
+
+constexpr double kGravity = 9.81;
 } // namespace
 
 void CStaticObject::setPosition(const double position[3])
@@ -81,19 +99,44 @@ void CStaticObject::calcPosition_ocsByPosition_bcs(const double bcs[3], double o
 void CSimpleObject::setExternalForce_ocs(const double force[3])
 {
     for (int i = 0; i < 3; ++i)
-        m_Force[i] = force[i];
+        m_Force[i] = force ? force[i] : 0.0;
 }
 
 void CSimpleObject::setExternalMoment_ocs(const double moment[3])
 {
     for (int i = 0; i < 3; ++i)
-        m_Moment[i] = moment[i];
+        m_Moment[i] = moment ? moment[i] : 0.0;
 }
 
 void CDynamicBody::setInertia(const double inertia[3])
 {
+    for (int i = 0; i < 9; ++i)
+        m_Tensor[i] = m_InverseTensor[i] = 0;
     for (int i = 0; i < 3; ++i)
+    {
         m_Inertia[i] = inertia[i] > 0 ? inertia[i] : 1.0;
+        m_Tensor[4 * i] = m_Inertia[i];
+        m_InverseTensor[4 * i] = 1.0 / m_Inertia[i];
+    }
+}
+
+void CDynamicBody::setInertia(const double moments[3], const double products[3])
+{
+    // Products enter the tensor negated: I = [Ixx -Ixy -Izx; -Ixy Iyy -Iyz; -Izx -Iyz Izz].
+    const double a = moments[0], b = moments[1], c = moments[2];
+    const double d = -products[0], e = -products[1], f = -products[2];
+    const double I[9] = {a, d, f, d, b, e, f, e, c};
+    const double det = a * (b * c - e * e) - d * (d * c - e * f) + f * (d * e - b * f);
+    if (!(det > 1e-9) || !(a > 0) || !(b > 0) || !(c > 0))
+        return; // not positive definite: the tensor stays as it was
+    for (int i = 0; i < 9; ++i)
+        m_Tensor[i] = I[i];
+    const double inv[9] = {b * c - e * e, f * e - d * c, d * e - f * b, f * e - d * c, a * c - f * f,
+                           d * f - a * e, d * e - f * b, d * f - a * e, a * b - d * d};
+    for (int i = 0; i < 9; ++i)
+        m_InverseTensor[i] = inv[i] / det;
+    for (int i = 0; i < 3; ++i)
+        m_Inertia[i] = moments[i];
 }
 
 void CDynamicBody::setVelocity(const double velocity[3])
@@ -138,6 +181,13 @@ void CDynamicBody::integrate(double dt, const double worldForce[3], const double
     for (int i = 0; i < 3; ++i)
         m_Spin[i] += (m_Moment[i] + extraMoment[i]) / m_Inertia[i] * dt;
 
+    turnFrame(dt);
+    for (int i = 0; i < 3; ++i)
+        m_Force[i] = m_Moment[i] = 0;
+}
+
+void CDynamicBody::turnFrame(double dt)
+{
     double spin[3];
     calcVector_bcsByVector_ocs(m_Spin, spin);
     const double rate = std::sqrt(dot(spin, spin));
@@ -157,7 +207,105 @@ void CDynamicBody::integrate(double dt, const double worldForce[3], const double
         y[i] -= x[i] * d;
     normalise(y);
     cross(x, y, z);
+}
+
+void CDynamicBody::integrate(const Vec3& force_ocs, const Vec3& moment_ocs, double dt)
+{
+    if (!(dt > 0))
+        return;
+    const double* I = m_Tensor;
+    const double* w = m_Spin;
+    const Vec3 L(I[0] * w[0] + I[1] * w[1] + I[2] * w[2], I[3] * w[0] + I[4] * w[1] + I[5] * w[2],
+                 I[6] * w[0] + I[7] * w[1] + I[8] * w[2]);
+    const Vec3 m = moment_ocs - Math::cross(getAngularVelocityVector(), L);
+    const double* J = m_InverseTensor;
     for (int i = 0; i < 3; ++i)
-        m_Force[i] = m_Moment[i] = 0;
+        m_Spin[i] += (J[3 * i] * m[0] + J[3 * i + 1] * m[1] + J[3 * i + 2] * m[2]) * dt;
+    m_Acceleration = force_ocs / m_dMass;
+    const Vec3 a = toWorld(m_Acceleration);
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Velocity[i] += (a[i] - (i == 1 ? kGravity : 0.0)) * dt;
+        m_Position[i] += m_Velocity[i] * dt;
+    }
+    turnFrame(dt);
+}
+
+Quat CDynamicBody::getOrientationQuaternion() const
+{
+    // The matrix taking object vectors to world vectors is the transpose of
+    // the rows: m(j, i) = row i, component j.
+    auto m = [this](int j, int i) { return m_Orientation[3 * i + j]; };
+    const double trace = m(0, 0) + m(1, 1) + m(2, 2);
+    Quat q;
+    if (trace > 0)
+    {
+        const double s = 0.5 / std::sqrt(trace + 1.0);
+        q = Quat((m(2, 1) - m(1, 2)) * s, (m(0, 2) - m(2, 0)) * s, (m(1, 0) - m(0, 1)) * s, 0.25 / s);
+    }
+    else if (m(0, 0) > m(1, 1) && m(0, 0) > m(2, 2))
+    {
+        const double s = 2.0 * std::sqrt(1.0 + m(0, 0) - m(1, 1) - m(2, 2));
+        q = Quat(0.25 * s, (m(0, 1) + m(1, 0)) / s, (m(0, 2) + m(2, 0)) / s, (m(2, 1) - m(1, 2)) / s);
+    }
+    else if (m(1, 1) > m(2, 2))
+    {
+        const double s = 2.0 * std::sqrt(1.0 + m(1, 1) - m(0, 0) - m(2, 2));
+        q = Quat((m(0, 1) + m(1, 0)) / s, 0.25 * s, (m(1, 2) + m(2, 1)) / s, (m(0, 2) - m(2, 0)) / s);
+    }
+    else
+    {
+        const double s = 2.0 * std::sqrt(1.0 + m(2, 2) - m(0, 0) - m(1, 1));
+        q = Quat((m(0, 2) + m(2, 0)) / s, (m(1, 2) + m(2, 1)) / s, 0.25 * s, (m(1, 0) - m(0, 1)) / s);
+    }
+    return q.normalized();
+}
+
+void CDynamicBody::setOrientation(const Quat& q)
+{
+    const Quat unit = q.normalized();
+    double rows[9];
+    for (int i = 0; i < 3; ++i)
+    {
+        const Vec3 axis = rotate(unit, Vec3(i == 0, i == 1, i == 2));
+        for (int j = 0; j < 3; ++j)
+            rows[3 * i + j] = axis[j];
+    }
+    setOrientation(rows);
+}
+
+Vec3 CDynamicBody::toWorld(const Vec3& v_ocs) const
+{
+    Vec3 out;
+    calcVector_bcsByVector_ocs(v_ocs.data(), out.data());
+    return out;
+}
+
+Vec3 CDynamicBody::toBody(const Vec3& v_wcs) const
+{
+    Vec3 out;
+    calcVector_ocsByVector_bcs(v_wcs.data(), out.data());
+    return out;
+}
+
+Vec3 CDynamicBody::calcSpeed_ocsInPoint_ocs(const Vec3& point_ocs) const
+{
+    return toBody(getVelocityVector()) + Math::cross(getAngularVelocityVector(), point_ocs);
+}
+
+void CDynamicBody::getYawPitchRoll(double& yaw, double& pitch, double& roll) const
+{
+    const double* forward = &m_Orientation[0];
+    const double* up = &m_Orientation[3];
+    const double* right = &m_Orientation[6];
+    pitch = std::asin(std::fmax(-1.0, std::fmin(1.0, forward[1])));
+    yaw = std::atan2(-forward[2], forward[0]);
+    roll = std::atan2(-right[1], up[1]);
+}
+
+Quat CDynamicBody::quaternionByYawPitchRoll(double yaw, double pitch, double roll)
+{
+    return Math::quaternionProduct(Math::quaternionProduct(axisAngle(0, 1, 0, yaw), axisAngle(0, 0, 1, pitch)),
+                                   axisAngle(1, 0, 0, roll));
 }
 } // namespace Kestrin

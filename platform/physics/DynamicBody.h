@@ -4,10 +4,17 @@
 // external forces act on, and the dynamic body that integrates them with
 // its mass and inertia. Frames follow the row-vector convention: the rows
 // of the orientation are the object's x, y (up) and z axes in the world.
+// Aircraft axes (ocs): x forward, y up, z right; world axes: y up.
+#include "platform/math/Transform.h"
+#include "platform/math/Vector.h"
+
 #include <cstdint>
 
 namespace Kestrin
 {
+using Vec3 = Math::Vector<3, double>;
+using Quat = Math::Vector<4, double>;
+
 class CStaticObject
 {
 public:
@@ -36,6 +43,7 @@ protected:
 class CSimpleObject : public CStaticObject
 {
 public:
+    // Null clears it.
     void setExternalForce_ocs(const double force[3]);
     void setExternalMoment_ocs(const double moment[3]);
     const double* getExternalForce_ocs() const { return m_Force; }
@@ -54,6 +62,11 @@ public:
     // Principal moments about the object's axes (kg m²).
     void setInertia(const double inertia[3]);
     const double* getInertia() const { return m_Inertia; }
+    // The full tensor: moments about x, y, z and the products xy, yz, zx
+    // (kg m²); a tensor that is not positive definite leaves it as it was.
+    // The principal moments become its diagonal.
+    void setInertia(const double moments[3], const double products[3]);
+    const double* getInertiaTensor() const { return m_Tensor; } // 3 x 3, row by row
     void setVelocity(const double velocity[3]);
     // World frame, m/s.
     const double* getVelocity() const { return m_Velocity; }
@@ -72,9 +85,47 @@ public:
     // force and moment are cleared after it.
     void integrate(double dt, const double worldForce[3], const double extraMoment[3]);
 
+    // The aeroplane's step, semi-implicit Euler with the full tensor and
+    // gravity: the velocities take the force and moment (object frame,
+    // about the centre of gravity) first, then the position and
+    // orientation move with the new velocities. The external force and
+    // moment are not used.
+    void integrate(const Vec3& force_ocs, const Vec3& moment_ocs, double dt);
+
+    // The same state as vectors; the orientation as a unit quaternion
+    // (object axes to world axes).
+    Vec3 getPositionVector() const { return Vec3(m_Position[0], m_Position[1], m_Position[2]); }
+    Vec3 getVelocityVector() const { return Vec3(m_Velocity[0], m_Velocity[1], m_Velocity[2]); }
+    Vec3 getAngularVelocityVector() const { return Vec3(m_Spin[0], m_Spin[1], m_Spin[2]); }
+    Quat getOrientationQuaternion() const;
+    // Felt by the body in the last aeroplane step, without gravity (ocs).
+    const Vec3& getAcceleration_ocs() const { return m_Acceleration; }
+    using CStaticObject::setOrientation;
+    using CStaticObject::setPosition;
+    void setPosition(const Vec3& p) { setPosition(p.data()); }
+    void setVelocity(const Vec3& v) { setVelocity(v.data()); }
+    void setAngularVelocity(const Vec3& w) { setAngularVelocity(w.data()); }
+    void setOrientation(const Quat& q);
+
+    Vec3 toWorld(const Vec3& v_ocs) const;
+    Vec3 toBody(const Vec3& v_wcs) const;
+    // Velocity (ocs) of a point given in ocs relative to the centre of gravity.
+    Vec3 calcSpeed_ocsInPoint_ocs(const Vec3& point_ocs) const;
+
+    // Yaw (heading, about world y, positive to the left as the axes turn),
+    // pitch (nose up positive) and roll (right wing down positive), radians.
+    void getYawPitchRoll(double& yaw, double& pitch, double& roll) const;
+    static Quat quaternionByYawPitchRoll(double yaw, double pitch, double roll);
+
 private:
+    // Turns the frame by the spin over dt and keeps it orthonormal.
+    void turnFrame(double dt);
+
     double m_dMass = 1.0;
     double m_Inertia[3] = {1, 1, 1};
+    double m_Tensor[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double m_InverseTensor[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    Vec3 m_Acceleration{0, 0, 0};
     double m_Velocity[3] = {0, 0, 0};
     double m_Spin[3] = {0, 0, 0};
 };

@@ -14,6 +14,15 @@ public:
     // constant target over dt); T <= 0 jumps to the target.
     static void aperiodicIncrement(double& x, double target, double timeConstant, double dt);
     static void aperiodicIncrement(float& x, float target, float timeConstant, float dt);
+    // The implicit first-order lag the aeroplane's engines and wheels use:
+    // value + (target - value) * dt / (tau + dt), stable at any step; tau <= 0
+    // gives the target.
+    static double lag(double value, double target, double tau, double dt)
+    {
+        if (!(tau > 0))
+            return target;
+        return value + (target - value) * (dt / (tau + dt));
+    }
 };
 
 class CLinearFilter
@@ -30,5 +39,13 @@ public:
     // x moves toward target by at most rate * dt (a negative rate counts as
     // its size); true once x equals the target.
     static bool simulateValue(double& x, double target, double rate, double dt);
+};
+class CMathematics
+{
+public:
+    static double limitValue(double value, double low, double high)
+    {
+        return value < low ? low : (value > high ? high : value);
+    }
 };
 } // namespace Kestrin

@@ -76,11 +76,34 @@ struct SInstruments
     uint8_t gunDamaged[MAX_GUNS]; // 536
     uint8_t reserved1[84]; // 548
     double wind;          // 632: wind force, m/s
-    uint8_t reserved2[304]; // 640
+    // 640: the flight model's own readings, floats in the units named.
+    float m_fIAS, m_fTAS, m_fEAS; // km/h
+    float m_fMach;
+    float m_fAltitude;      // m above sea level
+    float m_fRadarAltitude; // m above the ground below
+    float m_fVerticalSpeed; // m/s
+    float m_fHeading, m_fPitch, m_fRoll; // degrees; heading 0..360 clockwise from +x towards +z
+    float m_fSlip;          // ball -1..1
+    float m_fAngleOfAttack, m_fSideSlip; // degrees
+    float m_fLoadFactor;    // g along the aircraft's y axis
+    float m_fTurnRate;      // degrees per second, right positive
+    float m_fAirDensity;    // kg/m³
+    float m_fFuel;          // kg
+    float m_fFuelFlow;      // kg/h, all engines
+    float m_afRPM[MAX_ENGINES], m_afManifold[MAX_ENGINES], m_afOilTempIn[MAX_ENGINES], m_afOilTempOut[MAX_ENGINES],
+        m_afWaterTemp[MAX_ENGINES], m_afThrust[MAX_ENGINES];
+    int32_t m_aiEngineState[MAX_ENGINES];
+    float m_afGear[8], m_afGearCompression[8];
+    float m_fFlaps, m_fAirBrakes, m_fCanopy;
+    float m_afTrimmer[3], m_afSurfaces[3]; // roll, pitch, yaw
+    float m_fBrakeLeft, m_fBrakeRight;
+    uint8_t m_bOnGround, m_bInFlight, m_bStall, m_bLights;
+    double m_dTime; // 936: simulated seconds since creation
 };
 static_assert(sizeof(SInstruments) == 944, "the instrument record is 944 bytes");
 static_assert(offsetof(SInstruments, tas) == 96 && offsetof(SInstruments, cas) == 112, "airspeeds");
 static_assert(offsetof(SInstruments, angleOfAttack) == 136 && offsetof(SInstruments, sideslip) == 144, "angles");
 static_assert(offsetof(SInstruments, totalRounds) == 384 && offsetof(SInstruments, gunDamaged) == 536, "weapons");
 static_assert(offsetof(SInstruments, wind) == 632, "wind");
+static_assert(offsetof(SInstruments, m_fIAS) == 640 && offsetof(SInstruments, m_dTime) == 936, "flight model");
 } // namespace Kestrin

@@ -34,6 +34,25 @@ bool CEarth_Terrain::init(const MissionManagerSpace::DBLandscape* landscape)
     return true;
 }
 
+void CEarth_Terrain::setFlat(float height, bool water)
+{
+    m_pLandscape = nullptr;
+    m_fHeight = std::isfinite(height) ? height : 0.0f;
+    m_bWater = water;
+}
+
+float CEarth_Terrain::getHeight(double x, double z, float normal[3]) const
+{
+    if (m_pLandscape)
+        return m_pLandscape->getHeight(x, z, normal, 0);
+    if (normal)
+    {
+        normal[0] = normal[2] = 0;
+        normal[1] = 1;
+    }
+    return m_fHeight;
+}
+
 double CEarth_Terrain::getGeneralSurfaceHeight(const CTerrainPoint& point) const
 {
     return getGeneralSurfaceHeight(point.getPosition()[0], point.getPosition()[2]);
@@ -41,13 +60,13 @@ double CEarth_Terrain::getGeneralSurfaceHeight(const CTerrainPoint& point) const
 
 double CEarth_Terrain::getGeneralSurfaceHeight(double x, double z) const
 {
-    return m_pLandscape ? m_pLandscape->getHeight(x, z, nullptr, 0) : 0.0;
+    return getHeight(x, z, nullptr);
 }
 
 bool CEarth_Terrain::getGeneralSurfacePoint(const double at[3], double point[3], CNormal3D& normal) const
 {
     float n[3] = {0, 1, 0};
-    const double height = m_pLandscape ? m_pLandscape->getHeight(at[0], at[2], n, 0) : 0.0;
+    const double height = getHeight(at[0], at[2], n);
     point[0] = at[0];
     point[1] = height;
     point[2] = at[2];
@@ -55,5 +74,8 @@ bool CEarth_Terrain::getGeneralSurfacePoint(const double at[3], double point[3],
     return isWater(at[0], at[2]);
 }
 
-bool CEarth_Terrain::isWater(double x, double z) const { return m_pLandscape && m_pLandscape->isWater(x, z); }
+bool CEarth_Terrain::isWater(double x, double z) const
+{
+    return m_pLandscape ? m_pLandscape->isWater(x, z) : m_bWater;
+}
 } // namespace Kestrin

@@ -41,6 +41,7 @@ fuzz_target(fuzz_shell_replies platform_common)
 target_sources(fuzz_shell_replies PRIVATE ${GAME_ROOT}/app/ServiceReplyReaders.cpp ${GAME_ROOT}/app/MissionRotation.cpp
                                           ${GAME_ROOT}/ui/ServerSettings.cpp ${GAME_ROOT}/ui/SimulationSettings.cpp)
 fuzz_target(fuzz_landscape platform_mission)
+fuzz_target(fuzz_aeroplane_type platform_physics)
 fuzz_target(fuzz_world_packets world)
 fuzz_target(fuzz_static_state world)
 # The camera files, from their own files: the cameras' library needs the

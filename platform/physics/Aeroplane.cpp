@@ -1,0 +1,520 @@
+#include "platform/physics/Aeroplane.h"
+
+#include "platform/physics/Filters.h"
+#include "platform/physics/Kestrin.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kestrin
+{
+int32_t g_nNumPlanes = 0;
+
+namespace
+{
+constexpr double kGravity = 9.81;
+constexpr double kMinAirspeed = 1.0; // below it the air exerts nothing
+constexpr double kSoundSpeed = 340.3;
+constexpr double kFlatPlateLift = 1.1;
+constexpr double kFlatPlateDrag = 1.2;
+constexpr double kRadToDeg = 57.29577951308232;
+
+Vec3 position(const double p[3])
+{
+    return Vec3(p[0], p[1], p[2]);
+}
+} // namespace
+
+void CFuelSystem::setFuel(double kg)
+{
+    m_dFuel = CMathematics::limitValue(kg == kg ? kg : 0, 0, m_dCapacity);
+}
+
+double CFuelSystem::draw(double kg)
+{
+    if (!(kg > 0))
+        return 0;
+    if (m_bUnlimited)
+        return kg;
+    const double given = kg < m_dFuel ? kg : m_dFuel;
+    m_dFuel -= given;
+    return given;
+}
+
+int32_t CCockpitInstruments::getEngineIgnitionSwitchPosition(int32_t engine) const
+{
+    return engine >= 0 && engine < 4 ? m_aiIgnition[engine] : 0;
+}
+
+void CCockpitInstruments::setEngineIgnitionSwitchPosition(int32_t engine, int32_t position)
+{
+    if (engine >= 0 && engine < 4)
+        m_aiIgnition[engine] = position ? 1 : 0;
+}
+
+int32_t CAeroplane::getPlaneType(const char* className)
+{
+    return CAeroplaneTypes::instance().getTypeNumber(className);
+}
+
+int32_t CAeroplane::getPlaneTypesTotal()
+{
+    return CAeroplaneTypes::instance().getTypesTotal();
+}
+
+CAeroplane* CAeroplane::createAeroplane(int32_t typeNumber)
+{
+    const SAeroplaneType* type = CAeroplaneTypes::instance().getType(typeNumber);
+    return type ? new CAeroplane(*type) : nullptr;
+}
+
+CAeroplane::CAeroplane()
+{
+    m_Items.push_back(&m_Body);
+    m_ItemExists = std::make_unique<bool[]>(m_Items.size());
+    m_ItemExists[0] = true;
+    ++g_nNumPlanes;
+}
+
+CAeroplane::CAeroplane(const SAeroplaneType& type) : m_Type(type), m_bTyped(true)
+{
+    m_Engines.resize(m_Type.engines.size());
+    for (const std::string& name : m_Type.items)
+        m_OwnedItems.push_back(std::make_unique<CItem>(name));
+    for (auto& item : m_OwnedItems)
+        m_Items.push_back(item.get());
+    m_ItemExists = std::make_unique<bool[]>(m_Items.size() + 1);
+    ++g_nNumPlanes;
+    init();
+}
+
+CAeroplane::~CAeroplane()
+{
+    --g_nNumPlanes;
+}
+
+int32_t CAeroplane::init(const SDebris& debris)
+{
+    const double still[3] = {0, 0, 0};
+    if (!m_bTyped)
+    {
+        m_Body.setPosition(debris.m_Position);
+        m_Body.setOrientation(debris.m_Orientation);
+        m_Body.setVelocity(debris.m_Velocity);
+        m_Body.setAngularVelocity(still);
+        m_Body.setExternalForce_ocs(still);
+        m_Body.setExternalMoment_ocs(still);
+        return 0;
+    }
+    // A whole aeroplane, on the ground at the origin.
+    m_Controls.init(m_Type);
+    m_Gear.init(m_Type);
+    m_Fuel.m_dCapacity = m_Type.fuelCapacity;
+    m_Fuel.setFuel(m_Type.fuel);
+    const double moments[3] = {m_Type.inertia[0], m_Type.inertia[1], m_Type.inertia[2]};
+    const double products[3] = {m_Type.products[0], m_Type.products[1], m_Type.products[2]};
+    m_Body = CDynamicBody();
+    m_Body.setInertia(moments, products);
+    for (size_t i = 0; i < m_Items.size(); ++i)
+    {
+        m_ItemExists[i] = true;
+        m_Items[i]->setExternalForce_ocs(still);
+        m_Items[i]->setExternalMoment_ocs(still);
+    }
+    m_Instruments = SInstruments();
+    m_Instruments.markerId = -1; // no navigation marker
+    m_dLife = 1;
+    m_dFire = 0;
+    m_dTime = 0;
+    updateMass();
+    setOnTheGround(0, 0, 0);
+    return 0;
+}
+
+void CAeroplane::resetEngines()
+{
+    // Stopped and cold: a fresh engine of its kind.
+    for (size_t i = 0; i < m_Engines.size(); ++i)
+    {
+        const SEngineSpec& spec = m_Type.engines[i];
+        if (spec.kind == ENGINE_JET)
+            m_Engines[i] = std::make_unique<CTurboJetEngine>(spec);
+        else
+            m_Engines[i] = std::make_unique<CPistonEngine>(spec);
+    }
+}
+
+void CAeroplane::updateMass()
+{
+    m_Body.setMass(m_Type.emptyMass + m_Fuel.getFuel());
+}
+
+void CAeroplane::resetTimers(bool inFlight)
+{
+    m_bInFlight = inFlight;
+    m_dInFlightTimer = 0;
+    m_dInContactTimer = 0;
+}
+
+double CAeroplane::getClosestDistanceToTerrainGeneralSurfaceWithMaxRoughnessDuringTheTime(double time) const
+{
+    const double* p = m_Body.getPosition();
+    const double* v = m_Body.getVelocity();
+    const double ahead[3] = {p[0] + v[0] * time, p[1] + v[1] * time, p[2] + v[2] * time};
+    const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
+    auto above = [&terrain](const double at[3]) { return at[1] - terrain.getGeneralSurfaceHeight(at[0], at[2]); };
+    return std::min(above(p), above(ahead));
+}
+
+CEngine* CAeroplane::getPointerToEngine(int32_t i)
+{
+    return i >= 0 && i < getNumberOfEngines() ? m_Engines[static_cast<size_t>(i)].get() : nullptr;
+}
+
+double CAeroplane::getEngineThrottle(int32_t i) const
+{
+    return i >= 0 && i < getNumberOfEngines() ? m_Engines[static_cast<size_t>(i)]->getThrottle() : 0;
+}
+
+double CAeroplane::airDensity() const
+{
+    return CAtmosphere::calcSimpleAirDensity(m_Body.getPositionVector()[1]);
+}
+
+Vec3 CAeroplane::windAt(const Vec3& p) const
+{
+    const CAtmosphere* atmosphere = m_pAtmosphere ? m_pAtmosphere : CAtmosphere::instance();
+    if (!atmosphere)
+        return Vec3(0, 0, 0);
+    const double where[3] = {p[0], p[1], p[2]};
+    float wind[3] = {0, 0, 0};
+    atmosphere->getWind(where, 10.0f, wind);
+    return Vec3(wind[0], wind[1], wind[2]);
+}
+
+void CAeroplane::setOnTheGround(double x, double z, double heading)
+{
+    const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
+    m_Gear.setGearDnCommand(true);
+    m_Gear.settle();
+    resetEngines();
+    // The attitude at which the wheels farthest apart along x touch together.
+    double pitch = 0;
+    const std::vector<SWheelSpec>& wheels = m_Type.wheels;
+    size_t low = 0;
+    for (size_t i = 1; i < wheels.size(); ++i)
+        if (wheels[i].position[1] - wheels[i].radius < wheels[low].position[1] - wheels[low].radius)
+            low = i;
+    if (wheels.size() > 1)
+    {
+        size_t far = low;
+        for (size_t i = 0; i < wheels.size(); ++i)
+            if (std::fabs(wheels[i].position[0] - wheels[low].position[0]) >
+                std::fabs(wheels[far].position[0] - wheels[low].position[0]))
+                far = i;
+        const double dx = wheels[low].position[0] - wheels[far].position[0];
+        const double dy = (wheels[far].position[1] - wheels[far].radius) - (wheels[low].position[1] - wheels[low].radius);
+        if (std::fabs(dx) > 1e-3)
+            pitch = std::atan(dy / dx);
+    }
+    m_Body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(heading, pitch, 0));
+    m_Body.setVelocity(Vec3(0, 0, 0));
+    m_Body.setAngularVelocity(Vec3(0, 0, 0));
+    // Lowest wheel bottom just on the ground.
+    double lowest = 0;
+    const Vec3 cg = position(m_Type.centreOfGravity);
+    for (size_t i = 0; i < wheels.size(); ++i)
+    {
+        const Vec3 bottom = m_Body.toWorld(position(wheels[i].position) - cg - Vec3(0, wheels[i].radius, 0));
+        if (i == 0 || bottom[1] < lowest)
+            lowest = bottom[1];
+    }
+    const double ground = terrain.getHeight(x, z, nullptr);
+    m_Body.setPosition(Vec3(x, ground - lowest, z));
+    m_Controls.init(m_Type);
+    m_Controls.setBrakesCommand(0, 0);
+    resetTimers(false);
+    updateInstruments(0);
+}
+
+void CAeroplane::setInTheFlight(const double p[3], double heading, double speed)
+{
+    m_Gear.setGearDnCommand(!m_Gear.isRetractionGear());
+    m_Gear.settle();
+    m_Controls.init(m_Type);
+    m_Body.setPosition(position(p));
+    m_Body.setAngularVelocity(Vec3(0, 0, 0));
+    updateMass();
+    const Vec3 forward(std::cos(heading), 0, -std::sin(heading));
+    m_Body.setVelocity(forward * speed);
+    // Trim: the angle of attack where lift and thrust carry the weight and
+    // thrust meets drag, then the elevator trimmer that zeroes the pitching
+    // moment there, then the throttle that gives that thrust.
+    const double rho = airDensity();
+    const double weight = m_Body.getMass() * kGravity;
+    m_Wind = windAt(m_Body.getPositionVector());
+    double alpha = 0, thrust = 0;
+    const double qS = 0.5 * rho * speed * speed * m_Type.wingArea;
+    for (int i = 0; i < 40 && speed > kMinAirspeed; ++i)
+    {
+        m_Body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(heading, alpha, 0));
+        const Vec3 vAir = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
+        const Vec3 aero = m_Body.toWorld(calcAerodynamics(vAir, rho).force);
+        const double horizontal = aero.dot(forward);
+        thrust = -horizontal / std::cos(alpha);
+        const double residual = aero[1] + thrust * std::sin(alpha) - weight;
+        alpha -= residual / (qS * m_Type.clAlpha);
+        alpha = CMathematics::limitValue(alpha, -0.3, 0.3);
+    }
+    m_Body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(heading, alpha, 0));
+    if (speed > kMinAirspeed)
+    {
+        const Vec3 vAir = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
+        m_Controls.settle();
+        const double m0 = calcAerodynamics(vAir, rho).moment[2];
+        m_Controls.setTrimmer(CControlSystem::CHANNEL_PITCH, 3.0);
+        m_Controls.settle();
+        const double m1 = calcAerodynamics(vAir, rho).moment[2];
+        m_Controls.setTrimmer(CControlSystem::CHANNEL_PITCH, m1 != m0 ? -m0 / (m1 - m0) : 0);
+        m_Controls.settle();
+    }
+    const double perEngine = m_Engines.empty() ? 0 : thrust / static_cast<double>(m_Engines.size());
+    for (auto& engine : m_Engines)
+        engine->setRunning(engine->calcThrottleForThrust(perEngine, rho, speed));
+    resetTimers(true);
+    updateInstruments(0);
+}
+
+void CAeroplane::calcAnglesOfAttackAndSlipInCoG(double& alpha, double& beta) const
+{
+    const Vec3& v = m_AirVelocity_ocs;
+    const double speed = v.length();
+    alpha = speed > kMinAirspeed ? std::atan2(-v[1], v[0]) : 0;
+    beta = speed > kMinAirspeed ? std::asin(CMathematics::limitValue(v[2] / speed, -1, 1)) : 0;
+}
+
+CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho) const
+{
+    SAeroForces out;
+    const double speed = v.length();
+    if (!(speed > kMinAirspeed))
+        return out;
+    const SAeroplaneType& t = m_Type;
+    const double alpha = std::atan2(-v[1], v[0]);
+    const double beta = std::asin(CMathematics::limitValue(v[2] / speed, -1, 1));
+    const double q = 0.5 * rho * speed * speed;
+    const double qS = q * t.wingArea;
+    const double flaps = m_Controls.getFlapsPosition();
+
+    // Lift: linear up to the stall, then falling towards the flat plate.
+    const double clZero = t.cl0 + t.clFlaps * flaps;
+    const double clTop = t.clMax + t.clFlaps * flaps * 0.7;
+    const double alphaTop = (clTop - clZero) / t.clAlpha + t.stallFlaps * flaps;
+    const double alphaBottom = (-0.8 * t.clMax - clZero) / t.clAlpha;
+    const double flat = kFlatPlateLift * std::sin(2 * alpha);
+    double cl = clZero + t.clAlpha * alpha;
+    double stalled = 0; // 0 attached .. 1 fully separated
+    if (alpha > alphaTop || alpha < alphaBottom)
+    {
+        const double beyond = alpha > alphaTop ? alpha - alphaTop : alphaBottom - alpha;
+        const double edge = alpha > alphaTop ? clZero + t.clAlpha * alphaTop : clZero + t.clAlpha * alphaBottom;
+        const double keep = std::exp(-t.stallFall * beyond);
+        cl = flat + (edge - flat) * keep;
+        stalled = 1 - keep;
+    }
+    const double sinAlpha = std::sin(alpha);
+    const double cd = t.cd0 + t.k * cl * cl + t.cdFlaps * flaps + t.cdGear * (m_Gear.isRetractionGear() ? m_Gear.getGearPosition() : 0) +
+                      t.cdAirBrakes * m_Controls.getAirBrakesPosition() +
+                      kFlatPlateDrag * sinAlpha * sinAlpha * stalled + 0.5 * std::sin(beta) * std::sin(beta);
+    const double aileron = m_Controls.getSurface(CControlSystem::CHANNEL_ROLL);
+    const double elevator = m_Controls.getSurface(CControlSystem::CHANNEL_PITCH) * t.elevatorMax;
+    const double rudder = m_Controls.getSurface(CControlSystem::CHANNEL_YAW);
+    const double cy = t.cyBeta * beta + t.cyRudder * rudder;
+
+    const Vec3 along = v / speed;
+    const Vec3 inPlane(v[0], v[1], 0);
+    const double planeSpeed = inPlane.length();
+    const Vec3 liftDirection = planeSpeed > 0 ? Math::cross(Vec3(0, 0, 1), inPlane) / planeSpeed : Vec3(0, 1, 0);
+    out.force = liftDirection * (qS * cl) - along * (qS * cd) + Vec3(0, 0, qS * cy);
+
+    // Moments: rates made non-dimensional by the span or the chord.
+    const Vec3 w = m_Body.getAngularVelocityVector();
+    const double p = w[0], r = -w[1], pitchRate = w[2];
+    const double hb = t.wingSpan / (2 * speed), hc = t.chord / (2 * speed);
+    const double roll = t.clBeta * beta + t.clP * p * hb + t.clR * r * hb + t.clAileron * aileron * (1 - 0.7 * stalled);
+    const double yaw = t.cnBeta * beta + t.cnR * r * hb + t.cnRudder * rudder + t.cnAileron * aileron;
+    const double pitch = t.cm0 + t.cmAlpha * sinAlpha + t.cmQ * pitchRate * hc + t.cmElevator * elevator + t.cmFlaps * flaps;
+    out.moment = Vec3(qS * t.wingSpan * roll, -qS * t.wingSpan * yaw, qS * t.chord * pitch);
+    return out;
+}
+
+void CAeroplane::simulation(double dt)
+{
+    if (!(dt > 0) || dt > 1)
+        return;
+    m_Controls.simulation(dt);
+    m_Gear.simulateRetraction(dt);
+    const double rho = airDensity();
+    m_Wind = windAt(m_Body.getPositionVector());
+    m_AirVelocity_ocs = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
+    const double airspeed = m_AirVelocity_ocs.length();
+    m_dDynamicPressure = 0.5 * rho * airspeed * airspeed;
+
+    Vec3 force(0, 0, 0), moment(0, 0, 0);
+    const Vec3 cg = position(m_Type.centreOfGravity);
+    for (auto& engine : m_Engines)
+    {
+        const double available = m_Fuel.m_bUnlimited ? 1e9 : m_Fuel.getFuel();
+        const double burnt = engine->simulation(dt, rho, airspeed, available);
+        m_Fuel.draw(burnt);
+        const Vec3 thrust(engine->getThrust(), 0, 0);
+        force += thrust;
+        moment += Math::cross(position(engine->getSpec().position) - cg, thrust);
+    }
+    updateMass();
+    const SAeroForces aero = calcAerodynamics(m_AirVelocity_ocs, rho);
+    force += aero.force;
+    moment += aero.moment;
+    double alpha = 0, beta = 0;
+    calcAnglesOfAttackAndSlipInCoG(alpha, beta);
+    const double flaps = m_Controls.getFlapsPosition();
+    const double alphaTop = (m_Type.clMax - m_Type.cl0 - 0.3 * m_Type.clFlaps * flaps) / m_Type.clAlpha + m_Type.stallFlaps * flaps;
+    m_bStalled = airspeed > kMinAirspeed && alpha > alphaTop;
+
+    const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
+    m_Gear.calcContactForces(m_Body, m_Type.centreOfGravity, terrain, m_Controls, dt, force, moment);
+    // The items' forces hold for this step only.
+    for (size_t i = 0; i < m_Items.size(); ++i)
+    {
+        if (m_ItemExists[i])
+        {
+            force += position(m_Items[i]->getExternalForce_ocs());
+            moment += position(m_Items[i]->getExternalMoment_ocs());
+        }
+        m_Items[i]->setExternalForce_ocs(nullptr);
+        m_Items[i]->setExternalMoment_ocs(nullptr);
+    }
+    m_Body.integrate(force, moment, dt);
+    m_dLoadFactor = m_Body.getAcceleration_ocs()[1] / kGravity;
+
+    const bool contact = m_Gear.isAnyContact();
+    if (contact)
+    {
+        m_dInContactTimer += dt;
+        m_dInFlightTimer = 0;
+    }
+    else
+    {
+        m_dInFlightTimer += dt;
+        m_dInContactTimer = 0;
+    }
+    m_bInFlight = !contact;
+    // Dust: raised by the propellers and the wheels near dry ground.
+    m_dDust = contact && !m_Gear.isTouchingWater() ? CMathematics::limitValue(m_Body.getVelocityVector().length() / 30.0, 0, 1) : 0;
+    m_dTime += dt;
+    updateInstruments(dt);
+}
+
+void CAeroplane::updateInstruments(double dt)
+{
+    SInstruments& r = m_Instruments;
+    const double rho = airDensity();
+    const double tas = m_AirVelocity_ocs.length();
+    const double eas = tas * std::sqrt(rho / 1.225);
+    r.m_fTAS = static_cast<float>(tas * 3.6);
+    r.m_fEAS = r.m_fIAS = static_cast<float>(eas * 3.6);
+    r.m_fMach = static_cast<float>(tas / kSoundSpeed);
+    const Vec3 p = m_Body.getPositionVector();
+    r.m_fAltitude = static_cast<float>(p[1]);
+    const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
+    r.m_fRadarAltitude = static_cast<float>(p[1] - terrain.getHeight(p[0], p[2], nullptr));
+    r.m_fVerticalSpeed = static_cast<float>(m_Body.getVelocityVector()[1]);
+    double yaw, pitch, roll;
+    m_Body.getYawPitchRoll(yaw, pitch, roll);
+    double heading = -yaw * kRadToDeg;
+    if (heading < 0)
+        heading += 360;
+    r.m_fHeading = static_cast<float>(heading);
+    r.m_fPitch = static_cast<float>(pitch * kRadToDeg);
+    r.m_fRoll = static_cast<float>(roll * kRadToDeg);
+    double alpha, beta;
+    calcAnglesOfAttackAndSlipInCoG(alpha, beta);
+    r.m_fAngleOfAttack = static_cast<float>(alpha * kRadToDeg);
+    r.m_fSideSlip = static_cast<float>(beta * kRadToDeg);
+    const Vec3& a = m_Body.getAcceleration_ocs();
+    r.m_fSlip = static_cast<float>(CMathematics::limitValue(dt > 0 ? -a[2] / kGravity : 0, -1, 1));
+    r.m_fLoadFactor = static_cast<float>(dt > 0 ? m_dLoadFactor : 1.0);
+    r.m_fTurnRate = static_cast<float>(-m_Body.toWorld(m_Body.getAngularVelocityVector())[1] * kRadToDeg);
+    r.m_fAirDensity = static_cast<float>(rho);
+    r.m_fFuel = static_cast<float>(m_Fuel.getFuel());
+    double flow = 0;
+    for (size_t i = 0; i < m_Engines.size() && i < 4; ++i)
+    {
+        CEngine& e = *m_Engines[i];
+        flow += e.getFuelFlow();
+        r.m_afRPM[i] = static_cast<float>(e.getRPM());
+        r.m_afManifold[i] = static_cast<float>(e.getManifoldPressure());
+        r.m_afOilTempIn[i] = static_cast<float>(e.getPointerToOilSystem()->temperatureIn);
+        r.m_afOilTempOut[i] = static_cast<float>(e.getPointerToOilSystem()->temperatureOut);
+        r.m_afWaterTemp[i] = e.getPointerToCoolingSystem() ? static_cast<float>(e.getPointerToCoolingSystem()->temperature) : 0.0f;
+        r.m_afThrust[i] = static_cast<float>(e.getThrust());
+        r.m_aiEngineState[i] = e.getState();
+    }
+    r.m_fFuelFlow = static_cast<float>(flow * 3600);
+    const std::vector<CGearPost>& posts = m_Gear.getGearPosts();
+    for (size_t i = 0; i < posts.size() && i < 8; ++i)
+    {
+        r.m_afGear[i] = static_cast<float>(posts[i].getRetractionPhase());
+        r.m_afGearCompression[i] = static_cast<float>(posts[i].getStockCompressionNormalized());
+    }
+    r.m_fFlaps = static_cast<float>(m_Controls.getFlapsPosition());
+    r.m_fAirBrakes = static_cast<float>(m_Controls.getAirBrakesPosition());
+    r.m_fCanopy = static_cast<float>(m_Controls.getCanopyPosition());
+    for (int c = 0; c < CControlSystem::CHANNEL_COUNT; ++c)
+    {
+        r.m_afTrimmer[c] = static_cast<float>(m_Controls.getTrimmer(static_cast<CControlSystem::CONTROL_CHANEL>(c)));
+        r.m_afSurfaces[c] = static_cast<float>(m_Controls.getSurface(static_cast<CControlSystem::CONTROL_CHANEL>(c)));
+    }
+    r.m_fBrakeLeft = static_cast<float>(m_Controls.getBrake(0));
+    r.m_fBrakeRight = static_cast<float>(m_Controls.getBrake(1));
+    r.m_bOnGround = m_bInFlight ? 0 : 1;
+    r.m_bInFlight = m_bInFlight ? 1 : 0;
+    r.m_bStall = m_bStalled ? 1 : 0;
+    r.m_bLights = m_Controls.getLights();
+    r.m_dTime = m_dTime;
+
+    // The shared readings, in the record's own units (radians, km/h).
+    for (int i = 0; i < 3; ++i)
+        r.position[i] = p[i];
+    r.heading = heading / kRadToDeg;
+    r.altitude = p[1];
+    r.pitch = static_cast<float>(pitch);
+    r.bank = static_cast<float>(roll);
+    r.speed = r.m_fIAS;
+    r.tas = tas * 3.6;
+    r.eas = r.cas = eas * 3.6;
+    r.mach = tas / kSoundSpeed;
+    r.vario = m_Body.getVelocityVector()[1];
+    r.angleOfAttack = alpha * kRadToDeg;
+    r.sideslip = beta * kRadToDeg;
+    r.engineCount = static_cast<int32_t>(std::min<size_t>(m_Engines.size(), SInstruments::MAX_ENGINES));
+    r.enginesInfoInitialized = 1;
+    for (int i = 0; i < r.engineCount; ++i)
+    {
+        CEngine& e = *m_Engines[static_cast<size_t>(i)];
+        SEngineInstruments& out = r.engines[i];
+        out.maxRpm = e.getSpec().rpmMax;
+        out.rpm = static_cast<float>(e.getRPM());
+        out.ignition = e.getIgnition() ? 1 : 0;
+        out.temperature = static_cast<float>(e.getPointerToOilSystem()->temperatureOut);
+        out.throttle = static_cast<float>(e.getThrottle());
+        out.radiator = static_cast<float>(e.getAxis(ENGINE_AXIS_WATER_RADIATOR));
+        out.mixture = static_cast<float>(e.getAxis(ENGINE_AXIS_MIXTURE));
+        out.controlMode = 0;
+    }
+    r.fuel = r.m_fFuel;
+    r.fuelCapacity = static_cast<float>(m_Fuel.getFuelSystemCapacity());
+    r.overload = r.m_fLoadFactor;
+    r.wind = m_Wind.length();
+}
+} // namespace Kestrin

@@ -1,0 +1,258 @@
+#pragma once
+// The aeroplane of the physics engine: one object per aircraft, created by
+// type number and owned by the aircraft, holding its rigid body, control
+// system, engines, landing gear, fuel, items and instrument record, and
+// stepping them all in simulation(dt). Deterministic: the same start and
+// the same commands give the same state, at any step length. Other flying
+// models (the balloons) derive from it and step their body themselves.
+#include "platform/physics/AeroplaneType.h"
+#include "platform/physics/ControlSystem.h"
+#include "platform/physics/DynamicBody.h"
+#include "platform/physics/Engine.h"
+#include "platform/physics/Instruments.h"
+#include "platform/physics/LandingGear.h"
+#include "platform/physics/Terrain.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kestrin
+{
+class CAtmosphere;
+
+// Number of aeroplanes alive in the process.
+extern int32_t g_nNumPlanes;
+constexpr float g_Pi2 = 6.28318530717958f;
+// Rad/s to revolutions per minute.
+constexpr float g_RotationSpeedToRPM = 60.0f / 6.28318530717958f;
+// Kg/m³ at sea level.
+constexpr float g_AirDensity = 1.225f;
+
+// What a model starts from: where and how it lies. Default: at the origin,
+// level, at rest. A whole aeroplane starts on the ground at the origin.
+struct SDebris
+{
+    double m_Position[3] = {0, 0, 0};
+    double m_Orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double m_Velocity[3] = {0, 0, 0};
+};
+
+// The damage state every aeroplane carries: life 1 whole .. 0 destroyed.
+class CDamageModel
+{
+public:
+    virtual ~CDamageModel() = default;
+    double getLife() const { return m_dLife; }
+    void setLife(double life) { m_dLife = life < 0 ? 0 : (life > 1 ? 1 : life); }
+    double getFire() const { return m_dFire; }
+    void repair() { m_dLife = 1; m_dFire = 0; }
+
+protected:
+    double m_dLife = 1;
+    double m_dFire = 0;
+};
+
+// A named part of the airframe; the aircraft pushes it with forces of its own
+// (hits, collisions, towing) for the next step, which uses them up.
+class CItem : public CSimpleObject
+{
+public:
+    explicit CItem(std::string name) : m_sName(std::move(name)) {}
+    const std::string& getName() const { return m_sName; }
+
+private:
+    std::string m_sName;
+};
+
+// The classic fuel system: one pool of fuel (kg) the engines draw on.
+class CFuelSystem
+{
+public:
+    double getFuel() const { return m_dFuel; }
+    void setFuel(double kg);
+    double getFuelSystemCapacity() const { return m_dCapacity; }
+    double getFuelLeak() const { return 0; }
+    double getFuelDensity() const { return 0.72; } // kg/l
+    void setUnlimFuel(bool on) { m_bUnlimited = on; }
+    // Takes up to kg; returns what it gave.
+    double draw(double kg);
+
+private:
+    friend class CAeroplane;
+    double m_dFuel = 0;
+    double m_dCapacity = 0;
+    bool m_bUnlimited = false;
+};
+
+class CRadioReceiver
+{
+public:
+    int32_t getChannel() const { return m_iChannel; }
+    void setChannel(int32_t channel) { m_iChannel = channel; }
+    double getVolume() const { return m_dVolume; }
+    void setVolume(double volume) { m_dVolume = volume < 0 ? 0 : (volume > 1 ? 1 : volume); }
+
+private:
+    int32_t m_iChannel = 0;
+    double m_dVolume = 1;
+};
+
+class CCockpitInstruments
+{
+public:
+    CRadioReceiver* getPointerToRadioReceiver() { return &m_Radio; }
+    bool isRadioAmbientSound() const { return false; }
+    // The ignition switch of engine n (0-based): 0 off, 1 on.
+    int32_t getEngineIgnitionSwitchPosition(int32_t engine) const;
+    void setEngineIgnitionSwitchPosition(int32_t engine, int32_t position);
+
+private:
+    CRadioReceiver m_Radio;
+    int32_t m_aiIgnition[4] = {1, 1, 1, 1};
+};
+
+class CAeroplane : public CDamageModel
+{
+public:
+    // The registry (CAeroplaneTypes::instance) by class name: 1.. or 0.
+    static int32_t getPlaneType(const char* className);
+    static int32_t getPlaneTypesTotal();
+    // Null for an unknown type number.
+    static CAeroplane* createAeroplane(int32_t typeNumber);
+
+    explicit CAeroplane(const SAeroplaneType& type);
+    ~CAeroplane() override;
+    CAeroplane(const CAeroplane&) = delete;
+    CAeroplane& operator=(const CAeroplane&) = delete;
+
+    // Back to the state of creation: on the ground at the origin, fuel of
+    // the type, everything stopped. 0 on success. A model without a type
+    // (a balloon) lies as the debris says, at rest, without forces.
+    virtual int32_t init(const SDebris& debris = SDebris());
+    // One step of dt seconds (0.02, or 0.004 substeps in contact).
+    virtual void simulation(double dt);
+
+    // Placement. On the ground: standing on its wheels at (x, z) with the
+    // heading (rad, about world y), engines stopped, gear down. In flight:
+    // at the position with the heading and a level speed (m/s), trimmed for
+    // level flight there: attitude, elevator trimmer, throttle, engines
+    // running, gear up. Both reset the timers.
+    void setOnTheGround(double x, double z, double heading);
+    void setInTheFlight(const double position[3], double heading, double speed);
+
+    // Not owned; null: flat land at height 0.
+    void setTerrain(CEarth_Terrain* terrain) { m_pTerrain = terrain; }
+    // Not owned; null: the process's atmosphere (or still air at the
+    // standard density).
+    void setAtmosphere(CAtmosphere* atmosphere) { m_pAtmosphere = atmosphere; }
+    CEarth_Terrain* getTerrain() const { return m_pTerrain; }
+    CAtmosphere* getAtmosphere() const { return m_pAtmosphere; }
+    // The least height of the body above the general surface, now and
+    // where its velocity takes it within time seconds (negative below it).
+    double getClosestDistanceToTerrainGeneralSurfaceWithMaxRoughnessDuringTheTime(double time) const;
+    void setAtmosphereZone(int32_t zone) { m_iAtmosphereZone = zone; }
+    void setPlayerPresence(bool present) { m_bPlayerPresence = present; }
+    bool getPlayerPresence() const { return m_bPlayerPresence; }
+    void setControlledByAI(bool ai) { m_bControlledByAI = ai; }
+    bool isControlledByAI() const { return m_bControlledByAI; }
+
+    // Parts.
+    const std::string& getModelName() const { return m_Type.className; }
+    const SAeroplaneType& getType() const { return m_Type; }
+    CDynamicBody* getPointerToDynamicBody() { return &m_Body; }
+    const CDynamicBody* getPointerToDynamicBody() const { return &m_Body; }
+    CControlSystem* getPointerToControlSystem() { return &m_Controls; }
+    CLandingGear* getPointerToLandingGear() { return &m_Gear; }
+    const CLandingGear* getPointerToLandingGear() const { return &m_Gear; }
+    CFuelSystem* getPointerToFuelSystem() { return &m_Fuel; }
+    void* getPointerToPipelineFuelSystem() { return nullptr; } // this engine has the classic one only
+    CCockpitInstruments* getPointerToCockpitInstruments() { return &m_Cockpit; }
+    const SInstruments* getPointerToInstruments() const { return &m_Instruments; }
+    SInstruments* getPointerToInstruments() { return &m_Instruments; }
+    int32_t getNumberOfEngines() const { return static_cast<int32_t>(m_Engines.size()); }
+    // Engine i, 0-based; null out of range.
+    CEngine* getPointerToEngine(int32_t i);
+    double getEngineThrottle(int32_t i) const;
+    int32_t getNumberOfItems() const { return static_cast<int32_t>(m_Items.size()); }
+    // The objects forces are set on: the type's named parts (CItem), the
+    // first the base item; a model without a type has its dynamic body.
+    const std::vector<CSimpleObject*>& getPointersToItems() { return m_Items; }
+    const bool* getExistsItems() const { return m_ItemExists.get(); }
+    CItem* getPointerToBaseItem() { return m_OwnedItems.empty() ? nullptr : m_OwnedItems.front().get(); }
+    bool isItemPresent(int32_t i) const { return i >= 0 && i < getNumberOfItems() && m_ItemExists[i]; }
+
+    // State.
+    double getInFlightTimer() const { return m_dInFlightTimer; }
+    bool isInFlight() const { return m_bInFlight; }
+    double getInContactTimer() const { return m_dInContactTimer; }
+    double getMass() const { return m_Body.getMass(); }
+    double calcDynamicPressureInCoG() const { return m_dDynamicPressure; }
+    // Angle of attack and sideslip (rad) of the air at the centre of gravity.
+    void calcAnglesOfAttackAndSlipInCoG(double& alpha, double& beta) const;
+    Vec3 getVectorTAS_ocs() const { return m_AirVelocity_ocs; }
+    Vec3 getVectorTAS_wcs() const { return m_Body.toWorld(m_AirVelocity_ocs); }
+    Vec3 getWindSpeed_wcs() const { return m_Wind; }
+    Vec3 getWindSpeed_ocs() const { return m_Body.toBody(m_Wind); }
+    double getLoadFactor() const { return m_dLoadFactor; }
+    bool isStalled() const { return m_bStalled; }
+    bool isPartTouchesWater() const { return m_Gear.isTouchingWater(); }
+    bool isExplosion() const { return false; }
+    bool isFuelTanksFire() const { return false; }
+    int32_t getPartNumberForDisconnect() const { return -1; }
+    bool isReConnectedParts() const { return false; }
+    double getDust() const { return m_dDust; }
+    double getSimulatedTime() const { return m_dTime; }
+
+protected:
+    // A model without a type: its items are its dynamic body alone.
+    CAeroplane();
+
+    CDynamicBody m_Body;
+    std::vector<CSimpleObject*> m_Items;
+    CEarth_Terrain* m_pTerrain = nullptr;
+    CAtmosphere* m_pAtmosphere = nullptr;
+
+private:
+    struct SAeroForces
+    {
+        Vec3 force{0, 0, 0};
+        Vec3 moment{0, 0, 0};
+    };
+    // Air forces and moments (ocs, about the centre of gravity) in the body's
+    // present state with air velocity vAir_ocs and density rho.
+    SAeroForces calcAerodynamics(const Vec3& vAir_ocs, double rho) const;
+    double airDensity() const;
+    Vec3 windAt(const Vec3& position) const;
+    void updateMass();
+    void resetEngines();
+    void updateInstruments(double dt);
+    void resetTimers(bool inFlight);
+
+    SAeroplaneType m_Type;
+    bool m_bTyped = false;
+    CControlSystem m_Controls;
+    CLandingGear m_Gear;
+    CFuelSystem m_Fuel;
+    CCockpitInstruments m_Cockpit;
+    SInstruments m_Instruments{};
+    std::vector<std::unique_ptr<CEngine>> m_Engines;
+    std::vector<std::unique_ptr<CItem>> m_OwnedItems;
+    std::unique_ptr<bool[]> m_ItemExists;
+    CEarth_Terrain m_FlatGround;
+    int32_t m_iAtmosphereZone = 0;
+    bool m_bPlayerPresence = false;
+    bool m_bControlledByAI = false;
+    bool m_bInFlight = false;
+    bool m_bStalled = false;
+    double m_dInFlightTimer = 0;
+    double m_dInContactTimer = 0;
+    double m_dDynamicPressure = 0;
+    double m_dLoadFactor = 1;
+    double m_dDust = 0;
+    double m_dTime = 0;
+    Vec3 m_AirVelocity_ocs{0, 0, 0};
+    Vec3 m_Wind{0, 0, 0};
+};
+} // namespace Kestrin

@@ -1,0 +1,391 @@
+#include "platform/physics/AeroplaneType.h"
+
+#include "platform/common/CfgReader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace Kestrin
+{
+namespace
+{
+constexpr int kMaxEngines = 4;
+constexpr int kMaxWheels = 8;
+constexpr int kMaxContacts = 16;
+constexpr int kMaxItems = 64;
+constexpr int kMaxNotches = 8;
+
+// One float of a record: its key, where it goes, and its allowed range.
+template <class T>
+struct SField
+{
+    const char* key;
+    float T::*member;
+    float low, high;
+};
+
+const SField<SAeroplaneType> kTypeFields[] = {
+    {"empty_mass", &SAeroplaneType::emptyMass, 1, 1e6f},
+    {"fuel_capacity", &SAeroplaneType::fuelCapacity, 0, 1e6f},
+    {"fuel", &SAeroplaneType::fuel, 0, 1e6f},
+    {"wing_area", &SAeroplaneType::wingArea, 0.1f, 1e4f},
+    {"wing_span", &SAeroplaneType::wingSpan, 0.1f, 1e3f},
+    {"chord", &SAeroplaneType::chord, 0.05f, 100},
+    {"cl0", &SAeroplaneType::cl0, -2, 2},
+    {"cl_alpha", &SAeroplaneType::clAlpha, 0.1f, 20},
+    {"cl_max", &SAeroplaneType::clMax, 0.1f, 5},
+    {"stall_fall", &SAeroplaneType::stallFall, 0, 100},
+    {"cl_flaps", &SAeroplaneType::clFlaps, 0, 3},
+    {"stall_flaps", &SAeroplaneType::stallFlaps, -0.5f, 0.5f},
+    {"cd0", &SAeroplaneType::cd0, 0, 2},
+    {"k", &SAeroplaneType::k, 0, 2},
+    {"cd_flaps", &SAeroplaneType::cdFlaps, 0, 2},
+    {"cd_gear", &SAeroplaneType::cdGear, 0, 2},
+    {"cd_air_brakes", &SAeroplaneType::cdAirBrakes, 0, 2},
+    {"cy_beta", &SAeroplaneType::cyBeta, -10, 10},
+    {"cy_rudder", &SAeroplaneType::cyRudder, -10, 10},
+    {"cm0", &SAeroplaneType::cm0, -2, 2},
+    {"cm_alpha", &SAeroplaneType::cmAlpha, -20, 20},
+    {"cm_q", &SAeroplaneType::cmQ, -200, 0},
+    {"cm_elevator", &SAeroplaneType::cmElevator, -20, 20},
+    {"cm_flaps", &SAeroplaneType::cmFlaps, -2, 2},
+    {"cl_beta", &SAeroplaneType::clBeta, -10, 10},
+    {"cl_p", &SAeroplaneType::clP, -50, 0},
+    {"cl_r", &SAeroplaneType::clR, -10, 10},
+    {"cl_aileron", &SAeroplaneType::clAileron, -10, 10},
+    {"cn_beta", &SAeroplaneType::cnBeta, -10, 10},
+    {"cn_r", &SAeroplaneType::cnR, -50, 0},
+    {"cn_rudder", &SAeroplaneType::cnRudder, -10, 10},
+    {"cn_aileron", &SAeroplaneType::cnAileron, -10, 10},
+    {"elevator_max", &SAeroplaneType::elevatorMax, 0, 1.5f},
+    {"surface_time", &SAeroplaneType::surfaceTime, 0.01f, 60},
+    {"trimmer_time", &SAeroplaneType::trimmerTime, 0.01f, 600},
+    {"flaps_time", &SAeroplaneType::flapsTime, 0.01f, 600},
+    {"gear_time", &SAeroplaneType::gearTime, 0.01f, 600},
+    {"air_brakes_time", &SAeroplaneType::airBrakesTime, 0.01f, 600},
+    {"canopy_time", &SAeroplaneType::canopyTime, 0.01f, 600},
+    {"brake_time", &SAeroplaneType::brakeTime, 0.01f, 60},
+};
+
+const SField<SEngineSpec> kEngineFields[] = {
+    {"power", &SEngineSpec::power, 0, 1e8f},
+    {"thrust", &SEngineSpec::thrust, 0, 1e7f},
+    {"rpm_idle", &SEngineSpec::rpmIdle, 0, 1e5f},
+    {"rpm_max", &SEngineSpec::rpmMax, 1, 1e5f},
+    {"rpm_lag", &SEngineSpec::rpmLag, 0.01f, 100},
+    {"start_time", &SEngineSpec::startTime, 0, 100},
+    {"crank_rpm", &SEngineSpec::crankRpm, 0, 1e5f},
+    {"prop_diameter", &SEngineSpec::propDiameter, 0, 20},
+    {"prop_efficiency", &SEngineSpec::propEfficiency, 0, 1},
+    {"static_thrust", &SEngineSpec::staticThrust, 0, 1e7f},
+    {"fuel_flow", &SEngineSpec::fuelFlow, 0, 1000},
+    {"manifold_max", &SEngineSpec::manifoldMax, 0, 1e7f},
+    {"oil_temp_max", &SEngineSpec::oilTempMax, 0, 2000},
+    {"water_temp_max", &SEngineSpec::waterTempMax, 0, 2000},
+};
+
+const SField<SWheelSpec> kWheelFields[] = {
+    {"radius", &SWheelSpec::radius, 0.01f, 10},
+    {"travel", &SWheelSpec::travel, 0.001f, 10},
+    {"stiffness", &SWheelSpec::stiffness, 1, 1e9f},
+    {"damping", &SWheelSpec::damping, 0, 1e9f},
+    {"rolling", &SWheelSpec::rolling, 0, 1},
+    {"grip", &SWheelSpec::grip, 0, 5},
+    {"brake", &SWheelSpec::brake, 0, 1},
+    {"steering", &SWheelSpec::steering, 0, 1.6f},
+};
+
+const SField<SContactPointSpec> kContactFields[] = {
+    {"stiffness", &SContactPointSpec::stiffness, 1, 1e9f},
+    {"damping", &SContactPointSpec::damping, 0, 1e9f},
+    {"friction", &SContactPointSpec::friction, 0, 5},
+};
+
+// Reads the fields of a record from a reader; false and error on a value
+// out of range.
+template <class T, size_t N>
+bool readFields(const CFGREADER& reader, const SField<T> (&fields)[N], T& out, const std::string& where,
+                std::string& error)
+{
+    for (const SField<T>& field : fields)
+    {
+        float value = out.*field.member;
+        reader.GetVarFloat(value, field.key, value);
+        if (!std::isfinite(value) || value < field.low || value > field.high)
+        {
+            error = where + ": " + field.key + " must lie in " + std::to_string(field.low) + " .. " +
+                    std::to_string(field.high);
+            return false;
+        }
+        out.*field.member = value;
+    }
+    return true;
+}
+
+// A position of three values, each finite and within 1 km of the origin.
+bool readPosition(const CFGREADER& reader, const char* key, double out[3], const std::string& where,
+                  std::string& error)
+{
+    const CFGVARIABLE* var = reader.GetVar(key);
+    if (!var)
+        return true;
+    if (var->AllVals != 3)
+    {
+        error = where + ": " + key + " takes three values";
+        return false;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        const float v = var->apVal[i]->F;
+        if (!std::isfinite(v) || std::fabs(v) > 1000)
+        {
+            error = where + ": " + key + " must lie within 1000 m";
+            return false;
+        }
+        out[i] = v;
+    }
+    return true;
+}
+
+bool readVector3(const CFGREADER& reader, const char* key, float out[3], float low, const std::string& where,
+                 std::string& error)
+{
+    double values[3] = {out[0], out[1], out[2]};
+    const CFGVARIABLE* var = reader.GetVar(key);
+    if (!var)
+        return true;
+    if (var->AllVals != 3)
+    {
+        error = where + ": " + key + " takes three values";
+        return false;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        values[i] = var->apVal[i]->F;
+        if (!std::isfinite(values[i]) || values[i] < low || values[i] > 1e9)
+        {
+            error = where + ": " + key + " out of range";
+            return false;
+        }
+        out[i] = static_cast<float>(values[i]);
+    }
+    return true;
+}
+
+std::string blockWhere(const std::string& file, const CFGREADER& block)
+{
+    return file + ":" + std::to_string(block.GetSrcLine()) + ": " + block.GetName() + " \"" + block.GetParam() + "\"";
+}
+} // namespace
+
+bool parseAeroplaneType(const char* text, size_t length, const char* name, SAeroplaneType& out, std::string& error)
+{
+    CFGREADER reader;
+    if (!reader.ParseText(text, length, name))
+    {
+        error = reader.GetError();
+        return false;
+    }
+    const std::string file = name;
+    SAeroplaneType type;
+    type.className = reader.GetVarString("class_name", "");
+    if (type.className.empty() || type.className.size() > 63)
+    {
+        error = file + ": class_name must be 1 to 63 characters";
+        return false;
+    }
+    if (!readFields(reader, kTypeFields, type, file, error) ||
+        !readVector3(reader, "inertia", type.inertia, 1, file, error) ||
+        !readVector3(reader, "inertia_products", type.products, -1e9f, file, error) ||
+        !readPosition(reader, "cog", type.centreOfGravity, file, error))
+        return false;
+    // The tensor must stay positive definite: each product below the
+    // geometric mean of its two moments, with margin.
+    const float* I = type.inertia;
+    const float* P = type.products;
+    if (std::fabs(P[0]) > 0.5f * std::sqrt(I[0] * I[1]) || std::fabs(P[1]) > 0.5f * std::sqrt(I[1] * I[2]) ||
+        std::fabs(P[2]) > 0.5f * std::sqrt(I[2] * I[0]))
+    {
+        error = file + ": inertia_products too large for the moments";
+        return false;
+    }
+    if (type.fuel > type.fuelCapacity)
+    {
+        error = file + ": fuel exceeds fuel_capacity";
+        return false;
+    }
+    if (const CFGVARIABLE* notches = reader.GetVar("flaps_notches"))
+    {
+        type.flapsNotches.clear();
+        float last = -1;
+        for (int i = 0; i < notches->AllVals; ++i)
+        {
+            const float v = notches->apVal[i]->F;
+            if (!(v > last) || v > 1 || i >= kMaxNotches)
+            {
+                error = file + ": flaps_notches must rise within 0 .. 1 (at most 8)";
+                return false;
+            }
+            type.flapsNotches.push_back(v);
+            last = v;
+        }
+        if (type.flapsNotches.empty() || type.flapsNotches.front() != 0)
+        {
+            error = file + ": flaps_notches must start at 0";
+            return false;
+        }
+    }
+    for (int i = 0; i < reader.GetAllVars(); ++i)
+    {
+        const CFGVARIABLE* var = reader.GetVar(i);
+        if (strcasecmp(var->Name, "item") != 0)
+            continue;
+        for (int v = 0; v < var->AllVals; ++v)
+            type.items.emplace_back(var->apVal[v]->Text);
+    }
+    if (type.items.size() > kMaxItems)
+    {
+        error = file + ": more than 64 items";
+        return false;
+    }
+    for (int b = 0; b < reader.GetAllBlocks(); ++b)
+    {
+        const CFGREADER& block = *reader.GetBlock(b);
+        const std::string where = blockWhere(file, block);
+        if (strcasecmp(block.GetName(), "engine") == 0)
+        {
+            SEngineSpec engine;
+            engine.name = block.GetParam();
+            const char* kind = block.GetVarString("kind", "piston");
+            if (strcasecmp(kind, "piston") == 0)
+                engine.kind = ENGINE_PISTON;
+            else if (strcasecmp(kind, "jet") == 0)
+                engine.kind = ENGINE_JET;
+            else
+            {
+                error = where + ": kind must be piston or jet";
+                return false;
+            }
+            if (!readFields(block, kEngineFields, engine, where, error) ||
+                !readPosition(block, "position", engine.position, where, error))
+                return false;
+            if (engine.rpmIdle >= engine.rpmMax)
+            {
+                error = where + ": rpm_idle must lie below rpm_max";
+                return false;
+            }
+            type.engines.push_back(engine);
+        }
+        else if (strcasecmp(block.GetName(), "wheel") == 0)
+        {
+            SWheelSpec wheel;
+            wheel.name = block.GetParam();
+            wheel.castor = block.GetVarBoolean("castor", false);
+            wheel.retractable = block.GetVarBoolean("retractable", true);
+            if (!readFields(block, kWheelFields, wheel, where, error) ||
+                !readPosition(block, "position", wheel.position, where, error))
+                return false;
+            type.wheels.push_back(wheel);
+        }
+        else if (strcasecmp(block.GetName(), "contact") == 0)
+        {
+            SContactPointSpec contact;
+            contact.name = block.GetParam();
+            if (!readFields(block, kContactFields, contact, where, error) ||
+                !readPosition(block, "position", contact.position, where, error))
+                return false;
+            type.contacts.push_back(contact);
+        }
+        else
+        {
+            error = where + ": unknown block";
+            return false;
+        }
+    }
+    if (type.engines.size() > kMaxEngines || type.wheels.size() > kMaxWheels || type.contacts.size() > kMaxContacts)
+    {
+        error = file + ": at most 4 engines, 8 wheels and 16 contact points";
+        return false;
+    }
+    out = std::move(type);
+    return true;
+}
+
+CAeroplaneTypes& CAeroplaneTypes::instance()
+{
+    static CAeroplaneTypes types;
+    return types;
+}
+
+bool CAeroplaneTypes::loadTypes(const char* folder, std::string& error)
+{
+    const std::string base = folder ? folder : ".";
+    CFGREADER list((base + "/Planes.cfg").c_str(), true, true);
+    if (list.HasError())
+    {
+        error = list.GetError();
+        return false;
+    }
+    std::vector<SAeroplaneType> read;
+    for (int i = 0; i < list.GetAllVars(); ++i)
+    {
+        const CFGVARIABLE* var = list.GetVar(i);
+        if (strcasecmp(var->Name, "plane") != 0 || var->AllVals != 1)
+            continue;
+        const std::string path = base + "/" + var->apVal[0]->Text;
+        std::string text;
+        if (FILE* f = std::fopen(path.c_str(), "rb"))
+        {
+            char chunk[4096];
+            size_t n;
+            while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+                text.append(chunk, n);
+            std::fclose(f);
+        }
+        else
+        {
+            error = path + ": cannot open file";
+            return false;
+        }
+        SAeroplaneType type;
+        if (!parseAeroplaneType(text.data(), text.size(), var->apVal[0]->Text, type, error))
+            return false;
+        for (const SAeroplaneType& other : read)
+            if (strcasecmp(other.className.c_str(), type.className.c_str()) == 0)
+            {
+                error = path + ": class_name " + type.className + " is listed twice";
+                return false;
+            }
+        read.push_back(std::move(type));
+    }
+    m_Types = std::move(read);
+    return true;
+}
+
+int32_t CAeroplaneTypes::addType(const SAeroplaneType& type)
+{
+    if (getTypeNumber(type.className.c_str()) != 0)
+        return 0;
+    m_Types.push_back(type);
+    return getTypesTotal();
+}
+
+int32_t CAeroplaneTypes::getTypeNumber(const char* className) const
+{
+    if (!className)
+        return 0;
+    for (size_t i = 0; i < m_Types.size(); ++i)
+        if (strcasecmp(m_Types[i].className.c_str(), className) == 0)
+            return static_cast<int32_t>(i + 1);
+    return 0;
+}
+
+const SAeroplaneType* CAeroplaneTypes::getType(int32_t number) const
+{
+    if (number < 1 || number > getTypesTotal())
+        return nullptr;
+    return &m_Types[static_cast<size_t>(number - 1)];
+}
+} // namespace Kestrin

@@ -1,0 +1,125 @@
+#pragma once
+// The data of one aeroplane type as its type file gives it (format in this
+// folder's README), and the registry of the types by class name. Type
+// numbers run from 1 in the order the list file names the types.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Kestrin
+{
+// A point that touches the ground hard: a tail skid, a wing tip, the nose.
+struct SContactPointSpec
+{
+    std::string name;
+    double position[3] = {0, 0, 0}; // aircraft axes: x forward, y up, z right (m)
+    float stiffness = 200000;       // N/m
+    float damping = 8000;           // N s/m
+    float friction = 0.6f;          // sliding
+};
+
+struct SWheelSpec
+{
+    std::string name;
+    double position[3] = {0, 0, 0}; // wheel centre with the leg fully extended
+    float radius = 0.3f;
+    float travel = 0.2f;       // the leg's stroke (m)
+    float stiffness = 60000;   // N/m
+    float damping = 5000;      // N s/m
+    float rolling = 0.03f;     // rolling friction coefficient
+    float grip = 0.8f;         // side and brake friction coefficient
+    float brake = 0;           // share of grip the full brake uses; 0: no brake
+    float steering = 0;        // largest steering angle (rad); 0: castor
+    bool castor = false;       // swivels freely unless locked
+    bool retractable = true;
+};
+
+enum EEngineKind : int32_t
+{
+    ENGINE_PISTON = 0,
+    ENGINE_JET = 1,
+};
+
+struct SEngineSpec
+{
+    std::string name;
+    EEngineKind kind = ENGINE_PISTON;
+    double position[3] = {0, 0, 0};
+    float power = 200000;        // piston: shaft power at sea level (W)
+    float thrust = 20000;        // jet: static thrust at sea level (N)
+    float rpmIdle = 600;
+    float rpmMax = 2600;
+    float rpmLag = 1.2f;         // time constant of the RPM (s)
+    float startTime = 3;         // cranking before it fires (s)
+    float crankRpm = 150;
+    float propDiameter = 2;      // m
+    float propEfficiency = 0.8f;
+    float staticThrust = 4500;   // piston: thrust at full power standing (N)
+    float fuelFlow = 0.018f;     // kg/s at full power
+    float manifoldMax = 120000;  // Pa at full throttle, sea level
+    float oilTempMax = 360;      // K running at full power
+    float waterTempMax = 370;
+};
+
+struct SAeroplaneType
+{
+    std::string className;
+    float emptyMass = 1000;     // kg
+    float fuelCapacity = 200;   // kg
+    float fuel = 150;           // kg at creation
+    float inertia[3] = {1000, 2000, 1500};  // about x, y, z (kg m²)
+    float products[3] = {0, 0, 0};          // xy, yz, zx
+    double centreOfGravity[3] = {0, 0, 0};
+    float wingArea = 16, wingSpan = 10, chord = 1.6f;
+
+    // Lift
+    float cl0 = 0.2f, clAlpha = 5.0f, clMax = 1.5f, stallFall = 12;
+    float clFlaps = 0.6f, stallFlaps = -0.03f;
+    // Drag: cd0 + k cl² + flaps, gear and air brakes at their travel
+    float cd0 = 0.028f, k = 0.055f, cdFlaps = 0.06f, cdGear = 0.015f, cdAirBrakes = 0.0f;
+    // Side force
+    float cyBeta = -0.6f, cyRudder = 0.15f;
+    // Pitch: cm0 + cmα α + cmq q c / 2V + elevator
+    float cm0 = 0.04f, cmAlpha = -0.8f, cmQ = -12, cmElevator = 1.2f, cmFlaps = -0.05f;
+    // Roll and yaw
+    float clBeta = -0.08f, clP = -0.45f, clR = 0.1f, clAileron = 0.18f;
+    float cnBeta = 0.08f, cnR = -0.12f, cnRudder = 0.09f, cnAileron = -0.01f;
+    float elevatorMax = 0.5f;  // rad of full stick; the trimmer adds at most a third
+    // Movement times (s) over the full travel
+    float surfaceTime = 0.3f, trimmerTime = 8, flapsTime = 6, gearTime = 7, airBrakesTime = 2, canopyTime = 3;
+    std::vector<float> flapsNotches = {0, 1};
+    float brakeTime = 0.5f;
+
+    std::vector<SEngineSpec> engines;
+    std::vector<SWheelSpec> wheels;
+    std::vector<SContactPointSpec> contacts;
+    std::vector<std::string> items;
+};
+
+// Reads one type from the text of its file. False with error set to
+// "<name>: <what>" (or the reader's "<name>:<line>: <what>") and out
+// unchanged when the text is not a valid type.
+bool parseAeroplaneType(const char* text, size_t length, const char* name, SAeroplaneType& out, std::string& error);
+
+// The types of the process. loadTypes reads <folder>/Planes.cfg, whose
+// "plane" variables name the type files in type-number order.
+class CAeroplaneTypes
+{
+public:
+    static CAeroplaneTypes& instance();
+
+    bool loadTypes(const char* folder, std::string& error);
+    // Adds a parsed type; its number, or 0 when its class name is taken.
+    int32_t addType(const SAeroplaneType& type);
+    void clear() { m_Types.clear(); }
+
+    // 1 .. getTypesTotal(), or 0 for an unknown class name.
+    int32_t getTypeNumber(const char* className) const;
+    int32_t getTypesTotal() const { return static_cast<int32_t>(m_Types.size()); }
+    // Null for a number out of range.
+    const SAeroplaneType* getType(int32_t number) const;
+
+private:
+    std::vector<SAeroplaneType> m_Types;
+};
+} // namespace Kestrin

@@ -1,0 +1,89 @@
+#include "platform/physics/ControlSystem.h"
+
+#include "platform/physics/AeroplaneType.h"
+#include "platform/physics/Filters.h"
+
+namespace Kestrin
+{
+namespace
+{
+// A signal that is not a number counts as centred.
+double signal(double value, double low, double high)
+{
+    return value == value ? CMathematics::limitValue(value, low, high) : 0.0;
+}
+} // namespace
+
+void CControlSystem::init(const SAeroplaneType& type)
+{
+    *this = CControlSystem();
+    m_Notches = type.flapsNotches;
+    m_dSurfaceTime = type.surfaceTime;
+    m_dTrimmerTime = type.trimmerTime;
+    m_dFlapsTime = type.flapsTime;
+    m_dAirBrakesTime = type.airBrakesTime;
+    m_dCanopyTime = type.canopyTime;
+    m_dBrakeTime = type.brakeTime;
+}
+
+void CControlSystem::setStickSignal(CONTROL_CHANEL channel, double value)
+{
+    if (channel >= 0 && channel < CHANNEL_COUNT)
+        m_Stick[channel] = signal(value, -1, 1);
+}
+
+void CControlSystem::setTrimmerSignal(CONTROL_CHANEL channel, double rate)
+{
+    if (channel >= 0 && channel < CHANNEL_COUNT)
+        m_TrimmerRate[channel] = signal(rate, -1, 1);
+}
+
+void CControlSystem::setTrimmer(CONTROL_CHANEL channel, double position)
+{
+    if (channel >= 0 && channel < CHANNEL_COUNT)
+        m_Trimmer[channel] = signal(position, -1, 1);
+}
+
+void CControlSystem::setFlapsCommand(int32_t notch)
+{
+    m_iFlapsNotch = static_cast<int32_t>(CMathematics::limitValue(notch, 0, getFlapsNotches() - 1));
+}
+
+double CControlSystem::getFlapsPositionCommand() const
+{
+    return m_Notches[static_cast<size_t>(m_iFlapsNotch)];
+}
+
+void CControlSystem::setBrakesCommand(double left, double right)
+{
+    m_BrakeCommand[0] = signal(left, 0, 1);
+    m_BrakeCommand[1] = signal(right, 0, 1);
+}
+
+void CControlSystem::settle()
+{
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        m_Surface[c] = CMathematics::limitValue(m_Stick[c] + m_Trimmer[c] / 3.0, -1, 1);
+    m_dFlaps = getFlapsPositionCommand();
+    m_dAirBrakes = m_bAirBrakesCommand ? 1 : 0;
+    m_dCanopy = m_bCanopyCommand ? 1 : 0;
+    m_Brake[0] = m_BrakeCommand[0];
+    m_Brake[1] = m_BrakeCommand[1];
+}
+
+void CControlSystem::simulation(double dt)
+{
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+    {
+        m_Trimmer[c] = CMathematics::limitValue(m_Trimmer[c] + m_TrimmerRate[c] * 2.0 * dt / m_dTrimmerTime, -1, 1);
+        // A full trimmer is worth a third of the surface's travel.
+        const double target = CMathematics::limitValue(m_Stick[c] + m_Trimmer[c] / 3.0, -1, 1);
+        CLinearFilter::linearIncrement(m_Surface[c], target, m_dSurfaceTime * 0.5, dt);
+    }
+    CLinearFilter::linearIncrement(m_dFlaps, getFlapsPositionCommand(), m_dFlapsTime, dt);
+    CLinearFilter::linearIncrement(m_dAirBrakes, m_bAirBrakesCommand ? 1 : 0, m_dAirBrakesTime, dt);
+    CLinearFilter::linearIncrement(m_dCanopy, m_bCanopyCommand ? 1 : 0, m_dCanopyTime, dt);
+    for (int s = 0; s < 2; ++s)
+        CLinearFilter::linearIncrement(m_Brake[s], m_BrakeCommand[s], m_dBrakeTime, dt);
+}
+} // namespace Kestrin

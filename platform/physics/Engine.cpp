@@ -1,0 +1,187 @@
+#include "platform/physics/Engine.h"
+
+#include "platform/physics/Filters.h"
+
+#include <cmath>
+
+namespace Kestrin
+{
+namespace
+{
+constexpr double kSeaLevelDensity = 1.225;
+constexpr double kSeaLevelPressure = 101325;
+constexpr double kAmbientTemperature = 288.15;
+constexpr double kTemperatureLag = 40; // s
+constexpr double kSpinDownLag = 1.5;   // s
+constexpr double kTwoPi = 6.283185307179586;
+
+// Standard-atmosphere pressure ratio from the density ratio.
+double pressureRatio(double sigma)
+{
+    return std::pow(sigma > 0 ? sigma : 0, 1.2349);
+}
+} // namespace
+
+CEngine::CEngine(const SEngineSpec& spec) : m_Spec(spec)
+{
+}
+
+void CEngine::startEngine()
+{
+    m_AECS.m_iLastCommand = 1;
+    if (m_iState == STATE_RUNNING || m_AECS.m_uStartMode == CAECS::kStartModeCranking)
+        return;
+    m_AECS.m_uStartMode = CAECS::kStartModeCranking;
+    m_AECS.m_dCrankTime = 0;
+    m_AECS.m_bStartFailed = false;
+}
+
+void CEngine::stopEngine()
+{
+    m_AECS.m_iLastCommand = -1;
+    if (m_iState != STATE_RUNNING && m_AECS.m_uStartMode != CAECS::kStartModeCranking)
+        return;
+    m_iState = STATE_STOPPED;
+    m_AECS.m_uStartMode = CAECS::kStartModeStopping;
+    m_AECS.m_iAnimation = 0;
+}
+
+void CEngine::setAxis(int32_t axis, double value)
+{
+    if (axis >= 0 && axis < ENGINE_AXES && value == value)
+        m_Axis[axis] = CMathematics::limitValue(value, 0, 1);
+}
+
+double CEngine::getAxis(int32_t axis) const
+{
+    return axis >= 0 && axis < ENGINE_AXES ? m_Axis[axis] : 0;
+}
+
+void CEngine::setRunning(double throttle)
+{
+    setAxis(ENGINE_AXIS_THROTTLE, throttle);
+    m_iState = STATE_RUNNING;
+    m_AECS.m_uStartMode = 0;
+    m_AECS.m_iAnimation = 0;
+    const double governor = 0.7 + 0.3 * m_Axis[ENGINE_AXIS_PROP_PITCH];
+    m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor;
+    m_Airscrew.m_dRPM = m_dRPM;
+    const double warm = kAmbientTemperature + (m_Spec.oilTempMax - kAmbientTemperature) * 0.7;
+    m_Oil.temperatureIn = m_Oil.temperatureOut = warm;
+    m_Cooling.temperature = kAmbientTemperature + (m_Spec.waterTempMax - kAmbientTemperature) * 0.7;
+}
+
+double CEngine::calcThrottleForThrust(double thrust, double airDensity, double airspeed)
+{
+    const double savedRPM = m_dRPM, savedThrust = m_dThrust, savedPower = m_dPower, savedThrottle = m_Axis[ENGINE_AXIS_THROTTLE];
+    const double governor = 0.7 + 0.3 * m_Axis[ENGINE_AXIS_PROP_PITCH];
+    double low = 0, high = 1;
+    for (int i = 0; i < 40; ++i) // thrust rises with the throttle: bisection
+    {
+        const double mid = 0.5 * (low + high);
+        m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * mid) * governor;
+        calcOutput(airDensity, airspeed);
+        (m_dThrust < thrust ? low : high) = mid;
+    }
+    m_dRPM = savedRPM;
+    m_dThrust = savedThrust;
+    m_dPower = savedPower;
+    m_Axis[ENGINE_AXIS_THROTTLE] = savedThrottle;
+    return 0.5 * (low + high);
+}
+
+double CEngine::loadFraction() const
+{
+    const double f = (m_dRPM - m_Spec.rpmIdle) / (m_Spec.rpmMax - m_Spec.rpmIdle);
+    return CMathematics::limitValue(f, 0, 1);
+}
+
+double CEngine::simulation(double dt, double airDensity, double airspeed, double fuelAvailable)
+{
+    const double sigma = airDensity / kSeaLevelDensity;
+    double burnt = 0;
+    m_dThrust = m_dPower = m_dFuelFlow = 0;
+    if (m_AECS.m_uStartMode == CAECS::kStartModeCranking)
+    {
+        m_AECS.m_dCrankTime += dt;
+        m_dRPM = CAperiodicFilter::lag(m_dRPM, m_Spec.crankRpm, 0.5, dt);
+        const double progress = m_Spec.startTime > 0 ? m_AECS.m_dCrankTime / m_Spec.startTime : 1;
+        m_AECS.m_iAnimation = static_cast<int32_t>(CMathematics::limitValue(progress, 0, 1) * 34);
+        if (progress >= 1)
+        {
+            m_AECS.m_uStartMode = 0;
+            m_AECS.m_iAnimation = 0;
+            // It fires with ignition, mixture and fuel; otherwise the start failed.
+            if (m_bIgnition && m_Axis[ENGINE_AXIS_MIXTURE] > 0.1 && fuelAvailable > 0)
+                m_iState = STATE_RUNNING;
+            else
+                m_AECS.m_bStartFailed = true;
+        }
+    }
+    if (m_iState == STATE_RUNNING &&
+        (!m_bIgnition || fuelAvailable <= 0 || m_Axis[ENGINE_AXIS_MIXTURE] <= 0.1))
+        m_iState = STATE_STOPPED; // starved or switched off: it dies
+    if (m_iState == STATE_RUNNING)
+    {
+        const double governor = 0.7 + 0.3 * m_Axis[ENGINE_AXIS_PROP_PITCH];
+        const double target =
+            (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor;
+        m_dRPM = CAperiodicFilter::lag(m_dRPM, target, m_Spec.rpmLag, dt);
+        calcOutput(airDensity, airspeed);
+        const double load = loadFraction();
+        m_dFuelFlow = m_Spec.fuelFlow * (0.08 + 0.92 * load) * (sigma < 1 ? sigma : 1);
+        burnt = m_dFuelFlow * dt;
+        if (burnt > fuelAvailable)
+            burnt = fuelAvailable;
+    }
+    else if (m_AECS.m_uStartMode != CAECS::kStartModeCranking)
+    {
+        m_dRPM = CAperiodicFilter::lag(m_dRPM, 0, kSpinDownLag, dt);
+        if (m_dRPM < 1)
+        {
+            m_dRPM = 0;
+            if (m_AECS.m_uStartMode == CAECS::kStartModeStopping)
+                m_AECS.m_uStartMode = 0;
+        }
+    }
+    const double ambientPressure = kSeaLevelPressure * pressureRatio(sigma);
+    const double load = m_iState == STATE_RUNNING ? loadFraction() : 0;
+    m_dManifold = m_iState == STATE_RUNNING && m_Spec.kind == ENGINE_PISTON
+                      ? m_Spec.manifoldMax * pressureRatio(sigma) * (0.25 + 0.75 * m_Axis[ENGINE_AXIS_THROTTLE])
+                      : ambientPressure;
+    const double heat = m_iState == STATE_RUNNING ? 0.3 + 0.7 * load : 0;
+    const double oilTarget = kAmbientTemperature + (m_Spec.oilTempMax - kAmbientTemperature) * heat *
+                                                       (1.2 - 0.4 * m_Axis[ENGINE_AXIS_OIL_RADIATOR]);
+    const double waterTarget = kAmbientTemperature + (m_Spec.waterTempMax - kAmbientTemperature) * heat *
+                                                         (1.2 - 0.4 * m_Axis[ENGINE_AXIS_WATER_RADIATOR]);
+    m_Oil.temperatureOut = CAperiodicFilter::lag(m_Oil.temperatureOut, oilTarget, kTemperatureLag, dt);
+    m_Oil.temperatureIn = CAperiodicFilter::lag(m_Oil.temperatureIn, m_Oil.temperatureOut - 10 * heat, 5, dt);
+    m_Cooling.temperature = CAperiodicFilter::lag(m_Cooling.temperature, waterTarget, kTemperatureLag, dt);
+    m_Airscrew.m_dRPM = m_dRPM;
+    m_Airscrew.m_dPhase = std::fmod(m_Airscrew.m_dPhase + m_dRPM / 60.0 * kTwoPi * dt, kTwoPi);
+    return burnt;
+}
+
+void CPistonEngine::calcOutput(double airDensity, double airspeed)
+{
+    const double sigma = airDensity / kSeaLevelDensity;
+    const double altitudeFactor = CMathematics::limitValue(1.13 * sigma - 0.13, 0, 1.2);
+    m_dPower = m_Spec.power * altitudeFactor * loadFraction();
+    // Standing, the propeller gives its static thrust; moving, eta P / V.
+    const double vStatic = m_Spec.staticThrust > 0 ? m_Spec.propEfficiency * m_Spec.power / m_Spec.staticThrust : 1;
+    // Never below 1 m/s: a type without static thrust still gives a finite one.
+    const double v = std::fmax(std::fmax(airspeed, vStatic), 1.0);
+    m_dEfficiency = m_Spec.propEfficiency;
+    m_dThrust = m_Spec.propEfficiency * m_dPower / v;
+}
+
+void CTurboJetEngine::calcOutput(double airDensity, double airspeed)
+{
+    (void)airspeed;
+    const double sigma = airDensity / kSeaLevelDensity;
+    const double load = loadFraction();
+    m_dThrust = m_Spec.thrust * sigma * (0.05 + 0.95 * load * load);
+    m_dPower = m_dThrust * (airspeed > 0 ? airspeed : 0);
+    m_dEfficiency = 1;
+}
+} // namespace Kestrin

@@ -1,0 +1,258 @@
+#include "platform/physics/LandingGear.h"
+
+#include "platform/physics/ControlSystem.h"
+#include "platform/physics/Filters.h"
+#include "platform/physics/Terrain.h"
+
+#include <cmath>
+
+namespace Kestrin
+{
+namespace
+{
+// Water carries a point far more softly than ground and drags it hard.
+constexpr double kWaterStiffness = 0.15;
+constexpr double kWaterDrag = 0.8;
+// Beyond its stroke a leg bottoms out on a stop this many times stiffer.
+constexpr double kBottomStiffness = 10;
+// Friction grows with slip up to this speed (m/s), then stays at its limit.
+constexpr double kSlipSpeed = 0.3;
+
+// Where a body point meets the surface: its depth below it, the surface's
+// normal and the point's world velocity.
+struct SProbe
+{
+    bool touching = false;
+    bool water = false;
+    double depth = 0;
+    Vec3 normal{0, 1, 0};
+    Vec3 point{0, 0, 0};
+    Vec3 velocity{0, 0, 0};
+};
+
+SProbe probe(const CDynamicBody& body, const CEarth_Terrain& terrain, const Vec3& r_ocs)
+{
+    SProbe p;
+    p.point = body.getPositionVector() + body.toWorld(r_ocs);
+    float n[3];
+    const double height = terrain.getHeight(p.point[0], p.point[2], n);
+    p.depth = height - p.point[1];
+    if (!(p.depth > 0))
+        return p;
+    p.touching = true;
+    p.water = terrain.isWater(p.point[0], p.point[2]);
+    p.normal = Vec3(n[0], n[1], n[2]);
+    p.depth *= p.normal[1]; // depth along the normal
+    p.velocity = body.toWorld(body.calcSpeed_ocsInPoint_ocs(r_ocs));
+    return p;
+}
+
+Vec3 alongSurface(const Vec3& v, const Vec3& normal)
+{
+    return v - normal * v.dot(normal);
+}
+
+double slipFactor(double speed)
+{
+    return CMathematics::limitValue(speed / kSlipSpeed, -1, 1);
+}
+
+void addAt(const CDynamicBody& body, const Vec3& r_ocs, const Vec3& force_wcs, Vec3& force_ocs, Vec3& moment_ocs)
+{
+    const Vec3 f = body.toBody(force_wcs);
+    force_ocs += f;
+    moment_ocs += Math::cross(r_ocs, f);
+}
+} // namespace
+
+void CLandingGear::init(const SAeroplaneType& type)
+{
+    m_Posts.assign(type.wheels.size(), CGearPost());
+    for (size_t i = 0; i < m_Posts.size(); ++i)
+    {
+        m_Posts[i].m_Wheel.m_pSpec = &type.wheels[i];
+        m_Posts[i].m_Wheel.m_pPost = &m_Posts[i];
+    }
+    m_Contacts.assign(type.contacts.size(), SContactPoint());
+    for (size_t i = 0; i < m_Contacts.size(); ++i)
+        m_Contacts[i].spec = &type.contacts[i];
+    m_dGearTime = type.gearTime;
+    m_bDown = true;
+}
+
+void CLandingGear::settle()
+{
+    for (CGearPost& post : m_Posts)
+        if (post.m_Wheel.m_pSpec->retractable)
+            post.m_dPhase = m_bDown ? 1 : 0;
+}
+
+bool CLandingGear::isRetractionGear() const
+{
+    for (const CGearPost& post : m_Posts)
+        if (post.m_Wheel.m_pSpec->retractable)
+            return true;
+    return false;
+}
+
+void CLandingGear::simulateRetraction(double dt)
+{
+    for (CGearPost& post : m_Posts)
+    {
+        if (!post.m_Wheel.m_pSpec->retractable)
+            continue;
+        // A post carrying weight does not fold.
+        if (!m_bDown && post.m_Wheel.m_bContact)
+            continue;
+        CLinearFilter::linearIncrement(post.m_dPhase, m_bDown ? 1 : 0, m_dGearTime, dt);
+    }
+}
+
+CGearPost* CLandingGear::getPointerToGearPost(int32_t i)
+{
+    return i >= 0 && i < getNumGearItems() ? &m_Posts[static_cast<size_t>(i)] : nullptr;
+}
+
+double CLandingGear::getGearPosition() const
+{
+    double sum = 0;
+    int count = 0;
+    for (const CGearPost& post : m_Posts)
+        if (post.m_Wheel.m_pSpec->retractable)
+        {
+            sum += post.m_dPhase;
+            ++count;
+        }
+    return count ? sum / count : 1;
+}
+
+bool CLandingGear::isAnyContact() const
+{
+    for (const CGearPost& post : m_Posts)
+        if (post.m_Wheel.m_bContact)
+            return true;
+    for (const SContactPoint& point : m_Contacts)
+        if (point.contact)
+            return true;
+    return false;
+}
+
+bool CLandingGear::isTouchingWater() const
+{
+    for (const CGearPost& post : m_Posts)
+        if (post.m_Wheel.m_bWater)
+            return true;
+    for (const SContactPoint& point : m_Contacts)
+        if (point.water)
+            return true;
+    return false;
+}
+
+void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[3], const CEarth_Terrain& terrain,
+                                     const CControlSystem& controls, double dt, Vec3& force_ocs, Vec3& moment_ocs)
+{
+    const Vec3 cg(cog[0], cog[1], cog[2]);
+    for (CGearPost& post : m_Posts)
+    {
+        CWheel& wheel = post.m_Wheel;
+        const SWheelSpec& spec = *wheel.m_pSpec;
+        wheel.m_bContact = wheel.m_bWater = false;
+        wheel.m_dNormal = 0;
+        post.m_dCompression = 0;
+        // Only a leg that is down and locked carries the aeroplane; a leg
+        // on its way folds under the load.
+        if (post.m_dPhase < 0.999)
+        {
+            wheel.m_dRPM = CAperiodicFilter::lag(wheel.m_dRPM, 0, 2, dt);
+            continue;
+        }
+        const Vec3 centre = Vec3(spec.position[0], spec.position[1], spec.position[2]) - cg;
+        const Vec3 bottom = centre - Vec3(0, spec.radius, 0);
+        const SProbe hit = probe(body, terrain, bottom);
+        if (!hit.touching)
+        {
+            wheel.m_dRPM = CAperiodicFilter::lag(wheel.m_dRPM, 0, 8, dt);
+            continue;
+        }
+        const double stroke = spec.travel;
+        double spring = spec.stiffness * std::fmin(hit.depth, stroke);
+        if (hit.depth > stroke)
+            spring += spec.stiffness * kBottomStiffness * (hit.depth - stroke);
+        const double closing = hit.velocity.dot(hit.normal);
+        double normal = spring - spec.damping * closing;
+        if (hit.water)
+            normal = spring * kWaterStiffness - spec.damping * kWaterStiffness * closing;
+        if (!(normal > 0))
+            normal = 0;
+        wheel.m_bContact = true;
+        wheel.m_bWater = hit.water;
+        wheel.m_dNormal = normal;
+        post.m_dCompression = CMathematics::limitValue(hit.depth / stroke, 0, 1);
+
+        // The wheel's rolling direction: the aircraft's x turned by the steering.
+        double steer = 0;
+        const bool castor = spec.castor && !m_bTailWheelLock;
+        if (spec.steering > 0)
+            steer = spec.steering * controls.getSurface(CControlSystem::CHANNEL_YAW);
+        // Steering right turns the wheel's front towards +z.
+        const Vec3 heading_ocs(std::cos(steer), 0, std::sin(steer));
+        Vec3 forward = alongSurface(body.toWorld(heading_ocs), hit.normal).normalized();
+        const Vec3 side = Math::cross(forward, hit.normal); // to the wheel's right
+        const Vec3 slide = alongSurface(hit.velocity, hit.normal);
+        const double vLong = slide.dot(forward);
+        const double vSide = slide.dot(side);
+        wheel.m_dGroundSpeed = vLong;
+        wheel.m_dRPM = vLong / (spec.radius * 6.283185307179586) * 60.0;
+
+        Vec3 friction(0, 0, 0);
+        if (hit.water)
+            friction = slide * (-kWaterDrag * normal / (slide.length() + kSlipSpeed));
+        else
+        {
+            // Brakes: each side's pedal on the wheels of its side, both on the centre line.
+            double brake = 0;
+            if (spec.brake > 0)
+            {
+                const double z = spec.position[2];
+                brake = z > 0.05 ? controls.getBrake(1)
+                        : z < -0.05 ? controls.getBrake(0)
+                                    : 0.5 * (controls.getBrake(0) + controls.getBrake(1));
+                brake *= spec.brake;
+            }
+            const double longitudinal = -(spec.rolling + brake * spec.grip) * normal * slipFactor(vLong);
+            const double lateral = -(castor ? 0.05 : 1.0) * spec.grip * normal * slipFactor(vSide);
+            friction = forward * longitudinal + side * lateral;
+            const double limit = spec.grip * normal;
+            const double size = friction.length();
+            if (size > limit && size > 0)
+                friction *= limit / size;
+        }
+        addAt(body, bottom, hit.normal * normal + friction, force_ocs, moment_ocs);
+    }
+    for (SContactPoint& point : m_Contacts)
+    {
+        const SContactPointSpec& spec = *point.spec;
+        point.contact = point.water = false;
+        point.normal = 0;
+        const Vec3 r = Vec3(spec.position[0], spec.position[1], spec.position[2]) - cg;
+        const SProbe hit = probe(body, terrain, r);
+        if (!hit.touching)
+            continue;
+        const double closing = hit.velocity.dot(hit.normal);
+        const double scale = hit.water ? kWaterStiffness : 1.0;
+        double normal = scale * (spec.stiffness * hit.depth - spec.damping * closing);
+        if (!(normal > 0))
+            normal = 0;
+        point.contact = true;
+        point.water = hit.water;
+        point.normal = normal;
+        const Vec3 slide = alongSurface(hit.velocity, hit.normal);
+        const double speed = slide.length();
+        const double mu = hit.water ? kWaterDrag : spec.friction;
+        Vec3 friction(0, 0, 0);
+        if (speed > 0)
+            friction = slide * (-mu * normal * slipFactor(speed) / speed);
+        addAt(body, r, hit.normal * normal + friction, force_ocs, moment_ocs);
+    }
+}
+} // namespace Kestrin

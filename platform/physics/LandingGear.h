@@ -1,0 +1,104 @@
+#pragma once
+// Ground contact: the landing gear (posts that retract and extend, each with
+// a spring-damper leg and a wheel that rolls, brakes and steers) and the
+// hard contact points (tail, wing tips, nose, belly) that touch when the
+// aeroplane noses over, lands on its belly or drags a wing.
+#include "platform/physics/AeroplaneType.h"
+#include "platform/physics/DynamicBody.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Kestrin
+{
+class CEarth_Terrain;
+class CControlSystem;
+class CGearPost;
+
+class CWheel
+{
+public:
+    bool isInContact() const { return m_bContact; }
+    bool isOnWater() const { return m_bWater; }
+    double getNormalForce() const { return m_dNormal; } // N
+    double getGroundSpeed() const { return m_dGroundSpeed; } // m/s along the wheel
+    double getRPM() const { return m_dRPM; }
+    CGearPost* getPointerToGearPost() const { return m_pPost; }
+    const SWheelSpec& getSpec() const { return *m_pSpec; }
+
+private:
+    friend class CLandingGear;
+    const SWheelSpec* m_pSpec = nullptr;
+    CGearPost* m_pPost = nullptr;
+    bool m_bContact = false;
+    bool m_bWater = false;
+    double m_dNormal = 0;
+    double m_dGroundSpeed = 0;
+    double m_dRPM = 0;
+};
+
+class CGearPost
+{
+public:
+    // 0 retracted .. 1 down and locked.
+    double getRetractionPhase() const { return m_dPhase; }
+    // The leg's compression 0 (extended) .. 1 (the whole stroke).
+    double getStockCompressionNormalized() const { return m_dCompression; }
+    CWheel* getPointerToWheel() { return &m_Wheel; }
+    const CWheel* getPointerToWheel() const { return &m_Wheel; }
+
+private:
+    friend class CLandingGear;
+    CWheel m_Wheel;
+    double m_dPhase = 1;
+    double m_dCompression = 0;
+};
+
+struct SContactPoint
+{
+    const SContactPointSpec* spec = nullptr;
+    bool contact = false;
+    bool water = false;
+    double normal = 0;
+};
+
+class CLandingGear
+{
+public:
+    void init(const SAeroplaneType& type);
+
+    void setGearDnCommand(bool down) { m_bDown = down; }
+    bool getGearDnCommand() const { return m_bDown; }
+    void setTailWheelLockCommand(bool locked) { m_bTailWheelLock = locked; }
+    bool getTailWheelLockCommand() const { return m_bTailWheelLock; }
+    // Every retractable post at once at the command (placement).
+    void settle();
+    bool isRetractionGear() const;
+
+    // Moves the posts towards the command (a full travel takes gearTime).
+    void simulateRetraction(double dt);
+    // Contact forces of wheels and points on the terrain, summed as a force
+    // and a moment about the centre of gravity (aircraft axes).
+    void calcContactForces(const CDynamicBody& body, const double cog[3], const CEarth_Terrain& terrain,
+                           const CControlSystem& controls, double dt, Vec3& force_ocs, Vec3& moment_ocs);
+
+    int32_t getNumGearItems() const { return static_cast<int32_t>(m_Posts.size()); }
+    CGearPost* getPointerToGearPost(int32_t i);
+    const std::vector<CGearPost>& getGearPosts() const { return m_Posts; }
+    const std::vector<SContactPoint>& getContactPoints() const { return m_Contacts; }
+    // Average phase of the retractable posts (1 without any).
+    double getGearPosition() const;
+    bool isAnyContact() const;
+    bool isTouchingWater() const;
+
+private:
+    // Force (world) at a point touching the surface, null when it does not.
+    struct SSurfaceHit;
+
+    std::vector<CGearPost> m_Posts;
+    std::vector<SContactPoint> m_Contacts;
+    bool m_bDown = true;
+    bool m_bTailWheelLock = false;
+    double m_dGearTime = 7;
+};
+} // namespace Kestrin

@@ -1,0 +1,146 @@
+#include "platform/physics/Pilot.h"
+
+#include "platform/physics/Aeroplane.h"
+
+namespace Kestrin
+{
+void CPilot::simulation(double dt)
+{
+    (void)dt;
+    if (!m_pAeroplane || m_dLife > 0)
+        return;
+    CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
+    for (int c = 0; c < CControlSystem::CHANNEL_COUNT; ++c)
+    {
+        controls.setStickSignal(static_cast<CControlSystem::CONTROL_CHANEL>(c), 0);
+        controls.setTrimmerSignal(static_cast<CControlSystem::CONTROL_CHANEL>(c), 0);
+    }
+}
+
+void CPilot::setRollSignal(double signal)
+{
+    if (canAct())
+        m_pAeroplane->getPointerToControlSystem()->setStickSignal(CControlSystem::CHANNEL_ROLL, signal);
+}
+
+void CPilot::setPitchSignal(double signal)
+{
+    if (canAct())
+        m_pAeroplane->getPointerToControlSystem()->setStickSignal(CControlSystem::CHANNEL_PITCH, signal);
+}
+
+void CPilot::setYawSignal(double signal)
+{
+    if (canAct())
+        m_pAeroplane->getPointerToControlSystem()->setStickSignal(CControlSystem::CHANNEL_YAW, signal);
+}
+
+void CPilot::setRollTrimmerSignal(double rate)
+{
+    if (canAct())
+        m_pAeroplane->getPointerToControlSystem()->setTrimmerSignal(CControlSystem::CHANNEL_ROLL, rate);
+}
+
+void CPilot::setAdjustableStabilizerSignal(double rate)
+{
+    if (canAct())
+        m_pAeroplane->getPointerToControlSystem()->setTrimmerSignal(CControlSystem::CHANNEL_PITCH, rate);
+}
+
+void CPilot::setYawTrimmerSignal(double rate)
+{
+    if (canAct())
+        m_pAeroplane->getPointerToControlSystem()->setTrimmerSignal(CControlSystem::CHANNEL_YAW, rate);
+}
+
+void CPilot::trimmersResetCommand()
+{
+    if (!canAct())
+        return;
+    for (int c = 0; c < CControlSystem::CHANNEL_COUNT; ++c)
+        m_pAeroplane->getPointerToControlSystem()->setTrimmer(static_cast<CControlSystem::CONTROL_CHANEL>(c), 0);
+}
+
+void CPilot::setFlapsCommand(int32_t notch)
+{
+    if (canAct())
+        m_pAeroplane->getPointerToControlSystem()->setFlapsCommand(notch);
+}
+
+void CPilot::switchAirBrakesCommand()
+{
+    if (!canAct())
+        return;
+    CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
+    controls.setAirBrakesCommand(!controls.getAirBrakesCommand());
+}
+
+void CPilot::setBrakesSignal(double left, double right)
+{
+    if (canAct())
+        m_pAeroplane->getPointerToControlSystem()->setBrakesCommand(left, right);
+}
+
+void CPilot::switchCanopyCommand()
+{
+    if (!canAct())
+        return;
+    CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
+    controls.setCanopyCommand(!controls.getOpenCanopyCommand());
+}
+
+void CPilot::setLightsCommand(uint8_t lights)
+{
+    if (canAct())
+        m_pAeroplane->getPointerToControlSystem()->setLightsCommand(lights);
+}
+
+void CPilot::switchGearCommand()
+{
+    if (canAct())
+        setGearCommand(!m_pAeroplane->getPointerToLandingGear()->getGearDnCommand());
+}
+
+void CPilot::setGearCommand(bool down)
+{
+    if (canAct())
+        m_pAeroplane->getPointerToLandingGear()->setGearDnCommand(down);
+}
+
+void CPilot::switchTailWheelLockCommand()
+{
+    if (!canAct())
+        return;
+    CLandingGear& gear = *m_pAeroplane->getPointerToLandingGear();
+    gear.setTailWheelLockCommand(!gear.getTailWheelLockCommand());
+}
+
+void CPilot::startEngine(int32_t engine)
+{
+    if (CEngine* e = canAct() ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr)
+        e->startEngine();
+}
+
+void CPilot::stopEngine(int32_t engine)
+{
+    if (CEngine* e = canAct() ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr)
+        e->stopEngine();
+}
+
+void CPilot::switchEngineIgnition(int32_t engine)
+{
+    CEngine* e = canAct() ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr;
+    if (!e)
+        return;
+    e->setIgnition(!e->getIgnition());
+    m_pAeroplane->getPointerToCockpitInstruments()->setEngineIgnitionSwitchPosition(engine - 1, e->getIgnition());
+}
+
+void CPilot::setEngineAxisSignal(int32_t engine, int32_t axis, double value, bool locked)
+{
+    if (locked)
+        return; // an interlocked axis keeps its value
+    if (CEngine* e = canAct() ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr)
+        e->setAxis(axis, value);
+}
+} // namespace Kestrin

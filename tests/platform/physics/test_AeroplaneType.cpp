@@ -1,0 +1,136 @@
+// The type file reader and the registry by class name.
+#include "FlightFixture.h"
+
+#include "platform/physics/AeroplaneType.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace Kestrin;
+
+namespace
+{
+bool parse(const std::string& text, SAeroplaneType& out, std::string& error)
+{
+    return parseAeroplaneType(text.data(), text.size(), "T.cfg", out, error);
+}
+} // namespace
+
+TEST(AeroplaneType, theShippedTypesReadWithTheirParts)
+{
+    CAeroplaneTypes types;
+    std::string error;
+    ASSERT_TRUE(types.loadTypes(physics_test::shippedTypes().c_str(), error)) << error;
+    ASSERT_EQ(types.getTypesTotal(), 2);
+    EXPECT_EQ(types.getTypeNumber("Pipit"), 1);
+    EXPECT_EQ(types.getTypeNumber("heron"), 2); // class names ignore case
+    EXPECT_EQ(types.getTypeNumber("Albatross"), 0);
+    EXPECT_EQ(types.getTypeNumber(nullptr), 0);
+    EXPECT_EQ(types.getType(0), nullptr);
+    EXPECT_EQ(types.getType(3), nullptr);
+    const SAeroplaneType& pipit = *types.getType(1);
+    EXPECT_EQ(pipit.engines.size(), 1u);
+    EXPECT_EQ(pipit.wheels.size(), 3u);
+    EXPECT_EQ(pipit.wheels[2].name, "Tail wheel");
+    EXPECT_TRUE(pipit.wheels[2].castor);
+    EXPECT_FALSE(pipit.wheels[2].retractable);
+    EXPECT_EQ(pipit.contacts.front().name, "Propeller");
+    EXPECT_EQ(pipit.flapsNotches, (std::vector<float>{0, 0.33f, 1}));
+    EXPECT_EQ(pipit.items.size(), 18u);
+    EXPECT_FLOAT_EQ(pipit.engines[0].power, 260000);
+    EXPECT_EQ(types.getType(2)->engines.size(), 2u);
+    // The registry keeps a class name once.
+    EXPECT_EQ(types.addType(pipit), 0);
+}
+
+TEST(AeroplaneType, aTypeFileThatIsNotValidIsRefusedAndSaysWhy)
+{
+    struct SCase
+    {
+        const char* text;
+        const char* error;
+    };
+    const SCase cases[] = {
+        {"empty_mass = 100\n", "T.cfg: class_name must be 1 to 63 characters"},
+        {"class_name = A\nempty_mass = 0\n", "T.cfg: empty_mass must lie in 1.000000 .. 1000000.000000"},
+        {"class_name = A\ncm_q = 3\n", "T.cfg: cm_q must lie in -200.000000 .. 0.000000"},
+        {"class_name = A\ninertia = 1, 2\n", "T.cfg: inertia takes three values"},
+        {"class_name = A\ninertia = 100, 100, 100\ninertia_products = 90, 0, 0\n",
+         "T.cfg: inertia_products too large for the moments"},
+        {"class_name = A\nfuel_capacity = 10\nfuel = 20\n", "T.cfg: fuel exceeds fuel_capacity"},
+        {"class_name = A\nflaps_notches = 0, 0.5, 0.4\n", "T.cfg: flaps_notches must rise within 0 .. 1 (at most 8)"},
+        {"class_name = A\nflaps_notches = 0.2, 1\n", "T.cfg: flaps_notches must start at 0"},
+        {"class_name = A\nengine \"E\" { kind = rocket }\n", "T.cfg:2: engine \"E\": kind must be piston or jet"},
+        {"class_name = A\nengine \"E\" { rpm_idle = 3000; rpm_max = 2000 }\n",
+         "T.cfg:2: engine \"E\": rpm_idle must lie below rpm_max"},
+        {"class_name = A\nwheel \"W\" { position = 1, 2, 3000 }\n", "T.cfg:2: wheel \"W\": position must lie within 1000 m"},
+        {"class_name = A\nrocket \"R\" { }\n", "T.cfg:2: rocket \"R\": unknown block"},
+        {"class_name = A\nengine {}\nengine {}\nengine {}\nengine {}\nengine {}\n",
+         "T.cfg: at most 4 engines, 8 wheels and 16 contact points"},
+    };
+    for (const SCase& c : cases)
+    {
+        SAeroplaneType type;
+        type.className = "untouched";
+        std::string error;
+        EXPECT_FALSE(parse(c.text, type, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(type.className, "untouched");
+    }
+    std::ifstream file(GAME_TEST_FILE("/Broken.cfg"));
+    std::stringstream text;
+    text << file.rdbuf();
+    SAeroplaneType type;
+    std::string error;
+    EXPECT_FALSE(parse(text.str(), type, error));
+    EXPECT_EQ(error, "T.cfg:3: wheel \"Left main\": travel must lie in 0.001000 .. 10.000000");
+}
+
+TEST(AeroplaneType, aListThatCannotBeReadLeavesTheTypesAsTheyWere)
+{
+    CAeroplaneTypes types;
+    SAeroplaneType one;
+    one.className = "One";
+    ASSERT_EQ(types.addType(one), 1);
+    std::string error;
+    EXPECT_FALSE(types.loadTypes(GAME_TEST_FILE("/missing"), error));
+    EXPECT_NE(error.find("Planes.cfg"), std::string::npos) << error;
+    EXPECT_EQ(types.getTypesTotal(), 1);
+}
+
+TEST(AeroplaneType, creationByTypeNumberGivesTheWholeObjectGraph)
+{
+    CAeroplaneTypes& types = CAeroplaneTypes::instance();
+    std::string error;
+    ASSERT_TRUE(types.loadTypes(physics_test::shippedTypes().c_str(), error)) << error;
+    EXPECT_EQ(CAeroplane::getPlaneTypesTotal(), 2);
+    EXPECT_EQ(CAeroplane::createAeroplane(0), nullptr);
+    EXPECT_EQ(CAeroplane::createAeroplane(3), nullptr);
+    const int32_t before = g_nNumPlanes;
+    {
+        std::unique_ptr<CAeroplane> plane(CAeroplane::createAeroplane(CAeroplane::getPlaneType("Heron")));
+        ASSERT_NE(plane, nullptr);
+        EXPECT_EQ(g_nNumPlanes, before + 1);
+        EXPECT_EQ(plane->init(), 0);
+        EXPECT_EQ(plane->getModelName(), "Heron");
+        EXPECT_NE(plane->getPointerToDynamicBody(), nullptr);
+        EXPECT_NE(plane->getPointerToControlSystem(), nullptr);
+        EXPECT_EQ(plane->getPointerToPipelineFuelSystem(), nullptr);
+        EXPECT_EQ(plane->getNumberOfEngines(), 2);
+        EXPECT_EQ(plane->getPointerToEngine(2), nullptr);
+        EXPECT_EQ(plane->getPointerToEngine(-1), nullptr);
+        EXPECT_NE(plane->getPointerToEngine(1)->getPointerToAirscrew(), nullptr);
+        ASSERT_EQ(plane->getNumberOfItems(), 19);
+        EXPECT_EQ(plane->getPointersToItems()[0], plane->getPointerToBaseItem());
+        EXPECT_EQ(static_cast<CItem*>(plane->getPointersToItems()[18])->getName(), "Cockpit");
+        EXPECT_TRUE(plane->getExistsItems()[18]);
+        EXPECT_FALSE(plane->isItemPresent(19));
+        EXPECT_EQ(plane->getPointerToLandingGear()->getNumGearItems(), 3);
+        EXPECT_EQ(plane->getPointerToLandingGear()->getPointerToGearPost(3), nullptr);
+        EXPECT_DOUBLE_EQ(plane->getMass(), 5200 + 800);
+        EXPECT_EQ(plane->getLife(), 1);
+        EXPECT_EQ(plane->getPartNumberForDisconnect(), -1);
+        EXPECT_FALSE(plane->isExplosion());
+    }
+    EXPECT_EQ(g_nNumPlanes, before);
+}

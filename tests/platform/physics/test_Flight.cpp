@@ -1,0 +1,277 @@
+// Flight of the shipped types: trimmed level flight hands off, the answer
+// to full stick, a take-off run, engine start, the gear's travel, a
+// nose-over and the determinism of a whole run.
+#include "FlightFixture.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace Kestrin;
+using physics_test::FlightTest;
+
+class LevelFlight : public FlightTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(LevelFlight, trimmedHoldsAltitudeFor30SecondsHandsOff)
+{
+    fly(GetParam(), 1000, 300);
+    double worst = 0;
+    for (int n = 0; n < 30 * 50; ++n)
+    {
+        tick();
+        worst = std::fmax(worst, std::fabs(altitude() - 1000));
+    }
+    EXPECT_LT(worst, 100) << "largest height error (m)";
+    std::printf("%s: largest height error %.2f m, %.1f km/h\n", GetParam(), worst, kmh());
+    EXPECT_NEAR(kmh(), 300, 30);
+    EXPECT_NEAR(rollDegrees(), 0, 1);
+    EXPECT_TRUE(m_Plane->isInFlight());
+    EXPECT_NEAR(m_Plane->getInFlightTimer(), 30, 0.05);
+    EXPECT_EQ(m_Plane->getInContactTimer(), 0);
+    EXPECT_NEAR(m_Plane->getLoadFactor(), 1, 0.05);
+}
+
+TEST_P(LevelFlight, anUpwardGustDiesOutWithoutLeavingTheHeightBand)
+{
+    fly(GetParam(), 1000, 300);
+    CDynamicBody& body = *m_Plane->getPointerToDynamicBody();
+    body.setVelocity(body.getVelocityVector() + Vec3(0, 3, 0));
+    double worst = 0;
+    for (int n = 0; n < 60 * 50; ++n)
+    {
+        tick();
+        worst = std::fmax(worst, std::fabs(altitude() - 1000));
+    }
+    EXPECT_GT(worst, 5);
+    EXPECT_LT(worst, 100);
+    EXPECT_NEAR(kmh(), 300, 15);
+}
+
+TEST_P(LevelFlight, slowFlightWithTheStickBackStalls)
+{
+    fly(GetParam(), 2000, 200);
+    for (int e = 0; e < m_Plane->getNumberOfEngines(); ++e)
+        m_Pilot.setEngineAxisSignal(e + 1, ENGINE_AXIS_THROTTLE, 0);
+    EXPECT_FALSE(m_Plane->isStalled());
+    m_Pilot.setPitchSignal(0.6);
+    bool stalled = false;
+    for (int n = 0; n < 20 * 50 && !stalled; ++n)
+    {
+        tick();
+        stalled = m_Plane->isStalled() && m_Plane->getPointerToInstruments()->m_bStall;
+    }
+    EXPECT_TRUE(stalled);
+}
+
+TEST_P(LevelFlight, fullBackStickRaisesThePitchAndFullRollBanksBothWays)
+{
+    fly(GetParam(), 1000, 300);
+    const double pitch0 = pitchDegrees();
+    m_Pilot.setPitchSignal(1);
+    run(2);
+    EXPECT_GT(pitchDegrees() - pitch0, 10);
+    EXPECT_GT(m_Plane->getLoadFactor(), 1.5);
+
+    for (int side : {1, -1})
+    {
+        fly(GetParam(), 1000, 300);
+        m_Pilot.setRollSignal(side);
+        run(2);
+        EXPECT_GT(side * rollDegrees(), 45) << "roll signal " << side;
+    }
+}
+
+TEST_P(LevelFlight, rightPedalTurnsTheNoseRight)
+{
+    fly(GetParam(), 1000, 300);
+    m_Pilot.setYawSignal(1);
+    run(1);
+    const float heading = m_Plane->getPointerToInstruments()->m_fHeading;
+    EXPECT_GT(heading, 1);
+    EXPECT_LT(heading, 90);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, LevelFlight, ::testing::Values("Pipit", "Heron"));
+
+TEST_F(FlightTest, aTakeOffRunOnFlatGroundLiftsOffBelow200)
+{
+    for (const char* type : {"Pipit", "Heron"})
+    {
+        create(type);
+        run(1); // settle on the wheels
+        ASSERT_TRUE(wheelsTouch()) << type;
+        EXPECT_FALSE(m_Plane->isInFlight());
+        EXPECT_GT(m_Plane->getInContactTimer(), 0.9);
+        const double rest = altitude();
+        for (int e = 1; e <= m_Plane->getNumberOfEngines(); ++e)
+            m_Pilot.startEngine(e);
+        run(6);
+        for (int e = 1; e <= m_Plane->getNumberOfEngines(); ++e)
+        {
+            ASSERT_EQ(m_Plane->getPointerToEngine(e - 1)->getState(), CEngine::STATE_RUNNING) << type;
+            m_Pilot.setEngineAxisSignal(e, ENGINE_AXIS_THROTTLE, 1);
+        }
+        m_Pilot.setPitchSignal(0.5);
+        double liftOff = -1;
+        for (int n = 0; n < 60 * 50 && liftOff < 0; ++n)
+        {
+            tick();
+            if (!wheelsTouch() && altitude() > rest + 3)
+                liftOff = kmh();
+        }
+        ASSERT_GT(liftOff, 0) << type << ": no lift-off in 60 s, at " << kmh() << " km/h";
+        EXPECT_LT(liftOff, 200) << type;
+        EXPECT_GT(liftOff, 80) << type;
+        EXPECT_TRUE(m_Plane->isInFlight());
+        EXPECT_NEAR(m_Plane->getPointerToDynamicBody()->getPosition()[2], 0, 1) << type << ": the run stays straight";
+        std::printf("%s: lift-off at %.1f km/h\n", type, liftOff);
+    }
+}
+
+TEST_F(FlightTest, anEngineStartReachesRunningWithin10Seconds)
+{
+    for (const char* type : {"Pipit", "Heron"})
+    {
+        create(type);
+        for (int e = 1; e <= m_Plane->getNumberOfEngines(); ++e)
+            m_Pilot.startEngine(e);
+        EXPECT_EQ(m_Plane->getPointerToEngine(0)->getPointerToAECS()->getStartMode(), CAECS::kStartModeCranking);
+        double started = -1;
+        for (int n = 1; n <= 10 * 50 && started < 0; ++n)
+        {
+            tick();
+            bool all = true;
+            for (int e = 0; e < m_Plane->getNumberOfEngines(); ++e)
+                all = all && m_Plane->getPointerToEngine(e)->getState() == CEngine::STATE_RUNNING;
+            if (all)
+                started = n * 0.02;
+        }
+        EXPECT_GT(started, 1) << type << ": a start takes cranking";
+        EXPECT_LT(started, 10) << type;
+        run(5);
+        const CEngine& engine = *m_Plane->getPointerToEngine(0);
+        EXPECT_NEAR(engine.getRPM(), engine.getSpec().rpmIdle, 20) << type;
+        EXPECT_GT(m_Plane->getPointerToInstruments()->m_afOilTempOut[0], 289) << type;
+        m_Pilot.stopEngine(1);
+        run(10);
+        EXPECT_EQ(m_Plane->getPointerToEngine(0)->getState(), CEngine::STATE_STOPPED) << type;
+        EXPECT_LT(m_Plane->getPointerToEngine(0)->getRPM(), 1) << type;
+    }
+}
+
+TEST_F(FlightTest, anEngineWithoutIgnitionOrFuelFailsToStartAndAStarvedOneStops)
+{
+    create("Pipit");
+    m_Pilot.switchEngineIgnition(1);
+    EXPECT_EQ(m_Plane->getPointerToCockpitInstruments()->getEngineIgnitionSwitchPosition(0), 0);
+    m_Pilot.startEngine(1);
+    run(6);
+    const CEngine& engine = *m_Plane->getPointerToEngine(0);
+    EXPECT_EQ(engine.getState(), CEngine::STATE_STOPPED);
+    EXPECT_TRUE(engine.getPointerToAECS()->isStartEngineCommandFailed());
+
+    fly("Pipit", 1000, 300);
+    ASSERT_EQ(m_Plane->getPointerToEngine(0)->getState(), CEngine::STATE_RUNNING);
+    m_Plane->getPointerToFuelSystem()->setFuel(0.01);
+    run(2);
+    EXPECT_EQ(m_Plane->getPointerToEngine(0)->getState(), CEngine::STATE_STOPPED);
+    EXPECT_EQ(m_Plane->getPointerToFuelSystem()->getFuel(), 0);
+}
+
+TEST_F(FlightTest, aGearCycleTakesTimeAndEndsAtZeroAndOne)
+{
+    fly("Heron", 1000, 300);
+    CLandingGear& gear = *m_Plane->getPointerToLandingGear();
+    ASSERT_EQ(gear.getGearPosition(), 0); // placed in flight with the gear up
+    m_Pilot.setGearCommand(true);
+    run(2);
+    EXPECT_GT(gear.getGearPosition(), 0.1);
+    EXPECT_LT(gear.getGearPosition(), 0.9);
+    run(7);
+    EXPECT_EQ(gear.getGearPosition(), 1);
+    EXPECT_EQ(m_Plane->getPointerToInstruments()->m_afGear[0], 1.0f);
+    m_Pilot.switchGearCommand();
+    run(4);
+    EXPECT_GT(gear.getGearPosition(), 0);
+    EXPECT_LT(gear.getGearPosition(), 1);
+    run(5);
+    EXPECT_EQ(gear.getGearPosition(), 0);
+
+    // Standing on its wheels the gear does not fold.
+    create("Heron");
+    run(1);
+    m_Pilot.setGearCommand(false);
+    run(2);
+    EXPECT_EQ(m_Plane->getPointerToLandingGear()->getGearPosition(), 1);
+}
+
+TEST_F(FlightTest, fullBrakesAtSpeedNoseATailWheelAeroplaneOver)
+{
+    create("Pipit");
+    m_Pilot.startEngine(1);
+    run(5);
+    m_Pilot.setEngineAxisSignal(1, ENGINE_AXIS_THROTTLE, 1);
+    m_Pilot.setPitchSignal(-0.3);
+    for (int n = 0; n < 30 * 50 && kmh() < 70; ++n)
+        tick();
+    ASSERT_GE(kmh(), 70);
+    m_Pilot.setEngineAxisSignal(1, ENGINE_AXIS_THROTTLE, 0);
+    m_Pilot.setBrakesSignal(1, 1);
+    bool noseContact = false;
+    for (int n = 0; n < 5 * 50 && !noseContact; ++n)
+    {
+        tick();
+        for (const SContactPoint& point : m_Plane->getPointerToLandingGear()->getContactPoints())
+            if (point.contact && (point.spec->name == "Propeller" || point.spec->name == "Nose"))
+                noseContact = true;
+    }
+    EXPECT_TRUE(noseContact);
+    EXPECT_LT(pitchDegrees(), -10);
+}
+
+TEST_F(FlightTest, aBellyLandingSlidesOnItsContactPointsAndStops)
+{
+    fly("Heron", 3, 160);
+    for (int e = 0; e < m_Plane->getNumberOfEngines(); ++e)
+        m_Plane->getPointerToEngine(e)->setAxis(ENGINE_AXIS_THROTTLE, 0);
+    run(30);
+    EXPECT_FALSE(wheelsTouch());
+    bool belly = false;
+    for (const SContactPoint& point : m_Plane->getPointerToLandingGear()->getContactPoints())
+        belly = belly || (point.contact && point.spec->name == "Belly");
+    EXPECT_TRUE(belly);
+    EXPECT_LT(kmh(), 5);
+    EXPECT_GT(altitude(), 0.5); // resting on the belly, not sunk into the ground
+}
+
+TEST_F(FlightTest, waterCarriesAndDragsADitchedAeroplane)
+{
+    m_Terrain.setFlat(0, true);
+    fly("Pipit", 3, 150);
+    m_Plane->getPointerToEngine(0)->setAxis(ENGINE_AXIS_THROTTLE, 0);
+    run(20);
+    EXPECT_TRUE(m_Plane->isPartTouchesWater());
+    EXPECT_LT(kmh(), 10);
+    EXPECT_GT(altitude(), -3);
+}
+
+TEST_F(FlightTest, twoRunsFromTheSameStartGiveTheSameStateHash)
+{
+    uint64_t hashes[2] = {0, 0};
+    for (uint64_t& hash : hashes)
+    {
+        create("Pipit");
+        m_Pilot.startEngine(1);
+        run(5);
+        m_Pilot.setEngineAxisSignal(1, ENGINE_AXIS_THROTTLE, 1);
+        m_Pilot.setPitchSignal(0.3);
+        run(25);
+        m_Pilot.setRollSignal(0.5);
+        m_Pilot.setGearCommand(false);
+        run(5);
+        hash = stateHash();
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_TRUE(m_Plane->isInFlight());
+}
