@@ -183,10 +183,12 @@ TEST_F(SimulationRequestsTest, SceneCameraQueriesAndTheirNeutralValues)
 
 TEST_F(SimulationRequestsTest, TheLobbyIsPolledAtMostEveryTwoSeconds)
 {
-    // A poll shows as the countdown it takes from the mission (the running
-    // thread also asks the mission's state for messages of its own, so the
-    // mission's query count says nothing of the polls).
-    useRunningSimulation();
+    // A thread that never started answers its requests on the caller's
+    // thread. A running one would not do here: each pass of its loop sleeps
+    // a millisecond on the test's clock, so the clock would race past the
+    // limits the test sets. A poll shows as the countdown it takes.
+    m_idle.setMission(&m_mission);
+    m_game.m_pSimulationThread = &m_idle;
     m_game.m_iGameState = GTS_HOSTED_LOBBY;
     m_game.m_fLobbyCountdown = -7.0f;
     m_game.m_uLastLobbyPoll = static_cast<uint32_t>(m_time.clock().milliseconds());
@@ -214,8 +216,7 @@ TEST_F(SimulationRequestsTest, TheLobbyIsPolledAtMostEveryTwoSeconds)
     m_time.clock().advance(2001);
     m_game.pollLobby(GTS_HOSTED_GAME);
     EXPECT_EQ(m_game.m_iGameState, GTS_HOSTED_GAME) << "the started mission ends the lobby";
-    m_running.uninit();
-    m_running.setMission(nullptr);
+    m_idle.setMission(nullptr);
 }
 
 TEST_F(SimulationRequestsTest, TheMissionBeginSwitchesToRunningAndRegistersTheCameras)
