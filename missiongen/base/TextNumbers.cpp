@@ -1,6 +1,7 @@
 #include "missiongen/base/TextNumbers.h"
 
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,13 @@ float readFloat(const char* text)
     if (value < -FLT_MAX)
         return -INFINITY;
     return static_cast<float>(value);
+}
+
+int32_t truncateToInt(double value)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
 }
 
 std::string formatInt(int32_t value)

@@ -148,7 +148,7 @@ Expression::Expression(std::string_view text) : m_sSource(text)
         else if (token.kind == EXPR_REAL)
         {
             token.realValue = static_cast<float>(std::atof(token.text.c_str()));
-            token.intValue = static_cast<int32_t>(std::trunc(token.realValue));
+            token.intValue = truncateToInt(token.realValue);
             token.isReal = 1;
         }
         m_tokens.push_back(std::move(token));

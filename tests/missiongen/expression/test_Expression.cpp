@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -147,6 +149,9 @@ TEST_F(Evaluation, RealsAndQuotedValuesAlone)
     EXPECT_FLOAT_EQ(value.realValue, 5.0f);
     EXPECT_EQ(value.intValue, 4);
     EXPECT_EQ(value.isReal, 1);
+    value = eval("76666666666666666.5", truth);
+    EXPECT_FLOAT_EQ(value.realValue, 7.6666667e16f);
+    EXPECT_EQ(value.intValue, INT32_MIN) << "beyond the int range, as the machine converts";
     value = eval("Name", truth);
     EXPECT_EQ(value.kind, EXPR_TEXT);
     EXPECT_EQ(value.text, "FIGHTER");
