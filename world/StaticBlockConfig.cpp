@@ -46,6 +46,8 @@ void readSingleDebris(const CFGREADER& block, SSingleDebris& debris)
         case 0:
         {
             const int32_t part = var.apVal[0]->I, variant = var.apVal[1]->I;
+            if (part < 0)
+                break; // parts are numbered from 0: no part takes this piece
             auto found = std::find_if(debris.blockRefs.begin(), debris.blockRefs.end(),
                                       [part](const auto& ref) { return ref.first == part; });
             if (found != debris.blockRefs.end())

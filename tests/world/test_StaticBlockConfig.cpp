@@ -130,13 +130,13 @@ TEST(StaticBlockConfigRead, VariablesWithTooFewValuesAreSkipped)
 {
     CFGREADER config;
     const char text[] = "staticemitter = 3\n"
-                        "SolidDebrisSingle {\n blockref = 1\n staticemitter = 3\n addrot\n}\n"
+                        "SolidDebrisSingle {\n blockref = 1\n blockref = -12, 3\n staticemitter = 3\n addrot\n}\n"
                         "DestroyDependance 2 {\n DependOn\n DependOn = 2\n DependOn = 6\n}\n";
     config.ParseText(text, sizeof(text) - 1, "valueless.txt");
     const SStaticBlockConfig block = SStaticBlockConfig::read(config, nullptr);
     EXPECT_TRUE(block.emitters.empty());
     ASSERT_EQ(block.singleDebris.size(), 1u);
-    EXPECT_TRUE(block.singleDebris[0].blockRefs.empty());
+    EXPECT_TRUE(block.singleDebris[0].blockRefs.empty()) << "no values, or a part below 0";
     EXPECT_TRUE(block.singleDebris[0].emitters.empty());
     EXPECT_EQ(block.singleDebris[0].addRot, 0.0f);
     ASSERT_EQ(block.dependencies.count(2), 1u);
