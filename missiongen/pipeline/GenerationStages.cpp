@@ -49,4 +49,9 @@ bool GenerationStages::linkPhases(MissionGenerator& generator)
 {
     return generator.linkPhases();
 }
+
+void GenerationStages::importOverlays(MissionGenerator& generator)
+{
+    generator.importOverlays();
+}
 } // namespace MissionGeneratorSpace

@@ -43,7 +43,8 @@ public:
     virtual bool processUnlinks(MissionGenerator& generator);
     virtual bool linkPhases(MissionGenerator& generator);
     virtual void mergeGroups(MissionGenerator& generator) = 0;
-    virtual void importOverlays(MissionGenerator& generator) = 0;
+    // MissionGenerator::importOverlays.
+    virtual void importOverlays(MissionGenerator& generator);
     virtual void buildBriefings(MissionGenerator& generator) = 0;
 };
 } // namespace MissionGeneratorSpace

@@ -10,6 +10,24 @@ namespace
 {
 constexpr std::u16string_view kWaypointToken = u"$waypoint_";
 constexpr size_t kShortestWaypointToken = 16;
+// Properties an "MCU_H_Extended" helper never hands on to its targets.
+constexpr std::string_view kUnextendedNames[] = {"Name", "Index", "Targets", "Objects", "Desc", "XPos",
+                                                 "YPos", "ZPos", "XOri",    "YOri",    "ZOri"};
+
+bool isUnextended(const std::string& name)
+{
+    for (std::string_view unextended : kUnextendedNames)
+        if (name == unextended)
+            return true;
+    return false;
+}
+
+// The block's path up to its last '.', the whole path without one.
+std::string localizationStem(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
 
 // Shifts the direct children onto the reference point and takes the
 // group's extent from it.
@@ -70,8 +88,56 @@ bool MissionGenerator::importGroups()
         applyReferencePoint(*phase, group);
         if (m_iMode > 0)
             group.removeDescendants("MCU_H_ReferencePoint", nullptr);
+        importExtendedHelpers(group);
+        importLocalizations(*phase, block->getPath());
     }
     return true;
+}
+
+void MissionGenerator::importExtendedHelpers(PropertyNode& group)
+{
+    std::vector<PropertyNode*> helpers;
+    group.collectChildren("MCU_H_Extended", helpers, false);
+    for (PropertyNode* helper : helpers)
+    {
+        PropertyList extended;
+        for (const Property& property : helper->properties())
+            if (!isUnextended(property.name))
+                extended.push_back(property);
+        if (extended.empty())
+        {
+            mgen_Log("[core]:warning: MCU_H_Extended has no extended properties, ignored.\n");
+            continue;
+        }
+        for (int32_t index : helper->targets())
+        {
+            PropertyNode* target = resolveMissionObject(&group, index);
+            if (target)
+                target->copyProperties(extended, true);
+            else
+                mgen_Log("[core]:error: MCU_H_Extended targets to wrong index %d\n", index);
+        }
+    }
+    if (m_iMode > 2)
+        group.removeDescendants("MCU_H_Extended", nullptr);
+}
+
+void MissionGenerator::importLocalizations(Phase& phase, const std::string& blockPath)
+{
+    const std::string stem = localizationStem(blockPath);
+    for (const char* code : kLanguageCodes)
+    {
+        const std::string path = stem + "." + code;
+        auto file = std::make_unique<LocalizationFile>(path);
+        if (file->entryCount() == 0)
+            continue;
+        substituteWaypointTokens(file->text());
+        // The entries follow the text with its descriptions in place.
+        file->parse();
+        phase.setLocalization(code, std::move(file));
+        mgen_Log("[i18n]: localisation file '%s'.. OK\n", path.c_str());
+        m_uLocalization = 1;
+    }
 }
 
 void MissionGenerator::substituteWaypointTokens(std::u16string& text) const

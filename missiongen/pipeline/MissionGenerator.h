@@ -15,6 +15,7 @@
 #include "missiongen/data/ModelDatabase.h"
 #include "missiongen/data/ObjectsCFGParser.h"
 #include "missiongen/data/SquadronCFGParser.h"
+#include "missiongen/overlay/LgbOverlay.h"
 #include "missiongen/pipeline/GenerationStages.h"
 #include "missiongen/template/MissionTemplate.h"
 #include "platform/mission/Dates.h"
@@ -75,6 +76,14 @@ public:
     // Every phase's group read from its chosen block, indices from 1,
     // shifted onto its reference point; false only when a phase has no block.
     bool importGroups();
+    // The "MCU_H_Extended" helpers of a fresh group: their properties (but
+    // names, ids, lists, texts and positions) go to every object of their
+    // Targets, marked extended; from mode 3 the helpers are removed.
+    void importExtendedHelpers(PropertyNode& group);
+    // The block's texts of every language ("<path without extension>.eng",
+    // ...), those with entries kept by the phase, their waypoint tokens
+    // replaced; sets the localisation flag.
+    void importLocalizations(Phase& phase, const std::string& blockPath);
     // Each "$waypoint_NN_desc" of a text becomes route point description NN
     // (0..12); a token with fewer than 16 characters to the end stays.
     void substituteWaypointTokens(std::u16string& text) const;
@@ -97,6 +106,13 @@ public:
     // Cuts the gate helper of every group loose from non-player objects.
     bool unlinkGate(const std::vector<PropertyNode*>& groups, const std::string& gate, bool isOutput,
                     uint32_t playerLevel);
+    // Every "$overlay" ("<file>[:<range km>|:none]") read from the base
+    // folder, numbered after the mission's objects and, with a range, cut to
+    // range + mission radius around the mission centre; failures are logged.
+    void importOverlays();
+    const std::vector<std::unique_ptr<LgbOverlay>>& getOverlays() const { return m_overlays; }
+    // The placed groups' centre and radius (metres), set by the merge stage.
+    void setMissionGeometry(float x, float y, float z, float radius);
     // References to objects marked deleted, and their entities, removed.
     bool removeDeletedObjects();
 
@@ -163,5 +179,8 @@ private:
     int32_t m_iHighestIndex = 0;
     uint32_t m_uHelpers = 0;
     uint8_t m_uLocalization = 0;
+    float m_afCentre[3] = {0.0f, 0.0f, 0.0f};
+    float m_fRadius = 0.0f;
+    std::vector<std::unique_ptr<LgbOverlay>> m_overlays;
 };
 } // namespace MissionGeneratorSpace

@@ -20,6 +20,26 @@ void Phase::setGenerationArguments(std::string first, std::string second)
     m_sSecondArgument = std::move(second);
 }
 
+void Phase::setLocalization(const std::string& language, std::unique_ptr<LocalizationFile> file)
+{
+    m_localizations[language] = std::move(file);
+}
+
+LocalizationFile* Phase::findLocalization(const std::string& language) const
+{
+    const auto found = m_localizations.find(language);
+    return found == m_localizations.end() ? nullptr : found->second.get();
+}
+
+LocalizationFile* Phase::getLocalization(const std::string& language) const
+{
+    if (LocalizationFile* file = findLocalization(language))
+        return file;
+    if (LocalizationFile* file = findLocalization("eng"))
+        return file;
+    return m_localizations.empty() ? nullptr : m_localizations.begin()->second.get();
+}
+
 bool Phase::setGroup(std::unique_ptr<PropertyNode> group)
 {
     m_group = std::move(group);

@@ -5,9 +5,11 @@
 // between an out phase's output gates and an in phase's input gates.
 #include "missiongen/base/PropertyNode.h"
 #include "missiongen/template/Blocks.h"
+#include "missiongen/template/LocalizationFile.h"
 #include "missiongen/template/RuleFamilies.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +50,15 @@ public:
     bool setGroup(std::unique_ptr<PropertyNode> group);
     PropertyNode* getGroup() const { return m_group.get(); }
 
+    // The block's texts by language code (owned); a language's file replaces
+    // an earlier one. findLocalization answers the exact language only;
+    // getLocalization falls back on "eng", then on the first language in
+    // byte order, else null.
+    void setLocalization(const std::string& language, std::unique_ptr<LocalizationFile> file);
+    LocalizationFile* findLocalization(const std::string& language) const;
+    LocalizationFile* getLocalization(const std::string& language) const;
+    const std::map<std::string, std::unique_ptr<LocalizationFile>>& localizations() const { return m_localizations; }
+
     // The resolved location and its position (metres, y the height); null
     // until resolved.
     void setLocation(const LocationRecord* location, float x, float y, float z);
@@ -82,6 +93,7 @@ private:
     const LocationRecord* m_pLocation = nullptr;
     float m_afLocation[3] = {0.0f, 0.0f, 0.0f};
     std::unique_ptr<GeoMicro> m_microPlacement;
+    std::map<std::string, std::unique_ptr<LocalizationFile>> m_localizations;
 };
 
 // Kinds of PhaseLink.
