@@ -177,4 +177,17 @@ void PropertyNode::setLinkIndex(int32_t value)
         return true;
     });
 }
+
+void PropertyNode::offsetLocalisationIds(int32_t n)
+{
+    if (!m_uTextIdsShifted)
+    {
+        m_uTextIdsShifted = 1;
+        for (const char* name : {"LCName", "LCText", "LCDesc"})
+            if (hasProperty(name))
+                setInt(name, static_cast<int32_t>(static_cast<uint32_t>(getInt(name)) + static_cast<uint32_t>(n)));
+    }
+    for (const auto& child : m_children)
+        child->offsetLocalisationIds(n);
+}
 } // namespace MissionGeneratorSpace

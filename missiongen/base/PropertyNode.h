@@ -130,6 +130,9 @@ public:
     const IdList& targets() const { return m_targets; }
     bool removed() const { return m_bRemoved; }
     void setRemoved(bool removed) { m_bRemoved = removed; }
+    // Adds n to the "LCName", "LCText" and "LCDesc" values of the subtree,
+    // each node once (its mark set) however often the call is repeated.
+    void offsetLocalisationIds(int32_t n);
     // The once-only mark of the localisation step's text id renumbering.
     uint32_t textIdsShifted() const { return m_uTextIdsShifted; }
     void setTextIdsShifted(uint32_t mark) { m_uTextIdsShifted = mark; }

@@ -82,4 +82,37 @@ std::u16string toWide(std::string_view text)
     }
     return wide;
 }
+
+std::string toUtf8(std::u16string_view text)
+{
+    std::string narrow;
+    narrow.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        char32_t code = text[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (code < 0x80)
+            narrow.push_back(static_cast<char>(code));
+        else if (code < 0x800)
+        {
+            narrow.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            narrow.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else if (code < 0x10000)
+        {
+            narrow.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            narrow.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            narrow.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else
+        {
+            narrow.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            narrow.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            narrow.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            narrow.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return narrow;
+}
 } // namespace MissionGeneratorSpace

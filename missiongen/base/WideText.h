@@ -9,4 +9,7 @@
 namespace MissionGeneratorSpace
 {
 std::u16string toWide(std::string_view text);
+// UTF-16 as UTF-8 for the log and the byte texts; a lone surrogate is
+// written as the three bytes of its own value.
+std::string toUtf8(std::u16string_view text);
 } // namespace MissionGeneratorSpace

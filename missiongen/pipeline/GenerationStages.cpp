@@ -50,6 +50,16 @@ bool GenerationStages::linkPhases(MissionGenerator& generator)
     return generator.linkPhases();
 }
 
+std::u16string GenerationStages::buildRoutePointDescription(MissionGenerator& generator, int32_t slot)
+{
+    return generator.buildRoutePointDescription(slot);
+}
+
+void GenerationStages::buildBriefings(MissionGenerator& generator)
+{
+    generator.buildBriefings();
+}
+
 void GenerationStages::importOverlays(MissionGenerator& generator)
 {
     generator.importOverlays();

@@ -32,8 +32,9 @@ public:
     virtual void runCareerStep(MissionGenerator& generator, const std::string& careerFile,
                                const std::string& aliveAces) = 0;
     virtual bool applySwitches(MissionGenerator& generator);
-    // The description text of route slot 0..12.
-    virtual std::u16string buildRoutePointDescription(MissionGenerator& generator, int32_t slot) = 0;
+    // The description text of route slot 0..12
+    // (MissionGenerator::buildRoutePointDescription).
+    virtual std::u16string buildRoutePointDescription(MissionGenerator& generator, int32_t slot);
     // MissionGenerator::resolveLocations.
     virtual bool resolveLocations(MissionGenerator& generator);
     virtual bool importGroups(MissionGenerator& generator);
@@ -45,6 +46,7 @@ public:
     virtual void mergeGroups(MissionGenerator& generator) = 0;
     // MissionGenerator::importOverlays.
     virtual void importOverlays(MissionGenerator& generator);
-    virtual void buildBriefings(MissionGenerator& generator) = 0;
+    // MissionGenerator::buildBriefings.
+    virtual void buildBriefings(MissionGenerator& generator);
 };
 } // namespace MissionGeneratorSpace

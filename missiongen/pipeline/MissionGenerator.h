@@ -10,6 +10,8 @@
 // player's country and the date, and then runs the stages in order,
 // stopping at the first that fails with its "[core]:error:" line.
 #include "missiongen/base/PropertyNode.h"
+#include "missiongen/base/WidePropertyNode.h"
+#include "missiongen/briefing/BriefingTemplate.h"
 #include "missiongen/data/CountryDatabase.h"
 #include "missiongen/data/LocationManager.h"
 #include "missiongen/data/ModelDatabase.h"
@@ -22,6 +24,7 @@
 #include "platform/mission/Mission.h"
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -122,6 +125,26 @@ public:
     uint8_t getLocalizationFlag() const { return m_uLocalization; }
     void setRoutePointDescription(size_t slot, std::u16string text) { m_routePointDescriptions.at(slot) = std::move(text); }
 
+    // --- briefing texts ---
+    // Every "MCU_H_PresetDescription" of every phase's group (searched
+    // below other nodes, not below a match), phases in name order.
+    void collectPresetDescriptions(PresetSets& presets) const;
+    // The description of route slot 0..12 from
+    // "<base>i18n\<$language>\waypoint_<slot>_desc.cfg"; empty without
+    // "$route<slot>_type".
+    std::u16string buildRoutePointDescription(int32_t slot);
+    // The briefing variables of a language ("briefparams", made on first
+    // use): the mission type name and, when "<base>i18n\<language>\
+    // briefing.cfg" has "Keywords", the target area variables.
+    void setBriefingVariables(const PresetSets& presets, const std::string& language);
+    // The "MissionTypes" text of "$missiontype", else "MissionGen generic".
+    void setMissionTypeName(const WidePropertyNode& configuration, const std::string& language);
+    // The briefing of every language from "<base>i18n\<language>\template.cfg"; always true.
+    bool buildBriefings();
+    const WidePropertyNode* getBriefingVariables() const { return m_briefingVariables.get(); }
+    const std::map<std::string, std::u16string>& getBriefings() const { return m_briefings; }
+    const std::map<std::string, std::u16string>& getMissionTypeNames() const { return m_missionTypeNames; }
+
     // The weather parameters into the mission's atmosphere; false without parameters.
     bool applyWeather(MissionManagerSpace::MissionManager& missions);
     // One "key = value" log line per career variable of a squadron category.
@@ -182,5 +205,8 @@ private:
     float m_afCentre[3] = {0.0f, 0.0f, 0.0f};
     float m_fRadius = 0.0f;
     std::vector<std::unique_ptr<LgbOverlay>> m_overlays;
+    std::unique_ptr<WidePropertyNode> m_briefingVariables;
+    std::map<std::string, std::u16string> m_briefings;        // by language code
+    std::map<std::string, std::u16string> m_missionTypeNames; // by language code
 };
 } // namespace MissionGeneratorSpace

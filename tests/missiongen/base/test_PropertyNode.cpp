@@ -357,3 +357,15 @@ TEST(PropertyNode, DeepTreesAreWalkedAndFreed)
     EXPECT_EQ(node->findRoot(), root.get());
     root.reset(); // frees the whole tree without recursion
 }
+
+TEST(PropertyNodeTexts, LocalisationIdsAreShiftedOncePerNode)
+{
+    auto root = mgen_test::makeRoot({{"LCName", "1"}});
+    PropertyNode* child = mgen_test::addNode(*root, "Plane", {{"LCText", "2"}, {"LCDesc", "3"}, {"Other", "4"}});
+    root->offsetLocalisationIds(100);
+    root->offsetLocalisationIds(100);
+    EXPECT_EQ(root->getString("LCName"), "101");
+    EXPECT_EQ(child->getString("LCText"), "102");
+    EXPECT_EQ(child->getString("LCDesc"), "103");
+    EXPECT_EQ(child->getString("Other"), "4");
+}
