@@ -45,6 +45,12 @@ constexpr size_t kRoutePointSlots = 13;
 void countryFromSquad(std::string_view squad, std::string& countryName, uint32_t& countryId,
                       const CountryDatabase& countries);
 
+// The first direct "MCU_Waypoint" of the phase's group, given a further
+// "fullName" property with the phase's full name; null without one.
+PropertyNode* firstWaypointOfPhase(const Phase& phase);
+// The first direct "MCU_CMD_Formation" of the phase's group, or null.
+PropertyNode* firstFormationOfPhase(const Phase& phase);
+
 class MissionGenerator
 {
 public:
@@ -68,6 +74,18 @@ public:
     // mission manager's business, not the pass's.
     bool runMainPass(const std::string& locationName, const std::string& missionFile,
                      const std::string& parameterFolder, const std::vector<std::string>* additionalLocations);
+
+    // --- queries ---
+    // The pass of the point queries on the caller's parameters: countries,
+    // locations, switches, groups, locations, actions, unlinks, links and
+    // the merge; false at the first failing step, with its words.
+    bool runQueryPass(const std::string& locationName, const std::vector<std::string>* additionalLocations);
+    // 26 entries: the route slots 0..12 (the first waypoint of the enabled
+    // phase "WP_TAKEOFF", "WP1_IN" .. "WP5_IN", "WP_ACTION", "WP1_OUT" ..
+    // "WP5_OUT", "WP_LAND"), then each slot's formation command; null where none.
+    void collectRoutePoints(std::vector<PropertyNode*>& routeTable) const;
+    // The first waypoint of the first enabled "WP_ACTION" phase with a group, or null.
+    PropertyNode* findActionWaypoint() const;
 
     // The run's location manager (the location stages make it); null before.
     void setLocationManager(std::unique_ptr<LocationManager> locations) { m_locations = std::move(locations); }
@@ -147,6 +165,20 @@ public:
 
     // The weather parameters into the mission's atmosphere; false without parameters.
     bool applyWeather(MissionManagerSpace::MissionManager& missions);
+    // --- career ---
+    // The career variables of every squadron category (see
+    // CareerAssembly.cpp) from the squadrons based near "$route0_x/z" on the
+    // career date ("$date", day first; "06.06.1918" when empty) in the
+    // location database file; shortages are reported and filled up.
+    void assembleCareer(const std::string& databasePath, const std::string& aliveAces);
+    // One squadron into a category's slots: slot = the counter while there
+    // are free slots, else, with falling chance, a random slot; the counter
+    // counts the squadrons taken.
+    void fillCareerSlot(int32_t& counter, int32_t slots, const std::string& prefix, const std::string& model,
+                        const std::string& skin, const std::string& pilotName, const std::string& aceSkin,
+                        const std::string& aceName, int32_t squadronId);
+    LocationManagerSpace::LDate getCareerDate() const { return m_careerDate; }
+
     // One "key = value" log line per career variable of a squadron category.
     void logSquadronVariables(const std::string& prefix, int32_t squadronCount, int32_t nameCount) const;
 
@@ -206,6 +238,7 @@ private:
     float m_fRadius = 0.0f;
     std::vector<std::unique_ptr<LgbOverlay>> m_overlays;
     std::unique_ptr<WidePropertyNode> m_briefingVariables;
+    LocationManagerSpace::LDate m_careerDate{1918, 6, 6};
     std::map<std::string, std::u16string> m_briefings;        // by language code
     std::map<std::string, std::u16string> m_missionTypeNames; // by language code
 };

@@ -1,0 +1,105 @@
+// The query pass of the route-point and target-point queries: the groups
+// built, placed and linked just far enough to read positions from them.
+#include "missiongen/base/GeneratorLog.h"
+#include "missiongen/pipeline/MissionGenerator.h"
+
+namespace MissionGeneratorSpace
+{
+namespace
+{
+// The route slots by phase base name; slot k + 13 is its formation.
+constexpr const char* kRouteNames[kRoutePointSlots] = {
+    "WP_TAKEOFF", "WP1_IN",  "WP2_IN",  "WP3_IN",  "WP4_IN",  "WP5_IN", "WP_ACTION",
+    "WP1_OUT",    "WP2_OUT", "WP3_OUT", "WP4_OUT", "WP5_OUT", "WP_LAND",
+};
+
+bool fail(const char* words)
+{
+    mgen_Log("[core]:error: %s\n", words);
+    return false;
+}
+} // namespace
+
+PropertyNode* firstWaypointOfPhase(const Phase& phase)
+{
+    PropertyNode* group = phase.getGroup();
+    PropertyNode* waypoint = group ? group->findChild("MCU_Waypoint") : nullptr;
+    if (waypoint)
+        waypoint->addProperty("fullName", phase.getName());
+    return waypoint;
+}
+
+PropertyNode* firstFormationOfPhase(const Phase& phase)
+{
+    PropertyNode* group = phase.getGroup();
+    return group ? group->findChild("MCU_CMD_Formation") : nullptr;
+}
+
+bool MissionGenerator::runQueryPass(const std::string& locationName,
+                                    const std::vector<std::string>* additionalLocations)
+{
+    if (!m_pParameters)
+        return fail("failed to load misison parameters");
+    mgen_Log("[core]: received from server\n");
+    m_pParameters->dumpProperties();
+    mgen_Log("[core]: using\n");
+    m_pParameters->dumpProperties();
+
+    PropertyNode& parameters = *m_pParameters;
+    m_sBaseFolder = parameters.hasProperty("$tvd") ? parameters.getString("$tvd") : std::string(kDefaultBaseFolder);
+    m_countries = std::make_unique<CountryDatabase>(m_sBaseFolder + "countries.cfg");
+    m_sPlayerCountry = "Russia";
+    m_uPlayerCountryId = 105;
+    if (parameters.hasProperty("$playersquad"))
+    {
+        countryFromSquad(parameters.getString("$playersquad"), m_sPlayerCountry, m_uPlayerCountryId, *m_countries);
+        parameters.setProperty("$playercountry", m_sPlayerCountry);
+        parameters.setInt("$playercountryid", static_cast<int32_t>(m_uPlayerCountryId));
+    }
+    if (!m_stages.createLocationManager(*this, *m_countries, m_uPlayerCountryId))
+        return fail("failed to create location manager");
+    if (!openLocations(locationName, additionalLocations))
+        return fail("location database not found");
+
+    if (!m_stages.applySwitches(*this))
+        return fail("randomizer failed");
+    if (!m_stages.importGroups(*this))
+        return fail("blocks import failed");
+    if (!m_stages.resolveLocations(*this))
+        return fail("failed to correct geo");
+    m_stages.clearUniqueModelPools();
+    if (!m_stages.runActions(*this) || !m_stages.removeDeletedObjects(*this))
+        return fail("failed perform actions");
+    if (!m_stages.processUnlinks(*this))
+        return fail("failed to process unlinks");
+    if (!m_stages.linkPhases(*this))
+        return fail("failed to link phases");
+    m_stages.mergeGroups(*this);
+    return true;
+}
+
+void MissionGenerator::collectRoutePoints(std::vector<PropertyNode*>& routeTable) const
+{
+    routeTable.assign(2 * kRoutePointSlots, nullptr);
+    for (const auto& [name, phase] : m_template->phases())
+    {
+        if (!phase->enabled)
+            continue;
+        for (size_t slot = 0; slot < kRoutePointSlots; ++slot)
+            if (phase->getBaseName() == kRouteNames[slot])
+            {
+                // The last enabled phase of a name wins, even without a waypoint.
+                routeTable[slot] = firstWaypointOfPhase(*phase);
+                routeTable[slot + kRoutePointSlots] = firstFormationOfPhase(*phase);
+            }
+    }
+}
+
+PropertyNode* MissionGenerator::findActionWaypoint() const
+{
+    for (const auto& [name, phase] : m_template->phases())
+        if (phase->enabled && phase->getBaseName() == "WP_ACTION" && phase->getGroup())
+            return phase->getGroup()->findChild("MCU_Waypoint");
+    return nullptr;
+}
+} // namespace MissionGeneratorSpace
