@@ -34,9 +34,9 @@ std::string planeName(const std::string& config)
         name.erase(dot);
     return name;
 }
+} // namespace
 
-// The key a plane config is compared by in the period query.
-std::string planeKey(std::string config)
+std::string SquadronCFGParser::planeKey(std::string config)
 {
     const size_t dot = config.rfind('.');
     if (dot != std::string::npos)
@@ -51,7 +51,6 @@ std::string planeKey(std::string config)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return config;
 }
-} // namespace
 
 void SquadronCFGParser::parse(CPackageFile* file)
 {

@@ -74,6 +74,10 @@ public:
 
     const std::vector<SquadronDefinition>& definitions() const { return m_definitions; }
 
+    // The key a plane config or plane text is compared by in the period
+    // query: no extension, no folders, lower case.
+    static std::string planeKey(std::string config);
+
 private:
     void readLine(const std::vector<std::string>& words);
 

@@ -6,7 +6,6 @@
 #include "missiongen/data/SquadronCFGParser.h"
 #include "platform/common/VarValues.h"
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -55,23 +54,6 @@ std::string periodTable(const std::vector<AirfieldPeriod>& periods)
     return table.getString();
 }
 
-// The plane name of a plane text: no extension, no folders, lower case.
-std::string planeNameOf(std::string text)
-{
-    const size_t dot = text.rfind('.');
-    if (dot != std::string::npos)
-        text.erase(dot);
-    for (char separator : {'/', '\\'})
-    {
-        const size_t at = text.rfind(separator);
-        if (at != std::string::npos)
-            text.erase(0, at + 1);
-    }
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 constexpr const char* kNoSquadrons = "[core]:error: can't open squadrons configuration file\n";
 } // namespace
 
@@ -93,7 +75,7 @@ bool listPlanePeriods(const std::string& planeText, const std::string& folder, s
     SquadronCFGParser squadrons;
     readSquadrons(squadrons, folder, "squadrons.cfg", kNoSquadrons);
     std::vector<AirfieldPeriod> periods;
-    squadrons.collectPeriodsForPlane(planeNameOf(planeText), periods);
+    squadrons.collectPeriodsForPlane(SquadronCFGParser::planeKey(planeText), periods);
     SUVarValues values;
     values["plane"] = planeText;
     values["list"] = periodTable(periods);

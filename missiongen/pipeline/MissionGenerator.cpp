@@ -185,6 +185,15 @@ bool MissionGenerator::runStages(const std::string& locationName)
         return fail("failed to correct geo");
     if (!m_stages.importGroups(*this))
         return fail("blocks import failed");
+    if (!runGroupStages())
+        return false;
+    m_stages.importOverlays(*this);
+    m_stages.buildBriefings(*this);
+    return true;
+}
+
+bool MissionGenerator::runGroupStages()
+{
     m_stages.clearUniqueModelPools();
     if (!m_stages.runActions(*this) || !m_stages.removeDeletedObjects(*this))
         return fail("failed perform actions");
@@ -193,8 +202,6 @@ bool MissionGenerator::runStages(const std::string& locationName)
     if (!m_stages.linkPhases(*this))
         return fail("failed to link phases");
     m_stages.mergeGroups(*this);
-    m_stages.importOverlays(*this);
-    m_stages.buildBriefings(*this);
     return true;
 }
 

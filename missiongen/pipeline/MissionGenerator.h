@@ -210,6 +210,8 @@ private:
     void loadSquadronsAndObjects();
     void readMissionDate();
     bool runStages(const std::string& locationName);
+    // From the unique model pools to the merge, as both passes run them.
+    bool runGroupStages();
 
     std::unique_ptr<MissionTemplate> m_template;
     GenerationStages& m_stages;

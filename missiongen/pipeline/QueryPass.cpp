@@ -67,15 +67,7 @@ bool MissionGenerator::runQueryPass(const std::string& locationName,
         return fail("blocks import failed");
     if (!m_stages.resolveLocations(*this))
         return fail("failed to correct geo");
-    m_stages.clearUniqueModelPools();
-    if (!m_stages.runActions(*this) || !m_stages.removeDeletedObjects(*this))
-        return fail("failed perform actions");
-    if (!m_stages.processUnlinks(*this))
-        return fail("failed to process unlinks");
-    if (!m_stages.linkPhases(*this))
-        return fail("failed to link phases");
-    m_stages.mergeGroups(*this);
-    return true;
+    return runGroupStages();
 }
 
 void MissionGenerator::collectRoutePoints(std::vector<PropertyNode*>& routeTable) const

@@ -4,7 +4,9 @@
 // random enemies and friends are enemies and friends, every model is found
 // by its key and ends with its type, the object store keeps only its
 // theatre's entries and finds each one in its own period, and a squadron's
-// plane for a date is one of its period's planes.
+// plane for a date is one of its period's planes. The bytes are also read
+// as a skin file and a pilot names file: a picked skin is one of the
+// squadron's entries, and every pilot name ends ",<id>,<rank 0..5>".
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "missiongen/data/CountryDatabase.h"
 #include "missiongen/data/ModelDatabase.h"
 #include "missiongen/data/ObjectsCFGParser.h"
+#include "missiongen/data/SkinsCFGParser.h"
 #include "missiongen/data/SquadronCFGParser.h"
 #include "FuzzScratch.h"
 
@@ -105,6 +108,42 @@ void checkSquadrons(const std::string& path)
         }
     }
 }
+void checkSkins(const std::string& path)
+{
+    SkinsCFGParser skins;
+    {
+        std::unique_ptr<CPackageFile> file(CPackageManager::inst()->open(path));
+        skins.parseSkins(file.get());
+    }
+    {
+        std::unique_ptr<CPackageFile> file(CPackageManager::inst()->open(path));
+        skins.parsePilotNames(file.get());
+    }
+    const auto store = skins.skins();
+    for (const auto& [id, periods] : store)
+        for (const SkinPeriod& period : periods)
+            for (const SkinEntry& entry : period.entries)
+            {
+                std::string skin = "none";
+                std::string name;
+                skins.pickSkin(id, period.period.start, entry.planeConfig, skin, name);
+                bool known = skin == "none";
+                for (const SkinPeriod& other : periods)
+                    for (const SkinEntry& candidate : other.entries)
+                        known = known || candidate.skin == skin;
+                check(known);
+                const std::string suffix = "," + std::to_string(id) + ",";
+                check(name.size() >= suffix.size() + 1 &&
+                      name.compare(name.size() - suffix.size() - 1, suffix.size(), suffix) == 0 &&
+                      name.back() >= '0' && name.back() <= '5');
+                std::string aceSkin = "none";
+                std::string aceName;
+                skins.pickAceSkin(id, period.period.start, entry.planeConfig, "name=" + entry.name + "\n", aceSkin,
+                                  aceName);
+                check(aceSkin == "none" || aceName.ends_with("," + std::to_string(id) + ",9"));
+                skins.renewPilotName(name);
+            }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -122,5 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkModels(models);
     checkObjects(scratch.path, theatre);
     checkSquadrons(scratch.path);
+    checkSkins(scratch.path);
     return 0;
 }

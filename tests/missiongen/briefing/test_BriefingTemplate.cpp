@@ -5,6 +5,7 @@
 #include "missiongen/base/WideText.h"
 #include "missiongen/template/Phase.h"
 #include "tests/missiongen/ScratchFolder.h"
+#include "tests/missiongen/Utf16.h"
 #include "tests/missiongen/base/TreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,10 @@
 
 using namespace MissionGeneratorSpace;
 
+using mgen_test::utf16;
+
 namespace
 {
-std::string utf16(const std::u16string& text)
-{
-    std::string bytes;
-    for (char16_t c : u"\uFEFF" + text)
-    {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
-}
-
 class BriefingTemplates : public mgen_test::ScratchFolder
 {
 protected:

@@ -5,6 +5,7 @@
 #include "missiongen/actions/GeneratorRules.h"
 #include "missiongen/template/TemplateParser.h"
 #include "tests/missiongen/ScratchFolder.h"
+#include "tests/missiongen/Utf16.h"
 #include "tests/missiongen/base/TreeBuilder.h"
 #include "tests/missiongen/overlay/LgbWriter.h"
 #include "tests/missiongen/pipeline/StageDoubles.h"
@@ -16,6 +17,8 @@
 #include <string>
 
 using namespace MissionGeneratorSpace;
+
+using mgen_test::utf16;
 
 namespace
 {
@@ -47,17 +50,6 @@ Name = "bare";
 Targets = [2];
 }
 )";
-
-std::string utf16(const std::u16string& text)
-{
-    std::string bytes;
-    for (char16_t c : u"\uFEFF" + text)
-    {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
-}
 
 class GroupExtras : public mgen_test::ScratchFolder
 {

@@ -4,6 +4,7 @@
 
 #include "missiongen/template/Phase.h"
 #include "tests/missiongen/ScratchFolder.h"
+#include "tests/missiongen/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,10 @@
 
 using namespace MissionGeneratorSpace;
 
+using mgen_test::utf16;
+
 namespace
 {
-// The text as UTF-16 little-endian bytes, with the byte-order mark first.
-std::string utf16(const std::u16string& text, bool mark = true)
-{
-    std::u16string all = mark ? u"\uFEFF" + text : text;
-    std::string bytes;
-    for (char16_t c : all)
-    {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
-}
-
 class LocalizationFiles : public mgen_test::ScratchFolder
 {
 protected:
