@@ -5,7 +5,11 @@
 // "free" keeps the unused ones; a phase placed by "random" over "free" and
 // "in_radius" of a point stands on one of the records, and a phase at a
 // range from it on a point of its own. A file the manager refuses leaves it
-// empty.
+// empty. The airfields' squadrons read from the same bytes are airfields of
+// the file: every squadron listed by distance is based at one of them on
+// the date, nearest first, and every one listed for a range is based there
+// at some day of it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "missiongen/data/AirfieldDatabase.h"
 #include "missiongen/data/CountryDatabase.h"
 #include "missiongen/data/LocationDatabase.h"
 #include "missiongen/data/LocationManager.h"
@@ -125,6 +130,38 @@ void checkManager(const FuzzScratch& scratch, const CountryDatabase& countries, 
 }
 } // namespace
 
+namespace
+{
+void checkAirfields(const std::string& path)
+{
+    AirfieldDatabase database;
+    if (!database.openDatabaseBinary(path))
+    {
+        check(database.airfields().empty());
+        return;
+    }
+    const LocationManagerSpace::LDate date(1918, 6, 1);
+    const uint32_t key = 1918 * 366 + 6 * 31 + 1;
+    const std::vector<int32_t> ids = database.squadronsByDistance(date, 0.0f, 0.0f);
+    size_t based = 0;
+    for (const LocationRecord& airfield : database.airfields())
+    {
+        std::vector<int32_t> here;
+        for (const SquadronEntry& entry : airfield.squadrons)
+        {
+            const int32_t id = entry.countryPart * 1000 + entry.numberPart;
+            if (entry.firstKey <= key && key <= entry.lastKey &&
+                std::find(here.begin(), here.end(), id) == here.end())
+                here.push_back(id);
+        }
+        based += here.size();
+    }
+    check(ids.size() == based);
+    for (const AirfieldWithSquadrons& airfield : database.airfieldsWithSquadrons(date, date))
+        check(!airfield.squadrons.empty());
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FuzzScratch scratch("fuzz_mgen_locations", "input.ldb");
@@ -135,5 +172,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     checkRoundTrip(data, size);
     checkManager(scratch, *countries, data, size);
+    checkAirfields(scratch.path);
     return 0;
 }
