@@ -11,6 +11,7 @@
 #include "missiongen/pipeline/MissionGenerator.h"
 #include "platform/win/Rand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
