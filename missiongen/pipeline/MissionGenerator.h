@@ -152,8 +152,9 @@ public:
     // "$route<slot>_type".
     std::u16string buildRoutePointDescription(int32_t slot);
     // The briefing variables of a language ("briefparams", made on first
-    // use): the mission type name and, when "<base>i18n\<language>\
-    // briefing.cfg" has "Keywords", the target area variables.
+    // use): the mission type name and, when the language's
+    // "<base>i18n\<language>\briefing.cfg" has "Keywords", the target
+    // area variables.
     void setBriefingVariables(const PresetSets& presets, const std::string& language);
     // The "MissionTypes" text of "$missiontype", else "MissionGen generic".
     void setMissionTypeName(const WidePropertyNode& configuration, const std::string& language);
