@@ -413,7 +413,9 @@ void CForestBody::setupNearTrees(const double point[3], SForestBlock& block)
                 instance->m_vWorldEdgeNormals[i] = Collision::Vec3f(w[0], w[1], w[2]);
             }
         }
-        const float crown = (minY + maxY) * 0.5f * a;
+        // The upper half of the template is the crown, widened to the
+        // tree's width; the lower half is the trunk.
+        const float crown = (minY + maxY) * 0.5f;
         for (size_t i = 0; i < vertices.size() && i < instance->m_vWorldVertices.size(); ++i)
         {
             const Collision::Vec3f& v = vertices[i];
