@@ -10,8 +10,8 @@ namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
-constexpr uint32_t kYawSteps = 4095;  // 12 bits over a full turn
-constexpr uint32_t kTiltSteps = 2047; // 11 bits over half a turn
+constexpr uint32_t kYawSteps = 2047;  // 11 bits over a full turn
+constexpr uint32_t kTiltSteps = 4095; // 12 bits over half a turn
 constexpr uint32_t kSwaySteps = 255;  // 8 bits: 128 + sway x 127, 0 untouched
 
 uint32_t quantise(double value, double range, uint32_t steps)
@@ -34,13 +34,13 @@ uint32_t SDBTreeRotations::pack(float yaw, float tilt, float sway, bool broken)
     const uint32_t t = quantise(tilt, kPi, kTiltSteps);
     const double w = std::isfinite(sway) ? std::clamp(static_cast<double>(sway), -1.0, 1.0) : 0.0;
     const uint32_t s = static_cast<uint32_t>(std::lround(w * 127.0) + 128);
-    return y | (t << 12) | (s << 23) | (broken ? 0x80000000u : 0u);
+    return y | (t << 11) | (s << 23) | (broken ? 0x80000000u : 0u);
 }
 
 bool SDBTreeRotations::unpack(uint32_t word, float& yaw, float& tilt, float& sway)
 {
     yaw = static_cast<float>((word & kYawSteps) * kTwoPi / (kYawSteps + 1));
-    tilt = static_cast<float>(((word >> 12) & kTiltSteps) * kPi / kTiltSteps);
+    tilt = static_cast<float>(((word >> 11) & kTiltSteps) * kPi / kTiltSteps);
     const uint32_t s = (word >> 23) & kSwaySteps;
     // 0 is an untouched tree's field: no sway.
     sway = s == 0 ? 0.0f : static_cast<float>((static_cast<double>(s) - 128.0) / 127.0);

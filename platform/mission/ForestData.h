@@ -39,8 +39,8 @@ struct SDBForestBlock
 };
 
 // The poses of the trees of one cached block, one packed word per tree.
-// Layout of a word: yaw in [0, 2pi) in bits 0..11, tilt in [0, pi] in bits
-// 12..22, sway in [-1, 1] in bits 23..30, the broken flag in bit 31; each
+// Layout of a word: yaw in [0, 2pi) in bits 0..10, tilt in [0, pi] in bits
+// 11..22, sway in [-1, 1] in bits 23..30, the broken flag in bit 31; each
 // value rounded to the nearest step. The sway field holds 128 + sway x 127
 // and reads 0 as no sway, so the word 0 is an untouched standing tree.
 struct SDBTreeRotations

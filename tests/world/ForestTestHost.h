@@ -44,11 +44,8 @@ public:
     }
     CFGREADER* getBatchConfig(const char* path) override
     {
+        // The reader finds the file whatever its case and separators.
         const std::string file = std::string(GAME_TEST_DATA) + "/" + path;
-        if (FILE* probe = std::fopen(file.c_str(), "rb"))
-            std::fclose(probe);
-        else
-            return nullptr;
         std::unique_ptr<CFGREADER>& reader = configs[path];
         if (!reader)
             reader = std::make_unique<CFGREADER>(file.c_str(), true, true);
