@@ -345,6 +345,12 @@ TEST_F(ForestTreesTest, ABreakReplicatesToASecondPeerWhereTheTreeFallsWithItsSou
     host.networkMode = 1;
     peerHost.networkMode = 2;
 
+    // The acting peer's index is global: the test puts it back as it was.
+    struct SIndexGuard
+    {
+        CNetIndex* saved = CGNetIndex::sm_p;
+        ~SIndexGuard() { CGNetIndex::sm_p = saved; }
+    } guard;
     CNetLoopback medium;
     CNetLoopbackPeer* server = medium.addPeer(0);
     CNetLoopbackPeer* client = medium.addPeer(1);
