@@ -538,7 +538,7 @@ bool CBatchBallistics::ricochetTest(SBatchBullet* b, const SBulletHit& hit, int3
     const float a = dot(unit, normal);
     if (a * static_cast<float>(side) >= 0)
         return false;
-    const SEnergyLoss* loss = damage->getEnergyLoss(&hit.m_Hit.m_Part);
+    const SEnergyLoss* loss = damage->getHitEnergyLoss(&hit.m_Hit);
     float thickness = loss ? loss->m_fArmor : 0.0f;
     const float exponent = loss ? loss->m_fExponent : 1.0f;
     if (thickness <= 0)

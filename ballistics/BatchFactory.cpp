@@ -40,6 +40,14 @@ void copyName(char* out, size_t size, const std::string& text)
     out[n] = 0;
 }
 
+// The handler classes of other libraries, in order of registration. They
+// register before any factory is made, on one thread.
+std::vector<TBatchPrototypeMaker>& registeredMakers()
+{
+    static std::vector<TBatchPrototypeMaker> makers;
+    return makers;
+}
+
 void putInt(std::vector<uint8_t>& out, int32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -62,6 +70,19 @@ CBatchFactory::CBatchFactory(int32_t gid, uint32_t networkType, ISimulationHost*
         const std::string name = prototype->getClassName();
         m_Prototypes.emplace(name, std::move(prototype));
     }
+    for (TBatchPrototypeMaker maker : registeredMakers())
+        if (std::unique_ptr<CBatchHandler> prototype = maker(this))
+        {
+            const std::string name = prototype->getClassName();
+            m_Prototypes.emplace(name, std::move(prototype));
+        }
+}
+
+void registerBatchHandlerClass(TBatchPrototypeMaker maker)
+{
+    std::vector<TBatchPrototypeMaker>& makers = registeredMakers();
+    if (maker && std::find(makers.begin(), makers.end(), maker) == makers.end())
+        makers.push_back(maker);
 }
 
 CBatchFactory::~CBatchFactory()

@@ -16,9 +16,18 @@
 
 namespace SimulationSystem
 {
+class CBatchFactory;
 class CBatchHandler;
 class CBatchPool;
 class IBatchHost;
+
+// Makes the prototype of a handler class kept outside this library (the
+// debris and effect handlers of the world objects), bound to factory.
+using TBatchPrototypeMaker = std::unique_ptr<CBatchHandler> (*)(CBatchFactory* factory);
+// Adds the class to every factory made afterwards, after the classes of
+// this library; a maker given again, or a class name already known, adds
+// nothing.
+void registerBatchHandlerClass(TBatchPrototypeMaker maker);
 
 class CBatchFactory : public CNetSimulated
 {

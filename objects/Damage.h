@@ -188,6 +188,12 @@ public:
     virtual void decreaseLife(float amount) { (void)amount; }
     virtual void onContactFeedback(const SContactFeedback* contact);
     virtual const SEnergyLoss* getEnergyLoss(const SHitPart* part) const;
+    // The entry of a surface hit: that of its part here; a body may answer
+    // by where the hit lies (the forest by its height above the ground).
+    virtual const SEnergyLoss* getHitEnergyLoss(const SHitRecord* hit) const
+    {
+        return getEnergyLoss(hit ? &hit->m_Part : nullptr);
+    }
     virtual bool kill();
     virtual bool isBeingRepaired();
     virtual uint32_t filterMaintenanceState(uint32_t word) { return word; }

@@ -13,6 +13,8 @@ constexpr int32_t MSPM_CMD_BEHAVIOUR_ENGAGEABLE = 21;
 constexpr int32_t MSPM_CMD_BEHAVIOUR_LIMITAMMO = 22;
 constexpr int32_t MSPM_CMD_SETDAMAGE = 42;
 constexpr int32_t MSPM_CMD_BEHAVIOUR_COUNTRY = 59;
+// The flare command: the argument is the colour index.
+constexpr int32_t MSPM_CMD_FLARE = 71;
 
 // A command of the mission: its kind (m_iMspmKind), an integer argument
 // (read as 16 bits for a country), a flag byte and a point (the height is

@@ -3,10 +3,17 @@
 #include "world/Aerostat.h"
 #include "world/AerostatMonitor.h"
 #include "world/Banner.h"
+#include "world/BatchEffects.h"
+#include "world/BatchTrash.h"
 #include "world/DistantLOD.h"
+#include "world/FlareGun.h"
+#include "world/ForestBody.h"
 #include "world/StaticEmitter.h"
 #include "world/StaticExplosions.h"
 #include "world/TerrainArray.h"
+#include "world/Trash.h"
+
+#include "ballistics/BatchFactory.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -19,7 +26,21 @@ std::unique_ptr<CCreator> make()
 {
     return std::make_unique<Creator>();
 }
+
+template <class Handler>
+std::unique_ptr<CBatchHandler> makeHandler(CBatchFactory* factory)
+{
+    return std::make_unique<Handler>(factory, nullptr);
+}
 } // namespace
+
+void registerWorldBatchHandlers()
+{
+    registerBatchHandlerClass(&makeHandler<CBatchTrash>);
+    registerBatchHandlerClass(&makeHandler<CBatchTrashAnimated>);
+    registerBatchHandlerClass(&makeHandler<CBatchRocketFireworks>);
+    registerBatchHandlerClass(&makeHandler<CBatchFreeEffect>);
+}
 
 void registerWorldClasses()
 {
@@ -32,5 +53,11 @@ void registerWorldClasses()
     registerCreator("CTerrainArray", &make<CNetCreator<CTerrainArray>>);
     registerCreator("CStaticExplosions", &make<CNetCreator<CStaticExplosions>>);
     registerCreator("CCloudSky", &make<CNetCreator<CCloudSky>>);
+    registerCreator("CForestBody", &make<CNetCreator<CForestBody>>);
+    registerCreator("CTrash", &make<CNetCreator<CTrash>>);
+    registerCreator("CTrashAnimated", &make<CNetCreator<CTrashAnimated>>);
+    registerCreator("CFlareGun", &make<CNetCreator<CFlareGun>>);
+    registerCreator("CGoProCamera", &make<CNetCreator<CGoProCamera>>);
+    registerWorldBatchHandlers();
 }
 } // namespace SimulationSystem

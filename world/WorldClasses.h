@@ -5,4 +5,7 @@
 namespace SimulationSystem
 {
 void registerWorldClasses();
+// Adds the world's batch handler classes (debris and effects) to every
+// batch factory made afterwards; registerWorldClasses calls it.
+void registerWorldBatchHandlers();
 } // namespace SimulationSystem

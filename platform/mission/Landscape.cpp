@@ -101,6 +101,23 @@ bool toInteger(const std::string& word, int32_t& out)
 
 // Ground-mesh kinds of one map.
 constexpr size_t kMaxGroundMeshes = 64;
+// Forest descriptions (one per renderer id) and their seeds; cached trees
+// in all; seed and tree positions stay within 1024 m of a block's corner so
+// that they fit 1/32 m in 16 bits.
+constexpr size_t kMaxForestDescs = 256;
+constexpr int32_t kMaxSeeds = 4096;
+constexpr int64_t kMaxForestTrees = 4 * 1024 * 1024;
+constexpr double kMaxTreeOffset = 1023.0;
+constexpr int32_t kMaxTreeUnits = 32767;
+// Roads and their points.
+constexpr size_t kMaxRoads = 65536;
+constexpr int32_t kMaxRoadPoints = 4096;
+constexpr int64_t kMaxRoadPointsAll = 1024 * 1024;
+
+int64_t blockKey(int32_t column, int32_t row)
+{
+    return (static_cast<int64_t>(row) << 32) | static_cast<uint32_t>(column);
+}
 constexpr size_t kMaxShapeName = 255;
 } // namespace
 
@@ -117,6 +134,11 @@ void CLandscapeMap::setFlat(float height, bool water, float roughness)
     m_iForestColumns = m_iForestRows = 0;
     m_ForestDensity.clear();
     m_ForestIds.clear();
+    m_ForestFlags.clear();
+    m_ForestDescs.clear();
+    m_ForestBlocks.clear();
+    m_Roads.setRoads({});
+    m_fRoadsCutMul = 1.0f;
     m_GroundMeshes.clear();
 }
 
@@ -171,6 +193,13 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
     int32_t forestColumns = 0, forestRows = 0;
     std::vector<float> forestDensity;
     std::vector<int16_t> forestIds;
+    std::vector<uint8_t> forestFlags;
+    std::vector<SDBForestDesc> forestDescs;
+    std::map<int64_t, SDBForestBlock> forestBlocks;
+    int64_t forestTrees = 0;
+    std::vector<SDBRoad> roads;
+    int64_t roadPoints = 0;
+    double roadsCutMul = 1.0;
     std::vector<SDBGroundMeshDesc> meshes;
     int64_t meshCells = 0;
     // Grid sections of their own size: n whole numbers in lo..hi.
@@ -308,6 +337,106 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
             if (!integers("forest id", count, -1, 255, [&](int32_t v) { forestIds.push_back(static_cast<int16_t>(v)); }))
                 return false;
         }
+        else if (word == "forestflags")
+        {
+            if (!forestColumns)
+                return fail("'forestflags' before 'forest'");
+            forestFlags.clear();
+            const size_t count = static_cast<size_t>(forestColumns) * forestRows;
+            forestFlags.reserve(count);
+            if (!integers("forest flags", count, 0, 255,
+                          [&](int32_t v) { forestFlags.push_back(static_cast<uint8_t>(v)); }))
+                return false;
+        }
+        else if (word == "forestdesc")
+        {
+            if (forestDescs.size() >= kMaxForestDescs)
+                return fail("more than " + std::to_string(kMaxForestDescs) + " forest descriptions");
+            int32_t seeds = 0;
+            if (!words.next(word) || !toCount(word, seeds) || seeds > kMaxSeeds)
+                return fail("forestdesc needs its seed count (0.." + std::to_string(kMaxSeeds) + ")");
+            SDBForestDesc desc;
+            desc.seeds.reserve(static_cast<size_t>(seeds));
+            for (int32_t i = 0; i < seeds; ++i)
+            {
+                double v[4];
+                const char* names[4] = {"seed x", "seed z", "seed height", "seed width"};
+                for (int k = 0; k < 4; ++k)
+                {
+                    if (!number(names[k], v[k]))
+                        return false;
+                    if (v[k] < 0 || v[k] > kMaxTreeOffset)
+                        return fail(std::string(names[k]) + " lies in 0..1023");
+                }
+                SDBForestSeed seed{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+                                   static_cast<float>(v[3]), 0};
+                if (!integers("seed prototype", 1, 0, seeds - 1, [&](int32_t p) { seed.prototype = p; }))
+                    return false;
+                desc.seeds.push_back(seed);
+            }
+            forestDescs.push_back(std::move(desc));
+        }
+        else if (word == "foresttrees")
+        {
+            int32_t column = 0, row = 0, count = 0;
+            if (!words.next(word) || !toCount(word, column) || !words.next(word) || !toCount(word, row) ||
+                column >= kMaxSide || row >= kMaxSide)
+                return fail("foresttrees needs the block's column and row (0.." + std::to_string(kMaxSide - 1) + ")");
+            if (!words.next(word) || !toCount(word, count) || count > 65535)
+                return fail("foresttrees needs its tree count (0..65535)");
+            if (forestBlocks.count(blockKey(column, row)))
+                return fail("second foresttrees for block " + std::to_string(column) + " " + std::to_string(row));
+            if (forestTrees + count > kMaxForestTrees)
+                return fail("forest trees beyond " + std::to_string(kMaxForestTrees) + " in all");
+            forestTrees += count;
+            SDBForestBlock block;
+            block.trees.reserve(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i)
+            {
+                SDBForestTree tree;
+                if (!integers("tree x", 1, 0, kMaxTreeUnits, [&](int32_t v) { tree.x = static_cast<uint16_t>(v); }) ||
+                    !integers("tree z", 1, 0, kMaxTreeUnits, [&](int32_t v) { tree.z = static_cast<uint16_t>(v); }))
+                    return false;
+                block.trees.push_back(tree);
+            }
+            forestBlocks.emplace(blockKey(column, row), std::move(block));
+        }
+        else if (word == "roadcut")
+        {
+            if (!number("road cut", roadsCutMul))
+                return false;
+            if (roadsCutMul < 0 || roadsCutMul > 100)
+                return fail("road cut lies in 0..100");
+        }
+        else if (word == "road")
+        {
+            if (roads.size() >= kMaxRoads)
+                return fail("more than " + std::to_string(kMaxRoads) + " roads");
+            SDBRoad road;
+            double width = 0;
+            int32_t count = 0;
+            if (!number("road width", width))
+                return false;
+            if (width < 0 || width > 1000)
+                return fail("road width lies in 0..1000");
+            if (!words.next(word) || !toCount(word, count) || count < 1 || count > kMaxRoadPoints)
+                return fail("road needs its point count (1.." + std::to_string(kMaxRoadPoints) + ")");
+            if (roadPoints + count > kMaxRoadPointsAll)
+                return fail("road points beyond " + std::to_string(kMaxRoadPointsAll) + " in all");
+            roadPoints += count;
+            road.width = static_cast<float>(width);
+            road.points.reserve(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i)
+            {
+                double x = 0, z = 0;
+                if (!number("road x", x) || !number("road z", z))
+                    return false;
+                if (std::fabs(x) > kMaxAbsOrigin || std::fabs(z) > kMaxAbsOrigin)
+                    return fail("road point out of range");
+                road.points.push_back({x, z});
+            }
+            roads.push_back(std::move(road));
+        }
         else if (word == "groundmesh")
         {
             if (meshes.size() >= kMaxGroundMeshes)
@@ -369,6 +498,13 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
     if (forestIds.empty())
         forestIds.assign(m_ForestDensity.size(), -1);
     m_ForestIds = std::move(forestIds);
+    if (forestFlags.empty())
+        forestFlags.assign(m_ForestDensity.size(), 1);
+    m_ForestFlags = std::move(forestFlags);
+    m_ForestDescs = std::move(forestDescs);
+    m_ForestBlocks = std::move(forestBlocks);
+    m_Roads.setRoads(std::move(roads));
+    m_fRoadsCutMul = static_cast<float>(roadsCutMul);
     m_GroundMeshes = std::move(meshes);
     return true;
 }
@@ -487,6 +623,19 @@ int32_t CLandscapeMap::getForestId(int32_t column, int32_t row) const
     return m_ForestIds[static_cast<size_t>(row) * m_iForestColumns + column];
 }
 
+uint8_t CLandscapeMap::getForestFlags(int32_t column, int32_t row) const
+{
+    if (column < 0 || row < 0 || column >= m_iForestColumns || row >= m_iForestRows)
+        return 0;
+    return m_ForestFlags[static_cast<size_t>(row) * m_iForestColumns + column];
+}
+
+const SDBForestBlock* CLandscapeMap::getForestBlock(int32_t column, int32_t row) const
+{
+    const auto found = m_ForestBlocks.find(blockKey(column, row));
+    return found == m_ForestBlocks.end() ? nullptr : &found->second;
+}
+
 int32_t SDBGroundMeshDesc::cellAt(double x, double z, int32_t& column, int32_t& row) const
 {
     column = row = -1;
@@ -531,9 +680,64 @@ float CDBForest::getForestPixelSize() const { return m_pMap ? m_pMap->getForestS
 
 int32_t CDBForest::getRenderHeight() const { return m_pMap ? m_pMap->getForestRows() : 0; }
 
+int32_t CDBForest::getRenderWidth() const { return m_pMap ? m_pMap->getForestColumns() : 0; }
+
 int32_t CDBForest::getRendererID(int32_t column, int32_t row) const
 {
     return m_pMap ? m_pMap->getForestId(column, m_pMap->getForestRows() - 1 - row) : -1;
+}
+
+void CDBForest::getGlobalForestMask(double x, double z, float* maskOut, float* densityOut) const
+{
+    const float density = getGlobalForest(x, z);
+    if (maskOut)
+        *maskOut = density > 0 ? 1.0f : 0.0f;
+    if (densityOut)
+        *densityOut = density;
+}
+
+const std::vector<SDBForestDesc>& CDBForest::getDescriptions() const
+{
+    static const std::vector<SDBForestDesc> none;
+    return m_pMap ? m_pMap->getForestDescs() : none;
+}
+
+const std::vector<SDBForestSeed>& CDBForest::getDescSeeds(int32_t id) const
+{
+    static const std::vector<SDBForestSeed> none;
+    const std::vector<SDBForestDesc>& descs = getDescriptions();
+    return id >= 0 && static_cast<size_t>(id) < descs.size() ? descs[static_cast<size_t>(id)].seeds : none;
+}
+
+uint32_t CDBForest::getBlockFlags(int32_t column, int32_t row) const
+{
+    return m_pMap ? m_pMap->getForestFlags(column, m_pMap->getForestRows() - 1 - row) : 0u;
+}
+
+float CDBForest::getRoadsCutMul() const { return m_pMap ? m_pMap->getRoadsCutMul() : 1.0f; }
+
+const SDBForestBlock* CDBForest::getCachedBlock(int32_t column, int32_t row, bool) const
+{
+    if (!m_pMap || column < 0 || row < 0 || column >= getRenderWidth() || row >= getRenderHeight())
+        return nullptr;
+    return m_pMap->getForestBlock(column, m_pMap->getForestRows() - 1 - row);
+}
+
+SDBTreeRotations* CDBForest::getBlockTreeRot(int32_t column, int32_t row, bool create)
+{
+    const SDBForestBlock* block = getCachedBlock(column, row, false);
+    if (!block || block->trees.empty())
+        return nullptr;
+    const int64_t key = (static_cast<int64_t>(row) << 32) | static_cast<uint32_t>(column);
+    auto found = m_Rotations.find(key);
+    if (found == m_Rotations.end())
+    {
+        if (!create)
+            return nullptr;
+        found = m_Rotations.emplace(key, SDBTreeRotations{}).first;
+        found->second.angles.assign(block->trees.size(), 0u);
+    }
+    return &found->second;
 }
 
 float CDBSurface::getSurfaceRoughness(double x, double z, bool) const
@@ -568,7 +772,17 @@ float DBLandscape::getDistortion(double, double, float* gradientOut, bool, bool,
     return 0.0f;
 }
 
-void DBLandscape::setFlatMap(float height, bool water) { m_Map.setFlat(height, water); }
+void DBLandscape::setFlatMap(float height, bool water)
+{
+    m_Map.setFlat(height, water);
+    m_Forest.resetTreeRotations();
+}
 
-bool DBLandscape::loadMap(const char* path, std::string& error) { return m_Map.load(path, error); }
+bool DBLandscape::loadMap(const char* path, std::string& error)
+{
+    if (!m_Map.load(path, error))
+        return false;
+    m_Forest.resetTreeRotations();
+    return true;
+}
 } // namespace MissionManagerSpace

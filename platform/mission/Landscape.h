@@ -5,7 +5,10 @@
 // text file of the map (the format is described in this folder's README).
 // Without a file the map is flat: one height, one water flag and one
 // roughness everywhere, no forest, no ground mesh.
+#include "platform/mission/ForestData.h"
+
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,16 @@ public:
     int32_t getForestRows() const { return m_iForestRows; }
     float getForestDensity(double x, double z) const;
     int32_t getForestId(int32_t column, int32_t row) const;
+    // The flags of a forest node (bit 0: the seed pattern grows there); 0
+    // off the grid.
+    uint8_t getForestFlags(int32_t column, int32_t row) const;
+    // The forest descriptions, by renderer id.
+    const std::vector<SDBForestDesc>& getForestDescs() const { return m_ForestDescs; }
+    // The cached trees of the block (column along x, row along z), or null.
+    const SDBForestBlock* getForestBlock(int32_t column, int32_t row) const;
+    const CRoadDatabase& getRoads() const { return m_Roads; }
+    // Roads cut the forest over their width times this.
+    float getRoadsCutMul() const { return m_fRoadsCutMul; }
 
     const std::vector<SDBGroundMeshDesc>& getGroundMeshes() const { return m_GroundMeshes; }
     const SSeaDesc& getSea() const { return m_Sea; }
@@ -119,6 +132,12 @@ private:
     int32_t m_iForestRows = 0;
     std::vector<float> m_ForestDensity;
     std::vector<int16_t> m_ForestIds;
+    std::vector<uint8_t> m_ForestFlags;
+    std::vector<SDBForestDesc> m_ForestDescs;
+    // Key: row << 32 | column, both along the world axes.
+    std::map<int64_t, SDBForestBlock> m_ForestBlocks;
+    CRoadDatabase m_Roads;
+    float m_fRoadsCutMul = 1.0f;
     std::vector<SDBGroundMeshDesc> m_GroundMeshes;
     SSeaDesc m_Sea;
 };
@@ -135,8 +154,14 @@ private:
     const CLandscapeMap* m_pMap;
 };
 
-// The forest database of the landscape: the map's forest density grid and
-// its renderer ids. Read-only queries; they may run on several threads.
+// The forest database of the landscape: the map's forest density grid, its
+// renderer ids, the forest descriptions and cached tree blocks, and the
+// poses of the trees of the running mission. The map's queries may run on
+// several threads; the tree poses belong to the simulation thread.
+//
+// A database cell (column, row) is the renderer's: the column counts along
+// x, the row from the far edge (row H - 1 - j holds the blocks from
+// z = j x size).
 class CDBForest
 {
 public:
@@ -150,9 +175,31 @@ public:
     // (row H - 1 - j holds the blocks from z = j x size); -1 none.
     float getBlockSize() const { return getForestPixelSize(); }
     int32_t getRenderHeight() const;
+    int32_t getRenderWidth() const;
     int32_t getRendererID(int32_t column, int32_t row) const;
+    // The density at (x, z): maskOut 1 where there is any forest, else 0;
+    // densityOut the density 0..1. Either may be null.
+    void getGlobalForestMask(double x, double z, float* maskOut, float* densityOut) const;
+    // The forest descriptions, indexed by renderer id.
+    const std::vector<SDBForestDesc>& getDescriptions() const;
+    // The seeds of description id; empty for an unknown one.
+    const std::vector<SDBForestSeed>& getDescSeeds(int32_t id) const;
+    // The flags of the cell (bit 0: seeded trees); 0 outside the grid.
+    uint32_t getBlockFlags(int32_t column, int32_t row) const;
+    // Roads cut trees over their width times this.
+    float getRoadsCutMul() const;
+    // The cell's cached trees, or null; the flag (load when missing) has
+    // nothing to load on this map.
+    const SDBForestBlock* getCachedBlock(int32_t column, int32_t row, bool load) const;
+    // The poses of the cell's cached trees, one word per tree, all standing
+    // at first. Null when the cell has no cached trees, or when it has no
+    // poses yet and create is false.
+    SDBTreeRotations* getBlockTreeRot(int32_t column, int32_t row, bool create);
+    // Every tree stands again (a new map or mission).
+    void resetTreeRotations() { m_Rotations.clear(); }
 
 private:
     const CLandscapeMap* m_pMap;
+    std::map<int64_t, SDBTreeRotations> m_Rotations;
 };
 } // namespace MissionManagerSpace

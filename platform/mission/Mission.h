@@ -143,6 +143,7 @@ public:
     // The map's ground meshes, in the file's order.
     const std::vector<SDBGroundMeshDesc>& getGroundMeshDesc() const { return m_Map.getGroundMeshes(); }
     CDBForest* getDBForest() { return &m_Forest; }
+    const CRoadDatabase* getDBRoad() const { return &m_Map.getRoads(); }
     // The surface distortion at (x, z) and its gradient (x, y, z, w) when
     // asked: this map has none, so 0 and a zero gradient.
     float getDistortion(double x, double z, float* gradientOut, bool a, bool b, bool c) const;
@@ -218,6 +219,7 @@ public:
     CDBSky* getDBSky() { return &m_Sky; }
     DBLandscape* getDBLandscape() { return &m_Landscape; }
     CDBForest* getDBForest() { return m_Landscape.getDBForest(); }
+    const CRoadDatabase* getDBRoad() const { return m_Landscape.getDBRoad(); }
 
 private:
     // The mission's map into the landscape; false with the error set.

@@ -88,6 +88,8 @@ void MissionManager::clearMission()
     m_pContent.reset();
     m_pMission.reset();
     m_sMissionFile.clear();
+    // The trees a mission broke stand again for the next one.
+    m_Landscape.getDBForest()->resetTreeRotations();
 }
 
 MissionObject* MissionManager::getObjectByID(int32_t id) const

@@ -405,3 +405,67 @@ TEST(BatchBallistics, RicochetsGlanceOffGrazingHitsAndNeverHeadOn)
         EXPECT_LE(glances, c.most) << c.what;
     }
 }
+
+namespace
+{
+// A damage component that answers the energy loss by the hit's height:
+// below 5 m the default entry, above it one with a steep glance exponent.
+class CHeightDamage : public CDamage
+{
+public:
+    const SEnergyLoss* getHitEnergyLoss(const SHitRecord* hit) const override
+    {
+        if (hit && hit->m_Position[1] > 5.0)
+            return &m_High;
+        return CDamage::getHitEnergyLoss(hit);
+    }
+    SEnergyLoss m_High{0, 300, 1000, 1};
+};
+
+class CHeightBody : public CPhysicsBody, public IDamageHolder
+{
+public:
+    explicit CHeightBody(CBatchTestHost& host) : CPhysicsBody(6 << 10, 77, &host, GOT_VEHICLE)
+    {
+        const char text[] = "class_name = Height\nenergyloss = \"\", 1, 0, 300, 1\n";
+        m_Reader.ParseText(text, sizeof text - 1, "Height.txt");
+        init(&m_Reader, SObjectAttr{});
+        m_Damage.init(&m_Reader, this);
+    }
+    ~CHeightBody() override
+    {
+        m_Damage.uninit();
+        uninit();
+    }
+    CDamage* getDamage() override { return &m_Damage; }
+
+private:
+    CFGREADER m_Reader;
+    CHeightDamage m_Damage;
+};
+} // namespace
+
+TEST(BatchBallistics, TheRicochetTestAsksTheBodyForTheEnergyLossOfTheHitItself)
+{
+    win::srand(5);
+    struct SCase
+    {
+        double height;
+        int least, most; // glances of 50
+    };
+    for (const SCase& c : {SCase{1, 45, 50}, SCase{10, 0, 3}})
+    {
+        SBulletFixture f;
+        CHeightBody body(f.host);
+        const float grazing[3] = {800, -4, 0};
+        SBatchBullet::setMotion(f.bullet, nullptr, grazing, nullptr);
+        SBulletHit hit;
+        hit.m_pBody = &body;
+        hit.m_Hit.m_Position[1] = c.height;
+        int glances = 0;
+        for (int i = 0; i < 50; ++i)
+            glances += f.handler->ricochetTest(f.bullet, hit, 1) ? 1 : 0;
+        EXPECT_GE(glances, c.least) << c.height;
+        EXPECT_LE(glances, c.most) << c.height;
+    }
+}

@@ -1,7 +1,9 @@
 // Fuzz target of the landscape file reader. A text that parses gives a map
 // whose every answer is finite inside and around the grid, with unit
-// normals, forest densities in 0..1 and ground-mesh cells that answer
-// anywhere; one that does not leaves the map as it was and says why.
+// normals, forest densities in 0..1, ground-mesh cells that answer
+// anywhere, forest seeds and cached trees within their ranges and a forest
+// database that answers every cell; one that does not leaves the map as it
+// was and says why.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -67,5 +69,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t id = map.getForestId(0, r);
         check(id >= -1 && id <= 255);
     }
+    check(map.getForestDescs().size() <= 256);
+    for (const auto& desc : map.getForestDescs())
+        for (const auto& seed : desc.seeds)
+        {
+            check(seed.prototype >= 0 && static_cast<size_t>(seed.prototype) < desc.seeds.size());
+            for (float v : {seed.x, seed.z, seed.height, seed.width})
+                check(v >= 0.0f && v <= 1023.0f);
+        }
+    for (const auto& road : map.getRoads().getRoads())
+        check(!road.points.empty() && road.width >= 0.0f);
+    for (double x : probes)
+        map.getRoads().isRoadsAt(x, x * 0.5, false, map.getRoadsCutMul());
+    // Every cell of the forest database and its neighbours: cached trees and
+    // their poses agree in number, and a pose set reads back.
+    MissionManagerSpace::CDBForest forest(&map);
+    const int32_t width = forest.getRenderWidth(), height = forest.getRenderHeight();
+    const int32_t step = width * height > 4096 ? (width > height ? width : height) / 16 + 1 : 1;
+    for (int32_t r = -1; r <= height; r += step)
+        for (int32_t c = -1; c <= width; c += step)
+        {
+            forest.getBlockFlags(c, r);
+            const MissionManagerSpace::SDBForestBlock* block = forest.getCachedBlock(c, r, true);
+            MissionManagerSpace::SDBTreeRotations* rotations = forest.getBlockTreeRot(c, r, true);
+            check((rotations != nullptr) == (block && !block->trees.empty()));
+            if (rotations)
+            {
+                check(static_cast<size_t>(rotations->size()) == block->trees.size());
+                rotations->setAngle(rotations->size() - 1, 0x80000001u);
+                check(rotations->getAngle(rotations->size() - 1) == 0x80000001u);
+                rotations->setAngle(rotations->size(), 5);
+            }
+        }
     return 0;
 }

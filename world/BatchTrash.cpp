@@ -1,0 +1,269 @@
+// Batch debris: the tumbling pieces and the pieces that settle on the
+// ground, and the launch operations of their owners.
+#include "world/BatchTrash.h"
+#include "world/TrashMotion.h"
+
+#include "ballistics/BatchFactory.h"
+
+#include "objects/SimulationHost.h"
+#include "objects/TypeCodes.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/mission/Mission.h"
+#include "platform/win/Rand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace SimulationSystem
+{
+namespace
+{
+// Air drag of a tumbling piece: k = this x radius² x speed².
+constexpr float kTrashDrag = 0.9420001f;
+constexpr float kGravity = 9.8f;
+constexpr float kSpinDecay = 0.9999f;
+constexpr float kMinDirection = 0.001f;
+constexpr float kTwoPi = 6.2831853f;
+// Below this speed (m/s) a settling piece stops.
+constexpr float kStopSpeed = 0.1f;
+// Pieces keep their launch speed for their first 0.1 s.
+constexpr float kFreeFlight = 0.1f;
+
+float spreadValue(float spread)
+{
+    return -spread + 2.0f * spread * static_cast<float>(win::rand()) / win::RAND_MAX15;
+}
+
+void cross(const float a[3], const float b[3], float out[3])
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+bool normalise(float v[3])
+{
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(length > 0))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        v[i] /= length;
+    return true;
+}
+} // namespace
+
+SArgumentRanges readArgumentRanges(const CFGREADER* config)
+{
+    SArgumentRanges ranges;
+    if (const CFGVARIABLE* var = config ? config->GetVar("Ranges", 4) : nullptr)
+    {
+        ranges.count = std::max(var->apVal[0]->I, 1);
+        ranges.start = var->apVal[1]->F;
+        ranges.end = var->apVal[2]->F;
+        ranges.step = var->apVal[3]->F;
+    }
+    return ranges;
+}
+
+void setTrashVelocity(uint8_t* item, const float velocity[3], float spread)
+{
+    if (!item || !velocity)
+        return;
+    auto* trash = reinterpret_cast<SBatchTrashItem*>(item);
+    for (int i = 0; i < 3; ++i)
+        trash->m_Velocity[i] = velocity[i] + spreadValue(spread);
+}
+
+void setTrashOrientation(uint8_t* item, float direction[3], bool randomRoll)
+{
+    if (!item || !direction)
+        return;
+    const float length =
+        std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    if (length <= kMinDirection)
+        return;
+    for (int i = 0; i < 3; ++i)
+        direction[i] /= length;
+    const float* x = direction;
+    const float ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+    float z[3], y[3];
+    cross(x, std::fabs(x[1]) > std::fabs(x[0]) ? ex : ey, z);
+    normalise(z);
+    cross(z, x, y);
+    if (randomRoll)
+    {
+        const float a = kTwoPi * static_cast<float>(win::rand()) / (win::RAND_MAX15 + 1.0f);
+        const float c = std::cos(a), s = std::sin(a);
+        float y2[3], z2[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            y2[i] = c * y[i] + s * z[i];
+            z2[i] = c * z[i] - s * y[i];
+        }
+        std::memcpy(y, y2, sizeof y);
+        std::memcpy(z, z2, sizeof z);
+    }
+    quaternionOfRows(x, y, z, reinterpret_cast<SBatchItemHeader*>(item)->m_Quaternion);
+}
+
+void setTrashOrientationFromMatrix(uint8_t* item, const float matrix[3][3])
+{
+    if (item && matrix)
+        quaternionOfRows(matrix[0], matrix[1], matrix[2], reinterpret_cast<SBatchItemHeader*>(item)->m_Quaternion);
+}
+
+CBatchTrash::CBatchTrash(CBatchFactory* factory, CBatchPool* pool) : CBatchHandler(factory, pool, GOT_TRASH) {}
+
+CBatchHandler* CBatchTrash::create(CBatchFactory* factory, CBatchPool* pool) { return new CBatchTrash(factory, pool); }
+
+bool CBatchTrash::loadConfig(const CFGREADER* config)
+{
+    if (!CBatchHandler::loadConfig(config))
+        return false;
+    if (!config)
+        return true;
+    m_fMass = config->GetVarFloat("mass", 0.1f);
+    m_fRadius = config->GetVarFloat("radius", 0.2f);
+    m_fLifetime = config->GetVarFloat("lifetime", 2.0f);
+    m_fHorizFriction = config->GetVarFloat("horiz_friction", 1.0f);
+    return true;
+}
+
+void CBatchTrash::initItem(uint8_t* record)
+{
+    CBatchHandler::initItem(record);
+    auto* item = reinterpret_cast<SBatchTrashItem*>(record);
+    std::memset(item->m_Velocity, 0, sizeof item->m_Velocity);
+    randomTrashOrientation(item->m_Header.m_Quaternion);
+    randomTrashSpin(item->m_Spin);
+    item->m_uFirstTick = 1;
+}
+
+bool CBatchTrash::updateItem(float dt, uint8_t* record)
+{
+    CBatchHandler::updateItem(dt, record);
+    auto* item = reinterpret_cast<SBatchTrashItem*>(record);
+    if (item->m_uFirstTick)
+    {
+        item->m_uFirstTick = 0;
+        return true;
+    }
+    float* v = item->m_Velocity;
+    float a[3] = {0, 0, 0};
+    if (m_fMass > 0)
+    {
+        const float speed2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        const float speed = std::sqrt(speed2);
+        const float k = -kTrashDrag * m_fRadius * m_fRadius * speed2;
+        const float n[3] = {speed > 0 ? v[0] / speed : 0.0f, speed > 0 ? v[1] / speed : 0.0f,
+                            speed > 0 ? v[2] / speed : 0.0f};
+        a[0] = k * n[0] * m_fHorizFriction / m_fMass;
+        a[1] = (-kGravity * m_fMass + k * n[1]) / m_fMass;
+        a[2] = k * n[2] * m_fHorizFriction / m_fMass;
+    }
+    const float turned = (v[0] + a[0] * dt) * v[0] + (v[1] + a[1] * dt) * v[1] + (v[2] + a[2] * dt) * v[2];
+    if (turned < 0 && dt > 0)
+        for (int i = 0; i < 3; ++i)
+            a[i] = -v[i] / dt;
+    for (int i = 0; i < 3; ++i)
+    {
+        item->m_Header.m_Position[i] += static_cast<double>(v[i]) * dt;
+        v[i] += a[i] * dt;
+        item->m_Spin[i] *= kSpinDecay;
+    }
+    turnBySpin(item->m_Header.m_Quaternion, item->m_Spin, dt);
+    return static_cast<float>(item->m_Header.m_iAge) * dt <= m_fLifetime;
+}
+
+CBatchTrashAnimated::CBatchTrashAnimated(CBatchFactory* factory, CBatchPool* pool)
+    : CBatchHandler(factory, pool, GOT_TRASH), m_pHost(factory ? factory->getHost() : nullptr)
+{
+    MissionManagerSpace::MissionManager* manager = m_pHost ? m_pHost->getMissionManager() : nullptr;
+    m_pLandscape = manager ? manager->getDBLandscape() : nullptr;
+}
+
+CBatchHandler* CBatchTrashAnimated::create(CBatchFactory* factory, CBatchPool* pool)
+{
+    return new CBatchTrashAnimated(factory, pool);
+}
+
+bool CBatchTrashAnimated::loadConfig(const CFGREADER* config)
+{
+    if (!CBatchHandler::loadConfig(config))
+        return false;
+    if (!config)
+        return true;
+    m_fLiveTime = config->GetVarFloat("LiveTime", 10.0f);
+    m_fAnimationTime = config->GetVarFloat("AnimationTime", 1.0f);
+    m_iAnimation = config->GetVarInt("Animation", 63760);
+    const SArgumentRanges ranges = readArgumentRanges(config);
+    m_iRangeCount = ranges.count;
+    m_fRangeStart = ranges.start;
+    m_fRangeEnd = ranges.end;
+    m_fRangeStep = ranges.step;
+    m_fDrag = config->GetVarFloat("Drag", 0.2f);
+    m_fGFactor = config->GetVarFloat("GFactor", 9.8f);
+    return true;
+}
+
+void CBatchTrashAnimated::initItem(uint8_t* record)
+{
+    CBatchHandler::initItem(record);
+    auto* item = reinterpret_cast<SBatchTrashAnimatedItem*>(record);
+    const float identity[4] = {0, 0, 0, 1};
+    std::memcpy(item->m_Header.m_Quaternion, identity, sizeof identity);
+    item->m_uStopped = 0;
+    item->m_uSkipOnce = 1;
+    item->m_fAge = 0;
+    item->m_iRangeIndex =
+        static_cast<int32_t>(drawPhysicsRandom(m_pHost) % static_cast<uint32_t>(std::max(m_iRangeCount, 1)));
+}
+
+bool CBatchTrashAnimated::updateItem(float dt, uint8_t* record)
+{
+    CBatchHandler::updateItem(dt, record);
+    auto* item = reinterpret_cast<SBatchTrashAnimatedItem*>(record);
+    float* v = item->m_Velocity;
+    double* position = item->m_Header.m_Position;
+    if (!item->m_uStopped && !item->m_uSkipOnce)
+    {
+        const double old[3] = {position[0], position[1], position[2]};
+        for (int i = 0; i < 3; ++i)
+            position[i] += static_cast<double>(v[i]) * dt;
+        if (settleOnGround(m_pLandscape, old, position, kGroundLift))
+            item->m_uStopped = 1;
+    }
+    if (!item->m_uStopped && item->m_fAge > kFreeFlight)
+    {
+        const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (speed < kStopSpeed)
+        {
+            v[0] = v[1] = v[2] = 0;
+            item->m_uStopped = 1;
+        }
+        else
+        {
+            const float keep = std::max(1.0f - m_fDrag * speed * dt, 0.0f);
+            for (int i = 0; i < 3; ++i)
+                v[i] *= keep;
+            v[1] -= m_fGFactor * dt;
+        }
+    }
+    item->m_uSkipOnce = 0;
+    if (item->m_fAge >= m_fLiveTime)
+        return false;
+    item->m_fAge += dt;
+    const float f = m_fAnimationTime > 0 ? std::min(item->m_fAge / m_fAnimationTime, 1.0f) : 1.0f;
+    const float value = m_fRangeStart + (m_fRangeEnd - m_fRangeStart) * f + item->m_iRangeIndex * m_fRangeStep;
+    // Argument values are bytes: beyond the range they stay at its end.
+    const auto byte = static_cast<uint8_t>(std::clamp(static_cast<int>(255.0f * value), 0, 255));
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        item->m_Header.m_auArgNumber[slot] = static_cast<uint16_t>(m_iAnimation);
+        item->m_Header.m_auArgValue[slot] = byte;
+    }
+    return true;
+}
+} // namespace SimulationSystem

@@ -1,0 +1,128 @@
+#pragma once
+// Batch debris: tumbling pieces with air drag and gravity (CBatchTrash)
+// and pieces that stop where they touch the ground and play a model
+// argument (CBatchTrashAnimated), with the operations their owners launch
+// them by. Item records travel byte for byte (a wire format): keep every
+// field at its offset.
+#include "ballistics/BatchHandler.h"
+#include "ballistics/BatchItem.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace MissionManagerSpace
+{
+class DBLandscape;
+}
+
+namespace SimulationSystem
+{
+class ISimulationHost;
+
+struct SBatchTrashItem
+{
+    SBatchItemHeader m_Header; // 0
+    float m_Velocity[3];       // 80: m/s
+    float m_Spin[3];           // 92: rad/s
+    uint8_t m_uFirstTick;      // 104
+    uint8_t m_aUnused105[7];   // 105
+};
+static_assert(sizeof(SBatchTrashItem) == 112);
+static_assert(offsetof(SBatchTrashItem, m_Spin) == 92);
+
+struct SBatchTrashAnimatedItem
+{
+    SBatchItemHeader m_Header; // 0
+    float m_Velocity[3];       // 80: m/s
+    float m_fAge;              // 92: s
+    uint8_t m_uStopped;        // 96
+    uint8_t m_uSkipOnce;       // 97: the first step does not move the item
+    uint8_t m_aUnused98[2];    // 98
+    int32_t m_iRangeIndex;     // 100
+};
+static_assert(sizeof(SBatchTrashAnimatedItem) == 104);
+static_assert(offsetof(SBatchTrashAnimatedItem, m_iRangeIndex) == 100);
+
+class CBatchTrash : public CBatchHandler
+{
+public:
+    static constexpr int32_t kItemSize = 112;
+
+    CBatchTrash(CBatchFactory* factory, CBatchPool* pool);
+    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override;
+    bool updateItem(float dt, uint8_t* item) override;
+    int32_t getItemSize() const override { return kItemSize; }
+    void initItem(uint8_t* item) override;
+    bool loadConfig(const CFGREADER* config) override;
+    const char* getClassName() const override { return "CBatchTrash"; }
+
+    float getMass() const { return m_fMass; }
+    float getTrashRadius() const { return m_fRadius; }
+    float getLifetime() const { return m_fLifetime; }
+    float getHorizFriction() const { return m_fHorizFriction; }
+
+private:
+    float m_fMass = 0.1f;
+    float m_fRadius = 0.2f;
+    float m_fLifetime = 2.0f;
+    float m_fHorizFriction = 1.0f;
+};
+
+class CBatchTrashAnimated : public CBatchHandler
+{
+public:
+    static constexpr int32_t kItemSize = 104;
+    static constexpr int32_t kMaxItems = 1024;
+    // Items rest this far above the ground (m).
+    static constexpr float kGroundLift = 0.1f;
+
+    CBatchTrashAnimated(CBatchFactory* factory, CBatchPool* pool);
+    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override;
+    bool updateItem(float dt, uint8_t* item) override;
+    int32_t getItemSize() const override { return kItemSize; }
+    int32_t getMaxItems() const override { return kMaxItems; }
+    void initItem(uint8_t* item) override;
+    bool loadConfig(const CFGREADER* config) override;
+    const char* getClassName() const override { return "CBatchTrashAnimated"; }
+
+    int32_t getRangeCount() const { return m_iRangeCount; }
+    float getRangeStart() const { return m_fRangeStart; }
+    float getRangeEnd() const { return m_fRangeEnd; }
+    float getRangeStep() const { return m_fRangeStep; }
+    int32_t getAnimation() const { return m_iAnimation; }
+
+private:
+    ISimulationHost* m_pHost = nullptr;
+    MissionManagerSpace::DBLandscape* m_pLandscape = nullptr;
+    float m_fLiveTime = 10.0f;
+    float m_fAnimationTime = 1.0f;
+    int32_t m_iAnimation = 63760;
+    int32_t m_iRangeCount = 1;
+    float m_fRangeStart = 0.01f;
+    float m_fRangeEnd = 0.99f;
+    float m_fRangeStep = 0.0f;
+    float m_fDrag = 0.2f;
+    float m_fGFactor = 9.8f;
+};
+
+// The model-argument ranges of "Ranges" (count, start, end, step): with
+// fewer than four values 1, 0.01, 0.99, 0; a count below 1 counts as 1.
+struct SArgumentRanges
+{
+    int32_t count = 1;
+    float start = 0.01f;
+    float end = 0.99f;
+    float step = 0.0f;
+};
+SArgumentRanges readArgumentRanges(const CFGREADER* config);
+
+// Debris items (the first 92 bytes of a CBatchTrash record): velocity plus
+// a value uniform in [-spread, spread] on each axis.
+void setTrashVelocity(uint8_t* item, const float velocity[3], float spread);
+// Along the direction (normalised in place) with x the direction; nothing
+// when it is 0.001 long or shorter; with randomRoll turned by a random
+// angle about x.
+void setTrashOrientation(uint8_t* item, float direction[3], bool randomRoll);
+// The orientation of a 3 x 3 matrix (rows).
+void setTrashOrientationFromMatrix(uint8_t* item, const float matrix[3][3]);
+} // namespace SimulationSystem
