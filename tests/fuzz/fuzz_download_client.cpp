@@ -39,13 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FuzzScratch scratch("fuzz_download_client", "unused");
     static nr_ServerSocket* listen = [] {
         fs::create_directories(scratch.folder / "data");
-        fs::current_path(scratch.folder / "data");
         auto* socket = new nr_ServerSocket();
         if (!socket->bind(0, true) || !socket->listen())
             abort();
         return socket;
     }();
 
+    // The client writes relative to the working folder; the fuzzer reads its
+    // corpus relative to its own, so each run moves there and back.
+    const fs::path previous = fs::current_path();
+    fs::current_path(scratch.folder / "data");
     {
         nr_Client client("Missions/F");
         client.setTimeout(200);
@@ -94,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const auto& entry : fs::directory_iterator(scratch.folder / "data/Missions"))
             check(entry.path().filename() == "F");
     fs::remove_all(scratch.folder / "data/Missions");
+    fs::current_path(previous);
 
     const auto entries = readMissionList(reinterpret_cast<const char*>(data), size);
     (void)entries;
