@@ -15,7 +15,7 @@
 
 namespace SimulationSystem
 {
-enum EMissionDownloadMessage : int32_t
+enum EMissionDownloadKind : int32_t
 {
     MDL_MSG_DONE = 0,      // every entry is done, or the local mission file was right
     MDL_MSG_NO_HOST = 1,   // no connection after the last attempt; value 0
