@@ -428,17 +428,26 @@ bool CNetEnetClient::sendObjectFrame(const SNetPacketHeader& header, const uint8
 {
     if (!m_pPeer)
         return false;
-    // The frame is built in place: a kind, the target, the header, the body.
-    std::vector<uint8_t> bytes;
-    bytes.reserve(3 + SNetPacketHeader::kSize + length);
-    bytes.push_back(OBJECT);
-    bytes.push_back(static_cast<uint8_t>(target));
-    bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(target) >> 8));
-    bytes.insert(bytes.end(), header.m_bytes.begin(), header.m_bytes.end());
-    if (body && length)
-        bytes.insert(bytes.end(), body, body + length);
+    // The frame is built in the packet itself: a kind, the target, the header, the body.
     const uint8_t type = header.getSlot() == SNetPacketHeader::kCreationSlot ? 0 : header.getType();
-    return NetEnet::sendBytes(m_pPeer, bytes.data(), bytes.size(), NetEnet::channelOf(type), NetEnet::reliableOf(type));
+    const size_t size = 3 + SNetPacketHeader::kSize + (body ? length : 0);
+    ENetPacket* packet = enet_packet_create(nullptr, size, NetEnet::reliableOf(type) ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!packet)
+        return false;
+    uint8_t* out = packet->data;
+    out[0] = OBJECT;
+    out[1] = static_cast<uint8_t>(target);
+    out[2] = static_cast<uint8_t>(static_cast<uint16_t>(target) >> 8);
+    std::memcpy(out + 3, header.m_bytes.data(), SNetPacketHeader::kSize);
+    if (body && length)
+        std::memcpy(out + 3 + SNetPacketHeader::kSize, body, length);
+    if (enet_peer_send(m_pPeer, NetEnet::channelOf(type), packet) != 0)
+    {
+        if (packet->referenceCount == 0)
+            enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
 }
 
 void CNetEnetClient::announceOwn(int16_t target)

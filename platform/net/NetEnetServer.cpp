@@ -327,17 +327,22 @@ void CNetEnetServer::onUserRequest(SConnection& from, const SFrame& frame)
 void CNetEnetServer::forward(SConnection& from, const uint8_t* bytes, size_t length, int16_t target, uint8_t channel,
                              bool reliable)
 {
-    // The same frame with the sender's index in place of the target.
-    std::vector<uint8_t> out(bytes, bytes + length);
-    out[1] = static_cast<uint8_t>(from.index);
-    out[2] = static_cast<uint8_t>(static_cast<uint16_t>(from.index) >> 8);
+    // The same frame with the sender's index in place of the target, in one
+    // packet that every target shares.
+    ENetPacket* packet = enet_packet_create(bytes, length, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!packet)
+        return;
+    packet->data[1] = static_cast<uint8_t>(from.index);
+    packet->data[2] = static_cast<uint8_t>(static_cast<uint16_t>(from.index) >> 8);
     const uint8_t sendChannel = channel < kChannelCount ? channel : kReliableChannel;
     for (auto& [peer, conn] : m_Connections)
     {
         if (!conn.active || &conn == &from || (target >= 0 && conn.index != target))
             continue;
-        NetEnet::sendBytes(conn.peer, out.data(), out.size(), sendChannel, reliable);
+        enet_peer_send(conn.peer, sendChannel, packet);
     }
+    if (packet->referenceCount == 0)
+        enet_packet_destroy(packet);
 }
 
 void CNetEnetServer::leave(SConnection& conn)
