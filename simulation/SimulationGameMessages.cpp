@@ -68,6 +68,37 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
 
     switch (id)
     {
+    case IN_MSG_KICK_CLIENT:
+    {
+        const int16_t index = in.i16();
+        if (in.ok() && running && lobbyOrStarted)
+            kickClient(index);
+        break;
+    }
+    case IN_MSG_BAN_PERSONAGE:
+    case IN_MSG_BAN_USER:
+    {
+        const int32_t player = in.i32();
+        if (in.ok() && running && lobbyOrStarted)
+            banClient(player, id == IN_MSG_BAN_USER);
+        break;
+    }
+    case IN_MSG_MAX_RECV:
+    case IN_MSG_MAX_SEND:
+    {
+        const int32_t limit = in.i32();
+        if (in.ok())
+            setClientTraffic(id == IN_MSG_MAX_RECV, limit);
+        break;
+    }
+    case IN_MSG_DOWNLOAD_LIMIT:
+    case IN_MSG_UPLOAD_LIMIT:
+    {
+        const int32_t limit = in.i32();
+        if (in.ok())
+            setServerTraffic(id == IN_MSG_UPLOAD_LIMIT, limit);
+        break;
+    }
     case IN_MSG_PLAY_SOUND:
     {
         const int32_t sound = in.i32();

@@ -4,11 +4,14 @@
 #include "simulation/SimulationThread.h"
 
 #include "objects/GameObject.h"
+#include "simulation/GameMission.h"
+#include "simulation/SimulationNeighbours.h"
 
 #include "platform/common/CRC.h"
 #include "platform/core/GlobalError.h"
 #include "platform/net/NetIndex.h"
 #include "platform/net/NetObject.h"
+#include "platform/net/NetPacketDepot.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
@@ -23,6 +26,10 @@ constexpr const char* kClientName = "TARN Client";
 constexpr const char* kLocalHost = "localhost";
 // Attempts (a receive and a 10 ms sleep each) to get the own index.
 constexpr int kIndexAttempts = 99;
+constexpr const char* kSystemSender = "system";
+// Outgoing messages of a ban: the banned player's id text for the service.
+constexpr int32_t kOutBanByPersonage = 29;
+constexpr int32_t kOutBanByUser = 30;
 
 template <class Record> bool takeRecord(const uint8_t* argument, uint32_t size, Record& record)
 {
@@ -91,6 +98,30 @@ bool CSimulationThread::initClient()
         std::make_unique<TCFunctor0<CSimulationThread, SNetBuffer*>>(this, &CSimulationThread::provideMissionCrc, nullptr);
     m_pClient->initUserCommand(isProtected ? "Protected Mission CRC" : "Mission CRC", USER_CMD_MISSION_CRC,
                                m_pMissionCrcProvider.get(), password);
+
+    // The depot's handlers live as long as the thread; made once.
+    if (!m_pReplicaHandler)
+    {
+        auto replica = std::make_unique<TCSmart<TPacketHandler>>(
+            new TCFunctor1<CSimulationThread, bool, CNetPacket*>(this, &CSimulationThread::createReplicaFromPacket, false));
+        auto removal = std::make_unique<TCSmart<TRemovalHandler>>(
+            new TCFunctor1<CSimulationThread, bool, uint32_t>(this, &CSimulationThread::removeReplica, false));
+        m_pReplicaHandler = replica->get();
+        m_pRemovalHandler = removal->get();
+        m_vNetHandlers.push_back(std::move(replica));
+        m_vNetHandlers.push_back(std::move(removal));
+    }
+    CNetObjectController* controller = m_pClient->getObjController();
+    CNetPacketDepot& depot = CNetPacketDepot::get();
+    depot.init(m_pReplicaHandler);
+    depot.init(m_pRemovalHandler, controller);
+    depot.init(m_pClient->getTimer());
+    // A client that carries the world's objects is the thread's peer.
+    if (controller)
+    {
+        m_pPeer = controller;
+        controller->setCreationHandler([this](CNetPacket* packet) { return createReplicaFromPacket(packet); });
+    }
     return true;
 }
 
@@ -173,6 +204,16 @@ bool CSimulationThread::releaseClient()
 {
     if (!m_pClient)
         return false;
+    CNetPacketDepot& depot = CNetPacketDepot::get();
+    depot.init(static_cast<const CNetTimer*>(nullptr));
+    depot.init(static_cast<TPacketHandler*>(nullptr));
+    depot.init(static_cast<TRemovalHandler*>(nullptr), nullptr);
+    if (CNetObjectController* controller = m_pClient->getObjController())
+    {
+        controller->setCreationHandler(nullptr);
+        if (m_pPeer == controller)
+            m_pPeer = nullptr;
+    }
     m_pClient->initConnectionLostFunc(nullptr);
     m_pClient->initDisconnectionFunc(nullptr);
     m_pClient->initRemoteDisconnectionFunc(nullptr);
@@ -207,7 +248,11 @@ bool CSimulationThread::onQuitClient()
         return false;
     const int16_t index = m_pClient->getCurrRemouteIndex();
     if (m_pMission && m_eNetworkMode != NET_CLIENT)
+    {
+        if (const SPlayerRecord* player = findPlayerOf(index))
+            sendSystemText("sysPilotExit;%s", *player);
         m_pMission->onPlayerQuit(index);
+    }
     // Every object of the departed peer; a removal changes the list, so
     // the walk starts again from the front after each one.
     for (bool removed = true; removed;)
@@ -244,5 +289,91 @@ SNetBuffer* CSimulationThread::provideMissionCrc()
     std::memcpy(m_UserBuffer.data, &crc, sizeof(crc));
     m_UserBuffer.length = sizeof(crc);
     return &m_UserBuffer;
+}
+
+const SPlayerRecord* CSimulationThread::findPlayerOf(int16_t clientIndex) const
+{
+    if (!m_pMission)
+        return nullptr;
+    for (const SPlayerRecord& player : m_pMission->getPlayers())
+        if (clientIndexOf(player.clientIndex) == clientIndex)
+            return &player;
+    return nullptr;
+}
+
+void CSimulationThread::sendSystemText(const char* format, const SPlayerRecord& player)
+{
+    IGameChat* chat = dynamic_cast<IGameChat*>(getGameChat());
+    if (!chat)
+        return;
+    const std::string name(player.name, strnlen(player.name, sizeof(player.name)));
+    char text[512];
+    std::snprintf(text, sizeof(text), format, name.c_str());
+    chat->sendSystemText(text, kSystemSender);
+}
+
+void CSimulationThread::kickClient(int16_t clientIndex)
+{
+    if (clientIndex == 0)
+        return;
+    if (const SPlayerRecord* player = findPlayerOf(clientIndex))
+        sendSystemText("sysPilotKicked;%s", *player);
+    if (m_pServer)
+        m_pServer->postMessage(CServerThread::MSG_DROP_CLIENT, sizeof(clientIndex), &clientIndex);
+}
+
+void CSimulationThread::banClient(int32_t playerId, bool byUserId)
+{
+    CGameMission* mission = dynamic_cast<CGameMission*>(m_pMission);
+    if (!mission)
+        return;
+    for (SPlayerRecord& player : mission->players())
+    {
+        if (player.clientIndex != playerId)
+            continue;
+        SStructMessage message;
+        message.kind = byUserId ? kOutBanByUser : kOutBanByPersonage;
+        message.size = static_cast<int32_t>(sizeof(player.userId));
+        message.data = byUserId ? player.userId : player.personageId; // the queue copies the block
+        m_OutQueue.PostOutMessage(message);
+        player.banVotes = 0;
+        player.banVotesOwnCoalition = 0;
+        sendSystemText("sysPilotBanned;%s", player);
+        kickClient(clientIndexOf(playerId));
+        return;
+    }
+}
+
+void CSimulationThread::setClientTraffic(bool receive, int32_t bytesPerSecond)
+{
+    if (!m_pClient)
+        return;
+    if (receive)
+        m_pClient->setMaxRecvTraffic(bytesPerSecond);
+    else
+        m_pClient->setMaxSendTraffic(bytesPerSecond);
+}
+
+void CSimulationThread::setServerTraffic(bool upload, int32_t bytesPerSecond)
+{
+    if (!m_pServer)
+        return;
+    // {i16 -1: every client, i32 bytes per second}
+    uint8_t payload[6];
+    const int16_t all = -1;
+    std::memcpy(payload, &all, 2);
+    std::memcpy(payload + 2, &bytesPerSecond, 4);
+    m_pServer->postMessage(upload ? CServerThread::MSG_UPLOAD_LIMIT : CServerThread::MSG_DOWNLOAD_LIMIT, sizeof(payload),
+                           payload);
+}
+
+bool CSimulationThread::removeReplica(uint32_t gid)
+{
+    CGameObject* object = getObjectByGID(static_cast<int32_t>(gid));
+    const CNetObject* net = dynamic_cast<const CNetObject*>(object);
+    // Only another peer's object goes this way.
+    if (!net || net->getMyIndex() == clientIndexOf(CGNetIndex::sm_p->get()))
+        return false;
+    return removeObject(object);
 }
 } // namespace SimulationSystem

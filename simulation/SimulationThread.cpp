@@ -522,7 +522,7 @@ void CSimulationThread::setObjectsDistance(float factor)
     m_fObjectsDistance.store(factor > 0 ? std::min(factor, 1.0f) : 0.0f, std::memory_order_relaxed);
 }
 
-void CSimulationThread::setNetworkPeer(CNetLoopbackPeer* peer, ENetworkMode mode)
+void CSimulationThread::setNetworkPeer(CNetObjectController* peer, ENetworkMode mode)
 {
     m_pPeer = peer;
     m_eNetworkMode = peer ? mode : NET_SINGLE;

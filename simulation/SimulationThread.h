@@ -54,7 +54,6 @@
 #include <thread>
 #include <vector>
 
-class CNetLoopbackPeer;
 class CNetPacket;
 
 namespace SoundEngine
@@ -341,6 +340,23 @@ public:
     // CRC) and 10 (the CRC of the mission file taken at mission start).
     SNetBuffer* provideMissionName();
     SNetBuffer* provideMissionCrc();
+    // Drops a player's client (index 0, the host, never); the players are
+    // told when the mission knows him.
+    void kickClient(int16_t clientIndex);
+    // Bans the player of that id by his user id (true) or personage id:
+    // the game thread is told (message 30 or 29), his ban votes cleared,
+    // the players told, and he is kicked.
+    void banClient(int32_t playerId, bool byUserId);
+    // The client's traffic limits, and the server's for all its clients
+    // (inbox ids 6 upload and 7 download).
+    void setClientTraffic(bool receive, int32_t bytesPerSecond);
+    void setServerTraffic(bool upload, int32_t bytesPerSecond);
+    // The packet depot's removal handler: the replica of that id goes.
+    bool removeReplica(uint32_t gid);
+    // The mission's player of a client index; null when none.
+    const SPlayerRecord* findPlayerOf(int16_t clientIndex) const;
+    // A system text to every player: format with the player's name.
+    void sendSystemText(const char* format, const SPlayerRecord& player);
 
     // CThread: the loop ends when the word is END.
     bool update() override;
@@ -573,7 +589,7 @@ public:
     CParForJob<CPhysicsBody*>& getPool() { return m_Pool; }
 
     // The in-process network of this peer (null: single player).
-    void setNetworkPeer(CNetLoopbackPeer* peer, ENetworkMode mode);
+    void setNetworkPeer(CNetObjectController* peer, ENetworkMode mode);
     // 0 single player, 1 server, 2 client (an ENetworkMode).
     int32_t getNetworkMode() const override { return m_eNetworkMode; }
     SoundEngine::ISoundManager* getSoundManager() override { return m_pSoundManager; }
@@ -775,7 +791,7 @@ private:
     std::vector<std::pair<CPhysicsBody*, CPhysicsBody*>> m_vPairs;
     CAsyncMessageQueue m_OutQueue;
     std::map<int32_t, SHeldGui> m_mHeldGui;
-    CNetLoopbackPeer* m_pPeer = nullptr;
+    CNetObjectController* m_pPeer = nullptr;
     ENetworkMode m_eNetworkMode = NET_SINGLE;
     bool m_bDedicated = false;
     bool m_bScriptBuildFailed = false;
@@ -855,5 +871,9 @@ private:
     std::unique_ptr<TIFunctor0<bool>> m_pQuitClient;
     std::unique_ptr<TIFunctor0<SNetBuffer*>> m_pMissionNameProvider;
     std::unique_ptr<TIFunctor0<SNetBuffer*>> m_pMissionCrcProvider;
+    // The packet depot's handlers, kept for the life of the thread.
+    std::vector<std::unique_ptr<ISmart>> m_vNetHandlers;
+    TPacketHandler* m_pReplicaHandler = nullptr;
+    TRemovalHandler* m_pRemovalHandler = nullptr;
 };
 } // namespace SimulationSystem

@@ -21,29 +21,26 @@
 
 class CNetLoopback;
 
-class CNetLoopbackPeer : public INetTransport
+class CNetLoopbackPeer : public CNetObjectController
 {
 public:
-    // Receives a creation packet of an object announced by another peer.
-    using CreationHandler = std::function<bool(CNetPacket*)>;
-
     CNetLoopbackPeer(CNetLoopback& medium, int16_t index);
     ~CNetLoopbackPeer() override;
 
     CNetIndex& getIndex() { return m_index; }
-    void setCreationHandler(CreationHandler handler) { m_onCreate = std::move(handler); }
+    void setCreationHandler(CreationHandler handler) override { m_onCreate = std::move(handler); }
 
     // Joins the object to this peer; false when it is attached elsewhere or
     // its GID is already here.
-    bool attach(CNetObject& object);
+    bool attach(CNetObject& object) override;
     void detach(CNetObject& object) override;
     bool transmit(CNetObject& from, const CNetPacket& packet, int16_t target) override;
 
     // Delivers every packet that reached this peer before the call, in
     // order of sending; the number delivered. A packet for an object this
     // peer does not hold is dropped.
-    int receive();
-    CNetObject* findObject(int32_t gid) const;
+    int receive() override;
+    CNetObject* findObject(int32_t gid) const override;
     size_t pending() const { return m_inbox.size(); }
 
 private:

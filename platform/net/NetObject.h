@@ -8,6 +8,7 @@
 #include "platform/net/NetPacket.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,10 +117,26 @@ private:
     bool m_bHasObjPosition = false;
 };
 
-// The library's object controller; it keeps the text of its last error.
-class CNetObjectController
+// The library's object controller: the peer side that network objects are
+// attached to, which delivers the packets that reach them and hands the
+// creation packet of an object announced elsewhere to its creation handler.
+// It also keeps the text of the library's last error.
+class CNetObjectController : public INetTransport
 {
 public:
+    // Receives a creation packet of an object announced by another peer.
+    using CreationHandler = std::function<bool(CNetPacket*)>;
+
+    // Joins the object to this peer; false when it is attached elsewhere or
+    // its GID is already here.
+    virtual bool attach(CNetObject& object) = 0;
+    // Delivers what has arrived; the number of packets delivered.
+    virtual int receive() = 0;
+    // Null (an empty handler) clears it.
+    virtual void setCreationHandler(CreationHandler handler) = 0;
+    // The object of the GID attached here; null when none.
+    virtual CNetObject* findObject(int32_t gid) const = 0;
+
     // The empty text when there is no error.
     static std::string getError();
     static void setError(const char* text);

@@ -5,6 +5,7 @@
 // place a transport plugs in; with no maker installed no role can be made,
 // and a caller's start or connect request fails.
 #include "platform/net/Functor.h"
+#include "platform/net/NetPacketDepot.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,11 @@ public:
     static bool isNetPingValid();
     // True while a server runs in this process.
     static bool sm_bSrvInit;
+    // The clock of this role's packets.
+    const CNetTimer* getTimer() const { return &m_Timer; }
+
+private:
+    CNetTimer m_Timer;
 };
 
 class CServerThread : public CNet
@@ -100,6 +106,16 @@ public:
     virtual void initUserCommand(const char* name, uint8_t id, Provider* provider, const char* password) = 0;
     // Asks the other side for a user command's data.
     virtual SNetUserCommand requestUserData(uint8_t id, const char* password) = 0;
+    // The round-trip time of a client index (-1: the own) in milliseconds;
+    // -1 for an index that is not known.
+    virtual int32_t getPing(int16_t index) const
+    {
+        (void)index;
+        return -1;
+    }
+    // The peer side the world's network objects attach to; null when the
+    // client has none (the objects then travel some other way).
+    virtual CNetObjectController* getObjController() { return nullptr; }
 };
 
 class INetRoleMaker

@@ -65,3 +65,11 @@ target_sources(fuzz_group_state PRIVATE ${GAME_ROOT}/simulation/GroupState.cpp)
 # The block damage configuration, from its own file: the world library needs the object core.
 fuzz_target(fuzz_block_config platform_common platform_mission collision)
 target_sources(fuzz_block_config PRIVATE ${GAME_ROOT}/world/StaticBlockConfig.cpp)
+# The network library's frame reader.
+fuzz_target(fuzz_net_frames platform_net)
+# Both ends of the mission-file download, from their own files: the
+# simulation library needs the whole object core.
+fuzz_target(fuzz_download_server app_base platform_net platform_common)
+target_sources(fuzz_download_server PRIVATE ${GAME_ROOT}/simulation/DownloadServer.cpp ${GAME_ROOT}/simulation/MissionFiles.cpp)
+fuzz_target(fuzz_download_client app_base platform_net platform_common)
+target_sources(fuzz_download_client PRIVATE ${GAME_ROOT}/simulation/DownloadClient.cpp ${GAME_ROOT}/simulation/MissionFiles.cpp)

@@ -7,6 +7,9 @@
 #include "SimulationNetDoubles.h"
 #include "SimulationTestSupport.h"
 
+#include "simulation/GameMessages.h"
+#include "simulation/GameMission.h"
+
 #include "platform/common/CRC.h"
 #include "platform/win/Time.h"
 
@@ -324,4 +327,57 @@ TEST_F(SimulationNetworkTest, TheClientHandlersClearTheWorldAndRemoveADepartedPe
     // Without a mission's factory there is nothing to walk.
     thread.stopMission();
     EXPECT_FALSE(thread.onQuitClient());
+}
+
+TEST_F(SimulationNetworkTest, KicksBansAndTrafficLimitsReachTheServerAndTheGameThread)
+{
+    CFakeRoleMaker maker(m_log);
+    CProbeThread thread;
+    SServerStartRecord start;
+    ASSERT_EQ(thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }), 1u);
+    CGameMission mission((9 << 10) | 0, &thread);
+    SPlayerRecord player;
+    player.clientIndex = (7 << 10) | 5;
+    std::strcpy(player.userId, "user-5");
+    std::strcpy(player.personageId, "person-5");
+    std::strcpy(player.name, "Ace");
+    player.banVotes = 3;
+    player.banVotesOwnCoalition = 2;
+    mission.players().push_back(player);
+    thread.setMission(&mission);
+    dropMessages(thread);
+
+    thread.kickClient(0); // the host: nothing
+    EXPECT_TRUE(m_log.inbox.empty());
+    thread.kickClient(12); // nobody known by that index still goes
+    ASSERT_EQ(m_log.inbox.size(), 1u);
+    EXPECT_EQ(m_log.inbox[0].first, CServerThread::MSG_DROP_CLIENT);
+    EXPECT_EQ(m_log.inbox[0].second, (std::vector<uint8_t>{12, 0}));
+
+    thread.banClient(player.clientIndex + 1, true); // no such player: nothing
+    EXPECT_EQ(m_log.inbox.size(), 1u);
+    for (bool byUser : {true, false})
+    {
+        mission.players()[0].banVotes = 3;
+        thread.banClient(player.clientIndex, byUser);
+        std::vector<SStructMessage> messages = takeMessages(thread);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].kind, byUser ? 30 : 29);
+        ASSERT_EQ(messages[0].size, 37);
+        EXPECT_STREQ(static_cast<const char*>(messages[0].data), byUser ? "user-5" : "person-5");
+        freeMessages(messages);
+        EXPECT_EQ(mission.getPlayers()[0].banVotes, 0);
+        EXPECT_EQ(mission.getPlayers()[0].banVotesOwnCoalition, 0);
+        EXPECT_EQ(m_log.inbox.back().second, (std::vector<uint8_t>{5, 0})); // kicked by the low 10 bits
+    }
+
+    // Traffic: 28 and 29 go to the server for all clients; 26 and 27 to a client.
+    const int32_t limit = 64000;
+    thread.handleGameMessage(IN_MSG_DOWNLOAD_LIMIT, reinterpret_cast<const uint8_t*>(&limit), 4);
+    thread.handleGameMessage(IN_MSG_UPLOAD_LIMIT, reinterpret_cast<const uint8_t*>(&limit), 4);
+    ASSERT_EQ(m_log.inbox.size(), 5u);
+    EXPECT_EQ(m_log.inbox[3].first, CServerThread::MSG_DOWNLOAD_LIMIT);
+    EXPECT_EQ(m_log.inbox[4].first, CServerThread::MSG_UPLOAD_LIMIT);
+    EXPECT_EQ(m_log.inbox[4].second, (std::vector<uint8_t>{0xFF, 0xFF, 0x00, 0xFA, 0x00, 0x00}));
+    thread.setMission(nullptr);
 }

@@ -1,0 +1,453 @@
+#include "NetEnetSupport.h"
+
+#include "platform/net/NetEnet.h"
+#include "platform/net/NetIndex.h"
+#include "platform/net/NetWire.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kMissionCrc = 0x1234ABCDu;
+
+class CCrcProvider
+{
+public:
+    SNetBuffer* provide()
+    {
+        std::memcpy(m_Buffer.data, &kMissionCrc, 4);
+        m_Buffer.length = 4;
+        ++asked;
+        return &m_Buffer;
+    }
+    int asked = 0;
+
+private:
+    SNetBuffer m_Buffer;
+};
+
+// A server on a free loopback port with the host's own client joined.
+class NetEnetGame : public ::testing::Test
+{
+protected:
+    void startServer(const std::string& password, uint16_t maxClients = 20)
+    {
+        m_pServer = std::make_unique<CNetEnetServer>(SNetInfo{"test", "127.0.0.1", 0, {}}, password);
+        m_pServer->setLocalIP("127.0.0.1");
+        ASSERT_TRUE(m_pServer->start(0, maxClients));
+        m_iPort = m_pServer->getNetInfo().port;
+        ASSERT_GT(m_iPort, 0);
+        m_pHost = std::make_unique<CTestPeer>(true);
+        m_pHost->client.initUserCommand("Mission CRC", 10, &m_CrcCommand, password.c_str());
+        ASSERT_TRUE(m_pHost->client.connect("127.0.0.1", m_iPort));
+        ASSERT_TRUE(pumpUntil({m_pHost.get()}, [&] { return m_pHost->index() == 0; }));
+        m_pHost->client.activate();
+    }
+    // A joining player that has presented the password and is active.
+    std::unique_ptr<CTestPeer> join(const std::string& password)
+    {
+        auto peer = std::make_unique<CTestPeer>(false);
+        EXPECT_TRUE(peer->client.connect(("127.0.0.1:" + std::to_string(m_iPort)).c_str()));
+        EXPECT_TRUE(pumpUntil({peer.get()}, [&] { return peer->index() > 0; }));
+        SNetUserCommand reply;
+        {
+            CBackgroundPump pump(*m_pHost);
+            reply = peer->client.requestUserData(10, password.c_str());
+        }
+        EXPECT_EQ(reply.accepted, 1);
+        peer->client.activate();
+        return peer;
+    }
+    void TearDown() override
+    {
+        m_pHost.reset();
+        if (m_pServer)
+            m_pServer->stop();
+        EXPECT_FALSE(CNet::sm_bSrvInit);
+    }
+
+    CCrcProvider m_Crc;
+    TCFunctor0<CCrcProvider, SNetBuffer*> m_CrcCommand{&m_Crc, &CCrcProvider::provide, nullptr};
+    std::unique_ptr<CNetEnetServer> m_pServer;
+    std::unique_ptr<CTestPeer> m_pHost;
+    int32_t m_iPort = 0;
+};
+} // namespace
+
+TEST(NetWire, EveryKindReadsBackAndShortOrLongFramesAreRefused)
+{
+    using namespace NetWire;
+    std::vector<SFrame> frames(12);
+    frames[0].kind = HELLO;
+    frames[0].token[3] = 9;
+    frames[1].kind = WELCOME;
+    frames[1].index = 17;
+    frames[2].kind = USER_REQUEST;
+    frames[2].id = 10;
+    frames[2].password = "secret";
+    frames[3].kind = USER_ASK;
+    frames[3].id = 8;
+    frames[3].index = 3;
+    frames[4].kind = USER_ANSWER;
+    frames[4].index = 3;
+    frames[4].data = {1, 2, 3, 4};
+    frames[5].kind = USER_REPLY;
+    frames[5].accepted = 1;
+    frames[5].data = {9};
+    frames[6].kind = ACTIVATE;
+    frames[7].kind = PEER_JOINED;
+    frames[7].index = 5;
+    frames[8].kind = PEER_LEFT;
+    frames[8].index = -1;
+    frames[9].kind = PINGS;
+    frames[9].pings = {{0, 1}, {4, 250}};
+    frames[10].kind = OBJECT;
+    frames[10].index = -1;
+    frames[10].header.setSerial(99);
+    frames[10].header.setSlot(2);
+    frames[10].data = {7, 7, 7};
+    frames[11].kind = REMOVE;
+    frames[11].index = 2;
+    frames[11].gid = (5 << 10) | 2;
+    for (const SFrame& frame : frames)
+    {
+        SCOPED_TRACE(static_cast<int>(frame.kind));
+        const std::vector<uint8_t> bytes = encode(frame);
+        ASSERT_FALSE(bytes.empty());
+        SFrame back;
+        ASSERT_TRUE(decode(bytes.data(), bytes.size(), back));
+        EXPECT_EQ(encode(back), bytes);
+        // An object body is whatever follows the header: such a frame is
+        // short only when it ends inside the header.
+        const size_t shorter = frame.kind == OBJECT ? 3 + SNetPacketHeader::kSize - 1 : bytes.size() - 1;
+        if (shorter > 0)
+            EXPECT_FALSE(decode(bytes.data(), shorter, back));
+        if (frame.kind != OBJECT)
+        {
+            std::vector<uint8_t> longer = bytes;
+            longer.push_back(0);
+            EXPECT_FALSE(decode(longer.data(), longer.size(), back));
+        }
+    }
+    const uint8_t unknown[] = {99, 0, 0};
+    SFrame back;
+    EXPECT_FALSE(decode(unknown, sizeof unknown, back));
+    SFrame tooLong;
+    tooLong.kind = USER_REQUEST;
+    tooLong.password.assign(kMaxPassword + 1, 'x');
+    EXPECT_TRUE(encode(tooLong).empty());
+}
+
+TEST_F(NetEnetGame, HostIsClientZeroJoinersAreNumberedAndTheUserCommandComesFromTheHost)
+{
+    startServer("pw");
+    auto first = join("pw");
+    auto second = join("pw");
+    EXPECT_EQ(first->index(), 1);
+    EXPECT_EQ(second->index(), 2);
+    EXPECT_EQ(m_Crc.asked, 2);
+    // The reply carries the host's data.
+    SNetUserCommand reply;
+    {
+        CBackgroundPump pump(*m_pHost);
+        reply = first->client.requestUserData(10, "pw");
+    }
+    ASSERT_EQ(reply.length, 4);
+    uint32_t crc = 0;
+    std::memcpy(&crc, reply.data.data(), 4);
+    EXPECT_EQ(crc, kMissionCrc);
+    EXPECT_TRUE(pumpUntil({m_pHost.get(), first.get(), second.get()}, [&] { return m_pServer->getNumActivClients() == 3; }));
+}
+
+TEST_F(NetEnetGame, AWrongPasswordIsRefusedAndTheServerWillNotActivateOrListen)
+{
+    startServer("pw");
+    CTestNetObject& hostObject = m_pHost->makeOwn(1);
+    CTestPeer rogue(false);
+    ASSERT_TRUE(rogue.client.connect("127.0.0.1", m_iPort));
+    ASSERT_TRUE(pumpUntil({&rogue}, [&] { return rogue.index() > 0; }));
+    SNetUserCommand reply;
+    {
+        CBackgroundPump pump(*m_pHost);
+        reply = rogue.client.requestUserData(10, "wrong");
+    }
+    EXPECT_EQ(reply.accepted, 0);
+    EXPECT_EQ(reply.length, 0);
+    EXPECT_EQ(m_Crc.asked, 0);
+    // Activating anyway: the server closes the connection, and nothing the
+    // rogue sent reached the host.
+    rogue.client.activate();
+    CTestNetObject& rogueObject = rogue.makeOwn(1);
+    rogueObject.sendOn(rogueObject.m_pEvent, 0);
+    ASSERT_TRUE(pumpUntil({m_pHost.get(), &rogue}, [&] { return rogue.kicked == 1; }));
+    EXPECT_FALSE(rogue.client.isConnected());
+    EXPECT_TRUE(m_pHost->replicas.empty());
+    EXPECT_TRUE(rogue.replicas.empty());
+    EXPECT_TRUE(m_pHost->left.empty());
+    EXPECT_TRUE(hostObject.received.empty());
+}
+
+TEST_F(NetEnetGame, ObjectsReplicateToEveryPeerWithoutEchoAndTargetedPacketsReachOnlyTheirTarget)
+{
+    startServer("");
+    constexpr int kJoiners = 16;
+    std::vector<std::unique_ptr<CTestPeer>> joiners;
+    std::vector<CTestPeer*> all{m_pHost.get()};
+    for (int i = 0; i < kJoiners; ++i)
+    {
+        joiners.push_back(join(""));
+        all.push_back(joiners.back().get());
+    }
+    for (CTestPeer* peer : all)
+        peer->makeOwn(1);
+    // Every peer holds a replica of every other peer's object.
+    ASSERT_TRUE(pumpUntil(all, [&] {
+        return std::all_of(all.begin(), all.end(), [](CTestPeer* p) { return p->replicas.size() == kJoiners; });
+    }));
+
+    CTestNetObject& sender = *joiners[0]->own[0];
+    ASSERT_TRUE(sender.sendOn(sender.m_pEvent, 42));
+    ASSERT_TRUE(sender.sendOn(sender.m_pEvent, 43, 0)); // the server's own, the host's client
+    ASSERT_TRUE(sender.sendOn(sender.m_pEvent, 44, 5));
+    joiners[0]->client.flush();
+    auto countOf = [&](CTestPeer* p, uint32_t value) {
+        CTestNetObject* copy = p->replica(sender.getGID());
+        return copy ? std::count(copy->received.begin(), copy->received.end(), std::make_pair<uint8_t, uint32_t>(0, +value)) : 0;
+    };
+    ASSERT_TRUE(pumpUntil(all, [&] {
+        return std::all_of(all.begin() + 2, all.end(), [&](CTestPeer* p) { return countOf(p, 42) == 1; }) &&
+               countOf(m_pHost.get(), 42) == 1 && countOf(m_pHost.get(), 43) == 1 && countOf(joiners[4].get(), 44) == 1;
+    }));
+    pumpUntil(all, [] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(sender.received.empty()); // no echo
+    for (CTestPeer* peer : all)
+    {
+        if (peer != m_pHost.get())
+            EXPECT_EQ(countOf(peer, 43), 0);
+        if (peer->index() != 5 && peer != joiners[0].get())
+            EXPECT_EQ(countOf(peer, 44), 0);
+    }
+    // Every peer knows every peer's ping.
+    ASSERT_TRUE(pumpUntil(all, [&] {
+        return std::all_of(all.begin(), all.end(), [&](CTestPeer* p) {
+            return std::all_of(all.begin(), all.end(), [&](CTestPeer* q) { return p->client.getPing(q->index()) >= 0; });
+        });
+    }));
+    EXPECT_GE(joiners[3]->client.getPing(-1), 0);
+    EXPECT_EQ(joiners[3]->client.getPing(400), -1);
+}
+
+TEST_F(NetEnetGame, ALateJoinerReceivesTheWorldWithTheLastFullStateButNoOldEvents)
+{
+    startServer("");
+    auto early = join("");
+    CTestNetObject& hostObject = m_pHost->makeOwn(1);
+    CTestNetObject& earlyObject = early->makeOwn(1);
+    hostObject.sendOn(hostObject.m_pState, 1);
+    hostObject.sendOn(hostObject.m_pState, 2);
+    hostObject.sendOn(hostObject.m_pEvent, 3);
+    earlyObject.sendOn(earlyObject.m_pState, 4);
+    // An object made while the early peer's join was still being told may
+    // send it its full state once more: full states may repeat, events not.
+    ASSERT_TRUE(pumpUntil({m_pHost.get(), early.get()}, [&] {
+        return m_pHost->replicas.size() == 1 && early->replicas.size() == 1 && early->replicas[0]->received.size() >= 3;
+    }));
+    const std::vector<std::pair<uint8_t, uint32_t>> seen = early->replicas[0]->received;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), std::make_pair<uint8_t, uint32_t>(0, 3)), 1);
+    auto lastState = std::find_if(seen.rbegin(), seen.rend(), [](const auto& p) { return p.first == 1; });
+    ASSERT_NE(lastState, seen.rend());
+    EXPECT_EQ(lastState->second, 2u);
+    // An own object that leaves is removed on the other peers.
+    const int32_t gone = early->makeOwn(2).getGID();
+    ASSERT_TRUE(pumpUntil({m_pHost.get(), early.get()}, [&] { return m_pHost->replica(gone) != nullptr; }));
+
+    int removed = 0;
+    struct SRemover
+    {
+        CTestPeer* peer;
+        int* count;
+        bool remove(uint32_t gid)
+        {
+            auto& r = peer->replicas;
+            r.erase(std::remove_if(r.begin(), r.end(), [&](auto& o) { return o->getGID() == static_cast<int32_t>(gid); }), r.end());
+            ++*count;
+            return true;
+        }
+    } remover{m_pHost.get(), &removed};
+    TCFunctor1<SRemover, bool, uint32_t> removal(&remover, &SRemover::remove, false);
+    CNetPacketDepot::get().init(&removal, &m_pHost->client);
+    early->own.pop_back();
+    ASSERT_TRUE(pumpUntil({m_pHost.get(), early.get()}, [&] { return removed == 1; }));
+    CNetPacketDepot::get().init(nullptr, nullptr);
+    EXPECT_EQ(m_pHost->replica(gone), nullptr);
+
+    auto late = join("");
+    ASSERT_TRUE(pumpUntil({m_pHost.get(), early.get(), late.get()}, [&] {
+        CTestNetObject* a = late->replica(hostObject.getGID());
+        CTestNetObject* b = late->replica(earlyObject.getGID());
+        return a && b && !a->received.empty() && !b->received.empty();
+    }));
+    pumpUntil({m_pHost.get(), early.get(), late.get()}, [] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(late->replicas.size(), 2u);
+    using R = std::vector<std::pair<uint8_t, uint32_t>>;
+    EXPECT_EQ(late->replica(hostObject.getGID())->received, (R{{1, 2}}));
+    EXPECT_EQ(late->replica(earlyObject.getGID())->received, (R{{1, 4}}));
+    // The early peers did not get the world a second time.
+    EXPECT_EQ(early->replicas.size(), 1u);
+    EXPECT_EQ(early->replicas[0]->received, seen);
+}
+
+TEST_F(NetEnetGame, DeparturesAndKicksAreToldAndTheKickedClientHearsItFromTheServer)
+{
+    startServer("");
+    auto stays = join("");
+    auto leaves = join("");
+    auto kicked = join("");
+    std::vector<CTestPeer*> all{m_pHost.get(), stays.get(), leaves.get(), kicked.get()};
+    ASSERT_TRUE(pumpUntil(all, [&] { return m_pServer->getNumActivClients() == 4; }));
+    const int16_t leaving = leaves->index();
+    leaves->client.disconnect();
+    all.erase(std::find(all.begin(), all.end(), leaves.get()));
+    ASSERT_TRUE(pumpUntil(all, [&] { return stays->left.size() == 1 && m_pHost->left.size() == 1; }));
+    EXPECT_EQ(stays->left[0], leaving);
+    EXPECT_EQ(leaves->kicked + leaves->lost, 0); // leaving on its own calls no handler
+
+    const int16_t index = kicked->index();
+    const int16_t zero = 0;
+    EXPECT_TRUE(m_pServer->postMessage(CServerThread::MSG_DROP_CLIENT, 2, &zero)); // never the host
+    EXPECT_TRUE(m_pServer->postMessage(CServerThread::MSG_DROP_CLIENT, 2, &index));
+    ASSERT_TRUE(pumpUntil(all, [&] { return kicked->kicked == 1 && stays->left.size() == 2; }));
+    EXPECT_EQ(stays->left[1], index);
+    EXPECT_EQ(m_pHost->left[1], index);
+    EXPECT_EQ(kicked->lost, 0);
+    EXPECT_TRUE(m_pHost->client.isConnected());
+
+    // A stopped server: the remaining clients hear it from the server.
+    m_pServer->stop();
+    ASSERT_TRUE(pumpUntil({m_pHost.get(), stays.get()}, [&] { return stays->kicked == 1 && m_pHost->kicked == 1; }));
+}
+
+// A peer speaking the frames by hand, as a modified client would.
+class CRawPeer
+{
+public:
+    explicit CRawPeer(int32_t port)
+    {
+        m_pHost = enet_host_create(nullptr, 1, NetWire::kChannelCount, 0, 0);
+        ENetAddress address;
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = static_cast<enet_uint16>(port);
+        m_pPeer = enet_host_connect(m_pHost, &address, NetWire::kChannelCount, 0);
+        ENetEvent event;
+        connected = enet_host_service(m_pHost, &event, 3000) > 0 && event.type == ENET_EVENT_TYPE_CONNECT;
+    }
+    ~CRawPeer()
+    {
+        enet_peer_reset(m_pPeer);
+        enet_host_destroy(m_pHost);
+    }
+    void send(const NetWire::SFrame& frame)
+    {
+        NetEnet::sendFrame(m_pPeer, frame, NetWire::kReliableChannel, true);
+        enet_host_flush(m_pHost);
+    }
+    void sendBytes(const std::vector<uint8_t>& bytes)
+    {
+        NetEnet::sendBytes(m_pPeer, bytes.data(), bytes.size(), NetWire::kReliableChannel, true);
+        enet_host_flush(m_pHost);
+    }
+    // Services the connection for a while; the frames that arrived.
+    std::vector<NetWire::SFrame> pump(int ms)
+    {
+        std::vector<NetWire::SFrame> frames;
+        ENetEvent event;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until)
+            if (enet_host_service(m_pHost, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+            {
+                NetWire::SFrame frame;
+                if (NetWire::decode(event.packet->data, event.packet->dataLength, frame))
+                    frames.push_back(frame);
+                enet_packet_destroy(event.packet);
+            }
+        return frames;
+    }
+    bool connected = false;
+
+private:
+    ENetHost* m_pHost;
+    ENetPeer* m_pPeer;
+};
+
+TEST_F(NetEnetGame, AForgedAnnouncementOrRemovalOfAnotherPeersObjectIsDroppedAndGarbageIsIgnored)
+{
+    startServer("");
+    auto honest = join("");
+    CTestNetObject& hostObject = m_pHost->makeOwn(1);
+    ASSERT_TRUE(pumpUntil({m_pHost.get(), honest.get()}, [&] { return honest->replicas.size() == 1; }));
+    int removed = 0;
+    struct SCount
+    {
+        int* count;
+        bool remove(uint32_t)
+        {
+            ++*count;
+            return true;
+        }
+    } counter{&removed};
+    TCFunctor1<SCount, bool, uint32_t> removal(&counter, &SCount::remove, false);
+    CNetPacketDepot::get().init(&removal, &honest->client);
+
+    CRawPeer forger(m_iPort);
+    ASSERT_TRUE(forger.connected);
+    NetWire::SFrame frame;
+    frame.kind = NetWire::HELLO;
+    frame.token.fill(1); // not the host's token
+    forger.send(frame);
+    frame.kind = NetWire::ACTIVATE;
+    forger.send(frame);
+    forger.sendBytes({NetWire::OBJECT, 0xFF}); // half a frame
+    forger.sendBytes({0xEE, 1, 2, 3});          // no such kind
+    // An object of the honest peer, and the removal of the host's.
+    NetWire::SFrame announce;
+    announce.kind = NetWire::OBJECT;
+    announce.index = -1;
+    announce.header = CTestNetObject((11 << 10) | honest->index(), 77).makeCreationHeader();
+    forger.send(announce);
+    NetWire::SFrame remove;
+    remove.kind = NetWire::REMOVE;
+    remove.index = -1;
+    remove.gid = hostObject.getGID();
+    forger.send(remove);
+    // Its own object is announced, with its real index whatever it claims.
+    NetWire::SFrame own = announce;
+    int16_t forgerIndex = -1;
+    for (const NetWire::SFrame& got : forger.pump(200))
+        if (got.kind == NetWire::WELCOME)
+            forgerIndex = got.index;
+    ASSERT_GT(forgerIndex, 0);
+    own.header = CTestNetObject((12 << 10) | forgerIndex, 77).makeCreationHeader();
+    forger.send(own);
+    ASSERT_TRUE(pumpUntil({m_pHost.get(), honest.get()}, [&] { return honest->replicas.size() == 2; }));
+    pumpUntil({m_pHost.get(), honest.get()}, [] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(honest->replica(announce.header.getGID()), nullptr);
+    EXPECT_NE(honest->replica(own.header.getGID()), nullptr);
+    EXPECT_EQ(m_pHost->replicas.size(), 1u); // the forger's own
+    EXPECT_EQ(removed, 0);
+    CNetPacketDepot::get().init(nullptr, nullptr);
+}
+
+TEST_F(NetEnetGame, ASecondServerOnTheSamePortFailsToStartAndAnUnreachableConnectFails)
+{
+    startServer("");
+    CNetEnetServer second(SNetInfo{"second", "127.0.0.1", 0, {}}, "");
+    second.setLocalIP("127.0.0.1");
+    EXPECT_FALSE(second.start(m_iPort, 4));
+    EXPECT_TRUE(CNet::sm_bSrvInit);
+    CTestPeer peer(false);
+    EXPECT_FALSE(peer.client.connect("127.0.0.1:notaport"));
+    EXPECT_FALSE(peer.client.connect("127.0.0.1:0"));
+}
