@@ -33,21 +33,6 @@ std::string extensionOf(const std::string& path)
     return extension;
 }
 
-// The mission file a name stands for: the name itself when it exists, else
-// the name with the first of the mission extensions under which a file
-// exists; the name unchanged when none does.
-std::string resolveMission(CPackageManager* packages, const std::string& name)
-{
-    if (!packages || name.empty() || packages->exists(name.c_str()))
-        return name;
-    const size_t dot = name.rfind('.');
-    const size_t slash = name.find_last_of("/\\");
-    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(0, dot) : name;
-    for (const char* extension : {".msnbin", ".mission", ".cmpbin"})
-        if (packages->exists((stem + extension).c_str()))
-            return stem + extension;
-    return name;
-}
 } // namespace
 
 bool CGameThread::loadMission(const std::string& name, int32_t mode)
@@ -56,7 +41,7 @@ bool CGameThread::loadMission(const std::string& name, int32_t mode)
         return false;
     if (m_iGameState != GTS_MAIN_MENU)
         return true;
-    const std::string path = resolveMission(m_pPackages, name);
+    const std::string path = resolveMissionPath(name);
     if (mode != MM_CAMPAIGN && extensionOf(path) == "cmpbin")
         return false;
     if (!storeMissionPath(path.c_str()))

@@ -302,15 +302,3 @@ void CGameThread::cancelMissionDownload()
     releaseDownloadClient(m_pDownloadClient);
     SetThreadState(GTS_MAIN_MENU);
 }
-
-// No menu scene is made yet (the scenes come with the scene library); when
-// one is, its clear and release go here.
-void CGameThread::deleteHangarScene()
-{
-    m_pHangarScene = nullptr;
-}
-
-void CGameThread::deleteMainScene()
-{
-    m_pMainScene = nullptr;
-}
