@@ -2,7 +2,8 @@
 // "mission_time=<ms>", 5000 by default): once the main menu is reached the
 // root object loads it through the single-mission path, starts it from the
 // briefing, lets it run on the simulation thread for that time and ends it,
-// back in the main menu; each step is traced.
+// back in the main menu; each step is traced. Without a chosen pilot
+// profile the run flies as the logged-in user.
 #include "app/GameThread.h"
 
 #include "platform/common/CfgReader.h"
@@ -48,6 +49,13 @@ void CGameThread::stepCommandLineMission()
         if (m_iGameState != GTS_MAIN_MENU)
             return;
         CGPrintf("Command line: mission %s for %u ms\n", m_sCommandLineMission.c_str(), m_uCommandLineMissionMs);
+        if ((m_sPersonageId.empty() || m_sNickName.empty()) && !m_sUserId.empty())
+        {
+            // A run without a chosen pilot profile flies as the logged-in user.
+            CGPrintf("Command line: no pilot profile is chosen; the mission is flown as %s\n", m_sUserId.c_str());
+            m_sPersonageId = m_sUserId;
+            m_sNickName = m_sUserId;
+        }
         loadMission(m_sCommandLineMission, MM_SINGLE);
         if (m_iGameState != GTS_MISSION_LOADING)
         {
