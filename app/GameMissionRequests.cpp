@@ -1,9 +1,11 @@
-// The single-mission and track start requests of the root object, and the
-// dated name of a recorded track.
+// The single-mission and track start requests of the root object, the
+// dated name of a recorded track and the content browser trees.
 #include "app/GameThread.h"
 
 #include "platform/common/Packages.h"
 #include "platform/core/Print.h"
+#include "app/base/CommonRecord.h"
+#include "ui/ContentTree.h"
 #include "ui/SimulationSettings.h"
 
 #include <algorithm>
@@ -11,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -109,4 +113,38 @@ void CGameThread::makeTrackFileName()
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     name += suffix;
     std::snprintf(m_szTrackFile, sizeof(m_szTrackFile), "%.255s", name.c_str());
+}
+
+namespace
+{
+struct STreeSpec
+{
+    int32_t kind;
+    const char* cacheName;
+    std::vector<const char*> roots;
+};
+} // namespace
+
+void CGameThread::buildContentTrees(bool build)
+{
+    for (SDTreeLeaf** tree : {&m_pMissionTree, &m_pTrackTree, &m_pCampaignTree})
+    {
+        if (*tree)
+            (*tree)->cleanUp();
+        delete *tree;
+        *tree = nullptr;
+    }
+    if (!build)
+        return;
+    const std::string language = CCommonRecord<std::string>("interface\\language", "eng").getValue();
+    const STreeSpec specs[] = {{SDTreeLeaf::TREE_MISSIONS, "mtreecache", {"missions", "Multiplayer", "Demo"}},
+                               {SDTreeLeaf::TREE_TRACKS, "ttreecache", {"Tracks"}},
+                               {SDTreeLeaf::TREE_CAMPAIGNS, "ctreecache", {"Campaigns"}}};
+    SDTreeLeaf** trees[] = {&m_pMissionTree, &m_pTrackTree, &m_pCampaignTree};
+    for (size_t i = 0; i < std::size(specs); ++i)
+    {
+        *trees[i] = new SDTreeLeaf(language, specs[i].kind, specs[i].cacheName);
+        for (const char* root : specs[i].roots)
+            (*trees[i])->addRootFolder(root);
+    }
 }

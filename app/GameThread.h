@@ -567,6 +567,9 @@ public:
     // The track file name cut at its first '.', with the local date and
     // time and "_.trk" appended.
     void makeTrackFileName();
+    // Deletes the mission, track and campaign trees; with build, makes them
+    // again for the interface language with their root folders.
+    void buildContentTrees(bool build);
 
     // Requests and queries of the simulation thread (GameSimulationRequests.cpp).
     // Each post does nothing without the simulation thread.

@@ -198,7 +198,8 @@ void CGameThread::shutdown()
     }
     m_pRenderersFactory = nullptr;
 
-    // 26-28: texture cache, render API, the feed records.
+    // 25-26: the content trees, texture cache, render API, the feed records.
+    buildContentTrees(false);
     if (m_pTexCache)
     {
         m_pTexCache->uninit();

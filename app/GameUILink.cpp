@@ -56,10 +56,9 @@ void CGameUILink::setServerUploadLimit(int32_t kilobits)
     postSimulationMessage(SIM_MSG_UPLOAD_LIMIT, &rate, sizeof(rate));
 }
 
-void CGameUILink::buildContentTrees(bool /*build*/)
+void CGameUILink::buildContentTrees(bool build)
 {
-    // The browser trees are made by the file-system calls' tree builder;
-    // until the game keeps trees of its own there is nothing to rebuild.
+    m_game.buildContentTrees(build);
 }
 
 void CGameUILink::sendLanguage()
