@@ -48,6 +48,7 @@ public:
     void setObjectsDistance(float factor);
     float getObjectsDistance() const { return m_fObjectsDistance; }
     void resetTextureCache() { ++m_uTextureResets; }
+    uint32_t getTextureResets() const { return m_uTextureResets; }
     void onMissionClose() { ++m_uMissionsClosed; }
     uint32_t getMissionsClosed() const { return m_uMissionsClosed; }
     // The mission manager whose mission the landscape shows (a link).
