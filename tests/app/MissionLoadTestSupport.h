@@ -5,6 +5,7 @@
 // staged loads run for real. Frames of state 4 are stepped by hand.
 #include "GameThreadTestSupport.h"
 
+#include "platform/common/CfgPool.h"
 #include "platform/common/Packages.h"
 #include "simulation/SimulationThread.h"
 
@@ -20,6 +21,8 @@ protected:
     void SetUp() override
     {
         GameThreadTest::SetUp();
+        // Configurations read by an earlier test's folder are not this one's.
+        CCFGPool::inst().destroy();
         const std::filesystem::path shipped = std::filesystem::path(GAME_TEST_DATA) / "../../../data";
         for (const char* folder : {"Missions", "landscapes"})
             std::filesystem::copy(shipped / folder, folder, std::filesystem::copy_options::recursive);
@@ -40,6 +43,7 @@ protected:
         m_game.m_pSimulationThread = nullptr;
         m_game.m_pUIThread = nullptr;
         m_game.m_pPackages = nullptr;
+        CCFGPool::inst().destroy();
         GameThreadTest::TearDown();
     }
     // One frame of the load (the checksum step first, as the state runs it).
