@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <strings.h>
+#include <cctype>
 
 namespace
 {
@@ -33,6 +33,15 @@ constexpr int CONTENT_LIST_MASK_ROW = 5;
 constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float RADIANS_TO_DEGREES = 57.295776f;
 constexpr float FULL_TURN = 6.2831855f;
+
+// Configuration names compare without regard to letter case.
+bool sameName(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
 
 template <size_t N> void copyText(char (&field)[N], const std::string& text)
 {
@@ -50,7 +59,7 @@ bool readParallaxDistance(const char* config, float& distance)
     for (int i = 0; reader && i < reader->GetAllVars(); ++i)
     {
         const CFGVARIABLE* variable = reader->GetVar(i);
-        if (variable && variable->AllVals >= 1 && ::strcasecmp(variable->Name, PARALLAX_DISTANCE) == 0)
+        if (variable && variable->AllVals >= 1 && sameName(variable->Name, PARALLAX_DISTANCE))
         {
             distance = variable->apVal[0]->F;
             found = true;
@@ -210,7 +219,7 @@ void CGameThread::applyWeaponModMask(CMenuScene* scene, const char* config, uint
         return;
     std::vector<const CFGREADER*> blocks;
     for (int i = 0; i < reader->GetAllBlocks(); ++i)
-        if (const CFGREADER* block = reader->GetBlock(i); block && ::strcasecmp(block->GetName(), WEAPON_MODE_BLOCK) == 0)
+        if (const CFGREADER* block = reader->GetBlock(i); block && sameName(block->GetName(), WEAPON_MODE_BLOCK))
             blocks.push_back(block);
 
     for (const CFGREADER* block : blocks)

@@ -14,7 +14,6 @@
 #include "platform/core/Print.h"
 #include "simulation/SimulationThread.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -286,14 +285,8 @@ std::string CGameThread::resolveMissionPath(const std::string& name) const
     // A name given with its extension stands for itself, found or not.
     if (m_pPackages && !name.empty() && m_pPackages->exists(name.c_str()))
         return name;
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && name.find_first_of("/\\", dot) == std::string::npos)
-    {
-        std::string extension = name.substr(dot);
-        for (char& c : extension)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (extension == ".msnbin" || extension == ".mission" || extension == ".cmpbin")
-            return name;
-    }
+    const std::string extension = missionExtension(name);
+    if (extension == "msnbin" || extension == "mission" || extension == "cmpbin")
+        return name;
     return name + ".msnbin";
 }

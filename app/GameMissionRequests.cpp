@@ -25,8 +25,9 @@ constexpr int FLAG_TECH_CHAT_MESSAGES = 28;
 constexpr int FLAG_TECH_CHAT_ADVICES = 29;
 constexpr size_t EXTENSION_MAX = 15;
 
-// The lower-cased text after the last '.', at most EXTENSION_MAX characters.
-std::string extensionOf(const std::string& path)
+} // namespace
+
+std::string CGameThread::missionExtension(const std::string& path)
 {
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos)
@@ -37,8 +38,6 @@ std::string extensionOf(const std::string& path)
     return extension;
 }
 
-} // namespace
-
 bool CGameThread::loadMission(const std::string& name, int32_t mode)
 {
     if (!passPlayerToSimulation())
@@ -46,7 +45,7 @@ bool CGameThread::loadMission(const std::string& name, int32_t mode)
     if (m_iGameState != GTS_MAIN_MENU)
         return true;
     const std::string path = resolveMissionPath(name);
-    if (mode != MM_CAMPAIGN && extensionOf(path) == "cmpbin")
+    if (mode != MM_CAMPAIGN && missionExtension(path) == "cmpbin")
         return false;
     if (!storeMissionPath(path.c_str()))
         return true;

@@ -483,6 +483,8 @@ public:
     std::string resolveMissionPath(const std::string& name) const;
     // "scg\<theatre>\".
     static std::string theatreFolder(const std::string& theatre);
+    // The lower-cased text after the last '.', at most 15 characters.
+    static std::string missionExtension(const std::string& path);
     static std::string theatreFolder(int theatre);
     // "graphics\Planes\<base>\<base>.mgm" of an aircraft configuration.
     static std::string planeModelPath(const std::string& config);
