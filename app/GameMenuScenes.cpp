@@ -321,15 +321,7 @@ void CGameThread::applyHangarSelection(int32_t kind, const std::string& values)
         copyText(out.tacticalCode, record["tcode"].getString());
         copyText(out.tacticalColours, record["tcodecolors"].getString());
     }
-    applyUserObjectToHangar();
-    if (m_pSimulationThread)
-    {
-        MissionManagerSpace::MissionManager* missionManager = m_pSimulationThread->getMissionManager();
-        if (m_pHangarScene && missionManager && missionManager->getMission())
-            m_pHangarScene->season = CMenuScene::seasonValue(missionManager->getMission()->getSeasonPrefix());
-        reportServerState(0);
-        m_pSimulationThread->requestSyncCopy(&m_userObject);
-    }
+    finishPlayerSelection(simulationMissionManager());
 }
 
 bool CGameThread::takeCraft(MissionManagerSpace::MissionManager& missionManager, int32_t objectId)

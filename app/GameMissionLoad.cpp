@@ -131,10 +131,24 @@ bool CGameThread::startSimulationMission(bool nameTrack)
     return m_pSimulationThread->requestStartMission(&record);
 }
 
+MissionManagerSpace::MissionManager* CGameThread::simulationMissionManager() const
+{
+    return m_pSimulationThread ? m_pSimulationThread->getMissionManager() : nullptr;
+}
+
+bool CGameThread::startMissionOrLeave()
+{
+    if (startSimulationMission(true))
+        return true;
+    unloadPreloader();
+    SetThreadState(GTS_MAIN_MENU);
+    CGPrintf("Could not load mission %s\n", m_szMissionPath);
+    return false;
+}
+
 void CGameThread::loadMissionLandscape()
 {
-    MissionManagerSpace::MissionManager* missionManager =
-        m_pSimulationThread ? m_pSimulationThread->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionManager* missionManager = simulationMissionManager();
     if (m_pLandscape)
         m_pLandscape->setMissionManager(missionManager);
     MissionManagerSpace::MissionDesc description;
@@ -188,14 +202,14 @@ void CGameThread::updateMissionStatics()
 
 void CGameThread::preloadMissionResources(int32_t kind)
 {
-    preloadMissionObjects(m_pSimulationThread ? m_pSimulationThread->getMissionManager() : nullptr, kind);
+    preloadMissionObjects(simulationMissionManager(), kind);
 }
 
 void CGameThread::preloadAllMissionResources()
 {
     for (int32_t kind : RESOURCE_KINDS)
         preloadMissionResources(kind);
-    preloadAnimationOperators(m_pSimulationThread ? m_pSimulationThread->getMissionManager() : nullptr);
+    preloadAnimationOperators(simulationMissionManager());
 }
 
 // Stages 2 to 8 of the single and track paths.
@@ -216,83 +230,73 @@ void CGameThread::stepCommonLoadStage()
         preloadMissionResources(RESOURCE_KINDS[m_iLoadStage - 4]);
         break;
     case 8:
-        preloadAnimationOperators(m_pSimulationThread ? m_pSimulationThread->getMissionManager() : nullptr);
+        preloadAnimationOperators(simulationMissionManager());
         break;
     default:
         break;
     }
+}
+
+bool CGameThread::startTrackOrLeave()
+{
+    if (startSimulationMission(false))
+        return true;
+    int32_t error = 0;
+    if (m_pSimulationThread)
+    {
+        error = m_pSimulationThread->getMissionFailure();
+        m_pSimulationThread->resetMissionFailure();
+    }
+    showUIMessage(error + TRACK_ERROR_MESSAGE_BASE);
+    unloadPreloader();
+    SetThreadState(GTS_MAIN_MENU);
+    CGPrintf("Could not load\n");
+    return false;
+}
+
+// The single path ends in the briefing at stage 9; the track path unloads
+// the preloader there and enters playback a frame later.
+void CGameThread::stepStagedLoad(bool track)
+{
+    if (m_iLoadStage >= 10)
+    {
+        if (track)
+            SetThreadState(GTS_TRACK_PLAYBACK);
+        Sleep(LATE_STAGE_SLEEP_MS);
+        return;
+    }
+    switch (m_iLoadStage)
+    {
+    case 0:
+        break;
+    case 1:
+        if (!(track ? startTrackOrLeave() : startMissionOrLeave()))
+            return;
+        break;
+    case 9:
+        unloadPreloader();
+        if (!track)
+        {
+            SetThreadState(GTS_BRIEFING);
+            selectPlayerObjectFromMission(simulationMissionManager());
+        }
+        break;
+    default:
+        stepCommonLoadStage();
+        break;
+    }
+    setPreloadProgress(SINGLE_PROGRESS_STAGES);
+    ++m_iLoadStage;
 }
 
 void CGameThread::stepSingleLoad()
 {
-    switch (m_iLoadStage)
-    {
-    case 0:
-        break;
-    case 1:
-        if (!startSimulationMission(true))
-        {
-            unloadPreloader();
-            SetThreadState(GTS_MAIN_MENU);
-            CGPrintf("Could not load mission %s\n", m_szMissionPath);
-            return;
-        }
-        break;
-    case 9:
-        unloadPreloader();
-        SetThreadState(GTS_BRIEFING);
-        selectPlayerObjectFromMission(m_pSimulationThread ? m_pSimulationThread->getMissionManager() : nullptr);
-        break;
-    default:
-        if (m_iLoadStage >= 10)
-        {
-            Sleep(LATE_STAGE_SLEEP_MS);
-            return;
-        }
-        stepCommonLoadStage();
-        break;
-    }
-    setPreloadProgress(SINGLE_PROGRESS_STAGES);
-    ++m_iLoadStage;
+    stepStagedLoad(false);
 }
 
 void CGameThread::stepTrackLoad()
 {
-    switch (m_iLoadStage)
-    {
-    case 0:
-        break;
-    case 1:
-        if (!startSimulationMission(false))
-        {
-            int32_t error = 0;
-            if (m_pSimulationThread)
-            {
-                error = m_pSimulationThread->getMissionFailure();
-                m_pSimulationThread->resetMissionFailure();
-            }
-            showUIMessage(error + TRACK_ERROR_MESSAGE_BASE);
-            unloadPreloader();
-            SetThreadState(GTS_MAIN_MENU);
-            CGPrintf("Could not load\n");
-            return;
-        }
-        break;
-    case 9:
-        unloadPreloader();
-        break;
-    default:
-        if (m_iLoadStage >= 10)
-        {
-            SetThreadState(GTS_TRACK_PLAYBACK);
-            Sleep(LATE_STAGE_SLEEP_MS);
-            return;
-        }
-        stepCommonLoadStage();
-        break;
-    }
-    setPreloadProgress(SINGLE_PROGRESS_STAGES);
-    ++m_iLoadStage;
+    stepStagedLoad(true);
 }
 
 void CGameThread::resetNetworkDisplay()
@@ -322,13 +326,8 @@ void CGameThread::stepJoinLoad()
     case 0:
         break;
     case 1:
-        if (!startSimulationMission(true))
-        {
-            unloadPreloader();
-            SetThreadState(GTS_MAIN_MENU);
-            CGPrintf("Could not load mission %s\n", m_szMissionPath);
+        if (!startMissionOrLeave())
             return;
-        }
         break;
     case 2:
         loadMissionLandscape();
@@ -341,7 +340,7 @@ void CGameThread::stepJoinLoad()
     case 4:
         preloadMissionResources(RESOURCE_KINDS[2]);
         preloadMissionResources(RESOURCE_KINDS[3]);
-        preloadAnimationOperators(m_pSimulationThread ? m_pSimulationThread->getMissionManager() : nullptr);
+        preloadAnimationOperators(simulationMissionManager());
         break;
     case 5:
     {

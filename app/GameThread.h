@@ -420,6 +420,16 @@ public:
     // Track naming (when asked) and the start request; false on failure
     // or without the simulation thread.
     bool startSimulationMission(bool nameTrack);
+    // The start with track naming; a failure leaves for the main menu with
+    // "Could not load mission <path>" and gives false.
+    bool startMissionOrLeave();
+    // The start of a played track; a failure shows the simulation's error
+    // (+ 1000), leaves for the main menu with "Could not load" and gives false.
+    bool startTrackOrLeave();
+    // The single path (track false) and the track path.
+    void stepStagedLoad(bool track);
+    // The simulation thread's mission manager; null without one.
+    MissionManagerSpace::MissionManager* simulationMissionManager() const;
     void loadMissionLandscape();
     void updateMissionStatics();
     void preloadMissionResources(int32_t kind);
