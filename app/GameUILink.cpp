@@ -83,10 +83,9 @@ void CGameUILink::setBombAimSettings(const uint8_t (&values)[32])
     postSimulationMessage(SIM_MSG_BOMB_AIM, values, sizeof(values));
 }
 
-float CGameUILink::setCameraRotation(float /*degrees*/)
+float CGameUILink::setCameraRotation(float degrees)
 {
-    // Without a menu scene the camera does not turn.
-    return 0.0f;
+    return m_game.setHangarViewAngle(degrees);
 }
 
 void CGameUILink::togglePause()

@@ -117,6 +117,8 @@ TEST_F(MenuScenesTest, TheViewAngleWrapsIntoOneTurn)
         EXPECT_GE(m_game.m_pHangarScene->viewAngle, 0.0f);
         EXPECT_LT(m_game.m_pHangarScene->viewAngle, 6.2831855f);
     }
+    // The UI's camera rotation turns the hangar.
+    EXPECT_NEAR(m_game.m_uiLink.setCameraRotation(-90.0f), 270.0f, 1e-3);
 }
 
 TEST_F(MenuScenesTest, TheWeaponModMaskChoosesTurretsAndArguments)
