@@ -38,6 +38,8 @@ constexpr int32_t TRACK_ERROR_MESSAGE_BASE = 1000;
 // The resource kinds in the order the loads preload them.
 constexpr int32_t RESOURCE_KINDS[] = {3, 8, 2, 11};
 
+const char* const LOOPBACK_ADDRESS = "127.0.0.1";
+
 const SMissionDownloadServerCalls* g_downloadServerCalls = nullptr;
 
 template <size_t N> void copyField(char (&field)[N], const std::string& text)
@@ -415,7 +417,9 @@ bool CGameThread::startHostedServer()
     m_hostedDescription.name = identity.name;
     m_hostedDescription.address = identity.address;
     m_hostedDescription.port = identity.port;
-    const SimulationSystem::SConnectRecord record = buildHostConnectRecord(identity.address, identity.port);
+    // Without an own address the own server is reached on this machine.
+    const SimulationSystem::SConnectRecord record =
+        buildHostConnectRecord(identity.address.empty() ? LOOPBACK_ADDRESS : identity.address, identity.port);
     return m_pSimulationThread->requestConnectClient(&record, sizeof(record));
 }
 

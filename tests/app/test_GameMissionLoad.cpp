@@ -277,7 +277,7 @@ TEST_F(NetworkLoadTest, HostingReachesTheLobbyAndRegistersTheServer)
     ASSERT_EQ(m_log.serverCalls.size(), 1u);
     EXPECT_EQ(m_log.serverCalls[0], "start 28000 8");
     ASSERT_FALSE(m_log.clientCalls.empty());
-    EXPECT_EQ(m_log.clientCalls[0], "connect :28000") << "the own server, at the address the identity gave";
+    EXPECT_EQ(m_log.clientCalls[0], "connect 127.0.0.1:28000") << "the own server, on this machine without an address";
     EXPECT_EQ(m_simulation.getMissionStartRecord().networkMode, 1);
     EXPECT_TRUE(m_print.contains("SetThreadState: 4 -> 8\n"));
 }
@@ -339,4 +339,36 @@ TEST_F(NetworkLoadTest, JoinFailuresGoBackToTheMenuAndTheAcknowledgeStillGoes)
         CNet::setNetPingValid(false);
         m_game.SetThreadState(GTS_MAIN_MENU);
     }
+}
+
+TEST_F(NetworkLoadTest, TheHostConnectsToTheAddressItsServerReports)
+{
+    static const SHostedServerCalls calls = {
+        [](SimulationSystem::CSimulationThread&, SHostedServerDescription& description) {
+            description.name = "Reported";
+            description.address = "10.0.0.1";
+            description.port = 28002;
+            return true;
+        },
+        nullptr};
+    setHostedServerCalls(&calls);
+    ASSERT_TRUE(m_game.hostServerGame("Missions/Quiet"));
+    loadFrame();
+    loadFrame();
+    setHostedServerCalls(nullptr);
+    ASSERT_FALSE(m_log.clientCalls.empty());
+    EXPECT_EQ(m_log.clientCalls[0], "connect 10.0.0.1:28002");
+    EXPECT_EQ(m_game.buildServerDescription()["ip"].getString(), "10.0.0.1");
+    EXPECT_EQ(m_game.buildServerDescription()["serverName"].getString(), "Reported");
+
+    // A mission that does not open: the host's failure path stops the roles.
+    m_game.SetThreadState(GTS_MAIN_MENU);
+    std::ofstream("Missions/Broken.mission") << "Mission\n{\n";
+    m_print.clear();
+    ASSERT_TRUE(m_game.hostServerGame("Missions/Broken"));
+    loadUntilDone();
+    EXPECT_EQ(m_game.getThreadState(), GTS_MAIN_MENU);
+    EXPECT_TRUE(m_print.contains("Could not load mission. Missions/Broken.mission\n"));
+    EXPECT_EQ(m_simulation.getServer(), nullptr);
+    EXPECT_EQ(m_simulation.getClient(), nullptr);
 }
