@@ -1,9 +1,11 @@
-// The single-mission and track start requests of the root object, and the
-// dated name of a recorded track.
+// The single-mission and track start requests of the root object, the
+// dated name of a recorded track and the content browser trees.
 #include "app/GameThread.h"
 
 #include "platform/common/Packages.h"
 #include "platform/core/Print.h"
+#include "app/base/CommonRecord.h"
+#include "ui/ContentTree.h"
 #include "ui/SimulationSettings.h"
 
 #include <algorithm>
@@ -11,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -21,8 +25,9 @@ constexpr int FLAG_TECH_CHAT_MESSAGES = 28;
 constexpr int FLAG_TECH_CHAT_ADVICES = 29;
 constexpr size_t EXTENSION_MAX = 15;
 
-// The lower-cased text after the last '.', at most EXTENSION_MAX characters.
-std::string extensionOf(const std::string& path)
+} // namespace
+
+std::string CGameThread::missionExtension(const std::string& path)
 {
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos)
@@ -33,31 +38,14 @@ std::string extensionOf(const std::string& path)
     return extension;
 }
 
-// The mission file a name stands for: the name itself when it exists, else
-// the name with the first of the mission extensions under which a file
-// exists; the name unchanged when none does.
-std::string resolveMission(CPackageManager* packages, const std::string& name)
-{
-    if (!packages || name.empty() || packages->exists(name.c_str()))
-        return name;
-    const size_t dot = name.rfind('.');
-    const size_t slash = name.find_last_of("/\\");
-    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(0, dot) : name;
-    for (const char* extension : {".msnbin", ".mission", ".cmpbin"})
-        if (packages->exists((stem + extension).c_str()))
-            return stem + extension;
-    return name;
-}
-} // namespace
-
 bool CGameThread::loadMission(const std::string& name, int32_t mode)
 {
     if (!passPlayerToSimulation())
         return false;
     if (m_iGameState != GTS_MAIN_MENU)
         return true;
-    const std::string path = resolveMission(m_pPackages, name);
-    if (mode != MM_CAMPAIGN && extensionOf(path) == "cmpbin")
+    const std::string path = resolveMissionPath(name);
+    if (mode != MM_CAMPAIGN && missionExtension(path) == "cmpbin")
         return false;
     if (!storeMissionPath(path.c_str()))
         return true;
@@ -124,4 +112,38 @@ void CGameThread::makeTrackFileName()
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     name += suffix;
     std::snprintf(m_szTrackFile, sizeof(m_szTrackFile), "%.255s", name.c_str());
+}
+
+namespace
+{
+struct STreeSpec
+{
+    int32_t kind;
+    const char* cacheName;
+    std::vector<const char*> roots;
+};
+} // namespace
+
+void CGameThread::buildContentTrees(bool build)
+{
+    for (SDTreeLeaf** tree : {&m_pMissionTree, &m_pTrackTree, &m_pCampaignTree})
+    {
+        if (*tree)
+            (*tree)->cleanUp();
+        delete *tree;
+        *tree = nullptr;
+    }
+    if (!build)
+        return;
+    const std::string language = CCommonRecord<std::string>("interface\\language", "eng").getValue();
+    const STreeSpec specs[] = {{SDTreeLeaf::TREE_MISSIONS, "mtreecache", {"missions", "Multiplayer", "Demo"}},
+                               {SDTreeLeaf::TREE_TRACKS, "ttreecache", {"Tracks"}},
+                               {SDTreeLeaf::TREE_CAMPAIGNS, "ctreecache", {"Campaigns"}}};
+    SDTreeLeaf** trees[] = {&m_pMissionTree, &m_pTrackTree, &m_pCampaignTree};
+    for (size_t i = 0; i < std::size(specs); ++i)
+    {
+        *trees[i] = new SDTreeLeaf(language, specs[i].kind, specs[i].cacheName);
+        for (const char* root : specs[i].roots)
+            (*trees[i])->addRootFolder(root);
+    }
 }

@@ -179,6 +179,9 @@ void CGameThread::SetThreadState(int32_t state)
 
 void CGameThread::stepState()
 {
+    // Before the UI is shown the state: a mission named on the command line
+    // leaves the main menu in the frame that reaches it.
+    stepCommandLineMission();
     switch (m_iGameState)
     {
     case GTS_STARTUP:

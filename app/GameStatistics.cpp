@@ -92,7 +92,7 @@ bool hostServer(CGameThread& game, const std::string& name, int32_t startDirectl
         return false;
     if (!inStartState(game.getThreadState()))
         return true;
-    if (!game.storeMissionPath(name.c_str()))
+    if (!game.storeMissionPath(game.resolveMissionPath(name).c_str()))
         return false;
     game.m_iMissionSource = 1;
     game.m_iStartDirectly = startDirectly;

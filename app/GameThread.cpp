@@ -125,6 +125,10 @@ CGameThread::~CGameThread()
     delete m_pConsoleOutput;
     m_pConsoleOutput = nullptr;
     m_interfaceEvents.clear();
+    // The scenes and the content trees are the root object's own.
+    deleteMainScene();
+    deleteHangarScene();
+    buildContentTrees(false);
     // The action mapper must not report to a listener that is gone.
     if (input::actionMapper.getKeyScanListener() == &m_keyScanListener)
         input::actionMapper.setKeyScanListener(nullptr);

@@ -37,6 +37,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,8 +58,16 @@ class CConsoleThreadBuffer;
 class CDirectConsole;
 class CPackageManager;
 class SDTreeLeaf;
+class IMissionGenerator;
+namespace MissionManagerSpace
+{
+class MissionManager;
+} // namespace MissionManagerSpace
 namespace SimulationSystem
 {
+struct SMissionStartRecord;
+struct SServerStartRecord;
+struct SConnectRecord;
 class CSimulationThread;
 class CGameObjectFactory;
 } // namespace SimulationSystem
@@ -142,20 +151,27 @@ enum EUIMessageCode : int32_t
 };
 
 // The player's object settings, shown in the hangar and copied into the
-// simulation thread.
+// simulation thread whole (604 bytes, this layout).
 struct SUserObjectSettings
 {
     int32_t kind = 0; // 0 none, 2 vehicle, 3 aircraft
     float parallaxDistance = 150.0f;
-    int32_t payload = 0;
+    uint16_t payload = 0;
+    uint8_t pad0[2] = {};
     float fuel = 1.0f;
+    float reserved = -1.0f; // carried for the simulation thread only
     char config[256] = "";
     char skin[256] = "";
+    // The simulation's aircraft confirmation overwrites these five words,
+    // the mask and the three words after it together.
+    uint32_t confirmation[5] = {};
     uint32_t weaponMods = 0;
+    uint32_t confirmationTail[3] = {};
     char tacticalCode[16] = "";
     char tacticalColours[16] = "";
     int32_t country = 0;
 };
+static_assert(sizeof(SUserObjectSettings) == 604, "the object settings are 604 bytes");
 
 // The hosted or joined server's settings, as far as the shell reads them.
 // Copy-assignable field by field.
@@ -386,16 +402,111 @@ public:
     // The simulation and server settings to the simulation thread.
     void handOverSettings();
 
-    // Operations the frame step and the state machine call whose full form
-    // is not built yet; each does the least that keeps the game's flow
-    // (GameThreadPending.cpp).
-    void createMainScene();
-    void createHangarScene();
-    void loadHangarModel(const char* config);
+    // The staged mission loads of state 4, one stage per call, and the
+    // records they hand to the simulation thread (GameMissionLoad.cpp).
     void stepSingleLoad();
     void stepJoinLoad();
     void stepHostLoad();
     void stepTrackLoad();
+    SimulationSystem::SMissionStartRecord buildMissionStartRecord() const;
+    SimulationSystem::SServerStartRecord buildServerStartRecord() const;
+    SimulationSystem::SConnectRecord buildJoinConnectRecord() const;
+    SimulationSystem::SConnectRecord buildHostConnectRecord(const std::string& address, int32_t port) const;
+    // The key/value description a hosted server is registered with.
+    SUVarValues buildServerDescription() const;
+    // The preloader shows the stage before its increment x 100 / stages.
+    void setPreloadProgress(int32_t stages);
+    void unloadPreloader();
+    // Track naming (when asked) and the start request; false on failure
+    // or without the simulation thread.
+    bool startSimulationMission(bool nameTrack);
+    // The start with track naming; a failure leaves for the main menu with
+    // "Could not load mission <path>" and gives false.
+    bool startMissionOrLeave();
+    // The start of a played track; a failure shows the simulation's error
+    // (+ 1000), leaves for the main menu with "Could not load" and gives false.
+    bool startTrackOrLeave();
+    // The single path (track false) and the track path.
+    void stepStagedLoad(bool track);
+    // The simulation thread's mission manager; null without one.
+    MissionManagerSpace::MissionManager* simulationMissionManager() const;
+    void loadMissionLandscape();
+    void updateMissionStatics();
+    void preloadMissionResources(int32_t kind);
+    void preloadAllMissionResources();
+    void stepCommonLoadStage();
+    void resetNetworkDisplay();
+    void failJoinLoad(const char* text);
+    // format: printed with the mission path.
+    void failHostLoad(const char* format);
+    // The download server, the server, the client and its connection to
+    // the own server; true when the connect succeeded.
+    bool startHostedServer();
+    void stopDownloadServer();
+    void postTrafficLimits();
+
+    // Resource preloading of the opened mission (GameMissionPreload.cpp).
+    void preloadMissionObjects(MissionManagerSpace::MissionManager* missionManager, int32_t objectType);
+    void preloadAnimationOperators(MissionManagerSpace::MissionManager* missionManager);
+    // The configuration and its ".txt" twin into the configuration pool.
+    void preloadConfigPair(const std::string& path);
+
+    // Menu scenes and the player's object selection (GameMenuScenes.cpp).
+    CMenuScene* createMainScene();
+    CMenuScene* createHangarScene();
+    void loadHangarModel(const char* config);
+    void setHangarSkin(const char* skin);
+    void setHangarMarkings(const char* code, const char* colours);
+    void setHangarCountry(int32_t country);
+    void setHangarAmmunition(int32_t payload);
+    void applyHangarAnimations(const std::map<int32_t, float>& arguments);
+    // Stores the angle wrapped into [0, 2 pi) radians; returns it in degrees
+    // (0 without a hangar scene).
+    float setHangarViewAngle(float degrees);
+    void applyWeaponModMask(CMenuScene* scene, const char* config, uint32_t mask);
+    void setRenderSeason(const std::string& season);
+    void setHangarSceneShown(bool shown);
+    void applyHangarSelection(int32_t kind, const std::string& values);
+    void selectPlayerSlot(MissionManagerSpace::MissionManager* missionManager, int32_t index);
+    void selectPlayerObjectFromMission(MissionManagerSpace::MissionManager* missionManager);
+    void applyUserObjectToHangar();
+    // The craft of that mission id into the player's object settings;
+    // false when it is no aircraft or vehicle.
+    bool takeCraft(MissionManagerSpace::MissionManager& missionManager, int32_t objectId);
+    void finishPlayerSelection(MissionManagerSpace::MissionManager* missionManager);
+    SUserObjectSettings* getUserObjectSettings() { return &m_userObject; }
+
+    // Generated missions and the generator's queries
+    // (GameMissionGenerator.cpp); the generator runs on this thread.
+    bool prepareGeneratedMission(const std::string& record, const std::string& outputPath);
+    bool generateMission(const std::string& record, const std::string& outputPath);
+    bool runMissionGenerator(const std::string& record, const std::string& outputPath);
+    std::string queryRoutePoints(const std::string& record);
+    std::string queryTargetPoint(const std::string& record);
+    std::string queryAirfieldSquadrons(const std::string& record);
+    std::string queryCareerAces(const std::string& record);
+    std::string querySquadronPeriodsById(const std::string& record);
+    std::string querySquadronPeriodsByPlaneType(const std::string& record);
+    // name + ".msnbin", ".mission", ".cmpbin", the first that exists; then
+    // the name itself when it exists or carries one of those extensions;
+    // else name + ".msnbin".
+    std::string resolveMissionPath(const std::string& name) const;
+    // "scg\<theatre>\".
+    static std::string theatreFolder(const std::string& theatre);
+    // The lower-cased text after the last '.', at most 15 characters.
+    static std::string missionExtension(const std::string& path);
+    static std::string theatreFolder(int theatre);
+    // "graphics\Planes\<base>\<base>.mgm" of an aircraft configuration.
+    static std::string planeModelPath(const std::string& config);
+    IMissionGenerator& missionGenerator() const;
+    void setMissionGenerator(IMissionGenerator* generator) { m_pMissionGenerator = generator; }
+    void takeGeneratedMissionId(SUVarValues& record);
+
+    // The command-line mission run (GameCommandLineMission.cpp).
+    void stepCommandLineMission();
+
+    // Operations the frame step calls whose full form is not built yet;
+    // each does the least that keeps the game's flow (GameThreadPending.cpp).
     void renderFrame(bool screenshot);
     void forwardGameEvents();
     // A UI message by its code (the UI holds the texts).
@@ -468,6 +579,9 @@ public:
     // The track file name cut at its first '.', with the local date and
     // time and "_.trk" appended.
     void makeTrackFileName();
+    // Deletes the mission, track and campaign trees; with build, makes them
+    // again for the interface language with their root folders.
+    void buildContentTrees(bool build);
 
     // Requests and queries of the simulation thread (GameSimulationRequests.cpp).
     // Each post does nothing without the simulation thread.
@@ -650,6 +764,15 @@ public:
     uint8_t* m_pCurrentTarget = nullptr; // 72 bytes
     uint8_t* m_pAimRecord = nullptr;     // 856 bytes
     SUserObjectSettings m_userObject;
+    int16_t m_iPlayerCoalition = 0;
+    IMissionGenerator* m_pMissionGenerator = nullptr; // a link; null: the absent generator
+    SUVarValues m_currentMission;
+    // The command-line mission: its name, how long it runs (ms) and where
+    // the run is (0 waiting for the menu, 1 loading, 2 running, 3 done).
+    std::string m_sCommandLineMission;
+    uint32_t m_uCommandLineMissionMs = 0;
+    uint32_t m_uCommandLineMissionStart = 0;
+    int32_t m_iCommandLineMissionStep = 0;
     bool m_bMissionViewRendered = false;
     bool m_bSteamInitialised = false;
     uint64_t m_uSteamId = 0;
@@ -776,6 +899,19 @@ enum EMissionDownloadMessage : int32_t
     MDL_REFUSED = 5,
     MDL_CURRENT_FILE = 6,
 };
+
+// The mission-file download server of a hosted game, as the host path
+// drives it: started on the downloader port (null: not started), stopped.
+// Installed by whoever provides it; without it the host path starts none.
+struct SMissionDownloadServerCalls
+{
+    void* (*start)(int32_t port);
+    void (*stop)(void* server);
+};
+void setMissionDownloadServerCalls(const SMissionDownloadServerCalls* calls);
+// A server traffic limit (kbit/s, 0 none) in bytes per second: 125 per
+// kbit/s, at least 2000000; 0 stays 0.
+int64_t trafficLimitBytes(int32_t limit);
 
 // The root-object factory of the entry point.
 std::unique_ptr<IGameRoot> createGameThread(uint64_t first, uint64_t second, bool graphicsLibrary);

@@ -1,6 +1,5 @@
-// Operations of the root object whose full form is not built yet (the menu
-// scenes, the staged mission loads, the frame rendering, the video player) but that the frame step
-// and the state machine already call. Each does the least that keeps the
+// Operations of the root object whose full form is not built yet (the frame
+// rendering, the video player) but that the frame step already calls. Each does the least that keeps the
 // game's flow sound: nothing is left pending, nothing piles up. Whoever
 // builds one moves it out of this file.
 #include "app/GameThread.h"
@@ -14,45 +13,6 @@
 #include "simulation/GameMessages.h"
 #include "simulation/SimulationThread.h"
 #include "ui/GameInterface.h"
-
-// Menu scenes: no scene library yet, so there is no scene to make.
-void CGameThread::createMainScene()
-{
-}
-
-void CGameThread::createHangarScene()
-{
-}
-
-void CGameThread::loadHangarModel(const char*)
-{
-}
-
-// Staged loads: without them a load can not go on; it ends as a failed load
-// does, back in the main menu, so the game never hangs in state 4.
-void CGameThread::stepSingleLoad()
-{
-    CGPrintf("Could not load mission %s\n", m_szMissionPath);
-    SetThreadState(GTS_MAIN_MENU);
-}
-
-void CGameThread::stepJoinLoad()
-{
-    CGPrintf("Could not load mission %s\n", m_szMissionPath);
-    SetThreadState(GTS_MAIN_MENU);
-}
-
-void CGameThread::stepHostLoad()
-{
-    CGPrintf("Could not load mission %s\n", m_szMissionPath);
-    SetThreadState(GTS_MAIN_MENU);
-}
-
-void CGameThread::stepTrackLoad()
-{
-    CGPrintf("Could not load mission %s\n", m_szMissionPath);
-    SetThreadState(GTS_MAIN_MENU);
-}
 
 // Frame rendering: the null renderer presents the frame so that its frame
 // counters move.

@@ -198,7 +198,8 @@ void CGameThread::shutdown()
     }
     m_pRenderersFactory = nullptr;
 
-    // 26-28: texture cache, render API, the feed records.
+    // 25-26: the content trees, texture cache, render API, the feed records.
+    buildContentTrees(false);
     if (m_pTexCache)
     {
         m_pTexCache->uninit();
@@ -301,16 +302,4 @@ void CGameThread::cancelMissionDownload()
         return;
     releaseDownloadClient(m_pDownloadClient);
     SetThreadState(GTS_MAIN_MENU);
-}
-
-// No menu scene is made yet (the scenes come with the scene library); when
-// one is, its clear and release go here.
-void CGameThread::deleteHangarScene()
-{
-    m_pHangarScene = nullptr;
-}
-
-void CGameThread::deleteMainScene()
-{
-    m_pMainScene = nullptr;
 }

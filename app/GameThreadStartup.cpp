@@ -151,6 +151,7 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     m_hInstance = instance;
     m_pCommandLine = commandLine;
     m_sInputMap = INPUT_MAP;
+    buildContentTrees(true);
 
     // 6: input.
     if (REGISTRY::ENTRY create = findEntry(input::LIBRARY, input::ENTRY_CREATE))

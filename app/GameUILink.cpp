@@ -56,10 +56,9 @@ void CGameUILink::setServerUploadLimit(int32_t kilobits)
     postSimulationMessage(SIM_MSG_UPLOAD_LIMIT, &rate, sizeof(rate));
 }
 
-void CGameUILink::buildContentTrees(bool /*build*/)
+void CGameUILink::buildContentTrees(bool build)
 {
-    // The browser trees are made by the file-system calls' tree builder;
-    // until the game keeps trees of its own there is nothing to rebuild.
+    m_game.buildContentTrees(build);
 }
 
 void CGameUILink::sendLanguage()
@@ -84,10 +83,9 @@ void CGameUILink::setBombAimSettings(const uint8_t (&values)[32])
     postSimulationMessage(SIM_MSG_BOMB_AIM, values, sizeof(values));
 }
 
-float CGameUILink::setCameraRotation(float /*degrees*/)
+float CGameUILink::setCameraRotation(float degrees)
 {
-    // Without a menu scene the camera does not turn.
-    return 0.0f;
+    return m_game.setHangarViewAngle(degrees);
 }
 
 void CGameUILink::togglePause()

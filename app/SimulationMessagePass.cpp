@@ -138,7 +138,8 @@ void CGameThread::handleCommonMessage(const SStructMessage& message)
         sendFlightLogPart(message);
         break;
     case SOK_MAP_FILE:
-        if (!checkMapFile(messageText(message)))
+        // A mission that names no map file has none to check.
+        if (!messageText(message).empty() && !checkMapFile(messageText(message)))
         {
             if (m_pUIThread)
                 m_pUIThread->unloadMovie();

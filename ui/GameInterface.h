@@ -119,6 +119,9 @@ public:
     // "showError" with the code; the texts are the movie's.
     void showMessage(uint32_t code);
     void setLoginStatus(int32_t status);
+    // The metric size (m) of the mission's map, in x and y, that the map
+    // icons are placed on; values below 1 count as 1.
+    void setMapSize(double x, double y);
     void sendMissionObjectIcons();
     void sendStatistics(const char* text);
     void setAirfieldList(const char* text);

@@ -42,6 +42,12 @@ void CGameInterface::setLoginStatus(int32_t status)
     callText("setLoginStatus", record.getString(VARVAL_STRING).c_str());
 }
 
+void CGameInterface::setMapSize(double x, double y)
+{
+    m_metricX = std::max(1.0, x);
+    m_metricY = std::max(1.0, y);
+}
+
 void CGameInterface::sendMissionObjectIcons()
 {
     std::vector<SMissionIcon> icons;

@@ -3,6 +3,7 @@
 // paged in chunks. Here it keeps its start-up values and what it was told;
 // there is no terrain.
 #include <cstdint>
+#include <string>
 
 namespace renderBase
 {
@@ -22,6 +23,19 @@ struct SChunkSystemInit
     int32_t detail = 1;
 };
 
+// What a mission's landscape is loaded from: the map key, the season and
+// the mission file of the description, and the draw distance (m).
+struct SLandscapeDesc
+{
+    std::string texts[3];
+    float drawDistance = 0.0f;
+};
+
+namespace MissionManagerSpace
+{
+class MissionManager;
+}
+
 class ChunkSystem
 {
 public:
@@ -34,14 +48,29 @@ public:
     void setObjectsDistance(float factor);
     float getObjectsDistance() const { return m_fObjectsDistance; }
     void resetTextureCache() { ++m_uTextureResets; }
+    uint32_t getTextureResets() const { return m_uTextureResets; }
     void onMissionClose() { ++m_uMissionsClosed; }
     uint32_t getMissionsClosed() const { return m_uMissionsClosed; }
+    // The mission manager whose mission the landscape shows (a link).
+    void setMissionManager(MissionManagerSpace::MissionManager* manager) { m_pMissionManager = manager; }
+    MissionManagerSpace::MissionManager* getMissionManager() const { return m_pMissionManager; }
+    // Loads the map of the description (replacing a loaded one); false
+    // before init or without a map key.
+    bool load(const SLandscapeDesc& desc);
+    bool isLoaded() const { return m_bLoaded; }
+    const SLandscapeDesc& getLandscapeDesc() const { return m_Desc; }
+    // The statics of the loaded map are brought up to date.
+    void updateStatics() { ++m_uStaticsUpdates; }
+    uint32_t getStaticsUpdates() const { return m_uStaticsUpdates; }
     // Drops the loaded map.
     void unload() { m_bLoaded = false; }
     void uninit();
 
 private:
     SChunkSystemInit m_Settings;
+    SLandscapeDesc m_Desc;
+    MissionManagerSpace::MissionManager* m_pMissionManager = nullptr;
+    uint32_t m_uStaticsUpdates = 0;
     bool m_bInitialised = false;
     bool m_bLoaded = false;
     renderBase::IFont* m_pFont = nullptr;

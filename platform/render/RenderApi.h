@@ -143,6 +143,10 @@ public:
     void clear(uint32_t colour);
     void endFrame();
 
+    // The season the world is drawn in ("wi", "su", ...; "" until set).
+    void setSeason(const std::string& season) { m_sSeason = season; }
+    const std::string& getSeason() const { return m_sSeason; }
+
     // Re-reads the quality settings (after a preset change).
     void refresh() { ++m_uRefreshes; }
     uint32_t getRefreshCount() const { return m_uRefreshes; }
@@ -187,6 +191,7 @@ private:
     SSurface* createSurface(const char* name, int32_t width, int32_t height, EFormat format);
 
     SRenderInit m_Settings;
+    std::string m_sSeason;
     bool m_bInitialised = false;
     bool m_bDeviceLost = false;
     OnLostCallback* m_pLostCallback = nullptr;

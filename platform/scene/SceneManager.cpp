@@ -39,8 +39,15 @@ void ISceneManager::getViewSize(int32_t& width, int32_t& height) const
         RendAPI::pRenderApi->getCurrentSize(width, height);
 }
 
+void ISceneManager::preload(const char* path, uint16_t level, bool placed)
+{
+    if (path && *path)
+        m_Preloads.push_back({path, level, placed});
+}
+
 void ISceneManager::release()
 {
+    m_Preloads.clear();
     m_bInitialised = false;
     m_bStarted = false;
     m_pMeter = nullptr;

@@ -5,6 +5,8 @@
 // registers with the loader under LIBRARY; its entry "getSceneManager" gives
 // the one scene manager. Nothing is drawn.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CFGREADER;
 
@@ -57,7 +59,11 @@ public:
     void startUp(int32_t value) { m_iStartValue = value; m_bStarted = true; }
     bool isStarted() const { return m_bStarted; }
     // The running mission is gone: its scene objects are dropped.
-    void onMissionGone() { ++m_uMissionsGone; }
+    void onMissionGone()
+    {
+        ++m_uMissionsGone;
+        m_Preloads.clear();
+    }
     uint32_t getMissionsGone() const { return m_uMissionsGone; }
     // Builds the render resources again after a device reset.
     bool restoreResources() { return m_bInitialised; }
@@ -84,6 +90,22 @@ public:
     void setCameraRecord(const SCameraRecord* record) { m_pCameraRecord = record; }
     const SCameraRecord* getCameraRecord() const { return m_pCameraRecord; }
 
+    // Model preloading before a mission: the configuration path, how soon
+    // its models are needed (LEVEL_NONE: whenever) and whether the object is
+    // placed from the start. Each request is kept until the mission goes.
+    static constexpr uint16_t LEVEL_NONE = 0xFFFF;
+    struct SPreload
+    {
+        std::string path;
+        uint16_t level = LEVEL_NONE;
+        bool placed = false;
+    };
+    void preload(const char* path, uint16_t level, bool placed);
+    const std::vector<SPreload>& getPreloads() const { return m_Preloads; }
+    // The render season changed: the scene's resources are dropped.
+    void dropSceneResources() { ++m_uSceneDrops; }
+    uint32_t getSceneDrops() const { return m_uSceneDrops; }
+
 private:
     int32_t m_iDebugInfo = 0;
     const SCameraRecord* m_pCameraRecord = nullptr;
@@ -95,6 +117,8 @@ private:
     CProjOffsetEquation* m_pProjection = nullptr;
     const void* m_pRenderList = nullptr;
     uint32_t m_uMissionsGone = 0;
+    uint32_t m_uSceneDrops = 0;
+    std::vector<SPreload> m_Preloads;
     float m_fRenderScale = 1.0f;
     CFGREADER* m_pPreset = nullptr;
 };

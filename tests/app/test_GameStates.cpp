@@ -279,26 +279,29 @@ TEST_F(GameStatesTest, MissionLoadChecksumStep)
         placeIn(GTS_MAIN_MENU);
         m_game.m_iMissionMode = c.mode;
         m_game.m_serverSettings.bRanked = c.ranked;
+        m_game.m_iLoadStage = 0;
         m_game.SetThreadState(GTS_MISSION_LOADING);
         m_print.clear();
         m_game.stepMissionLoad();
         EXPECT_EQ(m_game.m_bCRCRequested, 1) << c.mode;
         EXPECT_EQ(m_game.m_bCRCPassed, c.waits ? 0 : 1) << c.mode;
-        // Without the staged loads a load that goes on ends as a failed one.
-        EXPECT_EQ(m_game.getThreadState(), c.waits ? GTS_MISSION_LOADING : GTS_MAIN_MENU) << c.mode;
-        EXPECT_EQ(m_print.contains("Could not load mission Missions/test.mission\n"), !c.waits) << c.mode;
+        // A load that goes on runs its first stage; one that waits runs none.
+        EXPECT_EQ(m_game.getThreadState(), GTS_MISSION_LOADING) << c.mode;
+        EXPECT_EQ(m_game.m_iLoadStage, c.waits ? 0 : 1) << c.mode;
     }
 
     // The reply pass passes the checksum: the load goes on.
     placeIn(GTS_MAIN_MENU);
     m_game.m_iMissionMode = MM_CAMPAIGN;
+    m_game.m_iLoadStage = 0;
     m_game.SetThreadState(GTS_MISSION_LOADING);
     m_game.stepMissionLoad();
     m_game.stepMissionLoad();
     EXPECT_EQ(m_game.getThreadState(), GTS_MISSION_LOADING) << "still waiting";
+    EXPECT_EQ(m_game.m_iLoadStage, 0);
     m_game.m_bCRCPassed = 1;
     m_game.stepMissionLoad();
-    EXPECT_EQ(m_game.getThreadState(), GTS_MAIN_MENU);
+    EXPECT_EQ(m_game.m_iLoadStage, 1) << "the first stage ran";
 
     // A mode without a load path does nothing.
     placeIn(GTS_MAIN_MENU);

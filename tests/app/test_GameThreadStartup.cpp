@@ -410,4 +410,27 @@ TEST_F(ShippedDataTest, StartsLogsInOfflineAndEndsThroughTheMenuMovie)
                                       "Shutdown done"}));
     EXPECT_NE(savedSettings().find("language = \"eng\""), std::string::npos);
 }
+
+TEST_F(ShippedDataTest, ACommandLineMissionLoadsRunsAndEndsBeforeTheMenuQuits)
+{
+    CFGREADER commandLine("", false, true);
+    commandLine.ParseLine("mission=Missions/Quiet mission_time=2000");
+    ASSERT_TRUE(m_game.init(nullptr, nullptr, &commandLine));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool running = true;
+    while (running && std::chrono::steady_clock::now() < deadline)
+        running = m_game.frame();
+    EXPECT_FALSE(running) << "the menu movie quits once the mission has ended";
+    m_game.shutdown();
+    EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore);
+    const std::string log = startuptest::readFile(m_folder.path() / TRACE_LOG_FILE);
+    EXPECT_TRUE(startuptest::inOrder(
+        log, {"SetThreadState: 2 -> 1", "Command line: mission Missions/Quiet for 2000 ms",
+              "LOADING IN PROGRESS Missions/Quiet.mission...", "SetThreadState: 1 -> 4", "Loading: stage 0, progress 0",
+              "Loading: stage 1, progress 12", "Loading: stage 4, progress 50", "Loading: stage 8, progress 100",
+              "SetThreadState: 4 -> 12", "SetThreadState: 12 -> 5", "Command line: the mission ran",
+              "SetThreadState: 5 -> 1", "Command line: mission ended", "Shutdown\n", "Shutdown done"}))
+        << log;
+    EXPECT_EQ(log.find("Could not load"), std::string::npos) << log;
+}
 } // namespace

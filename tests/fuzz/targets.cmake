@@ -52,6 +52,9 @@ fuzz_target(fuzz_camera_files platform_common)
 target_sources(fuzz_camera_files PRIVATE ${GAME_ROOT}/cameras/FixedCameras.cpp ${GAME_ROOT}/cameras/HeadShake.cpp)
 # The root object's simulation-message pass, over the whole shell.
 fuzz_target(fuzz_message_pass app)
+# The shell's readers of UI records and configurations around the menu
+# scenes and the generator, over the whole shell.
+fuzz_target(fuzz_shell_selection app)
 fuzz_target(fuzz_link_packets world)
 # The console's line parser, from its own file: the console library needs the
 # input and settings stand-ins.

@@ -1,0 +1,99 @@
+// The mission named on the command line ("mission=<name>", with
+// "mission_time=<ms>", 5000 by default): once the main menu is reached the
+// root object loads it through the single-mission path, starts it from the
+// briefing, lets it run on the simulation thread for that time and ends it,
+// back in the main menu; each step is traced. Without a chosen pilot
+// profile the run flies as the logged-in user.
+#include "app/GameThread.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/core/Print.h"
+#include "platform/win/Time.h"
+#include "simulation/SimulationThread.h"
+
+namespace
+{
+const char* const KEY_MISSION = "mission";
+const char* const KEY_MISSION_TIME = "mission_time";
+constexpr int DEFAULT_MISSION_TIME_MS = 5000;
+
+enum ECommandLineStep : int32_t
+{
+    CLM_WAIT_MENU = 0,
+    CLM_LOADING = 1,
+    CLM_RUNNING = 2,
+    CLM_DONE = 3,
+};
+} // namespace
+
+void CGameThread::stepCommandLineMission()
+{
+    if (m_iCommandLineMissionStep == CLM_DONE)
+        return;
+    if (m_iCommandLineMissionStep == CLM_WAIT_MENU && m_sCommandLineMission.empty())
+    {
+        const char* name = m_pCommandLine ? m_pCommandLine->GetVarString(KEY_MISSION, "") : "";
+        if (!name || !*name)
+        {
+            m_iCommandLineMissionStep = CLM_DONE;
+            return;
+        }
+        m_sCommandLineMission = name;
+        const int time = m_pCommandLine->GetVarInt(KEY_MISSION_TIME, DEFAULT_MISSION_TIME_MS);
+        m_uCommandLineMissionMs = static_cast<uint32_t>(time > 0 ? time : 0);
+    }
+
+    switch (m_iCommandLineMissionStep)
+    {
+    case CLM_WAIT_MENU:
+        if (m_iGameState != GTS_MAIN_MENU)
+            return;
+        CGPrintf("Command line: mission %s for %u ms\n", m_sCommandLineMission.c_str(), m_uCommandLineMissionMs);
+        if ((m_sPersonageId.empty() || m_sNickName.empty()) && !m_sUserId.empty())
+        {
+            // A run without a chosen pilot profile flies as the logged-in user.
+            CGPrintf("Command line: no pilot profile is chosen; the mission is flown as %s\n", m_sUserId.c_str());
+            m_sPersonageId = m_sUserId;
+            m_sNickName = m_sUserId;
+        }
+        loadMission(m_sCommandLineMission, MM_SINGLE);
+        if (m_iGameState != GTS_MISSION_LOADING)
+        {
+            CGPrintf("Command line: the mission did not start\n");
+            m_iCommandLineMissionStep = CLM_DONE;
+            return;
+        }
+        m_iCommandLineMissionStep = CLM_LOADING;
+        break;
+    case CLM_LOADING:
+        if (m_iGameState == GTS_BRIEFING)
+        {
+            beginMissionRun();
+            SetThreadState(GTS_SINGLE_GAME);
+            m_uCommandLineMissionStart = timeGetTime();
+            m_iCommandLineMissionStep = CLM_RUNNING;
+        }
+        else if (m_iGameState != GTS_MISSION_LOADING)
+        {
+            CGPrintf("Command line: the mission did not load\n");
+            m_iCommandLineMissionStep = CLM_DONE;
+        }
+        break;
+    case CLM_RUNNING:
+        if (m_iGameState != GTS_SINGLE_GAME)
+        {
+            m_iCommandLineMissionStep = CLM_DONE;
+            break;
+        }
+        if (timeGetTime() - m_uCommandLineMissionStart < m_uCommandLineMissionMs)
+            break;
+        CGPrintf("Command line: the mission ran %u ms, %u ticks; ending it\n", timeGetTime() - m_uCommandLineMissionStart,
+                 m_pSimulationThread ? m_pSimulationThread->getTickCount() : 0u);
+        m_iCommandLineMissionStep = CLM_DONE;
+        SetThreadState(GTS_MAIN_MENU);
+        CGPrintf("Command line: mission ended\n");
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The mission generator's entry points as the root object calls them: the
+// generations of a career, a first career and a quick mission from a
+// parameter tree into a mission file, and the map and career queries that
+// answer with a text. The root object holds one; until a generator is
+// installed it holds the absent one, which answers every call with "not
+// available" (false, no text) and says so on the print channel.
+#include <string>
+
+namespace MissionGeneratorSpace
+{
+class PropertyNode;
+} // namespace MissionGeneratorSpace
+
+class IMissionGenerator
+{
+public:
+    virtual ~IMissionGenerator() = default;
+    // newCareer: the first mission of a new career (1) or a later one (0).
+    virtual bool generateMission(MissionGeneratorSpace::PropertyNode& tree, const std::string& outputPath,
+                                 int newCareer) = 0;
+    virtual bool generateQuickMission(MissionGeneratorSpace::PropertyNode& tree, const std::string& outputPath) = 0;
+    virtual bool getRoutePoints(MissionGeneratorSpace::PropertyNode& tree, std::string& out) = 0;
+    virtual bool getTargetPoint(MissionGeneratorSpace::PropertyNode& tree, std::string& out) = 0;
+    virtual bool getSquadronConditions(const std::string& locationDatabase, const std::string& theatre,
+                                       const std::string& fromDate, const std::string& toDate, std::string& out) = 0;
+    virtual bool getCareerAces(const std::string& acesDeaths, const std::string& date, const std::string& theatre,
+                               std::string& out) = 0;
+    virtual bool getSquadronPeriodsById(int id, const std::string& theatre, std::string& out) = 0;
+    virtual bool getSquadronPeriodsByPlaneType(const std::string& type, const std::string& theatre,
+                                               std::string& out) = 0;
+};
+
+// The generator that is not there: every call traces
+// "Mission generator: <call> is not available\n" and fails.
+class CAbsentMissionGenerator : public IMissionGenerator
+{
+public:
+    bool generateMission(MissionGeneratorSpace::PropertyNode& tree, const std::string& outputPath,
+                         int newCareer) override;
+    bool generateQuickMission(MissionGeneratorSpace::PropertyNode& tree, const std::string& outputPath) override;
+    bool getRoutePoints(MissionGeneratorSpace::PropertyNode& tree, std::string& out) override;
+    bool getTargetPoint(MissionGeneratorSpace::PropertyNode& tree, std::string& out) override;
+    bool getSquadronConditions(const std::string& locationDatabase, const std::string& theatre,
+                               const std::string& fromDate, const std::string& toDate, std::string& out) override;
+    bool getCareerAces(const std::string& acesDeaths, const std::string& date, const std::string& theatre,
+                       std::string& out) override;
+    bool getSquadronPeriodsById(int id, const std::string& theatre, std::string& out) override;
+    bool getSquadronPeriodsByPlaneType(const std::string& type, const std::string& theatre, std::string& out) override;
+};
