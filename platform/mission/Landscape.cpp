@@ -118,6 +118,7 @@ void CLandscapeMap::setFlat(float height, bool water, float roughness)
     m_ForestDensity.clear();
     m_ForestIds.clear();
     m_GroundMeshes.clear();
+    m_Limits = SMapLimits{};
 }
 
 bool CLandscapeMap::load(const char* path, std::string& error)
@@ -173,6 +174,7 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
     std::vector<int16_t> forestIds;
     std::vector<SDBGroundMeshDesc> meshes;
     int64_t meshCells = 0;
+    SMapLimits limits;
     // Grid sections of their own size: n whole numbers in lo..hi.
     auto integers = [&](const char* what, size_t n, int32_t lo, int32_t hi, auto&& store) {
         for (size_t i = 0; i < n; ++i)
@@ -268,6 +270,16 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
                     roughness.push_back(static_cast<float>(v));
                 }
             }
+        }
+        else if (word == "limits")
+        {
+            double box[4] = {};
+            for (int i = 0; i < 4; ++i)
+                if (!number("limits", box[i]))
+                    return false;
+            if (!(box[0] < box[2] && box[1] < box[3]))
+                return fail("limits need minimum x and z below maximum x and z");
+            limits = {true, box[0], box[1], box[2], box[3]};
         }
         else if (word == "sea")
         {
@@ -370,6 +382,7 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
         forestIds.assign(m_ForestDensity.size(), -1);
     m_ForestIds = std::move(forestIds);
     m_GroundMeshes = std::move(meshes);
+    m_Limits = limits;
     return true;
 }
 
@@ -569,6 +582,23 @@ float DBLandscape::getDistortion(double, double, float* gradientOut, bool, bool,
 }
 
 void DBLandscape::setFlatMap(float height, bool water) { m_Map.setFlat(height, water); }
+
+bool DBLandscape::getMapLimits(double& minX, double& minZ, double& maxX, double& maxZ) const
+{
+    const SMapLimits& limits = m_Map.getLimits();
+    if (!limits.known)
+        return false;
+    minX = limits.minX;
+    minZ = limits.minZ;
+    maxX = limits.maxX;
+    maxZ = limits.maxZ;
+    return true;
+}
+
+void DBLandscape::setMapLimits(double minX, double minZ, double maxX, double maxZ)
+{
+    m_Map.setLimits({true, minX, minZ, maxX, maxZ});
+}
 
 bool DBLandscape::loadMap(const char* path, std::string& error) { return m_Map.load(path, error); }
 } // namespace MissionManagerSpace

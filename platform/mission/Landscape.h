@@ -45,6 +45,16 @@ struct SSeaDesc
     uint8_t m_bSea = 0;
 };
 
+// The horizontal limits of the map's playing area, when the map has them.
+struct SMapLimits
+{
+    bool known = false;
+    double minX = 0;
+    double minZ = 0;
+    double maxX = 0;
+    double maxZ = 0;
+};
+
 class CLandscapeMap
 {
 public:
@@ -95,6 +105,8 @@ public:
 
     const std::vector<SDBGroundMeshDesc>& getGroundMeshes() const { return m_GroundMeshes; }
     const SSeaDesc& getSea() const { return m_Sea; }
+    const SMapLimits& getLimits() const { return m_Limits; }
+    void setLimits(const SMapLimits& limits) { m_Limits = limits; }
 
 private:
     struct SCell
@@ -121,6 +133,7 @@ private:
     std::vector<int16_t> m_ForestIds;
     std::vector<SDBGroundMeshDesc> m_GroundMeshes;
     SSeaDesc m_Sea;
+    SMapLimits m_Limits;
 };
 
 // The surface database of the landscape: the ground roughness of the map.
