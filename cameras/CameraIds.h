@@ -118,6 +118,14 @@ enum EPlayerState : int32_t
     PLAYER_BAILED_OUT = 3,
 };
 
+// States of the point-of-interest marker.
+enum EPoiMarkerState : int32_t
+{
+    POI_MARKER_NONE = 0,
+    POI_MARKER_SEARCHING = 1,
+    POI_MARKER_FOUND = 2,
+};
+
 // The outgoing message that carries the visibility-mode name (with its
 // terminating zero) to the game thread.
 constexpr int32_t OUT_MSG_VISIBILITY_MODE = 18;
