@@ -39,13 +39,7 @@ TVec3 turnColumn(const TVec3& v, double pitch, double yaw)
 
 CCameraExtChase::CCameraExtChase(CCameraManager* manager) : CBaseCamera(manager, CAMERA_EXT_CHASE)
 {
-    m_renderView.position[0] = 0;
-    m_renderView.position[1] = 400;
-    m_renderView.position[2] = 0;
-    const double target[3] = {600, 600, 0};
-    const double eye[3] = {0, 600, 0};
-    lookAtOrientation(target, eye, m_renderView.matrix);
-    m_renderView.fieldOfView = 1.0471976f;
+    setStartView(m_renderView);
 }
 
 CCameraExtChase::~CCameraExtChase() = default;
@@ -90,10 +84,7 @@ void CCameraExtChase::setShakeLevel(float level)
 {
     for (CHeadShake* shake : {m_pAngularShake.get(), m_pPositionShake.get()})
         if (shake)
-        {
-            shake->setAmplitude(level);
-            shake->setFrequency(level);
-        }
+            shake->setLevel(level);
 }
 
 void CCameraExtChase::update(float dt)

@@ -18,24 +18,12 @@ namespace
 constexpr const char* kDefaultFile = "LuaScripts/Cameras/CameraExtFixed.cfg";
 constexpr int32_t kZoomAxis = 6;
 constexpr double kRenderVelocityFactor = 0.02;
-
-// The render view before the first target: from 400 m up, along +x.
-void initialRenderView(SViewState& view)
-{
-    view.position[0] = 0;
-    view.position[1] = 400;
-    view.position[2] = 0;
-    const double target[3] = {600, 600, 0};
-    const double eye[3] = {0, 600, 0};
-    lookAtOrientation(target, eye, view.matrix);
-    view.fieldOfView = 1.0471976f;
-}
 } // namespace
 
 CCameraExtFixed::CCameraExtFixed(CCameraManager* manager, int32_t cameraType) : CBaseCamera(manager, cameraType)
 {
     m_viewAngles[2] = degreesToRadians(-15.0f);
-    initialRenderView(m_renderView);
+    setStartView(m_renderView);
 }
 
 void CCameraExtFixed::loadConfig(const char* path)
@@ -84,40 +72,40 @@ void CCameraExtFixed::update(float dt)
     m_params.publish();
 }
 
-void CCameraExtFixed::advanceSimFollow(const double transform[16])
+template <class TOffsetStep>
+void CCameraExtFixed::advanceFollow(SFollowState& f, const double transform[16], double keep, TOffsetStep&& offsetStep)
 {
-    SFollowState& f = m_simFollow;
-    f.orientation = Math::slerp(quaternionOf(transform), f.previousOrientation, k);
+    f.orientation = Math::slerp(quaternionOf(transform), f.previousOrientation, keep);
     f.previousOrientation = f.orientation;
     const TAxes axes = axesOfQuaternion(f.orientation);
     const TVec3 position = translationOf(transform);
+    // The previous camera position in the smoothed frame of the target.
     const TVec3 previous = toFrame(axes, f.previousCameraPosition - position);
-    const double keep[3] = {kx, ky, kz};
     for (int i = 0; i < 3; ++i)
     {
-        f.offset[i] = m_restOffset[i] + (f.offset[i] - m_restOffset[i]) * k;
-        f.offset[i] = previous[i] + (f.offset[i] - previous[i]) * keep[i];
+        f.offset[i] = m_restOffset[i] + (f.offset[i] - m_restOffset[i]) * keep;
+        offsetStep(i, previous[i]);
     }
     f.cameraPosition = position + fromFrame(axes, f.offset);
     f.previousCameraPosition = f.cameraPosition;
 }
 
+void CCameraExtFixed::advanceSimFollow(const double transform[16])
+{
+    const double keep[3] = {kx, ky, kz};
+    SFollowState& f = m_simFollow;
+    advanceFollow(f, transform, k, [&](int i, double previous) {
+        f.offset[i] = previous + (f.offset[i] - previous) * keep[i];
+    });
+}
+
 void CCameraExtFixed::advanceRenderFollow(const double transform[16], double d, const TVec3& e)
 {
     SFollowState& f = m_renderFollow;
-    f.orientation = Math::slerp(quaternionOf(transform), f.previousOrientation, d);
-    f.previousOrientation = f.orientation;
-    const TAxes axes = axesOfQuaternion(f.orientation);
-    const TVec3 position = translationOf(transform);
-    const TVec3 previous = toFrame(axes, f.previousCameraPosition - position);
-    for (int i = 0; i < 3; ++i)
-    {
-        f.offset[i] = m_restOffset[i] + (f.offset[i] - m_restOffset[i]) * d;
-        f.offsetVelocity[i] += ((previous[i] - f.offset[i]) - f.offsetVelocity[i]) * kRenderVelocityFactor;
+    advanceFollow(f, transform, d, [&](int i, double previous) {
+        f.offsetVelocity[i] += ((previous - f.offset[i]) - f.offsetVelocity[i]) * kRenderVelocityFactor;
         f.offset[i] += (1.0 - e[i]) * f.offsetVelocity[i];
-    }
-    f.cameraPosition = position + fromFrame(axes, f.offset);
-    f.previousCameraPosition = f.cameraPosition;
+    });
 }
 
 void CCameraExtFixed::fillView(SViewState& view, const SViewParams& params, const SFollowState& follow)

@@ -61,6 +61,8 @@ protected:
     // orientation and the rest pull, e the offset against the previous
     // camera position (per axis). The render side integrates an offset
     // velocity instead of pulling the offset straight.
+    template <class TOffsetStep>
+    void advanceFollow(SFollowState& follow, const double transform[16], double keep, TOffsetStep&& offsetStep);
     void advanceSimFollow(const double transform[16]);
     void advanceRenderFollow(const double transform[16], double d, const TVec3& e);
     void fillView(SViewState& view, const SViewParams& params, const SFollowState& follow);

@@ -35,22 +35,11 @@ constexpr int kMaxPoiHits = 250;
 constexpr double kMaxPoiDistanceSquared = 1000000.0;
 constexpr double kMarkerAhead = 2.0;
 constexpr float kMarkerSize = 0.01f;
-
-void initialRenderView(SViewState& view)
-{
-    view.position[0] = 0;
-    view.position[1] = 400;
-    view.position[2] = 0;
-    const double target[3] = {600, 600, 0};
-    const double eye[3] = {0, 600, 0};
-    lookAtOrientation(target, eye, view.matrix);
-    view.fieldOfView = 1.0471976f;
-}
 } // namespace
 
 CCameraExtFree::CCameraExtFree(CCameraManager* manager) : CBaseCamera(manager, CAMERA_EXT_FREE)
 {
-    initialRenderView(m_renderView);
+    setStartView(m_renderView);
 }
 
 CCameraExtFree::~CCameraExtFree() = default;
@@ -186,10 +175,7 @@ void CCameraExtFree::setShakeLevel(float level)
 {
     for (CHeadShake* shake : {m_pAngularShake.get(), m_pPositionShake.get()})
         if (shake)
-        {
-            shake->setAmplitude(level);
-            shake->setFrequency(level);
-        }
+            shake->setLevel(level);
 }
 
 void CCameraExtFree::fillOrbitView(SViewState& view, const double transform[16], const SOrbitParams& params,

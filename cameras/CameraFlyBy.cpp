@@ -38,13 +38,7 @@ float randomWeight()
 
 CCameraFlyBy::CCameraFlyBy(CCameraManager* manager, int32_t cameraType) : CBaseCamera(manager, cameraType)
 {
-    m_renderView.position[0] = 0;
-    m_renderView.position[1] = 400;
-    m_renderView.position[2] = 0;
-    const double target[3] = {600, 600, 0};
-    const double eye[3] = {0, 600, 0};
-    lookAtOrientation(target, eye, m_renderView.matrix);
-    m_renderView.fieldOfView = 1.0471976f;
+    setStartView(m_renderView);
 }
 
 CCameraFlyBy::~CCameraFlyBy() = default;
@@ -119,10 +113,7 @@ void CCameraFlyBy::update(float dt)
     {
         store(m_cameraPosition, work.cameraPosition);
         if (m_pAngularShake)
-        {
-            m_pAngularShake->setAmplitude(0);
-            m_pAngularShake->setFrequency(0);
-        }
+            m_pAngularShake->setLevel(0);
         m_params.publish();
         return;
     }
@@ -154,8 +145,7 @@ void CCameraFlyBy::update(float dt)
         const float level = static_cast<float>((1.0 - 0.005 * distance) *
                                                    std::min(0.1 * lengthOf(m_pTarget->getVelocity()), 1.0) +
                                                0.2);
-        m_pAngularShake->setAmplitude(level);
-        m_pAngularShake->setFrequency(level);
+        m_pAngularShake->setLevel(level);
     }
     m_params.publish();
 }

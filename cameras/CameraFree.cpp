@@ -34,13 +34,7 @@ void setStart(CCameraFree::SPublishedState& state)
 {
     state.view.cameraKind = 0;
     state.view.value = -1;
-    state.view.position[0] = 0;
-    state.view.position[1] = 400;
-    state.view.position[2] = 0;
-    const double target[3] = {600, 600, 0};
-    const double eye[3] = {0, 600, 0};
-    lookAtOrientation(target, eye, state.view.matrix);
-    state.view.fieldOfView = 1.0471976f;
+    setStartView(state.view);
 }
 
 void copyPosition(const double from[3], double to[3])

@@ -1,6 +1,10 @@
 #include "cameras/ViewMath.h"
 
+#include "cameras/Orientation.h"
+
 #include "objects/MathHelpers.h"
+
+#include "simulation/ViewState.h"
 
 #include "platform/mission/Mission.h"
 
@@ -8,6 +12,17 @@
 
 namespace SimulationSystem
 {
+void setStartView(SViewState& view)
+{
+    view.position[0] = 0;
+    view.position[1] = 400;
+    view.position[2] = 0;
+    const double target[3] = {600, 600, 0};
+    const double eye[3] = {0, 600, 0};
+    lookAtOrientation(target, eye, view.matrix);
+    view.fieldOfView = 1.0471976f;
+}
+
 float degreesToRadians(float degrees)
 {
     return degrees * 3.1415927f * 0.0055555557f;

@@ -33,6 +33,11 @@ constexpr double kHeightQueryY = 10000.0;
 constexpr double kTwoPiSingle = 6.2831854820251465;
 constexpr double kPiSingle = 3.1415927410125732;
 
+struct SViewState;
+
+// The view the external and free cameras start from: 400 m up at the
+// origin, looking along +x, 60 degrees.
+void setStartView(SViewState& view);
 // Degrees of a camera file to radians (x 3.1415927 x 0.0055555557).
 float degreesToRadians(float degrees);
 // The axis value at index, 0 when the index is missing or there are none.
