@@ -16,7 +16,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr const char* kDefaultFile = "LuaScripts/Cameras/CameraExtChase.cfg";
-constexpr int32_t kZoom = 6;
 constexpr float kLeadGain = 8.0f;
 constexpr float kMaxLeadDegrees = 20.0f;
 constexpr float kLeadSmoothing = 0.02f;
@@ -99,7 +98,7 @@ void CCameraExtChase::update(float dt)
         m_pPositionShake->update(step);
 
     SChaseParams& work = m_params.work();
-    m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, kZoom));
+    m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
     work.fieldOfView = m_fFov;
     if (m_pAngularShake)
         m_pAngularShake->getOffset(work.angularShake);

@@ -16,7 +16,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr const char* kDefaultFile = "LuaScripts/Cameras/CameraExtFixed.cfg";
-constexpr int32_t kZoomAxis = 6;
 constexpr double kRenderVelocityFactor = 0.02;
 } // namespace
 
@@ -51,7 +50,7 @@ void CCameraExtFixed::loadConfig(const char* path)
 
 void CCameraExtFixed::handleInput()
 {
-    m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, kZoomAxis));
+    m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
 }
 
 void CCameraExtFixed::update(float dt)

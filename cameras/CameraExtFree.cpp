@@ -20,15 +20,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr const char* kDefaultFile = "LuaScripts/Cameras/CameraExtFree.cfg";
-// Axis indexes of the manager's axis values.
-constexpr int32_t kRotatePitch = 0;
-constexpr int32_t kRotateYaw = 1;
-constexpr int32_t kTransFB = 3;
-constexpr int32_t kZoom = 6;
-constexpr int32_t kRotateExtYaw = 7;
-constexpr int32_t kRotateExtPitch = 8;
-constexpr int32_t kRotatePoiYaw = 9;
-constexpr int32_t kRotatePoiPitch = 10;
 constexpr double kRadiusMargin = 3.0;
 constexpr double kPoiRayLength = 100.0;
 constexpr int kMaxPoiHits = 250;
@@ -79,7 +70,7 @@ void CCameraExtFree::activate()
     CBaseCamera::activate();
     m_dYaw = m_dTargetYaw;
     m_dPitch = m_dTargetPitch;
-    m_fTargetFov = m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, kZoom));
+    m_fTargetFov = m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
 }
 
 void CCameraExtFree::setAngles(double pitch, double yaw, double targetPitch, double targetYaw)
@@ -102,7 +93,7 @@ void CCameraExtFree::update(float dt)
         m_pPositionShake->update(step);
 
     const double v = m_dAngularVelocity;
-    const float n = static_cast<float>(axisValue(m_pInputValues, kRotatePitch) * v);
+    const float n = static_cast<float>(axisValue(m_pInputValues, AXIS_ROTATE_PITCH) * v);
     // While the eye is held up by the ground, input that would push it
     // further down freezes the wanted pitch.
     const bool upright = m_viewState.matrix[5] >= 0;
@@ -110,13 +101,13 @@ void CCameraExtFree::update(float dt)
         m_dTargetPitch = m_dPitch;
     else
         m_dTargetPitch += n;
-    m_dTargetYaw -= axisValue(m_pInputValues, kRotateYaw) * v;
-    m_dLookPitch -= axisValue(m_pInputValues, kRotateExtPitch) * v;
-    m_dLookYaw += axisValue(m_pInputValues, kRotateExtYaw) * v;
-    m_dPoiPitch -= axisValue(m_pInputValues, kRotatePoiPitch) * v;
-    m_dPoiYaw += axisValue(m_pInputValues, kRotatePoiYaw) * v;
-    m_dDistance -= (m_dDistance + m_dLinearVelocity) * axisValue(m_pInputValues, kTransFB);
-    m_fTargetFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, kZoom));
+    m_dTargetYaw -= axisValue(m_pInputValues, AXIS_ROTATE_YAW) * v;
+    m_dLookPitch -= axisValue(m_pInputValues, AXIS_ROTATE_EXT_PITCH) * v;
+    m_dLookYaw += axisValue(m_pInputValues, AXIS_ROTATE_EXT_YAW) * v;
+    m_dPoiPitch -= axisValue(m_pInputValues, AXIS_ROTATE_EXTPOI_PITCH) * v;
+    m_dPoiYaw += axisValue(m_pInputValues, AXIS_ROTATE_EXTPOI_YAW) * v;
+    m_dDistance -= (m_dDistance + m_dLinearVelocity) * axisValue(m_pInputValues, AXIS_TRANS_FB);
+    m_fTargetFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
 
     const double nearest = m_fTargetRadius + kRadiusMargin;
     if (m_dDistance < nearest)

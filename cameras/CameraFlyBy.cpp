@@ -18,7 +18,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr const char* kDefaultFile = "LuaScripts/Cameras/CameraFlyBy.cfg";
-constexpr int32_t kZoom = 6;
 constexpr float kNearestSpot = 15.0f;
 constexpr float kSlowestForwardWeight = 2.0f;
 // The drift of the map-limit view fades within 15 ms of an activation.
@@ -103,7 +102,7 @@ void CCameraFlyBy::update(float dt)
     if (m_pAngularShake)
         m_pAngularShake->update(getShakeStep());
     m_fFadeIn = std::min(m_fFadeIn + dt, 1.0f);
-    m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, kZoom));
+    m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
     SFlyByParams& work = m_params.work();
     work.fieldOfView = m_fFov;
     for (int i = 0; i < 3; ++i)

@@ -1,5 +1,6 @@
 #include "cameras/CameraFree.h"
 
+#include "cameras/CameraIds.h"
 #include "cameras/Orientation.h"
 
 #include "objects/MathHelpers.h"
@@ -17,12 +18,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr const char* kDefaultFile = "LuaScripts/Cameras/CameraFree.cfg";
-constexpr int32_t kRotatePitch = 0;
-constexpr int32_t kRotateYaw = 1;
-constexpr int32_t kTransFB = 3;
-constexpr int32_t kTransLR = 4;
-constexpr int32_t kTransUD = 5;
-constexpr int32_t kZoom = 6;
 constexpr double kLookTargetStandOff = 3.0; // closer than this the camera does not fly
 constexpr double kCeiling = 10000.0;
 constexpr uint32_t kHandOverGapMs = 40;
@@ -117,10 +112,10 @@ void CCameraFree::update(float dt)
     const double rotation = m_dAngularVelocity * (m_bSlowMode ? m_dRotateSlow : 1.0);
     if (!m_pLookTarget)
     {
-        m_dTargetPitch -= rotation * axisValue(m_pInputValues, kRotatePitch);
-        m_dTargetYaw += rotation * axisValue(m_pInputValues, kRotateYaw);
+        m_dTargetPitch -= rotation * axisValue(m_pInputValues, AXIS_ROTATE_PITCH);
+        m_dTargetYaw += rotation * axisValue(m_pInputValues, AXIS_ROTATE_YAW);
     }
-    m_fTargetFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, kZoom));
+    m_fTargetFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
     smoothYawPitch(m_dYaw, m_dTargetYaw, m_dPitch, m_dTargetPitch, m_dRotateInert);
     m_fFov += static_cast<float>(m_dFovInert) * (m_fTargetFov - m_fFov);
 
@@ -145,9 +140,9 @@ void CCameraFree::update(float dt)
     }
     if (!m_pLookTarget || lookDistance > kLookTargetStandOff)
     {
-        const double fb = speed * axisValue(m_pInputValues, kTransFB);
-        const double lr = speed * axisValue(m_pInputValues, kTransLR);
-        const double ud = speed * axisValue(m_pInputValues, kTransUD);
+        const double fb = speed * axisValue(m_pInputValues, AXIS_TRANS_FB);
+        const double lr = speed * axisValue(m_pInputValues, AXIS_TRANS_LR);
+        const double ud = speed * axisValue(m_pInputValues, AXIS_TRANS_UD);
         for (int i = 0; i < 3; ++i)
             m_wantedPosition[i] += m_axes[0][i] * fb + m_axes[2][i] * lr;
         m_wantedPosition[1] += ud;
