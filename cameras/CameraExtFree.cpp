@@ -124,7 +124,15 @@ void CCameraExtFree::update(float dt)
     work.pitch = m_dPitch;
     work.yaw = m_dYaw;
     for (int i = 0; i < 3; ++i)
+    {
         work.shakeAngles[i] = m_explosionTiltOffset[i];
+        work.centre[i] = m_centreOfMass[i] + m_poiLocal[i];
+    }
+    work.lookPitch = m_dLookPitch;
+    work.lookYaw = m_dLookYaw;
+    work.poiPitch = m_dPoiPitch;
+    work.poiYaw = m_dPoiYaw;
+    work.poiMode = m_bPoiMode;
     float offset[3];
     if (m_pAngularShake)
     {
@@ -173,15 +181,13 @@ void CCameraExtFree::fillOrbitView(SViewState& view, const double transform[16],
                                    uint8_t* groundLimited) const
 {
     const TVec3 forward = row(yawPitchAxes(params.pitch, params.yaw), 0);
-    const TVec3 local(m_centreOfMass[0] + m_poiLocal[0], m_centreOfMass[1] + m_poiLocal[1],
-                      m_centreOfMass[2] + m_poiLocal[2]);
-    const TVec3 centre = translationOf(transform) + fromFrame(axesOf(transform), local);
+    const TVec3 centre = translationOf(transform) + fromFrame(axesOf(transform), toVec(params.centre));
     TVec3 eye = centre - forward * params.distance + toVec(params.positionalShake);
 
     const double pitch = params.pitch + params.angularShake[1];
     const double yaw = params.yaw + params.angularShake[0];
-    auto lookTurn = [this](const TAxes& orientation) {
-        return Math::multiply(Math::multiply(turnZ(m_dLookPitch), orientation), turnY(m_dLookYaw));
+    auto lookTurn = [&params](const TAxes& orientation) {
+        return Math::multiply(Math::multiply(turnZ(params.lookPitch), orientation), turnY(params.lookYaw));
     };
     TAxes orientation = lookTurn(yawPitchAxes(pitch, yaw));
 
@@ -209,8 +215,8 @@ void CCameraExtFree::fillOrbitView(SViewState& view, const double transform[16],
                 *groundLimited = 1;
         }
     }
-    if (m_bPoiMode)
-        orientation = Math::multiply(yawPitchAxes(m_dPoiPitch, m_dPoiYaw), orientation);
+    if (params.poiMode)
+        orientation = Math::multiply(yawPitchAxes(params.poiPitch, params.poiYaw), orientation);
 
     view.fieldOfView = params.fieldOfView;
     store(eye, view.position);

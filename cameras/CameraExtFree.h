@@ -30,6 +30,15 @@ public:
         double pitch = 0;
         double yaw = 0;
         float shakeAngles[3] = {};
+        // What the render side needs besides: the orbit centre in the
+        // target's frame, the in-place turn and the point-of-interest turn
+        // while that mode is on.
+        double centre[3] = {};
+        double lookPitch = 0;
+        double lookYaw = 0;
+        double poiPitch = 0;
+        double poiYaw = 0;
+        uint8_t poiMode = 0;
     };
 
     explicit CCameraExtFree(CCameraManager* manager);
