@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace SimulationSystem
 {
@@ -56,11 +57,8 @@ void CBaseCamera::loadConfig(const char* path)
     if (!path || !*path)
         return;
     CFGREADER reader(path, true, false);
-    if (const CFGREADER* block = reader.GetBlock("explosiontilt"))
-    {
-        m_pExplosionTilt = std::make_unique<CHeadShake>();
-        m_pExplosionTilt->init(m_pManager, block);
-    }
+    if (std::unique_ptr<CHeadShake> tilt = createShake(reader, "explosiontilt"))
+        m_pExplosionTilt = std::move(tilt);
     m_renderView.singleEye = reader.GetVarBoolean("SingleEye", false) ? 1 : 0;
     m_renderView.alignRightEye = reader.GetVarBoolean("AlignRightEye", false) ? 1 : 0;
 }
@@ -71,13 +69,33 @@ void CBaseCamera::readCommonConfig(const char* path)
         return;
     {
         CFGREADER reader(path, true, false);
-        m_fDefaultFov = reader.GetVarFloat("DefaultFOVGrad", 0.0f) * kDegrees;
-        m_fMaxFov = reader.GetVarFloat("MaximumFOVGrad", 0.0f) * kDegrees;
-        m_fMinFov = reader.GetVarFloat("MinimumFOVGrad", 0.0f) * kDegrees;
-        m_bAbsSnap = reader.GetVarBoolean("ISABSSNAP", false) ? 1 : 0;
+        readFovKeys(reader, 0.0f, 0.0f, 0.0f);
     }
     CBaseCamera::loadConfig(path);
     m_bConfigured = 1;
+}
+
+void CBaseCamera::readFovKeys(const CFGREADER& reader, float defaultDegrees, float maxDegrees, float minDegrees)
+{
+    m_fDefaultFov = reader.GetVarFloat("DefaultFOVGrad", defaultDegrees) * kDegrees;
+    m_fMaxFov = reader.GetVarFloat("MaximumFOVGrad", maxDegrees) * kDegrees;
+    m_fMinFov = reader.GetVarFloat("MinimumFOVGrad", minDegrees) * kDegrees;
+    m_bAbsSnap = reader.GetVarBoolean("ISABSSNAP", false) ? 1 : 0;
+}
+
+std::unique_ptr<CHeadShake> CBaseCamera::createShake(const CFGREADER& reader, const char* block) const
+{
+    const CFGREADER* settings = reader.GetBlock(block);
+    if (!settings)
+        return nullptr;
+    auto shake = std::make_unique<CHeadShake>();
+    shake->init(m_pManager, settings);
+    return shake;
+}
+
+float CBaseCamera::getShakeStep() const
+{
+    return m_pManager ? m_pManager->getShakeStepTime() : 0.0f;
 }
 
 void CBaseCamera::setViewState(const SViewState& view)
@@ -93,7 +111,7 @@ void CBaseCamera::update(float dt)
         return;
     if (m_pExplosionTilt)
     {
-        m_pExplosionTilt->update(m_pManager ? m_pManager->getShakeStepTime() : 0.0f);
+        m_pExplosionTilt->update(getShakeStep());
         m_pExplosionTilt->setAmplitude(m_pManager ? m_pManager->getTiltAmplitude() : 0.0f);
         m_pExplosionTilt->setFrequency(m_pManager ? m_pManager->getTiltFrequency() : 0.0f);
         m_pExplosionTilt->getOffset(m_explosionTiltOffset);

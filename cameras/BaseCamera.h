@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 
+class CFGREADER;
+
 namespace MissionManagerSpace
 {
 class DBLandscape;
@@ -106,6 +108,14 @@ protected:
     // (the base's own, not an override) and marks the camera configured:
     // what every concrete camera does with its file.
     void readCommonConfig(const char* path);
+    // "DefaultFOVGrad", "MaximumFOVGrad", "MinimumFOVGrad" (degrees, with
+    // the camera's defaults) and "ISABSSNAP" of the reader into the base.
+    void readFovKeys(const CFGREADER& reader, float defaultDegrees, float maxDegrees, float minDegrees);
+    // A shake generator from the reader's block of that name, or null
+    // without the block.
+    std::unique_ptr<CHeadShake> createShake(const CFGREADER& reader, const char* block) const;
+    // The manager's shake step time (0 without a manager).
+    float getShakeStep() const;
 
     float m_fHeadZoom = 1.0f;
     float m_fHeadZoomTarget = 1.0f;
@@ -120,7 +130,7 @@ protected:
     SViewState m_viewState;
     int32_t m_nCameraType;
     SViewState m_renderView;
-    SViewState m_auxView;
+    mutable SViewState m_auxView; // filled by the cameras' getViewState
     float m_fDefaultFov = 0;
     float m_fMaxFov = 0;
     float m_fMinFov = 0;

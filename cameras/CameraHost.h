@@ -20,6 +20,15 @@ class CCameraManager;
 class CGameObject;
 class CPhysicsBody;
 
+// The point-of-interest marker of the simulation thread, which the orbit
+// camera writes while its point-of-interest mode is on (drawn elsewhere).
+struct SPoiMarker
+{
+    double position[3] = {};
+    float size = 0;
+    int32_t state = 0; // EPoiMarkerState
+};
+
 class ICameraHost
 {
 public:
@@ -46,6 +55,8 @@ public:
     virtual double getRealStepDuration() const = 0;
     // The mission allows the chase view.
     virtual bool isChaseViewAllowed() const = 0;
+    // Replaces the point-of-interest marker (all zeros clear it).
+    virtual void setPoiMarker(const SPoiMarker& marker) = 0;
 };
 
 // Builds the camera of a type and the switcher of a key for the manager;

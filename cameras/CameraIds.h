@@ -97,6 +97,21 @@ enum ECameraCommand : int32_t
     CMD_VISOR = 47,
 };
 
+// Indexes of the manager's axis values that the cameras read.
+enum ECameraAxis : int32_t
+{
+    AXIS_ROTATE_PITCH = 0,
+    AXIS_ROTATE_YAW = 1,
+    AXIS_TRANS_FB = 3,
+    AXIS_TRANS_LR = 4,
+    AXIS_TRANS_UD = 5,
+    AXIS_ZOOM = 6,
+    AXIS_ROTATE_EXT_YAW = 7,
+    AXIS_ROTATE_EXT_PITCH = 8,
+    AXIS_ROTATE_EXTPOI_YAW = 9,
+    AXIS_ROTATE_EXTPOI_PITCH = 10,
+};
+
 // Target filters of a view request and of the camera-target search.
 enum ETargetFilter : int8_t
 {
@@ -116,6 +131,14 @@ enum EPlayerState : int32_t
     PLAYER_IN_PLAY = 0,
     PLAYER_DEAD = 2,
     PLAYER_BAILED_OUT = 3,
+};
+
+// States of the point-of-interest marker.
+enum EPoiMarkerState : int32_t
+{
+    POI_MARKER_NONE = 0,
+    POI_MARKER_SEARCHING = 1,
+    POI_MARKER_FOUND = 2,
 };
 
 // The outgoing message that carries the visibility-mode name (with its

@@ -32,6 +32,12 @@ public:
     // Levels 0 to 1 (clamped).
     void setAmplitude(float level);
     void setFrequency(float level);
+    // Both levels at once.
+    void setLevel(float level)
+    {
+        setAmplitude(level);
+        setFrequency(level);
+    }
 
     float getPhase(int i) const { return m_fPhase[i]; }
     float getPeriod(int i) const { return m_fPeriod[i]; }

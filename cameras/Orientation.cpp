@@ -26,13 +26,15 @@ void cross(const double a[3], const double b[3], double out[3])
 }
 } // namespace
 
-void lookAtOrientation(const double target[3], const double eye[3], double out[16])
+namespace
 {
-    double forward[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
-    normalize(forward);
+// Rows of a unit (or zero) forward vector: the side from its horizontal
+// part, or, when vertical, the up axis from the vertical part.
+void writeLookRows(const double forward[3], bool vertical, double out[16])
+{
     double up[3];
     double side[3];
-    if (std::fabs(static_cast<float>(forward[1])) < 0.99f)
+    if (!vertical)
     {
         side[0] = -forward[2];
         side[1] = 0;
@@ -43,8 +45,6 @@ void lookAtOrientation(const double target[3], const double eye[3], double out[1
     }
     else
     {
-        // Looking nearly straight up or down: the up axis comes from the
-        // horizontal part of the view.
         up[0] = -forward[1];
         up[1] = forward[0];
         up[2] = 0;
@@ -58,6 +58,29 @@ void lookAtOrientation(const double target[3], const double eye[3], double out[1
         out[4 + i] = up[i];
         out[8 + i] = side[i];
     }
+}
+} // namespace
+
+void lookAtOrientation(const double target[3], const double eye[3], double out[16])
+{
+    double forward[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
+    normalize(forward);
+    // Looking nearly straight up or down: the up axis comes from the
+    // horizontal part of the view.
+    writeLookRows(forward, std::fabs(static_cast<float>(forward[1])) >= 0.99f, out);
+}
+
+void lookAtRows(const double direction[3], double out[16])
+{
+    double forward[3] = {direction[0], direction[1], direction[2]};
+    normalize(forward);
+    writeLookRows(forward, forward[0] == 0 && forward[2] == 0, out);
+}
+
+void lookAtRows(const double eye[3], const double point[3], double out[16])
+{
+    const double direction[3] = {point[0] - eye[0], point[1] - eye[1], point[2] - eye[2]};
+    lookAtRows(direction, out);
 }
 
 double getHeading(const double m[16])

@@ -10,6 +10,14 @@ namespace SimulationSystem
 // the rest of out is left as it was.
 void lookAtOrientation(const double target[3], const double eye[3], double out[16]);
 
+// Rows forward, up, side (the upper 3 x 3 part of out; the rest is kept)
+// looking along the direction: forward its unit vector, side the horizontal
+// normal (-forward.z, 0, forward.x), up side x forward; straight up or down
+// the up axis comes from the vertical instead. A zero vector stays as it is.
+void lookAtRows(const double direction[3], double out[16]);
+// The same from the eye toward the point.
+void lookAtRows(const double eye[3], const double point[3], double out[16]);
+
 // The heading of an orientation in [0, 2 pi).
 double getHeading(const double m[16]);
 

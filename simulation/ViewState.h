@@ -13,6 +13,7 @@ struct SViewState
     // First row: the view direction; last row: the translation.
     double matrix[16] = {};
     float fieldOfView = 1.0471976f; // radians (60 degrees)
+    double lookVector[3] = {};      // the orbit camera's eye-to-centre vector
     float cameraValues[4] = {};
     uint8_t absoluteSnap = 0; // handed to the player input buffer every step
     uint8_t extra = 0;

@@ -140,6 +140,7 @@ void CLandscapeMap::setFlat(float height, bool water, float roughness)
     m_Roads.setRoads({});
     m_fRoadsCutMul = 1.0f;
     m_GroundMeshes.clear();
+    m_Limits = SMapLimits{};
 }
 
 bool CLandscapeMap::load(const char* path, std::string& error)
@@ -202,6 +203,7 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
     double roadsCutMul = 1.0;
     std::vector<SDBGroundMeshDesc> meshes;
     int64_t meshCells = 0;
+    SMapLimits limits;
     // Grid sections of their own size: n whole numbers in lo..hi.
     auto integers = [&](const char* what, size_t n, int32_t lo, int32_t hi, auto&& store) {
         for (size_t i = 0; i < n; ++i)
@@ -297,6 +299,16 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
                     roughness.push_back(static_cast<float>(v));
                 }
             }
+        }
+        else if (word == "limits")
+        {
+            double box[4] = {};
+            for (int i = 0; i < 4; ++i)
+                if (!number("limits", box[i]))
+                    return false;
+            if (!(box[0] < box[2] && box[1] < box[3]))
+                return fail("limits need minimum x and z below maximum x and z");
+            limits = {true, box[0], box[1], box[2], box[3]};
         }
         else if (word == "sea")
         {
@@ -506,6 +518,7 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
     m_Roads.setRoads(std::move(roads));
     m_fRoadsCutMul = static_cast<float>(roadsCutMul);
     m_GroundMeshes = std::move(meshes);
+    m_Limits = limits;
     return true;
 }
 
@@ -776,6 +789,23 @@ void DBLandscape::setFlatMap(float height, bool water)
 {
     m_Map.setFlat(height, water);
     m_Forest.resetTreeRotations();
+}
+
+bool DBLandscape::getMapLimits(double& minX, double& minZ, double& maxX, double& maxZ) const
+{
+    const SMapLimits& limits = m_Map.getLimits();
+    if (!limits.known)
+        return false;
+    minX = limits.minX;
+    minZ = limits.minZ;
+    maxX = limits.maxX;
+    maxZ = limits.maxZ;
+    return true;
+}
+
+void DBLandscape::setMapLimits(double minX, double minZ, double maxX, double maxZ)
+{
+    m_Map.setLimits({true, minX, minZ, maxX, maxZ});
 }
 
 bool DBLandscape::loadMap(const char* path, std::string& error)

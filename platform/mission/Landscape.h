@@ -48,6 +48,16 @@ struct SSeaDesc
     uint8_t m_bSea = 0;
 };
 
+// The horizontal limits of the map's playing area, when the map has them.
+struct SMapLimits
+{
+    bool known = false;
+    double minX = 0;
+    double minZ = 0;
+    double maxX = 0;
+    double maxZ = 0;
+};
+
 class CLandscapeMap
 {
 public:
@@ -108,6 +118,8 @@ public:
 
     const std::vector<SDBGroundMeshDesc>& getGroundMeshes() const { return m_GroundMeshes; }
     const SSeaDesc& getSea() const { return m_Sea; }
+    const SMapLimits& getLimits() const { return m_Limits; }
+    void setLimits(const SMapLimits& limits) { m_Limits = limits; }
 
 private:
     struct SCell
@@ -140,6 +152,7 @@ private:
     float m_fRoadsCutMul = 1.0f;
     std::vector<SDBGroundMeshDesc> m_GroundMeshes;
     SSeaDesc m_Sea;
+    SMapLimits m_Limits;
 };
 
 // The surface database of the landscape: the ground roughness of the map.

@@ -151,6 +151,10 @@ public:
     float getPixelSize() const { return m_Map.getSpacing(); }
     // The flat map: ground height and whether it is all water.
     void setFlatMap(float height, bool water);
+    // The map's horizontal limits (the file's "limits"); false, with the
+    // outputs untouched, for a map without them (a flat map has none).
+    bool getMapLimits(double& minX, double& minZ, double& maxX, double& maxZ) const;
+    void setMapLimits(double minX, double minZ, double maxX, double maxZ);
     // Loads the map's landscape file; false (map unchanged) with error set.
     bool loadMap(const char* path, std::string& error);
     CDBSurface* getDBSurface() { return &m_Surface; }

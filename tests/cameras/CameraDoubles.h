@@ -245,6 +245,11 @@ public:
     bool isPaused() const override { return paused; }
     double getRealStepDuration() const override { return stepDuration; }
     bool isChaseViewAllowed() const override { return chaseAllowed; }
+    void setPoiMarker(const SPoiMarker& marker) override
+    {
+        poiMarker = marker;
+        ++poiMarkerWrites;
+    }
 
     struct SMessage
     {
@@ -260,6 +265,8 @@ public:
     bool paused = false;
     double stepDuration = 0.02;
     bool chaseAllowed = true;
+    SPoiMarker poiMarker;
+    int poiMarkerWrites = 0;
 };
 
 // A settings store for the test's life.

@@ -1,4 +1,11 @@
+#include "CameraDoubles.h"
+
 #include "cameras/CameraControls.h"
+#include "cameras/CameraExtChase.h"
+#include "cameras/CameraExtFixed.h"
+#include "cameras/CameraExtFree.h"
+#include "cameras/CameraFlyBy.h"
+#include "cameras/CameraFree.h"
 #include "cameras/CameraIds.h"
 
 #include "platform/common/CfgReader.h"
@@ -6,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -52,4 +61,41 @@ TEST(ShippedCameraFiles, EveryAxisCurveLoads)
         EXPECT_DOUBLE_EQ(curve->evaluate(1), 1) << control.curve;
         EXPECT_DOUBLE_EQ(curve->evaluate(-1), -1) << control.curve;
     }
+}
+
+TEST(ShippedCameraFiles, TheExternalAndFreeCamerasReadTheirFiles)
+{
+    CSettingsScope settings;
+    CTestHost host;
+    CTestFactory factory;
+    CCameraManager manager(host, factory);
+    std::vector<std::unique_ptr<CBaseCamera>> cameras;
+    cameras.push_back(std::make_unique<CCameraExtFree>(&manager));
+    cameras.push_back(std::make_unique<CCameraExtFixed>(&manager));
+    cameras.push_back(std::make_unique<CCameraSight>(&manager));
+    cameras.push_back(std::make_unique<CCameraFlyBy>(&manager));
+    cameras.push_back(std::make_unique<CCameraFlyBy>(&manager, CAMERA_PADLOCK));
+    cameras.push_back(std::make_unique<CCameraFree>(&manager));
+    cameras.push_back(std::make_unique<CCameraFixed>(&manager));
+    cameras.push_back(std::make_unique<CCameraDeath>(&manager));
+    cameras.push_back(std::make_unique<CCameraExtChase>(&manager));
+    cameras.push_back(std::make_unique<CCameraMapLimit>(&manager));
+    for (auto& camera : cameras)
+    {
+        camera->loadConfig(shipped(getCameraConfigPath(camera->getCameraType())).c_str());
+        EXPECT_TRUE(camera->isConfigured()) << camera->getCameraType();
+        EXPECT_GT(camera->getMinFov(), 0) << camera->getCameraType();
+        // The free camera's file has no explosion tilt.
+        const bool free = camera->getCameraType() == CAMERA_FREE || camera->getCameraType() == CAMERA_FIXED ||
+                          camera->getCameraType() == CAMERA_DEATH;
+        EXPECT_EQ(camera->getExplosionTilt() != nullptr, !free) << camera->getCameraType();
+    }
+    auto* orbit = static_cast<CCameraExtFree*>(cameras[0].get());
+    EXPECT_NE(orbit->getAngularShake(), nullptr);
+    EXPECT_NE(orbit->getPositionShake(), nullptr);
+    EXPECT_DOUBLE_EQ(orbit->getDistance(), 25);
+    auto* fixed = static_cast<CCameraExtFixed*>(cameras[1].get());
+    EXPECT_NEAR(fixed->getViewAngles()[2], -15 * 3.14159265358979 / 180, 1e-6);
+    EXPECT_EQ(static_cast<CCameraFree*>(cameras[5].get())->getPosition()[1], 400);
+    EXPECT_EQ(static_cast<CCameraExtChase*>(cameras[8].get())->getMaxDistance(), 3000);
 }

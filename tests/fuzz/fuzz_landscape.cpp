@@ -1,9 +1,9 @@
 // Fuzz target of the landscape file reader. A text that parses gives a map
 // whose every answer is finite inside and around the grid, with unit
 // normals, forest densities in 0..1, ground-mesh cells that answer
-// anywhere, forest seeds and cached trees within their ranges and a forest
-// database that answers every cell; one that does not leaves the map as it
-// was and says why.
+// anywhere, forest seeds and cached trees within their ranges, a forest
+// database that answers every cell and ordered map limits; one that does not
+// leaves the map as it was and says why.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -32,9 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         check(!error.empty() && error.rfind("fuzz.landscape:", 0) == 0);
         check(map.isFlat() && map.getHeight(3, 4, nullptr) == 7.0f && map.isWater(0, 0));
+        check(!map.getLimits().known);
         return 0;
     }
     check(map.getColumns() >= 1 && map.getRows() >= 1);
+    if (const auto& limits = map.getLimits(); limits.known)
+        check(limits.minX < limits.maxX && limits.minZ < limits.maxZ && std::isfinite(limits.minX) &&
+              std::isfinite(limits.maxZ));
     const double span = static_cast<double>(map.getSpacing()) * (map.getColumns() + map.getRows());
     const double probes[] = {-1e9, -span, -0.5, 0, 0.25, span * 0.37, span, 1e9, NAN};
     for (double x : probes)

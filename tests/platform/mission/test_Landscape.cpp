@@ -209,3 +209,35 @@ TEST(LandscapeTest, TheSkyKeepsTheCloudOffset)
     EXPECT_EQ(sky.getOffset()[0], 1.5);
     EXPECT_EQ(sky.getOffset()[2], -4.0);
 }
+
+TEST(LandscapeTest, MapLimitsComeFromTheFileAndAFlatMapHasNone)
+{
+    DBLandscape landscape;
+    double box[4] = {7, 7, 7, 7};
+    EXPECT_FALSE(landscape.getMapLimits(box[0], box[1], box[2], box[3]));
+    EXPECT_EQ(box[0], 7);
+
+    const char* text = "landscape 1\nsize 1 1\nheights 3\nlimits -100 -200 300 400\n";
+    CLandscapeMap map;
+    std::string error;
+    ASSERT_TRUE(map.parse(text, std::strlen(text), "t.landscape", error)) << error;
+    EXPECT_TRUE(map.getLimits().known);
+    EXPECT_EQ(map.getLimits().minX, -100);
+    EXPECT_EQ(map.getLimits().maxZ, 400);
+
+    landscape.setMapLimits(-1, -2, 3, 4);
+    ASSERT_TRUE(landscape.getMapLimits(box[0], box[1], box[2], box[3]));
+    EXPECT_EQ(box[0], -1);
+    EXPECT_EQ(box[1], -2);
+    EXPECT_EQ(box[2], 3);
+    EXPECT_EQ(box[3], 4);
+    landscape.setFlatMap(0, false);
+    EXPECT_FALSE(landscape.getMapLimits(box[0], box[1], box[2], box[3]));
+
+    const char* bad[] = {"landscape 1\nsize 1 1\nheights 3\nlimits 1 2 3\n",
+                         "landscape 1\nsize 1 1\nheights 3\nlimits 5 0 5 10\n",
+                         "landscape 1\nsize 1 1\nheights 3\nlimits 0 0 10 x\n"};
+    for (const char* b : bad)
+        EXPECT_FALSE(map.parse(b, std::strlen(b), "t.landscape", error)) << b;
+    EXPECT_NE(error.find("bad limits 'x'"), std::string::npos) << error;
+}
