@@ -3,7 +3,9 @@
 #include "world/Aerostat.h"
 #include "world/AerostatMonitor.h"
 #include "world/Banner.h"
+#include "world/BlocksArray.h"
 #include "world/DistantLOD.h"
+#include "world/StaticBlock.h"
 #include "world/StaticEmitter.h"
 #include "world/StaticExplosions.h"
 #include "world/TerrainArray.h"
@@ -32,5 +34,7 @@ void registerWorldClasses()
     registerCreator("CTerrainArray", &make<CNetCreator<CTerrainArray>>);
     registerCreator("CStaticExplosions", &make<CNetCreator<CStaticExplosions>>);
     registerCreator("CCloudSky", &make<CNetCreator<CCloudSky>>);
+    registerCreator("CStaticBlock", &make<CNetCreator<CStaticBlock>>);
+    registerCreator("CBlocksArray", &make<CNetCreator<CBlocksArray>>);
 }
 } // namespace SimulationSystem

@@ -33,6 +33,16 @@ public:
     virtual bool getMissionObjectPosition(int32_t id, double out[3]) const = 0;
     // The running mission's elapsed simulated time (s); false between missions.
     virtual bool getMissionTime(float& seconds) const = 0;
+    // The running mission takes the damage level (0..1) of a part of a
+    // damageable mission static (and tells its peers); false between
+    // missions, when nothing is written.
+    virtual bool setStaticDamage(int32_t staticId, int32_t part, float level)
+    {
+        (void)staticId;
+        (void)part;
+        (void)level;
+        return false;
+    }
 };
 
 // The world services of host, or null.

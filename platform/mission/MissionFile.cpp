@@ -421,6 +421,14 @@ private:
             if ((ok = whole(var, 0, 0, 100, number)))
                 damage->setDamageReport(number);
         }
+        else if (sameName(name, "Durability") && dynamic_cast<MDamageableStatic*>(object))
+        {
+            double durability = 0;
+            if ((ok = real(var, 0, durability)) && durability < 0)
+                ok = fail(var->uSrcLine, "'Durability' is below 0");
+            if (ok)
+                dynamic_cast<MDamageableStatic*>(object)->setAverageDurability(static_cast<float>(durability));
+        }
         else if (call && (sameName(name, "Callsign") || sameName(name, "Callnum")))
         {
             int16_t value = 0;

@@ -127,6 +127,8 @@ private:
             flag(block, "DamageThreshold", damage->getDamageThreshold());
             value(block, "DamageReport", {std::to_string(damage->getDamageReport())});
         }
+        if (const auto* damageable = dynamic_cast<const MDamageableStatic*>(&object))
+            value(block, "Durability", {number(damageable->getAverageDurability())});
         if (const auto* call = dynamic_cast<const MCallSign*>(&object))
         {
             value(block, "Callsign", {std::to_string(call->getCallSign())});

@@ -19,6 +19,7 @@ constexpr SClass kClasses[] = {
     {"Plane", OT_PLANE},
     {"Bridge", OT_BRIDGE},
     {"Group", OT_GROUP},
+    {"Ground", OT_GROUND},
     {"Airfield", OT_AIRFIELD},
     {"MCU_TR_Entity", OT_MCU_TR_ENTITY},
     {"MCU_TR_CameraOperator", OT_MCU_TR_CAMERAOPERATOR},
@@ -67,7 +68,8 @@ const char* MissionStuff::getObjectTypeName(ObjectType type)
 
 bool MissionStuff::isPlacedType(ObjectType type)
 {
-    return type == OT_BLOCK || type == OT_VEHICLE || type == OT_PLANE || type == OT_BRIDGE || type == OT_AIRFIELD;
+    return type == OT_BLOCK || type == OT_VEHICLE || type == OT_PLANE || type == OT_BRIDGE || type == OT_AIRFIELD ||
+           type == OT_GROUND;
 }
 
 bool MissionStuff::isLogicType(ObjectType type)
@@ -84,6 +86,7 @@ std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
         return std::make_unique<MGroup>();
     case OT_BLOCK:
     case OT_BRIDGE:
+    case OT_GROUND:
         return std::make_unique<MDamageableStatic>(type);
     case OT_AIRFIELD:
         return std::make_unique<MAirfield>();

@@ -25,6 +25,7 @@ enum ObjectType : int32_t
     OT_PLANE = 3,
     OT_BRIDGE = 5,
     OT_GROUP = 6,
+    OT_GROUND = 7,
     OT_AIRFIELD = 9,
     OT_MCU_TR_ENTITY = 30,
     OT_MCU_TR_CAMERAOPERATOR = 31,
@@ -56,6 +57,10 @@ public:
     virtual void setPosition(const double position[3]);
     virtual const double* getOrientation() const { return m_Orientation; }
     virtual void setOrientation(const double angles[3]);
+    // The object's resource: the low 32 bits are its index in the mission's
+    // model table (-1 until the mission gives it one).
+    int64_t getResourceID() const { return m_iResourceId; }
+    void setResourceID(int64_t id) { m_iResourceId = id; }
     // The line of the mission file the object starts on (0: made in code).
     int32_t getSourceLine() const { return m_iLine; }
     void setSourceLine(int32_t line) { m_iLine = line; }
@@ -68,6 +73,7 @@ private:
     double m_Position[3] = {};
     double m_Orientation[3] = {};
     int32_t m_iLine = 0;
+    int64_t m_iResourceId = -1;
 };
 
 // An object that stands in the world: blocks, vehicles, planes, airfields.
@@ -148,6 +154,8 @@ public:
     void setDamageLevel(int32_t part, float level);
     float getAverageDurability() const { return m_fAverageDurability; }
     void setAverageDurability(float durability) { m_fAverageDurability = durability; }
+    // Whether any part holds a level above 0.
+    bool hasDamagedObjects() const;
 
 private:
     std::array<float, kPartCount> m_Levels{};
