@@ -63,3 +63,5 @@ target_sources(fuzz_group_state PRIVATE ${GAME_ROOT}/simulation/GroupState.cpp)
 # The block damage configuration, from its own file: the world library needs the object core.
 fuzz_target(fuzz_block_config platform_common platform_mission collision)
 target_sources(fuzz_block_config PRIVATE ${GAME_ROOT}/world/StaticBlockConfig.cpp)
+# The replicated state of static blocks and block arrays.
+fuzz_target(fuzz_block_state world)
