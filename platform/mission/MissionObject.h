@@ -162,10 +162,93 @@ private:
     float m_fAverageDurability = 0;
 };
 
+// One plane entry of an airfield's plane sets: which aircraft, how many
+// (negative: unlimited), how it starts and whether it comes back over time.
+struct PlaneDesc
+{
+    int32_t SetIndex = 0;
+    int32_t Number = -1;
+    int32_t AILevel = 2;
+    int32_t StartInAir = 2;
+    uint8_t Engageable = 1;
+    uint8_t Vulnerable = 1;
+    uint8_t LimitAmmo = 1;
+    uint8_t AIRTBDecision = 0;
+    uint8_t Renewable = 0;
+    int32_t PayloadId = 0;
+    int32_t WMMask = 1;
+    float Fuel = 1.0f;
+    int32_t RouteTime = 0;
+    int32_t RenewTime = 1800; // s
+    double Altitude = 0;      // m
+    uint8_t Callsign = 0;
+    uint8_t Callnum = 0;
+    int32_t Spotter = -1;
+    std::string Script;
+    std::string Name;
+    std::string Skin;
+    std::string TCode;
+    std::string TCodeColor;
+    std::string AvMods;
+    std::string AvSkins;
+    std::string AvPayloads;
+};
+
+// An airfield of the mission: its chart (runway points and others), its
+// services to friendly craft and the plane entries of its plane sets.
 class MAirfield : public MDamageableStatic, public MCallSign
 {
 public:
+    // A chart point in the airfield's frame: x and z on the map (y 0), its
+    // type (2 a runway point, 0 and 1 other points).
+    struct VPPPoint
+    {
+        double x = 0, y = 0, z = 0;
+        int32_t type = 0;
+    };
+
     MAirfield() : MDamageableStatic(OT_AIRFIELD) {}
+
+    // The chart's points are given as map x and z in the first two
+    // coordinates (the third 0), as a mission file holds them.
+    const std::vector<VPPPoint>& getVPP() const { return m_vVPP; }
+    void addVPP(const VPPPoint& point) { m_vVPP.push_back(point); }
+    // Whether the airfield has a chart.
+    bool checkVPP() const { return !m_vVPP.empty(); }
+    const std::vector<PlaneDesc>& getPlanes() const { return m_vPlanes; }
+    void addPlane(const PlaneDesc& plane) { m_vPlanes.push_back(plane); }
+
+    bool getReturnPlanes() const { return m_bReturnPlanes; }
+    void setReturnPlanes(bool on) { m_bReturnPlanes = on; }
+    bool getHydrodrome() const { return m_bHydrodrome; }
+    void setHydrodrome(bool on) { m_bHydrodrome = on; }
+    bool getRepairFriendlies() const { return m_bRepair; }
+    void setRepairFriendlies(bool on) { m_bRepair = on; }
+    bool getRehealFriendlies() const { return m_bHeal; }
+    void setRehealFriendlies(bool on) { m_bHeal = on; }
+    bool getRearmFriendlies() const { return m_bRearm; }
+    void setRearmFriendlies(bool on) { m_bRearm = on; }
+    bool getRefuelFriendlies() const { return m_bRefuel; }
+    void setRefuelFriendlies(bool on) { m_bRefuel = on; }
+    float getRepairTime() const { return m_fRepairTime; }
+    void setRepairTime(float t) { m_fRepairTime = t; }
+    float getRehealTime() const { return m_fHealTime; }
+    void setRehealTime(float t) { m_fHealTime = t; }
+    float getRearmTime() const { return m_fRearmTime; }
+    void setRearmTime(float t) { m_fRearmTime = t; }
+    float getRefuelTime() const { return m_fRefuelTime; }
+    void setRefuelTime(float t) { m_fRefuelTime = t; }
+    int32_t getMaintenanceRadius() const { return m_iMaintenanceRadius; }
+    void setMaintenanceRadius(int32_t r) { m_iMaintenanceRadius = r; }
+
+private:
+    std::vector<VPPPoint> m_vVPP;
+    std::vector<PlaneDesc> m_vPlanes;
+    bool m_bReturnPlanes = false;
+    bool m_bHydrodrome = false;
+    bool m_bRepair = false, m_bHeal = false, m_bRearm = false, m_bRefuel = false;
+    float m_fRepairTime = 4, m_fHealTime = 1, m_fRearmTime = 1, m_fRefuelTime = 1;
+    int32_t m_iMaintenanceRadius = 0;
 };
 
 // What vehicles and planes share: who flies or drives it, its place in
