@@ -104,6 +104,8 @@ public:
 protected:
     // The bound damageable static, or null.
     MissionManagerSpace::MDamageableStatic* target() const;
+    // The health the last recomputation gave (getLocalHealth).
+    float getStoredHealth() const { return m_fHealth; }
     void showDestroyedParts();
     void destroyDependants(int32_t part, float damage, int32_t attackerId, Collision::CConvexInstance* instance);
     void spawnDebris(int32_t part);

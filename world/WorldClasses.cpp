@@ -1,6 +1,7 @@
 #include "world/WorldClasses.h"
 
 #include "world/Aerostat.h"
+#include "world/Airfield.h"
 #include "world/AerostatMonitor.h"
 #include "world/Banner.h"
 #include "world/BlocksArray.h"
@@ -36,5 +37,7 @@ void registerWorldClasses()
     registerCreator("CCloudSky", &make<CNetCreator<CCloudSky>>);
     registerCreator("CStaticBlock", &make<CNetCreator<CStaticBlock>>);
     registerCreator("CBlocksArray", &make<CNetCreator<CBlocksArray>>);
+    registerCreator("CAirfield", &make<CNetCreator<CAirfield>>);
+    registerCreator("CBotField", &make<CNetCreator<CBotField>>);
 }
 } // namespace SimulationSystem

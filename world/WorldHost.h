@@ -43,6 +43,14 @@ public:
         (void)level;
         return false;
     }
+    // A radio phrase (its text key) spoken by one object to another, to
+    // everyone through the chat channel; nothing between missions.
+    virtual void sendRadioPhrase(const char* key, int32_t speakerId, int32_t addresseeId)
+    {
+        (void)key;
+        (void)speakerId;
+        (void)addresseeId;
+    }
 };
 
 // The world services of host, or null.
