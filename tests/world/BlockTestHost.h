@@ -1,8 +1,9 @@
 #pragma once
-// A host for static blocks and block arrays: the world host that records
-// the game-mission messages and the static levels the running mission
-// takes (writing them into the mission's statics), answers configurations
-// from files, and opens a test mission written from text.
+// A host for static blocks, block arrays and airfields: the world host
+// that records the game-mission messages, the static levels the running
+// mission takes (writing them into the mission's statics) and the radio
+// phrases, answers configurations from files, keeps the body list the
+// tests fill, and opens a test mission written from text.
 #include "tests/world/WorldTestHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -57,6 +58,12 @@ public:
         return true;
     }
 
+    const CQuickVector<SimulationSystem::CPhysicsBody*>* getBodyList() const override { return &bodies; }
+    void sendRadioPhrase(const char* key, int32_t speakerId, int32_t addresseeId) override
+    {
+        phrases.push_back({key, speakerId, addresseeId});
+    }
+
     // Writes the mission text (with "@DATA@" replaced by the test data
     // folder) and opens it; false with the reason on failure.
     bool openMission(std::string text, std::string& error)
@@ -98,7 +105,14 @@ public:
         return n;
     }
 
+    struct SPhrase
+    {
+        std::string key;
+        int32_t speaker, addressee;
+    };
     std::map<std::string, std::unique_ptr<CFGREADER>> fileConfigs;
+    CQuickVector<SimulationSystem::CPhysicsBody*> bodies;
+    std::vector<SPhrase> phrases;
     std::vector<SMissionMessage> missionMessages;
     std::vector<SLevel> levels;
 };
