@@ -65,3 +65,7 @@ fuzz_target(fuzz_block_config platform_common platform_mission collision)
 target_sources(fuzz_block_config PRIVATE ${GAME_ROOT}/world/StaticBlockConfig.cpp)
 # The replicated state of static blocks and block arrays.
 fuzz_target(fuzz_block_state world)
+# The packed airfield, influence-area and flag descriptions, from their own file.
+fuzz_target(fuzz_airfield_info)
+target_sources(fuzz_airfield_info PRIVATE ${GAME_ROOT}/world/AirfieldInfo.cpp)
+target_include_directories(fuzz_airfield_info PRIVATE ${GAME_ROOT})
