@@ -22,6 +22,10 @@ constexpr int32_t MSPM_CMD_BEHAVIOUR_REHEAL_FRIENDLIES = 78;
 constexpr int32_t MSPM_EVENT_PLANE_SPAWNED = 64;
 constexpr int32_t MSPM_EVENT_OUT_OF_PLANES = 65;
 constexpr int32_t MSPM_EVENT_PLANE_ADDED = 66;
+// Events capture flags report to the mission.
+constexpr int32_t MSPM_EVENT_FLAG_BLOCKED = 60;
+constexpr int32_t MSPM_EVENT_FLAG_UNBLOCKED = 61;
+constexpr int32_t MSPM_FLAG_CAPTURED_BY = 62;
 
 // A command of the mission: its kind (m_iMspmKind), an integer argument
 // (read as 16 bits for a country), a flag byte, a point (the height is
@@ -34,9 +38,11 @@ struct SMissionCommand : SScenarioMessage
     float m_fParameter = 0; // the float argument of a parameter command
 };
 
-// An event an object reports to the mission: its kind and a flag byte.
+// An event an object reports to the mission: its kind, a flag byte and,
+// for a captured flag, the coalition that took it.
 struct SMissionEvent : SScenarioMessage
 {
     uint8_t m_uFlag = 1;
+    int32_t m_iCoalition = 0;
 };
 } // namespace SimulationSystem

@@ -6,10 +6,13 @@
 #include "world/Banner.h"
 #include "world/BlocksArray.h"
 #include "world/DistantLOD.h"
+#include "world/Flag.h"
+#include "world/InfluenceArea.h"
 #include "world/StaticBlock.h"
 #include "world/StaticEmitter.h"
 #include "world/StaticExplosions.h"
 #include "world/TerrainArray.h"
+#include "world/Windsock.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -39,5 +42,9 @@ void registerWorldClasses()
     registerCreator("CBlocksArray", &make<CNetCreator<CBlocksArray>>);
     registerCreator("CAirfield", &make<CNetCreator<CAirfield>>);
     registerCreator("CBotField", &make<CNetCreator<CBotField>>);
+    registerCreator("CInfluenceArea", &make<CNetCreator<CInfluenceArea>>);
+    registerCreator("CInfluenceAreaMonitor", &make<CSimCreator<CInfluenceAreaMonitor>>);
+    registerCreator("CWindsock", &make<CNetCreator<CWindsock>>);
+    registerCreator("CFlag", &make<CNetCreator<CFlag>>);
 }
 } // namespace SimulationSystem

@@ -43,6 +43,9 @@ public:
         (void)level;
         return false;
     }
+    // Whether the running mission lets flags change hands now (a dogfight
+    // mission may hold them); true otherwise.
+    virtual bool isCaptureAllowed() const { return true; }
     // A radio phrase (its text key) spoken by one object to another, to
     // everyone through the chat channel; nothing between missions.
     virtual void sendRadioPhrase(const char* key, int32_t speakerId, int32_t addresseeId)

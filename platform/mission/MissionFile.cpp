@@ -2,6 +2,7 @@
 
 #include "platform/common/CfgReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -445,6 +446,61 @@ private:
             return readCraftKey(var, *craft, dynamic_cast<MPlane*>(object), ok);
         else if (auto* airfield = dynamic_cast<MAirfield*>(object))
             return readAirfieldKey(var, *airfield, ok);
+        else if (auto* flagObject = dynamic_cast<MFlag*>(object))
+            return readFlagKey(var, *flagObject, ok);
+        else if (auto* area = dynamic_cast<MCU_TR_InfluenceArea*>(object))
+        {
+            if (sameName(name, "Country"))
+            {
+                int16_t country = 0;
+                if ((ok = whole(var, 0, 0, 32767, country)))
+                    area->setCountry(country);
+            }
+            else if (sameName(name, "Boundary"))
+            {
+                double x = 0, z = 0;
+                if ((ok = real(var, 0, x) && real(var, 1, z)))
+                    area->addBoundaryPoint(x, z);
+            }
+            else
+                return false;
+        }
+        else
+            return false;
+        return true;
+    }
+
+    // The capture settings of a flag; true when the key is one of them.
+    bool readFlagKey(const CFGVARIABLE* var, MFlag& target, bool& ok)
+    {
+        const char* name = var->Name;
+        double value = 0;
+        int32_t number = 0;
+        if (sameName(name, "StartHeight") || sameName(name, "SpeedFactor") || sameName(name, "BlockThreshold") ||
+            sameName(name, "Radius"))
+        {
+            if (!(ok = real(var, 0, value)))
+                return true;
+            if (sameName(name, "StartHeight"))
+                target.setStartHeight(static_cast<float>(std::clamp(value, 0.0, 1.0)));
+            else if (sameName(name, "SpeedFactor"))
+                target.setSpeedFactor(static_cast<float>(value));
+            else if (sameName(name, "BlockThreshold"))
+                target.setBlockThreshold(static_cast<float>(value));
+            else
+                target.setRadius(value);
+        }
+        else if (sameName(name, "FlagType"))
+        {
+            if ((ok = whole(var, 0, 0, 2, number)))
+                target.setFlagType(number);
+        }
+        else if (sameName(name, "CountPlanes") || sameName(name, "CountVehicles"))
+        {
+            bool on = false;
+            if ((ok = flag(var, on)))
+                sameName(name, "CountPlanes") ? target.setCountPlanes(on) : target.setCountVehicles(on);
+        }
         else
             return false;
         return true;

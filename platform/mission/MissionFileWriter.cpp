@@ -138,6 +138,22 @@ private:
             writeCraft(block, *craft);
         if (const auto* airfield = dynamic_cast<const MAirfield*>(&object))
             writeAirfield(block, *airfield);
+        if (const auto* flagObject = dynamic_cast<const MFlag*>(&object))
+        {
+            value(block, "StartHeight", {number(flagObject->getStartHeight())});
+            value(block, "SpeedFactor", {number(flagObject->getSpeedFactor())});
+            value(block, "BlockThreshold", {number(flagObject->getBlockThreshold())});
+            value(block, "Radius", {number(flagObject->getRadius())});
+            value(block, "FlagType", {std::to_string(flagObject->getFlagType())});
+            flag(block, "CountPlanes", flagObject->getCountPlanes());
+            flag(block, "CountVehicles", flagObject->getCountVehicles());
+        }
+        if (const auto* area = dynamic_cast<const MCU_TR_InfluenceArea*>(&object))
+        {
+            value(block, "Country", {std::to_string(area->getCountry())});
+            for (const auto& point : area->getBoundary())
+                value(block, "Boundary", {number(point[0]), number(point[1])});
+        }
         if (const auto* logic = dynamic_cast<const MCUObject*>(&object))
         {
             flag(block, "Enabled", logic->getEnabled());

@@ -32,6 +32,7 @@ enum ObjectType : int32_t
     OT_MCU_TR_SUBTITLE = 33,
     OT_MCU_ICON = 35,
     OT_MCU_TR_INFLUENCEAREA = 37,
+    OT_FLAG = 39,
     OT_MCU_SPAWNER = 48,
 };
 
@@ -377,6 +378,57 @@ public:
 private:
     int32_t m_iMisObjID = 0;
     CommonMissionObject* m_pObject = nullptr; // owned by the mission
+};
+
+// A capture flag: how it starts and how fast and by what it is taken.
+class MFlag : public CommonMissionObject
+{
+public:
+    MFlag() : CommonMissionObject(OT_FLAG) {}
+    // The height on the staff at the start, 0..1.
+    float getStartHeight() const { return m_fStartHeight; }
+    void setStartHeight(float height) { m_fStartHeight = height; }
+    float getSpeedFactor() const { return m_fSpeedFactor; }
+    void setSpeedFactor(float factor) { m_fSpeedFactor = factor; }
+    // The height below which the flag counts as blocked.
+    float getBlockThreshold() const { return m_fBlockThreshold; }
+    void setBlockThreshold(float threshold) { m_fBlockThreshold = threshold; }
+    double getRadius() const { return m_dRadius; }
+    void setRadius(double radius) { m_dRadius = radius; }
+    // 0: a sphere of the radius; 1: a cylinder; 2: a cylinder of objects at rest.
+    int32_t getFlagType() const { return m_iFlagType; }
+    void setFlagType(int32_t type) { m_iFlagType = type; }
+    bool getCountPlanes() const { return m_bCountPlanes; }
+    void setCountPlanes(bool on) { m_bCountPlanes = on; }
+    bool getCountVehicles() const { return m_bCountVehicles; }
+    void setCountVehicles(bool on) { m_bCountVehicles = on; }
+
+private:
+    float m_fStartHeight = 1;
+    float m_fSpeedFactor = 1;
+    float m_fBlockThreshold = 0.5f;
+    double m_dRadius = 1000;
+    int32_t m_iFlagType = 0;
+    bool m_bCountPlanes = true;
+    bool m_bCountVehicles = true;
+};
+
+// An influence area: a polygon of the map (x, z) that belongs to a country.
+class MCU_TR_InfluenceArea : public MCUObject
+{
+public:
+    MCU_TR_InfluenceArea() : MCUObject(OT_MCU_TR_INFLUENCEAREA) {}
+    int16_t getCountry() const { return m_iCountry; }
+    void setCountry(int16_t country) { m_iCountry = country; }
+    // The polygon's corners as (x, z), in order.
+    const std::vector<std::array<double, 2>>& getBoundary() const { return m_vBoundary; }
+    void addBoundaryPoint(double x, double z) { m_vBoundary.push_back({x, z}); }
+    // Whether the point's (x, z) lies inside the polygon (even-odd rule).
+    bool isPointInsideBoundary(const double position[3]) const;
+
+private:
+    int16_t m_iCountry = 0;
+    std::vector<std::array<double, 2>> m_vBoundary;
 };
 
 // The classes by their names in a mission file.
