@@ -11,6 +11,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
+#include "platform/mission/MissionObject.h"
 #include "platform/net/NetPacket.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ void CFlag::report(int32_t kind, int32_t coalition)
     event.m_iHeader = 0;
     event.m_iMspmKind = kind;
     event.m_iCoalition = coalition;
-    reportToMission(-1, &event);
+    CPhysicsBody::reportToMission(-1, &event);
 }
 
 void CFlag::loadFromMission(int32_t missionId)
@@ -113,7 +114,7 @@ bool CFlag::isInCaptureZone(const CPhysicsBody& body) const
     case 2:
     {
         // A plane (or a turret on one) counts only on the ground: low and slow.
-        const CPhysicsBody* plane = body.getType() == GOT_VEHICLE_TURRET ? body.m_pParent : &body;
+        const CPhysicsBody* plane = body.getType() == GOT_VEHICLE_TURRET ? body.getParent() : &body;
         if (body.getType() == GOT_PLANE || body.getType() == GOT_VEHICLE_TURRET)
         {
             MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
@@ -155,7 +156,7 @@ float CFlag::computeCaptureRate(int32_t& winnerCountry, int32_t& leadingCoalitio
             continue;
         if ((info & kInfoFlying) && (type == GOT_PLANE || type == GOT_VEHICLE_TURRET))
             ++active[c];
-        const CPhysicsBody* parent = body->m_pParent;
+        const CPhysicsBody* parent = body->getParent();
         const bool plane = type == GOT_PLANE || (type == GOT_VEHICLE_TURRET && parent &&
                                                  parent->getType() == GOT_PLANE && (parent->getInfoFlags() & kInfoActive));
         if (((m_bCountPlanes && plane) || (m_bCountVehicles && isVehicleType(type))) && isInCaptureZone(*body))

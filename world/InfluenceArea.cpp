@@ -6,6 +6,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/mission/Mission.h"
+#include "platform/mission/MissionObject.h"
 #include "platform/net/NetPacket.h"
 
 #include <algorithm>
