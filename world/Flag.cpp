@@ -344,6 +344,9 @@ void CFlag::readStaticState(CNetPacket* packet)
     packet->take(m_fRate);
     packet->take(m_iLeading);
     packet->take(m_fSmoothing);
+    // Outside bytes: the height and the smoothing stay within 0..1.
+    m_fHeight = std::isnan(m_fHeight) ? 0.0f : std::clamp(m_fHeight, 0.0f, 1.0f);
+    m_fSmoothing = std::isnan(m_fSmoothing) ? 0.05f : std::clamp(m_fSmoothing, 0.0f, 1.0f);
     setOrientation(angles);
     m_dRadius = radius;
     getAttr().m_CountryID = static_cast<int16_t>(country);

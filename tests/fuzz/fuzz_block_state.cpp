@@ -1,11 +1,12 @@
-// Fuzz target of the replicated state of static blocks and block arrays
-// (packet slot 27): a block copy reads the static body's transform, the
-// static id and part bytes; an array copy reads its excluded statics and
-// the part bytes of every static. The input is a run of records (uint16
-// length, that many bytes), taken by the block and the array in turn, each
-// followed by a tick. A record shorter than the block's transform changes
-// nothing of the block; a record without a whole excluded list leaves the
-// array's exclusions as they were.
+// Fuzz target of the replicated state of static blocks, block arrays,
+// airfields, capture flags and influence areas (packet slot 27): a block
+// copy reads the static body's transform, the static id and part bytes; an
+// array copy its excluded statics and the part bytes of every static; an
+// airfield, a flag and an area their own fields after the body's. The
+// input is a run of records (uint16 length, that many bytes), taken by the
+// five copies in turn, each followed by a tick. A record shorter than the
+// block's transform changes nothing of the block; a record without a whole
+// excluded list leaves the array's exclusions as they were.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,10 @@
 
 #include "collision/ConvexLibrary.h"
 
+#include "world/Airfield.h"
 #include "world/BlocksArray.h"
+#include "world/Flag.h"
+#include "world/InfluenceArea.h"
 #include "world/StaticBlock.h"
 
 using namespace SimulationSystem;
@@ -103,8 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CBlocksArray array(0x1001, 0, &world.host);
     array.setNetReplica();
     array.init(&world.arrayConfig, SObjectAttr{});
+    CAirfield airfield(0x1002, 0, &world.host);
+    airfield.setNetReplica();
+    airfield.init(&world.blockConfig, SObjectAttr{});
+    CFlag flag(0x1003, 0, &world.host);
+    flag.setNetReplica();
+    flag.init(&world.arrayConfig, SObjectAttr{});
+    CInfluenceArea area(0x1004, 0, &world.host);
+    area.setNetReplica();
+    area.init(&world.arrayConfig, SObjectAttr{});
     size_t at = 0;
-    bool toBlock = true;
+    int turn = 0;
     while (at + 2 <= size)
     {
         const size_t length = std::min<size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
@@ -113,7 +126,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         packet.open();
         packet.add(length, data + at);
         packet.close();
-        if (toBlock)
+        if (turn == 2 || turn == 3 || turn == 4)
+        {
+            CStaticBody& body = turn == 2 ? static_cast<CStaticBody&>(airfield)
+                                          : turn == 3 ? static_cast<CStaticBody&>(flag) : area;
+            const SStaticTransform before = body.getStaticTransform();
+            body.readStaticState(&packet);
+            if (length < kStaticTransformSize + 1)
+                check(std::memcmp(&before, &body.getStaticTransform(), sizeof before) == 0);
+            body.simulate(0.02f);
+            SSpawnPlaneRecord record;
+            airfield.describePlane(0, record);
+            SFlagInfo info;
+            flag.fillStateRecord(info);
+            check(info.height >= 0 && info.height <= 1);
+        }
+        else if (turn == 0)
         {
             const SStaticTransform before = block.getStaticTransform();
             const int32_t id = block.getStaticId();
@@ -138,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const double from[3] = {0, 5, 0}, to[3] = {0, -5, 0};
             array.intersectSegment(from, to, hits, 4, 0, 1);
         }
-        toBlock = !toBlock;
+        turn = (turn + 1) % 5;
         at += length;
     }
     // Damage the state brought in is reset for the next input.
@@ -146,6 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (auto* target = dynamic_cast<MissionManagerSpace::MDamageableStatic*>(world.host.manager.getObjectByID(id)))
             for (int32_t part = 0; part < MissionManagerSpace::MDamageableStatic::kPartCount; ++part)
                 target->setDamageLevel(part, 0);
+    area.uninit();
+    flag.uninit();
+    airfield.uninit();
     array.uninit();
     block.uninit();
     return 0;

@@ -215,6 +215,16 @@ TEST_F(CaptureTest, CaptureRatesFollowWhoIsInTheZone)
     EXPECT_FLOAT_EQ(replica->getHeight(), 0.00001f);
     EXPECT_DOUBLE_EQ(replica->getRadius(), 500);
     EXPECT_EQ(replica->getAttr().m_CountryID, 101);
+    // A received height outside 0..1 (or not a number) is kept within it.
+    for (const float received : {5.0f, std::nanf("")})
+    {
+        std::vector<uint8_t> bytes(packet.data(), packet.data() + packet.size());
+        std::memcpy(bytes.data() + kStaticTransformSize + 1 + 12 + 4, &received, sizeof received);
+        CNetPacket changed{SNetPacketHeader{}};
+        changed.assignBody(bytes.data(), bytes.size());
+        replica->readStaticState(&changed);
+        EXPECT_FLOAT_EQ(replica->getHeight(), std::isnan(received) ? 0.0f : 1.0f);
+    }
 }
 
 TEST_F(CaptureTest, AnInfluenceAreaCountsActivePlanesPerCoalitionAndSendsItsKinds)
