@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -77,4 +78,45 @@ TEST(MissionAirfield, aPlaneWithoutScriptOrAnotherBlockIsRefused)
     EXPECT_EQ(error, "af.mission:3: missing 'Script' in 'Plane' (the configuration of the aircraft)");
     EXPECT_FALSE(read("Mission { Type = 2 }\nAirfield { Index = 1; Script = \"a\"\n Tower { } }\n", content, error));
     EXPECT_EQ(error, "af.mission:3: 'Tower' inside 'Airfield'; only 'Chart' and 'Plane' go there");
+}
+
+TEST(MissionFlagsAndAreas, flagsAndInfluenceAreasReadWriteBackAndAreasKnowTheirInside)
+{
+    const char* text = "Mission { Type = 2 }\n"
+                       "Flag { Index = 1; Script = \"flag.txt\"; Country = 101; StartHeight = 3; SpeedFactor = 2; "
+                       "BlockThreshold = 0.25; Radius = 400; FlagType = 2; CountVehicles = 0 }\n"
+                       "MCU_TR_InfluenceArea { Index = 2; Country = 201; Boundary = 0, 0; Boundary = 100, 0; "
+                       "Boundary = 100, 100; Boundary = 50, 30; Boundary = 0, 100 }\n";
+    MissionContent content;
+    std::string error;
+    ASSERT_TRUE(read(text, content, error)) << error;
+    std::string written;
+    ASSERT_TRUE(MissionFileWriter::writeText(content, written, error)) << error;
+    ASSERT_TRUE(read(written, content, error)) << error << "\n" << written;
+    const auto& flag = dynamic_cast<const MFlag&>(*content.objects[0]);
+    EXPECT_FLOAT_EQ(flag.getStartHeight(), 1) << "kept within 0..1";
+    EXPECT_FLOAT_EQ(flag.getSpeedFactor(), 2);
+    EXPECT_FLOAT_EQ(flag.getBlockThreshold(), 0.25f);
+    EXPECT_DOUBLE_EQ(flag.getRadius(), 400);
+    EXPECT_EQ(flag.getFlagType(), 2);
+    EXPECT_TRUE(flag.getCountPlanes());
+    EXPECT_FALSE(flag.getCountVehicles());
+    EXPECT_EQ(flag.getCountry(), 101);
+    const auto& area = dynamic_cast<const MCU_TR_InfluenceArea&>(*content.objects[1]);
+    EXPECT_EQ(area.getCountry(), 201);
+    ASSERT_EQ(area.getBoundary().size(), 5u);
+    struct SCase
+    {
+        double x, z;
+        bool inside;
+    };
+    // A square with a notch cut down to (50, 30) from its far side.
+    for (const SCase& c : {SCase{10, 10, true}, SCase{50, 60, false}, SCase{20, 80, false}, SCase{5, 90, true}, SCase{150, 50, false},
+                           SCase{90, 90, false}, SCase{97, 95, true}})
+    {
+        const double at[3] = {c.x, 1000, c.z};
+        EXPECT_EQ(area.isPointInsideBoundary(at), c.inside) << c.x << ", " << c.z;
+    }
+    EXPECT_FALSE(MCU_TR_InfluenceArea().isPointInsideBoundary(std::array<double, 3>{0, 0, 0}.data()));
+    EXPECT_FALSE(read("Mission { Type = 2 }\nFlag { Index = 1; Script = \"f\"; FlagType = 3 }\n", content, error));
 }
