@@ -878,4 +878,10 @@ bool scriptResultIsTrue(const ScriptValue& value)
         return value.m_uPayload != 0;
     }
 }
+
+void CPhysicsBody::replacePrototypeConvex(std::unique_ptr<Collision::CConvex> prototype)
+{
+    if (prototype)
+        m_pOwnConvex = std::move(prototype);
+}
 } // namespace SimulationSystem

@@ -498,6 +498,9 @@ protected:
     void ageContacts();
     // Collision image outlines white, hit image red, when outlines are on.
     void refreshImageOutlines();
+    // The convex from which init builds the images (its class decides the
+    // class of every part); replaced before init.
+    void replacePrototypeConvex(std::unique_ptr<Collision::CConvex> prototype);
 
 private:
     std::map<int32_t, SContactMark> m_ContactMarks; // by the other body's object id

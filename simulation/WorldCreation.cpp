@@ -8,6 +8,10 @@
 #include "simulation/SharedGroup.h"
 #include "simulation/SimulationThread.h"
 
+#include "world/Airfield.h"
+#include "world/BlocksArray.h"
+#include "world/Flag.h"
+#include "world/InfluenceArea.h"
 #include "world/WorldClasses.h"
 
 #include "objects/Damage.h"
@@ -61,6 +65,47 @@ const char* titleOf(const MissionObject& object)
     return object.getName().empty() ? kNoName : object.getName().c_str();
 }
 
+// Binds a world object made for a mission object to it: a static block
+// to its static (which the block array of its kind then leaves out), an
+// airfield to its chart, services, planes and call sign, a flag to its
+// capture settings, an influence area to its trigger's polygon.
+void bindWorldObject(CSimulationThread* owner, CGameObject* object, const MissionObject& placed)
+{
+    if (auto* flag = dynamic_cast<CFlag*>(object))
+    {
+        flag->loadFromMission(placed.getId());
+        return;
+    }
+    if (auto* area = dynamic_cast<CInfluenceArea*>(object))
+    {
+        if (const auto* trigger = dynamic_cast<const MCU_TR_InfluenceArea*>(&placed))
+        {
+            area->setMapBoundary(trigger->getBoundary());
+            area->getAttr().m_CountryID = trigger->getCountry();
+        }
+        area->setStaticTarget(placed.getId());
+        return;
+    }
+    auto* block = dynamic_cast<CStaticBlock*>(object);
+    if (!block)
+        return;
+    if (auto* airfield = dynamic_cast<CAirfield*>(block))
+    {
+        airfield->loadFromMission(placed.getId());
+        airfield->loadPlanes(placed.getId());
+        if (const auto* mission = dynamic_cast<const MAirfield*>(&placed))
+            airfield->setCallSign(static_cast<uint16_t>(mission->getCallSign()),
+                                  static_cast<uint16_t>(mission->getCallNum()));
+    }
+    else
+        block->setStaticTarget(placed.getId());
+    if (!owner)
+        return;
+    const CQuickVector<CPhysicsBody*>& bodies = owner->getObjectList();
+    for (int i = 0; i < bodies.size(); ++i)
+        if (auto* array = dynamic_cast<CBlocksArray*>(bodies[i]); array && array->getKind() == placed.getType())
+            array->excludeStatic(placed.getId());
+}
 } // namespace
 
 CSimulationThread* CGameMission::thread() const
@@ -189,6 +234,15 @@ void CGameMission::createEntityObject(const MCUObject& logic, const std::set<int
         body = createStaticBlock(static_cast<const MDamageableStatic*>(placed));
         positioned = body != nullptr;
         break;
+    case OT_FLAG:
+    {
+        SObjectAttr attributes;
+        attributes.m_CountryID = placed->getCountry();
+        body = dynamic_cast<CPhysicsBody*>(createWorldObject(placed->getScript(), attributes));
+        if (body)
+            bindWorldObject(thread(), body, *placed);
+        break;
+    }
     case OT_VEHICLE:
     case OT_PLANE:
     {
@@ -225,8 +279,10 @@ void CGameMission::createLogicObject(const MCUObject& logic, const char* path, i
     SObjectAttr attributes;
     attributes.m_CountryID = country;
     auto* body = dynamic_cast<CPhysicsBody*>(createWorldObject(path, attributes));
-    if (body)
-        placeEntityBody(body, logic, logic, false, titled);
+    if (!body)
+        return;
+    bindWorldObject(thread(), body, logic);
+    placeEntityBody(body, logic, logic, false, titled);
 }
 
 void CGameMission::placeEntityBody(CPhysicsBody* body, const MissionObject& placed, const MCUObject& entity,
@@ -263,6 +319,7 @@ CPhysicsBody* CGameMission::createStaticBlock(const MDamageableStatic* placed)
         return nullptr;
     applyDamageSettings(object, *placed);
     placeBody(body, *placed);
+    bindWorldObject(thread(), object, *placed);
     body->setTitle(titleOf(*placed));
     return body;
 }

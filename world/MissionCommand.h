@@ -15,14 +15,36 @@ constexpr int32_t MSPM_CMD_SETDAMAGE = 42;
 constexpr int32_t MSPM_CMD_BEHAVIOUR_COUNTRY = 59;
 // The flare command: the argument is the colour index.
 constexpr int32_t MSPM_CMD_FLARE = 71;
+constexpr int32_t MSPM_CMD_BEHAVIOUR_PARAMETER = 63;
+constexpr int32_t MSPM_CMD_BEHAVIOUR_REPAIR_FRIENDLIES = 67;
+constexpr int32_t MSPM_CMD_BEHAVIOUR_REARM_FRIENDLIES = 68;
+constexpr int32_t MSPM_CMD_BEHAVIOUR_REFUEL_FRIENDLIES = 69;
+constexpr int32_t MSPM_CMD_BEHAVIOUR_REHEAL_FRIENDLIES = 78;
+// Events airfields report to the mission.
+constexpr int32_t MSPM_EVENT_PLANE_SPAWNED = 64;
+constexpr int32_t MSPM_EVENT_OUT_OF_PLANES = 65;
+constexpr int32_t MSPM_EVENT_PLANE_ADDED = 66;
+// Events capture flags report to the mission.
+constexpr int32_t MSPM_EVENT_FLAG_BLOCKED = 60;
+constexpr int32_t MSPM_EVENT_FLAG_UNBLOCKED = 61;
+constexpr int32_t MSPM_FLAG_CAPTURED_BY = 62;
 
 // A command of the mission: its kind (m_iMspmKind), an integer argument
-// (read as 16 bits for a country), a flag byte and a point (the height is
-// the second value). The mission hands monitors records of this layout.
+// (read as 16 bits for a country), a flag byte, a point (the height is
+// the second value) and a float argument. The mission hands monitors records of this layout.
 struct SMissionCommand : SScenarioMessage
 {
     int32_t m_iArgument = 0;
     uint8_t m_uFlag = 0;
     double m_Point[3] = {0, 0, 0};
+    float m_fParameter = 0; // the float argument of a parameter command
+};
+
+// An event an object reports to the mission: its kind, a flag byte and,
+// for a captured flag, the coalition that took it.
+struct SMissionEvent : SScenarioMessage
+{
+    uint8_t m_uFlag = 1;
+    int32_t m_iCoalition = 0;
 };
 } // namespace SimulationSystem

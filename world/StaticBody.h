@@ -82,6 +82,16 @@ public:
                                    int32_t partObjectId, int16_t partIndex);
     virtual void postPartDamageEvent(int32_t attackerId, int32_t victimId, float damage, const double* position,
                                      int32_t partObjectId, int16_t partIndex);
+    // What a hit belongs to, for the thread's hit processing: the mission
+    // static's id (-1 for none) and, in part, its part number (left as it
+    // was when nothing names one). direction: the unit hit direction.
+    virtual int32_t getHitTarget(const SHitRecord& hit, const float direction[3], int32_t& part)
+    {
+        (void)hit;
+        (void)direction;
+        (void)part;
+        return -1;
+    }
 
     const SStaticTransform& getStaticTransform() const { return m_Transform; }
     const std::array<float, 4>& getOrientationAngles() const { return m_Angles; }

@@ -2,19 +2,24 @@
 
 #include "world/Aerostat.h"
 #include "world/AerostatMonitor.h"
+#include "world/Airfield.h"
 #include "world/Banner.h"
 #include "world/BatchEffects.h"
 #include "world/BatchTrash.h"
+#include "world/BlocksArray.h"
 #include "world/DistantLOD.h"
+#include "world/Flag.h"
 #include "world/FlareGun.h"
 #include "world/ForestBody.h"
+#include "world/InfluenceArea.h"
+#include "world/StaticBlock.h"
 #include "world/StaticEmitter.h"
 #include "world/StaticExplosions.h"
 #include "world/TerrainArray.h"
 #include "world/Trash.h"
+#include "world/Windsock.h"
 
 #include "ballistics/BatchFactory.h"
-
 #include "objects/GameObjectFactory.h"
 
 namespace SimulationSystem
@@ -59,5 +64,13 @@ void registerWorldClasses()
     registerCreator("CFlareGun", &make<CNetCreator<CFlareGun>>);
     registerCreator("CGoProCamera", &make<CNetCreator<CGoProCamera>>);
     registerWorldBatchHandlers();
+    registerCreator("CStaticBlock", &make<CNetCreator<CStaticBlock>>);
+    registerCreator("CBlocksArray", &make<CNetCreator<CBlocksArray>>);
+    registerCreator("CAirfield", &make<CNetCreator<CAirfield>>);
+    registerCreator("CBotField", &make<CNetCreator<CBotField>>);
+    registerCreator("CInfluenceArea", &make<CNetCreator<CInfluenceArea>>);
+    registerCreator("CInfluenceAreaMonitor", &make<CSimCreator<CInfluenceAreaMonitor>>);
+    registerCreator("CWindsock", &make<CNetCreator<CWindsock>>);
+    registerCreator("CFlag", &make<CNetCreator<CFlag>>);
 }
 } // namespace SimulationSystem

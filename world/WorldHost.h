@@ -33,6 +33,27 @@ public:
     virtual bool getMissionObjectPosition(int32_t id, double out[3]) const = 0;
     // The running mission's elapsed simulated time (s); false between missions.
     virtual bool getMissionTime(float& seconds) const = 0;
+    // The running mission takes the damage level (0..1) of a part of a
+    // damageable mission static (and tells its peers); false between
+    // missions, when nothing is written.
+    virtual bool setStaticDamage(int32_t staticId, int32_t part, float level)
+    {
+        (void)staticId;
+        (void)part;
+        (void)level;
+        return false;
+    }
+    // Whether the running mission lets flags change hands now (a dogfight
+    // mission may hold them); true otherwise.
+    virtual bool isCaptureAllowed() const { return true; }
+    // A radio phrase (its text key) spoken by one object to another, to
+    // everyone through the chat channel; nothing between missions.
+    virtual void sendRadioPhrase(const char* key, int32_t speakerId, int32_t addresseeId)
+    {
+        (void)key;
+        (void)speakerId;
+        (void)addresseeId;
+    }
 };
 
 // The world services of host, or null.

@@ -7,6 +7,7 @@
 #include "platform/mission/MissionDesc.h"
 #include "platform/mission/ScenarioProcessor.h"
 #include "platform/mission/Landscape.h"
+#include "platform/mission/StaticsCells.h"
 
 #include <cstdint>
 #include <map>
@@ -224,8 +225,19 @@ public:
     DBLandscape* getDBLandscape() { return &m_Landscape; }
     CDBForest* getDBForest() { return m_Landscape.getDBForest(); }
     const CRoadDatabase* getDBRoad() const { return m_Landscape.getDBRoad(); }
+    // The mission's damageable statics by kind, each in cells of the x, z
+    // plane (filled by openMission; emptied with the mission).
+    CDBStatics* getDBBlocks() { return &m_Blocks; }
+    CDBStatics* getDBBridges() { return &m_Bridges; }
+    CDBStatics* getDBGround() { return &m_Ground; }
+    CDBStatics* getDBAirfields() { return &m_Airfields; }
 
 private:
+    // Gives a placed object its resource id (the index of its model in the
+    // model table, entered when absent) and files a damageable static in
+    // the statics database of its kind.
+    void registerPlacedObject(MissionObject& object);
+
     // The mission's map into the landscape; false with the error set.
     bool loadMissionMap(const std::string& key);
 
@@ -240,5 +252,9 @@ private:
     mutable std::recursive_mutex m_ObjectsMutex;
     CDBSky m_Sky;
     DBLandscape m_Landscape;
+    CDBStatics m_Blocks;
+    CDBStatics m_Bridges;
+    CDBStatics m_Ground;
+    CDBStatics m_Airfields;
 };
 } // namespace MissionManagerSpace

@@ -2,6 +2,7 @@
 
 #include "platform/common/CfgReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -374,6 +375,12 @@ private:
         for (int i = 0; i < block.GetAllBlocks(); ++i)
         {
             const CFGREADER* inner = block.GetBlock(i);
+            if (auto* airfield = dynamic_cast<MAirfield*>(m_Out.objects.back().get()))
+            {
+                if (!readAirfieldBlock(*inner, *airfield))
+                    return false;
+                continue;
+            }
             if (!ownGroup)
                 return fail(inner->GetSrcLine(), "'" + std::string(inner->GetName()) + "' inside '" + kind +
                                                      "'; only a 'Group' holds objects");
@@ -421,6 +428,14 @@ private:
             if ((ok = whole(var, 0, 0, 100, number)))
                 damage->setDamageReport(number);
         }
+        else if (sameName(name, "Durability") && dynamic_cast<MDamageableStatic*>(object))
+        {
+            double durability = 0;
+            if ((ok = real(var, 0, durability)) && durability < 0)
+                ok = fail(var->uSrcLine, "'Durability' is below 0");
+            if (ok)
+                dynamic_cast<MDamageableStatic*>(object)->setAverageDurability(static_cast<float>(durability));
+        }
         else if (call && (sameName(name, "Callsign") || sameName(name, "Callnum")))
         {
             int16_t value = 0;
@@ -429,8 +444,181 @@ private:
         }
         else if (auto* craft = dynamic_cast<MCraftObject*>(object))
             return readCraftKey(var, *craft, dynamic_cast<MPlane*>(object), ok);
+        else if (auto* airfield = dynamic_cast<MAirfield*>(object))
+            return readAirfieldKey(var, *airfield, ok);
+        else if (auto* flagObject = dynamic_cast<MFlag*>(object))
+            return readFlagKey(var, *flagObject, ok);
+        else if (auto* area = dynamic_cast<MCU_TR_InfluenceArea*>(object))
+        {
+            if (sameName(name, "Country"))
+            {
+                int16_t country = 0;
+                if ((ok = whole(var, 0, 0, 32767, country)))
+                    area->setCountry(country);
+            }
+            else if (sameName(name, "Boundary"))
+            {
+                double x = 0, z = 0;
+                if ((ok = real(var, 0, x) && real(var, 1, z)))
+                    area->addBoundaryPoint(x, z);
+            }
+            else
+                return false;
+        }
         else
             return false;
+        return true;
+    }
+
+    // The capture settings of a flag; true when the key is one of them.
+    bool readFlagKey(const CFGVARIABLE* var, MFlag& target, bool& ok)
+    {
+        const char* name = var->Name;
+        double value = 0;
+        int32_t number = 0;
+        if (sameName(name, "StartHeight") || sameName(name, "SpeedFactor") || sameName(name, "BlockThreshold") ||
+            sameName(name, "Radius"))
+        {
+            if (!(ok = real(var, 0, value)))
+                return true;
+            if (sameName(name, "StartHeight"))
+                target.setStartHeight(static_cast<float>(std::clamp(value, 0.0, 1.0)));
+            else if (sameName(name, "SpeedFactor"))
+                target.setSpeedFactor(static_cast<float>(value));
+            else if (sameName(name, "BlockThreshold"))
+                target.setBlockThreshold(static_cast<float>(value));
+            else
+                target.setRadius(value);
+        }
+        else if (sameName(name, "FlagType"))
+        {
+            if ((ok = whole(var, 0, 0, 2, number)))
+                target.setFlagType(number);
+        }
+        else if (sameName(name, "CountPlanes") || sameName(name, "CountVehicles"))
+        {
+            bool on = false;
+            if ((ok = flag(var, on)))
+                sameName(name, "CountPlanes") ? target.setCountPlanes(on) : target.setCountVehicles(on);
+        }
+        else
+            return false;
+        return true;
+    }
+
+    // The services of an airfield; true when the key is one of them.
+    bool readAirfieldKey(const CFGVARIABLE* var, MAirfield& airfield, bool& ok)
+    {
+        using TFlag = void (MAirfield::*)(bool);
+        using TTime = void (MAirfield::*)(float);
+        static const std::map<std::string, TFlag> flags = {
+            {"ReturnPlanes", &MAirfield::setReturnPlanes},         {"Hydrodrome", &MAirfield::setHydrodrome},
+            {"RepairFriendlies", &MAirfield::setRepairFriendlies}, {"RehealFriendlies", &MAirfield::setRehealFriendlies},
+            {"RearmFriendlies", &MAirfield::setRearmFriendlies},   {"RefuelFriendlies", &MAirfield::setRefuelFriendlies},
+        };
+        static const std::map<std::string, TTime> times = {
+            {"RepairTime", &MAirfield::setRepairTime},
+            {"RehealTime", &MAirfield::setRehealTime},
+            {"RearmTime", &MAirfield::setRearmTime},
+            {"RefuelTime", &MAirfield::setRefuelTime},
+        };
+        for (const auto& [key, setter] : flags)
+            if (sameName(var->Name, key.c_str()))
+            {
+                bool value = false;
+                if ((ok = flag(var, value)))
+                    (airfield.*setter)(value);
+                return true;
+            }
+        for (const auto& [key, setter] : times)
+            if (sameName(var->Name, key.c_str()))
+            {
+                double value = 0;
+                if ((ok = real(var, 0, value)))
+                    (airfield.*setter)(static_cast<float>(value));
+                return true;
+            }
+        if (!sameName(var->Name, "MaintenanceRadius"))
+            return false;
+        int32_t radius = 0;
+        if ((ok = whole(var, 0, 0, INT32_MAX, radius)))
+            airfield.setMaintenanceRadius(radius);
+        return true;
+    }
+
+    // An airfield's "Chart" (its points) or one of its "Plane" entries.
+    bool readAirfieldBlock(const CFGREADER& block, MAirfield& airfield)
+    {
+        const std::string kind = block.GetName();
+        if (kind == "Chart")
+        {
+            for (int i = 0; i < block.GetAllVars(); ++i)
+            {
+                const CFGVARIABLE* var = block.GetVar(i);
+                if (!sameName(var->Name, "Point"))
+                    continue;
+                MAirfield::VPPPoint point;
+                if (!whole(var, 0, 0, 255, point.type) || !real(var, 1, point.x) || !real(var, 2, point.y))
+                    return false;
+                airfield.addVPP(point);
+            }
+            return true;
+        }
+        if (kind != "Plane")
+            return fail(block.GetSrcLine(), "'" + kind + "' inside 'Airfield'; only 'Chart' and 'Plane' go there");
+        PlaneDesc plane;
+        using TInt = int32_t PlaneDesc::*;
+        using TByte = uint8_t PlaneDesc::*;
+        using TText = std::string PlaneDesc::*;
+        static const std::map<std::string, TInt> ints = {
+            {"SetIndex", &PlaneDesc::SetIndex},   {"Number", &PlaneDesc::Number},       {"AILevel", &PlaneDesc::AILevel},
+            {"StartInAir", &PlaneDesc::StartInAir}, {"PayloadId", &PlaneDesc::PayloadId}, {"WMMask", &PlaneDesc::WMMask},
+            {"RouteTime", &PlaneDesc::RouteTime}, {"RenewTime", &PlaneDesc::RenewTime}, {"Spotter", &PlaneDesc::Spotter},
+        };
+        static const std::map<std::string, TByte> flags = {
+            {"Engageable", &PlaneDesc::Engageable},       {"Vulnerable", &PlaneDesc::Vulnerable},
+            {"LimitAmmo", &PlaneDesc::LimitAmmo},         {"AIRTBDecision", &PlaneDesc::AIRTBDecision},
+            {"Renewable", &PlaneDesc::Renewable},
+        };
+        static const std::map<std::string, TText> texts = {
+            {"Script", &PlaneDesc::Script},     {"Name", &PlaneDesc::Name},       {"Skin", &PlaneDesc::Skin},
+            {"TCode", &PlaneDesc::TCode},       {"TCodeColor", &PlaneDesc::TCodeColor}, {"AvMods", &PlaneDesc::AvMods},
+            {"AvSkins", &PlaneDesc::AvSkins}, {"AvPayloads", &PlaneDesc::AvPayloads},
+        };
+        for (int i = 0; i < block.GetAllVars(); ++i)
+        {
+            const CFGVARIABLE* var = block.GetVar(i);
+            const std::string name = var->Name;
+            bool ok = true;
+            auto match = [&](const auto& table) {
+                for (const auto& entry : table)
+                    if (sameName(name.c_str(), entry.first.c_str()))
+                        return &entry;
+                return static_cast<decltype(&*table.begin())>(nullptr);
+            };
+            if (const auto* entry = match(ints))
+                ok = whole(var, 0, INT32_MIN, INT32_MAX, plane.*(entry->second));
+            else if (const auto* entry = match(flags))
+                ok = whole(var, 0, 0, 1, plane.*(entry->second));
+            else if (const auto* entry = match(texts))
+                ok = text(var, plane.*(entry->second));
+            else if (sameName(name.c_str(), "Callsign") || sameName(name.c_str(), "Callnum"))
+                ok = whole(var, 0, 0, 255, sameName(name.c_str(), "Callsign") ? plane.Callsign : plane.Callnum);
+            else if (sameName(name.c_str(), "Fuel") || sameName(name.c_str(), "Altitude"))
+            {
+                double value = 0;
+                ok = real(var, 0, value);
+                if (sameName(name.c_str(), "Fuel"))
+                    plane.Fuel = static_cast<float>(value);
+                else
+                    plane.Altitude = value;
+            }
+            if (!ok)
+                return false;
+        }
+        if (plane.Script.empty())
+            return fail(block.GetSrcLine(), "missing 'Script' in 'Plane' (the configuration of the aircraft)");
+        airfield.addPlane(plane);
         return true;
     }
 

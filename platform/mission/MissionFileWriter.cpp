@@ -127,6 +127,8 @@ private:
             flag(block, "DamageThreshold", damage->getDamageThreshold());
             value(block, "DamageReport", {std::to_string(damage->getDamageReport())});
         }
+        if (const auto* damageable = dynamic_cast<const MDamageableStatic*>(&object))
+            value(block, "Durability", {number(damageable->getAverageDurability())});
         if (const auto* call = dynamic_cast<const MCallSign*>(&object))
         {
             value(block, "Callsign", {std::to_string(call->getCallSign())});
@@ -134,6 +136,24 @@ private:
         }
         if (const auto* craft = dynamic_cast<const MCraftObject*>(&object))
             writeCraft(block, *craft);
+        if (const auto* airfield = dynamic_cast<const MAirfield*>(&object))
+            writeAirfield(block, *airfield);
+        if (const auto* flagObject = dynamic_cast<const MFlag*>(&object))
+        {
+            value(block, "StartHeight", {number(flagObject->getStartHeight())});
+            value(block, "SpeedFactor", {number(flagObject->getSpeedFactor())});
+            value(block, "BlockThreshold", {number(flagObject->getBlockThreshold())});
+            value(block, "Radius", {number(flagObject->getRadius())});
+            value(block, "FlagType", {std::to_string(flagObject->getFlagType())});
+            flag(block, "CountPlanes", flagObject->getCountPlanes());
+            flag(block, "CountVehicles", flagObject->getCountVehicles());
+        }
+        if (const auto* area = dynamic_cast<const MCU_TR_InfluenceArea*>(&object))
+        {
+            value(block, "Country", {std::to_string(area->getCountry())});
+            for (const auto& point : area->getBoundary())
+                value(block, "Boundary", {number(point[0]), number(point[1])});
+        }
         if (const auto* logic = dynamic_cast<const MCUObject*>(&object))
         {
             flag(block, "Enabled", logic->getEnabled());
@@ -155,6 +175,49 @@ private:
                     return false;
             }
         return m_sError.empty();
+    }
+
+    void writeAirfield(CFGREADER& block, const MAirfield& airfield)
+    {
+        flag(block, "ReturnPlanes", airfield.getReturnPlanes());
+        flag(block, "Hydrodrome", airfield.getHydrodrome());
+        flag(block, "RepairFriendlies", airfield.getRepairFriendlies());
+        flag(block, "RehealFriendlies", airfield.getRehealFriendlies());
+        flag(block, "RearmFriendlies", airfield.getRearmFriendlies());
+        flag(block, "RefuelFriendlies", airfield.getRefuelFriendlies());
+        value(block, "RepairTime", {number(airfield.getRepairTime())});
+        value(block, "RehealTime", {number(airfield.getRehealTime())});
+        value(block, "RearmTime", {number(airfield.getRearmTime())});
+        value(block, "RefuelTime", {number(airfield.getRefuelTime())});
+        value(block, "MaintenanceRadius", {std::to_string(airfield.getMaintenanceRadius())});
+        if (airfield.checkVPP())
+        {
+            CFGREADER& chart = *block.AddBlock("Chart", "");
+            for (const MAirfield::VPPPoint& point : airfield.getVPP())
+                value(chart, "Point", {std::to_string(point.type), number(point.x), number(point.y)});
+        }
+        for (const PlaneDesc& p : airfield.getPlanes())
+        {
+            CFGREADER& plane = *block.AddBlock("Plane", "");
+            value(plane, "Script", {p.Script});
+            value(plane, "Name", {p.Name});
+            value(plane, "Skin", {p.Skin});
+            for (const auto& [key, v] : {std::pair<const char*, int32_t>{"SetIndex", p.SetIndex},
+                                         {"Number", p.Number}, {"AILevel", p.AILevel}, {"StartInAir", p.StartInAir},
+                                         {"Engageable", p.Engageable}, {"Vulnerable", p.Vulnerable},
+                                         {"LimitAmmo", p.LimitAmmo}, {"AIRTBDecision", p.AIRTBDecision},
+                                         {"Renewable", p.Renewable}, {"PayloadId", p.PayloadId},
+                                         {"WMMask", p.WMMask}, {"RouteTime", p.RouteTime}, {"RenewTime", p.RenewTime},
+                                         {"Callsign", p.Callsign}, {"Callnum", p.Callnum}, {"Spotter", p.Spotter}})
+                value(plane, key, {std::to_string(v)});
+            value(plane, "Fuel", {number(p.Fuel)});
+            value(plane, "Altitude", {number(p.Altitude)});
+            value(plane, "TCode", {p.TCode});
+            value(plane, "TCodeColor", {p.TCodeColor});
+            value(plane, "AvMods", {p.AvMods});
+            value(plane, "AvSkins", {p.AvSkins});
+            value(plane, "AvPayloads", {p.AvPayloads});
+        }
     }
 
     void writeCraft(CFGREADER& block, const MCraftObject& craft)

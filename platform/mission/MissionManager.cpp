@@ -1,6 +1,7 @@
 // The mission manager's mission file side: open, describe and clear.
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionFile.h"
+#include "platform/mission/MissionObject.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,14 +30,53 @@ int32_t MissionManager::openMission(const std::string& path)
     mission->setSeasonPrefix(content->seasonPrefix);
     for (const auto& [country, coalition] : content->countries)
         mission->setCountryCoalition(country, coalition);
-    for (const auto& object : content->objects)
-        m_mObjectsById.emplace(object->getId(), object.get());
     m_pContent = std::move(content);
+    for (const auto& object : m_pContent->objects)
+    {
+        m_mObjectsById.emplace(object->getId(), object.get());
+        registerPlacedObject(*object);
+    }
     m_sMissionFile = path;
     m_sLastError.clear();
     if (m_bProcessScenario)
         m_Processor.startProcess();
     return 0;
+}
+
+void MissionManager::registerPlacedObject(MissionObject& object)
+{
+    auto* placed = dynamic_cast<CommonMissionObject*>(&object);
+    if (!placed || !m_pContent)
+        return;
+    std::vector<MissionModel>& models = m_pContent->models;
+    if (!placed->getModelFilename().empty())
+    {
+        auto found = std::find_if(models.begin(), models.end(), [&](const MissionModel& model) {
+            return model.fileName == placed->getModelFilename();
+        });
+        if (found == models.end())
+            found = models.insert(models.end(), MissionModel{placed->getModelFilename(), 0});
+        object.setResourceID(found - models.begin());
+    }
+    if (!dynamic_cast<MDamageableStatic*>(&object))
+        return;
+    switch (object.getType())
+    {
+    case OT_BLOCK:
+        m_Blocks.addObject(&object);
+        break;
+    case OT_BRIDGE:
+        m_Bridges.addObject(&object);
+        break;
+    case OT_GROUND:
+        m_Ground.addObject(&object);
+        break;
+    case OT_AIRFIELD:
+        m_Airfields.addObject(&object);
+        break;
+    default:
+        break;
+    }
 }
 
 bool MissionManager::isMapKey(const std::string& key)
@@ -85,6 +125,8 @@ void MissionManager::clearMission()
     std::lock_guard<std::recursive_mutex> lock(m_ObjectsMutex);
     m_Processor.stopProcess();
     m_mObjectsById.clear();
+    for (CDBStatics* statics : {&m_Blocks, &m_Bridges, &m_Ground, &m_Airfields})
+        statics->clear();
     m_pContent.reset();
     m_pMission.reset();
     m_sMissionFile.clear();

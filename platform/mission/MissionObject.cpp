@@ -19,12 +19,14 @@ constexpr SClass kClasses[] = {
     {"Plane", OT_PLANE},
     {"Bridge", OT_BRIDGE},
     {"Group", OT_GROUP},
+    {"Ground", OT_GROUND},
     {"Airfield", OT_AIRFIELD},
     {"MCU_TR_Entity", OT_MCU_TR_ENTITY},
     {"MCU_TR_CameraOperator", OT_MCU_TR_CAMERAOPERATOR},
     {"MCU_TR_Subtitle", OT_MCU_TR_SUBTITLE},
     {"MCU_Icon", OT_MCU_ICON},
     {"MCU_TR_InfluenceArea", OT_MCU_TR_INFLUENCEAREA},
+    {"Flag", OT_FLAG},
     {"MCU_Spawner", OT_MCU_SPAWNER},
 };
 } // namespace
@@ -67,7 +69,8 @@ const char* MissionStuff::getObjectTypeName(ObjectType type)
 
 bool MissionStuff::isPlacedType(ObjectType type)
 {
-    return type == OT_BLOCK || type == OT_VEHICLE || type == OT_PLANE || type == OT_BRIDGE || type == OT_AIRFIELD;
+    return type == OT_BLOCK || type == OT_VEHICLE || type == OT_PLANE || type == OT_BRIDGE || type == OT_AIRFIELD ||
+           type == OT_GROUND || type == OT_FLAG;
 }
 
 bool MissionStuff::isLogicType(ObjectType type)
@@ -84,6 +87,7 @@ std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
         return std::make_unique<MGroup>();
     case OT_BLOCK:
     case OT_BRIDGE:
+    case OT_GROUND:
         return std::make_unique<MDamageableStatic>(type);
     case OT_AIRFIELD:
         return std::make_unique<MAirfield>();
@@ -93,6 +97,10 @@ std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
         return std::make_unique<MPlane>();
     case OT_MCU_TR_ENTITY:
         return std::make_unique<MCU_TR_Entity>();
+    case OT_MCU_TR_INFLUENCEAREA:
+        return std::make_unique<MCU_TR_InfluenceArea>();
+    case OT_FLAG:
+        return std::make_unique<MFlag>();
     default:
         break;
     }
@@ -101,5 +109,19 @@ std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
     if (isLogicType(type))
         return std::make_unique<MCUObject>(type);
     return nullptr;
+}
+bool MCU_TR_InfluenceArea::isPointInsideBoundary(const double position[3]) const
+{
+    bool inside = false;
+    const size_t n = m_vBoundary.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
+    {
+        const auto& a = m_vBoundary[i];
+        const auto& b = m_vBoundary[j];
+        if ((a[1] > position[2]) != (b[1] > position[2]) &&
+            position[0] < (b[0] - a[0]) * (position[2] - a[1]) / (b[1] - a[1]) + a[0])
+            inside = !inside;
+    }
+    return inside;
 }
 } // namespace MissionManagerSpace

@@ -25,12 +25,14 @@ enum ObjectType : int32_t
     OT_PLANE = 3,
     OT_BRIDGE = 5,
     OT_GROUP = 6,
+    OT_GROUND = 7,
     OT_AIRFIELD = 9,
     OT_MCU_TR_ENTITY = 30,
     OT_MCU_TR_CAMERAOPERATOR = 31,
     OT_MCU_TR_SUBTITLE = 33,
     OT_MCU_ICON = 35,
     OT_MCU_TR_INFLUENCEAREA = 37,
+    OT_FLAG = 39,
     OT_MCU_SPAWNER = 48,
 };
 
@@ -56,6 +58,10 @@ public:
     virtual void setPosition(const double position[3]);
     virtual const double* getOrientation() const { return m_Orientation; }
     virtual void setOrientation(const double angles[3]);
+    // The object's resource: the low 32 bits are its index in the mission's
+    // model table (-1 until the mission gives it one).
+    int64_t getResourceID() const { return m_iResourceId; }
+    void setResourceID(int64_t id) { m_iResourceId = id; }
     // The line of the mission file the object starts on (0: made in code).
     int32_t getSourceLine() const { return m_iLine; }
     void setSourceLine(int32_t line) { m_iLine = line; }
@@ -68,6 +74,7 @@ private:
     double m_Position[3] = {};
     double m_Orientation[3] = {};
     int32_t m_iLine = 0;
+    int64_t m_iResourceId = -1;
 };
 
 // An object that stands in the world: blocks, vehicles, planes, airfields.
@@ -148,16 +155,101 @@ public:
     void setDamageLevel(int32_t part, float level);
     float getAverageDurability() const { return m_fAverageDurability; }
     void setAverageDurability(float durability) { m_fAverageDurability = durability; }
+    // Whether any part holds a level above 0.
+    bool hasDamagedObjects() const;
 
 private:
     std::array<float, kPartCount> m_Levels{};
     float m_fAverageDurability = 0;
 };
 
+// One plane entry of an airfield's plane sets: which aircraft, how many
+// (negative: unlimited), how it starts and whether it comes back over time.
+struct PlaneDesc
+{
+    int32_t SetIndex = 0;
+    int32_t Number = -1;
+    int32_t AILevel = 2;
+    int32_t StartInAir = 2;
+    uint8_t Engageable = 1;
+    uint8_t Vulnerable = 1;
+    uint8_t LimitAmmo = 1;
+    uint8_t AIRTBDecision = 0;
+    uint8_t Renewable = 0;
+    int32_t PayloadId = 0;
+    int32_t WMMask = 1;
+    float Fuel = 1.0f;
+    int32_t RouteTime = 0;
+    int32_t RenewTime = 1800; // s
+    double Altitude = 0;      // m
+    uint8_t Callsign = 0;
+    uint8_t Callnum = 0;
+    int32_t Spotter = -1;
+    std::string Script;
+    std::string Name;
+    std::string Skin;
+    std::string TCode;
+    std::string TCodeColor;
+    std::string AvMods;
+    std::string AvSkins;
+    std::string AvPayloads;
+};
+
+// An airfield of the mission: its chart (runway points and others), its
+// services to friendly craft and the plane entries of its plane sets.
 class MAirfield : public MDamageableStatic, public MCallSign
 {
 public:
+    // A chart point in the airfield's frame: x and z on the map (y 0), its
+    // type (2 a runway point, 0 and 1 other points).
+    struct VPPPoint
+    {
+        double x = 0, y = 0, z = 0;
+        int32_t type = 0;
+    };
+
     MAirfield() : MDamageableStatic(OT_AIRFIELD) {}
+
+    // The chart's points are given as map x and z in the first two
+    // coordinates (the third 0), as a mission file holds them.
+    const std::vector<VPPPoint>& getVPP() const { return m_vVPP; }
+    void addVPP(const VPPPoint& point) { m_vVPP.push_back(point); }
+    // Whether the airfield has a chart.
+    bool checkVPP() const { return !m_vVPP.empty(); }
+    const std::vector<PlaneDesc>& getPlanes() const { return m_vPlanes; }
+    void addPlane(const PlaneDesc& plane) { m_vPlanes.push_back(plane); }
+
+    bool getReturnPlanes() const { return m_bReturnPlanes; }
+    void setReturnPlanes(bool on) { m_bReturnPlanes = on; }
+    bool getHydrodrome() const { return m_bHydrodrome; }
+    void setHydrodrome(bool on) { m_bHydrodrome = on; }
+    bool getRepairFriendlies() const { return m_bRepair; }
+    void setRepairFriendlies(bool on) { m_bRepair = on; }
+    bool getRehealFriendlies() const { return m_bHeal; }
+    void setRehealFriendlies(bool on) { m_bHeal = on; }
+    bool getRearmFriendlies() const { return m_bRearm; }
+    void setRearmFriendlies(bool on) { m_bRearm = on; }
+    bool getRefuelFriendlies() const { return m_bRefuel; }
+    void setRefuelFriendlies(bool on) { m_bRefuel = on; }
+    float getRepairTime() const { return m_fRepairTime; }
+    void setRepairTime(float t) { m_fRepairTime = t; }
+    float getRehealTime() const { return m_fHealTime; }
+    void setRehealTime(float t) { m_fHealTime = t; }
+    float getRearmTime() const { return m_fRearmTime; }
+    void setRearmTime(float t) { m_fRearmTime = t; }
+    float getRefuelTime() const { return m_fRefuelTime; }
+    void setRefuelTime(float t) { m_fRefuelTime = t; }
+    int32_t getMaintenanceRadius() const { return m_iMaintenanceRadius; }
+    void setMaintenanceRadius(int32_t r) { m_iMaintenanceRadius = r; }
+
+private:
+    std::vector<VPPPoint> m_vVPP;
+    std::vector<PlaneDesc> m_vPlanes;
+    bool m_bReturnPlanes = false;
+    bool m_bHydrodrome = false;
+    bool m_bRepair = false, m_bHeal = false, m_bRearm = false, m_bRefuel = false;
+    float m_fRepairTime = 4, m_fHealTime = 1, m_fRearmTime = 1, m_fRefuelTime = 1;
+    int32_t m_iMaintenanceRadius = 0;
 };
 
 // What vehicles and planes share: who flies or drives it, its place in
@@ -286,6 +378,57 @@ public:
 private:
     int32_t m_iMisObjID = 0;
     CommonMissionObject* m_pObject = nullptr; // owned by the mission
+};
+
+// A capture flag: how it starts and how fast and by what it is taken.
+class MFlag : public CommonMissionObject
+{
+public:
+    MFlag() : CommonMissionObject(OT_FLAG) {}
+    // The height on the staff at the start, 0..1.
+    float getStartHeight() const { return m_fStartHeight; }
+    void setStartHeight(float height) { m_fStartHeight = height; }
+    float getSpeedFactor() const { return m_fSpeedFactor; }
+    void setSpeedFactor(float factor) { m_fSpeedFactor = factor; }
+    // The height below which the flag counts as blocked.
+    float getBlockThreshold() const { return m_fBlockThreshold; }
+    void setBlockThreshold(float threshold) { m_fBlockThreshold = threshold; }
+    double getRadius() const { return m_dRadius; }
+    void setRadius(double radius) { m_dRadius = radius; }
+    // 0: a sphere of the radius; 1: a cylinder; 2: a cylinder of objects at rest.
+    int32_t getFlagType() const { return m_iFlagType; }
+    void setFlagType(int32_t type) { m_iFlagType = type; }
+    bool getCountPlanes() const { return m_bCountPlanes; }
+    void setCountPlanes(bool on) { m_bCountPlanes = on; }
+    bool getCountVehicles() const { return m_bCountVehicles; }
+    void setCountVehicles(bool on) { m_bCountVehicles = on; }
+
+private:
+    float m_fStartHeight = 1;
+    float m_fSpeedFactor = 1;
+    float m_fBlockThreshold = 0.5f;
+    double m_dRadius = 1000;
+    int32_t m_iFlagType = 0;
+    bool m_bCountPlanes = true;
+    bool m_bCountVehicles = true;
+};
+
+// An influence area: a polygon of the map (x, z) that belongs to a country.
+class MCU_TR_InfluenceArea : public MCUObject
+{
+public:
+    MCU_TR_InfluenceArea() : MCUObject(OT_MCU_TR_INFLUENCEAREA) {}
+    int16_t getCountry() const { return m_iCountry; }
+    void setCountry(int16_t country) { m_iCountry = country; }
+    // The polygon's corners as (x, z), in order.
+    const std::vector<std::array<double, 2>>& getBoundary() const { return m_vBoundary; }
+    void addBoundaryPoint(double x, double z) { m_vBoundary.push_back({x, z}); }
+    // Whether the point's (x, z) lies inside the polygon (even-odd rule).
+    bool isPointInsideBoundary(const double position[3]) const;
+
+private:
+    int16_t m_iCountry = 0;
+    std::vector<std::array<double, 2>> m_vBoundary;
 };
 
 // The classes by their names in a mission file.

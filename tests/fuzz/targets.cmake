@@ -76,3 +76,9 @@ fuzz_target(fuzz_download_server app_base platform_net platform_common)
 target_sources(fuzz_download_server PRIVATE ${GAME_ROOT}/simulation/DownloadServer.cpp ${GAME_ROOT}/simulation/MissionFiles.cpp)
 fuzz_target(fuzz_download_client app_base platform_net platform_common)
 target_sources(fuzz_download_client PRIVATE ${GAME_ROOT}/simulation/DownloadClient.cpp ${GAME_ROOT}/simulation/MissionFiles.cpp)
+# The replicated state of static blocks and block arrays.
+fuzz_target(fuzz_block_state world)
+# The packed airfield, influence-area and flag descriptions, from their own file.
+fuzz_target(fuzz_airfield_info)
+target_sources(fuzz_airfield_info PRIVATE ${GAME_ROOT}/world/AirfieldInfo.cpp)
+target_include_directories(fuzz_airfield_info PRIVATE ${GAME_ROOT})

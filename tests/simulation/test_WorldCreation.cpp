@@ -7,6 +7,8 @@
 #include "platform/common/CfgPool.h"
 #include "platform/mission/MissionObject.h"
 
+#include "world/Airfield.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,8 +81,8 @@ size_t countOf(const std::vector<std::string>& texts, const std::string& part)
 
 TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
 {
-    // The hangar's and the truck's classes exist here (as doubles); the
-    // airfield's and the fighter's do not yet.
+    // The hangar's and the truck's classes exist here (as doubles), the
+    // airfield's is the world's own; the fighter's does not exist yet.
     CClassStandIns standIns({{"LuaScripts/WorldObjects/Blocks/hangar.txt", "TestWorldStatic"},
                              {"LuaScripts/WorldObjects/Vehicles/truck.txt", "TestWorldCraft"}});
     CErrorRecorder errors;
@@ -102,23 +104,29 @@ TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
     EXPECT_EQ(mission->findObjectEntity(truck), 41);
     EXPECT_EQ(thread.resolveGID(41), truck->getGID());
 
-    // The airfield and the two AI fighters are left out, each class reported once.
-    EXPECT_EQ(mission->findEntityObject(11), nullptr);
+    // The airfield is bound to its mission airfield: its id and call sign.
+    auto* field = dynamic_cast<CAirfield*>(mission->findEntityObject(11));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getMissionId(), 10);
+    EXPECT_EQ(field->getStaticId(), 10);
+    EXPECT_EQ(field->getCallSign(), 3);
+    EXPECT_EQ(field->getCallNum(), 1);
+    EXPECT_EQ(field->getAttr().m_CountryID, 101);
+    // The two AI fighters are left out, their class reported once.
     EXPECT_EQ(mission->findEntityObject(32), nullptr);
     EXPECT_EQ(mission->findEntityObject(34), nullptr);
-    EXPECT_EQ(errors.texts.size(), 2u);
-    EXPECT_EQ(countOf(errors.texts, "[class name - \"CAirfield\"]"), 1u);
+    EXPECT_EQ(errors.texts.size(), 1u);
     EXPECT_EQ(countOf(errors.texts, "[class name - \"CPlane\"]"), 1u);
     // The player's fighter is a craft slot of the local player.
     EXPECT_EQ(slotsOf(*mission), std::vector<std::string>{"0 20 21"});
     // With the fixture's one singleton, the mouse camera operator.
-    EXPECT_EQ(thread.getObjectList().size(), 3);
+    EXPECT_EQ(thread.getObjectList().size(), 4);
 
     // The start of the world asks for the player's craft, whose class is
     // already known to be missing: no second report.
     mission->startSinglePlayerCraft();
     EXPECT_EQ(mission->getServerState(), GMS_STARTED_ASSIGNS);
-    EXPECT_EQ(errors.texts.size(), 2u);
+    EXPECT_EQ(errors.texts.size(), 1u);
 }
 
 TEST_F(WorldCreationTest, EachKindOfMissionObjectInSinglePlayer)

@@ -1,0 +1,18 @@
+#pragma once
+// The convex class of static blocks: a part's world matrix is its pivot in
+// the parent, without animation, and a root part stands on the landscape
+// (its height set to the ground under it) when the shape set was loaded
+// by a simulation host with a mission; otherwise it keeps its own height.
+#include "collision/Convex.h"
+
+namespace SimulationSystem
+{
+class CBlockConvex : public Collision::CConvex
+{
+public:
+    using Collision::CConvex::CConvex;
+    void updateInstance(const Collision::Mat4d& parentWorld, Collision::CConvexInstance& instance) const override;
+    Collision::CConvex* clone(Collision::CShapeSet* shapeSet, const CFGREADER* block,
+                              const CFGREADER* companion) const override;
+};
+} // namespace SimulationSystem

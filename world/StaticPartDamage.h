@@ -1,0 +1,89 @@
+#pragma once
+// The steps a static block and a block array share when a part of a
+// mission static falls: the debris it throws, the emitter it starts, the
+// parts standing on it and the random choice of the set-damage command.
+// Levels are those of the mission static: 0 intact, from the debris-spawn
+// level on the part counts as fallen.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Collision
+{
+class CConvexInstance;
+}
+
+namespace SimulationSystem
+{
+class ISimulationHost;
+struct SStaticBlockConfig;
+struct SStaticEmitterRef;
+
+// Mission static type codes.
+constexpr int32_t STATIC_TYPE_BLOCK = 1;
+constexpr int32_t STATIC_TYPE_BRIDGE = 5;
+// The damage part's material code of buildings, MT_BUILDING.
+constexpr int32_t BUILDING_MATERIAL = 4;
+// Parts above this number take no damage.
+constexpr int32_t kMaxDamagedPart = 127;
+// A part byte from this value on is a destroyed part.
+constexpr uint8_t kDestroyedPartByte = 128;
+// A part whose level passes this has been killed (its kill message posted).
+constexpr float kPartKillLevel = 0.5f;
+
+// Hands a part's new level to the running mission (the world host's
+// setStaticDamage); a host without world services writes it into the
+// mission static under the mission library's lock. False between missions.
+bool writeStaticLevel(ISimulationHost* host, int32_t staticId, int32_t part, float level);
+
+// The byte kept and replicated for a level: trunc(level x 255).
+uint8_t partDamageByte(float level);
+
+// The debris a fallen part throws: the configuration's path with the part as
+// its variant, unless a single debris holds the part (its own path, yaw
+// offset and the part's variant; it also places the piece at the part).
+struct SDebrisChoice
+{
+    std::string path;
+    float addRot = 0;
+    int32_t variant = 0;
+    bool single = false;
+};
+SDebrisChoice chooseDebris(const SStaticBlockConfig& config, int32_t part);
+
+// Creates the debris at the static's position (y, and for a single debris x
+// and z, from the part's world centre when one is given), turned by the
+// static's yaw plus the offset, split by its variant. Nothing on a dedicated
+// server, at the debris limit or for an empty path.
+void spawnPartDebris(ISimulationHost* host, const SDebrisChoice& choice, const double staticPosition[3],
+                     double staticYaw, const double* partPosition);
+
+// The entry whose size is nearest to the radius (the first of equal ones), or null.
+const SStaticEmitterRef* nearestEmitter(const std::vector<SStaticEmitterRef>& list, float radius);
+// The list a part's emitter is chosen from: the configuration's, or that of
+// the single debris holding the part when it has one (only for a static id
+// other than -1 and a part not negative).
+const std::vector<SStaticEmitterRef>& partEmitterList(const SStaticBlockConfig& config, int32_t staticId,
+                                                      int32_t part);
+// Creates the emitter and, when it is a static emitter, places it at the point.
+void createEmitterAt(ISimulationHost* host, const SStaticEmitterRef& entry, const double point[3]);
+
+// Whether a dependant may fall: with destroyedBuildings above 1, at least
+// that many of its dependOn parts must be fallen (level plus pending
+// damage at least the threshold).
+bool dependantMayFall(const SStaticBlockConfig& config, int32_t dependant,
+                      const std::function<float(int32_t)>& levelWithPending, float threshold);
+
+// The parts the set-damage command changes (code > 0 destroys, < 0 repairs,
+// |code| - 1 the amount): candidates are (part, instance) pairs in order,
+// total the distinct parts seen; the chosen candidates are handed to apply
+// one by one.
+struct SPartCandidate
+{
+    int32_t part;
+    Collision::CConvexInstance* instance;
+};
+void damageRandomCandidates(int32_t code, std::vector<SPartCandidate> candidates, int32_t total,
+                            const std::function<void(const SPartCandidate&, float)>& apply);
+} // namespace SimulationSystem
