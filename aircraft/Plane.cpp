@@ -214,6 +214,15 @@ void CPlane::updateVulnerability()
     setCommandByte(CMD_PLANE_FACTORS, kVulnerableByte, static_cast<float>(m_dVulnerable), kFactorFlags);
 }
 
+std::string CPlane::getPlaneClassName() const
+{
+    if (!m_Config.planeClass.empty())
+        return m_Config.planeClass;
+    CDebugInfo::errorMessage(PlaneResult::kConfigKey, true, true, __LINE__, PlaneFunction::kGetClassName, "%s",
+                             PlaneText::kNoPlaneClass);
+    return PlaneText::kUnknownClass;
+}
+
 std::string CPlane::getModelName() const
 {
     return m_pAeroplane ? m_pAeroplane->getModelName() : m_Config.planeClass;

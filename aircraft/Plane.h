@@ -103,6 +103,8 @@ public:
     static int32_t getEngineNumberByPartName(const char* name) { return SimulationSystem::getEngineNumberByPartName(name); }
     const TPlaneCollisionMap& getCollisionMap() const { return m_collisionMap; }
 
+    // The configured "plane_class"; "unknown" (reported) without one.
+    std::string getPlaneClassName() const;
     // The physics aeroplane's model name, else the configured class name.
     std::string getModelName() const;
     // Engine number within 1..engine count with an engine there; reported otherwise.

@@ -56,15 +56,16 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     m_explosionTime = -1;
 
     // The performance of the class's AI profile; the pool keeps the reader.
-    const std::string profilePath = kAIProfileFolder + m_Config.planeClass + ".txt";
-    SSmartPtr<CFGREADER> profile = CCFGPool::inst().getConfig(profilePath.c_str());
+    SSmartPtr<CFGREADER> profile;
+    if (!m_Config.planeClass.empty())
+        profile = CCFGPool::inst().getConfig((kAIProfileFolder + m_Config.planeClass + ".txt").c_str());
     readPlanePerformance(profile.get(), isNetReplica(), m_Performance);
 
     m_iPayloadVariant = -1;
     setPayloadVariant(m_Config.defaultAmmunition);
     resolvePayloadConvexes();
 
-    m_planeType = Kestrin::CAeroplane::getPlaneType(m_Config.planeClass.c_str());
+    m_planeType = Kestrin::CAeroplane::getPlaneType(getPlaneClassName().c_str());
     initCollisionMap();
     markCockpitEngineByType();
     createTerrainObjects();
@@ -156,11 +157,12 @@ void CPlane::setNumberOfEnginesByType()
 int32_t CPlane::initCollisionMap()
 {
     const char* const function = PlaneFunction::kInitCollisionMap;
+    const std::string className = getPlaneClassName();
     const std::vector<Collision::CConvexInstance*>* hitParts = getHitParts();
     if (!hitParts)
     {
         CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
-                                 PlaneText::kHitConvicesNull, getClassName().c_str());
+                                 PlaneText::kHitConvicesNull, className.c_str());
         return 0;
     }
     const int32_t last = std::min(Kestrin::CAeroplane::getPlaneTypesTotal(), getNamedPlanePartTableCount());
@@ -168,7 +170,7 @@ int32_t CPlane::initCollisionMap()
     if (m_planeType < 1 || m_planeType > last || !table)
     {
         CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
-                                 PlaneText::kPartTypeOutOfRange, last, m_planeType, getClassName().c_str());
+                                 PlaneText::kPartTypeOutOfRange, last, m_planeType, className.c_str());
         return 0;
     }
     std::vector<std::string> names;
@@ -176,13 +178,13 @@ int32_t CPlane::initCollisionMap()
     for (const Collision::CConvexInstance* part : *hitParts)
         if (part && part->getConvex())
             names.push_back(part->getConvex()->getName());
-    buildPlaneCollisionMap(names, table, m_planeType - 1, getClassName().c_str(), m_collisionMap);
+    buildPlaneCollisionMap(names, table, m_planeType - 1, className.c_str(), m_collisionMap);
     return 0;
 }
 
 bool CPlane::getPlanePart(const Collision::CConvexInstance* instance, SPlanePart& out) const
 {
-    const std::string model = m_pAeroplane ? m_pAeroplane->getModelName() : getClassName();
+    const std::string model = m_pAeroplane ? m_pAeroplane->getModelName() : getPlaneClassName();
     return findPlanePart(model.c_str(), m_collisionMap, instance, out);
 }
 
@@ -205,7 +207,7 @@ bool CPlane::initKestrin()
     if (!m_pAeroplane)
     {
         CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 m_Config.planeClass.c_str());
+                                 getPlaneClassName().c_str());
         return false;
     }
     m_pAeroplane->init(Kestrin::SDebris());

@@ -15,6 +15,7 @@ constexpr int32_t kOutOfRange = 21;   // an input outside its range
 constexpr int32_t kNotFound = 24;     // a name with no counterpart
 constexpr int32_t kAbsent = 25;       // a look-up key that is not there
 constexpr int32_t kDuplicate = 26;    // a name given twice
+constexpr int32_t kConfigKey = 28;    // a configuration key that must be there
 } // namespace PlaneResult
 
 // A setter that takes a factor in 0..1 refuses any other with this result.
@@ -28,6 +29,7 @@ constexpr const char kInitEngines[] = "SimulationSystem::CPlane::initEnginespDat
 constexpr const char kInitCollisionMap[] = "SimulationSystem::CPlane::initCollisionMap";
 constexpr const char kGetPlanePart[] = "SimulationSystem::CPlane::getPlanePart";
 constexpr const char kNamedPart[] = "SimulationSystem::SNamedPlanePart::SNamedPlanePart";
+constexpr const char kGetClassName[] = "SimulationSystem::CPlane::getClassName";
 constexpr const char kCalcHealth[] = "SimulationSystem::CPlane::calcHealth";
 constexpr const char kSetOptionsDamageable[] = "SimulationSystem::CPlane::setOptionsDamageable";
 constexpr const char kSetMissionManagerDamageable[] = "SimulationSystem::CPlane::setMissionManagerDamageable";
@@ -41,6 +43,8 @@ namespace PlaneText
 {
 constexpr const char kAssert[] = "ASSERTE!";
 constexpr const char kInvalidParameters[] = "Invalalid parameters";
+constexpr const char kNoPlaneClass[] = "Error reading \"plane_class\" in CFG-file!";
+constexpr const char kUnknownClass[] = "unknown";
 constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!\n\nAirplane class name: \"%s\"";
 constexpr const char kHealthWithoutAeroplane[] = "Error inside CPlane::calcHealth():\n\nthe pointer to the Aeroplane is NULL!";
 constexpr const char kPlaneTypeOutOfRange[] = "Plane type is out of range: [1...%i]!\nm_planeType = %i";

@@ -69,7 +69,8 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     ASSERT_NE(batches, nullptr);
     const char* burst = "LuaScripts/WorldObjects/Explosions/burst_20mm.txt";
     ASSERT_NE(thread.createBatchItem(burst, sizeof(SBatchExplosionItem)), nullptr);
-    EXPECT_EQ(thread.getObjectCount(), 3u);
+    // With them the mission's three aircraft (their class is delivered).
+    EXPECT_EQ(thread.getObjectCount(), 6u);
     EXPECT_EQ(cameras.inits, std::vector<int32_t>{3}); // settings switch 8 and the record's camera flag
     EXPECT_EQ(thread.getTickCount(), 0u);
 
@@ -405,7 +406,7 @@ TEST_F(MissionStartTest, StartAndStopInALoopLeaveNoObjectsNorThreads)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         EXPECT_GE(thread.getTickCount(), 5u);
         thread.requestSuspend();
-        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 5u : 3u);
+        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 5u : 6u);
         thread.requestStopMission();
         EXPECT_EQ(thread.getObjectCount(), 0u);
         EXPECT_EQ(thread.getFactory(), nullptr);

@@ -4,6 +4,8 @@
 #include "simulation/GameMission.h"
 #include "simulation/SharedGroup.h"
 
+#include "aircraft/Plane.h"
+
 #include "platform/common/CfgPool.h"
 #include "platform/mission/MissionObject.h"
 
@@ -79,8 +81,8 @@ size_t countOf(const std::vector<std::string>& texts, const std::string& part)
 
 TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
 {
-    // The hangar's and the truck's classes exist here (as doubles); the
-    // airfield's and the fighter's do not yet.
+    // The hangar's and the truck's classes exist here (as doubles), the
+    // aircraft's is delivered; the airfield's is not yet.
     CClassStandIns standIns({{"LuaScripts/WorldObjects/Blocks/hangar.txt", "TestWorldStatic"},
                              {"LuaScripts/WorldObjects/Vehicles/truck.txt", "TestWorldCraft"}});
     CErrorRecorder errors;
@@ -102,23 +104,28 @@ TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
     EXPECT_EQ(mission->findObjectEntity(truck), 41);
     EXPECT_EQ(thread.resolveGID(41), truck->getGID());
 
-    // The airfield and the two AI fighters are left out, each class reported once.
+    // The airfield is left out and reported; the two AI twins fly with
+    // their physics aeroplanes.
     EXPECT_EQ(mission->findEntityObject(11), nullptr);
-    EXPECT_EQ(mission->findEntityObject(32), nullptr);
-    EXPECT_EQ(mission->findEntityObject(34), nullptr);
-    EXPECT_EQ(errors.texts.size(), 2u);
+    for (int32_t entity : {32, 34})
+    {
+        auto* twin = entityObject<CPlane>(entity);
+        ASSERT_NE(twin, nullptr) << entity;
+        EXPECT_EQ(twin->getPlaneClassName(), "Heron");
+        EXPECT_NE(twin->getAeroplane(), nullptr) << entity;
+    }
+    EXPECT_EQ(errors.texts.size(), 1u) << errors.texts.back();
     EXPECT_EQ(countOf(errors.texts, "[class name - \"CAirfield\"]"), 1u);
-    EXPECT_EQ(countOf(errors.texts, "[class name - \"CPlane\"]"), 1u);
-    // The player's fighter is a craft slot of the local player.
+    // The player's trainer is a craft slot of the local player.
     EXPECT_EQ(slotsOf(*mission), std::vector<std::string>{"0 20 21"});
     // With the fixture's one singleton, the mouse camera operator.
-    EXPECT_EQ(thread.getObjectList().size(), 3);
+    EXPECT_EQ(thread.getObjectList().size(), 5);
 
-    // The start of the world asks for the player's craft, whose class is
-    // already known to be missing: no second report.
+    // The start of the world creates the player's craft.
     mission->startSinglePlayerCraft();
     EXPECT_EQ(mission->getServerState(), GMS_STARTED_ASSIGNS);
-    EXPECT_EQ(errors.texts.size(), 2u);
+    EXPECT_EQ(errors.texts.size(), 1u);
+    EXPECT_EQ(thread.getObjectList().size(), 6);
 }
 
 TEST_F(WorldCreationTest, EachKindOfMissionObjectInSinglePlayer)
