@@ -155,7 +155,7 @@ float CPlane::calcHealth()
     return m_fHealth;
 }
 
-int32_t CPlane::setFactor(double value, double& target, const char* function)
+int32_t CPlane::setFactor(double value, double& target, const char* function, void (CPlane::*apply)())
 {
     if (!(value >= 0 && value <= 1))
     {
@@ -163,39 +163,30 @@ int32_t CPlane::setFactor(double value, double& target, const char* function)
         return kRefusedFactor;
     }
     target = value;
+    (this->*apply)();
     return 0;
 }
 
 int32_t CPlane::setOptionsDamageable(double value)
 {
-    const int32_t result = setFactor(value, m_dOptionsDamageable, PlaneFunction::kSetOptionsDamageable);
-    if (result == 0)
-        applyDamageable();
-    return result;
+    return setFactor(value, m_dOptionsDamageable, PlaneFunction::kSetOptionsDamageable, &CPlane::applyDamageable);
 }
 
 int32_t CPlane::setMissionManagerDamageable(double value)
 {
-    const int32_t result = setFactor(value, m_dMissionDamageable, PlaneFunction::kSetMissionManagerDamageable);
-    if (result == 0)
-        applyDamageable();
-    return result;
+    return setFactor(value, m_dMissionDamageable, PlaneFunction::kSetMissionManagerDamageable,
+                     &CPlane::applyDamageable);
 }
 
 int32_t CPlane::setOptionsVulnerable(double value)
 {
-    const int32_t result = setFactor(value, m_dOptionsVulnerable, PlaneFunction::kSetOptionsVulnerable);
-    if (result == 0)
-        updateVulnerability();
-    return result;
+    return setFactor(value, m_dOptionsVulnerable, PlaneFunction::kSetOptionsVulnerable, &CPlane::updateVulnerability);
 }
 
 int32_t CPlane::setMissionManagerVulnerable(double value)
 {
-    const int32_t result = setFactor(value, m_dMissionVulnerable, PlaneFunction::kSetMissionManagerVulnerable);
-    if (result == 0)
-        updateVulnerability();
-    return result;
+    return setFactor(value, m_dMissionVulnerable, PlaneFunction::kSetMissionManagerVulnerable,
+                     &CPlane::updateVulnerability);
 }
 
 void CPlane::applyDamageable()

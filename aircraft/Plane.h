@@ -157,7 +157,8 @@ private:
     void attachPendingObjects();
     void applyDamageable();
     void updateVulnerability();
-    int32_t setFactor(double value, double& target, const char* function);
+    // Stores a factor in 0..1 and re-applies it; refuses any other value.
+    int32_t setFactor(double value, double& target, const char* function, void (CPlane::*apply)());
     void checkEnginesExist();
 
     std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;

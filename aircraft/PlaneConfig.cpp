@@ -35,6 +35,18 @@ constexpr std::pair<float, float> kMaxAltTAS[] = {{0, 179},    {100, 180},  {500
 constexpr std::pair<float, float> kTurnTimeAlt[] = {{0, 25}, {8000, 25}};
 constexpr std::pair<float, float> kTurnOptimalCASAlt[] = {{0, 300}, {8000, 300}};
 
+// The value, at least low: a value that is not a number takes low.
+float atLeast(float value, float low)
+{
+    return value >= low ? value : low;
+}
+
+// The value within low..high: a value that is not a number takes low.
+float within(float value, float low, float high)
+{
+    return value >= low ? (value <= high ? value : high) : low;
+}
+
 template <size_t N> void addDefaults(CAltitudeTable& table, const std::pair<float, float> (&points)[N], bool clear)
 {
     if (table.size() >= 2)
@@ -186,7 +198,7 @@ void readPlanePerformance(const CFGREADER* profile, bool replica, SPlanePerforma
             else if (strcasecmp(var->Name, "TurnOptimal_CAS_Alt") == 0)
                 table = &out.turnOptimalCASAlt;
             if (table)
-                table->add(std::max(var->apVal[0]->F, 0.0f), std::max(var->apVal[1]->F, 0.0f));
+                table->add(atLeast(var->apVal[0]->F, 0), atLeast(var->apVal[1]->F, 0));
         }
         // A lone "maxalttas" point stays beside the defaults; the other
         // tables start over.
@@ -268,8 +280,7 @@ void readPlaneConfig(const CFGREADER& config, SPlaneConfig& out)
         readValues(config, ("Deviation" + index).c_str(), out.gunDeviation[static_cast<size_t>(n)].data() + 1, 5);
     }
     out.hasSnowTrail = config.GetBlock("snowtrail") != nullptr;
-    out.initialSpeedInAir =
-        std::clamp(config.GetVarFloat("InitialSpeedInAir", 100), kInitialSpeedLow, kInitialSpeedHigh);
+    out.initialSpeedInAir = within(config.GetVarFloat("InitialSpeedInAir", 100), kInitialSpeedLow, kInitialSpeedHigh);
     if (readValues(config, "FlareDir", out.flareDir, 3))
         normalize3f(out.flareDir);
     readValues(config, "FlarePos", out.flarePos, 3);
@@ -306,9 +317,9 @@ void readPlaneConfig(const CFGREADER& config, SPlaneConfig& out)
     out.parallaxDistance = config.GetVarFloat("ParallaxDistance", 150);
     out.minCartridgeCaseTime = config.GetVarFloat("MinCartridgeCaseTime", 0.1f);
 
-    out.reFuelFlow = std::max(config.GetVarFloat("ReFuelFlow", 1), 0.0f);
-    out.bombHolderReArmTime = std::max(config.GetVarFloat("BombHolderReArmTime", 30), 0.0f);
-    out.repairTime = std::max(config.GetVarFloat("RepairTime", 300), kShortestRepairTime);
+    out.reFuelFlow = atLeast(config.GetVarFloat("ReFuelFlow", 1), 0);
+    out.bombHolderReArmTime = atLeast(config.GetVarFloat("BombHolderReArmTime", 30), 0);
+    out.repairTime = atLeast(config.GetVarFloat("RepairTime", 300), kShortestRepairTime);
     for (size_t k = 0; k < out.repairStages.size(); ++k)
         out.repairStages[k] = out.repairTime * kRepairWeights[k] / kRepairWeightSum;
 
