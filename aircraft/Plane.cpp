@@ -63,6 +63,7 @@ bool CPlane::uninit()
     m_pAtmosphere = nullptr;
     m_pPilot.reset();
     m_pDynamicBody = nullptr;
+    m_pSnowTrailShake.reset();
     m_apItems = nullptr;
     m_abItemExists = nullptr;
     m_nItems = 0;

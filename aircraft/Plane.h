@@ -9,6 +9,7 @@
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
 
+#include "world/CameraOperatorMotion.h"
 #include "world/TacticalCodeAnimator.h"
 
 #include "objects/Controlled.h"
@@ -143,6 +144,8 @@ public:
     // The visual part carrying payload slot i, or null.
     const Collision::CConvexInstance* getPayloadSlotConvex(int32_t slot) const;
     int32_t getStartMode() const { return m_iStartMode; }
+    // The sway of the snow trail, from the "snowtrail" block; null without one.
+    const CCameraOperatorMotion* getSnowTrailShake() const { return m_pSnowTrailShake.get(); }
     double getCreationStamp() const { return m_dCreationStamp; }
 
 private:
@@ -167,6 +170,7 @@ private:
     Kestrin::CAtmosphere* m_pAtmosphere = nullptr;   // the engine's singleton
     std::unique_ptr<Kestrin::CEarth_Terrain> m_pTerrain[2];
     std::unique_ptr<Kestrin::CTerrainPoint> m_pTerrainPoint;
+    std::unique_ptr<CCameraOperatorMotion> m_pSnowTrailShake;
     int32_t m_planeType = 0;
     int32_t m_nItems = 0;
     const std::vector<Kestrin::CSimpleObject*>* m_apItems = nullptr;

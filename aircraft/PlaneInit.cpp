@@ -32,6 +32,7 @@ namespace
 constexpr const char* kAIProfileFolder = "LuaScripts\\AI\\";
 // Countries of the two sides are 1xx and 2xx.
 constexpr int32_t kCountriesPerSide = 100;
+constexpr float kSnowTrailFrequency = 0.1f;
 
 void reportAssert(const char* function, int32_t line)
 {
@@ -61,6 +62,13 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
         profile = CCFGPool::inst().getConfig((kAIProfileFolder + m_Config.planeClass + ".txt").c_str());
     readPlanePerformance(profile.get(), isNetReplica(), m_Performance);
 
+    if (const CFGREADER* snowTrail = reader.GetBlock("snowtrail"); snowTrail && !m_pSnowTrailShake)
+    {
+        m_pSnowTrailShake = std::make_unique<CCameraOperatorMotion>();
+        initShakeOscillator(*m_pSnowTrailShake, snowTrail);
+        m_pSnowTrailShake->setAmplitude(1.0f);
+        m_pSnowTrailShake->setFrequency(kSnowTrailFrequency);
+    }
     m_iPayloadVariant = -1;
     setPayloadVariant(m_Config.defaultAmmunition);
     resolvePayloadConvexes();

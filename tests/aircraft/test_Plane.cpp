@@ -133,7 +133,14 @@ TEST_F(PlaneTest, TheShippedTypesGiveTheirTypeEnginesAndSoundVariables)
         EXPECT_NE(plane->getTerrainPoint(), nullptr);
         EXPECT_EQ(plane->getAeroplane(), nullptr); // until initKestrin
         EXPECT_GT(plane->getPerformance().maxClimbCAS, 0);
+        EXPECT_EQ(plane->getSnowTrailShake(), nullptr);
     }
+    // A "snowtrail" block gives the trail its sway at full amplitude and a tenth of the frequency.
+    SPlane snowy(host, pipit() + "snowtrail { MaxDeviation = 0.2; Periods = 1, 2 }\n");
+    ASSERT_NE(snowy->getSnowTrailShake(), nullptr);
+    EXPECT_FLOAT_EQ(snowy->getSnowTrailShake()->maxDeviation, 0.2f);
+    EXPECT_EQ(snowy->getSnowTrailShake()->ampTarget, 1.0f);
+    EXPECT_FLOAT_EQ(snowy->getSnowTrailShake()->freqTarget, 0.1f);
 }
 
 TEST_F(PlaneTest, AnAircraftThisPeerSimulatesIsBoundToItsPhysicsAeroplane)

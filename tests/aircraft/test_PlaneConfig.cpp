@@ -211,7 +211,8 @@ TEST(PlaneConfig, InitialSpeedAndRepairTimeAreKeptWithinTheirLimits)
     for (const SCase& c : {SCase{"InitialSpeedInAir = 100", 200, 300}, SCase{"InitialSpeedInAir = 450", 450, 300},
                            SCase{"InitialSpeedInAir = 700", 700, 300}, SCase{"InitialSpeedInAir = -5", 200, 300},
                            SCase{"RepairTime = 1", 200, 1}, SCase{"RepairTime = 0", 200, 1},
-                           SCase{"RepairTime = 56", 200, 56}})
+                           SCase{"RepairTime = 56", 200, 56}, SCase{"InitialSpeedInAir = 1e39", 700, 300},
+                           SCase{"RepairTime = -1e39", 200, 1}})
     {
         const SPlaneConfig config = readConfigText(c.text);
         EXPECT_EQ(config.initialSpeedInAir, c.speed) << c.text;
