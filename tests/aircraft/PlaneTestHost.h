@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,7 +73,9 @@ public:
     {
         namespace fs = std::filesystem;
         m_previous = fs::current_path();
-        const fs::path scratch = fs::path(::testing::TempDir()) / "aircraft_data";
+        // One folder per test program run: ctest runs several at once.
+        m_scratch = fs::path(::testing::TempDir()) / ("aircraft_data_" + std::to_string(std::random_device{}()));
+        const fs::path& scratch = m_scratch;
         fs::remove_all(scratch);
         const fs::path shipped = shippedData();
         for (const char* folder : {"LuaScripts/WorldObjects/Planes", "LuaScripts/AI", "graphics/Planes"})
@@ -88,10 +91,12 @@ public:
     {
         Kestrin::CAeroplaneTypes::instance().clear();
         std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_scratch);
     }
 
 private:
     std::filesystem::path m_previous;
+    std::filesystem::path m_scratch;
 };
 
 inline const bool g_environment =
