@@ -123,24 +123,35 @@ void readBombDoors(const CFGREADER& config, SPlaneConfig& out)
         }
 }
 
+// The flight limits that are floats, each -1 when not given.
+struct SLimitKey
+{
+    const char* key;
+    float SFlightLimits::*member;
+};
+constexpr SLimitKey kLimitKeys[] = {
+    {"DangerAoA", &SFlightLimits::dangerAoA},
+    {"CriticalAoA", &SFlightLimits::criticalAoA},
+    {"Maxny", &SFlightLimits::maxNy},
+    {"DangerMach", &SFlightLimits::dangerMach},
+    {"DangerV", &SFlightLimits::dangerV},
+    {"MaxGearV", &SFlightLimits::maxGearV},
+    {"MaxFlapV", &SFlightLimits::maxFlapV},
+    {"TakeOffV", &SFlightLimits::takeOffV},
+    {"ClimbV", &SFlightLimits::climbV},
+    {"DescendV", &SFlightLimits::descendV},
+    {"minV", &SFlightLimits::minV},
+    {"OilMaxTemperature", &SFlightLimits::oilMaxTemperature},
+    {"WaterMaxTemperature", &SFlightLimits::waterMaxTemperature},
+    {"CylinderHeadMaxTemperature", &SFlightLimits::cylinderHeadMaxTemperature},
+    {"ExhaustMaxTemperature", &SFlightLimits::exhaustMaxTemperature},
+};
+
 void readFlightLimits(const CFGREADER& config, SFlightLimits& out)
 {
-    out.dangerAoA = config.GetVarFloat("DangerAoA", kLimitNotGiven);
-    out.criticalAoA = config.GetVarFloat("CriticalAoA", kLimitNotGiven);
-    out.maxNy = config.GetVarFloat("Maxny", kLimitNotGiven);
-    out.dangerMach = config.GetVarFloat("DangerMach", kLimitNotGiven);
-    out.dangerV = config.GetVarFloat("DangerV", kLimitNotGiven);
-    out.maxGearV = config.GetVarFloat("MaxGearV", kLimitNotGiven);
-    out.maxFlapV = config.GetVarFloat("MaxFlapV", kLimitNotGiven);
-    out.takeOffV = config.GetVarFloat("TakeOffV", kLimitNotGiven);
-    out.climbV = config.GetVarFloat("ClimbV", kLimitNotGiven);
-    out.descendV = config.GetVarFloat("DescendV", kLimitNotGiven);
-    out.minV = config.GetVarFloat("minV", kLimitNotGiven);
+    for (const SLimitKey& limit : kLimitKeys)
+        out.*limit.member = config.GetVarFloat(limit.key, kLimitNotGiven);
     out.minVDeltaFlaps = config.GetVarFloat("minVDeltaFlaps", 0);
-    out.oilMaxTemperature = config.GetVarFloat("OilMaxTemperature", kLimitNotGiven);
-    out.waterMaxTemperature = config.GetVarFloat("WaterMaxTemperature", kLimitNotGiven);
-    out.cylinderHeadMaxTemperature = config.GetVarFloat("CylinderHeadMaxTemperature", kLimitNotGiven);
-    out.exhaustMaxTemperature = config.GetVarFloat("ExhaustMaxTemperature", kLimitNotGiven);
     out.isTakeOffFlaps = config.GetVarBoolean("IsTakeOffFlaps", false);
     out.isLeftPedal = config.GetVarBoolean("IsLeftPedal", false);
 }
