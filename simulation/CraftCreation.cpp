@@ -7,6 +7,9 @@
 #include "simulation/SharedGroup.h"
 #include "simulation/SimulationThread.h"
 
+#include "aircraft/AircraftClasses.h"
+#include "aircraft/Plane.h"
+
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/AsyncMessageQueue.h"
@@ -21,6 +24,8 @@ using namespace MissionManagerSpace;
 
 namespace
 {
+const bool g_bAircraftRegistered = (registerAircraftClasses(), true);
+
 constexpr const char* kSharedGroup = "LuaScripts/WorldObjects/SharedGroup.txt";
 constexpr const char* kNoIconPrefix = "NOICON";
 // Slots of members without a formation number: 100 plus their place in
@@ -80,8 +85,12 @@ CPhysicsBody* CGameMission::createPlane(const MPlane* plane, int8_t mode, int32_
     if (!plane)
         return nullptr;
     // The aircraft's own settings (pilot, payload, weapons, selection) come
-    // with the aircraft class.
-    return createCraft(*plane, isAICraft(*plane, mode), countryOverride);
+    // with the aircraft class; an aircraft this peer simulates gets its
+    // physics aeroplane before it is placed.
+    CPhysicsBody* body = createCraft(*plane, isAICraft(*plane, mode), countryOverride);
+    if (auto* aircraft = dynamic_cast<CPlane*>(body))
+        aircraft->initKestrin();
+    return body;
 }
 
 CPhysicsBody* CGameMission::createVehicle(const MVehicle* vehicle, int32_t mode, int32_t countryOverride)

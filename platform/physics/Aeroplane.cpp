@@ -54,17 +54,17 @@ void CCockpitInstruments::setEngineIgnitionSwitchPosition(int32_t engine, int32_
 
 int32_t CAeroplane::getPlaneType(const char* className)
 {
-    return CAeroplaneTypes::instance().getTypeNumber(className);
+    return CAeroplaneTypes::loaded().getTypeNumber(className);
 }
 
 int32_t CAeroplane::getPlaneTypesTotal()
 {
-    return CAeroplaneTypes::instance().getTypesTotal();
+    return CAeroplaneTypes::loaded().getTypesTotal();
 }
 
 CAeroplane* CAeroplane::createAeroplane(int32_t typeNumber)
 {
-    const SAeroplaneType* type = CAeroplaneTypes::instance().getType(typeNumber);
+    const SAeroplaneType* type = CAeroplaneTypes::loaded().getType(typeNumber);
     return type ? new CAeroplane(*type) : nullptr;
 }
 

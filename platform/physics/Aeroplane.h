@@ -48,10 +48,18 @@ public:
     void setLife(double life) { m_dLife = life < 0 ? 0 : (life > 1 ? 1 : life); }
     double getFire() const { return m_dFire; }
     void repair() { m_dLife = 1; m_dFire = 0; }
+    // How much hits hurt (0 none .. 1 fully) and whether parts can be lost
+    // (0 .. 1): the aircraft hands its options and the mission's here.
+    void setVulnerability(double value) { m_dVulnerability = value < 0 ? 0 : (value > 1 ? 1 : value); }
+    double getVulnerability() const { return m_dVulnerability; }
+    void setDamageability(double value) { m_dDamageability = value < 0 ? 0 : (value > 1 ? 1 : value); }
+    double getDamageability() const { return m_dDamageability; }
 
 protected:
     double m_dLife = 1;
     double m_dFire = 0;
+    double m_dVulnerability = 1;
+    double m_dDamageability = 1;
 };
 
 // A named part of the airframe; the aircraft pushes it with forces of its own
@@ -93,10 +101,14 @@ public:
     void setChannel(int32_t channel) { m_iChannel = channel; }
     double getVolume() const { return m_dVolume; }
     void setVolume(double volume) { m_dVolume = volume < 0 ? 0 : (volume > 1 ? 1 : volume); }
+    // The side whose stations the receiver hears: 1 or 2, 0 not set.
+    int32_t getSide() const { return m_iSide; }
+    void setSide(int32_t side) { m_iSide = side; }
 
 private:
     int32_t m_iChannel = 0;
     double m_dVolume = 1;
+    int32_t m_iSide = 0;
 };
 
 class CCockpitInstruments

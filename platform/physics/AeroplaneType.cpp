@@ -319,6 +319,17 @@ CAeroplaneTypes& CAeroplaneTypes::instance()
     return types;
 }
 
+CAeroplaneTypes& CAeroplaneTypes::loaded()
+{
+    CAeroplaneTypes& types = instance();
+    if (types.getTypesTotal() == 0)
+    {
+        std::string error;
+        types.loadTypes(kDefaultFolder, error);
+    }
+    return types;
+}
+
 bool CAeroplaneTypes::loadTypes(const char* folder, std::string& error)
 {
     const std::string base = folder ? folder : ".";

@@ -107,6 +107,11 @@ class CAeroplaneTypes
 {
 public:
     static CAeroplaneTypes& instance();
+    // The folder of the engine's type files in the working directory.
+    static constexpr const char* kDefaultFolder = "Physics";
+    // The process's types; while it has none, the engine reads them from
+    // kDefaultFolder (the aeroplane's static queries ask through this).
+    static CAeroplaneTypes& loaded();
 
     bool loadTypes(const char* folder, std::string& error);
     // Adds a parsed type; its number, or 0 when its class name is taken.

@@ -47,5 +47,7 @@ public:
     {
         return value < low ? low : (value > high ? high : value);
     }
+    // The one-bound limiter: the value, at most bound.
+    static double limitValue(double value, double bound) { return value > bound ? bound : value; }
 };
 } // namespace Kestrin

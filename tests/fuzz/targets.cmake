@@ -43,6 +43,7 @@ target_sources(fuzz_shell_replies PRIVATE ${GAME_ROOT}/app/ServiceReplyReaders.c
                                           ${GAME_ROOT}/ui/ServerSettings.cpp ${GAME_ROOT}/ui/SimulationSettings.cpp)
 fuzz_target(fuzz_landscape platform_mission)
 fuzz_target(fuzz_aeroplane_type platform_physics)
+fuzz_target(fuzz_plane_config aircraft)
 fuzz_target(fuzz_world_packets world)
 fuzz_target(fuzz_static_state world)
 fuzz_target(fuzz_forest_state world)

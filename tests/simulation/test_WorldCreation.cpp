@@ -4,6 +4,8 @@
 #include "simulation/GameMission.h"
 #include "simulation/SharedGroup.h"
 
+#include "aircraft/Plane.h"
+
 #include "platform/common/CfgPool.h"
 #include "platform/mission/MissionObject.h"
 
@@ -82,7 +84,7 @@ size_t countOf(const std::vector<std::string>& texts, const std::string& part)
 TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
 {
     // The hangar's and the truck's classes exist here (as doubles), the
-    // airfield's is the world's own; the fighter's does not exist yet.
+    // airfield's is the world's own, the aircraft's is delivered.
     CClassStandIns standIns({{"LuaScripts/WorldObjects/Blocks/hangar.txt", "TestWorldStatic"},
                              {"LuaScripts/WorldObjects/Vehicles/truck.txt", "TestWorldCraft"}});
     CErrorRecorder errors;
@@ -112,21 +114,25 @@ TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
     EXPECT_EQ(field->getCallSign(), 3);
     EXPECT_EQ(field->getCallNum(), 1);
     EXPECT_EQ(field->getAttr().m_CountryID, 101);
-    // The two AI fighters are left out, their class reported once.
-    EXPECT_EQ(mission->findEntityObject(32), nullptr);
-    EXPECT_EQ(mission->findEntityObject(34), nullptr);
-    EXPECT_EQ(errors.texts.size(), 1u);
-    EXPECT_EQ(countOf(errors.texts, "[class name - \"CPlane\"]"), 1u);
-    // The player's fighter is a craft slot of the local player.
+    // The two AI twins fly with their physics aeroplanes.
+    for (int32_t entity : {32, 34})
+    {
+        auto* twin = entityObject<CPlane>(entity);
+        ASSERT_NE(twin, nullptr) << entity;
+        EXPECT_EQ(twin->getPlaneClassName(), "Heron");
+        EXPECT_NE(twin->getAeroplane(), nullptr) << entity;
+    }
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+    // The player's trainer is a craft slot of the local player.
     EXPECT_EQ(slotsOf(*mission), std::vector<std::string>{"0 20 21"});
     // With the fixture's one singleton, the mouse camera operator.
-    EXPECT_EQ(thread.getObjectList().size(), 4);
+    EXPECT_EQ(thread.getObjectList().size(), 6);
 
-    // The start of the world asks for the player's craft, whose class is
-    // already known to be missing: no second report.
+    // The start of the world creates the player's craft.
     mission->startSinglePlayerCraft();
     EXPECT_EQ(mission->getServerState(), GMS_STARTED_ASSIGNS);
-    EXPECT_EQ(errors.texts.size(), 1u);
+    EXPECT_TRUE(errors.texts.empty());
+    EXPECT_EQ(thread.getObjectList().size(), 7);
 }
 
 TEST_F(WorldCreationTest, EachKindOfMissionObjectInSinglePlayer)
