@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+struct SStructMessage;
+
 namespace MissionManagerSpace
 {
 class MissionManager;
@@ -73,6 +75,13 @@ public:
     {
         (void)client;
         (void)text;
+    }
+    // A game-mission message to the machine of a client index; a message to
+    // the own index is handled at once. Dropped by a mission that sends none.
+    virtual void deliverGameMissionMessage(int32_t client, const SStructMessage& message)
+    {
+        (void)client;
+        (void)message;
     }
     // A track recording starts: the messages queued for the recorder are
     // dropped and the next packets carry the full state.

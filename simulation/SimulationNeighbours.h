@@ -1,7 +1,7 @@
 #pragma once
 // What the simulation thread asks of the parts of the world it drives but
 // does not own the code of: the body-pair contact registry, the track
-// recorder factories, the camera manager and the spatial grid. The thread
+// recorder factories and the camera manager. The thread
 // holds each through a pointer that is null until that part is installed;
 // every call is skipped while it is null.
 #include "simulation/ViewState.h"
@@ -107,15 +107,6 @@ public:
     }
 };
 
-// The spatial grid: bodies filed by cell.
-class IGridDB
-{
-public:
-    virtual ~IGridDB() = default;
-    virtual void removeEntry(CPhysicsBody* body) = 0;
-    // The root-body pairs that may touch in this step, each pair once.
-    virtual void collectPairs(std::vector<std::pair<CPhysicsBody*, CPhysicsBody*>>& pairs) = 0;
-};
 // The chat object (a registered object of type 24) as the thread's system
 // texts use it.
 class IGameChat

@@ -22,6 +22,8 @@
 #include "simulation/BodyPairContacts.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/GameMessages.h"
+#include "simulation/GridDB.h"
+#include "simulation/HitTransfer.h"
 #include "simulation/MissionRecords.h"
 #include "simulation/NetworkRecords.h"
 #include "simulation/ParForJob.h"
@@ -65,8 +67,10 @@ class ISoundObject;
 
 namespace SimulationSystem
 {
+class CBatchExplosion;
 class CExpressionMan;
 class CGameObject;
+class CLink;
 class CPhysicsBody;
 class CSimulated;
 
@@ -496,9 +500,77 @@ public:
     void requestAttach(CPhysicsBody* body, int32_t parentGid, int8_t point);
     void applyAttachRequests();
     size_t getAttachRequestCount() const { return m_mAttachRequests.size(); }
-    // The pairs of the grid collide: contacts of each body with the other,
-    // kept through the contact registry, registered on both.
+    // The collision step of a tick (SimulationCollision.cpp): the link
+    // pairs, the grid's upkeep, the pairs of each occupied cell with its own
+    // bodies and those of its forward neighbours, the static arrays and
+    // wires, the link pairs the cells did not meet, the bullet and explosion
+    // passes.
     void collideAll(float dt);
+    // The contact test of one pair with the pair's links; true when
+    // contacts were applied.
+    bool testBodyPair(CPhysicsBody* a, CPhysicsBody* b, const CQuickVector<CLink*, 4>* links);
+    // The explosion pass: every batched explosion of the step reacts once;
+    // a local one finds the bodies it reaches and hands the hits to their
+    // owners.
+    void collideExplosions(float dt);
+    // Upkeep of the grid: each filed kind of body that left its cell is
+    // filed anew, attached bodies leave it.
+    void updateGrid();
+    // Whether the grid files the body at all (a body with a collision
+    // shape that has stepped, is enabled, has a position and is of a filed
+    // kind).
+    static bool isGridFiled(CPhysicsBody* body);
+
+    // --- spatial grid queries (SimulationQueries.cpp) ---
+    // The objects of the 3 × 3 cells around a point or a cell whose search
+    // class shares a bit with the mask, the outside list at most once;
+    // out is emptied first.
+    void queryGridCellAt(double x, double z, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
+    void collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
+    // The body a segment hits first among the filed bodies near it (masks
+    // with bit 16 or 32) and the static arrays; hit point and normal when
+    // given and found. Null when nothing is hit.
+    CPhysicsBody* findObjectOnSegment(const double from[3], const double to[3], double* hitPoint, float* hitNormal,
+                                      uint32_t mask, int32_t excludedId);
+    struct SSegmentHit
+    {
+        SContactPoint hit;
+        float distance;
+    };
+    using TSegmentHits = CQuickVector<SSegmentHit>;
+    // The hits of one body (and its attached children) on the segment,
+    // each with its distance from from.
+    void intersectBodyWithSegment(const double from[3], const double to[3], CPhysicsBody* body, TSegmentHits& hits);
+
+    // --- hit processing and transfer (SimulationHits.cpp) ---
+    // Sends the hits of one carrier, one game-mission message 12 per hit
+    // body to the body's owner; report: the first hit of each body goes to
+    // the mission log.
+    void transferBulletHits(uint32_t configHash, uint32_t carrierSerial, const SContactPoint* hits, int32_t count,
+                            int32_t attackerId, bool report);
+    // A game-mission message 12 (a group of bullet hits on the body of
+    // parameter 1; one arriving more than 199 ticks late is dropped with a
+    // notice) or 51 (explosion hits).
+    void receiveHitMessage(const SStructMessage& message);
+    // One hit of a game-mission message 12 on a local body.
+    void applyBulletHit(const SHitTransferRecord& record);
+    // The hits of the explosions of this step on bodies of one owner, as
+    // game-mission message 51.
+    void transferExplosionHits(int32_t clientIndex, const std::vector<SExplosionHits>& blocks);
+    // A game-mission message 51: applies what its stream holds; false when
+    // the stream ended early (what was read whole is applied).
+    bool receiveExplosionHits(int32_t blockCount, const uint8_t* data, size_t length);
+    // Explosion hits on local bodies: the friendly-fire notice to the
+    // attacker's owner, the damage event and the damage of every hit.
+    void applyExplosionHits(const CBatchExplosion* handler, const double centre[3], const SContactPoint* hits,
+                            int32_t count, int32_t attackerId);
+    // The damage event of a hit (game-mission message 15 to the server).
+    void reportDamageEvent(int32_t victimId, int32_t attackerId, const SHitTransferRecord& record, int32_t blockId,
+                           int16_t subIndex);
+    // The hit transfer record of one hit on a body (exact wire layout).
+    static SHitTransferRecord makeHitTransferRecord(const SContactPoint& hit, const CPhysicsBody* body,
+                                                    uint32_t configHash, uint32_t carrierSerial, int32_t attackerId,
+                                                    const float impact[3]);
 
     // Neighbours (null: not installed; the thread does not own them).
     void setContactRegistry(IContactRegistry* registry) { m_pContactRegistry = registry; }
@@ -512,7 +584,6 @@ public:
     IRecorderFactory* getRecorderFactory() const { return m_pRecorders[REC_SIMULATION]; }
     void setCameraManager(ICameraManager* cameras) { m_pCameraManager = cameras; }
     ICameraManager* getCameraManager() const { return m_pCameraManager; }
-    void setGridDB(IGridDB* grid) { m_pGrid = grid; }
     void setMissionLogManager(IMissionLogManager* log) { m_pMissionLog = log; }
     // An event record into the mission log; dropped without one.
     void logMissionEvent(const uint8_t* record, size_t size)
@@ -522,7 +593,8 @@ public:
     }
     // The text the mission log keeps for the key; empty without one.
     std::string getMissionLogName(int32_t key) const { return m_pMissionLog ? m_pMissionLog->getEntryText(key) : std::string(); }
-    IGridDB* getGridDB() const { return m_pGrid; }
+    // The thread's spatial grid (simulation thread).
+    CGridDB& getGridDB() { return m_Grid; }
     void setMissionManager(MissionManagerSpace::MissionManager* manager) { m_pMissionManager = manager; }
     const SViewState& getViewState() const { return m_ViewState; }
     const double* getViewerPosition() const { return m_ViewState.position; }
@@ -677,6 +749,9 @@ private:
     void resetClock();
     static double now();
     void runGroupOnPool(const std::vector<CPhysicsBody*>& group);
+    // A registered physics body by GID, read without the objects lock
+    // (simulation thread only, where the map changes); null for none.
+    CPhysicsBody* findBody(int32_t gid) const;
     static void simulateBody(CPhysicsBody** body);
     void postEmpty(int32_t kind);
     // The part of a stop that runs only while a mission is open (also from
@@ -753,7 +828,13 @@ private:
     IContactRegistry* m_pContactRegistry = &m_BodyPairContacts;
     IRecorderFactory* m_pRecorders[3] = {};
     ICameraManager* m_pCameraManager = nullptr;
-    IGridDB* m_pGrid = nullptr;
+    CGridDB m_Grid;
+    // Reused by the collision step: link pairs by pair key, visited cells,
+    // cell candidates.
+    std::map<uint64_t, CQuickVector<CLink*, 4>> m_mLinkPairs;
+    std::vector<int32_t> m_vVisitedCells;
+    CQuickVector<int32_t> m_vCellCandidates;
+    CQuickVector<CPhysicsBody*> m_vExplosionCandidates;
     IMissionLogManager* m_pMissionLog = nullptr;
     MissionManagerSpace::MissionManager* m_pMissionManager = nullptr;
     inputinterface::InputBuffer m_PlayerInput;
@@ -771,8 +852,6 @@ private:
     float m_fSmoothedStep = 0;
     float m_fSmoothedSound = 0;
     float m_aDecayedMax[TIME_COUNT] = {};
-    // Reused every step: the pairs of the collision pass.
-    std::vector<std::pair<CPhysicsBody*, CPhysicsBody*>> m_vPairs;
     CAsyncMessageQueue m_OutQueue;
     std::map<int32_t, SHeldGui> m_mHeldGui;
     CNetLoopbackPeer* m_pPeer = nullptr;
