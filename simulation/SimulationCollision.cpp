@@ -236,6 +236,7 @@ void CSimulationThread::collideAll(float dt)
             testBodyPair(small, large, &links);
     }
 
+    collideBullets(dt);
     collideExplosions(dt);
 
     if (m_pContactRegistry)

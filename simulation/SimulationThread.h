@@ -67,10 +67,12 @@ class ISoundObject;
 
 namespace SimulationSystem
 {
+class CBatchBallistics;
 class CBatchExplosion;
 class CExpressionMan;
 class CGameObject;
 class CLink;
+struct SBatchBullet;
 class CPhysicsBody;
 class CSimulated;
 
@@ -509,6 +511,24 @@ public:
     // The contact test of one pair with the pair's links; true when
     // contacts were applied.
     bool testBodyPair(CPhysicsBody* a, CPhysicsBody* b, const CQuickVector<CLink*, 4>* links);
+    // A hit of a segment test and its distance from the segment's start.
+    struct SSegmentHit
+    {
+        SContactPoint hit;
+        float distance;
+    };
+    using TSegmentHits = CQuickVector<SSegmentHit>;
+    // The bullet pass: the hits of every live bullet along its path of the
+    // step on the bodies around it and the static arrays, the nearest
+    // resolved as a ricochet or a stop and reported.
+    void collideBullets(float dt);
+    void collectBulletHits(const SBatchBullet& bullet, CPhysicsBody* body, TSegmentHits& hits);
+    void resolveBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, TSegmentHits& hits);
+    // The hits of a bullet along its path: hit effects, the hit count and
+    // the hits on bodies with damage to their owners (not for a copy's or
+    // a ricochet's).
+    void reportBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, SContactPoint* hits, int32_t count,
+                          bool ricochet, bool stopped);
     // The explosion pass: every batched explosion of the step reacts once;
     // a local one finds the bodies it reaches and hands the hits to their
     // owners.
@@ -532,12 +552,6 @@ public:
     // given and found. Null when nothing is hit.
     CPhysicsBody* findObjectOnSegment(const double from[3], const double to[3], double* hitPoint, float* hitNormal,
                                       uint32_t mask, int32_t excludedId);
-    struct SSegmentHit
-    {
-        SContactPoint hit;
-        float distance;
-    };
-    using TSegmentHits = CQuickVector<SSegmentHit>;
     // The hits of one body (and its attached children) on the segment,
     // each with its distance from from.
     void intersectBodyWithSegment(const double from[3], const double to[3], CPhysicsBody* body, TSegmentHits& hits);

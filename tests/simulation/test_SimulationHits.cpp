@@ -8,6 +8,9 @@
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/MemStream.h"
 
+#include "ballistics/BatchBallistics.h"
+#include "ballistics/BatchFactory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -266,5 +269,56 @@ TEST_F(SimulationHitsTest, TheDamageEventOfAHitGoesToTheServersLog)
     victim->withDamage = false;
     thread.reportDamageEvent(victim->getGID(), attacker->getGID(), record, -1, -1);
     EXPECT_EQ(sentOfKind(15).size(), 1u);
+}
+} // namespace
+
+namespace
+{
+constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
+constexpr const char* kRound = "LuaScripts/WorldObjects/Round.txt";
+
+TEST_F(SimulationHitsTest, ABulletStopsInTheNearestBodyOnItsPathAndItsHitGoesToTheOwner)
+{
+    thread.createObjectFactory();
+    auto* factory = dynamic_cast<CBatchFactory*>(thread.createObject(kFactoryConfig));
+    ASSERT_NE(factory, nullptr);
+    auto* bullet = static_cast<SBatchBullet*>(thread.createBatchItem(kRound, 288));
+    ASSERT_NE(bullet, nullptr);
+    // Fired along +x from (1000, 10, 1000) at 800 m/s: 16 m in the step.
+    const double start[3] = {1000, 10, 1000};
+    const float velocity[3] = {800, 0, 0};
+    SBatchBullet::setMotion(bullet, start, velocity, nullptr);
+    bullet->m_iShooterId = 3 << 10 | 5;
+    CGridBody* near = make(80, 1, 1008, 1000);
+    CGridBody* far = make(81, 2, 1012, 1000);
+    CGridBody* shooter = make(3, 5, 1004, 1000); // never hit by its own bullet
+    CGridBody* aside = make(82, 1, 1008, 1030);
+    for (CGridBody* body : {near, far, shooter, aside})
+    {
+        body->position[1] = 10;
+        body->simulate(0.02f); // filed once it has stepped
+    }
+    thread.updateGrid();
+    thread.collideBullets(0.02f);
+
+    EXPECT_TRUE(bullet->m_uBulletFlags & BULLET_STOPPED);
+    EXPECT_NEAR(bullet->m_Header.m_Position[0], 1008, 1e-6) << "stopped where it met the near body";
+    const auto sent = sentOfKind(GMM_BULLET_HITS);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->client, 1);
+    EXPECT_EQ(sent[0]->param1, near->getGID());
+    ASSERT_EQ(sent[0]->data.size(), sizeof(SHitTransferRecord));
+    SHitTransferRecord record{};
+    std::memcpy(&record, sent[0]->data.data(), sizeof record);
+    EXPECT_EQ(record.flags, HIT_FLAG_STOPPED);
+    EXPECT_EQ(record.impact[0], 16000);
+    EXPECT_EQ(record.attackerId, bullet->m_iShooterId);
+    EXPECT_EQ(record.configHash, static_cast<int32_t>(factory->getHandlerByName(kRound)->getConfigId()));
+    EXPECT_EQ(bullet->m_iObjectsHit, 1);
+
+    // A stopped bullet is done with.
+    thread.collideBullets(0.02f);
+    EXPECT_EQ(sentOfKind(GMM_BULLET_HITS).size(), 1u);
+    thread.stopMission();
 }
 } // namespace
