@@ -85,6 +85,8 @@ public:
     // has a target.
     virtual int32_t getMainCameraKind() const = 0;
     virtual bool mainCameraHasTarget() const = 0;
+    // The coalition the viewer belongs to (0: none).
+    virtual int32_t getViewerCoalition() const { return 0; }
     // Whether the player may watch other players' craft (the console's
     // "AllowSpectator"); cameras without spectator views ignore it.
     virtual void setAllowSpectator(int32_t value) { (void)value; }

@@ -556,6 +556,41 @@ public:
     // each with its distance from from.
     void intersectBodyWithSegment(const double from[3], const double to[3], CPhysicsBody* body, TSegmentHits& hits);
 
+    // --- world and camera queries (WorldQueries.cpp) ---
+    // The next body after startAfterGid (negative: from the first), in
+    // cyclic list order, of the category of one of the types, of the
+    // coalition the mode asks (1 enemies of the viewer, 0 friends, -2 any;
+    // -1 gives the local player's own object), nearer than maxDistance
+    // (negative: no limit) to the local player's object (else to point) and
+    // within view range when asked. Never the local player's object itself.
+    CPhysicsBody* findNextTarget(int32_t startAfterGid, const int32_t* types, int32_t count, int8_t mode,
+                                 double maxDistance, bool viewRange, const double* point);
+    // The same with one type; none for type 0.
+    CPhysicsBody* findCameraTarget(int32_t startAfterGid, int32_t type, int8_t mode, double maxDistance, bool viewRange,
+                                   const double* point);
+    // The nearest such body to the reference (else to point) at a non-zero
+    // distance; ties keep the first.
+    CPhysicsBody* findNearestTarget(CPhysicsBody* reference, const int32_t* types, int32_t count, int8_t mode,
+                                    double maxDistance, bool viewRange, const double* point);
+    // The next enabled body of exactly that render type after previous
+    // (null: the first), wrapping to the first.
+    CPhysicsBody* findNextObjectOfType(int32_t type, const CPhysicsBody* previous) const;
+    // 0, 1 or 2: the colour an object's coalition is drawn in for a viewer,
+    // by the setting "interface\forces_color_mode" (or the mode given).
+    static int32_t getForcesColor(int32_t objectCoalition, int32_t viewerCoalition);
+    static int32_t forcesColor(int32_t objectCoalition, int32_t viewerCoalition, int32_t mode);
+    // The line y = a (x + b) against the circle of radius d around (0, c):
+    // 1 when they meet, else 3 or 0 by the side.
+    static int32_t classifyLineCircle(double a, double b, double c, double d);
+    // Crafts (type codes 1 to 10, 36, 37) only under a player's control or
+    // marked as a player's target, and with a map icon; anything else.
+    static bool isSelectableTarget(const CPhysicsBody* body);
+    // The coalition of a body's country in the running mission (0 without one).
+    int32_t getCoalitionOf(const CPhysicsBody* body) const;
+    // The body the local player controls (local flag 0x4 first, else the
+    // last with 0x1); for any type but a bot the craft it sits in.
+    CPhysicsBody* findLocalPlayerObject(int32_t type) const;
+
     // --- hit processing and transfer (SimulationHits.cpp) ---
     // Sends the hits of one carrier, one game-mission message 12 per hit
     // body to the body's owner; report: the first hit of each body goes to
@@ -763,6 +798,11 @@ private:
     void resetClock();
     static double now();
     void runGroupOnPool(const std::vector<CPhysicsBody*>& group);
+    // The common qualification of a target of the queries, and the
+    // distance, view-range and coalition tests (distance measured from point).
+    bool qualifiesAsTarget(const CPhysicsBody* body, int32_t type) const;
+    bool passesTargetTests(const CPhysicsBody* body, const CPhysicsBody* reference, const double* point, int8_t mode,
+                           double maxDistance, bool viewRange, double* distanceOut) const;
     // A registered physics body by GID, read without the objects lock
     // (simulation thread only, where the map changes); null for none.
     CPhysicsBody* findBody(int32_t gid) const;
