@@ -262,3 +262,38 @@ TEST_F(SimulationGridTest, ASegmentHitsTheNearestBodyWithinItsSearchedSpan)
     EXPECT_EQ(thread.findObjectOnSegment(near, to, nullptr, nullptr, 16, -1), beyond) << "no array bit";
 }
 } // namespace
+
+#include "collision/bodies/PhysicsLink.h"
+
+namespace
+{
+TEST_F(SimulationGridTest, TwoLinkedBodiesFarApartArePairTestedOnceWithTheirLink)
+{
+    CGridBody* a = make(centre(10), centre(10));
+    CGridBody* b = make(centre(30), centre(10));
+    CGridBody* c = make(centre(10) + 5, centre(10)); // in a's cell
+    CGridBody* d = make(centre(50), centre(10));
+    CPhysicsLink link(77 << 10, 1, &thread, GOT_WIRE);
+    link.setEnds(static_cast<uint32_t>(a->getGID()), static_cast<uint32_t>(b->getGID()));
+    ASSERT_EQ(a->getLinks().size(), 1);
+    // A link between two bodies of one cell is met by the cell pass only.
+    CPhysicsLink near(78 << 10, 1, &thread, GOT_WIRE);
+    near.setEnds(static_cast<uint32_t>(a->getGID()), static_cast<uint32_t>(c->getGID()));
+    thread.collideAll(0.02f);
+    EXPECT_EQ(pairTests(a, b), 1);
+    EXPECT_EQ(pairTests(a, c), 1);
+    EXPECT_EQ(pairTests(a, d) + pairTests(b, d), 0) << "no link, no pair";
+
+    // Two copies joined by a link are left to their owners.
+    a->tested.clear();
+    b->tested.clear();
+    a->setNetReplica();
+    b->setNetReplica();
+    a->setPositionValid(true);
+    b->setPositionValid(true);
+    thread.collideAll(0.02f);
+    EXPECT_EQ(pairTests(a, b), 0);
+    link.releaseEnds();
+    near.releaseEnds();
+}
+} // namespace
