@@ -27,28 +27,13 @@ constexpr uint32_t kUndrawnClass = 2;
 // A part met against its normal is kept in the ring with this bit.
 constexpr uint16_t kRingAgainstNormal = 0x8000;
 
-CDamage* damageOf(CPhysicsBody* body)
-{
-    auto* holder = dynamic_cast<IDamageHolder*>(body);
-    return holder ? holder->getDamage() : nullptr;
-}
-
-int32_t partIndexOf(const CPhysicsBody* body, const Collision::CConvexInstance* part)
-{
-    const std::vector<Collision::CConvexInstance*>* parts = part ? body->getHitParts() : nullptr;
-    if (!parts)
-        return -1;
-    const auto found = std::find(parts->begin(), parts->end(), part);
-    return found == parts->end() ? -1 : static_cast<int32_t>(found - parts->begin());
-}
-
 SHitRecord hitRecordOf(const SContactPoint& hit)
 {
     SHitRecord record;
     if (hit.m_pHitPart && hit.m_pHitBody)
     {
         record.m_Part.m_pName = hit.m_pHitPart->getConvex() ? hit.m_pHitPart->getConvex()->getName().c_str() : "";
-        record.m_Part.m_iIndex = partIndexOf(hit.m_pHitBody, hit.m_pHitPart);
+        record.m_Part.m_iIndex = CSimulationThread::hitPartIndex(hit.m_pHitBody, hit.m_pHitPart);
     }
     std::copy(hit.m_Point, hit.m_Point + 3, record.m_Position);
     std::copy(hit.m_Normal, hit.m_Normal + 3, record.m_Normal);
@@ -140,7 +125,7 @@ void CSimulationThread::resolveBulletHits(CBatchBallistics& handler, SBatchBulle
         {
             const SContactPoint& hit = hits[i].hit;
             const float along = d[0] * hit.m_Normal[0] + d[1] * hit.m_Normal[1] + d[2] * hit.m_Normal[2];
-            const int32_t part = partIndexOf(hit.m_pHitBody, hit.m_pHitPart);
+            const int32_t part = CSimulationThread::hitPartIndex(hit.m_pHitBody, hit.m_pHitPart);
             const uint16_t id = static_cast<uint16_t>(static_cast<uint16_t>(part) | (along > 0 ? kRingAgainstNormal : 0));
             if (hit.m_pHitBody && hit.m_pHitBody->getGID() == bullet.m_aiLastHitIds[ring] &&
                 id == bullet.m_auLastHitParts[ring])
@@ -173,7 +158,7 @@ void CSimulationThread::resolveBulletHits(CBatchBallistics& handler, SBatchBulle
             const uint8_t slot = bullet.m_uRingSlot & 3;
             bullet.m_aiLastHitIds[slot] = nearest.m_pHitBody->getGID();
             bullet.m_auLastHitParts[slot] = static_cast<uint16_t>(
-                static_cast<uint16_t>(partIndexOf(nearest.m_pHitBody, nearest.m_pHitPart)) | (into < 0 ? kRingAgainstNormal : 0));
+                static_cast<uint16_t>(CSimulationThread::hitPartIndex(nearest.m_pHitBody, nearest.m_pHitPart)) | (into < 0 ? kRingAgainstNormal : 0));
             bullet.m_uRingSlot = static_cast<uint8_t>((slot + 1) & 3);
         }
     }
@@ -195,7 +180,7 @@ void CSimulationThread::reportBulletHits(CBatchBallistics& handler, SBatchBullet
     for (int32_t i = 0; i < count && keptCount < kBulletHitCapacity; ++i)
     {
         SContactPoint& hit = hits[i];
-        CDamage* damage = hit.m_pHitBody ? damageOf(hit.m_pHitBody) : nullptr;
+        CDamage* damage = hit.m_pHitBody ? CSimulationThread::damageOf(hit.m_pHitBody) : nullptr;
         if (!damage)
             continue;
         const float* impact = hit.m_OwnVelocity;

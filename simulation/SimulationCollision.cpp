@@ -56,17 +56,6 @@ bool isLive(const CPhysicsBody* body)
     return body && body->isEnabled() && body->isPositionValid();
 }
 
-// The part's number in the body's hit part list, -1 when it is not there.
-int16_t hitPartIndex(const CPhysicsBody* body, const Collision::CConvexInstance* part)
-{
-    const std::vector<Collision::CConvexInstance*>* parts = part ? body->getHitParts() : nullptr;
-    if (!parts)
-        return -1;
-    const auto found = std::find(parts->begin(), parts->end(), part);
-    return found == parts->end() || found - parts->begin() > 32767 ? int16_t(-1)
-                                                                   : static_cast<int16_t>(found - parts->begin());
-}
-
 bool isIdle(const CPhysicsBody* body)
 {
     return body->isStatic() || body->isFrozen() || !body->isEnabled();
@@ -387,7 +376,7 @@ void CSimulationThread::collideExplosions(float dt)
                             hit.point[c] = static_cast<float>(hits[k].m_Point[c] - base[c]);
                             hit.normal[c] = hits[k].m_Normal[c];
                         }
-                        hit.part = hitPartIndex(victim, hits[k].m_pHitPart);
+                        hit.part = CSimulationThread::hitPartIndex(victim, hits[k].m_pHitPart);
                         entryOf->hits.push_back(hit);
                     }
                 }

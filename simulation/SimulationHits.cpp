@@ -42,24 +42,6 @@ constexpr size_t kEventVictimCountry = 558;
 constexpr size_t kEventText = 128;
 constexpr const char* kExplosionWeapon = "explosion";
 
-CDamage* damageOf(CPhysicsBody* body)
-{
-    auto* holder = dynamic_cast<IDamageHolder*>(body);
-    return holder ? holder->getDamage() : nullptr;
-}
-
-// The part's number in the body's part list, -1 when it is not there.
-int16_t partIndexOf(const CPhysicsBody* body, const Collision::CConvexInstance* part)
-{
-    const std::vector<Collision::CConvexInstance*>* parts = part ? body->getHitParts() : nullptr;
-    if (!parts)
-        return -1;
-    const auto found = std::find(parts->begin(), parts->end(), part);
-    if (found == parts->end() || found - parts->begin() > 32767)
-        return -1;
-    return static_cast<int16_t>(found - parts->begin());
-}
-
 Collision::CConvexInstance* partAt(CPhysicsBody* body, int32_t index)
 {
     const std::vector<Collision::CConvexInstance*>* parts = body->getHitParts();
@@ -139,12 +121,29 @@ void sendTo(IGameMission* mission, int32_t client, int32_t kind, int32_t param1,
 }
 } // namespace
 
+CDamage* CSimulationThread::damageOf(CPhysicsBody* body)
+{
+    auto* holder = dynamic_cast<IDamageHolder*>(body);
+    return holder ? holder->getDamage() : nullptr;
+}
+
+int16_t CSimulationThread::hitPartIndex(const CPhysicsBody* body, const Collision::CConvexInstance* part)
+{
+    const std::vector<Collision::CConvexInstance*>* parts = part && body ? body->getHitParts() : nullptr;
+    if (!parts)
+        return -1;
+    const auto found = std::find(parts->begin(), parts->end(), part);
+    if (found == parts->end() || found - parts->begin() > 32767)
+        return -1;
+    return static_cast<int16_t>(found - parts->begin());
+}
+
 SHitTransferRecord CSimulationThread::makeHitTransferRecord(const SContactPoint& hit, const CPhysicsBody* body,
                                                              uint32_t configHash, uint32_t carrierSerial,
                                                              int32_t attackerId, const float impact[3])
 {
     SHitTransferRecord record{};
-    const int16_t part = partIndexOf(body, hit.m_pHitPart);
+    const int16_t part = hitPartIndex(body, hit.m_pHitPart);
     record.part = part;
     record.flags = hit.m_uFlags;
     record.serial = static_cast<uint16_t>(carrierSerial);
@@ -338,7 +337,7 @@ void CSimulationThread::applyExplosionHits(const CBatchExplosion* handler, const
             if (hits[i].m_pHitPart)
             {
                 shape.m_pName = hits[i].m_pHitPart->getConvex() ? hits[i].m_pHitPart->getConvex()->getName().c_str() : "";
-                shape.m_iIndex = partIndexOf(body, hits[i].m_pHitPart);
+                shape.m_iIndex = hitPartIndex(body, hits[i].m_pHitPart);
             }
             damage->onExplosion(handler, centre, attackerId, &shape, hits[i].m_Point, hits[i].m_Normal);
         }

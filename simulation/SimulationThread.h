@@ -65,9 +65,15 @@ class ISoundManager;
 class ISoundObject;
 } // namespace SoundEngine
 
+namespace Collision
+{
+class CConvexInstance;
+}
+
 namespace SimulationSystem
 {
 class CBatchBallistics;
+class CDamage;
 class CBatchExplosion;
 class CExpressionMan;
 class CGameObject;
@@ -616,6 +622,10 @@ public:
     // The damage event of a hit (game-mission message 15 to the server).
     void reportDamageEvent(int32_t victimId, int32_t attackerId, const SHitTransferRecord& record, int32_t blockId,
                            int16_t subIndex);
+    // The hit part's number in the body's hit part list (-1: none or not
+    // there) and the body's damage component (null: none).
+    static int16_t hitPartIndex(const CPhysicsBody* body, const Collision::CConvexInstance* part);
+    static CDamage* damageOf(CPhysicsBody* body);
     // The hit transfer record of one hit on a body (exact wire layout).
     static SHitTransferRecord makeHitTransferRecord(const SContactPoint& hit, const CPhysicsBody* body,
                                                     uint32_t configHash, uint32_t carrierSerial, int32_t attackerId,
