@@ -5,7 +5,9 @@
 //   points, read from the cells the circle reaches, distances checked;
 // - upkeep per moving item: every item flies one 0.02 s step (50 to 300 m/s)
 //   and is filed again when it has left its cell.
-// 8,000 and 32,000 items over a 150 km square. "grid_ns" and "plain_ns" are
+// 8,000 and 32,000 items over a 150 km square. The grid is read as the
+// simulation thread's queries read it: without its mutex, since that thread
+// alone changes it. "grid_ns" and "plain_ns" are
 // the times per query or per item, "ratio" grid over plain; "found" and
 // "plain_found" (and "refiled", "plain_refiled") must be equal.
 #include <benchmark/benchmark.h>
@@ -141,7 +143,6 @@ void proximity(benchmark::State& state)
         auto start = Clock::now();
         for (const auto& [x, z] : world.queries)
         {
-            std::lock_guard<std::recursive_mutex> lock(world.grid.getMX());
             found += within(world.items, x, z, radius,
                             [&](int32_t cell, const int32_t*& ids) { return world.grid.peekCell(cell, ids); });
         }

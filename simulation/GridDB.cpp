@@ -134,22 +134,6 @@ void CGridDB::getCellCoordinates(double x, double z, int32_t& ix, int32_t& iz) c
     iz = floorToInt((z - m_dOriginZ) * inverse);
 }
 
-int32_t CGridDB::peekCell(int32_t cell, const int32_t*& items)
-{
-    if (cell < 0)
-    {
-        items = m_Outside.data();
-        return m_Outside.size();
-    }
-    if (cell >= m_iCellCount || m_pData[cell] == 0)
-    {
-        items = nullptr;
-        return 0;
-    }
-    items = chunkItems(cell);
-    return m_pData[cell];
-}
-
 void CGridDB::insertEntry(CPhysicsBody* body, SGridEntry& entry)
 {
     const double* position = body->getPosition();

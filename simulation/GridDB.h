@@ -73,7 +73,17 @@ public:
     // The items of a cell (of the outside list for a negative one) and
     // their number; the caller holds getMX() while it reads them and does
     // not change the grid meanwhile.
-    int32_t peekCell(int32_t cell, const int32_t*& items);
+    int32_t peekCell(int32_t cell, const int32_t*& items)
+    {
+        if (cell < 0)
+        {
+            items = m_Outside.data();
+            return m_Outside.size();
+        }
+        const int32_t count = cell < m_iCellCount ? m_pData[cell] : 0;
+        items = count ? chunkItems(cell) : nullptr;
+        return count;
+    }
 
     // Files the body under the cell of its position (a full cell refuses
     // it silently: it is found again once it is filed anew).

@@ -165,7 +165,7 @@ void CSimulationThread::collideAll(float dt)
         m_vCellCandidates.clear();
         int32_t own = 0;
         {
-            std::lock_guard<std::recursive_mutex> lock(m_Grid.getMX());
+            const auto lock = lockGridForReading();
             auto addCell = [this](int32_t index) {
                 const int32_t* items = nullptr;
                 for (int32_t k = m_Grid.peekCell(index, items); k-- > 0;)

@@ -35,7 +35,7 @@ void CSimulationThread::collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickV
 {
     out.clear();
     bool outsideVisited = false;
-    std::lock_guard<std::recursive_mutex> lock(m_Grid.getMX());
+    const auto lock = lockGridForReading();
     for (int64_t z = int64_t(iz) - 1; z <= int64_t(iz) + 1; ++z)
         for (int64_t x = int64_t(ix) - 1; x <= int64_t(ix) + 1; ++x)
         {
@@ -93,7 +93,7 @@ CPhysicsBody* CSimulationThread::findObjectOnSegment(const double from[3], const
         CQuickVector<CPhysicsBody*> candidates;
         {
             bool outsideVisited = false;
-            std::lock_guard<std::recursive_mutex> lock(m_Grid.getMX());
+            const auto lock = lockGridForReading();
             for (int64_t z = zlo - 1; z <= zhi + 1; ++z)
                 for (int64_t x = xlo - 1; x <= xhi + 1; ++x)
                 {

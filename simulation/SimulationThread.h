@@ -813,6 +813,15 @@ private:
     bool qualifiesAsTarget(const CPhysicsBody* body, int32_t type) const;
     bool passesTargetTests(const CPhysicsBody* body, const CPhysicsBody* reference, const double* point, int8_t mode,
                            double maxDistance, bool viewRange, double* distanceOut) const;
+    // The grid's mutex for a read of its cells: taken off the simulation
+    // thread only, since nothing but the simulation thread changes the grid.
+    std::unique_lock<std::recursive_mutex> lockGridForReading()
+    {
+        std::unique_lock<std::recursive_mutex> lock(m_Grid.getMX(), std::defer_lock);
+        if (!isSimulationThread())
+            lock.lock();
+        return lock;
+    }
     // A registered physics body by GID, read without the objects lock
     // (simulation thread only, where the map changes); null for none.
     CPhysicsBody* findBody(int32_t gid) const;
