@@ -316,6 +316,8 @@ void CSimulationThread::collideExplosions(float dt)
             if (!item || !(radius > 0.001f) || CBatchExplosionHandler::isWaitingOrDone(item))
                 continue;
             CBatchExplosionHandler::setDamageApplied(item, true);
+            if (m_pCameraManager)
+                m_pCameraManager->shakeByExplosion(item->m_Header.m_Position, handler->getTntEquivalent(), radius);
             if (item->m_Header.m_uFlags & BATCH_NETWORK_COPY)
                 continue; // the owner of the explosion finds its hits
             std::map<int32_t, size_t> blockOfOwner;

@@ -85,6 +85,14 @@ public:
     // has a target.
     virtual int32_t getMainCameraKind() const = 0;
     virtual bool mainCameraHasTarget() const = 0;
+    // An explosion of that power and radius (metres) went off at the world
+    // point: the view may shake.
+    virtual void shakeByExplosion(const double position[3], float power, float radius)
+    {
+        (void)position;
+        (void)power;
+        (void)radius;
+    }
     // The coalition the viewer belongs to (0: none).
     virtual int32_t getViewerCoalition() const { return 0; }
     // Whether the player may watch other players' craft (the console's

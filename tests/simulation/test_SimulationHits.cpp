@@ -9,6 +9,7 @@
 #include "platform/common/MemStream.h"
 
 #include "ballistics/BatchBallistics.h"
+#include "ballistics/BatchExplosion.h"
 #include "ballistics/BatchFactory.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,93 @@ TEST_F(SimulationHitsTest, ABulletStopsInTheNearestBodyOnItsPathAndItsHitGoesToT
     // A stopped bullet is done with.
     thread.collideBullets(0.02f);
     EXPECT_EQ(sentOfKind(GMM_BULLET_HITS).size(), 1u);
+    thread.stopMission();
+}
+} // namespace
+
+namespace
+{
+constexpr const char* kBlast = "LuaScripts/WorldObjects/Blast.txt";
+
+class CShakingCameras : public CFakeCameras
+{
+public:
+    void shakeByExplosion(const double position[3], float power, float radius) override
+    {
+        shakes.push_back({position[0], power, radius});
+    }
+    struct SShake
+    {
+        double x;
+        float power, radius;
+    };
+    std::vector<SShake> shakes;
+};
+
+TEST_F(SimulationHitsTest, AnExplosionShakesTheViewOnceAndOnlyALocalOneFindsItsVictims)
+{
+    CShakingCameras cameras;
+    thread.setCameraManager(&cameras);
+    thread.createObjectFactory();
+    auto* factory = dynamic_cast<CBatchFactory*>(thread.createObject(kFactoryConfig));
+    ASSERT_NE(factory, nullptr);
+    auto place = [&](double x, bool remote) {
+        auto* item = static_cast<SBatchExplosionItem*>(thread.createBatchItem(kBlast, 208));
+        item->m_Header.m_Position[0] = x;
+        item->m_Header.m_Position[1] = 0;
+        item->m_Header.m_Position[2] = 500;
+        item->m_fElapsed = 0; // started
+        item->m_fDelay = 0;
+        item->m_iShooterId = 9 << 10 | 3;
+        if (remote)
+            item->m_Header.m_uFlags |= BATCH_NETWORK_COPY;
+        return item;
+    };
+    CGridBody* local = make(90, 0, 502, 500);
+    CGridBody* foreign = make(91, 2, 498, 500);
+    CGridBody* remoteVictim = make(92, 0, 2000, 500);
+    for (CGridBody* body : {local, foreign, remoteVictim})
+        body->simulate(0.02f);
+    foreign->setNetReplica(); // another peer's body, as its copy here
+    foreign->setPositionValid(true);
+    thread.updateGrid();
+    place(500, false);
+    place(2000, true);
+    thread.collideExplosions(0.02f);
+
+    ASSERT_EQ(cameras.shakes.size(), 2u);
+    EXPECT_EQ(cameras.shakes[0].x, 500);
+    EXPECT_EQ(cameras.shakes[0].power, 2.0f);
+    EXPECT_EQ(cameras.shakes[0].radius, 5.0f);
+    // One block for each owner of a victim; only the own victim's carries hits.
+    const auto sent = sentOfKind(GMM_EXPLOSION_HITS);
+    ASSERT_EQ(sent.size(), 2u);
+    std::vector<SExplosionHits> blocks;
+    for (const auto* message : sent)
+    {
+        ASSERT_TRUE(readExplosionHits(message->data.data(), message->data.size(), message->param1, blocks));
+        ASSERT_EQ(blocks.size(), 1u);
+        ASSERT_EQ(blocks[0].victims.size(), 1u);
+        EXPECT_EQ(blocks[0].attackerId, 9 << 10 | 3);
+        const SExplosionVictim& victim = blocks[0].victims[0];
+        if (message->client == 0)
+        {
+            EXPECT_EQ(victim.victimId, local->getGID());
+            EXPECT_EQ(victim.centre[0], -2.0f);
+            EXPECT_EQ(victim.hits.size(), 1u);
+        }
+        else
+        {
+            EXPECT_EQ(message->client, 2);
+            EXPECT_EQ(victim.victimId, foreign->getGID());
+            EXPECT_TRUE(victim.hits.empty()) << "its owner finds the hits";
+        }
+    }
+    // Each explosion reacts once.
+    thread.collideExplosions(0.02f);
+    EXPECT_EQ(cameras.shakes.size(), 2u);
+    EXPECT_EQ(sentOfKind(GMM_EXPLOSION_HITS).size(), 2u);
+    thread.setCameraManager(nullptr);
     thread.stopMission();
 }
 } // namespace
