@@ -17,6 +17,7 @@ class MissionManager;
 namespace SimulationSystem
 {
 class CGameObject;
+struct SBatchBullet;
 
 class IGameMission
 {
@@ -82,6 +83,14 @@ public:
     {
         (void)client;
         (void)message;
+    }
+    // A bullet faster than 150 m/s passes through the viewer's cell: the
+    // near-miss sound of its path of this step (velocity × step time).
+    virtual void spawnBulletWhiz(const double viewer[3], const SBatchBullet& bullet, const float path[3])
+    {
+        (void)viewer;
+        (void)bullet;
+        (void)path;
     }
     // A track recording starts: the messages queued for the recorder are
     // dropped and the next packets carry the full state.

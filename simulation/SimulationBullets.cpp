@@ -26,6 +26,8 @@ constexpr int32_t kBulletHitCapacity = 192;
 constexpr uint32_t kUndrawnClass = 2;
 // A part met against its normal is kept in the ring with this bit.
 constexpr uint16_t kRingAgainstNormal = 0x8000;
+// A bullet passing the viewer's cell faster than this (m/s, squared) whizzes.
+constexpr float kWhizSpeedSquared = 22500.0f;
 
 SHitRecord hitRecordOf(const SContactPoint& hit)
 {
@@ -66,6 +68,7 @@ void CSimulationThread::collideBullets(float dt)
         return;
     const uint32_t mask = (m_bDedicated || m_bHeadless) ? ~kUndrawnClass : 0xFFFFFFFFu;
     TSegmentHits hits;
+    const int32_t viewerCell = m_Grid.getCellIndexAt(m_ViewState.position[0], m_ViewState.position[2]);
     int32_t candidatesCell = INT32_MIN;
     bool filled = false;
     for (const CBatchFactory::SHandlerEntry& entry : factory->getHandlerTable())
@@ -99,6 +102,13 @@ void CSimulationThread::collideBullets(float dt)
             for (CPhysicsBody* array : m_vStaticArrays)
                 if (array->getSearchClass() & mask)
                     collectBulletHits(*bullet, array, hits);
+            const float* v = bullet->m_Velocity;
+            if (cell == viewerCell && m_pMission && v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > kWhizSpeedSquared)
+            {
+                const float path[3] = {v[0] * bullet->m_fStepLength, v[1] * bullet->m_fStepLength,
+                                       v[2] * bullet->m_fStepLength};
+                m_pMission->spawnBulletWhiz(m_ViewState.position, *bullet, path);
+            }
             resolveBulletHits(*handler, *bullet, hits);
         }
     }

@@ -186,5 +186,10 @@ public:
         }
         messages.push_back(std::move(sent));
     }
+    void spawnBulletWhiz(const double*, const SimulationSystem::SBatchBullet&, const float path[3]) override
+    {
+        whizzes.push_back(path[0]);
+    }
     std::vector<SSent> messages;
+    std::vector<float> whizzes; // the x of each whizzing bullet's path
 };

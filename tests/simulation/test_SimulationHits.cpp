@@ -410,3 +410,33 @@ TEST_F(SimulationHitsTest, AnExplosionShakesTheViewOnceAndOnlyALocalOneFindsItsV
     thread.stopMission();
 }
 } // namespace
+
+namespace
+{
+TEST_F(SimulationHitsTest, OnlyABulletFasterThan150MetresASecondWhizzesThroughTheViewersCell)
+{
+    CFakeCameras cameras; // puts the viewer at x = 12.5
+    thread.setCameraManager(&cameras);
+    thread.updateSoundAndView(0.02f);
+    thread.createObjectFactory();
+    ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
+    struct SCase
+    {
+        double x;
+        float speed;
+    } cases[] = {{100, 150.0f}, {100, 150.5f}, {900, 400.0f}}; // the last one in the next cell
+    for (const SCase& c : cases)
+    {
+        auto* bullet = static_cast<SBatchBullet*>(thread.createBatchItem(kRound, 288));
+        ASSERT_NE(bullet, nullptr);
+        const double at[3] = {c.x, 100, 100};
+        const float velocity[3] = {c.speed, 0, 0};
+        SBatchBullet::setMotion(bullet, at, velocity, nullptr);
+    }
+    thread.collideBullets(0.02f);
+    ASSERT_EQ(mission->whizzes.size(), 1u);
+    EXPECT_FLOAT_EQ(mission->whizzes[0], 150.5f * 0.02f);
+    thread.setCameraManager(nullptr);
+    thread.stopMission();
+}
+} // namespace
