@@ -223,6 +223,11 @@ public:
     // bytes, zero until the grid files the body); only the grid reads it.
     static constexpr size_t kGridEntrySize = 36;
     void* getGridEntry() { return m_GridEntry; }
+    // The kind bit the grid's queries match their class mask against: 16
+    // for a physics body, 8 a static body, 4 blocks and block arrays, 64
+    // wire ropes.
+    uint32_t getSearchClass() const { return m_uSearchClass; }
+    void setSearchClass(uint32_t mask) { m_uSearchClass = mask; }
     virtual const double* getPosition() const { return &m_WorldTransform[12]; }
     // A network copy answers with its blended replica values.
     virtual const float* getVelocity() const
@@ -282,6 +287,8 @@ public:
         (void)contact;
         return false;
     }
+    // Whether a network copy still takes part in collisions; false here.
+    virtual bool collidesAsCopy() const { return false; }
     // A fixed body takes no share in the contact maths of the bodies it touches.
     bool isFixed() const { return m_bFixed; }
     void setFixed(bool fixed) { m_bFixed = fixed; }
@@ -369,6 +376,7 @@ private:
     bool isConvexAttachSite(const Collision::CConvexInstance* part, int depth) const;
 
     alignas(8) uint8_t m_GridEntry[kGridEntrySize] = {};
+    uint32_t m_uSearchClass = 16;
     uint32_t m_uInfoFlags = 0;
     uint32_t m_uLocalFlags = 0;
     int32_t m_iIgnoreCollisionId;

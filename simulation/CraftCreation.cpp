@@ -144,6 +144,11 @@ void CGameMission::onGameMissionMessage(int32_t sender, const SStructMessage& me
     case GMM_SET_GROUP:
         onSetGroup(message.param1, message.param2);
         break;
+    case GMM_BULLET_HITS:
+    case GMM_EXPLOSION_HITS:
+        if (CSimulationThread* owner = thread())
+            owner->receiveHitMessage(message);
+        break;
     case GMM_GROUP_EXCLUDE:
     {
         auto* group = getOwner() ? dynamic_cast<CSharedGroup*>(getOwner()->getObjectByGID(message.param1)) : nullptr;

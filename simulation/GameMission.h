@@ -151,7 +151,7 @@ public:
 
     // --- game-mission messages ---
     // A message to the own client index is handled at once; others travel.
-    void deliverGameMissionMessage(int32_t client, const SStructMessage& message);
+    void deliverGameMissionMessage(int32_t client, const SStructMessage& message) override;
     // The kinds of world creation and groups: 2 (create a craft), 5 (a
     // member joins its group), 8 (exclude from an own group); others are
     // left alone here.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+struct SStructMessage;
+
 namespace MissionManagerSpace
 {
 class MissionManager;
@@ -15,6 +17,7 @@ class MissionManager;
 namespace SimulationSystem
 {
 class CGameObject;
+struct SBatchBullet;
 
 class IGameMission
 {
@@ -73,6 +76,21 @@ public:
     {
         (void)client;
         (void)text;
+    }
+    // A game-mission message to the machine of a client index; a message to
+    // the own index is handled at once. Dropped by a mission that sends none.
+    virtual void deliverGameMissionMessage(int32_t client, const SStructMessage& message)
+    {
+        (void)client;
+        (void)message;
+    }
+    // A bullet faster than 150 m/s passes through the viewer's cell: the
+    // near-miss sound of its path of this step (velocity × step time).
+    virtual void spawnBulletWhiz(const double viewer[3], const SBatchBullet& bullet, const float path[3])
+    {
+        (void)viewer;
+        (void)bullet;
+        (void)path;
     }
     // A track recording starts: the messages queued for the recorder are
     // dropped and the next packets carry the full state.

@@ -250,8 +250,7 @@ bool CSimulationThread::retireObject(CGameObject* object)
     if (body)
     {
         m_mAttachRequests.erase(body);
-        if (m_pGrid)
-            m_pGrid->removeEntry(body);
+        m_Grid.removeEntry(gid, CGridDB::entryOf(body));
     }
     if (m_pCameraManager)
         m_pCameraManager->onObjectRemoved(object);

@@ -1,7 +1,7 @@
 #pragma once
 // What the simulation thread asks of the parts of the world it drives but
 // does not own the code of: the body-pair contact registry, the track
-// recorder factories, the camera manager and the spatial grid. The thread
+// recorder factories and the camera manager. The thread
 // holds each through a pointer that is null until that part is installed;
 // every call is skipped while it is null.
 #include "simulation/ViewState.h"
@@ -85,6 +85,16 @@ public:
     // has a target.
     virtual int32_t getMainCameraKind() const = 0;
     virtual bool mainCameraHasTarget() const = 0;
+    // An explosion of that power and radius (metres) went off at the world
+    // point: the view may shake.
+    virtual void shakeByExplosion(const double position[3], float power, float radius)
+    {
+        (void)position;
+        (void)power;
+        (void)radius;
+    }
+    // The coalition the viewer belongs to (0: none).
+    virtual int32_t getViewerCoalition() const { return 0; }
     // Whether the player may watch other players' craft (the console's
     // "AllowSpectator"); cameras without spectator views ignore it.
     virtual void setAllowSpectator(int32_t value) { (void)value; }
@@ -107,15 +117,6 @@ public:
     }
 };
 
-// The spatial grid: bodies filed by cell.
-class IGridDB
-{
-public:
-    virtual ~IGridDB() = default;
-    virtual void removeEntry(CPhysicsBody* body) = 0;
-    // The root-body pairs that may touch in this step, each pair once.
-    virtual void collectPairs(std::vector<std::pair<CPhysicsBody*, CPhysicsBody*>>& pairs) = 0;
-};
 // The chat object (a registered object of type 24) as the thread's system
 // texts use it.
 class IGameChat

@@ -26,8 +26,6 @@ constexpr const char* kAllNoPilot = "allsounds/all_no_pilot";
 constexpr const char* kCockpitFx = "allsounds/cockpit_fx";
 constexpr const char* kServerOverloaded = "sysServerOverloaded";
 constexpr const char* kSystemSender = "system";
-// Contacts one pair may yield in a step.
-constexpr int32_t kContactCapacity = 192;
 constexpr float kSmoothing = 0.1f;
 constexpr float kMaximumDecay = 0.95f;
 constexpr double kStatisticsPeriod = 1.0;
@@ -37,23 +35,6 @@ constexpr double kOverloadStep = 0.02;
 constexpr double kOverloadTime = 0.5;
 constexpr double kOverloadQuiet = 10.0;
 constexpr double kOverloadGrace = 5.0;
-
-// The other body's view of a contact: the same point, the normal reversed,
-// the parts and velocities exchanged.
-SContactPoint mirrored(const SContactPoint& contact, CPhysicsBody* own)
-{
-    SContactPoint out = contact;
-    for (int i = 0; i < 3; ++i)
-    {
-        out.m_Normal[i] = -contact.m_Normal[i];
-        out.m_OwnVelocity[i] = contact.m_OtherVelocity[i];
-        out.m_OtherVelocity[i] = contact.m_OwnVelocity[i];
-    }
-    out.m_pOwnPart = contact.m_pHitPart;
-    out.m_pHitPart = contact.m_pOwnPart;
-    out.m_pHitBody = own;
-    return out;
-}
 
 void decay(float& maximum, float sample)
 {
@@ -185,49 +166,6 @@ void CSimulationThread::simulateStep(float dt)
         if (m_pFactory->popMessage(text))
             postText(text);
     }
-}
-
-void CSimulationThread::collideAll(float dt)
-{
-    (void)dt;
-    if (m_bRootsChanged)
-    {
-        std::lock_guard<std::mutex> lock(m_objectsMutex);
-        rebuildRootBodyList();
-    }
-    if (m_pContactRegistry)
-        m_pContactRegistry->beginPass();
-    if (m_pGrid)
-    {
-        m_vPairs.clear();
-        m_pGrid->collectPairs(m_vPairs);
-        SContactPoint contacts[kContactCapacity];
-        SContactPoint mirroredContacts[kContactCapacity];
-        for (const auto& [a, b] : m_vPairs)
-        {
-            if (!a || !b || a == b)
-                continue;
-            int32_t count = a->collideWith(b, contacts, kContactCapacity);
-            if (m_pContactRegistry)
-                count = m_pContactRegistry->filterContacts(a, b, contacts, count, kContactCapacity);
-            count = std::clamp(count, 0, kContactCapacity);
-            // Each body resolves its own view of every contact before any
-            // is registered, so that each weighs its forces by their sum.
-            for (int32_t i = 0; i < count; ++i)
-                mirroredContacts[i] = mirrored(contacts[i], a);
-            for (int32_t i = 0; i < count; ++i)
-                a->onContact(contacts[i]);
-            for (int32_t i = 0; i < count; ++i)
-                b->onContact(mirroredContacts[i]);
-            for (int32_t i = 0; i < count; ++i)
-            {
-                a->registerContact(contacts[i]);
-                b->registerContact(mirroredContacts[i]);
-            }
-        }
-    }
-    if (m_pContactRegistry)
-        m_pContactRegistry->endPass();
 }
 
 void CSimulationThread::updateFrameStatistics(double time)

@@ -48,6 +48,8 @@ CSimulationThread::CSimulationThread(bool compileScripts)
       m_pExpressionMan(std::make_unique<CExpressionMan>(!compileScripts)), m_SimulationSettings(defaultSimulationSettings())
 {
     m_sName = kThreadName;
+    // The grid lives as long as the thread; bodies leave it one by one.
+    m_Grid.createGrid(CGridDB::kCellSize, CGridDB::kItemCapacity, CGridDB::kLowCorner, CGridDB::kHighCorner);
 }
 
 CSimulationThread::CSimulationThread(HWND window, bool dedicated, bool headless) : CSimulationThread(false)
@@ -65,6 +67,7 @@ CSimulationThread::~CSimulationThread()
     // The client holds handlers bound to this thread.
     releaseClient();
     stopServer();
+    m_Grid.close();
 }
 
 bool CSimulationThread::init(SoundEngine::ISoundManager* soundManager, float aspectRatio)

@@ -22,6 +22,8 @@
 #include "simulation/BodyPairContacts.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/GameMessages.h"
+#include "simulation/GridDB.h"
+#include "simulation/HitTransfer.h"
 #include "simulation/MissionRecords.h"
 #include "simulation/NetworkRecords.h"
 #include "simulation/ParForJob.h"
@@ -62,10 +64,20 @@ class ISoundManager;
 class ISoundObject;
 } // namespace SoundEngine
 
+namespace Collision
+{
+class CConvexInstance;
+}
+
 namespace SimulationSystem
 {
+class CBatchBallistics;
+class CDamage;
+class CBatchExplosion;
 class CExpressionMan;
 class CGameObject;
+class CLink;
+struct SBatchBullet;
 class CPhysicsBody;
 class CSimulated;
 
@@ -512,9 +524,128 @@ public:
     void requestAttach(CPhysicsBody* body, int32_t parentGid, int8_t point);
     void applyAttachRequests();
     size_t getAttachRequestCount() const { return m_mAttachRequests.size(); }
-    // The pairs of the grid collide: contacts of each body with the other,
-    // kept through the contact registry, registered on both.
+    // The collision step of a tick (SimulationCollision.cpp): the link
+    // pairs, the grid's upkeep, the pairs of each occupied cell with its own
+    // bodies and those of its forward neighbours, the static arrays and
+    // wires, the link pairs the cells did not meet, the bullet and explosion
+    // passes.
     void collideAll(float dt);
+    // The contact test of one pair with the pair's links; true when
+    // contacts were applied.
+    bool testBodyPair(CPhysicsBody* a, CPhysicsBody* b, const CQuickVector<CLink*, 4>* links);
+    // A hit of a segment test and its distance from the segment's start.
+    struct SSegmentHit
+    {
+        SContactPoint hit;
+        float distance;
+    };
+    using TSegmentHits = CQuickVector<SSegmentHit>;
+    // The bullet pass: the hits of every live bullet along its path of the
+    // step on the bodies around it and the static arrays, the nearest
+    // resolved as a ricochet or a stop and reported.
+    void collideBullets(float dt);
+    void collectBulletHits(const SBatchBullet& bullet, CPhysicsBody* body, TSegmentHits& hits);
+    void resolveBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, TSegmentHits& hits);
+    // The hits of a bullet along its path: hit effects, the hit count and
+    // the hits on bodies with damage to their owners (not for a copy's or
+    // a ricochet's).
+    void reportBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, SContactPoint* hits, int32_t count,
+                          bool ricochet, bool stopped);
+    // The explosion pass: every batched explosion of the step reacts once;
+    // a local one finds the bodies it reaches and hands the hits to their
+    // owners.
+    void collideExplosions(float dt);
+    // Upkeep of the grid: each filed kind of body that left its cell is
+    // filed anew, attached bodies leave it.
+    void updateGrid();
+    // Whether the grid files the body at all (a body with a collision
+    // shape that has stepped, is enabled, has a position and is of a filed
+    // kind).
+    static bool isGridFiled(CPhysicsBody* body);
+
+    // --- spatial grid queries (SimulationQueries.cpp) ---
+    // The objects of the 3 × 3 cells around a point or a cell whose search
+    // class shares a bit with the mask, the outside list at most once;
+    // out is emptied first.
+    void queryGridCellAt(double x, double z, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
+    void collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
+    // The body a segment hits first among the filed bodies near it (masks
+    // with bit 16 or 32) and the static arrays; hit point and normal when
+    // given and found. Null when nothing is hit.
+    CPhysicsBody* findObjectOnSegment(const double from[3], const double to[3], double* hitPoint, float* hitNormal,
+                                      uint32_t mask, int32_t excludedId);
+    // The hits of one body (and its attached children) on the segment,
+    // each with its distance from from.
+    void intersectBodyWithSegment(const double from[3], const double to[3], CPhysicsBody* body, TSegmentHits& hits);
+
+    // --- world and camera queries (WorldQueries.cpp) ---
+    // The next body after startAfterGid (negative: from the first), in
+    // cyclic list order, of the category of one of the types, of the
+    // coalition the mode asks (1 enemies of the viewer, 0 friends, -2 any;
+    // -1 gives the local player's own object), nearer than maxDistance
+    // (negative: no limit) to the local player's object (else to point) and
+    // within view range when asked. Never the local player's object itself.
+    CPhysicsBody* findNextTarget(int32_t startAfterGid, const int32_t* types, int32_t count, int8_t mode,
+                                 double maxDistance, bool viewRange, const double* point);
+    // The same with one type; none for type 0.
+    CPhysicsBody* findCameraTarget(int32_t startAfterGid, int32_t type, int8_t mode, double maxDistance, bool viewRange,
+                                   const double* point);
+    // The nearest such body to the reference (else to point) at a non-zero
+    // distance; ties keep the first.
+    CPhysicsBody* findNearestTarget(CPhysicsBody* reference, const int32_t* types, int32_t count, int8_t mode,
+                                    double maxDistance, bool viewRange, const double* point);
+    // The next enabled body of exactly that render type after previous
+    // (null: the first), wrapping to the first.
+    CPhysicsBody* findNextObjectOfType(int32_t type, const CPhysicsBody* previous) const;
+    // 0, 1 or 2: the colour an object's coalition is drawn in for a viewer,
+    // by the setting "interface\forces_color_mode" (or the mode given).
+    static int32_t getForcesColor(int32_t objectCoalition, int32_t viewerCoalition);
+    static int32_t forcesColor(int32_t objectCoalition, int32_t viewerCoalition, int32_t mode);
+    // The line y = a (x + b) against the circle of radius d around (0, c):
+    // 1 when they meet, else 3 or 0 by the side.
+    static int32_t classifyLineCircle(double a, double b, double c, double d);
+    // Crafts (type codes 1 to 10, 36, 37) only under a player's control or
+    // marked as a player's target, and with a map icon; anything else.
+    static bool isSelectableTarget(const CPhysicsBody* body);
+    // The coalition of a body's country in the running mission (0 without one).
+    int32_t getCoalitionOf(const CPhysicsBody* body) const;
+    // The body the local player controls (local flag 0x4 first, else the
+    // last with 0x1); for any type but a bot the craft it sits in.
+    CPhysicsBody* findLocalPlayerObject(int32_t type) const;
+
+    // --- hit processing and transfer (SimulationHits.cpp) ---
+    // Sends the hits of one carrier, one game-mission message 12 per hit
+    // body to the body's owner; report: the first hit of each body goes to
+    // the mission log.
+    void transferBulletHits(uint32_t configHash, uint32_t carrierSerial, const SContactPoint* hits, int32_t count,
+                            int32_t attackerId, bool report);
+    // A game-mission message 12 (a group of bullet hits on the body of
+    // parameter 1; one arriving more than 199 ticks late is dropped with a
+    // notice) or 51 (explosion hits).
+    void receiveHitMessage(const SStructMessage& message);
+    // One hit of a game-mission message 12 on a local body.
+    void applyBulletHit(const SHitTransferRecord& record);
+    // The hits of the explosions of this step on bodies of one owner, as
+    // game-mission message 51.
+    void transferExplosionHits(int32_t clientIndex, const std::vector<SExplosionHits>& blocks);
+    // A game-mission message 51: applies what its stream holds; false when
+    // the stream ended early (what was read whole is applied).
+    bool receiveExplosionHits(int32_t blockCount, const uint8_t* data, size_t length);
+    // Explosion hits on local bodies: the friendly-fire notice to the
+    // attacker's owner, the damage event and the damage of every hit.
+    void applyExplosionHits(const CBatchExplosion* handler, const double centre[3], const SContactPoint* hits,
+                            int32_t count, int32_t attackerId);
+    // The damage event of a hit (game-mission message 15 to the server).
+    void reportDamageEvent(int32_t victimId, int32_t attackerId, const SHitTransferRecord& record, int32_t blockId,
+                           int16_t subIndex);
+    // The hit part's number in the body's hit part list (-1: none or not
+    // there) and the body's damage component (null: none).
+    static int16_t hitPartIndex(const CPhysicsBody* body, const Collision::CConvexInstance* part);
+    static CDamage* damageOf(CPhysicsBody* body);
+    // The hit transfer record of one hit on a body (exact wire layout).
+    static SHitTransferRecord makeHitTransferRecord(const SContactPoint& hit, const CPhysicsBody* body,
+                                                    uint32_t configHash, uint32_t carrierSerial, int32_t attackerId,
+                                                    const float impact[3]);
 
     // Neighbours (null: not installed; the thread does not own them).
     void setContactRegistry(IContactRegistry* registry) { m_pContactRegistry = registry; }
@@ -528,7 +659,6 @@ public:
     IRecorderFactory* getRecorderFactory() const { return m_pRecorders[REC_SIMULATION]; }
     void setCameraManager(ICameraManager* cameras) { m_pCameraManager = cameras; }
     ICameraManager* getCameraManager() const { return m_pCameraManager; }
-    void setGridDB(IGridDB* grid) { m_pGrid = grid; }
     void setMissionLogManager(IMissionLogManager* log) { m_pMissionLog = log; }
     // An event record into the mission log; dropped without one.
     void logMissionEvent(const uint8_t* record, size_t size)
@@ -538,7 +668,8 @@ public:
     }
     // The text the mission log keeps for the key; empty without one.
     std::string getMissionLogName(int32_t key) const { return m_pMissionLog ? m_pMissionLog->getEntryText(key) : std::string(); }
-    IGridDB* getGridDB() const { return m_pGrid; }
+    // The thread's spatial grid (simulation thread).
+    CGridDB& getGridDB() { return m_Grid; }
     void setMissionManager(MissionManagerSpace::MissionManager* manager) { m_pMissionManager = manager; }
     const SViewState& getViewState() const { return m_ViewState; }
     const double* getViewerPosition() const { return m_ViewState.position; }
@@ -693,6 +824,23 @@ private:
     void resetClock();
     static double now();
     void runGroupOnPool(const std::vector<CPhysicsBody*>& group);
+    // The common qualification of a target of the queries, and the
+    // distance, view-range and coalition tests (distance measured from point).
+    bool qualifiesAsTarget(const CPhysicsBody* body, int32_t type) const;
+    bool passesTargetTests(const CPhysicsBody* body, const CPhysicsBody* reference, const double* point, int8_t mode,
+                           double maxDistance, bool viewRange, double* distanceOut) const;
+    // The grid's mutex for a read of its cells: taken off the simulation
+    // thread only, since nothing but the simulation thread changes the grid.
+    std::unique_lock<std::recursive_mutex> lockGridForReading()
+    {
+        std::unique_lock<std::recursive_mutex> lock(m_Grid.getMX(), std::defer_lock);
+        if (!isSimulationThread())
+            lock.lock();
+        return lock;
+    }
+    // A registered physics body by GID, read without the objects lock
+    // (simulation thread only, where the map changes); null for none.
+    CPhysicsBody* findBody(int32_t gid) const;
     static void simulateBody(CPhysicsBody** body);
     void postEmpty(int32_t kind);
     // The part of a stop that runs only while a mission is open (also from
@@ -769,7 +917,13 @@ private:
     IContactRegistry* m_pContactRegistry = &m_BodyPairContacts;
     IRecorderFactory* m_pRecorders[3] = {};
     ICameraManager* m_pCameraManager = nullptr;
-    IGridDB* m_pGrid = nullptr;
+    CGridDB m_Grid;
+    // Reused by the collision step: link pairs by pair key, visited cells,
+    // cell candidates.
+    std::map<uint64_t, CQuickVector<CLink*, 4>> m_mLinkPairs;
+    std::vector<int32_t> m_vVisitedCells;
+    CQuickVector<int32_t> m_vCellCandidates;
+    CQuickVector<CPhysicsBody*> m_vExplosionCandidates;
     IMissionLogManager* m_pMissionLog = nullptr;
     MissionManagerSpace::MissionManager* m_pMissionManager = nullptr;
     inputinterface::InputBuffer m_PlayerInput;
@@ -787,8 +941,6 @@ private:
     float m_fSmoothedStep = 0;
     float m_fSmoothedSound = 0;
     float m_aDecayedMax[TIME_COUNT] = {};
-    // Reused every step: the pairs of the collision pass.
-    std::vector<std::pair<CPhysicsBody*, CPhysicsBody*>> m_vPairs;
     CAsyncMessageQueue m_OutQueue;
     std::map<int32_t, SHeldGui> m_mHeldGui;
     CNetObjectController* m_pPeer = nullptr;

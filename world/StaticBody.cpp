@@ -43,6 +43,7 @@ CStaticBody::CStaticBody(int32_t gid, uint32_t networkType, ISimulationHost* own
     setPositionValid(true);
     setCollisionGroup(STATIC_COLLISION_GROUP);
     setCollisionMask(STATIC_COLLISION_MASK);
+    setSearchClass(8);
     std::memset(&m_Transform, 0, sizeof m_Transform);
     for (int i = 0; i < 4; ++i)
         m_Transform.matrix[i * 5] = 1.0;

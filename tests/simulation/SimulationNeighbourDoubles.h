@@ -1,6 +1,6 @@
 #pragma once
 // Test doubles of the simulation thread's neighbours (contact registry,
-// recorders, cameras, grid, chat, mission object) and test bodies. Each
+// recorders, cameras, chat, mission object) and test bodies. Each
 // double writes what it is told into g_events, so that tests compare the
 // order in which the thread calls them.
 #include "simulation/SimulationThread.h"
@@ -21,6 +21,7 @@
 
 // The configurations of the fixture data.
 constexpr const char* kBody = "LuaScripts/WorldObjects/Body.txt";     // a CTestBody with attach sites 0 to 2
+constexpr const char* kBox = "LuaScripts/WorldObjects/Box.txt";     // a CTestBody with a 2 m box as collision shape
 constexpr const char* kDebris = "LuaScripts/WorldObjects/Debris.txt"; // a CTestDebris
 constexpr const char* kMission = "LuaScripts/WorldObjects/Mission.txt";
 constexpr const char* kChat = "LuaScripts/WorldObjects/Chat.txt";
@@ -241,17 +242,6 @@ class CFakeMissionLog : public SimulationSystem::IMissionLogManager
 public:
     void removeEntry(int32_t gid) override { g_events.push_back("log " + std::to_string(gid)); }
     std::string getEntryText(int32_t id) const override { return id == 3 ? "Ace" : ""; }
-};
-
-class CFakeGrid : public SimulationSystem::IGridDB
-{
-public:
-    void removeEntry(SimulationSystem::CPhysicsBody* body) override { g_events.push_back("grid " + std::to_string(body->getGID())); }
-    void collectPairs(std::vector<std::pair<SimulationSystem::CPhysicsBody*, SimulationSystem::CPhysicsBody*>>& out) override
-    {
-        out = pairs;
-    }
-    std::vector<std::pair<SimulationSystem::CPhysicsBody*, SimulationSystem::CPhysicsBody*>> pairs;
 };
 
 inline const bool g_simulationNeighbourClasses = [] {

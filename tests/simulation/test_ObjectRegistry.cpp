@@ -107,7 +107,6 @@ TEST_F(ObjectRegistryTest, RemovalTellsTheNeighboursInOrderBeforeUninitAndErase)
     CFakeContacts contacts;
     CFakeRecorder track("track"), cameraRecord("record"), cameraPlayback("playback");
     CFakeCameras cameras;
-    CFakeGrid grid;
     CFakeMissionLog log;
     thread.setMissionLogManager(&log);
     EXPECT_EQ(thread.getMissionLogName(3), "Ace");
@@ -117,10 +116,13 @@ TEST_F(ObjectRegistryTest, RemovalTellsTheNeighboursInOrderBeforeUninitAndErase)
     thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &cameraRecord);
     thread.setRecorderFactory(CSimulationThread::REC_CAMERA_PLAYBACK, &cameraPlayback);
     thread.setCameraManager(&cameras);
-    thread.setGridDB(&grid);
     create<CTestMission>(thread, kMission);
     CTestBody* body = create<CTestBody>(thread, kBody);
     ASSERT_NE(body, nullptr);
+    // Filed in the grid's cell of its position (the origin's cell 0).
+    CGridDB& grid = thread.getGridDB();
+    grid.insertEntry(body, CGridDB::entryOf(body));
+    ASSERT_EQ(grid.getItemCount(0), 1);
     const std::string gid = std::to_string(body->getGID());
     thread.requestAttach(body, 12345 << 10, 3);
     EXPECT_EQ(thread.getAttachRequestCount(), 1u);
@@ -129,9 +131,10 @@ TEST_F(ObjectRegistryTest, RemovalTellsTheNeighboursInOrderBeforeUninitAndErase)
     body->markForRemoval(true);
     thread.simulateStep(0.02f);
     const std::vector<std::string> expected = {"contacts " + gid, "track " + gid, "record " + gid, "playback " + gid,
-                                               "grid " + gid,     "cameras " + gid, "log " + gid, "mission " + gid, "uninit " + gid,
+                                               "cameras " + gid,  "log " + gid,     "mission " + gid, "uninit " + gid,
                                                "destroy " + gid};
     EXPECT_EQ(g_events, expected);
+    EXPECT_EQ(grid.getItemCount(0), 0) << "the body left the grid";
     EXPECT_EQ(thread.getAttachRequestCount(), 0u);
     ASSERT_EQ(thread.getRemovedBodies().size(), 1);
     EXPECT_EQ(thread.getRemovedBodies()[0], std::stoi(gid));

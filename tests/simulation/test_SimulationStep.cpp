@@ -306,34 +306,37 @@ TEST_F(SimulationStepTest, WithoutWorkersTheOwnerStepsThePoolGroupsAndReportsATh
 TEST_F(SimulationStepTest, AStepDrivesTheMissionCollisionsAndEveryOtherObject)
 {
     CFakeContacts contacts;
-    CFakeGrid grid;
     CFakeCameras cameras;
     CRegistryThread thread;
     thread.setContactRegistry(&contacts);
-    thread.setGridDB(&grid);
     thread.setCameraManager(&cameras);
     thread.createObjectFactory();
     auto* mission = dynamic_cast<CTestMission*>(thread.createObject(kMission));
-    auto* a = dynamic_cast<CTestBody*>(thread.createObject(kBody));
-    auto* b = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+    // Two boxes at the origin: the grid files them once they have stepped.
+    auto* a = dynamic_cast<CTestBody*>(thread.createObject(kBox));
+    auto* b = dynamic_cast<CTestBody*>(thread.createObject(kBox));
     auto* local = dynamic_cast<CTestLocalObject*>(thread.createObject(kLocal));
     ASSERT_TRUE(mission && a && b && local);
+    ASSERT_NE(a->getCollisionImage(), nullptr);
+    // The pass tests the pair once, in cell order: either may be first.
     a->touching = b;
-    grid.pairs = {{a, b}};
+    b->touching = a;
+    thread.simulateStep(0.02f); // not filed before their first step
+    EXPECT_EQ(contacts.filtered, 0);
     thread.simulateStep(0.02f);
     thread.simulateStep(0.02f);
-    EXPECT_EQ(mission->attaches, 2);
-    EXPECT_EQ(mission->steps, 2);
-    EXPECT_EQ(local->steps, 2);
-    EXPECT_EQ(contacts.passes, 2);
-    EXPECT_EQ(contacts.ended, 2);
+    EXPECT_EQ(mission->attaches, 3);
+    EXPECT_EQ(mission->steps, 3);
+    EXPECT_EQ(local->steps, 3);
+    EXPECT_EQ(contacts.passes, 3);
+    EXPECT_EQ(contacts.ended, 3);
     EXPECT_EQ(contacts.filtered, 2);
     ASSERT_EQ(a->contacts.size(), 2u);
     EXPECT_EQ(a->contacts[0], b);
     ASSERT_EQ(b->contacts.size(), 2u);
     EXPECT_EQ(b->contacts[0], a); // the mirrored record
     EXPECT_EQ(a->getContactMarks().count(b->getGID()), 1u);
-    EXPECT_EQ(thread.getPublishedFrame(), 1); // flipped twice
+    EXPECT_EQ(thread.getPublishedFrame(), 0); // flipped three times
     thread.updateSoundAndView(0.02f);
     EXPECT_EQ(cameras.updates, 1);
     EXPECT_EQ(thread.getViewerPosition()[0], 12.5);

@@ -1,0 +1,391 @@
+// The collision step of a tick: the pairs joined by physical links, the
+// grid's upkeep, the cell pass over the occupied cells, the link pairs the
+// cells did not meet and the explosion pass; and the contact test of one pair.
+#include "simulation/SimulationThread.h"
+
+#include "ballistics/BatchExplosion.h"
+#include "ballistics/BatchFactory.h"
+#include "collision/bodies/PhysicsLink.h"
+#include "objects/BodyContact.h"
+#include "objects/PhysicsBody.h"
+#include "objects/TypeCodes.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace SimulationSystem
+{
+namespace
+{
+// Contacts one pair may yield in a step.
+constexpr int32_t kContactCapacity = 192;
+// The forward half of a cell's neighbourhood: with the cell itself, each
+// pair of neighbouring cells is met exactly once, from the lower one. The
+// anti-diagonal neighbour (ix + 1, iz − 1) belongs to it too.
+constexpr int32_t kForwardCells[][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {1, -1}};
+
+// The other body's view of a contact: the same point, the normal reversed,
+// the parts and velocities exchanged.
+SContactPoint mirrored(const SContactPoint& contact, CPhysicsBody* own)
+{
+    SContactPoint out = contact;
+    for (int i = 0; i < 3; ++i)
+    {
+        out.m_Normal[i] = -contact.m_Normal[i];
+        out.m_OwnVelocity[i] = contact.m_OtherVelocity[i];
+        out.m_OtherVelocity[i] = contact.m_OwnVelocity[i];
+    }
+    out.m_pOwnPart = contact.m_pHitPart;
+    out.m_pHitPart = contact.m_pOwnPart;
+    out.m_pHitBody = own;
+    return out;
+}
+
+// (larger GID << 32) | smaller GID, GIDs compared as unsigned.
+uint64_t pairKey(int32_t a, int32_t b)
+{
+    const uint32_t x = static_cast<uint32_t>(a);
+    const uint32_t y = static_cast<uint32_t>(b);
+    return x > y ? (uint64_t(x) << 32 | y) : (uint64_t(y) << 32 | x);
+}
+
+bool isLive(const CPhysicsBody* body)
+{
+    return body && body->isEnabled() && body->isPositionValid();
+}
+
+bool isIdle(const CPhysicsBody* body)
+{
+    return body->isStatic() || body->isFrozen() || !body->isEnabled();
+}
+} // namespace
+
+bool CSimulationThread::isGridFiled(CPhysicsBody* body)
+{
+    // The grid files the bodies that can touch or be hit: those with a
+    // collision shape.
+    if (!body->getCollisionImage() || body->getBodyTicks() == 0 || !body->isEnabled() || !body->isPositionValid())
+        return false;
+    switch (body->getType())
+    {
+    case GOT_AMMO:
+    case GOT_EXPLOSION:
+    case GOT_ROCKET:
+    case GOT_STATICARRAY:
+    case GOT_WIRE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void CSimulationThread::updateGrid()
+{
+    for (CPhysicsBody* body : m_vBodies)
+    {
+        if (!isGridFiled(body))
+            continue;
+        SGridEntry& entry = CGridDB::entryOf(body);
+        if (body->getParent())
+        {
+            if (entry.count != 0)
+                m_Grid.removeEntry(body->getGID(), entry);
+            continue;
+        }
+        // A body on a boundary line stays in its cell; one not filed yet is
+        // filed wherever it is (also at the origin, where its zero bounds
+        // would hold it).
+        const double* position = body->getPosition();
+        if (entry.count == 0 || position[0] < entry.bounds[0] || position[0] > entry.bounds[2] || position[2] < entry.bounds[1] ||
+            position[2] > entry.bounds[3])
+        {
+            m_Grid.removeEntry(body->getGID(), entry);
+            m_Grid.insertEntry(body, entry);
+        }
+    }
+}
+
+CPhysicsBody* CSimulationThread::findBody(int32_t gid) const
+{
+    // The map changes only on this thread, so it reads without the lock.
+    CGameObject* const* found = gid == -1 ? nullptr : m_mObjectsByGid.lookup(gid);
+    return found ? dynamic_cast<CPhysicsBody*>(*found) : nullptr;
+}
+
+void CSimulationThread::collideAll(float dt)
+{
+    if (m_bRootsChanged)
+    {
+        std::lock_guard<std::mutex> lock(m_objectsMutex);
+        rebuildRootBodyList();
+    }
+    // The root bodies of this pass (at most 32767 are considered).
+    const int32_t roots = std::min(m_vRootBodies.size(), 32767);
+
+    // Pairs joined by physical links.
+    m_mLinkPairs.clear();
+    for (int32_t r = 0; r < roots; ++r)
+    {
+        for (CLink* link : m_vRootBodies[r]->getLinks())
+        {
+            auto* physical = dynamic_cast<CPhysicsLink*>(link);
+            if (!physical)
+                continue;
+            CPhysicsBody* a = physical->getEnd(0);
+            CPhysicsBody* b = physical->getEnd(1);
+            if (!isLive(a) || !isLive(b) || (a->isNetReplica() && b->isNetReplica()))
+                continue;
+            CQuickVector<CLink*, 4>& set = m_mLinkPairs[pairKey(a->getGID(), b->getGID())];
+            const auto at = std::lower_bound(set.begin(), set.end(), link);
+            if (at == set.end() || *at != link)
+                set.insert(static_cast<int>(at - set.begin()), link);
+        }
+    }
+
+    updateGrid();
+
+    if (m_pContactRegistry)
+        m_pContactRegistry->beginPass();
+    m_vVisitedCells.clear();
+
+    // The cell pass: each occupied cell once, from its first root body.
+    for (int32_t r = 0; r < roots; ++r)
+    {
+        const SGridEntry& entry = CGridDB::entryOf(m_vRootBodies[r]);
+        if (entry.count == 0)
+            continue;
+        const int32_t cell = entry.cells[0];
+        const auto visited = std::lower_bound(m_vVisitedCells.begin(), m_vVisitedCells.end(), cell);
+        if (visited != m_vVisitedCells.end() && *visited == cell)
+            continue;
+        m_vVisitedCells.insert(visited, cell);
+
+        m_vCellCandidates.clear();
+        int32_t own = 0;
+        {
+            const auto lock = lockGridForReading();
+            auto addCell = [this](int32_t index) {
+                const int32_t* items = nullptr;
+                for (int32_t k = m_Grid.peekCell(index, items); k-- > 0;)
+                    m_vCellCandidates.pushBack(items[k]);
+            };
+            if (cell >= 0)
+            {
+                int32_t ix, iz;
+                m_Grid.getCellOfIndex(cell, ix, iz);
+                for (const auto& offset : kForwardCells)
+                {
+                    const int32_t neighbour = m_Grid.getCellIndex(ix + offset[0], iz + offset[1]);
+                    if (neighbour >= 0)
+                        addCell(neighbour);
+                    if (offset[0] == 0 && offset[1] == 0)
+                        own = m_vCellCandidates.size();
+                }
+            }
+            else
+            {
+                addCell(-1);
+                own = m_vCellCandidates.size();
+            }
+        }
+
+        for (int32_t u = 0; u < own; ++u)
+        {
+            CPhysicsBody* a = findBody(m_vCellCandidates[u]);
+            if (!isLive(a))
+                continue;
+            for (int32_t v = u + 1; v < m_vCellCandidates.size(); ++v)
+            {
+                CPhysicsBody* b = findBody(m_vCellCandidates[v]);
+                if (!isLive(b) || b == a)
+                    continue;
+                const auto link = m_mLinkPairs.find(pairKey(a->getGID(), b->getGID()));
+                testBodyPair(a, b, link != m_mLinkPairs.end() ? &link->second : nullptr);
+                if (link != m_mLinkPairs.end())
+                    m_mLinkPairs.erase(link);
+            }
+            if (cell < 0)
+                continue;
+            for (CPhysicsBody* array : m_vStaticArrays)
+                testBodyPair(array, a, nullptr);
+            for (CGameObject* wire : m_vWires)
+                if (auto* body = dynamic_cast<CPhysicsBody*>(wire))
+                    testBodyPair(body, a, nullptr);
+        }
+    }
+
+    // Linked pairs that no cell met (their bodies lie apart).
+    for (const auto& [key, links] : m_mLinkPairs)
+    {
+        CPhysicsBody* small = findBody(static_cast<int32_t>(static_cast<uint32_t>(key)));
+        CPhysicsBody* large = findBody(static_cast<int32_t>(static_cast<uint32_t>(key >> 32)));
+        if (isLive(small) && isLive(large))
+            testBodyPair(small, large, &links);
+    }
+
+    collideBullets(dt);
+    collideExplosions(dt);
+
+    if (m_pContactRegistry)
+        m_pContactRegistry->endPass();
+}
+
+bool CSimulationThread::testBodyPair(CPhysicsBody* a, CPhysicsBody* b, const CQuickVector<CLink*, 4>* links)
+{
+    if (!a || !b || a == b)
+        return false;
+    if (isIdle(a) && isIdle(b))
+        return false;
+    if (a->isNetReplica() && b->isNetReplica() && !a->collidesAsCopy() && !b->collidesAsCopy())
+        return false;
+    // A body never touches what launched it.
+    if (a->getIgnoreCollisionId() == b->getGID() || b->getIgnoreCollisionId() == a->getGID())
+        return false;
+    const bool groups = (b->getCollisionMask() & a->getCollisionGroup()) || (b->getCollisionGroup() & a->getCollisionMask());
+    const bool linked = links && !links->empty();
+    if (!linked && !groups)
+        return false;
+    if (b->isStatic())
+        std::swap(a, b); // a static body is always first
+
+    SContactPoint contacts[kContactCapacity];
+    int32_t count = 0;
+    if (linked)
+        for (CLink* link : *links)
+            if (auto* physical = dynamic_cast<CPhysicsLink*>(link); physical && count < kContactCapacity)
+                if (physical->constrainContact(a, b, contacts[count], static_cast<int16_t>(kContactCapacity - count)))
+                    ++count;
+    if (groups && count < kContactCapacity)
+        count += a->collideWith(b, contacts + count, kContactCapacity - count);
+    count = std::clamp(count, 0, kContactCapacity);
+    if (count == 0)
+        return false;
+    if (m_pContactRegistry)
+        count = std::clamp(m_pContactRegistry->filterContacts(a, b, contacts, count, kContactCapacity), 0,
+                           kContactCapacity);
+
+    const bool applyA = !(a->isNetReplica() && !a->collidesAsCopy());
+    const bool applyB = !b->isStatic() && !(b->isNetReplica() && !b->collidesAsCopy());
+    // Each body resolves its own view of every contact (and wakes when it
+    // takes one) before any is registered, so that each weighs its forces
+    // by their sum.
+    SContactPoint mirroredContacts[kContactCapacity];
+    for (int32_t i = 0; i < count; ++i)
+        mirroredContacts[i] = mirrored(contacts[i], a);
+    if (applyA)
+        for (int32_t i = 0; i < count; ++i)
+            if (a->onContact(contacts[i]) && a->isFrozen())
+                a->unfreeze();
+    if (applyB)
+        for (int32_t i = 0; i < count; ++i)
+            if (b->onContact(mirroredContacts[i]) && b->isFrozen())
+                b->unfreeze();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (applyA)
+            a->registerContact(contacts[i]);
+        if (applyB)
+            b->registerContact(mirroredContacts[i]);
+    }
+    return true;
+}
+
+void CSimulationThread::collideExplosions(float dt)
+{
+    (void)dt;
+    auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory);
+    if (!factory)
+        return;
+    // The blocks for each owner's client index; a local victim's block
+    // carries its hits, another peer's lets that peer find them.
+    std::map<int32_t, std::vector<SExplosionHits>> byOwner;
+    SContactPoint hits[192];
+    int32_t candidatesCell = INT32_MIN;
+    bool candidatesFilled = false;
+    for (const CBatchFactory::SHandlerEntry& entry : factory->getHandlerTable())
+    {
+        auto* handler = dynamic_cast<CBatchExplosionHandler*>(entry.m_pHandler);
+        if (!handler || handler->getTypeCode() != GOT_EXPLOSION)
+            continue;
+        const float radius = handler->getRadius();
+        for (int32_t i = 0; i < handler->getItemCount(); ++i)
+        {
+            auto* item = reinterpret_cast<SBatchExplosionItem*>(handler->getItemAddress(i, CBatchHandler::kLiveBuffer));
+            if (!item || !(radius > 0.001f) || CBatchExplosionHandler::isWaitingOrDone(item))
+                continue;
+            CBatchExplosionHandler::setDamageApplied(item, true);
+            if (m_pCameraManager)
+                m_pCameraManager->shakeByExplosion(item->m_Header.m_Position, handler->getTntEquivalent(), radius);
+            if (item->m_Header.m_uFlags & BATCH_NETWORK_COPY)
+                continue; // the owner of the explosion finds its hits
+            std::map<int32_t, size_t> blockOfOwner;
+            const double* at = item->m_Header.m_Position;
+            const int32_t cell = m_Grid.getCellIndexAt(at[0], at[2]);
+            if (!candidatesFilled || cell != candidatesCell)
+            {
+                int32_t ix, iz;
+                m_Grid.getCellCoordinates(at[0], at[2], ix, iz);
+                collectObjectsAroundCell(ix, iz, m_vExplosionCandidates, 0xFFFFFFFFu);
+                for (CPhysicsBody* array : m_vStaticArrays)
+                    m_vExplosionCandidates.pushBack(array);
+                candidatesCell = cell;
+                candidatesFilled = true;
+            }
+            for (CPhysicsBody* candidate : m_vExplosionCandidates)
+            {
+                const int32_t type = candidate->getType();
+                if (!candidate->isPositionValid() || type == GOT_AMMO || type == GOT_EXPLOSION || type == GOT_ROCKET)
+                    continue;
+                const int32_t found = std::min<int32_t>(candidate->intersectSphere(at, radius, hits, 192), 192);
+                for (int32_t k = 0; k < found; ++k)
+                {
+                    CPhysicsBody* victim = hits[k].m_pHitBody ? hits[k].m_pHitBody : candidate;
+                    const int32_t owner = victim->getGID() & 0x3FF;
+                    const bool local = !victim->isNetReplica();
+                    if (victim->getParent() && owner == (candidate->getGID() & 0x3FF) && !local)
+                        continue; // the candidate's owner finds the hits on its own children
+                    // This explosion's block for the owner, then the victim's entry.
+                    std::vector<SExplosionHits>& blocks = byOwner[owner];
+                    auto opened = blockOfOwner.find(owner);
+                    if (opened == blockOfOwner.end())
+                    {
+                        SExplosionHits block;
+                        block.configHash = static_cast<int32_t>(handler->getConfigId());
+                        block.attackerId = item->m_iShooterId;
+                        blocks.push_back(std::move(block));
+                        opened = blockOfOwner.emplace(owner, blocks.size() - 1).first;
+                    }
+                    std::vector<SExplosionVictim>& victims = blocks[opened->second].victims;
+                    auto entryOf = std::find_if(victims.begin(), victims.end(), [victim](const SExplosionVictim& v) {
+                        return v.victimId == victim->getGID();
+                    });
+                    if (entryOf == victims.end())
+                    {
+                        SExplosionVictim added;
+                        added.victimId = victim->getGID();
+                        entryOf = victims.insert(victims.end(), std::move(added));
+                    }
+                    const double* base = victim->getPosition();
+                    for (int c = 0; c < 3; ++c)
+                        entryOf->centre[c] = static_cast<float>(at[c] - base[c]);
+                    if (local)
+                    {
+                        SExplosionVictimHit hit;
+                        for (int c = 0; c < 3; ++c)
+                        {
+                            hit.point[c] = static_cast<float>(hits[k].m_Point[c] - base[c]);
+                            hit.normal[c] = hits[k].m_Normal[c];
+                        }
+                        hit.part = CSimulationThread::hitPartIndex(victim, hits[k].m_pHitPart);
+                        entryOf->hits.push_back(hit);
+                    }
+                }
+            }
+        }
+    }
+    for (const auto& [owner, blocks] : byOwner)
+        transferExplosionHits(owner, blocks);
+}
+} // namespace SimulationSystem

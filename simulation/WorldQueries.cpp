@@ -1,0 +1,220 @@
+// The world queries of cameras, AI and sights: the next or nearest body to
+// look at by target category, coalition, distance and view range; the next
+// body of one type; the colour a side is drawn in; a line against a circle.
+#include "simulation/SimulationThread.h"
+
+#include "objects/PhysicsBody.h"
+#include "objects/TypeCodes.h"
+
+#include "platform/mission/Mission.h"
+#include "app/base/CommonRecord.h"
+
+#include <cmath>
+
+namespace SimulationSystem
+{
+namespace
+{
+// Local flags of the body the local player controls.
+constexpr uint32_t LOCAL_PLAYER_BOT = 0x4;
+constexpr uint32_t LOCAL_PLAYER = 0x1;
+// Info flags: a craft under a player's control, read by the targets of
+// players, and a craft without a map icon.
+constexpr uint32_t INFO_PLAYER_CRAFT = 0x1;
+constexpr uint32_t INFO_PLAYER_TARGET = 0x8;
+constexpr uint32_t INFO_NO_ICON = 0x10;
+constexpr double kNoLimit = 4294967295.0;
+
+double distanceBetween(const double* a, const double* b)
+{
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+} // namespace
+
+int32_t CSimulationThread::getForcesColor(int32_t objectCoalition, int32_t viewerCoalition)
+{
+    return forcesColor(objectCoalition, viewerCoalition, CCommonRecord<int>("interface\\forces_color_mode", 0).getValue());
+}
+
+int32_t CSimulationThread::forcesColor(int32_t objectCoalition, int32_t viewerCoalition, int32_t mode)
+{
+    if (viewerCoalition == 0)
+        return 0;
+    const bool own = objectCoalition == viewerCoalition;
+    switch (mode)
+    {
+    case 0:
+        return own ? 2 : 1;
+    case 1:
+        return own ? 1 : 2;
+    case 2:
+        if (viewerCoalition == 1)
+            return objectCoalition == 1 ? 1 : 2;
+        if (viewerCoalition == 2)
+            return objectCoalition == 2 ? 2 : 1;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int32_t CSimulationThread::classifyLineCircle(double a, double b, double c, double d)
+{
+    // The line y = a (x + b) against the circle of radius d around (0, c).
+    const double k = a * b - c;
+    const double e = 2 * a * k;
+    if (e * e - 4 * (k * k - d * d) * (a * a + 1) >= 0)
+        return 1;
+    return e >= 0 ? 3 : 0;
+}
+
+bool CSimulationThread::isSelectableTarget(const CPhysicsBody* body)
+{
+    const int32_t type = body->getType();
+    if ((type >= 1 && type <= 10) || type == 36 || type == 37)
+    {
+        const uint32_t flags = body->getInfoFlags();
+        return !(flags & INFO_NO_ICON) && (flags & (INFO_PLAYER_CRAFT | INFO_PLAYER_TARGET));
+    }
+    return true;
+}
+
+int32_t CSimulationThread::getCoalitionOf(const CPhysicsBody* body) const
+{
+    const MissionManagerSpace::Mission* mission = m_pMissionManager ? m_pMissionManager->getMission() : nullptr;
+    return mission ? mission->getMissionCountryCoalition(body->getAttr().m_CountryID) : 0;
+}
+
+CPhysicsBody* CSimulationThread::findLocalPlayerObject(int32_t type) const
+{
+    CPhysicsBody* found = nullptr;
+    for (CPhysicsBody* body : m_vBodies)
+    {
+        if (!body->isEnabled() || (body->getInfoFlags() & INFO_NO_ICON))
+            continue;
+        if (body->getLocalFlags() & LOCAL_PLAYER_BOT)
+        {
+            found = body;
+            break;
+        }
+        if (body->getLocalFlags() & LOCAL_PLAYER)
+            found = body;
+    }
+    // A bot stands for itself; anything else for the craft it sits in.
+    if (found && type != GOT_BOT && found->getParent())
+        found = found->getParent();
+    return found;
+}
+
+bool CSimulationThread::qualifiesAsTarget(const CPhysicsBody* body, int32_t type) const
+{
+    return body->isEnabled() && !body->getParent() && isSameTargetCategory(body->getRenderType(), type) &&
+           body->isPositionValid() && !(body->getInfoFlags() & INFO_NO_ICON);
+}
+
+bool CSimulationThread::passesTargetTests(const CPhysicsBody* body, const CPhysicsBody* reference,
+                                          const double* point, int8_t mode, double maxDistance, bool viewRange,
+                                          double* distanceOut) const
+{
+    const double d = point ? distanceBetween(body->getPosition(), point) : 0.0;
+    if (distanceOut)
+        *distanceOut = d;
+    if (maxDistance >= 0 && !(static_cast<float>(d) < static_cast<float>(maxDistance)))
+        return false;
+    if (viewRange && !(d < body->getRadius(false) / getViewRangeDivisor()))
+        return false;
+    const int32_t viewer = m_pCameraManager ? m_pCameraManager->getViewerCoalition()
+                                            : (reference ? getCoalitionOf(reference) : 0);
+    const bool own = getCoalitionOf(body) == viewer;
+    return mode == -2 || (mode == 1 && !own) || (mode == 0 && own);
+}
+
+CPhysicsBody* CSimulationThread::findNextTarget(int32_t startAfterGid, const int32_t* types, int32_t count, int8_t mode,
+                                                double maxDistance, bool viewRange, const double* point)
+{
+    if (!types || count <= 0 || types[0] == 0)
+        return nullptr;
+    CPhysicsBody* player = findLocalPlayerObject(types[0]);
+    if (mode == -1)
+        return player;
+    const double* reference = player ? player->getPosition() : point;
+    const int32_t size = m_vBodies.size();
+    int32_t start = 0;
+    if (startAfterGid >= 0)
+        for (int32_t i = 0; i < size; ++i)
+            if (m_vBodies[i]->isEnabled() && m_vBodies[i]->getGID() == startAfterGid)
+            {
+                start = (i + 1) % size;
+                break;
+            }
+    for (int32_t n = 0; n < size; ++n)
+    {
+        CPhysicsBody* body = m_vBodies[(start + n) % size];
+        if (body == player)
+            continue;
+        bool category = false;
+        for (int32_t t = 0; t < count && !category; ++t)
+            category = qualifiesAsTarget(body, types[t]);
+        if (!category || !passesTargetTests(body, player, reference, mode, maxDistance, viewRange, nullptr))
+            continue;
+        if (types[0] == GOT_AMMO && !isFreeProjectile(body))
+            continue;
+        return body;
+    }
+    return nullptr;
+}
+
+CPhysicsBody* CSimulationThread::findCameraTarget(int32_t startAfterGid, int32_t type, int8_t mode, double maxDistance,
+                                                  bool viewRange, const double* point)
+{
+    if (type == 0)
+        return nullptr;
+    return findNextTarget(startAfterGid, &type, 1, mode, maxDistance, viewRange, point);
+}
+
+CPhysicsBody* CSimulationThread::findNearestTarget(CPhysicsBody* reference, const int32_t* types, int32_t count,
+                                                   int8_t mode, double maxDistance, bool viewRange, const double* point)
+{
+    if (!types || count <= 0)
+        return nullptr;
+    const double* from = reference ? reference->getPosition() : point;
+    double best = maxDistance >= 0 ? maxDistance : kNoLimit;
+    CPhysicsBody* nearest = nullptr;
+    for (CPhysicsBody* body : m_vBodies)
+    {
+        if (body == reference)
+            continue;
+        bool category = false;
+        for (int32_t t = 0; t < count && !category; ++t)
+            category = qualifiesAsTarget(body, types[t]);
+        double d = 0;
+        if (!category || !passesTargetTests(body, reference, from, mode, -1, viewRange, &d))
+            continue;
+        if (d > 0 && d < best)
+        {
+            best = d;
+            nearest = body;
+        }
+    }
+    return nearest;
+}
+
+CPhysicsBody* CSimulationThread::findNextObjectOfType(int32_t type, const CPhysicsBody* previous) const
+{
+    CPhysicsBody* first = nullptr;
+    bool passed = previous == nullptr;
+    for (CPhysicsBody* body : m_vBodies)
+    {
+        if (!body->isEnabled() || body->getRenderType() != type)
+            continue;
+        if (passed)
+            return body;
+        if (!first)
+            first = body;
+        if (body == previous)
+            passed = true;
+    }
+    return first;
+}
+} // namespace SimulationSystem

@@ -1,0 +1,133 @@
+// The world queries: targets by category, coalition and distance, the next
+// body of a type, the forces' colours and the line against a circle.
+#include "simulation/SimulationThread.h"
+
+#include "GridDoubles.h"
+
+#include "platform/mission/Mission.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+class WorldQueriesTest : public SimulationFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulationFolderTest::SetUp();
+        MissionManagerSpace::Mission* mission = manager.createMission();
+        mission->setCountryCoalition(101, 1);
+        mission->setCountryCoalition(201, 2);
+        thread.setMissionManager(&manager);
+    }
+    void TearDown() override
+    {
+        thread.setMissionManager(nullptr);
+        m_Bodies.clear();
+        SimulationFolderTest::TearDown();
+    }
+    CGridBody* make(int32_t type, int16_t country, double x, double z)
+    {
+        m_Bodies.push_back(std::make_unique<CGridBody>(thread, ++m_iSerial << 10, x, z, type));
+        m_Bodies.back()->getAttr().m_CountryID = country;
+        return m_Bodies.back().get();
+    }
+
+    CRegistryThread thread;
+    MissionManagerSpace::MissionManager manager;
+    std::vector<std::unique_ptr<CGridBody>> m_Bodies;
+    int32_t m_iSerial = 200;
+};
+
+TEST_F(WorldQueriesTest, TheNextTargetCyclesThroughTheRequestedCoalitionAroundThePlayer)
+{
+    CGridBody* player = make(GOT_PLANE, 101, 0, 0);
+    player->setLocalFlags(0x4);
+    CGridBody* friendA = make(GOT_PLANE, 101, 100, 0);
+    CGridBody* enemyA = make(GOT_PLANE, 201, 200, 0);
+    CGridBody* balloon = make(GOT_AEROSTAT, 201, 300, 0); // counts as a plane
+    CGridBody* truck = make(GOT_VEHICLE, 201, 50, 0);
+    CGridBody* enemyFar = make(GOT_PLANE, 201, 5000, 0);
+    CGridBody* hidden = make(GOT_PLANE, 201, 60, 0);
+    hidden->setInfoFlags(0x10);
+    const int32_t plane = GOT_PLANE;
+
+    // Enemies, from the first: the hidden one and the truck are no targets.
+    EXPECT_EQ(thread.findCameraTarget(-1, plane, 1, -1, false, nullptr), enemyA);
+    EXPECT_EQ(thread.findCameraTarget(enemyA->getGID(), plane, 1, -1, false, nullptr), balloon);
+    EXPECT_EQ(thread.findCameraTarget(balloon->getGID(), plane, 1, -1, false, nullptr), enemyFar);
+    EXPECT_EQ(thread.findCameraTarget(enemyFar->getGID(), plane, 1, -1, false, nullptr), enemyA) << "wraps around";
+    EXPECT_EQ(thread.findCameraTarget(enemyFar->getGID(), plane, 1, 1000, false, nullptr), enemyA) << "far one out";
+    EXPECT_EQ(thread.findCameraTarget(balloon->getGID(), plane, 1, 1000, false, nullptr), enemyA);
+    // Friends: the only one comes back again; the player never.
+    EXPECT_EQ(thread.findCameraTarget(friendA->getGID(), plane, 0, -1, false, nullptr), friendA);
+    EXPECT_EQ(thread.findCameraTarget(-1, plane, -2, 150, false, nullptr), friendA);
+    EXPECT_EQ(thread.findCameraTarget(-1, plane, -1, -1, false, nullptr), player);
+    EXPECT_EQ(thread.findCameraTarget(-1, 0, 1, -1, false, nullptr), nullptr);
+    const int32_t vehicles[] = {GOT_SHIP, GOT_TANK};
+    EXPECT_EQ(thread.findNextTarget(-1, vehicles, 2, 1, -1, false, nullptr), truck) << "ground and sea craft are one";
+    const int32_t either[] = {GOT_SHIP, GOT_PLANE};
+    EXPECT_EQ(thread.findNextTarget(enemyA->getGID(), either, 2, 1, -1, false, nullptr), balloon);
+
+    // The nearest at a non-zero distance; ties keep the first.
+    EXPECT_EQ(thread.findNearestTarget(player, &plane, 1, -2, -1, false, nullptr), friendA);
+    CGridBody* twin = make(GOT_PLANE, 101, 0, 100);
+    EXPECT_EQ(thread.findNearestTarget(player, &plane, 1, 0, -1, false, nullptr), friendA);
+    EXPECT_EQ(thread.findNearestTarget(player, &plane, 1, 0, 99, false, nullptr), nullptr);
+    (void)twin;
+    const double origin[3] = {0, 0, 0};
+    // From a point without a reference nor a viewer, every coalition is foreign.
+    EXPECT_EQ(thread.findNearestTarget(nullptr, &plane, 1, 1, -1, false, origin), friendA);
+    EXPECT_EQ(thread.findNearestTarget(nullptr, &plane, 1, 1, 1000, false, origin), friendA);
+}
+
+TEST_F(WorldQueriesTest, TheNextObjectOfATypeWrapsAroundAndSkipsDisabledBodies)
+{
+    CGridBody* a = make(GOT_TRASH, 0, 0, 0);
+    CGridBody* b = make(GOT_TRASH, 0, 0, 0);
+    CGridBody* off = make(GOT_TRASH, 0, 0, 0);
+    off->setEnabled(false);
+    make(GOT_PLANE, 0, 0, 0);
+    EXPECT_EQ(thread.findNextObjectOfType(GOT_TRASH, nullptr), a);
+    EXPECT_EQ(thread.findNextObjectOfType(GOT_TRASH, a), b);
+    EXPECT_EQ(thread.findNextObjectOfType(GOT_TRASH, b), a);
+    EXPECT_EQ(thread.findNextObjectOfType(GOT_SHIP, nullptr), nullptr);
+}
+
+TEST(WorldQueries, ForcesColoursFollowTheModeAndTheViewersCoalition)
+{
+    struct SCase
+    {
+        int32_t mode, object, viewer, colour;
+    } cases[] = {{0, 1, 0, 0}, {0, 1, 1, 2}, {0, 2, 1, 1}, {1, 1, 1, 1}, {1, 2, 1, 2}, {2, 1, 1, 1}, {2, 2, 1, 2},
+                 {2, 2, 2, 2}, {2, 1, 2, 1}, {2, 3, 3, 0}, {2, 1, 3, 0}, {7, 1, 1, 0}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(CSimulationThread::forcesColor(c.object, c.viewer, c.mode), c.colour)
+            << c.mode << " " << c.object << " " << c.viewer;
+}
+
+TEST(WorldQueries, ALineMeetsACircleOrPassesOnOneSide)
+{
+    EXPECT_EQ(CSimulationThread::classifyLineCircle(0, 0, 0, 1), 1);   // y = 0 through the centre
+    EXPECT_EQ(CSimulationThread::classifyLineCircle(0, 0, 1, 1), 1);   // touching
+    EXPECT_EQ(CSimulationThread::classifyLineCircle(0, 0, 5, 1), 3);   // below the circle
+    EXPECT_EQ(CSimulationThread::classifyLineCircle(1, -10, 0, 1), 0); // y = x - 10 passes it by
+}
+
+TEST_F(WorldQueriesTest, CraftsAreSelectableOnlyUnderAPlayerAndWithAnIcon)
+{
+    CGridBody* craft = make(GOT_PLANE, 0, 0, 0);
+    EXPECT_FALSE(CSimulationThread::isSelectableTarget(craft));
+    craft->setInfoFlags(0x1);
+    EXPECT_TRUE(CSimulationThread::isSelectableTarget(craft));
+    craft->setInfoFlags(0x8 | 0x10);
+    EXPECT_FALSE(CSimulationThread::isSelectableTarget(craft));
+    EXPECT_TRUE(CSimulationThread::isSelectableTarget(make(GOT_TRASH, 0, 0, 0)));
+}
+} // namespace
