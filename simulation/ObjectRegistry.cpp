@@ -5,6 +5,7 @@
 // an object is always unregistered before the factory erases it.
 #include "simulation/SimulationThread.h"
 
+#include "ballistics/BatchHost.h"
 #include "objects/PhysicsBody.h"
 #include "objects/Simulated.h"
 #include "objects/TypeCodes.h"
@@ -102,7 +103,9 @@ void CSimulationThread::addObject(CGameObject* object, bool asRoot)
     case GOT_STATICARRAY:
         if (CPhysicsBody* body = dynamic_cast<CPhysicsBody*>(object))
             m_vStaticArrays.pushBack(body);
-        if (!m_pTerrainArray)
+        // Forests and block arrays are static arrays too: the terrain array
+        // is the one that keeps the ground images.
+        if (!m_pTerrainArray && dynamic_cast<IGroundImages*>(object))
             m_pTerrainArray = object;
         break;
     case GOT_GAMECHAT:

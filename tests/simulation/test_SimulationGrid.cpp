@@ -4,6 +4,8 @@
 
 #include "GridDoubles.h"
 
+#include "ballistics/BatchHost.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -297,3 +299,34 @@ TEST_F(SimulationGridTest, TwoLinkedBodiesFarApartArePairTestedOnceWithTheirLink
     near.releaseEnds();
 }
 } // namespace
+
+namespace
+{
+// A static array that keeps ground images, as the terrain array does.
+class CGroundImagesBody : public CGridBody, public IGroundImages
+{
+public:
+    using CGridBody::CGridBody;
+    void addGroundImage(const char*, const double*) override {}
+};
+} // namespace
+
+TEST_F(SimulationGridTest, OnlyTheStaticArrayWithGroundImagesIsTheTerrainArray)
+{
+    // A forest or a block array filed first is a static array, not the terrain.
+    CGridBody* forest = make(centre(1), centre(1), GOT_STATICARRAY);
+    const auto& arrays = thread.getStaticArrayList();
+    ASSERT_EQ(arrays.size(), 1);
+    EXPECT_EQ(arrays[0], forest);
+    EXPECT_EQ(thread.getTerrainArray(), nullptr);
+    const int32_t gid = (++m_iSerial << 10);
+    auto terrain = std::make_unique<CGroundImagesBody>(thread, gid, centre(2), centre(2), GOT_STATICARRAY);
+    // The double's base files it while it is still being built: file the
+    // whole object again, as the factory files what it has made.
+    thread.unregisterObject(terrain.get());
+    EXPECT_EQ(thread.getTerrainArray(), nullptr);
+    thread.addObject(terrain.get(), true);
+    EXPECT_EQ(thread.getTerrainArray(), terrain.get());
+    terrain.reset();
+    EXPECT_EQ(thread.getTerrainArray(), nullptr);
+}
