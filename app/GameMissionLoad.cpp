@@ -18,6 +18,7 @@
 #include "ui/GameInterface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -51,6 +52,11 @@ template <size_t N> void copyField(char (&field)[N], const std::string& text)
 void setMissionDownloadServerCalls(const SMissionDownloadServerCalls* calls)
 {
     g_downloadServerCalls = calls;
+}
+
+const SMissionDownloadServerCalls* getMissionDownloadServerCalls()
+{
+    return g_downloadServerCalls;
 }
 
 int64_t trafficLimitBytes(int32_t limit)
@@ -401,7 +407,8 @@ bool CGameThread::startHostedServer()
     const SimulationSystem::SServerStartRecord server = buildServerStartRecord();
     if (g_downloadServerCalls && g_downloadServerCalls->start && !m_pDownloadServer)
         m_pDownloadServer =
-            g_downloadServerCalls->start(CCommonRecord<int>("network\\downloader_port", 28100).getValue());
+            g_downloadServerCalls->start(CCommonRecord<int>("network\\downloader_port", 28100).getValue(),
+                                         m_szMissionPath);
     if (!m_pSimulationThread)
         return false;
     m_pSimulationThread->requestStartServer(&server, sizeof(server));
@@ -513,10 +520,12 @@ void CGameThread::stepHostLoad()
         if (!m_serverSettings.bRegistered)
             registerHostedServer(description.getString());
         reportServerState(0);
-        // The mission's lobby timer comes with the server settings the
-        // start request handed over.
         if (m_pSimulationThread)
+        {
+            m_pSimulationThread->setLobbyTimer(static_cast<int32_t>(
+                std::clamp<int64_t>(static_cast<int64_t>(rules.lobbyTimer) * 1000, INT32_MIN, INT32_MAX)));
             m_pSimulationThread->requestResetNetTiming();
+        }
         postTrafficLimits();
         break;
     }

@@ -901,14 +901,17 @@ enum EMissionDownloadMessage : int32_t
 };
 
 // The mission-file download server of a hosted game, as the host path
-// drives it: started on the downloader port (null: not started), stopped.
+// drives it: started on the downloader port (null: not started), stopped
+// when the hosted mission ends, the server is lost or the game shuts down.
 // Installed by whoever provides it; without it the host path starts none.
 struct SMissionDownloadServerCalls
 {
-    void* (*start)(int32_t port);
+    // Serves the files of that mission (its path as the host resolved it).
+    void* (*start)(int32_t port, const char* missionPath);
     void (*stop)(void* server);
 };
 void setMissionDownloadServerCalls(const SMissionDownloadServerCalls* calls);
+const SMissionDownloadServerCalls* getMissionDownloadServerCalls();
 // A server traffic limit (kbit/s, 0 none) in bytes per second: 125 per
 // kbit/s, at least 2000000; 0 stays 0.
 int64_t trafficLimitBytes(int32_t limit);

@@ -114,6 +114,8 @@ void CGameThread::shutdown()
     // A quit while the mission files download: the client goes with the
     // mission, before the simulation thread.
     releaseDownloadClient(m_pDownloadClient);
+    // Whatever hosting left serving goes too.
+    stopDownloadServer();
     CGPrintf("Shutdown: mission and scenes released\n");
 
     // 11-13: scene manager, landscape, hit decals.
@@ -274,7 +276,10 @@ void CGameThread::stopSimulationMission()
             m_pSimulationThread->requestStopClient();
         }
         if (mode == CSimulationThread::NET_SERVER)
+        {
+            stopDownloadServer();
             m_pSimulationThread->requestStopServer();
+        }
     }
     unregisterMissionCommands();
     if (m_pSceneManager)

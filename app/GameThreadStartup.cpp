@@ -4,6 +4,7 @@
 // lost and restored, star occlusion), the headset set-up and the UI mouse.
 #include "app/GameThread.h"
 #include "app/GameThreadStartup.h"
+#include "app/NetworkServices.h"
 #include "app/SRSProcess.h"
 
 #include <algorithm>
@@ -30,8 +31,6 @@
 #include "platform/graphics/Effects.h"
 #include "platform/input/Input.h"
 #include "platform/landscape/ChunkSystem.h"
-#include "platform/net/NetEnetRoles.h"
-#include "simulation/MissionDownloadClient.h"
 #include "platform/render/TexCache.h"
 #include "platform/settings/CommonSettings.h"
 #include "platform/settings/Loader.h"
@@ -276,20 +275,9 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     CGPrintf("Start-up: sound (%s), progress 80\n", m_pSoundManager ? SOUND_BANK : "no sound library");
 
     // 26: the simulation thread, which needs the sound manager. Its network
-    // roles talk over UDP unless a maker is already installed.
-    static CNetEnetRoleMaker s_NetRoles;
-    if (!getNetRoleMaker())
-        setNetRoleMaker(&s_NetRoles);
-    // The joining player's mission-file download, unless one is installed.
-    static const SMissionDownloadCalls s_Download = {
-        [](const char* address, int32_t port, const char* missionPath, uint32_t crc) -> CAsyncMessageQueue* {
-            return new SimulationSystem::CMissionDownloadClient(address, port, missionPath, crc);
-        },
-        [](CAsyncMessageQueue* client) { static_cast<SimulationSystem::CMissionDownloadClient*>(client)->update(); },
-        [](CAsyncMessageQueue* client) { delete static_cast<SimulationSystem::CMissionDownloadClient*>(client); },
-    };
-    if (!getMissionDownloadCalls())
-        setMissionDownloadCalls(&s_Download);
+    // roles talk over UDP, the mission files go over TCP, unless other
+    // services are already installed.
+    installNetworkServices();
     m_pSimulationThread = new SimulationSystem::CSimulationThread();
     m_pSimulationThread->init(m_pSoundManager, static_cast<float>(width) / static_cast<float>(height));
     m_pSimulationThread->requestSetModesFlag(m_settings.m_modes.getValue() != 0 ? 1 : 0);

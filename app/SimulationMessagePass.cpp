@@ -373,7 +373,10 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
     case SOK_SERVER_LOST:
         m_pSimulationThread->requestDisconnectClient();
         if (m_iMissionMode == MM_HOST)
+        {
+            stopDownloadServer();
             m_pSimulationThread->requestStopServer();
+        }
         showUIMessage(UIMSG_SERVER_LOST);
         break;
     case SOK_REPORT_SERVER:

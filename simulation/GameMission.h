@@ -13,6 +13,7 @@
 #include "objects/ObjectAttr.h"
 #include "objects/Simulated.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -198,6 +199,7 @@ public:
     float getCountdownLeft() const;
     float getLobbyCountdown() const override { return getCountdownLeft(); }
     void setCountdownLength(int32_t milliseconds) { m_fCountdownLength = static_cast<float>(milliseconds) * 0.001f; }
+    void setLobbyTimer(int32_t milliseconds) override { setCountdownLength(std::max(0, milliseconds)); }
     void startCountdown();
     void postPersonageId(const char* id);
 

@@ -70,6 +70,8 @@ public:
     // Seconds left of the lobby countdown, never below 0; -1 when the
     // mission runs none.
     virtual float getLobbyCountdown() const { return -1.0f; }
+    // The length of the lobby countdown in milliseconds (never below 0).
+    virtual void setLobbyTimer(int32_t milliseconds) { (void)milliseconds; }
     // The game thread's console text for the client of that number, sent as
     // a game-mission message of kind 9.
     virtual void sendConsoleMessage(int32_t client, const char* text)

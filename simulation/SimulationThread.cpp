@@ -437,6 +437,14 @@ float CSimulationThread::requestLobbyCountdown()
     return seconds;
 }
 
+void CSimulationThread::setLobbyTimer(int32_t milliseconds)
+{
+    hold([&] {
+        if (m_pMission)
+            m_pMission->setLobbyTimer(std::max(0, milliseconds));
+    });
+}
+
 void CSimulationThread::requestConsoleMessage(int32_t client, const char* text)
 {
     hold([&] {

@@ -229,6 +229,9 @@ public:
     // The running mission's lobby countdown in seconds (-1: none); 0
     // without a mission object.
     float requestLobbyCountdown();
+    // Sets the running mission's lobby countdown length (a negative value
+    // counts as 0); nothing without a mission object.
+    void setLobbyTimer(int32_t milliseconds);
     // Hands a console text for a client to the running mission; nothing
     // without one.
     void requestConsoleMessage(int32_t client, const char* text);

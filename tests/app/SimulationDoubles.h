@@ -1,7 +1,7 @@
 #pragma once
 // Doubles of the simulation thread's neighbours the root object reaches
 // through it: the running mission (its server state, lobby countdown and
-// console texts), the camera manager and the track recorder.
+// timer, console texts), the camera manager and the track recorder.
 #include "simulation/GameMissionLink.h"
 #include "simulation/SimulationNeighbours.h"
 #include "simulation/SimulationThread.h"
@@ -28,10 +28,12 @@ public:
     int16_t getCraftSlotCount() const override { return 0; }
     const std::vector<SimulationSystem::SPlayerRecord>& getPlayers() const override { return players; }
     float getLobbyCountdown() const override { return countdown; }
+    void setLobbyTimer(int32_t milliseconds) override { lobbyTimer = milliseconds; }
     void sendConsoleMessage(int32_t client, const char* text) override { messages.emplace_back(client, text); }
 
     std::atomic<int32_t> state{SimulationSystem::GMS_LOBBY};
     std::atomic<float> countdown{12.5f};
+    std::atomic<int32_t> lobbyTimer{-1};
     mutable std::atomic<int32_t> stateQueries{0};
     std::vector<SimulationSystem::SPlayerRecord> players;
     std::vector<std::pair<int32_t, std::string>> messages;

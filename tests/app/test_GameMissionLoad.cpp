@@ -1,6 +1,8 @@
 #include "MissionLoadTestSupport.h"
 #include "SimulationDoubles.h"
 
+#include "app/SimulationMessages.h"
+
 #include "platform/common/CRC.h"
 #include "platform/mission/MissionObject.h"
 #include "tests/simulation/SimulationNetDoubles.h"
@@ -371,4 +373,62 @@ TEST_F(NetworkLoadTest, TheHostConnectsToTheAddressItsServerReports)
     EXPECT_TRUE(m_print.contains("Could not load mission. Missions/Broken.mission\n"));
     EXPECT_EQ(m_simulation.getServer(), nullptr);
     EXPECT_EQ(m_simulation.getClient(), nullptr);
+}
+
+namespace
+{
+// The download service the host path drives, as calls it records.
+struct SDownloadServiceLog
+{
+    std::vector<std::string> calls;
+    int serverToken = 0;
+};
+SDownloadServiceLog g_downloadService;
+const SMissionDownloadServerCalls g_recordingDownloadService = {
+    [](int32_t port, const char* missionPath) -> void* {
+        g_downloadService.calls.push_back("start " + std::to_string(port) + " " + missionPath);
+        return &g_downloadService.serverToken;
+    },
+    [](void* server) {
+        g_downloadService.calls.push_back(server == &g_downloadService.serverToken ? "stop" : "stop of another");
+    },
+};
+} // namespace
+
+TEST_F(NetworkLoadTest, TheDownloadServiceServesTheHostedMissionUntilTheHostLeavesIt)
+{
+    const SMissionDownloadServerCalls* previous = getMissionDownloadServerCalls();
+    setMissionDownloadServerCalls(&g_recordingDownloadService);
+    g_downloadService.calls.clear();
+    setSetting("network\\downloader_port", 28123);
+    ASSERT_TRUE(m_game.hostServerLobby("Missions/Quiet"));
+    loadUntilDone();
+    ASSERT_EQ(m_game.getThreadState(), GTS_HOSTED_LOBBY);
+    EXPECT_EQ(g_downloadService.calls, (std::vector<std::string>{"start 28123 Missions/Quiet.mission"}));
+    m_game.stopSimulationMission();
+    EXPECT_EQ(g_downloadService.calls,
+              (std::vector<std::string>{"start 28123 Missions/Quiet.mission", "stop"}));
+
+    // A host whose mission does not load stops the service it started.
+    m_game.SetThreadState(GTS_MAIN_MENU);
+    std::ofstream("Missions/Broken.mission") << "Mission\n{\n";
+    g_downloadService.calls.clear();
+    ASSERT_TRUE(m_game.hostServerGame("Missions/Broken"));
+    loadUntilDone();
+    EXPECT_EQ(g_downloadService.calls,
+              (std::vector<std::string>{"start 28123 Missions/Broken.mission", "stop"}));
+
+    // The host that lost its own server stops serving the mission too; a
+    // second stop finds nothing to stop.
+    m_game.SetThreadState(GTS_MAIN_MENU);
+    g_downloadService.calls.clear();
+    ASSERT_TRUE(m_game.hostServerLobby("Missions/Quiet"));
+    loadUntilDone();
+    SStructMessage lost;
+    lost.kind = SOK_SERVER_LOST;
+    m_game.handleMissionMessage(lost);
+    m_game.stopDownloadServer();
+    EXPECT_EQ(g_downloadService.calls, (std::vector<std::string>{"start 28123 Missions/Quiet.mission", "stop"}));
+    EXPECT_EQ(m_simulation.getServer(), nullptr);
+    setMissionDownloadServerCalls(previous);
 }

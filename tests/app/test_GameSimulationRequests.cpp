@@ -265,6 +265,28 @@ TEST_F(SimulationRequestsTest, TheMissionBeginSwitchesToRunningAndRegistersTheCa
     m_game.m_pConsole = nullptr;
 }
 
+TEST_F(SimulationRequestsTest, TheHostedMissionsLobbyTimerComesFromTheServerSettingsInMilliseconds)
+{
+    useRunningSimulation();
+    struct SCase
+    {
+        int32_t seconds;
+        int32_t milliseconds;
+    };
+    for (const SCase& c : {SCase{45, 45000}, SCase{0, 0}, SCase{-2, 0}})
+    {
+        SCOPED_TRACE(c.seconds);
+        m_mission.lobbyTimer = -1;
+        m_game.m_serverSettings.rules.lobbyTimer = c.seconds;
+        m_game.m_iGameState = GTS_MISSION_LOADING;
+        m_game.m_iMissionMode = MM_HOST;
+        m_game.m_iLoadStage = 5; // the stage that opens the hosted game
+        m_game.stepHostLoad();
+        EXPECT_EQ(m_mission.lobbyTimer.load(), c.milliseconds);
+        EXPECT_EQ(m_game.m_iLoadStage, 6);
+    }
+}
+
 TEST_F(SimulationRequestsTest, IdentityFieldsKeepRoomForTheirTerminator)
 {
     useRunningSimulation();

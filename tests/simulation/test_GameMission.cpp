@@ -1,6 +1,7 @@
 #include "simulation/GameMission.h"
 
 #include "simulation/GameMessages.h"
+#include "simulation/SimulationThread.h"
 
 #include "objects/SimulationHost.h"
 #include "platform/common/AsyncMessageQueue.h"
@@ -293,6 +294,23 @@ TEST_F(GameMissionTest, CountdownNeverGoesNegative)
     EXPECT_NEAR(game.getCountdownLeft(), 6.0f, 1e-3f);
     clock.advance(60000);
     EXPECT_EQ(game.getCountdownLeft(), 0.0f);
+    win::setClock(previous);
+}
+
+TEST_F(GameMissionTest, TheThreadsLobbyTimerSetsTheCountdownLengthNeverBelowZero)
+{
+    win::CManualClock clock;
+    win::IClock* previous = win::setClock(&clock);
+    CSimulationThread thread;
+    thread.setLobbyTimer(5000); // no mission object: nothing to set, no hang
+    thread.setMission(&game);
+    thread.setLobbyTimer(20000);
+    game.startCountdown();
+    clock.advance(1500);
+    EXPECT_NEAR(game.getLobbyCountdown(), 18.5f, 1e-3f);
+    thread.setLobbyTimer(-3000);
+    EXPECT_EQ(game.getLobbyCountdown(), 0.0f);
+    thread.setMission(nullptr);
     win::setClock(previous);
 }
 
