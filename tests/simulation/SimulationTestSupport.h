@@ -93,6 +93,8 @@ class SimulationFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Taken first: TearDown restores them even when the copy below fails.
+        m_previousIndex = CGNetIndex::sm_p;
         m_previousDir = std::filesystem::current_path();
         m_folder = std::filesystem::path(testing::TempDir()) /
                    ("simulation_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -101,7 +103,6 @@ protected:
         std::filesystem::current_path(m_folder);
         // The installation's folder of compiled units.
         std::filesystem::create_directories("LuaScripts/scb");
-        m_previousIndex = CGNetIndex::sm_p;
         g_events.clear();
     }
     void TearDown() override
