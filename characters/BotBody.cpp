@@ -3,14 +3,19 @@
 #include "characters/BotScript.h"
 #include "characters/BotTypes.h"
 
+#include "objects/BodyContact.h"
+#include "objects/BodyReplication.h"
 #include "objects/Controlled.h"
 #include "objects/Controller.h"
 #include "objects/SimulationHost.h"
+#include "objects/TypeCodes.h"
 
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace SimulationSystem
@@ -22,6 +27,16 @@ const MissionManagerSpace::DBLandscape* landscapeOf(ISimulationHost* host)
     MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
     return manager ? manager->getDBLandscape() : nullptr;
 }
+
+constexpr uint32_t MSG_LOAD_ACCELERATION = 4000; // payload: acceleration (float, m/s^2)
+constexpr int32_t CMD_FIRE = 25001;              // a controlled body's fire flag
+constexpr int32_t CMD_CREW_FLAGS = 2000;         // byte 0: the crew can be hurt; byte 1: vulnerable
+constexpr float TWO_PI = 6.28318531f;
+
+float axisValue(inputinterface::IControlValue* item)
+{
+    return item ? static_cast<float>(item->get().value) : 0.0f;
+}
 } // namespace
 
 CBotBody::CBotBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
@@ -29,6 +44,8 @@ CBotBody::CBotBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, in
 {
     registerBotScriptFunctions(*this);
 }
+
+CBotBody::CBotBody(int32_t gid, uint32_t configHash, ISimulationHost* owner) : CBotBody(gid, configHash, owner, GOT_BOT) {}
 
 bool CBotBody::init(CFGREADER* reader, const SObjectAttr& attributes)
 {
@@ -136,6 +153,8 @@ void CBotBody::update(float timeStep)
         setKnockedOut(isKnockedOut());
     }
     m_Motion.setLastDt(timeStep);
+    if (isBurning())
+        burn(timeStep);
 
     CController* active = getActiveController();
     if (active && getHead() && !m_Motion.isDead() && !getParent())
@@ -146,6 +165,8 @@ void CBotBody::update(float timeStep)
         if (m_Motion.wantsWake())
             unfreeze();
     }
+    if (active && getHead() && !m_Motion.isDead() && (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT))
+        stepHead(active->getCurrentType(), timeStep);
     stepBody(timeStep);
     setLife(m_Motion.getLife());
     if (m_Motion.updateLifeState(getParent() != nullptr))
@@ -166,11 +187,148 @@ void CBotBody::update(float timeStep)
 
 void CBotBody::stepBody(float dt)
 {
+    const TVec3f velocity = getAbsVelocity();
+    const TVec3f spin = getChainAngularVelocity();
+    float forward[3], up[3], right[3];
+    rotationAxes(getParent() ? SBotQuat{} : m_Motion.getOrientation(), forward, up, right);
+    float rows[9];
+    const double* world = getWorldTransform();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            // Seated, the person's frame is the body's world frame; on foot
+            // its own rotation.
+            rows[3 * r + c] = getParent() ? static_cast<float>(world[4 * r + c]) : (r == 0 ? forward : r == 1 ? up : right)[c];
+    m_Load.step(dt, getParent() != nullptr, velocity.data(), rows, spin.data());
+    if (!getParent())
+        applyLoadInjury(m_Load.getAccelerationMagnitude());
+    if (getHead())
+        m_Motion.stepHeadDepth(dt, getHead()->getPosition(), m_iTicks);
+    readCrewFlags();
     if (getParent())
         return;
     m_Motion.stepFree(dt, nullptr);
-    if (getHead())
-        m_Motion.stepHeadDepth(dt, getHead()->getPosition(), m_iTicks);
+}
+
+void CBotBody::readCrewFlags()
+{
+    m_bHurtable = true;
+    float hurt = 0.0f, vulnerable = 0.0f;
+    if (!getSeat() || !getSeat()->getCommandByte(CMD_CREW_FLAGS, 0, &hurt) ||
+        !getSeat()->getCommandByte(CMD_CREW_FLAGS, 1, &vulnerable))
+        return;
+    m_Motion.setVulnerable(vulnerable > 0.5f);
+    m_bHurtable = hurt > 0.5f;
+    if (!m_bHurtable)
+        m_Motion.setLife(1.0f);
+}
+
+bool CBotBody::isBurning() const
+{
+    int32_t fire = 0;
+    // The person itself is no controlled body: its root is one only when seated.
+    auto* root = dynamic_cast<CControlled*>(const_cast<CBotBody*>(this)->getRootBody());
+    if (root && root->getCommandI(CMD_FIRE, &fire) && fire != 0)
+        return true;
+    return getSeat() && getSeat()->getCommandI(CMD_FIRE, &fire) && fire != 0;
+}
+
+void CBotBody::burn(float dt)
+{
+    m_Motion.setLife(std::max(0.0f, m_Motion.getLife() - dt * m_Config.burnLifeReduce));
+}
+
+void CBotBody::applyLoadInjury(float acceleration)
+{
+    // A vehicle's g-tolerance scales the limits; on foot, and for vehicles
+    // that give none, the person's own limits hold.
+    m_Motion.applyLoadInjury(acceleration, 1.0f, m_iTicks);
+}
+
+void CBotBody::receiveCustomMessage(int32_t senderId, const SObjectMessage* message)
+{
+    CBot::receiveCustomMessage(senderId, message);
+    if (!message || message->m_uKind != MSG_LOAD_ACCELERATION || !message->m_pData || message->m_uLength < sizeof(float))
+        return;
+    float acceleration = 0.0f;
+    std::memcpy(&acceleration, message->m_pData, sizeof acceleration);
+    if (!std::isfinite(acceleration))
+        return;
+    m_Motion.setLife(getHealth());
+    applyLoadInjury(acceleration);
+    setLife(m_Motion.getLife());
+}
+
+bool CBotBody::onContact(SContactPoint& contact)
+{
+    CPhysicsBody* other = contact.m_pHitBody;
+    if (!m_Motion.isVulnerable() || getParent() || getHealth() <= 0.0f || !other || other->isStatic())
+        return false;
+    float relative[3];
+    for (int i = 0; i < 3; ++i)
+        relative[i] = contact.m_OwnVelocity[i] - contact.m_OtherVelocity[i];
+    const float damage = contactImpulseDamage(m_Motion.getMass(), other->getMass(), contact.m_Normal, relative,
+                                              m_Config.impulseMinimumLevel, m_Config.impulseToDestroy);
+    reduceLife(damage);
+    m_Motion.setLife(getHealth());
+    return false;
+}
+
+void CBotBody::stepHead(int32_t type, float dt)
+{
+    (void)dt;
+    stepHeadInputs(type, 1.0f);
+}
+
+void CBotBody::stepHeadInputs(int32_t type, float rate)
+{
+    // On foot the translation returns to the middle and the roll is level.
+    const bool seated = getParent() != nullptr;
+    const int32_t translation[3] = {BC_HEAD_TRANS_X, BC_HEAD_TRANS_Y, BC_HEAD_TRANS_Z};
+    for (int i = 0; i < 3; ++i)
+        if (inputinterface::IControlValue* item = getControl(type, translation[i]))
+        {
+            const float target = seated ? axisValue(item) : 0.0f;
+            m_afHeadTranslation[i] += (target - m_afHeadTranslation[i]) * rate;
+        }
+    m_afHeadInputs[0] = seated ? axisValue(getControl(type, BC_HEAD_ROLL)) : 0.0f;
+    m_afHeadInputs[1] = axisValue(getControl(type, BC_HEAD_PITCH));
+    m_afHeadInputs[2] = axisValue(getControl(type, BC_HEAD_YAW));
+}
+
+void CBotBody::fillState(SBodyState& state) const
+{
+    const SBotQuat q = m_Motion.getOrientation();
+    for (int i = 0; i < 3; ++i)
+        state.m_Position[i] = m_Motion.getPosition()[i];
+    state.m_Orientation[0] = q.x;
+    state.m_Orientation[1] = q.y;
+    state.m_Orientation[2] = q.z;
+    state.m_Orientation[3] = q.w;
+}
+
+void CBotBody::fillRootRenderState(SBodyRenderRecord& record)
+{
+    SBodyState& state = record.m_State;
+    fillState(state);
+    for (int i = 0; i < 3; ++i)
+    {
+        state.m_Velocity[i] = m_Motion.getVelocity()[i];
+        state.m_AngularVelocity[i] = m_Motion.getTumbleRate()[i];
+    }
+    state.m_fMass = m_Motion.getMass();
+}
+
+void CBotBody::fillChildRenderState(SBodyRenderRecord& record)
+{
+    CBot::fillChildRenderState(record);
+    fillState(record.m_State);
+}
+
+void CBotBody::collectArgValues(TAnimationVals& list)
+{
+    CBot::collectArgValues(list);
+    addAnimationVal(list, m_Config.headYawArg, 0.5f - m_afHeadAngles[2] / TWO_PI, 0);
+    addAnimationVal(list, m_Config.headPitchArg, 0.5f - m_afHeadAngles[1] / TWO_PI, 0);
 }
 
 void CBotBody::postHealthReport(float dt)

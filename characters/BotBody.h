@@ -6,6 +6,7 @@
 // test, the removal countdown, the seat transitions and the report.
 #include "characters/BotConfig.h"
 #include "characters/BotHealthReport.h"
+#include "characters/BotLoad.h"
 #include "characters/BotMotion.h"
 #include "characters/BotPhysiology.h"
 
@@ -17,6 +18,8 @@ class CBotBody : public CBot, public CBotPhysiology
 {
 public:
     CBotBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
+    // As the object factory builds it: a person (GOT_BOT) of that configuration.
+    CBotBody(int32_t gid, uint32_t configHash, ISimulationHost* owner);
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CBot"; }
 
     // The body's init, the configuration, the physiology and, for a local
@@ -31,6 +34,38 @@ public:
     void update(float timeStep) override;
     void setPosition(const double position[3]) override { m_Motion.setPosition(position); }
     void setVelocity(const float velocity[4]) override { m_Motion.setVelocity(velocity); }
+    // The body's handling and the controllers'; message 4000 carries an
+    // acceleration (float, m/s^2) that may injure the person.
+    void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;
+    // Impact damage of a person on foot from a contact with a movable body;
+    // the contact is never consumed.
+    bool onContact(SContactPoint& contact) override;
+    // Free position, orientation (yaw x tilt), velocity, tumble rate and mass.
+    void fillRootRenderState(SBodyRenderRecord& record) override;
+    void fillChildRenderState(SBodyRenderRecord& record) override;
+    // The head's yaw and pitch as its two animation arguments:
+    // 0.5 - angle / 2 pi each.
+    void collectArgValues(TAnimationVals& list) override;
+
+    // The head and view step of the local player's person, after walking:
+    // the head translation and rotation inputs of its controls.
+    virtual void stepHead(int32_t controllerType, float dt);
+    // Life from burning: BurnLifeReduce per second, not below 0.
+    void burn(float dt);
+    // Life from an acceleration (m/s^2) the body takes.
+    void applyLoadInjury(float acceleration);
+    const CBotLoad& getLoad() const { return m_Load; }
+    // Raw head inputs (-1..1) and the smoothed head translation.
+    const float* getHeadInputs() const { return m_afHeadInputs; } // roll, pitch, yaw
+    const float* getHeadTranslation() const { return m_afHeadTranslation; }
+    // The smoothed head angles (rad): roll, pitch, yaw.
+    const float* getHeadAngles() const { return m_afHeadAngles; }
+    void setHeadAngles(float roll, float pitch, float yaw)
+    {
+        m_afHeadAngles[0] = roll;
+        m_afHeadAngles[1] = pitch;
+        m_afHeadAngles[2] = yaw;
+    }
 
     void setKnockedOut(bool knockedOut);
     CBotMotion& getMotion() { return m_Motion; }
@@ -43,10 +78,19 @@ private:
     void stepBody(float dt);
     void postHealthReport(float dt);
     float seatCanopy() const;
+    bool isBurning() const;
+    void readCrewFlags();
+    void stepHeadInputs(int32_t type, float rate);
+    void fillState(SBodyState& state) const;
 
     SBotConfig m_Config;
     CBotMotion m_Motion;
     CBotHealthReport m_HealthReport;
+    CBotLoad m_Load;
+    bool m_bHurtable = true; // false while the vehicle's crew flags hold the life at 1
+    float m_afHeadInputs[3] = {0.0f, 0.0f, 0.0f};
+    float m_afHeadTranslation[3] = {0.0f, 0.0f, 0.0f};
+    float m_afHeadAngles[3] = {0.0f, 0.0f, 0.0f};
     int32_t m_iTicks = 0;
 };
 } // namespace SimulationSystem
