@@ -3,8 +3,12 @@
 #include "characters/BotBody.h"
 #include "characters/BotControllers.h"
 #include "characters/BotTypes.h"
+#include "characters/CharacterClasses.h"
 
+#include "objects/BodyContact.h"
+#include "objects/BodyReplication.h"
 #include "objects/Controlled.h"
+#include "objects/GameObjectFactory.h"
 #include "objects/ObjectAttr.h"
 #include "objects/TypeCodes.h"
 
@@ -12,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -104,4 +109,104 @@ TEST_F(BotBodyTest, SeatedStatesAndTheHealthReport)
     EXPECT_EQ(bot.getSeat(), nullptr);
     EXPECT_EQ(bot.getMotion().getActionState(), BOT_LEAVING);
     EXPECT_TRUE(bot.getMotion().isTumbling());
+}
+
+TEST_F(BotBodyTest, BurnsInABurningVehicleAndTakesTheAccelerationMessage)
+{
+    CControlled plane{0x3000, 5, &host, GOT_PLANE};
+    bot.setParent(&plane);
+    tick(50);
+    EXPECT_EQ(bot.getHealth(), 1.0f);
+    plane.setCommandValue(25001, 1, 0);
+    tick(50); // one second at 0.01 per second
+    EXPECT_NEAR(bot.getHealth(), 0.99f, 1e-4f);
+    plane.setCommandValue(25001, 0, 0);
+    tick(50);
+    EXPECT_NEAR(bot.getHealth(), 0.99f, 1e-4f);
+
+    // Message 4000: an acceleration below the safe 385 does nothing, the
+    // deadly 830 kills.
+    const float accelerations[] = {300.0f, 830.0f};
+    const float lives[] = {0.99f, 0.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        SObjectMessage message;
+        message.m_uKind = 4000;
+        message.m_uLength = sizeof(float);
+        message.m_pData = reinterpret_cast<const uint8_t*>(&accelerations[i]);
+        bot.receiveCustomMessage(0, &message);
+        EXPECT_NEAR(bot.getHealth(), lives[i], 1e-4f) << accelerations[i];
+    }
+    bot.clearParent();
+}
+
+TEST_F(BotBodyTest, TheVehiclesCrewFlagsHoldTheLifeOrMakeThePersonInvulnerable)
+{
+    CControlled plane{0x3000, 5, &host, GOT_PLANE};
+    bot.setParent(&plane);
+    plane.setCommandByte(2000, 0, 0.0f, 0); // the crew cannot be hurt
+    plane.setCommandByte(2000, 1, 1.0f, 0);
+    bot.setLife(0.5f);
+    tick();
+    EXPECT_EQ(bot.getHealth(), 1.0f);
+    EXPECT_TRUE(bot.getMotion().isVulnerable());
+    plane.setCommandByte(2000, 0, 1.0f, 0);
+    plane.setCommandByte(2000, 1, 0.0f, 0);
+    bot.setLife(0.5f);
+    tick();
+    EXPECT_EQ(bot.getHealth(), 0.5f);
+    EXPECT_FALSE(bot.getMotion().isVulnerable());
+    bot.clearParent();
+}
+
+TEST_F(BotBodyTest, ImpactDamageOnFootFromMovableBodiesOnly)
+{
+    CPhysicsBody cart{0x3001, 5, &host, 0};
+    SContactPoint contact{};
+    contact.m_Normal[1] = 1.0f;
+    contact.m_OwnVelocity[1] = -4.0f; // 70 kg against a 1 kg body: impulse ~3.9, harmless
+    contact.m_pHitBody = &cart;
+    EXPECT_FALSE(bot.onContact(contact));
+    EXPECT_EQ(bot.getHealth(), 1.0f);
+    contact.m_OwnVelocity[1] = -200.0f; // ~197: more than the destroying impulse
+    EXPECT_FALSE(bot.onContact(contact));
+    EXPECT_EQ(bot.getHealth(), 0.0f);
+}
+
+TEST_F(BotBodyTest, RenderStateAndHeadArguments)
+{
+    const double at[3] = {3.0, 1.5, -2.0};
+    bot.setPosition(at);
+    SBodyRenderRecord record;
+    bot.fillRootRenderState(record);
+    EXPECT_EQ(record.m_State.m_Position[0], 3.0);
+    EXPECT_EQ(record.m_State.m_Position[2], -2.0);
+    EXPECT_EQ(record.m_State.m_fMass, 70.0f);
+    EXPECT_EQ(record.m_State.m_Orientation[3], 1.0f);
+    SBodyRenderRecord child;
+    bot.fillChildRenderState(child);
+    EXPECT_EQ(child.m_State.m_Position[1], 1.5);
+
+    bot.setHeadAngles(0.0f, -0.5f, 1.0f);
+    TAnimationVals args;
+    bot.collectArgValues(args);
+    bool yaw = false, pitch = false;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        if (args[i].m_iId == 2)
+            yaw = std::fabs(args[i].m_fValue - (0.5f - 1.0f / 6.28318531f)) < 1e-6f;
+        if (args[i].m_iId == 1)
+            pitch = std::fabs(args[i].m_fValue - (0.5f + 0.5f / 6.28318531f)) < 1e-6f;
+    }
+    EXPECT_TRUE(yaw);
+    EXPECT_TRUE(pitch);
+}
+
+TEST(CharacterClasses, TheFactoryCreatesThePersonAndItsControllers)
+{
+    registerCharacterClasses();
+    CBotTestHost host;
+    CGameObjectFactory factory(&host, nullptr);
+    for (const char* name : {"CBot", "CBotController", "CBotInputController"})
+        EXPECT_TRUE(factory.hasCreator(name)) << name;
 }
