@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace SimulationSystem
@@ -32,6 +33,7 @@ constexpr uint32_t MSG_LOAD_ACCELERATION = 4000; // payload: acceleration (float
 constexpr int32_t CMD_FIRE = 25001;              // a controlled body's fire flag
 constexpr int32_t CMD_CREW_FLAGS = 2000;         // byte 0: the crew can be hurt; byte 1: vulnerable
 constexpr float TWO_PI = 6.28318531f;
+constexpr double BOARDING_REACH = 1.5; // m, horizontally
 
 float axisValue(inputinterface::IControlValue* item)
 {
@@ -270,6 +272,44 @@ bool CBotBody::onContact(SContactPoint& contact)
                                               m_Config.impulseMinimumLevel, m_Config.impulseToDestroy);
     reduceLife(damage);
     m_Motion.setLife(getHealth());
+    return false;
+}
+
+bool CBotBody::boardNearbyVehicle()
+{
+    ISimulationHost* host = getOwner();
+    const CQuickVector<CPhysicsBody*>* bodies = host ? host->getBodyList() : nullptr;
+    if (getParent() || !bodies)
+        return false;
+    const double* own = m_Motion.getPosition();
+    for (int i = 0; i < bodies->size(); ++i)
+    {
+        auto* vehicle = dynamic_cast<CControlled*>((*bodies)[i]);
+        if (!vehicle || vehicle->isNetReplica())
+            continue;
+        const int32_t type = vehicle->getType();
+        if (type != GOT_PLANE && type != GOT_AIRSHIP && type != GOT_VEHICLE)
+            continue;
+        const double* at = vehicle->getPosition();
+        const double distance = std::hypot(at[0] - own[0], at[2] - own[2]);
+        char text[64];
+        std::snprintf(text, sizeof text, "Distance=%f ", distance);
+        host->appendText(text);
+        if (!(distance <= BOARDING_REACH))
+        {
+            host->appendText("Too far to attach\n");
+            continue;
+        }
+        if (!vehicle->attachChild(this, 0))
+        {
+            host->appendText("Attached false\n");
+            m_Motion.setActionState(BOT_STAND);
+            setActionState(BOT_STAND);
+            return true;
+        }
+        host->appendText("Attached true\n");
+        return false;
+    }
     return false;
 }
 

@@ -50,6 +50,10 @@ public:
     // The head and view step of the local player's person, after walking:
     // the head translation and rotation inputs of its controls.
     virtual void stepHead(int32_t controllerType, float dt);
+    // On foot: boards the first plane, airship or vehicle of this peer
+    // whose position lies within 1.5 m horizontally. True when one was in
+    // reach but refused the person (who then stands); false otherwise.
+    bool boardNearbyVehicle();
     // Life from burning: BurnLifeReduce per second, not below 0.
     void burn(float dt);
     // Life from an acceleration (m/s^2) the body takes.

@@ -210,3 +210,42 @@ TEST(CharacterClasses, TheFactoryCreatesThePersonAndItsControllers)
     for (const char* name : {"CBot", "CBotController", "CBotInputController"})
         EXPECT_TRUE(factory.hasCreator(name)) << name;
 }
+
+TEST_F(BotBodyTest, BoardsTheFirstVehicleWithinReach)
+{
+    // Every vehicle stands at the origin; the person walks up to them.
+    CControlled ship{0x3000, 5, &host, GOT_SHIP}; // not boarded from the ground
+    CControlled noSeat{0x3001, 5, &host, GOT_VEHICLE};
+    CControlled plane{0x3002, 5, &host, GOT_PLANE};
+    CFGREADER planeReader;
+    parse(planeReader, "attach 0 { }\n");
+    plane.init(&planeReader, SObjectAttr{});
+    host.bodies.pushBack(&ship);
+    host.bodies.pushBack(&noSeat);
+    const double far[3] = {5.0, 0.8, 0.0};
+    bot.setPosition(far);
+    EXPECT_FALSE(bot.boardNearbyVehicle());
+    EXPECT_EQ(host.text, "Distance=5.000000 Too far to attach\n");
+
+    // Within 1.5 m (its height does not count) of a vehicle that seats no one.
+    const double near[3] = {1.0, 3.0, 1.0};
+    bot.setPosition(near);
+    bot.getMotion().setActionState(BOT_CROUCHED);
+    host.text.clear();
+    EXPECT_TRUE(bot.boardNearbyVehicle());
+    EXPECT_EQ(host.text, "Distance=1.414214 Attached false\n");
+    EXPECT_EQ(bot.getMotion().getActionState(), BOT_STAND);
+    EXPECT_EQ(bot.getParent(), nullptr);
+
+    host.bodies.erase(1);
+    host.bodies.pushBack(&plane);
+    host.text.clear();
+    EXPECT_FALSE(bot.boardNearbyVehicle());
+    EXPECT_EQ(host.text, "Distance=1.414214 Attached true\n");
+    EXPECT_EQ(bot.getSeat(), &plane);
+    // Seated, nothing more is boarded.
+    host.text.clear();
+    EXPECT_FALSE(bot.boardNearbyVehicle());
+    EXPECT_TRUE(host.text.empty());
+    plane.detachChild(&bot);
+}
