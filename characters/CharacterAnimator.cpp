@@ -76,12 +76,21 @@ uint64_t animationNameHash(const std::string& text)
 
 CCharacterAnimator::CCharacterAnimator(const char* fileName)
 {
+    // The pool's reader is held only while the animator is built.
+    SSmartPtr<CFGREADER> config = CCFGPool::inst().getConfig(fileName ? fileName : "");
+    if (config)
+        load(*config);
+}
+
+CCharacterAnimator::CCharacterAnimator(const CFGREADER& config)
+{
+    load(config);
+}
+
+void CCharacterAnimator::load(const CFGREADER& r)
+{
     m_Animations.max_load_factor(1.0f);
     m_Animations.rehash(8);
-    SSmartPtr<CFGREADER> config = CCFGPool::inst().getConfig(fileName ? fileName : "");
-    if (!config)
-        return;
-    const CFGREADER& r = *config;
     const std::string keyframes = r.GetVarString("keyframes", "");
     if (!keyframes.empty())
         m_uKeyframesHash = static_cast<uint32_t>(animationNameHash(CCFGPool::key(keyframes.c_str())));

@@ -102,6 +102,8 @@ public:
 
     // From the configuration file of that name (the common pool's copy).
     explicit CCharacterAnimator(const char* fileName);
+    // From a configuration already read.
+    explicit CCharacterAnimator(const CFGREADER& config);
     virtual ~CCharacterAnimator() = default;
 
     // Starts an animation (name looked up in lower case, through the
@@ -134,6 +136,7 @@ private:
         size_t operator()(const std::string& text) const { return static_cast<size_t>(animationNameHash(text)); }
     };
 
+    void load(const CFGREADER& config);
     void readAnimation(const CFGREADER& block);
     const SAnimationDesc* find(const std::string& name) const;
     std::string resolve(const SAnimationChannel& channel, const char* name) const;
