@@ -12,6 +12,7 @@
 
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/CfgReader.h"
+#include "platform/input/InputBuffer.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -34,6 +35,8 @@ constexpr int32_t CMD_FIRE = 25001;              // a controlled body's fire fla
 constexpr int32_t CMD_CREW_FLAGS = 2000;         // byte 0: the crew can be hurt; byte 1: vulnerable
 constexpr float TWO_PI = 6.28318531f;
 constexpr double BOARDING_REACH = 1.5; // m, horizontally
+// The configuration whose snaps serve a person on foot.
+constexpr const char* EMPTY_BOT_CONFIG = "data\\LuaScripts\\WorldObjects\\emptybot.txt";
 
 float axisValue(inputinterface::IControlValue* item)
 {
@@ -100,6 +103,7 @@ void CBotBody::setParent(CPhysicsBody* parent)
     else
         m_Motion.setActionState(BOT_SEATED);
     setActionState(m_Motion.getActionState());
+    loadViewSnaps();
 }
 
 void CBotBody::clearParent()
@@ -117,6 +121,7 @@ void CBotBody::clearParent()
         m_Motion.setActionState(BOT_LEAVING);
     }
     setActionState(m_Motion.getActionState());
+    loadViewSnaps();
 }
 
 void CBotBody::setKnockedOut(bool knockedOut)
@@ -169,6 +174,15 @@ void CBotBody::update(float timeStep)
     }
     if (active && getHead() && !m_Motion.isDead() && (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT))
         stepHead(active->getCurrentType(), timeStep);
+    // When the local player's input comes or goes, its snaps and head box
+    // are taken anew.
+    const bool localInput = (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) != 0;
+    if (localInput != m_bLastLocalInput)
+    {
+        m_bLastLocalInput = localInput;
+        m_afHeadLimitCache[0] = -1.0f;
+        loadViewSnaps();
+    }
     stepBody(timeStep);
     setLife(m_Motion.getLife());
     if (m_Motion.updateLifeState(getParent() != nullptr))
@@ -316,7 +330,79 @@ bool CBotBody::boardNearbyVehicle()
 void CBotBody::stepHead(int32_t type, float dt)
 {
     (void)dt;
-    stepHeadInputs(type, 1.0f);
+    const bool inTurret = getParent() && getParent()->getType() == GOT_VEHICLE_TURRET;
+    inputinterface::IControlValue* zoomItem = getControl(type, BC_HEAD_ZOOM);
+    m_fHeadZoom = zoomItem ? axisValue(zoomItem) : 0.0f;
+    const float zoomFactor = headZoomFactor(m_fHeadZoom, inTurret);
+    const bool localInput = (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) != 0;
+    const float rate = headSmoothRate(m_fHeadSmooth, zoomFactor, false, localInput);
+    if (getSeat())
+        updateHeadBox(*getSeat());
+    stepHeadInputs(type, rate);
+    const float* n = m_Config.neckLimits;
+    const SNeckLimits limits{n[0], n[1], n[2], n[3], n[4], n[5]};
+    m_HeadAngles.smooth(m_afHeadInputs[0], m_afHeadInputs[1], m_afHeadInputs[2], rate, false, limits);
+    // The head offset: on foot none; seated, the translation inputs scaled
+    // into the cockpit's overall box.
+    for (float& x : m_afHeadOffset)
+        x = 0.0f;
+    if (!getSeat())
+        return;
+    float overallMin[3], overallMax[3];
+    getSeat()->getHeadBoxMin(overallMin);
+    getSeat()->getHeadBoxMax(overallMax);
+    for (int i = 0; i < 3; ++i)
+    {
+        const float t = m_afHeadTranslation[i];
+        m_afHeadOffset[i] = t > 0.0f ? t * overallMax[i] : t * -overallMin[i];
+    }
+}
+
+void CBotBody::updateHeadBox(const CControlled& seat)
+{
+    const TVec3f v = getAbsVelocity();
+    const float speedKmh = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) * 3.6f;
+    const double* at = getPosition();
+    float height = static_cast<float>(at[1]);
+    if (const MissionManagerSpace::DBLandscape* landscape = landscapeOf(getOwner()))
+    {
+        float normal[3];
+        height -= landscape->getHeight(at[0], at[1] + 1.0, at[2], normal, 1);
+    }
+    // Without an atmosphere the air stands still: the airspeed is the speed.
+    const float openFactor = headBoxOpenFactor(speedKmh, height, speedKmh);
+    const float canopy = seat.getCanopyOpen();
+    if (canopy == m_afHeadLimitCache[0] && openFactor == m_afHeadLimitCache[1])
+        return;
+    m_afHeadLimitCache[0] = canopy;
+    m_afHeadLimitCache[1] = openFactor;
+    headBoxBetween(seat.getHeadBoxClosedMin(), seat.getHeadBoxClosedMax(), seat.getHeadBoxOpenMin(),
+                   seat.getHeadBoxOpenMax(), canopy, openFactor, m_afHeadBoxMin, m_afHeadBoxMax);
+    inputinterface::InputBuffer* buffer = getOwner() ? getOwner()->getInputBuffer() : nullptr;
+    if (!buffer)
+        return;
+    float overallMin[3], overallMax[3];
+    seat.getHeadBoxMin(overallMin);
+    seat.getHeadBoxMax(overallMax);
+    float fractions[6];
+    for (int i = 0; i < 3; ++i)
+    {
+        fractions[2 * i] = overallMin[i] != 0.0f ? -m_afHeadBoxMin[i] / overallMin[i] : 0.0f;
+        fractions[2 * i + 1] = overallMax[i] != 0.0f ? m_afHeadBoxMax[i] / overallMax[i] : 0.0f;
+    }
+    buffer->setParam(0x40000, fractions, 6);
+}
+
+void CBotBody::loadViewSnaps()
+{
+    inputinterface::InputBuffer* buffer = getOwner() ? getOwner()->getInputBuffer() : nullptr;
+    if (!buffer || !(getLocalFlags() & BOT_LOCAL_PLAYER_INPUT))
+        return;
+    const char* config = getSeat() ? getSeat()->getConfigFileName() : nullptr;
+    buffer->loadBotSnaps(snapFileName(config && *config ? config : EMPTY_BOT_CONFIG));
+    const bool fixedHead = !getSeat() || getSeat()->getType() == GOT_VEHICLE_TURRET;
+    const float value = fixedHead ? 1.0f : 0.0f;
+    buffer->setParam(0x30000, &value, 1);
 }
 
 void CBotBody::stepHeadInputs(int32_t type, float rate)
@@ -367,8 +453,8 @@ void CBotBody::fillChildRenderState(SBodyRenderRecord& record)
 void CBotBody::collectArgValues(TAnimationVals& list)
 {
     CBot::collectArgValues(list);
-    addAnimationVal(list, m_Config.headYawArg, 0.5f - m_afHeadAngles[2] / TWO_PI, 0);
-    addAnimationVal(list, m_Config.headPitchArg, 0.5f - m_afHeadAngles[1] / TWO_PI, 0);
+    addAnimationVal(list, m_Config.headYawArg, 0.5f - m_HeadAngles.yaw / TWO_PI, 0);
+    addAnimationVal(list, m_Config.headPitchArg, 0.5f - m_HeadAngles.pitch / TWO_PI, 0);
 }
 
 void CBotBody::postHealthReport(float dt)

@@ -5,6 +5,7 @@
 // controller's controls, the body step (free motion, head depth), the life
 // test, the removal countdown, the seat transitions and the report.
 #include "characters/BotConfig.h"
+#include "characters/BotHeadStep.h"
 #include "characters/BotHealthReport.h"
 #include "characters/BotLoad.h"
 #include "characters/BotMotion.h"
@@ -48,8 +49,13 @@ public:
     void collectArgValues(TAnimationVals& list) override;
 
     // The head and view step of the local player's person, after walking:
-    // the head translation and rotation inputs of its controls.
+    // the zoom, the smoothing rate, the head box of the cockpit by speed,
+    // height and canopy, the head translation and rotation inputs, the head
+    // angles within the neck limits and the head offset in the box.
     virtual void stepHead(int32_t controllerType, float dt);
+    // The view snaps of the current vehicle (or of a person on foot) into
+    // the input buffer, for the person the local player's input drives.
+    void loadViewSnaps();
     // On foot: boards the first plane, airship or vehicle of this peer
     // whose position lies within 1.5 m horizontally. True when one was in
     // reach but refused the person (who then stands); false otherwise.
@@ -62,14 +68,15 @@ public:
     // Raw head inputs (-1..1) and the smoothed head translation.
     const float* getHeadInputs() const { return m_afHeadInputs; } // roll, pitch, yaw
     const float* getHeadTranslation() const { return m_afHeadTranslation; }
-    // The smoothed head angles (rad): roll, pitch, yaw.
-    const float* getHeadAngles() const { return m_afHeadAngles; }
-    void setHeadAngles(float roll, float pitch, float yaw)
-    {
-        m_afHeadAngles[0] = roll;
-        m_afHeadAngles[1] = pitch;
-        m_afHeadAngles[2] = yaw;
-    }
+    // The smoothed head angles (rad).
+    const SHeadAngles& getHeadAngles() const { return m_HeadAngles; }
+    void setHeadAngles(float roll, float pitch, float yaw) { m_HeadAngles = {roll, pitch, yaw}; }
+    float getHeadZoom() const { return m_fHeadZoom; }
+    const float* getHeadBoxMin() const { return m_afHeadBoxMin; }
+    const float* getHeadBoxMax() const { return m_afHeadBoxMax; }
+    const float* getHeadOffset() const { return m_afHeadOffset; }
+    // "camera\head_smooth" (0.5 unless set).
+    void setHeadSmoothSetting(float smooth) { m_fHeadSmooth = smooth; }
 
     void setKnockedOut(bool knockedOut);
     CBotMotion& getMotion() { return m_Motion; }
@@ -85,6 +92,7 @@ private:
     bool isBurning() const;
     void readCrewFlags();
     void stepHeadInputs(int32_t type, float rate);
+    void updateHeadBox(const CControlled& seat);
     void fillState(SBodyState& state) const;
 
     SBotConfig m_Config;
@@ -94,7 +102,14 @@ private:
     bool m_bHurtable = true; // false while the vehicle's crew flags hold the life at 1
     float m_afHeadInputs[3] = {0.0f, 0.0f, 0.0f};
     float m_afHeadTranslation[3] = {0.0f, 0.0f, 0.0f};
-    float m_afHeadAngles[3] = {0.0f, 0.0f, 0.0f};
+    SHeadAngles m_HeadAngles;
+    float m_fHeadZoom = 0.0f;
+    float m_fHeadSmooth = 0.5f;
+    float m_afHeadLimitCache[2] = {-1.0f, -1.0f}; // canopy opening and open factor of the box
+    float m_afHeadBoxMin[3] = {0.0f, 0.0f, 0.0f};
+    float m_afHeadBoxMax[3] = {0.0f, 0.0f, 0.0f};
+    float m_afHeadOffset[3] = {0.0f, 0.0f, 0.0f};
+    bool m_bLastLocalInput = false;
     int32_t m_iTicks = 0;
 };
 } // namespace SimulationSystem

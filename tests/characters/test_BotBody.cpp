@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -248,4 +249,32 @@ TEST_F(BotBodyTest, BoardsTheFirstVehicleWithinReach)
     EXPECT_FALSE(bot.boardNearbyVehicle());
     EXPECT_TRUE(host.text.empty());
     plane.detachChild(&bot);
+}
+
+TEST_F(BotBodyTest, ThePlayersSnapsFollowTheSeatAndTheHeadStepReadsItsControls)
+{
+    CControlled plane{0x3000, 5, &host, GOT_PLANE};
+    CFGREADER planeReader;
+    parse(planeReader, "attach 0 { }\n");
+    plane.init(&planeReader, SObjectAttr{});
+    bot.setPlayerControlled(true);
+    tick();
+    EXPECT_EQ(host.buffer.getLoadedSnapFile(), "emptybot.svc");
+    EXPECT_EQ(host.buffer.getParam(0x30000), std::vector<float>{1.0f});
+    bot.setParent(&plane);
+    EXPECT_EQ(host.buffer.getLoadedSnapFile(), snapFileName(plane.getConfigFileName()));
+    EXPECT_EQ(host.buffer.getParam(0x30000), std::vector<float>{0.0f});
+
+    // Standing still with the canopy fully open: the whole open box.
+    plane.setCanopyOpen(1.0f);
+    tick();
+    EXPECT_EQ(host.buffer.getParam(0x40000).size(), 6u);
+    EXPECT_EQ(bot.getHeadBoxMax()[0], plane.getHeadBoxOpenMax()[0]);
+    // The person's own controller holds its head rotation at 0: the head
+    // looks straight ahead, in the middle of the neck's range.
+    host.buffer.setControl("BC_HEAD_YAW", 1.0f, 0);
+    tick(10);
+    EXPECT_NEAR(bot.getHeadAngles().yaw, 0.0f, 1e-6f);
+    EXPECT_EQ(bot.getHeadOffset()[0], 0.0f);
+    bot.clearParent();
 }
