@@ -132,11 +132,11 @@ void CCharacterAnimator::readAnimation(const CFGREADER& block)
         {
         case VAR_RANGE:
         {
-            const int start = var->apVal[0]->I, end = var->apVal[1]->I;
-            float duration = static_cast<float>(end - start) / m_fFps;
+            const double start = var->apVal[0]->I, end = var->apVal[1]->I;
+            float duration = static_cast<float>((end - start) / m_fFps);
             if (duration == 0.0f)
                 duration = 1.0f;
-            desc.ranges.push_back({duration, static_cast<float>(start) / m_fFramesCount, static_cast<float>(end) / m_fFramesCount});
+            desc.ranges.push_back({duration, static_cast<float>(start / m_fFramesCount), static_cast<float>(end / m_fFramesCount)});
             break;
         }
         case VAR_RENAME:

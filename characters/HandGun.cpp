@@ -28,26 +28,36 @@ float draw15()
     return static_cast<float>(std::rand() % 32768);
 }
 
+constexpr int32_t MAX_ROUNDS = 32767; // counts travel as 16-bit values
+constexpr float MAX_TICKS = 1e9f;
+
+// Whole ticks of a time in seconds; times outside 0..2e7 s are held there.
 int32_t ticksOf(float seconds)
 {
-    return static_cast<int32_t>(seconds * BOT_TICKS_PER_SECOND);
+    const float ticks = seconds * BOT_TICKS_PER_SECOND;
+    return ticks > 0.0f ? static_cast<int32_t>(std::min(ticks, MAX_TICKS)) : 0;
+}
+
+int32_t roundsOf(int value)
+{
+    return std::clamp(value, 0, MAX_ROUNDS);
 }
 
 std::unique_ptr<SHandGunClip> readClip(const CFGREADER& block)
 {
     auto clip = std::make_unique<SHandGunClip>();
     clip->startSpeed = block.GetVarFloat("StartSpeed", 0.0f);
-    clip->stock = block.GetVarInt("Ammo", 0);
+    clip->stock = roundsOf(block.GetVarInt("Ammo", 0));
     clip->bulletName = block.GetVarString("FName", "");
-    clip->capacity = block.GetVarInt("Capacity", 7);
+    clip->capacity = roundsOf(block.GetVarInt("Capacity", 7));
     clip->reloadDelay = ticksOf(block.GetVarFloat("ReloadDelay", 1.0f));
     if (const CFGVARIABLE* sound = block.GetVar("FireSound"); sound && sound->AllVals > 0)
     {
-        clip->fireSound = static_cast<uint8_t>(static_cast<int32_t>(sound->apVal[0]->F));
+        clip->fireSound = static_cast<uint8_t>(sound->apVal[0]->I & 0xFF);
         if (sound->AllVals > 1)
             clip->fireSound2 = static_cast<uint8_t>(sound->apVal[1]->I & 0xFF);
     }
-    clip->reloadSound = static_cast<uint8_t>(static_cast<int32_t>(block.GetVarFloat("ReloadSound", 0.0f)));
+    clip->reloadSound = static_cast<uint8_t>(block.GetVarInt("ReloadSound", 0) & 0xFF);
     clip->loaded = std::min(clip->stock, clip->capacity);
     clip->reserve = clip->stock - clip->loaded;
     return clip;

@@ -245,3 +245,18 @@ TEST_F(HandGunTest, UnlimitedEntriesRefillAndAnEmptyStockStaysQuiet)
     eight.clearEntries();
     EXPECT_EQ(eight.getLoaded(0), 0);
 }
+
+TEST_F(HandGunTest, OutOfRangeCountsAndTimesAreHeldInBounds)
+{
+    owner.host.files["guns/huge.txt"] = "LockTime = 1e30\nclip {\n Ammo = 208888888888858985\n Capacity = -3\n"
+                                        " ReloadDelay = -5\n FireSound = 1e20, 300\n}\n";
+    CHandGun huge(&owner);
+    huge.loadConfig("guns/huge.txt");
+    EXPECT_EQ(huge.getStock(0), 32767);
+    EXPECT_EQ(huge.getCapacity(0), 0);
+    EXPECT_EQ(huge.getEntries()[0]->reloadDelay, 0);
+    EXPECT_EQ(huge.getEntries()[0]->fireSound2, 300 & 0xFF);
+    EXPECT_GT(huge.getLockTime(), 0);
+    huge.setRounds(99);
+    EXPECT_EQ(huge.getAmmoTotal(0), static_cast<int16_t>(99 + 32767));
+}
