@@ -10,7 +10,7 @@
 #include "characters/CharacterAnimator.h"
 #include "characters/HandGun.h"
 
-#include "objects/SimulationHost.h"
+#include "tests/objects/TestHost.h"
 
 #include "platform/common/CfgReader.h"
 
@@ -24,18 +24,10 @@ void check(bool condition)
         abort();
 }
 
-class CFuzzHost : public ISimulationHost
+// The object core's test host, with the gun file as every configuration.
+class CFuzzHost : public CTestHost
 {
 public:
-    CGameObject* getObjectByGID(int32_t) override { return nullptr; }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return true; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
     CFGREADER* getCachedConfig(const char*) override { return reader; }
     CFGREADER* reader = nullptr;
 };
