@@ -97,4 +97,48 @@ void SHeadAngles::smooth(float rollInput, float pitchInput, float yawInput, floa
     g -= std::floor(g);
     yaw = TWO_PI * g - PI;
 }
+
+bool limitLook(const SHeadAngles& head, const float axis[3], float coneAngle, bool display, const SNeckLimits& limits,
+               float& pitchInput, float& yawInput)
+{
+    pitchInput = yawInput = 0.0f;
+    const float cp = std::cos(head.pitch);
+    float d[3] = {std::cos(head.yaw) * cp, -std::sin(head.pitch), std::sin(head.yaw) * cp};
+    const float along = d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2];
+    if (!(std::acos(std::clamp(along, -1.0f, 1.0f)) > coneAngle))
+        return false;
+    float perp[3], length = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        perp[i] = d[i] - axis[i] * along;
+        length += perp[i] * perp[i];
+    }
+    length = std::sqrt(length);
+    const float radius = std::tan(0.99f * coneAngle) * std::fabs(along);
+    float n = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        d[i] = axis[i] * along + (length > 0.0f ? perp[i] / length * radius : 0.0f);
+        n += d[i] * d[i];
+    }
+    n = std::sqrt(n);
+    if (!(n > 0.0f))
+        return false;
+    const float elevation = std::asin(std::clamp(d[1] / n, -1.0f, 1.0f));
+    const float azimuth = std::atan2(d[2], d[0]);
+    if (display)
+    {
+        pitchInput = -elevation * 2.0f / PI;
+        yawInput = azimuth / PI;
+    }
+    else
+    {
+        const float pitchRange = limits.maxPitch - limits.minPitch, yawRange = limits.maxYaw - limits.minYaw;
+        pitchInput = pitchRange > 0.0f ? 2.0f * (-elevation - limits.minPitch) / pitchRange - 1.0f : 0.0f;
+        yawInput = yawRange > 0.0f ? 2.0f * (azimuth - limits.minYaw) / yawRange - 1.0f : 0.0f;
+    }
+    pitchInput = std::clamp(pitchInput, -1.0f, 1.0f);
+    yawInput = std::clamp(yawInput, -1.0f, 1.0f);
+    return true;
+}
 } // namespace SimulationSystem

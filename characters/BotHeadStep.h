@@ -41,4 +41,11 @@ struct SHeadAngles
     float roll = 0.0f, pitch = 0.0f, yaw = 0.0f;
     void smooth(float rollInput, float pitchInput, float yawInput, float rate, bool display, const SNeckLimits& limits);
 };
+
+// The look cone of a gun sight: when the head's direction (from its yaw and
+// pitch) lies more than coneAngle (rad) off the unit axis (in the person's
+// frame), the head inputs (-1..1) that point at the nearest direction on
+// the cone (taken at 0.99 of the angle); false, and zero inputs, inside it.
+bool limitLook(const SHeadAngles& head, const float axis[3], float coneAngle, bool display, const SNeckLimits& limits,
+               float& pitchInput, float& yawInput);
 } // namespace SimulationSystem

@@ -92,3 +92,31 @@ TEST(BotHeadStepTest, HeadAnglesWithinTheNeckAndTheYawThroughTheBack)
         head.smooth(0.0f, 0.0f, -170.0f / 180.0f, 0.5f, true, limits);
     EXPECT_NEAR(head.yaw, -170.0f * PI / 180.0f, 1e-2f);
 }
+
+TEST(BotHeadStepTest, TheLookConePullsTheHeadBackToItsEdge)
+{
+    const float axis[3] = {1.0f, 0.0f, 0.0f};
+    const float cone = 30.0f * PI / 180.0f;
+    SNeckLimits limits;
+    float pitch = 1.0f, yaw = 1.0f;
+    // 20 degrees off the axis: inside, zero inputs.
+    SHeadAngles inside{0.0f, 0.0f, 20.0f * PI / 180.0f};
+    EXPECT_FALSE(limitLook(inside, axis, cone, true, limits, pitch, yaw));
+    EXPECT_EQ(pitch, 0.0f);
+    EXPECT_EQ(yaw, 0.0f);
+    // 40 degrees off: back to 0.99 x 30 (tan taken exactly), with a headset
+    // the yaw input is the angle over pi.
+    SHeadAngles outside{0.0f, 0.0f, 40.0f * PI / 180.0f};
+    ASSERT_TRUE(limitLook(outside, axis, cone, true, limits, pitch, yaw));
+    EXPECT_NEAR(yaw, 0.99f * cone / PI, 1e-4f);
+    EXPECT_NEAR(pitch, 0.0f, 1e-6f);
+    // Without a headset the angle is mapped onto the neck's range (-1.4..1.4).
+    ASSERT_TRUE(limitLook(outside, axis, cone, false, limits, pitch, yaw));
+    EXPECT_NEAR(yaw, 2.0f * (0.99f * cone + 1.4f) / 2.8f - 1.0f, 1e-4f);
+    EXPECT_NEAR(pitch, 0.0f, 1e-5f);
+    // Looking up past the cone: the pitch input is pulled back (the head's
+    // pitch is positive downwards).
+    SHeadAngles up{0.0f, -50.0f * PI / 180.0f, 0.0f};
+    ASSERT_TRUE(limitLook(up, axis, cone, true, limits, pitch, yaw));
+    EXPECT_NEAR(pitch, -0.99f * cone * 2.0f / PI, 1e-4f);
+}
