@@ -34,6 +34,7 @@ constexpr uint32_t MSG_LOAD_ACCELERATION = 4000; // payload: acceleration (float
 constexpr int32_t CMD_FIRE = 25001;              // a controlled body's fire flag
 constexpr int32_t CMD_CREW_FLAGS = 2000;         // byte 0: the crew can be hurt; byte 1: vulnerable
 constexpr float TWO_PI = 6.28318531f;
+constexpr int32_t GUI_MESSAGE_AI_DRIVES = 7; // held while an AI drives the player's person
 constexpr double BOARDING_REACH = 1.5; // m, horizontally
 // The configuration whose snaps serve a person on foot.
 constexpr const char* EMPTY_BOT_CONFIG = "data\\LuaScripts\\WorldObjects\\emptybot.txt";
@@ -164,6 +165,14 @@ void CBotBody::update(float timeStep)
         burn(timeStep);
 
     CController* active = getActiveController();
+    if (active && getHead() && !m_Motion.isDead())
+    {
+        // Every vehicle here lets its crew aim; each press toggles it.
+        if (isControlDown(active->getCurrentType(), BC_AIMING))
+            m_bAiming = !m_bAiming;
+        if (isPlayerControlled() && active->isArtificial() && getOwner())
+            getOwner()->holdGuiMessage(GUI_MESSAGE_AI_DRIVES, 1.0f);
+    }
     if (active && getHead() && !m_Motion.isDead() && !getParent())
     {
         SBotWalkControls controls;
@@ -205,15 +214,8 @@ void CBotBody::stepBody(float dt)
 {
     const TVec3f velocity = getAbsVelocity();
     const TVec3f spin = getChainAngularVelocity();
-    float forward[3], up[3], right[3];
-    rotationAxes(getParent() ? SBotQuat{} : m_Motion.getOrientation(), forward, up, right);
     float rows[9];
-    const double* world = getWorldTransform();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            // Seated, the person's frame is the body's world frame; on foot
-            // its own rotation.
-            rows[3 * r + c] = getParent() ? static_cast<float>(world[4 * r + c]) : (r == 0 ? forward : r == 1 ? up : right)[c];
+    frameRows(rows);
     m_Load.step(dt, getParent() != nullptr, velocity.data(), rows, spin.data());
     if (!getParent())
         applyLoadInjury(m_Load.getAccelerationMagnitude());
@@ -223,6 +225,36 @@ void CBotBody::stepBody(float dt)
     if (getParent())
         return;
     m_Motion.stepFree(dt, nullptr);
+}
+
+void CBotBody::frameRows(float rows[9]) const
+{
+    float forward[3], up[3], right[3];
+    rotationAxes(getParent() ? SBotQuat{} : m_Motion.getOrientation(), forward, up, right);
+    const double* world = getWorldTransform();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            rows[3 * r + c] = getParent() ? static_cast<float>(world[4 * r + c]) : (r == 0 ? forward : r == 1 ? up : right)[c];
+}
+
+void CBotBody::setLookLimit(const float direction[3], float angle)
+{
+    m_fLookLimitAngle = angle;
+    for (float& x : m_afLookAxis)
+        x = 0.0f;
+    if (!direction || !m_bAiming)
+        return;
+    float rows[9];
+    frameRows(rows);
+    float length = 0.0f;
+    for (int r = 0; r < 3; ++r)
+    {
+        m_afLookAxis[r] = rows[3 * r] * direction[0] + rows[3 * r + 1] * direction[1] + rows[3 * r + 2] * direction[2];
+        length += m_afLookAxis[r] * m_afLookAxis[r];
+    }
+    length = std::sqrt(length);
+    for (float& x : m_afLookAxis)
+        x = length > 0.0f ? x / length : 0.0f;
 }
 
 void CBotBody::readCrewFlags()

@@ -53,6 +53,13 @@ public:
     // height and canopy, the head translation and rotation inputs, the head
     // angles within the neck limits and the head offset in the box.
     virtual void stepHead(int32_t controllerType, float dt);
+    // The look cone of the gun sight the person aims through: the angle,
+    // and the axis (a world direction, turned into the person's frame) only
+    // while aiming; a zero direction removes the axis.
+    void setLookLimit(const float direction[3], float angle);
+    float getLookLimitAngle() const { return m_fLookLimitAngle; }
+    const float* getLookAxis() const { return m_afLookAxis; }
+    bool isAiming() const { return m_bAiming; }
     // The view snaps of the current vehicle (or of a person on foot) into
     // the input buffer, for the person the local player's input drives.
     void loadViewSnaps();
@@ -93,6 +100,9 @@ private:
     void readCrewFlags();
     void stepHeadInputs(int32_t type, float rate);
     void updateHeadBox(const CControlled& seat);
+    // The person's axes in the world (forward, up, right): the seat's
+    // when seated, its own rotation on foot.
+    void frameRows(float rows[9]) const;
     void fillState(SBodyState& state) const;
 
     SBotConfig m_Config;
@@ -110,6 +120,9 @@ private:
     float m_afHeadBoxMax[3] = {0.0f, 0.0f, 0.0f};
     float m_afHeadOffset[3] = {0.0f, 0.0f, 0.0f};
     bool m_bLastLocalInput = false;
+    bool m_bAiming = false;
+    float m_fLookLimitAngle = 3.14159265f;
+    float m_afLookAxis[3] = {0.0f, 0.0f, 0.0f};
     int32_t m_iTicks = 0;
 };
 } // namespace SimulationSystem

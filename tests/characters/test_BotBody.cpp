@@ -278,3 +278,40 @@ TEST_F(BotBodyTest, ThePlayersSnapsFollowTheSeatAndTheHeadStepReadsItsControls)
     EXPECT_EQ(bot.getHeadOffset()[0], 0.0f);
     bot.clearParent();
 }
+
+namespace
+{
+// The player's controller with an aiming control in its table.
+class CAimingController : public CBotInputController
+{
+public:
+    using CBotInputController::CBotInputController;
+    void bindAiming(inputinterface::IControlValue* value) { inputItems()[BC_AIMING] = value; }
+};
+} // namespace
+
+TEST_F(BotBodyTest, AimingTogglesAndGivesTheLookConeItsAxis)
+{
+    const float ahead[3] = {0.0f, 0.0f, 2.0f};
+    bot.setLookLimit(ahead, 0.5f);
+    EXPECT_EQ(bot.getLookLimitAngle(), 0.5f);
+    EXPECT_EQ(bot.getLookAxis()[2], 0.0f); // not aiming: no axis
+
+    CAimingController aimer{0x2001, &host};
+    aimer.init(&controllerReader, SObjectAttr{});
+    inputinterface::ButtonValue aiming(inputinterface::CONTROL_BUTTON, "TC_AIMING", nullptr);
+    aimer.bindAiming(&aiming);
+    bot.removeController(&input);
+    bot.addController(&aimer);
+    bot.reselectController(0);
+    inputinterface::SControlState down;
+    down.state = 0x80 | 0x08; // held, one press this step
+    aiming.set(down);
+    tick();
+    EXPECT_TRUE(bot.isAiming());
+    bot.setLookLimit(ahead, 0.5f);
+    EXPECT_NEAR(bot.getLookAxis()[2], 1.0f, 1e-6f); // the world's z is the person's right at heading 0
+    tick(); // another press: toggled back
+    EXPECT_FALSE(bot.isAiming());
+    bot.removeController(&aimer);
+}
