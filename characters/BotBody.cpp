@@ -175,6 +175,7 @@ void CBotBody::update(float timeStep)
     }
     if (active && getHead() && !m_Motion.isDead() && !getParent())
     {
+        m_fVehicleCue = 0.0f;
         SBotWalkControls controls;
         readControls(controls, active->getCurrentType());
         m_Motion.stepControls(controls, getHealth());
@@ -255,6 +256,27 @@ void CBotBody::setLookLimit(const float direction[3], float angle)
     length = std::sqrt(length);
     for (float& x : m_afLookAxis)
         x = length > 0.0f ? x / length : 0.0f;
+}
+
+void CBotBody::setDisplayName(const char* text)
+{
+    std::memset(m_acDisplayName, 0, sizeof m_acDisplayName);
+    if (text)
+        std::strncpy(m_acDisplayName, text, sizeof m_acDisplayName - 1);
+}
+
+void CBotBody::setVehicleCue(float level)
+{
+    m_fVehicleCue = std::isnan(level) ? 0.0f : std::clamp(level, 0.0f, 1.0f);
+}
+
+void CBotBody::setHeadLookDirection(const float direction[3])
+{
+    if (!direction)
+        return;
+    std::copy(direction, direction + 3, m_afLookDirection);
+    m_fHeadYawOverPi = std::atan2(direction[2], direction[0]) / 3.14159265f;
+    m_fHeadPitchOverPi = std::asin(std::clamp(direction[1], -1.0f, 1.0f)) / 3.14159265f;
 }
 
 void CBotBody::readCrewFlags()

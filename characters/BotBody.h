@@ -10,8 +10,10 @@
 #include "characters/BotLoad.h"
 #include "characters/BotMotion.h"
 #include "characters/BotPhysiology.h"
+#include "characters/BotTypes.h"
 
 #include "objects/Bot.h"
+#include "objects/Controlled.h"
 
 namespace SimulationSystem
 {
@@ -60,6 +62,23 @@ public:
     float getLookLimitAngle() const { return m_fLookLimitAngle; }
     const float* getLookAxis() const { return m_afLookAxis; }
     bool isAiming() const { return m_bAiming; }
+    // The name shown for the person: at most 127 characters of the text
+    // (longer texts are cut); null or empty clears it.
+    void setDisplayName(const char* text);
+    const char* getDisplayName() const { return m_acDisplayName; }
+    // The level (0..1) the aircraft sets each frame for its pilot's head;
+    // cleared every tick on foot.
+    void setVehicleCue(float level);
+    float getVehicleCue() const { return m_fVehicleCue; }
+    // The seat's canopy opening; 1 on foot.
+    float getVehicleCanopyOpen() const { return getSeat() ? getSeat()->getCanopyOpen() : 1.0f; }
+    bool isLeaving() const { return m_Motion.getActionState() == BOT_LEAVING; }
+    // The look direction in the world with its yaw atan2(z, x)/pi and its
+    // pitch asin(y)/pi.
+    void setHeadLookDirection(const float direction[3]);
+    const float* getLookDirection() const { return m_afLookDirection; }
+    float getHeadYawOverPi() const { return m_fHeadYawOverPi; }
+    float getHeadPitchOverPi() const { return m_fHeadPitchOverPi; }
     // The view snaps of the current vehicle (or of a person on foot) into
     // the input buffer, for the person the local player's input drives.
     void loadViewSnaps();
@@ -121,6 +140,11 @@ private:
     float m_afHeadOffset[3] = {0.0f, 0.0f, 0.0f};
     bool m_bLastLocalInput = false;
     bool m_bAiming = false;
+    char m_acDisplayName[128] = {};
+    float m_fVehicleCue = 0.0f;
+    float m_afLookDirection[3] = {1.0f, 0.0f, 0.0f};
+    float m_fHeadYawOverPi = 0.0f;
+    float m_fHeadPitchOverPi = 0.0f;
     float m_fLookLimitAngle = 3.14159265f;
     float m_afLookAxis[3] = {0.0f, 0.0f, 0.0f};
     int32_t m_iTicks = 0;

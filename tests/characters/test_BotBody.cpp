@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -314,4 +315,32 @@ TEST_F(BotBodyTest, AimingTogglesAndGivesTheLookConeItsAxis)
     tick(); // another press: toggled back
     EXPECT_FALSE(bot.isAiming());
     bot.removeController(&aimer);
+}
+
+TEST_F(BotBodyTest, PlainAccessors)
+{
+    const std::string longName(200, 'x');
+    bot.setDisplayName(longName.c_str());
+    EXPECT_EQ(std::strlen(bot.getDisplayName()), 127u);
+    bot.setDisplayName(nullptr);
+    EXPECT_STREQ(bot.getDisplayName(), "");
+    bot.setDisplayName("Smith");
+    EXPECT_STREQ(bot.getDisplayName(), "Smith");
+
+    const float cues[][2] = {{0.4f, 0.4f}, {2.0f, 1.0f}, {-1.0f, 0.0f}};
+    for (const auto& c : cues)
+    {
+        bot.setVehicleCue(c[0]);
+        EXPECT_EQ(bot.getVehicleCue(), c[1]) << c[0];
+    }
+    bot.setVehicleCue(0.7f);
+    tick(); // on foot the cue is cleared
+    EXPECT_EQ(bot.getVehicleCue(), 0.0f);
+    EXPECT_EQ(bot.getVehicleCanopyOpen(), 1.0f);
+
+    const float up45[3] = {0.70710678f, 0.70710678f, 0.0f};
+    bot.setHeadLookDirection(up45);
+    EXPECT_NEAR(bot.getHeadPitchOverPi(), 0.25f, 1e-5f);
+    EXPECT_NEAR(bot.getHeadYawOverPi(), 0.0f, 1e-6f);
+    EXPECT_FALSE(bot.isLeaving());
 }
