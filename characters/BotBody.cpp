@@ -3,14 +3,21 @@
 #include "characters/BotScript.h"
 #include "characters/BotTypes.h"
 
+#include "objects/BodyContact.h"
+#include "objects/BodyReplication.h"
 #include "objects/Controlled.h"
 #include "objects/Controller.h"
 #include "objects/SimulationHost.h"
+#include "objects/TypeCodes.h"
 
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/CfgReader.h"
+#include "platform/input/InputBuffer.h"
 #include "platform/mission/Mission.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace SimulationSystem
@@ -22,6 +29,20 @@ const MissionManagerSpace::DBLandscape* landscapeOf(ISimulationHost* host)
     MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
     return manager ? manager->getDBLandscape() : nullptr;
 }
+
+constexpr uint32_t MSG_LOAD_ACCELERATION = 4000; // payload: acceleration (float, m/s^2)
+constexpr int32_t CMD_FIRE = 25001;              // a controlled body's fire flag
+constexpr int32_t CMD_CREW_FLAGS = 2000;         // byte 0: the crew can be hurt; byte 1: vulnerable
+constexpr float TWO_PI = 6.28318531f;
+constexpr int32_t GUI_MESSAGE_AI_DRIVES = 7; // held while an AI drives the player's person
+constexpr double BOARDING_REACH = 1.5; // m, horizontally
+// The configuration whose snaps serve a person on foot.
+constexpr const char* EMPTY_BOT_CONFIG = "data\\LuaScripts\\WorldObjects\\emptybot.txt";
+
+float axisValue(inputinterface::IControlValue* item)
+{
+    return item ? static_cast<float>(item->get().value) : 0.0f;
+}
 } // namespace
 
 CBotBody::CBotBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
@@ -29,6 +50,8 @@ CBotBody::CBotBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, in
 {
     registerBotScriptFunctions(*this);
 }
+
+CBotBody::CBotBody(int32_t gid, uint32_t configHash, ISimulationHost* owner) : CBotBody(gid, configHash, owner, GOT_BOT) {}
 
 bool CBotBody::init(CFGREADER* reader, const SObjectAttr& attributes)
 {
@@ -81,6 +104,7 @@ void CBotBody::setParent(CPhysicsBody* parent)
     else
         m_Motion.setActionState(BOT_SEATED);
     setActionState(m_Motion.getActionState());
+    loadViewSnaps();
 }
 
 void CBotBody::clearParent()
@@ -98,6 +122,7 @@ void CBotBody::clearParent()
         m_Motion.setActionState(BOT_LEAVING);
     }
     setActionState(m_Motion.getActionState());
+    loadViewSnaps();
 }
 
 void CBotBody::setKnockedOut(bool knockedOut)
@@ -136,15 +161,37 @@ void CBotBody::update(float timeStep)
         setKnockedOut(isKnockedOut());
     }
     m_Motion.setLastDt(timeStep);
+    if (isBurning())
+        burn(timeStep);
 
     CController* active = getActiveController();
+    if (active && getHead() && !m_Motion.isDead())
+    {
+        // Every vehicle here lets its crew aim; each press toggles it.
+        if (isControlDown(active->getCurrentType(), BC_AIMING))
+            m_bAiming = !m_bAiming;
+        if (isPlayerControlled() && active->isArtificial() && getOwner())
+            getOwner()->holdGuiMessage(GUI_MESSAGE_AI_DRIVES, 1.0f);
+    }
     if (active && getHead() && !m_Motion.isDead() && !getParent())
     {
+        m_fVehicleCue = 0.0f;
         SBotWalkControls controls;
         readControls(controls, active->getCurrentType());
         m_Motion.stepControls(controls, getHealth());
         if (m_Motion.wantsWake())
             unfreeze();
+    }
+    if (active && getHead() && !m_Motion.isDead() && (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT))
+        stepHead(active->getCurrentType(), timeStep);
+    // When the local player's input comes or goes, its snaps and head box
+    // are taken anew.
+    const bool localInput = (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) != 0;
+    if (localInput != m_bLastLocalInput)
+    {
+        m_bLastLocalInput = localInput;
+        m_afHeadLimitCache[0] = -1.0f;
+        loadViewSnaps();
     }
     stepBody(timeStep);
     setLife(m_Motion.getLife());
@@ -166,11 +213,302 @@ void CBotBody::update(float timeStep)
 
 void CBotBody::stepBody(float dt)
 {
+    const TVec3f velocity = getAbsVelocity();
+    const TVec3f spin = getChainAngularVelocity();
+    float rows[9];
+    frameRows(rows);
+    m_Load.step(dt, getParent() != nullptr, velocity.data(), rows, spin.data());
+    if (!getParent())
+        applyLoadInjury(m_Load.getAccelerationMagnitude());
+    if (getHead())
+        m_Motion.stepHeadDepth(dt, getHead()->getPosition(), m_iTicks);
+    readCrewFlags();
     if (getParent())
         return;
     m_Motion.stepFree(dt, nullptr);
-    if (getHead())
-        m_Motion.stepHeadDepth(dt, getHead()->getPosition(), m_iTicks);
+}
+
+void CBotBody::frameRows(float rows[9]) const
+{
+    float forward[3], up[3], right[3];
+    rotationAxes(getParent() ? SBotQuat{} : m_Motion.getOrientation(), forward, up, right);
+    const double* world = getWorldTransform();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            rows[3 * r + c] = getParent() ? static_cast<float>(world[4 * r + c]) : (r == 0 ? forward : r == 1 ? up : right)[c];
+}
+
+void CBotBody::setLookLimit(const float direction[3], float angle)
+{
+    m_fLookLimitAngle = angle;
+    for (float& x : m_afLookAxis)
+        x = 0.0f;
+    if (!direction || !m_bAiming)
+        return;
+    float rows[9];
+    frameRows(rows);
+    float length = 0.0f;
+    for (int r = 0; r < 3; ++r)
+    {
+        m_afLookAxis[r] = rows[3 * r] * direction[0] + rows[3 * r + 1] * direction[1] + rows[3 * r + 2] * direction[2];
+        length += m_afLookAxis[r] * m_afLookAxis[r];
+    }
+    length = std::sqrt(length);
+    for (float& x : m_afLookAxis)
+        x = length > 0.0f ? x / length : 0.0f;
+}
+
+void CBotBody::setDisplayName(const char* text)
+{
+    std::memset(m_acDisplayName, 0, sizeof m_acDisplayName);
+    if (text)
+        std::strncpy(m_acDisplayName, text, sizeof m_acDisplayName - 1);
+}
+
+void CBotBody::setVehicleCue(float level)
+{
+    m_fVehicleCue = std::isnan(level) ? 0.0f : std::clamp(level, 0.0f, 1.0f);
+}
+
+void CBotBody::setHeadLookDirection(const float direction[3])
+{
+    if (!direction)
+        return;
+    std::copy(direction, direction + 3, m_afLookDirection);
+    m_fHeadYawOverPi = std::atan2(direction[2], direction[0]) / 3.14159265f;
+    m_fHeadPitchOverPi = std::asin(std::clamp(direction[1], -1.0f, 1.0f)) / 3.14159265f;
+}
+
+void CBotBody::readCrewFlags()
+{
+    m_bHurtable = true;
+    float hurt = 0.0f, vulnerable = 0.0f;
+    if (!getSeat() || !getSeat()->getCommandByte(CMD_CREW_FLAGS, 0, &hurt) ||
+        !getSeat()->getCommandByte(CMD_CREW_FLAGS, 1, &vulnerable))
+        return;
+    m_Motion.setVulnerable(vulnerable > 0.5f);
+    m_bHurtable = hurt > 0.5f;
+    if (!m_bHurtable)
+        m_Motion.setLife(1.0f);
+}
+
+bool CBotBody::isBurning() const
+{
+    int32_t fire = 0;
+    // The person itself is no controlled body: its root is one only when seated.
+    auto* root = dynamic_cast<CControlled*>(const_cast<CBotBody*>(this)->getRootBody());
+    if (root && root->getCommandI(CMD_FIRE, &fire) && fire != 0)
+        return true;
+    return getSeat() && getSeat()->getCommandI(CMD_FIRE, &fire) && fire != 0;
+}
+
+void CBotBody::burn(float dt)
+{
+    m_Motion.setLife(std::max(0.0f, m_Motion.getLife() - dt * m_Config.burnLifeReduce));
+}
+
+void CBotBody::applyLoadInjury(float acceleration)
+{
+    // A vehicle's g-tolerance scales the limits; on foot, and for vehicles
+    // that give none, the person's own limits hold.
+    m_Motion.applyLoadInjury(acceleration, 1.0f, m_iTicks);
+}
+
+void CBotBody::receiveCustomMessage(int32_t senderId, const SObjectMessage* message)
+{
+    CBot::receiveCustomMessage(senderId, message);
+    if (!message || message->m_uKind != MSG_LOAD_ACCELERATION || !message->m_pData || message->m_uLength < sizeof(float))
+        return;
+    float acceleration = 0.0f;
+    std::memcpy(&acceleration, message->m_pData, sizeof acceleration);
+    if (!std::isfinite(acceleration))
+        return;
+    m_Motion.setLife(getHealth());
+    applyLoadInjury(acceleration);
+    setLife(m_Motion.getLife());
+}
+
+bool CBotBody::onContact(SContactPoint& contact)
+{
+    CPhysicsBody* other = contact.m_pHitBody;
+    if (!m_Motion.isVulnerable() || getParent() || getHealth() <= 0.0f || !other || other->isStatic())
+        return false;
+    float relative[3];
+    for (int i = 0; i < 3; ++i)
+        relative[i] = contact.m_OwnVelocity[i] - contact.m_OtherVelocity[i];
+    const float damage = contactImpulseDamage(m_Motion.getMass(), other->getMass(), contact.m_Normal, relative,
+                                              m_Config.impulseMinimumLevel, m_Config.impulseToDestroy);
+    reduceLife(damage);
+    m_Motion.setLife(getHealth());
+    return false;
+}
+
+bool CBotBody::boardNearbyVehicle()
+{
+    ISimulationHost* host = getOwner();
+    const CQuickVector<CPhysicsBody*>* bodies = host ? host->getBodyList() : nullptr;
+    if (getParent() || !bodies)
+        return false;
+    const double* own = m_Motion.getPosition();
+    for (int i = 0; i < bodies->size(); ++i)
+    {
+        auto* vehicle = dynamic_cast<CControlled*>((*bodies)[i]);
+        if (!vehicle || vehicle->isNetReplica())
+            continue;
+        const int32_t type = vehicle->getType();
+        if (type != GOT_PLANE && type != GOT_AIRSHIP && type != GOT_VEHICLE)
+            continue;
+        const double* at = vehicle->getPosition();
+        const double distance = std::hypot(at[0] - own[0], at[2] - own[2]);
+        char text[64];
+        std::snprintf(text, sizeof text, "Distance=%f ", distance);
+        host->appendText(text);
+        if (!(distance <= BOARDING_REACH))
+        {
+            host->appendText("Too far to attach\n");
+            continue;
+        }
+        if (!vehicle->attachChild(this, 0))
+        {
+            host->appendText("Attached false\n");
+            m_Motion.setActionState(BOT_STAND);
+            setActionState(BOT_STAND);
+            return true;
+        }
+        host->appendText("Attached true\n");
+        return false;
+    }
+    return false;
+}
+
+void CBotBody::stepHead(int32_t type, float dt)
+{
+    (void)dt;
+    const bool inTurret = getParent() && getParent()->getType() == GOT_VEHICLE_TURRET;
+    inputinterface::IControlValue* zoomItem = getControl(type, BC_HEAD_ZOOM);
+    m_fHeadZoom = zoomItem ? axisValue(zoomItem) : 0.0f;
+    const float zoomFactor = headZoomFactor(m_fHeadZoom, inTurret);
+    const bool localInput = (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) != 0;
+    const float rate = headSmoothRate(m_fHeadSmooth, zoomFactor, false, localInput);
+    if (getSeat())
+        updateHeadBox(*getSeat());
+    stepHeadInputs(type, rate);
+    const float* n = m_Config.neckLimits;
+    const SNeckLimits limits{n[0], n[1], n[2], n[3], n[4], n[5]};
+    m_HeadAngles.smooth(m_afHeadInputs[0], m_afHeadInputs[1], m_afHeadInputs[2], rate, false, limits);
+    // The head offset: on foot none; seated, the translation inputs scaled
+    // into the cockpit's overall box.
+    for (float& x : m_afHeadOffset)
+        x = 0.0f;
+    if (!getSeat())
+        return;
+    float overallMin[3], overallMax[3];
+    getSeat()->getHeadBoxMin(overallMin);
+    getSeat()->getHeadBoxMax(overallMax);
+    for (int i = 0; i < 3; ++i)
+    {
+        const float t = m_afHeadTranslation[i];
+        m_afHeadOffset[i] = t > 0.0f ? t * overallMax[i] : t * -overallMin[i];
+    }
+}
+
+void CBotBody::updateHeadBox(const CControlled& seat)
+{
+    const TVec3f v = getAbsVelocity();
+    const float speedKmh = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) * 3.6f;
+    const double* at = getPosition();
+    float height = static_cast<float>(at[1]);
+    if (const MissionManagerSpace::DBLandscape* landscape = landscapeOf(getOwner()))
+    {
+        float normal[3];
+        height -= landscape->getHeight(at[0], at[1] + 1.0, at[2], normal, 1);
+    }
+    // Without an atmosphere the air stands still: the airspeed is the speed.
+    const float openFactor = headBoxOpenFactor(speedKmh, height, speedKmh);
+    const float canopy = seat.getCanopyOpen();
+    if (canopy == m_afHeadLimitCache[0] && openFactor == m_afHeadLimitCache[1])
+        return;
+    m_afHeadLimitCache[0] = canopy;
+    m_afHeadLimitCache[1] = openFactor;
+    headBoxBetween(seat.getHeadBoxClosedMin(), seat.getHeadBoxClosedMax(), seat.getHeadBoxOpenMin(),
+                   seat.getHeadBoxOpenMax(), canopy, openFactor, m_afHeadBoxMin, m_afHeadBoxMax);
+    inputinterface::InputBuffer* buffer = getOwner() ? getOwner()->getInputBuffer() : nullptr;
+    if (!buffer)
+        return;
+    float overallMin[3], overallMax[3];
+    seat.getHeadBoxMin(overallMin);
+    seat.getHeadBoxMax(overallMax);
+    float fractions[6];
+    for (int i = 0; i < 3; ++i)
+    {
+        fractions[2 * i] = overallMin[i] != 0.0f ? -m_afHeadBoxMin[i] / overallMin[i] : 0.0f;
+        fractions[2 * i + 1] = overallMax[i] != 0.0f ? m_afHeadBoxMax[i] / overallMax[i] : 0.0f;
+    }
+    buffer->setParam(0x40000, fractions, 6);
+}
+
+void CBotBody::loadViewSnaps()
+{
+    inputinterface::InputBuffer* buffer = getOwner() ? getOwner()->getInputBuffer() : nullptr;
+    if (!buffer || !(getLocalFlags() & BOT_LOCAL_PLAYER_INPUT))
+        return;
+    const char* config = getSeat() ? getSeat()->getConfigFileName() : nullptr;
+    buffer->loadBotSnaps(snapFileName(config && *config ? config : EMPTY_BOT_CONFIG));
+    const bool fixedHead = !getSeat() || getSeat()->getType() == GOT_VEHICLE_TURRET;
+    const float value = fixedHead ? 1.0f : 0.0f;
+    buffer->setParam(0x30000, &value, 1);
+}
+
+void CBotBody::stepHeadInputs(int32_t type, float rate)
+{
+    // On foot the translation returns to the middle and the roll is level.
+    const bool seated = getParent() != nullptr;
+    const int32_t translation[3] = {BC_HEAD_TRANS_X, BC_HEAD_TRANS_Y, BC_HEAD_TRANS_Z};
+    for (int i = 0; i < 3; ++i)
+        if (inputinterface::IControlValue* item = getControl(type, translation[i]))
+        {
+            const float target = seated ? axisValue(item) : 0.0f;
+            m_afHeadTranslation[i] += (target - m_afHeadTranslation[i]) * rate;
+        }
+    m_afHeadInputs[0] = seated ? axisValue(getControl(type, BC_HEAD_ROLL)) : 0.0f;
+    m_afHeadInputs[1] = axisValue(getControl(type, BC_HEAD_PITCH));
+    m_afHeadInputs[2] = axisValue(getControl(type, BC_HEAD_YAW));
+}
+
+void CBotBody::fillState(SBodyState& state) const
+{
+    const SBotQuat q = m_Motion.getOrientation();
+    for (int i = 0; i < 3; ++i)
+        state.m_Position[i] = m_Motion.getPosition()[i];
+    state.m_Orientation[0] = q.x;
+    state.m_Orientation[1] = q.y;
+    state.m_Orientation[2] = q.z;
+    state.m_Orientation[3] = q.w;
+}
+
+void CBotBody::fillRootRenderState(SBodyRenderRecord& record)
+{
+    SBodyState& state = record.m_State;
+    fillState(state);
+    for (int i = 0; i < 3; ++i)
+    {
+        state.m_Velocity[i] = m_Motion.getVelocity()[i];
+        state.m_AngularVelocity[i] = m_Motion.getTumbleRate()[i];
+    }
+    state.m_fMass = m_Motion.getMass();
+}
+
+void CBotBody::fillChildRenderState(SBodyRenderRecord& record)
+{
+    CBot::fillChildRenderState(record);
+    fillState(record.m_State);
+}
+
+void CBotBody::collectArgValues(TAnimationVals& list)
+{
+    CBot::collectArgValues(list);
+    addAnimationVal(list, m_Config.headYawArg, 0.5f - m_HeadAngles.yaw / TWO_PI, 0);
+    addAnimationVal(list, m_Config.headPitchArg, 0.5f - m_HeadAngles.pitch / TWO_PI, 0);
 }
 
 void CBotBody::postHealthReport(float dt)

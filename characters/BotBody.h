@@ -5,11 +5,15 @@
 // controller's controls, the body step (free motion, head depth), the life
 // test, the removal countdown, the seat transitions and the report.
 #include "characters/BotConfig.h"
+#include "characters/BotHeadStep.h"
 #include "characters/BotHealthReport.h"
+#include "characters/BotLoad.h"
 #include "characters/BotMotion.h"
 #include "characters/BotPhysiology.h"
+#include "characters/BotTypes.h"
 
 #include "objects/Bot.h"
+#include "objects/Controlled.h"
 
 namespace SimulationSystem
 {
@@ -17,6 +21,8 @@ class CBotBody : public CBot, public CBotPhysiology
 {
 public:
     CBotBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
+    // As the object factory builds it: a person (GOT_BOT) of that configuration.
+    CBotBody(int32_t gid, uint32_t configHash, ISimulationHost* owner);
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CBot"; }
 
     // The body's init, the configuration, the physiology and, for a local
@@ -31,6 +37,72 @@ public:
     void update(float timeStep) override;
     void setPosition(const double position[3]) override { m_Motion.setPosition(position); }
     void setVelocity(const float velocity[4]) override { m_Motion.setVelocity(velocity); }
+    // The body's handling and the controllers'; message 4000 carries an
+    // acceleration (float, m/s^2) that may injure the person.
+    void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;
+    // Impact damage of a person on foot from a contact with a movable body;
+    // the contact is never consumed.
+    bool onContact(SContactPoint& contact) override;
+    // Free position, orientation (yaw x tilt), velocity, tumble rate and mass.
+    void fillRootRenderState(SBodyRenderRecord& record) override;
+    void fillChildRenderState(SBodyRenderRecord& record) override;
+    // The head's yaw and pitch as its two animation arguments:
+    // 0.5 - angle / 2 pi each.
+    void collectArgValues(TAnimationVals& list) override;
+
+    // The head and view step of the local player's person, after walking:
+    // the zoom, the smoothing rate, the head box of the cockpit by speed,
+    // height and canopy, the head translation and rotation inputs, the head
+    // angles within the neck limits and the head offset in the box.
+    virtual void stepHead(int32_t controllerType, float dt);
+    // The look cone of the gun sight the person aims through: the angle,
+    // and the axis (a world direction, turned into the person's frame) only
+    // while aiming; a zero direction removes the axis.
+    void setLookLimit(const float direction[3], float angle);
+    float getLookLimitAngle() const { return m_fLookLimitAngle; }
+    const float* getLookAxis() const { return m_afLookAxis; }
+    bool isAiming() const { return m_bAiming; }
+    // The name shown for the person: at most 127 characters of the text
+    // (longer texts are cut); null or empty clears it.
+    void setDisplayName(const char* text);
+    const char* getDisplayName() const { return m_acDisplayName; }
+    // The level (0..1) the aircraft sets each frame for its pilot's head;
+    // cleared every tick on foot.
+    void setVehicleCue(float level);
+    float getVehicleCue() const { return m_fVehicleCue; }
+    // The seat's canopy opening; 1 on foot.
+    float getVehicleCanopyOpen() const { return getSeat() ? getSeat()->getCanopyOpen() : 1.0f; }
+    bool isLeaving() const { return m_Motion.getActionState() == BOT_LEAVING; }
+    // The look direction in the world with its yaw atan2(z, x)/pi and its
+    // pitch asin(y)/pi.
+    void setHeadLookDirection(const float direction[3]);
+    const float* getLookDirection() const { return m_afLookDirection; }
+    float getHeadYawOverPi() const { return m_fHeadYawOverPi; }
+    float getHeadPitchOverPi() const { return m_fHeadPitchOverPi; }
+    // The view snaps of the current vehicle (or of a person on foot) into
+    // the input buffer, for the person the local player's input drives.
+    void loadViewSnaps();
+    // On foot: boards the first plane, airship or vehicle of this peer
+    // whose position lies within 1.5 m horizontally. True when one was in
+    // reach but refused the person (who then stands); false otherwise.
+    bool boardNearbyVehicle();
+    // Life from burning: BurnLifeReduce per second, not below 0.
+    void burn(float dt);
+    // Life from an acceleration (m/s^2) the body takes.
+    void applyLoadInjury(float acceleration);
+    const CBotLoad& getLoad() const { return m_Load; }
+    // Raw head inputs (-1..1) and the smoothed head translation.
+    const float* getHeadInputs() const { return m_afHeadInputs; } // roll, pitch, yaw
+    const float* getHeadTranslation() const { return m_afHeadTranslation; }
+    // The smoothed head angles (rad).
+    const SHeadAngles& getHeadAngles() const { return m_HeadAngles; }
+    void setHeadAngles(float roll, float pitch, float yaw) { m_HeadAngles = {roll, pitch, yaw}; }
+    float getHeadZoom() const { return m_fHeadZoom; }
+    const float* getHeadBoxMin() const { return m_afHeadBoxMin; }
+    const float* getHeadBoxMax() const { return m_afHeadBoxMax; }
+    const float* getHeadOffset() const { return m_afHeadOffset; }
+    // "camera\head_smooth" (0.5 unless set).
+    void setHeadSmoothSetting(float smooth) { m_fHeadSmooth = smooth; }
 
     void setKnockedOut(bool knockedOut);
     CBotMotion& getMotion() { return m_Motion; }
@@ -43,10 +115,38 @@ private:
     void stepBody(float dt);
     void postHealthReport(float dt);
     float seatCanopy() const;
+    bool isBurning() const;
+    void readCrewFlags();
+    void stepHeadInputs(int32_t type, float rate);
+    void updateHeadBox(const CControlled& seat);
+    // The person's axes in the world (forward, up, right): the seat's
+    // when seated, its own rotation on foot.
+    void frameRows(float rows[9]) const;
+    void fillState(SBodyState& state) const;
 
     SBotConfig m_Config;
     CBotMotion m_Motion;
     CBotHealthReport m_HealthReport;
+    CBotLoad m_Load;
+    bool m_bHurtable = true; // false while the vehicle's crew flags hold the life at 1
+    float m_afHeadInputs[3] = {0.0f, 0.0f, 0.0f};
+    float m_afHeadTranslation[3] = {0.0f, 0.0f, 0.0f};
+    SHeadAngles m_HeadAngles;
+    float m_fHeadZoom = 0.0f;
+    float m_fHeadSmooth = 0.5f;
+    float m_afHeadLimitCache[2] = {-1.0f, -1.0f}; // canopy opening and open factor of the box
+    float m_afHeadBoxMin[3] = {0.0f, 0.0f, 0.0f};
+    float m_afHeadBoxMax[3] = {0.0f, 0.0f, 0.0f};
+    float m_afHeadOffset[3] = {0.0f, 0.0f, 0.0f};
+    bool m_bLastLocalInput = false;
+    bool m_bAiming = false;
+    char m_acDisplayName[128] = {};
+    float m_fVehicleCue = 0.0f;
+    float m_afLookDirection[3] = {1.0f, 0.0f, 0.0f};
+    float m_fHeadYawOverPi = 0.0f;
+    float m_fHeadPitchOverPi = 0.0f;
+    float m_fLookLimitAngle = 3.14159265f;
+    float m_afLookAxis[3] = {0.0f, 0.0f, 0.0f};
     int32_t m_iTicks = 0;
 };
 } // namespace SimulationSystem

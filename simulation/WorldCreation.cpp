@@ -14,6 +14,8 @@
 #include "world/InfluenceArea.h"
 #include "world/WorldClasses.h"
 
+#include "characters/CharacterClasses.h"
+
 #include "objects/Damage.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/PhysicsBody.h"
@@ -35,6 +37,8 @@ namespace
 {
 // The world object classes are creatable by every factory the thread makes.
 const bool g_bWorldRegistered = (registerWorldClasses(), true);
+// So are the people and their controllers.
+const bool g_bCharactersRegistered = (registerCharacterClasses(), true);
 
 constexpr const char* kMouseCameraOperator = "LuaScripts/WorldObjects/MouseControlCameraOperator.txt";
 constexpr const char* kCameraOperator = "LuaScripts/WorldObjects/CameraOperator.txt";

@@ -77,6 +77,26 @@ public:
     // only the calls are counted.
     void saveLoadedSnaps() { ++m_uSnapSaves; }
     uint32_t getSnapSaveCount() const { return m_uSnapSaves; }
+    // Loads the view snaps of a snap file (".svc", one per vehicle kind);
+    // the stand-in keeps the name of the last file asked for.
+    void loadBotSnaps(const std::string& fileName) { m_sSnapFile = fileName; }
+    const std::string& getLoadedSnapFile() const { return m_sSnapFile; }
+    // Parameters of the head controls: 0x30000 (one value: 1 when the
+    // head may not leave its seat position: on foot or in a turret),
+    // 0x40000 (six values: the head box as fractions of the cockpit's
+    // overall box, x min, x max, y min, y max, z min, z max). The stand-in
+    // keeps what it is given.
+    void setParam(int32_t id, const float* values, int32_t count)
+    {
+        m_Params[id].assign(values, values + (values && count > 0 ? count : 0));
+    }
+    // The values last given under the id; empty when none.
+    const std::vector<float>& getParam(int32_t id) const
+    {
+        static const std::vector<float> none;
+        auto found = m_Params.find(id);
+        return found == m_Params.end() ? none : found->second;
+    }
     // The head-tracking devices (the stand-in finds none: a test or tool
     // adds them; the buffer does not own them).
     const std::vector<IHeadControl*>& getHeadControls() const { return m_HeadControls; }
@@ -99,6 +119,8 @@ private:
     uint32_t m_uUpdates = 0;
     uint32_t m_uSnapSaves = 0;
     bool m_bAbsoluteSnap = false;
+    std::string m_sSnapFile;
+    std::map<int32_t, std::vector<float>> m_Params;
     std::vector<IHeadControl*> m_HeadControls;
 };
 } // namespace inputinterface

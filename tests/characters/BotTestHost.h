@@ -1,6 +1,7 @@
 #pragma once
 // A simulation host for the person tests: an input buffer when asked, the
 // GUI and outgoing messages it is sent.
+#include "objects/QuickVector.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/input/InputBuffer.h"
@@ -22,14 +23,17 @@ public:
     void postGuiMessage(int32_t id, float value, float) override { gui.emplace_back(id, value); }
     void holdGuiMessage(int32_t, float) override {}
     bool isDedicatedServer() const override { return !hasBuffer; }
-    void appendText(const char*) override {}
+    void appendText(const char* line) override { text += line; }
     const char* getSeasonPrefix() const override { return "su"; }
     bool getMissionClock(SimulationSystem::SMissionClock&) const override { return false; }
     SimulationSystem::CExpressionMan* getExpressionMan() override { return nullptr; }
     inputinterface::InputBuffer* getInputBuffer() override { return hasBuffer ? &buffer : nullptr; }
+    const CQuickVector<SimulationSystem::CPhysicsBody*>* getBodyList() const override { return &bodies; }
 
     inputinterface::InputBuffer buffer;
     bool hasBuffer = true;
     std::vector<std::pair<int32_t, float>> gui;
     std::vector<std::pair<int32_t, std::string>> out;
+    CQuickVector<SimulationSystem::CPhysicsBody*> bodies;
+    std::string text;
 };

@@ -3,8 +3,12 @@
 #include "characters/BotBody.h"
 #include "characters/BotControllers.h"
 #include "characters/BotTypes.h"
+#include "characters/CharacterClasses.h"
 
+#include "objects/BodyContact.h"
+#include "objects/BodyReplication.h"
 #include "objects/Controlled.h"
+#include "objects/GameObjectFactory.h"
 #include "objects/ObjectAttr.h"
 #include "objects/TypeCodes.h"
 
@@ -12,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -104,4 +111,236 @@ TEST_F(BotBodyTest, SeatedStatesAndTheHealthReport)
     EXPECT_EQ(bot.getSeat(), nullptr);
     EXPECT_EQ(bot.getMotion().getActionState(), BOT_LEAVING);
     EXPECT_TRUE(bot.getMotion().isTumbling());
+}
+
+TEST_F(BotBodyTest, BurnsInABurningVehicleAndTakesTheAccelerationMessage)
+{
+    CControlled plane{0x3000, 5, &host, GOT_PLANE};
+    bot.setParent(&plane);
+    tick(50);
+    EXPECT_EQ(bot.getHealth(), 1.0f);
+    plane.setCommandValue(25001, 1, 0);
+    tick(50); // one second at 0.01 per second
+    EXPECT_NEAR(bot.getHealth(), 0.99f, 1e-4f);
+    plane.setCommandValue(25001, 0, 0);
+    tick(50);
+    EXPECT_NEAR(bot.getHealth(), 0.99f, 1e-4f);
+
+    // Message 4000: an acceleration below the safe 385 does nothing, the
+    // deadly 830 kills.
+    const float accelerations[] = {300.0f, 830.0f};
+    const float lives[] = {0.99f, 0.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        SObjectMessage message;
+        message.m_uKind = 4000;
+        message.m_uLength = sizeof(float);
+        message.m_pData = reinterpret_cast<const uint8_t*>(&accelerations[i]);
+        bot.receiveCustomMessage(0, &message);
+        EXPECT_NEAR(bot.getHealth(), lives[i], 1e-4f) << accelerations[i];
+    }
+    bot.clearParent();
+}
+
+TEST_F(BotBodyTest, TheVehiclesCrewFlagsHoldTheLifeOrMakeThePersonInvulnerable)
+{
+    CControlled plane{0x3000, 5, &host, GOT_PLANE};
+    bot.setParent(&plane);
+    plane.setCommandByte(2000, 0, 0.0f, 0); // the crew cannot be hurt
+    plane.setCommandByte(2000, 1, 1.0f, 0);
+    bot.setLife(0.5f);
+    tick();
+    EXPECT_EQ(bot.getHealth(), 1.0f);
+    EXPECT_TRUE(bot.getMotion().isVulnerable());
+    plane.setCommandByte(2000, 0, 1.0f, 0);
+    plane.setCommandByte(2000, 1, 0.0f, 0);
+    bot.setLife(0.5f);
+    tick();
+    EXPECT_EQ(bot.getHealth(), 0.5f);
+    EXPECT_FALSE(bot.getMotion().isVulnerable());
+    bot.clearParent();
+}
+
+TEST_F(BotBodyTest, ImpactDamageOnFootFromMovableBodiesOnly)
+{
+    CPhysicsBody cart{0x3001, 5, &host, 0};
+    SContactPoint contact{};
+    contact.m_Normal[1] = 1.0f;
+    contact.m_OwnVelocity[1] = -4.0f; // 70 kg against a 1 kg body: impulse ~3.9, harmless
+    contact.m_pHitBody = &cart;
+    EXPECT_FALSE(bot.onContact(contact));
+    EXPECT_EQ(bot.getHealth(), 1.0f);
+    contact.m_OwnVelocity[1] = -200.0f; // ~197: more than the destroying impulse
+    EXPECT_FALSE(bot.onContact(contact));
+    EXPECT_EQ(bot.getHealth(), 0.0f);
+}
+
+TEST_F(BotBodyTest, RenderStateAndHeadArguments)
+{
+    const double at[3] = {3.0, 1.5, -2.0};
+    bot.setPosition(at);
+    SBodyRenderRecord record;
+    bot.fillRootRenderState(record);
+    EXPECT_EQ(record.m_State.m_Position[0], 3.0);
+    EXPECT_EQ(record.m_State.m_Position[2], -2.0);
+    EXPECT_EQ(record.m_State.m_fMass, 70.0f);
+    EXPECT_EQ(record.m_State.m_Orientation[3], 1.0f);
+    SBodyRenderRecord child;
+    bot.fillChildRenderState(child);
+    EXPECT_EQ(child.m_State.m_Position[1], 1.5);
+
+    bot.setHeadAngles(0.0f, -0.5f, 1.0f);
+    TAnimationVals args;
+    bot.collectArgValues(args);
+    bool yaw = false, pitch = false;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        if (args[i].m_iId == 2)
+            yaw = std::fabs(args[i].m_fValue - (0.5f - 1.0f / 6.28318531f)) < 1e-6f;
+        if (args[i].m_iId == 1)
+            pitch = std::fabs(args[i].m_fValue - (0.5f + 0.5f / 6.28318531f)) < 1e-6f;
+    }
+    EXPECT_TRUE(yaw);
+    EXPECT_TRUE(pitch);
+}
+
+TEST(CharacterClasses, TheFactoryCreatesThePersonAndItsControllers)
+{
+    registerCharacterClasses();
+    CBotTestHost host;
+    CGameObjectFactory factory(&host, nullptr);
+    for (const char* name : {"CBot", "CBotController", "CBotInputController"})
+        EXPECT_TRUE(factory.hasCreator(name)) << name;
+}
+
+TEST_F(BotBodyTest, BoardsTheFirstVehicleWithinReach)
+{
+    // Every vehicle stands at the origin; the person walks up to them.
+    CControlled ship{0x3000, 5, &host, GOT_SHIP}; // not boarded from the ground
+    CControlled noSeat{0x3001, 5, &host, GOT_VEHICLE};
+    CControlled plane{0x3002, 5, &host, GOT_PLANE};
+    CFGREADER planeReader;
+    parse(planeReader, "attach 0 { }\n");
+    plane.init(&planeReader, SObjectAttr{});
+    host.bodies.pushBack(&ship);
+    host.bodies.pushBack(&noSeat);
+    const double far[3] = {5.0, 0.8, 0.0};
+    bot.setPosition(far);
+    EXPECT_FALSE(bot.boardNearbyVehicle());
+    EXPECT_EQ(host.text, "Distance=5.000000 Too far to attach\n");
+
+    // Within 1.5 m (its height does not count) of a vehicle that seats no one.
+    const double near[3] = {1.0, 3.0, 1.0};
+    bot.setPosition(near);
+    bot.getMotion().setActionState(BOT_CROUCHED);
+    host.text.clear();
+    EXPECT_TRUE(bot.boardNearbyVehicle());
+    EXPECT_EQ(host.text, "Distance=1.414214 Attached false\n");
+    EXPECT_EQ(bot.getMotion().getActionState(), BOT_STAND);
+    EXPECT_EQ(bot.getParent(), nullptr);
+
+    host.bodies.erase(1);
+    host.bodies.pushBack(&plane);
+    host.text.clear();
+    EXPECT_FALSE(bot.boardNearbyVehicle());
+    EXPECT_EQ(host.text, "Distance=1.414214 Attached true\n");
+    EXPECT_EQ(bot.getSeat(), &plane);
+    // Seated, nothing more is boarded.
+    host.text.clear();
+    EXPECT_FALSE(bot.boardNearbyVehicle());
+    EXPECT_TRUE(host.text.empty());
+    plane.detachChild(&bot);
+}
+
+TEST_F(BotBodyTest, ThePlayersSnapsFollowTheSeatAndTheHeadStepReadsItsControls)
+{
+    CControlled plane{0x3000, 5, &host, GOT_PLANE};
+    CFGREADER planeReader;
+    parse(planeReader, "attach 0 { }\n");
+    plane.init(&planeReader, SObjectAttr{});
+    bot.setPlayerControlled(true);
+    tick();
+    EXPECT_EQ(host.buffer.getLoadedSnapFile(), "emptybot.svc");
+    EXPECT_EQ(host.buffer.getParam(0x30000), std::vector<float>{1.0f});
+    bot.setParent(&plane);
+    EXPECT_EQ(host.buffer.getLoadedSnapFile(), snapFileName(plane.getConfigFileName()));
+    EXPECT_EQ(host.buffer.getParam(0x30000), std::vector<float>{0.0f});
+
+    // Standing still with the canopy fully open: the whole open box.
+    plane.setCanopyOpen(1.0f);
+    tick();
+    EXPECT_EQ(host.buffer.getParam(0x40000).size(), 6u);
+    EXPECT_EQ(bot.getHeadBoxMax()[0], plane.getHeadBoxOpenMax()[0]);
+    // The person's own controller holds its head rotation at 0: the head
+    // looks straight ahead, in the middle of the neck's range.
+    host.buffer.setControl("BC_HEAD_YAW", 1.0f, 0);
+    tick(10);
+    EXPECT_NEAR(bot.getHeadAngles().yaw, 0.0f, 1e-6f);
+    EXPECT_EQ(bot.getHeadOffset()[0], 0.0f);
+    bot.clearParent();
+}
+
+namespace
+{
+// The player's controller with an aiming control in its table.
+class CAimingController : public CBotInputController
+{
+public:
+    using CBotInputController::CBotInputController;
+    void bindAiming(inputinterface::IControlValue* value) { inputItems()[BC_AIMING] = value; }
+};
+} // namespace
+
+TEST_F(BotBodyTest, AimingTogglesAndGivesTheLookConeItsAxis)
+{
+    const float ahead[3] = {0.0f, 0.0f, 2.0f};
+    bot.setLookLimit(ahead, 0.5f);
+    EXPECT_EQ(bot.getLookLimitAngle(), 0.5f);
+    EXPECT_EQ(bot.getLookAxis()[2], 0.0f); // not aiming: no axis
+
+    CAimingController aimer{0x2001, &host};
+    aimer.init(&controllerReader, SObjectAttr{});
+    inputinterface::ButtonValue aiming(inputinterface::CONTROL_BUTTON, "TC_AIMING", nullptr);
+    aimer.bindAiming(&aiming);
+    bot.removeController(&input);
+    bot.addController(&aimer);
+    bot.reselectController(0);
+    inputinterface::SControlState down;
+    down.state = 0x80 | 0x08; // held, one press this step
+    aiming.set(down);
+    tick();
+    EXPECT_TRUE(bot.isAiming());
+    bot.setLookLimit(ahead, 0.5f);
+    EXPECT_NEAR(bot.getLookAxis()[2], 1.0f, 1e-6f); // the world's z is the person's right at heading 0
+    tick(); // another press: toggled back
+    EXPECT_FALSE(bot.isAiming());
+    bot.removeController(&aimer);
+}
+
+TEST_F(BotBodyTest, PlainAccessors)
+{
+    const std::string longName(200, 'x');
+    bot.setDisplayName(longName.c_str());
+    EXPECT_EQ(std::strlen(bot.getDisplayName()), 127u);
+    bot.setDisplayName(nullptr);
+    EXPECT_STREQ(bot.getDisplayName(), "");
+    bot.setDisplayName("Smith");
+    EXPECT_STREQ(bot.getDisplayName(), "Smith");
+
+    const float cues[][2] = {{0.4f, 0.4f}, {2.0f, 1.0f}, {-1.0f, 0.0f}};
+    for (const auto& c : cues)
+    {
+        bot.setVehicleCue(c[0]);
+        EXPECT_EQ(bot.getVehicleCue(), c[1]) << c[0];
+    }
+    bot.setVehicleCue(0.7f);
+    tick(); // on foot the cue is cleared
+    EXPECT_EQ(bot.getVehicleCue(), 0.0f);
+    EXPECT_EQ(bot.getVehicleCanopyOpen(), 1.0f);
+
+    const float up45[3] = {0.70710678f, 0.70710678f, 0.0f};
+    bot.setHeadLookDirection(up45);
+    EXPECT_NEAR(bot.getHeadPitchOverPi(), 0.25f, 1e-5f);
+    EXPECT_NEAR(bot.getHeadYawOverPi(), 0.0f, 1e-6f);
+    EXPECT_FALSE(bot.isLeaving());
 }
