@@ -6,17 +6,8 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-template <class Creator>
-std::unique_ptr<CCreator> make()
-{
-    return std::make_unique<Creator>();
-}
-} // namespace
-
 void registerAircraftClasses()
 {
-    registerCreator("CPlane", &make<CNetCreator<CPlane>>);
+    registerCreator("CPlane", &makeCreator<CNetCreator<CPlane>>);
 }
 } // namespace SimulationSystem

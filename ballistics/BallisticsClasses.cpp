@@ -6,17 +6,8 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-template <class Creator>
-std::unique_ptr<CCreator> make()
-{
-    return std::make_unique<Creator>();
-}
-} // namespace
-
 void registerBallisticsClasses()
 {
-    registerCreator("CBatchFactory", &make<CNetCreator<CBatchFactory>>);
+    registerCreator("CBatchFactory", &makeCreator<CNetCreator<CBatchFactory>>);
 }
 } // namespace SimulationSystem

@@ -7,19 +7,10 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-template <class Creator>
-std::unique_ptr<CCreator> make()
-{
-    return std::make_unique<Creator>();
-}
-} // namespace
-
 void registerCharacterClasses()
 {
-    registerCreator("CBot", &make<CNetCreator<CBotBody>>);
-    registerCreator("CBotController", &make<CSimCreator<CBotController>>);
-    registerCreator("CBotInputController", &make<CSimCreator<CBotInputController>>);
+    registerCreator("CBot", &makeCreator<CNetCreator<CBotBody>>);
+    registerCreator("CBotController", &makeCreator<CSimCreator<CBotController>>);
+    registerCreator("CBotInputController", &makeCreator<CSimCreator<CBotInputController>>);
 }
 } // namespace SimulationSystem

@@ -75,6 +75,11 @@ public:
 // Classes enter it as their subsystems deliver them; every factory builds
 // its creators from it at construction.
 using CreatorMaker = std::unique_ptr<CCreator> (*)();
+// The maker of a creator type: registerCreator("CName", &makeCreator<CNetCreator<CName>>).
+template <class Creator> std::unique_ptr<CCreator> makeCreator()
+{
+    return std::make_unique<Creator>();
+}
 const std::vector<std::pair<std::string, CreatorMaker>>& getCreatorTable();
 // Adds a class to the table before factories are made (a later entry of a
 // name replaces nothing: the first one stays). Used by the table itself

@@ -10,16 +10,9 @@ namespace
 {
 using Table = std::vector<std::pair<std::string, CreatorMaker>>;
 
-template <class Creator>
-[[maybe_unused]] std::unique_ptr<CCreator> make()
-{
-    return std::make_unique<Creator>();
-}
-
-// Classes of the game, in registration order, e.g.
-//   table.emplace_back("CPlane", &make<CNetCreator<CPlane>>);
-// None of the object classes is delivered yet; test programs register
-// their own with registerCreator.
+// Classes of the object core itself, in registration order, e.g.
+//   table.emplace_back("CName", &makeCreator<CNetCreator<CName>>);
+// The subsystems register theirs with registerCreator, as test programs do.
 void registerGameClasses(Table&)
 {
 }

@@ -26,12 +26,6 @@ namespace SimulationSystem
 {
 namespace
 {
-template <class Creator>
-std::unique_ptr<CCreator> make()
-{
-    return std::make_unique<Creator>();
-}
-
 template <class Handler>
 std::unique_ptr<CBatchHandler> makeHandler(CBatchFactory* factory)
 {
@@ -49,28 +43,28 @@ void registerWorldBatchHandlers()
 
 void registerWorldClasses()
 {
-    registerCreator("CAerostat", &make<CNetCreator<CAerostat>>);
-    registerCreator("CAerostatMonitor", &make<CSimCreator<CAerostatMonitor>>);
-    registerCreator("CBanner", &make<CNetCreator<CBanner>>);
-    registerCreator("CDistantLOD", &make<CNetCreator<CDistantLOD>>);
-    registerCreator("CDummyObject", &make<CNetCreator<CDummyObject>>);
-    registerCreator("CStaticEmitter", &make<CNetCreator<CStaticEmitter>>);
-    registerCreator("CTerrainArray", &make<CNetCreator<CTerrainArray>>);
-    registerCreator("CStaticExplosions", &make<CNetCreator<CStaticExplosions>>);
-    registerCreator("CCloudSky", &make<CNetCreator<CCloudSky>>);
-    registerCreator("CForestBody", &make<CNetCreator<CForestBody>>);
-    registerCreator("CTrash", &make<CNetCreator<CTrash>>);
-    registerCreator("CTrashAnimated", &make<CNetCreator<CTrashAnimated>>);
-    registerCreator("CFlareGun", &make<CNetCreator<CFlareGun>>);
-    registerCreator("CGoProCamera", &make<CNetCreator<CGoProCamera>>);
+    registerCreator("CAerostat", &makeCreator<CNetCreator<CAerostat>>);
+    registerCreator("CAerostatMonitor", &makeCreator<CSimCreator<CAerostatMonitor>>);
+    registerCreator("CBanner", &makeCreator<CNetCreator<CBanner>>);
+    registerCreator("CDistantLOD", &makeCreator<CNetCreator<CDistantLOD>>);
+    registerCreator("CDummyObject", &makeCreator<CNetCreator<CDummyObject>>);
+    registerCreator("CStaticEmitter", &makeCreator<CNetCreator<CStaticEmitter>>);
+    registerCreator("CTerrainArray", &makeCreator<CNetCreator<CTerrainArray>>);
+    registerCreator("CStaticExplosions", &makeCreator<CNetCreator<CStaticExplosions>>);
+    registerCreator("CCloudSky", &makeCreator<CNetCreator<CCloudSky>>);
+    registerCreator("CForestBody", &makeCreator<CNetCreator<CForestBody>>);
+    registerCreator("CTrash", &makeCreator<CNetCreator<CTrash>>);
+    registerCreator("CTrashAnimated", &makeCreator<CNetCreator<CTrashAnimated>>);
+    registerCreator("CFlareGun", &makeCreator<CNetCreator<CFlareGun>>);
+    registerCreator("CGoProCamera", &makeCreator<CNetCreator<CGoProCamera>>);
     registerWorldBatchHandlers();
-    registerCreator("CStaticBlock", &make<CNetCreator<CStaticBlock>>);
-    registerCreator("CBlocksArray", &make<CNetCreator<CBlocksArray>>);
-    registerCreator("CAirfield", &make<CNetCreator<CAirfield>>);
-    registerCreator("CBotField", &make<CNetCreator<CBotField>>);
-    registerCreator("CInfluenceArea", &make<CNetCreator<CInfluenceArea>>);
-    registerCreator("CInfluenceAreaMonitor", &make<CSimCreator<CInfluenceAreaMonitor>>);
-    registerCreator("CWindsock", &make<CNetCreator<CWindsock>>);
-    registerCreator("CFlag", &make<CNetCreator<CFlag>>);
+    registerCreator("CStaticBlock", &makeCreator<CNetCreator<CStaticBlock>>);
+    registerCreator("CBlocksArray", &makeCreator<CNetCreator<CBlocksArray>>);
+    registerCreator("CAirfield", &makeCreator<CNetCreator<CAirfield>>);
+    registerCreator("CBotField", &makeCreator<CNetCreator<CBotField>>);
+    registerCreator("CInfluenceArea", &makeCreator<CNetCreator<CInfluenceArea>>);
+    registerCreator("CInfluenceAreaMonitor", &makeCreator<CSimCreator<CInfluenceAreaMonitor>>);
+    registerCreator("CWindsock", &makeCreator<CNetCreator<CWindsock>>);
+    registerCreator("CFlag", &makeCreator<CNetCreator<CFlag>>);
 }
 } // namespace SimulationSystem

@@ -255,6 +255,8 @@ TEST_F(NetEnetGame, ALateJoinerReceivesTheWorldWithTheLastFullStateButNoOldEvent
     ASSERT_TRUE(pumpUntil({m_pHost.get(), early.get()}, [&] {
         return m_pHost->replicas.size() == 1 && early->replicas.size() == 1 && early->replicas[0]->received.size() >= 3;
     }));
+    // Such a repeat may still be on its way: let it arrive before taking what was seen.
+    pumpUntil({m_pHost.get(), early.get()}, [] { return false; }, std::chrono::milliseconds(300));
     const std::vector<std::pair<uint8_t, uint32_t>> seen = early->replicas[0]->received;
     EXPECT_EQ(std::count(seen.begin(), seen.end(), std::make_pair<uint8_t, uint32_t>(0, 3)), 1);
     auto lastState = std::find_if(seen.rbegin(), seen.rend(), [](const auto& p) { return p.first == 1; });
