@@ -3,6 +3,7 @@
 // sphere and hit-target queries.
 #include "world/BlockConvex.h"
 #include "world/BlocksArray.h"
+#include "world/GroundContacts.h"
 #include "world/StaticPartDamage.h"
 
 #include "collision/Convex.h"
@@ -444,22 +445,7 @@ int32_t CBlocksArray::collideBody(CPhysicsBody* body, SContactPoint* records, in
                 float depth = 0;
                 if (block->getConvex()->intersectConvex(*block, *part, point, normal, depth) != 1)
                     continue;
-                SContactPoint& c = records[written++];
-                c = SContactPoint{};
-                for (int k = 0; k < 3; ++k)
-                {
-                    c.m_Point[k] = point[k];
-                    c.m_Normal[k] = normal[k];
-                }
-                c.m_fDepth = depth;
-                const double back[3] = {point[0] - depth * normal[0], point[1] - depth * normal[1],
-                                        point[2] - depth * normal[2]};
-                const TVec3f v = body->getVelocityAt(back);
-                for (int k = 0; k < 3; ++k)
-                    c.m_OtherVelocity[k] = v[k];
-                c.m_pOwnPart = block;
-                c.m_pHitPart = part;
-                c.m_pHitBody = body;
+                records[written++] = makeStaticContact(point, normal, depth, body, part, block);
             }
         }
     }

@@ -85,4 +85,25 @@ int32_t collideWithGround(CPhysicsBody* body, MissionManagerSpace::DBLandscape* 
     }
     return written;
 }
+
+SContactPoint makeStaticContact(const Collision::Vec3d& point, const Collision::Vec3f& normal, float depth,
+                                CPhysicsBody* body, Collision::CConvexInstance* hitPart,
+                                Collision::CConvexInstance* ownPart)
+{
+    SContactPoint c{};
+    for (int k = 0; k < 3; ++k)
+    {
+        c.m_Point[k] = point[k];
+        c.m_Normal[k] = normal[k];
+    }
+    c.m_fDepth = depth;
+    const double back[3] = {point[0] - depth * normal[0], point[1] - depth * normal[1], point[2] - depth * normal[2]};
+    const TVec3f v = body->getVelocityAt(back);
+    for (int k = 0; k < 3; ++k)
+        c.m_OtherVelocity[k] = v[k];
+    c.m_pOwnPart = ownPart;
+    c.m_pHitPart = hitPart;
+    c.m_pHitBody = body;
+    return c;
+}
 } // namespace SimulationSystem

@@ -5,6 +5,7 @@
 // records. The records are written from the ground's side: the ground body
 // is self, the moving body is the other, and its velocity goes into the
 // other velocity.
+#include "collision/Types.h"
 #include "objects/BodyContact.h"
 
 #include <cstdint>
@@ -26,4 +27,11 @@ constexpr float kGroundContactSkin = 0.05f;
 // radius.
 int32_t collideWithGround(CPhysicsBody* body, MissionManagerSpace::DBLandscape* landscape, SContactPoint* records,
                           int32_t max, const float* sweep = nullptr);
+// The record of a convex test between a static's part (ownPart, may be null)
+// and hitPart of the moving body, written from the static's side like the
+// ground's: the point, normal and depth of the test, and the body's velocity
+// at the point moved back by the depth as the other velocity.
+SContactPoint makeStaticContact(const Collision::Vec3d& point, const Collision::Vec3f& normal, float depth,
+                                CPhysicsBody* body, Collision::CConvexInstance* hitPart,
+                                Collision::CConvexInstance* ownPart = nullptr);
 } // namespace SimulationSystem

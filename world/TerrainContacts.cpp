@@ -84,22 +84,8 @@ int32_t CTerrainArray::collideBody(CPhysicsBody* body, SContactPoint* records, i
                     float depth = 0;
                     if (mesh->getConvex()->intersectConvex(*mesh, *part, point, normal, depth) != 1)
                         continue;
-                    SContactPoint& c = records[written++];
+                    records[written++] = makeStaticContact(point, normal, depth, body, part);
                     ++fromThisPart;
-                    c = SContactPoint{};
-                    for (int k = 0; k < 3; ++k)
-                    {
-                        c.m_Point[k] = point[k];
-                        c.m_Normal[k] = normal[k];
-                    }
-                    c.m_fDepth = depth;
-                    const double at[3] = {point[0] - depth * normal[0], point[1] - depth * normal[1],
-                                          point[2] - depth * normal[2]};
-                    const TVec3f v = body->getVelocityAt(at);
-                    for (int k = 0; k < 3; ++k)
-                        c.m_OtherVelocity[k] = v[k];
-                    c.m_pHitPart = part;
-                    c.m_pHitBody = body;
                 }
             }
         }
