@@ -612,6 +612,12 @@ public:
     // The body the local player controls (local flag 0x4 first, else the
     // last with 0x1); for any type but a bot the craft it sits in.
     CPhysicsBody* findLocalPlayerObject(int32_t type) const;
+    // Whether the body lies strictly inside the landscape's map limits; true
+    // without a mission manager or without limits.
+    bool isInsideMapLimits(const CPhysicsBody* body) const;
+    // Whether the body's damage component reports it destroyed (false
+    // without one).
+    static bool isMarkedDestroyed(const CPhysicsBody* body);
 
     // --- hit processing and transfer (SimulationHits.cpp) ---
     // Sends the hits of one carrier, one game-mission message 12 per hit

@@ -3,6 +3,7 @@
 // body of one type; the colour a side is drawn in; a line against a circle.
 #include "simulation/SimulationThread.h"
 
+#include "objects/Damage.h"
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
 
@@ -86,12 +87,28 @@ int32_t CSimulationThread::getCoalitionOf(const CPhysicsBody* body) const
     return mission ? mission->getMissionCountryCoalition(body->getAttr().m_CountryID) : 0;
 }
 
+bool CSimulationThread::isInsideMapLimits(const CPhysicsBody* body) const
+{
+    double minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    if (!m_pMissionManager || !m_pMissionManager->getDBLandscape()->getMapLimits(minX, minZ, maxX, maxZ))
+        return true;
+    const double* p = body->getPosition();
+    return minX < p[0] && p[0] < maxX && minZ < p[2] && p[2] < maxZ;
+}
+
+bool CSimulationThread::isMarkedDestroyed(const CPhysicsBody* body)
+{
+    // The damage component's test changes nothing; it is only not const.
+    CDamage* damage = getDamagePart(const_cast<CPhysicsBody*>(body));
+    return damage && damage->isDestroyed(nullptr, nullptr);
+}
+
 CPhysicsBody* CSimulationThread::findLocalPlayerObject(int32_t type) const
 {
     CPhysicsBody* found = nullptr;
     for (CPhysicsBody* body : m_vBodies)
     {
-        if (!body->isEnabled() || (body->getInfoFlags() & INFO_NO_ICON))
+        if (!body->isEnabled() || (body->getInfoFlags() & INFO_NO_ICON) || !isInsideMapLimits(body))
             continue;
         if (body->getLocalFlags() & LOCAL_PLAYER_BOT)
         {
@@ -110,7 +127,8 @@ CPhysicsBody* CSimulationThread::findLocalPlayerObject(int32_t type) const
 bool CSimulationThread::qualifiesAsTarget(const CPhysicsBody* body, int32_t type) const
 {
     return body->isEnabled() && !body->getParent() && isSameTargetCategory(body->getRenderType(), type) &&
-           body->isPositionValid() && !(body->getInfoFlags() & INFO_NO_ICON);
+           !isMarkedDestroyed(body) && body->isPositionValid() && !(body->getInfoFlags() & INFO_NO_ICON) &&
+           isInsideMapLimits(body);
 }
 
 bool CSimulationThread::passesTargetTests(const CPhysicsBody* body, const CPhysicsBody* reference,
@@ -206,7 +224,7 @@ CPhysicsBody* CSimulationThread::findNextObjectOfType(int32_t type, const CPhysi
     bool passed = previous == nullptr;
     for (CPhysicsBody* body : m_vBodies)
     {
-        if (!body->isEnabled() || body->getRenderType() != type)
+        if (!body->isEnabled() || body->getRenderType() != type || isMarkedDestroyed(body))
             continue;
         if (passed)
             return body;

@@ -70,7 +70,9 @@ public:
             call.point[i] = target[i];
         calls.push_back(call);
     }
+    bool isDestroyed(float*, float*) override { return destroyed; }
     std::vector<SCall> calls;
+    bool destroyed = false;
 };
 
 class CGridBody : public CTestBody, public SimulationSystem::IDamageHolder
