@@ -541,11 +541,19 @@ public:
     };
     using TSegmentHits = CQuickVector<SSegmentHit>;
     // The bullet pass: the hits of every live bullet along its path of the
-    // step on the bodies around it and the static arrays, the nearest
-    // resolved as a ricochet or a stop and reported.
+    // step on the bodies around it and the static arrays, walked nearest
+    // first: the bullet glances off, penetrates (losing energy by its power
+    // and each surface's armour) or stops, and the hits are reported.
     void collideBullets(float dt);
     void collectBulletHits(const SBatchBullet& bullet, CPhysicsBody* body, TSegmentHits& hits);
     void resolveBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, TSegmentHits& hits);
+    // The energy walk over the sorted hits (d the unit direction).
+    void walkBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, TSegmentHits& hits, const float* d,
+                        float speed);
+    // A bullet turned aside at a hit flies on from there along direction;
+    // off a moving body it remembers the surface and is carried with it.
+    void placeAfterRicochet(CBatchBallistics& handler, SBatchBullet& bullet, const SContactPoint& hit,
+                            const float* direction, float speed);
     // The hits of a bullet along its path: hit effects, the hit count and
     // the hits on bodies with damage to their owners (not for a copy's or
     // a ricochet's).

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -321,6 +322,127 @@ TEST_F(SimulationHitsTest, ABulletStopsInTheNearestBodyOnItsPathAndItsHitGoesToT
     thread.collideBullets(0.02f);
     EXPECT_EQ(sentOfKind(GMM_BULLET_HITS).size(), 1u);
     thread.stopMission();
+}
+
+// A round at 800 m/s along +x through one thin surface 8 m ahead.
+class BulletEnergyTest : public SimulationHitsTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulationHitsTest::SetUp();
+        thread.createObjectFactory();
+        factory = dynamic_cast<CBatchFactory*>(thread.createObject(kFactoryConfig));
+        ASSERT_NE(factory, nullptr);
+        handler = dynamic_cast<CBatchBallistics*>(factory->getHandlerByName(kRound));
+        bullet = static_cast<SBatchBullet*>(thread.createBatchItem(kRound, 288));
+        ASSERT_NE(bullet, nullptr);
+        ASSERT_NE(handler, nullptr);
+        const double start[3] = {1000, 10, 1000};
+        const float velocity[3] = {800, 0, 0};
+        SBatchBullet::setMotion(bullet, start, velocity, nullptr);
+        bullet->m_iShooterId = 3 << 10 | 5;
+        bullet->m_fMediumResistance = 0;
+        mass = bullet->m_fMass;
+        ASSERT_GT(mass, 0);
+        energy = 0.5f * mass * 800 * 800;
+        // A thickness that costs part of the energy, not all of it.
+        while (handler->getEnergyLoss(thin, 800) > 0.5f * energy)
+            thin *= 0.5f;
+        surface = make(80, 1, 1008, 1000);
+        surface->position[1] = 10;
+        surface->simulate(0.02f);
+        thread.updateGrid();
+    }
+    void TearDown() override
+    {
+        thread.stopMission();
+        SimulationHitsTest::TearDown();
+    }
+    void setSurface(float nx, float thickness, float armour, uint32_t costsOnExit)
+    {
+        surface->hitNormal[0] = nx;
+        surface->hitNormal[1] = 0;
+        surface->damage.armour = SEnergyLoss{thickness, armour, 1, costsOnExit};
+    }
+
+    CBatchFactory* factory = nullptr;
+    CBatchBallistics* handler = nullptr;
+    SBatchBullet* bullet = nullptr;
+    CGridBody* surface = nullptr;
+    float mass = 0;
+    float energy = 0;
+    float thin = 1; // mm
+};
+
+TEST_F(BulletEnergyTest, ABulletCrossingASurfaceLosesTheEnergyOfItsArmourAndFliesOnSlower)
+{
+    // Entering (normal against the flight), 1 mm square on: the round's
+    // energy loss for 5 mm at 800 m/s.
+    setSurface(-1, 1, 0, 0);
+    const float loss = handler->getEnergyLoss(1, 800);
+    ASSERT_GT(loss, 0);
+    ASSERT_LT(loss, energy);
+    thread.collideBullets(0.02f);
+
+    EXPECT_FALSE(bullet->m_uBulletFlags & BULLET_STOPPED);
+    EXPECT_TRUE(bullet->m_uBulletFlags & BULLET_RELAUNCH) << "flies on at its exit speed";
+    EXPECT_NEAR(bullet->m_fRelaunchSpeed, std::sqrt(2 * (energy - loss) / mass), 0.05);
+    EXPECT_EQ(bullet->m_iSurfacesInside, 1) << "inside the material at the end of the tick";
+    EXPECT_EQ(bullet->m_fInjectionLeft, SBatchBullet::kNoInjection);
+    ASSERT_EQ(sentOfKind(GMM_BULLET_HITS).size(), 1u) << "the hit still goes to the owner";
+}
+
+TEST_F(BulletEnergyTest, LeavingMaterialCostsEnergyOnlyWhereThePartSaysSo)
+{
+    struct SCase
+    {
+        uint32_t costsOnExit;
+        bool slower;
+    } cases[] = {{0, false}, {1, true}};
+    for (const SCase& c : cases)
+    {
+        const double start[3] = {1000, 10, 1000};
+        const float velocity[3] = {800, 0, 0};
+        SBatchBullet::setMotion(bullet, start, velocity, nullptr);
+        bullet->m_uBulletFlags = 0;
+        bullet->m_iSurfacesInside = 1;
+        setSurface(+1, thin, 0, c.costsOnExit); // the normal points along the flight: an exit
+        thread.collideBullets(0.02f);
+        EXPECT_FALSE(bullet->m_uBulletFlags & BULLET_STOPPED) << c.costsOnExit;
+        EXPECT_EQ(bullet->m_iSurfacesInside, 0);
+        if (c.slower)
+            EXPECT_NEAR(bullet->m_fRelaunchSpeed, std::sqrt(2 * (energy - handler->getEnergyLoss(thin, 800)) / mass), 0.05);
+        else
+            EXPECT_NEAR(bullet->m_fRelaunchSpeed, 800, 0.01);
+    }
+}
+
+TEST_F(BulletEnergyTest, ABulletEndingTheTickInsideArmourLosesPowerTimesPathAndMayStop)
+{
+    // No armour loss; power p J/m: 8 m before the surface, then 8 m inside
+    // it at p + p/2 J/m, a quarter of the energy in all.
+    const float p = energy / 80;
+    setSurface(-1, 0, p / 2, 0);
+    bullet->m_fMediumResistance = p;
+    thread.collideBullets(0.02f);
+    const float left = energy - 8 * p - 8 * 1.5f * p;
+    EXPECT_NEAR(bullet->m_fRelaunchSpeed, std::sqrt(2 * left / mass), 0.05);
+    EXPECT_FLOAT_EQ(bullet->m_fMediumResistance, 1.5f * p) << "power with the armour it is in";
+
+    // With more power and armour the energy runs out inside: stopped at the
+    // hit.
+    const double start[3] = {1000, 10, 1000};
+    const float velocity[3] = {800, 0, 0};
+    SBatchBullet::setMotion(bullet, start, velocity, nullptr);
+    bullet->m_uBulletFlags = 0;
+    bullet->m_iSurfacesInside = 0;
+    bullet->m_fMediumResistance = 2 * p;
+    setSurface(-1, 0, 20 * p, 0);
+    thread.collideBullets(0.02f);
+    EXPECT_TRUE(bullet->m_uBulletFlags & BULLET_STOPPED);
+    EXPECT_NEAR(bullet->m_Header.m_Position[0], 1008, 1e-6);
+    EXPECT_EQ(bullet->m_fInjectionLeft, SBatchBullet::kNoInjection);
 }
 } // namespace
 
