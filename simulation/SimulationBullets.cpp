@@ -31,19 +31,6 @@ constexpr uint32_t kUndrawnClass = 2;
 constexpr uint16_t kRingAgainstNormal = 0x8000;
 // A bullet passing the viewer's cell faster than this (m/s, squared) whizzes.
 constexpr float kWhizSpeedSquared = 22500.0f;
-
-SHitRecord hitRecordOf(const SContactPoint& hit)
-{
-    SHitRecord record;
-    if (hit.m_pHitPart && hit.m_pHitBody)
-    {
-        record.m_Part.m_pName = hit.m_pHitPart->getConvex() ? hit.m_pHitPart->getConvex()->getName().c_str() : "";
-        record.m_Part.m_iIndex = CSimulationThread::hitPartIndex(hit.m_pHitBody, hit.m_pHitPart);
-    }
-    std::copy(hit.m_Point, hit.m_Point + 3, record.m_Position);
-    std::copy(hit.m_Normal, hit.m_Normal + 3, record.m_Normal);
-    return record;
-}
 } // namespace
 
 void CSimulationThread::collectBulletHits(const SBatchBullet& bullet, CPhysicsBody* body, TSegmentHits& hits)
@@ -166,7 +153,7 @@ void CSimulationThread::walkBulletHits(CBatchBallistics& handler, SBatchBullet& 
     auto surfaceOf = [](const SContactPoint& hit) {
         SBulletHit surface;
         surface.m_pBody = hit.m_pHitBody;
-        surface.m_Hit = hitRecordOf(hit);
+        surface.m_Hit = CSimulationThread::hitRecordOf(hit);
         return surface;
     };
     auto farther = [&hits](int32_t i) { return i + 1 >= hits.size() || hits[i + 1].distance > hits[i].distance + 0.01f; };
@@ -192,7 +179,7 @@ void CSimulationThread::walkBulletHits(CBatchBallistics& handler, SBatchBullet& 
         CDamage* damage = hit.m_pHitBody ? CSimulationThread::damageOf(hit.m_pHitBody) : nullptr;
         if (damage)
         {
-            const SHitRecord record = hitRecordOf(hit);
+            const SHitRecord record = CSimulationThread::hitRecordOf(hit);
             const SEnergyLoss* armour = damage->getHitEnergyLoss(&record);
             const float thickness = armour ? armour->m_fArmor : 0.0f;
             const float armourValue = armour ? armour->m_fSecond : 0.0f;
@@ -348,7 +335,7 @@ void CSimulationThread::reportBulletHits(CBatchBallistics& handler, SBatchBullet
         }
         if (!bullet.m_uHitEffectSpawned)
         {
-            const SHitRecord record = hitRecordOf(hit);
+            const SHitRecord record = CSimulationThread::hitRecordOf(hit);
             damage->spawnHitEffect(&record, damage->getMaterialType(&record.m_Part, hit.m_Point),
                                    handler.getConfigName().c_str(), bullet.m_Velocity, ricochet, copy, false);
             bullet.m_uHitEffectSpawned = 1;

@@ -78,6 +78,7 @@ class CExpressionMan;
 class CGameObject;
 class CLink;
 struct SBatchBullet;
+struct SHitRecord;
 class CPhysicsBody;
 class CSimulated;
 
@@ -656,6 +657,12 @@ public:
     // there) and the body's damage component (null: none).
     static int16_t hitPartIndex(const CPhysicsBody* body, const Collision::CConvexInstance* part);
     static CDamage* damageOf(CPhysicsBody* body);
+    // The hit record of a contact: point, normal and the part's name and index.
+    static SHitRecord hitRecordOf(const SContactPoint& hit);
+    // The mission static a hit on a block array or static block belongs to
+    // and its part number (-1, -1 for any other body); a damageable static
+    // lends the body its country.
+    int32_t findHitBlock(CPhysicsBody* body, const SContactPoint& hit, int16_t& subIndex) const;
     // The hit transfer record of one hit on a body (exact wire layout).
     static SHitTransferRecord makeHitTransferRecord(const SContactPoint& hit, const CPhysicsBody* body,
                                                     uint32_t configHash, uint32_t carrierSerial, int32_t attackerId,
