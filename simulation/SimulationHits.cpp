@@ -128,8 +128,8 @@ void sendTo(IGameMission* mission, int32_t client, int32_t kind, int32_t param1,
 
 CDamage* CSimulationThread::damageOf(CPhysicsBody* body)
 {
-    auto* holder = dynamic_cast<IDamageHolder*>(body);
-    return holder ? holder->getDamage() : nullptr;
+    // A damage base (statics, block arrays, the forest) or a held member.
+    return getDamagePart(body);
 }
 
 SHitRecord CSimulationThread::hitRecordOf(const SContactPoint& hit)

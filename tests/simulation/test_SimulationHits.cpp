@@ -11,6 +11,7 @@
 #include "ballistics/BatchBallistics.h"
 #include "ballistics/BatchExplosion.h"
 #include "ballistics/BatchFactory.h"
+#include "world/StaticBody.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,61 @@ TEST_F(SimulationHitsTest, ExplosionHitsWarnTheAttackersPeerAndReachEveryHitBody
     CMemStream stream;
     writeExplosionHits(blocks, stream);
     EXPECT_EQ(sent[0]->data, std::vector<uint8_t>(stream.GetDataPointer(), stream.GetDataPointer() + stream.GetSize()));
+}
+
+// A static whose hits belong to mission static 77, part 3.
+class CTargetStatic : public CStaticBody
+{
+public:
+    CTargetStatic(CSimulationThread& thread, int32_t gid) : CStaticBody(gid, 0, &thread, GOT_STATIC)
+    {
+        static const char* kConfig = "object_name = Depot\n";
+        m_Reader.ParseText(kConfig, std::strlen(kConfig), "Depot.txt");
+        static_cast<CRegistryThread&>(thread).addObject(this, false);
+        m_pThread = &thread;
+    }
+    ~CTargetStatic() override { static_cast<CRegistryThread*>(m_pThread)->unregisterObject(this); }
+    CFGREADER* getConfig() const override { return const_cast<CFGREADER*>(&m_Reader); }
+    int32_t getHitTarget(const SHitRecord&, const float* direction, int32_t& part) override
+    {
+        std::copy(direction, direction + 3, seenDirection);
+        part = 3;
+        return 77;
+    }
+    float seenDirection[3] = {0, 0, 0};
+
+private:
+    CSimulationThread* m_pThread = nullptr;
+    CFGREADER m_Reader;
+};
+
+TEST_F(SimulationHitsTest, AHitOnAStaticNamesTheMissionStaticAndItsPart)
+{
+    CTargetStatic depot(thread, 40 << 10 | 2);
+    CGridBody* attacker = make(71, 2, 10, 10);
+    const int32_t kBlock = 424, kSubIndex = 428;
+    struct SCase
+    {
+        CPhysicsBody* victim;
+        float impact;
+        int32_t block;
+        int8_t sub;
+        float direction;
+    } cases[] = {{&depot, 300, 77, 3, 300}, {&depot, 0, 77, 3, 1}, {make(70, 1, 10, 10), 300, -1, -1, 0}};
+    for (const SCase& c : cases)
+    {
+        mission->messages.clear();
+        const SContactPoint hit = hitOn(c.victim, 10, 0, 10, c.impact);
+        thread.transferBulletHits(0, 1, &hit, 1, attacker->getGID(), true);
+        const auto sent = sentOfKind(15);
+        ASSERT_EQ(sent.size(), 1u);
+        int32_t block = 0;
+        std::memcpy(&block, sent[0]->data.data() + kBlock, 4);
+        EXPECT_EQ(block, c.block);
+        EXPECT_EQ(static_cast<int8_t>(sent[0]->data[kSubIndex]), c.sub);
+    }
+    // The static is asked along the impact, else into the surface.
+    EXPECT_EQ(depot.seenDirection[0], 1.0f) << "against the normal -x";
 }
 
 TEST_F(SimulationHitsTest, TheDamageEventOfAHitGoesToTheServersLog)
