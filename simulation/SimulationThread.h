@@ -603,6 +603,15 @@ public:
     // distance; ties keep the first.
     CPhysicsBody* findNearestTarget(CPhysicsBody* reference, const int32_t* types, int32_t count, int8_t mode,
                                     double maxDistance, bool viewRange, const double* point);
+    // The selectable body of the type's category nearest to the line
+    // through a and b (a non-zero distance), among those passing the
+    // coalition, distance and view-range tests from the reference.
+    CPhysicsBody* findTargetNearestLine(const float a[3], const float b[3], CPhysicsBody* reference, int32_t type,
+                                        int8_t mode, double maxDistance, bool viewRange, const double* point);
+    // The candidate with the lowest aim score (angle off its flight towards
+    // the reference / 30° + distance / 150 m); none without a reference.
+    CPhysicsBody* findBestAimedTarget(CPhysicsBody* reference, int32_t type, int8_t mode, double maxDistance,
+                                      bool viewRange);
     // The next enabled body of exactly that render type after previous
     // (null: the first), wrapping to the first.
     CPhysicsBody* findNextObjectOfType(int32_t type, const CPhysicsBody* previous) const;

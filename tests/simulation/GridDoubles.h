@@ -103,6 +103,7 @@ public:
     }
     CFGREADER* getConfig() const override { return const_cast<CFGREADER*>(&m_Reader); }
     const double* getPosition() const override { return position; }
+    const float* getVelocity() const override { return velocity; }
     void moveTo(double x, double z)
     {
         position[0] = x;
@@ -161,6 +162,7 @@ public:
     SimulationSystem::CDamage* getDamage() override { return withDamage ? &damage : nullptr; }
 
     double position[3] = {0, 0, 0};
+    float velocity[3] = {0, 0, 0};
     double radius = 2.0;
     float hitNormal[3] = {0, 1, 0}; // of the segment hits
     bool withDamage = true;

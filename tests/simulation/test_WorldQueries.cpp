@@ -145,6 +145,41 @@ TEST_F(WorldQueriesTest, TargetsOutsideTheMapOrDestroyedAreSkipped)
     EXPECT_EQ(thread.findCameraTarget(-1, plane, -2, -1, false, nullptr), enemy);
 }
 
+TEST_F(WorldQueriesTest, TheTargetNearestALineIsASelectableOneOffTheLine)
+{
+    CGridBody* player = make(GOT_PLANE, 101, 0, 0);
+    CGridBody* far = make(GOT_PLANE, 201, 500, 50);
+    CGridBody* near = make(GOT_PLANE, 201, 300, 20);
+    CGridBody* unselectable = make(GOT_PLANE, 201, 200, 5);
+    CGridBody* onLine = make(GOT_PLANE, 201, 400, 0);
+    for (CGridBody* body : {far, near, onLine})
+        body->setInfoFlags(0x8);
+    (void)unselectable;
+    const float a[3] = {0, 0, 0}, b[3] = {1000, 0, 0};
+    EXPECT_EQ(thread.findTargetNearestLine(a, b, player, GOT_PLANE, 1, -1, false, nullptr), near);
+    EXPECT_EQ(thread.findTargetNearestLine(a, b, player, GOT_PLANE, 1, 400, false, nullptr), near);
+    EXPECT_EQ(thread.findTargetNearestLine(a, b, player, GOT_PLANE, 1, 10, false, nullptr), nullptr);
+    EXPECT_EQ(thread.findTargetNearestLine(a, b, player, GOT_SHIP, 1, -1, false, nullptr), nullptr);
+}
+
+TEST_F(WorldQueriesTest, TheBestAimedTargetWeighsItsAngleOffTheReferenceAgainstItsDistance)
+{
+    CGridBody* player = make(GOT_PLANE, 101, 0, 0);
+    CGridBody* distant = make(GOT_PLANE, 201, 1500, 0); // heads for us: 0° + 10
+    CGridBody* leaving = make(GOT_PLANE, 201, 300, 0);  // flies away: 6 + 2
+    for (CGridBody* body : {distant, leaving})
+        body->setInfoFlags(0x8);
+    distant->velocity[0] = -100;
+    leaving->velocity[0] = 100;
+    EXPECT_EQ(thread.findBestAimedTarget(player, GOT_PLANE, 1, -1, false), leaving);
+    CGridBody* closing = make(GOT_PLANE, 201, 600, 0); // heads for us: 0° + 4
+    closing->setInfoFlags(0x8);
+    closing->velocity[0] = -50;
+    EXPECT_EQ(thread.findBestAimedTarget(player, GOT_PLANE, 1, -1, false), closing);
+    EXPECT_EQ(thread.findBestAimedTarget(player, GOT_PLANE, 1, 400, false), leaving) << "the only one in range";
+    EXPECT_EQ(thread.findBestAimedTarget(nullptr, GOT_PLANE, 1, -1, false), nullptr);
+}
+
 TEST(WorldQueries, ForcesColoursFollowTheModeAndTheViewersCoalition)
 {
     struct SCase
