@@ -1,8 +1,11 @@
 // The bullet pass of the collision step: every live batched bullet is
 // tested against the bodies of the 3 × 3 cells around it and the static
-// arrays along its path of this step; the nearest surface it meets either
-// turns it aside (a ricochet) or stops it, and the hits on bodies with a
-// damage component go to their owners.
+// arrays along its path of this step. Its hits are walked nearest first:
+// the bullet may glance off the first surface; otherwise each surface it
+// enters or leaves costs energy by the bullet's power over the path between
+// hits and by the armour of the part (a forest answers its own), until the
+// energy runs out (the bullet stops at that hit) or the hits end (it flies
+// on slower). The hits on bodies with a damage component go to their owners.
 #include "simulation/SimulationThread.h"
 
 #include "ballistics/BatchBallistics.h"
@@ -28,19 +31,6 @@ constexpr uint32_t kUndrawnClass = 2;
 constexpr uint16_t kRingAgainstNormal = 0x8000;
 // A bullet passing the viewer's cell faster than this (m/s, squared) whizzes.
 constexpr float kWhizSpeedSquared = 22500.0f;
-
-SHitRecord hitRecordOf(const SContactPoint& hit)
-{
-    SHitRecord record;
-    if (hit.m_pHitPart && hit.m_pHitBody)
-    {
-        record.m_Part.m_pName = hit.m_pHitPart->getConvex() ? hit.m_pHitPart->getConvex()->getName().c_str() : "";
-        record.m_Part.m_iIndex = CSimulationThread::hitPartIndex(hit.m_pHitBody, hit.m_pHitPart);
-    }
-    std::copy(hit.m_Point, hit.m_Point + 3, record.m_Position);
-    std::copy(hit.m_Normal, hit.m_Normal + 3, record.m_Normal);
-    return record;
-}
 } // namespace
 
 void CSimulationThread::collectBulletHits(const SBatchBullet& bullet, CPhysicsBody* body, TSegmentHits& hits)
@@ -147,37 +137,178 @@ void CSimulationThread::resolveBulletHits(CBatchBallistics& handler, SBatchBulle
     }
     if (hits.empty())
         return;
+    walkBulletHits(handler, bullet, hits, d, speed);
+}
 
-    SContactPoint& nearest = hits[0].hit;
-    SBulletHit surface;
-    surface.m_pBody = nearest.m_pHitBody;
-    surface.m_Hit = hitRecordOf(nearest);
-    const bool ricochet = handler.getMaxRedirections() != 0 && bullet.m_iSurfacesInside == 0 &&
-                          handler.ricochetTest(&bullet, surface, +1);
-    bool stopped = false;
+void CSimulationThread::walkBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, TSegmentHits& hits,
+                                       const float* d, float speed)
+{
+    // Energy in J, power in J per metre of material.
+    const float m = bullet.m_fMass;
+    float D = 0.5f * m * speed * speed;
+    float B = bullet.m_fMediumResistance;
+    const float* v = bullet.m_Velocity;
+    const float kNone = SBatchBullet::kNoInjection;
+    float& left = bullet.m_fInjectionLeft;
+    auto surfaceOf = [](const SContactPoint& hit) {
+        SBulletHit surface;
+        surface.m_pBody = hit.m_pHitBody;
+        surface.m_Hit = CSimulationThread::hitRecordOf(hit);
+        return surface;
+    };
+    auto farther = [&hits](int32_t i) { return i + 1 >= hits.size() || hits[i + 1].distance > hits[i].distance + 0.01f; };
+
+    bool ricochet = false;
+    if (bullet.m_iSurfacesInside == 0 && handler.getMaxRedirections() != 0 && farther(0))
+        ricochet = handler.ricochetTest(&bullet, surfaceOf(hits[0].hit), +1);
+    float turned[3] = {d[0], d[1], d[2]};
     if (ricochet)
+        CBatchBallistics::scatterDirection(hits[0].hit.m_Normal, d, turned);
+    bool exitRicochet = false;
+    int32_t walked = 0;
+    float previous = 0;
+    const float penetrationPath = handler.getInjectionDepth(&bullet);
+    while (walked < hits.size() && !(ricochet && walked > 0) && !exitRicochet && D > 0.002f && left > 0)
     {
-        float turned[3];
-        CBatchBallistics::scatterDirection(nearest.m_Normal, d, turned);
-        const float v[3] = {turned[0] * speed, turned[1] * speed, turned[2] * speed};
-        stopped = handler.redirect(&bullet, v, nearest.m_Point, true);
-        // The ring keeps the surface so that the next step does not meet it.
-        if (!stopped && nearest.m_pHitBody && !nearest.m_pHitBody->isStatic() && nearest.m_pHitPart)
+        const int32_t i = walked++;
+        SContactPoint& hit = hits[i].hit;
+        const float g = hits[i].distance - previous;
+        previous = hits[i].distance;
+        const float e = d[0] * hit.m_Normal[0] + d[1] * hit.m_Normal[1] + d[2] * hit.m_Normal[2];
+        const bool leaving = e >= 0;
+        CDamage* damage = hit.m_pHitBody ? CSimulationThread::damageOf(hit.m_pHitBody) : nullptr;
+        if (damage)
         {
-            const float into = v[0] * nearest.m_Normal[0] + v[1] * nearest.m_Normal[1] + v[2] * nearest.m_Normal[2];
-            const uint8_t slot = bullet.m_uRingSlot & 3;
-            bullet.m_aiLastHitIds[slot] = nearest.m_pHitBody->getGID();
-            bullet.m_auLastHitParts[slot] = static_cast<uint16_t>(
-                static_cast<uint16_t>(CSimulationThread::hitPartIndex(nearest.m_pHitBody, nearest.m_pHitPart)) | (into < 0 ? kRingAgainstNormal : 0));
-            bullet.m_uRingSlot = static_cast<uint8_t>((slot + 1) & 3);
+            const SHitRecord record = CSimulationThread::hitRecordOf(hit);
+            const SEnergyLoss* armour = damage->getHitEnergyLoss(&record);
+            const float thickness = armour ? armour->m_fArmor : 0.0f;
+            const float armourValue = armour ? armour->m_fSecond : 0.0f;
+            const bool costsOnEntry = armour && armour->m_uFlag != 0;
+            float c = B;
+            if (!ricochet)
+            {
+                const int32_t material = damage->getMaterialType(&record.m_Part, hit.m_Point);
+                const bool penetrable = material == 5 || material == 6 || material == 8 || material == 9;
+                const char* name = record.m_Part.m_pName;
+                if (!handler.hasInjection() || !penetrable || (name && name[0] == '#') || leaving || left < kNone)
+                {
+                    if (left != kNone)
+                    {
+                        left -= g;
+                        bullet.m_uBulletFlags |= BULLET_DEPTH_COUNTED;
+                    }
+                }
+                else
+                    left = penetrationPath;
+                if (leaving)
+                {
+                    --bullet.m_iSurfacesInside;
+                    c = B - armourValue;
+                    if (bullet.m_iSurfacesInside == 0 && left == kNone && farther(i))
+                    {
+                        exitRicochet = handler.ricochetTest(&bullet, surfaceOf(hit), -1);
+                        if (exitRicochet)
+                            CBatchBallistics::scatterDirection(hit.m_Normal, d, turned);
+                    }
+                }
+                else
+                {
+                    ++bullet.m_iSurfacesInside;
+                    c = B + armourValue;
+                }
+                if (bullet.m_iSurfacesInside == 0 && left < kNone && penetrationPath - left < handler.getMinInjectionDepth())
+                    left = kNone;
+            }
+            D = std::max(D - g * B, 0.0f);
+            B = std::max(c, 0.0f);
+            if (D > 0.002f && left > 0)
+            {
+                if (ricochet && i == 0)
+                {
+                    float mirror[3];
+                    const float n = CBatchBallistics::scatterDirection(hit.m_Normal, d, mirror);
+                    const float across = hit.m_Normal[0] * v[0] + hit.m_Normal[1] * v[1] + hit.m_Normal[2] * v[2];
+                    D = std::max((n + 1) * D * 0.5f - across * across * m * 0.35f, 0.0f);
+                }
+                else if (costsOnEntry || !leaving)
+                    D = std::max(D - handler.getEnergyLoss(thickness / std::max(std::fabs(e), 0.01f),
+                                                           std::sqrt(2 * D / m)),
+                                 0.0f);
+            }
         }
+        if (m <= 0 || 2 * D / m < 1)
+            D = 0; // below 1 m/s
+    }
+
+    if (walked == 0)
+    {
+        handler.stop(&bullet, hits[0].hit.m_Point, handler.getTimeToDestroy() > 0 ? handler.getTimeToDestroy() : 0.0f);
+        reportBulletHits(handler, bullet, &hits[0].hit, 1, false, true);
+        return;
+    }
+    const bool turnedAside = ricochet || exitRicochet;
+    const float travel = speed * bullet.m_fStepLength - hits[walked - 1].distance;
+    if (walked == hits.size() && !turnedAside && left > 0 && bullet.m_iSurfacesInside > 0)
+        D = std::max(D - travel * B, 0.0f); // the tick ends inside material
+    if (left != kNone)
+    {
+        left -= travel;
+        bullet.m_uBulletFlags |= BULLET_DEPTH_COUNTED;
+        if (left <= 0)
+            bullet.m_fInjectionOvershoot = speed * bullet.m_fStepLength;
+    }
+    const bool stopped = D <= 0.002f;
+    SContactPoint reported[kBulletHitCapacity];
+    const int32_t count = std::min<int32_t>(walked - (!stopped && left <= 0 ? 1 : 0), kBulletHitCapacity);
+    for (int32_t i = 0; i < count; ++i)
+        reported[i] = hits[i].hit;
+    const SContactPoint& last = hits[walked - 1].hit;
+    if (stopped)
+    {
+        handler.stop(&bullet, last.m_Point, handler.getTimeToDestroy() > 0 ? handler.getTimeToDestroy() : 0.0f);
+        left = kNone;
     }
     else
     {
-        handler.stop(&bullet, nearest.m_Point, handler.getTimeToDestroy() > 0 ? handler.getTimeToDestroy() : 0.0f);
-        stopped = true;
+        bullet.m_fMediumResistance = B;
+        const float newSpeed = std::sqrt(2 * D / (m > 0 ? m : 1.0f));
+        if (turnedAside)
+            placeAfterRicochet(handler, bullet, last, turned, newSpeed);
+        else
+        {
+            bullet.m_uBulletFlags |= BULLET_RELAUNCH;
+            bullet.m_fRelaunchSpeed = newSpeed;
+        }
     }
-    reportBulletHits(handler, bullet, &nearest, 1, ricochet, stopped);
+    reportBulletHits(handler, bullet, reported, count, turnedAside, stopped);
+}
+
+void CSimulationThread::placeAfterRicochet(CBatchBallistics& handler, SBatchBullet& bullet, const SContactPoint& hit,
+                                           const float* direction, float speed)
+{
+    const float v[3] = {direction[0] * speed, direction[1] * speed, direction[2] * speed};
+    const float into = v[0] * hit.m_Normal[0] + v[1] * hit.m_Normal[1] + v[2] * hit.m_Normal[2];
+    double at[3] = {hit.m_Point[0], hit.m_Point[1], hit.m_Point[2]};
+    CPhysicsBody* body = hit.m_pHitBody;
+    if (body && body->isStatic())
+    {
+        // Off a static surface, to the side the new direction points to.
+        const double side = into < 0 ? -0.005 : 0.005;
+        for (int i = 0; i < 3; ++i)
+            at[i] += hit.m_Normal[i] * side;
+    }
+    if (handler.redirect(&bullet, v, at, true))
+        return;
+    // The ring keeps the surface so that the next step does not meet it.
+    if (body && !body->isStatic() && hit.m_pHitPart)
+    {
+        const uint8_t slot = bullet.m_uRingSlot & 3;
+        bullet.m_aiLastHitIds[slot] = body->getGID();
+        bullet.m_auLastHitParts[slot] = static_cast<uint16_t>(
+            static_cast<uint16_t>(CSimulationThread::hitPartIndex(body, hit.m_pHitPart)) | (into < 0 ? kRingAgainstNormal : 0));
+        bullet.m_uRingSlot = static_cast<uint8_t>((slot + 1) & 3);
+        handler.attachToHitPart(&bullet, body, CSimulationThread::hitPartIndex(body, hit.m_pHitPart));
+    }
 }
 
 void CSimulationThread::reportBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, SContactPoint* hits,
@@ -204,7 +335,7 @@ void CSimulationThread::reportBulletHits(CBatchBallistics& handler, SBatchBullet
         }
         if (!bullet.m_uHitEffectSpawned)
         {
-            const SHitRecord record = hitRecordOf(hit);
+            const SHitRecord record = CSimulationThread::hitRecordOf(hit);
             damage->spawnHitEffect(&record, damage->getMaterialType(&record.m_Part, hit.m_Point),
                                    handler.getConfigName().c_str(), bullet.m_Velocity, ricochet, copy, false);
             bullet.m_uHitEffectSpawned = 1;

@@ -12,6 +12,11 @@
 #include "objects/Damage.h"
 #include "objects/PhysicsBody.h"
 #include "simulation/MissionLogEvent.h"
+#include "world/StaticBody.h"
+
+#include "platform/mission/DamageableStatic.h"
+#include "platform/mission/Mission.h"
+#include "platform/mission/MissionObject.h"
 
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/CfgReader.h"
@@ -123,8 +128,45 @@ void sendTo(IGameMission* mission, int32_t client, int32_t kind, int32_t param1,
 
 CDamage* CSimulationThread::damageOf(CPhysicsBody* body)
 {
-    auto* holder = dynamic_cast<IDamageHolder*>(body);
-    return holder ? holder->getDamage() : nullptr;
+    // A damage base (statics, block arrays, the forest) or a held member.
+    return getDamagePart(body);
+}
+
+SHitRecord CSimulationThread::hitRecordOf(const SContactPoint& hit)
+{
+    SHitRecord record;
+    if (hit.m_pHitPart && hit.m_pHitBody)
+    {
+        record.m_Part.m_pName = hit.m_pHitPart->getConvex() ? hit.m_pHitPart->getConvex()->getName().c_str() : "";
+        record.m_Part.m_iIndex = hitPartIndex(hit.m_pHitBody, hit.m_pHitPart);
+    }
+    std::copy(hit.m_Point, hit.m_Point + 3, record.m_Position);
+    std::copy(hit.m_Normal, hit.m_Normal + 3, record.m_Normal);
+    return record;
+}
+
+int32_t CSimulationThread::findHitBlock(CPhysicsBody* body, const SContactPoint& hit, int16_t& subIndex) const
+{
+    subIndex = -1;
+    auto* statics = dynamic_cast<CStaticBody*>(body);
+    if (!statics)
+        return -1;
+    // The direction the hit came from: the impact, else into the surface.
+    const float* v = hit.m_OwnVelocity;
+    float direction[3] = {v[0], v[1], v[2]};
+    if (v[0] == 0 && v[1] == 0 && v[2] == 0)
+        for (int i = 0; i < 3; ++i)
+            direction[i] = -hit.m_Normal[i];
+    int32_t part = -1;
+    const int32_t blockId = statics->getHitTarget(hitRecordOf(hit), direction, part);
+    if (blockId < 0)
+        return -1;
+    subIndex = static_cast<int16_t>(part);
+    MissionManagerSpace::MissionObject* object = m_pMissionManager ? m_pMissionManager->getObjectByID(blockId) : nullptr;
+    if (const MissionManagerSpace::MDamageableStatic* damageable =
+            object ? MissionManagerSpace::asDamageableStatic(object) : nullptr)
+        body->getAttr().m_CountryID = damageable->getCountry();
+    return blockId;
 }
 
 int16_t CSimulationThread::hitPartIndex(const CPhysicsBody* body, const Collision::CConvexInstance* part)
@@ -198,7 +240,11 @@ void CSimulationThread::transferBulletHits(uint32_t configHash, uint32_t carrier
         }
         // Only the first hit of a body in one call is reported.
         if (report)
-            reportDamageEvent(body->getGID(), attackerId, group.front(), -1, -1);
+        {
+            int16_t subIndex = -1;
+            const int32_t blockId = findHitBlock(body, hits[first], subIndex);
+            reportDamageEvent(body->getGID(), attackerId, group.front(), blockId, subIndex);
+        }
         // A copy that lags its owner names the owner's tick by which the
         // hits should arrive.
         int32_t arrival = -1;
@@ -328,7 +374,9 @@ void CSimulationThread::applyExplosionHits(const CBatchExplosion* handler, const
             if (m_pMission)
                 sendTo(m_pMission, attackerId & 0x3FF, GMM_FRIENDLY_FIRE, body->getGID(), attackerId, nullptr, 0);
             const SHitTransferRecord record = makeHitTransferRecord(hits[i], body, 0, 0, attackerId, hits[i].m_OwnVelocity);
-            reportDamageEvent(body->getGID(), attackerId, record, -1, -1);
+            int16_t subIndex = -1;
+            const int32_t blockId = findHitBlock(body, hits[i], subIndex);
+            reportDamageEvent(body->getGID(), attackerId, record, blockId, subIndex);
             body->unfreeze();
         }
         if (CDamage* damage = damageOf(body))

@@ -78,6 +78,7 @@ class CExpressionMan;
 class CGameObject;
 class CLink;
 struct SBatchBullet;
+struct SHitRecord;
 class CPhysicsBody;
 class CSimulated;
 
@@ -544,11 +545,19 @@ public:
     };
     using TSegmentHits = CQuickVector<SSegmentHit>;
     // The bullet pass: the hits of every live bullet along its path of the
-    // step on the bodies around it and the static arrays, the nearest
-    // resolved as a ricochet or a stop and reported.
+    // step on the bodies around it and the static arrays, walked nearest
+    // first: the bullet glances off, penetrates (losing energy by its power
+    // and each surface's armour) or stops, and the hits are reported.
     void collideBullets(float dt);
     void collectBulletHits(const SBatchBullet& bullet, CPhysicsBody* body, TSegmentHits& hits);
     void resolveBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, TSegmentHits& hits);
+    // The energy walk over the sorted hits (d the unit direction).
+    void walkBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, TSegmentHits& hits, const float* d,
+                        float speed);
+    // A bullet turned aside at a hit flies on from there along direction;
+    // off a moving body it remembers the surface and is carried with it.
+    void placeAfterRicochet(CBatchBallistics& handler, SBatchBullet& bullet, const SContactPoint& hit,
+                            const float* direction, float speed);
     // The hits of a bullet along its path: hit effects, the hit count and
     // the hits on bodies with damage to their owners (not for a copy's or
     // a ricochet's).
@@ -597,6 +606,15 @@ public:
     // distance; ties keep the first.
     CPhysicsBody* findNearestTarget(CPhysicsBody* reference, const int32_t* types, int32_t count, int8_t mode,
                                     double maxDistance, bool viewRange, const double* point);
+    // The selectable body of the type's category nearest to the line
+    // through a and b (a non-zero distance), among those passing the
+    // coalition, distance and view-range tests from the reference.
+    CPhysicsBody* findTargetNearestLine(const float a[3], const float b[3], CPhysicsBody* reference, int32_t type,
+                                        int8_t mode, double maxDistance, bool viewRange, const double* point);
+    // The candidate with the lowest aim score (angle off its flight towards
+    // the reference / 30° + distance / 150 m); none without a reference.
+    CPhysicsBody* findBestAimedTarget(CPhysicsBody* reference, int32_t type, int8_t mode, double maxDistance,
+                                      bool viewRange);
     // The next enabled body of exactly that render type after previous
     // (null: the first), wrapping to the first.
     CPhysicsBody* findNextObjectOfType(int32_t type, const CPhysicsBody* previous) const;
@@ -615,6 +633,12 @@ public:
     // The body the local player controls (local flag 0x4 first, else the
     // last with 0x1); for any type but a bot the craft it sits in.
     CPhysicsBody* findLocalPlayerObject(int32_t type) const;
+    // Whether the body lies strictly inside the landscape's map limits; true
+    // without a mission manager or without limits.
+    bool isInsideMapLimits(const CPhysicsBody* body) const;
+    // Whether the body's damage component reports it destroyed (false
+    // without one).
+    static bool isMarkedDestroyed(const CPhysicsBody* body);
 
     // --- hit processing and transfer (SimulationHits.cpp) ---
     // Sends the hits of one carrier, one game-mission message 12 per hit
@@ -645,6 +669,12 @@ public:
     // there) and the body's damage component (null: none).
     static int16_t hitPartIndex(const CPhysicsBody* body, const Collision::CConvexInstance* part);
     static CDamage* damageOf(CPhysicsBody* body);
+    // The hit record of a contact: point, normal and the part's name and index.
+    static SHitRecord hitRecordOf(const SContactPoint& hit);
+    // The mission static a hit on a block array or static block belongs to
+    // and its part number (-1, -1 for any other body); a damageable static
+    // lends the body its country.
+    int32_t findHitBlock(CPhysicsBody* body, const SContactPoint& hit, int16_t& subIndex) const;
     // The hit transfer record of one hit on a body (exact wire layout).
     static SHitTransferRecord makeHitTransferRecord(const SContactPoint& hit, const CPhysicsBody* body,
                                                     uint32_t configHash, uint32_t carrierSerial, int32_t attackerId,

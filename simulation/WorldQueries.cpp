@@ -3,12 +3,14 @@
 // body of one type; the colour a side is drawn in; a line against a circle.
 #include "simulation/SimulationThread.h"
 
+#include "objects/Damage.h"
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/mission/Mission.h"
 #include "app/base/CommonRecord.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SimulationSystem
@@ -86,12 +88,28 @@ int32_t CSimulationThread::getCoalitionOf(const CPhysicsBody* body) const
     return mission ? mission->getMissionCountryCoalition(body->getAttr().m_CountryID) : 0;
 }
 
+bool CSimulationThread::isInsideMapLimits(const CPhysicsBody* body) const
+{
+    double minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    if (!m_pMissionManager || !m_pMissionManager->getDBLandscape()->getMapLimits(minX, minZ, maxX, maxZ))
+        return true;
+    const double* p = body->getPosition();
+    return minX < p[0] && p[0] < maxX && minZ < p[2] && p[2] < maxZ;
+}
+
+bool CSimulationThread::isMarkedDestroyed(const CPhysicsBody* body)
+{
+    // The damage component's test changes nothing; it is only not const.
+    CDamage* damage = getDamagePart(const_cast<CPhysicsBody*>(body));
+    return damage && damage->isDestroyed(nullptr, nullptr);
+}
+
 CPhysicsBody* CSimulationThread::findLocalPlayerObject(int32_t type) const
 {
     CPhysicsBody* found = nullptr;
     for (CPhysicsBody* body : m_vBodies)
     {
-        if (!body->isEnabled() || (body->getInfoFlags() & INFO_NO_ICON))
+        if (!body->isEnabled() || (body->getInfoFlags() & INFO_NO_ICON) || !isInsideMapLimits(body))
             continue;
         if (body->getLocalFlags() & LOCAL_PLAYER_BOT)
         {
@@ -110,7 +128,8 @@ CPhysicsBody* CSimulationThread::findLocalPlayerObject(int32_t type) const
 bool CSimulationThread::qualifiesAsTarget(const CPhysicsBody* body, int32_t type) const
 {
     return body->isEnabled() && !body->getParent() && isSameTargetCategory(body->getRenderType(), type) &&
-           body->isPositionValid() && !(body->getInfoFlags() & INFO_NO_ICON);
+           !isMarkedDestroyed(body) && body->isPositionValid() && !(body->getInfoFlags() & INFO_NO_ICON) &&
+           isInsideMapLimits(body);
 }
 
 bool CSimulationThread::passesTargetTests(const CPhysicsBody* body, const CPhysicsBody* reference,
@@ -200,13 +219,82 @@ CPhysicsBody* CSimulationThread::findNearestTarget(CPhysicsBody* reference, cons
     return nearest;
 }
 
+CPhysicsBody* CSimulationThread::findTargetNearestLine(const float a[3], const float b[3], CPhysicsBody* reference,
+                                                      int32_t type, int8_t mode, double maxDistance, bool viewRange,
+                                                      const double* point)
+{
+    const double* from = reference ? reference->getPosition() : point;
+    const double line[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double lineLength = std::sqrt(line[0] * line[0] + line[1] * line[1] + line[2] * line[2]);
+    float best = static_cast<float>(maxDistance >= 0 ? maxDistance : kNoLimit);
+    CPhysicsBody* nearest = nullptr;
+    for (CPhysicsBody* body : m_vBodies)
+    {
+        if (body == reference || body->getParent() || !isSameTargetCategory(body->getRenderType(), type) ||
+            !isSelectableTarget(body) || !isInsideMapLimits(body) ||
+            !passesTargetTests(body, reference, from, mode, maxDistance, viewRange, nullptr))
+            continue;
+        // Distance from the line: |(P - A) x (B - A)| / |B - A|.
+        const double* p = body->getPosition();
+        const double w[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+        const double c[3] = {w[1] * line[2] - w[2] * line[1], w[2] * line[0] - w[0] * line[2],
+                             w[0] * line[1] - w[1] * line[0]};
+        const double across = lineLength > 0 ? std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / lineLength
+                                              : std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+        const float e = static_cast<float>(across);
+        if (e > 0 && e < best)
+        {
+            best = e;
+            nearest = body;
+        }
+    }
+    return nearest;
+}
+
+CPhysicsBody* CSimulationThread::findBestAimedTarget(CPhysicsBody* reference, int32_t type, int8_t mode,
+                                                    double maxDistance, bool viewRange)
+{
+    if (!reference)
+        return nullptr;
+    const double* r = reference->getPosition();
+    CPhysicsBody* bestBody = nullptr;
+    double bestScore = 0;
+    for (CPhysicsBody* body : m_vBodies)
+    {
+        double d = 0;
+        if (!body->isEnabled() || body->getParent() || body == reference ||
+            !isSameTargetCategory(body->getRenderType(), type) || !isSelectableTarget(body) ||
+            !isInsideMapLimits(body) || !passesTargetTests(body, reference, r, mode, maxDistance, viewRange, &d))
+            continue;
+        // The angle between its flight and the direction from it to the reference.
+        const float* v = body->getVelocity();
+        const double* p = body->getPosition();
+        const double flight[3] = {v[0] * 100.0, v[1] * 100.0, v[2] * 100.0};
+        const double to[3] = {r[0] - p[0], r[1] - p[1], r[2] - p[2]};
+        const double lf = std::sqrt(flight[0] * flight[0] + flight[1] * flight[1] + flight[2] * flight[2]);
+        const double lt = std::sqrt(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]);
+        double angle = 0;
+        if (lf > 0 && lt > 0)
+            angle = std::acos(std::clamp((flight[0] * to[0] + flight[1] * to[1] + flight[2] * to[2]) / (lf * lt), -1.0,
+                                         1.0)) *
+                    57.29577791868204;
+        const double score = angle / 30 + d / 150;
+        if (!bestBody || score < bestScore)
+        {
+            bestScore = score;
+            bestBody = body;
+        }
+    }
+    return bestBody;
+}
+
 CPhysicsBody* CSimulationThread::findNextObjectOfType(int32_t type, const CPhysicsBody* previous) const
 {
     CPhysicsBody* first = nullptr;
     bool passed = previous == nullptr;
     for (CPhysicsBody* body : m_vBodies)
     {
-        if (!body->isEnabled() || body->getRenderType() != type)
+        if (!body->isEnabled() || body->getRenderType() != type || isMarkedDestroyed(body))
             continue;
         if (passed)
             return body;

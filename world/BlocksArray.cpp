@@ -85,6 +85,7 @@ CBlocksArray::CBlocksArray(int32_t gid, uint32_t networkType, ISimulationHost* o
     setCollisionGroup(STATIC_COLLISION_GROUP);
     setCollisionMask(BLOCKS_COLLISION_MASK);
     setPositionValid(true);
+    setSearchClass(4); // the searches' class of blocks and block arrays
 }
 
 CBlocksArray::~CBlocksArray() { m_pBuilder->stop(); }

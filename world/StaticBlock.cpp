@@ -42,6 +42,7 @@ MissionManagerSpace::MissionManager* managerOf(ISimulationHost* host)
 CStaticBlock::CStaticBlock(int32_t gid, uint32_t networkType, ISimulationHost* owner)
     : CStaticBody(gid, networkType, owner, GOT_STATIC)
 {
+    setSearchClass(4); // the searches' class of blocks and block arrays
     replacePrototypeConvex(std::make_unique<CBlockConvex>(nullptr, nullptr));
     if (MissionManagerSpace::MissionManager* manager = managerOf(owner))
         m_pLandscape = manager->getDBLandscape();
@@ -50,6 +51,7 @@ CStaticBlock::CStaticBlock(int32_t gid, uint32_t networkType, ISimulationHost* o
 CStaticBlock::CStaticBlock(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
     : CStaticBody(gid, networkType, owner, typeCode)
 {
+    setSearchClass(4);
     replacePrototypeConvex(std::make_unique<CBlockConvex>(nullptr, nullptr));
     setCollisionGroup(STATIC_COLLISION_GROUP);
     setCollisionMask(TYPED_BLOCK_COLLISION_MASK);

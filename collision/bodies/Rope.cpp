@@ -321,6 +321,7 @@ CWireRope::CWireRope(int32_t gid, uint32_t networkType, ISimulationHost* owner)
 {
     setCollisionMask(WIRE_COLLISION_MASK);
     setCollisionGroup(0);
+    setSearchClass(64); // the searches' class of wire ropes
 }
 
 CWireRope::~CWireRope() = default;

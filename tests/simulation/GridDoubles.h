@@ -15,6 +15,7 @@
 
 #include "platform/common/CfgReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -70,7 +71,15 @@ public:
             call.point[i] = target[i];
         calls.push_back(call);
     }
+    bool isDestroyed(float*, float*) override { return destroyed; }
+    // The armour a bullet meets: the configured one unless one is set here.
+    const SimulationSystem::SEnergyLoss* getHitEnergyLoss(const SimulationSystem::SHitRecord* hit) const override
+    {
+        return armour.m_fArmor >= 0 ? &armour : CDamage::getHitEnergyLoss(hit);
+    }
     std::vector<SCall> calls;
+    bool destroyed = false;
+    SimulationSystem::SEnergyLoss armour{-1, 0, 1, 1};
 };
 
 class CGridBody : public CTestBody, public SimulationSystem::IDamageHolder
@@ -94,6 +103,7 @@ public:
     }
     CFGREADER* getConfig() const override { return const_cast<CFGREADER*>(&m_Reader); }
     const double* getPosition() const override { return position; }
+    const float* getVelocity() const override { return velocity; }
     void moveTo(double x, double z)
     {
         position[0] = x;
@@ -127,7 +137,7 @@ public:
         }
         if (max < 1 || std::sqrt(miss) > radius)
             return 0;
-        hit.m_Normal[1] = 1.0f;
+        std::copy(hitNormal, hitNormal + 3, hit.m_Normal);
         hit.m_pHitBody = this;
         hits[0] = hit;
         return 1;
@@ -152,7 +162,9 @@ public:
     SimulationSystem::CDamage* getDamage() override { return withDamage ? &damage : nullptr; }
 
     double position[3] = {0, 0, 0};
+    float velocity[3] = {0, 0, 0};
     double radius = 2.0;
+    float hitNormal[3] = {0, 1, 0}; // of the segment hits
     bool withDamage = true;
     CRecordingDamage damage;
     std::vector<CPhysicsBody*> tested;

@@ -11,9 +11,11 @@
 #include "ballistics/BatchBallistics.h"
 #include "ballistics/BatchExplosion.h"
 #include "ballistics/BatchFactory.h"
+#include "world/StaticBody.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -237,6 +239,61 @@ TEST_F(SimulationHitsTest, ExplosionHitsWarnTheAttackersPeerAndReachEveryHitBody
     EXPECT_EQ(sent[0]->data, std::vector<uint8_t>(stream.GetDataPointer(), stream.GetDataPointer() + stream.GetSize()));
 }
 
+// A static whose hits belong to mission static 77, part 3.
+class CTargetStatic : public CStaticBody
+{
+public:
+    CTargetStatic(CSimulationThread& thread, int32_t gid) : CStaticBody(gid, 0, &thread, GOT_STATIC)
+    {
+        static const char* kConfig = "object_name = Depot\n";
+        m_Reader.ParseText(kConfig, std::strlen(kConfig), "Depot.txt");
+        static_cast<CRegistryThread&>(thread).addObject(this, false);
+        m_pThread = &thread;
+    }
+    ~CTargetStatic() override { static_cast<CRegistryThread*>(m_pThread)->unregisterObject(this); }
+    CFGREADER* getConfig() const override { return const_cast<CFGREADER*>(&m_Reader); }
+    int32_t getHitTarget(const SHitRecord&, const float* direction, int32_t& part) override
+    {
+        std::copy(direction, direction + 3, seenDirection);
+        part = 3;
+        return 77;
+    }
+    float seenDirection[3] = {0, 0, 0};
+
+private:
+    CSimulationThread* m_pThread = nullptr;
+    CFGREADER m_Reader;
+};
+
+TEST_F(SimulationHitsTest, AHitOnAStaticNamesTheMissionStaticAndItsPart)
+{
+    CTargetStatic depot(thread, 40 << 10 | 2);
+    CGridBody* attacker = make(71, 2, 10, 10);
+    const int32_t kBlock = 424, kSubIndex = 428;
+    struct SCase
+    {
+        CPhysicsBody* victim;
+        float impact;
+        int32_t block;
+        int8_t sub;
+        float direction;
+    } cases[] = {{&depot, 300, 77, 3, 300}, {&depot, 0, 77, 3, 1}, {make(70, 1, 10, 10), 300, -1, -1, 0}};
+    for (const SCase& c : cases)
+    {
+        mission->messages.clear();
+        const SContactPoint hit = hitOn(c.victim, 10, 0, 10, c.impact);
+        thread.transferBulletHits(0, 1, &hit, 1, attacker->getGID(), true);
+        const auto sent = sentOfKind(15);
+        ASSERT_EQ(sent.size(), 1u);
+        int32_t block = 0;
+        std::memcpy(&block, sent[0]->data.data() + kBlock, 4);
+        EXPECT_EQ(block, c.block);
+        EXPECT_EQ(static_cast<int8_t>(sent[0]->data[kSubIndex]), c.sub);
+    }
+    // The static is asked along the impact, else into the surface.
+    EXPECT_EQ(depot.seenDirection[0], 1.0f) << "against the normal -x";
+}
+
 TEST_F(SimulationHitsTest, TheDamageEventOfAHitGoesToTheServersLog)
 {
     CGridBody* victim = make(70, 1, 10, 10);
@@ -321,6 +378,127 @@ TEST_F(SimulationHitsTest, ABulletStopsInTheNearestBodyOnItsPathAndItsHitGoesToT
     thread.collideBullets(0.02f);
     EXPECT_EQ(sentOfKind(GMM_BULLET_HITS).size(), 1u);
     thread.stopMission();
+}
+
+// A round at 800 m/s along +x through one thin surface 8 m ahead.
+class BulletEnergyTest : public SimulationHitsTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulationHitsTest::SetUp();
+        thread.createObjectFactory();
+        factory = dynamic_cast<CBatchFactory*>(thread.createObject(kFactoryConfig));
+        ASSERT_NE(factory, nullptr);
+        handler = dynamic_cast<CBatchBallistics*>(factory->getHandlerByName(kRound));
+        bullet = static_cast<SBatchBullet*>(thread.createBatchItem(kRound, 288));
+        ASSERT_NE(bullet, nullptr);
+        ASSERT_NE(handler, nullptr);
+        const double start[3] = {1000, 10, 1000};
+        const float velocity[3] = {800, 0, 0};
+        SBatchBullet::setMotion(bullet, start, velocity, nullptr);
+        bullet->m_iShooterId = 3 << 10 | 5;
+        bullet->m_fMediumResistance = 0;
+        mass = bullet->m_fMass;
+        ASSERT_GT(mass, 0);
+        energy = 0.5f * mass * 800 * 800;
+        // A thickness that costs part of the energy, not all of it.
+        while (handler->getEnergyLoss(thin, 800) > 0.5f * energy)
+            thin *= 0.5f;
+        surface = make(80, 1, 1008, 1000);
+        surface->position[1] = 10;
+        surface->simulate(0.02f);
+        thread.updateGrid();
+    }
+    void TearDown() override
+    {
+        thread.stopMission();
+        SimulationHitsTest::TearDown();
+    }
+    void setSurface(float nx, float thickness, float armour, uint32_t costsOnExit)
+    {
+        surface->hitNormal[0] = nx;
+        surface->hitNormal[1] = 0;
+        surface->damage.armour = SEnergyLoss{thickness, armour, 1, costsOnExit};
+    }
+
+    CBatchFactory* factory = nullptr;
+    CBatchBallistics* handler = nullptr;
+    SBatchBullet* bullet = nullptr;
+    CGridBody* surface = nullptr;
+    float mass = 0;
+    float energy = 0;
+    float thin = 1; // mm
+};
+
+TEST_F(BulletEnergyTest, ABulletCrossingASurfaceLosesTheEnergyOfItsArmourAndFliesOnSlower)
+{
+    // Entering (normal against the flight), 1 mm square on: the round's
+    // energy loss for 5 mm at 800 m/s.
+    setSurface(-1, 1, 0, 0);
+    const float loss = handler->getEnergyLoss(1, 800);
+    ASSERT_GT(loss, 0);
+    ASSERT_LT(loss, energy);
+    thread.collideBullets(0.02f);
+
+    EXPECT_FALSE(bullet->m_uBulletFlags & BULLET_STOPPED);
+    EXPECT_TRUE(bullet->m_uBulletFlags & BULLET_RELAUNCH) << "flies on at its exit speed";
+    EXPECT_NEAR(bullet->m_fRelaunchSpeed, std::sqrt(2 * (energy - loss) / mass), 0.05);
+    EXPECT_EQ(bullet->m_iSurfacesInside, 1) << "inside the material at the end of the tick";
+    EXPECT_EQ(bullet->m_fInjectionLeft, SBatchBullet::kNoInjection);
+    ASSERT_EQ(sentOfKind(GMM_BULLET_HITS).size(), 1u) << "the hit still goes to the owner";
+}
+
+TEST_F(BulletEnergyTest, LeavingMaterialCostsEnergyOnlyWhereThePartSaysSo)
+{
+    struct SCase
+    {
+        uint32_t costsOnExit;
+        bool slower;
+    } cases[] = {{0, false}, {1, true}};
+    for (const SCase& c : cases)
+    {
+        const double start[3] = {1000, 10, 1000};
+        const float velocity[3] = {800, 0, 0};
+        SBatchBullet::setMotion(bullet, start, velocity, nullptr);
+        bullet->m_uBulletFlags = 0;
+        bullet->m_iSurfacesInside = 1;
+        setSurface(+1, thin, 0, c.costsOnExit); // the normal points along the flight: an exit
+        thread.collideBullets(0.02f);
+        EXPECT_FALSE(bullet->m_uBulletFlags & BULLET_STOPPED) << c.costsOnExit;
+        EXPECT_EQ(bullet->m_iSurfacesInside, 0);
+        if (c.slower)
+            EXPECT_NEAR(bullet->m_fRelaunchSpeed, std::sqrt(2 * (energy - handler->getEnergyLoss(thin, 800)) / mass), 0.05);
+        else
+            EXPECT_NEAR(bullet->m_fRelaunchSpeed, 800, 0.01);
+    }
+}
+
+TEST_F(BulletEnergyTest, ABulletEndingTheTickInsideArmourLosesPowerTimesPathAndMayStop)
+{
+    // No armour loss; power p J/m: 8 m before the surface, then 8 m inside
+    // it at p + p/2 J/m, a quarter of the energy in all.
+    const float p = energy / 80;
+    setSurface(-1, 0, p / 2, 0);
+    bullet->m_fMediumResistance = p;
+    thread.collideBullets(0.02f);
+    const float left = energy - 8 * p - 8 * 1.5f * p;
+    EXPECT_NEAR(bullet->m_fRelaunchSpeed, std::sqrt(2 * left / mass), 0.05);
+    EXPECT_FLOAT_EQ(bullet->m_fMediumResistance, 1.5f * p) << "power with the armour it is in";
+
+    // With more power and armour the energy runs out inside: stopped at the
+    // hit.
+    const double start[3] = {1000, 10, 1000};
+    const float velocity[3] = {800, 0, 0};
+    SBatchBullet::setMotion(bullet, start, velocity, nullptr);
+    bullet->m_uBulletFlags = 0;
+    bullet->m_iSurfacesInside = 0;
+    bullet->m_fMediumResistance = 2 * p;
+    setSurface(-1, 0, 20 * p, 0);
+    thread.collideBullets(0.02f);
+    EXPECT_TRUE(bullet->m_uBulletFlags & BULLET_STOPPED);
+    EXPECT_NEAR(bullet->m_Header.m_Position[0], 1008, 1e-6);
+    EXPECT_EQ(bullet->m_fInjectionLeft, SBatchBullet::kNoInjection);
 }
 } // namespace
 

@@ -100,6 +100,86 @@ TEST_F(WorldQueriesTest, TheNextObjectOfATypeWrapsAroundAndSkipsDisabledBodies)
     EXPECT_EQ(thread.findNextObjectOfType(GOT_SHIP, nullptr), nullptr);
 }
 
+TEST_F(WorldQueriesTest, MapLimitsAreStrictAndAbsentLimitsAdmitEverything)
+{
+    CGridBody* body = make(GOT_PLANE, 101, 0, 0);
+    struct SCase
+    {
+        double x, z;
+        bool inside;
+    } cases[] = {{0, 0, true},     {-1000, 0, false}, {1000, 0, false}, {0, -500, false}, {0, 500, false},
+                 {-999, 499, true}, {2000, 0, false}, {0, 600, false}};
+    EXPECT_TRUE(thread.isInsideMapLimits(body)) << "no limits";
+    manager.getDBLandscape()->setMapLimits(-1000, -500, 1000, 500);
+    for (const SCase& c : cases)
+    {
+        body->moveTo(c.x, c.z);
+        EXPECT_EQ(thread.isInsideMapLimits(body), c.inside) << c.x << " " << c.z;
+    }
+    thread.setMissionManager(nullptr);
+    EXPECT_TRUE(thread.isInsideMapLimits(body)) << "no mission manager";
+    thread.setMissionManager(&manager);
+}
+
+TEST_F(WorldQueriesTest, TargetsOutsideTheMapOrDestroyedAreSkipped)
+{
+    manager.getDBLandscape()->setMapLimits(-1000, -1000, 1000, 1000);
+    CGridBody* player = make(GOT_PLANE, 101, 0, 0);
+    player->setLocalFlags(0x4);
+    CGridBody* outside = make(GOT_PLANE, 201, 1000, 0); // on the limit line
+    CGridBody* wreck = make(GOT_PLANE, 201, 100, 0);
+    wreck->damage.destroyed = true;
+    CGridBody* enemy = make(GOT_PLANE, 201, 300, 0);
+    const int32_t plane = GOT_PLANE;
+    EXPECT_EQ(thread.findCameraTarget(-1, plane, 1, -1, false, nullptr), enemy);
+    EXPECT_EQ(thread.findCameraTarget(enemy->getGID(), plane, 1, -1, false, nullptr), enemy);
+    EXPECT_EQ(thread.findNearestTarget(player, &plane, 1, 1, -1, false, nullptr), enemy);
+    EXPECT_EQ(thread.findNextObjectOfType(GOT_PLANE, enemy), player) << "the wreck is passed over";
+    EXPECT_EQ(thread.findNextObjectOfType(GOT_PLANE, player), outside);
+    EXPECT_EQ(thread.findNextObjectOfType(GOT_PLANE, outside), enemy);
+
+    // A player outside the map is no player: without a reference every
+    // coalition is foreign, and the friend at the origin becomes a target.
+    player->moveTo(-1000, 0);
+    EXPECT_EQ(thread.findCameraTarget(-1, plane, -1, -1, false, nullptr), nullptr);
+    EXPECT_EQ(thread.findCameraTarget(-1, plane, -2, -1, false, nullptr), enemy);
+}
+
+TEST_F(WorldQueriesTest, TheTargetNearestALineIsASelectableOneOffTheLine)
+{
+    CGridBody* player = make(GOT_PLANE, 101, 0, 0);
+    CGridBody* far = make(GOT_PLANE, 201, 500, 50);
+    CGridBody* near = make(GOT_PLANE, 201, 300, 20);
+    CGridBody* unselectable = make(GOT_PLANE, 201, 200, 5);
+    CGridBody* onLine = make(GOT_PLANE, 201, 400, 0);
+    for (CGridBody* body : {far, near, onLine})
+        body->setInfoFlags(0x8);
+    (void)unselectable;
+    const float a[3] = {0, 0, 0}, b[3] = {1000, 0, 0};
+    EXPECT_EQ(thread.findTargetNearestLine(a, b, player, GOT_PLANE, 1, -1, false, nullptr), near);
+    EXPECT_EQ(thread.findTargetNearestLine(a, b, player, GOT_PLANE, 1, 400, false, nullptr), near);
+    EXPECT_EQ(thread.findTargetNearestLine(a, b, player, GOT_PLANE, 1, 10, false, nullptr), nullptr);
+    EXPECT_EQ(thread.findTargetNearestLine(a, b, player, GOT_SHIP, 1, -1, false, nullptr), nullptr);
+}
+
+TEST_F(WorldQueriesTest, TheBestAimedTargetWeighsItsAngleOffTheReferenceAgainstItsDistance)
+{
+    CGridBody* player = make(GOT_PLANE, 101, 0, 0);
+    CGridBody* distant = make(GOT_PLANE, 201, 1500, 0); // heads for us: 0° + 10
+    CGridBody* leaving = make(GOT_PLANE, 201, 300, 0);  // flies away: 6 + 2
+    for (CGridBody* body : {distant, leaving})
+        body->setInfoFlags(0x8);
+    distant->velocity[0] = -100;
+    leaving->velocity[0] = 100;
+    EXPECT_EQ(thread.findBestAimedTarget(player, GOT_PLANE, 1, -1, false), leaving);
+    CGridBody* closing = make(GOT_PLANE, 201, 600, 0); // heads for us: 0° + 4
+    closing->setInfoFlags(0x8);
+    closing->velocity[0] = -50;
+    EXPECT_EQ(thread.findBestAimedTarget(player, GOT_PLANE, 1, -1, false), closing);
+    EXPECT_EQ(thread.findBestAimedTarget(player, GOT_PLANE, 1, 400, false), leaving) << "the only one in range";
+    EXPECT_EQ(thread.findBestAimedTarget(nullptr, GOT_PLANE, 1, -1, false), nullptr);
+}
+
 TEST(WorldQueries, ForcesColoursFollowTheModeAndTheViewersCoalition)
 {
     struct SCase

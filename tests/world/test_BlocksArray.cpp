@@ -90,6 +90,7 @@ TEST_F(BlocksArrayTest, ItReadsItsKindAndSettings)
         EXPECT_FLOAT_EQ(made.getShield(), c.shield) << c.text;
         EXPECT_EQ(made.getCollisionMask(), BLOCKS_COLLISION_MASK);
         EXPECT_EQ(made.getType(), GOT_STATICARRAY);
+        EXPECT_EQ(made.getSearchClass(), 4u) << "searched as a block array";
         made.uninit();
     }
 }

@@ -96,6 +96,7 @@ TEST_F(StaticBlockTest, ItNumbersItsPartsReadsItsSettingsAndBindsToItsStatic)
     for (int32_t n = 1; n <= 9; ++n)
         EXPECT_NE(part(n), nullptr) << n;
     EXPECT_EQ(b().getCrashDelay(), 75);
+    EXPECT_EQ(b().getSearchClass(), 4u) << "searched as a block";
     EXPECT_FLOAT_EQ(b().getShield(), 4);
     EXPECT_FLOAT_EQ(b().getBallisticsDurabilityK(), 0);
     EXPECT_FLOAT_EQ(b().getBallisticsMaxDurability(), 1000);

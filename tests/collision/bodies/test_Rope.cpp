@@ -183,6 +183,7 @@ TEST_F(RopeTest, AWireBreaksAtItsImpulseLimit)
         CReplicationHost h;
         SEndBody a(h, 0x100, 0, 0, 0), b(h, 0x101, 10, 0, 0), plane(h, 0x102, 5, 0, 0, 1000);
         STextSolid<CWireRope> wire(h, "length = 10\n", 0x200);
+        EXPECT_EQ(wire->getSearchClass(), 64u) << "searched as a wire";
         ASSERT_TRUE(wire->connect(&a.body, -1, nullptr, &b.body, -1, nullptr));
         wire.step(2);
         SContactPoint record{};
