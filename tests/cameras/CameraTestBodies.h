@@ -114,7 +114,11 @@ private:
 // A camera file in the scratch folder.
 inline std::string writeCameraFile(const std::string& name, const std::string& text)
 {
-    const std::string path = testing::TempDir() + "camera-" + name + ".cfg";
+    // Named after the test too: the tests run side by side in their own processes.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = testing::TempDir() + "camera-" +
+                             (test ? std::string(test->test_suite_name()) + "." + test->name() + "-" : "") + name +
+                             ".cfg";
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

@@ -51,7 +51,9 @@ class CharacterAnimatorTest : public ::testing::Test
 protected:
     static std::string write(const char* name, const char* text)
     {
-        const std::string path = testing::TempDir() + name;
+        // Each test its own file: the tests run side by side in their own processes.
+        const std::string path = testing::TempDir() +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
         std::ofstream(path) << text;
         CCFGPool::inst().free(path.c_str());
         return path;
