@@ -65,3 +65,12 @@ TEST_F(PlaneStartUpTest, TheFirstTickTakesTheCamerasHeadShakeWithinZeroToOne)
         EXPECT_EQ(plane->getHeadShake(), c.stored);
     }
 }
+
+TEST_F(PlaneStartUpTest, InitAsksTheSimulationThreadForTheAttachedCamerasOfLocalAircraftAndCopies)
+{
+    SPlane local(host, aircraft_test::shippedConfig("pipit"));
+    SPlane copy(host, aircraft_test::shippedConfig("heron"), true, 201, 0x1800);
+    // The body's own configuration serves: none is passed.
+    EXPECT_EQ(host.cameraBodies, (std::vector<CPhysicsBody*>{local.plane.get(), copy.plane.get()}));
+    EXPECT_EQ(host.cameraConfigs, (std::vector<CFGREADER*>{nullptr, nullptr}));
+}
