@@ -16,6 +16,7 @@
 #include "platform/physics/Kestrin.h"
 #include "platform/physics/Pilot.h"
 #include "platform/physics/Terrain.h"
+#include "platform/sound/Sound.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
@@ -55,6 +56,20 @@ CPlane::CPlane(int32_t gid, uint32_t networkType, ISimulationHost* owner)
 CPlane::~CPlane()
 {
     --s_nPlanes;
+    if (!m_bEffectsStopped)
+        stopAllEffects();
+}
+
+void CPlane::stopAllEffects()
+{
+    m_bEffectsStopped = true;
+    allSoundsMute();
+}
+
+void CPlane::allSoundsMute()
+{
+    if (SoundEngine::ISoundObject* sound = getSoundObject())
+        sound->stopAll(true);
 }
 
 bool CPlane::uninit()
@@ -78,8 +93,12 @@ bool CPlane::uninit()
 
 void CPlane::setEnabled(bool enabled)
 {
-    if (!enabled && getSoundObject())
-        updateSoundVariables(kMuteStep);
+    if (!enabled)
+    {
+        allSoundsMute();
+        if (getSoundObject())
+            updateSoundVariables(kMuteStep);
+    }
     CControlled::setEnabled(enabled);
 }
 

@@ -113,6 +113,13 @@ public:
     // The report of an engine whose first rotor is missing; its result code.
     static int32_t reportRotorNotFound(int32_t rotor, int32_t engine);
 
+    // Shuts the effects down: every sound stops at once. Runs from the
+    // destructor when it has not run before.
+    void stopAllEffects();
+    bool areEffectsStopped() const { return m_bEffectsStopped; }
+    // Every sound of the aircraft stops at once.
+    void allSoundsMute();
+
     // The camera's head shake in 0..1; another value is reported and limited.
     void setHeadShake(float value);
     float getHeadShake() const { return m_fHeadShake; }
@@ -196,6 +203,7 @@ private:
     int32_t m_iStartMode = 2;
     bool m_bEngageable = false;
     bool m_bRemovalEnabled = true;
+    bool m_bEffectsStopped = false;
     bool m_bDestroyed = false;
     bool m_bAeroplaneReady = false;
     double m_dPhysicsStep = 0.02;
