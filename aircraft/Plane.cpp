@@ -16,7 +16,10 @@
 #include "platform/physics/Kestrin.h"
 #include "platform/physics/Pilot.h"
 #include "platform/physics/Terrain.h"
+#include "platform/sound/Sound.h"
 #include "platform/win/Time.h"
+
+#include <algorithm>
 
 namespace SimulationSystem
 {
@@ -34,6 +37,9 @@ constexpr int32_t kVulnerableByte = 1;
 constexpr uint16_t kFactorFlags = 2;
 // A crew site without a body: the aircraft is dead once it has flown this long.
 constexpr double kUncrewedFlightTime = 1.0;
+// Ticks of the early steps: the camera's head shake, the engine re-check.
+constexpr int32_t kHeadShakeTick = 1;
+constexpr int32_t kEngineCheckTick = 25;
 } // namespace
 
 CPlane::CPlane(int32_t gid, uint32_t networkType, ISimulationHost* owner)
@@ -50,6 +56,20 @@ CPlane::CPlane(int32_t gid, uint32_t networkType, ISimulationHost* owner)
 CPlane::~CPlane()
 {
     --s_nPlanes;
+    if (!m_bEffectsStopped)
+        stopAllEffects();
+}
+
+void CPlane::stopAllEffects()
+{
+    m_bEffectsStopped = true;
+    allSoundsMute();
+}
+
+void CPlane::allSoundsMute()
+{
+    if (SoundEngine::ISoundObject* sound = getSoundObject())
+        sound->stopAll(true);
 }
 
 bool CPlane::uninit()
@@ -73,8 +93,12 @@ bool CPlane::uninit()
 
 void CPlane::setEnabled(bool enabled)
 {
-    if (!enabled && getSoundObject())
-        updateSoundVariables(kMuteStep);
+    if (!enabled)
+    {
+        allSoundsMute();
+        if (getSoundObject())
+            updateSoundVariables(kMuteStep);
+    }
     CControlled::setEnabled(enabled);
 }
 
@@ -99,6 +123,11 @@ void CPlane::startUpSteps()
     const int32_t tick = getTickCount();
     if (tick > kPlaneFactorTick + 1)
         return;
+    if (tick == kHeadShakeTick && getOwner())
+        setHeadShake(getOwner()->getCameraHeadShake());
+    // The engines of an aircraft without a player are checked once more.
+    if (tick == kEngineCheckTick && !hasHumanCrew(this))
+        checkEnginesExist();
     // The physics aeroplane exists by now: it takes the factors.
     if (tick == kPlaneFactorTick + 1)
     {
@@ -108,6 +137,14 @@ void CPlane::startUpSteps()
         setMissionManagerVulnerable(m_dMissionVulnerable);
     }
     attachPendingObjects();
+}
+
+void CPlane::setHeadShake(float value)
+{
+    if (value < 0 || value > 1)
+        CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kSetHeadShake, "%s",
+                                 PlaneText::kAssert);
+    m_fHeadShake = std::clamp(value, 0.0f, 1.0f);
 }
 
 void CPlane::addObjectToAttach(int32_t site, const char* path)

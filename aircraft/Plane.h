@@ -113,6 +113,17 @@ public:
     // The report of an engine whose first rotor is missing; its result code.
     static int32_t reportRotorNotFound(int32_t rotor, int32_t engine);
 
+    // Shuts the effects down: every sound stops at once. Runs from the
+    // destructor when it has not run before.
+    void stopAllEffects();
+    bool areEffectsStopped() const { return m_bEffectsStopped; }
+    // Every sound of the aircraft stops at once.
+    void allSoundsMute();
+
+    // The camera's head shake in 0..1; another value is reported and limited.
+    void setHeadShake(float value);
+    float getHeadShake() const { return m_fHeadShake; }
+
     // Aircraft alive in the process.
     static int32_t getPlaneCount() { return s_nPlanes; }
 
@@ -155,7 +166,8 @@ private:
     void markCockpitEngineByType();
     void createTerrainObjects();
     void resolvePayloadConvexes();
-    // Early ticks: the factors reach the aeroplane, queued objects are attached.
+    // Early ticks: the camera's head shake is taken, the engines are
+    // re-checked, the factors reach the aeroplane, queued objects are attached.
     void startUpSteps();
     void attachPendingObjects();
     void applyDamageable();
@@ -191,6 +203,7 @@ private:
     int32_t m_iStartMode = 2;
     bool m_bEngageable = false;
     bool m_bRemovalEnabled = true;
+    bool m_bEffectsStopped = false;
     bool m_bDestroyed = false;
     bool m_bAeroplaneReady = false;
     double m_dPhysicsStep = 0.02;
@@ -198,6 +211,7 @@ private:
     double m_burnThreshold = -1;
     double m_dOptionsDamageable = 1, m_dMissionDamageable = 1, m_dDamageable = 1;
     double m_dOptionsVulnerable = 1, m_dMissionVulnerable = 1, m_dVulnerable = 1;
+    float m_fHeadShake = 0;
     double m_dCreationStamp = 0;
     double m_dCreationStamp2 = 0;
 

@@ -55,6 +55,9 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     const CFGREADER& reader = config ? *config : empty;
     readPlaneConfig(reader, m_Config);
     m_explosionTime = -1;
+    // The cameras the configuration attaches come from the simulation thread.
+    if (getOwner())
+        getOwner()->attachCameras(this, nullptr);
 
     // The performance of the class's AI profile; the pool keeps the reader.
     SSmartPtr<CFGREADER> profile;

@@ -36,6 +36,7 @@ constexpr const char kSetMissionManagerDamageable[] = "SimulationSystem::CPlane:
 constexpr const char kSetOptionsVulnerable[] = "SimulationSystem::CPlane::setOptionsVulnerable";
 constexpr const char kSetMissionManagerVulnerable[] = "SimulationSystem::CPlane::setMissionManagerVulnerable";
 constexpr const char kIsEngineExist[] = "SimulationSystem::CPlane::isEngineExist";
+constexpr const char kSetHeadShake[] = "SimulationSystem::CPlane::setHeadShake";
 constexpr const char kEngineAnimation[] = "SimulationSystem::CPlane::enginesAnimation";
 } // namespace PlaneFunction
 

@@ -141,6 +141,16 @@ public:
         (void)colour;
     }
 
+    // The head-shake amount of the current camera; 0 without a camera or
+    // for a camera of kind 16.
+    virtual float getCameraHeadShake() const { return 0; }
+    // Creates the cameras that the body's configuration (config, or the
+    // body's own when null) attaches to it.
+    virtual void attachCameras(CPhysicsBody* body, CFGREADER* config)
+    {
+        (void)body;
+        (void)config;
+    }
     // The thread's sound manager; null when sound is off.
     virtual SoundEngine::ISoundManager* getSoundManager() { return nullptr; }
     // Creates an object from a configuration path through the factory,

@@ -20,6 +20,12 @@ void ISoundObject::stop(SOUND_TYPES event, bool immediate)
     m_Calls.push_back({SCall::STOP, event, immediate ? 1.0f : 0.0f});
 }
 
+void ISoundObject::stopAll(bool immediate)
+{
+    while (!m_Playing.empty())
+        stop(static_cast<SOUND_TYPES>(m_Playing.begin()->first), immediate);
+}
+
 void ISoundObject::updatePosition(const double transform[16])
 {
     for (int i = 0; i < 16; ++i)

@@ -43,6 +43,8 @@ public:
     virtual void play(SOUND_TYPES event, bool looped);
     // immediate: cut at once rather than let the event fade out.
     virtual void stop(SOUND_TYPES event, bool immediate);
+    // Stops every event that plays (each through stop).
+    virtual void stopAll(bool immediate);
     // The emitter's place: a 4x4 world transform, row by row, translation
     // in the fourth row.
     virtual void updatePosition(const double transform[16]);
