@@ -7,6 +7,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgPool.h"
+#include "platform/math/Quaternion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,15 @@ void CBotHead::setParent(CPhysicsBody* parent)
 {
     CPhysicsBody::setParent(parent);
     m_pOwnerBot = dynamic_cast<CBot*>(parent);
+    const CFGREADER* reader = m_pOwnerBot ? m_pOwnerBot->getConfig() : nullptr;
+    if (!reader)
+        return;
+    m_fAntiShakePosK = reader->GetVarFloat("antiShakePosK", 0.0f);
+    m_fAntiShakeRotK = reader->GetVarFloat("antiShakeRotK", 0.0f);
+    // Fewer than six values leave the limits as they were.
+    if (const CFGVARIABLE* limits = reader->GetVar("antiShakePosLimit", 6))
+        for (int i = 0; i < 6; ++i)
+            m_adAntiShakeLimits[i] = limits->apVal[i]->F;
 }
 
 void CBotHead::clearParent()
@@ -153,16 +163,23 @@ void CBotHead::fillChildRenderState(SBodyRenderRecord& record)
     const SHeadShake& shake = m_Motion.getPositionShake();
     for (int i = 0; i < 3; ++i)
         s.m_Position[i] = shake.output[i] + m_Motion.getViewOffset()[i];
+    float correction[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    stepAntiShake(s.m_Position, correction);
+    const Math::Vector<4, float> turn(correction[0], correction[1], correction[2], correction[3]);
     if (m_bLookOverride)
     {
-        std::copy(m_afLookOverride, m_afLookOverride + 4, s.m_Orientation);
+        const Math::Vector<4, float> q = Math::quaternionProduct(
+            Math::Vector<4, float>(m_afLookOverride[0], m_afLookOverride[1], m_afLookOverride[2], m_afLookOverride[3]),
+            turn).normalized();
+        for (int i = 0; i < 4; ++i)
+            s.m_Orientation[i] = q[i];
         return;
     }
     // M = Rx(roll) Rz(pitch) Ry(yaw), rows first.
-    const SHeadShake& turn = m_Motion.getRotationShake();
-    const double phi = turn.output[0] + m_Motion.getViewRoll();
-    const double theta = turn.output[2] - m_Motion.getViewPitch();
-    const double psi = turn.output[1] + m_Motion.getViewYaw();
+    const SHeadShake& spin = m_Motion.getRotationShake();
+    const double phi = spin.output[0] + m_Motion.getViewRoll();
+    const double theta = spin.output[2] - m_Motion.getViewPitch();
+    const double psi = spin.output[1] + m_Motion.getViewYaw();
     const double cx = std::cos(phi), sx = std::sin(phi);
     const double cz = std::cos(theta), sz = std::sin(theta);
     const double cy = std::cos(psi), sy = std::sin(psi);
@@ -179,10 +196,62 @@ void CBotHead::fillChildRenderState(SBodyRenderRecord& record)
     float mf[9];
     for (int i = 0; i < 9; ++i)
         mf[i] = static_cast<float>(m[i]);
-    float q[4];
-    quaternionFromRotation3f(mf, q);
-    const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    float view[4];
+    quaternionFromRotation3f(mf, view);
+    const Math::Vector<4, float> q =
+        Math::quaternionProduct(Math::Vector<4, float>(view[0], view[1], view[2], view[3]), turn).normalized();
     for (int i = 0; i < 4; ++i)
-        s.m_Orientation[i] = n > 0.0f ? q[i] / n : (i == 3 ? 1.0f : 0.0f);
+        s.m_Orientation[i] = q[i];
+}
+
+void CBotHead::stepAntiShake(double position[3], float correction[4])
+{
+    if (!m_pOwnerBot || m_fAntiShakePosK == 0.0f)
+        return;
+    const double k = m_fAntiShakePosK;
+    const double* p = m_pOwnerBot->getPosition();
+    const double* world = m_pOwnerBot->getWorldTransform();
+    double qd[4];
+    matrixToQuaternion(world, qd);
+    const Math::Vector<4, float> q(static_cast<float>(qd[0]), static_cast<float>(qd[1]), static_cast<float>(qd[2]),
+                                   static_cast<float>(qd[3]));
+    const double anchorLength = std::sqrt(m_adShakeAnchor[0] * m_adShakeAnchor[0] +
+                                          m_adShakeAnchor[1] * m_adShakeAnchor[1] + m_adShakeAnchor[2] * m_adShakeAnchor[2]);
+    if (anchorLength < 0.0001)
+    {
+        std::copy(p, p + 3, m_adShakeAnchor);
+        for (int i = 0; i < 4; ++i)
+            m_afRotationAnchor[i] = q[i];
+    }
+    double d[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        m_adShakeAnchor[i] += (p[i] - m_adShakeAnchor[i]) * k;
+        d[i] = p[i] - m_adShakeAnchor[i];
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        // Along the person's forward, up and right axes.
+        const double l = d[0] * world[i * 4] + d[1] * world[i * 4 + 1] + d[2] * world[i * 4 + 2];
+        m_adShakeFollow[i] += (l - m_adShakeFollow[i]) * k * k * k;
+        const double c = std::min(std::max(l - m_adShakeFollow[i], m_adAntiShakeLimits[2 * i]), m_adAntiShakeLimits[2 * i + 1]);
+        if (m_bCorrectionEnabled)
+            position[i] -= c;
+    }
+    if (m_fAntiShakeRotK > 0.0f)
+    {
+        const Math::Vector<4, float> anchor = Math::slerp(
+            Math::Vector<4, float>(m_afRotationAnchor[0], m_afRotationAnchor[1], m_afRotationAnchor[2], m_afRotationAnchor[3]),
+            q, m_fAntiShakeRotK);
+        for (int i = 0; i < 4; ++i)
+            m_afRotationAnchor[i] = anchor[i];
+        if (m_bCorrectionEnabled)
+        {
+            const Math::Vector<4, float> turn =
+                Math::quaternionProduct(anchor, Math::Vector<4, float>(-q[0], -q[1], -q[2], q[3]));
+            for (int i = 0; i < 4; ++i)
+                correction[i] = turn[i];
+        }
+    }
 }
 } // namespace SimulationSystem

@@ -85,6 +85,9 @@ public:
 
 private:
     void collectDropsAndCue();
+    // The anti-shake: the position correction subtracted from the pose and
+    // the correction rotation (identity while off).
+    void stepAntiShake(double position[3], float correction[4]);
 
     CBotHeadMotion m_Motion;
     CBot* m_pOwnerBot = nullptr; // the parent as a person, not owned
@@ -97,6 +100,13 @@ private:
     std::string m_sSightMode;
     bool m_bLookOverride = false;
     float m_afLookOverride[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // Anti-shake from the person's configuration: "antiShakePosK",
+    // "antiShakeRotK" and "antiShakePosLimit" (min, max of x, y and z).
+    float m_fAntiShakePosK = 0.0f, m_fAntiShakeRotK = 0.0f;
+    double m_adAntiShakeLimits[6] = {};
+    double m_adShakeAnchor[3] = {};  // slow follower of the person's position
+    double m_adShakeFollow[3] = {};  // slower follower of its displacement, person's frame
+    float m_afRotationAnchor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float m_afEffects[HEAD_EFFECT_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
 };
 } // namespace SimulationSystem

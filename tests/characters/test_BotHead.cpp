@@ -164,3 +164,59 @@ TEST_F(BotHeadTest, TheSightZoomNeedsTheZoomOn)
     head.setSightMode("zoom");
     EXPECT_FALSE(head.getViewAngles(nullptr));
 }
+
+namespace
+{
+// A person whose world position the test sets.
+class CMovedBot : public CBot
+{
+public:
+    CMovedBot(ISimulationHost* host) : CBot(0x1100, 5, host, GOT_BOT) {}
+    const double* getPosition() const override { return at; }
+    double at[3] = {100.0, 50.0, 20.0};
+};
+
+// The head's position after one render state at the person's position.
+double renderedX(CBotHead& head)
+{
+    SBodyRenderRecord record;
+    head.fillChildRenderState(record);
+    return record.m_State.m_Position[0];
+}
+} // namespace
+
+TEST(BotHeadAntiShakeTest, AJoltIsHeldWithinTheLimits)
+{
+    struct Case
+    {
+        const char* config;
+        double correction; // of a 1 m jolt forward after settling
+    };
+    const Case cases[] = {
+        {"antiShakePosK = 0.5\nantiShakePosLimit = -0.1, 0.1, -0.1, 0.1, -0.1, 0.1\n", -0.1},
+        {"antiShakePosK = 0.5\nantiShakePosLimit = -0.9, 0.9, -0.1, 0.1, -0.1\n", 0.0}, // five values: limits stay 0
+        {"antiShakePosK = 0\nantiShakeRotK = 0.5\nantiShakePosLimit = -1, 1, -1, 1, -1, 1\n", 0.0},
+        {"antiShakePosK = 0.5\nantiShakePosLimit = -1, 1, -1, 1, -1, 1\n", -0.4375},
+    };
+    for (const Case& c : cases)
+    {
+        CBotTestHost host;
+        CFGREADER reader;
+        reader.ParseText(c.config, std::strlen(c.config), "bot.txt");
+        CMovedBot bot(&host);
+        bot.init(&reader, SObjectAttr{});
+        CBotHead head{0x1101, 5, &host};
+        head.setParent(&bot);
+        for (int t = 0; t < 50; ++t)
+            EXPECT_NEAR(renderedX(head), 0.0, 1e-9) << c.config;
+        bot.at[0] += 1.0;
+        // The anchor moves half way (0.5 left over), the slow follower an
+        // eighth of that: 0.4375 to correct, within the limits.
+        EXPECT_NEAR(renderedX(head), c.correction, 1e-6) << c.config;
+        head.setCorrectionEnabled(false);
+        EXPECT_NEAR(renderedX(head), 0.0, 1e-9) << c.config;
+        SBodyRenderRecord record;
+        head.fillChildRenderState(record);
+        EXPECT_NEAR(record.m_State.m_Orientation[3], 1.0f, 1e-6f); // no turn of the person: no turn
+    }
+}
