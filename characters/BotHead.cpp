@@ -166,15 +166,6 @@ void CBotHead::fillChildRenderState(SBodyRenderRecord& record)
     float correction[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     stepAntiShake(s.m_Position, correction);
     const Math::Vector<4, float> turn(correction[0], correction[1], correction[2], correction[3]);
-    if (m_bLookOverride)
-    {
-        const Math::Vector<4, float> q = Math::quaternionProduct(
-            Math::Vector<4, float>(m_afLookOverride[0], m_afLookOverride[1], m_afLookOverride[2], m_afLookOverride[3]),
-            turn).normalized();
-        for (int i = 0; i < 4; ++i)
-            s.m_Orientation[i] = q[i];
-        return;
-    }
     // M = Rx(roll) Rz(pitch) Ry(yaw), rows first.
     const SHeadShake& spin = m_Motion.getRotationShake();
     const double phi = spin.output[0] + m_Motion.getViewRoll();
@@ -198,10 +189,37 @@ void CBotHead::fillChildRenderState(SBodyRenderRecord& record)
         mf[i] = static_cast<float>(m[i]);
     float view[4];
     quaternionFromRotation3f(mf, view);
+    if (m_bLookOverride)
+        std::copy(m_afLookOverride, m_afLookOverride + 4, view);
     const Math::Vector<4, float> q =
         Math::quaternionProduct(Math::Vector<4, float>(view[0], view[1], view[2], view[3]), turn).normalized();
     for (int i = 0; i < 4; ++i)
         s.m_Orientation[i] = q[i];
+    setCockpitFocus(m);
+}
+
+void CBotHead::setCockpitFocus(const double view[9])
+{
+    const CControlled* vehicle = m_pOwnerBot ? m_pOwnerBot->getSeat() : nullptr;
+    const float* focus = vehicle ? vehicle->getCockpitFocus() : nullptr;
+    if (!focus || std::sqrt(focus[0] * focus[0] + focus[1] * focus[1] + focus[2] * focus[2]) <= 0.01f)
+    {
+        setCommand(HEAD_CMD_FOCUS, 0.0f, 0);
+        return;
+    }
+    // The head's forward axis in the vehicle's frame: the first row of the
+    // view rotation times the person's rotation in its seat.
+    const double* seat = m_pOwnerBot->getLocalTransform();
+    double forward[3];
+    for (int c = 0; c < 3; ++c)
+        forward[c] = view[0] * seat[c] + view[1] * seat[4 + c] + view[2] * seat[8 + c];
+    const double dot = forward[0] * focus[0] + forward[1] * focus[1] + forward[2] * focus[2];
+    const double angle = std::acos(std::min(std::max(dot, -1.0), 1.0));
+    const double cone = focus[3];
+    const double k = cone > 0.0 ? std::min(std::max(2.0 * (1.0 - angle / cone), 0.0), 1.0) : 0.0;
+    const float distance = static_cast<float>(20.0 + (vehicle->getCockpitFocusExtra() - 20.0) * k);
+    setCommand(HEAD_CMD_FOCUS, distance, 0);
+    setCommand(HEAD_CMD_FOCUS_NEAR, 0.9f * distance, 0);
 }
 
 void CBotHead::stepAntiShake(double position[3], float correction[4])

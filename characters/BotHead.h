@@ -24,6 +24,9 @@ constexpr int32_t HEAD_EFFECT_FIRST_ARG = 5;
 constexpr int32_t HEAD_EFFECT_DROPS = 10;
 constexpr int32_t HEAD_EFFECT_CUE = 11;
 constexpr int32_t HEAD_EFFECT_CANOPY = 12;
+// The cockpit focus distance the cockpit camera reads, and 0.9 of it.
+constexpr int32_t HEAD_CMD_FOCUS = 20000;
+constexpr int32_t HEAD_CMD_FOCUS_NEAR = 20002;
 
 class CBotHead : public CPhysicsBody
 {
@@ -48,7 +51,8 @@ public:
     void fillRootRenderState(SBodyRenderRecord& record) override { (void)record; }
     // The pose relative to the person: shake plus view offset, and the
     // rotation of the view angles with the rotation shake (or the look
-    // override's rotation).
+    // override's rotation), both corrected by the anti-shake; then the
+    // cockpit focus commands.
     void fillChildRenderState(SBodyRenderRecord& record) override;
 
     virtual void stepShake(float dt) { m_Motion.stepShake(dt); }
@@ -88,6 +92,9 @@ private:
     // The anti-shake: the position correction subtracted from the pose and
     // the correction rotation (identity while off).
     void stepAntiShake(double position[3], float correction[4]);
+    // Commands 20000 and 20002 by how far the view (3x3, rows) looks from
+    // the vehicle's cockpit focus; 20000 = 0 without a focus.
+    void setCockpitFocus(const double view[9]);
 
     CBotHeadMotion m_Motion;
     CBot* m_pOwnerBot = nullptr; // the parent as a person, not owned

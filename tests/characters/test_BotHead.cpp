@@ -220,3 +220,49 @@ TEST(BotHeadAntiShakeTest, AJoltIsHeldWithinTheLimits)
         EXPECT_NEAR(record.m_State.m_Orientation[3], 1.0f, 1e-6f); // no turn of the person: no turn
     }
 }
+
+namespace
+{
+// A command of the head, or -1 when it was never set.
+float headCommand(const CBotHead& head, int32_t id)
+{
+    const auto& table = head.getCommandTable();
+    for (int i = 0; i < table.size(); ++i)
+        if (table.key(i) == id)
+            return table.value(i).m_fValue;
+    return -1.0f;
+}
+} // namespace
+
+TEST_F(BotHeadTest, TheCockpitFocusFollowsTheLook)
+{
+    CControlled plain{0x3000, 5, &host, GOT_PLANE};
+    bot.setParent(&plain);
+    SBodyRenderRecord record;
+    head.fillChildRenderState(record);
+    EXPECT_EQ(headCommand(head, HEAD_CMD_FOCUS), 0.0f); // no focus on this vehicle
+    EXPECT_EQ(headCommand(head, HEAD_CMD_FOCUS_NEAR), -1.0f);
+    bot.clearParent();
+
+    CControlled plane{0x3001, 5, &host, GOT_PLANE};
+    CFGREADER planeReader;
+    parse(planeReader, "attach 0 { }\nCockpitFocus = 1, 0, 0, 20, 2\n");
+    plane.init(&planeReader, SObjectAttr{});
+    bot.setParent(&plane);
+    bot.setPlayerControlled(true);
+    struct Case
+    {
+        float yawDegrees, focus;
+    };
+    // Full value within half the cone, 20 at the cone and beyond, linear between.
+    for (const Case& c : {Case{0, 2}, Case{10, 2}, Case{15, 11}, Case{20, 20}, Case{90, 20}})
+    {
+        head.setLookAngles(0.0f, c.yawDegrees * kDeg, 0.0f);
+        for (int t = 0; t < 3; ++t)
+            head.update(kDt);
+        head.fillChildRenderState(record);
+        EXPECT_NEAR(headCommand(head, HEAD_CMD_FOCUS), c.focus, 0.05f) << c.yawDegrees;
+        EXPECT_NEAR(headCommand(head, HEAD_CMD_FOCUS_NEAR), 0.9f * headCommand(head, HEAD_CMD_FOCUS), 1e-5f) << c.yawDegrees;
+    }
+    bot.clearParent();
+}
