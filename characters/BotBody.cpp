@@ -1,5 +1,6 @@
 #include "characters/BotBody.h"
 
+#include "characters/BotHead.h"
 #include "characters/BotScript.h"
 #include "characters/BotTypes.h"
 
@@ -385,8 +386,10 @@ void CBotBody::stepHead(int32_t type, float dt)
 {
     (void)dt;
     const bool inTurret = getParent() && getParent()->getType() == GOT_VEHICLE_TURRET;
+    auto* head = dynamic_cast<CBotHead*>(getHead());
+    // While the head is fully in its sight position the zoom control is ignored.
     inputinterface::IControlValue* zoomItem = getControl(type, BC_HEAD_ZOOM);
-    m_fHeadZoom = zoomItem ? axisValue(zoomItem) : 0.0f;
+    m_fHeadZoom = zoomItem && !(head && head->getViewAngles(nullptr)) ? axisValue(zoomItem) : 0.0f;
     const float zoomFactor = headZoomFactor(m_fHeadZoom, inTurret);
     const bool localInput = (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) != 0;
     const float rate = headSmoothRate(m_fHeadSmooth, zoomFactor, false, localInput);
@@ -400,16 +403,25 @@ void CBotBody::stepHead(int32_t type, float dt)
     // into the cockpit's overall box.
     for (float& x : m_afHeadOffset)
         x = 0.0f;
-    if (!getSeat())
-        return;
-    float overallMin[3], overallMax[3];
-    getSeat()->getHeadBoxMin(overallMin);
-    getSeat()->getHeadBoxMax(overallMax);
-    for (int i = 0; i < 3; ++i)
+    if (getSeat())
     {
-        const float t = m_afHeadTranslation[i];
-        m_afHeadOffset[i] = t > 0.0f ? t * overallMax[i] : t * -overallMin[i];
+        float overallMin[3], overallMax[3];
+        getSeat()->getHeadBoxMin(overallMin);
+        getSeat()->getHeadBoxMax(overallMax);
+        for (int i = 0; i < 3; ++i)
+        {
+            const float t = m_afHeadTranslation[i];
+            m_afHeadOffset[i] = t > 0.0f ? t * overallMax[i] : t * -overallMin[i];
+        }
     }
+    if (!head)
+        return;
+    // The head body takes the eye position and the look of this tick.
+    head->setLookOverride(false);
+    const double eye[3] = {m_afHeadOffset[0], m_afHeadOffset[1], m_afHeadOffset[2]};
+    head->setPosition(eye);
+    head->setLookAngles(m_HeadAngles.roll, m_HeadAngles.yaw, m_HeadAngles.pitch);
+    head->setZoomInput(m_fHeadZoom);
 }
 
 void CBotBody::updateHeadBox(const CControlled& seat)

@@ -1,6 +1,7 @@
 #include "characters/CharacterClasses.h"
 
 #include "characters/BotBody.h"
+#include "characters/BotHead.h"
 #include "characters/BotControllers.h"
 
 #include "objects/GameObjectFactory.h"
@@ -10,6 +11,7 @@ namespace SimulationSystem
 void registerCharacterClasses()
 {
     registerCreator("CBot", &makeCreator<CNetCreator<CBotBody>>);
+    registerCreator("CBotHead", &makeCreator<CNetCreator<CBotHead>>);
     registerCreator("CBotController", &makeCreator<CSimCreator<CBotController>>);
     registerCreator("CBotInputController", &makeCreator<CSimCreator<CBotInputController>>);
 }

@@ -1,6 +1,7 @@
 #include "BotTestHost.h"
 
 #include "characters/BotBody.h"
+#include "characters/BotHead.h"
 #include "characters/BotControllers.h"
 #include "characters/BotTypes.h"
 #include "characters/CharacterClasses.h"
@@ -343,4 +344,47 @@ TEST_F(BotBodyTest, PlainAccessors)
     EXPECT_NEAR(bot.getHeadPitchOverPi(), 0.25f, 1e-5f);
     EXPECT_NEAR(bot.getHeadYawOverPi(), 0.0f, 1e-6f);
     EXPECT_FALSE(bot.isLeaving());
+}
+
+namespace
+{
+// The player's controller with a head translation of the test's own.
+class CTranslationController : public CBotInputController
+{
+public:
+    using CBotInputController::CBotInputController;
+    void bindTranslation(inputinterface::IControlValue* value) { inputItems()[BC_HEAD_TRANS_Y] = value; }
+};
+} // namespace
+
+TEST_F(BotBodyTest, TheHeadStepFeedsTheHeadBody)
+{
+    CBotHead body{0x1002, 5, &host};
+    bot.setHead(&body);
+    body.setParent(&bot);
+    CTranslationController mover{0x2001, &host};
+    mover.init(&controllerReader, SObjectAttr{});
+    inputinterface::AxisValue up(inputinterface::CONTROL_STICK_AXIS, "TC_UP", nullptr);
+    mover.bindTranslation(&up);
+    bot.removeController(&input);
+    bot.addController(&mover);
+    CControlled plane{0x3000, 5, &host, GOT_PLANE};
+    bot.setParent(&plane);
+    bot.setPlayerControlled(true);
+    inputinterface::SControlState raised;
+    raised.value = 0.6;
+    up.set(raised);
+    tick(20);
+    EXPECT_EQ(body.getZoomInput(), bot.getHeadZoom());
+    EXPECT_GT(body.getPosition()[1], 0.1);
+    EXPECT_EQ(body.getMotion().getLookPitch(), bot.getHeadAngles().pitch);
+    EXPECT_EQ(body.getMotion().getLookYaw(), bot.getHeadAngles().yaw);
+    EXPECT_EQ(body.getMotion().getLookRoll(), bot.getHeadAngles().roll);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(body.getPosition()[i], static_cast<double>(bot.getHeadOffset()[i]));
+    EXPECT_FALSE(body.isLookOverride());
+    bot.clearParent();
+    bot.removeController(&mover);
+    bot.addController(&input);
+    bot.setHead(&head);
 }

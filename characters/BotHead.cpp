@@ -1,0 +1,275 @@
+#include "characters/BotHead.h"
+
+#include "characters/BotBody.h"
+
+#include "objects/Controlled.h"
+#include "objects/MathHelpers.h"
+#include "objects/TypeCodes.h"
+
+#include "platform/common/CfgPool.h"
+#include "platform/math/Quaternion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr uint32_t HEAD_DRIVEN_FLAGS = BOT_LOCAL_PLAYER | BOT_LOCAL_PLAYER_INPUT;
+
+float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+} // namespace
+
+CBotHead::CBotHead(int32_t gid, uint32_t configHash, ISimulationHost* owner)
+    : CPhysicsBody(gid, configHash, owner, GOT_BOTHEAD)
+{
+}
+
+bool CBotHead::init(CFGREADER* reader, const SObjectAttr& attributes)
+{
+    if (!CPhysicsBody::init(reader, attributes))
+        return false;
+    if (reader)
+    {
+        m_iGunVisArg = reader->GetVarInt("GunVisArg", 0);
+        m_iGunScaleArg = reader->GetVarInt("GunScaleArg", 0);
+        m_iGunZAxisArg = reader->GetVarInt("GunZAxisArg", 0);
+        m_iGunYAxisArg = reader->GetVarInt("GunYAxisArg", 0);
+        m_bDropsEnabled = reader->GetVarBoolean("DropsEnabled", true);
+    }
+    addImageAttributes(IA_BLENDINGANIM);
+    return true;
+}
+
+void CBotHead::setPosition(const double position[3])
+{
+    m_Motion.setLocalPosition(position);
+}
+
+void CBotHead::setParent(CPhysicsBody* parent)
+{
+    CPhysicsBody::setParent(parent);
+    m_pOwnerBot = dynamic_cast<CBot*>(parent);
+    const CFGREADER* reader = m_pOwnerBot ? m_pOwnerBot->getConfig() : nullptr;
+    if (!reader)
+        return;
+    m_fAntiShakePosK = reader->GetVarFloat("antiShakePosK", 0.0f);
+    m_fAntiShakeRotK = reader->GetVarFloat("antiShakeRotK", 0.0f);
+    // Fewer than six values leave the limits as they were.
+    if (const CFGVARIABLE* limits = reader->GetVar("antiShakePosLimit", 6))
+        for (int i = 0; i < 6; ++i)
+            m_adAntiShakeLimits[i] = limits->apVal[i]->F;
+}
+
+void CBotHead::clearParent()
+{
+    if (getParent() == m_pOwnerBot)
+        m_pOwnerBot = nullptr;
+    CPhysicsBody::clearParent();
+}
+
+void CBotHead::update(float timeStep)
+{
+    CPhysicsBody::update(timeStep);
+    if (!m_pOwnerBot || !(m_pOwnerBot->getLocalFlags() & HEAD_DRIVEN_FLAGS))
+        return;
+    stepShake(timeStep);
+    SHeadBodyMotion body;
+    const TVec3f velocity = m_pOwnerBot->getAbsVelocity();
+    const float* spin = m_pOwnerBot->getAngularVelocity();
+    const double* world = m_pOwnerBot->getWorldTransform();
+    for (int i = 0; i < 3; ++i)
+    {
+        body.velocity[i] = velocity[i];
+        body.angularVelocity[i] = spin ? spin[i] : 0.0f;
+        for (int k = 0; k < 3; ++k)
+            body.rows[i][k] = static_cast<float>(world[i * 4 + k]);
+    }
+    m_Motion.stepInertia(body, timeStep);
+}
+
+bool CBotHead::getViewAngles(float* fov) const
+{
+    // Without a drawn gun known to the head the field of view is left alone.
+    (void)fov;
+    return m_bZoomActive && std::max(m_fSightZoom, m_fZoomInput) >= 1.0f;
+}
+
+void CBotHead::setLookOverride(bool on, const float rotation[4])
+{
+    m_bLookOverride = on;
+    if (on && rotation)
+        std::copy(rotation, rotation + 4, m_afLookOverride);
+}
+
+void CBotHead::copyEffectValues(void* destination, size_t bytes) const
+{
+    if (destination)
+        std::memcpy(destination, m_afEffects, std::min(bytes, sizeof(m_afEffects)));
+}
+
+void CBotHead::collectDropsAndCue()
+{
+    if (!m_bDropsEnabled || !m_pOwnerBot)
+    {
+        m_afEffects[HEAD_EFFECT_DROPS] = 0.0f;
+        m_afEffects[HEAD_EFFECT_CUE] = 0.0f;
+        return;
+    }
+    float cueFactor = 0.0f;
+    if (const CControlled* vehicle = m_pOwnerBot->getSeat())
+    {
+        float drops = headDropsFactor(vehicle->getCanopyOpen());
+        const double* eye = m_Motion.getLocalPosition();
+        const float* boxMin = vehicle->getHeadBoxClosedMin();
+        const float* boxMax = vehicle->getHeadBoxClosedMax();
+        const bool behindWindscreen = eye[2] > boxMin[2] && eye[2] < boxMax[2] && eye[1] < boxMax[1];
+        if (behindWindscreen)
+        {
+            // The head moves with its person: the person's speed is the head's.
+            const TVec3f v = m_pOwnerBot->getAbsVelocity();
+            const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            drops *= clampf(1.0f - 0.1f * speed, 0.0f, 1.0f);
+        }
+        else
+            cueFactor = drops;
+        m_afEffects[HEAD_EFFECT_DROPS] = drops * vehicle->getDropsLevel();
+    }
+    const auto* person = dynamic_cast<const CBotBody*>(m_pOwnerBot);
+    const float cue = (person ? person->getVehicleCue() : 0.0f) * cueFactor;
+    m_afEffects[HEAD_EFFECT_CUE] = m_Motion.stepBlink(cue, getTickCount());
+}
+
+void CBotHead::collectArgValues(TAnimationVals& list)
+{
+    addAnimationVal(list, m_iGunZAxisArg, m_Motion.gunZAxisValue(), 0);
+    addAnimationVal(list, m_iGunYAxisArg, m_Motion.gunYAxisValue(), 0);
+    collectDropsAndCue();
+    const bool localInput = getParent() && (getParent()->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT);
+    const CControlled* vehicle = m_pOwnerBot ? m_pOwnerBot->getSeat() : nullptr;
+    m_afEffects[HEAD_EFFECT_CANOPY] = localInput && vehicle ? vehicle->getCanopyOpen() : 0.0f;
+    for (int i = 0; i < HEAD_EFFECT_COUNT; ++i)
+        addAnimationVal(list, HEAD_EFFECT_FIRST_ARG + i, m_afEffects[i], 1);
+}
+
+void CBotHead::fillChildRenderState(SBodyRenderRecord& record)
+{
+    SBodyState& s = record.m_State;
+    s = SBodyState{};
+    s.m_Inertia[0] = s.m_Inertia[1] = s.m_Inertia[2] = 0.0f;
+    s.m_fMass = 0.0f;
+    const SHeadShake& shake = m_Motion.getPositionShake();
+    for (int i = 0; i < 3; ++i)
+        s.m_Position[i] = shake.output[i] + m_Motion.getViewOffset()[i];
+    float correction[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    stepAntiShake(s.m_Position, correction);
+    const Math::Vector<4, float> turn(correction[0], correction[1], correction[2], correction[3]);
+    // M = Rx(roll) Rz(pitch) Ry(yaw), rows first.
+    const SHeadShake& spin = m_Motion.getRotationShake();
+    const double phi = spin.output[0] + m_Motion.getViewRoll();
+    const double theta = spin.output[2] - m_Motion.getViewPitch();
+    const double psi = spin.output[1] + m_Motion.getViewYaw();
+    const double cx = std::cos(phi), sx = std::sin(phi);
+    const double cz = std::cos(theta), sz = std::sin(theta);
+    const double cy = std::cos(psi), sy = std::sin(psi);
+    const double rx[9] = {1, 0, 0, 0, cx, -sx, 0, sx, cx};
+    const double rz[9] = {cz, sz, 0, -sz, cz, 0, 0, 0, 1};
+    const double ry[9] = {cy, 0, sy, 0, 1, 0, -sy, 0, cy};
+    double xz[9], m[9];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            xz[r * 3 + c] = rx[r * 3] * rz[c] + rx[r * 3 + 1] * rz[3 + c] + rx[r * 3 + 2] * rz[6 + c];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m[r * 3 + c] = xz[r * 3] * ry[c] + xz[r * 3 + 1] * ry[3 + c] + xz[r * 3 + 2] * ry[6 + c];
+    float mf[9];
+    for (int i = 0; i < 9; ++i)
+        mf[i] = static_cast<float>(m[i]);
+    float view[4];
+    quaternionFromRotation3f(mf, view);
+    if (m_bLookOverride)
+        std::copy(m_afLookOverride, m_afLookOverride + 4, view);
+    const Math::Vector<4, float> q =
+        Math::quaternionProduct(Math::Vector<4, float>(view[0], view[1], view[2], view[3]), turn).normalized();
+    for (int i = 0; i < 4; ++i)
+        s.m_Orientation[i] = q[i];
+    setCockpitFocus(m);
+}
+
+void CBotHead::setCockpitFocus(const double view[9])
+{
+    const CControlled* vehicle = m_pOwnerBot ? m_pOwnerBot->getSeat() : nullptr;
+    const float* focus = vehicle ? vehicle->getCockpitFocus() : nullptr;
+    if (!focus || std::sqrt(focus[0] * focus[0] + focus[1] * focus[1] + focus[2] * focus[2]) <= 0.01f)
+    {
+        setCommand(HEAD_CMD_FOCUS, 0.0f, 0);
+        return;
+    }
+    // The head's forward axis in the vehicle's frame: the first row of the
+    // view rotation times the person's rotation in its seat.
+    const double* seat = m_pOwnerBot->getLocalTransform();
+    double forward[3];
+    for (int c = 0; c < 3; ++c)
+        forward[c] = view[0] * seat[c] + view[1] * seat[4 + c] + view[2] * seat[8 + c];
+    const double dot = forward[0] * focus[0] + forward[1] * focus[1] + forward[2] * focus[2];
+    const double angle = std::acos(std::min(std::max(dot, -1.0), 1.0));
+    const double cone = focus[3];
+    const double k = cone > 0.0 ? std::min(std::max(2.0 * (1.0 - angle / cone), 0.0), 1.0) : 0.0;
+    const float distance = static_cast<float>(20.0 + (vehicle->getCockpitFocusExtra() - 20.0) * k);
+    setCommand(HEAD_CMD_FOCUS, distance, 0);
+    setCommand(HEAD_CMD_FOCUS_NEAR, 0.9f * distance, 0);
+}
+
+void CBotHead::stepAntiShake(double position[3], float correction[4])
+{
+    if (!m_pOwnerBot || m_fAntiShakePosK == 0.0f)
+        return;
+    const double k = m_fAntiShakePosK;
+    const double* p = m_pOwnerBot->getPosition();
+    const double* world = m_pOwnerBot->getWorldTransform();
+    double qd[4];
+    matrixToQuaternion(world, qd);
+    const Math::Vector<4, float> q(static_cast<float>(qd[0]), static_cast<float>(qd[1]), static_cast<float>(qd[2]),
+                                   static_cast<float>(qd[3]));
+    const double anchorLength = std::sqrt(m_adShakeAnchor[0] * m_adShakeAnchor[0] +
+                                          m_adShakeAnchor[1] * m_adShakeAnchor[1] + m_adShakeAnchor[2] * m_adShakeAnchor[2]);
+    if (anchorLength < 0.0001)
+    {
+        std::copy(p, p + 3, m_adShakeAnchor);
+        for (int i = 0; i < 4; ++i)
+            m_afRotationAnchor[i] = q[i];
+    }
+    double d[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        m_adShakeAnchor[i] += (p[i] - m_adShakeAnchor[i]) * k;
+        d[i] = p[i] - m_adShakeAnchor[i];
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        // Along the person's forward, up and right axes.
+        const double l = d[0] * world[i * 4] + d[1] * world[i * 4 + 1] + d[2] * world[i * 4 + 2];
+        m_adShakeFollow[i] += (l - m_adShakeFollow[i]) * k * k * k;
+        const double c = std::min(std::max(l - m_adShakeFollow[i], m_adAntiShakeLimits[2 * i]), m_adAntiShakeLimits[2 * i + 1]);
+        if (m_bCorrectionEnabled)
+            position[i] -= c;
+    }
+    if (m_fAntiShakeRotK > 0.0f)
+    {
+        const Math::Vector<4, float> anchor = Math::slerp(
+            Math::Vector<4, float>(m_afRotationAnchor[0], m_afRotationAnchor[1], m_afRotationAnchor[2], m_afRotationAnchor[3]),
+            q, m_fAntiShakeRotK);
+        for (int i = 0; i < 4; ++i)
+            m_afRotationAnchor[i] = anchor[i];
+        if (m_bCorrectionEnabled)
+        {
+            const Math::Vector<4, float> turn =
+                Math::quaternionProduct(anchor, Math::Vector<4, float>(-q[0], -q[1], -q[2], q[3]));
+            for (int i = 0; i < 4; ++i)
+                correction[i] = turn[i];
+        }
+    }
+}
+} // namespace SimulationSystem

@@ -1,0 +1,119 @@
+#pragma once
+// The head of a person: a body of its own, a child of the person, through
+// which the first-person view looks. The person's head step feeds it every
+// tick with the eye position in the person's frame, the look angles and
+// the zoom input; the head adds its shake and inertia (CBotHeadMotion) and
+// makes its pose relative to the person, the gun's tilt arguments and the
+// 19 screen-effect values (arguments 5 to 23), of which the physiology
+// writes the first ten and the head the water drops (10), the blinking cue
+// (11) and the canopy opening (12).
+#include "characters/BotHeadMotion.h"
+
+#include "objects/PhysicsBody.h"
+
+#include <cstddef>
+#include <string>
+
+namespace SimulationSystem
+{
+class CBot;
+
+constexpr uint16_t IA_BLENDINGANIM = 0x200;
+constexpr int32_t HEAD_EFFECT_COUNT = 19;
+constexpr int32_t HEAD_EFFECT_FIRST_ARG = 5;
+constexpr int32_t HEAD_EFFECT_DROPS = 10;
+constexpr int32_t HEAD_EFFECT_CUE = 11;
+constexpr int32_t HEAD_EFFECT_CANOPY = 12;
+// The cockpit focus distance the cockpit camera reads, and 0.9 of it.
+constexpr int32_t HEAD_CMD_FOCUS = 20000;
+constexpr int32_t HEAD_CMD_FOCUS_NEAR = 20002;
+
+class CBotHead : public CPhysicsBody
+{
+public:
+    CBotHead(int32_t gid, uint32_t configHash, ISimulationHost* owner);
+    const char* getRuntimeClassName() const override { return "class SimulationSystem::CBotHead"; }
+
+    // The body's init, then "GunVisArg", "GunScaleArg", "GunZAxisArg",
+    // "GunYAxisArg" (default 0) and "DropsEnabled" (default true); adds
+    // IA_BLENDINGANIM.
+    bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
+    // The eye position in the person's frame; the body's position is not
+    // moved, and getPosition answers this position.
+    void setPosition(const double position[3]) override;
+    const double* getPosition() const override { return m_Motion.getLocalPosition(); }
+    void setParent(CPhysicsBody* parent) override;
+    void clearParent() override;
+    // The body's update, then, for a person that is player-controlled or
+    // driven by the local player's input, the shake and the inertial model.
+    void update(float timeStep) override;
+    void collectArgValues(TAnimationVals& list) override;
+    void fillRootRenderState(SBodyRenderRecord& record) override { (void)record; }
+    // The pose relative to the person: shake plus view offset, and the
+    // rotation of the view angles with the rotation shake (or the look
+    // override's rotation), both corrected by the anti-shake; then the
+    // cockpit focus commands.
+    void fillChildRenderState(SBodyRenderRecord& record) override;
+
+    virtual void stepShake(float dt) { m_Motion.stepShake(dt); }
+    virtual void setLookAngles(float roll, float yaw, float pitch) { m_Motion.setLookAngles(roll, yaw, pitch); }
+    virtual void setPositionShake(const float amplitude[3], const float frequency[3])
+    {
+        m_Motion.setPositionShake(amplitude, frequency);
+    }
+    virtual void setRotationShake(const float amplitude[3], const float frequency[3])
+    {
+        m_Motion.setRotationShake(amplitude, frequency);
+    }
+
+    void setZoomInput(float zoom) { m_fZoomInput = zoom; }
+    float getZoomInput() const { return m_fZoomInput; }
+    // "zoom" or empty (null for empty).
+    void setSightMode(const char* mode) { m_sSightMode = mode ? mode : ""; }
+    float getSightZoom() const { return m_fSightZoom; }
+    // True while the sight zoom is on and max(sightZoom, zoomInput) >= 1.
+    // fov (may be null) is written only while the head knows a drawn gun.
+    bool getViewAngles(float* fov) const;
+    // The mouse-look view replaces the angles by a rotation (x, y, z, w).
+    void setLookOverride(bool on, const float rotation[4] = nullptr);
+    bool isLookOverride() const { return m_bLookOverride; }
+    float* getEffectValues() { return m_afEffects; }
+    // Copies the first bytes of the effect block (at most all 76).
+    void copyEffectValues(void* destination, size_t bytes) const;
+    // Set by the simulation each frame: whether the anti-shake correction
+    // applies.
+    void setCorrectionEnabled(bool enabled) { m_bCorrectionEnabled = enabled; }
+
+    const CBotHeadMotion& getMotion() const { return m_Motion; }
+    CBot* getOwnerBot() const { return m_pOwnerBot; }
+
+private:
+    void collectDropsAndCue();
+    // The anti-shake: the position correction subtracted from the pose and
+    // the correction rotation (identity while off).
+    void stepAntiShake(double position[3], float correction[4]);
+    // Commands 20000 and 20002 by how far the view (3x3, rows) looks from
+    // the vehicle's cockpit focus; 20000 = 0 without a focus.
+    void setCockpitFocus(const double view[9]);
+
+    CBotHeadMotion m_Motion;
+    CBot* m_pOwnerBot = nullptr; // the parent as a person, not owned
+    int32_t m_iGunVisArg = 0, m_iGunScaleArg = 0, m_iGunZAxisArg = 0, m_iGunYAxisArg = 0;
+    bool m_bDropsEnabled = true;
+    bool m_bCorrectionEnabled = true;
+    bool m_bZoomActive = false;
+    float m_fSightZoom = -1.0f;
+    float m_fZoomInput = 0.0f;
+    std::string m_sSightMode;
+    bool m_bLookOverride = false;
+    float m_afLookOverride[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // Anti-shake from the person's configuration: "antiShakePosK",
+    // "antiShakeRotK" and "antiShakePosLimit" (min, max of x, y and z).
+    float m_fAntiShakePosK = 0.0f, m_fAntiShakeRotK = 0.0f;
+    double m_adAntiShakeLimits[6] = {};
+    double m_adShakeAnchor[3] = {};  // slow follower of the person's position
+    double m_adShakeFollow[3] = {};  // slower follower of its displacement, person's frame
+    float m_afRotationAnchor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float m_afEffects[HEAD_EFFECT_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+};
+} // namespace SimulationSystem
