@@ -3,6 +3,8 @@
 // body of one type; the colour a side is drawn in; a line against a circle.
 #include "simulation/SimulationThread.h"
 
+#include "objects/Bot.h"
+#include "objects/Controlled.h"
 #include "objects/Damage.h"
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
@@ -119,10 +121,17 @@ CPhysicsBody* CSimulationThread::findLocalPlayerObject(int32_t type) const
         if (body->getLocalFlags() & LOCAL_PLAYER)
             found = body;
     }
-    // A bot stands for itself; anything else for the craft it sits in.
-    if (found && type != GOT_BOT && found->getParent())
-        found = found->getParent();
-    return found;
+    if (!found)
+        return nullptr;
+    // A bot asks for the person: the craft's crew member when it has one;
+    // anything else for the craft the player sits in.
+    if (type == GOT_BOT)
+    {
+        const CControlled* craft = dynamic_cast<const CControlled*>(found);
+        CBot* crew = craft ? craft->getCrewMember() : nullptr;
+        return crew ? static_cast<CPhysicsBody*>(crew) : found;
+    }
+    return found->getParent() ? found->getParent() : found;
 }
 
 bool CSimulationThread::qualifiesAsTarget(const CPhysicsBody* body, int32_t type) const
@@ -157,7 +166,36 @@ CPhysicsBody* CSimulationThread::findNextTarget(int32_t startAfterGid, const int
     CPhysicsBody* player = findLocalPlayerObject(types[0]);
     if (mode == -1)
         return player;
-    const double* reference = player ? player->getPosition() : point;
+    return walkToNextTarget(startAfterGid, types, count, mode, maxDistance, viewRange, player,
+                            player ? player->getPosition() : point);
+}
+
+CPhysicsBody* CSimulationThread::findNextTargetFrom(CPhysicsBody* reference, int32_t startAfterGid, int32_t type,
+                                                    int8_t mode, double maxDistance, bool viewRange,
+                                                    const double* point)
+{
+    if (type == 0)
+        return nullptr;
+    if (mode == -1)
+    {
+        // A bot asks for a person: the players' crafts would only become the
+        // reference, and the walk then admits no coalition, so none.
+        if (type == GOT_BOT)
+            return nullptr;
+        for (CPhysicsBody* body : m_vBodies)
+            if (body->isEnabled() && (body->getLocalFlags() & LOCAL_PLAYER) &&
+                !(body->getInfoFlags() & INFO_NO_ICON) && isInsideMapLimits(body))
+                return body->getParent() ? body->getParent() : body;
+        return nullptr;
+    }
+    return walkToNextTarget(startAfterGid, &type, 1, mode, maxDistance, viewRange, reference,
+                            reference ? reference->getPosition() : point);
+}
+
+CPhysicsBody* CSimulationThread::walkToNextTarget(int32_t startAfterGid, const int32_t* types, int32_t count,
+                                                  int8_t mode, double maxDistance, bool viewRange,
+                                                  const CPhysicsBody* reference, const double* point) const
+{
     const int32_t size = m_vBodies.size();
     int32_t start = 0;
     if (startAfterGid >= 0)
@@ -170,12 +208,12 @@ CPhysicsBody* CSimulationThread::findNextTarget(int32_t startAfterGid, const int
     for (int32_t n = 0; n < size; ++n)
     {
         CPhysicsBody* body = m_vBodies[(start + n) % size];
-        if (body == player)
+        if (body == reference)
             continue;
         bool category = false;
         for (int32_t t = 0; t < count && !category; ++t)
             category = qualifiesAsTarget(body, types[t]);
-        if (!category || !passesTargetTests(body, player, reference, mode, maxDistance, viewRange, nullptr))
+        if (!category || !passesTargetTests(body, reference, point, mode, maxDistance, viewRange, nullptr))
             continue;
         if (types[0] == GOT_AMMO && !isFreeProjectile(body))
             continue;

@@ -211,3 +211,34 @@ TEST_F(WorldQueriesTest, CraftsAreSelectableOnlyUnderAPlayerAndWithAnIcon)
     EXPECT_TRUE(CSimulationThread::isSelectableTarget(make(GOT_TRASH, 0, 0, 0)));
 }
 } // namespace
+
+TEST_F(WorldQueriesTest, TheNextTargetFromABodyIsMeasuredFromThatBody)
+{
+    CGridBody* player = make(GOT_PLANE, 101, 0, 0);
+    player->setLocalFlags(0x1);
+    CGridBody* scout = make(GOT_PLANE, 101, 5000, 0);
+    CGridBody* nearScout = make(GOT_PLANE, 201, 5300, 0);
+    CGridBody* nearPlayer = make(GOT_PLANE, 201, 300, 0);
+    const int32_t plane = GOT_PLANE;
+
+    // Around the scout only the enemy beside it is in range; the player's
+    // object is a candidate like any other, the scout itself never.
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, plane, 1, 1000, false, nullptr), nearScout);
+    EXPECT_EQ(thread.findNextTargetFrom(scout, nearScout->getGID(), plane, 1, 1000, false, nullptr), nearScout);
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, plane, -2, 1000, false, nullptr), nearScout);
+    EXPECT_EQ(thread.findNextTargetFrom(nearScout, -1, plane, 0, -1, false, nullptr), nearPlayer);
+    EXPECT_EQ(thread.findNextTargetFrom(nearScout, nearPlayer->getGID(), plane, 1, -1, false, nullptr), player);
+    // Without a reference body the point is the reference.
+    const double point[3] = {400, 0, 0};
+    EXPECT_EQ(thread.findNextTargetFrom(nullptr, -1, plane, 1, 200, false, point), nearPlayer);
+    EXPECT_EQ(thread.findNextTargetFrom(nullptr, -1, 0, 1, -1, false, point), nullptr) << "no type";
+
+    // Mode -1: the craft of the first body a local player sits in; for a bot none.
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, plane, -1, -1, false, nullptr), player);
+    nearScout->setLocalFlags(0x1);
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, plane, -1, -1, false, nullptr), player) << "the first one";
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, GOT_BOT, -1, -1, false, nullptr), nullptr);
+    player->setLocalFlags(0);
+    nearScout->setLocalFlags(0);
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, plane, -1, -1, false, nullptr), nullptr);
+}
