@@ -623,6 +623,10 @@ public:
     // The next enabled body of exactly that render type after previous
     // (null: the first), wrapping to the first.
     CPhysicsBody* findNextObjectOfType(int32_t type, const CPhysicsBody* previous) const;
+    // The velocity of a body-frame point (null: the body's centre) through
+    // the air: less the wind there and scaled to equivalent airspeed; the
+    // world velocity without an atmosphere, zero without a body.
+    TVec3f getAirRelativeVelocity(const CPhysicsBody* body, const double* bodyPoint) const;
     // 0, 1 or 2: the colour an object's coalition is drawn in for a viewer,
     // by the setting "interface\forces_color_mode" (or the mode given).
     static int32_t getForcesColor(int32_t objectCoalition, int32_t viewerCoalition);

@@ -6,10 +6,13 @@
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
+#include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/mission/Mission.h"
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/Kestrin.h"
 #include "app/base/CommonRecord.h"
 
 #include <algorithm>
@@ -342,5 +345,26 @@ CPhysicsBody* CSimulationThread::findNextObjectOfType(int32_t type, const CPhysi
             passed = true;
     }
     return first;
+}
+
+TVec3f CSimulationThread::getAirRelativeVelocity(const CPhysicsBody* body, const double* bodyPoint) const
+{
+    if (!body)
+        return {0, 0, 0};
+    TVec3f v = body->getPointVelocity(bodyPoint);
+    const Kestrin::CAtmosphere* air = Kestrin::CAtmosphere::instance();
+    if (!air)
+        return v;
+    // Through the air: less the wind there, scaled to equivalent airspeed
+    // by the density at that height against sea level's.
+    double at[3] = {body->getPosition()[0], body->getPosition()[1], body->getPosition()[2]};
+    if (bodyPoint)
+        transformPoint3d(at, body->getWorldTransform(), bodyPoint, 1.0);
+    float wind[3] = {0, 0, 0};
+    air->getWind(at, 0.0f, wind);
+    const float scale = std::sqrt(Kestrin::CAtmosphere::calcSimpleAirDensity(at[1]) / Kestrin::g_AirDensity);
+    for (int i = 0; i < 3; ++i)
+        v[i] = (v[i] - wind[i]) * scale;
+    return v;
 }
 } // namespace SimulationSystem

@@ -5,9 +5,11 @@
 #include "GridDoubles.h"
 
 #include "platform/mission/Mission.h"
+#include "platform/physics/Kestrin.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -241,4 +243,31 @@ TEST_F(WorldQueriesTest, TheNextTargetFromABodyIsMeasuredFromThatBody)
     player->setLocalFlags(0);
     nearScout->setLocalFlags(0);
     EXPECT_EQ(thread.findNextTargetFrom(scout, -1, plane, -1, -1, false, nullptr), nullptr);
+}
+
+TEST_F(WorldQueriesTest, TheAirRelativeVelocityTakesOffTheWindAndScalesByTheDensity)
+{
+    CGridBody* plane = make(GOT_PLANE, 101, 0, 0);
+    plane->velocity[0] = 100;
+    plane->velocity[2] = 10;
+    EXPECT_EQ(thread.getAirRelativeVelocity(nullptr, nullptr), (TVec3f{0, 0, 0}));
+    ASSERT_EQ(Kestrin::CAtmosphere::instance(), nullptr);
+    EXPECT_EQ(thread.getAirRelativeVelocity(plane, nullptr), (TVec3f{100, 0, 10})) << "no atmosphere: as it moves";
+
+    Kestrin::CAtmosphere* air = Kestrin::CAtmosphere::create();
+    const float wind[3] = {20, 0, -5};
+    air->setWind(wind);
+    // At sea level the density is the standard one: only the wind counts.
+    TVec3f v = thread.getAirRelativeVelocity(plane, nullptr);
+    EXPECT_FLOAT_EQ(v[0], 80);
+    EXPECT_FLOAT_EQ(v[1], 0);
+    EXPECT_FLOAT_EQ(v[2], 15);
+    // Higher up the thinner air reads slower.
+    plane->position[1] = 6000;
+    const float scale = std::sqrt(Kestrin::CAtmosphere::calcSimpleAirDensity(6000) / 1.225f);
+    ASSERT_LT(scale, 0.8f);
+    v = thread.getAirRelativeVelocity(plane, nullptr);
+    EXPECT_FLOAT_EQ(v[0], 80 * scale);
+    EXPECT_FLOAT_EQ(v[2], 15 * scale);
+    Kestrin::CAtmosphere::closeInstance();
 }
