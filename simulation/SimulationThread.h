@@ -634,6 +634,9 @@ public:
     // The line y = a (x + b) against the circle of radius d around (0, c):
     // 1 when they meet, else 3 or 0 by the side.
     static int32_t classifyLineCircle(double a, double b, double c, double d);
+    // A control's byte through its response (read signed), truncated; the
+    // byte read unsigned without a response.
+    static int32_t readControlValue(const inputinterface::ButtonValue& control);
     // Crafts (type codes 1 to 10, 36, 37) only under a player's control or
     // marked as a player's target, and with a map icon; anything else.
     static bool isSelectableTarget(const CPhysicsBody* body);

@@ -10,6 +10,8 @@
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/input/ControlValue.h"
+#include "platform/input/ResponseCurve.h"
 #include "platform/mission/Mission.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
@@ -74,6 +76,15 @@ int32_t CSimulationThread::classifyLineCircle(double a, double b, double c, doub
     if (e * e - 4 * (k * k - d * d) * (a * a + 1) >= 0)
         return 1;
     return e >= 0 ? 3 : 0;
+}
+
+int32_t CSimulationThread::readControlValue(const inputinterface::ButtonValue& control)
+{
+    // Through a response the byte is signed; raw it reads 0..255.
+    const char value = control.getValue();
+    if (const inputinterface::CResponseCurve* curve = control.getCurve())
+        return static_cast<int32_t>(curve->evaluate(static_cast<float>(static_cast<int8_t>(value))));
+    return static_cast<uint8_t>(value);
 }
 
 bool CSimulationThread::isSelectableTarget(const CPhysicsBody* body)

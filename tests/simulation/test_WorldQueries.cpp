@@ -4,6 +4,8 @@
 
 #include "GridDoubles.h"
 
+#include "platform/input/ControlValue.h"
+#include "platform/input/ResponseCurve.h"
 #include "platform/mission/Mission.h"
 #include "platform/physics/Kestrin.h"
 
@@ -270,4 +272,22 @@ TEST_F(WorldQueriesTest, TheAirRelativeVelocityTakesOffTheWindAndScalesByTheDens
     EXPECT_FLOAT_EQ(v[0], 80 * scale);
     EXPECT_FLOAT_EQ(v[2], 15 * scale);
     Kestrin::CAtmosphere::closeInstance();
+}
+
+TEST(WorldQueries, AControlReadsSignedThroughItsResponseAndUnsignedWithout)
+{
+    using namespace inputinterface;
+    ButtonValue raw(CONTROL_BUTTON, "raw", nullptr);
+    raw.setValue(static_cast<char>(0xC8));
+    EXPECT_EQ(CSimulationThread::readControlValue(raw), 200);
+    raw.setValue(5);
+    EXPECT_EQ(CSimulationThread::readControlValue(raw), 5);
+
+    // Twice the input and a half: 0xC8 is -56 through the response.
+    auto curve = std::make_shared<CResponseCurve>(std::vector<std::pair<double, double>>{{-200, -399.5}, {200, 400.5}});
+    ButtonValue curved(CONTROL_BUTTON, "curved", curve);
+    curved.setValue(static_cast<char>(0xC8));
+    EXPECT_EQ(CSimulationThread::readControlValue(curved), -111) << "-111.5 truncated towards zero";
+    curved.setValue(3);
+    EXPECT_EQ(CSimulationThread::readControlValue(curved), 6) << "6.5 truncated";
 }
