@@ -4,6 +4,10 @@
 
 #include "GridDoubles.h"
 
+#include "collision/Convex.h"
+#include "collision/ConvexSet.h"
+#include "collision/ShapeSet.h"
+
 #include "platform/input/ControlValue.h"
 #include "platform/input/ResponseCurve.h"
 #include "platform/mission/Mission.h"
@@ -290,4 +294,18 @@ TEST(WorldQueries, AControlReadsSignedThroughItsResponseAndUnsignedWithout)
     EXPECT_EQ(CSimulationThread::readControlValue(curved), -111) << "-111.5 truncated towards zero";
     curved.setValue(3);
     EXPECT_EQ(CSimulationThread::readControlValue(curved), 6) << "6.5 truncated";
+}
+
+TEST_F(WorldQueriesTest, TheActiveShapeSetIsTheOverrideWhenThereIsOne)
+{
+    CGridBody* box = make(GOT_PLANE, 101, 0, 0);
+    ASSERT_NE(box->getCollisionImage(), nullptr);
+    Collision::CShapeSet* own = box->getCollisionImage()->getShapeSet();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(box->getActiveShapeSet(), own);
+    Collision::CShapeSet other;
+    box->setOverrideShapeSet(&other);
+    EXPECT_EQ(box->getActiveShapeSet(), &other);
+    box->setOverrideShapeSet(nullptr);
+    EXPECT_EQ(box->getActiveShapeSet(), own);
 }
