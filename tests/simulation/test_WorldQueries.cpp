@@ -257,7 +257,7 @@ TEST_F(WorldQueriesTest, TheAirRelativeVelocityTakesOffTheWindAndScalesByTheDens
     plane->velocity[0] = 100;
     plane->velocity[2] = 10;
     EXPECT_EQ(thread.getAirRelativeVelocity(nullptr, nullptr), (TVec3f{0, 0, 0}));
-    ASSERT_EQ(Kestrin::CAtmosphere::instance(), nullptr);
+    Kestrin::CAtmosphere::closeInstance(); // one an earlier test left behind
     EXPECT_EQ(thread.getAirRelativeVelocity(plane, nullptr), (TVec3f{100, 0, 10})) << "no atmosphere: as it moves";
 
     Kestrin::CAtmosphere* air = Kestrin::CAtmosphere::create();
