@@ -122,6 +122,13 @@ TVec3f CPhysicsBody::getAbsVelocity() const
     return getVelocityAt(getPosition());
 }
 
+Collision::CShapeSet* CPhysicsBody::getActiveShapeSet() const
+{
+    if (m_pOverrideShapeSet)
+        return m_pOverrideShapeSet;
+    return m_pCollisionImage ? m_pCollisionImage->getShapeSet() : nullptr;
+}
+
 TVec3f CPhysicsBody::getPointVelocity(const double* bodyPoint) const
 {
     if (!bodyPoint)

@@ -27,6 +27,7 @@ namespace Collision
 class CConvex;
 class CConvexInstance;
 class CConvexSet;
+class CShapeSet;
 } // namespace Collision
 namespace SimulationSystem
 {
@@ -355,6 +356,12 @@ public:
     void setIgnoreCollisionId(int32_t id) { m_iIgnoreCollisionId = id; }
     Collision::CConvexSet* getCollisionImage() const { return m_pCollisionImage; }
     Collision::CConvexSet* getHitImage() const { return m_pHitImage; }
+    // A shape set that stands in for the collision image's own in the world
+    // queries (null: none); the convex library owns it.
+    void setOverrideShapeSet(Collision::CShapeSet* shapes) { m_pOverrideShapeSet = shapes; }
+    // The override shape set when there is one, else the collision image's
+    // own (null without either).
+    Collision::CShapeSet* getActiveShapeSet() const;
     const TAnimationVals& getPendingArgs() const { return m_PendingArgs; }
     void addPendingArg(int32_t id, float value, uint16_t flags) { addAnimationVal(m_PendingArgs, id, value, flags); }
     // Value of argument id in the current render record (the hint and the
@@ -429,6 +436,7 @@ private:
     int32_t m_SendCounters[4] = {0, 0, 0, 0};
     Collision::CConvexSet* m_pCollisionImage = nullptr;
     Collision::CConvexSet* m_pHitImage = nullptr;
+    Collision::CShapeSet* m_pOverrideShapeSet = nullptr; // not owned
     std::unique_ptr<Collision::CConvex> m_pOwnConvex;
     TArgBindings m_CollisionBindings;
     TArgBindings m_HitBindings;

@@ -599,6 +599,11 @@ public:
     // within view range when asked. Never the local player's object itself.
     CPhysicsBody* findNextTarget(int32_t startAfterGid, const int32_t* types, int32_t count, int8_t mode,
                                  double maxDistance, bool viewRange, const double* point);
+    // The same with one type, around the reference body (else point)
+    // instead of the local player's object. Mode -1 gives the craft of the
+    // first body a local player sits in, for any type but a bot (none).
+    CPhysicsBody* findNextTargetFrom(CPhysicsBody* reference, int32_t startAfterGid, int32_t type, int8_t mode,
+                                     double maxDistance, bool viewRange, const double* point);
     // The same with one type; none for type 0.
     CPhysicsBody* findCameraTarget(int32_t startAfterGid, int32_t type, int8_t mode, double maxDistance, bool viewRange,
                                    const double* point);
@@ -618,6 +623,10 @@ public:
     // The next enabled body of exactly that render type after previous
     // (null: the first), wrapping to the first.
     CPhysicsBody* findNextObjectOfType(int32_t type, const CPhysicsBody* previous) const;
+    // The velocity of a body-frame point (null: the body's centre) through
+    // the air: less the wind there and scaled to equivalent airspeed; the
+    // world velocity without an atmosphere, zero without a body.
+    TVec3f getAirRelativeVelocity(const CPhysicsBody* body, const double* bodyPoint) const;
     // 0, 1 or 2: the colour an object's coalition is drawn in for a viewer,
     // by the setting "interface\forces_color_mode" (or the mode given).
     static int32_t getForcesColor(int32_t objectCoalition, int32_t viewerCoalition);
@@ -625,13 +634,17 @@ public:
     // The line y = a (x + b) against the circle of radius d around (0, c):
     // 1 when they meet, else 3 or 0 by the side.
     static int32_t classifyLineCircle(double a, double b, double c, double d);
+    // A control's byte through its response (read signed), truncated; the
+    // byte read unsigned without a response.
+    static int32_t readControlValue(const inputinterface::ButtonValue& control);
     // Crafts (type codes 1 to 10, 36, 37) only under a player's control or
     // marked as a player's target, and with a map icon; anything else.
     static bool isSelectableTarget(const CPhysicsBody* body);
     // The coalition of a body's country in the running mission (0 without one).
     int32_t getCoalitionOf(const CPhysicsBody* body) const;
     // The body the local player controls (local flag 0x4 first, else the
-    // last with 0x1); for any type but a bot the craft it sits in.
+    // last with 0x1); for a bot its crew member when it has one, for any
+    // other type the craft it sits in.
     CPhysicsBody* findLocalPlayerObject(int32_t type) const;
     // Whether the body lies strictly inside the landscape's map limits; true
     // without a mission manager or without limits.
@@ -860,6 +873,11 @@ private:
     // The common qualification of a target of the queries, and the
     // distance, view-range and coalition tests (distance measured from point).
     bool qualifiesAsTarget(const CPhysicsBody* body, int32_t type) const;
+    // The walk of the next-target searches: the first body after
+    // startAfterGid, cyclically, that is not the reference and passes.
+    CPhysicsBody* walkToNextTarget(int32_t startAfterGid, const int32_t* types, int32_t count, int8_t mode,
+                                   double maxDistance, bool viewRange, const CPhysicsBody* reference,
+                                   const double* point) const;
     bool passesTargetTests(const CPhysicsBody* body, const CPhysicsBody* reference, const double* point, int8_t mode,
                            double maxDistance, bool viewRange, double* distanceOut) const;
     // The grid's mutex for a read of its cells: taken off the simulation

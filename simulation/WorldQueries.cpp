@@ -3,11 +3,18 @@
 // body of one type; the colour a side is drawn in; a line against a circle.
 #include "simulation/SimulationThread.h"
 
+#include "objects/Bot.h"
+#include "objects/Controlled.h"
 #include "objects/Damage.h"
+#include "objects/MathHelpers.h"
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/input/ControlValue.h"
+#include "platform/input/ResponseCurve.h"
 #include "platform/mission/Mission.h"
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/Kestrin.h"
 #include "app/base/CommonRecord.h"
 
 #include <algorithm>
@@ -71,6 +78,15 @@ int32_t CSimulationThread::classifyLineCircle(double a, double b, double c, doub
     return e >= 0 ? 3 : 0;
 }
 
+int32_t CSimulationThread::readControlValue(const inputinterface::ButtonValue& control)
+{
+    // Through a response the byte is signed; raw it reads 0..255.
+    const char value = control.getValue();
+    if (const inputinterface::CResponseCurve* curve = control.getCurve())
+        return static_cast<int32_t>(curve->evaluate(static_cast<float>(static_cast<int8_t>(value))));
+    return static_cast<uint8_t>(value);
+}
+
 bool CSimulationThread::isSelectableTarget(const CPhysicsBody* body)
 {
     const int32_t type = body->getType();
@@ -119,10 +135,17 @@ CPhysicsBody* CSimulationThread::findLocalPlayerObject(int32_t type) const
         if (body->getLocalFlags() & LOCAL_PLAYER)
             found = body;
     }
-    // A bot stands for itself; anything else for the craft it sits in.
-    if (found && type != GOT_BOT && found->getParent())
-        found = found->getParent();
-    return found;
+    if (!found)
+        return nullptr;
+    // A bot asks for the person: the craft's crew member when it has one;
+    // anything else for the craft the player sits in.
+    if (type == GOT_BOT)
+    {
+        const CControlled* craft = dynamic_cast<const CControlled*>(found);
+        CBot* crew = craft ? craft->getCrewMember() : nullptr;
+        return crew ? static_cast<CPhysicsBody*>(crew) : found;
+    }
+    return found->getParent() ? found->getParent() : found;
 }
 
 bool CSimulationThread::qualifiesAsTarget(const CPhysicsBody* body, int32_t type) const
@@ -157,7 +180,36 @@ CPhysicsBody* CSimulationThread::findNextTarget(int32_t startAfterGid, const int
     CPhysicsBody* player = findLocalPlayerObject(types[0]);
     if (mode == -1)
         return player;
-    const double* reference = player ? player->getPosition() : point;
+    return walkToNextTarget(startAfterGid, types, count, mode, maxDistance, viewRange, player,
+                            player ? player->getPosition() : point);
+}
+
+CPhysicsBody* CSimulationThread::findNextTargetFrom(CPhysicsBody* reference, int32_t startAfterGid, int32_t type,
+                                                    int8_t mode, double maxDistance, bool viewRange,
+                                                    const double* point)
+{
+    if (type == 0)
+        return nullptr;
+    if (mode == -1)
+    {
+        // A bot asks for a person: the players' crafts would only become the
+        // reference, and the walk then admits no coalition, so none.
+        if (type == GOT_BOT)
+            return nullptr;
+        for (CPhysicsBody* body : m_vBodies)
+            if (body->isEnabled() && (body->getLocalFlags() & LOCAL_PLAYER) &&
+                !(body->getInfoFlags() & INFO_NO_ICON) && isInsideMapLimits(body))
+                return body->getParent() ? body->getParent() : body;
+        return nullptr;
+    }
+    return walkToNextTarget(startAfterGid, &type, 1, mode, maxDistance, viewRange, reference,
+                            reference ? reference->getPosition() : point);
+}
+
+CPhysicsBody* CSimulationThread::walkToNextTarget(int32_t startAfterGid, const int32_t* types, int32_t count,
+                                                  int8_t mode, double maxDistance, bool viewRange,
+                                                  const CPhysicsBody* reference, const double* point) const
+{
     const int32_t size = m_vBodies.size();
     int32_t start = 0;
     if (startAfterGid >= 0)
@@ -170,12 +222,12 @@ CPhysicsBody* CSimulationThread::findNextTarget(int32_t startAfterGid, const int
     for (int32_t n = 0; n < size; ++n)
     {
         CPhysicsBody* body = m_vBodies[(start + n) % size];
-        if (body == player)
+        if (body == reference)
             continue;
         bool category = false;
         for (int32_t t = 0; t < count && !category; ++t)
             category = qualifiesAsTarget(body, types[t]);
-        if (!category || !passesTargetTests(body, player, reference, mode, maxDistance, viewRange, nullptr))
+        if (!category || !passesTargetTests(body, reference, point, mode, maxDistance, viewRange, nullptr))
             continue;
         if (types[0] == GOT_AMMO && !isFreeProjectile(body))
             continue;
@@ -304,5 +356,26 @@ CPhysicsBody* CSimulationThread::findNextObjectOfType(int32_t type, const CPhysi
             passed = true;
     }
     return first;
+}
+
+TVec3f CSimulationThread::getAirRelativeVelocity(const CPhysicsBody* body, const double* bodyPoint) const
+{
+    if (!body)
+        return {0, 0, 0};
+    TVec3f v = body->getPointVelocity(bodyPoint);
+    const Kestrin::CAtmosphere* air = Kestrin::CAtmosphere::instance();
+    if (!air)
+        return v;
+    // Through the air: less the wind there, scaled to equivalent airspeed
+    // by the density at that height against sea level's.
+    double at[3] = {body->getPosition()[0], body->getPosition()[1], body->getPosition()[2]};
+    if (bodyPoint)
+        transformPoint3d(at, body->getWorldTransform(), bodyPoint, 1.0);
+    float wind[3] = {0, 0, 0};
+    air->getWind(at, 0.0f, wind);
+    const float scale = std::sqrt(Kestrin::CAtmosphere::calcSimpleAirDensity(at[1]) / Kestrin::g_AirDensity);
+    for (int i = 0; i < 3; ++i)
+        v[i] = (v[i] - wind[i]) * scale;
+    return v;
 }
 } // namespace SimulationSystem

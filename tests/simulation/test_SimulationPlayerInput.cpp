@@ -330,3 +330,22 @@ TEST_F(PlayerInputTest, HeadTrackingKeysReportModeAndSnapViews)
     thread.postSnapViewName(nullptr);
     EXPECT_TRUE(takeMessages().empty());
 }
+
+TEST_F(PlayerInputTest, TheLocalPlayersOwnObjectIsTheCrewMemberForABotAndTheCraftOtherwise)
+{
+    CTestVehicle* vehicle = create<CTestVehicle>(kVehicle);
+    CTestBot* pilot = create<CTestBot>(kBot);
+    ASSERT_TRUE(vehicle && pilot);
+    ASSERT_TRUE(vehicle->attachChild(pilot, 0));
+    ASSERT_EQ(vehicle->getCrewMember(), pilot);
+
+    // The craft is the player's object: a bot query gets its crew member.
+    vehicle->setLocalFlags(0x4);
+    EXPECT_EQ(thread.findCameraTarget(-1, GOT_BOT, -1, -1, false, nullptr), pilot);
+    EXPECT_EQ(thread.findCameraTarget(-1, GOT_PLANE, -1, -1, false, nullptr), vehicle);
+    // The person is the player's object: any other type gets the craft.
+    vehicle->setLocalFlags(0);
+    pilot->setLocalFlags(0x4);
+    EXPECT_EQ(thread.findCameraTarget(-1, GOT_PLANE, -1, -1, false, nullptr), vehicle);
+    EXPECT_EQ(thread.findCameraTarget(-1, GOT_BOT, -1, -1, false, nullptr), pilot) << "no crew of its own";
+}

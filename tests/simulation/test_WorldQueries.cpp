@@ -4,10 +4,18 @@
 
 #include "GridDoubles.h"
 
+#include "collision/Convex.h"
+#include "collision/ConvexSet.h"
+#include "collision/ShapeSet.h"
+
+#include "platform/input/ControlValue.h"
+#include "platform/input/ResponseCurve.h"
 #include "platform/mission/Mission.h"
+#include "platform/physics/Kestrin.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -211,3 +219,93 @@ TEST_F(WorldQueriesTest, CraftsAreSelectableOnlyUnderAPlayerAndWithAnIcon)
     EXPECT_TRUE(CSimulationThread::isSelectableTarget(make(GOT_TRASH, 0, 0, 0)));
 }
 } // namespace
+
+TEST_F(WorldQueriesTest, TheNextTargetFromABodyIsMeasuredFromThatBody)
+{
+    CGridBody* player = make(GOT_PLANE, 101, 0, 0);
+    player->setLocalFlags(0x1);
+    CGridBody* scout = make(GOT_PLANE, 101, 5000, 0);
+    CGridBody* nearScout = make(GOT_PLANE, 201, 5300, 0);
+    CGridBody* nearPlayer = make(GOT_PLANE, 201, 300, 0);
+    const int32_t plane = GOT_PLANE;
+
+    // Around the scout only the enemy beside it is in range; the player's
+    // object is a candidate like any other, the scout itself never.
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, plane, 1, 1000, false, nullptr), nearScout);
+    EXPECT_EQ(thread.findNextTargetFrom(scout, nearScout->getGID(), plane, 1, 1000, false, nullptr), nearScout);
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, plane, -2, 1000, false, nullptr), nearScout);
+    EXPECT_EQ(thread.findNextTargetFrom(nearScout, -1, plane, 0, -1, false, nullptr), nearPlayer);
+    EXPECT_EQ(thread.findNextTargetFrom(nearScout, nearPlayer->getGID(), plane, 1, -1, false, nullptr), player);
+    // Without a reference body the point is the reference.
+    const double point[3] = {400, 0, 0};
+    EXPECT_EQ(thread.findNextTargetFrom(nullptr, -1, plane, 1, 200, false, point), nearPlayer);
+    EXPECT_EQ(thread.findNextTargetFrom(nullptr, -1, 0, 1, -1, false, point), nullptr) << "no type";
+
+    // Mode -1: the craft of the first body a local player sits in; for a bot none.
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, plane, -1, -1, false, nullptr), player);
+    nearScout->setLocalFlags(0x1);
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, plane, -1, -1, false, nullptr), player) << "the first one";
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, GOT_BOT, -1, -1, false, nullptr), nullptr);
+    player->setLocalFlags(0);
+    nearScout->setLocalFlags(0);
+    EXPECT_EQ(thread.findNextTargetFrom(scout, -1, plane, -1, -1, false, nullptr), nullptr);
+}
+
+TEST_F(WorldQueriesTest, TheAirRelativeVelocityTakesOffTheWindAndScalesByTheDensity)
+{
+    CGridBody* plane = make(GOT_PLANE, 101, 0, 0);
+    plane->velocity[0] = 100;
+    plane->velocity[2] = 10;
+    EXPECT_EQ(thread.getAirRelativeVelocity(nullptr, nullptr), (TVec3f{0, 0, 0}));
+    Kestrin::CAtmosphere::closeInstance(); // one an earlier test left behind
+    EXPECT_EQ(thread.getAirRelativeVelocity(plane, nullptr), (TVec3f{100, 0, 10})) << "no atmosphere: as it moves";
+
+    Kestrin::CAtmosphere* air = Kestrin::CAtmosphere::create();
+    const float wind[3] = {20, 0, -5};
+    air->setWind(wind);
+    // At sea level the density is the standard one: only the wind counts.
+    TVec3f v = thread.getAirRelativeVelocity(plane, nullptr);
+    EXPECT_FLOAT_EQ(v[0], 80);
+    EXPECT_FLOAT_EQ(v[1], 0);
+    EXPECT_FLOAT_EQ(v[2], 15);
+    // Higher up the thinner air reads slower.
+    plane->position[1] = 6000;
+    const float scale = std::sqrt(Kestrin::CAtmosphere::calcSimpleAirDensity(6000) / 1.225f);
+    ASSERT_LT(scale, 0.8f);
+    v = thread.getAirRelativeVelocity(plane, nullptr);
+    EXPECT_FLOAT_EQ(v[0], 80 * scale);
+    EXPECT_FLOAT_EQ(v[2], 15 * scale);
+    Kestrin::CAtmosphere::closeInstance();
+}
+
+TEST(WorldQueries, AControlReadsSignedThroughItsResponseAndUnsignedWithout)
+{
+    using namespace inputinterface;
+    ButtonValue raw(CONTROL_BUTTON, "raw", nullptr);
+    raw.setValue(static_cast<char>(0xC8));
+    EXPECT_EQ(CSimulationThread::readControlValue(raw), 200);
+    raw.setValue(5);
+    EXPECT_EQ(CSimulationThread::readControlValue(raw), 5);
+
+    // Twice the input and a half: 0xC8 is -56 through the response.
+    auto curve = std::make_shared<CResponseCurve>(std::vector<std::pair<double, double>>{{-200, -399.5}, {200, 400.5}});
+    ButtonValue curved(CONTROL_BUTTON, "curved", curve);
+    curved.setValue(static_cast<char>(0xC8));
+    EXPECT_EQ(CSimulationThread::readControlValue(curved), -111) << "-111.5 truncated towards zero";
+    curved.setValue(3);
+    EXPECT_EQ(CSimulationThread::readControlValue(curved), 6) << "6.5 truncated";
+}
+
+TEST_F(WorldQueriesTest, TheActiveShapeSetIsTheOverrideWhenThereIsOne)
+{
+    CGridBody* box = make(GOT_PLANE, 101, 0, 0);
+    ASSERT_NE(box->getCollisionImage(), nullptr);
+    Collision::CShapeSet* own = box->getCollisionImage()->getShapeSet();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(box->getActiveShapeSet(), own);
+    Collision::CShapeSet other;
+    box->setOverrideShapeSet(&other);
+    EXPECT_EQ(box->getActiveShapeSet(), &other);
+    box->setOverrideShapeSet(nullptr);
+    EXPECT_EQ(box->getActiveShapeSet(), own);
+}
