@@ -58,6 +58,7 @@ bool CBotBody::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_Config = readBotConfig(reader);
     m_Motion = CBotMotion(m_Config, landscapeOf(getOwner()));
     const bool ok = CBot::init(reader, attributes);
+    m_Damage.init(reader, this);
     initPhysiology(reader, getOwner());
     if (reader && !isNetReplica() && getOwner())
     {
@@ -287,6 +288,7 @@ void CBotBody::readCrewFlags()
         !getSeat()->getCommandByte(CMD_CREW_FLAGS, 1, &vulnerable))
         return;
     m_Motion.setVulnerable(vulnerable > 0.5f);
+    m_Damage.setVulnerable(vulnerable > 0.5f);
     m_bHurtable = hurt > 0.5f;
     if (!m_bHurtable)
         m_Motion.setLife(1.0f);

@@ -5,6 +5,7 @@
 // controller's controls, the body step (free motion, head depth), the life
 // test, the removal countdown, the seat transitions and the report.
 #include "characters/BotConfig.h"
+#include "characters/BotDamage.h"
 #include "characters/BotHeadStep.h"
 #include "characters/BotHealthReport.h"
 #include "characters/BotLoad.h"
@@ -17,7 +18,7 @@
 
 namespace SimulationSystem
 {
-class CBotBody : public CBot, public CBotPhysiology
+class CBotBody : public CBot, public CBotPhysiology, public IDamageHolder
 {
 public:
     CBotBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
@@ -35,6 +36,9 @@ public:
     // Leaving the seat: the controller for on foot, then tumbling out (8).
     void clearParent() override;
     void update(float timeStep) override;
+    // The damage part: hits and explosions, bound to the person at init.
+    CDamage* getDamage() override { return &m_Damage; }
+    CBotDamage& getBotDamage() { return m_Damage; }
     void setPosition(const double position[3]) override { m_Motion.setPosition(position); }
     void setVelocity(const float velocity[4]) override { m_Motion.setVelocity(velocity); }
     // The body's handling and the controllers'; message 4000 carries an
@@ -125,6 +129,7 @@ private:
     void fillState(SBodyState& state) const;
 
     SBotConfig m_Config;
+    CBotDamage m_Damage;
     CBotMotion m_Motion;
     CBotHealthReport m_HealthReport;
     CBotLoad m_Load;
