@@ -196,13 +196,7 @@ void CBotBody::update(float timeStep)
     }
     stepBody(timeStep);
     setLife(m_Motion.getLife());
-    if (m_Motion.updateLifeState(getParent() != nullptr))
-    {
-        uint32_t flags = getInfoFlags() & ~BOT_INFO_ALIVE;
-        setInfoFlags(m_Motion.isDead() ? flags : flags | BOT_INFO_ALIVE);
-        for (CController* controller : getControllers())
-            controller->setInputBlocked(m_Motion.isDead());
-    }
+    updateLifeState();
     if (m_Motion.stepRemovalCountdown())
         markForRemoval(true);
     if (getParent() && active)
@@ -210,6 +204,17 @@ void CBotBody::update(float timeStep)
     setActionState(m_Motion.getActionState());
     if (isPlayerControlled())
         postHealthReport(timeStep);
+}
+
+void CBotBody::updateLifeState()
+{
+    m_Motion.setLife(getHealth());
+    if (!m_Motion.updateLifeState(getParent() != nullptr))
+        return;
+    uint32_t flags = getInfoFlags() & ~BOT_INFO_ALIVE;
+    setInfoFlags(m_Motion.isDead() ? flags : flags | BOT_INFO_ALIVE);
+    for (CController* controller : getControllers())
+        controller->setInputBlocked(m_Motion.isDead());
 }
 
 void CBotBody::stepBody(float dt)

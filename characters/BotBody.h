@@ -39,6 +39,10 @@ public:
     // The damage part: hits and explosions, bound to the person at init.
     CDamage* getDamage() override { return &m_Damage; }
     CBotDamage& getBotDamage() { return m_Damage; }
+    // The life test: on a change between alive and dead the alive flag
+    // follows, the controllers' inputs are blocked or freed and a dead
+    // person on foot lies down.
+    void updateLifeState();
     void setPosition(const double position[3]) override { m_Motion.setPosition(position); }
     void setVelocity(const float velocity[4]) override { m_Motion.setVelocity(velocity); }
     // The body's handling and the controllers'; message 4000 carries an

@@ -1,5 +1,6 @@
 #include "characters/BotDamage.h"
 
+#include "characters/BotBody.h"
 #include "characters/BotPhysiology.h"
 
 #include "objects/BatchObject.h"
@@ -84,6 +85,18 @@ void CBotDamage::giveLife()
 {
     if (m_pBot)
         m_pBot->setLife(getLife());
+}
+
+bool CBotDamage::kill()
+{
+    if (getHealth() <= 0)
+        return true;
+    decreaseLife(1);
+    giveLife();
+    setHealthCommand(getBody(), 0, 0);
+    if (auto* person = dynamic_cast<CBotBody*>(getBody()))
+        person->updateLifeState();
+    return true;
 }
 
 void CBotDamage::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,

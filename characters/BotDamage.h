@@ -31,6 +31,10 @@ public:
     void onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
                      const SHitPart* shape, const double* target, const float* normal) override;
 
+    // While the part's health is above 0: the life becomes 0, the health
+    // command says 0 (status 0) and the person's life test runs. True.
+    bool kill() override;
+
     // The pain of a charge (TNT equivalent, kg) at a distance (m):
     // 5 / (d^2 E^(-2/3)), or 1 when that divisor is not positive.
     static double explosionPain(double distance, float tntEquivalent);

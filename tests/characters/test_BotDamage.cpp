@@ -2,6 +2,7 @@
 
 #include "characters/BotBody.h"
 #include "characters/BotDamage.h"
+#include "characters/BotTypes.h"
 
 #include "objects/BatchObject.h"
 #include "objects/Controlled.h"
@@ -172,4 +173,21 @@ TEST(BotDamage, TheSeatShieldsItsCrewExceptFromThePersonsOwnBlast)
     person.blast("body", 0x1000); // its own root body's blast
     EXPECT_NEAR(person.bot.getHealth(), 0.6f, 1e-5);
     person.bot.setSeat(nullptr, 0);
+}
+
+TEST(BotDamage, KillWritesTheHealthCommandAndRunsTheLifeTestOnce)
+{
+    SPerson person("LifeRate = 1\n");
+    ASSERT_TRUE(person.bot.isAlive());
+    EXPECT_TRUE(person.bot.getBotDamage().kill());
+    EXPECT_EQ(person.bot.getHealth(), 0.0f);
+    EXPECT_EQ(person.bot.getBotDamage().getLife(), 0.0f);
+    EXPECT_EQ(person.bot.getBotDamage().getHealth(), 0.0f);
+    int32_t word = 1;
+    ASSERT_TRUE(person.bot.getCommandValue(CMD_HEALTH, &word));
+    EXPECT_EQ(word, 0); // status 0, health 0
+    EXPECT_FALSE(person.bot.isAlive());
+    EXPECT_EQ(person.bot.getMotion().getActionState(), BOT_LYING); // on foot: lies down
+    EXPECT_TRUE(person.bot.getBotDamage().kill()); // already dead: nothing more
+    EXPECT_EQ(person.bot.getHealth(), 0.0f);
 }
