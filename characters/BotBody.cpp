@@ -82,6 +82,32 @@ bool CBotBody::init(CFGREADER* reader, const SObjectAttr& attributes)
     return ok;
 }
 
+bool CBotBody::uninit()
+{
+    if ((getInfoFlags() & BOT_INFO_PLAYER) && getOwner())
+    {
+        getOwner()->postMissionEvent(MISSION_EVENT_BOT_GONE, getGID(), getPosition());
+        postSeatToMission();
+    }
+    m_Damage.uninit();
+    return CBot::uninit();
+}
+
+void CBotBody::setPlayerControlled(bool controlled)
+{
+    CBot::setPlayerControlled(controlled);
+    if (controlled)
+        postSeatToMission();
+}
+
+void CBotBody::postSeatToMission()
+{
+    if (!getSeat() || !getOwner())
+        return;
+    const int32_t vehicle = getSeat()->getGID();
+    getOwner()->postMissionMessage(MISSION_MESSAGE_PLAYER_VEHICLE, &vehicle, sizeof(vehicle));
+}
+
 float CBotBody::seatCanopy() const
 {
     return getSeat() ? getSeat()->getCanopyOpen() : 0.0f;
@@ -215,6 +241,8 @@ void CBotBody::updateLifeState()
     setInfoFlags(m_Motion.isDead() ? flags : flags | BOT_INFO_ALIVE);
     for (CController* controller : getControllers())
         controller->setInputBlocked(m_Motion.isDead());
+    if (m_Motion.isDead() && !isNetReplica() && (getLocalFlags() & BOT_LOCAL_PLAYER) && getOwner())
+        getOwner()->sendPlayerState();
 }
 
 void CBotBody::stepBody(float dt)

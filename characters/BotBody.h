@@ -30,6 +30,12 @@ public:
     // person, the controllers its "controller" entries create (the first
     // becomes active).
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
+    // A person that has been the player's tells the mission it is gone
+    // (event 16) and, when seated, posts message 54 with the vehicle's id;
+    // then the damage part's and the body's uninit.
+    bool uninit() override;
+    // The flags, then for a seated player message 54 with the vehicle's id.
+    void setPlayerControlled(bool controlled) override;
     // Seating: a controlled parent is the seat, the controller is reselected
     // for its type and the person sits (or looks out of a fully open canopy).
     void setParent(CPhysicsBody* parent) override;
@@ -120,6 +126,8 @@ public:
 
 private:
     void readControls(SBotWalkControls& controls, int32_t type);
+    // Message 54 with the seat's id, when seated.
+    void postSeatToMission();
     void stepBody(float dt);
     void postHealthReport(float dt);
     float seatCanopy() const;

@@ -39,6 +39,18 @@ public:
         auto found = configs.find(path ? path : "");
         return found == configs.end() ? nullptr : found->second.get();
     }
+    bool postMissionMessage(uint32_t kind, const void* data, uint32_t length) override
+    {
+        const auto* bytes = static_cast<const char*>(data);
+        missionMessages.emplace_back(kind, std::string(bytes, bytes + (data ? length : 0)));
+        return true;
+    }
+    bool postMissionEvent(int32_t kind, int32_t objectId, const double* position) override
+    {
+        missionEvents.push_back({kind, objectId, {position[0], position[1], position[2]}});
+        return true;
+    }
+    void sendPlayerState() override { ++playerStates; }
     void setConfig(const std::string& path, const char* text)
     {
         auto reader = std::make_unique<CFGREADER>();
@@ -53,4 +65,13 @@ public:
     CQuickVector<SimulationSystem::CPhysicsBody*> bodies;
     std::string text;
     std::map<std::string, std::unique_ptr<CFGREADER>> configs;
+    struct SMissionEvent
+    {
+        int32_t kind;
+        int32_t objectId;
+        std::vector<double> position;
+    };
+    std::vector<std::pair<uint32_t, std::string>> missionMessages;
+    std::vector<SMissionEvent> missionEvents;
+    int playerStates = 0;
 };

@@ -191,3 +191,38 @@ TEST(BotDamage, KillWritesTheHealthCommandAndRunsTheLifeTestOnce)
     EXPECT_TRUE(person.bot.getBotDamage().kill()); // already dead: nothing more
     EXPECT_EQ(person.bot.getHealth(), 0.0f);
 }
+
+TEST(BotDamage, ThePlayersPersonTellsTheMissionItsVehicleItsDeathAndItsRemoval)
+{
+    SPerson person("LifeRate = 1\n");
+    CControlled plane{0x3000, 5, &person.host, GOT_PLANE};
+    person.bot.setPlayerControlled(true); // on foot: no vehicle to tell
+    EXPECT_TRUE(person.host.missionMessages.empty());
+    person.bot.setSeat(&plane, GOT_PLANE);
+    person.bot.setPlayerControlled(true);
+    ASSERT_EQ(person.host.missionMessages.size(), 1u);
+    EXPECT_EQ(person.host.missionMessages[0].first, 54u);
+    int32_t id = 0;
+    ASSERT_EQ(person.host.missionMessages[0].second.size(), sizeof(id));
+    std::memcpy(&id, person.host.missionMessages[0].second.data(), sizeof(id));
+    EXPECT_EQ(id, 0x3000);
+
+    person.bot.getBotDamage().kill();
+    EXPECT_EQ(person.host.playerStates, 1); // the player's death sends the player's state
+    person.bot.getBotDamage().kill();
+    EXPECT_EQ(person.host.playerStates, 1);
+
+    person.bot.uninit();
+    ASSERT_EQ(person.host.missionEvents.size(), 1u);
+    EXPECT_EQ(person.host.missionEvents[0].kind, 16);
+    EXPECT_EQ(person.host.missionEvents[0].objectId, 0x1000);
+    EXPECT_EQ(person.host.missionMessages.size(), 2u); // seated: 54 again
+    person.bot.setSeat(nullptr, 0);
+
+    SPerson ai("LifeRate = 1\n"); // never the player's: the mission hears nothing
+    ai.bot.getBotDamage().kill();
+    ai.bot.uninit();
+    EXPECT_EQ(ai.host.playerStates, 0);
+    EXPECT_TRUE(ai.host.missionEvents.empty());
+    EXPECT_TRUE(ai.host.missionMessages.empty());
+}
