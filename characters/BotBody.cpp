@@ -86,7 +86,7 @@ bool CBotBody::uninit()
 {
     if ((getInfoFlags() & BOT_INFO_PLAYER) && getOwner())
     {
-        getOwner()->postMissionEvent(MISSION_EVENT_BOT_GONE, getGID(), getPosition());
+        getOwner()->postMissionEvent(MISSION_EVENT_BOT_GONE, getGID(), getBotPosition());
         postSeatToMission();
     }
     m_Damage.uninit();

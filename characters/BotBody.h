@@ -50,6 +50,8 @@ public:
     // person on foot lies down.
     void updateLifeState();
     void setPosition(const double position[3]) override { m_Motion.setPosition(position); }
+    // Where the person is: its own on foot, the body's place when seated.
+    const double* getBotPosition() const { return getParent() ? getPosition() : m_Motion.getPosition(); }
     void setVelocity(const float velocity[4]) override { m_Motion.setVelocity(velocity); }
     // The body's handling and the controllers'; message 4000 carries an
     // acceleration (float, m/s^2) that may injure the person.

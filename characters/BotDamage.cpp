@@ -122,7 +122,8 @@ void CBotDamage::onExplosion(const CBatchExplosion* explosion, const double* pos
     CPhysicsBody* body = getBody();
     if (m_pPhysiology && body)
     {
-        const double* at = body->getPosition();
+        const auto* person = dynamic_cast<const CBotBody*>(body);
+        const double* at = person ? person->getBotPosition() : body->getPosition();
         const double d = std::sqrt((at[0] - position[0]) * (at[0] - position[0]) +
                                    (at[1] - position[1]) * (at[1] - position[1]) +
                                    (at[2] - position[2]) * (at[2] - position[2]));

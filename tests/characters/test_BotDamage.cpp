@@ -154,6 +154,11 @@ TEST(BotDamage, ExplosionsMeetTheSphereHitArmourAndAddPain)
         EXPECT_EQ(after.m_fLifeRate, before.m_fLifeRate);
         EXPECT_EQ(after.m_fLifeRateFrag, before.m_fLifeRateFrag);
     }
+    SPerson walker("LifeRate = 1\n");
+    const double near[3] = {0, 0, 5};
+    walker.bot.setPosition(near); // on foot: its own place, 5 m from the centre
+    walker.blast("body");
+    EXPECT_NEAR(walker.bot.getPain(), 0.8, 1e-9);
     EXPECT_DOUBLE_EQ(CBotDamage::explosionPain(0, 8), 1.0);  // no distance
     EXPECT_DOUBLE_EQ(CBotDamage::explosionPain(-0.0, 0), 1.0);
     EXPECT_DOUBLE_EQ(CBotDamage::explosionPain(5, 0), 0.0);  // no charge
@@ -215,6 +220,7 @@ TEST(BotDamage, ThePlayersPersonTellsTheMissionItsVehicleItsDeathAndItsRemoval)
     person.bot.uninit();
     ASSERT_EQ(person.host.missionEvents.size(), 1u);
     EXPECT_EQ(person.host.missionEvents[0].kind, 16);
+    EXPECT_EQ(person.host.missionEvents[0].position, (std::vector<double>{0, 0, 0}));
     EXPECT_EQ(person.host.missionEvents[0].objectId, 0x1000);
     EXPECT_EQ(person.host.missionMessages.size(), 2u); // seated: 54 again
     person.bot.setSeat(nullptr, 0);
