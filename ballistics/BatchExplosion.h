@@ -65,7 +65,7 @@ public:
     const Kestrin::ArmorParameters* getArmorParametersSpec2() const override;
     float getShrapnelQuantity() const override { return m_fShrapnelQuantity; }
     float getRadius() const override { return m_fRadius; }
-    float getTntEquivalent() const { return m_fTntEquivalent; }
+    float getTntEquivalent() const override { return m_fTntEquivalent; }
     // Applies to every item of the handler from now on.
     void setTntEquivalent(float value) { m_fTntEquivalent = value; }
     float getFragmentMass() const { return m_fFragmentMass; }

@@ -59,6 +59,7 @@ bool CBotBody::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_Config = readBotConfig(reader);
     m_Motion = CBotMotion(m_Config, landscapeOf(getOwner()));
     const bool ok = CBot::init(reader, attributes);
+    m_Damage.init(reader, this);
     initPhysiology(reader, getOwner());
     if (reader && !isNetReplica() && getOwner())
     {
@@ -80,6 +81,32 @@ bool CBotBody::init(CFGREADER* reader, const SObjectAttr& attributes)
         flags |= 0x10;
     setInfoFlags(flags);
     return ok;
+}
+
+bool CBotBody::uninit()
+{
+    if ((getInfoFlags() & BOT_INFO_PLAYER) && getOwner())
+    {
+        getOwner()->postMissionEvent(MISSION_EVENT_BOT_GONE, getGID(), getBotPosition());
+        postSeatToMission();
+    }
+    m_Damage.uninit();
+    return CBot::uninit();
+}
+
+void CBotBody::setPlayerControlled(bool controlled)
+{
+    CBot::setPlayerControlled(controlled);
+    if (controlled)
+        postSeatToMission();
+}
+
+void CBotBody::postSeatToMission()
+{
+    if (!getSeat() || !getOwner())
+        return;
+    const int32_t vehicle = getSeat()->getGID();
+    getOwner()->postMissionMessage(MISSION_MESSAGE_PLAYER_VEHICLE, &vehicle, sizeof(vehicle));
 }
 
 float CBotBody::seatCanopy() const
@@ -196,13 +223,7 @@ void CBotBody::update(float timeStep)
     }
     stepBody(timeStep);
     setLife(m_Motion.getLife());
-    if (m_Motion.updateLifeState(getParent() != nullptr))
-    {
-        uint32_t flags = getInfoFlags() & ~BOT_INFO_ALIVE;
-        setInfoFlags(m_Motion.isDead() ? flags : flags | BOT_INFO_ALIVE);
-        for (CController* controller : getControllers())
-            controller->setInputBlocked(m_Motion.isDead());
-    }
+    updateLifeState();
     if (m_Motion.stepRemovalCountdown())
         markForRemoval(true);
     if (getParent() && active)
@@ -210,6 +231,19 @@ void CBotBody::update(float timeStep)
     setActionState(m_Motion.getActionState());
     if (isPlayerControlled())
         postHealthReport(timeStep);
+}
+
+void CBotBody::updateLifeState()
+{
+    m_Motion.setLife(getHealth());
+    if (!m_Motion.updateLifeState(getParent() != nullptr))
+        return;
+    uint32_t flags = getInfoFlags() & ~BOT_INFO_ALIVE;
+    setInfoFlags(m_Motion.isDead() ? flags : flags | BOT_INFO_ALIVE);
+    for (CController* controller : getControllers())
+        controller->setInputBlocked(m_Motion.isDead());
+    if (m_Motion.isDead() && !isNetReplica() && (getLocalFlags() & BOT_LOCAL_PLAYER) && getOwner())
+        getOwner()->sendPlayerState();
 }
 
 void CBotBody::stepBody(float dt)
@@ -288,6 +322,7 @@ void CBotBody::readCrewFlags()
         !getSeat()->getCommandByte(CMD_CREW_FLAGS, 1, &vulnerable))
         return;
     m_Motion.setVulnerable(vulnerable > 0.5f);
+    m_Damage.setVulnerable(vulnerable > 0.5f);
     m_bHurtable = hurt > 0.5f;
     if (!m_bHurtable)
         m_Motion.setLife(1.0f);

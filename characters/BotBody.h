@@ -5,6 +5,7 @@
 // controller's controls, the body step (free motion, head depth), the life
 // test, the removal countdown, the seat transitions and the report.
 #include "characters/BotConfig.h"
+#include "characters/BotDamage.h"
 #include "characters/BotHeadStep.h"
 #include "characters/BotHealthReport.h"
 #include "characters/BotLoad.h"
@@ -17,7 +18,7 @@
 
 namespace SimulationSystem
 {
-class CBotBody : public CBot, public CBotPhysiology
+class CBotBody : public CBot, public CBotPhysiology, public IDamageHolder
 {
 public:
     CBotBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
@@ -29,13 +30,28 @@ public:
     // person, the controllers its "controller" entries create (the first
     // becomes active).
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
+    // A person that has been the player's tells the mission it is gone
+    // (event 16) and, when seated, posts message 54 with the vehicle's id;
+    // then the damage part's and the body's uninit.
+    bool uninit() override;
+    // The flags, then for a seated player message 54 with the vehicle's id.
+    void setPlayerControlled(bool controlled) override;
     // Seating: a controlled parent is the seat, the controller is reselected
     // for its type and the person sits (or looks out of a fully open canopy).
     void setParent(CPhysicsBody* parent) override;
     // Leaving the seat: the controller for on foot, then tumbling out (8).
     void clearParent() override;
     void update(float timeStep) override;
+    // The damage part: hits and explosions, bound to the person at init.
+    CDamage* getDamage() override { return &m_Damage; }
+    CBotDamage& getBotDamage() { return m_Damage; }
+    // The life test: on a change between alive and dead the alive flag
+    // follows, the controllers' inputs are blocked or freed and a dead
+    // person on foot lies down.
+    void updateLifeState();
     void setPosition(const double position[3]) override { m_Motion.setPosition(position); }
+    // Where the person is: its own on foot, the body's place when seated.
+    const double* getBotPosition() const { return getParent() ? getPosition() : m_Motion.getPosition(); }
     void setVelocity(const float velocity[4]) override { m_Motion.setVelocity(velocity); }
     // The body's handling and the controllers'; message 4000 carries an
     // acceleration (float, m/s^2) that may injure the person.
@@ -112,6 +128,8 @@ public:
 
 private:
     void readControls(SBotWalkControls& controls, int32_t type);
+    // Message 54 with the seat's id, when seated.
+    void postSeatToMission();
     void stepBody(float dt);
     void postHealthReport(float dt);
     float seatCanopy() const;
@@ -125,6 +143,7 @@ private:
     void fillState(SBodyState& state) const;
 
     SBotConfig m_Config;
+    CBotDamage m_Damage;
     CBotMotion m_Motion;
     CBotHealthReport m_HealthReport;
     CBotLoad m_Load;

@@ -105,6 +105,10 @@ enum EBotControl : int32_t
 // The size of every controller's input table.
 constexpr int32_t BOT_INPUT_TABLE_SIZE = 349;
 
+// What the person tells the running mission.
+constexpr uint32_t MISSION_MESSAGE_PLAYER_VEHICLE = 54; // the player's vehicle id (int32)
+constexpr int32_t MISSION_EVENT_BOT_GONE = 16;          // a player's person removed
+
 // The fixed simulation step the per-tick rates assume (s).
 constexpr float BOT_TICK = 0.02f;
 constexpr float BOT_TICKS_PER_SECOND = 50.0f;

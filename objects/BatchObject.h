@@ -49,5 +49,7 @@ public:
     virtual const Kestrin::ArmorParameters* getArmorParametersSpec2() const = 0;
     virtual float getShrapnelQuantity() const = 0;
     virtual float getRadius() const = 0;
+    // The charge's TNT equivalent (kg); 0 when the type gives none.
+    virtual float getTntEquivalent() const { return 0; }
 };
 } // namespace SimulationSystem

@@ -59,6 +59,7 @@ bool CDamageCommObj::init(CFGREADER* config, CPhysicsBody* body)
         m_fFiring = reader->GetVarFloat("Firing", 1.0f);
         if (const CFGREADER* box = reader->GetBlock("armorbox"))
             m_pArmorBox = std::make_unique<CArmorBox>(box);
+        m_pBoxInUse = m_pArmorBox.get();
         m_bBeamHitZeroArmor = reader->GetVarBoolean("BeamHitZeroArmor", false) ? 1 : 0;
     }
     if (config)
@@ -75,8 +76,17 @@ bool CDamageCommObj::init(CFGREADER* config, CPhysicsBody* body)
 
 bool CDamageCommObj::uninit()
 {
+    m_pBoxInUse = nullptr;
     m_pArmorBox.reset();
     return CDamage::uninit();
+}
+
+void CDamageCommObj::setArmorSet(const SArmorSet& set)
+{
+    m_pBoxInUse = set.m_pBox;
+    m_fArmor = set.m_fArmor;
+    m_fLifeRate = set.m_fLifeRate;
+    m_fLifeRateFrag = set.m_fLifeRateFrag;
 }
 
 bool CDamageCommObj::isDamageablePart(const SHitPart* part) const
@@ -93,7 +103,7 @@ void CDamageCommObj::onHit(SHitResult* result, int32_t attackerId, const SShot* 
     CDamage::onHit(result, attackerId, shot, hit, position, normal, velocity, hitId);
     if (!hit || !normal || !velocity || !shot || !isDamageablePart(&hit->m_Part))
         return;
-    const float armour = m_bBeamHitZeroArmor ? 0.0f : m_pArmorBox ? armorAt(m_pArmorBox.get(), normal) : m_fArmor;
+    const float armour = m_bBeamHitZeroArmor ? 0.0f : m_pBoxInUse ? armorAt(m_pBoxInUse, normal) : m_fArmor;
     Kestrin::ArmorParameters params[Kestrin::CBullet::kSpeedPoints];
     readRoundParameters(ammoConfig(shot->m_pAmmoPath), params);
     const float damage = Kestrin::CBullet::getDamageBySpeed(params, speedOf(velocity), armour / incidence(normal, velocity));
@@ -110,7 +120,7 @@ void CDamageCommObj::onExplosion(const CBatchExplosion* explosion, const double*
     if (!isDamageablePart(shape))
         return;
     const SExplosionExposure exposure = computeExplosionExposure(position, target, normal);
-    const float armour = m_pArmorBox ? armorAt(m_pArmorBox.get(), normal) : m_fArmor;
+    const float armour = m_pBoxInUse ? armorAt(m_pBoxInUse, normal) : m_fArmor;
     if (const Kestrin::ArmorParameters* blast = explosion->getArmorParametersSpec1(); blast && m_fLifeRate > 0)
         m_fLife -= Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, armour) / m_fLifeRate;
     if (const Kestrin::ArmorParameters* fragments = explosion->getArmorParametersSpec2(); fragments && m_fLifeRateFrag > 0)

@@ -41,11 +41,26 @@ public:
     const std::vector<std::string>& getDamageableParts() const { return m_DamageableParts; }
     const CArmorBox* getArmorBox() const { return m_pArmorBox.get(); }
 
+    // What a hit or an explosion meets: the armour box (not owned; the
+    // component's own after init, none: the armour value), the armour and
+    // the two life rates. A holder may put others in for a call and
+    // restore them after.
+    struct SArmorSet
+    {
+        const CArmorBox* m_pBox = nullptr;
+        float m_fArmor = 0;
+        float m_fLifeRate = 1;
+        float m_fLifeRateFrag = 1;
+    };
+    SArmorSet getArmorSet() const { return {m_pBoxInUse, m_fArmor, m_fLifeRate, m_fLifeRateFrag}; }
+    void setArmorSet(const SArmorSet& set);
+
 private:
     // With a list of damageable parts, only those take damage.
     bool isDamageablePart(const SHitPart* part) const;
 
     std::unique_ptr<CArmorBox> m_pArmorBox;
+    const CArmorBox* m_pBoxInUse = nullptr; // m_pArmorBox unless a holder put another in
     float m_fArmor = 0;
     uint8_t m_bBeamHitZeroArmor = 0;
     float m_fLifeRate = 1;

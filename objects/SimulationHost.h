@@ -197,6 +197,26 @@ public:
         (void)length;
         return false;
     }
+    // A structure message (kind, length bytes of data) queued to the
+    // running mission on this peer; false without a mission.
+    virtual bool postMissionMessage(uint32_t kind, const void* data, uint32_t length)
+    {
+        (void)kind;
+        (void)data;
+        (void)length;
+        return false;
+    }
+    // A mission event of the kind about an object at a world position;
+    // false without a mission.
+    virtual bool postMissionEvent(int32_t kind, int32_t objectId, const double* position)
+    {
+        (void)kind;
+        (void)objectId;
+        (void)position;
+        return false;
+    }
+    // The mission gathers and sends the local player's state.
+    virtual void sendPlayerState() {}
     // A chat record of the type ("system", "chat"); nothing for an empty text.
     virtual void postChatMessage(const char* text, const char* type)
     {

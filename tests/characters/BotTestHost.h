@@ -4,7 +4,12 @@
 #include "objects/QuickVector.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/common/CfgReader.h"
 #include "platform/input/InputBuffer.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
 
 #include <string>
 #include <utility>
@@ -29,6 +34,29 @@ public:
     SimulationSystem::CExpressionMan* getExpressionMan() override { return nullptr; }
     inputinterface::InputBuffer* getInputBuffer() override { return hasBuffer ? &buffer : nullptr; }
     const CQuickVector<SimulationSystem::CPhysicsBody*>* getBodyList() const override { return &bodies; }
+    CFGREADER* getCachedConfig(const char* path) override
+    {
+        auto found = configs.find(path ? path : "");
+        return found == configs.end() ? nullptr : found->second.get();
+    }
+    bool postMissionMessage(uint32_t kind, const void* data, uint32_t length) override
+    {
+        const auto* bytes = static_cast<const char*>(data);
+        missionMessages.emplace_back(kind, std::string(bytes, bytes + (data ? length : 0)));
+        return true;
+    }
+    bool postMissionEvent(int32_t kind, int32_t objectId, const double* position) override
+    {
+        missionEvents.push_back({kind, objectId, {position[0], position[1], position[2]}});
+        return true;
+    }
+    void sendPlayerState() override { ++playerStates; }
+    void setConfig(const std::string& path, const char* text)
+    {
+        auto reader = std::make_unique<CFGREADER>();
+        reader->ParseText(text, std::strlen(text), path.c_str());
+        configs[path] = std::move(reader);
+    }
 
     inputinterface::InputBuffer buffer;
     bool hasBuffer = true;
@@ -36,4 +64,14 @@ public:
     std::vector<std::pair<int32_t, std::string>> out;
     CQuickVector<SimulationSystem::CPhysicsBody*> bodies;
     std::string text;
+    std::map<std::string, std::unique_ptr<CFGREADER>> configs;
+    struct SMissionEvent
+    {
+        int32_t kind;
+        int32_t objectId;
+        std::vector<double> position;
+    };
+    std::vector<std::pair<uint32_t, std::string>> missionMessages;
+    std::vector<SMissionEvent> missionEvents;
+    int playerStates = 0;
 };

@@ -209,3 +209,22 @@ TEST(DamageObject, explosionsDamageTheSectionOfTheHitShape)
     ship.damage.uninit();
     EXPECT_TRUE(ship.damage.getSections().empty());
 }
+
+TEST(DamageCommObj, aSwappedArmorSetServesUntilTheHolderPutsTheOwnOneBack)
+{
+    CDamageHost host;
+    host.setConfig("Round.txt", kRound);
+    SShot shot{"Round.txt"};
+    SHitRecord hit = hitOn("body");
+    CDamagedVehicle<CDamageCommObj> v(host, "armorbox { ArmorRight = 10 }\nLifeRate = 2\n");
+    const CDamageCommObj::SArmorSet own = v.damage.getArmorSet();
+    EXPECT_EQ(own.m_pBox, v.damage.getArmorBox());
+    EXPECT_EQ(own.m_fLifeRate, 2.0f);
+    v.damage.setArmorSet({nullptr, 0, 4, 4}); // no box: the bare armour 0 and life rate 4
+    v.damage.onHit(nullptr, 3, &shot, &hit, kPoint, kNormal, kStraightIn, 1);
+    EXPECT_FLOAT_EQ(v.damage.getLife(), 0.875f);
+    EXPECT_EQ(v.damage.getLifeRate(), 4.0f);
+    v.damage.setArmorSet(own); // the box's 10 mm stop the round again
+    v.damage.onHit(nullptr, 3, &shot, &hit, kPoint, kNormal, kStraightIn, 2);
+    EXPECT_FLOAT_EQ(v.damage.getLife(), 0.875f);
+}
