@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,20 @@ const char* const kNames[] = {"Missions/F/m.list", "Missions/F/sub/a.dds", "../e
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FuzzScratch scratch("fuzz_download_client", "unused");
-    static nr_ServerSocket* listen = [] {
+    // Every run closes one loopback connection, which then waits out its
+    // TIME_WAIT under the listener's port: a fresh listener (a fresh port)
+    // every few thousand runs keeps the client's ephemeral ports from running
+    // out in a long run.
+    static std::unique_ptr<nr_ServerSocket> listen;
+    static int runsOnThisPort = 0;
+    if (!listen || ++runsOnThisPort >= 8000)
+    {
         fs::create_directories(scratch.folder / "data");
-        auto* socket = new nr_ServerSocket();
-        if (!socket->bind(0, true) || !socket->listen())
+        listen = std::make_unique<nr_ServerSocket>();
+        if (!listen->bind(0, true) || !listen->listen())
             abort();
-        return socket;
-    }();
+        runsOnThisPort = 0;
+    }
 
     // The client writes relative to the working folder; the fuzzer reads its
     // corpus relative to its own, so each run moves there and back.
