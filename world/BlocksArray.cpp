@@ -483,7 +483,6 @@ uint16_t CBlocksArray::intersectSegment(const double from[3], const double to[3]
         return 0;
     const float half = static_cast<float>(distance3(from, to) / 2);
     collectNear(middle, half);
-    const Collision::Vec3d a(from[0], from[1], from[2]), b(to[0], to[1], to[2]);
     int32_t written = 0;
     for (SBlockSlot* slot : m_vCollected)
     {
@@ -497,25 +496,10 @@ uint16_t CBlocksArray::intersectSegment(const double from[3], const double to[3]
                 break;
             if (!part || !part->hasFaces())
                 continue;
-            double c[3];
-            toArray(part->getPosition(), c);
-            if (!isPointInCapsule(from, to, c, part->getRadius(false)))
-                continue;
-            Collision::Vec3d points[kHitsPerPart], normals[kHitsPerPart];
-            const int room = std::min(kHitsPerPart, max - written);
-            const int found = std::min(part->intersectSegment(a, b, points, normals, room, flag), room);
-            for (int k = 0; k < found; ++k)
-            {
-                SContactPoint& hit = hits[written++];
-                hit = SContactPoint{};
-                for (int i = 0; i < 3; ++i)
-                {
-                    hit.m_Point[i] = points[k][i];
-                    hit.m_Normal[i] = static_cast<float>(normals[k][i]);
-                }
-                hit.m_uFlags = isWeakPartName(part->getConvex()->getName()) ? 8 : 0;
-                hit.m_pHitBody = this;
-            }
+            const int32_t found = segmentHitsOfPart(part, from, to, flag, hits + written, max - written, this);
+            const uint8_t weak = isWeakPartName(part->getConvex()->getName()) ? 8 : 0;
+            for (int32_t k = 0; k < found; ++k)
+                hits[written++].m_uFlags = weak;
         }
     }
     return static_cast<uint16_t>(written);

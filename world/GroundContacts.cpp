@@ -6,10 +6,12 @@
 #include "collision/ConvexInstance.h"
 #include "collision/ConvexSet.h"
 
+#include "objects/GameObject.h"
 #include "objects/PhysicsBody.h"
 
 #include "platform/mission/Mission.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace SimulationSystem
@@ -105,5 +107,31 @@ SContactPoint makeStaticContact(const Collision::Vec3d& point, const Collision::
     c.m_pHitPart = hitPart;
     c.m_pHitBody = body;
     return c;
+}
+
+int32_t segmentHitsOfPart(Collision::CConvexInstance* part, const double from[3], const double to[3], int8_t flag,
+                          SContactPoint* hits, int32_t room, CPhysicsBody* hitBody)
+{
+    constexpr int32_t kHitsPerPart = 2;
+    const Collision::Vec3d c = part->getPosition();
+    const double centre[3] = {c[0], c[1], c[2]};
+    if (room < 1 || !isPointInCapsule(from, to, centre, part->getRadius(false)))
+        return 0;
+    const Collision::Vec3d a(from[0], from[1], from[2]), b(to[0], to[1], to[2]);
+    Collision::Vec3d points[kHitsPerPart], normals[kHitsPerPart];
+    room = std::min(kHitsPerPart, room);
+    const int32_t found = std::min(part->intersectSegment(a, b, points, normals, room, flag), room);
+    for (int32_t k = 0; k < found; ++k)
+    {
+        SContactPoint& hit = hits[k];
+        hit = SContactPoint{};
+        for (int i = 0; i < 3; ++i)
+        {
+            hit.m_Point[i] = points[k][i];
+            hit.m_Normal[i] = static_cast<float>(normals[k][i]);
+        }
+        hit.m_pHitBody = hitBody;
+    }
+    return std::max(found, 0);
 }
 } // namespace SimulationSystem

@@ -34,4 +34,9 @@ int32_t collideWithGround(CPhysicsBody* body, MissionManagerSpace::DBLandscape* 
 SContactPoint makeStaticContact(const Collision::Vec3d& point, const Collision::Vec3f& normal, float depth,
                                 CPhysicsBody* body, Collision::CConvexInstance* hitPart,
                                 Collision::CConvexInstance* ownPart = nullptr);
+// The hits of the segment from..to on one static part (none when the segment
+// misses the part's bounding capsule): at most room records, at most two,
+// each with its point and normal and hitBody as the body hit.
+int32_t segmentHitsOfPart(Collision::CConvexInstance* part, const double from[3], const double to[3], int8_t flag,
+                          SContactPoint* hits, int32_t room, CPhysicsBody* hitBody);
 } // namespace SimulationSystem

@@ -26,7 +26,6 @@ namespace
 constexpr double kMeshReach = 5.0;
 constexpr float kMinMeshPartRadius = 0.01f;
 constexpr int32_t kContactsPerMeshPart = 8;
-constexpr int32_t kHitsPerPart = 2;
 // The ground roughness above which the ground is earth, not paving.
 constexpr float kGroundRoughness = 0.1f;
 constexpr double kMarkSpacing2 = 25.0; // squared horizontal distance between marks
@@ -121,31 +120,13 @@ uint16_t CTerrainArray::intersectSegment(const double from[3], const double to[3
     if (!(from[1] - hF >= kMeshReach && to[1] - hT >= kMeshReach))
     {
         collectNearSegment(from, to);
-        const Collision::Vec3d a(from[0], from[1], from[2]), b(to[0], to[1], to[2]);
         for (Collision::CConvexInstance* part : m_vCollected)
         {
             if (written >= max)
                 break;
             if (!part || !part->hasFaces())
                 continue;
-            const Collision::Vec3d c = part->getPosition();
-            const double centre[3] = {c[0], c[1], c[2]};
-            if (!isPointInCapsule(from, to, centre, part->getRadius(false)))
-                continue;
-            Collision::Vec3d points[kHitsPerPart], normals[kHitsPerPart];
-            const int32_t room = std::min(kHitsPerPart, max - written);
-            const int32_t found = std::min(part->intersectSegment(a, b, points, normals, room, flag), room);
-            for (int32_t k = 0; k < found; ++k)
-            {
-                SContactPoint& hit = hits[written++];
-                hit = SContactPoint{};
-                for (int i = 0; i < 3; ++i)
-                {
-                    hit.m_Point[i] = points[k][i];
-                    hit.m_Normal[i] = static_cast<float>(normals[k][i]);
-                }
-                hit.m_pHitBody = this;
-            }
+            written += segmentHitsOfPart(part, from, to, flag, hits + written, max - written, this);
         }
     }
 
