@@ -47,7 +47,7 @@ TEST(SimulationThreadLifecycle, StartsOnceUnderItsNamePrefixAndEndsLeavingNothin
         EXPECT_FLOAT_EQ(thread.getAspectRatio(), 1.5f);
         // Once a request is answered the loop runs and has named itself.
         EXPECT_TRUE(thread.requestDisconnectClient());
-        EXPECT_EQ(countThreadsNamed(kSystemName), 1);
+        EXPECT_EQ(waitForThreadsNamed(kSystemName, 1), 1); // its workers take their own names as they start
         EXPECT_EQ(thread.getThreadName(), "SimulationThread");
 
         EXPECT_TRUE(thread.uninit());
@@ -60,7 +60,7 @@ TEST(SimulationThreadLifecycle, StartsOnceUnderItsNamePrefixAndEndsLeavingNothin
         thread.init(nullptr, 1.0f);
         EXPECT_EQ(thread.getCommand(), CMD_IDLE);
         EXPECT_TRUE(thread.requestDisconnectClient());
-        EXPECT_EQ(countThreadsNamed(kSystemName), 1);
+        EXPECT_EQ(waitForThreadsNamed(kSystemName, 1), 1); // its workers take their own names as they start
     }
     EXPECT_EQ(countThreadsNamed(kSystemName), 0);
 }
@@ -89,7 +89,7 @@ TEST(SimulationThreadLifecycle, StartUpHoldsTheTimerAndTheWakeStateAndShutdownLe
         // A second init starts nothing more.
         thread.init(&sound, 1.25f);
         EXPECT_EQ(win::getTimerPeriodRequests(), timerRequests + 1);
-        EXPECT_EQ(countThreadsNamed(kSystemName), 1);
+        EXPECT_EQ(waitForThreadsNamed(kSystemName, 1), 1); // its workers take their own names as they start
 
         thread.uninit();
         EXPECT_EQ(win::getExecutionState(), ES_CONTINUOUS);
