@@ -32,23 +32,35 @@ std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The data folder: a mission folder with a subfolder and a track folder.
-const FuzzScratch& scratch()
+// The data folder: a mission folder with a subfolder, a track folder and a
+// campaign. The trees work relative to the working directory, which is the
+// scratch folder while one input runs (libFuzzer's own paths may be
+// relative to the folder it was started in).
+class CInDataFolder
 {
-    static FuzzScratch folder("fuzz_tree_cache", "unused");
-    static const bool made = [] {
+public:
+    CInDataFolder() : m_previous(std::filesystem::current_path())
+    {
+        static FuzzScratch folder("fuzz_tree_cache", "unused");
         std::filesystem::current_path(folder.folder);
-        std::filesystem::create_directories("missions/sub");
-        std::filesystem::create_directories("Tracks");
-        std::filesystem::create_directories("Campaigns/c");
-        writeFile("missions/sub/a.mission", "Mission\n{\n    Type = 0\n    Title = \"A\"\n}\n");
-        writeFile("Tracks/t.trk", std::string(8, '\0'));
-        writeFile("Campaigns/c/01.cmpbin", "Mission\n{\n    Type = 0\n}\n");
-        return true;
-    }();
-    (void)made;
-    return folder;
-}
+        static const bool made = [] {
+            std::filesystem::create_directories("missions/sub");
+            std::filesystem::create_directories("Tracks");
+            std::filesystem::create_directories("Campaigns/c");
+            writeFile("missions/sub/a.mission", "Mission\n{\n    Type = 0\n    Title = \"A\"\n}\n");
+            writeFile("Tracks/t.trk", std::string(8, '\0'));
+            writeFile("Campaigns/c/01.cmpbin", "Mission\n{\n    Type = 0\n}\n");
+            return true;
+        }();
+        (void)made;
+    }
+    ~CInDataFolder() { std::filesystem::current_path(m_previous); }
+    CInDataFolder(const CInDataFolder&) = delete;
+    CInDataFolder& operator=(const CInDataFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
 
 std::string roundTrip(int32_t kind, const char* cacheName)
 {
@@ -64,9 +76,9 @@ std::string roundTrip(int32_t kind, const char* cacheName)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    scratch();
     if (size == 0)
         return 0;
+    const CInDataFolder inData;
     static const int32_t kinds[] = {CContentTree::TREE_MISSIONS, CContentTree::TREE_TRACKS,
                                     CContentTree::TREE_CAMPAIGNS};
     static const char* const names[] = {"mtreecache", "ttreecache", "ctreecache"};
