@@ -369,7 +369,7 @@ TEST(GameInterfaceSessionTest, ShippedInterfaceWalksFromTheLoginThroughAMissionT
         EXPECT_EQ(link.take(), std::vector<std::string>{"prepareFlight"});
         EXPECT_EQ(service.states.back(), 5);
         host.setGameState(5);
-        advance(200);
+        advance(130);
         EXPECT_EQ(link.take(), std::vector<std::string>{"postSimulationMessage 30 0"}) << "the player quits the mission";
         // The debriefing, then the main menu and the quit.
         host.setGameState(11);
@@ -382,7 +382,10 @@ TEST(GameInterfaceSessionTest, ShippedInterfaceWalksFromTheLoginThroughAMissionT
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "[interface] call onQuitGame");
         for (const std::string& line : lines)
+        {
             EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+            EXPECT_EQ(line.find("within passed"), std::string::npos) << "the debriefing came in time: " << line;
+        }
         host.unloadMovie();
     }
     std::filesystem::current_path(previous);
