@@ -205,6 +205,14 @@ TEST_F(MissionRequestsTest, ContentTreesAreRebuiltForTheLanguage)
         EXPECT_EQ(e.tree->getRootFolders(), e.roots);
         EXPECT_EQ(e.tree->getLanguage(), "ger");
     }
+    // The console's "update_missions_cache" reads every leaf again.
+    std::ofstream("missions/a.mission") << "Mission\n{\n    Type = 0\n    Title = \"Old\"\n}\n";
+    EXPECT_NE(m_game.m_pMissionTree->getFolderListing("missions/").find("title=Old"), std::string::npos);
+    std::ofstream("missions/a.mission") << "Mission\n{\n    Type = 0\n    Title = \"New\"\n}\n";
+    EXPECT_NE(m_game.m_pMissionTree->getFolderListing("missions/").find("title=Old"), std::string::npos)
+        << "a listed leaf keeps its title";
+    EXPECT_TRUE(m_game.updateMissionsCacheCommand());
+    EXPECT_NE(m_game.m_pMissionTree->getFolderListing("missions/").find("title=New"), std::string::npos);
     // The UI's rebuild goes through the same operation.
     m_game.m_uiLink.buildContentTrees(true);
     EXPECT_NE(m_game.m_pMissionTree, nullptr);

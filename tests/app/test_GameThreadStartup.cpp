@@ -441,7 +441,7 @@ TEST_F(ShippedDataTest, StartsLogsInOfflineFliesTheShippedMissionAndEndsThroughT
         EXPECT_TRUE(startuptest::inOrder(log, {"SetThreadState: 12 -> 5", "SetThreadState: 5 -> 1", "Shutdown\n",
                                                "Shutdown done"}))
             << log;
-        EXPECT_NE(movie.find("within passed line 47: setState value=MissionStatisticsState"), std::string::npos);
+        EXPECT_NE(movie.find("within passed line 48: setState value=MissionStatisticsState"), std::string::npos);
     }
     EXPECT_EQ(log.find("Could not load"), std::string::npos) << log;
     EXPECT_NE(savedSettings().find("language = \"eng\""), std::string::npos);
