@@ -49,13 +49,7 @@ void CGameThread::stepCommandLineMission()
         if (m_iGameState != GTS_MAIN_MENU)
             return;
         CGPrintf("Command line: mission %s for %u ms\n", m_sCommandLineMission.c_str(), m_uCommandLineMissionMs);
-        if ((m_sPersonageId.empty() || m_sNickName.empty()) && !m_sUserId.empty())
-        {
-            // A run without a chosen pilot profile flies as the logged-in user.
-            CGPrintf("Command line: no pilot profile is chosen; the mission is flown as %s\n", m_sUserId.c_str());
-            m_sPersonageId = m_sUserId;
-            m_sNickName = m_sUserId;
-        }
+        flyAsLoginUserWithoutProfile("Command line");
         loadMission(m_sCommandLineMission, MM_SINGLE);
         if (m_iGameState != GTS_MISSION_LOADING)
         {

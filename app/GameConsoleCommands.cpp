@@ -12,6 +12,7 @@
 #include "app/base/CommonRecord.h"
 #include "platform/sound/Sound.h"
 #include "simulation/SimulationThread.h"
+#include "ui/ContentTree.h"
 #include "ui/GameInterface.h"
 
 #include <cstring>
@@ -180,7 +181,9 @@ bool CGameThread::endMissionCommand()
 
 bool CGameThread::updateMissionsCacheCommand()
 {
-    m_uiLink.buildContentTrees(true);
+    for (CContentTree* tree : {m_pMissionTree, m_pTrackTree, m_pCampaignTree})
+        if (tree)
+            tree->refreshAll();
     return true;
 }
 

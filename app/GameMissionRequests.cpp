@@ -66,6 +66,16 @@ bool CGameThread::loadMission(const std::string& name, int32_t mode)
     return true;
 }
 
+void CGameThread::flyAsLoginUserWithoutProfile(const char* caller)
+{
+    if ((m_sPersonageId.empty() || m_sNickName.empty()) && !m_sUserId.empty())
+    {
+        CGPrintf("%s: no pilot profile is chosen; the mission is flown as %s\n", caller, m_sUserId.c_str());
+        m_sPersonageId = m_sUserId;
+        m_sNickName = m_sUserId;
+    }
+}
+
 bool CGameThread::requestTrackPlayback(const char* path, int32_t kind)
 {
     if (m_iGameState != GTS_MAIN_MENU || !path)
@@ -126,23 +136,25 @@ struct STreeSpec
 
 void CGameThread::buildContentTrees(bool build)
 {
-    for (SDTreeLeaf** tree : {&m_pMissionTree, &m_pTrackTree, &m_pCampaignTree})
+    // Each tree writes its cache as it goes, under the language it was
+    // built for.
+    for (CContentTree** tree : {&m_pMissionTree, &m_pTrackTree, &m_pCampaignTree})
     {
         if (*tree)
-            (*tree)->cleanUp();
+            (*tree)->release();
         delete *tree;
         *tree = nullptr;
     }
     if (!build)
         return;
     const std::string language = CCommonRecord<std::string>("interface\\language", "eng").getValue();
-    const STreeSpec specs[] = {{SDTreeLeaf::TREE_MISSIONS, "mtreecache", {"missions", "Multiplayer", "Demo"}},
-                               {SDTreeLeaf::TREE_TRACKS, "ttreecache", {"Tracks"}},
-                               {SDTreeLeaf::TREE_CAMPAIGNS, "ctreecache", {"Campaigns"}}};
-    SDTreeLeaf** trees[] = {&m_pMissionTree, &m_pTrackTree, &m_pCampaignTree};
+    const STreeSpec specs[] = {{CContentTree::TREE_MISSIONS, "mtreecache", {"missions", "Multiplayer", "Demo"}},
+                               {CContentTree::TREE_TRACKS, "ttreecache", {"Tracks"}},
+                               {CContentTree::TREE_CAMPAIGNS, "ctreecache", {"Campaigns"}}};
+    CContentTree** trees[] = {&m_pMissionTree, &m_pTrackTree, &m_pCampaignTree};
     for (size_t i = 0; i < std::size(specs); ++i)
     {
-        *trees[i] = new SDTreeLeaf(language, specs[i].kind, specs[i].cacheName);
+        *trees[i] = new CContentTree(language, specs[i].kind, specs[i].cacheName);
         for (const char* root : specs[i].roots)
             (*trees[i])->addRootFolder(root);
     }

@@ -57,7 +57,7 @@ class CConsoleInputReader;
 class CConsoleThreadBuffer;
 class CDirectConsole;
 class CPackageManager;
-class SDTreeLeaf;
+class CContentTree;
 class IMissionGenerator;
 namespace MissionManagerSpace
 {
@@ -575,6 +575,9 @@ public:
 
     // Mission and track start requests (GameMissionRequests.cpp).
     bool loadMission(const std::string& name, int32_t mode);
+    // A start without a chosen pilot profile flies as the logged-in user
+    // (the offline service has no profiles); caller names who starts.
+    void flyAsLoginUserWithoutProfile(const char* caller);
     bool requestTrackPlayback(const char* path, int32_t kind);
     // The track file name cut at its first '.', with the local date and
     // time and "_.trk" appended.
@@ -757,9 +760,9 @@ public:
     effect::IWindHandler* m_pWindHandler = nullptr;
     void* m_pDownloadServer = nullptr; // mission-file download service of a hosted game
     int32_t m_iDownloadSlot = -1;
-    SDTreeLeaf* m_pMissionTree = nullptr;
-    SDTreeLeaf* m_pTrackTree = nullptr;
-    SDTreeLeaf* m_pCampaignTree = nullptr;
+    CContentTree* m_pMissionTree = nullptr;
+    CContentTree* m_pTrackTree = nullptr;
+    CContentTree* m_pCampaignTree = nullptr;
     uint8_t* m_pInstruments = nullptr;   // 1080 bytes
     uint8_t* m_pCurrentTarget = nullptr; // 72 bytes
     uint8_t* m_pAimRecord = nullptr;     // 856 bytes

@@ -97,6 +97,20 @@ public:
     void setTrackPosition(float fraction) override;
     float getTrackPosition() const override;
 
+    // Missions (GameUIMissionLink.cpp).
+    CContentTree* getContentTree(int32_t kind) override;
+    bool loadMission(const std::string& name, int32_t mode) override;
+    std::string resolveMissionPath(const std::string& name) const override;
+    bool generateMission(int32_t generator, const std::string& record, const std::string& outputPath) override;
+    std::string queryGenerator(int32_t query, const std::string& record) override;
+    void prepareFlight() override;
+    std::string getMissionName() const override;
+    int32_t getMissionMode() const override;
+    int32_t getTrackKind() const override;
+    std::string getTrackFile() const override;
+    void setTrackFile(const std::string& name) override;
+    bool getMapMetricSize(double& width, double& height) const override;
+
     // The online side (GameUIServiceLink.cpp).
     bool postServiceMessage(uint32_t message, const std::string& text) override;
     void loginUser(const std::string& text) override;
@@ -127,7 +141,7 @@ public:
     // The lists of the last successful login.
     const SUVarValuesTable& getPlaneList() const { return m_planeList; }
     const SUVarValuesTable& getConfigList() const { return m_configList; }
-    const SUVarValuesTable& getMapList() const { return m_mapList; }
+    const SUVarValuesTable& getMapList() const override { return m_mapList; }
 
     // Read by the frame step.
     bool isUiPaused() const { return m_bUiPause; }

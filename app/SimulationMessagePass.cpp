@@ -523,7 +523,7 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
     {
         const int32_t count = message.param1;
         const int32_t storage = message.param2;
-        if (count < 0 || storage > SHARED_STORAGE_IDS - 1 || !m_pMainUI)
+        if (count < 0 || storage < 0 || storage > SHARED_STORAGE_IDS - 1 || !m_pMainUI)
             break;
         const size_t size = payloadSize(message);
         const size_t available = size > SHARED_STORAGE_HEADER ? size - SHARED_STORAGE_HEADER : 0;

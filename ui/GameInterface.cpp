@@ -310,34 +310,38 @@ void CGameInterface::addIngameMessage(int32_t id, float value, float param)
     m_ingameMessages[{id, value}] = {value, param};
 }
 
+int32_t CGameInterface::campaignMissionState(const std::string& folder, int32_t number) const
+{
+    const std::string wanted = normalisedFolder(folder);
+    int32_t state = number == 1 ? 0 : 3;
+    // The last progress row of the folder decides.
+    for (int p = 0; p < m_campaignProgress.size(); ++p)
+    {
+        const SUVarValues* progress = m_campaignProgress.getRow(p);
+        const SUVarVal* path = progress ? progress->find("path") : nullptr;
+        if (!path || normalisedFolder(path->getString()) != wanted)
+            continue;
+        const SUVarVal* missionValue = progress->find("mission");
+        const SUVarVal* stateValue = progress->find("state");
+        const int32_t reached = missionValue ? missionValue->getInt() : 0;
+        const int32_t reachedState = stateValue ? stateValue->getInt() : 0;
+        if (number < reached)
+            state = 1;
+        else if (number == reached)
+            state = reachedState;
+        else
+            state = number == reached + 1 && reachedState == 1 ? 0 : 3;
+    }
+    return state;
+}
+
 std::string CGameInterface::markCampaignMissionStates(const std::string& folder, const std::string& missionsText) const
 {
     SUVarValuesTable missions(missionsText, VARVAL_STRING);
-    const std::string wanted = normalisedFolder(folder);
     for (int i = 0; i < missions.size(); ++i)
     {
         SUVarValues& row = missions[i];
-        const int32_t number = row["fileName"].getInt();
-        int32_t state = number == 1 ? 0 : 3;
-        // The last progress row of the folder decides.
-        for (int p = 0; p < m_campaignProgress.size(); ++p)
-        {
-            const SUVarValues* progress = m_campaignProgress.getRow(p);
-            const SUVarVal* path = progress ? progress->find("path") : nullptr;
-            if (!path || normalisedFolder(path->getString()) != wanted)
-                continue;
-            const SUVarVal* missionValue = progress->find("mission");
-            const SUVarVal* stateValue = progress->find("state");
-            const int32_t reached = missionValue ? missionValue->getInt() : 0;
-            const int32_t reachedState = stateValue ? stateValue->getInt() : 0;
-            if (number < reached)
-                state = 1;
-            else if (number == reached)
-                state = reachedState;
-            else
-                state = number == reached + 1 && reachedState == 1 ? 0 : 3;
-        }
-        row["state"] = std::to_string(state);
+        row["state"] = std::to_string(campaignMissionState(folder, row["fileName"].getInt()));
     }
     return missions.getString(VARVAL_STRING);
 }

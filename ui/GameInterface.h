@@ -83,6 +83,13 @@ public:
     // The missions table text of a campaign folder with each row's "state"
     // set from the campaign progress (0 open, 1 completed, 3 locked).
     std::string markCampaignMissionStates(const std::string& folder, const std::string& missionsText) const;
+    // The state of mission number of a campaign folder by the campaign
+    // progress: 0 open, 1 completed, 3 locked, or the reached one's state.
+    int32_t campaignMissionState(const std::string& folder, int32_t number) const;
+    // The mission tree text of a folder: entries "name[...]," for folders
+    // and missions, with the states, titles and descriptions asked for.
+    std::string buildMissionTreeText(const std::string& folder, int depth, bool titles, bool states,
+                                     bool descriptions) const;
     int copyDirectoryTree(const std::string& source, const std::string& target);
 
     int32_t getUIState() const { return m_uiState; }
@@ -274,6 +281,46 @@ public:
     void onDeleteFile(SUVarValues& arguments);
     void onCopyDirectory(SUVarValues& arguments);
     void onCopyFile(SUVarValues& arguments);
+    // The browser trees and the shared storage (TreeCalls.cpp).
+    void onGetMissionTree(SUVarValues& arguments);
+    void onGetFileTree(SUVarValues& arguments);
+    void onGetTrackTree(SUVarValues& arguments);
+    void onGetFolderContents(SUVarValues& arguments);
+    void saveSharedStorage(SUVarValues& arguments);
+    void loadSharedStorage(SUVarValues& arguments);
+    // The file onGetFolderContents writes.
+    static constexpr const char* TREE_FORMAT_FILE = "swf/TreeFormat.txt";
+    // Starting, leaving and retrying missions; the briefing, map and
+    // debriefing screens (MissionCalls.cpp).
+    void onStartSinglePlayerMission(SUVarValues& arguments);
+    void onStartCampaignMission(SUVarValues& arguments);
+    void onStartGeneratedMission(SUVarValues& arguments);
+    void onStartAQMGeneratedMission(SUVarValues& arguments);
+    void onStartOfflineGame(SUVarValues& arguments);
+    void onMainMenu(SUVarValues& arguments);
+    void onQuitMission(SUVarValues& arguments);
+    void onRetryMission(SUVarValues& arguments);
+    void onGetMissionDesc(SUVarValues& arguments);
+    void onGetMapDesc(SUVarValues& arguments);
+    void onGetMapRectangle(SUVarValues& arguments);
+    void onGetMapUrl(SUVarValues& arguments);
+    void onGetMapCities(SUVarValues& arguments);
+    void onGetMapList(SUVarValues& arguments);
+    void onGetMissionObjects(SUVarValues& arguments);
+    void onGetMissionStat(SUVarValues& arguments);
+    void onGetMissionStatistics(SUVarValues& arguments);
+    void onGetAirfields(SUVarValues& arguments);
+    void onGetFlags(SUVarValues& arguments);
+    void onGetInfluenceAreas(SUVarValues& arguments);
+    void onGetRoutePoints(SUVarValues& arguments);
+    void onGetTargetPoint(SUVarValues& arguments);
+    void onGetAirfieldSquadronsInfo(SUVarValues& arguments);
+    // The generated mission's file and the name it is started by.
+    static constexpr const char* GENERATED_MISSION_FILE = "Missions\\_gen.Mission";
+    static constexpr const char* GENERATED_MISSION_NAME = "Missions\\_gen";
+    // The city table of the map for the language: rows "type", "y", "x",
+    // "name", "id" from "scg/0/i18n/<language>/citynames.<language>".
+    SUVarValuesTable readMapCities(const std::string& language) const;
     // Input maps and the live input monitor (InputMapCalls.cpp,
     // InputMonitorCalls.cpp).
     static void setInputShellCalls(const uiinput::SInputShellCalls* calls);
@@ -367,6 +414,9 @@ private:
     // The answer of a polling call: the whole record, cleared once it
     // carried an arrived answer.
     void answerPolled(const char* function, SUVarValues& record);
+    // A pending reply record: the request posted once, the record sent, and
+    // cleared once its answer went out (keepList: its "list" stays).
+    void answerPending(const char* function, SUVarValues& record, uint32_t request, bool keepList);
     void onServiceSuccess(int32_t type, const std::string& text);
     void onServiceFailure(int32_t type, uint32_t code, const std::string& text);
     void onLoginReply(const SUVarValues& record);

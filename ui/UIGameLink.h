@@ -4,6 +4,7 @@
 // implementation of this interface on its host (CGameInterface::setGameLink);
 // without one the calls that need the game answer as for a game that has no
 // simulation, video or menu scene.
+#include "platform/common/VarValues.h"
 #include "ui/SimulationSettings.h"
 
 #include <cstdint>
@@ -74,6 +75,8 @@ struct SMissionObjective
     std::string description; // UTF-8
     std::string name;
 };
+
+class CContentTree;
 
 class IUIGameLink
 {
@@ -149,4 +152,42 @@ public:
     // fraction: of the played track.
     virtual void setTrackPosition(float fraction) = 0;
     virtual float getTrackPosition() const = 0;
+
+    // Missions: the browser trees, starting and leaving a mission, what the
+    // briefing and map screens ask of the open mission.
+    // The game's tree of a kind (CContentTree::ETreeKind); null without one.
+    virtual CContentTree* getContentTree(int32_t kind) = 0;
+    // The game's start of a mission file by the name the UI gave (resolved
+    // by the game); false when the game refused it.
+    virtual bool loadMission(const std::string& name, int32_t mode) = 0;
+    // The file a mission name stands for.
+    virtual std::string resolveMissionPath(const std::string& name) const = 0;
+    enum EGenerator : int32_t
+    {
+        GENERATOR_MISSION = 0,    // a single or career mission
+        GENERATOR_NEW_CAREER = 1, // the first mission of a new career
+        GENERATOR_QUICK = 2,      // a quick mission
+    };
+    // Runs a generator on the argument text into the output file.
+    virtual bool generateMission(int32_t generator, const std::string& record, const std::string& outputPath) = 0;
+    enum EGeneratorQuery : int32_t
+    {
+        QUERY_ROUTE_POINTS = 0,
+        QUERY_TARGET_POINT = 1,
+        QUERY_AIRFIELD_SQUADRONS = 2,
+    };
+    virtual std::string queryGenerator(int32_t query, const std::string& record) = 0;
+    // The per-flight reset before a mission's flight begins.
+    virtual void prepareFlight() = 0;
+    // The game's current mission file, its mission mode, the track kind (0
+    // none, 1 record the next mission, 2 play, 3 edit) and the track file.
+    virtual std::string getMissionName() const = 0;
+    virtual int32_t getMissionMode() const = 0;
+    virtual int32_t getTrackKind() const = 0;
+    virtual std::string getTrackFile() const = 0;
+    virtual void setTrackFile(const std::string& name) = 0;
+    // The maps of the last login.
+    virtual const SUVarValuesTable& getMapList() const = 0;
+    // The open mission's map in metres; false while no map is loaded.
+    virtual bool getMapMetricSize(double& width, double& height) const = 0;
 };

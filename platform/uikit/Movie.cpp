@@ -144,6 +144,27 @@ void Movie::runStep(const uikit::SScriptStep& step, bool& stop)
         }
         stop = true;
         return;
+    case SScriptStep::STEP_WITHIN:
+        if (consumeInvoke(step.sName, step.sText))
+        {
+            ++m_uStep;
+            m_uWithinWaited = 0;
+            return;
+        }
+        if (++m_uWithinWaited > step.uCount)
+        {
+            // The answer did not come in time: said once, and the script
+            // goes on with what follows.
+            const std::string wanted = step.sText.empty() ? step.sName : step.sName + " " + step.sText;
+            record("within passed line " + std::to_string(step.iLine) + ": " + wanted);
+            log()->LogMessage(Log_Warning, "Movie \"%s\" line %d: %s did not come within %u frames",
+                              m_pDef->GetFileURL().c_str(), step.iLine, wanted.c_str(), step.uCount);
+            ++m_uStep;
+            m_uWithinWaited = 0;
+            return;
+        }
+        stop = true;
+        return;
     case SScriptStep::STEP_EXPECT:
         if (consumeInvoke(step.sName, step.sText))
         {

@@ -234,6 +234,8 @@ private:
     // Set while the script itself writes arrays (not the game's writes).
     bool m_bScriptWrites = false;
     uint32_t m_uFramesLeft = 0;
+    // Advances a "within" step has waited so far.
+    uint32_t m_uWithinWaited = 0;
     bool m_bPlaying = false;
     std::deque<SInvoked> m_invoked;
     std::map<std::string, Value> m_returns;

@@ -242,6 +242,15 @@ bool parseScript(const std::string& text, SScript& script, std::string& error)
             if (!isName(step.sName))
                 return fail("wait needs a UI function name");
         }
+        else if (verb == "within")
+        {
+            step.eKind = SScriptStep::STEP_WITHIN;
+            std::string tail;
+            const std::string count = firstWord(rest, tail);
+            step.sName = firstWord(tail, step.sText);
+            if (!parseCount(count, MAX_FRAMES, step.uCount) || !isName(step.sName))
+                return fail("within needs a count up to " + std::to_string(MAX_FRAMES) + " and a UI function name");
+        }
         else if (verb == "expect")
         {
             step.eKind = SScriptStep::STEP_EXPECT;

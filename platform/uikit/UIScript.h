@@ -24,6 +24,7 @@ struct SScriptStep
         STEP_POLL,      // raise a call each advance until its reply is final
         STEP_KEY,       // a key event, as if the player pressed it
         STEP_EXPECT,    // the game has invoked a UI function; else the script ends
+        STEP_WITHIN,    // a wait of at most a count of advances, then on regardless
     };
 
     EKind eKind = STEP_CALL;
@@ -35,7 +36,7 @@ struct SScriptStep
     // Argument text of a call, or the keys a wait matches.
     std::string sText;
     std::vector<Scaleform::GFx::Value> values;
-    // Frames to wait, or the key code.
+    // Frames to wait (at most, for STEP_WITHIN), or the key code.
     uint32_t uCount = 0;
     bool bDown = false;
 

@@ -180,18 +180,22 @@ TEST_F(MissionRequestsTest, HostingAndJoiningCheckTheirInputs)
 TEST_F(MissionRequestsTest, ContentTreesAreRebuiltForTheLanguage)
 {
     CCommonRecord<std::string>("interface\\language", "eng").setValue("ger");
+    // A top folder is in a tree only when the packages hold it.
+    for (const char* file : {"missions/a.mission", "Multiplayer/b.mission", "Demo/c.mission", "Tracks/a.trk",
+                             "Campaigns/d.cmpbin"})
+        touch(file);
     m_game.buildContentTrees(true);
     struct SExpected
     {
-        SDTreeLeaf* tree;
+        CContentTree* tree;
         int32_t kind;
         const char* cache;
         std::vector<std::string> roots;
     };
     const SExpected expected[] = {
-        {m_game.m_pMissionTree, SDTreeLeaf::TREE_MISSIONS, "mtreecache", {"missions", "Multiplayer", "Demo"}},
-        {m_game.m_pTrackTree, SDTreeLeaf::TREE_TRACKS, "ttreecache", {"Tracks"}},
-        {m_game.m_pCampaignTree, SDTreeLeaf::TREE_CAMPAIGNS, "ctreecache", {"Campaigns"}},
+        {m_game.m_pMissionTree, CContentTree::TREE_MISSIONS, "mtreecache", {"missions", "Multiplayer", "Demo"}},
+        {m_game.m_pTrackTree, CContentTree::TREE_TRACKS, "ttreecache", {"Tracks"}},
+        {m_game.m_pCampaignTree, CContentTree::TREE_CAMPAIGNS, "ctreecache", {"Campaigns"}},
     };
     for (const SExpected& e : expected)
     {
@@ -201,6 +205,14 @@ TEST_F(MissionRequestsTest, ContentTreesAreRebuiltForTheLanguage)
         EXPECT_EQ(e.tree->getRootFolders(), e.roots);
         EXPECT_EQ(e.tree->getLanguage(), "ger");
     }
+    // The console's "update_missions_cache" reads every leaf again.
+    std::ofstream("missions/a.mission") << "Mission\n{\n    Type = 0\n    Title = \"Old\"\n}\n";
+    EXPECT_NE(m_game.m_pMissionTree->getFolderListing("missions/").find("title=Old"), std::string::npos);
+    std::ofstream("missions/a.mission") << "Mission\n{\n    Type = 0\n    Title = \"New\"\n}\n";
+    EXPECT_NE(m_game.m_pMissionTree->getFolderListing("missions/").find("title=Old"), std::string::npos)
+        << "a listed leaf keeps its title";
+    EXPECT_TRUE(m_game.updateMissionsCacheCommand());
+    EXPECT_NE(m_game.m_pMissionTree->getFolderListing("missions/").find("title=New"), std::string::npos);
     // The UI's rebuild goes through the same operation.
     m_game.m_uiLink.buildContentTrees(true);
     EXPECT_NE(m_game.m_pMissionTree, nullptr);
@@ -208,4 +220,6 @@ TEST_F(MissionRequestsTest, ContentTreesAreRebuiltForTheLanguage)
     EXPECT_EQ(m_game.m_pMissionTree, nullptr);
     EXPECT_EQ(m_game.m_pTrackTree, nullptr);
     EXPECT_EQ(m_game.m_pCampaignTree, nullptr);
+    for (const char* cache : {"mtreecache.ger", "ttreecache.ger", "ctreecache.ger"})
+        EXPECT_TRUE(std::filesystem::exists(cache)) << "a released tree writes its cache: " << cache;
 }

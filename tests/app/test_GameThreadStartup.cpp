@@ -8,6 +8,7 @@
 #include "platform/render/TexCache.h"
 #include "platform/sound/Sound.h"
 #include "platform/steam/Steam.h"
+#include "platform/uikit/Transcript.h"
 #include "simulation/SimulationThread.h"
 #include "ui/UI4Movie.h"
 
@@ -390,25 +391,61 @@ protected:
     }
 };
 
-TEST_F(ShippedDataTest, StartsLogsInOfflineAndEndsThroughTheMenuMovie)
+TEST_F(ShippedDataTest, StartsLogsInOfflineFliesTheShippedMissionAndEndsThroughTheMenuMovie)
 {
+    // The movie's own record of its calls and checks.
+    uikit::transcript().clear();
+    uikit::transcript().enable(true);
     ASSERT_TRUE(m_game.init(nullptr, nullptr, nullptr));
     EXPECT_TRUE(startuptest::boxes().empty()) << startuptest::boxes()[0].text;
     // The offline service answers the login on its own thread: frames run
     // until the movie quits, bounded by a generous deadline.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     bool running = true;
     while (running && std::chrono::steady_clock::now() < deadline)
         running = m_game.frame();
     EXPECT_FALSE(running) << "the shipped interface movie ends the run through \"onQuitGame\"";
-    EXPECT_EQ(m_game.m_iGameState, GTS_MAIN_MENU) << "the offline login passes the login state to the main menu";
+    EXPECT_EQ(m_game.m_iGameState, GTS_MAIN_MENU) << "the walk ends in the main menu";
     m_game.shutdown();
     EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore);
     EXPECT_TRUE(std::filesystem::exists(m_folder.path() / "graphics/filter_settings.inc"));
-    EXPECT_TRUE(startuptest::inOrder(startuptest::readFile(m_folder.path() / TRACE_LOG_FILE),
-                                     {"Start-up\n", "Start-up done", "SetThreadState: 0 -> 2", "SetThreadState: 2 -> 1", "Shutdown\n",
-                                      "Shutdown done"}));
+    const std::string log = startuptest::readFile(m_folder.path() / TRACE_LOG_FILE);
+    // The menu movie's walk: login, the single-mission list and the start
+    // (the offline service has no pilot profiles), the preloader's stages,
+    // the briefing, the flight, and back to the menu.
+    EXPECT_TRUE(startuptest::inOrder(
+        log, {"Start-up\n", "Start-up done", "SetThreadState: 0 -> 2", "SetThreadState: 2 -> 1",
+              "UI: no pilot profile is chosen; the mission is flown as pilot", "LOADING IN PROGRESS Missions/Quiet.mission...",
+              "SetThreadState: 1 -> 4", "Loading: stage 0, progress 0", "Loading: stage 4, progress 50",
+              "Loading: stage 8, progress 100", "SetThreadState: 4 -> 12", "SetThreadState: 12 -> 5"}))
+        << log;
+    const std::string movie = uikit::transcript().text();
+    uikit::transcript().enable(false);
+    uikit::transcript().clear();
+    EXPECT_TRUE(startuptest::inOrder(
+        movie, {"call onGetFileTree rootdir=Missions/", "invoke setFileTree STATUS=1&subFolder=fileName%3DQuiet",
+                "call onStartSinglePlayerMission value=Missions/Quiet", "invoke setState value=PreloadState",
+                "invoke setState value=PreMissionState", "call onGetMapDesc", "invoke setMapDesc STATUS=1",
+                "call onStartOfflineGame", "invoke setState value=GameState", "call onQuitMission",
+                "call onQuitPostMission", "invoke setState value=MainState", "call onQuitGame"}))
+        << movie;
+    EXPECT_EQ(movie.find("expect failed"), std::string::npos) << "every check of the movie held: " << movie;
+    // The debriefing comes with the simulation's end of the mission; until
+    // the mission tells its end, the movie goes on to the menu after its wait.
+    if (log.find("SetThreadState: 5 -> 11") != std::string::npos)
+        EXPECT_TRUE(startuptest::inOrder(log, {"SetThreadState: 12 -> 5", "SetThreadState: 5 -> 11",
+                                               "SetThreadState: 11 -> 1", "Shutdown\n", "Shutdown done"}))
+            << log;
+    else
+    {
+        EXPECT_TRUE(startuptest::inOrder(log, {"SetThreadState: 12 -> 5", "SetThreadState: 5 -> 1", "Shutdown\n",
+                                               "Shutdown done"}))
+            << log;
+        EXPECT_NE(movie.find("within passed line 48: setState value=MissionStatisticsState"), std::string::npos);
+    }
+    EXPECT_EQ(log.find("Could not load"), std::string::npos) << log;
     EXPECT_NE(savedSettings().find("language = \"eng\""), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(m_folder.path() / "mtreecache.eng")) << "the mission tree's cache is written";
 }
 
 TEST_F(ShippedDataTest, ACommandLineMissionLoadsRunsAndEndsBeforeTheMenuQuits)

@@ -263,7 +263,8 @@ TEST_F(SimulationMessagePassTest, GuiMessagesSharedStorageAndChat)
     EXPECT_EQ(column(pass(), "setSharedStorage", "1"), "i:1 i:2") << "bounded by the payload";
     post(SOK_SHARED_STORAGE, 3, 16, CBytes().zeros(20));
     post(SOK_SHARED_STORAGE, -1, 2, CBytes().zeros(20));
-    EXPECT_TRUE(pass().empty()) << "storage 16 and a negative count";
+    post(SOK_SHARED_STORAGE, 3, -1, CBytes().zeros(20));
+    EXPECT_TRUE(pass().empty()) << "storage 16, a negative count and a negative storage id";
 
     // A chat line reaches the UI as well-formed pairs only.
     post(SOK_CHAT, 0, 0, CBytes().text("playerName=Ann&chatString=hi%26there&&junk"));

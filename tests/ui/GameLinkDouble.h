@@ -143,6 +143,55 @@ public:
     float getTrackPosition() const override { return trackPosition; }
     float trackPosition = 0.0f;
 
+    // Missions: the trees the test installs, the start's answer, the
+    // generator's answers, the current mission and track, the map.
+    CContentTree* trees[4] = {};
+    bool loadResult = true;
+    bool generateResult = true;
+    std::string queryAnswer;
+    std::string missionName;
+    int32_t missionMode = 0;
+    int32_t trackKind = 0;
+    std::string trackFile;
+    SUVarValuesTable mapList;
+    bool mapLoaded = false;
+    double mapWidth = 0.0;
+    double mapHeight = 0.0;
+    CContentTree* getContentTree(int32_t kind) override { return kind >= 0 && kind < 4 ? trees[kind] : nullptr; }
+    bool loadMission(const std::string& name, int32_t mode) override
+    {
+        add("loadMission " + name + " " + std::to_string(mode));
+        return loadResult;
+    }
+    std::string resolveMissionPath(const std::string& name) const override { return name + ".mission"; }
+    bool generateMission(int32_t generator, const std::string& record, const std::string& outputPath) override
+    {
+        add("generateMission " + std::to_string(generator) + " " + outputPath + " " + record);
+        return generateResult;
+    }
+    std::string queryGenerator(int32_t query, const std::string& record) override
+    {
+        add("queryGenerator " + std::to_string(query) + " " + record);
+        return queryAnswer;
+    }
+    void prepareFlight() override { add("prepareFlight"); }
+    std::string getMissionName() const override { return missionName; }
+    int32_t getMissionMode() const override { return missionMode; }
+    int32_t getTrackKind() const override { return trackKind; }
+    std::string getTrackFile() const override { return trackFile; }
+    void setTrackFile(const std::string& name) override
+    {
+        trackFile = name;
+        add("setTrackFile " + name);
+    }
+    const SUVarValuesTable& getMapList() const override { return mapList; }
+    bool getMapMetricSize(double& width, double& height) const override
+    {
+        width = mapWidth;
+        height = mapHeight;
+        return mapLoaded;
+    }
+
     // The lines written since the last take.
     std::vector<std::string> take()
     {

@@ -2,11 +2,13 @@
 
 #include "platform/core/Print.h"
 
+#include "GameLinkDouble.h"
 #include "ServiceLinkDouble.h"
 #include "UITestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace uitest;
@@ -314,7 +316,7 @@ TEST(GameInterfaceSessionTest, TranscriptMatchesTheGoldenFile)
     EXPECT_FALSE(std::filesystem::exists("/tmp/outside.txt"));
 }
 
-TEST(GameInterfaceSessionTest, ShippedInterfaceEndsWithTheQuitCall)
+TEST(GameInterfaceSessionTest, ShippedInterfaceWalksFromTheLoginThroughAMissionToTheQuitCall)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(std::string(GAME_TEST_DATA) + "/../../../data");
@@ -322,17 +324,30 @@ TEST(GameInterfaceSessionTest, ShippedInterfaceEndsWithTheQuitCall)
         CSettingsStore settings;
         CTranscriptOn transcript;
         uitest::CServiceLinkDouble service;
+        uitest::CGameLinkDouble link;
+        link.missionName = "Missions/Quiet.mission";
+        link.mapLoaded = true;
+        link.mapWidth = link.mapHeight = 10000.0;
         CGameInterface host(nullptr);
         host.setServiceLink(&service);
+        host.setGameLink(&link);
         ASSERT_TRUE(host.loadMovie(CGameInterface::MOVIE_PATH));
+        const auto advance = [&](int frames) {
+            for (int i = 0; i < frames; ++i)
+                host.advance();
+        };
+        const auto called = [&](const std::string& line) {
+            const std::vector<std::string> lines = transcript.lines();
+            return std::find(lines.begin(), lines.end(), "[interface] call " + line) != lines.end();
+        };
         // The movie logs in offline and waits for the answer.
-        for (int i = 0; i < 20; ++i)
-            host.advance();
+        advance(20);
         EXPECT_TRUE(service.offline);
         ASSERT_EQ(service.logins.size(), 1u);
         EXPECT_EQ(transcript.lines().back().rfind("[interface] call onCallLogin ", 0), 0u);
         // The offline service's answer; the game's next frame shows the
-        // main menu.
+        // main menu, where the movie opens the mission list and starts the
+        // shipped mission.
         const std::string answer = "STATUS=1&userId=pilot&list=";
         SStructMessage reply;
         reply.size = static_cast<int32_t>(answer.size());
@@ -340,11 +355,37 @@ TEST(GameInterfaceSessionTest, ShippedInterfaceEndsWithTheQuitCall)
         reply.param2 = 1;
         host.onServiceReply(reply);
         host.setGameState(1);
-        for (int i = 0; i < 20; ++i)
-            host.advance();
+        advance(20);
+        EXPECT_TRUE(called("onGetFileTree rootdir=Missions/"));
+        EXPECT_TRUE(called("onGetMissionDesc missionName=Missions/Quiet"));
+        const std::vector<std::string> started = link.take();
+        EXPECT_NE(std::find(started.begin(), started.end(), "loadMission Missions/Quiet 1"), started.end());
+        // The preloader, then the briefing, from which the flight starts.
+        host.setGameState(4);
+        advance(5);
+        host.setGameState(12);
+        advance(20);
+        EXPECT_TRUE(called("onGetMapDesc"));
+        EXPECT_EQ(link.take(), std::vector<std::string>{"prepareFlight"});
+        EXPECT_EQ(service.states.back(), 5);
+        host.setGameState(5);
+        advance(130);
+        EXPECT_EQ(link.take(), std::vector<std::string>{"postSimulationMessage 30 0"}) << "the player quits the mission";
+        // The debriefing, then the main menu and the quit.
+        host.setGameState(11);
+        advance(2);
+        EXPECT_TRUE(called("onGetMissionStat"));
+        EXPECT_EQ(service.states.back(), 1);
+        host.setGameState(1);
+        advance(20);
         const std::vector<std::string> lines = transcript.lines();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "[interface] call onQuitGame");
+        for (const std::string& line : lines)
+        {
+            EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+            EXPECT_EQ(line.find("within passed"), std::string::npos) << "the debriefing came in time: " << line;
+        }
         host.unloadMovie();
     }
     std::filesystem::current_path(previous);

@@ -457,3 +457,40 @@ TEST_F(MovieTest, ExpectChecksAnAnswerAndEndsTheScriptWhenItFails)
     EXPECT_EQ(silent->GetFailedExpects(), 1u);
     EXPECT_EQ(m_pLog->lines.back(), "Error: Movie \"swf\\silent.gfx\" line 3: expected setLocale, not invoked\n");
 }
+
+TEST_F(MovieTest, WithinWaitsABoundedNumberOfAdvancesThenGoesOn)
+{
+    std::unique_ptr<GFx::Movie> movie = play("swf\\within.gfx", "uiscript 1\nconnector\n"
+                                                                "within 2 setState value=Debriefing\n"
+                                                                "call onAfterFirst\n"
+                                                                "within 5 setState value=Menu\n"
+                                                                "call onAfterSecond\n");
+    ASSERT_NE(movie, nullptr);
+    movie->SetLog(m_pLog);
+    uikit::transcript().clear();
+    for (int i = 0; i < 2; ++i)
+    {
+        movie->Advance(0.1f);
+        EXPECT_TRUE(m_pGame->commands.empty()) << "advance " << i << " waits";
+    }
+    movie->Advance(0.1f);
+    EXPECT_EQ(m_pGame->commands, (std::vector<std::string>{"onAfterFirst|"})) << "after two advances it goes on";
+    EXPECT_EQ(uikit::transcript().lines().front(), "[within] within passed line 3: setState value=Debriefing");
+    ASSERT_FALSE(m_pLog->lines.empty());
+    EXPECT_EQ(m_pLog->lines.back(),
+              "Warning: Movie \"swf\\within.gfx\" line 3: setState value=Debriefing did not come within 2 frames\n");
+
+    movie->Advance(0.1f);
+    invokeUI(movie.get(), "setState", "value=Menu");
+    movie->Advance(0.1f);
+    EXPECT_EQ(m_pGame->commands, (std::vector<std::string>{"onAfterFirst|", "onAfterSecond|"}))
+        << "an answer in time ends the wait at once";
+    EXPECT_TRUE(movie->IsScriptDone());
+    EXPECT_EQ(m_pLog->lines.size(), 1u) << "only the missed answer is logged";
+
+    uikit::SScript script;
+    std::string error;
+    EXPECT_FALSE(uikit::parseScript("uiscript 1\nwithin x setState\n", script, error));
+    EXPECT_EQ(error, "line 2: within needs a count up to 1000000 and a UI function name");
+    EXPECT_FALSE(uikit::parseScript("uiscript 1\nwithin 3\n", script, error));
+}
