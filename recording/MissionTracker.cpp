@@ -90,6 +90,61 @@ void CMissionTracker::applyDamage(MissionManagerSpace::MissionManager& manager, 
     manager.unlockObjects();
 }
 
+std::vector<CMissionTracker::SRotationChange> CMissionTracker::collectRotationChanges(
+    MissionManagerSpace::MissionManager& manager)
+{
+    std::vector<SRotationChange> changes;
+    const MissionManagerSpace::CDBForest* forest = manager.getDBForest();
+    if (!forest)
+        return changes;
+    const auto& blocks = forest->getTreeRotations();
+    for (auto it = m_rotationCopy.begin(); it != m_rotationCopy.end();)
+        it = blocks.count(it->first) ? std::next(it) : m_rotationCopy.erase(it);
+    for (const auto& [key, rotations] : blocks)
+    {
+        std::vector<uint32_t>& copy = m_rotationCopy[key];
+        copy.resize(rotations.angles.size(), 0);
+        const uint32_t column = static_cast<uint32_t>(key) & 0xFFFF;
+        const uint32_t row = static_cast<uint32_t>(key >> 32) & 0xFFFF;
+        const size_t trees = std::min<size_t>(rotations.angles.size(), 65536);
+        for (size_t i = 0; i < trees; ++i)
+            if (rotations.angles[i] != copy[i])
+            {
+                changes.push_back({column | row << 16, rotations.angles[i], static_cast<uint16_t>(i)});
+                copy[i] = rotations.angles[i];
+            }
+    }
+    return changes;
+}
+
+void CMissionTracker::applyRotationChanges(MissionManagerSpace::MissionManager& manager, CMemStream& stream,
+                                           uint16_t count)
+{
+    MissionManagerSpace::CDBForest* forest = manager.getDBForest();
+    MissionManagerSpace::SDBTreeRotations* rotations = nullptr;
+    uint32_t lastBlock = 0;
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        uint32_t block = 0, angle = 0;
+        uint8_t low = 0, high = 0, padding[2];
+        if (!streamGet(stream, block) || !streamGet(stream, angle) || !streamGet(stream, low) ||
+            !streamGet(stream, high) || stream.Read(padding, 1, 2) != 2)
+            return;
+        if (!forest)
+            continue;
+        if (i == 0 || block != lastBlock)
+        {
+            const int32_t column = static_cast<int32_t>(block & 0xFFFF);
+            const int32_t row = static_cast<int32_t>(block >> 16);
+            forest->getCachedBlock(column, row, true);
+            rotations = forest->getBlockTreeRot(column, row, true);
+        }
+        lastBlock = block;
+        if (rotations)
+            rotations->setAngle(low | high << 8, angle);
+    }
+}
+
 MissionManagerSpace::MissionManager* CMissionTracker::missionManager() const
 {
     ISimulationHost* host = getRecorder()->getFactory()->getHost();
@@ -144,6 +199,11 @@ int32_t CMissionTracker::writeState(CMemStream& stream)
         dump.resize(std::size(DAMAGE_TYPES));
         flags |= MISSION_DAMAGED_STATICS;
     }
+    std::vector<SRotationChange> rotations;
+    if (MissionManagerSpace::MissionManager* manager = missionManager())
+        rotations = collectRotationChanges(*manager);
+    if (!rotations.empty())
+        flags |= MISSION_TREE_ROTATIONS;
     streamPut(stream, flags);
     if (flags & MISSION_DAMAGED_STATICS)
     {
@@ -162,6 +222,21 @@ int32_t CMissionTracker::writeState(CMemStream& stream)
             }
         }
         m_damageCopy = dump;
+    }
+    if (flags & MISSION_TREE_ROTATIONS)
+    {
+        const size_t count = std::min<size_t>(rotations.size(), 65535);
+        streamPut(stream, static_cast<uint16_t>(count));
+        for (size_t i = 0; i < count; ++i)
+        {
+            streamPut(stream, rotations[i].block);
+            streamPut(stream, rotations[i].angle);
+            // The index's high byte rides in the first padding byte, so
+            // that trees 256 and above keep their own index.
+            streamPut(stream, static_cast<uint8_t>(rotations[i].tree & 0xFF));
+            streamPut(stream, static_cast<uint8_t>(rotations[i].tree >> 8));
+            streamPut<uint16_t>(stream, 0);
+        }
     }
     SMissionClock clock;
     float hours = 0;
@@ -206,6 +281,17 @@ void CMissionTracker::readState(CMemStream& stream)
         }
         if (MissionManagerSpace::MissionManager* manager = missionManager())
             applyDamage(*manager, dump);
+    }
+    if (flags & MISSION_TREE_ROTATIONS)
+    {
+        uint16_t count = 0;
+        if (!streamGet(stream, count))
+            return;
+        MissionManagerSpace::MissionManager* manager = missionManager();
+        if (manager)
+            applyRotationChanges(*manager, stream, count);
+        else
+            stream.Seek(stream.GetPointer() + 12u * count);
     }
     float hours = 0;
     if (streamGet(stream, hours))

@@ -10,6 +10,9 @@
 //        static int32 id, uint16 m, m items of uint16 part and uint8 level
 //        (trunc(level x 255)). Written in the first block and whenever a
 //        level changed; a static of those types not listed is intact.
+//   0x20 tree pose changes: uint16 count, count 12-byte records: uint32
+//        block (column | row << 16), uint32 pose word, uint8 the tree's
+//        index bits 0 to 7, uint8 its bits 8 to 15, two zero bytes.
 // Channel 0 (width 2, period 50): the mission's sound indicators 5000 to
 // 9999, as the physics sound channels (n, n pairs key and flags, n values
 // x 20).
@@ -40,6 +43,7 @@ class CRecorderFactorySim;
 class CTrackMission;
 
 constexpr uint8_t MISSION_DAMAGED_STATICS = 0x04;
+constexpr uint8_t MISSION_TREE_ROTATIONS = 0x20;
 constexpr uint8_t MISSION_CHANNEL_SOUND = 0;
 constexpr int32_t MISSION_SOUND_PERIOD = 50;
 
@@ -63,6 +67,8 @@ public:
     void onObjectBound() override;
     void setupChannels() override;
     bool attach(CMemStream* initRecord) override;
+    // The tree pose copies go.
+    void release() override { m_rotationCopy.clear(); }
     STrackerInit* getInitRecord() override { return &m_init; }
 
     const SMissionInit& getInit() const { return m_init; }
@@ -81,11 +87,21 @@ public:
     static void applyDamage(MissionManagerSpace::MissionManager& manager, const TDamageDump& dump);
 
 private:
+    struct SRotationChange
+    {
+        uint32_t block;
+        uint32_t angle;
+        uint16_t tree;
+    };
     MissionManagerSpace::MissionManager* missionManager() const;
+    // The changed tree poses since the last call; the copies follow.
+    std::vector<SRotationChange> collectRotationChanges(MissionManagerSpace::MissionManager& manager);
+    static void applyRotationChanges(MissionManagerSpace::MissionManager& manager, CMemStream& stream, uint16_t count);
 
     SMissionInit m_init;
     CGameMission* m_pMission = nullptr;
     TDamageDump m_damageCopy;
+    std::map<int64_t, std::vector<uint32_t>> m_rotationCopy;
     TTrackArguments m_soundArguments;
     float m_fLandscapeTime = -1;
     int32_t m_iFramesWritten = 0;

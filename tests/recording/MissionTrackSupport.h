@@ -71,6 +71,14 @@ protected:
         thread.storeCommand(SimulationSystem::CMD_STOP_MISSION);
         thread.stepCommand();
     }
+    void runPasses(CTrackThread& thread, int passes)
+    {
+        for (int i = 0; i < passes; ++i)
+        {
+            m_clock.advance(1);
+            thread.stepCommand();
+        }
+    }
     // Passes until the tick counter has reached ticks; each new tick is
     // handed to the observer.
     void runTo(CTrackThread& thread, uint32_t ticks, const std::function<void(uint32_t)>& observer = {})

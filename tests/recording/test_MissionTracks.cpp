@@ -9,6 +9,8 @@
 #include "MissionTrackSupport.h"
 #include "TrackTestDoubles.h"
 #include "objects/PhysicsBody.h"
+#include "platform/mission/DamageableStatic.h"
+#include "platform/mission/Mission.h"
 #include "recording/PhysicsTracker.h"
 #include "recording/RecorderFactorySim.h"
 #include "recording/TrackBody.h"
@@ -42,6 +44,26 @@ CRecorderFactorySim& simulationTrack(CSimulationThread& thread)
 }
 
 using rectest::ShippedMissionTest;
+
+// A forest whose block (0, 0) holds 300 cached trees.
+constexpr const char* kWoods = "landscapes/woods300.landscape";
+void writeWoods()
+{
+    std::string text = "landscape 1\nsize 1 1\nheights 0\nforest 100 2 2\n1 1\n1 1\nforestids\n0 0\n0 0\n"
+                       "forestdesc 1\n1 1 10 4 0\nforesttrees 0 1 300\n";
+    for (int i = 0; i < 300; ++i)
+        text += std::to_string(32 * (i % 30)) + " " + std::to_string(32 * (i / 30)) + "\n";
+    rectest::writeFile(kWoods, text);
+}
+
+MissionManagerSpace::SDBTreeRotations* loadWoods(CSimulationThread& thread)
+{
+    MissionManagerSpace::DBLandscape* land = thread.getMissionManager()->getDBLandscape();
+    std::string error;
+    EXPECT_TRUE(land->loadMap(kWoods, error)) << error;
+    land->getDBForest()->getCachedBlock(0, 0, true);
+    return land->getDBForest()->getBlockTreeRot(0, 0, false);
+}
 } // namespace
 
 TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionPlaysBackWithItsBodiesWhereTheyWere)
@@ -57,7 +79,28 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionPlaysBackWithItsBodies
         ASSERT_TRUE(track.isRecording());
         trackName = track.getTrackName();
         EXPECT_EQ(trackName, "Tracks/quiet00.trk");
-        runTo(thread, kTicks, [&](uint32_t tick) { recorded[tick] = livePositions(thread); });
+        // Trees 7 and 300 fall at tick 20; tree 44 stands: trees past 255
+        // keep their own index.
+        writeWoods();
+        loadWoods(thread);
+        MissionManagerSpace::SDBTreeRotations* trees =
+            thread.getMissionManager()->getDBForest()->getBlockTreeRot(0, 0, true);
+        ASSERT_NE(trees, nullptr);
+        ASSERT_EQ(trees->size(), 300);
+        // The hangar (mission object 12) loses a part at tick 30.
+        MissionManagerSpace::MDamageableStatic* hangar =
+            MissionManagerSpace::asDamageableStatic(thread.getMissionManager()->getObjectByID(12));
+        ASSERT_NE(hangar, nullptr);
+        runTo(thread, kTicks, [&](uint32_t tick) {
+            recorded[tick] = livePositions(thread);
+            if (tick == 30)
+                hangar->setDamageLevel(5, 0.6f);
+            if (tick == 20)
+            {
+                trees->setAngle(7, 0x1234);
+                trees->setAngle(299, 0x80000001u);
+            }
+        });
         EXPECT_EQ(track.getTickCount(), static_cast<int32_t>(kTicks));
         EXPECT_FALSE(recorded[kTicks].empty());
         stopMission(thread);
@@ -89,8 +132,13 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionPlaysBackWithItsBodies
     ASSERT_TRUE(track.isPlaying());
     EXPECT_EQ(track.getTotalTicks(), static_cast<int32_t>(kTicks));
     auto* bodies = static_cast<CPhysicsRecorder*>(track.getRecorder(0));
+    MissionManagerSpace::MDamageableStatic* hangar =
+        MissionManagerSpace::asDamageableStatic(player.getMissionManager()->getObjectByID(12));
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_EQ(loadWoods(player), nullptr) << "the forest stands at the start";
+    MissionManagerSpace::CDBForest* forest = player.getMissionManager()->getDBForest();
     size_t compared = 0;
-    runTo(player, kTicks, [&](uint32_t tick) {
+    auto compare = [&](uint32_t tick) {
         const TPositions& expected = recorded[tick];
         size_t shown = 0;
         for (CPhysicsBody* body : player.getObjectList())
@@ -116,9 +164,45 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionPlaysBackWithItsBodies
             ++compared;
         }
         EXPECT_EQ(shown, expected.size()) << "tick " << tick;
+    };
+    runTo(player, kTicks, [&](uint32_t tick) {
+        compare(tick);
+        // The damage reached the track in the tick after it was done.
+        EXPECT_NEAR(hangar->getDamageLevel(5), tick > 30 ? 153 / 255.0f : 0.0f, 1e-6f) << "tick " << tick;
+        const MissionManagerSpace::SDBTreeRotations* poses = forest->getBlockTreeRot(0, 0, false);
+        if (tick <= 20)
+            EXPECT_EQ(poses, nullptr) << "tick " << tick;
+        else if (poses)
+        {
+            EXPECT_EQ(poses->getAngle(7), 0x1234u);
+            EXPECT_EQ(poses->getAngle(299), 0x80000001u);
+            EXPECT_EQ(poses->getAngle(43), 0u);
+        }
+        else
+            ADD_FAILURE() << "no tree poses at tick " << tick;
     });
     EXPECT_EQ(track.getTickCount(), static_cast<int32_t>(kTicks));
     EXPECT_GT(compared, kTicks);
+
+    // At the end the playback pauses; a jump back rewinds, the frames
+    // create the playback bodies anew and the world is as it was then.
+    runPasses(player, 100);
+    EXPECT_TRUE(player.isPaused());
+    const int32_t before = bodies->getPlaybackObjectId(bodies->findIdByObject(player.getObjectList()[0]->getGID()));
+    player.seekPlayback(40);
+    EXPECT_EQ(track.getTickCount(), 0);
+    EXPECT_EQ(bodies->getPlayTrackerCount(), 0u);
+    EXPECT_EQ(player.getObjectByGID(before), nullptr);
+    for (int pass = 0; pass < 10 && track.getTickCount() < 40; ++pass)
+        runPasses(player, 1);
+    ASSERT_EQ(track.getTickCount(), 40);
+    compare(40);
+    EXPECT_NEAR(hangar->getDamageLevel(5), 153 / 255.0f, 1e-6f);
+    // A jump is kept within the track.
+    player.seekPlayback(1000);
+    EXPECT_EQ(player.getSeekTarget(), static_cast<int32_t>(kTicks) - 1);
+    player.seekPlayback(-5);
+    EXPECT_EQ(player.getSeekTarget(), 3);
     stopMission(player);
     EXPECT_FALSE(track.isOpen());
 }
