@@ -330,6 +330,19 @@ std::unique_ptr<CObjectTracker> CHandlerRecorder::createPlaybackObject()
     CTrackHandler* handler = nullptr;
     if (batches)
     {
+        // An idle playback handler (its tracker gone with a rewind, its
+        // items ended) serves again, so that seeks do not grow the table.
+        const CQuickVector<CBatchFactory::SHandlerEntry>& table = batches->getHandlerTable();
+        for (int32_t i = 0; i < table.size() && !handler; ++i)
+            if (auto* idle = dynamic_cast<CTrackHandler*>(table[i].m_pHandler);
+                idle && !idle->getTracker() && idle->getItemCount() == 0)
+            {
+                handler = idle;
+                index = i;
+            }
+    }
+    if (batches && !handler)
+    {
         const int32_t before = batches->getHandlerTable().size();
         const std::string name = std::string(TRACK_HANDLER_CONFIG) + '\x01' + std::to_string(g_iHandlerCounter++);
         handler = dynamic_cast<CTrackHandler*>(batches->getHandlerByName(name.c_str()));
@@ -340,7 +353,7 @@ std::unique_ptr<CObjectTracker> CHandlerRecorder::createPlaybackObject()
     }
     auto tracker = std::make_unique<CHandlerTracker>(this, index);
     if (handler)
-        handler->setTracker(tracker.get());
+        handler->bindTracker(tracker.get());
     return tracker;
 }
 

@@ -158,6 +158,13 @@ public:
     const char* getClassName() const override { return "CTrackHandler"; }
 
     void setTracker(CHandlerTracker* tracker) { m_pTracker = tracker; }
+    // A tracker of its own: its creation record gives the looks of the
+    // items made from now on.
+    void bindTracker(CHandlerTracker* tracker)
+    {
+        m_pTracker = tracker;
+        m_bNeedsInit = true;
+    }
     CHandlerTracker* getTracker() const { return m_pTracker; }
 
 private:
