@@ -30,7 +30,19 @@ CTrackCamera::~CTrackCamera() = default;
 void CTrackCamera::setPlayerFocus(bool focus)
 {
     CPhysicsBody::setPlayerFocus(focus);
-    findHeadObject();
+    if (focus)
+        findHeadObject();
+    else
+        releaseHeadObject();
+}
+
+void CTrackCamera::releaseHeadObject()
+{
+    if (m_iHeadObjectId == -1 || !getOwner())
+        return;
+    if (auto* head = dynamic_cast<CPhysicsBody*>(getOwner()->getObjectByGID(m_iHeadObjectId)))
+        head->setRootPlayerFocus(false);
+    m_iHeadObjectId = -1;
 }
 
 void CTrackCamera::findHeadObject()

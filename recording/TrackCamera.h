@@ -43,6 +43,7 @@ public:
 
 private:
     void findHeadObject();
+    void releaseHeadObject();
 
     CCameraTracker* m_pTracker = nullptr; // not owned
     int32_t m_iHeadObjectId = -1;

@@ -2,7 +2,9 @@
 // recorder set and played back: the bodies stand where they stood.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "objects/PhysicsBody.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
+#include "recording/MissionTracker.h"
 #include "recording/PhysicsTracker.h"
 #include "recording/RecorderFactorySim.h"
 #include "recording/TrackBody.h"
@@ -205,4 +208,134 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionPlaysBackWithItsBodies
     EXPECT_EQ(player.getSeekTarget(), 3);
     stopMission(player);
     EXPECT_FALSE(track.isOpen());
+}
+
+namespace
+{
+// A mission tracker's state block read back as its parts.
+struct SMissionBlock
+{
+    uint8_t flags = 0;
+    std::vector<std::vector<std::pair<int32_t, std::vector<std::pair<uint16_t, uint8_t>>>>> damage;
+    std::vector<std::array<uint32_t, 3>> trees; // block, pose word, index
+    float hours = -1;
+    bool whole = false;
+};
+
+SMissionBlock parseMissionBlock(const CMemStream& stream)
+{
+    SMissionBlock out;
+    const std::string data(reinterpret_cast<const char*>(stream.GetDataPointer()), stream.GetSize());
+    size_t at = 0;
+    // Little-endian fields; past the end they read as 0 and the block is
+    // not whole.
+    auto field = [&](size_t n) {
+        uint32_t value = 0;
+        for (size_t k = 0; k < n; ++k, ++at)
+            if (at < data.size())
+                value |= static_cast<uint32_t>(static_cast<uint8_t>(data[at])) << (8 * k);
+        return value;
+    };
+    auto u8 = [&] { return field(1); };
+    auto u16 = [&] { return field(2); };
+    auto u32 = [&] { return field(4); };
+    out.flags = static_cast<uint8_t>(u8());
+    if (out.flags & MISSION_DAMAGED_STATICS)
+        for (int type = 0; type < 3; ++type)
+        {
+            auto& statics = out.damage.emplace_back();
+            for (uint32_t n = u16(); n > 0; --n)
+            {
+                auto& item = statics.emplace_back();
+                item.first = static_cast<int32_t>(u32());
+                for (uint32_t m = u16(); m > 0; --m)
+                {
+                    const uint16_t part = static_cast<uint16_t>(u16());
+                    item.second.emplace_back(part, static_cast<uint8_t>(u8()));
+                }
+            }
+        }
+    if (out.flags & MISSION_TREE_ROTATIONS)
+        for (uint32_t n = u16(); n > 0; --n)
+        {
+            const uint32_t block = u32(), pose = u32();
+            const uint32_t low = u8(), high = u8();
+            u16();
+            out.trees.push_back({block, pose, low | high << 8});
+        }
+    const uint32_t bits = u32();
+    std::memcpy(&out.hours, &bits, 4);
+    out.whole = at == data.size();
+    return out;
+}
+} // namespace
+
+TEST_F(ShippedMissionTest, MissionBlocksGiveTheDamageFirstAndOnChangeThenTheTreesThenTheTime)
+{
+    rectest::CTrackThread thread;
+    ASSERT_TRUE(startMission(thread, "Missions/Quiet.mission", "Tracks/blocks.trk", 1));
+    thread.toggleTrackRecording();
+    CRecorderFactorySim& track = simulationTrack(thread);
+    ASSERT_TRUE(track.isRecording());
+    ASSERT_NE(thread.getMissionObject(), nullptr);
+    CMissionTracker tracker(track.getRecorder(1), thread.getMissionObject()->getGID());
+    tracker.attach(nullptr);
+    writeWoods();
+    loadWoods(thread);
+    MissionManagerSpace::SDBTreeRotations* trees = thread.getMissionManager()->getDBForest()->getBlockTreeRot(0, 0, true);
+    ASSERT_NE(trees, nullptr);
+    MissionManagerSpace::MDamageableStatic* hangar =
+        MissionManagerSpace::asDamageableStatic(thread.getMissionManager()->getObjectByID(12));
+    ASSERT_NE(hangar, nullptr);
+
+    struct SStep
+    {
+        const char* what;
+        int damagedPart;    // -1: none this step
+        int tree;           // -1: none this step
+        uint8_t flags;
+        size_t damagedStatics;
+        size_t treeRecords;
+    };
+    const SStep steps[] = {
+        {"the first block lists the damage (none)", -1, -1, MISSION_DAMAGED_STATICS, 0, 0},
+        {"nothing changed: only the time", -1, -1, 0, 0, 0},
+        {"a part of the hangar broke", 5, -1, MISSION_DAMAGED_STATICS, 1, 0},
+        {"a tree past 255 fell", -1, 290, MISSION_TREE_ROTATIONS, 0, 1},
+        {"both: the damage comes before the trees", 100, 3, MISSION_DAMAGED_STATICS | MISSION_TREE_ROTATIONS, 1, 1},
+        {"nothing changed again", -1, -1, 0, 0, 0},
+    };
+    for (const SStep& step : steps)
+    {
+        if (step.damagedPart >= 0)
+            hangar->setDamageLevel(step.damagedPart, 0.6f);
+        if (step.tree >= 0)
+            trees->setAngle(step.tree, 0x00010000u | static_cast<uint32_t>(step.tree));
+        CMemStream stream;
+        const int32_t written = tracker.writeState(stream);
+        const SMissionBlock block = parseMissionBlock(stream);
+        EXPECT_TRUE(block.whole) << step.what;
+        EXPECT_EQ(block.flags, step.flags) << step.what;
+        EXPECT_EQ(written != 0, step.flags != 0) << step.what;
+        EXPECT_NEAR(block.hours, 7.0f, 1.0f) << step.what << ": the mission's time of day in hours";
+        size_t statics = 0;
+        for (const auto& type : block.damage)
+            for (const auto& [id, items] : type)
+            {
+                ++statics;
+                EXPECT_EQ(id, 12) << step.what;
+                ASSERT_FALSE(items.empty()) << step.what;
+                EXPECT_EQ(items.back().first, static_cast<uint16_t>(step.damagedPart)) << step.what << ": a 16-bit part index";
+                EXPECT_EQ(items.back().second, 153) << step.what << ": trunc(0.6 x 255)";
+            }
+        EXPECT_EQ(statics, step.damagedStatics) << step.what;
+        ASSERT_EQ(block.trees.size(), step.treeRecords) << step.what;
+        if (!block.trees.empty())
+        {
+            EXPECT_EQ(block.trees[0][0], 0u) << step.what << ": block (0, 0)";
+            EXPECT_EQ(block.trees[0][2], static_cast<uint32_t>(step.tree)) << step.what;
+            EXPECT_EQ(block.trees[0][1] & 0xFFFF, static_cast<uint32_t>(step.tree)) << step.what;
+        }
+    }
+    stopMission(thread);
 }
