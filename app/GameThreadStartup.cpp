@@ -40,6 +40,7 @@
 #include "platform/win/ProcessStart.h"
 #include "platform/win/Rand.h"
 #include "platform/win/Time.h"
+#include "recording/SimulationRecorders.h"
 #include "simulation/SimulationThread.h"
 #include "ui/FlashProcess.h"
 #include "ui/GFX4Single.h"
@@ -278,6 +279,8 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     // roles talk over UDP, the mission files go over TCP, unless other
     // services are already installed.
     installNetworkServices();
+    // The thread makes its track recorders (simulation and camera tracks).
+    SimulationSystem::installTrackRecording();
     m_pSimulationThread = new SimulationSystem::CSimulationThread();
     m_pSimulationThread->init(m_pSoundManager, static_cast<float>(width) / static_cast<float>(height));
     m_pSimulationThread->requestSetModesFlag(m_settings.m_modes.getValue() != 0 ? 1 : 0);

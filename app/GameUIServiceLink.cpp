@@ -10,6 +10,7 @@
 #include "platform/common/Packages.h"
 #include "platform/core/Print.h"
 #include "platform/settings/CommonSettings.h"
+#include "recording/SimulationRecorders.h"
 #include "simulation/SimulationThread.h"
 
 #include <algorithm>
@@ -177,10 +178,23 @@ void CGameUILink::saveSettings()
         CGPrintf("CGameUILink::saveSettings: %s could not be written\n", SETTINGS_FILE);
 }
 
-// The simulation thread keeps no track-recorder switches yet; the service
-// still gets the settings.
-void CGameUILink::applyTrackRecordSettings(const SUVarValues&)
+// The switches reach the simulation track's factory of the thread's
+// recorder set; a key the text lacks keeps its value.
+void CGameUILink::applyTrackRecordSettings(const SUVarValues& settings)
 {
+    SimulationSystem::IRecorderSet* set =
+        m_game.m_pSimulationThread ? m_game.m_pSimulationThread->getRecorderSet() : nullptr;
+    auto* recorders = dynamic_cast<SimulationSystem::CSimulationRecorders*>(set);
+    if (!recorders)
+        return;
+    SimulationSystem::STrackInfo info = recorders->getSimulationTrack().getTrackInfo();
+    if (const SUVarVal* value = settings.find("graphicsFX"))
+        info.graphicsFX = static_cast<uint8_t>(value->getInt() != 0);
+    if (const SUVarVal* value = settings.find("groundUnits"))
+        info.groundUnits = static_cast<uint8_t>(value->getInt() != 0);
+    if (const SUVarVal* value = settings.find("soundFX"))
+        info.soundFX = static_cast<uint8_t>(value->getInt());
+    recorders->getSimulationTrack().setTrackInfo(info);
 }
 
 // The simulation thread has no chat send yet: the line is only echoed by

@@ -10,6 +10,7 @@
 #include "objects/SimulationHost.h"
 #include "recording/LittleEndian.h"
 #include "recording/RecorderFactory.h"
+#include "recording/TrackCamera.h"
 #include "recording/TrackFormat.h"
 
 namespace SimulationSystem
@@ -21,32 +22,16 @@ constexpr float ORIENTATION_STEP = 3.0518509e-05f; // 1 / 32767
 constexpr float FOV_SCALE = 10435.35f;             // 32767 / 3.14
 constexpr float FOV_STEP = 9.582812e-05f;          // 3.14 / 32767
 
-// Values of the block, floating-point ones included, by their bits in
-// little-endian order.
-template <class V>
-using Bits = std::conditional_t<sizeof(V) == 8, uint64_t,
-                                std::conditional_t<sizeof(V) == 4, uint32_t,
-                                                   std::conditional_t<sizeof(V) == 2, uint16_t, uint8_t>>>;
-
 template <class V>
 void put(CMemStream& stream, V value)
 {
-    Bits<V> bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    uint8_t bytes[sizeof bits];
-    putLittleEndian(bytes, bits);
-    stream.Write(bytes, sizeof bytes, 1);
+    streamPut(stream, value);
 }
 
 template <class V>
 bool get(CMemStream& stream, V& value)
 {
-    uint8_t bytes[sizeof(V)];
-    if (stream.Read(bytes, sizeof bytes, 1) != 1)
-        return false;
-    const Bits<V> bits = getLittleEndian<Bits<V>>(bytes);
-    std::memcpy(&value, &bits, sizeof value);
-    return true;
+    return streamGet(stream, value);
 }
 
 uint32_t packWord(int16_t low, int16_t high)
@@ -216,7 +201,10 @@ std::unique_ptr<CObjectTracker> CCameraRecorder::createPlaybackObject()
 {
     ISimulationHost* host = getFactory()->getHost();
     CGameObject* object = host ? host->createObject(TRACK_CAMERA_CONFIG, 0, SObjectAttr{}) : nullptr;
-    return std::make_unique<CCameraTracker>(this, object ? object->getGID() : -1, m_pView);
+    auto tracker = std::make_unique<CCameraTracker>(this, object ? object->getGID() : -1, m_pView);
+    if (auto* camera = dynamic_cast<CTrackCamera*>(object))
+        camera->setTracker(tracker.get());
+    return tracker;
 }
 
 void CCameraRecorder::removePlaybackObject(std::unique_ptr<CObjectTracker> tracker)
@@ -224,7 +212,11 @@ void CCameraRecorder::removePlaybackObject(std::unique_ptr<CObjectTracker> track
     ISimulationHost* host = getFactory()->getHost();
     if (host && tracker && tracker->getId() != -1)
         if (CGameObject* object = host->getObjectByGID(tracker->getId()))
+        {
+            if (auto* camera = dynamic_cast<CTrackCamera*>(object))
+                camera->setTracker(nullptr);
             host->removeObject(object);
+        }
     tracker.reset();
 }
 

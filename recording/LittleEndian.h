@@ -2,6 +2,11 @@
 // Little-endian integers of the track files, whatever the host's order.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "platform/common/MemStream.h"
 
 namespace SimulationSystem
 {
@@ -20,5 +25,75 @@ V getLittleEndian(const uint8_t* at)
     for (size_t i = 0; i < sizeof(V); ++i)
         v |= static_cast<uint64_t>(at[i]) << (8 * i);
     return static_cast<V>(v);
+}
+
+// Values of a state block or creation record, floating-point ones included,
+// by their bits in little-endian order.
+template <class V>
+using TrackBits = std::conditional_t<sizeof(V) == 8, uint64_t,
+                                     std::conditional_t<sizeof(V) == 4, uint32_t,
+                                                        std::conditional_t<sizeof(V) == 2, uint16_t, uint8_t>>>;
+
+template <class V>
+void streamPut(CMemStream& stream, V value)
+{
+    TrackBits<V> bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    uint8_t bytes[sizeof bits];
+    putLittleEndian(bytes, bits);
+    stream.Write(bytes, sizeof bytes, 1);
+}
+
+// False (value unchanged) when the stream holds fewer bytes.
+template <class V>
+bool streamGet(CMemStream& stream, V& value)
+{
+    uint8_t bytes[sizeof(V)];
+    if (stream.Read(bytes, sizeof bytes, 1) != 1)
+        return false;
+    const TrackBits<V> bits = getLittleEndian<TrackBits<V>>(bytes);
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
+// A text of a record: uint8 n, n bytes, then a zero byte when terminated.
+// At most 255 bytes (and at most limit) are written.
+inline void streamPutText(CMemStream& stream, const std::string& text, size_t limit, bool terminated)
+{
+    const size_t n = text.size() < limit ? text.size() : limit;
+    const uint8_t count = static_cast<uint8_t>(n < 255 ? n : 255);
+    stream.Write(&count, 1, 1);
+    if (count)
+        stream.Write(text.data(), 1, count);
+    if (terminated)
+    {
+        const uint8_t zero = 0;
+        stream.Write(&zero, 1, 1);
+    }
+}
+
+// Reads a text written by streamPutText, keeping at most keep bytes; the
+// rest is skipped, so the fields after it are read from their own place.
+inline bool streamGetText(CMemStream& stream, std::string& text, size_t keep, bool terminated)
+{
+    uint8_t count = 0;
+    if (!streamGet(stream, count))
+        return false;
+    std::string bytes(count, '\0');
+    if (count && stream.Read(bytes.data(), 1, count) != count)
+        return false;
+    if (terminated)
+    {
+        uint8_t zero = 0;
+        if (!streamGet(stream, zero))
+            return false;
+    }
+    const size_t end = bytes.find('\0');
+    if (end != std::string::npos)
+        bytes.resize(end);
+    if (bytes.size() > keep)
+        bytes.resize(keep);
+    text = bytes;
+    return true;
 }
 } // namespace SimulationSystem

@@ -9,6 +9,7 @@
 #include "recording/LittleEndian.h"
 #include "recording/Recorder.h"
 #include "recording/RecorderFactory.h"
+#include "simulation/SimulationThread.h"
 
 namespace SimulationSystem
 {
@@ -135,7 +136,15 @@ bool CObjectTracker::attach(CMemStream* initRecord)
         onObjectBound();
     else if (STrackerInit* init = getInitRecord())
         init->read(*initRecord);
+    m_configPath = getConfigPath(getConfigHash());
     return true;
+}
+
+std::string CObjectTracker::getConfigPath(uint32_t hash) const
+{
+    ISimulationHost* host = m_pRecorder && m_pRecorder->getFactory() ? m_pRecorder->getFactory()->getHost() : nullptr;
+    const auto* thread = dynamic_cast<const CSimulationThread*>(host);
+    return thread && thread->getFactory() && hash ? thread->getFactory()->getConfigPath(hash) : std::string();
 }
 
 uint32_t CObjectTracker::getConfigHash() const

@@ -81,6 +81,9 @@ public:
     // The creation record; null for a tracker without one.
     virtual STrackerInit* getInitRecord() { return nullptr; }
     virtual uint32_t getConfigHash() const;
+    // The object factory's configuration path of a hash; "" for a hash no
+    // configuration has (or without a factory).
+    virtual std::string getConfigPath(uint32_t hash) const;
     virtual void beforeReadFrame() {}
     virtual void beforeWriteFrame() {}
     virtual void detach() { m_pObject = nullptr; }
@@ -98,6 +101,8 @@ public:
     CGameObject* getObject() const { return m_pObject; }
     CRecorder* getRecorder() const { return m_pRecorder; }
     const ChannelTable& getCurrentChannels() const { return *m_pCurrent; }
+    // The configuration path of the object kind, filled by attach.
+    const std::string& getConfigPathText() const { return m_configPath; }
 
 protected:
     // The owning factory's tick count (1 in a track's first frame).
@@ -106,6 +111,7 @@ protected:
 private:
     CRecorder* m_pRecorder = nullptr;
     int32_t m_iId = -1;
+    std::string m_configPath;
     CGameObject* m_pObject = nullptr;
     ChannelTable m_tables[2];
     ChannelTable* m_pCurrent = &m_tables[0];

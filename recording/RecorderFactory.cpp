@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/core/Pather.h"
 #include "recording/LittleEndian.h"
 #include "recording/Recorder.h"
 #include "recording/TrackFormat.h"
@@ -57,7 +58,8 @@ bool CRecorderFactory::openTrack(const std::string& path, bool write)
     m_trackPath = path;
     if (!write)
     {
-        m_pReadFile = std::fopen(path.c_str(), "rb");
+        // Data paths find their files whatever the case of their parts.
+        m_pReadFile = CPather::open(path, "rb");
         if (!m_pReadFile)
             return false;
         uint8_t length[TRACK_LENGTH_FIELD_SIZE] = {};
@@ -93,7 +95,7 @@ bool CRecorderFactory::openTrack(const std::string& path, bool write)
             recorder->onPlayStart();
         return true;
     }
-    m_pWriteFile = std::fopen(path.c_str(), "wb");
+    m_pWriteFile = CPather::open(path, "wb");
     if (!m_pWriteFile)
         return false;
     createRecorders();
@@ -226,7 +228,7 @@ void CRecorderFactory::rewindPlayback()
 
 bool CRecorderFactory::checkTrackFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = CPather::open(path, "rb");
     if (!file)
         return false;
     uint8_t length[TRACK_LENGTH_FIELD_SIZE] = {};

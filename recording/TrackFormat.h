@@ -27,6 +27,20 @@ constexpr int32_t SIM_TRACK_FORMAT_VERSION = 12;
 constexpr int32_t CAMERA_TRACK_HEADER_SIZE = 16;
 constexpr int32_t CAMERA_TRACK_FORMAT_VERSION = 0;
 
+// The rest of the simulation track header.
+constexpr int32_t SIM_HEADER_SOUND_FX = 16;
+constexpr int32_t SIM_HEADER_MISSION_NAME = 17;
+constexpr int32_t SIM_HEADER_MISSION_NAME_SIZE = 128;
+constexpr int32_t SIM_HEADER_MISSION_TIME = 148;  // hour << 16 | minute << 8 | second
+constexpr int32_t SIM_HEADER_RECORD_TIME = 152;   // local time of the recording's start, same packing
+constexpr int32_t SIM_HEADER_MISSION_DAY = 156;
+constexpr int32_t SIM_HEADER_MISSION_MONTH = 157; // 1 to 12
+constexpr int32_t SIM_HEADER_RECORD_DAY = 158;
+constexpr int32_t SIM_HEADER_RECORD_MONTH = 159;
+constexpr int32_t SIM_HEADER_MISSION_YEAR = 160;  // uint16
+constexpr int32_t SIM_HEADER_RECORD_YEAR = 162;   // uint16
+constexpr int32_t SIM_TRACK_RECORDERS = 3;        // physics, mission, handlers
+
 // Ticks between two in-place updates of the header of a recording.
 constexpr int32_t TRACK_CHECKPOINT_TICKS = 50;
 
@@ -42,6 +56,13 @@ constexpr uint32_t TRACK_MAX_INIT_RECORD = 65535;
 constexpr const char* CAMERA_TRACK_NAME = "camera.tc";
 constexpr const char* CAMERA_TRACK_NEW_NAME = "camera.tmp";
 
-// The playback camera's configuration.
+// The configurations of the playback objects.
 constexpr const char* TRACK_CAMERA_CONFIG = "LuaScripts/WorldObjects/TrackCamera.txt";
+constexpr const char* TRACK_BODY_CONFIG = "LuaScripts/WorldObjects/Track.txt";
+constexpr const char* TRACK_MISSION_CONFIG = "LuaScripts/WorldObjects/TrackMission.txt";
+constexpr const char* TRACK_HANDLER_CONFIG = "LuaScripts/WorldObjects/TrackHandler.txt";
+
+// A batch handler's id in a track: (index + 40000) << 10.
+constexpr int32_t TRACK_HANDLER_ID_BASE = 40000;
+constexpr int32_t TRACK_HANDLER_ID_SHIFT = 10;
 } // namespace SimulationSystem

@@ -135,6 +135,13 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
             track->closeTrack();
         m_bTrackRecordAllowed = false;
         return;
+    case IN_MSG_TRACK_SEEK:
+    {
+        const int32_t tick = in.i32();
+        if (in.ok())
+            seekPlayback(tick);
+        break;
+    }
     case IN_MSG_TOGGLE_PAUSE:
         if (running)
             setPaused(!isPaused());

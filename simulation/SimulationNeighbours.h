@@ -59,7 +59,25 @@ public:
     // Ends recording or playback and closes the file.
     virtual void closeTrack() = 0;
     virtual void onObjectRemoved(int32_t gid) = 0;
+    // Restarts a playback at its first tick; its playback objects go, and
+    // the next ticks create them anew.
+    virtual void rewindPlayback() {}
 };
+
+class CSimulationThread;
+
+// The track recorder factories of one simulation thread, installed in its
+// recorder slots while this object lives. The thread makes it at
+// construction through the maker installed for the process (none: the
+// thread records nothing) and destroys it at its end.
+class IRecorderSet
+{
+public:
+    virtual ~IRecorderSet() = default;
+};
+using RecorderSetMaker = IRecorderSet* (*)(CSimulationThread& thread);
+void setRecorderSetMaker(RecorderSetMaker maker);
+RecorderSetMaker getRecorderSetMaker();
 
 // The cameras of the player's views.
 class ICameraManager

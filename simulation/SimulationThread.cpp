@@ -50,6 +50,8 @@ CSimulationThread::CSimulationThread(bool compileScripts)
     m_sName = kThreadName;
     // The grid lives as long as the thread; bodies leave it one by one.
     m_Grid.createGrid(CGridDB::kCellSize, CGridDB::kItemCapacity, CGridDB::kLowCorner, CGridDB::kHighCorner);
+    if (RecorderSetMaker maker = getRecorderSetMaker())
+        m_pRecorderSet.reset(maker(*this));
 }
 
 CSimulationThread::CSimulationThread(HWND window, bool dedicated, bool headless) : CSimulationThread(false)
@@ -64,6 +66,8 @@ CSimulationThread::~CSimulationThread()
     // The loop reads the members below: it must have ended before they go.
     uninit();
     closeMission();
+    // The recorders outlive the mission's objects, whose removal they hear.
+    m_pRecorderSet.reset();
     // The client holds handlers bound to this thread.
     releaseClient();
     stopServer();

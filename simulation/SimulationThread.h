@@ -724,6 +724,12 @@ public:
     inputinterface::InputBuffer& getTimeControls() { return m_TimeInput; }
     // Track seeking in playback: the tick to reach, -1 for none.
     void setSeekTarget(int32_t tick) { m_iSeekTarget = tick; }
+    // A jump of a track playback (mode 2 only) to a tick, kept within 3 and
+    // the track's length less one; a tick behind the current one rewinds
+    // both playback factories first.
+    void seekPlayback(int32_t tick);
+    // The recorder set the process's maker made for this thread, or null.
+    IRecorderSet* getRecorderSet() const { return m_pRecorderSet.get(); }
     int32_t getSeekTarget() const { return m_iSeekTarget; }
 
     // Messages of the running state to the game thread.
@@ -967,6 +973,7 @@ private:
     CBodyPairContacts m_BodyPairContacts;
     IContactRegistry* m_pContactRegistry = &m_BodyPairContacts;
     IRecorderFactory* m_pRecorders[3] = {};
+    std::unique_ptr<IRecorderSet> m_pRecorderSet;
     ICameraManager* m_pCameraManager = nullptr;
     CGridDB m_Grid;
     // Reused by the collision step: link pairs by pair key, visited cells,

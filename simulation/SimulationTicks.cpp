@@ -6,6 +6,7 @@
 #include "platform/win/Time.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -21,7 +22,34 @@ int32_t ticksIn(double seconds)
 {
     return static_cast<int32_t>(seconds * CSimulationThread::kTicksPerSecond);
 }
+
+std::atomic<RecorderSetMaker> g_RecorderSetMaker{nullptr};
 } // namespace
+
+void setRecorderSetMaker(RecorderSetMaker maker)
+{
+    g_RecorderSetMaker.store(maker);
+}
+
+RecorderSetMaker getRecorderSetMaker()
+{
+    return g_RecorderSetMaker.load();
+}
+
+void CSimulationThread::seekPlayback(int32_t tick)
+{
+    IRecorderFactory* track = m_pRecorders[REC_SIMULATION];
+    if (m_MissionRecord.trackMode != 2 || !track || !track->isOpen() || track->isRecording())
+        return;
+    const int32_t target = std::max(3, std::min(tick, track->getTrackLength() - 1));
+    if (target < track->getTickCount())
+    {
+        track->rewindPlayback();
+        if (IRecorderFactory* camera = m_pRecorders[REC_CAMERA_PLAYBACK])
+            camera->rewindPlayback();
+    }
+    m_iSeekTarget = target;
+}
 
 double CSimulationThread::now()
 {

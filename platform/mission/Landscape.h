@@ -210,6 +210,8 @@ public:
     SDBTreeRotations* getBlockTreeRot(int32_t column, int32_t row, bool create);
     // Every tree stands again (a new map or mission).
     void resetTreeRotations() { m_Rotations.clear(); }
+    // Every block with poses, by row << 32 | column.
+    const std::map<int64_t, SDBTreeRotations>& getTreeRotations() const { return m_Rotations; }
 
 private:
     const CLandscapeMap* m_pMap;

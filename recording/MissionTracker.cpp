@@ -1,0 +1,428 @@
+#include "recording/MissionTracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "objects/PhysicsBody.h"
+#include "objects/SimulationHost.h"
+#include "objects/TypeCodes.h"
+#include "platform/common/CfgReader.h"
+#include "platform/mission/DamageableStatic.h"
+#include "platform/mission/Mission.h"
+#include "platform/sound/Sound.h"
+#include "recording/LittleEndian.h"
+#include "recording/RecorderFactorySim.h"
+#include "recording/TrackFormat.h"
+#include "simulation/GameMission.h"
+#include "simulation/SimulationThread.h"
+
+namespace SimulationSystem
+{
+namespace
+{
+// The mission object types whose damage a track keeps, in file order.
+constexpr int32_t DAMAGE_TYPES[] = {MissionManagerSpace::OT_BLOCK, MissionManagerSpace::OT_BRIDGE,
+                                    MissionManagerSpace::OT_AIRFIELD};
+constexpr int32_t OUT_MSG_VIEW_COALITION = 44;
+constexpr float SOUND_SCALE = 20.0f;
+
+uint8_t levelByte(float level)
+{
+    return static_cast<uint8_t>(std::trunc(std::clamp(level, 0.0f, 1.0f) * 255.0f));
+}
+
+// Walks the statics of one type in the library's order.
+template <class F>
+void forEachStatic(MissionManagerSpace::MissionManager& manager, int32_t type, F f)
+{
+    for (int32_t i = 0; i < manager.getObjectCount(); ++i)
+    {
+        MissionManagerSpace::MissionObject* object = manager.getObjectByIndex(i);
+        if (!object || object->getType() != type)
+            continue;
+        if (MissionManagerSpace::MDamageableStatic* placed = MissionManagerSpace::asDamageableStatic(object))
+            f(*placed);
+    }
+}
+} // namespace
+
+void SMissionInit::write(CMemStream& stream) const
+{
+    streamPut(stream, playerCountry);
+}
+
+void SMissionInit::read(CMemStream& stream)
+{
+    if (stream.GetSize() - stream.GetPointer() >= sizeof(playerCountry))
+        streamGet(stream, playerCountry);
+}
+
+CMissionTracker::TDamageDump CMissionTracker::collectDamage(MissionManagerSpace::MissionManager& manager)
+{
+    TDamageDump dump(std::size(DAMAGE_TYPES));
+    manager.lockObjects();
+    for (size_t t = 0; t < std::size(DAMAGE_TYPES); ++t)
+        forEachStatic(manager, DAMAGE_TYPES[t], [&](MissionManagerSpace::MDamageableStatic& placed) {
+            if (!placed.hasDamagedObjects())
+                return;
+            TDamageItems& items = dump[t][placed.getId()];
+            for (int32_t part = 0; part < MissionManagerSpace::MDamageableStatic::kPartCount; ++part)
+                if (placed.getDamageLevel(part) > 0)
+                    items.emplace_back(static_cast<uint16_t>(part), levelByte(placed.getDamageLevel(part)));
+        });
+    manager.unlockObjects();
+    return dump;
+}
+
+void CMissionTracker::applyDamage(MissionManagerSpace::MissionManager& manager, const TDamageDump& dump)
+{
+    manager.lockObjects();
+    for (size_t t = 0; t < std::size(DAMAGE_TYPES) && t < dump.size(); ++t)
+        forEachStatic(manager, DAMAGE_TYPES[t], [&](MissionManagerSpace::MDamageableStatic& placed) {
+            auto listed = dump[t].find(placed.getId());
+            if (placed.hasDamagedObjects())
+                for (int32_t part = 0; part < MissionManagerSpace::MDamageableStatic::kPartCount; ++part)
+                    placed.setDamageLevel(part, 0.0f);
+            if (listed != dump[t].end())
+                for (const auto& [part, level] : listed->second)
+                    placed.setDamageLevel(part, level / 255.0f);
+        });
+    manager.unlockObjects();
+}
+
+std::vector<CMissionTracker::SRotationChange> CMissionTracker::collectRotationChanges(
+    MissionManagerSpace::MissionManager& manager)
+{
+    std::vector<SRotationChange> changes;
+    const MissionManagerSpace::CDBForest* forest = manager.getDBForest();
+    if (!forest)
+        return changes;
+    const auto& blocks = forest->getTreeRotations();
+    for (auto it = m_rotationCopy.begin(); it != m_rotationCopy.end();)
+        it = blocks.count(it->first) ? std::next(it) : m_rotationCopy.erase(it);
+    for (const auto& [key, rotations] : blocks)
+    {
+        std::vector<uint32_t>& copy = m_rotationCopy[key];
+        copy.resize(rotations.angles.size(), 0);
+        const uint32_t column = static_cast<uint32_t>(key) & 0xFFFF;
+        const uint32_t row = static_cast<uint32_t>(key >> 32) & 0xFFFF;
+        const size_t trees = std::min<size_t>(rotations.angles.size(), 65536);
+        for (size_t i = 0; i < trees; ++i)
+            if (rotations.angles[i] != copy[i])
+            {
+                changes.push_back({column | row << 16, rotations.angles[i], static_cast<uint16_t>(i)});
+                copy[i] = rotations.angles[i];
+            }
+    }
+    return changes;
+}
+
+void CMissionTracker::applyRotationChanges(MissionManagerSpace::MissionManager& manager, CMemStream& stream,
+                                           uint16_t count)
+{
+    MissionManagerSpace::CDBForest* forest = manager.getDBForest();
+    MissionManagerSpace::SDBTreeRotations* rotations = nullptr;
+    uint32_t lastBlock = 0;
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        uint32_t block = 0, angle = 0;
+        uint8_t low = 0, high = 0, padding[2];
+        if (!streamGet(stream, block) || !streamGet(stream, angle) || !streamGet(stream, low) ||
+            !streamGet(stream, high) || stream.Read(padding, 1, 2) != 2)
+            return;
+        if (!forest)
+            continue;
+        if (i == 0 || block != lastBlock)
+        {
+            const int32_t column = static_cast<int32_t>(block & 0xFFFF);
+            const int32_t row = static_cast<int32_t>(block >> 16);
+            forest->getCachedBlock(column, row, true);
+            rotations = forest->getBlockTreeRot(column, row, true);
+        }
+        lastBlock = block;
+        if (rotations)
+            rotations->setAngle(low | high << 8, angle);
+    }
+}
+
+MissionManagerSpace::MissionManager* CMissionTracker::missionManager() const
+{
+    ISimulationHost* host = getRecorder()->getFactory()->getHost();
+    return host ? host->getMissionManager() : nullptr;
+}
+
+void CMissionTracker::setupChannels()
+{
+    addChannel(MISSION_CHANNEL_SOUND, 2, MISSION_SOUND_PERIOD);
+}
+
+bool CMissionTracker::attach(CMemStream* initRecord)
+{
+    CObjectTracker::attach(initRecord);
+    m_pMission = dynamic_cast<CGameMission*>(getObject());
+    if (initRecord)
+        if (auto* playback = dynamic_cast<CTrackMission*>(getObject()))
+            playback->setTracker(this);
+    return true;
+}
+
+void CMissionTracker::onObjectBound()
+{
+    m_pMission = dynamic_cast<CGameMission*>(getObject());
+    if (!m_pMission)
+        return;
+    // The local player's country: that of the body the player sits in.
+    m_init.playerCountry = -1;
+    if (const CQuickVector<CPhysicsBody*>* bodies = m_pMission->getOwner()->getBodyList())
+        for (CPhysicsBody* body : *bodies)
+            if (body->hasPlayerFocus())
+            {
+                m_init.playerCountry = static_cast<int16_t>(body->getRootBody()->getAttr().m_CountryID);
+                break;
+            }
+}
+
+int32_t CMissionTracker::writeState(CMemStream& stream)
+{
+    if (!m_pMission)
+        return 0;
+    uint8_t flags = 0;
+    TDamageDump dump;
+    if (MissionManagerSpace::MissionManager* manager = missionManager())
+    {
+        dump = collectDamage(*manager);
+        if (m_iFramesWritten == 0 || dump != m_damageCopy)
+            flags |= MISSION_DAMAGED_STATICS;
+    }
+    else if (m_iFramesWritten == 0)
+    {
+        dump.resize(std::size(DAMAGE_TYPES));
+        flags |= MISSION_DAMAGED_STATICS;
+    }
+    std::vector<SRotationChange> rotations;
+    if (MissionManagerSpace::MissionManager* manager = missionManager())
+        rotations = collectRotationChanges(*manager);
+    if (!rotations.empty())
+        flags |= MISSION_TREE_ROTATIONS;
+    streamPut(stream, flags);
+    if (flags & MISSION_DAMAGED_STATICS)
+    {
+        for (const auto& statics : dump)
+        {
+            streamPut(stream, static_cast<uint16_t>(statics.size()));
+            for (const auto& [id, items] : statics)
+            {
+                streamPut(stream, id);
+                streamPut(stream, static_cast<uint16_t>(items.size()));
+                for (const auto& [part, level] : items)
+                {
+                    streamPut(stream, part);
+                    streamPut(stream, level);
+                }
+            }
+        }
+        m_damageCopy = dump;
+    }
+    if (flags & MISSION_TREE_ROTATIONS)
+    {
+        const size_t count = std::min<size_t>(rotations.size(), 65535);
+        streamPut(stream, static_cast<uint16_t>(count));
+        for (size_t i = 0; i < count; ++i)
+        {
+            streamPut(stream, rotations[i].block);
+            streamPut(stream, rotations[i].angle);
+            // The index's high byte rides in the first padding byte, so
+            // that trees 256 and above keep their own index.
+            streamPut(stream, static_cast<uint8_t>(rotations[i].tree & 0xFF));
+            streamPut(stream, static_cast<uint8_t>(rotations[i].tree >> 8));
+            streamPut<uint16_t>(stream, 0);
+        }
+    }
+    SMissionClock clock;
+    float hours = 0;
+    if (ISimulationHost* host = getRecorder()->getFactory()->getHost(); host && host->getMissionClock(clock))
+        hours = static_cast<float>(clock.hour) + clock.minute / 60.0f + clock.seconds / 3600.0f;
+    streamPut(stream, hours);
+    ++m_iFramesWritten;
+    return flags ? static_cast<int32_t>(stream.GetSize()) : 0;
+}
+
+void CMissionTracker::readState(CMemStream& stream)
+{
+    if (!getObject() || stream.GetSize() == 0)
+        return;
+    uint8_t flags = 0;
+    if (!streamGet(stream, flags))
+        return;
+    if (flags & MISSION_DAMAGED_STATICS)
+    {
+        TDamageDump dump(std::size(DAMAGE_TYPES));
+        for (auto& statics : dump)
+        {
+            uint16_t count = 0;
+            if (!streamGet(stream, count))
+                return;
+            for (uint16_t i = 0; i < count; ++i)
+            {
+                int32_t id = 0;
+                uint16_t items = 0;
+                if (!streamGet(stream, id) || !streamGet(stream, items))
+                    return;
+                TDamageItems& list = statics[id];
+                for (uint16_t k = 0; k < items; ++k)
+                {
+                    uint16_t part = 0;
+                    uint8_t level = 0;
+                    if (!streamGet(stream, part) || !streamGet(stream, level))
+                        return;
+                    list.emplace_back(part, level);
+                }
+            }
+        }
+        if (MissionManagerSpace::MissionManager* manager = missionManager())
+            applyDamage(*manager, dump);
+    }
+    if (flags & MISSION_TREE_ROTATIONS)
+    {
+        uint16_t count = 0;
+        if (!streamGet(stream, count))
+            return;
+        MissionManagerSpace::MissionManager* manager = missionManager();
+        if (manager)
+            applyRotationChanges(*manager, stream, count);
+        else
+            stream.Seek(stream.GetPointer() + 12u * count);
+    }
+    float hours = 0;
+    if (streamGet(stream, hours))
+        m_fLandscapeTime = hours;
+}
+
+float CMissionTracker::takeLandscapeTime()
+{
+    const float time = m_fLandscapeTime;
+    m_fLandscapeTime = -1;
+    return time;
+}
+
+void CMissionTracker::encodeChannels(uint8_t kind, std::vector<int32_t>& list)
+{
+    if (kind != MISSION_CHANNEL_SOUND || !m_pMission)
+        return;
+    std::vector<const SIndicatorEntry*> picked;
+    for (const SIndicatorEntry& entry : m_pMission->getIndicatorMap().entries())
+        if (entry.id >= CMD_SOUND_BASE && entry.id <= CMD_SOUND_LAST)
+            picked.push_back(&entry);
+    if (picked.empty())
+        return;
+    list.push_back(static_cast<int32_t>(picked.size()));
+    for (const SIndicatorEntry* entry : picked)
+    {
+        list.push_back(entry->id);
+        list.push_back(entry->flags);
+    }
+    for (const SIndicatorEntry* entry : picked)
+        list.push_back(static_cast<int32_t>(std::clamp(std::trunc(entry->value * SOUND_SCALE), 0.0f, 65535.0f)));
+}
+
+void CMissionTracker::decodeChannels(uint8_t kind, const std::vector<int32_t>& list)
+{
+    if (kind == MISSION_CHANNEL_SOUND)
+        decodeSoundList(list, m_soundArguments);
+}
+
+CMissionRecorder::CMissionRecorder(CRecorderFactorySim* factory) : CRecorder(factory), m_pSim(factory) {}
+
+int32_t CMissionRecorder::getObjectCount()
+{
+    const CSimulationThread* thread = m_pSim->getThread();
+    return thread && thread->getMissionObject() ? 1 : 0;
+}
+
+int32_t CMissionRecorder::getCurrentObjectId()
+{
+    const CSimulationThread* thread = m_pSim->getThread();
+    return thread && thread->getMissionObject() ? thread->getMissionObject()->getGID() : -1;
+}
+
+std::unique_ptr<CObjectTracker> CMissionRecorder::createTracker(int32_t id)
+{
+    return std::make_unique<CMissionTracker>(this, id);
+}
+
+std::unique_ptr<CObjectTracker> CMissionRecorder::createPlaybackObject()
+{
+    CSimulationThread* thread = m_pSim->getThread();
+    CGameObject* object = thread ? thread->createObject(TRACK_MISSION_CONFIG, 0, SObjectAttr{}) : nullptr;
+    auto* mission = dynamic_cast<CTrackMission*>(object);
+    if (!mission && object)
+        thread->removeObject(object);
+    return std::make_unique<CMissionTracker>(this, mission ? mission->getGID() : -1);
+}
+
+void CMissionRecorder::removePlaybackObject(std::unique_ptr<CObjectTracker> tracker)
+{
+    CSimulationThread* thread = m_pSim->getThread();
+    if (thread && tracker && tracker->getId() != -1)
+        if (CGameObject* object = thread->getObjectByGID(tracker->getId()))
+        {
+            if (auto* mission = dynamic_cast<CTrackMission*>(object))
+                mission->setTracker(nullptr);
+            thread->removeObject(object);
+        }
+    tracker.reset();
+}
+
+CTrackMission::CTrackMission(int32_t gid, ISimulationHost* owner) : CSimulated(gid, owner, GOT_TRACK) {}
+
+CTrackMission::~CTrackMission() = default;
+
+bool CTrackMission::init(CFGREADER* reader, const SObjectAttr& attributes)
+{
+    if (!CSimulated::init(reader, attributes))
+        return false;
+    const char* script = reader ? reader->GetVarString("sound_script", "") : "";
+    if (script && *script)
+        if (SoundEngine::ISoundManager* sounds = getOwner()->getSoundManager())
+            m_pSound = sounds->getSoundObject(script);
+    return true;
+}
+
+bool CTrackMission::uninit()
+{
+    if (m_pSound)
+        if (SoundEngine::ISoundManager* sounds = getOwner()->getSoundManager())
+            sounds->releaseSoundObject(m_pSound);
+    m_pSound = nullptr;
+    return CSimulated::uninit();
+}
+
+void CTrackMission::simulate(float timeStep)
+{
+    CSimulated::simulate(timeStep);
+    ISimulationHost* host = getOwner();
+    if (m_iTicks == 0 && m_pTracker)
+    {
+        // The playback shows the recorded player's side.
+        int16_t coalition = 0;
+        if (MissionManagerSpace::MissionManager* manager = host->getMissionManager())
+            if (const MissionManagerSpace::Mission* mission = manager->getMission())
+                coalition = mission->getMissionCountryCoalition(m_pTracker->getInit().playerCountry);
+        SStructMessage message;
+        message.kind = OUT_MSG_VIEW_COALITION;
+        message.param1 = coalition;
+        host->postOutMessage(message);
+    }
+    if (m_pTracker)
+    {
+        for (const STrackArgument& argument : m_pTracker->getSoundArguments())
+            m_soundVars.set(argument.argId, argument.value, argument.flags);
+        SoundEngine::ISoundManager* sounds = host->getSoundManager();
+        m_soundVars.applySoundVariables(m_pSound, sounds);
+        const float time = m_pTracker->takeLandscapeTime();
+        if (time > -0.001f)
+            m_fTimeOfDay = time;
+    }
+    ++m_iTicks;
+}
+} // namespace SimulationSystem
