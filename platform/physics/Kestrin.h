@@ -73,16 +73,16 @@ public:
     const float* getDirection() const { return m_Direction; }
     // The roll about the nose (rad, 0 .. 2π), turning at "Spin" rad/s.
     float getAngle() const { return m_fRoll; }
-    // Distance flown since the last setPositionAndVelocity (m).
+    // Distance (m) and time (s) flown: only simulation steps count, so a
+    // store placed again and again on its pylon has flown nothing.
     float getDistance() const { return m_fDistance; }
-    // Time flown since the last setPositionAndVelocity (s).
     float getFlightTime() const { return m_fFlightTime; }
     // The engine's output: 1 while it burns, else 0.
     float getEngineEffect() const { return m_fEngineEffect; }
-    // Starts a flight from here: each argument may be null (kept); a
-    // direction sets the nose (normalised; a zero one is ignored), without
-    // one the nose follows a velocity given. The engine's burn time starts
-    // again.
+    // Places the projectile: each argument may be null (kept); a direction
+    // sets the nose (normalised; a zero one is ignored), without one the
+    // nose follows a velocity given. The engine burns for "EngineDuration"
+    // of flight time, however often it is placed.
     void setPositionAndVelocity(const double* position, const float* velocity, const float* direction, float roll);
     // One step of length dt of the point mass: gravity, drag by the Mach
     // number through the air (the wind taken off), and "EngineThrust" (N)

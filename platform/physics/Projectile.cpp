@@ -119,9 +119,7 @@ void CBullet::setPositionAndVelocity(const double* position, const float* veloci
     else if (velocity)
         followVelocity(m_Velocity, m_Direction);
     m_fRoll = std::isfinite(roll) ? std::fmod(std::fmod(roll, kTwoPi) + kTwoPi, kTwoPi) : 0.0f;
-    m_fDistance = 0;
-    m_fFlightTime = 0;
-    m_fEngineEffect = m_pParameters && isBurning(*m_pParameters, 0) ? 1.0f : 0.0f;
+    m_fEngineEffect = m_pParameters && isBurning(*m_pParameters, m_fFlightTime) ? 1.0f : 0.0f;
 }
 
 int32_t CBullet::simulation(float dt)

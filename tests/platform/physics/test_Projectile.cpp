@@ -127,9 +127,9 @@ TEST(KestrinProjectile, ARocketThrustsAlongItsNoseWhileItsEngineBurnsAndAVertica
     EXPECT_NEAR(top, (50 - 9.81) * 1.0, 1e-3);
     f.fly(1.0f);
     EXPECT_NEAR(f.model.getSpeed()[1], top - 9.81, 1e-3) << "coasting";
-    // A new flight lights the engine again.
+    // Placed again (a ricochet), it does not burn again.
     f.model.setPositionAndVelocity(pad, zero, up, 0);
-    EXPECT_FLOAT_EQ(f.model.getEngineEffect(), 1.0f);
+    EXPECT_FLOAT_EQ(f.model.getEngineEffect(), 0.0f);
 }
 
 TEST(KestrinProjectile, AFlightEndsPastItsRangeOrAfterAWholeStepUnderTheGround)
