@@ -636,6 +636,13 @@ public:
     // The next enabled body of exactly that render type after previous
     // (null: the first), wrapping to the first.
     CPhysicsBody* findNextObjectOfType(int32_t type, const CPhysicsBody* previous) const;
+    // How well the observer sees the target: 1 within 100 m; else, when the
+    // mission's sky shows the target at 0.25 or more (factor handed to the
+    // sky), the target's detection factor (the mission's daylight), else 0.
+    float getVisibility(CPhysicsBody* observer, CPhysicsBody* target, float factor);
+    // The sky's visibility between the two (no distance shortcut) is below
+    // 0.25.
+    bool isHiddenBySky(CPhysicsBody* observer, CPhysicsBody* target, float factor);
     // The velocity of a body-frame point (null: the body's centre) through
     // the air: less the wind there and scaled to equivalent airspeed; the
     // world velocity without an atmosphere, zero without a body.
