@@ -34,6 +34,25 @@ constexpr const char* kGroundHit = "LuaScripts/WorldObjects/Explosions/Ground.tx
 constexpr const char* kWaterHit = "LuaScripts/WorldObjects/Explosions/Water.txt";
 } // namespace StoreNames
 
+namespace StoreTest
+{
+// The value of an animation argument in a list, or null.
+inline const SimulationSystem::SAnimationVal* findArg(const SimulationSystem::TAnimationVals& list, int32_t id)
+{
+    for (const SimulationSystem::SAnimationVal& value : list)
+        if (value.m_iId == id)
+            return &value;
+    return nullptr;
+}
+
+// A body's command value of that id; -1 when it has none.
+inline float commandOf(const SimulationSystem::CPhysicsBody* body, int32_t id)
+{
+    const int i = body->getCommandTable().findIndex(id);
+    return i < 0 ? -1.0f : body->getCommandTable().value(i).m_fValue;
+}
+} // namespace StoreTest
+
 // An aircraft as its stores see it: one attach site, and the calls the
 // aircraft's payload makes.
 class CTestCarrier : public SimulationSystem::CPhysicsBody

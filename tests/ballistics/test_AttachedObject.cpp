@@ -12,17 +12,10 @@
 
 using namespace SimulationSystem;
 using namespace StoreNames;
+using namespace StoreTest;
 
 namespace
 {
-const SAnimationVal* findArg(const TAnimationVals& list, int32_t id)
-{
-    for (const SAnimationVal& value : list)
-        if (value.m_iId == id)
-            return &value;
-    return nullptr;
-}
-
 // The frame's rows from the quaternion, as the body's transform reads it.
 void rowsOf(const float q[4], float m[9])
 {

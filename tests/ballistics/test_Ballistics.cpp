@@ -13,26 +13,13 @@
 
 using namespace SimulationSystem;
 using namespace StoreNames;
+using namespace StoreTest;
 using namespace BatchNames;
 
 namespace
 {
 const double kHigh[3] = {0, 1000, 0};
 const float kAhead[3] = {100, 0, 0};
-
-const SAnimationVal* findArg(const TAnimationVals& list, int32_t id)
-{
-    for (const SAnimationVal& value : list)
-        if (value.m_iId == id)
-            return &value;
-    return nullptr;
-}
-
-float commandOf(const CPhysicsBody* body, int32_t id)
-{
-    const int i = body->getCommandTable().findIndex(id);
-    return i < 0 ? -1.0f : body->getCommandTable().value(i).m_fValue;
-}
 
 SContactPoint hitAt(double x, double y, double z, float nx = 0, float ny = 1, float nz = 0)
 {

@@ -11,20 +11,13 @@
 
 using namespace SimulationSystem;
 using namespace StoreNames;
+using namespace StoreTest;
 using namespace BatchNames;
 
 namespace
 {
 const double kHigh[3] = {0, 500, 0};
 const float kAhead[3] = {100, 0, 0};
-
-const SAnimationVal* findArg(const TAnimationVals& list, int32_t id)
-{
-    for (const SAnimationVal& value : list)
-        if (value.m_iId == id)
-            return &value;
-    return nullptr;
-}
 
 SContactPoint hitAt(const double* p)
 {

@@ -14,15 +14,10 @@
 
 using namespace SimulationSystem;
 using namespace StoreNames;
+using namespace StoreTest;
 
 namespace
 {
-float commandOf(const CPhysicsBody* body, int32_t id)
-{
-    const int i = body->getCommandTable().findIndex(id);
-    return i < 0 ? -1.0f : body->getCommandTable().value(i).m_fValue;
-}
-
 // An owner's explosion and its copy on a second peer of one game.
 struct SExplosionPeers
 {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <map>
 
+#include "FuzzHost.h"
+
 #include "ballistics/ExplosionObject.h"
 #include "objects/SimulationHost.h"
 
@@ -28,27 +30,12 @@ void check(bool condition)
         abort();
 }
 
-class CFuzzHost : public ISimulationHost
+class CFuzzHost : public CFuzzHostBase
 {
 public:
-    CGameObject* getObjectByGID(int32_t gid) override
-    {
-        auto found = objects.find(gid);
-        return found == objects.end() ? nullptr : found->second;
-    }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
     int32_t getNetworkMode() const override { return 2; }
     double getCurrentTime() const override { return 0; }
     void requestReattachment(CGameObject*, int32_t, int32_t) override {}
-
-    std::map<int32_t, CGameObject*> objects;
 };
 
 CFGREADER& blastConfig(bool directed)

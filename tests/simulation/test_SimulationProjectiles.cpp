@@ -115,14 +115,7 @@ protected:
         bomb->simulate(0.02f);
         return bomb;
     }
-    std::vector<const CRecordingMission::SSent*> sentOfKind(int32_t kind) const
-    {
-        std::vector<const CRecordingMission::SSent*> out;
-        for (const auto& sent : mission->messages)
-            if (sent.kind == kind)
-                out.push_back(&sent);
-        return out;
-    }
+    std::vector<const CRecordingMission::SSent*> sentOfKind(int32_t kind) const { return mission->sentOfKind(kind); }
     int32_t itemsOf(const char* name) const
     {
         CBatchHandler* handler = factory->getHandlerByName(name);
@@ -294,14 +287,7 @@ protected:
         m_Bodies.back()->getAttr().m_CountryID = country;
         return m_Bodies.back().get();
     }
-    std::vector<const CRecordingMission::SSent*> returned() const
-    {
-        std::vector<const CRecordingMission::SSent*> out;
-        for (const auto& sent : mission->messages)
-            if (sent.kind == GMM_DELIVER_MSP)
-                out.push_back(&sent);
-        return out;
-    }
+    std::vector<const CRecordingMission::SSent*> returned() const { return mission->sentOfKind(GMM_DELIVER_MSP); }
 
     CNetLoopback medium;
     CRegistryThread thread;
