@@ -10,6 +10,7 @@
 #include "ballistics/Ballistics.h"
 #include "ballistics/BatchExplosion.h"
 #include "ballistics/BatchFactory.h"
+#include "ballistics/ProjectileParameters.h"
 #include "collision/Convex.h"
 #include "collision/ConvexInstance.h"
 #include "world/MissionCommand.h"
@@ -99,15 +100,15 @@ protected:
     }
     // A bomb of shooter's flying along +x at 500 m/s: its second step takes
     // it from x = 990 to x = 1000 at a height of 10 m.
-    CBallistics* bombInFlight(int32_t shooter)
+    CBallistics* bombInFlight(int32_t shooter, const char* config = kBombConfig, float descent = 0)
     {
         SObjectAttr attributes{};
         attributes.m_BelongsToID = shooter;
-        auto* bomb = dynamic_cast<CBallistics*>(thread.createObject(kBombConfig, &attributes));
+        auto* bomb = dynamic_cast<CBallistics*>(thread.createObject(config, &attributes));
         if (!bomb)
             return nullptr;
         const double start[3] = {990, 10, 1000};
-        const float velocity[3] = {500, 0, 0};
+        const float velocity[3] = {500, -descent, 0};
         bomb->setMotion(start, velocity, nullptr);
         bomb->setInert(false, false, 0);
         bomb->getParameters()->m_bArmed = true;
@@ -238,6 +239,38 @@ TEST_F(SimulationProjectilesTest, AnInertBombOnlyStopsAndAPartThatTakesEveryProj
     thread.collideProjectiles(0.02f);
     EXPECT_TRUE(mission->messages.empty());
     body->part = nullptr;
+}
+
+TEST_F(SimulationProjectilesTest, AFlatHitGlancesOffWithTheSurfacesMotionAndTheHitIsShown)
+{
+    CTargetBody* deck = target(31, 1, 995, MT_GROUND);
+    deck->velocity[2] = 10; // the surface moves across the bomb's path
+    thread.updateGrid();
+    CBallistics* bomb = bombInFlight(9 << 10 | 3, "LuaScripts/WorldObjects/GlancingBomb.txt", 50);
+    ASSERT_NE(bomb, nullptr);
+    // The glance the ricochet law gives for the velocity against the deck.
+    const float* v = bomb->getVelocity();
+    const float relative[3] = {v[0], v[1], v[2] - 10};
+    const float normal[3] = {0, 1, 0};
+    Kestrin::BulletParameters law = *bomb->getParameters();
+    float after[3], direction[3];
+    computeRicochet(law, relative, normal, after, direction);
+    ASSERT_GT(after[1], 0) << "turned up off the deck";
+    thread.collideProjectiles(0.02f);
+
+    EXPECT_FALSE(bomb->isStopped());
+    EXPECT_EQ(itemsOf(kBlastConfig), 0) << "no burst";
+    EXPECT_NEAR(bomb->getVelocity()[0], after[0], 0.01f);
+    EXPECT_NEAR(bomb->getVelocity()[1], after[1], 0.01f);
+    EXPECT_NEAR(bomb->getVelocity()[2], after[2] + 10, 0.01f) << "carried with the deck";
+    // A fifth of a step off the hit, along the glance.
+    const auto sent = sentOfKind(GMM_BULLET_HITS);
+    ASSERT_EQ(sent.size(), 1u);
+    SHitTransferRecord record{};
+    std::memcpy(&record, sent[0]->data.data(), sizeof record);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(bomb->getPosition()[i], record.point[i] + after[i] * 0.02 * 0.2, 1e-3) << i;
+    EXPECT_EQ(deck->target.effects, std::vector<std::string>{"2 LuaScripts/WorldObjects/GlancingBomb.txt"});
 }
 
 // Friendly fire in a network game: players 3 (coalition 1) and 4
