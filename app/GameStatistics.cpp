@@ -186,6 +186,7 @@ SimulationSystem::SServerSettings simulationServerSettings(const SServerSettings
     out.respawnTimeout = rules.respawnTimeout;
     out.penaltyTimeout = rules.penaltyTimeout;
     out.coalitionChangeTimeout = rules.coalitionChangeTimeout;
+    out.friendlyFireReturn = rules.friendlyFireReturn ? 1 : 0;
     return out;
 }
 } // namespace

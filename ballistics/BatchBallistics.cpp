@@ -200,11 +200,7 @@ int32_t CBatchBallistics::stepBullet(float dt, SBatchBullet* b)
     else
     {
         const float mach = s * kInverseSoundSpeed;
-        float cx;
-        if (mach > 1)
-            cx = mach > p.m_fMmax ? p.m_fCx1 : p.m_fCxMax + (p.m_fCx1 - p.m_fCxMax) * (mach - 1) / (p.m_fMmax - 1);
-        else
-            cx = mach < p.m_fMkr ? p.m_fCx0 : p.m_fCxMax + (p.m_fCx0 - p.m_fCxMax) * (1 - mach) / (1 - p.m_fMkr);
+        const float cx = Kestrin::CBullet::getDragCoefficient(p, mach);
         const float rho = Kestrin::CAtmosphere::calcSimpleAirDensity(b->m_Header.m_Position[1]);
         const float k = rho * s * s * cx * 0.5f * p.m_fDragArea / b->m_fMass;
         if (s > 0)

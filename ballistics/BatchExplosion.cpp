@@ -98,22 +98,19 @@ bool CBatchExplosionHandler::loadConfig(const CFGREADER* config)
         return false;
     if (!config)
         return true;
-    m_bHaveDirection = config->GetVarInt("HaveDirection", 0) != 0;
-    m_fRadius = config->GetVarFloat("Radius", 0.0f);
-    m_fLiveTime = config->GetVarFloat("LiveTime", 6.0f);
-    m_fAnimationTime = config->GetVarFloat("AnimationTime", 1.0f);
-    m_fTntEquivalent = config->GetVarFloat("TNT_equ", 0.0f);
-    m_fShrapnelQuantity = config->GetVarFloat("ShrapnelQuantity", 0.0f);
+    SBlastKeys keys;
+    readBlastKeys(config, keys);
+    m_bHaveDirection = keys.m_bHaveDirection;
+    m_fRadius = keys.m_fRadius;
+    m_fLiveTime = keys.m_fLiveTime;
+    m_fAnimationTime = keys.m_fAnimationTime;
+    m_fTntEquivalent = keys.m_fTntEquivalent;
+    m_fShrapnelQuantity = keys.m_fShrapnelQuantity;
     m_fFragmentMass = config->GetVarFloat("FragmentMass", 0.001f);
     m_fSpeedKeep = std::clamp(1.0f - config->GetVarFloat("SpeedAttenuation", 0.025f), 0.0f, 1.0f);
-    const bool sphere = m_fRadius > 0 && config->GetVarBoolean("SphereHitDamage", true);
-    m_Spec1.m_bEnabled =
-        Kestrin::CBullet::readArmorParameters(config, sphere, Kestrin::ARMOR_KIND_BLAST, m_Spec1.m_Parameters, true) == 0 &&
-        sphere;
-    m_Spec2.m_bEnabled =
-        Kestrin::CBullet::readArmorParameters(config, sphere, Kestrin::ARMOR_KIND_FRAGMENT, m_Spec2.m_Parameters, true) == 0 &&
-        sphere;
-    m_uAnimationArg = static_cast<uint16_t>(config->GetVarInt("Animation", 63700));
+    m_Spec1 = keys.m_Spec1;
+    m_Spec2 = keys.m_Spec2;
+    m_uAnimationArg = static_cast<uint16_t>(keys.m_iAnimationArg);
     m_GroundImages.clear();
     for (int i = 0; i < config->GetAllVars(); ++i)
     {
@@ -121,14 +118,58 @@ bool CBatchExplosionHandler::loadConfig(const CFGREADER* config)
         if (var && config->GetVarID(i, "GroundImage") == 0 && var->AllVals > 0)
             m_GroundImages.emplace_back(var->apVal[0]->Text);
     }
-    if (const CFGVARIABLE* ranges = config->GetVar("Ranges", 4))
+    if (keys.m_bRanges)
     {
-        m_iRangeCount = ranges->apVal[0]->I;
-        m_fRangeMin = ranges->apVal[1]->F;
-        m_fRangeMax = ranges->apVal[2]->F;
-        m_fRangeStep = ranges->apVal[3]->F;
+        m_iRangeCount = keys.m_iRangeCount;
+        m_fRangeMin = keys.m_fRangeMin;
+        m_fRangeMax = keys.m_fRangeMax;
+        m_fRangeStep = keys.m_fRangeStep;
     }
     return true;
+}
+
+void readBlastKeys(const CFGREADER* config, SBlastKeys& keys)
+{
+    keys = SBlastKeys{};
+    if (!config)
+        return;
+    keys.m_bHaveDirection = config->GetVarInt("HaveDirection", 0) != 0;
+    keys.m_fRadius = config->GetVarFloat("Radius", 0.0f);
+    keys.m_fLiveTime = config->GetVarFloat("LiveTime", 6.0f);
+    keys.m_fAnimationTime = config->GetVarFloat("AnimationTime", 1.0f);
+    keys.m_fTntEquivalent = config->GetVarFloat("TNT_equ", 0.0f);
+    keys.m_fShrapnelQuantity = config->GetVarFloat("ShrapnelQuantity", 0.0f);
+    const bool sphere = keys.m_fRadius > 0 && config->GetVarBoolean("SphereHitDamage", true);
+    keys.m_Spec1.m_bEnabled = Kestrin::CBullet::readArmorParameters(config, sphere, Kestrin::ARMOR_KIND_BLAST,
+                                                                     keys.m_Spec1.m_Parameters, true) == 0 &&
+                              sphere;
+    keys.m_Spec2.m_bEnabled = Kestrin::CBullet::readArmorParameters(config, sphere, Kestrin::ARMOR_KIND_FRAGMENT,
+                                                                     keys.m_Spec2.m_Parameters, true) == 0 &&
+                              sphere;
+    keys.m_iAnimationArg = config->GetVarInt("Animation", 63700);
+    if (const CFGVARIABLE* ranges = config->GetVar("Ranges", 4))
+    {
+        keys.m_bRanges = true;
+        keys.m_iRangeCount = ranges->apVal[0]->I;
+        keys.m_fRangeMin = ranges->apVal[1]->F;
+        keys.m_fRangeMax = ranges->apVal[2]->F;
+        keys.m_fRangeStep = ranges->apVal[3]->F;
+    }
+}
+
+float blastAnimationValue(const SBlastKeys& keys, int32_t variant, float sinceStart)
+{
+    const float f = keys.m_fAnimationTime > 0 ? std::min(sinceStart / keys.m_fAnimationTime, 1.0f) : 1.0f;
+    return f * (keys.m_fRangeMax - keys.m_fRangeMin) + keys.m_fRangeMin + static_cast<float>(variant) * keys.m_fRangeStep;
+}
+
+int32_t drawBlastVariant(MissionManagerSpace::Mission* mission, int32_t count)
+{
+    if (!mission || count <= 0)
+        return 0;
+    uint32_t& state = mission->getPhysicsRandom();
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int32_t>(state % static_cast<uint32_t>(count));
 }
 
 const Kestrin::ArmorParameters* CBatchExplosionHandler::getArmorParametersSpec1() const
@@ -150,12 +191,7 @@ void CBatchExplosionHandler::initItem(uint8_t* record)
     if (m_iRangeCount > 1)
     {
         MissionManagerSpace::MissionManager* manager = m_pHost ? m_pHost->getMissionManager() : nullptr;
-        if (MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr)
-        {
-            uint32_t& state = mission->getPhysicsRandom();
-            state = state * 1664525u + 1013904223u;
-            item->m_iVariant = static_cast<int32_t>(state % static_cast<uint32_t>(m_iRangeCount));
-        }
+        item->m_iVariant = drawBlastVariant(manager ? manager->getMission() : nullptr, m_iRangeCount);
     }
     item->m_fElapsed = kNotStarted;
     const float a = static_cast<float>(win::rand()) * kRandToAngle;
@@ -171,8 +207,12 @@ void CBatchExplosionHandler::initItem(uint8_t* record)
 
 float CBatchExplosionHandler::animationValue(const SBatchExplosionItem& item, float sinceStart) const
 {
-    const float f = m_fAnimationTime > 0 ? std::min(sinceStart / m_fAnimationTime, 1.0f) : 1.0f;
-    return f * (m_fRangeMax - m_fRangeMin) + m_fRangeMin + static_cast<float>(item.m_iVariant) * m_fRangeStep;
+    SBlastKeys keys;
+    keys.m_fAnimationTime = m_fAnimationTime;
+    keys.m_fRangeMin = m_fRangeMin;
+    keys.m_fRangeMax = m_fRangeMax;
+    keys.m_fRangeStep = m_fRangeStep;
+    return blastAnimationValue(keys, item.m_iVariant, sinceStart);
 }
 
 bool CBatchExplosionHandler::updateItem(float dt, uint8_t* record)

@@ -15,10 +15,43 @@
 #include <string>
 #include <vector>
 
+class CFGREADER;
+namespace MissionManagerSpace
+{
+class Mission;
+}
+
 namespace SimulationSystem
 {
 class CPhysicsBody;
 class ISimulationHost;
+
+// The keys of a blast that batch explosions and explosion objects share.
+struct SBlastKeys
+{
+    bool m_bHaveDirection = false;   // "HaveDirection"
+    float m_fRadius = 0;             // "Radius"
+    float m_fLiveTime = 6;           // "LiveTime"
+    float m_fAnimationTime = 1;      // "AnimationTime"
+    float m_fTntEquivalent = 0;      // "TNT_equ"
+    float m_fShrapnelQuantity = 0;   // "ShrapnelQuantity"
+    Kestrin::ArmorSpecification m_Spec1; // the blast, with "SphereHitDamage" and a radius
+    Kestrin::ArmorSpecification m_Spec2; // the fragments, likewise
+    int32_t m_iAnimationArg = 63700; // "Animation"
+    bool m_bRanges = false;          // "Ranges" gave its four values
+    int32_t m_iRangeCount = 1;
+    float m_fRangeMin = 0.01f;
+    float m_fRangeMax = 0.99f;
+    float m_fRangeStep = 0;
+};
+void readBlastKeys(const CFGREADER* config, SBlastKeys& keys);
+// The animation value past the start delay: the animation's share of the
+// range, plus the variant's step.
+float blastAnimationValue(const SBlastKeys& keys, int32_t variant, float sinceStart);
+// The next variant of count from the mission's shared physics random state
+// (so that every peer draws the same); 0 without a mission or for a count
+// of 0 or less, which draw nothing.
+int32_t drawBlastVariant(MissionManagerSpace::Mission* mission, int32_t count);
 
 struct SBatchExplosionItem
 {

@@ -5,11 +5,14 @@
 // implements it beside ISimulationHost; the factory finds it on its owner.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CFGREADER;
 
 namespace SimulationSystem
 {
+class CPhysicsBody;
+
 // The mission's terrain array as explosions use it.
 class IGroundImages
 {
@@ -38,5 +41,12 @@ public:
     virtual IGroundImages* getGroundImages() = 0;
     // Debug lines of projectiles; they may be discarded.
     virtual void debugOutput(const char* text) = 0;
+    // The bodies the spatial grid files around a world point (its cell and
+    // the cells next to it); none where the host keeps no grid.
+    virtual void queryBodiesNear(const double position[3], std::vector<CPhysicsBody*>& out)
+    {
+        (void)position;
+        out.clear();
+    }
 };
 } // namespace SimulationSystem

@@ -125,6 +125,8 @@ void readProjectileConfig(Kestrin::BulletParameters& p, const CFGREADER* config)
     p.m_bFuseActive = true;
     p.m_iEngineTrigger = 0;
     p.m_fEngineTriggerCountdown = 0;
+    p.m_bReleaseFlag = false;
+    p.m_fReleaseValue = 0;
 }
 
 void computeRicochet(Kestrin::BulletParameters& p, const float v[3], const float n[3], float outVelocity[3],

@@ -146,6 +146,7 @@ void CGameMission::onGameMissionMessage(int32_t sender, const SStructMessage& me
         break;
     case GMM_BULLET_HITS:
     case GMM_EXPLOSION_HITS:
+    case GMM_FRIENDLY_FIRE:
         if (CSimulationThread* owner = thread())
             owner->receiveHitMessage(message);
         break;

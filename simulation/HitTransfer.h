@@ -22,6 +22,17 @@ constexpr uint8_t HIT_FLAG_STOPPED = 0x10;
 // A group of hits more than this many ticks behind its body is dropped.
 constexpr int32_t kOutdatedHitTicks = 199;
 constexpr const char* kOutdatedHitText = "Outdated data hit recieved: %s -> %s,%.1f sec";
+// Friendly fire: the game-mission message that carries a scenario command
+// to an object's owner, the notices with the attacker's player name, and
+// the ticks within which a further friendly hit is not noted.
+constexpr int32_t GMM_DELIVER_MSP = 6;
+constexpr const char* kFriendlyFireText = "sysFriendlyFireNote;%s";
+constexpr const char* kReturnFriendlyFireText = "sysReturnFriendlyFireNote;%s";
+constexpr int64_t kFriendlyFireTicks = 250;
+// The scenario command record of a returned friendly hit: 152 bytes, zero
+// but for the command (i32 at 4), two flag bytes (8 and 21) and a value
+// (i32 at 16).
+constexpr size_t kScenarioCommandSize = 152;
 
 // One bullet hit on a body. The carrier's object id is rebuilt by the
 // receiver as serial << 10 | (attacker & 0x3ff): carrier and attacker

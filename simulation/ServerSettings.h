@@ -26,6 +26,7 @@ struct SServerSettings
     int32_t respawnTimeout = 10;        // "respawnTimeout", s
     int32_t penaltyTimeout = 0;         // "penaltyTimeout", s
     int32_t coalitionChangeTimeout = 10; // "coalitionChangeTimeout", s
+    uint8_t friendlyFireReturn = 1;      // "friendlyFireReturn": a friendly hit damages the attacker
     // Set by the parser whatever the text says.
     int32_t spawnAllowance = 1;
     int32_t quorumSize = 2;

@@ -52,3 +52,16 @@ void CSimulationThread::endBatchStep(bool render)
         factory->endStep(m_RemovedBodies[m_iRemovedCurrent], render);
 }
 } // namespace SimulationSystem
+
+namespace SimulationSystem
+{
+void CSimulationThread::queryBodiesNear(const double position[3], std::vector<CPhysicsBody*>& out)
+{
+    out.clear();
+    if (!position)
+        return;
+    CQuickVector<CPhysicsBody*> around;
+    queryGridCellAt(position[0], position[2], around, 0xFFFFFFFFu);
+    out.assign(around.begin(), around.end());
+}
+} // namespace SimulationSystem

@@ -226,6 +226,7 @@ void CSimulationThread::collideAll(float dt)
     }
 
     collideBullets(dt);
+    collideProjectiles(dt);
     collideExplosions(dt);
 
     if (m_pContactRegistry)

@@ -12,6 +12,7 @@
 #include "objects/Damage.h"
 #include "objects/PhysicsBody.h"
 #include "simulation/MissionLogEvent.h"
+#include "world/MissionCommand.h"
 #include "world/StaticBody.h"
 
 #include "platform/mission/DamageableStatic.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -238,7 +240,8 @@ void CSimulationThread::transferBulletHits(uint32_t configHash, uint32_t carrier
             group.push_back(makeHitTransferRecord(hits[i], body, configHash, carrierSerial, attackerId,
                                                   hits[i].m_OwnVelocity));
         }
-        // Only the first hit of a body in one call is reported.
+        // Only the first hit of a body in one call is checked and reported.
+        noteFriendlyFire(static_cast<uint32_t>(body->getGID()), static_cast<uint32_t>(attackerId), true);
         if (report)
         {
             int16_t subIndex = -1;
@@ -430,6 +433,11 @@ void CSimulationThread::receiveHitMessage(const SStructMessage& message)
         receiveExplosionHits(message.param1, data, size);
         return;
     }
+    if (message.kind == GMM_FRIENDLY_FIRE)
+    {
+        noteFriendlyFire(static_cast<uint32_t>(message.param1), static_cast<uint32_t>(message.param2), true);
+        return;
+    }
     if (message.kind != GMM_BULLET_HITS)
         return;
     const std::vector<SHitTransferRecord> records = readHitTransferRecords(data, size);
@@ -447,5 +455,44 @@ void CSimulationThread::receiveHitMessage(const SStructMessage& message)
     }
     for (const SHitTransferRecord& record : records)
         applyBulletHit(record);
+}
+
+bool CSimulationThread::noteFriendlyFire(uint32_t victimId, uint32_t attackerId, bool rateLimited)
+{
+    const int64_t tick = getTickCount();
+    if (rateLimited && m_iLastFriendlyFireTick + kFriendlyFireTicks >= tick)
+        return false;
+    if (static_cast<int32_t>(attackerId) == -1)
+        return false;
+    CPhysicsBody* victim = findBody(static_cast<int32_t>(victimId));
+    CPhysicsBody* attacker = findBody(static_cast<int32_t>(attackerId));
+    if (!victim || !attacker)
+        return false;
+    // A gunner hitting the craft he sits in is no friendly fire.
+    CPhysicsBody* attackerRoot = attacker->getRootBody();
+    if (victim->getRootBody() == attackerRoot || !(attackerRoot->getInfoFlags() & 0x1))
+        return false;
+    MissionManagerSpace::Mission* mission = m_pMissionManager ? m_pMissionManager->getMission() : nullptr;
+    if (!mission || mission->getMissionCountryCoalition(victim->getAttr().m_CountryID) !=
+                        mission->getMissionCountryCoalition(attacker->getAttr().m_CountryID))
+        return false;
+    m_iLastFriendlyFireTick = tick;
+    const bool giveBack = m_ServerSettings.friendlyFireReturn != 0;
+    const int16_t client = static_cast<int16_t>(attackerId & 0x3FF);
+    if (giveBack && (m_eNetworkMode == NET_SERVER || m_eNetworkMode == NET_CLIENT) && m_pMission)
+    {
+        // The attacker's object is told to take damage itself.
+        uint8_t command[kScenarioCommandSize] = {};
+        const int32_t setDamage = MSPM_CMD_SETDAMAGE;
+        const int32_t value = 0;
+        std::memcpy(command + 4, &setDamage, sizeof setDamage);
+        command[8] = 1;
+        std::memcpy(command + 16, &value, sizeof value);
+        command[21] = 1;
+        sendTo(m_pMission, client, GMM_DELIVER_MSP, static_cast<int32_t>(attackerId), -1, command, sizeof command);
+    }
+    if (const SPlayerRecord* player = findPlayerOf(client))
+        sendSystemText(giveBack ? kReturnFriendlyFireText : kFriendlyFireText, *player);
+    return true;
 }
 } // namespace SimulationSystem

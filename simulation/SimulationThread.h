@@ -71,6 +71,7 @@ class CConvexInstance;
 
 namespace SimulationSystem
 {
+class CBallistics;
 class CBatchBallistics;
 class CDamage;
 class CBatchExplosion;
@@ -509,6 +510,8 @@ public:
     std::string getBatchConfigPath(uint32_t hash) override;
     IGroundImages* getGroundImages() override;
     void debugOutput(const char* text) override;
+    // The grid's bodies of the 3 × 3 cells around a point (every class).
+    void queryBodiesNear(const double position[3], std::vector<CPhysicsBody*>& out) override;
     // The batch factory's end of the step, under the objects lock: the ids
     // of the items that died go to the removed list, the items are
     // released and, unless render is false, the render copies refreshed.
@@ -563,6 +566,16 @@ public:
     // a ricochet's).
     void reportBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, SContactPoint* hits, int32_t count,
                           bool ricochet, bool stopped);
+    // The projectile pass (SimulationProjectiles.cpp): the path of every
+    // free, local ballistic body since the last step against the bodies
+    // around it and the static arrays; the nearest hit on a body with a
+    // damage component goes to the body's owner, and the projectile glances
+    // off, or stops there and explodes by the body's material.
+    void collideProjectiles(float dt);
+    // One body's hits on a projectile's path: a part whose name begins with
+    // '~' is sent on at once; of the others the nearest is kept in hits.
+    // flag: the body is a static array.
+    void collectProjectileHits(CBallistics& projectile, CPhysicsBody* body, TSegmentHits& hits, int32_t flag);
     // The explosion pass: every batched explosion of the step reacts once;
     // a local one finds the bodies it reaches and hands the hits to their
     // owners.
@@ -623,6 +636,13 @@ public:
     // The next enabled body of exactly that render type after previous
     // (null: the first), wrapping to the first.
     CPhysicsBody* findNextObjectOfType(int32_t type, const CPhysicsBody* previous) const;
+    // How well the observer sees the target: 1 within 100 m; else, when the
+    // mission's sky shows the target at 0.25 or more (factor handed to the
+    // sky), the target's detection factor (the mission's daylight), else 0.
+    float getVisibility(CPhysicsBody* observer, CPhysicsBody* target, float factor);
+    // The sky's visibility between the two (no distance shortcut) is below
+    // 0.25.
+    bool isHiddenBySky(CPhysicsBody* observer, CPhysicsBody* target, float factor);
     // The velocity of a body-frame point (null: the body's centre) through
     // the air: less the wind there and scaled to equivalent airspeed; the
     // world velocity without an atmosphere, zero without a body.
@@ -675,6 +695,12 @@ public:
     // attacker's owner, the damage event and the damage of every hit.
     void applyExplosionHits(const CBatchExplosion* handler, const double centre[3], const SContactPoint* hits,
                             int32_t count, int32_t attackerId);
+    // A hit by a peer's player on a body of his own coalition (not his own
+    // vehicle): the friendly-fire notice to the players and, with the
+    // server's "friendlyFireReturn" in a network game, a set-damage command
+    // to the attacker's object. Rate limited: at most one per 250 ticks.
+    // True when a friendly hit was noted.
+    bool noteFriendlyFire(uint32_t victimId, uint32_t attackerId, bool rateLimited);
     // The damage event of a hit (game-mission message 15 to the server).
     void reportDamageEvent(int32_t victimId, int32_t attackerId, const SHitTransferRecord& record, int32_t blockId,
                            int16_t subIndex);
@@ -982,6 +1008,16 @@ private:
     std::vector<int32_t> m_vVisitedCells;
     CQuickVector<int32_t> m_vCellCandidates;
     CQuickVector<CPhysicsBody*> m_vExplosionCandidates;
+    // The projectile pass: the kept hit of each body, per projectile.
+    struct SProjectileHit
+    {
+        CBallistics* projectile;
+        SSegmentHit hit;
+    };
+    std::vector<SProjectileHit> m_vProjectileHits;
+    TSegmentHits m_vProjectileSegmentHits;
+    // The tick of the last noted friendly hit (0: none yet).
+    int64_t m_iLastFriendlyFireTick = 0;
     IMissionLogManager* m_pMissionLog = nullptr;
     MissionManagerSpace::MissionManager* m_pMissionManager = nullptr;
     inputinterface::InputBuffer m_PlayerInput;

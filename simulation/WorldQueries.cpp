@@ -358,6 +358,50 @@ CPhysicsBody* CSimulationThread::findNextObjectOfType(int32_t type, const CPhysi
     return first;
 }
 
+namespace
+{
+// At or above this sky visibility a body shows.
+constexpr float kSkyVisible = 0.25f;
+// Closer than this (m²) a body is always seen.
+constexpr double kAlwaysSeenSquared = 10000.0;
+
+// The sky's visibility of the target's root from the observer's root; 1
+// without a sky.
+float skyVisibility(MissionManagerSpace::MissionManager* manager, CPhysicsBody* observer, CPhysicsBody* target,
+                    float factor)
+{
+    MissionManagerSpace::CDBSky* sky = manager ? manager->getDBSky() : nullptr;
+    if (!sky)
+        return 1.0f;
+    CPhysicsBody* from = observer->getRootBody();
+    CPhysicsBody* to = target->getRootBody();
+    return sky->getVisibility(from->getGID(), from->getPosition(), to->getGID(), to->getPosition(), factor);
+}
+} // namespace
+
+float CSimulationThread::getVisibility(CPhysicsBody* observer, CPhysicsBody* target, float factor)
+{
+    if (!observer || !target)
+        return 0.0f;
+    const double* a = observer->getPosition();
+    const double* b = target->getPosition();
+    double squared = 0;
+    for (int i = 0; i < 3; ++i)
+        squared += (b[i] - a[i]) * (b[i] - a[i]);
+    if (squared < kAlwaysSeenSquared)
+        return 1.0f;
+    if (skyVisibility(m_pMissionManager, observer, target, factor) < kSkyVisible)
+        return 0.0f;
+    // The detection factor is the mission's daylight: no body here has
+    // lights of its own to show at night, and no searchlight finds it.
+    return getDaylightFactor();
+}
+
+bool CSimulationThread::isHiddenBySky(CPhysicsBody* observer, CPhysicsBody* target, float factor)
+{
+    return observer && target && skyVisibility(m_pMissionManager, observer, target, factor) < kSkyVisible;
+}
+
 TVec3f CSimulationThread::getAirRelativeVelocity(const CPhysicsBody* body, const double* bodyPoint) const
 {
     if (!body)

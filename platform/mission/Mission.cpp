@@ -35,6 +35,10 @@ float CDBSky::getRain(const double[3]) const { return m_fRain; }
 
 void CDBSky::setRain(float rain) { m_fRain = clampUnit(rain); }
 
+float CDBSky::getVisibility(int32_t, const double[3], int32_t, const double[3], float) const { return m_fVisibility; }
+
+void CDBSky::setVisibility(float visibility) { m_fVisibility = clampUnit(visibility); }
+
 void CDBSky::SetOffset(const double offset[3])
 {
     for (int i = 0; offset && i < 3; ++i)

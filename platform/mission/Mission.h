@@ -99,6 +99,13 @@ public:
     float getRain(const double position[3]) const;
     // Stores the sky's rain intensity, clamped to 0..1 (NaN gives 0).
     void setRain(float rain);
+    // How well the target (id, world position) shows to the observer
+    // through the sky, 0 to 1; factor is the caller's own and unused. One
+    // value for the whole sky: the sky models no clouds between two points.
+    float getVisibility(int32_t observerId, const double observer[3], int32_t targetId, const double target[3],
+                        float factor) const;
+    // Stores that value, clamped to 0..1 (NaN gives 0); 1 until set.
+    void setVisibility(float visibility);
     // The cloud volume, or null when the sky has none.
     const CDBHCloudVol* getHCloudVol() const { return m_pCloudVol.get(); }
     // Gives the sky a cloud volume of that intensity (clamped to 0..1).
@@ -111,6 +118,7 @@ public:
 private:
     double m_Offset[3] = {0, 0, 0};
     float m_fRain = 0.0f;
+    float m_fVisibility = 1.0f;
     std::unique_ptr<CDBHCloudVol> m_pCloudVol;
 };
 

@@ -2,12 +2,16 @@
 // The physics engine: what game objects use of its projectile model, its
 // randomizer and its constants.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CFGREADER;
 
 namespace Kestrin
 {
+class CBlastWave;
 class CEarth_Terrain;
+struct BulletParameters;
 }
 
 namespace Kestrin
@@ -41,6 +45,64 @@ class CBullet
 public:
     static constexpr int kSpeedPoints = 5;
 
+    // --- The flight model of one projectile (Projectile.cpp) ---
+    // Answers of simulation.
+    enum EFlight : int32_t
+    {
+        FLIGHT_ON = 0,
+        FLIGHT_OVER = 1,     // past its range: the projectile ends
+        FLIGHT_DETONATE = 2, // it has lain below the ground for a whole step
+    };
+
+    CBullet();
+    ~CBullet();
+    CBullet(const CBullet&) = delete;
+    CBullet& operator=(const CBullet&) = delete;
+
+    // A fresh record and the projectile at rest at the origin, pointing
+    // along x. terrain (not owned, may be null: no ground) ends a flight
+    // that goes below it.
+    void init(const CEarth_Terrain* terrain = nullptr);
+    // The record the flight reads and changes; the model owns it.
+    BulletParameters* getBulletParameters() { return m_pParameters.get(); }
+    const BulletParameters* getBulletParameters() const { return m_pParameters.get(); }
+    const double* getPosition() const { return m_Position; }
+    // Velocity (m/s, world).
+    const double* getSpeed() const { return m_Velocity; }
+    // The unit direction the nose points along.
+    const float* getDirection() const { return m_Direction; }
+    // The roll about the nose (rad, 0 .. 2π), turning at "Spin" rad/s.
+    float getAngle() const { return m_fRoll; }
+    // Distance (m) and time (s) flown: only simulation steps count, so a
+    // store placed again and again on its pylon has flown nothing.
+    float getDistance() const { return m_fDistance; }
+    float getFlightTime() const { return m_fFlightTime; }
+    // The engine's output: 1 while it burns, else 0.
+    float getEngineEffect() const { return m_fEngineEffect; }
+    // Places the projectile: each argument may be null (kept); a direction
+    // sets the nose (normalised; a zero one is ignored), without one the
+    // nose follows a velocity given. The engine burns for "EngineDuration"
+    // of flight time, however often it is placed.
+    void setPositionAndVelocity(const double* position, const float* velocity, const float* direction, float roll);
+    // One step of length dt of the point mass: gravity, drag by the Mach
+    // number through the air (the wind taken off), and "EngineThrust" (N)
+    // along the nose while the flight is younger than "EngineDuration".
+    // The nose follows the velocity. An EFlight code.
+    int32_t simulation(float dt);
+    // Where the projectile, flying on from its present state, meets the
+    // ground (false when it flies farther than limit metres first, or
+    // stays up for 300 s). The model itself is not changed.
+    bool AimSimulation(double outPoint[3], const CEarth_Terrain* terrain, float limit) const;
+    // The flattest launch direction from one point to another at speed
+    // (m/s; 0 or less: "DefaultStartSpeed") and the time of flight; false
+    // when the target is out of reach. terrain ends a trial flight that
+    // meets the ground first (may be null).
+    static bool Aim(float outDirection[3], const BulletParameters& params, const double from[3], const double to[3],
+                    const CEarth_Terrain* terrain, float* outTime, float speed);
+    // The drag coefficient at a Mach number: "Cx_0" below "Mkr", rising to
+    // "Cx_max" at Mach 1, falling to "Cx_1" at "Mmax", held above.
+    static float getDragCoefficient(const BulletParameters& params, float mach);
+
     // Reads the curve of the kind from config into params (five
     // records for a round, one for a blast or fragments). A round's three
     // variables carry one value per point (at most five, the shortest decides;
@@ -71,6 +133,17 @@ public:
     // never more than the whole energy (all of it when P is 0). 0 for no
     // armour, a null params or a round without mass or speed.
     static float getEnergyLoss(float mass, float speed, const ArmorParameters* params, float thickness);
+
+private:
+    std::unique_ptr<BulletParameters> m_pParameters;
+    const CEarth_Terrain* m_pTerrain = nullptr;
+    double m_Position[3] = {0, 0, 0};
+    double m_Velocity[3] = {0, 0, 0};
+    float m_Direction[3] = {1, 0, 0};
+    float m_fRoll = 0;
+    float m_fDistance = 0;
+    float m_fFlightTime = 0;
+    float m_fEngineEffect = 0;
 };
 
 // A curve as a blast or its fragments carry it: whether it was read, and the
@@ -97,11 +170,20 @@ public:
     // and a layer. Without gusts or turbulence here, it is getWind scaled.
     virtual void getWindDetailed(const double position[3], bool gusts, int32_t seed, bool turbulence,
                                  bool heightProfile, float scale, int32_t layer, float out[3]) const = 0;
+    // A blast wave at the position for the caller to start; null when the
+    // atmosphere keeps none.
+    virtual CBlastWave* createBlastWave(const double position[3])
+    {
+        (void)position;
+        return nullptr;
+    }
 };
 
 class CAtmosphere : public IAtmosphere
 {
 public:
+    CAtmosphere();
+    ~CAtmosphere() override;
     // The process's atmosphere; null until create, again after closeInstance.
     static CAtmosphere* instance();
     static CAtmosphere* create();
@@ -130,8 +212,14 @@ public:
     float getLocalAreaRadius() const { return m_fLocalRadius; }
     void setObjectId(int32_t id) { m_iObjectId = id; }
     int32_t getObjectId() const { return m_iObjectId; }
+    // The atmosphere keeps the newest kMaxBlastWaves waves (Explosion.cpp).
+    static constexpr int kMaxBlastWaves = 64;
+    CBlastWave* createBlastWave(const double position[3]) override;
+    int32_t getBlastWaveCount() const;
+    const CBlastWave* getBlastWave(int32_t index) const;
 
 private:
+    std::vector<std::unique_ptr<CBlastWave>> m_BlastWaves;
     float m_Wind[3] = {0, 0, 0};
     bool m_bLocalArea = false;
     double m_LocalCentre[3] = {0, 0, 0};
@@ -214,6 +302,15 @@ struct BulletParameters
     float m_fRndWindChangeTimer = 0;
     // Set by the flying body once its fuse has armed.
     bool m_bArmed = false;
+    // Kept by the flying body: its arming vane's turn (degrees) and the
+    // turn that arms the fuse, the carrier's engine switch (1 or 0), and two
+    // values the body's carrier hands over at release for the flight model
+    // (cleared by the reader; the flight does not read them).
+    float m_fVaneAngle = 0;
+    float m_fArmingThreshold = 0;
+    float m_fEngineOn = 0;
+    bool m_bReleaseFlag = false;
+    float m_fReleaseValue = 0;
 };
 
 // The engine's random source, one per process. getRandom gives [0, 1).

@@ -8,6 +8,7 @@
 #include "ballistics/BatchHost.h"
 
 #include "objects/ConfigLookup.h"
+#include "objects/PhysicsBody.h"
 #include "objects/GameObject.h"
 #include "objects/SimulationHost.h"
 
@@ -76,6 +77,11 @@ public:
     }
     SimulationSystem::IGroundImages* getGroundImages() override { return hasTerrain ? this : nullptr; }
     void debugOutput(const char* text) override { debug.emplace_back(text); }
+    void queryBodiesNear(const double position[3], std::vector<SimulationSystem::CPhysicsBody*>& out) override
+    {
+        (void)position;
+        out = nearBodies;
+    }
 
     // IGroundImages
     void addGroundImage(const char* image, const double position[3]) override
@@ -98,6 +104,7 @@ public:
     bool hasTerrain = true;
     std::vector<SGroundImage> groundImages;
     std::vector<std::string> debug;
+    std::vector<SimulationSystem::CPhysicsBody*> nearBodies; // what the grid answers
 };
 
 // A factory on a test host, initialised as the mission makes it.

@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+#include "FuzzHost.h"
+
 #include "objects/BodyReplication.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
@@ -28,27 +30,13 @@ void check(bool condition)
         abort();
 }
 
-class CFuzzHost : public ISimulationHost
+class CFuzzHost : public CFuzzHostBase
 {
 public:
-    CGameObject* getObjectByGID(int32_t gid) override
-    {
-        auto found = objects.find(gid);
-        return found == objects.end() ? nullptr : found->second;
-    }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
     int32_t getNetworkMode() const override { return 1; }
     double getCurrentTime() const override { return now; }
     void requestReattachment(CGameObject*, int32_t parent, int32_t) override { reattachments.push_back(parent); }
 
-    std::map<int32_t, CGameObject*> objects;
     std::vector<int32_t> reattachments;
     double now = 0;
 };

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <memory>
 
+#include "FuzzHost.h"
+
 #include "tests/fuzz/FuzzScratch.h"
 
 #include "objects/SimulationHost.h"
@@ -38,18 +40,9 @@ const char kLandscape[] = "landscape 1\nspacing 100\nsize 2 2\nheights\n0 0\n0 0
                           "foresttrees 0 0 3\n100 100 900 900 1600 1600\n"
                           "foresttrees 1 0 3\n100 100 900 900 1600 1600\n";
 
-class CFuzzHost : public ISimulationHost, public IWorldHost
+class CFuzzHost : public CFuzzHostBase, public IWorldHost
 {
 public:
-    CGameObject* getObjectByGID(int32_t) override { return nullptr; }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
     int32_t getNetworkMode() const override { return 2; }
     MissionManagerSpace::MissionManager* getMissionManager() override { return &manager; }
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <map>
 
+#include "FuzzHost.h"
+
 #include "collision/bodies/Rope.h"
 #include "world/Aerostat.h"
 
@@ -30,24 +32,7 @@ void check(bool condition)
         abort();
 }
 
-class CFuzzHost : public ISimulationHost
-{
-public:
-    CGameObject* getObjectByGID(int32_t gid) override
-    {
-        auto found = objects.find(gid);
-        return found == objects.end() ? nullptr : found->second;
-    }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
-    std::map<int32_t, CGameObject*> objects;
-};
+using CFuzzHost = CFuzzHostBase;
 
 uint32_t u32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 int16_t i16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }

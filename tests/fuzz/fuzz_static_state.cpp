@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzHost.h"
+
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -25,18 +27,9 @@ void check(bool condition)
         abort();
 }
 
-class CFuzzHost : public ISimulationHost
+class CFuzzHost : public CFuzzHostBase
 {
 public:
-    CGameObject* getObjectByGID(int32_t) override { return nullptr; }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
     int32_t getNetworkMode() const override { return 2; }
 };
 } // namespace

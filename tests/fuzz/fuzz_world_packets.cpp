@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+#include "FuzzHost.h"
+
 #include "objects/SimulationHost.h"
 
 #include "world/Banner.h"
@@ -28,18 +30,9 @@ void check(bool condition)
         abort();
 }
 
-class CFuzzHost : public ISimulationHost
+class CFuzzHost : public CFuzzHostBase
 {
 public:
-    CGameObject* getObjectByGID(int32_t) override { return nullptr; }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
     void requestReattachment(CGameObject*, int32_t parent, int32_t) override { reattachments.push_back(parent); }
     std::vector<int32_t> reattachments;
 };

@@ -90,3 +90,5 @@ fuzz_target(fuzz_block_state world)
 fuzz_target(fuzz_airfield_info)
 target_sources(fuzz_airfield_info PRIVATE ${GAME_ROOT}/world/AirfieldInfo.cpp)
 target_include_directories(fuzz_airfield_info PRIVATE ${GAME_ROOT})
+# The explosion object's start packet on a network copy.
+fuzz_target(fuzz_explosion_start ballistics)

@@ -202,6 +202,15 @@ public:
     {
         whizzes.push_back(path[0]);
     }
+    // The messages of one kind, in the order they were sent.
+    std::vector<const SSent*> sentOfKind(int32_t kind) const
+    {
+        std::vector<const SSent*> out;
+        for (const SSent& sent : messages)
+            if (sent.kind == kind)
+                out.push_back(&sent);
+        return out;
+    }
     std::vector<SSent> messages;
     std::vector<float> whizzes; // the x of each whizzing bullet's path
 };

@@ -58,14 +58,7 @@ protected:
         hit.m_pHitBody = body;
         return hit;
     }
-    std::vector<const CRecordingMission::SSent*> sentOfKind(int32_t kind) const
-    {
-        std::vector<const CRecordingMission::SSent*> out;
-        for (const auto& sent : mission->messages)
-            if (sent.kind == kind)
-                out.push_back(&sent);
-        return out;
-    }
+    std::vector<const CRecordingMission::SSent*> sentOfKind(int32_t kind) const { return mission->sentOfKind(kind); }
 
     CRegistryThread thread;
     std::unique_ptr<CRecordingMission> mission;

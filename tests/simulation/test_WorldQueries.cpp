@@ -108,6 +108,40 @@ TEST_F(WorldQueriesTest, TheNextObjectOfATypeWrapsAroundAndSkipsDisabledBodies)
     EXPECT_EQ(thread.findNextObjectOfType(GOT_SHIP, nullptr), nullptr);
 }
 
+TEST_F(WorldQueriesTest, ABodyIsSeenWithin100MetresElseThroughTheSkyByTheDaylight)
+{
+    CGridBody* observer = make(GOT_PLANE, 101, 0, 0);
+    CGridBody* target = make(GOT_PLANE, 201, 0, 0);
+    struct SCase
+    {
+        double distance;
+        float sky;
+        float seen;
+        bool hidden;
+    } cases[] = {{99.9, 0.0f, 1.0f, true},   {100, 1.0f, 1.0f, false}, {100, 0.24f, 0.0f, true},
+                 {5000, 0.25f, 1.0f, false}, {5000, 0.1f, 0.0f, true}};
+    for (const SCase& c : cases)
+    {
+        target->moveTo(c.distance, 0);
+        manager.getDBSky()->setVisibility(c.sky);
+        EXPECT_EQ(thread.getVisibility(observer, target, 1.0f), c.seen) << c.distance << " " << c.sky;
+        EXPECT_EQ(thread.isHiddenBySky(observer, target, 1.0f), c.hidden) << c.distance << " " << c.sky;
+    }
+    // The mission's daylight is the detection factor (1 without a mission
+    // object); without a mission manager no sky hides anything.
+    CTestMission mission(0x400 << 10, &thread);
+    thread.addObject(&mission, false);
+    manager.getDBSky()->setVisibility(1.0f);
+    EXPECT_EQ(thread.getVisibility(observer, target, 1.0f), 0.25f);
+    thread.unregisterObject(&mission);
+    thread.setMissionManager(nullptr);
+    manager.getDBSky()->setVisibility(0.0f);
+    EXPECT_FALSE(thread.isHiddenBySky(observer, target, 1.0f));
+    EXPECT_EQ(thread.getVisibility(observer, target, 1.0f), 1.0f);
+    EXPECT_EQ(thread.getVisibility(nullptr, target, 1.0f), 0.0f);
+    thread.setMissionManager(&manager);
+}
+
 TEST_F(WorldQueriesTest, MapLimitsAreStrictAndAbsentLimitsAdmitEverything)
 {
     CGridBody* body = make(GOT_PLANE, 101, 0, 0);

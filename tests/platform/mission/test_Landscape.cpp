@@ -210,6 +210,22 @@ TEST(LandscapeTest, TheSkyKeepsTheCloudOffset)
     EXPECT_EQ(sky.getOffset()[2], -4.0);
 }
 
+TEST(LandscapeTest, TheSkysVisibilityIsOneUntilSetAndStaysWithinZeroToOne)
+{
+    CDBSky sky;
+    const double a[3] = {0, 100, 0}, b[3] = {5000, 2000, 0};
+    EXPECT_EQ(sky.getVisibility(1 << 10, a, 2 << 10, b, 0.5f), 1.0f);
+    const struct
+    {
+        float set, read;
+    } cases[] = {{0.3f, 0.3f}, {-1.0f, 0.0f}, {7.0f, 1.0f}, {std::nanf(""), 0.0f}};
+    for (const auto& c : cases)
+    {
+        sky.setVisibility(c.set);
+        EXPECT_EQ(sky.getVisibility(1 << 10, a, 2 << 10, b, 0.5f), c.read) << c.set;
+    }
+}
+
 TEST(LandscapeTest, MapLimitsComeFromTheFileAndAFlatMapHasNone)
 {
     DBLandscape landscape;
