@@ -4,6 +4,7 @@
 // and the finished eye images handed to an OpenVR headset.
 #include "app/GameThread.h"
 
+#include "app/SimulationMessages.h"
 #include "platform/common/FrameHeap.h"
 #include "platform/console/Console.h"
 #include "platform/input/Input.h"
@@ -69,28 +70,22 @@ uint32_t CGameThread::renderFrame(bool screenshot)
     {
         m_settings.m_orIpd.setValue(headset->getEyeDistance());
         auto* openVR = dynamic_cast<input::CHMDOpenVR*>(headset);
-        const void* image = nullptr;
-        if (m_pSceneManager)
-            m_pSceneManager->prepareEye(0, m_pEyeRecord);
-        drawFrame(EYE_LEFT);
-        if (m_pSceneManager)
-            image = m_pSceneManager->takeImage();
-        api->finishEye();
-        if (openVR)
-            openVR->submitEye(0, image, EYE_BOUNDS);
-        frame_heap.reset_memory();
-        api->selectMainTarget();
-
-        if (m_pSceneManager)
-            m_pSceneManager->prepareEye(1, m_pEyeRecord);
-        if (m_pSceneManager && m_pSceneManager->hasSecondEyePass())
-            drawFrame(EYE_RIGHT);
-        if (m_pSceneManager)
-            image = m_pSceneManager->takeImage();
-        api->finishEye();
-        if (openVR)
-            openVR->submitEye(1, image, EYE_BOUNDS);
-        api->selectMainTarget();
+        // The left eye always; the right eye when the scene needs a pass of
+        // its own for it. Both images go to the headset.
+        for (int32_t eye = 0; eye < 2; ++eye)
+        {
+            if (m_pSceneManager)
+                m_pSceneManager->prepareEye(eye, m_pEyeRecord);
+            if (eye == 0 || (m_pSceneManager && m_pSceneManager->hasSecondEyePass()))
+                drawFrame(eye == 0 ? EYE_LEFT : EYE_RIGHT);
+            const void* image = m_pSceneManager ? m_pSceneManager->takeImage() : nullptr;
+            api->finishEye();
+            if (openVR)
+                openVR->submitEye(eye, image, EYE_BOUNDS);
+            if (eye == 0)
+                frame_heap.reset_memory();
+            api->selectMainTarget();
+        }
     }
     else
     {
@@ -247,10 +242,10 @@ void CGameThread::drawStatusText()
         font->setColourFlag(1);
         char text[32];
         const float rate = m_pSceneManager ? m_pSceneManager->getFrameRate() : 0.0f;
-        std::snprintf(text, sizeof(text), "%d", static_cast<int>(rate));
+        std::snprintf(text, sizeof(text), "%d", saturatedInt(rate));
         font->drawText(m_fUiLeft, m_fUiTop, 0, text);
         const float fov = cam::cameraManager.getCurrentCamera()->getFieldOfView();
-        std::snprintf(text, sizeof(text), "%d", static_cast<int>(fov * 180.0 / 3.14159265358979323846 + 0.5));
+        std::snprintf(text, sizeof(text), "%d", saturatedInt(fov * 180.0 / 3.14159265358979323846 + 0.5));
         font->drawText(m_fUiLeft, m_fUiTop + FONT_LINE * scale, 0, text);
     }
 
@@ -263,7 +258,7 @@ void CGameThread::drawStatusText()
                 font->setScale(2.0f);
                 char text[32];
                 std::snprintf(text, sizeof(text), "IPD %i%%",
-                              static_cast<int>(std::floor(m_settings.m_orSipdc.getValue() * 100.0 + 0.5)));
+                              saturatedInt(std::floor(m_settings.m_orSipdc.getValue() * 100.0 + 0.5)));
                 int32_t width = 0;
                 int32_t height = 0;
                 if (m_pRenderApi)

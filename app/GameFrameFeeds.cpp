@@ -5,6 +5,7 @@
 // the game events of the subscribed controls and the navigation bar.
 #include "app/GameThread.h"
 
+#include "app/SimulationMessages.h"
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/Timer.h"
 #include "platform/input/Input.h"
@@ -144,7 +145,7 @@ void CGameThread::addSelectorMark()
             continue;
         SScreenIcon mark;
         const int32_t level =
-            entry->valueRecord ? static_cast<int32_t>(entry->valueRecord[1] * SELECTOR_LEVELS + 0.5f) : 0;
+            entry->valueRecord ? saturatedInt(entry->valueRecord[1] * SELECTOR_LEVELS + 0.5f) : 0;
         if (level != 0)
         {
             mark.colour[0] = 0.75f;

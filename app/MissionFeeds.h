@@ -87,6 +87,13 @@ struct SScreenIcon
     std::string configFile;   // its file name, lower case, "/" separators
 };
 
+// The icon kind of a current target of targeting kind 1 to 5; 0 for others.
+int16_t currentTargetIconKind(int32_t targetKind);
+// The navigation marker of the instruments block (1080 bytes; null: none)
+// as an icon: id -3, kind 16, the marker id as its extra value, the marker's
+// position. False when the block holds no marker (id -1).
+bool instrumentsMarkerIcon(const uint8_t* instruments, SScreenIcon& icon);
+
 // One row of "setWeapon": 13 integer columns, then overload and stamina.
 struct SWeaponRow
 {

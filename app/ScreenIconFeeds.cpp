@@ -25,9 +25,6 @@ namespace
 {
 constexpr int32_t CLIENT_MASK = 0x3FF;
 constexpr int32_t ICON_CURRENT_TARGET = -2;
-constexpr int32_t ICON_INSTRUMENTS = -3;
-constexpr size_t INSTRUMENTS_MARKER_ID = INSTRUMENTS_HEADER + 60;
-constexpr size_t INSTRUMENTS_MARKER_POSITION = INSTRUMENTS_HEADER + 72;
 // The switches of the simulation settings the targeting reads.
 constexpr int FLAG_AIMING_HELP = 4;
 constexpr int FLAG_COURSE_WEAPONS_AIMING_HELP = 5;
@@ -48,7 +45,6 @@ enum EIconKind : int16_t
     KIND_AEROSTAT = 2,
     KIND_GROUND = 3,
     KIND_FLAG = 4,
-    KIND_INSTRUMENTS_MARKER = 16,
     KIND_MARKER_POINT_0 = 17,
     KIND_MARKER_POINT_1 = 18,
     KIND_BOMB_TARGET = 20,
@@ -79,12 +75,6 @@ int16_t iconKindOf(uint8_t type)
     if (type == GOT_VEHICLE_TURRET || isGroundOrNaval(type))
         return KIND_GROUND;
     return 0;
-}
-
-int16_t targetIconKind(int32_t targetKind)
-{
-    static const int16_t kinds[] = {0, 11, 12, 13, 15, 14};
-    return targetKind >= 1 && targetKind <= 5 ? kinds[targetKind] : 0;
 }
 
 // A train wagon: the name, or its part after the first ";", begins "Wagon".
@@ -120,7 +110,7 @@ void setPosition(SScreenIcon& icon, const double position[3], const double* came
     for (int i = 0; i < 3; ++i)
     {
         icon.position[i] = position[i];
-        icon.rounded[i] = static_cast<int32_t>(position[i] + 0.5);
+        icon.rounded[i] = saturatedInt(position[i] + 0.5);
     }
     icon.distance = distanceKm(position, camera);
 }
@@ -264,7 +254,7 @@ void CGameThread::sendScreenMapIcons()
                 shown = false;
             setPosition(icon, position, camera);
             icon.shown = shown;
-            icon.kind = targetIconKind(targetKind);
+            icon.kind = currentTargetIconKind(targetKind);
             icon.objectName = fieldText(m_pCurrentTarget + TARGET_OFFSET_NAME, TARGET_NAME_SIZE);
             if (!((targetKind == 2 || targetKind == 5) && !shown))
                 m_screenIcons.push_back(icon);
@@ -295,16 +285,10 @@ void CGameThread::sendScreenMapIcons()
         }
     }
 
-    if (m_pInstruments && intAt(m_pInstruments, INSTRUMENTS_MARKER_ID) != -1)
+    if (SScreenIcon icon; instrumentsMarkerIcon(m_pInstruments, icon))
     {
-        SScreenIcon icon;
-        icon.id = ICON_INSTRUMENTS;
-        icon.kind = KIND_INSTRUMENTS_MARKER;
-        icon.subKind = static_cast<int16_t>(intAt(m_pInstruments, INSTRUMENTS_MARKER_ID));
         icon.number = -1;
-        double position[3];
-        for (int i = 0; i < 3; ++i)
-            position[i] = doubleAt(m_pInstruments, INSTRUMENTS_MARKER_POSITION + 8 * static_cast<size_t>(i));
+        const double position[3] = {icon.position[0], icon.position[1], icon.position[2]};
         setPosition(icon, position, camera);
         if (m_pCurrentTarget)
             icon.objectName = fieldText(m_pCurrentTarget + TARGET_OFFSET_NAME, TARGET_NAME_SIZE);
@@ -369,7 +353,7 @@ std::string CGameThread::buildTargetingText(bool show)
         for (int i = 0; i < 3; ++i)
         {
             marker.position[i] = point[i];
-            marker.rounded[i] = static_cast<int32_t>(point[i] + 0.5);
+            marker.rounded[i] = saturatedInt(point[i] + 0.5);
         }
         m_targetMarks.push_back(marker);
         return m_targetMarks.back();
