@@ -9,8 +9,9 @@
 // Files of the class: GameThread.cpp (members, lifetime, frame step and
 // pacing), GameStates.cpp (state machine), GameWindowMode.cpp (window mode,
 // screenshots, restart, UI input lists, configuration preload),
-// GameThreadStartup.cpp (init) and GameThreadShutdown.cpp (shutdown and the
-// end of a mission).
+// GameThreadStartup.cpp (init), GameThreadShutdown.cpp (shutdown and the
+// end of a mission), GameFrame.cpp and GameFrameFeeds.cpp (the frame's
+// rendering and its UI feeds); see the folder's README for the rest.
 //
 // Services of the outside libraries are held by pointer and forward declared
 // here; a null pointer means the service is absent, and every use tests it.

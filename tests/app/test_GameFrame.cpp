@@ -11,6 +11,7 @@
 #include "platform/render/TexCache.h"
 #include "platform/renderers/RenderClients.h"
 #include "ui/IconOverlay.h"
+#include "ui/MenuScene.h"
 
 #include <string>
 #include <vector>
@@ -157,6 +158,38 @@ TEST_F(GameFrameTest, AHeadsetFrameDrawsEachEyeAndHandsBothImagesToTheHeadset)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "render finishScene 1"), 1)
         << "without a second pass the right eye is not drawn";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "render finishEye"), 2) << "but both eyes are finished";
+}
+
+TEST_F(GameFrameTest, TheHudSurfaceFloatsHalfAForwardAxisAheadInTheMenuScenesView)
+{
+    CMenuScene scene;
+    const double view[16] = {0, 0, 2, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 20, 30, 1};
+    scene.camera.setView(view);
+    m_game.m_pMainScene = &scene;
+    m_game.m_bHud3D = true;
+    const double sceneView[16] = {4, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1};
+    m_scene.setCurrentView(sceneView);
+    struct SCase
+    {
+        int32_t state;
+        double x, z;
+    };
+    // In the menu states the menu scene's camera; else the scene manager's view.
+    for (const SCase c : {SCase{GTS_MAIN_MENU, 10.0, 31.0}, SCase{GTS_STATISTICS, 10.0, 31.0},
+                          SCase{GTS_SINGLE_GAME, 3.0, 1.0}})
+    {
+        m_game.m_iGameState = c.state;
+        m_game.drawHudSurface();
+        const renderBase::SysPostEffectRenderer::SCurvedDraw& draw = m_clients.getSysPostEffect()->getLastCurvedDraw();
+        EXPECT_DOUBLE_EQ(draw.view[12], c.x) << c.state;
+        EXPECT_DOUBLE_EQ(draw.view[14], c.z) << c.state;
+        EXPECT_DOUBLE_EQ(draw.view[15], 1.0) << c.state;
+        EXPECT_EQ(draw.surface, m_game.m_pHudSurface);
+        EXPECT_EQ(cam::cameraManager.getCurrentCamera(), &cam::cameraManager.getDefaultCamera()) << c.state;
+    }
+    EXPECT_FLOAT_EQ(scene.camera.getNearPlane(), 0.01f) << "the HUD is drawn with a near plane of 1 cm";
+    m_game.m_pMainScene = nullptr;
+    calls();
 }
 
 TEST_F(GameFrameTest, AScreenshotBindsItsTargetsBeforeTheDrawAndReleasesThemBeforePresent)
