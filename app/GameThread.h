@@ -9,8 +9,9 @@
 // Files of the class: GameThread.cpp (members, lifetime, frame step and
 // pacing), GameStates.cpp (state machine), GameWindowMode.cpp (window mode,
 // screenshots, restart, UI input lists, configuration preload),
-// GameThreadStartup.cpp (init) and GameThreadShutdown.cpp (shutdown and the
-// end of a mission).
+// GameThreadStartup.cpp (init), GameThreadShutdown.cpp (shutdown and the
+// end of a mission), GameFrame.cpp and GameFrameFeeds.cpp (the frame's
+// rendering and its UI feeds); see the folder's README for the rest.
 //
 // Services of the outside libraries are held by pointer and forward declared
 // here; a null pointer means the service is absent, and every use tests it.
@@ -19,6 +20,7 @@
 #include "app/GameUILink.h"
 #include "app/HostedServer.h"
 #include "app/MissionFeeds.h"
+#include "app/RenderCopies.h"
 #include "app/ServiceReplyReaders.h"
 #include "app/StartupSettings.h"
 
@@ -505,10 +507,44 @@ public:
     // The command-line mission run (GameCommandLineMission.cpp).
     void stepCommandLineMission();
 
+    // Frame rendering (GameFrame.cpp). renderFrame returns the renderer's
+    // frame state; drawFrame one draw pass (eye mode 0 mono, 255 the left
+    // eye or both, 1 the right eye) and the renderer's frame number.
+    uint32_t renderFrame(bool screenshot);
+    uint32_t drawFrame(int32_t eyeMode);
+    void drawHudSurface();
+    // The frame counter and the eye-distance text, then the console.
+    void drawStatusText();
+    // The UI layer of the frame: the video, the main UI movie, the status
+    // text (into the HUD surface with the 3-D HUD).
+    void drawUserInterface();
+
+    // The UI feeds of a draw pass that starts a renderer frame, and the game
+    // events of the subscribed controls (GameFrameFeeds.cpp).
+    void feedFrameUI();
+    void sendBombAim();
+    void sendCameraState();
+    void addSelectorMark();
+    void forwardGameEvents();
+    void passKeyEvents();
+
+    // Screen icons and targeting (ScreenIconFeeds.cpp).
+    void sendScreenMapIcons();
+    void sendTargeting(bool show);
+    // The text of "setTargeting" as sendTargeting builds it (the markers
+    // are filled on the way).
+    std::string buildTargetingText(bool show);
+
+    // The players list (PlayersListFeed.cpp) and the lobby slot list
+    // (LobbySlotList.cpp).
+    void sendPlayersList();
+    SUVarValuesTable buildPlayersList() const;
+    std::string getGameLobbyText();
+    // The local player's slot; a change runs the slot choice.
+    int32_t queryPlayerSlot();
+
     // Operations the frame step calls whose full form is not built yet;
     // each does the least that keeps the game's flow (GameThreadPending.cpp).
-    void renderFrame(bool screenshot);
-    void forwardGameEvents();
     // A UI message by its code (the UI holds the texts).
     void showUIMessage(int32_t code);
     // The companion watcher saw a new start since the last question.
@@ -825,7 +861,9 @@ public:
     // against the lists of the last login.
     bool checkMapFile(const std::string& path) const;
     bool checkConfigList() const;
-    void setNavigationBar(bool show) { m_bNavigationBarShown = show; }
+    // "showNavigationBar" when show and "interface\showcompas" is set, else
+    // "hideNavigationBar" (GameFrameFeeds.cpp).
+    void setNavigationBar(bool show);
 
     // In-game media (GameMedia.cpp).
     // show: the message's data is the show record; hide: the id alone.
@@ -869,6 +907,25 @@ public:
     std::vector<uint8_t> m_slotSnapshot;  // the mission slot snapshot
     SUVarValuesTable m_banVotes;
     SUVarValuesTable m_kickVotes;
+
+    // ---- The frame's draw pass (GameFrame*.cpp, ScreenIconFeeds.cpp) -------
+    // The simulation side's render lists (a link; null: none published).
+    const SRenderCopies* m_pRenderCopies = nullptr;
+    // The screen icons, the targeting markers and the selector marks.
+    std::vector<SScreenIcon> m_screenIcons;
+    std::vector<SScreenIcon> m_targetMarks;
+    std::vector<SScreenIcon> m_selectorMarks;
+    int32_t m_iCurrentTargetId = -1;
+    static constexpr uint32_t NO_FRAME = 0xFFFFFFFFu;
+    uint32_t m_uLastDrawnFrame = NO_FRAME;
+    float m_fRenderFrameTime = 0.0f; // the renderer's last frame time
+    bool m_bInMissionPass = false;   // the played-mission test of this draw pass
+    uint32_t m_uLastCoalitionList = 0; // multimedia timer
+    bool m_bCoalitionListSent = false;
+    float m_fUiFeedAverage = 0.0f; // seconds
+    int32_t m_iPlayerSlot = -1;
+    // The frame's headset eye record (given to the scene manager).
+    const void* m_pEyeRecord = nullptr;
     std::string m_sMissionText;
     std::string m_sProfilePlane; // the profile aircraft text of kind 23
 };

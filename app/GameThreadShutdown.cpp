@@ -28,6 +28,7 @@
 #include "simulation/SimulationThread.h"
 #include "ui/FlashProcess.h"
 #include "ui/GameInterface.h"
+#include "ui/IconOverlay.h"
 
 namespace
 {
@@ -192,6 +193,7 @@ void CGameThread::shutdown()
     deleteAndForget(m_pEffectsResources);
     effect::pResourceManager = nullptr;
     deleteAndForget(m_pWindHandler);
+    deleteAndForget(m_pIconOverlay);
     if (m_pRenderClientMan)
     {
         m_pRenderClientMan->release(renderBase::IRenderClientMan::RELEASE_EFFECTS);

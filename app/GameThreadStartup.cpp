@@ -45,6 +45,7 @@
 #include "ui/FlashProcess.h"
 #include "ui/GFX4Single.h"
 #include "ui/GameInterface.h"
+#include "ui/IconOverlay.h"
 
 namespace
 {
@@ -377,6 +378,7 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     std::memcpy(m_pInstruments + 8 + offsetof(Kestrin::SInstruments, markerId), &noTarget, sizeof(noTarget));
     std::memcpy(m_pCurrentTarget, &noTarget, sizeof(noTarget)); // the target's object id leads the record
     m_pAimRecord = new uint8_t[AIM_RECORD_SIZE]();
+    m_pIconOverlay = new CIconOverlay();
 
     // 30-32: sky, the second input notification, wind, stars, preset, UI size.
     Astro::AstroManager::instance()->init();

@@ -159,7 +159,7 @@ private:
     CGameThread& m_game;
     SSimulationSettings m_simulationSettings{};
     bool m_bAimingHelp = false;
-    bool m_bIcons = false;
+    bool m_bIcons = true; // the object icons are drawn until the UI says otherwise
     bool m_bNoIngameData = false;
     bool m_bUiPause = false;
     bool m_bApplyPending = false;

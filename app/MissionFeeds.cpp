@@ -82,12 +82,6 @@ int16_t iconKindOf(uint8_t category, uint8_t subCategory)
     }
 }
 
-int16_t targetIconKind(int32_t targetKind)
-{
-    static const int16_t kinds[] = {0, 11, 12, 13, 15, 14};
-    return targetKind >= 1 && targetKind <= 5 ? kinds[targetKind] : 0;
-}
-
 std::string lowerSlashes(std::string path)
 {
     for (char& c : path)
@@ -137,6 +131,24 @@ std::vector<Record> readList(const SStructMessage& message, Reader reader)
     return records;
 }
 } // namespace
+
+int16_t currentTargetIconKind(int32_t targetKind)
+{
+    static const int16_t kinds[] = {0, 11, 12, 13, 15, 14};
+    return targetKind >= 1 && targetKind <= 5 ? kinds[targetKind] : 0;
+}
+
+bool instrumentsMarkerIcon(const uint8_t* instruments, SScreenIcon& icon)
+{
+    if (!instruments || readInt(instruments, INSTRUMENTS_MARKER_ID) == -1)
+        return false;
+    icon.id = ICON_INSTRUMENTS;
+    icon.kind = KIND_INSTRUMENTS_MARKER;
+    icon.subKind = static_cast<int16_t>(readInt(instruments, INSTRUMENTS_MARKER_ID));
+    for (int i = 0; i < 3; ++i)
+        icon.position[i] = readDouble(instruments, INSTRUMENTS_MARKER_POSITION + 8 * static_cast<size_t>(i));
+    return true;
+}
 
 bool SMissionObjectRecord::read(CPayloadReader& in)
 {
@@ -259,7 +271,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
         const int32_t targetId = readInt(m_pCurrentTarget, 0);
         SScreenIcon icon;
         icon.id = ICON_CURRENT_TARGET;
-        icon.kind = targetIconKind(targetKind);
+        icon.kind = currentTargetIconKind(targetKind);
         const auto listed = m_feeds.objectIndex.find(targetId);
         if (listed != m_feeds.objectIndex.end())
         {
@@ -278,14 +290,8 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
             m_feeds.icons.push_back(icon);
     }
     // The navigation marker of the instruments.
-    if (m_pInstruments && readInt(m_pInstruments, INSTRUMENTS_MARKER_ID) != -1)
+    if (SScreenIcon icon; instrumentsMarkerIcon(m_pInstruments, icon))
     {
-        SScreenIcon icon;
-        icon.id = ICON_INSTRUMENTS;
-        icon.kind = KIND_INSTRUMENTS_MARKER;
-        icon.subKind = static_cast<int16_t>(readInt(m_pInstruments, INSTRUMENTS_MARKER_ID));
-        for (int i = 0; i < 3; ++i)
-            icon.position[i] = readDouble(m_pInstruments, INSTRUMENTS_MARKER_POSITION + 8 * static_cast<size_t>(i));
         icon.shown = 1;
         icon.distance = distanceTo(icon.position);
         m_feeds.icons.push_back(icon);

@@ -62,6 +62,7 @@ struct SScreenIcon
     int32_t parentId = 0;
     int32_t groupId = -1;
     double position[3] = {0.0, 0.0, 0.0};
+    int32_t rounded[3] = {0, 0, 0}; // the position + 0.5, truncated
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float heading = 0.0f;
     int16_t kind = 0;
@@ -78,11 +79,20 @@ struct SScreenIcon
     float distance = 0.0f; // km
     float radius = -1.0f;
     int32_t number = -1;
+    float orientation = 0.0f; // the gun orientation of a gun target (radians on screen)
     std::string playerName;
+    std::string secondName;   // the name text's part after its ";"
     std::string objectName;   // the record's name text
     std::string configName;   // "object_name" of the configuration
     std::string configFile;   // its file name, lower case, "/" separators
 };
+
+// The icon kind of a current target of targeting kind 1 to 5; 0 for others.
+int16_t currentTargetIconKind(int32_t targetKind);
+// The navigation marker of the instruments block (1080 bytes; null: none)
+// as an icon: id -3, kind 16, the marker id as its extra value, the marker's
+// position. False when the block holds no marker (id -1).
+bool instrumentsMarkerIcon(const uint8_t* instruments, SScreenIcon& icon);
 
 // One row of "setWeapon": 13 integer columns, then overload and stamina.
 struct SWeaponRow

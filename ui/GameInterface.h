@@ -77,6 +77,9 @@ public:
     // The console's state, told by the game thread.
     void setConsoleOpen(bool open) { m_bConsoleOpen = open; }
     bool isConsoleOpen() const { return m_bConsoleOpen; }
+    // The global UI switch: while it is off the draw pass feeds the UI nothing.
+    void setUiEnabled(bool enabled) { m_bUiEnabled = enabled; }
+    bool isUiEnabled() const { return m_bUiEnabled; }
     // The in-game message of that id and value; a later one of the same
     // pair replaces its param.
     void addIngameMessage(int32_t id, float value, float param);
@@ -424,5 +427,6 @@ private:
     std::unique_ptr<CSkinTable> m_pSkinTable;
     int32_t m_uiState = 0;
     bool m_bConsoleOpen = false;
+    bool m_bUiEnabled = true;
     std::map<uint32_t, uint32_t> m_keyTable;
 };

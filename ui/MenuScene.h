@@ -4,6 +4,8 @@
 // told: the scene file, the model's configuration, skin, markings, country,
 // ammunition, animation arguments and turret models, the view angle and the
 // season. Nothing is drawn.
+#include "platform/render/RenderCamera.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -43,6 +45,8 @@ public:
     // Radians, in [0, 2 pi) as the root object writes it.
     float viewAngle = 0.0f;
     float season = SEASON_OTHER;
+    // The camera the scene is seen through (the 3-D HUD is placed in its view).
+    cam::CCamera camera;
 
     // The scene's frame (eye mode, headset, 3D HUD): nothing to draw.
     void draw(int32_t eyeMode, bool headset, bool hud3d);

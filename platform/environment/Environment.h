@@ -18,6 +18,8 @@ public:
     void setPos(double x, double y, double z);
     void setDateTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
     const double* getPos() const { return m_aPos; }
+    // Year, month, day, hour, minute, second as last set.
+    const int32_t* getDateTime() const { return m_aDateTime; }
     // Back to the state before init (tests and a second start).
     void reset();
 

@@ -11,6 +11,7 @@
 namespace input
 {
 IInputInterface* g_pInputInterface = nullptr;
+CAsyncMessageQueue g_IEventsHolder;
 
 namespace
 {

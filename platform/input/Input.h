@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/AsyncMessageQueue.h"
 #include "platform/input/InputMap.h"
 #include "platform/win/Types.h"
 
@@ -33,6 +34,19 @@ public:
     // The display's field of view (radians) that a full head zoom-out shows;
     // a headset that does not report one shows 90 degrees.
     virtual float getFieldOfView() { return 1.5707964f; }
+    // The frame's rendering: the player's scale of the eye distance
+    // ("graphics\OR_SIPDC") and the per-eye view data the scene manager
+    // draws each eye with (null: the headset gives none).
+    virtual void setEyeDistanceScale(float scale) { (void)scale; }
+    virtual const void* getEyeRecord() { return nullptr; }
+};
+
+// A headset of the OpenVR kind: the finished eye images are handed to it,
+// each with its texture bounds (u0, v0, u1, v1).
+class CHMDOpenVR : public IHMD
+{
+public:
+    virtual void submitEye(int32_t eye, const void* image, const float bounds[4]) = 0;
 };
 
 // Told of every input event before the game reads the controls.
@@ -119,6 +133,11 @@ private:
     int32_t m_iDeviceMessageCode = 0;
     std::vector<uint8_t> m_DeviceMessage;
 };
+
+// The key events of the keyboard, as the devices queue them for the UI: kind
+// 0, param1 the key code, param2 non-zero while pressed, no data. The frame
+// takes all of them at once.
+extern CAsyncMessageQueue g_IEventsHolder;
 
 // The published interface (the input library's global); null until the
 // game publishes one.

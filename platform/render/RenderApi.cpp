@@ -1,6 +1,7 @@
 #include "platform/render/RenderApi.h"
 
 #include "platform/common/FileReplace.h"
+#include "platform/render/CallLog.h"
 #include "platform/settings/Loader.h"
 
 #include <algorithm>
@@ -176,6 +177,53 @@ void IRenderApi::endFrame() { m_bInFrame = false; }
 
 void IRenderApi::present() { ++m_uFrames; }
 
+void IRenderApi::beginRender() { callLog().add("render beginFrame"); }
+
+bool IRenderApi::bindRenderTarget(const char* name, int32_t slot)
+{
+    callLog().add("render bindRenderTarget " + std::string(name ? name : "") + " " + std::to_string(slot));
+    if (!name || (!hasSurface(name) && std::string(name) != DEFAULT_DEPTH))
+        return false;
+    m_BoundTargets.emplace_back(name);
+    return true;
+}
+
+void IRenderApi::releaseRenderTarget(const char* name)
+{
+    callLog().add("render releaseRenderTarget " + std::string(name ? name : ""));
+    if (!name)
+        return;
+    auto found = std::find(m_BoundTargets.begin(), m_BoundTargets.end(), name);
+    if (found != m_BoundTargets.end())
+        m_BoundTargets.erase(found);
+}
+
+void IRenderApi::finishEye() { callLog().add("render finishEye"); }
+
+void IRenderApi::selectMainTarget() { callLog().add("render selectMainTarget"); }
+
+void IRenderApi::finishScene(OnLostCallback*, int32_t value)
+{
+    callLog().add("render finishScene " + std::to_string(value));
+}
+
+void IRenderApi::finish(int32_t first, int32_t second)
+{
+    callLog().add("render finish " + std::to_string(first) + " " + std::to_string(second));
+}
+
+void IRenderApi::present(OnLostCallback*, uint8_t flags)
+{
+    callLog().add("render present " + std::to_string(flags));
+    present();
+}
+
+void IRenderApi::getStereoState(SStereoState& state) const
+{
+    callLog().add("render getStereoState");
+    state = m_Stereo;
+}
+
 void IRenderApi::setFrameTimes(float cpu, float gpu)
 {
     m_fLastFrameTime = cpu;
@@ -211,7 +259,7 @@ bool IRenderApi::resize(int32_t width, int32_t height, bool fullscreen, OnLostCa
 int32_t IRenderApi::getMultisample(const char* depthSurface) const
 {
     const std::string name = depthSurface ? depthSurface : "";
-    if (name == "DefaultDS")
+    if (name == DEFAULT_DEPTH)
         return m_bInitialised ? m_Settings.multisample : 0;
     for (const auto& surface : m_Surfaces)
         if (surface->name == name)

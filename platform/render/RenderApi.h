@@ -17,6 +17,8 @@ namespace RendAPI
 {
 inline constexpr const char* LIBRARY = "render_d3d11";
 inline constexpr const char* ENTRY_CREATE = "createRenderer";
+// The back buffer's own depth surface, always there once initialised.
+inline constexpr const char* DEFAULT_DEPTH = "DefaultDS";
 
 // Surface formats (Direct3D numbering).
 enum EFormat : uint32_t
@@ -154,6 +156,42 @@ public:
     // Frame counters: frames presented, the time the last one took on the
     // CPU and on the GPU (seconds; a test may set them).
     void present();
+
+    // The calls of one rendered frame, each written to the call log
+    // (CallLog.h) as "render <operation> <arguments>".
+    // Begins the frame's work (before any draw).
+    void beginRender();
+    // Binds a render target by name into the slot (-1: the one in use);
+    // false for a name this API did not make.
+    bool bindRenderTarget(const char* name, int32_t slot);
+    // Releases the binding of that name (the surface stays made).
+    void releaseRenderTarget(const char* name);
+    // The eye image is done (headset rendering).
+    void finishEye();
+    // The back buffer becomes the target again.
+    void selectMainTarget();
+    // The scene's draw pass is done; the callback is told of a device loss.
+    void finishScene(OnLostCallback* callback, int32_t value);
+    // A layer (the UI) is done.
+    void finish(int32_t first, int32_t second);
+    // Presents the frame: the presented-frame count moves on.
+    void present(OnLostCallback* callback, uint8_t flags);
+    // Stereo output of a 3-D display: off, or on with an eye distance and a
+    // depth; off here unless a test switches it on.
+    struct SStereoState
+    {
+        bool on = false;
+        float distance = 0.0f;
+        float depth = 100.0f;
+    };
+    void getStereoState(SStereoState& state) const;
+    void setStereoState(const SStereoState& state) { m_Stereo = state; }
+    // The frame state of the last frame: bit 0 the eye to draw of a stereo
+    // display, bits 0 to 3 a frame that was not shown; a test may set it.
+    uint32_t getFrameState() const { return m_uFrameState; }
+    void setFrameState(uint32_t state) { m_uFrameState = state; }
+    // The number of the frame being rendered (frames presented so far).
+    uint32_t getFrameNumber() const { return m_uFrames; }
     uint32_t getFrameCount() const { return m_uFrames; }
     float getLastFrameTime() const { return m_fLastFrameTime; }
     float getGpuFrameTime() const { return m_fGpuFrameTime; }
@@ -182,6 +220,9 @@ public:
     void registerMemResource(IMemResource* reader) { m_pMemResource = reader; }
     IMemResource* getMemResource() const { return m_pMemResource; }
 
+    // The names bound by bindRenderTarget and not released yet, in order.
+    const std::vector<std::string>& getBoundTargets() const { return m_BoundTargets; }
+
     size_t getLiveResourceCount() const { return m_Surfaces.size() + m_Effects.size(); }
 
     // Releases every resource; the API is not initialised any more.
@@ -206,6 +247,9 @@ private:
     float m_fRefreshRate = REFRESH_RATE;
     uint32_t m_uResizes = 0;
     IMemResource* m_pMemResource = nullptr;
+    SStereoState m_Stereo;
+    uint32_t m_uFrameState = 0;
+    std::vector<std::string> m_BoundTargets;
     STexture m_DefaultTexture{1, 1, FMT_A8R8G8B8, 1, std::vector<uint32_t>(1, 0)};
     std::vector<std::unique_ptr<STexture>> m_Textures;
     std::recursive_mutex m_TextureMutex;

@@ -1,5 +1,7 @@
 #include "platform/render/TexCache.h"
 
+#include "platform/render/CallLog.h"
+
 CTexCache* g_pTexCache = nullptr;
 
 CTexCache::CTexCache(int32_t entries, int32_t pageSize, int32_t tileSize, int32_t mipDown)
@@ -14,4 +16,15 @@ bool CTexCache::init(int32_t)
         return false;
     m_bInitialised = true;
     return true;
+}
+
+void CTexCache::beginPeriod()
+{
+    RendAPI::callLog().add("texcache beginPeriod");
+}
+
+void CTexCache::endPeriod()
+{
+    RendAPI::callLog().add("texcache endPeriod");
+    ++m_uPeriods;
 }

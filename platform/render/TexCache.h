@@ -11,6 +11,11 @@ public:
 
     bool init(int32_t flags);
     void uninit() { m_bInitialised = false; }
+    // A frame's use of the cache begins and ends (written to the call log
+    // as "texcache beginPeriod" / "texcache endPeriod").
+    void beginPeriod();
+    void endPeriod();
+    uint32_t getPeriodCount() const { return m_uPeriods; }
     // Forgets every cached page (after a device reset).
     void reset() { ++m_uResets; }
 
@@ -28,6 +33,7 @@ private:
     int32_t m_iMipDown;
     bool m_bInitialised = false;
     uint32_t m_uResets = 0;
+    uint32_t m_uPeriods = 0;
 };
 
 // The published texture cache; null until the game publishes one.

@@ -2,7 +2,11 @@
 
 #include "platform/settings/Loader.h"
 
+#include "platform/render/CallLog.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace renderBase
 {
@@ -27,6 +31,10 @@ std::unique_ptr<IRenderClient> IRenderersFactory::create(const std::string& name
         return std::make_unique<StarsRenderer>();
     if (name == CLIENT_SYS_POST_EFFECT)
         return std::make_unique<SysPostEffectRenderer>();
+    if (name == CLIENT_BKGR)
+        return std::make_unique<BkgrRenderer>();
+    if (name == CLIENT_SYS_FONT)
+        return std::make_unique<SysFontRenderer>();
     return nullptr;
 }
 
@@ -36,8 +44,9 @@ bool IRenderClientMan::init()
         return false;
     if (!m_Clients.count(CLIENT_STARS))
         m_Clients[CLIENT_STARS] = m_pFactory->create(CLIENT_STARS);
-    if (!m_Clients.count(CLIENT_SYS_POST_EFFECT))
-        m_Clients[CLIENT_SYS_POST_EFFECT] = m_pFactory->create(CLIENT_SYS_POST_EFFECT);
+    for (const char* name : {CLIENT_SYS_POST_EFFECT, CLIENT_BKGR, CLIENT_SYS_FONT})
+        if (!m_Clients.count(name))
+            m_Clients[name] = m_pFactory->create(name);
     m_bInitialised = true;
     return true;
 }
@@ -64,6 +73,70 @@ void SysPostEffectRenderer::drawTexture(const RendAPI::STexture* texture, const 
     std::copy(colour, colour + 4, m_LastDraw.colour);
     m_LastDraw.flag = flag;
     ++m_uDraws;
+}
+
+BkgrRenderer* IRenderClientMan::getBkgr() const { return dynamic_cast<BkgrRenderer*>(getClient(CLIENT_BKGR)); }
+
+SysFontRenderer* IRenderClientMan::getSysFont() const
+{
+    return dynamic_cast<SysFontRenderer*>(getClient(CLIENT_SYS_FONT));
+}
+
+namespace
+{
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+} // namespace
+
+void SysPostEffectRenderer::drawCurvedSurface(const RendAPI::SSurface* surface, const double view[16], float radius,
+                                              float size, float aspect)
+{
+    m_LastCurved.surface = surface;
+    std::copy(view, view + 16, m_LastCurved.view);
+    m_LastCurved.radius = radius;
+    m_LastCurved.size = size;
+    m_LastCurved.aspect = aspect;
+    RendAPI::callLog().add("SysPostEffect drawCurvedSurface " + (surface ? surface->name : std::string()) + " " +
+                           number(radius) + " " + number(size) + " " + number(aspect));
+}
+
+void BkgrRenderer::setMode(int32_t mode)
+{
+    m_iMode = mode;
+    RendAPI::callLog().add("Bkgr setMode " + std::to_string(mode));
+}
+
+void BkgrRenderer::setColour(float red, float green, float blue, float alpha)
+{
+    RendAPI::callLog().add("Bkgr setColour " + number(red) + " " + number(green) + " " + number(blue) + " " +
+                           number(alpha));
+}
+
+void BkgrRenderer::drawLayer(const RendAPI::SSurface* surface)
+{
+    RendAPI::callLog().add("Bkgr drawLayer " + (surface ? surface->name : std::string()));
+}
+
+void SysFontRenderer::setScale(float scale)
+{
+    m_fScale = scale;
+    RendAPI::callLog().add("SysFont setScale " + number(scale));
+}
+
+void SysFontRenderer::setColourFlag(int32_t flag)
+{
+    m_iColourFlag = flag;
+    RendAPI::callLog().add("SysFont setColourFlag " + std::to_string(flag));
+}
+
+void SysFontRenderer::drawText(float x, float y, int32_t flags, const char* text)
+{
+    RendAPI::callLog().add("SysFont drawText " + number(x) + " " + number(y) + " " + std::to_string(flags) + " " +
+                           (text ? text : ""));
 }
 
 IFont* IRenderClientMan::getFont(const std::string& name)

@@ -18,6 +18,8 @@ inline constexpr const char* LIBRARY = "renderers";
 inline constexpr const char* ENTRY_FACTORY = "getRenderersFactory";
 inline constexpr const char* CLIENT_STARS = "Stars";
 inline constexpr const char* CLIENT_SYS_POST_EFFECT = "SysPostEffect";
+inline constexpr const char* CLIENT_BKGR = "Bkgr";
+inline constexpr const char* CLIENT_SYS_FONT = "SysFont";
 
 class IFont
 {
@@ -82,6 +84,20 @@ public:
     SysPostEffectRenderer() : IRenderClient(CLIENT_SYS_POST_EFFECT) {}
     void drawTexture(const RendAPI::STexture* texture, const float rect[4], const float valid[4], const float colour[4],
                      int32_t flag);
+    // The surface on a curved screen in front of the viewer (the 3-D HUD):
+    // the view (4 x 4 doubles), the screen's radius and size, and the
+    // surface's height over its width. Written to the call log.
+    void drawCurvedSurface(const RendAPI::SSurface* surface, const double view[16], float radius, float size,
+                           float aspect);
+    struct SCurvedDraw
+    {
+        const RendAPI::SSurface* surface = nullptr;
+        double view[16] = {};
+        float radius = 0.0f;
+        float size = 0.0f;
+        float aspect = 0.0f;
+    };
+    const SCurvedDraw& getLastCurvedDraw() const { return m_LastCurved; }
     const SDraw& getLastDraw() const { return m_LastDraw; }
     uint32_t getDrawCount() const { return m_uDraws; }
     // The full-screen fade over the scene, 0 (none) to 1.
@@ -90,8 +106,41 @@ public:
 
 private:
     SDraw m_LastDraw;
+    SCurvedDraw m_LastCurved;
     uint32_t m_uDraws = 0;
     float m_fStrength = 0.0f;
+};
+
+// Draws a surface as a full-screen layer in a blend mode and colour (the
+// UI over the scene). Each call is written to the call log.
+class BkgrRenderer : public IRenderClient
+{
+public:
+    BkgrRenderer() : IRenderClient(CLIENT_BKGR) {}
+    void setMode(int32_t mode);
+    void setColour(float red, float green, float blue, float alpha);
+    void drawLayer(const RendAPI::SSurface* surface);
+    int32_t getMode() const { return m_iMode; }
+
+private:
+    int32_t m_iMode = 0;
+};
+
+// The system font: texts at a scale, with a colour flag, at a position in
+// pixels of the view with centring flags. Nothing is drawn; each text is
+// written to the call log and the last ones kept.
+class SysFontRenderer : public IRenderClient
+{
+public:
+    SysFontRenderer() : IRenderClient(CLIENT_SYS_FONT) {}
+    void setScale(float scale);
+    void setColourFlag(int32_t flag);
+    void drawText(float x, float y, int32_t flags, const char* text);
+    float getScale() const { return m_fScale; }
+
+private:
+    float m_fScale = 1.0f;
+    int32_t m_iColourFlag = 0;
 };
 
 // Makes the clients of the known kinds.
@@ -121,6 +170,8 @@ public:
     IRenderClient* getClient(const std::string& name) const;
     StarsRenderer* getStars() const;
     SysPostEffectRenderer* getSysPostEffect() const;
+    BkgrRenderer* getBkgr() const;
+    SysFontRenderer* getSysFont() const;
     // The font of that name, made on first use; null for an empty name.
     IFont* getFont(const std::string& name);
     void addPostEffect(const std::string& name) { m_PostEffects.push_back(name); }

@@ -3,7 +3,11 @@
 #include "platform/render/RenderApi.h"
 #include "platform/settings/Loader.h"
 
+#include "platform/render/CallLog.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace sm
 {
@@ -55,5 +59,43 @@ void ISceneManager::release()
     m_pRenderList = nullptr;
     m_pPreset = nullptr;
     m_fRenderScale = 1.0f;
+}
+} // namespace sm
+
+namespace sm
+{
+void ISceneManager::prepareEye(int32_t eye, const void*)
+{
+    m_iPreparedEye = eye;
+    RendAPI::callLog().add("scene prepareEye " + std::to_string(eye));
+}
+
+void ISceneManager::prepareView()
+{
+    m_iPreparedEye = -1;
+    RendAPI::callLog().add("scene prepareView");
+}
+
+const void* ISceneManager::takeImage()
+{
+    RendAPI::callLog().add("scene takeImage");
+    return &m_aiImages[m_iPreparedEye + 1];
+}
+
+void ISceneManager::setFrameValue(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    RendAPI::callLog().add(std::string("scene frameValue ") + text);
+}
+
+void ISceneManager::getCurrentView(double view[16]) const
+{
+    std::copy(m_adView, m_adView + 16, view);
+}
+
+void ISceneManager::setCurrentView(const double view[16])
+{
+    std::copy(view, view + 16, m_adView);
 }
 } // namespace sm

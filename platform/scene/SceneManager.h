@@ -102,6 +102,28 @@ public:
     };
     void preload(const char* path, uint16_t level, bool placed);
     const std::vector<SPreload>& getPreloads() const { return m_Preloads; }
+    // The frame's draw of the world, written to the call log as "scene
+    // <operation> <arguments>". A headset frame prepares each eye with the
+    // headset's eye record; another frame prepares one view. The image of
+    // the last prepared pass is taken after the draw.
+    void prepareEye(int32_t eye, const void* eyeRecord);
+    void prepareView();
+    // Whether the headset frame needs a pass of its own for the second eye
+    // (a test may switch it off).
+    bool hasSecondEyePass() const { return m_bSecondEyePass; }
+    void setSecondEyePass(bool second) { m_bSecondEyePass = second; }
+    // The image of the last pass: the scene's image, told apart per eye.
+    const void* takeImage();
+    // The per-frame value of a played mission.
+    void setFrameValue(float value);
+    // The current view (4 x 4 doubles, row by row, translation in the fourth
+    // row); a test may set it.
+    void getCurrentView(double view[16]) const;
+    void setCurrentView(const double view[16]);
+    // Frames per second of the scene (a test may set it).
+    float getFrameRate() const { return m_fFrameRate; }
+    void setFrameRate(float rate) { m_fFrameRate = rate; }
+
     // The render season changed: the scene's resources are dropped.
     void dropSceneResources() { ++m_uSceneDrops; }
     uint32_t getSceneDrops() const { return m_uSceneDrops; }
@@ -120,6 +142,11 @@ private:
     uint32_t m_uSceneDrops = 0;
     std::vector<SPreload> m_Preloads;
     float m_fRenderScale = 1.0f;
+    bool m_bSecondEyePass = true;
+    int32_t m_iPreparedEye = -1;
+    int32_t m_aiImages[3] = {0, 1, 2}; // the images of the view, the left and the right eye
+    double m_adView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float m_fFrameRate = 60.0f;
     CFGREADER* m_pPreset = nullptr;
 };
 

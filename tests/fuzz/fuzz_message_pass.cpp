@@ -3,7 +3,9 @@
 // payload), handled in the game state of the last record, with a main UI
 // host. Every payload is outside data: nothing may read
 // past it, no count may make the pass allocate or loop beyond it, and every
-// data block is freed.
+// data block is freed. Then the draw pass's UI feeds read what the messages
+// left (the aim and target records, the object table, the player lists):
+// the screen icons, the targeting text and the players list.
 //
 // Input: records of a kind byte, a state byte (its low bits pick the game
 // state), two 32-bit values, a 16-bit payload length, then the payload (cut
@@ -18,6 +20,7 @@
 #include "platform/core/Print.h"
 #include "simulation/SimulationThread.h"
 #include "ui/GameInterface.h"
+#include "ui/IconOverlay.h"
 
 namespace
 {
@@ -43,6 +46,7 @@ struct SFuzzWorld
         game.m_pInstruments = instruments;
         game.m_pCurrentTarget = target;
         game.m_pAimRecord = aim;
+        game.m_pIconOverlay = &overlay;
     }
 
     CGameThread game{0, 0, false};
@@ -51,6 +55,7 @@ struct SFuzzWorld
     uint8_t instruments[1080] = {};
     uint8_t target[72] = {};
     uint8_t aim[856] = {};
+    CIconOverlay overlay;
 };
 
 SFuzzWorld& world()
@@ -103,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     w.game.m_iGameState = state;
     w.game.processSimulationMessages();
+    w.game.m_bInMissionPass = true;
+    w.game.feedFrameUI();
     // Drop what the pass posted to the (idle) simulation thread.
     for (int round = 0; round < 2; ++round)
         while (w.simulation.nextMessage())

@@ -1,4 +1,6 @@
+#include "platform/render/CallLog.h"
 #include "platform/render/RenderApi.h"
+#include "platform/render/RenderMan.h"
 #include "platform/render/TexCache.h"
 #include "platform/renderers/RenderClients.h"
 #include "platform/settings/Loader.h"
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -127,6 +130,8 @@ TEST(RenderApi, TheLoaderMakesTheApiAndTheRenderersFactory)
     clients.setFactory(factory);
     ASSERT_TRUE(clients.init());
     ASSERT_NE(clients.getStars(), nullptr);
+    EXPECT_NE(clients.getBkgr(), nullptr) << "the frame's layer client";
+    EXPECT_NE(clients.getSysFont(), nullptr) << "the frame's status-text client";
     EXPECT_EQ(clients.getFont("SysFont"), clients.getFont("SysFont"));
     EXPECT_EQ(clients.getFont(""), nullptr);
     clients.release(renderBase::IRenderClientMan::RELEASE_CLIENTS);
@@ -205,5 +210,44 @@ TEST(RenderApi, SaveSurfaceWritesABitmapOfItsSize)
     EXPECT_FALSE(other.saveSurface(target, path.c_str())) << "not that API's surface";
     EXPECT_FALSE(api.saveSurface(target, "/no/such/folder/x.bmp"));
     EXPECT_TRUE(api.releaseSurface(target));
+}
+} // namespace
+
+namespace
+{
+TEST(RenderApi, FrameCallsAreLoggedOnlyWhileTheLogIsOnAndTargetsBindByName)
+{
+    IRenderApi api;
+    ASSERT_TRUE(api.init(valid()));
+    ASSERT_NE(api.createRenderTarget("SS_Target", 64, 64, RendAPI::FMT_A8R8G8B8), nullptr);
+    RendAPI::CCallLog& log = RendAPI::callLog();
+    log.take();
+    api.beginRender();
+    EXPECT_TRUE(log.take().empty()) << "off, nothing is kept";
+
+    log.setEnabled(true);
+    EXPECT_TRUE(api.bindRenderTarget("SS_Target", -1));
+    EXPECT_TRUE(api.bindRenderTarget(RendAPI::DEFAULT_DEPTH, -1)) << "the back buffer's depth surface is always there";
+    EXPECT_FALSE(api.bindRenderTarget("Nowhere", 0));
+    EXPECT_EQ(api.getBoundTargets(), (std::vector<std::string>{"SS_Target", "DefaultDS"}));
+    api.releaseRenderTarget("SS_Target");
+    api.releaseRenderTarget("DefaultDS");
+    EXPECT_TRUE(api.getBoundTargets().empty());
+    const uint32_t frame = api.getFrameNumber();
+    api.present(nullptr, 3);
+    EXPECT_EQ(api.getFrameNumber(), frame + 1);
+    RendMan::pRenderMan->run(RendMan::LIST_DEFERRED);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"render bindRenderTarget SS_Target -1",
+                                                    "render bindRenderTarget DefaultDS -1",
+                                                    "render bindRenderTarget Nowhere 0",
+                                                    "render releaseRenderTarget SS_Target",
+                                                    "render releaseRenderTarget DefaultDS", "render present 3",
+                                                    "renderman run Deferred"}));
+    log.setEnabled(false);
+
+    IRenderApi::SStereoState stereo;
+    api.getStereoState(stereo);
+    EXPECT_FALSE(stereo.on);
+    EXPECT_FLOAT_EQ(stereo.depth, 100.0f) << "off, at distance 0 and depth 100";
 }
 } // namespace

@@ -1,0 +1,3 @@
+#include "platform/common/FrameHeap.h"
+
+FrameMemoryHeap frame_heap;

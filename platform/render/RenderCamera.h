@@ -1,0 +1,49 @@
+#pragma once
+// The camera library of the renderer (namespace cam): the render cameras and
+// the one current camera that the scene and the layers are drawn with (the
+// simulation's view is handed to the scene manager; a menu or hangar scene
+// brings a camera of its own). A camera keeps its view matrix (4 x 4
+// doubles, row by row, translation in the fourth row), its field of view
+// and its near plane.
+#include <cstdint>
+
+namespace cam
+{
+class CCamera
+{
+public:
+    static constexpr float DEFAULT_NEAR = 0.1f;
+    static constexpr float DEFAULT_FOV = 1.0471976f; // radians (60 degrees)
+
+    CCamera();
+    const double* getView() const { return m_adView; }
+    void setView(const double view[16]);
+    float getFieldOfView() const { return m_fFieldOfView; }
+    void setFieldOfView(float radians) { m_fFieldOfView = radians; }
+    float getNearPlane() const { return m_fNear; }
+    void setNearPlane(float distance) { m_fNear = distance; }
+
+private:
+    double m_adView[16];
+    float m_fFieldOfView = DEFAULT_FOV;
+    float m_fNear = DEFAULT_NEAR;
+};
+
+class CCameraManager
+{
+public:
+    // The camera drawn with; the manager's own default camera until
+    // another is made current. Never null.
+    CCamera* getCurrentCamera() { return m_pCurrent ? m_pCurrent : &m_Default; }
+    // A null camera brings the default camera back.
+    void setCurrentCamera(CCamera* camera) { m_pCurrent = camera; }
+    CCamera& getDefaultCamera() { return m_Default; }
+
+private:
+    CCamera m_Default;
+    CCamera* m_pCurrent = nullptr;
+};
+
+// The library's camera manager.
+extern CCameraManager cameraManager;
+} // namespace cam
