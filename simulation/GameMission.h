@@ -302,6 +302,10 @@ public:
     uint32_t getStateSequence() const { return m_uStateSequence; }
     // The names of the server states ("GMS_IDLE" ...).
     static const char* serverStateName(int32_t state);
+    // A message record of kind and values; data (size bytes) stays the
+    // caller's and is copied or handled before the caller's block goes.
+    static SStructMessage missionMessage(int32_t kind, int32_t a, int32_t b, const void* data = nullptr,
+                                         size_t size = 0);
     // The craft slots (used or not), for the lobby's owner.
     CCraftSlot* craftSlots() { return m_aCraftSlots.data(); }
     void setCraftSlotCount(int16_t count) { m_iCraftSlotCount = count; }

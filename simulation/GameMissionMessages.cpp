@@ -42,17 +42,6 @@ constexpr uint32_t BODY_LOCAL_PLAYER_SEAT = 0x2;
 // Offset of the relay target inside the game thread's relay payload.
 constexpr size_t kRelayTargetOffset = 8;
 
-SStructMessage messageOf(int32_t kind, int32_t a, int32_t b, const void* data = nullptr, size_t size = 0)
-{
-    SStructMessage message;
-    message.kind = kind;
-    message.param1 = a;
-    message.param2 = b;
-    message.data = const_cast<void*>(data); // sent or handled before the caller's block goes
-    message.size = data ? static_cast<int32_t>(size) : 0;
-    return message;
-}
-
 const uint8_t* bytesOf(const SStructMessage& message)
 {
     return message.size > 0 ? static_cast<const uint8_t*>(message.data) : nullptr;
@@ -63,6 +52,17 @@ size_t sizeOf(const SStructMessage& message)
     return message.data && message.size > 0 ? static_cast<size_t>(message.size) : 0;
 }
 } // namespace
+
+SStructMessage CGameMission::missionMessage(int32_t kind, int32_t a, int32_t b, const void* data, size_t size)
+{
+    SStructMessage message;
+    message.kind = kind;
+    message.param1 = a;
+    message.param2 = b;
+    message.data = const_cast<void*>(data); // sent or handled before the caller's block goes
+    message.size = data ? static_cast<int32_t>(size) : 0;
+    return message;
+}
 
 void CGameMission::registerPackets()
 {
@@ -129,7 +129,7 @@ bool CGameMission::onGameMissionPacket(CNetPacket* packet)
         return true;
     const int32_t sender = connection >= 0 ? (connection & 0x3FF) : (envelope.sender & 0x3FF);
     const SStructMessage message =
-        messageOf(envelope.kind, envelope.a, envelope.b, envelope.data.empty() ? nullptr : envelope.data.data(),
+        missionMessage(envelope.kind, envelope.a, envelope.b, envelope.data.empty() ? nullptr : envelope.data.data(),
                   envelope.data.size());
     onGameMissionMessage(sender, message);
     return true;
@@ -390,7 +390,7 @@ void CGameMission::sendPlayerState()
     if (!crew || crew->isNetReplica() || !(crew->getLocalFlags() & BOT_LOCAL_PLAYER))
         return;
     state.characterId = crew->getGID();
-    deliverGameMissionMessage(getOwnerIndex(), messageOf(GMM_PLAYER_STATE, 0, 0, &state, sizeof(state)));
+    deliverGameMissionMessage(getOwnerIndex(), missionMessage(GMM_PLAYER_STATE, 0, 0, &state, sizeof(state)));
 }
 
 void CGameMission::logPlayerState(const SPlayerState& state)
@@ -419,7 +419,7 @@ void CGameMission::sendPositionLogEntry(int32_t objectId, const double position[
     event.put(56, position[2]);
     if (CSimulationThread* owner = thread())
         event.putText(64, owner->getPersonageIdText().c_str(), 128);
-    deliverGameMissionMessage(getOwnerIndex(), messageOf(GMM_LOG_EVENT, 0, 0, event.bytes().data(), event.bytes().size()));
+    deliverGameMissionMessage(getOwnerIndex(), missionMessage(GMM_LOG_EVENT, 0, 0, event.bytes().data(), event.bytes().size()));
 }
 
 void CGameMission::postMediaData(const SStructMessage& message)
@@ -456,7 +456,7 @@ void CGameMission::postMediaStopAll()
 
 void CGameMission::sendMediaFinished(int32_t entityId)
 {
-    deliverGameMissionMessage(getOwnerIndex(), messageOf(GMM_MEDIA_FINISHED, entityId, 0));
+    deliverGameMissionMessage(getOwnerIndex(), missionMessage(GMM_MEDIA_FINISHED, entityId, 0));
 }
 
 void CGameMission::onMediaFinished(int32_t entityId, int32_t sender)
@@ -466,7 +466,7 @@ void CGameMission::onMediaFinished(int32_t entityId, int32_t sender)
     auto pending = m_PendingMedia.find(entityId);
     if (m_iCraftSlotCount == 0 && pending != m_PendingMedia.end())
     {
-        deliverGameMissionMessage(ownIndex(), messageOf(GMM_MEDIA_STOP, entityId, pending->second.kind));
+        deliverGameMissionMessage(ownIndex(), missionMessage(GMM_MEDIA_STOP, entityId, pending->second.kind));
         SWorldMessage record;
         record.setKind(MissionManagerSpace::MSPM_EVENT_MEDIA_STOP);
         record.bytes[8] = 1;

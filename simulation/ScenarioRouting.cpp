@@ -131,17 +131,6 @@ constexpr size_t kMediaDataSize = 160;
 constexpr size_t kMediaNameSize = 128;
 constexpr int32_t MISSION_LOG_OBJECTIVE = 8;
 constexpr uint32_t kDelivery = 500;
-
-SStructMessage messageOf(int32_t kind, int32_t a, int32_t b, const void* data = nullptr, size_t size = 0)
-{
-    SStructMessage message;
-    message.kind = kind;
-    message.param1 = a;
-    message.param2 = b;
-    message.data = const_cast<void*>(data);
-    message.size = data ? static_cast<int32_t>(size) : 0;
-    return message;
-}
 } // namespace
 
 void CGameMission::initMspmNames()
@@ -164,7 +153,7 @@ void CGameMission::routeMspMessage(int32_t uniqueId, CPhysicsBody* sender, int32
         if (!sender || !message)
             return;
         const std::vector<uint8_t> data = writeRoutedScenario(uniqueId, *message);
-        deliverGameMissionMessage(getOwnerIndex(), messageOf(GMM_ROUTE_MSP, sender->getGID(), kind, data.data(), data.size()));
+        deliverGameMissionMessage(getOwnerIndex(), missionMessage(GMM_ROUTE_MSP, sender->getGID(), kind, data.data(), data.size()));
         return;
     }
     if (uniqueId >= 0)
@@ -229,7 +218,7 @@ void CGameMission::processMspOutput()
             break;
         case MSPM_CMD_SUBTITLE:
             for (const SPlayerRecord& player : std::vector<SPlayerRecord>(m_Players))
-                deliverGameMissionMessage(player.clientIndex, messageOf(GMM_SUBTITLE, record.getEntityId(), 0));
+                deliverGameMissionMessage(player.clientIndex, missionMessage(GMM_SUBTITLE, record.getEntityId(), 0));
             break;
         case MSPM_CMD_SET_MEDIA_FILE:
         {
@@ -249,7 +238,7 @@ void CGameMission::processMspOutput()
                     if (m_iCraftSlotCount == 0)
                         postMissionMessage(OUT_MSG_MEDIA_STOP_ALL, 0, 0, nullptr, 0);
                     for (const SPlayerRecord& player : std::vector<SPlayerRecord>(m_Players))
-                        deliverGameMissionMessage(player.clientIndex, messageOf(GMM_MEDIA_STOP_ALL, 0, 0));
+                        deliverGameMissionMessage(player.clientIndex, missionMessage(GMM_MEDIA_STOP_ALL, 0, 0));
                 }
                 m_PendingMedia.clear();
                 break;
@@ -270,7 +259,7 @@ void CGameMission::processMspOutput()
                 owner->setTimeControlAllowed(false);
             for (const SPlayerRecord& player : std::vector<SPlayerRecord>(m_Players))
                 deliverGameMissionMessage(player.clientIndex,
-                                          messageOf(GMM_MEDIA_DATA, record.getEntityId(), kind, data, sizeof(data)));
+                                          missionMessage(GMM_MEDIA_DATA, record.getEntityId(), kind, data, sizeof(data)));
             m_sMediaFile.clear();
             break;
         }
@@ -281,7 +270,7 @@ void CGameMission::processMspOutput()
                 const int16_t player = m_aCraftSlots[static_cast<size_t>(i)].playerIndex;
                 if (player >= 0 && static_cast<size_t>(player) < m_Players.size())
                     deliverGameMissionMessage(m_Players[static_cast<size_t>(player)].clientIndex,
-                                              messageOf(GMM_MISSION_OBJECTIVE, 0, 0));
+                                              missionMessage(GMM_MISSION_OBJECTIVE, 0, 0));
             }
             if (isServerSide())
             {
@@ -307,7 +296,7 @@ void CGameMission::processMspOutput()
             if (found != m_EntityObjects.end() && found->second)
             {
                 const int32_t id = found->second->getGID();
-                deliverGameMissionMessage(id & 0x3FF, messageOf(GMM_DELETE_OBJECT, id, 0));
+                deliverGameMissionMessage(id & 0x3FF, missionMessage(GMM_DELETE_OBJECT, id, 0));
             }
             break;
         }
@@ -341,7 +330,7 @@ void CGameMission::deliverMspMessage(const SWorldMessage& record)
     auto* body = dynamic_cast<CPhysicsBody*>(found->second);
     if (!body)
         return;
-    SStructMessage message = messageOf(GMM_DELIVER_MSP, body->getGID(), static_cast<int32_t>(m_uDeliverySequence),
+    SStructMessage message = missionMessage(GMM_DELIVER_MSP, body->getGID(), static_cast<int32_t>(m_uDeliverySequence),
                                        record.bytes, SWorldMessage::kSize);
     int32_t groupId = -1;
     if (!body->getCommandI(BODY_COMMAND_GROUP, &groupId) || groupId == -1 || groupId == 0)
@@ -436,7 +425,8 @@ bool CSimulationThread::sendGameMissionMessage(uint32_t kind, const void* data, 
     if (!mission)
         return false;
     mission->deliverGameMissionMessage(mission->getOwnerIndex(),
-                                       messageOf(static_cast<int32_t>(kind), 0, 0, data, data ? length : 0));
+                                       CGameMission::missionMessage(static_cast<int32_t>(kind), 0, 0, data,
+                                                                    data ? length : 0));
     return true;
 }
 } // namespace SimulationSystem

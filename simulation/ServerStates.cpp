@@ -59,15 +59,6 @@ struct SPlayerListEntry
 static_assert(sizeof(SPlayerListEntry) == 220 && offsetof(SPlayerListEntry, streak) == 212,
               "a player list entry is 220 bytes");
 
-SStructMessage messageOf(int32_t kind, int32_t a, int32_t b)
-{
-    SStructMessage message;
-    message.kind = kind;
-    message.param1 = a;
-    message.param2 = b;
-    return message;
-}
-
 CMissionLogEvent playerEvent(int32_t kind, const SPlayerRecord& record)
 {
     CMissionLogEvent event(kind);
@@ -185,13 +176,13 @@ void CGameMission::processLobby()
         if (ready)
         {
             deliverGameMissionMessage(m_Players[static_cast<size_t>(slot.playerIndex)].clientIndex,
-                                      messageOf(GMM_CREATE_OBJECT, slot.missionObjectId, 0));
+                                      missionMessage(GMM_CREATE_OBJECT, slot.missionObjectId, 0));
             ++m_iCreateRequests;
         }
         else
         {
             slot.playerIndex = -1;
-            deliverGameMissionMessage(getOwnerIndex(), messageOf(GMM_CREATE_OBJECT, slot.missionObjectId, 1));
+            deliverGameMissionMessage(getOwnerIndex(), missionMessage(GMM_CREATE_OBJECT, slot.missionObjectId, 1));
         }
     }
     setServerState(GMS_STARTED_ASSIGNS);
@@ -366,7 +357,7 @@ void CGameMission::onPlayerQuit(int16_t clientIndex)
             {
                 // The leaving player's craft is made by the server, for the AI.
                 deliverGameMissionMessage(getOwnerIndex(),
-                                          messageOf(GMM_CREATE_OBJECT, m_aCraftSlots[static_cast<size_t>(i)].missionObjectId, 1));
+                                          missionMessage(GMM_CREATE_OBJECT, m_aCraftSlots[static_cast<size_t>(i)].missionObjectId, 1));
                 break;
             }
     if (index >= 0)
@@ -536,9 +527,9 @@ void CGameMission::noteObjectLeaving(CGameObject* object)
     if (bot && !bot->isNetReplica() && bot->isPlayerControlled())
     {
         // The player's character is gone: his flight is over.
-        deliverGameMissionMessage(getOwnerIndex(), messageOf(GMM_PLAYER_FINISHED, 0, 0));
+        deliverGameMissionMessage(getOwnerIndex(), missionMessage(GMM_PLAYER_FINISHED, 0, 0));
         if (const SPlayerRecord* record = findPlayer(ownIndex()); record && record->state != 0)
-            deliverGameMissionMessage(getOwnerIndex(), messageOf(GMM_SET_SPECTATOR, 0, 0));
+            deliverGameMissionMessage(getOwnerIndex(), missionMessage(GMM_SET_SPECTATOR, 0, 0));
     }
     const auto entity = m_ObjectEntities.find(object);
     if (entity != m_ObjectEntities.end() && m_pManager)

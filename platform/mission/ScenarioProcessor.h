@@ -63,30 +63,23 @@ struct alignas(8) SWorldMessage
     void setEntityId(int32_t id) { setI32(0, id); }
     int32_t getKind() const { return getI32(4); }
     void setKind(int32_t kind) { setI32(4, kind); }
-    int32_t getI32(size_t offset) const
+    // A value at a byte offset; out of the record: zero, nothing written.
+    template <typename T> T get(size_t offset) const
     {
-        int32_t value = 0;
-        if (offset + 4 <= kSize)
-            std::memcpy(&value, bytes + offset, 4);
+        T value{};
+        if (offset + sizeof(T) <= kSize)
+            std::memcpy(&value, bytes + offset, sizeof(T));
         return value;
     }
-    void setI32(size_t offset, int32_t value)
+    template <typename T> void set(size_t offset, T value)
     {
-        if (offset + 4 <= kSize)
-            std::memcpy(bytes + offset, &value, 4);
+        if (offset + sizeof(T) <= kSize)
+            std::memcpy(bytes + offset, &value, sizeof(T));
     }
-    double getF64(size_t offset) const
-    {
-        double value = 0;
-        if (offset + 8 <= kSize)
-            std::memcpy(&value, bytes + offset, 8);
-        return value;
-    }
-    void setF64(size_t offset, double value)
-    {
-        if (offset + 8 <= kSize)
-            std::memcpy(bytes + offset, &value, 8);
-    }
+    int32_t getI32(size_t offset) const { return get<int32_t>(offset); }
+    void setI32(size_t offset, int32_t value) { set(offset, value); }
+    double getF64(size_t offset) const { return get<double>(offset); }
+    void setF64(size_t offset, double value) { set(offset, value); }
     // The text at 21, never past 148.
     std::string getText() const;
     // The text, cut to 127 characters, terminated.

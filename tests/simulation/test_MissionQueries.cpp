@@ -1,6 +1,7 @@
 // The game thread's queries of the running mission: the lobby record with
 // its slots' names, countries and coalitions, the lobby statistics per
 // coalition, the server's description and a slot's object name.
+#include "FakeMission.h"
 #include "SimulationTestSupport.h"
 
 #include "simulation/GameMissionLink.h"
@@ -27,31 +28,6 @@ public:
     using CSimulationThread::CSimulationThread;
 };
 
-class CLobbyMission : public IGameMission
-{
-public:
-    void startSinglePlayerCraft() override {}
-    void sendMediaFinished(int32_t) override {}
-    void onPlayerQuit(int16_t) override {}
-    int32_t getServerState() const override { return state; }
-    const CCraftSlot* getCraftSlots() const override { return slots.data(); }
-    int16_t getCraftSlotCount() const override { return static_cast<int16_t>(slots.size()); }
-    const std::vector<SPlayerRecord>& getPlayers() const override { return players; }
-
-    int32_t state = GMS_LOBBY;
-    std::vector<CCraftSlot> slots;
-    std::vector<SPlayerRecord> players;
-};
-
-CCraftSlot slotOf(int16_t player, int32_t object)
-{
-    CCraftSlot slot;
-    slot.playerIndex = player;
-    slot.missionObjectId = object;
-    slot.entityId = object + 1;
-    return slot;
-}
-
 class MissionQueriesTest : public SimulationFolderTest
 {
 protected:
@@ -73,7 +49,8 @@ protected:
                                        << "\"; Country = 201\n"
                                           "  Script = \"LuaScripts/WorldObjects/Planes/bare.txt\" }\n";
         ASSERT_EQ(manager.openMission("lobby.mission"), 0) << manager.getLastError();
-        mission.slots = {slotOf(0, 10), slotOf(-1, 11), slotOf(-1, 12), slotOf(2, 99)};
+        mission.state = GMS_LOBBY;
+        mission.slots = {fakeSlot(0, 10), fakeSlot(-1, 11), fakeSlot(-1, 12), fakeSlot(2, 99)};
     }
     void TearDown() override
     {
@@ -81,7 +58,7 @@ protected:
         SimulationFolderTest::TearDown();
     }
     MissionManagerSpace::MissionManager manager{false, nullptr, 0};
-    CLobbyMission mission;
+    CFakeMission mission;
     CQueryThread thread;
 };
 } // namespace
