@@ -118,15 +118,7 @@ void CGameMission::startSinglePlayerCraft()
     setServerState(GMS_STARTED_ASSIGNS);
 }
 
-void CGameMission::deliverGameMissionMessage(int32_t client, const SStructMessage& message)
-{
-    if (client == m_iOwnNetIndex)
-        onGameMissionMessage(client, message);
-    else
-        sendGameMissionMessage(client, message);
-}
-
-void CGameMission::onGameMissionMessage(int32_t sender, const SStructMessage& message)
+void CGameMission::onWorldMessage(int32_t sender, const SStructMessage& message)
 {
     (void)sender;
     switch (message.kind)

@@ -27,7 +27,7 @@ constexpr const char* kDaytimeFile = "daytime.cfg";
 
 std::unique_ptr<CCreator> makeMissionCreator()
 {
-    return std::make_unique<CSimCreator<CGameMission>>();
+    return std::make_unique<CNetCreator<CGameMission>>();
 }
 
 const bool g_bMissionRegistered = (registerCreator("CGameMission", &makeMissionCreator), true);
@@ -43,9 +43,14 @@ void copyField(char (&field)[N], const char* text)
 }
 } // namespace
 
-CGameMission::CGameMission(int32_t gid, ISimulationHost* owner)
-    : CSimulated(gid, owner, GOT_MISSION), m_iOwnNetIndex(static_cast<int16_t>(gid & 0x3FF))
+CGameMission::CGameMission(int32_t gid, ISimulationHost* owner) : CGameMission(gid, 0, owner) {}
+
+CGameMission::CGameMission(int32_t gid, uint32_t networkType, ISimulationHost* owner)
+    : CNetSimulated(gid, networkType, owner, GOT_MISSION), m_iOwnNetIndex(static_cast<int16_t>(gid & 0x3FF))
 {
+    initMspmNames();
+    m_aRecentIds.fill(-1);
+    m_MspQueue.resize(kMspQueueSize);
 }
 
 CGameMission::~CGameMission()
@@ -57,7 +62,7 @@ CGameMission::~CGameMission()
 bool CGameMission::init(CFGREADER* reader, const SObjectAttr& attributes)
 {
     m_Indicators.reset();
-    if (!CSimulated::init(reader, attributes))
+    if (!reader || !CNetSimulated::init(reader, attributes))
         return false;
     const CFGVARIABLE* script = reader ? reader->GetVar("sound_script") : nullptr;
     SoundEngine::ISoundManager* sounds = getOwner() ? getOwner()->getSoundManager() : nullptr;
@@ -75,7 +80,7 @@ bool CGameMission::uninit()
             sounds->releaseSoundObject(m_pSound);
         m_pSound = nullptr;
     }
-    return CSimulated::uninit();
+    return CNetSimulated::uninit();
 }
 
 void CGameMission::postOut(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size)
@@ -89,14 +94,6 @@ void CGameMission::postOut(int32_t kind, int32_t a, int32_t b, const void* data,
     message.size = data ? size : 0;
     message.data = const_cast<void*>(data); // the queue copies the block
     getOwner()->postOutMessage(message);
-}
-
-void CGameMission::sendGameMissionMessage(int32_t client, const SStructMessage& message)
-{
-    (void)client; // the host's link reaches the mission's owner
-    if (getOwner())
-        getOwner()->sendGameMissionMessage(static_cast<uint32_t>(message.kind), message.data,
-                                           static_cast<uint32_t>(std::max(message.size, 0)));
 }
 
 void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* manager)
@@ -141,7 +138,7 @@ void CGameMission::sendLocalPlayerRecord()
     message.kind = GMM_PLAYER_JOIN;
     message.size = sizeof(record);
     message.data = &record;
-    sendGameMissionMessage(getOwnerIndex(), message);
+    deliverGameMissionMessage(getOwnerIndex(), message);
 }
 
 void CGameMission::readMissionDateTime()
@@ -243,6 +240,8 @@ void CGameMission::simulateMission(float dt)
             postDate();
         if ((m_uTickCount - 1) % 50 == 0 || m_bFullResend)
             m_fDaylight = computeDaylight(m_DaytimeTable, m_Clock);
+        stepState(dt);
+        checkPlayers(dt);
     }
     m_bFullResend = false;
 }
@@ -277,7 +276,7 @@ void CGameMission::toggleVote(std::set<std::string>& votes, const std::string& u
     message.param1 = flag;
     message.size = static_cast<int32_t>(userId.size());
     message.data = const_cast<char*>(userId.data());
-    sendGameMissionMessage(getOwnerIndex(), message);
+    deliverGameMissionMessage(getOwnerIndex(), message);
 }
 
 void CGameMission::toggleBanVote(const std::string& userId)
@@ -310,7 +309,7 @@ void CGameMission::requestCoalition(int32_t coalition)
     SStructMessage message;
     message.kind = GMM_SET_COALITION;
     message.param1 = coalition;
-    sendGameMissionMessage(getOwnerIndex(), message);
+    deliverGameMissionMessage(getOwnerIndex(), message);
 }
 
 void CGameMission::removeOwnBots()

@@ -6,16 +6,19 @@
 // tick before the other objects; until the mission manager is attached it
 // does no mission work.
 #include "simulation/GameMissionLink.h"
+#include "simulation/GameMissionWire.h"
 #include "simulation/MissionClock.h"
 #include "simulation/MissionIndicators.h"
 #include "simulation/MissionLogEvent.h"
 
+#include "objects/NetSimulated.h"
 #include "objects/ObjectAttr.h"
 #include "objects/Simulated.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -68,12 +71,14 @@ constexpr int32_t BODY_COMMAND_SPOTTER = 30000;
 // Info flag of bodies that the map and the overlay leave out ("NOICON" names).
 constexpr uint32_t BODY_INFO_NO_ICON = 0x10;
 
-class CGameMission : public CSimulated, public IGameMission
+class CGameMission : public CNetSimulated, public IGameMission
 {
 public:
     static constexpr size_t kPersonageIdField = 37;
 
     CGameMission(int32_t gid, ISimulationHost* owner);
+    // As the factory makes it, also as the replica of the server's mission.
+    CGameMission(int32_t gid, uint32_t networkType, ISimulationHost* owner);
     ~CGameMission() override;
 
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
@@ -83,8 +88,8 @@ public:
     // Single player: the first craft slot becomes the player's craft, then
     // the assignment state; nothing in a network game.
     void startSinglePlayerCraft() override;
-    void sendMediaFinished(int32_t) override {}
-    void onPlayerQuit(int16_t) override {}
+    void sendMediaFinished(int32_t entityId) override;
+    void onPlayerQuit(int16_t clientIndex) override;
     int32_t getServerState() const override { return m_iServerState; }
     const CCraftSlot* getCraftSlots() const override { return m_aCraftSlots.data(); }
     int16_t getCraftSlotCount() const override { return m_iCraftSlotCount; }
@@ -157,7 +162,8 @@ public:
     // member joins its group), 8 (exclude from an own group); others are
     // left alone here.
     virtual void onGameMissionMessage(int32_t sender, const SStructMessage& message);
-    void setServerState(int32_t state) { m_iServerState = state; }
+    // Server side: stores the state and sends the state packet.
+    void setServerState(int32_t state);
     // The voter flags from the player states: players in play (state 1 or
     // 3) vote; the others neither vote nor keep the votes against them.
     void markVoters();
@@ -216,6 +222,94 @@ public:
     // A game-mission message to a client (the mission's owner: getOwnerIndex()).
     virtual void sendGameMissionMessage(int32_t client, const SStructMessage& message);
 
+    // --- game-mission messages between machines (GameMissionMessages.cpp) ---
+    // The mission's packet slots: the state packet, the game-mission
+    // messages, the icon and objective states.
+    void registerPackets() override;
+    // Slot 16: a message addressed to this client or to all; the sender is
+    // the connection's client index.
+    bool onGameMissionPacket(CNetPacket* packet);
+    // This machine's client index: the network's own index, or the
+    // mission's own without a network.
+    int32_t ownIndex() const;
+    bool isServerSide() const { return !isNetReplica(); }
+    // Outgoing kind 28: every player's client index and name.
+    void postPlayerNames();
+    void sendPlayerState();
+    void logPlayerState(const SPlayerState& state);
+    // A position entry of the server's mission log for the object.
+    void sendPositionLogEntry(int32_t objectId, const double position[3]);
+    void postMediaData(const SStructMessage& message);
+    void postMediaStopAll();
+    void onMediaFinished(int32_t entityId, int32_t sender);
+    void swapEntityIds(int32_t objectA, int32_t objectB);
+    // The report entries a client collects from message 48.
+    struct SReportEntry
+    {
+        std::string text;
+        int32_t pieces = 0;
+        int32_t count = 0;
+        bool final = false;
+        bool posted = false;
+    };
+    const std::vector<SReportEntry>& getReportEntries() const { return m_ReportEntries; }
+    bool isReportPending() const { return m_bReportPending; }
+    const std::map<int32_t, int32_t>& getReplyMap() const { return m_ReplyMap; }
+
+    // --- scenario routing (ScenarioRouting.cpp) ---
+    // The names of the 80 scenario message kinds.
+    void initMspmNames();
+    const std::map<int32_t, std::string>& getMspmNames() const { return m_mMSPM; }
+    // An event for the scenario processor: from a client it goes to the
+    // server; the server queues it for the next processor cycle.
+    void routeMspMessage(int32_t uniqueId, CPhysicsBody* sender, int32_t kind,
+                         const MissionManagerSpace::SWorldMessage* message);
+    // One processor cycle of the started mission.
+    void runScenarioCycle();
+    void processMspOutput();
+    void deliverMspMessage(const MissionManagerSpace::SWorldMessage& message);
+    void sendMcuStates();
+    bool onMcuStatesPacket(CNetPacket* packet);
+    void sendServerInput(const char* name);
+    int32_t getMspQueueCount() const { return m_iMspQueueCount; }
+    uint32_t getDeliverySequence() const { return m_uDeliverySequence; }
+    const std::vector<STranslatorState>& getTranslatorStates() const { return m_TranslatorStates; }
+    // Pending media: media kind and the craft slots still playing it.
+    struct SPendingMedia
+    {
+        int32_t kind = 0;
+        std::array<uint8_t, kMaxCraftSlots> flags{};
+    };
+    const std::map<int32_t, SPendingMedia>& getPendingMedia() const { return m_PendingMedia; }
+
+    // --- server states and the player table (ServerStates.cpp) ---
+    void stepState(float dt);
+    void processState(int32_t state);
+    void onPlayerJoin(const SPlayerRecord& record);
+    void updateLocalPlayer();
+    void checkPlayers(float dt);
+    void checkIdlePlayers(float dt);
+    void checkLobbyReady();
+    void checkLocalPlayerState();
+    void endMission();
+    bool onStatePacket(CNetPacket* packet);
+    void postPlayerList();
+    void postPlayerTable();
+    int32_t findPlayerIndex(int32_t clientIndex) const;
+    SPlayerRecord* findPlayer(int32_t clientIndex);
+    // Seconds of idle time left in single player before the mission ends.
+    void setIdleTimer(float seconds) { m_fIdleTimer = seconds; }
+    uint32_t getStateSequence() const { return m_uStateSequence; }
+    // The names of the server states ("GMS_IDLE" ...).
+    static const char* serverStateName(int32_t state);
+    // A message record of kind and values; data (size bytes) stays the
+    // caller's and is copied or handled before the caller's block goes.
+    static SStructMessage missionMessage(int32_t kind, int32_t a, int32_t b, const void* data = nullptr,
+                                         size_t size = 0);
+    // The craft slots (used or not), for the lobby's owner.
+    CCraftSlot* craftSlots() { return m_aCraftSlots.data(); }
+    void setCraftSlotCount(int16_t count) { m_iCraftSlotCount = count; }
+
 protected:
     // A message to the game thread (and the mission's own queue while a
     // track is open).
@@ -224,8 +318,8 @@ protected:
     CSimulationThread* thread() const;
     // An event record into the thread's mission log.
     void logMissionEvent(const CMissionLogEvent& event);
-    // Sends the state packet to the clients.
-    virtual void sendStatePacket() {}
+    // Sends the state packet to the clients; false without a packet.
+    virtual bool sendStatePacket();
 
 private:
     void stepClock(float dt);
@@ -284,5 +378,39 @@ private:
     std::vector<std::array<char, kPersonageIdField>> m_Banned;
     std::set<std::string> m_BanVotes;
     std::set<std::string> m_KickVotes;
+
+    // Game-mission messages, scenario routing and server states.
+    void onWorldMessage(int32_t sender, const SStructMessage& message);
+    void requestReport();
+    void onReportPiece(const SStructMessage& message);
+    void postMissionMessage(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size);
+    void processLobby();
+    void processAssignments();
+    void processGroupsInit();
+    void processStarted();
+    void processShutdown();
+    // A removed object's player messages and its entity's end in the scenario.
+    void noteObjectLeaving(CGameObject* object);
+    std::map<int32_t, std::string> m_mMSPM;
+    std::array<int32_t, 16> m_aRecentIds{};
+    std::vector<MissionManagerSpace::SWorldMessage> m_MspQueue;
+    int32_t m_iMspQueueCount = 0;
+    uint32_t m_uDeliverySequence = 0;
+    bool m_bIconsChanged = false;
+    std::vector<STranslatorState> m_TranslatorStates;
+    std::map<int32_t, SPendingMedia> m_PendingMedia;
+    std::string m_sMediaFile;
+    std::map<int32_t, int32_t> m_ReplyMap; // mission object id: the object created for it
+    std::vector<SReportEntry> m_ReportEntries;
+    bool m_bReportPending = false;
+    int32_t m_iReportCountdown = 0;
+    int32_t m_iCreateRequests = 0;
+    uint32_t m_uStateSequence = 0;
+    int32_t m_iOwnStateCache = 0;
+    int32_t m_iShutdownWait = 0;
+    bool m_bShutdownPosted = false;
+    bool m_bFirstStep = false;
+    bool m_bVotesCleared = false;
+    float m_fIdleTimer = 5.0f;
 };
 } // namespace SimulationSystem

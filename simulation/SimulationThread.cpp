@@ -293,6 +293,11 @@ template <class Work> void CSimulationThread::hold(Work&& work)
     storeCommand(previous);
 }
 
+void CSimulationThread::holdFor(const std::function<void()>& work)
+{
+    hold(work);
+}
+
 bool CSimulationThread::requestStartMission(const SMissionStartRecord* record)
 {
     if (record)
@@ -512,23 +517,6 @@ bool CSimulationThread::requestMissionPlayers(SLobbyRecord* lobby, std::vector<S
         filled = true;
     });
     return filled;
-}
-
-void CSimulationThread::fillLobbyRecord(SLobbyRecord& record) const
-{
-    record.slotCount = 0;
-    if (!m_pMission)
-        return;
-    const int32_t state = m_pMission->getServerState();
-    if (state < GMS_LOBBY || state > GMS_STARTED)
-        return;
-    record.state = state;
-    const CCraftSlot* slots = m_pMission->getCraftSlots();
-    const int16_t count = slots ? std::clamp<int16_t>(m_pMission->getCraftSlotCount(), 0, kMaxCraftSlots) : 0;
-    std::copy(slots, slots + count, record.slots);
-    record.slotCount = count;
-    // The slots' names, paths and countries come from the mission manager's
-    // objects; without a mission manager they stay as they are.
 }
 
 void CSimulationThread::setObjectsDistance(float factor)

@@ -25,6 +25,7 @@
 #include "simulation/GridDB.h"
 #include "simulation/HitTransfer.h"
 #include "simulation/MissionRecords.h"
+#include "simulation/ServerDescription.h"
 #include "simulation/NetworkRecords.h"
 #include "simulation/ParForJob.h"
 #include "simulation/QuickHashMap.h"
@@ -44,6 +45,7 @@
 #include "platform/win/Types.h"
 
 #include <atomic>
+#include <functional>
 #include <bitset>
 #include <cstddef>
 #include <cstring>
@@ -241,6 +243,17 @@ public:
     // thread). The slot count stays 0 without a mission object or outside
     // the lobby-to-started states.
     void fillLobbyRecord(SLobbyRecord& record) const;
+    // The lobby and server-description queries of the running mission
+    // (MissionQueries.cpp); each holds the thread while it reads.
+    void requestAddBannedPersonage(const char* personageId);
+    void requestLobbyStats(SServerDescription& description);
+    void requestServerDescription(SServerDescription& description);
+    // The "object_name" of the slot's mission object into buffer (size
+    // bytes, terminated); an index outside the used slots leaves it alone.
+    void requestCraftSlotObjectName(int32_t index, char* buffer, size_t size);
+    void requestServerAddress(SServerAddress& address);
+    // Runs work while the thread is held idle.
+    void holdFor(const std::function<void()>& work);
 
     // Plain setters (no hold).
     void setObjectsDistance(float factor);
@@ -820,6 +833,12 @@ public:
     CGameObject* getObjectByGID(int32_t gid) override;
     void requestReattachment(CGameObject* body, int32_t parentId, int32_t site) override;
     void postObjectWarning(const char* text, CGameObject* object) override;
+    // A body's event for the scenario, handed to the mission (its event
+    // head: the reporters' records are shorter than a scenario message).
+    bool routeMissionMessage(int32_t uniqueId, CGameObject* object, int32_t kind,
+                             const SScenarioMessage* message) override;
+    // An object's game-mission message (no values) to the mission's owner.
+    bool sendGameMissionMessage(uint32_t kind, const void* data, uint32_t length) override;
     // A body was attached or detached outside the parent-change pass: the
     // root bodies are refiled before the next collision pass.
     void onHierarchyChanged() override { m_bRootsChanged = true; }

@@ -440,6 +440,7 @@ void CGameMission::logAirfieldState(CGameObject* airfield)
 
 void CGameMission::onObjectRemoved(CGameObject* object)
 {
+    noteObjectLeaving(object);
     if (auto* body = dynamic_cast<CPhysicsBody*>(object))
     {
         int32_t groupId = 0;

@@ -330,7 +330,8 @@ private:
                 if (ok)
                     placed->setCountry(country);
             }
-            else if (readPlacedKey(var, object.get(), ok) || readEntityKey(var, object.get(), ok))
+            else if (readPlacedKey(var, object.get(), ok) || readEntityKey(var, object.get(), ok) ||
+                     readScenarioKey(var, object.get(), ok))
             {
                 // a key of the object's own class
             }
@@ -713,6 +714,53 @@ private:
         return true;
     }
 
+    // The keys of the scenario's own logic: an entity's events, a timer's
+    // time, a command's kind and argument. True when the key is one of them.
+    bool readScenarioKey(const CFGVARIABLE* var, MissionObject* object, bool& ok)
+    {
+        const char* name = var->Name;
+        if (auto* entity = dynamic_cast<MCU_TR_Entity*>(object); entity && sameName(name, "OnEvent"))
+        {
+            int32_t kind = 0, target = 0;
+            if ((ok = whole(var, 0, 0, kMaxScenarioKind, kind) && whole(var, 1, 1, INT32_MAX, target)))
+            {
+                if (entity->getEvents().size() + entity->getObjectCount() + entity->getTargetCount() >=
+                    MissionFileReader::kMaxLinks)
+                    return ok = fail(var->uSrcLine, "more than " + std::to_string(MissionFileReader::kMaxLinks) +
+                                                        " links in one object");
+                entity->addEvent(kind, target);
+                m_Links.push_back({target, var->uSrcLine, name});
+            }
+            return true;
+        }
+        if (auto* timer = dynamic_cast<MCU_Timer*>(object); timer && sameName(name, "Time"))
+        {
+            double seconds = 0;
+            if ((ok = real(var, 0, seconds)) && (seconds < 0 || seconds > kMaxTimerSeconds))
+                ok = fail(var->uSrcLine, "'Time' is not from 0 to 1000000000 seconds");
+            if (ok)
+                timer->setTime(seconds);
+            return true;
+        }
+        if (auto* command = dynamic_cast<MCU_Command*>(object))
+        {
+            int32_t number = 0;
+            if (sameName(name, "Command"))
+            {
+                if ((ok = whole(var, 0, 0, kMaxScenarioKind, number)))
+                    command->setCommand(number);
+                return true;
+            }
+            if (sameName(name, "Argument"))
+            {
+                if ((ok = whole(var, 0, INT32_MIN, INT32_MAX, number)))
+                    command->setArgument(number);
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool resolveLinks()
     {
         for (const SLink& link : m_Links)
@@ -752,6 +800,9 @@ private:
         MCU_TR_Entity* entity;
         int line;
     };
+    // Scenario message kinds are 0 to 79; a timer waits at most this long.
+    static constexpr int64_t kMaxScenarioKind = 79;
+    static constexpr double kMaxTimerSeconds = 1e9;
     // The tactical code and its colours fill fields of 16 bytes.
     static constexpr size_t kMaxCodeText = 15;
     // Versions are read up to this before the newer-version check.

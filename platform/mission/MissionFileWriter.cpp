@@ -163,7 +163,18 @@ private:
                 value(block, "Targets", {std::to_string(logic->getTargetByIndex(i))});
         }
         if (const auto* entity = dynamic_cast<const MCU_TR_Entity*>(&object))
+        {
             value(block, "MisObjID", {std::to_string(entity->getMisObjID())});
+            for (const MCU_TR_Entity::SEvent& event : entity->getEvents())
+                value(block, "OnEvent", {std::to_string(event.kind), std::to_string(event.target)});
+        }
+        if (const auto* timer = dynamic_cast<const MCU_Timer*>(&object))
+            value(block, "Time", {number(timer->getTime())});
+        if (const auto* command = dynamic_cast<const MCU_Command*>(&object))
+        {
+            value(block, "Command", {std::to_string(command->getCommand())});
+            value(block, "Argument", {std::to_string(command->getArgument())});
+        }
         if (const auto* group = dynamic_cast<const MGroup*>(&object))
             for (int32_t member : group->getMembers())
             {

@@ -28,6 +28,15 @@ constexpr SClass kClasses[] = {
     {"MCU_TR_InfluenceArea", OT_MCU_TR_INFLUENCEAREA},
     {"Flag", OT_FLAG},
     {"MCU_Spawner", OT_MCU_SPAWNER},
+    {"MCU_TR_MissionObjective", OT_MCU_TR_MISSIONOBJECTIVE},
+    {"MCU_Timer", OT_MCU_TIMER},
+    {"MCU_Activate", OT_MCU_ACTIVATE},
+    {"MCU_Deactivate", OT_MCU_DEACTIVATE},
+    {"MCU_Command", OT_MCU_COMMAND},
+    {"MCU_Delete", OT_MCU_DELETE},
+    {"MCU_TR_MissionBegin", OT_MCU_TR_MISSIONBEGIN},
+    {"MCU_TR_MissionEnd", OT_MCU_TR_MISSIONEND},
+    {"MCU_TR_ServerInput", OT_MCU_TR_SERVERINPUT},
 };
 } // namespace
 
@@ -76,7 +85,8 @@ bool MissionStuff::isPlacedType(ObjectType type)
 bool MissionStuff::isLogicType(ObjectType type)
 {
     return type == OT_MCU_TR_ENTITY || type == OT_MCU_TR_CAMERAOPERATOR || type == OT_MCU_TR_SUBTITLE ||
-           type == OT_MCU_ICON || type == OT_MCU_TR_INFLUENCEAREA || type == OT_MCU_SPAWNER;
+           type == OT_MCU_ICON || type == OT_MCU_TR_INFLUENCEAREA || type == OT_MCU_SPAWNER ||
+           type == OT_MCU_TR_MISSIONOBJECTIVE || (type >= OT_MCU_TIMER && type <= OT_MCU_TR_SERVERINPUT);
 }
 
 std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
@@ -101,6 +111,10 @@ std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
         return std::make_unique<MCU_TR_InfluenceArea>();
     case OT_FLAG:
         return std::make_unique<MFlag>();
+    case OT_MCU_TIMER:
+        return std::make_unique<MCU_Timer>();
+    case OT_MCU_COMMAND:
+        return std::make_unique<MCU_Command>();
     default:
         break;
     }

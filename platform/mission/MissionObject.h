@@ -31,9 +31,19 @@ enum ObjectType : int32_t
     OT_MCU_TR_CAMERAOPERATOR = 31,
     OT_MCU_TR_SUBTITLE = 33,
     OT_MCU_ICON = 35,
+    OT_MCU_TR_MISSIONOBJECTIVE = 36,
     OT_MCU_TR_INFLUENCEAREA = 37,
     OT_FLAG = 39,
     OT_MCU_SPAWNER = 48,
+    // The scenario's triggers and commands.
+    OT_MCU_TIMER = 50,
+    OT_MCU_ACTIVATE = 51,
+    OT_MCU_DEACTIVATE = 52,
+    OT_MCU_COMMAND = 53,
+    OT_MCU_DELETE = 54,
+    OT_MCU_TR_MISSIONBEGIN = 55,
+    OT_MCU_TR_MISSIONEND = 56,
+    OT_MCU_TR_SERVERINPUT = 57,
 };
 
 class MissionObject
@@ -364,11 +374,20 @@ private:
 };
 
 // The logic's handle of one placed object. Its targets name the entity of
-// the object's leader.
+// the object's leader; its events name the logic objects that an event of
+// the object (a scenario message kind it reports) fires.
 class MCU_TR_Entity : public MCUObject
 {
 public:
+    struct SEvent
+    {
+        int32_t kind;   // the scenario message kind the object reports
+        int32_t target; // the logic object it fires
+    };
+
     MCU_TR_Entity() : MCUObject(OT_MCU_TR_ENTITY) {}
+    const std::vector<SEvent>& getEvents() const { return m_vEvents; }
+    void addEvent(int32_t kind, int32_t target) { m_vEvents.push_back({kind, target}); }
     // The placed object it stands for; null until the mission links it.
     CommonMissionObject* getMissionObjectPointer() const { return m_pObject; }
     int32_t getMisObjID() const { return m_iMisObjID; }
@@ -378,6 +397,36 @@ public:
 private:
     int32_t m_iMisObjID = 0;
     CommonMissionObject* m_pObject = nullptr; // owned by the mission
+    std::vector<SEvent> m_vEvents;
+};
+
+// A timer: fired, it waits its time (seconds of mission time), then fires
+// its targets.
+class MCU_Timer : public MCUObject
+{
+public:
+    MCU_Timer() : MCUObject(OT_MCU_TIMER) {}
+    double getTime() const { return m_dTime; }
+    void setTime(double seconds) { m_dTime = seconds; }
+
+private:
+    double m_dTime = 0;
+};
+
+// A command: fired, it sends the scenario message of its kind, with its
+// argument, to each of its objects (entities), then fires its targets.
+class MCU_Command : public MCUObject
+{
+public:
+    MCU_Command() : MCUObject(OT_MCU_COMMAND) {}
+    int32_t getCommand() const { return m_iCommand; }
+    void setCommand(int32_t kind) { m_iCommand = kind; }
+    int32_t getArgument() const { return m_iArgument; }
+    void setArgument(int32_t argument) { m_iArgument = argument; }
+
+private:
+    int32_t m_iCommand = 0;
+    int32_t m_iArgument = 0;
 };
 
 // A capture flag: how it starts and how fast and by what it is taken.

@@ -1,13 +1,91 @@
 #pragma once
 // The scenario processor of a mission: runs the mission's logic objects
 // once it is started, and reaches the game objects made for mission objects
-// through the id resolver the simulation installs.
+// through the id resolver the simulation installs. The game talks to it in
+// scenario message records (SWorldMessage): events go in with update, the
+// commands they cause come out of the message buffer.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace MissionManagerSpace
 {
 class MissionObject;
 class MissionManager;
+class MCUObject;
+
+// Scenario message kinds: events the game reports, triggers of the
+// processor, and the commands it sends. Codes 0 to 79.
+enum EMspmKind : int32_t
+{
+    MSPM_CMD_IDLE = 0,
+    MSPM_TR_MISSIONBEGIN = 4,
+    MSPM_TR_MISSIONEND = 5,
+    MSPM_EVENT_KILLED = 9,
+    MSPM_TR_SPAWN = 24,
+    MSPM_CMD_SUBTITLE = 29,
+    MSPM_EVENT_DAMAGED = 31,
+    MSPM_EVENT_MEDIA_STOP = 36,
+    MSPM_CMD_ENABLE = 37,
+    MSPM_CMD_DISABLE = 38,
+    MSPM_CMD_SET_MEDIA_FILE = 39,
+    MSPM_CMD_SET_MEDIA_DATA = 40,
+    MSPM_TR_MISSIONOBJECT = 43,
+    MSPM_EVENT_FLASH_DIALOG_ACTION = 47,
+    MSPM_CMD_DELETE = 70,
+    MSPM_CMD_NEXTMISSION = 72,
+    MSPM_TR_SERVERINPUT = 74,
+    MSPM_SIZEOF = 80,
+};
+
+// One scenario message: 152 bytes. Offsets the game reads: 0 the entity id
+// the message concerns, 4 the kind, 8 a flag byte (a command's i32
+// argument for the objects' own commands), 12 and 16 two i32 values (spawn:
+// mission object id and spawner; delete: the entity to delete at 16), 21 a
+// text of at most 127 characters ended at 148 at the latest (names, files;
+// the media data's 32 bytes at 21 to 52), 37, 45 and 53 an objective's
+// position (f64). Little-endian; aligned so the records the objects read
+// over it can be laid on it.
+struct alignas(8) SWorldMessage
+{
+    static constexpr size_t kSize = 152;
+    static constexpr size_t kTextOffset = 21;
+    static constexpr size_t kTextEnd = 148;
+
+    uint8_t bytes[kSize] = {};
+
+    int32_t getEntityId() const { return getI32(0); }
+    void setEntityId(int32_t id) { setI32(0, id); }
+    int32_t getKind() const { return getI32(4); }
+    void setKind(int32_t kind) { setI32(4, kind); }
+    // A value at a byte offset; out of the record: zero, nothing written.
+    template <typename T> T get(size_t offset) const
+    {
+        T value{};
+        if (offset + sizeof(T) <= kSize)
+            std::memcpy(&value, bytes + offset, sizeof(T));
+        return value;
+    }
+    template <typename T> void set(size_t offset, T value)
+    {
+        if (offset + sizeof(T) <= kSize)
+            std::memcpy(bytes + offset, &value, sizeof(T));
+    }
+    int32_t getI32(size_t offset) const { return get<int32_t>(offset); }
+    void setI32(size_t offset, int32_t value) { set(offset, value); }
+    double getF64(size_t offset) const { return get<double>(offset); }
+    void setF64(size_t offset, double value) { set(offset, value); }
+    // The text at 21, never past 148.
+    std::string getText() const;
+    // The text, cut to 127 characters, terminated.
+    void setText(const std::string& text);
+};
+static_assert(sizeof(SWorldMessage) == SWorldMessage::kSize, "a scenario message is 152 bytes");
 
 // Mission object id to the id of the game object made for it (-1: none).
 class IGlobalIDResolver
@@ -20,11 +98,18 @@ public:
 class MissionScenarioProcessor
 {
 public:
+    // The most messages one update hands out, and the most logic objects
+    // one update fires (a loop of timers without time ends there).
+    static constexpr size_t kMaxOutput = 1024;
+    static constexpr int32_t kMaxActivations = 4096;
+
     explicit MissionScenarioProcessor(MissionManager& manager) : m_Manager(manager) {}
 
     void setIdResolver(IGlobalIDResolver* resolver) { m_pResolver = resolver; }
     IGlobalIDResolver* getIdResolver() const { return m_pResolver; }
-    void startProcess() { m_bRunning = true; }
+    // Starts the logic: no timer runs, no output waits. A running processor
+    // stays as it is.
+    void startProcess();
     // Stops the logic; the resolver is forgotten with it.
     void stopProcess();
     bool isProcessing() const { return m_bRunning; }
@@ -33,9 +118,45 @@ public:
     // The game object id of a mission object: -1 without a resolver.
     int32_t resolveGID(int32_t id) const { return m_pResolver ? m_pResolver->resolveGID(id) : -1; }
 
+    // One step of the logic: the running timers advance by dt seconds
+    // (those that run out fire their targets), then the count messages are
+    // handled in order: the mission's begin fires the begin triggers, a
+    // server input the server-input triggers of its name, any other the
+    // events of the entity that reported it. What the step sends waits in
+    // the message buffer until the next update. Nothing while stopped.
+    void update(double dt, const SWorldMessage* messages, int32_t count);
+    // The messages of the last update; count is their number.
+    const SWorldMessage* getMessageBuffer(int32_t& count) const;
+    // The position of an entity's game object, as the game last gave it.
+    void setTRPosition(int32_t entityId, double x, double y, double z);
+    bool getTRPosition(int32_t entityId, double out[3]) const;
+    // Two entities trade places: events of one count as the other's and
+    // commands for one go to the other.
+    void swapIds(int32_t a, int32_t b, int32_t flags);
+    // The entity's game object is gone: its events and commands end.
+    void destroyID(int32_t entityId, bool destroy);
+    // Timers running now (mission id: seconds left).
+    const std::map<int32_t, double>& getRunningTimers() const { return m_Timers; }
+
 private:
+    // Fires the logic object: its own action, then its targets.
+    void fire(int32_t id);
+    void fireTargets(const MCUObject& logic);
+    void runQueue();
+    void emit(int32_t kind, int32_t entityId);
+    SWorldMessage& emitRecord(int32_t kind, int32_t entityId);
+    int32_t alias(int32_t entityId) const;
+
     MissionManager& m_Manager;
     IGlobalIDResolver* m_pResolver = nullptr;
     bool m_bRunning = false;
+    std::map<int32_t, double> m_Timers;
+    std::map<int32_t, std::array<double, 3>> m_Positions;
+    std::map<int32_t, int32_t> m_Aliases;
+    std::set<int32_t> m_Destroyed;
+    std::vector<int32_t> m_Queue;
+    std::vector<SWorldMessage> m_Output;
+    SWorldMessage m_Overflow; // what an emit past kMaxOutput writes into
+    int32_t m_iActivations = 0;
 };
 } // namespace MissionManagerSpace

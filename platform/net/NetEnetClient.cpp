@@ -272,6 +272,7 @@ void CNetEnetClient::onFrame(SFrame& frame)
     {
         CNetPacket packet(frame.header);
         packet.assignBody(frame.data.data(), frame.data.size());
+        packet.setSenderIndex(frame.index);
         if (frame.header.getSlot() == SNetPacketHeader::kCreationSlot)
         {
             // Only the owner announces its object, and once per GID here.

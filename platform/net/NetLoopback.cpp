@@ -49,6 +49,7 @@ int CNetLoopbackPeer::receive()
     {
         CNetPacket packet(message.header);
         packet.assignBody(message.body.data(), message.body.size());
+        packet.setSenderIndex(message.sender);
         if (message.header.getSlot() == SNetPacketHeader::kCreationSlot)
         {
             if (m_onCreate)
@@ -97,6 +98,7 @@ void CNetLoopback::route(const CNetLoopbackPeer& from, const SNetPacketHeader& h
             continue;
         CNetLoopbackPeer::SMessage message;
         message.header = header;
+        message.sender = clientIndexOf(from.m_index.get());
         if (body && length)
             message.body.assign(body, body + length);
         peer->enqueue(std::move(message));

@@ -50,6 +50,7 @@ private:
     {
         SNetPacketHeader header;
         std::vector<uint8_t> body;
+        int16_t sender = -1; // the sending peer's client index
     };
     void enqueue(SMessage message) { m_inbox.push_back(std::move(message)); }
 

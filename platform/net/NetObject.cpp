@@ -36,6 +36,7 @@ bool CNetObject::parse(CNetPacket* packet)
         return false;
     SSlot& own = m_slots[slot];
     own.packet->assignBody(packet->data(), packet->size());
+    own.packet->setSenderIndex(packet->getSenderIndex());
     return own.handler ? (*own.handler)(own.packet.get()) : false;
 }
 

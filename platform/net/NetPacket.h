@@ -105,6 +105,11 @@ public:
     size_t remaining() const { return m_data.size() - m_uReadAt; }
     // Replaces the body by a received one and rewinds reading.
     void assignBody(const uint8_t* bytes, size_t length);
+    // The client index of the peer a received packet came from, as the
+    // transport knows it from the connection (-1: not known, a packet of
+    // this peer's own). Handlers trust it, never a sender named in the body.
+    int16_t getSenderIndex() const { return m_iSender; }
+    void setSenderIndex(int16_t index) { m_iSender = index; }
 
 private:
     template <class T>
@@ -133,4 +138,5 @@ private:
     SNetPacketHeader m_header;
     std::vector<uint8_t> m_data;
     size_t m_uReadAt = 0;
+    int16_t m_iSender = -1;
 };

@@ -70,6 +70,12 @@ target_include_directories(fuzz_console_line PRIVATE ${GAME_ROOT})
 # needs the whole object core.
 fuzz_target(fuzz_group_state platform_core)
 target_sources(fuzz_group_state PRIVATE ${GAME_ROOT}/simulation/GroupState.cpp)
+# The mission object's packets and the scenario messages, from their own
+# file: the simulation library needs the whole object core.
+fuzz_target(fuzz_game_mission_packets objects platform_mission)
+target_sources(fuzz_game_mission_packets PRIVATE ${GAME_ROOT}/simulation/GameMissionWire.cpp)
+fuzz_target(fuzz_scenario_messages objects platform_mission)
+target_sources(fuzz_scenario_messages PRIVATE ${GAME_ROOT}/simulation/GameMissionWire.cpp)
 # The hit records and the explosion hit stream, from their own file.
 fuzz_target(fuzz_hit_transfer platform_common)
 target_sources(fuzz_hit_transfer PRIVATE ${GAME_ROOT}/simulation/HitTransfer.cpp)

@@ -14,11 +14,13 @@
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/common/CfgPool.h"
 #include "platform/core/GlobalError.h"
 #include "platform/net/NetLoopback.h"
 
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,41 @@ protected:
 
 private:
     CError* m_previous;
+};
+
+// Points shipped configurations (in the test's copy) at test classes for one
+// test; the configuration pool forgets them before and after, so no other
+// test sees either text.
+class CClassStandIns
+{
+public:
+    explicit CClassStandIns(std::vector<std::pair<std::string, std::string>> configs) : m_configs(std::move(configs))
+    {
+        for (const auto& [path, className] : m_configs)
+        {
+            std::ofstream(path) << "class_name = " << className << "\n";
+            CCFGPool::inst().resetConfig(path.c_str());
+        }
+    }
+    ~CClassStandIns()
+    {
+        for (const auto& entry : m_configs)
+            CCFGPool::inst().resetConfig(entry.first.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_configs;
+};
+
+// Makes one peer's index the process's own while its thread works.
+class CActingAs
+{
+public:
+    explicit CActingAs(CNetLoopbackPeer& peer) : m_previous(CGNetIndex::sm_p) { CGNetIndex::sm_p = &peer.getIndex(); }
+    ~CActingAs() { CGNetIndex::sm_p = m_previous; }
+
+private:
+    CNetIndex* m_previous;
 };
 
 inline const bool g_worldTestClasses = [] {

@@ -68,7 +68,7 @@ public:
     SoundEngine::ISoundManager sounds;
 };
 
-// Records the parameters the host's link does not carry.
+// Records the game-mission messages that leave for other machines.
 class CRecordingMission : public CGameMission
 {
 public:
@@ -77,10 +77,13 @@ public:
     {
         clients.push_back(client);
         params.push_back({message.kind, message.param1});
+        const uint8_t* bytes = static_cast<const uint8_t*>(message.data);
+        sent.push_back({message.kind, std::vector<uint8_t>(bytes, bytes + (bytes ? message.size : 0))});
         CGameMission::sendGameMissionMessage(client, message);
     }
     std::vector<int32_t> clients;
     std::vector<std::pair<int32_t, int32_t>> params;
+    std::vector<SSent> sent;
 };
 
 class GameMissionTest : public ::testing::Test
@@ -145,17 +148,28 @@ TEST_F(GameMissionTest, AttachReadsTheDateAndTellsTheGameThreadOnce)
     EXPECT_EQ(game.getClock().hour, 23);
     EXPECT_EQ(game.getPrecipitation(), 2); // winter: snow
     EXPECT_FLOAT_EQ(game.getSeasonFactor(), 0.0f);
-    // The local player's record goes to the mission's owner.
-    ASSERT_EQ(host.sent.size(), 1u);
-    EXPECT_EQ(host.sent[0].kind, GMM_PLAYER_JOIN);
-    ASSERT_EQ(host.sent[0].data.size(), sizeof(SPlayerRecord));
-    SPlayerRecord record;
-    std::memcpy(&record, host.sent[0].data.data(), sizeof(record));
+    // The local player's record goes to the mission's owner: this machine,
+    // which takes it into its player table at once.
+    EXPECT_TRUE(game.sent.empty());
+    ASSERT_EQ(game.getPlayers().size(), 1u);
+    const SPlayerRecord& record = game.getPlayers()[0];
     EXPECT_EQ(record.clientIndex, 3);
     EXPECT_EQ(record.banVoter, 1);
     EXPECT_STREQ(record.name, "Pilot");
     EXPECT_EQ(record.streak, -1.0f);
-    EXPECT_EQ(game.clients[0], 3);
+
+    // A client's mission (own index 7) sends it to the owner, 3.
+    CRecordingMission client{(5 << 10) | 3, &host};
+    client.setOwnNetIndex(7);
+    client.attachMissionManager(&manager);
+    ASSERT_EQ(client.sent.size(), 1u);
+    EXPECT_EQ(client.sent[0].kind, GMM_PLAYER_JOIN);
+    ASSERT_EQ(client.sent[0].data.size(), sizeof(SPlayerRecord));
+    SPlayerRecord sent;
+    std::memcpy(&sent, client.sent[0].data.data(), sizeof(sent));
+    EXPECT_EQ(sent.clientIndex, 7);
+    EXPECT_STREQ(sent.name, "Pilot");
+    EXPECT_EQ(client.clients[0], 3);
 }
 
 TEST_F(GameMissionTest, ClockRollsOverMidnightAndTheDateMessageFollowsTheSchedule)
@@ -242,6 +256,7 @@ TEST_F(GameMissionTest, SurroundingIndicatorsFollowTheMission)
 
 TEST_F(GameMissionTest, VotesToggleAndTellTheOwner)
 {
+    game.setOwnNetIndex(7); // a client's votes travel to the owner
     game.toggleBanVote("user-1");
     game.toggleBanVote("user-1");
     game.toggleKickVote("user-2");
@@ -249,7 +264,7 @@ TEST_F(GameMissionTest, VotesToggleAndTellTheOwner)
     EXPECT_EQ(game.params[0], std::make_pair(int32_t(GMM_BAN_VOTE), 1));
     EXPECT_EQ(game.params[1], std::make_pair(int32_t(GMM_BAN_VOTE), 0));
     EXPECT_EQ(game.params[2], std::make_pair(int32_t(GMM_KICK_VOTE), 1));
-    EXPECT_EQ(std::string(host.sent[0].data.begin(), host.sent[0].data.end()), "user-1"); // no terminator
+    EXPECT_EQ(std::string(game.sent[0].data.begin(), game.sent[0].data.end()), "user-1"); // no terminator
 }
 
 TEST_F(GameMissionTest, BanListKeepsEachPersonageOnce)
@@ -275,12 +290,20 @@ TEST_F(GameMissionTest, StreakAndCoalitionRequests)
     EXPECT_EQ(game.getPlayers()[0].streak, 5.0f);
     game.setPlayerStreak(std::string(63, 'p'), 1); // matches nobody
     EXPECT_EQ(game.getPlayers()[0].streak, 5.0f);
+    // The owner (this machine) takes the request at once.
     game.requestCoalition(2);
-    ASSERT_EQ(game.params.size(), 1u);
-    EXPECT_EQ(game.params[0], std::make_pair(int32_t(GMM_SET_COALITION), 2));
+    EXPECT_TRUE(game.params.empty());
+    EXPECT_EQ(game.getPlayers()[0].coalition, 2);
     game.players()[0].state = 1; // already in play: nothing
     game.requestCoalition(1);
-    EXPECT_EQ(game.params.size(), 1u);
+    EXPECT_EQ(game.getPlayers()[0].coalition, 2);
+    // A client's request travels to the owner.
+    game.players()[0].state = 0;
+    game.setOwnNetIndex(7);
+    game.players()[0].clientIndex = 7;
+    game.requestCoalition(3);
+    ASSERT_EQ(game.params.size(), 1u);
+    EXPECT_EQ(game.params[0], std::make_pair(int32_t(GMM_SET_COALITION), 3));
 }
 
 TEST_F(GameMissionTest, CountdownNeverGoesNegative)

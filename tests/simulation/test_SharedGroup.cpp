@@ -35,16 +35,6 @@ std::vector<int32_t> idsOf(const CSharedGroup& group)
     return ids;
 }
 
-// Makes one peer's index the process's own while its thread works.
-class CActingAs
-{
-public:
-    explicit CActingAs(CNetLoopbackPeer& peer) : m_previous(CGNetIndex::sm_p) { CGNetIndex::sm_p = &peer.getIndex(); }
-    ~CActingAs() { CGNetIndex::sm_p = m_previous; }
-
-private:
-    CNetIndex* m_previous;
-};
 } // namespace
 
 TEST(SharedGroupState, TheLeaderIsTheFirstMemberWithTheSmallestSignedSlot)
@@ -130,8 +120,9 @@ TEST(SharedGroupState, TheOwnerExcludesAndKeepsTheOrder)
     EXPECT_EQ(group.getLeaderIndex(), -1);
 }
 
-// Two machines of one network game, each with its simulation thread and
-// mission object: the server owns the group, the client holds its copy.
+// Two machines of one network game, each with its simulation thread: the
+// server owns the mission object and the group, the client holds copies of
+// both.
 class SharedGroupPeersTest : public WorldCreationTest
 {
 protected:
@@ -147,10 +138,9 @@ protected:
             serverMission = dynamic_cast<CWorldTestMission*>(server.createObject(kWorldMission));
             group = dynamic_cast<CSharedGroup*>(server.createObject(kSharedGroup));
         }
-        {
-            CActingAs acting(clientPeer);
-            clientMission = dynamic_cast<CWorldTestMission*>(client.createObject(kWorldMission));
-        }
+        // The client's mission is the copy of the server's.
+        clientStep();
+        clientMission = dynamic_cast<CWorldTestMission*>(client.getMissionObject());
         ASSERT_NE(serverMission, nullptr);
         ASSERT_NE(clientMission, nullptr);
         ASSERT_NE(group, nullptr);

@@ -28,6 +28,11 @@ public:
         sent.push_back({client, message.kind, message.param1, message.param2,
                         std::vector<uint8_t>(bytes, bytes + (bytes ? message.size : 0))});
     }
+    // What this machine, the owner, would handle at once is recorded too.
+    void deliverGameMissionMessage(int32_t client, const SStructMessage& message) override
+    {
+        sendGameMissionMessage(client, message);
+    }
     struct SSent
     {
         int32_t client, kind, a, b;

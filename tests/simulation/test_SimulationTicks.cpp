@@ -3,6 +3,7 @@
 // as the thread's own 1 ms sleep would.
 #include "simulation/SimulationThread.h"
 
+#include "FakeMission.h"
 #include "SimulationTestSupport.h"
 
 #include "objects/TypeCodes.h"
@@ -24,34 +25,6 @@ public:
     using CSimulationThread::setSoundManager;
     using CSimulationThread::storeCommand;
 };
-
-// A mission object that records what the thread asks of it.
-class CFakeMission : public IGameMission
-{
-public:
-    void startSinglePlayerCraft() override { ++starts; }
-    void sendMediaFinished(int32_t entityId) override { media.push_back(entityId); }
-    void onPlayerQuit(int16_t) override {}
-    int32_t getServerState() const override { return state; }
-    const CCraftSlot* getCraftSlots() const override { return slots.data(); }
-    int16_t getCraftSlotCount() const override { return static_cast<int16_t>(slots.size()); }
-    const std::vector<SPlayerRecord>& getPlayers() const override { return players; }
-
-    int starts = 0;
-    std::vector<int32_t> media;
-    int32_t state = GMS_IDLE;
-    std::vector<CCraftSlot> slots;
-    std::vector<SPlayerRecord> players;
-};
-
-CCraftSlot slot(int16_t player, int32_t object)
-{
-    CCraftSlot s;
-    s.playerIndex = player;
-    s.missionObjectId = object;
-    s.entityId = object + 1000;
-    return s;
-}
 
 SPlayerRecord player(int32_t clientIndex)
 {
@@ -262,7 +235,7 @@ TEST_F(SimulationTicksTest, MissionPlayersAreReadOnlyFromTheLobbyToTheStartedMis
     CProbeThread thread;
     CFakeMission mission;
     mission.players = {player(3), player(0)};
-    mission.slots = {slot(-1, 10), slot(0, 11), slot(1, 12), slot(5, 13)};
+    mission.slots = {fakeSlot(-1, 10), fakeSlot(0, 11), fakeSlot(1, 12), fakeSlot(5, 13)};
     SLobbyRecord lobby;
     std::vector<SPlayerRecord> players;
     EXPECT_FALSE(thread.requestMissionPlayers(&lobby, &players)); // no mission object
@@ -297,7 +270,7 @@ TEST_F(SimulationTicksTest, OwnPlayerSlotIsTheFirstSlotHeldByTheOwnClientIndex)
     CProbeThread thread;
     CFakeMission mission;
     mission.players = {player(3), player(0), player(3)};
-    mission.slots = {slot(-1, 10), slot(7, 11), slot(1, 12), slot(0, 13), slot(2, 14)};
+    mission.slots = {fakeSlot(-1, 10), fakeSlot(7, 11), fakeSlot(1, 12), fakeSlot(0, 13), fakeSlot(2, 14)};
     int32_t own = 99;
     thread.requestOwnPlayerSlot(&own);
     EXPECT_EQ(own, -1); // no mission object

@@ -50,30 +50,6 @@ float spotterOf(const CPhysicsBody& body)
     return value;
 }
 
-// Points shipped configurations (in the test's copy) at test classes for one
-// test; the configuration pool forgets them before and after, so no other
-// test sees either text.
-class CClassStandIns
-{
-public:
-    explicit CClassStandIns(std::vector<std::pair<std::string, std::string>> configs) : m_configs(std::move(configs))
-    {
-        for (const auto& [path, className] : m_configs)
-        {
-            std::ofstream(path) << "class_name = " << className << "\n";
-            CCFGPool::inst().resetConfig(path.c_str());
-        }
-    }
-    ~CClassStandIns()
-    {
-        for (const auto& entry : m_configs)
-            CCFGPool::inst().resetConfig(entry.first.c_str());
-    }
-
-private:
-    std::vector<std::pair<std::string, std::string>> m_configs;
-};
-
 size_t countOf(const std::vector<std::string>& texts, const std::string& part)
 {
     return static_cast<size_t>(std::count_if(texts.begin(), texts.end(),
@@ -256,6 +232,9 @@ TEST_F(WorldCreationTest, AirfieldsAreLoggedAtTickTenOfTheLocalMission)
     ASSERT_NE(open(kCraftMission), nullptr);
     auto* field = entityObject<CWorldTestAirfield>(6);
     ASSERT_NE(field, nullptr);
+    // The local player's arrival is the log's first event.
+    ASSERT_EQ(log.events.size(), 1u);
+    log.events.clear();
     for (int tick = 1; tick <= 12; ++tick)
     {
         mission->simulateMission(0.02f);
@@ -374,6 +353,10 @@ TEST_F(WorldCreationTest, LinkedCraftFormOneSharedGroupEach)
 {
     ASSERT_NE(open("Missions/flights.mission", CSimulationThread::NET_SERVER), nullptr);
     const auto gidOf = [&](int32_t entity) { return mission->findEntityObject(entity)->getGID(); };
+    // The host's own arrival is the log's first event.
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[0], 0), 20);
+    log.events.clear();
     mission->buildSharedGroups();
     ASSERT_EQ(mission->getGroups().size(), 2u);
 

@@ -244,6 +244,14 @@ TEST(MissionFile, faultsNameFileAndLineAndKeepNothing)
          "test.mission:2: 'DamageReport' value 1 is not a whole number from 0 to 100"},
         {"formation number", kHeader + "Vehicle { Index = 1; Script = a.txt; NumberInFormation = -2 }\n",
          "test.mission:2: 'NumberInFormation' value 1 is not a whole number from -1 to 127"},
+        {"negative timer", kHeader + "MCU_Timer { Index = 1; Time = -1 }\n",
+         "test.mission:2: 'Time' is not from 0 to 1000000000 seconds"},
+        {"command kind past the table", kHeader + "MCU_Command { Index = 1; Command = 80 }\n",
+         "test.mission:2: 'Command' value 1 is not a whole number from 0 to 79"},
+        {"event of nothing", kHeader + "Block { Index = 1; Script = a.txt }\nMCU_TR_Entity { Index = 2; MisObjID = 1\nOnEvent = 9, 7 }\n",
+         "test.mission:4: 'OnEvent' names object 7, which the mission does not have"},
+        {"event without its target", kHeader + "Block { Index = 1; Script = a.txt }\nMCU_TR_Entity { Index = 2; MisObjID = 1\nOnEvent = 9 }\n",
+         "test.mission:4: 'OnEvent' needs 2 values"},
         {"weapon mask", kHeader + "Plane { Index = 1; Script = a.txt; WMMask = 4294967296 }\n",
          "test.mission:2: 'WMMask' value 1 is not a whole number from 0 to 4294967295"},
         {"too many wind layers",
@@ -323,7 +331,7 @@ TEST(MissionManager, aFailedOpenLeavesNoMission)
     manager.setMapFolder(kShippedMaps);
     ASSERT_EQ(manager.openMission(kShipped), 0) << manager.getLastError();
     EXPECT_FALSE(manager.getMSP()->isProcessing());
-    EXPECT_EQ(manager.getObjectCount(), 16);
+    EXPECT_EQ(manager.getObjectCount(), 22); // the shipped mission with its scenario
 
     EXPECT_EQ(manager.openMission("no/such.mission"), 1);
     EXPECT_EQ(manager.getLastError(), "no/such.mission: cannot open file");

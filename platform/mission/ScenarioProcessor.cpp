@@ -1,0 +1,259 @@
+// The scenario processor's logic: triggers fire their targets, timers wait
+// and fire, commands become scenario messages for the game, and the events
+// the game reports fire what the reporting entity names for them.
+#include "platform/mission/ScenarioProcessor.h"
+
+#include "platform/mission/Mission.h"
+#include "platform/mission/MissionObject.h"
+
+#include <algorithm>
+
+namespace MissionManagerSpace
+{
+std::string SWorldMessage::getText() const
+{
+    const char* text = reinterpret_cast<const char*>(bytes + kTextOffset);
+    return std::string(text, strnlen(text, kTextEnd - kTextOffset));
+}
+
+void SWorldMessage::setText(const std::string& text)
+{
+    const size_t length = std::min(text.size(), kTextEnd - kTextOffset);
+    std::memset(bytes + kTextOffset, 0, kTextEnd - kTextOffset + 1);
+    std::memcpy(bytes + kTextOffset, text.data(), length);
+}
+
+void MissionScenarioProcessor::startProcess()
+{
+    if (m_bRunning)
+        return;
+    m_bRunning = true;
+    m_Timers.clear();
+    m_Aliases.clear();
+    m_Destroyed.clear();
+    m_Queue.clear();
+    m_Output.clear();
+}
+
+void MissionScenarioProcessor::setTRPosition(int32_t entityId, double x, double y, double z)
+{
+    m_Positions[entityId] = {x, y, z};
+}
+
+bool MissionScenarioProcessor::getTRPosition(int32_t entityId, double out[3]) const
+{
+    const auto found = m_Positions.find(entityId);
+    if (found == m_Positions.end())
+        return false;
+    std::copy(found->second.begin(), found->second.end(), out);
+    return true;
+}
+
+void MissionScenarioProcessor::swapIds(int32_t a, int32_t b, int32_t)
+{
+    if (a == b)
+        return;
+    const int32_t first = alias(a);
+    const int32_t second = alias(b);
+    m_Aliases[a] = second;
+    m_Aliases[b] = first;
+}
+
+int32_t MissionScenarioProcessor::alias(int32_t entityId) const
+{
+    const auto found = m_Aliases.find(entityId);
+    return found == m_Aliases.end() ? entityId : found->second;
+}
+
+void MissionScenarioProcessor::destroyID(int32_t entityId, bool destroy)
+{
+    if (!destroy)
+        return;
+    m_Destroyed.insert(entityId);
+    m_Positions.erase(entityId);
+}
+
+const SWorldMessage* MissionScenarioProcessor::getMessageBuffer(int32_t& count) const
+{
+    count = static_cast<int32_t>(m_Output.size());
+    return m_Output.data();
+}
+
+void MissionScenarioProcessor::update(double dt, const SWorldMessage* messages, int32_t count)
+{
+    m_Output.clear();
+    if (!m_bRunning)
+        return;
+    m_iActivations = 0;
+    for (auto it = m_Timers.begin(); it != m_Timers.end();)
+    {
+        it->second -= dt;
+        if (it->second > 0)
+        {
+            ++it;
+            continue;
+        }
+        const int32_t id = it->first;
+        it = m_Timers.erase(it);
+        if (const auto* timer = dynamic_cast<const MCUObject*>(getPointerById(id)))
+            fireTargets(*timer);
+    }
+    runQueue();
+    for (int32_t i = 0; messages && i < count; ++i)
+    {
+        const SWorldMessage& message = messages[i];
+        const int32_t kind = message.getKind();
+        if (kind == MSPM_TR_MISSIONBEGIN || kind == MSPM_TR_SERVERINPUT)
+        {
+            const ObjectType trigger = kind == MSPM_TR_MISSIONBEGIN ? OT_MCU_TR_MISSIONBEGIN : OT_MCU_TR_SERVERINPUT;
+            const std::string name = message.getText();
+            for (int32_t k = 0; k < m_Manager.getObjectCount(); ++k)
+            {
+                const MissionObject* object = m_Manager.getObjectByIndex(k);
+                if (object->getType() == trigger && (trigger == OT_MCU_TR_MISSIONBEGIN || object->getName() == name))
+                    m_Queue.push_back(object->getId());
+            }
+        }
+        else
+        {
+            const int32_t entityId = alias(message.getEntityId());
+            const auto* entity = dynamic_cast<const MCU_TR_Entity*>(getPointerById(entityId));
+            if (entity && entity->getEnabled() && !m_Destroyed.count(message.getEntityId()))
+                for (const MCU_TR_Entity::SEvent& event : entity->getEvents())
+                    if (event.kind == kind)
+                        m_Queue.push_back(event.target);
+        }
+        runQueue();
+    }
+}
+
+void MissionScenarioProcessor::runQueue()
+{
+    // Breadth first, so a chain of triggers fires in the order it was set off.
+    for (size_t i = 0; i < m_Queue.size() && m_iActivations < kMaxActivations; ++i)
+    {
+        ++m_iActivations;
+        fire(m_Queue[i]);
+    }
+    m_Queue.clear();
+}
+
+void MissionScenarioProcessor::fireTargets(const MCUObject& logic)
+{
+    for (int32_t i = 0; i < logic.getTargetCount(); ++i)
+        m_Queue.push_back(logic.getTargetByIndex(i));
+}
+
+SWorldMessage& MissionScenarioProcessor::emitRecord(int32_t kind, int32_t entityId)
+{
+    if (m_Output.size() >= kMaxOutput)
+    {
+        m_Overflow = SWorldMessage{};
+        return m_Overflow;
+    }
+    SWorldMessage& record = m_Output.emplace_back();
+    record.setEntityId(entityId);
+    record.setKind(kind);
+    return record;
+}
+
+void MissionScenarioProcessor::emit(int32_t kind, int32_t entityId)
+{
+    emitRecord(kind, entityId);
+}
+
+void MissionScenarioProcessor::fire(int32_t id)
+{
+    auto* logic = dynamic_cast<MCUObject*>(getPointerById(id));
+    if (!logic || !logic->getEnabled())
+        return;
+    const auto objects = [logic](auto&& each) {
+        for (int32_t i = 0; i < logic->getObjectCount(); ++i)
+            each(logic->getObjectByIndex(i));
+    };
+    switch (logic->getType())
+    {
+    case OT_MCU_TIMER:
+    {
+        const double time = static_cast<const MCU_Timer*>(logic)->getTime();
+        if (time > 0)
+        {
+            m_Timers[id] = time;
+            return;
+        }
+        break;
+    }
+    case OT_MCU_ACTIVATE:
+    case OT_MCU_DEACTIVATE:
+    {
+        // Logic targets are switched here; entities (handles of the game's
+        // objects, which keep their own state and go on reporting), icons and
+        // objectives hear it as a command.
+        const bool on = logic->getType() == OT_MCU_ACTIVATE;
+        for (int32_t i = 0; i < logic->getTargetCount(); ++i)
+        {
+            const int32_t target = logic->getTargetByIndex(i);
+            auto* other = dynamic_cast<MCUObject*>(getPointerById(target));
+            if (!other)
+                continue;
+            const ObjectType type = other->getType();
+            if (type != OT_MCU_TR_ENTITY)
+                other->setEnabled(on);
+            if (type == OT_MCU_TR_ENTITY || type == OT_MCU_ICON || type == OT_MCU_TR_MISSIONOBJECTIVE)
+            {
+                const int32_t entity = type == OT_MCU_TR_ENTITY ? alias(target) : target;
+                if (!m_Destroyed.count(entity))
+                    emit(on ? MSPM_CMD_ENABLE : MSPM_CMD_DISABLE, entity);
+            }
+        }
+        return; // its targets are what it switches, not what it fires
+    }
+    case OT_MCU_COMMAND:
+    {
+        const auto* command = static_cast<const MCU_Command*>(logic);
+        objects([&](int32_t entity) {
+            entity = alias(entity);
+            if (m_Destroyed.count(entity))
+                return;
+            emitRecord(command->getCommand(), entity).setI32(8, command->getArgument());
+        });
+        break;
+    }
+    case OT_MCU_DELETE:
+        objects([&](int32_t entity) { emitRecord(MSPM_CMD_DELETE, id).setI32(16, alias(entity)); });
+        break;
+    case OT_MCU_TR_SUBTITLE:
+        emit(MSPM_CMD_SUBTITLE, id);
+        break;
+    case OT_MCU_TR_MISSIONEND:
+        emit(MSPM_TR_MISSIONEND, id);
+        break;
+    case OT_MCU_TR_MISSIONOBJECTIVE:
+    {
+        SWorldMessage& record = emitRecord(MSPM_TR_MISSIONOBJECT, id);
+        const double* position = logic->getPosition();
+        record.setF64(37, position[0]);
+        record.setF64(45, position[1]);
+        record.setF64(53, position[2]);
+        break;
+    }
+    case OT_MCU_SPAWNER:
+        objects([&](int32_t entityId) {
+            const auto* entity = dynamic_cast<const MCU_TR_Entity*>(getPointerById(entityId));
+            if (!entity)
+                return;
+            SWorldMessage& record = emitRecord(MSPM_TR_SPAWN, entityId);
+            record.setI32(12, entity->getMisObjID());
+            record.setI32(16, id);
+            m_Destroyed.erase(entityId);
+        });
+        break;
+    case OT_MCU_ICON:
+    case OT_MCU_TR_ENTITY:
+        return; // handles, not triggers
+    default:
+        break;
+    }
+    fireTargets(*logic);
+}
+} // namespace MissionManagerSpace

@@ -1,0 +1,67 @@
+// Fuzz target of the mission object's packet readers: the game-mission
+// message envelope (slot 16), the state packet with the player table
+// (slot 15), and the payloads of the player state (25) and report pieces
+// (48). Every reader either refuses the bytes, leaving its target as it was,
+// or takes a packet within its bounds that writes back to the same bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "simulation/GameMissionWire.h"
+
+namespace
+{
+void check(bool condition)
+{
+    if (!condition)
+        abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace SimulationSystem;
+    // The first byte picks the own index, so both addressed and other
+    // clients' packets are met.
+    const int32_t own = size ? data[0] % 4 : 0;
+    SGameMissionEnvelope envelope;
+    envelope.kind = -77;
+    switch (decodeGameMissionPacket(data, size, own, envelope))
+    {
+    case EEnvelopeRead::OK:
+        check(envelope.target == own || envelope.target == -1);
+        check(envelope.data.size() <= kMaxGameMissionData);
+        check(encodeGameMissionPacket(envelope) == std::vector<uint8_t>(data, data + size));
+        break;
+    case EEnvelopeRead::NOT_FOR_US:
+    case EEnvelopeRead::BAD:
+        check(envelope.kind == -77);
+        break;
+    }
+    gameMissionSenderRule(envelope.kind);
+
+    SStatePacket state;
+    state.sequence = 0xABCD;
+    if (decodeStatePacket(data, size, state))
+    {
+        check(state.players.size() <= static_cast<size_t>(kMaxNetPlayers));
+        check(state.slots.size() <= static_cast<size_t>(kMaxCraftSlots));
+        // What was read writes back as the packet's head (the extension and
+        // the next sequence are not read).
+        const std::vector<uint8_t> again = encodeStatePacket(state);
+        check(again.size() - 4 <= size);
+        check(std::memcmp(again.data(), data, again.size() - 4) == 0);
+    }
+    else
+        check(state.sequence == 0xABCD && state.players.empty());
+
+    SPlayerState player;
+    check(readPlayerState(data, size, player) == (size >= kPlayerStateSize));
+    SReportPiece piece;
+    if (readReportPiece(data, size, piece))
+    {
+        check(piece.length >= 0 && piece.length <= kMaxReportText);
+        check(piece.text.size() + kReportPieceHeader <= size);
+    }
+    return 0;
+}

@@ -1,0 +1,169 @@
+// The scenario processor runs a mission's logic: triggers fire their
+// targets, timers wait their time, commands become messages for the game,
+// and the objects' events fire what their entities name.
+#include "platform/mission/Mission.h"
+#include "platform/mission/MissionObject.h"
+#include "platform/mission/ScenarioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace MissionManagerSpace;
+
+namespace
+{
+const std::string kShipped = std::string(GAME_TEST_DATA) + "/../../../../data/Missions/Quiet.mission";
+const std::string kShippedMaps = std::string(GAME_TEST_DATA) + "/../../../../data/landscapes/";
+
+// A mission of logic objects around one truck (placed object 1, entity 2).
+constexpr const char* kLogic = R"(Mission { Type = 0 }
+Vehicle { Index = 1; Script = "truck.txt" }
+MCU_TR_Entity { Index = 2; MisObjID = 1; OnEvent = 9, 20; OnEvent = 31, 21 }
+MCU_TR_MissionBegin { Index = 10; Targets = 11, 14 }
+MCU_Timer { Index = 11; Time = 1.5; Targets = 12 }
+MCU_Command { Index = 12; Command = 42; Argument = 3; Objects = 2; Targets = 13 }
+MCU_Deactivate { Index = 13; Targets = 2, 30, 21 }
+MCU_TR_Subtitle { Index = 14 }
+MCU_TR_MissionEnd { Index = 20 }
+MCU_TR_MissionObjective { Index = 21; Position = 1, 2, 3 }
+MCU_Icon { Index = 30 }
+MCU_TR_ServerInput { Index = 40; Name = "go"; Targets = 41 }
+MCU_Delete { Index = 41; Objects = 2 }
+MCU_Timer { Index = 50; Targets = 51 }
+MCU_Timer { Index = 51; Targets = 50 }
+MCU_TR_ServerInput { Index = 52; Name = "loop"; Targets = 50 }
+)";
+
+struct SOut
+{
+    int32_t kind;
+    int32_t entity;
+    bool operator==(const SOut&) const = default;
+};
+
+std::vector<SOut> output(const MissionScenarioProcessor& processor)
+{
+    int32_t count = 0;
+    const SWorldMessage* records = processor.getMessageBuffer(count);
+    std::vector<SOut> out;
+    for (int32_t i = 0; i < count; ++i)
+        out.push_back({records[i].getKind(), records[i].getEntityId()});
+    return out;
+}
+
+SWorldMessage event(int32_t kind, int32_t entity, const std::string& text = "")
+{
+    SWorldMessage record;
+    record.setKind(kind);
+    record.setEntityId(entity);
+    record.setText(text);
+    return record;
+}
+
+class ScenarioProcessorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = testing::TempDir() + "/logic.mission";
+        std::ofstream(path) << kLogic;
+        ASSERT_EQ(manager.openMission(path), 0) << manager.getLastError();
+        processor = manager.getMSP();
+        ASSERT_TRUE(processor->isProcessing());
+    }
+    void step(double dt, std::vector<SWorldMessage> in = {})
+    {
+        processor->update(dt, in.data(), static_cast<int32_t>(in.size()));
+    }
+    std::string path;
+    MissionManager manager{true, nullptr, 0};
+    MissionScenarioProcessor* processor = nullptr;
+};
+} // namespace
+
+TEST_F(ScenarioProcessorTest, TheBeginStartsATimerWhoseCommandReachesTheObject)
+{
+    step(0.5, {event(MSPM_TR_MISSIONBEGIN, 0)});
+    EXPECT_EQ(output(*processor), (std::vector<SOut>{{MSPM_CMD_SUBTITLE, 14}}));
+    ASSERT_EQ(processor->getRunningTimers().size(), 1u);
+    step(1.0);
+    EXPECT_TRUE(output(*processor).empty()) << "1 s of 1.5 s";
+    step(0.5);
+    // The command to the truck's entity with its argument, then the
+    // deactivation: the entity, the icon and the objective hear it, the icon
+    // and the objective are switched off.
+    const std::vector<SOut> expected = {{42, 2}, {MSPM_CMD_DISABLE, 2}, {MSPM_CMD_DISABLE, 30}, {MSPM_CMD_DISABLE, 21}};
+    EXPECT_EQ(output(*processor), expected);
+    int32_t count = 0;
+    EXPECT_EQ(processor->getMessageBuffer(count)[0].getI32(8), 3);
+    EXPECT_FALSE(dynamic_cast<MCUObject*>(manager.getObjectByID(21))->getEnabled());
+    EXPECT_FALSE(dynamic_cast<MCUObject*>(manager.getObjectByID(30))->getEnabled());
+    EXPECT_TRUE(dynamic_cast<MCUObject*>(manager.getObjectByID(2))->getEnabled()) << "an entity goes on reporting";
+    step(0.02);
+    EXPECT_TRUE(output(*processor).empty()) << "the buffer holds one update's messages";
+}
+
+TEST_F(ScenarioProcessorTest, AnObjectsEventFiresWhatItsEntityNames)
+{
+    step(0.02, {event(MSPM_EVENT_KILLED, 2)});
+    EXPECT_EQ(output(*processor), (std::vector<SOut>{{MSPM_TR_MISSIONEND, 20}}));
+    step(0.02, {event(MSPM_EVENT_DAMAGED, 2)});
+    ASSERT_EQ(output(*processor).size(), 1u);
+    int32_t count = 0;
+    const SWorldMessage& objective = processor->getMessageBuffer(count)[0];
+    EXPECT_EQ(objective.getKind(), MSPM_TR_MISSIONOBJECT);
+    EXPECT_EQ(objective.getF64(45), 2.0);
+    // Events of other kinds, of other entities or of a destroyed entity fire nothing.
+    step(0.02, {event(MSPM_EVENT_KILLED, 30), event(8, 2)});
+    EXPECT_TRUE(output(*processor).empty());
+    processor->destroyID(2, true);
+    step(0.02, {event(MSPM_EVENT_KILLED, 2)});
+    EXPECT_TRUE(output(*processor).empty());
+}
+
+TEST_F(ScenarioProcessorTest, ServerInputsByNameDeletesAndLoopsEnd)
+{
+    step(0.02, {event(MSPM_TR_SERVERINPUT, -1, "stop")});
+    EXPECT_TRUE(output(*processor).empty());
+    step(0.02, {event(MSPM_TR_SERVERINPUT, -1, "go")});
+    ASSERT_EQ(output(*processor), (std::vector<SOut>{{MSPM_CMD_DELETE, 41}}));
+    int32_t count = 0;
+    EXPECT_EQ(processor->getMessageBuffer(count)[0].getI32(16), 2);
+    // Two timers of no time that fire each other stop at the update's limit.
+    step(0.02, {event(MSPM_TR_SERVERINPUT, -1, "loop")});
+    EXPECT_TRUE(output(*processor).empty());
+    // Swapped entities trade their events.
+    processor->swapIds(2, 30, 0);
+    step(0.02, {event(MSPM_EVENT_KILLED, 30)});
+    EXPECT_EQ(output(*processor), (std::vector<SOut>{{MSPM_TR_MISSIONEND, 20}}));
+    // A stopped processor does nothing.
+    processor->stopProcess();
+    step(0.02, {event(MSPM_TR_MISSIONBEGIN, 0)});
+    EXPECT_TRUE(output(*processor).empty());
+}
+
+TEST(ScenarioProcessor, TheShippedMissionsLogicRuns)
+{
+    MissionManager manager(true, nullptr, 0);
+    manager.setMapFolder(kShippedMaps);
+    ASSERT_EQ(manager.openMission(kShipped), 0) << manager.getLastError();
+    MissionScenarioProcessor& processor = *manager.getMSP();
+    SWorldMessage begin;
+    begin.setKind(MSPM_TR_MISSIONBEGIN);
+    processor.update(0.02, &begin, 1);
+    EXPECT_TRUE(output(processor).empty());
+    ASSERT_EQ(processor.getRunningTimers().size(), 1u);
+    for (int i = 0; i < 100 && output(processor).empty(); ++i)
+        processor.update(0.02, nullptr, 0);
+    // The hangar's entity is told to switch off.
+    EXPECT_EQ(output(processor), (std::vector<SOut>{{MSPM_CMD_DISABLE, 13}}));
+    // The hangar's damage is the mission's objective, and its end.
+    SWorldMessage damaged;
+    damaged.setKind(MSPM_EVENT_DAMAGED);
+    damaged.setEntityId(13);
+    processor.update(0.02, &damaged, 1);
+    EXPECT_EQ(output(processor), (std::vector<SOut>{{MSPM_TR_MISSIONOBJECT, 53}, {MSPM_TR_MISSIONEND, 54}}));
+}
