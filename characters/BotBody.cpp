@@ -185,6 +185,19 @@ void CBotBody::update(float timeStep)
         input.alive = !m_Motion.isDead();
         input.playerControlled = isPlayerControlled();
         input.seated = getSeat() != nullptr;
+        // The load is measured from the third body step on.
+        if (m_iTicks > 3)
+            for (int i = 0; i < 3; ++i)
+            {
+                input.load[i] = m_Load.getLoadVector()[i];
+                input.angularVelocity[i] = m_Load.getAngularVelocity()[i];
+            }
+        if (getSeat())
+            input.vehicleOxygenSupply = getSeat()->getSupply();
+        input.inAircraft = getRootBody()->getType() == GOT_PLANE;
+        input.localPlayerInput = (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) != 0;
+        auto* head = dynamic_cast<CBotHead*>(getHead());
+        bindHeadEffects(head ? head->getEffectValues() : nullptr);
         CBotPhysiology::simulate(timeStep, input);
         setKnockedOut(isKnockedOut());
     }
