@@ -273,7 +273,7 @@ void CBotBody::stepBody(float dt)
     readCrewFlags();
     if (getParent())
         return;
-    m_Motion.stepFree(dt, nullptr);
+    m_Motion.stepFree(dt, freeWind());
 }
 
 void CBotBody::frameRows(float rows[9]) const

@@ -126,6 +126,13 @@ public:
     const SBotConfig& getBotConfig() const { return m_Config; }
     int32_t getTickCount() const { return m_iTicks; }
 
+protected:
+    // The wind a free person falls through (m/s, world); null: still air.
+    virtual const float* freeWind() { return nullptr; }
+    // The person's axes in the world (forward, up, right): the seat's
+    // when seated, its own rotation on foot.
+    void frameRows(float rows[9]) const;
+
 private:
     void readControls(SBotWalkControls& controls, int32_t type);
     // Message 54 with the seat's id, when seated.
@@ -137,9 +144,6 @@ private:
     void readCrewFlags();
     void stepHeadInputs(int32_t type, float rate);
     void updateHeadBox(const CControlled& seat);
-    // The person's axes in the world (forward, up, right): the seat's
-    // when seated, its own rotation on foot.
-    void frameRows(float rows[9]) const;
     void fillState(SBodyState& state) const;
 
     SBotConfig m_Config;

@@ -89,12 +89,18 @@ public:
     float getHeading() const { return m_fHeading; }
     void setHeading(float heading) { m_fHeading = heading; }
     const SBotQuat& getYawRotation() const { return m_YawRotation; }
+    void setYawRotation(const SBotQuat& yaw) { m_YawRotation = yaw; }
     const SBotQuat& getTiltRotation() const { return m_TiltRotation; }
     void setTiltRotation(const SBotQuat& tilt) { m_TiltRotation = tilt; }
     SBotQuat getOrientation() const { return multiply(m_YawRotation, m_TiltRotation); }
     bool isTumbling() const { return m_bTumbling; }
     void setTumbling(bool tumbling) { m_bTumbling = tumbling; }
     const float* getTumbleRate() const { return m_afTumbleRate; }
+    void setTumbleRate(const float rate[3])
+    {
+        for (int i = 0; i < 3; ++i)
+            m_afTumbleRate[i] = rate[i];
+    }
     float getUnderwaterTime() const { return m_fUnderwaterTime; }
     int32_t getDestroyCountdown() const { return m_iDestroyCountdown; }
     float getLastCanopyOpen() const { return m_fLastCanopyOpen; }

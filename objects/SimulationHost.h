@@ -141,6 +141,15 @@ public:
         (void)colour;
     }
 
+    // The camera manager: the player's person changed (null: none); whether
+    // the current view is a first-person one; its view state (3 while the
+    // local player's person bails out); whether a hand gun is in the
+    // player's hand (the input control set follows it). No camera: nothing,
+    // and no first-person view.
+    virtual void onPlayerBotChanged(CPhysicsBody* bot) { (void)bot; }
+    virtual bool isFirstPersonView() const { return false; }
+    virtual void setCameraViewState(int32_t state) { (void)state; }
+    virtual void setHandGunView(bool gunInHand) { (void)gunInHand; }
     // The head-shake amount of the current camera; 0 without a camera or
     // for a camera of kind 16.
     virtual float getCameraHeadShake() const { return 0; }

@@ -8,6 +8,7 @@
 #include "platform/input/InputBuffer.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -18,7 +19,26 @@
 class CBotTestHost : public SimulationSystem::ISimulationHost
 {
 public:
-    SimulationSystem::CGameObject* getObjectByGID(int32_t) override { return nullptr; }
+    SimulationSystem::CGameObject* getObjectByGID(int32_t gid) override
+    {
+        auto found = objects.find(gid);
+        return found == objects.end() ? nullptr : found->second;
+    }
+    SimulationSystem::CGameObject* createObject(const char* path, int32_t, const SimulationSystem::SObjectAttr& attributes) override
+    {
+        created.emplace_back(path ? path : "");
+        return creator ? creator(path ? path : "", attributes) : nullptr;
+    }
+    bool sendGameMissionMessage(uint32_t kind, const void* data, uint32_t length) override
+    {
+        const auto* bytes = static_cast<const char*>(data);
+        gameMissionMessages.emplace_back(kind, std::string(bytes, bytes + (data ? length : 0)));
+        return true;
+    }
+    void onPlayerBotChanged(SimulationSystem::CPhysicsBody* bot) override { playerBots.push_back(bot); }
+    bool isFirstPersonView() const override { return firstPerson; }
+    void setCameraViewState(int32_t state) override { cameraViewStates.push_back(state); }
+    void setHandGunView(bool gunInHand) override { handGunViews.push_back(gunInHand); }
     bool postOutMessage(const SStructMessage& message) override
     {
         const auto* bytes = static_cast<const char*>(message.data);
@@ -74,4 +94,13 @@ public:
     std::vector<std::pair<uint32_t, std::string>> missionMessages;
     std::vector<SMissionEvent> missionEvents;
     int playerStates = 0;
+    // Objects by id, and what createObject makes (null: nothing).
+    std::map<int32_t, SimulationSystem::CGameObject*> objects;
+    std::function<SimulationSystem::CGameObject*(const std::string&, const SimulationSystem::SObjectAttr&)> creator;
+    std::vector<std::string> created;
+    std::vector<std::pair<uint32_t, std::string>> gameMissionMessages;
+    std::vector<SimulationSystem::CPhysicsBody*> playerBots;
+    bool firstPerson = false;
+    std::vector<int32_t> cameraViewStates;
+    std::vector<bool> handGunViews;
 };

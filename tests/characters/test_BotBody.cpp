@@ -210,7 +210,7 @@ TEST(CharacterClasses, TheFactoryCreatesThePersonAndItsControllers)
     registerCharacterClasses();
     CBotTestHost host;
     CGameObjectFactory factory(&host, nullptr);
-    for (const char* name : {"CBot", "CBotController", "CBotInputController"})
+    for (const char* name : {"CBot", "CBotController", "CBotInputController", "CBotCharacter", "CParachute"})
         EXPECT_TRUE(factory.hasCreator(name)) << name;
 }
 
