@@ -105,6 +105,8 @@ public:
     CBotCharacter(int32_t gid, uint32_t configHash, ISimulationHost* owner);
     ~CBotCharacter() override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CBotCharacter"; }
+    // The body's step (the physiology's has its own arguments).
+    using CPhysicsBody::simulate;
 
     // The person's init, the wind and the "parachute" block, the keys, the
     // flare store's path, the repeated "cloth", "animator", "gun",

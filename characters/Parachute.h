@@ -122,6 +122,7 @@ public:
     // at least 0.1) and "OrientationAxe" (0, held to 0..2).
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
     using CDamage::init;
+    using CPhysicsBody::simulate;
     // Both parts: the damage part's, the animator, then the body's.
     bool uninit() override;
     void registerPackets() override;
