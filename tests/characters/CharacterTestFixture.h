@@ -13,6 +13,7 @@
 #include "characters/Parachute.h"
 
 #include "objects/Controlled.h"
+#include "objects/Damage.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgPool.h"
@@ -56,9 +57,10 @@ inline CNetPacket packetWith(const std::vector<uint8_t>& bytes)
 
 // A vehicle at a place and speed of the test's choosing; step() makes them
 // its world frame as the simulation's step does.
-class CTestVehicle : public SimulationSystem::CControlled
+class CTestVehicle : public SimulationSystem::CControlled, public SimulationSystem::IDamageHolder
 {
 public:
+    SimulationSystem::CDamage* getDamage() override { return &damage; }
     CTestVehicle(int32_t gid, SimulationSystem::ISimulationHost* host, int32_t type = GOT_PLANE)
         : CControlled(gid, 5, host, type)
     {
@@ -79,6 +81,7 @@ public:
     }
     double at[3] = {0.0, 0.0, 0.0};
     float velocity[3] = {0.0f, 0.0f, 0.0f};
+    SimulationSystem::CDamage damage;
 };
 
 // The input controller with the ejection key and the six gun keys as well.
@@ -134,20 +137,22 @@ inline std::string playing(const SimulationSystem::CCharacterAnimator* animator)
     return incoming.empty() ? animator->getTrackAnimationName(1, 0) : incoming;
 }
 
-class CharacterTest : public ::testing::Test
+template <class THost = CBotTestHost>
+class CharacterTestOf : public ::testing::Test
 {
 protected:
-    CharacterTest()
+    CharacterTestOf()
     {
         free = writeTestFile("free.txt", figureText("Figures/Free.kfr"));
         seated = writeTestFile("seated.txt", figureText("Figures/Seated.kfr"));
         parse(controllerReader, "artificial = 0\ncontrolledtype = none\ncontrolledtype = GOT_PLANE\n");
         parse(vehicleReader, "attach 0 { }\nentrance { EntrancePos = 1, 0.5, 2\n JumpDir = 0, 0, 5 }\n");
         vehicle.init(&vehicleReader, SimulationSystem::SObjectAttr{});
+        vehicle.damage.init(&vehicleReader, &vehicle);
         host.objects[vehicle.getGID()] = &vehicle;
         host.objects[bot.getGID()] = &bot;
     }
-    ~CharacterTest() override
+    ~CharacterTestOf() override
     {
         if (bot.getParent())
             bot.getParent()->detachChild(&bot);
@@ -196,7 +201,7 @@ protected:
         host.buffer.setControl(control, down ? 1.0f : 0.0f, 0);
     }
 
-    CBotTestHost host;
+    THost host;
     std::string free, seated;
     CFGREADER botReader, controllerReader, vehicleReader;
     CTestVehicle vehicle{0x3000, &host};
@@ -205,3 +210,5 @@ protected:
     SimulationSystem::CPhysicsBody head{0x1001, 5, &host, 0};
     bool initialised = false;
 };
+
+using CharacterTest = CharacterTestOf<>;
