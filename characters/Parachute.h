@@ -99,7 +99,7 @@ private:
 // Packet slot and wire size of the canopy's state.
 constexpr int32_t PARACHUTE_SLOT_STATE = 4;
 constexpr uint8_t PARACHUTE_STATE_PACKET_TYPE = 3;
-constexpr size_t PARACHUTE_STATE_PACKET_SIZE = 31;
+constexpr size_t PARACHUTE_STATE_PACKET_SIZE = 35;
 
 class CParachute : public CPhysicsBody, public CDamage, public IDamageHolder
 {
@@ -152,7 +152,8 @@ public:
     // One state step (the replicas' whole step).
     void stepState(float dt);
     bool onPacket(CNetPacket* packet);
-    // The 31 bytes of the state packet.
+    // The 35 bytes of the state packet (country, owner, damaged flag, hooked
+    // body, position).
     void writeStatePacket(uint8_t out[PARACHUTE_STATE_PACKET_SIZE]) const;
 
     int32_t getState() const { return m_iState; }
