@@ -97,8 +97,11 @@ bool CBotBody::uninit()
 void CBotBody::setPlayerControlled(bool controlled)
 {
     CBot::setPlayerControlled(controlled);
-    if (controlled)
+    if (controlled && getSeat() && getOwner())
+    {
         postSeatToMission();
+        getOwner()->onPlayerBotChanged(this);
+    }
 }
 
 void CBotBody::postSeatToMission()
@@ -255,8 +258,20 @@ void CBotBody::updateLifeState()
     setInfoFlags(m_Motion.isDead() ? flags : flags | BOT_INFO_ALIVE);
     for (CController* controller : getControllers())
         controller->setInputBlocked(m_Motion.isDead());
-    if (m_Motion.isDead() && !isNetReplica() && (getLocalFlags() & BOT_LOCAL_PLAYER) && getOwner())
+    if (!m_Motion.isDead() || isNetReplica())
+        return;
+    if ((getLocalFlags() & BOT_LOCAL_PLAYER) && getOwner())
         getOwner()->sendPlayerState();
+    if (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT)
+    {
+        // The local player's input goes to the next living crew member of
+        // the vehicle; without one of this machine's vehicles it is let go.
+        auto* vehicle = dynamic_cast<CControlled*>(getRootBody());
+        if (!vehicle || vehicle->isNetReplica())
+            setLocalFlags(getLocalFlags() & ~BOT_LOCAL_PLAYER_INPUT);
+        else
+            vehicle->switchCrewPosition(nullptr);
+    }
 }
 
 void CBotBody::stepBody(float dt)
@@ -274,6 +289,23 @@ void CBotBody::stepBody(float dt)
     if (getParent())
         return;
     m_Motion.stepFree(dt, freeWind());
+    stepSplash();
+}
+
+void CBotBody::stepSplash()
+{
+    float height = 0.0f;
+    if (!m_Motion.takeSplash(height))
+        return;
+    const MissionManagerSpace::DBLandscape* landscape = landscapeOf(getOwner());
+    const double* at = m_Motion.getPosition();
+    if (!landscape || !landscape->isWater(at[0], at[2]))
+        return;
+    auto* splash = dynamic_cast<CPhysicsBody*>(getOwner()->createObject(m_Config.splashConfig.c_str(), 0, SObjectAttr{}));
+    if (!splash)
+        return;
+    const double place[3] = {at[0], height + 0.1, at[2]};
+    splash->setPosition(place);
 }
 
 void CBotBody::frameRows(float rows[9]) const
@@ -425,6 +457,8 @@ bool CBotBody::boardNearbyVehicle()
             return true;
         }
         host->appendText("Attached true\n");
+        if (host->isFirstPersonView())
+            vehicle->setPlayerFocus(true);
         return false;
     }
     return false;

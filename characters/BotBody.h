@@ -138,6 +138,8 @@ private:
     // Message 54 with the seat's id, when seated.
     void postSeatToMission();
     void stepBody(float dt);
+    // Over water, the splash object where this fall first went under.
+    void stepSplash();
     void postHealthReport(float dt);
     float seatCanopy() const;
     bool isBurning() const;

@@ -7,6 +7,7 @@
 #include "characters/BotRotation.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace MissionManagerSpace
 {
@@ -105,6 +106,13 @@ public:
     int32_t getDestroyCountdown() const { return m_iDestroyCountdown; }
     float getLastCanopyOpen() const { return m_fLastCanopyOpen; }
     bool isSplashed() const { return m_bSplashed; }
+    // Whether this fall's splash was marked since the last call, and the
+    // surface height there (the mark is taken once).
+    bool takeSplash(float& surfaceHeight)
+    {
+        surfaceHeight = m_fSplashHeight;
+        return std::exchange(m_bSplashPending, false);
+    }
     bool wantsWake() const { return m_bWake; }
     float getMass() const { return MASS; }
     float getInertia() const { return MASS * 0.25083333f; }
@@ -135,6 +143,8 @@ private:
     bool m_bVulnerable = true;
     bool m_bTumbling = false;
     bool m_bSplashed = false;
+    bool m_bSplashPending = false;
+    float m_fSplashHeight = 0.0f;
     bool m_bWake = false;
     double m_adPosition[3] = {0.0, 0.0, 0.0};
     double m_adWalkVelocity[3] = {0.0, 0.0, 0.0};

@@ -14,9 +14,11 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/mission/Mission.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -387,4 +389,151 @@ TEST_F(BotBodyTest, TheHeadStepFeedsTheHeadBody)
     bot.removeController(&mover);
     bot.addController(&input);
     bot.setHead(&head);
+}
+
+namespace
+{
+// A vehicle that counts the hand-overs of the local player's input.
+class CHandOverVehicle : public CControlled
+{
+public:
+    CHandOverVehicle(int32_t gid, ISimulationHost* host) : CControlled(gid, 5, host, GOT_PLANE) {}
+    bool switchCrewPosition(CBot* target) override
+    {
+        targets.push_back(target);
+        return true;
+    }
+    std::vector<CBot*> targets;
+};
+} // namespace
+
+TEST_F(BotBodyTest, OnDeathTheLocalPlayersInputGoesToTheNextCrewMemberOrIsLetGo)
+{
+    struct SCase
+    {
+        const char* name;
+        bool seated;
+        bool replicaVehicle;
+        uint32_t flags;
+        size_t handOvers;
+        bool keepsInput;
+    };
+    const SCase cases[] = {
+        {"seated in a vehicle of this machine", true, false, BOT_LOCAL_PLAYER_INPUT, 1, true},
+        {"seated in a network copy", true, true, BOT_LOCAL_PLAYER_INPUT, 0, false},
+        {"on foot", false, false, BOT_LOCAL_PLAYER_INPUT, 0, false},
+        {"not the local player's", true, false, 0, 0, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CBotTestHost caseHost;
+        CBotBody person{0x1100, 5, &caseHost, GOT_BOT};
+        CFGREADER reader;
+        parse(reader, "");
+        person.init(&reader, SObjectAttr{});
+        CHandOverVehicle vehicle{0x3100, &caseHost};
+        CFGREADER vehicleReader;
+        parse(vehicleReader, "attach 0 { }\n");
+        vehicle.init(&vehicleReader, SObjectAttr{});
+        if (c.replicaVehicle)
+            vehicle.setNetReplica();
+        if (c.seated)
+            ASSERT_TRUE(vehicle.attachChild(&person, 0));
+        person.setLocalFlags(person.getLocalFlags() | c.flags);
+        person.getBotDamage().kill();
+        EXPECT_EQ(vehicle.targets.size(), c.handOvers);
+        if (!vehicle.targets.empty())
+            EXPECT_EQ(vehicle.targets[0], nullptr); // the next living member
+        EXPECT_EQ((person.getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) != 0, c.keepsInput);
+        if (c.seated)
+            vehicle.detachChild(&person);
+    }
+}
+
+TEST_F(BotBodyTest, TheCameraHearsOfTheSeatedPlayerAndBoardingInFirstPersonTakesTheFocus)
+{
+    bot.setPlayerControlled(true); // on foot: not told
+    EXPECT_TRUE(host.playerBots.empty());
+    CControlled plane{0x3002, 5, &host, GOT_PLANE};
+    CFGREADER planeReader;
+    parse(planeReader, "attach 0 { }\n");
+    plane.init(&planeReader, SObjectAttr{});
+    host.bodies.pushBack(&plane);
+    host.firstPerson = true;
+    EXPECT_FALSE(bot.boardNearbyVehicle());
+    EXPECT_EQ(bot.getSeat(), &plane);
+    EXPECT_TRUE(plane.hasPlayerFocus());
+    bot.setPlayerControlled(true);
+    ASSERT_EQ(host.playerBots.size(), 1u);
+    EXPECT_EQ(host.playerBots[0], &bot);
+    plane.detachChild(&bot);
+
+    // Boarding in an outside view leaves the focus where it was.
+    CControlled other{0x3003, 5, &host, GOT_PLANE};
+    other.init(&planeReader, SObjectAttr{});
+    host.bodies.erase(0);
+    host.bodies.pushBack(&other);
+    host.firstPerson = false;
+    EXPECT_FALSE(bot.boardNearbyVehicle());
+    EXPECT_EQ(bot.getSeat(), &other);
+    EXPECT_FALSE(other.hasPlayerFocus());
+    other.detachChild(&bot);
+}
+
+namespace
+{
+// A host with a landscape: flat ground at height 0, water or dry.
+class CLandscapeHost : public CBotTestHost
+{
+public:
+    MissionManagerSpace::MissionManager* getMissionManager() override { return &manager; }
+    MissionManagerSpace::MissionManager manager;
+};
+
+// An object that keeps the place it is given.
+class CPlacedBody : public CPhysicsBody
+{
+public:
+    using CPhysicsBody::CPhysicsBody;
+    void setPosition(const double position[3]) override { std::copy(position, position + 3, at); }
+    double at[3] = {0.0, 0.0, 0.0};
+};
+} // namespace
+
+TEST(BotBodySplash, AFallUnderTheWaterMakesOneSplashAtTheSurface)
+{
+    for (const bool water : {true, false})
+    {
+        SCOPED_TRACE(water ? "over water" : "on land");
+        CLandscapeHost landscapeHost;
+        landscapeHost.manager.getDBLandscape()->setFlatMap(0.0f, water);
+        std::vector<std::unique_ptr<CPlacedBody>> splashes;
+        landscapeHost.creator = [&](const std::string&, const SObjectAttr&) -> CGameObject* {
+            splashes.push_back(std::make_unique<CPlacedBody>(0x4000 + static_cast<int32_t>(splashes.size()), 5,
+                                                              &landscapeHost, 0));
+            return splashes.back().get();
+        };
+        CBotBody person{0x1100, 5, &landscapeHost, GOT_BOT};
+        CFGREADER reader;
+        const char* keys = "splashconfig = Spray.txt\n";
+        reader.ParseText(keys, std::strlen(keys), "cfg.txt");
+        person.init(&reader, SObjectAttr{});
+        const double under[3] = {3.0, -1.0, 4.0};
+        person.setPosition(under);
+        person.getMotion().setActionState(BOT_FALLING);
+        person.update(0.02f);
+        person.update(0.02f);
+        if (!water)
+        {
+            EXPECT_TRUE(landscapeHost.created.empty());
+            continue;
+        }
+        ASSERT_EQ(landscapeHost.created.size(), 1u); // once in a fall
+        EXPECT_EQ(landscapeHost.created[0], "Spray.txt");
+        ASSERT_EQ(splashes.size(), 1u);
+        EXPECT_DOUBLE_EQ(splashes[0]->at[0], 3.0);
+        EXPECT_NEAR(splashes[0]->at[1], 0.1, 1e-6);
+        EXPECT_DOUBLE_EQ(splashes[0]->at[2], 4.0);
+    }
 }
