@@ -73,6 +73,7 @@ void CBotHead::clearParent()
 void CBotHead::update(float timeStep)
 {
     CPhysicsBody::update(timeStep);
+    dizzinessSimulate(timeStep);
     if (!m_pOwnerBot || !(m_pOwnerBot->getLocalFlags() & HEAD_DRIVEN_FLAGS))
         return;
     stepShake(timeStep);
@@ -87,7 +88,46 @@ void CBotHead::update(float timeStep)
         for (int k = 0; k < 3; ++k)
             body.rows[i][k] = static_cast<float>(world[i * 4 + k]);
     }
-    m_Motion.stepInertia(body, timeStep);
+    float dizziness[3];
+    for (int i = 0; i < 3; ++i)
+        dizziness[i] = getDizzinessOutput(i);
+    m_Motion.stepInertia(body, timeStep, m_bDizzyActive ? dizziness : nullptr);
+}
+
+void CBotHead::dizzinessSimulate(float dt)
+{
+    if (!m_pOwnerBot || !(m_pOwnerBot->isPlayerControlled() || m_bDizzyActive))
+        return;
+    const auto* physiology = dynamic_cast<const CBotPhysiology*>(m_pOwnerBot);
+    const double d = physiology ? physiology->getDizziness() : 0.0;
+    if (!m_bDizzyActive && !(d > 0.0))
+        return;
+    if (!m_bDizzinessReady)
+    {
+        for (size_t i = 0; i < m_DizzinessRandomizers.size(); ++i)
+        {
+            // Each swing its own sequence, so the three axes do not move as one.
+            m_DizzinessRandomizers[i].setSeed(static_cast<uint32_t>(getGID()) * 3u + static_cast<uint32_t>(i) + 1u);
+            m_DizzinessRandomizers[i].init(1.0, 3.0, 1.0);
+            m_DizzinessFilters[i].reset(0.0);
+            m_DizzinessFilters[i].setTimeConstant(1.5 * Kestrin::g_SecondOrderRate);
+        }
+        m_bDizzinessReady = true;
+    }
+    m_bDizzyActive = d > 0.0;
+    const double timeConstant = (3.0 - 1.5 * d) * Kestrin::g_SecondOrderRate;
+    static constexpr double amplitude[3] = {40.0, 30.0, 50.0};
+    for (size_t i = 0; i < m_DizzinessRandomizers.size(); ++i)
+    {
+        m_DizzinessRandomizers[i].step(dt);
+        const double v = m_DizzinessRandomizers[i].getValue();
+        Kestrin::CSecondOrderFilter& filter = m_DizzinessFilters[i];
+        filter.setInput(d * amplitude[i] * (2.0 * v - 1.0));
+        filter.setTimeConstant(timeConstant);
+        filter.step(dt);
+        if (std::fabs(filter.getOutput()) > 0.001)
+            m_bDizzyActive = true;
+    }
 }
 
 bool CBotHead::getViewAngles(float* fov) const

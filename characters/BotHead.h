@@ -11,6 +11,9 @@
 
 #include "objects/PhysicsBody.h"
 
+#include "platform/physics/Filters.h"
+
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -44,9 +47,17 @@ public:
     const double* getPosition() const override { return m_Motion.getLocalPosition(); }
     void setParent(CPhysicsBody* parent) override;
     void clearParent() override;
-    // The body's update, then, for a person that is player-controlled or
-    // driven by the local player's input, the shake and the inertial model.
+    // The body's update, the dizziness, then, for a person that is
+    // player-controlled or driven by the local player's input, the shake and
+    // the inertial model.
     void update(float timeStep) override;
+    // Three filtered random swings (yaw, pitch, roll in degrees, up to 40,
+    // 30 and 50 at full level) driven by the person's dizziness level: they
+    // start with a player-controlled person's first dizziness above 0 and
+    // run until every swing has died away below 0.001.
+    void dizzinessSimulate(float dt);
+    bool isDizzy() const { return m_bDizzyActive; }
+    float getDizzinessOutput(int axis) const { return static_cast<float>(m_DizzinessFilters[axis].getOutput()); }
     void collectArgValues(TAnimationVals& list) override;
     void fillRootRenderState(SBodyRenderRecord& record) override { (void)record; }
     // The pose relative to the person: shake plus view offset, and the
@@ -98,6 +109,10 @@ private:
 
     CBotHeadMotion m_Motion;
     CBot* m_pOwnerBot = nullptr; // the parent as a person, not owned
+    std::array<Kestrin::CSimulatedRandomizer, 3> m_DizzinessRandomizers;
+    std::array<Kestrin::CSecondOrderFilter, 3> m_DizzinessFilters;
+    bool m_bDizzinessReady = false;
+    bool m_bDizzyActive = false;
     int32_t m_iGunVisArg = 0, m_iGunScaleArg = 0, m_iGunZAxisArg = 0, m_iGunYAxisArg = 0;
     bool m_bDropsEnabled = true;
     bool m_bCorrectionEnabled = true;
