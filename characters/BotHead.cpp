@@ -1,12 +1,16 @@
 #include "characters/BotHead.h"
 
 #include "characters/BotBody.h"
+#include "characters/BotCharacter.h"
+#include "characters/CharacterAnimator.h"
+#include "characters/HandGun.h"
 
 #include "objects/Controlled.h"
 #include "objects/MathHelpers.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgPool.h"
+#include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
 
 #include <algorithm>
@@ -27,12 +31,24 @@ CBotHead::CBotHead(int32_t gid, uint32_t configHash, ISimulationHost* owner)
 {
 }
 
+CBotHead::~CBotHead() = default;
+
 bool CBotHead::init(CFGREADER* reader, const SObjectAttr& attributes)
 {
+    m_iAnimChannel = 0;
     if (!CPhysicsBody::init(reader, attributes))
         return false;
     if (reader)
     {
+        if (const char* file = reader->GetVarString("animator", nullptr); file && *file)
+        {
+            m_pAnimator = std::make_unique<CCharacterAnimator>(file);
+            if (m_pAnimator->getAnimationCount() > 0)
+            {
+                bool active = false;
+                m_pAnimator->getAnimationAt(0, m_iAnimChannel, active);
+            }
+        }
         m_iGunVisArg = reader->GetVarInt("GunVisArg", 0);
         m_iGunScaleArg = reader->GetVarInt("GunScaleArg", 0);
         m_iGunZAxisArg = reader->GetVarInt("GunZAxisArg", 0);
@@ -41,6 +57,12 @@ bool CBotHead::init(CFGREADER* reader, const SObjectAttr& attributes)
     }
     addImageAttributes(IA_BLENDINGANIM);
     return true;
+}
+
+bool CBotHead::uninit()
+{
+    m_pAnimator.reset();
+    return CPhysicsBody::uninit();
 }
 
 void CBotHead::setPosition(const double position[3])
@@ -74,6 +96,7 @@ void CBotHead::update(float timeStep)
 {
     CPhysicsBody::update(timeStep);
     dizzinessSimulate(timeStep);
+    updateGunAnimation(timeStep);
     if (!m_pOwnerBot || !(m_pOwnerBot->getLocalFlags() & HEAD_DRIVEN_FLAGS))
         return;
     stepShake(timeStep);
@@ -132,9 +155,55 @@ void CBotHead::dizzinessSimulate(float dt)
 
 bool CBotHead::getViewAngles(float* fov) const
 {
-    // Without a drawn gun known to the head the field of view is left alone.
-    (void)fov;
+    // The gun is asked of the character again: the one seen last tick may
+    // be gone.
+    const auto* character = dynamic_cast<const CBotCharacter*>(m_pOwnerBot);
+    const CHandGun* gun = character ? character->getCurrentHandGun() : nullptr;
+    if (fov && gun && gun == m_pLastHandGun)
+        *fov = gun->getFov();
     return m_bZoomActive && std::max(m_fSightZoom, m_fZoomInput) >= 1.0f;
+}
+
+void CBotHead::updateGunAnimation(float dt)
+{
+    auto* character = dynamic_cast<CBotCharacter*>(m_pOwnerBot);
+    if (!character || !m_pAnimator)
+        return;
+    CCharacterAnimator& animator = *m_pAnimator;
+    animator.advance(dt);
+    CHandGun* gun = character->getCurrentHandGun();
+    const bool delegated = character->isHandGunDelegated();
+    if (gun != m_pLastHandGun || delegated != m_bLastDelegated)
+    {
+        animator.play(m_iAnimChannel, "idle", 1.0f);
+        m_pLastHandGun = gun;
+        m_bLastDelegated = delegated;
+        m_bAimPending = gun != nullptr;
+    }
+    else if (gun && !delegated)
+    {
+        const int32_t event = gun->takeEvent(true);
+        if (event == CHandGun::EVENT_DRAWN)
+            m_bAimPending = true;
+        const bool empty = gun->getLoaded(0) == 0;
+        if (!m_bAimPending)
+        {
+            if (event == CHandGun::EVENT_FIRED_FIRST)
+                animator.play(m_iAnimChannel, gun->getAnimationName(empty ? 3 : 2).c_str(), 1.0f);
+            else if (event == CHandGun::EVENT_RELOADED_FIRST)
+                animator.play(m_iAnimChannel, gun->getAnimationName(4).c_str(), 1.0f);
+        }
+        else if (animator.getTrackAnimationName(m_iAnimChannel, 0) == "idle" &&
+                 animator.getTrackAnimationName(m_iAnimChannel, 1).empty())
+        {
+            m_fGunVisValue = gun->getVisAnimValue();
+            animator.play(m_iAnimChannel, gun->getAnimationName(empty ? 1 : 0).c_str(), 1.0f);
+            m_bAimPending = false;
+        }
+    }
+    m_bZoomActive = !m_sSightMode.empty() &&
+                    animator.getTrackAnimationName(m_iAnimChannel, 0).find(m_sSightMode) != std::string::npos;
+    m_fSightZoom = m_bZoomActive ? 1.0f : -1.0f;
 }
 
 void CBotHead::setLookOverride(bool on, const float rotation[4])
@@ -186,6 +255,18 @@ void CBotHead::collectArgValues(TAnimationVals& list)
 {
     addAnimationVal(list, m_iGunZAxisArg, m_Motion.gunZAxisValue(), 0);
     addAnimationVal(list, m_iGunYAxisArg, m_Motion.gunYAxisValue(), 0);
+    if (m_pAnimator)
+    {
+        const auto& output = m_pAnimator->getOutput();
+        for (int i = 0; i < output.size(); ++i)
+            addAnimationVal(list, output[i].argumentId, output[i].value, 0);
+        addAnimationVal(list, m_iGunVisArg, m_fGunVisValue, 0);
+        if (m_iGunScaleArg != 0)
+        {
+            const bool headset = input::g_pInputInterface && input::g_pInputInterface->getHeadset();
+            addAnimationVal(list, m_iGunScaleArg, headset ? 1.0f : 0.0f, 0);
+        }
+    }
     collectDropsAndCue();
     const bool localInput = getParent() && (getParent()->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT);
     const CControlled* vehicle = m_pOwnerBot ? m_pOwnerBot->getSeat() : nullptr;

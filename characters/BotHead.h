@@ -15,11 +15,14 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace SimulationSystem
 {
 class CBot;
+class CCharacterAnimator;
+class CHandGun;
 
 constexpr uint16_t IA_BLENDINGANIM = 0x200;
 constexpr int32_t HEAD_EFFECT_COUNT = 19;
@@ -35,12 +38,15 @@ class CBotHead : public CPhysicsBody
 {
 public:
     CBotHead(int32_t gid, uint32_t configHash, ISimulationHost* owner);
+    ~CBotHead() override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CBotHead"; }
 
-    // The body's init, then "GunVisArg", "GunScaleArg", "GunZAxisArg",
-    // "GunYAxisArg" (default 0) and "DropsEnabled" (default true); adds
-    // IA_BLENDINGANIM.
+    // The body's init, then the first-person animator of the hand guns
+    // ("animator"; its first channel is the one the head plays on),
+    // "GunVisArg", "GunScaleArg", "GunZAxisArg", "GunYAxisArg" (default 0)
+    // and "DropsEnabled" (default true); adds IA_BLENDINGANIM.
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
+    bool uninit() override;
     // The eye position in the person's frame; the body's position is not
     // moved, and getPosition answers this position.
     void setPosition(const double position[3]) override;
@@ -57,6 +63,15 @@ public:
     // run until every swing has died away below 0.001.
     void dizzinessSimulate(float dt);
     bool isDizzy() const { return m_bDizzyActive; }
+    // The first-person gun of a character: idle on a change of gun, the
+    // aiming animation once the figure is idle, the fire, last-round and
+    // reload animations by the gun's events; then the sight zoom by the
+    // name on the first track.
+    void updateGunAnimation(float dt);
+    CCharacterAnimator* getAnimator() const { return m_pAnimator.get(); }
+    int32_t getAnimChannel() const { return m_iAnimChannel; }
+    float getGunVisValue() const { return m_fGunVisValue; }
+    bool isZoomActive() const { return m_bZoomActive; }
     float getDizzinessOutput(int axis) const { return static_cast<float>(m_DizzinessFilters[axis].getOutput()); }
     void collectArgValues(TAnimationVals& list) override;
     void fillRootRenderState(SBodyRenderRecord& record) override { (void)record; }
@@ -83,7 +98,9 @@ public:
     void setSightMode(const char* mode) { m_sSightMode = mode ? mode : ""; }
     float getSightZoom() const { return m_fSightZoom; }
     // True while the sight zoom is on and max(sightZoom, zoomInput) >= 1.
-    // fov (may be null) is written only while the head knows a drawn gun.
+    // fov (may be null) takes the drawn gun's sight field of view (radians,
+    // negative without one) and is written only while the head knows a
+    // drawn gun.
     bool getViewAngles(float* fov) const;
     // The mouse-look view replaces the angles by a rotation (x, y, z, w).
     void setLookOverride(bool on, const float rotation[4] = nullptr);
@@ -113,6 +130,14 @@ private:
     std::array<Kestrin::CSecondOrderFilter, 3> m_DizzinessFilters;
     bool m_bDizzinessReady = false;
     bool m_bDizzyActive = false;
+    std::unique_ptr<CCharacterAnimator> m_pAnimator;
+    int32_t m_iAnimChannel = 0;
+    float m_fGunVisValue = 0.0f;
+    // The character's drawn gun as seen last tick: only compared, never
+    // reached through.
+    const CHandGun* m_pLastHandGun = nullptr;
+    bool m_bLastDelegated = false;
+    bool m_bAimPending = false;
     int32_t m_iGunVisArg = 0, m_iGunScaleArg = 0, m_iGunZAxisArg = 0, m_iGunYAxisArg = 0;
     bool m_bDropsEnabled = true;
     bool m_bCorrectionEnabled = true;

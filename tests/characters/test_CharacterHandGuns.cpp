@@ -21,6 +21,8 @@ public:
                                      " StartSpeed = 300\n Ammo = 12\n Capacity = 6\n FName = bullets/pistol\n}\n");
         setConfig("guns/flare.txt", "NeedOpenCockpit = 1\nLockTime = 0.5\nclip {\n Ammo = 4\n Capacity = 1\n}\n");
         setConfig("guns/" + std::string(64, 'x'), "clip {\n Ammo = 2\n}\n");
+        setConfig("guns/scope.txt", "NarrowFOV = 1\nFOV = 20\nLockTime = 0.2\nVisAnimVal = 0.25\nAnim_Aim = aim_zoom\nclip {\n Ammo = 4\n"
+                                    " Capacity = 2\n FName = bullets/pistol\n}\n");
     }
     void* createBatchItem(const char* name, uint32_t size) override
     {
@@ -273,4 +275,147 @@ TEST_F(HandGunCharacterTest, AimingPosesFollowTheLookAtMostEvery25Ticks)
     EXPECT_EQ(bot.getAimingPose(), -1);
     ASSERT_TRUE(bot.getCommandI(CHARACTER_CMD_ACTION, &word));
     EXPECT_EQ(word & 0xFF, BOT_SEATED);
+}
+
+namespace
+{
+// The first-person gun: a head with its own figure on the person.
+class FirstPersonGunTest : public HandGunCharacterTest
+{
+protected:
+    void initFirstPerson()
+    {
+        std::string figure = "keyframes = Figures/Gun.kfr\nframescount = 100\nfps = 10\nargalias = 1, 1\n";
+        int frame = 0;
+        for (const char* name : {"idle", "aiming", "aiming_empty", "fire", "fire_last", "reload", "aim_zoom"})
+        {
+            figure += std::string("animation ") + name + " { range = " + std::to_string(frame) + ", " +
+                      std::to_string(frame + 10) + " }\n";
+            frame += 10;
+        }
+        const std::string keys = "animator = " + writeTestFile("gun_figure.txt", figure) + "\nGunVisArg = 30\nGunScaleArg = 31\n";
+        parse(headReader, keys);
+        ASSERT_TRUE(gunHead.init(&headReader, SObjectAttr{}));
+        initBot("gun = guns/pistol.txt\ngun = guns/scope.txt\n");
+        bot.setHead(&gunHead);
+        gunHead.setParent(&bot);
+        bot.setLocalFlags(bot.getLocalFlags() | BOT_LOCAL_PLAYER_INPUT);
+        seat();
+        step();
+    }
+    ~FirstPersonGunTest() override
+    {
+        gunHead.clearParent();
+        bot.setHead(&head);
+        gunHead.uninit();
+    }
+    void step(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            tick();
+            gunHead.update(0.02f);
+        }
+    }
+    void fire()
+    {
+        host.buffer.setControl("BC_GUNFIRE", 1.0f, 1 << inputinterface::BUTTON_PRESSES_SHIFT);
+        step();
+        host.buffer.setControl("BC_GUNFIRE", 0.0f, 0);
+    }
+    // The name on the head's first track, and on its second (the incoming one while blending).
+    std::string track(int index) const
+    {
+        return gunHead.getAnimator()->getTrackAnimationName(gunHead.getAnimChannel(), index);
+    }
+    std::string shown() const { return track(1).empty() ? track(0) : track(1); }
+    float arg(int32_t id)
+    {
+        TAnimationVals list;
+        gunHead.collectArgValues(list);
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i].m_iId == id)
+                return list[i].m_fValue;
+        return -99.0f;
+    }
+    CFGREADER headReader;
+    CBotHead gunHead{0x1002, 5, &host};
+};
+} // namespace
+
+TEST_F(FirstPersonGunTest, DrawingAimsFiringAndReloadingPlayOnTheHeadsFigure)
+{
+    initFirstPerson();
+    ASSERT_NE(gunHead.getAnimator(), nullptr);
+    EXPECT_EQ(gunHead.getAnimChannel(), 1);
+    EXPECT_NE(shown(), "aiming"); // no gun: no aim
+    vehicle.setCanopyOpen(1.0f);
+    ASSERT_TRUE(bot.selectHandGun(0));
+    step();
+    EXPECT_EQ(shown(), "idle"); // a new gun: idle first
+    EXPECT_EQ(arg(30), 0.0f);
+    step(60); // drawn, idle settled: the aim
+    EXPECT_EQ(shown(), "aiming");
+    EXPECT_FLOAT_EQ(arg(30), 0.046875f); // the gun's visible-gun value
+    EXPECT_EQ(arg(31), 0.0f);            // no headset
+    EXPECT_FALSE(gunHead.isZoomActive()); // "zoom" is not in "aiming"
+    float fov = 7.0f;
+    EXPECT_FALSE(gunHead.getViewAngles(&fov));
+    EXPECT_FLOAT_EQ(fov, -1.0f * 0.017453292f); // the drawn pistol has no sight field
+
+    fire();
+    EXPECT_EQ(shown(), "fire");
+    for (int i = 0; i < 4; ++i)
+    {
+        step(30);
+        fire();
+    }
+    step(30);
+    fire(); // the sixth: without a lock time the magazine is refilled at once
+    EXPECT_EQ(bot.getHandGun(0)->getLoaded(0), 6);
+    EXPECT_EQ(shown(), "reload");
+}
+
+TEST_F(FirstPersonGunTest, TheLastRoundHasItsOwnAnimationBeforeTheReload)
+{
+    initFirstPerson();
+    vehicle.setCanopyOpen(1.0f);
+    ASSERT_TRUE(bot.selectHandGun(1)); // two rounds a magazine, a lock of 10 ticks
+    step(60);
+    fire();
+    EXPECT_EQ(shown(), "fire");
+    step(30);
+    fire();
+    EXPECT_EQ(bot.getHandGun(1)->getLoaded(0), 0);
+    EXPECT_EQ(shown(), "fire_last");
+    step(10); // the lock runs out
+    EXPECT_EQ(bot.getHandGun(1)->getLoaded(0), 2);
+    EXPECT_EQ(shown(), "reload");
+}
+
+TEST_F(FirstPersonGunTest, AScopedGunsAimTurnsTheSightZoomOn)
+{
+    initFirstPerson();
+    vehicle.setCanopyOpen(1.0f);
+    ASSERT_TRUE(bot.selectHandGun(1));
+    step(60);
+    EXPECT_EQ(shown(), "aim_zoom");
+    EXPECT_FLOAT_EQ(arg(30), 0.25f);
+    for (int i = 0; i < 60 && !gunHead.isZoomActive(); ++i)
+        step(); // the aim takes the first track once the blend is over
+    EXPECT_TRUE(gunHead.isZoomActive());
+    EXPECT_EQ(gunHead.getSightZoom(), 1.0f);
+    float fov = 0.0f;
+    EXPECT_TRUE(gunHead.getViewAngles(&fov));
+    EXPECT_NEAR(fov, 20.0f * 0.017453292f, 1e-6f);
+    // Holstered: idle again, the zoom off, the field of view left alone.
+    step(30);
+    ASSERT_TRUE(bot.selectHandGun(-1));
+    step(40);
+    EXPECT_EQ(shown(), "idle");
+    EXPECT_FALSE(gunHead.isZoomActive());
+    EXPECT_EQ(gunHead.getSightZoom(), -1.0f);
+    fov = 3.0f;
+    EXPECT_FALSE(gunHead.getViewAngles(&fov));
+    EXPECT_EQ(fov, 3.0f);
 }
