@@ -8,6 +8,7 @@
 #include "objects/BodyReplication.h"
 #include "objects/Controlled.h"
 #include "objects/Controller.h"
+#include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace SimulationSystem
 {
@@ -37,6 +39,10 @@ constexpr int32_t CMD_CREW_FLAGS = 2000;         // byte 0: the crew can be hurt
 constexpr float TWO_PI = 6.28318531f;
 constexpr int32_t GUI_MESSAGE_AI_DRIVES = 7; // held while an AI drives the player's person
 constexpr double BOARDING_REACH = 1.5; // m, horizontally
+// The camera kinds the head step looks at: the turret view (the look cone
+// of a sight) and the mouse-control view (the mouse looks).
+constexpr int32_t VIEW_KIND_TURRET = 14;
+constexpr int32_t VIEW_KIND_MOUSE_CONTROL = 16;
 // The configuration whose snaps serve a person on foot.
 constexpr const char* EMPTY_BOT_CONFIG = "data\\LuaScripts\\WorldObjects\\emptybot.txt";
 
@@ -478,9 +484,12 @@ void CBotBody::stepHead(int32_t type, float dt)
     if (getSeat())
         updateHeadBox(*getSeat());
     stepHeadInputs(type, rate);
-    const float* n = m_Config.neckLimits;
-    const SNeckLimits limits{n[0], n[1], n[2], n[3], n[4], n[5]};
-    m_HeadAngles.smooth(m_afHeadInputs[0], m_afHeadInputs[1], m_afHeadInputs[2], rate, false, limits);
+    const int32_t viewKind = getOwner() ? getOwner()->getCurrentViewKind() : -1;
+    const bool hasLookAxis = m_afLookAxis[0] != 0.0f || m_afLookAxis[1] != 0.0f || m_afLookAxis[2] != 0.0f;
+    if (viewKind == VIEW_KIND_TURRET && hasLookAxis)
+        stepLookCone(type, rate);
+    else
+        smoothHeadAngles(rate);
     // The head offset: on foot none; seated, the translation inputs scaled
     // into the cockpit's overall box.
     for (float& x : m_afHeadOffset)
@@ -498,12 +507,88 @@ void CBotBody::stepHead(int32_t type, float dt)
     }
     if (!head)
         return;
+    const double eye[3] = {m_afHeadOffset[0], m_afHeadOffset[1], m_afHeadOffset[2]};
+    // The mouse-look view: the head looks where the mouse-control camera
+    // operator looks, relative to the person.
+    CPhysicsBody* mouse = viewKind == VIEW_KIND_MOUSE_CONTROL && getOwner()
+                              ? getOwner()->findFirstObjectOfType(GOT_MOUSECONTROLCAMERAOPERATOR)
+                              : nullptr;
+    if (mouse)
+    {
+        const double* op = mouse->getWorldTransform();
+        const double* own = getWorldTransform();
+        float relative[9];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                relative[r * 3 + c] = static_cast<float>(op[r * 4] * own[c * 4] + op[r * 4 + 1] * own[c * 4 + 1] +
+                                                         op[r * 4 + 2] * own[c * 4 + 2]);
+        float rotation[4];
+        quaternionFromRotation3f(relative, rotation);
+        head->setLookOverride(true, rotation);
+        head->setPosition(eye);
+        return;
+    }
     // The head body takes the eye position and the look of this tick.
     head->setLookOverride(false);
-    const double eye[3] = {m_afHeadOffset[0], m_afHeadOffset[1], m_afHeadOffset[2]};
     head->setPosition(eye);
     head->setLookAngles(m_HeadAngles.roll, m_HeadAngles.yaw, m_HeadAngles.pitch);
     head->setZoomInput(m_fHeadZoom);
+}
+
+SNeckLimits CBotBody::neckLimits() const
+{
+    const float* n = m_Config.neckLimits;
+    return SNeckLimits{n[0], n[1], n[2], n[3], n[4], n[5]};
+}
+
+void CBotBody::smoothHeadAngles(float rate)
+{
+    m_HeadAngles.smooth(m_afHeadInputs[0], m_afHeadInputs[1], m_afHeadInputs[2], rate, false, neckLimits());
+}
+
+void CBotBody::stepLookCone(int32_t type, float rate)
+{
+    smoothHeadAngles(rate);
+    const SNeckLimits limits = neckLimits();
+    float pitchA = 0.0f, yawA = 0.0f;
+    if (limitLook(m_HeadAngles, m_afLookAxis, m_fLookLimitAngle * 0.5f, false, limits, pitchA, yawA))
+    {
+        float pitchB = 0.0f, yawB = 0.0f;
+        float& pitch = m_afHeadInputs[1];
+        float& yaw = m_afHeadInputs[2];
+        if (limitLook(m_HeadAngles, m_afLookAxis, m_fLookLimitAngle, false, limits, pitchB, yawB))
+        {
+            // Outside the whole cone: straight onto it.
+            pitch = pitchB;
+            yaw = yawB;
+        }
+        else
+        {
+            // Between half the cone and its edge: drawn back gently, the
+            // yaw along the shorter way round (inputs -1..1 span the circle).
+            const float k = 0.15f * rate;
+            float turn = yawA - yaw;
+            if (turn > 1.0f)
+                turn -= 2.0f;
+            else if (turn < -1.0f)
+                turn += 2.0f;
+            yaw += turn * k;
+            if (yaw > 1.0f)
+                yaw -= 2.0f;
+            else if (yaw < -1.0f)
+                yaw += 2.0f;
+            pitch += (pitchA - pitch) * k;
+        }
+        // The control axes agree with the new inputs.
+        for (const auto& [control, value] : {std::pair{BC_HEAD_PITCH, pitch}, std::pair{BC_HEAD_YAW, yaw}})
+            if (inputinterface::IControlValue* item = getControl(type, control))
+            {
+                inputinterface::SControlState state = item->get();
+                state.value = value;
+                item->set(state);
+            }
+        smoothHeadAngles(rate);
+    }
 }
 
 void CBotBody::updateHeadBox(const CControlled& seat)

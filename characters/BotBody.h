@@ -138,6 +138,12 @@ private:
     // Message 54 with the seat's id, when seated.
     void postSeatToMission();
     void stepBody(float dt);
+    SNeckLimits neckLimits() const;
+    void smoothHeadAngles(float rate);
+    // The look cone of a sight in the turret view: the look is held inside
+    // it, drawn back gently beyond half its angle and put on its edge
+    // beyond it; the head controls take the new inputs.
+    void stepLookCone(int32_t type, float rate);
     // Over water, the splash object where this fall first went under.
     void stepSplash();
     void postHealthReport(float dt);

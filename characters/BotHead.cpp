@@ -7,6 +7,7 @@
 
 #include "objects/Controlled.h"
 #include "objects/MathHelpers.h"
+#include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgPool.h"
@@ -393,4 +394,61 @@ void CBotHead::stepAntiShake(double position[3], float correction[4])
         }
     }
 }
+void CBotAimingHead::fillChildRenderState(SBodyRenderRecord& record)
+{
+    CBotHead::fillChildRenderState(record);
+    CPhysicsBody* parent = getParent();
+    ISimulationHost* host = getOwner();
+    CPhysicsBody* robot = parent && host ? host->findFirstObjectOfType(GOT_ROBOTCAMERAOPERATOR) : nullptr;
+    if (!robot || !(parent->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT))
+        return;
+    constexpr double kSightRange = 1000.0;
+    constexpr uint32_t kAimMask = 28;
+    const double* own = getWorldTransform();
+    const double* op = robot->getWorldTransform();
+    const double from[3] = {own[12], own[13], own[14]};
+    double aim[3];
+    for (int i = 0; i < 3; ++i)
+        aim[i] = from[i] + kSightRange * op[i];
+    double hit[3];
+    if (host->findBodyOnSegment(from, aim, hit, kAimMask, parent->getGID()))
+        std::copy(hit, hit + 3, aim);
+    auto normalised = [](double v[3]) {
+        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (length > 0.0)
+            for (int i = 0; i < 3; ++i)
+                v[i] /= length;
+    };
+    auto cross = [](const double a[3], const double b[3], double out[3]) {
+        out[0] = a[1] * b[2] - a[2] * b[1];
+        out[1] = a[2] * b[0] - a[0] * b[2];
+        out[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    double frame[9]; // rows: forward, up, right
+    double* forward = frame;
+    double* up = frame + 3;
+    double* right = frame + 6;
+    for (int i = 0; i < 3; ++i)
+        forward[i] = aim[i] - from[i];
+    normalised(forward);
+    const double operatorUp[3] = {op[4], op[5], op[6]};
+    cross(forward, operatorUp, right);
+    normalised(right);
+    cross(right, forward, up);
+    normalised(up);
+    // Relative to the parent: the aim frame times the parent's rotation transposed.
+    const double* p = parent->getWorldTransform();
+    float relative[9];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            relative[r * 3 + c] = static_cast<float>(frame[r * 3] * p[c * 4] + frame[r * 3 + 1] * p[c * 4 + 1] +
+                                                     frame[r * 3 + 2] * p[c * 4 + 2]);
+    float q[4];
+    quaternionFromRotation3f(relative, q);
+    // The head's own fill left every motion field zero and the position as
+    // it stays; only the rotation is the aim's.
+    for (int i = 0; i < 4; ++i)
+        record.m_State.m_Orientation[i] = q[i];
+}
+
 } // namespace SimulationSystem

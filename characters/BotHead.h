@@ -156,4 +156,16 @@ private:
     float m_afRotationAnchor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float m_afEffects[HEAD_EFFECT_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
 };
+// A head that turns toward what the robot camera operator looks at: the
+// pose of CBotHead, whose rotation, for a person the local player's input
+// drives while such an operator lives, is replaced by the aim at the first
+// thing on the operator's line of sight (1000 m).
+class CBotAimingHead : public CBotHead
+{
+public:
+    using CBotHead::CBotHead;
+    const char* getRuntimeClassName() const override { return "class SimulationSystem::CBotAimingHead"; }
+    void fillChildRenderState(SBodyRenderRecord& record) override;
+};
+
 } // namespace SimulationSystem

@@ -15,6 +15,7 @@ void registerCharacterClasses()
     registerCreator("CBot", &makeCreator<CNetCreator<CBotBody>>);
     registerCreator("CBotCharacter", &makeCreator<CNetCreator<CBotCharacter>>);
     registerCreator("CBotHead", &makeCreator<CNetCreator<CBotHead>>);
+    registerCreator("CBotAimingHead", &makeCreator<CNetCreator<CBotAimingHead>>);
     registerCreator("CParachute", &makeCreator<CNetCreator<CParachute>>);
     registerCreator("CBotController", &makeCreator<CSimCreator<CBotController>>);
     registerCreator("CBotInputController", &makeCreator<CSimCreator<CBotInputController>>);

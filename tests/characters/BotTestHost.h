@@ -1,12 +1,14 @@
 #pragma once
 // A simulation host for the person tests: an input buffer when asked, the
 // GUI and outgoing messages it is sent.
+#include "objects/PhysicsBody.h"
 #include "objects/QuickVector.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/input/InputBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -39,6 +41,20 @@ public:
     bool isFirstPersonView() const override { return firstPerson; }
     void setCameraViewState(int32_t state) override { cameraViewStates.push_back(state); }
     void setHandGunView(bool gunInHand) override { handGunViews.push_back(gunInHand); }
+    int32_t getCurrentViewKind() const override { return viewKind; }
+    SimulationSystem::CPhysicsBody* findFirstObjectOfType(int32_t type) override
+    {
+        auto found = firstOfType.find(type);
+        return found == firstOfType.end() ? nullptr : found->second;
+    }
+    SimulationSystem::CPhysicsBody* findBodyOnSegment(const double from[3], const double to[3], double* hitPoint,
+                                                      uint32_t mask, int32_t excludedId) override
+    {
+        segments.push_back({{from[0], from[1], from[2]}, {to[0], to[1], to[2]}, mask, excludedId});
+        if (segmentHit && hitPoint)
+            std::copy(segmentPoint, segmentPoint + 3, hitPoint);
+        return segmentHit;
+    }
     bool postOutMessage(const SStructMessage& message) override
     {
         const auto* bytes = static_cast<const char*>(message.data);
@@ -103,4 +119,17 @@ public:
     bool firstPerson = false;
     std::vector<int32_t> cameraViewStates;
     std::vector<bool> handGunViews;
+    // The camera's kind, the first objects by type, and the segment queries
+    // with the body and point they meet.
+    int32_t viewKind = -1;
+    std::map<int32_t, SimulationSystem::CPhysicsBody*> firstOfType;
+    struct SSegment
+    {
+        double from[3], to[3];
+        uint32_t mask;
+        int32_t excludedId;
+    };
+    std::vector<SSegment> segments;
+    SimulationSystem::CPhysicsBody* segmentHit = nullptr;
+    double segmentPoint[3] = {0.0, 0.0, 0.0};
 };
