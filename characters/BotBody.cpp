@@ -8,7 +8,6 @@
 #include "objects/BodyReplication.h"
 #include "objects/Controlled.h"
 #include "objects/Controller.h"
-#include "objects/MathHelpers.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -516,14 +515,9 @@ void CBotBody::stepHead(int32_t type, float dt)
     if (mouse)
     {
         const double* op = mouse->getWorldTransform();
-        const double* own = getWorldTransform();
-        float relative[9];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                relative[r * 3 + c] = static_cast<float>(op[r * 4] * own[c * 4] + op[r * 4 + 1] * own[c * 4 + 1] +
-                                                         op[r * 4 + 2] * own[c * 4 + 2]);
+        const double frame[9] = {op[0], op[1], op[2], op[4], op[5], op[6], op[8], op[9], op[10]};
         float rotation[4];
-        quaternionFromRotation3f(relative, rotation);
+        relativeRotation(frame, getWorldTransform(), rotation);
         head->setLookOverride(true, rotation);
         head->setPosition(eye);
         return;

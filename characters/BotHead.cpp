@@ -2,6 +2,7 @@
 
 #include "characters/BotBody.h"
 #include "characters/BotCharacter.h"
+#include "characters/BotHeadStep.h"
 #include "characters/CharacterAnimator.h"
 #include "characters/HandGun.h"
 
@@ -437,14 +438,8 @@ void CBotAimingHead::fillChildRenderState(SBodyRenderRecord& record)
     cross(right, forward, up);
     normalised(up);
     // Relative to the parent: the aim frame times the parent's rotation transposed.
-    const double* p = parent->getWorldTransform();
-    float relative[9];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            relative[r * 3 + c] = static_cast<float>(frame[r * 3] * p[c * 4] + frame[r * 3 + 1] * p[c * 4 + 1] +
-                                                     frame[r * 3 + 2] * p[c * 4 + 2]);
     float q[4];
-    quaternionFromRotation3f(relative, q);
+    relativeRotation(frame, parent->getWorldTransform(), q);
     // The head's own fill left every motion field zero and the position as
     // it stays; only the rotation is the aim's.
     for (int i = 0; i < 4; ++i)
