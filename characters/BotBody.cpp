@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace SimulationSystem
 {
@@ -37,6 +38,10 @@ constexpr int32_t CMD_CREW_FLAGS = 2000;         // byte 0: the crew can be hurt
 constexpr float TWO_PI = 6.28318531f;
 constexpr int32_t GUI_MESSAGE_AI_DRIVES = 7; // held while an AI drives the player's person
 constexpr double BOARDING_REACH = 1.5; // m, horizontally
+// The camera kinds the head step looks at: the turret view (the look cone
+// of a sight) and the mouse-control view (the mouse looks).
+constexpr int32_t VIEW_KIND_TURRET = 14;
+constexpr int32_t VIEW_KIND_MOUSE_CONTROL = 16;
 // The configuration whose snaps serve a person on foot.
 constexpr const char* EMPTY_BOT_CONFIG = "data\\LuaScripts\\WorldObjects\\emptybot.txt";
 
@@ -97,8 +102,11 @@ bool CBotBody::uninit()
 void CBotBody::setPlayerControlled(bool controlled)
 {
     CBot::setPlayerControlled(controlled);
-    if (controlled)
+    if (controlled && getSeat() && getOwner())
+    {
         postSeatToMission();
+        getOwner()->onPlayerBotChanged(this);
+    }
 }
 
 void CBotBody::postSeatToMission()
@@ -185,6 +193,19 @@ void CBotBody::update(float timeStep)
         input.alive = !m_Motion.isDead();
         input.playerControlled = isPlayerControlled();
         input.seated = getSeat() != nullptr;
+        // The load is measured from the third body step on.
+        if (m_iTicks > 3)
+            for (int i = 0; i < 3; ++i)
+            {
+                input.load[i] = m_Load.getLoadVector()[i];
+                input.angularVelocity[i] = m_Load.getAngularVelocity()[i];
+            }
+        if (getSeat())
+            input.vehicleOxygenSupply = getSeat()->getSupply();
+        input.inAircraft = getRootBody()->getType() == GOT_PLANE;
+        input.localPlayerInput = (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) != 0;
+        auto* head = dynamic_cast<CBotHead*>(getHead());
+        bindHeadEffects(head ? head->getEffectValues() : nullptr);
         CBotPhysiology::simulate(timeStep, input);
         setKnockedOut(isKnockedOut());
     }
@@ -242,8 +263,20 @@ void CBotBody::updateLifeState()
     setInfoFlags(m_Motion.isDead() ? flags : flags | BOT_INFO_ALIVE);
     for (CController* controller : getControllers())
         controller->setInputBlocked(m_Motion.isDead());
-    if (m_Motion.isDead() && !isNetReplica() && (getLocalFlags() & BOT_LOCAL_PLAYER) && getOwner())
+    if (!m_Motion.isDead() || isNetReplica())
+        return;
+    if ((getLocalFlags() & BOT_LOCAL_PLAYER) && getOwner())
         getOwner()->sendPlayerState();
+    if (getLocalFlags() & BOT_LOCAL_PLAYER_INPUT)
+    {
+        // The local player's input goes to the next living crew member of
+        // the vehicle; without one of this machine's vehicles it is let go.
+        auto* vehicle = dynamic_cast<CControlled*>(getRootBody());
+        if (!vehicle || vehicle->isNetReplica())
+            setLocalFlags(getLocalFlags() & ~BOT_LOCAL_PLAYER_INPUT);
+        else
+            vehicle->switchCrewPosition(nullptr);
+    }
 }
 
 void CBotBody::stepBody(float dt)
@@ -260,7 +293,24 @@ void CBotBody::stepBody(float dt)
     readCrewFlags();
     if (getParent())
         return;
-    m_Motion.stepFree(dt, nullptr);
+    m_Motion.stepFree(dt, freeWind());
+    stepSplash();
+}
+
+void CBotBody::stepSplash()
+{
+    float height = 0.0f;
+    if (!m_Motion.takeSplash(height))
+        return;
+    const MissionManagerSpace::DBLandscape* landscape = landscapeOf(getOwner());
+    const double* at = m_Motion.getPosition();
+    if (!landscape || !landscape->isWater(at[0], at[2]))
+        return;
+    auto* splash = dynamic_cast<CPhysicsBody*>(getOwner()->createObject(m_Config.splashConfig.c_str(), 0, SObjectAttr{}));
+    if (!splash)
+        return;
+    const double place[3] = {at[0], height + 0.1, at[2]};
+    splash->setPosition(place);
 }
 
 void CBotBody::frameRows(float rows[9]) const
@@ -412,6 +462,8 @@ bool CBotBody::boardNearbyVehicle()
             return true;
         }
         host->appendText("Attached true\n");
+        if (host->isFirstPersonView())
+            vehicle->setPlayerFocus(true);
         return false;
     }
     return false;
@@ -431,9 +483,12 @@ void CBotBody::stepHead(int32_t type, float dt)
     if (getSeat())
         updateHeadBox(*getSeat());
     stepHeadInputs(type, rate);
-    const float* n = m_Config.neckLimits;
-    const SNeckLimits limits{n[0], n[1], n[2], n[3], n[4], n[5]};
-    m_HeadAngles.smooth(m_afHeadInputs[0], m_afHeadInputs[1], m_afHeadInputs[2], rate, false, limits);
+    const int32_t viewKind = getOwner() ? getOwner()->getCurrentViewKind() : -1;
+    const bool hasLookAxis = m_afLookAxis[0] != 0.0f || m_afLookAxis[1] != 0.0f || m_afLookAxis[2] != 0.0f;
+    if (viewKind == VIEW_KIND_TURRET && hasLookAxis)
+        stepLookCone(type, rate);
+    else
+        smoothHeadAngles(rate);
     // The head offset: on foot none; seated, the translation inputs scaled
     // into the cockpit's overall box.
     for (float& x : m_afHeadOffset)
@@ -451,12 +506,83 @@ void CBotBody::stepHead(int32_t type, float dt)
     }
     if (!head)
         return;
+    const double eye[3] = {m_afHeadOffset[0], m_afHeadOffset[1], m_afHeadOffset[2]};
+    // The mouse-look view: the head looks where the mouse-control camera
+    // operator looks, relative to the person.
+    CPhysicsBody* mouse = viewKind == VIEW_KIND_MOUSE_CONTROL && getOwner()
+                              ? getOwner()->findFirstObjectOfType(GOT_MOUSECONTROLCAMERAOPERATOR)
+                              : nullptr;
+    if (mouse)
+    {
+        const double* op = mouse->getWorldTransform();
+        const double frame[9] = {op[0], op[1], op[2], op[4], op[5], op[6], op[8], op[9], op[10]};
+        float rotation[4];
+        relativeRotation(frame, getWorldTransform(), rotation);
+        head->setLookOverride(true, rotation);
+        head->setPosition(eye);
+        return;
+    }
     // The head body takes the eye position and the look of this tick.
     head->setLookOverride(false);
-    const double eye[3] = {m_afHeadOffset[0], m_afHeadOffset[1], m_afHeadOffset[2]};
     head->setPosition(eye);
     head->setLookAngles(m_HeadAngles.roll, m_HeadAngles.yaw, m_HeadAngles.pitch);
     head->setZoomInput(m_fHeadZoom);
+}
+
+SNeckLimits CBotBody::neckLimits() const
+{
+    const float* n = m_Config.neckLimits;
+    return SNeckLimits{n[0], n[1], n[2], n[3], n[4], n[5]};
+}
+
+void CBotBody::smoothHeadAngles(float rate)
+{
+    m_HeadAngles.smooth(m_afHeadInputs[0], m_afHeadInputs[1], m_afHeadInputs[2], rate, false, neckLimits());
+}
+
+void CBotBody::stepLookCone(int32_t type, float rate)
+{
+    smoothHeadAngles(rate);
+    const SNeckLimits limits = neckLimits();
+    float pitchA = 0.0f, yawA = 0.0f;
+    if (limitLook(m_HeadAngles, m_afLookAxis, m_fLookLimitAngle * 0.5f, false, limits, pitchA, yawA))
+    {
+        float pitchB = 0.0f, yawB = 0.0f;
+        float& pitch = m_afHeadInputs[1];
+        float& yaw = m_afHeadInputs[2];
+        if (limitLook(m_HeadAngles, m_afLookAxis, m_fLookLimitAngle, false, limits, pitchB, yawB))
+        {
+            // Outside the whole cone: straight onto it.
+            pitch = pitchB;
+            yaw = yawB;
+        }
+        else
+        {
+            // Between half the cone and its edge: drawn back gently, the
+            // yaw along the shorter way round (inputs -1..1 span the circle).
+            const float k = 0.15f * rate;
+            float turn = yawA - yaw;
+            if (turn > 1.0f)
+                turn -= 2.0f;
+            else if (turn < -1.0f)
+                turn += 2.0f;
+            yaw += turn * k;
+            if (yaw > 1.0f)
+                yaw -= 2.0f;
+            else if (yaw < -1.0f)
+                yaw += 2.0f;
+            pitch += (pitchA - pitch) * k;
+        }
+        // The control axes agree with the new inputs.
+        for (const auto& [control, value] : {std::pair{BC_HEAD_PITCH, pitch}, std::pair{BC_HEAD_YAW, yaw}})
+            if (inputinterface::IControlValue* item = getControl(type, control))
+            {
+                inputinterface::SControlState state = item->get();
+                state.value = value;
+                item->set(state);
+            }
+        smoothHeadAngles(rate);
+    }
 }
 
 void CBotBody::updateHeadBox(const CControlled& seat)

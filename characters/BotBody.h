@@ -126,20 +126,32 @@ public:
     const SBotConfig& getBotConfig() const { return m_Config; }
     int32_t getTickCount() const { return m_iTicks; }
 
+protected:
+    // The wind a free person falls through (m/s, world); null: still air.
+    virtual const float* freeWind() { return nullptr; }
+    // The person's axes in the world (forward, up, right): the seat's
+    // when seated, its own rotation on foot.
+    void frameRows(float rows[9]) const;
+
 private:
     void readControls(SBotWalkControls& controls, int32_t type);
     // Message 54 with the seat's id, when seated.
     void postSeatToMission();
     void stepBody(float dt);
+    SNeckLimits neckLimits() const;
+    void smoothHeadAngles(float rate);
+    // The look cone of a sight in the turret view: the look is held inside
+    // it, drawn back gently beyond half its angle and put on its edge
+    // beyond it; the head controls take the new inputs.
+    void stepLookCone(int32_t type, float rate);
+    // Over water, the splash object where this fall first went under.
+    void stepSplash();
     void postHealthReport(float dt);
     float seatCanopy() const;
     bool isBurning() const;
     void readCrewFlags();
     void stepHeadInputs(int32_t type, float rate);
     void updateHeadBox(const CControlled& seat);
-    // The person's axes in the world (forward, up, right): the seat's
-    // when seated, its own rotation on foot.
-    void frameRows(float rows[9]) const;
     void fillState(SBodyState& state) const;
 
     SBotConfig m_Config;

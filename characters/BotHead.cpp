@@ -1,12 +1,18 @@
 #include "characters/BotHead.h"
 
 #include "characters/BotBody.h"
+#include "characters/BotCharacter.h"
+#include "characters/BotHeadStep.h"
+#include "characters/CharacterAnimator.h"
+#include "characters/HandGun.h"
 
 #include "objects/Controlled.h"
 #include "objects/MathHelpers.h"
+#include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgPool.h"
+#include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
 
 #include <algorithm>
@@ -27,12 +33,24 @@ CBotHead::CBotHead(int32_t gid, uint32_t configHash, ISimulationHost* owner)
 {
 }
 
+CBotHead::~CBotHead() = default;
+
 bool CBotHead::init(CFGREADER* reader, const SObjectAttr& attributes)
 {
+    m_iAnimChannel = 0;
     if (!CPhysicsBody::init(reader, attributes))
         return false;
     if (reader)
     {
+        if (const char* file = reader->GetVarString("animator", nullptr); file && *file)
+        {
+            m_pAnimator = std::make_unique<CCharacterAnimator>(file);
+            if (m_pAnimator->getAnimationCount() > 0)
+            {
+                bool active = false;
+                m_pAnimator->getAnimationAt(0, m_iAnimChannel, active);
+            }
+        }
         m_iGunVisArg = reader->GetVarInt("GunVisArg", 0);
         m_iGunScaleArg = reader->GetVarInt("GunScaleArg", 0);
         m_iGunZAxisArg = reader->GetVarInt("GunZAxisArg", 0);
@@ -41,6 +59,12 @@ bool CBotHead::init(CFGREADER* reader, const SObjectAttr& attributes)
     }
     addImageAttributes(IA_BLENDINGANIM);
     return true;
+}
+
+bool CBotHead::uninit()
+{
+    m_pAnimator.reset();
+    return CPhysicsBody::uninit();
 }
 
 void CBotHead::setPosition(const double position[3])
@@ -73,6 +97,8 @@ void CBotHead::clearParent()
 void CBotHead::update(float timeStep)
 {
     CPhysicsBody::update(timeStep);
+    dizzinessSimulate(timeStep);
+    updateGunAnimation(timeStep);
     if (!m_pOwnerBot || !(m_pOwnerBot->getLocalFlags() & HEAD_DRIVEN_FLAGS))
         return;
     stepShake(timeStep);
@@ -87,14 +113,99 @@ void CBotHead::update(float timeStep)
         for (int k = 0; k < 3; ++k)
             body.rows[i][k] = static_cast<float>(world[i * 4 + k]);
     }
-    m_Motion.stepInertia(body, timeStep);
+    float dizziness[3];
+    for (int i = 0; i < 3; ++i)
+        dizziness[i] = getDizzinessOutput(i);
+    m_Motion.stepInertia(body, timeStep, m_bDizzyActive ? dizziness : nullptr);
+}
+
+void CBotHead::dizzinessSimulate(float dt)
+{
+    if (!m_pOwnerBot || !(m_pOwnerBot->isPlayerControlled() || m_bDizzyActive))
+        return;
+    const auto* physiology = dynamic_cast<const CBotPhysiology*>(m_pOwnerBot);
+    const double d = physiology ? physiology->getDizziness() : 0.0;
+    if (!m_bDizzyActive && !(d > 0.0))
+        return;
+    if (!m_bDizzinessReady)
+    {
+        for (size_t i = 0; i < m_DizzinessRandomizers.size(); ++i)
+        {
+            // Each swing its own sequence, so the three axes do not move as one.
+            m_DizzinessRandomizers[i].setSeed(static_cast<uint32_t>(getGID()) * 3u + static_cast<uint32_t>(i) + 1u);
+            m_DizzinessRandomizers[i].init(1.0, 3.0, 1.0);
+            m_DizzinessFilters[i].reset(0.0);
+            m_DizzinessFilters[i].setTimeConstant(1.5 * Kestrin::g_SecondOrderRate);
+        }
+        m_bDizzinessReady = true;
+    }
+    m_bDizzyActive = d > 0.0;
+    const double timeConstant = (3.0 - 1.5 * d) * Kestrin::g_SecondOrderRate;
+    static constexpr double amplitude[3] = {40.0, 30.0, 50.0};
+    for (size_t i = 0; i < m_DizzinessRandomizers.size(); ++i)
+    {
+        m_DizzinessRandomizers[i].step(dt);
+        const double v = m_DizzinessRandomizers[i].getValue();
+        Kestrin::CSecondOrderFilter& filter = m_DizzinessFilters[i];
+        filter.setInput(d * amplitude[i] * (2.0 * v - 1.0));
+        filter.setTimeConstant(timeConstant);
+        filter.step(dt);
+        if (std::fabs(filter.getOutput()) > 0.001)
+            m_bDizzyActive = true;
+    }
 }
 
 bool CBotHead::getViewAngles(float* fov) const
 {
-    // Without a drawn gun known to the head the field of view is left alone.
-    (void)fov;
+    // The gun is asked of the character again: the one seen last tick may
+    // be gone.
+    const auto* character = dynamic_cast<const CBotCharacter*>(m_pOwnerBot);
+    const CHandGun* gun = character ? character->getCurrentHandGun() : nullptr;
+    if (fov && gun && gun == m_pLastHandGun)
+        *fov = gun->getFov();
     return m_bZoomActive && std::max(m_fSightZoom, m_fZoomInput) >= 1.0f;
+}
+
+void CBotHead::updateGunAnimation(float dt)
+{
+    auto* character = dynamic_cast<CBotCharacter*>(m_pOwnerBot);
+    if (!character || !m_pAnimator)
+        return;
+    CCharacterAnimator& animator = *m_pAnimator;
+    animator.advance(dt);
+    CHandGun* gun = character->getCurrentHandGun();
+    const bool delegated = character->isHandGunDelegated();
+    if (gun != m_pLastHandGun || delegated != m_bLastDelegated)
+    {
+        animator.play(m_iAnimChannel, "idle", 1.0f);
+        m_pLastHandGun = gun;
+        m_bLastDelegated = delegated;
+        m_bAimPending = gun != nullptr;
+    }
+    else if (gun && !delegated)
+    {
+        const int32_t event = gun->takeEvent(true);
+        if (event == CHandGun::EVENT_DRAWN)
+            m_bAimPending = true;
+        const bool empty = gun->getLoaded(0) == 0;
+        if (!m_bAimPending)
+        {
+            if (event == CHandGun::EVENT_FIRED_FIRST)
+                animator.play(m_iAnimChannel, gun->getAnimationName(empty ? 3 : 2).c_str(), 1.0f);
+            else if (event == CHandGun::EVENT_RELOADED_FIRST)
+                animator.play(m_iAnimChannel, gun->getAnimationName(4).c_str(), 1.0f);
+        }
+        else if (animator.getTrackAnimationName(m_iAnimChannel, 0) == "idle" &&
+                 animator.getTrackAnimationName(m_iAnimChannel, 1).empty())
+        {
+            m_fGunVisValue = gun->getVisAnimValue();
+            animator.play(m_iAnimChannel, gun->getAnimationName(empty ? 1 : 0).c_str(), 1.0f);
+            m_bAimPending = false;
+        }
+    }
+    m_bZoomActive = !m_sSightMode.empty() &&
+                    animator.getTrackAnimationName(m_iAnimChannel, 0).find(m_sSightMode) != std::string::npos;
+    m_fSightZoom = m_bZoomActive ? 1.0f : -1.0f;
 }
 
 void CBotHead::setLookOverride(bool on, const float rotation[4])
@@ -146,6 +257,18 @@ void CBotHead::collectArgValues(TAnimationVals& list)
 {
     addAnimationVal(list, m_iGunZAxisArg, m_Motion.gunZAxisValue(), 0);
     addAnimationVal(list, m_iGunYAxisArg, m_Motion.gunYAxisValue(), 0);
+    if (m_pAnimator)
+    {
+        const auto& output = m_pAnimator->getOutput();
+        for (int i = 0; i < output.size(); ++i)
+            addAnimationVal(list, output[i].argumentId, output[i].value, 0);
+        addAnimationVal(list, m_iGunVisArg, m_fGunVisValue, 0);
+        if (m_iGunScaleArg != 0)
+        {
+            const bool headset = input::g_pInputInterface && input::g_pInputInterface->getHeadset();
+            addAnimationVal(list, m_iGunScaleArg, headset ? 1.0f : 0.0f, 0);
+        }
+    }
     collectDropsAndCue();
     const bool localInput = getParent() && (getParent()->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT);
     const CControlled* vehicle = m_pOwnerBot ? m_pOwnerBot->getSeat() : nullptr;
@@ -272,4 +395,55 @@ void CBotHead::stepAntiShake(double position[3], float correction[4])
         }
     }
 }
+void CBotAimingHead::fillChildRenderState(SBodyRenderRecord& record)
+{
+    CBotHead::fillChildRenderState(record);
+    CPhysicsBody* parent = getParent();
+    ISimulationHost* host = getOwner();
+    CPhysicsBody* robot = parent && host ? host->findFirstObjectOfType(GOT_ROBOTCAMERAOPERATOR) : nullptr;
+    if (!robot || !(parent->getLocalFlags() & BOT_LOCAL_PLAYER_INPUT))
+        return;
+    constexpr double kSightRange = 1000.0;
+    constexpr uint32_t kAimMask = 28;
+    const double* own = getWorldTransform();
+    const double* op = robot->getWorldTransform();
+    const double from[3] = {own[12], own[13], own[14]};
+    double aim[3];
+    for (int i = 0; i < 3; ++i)
+        aim[i] = from[i] + kSightRange * op[i];
+    double hit[3];
+    if (host->findBodyOnSegment(from, aim, hit, kAimMask, parent->getGID()))
+        std::copy(hit, hit + 3, aim);
+    auto normalised = [](double v[3]) {
+        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (length > 0.0)
+            for (int i = 0; i < 3; ++i)
+                v[i] /= length;
+    };
+    auto cross = [](const double a[3], const double b[3], double out[3]) {
+        out[0] = a[1] * b[2] - a[2] * b[1];
+        out[1] = a[2] * b[0] - a[0] * b[2];
+        out[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    double frame[9]; // rows: forward, up, right
+    double* forward = frame;
+    double* up = frame + 3;
+    double* right = frame + 6;
+    for (int i = 0; i < 3; ++i)
+        forward[i] = aim[i] - from[i];
+    normalised(forward);
+    const double operatorUp[3] = {op[4], op[5], op[6]};
+    cross(forward, operatorUp, right);
+    normalised(right);
+    cross(right, forward, up);
+    normalised(up);
+    // Relative to the parent: the aim frame times the parent's rotation transposed.
+    float q[4];
+    relativeRotation(frame, parent->getWorldTransform(), q);
+    // The head's own fill left every motion field zero and the position as
+    // it stays; only the rotation is the aim's.
+    for (int i = 0; i < 4; ++i)
+        record.m_State.m_Orientation[i] = q[i];
+}
+
 } // namespace SimulationSystem

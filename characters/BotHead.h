@@ -11,12 +11,18 @@
 
 #include "objects/PhysicsBody.h"
 
+#include "platform/physics/Filters.h"
+
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace SimulationSystem
 {
 class CBot;
+class CCharacterAnimator;
+class CHandGun;
 
 constexpr uint16_t IA_BLENDINGANIM = 0x200;
 constexpr int32_t HEAD_EFFECT_COUNT = 19;
@@ -32,21 +38,41 @@ class CBotHead : public CPhysicsBody
 {
 public:
     CBotHead(int32_t gid, uint32_t configHash, ISimulationHost* owner);
+    ~CBotHead() override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CBotHead"; }
 
-    // The body's init, then "GunVisArg", "GunScaleArg", "GunZAxisArg",
-    // "GunYAxisArg" (default 0) and "DropsEnabled" (default true); adds
-    // IA_BLENDINGANIM.
+    // The body's init, then the first-person animator of the hand guns
+    // ("animator"; its first channel is the one the head plays on),
+    // "GunVisArg", "GunScaleArg", "GunZAxisArg", "GunYAxisArg" (default 0)
+    // and "DropsEnabled" (default true); adds IA_BLENDINGANIM.
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
+    bool uninit() override;
     // The eye position in the person's frame; the body's position is not
     // moved, and getPosition answers this position.
     void setPosition(const double position[3]) override;
     const double* getPosition() const override { return m_Motion.getLocalPosition(); }
     void setParent(CPhysicsBody* parent) override;
     void clearParent() override;
-    // The body's update, then, for a person that is player-controlled or
-    // driven by the local player's input, the shake and the inertial model.
+    // The body's update, the dizziness, then, for a person that is
+    // player-controlled or driven by the local player's input, the shake and
+    // the inertial model.
     void update(float timeStep) override;
+    // Three filtered random swings (yaw, pitch, roll in degrees, up to 40,
+    // 30 and 50 at full level) driven by the person's dizziness level: they
+    // start with a player-controlled person's first dizziness above 0 and
+    // run until every swing has died away below 0.001.
+    void dizzinessSimulate(float dt);
+    bool isDizzy() const { return m_bDizzyActive; }
+    // The first-person gun of a character: idle on a change of gun, the
+    // aiming animation once the figure is idle, the fire, last-round and
+    // reload animations by the gun's events; then the sight zoom by the
+    // name on the first track.
+    void updateGunAnimation(float dt);
+    CCharacterAnimator* getAnimator() const { return m_pAnimator.get(); }
+    int32_t getAnimChannel() const { return m_iAnimChannel; }
+    float getGunVisValue() const { return m_fGunVisValue; }
+    bool isZoomActive() const { return m_bZoomActive; }
+    float getDizzinessOutput(int axis) const { return static_cast<float>(m_DizzinessFilters[axis].getOutput()); }
     void collectArgValues(TAnimationVals& list) override;
     void fillRootRenderState(SBodyRenderRecord& record) override { (void)record; }
     // The pose relative to the person: shake plus view offset, and the
@@ -72,7 +98,9 @@ public:
     void setSightMode(const char* mode) { m_sSightMode = mode ? mode : ""; }
     float getSightZoom() const { return m_fSightZoom; }
     // True while the sight zoom is on and max(sightZoom, zoomInput) >= 1.
-    // fov (may be null) is written only while the head knows a drawn gun.
+    // fov (may be null) takes the drawn gun's sight field of view (radians,
+    // negative without one) and is written only while the head knows a
+    // drawn gun.
     bool getViewAngles(float* fov) const;
     // The mouse-look view replaces the angles by a rotation (x, y, z, w).
     void setLookOverride(bool on, const float rotation[4] = nullptr);
@@ -98,6 +126,18 @@ private:
 
     CBotHeadMotion m_Motion;
     CBot* m_pOwnerBot = nullptr; // the parent as a person, not owned
+    std::array<Kestrin::CSimulatedRandomizer, 3> m_DizzinessRandomizers;
+    std::array<Kestrin::CSecondOrderFilter, 3> m_DizzinessFilters;
+    bool m_bDizzinessReady = false;
+    bool m_bDizzyActive = false;
+    std::unique_ptr<CCharacterAnimator> m_pAnimator;
+    int32_t m_iAnimChannel = 0;
+    float m_fGunVisValue = 0.0f;
+    // The character's drawn gun as seen last tick: only compared, never
+    // reached through.
+    const CHandGun* m_pLastHandGun = nullptr;
+    bool m_bLastDelegated = false;
+    bool m_bAimPending = false;
     int32_t m_iGunVisArg = 0, m_iGunScaleArg = 0, m_iGunZAxisArg = 0, m_iGunYAxisArg = 0;
     bool m_bDropsEnabled = true;
     bool m_bCorrectionEnabled = true;
@@ -116,4 +156,16 @@ private:
     float m_afRotationAnchor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float m_afEffects[HEAD_EFFECT_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
 };
+// A head that turns toward what the robot camera operator looks at: the
+// pose of CBotHead, whose rotation, for a person the local player's input
+// drives while such an operator lives, is replaced by the aim at the first
+// thing on the operator's line of sight (1000 m).
+class CBotAimingHead : public CBotHead
+{
+public:
+    using CBotHead::CBotHead;
+    const char* getRuntimeClassName() const override { return "class SimulationSystem::CBotAimingHead"; }
+    void fillChildRenderState(SBodyRenderRecord& record) override;
+};
+
 } // namespace SimulationSystem

@@ -1,5 +1,7 @@
 #include "characters/BotHeadStep.h"
 
+#include "objects/MathHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -140,5 +142,15 @@ bool limitLook(const SHeadAngles& head, const float axis[3], float coneAngle, bo
     pitchInput = std::clamp(pitchInput, -1.0f, 1.0f);
     yawInput = std::clamp(yawInput, -1.0f, 1.0f);
     return true;
+}
+void relativeRotation(const double frame[9], const double* bodyWorld, float q[4])
+{
+    float relative[9];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            relative[r * 3 + c] = static_cast<float>(frame[r * 3] * bodyWorld[c * 4] +
+                                                     frame[r * 3 + 1] * bodyWorld[c * 4 + 1] +
+                                                     frame[r * 3 + 2] * bodyWorld[c * 4 + 2]);
+    quaternionFromRotation3f(relative, q);
 }
 } // namespace SimulationSystem

@@ -48,4 +48,10 @@ struct SHeadAngles
 // the cone (taken at 0.99 of the angle); false, and zero inputs, inside it.
 bool limitLook(const SHeadAngles& head, const float axis[3], float coneAngle, bool display, const SNeckLimits& limits,
                float& pitchInput, float& yawInput);
+
+// The unit quaternion (x, y, z, w) of a frame (3x3, rows: forward, up,
+// right) relative to a body's world frame (a 4x4 world transform whose
+// first three rows are its axes): frame times the body's rotation
+// transposed.
+void relativeRotation(const double frame[9], const double* bodyWorld, float q[4]);
 } // namespace SimulationSystem

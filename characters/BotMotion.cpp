@@ -298,7 +298,10 @@ void CBotMotion::stepFree(float dt, const float wind[3])
     {
         // Splash: the first time in this fall the body goes under the surface.
         if ((m_iLandscapeFlags & 4) == 0 && !m_bSplashed && m_adPosition[1] < h - 0.1)
-            m_bSplashed = true;
+        {
+            m_bSplashed = m_bSplashPending = true;
+            m_fSplashHeight = h;
+        }
 
         float* v = m_afVelocity;
         float force[3] = {0.0f, 0.0f, 0.0f};

@@ -7,6 +7,7 @@
 #include "characters/BotRotation.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace MissionManagerSpace
 {
@@ -89,16 +90,29 @@ public:
     float getHeading() const { return m_fHeading; }
     void setHeading(float heading) { m_fHeading = heading; }
     const SBotQuat& getYawRotation() const { return m_YawRotation; }
+    void setYawRotation(const SBotQuat& yaw) { m_YawRotation = yaw; }
     const SBotQuat& getTiltRotation() const { return m_TiltRotation; }
     void setTiltRotation(const SBotQuat& tilt) { m_TiltRotation = tilt; }
     SBotQuat getOrientation() const { return multiply(m_YawRotation, m_TiltRotation); }
     bool isTumbling() const { return m_bTumbling; }
     void setTumbling(bool tumbling) { m_bTumbling = tumbling; }
     const float* getTumbleRate() const { return m_afTumbleRate; }
+    void setTumbleRate(const float rate[3])
+    {
+        for (int i = 0; i < 3; ++i)
+            m_afTumbleRate[i] = rate[i];
+    }
     float getUnderwaterTime() const { return m_fUnderwaterTime; }
     int32_t getDestroyCountdown() const { return m_iDestroyCountdown; }
     float getLastCanopyOpen() const { return m_fLastCanopyOpen; }
     bool isSplashed() const { return m_bSplashed; }
+    // Whether this fall's splash was marked since the last call, and the
+    // surface height there (the mark is taken once).
+    bool takeSplash(float& surfaceHeight)
+    {
+        surfaceHeight = m_fSplashHeight;
+        return std::exchange(m_bSplashPending, false);
+    }
     bool wantsWake() const { return m_bWake; }
     float getMass() const { return MASS; }
     float getInertia() const { return MASS * 0.25083333f; }
@@ -129,6 +143,8 @@ private:
     bool m_bVulnerable = true;
     bool m_bTumbling = false;
     bool m_bSplashed = false;
+    bool m_bSplashPending = false;
+    float m_fSplashHeight = 0.0f;
     bool m_bWake = false;
     double m_adPosition[3] = {0.0, 0.0, 0.0};
     double m_adWalkVelocity[3] = {0.0, 0.0, 0.0};

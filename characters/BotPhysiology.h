@@ -3,6 +3,8 @@
 // blasts, loss and return of consciousness, sustained high load, breathing
 // air at altitude or from the vehicle's oxygen, exposure, and the limits of
 // bailing out. The person hands it what it needs of itself every tick.
+#include "platform/physics/Filters.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,6 +30,45 @@ struct SPhysiologyInput
     float exposureFallRate = 0.0f;
     double airPressure = 101325.0;     // Pa at the person
     double dynamicPressure = 0.0;      // Pa at the person
+    // The aircraft the person's root body is (breathing runs only there).
+    bool inAircraft = false;
+    int32_t aircraftStateCode = 0;     // 2 suppresses the straining breath
+    float seatAngle = 0.0f;            // rad; the load vector is turned by it when positive
+    float antiGSuitPressure = 0.0f;
+    bool antiGSuitActive = false;
+    // The local player's input drives the person: the head's effects are written.
+    bool localPlayerInput = false;
+};
+
+// Indices of the head's effect values the physiology writes.
+enum EHeadEffect : int32_t
+{
+    EFFECT_GREY = 0,
+    EFFECT_DARK = 1,
+    EFFECT_RED = 2,
+    EFFECT_BLUR_SHAKE = 3,
+    EFFECT_TUNNEL = 4,
+    EFFECT_PAIN = 5,
+    EFFECT_BREATH_SOUND = 6,
+    EFFECT_BREATH_VOLUME = 7,
+    EFFECT_PAIN_FLASH = 8,
+    EFFECT_PAIN_PEAK = 9,
+};
+
+// One motion-sickness channel: a filtered rate or load whose swings past
+// its thresholds add sickness by how long each half swing took.
+struct SSicknessChannel
+{
+    bool falling = false; // following a falling signal
+    double output = 0.0;  // the input through a first-order lag of 0.1 s
+    double extreme = 0.0;
+    double halfSwingTime = 0.0;
+    double lowerThreshold = 0.0, upperThreshold = 0.0;
+    double amplitudeCap = 0.0;
+    double gainFalling = 0.0, gainRising = 0.0;
+
+    // One step with the input; the sickness the swing adds (0 most steps).
+    double step(double input, double dt);
 };
 
 class CBotPhysiology
@@ -46,8 +87,9 @@ public:
     void setRandom(FRandom random) { m_Random = std::move(random); }
     void setSimplePhysiology(bool simple) { m_bSimplePhysiology = simple; }
 
-    // One tick: breathing supply, high load, pain, exposure, consciousness
-    // and the GUI's unconscious message.
+    // One tick: breathing, high load, motion sickness, the g model (full or
+    // simple), pain, exposure, consciousness, the head's effect values and
+    // the GUI's unconscious message.
     void simulate(float dt, const SPhysiologyInput& input);
 
     // pain = clamp(pain + increase); at full pain the added part is the
@@ -59,6 +101,10 @@ public:
     // Whether the person may leave the vehicle now: alive and conscious,
     // within the load limits and below the speed's dynamic pressure limit.
     virtual bool canBailOut() const;
+
+    // The head's effect values (EHeadEffect indices, at least ten floats);
+    // null: none are written.
+    void bindHeadEffects(float* effects) { m_pHeadEffects = effects; }
 
     // Exactly while this holds the person is knocked out.
     bool isKnockedOut() const { return m_dConsciousnessLoss == 1.0; }
@@ -77,6 +123,33 @@ public:
     bool isSicknessEnabled() const { return m_bSicknessEnabled; }
     int32_t getOxygenMaskType() const { return m_iOxygenMaskType; }
     bool isSimplePhysiology() const { return m_bSimplePhysiology; }
+    // The visual field (1 = full) and the other outputs of the g model.
+    double getFilterOutput() const { return m_Vision.getOutput(); }
+    double getBrainFlow() const { return m_BrainFlow.getOutput(); }
+    double getHeadPressure() const { return m_HeadPressure.getOutput(); }
+    double getBloodPressure() const { return m_BloodPressure.getOutput(); }
+    double getGReserve() const { return m_dGReserve; }
+    double getRedout() const { return m_dRedout; }
+    double getTunnelVision() const { return m_dTunnelVision; }
+    double getSimpleLoad() const { return m_dSimpleLoad; }
+    double getBreathingEffort() const { return m_dBreathingEffort; }
+    // Blackout (positive) or redout (negative) warning, -1..1.
+    double getGIndicator() const { return m_dGIndicator; }
+    double getSickness() const { return m_dSickness; }
+    void setSickness(double sickness) { m_dSickness = sickness; }
+    // max(tunnel vision, clamp((sickness - 0.2) x 1.25)).
+    double getDizziness() const;
+    // The shape of the current breath, -1 (out) .. 1 (in).
+    double getBreathEnvelope() const { return m_dBreathEnvelope; }
+    double getBreathId() const { return m_dBreathId; }
+    double getBreathVolume() const { return m_dBreathVolume; }
+    double getBreathRate() const { return m_dBreathRate; }
+    double getBreathTimer() const { return m_dBreathTimer; }
+    int32_t getBreathIndex() const { return m_iBreathIndex; }
+    bool isMaskBreathing() const { return m_bMaskBreathing; }
+    const SSicknessChannel& getSicknessChannel(int i) const { return m_Sickness[i]; }
+    // The seconds of the breath sample of that index (0..5).
+    static double breathSampleLength(int32_t index);
 
     // The last refused call: its result code, function and text (code 0: none).
     int32_t getLastErrorCode() const { return m_iLastErrorCode; }
@@ -91,7 +164,13 @@ public:
 private:
     void error(int32_t code, const char* function, std::string text);
     float random() const { return m_Random ? m_Random() : 0.0f; }
+    void stepBreathing(float dt, const SPhysiologyInput& input);
+    void startBreath(const SPhysiologyInput& input);
     void stepHighLoad(float dt);
+    void stepSickness(float dt);
+    void stepSimpleG(float dt, const SPhysiologyInput& input);
+    void stepFullG(float dt, const SPhysiologyInput& input);
+    void stepEffects(float dt, const SPhysiologyInput& input);
     void stepPain(float dt, float health);
     void stepExposure(float dt, const SPhysiologyInput& input);
     void stepConsciousness(float dt);
@@ -124,6 +203,43 @@ private:
     double m_dUnconsciousTime = 0.0;
     double m_dExposure = 0.0;
     int32_t m_iLossCount = 0;
+    float* m_pHeadEffects = nullptr; // the head's, not owned
+    // Breathing.
+    bool m_bMaskBreathing = false;
+    bool m_bBreathPhase = false;
+    double m_dBreathingEffort = 0.0;
+    double m_dBreathId = 0.0;
+    double m_dBreathVolume = 0.0;
+    double m_dBreathRate = 16.0;
+    double m_dBreathTimer = 0.0;
+    double m_dBreathEnvelope = 0.0;
+    int32_t m_iBreathIndex = 0;
+    // Motion sickness: roll rate, yaw rate, vertical load, lateral load.
+    SSicknessChannel m_Sickness[4];
+    double m_adAngularVelocity[3] = {0.0, 0.0, 0.0};
+    double m_dSickness = 0.0;
+    // The g model.
+    Kestrin::CSimulatedRandomizer m_Randomizer;
+    Kestrin::CSecondOrderFilter m_BloodPressure;
+    Kestrin::CSecondOrderFilter m_NegativeG;
+    Kestrin::CSecondOrderFilter m_HeadPressure;
+    Kestrin::CSecondOrderFilter m_BrainFlow;
+    Kestrin::CSecondOrderFilter m_Vision;
+    double m_dGReserve = 120.0;
+    double m_dAntiGPressure = 0.0;
+    double m_dPressureTimeConstant = 60.0;
+    double m_dPressureRate = 10.0;
+    double m_dBrainOxygen = 1.0;
+    double m_dSimpleLoad = 0.0;
+    double m_dRecovery = 1.0;
+    double m_dRedout = 0.0;
+    double m_dGIndicator = 0.0;
+    double m_dShake = 0.0;
+    double m_dTunnelVision = 0.0;
+    double m_dLastBrainFlow = 1.0;
+    double m_dVisionHold = 1.0;
+    double m_dEnduranceLoad = 1.0; // the endurance step's l: 0 while the load uses the reserve up
+    bool m_bBlackoutLoss = false;
     int32_t m_iLastErrorCode = 0;
     std::string m_sLastErrorFunction;
     std::string m_sLastError;

@@ -76,6 +76,7 @@ enum EBotControl : int32_t
     BC_HEAD_ZOOM = 282,
     BC_CHANGE_ROOM = 283,
     BC_LEAVE = 284,
+    BC_EJECT = 285,
     BC_TO_GET_INTO = 286,
     BC_DOWN_DOWN = 287,
     BC_DOWN_UP = 288,

@@ -233,6 +233,10 @@ public:
     bool getToggleUserAI() const { return m_bToggleUserAI != 0; }
     int32_t getPoseVariant() const { return m_iPoseVariant; }
     void setPoseVariant(int32_t variant) { m_iPoseVariant = variant; }
+    // Which of its animators a crew member takes here (a turret position's
+    // "BotAnimatorIndex"); 0 unless set.
+    int32_t getBotAnimatorIndex() const { return m_iBotAnimatorIndex; }
+    void setBotAnimatorIndex(int32_t index) { m_iBotAnimatorIndex = index; }
     float getDropsLevel() const { return m_fDropsLevel; }
     float getHumidityLevel() const { return m_fHumidityLevel; }
     float getFireLevel() const { return m_fFireLevel; }
@@ -334,6 +338,7 @@ private:
     int32_t m_iHumidityArg = 0;
     int32_t m_iFireArg = 0;
     int32_t m_iPoseVariant = 0;
+    int32_t m_iBotAnimatorIndex = 0;
     float m_fDropsLevel = 0;
     float m_fHumidityLevel = 0;
     float m_fFireLevel = 0;

@@ -141,6 +141,39 @@ public:
         (void)colour;
     }
 
+    // The camera manager: the player's person changed (null: none); whether
+    // the current view is a first-person one; its view state (3 while the
+    // local player's person bails out); whether a hand gun is in the
+    // player's hand (the input control set follows it). No camera: nothing,
+    // and no first-person view.
+    virtual void onPlayerBotChanged(CPhysicsBody* bot) { (void)bot; }
+    virtual bool isFirstPersonView() const { return false; }
+    virtual void setCameraViewState(int32_t state) { (void)state; }
+    virtual void setHandGunView(bool gunInHand) { (void)gunInHand; }
+    // The kind of the current camera (14 the turret view, 16 the
+    // mouse-control view); -1 without a camera.
+    virtual int32_t getCurrentViewKind() const { return -1; }
+    // The first live body of a game-object type in the simulation's object
+    // list (the camera operators: 38 the robot's, 43 the mouse-control
+    // one); null when there is none.
+    virtual CPhysicsBody* findFirstObjectOfType(int32_t type)
+    {
+        (void)type;
+        return nullptr;
+    }
+    // The first body a segment hits among the kinds of the mask, the body
+    // excludedId aside; hitPoint (may be null) takes the point. Null when
+    // nothing is hit (and without a world).
+    virtual CPhysicsBody* findBodyOnSegment(const double from[3], const double to[3], double* hitPoint, uint32_t mask,
+                                            int32_t excludedId)
+    {
+        (void)from;
+        (void)to;
+        (void)hitPoint;
+        (void)mask;
+        (void)excludedId;
+        return nullptr;
+    }
     // The head-shake amount of the current camera; 0 without a camera or
     // for a camera of kind 16.
     virtual float getCameraHeadShake() const { return 0; }

@@ -44,4 +44,42 @@ bool CSimulatedObject::simulateValue(double& x, double target, double rate, doub
         x = std::fmax(x - step, target);
     return x == target;
 }
+
+void CSecondOrderFilter::step(double dt)
+{
+    const double half = 0.5 * m_dTimeConstant;
+    CAperiodicFilter::aperiodicIncrement(m_dMiddle, m_dInput, half, dt);
+    CAperiodicFilter::aperiodicIncrement(m_dOutput, m_dMiddle, half, dt);
+}
+
+void CSimulatedRandomizer::init(double amplitude, double frequency, double timeConstant)
+{
+    m_dAmplitude = amplitude;
+    m_dPeriod = frequency > 0.0 ? 1.0 / frequency : 1.0;
+    m_dTimeConstant = timeConstant;
+    m_dTimer = 0.0;
+    m_dTarget = m_dValue = 0.5;
+}
+
+double CSimulatedRandomizer::draw()
+{
+    // xorshift32: its own sequence, so the noise never disturbs other draws.
+    m_uState ^= m_uState << 13;
+    m_uState ^= m_uState >> 17;
+    m_uState ^= m_uState << 5;
+    return (m_uState >> 8) * (1.0 / 16777216.0);
+}
+
+void CSimulatedRandomizer::step(double dt)
+{
+    m_dTimer -= dt;
+    if (m_dTimer <= 0.0)
+    {
+        m_dTarget = draw();
+        m_dTimer += m_dPeriod;
+        if (m_dTimer <= 0.0)
+            m_dTimer = m_dPeriod;
+    }
+    CAperiodicFilter::aperiodicIncrement(m_dValue, m_dTarget, m_dTimeConstant, dt);
+}
 } // namespace Kestrin

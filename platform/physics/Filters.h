@@ -2,6 +2,8 @@
 // The engine's scalar filters and value approach, as the per-tick models use
 // them. Time constants are seconds; the standard rates are 1 (a time
 // constant of n standard rates is n seconds).
+#include <cstdint>
+
 namespace Kestrin
 {
 constexpr double g_AperiodicRate = 1.0; // standard time-constant rate of the first-order lag
@@ -40,6 +42,50 @@ public:
     // its size); true once x equals the target.
     static bool simulateValue(double& x, double target, double rate, double dt);
 };
+// A critically damped second-order lag: two first-order stages of half
+// the time constant each. The input and the time constant stay until
+// changed; step advances the state by dt (exact for a constant input).
+class CSecondOrderFilter
+{
+public:
+    void reset(double value)
+    {
+        m_dInput = m_dMiddle = m_dOutput = value;
+    }
+    void setInput(double input) { m_dInput = input; }
+    void setTimeConstant(double timeConstant) { m_dTimeConstant = timeConstant; }
+    double getTimeConstant() const { return m_dTimeConstant; }
+    void step(double dt);
+    double getOutput() const { return m_dOutput; }
+
+private:
+    double m_dInput = 0.0;
+    double m_dMiddle = 0.0;
+    double m_dOutput = 0.0;
+    double m_dTimeConstant = g_SecondOrderRate;
+};
+
+// Filtered noise 0..1: a fresh uniform draw frequency times a second, the
+// value lagging toward it with the time constant; amplitude scales it.
+class CSimulatedRandomizer
+{
+public:
+    void init(double amplitude, double frequency, double timeConstant);
+    void step(double dt);
+    double getValue() const { return m_dValue * m_dAmplitude; }
+    void setSeed(uint32_t seed) { m_uState = seed ? seed : 1; }
+
+private:
+    double draw();
+    double m_dAmplitude = 1.0;
+    double m_dPeriod = 1.0;
+    double m_dTimeConstant = 1.0;
+    double m_dTimer = 0.0;
+    double m_dTarget = 0.5;
+    double m_dValue = 0.5;
+    uint32_t m_uState = 0x2545F491u;
+};
+
 class CMathematics
 {
 public:

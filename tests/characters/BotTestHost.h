@@ -1,13 +1,16 @@
 #pragma once
 // A simulation host for the person tests: an input buffer when asked, the
 // GUI and outgoing messages it is sent.
+#include "objects/PhysicsBody.h"
 #include "objects/QuickVector.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/input/InputBuffer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -18,7 +21,40 @@
 class CBotTestHost : public SimulationSystem::ISimulationHost
 {
 public:
-    SimulationSystem::CGameObject* getObjectByGID(int32_t) override { return nullptr; }
+    SimulationSystem::CGameObject* getObjectByGID(int32_t gid) override
+    {
+        auto found = objects.find(gid);
+        return found == objects.end() ? nullptr : found->second;
+    }
+    SimulationSystem::CGameObject* createObject(const char* path, int32_t, const SimulationSystem::SObjectAttr& attributes) override
+    {
+        created.emplace_back(path ? path : "");
+        return creator ? creator(path ? path : "", attributes) : nullptr;
+    }
+    bool sendGameMissionMessage(uint32_t kind, const void* data, uint32_t length) override
+    {
+        const auto* bytes = static_cast<const char*>(data);
+        gameMissionMessages.emplace_back(kind, std::string(bytes, bytes + (data ? length : 0)));
+        return true;
+    }
+    void onPlayerBotChanged(SimulationSystem::CPhysicsBody* bot) override { playerBots.push_back(bot); }
+    bool isFirstPersonView() const override { return firstPerson; }
+    void setCameraViewState(int32_t state) override { cameraViewStates.push_back(state); }
+    void setHandGunView(bool gunInHand) override { handGunViews.push_back(gunInHand); }
+    int32_t getCurrentViewKind() const override { return viewKind; }
+    SimulationSystem::CPhysicsBody* findFirstObjectOfType(int32_t type) override
+    {
+        auto found = firstOfType.find(type);
+        return found == firstOfType.end() ? nullptr : found->second;
+    }
+    SimulationSystem::CPhysicsBody* findBodyOnSegment(const double from[3], const double to[3], double* hitPoint,
+                                                      uint32_t mask, int32_t excludedId) override
+    {
+        segments.push_back({{from[0], from[1], from[2]}, {to[0], to[1], to[2]}, mask, excludedId});
+        if (segmentHit && hitPoint)
+            std::copy(segmentPoint, segmentPoint + 3, hitPoint);
+        return segmentHit;
+    }
     bool postOutMessage(const SStructMessage& message) override
     {
         const auto* bytes = static_cast<const char*>(message.data);
@@ -74,4 +110,26 @@ public:
     std::vector<std::pair<uint32_t, std::string>> missionMessages;
     std::vector<SMissionEvent> missionEvents;
     int playerStates = 0;
+    // Objects by id, and what createObject makes (null: nothing).
+    std::map<int32_t, SimulationSystem::CGameObject*> objects;
+    std::function<SimulationSystem::CGameObject*(const std::string&, const SimulationSystem::SObjectAttr&)> creator;
+    std::vector<std::string> created;
+    std::vector<std::pair<uint32_t, std::string>> gameMissionMessages;
+    std::vector<SimulationSystem::CPhysicsBody*> playerBots;
+    bool firstPerson = false;
+    std::vector<int32_t> cameraViewStates;
+    std::vector<bool> handGunViews;
+    // The camera's kind, the first objects by type, and the segment queries
+    // with the body and point they meet.
+    int32_t viewKind = -1;
+    std::map<int32_t, SimulationSystem::CPhysicsBody*> firstOfType;
+    struct SSegment
+    {
+        double from[3], to[3];
+        uint32_t mask;
+        int32_t excludedId;
+    };
+    std::vector<SSegment> segments;
+    SimulationSystem::CPhysicsBody* segmentHit = nullptr;
+    double segmentPoint[3] = {0.0, 0.0, 0.0};
 };

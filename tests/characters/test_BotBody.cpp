@@ -10,13 +10,16 @@
 #include "objects/BodyReplication.h"
 #include "objects/Controlled.h"
 #include "objects/GameObjectFactory.h"
+#include "objects/MathHelpers.h"
 #include "objects/ObjectAttr.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/mission/Mission.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -210,7 +213,7 @@ TEST(CharacterClasses, TheFactoryCreatesThePersonAndItsControllers)
     registerCharacterClasses();
     CBotTestHost host;
     CGameObjectFactory factory(&host, nullptr);
-    for (const char* name : {"CBot", "CBotController", "CBotInputController"})
+    for (const char* name : {"CBot", "CBotController", "CBotInputController", "CBotCharacter", "CParachute", "CBotHead", "CBotAimingHead"})
         EXPECT_TRUE(factory.hasCreator(name)) << name;
 }
 
@@ -289,6 +292,7 @@ class CAimingController : public CBotInputController
 public:
     using CBotInputController::CBotInputController;
     void bindAiming(inputinterface::IControlValue* value) { inputItems()[BC_AIMING] = value; }
+    void bindHeadYaw(inputinterface::IControlValue* value) { inputItems()[BC_HEAD_YAW] = value; }
 };
 } // namespace
 
@@ -386,5 +390,351 @@ TEST_F(BotBodyTest, TheHeadStepFeedsTheHeadBody)
     bot.clearParent();
     bot.removeController(&mover);
     bot.addController(&input);
+    bot.setHead(&head);
+}
+
+namespace
+{
+// A vehicle that counts the hand-overs of the local player's input.
+class CHandOverVehicle : public CControlled
+{
+public:
+    CHandOverVehicle(int32_t gid, ISimulationHost* host) : CControlled(gid, 5, host, GOT_PLANE) {}
+    bool switchCrewPosition(CBot* target) override
+    {
+        targets.push_back(target);
+        return true;
+    }
+    std::vector<CBot*> targets;
+};
+} // namespace
+
+TEST_F(BotBodyTest, OnDeathTheLocalPlayersInputGoesToTheNextCrewMemberOrIsLetGo)
+{
+    struct SCase
+    {
+        const char* name;
+        bool seated;
+        bool replicaVehicle;
+        uint32_t flags;
+        size_t handOvers;
+        bool keepsInput;
+    };
+    const SCase cases[] = {
+        {"seated in a vehicle of this machine", true, false, BOT_LOCAL_PLAYER_INPUT, 1, true},
+        {"seated in a network copy", true, true, BOT_LOCAL_PLAYER_INPUT, 0, false},
+        {"on foot", false, false, BOT_LOCAL_PLAYER_INPUT, 0, false},
+        {"not the local player's", true, false, 0, 0, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CBotTestHost caseHost;
+        CBotBody person{0x1100, 5, &caseHost, GOT_BOT};
+        CFGREADER reader;
+        parse(reader, "");
+        person.init(&reader, SObjectAttr{});
+        CHandOverVehicle vehicle{0x3100, &caseHost};
+        CFGREADER vehicleReader;
+        parse(vehicleReader, "attach 0 { }\n");
+        vehicle.init(&vehicleReader, SObjectAttr{});
+        if (c.replicaVehicle)
+            vehicle.setNetReplica();
+        if (c.seated)
+            ASSERT_TRUE(vehicle.attachChild(&person, 0));
+        person.setLocalFlags(person.getLocalFlags() | c.flags);
+        person.getBotDamage().kill();
+        EXPECT_EQ(vehicle.targets.size(), c.handOvers);
+        if (!vehicle.targets.empty())
+            EXPECT_EQ(vehicle.targets[0], nullptr); // the next living member
+        EXPECT_EQ((person.getLocalFlags() & BOT_LOCAL_PLAYER_INPUT) != 0, c.keepsInput);
+        if (c.seated)
+            vehicle.detachChild(&person);
+    }
+}
+
+TEST_F(BotBodyTest, TheCameraHearsOfTheSeatedPlayerAndBoardingInFirstPersonTakesTheFocus)
+{
+    bot.setPlayerControlled(true); // on foot: not told
+    EXPECT_TRUE(host.playerBots.empty());
+    CControlled plane{0x3002, 5, &host, GOT_PLANE};
+    CFGREADER planeReader;
+    parse(planeReader, "attach 0 { }\n");
+    plane.init(&planeReader, SObjectAttr{});
+    host.bodies.pushBack(&plane);
+    host.firstPerson = true;
+    EXPECT_FALSE(bot.boardNearbyVehicle());
+    EXPECT_EQ(bot.getSeat(), &plane);
+    EXPECT_TRUE(plane.hasPlayerFocus());
+    bot.setPlayerControlled(true);
+    ASSERT_EQ(host.playerBots.size(), 1u);
+    EXPECT_EQ(host.playerBots[0], &bot);
+    plane.detachChild(&bot);
+
+    // Boarding in an outside view leaves the focus where it was.
+    CControlled other{0x3003, 5, &host, GOT_PLANE};
+    other.init(&planeReader, SObjectAttr{});
+    host.bodies.erase(0);
+    host.bodies.pushBack(&other);
+    host.firstPerson = false;
+    EXPECT_FALSE(bot.boardNearbyVehicle());
+    EXPECT_EQ(bot.getSeat(), &other);
+    EXPECT_FALSE(other.hasPlayerFocus());
+    other.detachChild(&bot);
+}
+
+namespace
+{
+// A host with a landscape: flat ground at height 0, water or dry.
+class CLandscapeHost : public CBotTestHost
+{
+public:
+    MissionManagerSpace::MissionManager* getMissionManager() override { return &manager; }
+    MissionManagerSpace::MissionManager manager;
+};
+
+// An object that keeps the place it is given.
+class CPlacedBody : public CPhysicsBody
+{
+public:
+    using CPhysicsBody::CPhysicsBody;
+    void setPosition(const double position[3]) override { std::copy(position, position + 3, at); }
+    double at[3] = {0.0, 0.0, 0.0};
+};
+} // namespace
+
+TEST(BotBodySplash, AFallUnderTheWaterMakesOneSplashAtTheSurface)
+{
+    for (const bool water : {true, false})
+    {
+        SCOPED_TRACE(water ? "over water" : "on land");
+        CLandscapeHost landscapeHost;
+        landscapeHost.manager.getDBLandscape()->setFlatMap(0.0f, water);
+        std::vector<std::unique_ptr<CPlacedBody>> splashes;
+        landscapeHost.creator = [&](const std::string&, const SObjectAttr&) -> CGameObject* {
+            splashes.push_back(std::make_unique<CPlacedBody>(0x4000 + static_cast<int32_t>(splashes.size()), 5,
+                                                              &landscapeHost, 0));
+            return splashes.back().get();
+        };
+        CBotBody person{0x1100, 5, &landscapeHost, GOT_BOT};
+        CFGREADER reader;
+        const char* keys = "splashconfig = Spray.txt\n";
+        reader.ParseText(keys, std::strlen(keys), "cfg.txt");
+        person.init(&reader, SObjectAttr{});
+        const double under[3] = {3.0, -1.0, 4.0};
+        person.setPosition(under);
+        person.getMotion().setActionState(BOT_FALLING);
+        person.update(0.02f);
+        person.update(0.02f);
+        if (!water)
+        {
+            EXPECT_TRUE(landscapeHost.created.empty());
+            continue;
+        }
+        ASSERT_EQ(landscapeHost.created.size(), 1u); // once in a fall
+        EXPECT_EQ(landscapeHost.created[0], "Spray.txt");
+        ASSERT_EQ(splashes.size(), 1u);
+        EXPECT_DOUBLE_EQ(splashes[0]->at[0], 3.0);
+        EXPECT_NEAR(splashes[0]->at[1], 0.1, 1e-6);
+        EXPECT_DOUBLE_EQ(splashes[0]->at[2], 4.0);
+    }
+}
+
+namespace
+{
+// A body turned by a heading about the vertical, as the step makes it.
+class CTurnedBody : public CPhysicsBody
+{
+public:
+    CTurnedBody(int32_t gid, ISimulationHost* host, int32_t type, float heading) : CPhysicsBody(gid, 5, host, type)
+    {
+        q[1] = std::sin(heading / 2);
+        q[3] = std::cos(heading / 2);
+        init(&reader, SObjectAttr{});
+        simulate(0.02f);
+        rotateRenderRecords();
+        updateWorldTransforms();
+    }
+    void fillRootRenderState(SBodyRenderRecord& record) override
+    {
+        std::copy(q, q + 4, record.m_State.m_Orientation);
+    }
+    float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    CFGREADER reader;
+};
+
+// The player's person seated and aiming, its head with a body.
+class BotHeadViewTest : public BotBodyTest
+{
+protected:
+    BotHeadViewTest()
+    {
+        bot.setHead(&headBody);
+        headBody.setParent(&bot);
+        aimer.init(&controllerReader, SObjectAttr{});
+        aimer.bindAiming(&aiming);
+        aimer.bindHeadYaw(&headYaw);
+        bot.removeController(&input);
+        bot.addController(&aimer);
+        bot.reselectController(0);
+        parse(planeReader, "attach 0 { }\n");
+        plane.init(&planeReader, SObjectAttr{});
+        EXPECT_TRUE(plane.attachChild(&bot, 0));
+        bot.setPlayerControlled(true);
+        inputinterface::SControlState down;
+        down.state = 0x80 | 0x08; // held, one press this step
+        aiming.set(down);
+        tick();
+        aiming.set(inputinterface::SControlState{});
+        EXPECT_TRUE(bot.isAiming());
+    }
+    ~BotHeadViewTest() override
+    {
+        plane.detachChild(&bot);
+        bot.removeController(&aimer);
+        bot.addController(&input);
+        headBody.clearParent();
+        bot.setHead(&head);
+    }
+    void look(float yawInput, int ticks)
+    {
+        inputinterface::SControlState state;
+        state.value = yawInput;
+        headYaw.set(state);
+        tick(ticks);
+    }
+    float yawControl() { return static_cast<float>(headYaw.get().value); }
+    CBotHead headBody{0x1002, 5, &host};
+    CAimingController aimer{0x2001, &host};
+    inputinterface::ButtonValue aiming{inputinterface::CONTROL_BUTTON, "TC_AIMING", nullptr};
+    inputinterface::AxisValue headYaw{inputinterface::CONTROL_STICK_AXIS, "BC_HEAD_YAW", nullptr};
+    CFGREADER planeReader;
+    CControlled plane{0x3000, 5, &host, GOT_PLANE};
+};
+} // namespace
+
+TEST_F(BotHeadViewTest, InTheTurretViewTheLookStaysInTheSightsCone)
+{
+    const float ahead[3] = {1.0f, 0.0f, 0.0f};
+    const float cone = 0.5f;
+    bot.setLookLimit(ahead, cone);
+    ASSERT_NEAR(bot.getLookAxis()[0], 1.0f, 1e-6f);
+    struct SCase
+    {
+        const char* name;
+        float input; // the yaw input: the neck's yaw limit (1.4 rad) at 1
+        float lowest, highest; // where the head's yaw ends
+    };
+    const SCase cases[] = {
+        {"inside half the cone: free", 0.1f, 0.139f, 0.141f},
+        {"beyond half the cone: drawn back toward its half", 0.3f, 0.24f, 0.26f},
+        {"beyond the cone: put on its edge, then drawn back", 1.0f, 0.24f, 0.26f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        host.viewKind = -1; // another view: no cone
+        look(c.input, 100);
+        EXPECT_NEAR(bot.getHeadAngles().yaw, c.input * 1.4f, 1e-3f);
+        host.viewKind = 14;
+        look(c.input, 1);
+        EXPECT_LT(bot.getHeadAngles().yaw, std::max(c.input * 1.4f, c.highest)); // turned back at once
+        tick(5);
+        EXPECT_LE(bot.getHeadAngles().yaw, cone + 1e-3f);
+        tick(300);
+        EXPECT_GE(bot.getHeadAngles().yaw, c.lowest);
+        EXPECT_LE(bot.getHeadAngles().yaw, c.highest);
+        // The head control now holds the input the cone left.
+        EXPECT_NEAR(yawControl() * 1.4f, bot.getHeadAngles().yaw, 2e-3f);
+    }
+}
+
+TEST_F(BotHeadViewTest, TheMouseLookViewTurnsTheHeadAsTheOperatorLooks)
+{
+    CTurnedBody mouse{0x5000, &host, GOT_MOUSECONTROLCAMERAOPERATOR, 1.0f};
+    host.firstOfType[GOT_MOUSECONTROLCAMERAOPERATOR] = &mouse;
+    host.viewKind = 16;
+    tick();
+    EXPECT_TRUE(headBody.isLookOverride());
+    SBodyRenderRecord record;
+    headBody.fillChildRenderState(record);
+    const float sign = record.m_State.m_Orientation[3] < 0.0f ? -1.0f : 1.0f;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(sign * record.m_State.m_Orientation[i], mouse.q[i], 1e-5f) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(headBody.getPosition()[i], static_cast<double>(bot.getHeadOffset()[i]));
+    // Another view, or no operator: the look angles again.
+    host.viewKind = 14;
+    tick();
+    EXPECT_FALSE(headBody.isLookOverride());
+    host.viewKind = 16;
+    host.firstOfType.clear();
+    tick();
+    EXPECT_FALSE(headBody.isLookOverride());
+}
+
+TEST_F(BotBodyTest, TheAimingHeadLooksAtWhatTheRobotOperatorSees)
+{
+    CBotAimingHead aimingHead{0x1003, 5, &host};
+    bot.setHead(&aimingHead);
+    aimingHead.setParent(&bot);
+    const float heading = 0.7f;
+    CTurnedBody robot{0x5001, &host, GOT_ROBOTCAMERAOPERATOR, heading};
+    CPhysicsBody target{0x5002, 5, &host, 0};
+    auto forwardOf = [&aimingHead] {
+        SBodyRenderRecord record;
+        aimingHead.fillChildRenderState(record);
+        float m[9];
+        quaternionToRotation3f(record.m_State.m_Orientation, m);
+        return std::vector<float>{m[0], m[1], m[2]};
+    };
+    const std::vector<float> plain = forwardOf();
+
+    struct SCase
+    {
+        const char* name;
+        bool robotLives;
+        bool localInput;
+        bool hit;
+    };
+    const SCase cases[] = {
+        {"no operator: the head's own look", false, true, false},
+        {"not the local player's input", true, false, false},
+        {"nothing on the line: 1000 m along the operator's look", true, true, false},
+        {"the first thing on the line", true, true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        host.firstOfType.clear();
+        if (c.robotLives)
+            host.firstOfType[GOT_ROBOTCAMERAOPERATOR] = &robot;
+        bot.setLocalFlags(c.localInput ? bot.getLocalFlags() | BOT_LOCAL_PLAYER_INPUT
+                                       : bot.getLocalFlags() & ~BOT_LOCAL_PLAYER_INPUT);
+        host.segments.clear();
+        host.segmentHit = c.hit ? &target : nullptr;
+        const double* eye = aimingHead.getWorldTransform() + 12;
+        const double point[3] = {eye[0], eye[1] + 30.0, eye[2] + 40.0}; // up 3/5, right 4/5
+        std::copy(point, point + 3, host.segmentPoint);
+        const std::vector<float> forward = forwardOf();
+        if (!c.robotLives || !c.localInput)
+        {
+            EXPECT_TRUE(host.segments.empty());
+            EXPECT_EQ(forward, plain);
+            continue;
+        }
+        ASSERT_EQ(host.segments.size(), 1u);
+        EXPECT_EQ(host.segments[0].mask, 28u);
+        EXPECT_EQ(host.segments[0].excludedId, bot.getGID());
+        const double* op = robot.getWorldTransform();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(host.segments[0].to[i] - host.segments[0].from[i], 1000.0 * op[i], 1e-6);
+        // The person stands unturned: its frame is the world's.
+        const float expected[3] = {c.hit ? 0.0f : static_cast<float>(op[0]), c.hit ? 0.6f : static_cast<float>(op[1]),
+                                   c.hit ? 0.8f : static_cast<float>(op[2])};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(forward[i], expected[i], 1e-5f) << i;
+    }
+    aimingHead.clearParent();
     bot.setHead(&head);
 }

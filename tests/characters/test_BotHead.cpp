@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -265,4 +266,52 @@ TEST_F(BotHeadTest, TheCockpitFocusFollowsTheLook)
         EXPECT_NEAR(headCommand(head, HEAD_CMD_FOCUS_NEAR), 0.9f * headCommand(head, HEAD_CMD_FOCUS), 1e-5f) << c.yawDegrees;
     }
     bot.clearParent();
+}
+
+TEST_F(BotHeadTest, DizzinessSwingsThePlayersViewAndDiesAwayAfterward)
+{
+    // Sickness 1 is the full dizziness level.
+    bot.setSickness(1.0);
+    head.setLookAngles(0.0f, 0.5f, 0.3f);
+    for (int t = 0; t < 100; ++t)
+        head.update(kDt);
+    EXPECT_FALSE(head.isDizzy()); // not the player's: nothing starts
+    EXPECT_EQ(head.getDizzinessOutput(0), 0.0f);
+
+    bot.setPlayerControlled(true);
+    float largest[3] = {0.0f, 0.0f, 0.0f};
+    for (int t = 0; t < 1500; ++t)
+    {
+        head.update(kDt);
+        for (int i = 0; i < 3; ++i)
+            largest[i] = std::max(largest[i], std::fabs(head.getDizzinessOutput(i)));
+    }
+    ASSERT_TRUE(head.isDizzy());
+    const float amplitude[3] = {40.0f, 30.0f, 50.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_GT(largest[i], 0.1f * amplitude[i]);
+        EXPECT_LE(largest[i], amplitude[i]);
+    }
+    // Each axis swings on its own.
+    EXPECT_NE(head.getDizzinessOutput(0) / amplitude[0], head.getDizzinessOutput(1) / amplitude[1]);
+    // The swing is what the view adds to the look (a person at rest).
+    EXPECT_NEAR(head.getMotion().getViewYaw(), 0.5f + head.getDizzinessOutput(0) * kDeg, 1e-4f);
+    EXPECT_NEAR(head.getMotion().getViewPitch(), 0.3f - head.getDizzinessOutput(1) * kDeg, 1e-4f);
+    EXPECT_NEAR(head.getMotion().getViewRoll(), head.getDizzinessOutput(2) * kDeg, 1e-4f);
+
+    // Cured, and no longer the player's: the swing still fades out.
+    bot.setSickness(0.0);
+    bot.setPlayerControlled(false);
+    head.update(kDt);
+    EXPECT_TRUE(head.isDizzy());
+    for (int t = 0; t < 3000 && head.isDizzy(); ++t)
+        head.update(kDt);
+    EXPECT_FALSE(head.isDizzy());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE(std::fabs(head.getDizzinessOutput(i)), 0.001f);
+    const float still = head.getDizzinessOutput(0);
+    head.update(kDt);
+    EXPECT_EQ(head.getDizzinessOutput(0), still); // stands still once faded
 }

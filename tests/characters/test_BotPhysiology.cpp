@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -248,4 +249,229 @@ TEST_F(BotPhysiologyTest, HighLoadAfterASecondAboveFiveG)
     input.load[1] = 3.9;
     run(0.02f, input);
     EXPECT_FALSE(physiology.isHighG());
+}
+
+namespace
+{
+// A physiology of the local player's person with the head's effect values.
+class BotGModelTest : public BotPhysiologyTest
+{
+protected:
+    BotGModelTest()
+    {
+        physiology.bindHeadEffects(effects);
+        input.localPlayerInput = true;
+    }
+    SPhysiologyInput loaded(double g)
+    {
+        SPhysiologyInput at = input;
+        at.load[1] = g;
+        return at;
+    }
+    float effects[19] = {};
+    SPhysiologyInput input;
+};
+} // namespace
+
+TEST_F(BotGModelTest, ASteadyOneGLeavesTheFullModelAtRest)
+{
+    run(20.0f, input);
+    EXPECT_NEAR(physiology.getBrainFlow(), 1.0, 1e-3);
+    EXPECT_NEAR(physiology.getHeadPressure(), 1.0, 1e-3);
+    EXPECT_NEAR(physiology.getBloodPressure(), 120.0, 1e-3);
+    EXPECT_NEAR(physiology.getFilterOutput(), 1.0, 1e-3);
+    EXPECT_NEAR(physiology.getGReserve(), 120.0, 1e-9);
+    EXPECT_EQ(physiology.getRedout(), 0.0);
+    EXPECT_NEAR(physiology.getTunnelVision(), 0.0, 1e-9);
+    EXPECT_EQ(physiology.getGIndicator(), 0.0);
+    EXPECT_EQ(physiology.getSickness(), 0.0);
+    EXPECT_EQ(physiology.getLossCount(), 0);
+    for (int i : {EFFECT_GREY, EFFECT_DARK, EFFECT_RED, EFFECT_TUNNEL})
+        EXPECT_NEAR(effects[i], 0.0f, 1e-4f) << i;
+}
+
+TEST_F(BotGModelTest, SustainedHighLoadGreysThenBlacksOut)
+{
+    // 8 g: the pressure at the head falls away, the visual field narrows,
+    // the warning rises and the person blacks out within seconds.
+    bool greyed = false;
+    int ticks = 0;
+    for (; ticks < 50 * 30 && physiology.getLossCount() == 0; ++ticks)
+    {
+        physiology.simulate(0.02f, loaded(8.0));
+        greyed = greyed || effects[EFFECT_GREY] > 0.5f;
+    }
+    EXPECT_EQ(physiology.getLossCount(), 1);
+    EXPECT_LT(ticks, 50 * 30);
+    EXPECT_TRUE(greyed);
+    EXPECT_LT(physiology.getBrainFlow(), 0.02);
+    EXPECT_GT(physiology.getGIndicator(), 0.9);
+    EXPECT_LT(physiology.getFilterOutput(), 0.5);
+    EXPECT_LT(physiology.getGReserve(), 120.0);
+    run(2.0f, loaded(8.0));
+    EXPECT_GT(physiology.getTunnelVision(), 0.5);
+    EXPECT_TRUE(physiology.isKnockedOut());
+    EXPECT_NEAR(effects[EFFECT_DARK], 1.0f, 1e-6f); // unconscious: dark
+    // Back at 1 g the flow returns; the reserve takes its time.
+    run(60.0f, input);
+    EXPECT_GT(physiology.getBrainFlow(), 0.9);
+    EXPECT_FALSE(physiology.isKnockedOut());
+}
+
+TEST_F(BotGModelTest, NegativeLoadRedsOut)
+{
+    run(10.0f, loaded(-3.0));
+    EXPECT_GT(physiology.getHeadPressure(), 1.3);
+    EXPECT_GT(physiology.getRedout(), 0.5);
+    EXPECT_LT(physiology.getGIndicator(), -0.5);
+    EXPECT_GT(effects[EFFECT_RED], 0.5f);
+    // Without the local player's input the head's values stay.
+    float untouched[19] = {};
+    CBotPhysiology other;
+    other.setRandom([] { return 0.5f; });
+    other.bindHeadEffects(untouched);
+    SPhysiologyInput remote = loaded(-3.0);
+    remote.localPlayerInput = false;
+    for (int i = 0; i < 500; ++i)
+        other.simulate(0.02f, remote);
+    EXPECT_LT(other.getGIndicator(), -0.5);
+    for (float v : untouched)
+        EXPECT_EQ(v, 0.0f);
+}
+
+TEST_F(BotGModelTest, TheSimpleModelByThresholds)
+{
+    physiology.setSimplePhysiology(true);
+    struct Case
+    {
+        double g;
+        double simpleLoad; // after 10 s
+        float grey, dark, red, tunnel;
+    } cases[] = {
+        // 7 g, full oxygen: grey from 4, black at 6.5: (4 - 7) / 2.5 = -1.2
+        {7.0, -1.2, 1.0f, 1.0f, 0.0f, 1.0f},
+        // 5 g: -0.4, warning 0.4: grey 3 (0.4 - 1/3), no dark, tunnel 0.6
+        {5.0, -0.4, 0.2f, 0.0f, 0.0f, 0.6f},
+        {3.0, 0.0, 0.0f, 0.0f, 0.0f, 0.0f},
+        // -4 g: (-4 + 2) / -2.5 = 0.8: red, dark 0.8 / 3
+        {-4.0, 0.8, 0.0f, 0.8f / 3.0f, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CBotPhysiology simple;
+        float fx[19] = {};
+        simple.setRandom([] { return 0.5f; });
+        simple.setSimplePhysiology(true);
+        simple.bindHeadEffects(fx);
+        for (int i = 0; i < 500; ++i)
+            simple.simulate(0.02f, loaded(c.g));
+        EXPECT_NEAR(simple.getSimpleLoad(), c.simpleLoad, 1e-6) << c.g;
+        EXPECT_NEAR(simple.getGIndicator(), std::clamp(-c.simpleLoad, -1.0, 1.0), 1e-6) << c.g;
+        EXPECT_NEAR(fx[EFFECT_GREY], c.grey, 1e-5f) << c.g;
+        EXPECT_NEAR(fx[EFFECT_DARK], c.dark, 1e-5f) << c.g;
+        EXPECT_NEAR(fx[EFFECT_RED], c.red, 1e-5f) << c.g;
+        EXPECT_NEAR(fx[EFFECT_TUNNEL], c.tunnel, 1e-5f) << c.g;
+        // Back at 1 g the state returns to 0 at 0.2 per second.
+        for (int i = 0; i < 350; ++i)
+            simple.simulate(0.02f, loaded(1.0));
+        EXPECT_NEAR(simple.getSimpleLoad(), 0.0, 1e-9) << c.g;
+    }
+}
+
+TEST_F(BotGModelTest, SwingsAddSicknessASteadyRideNone)
+{
+    run(30.0f, input);
+    EXPECT_EQ(physiology.getSickness(), 0.0);
+    // Rolling and yawing to and fro at 2 rad/s and swaying at 1 g, a second
+    // each way: every half swing beyond the thresholds adds more than the
+    // 1/60 per second that sickness decays by.
+    SPhysiologyInput rolling = input;
+    for (int i = 0; i < 50 * 20; ++i)
+    {
+        const double sign = (i / 50) % 2 == 0 ? 1.0 : -1.0;
+        rolling.angularVelocity[0] = rolling.angularVelocity[1] = 2.0 * sign;
+        rolling.load[2] = sign;
+        physiology.simulate(0.02f, rolling);
+    }
+    EXPECT_GT(physiology.getSickness(), 0.3);
+    EXPECT_GT(physiology.getDizziness(), 0.1);
+    // Swings faster than 0.2 s add nothing.
+    CBotPhysiology fast;
+    for (int i = 0; i < 50 * 20; ++i)
+    {
+        rolling.angularVelocity[0] = rolling.angularVelocity[1] = (i / 4) % 2 == 0 ? 3.0 : -3.0;
+        rolling.load[2] = 0.0;
+        fast.simulate(0.02f, rolling);
+    }
+    EXPECT_EQ(fast.getSickness(), 0.0);
+    // Sickness off: none.
+    const char* text = "Sickness = 0";
+    CFGREADER reader;
+    ASSERT_TRUE(reader.ParseText(text, std::strlen(text), "bot.txt"));
+    CBotPhysiology immune;
+    immune.initPhysiology(&reader, nullptr);
+    for (int i = 0; i < 50 * 20; ++i)
+    {
+        rolling.angularVelocity[0] = (i / 50) % 2 == 0 ? 2.0 : -2.0;
+        immune.simulate(0.02f, rolling);
+    }
+    EXPECT_EQ(immune.getSickness(), 0.0);
+    // Sickness decays by 1/60 per second.
+    CBotPhysiology resting;
+    resting.setSickness(0.5);
+    for (int i = 0; i < 300; ++i)
+        resting.simulate(0.02f, input);
+    EXPECT_NEAR(resting.getSickness(), 0.4, 1e-6);
+}
+
+TEST_F(BotGModelTest, BreathsThroughTheMask)
+{
+    const char* text = "OxygenMaskType = 1\nFemale = 1";
+    CFGREADER reader;
+    ASSERT_TRUE(reader.ParseText(text, std::strlen(text), "bot.txt"));
+    physiology.initPhysiology(&reader, nullptr);
+    SPhysiologyInput masked = input;
+    masked.inAircraft = true;
+    masked.seated = true;
+    masked.vehicleOxygenSupply = 1.0f;
+    physiology.simulate(0.02f, masked);
+    // At rest: 16 breaths a minute, the first sample, phase 0.
+    EXPECT_TRUE(physiology.isMaskBreathing());
+    EXPECT_EQ(physiology.getBreathIndex(), 1);
+    EXPECT_NEAR(physiology.getBreathRate(), 16.0, 1e-9);
+    EXPECT_NEAR(physiology.getBreathTimer(), 3.75, 1e-9);
+    EXPECT_NEAR(physiology.getBreathId(), 0.15625 / 6.0 + 0.5 + 1.0 / 6.0, 1e-9);
+    EXPECT_NEAR(physiology.getBreathVolume(), 0.5, 1e-9);
+    EXPECT_NEAR(effects[EFFECT_BREATH_SOUND], 0.15625 / 6.0 + 0.5 + 1.0 / 6.0, 1e-6);
+    // Inhale first, then exhale, then silence until the next breath.
+    physiology.simulate(0.02f, masked);
+    EXPECT_GT(physiology.getBreathEnvelope(), 0.0);
+    run(0.8f, masked);
+    EXPECT_LT(physiology.getBreathEnvelope(), 0.0);
+    run(1.2f, masked);
+    EXPECT_EQ(physiology.getBreathEnvelope(), 0.0);
+    run(1.8f, masked);
+    // The second breath: the other phase.
+    EXPECT_NEAR(physiology.getBreathId(), 0.21875 / 6.0 + 0.5 + 1.0 / 6.0, 1e-9);
+
+    // Above 5 g for a second: a straining breath, unless the aircraft's state is 2.
+    CBotPhysiology strained;
+    strained.setRandom([] { return 0.5f; });
+    SPhysiologyInput high = masked;
+    high.load[1] = 6.0;
+    for (int i = 0; i < 60 && !strained.isHighG(); ++i)
+        strained.simulate(0.02f, high);
+    ASSERT_TRUE(strained.isHighG());
+    for (int i = 0; i < 250 && strained.getBreathIndex() != 8; ++i)
+        strained.simulate(0.02f, high);
+    EXPECT_EQ(strained.getBreathIndex(), 8);
+    EXPECT_NEAR(strained.getBreathRate(), 30.0, 1e-9);
+
+    // Outside an aircraft nobody breathes aloud.
+    CBotPhysiology walker;
+    SPhysiologyInput ground = masked;
+    ground.inAircraft = false;
+    walker.simulate(0.02f, ground);
+    EXPECT_EQ(walker.getBreathIndex(), 0);
+    EXPECT_EQ(walker.getBreathTimer(), 0.0);
 }
