@@ -8,6 +8,8 @@
 // the mission.
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
+#include "aircraft/PlanePartProtection.h"
+#include "aircraft/PlaneTypeData.h"
 
 #include "world/CameraOperatorMotion.h"
 #include "world/TacticalCodeAnimator.h"
@@ -29,6 +31,7 @@ class CEarth_Terrain;
 class CPilot;
 class CSimpleObject;
 class CTerrainPoint;
+struct SAdditionalElement;
 } // namespace Kestrin
 
 namespace SimulationSystem
@@ -127,6 +130,91 @@ public:
     // Aircraft alive in the process.
     static int32_t getPlaneCount() { return s_nPlanes; }
 
+    // Data-file blocks. The top-level block of that name in the aircraft's
+    // configuration, with the block context set to it (see DataFileBlocks.h).
+    CFGREADER* getPointerToBlock(const char* name) const;
+    // The cockpit ("COCKPIT") into the aeroplane's cockpit instruments.
+    void initCockpit();
+    // Every "CONTROL_SYSTEM_DM" block into the aeroplane's control system.
+    void initControlSystemLinksDM();
+    // An "AdditionalElement" or "Cargo" block: the part it hangs on (an
+    // unknown name leaves the record's part), position, mass, drag area.
+    void initAdditionalElement(const CFGREADER* block, Kestrin::SAdditionalElement& out) const;
+    // The content package of the aeroplane's type: 0, or 16 without aeroplane.
+    int32_t initContentType();
+    int32_t getContentType() const { return m_iContentType; }
+    bool isAntiGSuitSupported() const { return m_Config.antiGSuitSupport; }
+
+    // Per-type systems, set by init.
+    void initEnginesAirWashData();
+    void initFuelTanks();
+    void initOilRadiators(const CFGREADER* config);
+    void initWaterRadiators(const CFGREADER* config);
+    const SEngineAirWash& getEngineAirWash(int32_t i) const { return m_aAirWash[i]; }
+    const SClassicFuelTankLayout& getClassicFuelTank(int32_t i) const { return m_aFuelTanks[i]; }
+    const SPlaneRadiator& getOilRadiator(int32_t i) const { return m_aOilRadiators[i]; }
+    const SPlaneRadiator& getWaterRadiator(int32_t i) const { return m_aWaterRadiators[i]; }
+    // The sound variables the aircraft starts with (engines 2 and 3: init).
+    void initSound() override;
+
+    // Armour: every "PlanePartProtection" block, once, by initKestrin.
+    void initPlanePartsProtection();
+    // The protection of a convex against a direct hit (no direction) or an
+    // explosion whose direction (world axes, any length) points at the part.
+    float getPlanePartProtection(const char* convexName, const float* direction) const;
+    const TPlanePartProtectionMap& getPartProtection() const { return m_partProtection; }
+
+    // The force-feedback update period (s), read once per process from the
+    // settings; true.
+    static bool initFFB_updateRealTimePeriod();
+    static double getFFB_updateRealTimePeriod() { return s_FFBPeriod.getPeriod(); }
+
+    // The propeller blur of the VR view: the relative rotation speed of the
+    // blur by propeller RPM and the scale that brings the settings' RPM to it.
+    class CPropBlurCalculator_forVR
+    {
+    public:
+        static constexpr double kDefaultA = 0.0027122150128157316;
+        static constexpr double kDefaultB = -0.07965023803668525;
+        static constexpr double kDefaultP = 2.0;
+        // Reads "graphics\prop_blur_max_rpm_for_vr" once: 0; 5 when already
+        // initialised, 12 when the scale cannot be made (both reported).
+        int32_t init();
+        // (|rpm| a - b) to the power -p, with the sign of rpm, into out: 0;
+        // 12 (reported, out 0) when the base is not above 0.
+        int32_t calcPropBlurRelativeRotationSpeed_default(double rpm, double& out) const;
+        bool isInitialized() const { return m_bInitialized != 0; }
+        bool isValid() const { return m_bValid != 0; }
+        double getA() const { return m_dA; }
+        double getB() const { return m_dB; }
+        double getP() const { return m_dP; }
+        double getScale() const { return m_dScale; }
+
+    private:
+        double m_dA = -1, m_dB = -1, m_dP = -1;
+        double m_dScale = -1;
+        uint8_t m_bInitialized = 0;
+        uint8_t m_bValid = 0;
+    };
+    static CPropBlurCalculator_forVR& getPropBlurCalculator();
+
+    // The force-feedback update period: -1 until read.
+    class CFFBUpdatePeriod
+    {
+    public:
+        static constexpr double kMinFrequency = 0.5;
+        static constexpr double kMaxFrequency = 10.0;
+        // Reads the setting "force_feedback\update_freq" (Hz, default 10)
+        // once, limited to 0.5..10 (reported); true.
+        bool init();
+        // A period above 0 is taken; another is reported and refused.
+        bool setPeriod(double period);
+        double getPeriod() const { return m_dPeriod; }
+
+    private:
+        double m_dPeriod = -1;
+    };
+
     // State, for the other parts of the aircraft and for tests.
     Kestrin::CAeroplane* getAeroplane() const { return m_pAeroplane.get(); }
     Kestrin::CPilot* getPilot() const { return m_pPilot.get(); }
@@ -195,6 +283,12 @@ private:
     TPlaneCollisionMap m_collisionMap;
     std::vector<const Collision::CConvexInstance*> m_PayloadConvexes;
     std::map<int32_t, std::string> m_PendingAttachments;
+    SEngineAirWash m_aAirWash[kMaxPlaneEngines];
+    SClassicFuelTankLayout m_aFuelTanks[kClassicFuelTanks];
+    SPlaneRadiator m_aOilRadiators[kPlaneRadiators];
+    SPlaneRadiator m_aWaterRadiators[kPlaneRadiators];
+    TPlanePartProtectionMap m_partProtection;
+    int32_t m_iContentType = 0;
 
     CPhysicsBody* m_pLastCrew = nullptr;
     int32_t m_lastCrewId = -1;
@@ -216,5 +310,6 @@ private:
     double m_dCreationStamp2 = 0;
 
     static int32_t s_nPlanes;
+    static CFFBUpdatePeriod s_FFBPeriod;
 };
 } // namespace SimulationSystem

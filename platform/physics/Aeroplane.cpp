@@ -41,17 +41,6 @@ double CFuelSystem::draw(double kg)
     return given;
 }
 
-int32_t CCockpitInstruments::getEngineIgnitionSwitchPosition(int32_t engine) const
-{
-    return engine >= 0 && engine < 4 ? m_aiIgnition[engine] : 0;
-}
-
-void CCockpitInstruments::setEngineIgnitionSwitchPosition(int32_t engine, int32_t position)
-{
-    if (engine >= 0 && engine < 4)
-        m_aiIgnition[engine] = position ? 1 : 0;
-}
-
 int32_t CAeroplane::getPlaneType(const char* className)
 {
     return CAeroplaneTypes::loaded().getTypeNumber(className);

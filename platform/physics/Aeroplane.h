@@ -6,6 +6,7 @@
 // the same commands give the same state, at any step length. Other flying
 // models (the balloons) derive from it and step their body themselves.
 #include "platform/physics/AeroplaneType.h"
+#include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/DynamicBody.h"
 #include "platform/physics/Engine.h"
@@ -92,37 +93,6 @@ private:
     double m_dFuel = 0;
     double m_dCapacity = 0;
     bool m_bUnlimited = false;
-};
-
-class CRadioReceiver
-{
-public:
-    int32_t getChannel() const { return m_iChannel; }
-    void setChannel(int32_t channel) { m_iChannel = channel; }
-    double getVolume() const { return m_dVolume; }
-    void setVolume(double volume) { m_dVolume = volume < 0 ? 0 : (volume > 1 ? 1 : volume); }
-    // The side whose stations the receiver hears: 1 or 2, 0 not set.
-    int32_t getSide() const { return m_iSide; }
-    void setSide(int32_t side) { m_iSide = side; }
-
-private:
-    int32_t m_iChannel = 0;
-    double m_dVolume = 1;
-    int32_t m_iSide = 0;
-};
-
-class CCockpitInstruments
-{
-public:
-    CRadioReceiver* getPointerToRadioReceiver() { return &m_Radio; }
-    bool isRadioAmbientSound() const { return false; }
-    // The ignition switch of engine n (0-based): 0 off, 1 on.
-    int32_t getEngineIgnitionSwitchPosition(int32_t engine) const;
-    void setEngineIgnitionSwitchPosition(int32_t engine, int32_t position);
-
-private:
-    CRadioReceiver m_Radio;
-    int32_t m_aiIgnition[4] = {1, 1, 1, 1};
 };
 
 class CAeroplane : public CDamageModel

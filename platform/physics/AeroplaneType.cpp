@@ -28,6 +28,7 @@ struct SField
 
 const SField<SAeroplaneType> kTypeFields[] = {
     {"empty_mass", &SAeroplaneType::emptyMass, 1, 1e6f},
+    {"content_type", &SAeroplaneType::contentType, 0, 255},
     {"fuel_capacity", &SAeroplaneType::fuelCapacity, 0, 1e6f},
     {"fuel", &SAeroplaneType::fuel, 0, 1e6f},
     {"wing_area", &SAeroplaneType::wingArea, 0.1f, 1e4f},

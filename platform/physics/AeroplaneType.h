@@ -64,6 +64,8 @@ struct SEngineSpec
 struct SAeroplaneType
 {
     std::string className;
+    // The content package the type belongs to (0 the base game), a whole number.
+    float contentType = 0;
     float emptyMass = 1000;     // kg
     float fuelCapacity = 200;   // kg
     float fuel = 150;           // kg at creation
