@@ -79,7 +79,9 @@ int32_t createInternalBlockInfo(std::unique_ptr<SCFGBlockInfo>& slot, const CFGR
     }
     slot = std::make_unique<SCFGBlockInfo>();
     slot->name = block->GetName();
-    slot->index = std::atoi(block->GetParam());
+    // A block without a title has no index to show.
+    const char* title = block->GetParam();
+    slot->index = *title ? std::atoi(title) : -1;
     updateBlockErrorPrefix();
     return 0;
 }
