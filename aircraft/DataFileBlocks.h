@@ -73,6 +73,8 @@ public:
     CInternalBlockLevel& operator=(const CInternalBlockLevel&) = delete;
     // 0 when the level was opened.
     int32_t result() const { return m_result; }
+    // The level opened (valid while result() is 0): inner levels open in its child.
+    SCFGBlockInfo& info() { return *m_slot; }
 
 private:
     std::unique_ptr<SCFGBlockInfo>& m_slot;

@@ -6,6 +6,7 @@
 // profile, knows its named parts through its collision map, and carries its
 // health and the damageable and vulnerable factors of the options and of
 // the mission.
+#include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlanePartProtection.h"
@@ -151,11 +152,56 @@ public:
     void initOilRadiators(const CFGREADER* config);
     void initWaterRadiators(const CFGREADER* config);
     const SEngineAirWash& getEngineAirWash(int32_t i) const { return m_aAirWash[i]; }
-    const SClassicFuelTankLayout& getClassicFuelTank(int32_t i) const { return m_aFuelTanks[i]; }
+    const SClassicFuelTank& getClassicFuelTank(int32_t i) const { return m_aFuelTanks[i]; }
     const SPlaneRadiator& getOilRadiator(int32_t i) const { return m_aOilRadiators[i]; }
     const SPlaneRadiator& getWaterRadiator(int32_t i) const { return m_aWaterRadiators[i]; }
     // The sound variables the aircraft starts with (engines 2 and 3: init).
     void initSound() override;
+
+    // Fuel. The pipeline fuel system of "FUEL_SYSTEM", once, by initKestrin;
+    // without the block the classic system stays.
+    void initFuelSystem();
+    // A network copy: the leak and fire effects of the block's tanks into
+    // the fuel effect table.
+    void initNetFuelSystem();
+    // Once per tick of dt s while the effects run: the classic or the
+    // pipeline system's leaks and fires into body commands 2004 and
+    // 2031..2034 and the fuel effect table; the classic fires grow, fade
+    // and burn fuel.
+    void fuelSystemEffects(double dt);
+    void oldFuelSystemEffects(double dt);
+    void newFuelSystemEffects();
+    // The fuel on board as a share of the capacity; 0 when not known.
+    float getFuelCapacity() const;
+    // Seconds until the fuel has leaked away; 0 when nothing leaks.
+    double getFuelLeakRemainingTime() const;
+    // The fuel load as a share (limited to 0..1) of the capacity; a
+    // pipeline aircraft fills only its own tanks.
+    void setFuelCapacity(float fraction);
+    void setEngineNegativeUse(bool on);
+    void setUnlimFuel(bool on);
+    // An effect value of a leak or fire intensity (0..1) at a true airspeed
+    // (m/s): 0 with the value; 21 or 20 (reported, value kept) for a switch
+    // speed outside [0, 250), a negative airspeed or an intensity outside 0..1.
+    static int32_t FX_animation(bool forced, double switchTAS, double tas, double intensity, double& value);
+    // The air speed (m/s) at a point of the aircraft's axes and the wind's
+    // component along it.
+    void calcTrueAirSpeedAndWindComponent(const double* point_ocs, double& tas, double& windComponent) const;
+    // Leaks vanish within 3 s once the aircraft burns: 1 .. 0.
+    double getLeakFade() const;
+    // The share of a classic tank fire's growth the airflow knocks down now.
+    double calcSideSlipRate() const;
+    SClassicFuelTank& getClassicFuelTank(int32_t i) { return m_aFuelTanks[i]; }
+    const TFuelEffects& getFuelEffects() const { return m_fuelEffects; }
+    TFuelEffects& getFuelEffects() { return m_fuelEffects; }
+    bool isFuelLeak() const { return m_bFuelLeak; }
+    bool isTankFire() const { return m_bTankFire; }
+    void clearFuelEffectFlags() { m_bFuelLeak = m_bTankFire = false; }
+    double getTankFireTime() const { return m_tankFireTime; }
+    void setTankFireTime(double t) { m_tankFireTime = t; }
+    double getBurningTime() const { return m_burningTime; }
+    void setBurningTime(double t) { m_burningTime = t; }
+    float getReFuelFlow() const { return m_Config.reFuelFlow; }
 
     // Armour: every "PlanePartProtection" block, once, by initKestrin.
     void initPlanePartsProtection();
@@ -284,11 +330,16 @@ private:
     std::vector<const Collision::CConvexInstance*> m_PayloadConvexes;
     std::map<int32_t, std::string> m_PendingAttachments;
     SEngineAirWash m_aAirWash[kMaxPlaneEngines];
-    SClassicFuelTankLayout m_aFuelTanks[kClassicFuelTanks];
+    SClassicFuelTank m_aFuelTanks[kClassicFuelTanks];
     SPlaneRadiator m_aOilRadiators[kPlaneRadiators];
     SPlaneRadiator m_aWaterRadiators[kPlaneRadiators];
     TPlanePartProtectionMap m_partProtection;
     int32_t m_iContentType = 0;
+    TFuelEffects m_fuelEffects;
+    bool m_bFuelLeak = false;
+    bool m_bTankFire = false;
+    double m_tankFireTime = 0;
+    double m_burningTime = 0;
 
     CPhysicsBody* m_pLastCrew = nullptr;
     int32_t m_lastCrewId = -1;

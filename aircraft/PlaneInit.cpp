@@ -264,6 +264,7 @@ bool CPlane::initKestrin()
 
     checkEnginesExist();
     initCockpit();
+    initFuelSystem();
     initControlSystemLinksDM();
     initPlanePartsProtection();
     m_bAeroplaneReady = true;

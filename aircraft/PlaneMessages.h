@@ -17,6 +17,7 @@ constexpr int32_t kCountMismatch = 17; // a number of values or variables that b
 constexpr int32_t kParameterRefused = 18; // a parameter the kind does not have
 constexpr int32_t kUnknownName = 19;  // a variable or internal block of a name the table does not know
 constexpr int32_t kCannotCreate = 22; // an object that could not be made
+constexpr int32_t kZeroVector = 14;   // a direction of zero length
 constexpr int32_t kNullPointer = 16;  // an object that must exist does not
 constexpr int32_t kBadParameter = 20; // an input that breaks a rule
 constexpr int32_t kOutOfRange = 21;   // an input outside its range
@@ -68,6 +69,29 @@ constexpr const char kInitOilRadiators[] = "SimulationSystem::CPlane::initOilRad
 constexpr const char kInitWaterRadiators[] = "SimulationSystem::CPlane::initWaterRadiators";
 constexpr const char kInitPartsProtection[] = "SimulationSystem::CPlane::initPlanePartsProtection";
 constexpr const char kGetPartProtection[] = "SimulationSystem::CPlane::getPlanePartProtection";
+constexpr const char kGetModelName[] = "SimulationSystem::CPlane::getModelName";
+constexpr const char kFuelSystemEffects[] = "SimulationSystem::CPlane::fuelSystemEffects";
+constexpr const char kOldFuelSystemEffects[] = "SimulationSystem::CPlane::oldFuelSystemEffects";
+constexpr const char kNewFuelSystemEffects[] = "SimulationSystem::CPlane::newFuelSystemEffects";
+constexpr const char kCalcSideSlipRate[] = "SimulationSystem::CPlane::calcSideSlipRate";
+constexpr const char kGetFuelCapacity[] = "SimulationSystem::CPlane::getFuelCapacity";
+constexpr const char kGetFuelLeakTime[] = "SimulationSystem::CPlane::getFuelLeakRemainingTime";
+constexpr const char kSetFuelCapacity[] = "SimulationSystem::CPlane::setFuelCapacity";
+constexpr const char kSetEngineNegativeUse[] = "SimulationSystem::CPlane::setEngineNegativeUse";
+constexpr const char kSetUnlimFuel[] = "SimulationSystem::CPlane::setUnlimFuel";
+constexpr const char kFXAnimation[] = "SimulationSystem::CPlane::FX_animation";
+constexpr const char kCalcTAS[] = "SimulationSystem::CPlane::calcTrueAirSpeedAndWindComponent";
+constexpr const char kInitFuelSystem[] = "SimulationSystem::CPlane::initFuelSystem";
+constexpr const char kInitNetFuelSystem[] = "SimulationSystem::CPlane::initNetFuelSystem";
+constexpr const char kSetPositionByCollisionName[] = "SimulationSystem::CPlane::setPositionByCollisionName";
+constexpr const char kSetPositionByEngine[] = "SimulationSystem::CPlane::setPositionByEngine";
+constexpr const char kCreateTank[] = "createTank";
+constexpr const char kCreateTankPort[] = "createTankPort";
+constexpr const char kCreateOutPort[] = "createOutPort";
+constexpr const char kCreatePressureSensor[] = "createPressureSensor";
+constexpr const char kCreateFlowSensor[] = "createFlowSensor";
+constexpr const char kCreateQuantitySensor[] = "createQuantitySensor";
+constexpr const char kInitNetTank[] = "initNetTank";
 } // namespace PlaneFunction
 
 namespace PlaneText
@@ -197,5 +221,49 @@ constexpr const char kProtectionBoxUnknownVariable[] =
     "Unknown variable found!";
 constexpr const char kProtectionNameNull[] = "Input pointer to sConvexName is NULL!\n\nAirplane model name: \"%s\"";
 constexpr const char kProtectionBodyNull[] = "The pointer m_pBody == NULL!\n\nAirplane model name: \"%s\"";
+
+// Fuel at run time.
+constexpr const char kFuelSystemNull[] = "The pointer to the Fuel System is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kFuelTankItem[] = "Can not get the pointer to the Item for fuel tank %i!";
+constexpr const char kInstrumentsNull[] = "Can not get the pointer to the Instruments!\n\nAirplane model name: \"%s\"";
+constexpr const char kTooManyEffects[] = "Only maximum %i effects are supported here!";
+constexpr const char kFXSwitchOutOfRange[] = "Input fSwitchTAS is out of range: [0 ... %f m/sec)!\n\nfSwitchTAS = %f m/sec";
+constexpr const char kFXNegativeTAS[] = "Input fTAS < 0!\n\nfTAS = %f m/sec";
+constexpr const char kFXIntensityOutOfRange[] = "Input fIntensity is out of range: [0...1]!\n\nfIntensity = %f";
+constexpr const char kAtmosphereNull[] = "The pointer to the Atmosphere is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kPositionNull[] = "The pointer to the Position_acs is NULL!\n\nAirplane model name: \"%s\"";
+
+// The fuel system's assembly.
+constexpr const char kUnknownInternalBlockNamed[] = "%sUnknown Internal Block #%i found!\nInternal Block name: \"%s\"";
+constexpr const char kFillingNotEven[] =
+    "%sThe number of parameters of variable \"%s\" #%i is not even!\nThe number of parameters: %i";
+constexpr const char kWrongData[] = "%sVariable \"%s\" #%i contains wrong data!";
+constexpr const char kFuelSystemNotInitialized[] = "%sFuel System is not initialized!";
+constexpr const char kPitotZero[] = "%sPitotDirection vector is zero!";
+constexpr const char kOutDirectionZero[] = "%sOutDirection vector is zero!";
+constexpr const char kVirtualTankKey[] = "%sVirtual Tank must not have %s!";
+constexpr const char kNoConvex[] = "%sThis Aircraft does not have a Convex \"%s\"!";
+constexpr const char kTankTwoParts[] = "%sA Tank can not belong to different Aircraft Parts!\n\nConvex \"%s\"is on the "
+                                       "Item with ID = %i\nConvex \"%s\" is on the Item with ID = %i";
+constexpr const char kTankAttachedElsewhere[] = "%sA Tank can not belong to different Aircraft Parts!\n\nAttachToItem = "
+                                                "%i\nConvex \"%s\" is on the Item with ID = %i";
+constexpr const char kTankWithoutConvex[] = "%sNon Virtual Tank must not have at least one %s!";
+constexpr const char kUnknownFlowLimitation[] = "%sUnknown flow limitation type!\n\nCheck this text: \"%s\"";
+constexpr const char kPartAlreadyDefined[] = "%sThe Aircraft Part #%i is already defined\nbut Input Convex \"%s\" belongs "
+                                             "to another Aircraft Part #%i!";
+constexpr const char kPositionDiffers[] =
+    "%sObject position in Aircraft is already initialized and differ!\n\nInput Convex: \"%s\"\nAircraft Part: %i\n\n"
+    "Input position in ACS: (%f, %f, %f)\nCalculated position in ICS: (%f, %f, %f)\nExisting position in ICS: (%f, %f, "
+    "%f)";
+constexpr const char kPositionAcsNull[] = "Input pointer to the Position_acs is NULL!";
+constexpr const char kEngineNull[] = "%sThe pointer to the Engine #%i is NULL!";
+constexpr const char kEngineItemNull[] = "%sThe pointer to the Aircraft Item with Engine #%i is NULL!";
+constexpr const char kEnginePartDefined[] = "%sThe Aircraft Part #%i is already defined\nbut Engine #%i belongs to another "
+                                            "Aircraft Part #%i!";
+constexpr const char kEnginePositionDiffers[] =
+    "%sObject position in Aircraft is already initialized and differ!\n\nInput EngineID: %i\nAircraft Part: %i\n\n"
+    "Input position in ACS: (%f, %f, %f)\nCalculated position in ICS: (%f, %f, %f)\nExisting position in ICS: (%f, %f, "
+    "%f)";
+constexpr const char kUnknownText[] = "%sUnknown %s: \"%s\"!";
 } // namespace PlaneText
 } // namespace SimulationSystem

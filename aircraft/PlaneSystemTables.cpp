@@ -325,10 +325,10 @@ EPlaneTypeRow getPlaneTypeAirWash(int32_t planeType, SEngineAirWash (&engines)[k
     return PLANE_TYPE_NO_ROW;
 }
 
-void getPlaneTypeFuelTanks(int32_t planeType, SClassicFuelTankLayout (&tanks)[kClassicFuelTanks])
+void getPlaneTypeFuelTanks(int32_t planeType, SClassicFuelTank (&tanks)[kClassicFuelTanks])
 {
-    for (SClassicFuelTankLayout& tank : tanks)
-        tank = SClassicFuelTankLayout();
+    for (SClassicFuelTank& tank : tanks)
+        tank = SClassicFuelTank();
     tanks[0].part = 0;
     for (const SSecondTankRow& row : kLateFuelTankRows)
     {

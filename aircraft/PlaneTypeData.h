@@ -57,15 +57,26 @@ EPlaneTypeRow getPlaneTypeAirWash(int32_t planeType, SEngineAirWash (&engines)[k
 
 constexpr int32_t kClassicFuelTanks = 5;
 // A tank of the classic fuel system: the aircraft part it sits in (-1: no
-// tank) and the two effect commands that show its leak and its fire (-1: none).
-struct SClassicFuelTankLayout
+// tank), the two effect commands that show its leak and its fire (-1: none;
+// both -1: no tank), then its run-time state: hits and leaking holes (the
+// damage effects count them), the fire level (0 or at least 0.01), the
+// smoothed leak level, the effect values made of them, and whether the
+// aeroplane's burning tanks lit it (the airflow then does not knock it down).
+struct SClassicFuelTank
 {
     int32_t part = -1;
     int32_t commandIds[2] = {-1, -1};
+    int32_t hits = 0;
+    int32_t holes = 0;
+    double fireLevel = 0;
+    double leakLevel = 0;
+    double fireValue = 0;
+    double leakValue = 0;
+    bool tanksFire = false;
 };
 
-// Tanks 1 to 5 of the type: parts, then command ids.
-void getPlaneTypeFuelTanks(int32_t planeType, SClassicFuelTankLayout (&tanks)[kClassicFuelTanks]);
+// Tanks 1 to 5 of the type: parts, then command ids (the rest as new).
+void getPlaneTypeFuelTanks(int32_t planeType, SClassicFuelTank (&tanks)[kClassicFuelTanks]);
 
 constexpr int32_t kPlaneRadiators = 8;
 // An oil or water radiator: the convexes whose hits damage it, the effect

@@ -218,6 +218,7 @@ private:
 class CCockpitInstruments
 {
 public:
+    virtual ~CCockpitInstruments() = default;
     CRadioReceiver* getPointerToRadioReceiver() { return &m_Radio; }
     bool isRadioAmbientSound() const { return false; }
     // The ignition switch of engine n (0-based): 0 off, 1 on.
@@ -232,8 +233,18 @@ public:
     CCockpitElement* getPointerToElement(int32_t id);
     const std::map<int32_t, std::unique_ptr<CCockpitElement>>& getElements() const { return m_Elements; }
 
+    // The fuel load was set from outside. This model has no gauges that
+    // lag behind the quantity, so it only counts the calls; 0.
+    virtual int32_t fuelLoadChanged()
+    {
+        ++m_nFuelLoadChanges;
+        return 0;
+    }
+    int32_t getFuelLoadChanges() const { return m_nFuelLoadChanges; }
+
 private:
     CRadioReceiver m_Radio;
+    int32_t m_nFuelLoadChanges = 0;
     int32_t m_aiIgnition[4] = {1, 1, 1, 1};
     std::map<int32_t, std::unique_ptr<CCockpitElement>> m_Elements;
 };

@@ -44,4 +44,11 @@ bool CSimulatedObject::simulateValue(double& x, double target, double rate, doub
         x = std::fmax(x - step, target);
     return x == target;
 }
+
+double CMathematics::calcIsometricCylinderDimension(double volume)
+{
+    if (!(volume > 0) || !std::isfinite(volume))
+        return 0;
+    return std::cbrt(4.0 * volume / 3.14159265358979323846);
+}
 } // namespace Kestrin

@@ -106,7 +106,7 @@ TEST(PlaneSystems, ClassicTanksByType)
     };
     for (const SCase& test : cases)
     {
-        SClassicFuelTankLayout tanks[kClassicFuelTanks];
+        SClassicFuelTank tanks[kClassicFuelTanks];
         getPlaneTypeFuelTanks(test.type, tanks);
         for (int32_t k = 0; k < kClassicFuelTanks; ++k)
         {
