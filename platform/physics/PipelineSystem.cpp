@@ -51,8 +51,10 @@ int32_t CPipelineSystem::createElement(const SPipelineSystemElement& element)
     if (element.m_iKind < PIPELINE_FITTING || element.m_iKind > PIPELINE_ENGINE_FUEL_PORT)
         return CDebugInfo::errorMessage(kBadParameter, true, true, __LINE__, kCreateElement,
                                         "Unknown Element kind = %i! (Element #%i)", element.m_iKind, element.m_iNumber);
-    if (carriesSpecification(element.m_iKind) !=
-        (element.m_pSpecification != nullptr && element.m_pSpecification->fitsKind(element.m_iKind)))
+    const bool fits = carriesSpecification(element.m_iKind)
+                          ? element.m_pSpecification != nullptr && element.m_pSpecification->fitsKind(element.m_iKind)
+                          : element.m_pSpecification == nullptr;
+    if (!fits)
         return CDebugInfo::errorMessage(kBadParameter, true, true, __LINE__, kCreateElement,
                                         "The Specification does not fit the Element kind = %i! (Element #%i)",
                                         element.m_iKind, element.m_iNumber);
@@ -218,6 +220,27 @@ void CPipelineSystem::setTankFire(int32_t tank, double level)
 {
     if (SElement* found = findTank(tank))
         found->m_dFire = std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0;
+}
+
+int32_t CPipelineSystem::setTapOpen(int32_t tap, bool open)
+{
+    const auto found = m_Elements.find(tap);
+    if (found == m_Elements.end() || found->second.m_iKind != PIPELINE_TAP)
+        return kBadParameter;
+    found->second.m_bOpen = open;
+    return 0;
+}
+
+int32_t CPipelineSystem::setSelectorState(int32_t selector, int32_t state)
+{
+    const auto found = m_Elements.find(selector);
+    if (found == m_Elements.end() || found->second.m_iKind != PIPELINE_SELECTOR)
+        return kBadParameter;
+    const auto* spec = static_cast<const CSelectorSpecification*>(found->second.m_pSpecification.get());
+    if (!spec->getStates().count(state))
+        return kBadParameter;
+    found->second.m_iState = state;
+    return 0;
 }
 
 const std::map<int32_t, SPipelineVFX>& CPipelineSystem::getVFX()

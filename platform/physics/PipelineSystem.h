@@ -121,8 +121,9 @@ public:
     virtual ~CPipelineSystem() = default;
 
     // Building. Each: 0; 20 for an element or pipe that breaks a rule (a
-    // kind outside 1..15, a specification of another kind or missing, a pipe
-    // without geometry), 26 for an element number given twice (reported).
+    // kind outside 1..15, a specification of another kind, missing, or given
+    // to a fitting or docking station, a pipe without geometry), 26 for an
+    // element number given twice (reported).
     int32_t createElement(const SPipelineSystemElement& element);
     int32_t createPipe(const CPipelineSystemBranchSpecification& branch, const SPipeInstalation& instalation);
     // 0; 20 (reported) for a density that is not a number above 0.
@@ -163,6 +164,10 @@ public:
     // A tank's leak (kg/s) and fire (0..1), as hits leave them.
     void setTankLeak(int32_t tank, double rate);
     void setTankFire(int32_t tank, double level);
+    // A tap opens or closes; a selector takes one of its states. 0; 20 for
+    // an element of another kind or a state the selector does not have.
+    int32_t setTapOpen(int32_t tap, bool open);
+    int32_t setSelectorState(int32_t selector, int32_t state);
     // The leak and fire of every tank with an effect argument, by argument.
     const std::map<int32_t, SPipelineVFX>& getVFX();
 
