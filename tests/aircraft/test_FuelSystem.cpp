@@ -11,6 +11,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/AeroplaneType.h"
 #include "platform/physics/PipelineSystem.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,10 @@ TEST_F(FuelSystemTest, EveryFaultIsReportedAndTheSystemDiscarded)
         {"element keys", "VALVE 9 { Volume = 0.1; Position = 1, 0, 0; Valve = Free, 1, bar }",
          "checkNumberOfVars",
          valve + "The number of variables \"Collision\" is not equal to 1!\nNumber of variables: 0", 17},
+        {"pipe without length", "Pipe = 0, 10, 2, 0, 3, 0", "Kestrin::CPipelineSystemBranchSpecification::initGeometry",
+         "Invalalid parameters", 20},
+        {"pipe to nowhere", "Pipe = 1, 10, 2, 0, 99, 0", "Kestrin::CPipelineSystem::assembleSystem",
+         "Pipe #1: Element #99 does not exist!", 20},
         {"controller state", "AUTO_CONTROL { STATE { State = Hover; Element = 1, 1 } }", "",
          kFile + "Block [FUEL_SYSTEM]->[AUTO_CONTROL]->[STATE]:\n\nUnknown aeroplane state: \"Hover\"!", 19},
     };
@@ -402,6 +407,22 @@ TEST_F(FuelSystemTest, PlacementByConvexAndByEngineMustAgree)
         EXPECT_NE(result, 0) << test.name;
         EXPECT_EQ(reports.texts, std::vector<std::string>{test.expected}) << test.name;
     }
+    // An engine on no item of its own.
+    reports.texts.clear();
+    Kestrin::SAeroplaneType type;
+    const std::string text = "class_name = Bare\nempty_mass = 500\nitem = Fuselage, WingL\n"
+                             "engine \"Engine 1\" { kind = piston; position = 1, 0, 0 }\n";
+    std::string error;
+    ASSERT_TRUE(Kestrin::parseAeroplaneType(text.data(), text.size(), "bare.cfg", type, error)) << error;
+    Kestrin::CAeroplane bare(type);
+    bare.init();
+    SFuelSystemContext bareContext{bare, plane->getCollisionMap(), "Bare"};
+    Kestrin::SConnection onEngine;
+    onEngine.m_iEngine = 1;
+    EXPECT_EQ(setPositionByEngine(bareContext, at, onEngine), 16);
+    EXPECT_EQ(reports.texts, std::vector<std::string>{report(
+                                 engineFn, prefix + "The pointer to the Aircraft Item with Engine #1 is NULL!", 16)});
+
     reports.texts.clear();
     Kestrin::SConnection engineOne;
     engineOne.m_iEngine = 1;
