@@ -29,7 +29,9 @@ class CAeroplane;
 class CAtmosphere;
 class CDynamicBody;
 class CEarth_Terrain;
+class CFuelSystem;
 class CPilot;
+class CPipelineSystem;
 class CSimpleObject;
 class CTerrainPoint;
 struct SAdditionalElement;
@@ -309,6 +311,9 @@ private:
     // Stores a factor in 0..1 and re-applies it; refuses any other value.
     int32_t setFactor(double value, double& target, const char* function, void (CPlane::*apply)());
     void checkEnginesExist();
+    // The fuel system in use (the classic one first): false, reported, when
+    // the aircraft has no aeroplane or the aeroplane no fuel system.
+    bool findFuelSystem(const char* function, Kestrin::CFuelSystem*& classic, Kestrin::CPipelineSystem*& pipeline) const;
 
     std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;
     std::unique_ptr<Kestrin::CPilot> m_pPilot;

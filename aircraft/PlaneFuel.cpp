@@ -183,6 +183,28 @@ void CPlane::fuelSystemEffects(double dt)
 
 namespace
 {
+// The true airspeed at the aircraft's origin, computed once, when first needed.
+class COriginAirspeed
+{
+public:
+    explicit COriginAirspeed(const CPlane& plane) : m_plane(plane) {}
+    double operator()()
+    {
+        if (!m_tas)
+        {
+            const double origin[3] = {0, 0, 0};
+            double tas = 0, wind = 0;
+            m_plane.calcTrueAirSpeedAndWindComponent(origin, tas, wind);
+            m_tas = tas;
+        }
+        return *m_tas;
+    }
+
+private:
+    const CPlane& m_plane;
+    std::optional<double> m_tas;
+};
+
 // Effect i's byte: commands first and first + 1 hold four each.
 void setEffectByte(CPlane& plane, int32_t first, int32_t effect, double x)
 {
@@ -195,17 +217,7 @@ void CPlane::newFuelSystemEffects()
     Kestrin::CPipelineSystem* system = m_pAeroplane ? m_pAeroplane->getPointerToPipelineFuelSystem() : nullptr;
     if (!system)
         return;
-    std::optional<double> tas;
-    const auto airspeed = [&]() {
-        if (!tas)
-        {
-            const double origin[3] = {0, 0, 0};
-            double speed = 0, wind = 0;
-            calcTrueAirSpeedAndWindComponent(origin, speed, wind);
-            tas = speed;
-        }
-        return *tas;
-    };
+    COriginAirspeed airspeed(*this);
     const double fade = getLeakFade();
     const bool forcedFire = m_pAeroplane->getInFlightTimer() > kForcedFireFlightTime;
     const std::map<int32_t, Kestrin::SPipelineVFX>& vfx = system->getVFX();
@@ -259,17 +271,8 @@ void CPlane::oldFuelSystemEffects(double dt)
     if (!fuelSystem)
         return;
     const double fuelFactor = std::min(fuelSystem->getFuel() * kFuelFactorPerKg, 1.0);
-    std::optional<double> fade, knockDown, tas;
-    const auto airspeed = [&]() {
-        if (!tas)
-        {
-            const double origin[3] = {0, 0, 0};
-            double speed = 0, wind = 0;
-            calcTrueAirSpeedAndWindComponent(origin, speed, wind);
-            tas = speed;
-        }
-        return *tas;
-    };
+    std::optional<double> fade, knockDown;
+    COriginAirspeed airspeed(*this);
     const bool forcedFire = m_pAeroplane->getInFlightTimer() > kForcedFireFlightTime;
     for (int32_t t = 0; t < kClassicFuelTanks; ++t)
     {
@@ -352,81 +355,54 @@ void CPlane::oldFuelSystemEffects(double dt)
     }
 }
 
-float CPlane::getFuelCapacity() const
+bool CPlane::findFuelSystem(const char* function, Kestrin::CFuelSystem*& classic,
+                            Kestrin::CPipelineSystem*& pipeline) const
 {
-    const char* const function = PlaneFunction::kGetFuelCapacity;
+    classic = nullptr;
+    pipeline = nullptr;
     if (!m_pAeroplane)
     {
         CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
                                  getPlaneClassName().c_str());
+        return false;
+    }
+    classic = m_pAeroplane->getPointerToFuelSystem();
+    pipeline = classic ? nullptr : m_pAeroplane->getPointerToPipelineFuelSystem();
+    if (classic || pipeline)
+        return true;
+    CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kFuelSystemNull,
+                             getModelName().c_str());
+    return false;
+}
+
+float CPlane::getFuelCapacity() const
+{
+    Kestrin::CFuelSystem* classic = nullptr;
+    Kestrin::CPipelineSystem* pipeline = nullptr;
+    if (!findFuelSystem(PlaneFunction::kGetFuelCapacity, classic, pipeline))
         return 0;
-    }
-    double fuel = 0, capacity = 0;
-    if (const Kestrin::CFuelSystem* classic = m_pAeroplane->getPointerToFuelSystem())
-    {
-        fuel = classic->getFuel();
-        capacity = classic->getFuelSystemCapacity();
-    }
-    else if (const Kestrin::CPipelineSystem* pipeline = m_pAeroplane->getPointerToPipelineFuelSystem())
-    {
-        fuel = pipeline->getQuantity();
-        capacity = pipeline->getCapacity();
-    }
-    else
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kFuelSystemNull,
-                                 getModelName().c_str());
-        return 0;
-    }
+    const double fuel = classic ? classic->getFuel() : pipeline->getQuantity();
+    const double capacity = classic ? classic->getFuelSystemCapacity() : pipeline->getCapacity();
     return capacity > 0 ? static_cast<float>(fuel / capacity) : 0.0f;
 }
 
 double CPlane::getFuelLeakRemainingTime() const
 {
-    const char* const function = PlaneFunction::kGetFuelLeakTime;
-    if (!m_pAeroplane)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+    Kestrin::CFuelSystem* classic = nullptr;
+    Kestrin::CPipelineSystem* pipeline = nullptr;
+    if (!findFuelSystem(PlaneFunction::kGetFuelLeakTime, classic, pipeline))
         return 0;
-    }
-    double fuel = 0, leak = 0;
-    if (const Kestrin::CFuelSystem* classic = m_pAeroplane->getPointerToFuelSystem())
-    {
-        fuel = classic->getFuel();
-        leak = classic->getFuelLeak();
-    }
-    else if (const Kestrin::CPipelineSystem* pipeline = m_pAeroplane->getPointerToPipelineFuelSystem())
-    {
-        fuel = pipeline->getQuantity();
-        leak = pipeline->getLeak();
-    }
-    else
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kFuelSystemNull,
-                                 getModelName().c_str());
-        return 0;
-    }
+    const double fuel = classic ? classic->getFuel() : pipeline->getQuantity();
+    const double leak = classic ? classic->getFuelLeak() : pipeline->getLeak();
     return leak > 0 ? fuel / leak : 0;
 }
 
 void CPlane::setFuelCapacity(float fraction)
 {
-    const char* const function = PlaneFunction::kSetFuelCapacity;
-    if (!m_pAeroplane)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+    Kestrin::CFuelSystem* classic = nullptr;
+    Kestrin::CPipelineSystem* pipeline = nullptr;
+    if (!findFuelSystem(PlaneFunction::kSetFuelCapacity, classic, pipeline))
         return;
-    }
-    Kestrin::CFuelSystem* classic = m_pAeroplane->getPointerToFuelSystem();
-    Kestrin::CPipelineSystem* pipeline = classic ? nullptr : m_pAeroplane->getPointerToPipelineFuelSystem();
-    if (!classic && !pipeline)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kFuelSystemNull,
-                                 getModelName().c_str());
-        return;
-    }
     const double capacity = classic ? classic->getFuelSystemCapacity() : pipeline->getInternalCapacity();
     const double amount = Kestrin::CMathematics::limitValue(capacity * fraction, 0, capacity);
     if (classic)
@@ -439,37 +415,25 @@ void CPlane::setFuelCapacity(float fraction)
 
 void CPlane::setEngineNegativeUse(bool on)
 {
-    const char* const function = PlaneFunction::kSetEngineNegativeUse;
-    if (!m_pAeroplane)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+    Kestrin::CFuelSystem* classic = nullptr;
+    Kestrin::CPipelineSystem* pipeline = nullptr;
+    if (!findFuelSystem(PlaneFunction::kSetEngineNegativeUse, classic, pipeline))
         return;
-    }
-    if (Kestrin::CFuelSystem* classic = m_pAeroplane->getPointerToFuelSystem())
+    if (classic)
         classic->setNegativeUse(on);
-    else if (Kestrin::CPipelineSystem* pipeline = m_pAeroplane->getPointerToPipelineFuelSystem())
-        pipeline->setOmnidirectionalUse(on);
     else
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kFuelSystemNull,
-                                 getModelName().c_str());
+        pipeline->setOmnidirectionalUse(on);
 }
 
 void CPlane::setUnlimFuel(bool on)
 {
-    const char* const function = PlaneFunction::kSetUnlimFuel;
-    if (!m_pAeroplane)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kAirplaneNull,
-                                 getPlaneClassName().c_str());
+    Kestrin::CFuelSystem* classic = nullptr;
+    Kestrin::CPipelineSystem* pipeline = nullptr;
+    if (!findFuelSystem(PlaneFunction::kSetUnlimFuel, classic, pipeline))
         return;
-    }
-    if (Kestrin::CFuelSystem* classic = m_pAeroplane->getPointerToFuelSystem())
+    if (classic)
         classic->setUnlimFuel(on);
-    else if (Kestrin::CPipelineSystem* pipeline = m_pAeroplane->getPointerToPipelineFuelSystem())
-        pipeline->setUnlimitedQuantity(on);
     else
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kFuelSystemNull,
-                                 getModelName().c_str());
+        pipeline->setUnlimitedQuantity(on);
 }
 } // namespace SimulationSystem

@@ -3,7 +3,7 @@
 // through pipes, taps and selector states.
 #include "platform/physics/PipelineSystem.h"
 
-#include "platform/core/GlobalError.h"
+#include "platform/physics/DebugInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,14 @@ using namespace Kestrin;
 
 namespace
 {
-// Keeps every report while it lives.
-class CReports : public CError
+// Reports made since it was made.
+class CReportCount
 {
 public:
-    CReports() : m_previous(CGlobalError::ms_pErr) { CGlobalError::ms_pErr = this; }
-    ~CReports() override { CGlobalError::ms_pErr = m_previous; }
-    CReports(const CReports&) = delete;
-    CReports& operator=(const CReports&) = delete;
-    std::vector<std::string> texts;
-
-protected:
-    void report(const std::string& function, const std::string& text) override { texts.push_back(function + ": " + text); }
+    uint32_t count() const { return CDebugInfo::getReportCount() - m_before; }
 
 private:
-    CError* m_previous;
+    uint32_t m_before = CDebugInfo::getReportCount();
 };
 
 int32_t add(CPipelineSystem& system, int32_t kind, int32_t number, const CPipelineElementSpecification* spec,
@@ -88,7 +81,7 @@ int32_t pipe(CPipelineSystem& system, int32_t a, int32_t b, int32_t connectorA =
 
 TEST(PipelineSystem, ElementsPipesAndDensityKeepTheirRules)
 {
-    CReports reports;
+    CReportCount reports;
     CPipelineSystem system;
     CValveSpecification valve;
     CTapSpecification tap;
@@ -115,7 +108,7 @@ TEST(PipelineSystem, ElementsPipesAndDensityKeepTheirRules)
     for (const SCase& test : cases)
         EXPECT_EQ(add(system, test.kind, test.number, test.spec), test.result) << test.name;
     EXPECT_EQ(system.getElements().size(), 3u);
-    EXPECT_EQ(reports.texts.size(), 7u);
+    EXPECT_EQ(reports.count(), 7u);
 
     CPipelineSystemBranchSpecification none;
     SPipeInstalation ends;
@@ -159,20 +152,20 @@ TEST(PipelineSystem, AssemblyChecksTheNetwork)
     };
     for (const SCase& test : cases)
     {
-        CReports reports;
+        CReportCount reports;
         CPipelineSystem system;
         test.build(system);
         CPipelineSystemSpecification spec;
         EXPECT_EQ(system.init(spec, true), 12) << test.name;
         EXPECT_EQ(system.assembleSystem(), test.result) << test.name;
         EXPECT_EQ(system.isAssembled(), test.result == 0) << test.name;
-        EXPECT_EQ(reports.texts.size(), test.result == 0 ? 1u : 2u) << test.name;
+        EXPECT_EQ(reports.count(), test.result == 0 ? 1u : 2u) << test.name;
     }
 }
 
 TEST(PipelineSystem, EnginesDrawThroughPipesTapsAndSelectors)
 {
-    CReports reports;
+    CReportCount reports;
     CPipelineSystem system;
     // Tanks 1 and 2 reach selector 5 through their ports; state 0 joins
     // tank 1's side to the tap, state 1 tank 2's; the tap feeds engine 1.
@@ -222,7 +215,7 @@ TEST(PipelineSystem, EnginesDrawThroughPipesTapsAndSelectors)
     EXPECT_EQ(system.setTapOpen(5, true), 20);
     EXPECT_EQ(system.setSelectorState(6, 0), 20);
     EXPECT_EQ(system.setSelectorState(5, 4), 20);
-    EXPECT_TRUE(reports.texts.empty());
+    EXPECT_EQ(reports.count(), 0u);
 }
 
 TEST(PipelineSystem, TanksFillLeakAndShowTheirEffects)
