@@ -429,11 +429,16 @@ void CPlane::setUnlimFuel(bool on)
 {
     Kestrin::CFuelSystem* classic = nullptr;
     Kestrin::CPipelineSystem* pipeline = nullptr;
-    if (!findFuelSystem(PlaneFunction::kSetUnlimFuel, classic, pipeline))
-        return;
-    if (classic)
-        classic->setUnlimFuel(on);
-    else
-        pipeline->setUnlimitedQuantity(on);
+    if (findFuelSystem(PlaneFunction::kSetUnlimFuel, classic, pipeline))
+    {
+        if (classic)
+            classic->setUnlimFuel(on);
+        else
+            pipeline->setUnlimitedQuantity(on);
+    }
+    // The boost fluid follows even without a fuel system.
+    if (m_pAeroplane)
+        if (Kestrin::CInjectionSystem* injection = m_pAeroplane->getPointerToInjectionSystem())
+            injection->setUnlimFluid(on);
 }
 } // namespace SimulationSystem

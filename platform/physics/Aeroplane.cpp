@@ -105,6 +105,10 @@ int32_t CAeroplane::init(const SDebris& debris)
     m_Gear.init(m_Type);
     m_Fuel.m_dCapacity = m_Type.fuelCapacity;
     m_Fuel.setFuel(m_Type.fuel);
+    if (m_Type.injectionFluid > 0)
+        m_pInjection = std::make_unique<CInjectionSystem>(m_Type.injectionFluid);
+    else
+        m_pInjection.reset();
     const double moments[3] = {m_Type.inertia[0], m_Type.inertia[1], m_Type.inertia[2]};
     const double products[3] = {m_Type.products[0], m_Type.products[1], m_Type.products[2]};
     m_Body = CDynamicBody();
@@ -445,6 +449,8 @@ void CAeroplane::simulation(double dt)
     }
     if (m_pPipeline)
         m_pPipeline->simulation(dt);
+    if (m_pInjection)
+        m_pInjection->simulation(dt);
     updateMass();
     const SAeroForces aero = calcAerodynamics(m_AirVelocity_ocs, rho);
     force += aero.force;

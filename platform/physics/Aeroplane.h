@@ -10,6 +10,7 @@
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/DynamicBody.h"
 #include "platform/physics/Engine.h"
+#include "platform/physics/InjectionSystem.h"
 #include "platform/physics/Instruments.h"
 #include "platform/physics/LandingGear.h"
 #include "platform/physics/PipelineSystem.h"
@@ -174,6 +175,8 @@ public:
     // "Parking", "Taxi", "TakeOff", "Flight", "Landing" (any case).
     static bool parseState(const char* text, AEROPLANE_STATE& state);
     CCockpitInstruments* getPointerToCockpitInstruments() { return &m_Cockpit; }
+    // The boost fluid of a type that gives "injection_fluid"; null otherwise.
+    CInjectionSystem* getPointerToInjectionSystem() { return m_pInjection.get(); }
     const SInstruments* getPointerToInstruments() const { return &m_Instruments; }
     SInstruments* getPointerToInstruments() { return &m_Instruments; }
     int32_t getNumberOfEngines() const { return static_cast<int32_t>(m_Engines.size()); }
@@ -254,6 +257,7 @@ private:
     CFuelSystem m_Fuel;
     bool m_bClassicFuel = true;
     std::unique_ptr<CPipelineSystem> m_pPipeline;
+    std::unique_ptr<CInjectionSystem> m_pInjection;
     CCockpitInstruments m_Cockpit;
     SInstruments m_Instruments{};
     std::vector<std::unique_ptr<CEngine>> m_Engines;

@@ -873,6 +873,43 @@ TEST_F(FuelSystemTest, FuelOperationsWithoutAeroplaneOrFuelSystemReport)
     }
 }
 
+TEST_F(FuelSystemTest, UnlimitedFuelMakesTheBoostFluidUnlimitedEvenWithoutAFuelSystem)
+{
+    CReports reports;
+    // The twin carries boost fluid; one of them has lost its fuel system.
+    const std::string heron = aircraft_test::shippedConfig("heron");
+    SPlane whole(host, heron);
+    SPlane broken(host, heron + "\nFUEL_SYSTEM {\n" + kTank + "TANK 9 { Volume_CoG = 1, 0, 0, 0 }\n" + kKeys + "}\n");
+    ASSERT_TRUE(whole->initKestrin());
+    ASSERT_TRUE(broken->initKestrin());
+    ASSERT_EQ(broken->getAeroplane()->getPointerToFuelSystem(), nullptr);
+    ASSERT_EQ(broken->getAeroplane()->getPointerToPipelineFuelSystem(), nullptr);
+    struct SCase
+    {
+        CPlane* plane;
+        bool reports;
+    };
+    for (const SCase& test : {SCase{whole.plane.get(), false}, SCase{broken.plane.get(), true}})
+    {
+        Kestrin::CInjectionSystem* injection = test.plane->getAeroplane()->getPointerToInjectionSystem();
+        ASSERT_NE(injection, nullptr);
+        for (bool on : {true, false, true})
+        {
+            reports.texts.clear();
+            test.plane->setUnlimFuel(on);
+            EXPECT_EQ(injection->getUnlimFluid(), on);
+            EXPECT_EQ(reports.texts.size(), test.reports ? 1u : 0u);
+        }
+        EXPECT_EQ(reports.countOf("SimulationSystem::CPlane::setUnlimFuel: The pointer to the Fuel System is NULL!"),
+                  test.reports ? 1u : 0u);
+    }
+    // The single-engine trainer has no boost fluid.
+    SPlane pipit(host, aircraft_test::shippedConfig("pipit"));
+    ASSERT_TRUE(pipit->initKestrin());
+    EXPECT_EQ(pipit->getAeroplane()->getPointerToInjectionSystem(), nullptr);
+    pipit->setUnlimFuel(true);
+}
+
 TEST_F(FuelSystemTest, AFlightRunsTheFuelDownUntilTheEngineStops)
 {
     struct SCase
