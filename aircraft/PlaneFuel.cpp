@@ -190,19 +190,20 @@ public:
     explicit COriginAirspeed(const CPlane& plane) : m_plane(plane) {}
     double operator()()
     {
-        if (!m_tas)
+        if (!m_bKnown)
         {
             const double origin[3] = {0, 0, 0};
-            double tas = 0, wind = 0;
-            m_plane.calcTrueAirSpeedAndWindComponent(origin, tas, wind);
-            m_tas = tas;
+            double wind = 0;
+            m_plane.calcTrueAirSpeedAndWindComponent(origin, m_dTas, wind);
+            m_bKnown = true;
         }
-        return *m_tas;
+        return m_dTas;
     }
 
 private:
     const CPlane& m_plane;
-    std::optional<double> m_tas;
+    double m_dTas = 0;
+    bool m_bKnown = false;
 };
 
 // Effect i's byte: commands first and first + 1 hold four each.
