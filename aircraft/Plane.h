@@ -6,8 +6,11 @@
 // profile, knows its named parts through its collision map, and carries its
 // health and the damageable and vulnerable factors of the options and of
 // the mission.
+#include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
+#include "aircraft/PlanePartProtection.h"
+#include "aircraft/PlaneTypeData.h"
 
 #include "world/CameraOperatorMotion.h"
 #include "world/TacticalCodeAnimator.h"
@@ -26,9 +29,12 @@ class CAeroplane;
 class CAtmosphere;
 class CDynamicBody;
 class CEarth_Terrain;
+class CFuelSystem;
 class CPilot;
+class CPipelineSystem;
 class CSimpleObject;
 class CTerrainPoint;
+struct SAdditionalElement;
 } // namespace Kestrin
 
 namespace SimulationSystem
@@ -127,6 +133,136 @@ public:
     // Aircraft alive in the process.
     static int32_t getPlaneCount() { return s_nPlanes; }
 
+    // Data-file blocks. The top-level block of that name in the aircraft's
+    // configuration, with the block context set to it (see DataFileBlocks.h).
+    CFGREADER* getPointerToBlock(const char* name) const;
+    // The cockpit ("COCKPIT") into the aeroplane's cockpit instruments.
+    void initCockpit();
+    // Every "CONTROL_SYSTEM_DM" block into the aeroplane's control system.
+    void initControlSystemLinksDM();
+    // An "AdditionalElement" or "Cargo" block: the part it hangs on (an
+    // unknown name leaves the record's part), position, mass, drag area.
+    void initAdditionalElement(const CFGREADER* block, Kestrin::SAdditionalElement& out) const;
+    // The content package of the aeroplane's type: 0, or 16 without aeroplane.
+    int32_t initContentType();
+    int32_t getContentType() const { return m_iContentType; }
+    bool isAntiGSuitSupported() const { return m_Config.antiGSuitSupport; }
+
+    // Per-type systems, set by init.
+    void initEnginesAirWashData();
+    void initFuelTanks();
+    void initOilRadiators(const CFGREADER* config);
+    void initWaterRadiators(const CFGREADER* config);
+    const SEngineAirWash& getEngineAirWash(int32_t i) const { return m_aAirWash[i]; }
+    const SClassicFuelTank& getClassicFuelTank(int32_t i) const { return m_aFuelTanks[i]; }
+    const SPlaneRadiator& getOilRadiator(int32_t i) const { return m_aOilRadiators[i]; }
+    const SPlaneRadiator& getWaterRadiator(int32_t i) const { return m_aWaterRadiators[i]; }
+    // The sound variables the aircraft starts with (engines 2 and 3: init).
+    void initSound() override;
+
+    // Fuel. The pipeline fuel system of "FUEL_SYSTEM", once, by initKestrin;
+    // without the block the classic system stays.
+    void initFuelSystem();
+    // A network copy: the leak and fire effects of the block's tanks into
+    // the fuel effect table.
+    void initNetFuelSystem();
+    // Once per tick of dt s while the effects run: the classic or the
+    // pipeline system's leaks and fires into body commands 2004 and
+    // 2031..2034 and the fuel effect table; the classic fires grow, fade
+    // and burn fuel.
+    void fuelSystemEffects(double dt);
+    void oldFuelSystemEffects(double dt);
+    void newFuelSystemEffects();
+    // The fuel on board as a share of the capacity; 0 when not known.
+    float getFuelCapacity() const;
+    // Seconds until the fuel has leaked away; 0 when nothing leaks.
+    double getFuelLeakRemainingTime() const;
+    // The fuel load as a share (limited to 0..1) of the capacity; a
+    // pipeline aircraft fills only its own tanks.
+    void setFuelCapacity(float fraction);
+    void setEngineNegativeUse(bool on);
+    void setUnlimFuel(bool on);
+    // An effect value of a leak or fire intensity (0..1) at a true airspeed
+    // (m/s): 0 with the value; 21 or 20 (reported, value kept) for a switch
+    // speed outside [0, 250), a negative airspeed or an intensity outside 0..1.
+    static int32_t FX_animation(bool forced, double switchTAS, double tas, double intensity, double& value);
+    // The air speed (m/s) at a point of the aircraft's axes and the wind's
+    // component along it.
+    void calcTrueAirSpeedAndWindComponent(const double* point_ocs, double& tas, double& windComponent) const;
+    // Leaks vanish within 3 s once the aircraft burns: 1 .. 0.
+    double getLeakFade() const;
+    // The share of a classic tank fire's growth the airflow knocks down now.
+    double calcSideSlipRate() const;
+    SClassicFuelTank& getClassicFuelTank(int32_t i) { return m_aFuelTanks[i]; }
+    const TFuelEffects& getFuelEffects() const { return m_fuelEffects; }
+    TFuelEffects& getFuelEffects() { return m_fuelEffects; }
+    bool isFuelLeak() const { return m_bFuelLeak; }
+    bool isTankFire() const { return m_bTankFire; }
+    void clearFuelEffectFlags() { m_bFuelLeak = m_bTankFire = false; }
+    double getTankFireTime() const { return m_tankFireTime; }
+    void setTankFireTime(double t) { m_tankFireTime = t; }
+    double getBurningTime() const { return m_burningTime; }
+    void setBurningTime(double t) { m_burningTime = t; }
+    float getReFuelFlow() const { return m_Config.reFuelFlow; }
+
+    // Armour: every "PlanePartProtection" block, once, by initKestrin.
+    void initPlanePartsProtection();
+    // The protection of a convex against a direct hit (no direction) or an
+    // explosion whose direction (world axes, any length) points at the part.
+    float getPlanePartProtection(const char* convexName, const float* direction) const;
+    const TPlanePartProtectionMap& getPartProtection() const { return m_partProtection; }
+
+    // The force-feedback update period (s), read once per process from the
+    // settings; true.
+    static bool initFFB_updateRealTimePeriod();
+    static double getFFB_updateRealTimePeriod() { return s_FFBPeriod.getPeriod(); }
+
+    // The propeller blur of the VR view: the relative rotation speed of the
+    // blur by propeller RPM and the scale that brings the settings' RPM to it.
+    class CPropBlurCalculator_forVR
+    {
+    public:
+        static constexpr double kDefaultA = 0.0027122150128157316;
+        static constexpr double kDefaultB = -0.07965023803668525;
+        static constexpr double kDefaultP = 2.0;
+        // Reads "graphics\prop_blur_max_rpm_for_vr" once: 0; 5 when already
+        // initialised, 12 when the scale cannot be made (both reported).
+        int32_t init();
+        // (|rpm| a - b) to the power -p, with the sign of rpm, into out: 0;
+        // 12 (reported, out 0) when the base is not above 0.
+        int32_t calcPropBlurRelativeRotationSpeed_default(double rpm, double& out) const;
+        bool isInitialized() const { return m_bInitialized != 0; }
+        bool isValid() const { return m_bValid != 0; }
+        double getA() const { return m_dA; }
+        double getB() const { return m_dB; }
+        double getP() const { return m_dP; }
+        double getScale() const { return m_dScale; }
+
+    private:
+        double m_dA = -1, m_dB = -1, m_dP = -1;
+        double m_dScale = -1;
+        uint8_t m_bInitialized = 0;
+        uint8_t m_bValid = 0;
+    };
+    static CPropBlurCalculator_forVR& getPropBlurCalculator();
+
+    // The force-feedback update period: -1 until read.
+    class CFFBUpdatePeriod
+    {
+    public:
+        static constexpr double kMinFrequency = 0.5;
+        static constexpr double kMaxFrequency = 10.0;
+        // Reads the setting "force_feedback\update_freq" (Hz, default 10)
+        // once, limited to 0.5..10 (reported); true.
+        bool init();
+        // A period above 0 is taken; another is reported and refused.
+        bool setPeriod(double period);
+        double getPeriod() const { return m_dPeriod; }
+
+    private:
+        double m_dPeriod = -1;
+    };
+
     // State, for the other parts of the aircraft and for tests.
     Kestrin::CAeroplane* getAeroplane() const { return m_pAeroplane.get(); }
     Kestrin::CPilot* getPilot() const { return m_pPilot.get(); }
@@ -175,6 +311,9 @@ private:
     // Stores a factor in 0..1 and re-applies it; refuses any other value.
     int32_t setFactor(double value, double& target, const char* function, void (CPlane::*apply)());
     void checkEnginesExist();
+    // The fuel system in use (the classic one first): false, reported, when
+    // the aircraft has no aeroplane or the aeroplane no fuel system.
+    bool findFuelSystem(const char* function, Kestrin::CFuelSystem*& classic, Kestrin::CPipelineSystem*& pipeline) const;
 
     std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;
     std::unique_ptr<Kestrin::CPilot> m_pPilot;
@@ -195,6 +334,17 @@ private:
     TPlaneCollisionMap m_collisionMap;
     std::vector<const Collision::CConvexInstance*> m_PayloadConvexes;
     std::map<int32_t, std::string> m_PendingAttachments;
+    SEngineAirWash m_aAirWash[kMaxPlaneEngines];
+    SClassicFuelTank m_aFuelTanks[kClassicFuelTanks];
+    SPlaneRadiator m_aOilRadiators[kPlaneRadiators];
+    SPlaneRadiator m_aWaterRadiators[kPlaneRadiators];
+    TPlanePartProtectionMap m_partProtection;
+    int32_t m_iContentType = 0;
+    TFuelEffects m_fuelEffects;
+    bool m_bFuelLeak = false;
+    bool m_bTankFire = false;
+    double m_tankFireTime = 0;
+    double m_burningTime = 0;
 
     CPhysicsBody* m_pLastCrew = nullptr;
     int32_t m_lastCrewId = -1;
@@ -216,5 +366,6 @@ private:
     double m_dCreationStamp2 = 0;
 
     static int32_t s_nPlanes;
+    static CFFBUpdatePeriod s_FFBPeriod;
 };
 } // namespace SimulationSystem

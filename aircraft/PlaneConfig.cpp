@@ -92,35 +92,7 @@ bool blockLabel(const CFGREADER& block, long& out)
 
 void readBombDoors(const CFGREADER& config, SPlaneConfig& out)
 {
-    out.bombDoors.clear();
-    for (int n = 0; n < kBombDoors; ++n)
-    {
-        const std::string key = "BombDoorPeriod" + std::to_string(n);
-        const CFGVARIABLE* var = config.GetVar(key.c_str());
-        if (!var)
-            break;
-        SBombDoorPeriod door;
-        if (var->AllVals > 0)
-            door.openingTime = var->apVal[0]->F;
-        if (var->AllVals > 1)
-            door.holdTime = var->apVal[1]->F;
-        if (var->AllVals > 2)
-            door.closingTime = var->apVal[2]->F;
-        if (var->AllVals > 3)
-            door.staysOpen = var->apVal[3]->B;
-        if (var->AllVals > 4)
-            door.secondFlag = var->apVal[4]->B;
-        out.bombDoors.push_back(door);
-    }
-    // The door with the longest opening time above 1 s reports the opening.
-    out.bombDoorReportIndex = 0;
-    float longest = 1;
-    for (size_t i = 0; i < out.bombDoors.size(); ++i)
-        if (out.bombDoors[i].openingTime > longest)
-        {
-            longest = out.bombDoors[i].openingTime;
-            out.bombDoorReportIndex = static_cast<int32_t>(i);
-        }
+    out.bombDoorReportIndex = readBombDoorPeriods(config, out.bombDoors);
 }
 
 // The flight limits that are floats, each -1 when not given.
@@ -347,5 +319,39 @@ void readPlaneConfig(const CFGREADER& config, SPlaneConfig& out)
             limits[k] = var->apVal[k]->F * kDegToRad;
         out.sectorLimits.push_back(limits);
     }
+}
+
+int32_t readBombDoorPeriods(const CFGREADER& config, std::vector<SBombDoorPeriod>& out)
+{
+    out.clear();
+    for (int n = 0; n < kBombDoors; ++n)
+    {
+        const std::string key = "BombDoorPeriod" + std::to_string(n);
+        const CFGVARIABLE* var = config.GetVar(key.c_str());
+        if (!var)
+            break;
+        SBombDoorPeriod door;
+        if (var->AllVals > 0)
+            door.openingTime = var->apVal[0]->F;
+        if (var->AllVals > 1)
+            door.holdTime = var->apVal[1]->F;
+        if (var->AllVals > 2)
+            door.closingTime = var->apVal[2]->F;
+        if (var->AllVals > 3)
+            door.staysOpen = var->apVal[3]->B;
+        if (var->AllVals > 4)
+            door.secondFlag = var->apVal[4]->B;
+        out.push_back(door);
+    }
+    // The door with the longest opening time above 1 s reports the phases.
+    int32_t index = 0;
+    float longest = 1;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i].openingTime > longest)
+        {
+            longest = out[i].openingTime;
+            index = static_cast<int32_t>(i);
+        }
+    return index;
 }
 } // namespace SimulationSystem

@@ -120,6 +120,12 @@ struct SBombDoorPeriod
     float time = 0;
 };
 
+// Reads "BombDoorPeriod0" to "BombDoorPeriod3" into out, stopping at the
+// first absent key: opening, hold and closing time, the stays-open flag and
+// an optional second flag over the defaults. Returns the index of the door
+// with the longest opening time above 1 s (0 when none is longer).
+int32_t readBombDoorPeriods(const CFGREADER& config, std::vector<SBombDoorPeriod>& out);
+
 // Values of the flight limits that are not given.
 constexpr float kLimitNotGiven = -1;
 

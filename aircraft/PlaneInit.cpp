@@ -42,6 +42,9 @@ void reportAssert(const char* function, int32_t line)
 
 bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
 {
+    // The propeller blur of the VR view, once per process.
+    if (!getPropBlurCalculator().isInitialized())
+        getPropBlurCalculator().init();
     CControlled::init(config, attributes);
     CDamage::init(config, this);
     CTacticalCodeAnimator::init(config, this);
@@ -79,6 +82,10 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     m_planeType = Kestrin::CAeroplane::getPlaneType(getPlaneClassName().c_str());
     initCollisionMap();
     markCockpitEngineByType();
+    initEnginesAirWashData();
+    initOilRadiators(config);
+    initWaterRadiators(config);
+    initFuelTanks();
     createTerrainObjects();
 
     // The run-time state of the systems.
@@ -222,6 +229,7 @@ bool CPlane::initKestrin()
         return false;
     }
     m_pAeroplane->init(Kestrin::SDebris());
+    initContentType();
 
     m_apItems = &m_pAeroplane->getPointersToItems();
     m_nItems = static_cast<int32_t>(m_apItems->size());
@@ -255,6 +263,10 @@ bool CPlane::initKestrin()
     m_dPhysicsStep = 0.02;
 
     checkEnginesExist();
+    initCockpit();
+    initFuelSystem();
+    initControlSystemLinksDM();
+    initPlanePartsProtection();
     m_bAeroplaneReady = true;
     return true;
 }

@@ -8,7 +8,16 @@ namespace SimulationSystem
 {
 namespace PlaneResult
 {
+constexpr int32_t kUnknownEntry = 1;  // a variable or block a reader does not know
 constexpr int32_t kAssert = 2;        // a broken internal assumption
+constexpr int32_t kNotExists = 5;     // an object to close or set up again is not there / already is
+constexpr int32_t kNotInitialized = 12; // a part of the set-up that failed
+constexpr int32_t kBlockCheck = 15;   // a block whose variables broke its table
+constexpr int32_t kCountMismatch = 17; // a number of values or variables that breaks its rule
+constexpr int32_t kParameterRefused = 18; // a parameter the kind does not have
+constexpr int32_t kUnknownName = 19;  // a variable or internal block of a name the table does not know
+constexpr int32_t kCannotCreate = 22; // an object that could not be made
+constexpr int32_t kZeroVector = 14;   // a direction of zero length
 constexpr int32_t kNullPointer = 16;  // an object that must exist does not
 constexpr int32_t kBadParameter = 20; // an input that breaks a rule
 constexpr int32_t kOutOfRange = 21;   // an input outside its range
@@ -38,6 +47,51 @@ constexpr const char kSetMissionManagerVulnerable[] = "SimulationSystem::CPlane:
 constexpr const char kIsEngineExist[] = "SimulationSystem::CPlane::isEngineExist";
 constexpr const char kSetHeadShake[] = "SimulationSystem::CPlane::setHeadShake";
 constexpr const char kEngineAnimation[] = "SimulationSystem::CPlane::enginesAnimation";
+constexpr const char kGetPointerToBlock[] = "SimulationSystem::CPlane::getPointerToBlock";
+constexpr const char kCheckBlockVars[] = "checkBlockVars";
+constexpr const char kCheckNumberOfVars[] = "checkNumberOfVars";
+constexpr const char kCreateInternalBlockInfo[] = "createInternalBlockInfo";
+constexpr const char kCloseInternalBlockInfo[] = "closeInternalBlockInfo";
+constexpr const char kInitCockpit[] = "SimulationSystem::CPlane::initCockpit";
+constexpr const char kCreateInstrument[] = "createInstrument";
+constexpr const char kCreateIndicator[] = "createIndicator";
+constexpr const char kInitFilterSpecification[] = "initFilterSpecification";
+constexpr const char kInitAdditionalElement[] = "SimulationSystem::CPlane::initAdditionalElement";
+constexpr const char kInitControlSystemLinksDM[] = "SimulationSystem::CPlane::initControlSystemLinksDM";
+constexpr const char kInitContentType[] = "SimulationSystem::CPlane::initContentType";
+constexpr const char kInitEnginesAirWashData[] = "SimulationSystem::CPlane::initEnginesAirWashData";
+constexpr const char kInitFFBPeriod[] = "SimulationSystem::CPlane::initFFB_updateRealTimePeriod";
+constexpr const char kSetFFBPeriod[] = "SimulationSystem::CPlane::setFFB_updateRealTimePeriod";
+constexpr const char kPropBlurInit[] = "SimulationSystem::CPlane::CPropBlurCalculator_forVR::init";
+constexpr const char kPropBlurSpeed[] =
+    "SimulationSystem::CPlane::CPropBlurCalculator_forVR::calcPropBlurRelativeRotationSpeed_default";
+constexpr const char kInitOilRadiators[] = "SimulationSystem::CPlane::initOilRadiators";
+constexpr const char kInitWaterRadiators[] = "SimulationSystem::CPlane::initWaterRadiators";
+constexpr const char kInitPartsProtection[] = "SimulationSystem::CPlane::initPlanePartsProtection";
+constexpr const char kGetPartProtection[] = "SimulationSystem::CPlane::getPlanePartProtection";
+constexpr const char kGetModelName[] = "SimulationSystem::CPlane::getModelName";
+constexpr const char kFuelSystemEffects[] = "SimulationSystem::CPlane::fuelSystemEffects";
+constexpr const char kOldFuelSystemEffects[] = "SimulationSystem::CPlane::oldFuelSystemEffects";
+constexpr const char kNewFuelSystemEffects[] = "SimulationSystem::CPlane::newFuelSystemEffects";
+constexpr const char kCalcSideSlipRate[] = "SimulationSystem::CPlane::calcSideSlipRate";
+constexpr const char kGetFuelCapacity[] = "SimulationSystem::CPlane::getFuelCapacity";
+constexpr const char kGetFuelLeakTime[] = "SimulationSystem::CPlane::getFuelLeakRemainingTime";
+constexpr const char kSetFuelCapacity[] = "SimulationSystem::CPlane::setFuelCapacity";
+constexpr const char kSetEngineNegativeUse[] = "SimulationSystem::CPlane::setEngineNegativeUse";
+constexpr const char kSetUnlimFuel[] = "SimulationSystem::CPlane::setUnlimFuel";
+constexpr const char kFXAnimation[] = "SimulationSystem::CPlane::FX_animation";
+constexpr const char kCalcTAS[] = "SimulationSystem::CPlane::calcTrueAirSpeedAndWindComponent";
+constexpr const char kInitFuelSystem[] = "SimulationSystem::CPlane::initFuelSystem";
+constexpr const char kInitNetFuelSystem[] = "SimulationSystem::CPlane::initNetFuelSystem";
+constexpr const char kSetPositionByCollisionName[] = "SimulationSystem::CPlane::setPositionByCollisionName";
+constexpr const char kSetPositionByEngine[] = "SimulationSystem::CPlane::setPositionByEngine";
+constexpr const char kCreateTank[] = "createTank";
+constexpr const char kCreateTankPort[] = "createTankPort";
+constexpr const char kCreateOutPort[] = "createOutPort";
+constexpr const char kCreatePressureSensor[] = "createPressureSensor";
+constexpr const char kCreateFlowSensor[] = "createFlowSensor";
+constexpr const char kCreateQuantitySensor[] = "createQuantitySensor";
+constexpr const char kInitNetTank[] = "initNetTank";
 } // namespace PlaneFunction
 
 namespace PlaneText
@@ -67,5 +121,149 @@ constexpr const char kMissingInHitConvices[] = "PlanePart Name \"%s\"\nis presen
                                                "found in the HitConvices!\n\nAirplane class name: \"%s\"";
 constexpr const char kConvexAbsent[] = "Convex \"%s\" is absent in the collision-map!\n\nAirplane model name: \"%s\"";
 constexpr const char kConvexNull[] = "Input pointer to the Object Convex is NULL!";
+
+// Data-file blocks: every text below that begins with "%s" takes the block
+// path prefix (file name, then Block [B]->[L1=2]->[L2], then ":\n\n").
+constexpr const char kPrefixFile[] = "File name:\n\"%s\"";
+constexpr const char kConfigNull[] = "The pointer to the Config file is NULL!";
+constexpr const char kBlockNumberNull[] = "%sThe pointer to the Block #%i is NULL!";
+constexpr const char kBlocksFound[] = "File name:\n\"%s\"\n\nFound %i Blocks [%s]!";
+constexpr const char kInternalBlockExists[] = "%sInternalBlock already exists!";
+constexpr const char kCannotCreateBlockInfo[] = "%sCan not create a new SCFGBlockInfo!";
+constexpr const char kInternalBlockMissing[] = "%sInternalBlock does not exist!";
+constexpr const char kVariableNull[] = "%sThe pointer to the variable #%i is NULL!";
+constexpr const char kUnknownVariable[] = "%sUnknown variable #%i found!\nVariable name: \"%s\"";
+constexpr const char kParameterCount[] =
+    "%sThe number of parameters of variable \"%s\" #%i is not equal to %i!\nThe number of parameters: %i";
+constexpr const char kMinAboveMax[] = "%sThe Minimum number of variables \"%s\" is less than the Maximum number of "
+                                      "these variables!\nMinimum number of variables: %i\nMaximum number of "
+                                      "variables: %i";
+constexpr const char kVariablesNotEqual[] = "%sThe number of variables \"%s\" is not equal to %i!\nNumber of "
+                                            "variables: %i";
+constexpr const char kVariablesOutOfRange[] = "%sThe number of variables \"%s\" is out of range: [%i...%i]!\nNumber "
+                                              "of variables: %i";
+constexpr const char kVariablesTooFew[] = "%sThe number of variables \"%s\" is less than allowed!\nNumber of "
+                                          "variables: %i\nThere should be at least %i variable(s) \"%s\"";
+constexpr const char kVariablesTooMany[] = "%sThe number of variables \"%s\" is more than allowed!\nNumber of "
+                                           "variables: %i\nThere should be maximum %i variable(s) \"%s\"";
+
+// Cockpit, instruments, indicators and filters.
+constexpr const char kCockpitInstrumentsNull[] =
+    "The pointer to the CockpitInstruments is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kInternalBlockNull[] = "%sThe pointer to the Internal Block #%i is NULL!";
+constexpr const char kUnknownInternalBlock[] = "%sUnknown Internal Block #%i found!\nBlock name: \"%s\"";
+constexpr const char kCockpitNotInitialized[] = "%sCockpit is not initialized!";
+constexpr const char kUnknownFilterType[] = "%sUnknown Filter Type!\n\nFilter Type = %s";
+constexpr const char kCannotCreateFilter[] = "%sCan not create a new Filter Specification!";
+constexpr const char kFilterParameter[] = "%s%s Filter does not have a parameter %s!";
+
+// Control-system links.
+constexpr const char kControlSystemNull[] = "The pointer to the ControlSystem is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kLinksBlockNull[] = "File name:\n\"%s\"\n\nThe pointer to the Block [%s] is NULL!";
+constexpr const char kLinksUnknownVariable[] = "File name:\n\"%s\"\n\nBlock [%s]:\n\nUnknown variable found!";
+constexpr const char kLinksUnknownBlock[] =
+    "File name:\n\"%s\"\n\nBlock [%s]:\n\nUnknown internal block found!\nBlock name: \"%s\"";
+constexpr const char kLinksNoBlockName[] = "N/A";
+constexpr const char kLinksSurfaceNull[] =
+    "File name:\n\"%s\"\n\nBlock: [%s]\nControlSurface = \"%s\"\n\nThe pointer to the block is NULL!";
+constexpr const char kLinksNegativeId[] = "File name:\n\"%s\"\n\nBlock: [%s]\nControlSurface = \"%s\"\n\nID < 0! (ID = %i)";
+constexpr const char kLinksBadVariable[] = "File name:\n\"%s\"\n\nBlock: [%s]\nControlSurface: [%s=%i]\n\nUnknown or "
+                                           "uncomlete variable found!\nString #%i";
+constexpr const char kLinksNoConvex[] =
+    "File name:\n\"%s\"\n\nBlock: [%s]\nControlSurface: [%s=%i]\n\nConvex \"%s\" does not exist!";
+constexpr const char kLinksNegativeGroup[] =
+    "File name:\n\"%s\"\n\nBlock: [%s]\nControlSurface: [%s=%i]\n\nGroupID < 0! (GroupID = %i)";
+constexpr const char kLinksNegativeLine[] =
+    "File name:\n\"%s\"\n\nBlock: [%s]\nControlSurface: [%s=%i]\n\nLineID < 0! (LineID = %i)";
+constexpr const char kLinksNotAdded[] = "File name:\n\"%s\"\n\nBlock: [%s]\nControlSurface: [%s=%i]\n\nDamageable Link "
+                                        "was not added to the Control System!\n\nString #%i:\nLink = %i, %i, \"%s\", "
+                                        "%.1f, %.1f, %.1f";
+
+// Type tables, settings and the propeller blur.
+constexpr const char kUnknownPlaneType[] = "Unknoun plane type! m_planeType = %i";
+constexpr const char kFFBOutOfRange[] = "Error inside CPlane::initFFB_updateRealTimePeriod():\n\nThe FFB updates "
+                                        "frequency in \"startup.cfg\" file is out of range: [%.1f ... %.1f]!\n"
+                                        "Frequency = %f and will be limited to %.1f!";
+constexpr const char kFFBPeriodNotPositive[] = "Error inside CPlane::setFFB_updateRealTimePeriod(realTimePeriod):\n\n"
+                                               "Real-time period should be > 0! realTimePeriod = %f";
+constexpr const char kPropBlurInitialized[] = "PropBlurCalculator is allready initialized";
+
+// Radiators.
+constexpr const char kOilConfigNull[] = "The pointer to the CFG-file is NULL!";
+constexpr const char kWaterConfigNull[] = "Error inside CPlane::initWaterRadiators(pCFG):\n\nthe pointer to the CFG-file "
+                                          "is NULL!";
+constexpr const char kWaterTypeOutOfRange[] = "Error inside CPlane::initWaterRadiators(pCFG):\n\nPlane type is out of "
+                                              "range: [1...%i]!\nm_planeType = %i";
+
+// Part protection.
+constexpr const char kProtectionBlockNull[] = "The pointer to the Block [PlanePartProtection] is NULL!\n\nFile name: "
+                                              "\"%s\"";
+constexpr const char kProtectionDirectNegative[] = "File name:\n\"%s\"\n\nBlock [PlanePartProtection]:\nPartName = "
+                                                   "\"%s\"\n\nDirectHitArmor < 0! (DirectHitArmor = %f)";
+constexpr const char kProtectionSphereNegative[] = "File name:\n\"%s\"\n\nBlock [PlanePartProtection]:\nPartName = "
+                                                   "\"%s\"\n\nSphereHitProtection < 0! (SphereHitProtection = %f)";
+constexpr const char kProtectionUnknownVariable[] =
+    "File name:\n\"%s\"\n\nBlock [PlanePartProtection]:\nPartName = \"%s\"\n\nUnknown variable found!";
+constexpr const char kProtectionUnknownBlock[] =
+    "File name:\n\"%s\"\n\nBlock [PlanePartProtection]:\nPartName = \"%s\"\n\nUnknown block found!";
+constexpr const char kProtectionBoxNull[] = "File name:\n\"%s\"\n\nBlock [PlanePartProtection]:\nPartName = \"%s\"\n\n"
+                                            "The pointer to the block [SphereHitProtectionBox] is NULL!";
+constexpr const char kProtectionBoxDuplicate[] = "File name:\n\"%s\"\n\nBlock [PlanePartProtection]:\nPartName = "
+                                                 "\"%s\"\n\nThe duplicate of block [SphereHitProtectionBox] is found!";
+constexpr const char kProtectionBoxNegative[] =
+    "File name:\n\"%s\"\n\nBlock [PlanePartProtection]/[SphereHitProtectionBox]:\nPartName = \"%s\"\n\n"
+    "ExplosionHitProtectionBox[%i] < 0! (ExplosionHitProtectionBox[%i] = %f)";
+constexpr const char kProtectionAngleOutOfRange[] =
+    "File name:\n\"%s\"\n\nBlock [PlanePartProtection]/[SphereHitProtectionBox]:\nPartName = \"%s\"\n\n"
+    "%s is out of range: [0...90] deg! (%s = %f)";
+constexpr const char kProtectionBoxUnknownVariable[] =
+    "File name:\n\"%s\"\n\nBlock [PlanePartProtection]/[SphereHitProtectionBox]:\nPartName = \"%s\"\n\n"
+    "Unknown variable found!";
+constexpr const char kProtectionNameNull[] = "Input pointer to sConvexName is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kProtectionBodyNull[] = "The pointer m_pBody == NULL!\n\nAirplane model name: \"%s\"";
+
+// Fuel at run time.
+constexpr const char kFuelSystemNull[] = "The pointer to the Fuel System is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kFuelTankItem[] = "Can not get the pointer to the Item for fuel tank %i!";
+constexpr const char kInstrumentsNull[] = "Can not get the pointer to the Instruments!\n\nAirplane model name: \"%s\"";
+constexpr const char kTooManyEffects[] = "Only maximum %i effects are supported here!";
+constexpr const char kFXSwitchOutOfRange[] = "Input fSwitchTAS is out of range: [0 ... %f m/sec)!\n\nfSwitchTAS = %f m/sec";
+constexpr const char kFXNegativeTAS[] = "Input fTAS < 0!\n\nfTAS = %f m/sec";
+constexpr const char kFXIntensityOutOfRange[] = "Input fIntensity is out of range: [0...1]!\n\nfIntensity = %f";
+constexpr const char kAtmosphereNull[] = "The pointer to the Atmosphere is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kPositionNull[] = "The pointer to the Position_acs is NULL!\n\nAirplane model name: \"%s\"";
+
+// The fuel system's assembly.
+constexpr const char kUnknownInternalBlockNamed[] = "%sUnknown Internal Block #%i found!\nInternal Block name: \"%s\"";
+constexpr const char kFillingNotEven[] =
+    "%sThe number of parameters of variable \"%s\" #%i is not even!\nThe number of parameters: %i";
+constexpr const char kWrongData[] = "%sVariable \"%s\" #%i contains wrong data!";
+constexpr const char kFuelSystemNotInitialized[] = "%sFuel System is not initialized!";
+constexpr const char kPitotZero[] = "%sPitotDirection vector is zero!";
+constexpr const char kOutDirectionZero[] = "%sOutDirection vector is zero!";
+constexpr const char kVirtualTankKey[] = "%sVirtual Tank must not have %s!";
+constexpr const char kNoConvex[] = "%sThis Aircraft does not have a Convex \"%s\"!";
+constexpr const char kTankTwoParts[] = "%sA Tank can not belong to different Aircraft Parts!\n\nConvex \"%s\"is on the "
+                                       "Item with ID = %i\nConvex \"%s\" is on the Item with ID = %i";
+constexpr const char kTankAttachedElsewhere[] = "%sA Tank can not belong to different Aircraft Parts!\n\nAttachToItem = "
+                                                "%i\nConvex \"%s\" is on the Item with ID = %i";
+constexpr const char kTankWithoutConvex[] = "%sNon Virtual Tank must not have at least one %s!";
+constexpr const char kUnknownFlowLimitation[] = "%sUnknown flow limitation type!\n\nCheck this text: \"%s\"";
+constexpr const char kPartAlreadyDefined[] = "%sThe Aircraft Part #%i is already defined\nbut Input Convex \"%s\" belongs "
+                                             "to another Aircraft Part #%i!";
+constexpr const char kPositionDiffers[] =
+    "%sObject position in Aircraft is already initialized and differ!\n\nInput Convex: \"%s\"\nAircraft Part: %i\n\n"
+    "Input position in ACS: (%f, %f, %f)\nCalculated position in ICS: (%f, %f, %f)\nExisting position in ICS: (%f, %f, "
+    "%f)";
+constexpr const char kPositionAcsNull[] = "Input pointer to the Position_acs is NULL!";
+constexpr const char kEngineNull[] = "%sThe pointer to the Engine #%i is NULL!";
+constexpr const char kEngineItemNull[] = "%sThe pointer to the Aircraft Item with Engine #%i is NULL!";
+constexpr const char kEnginePartDefined[] = "%sThe Aircraft Part #%i is already defined\nbut Engine #%i belongs to another "
+                                            "Aircraft Part #%i!";
+constexpr const char kEnginePositionDiffers[] =
+    "%sObject position in Aircraft is already initialized and differ!\n\nInput EngineID: %i\nAircraft Part: %i\n\n"
+    "Input position in ACS: (%f, %f, %f)\nCalculated position in ICS: (%f, %f, %f)\nExisting position in ICS: (%f, %f, "
+    "%f)";
+constexpr const char kUnknownText[] = "%sUnknown %s: \"%s\"!";
 } // namespace PlaneText
 } // namespace SimulationSystem

@@ -4,6 +4,8 @@
 // cockpit belongs to, and the sound variables that a second and a third
 // engine start with.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace SimulationSystem
 {
@@ -28,4 +30,70 @@ struct SInitialSoundVariable
 // The sound variables of engine 2 or 3 (empty for any other), in the order
 // they are set; count receives their number.
 const SInitialSoundVariable* getEngineSoundVariables(int32_t engine, int32_t& count);
+
+// The sound variables of the first engine and the aircraft, in the order
+// they are set by the aircraft's sound set-up; count receives their number.
+const SInitialSoundVariable* getInitialSoundVariables(int32_t& count);
+
+// The propeller wash of one engine: its radius (m; 0: no wash) and the
+// source's position in the aircraft's axes (m).
+struct SEngineAirWash
+{
+    double radius = 0;
+    double position[3] = {0, 0, 0};
+};
+
+// How a type table answers.
+enum EPlaneTypeRow : int32_t
+{
+    PLANE_TYPE_ROW = 0,          // the table gives the type's row
+    PLANE_TYPE_NO_ROW = 1,       // a known type whose row is the model's own data
+    PLANE_TYPE_UNKNOWN = 2,      // no aircraft type of that number
+};
+
+// The air-wash sources of engines 1 to 4 of the type, where the built-in
+// table has them (the others are left as they are).
+EPlaneTypeRow getPlaneTypeAirWash(int32_t planeType, SEngineAirWash (&engines)[kMaxPlaneEngines]);
+
+constexpr int32_t kClassicFuelTanks = 5;
+// A tank of the classic fuel system: the aircraft part it sits in (-1: no
+// tank), the two effect commands that show its leak and its fire (-1: none;
+// both -1: no tank), then its run-time state: hits and leaking holes (the
+// damage effects count them), the fire level (0 or at least 0.01), the
+// smoothed leak level, the effect values made of them, and whether the
+// aeroplane's burning tanks lit it (the airflow then does not knock it down).
+struct SClassicFuelTank
+{
+    int32_t part = -1;
+    int32_t commandIds[2] = {-1, -1};
+    int32_t hits = 0;
+    int32_t holes = 0;
+    double fireLevel = 0;
+    double leakLevel = 0;
+    double fireValue = 0;
+    double leakValue = 0;
+    bool tanksFire = false;
+};
+
+// Tanks 1 to 5 of the type: parts, then command ids (the rest as new).
+void getPlaneTypeFuelTanks(int32_t planeType, SClassicFuelTank (&tanks)[kClassicFuelTanks]);
+
+constexpr int32_t kPlaneRadiators = 8;
+// An oil or water radiator: the convexes whose hits damage it, the effect
+// command that shows its leak, the aircraft part (-1: no radiator), the
+// engine it cools (from 1) and, for oil radiators, whether the exterior
+// animation counts it.
+struct SPlaneRadiator
+{
+    std::vector<std::string> convexNames;
+    int32_t effectCommandId = -1;
+    int32_t part = -1;
+    int32_t engine = 0;
+    bool animated = false;
+};
+
+// The radiators of the type from the first record on; false (records
+// untouched) for a type the tables hold as out of range.
+bool getPlaneTypeOilRadiators(int32_t planeType, SPlaneRadiator (&radiators)[kPlaneRadiators]);
+bool getPlaneTypeWaterRadiators(int32_t planeType, SPlaneRadiator (&radiators)[kPlaneRadiators]);
 } // namespace SimulationSystem

@@ -1,10 +1,13 @@
 #include "platform/physics/Aeroplane.h"
 
+#include "platform/physics/DebugInfo.h"
 #include "platform/physics/Filters.h"
 #include "platform/physics/Kestrin.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <strings.h>
 
 namespace Kestrin
 {
@@ -25,8 +28,10 @@ Vec3 position(const double p[3])
 }
 } // namespace
 
-void CFuelSystem::setFuel(double kg)
+void CFuelSystem::setFuel(double kg, bool lost)
 {
+    if (lost && m_bUnlimited)
+        return;
     m_dFuel = CMathematics::limitValue(kg == kg ? kg : 0, 0, m_dCapacity);
 }
 
@@ -39,17 +44,6 @@ double CFuelSystem::draw(double kg)
     const double given = kg < m_dFuel ? kg : m_dFuel;
     m_dFuel -= given;
     return given;
-}
-
-int32_t CCockpitInstruments::getEngineIgnitionSwitchPosition(int32_t engine) const
-{
-    return engine >= 0 && engine < 4 ? m_aiIgnition[engine] : 0;
-}
-
-void CCockpitInstruments::setEngineIgnitionSwitchPosition(int32_t engine, int32_t position)
-{
-    if (engine >= 0 && engine < 4)
-        m_aiIgnition[engine] = position ? 1 : 0;
 }
 
 int32_t CAeroplane::getPlaneType(const char* className)
@@ -111,6 +105,10 @@ int32_t CAeroplane::init(const SDebris& debris)
     m_Gear.init(m_Type);
     m_Fuel.m_dCapacity = m_Type.fuelCapacity;
     m_Fuel.setFuel(m_Type.fuel);
+    if (m_Type.injectionFluid > 0)
+        m_pInjection = std::make_unique<CInjectionSystem>(m_Type.injectionFluid);
+    else
+        m_pInjection.reset();
     const double moments[3] = {m_Type.inertia[0], m_Type.inertia[1], m_Type.inertia[2]};
     const double products[3] = {m_Type.products[0], m_Type.products[1], m_Type.products[2]};
     m_Body = CDynamicBody();
@@ -146,7 +144,84 @@ void CAeroplane::resetEngines()
 
 void CAeroplane::updateMass()
 {
-    m_Body.setMass(m_Type.emptyMass + m_Fuel.getFuel());
+    m_Body.setMass(m_Type.emptyMass + fuelOnBoard());
+}
+
+double CAeroplane::fuelOnBoard() const
+{
+    if (m_bClassicFuel)
+        return m_Fuel.getFuel();
+    return m_pPipeline ? m_pPipeline->getQuantity() : 0;
+}
+
+double CAeroplane::engineFuelAvailable(int32_t engine) const
+{
+    if (m_bClassicFuel)
+    {
+        if (m_dLoadFactor < 0 && !m_Fuel.getNegativeUse())
+            return 0;
+        return m_Fuel.m_bUnlimited ? 1e9 : m_Fuel.getFuel();
+    }
+    return m_pPipeline ? m_pPipeline->getAvailableFuel(engine + 1, m_dLoadFactor) : 0;
+}
+
+double CAeroplane::drawEngineFuel(int32_t engine, double kg)
+{
+    if (m_bClassicFuel)
+        return m_Fuel.draw(kg);
+    return m_pPipeline ? m_pPipeline->drawFuel(engine + 1, kg, m_dLoadFactor) : 0;
+}
+
+CPipelineSystem* CAeroplane::createFuelSystem()
+{
+    if (m_pPipeline)
+        return nullptr;
+    m_bClassicFuel = false;
+    m_pPipeline = std::make_unique<CPipelineSystem>();
+    return m_pPipeline.get();
+}
+
+int32_t CAeroplane::calcPosition_icsByPosition_acs(int32_t item, const double acs[3], double ics[3]) const
+{
+    if (item < 0 || item >= getNumberOfItems() || !acs || !ics)
+        return CDebugInfo::errorMessage(20, true, true, __LINE__, "Kestrin::CAeroplane::calcPosition_icsByPosition_acs",
+                                        "The Item #%i does not exist!", item);
+    m_Items[item]->calcPosition_ocsByPosition_bcs(acs, ics);
+    return 0;
+}
+
+int32_t CAeroplane::calcVector3D_icsByVector3D_acs(int32_t item, const double acs[3], double ics[3]) const
+{
+    if (item < 0 || item >= getNumberOfItems() || !acs || !ics)
+        return CDebugInfo::errorMessage(20, true, true, __LINE__, "Kestrin::CAeroplane::calcVector3D_icsByVector3D_acs",
+                                        "The Item #%i does not exist!", item);
+    m_Items[item]->calcVector_ocsByVector_bcs(acs, ics);
+    return 0;
+}
+
+int32_t CAeroplane::getEngineItemIndex(int32_t engine) const
+{
+    if (engine < 0 || engine >= getNumberOfEngines())
+        return -1;
+    const std::string name = "Engine" + std::to_string(engine + 1);
+    for (size_t i = 0; i < m_Type.items.size(); ++i)
+        if (strcasecmp(m_Type.items[i].c_str(), name.c_str()) == 0)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool CAeroplane::parseState(const char* text, AEROPLANE_STATE& state)
+{
+    static const char* const kNames[] = {"Parking", "Taxi", "TakeOff", "Flight", "Landing"};
+    if (!text)
+        return false;
+    for (size_t i = 0; i < std::size(kNames); ++i)
+        if (strcasecmp(text, kNames[i]) == 0)
+        {
+            state = static_cast<AEROPLANE_STATE>(i);
+            return true;
+        }
+    return false;
 }
 
 void CAeroplane::resetTimers(bool inFlight)
@@ -362,15 +437,20 @@ void CAeroplane::simulation(double dt)
 
     Vec3 force(0, 0, 0), moment(0, 0, 0);
     const Vec3 cg = position(m_Type.centreOfGravity);
-    for (auto& engine : m_Engines)
+    for (size_t i = 0; i < m_Engines.size(); ++i)
     {
-        const double available = m_Fuel.m_bUnlimited ? 1e9 : m_Fuel.getFuel();
+        const auto& engine = m_Engines[i];
+        const double available = engineFuelAvailable(static_cast<int32_t>(i));
         const double burnt = engine->simulation(dt, rho, airspeed, available);
-        m_Fuel.draw(burnt);
+        drawEngineFuel(static_cast<int32_t>(i), burnt);
         const Vec3 thrust(engine->getThrust(), 0, 0);
         force += thrust;
         moment += Math::cross(position(engine->getSpec().position) - cg, thrust);
     }
+    if (m_pPipeline)
+        m_pPipeline->simulation(dt);
+    if (m_pInjection)
+        m_pInjection->simulation(dt);
     updateMass();
     const SAeroForces aero = calcAerodynamics(m_AirVelocity_ocs, rho);
     force += aero.force;
@@ -446,7 +526,7 @@ void CAeroplane::updateInstruments(double dt)
     r.m_fLoadFactor = static_cast<float>(dt > 0 ? m_dLoadFactor : 1.0);
     r.m_fTurnRate = static_cast<float>(-m_Body.toWorld(m_Body.getAngularVelocityVector())[1] * kRadToDeg);
     r.m_fAirDensity = static_cast<float>(rho);
-    r.m_fFuel = static_cast<float>(m_Fuel.getFuel());
+    r.m_fFuel = static_cast<float>(fuelOnBoard());
     double flow = 0;
     for (size_t i = 0; i < m_Engines.size() && i < 4; ++i)
     {
@@ -513,7 +593,8 @@ void CAeroplane::updateInstruments(double dt)
         out.controlMode = 0;
     }
     r.fuel = r.m_fFuel;
-    r.fuelCapacity = static_cast<float>(m_Fuel.getFuelSystemCapacity());
+    r.fuelCapacity = static_cast<float>(m_bClassicFuel ? m_Fuel.getFuelSystemCapacity()
+                                                       : (m_pPipeline ? m_pPipeline->getCapacity() : 0));
     r.overload = r.m_fLoadFactor;
     r.wind = m_Wind.length();
 }

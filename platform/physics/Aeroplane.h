@@ -6,11 +6,14 @@
 // the same commands give the same state, at any step length. Other flying
 // models (the balloons) derive from it and step their body themselves.
 #include "platform/physics/AeroplaneType.h"
+#include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/DynamicBody.h"
 #include "platform/physics/Engine.h"
+#include "platform/physics/InjectionSystem.h"
 #include "platform/physics/Instruments.h"
 #include "platform/physics/LandingGear.h"
+#include "platform/physics/PipelineSystem.h"
 #include "platform/physics/Terrain.h"
 
 #include <cstdint>
@@ -47,6 +50,8 @@ public:
     double getLife() const { return m_dLife; }
     void setLife(double life) { m_dLife = life < 0 ? 0 : (life > 1 ? 1 : life); }
     double getFire() const { return m_dFire; }
+    // A fire of this part (0 none .. 1), as burning fuel keeps it.
+    void setFire(double fire) { m_dFire = fire == fire ? (fire < 0 ? 0 : (fire > 1 ? 1 : fire)) : 0; }
     void repair() { m_dLife = 1; m_dFire = 0; }
     // How much hits hurt (0 none .. 1 fully) and whether parts can be lost
     // (0 .. 1): the aircraft hands its options and the mission's here.
@@ -64,7 +69,7 @@ protected:
 
 // A named part of the airframe; the aircraft pushes it with forces of its own
 // (hits, collisions, towing) for the next step, which uses them up.
-class CItem : public CSimpleObject
+class CItem : public CSimpleObject, public CDamageModel
 {
 public:
     explicit CItem(std::string name) : m_sName(std::move(name)) {}
@@ -79,11 +84,16 @@ class CFuelSystem
 {
 public:
     double getFuel() const { return m_dFuel; }
-    void setFuel(double kg);
+    // The fuel (kg, limited to 0..capacity). lost: the fuel went out of the
+    // tanks (burnt by a fire, leaked): unlimited fuel keeps its quantity.
+    void setFuel(double kg, bool lost = false);
     double getFuelSystemCapacity() const { return m_dCapacity; }
     double getFuelLeak() const { return 0; }
     double getFuelDensity() const { return 0.72; } // kg/l
     void setUnlimFuel(bool on) { m_bUnlimited = on; }
+    // Whether the engines are fed under negative g (on at creation).
+    void setNegativeUse(bool on) { m_bNegativeUse = on; }
+    bool getNegativeUse() const { return m_bNegativeUse; }
     // Takes up to kg; returns what it gave.
     double draw(double kg);
 
@@ -92,37 +102,7 @@ private:
     double m_dFuel = 0;
     double m_dCapacity = 0;
     bool m_bUnlimited = false;
-};
-
-class CRadioReceiver
-{
-public:
-    int32_t getChannel() const { return m_iChannel; }
-    void setChannel(int32_t channel) { m_iChannel = channel; }
-    double getVolume() const { return m_dVolume; }
-    void setVolume(double volume) { m_dVolume = volume < 0 ? 0 : (volume > 1 ? 1 : volume); }
-    // The side whose stations the receiver hears: 1 or 2, 0 not set.
-    int32_t getSide() const { return m_iSide; }
-    void setSide(int32_t side) { m_iSide = side; }
-
-private:
-    int32_t m_iChannel = 0;
-    double m_dVolume = 1;
-    int32_t m_iSide = 0;
-};
-
-class CCockpitInstruments
-{
-public:
-    CRadioReceiver* getPointerToRadioReceiver() { return &m_Radio; }
-    bool isRadioAmbientSound() const { return false; }
-    // The ignition switch of engine n (0-based): 0 off, 1 on.
-    int32_t getEngineIgnitionSwitchPosition(int32_t engine) const;
-    void setEngineIgnitionSwitchPosition(int32_t engine, int32_t position);
-
-private:
-    CRadioReceiver m_Radio;
-    int32_t m_aiIgnition[4] = {1, 1, 1, 1};
+    bool m_bNegativeUse = true;
 };
 
 class CAeroplane : public CDamageModel
@@ -178,9 +158,25 @@ public:
     CControlSystem* getPointerToControlSystem() { return &m_Controls; }
     CLandingGear* getPointerToLandingGear() { return &m_Gear; }
     const CLandingGear* getPointerToLandingGear() const { return &m_Gear; }
-    CFuelSystem* getPointerToFuelSystem() { return &m_Fuel; }
-    void* getPointerToPipelineFuelSystem() { return nullptr; } // this engine has the classic one only
+    // The classic fuel system until a pipeline system is made; then null.
+    CFuelSystem* getPointerToFuelSystem() { return m_bClassicFuel ? &m_Fuel : nullptr; }
+    CPipelineSystem* getPointerToPipelineFuelSystem() { return m_pPipeline.get(); }
+    // A new, empty pipeline system in place of the classic one: null when
+    // one exists. Closing discards it: the aeroplane then has no fuel system.
+    CPipelineSystem* createFuelSystem();
+    void closeFuelSystem() { m_pPipeline.reset(); }
+    // A point or direction of the aeroplane's axes in those of item i:
+    // 0; 20 for an item that does not exist.
+    int32_t calcPosition_icsByPosition_acs(int32_t item, const double acs[3], double ics[3]) const;
+    int32_t calcVector3D_icsByVector3D_acs(int32_t item, const double acs[3], double ics[3]) const;
+    // The item that carries engine i (0-based): the item named "Engine"
+    // and the engine's number from 1 ("Engine1"); -1 when there is none.
+    int32_t getEngineItemIndex(int32_t engine) const;
+    // "Parking", "Taxi", "TakeOff", "Flight", "Landing" (any case).
+    static bool parseState(const char* text, AEROPLANE_STATE& state);
     CCockpitInstruments* getPointerToCockpitInstruments() { return &m_Cockpit; }
+    // The boost fluid of a type that gives "injection_fluid"; null otherwise.
+    CInjectionSystem* getPointerToInjectionSystem() { return m_pInjection.get(); }
     const SInstruments* getPointerToInstruments() const { return &m_Instruments; }
     SInstruments* getPointerToInstruments() { return &m_Instruments; }
     int32_t getNumberOfEngines() const { return static_cast<int32_t>(m_Engines.size()); }
@@ -194,6 +190,12 @@ public:
     const bool* getExistsItems() const { return m_ItemExists.get(); }
     CItem* getPointerToBaseItem() { return m_OwnedItems.empty() ? nullptr : m_OwnedItems.front().get(); }
     bool isItemPresent(int32_t i) const { return i >= 0 && i < getNumberOfItems() && m_ItemExists[i]; }
+    // Part i comes off (false) or is back (true, repair); the base item stays.
+    void setItemExists(int32_t i, bool exists)
+    {
+        if (i > 0 && i < getNumberOfItems())
+            m_ItemExists[i] = exists;
+    }
 
     // State.
     double getInFlightTimer() const { return m_dInFlightTimer; }
@@ -210,6 +212,8 @@ public:
     double getLoadFactor() const { return m_dLoadFactor; }
     bool isStalled() const { return m_bStalled; }
     bool isPartTouchesWater() const { return m_Gear.isTouchingWater(); }
+    // Part i in the water: this model knows the contacts of the whole aeroplane only.
+    bool isPartTouchesWater(int32_t item) const { return isItemPresent(item) && m_Gear.isTouchingWater(); }
     bool isExplosion() const { return false; }
     bool isFuelTanksFire() const { return false; }
     int32_t getPartNumberForDisconnect() const { return -1; }
@@ -238,6 +242,10 @@ private:
     double airDensity() const;
     Vec3 windAt(const Vec3& position) const;
     void updateMass();
+    // The fuel on board (kg) and what engine i (0-based) can take now.
+    double fuelOnBoard() const;
+    double engineFuelAvailable(int32_t engine) const;
+    double drawEngineFuel(int32_t engine, double kg);
     void resetEngines();
     void updateInstruments(double dt);
     void resetTimers(bool inFlight);
@@ -247,6 +255,9 @@ private:
     CControlSystem m_Controls;
     CLandingGear m_Gear;
     CFuelSystem m_Fuel;
+    bool m_bClassicFuel = true;
+    std::unique_ptr<CPipelineSystem> m_pPipeline;
+    std::unique_ptr<CInjectionSystem> m_pInjection;
     CCockpitInstruments m_Cockpit;
     SInstruments m_Instruments{};
     std::vector<std::unique_ptr<CEngine>> m_Engines;

@@ -28,8 +28,10 @@ struct SField
 
 const SField<SAeroplaneType> kTypeFields[] = {
     {"empty_mass", &SAeroplaneType::emptyMass, 1, 1e6f},
+    {"content_type", &SAeroplaneType::contentType, 0, 255},
     {"fuel_capacity", &SAeroplaneType::fuelCapacity, 0, 1e6f},
     {"fuel", &SAeroplaneType::fuel, 0, 1e6f},
+    {"injection_fluid", &SAeroplaneType::injectionFluid, 0, 1e4f},
     {"wing_area", &SAeroplaneType::wingArea, 0.1f, 1e4f},
     {"wing_span", &SAeroplaneType::wingSpan, 0.1f, 1e3f},
     {"chord", &SAeroplaneType::chord, 0.05f, 100},

@@ -64,9 +64,12 @@ struct SEngineSpec
 struct SAeroplaneType
 {
     std::string className;
+    // The content package the type belongs to (0 the base game), a whole number.
+    float contentType = 0;
     float emptyMass = 1000;     // kg
     float fuelCapacity = 200;   // kg
     float fuel = 150;           // kg at creation
+    float injectionFluid = 0;   // kg of boost fluid; 0: no injection system
     float inertia[3] = {1000, 2000, 1500};  // about x, y, z (kg m²)
     float products[3] = {0, 0, 0};          // xy, yz, zx
     double centreOfGravity[3] = {0, 0, 0};

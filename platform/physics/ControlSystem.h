@@ -5,6 +5,7 @@
 // pitch +1 pulls the nose up (stick back), yaw +1 turns the nose right
 // (right pedal).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Kestrin
@@ -22,6 +23,43 @@ public:
         CHANNEL_COUNT = 3,
     };
 
+    // Kinds of the surfaces a damageable link moves, in the order of
+    // sControlSurfaceNames.
+    enum EControlSurface : int32_t
+    {
+        SURFACE_AILERON = 0,
+        SURFACE_ELEVATOR = 1,
+        SURFACE_RUDDER = 2,
+        SURFACE_AILERON_TRIMMER = 3,
+        SURFACE_ELEVATOR_TRIMMER = 4,
+        SURFACE_RUDDER_TRIMMER = 5,
+        SURFACE_FLAPS = 6,
+        SURFACE_AIR_BRAKES = 7,
+        SURFACE_STABILIZER = 8,
+        CONTROL_SURFACES = 9,
+    };
+    static const char* const sControlSurfaceNames[CONTROL_SURFACES];
+
+    // One link of the control lines that hits can cut: the surface it
+    // moves (kind and the surface block's id), its group and line, the hit
+    // convex it runs through (with the part and zone of that convex), the
+    // cable's diameter (m), the share of the surface's travel it carries
+    // and the share of its strength a hit leaves (both 0..1).
+    struct SControlLinkSpecification
+    {
+        std::string m_sConvexName;
+        int32_t m_iPartIndex = -1;
+        int32_t m_iPartZone = -1;
+        int32_t m_iSurfaceKind = 0;
+        int32_t m_iSurfaceId = 0;
+        int32_t m_iGroupId = 0;
+        int32_t m_iLineId = 0;
+        double m_dDiameter = 0;
+        double m_dAuthority = 0;
+        double m_dResidualStrength = 0;
+    };
+
+    // The links survive init: they are part of the aeroplane's build.
     void init(const SAeroplaneType& type);
     void simulation(double dt);
     // Every moving part at its command at once (an aeroplane placed in flight).
@@ -54,6 +92,12 @@ public:
     uint8_t getLights() const { return m_uLights; }
     int32_t getFlapsNotches() const { return static_cast<int32_t>(m_Notches.size()); }
 
+    // Adds a link: 0; 20 for a surface kind outside the list, a negative id,
+    // a number that is not one or a share outside 0..1; 26 for a link
+    // already there (same surface, id, group and line). Reported.
+    int32_t addDamageableLink(const SControlLinkSpecification& link);
+    const std::vector<SControlLinkSpecification>& getDamageableLinks() const { return m_DamageableLinks; }
+
 private:
     double m_Stick[CHANNEL_COUNT] = {0, 0, 0};
     double m_TrimmerRate[CHANNEL_COUNT] = {0, 0, 0};
@@ -69,6 +113,7 @@ private:
     bool m_bCanopyCommand = false;
     double m_dCanopy = 0;
     uint8_t m_uLights = 0;
+    std::vector<SControlLinkSpecification> m_DamageableLinks;
     double m_dSurfaceTime = 0.3, m_dTrimmerTime = 8, m_dFlapsTime = 6, m_dAirBrakesTime = 2, m_dCanopyTime = 3,
            m_dBrakeTime = 0.5;
 };

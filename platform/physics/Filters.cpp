@@ -82,4 +82,11 @@ void CSimulatedRandomizer::step(double dt)
     }
     CAperiodicFilter::aperiodicIncrement(m_dValue, m_dTarget, m_dTimeConstant, dt);
 }
+
+double CMathematics::calcIsometricCylinderDimension(double volume)
+{
+    if (!(volume > 0) || !std::isfinite(volume))
+        return 0;
+    return std::cbrt(4.0 * volume / 3.14159265358979323846);
+}
 } // namespace Kestrin

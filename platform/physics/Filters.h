@@ -95,5 +95,8 @@ public:
     }
     // The one-bound limiter: the value, at most bound.
     static double limitValue(double value, double bound) { return value > bound ? bound : value; }
+    // The diameter (= length) of a cylinder of that volume (m³): the cube
+    // root of 4 V / pi; 0 for a volume that is not above 0.
+    static double calcIsometricCylinderDimension(double volume);
 };
 } // namespace Kestrin

@@ -205,6 +205,12 @@ TEST_F(PlaneTest, ACopyGetsNoPhysicsAeroplaneAndAnUnknownClassNone)
                   "name: \"Albatross\" (result 16)",
                   "SimulationSystem::CPlane::initEnginespData: Plane type is out of range: [1...2]!\nm_planeType = 0 "
                   "(result 21)",
+                  // The per-type systems know no type 0 either.
+                  "SimulationSystem::CPlane::initEnginesAirWashData: Unknoun plane type! m_planeType = 0 (result 2)",
+                  "SimulationSystem::CPlane::initOilRadiators: Plane type is out of range: [1...2]!\nm_planeType = 0 "
+                  "(result 21)",
+                  "SimulationSystem::CPlane::initWaterRadiators: Error inside CPlane::initWaterRadiators(pCFG):\n\n"
+                  "Plane type is out of range: [1...2]!\nm_planeType = 0 (result 21)",
                   "SimulationSystem::CPlane::initKestrin: The pointer to the Airplane is NULL!\n\nAirplane class "
                   "name: \"Albatross\" (result 16)",
               }));

@@ -1,0 +1,326 @@
+#include "aircraft/CockpitBlocks.h"
+
+#include "aircraft/PlaneMessages.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/physics/CockpitInstruments.h"
+#include "platform/physics/DebugInfo.h"
+#include "platform/physics/FilterSpecification.h"
+
+#include <cstdlib>
+
+namespace SimulationSystem
+{
+using Kestrin::CDebugInfo;
+
+namespace
+{
+constexpr const char kCockpitBlock[] = "COCKPIT";
+constexpr const char kInstrumentBlock[] = "INSTRUMENT";
+constexpr const char kIndicatorBlock[] = "INDICATOR";
+constexpr const char kFilterBlock[] = "FILTER";
+
+// Shared by every aircraft; the counters are 0 between checks.
+SCFGVariableRule g_CockpitRules[] = {
+    {"Toggle", 5, 0, 0, 0},
+    {"Lever", 5, 0, 0, 0},
+    {"ReturnLever", 7, 0, 0, 0},
+    {nullptr, 0, 0, 0, 0},
+};
+
+const char* prefix()
+{
+    return getBlockContext().prefix.c_str();
+}
+
+float floatAt(const CFGVARIABLE& var, int i)
+{
+    return var.apVal[i]->F;
+}
+
+int32_t intAt(const CFGVARIABLE& var, int i)
+{
+    return var.apVal[i]->I;
+}
+
+bool boolAt(const CFGVARIABLE& var, int i)
+{
+    return var.apVal[i]->B;
+}
+
+// A toggle, lever or return lever from its checked line.
+int32_t createControl(Kestrin::CCockpitInstruments& instruments, const CFGVARIABLE& var, int32_t kind)
+{
+    Kestrin::SCockpitElement element;
+    element.m_iKind = kind;
+    element.m_iId = intAt(var, 0);
+    if (kind == Kestrin::COCKPIT_ELEMENT_TOGGLE)
+        element.m_Specification =
+            Kestrin::SToggleSpecification{floatAt(var, 1), intAt(var, 2), floatAt(var, 3), boolAt(var, 4)};
+    else if (kind == Kestrin::COCKPIT_ELEMENT_LEVER)
+        element.m_Specification =
+            Kestrin::SLeverSpecification{floatAt(var, 1), intAt(var, 2), floatAt(var, 3), boolAt(var, 4)};
+    else
+        element.m_Specification = Kestrin::SReturnLeverSpecification{
+            floatAt(var, 1), floatAt(var, 2), floatAt(var, 3), intAt(var, 4), floatAt(var, 5), boolAt(var, 6)};
+    return instruments.createElement(element);
+}
+
+// The kind of an element line, 0 for any other.
+int32_t controlKind(const CFGREADER& block, int32_t i)
+{
+    if (block.GetVarID(i, "Toggle") == 0)
+        return Kestrin::COCKPIT_ELEMENT_TOGGLE;
+    if (block.GetVarID(i, "Lever") == 0)
+        return Kestrin::COCKPIT_ELEMENT_LEVER;
+    if (block.GetVarID(i, "ReturnLever") == 0)
+        return Kestrin::COCKPIT_ELEMENT_RETURN_LEVER;
+    return 0;
+}
+
+// The parameters a filter kind has, by variable name.
+bool filterHasParameter(int32_t kind, const CFGREADER& block, int32_t i)
+{
+    if (block.GetVarID(i, "TimeConstant") == 0)
+        return kind == Kestrin::FILTER_LINEAR;
+    if (block.GetVarID(i, "ResponseTime") == 0 || block.GetVarID(i, "OutPrecision") == 0)
+        return kind == Kestrin::FILTER_APERIODIC || kind == Kestrin::FILTER_SECOND_ORDER;
+    if (block.GetVarID(i, "TimePrecision") == 0 || block.GetVarID(i, "MaxIterations") == 0)
+        return kind == Kestrin::FILTER_SECOND_ORDER;
+    return false;
+}
+
+void setFilterParameter(Kestrin::CFilterSpecification& filter, const CFGREADER& block, int32_t i)
+{
+    const CFGVARIABLE& var = *block.GetVar(i);
+    if (block.GetVarID(i, "TimeConstant") == 0)
+        static_cast<Kestrin::CLinearFilterSpecification&>(filter).m_dTimeConstant = floatAt(var, 0);
+    else if (block.GetVarID(i, "ResponseTime") == 0)
+        static_cast<Kestrin::CAperiodicFilterSpecification&>(filter).m_dResponseTime = floatAt(var, 0);
+    else if (block.GetVarID(i, "OutPrecision") == 0)
+        static_cast<Kestrin::CAperiodicFilterSpecification&>(filter).m_dOutPrecision = floatAt(var, 0);
+    else if (block.GetVarID(i, "TimePrecision") == 0)
+        static_cast<Kestrin::CSecondOrderFilterSpecification&>(filter).m_dTimePrecision = floatAt(var, 0);
+    else if (block.GetVarID(i, "MaxIterations") == 0)
+        static_cast<Kestrin::CSecondOrderFilterSpecification&>(filter).m_iMaxIterations = intAt(var, 0);
+}
+} // namespace
+
+bool readCockpit(CFGREADER* config, Kestrin::CCockpitInstruments* instruments, const char* modelName)
+{
+    const char* const function = PlaneFunction::kInitCockpit;
+    CFGREADER* cockpit = findTopLevelBlock(config, kCockpitBlock);
+    if (!cockpit)
+        return true;
+    if (checkBlockVars(cockpit, g_CockpitRules) != 0)
+        return false;
+    if (!instruments)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
+                                 PlaneText::kCockpitInstrumentsNull, modelName ? modelName : "");
+        return false;
+    }
+    bool failed = false;
+    for (int32_t i = 0; i < cockpit->GetAllBlocks(); ++i)
+    {
+        const CFGREADER* block = cockpit->GetBlock(i);
+        if (!block)
+        {
+            CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
+                                     PlaneText::kInternalBlockNull, prefix(), i + 1);
+            failed = true;
+        }
+        else if (cockpit->GetBlockID(i, kInstrumentBlock) != 0)
+        {
+            CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, function,
+                                     PlaneText::kUnknownInternalBlock, prefix(), i + 1, block->GetName());
+            failed = true;
+        }
+        else if (createInstrument(*instruments, block) != 0)
+            failed = true;
+    }
+    for (int32_t i = 0; i < cockpit->GetAllVars(); ++i)
+    {
+        const int32_t kind = controlKind(*cockpit, i);
+        if (kind != 0 && createControl(*instruments, *cockpit->GetVar(i), kind) != 0)
+            failed = true;
+    }
+    if (failed)
+        CDebugInfo::errorMessage(PlaneResult::kNotInitialized, true, true, __LINE__, function,
+                                 PlaneText::kCockpitNotInitialized, prefix());
+    return !failed;
+}
+
+int32_t createInstrument(Kestrin::CCockpitInstruments& instruments, const CFGREADER* block)
+{
+    const char* const function = PlaneFunction::kCreateInstrument;
+    SCFGBlockInfo& parent = getBlockContext().root;
+    CInternalBlockLevel level(parent.child, block);
+    if (level.result() != 0)
+        return level.result();
+    SCFGVariableRule rules[] = {
+        {"Name", 1, 1, 1, 0},
+        {"Lamp", 4, 0, 0, 0},
+        {nullptr, 0, 0, 0, 0},
+    };
+    if (const int32_t result = checkBlockVars(block, rules))
+        return result;
+
+    Kestrin::SCockpitElement element;
+    element.m_iKind = Kestrin::COCKPIT_ELEMENT_INSTRUMENT;
+    element.m_iId = std::atoi(block->GetParam());
+    element.m_Specification = Kestrin::SCockpitElementSpecification{block->GetVarString("Name", "")};
+    if (const int32_t result = instruments.createElement(element))
+        return result;
+    auto* instrument = dynamic_cast<Kestrin::CCockpitInstrument*>(instruments.getPointerToElement(element.m_iId));
+    if (!instrument)
+        return PlaneResult::kNullPointer;
+
+    int32_t result = 0;
+    for (int32_t i = 0; i < block->GetAllVars(); ++i)
+    {
+        if (block->GetVarID(i, "Lamp") != 0)
+            continue;
+        const CFGVARIABLE& lamp = *block->GetVar(i);
+        const int32_t id = intAt(lamp, 0);
+        int32_t lampResult = instrument->createIndicator(id, Kestrin::INDICATOR_LAMP);
+        if (lampResult == 0)
+        {
+            Kestrin::CIndicator* indicator = instrument->getPointerToIndicator(id);
+            lampResult = indicator ? indicator->init(Kestrin::CLampSpecification(floatAt(lamp, 1), floatAt(lamp, 2),
+                                                                                 intAt(lamp, 3)),
+                                                     true)
+                                   : PlaneResult::kNullPointer;
+        }
+        if (lampResult != 0 && result == 0)
+            result = lampResult;
+    }
+    for (int32_t i = 0; i < block->GetAllBlocks(); ++i)
+    {
+        const CFGREADER* inner = block->GetBlock(i);
+        if (!inner)
+        {
+            CDebugInfo::errorMessage(PlaneResult::kNotInitialized, true, true, __LINE__, function,
+                                     PlaneText::kInternalBlockNull, prefix(), i + 1);
+            result = PlaneResult::kNotInitialized;
+        }
+        else if (block->GetBlockID(i, kIndicatorBlock) != 0)
+        {
+            CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, function,
+                                     PlaneText::kUnknownInternalBlock, prefix(), i + 1, inner->GetName());
+            result = PlaneResult::kUnknownName;
+        }
+        else if (createIndicator(*instrument, inner, *parent.child) != 0)
+            result = PlaneResult::kNotInitialized;
+    }
+    return result;
+}
+
+int32_t createIndicator(Kestrin::CCockpitInstrument& instrument, const CFGREADER* block, SCFGBlockInfo& parent)
+{
+    const char* const function = PlaneFunction::kCreateIndicator;
+    CInternalBlockLevel level(parent.child, block);
+    if (level.result() != 0)
+        return level.result();
+    SCFGVariableRule rules[] = {
+        {"Range", 2, 1, 1, 0},
+        {"DrawArgIdx", 1, 1, 1, 0},
+        {"Electric", 1, 0, 1, 0},
+        {nullptr, 0, 0, 0, 0},
+    };
+    if (const int32_t result = checkBlockVars(block, rules))
+        return result;
+
+    Kestrin::CLinearIndicatorSpecification specification;
+    const CFGVARIABLE& range = *block->GetVar("Range", 2);
+    specification.m_fLowerLimit = floatAt(range, 0);
+    specification.m_fUpperLimit = floatAt(range, 1);
+    specification.m_iDrawArg = block->GetVarInt("DrawArgIdx", -1);
+    specification.m_bElectric = block->GetVarBoolean("Electric", false);
+
+    int32_t result = 0;
+    for (int32_t i = 0; i < block->GetAllBlocks(); ++i)
+    {
+        const CFGREADER* inner = block->GetBlock(i);
+        if (!inner)
+        {
+            CDebugInfo::errorMessage(PlaneResult::kNotInitialized, true, true, __LINE__, function,
+                                     PlaneText::kInternalBlockNull, prefix(), i + 1);
+            result = PlaneResult::kNotInitialized;
+        }
+        else if (block->GetBlockID(i, kFilterBlock) != 0)
+        {
+            CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, function,
+                                     PlaneText::kUnknownInternalBlock, prefix(), i + 1, inner->GetName());
+            result = PlaneResult::kNotInitialized;
+        }
+        else if (initFilterSpecification(specification, inner, *parent.child) != 0)
+            result = PlaneResult::kNotInitialized;
+    }
+    if (result != 0)
+        return result;
+
+    const int32_t id = std::atoi(block->GetParam());
+    result = instrument.createIndicator(id, Kestrin::INDICATOR_LINEAR);
+    if (result == 0)
+    {
+        Kestrin::CIndicator* indicator = instrument.getPointerToIndicator(id);
+        result = indicator ? indicator->init(specification, true) : PlaneResult::kNullPointer;
+    }
+    return result;
+}
+
+int32_t initFilterSpecification(Kestrin::CProtectedFilterSpecification& holder, const CFGREADER* block,
+                                SCFGBlockInfo& parent)
+{
+    const char* const function = PlaneFunction::kInitFilterSpecification;
+    CInternalBlockLevel level(parent.child, block);
+    if (level.result() != 0)
+        return level.result();
+    SCFGVariableRule rules[] = {
+        {"Type", 1, 1, 1, 0},         {"TimeConstant", 1, 0, 1, 0}, {"ResponseTime", 1, 0, 1, 0},
+        {"OutPrecision", 1, 0, 1, 0}, {"TimePrecision", 1, 0, 1, 0}, {"MaxIterations", 1, 0, 1, 0},
+        {nullptr, 0, 0, 0, 0},
+    };
+    if (const int32_t result = checkBlockVars(block, rules))
+        return result;
+
+    const char* typeText = block->GetVarString("Type", "");
+    int32_t kind = -1;
+    std::unique_ptr<Kestrin::CFilterSpecification> filter;
+    if (Kestrin::CFilterSpecification::parseType(typeText, kind))
+    {
+        if (kind < Kestrin::FILTER_BASE || kind >= Kestrin::FILTER_TYPES)
+            CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
+                                     PlaneText::kUnknownFilterType, prefix(), typeText);
+        else
+            filter = Kestrin::CFilterSpecification::create(kind);
+    }
+    if (!filter)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kCannotCreate, true, true, __LINE__, function,
+                                 PlaneText::kCannotCreateFilter, prefix());
+        return PlaneResult::kCannotCreate;
+    }
+
+    bool refused = false;
+    for (int32_t i = 0; i < block->GetAllVars(); ++i)
+    {
+        if (block->GetVarID(i, "Type") == 0)
+            continue;
+        const CFGVARIABLE& var = *block->GetVar(i);
+        if (filterHasParameter(kind, *block, i))
+            setFilterParameter(*filter, *block, i);
+        else
+        {
+            CDebugInfo::errorMessage(PlaneResult::kParameterRefused, true, true, __LINE__, function,
+                                     PlaneText::kFilterParameter, prefix(),
+                                     Kestrin::CFilterSpecification::getFilterTypeName(kind), var.Name);
+            refused = true;
+        }
+    }
+    if (refused)
+        return PlaneResult::kParameterRefused;
+    return holder.initFilterSpecification(*filter);
+}
+} // namespace SimulationSystem

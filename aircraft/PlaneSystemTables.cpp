@@ -1,0 +1,376 @@
+// The per-type tables of the aircraft's systems built into the program: the
+// engines' propeller wash, the classic fuel-tank layout, the oil and water
+// radiators, and the sound variables the aircraft starts with.
+#include "aircraft/PlaneTypeData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr int32_t kLastNumberedType = 84;
+constexpr int32_t kSpecialType = 100;
+// The radiator tables run over types 1 to this.
+constexpr int32_t kLastRadiatorType = 100;
+
+bool isKnownType(int32_t type)
+{
+    return (type >= 1 && type <= kLastNumberedType) || type == kSpecialType;
+}
+
+bool listed(std::initializer_list<int32_t> types, int32_t type)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// ---- Sound variables --------------------------------------------------------
+
+constexpr uint16_t kFlagDispatched = 0x100;
+
+std::vector<SInitialSoundVariable> makeSoundVariables()
+{
+    std::vector<SInitialSoundVariable> out;
+    auto add = [&out](float value, uint16_t flags, std::initializer_list<int32_t> ids) {
+        for (int32_t id : ids)
+            out.push_back({id, value, flags});
+    };
+    auto addRange = [&out](float value, uint16_t flags, int32_t first, int32_t last, int32_t step) {
+        for (int32_t id = first; id <= last; id += step)
+            out.push_back({id, value, flags});
+    };
+    add(0, kFlagDispatched, {5022, 5028, 5034, 5040, 5056, 5057, 5068, 5077, 5080, 5083, 5092, 5095, 5101, 5107, 5113,
+                             5119, 5128, 5131, 5134});
+    addRange(0, kFlagDispatched, 5151, 5211, 1);
+    addRange(0, kFlagDispatched, 5213, 5229, 2);
+    add(0, kFlagDispatched, {5235, 5238, 5241, 5244, 5247, 5250});
+    addRange(0, kFlagDispatched, 5266, 5294, 1);
+    add(0, kFlagDispatched, {5296});
+    addRange(0, kFlagDispatched, 5298, 5310, 1);
+    addRange(0, kFlagDispatched, 5317, 5319, 1);
+    add(0, kFlagDispatched, {5321, 5323});
+    addRange(0, kFlagDispatched, 5325, 5330, 1);
+    add(0, kFlagDispatched, {5333, 5334, 5336, 5339, 5341, 5343, 5345, 5347, 5366, 5369});
+    add(0, 0, {5025, 5031, 5037, 5043, 5046, 5049, 5052, 5055, 5071, 5074, 5086, 5089, 5098, 5104, 5110, 5116, 5122,
+               5125, 5137, 5140, 5320, 5322, 5324, 5335, 5337, 5338, 5340, 5342, 5344, 5346, 5348, 5367, 5368, 5370});
+    add(0, 0x102, {5143, 5144, 5147, 5149, 5349, 5351});
+    add(0, 0x4, {5145, 5146, 5148, 5150});
+    add(0, 0x8, {5350, 5352, 5353});
+    add(1.0f, 0, {5062, 5063, 5236, 5239, 5242, 5245, 5248, 5251});
+    addRange(3.0f, 0, 5212, 5230, 2);
+    add(3.0f, 0, {5237, 5240, 5243, 5246, 5249});
+    return out;
+}
+
+// ---- Air wash ---------------------------------------------------------------
+
+struct SAirWashRow
+{
+    std::initializer_list<int32_t> types;
+    std::initializer_list<SEngineAirWash> engines;
+};
+
+const SAirWashRow kAirWashRows[] = {
+    {{1}, {{1.5, {2.706, 0, 0}}}},
+    {{7, 21, 83}, {{1.6, {2.608, -0.258, -2.397}}, {1.6, {2.608, -0.258, 2.397}}}},
+    {{12}, {{1.45, {3.029, -0.329, -4.136}}, {1.45, {5.203, 0.285, 0}}, {1.45, {3.029, -0.329, 4.136}}}},
+    {{55}, {{0, {-0.592, -0.72, -2.231}}, {0, {-0.592, -0.72, 2.231}}}},
+    {{58, 71}, {{2.1336, {2.178, 0.232, 0}}}},
+    {{78}, {{0, {-5.33, 0.816, 0}}}},
+    {{100}, {{1.5, {0, 0, 0}}}},
+};
+
+// ---- Classic fuel tanks -------------------------------------------------------
+
+struct SFuelTankRow
+{
+    std::initializer_list<int32_t> types;
+    std::initializer_list<int32_t> parts;
+};
+
+const SFuelTankRow kFuelTankRows[] = {
+    {{1, 4, 5, 8, 17, 22, 58, 63, 71}, {0, 2, 4}},
+    {{7, 10, 12, 19, 21, 26, 80}, {0, 2, 5, 3, 6}},
+    {{15, 25}, {2, 5}},
+    {{29}, {0, 2, 5}},
+    {{30}, {0, 1, 4, 2, 5}},
+    {{31}, {2, 0, 0, 4}},
+    {{32}, {2, 0, 0, 3}},
+    {{33, 54, 60, 61, 65}, {0, 0, 0}},
+    {{57}, {0, 3, 1, 4, 6}},
+    {{59}, {0, 2, 3, 2, 3}},
+    {{64}, {0, 2, 6}},
+    {{75}, {3, 2, 0, 5, 6}},
+    {{84}, {1, 1, 1, 1, 2}},
+};
+
+// Types whose tanks are shown by the commands from 45600: one tank, or a
+// second tank in the part given.
+struct SSecondTankRow
+{
+    std::initializer_list<int32_t> types;
+    int32_t secondPart; // -1: one tank
+    bool secondIds;
+};
+
+const SSecondTankRow kLateFuelTankRows[] = {
+    {{38, 40, 41, 42, 44, 45, 46, 47, 69, 70, 79, 82}, -1, false},
+    {{39, 50}, 7, true},
+    {{43}, 9, true},
+    {{48, 49}, 3, true},
+    {{73, 76, 83}, 4, true},
+    {{74}, 5, true},
+    {{72}, 7, false},
+};
+
+constexpr int32_t kTankCommandBase = 50600;
+constexpr int32_t kLateTankCommandBase = 45600;
+
+// ---- Radiators ------------------------------------------------------------------
+
+struct SRadiatorSpec
+{
+    int32_t part;
+    bool animated;
+    int32_t commandId;
+    int32_t engine;
+    std::vector<std::string> convexes;
+};
+
+struct SRadiatorRow
+{
+    std::vector<int32_t> types;
+    std::vector<SRadiatorSpec> radiators;
+};
+
+// "~ocooler02" to "~ocooler07": every name of the stem with the numbers in
+// between, two digits each.
+std::vector<std::string> names(std::initializer_list<const char*> plain)
+{
+    return std::vector<std::string>(plain.begin(), plain.end());
+}
+
+void appendRange(std::vector<std::string>& out, const char* stem, int first, int last)
+{
+    for (int n = first; n <= last; ++n)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%02d", stem, n);
+        out.emplace_back(text);
+    }
+}
+
+std::vector<std::string> ranges(std::initializer_list<std::pair<const char*, std::pair<int, int>>> parts)
+{
+    std::vector<std::string> out;
+    for (const auto& [stem, span] : parts)
+        appendRange(out, stem, span.first, span.second);
+    return out;
+}
+
+std::vector<int32_t> span(int32_t first, int32_t last)
+{
+    std::vector<int32_t> out;
+    for (int32_t t = first; t <= last; ++t)
+        out.push_back(t);
+    return out;
+}
+
+std::vector<int32_t> join(std::initializer_list<std::vector<int32_t>> lists)
+{
+    std::vector<int32_t> out;
+    for (const auto& list : lists)
+        out.insert(out.end(), list.begin(), list.end());
+    return out;
+}
+
+const std::vector<SRadiatorRow>& oilRows()
+{
+    static const std::vector<SRadiatorRow> rows = {
+        {{1, 2, 3, 4, 5, 6, 8, 11, 14, 16, 18, 20, 22, 23, 27, 32, 33, 34, 35, 51, 53, 58, 60, 61, 63, 66, 71},
+         {{0, true, 50610, 1, names({"~ocooler01", "~otank01"})}}},
+        {{7, 10, 15, 19, 21, 25, 26, 29, 75},
+         {{2, false, 50610, 1, names({"~ocooler01", "~otank01"})}, {5, false, 50611, 2, names({"~ocooler02", "~otank02"})}}},
+        {{9, 24, 37, 68}, {{0, true, 50610, 1, ranges({{"~ocooler", {2, 7}}, {"~otank", {2, 7}}})}}},
+        {{12},
+         {{2, false, 50610, 1, names({"~ocooler01", "~otank01"})},
+          {0, true, 50611, 2, names({"~ocooler02", "~otank02"})},
+          {5, false, 50612, 3, names({"~ocooler03", "~otank03"})}}},
+        {{13, 56}, {{0, true, 50610, 1, names({"~ocooler01", "~otank01", "~otank02"})}}},
+        {{17}, {{0, true, 50610, 1, names({"~ocooler01", "~ocooler02", "~otank01", "~otank02"})}}},
+        {{28, 36, 67}, {{2, false, 50610, 1, names({"~ocooler01", "~otank01"})}}},
+        {{30},
+         {{1, false, 50610, 1, names({"~ocooler01", "~otank01"})}, {4, false, 50611, 2, names({"~ocooler02", "~otank02"})}}},
+        {{31}, {{0, false, 50610, 1, names({"~ocooler01", "~ocooler02", "~otank02"})}}},
+        {join({span(38, 38), span(40, 50), {69, 70, 72, 73, 74, 76, 77, 79, 82}}),
+         {{0, true, 45610, 1, names({"~otank01"})}}},
+        {{39}, {{0, true, 45610, 1, names({"~ocooler01", "~otank01"})}}},
+        {{52, 62}, {{0, true, 50610, 1, names({"~ocooler01", "~ocooler02", "~otank01"})}}},
+        {{54, 65}, {{0, true, 50610, 1, names({"~ocooler01", "~otank01"})}}},
+        {{57},
+         {{1, false, 50610, 1, names({"~ocooler01", "~ocooler02", "~otank01"})},
+          {4, false, 50611, 2, names({"~ocooler03", "~ocooler04", "~otank02"})}}},
+        {{59},
+         {{4, false, 50610, 1, names({"~ocooler01", "~ocooler02", "~otank01"})},
+          {5, false, 50611, 2, names({"~ocooler03", "~ocooler04", "~otank02"})}}},
+        {{64},
+         {{2, false, 50610, 1, names({"~ocooler01", "~otank01"})}, {6, false, 50611, 2, names({"~ocooler02", "~otank02"})}}},
+        {{80},
+         {{2, false, 50610, 1, names({"~ocooler01", "~otank01", "~otank03"})},
+          {5, false, 50611, 2, names({"~ocooler02", "~otank02"})}}},
+        {{83}, {{25, false, 45610, 1, names({"~otank01"})}, {26, false, 45611, 2, names({"~otank02"})}}},
+        {{84},
+         {{1, false, 50610, 1, names({"~ocooler01", "~otank01"})}, {5, false, 50611, 2, names({"~ocooler02", "~otank02"})}}},
+        {{55, 81, 100}, {}},
+    };
+    return rows;
+}
+
+const std::vector<SRadiatorRow>& waterRows()
+{
+    static const std::vector<SRadiatorRow> rows = {
+        {{1, 5, 11, 17, 22, 31, 32, 60, 61}, {{0, false, 50650, 1, names({"~wtank01", "~wcooler01"})}}},
+        {{2, 6, 18, 23, 34, 35, 53, 66},
+         {{0, false, 50650, 1, names({"~wcooler01"})}, {0, false, 50651, 1, names({"~wcooler02"})}}},
+        {{3, 20, 27}, {{0, false, 50650, 1, names({"~wcooler01"})}}},
+        {{4}, {{0, false, 50650, 1, names({"~wtank01", "~wcooler01"})}, {0, false, 50651, 1, names({"~wcooler02"})}}},
+        {{7, 21},
+         {{3, false, 50650, 1, names({"~wcooler01"})},
+          {2, false, 50651, 1, names({"~wcooler02", "~wtank01"})},
+          {5, false, 50652, 2, names({"~wcooler03", "~wtank02"})},
+          {6, false, 50653, 2, names({"~wcooler04"})}}},
+        {{10, 26, 75}, {{2, false, 50650, 1, names({"~wcooler01"})}, {5, false, 50651, 2, names({"~wcooler02"})}}},
+        {{14}, {{2, false, 50650, 1, names({"~wcooler01"})}, {3, false, 50651, 1, names({"~wcooler02"})}}},
+        {{15, 25},
+         {{3, false, 50650, 1, ranges({{"~wcooler", {1, 1}}, {"~wtank", {1, 3}}})},
+          {6, false, 50651, 2, ranges({{"~wcooler", {2, 2}}, {"~wtank", {4, 6}}})}}},
+        {{16}, {{0, false, 50650, 1, names({"~wcooler02", "~wtank01", "~wcooler01"})}}},
+        {{19, 80},
+         {{2, false, 50650, 1, ranges({{"~wcooler", {1, 4}}})}, {5, false, 50651, 2, ranges({{"~wcooler", {5, 8}}})}}},
+        {{28}, {{4, false, 50650, 1, names({"~wcooler01", "~wtank01"})}}},
+        {{36, 67}, {{2, false, 50650, 1, names({"~wcooler01"})}, {4, false, 50651, 1, names({"~wcooler02", "~wtank01"})}}},
+        {{39}, {{7, false, 45650, 1, names({"~wcooler01", "~wtank01"})}}},
+        {{40, 50}, {{7, false, 45650, 1, names({"~wtank01"})}}},
+        {{41, 42, 46, 47, 77, 82}, {{0, false, 45650, 1, names({"~wcooler01"})}}},
+        {{43}, {{0, false, 45650, 1, names({"~wcooler01", "~wtank01"})}}},
+        {{45},
+         {{0, false, 45650, 1, names({"~wtank01"})},
+          {0, false, 45651, 1, names({"~wcooler01"})},
+          {0, false, 45652, 1, names({"~wcooler02"})}}},
+        {{48, 49}, {{3, false, 45650, 1, names({"~wcooler01"})}}},
+        {{54, 65}, {{0, false, 50650, 1, ranges({{"~wcooler", {1, 1}}, {"~wtank", {1, 6}}})}}},
+        {{56}, {{0, false, 50650, 1, ranges({{"~wcooler", {1, 4}}, {"~wtank", {1, 2}}})}}},
+        {{57},
+         {{1, false, 50650, 1, ranges({{"~wcooler", {1, 2}}, {"~wtank", {1, 3}}})},
+          {4, false, 50651, 2, ranges({{"~wcooler", {3, 4}}, {"~wtank", {4, 6}}})}}},
+        {{58, 63, 71}, {{0, false, 50650, 1, ranges({{"~wcooler", {1, 4}}, {"~wtank", {1, 1}}})}}},
+        {{72}, {{0, false, 45650, 1, names({"~^2awtank01", "~^2awcooler01"})}}},
+        {{73, 76}, {{4, false, 45650, 1, names({"~wcooler01", "~wtank01"})}}},
+        {{74}, {{0, false, 45650, 1, names({"~fcooler01"})}}},
+        {{83}, {{25, false, 45650, 1, names({"~fcooler01"})}, {26, false, 45651, 2, names({"~fcooler02"})}}},
+        {{8, 9, 12, 13, 24, 29, 30, 33, 37, 38, 44, 51, 52, 55, 59, 62, 64, 68, 69, 70, 78, 79, 81, 84, 100}, {}},
+    };
+    return rows;
+}
+
+// The types 85 to 99 are numbers without aircraft; the oil table holds 78
+// as out of range too.
+bool fillRadiators(const std::vector<SRadiatorRow>& rows, int32_t type, bool oil, SPlaneRadiator (&out)[kPlaneRadiators])
+{
+    if (type < 1 || type > kLastRadiatorType || (type > kLastNumberedType && type < kSpecialType) || (oil && type == 78))
+        return false;
+    for (const SRadiatorRow& row : rows)
+    {
+        if (std::find(row.types.begin(), row.types.end(), type) == row.types.end())
+            continue;
+        size_t i = 0;
+        for (const SRadiatorSpec& spec : row.radiators)
+        {
+            SPlaneRadiator& radiator = out[i++];
+            radiator.convexNames = spec.convexes;
+            radiator.effectCommandId = spec.commandId;
+            radiator.part = spec.part;
+            radiator.engine = spec.engine;
+            radiator.animated = oil && spec.animated;
+        }
+        return true;
+    }
+    // A known type the tables do not list has no radiator.
+    return true;
+}
+} // namespace
+
+const SInitialSoundVariable* getInitialSoundVariables(int32_t& count)
+{
+    static const std::vector<SInitialSoundVariable> variables = makeSoundVariables();
+    count = static_cast<int32_t>(variables.size());
+    return variables.data();
+}
+
+EPlaneTypeRow getPlaneTypeAirWash(int32_t planeType, SEngineAirWash (&engines)[kMaxPlaneEngines])
+{
+    if (!isKnownType(planeType))
+        return PLANE_TYPE_UNKNOWN;
+    for (const SAirWashRow& row : kAirWashRows)
+    {
+        if (!listed(row.types, planeType))
+            continue;
+        size_t i = 0;
+        for (const SEngineAirWash& engine : row.engines)
+            engines[i++] = engine;
+        return PLANE_TYPE_ROW;
+    }
+    return PLANE_TYPE_NO_ROW;
+}
+
+void getPlaneTypeFuelTanks(int32_t planeType, SClassicFuelTank (&tanks)[kClassicFuelTanks])
+{
+    for (SClassicFuelTank& tank : tanks)
+        tank = SClassicFuelTank();
+    tanks[0].part = 0;
+    for (const SSecondTankRow& row : kLateFuelTankRows)
+    {
+        if (!listed(row.types, planeType))
+            continue;
+        tanks[0].commandIds[0] = kLateTankCommandBase;
+        tanks[0].commandIds[1] = kLateTankCommandBase + 1;
+        if (row.secondPart >= 0)
+        {
+            tanks[1].part = row.secondPart;
+            if (row.secondIds)
+            {
+                tanks[1].commandIds[0] = kLateTankCommandBase + 2;
+                tanks[1].commandIds[1] = kLateTankCommandBase + 3;
+            }
+        }
+        return;
+    }
+    for (const SFuelTankRow& row : kFuelTankRows)
+    {
+        if (!listed(row.types, planeType))
+            continue;
+        size_t i = 0;
+        for (int32_t part : row.parts)
+            tanks[i++].part = part;
+        break;
+    }
+    for (int32_t k = 0; k < kClassicFuelTanks; ++k)
+        if (tanks[k].part >= 0)
+        {
+            tanks[k].commandIds[0] = kTankCommandBase + 2 * k;
+            tanks[k].commandIds[1] = kTankCommandBase + 1 + 2 * k;
+        }
+}
+
+bool getPlaneTypeOilRadiators(int32_t planeType, SPlaneRadiator (&radiators)[kPlaneRadiators])
+{
+    return fillRadiators(oilRows(), planeType, true, radiators);
+}
+
+bool getPlaneTypeWaterRadiators(int32_t planeType, SPlaneRadiator (&radiators)[kPlaneRadiators])
+{
+    return fillRadiators(waterRows(), planeType, false, radiators);
+}
+} // namespace SimulationSystem

@@ -1,0 +1,251 @@
+#pragma once
+// The cockpit of an aeroplane: the radio receiver, the engines' ignition
+// switches and the cockpit elements a type's data file describes: toggles,
+// levers, return levers (a lever that springs back) and instruments, each
+// under its own id; an instrument shows its indicators, lamps and linear
+// indicators, each under an id of its own within the instrument.
+#include "platform/physics/FilterSpecification.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace Kestrin
+{
+class CRadioReceiver
+{
+public:
+    int32_t getChannel() const { return m_iChannel; }
+    void setChannel(int32_t channel) { m_iChannel = channel; }
+    double getVolume() const { return m_dVolume; }
+    void setVolume(double volume) { m_dVolume = volume < 0 ? 0 : (volume > 1 ? 1 : volume); }
+    // The side whose stations the receiver hears: 1 or 2, 0 not set.
+    int32_t getSide() const { return m_iSide; }
+    void setSide(int32_t side) { m_iSide = side; }
+
+private:
+    int32_t m_iChannel = 0;
+    double m_dVolume = 1;
+    int32_t m_iSide = 0;
+};
+
+// Kinds of a cockpit element.
+enum ECockpitElementKind : int32_t
+{
+    COCKPIT_ELEMENT_TOGGLE = 1,
+    COCKPIT_ELEMENT_LEVER = 2,
+    COCKPIT_ELEMENT_RETURN_LEVER = 3,
+    COCKPIT_ELEMENT_INSTRUMENT = 4,
+};
+
+// A switch of a few positions: the time a move takes (s), the number of
+// positions, the starting position and whether it needs electric power.
+struct SToggleSpecification
+{
+    float m_fMoveTime = 0;
+    int32_t m_nPositions = 2;
+    float m_fInitialPosition = 0;
+    bool m_bElectric = false;
+};
+
+// A lever over 0..1: the time a full move takes (s), its notches (0 none),
+// the starting position and whether it needs electric power.
+struct SLeverSpecification
+{
+    float m_fMoveTime = 0;
+    int32_t m_nNotches = 0;
+    float m_fInitialPosition = 0;
+    bool m_bElectric = false;
+};
+
+// A lever that springs back to its rest position once released: the times
+// of a full move and of the return (s), the rest position, its notches,
+// the starting position and whether it needs electric power.
+struct SReturnLeverSpecification
+{
+    float m_fMoveTime = 0;
+    float m_fReturnTime = 0;
+    float m_fRestPosition = 0;
+    int32_t m_nNotches = 0;
+    float m_fInitialPosition = 0;
+    bool m_bElectric = false;
+};
+
+struct SCockpitElementSpecification
+{
+    std::string m_sName;
+};
+
+// What createElement is given: the kind, the id and the kind's
+// specification (which must be the one of the kind).
+struct SCockpitElement
+{
+    int32_t m_iKind = 0;
+    int32_t m_iId = -1;
+    std::variant<SToggleSpecification, SLeverSpecification, SReturnLeverSpecification, SCockpitElementSpecification>
+        m_Specification;
+};
+
+// Kinds of an instrument's indicator.
+enum EIndicatorKind : int32_t
+{
+    INDICATOR_LAMP = 0,
+    INDICATOR_LINEAR = 1,
+};
+
+class CIndicatorSpecification
+{
+public:
+    virtual ~CIndicatorSpecification() = default;
+    virtual int32_t getKind() const = 0;
+};
+
+// A lamp: lit from the first level up, out below the second; its model argument.
+class CLampSpecification : public CIndicatorSpecification
+{
+public:
+    CLampSpecification(float onLevel, float offLevel, int32_t drawArg)
+        : m_fOnLevel(onLevel), m_fOffLevel(offLevel), m_iDrawArg(drawArg)
+    {
+    }
+    int32_t getKind() const override { return INDICATOR_LAMP; }
+
+    float m_fOnLevel = 0;
+    float m_fOffLevel = 0;
+    int32_t m_iDrawArg = -1;
+};
+
+// A needle or drum over its range, shown on a model argument, through its filters.
+class CLinearIndicatorSpecification : public CIndicatorSpecification, public CProtectedFilterSpecification
+{
+public:
+    int32_t getKind() const override { return INDICATOR_LINEAR; }
+
+    float m_fLowerLimit = 0;
+    float m_fUpperLimit = 1;
+    int32_t m_iDrawArg = -1;
+    bool m_bElectric = false;
+};
+
+class CIndicator
+{
+public:
+    virtual ~CIndicator() = default;
+    virtual int32_t getKind() const = 0;
+    // Takes the specification of the indicator's kind; a specification of
+    // another kind or with limits that are not numbers is refused (reported)
+    // with its result code. On success the indicator is initialised.
+    virtual int32_t init(const CIndicatorSpecification& specification, bool reset) = 0;
+    bool isInitialized() const { return m_bInitialized; }
+
+protected:
+    bool m_bInitialized = false;
+};
+
+class CLampIndicator : public CIndicator
+{
+public:
+    int32_t getKind() const override { return INDICATOR_LAMP; }
+    int32_t init(const CIndicatorSpecification& specification, bool reset) override;
+    const CLampSpecification& getSpecification() const { return m_Spec; }
+    bool isLit() const { return m_bLit; }
+
+private:
+    CLampSpecification m_Spec{0, 0, -1};
+    bool m_bLit = false;
+};
+
+class CLinearIndicator : public CIndicator
+{
+public:
+    int32_t getKind() const override { return INDICATOR_LINEAR; }
+    int32_t init(const CIndicatorSpecification& specification, bool reset) override;
+    const CLinearIndicatorSpecification& getSpecification() const { return m_Spec; }
+    // The shown value, at the lower limit after a reset.
+    float getValue() const { return m_fValue; }
+
+private:
+    CLinearIndicatorSpecification m_Spec;
+    float m_fValue = 0;
+};
+
+class CCockpitElement
+{
+public:
+    CCockpitElement(int32_t kind, int32_t id) : m_iKind(kind), m_iId(id) {}
+    virtual ~CCockpitElement() = default;
+    int32_t getKind() const { return m_iKind; }
+    int32_t getId() const { return m_iId; }
+
+private:
+    int32_t m_iKind;
+    int32_t m_iId;
+};
+
+class CCockpitControl : public CCockpitElement
+{
+public:
+    CCockpitControl(int32_t kind, int32_t id, const SCockpitElement& element)
+        : CCockpitElement(kind, id), m_Element(element)
+    {
+    }
+    const SCockpitElement& getElement() const { return m_Element; }
+
+private:
+    SCockpitElement m_Element;
+};
+
+class CCockpitInstrument : public CCockpitElement
+{
+public:
+    CCockpitInstrument(int32_t id, std::string name) : CCockpitElement(COCKPIT_ELEMENT_INSTRUMENT, id), m_sName(std::move(name)) {}
+    const std::string& getName() const { return m_sName; }
+
+    // A new indicator of the kind under id: 0, 20 for an unknown kind, 26
+    // for an id the instrument already shows (reported).
+    int32_t createIndicator(int32_t id, int32_t kind);
+    // Null for an id without indicator.
+    CIndicator* getPointerToIndicator(int32_t id);
+    const std::map<int32_t, std::unique_ptr<CIndicator>>& getIndicators() const { return m_Indicators; }
+
+private:
+    std::string m_sName;
+    std::map<int32_t, std::unique_ptr<CIndicator>> m_Indicators;
+};
+
+class CCockpitInstruments
+{
+public:
+    virtual ~CCockpitInstruments() = default;
+    CRadioReceiver* getPointerToRadioReceiver() { return &m_Radio; }
+    bool isRadioAmbientSound() const { return false; }
+    // The ignition switch of engine n (0-based): 0 off, 1 on.
+    int32_t getEngineIgnitionSwitchPosition(int32_t engine) const;
+    void setEngineIgnitionSwitchPosition(int32_t engine, int32_t position);
+
+    // A new element: 0; 20 for an unknown kind, a specification of another
+    // kind or a toggle without positions; 26 for an id already in use
+    // (reported). Elements stay until the aeroplane goes.
+    int32_t createElement(const SCockpitElement& element);
+    // Null for an id without element.
+    CCockpitElement* getPointerToElement(int32_t id);
+    const std::map<int32_t, std::unique_ptr<CCockpitElement>>& getElements() const { return m_Elements; }
+
+    // The fuel load was set from outside. This model has no gauges that
+    // lag behind the quantity, so it only counts the calls; 0.
+    virtual int32_t fuelLoadChanged()
+    {
+        ++m_nFuelLoadChanges;
+        return 0;
+    }
+    int32_t getFuelLoadChanges() const { return m_nFuelLoadChanges; }
+
+private:
+    CRadioReceiver m_Radio;
+    int32_t m_nFuelLoadChanges = 0;
+    int32_t m_aiIgnition[4] = {1, 1, 1, 1};
+    std::map<int32_t, std::unique_ptr<CCockpitElement>> m_Elements;
+};
+} // namespace Kestrin

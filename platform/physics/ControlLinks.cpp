@@ -1,0 +1,44 @@
+// The damageable links of the control system: the cables and rods that
+// carry the pilot's commands to the surfaces, as the aircraft lists them.
+#include "platform/physics/ControlSystem.h"
+
+#include "platform/physics/DebugInfo.h"
+
+#include <cmath>
+
+namespace Kestrin
+{
+const char* const CControlSystem::sControlSurfaceNames[CONTROL_SURFACES] = {
+    "Aileron", "Elevator", "Rudder", "AileronTrimmer", "ElevatorTrimmer", "RudderTrimmer", "Flaps", "AirBrakes",
+    "Stabilizer",
+};
+
+namespace
+{
+constexpr int32_t kBadParameter = 20;
+constexpr int32_t kDuplicate = 26;
+
+bool isShare(double value)
+{
+    return std::isfinite(value) && value >= 0 && value <= 1;
+}
+} // namespace
+
+int32_t CControlSystem::addDamageableLink(const SControlLinkSpecification& link)
+{
+    const char* const function = "Kestrin::CControlSystem::addDamageableLink";
+    if (link.m_iSurfaceKind < 0 || link.m_iSurfaceKind >= CONTROL_SURFACES || link.m_iSurfaceId < 0 ||
+        link.m_iGroupId < 0 || link.m_iLineId < 0 || !std::isfinite(link.m_dDiameter) || link.m_dDiameter < 0 ||
+        !isShare(link.m_dAuthority) || !isShare(link.m_dResidualStrength))
+        return CDebugInfo::errorMessage(kBadParameter, true, true, __LINE__, function, "Invalalid parameters");
+    for (const SControlLinkSpecification& other : m_DamageableLinks)
+        if (other.m_iSurfaceKind == link.m_iSurfaceKind && other.m_iSurfaceId == link.m_iSurfaceId &&
+            other.m_iGroupId == link.m_iGroupId && other.m_iLineId == link.m_iLineId)
+            return CDebugInfo::errorMessage(kDuplicate, true, true, __LINE__, function,
+                                            "The Link (GroupID = %i, LineID = %i) of %s=%i already exists!",
+                                            link.m_iGroupId, link.m_iLineId, sControlSurfaceNames[link.m_iSurfaceKind],
+                                            link.m_iSurfaceId);
+    m_DamageableLinks.push_back(link);
+    return 0;
+}
+} // namespace Kestrin

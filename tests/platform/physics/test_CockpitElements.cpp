@@ -1,0 +1,172 @@
+// The engine's cockpit elements and indicators, filter specifications,
+// damageable control links and the content type of a type.
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/AeroplaneType.h"
+#include "platform/physics/CockpitInstruments.h"
+#include "platform/physics/ContentType.h"
+#include "platform/physics/ControlSystem.h"
+#include "platform/physics/FilterSpecification.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Kestrin;
+
+namespace
+{
+SCockpitElement element(int32_t kind, int32_t id, decltype(SCockpitElement::m_Specification) specification)
+{
+    SCockpitElement out;
+    out.m_iKind = kind;
+    out.m_iId = id;
+    out.m_Specification = std::move(specification);
+    return out;
+}
+} // namespace
+
+TEST(CockpitElements, ElementsNeedTheirKindsSpecificationAndAFreeId)
+{
+    CCockpitInstruments cockpit;
+    struct SCase
+    {
+        SCockpitElement element;
+        int32_t result;
+    };
+    const SCase cases[] = {
+        {element(COCKPIT_ELEMENT_TOGGLE, 1, SToggleSpecification{0.2f, 2, 0, false}), 0},
+        {element(COCKPIT_ELEMENT_LEVER, 2, SLeverSpecification{0.5f, 0, 0, true}), 0},
+        {element(COCKPIT_ELEMENT_RETURN_LEVER, 3, SReturnLeverSpecification{0.3f, 0.5f, 0, 0, 0, false}), 0},
+        {element(COCKPIT_ELEMENT_INSTRUMENT, 4, SCockpitElementSpecification{"Clock"}), 0},
+        {element(COCKPIT_ELEMENT_LEVER, 1, SLeverSpecification{}), 26},
+        {element(COCKPIT_ELEMENT_TOGGLE, 5, SLeverSpecification{}), 20},
+        {element(7, 6, SToggleSpecification{}), 20},
+        {element(COCKPIT_ELEMENT_TOGGLE, 7, SToggleSpecification{0.2f, 0, 0, false}), 20},
+        {element(COCKPIT_ELEMENT_LEVER, 8, SLeverSpecification{-1, 0, 0, false}), 20},
+        {element(COCKPIT_ELEMENT_RETURN_LEVER, 9,
+                 SReturnLeverSpecification{0.3f, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, false}),
+         20},
+    };
+    for (const SCase& test : cases)
+        EXPECT_EQ(cockpit.createElement(test.element), test.result) << test.element.m_iId;
+    EXPECT_EQ(cockpit.getElements().size(), 4u);
+    EXPECT_EQ(cockpit.getPointerToElement(1)->getKind(), COCKPIT_ELEMENT_TOGGLE);
+    EXPECT_EQ(cockpit.getPointerToElement(5), nullptr);
+    auto* clock = dynamic_cast<CCockpitInstrument*>(cockpit.getPointerToElement(4));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->getName(), "Clock");
+
+    EXPECT_EQ(clock->createIndicator(1, INDICATOR_LAMP), 0);
+    EXPECT_EQ(clock->createIndicator(2, INDICATOR_LINEAR), 0);
+    EXPECT_EQ(clock->createIndicator(2, INDICATOR_LAMP), 26);
+    EXPECT_EQ(clock->createIndicator(3, 2), 20);
+    EXPECT_EQ(clock->getPointerToIndicator(3), nullptr);
+    // An indicator takes the specification of its own kind only.
+    CIndicator* lamp = clock->getPointerToIndicator(1);
+    CIndicator* needle = clock->getPointerToIndicator(2);
+    CLinearIndicatorSpecification range;
+    range.m_fLowerLimit = 2;
+    range.m_fUpperLimit = 8;
+    EXPECT_EQ(lamp->init(range, true), 20);
+    EXPECT_FALSE(lamp->isInitialized());
+    EXPECT_EQ(needle->init(CLampSpecification(1, 0, 3), true), 20);
+    EXPECT_EQ(needle->init(range, true), 0);
+    EXPECT_TRUE(needle->isInitialized());
+    EXPECT_EQ(static_cast<CLinearIndicator*>(needle)->getValue(), 2);
+    EXPECT_EQ(lamp->init(CLampSpecification(1, 0, 3), true), 0);
+}
+
+TEST(FilterSpecifications, KindsParseByNameOrNumberAndParametersKeepTheirRanges)
+{
+    struct SParse
+    {
+        const char* text;
+        bool parsed;
+        int32_t kind;
+    };
+    for (const SParse& test : {SParse{"Base", true, 0}, SParse{"linear", true, 1}, SParse{"APERIODIC", true, 2},
+                               SParse{"SecondOrder", true, 3}, SParse{"7", true, 7}, SParse{"-1", true, -1},
+                               SParse{"Median", false, 0}, SParse{"", false, 0}, SParse{"2x", false, 0},
+                               SParse{"99999999999", false, 0}})
+    {
+        int32_t kind = 0;
+        EXPECT_EQ(CFilterSpecification::parseType(test.text, kind), test.parsed) << test.text;
+        if (test.parsed)
+            EXPECT_EQ(kind, test.kind) << test.text;
+    }
+    for (int32_t kind = FILTER_BASE; kind < FILTER_TYPES; ++kind)
+    {
+        const auto filter = CFilterSpecification::create(kind);
+        ASSERT_NE(filter, nullptr);
+        EXPECT_EQ(filter->getType(), kind);
+        EXPECT_EQ(filter->validate(), 0);
+    }
+    EXPECT_EQ(CFilterSpecification::create(4), nullptr);
+    EXPECT_STREQ(CFilterSpecification::getFilterTypeName(3), "SecondOrder");
+    EXPECT_STREQ(CFilterSpecification::getFilterTypeName(9), "Unknown");
+
+    CProtectedFilterSpecification holder;
+    CLinearFilterSpecification linear;
+    linear.m_dTimeConstant = -1;
+    EXPECT_EQ(holder.initFilterSpecification(linear), 20);
+    CSecondOrderFilterSpecification second;
+    second.m_iMaxIterations = 0;
+    EXPECT_EQ(holder.initFilterSpecification(second), 20);
+    second.m_iMaxIterations = 3;
+    second.m_dOutPrecision = std::nan("");
+    EXPECT_EQ(holder.initFilterSpecification(second), 20);
+    EXPECT_TRUE(holder.getFilterSpecifications().empty());
+    second.m_dOutPrecision = 0.01;
+    linear.m_dTimeConstant = 0.5;
+    EXPECT_EQ(holder.initFilterSpecification(second), 0);
+    EXPECT_EQ(holder.initFilterSpecification(linear), 0);
+    // A copy owns copies of the chain.
+    CProtectedFilterSpecification copy = holder;
+    linear.m_dTimeConstant = 2;
+    ASSERT_EQ(copy.getFilterSpecifications().size(), 2u);
+    EXPECT_EQ(copy.getFilterSpecifications()[0]->getType(), FILTER_SECOND_ORDER);
+    EXPECT_EQ(static_cast<const CLinearFilterSpecification&>(*copy.getFilterSpecifications()[1]).m_dTimeConstant, 0.5);
+    EXPECT_NE(copy.getFilterSpecifications()[0].get(), holder.getFilterSpecifications()[0].get());
+}
+
+TEST(ControlLinks, LinksKeepTheirRangesAndAreGivenOnce)
+{
+    CControlSystem controls;
+    CControlSystem::SControlLinkSpecification link;
+    link.m_sConvexName = "wing";
+    link.m_iSurfaceKind = CControlSystem::SURFACE_FLAPS;
+    link.m_dAuthority = 1;
+    link.m_dResidualStrength = 0.25;
+    EXPECT_EQ(controls.addDamageableLink(link), 0);
+    EXPECT_EQ(controls.addDamageableLink(link), 26);
+    const auto changed = [&](auto change) {
+        CControlSystem::SControlLinkSpecification other = link;
+        other.m_iLineId = 9;
+        change(other);
+        return controls.addDamageableLink(other);
+    };
+    EXPECT_EQ(changed([](auto& l) { l.m_iSurfaceKind = CControlSystem::CONTROL_SURFACES; }), 20);
+    EXPECT_EQ(changed([](auto& l) { l.m_iSurfaceKind = -1; }), 20);
+    EXPECT_EQ(changed([](auto& l) { l.m_iSurfaceId = -1; }), 20);
+    EXPECT_EQ(changed([](auto& l) { l.m_iGroupId = -1; }), 20);
+    EXPECT_EQ(changed([](auto& l) { l.m_dDiameter = -0.001; }), 20);
+    EXPECT_EQ(changed([](auto& l) { l.m_dAuthority = 1.01; }), 20);
+    EXPECT_EQ(changed([](auto& l) { l.m_dResidualStrength = std::nan(""); }), 20);
+    EXPECT_EQ(changed([](auto& l) { l.m_iGroupId = 1; }), 0);
+    EXPECT_EQ(controls.getDamageableLinks().size(), 2u);
+    EXPECT_STREQ(CControlSystem::sControlSurfaceNames[CControlSystem::SURFACE_FLAPS], "Flaps");
+}
+
+TEST(ContentType, TheTypeFileGivesTheContentPackage)
+{
+    SAeroplaneType type;
+    std::string error;
+    const std::string text = "class_name = Kite\ncontent_type = 3\n";
+    ASSERT_TRUE(parseAeroplaneType(text.data(), text.size(), "Kite.cfg", type, error)) << error;
+    CAeroplane kite(type);
+    EXPECT_EQ(CContentType::getContentType(&kite), 3);
+    EXPECT_EQ(CContentType::getContentType(nullptr), 0);
+    const std::string bad = "class_name = Kite\ncontent_type = 300\n";
+    EXPECT_FALSE(parseAeroplaneType(bad.data(), bad.size(), "Kite.cfg", type, error));
+}
