@@ -38,6 +38,8 @@ constexpr const char kSetMissionManagerVulnerable[] = "SimulationSystem::CPlane:
 constexpr const char kIsEngineExist[] = "SimulationSystem::CPlane::isEngineExist";
 constexpr const char kSetHeadShake[] = "SimulationSystem::CPlane::setHeadShake";
 constexpr const char kEngineAnimation[] = "SimulationSystem::CPlane::enginesAnimation";
+constexpr const char kSetPayloadVariant[] = "SimulationSystem::CPlane::setPayloadVariant";
+constexpr const char kSetParallaxDistance[] = "SimulationSystem::CPlane::setParallaxDistance";
 } // namespace PlaneFunction
 
 namespace PlaneText
@@ -53,6 +55,8 @@ constexpr const char kEngineOutOfRange[] =
     "The number of Engine is out of range: [1...%i]! numEngine = %i\nAirplane model name: \"%s\"";
 // The rotor's number takes the place the first argument shows.
 constexpr const char kRotorNotFound[] = "Rotor #%i of Engine %i not found!";
+constexpr const char kPayloadOutOfRange[] = "Payload variant %i is out of range: [0...%i]!";
+constexpr const char kParallaxOutOfRange[] = "Gunsight convergence %.1f m is out of range: [50...1000]!";
 
 constexpr const char kHitConvicesNull[] = "Pointer to the HitConvices is NULL!\n\nAirplane class name: \"%s\"";
 constexpr const char kPartTypeOutOfRange[] =

@@ -43,9 +43,13 @@ void copyField(char (&field)[N], const char* text)
 }
 } // namespace
 
+bool CGameMission::s_bHumanCraftCreated = false;
+
 CGameMission::CGameMission(int32_t gid, ISimulationHost* owner)
     : CSimulated(gid, owner, GOT_MISSION), m_iOwnNetIndex(static_cast<int16_t>(gid & 0x3FF))
 {
+    // A new mission has not made the player's craft yet.
+    s_bHumanCraftCreated = false;
 }
 
 CGameMission::~CGameMission()

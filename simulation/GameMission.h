@@ -5,6 +5,7 @@
 // list and votes, and the lobby countdown. The thread steps it once per
 // tick before the other objects; until the mission manager is attached it
 // does no mission work.
+#include "simulation/CraftSelection.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/MissionClock.h"
 #include "simulation/MissionIndicators.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 struct SStructMessage;
+class CFGREADER;
 
 namespace MissionManagerSpace
 {
@@ -57,6 +59,7 @@ enum EGameMissionMessage : int32_t
 };
 
 class CPhysicsBody;
+class CPlane;
 class CSharedGroup;
 class CSimulationThread;
 struct SGroupMembers;
@@ -145,6 +148,19 @@ public:
     // player's). A country override of -1 keeps the object's country.
     CPhysicsBody* createPlane(const MissionManagerSpace::MPlane* plane, int8_t mode, int32_t countryOverride);
     CPhysicsBody* createVehicle(const MissionManagerSpace::MVehicle* vehicle, int32_t mode, int32_t countryOverride);
+    // The player's craft selection and difficulty options on his aircraft.
+    // An invalid weapon-modification mask or payload of the selection
+    // becomes 1 and 0 in the selection itself.
+    void applyPlaneSelection(CPlane& aircraft, SCraftSelection& selection);
+    // The weapon-modification blocks of the aircraft's configuration for
+    // the mask: drawing arguments and turret configurations, then the
+    // aircraft's weapon mode.
+    static void applyWeaponModBlocks(CPlane& aircraft, const CFGREADER& config, uint32_t mask);
+    // The first player craft of a mission; a second one is shown in a box
+    // and still created.
+    static void checkHumanCraft();
+    static bool isHumanCraftCreated() { return s_bHumanCraftCreated; }
+    int32_t getPlayerCountry() const { return m_iLocalCountry; }
     // The assignment step of a cooperative mission: one shared group per
     // linked set of more than one created craft, announced to each member.
     void buildSharedGroups();
@@ -246,6 +262,14 @@ private:
     void mapEntity(int32_t entityId, CGameObject* object);
     // The craft creation both kinds share (CraftCreation.cpp).
     CPhysicsBody* createCraft(const MissionManagerSpace::MCraftObject& craft, bool ai, int32_t countryOverride);
+    // The aircraft steps of a created plane (pilot, physics, the mission's
+    // settings, the player's selection and messages).
+    void setUpPlane(CPlane& aircraft, const MissionManagerSpace::MPlane& plane, int8_t mode);
+    // The player's craft: the chat's coalition, the local player's country.
+    void takePlayerCraft(const CPhysicsBody& body);
+    // Kinds 20, 22 (aircraft only) and 23 of the player's craft.
+    void postPlayerCraftMessages(const CPhysicsBody& body, const MissionManagerSpace::MCraftObject& craft,
+                                 const SCraftSelection& selection, bool aircraft);
     void onSetGroup(int32_t memberId, int32_t groupId);
     // The object's damage part (when it has one) takes the damage threshold
     // and the report step (percent x 0.01).
@@ -268,6 +292,8 @@ private:
     int32_t m_iServerState = 0;
     int16_t m_iOwnNetIndex = 0;
     int32_t m_iLocalCoalition = 0;
+    int32_t m_iLocalCountry = -1;
+    static bool s_bHumanCraftCreated; // the first player craft of the mission is made
     float m_fCountdownLength = 30.0f;
     uint32_t m_uCountdownStart = 0;
     bool m_bCountdownRunning = false;

@@ -129,6 +129,9 @@ public:
     // A server writes every chat line to this file from now on; false when
     // it cannot be opened.
     virtual bool openChatLog(const std::string& path) = 0;
+    // The local player's craft is of that country: the chat's coalition
+    // follows it.
+    virtual void updateCoalition(int32_t country) { (void)country; }
 };
 
 // A camera operator (a registered object of type 38, the robot camera, or

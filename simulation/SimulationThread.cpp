@@ -377,7 +377,10 @@ void CSimulationThread::requestSyncCopy(const void* craftSelection)
 {
     if (!craftSelection)
         return;
-    hold([&] { std::memcpy(m_aCraftSelection, craftSelection, sizeof(m_aCraftSelection)); });
+    hold([&] {
+        std::memcpy(m_aCraftSelection, craftSelection, sizeof(m_aCraftSelection));
+        m_CraftSelection.read(m_aCraftSelection, sizeof(m_aCraftSelection));
+    });
 }
 
 void CSimulationThread::requestSimulationSettings(const SSimulationSettings& settings)

@@ -20,6 +20,7 @@
 #include "objects/GameObjectFactory.h"
 #include "objects/SimulationHost.h"
 #include "simulation/BodyPairContacts.h"
+#include "simulation/CraftSelection.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/GameMessages.h"
 #include "simulation/GridDB.h"
@@ -298,6 +299,15 @@ public:
     // Records written under a hold; read them on the simulation thread or
     // while it is held.
     const uint8_t* getCraftSelection() const { return m_aCraftSelection; }
+    // The craft selection read from the copied record, for the
+    // configuration path: a path that differs from the record's (and is not
+    // empty) resets the record for it first. Changes stay for good.
+    SCraftSelection& getCraftSelection(const char* path);
+    // Difficulty option n (0..31) of the simulation settings is on.
+    bool isDifficultyOption(int32_t n) const
+    {
+        return n >= 0 && n < 32 && m_SimulationSettings.switches[n] != 0;
+    }
     const SSimulationSettings& getSimulationSettings() const { return m_SimulationSettings; }
     const char* getAccountId() const { return m_aAccountId; }
     const char* getPersonageId() const { return m_aPersonageId; }
@@ -1025,6 +1035,7 @@ private:
 
     SMissionStartRecord m_MissionRecord;
     uint8_t m_aCraftSelection[kCraftSelectionSize] = {};
+    SCraftSelection m_CraftSelection;
     SSimulationSettings m_SimulationSettings;
     char m_aAccountId[kAccountIdSize] = {};
     char m_aPersonageId[kPersonageIdSize] = {};
