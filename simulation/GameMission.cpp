@@ -10,6 +10,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/common/VarValues.h"
 #include "platform/core/Print.h"
+#include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/sound/Sound.h"
 #include "platform/win/Time.h"
@@ -267,6 +268,18 @@ void CGameMission::postDate()
                            static_cast<float>(m_Clock.date.day),  static_cast<float>(m_Clock.hour),
                            static_cast<float>(m_Clock.minute),    m_Clock.second};
     postOut(OUT_MSG_DATE, 0, 0, date, sizeof(date));
+}
+
+void CGameMission::setStaticDamage(int32_t id, int32_t part, float level)
+{
+    MissionManagerSpace::MDamageableStatic* target =
+        m_pManager ? MissionManagerSpace::asDamageableStatic(m_pManager->getObjectByID(id)) : nullptr;
+    if (!target)
+        return;
+    m_pManager->lockObjects();
+    target->setDamageLevel(static_cast<int16_t>(part), level);
+    m_pManager->unlockObjects();
+    m_StaticDamage[{id, static_cast<int16_t>(part)}] = level;
 }
 
 void CGameMission::toggleVote(std::set<std::string>& votes, const std::string& userId, int32_t kind)

@@ -49,6 +49,7 @@ enum EGameMissionMessage : int32_t
     GMM_GROUP_EXCLUDE = 8,
     GMM_SWAP_ENTITY_IDS = 11,
     GMM_LOG_EVENT = 15,
+    GMM_PLAYER_STATE = 25,
     GMM_PLAYER_JOIN = 28,
     GMM_BAN_VOTE = 30,
     GMM_KICK_VOTE = 31,
@@ -58,6 +59,7 @@ enum EGameMissionMessage : int32_t
     GMM_SERVER_VALUE = 56,
 };
 
+class CBot;
 class CPhysicsBody;
 class CPlane;
 class CSharedGroup;
@@ -124,6 +126,23 @@ public:
     // The static's game object; null when it is none or no damageable body
     // (that object stays in the world, without title or entity).
     CPhysicsBody* createStaticBlock(const MissionManagerSpace::MDamageableStatic* placed);
+    // A mission static of the type and configuration name set on the
+    // ground at the point's x and z, offset above it, turned to the ground's
+    // slope and by the angle, and filed in its statics database; null when
+    // the point lies limit or more above the ground or the type has no
+    // statics database.
+    MissionManagerSpace::MissionObject* placeGroundStatic(int32_t type, const std::string& name, const double position[3],
+                                                          float offset, float angle, float limit);
+    // Creates the configuration with the parent's attributes and attaches
+    // it at the site; a controlled parent takes its crew sites anew.
+    void attachChildObject(CPhysicsBody* parent, int32_t site, const std::string& path, bool unlimitedAmmo);
+    // A bot left its vehicle: mission log event 18 (bot, vehicle or -1,
+    // position), logged here on the local mission, sent to its owner from
+    // a replica.
+    void reportBotExit(const CBot* bot);
+    // A mission log event of an object at a position (the bot removed,
+    // 16): object id at 32, position from 40; on the local mission only.
+    void logObjectEvent(int32_t kind, int32_t objectId, const double position[3]);
     CGameObject* findEntityObject(int32_t entityId) const;
     // The entity of a game object, 0 when none.
     int32_t findObjectEntity(const CGameObject* object) const;
@@ -179,6 +198,34 @@ public:
     void markVoters();
     // Every bot of the local player (local flags 0x1 or 0x4) is marked for removal.
     void removeOwnBots();
+
+    // The local player's state (game-mission message 25) to the mission's
+    // owner: his craft, his person, the craft's ammunition counters and
+    // position; nothing without a local person of the player.
+    void sendPlayerState();
+    // The 48-byte player state record.
+    struct SPlayerState
+    {
+        int32_t craftId = 0;
+        int32_t characterId = 0;
+        int32_t bullets = 0;
+        int32_t bombs = 0;
+        int32_t rockets = 0;
+        uint8_t pad[4] = {};
+        double position[3] = {};
+    };
+    static_assert(sizeof(SPlayerState) == 48, "the player state record is 48 bytes");
+    // The state of the local player's objects; false when no local person
+    // of the player is found.
+    bool collectPlayerState(SPlayerState& state) const;
+    // Every level set through setStaticDamage, by (mission object id, part).
+    using TStaticDamageMap = std::map<std::pair<int32_t, int16_t>, float>;
+    const TStaticDamageMap& getStaticDamageMap() const { return m_StaticDamage; }
+    // The level of a part of a damageable mission static, under the mission
+    // library's lock; ids that are no damageable static are ignored.
+    void setStaticDamage(int32_t id, int32_t part, float level);
+    float getIdleTimer() const { return m_fIdleTimer; }
+    void resetIdleTimer() { m_fIdleTimer = kIdleTimer; }
 
     // --- clock, date and daylight ---
     void readMissionDateTime();
@@ -310,5 +357,8 @@ private:
     std::vector<std::array<char, kPersonageIdField>> m_Banned;
     std::set<std::string> m_BanVotes;
     std::set<std::string> m_KickVotes;
+    TStaticDamageMap m_StaticDamage;
+    static constexpr float kIdleTimer = 5.0f;
+    float m_fIdleTimer = kIdleTimer;
 };
 } // namespace SimulationSystem

@@ -32,6 +32,34 @@ bool CSimulationThread::getMissionClock(SMissionClock& clock) const
     return true;
 }
 
+bool CSimulationThread::postMissionMessage(uint32_t kind, const void* data, uint32_t length)
+{
+    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    if (!mission)
+        return false;
+    SStructMessage message;
+    message.kind = static_cast<int32_t>(kind);
+    message.size = data ? static_cast<int32_t>(length) : 0;
+    message.data = const_cast<void*>(data);
+    mission->deliverGameMissionMessage(mission->getOwnNetIndex(), message);
+    return true;
+}
+
+bool CSimulationThread::postMissionEvent(int32_t kind, int32_t objectId, const double* position)
+{
+    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    if (!mission)
+        return false;
+    mission->logObjectEvent(kind, objectId, position);
+    return true;
+}
+
+void CSimulationThread::sendPlayerState()
+{
+    if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
+        mission->sendPlayerState();
+}
+
 void CSimulationThread::traceShortPayload(uint32_t id, size_t length)
 {
     if (id < m_ShortTraced.size())
@@ -170,11 +198,11 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
             postEmpty(OUT_MSG_AIRFIELD_INFO);
         break;
     case IN_MSG_LEAVE_CRAFT:
-        // The player's state report and the idle timer come with the
-        // player table.
         if (mission)
         {
+            mission->sendPlayerState();
             mission->removeOwnBots();
+            mission->resetIdleTimer();
             m_bPausingAllowed = false;
         }
         return;

@@ -17,6 +17,7 @@
 #include "app/base/Thread.h"
 #include "app/base/ThreadBuffer.h"
 #include "ballistics/BatchHost.h"
+#include "world/WorldHost.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/SimulationHost.h"
 #include "simulation/BodyPairContacts.h"
@@ -134,6 +135,7 @@ class CSimulationThread : public CThread,
                           public CThreadBuffer,
                           public ISimulationHost,
                           public IBatchHost,
+                          public IWorldHost,
                           public MissionManagerSpace::IGlobalIDResolver
 {
 public:
@@ -794,6 +796,18 @@ public:
     std::string getNicknameColor() const { return fieldText(m_aNickColour); }
     std::string getMissionId() const { return fieldText(m_aGeneratedId); }
 
+    // IWorldHost (SimulationWorldHost.cpp): the view, the mission's
+    // statics on the ground (through the mission object; -1 without one),
+    // mission object positions, the mission time, static damage (false
+    // without a mission object).
+    SWorldView getWorldView() const override;
+    int32_t placeGroundStatic(int32_t kind, const char* name, const double point[3], float heightOffset, float yaw,
+                              float maxHeight) override;
+    void removeMissionStatic(int32_t id) override;
+    bool getMissionObjectPosition(int32_t id, double out[3]) const override;
+    bool getMissionTime(float& seconds) const override;
+    bool setStaticDamage(int32_t staticId, int32_t part, float level) override;
+
     // ISimulationHost
     CGameObject* getObjectByGID(int32_t gid) override;
     void requestReattachment(CGameObject* body, int32_t parentId, int32_t site) override;
@@ -815,6 +829,13 @@ public:
     bool getMissionClock(SMissionClock& clock) const override;
     CExpressionMan* getExpressionMan() override { return m_pExpressionMan.get(); }
     float getTimeStep() const override { return kTimeStep; }
+    // The mission calls of the objects (SimulationGameMessages.cpp): a
+    // game-mission message handled by this peer's mission at once, a
+    // mission log event of an object at a position, the local player's
+    // state to the mission's owner; false (nothing) without a mission.
+    bool postMissionMessage(uint32_t kind, const void* data, uint32_t length) override;
+    bool postMissionEvent(int32_t kind, int32_t objectId, const double* position) override;
+    void sendPlayerState() override;
 
 protected:
     // The calling thread becomes the one that owns the lists (the running
