@@ -50,7 +50,7 @@ public:
     int32_t getTotalTicks() const { return m_iTotalTicks; }
     const std::string& getTrackName() const { return m_trackPath; }
     // Restarts a playback at its first tick; the playback objects go.
-    void rewindPlayback();
+    void rewindPlayback() override;
     // Whether the file is a track of this factory's format; reads its
     // header into getHeader. The open track, if any, is left alone.
     bool checkTrackFile(const std::string& path);

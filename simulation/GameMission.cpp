@@ -110,7 +110,15 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
         return;
     m_pManager = manager;
     readDaytimeTable(kDaytimeFile);
+    CSimulationThread* owner = thread();
+    if (owner && !isNetReplica())
+    {
+        const MissionManagerSpace::Mission* mission = m_pManager->getMission();
+        owner->setMissionLogType(mission ? mission->getMissionType() : 0);
+    }
     postOut(OUT_MSG_COALITION, m_iLocalCoalition, 0, nullptr, 0);
+    if (owner)
+        owner->setCameraCoalition(m_iLocalCoalition);
     postHeightMap();
     sendLocalPlayerRecord();
     readMissionDateTime();
@@ -229,6 +237,8 @@ void CGameMission::simulateMission(float dt)
     if (m_pManager)
     {
         ++m_uTickCount;
+        if (m_uTickCount == 1)
+            sendTelemetryIdentity();
         initAirfields();
         m_fLastStep = dt;
         updateViewAltitude();
@@ -243,6 +253,10 @@ void CGameMission::simulateMission(float dt)
         // The flat map knows one kind of water.
         m_Indicators.updateSurroundings(m_fViewAltitude, m_Clock.hour, rain, getSeasonFactor(), water ? 0.1f : 1.0f);
         m_Indicators.applySoundVariables(m_pSound, getOwner() ? getOwner()->getSoundManager() : nullptr);
+        if (!isNetReplica())
+            stepLocalMission();
+        if (m_uTickCount % 200 == 0 && getOwner() && getOwner()->getNetworkMode() == CSimulationThread::NET_SERVER)
+            refreshPings();
         stepClock(dt);
         if ((m_uTickCount - 1) % 10 == 0 || m_bFullResend)
             postDate();
@@ -268,6 +282,9 @@ void CGameMission::postDate()
                            static_cast<float>(m_Clock.date.day),  static_cast<float>(m_Clock.hour),
                            static_cast<float>(m_Clock.minute),    m_Clock.second};
     postOut(OUT_MSG_DATE, 0, 0, date, sizeof(date));
+    if (m_pManager)
+        m_pManager->getMSP()->setCurrentDateTime(m_Clock.date.year, m_Clock.date.month, m_Clock.date.day, m_Clock.hour,
+                                                 m_Clock.minute, static_cast<int32_t>(m_Clock.second));
 }
 
 void CGameMission::setStaticDamage(int32_t id, int32_t part, float level)

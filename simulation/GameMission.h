@@ -47,13 +47,17 @@ enum EGameMissionMessage : int32_t
     GMM_OBJECT_CREATED = 4,
     GMM_SET_GROUP = 5,
     GMM_GROUP_EXCLUDE = 8,
+    GMM_CONSOLE_TEXT = 9,
     GMM_SWAP_ENTITY_IDS = 11,
     GMM_LOG_EVENT = 15,
+    GMM_MEDIA_STOP = 18,
     GMM_PLAYER_STATE = 25,
     GMM_PLAYER_JOIN = 28,
     GMM_BAN_VOTE = 30,
     GMM_KICK_VOTE = 31,
     GMM_SET_COALITION = 39,
+    GMM_LEAVE_CREW_SITE = 40,
+    GMM_CRAFT_SITE_REQUEST = 41,
     GMM_DIALOG_ACTION = 49,
     GMM_RELAY = 54,
     GMM_SERVER_VALUE = 56,
@@ -224,6 +228,39 @@ public:
     // The level of a part of a damageable mission static, under the mission
     // library's lock; ids that are no damageable static are ignored.
     void setStaticDamage(int32_t id, int32_t part, float level);
+    // --- the mission's schedule (GameMissionSchedule.cpp) ---
+    // A player still plays a media item of the mission: one flag per
+    // occupied craft slot, cleared as each player reports its end.
+    void addPendingMedia(int32_t entityId, int32_t kind);
+    void clearMediaFlags(int32_t entityId, int16_t playerIndex);
+    struct SPendingMedia
+    {
+        int32_t kind = 0;
+        std::array<uint8_t, kMaxCraftSlots> flags{};
+    };
+    const std::map<int32_t, SPendingMedia>& getPendingMedia() const { return m_PendingMedia; }
+    // Every tick of the local mission: without craft slots nothing; with
+    // nothing pending the time controls are allowed; an entry every player
+    // has finished is announced to the slot holders (message 18) and goes.
+    void checkMediaCompletion();
+    // A server's idle rule, once a second: players sitting in a standing
+    // aircraft are warned 30, 20 and 10 s before the kick.
+    void checkIdlePlayerTimes();
+    // A server's ping rule: warned at the first strike, kicked after the
+    // fourth (every 1.5 s after the first 10 s).
+    virtual void checkPingLimit();
+    // The craft-site occupants: a client seated at that site of a local
+    // player's vehicle leaves it (message 40); the sites of local players'
+    // vehicles lock or open.
+    void ejectFromCrewSite(int16_t site);
+    void lockCrewSites(uint8_t flag);
+    // A fast bullet passes close by the view within this step: one whiz at
+    // most every 25 ticks.
+    void spawnBulletWhiz(const double viewer[3], const SBatchBullet& bullet, const float path[3]) override;
+    // The game thread's console text for a client (message 9 with the
+    // text's length and the text).
+    void sendConsoleMessage(int32_t client, const char* text) override;
+    uint32_t getLastWhizTick() const { return m_uLastWhizTick; }
     float getIdleTimer() const { return m_fIdleTimer; }
     void resetIdleTimer() { m_fIdleTimer = kIdleTimer; }
 
@@ -291,6 +328,12 @@ protected:
     virtual void sendStatePacket() {}
 
 private:
+    // The steps of the local mission, of a server, and the first tick's
+    // identity to the telemetry device.
+    void stepLocalMission();
+    void kickBannedPlayers();
+    void refreshPings();
+    void sendTelemetryIdentity();
     void stepClock(float dt);
     void postDate();
     void toggleVote(std::set<std::string>& votes, const std::string& userId, int32_t kind);
@@ -358,6 +401,9 @@ private:
     std::set<std::string> m_BanVotes;
     std::set<std::string> m_KickVotes;
     TStaticDamageMap m_StaticDamage;
+    std::map<int32_t, SPendingMedia> m_PendingMedia;
+    std::map<int32_t, double> m_ActivityTimes; // client index: last activity (simulated seconds)
+    uint32_t m_uLastWhizTick = 0;
     static constexpr float kIdleTimer = 5.0f;
     float m_fIdleTimer = kIdleTimer;
 };

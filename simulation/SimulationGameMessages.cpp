@@ -4,7 +4,13 @@
 // fields is dropped, and the first such payload of each id is traced.
 #include "simulation/SimulationThread.h"
 
+#include "aircraft/Plane.h"
+#include "characters/BotBody.h"
+#include "objects/Controlled.h"
+#include "objects/TypeCodes.h"
 #include "platform/core/Print.h"
+#include "platform/mission/Landscape.h"
+#include "platform/mission/Mission.h"
 #include "simulation/GameMessages.h"
 #include "simulation/GameMission.h"
 #include "simulation/PayloadReader.h"
@@ -58,6 +64,59 @@ void CSimulationThread::sendPlayerState()
 {
     if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
         mission->sendPlayerState();
+}
+
+void CSimulationThread::setCameraCoalition(int32_t coalition)
+{
+    m_iCameraCoalition = coalition;
+    if (m_pCameraManager)
+        m_pCameraManager->setViewerCoalition(coalition);
+}
+
+void CSimulationThread::seekTrack(int32_t tick)
+{
+    IRecorderFactory* track = m_pRecorders[REC_SIMULATION];
+    if (getCommand() != CMD_RUNNING || !track || !track->isOpen() || track->isRecording())
+        return;
+    const int32_t current = track->getTickCount();
+    if (m_iSeekTarget >= current)
+        return;
+    const int32_t target = std::min(std::max(tick, 3), track->getTrackLength() - 1);
+    m_iSeekTarget = target;
+    if (target < current)
+    {
+        track->rewindPlayback();
+        if (IRecorderFactory* cameras = m_pRecorders[REC_CAMERA_PLAYBACK])
+            cameras->rewindPlayback();
+        m_bTrackRewound = true;
+        if (m_pMissionManager)
+            m_pMissionManager->getDBForest()->resetTreeRotations();
+    }
+}
+
+CPhysicsBody* CSimulationThread::findFreeCraftSite(int16_t site) const
+{
+    CPhysicsBody* nearest = nullptr;
+    double best = 0;
+    for (CPhysicsBody* body : getObjectList())
+    {
+        const auto* controlled = dynamic_cast<const CControlled*>(body);
+        if (!controlled || body->getType() != GOT_PLANE || !body->isEnabled())
+            continue;
+        const auto entry = controlled->getCrewSiteMap().find(static_cast<uint16_t>(site));
+        if (entry == controlled->getCrewSiteMap().end() || entry->second.m_iOccupant != -1)
+            continue;
+        const double* at = body->getPosition();
+        double d = 0;
+        for (int i = 0; i < 3; ++i)
+            d += (at[i] - m_ViewState.position[i]) * (at[i] - m_ViewState.position[i]);
+        if (!nearest || d < best)
+        {
+            nearest = body;
+            best = d;
+        }
+    }
+    return nearest;
 }
 
 void CSimulationThread::traceShortPayload(uint32_t id, size_t length)
@@ -206,6 +265,72 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
             m_bPausingAllowed = false;
         }
         return;
+    case IN_MSG_TRACK_SEEK:
+    {
+        const int32_t tick = in.i32();
+        if (in.ok())
+            seekTrack(tick);
+        break;
+    }
+    case IN_MSG_TAKE_PLACE:
+    {
+        int32_t object = in.i32();
+        const int16_t site = in.i16();
+        if (!in.ok() || !mission || !started)
+            break;
+        const auto& players = mission->getPlayers();
+        const auto own = std::find_if(players.begin(), players.end(), [&](const SPlayerRecord& record) {
+            return record.clientIndex == mission->getOwnNetIndex();
+        });
+        if (own == players.end() || own->state != 0)
+            break;
+        if (object == -1)
+        {
+            const CPhysicsBody* craft = findFreeCraftSite(site);
+            if (!craft)
+                break;
+            object = craft->getGID();
+        }
+        sendToOwner(GMM_CRAFT_SITE_REQUEST, object, site, nullptr, 0);
+        break;
+    }
+    case IN_MSG_EJECT_CREW:
+    {
+        const int16_t site = in.i16();
+        if (in.ok() && mission)
+            mission->ejectFromCrewSite(site);
+        break;
+    }
+    case IN_MSG_LOCK_CREW:
+    {
+        const uint8_t flag = in.u8();
+        if (in.ok() && mission)
+            mission->lockCrewSites(flag);
+        break;
+    }
+    case IN_MSG_HEAD_SMOOTH:
+    {
+        const float smooth = in.f32();
+        if (!in.ok())
+            break;
+        for (CPhysicsBody* body : getObjectList())
+            if (auto* bot = dynamic_cast<CBotBody*>(body); bot && body->getType() == GOT_BOT && !body->isNetReplica())
+                bot->setHeadSmoothSetting(smooth);
+        break;
+    }
+    case IN_MSG_CAMERA_SHAKE:
+    {
+        const float shake = in.f32();
+        if (!in.ok())
+            break;
+        if (m_pCameraManager)
+            m_pCameraManager->setShakeAmount(shake);
+        for (CPhysicsBody* body : getObjectList())
+            if (auto* aircraft = dynamic_cast<CPlane*>(body);
+                aircraft && body->getType() == GOT_PLANE && !body->isNetReplica())
+                aircraft->setHeadShake(shake);
+        break;
+    }
     case IN_MSG_SIGHT:
     {
         SSightSettings sight;
@@ -236,8 +361,11 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
     case IN_MSG_MOUSE_CONTROL:
     {
         const int32_t value = in.i32();
-        if (in.ok())
-            m_bMouseControl = value != 0;
+        if (!in.ok())
+            break;
+        m_bMouseControl = value != 0;
+        if (m_pCameraManager)
+            m_pCameraManager->setMouseControl(m_bMouseControl);
         break;
     }
     case IN_MSG_MISSION_MODE:

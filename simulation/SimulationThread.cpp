@@ -495,6 +495,14 @@ void CSimulationThread::requestOwnPlayerSlot(int32_t* slot)
     });
 }
 
+void CSimulationThread::requestRemoveLocalPlayer()
+{
+    hold([&] {
+        if (m_pMission && m_eNetworkMode != NET_CLIENT)
+            m_pMission->onPlayerQuit(static_cast<int16_t>(CGNetIndex::sm_p->get() & 0x3FF));
+    });
+}
+
 bool CSimulationThread::requestMissionPlayers(SLobbyRecord* lobby, std::vector<SPlayerRecord>* players)
 {
     bool filled = false;

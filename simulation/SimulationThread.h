@@ -311,6 +311,27 @@ public:
         return n >= 0 && n < 32 && m_SimulationSettings.switches[n] != 0;
     }
     const SSimulationSettings& getSimulationSettings() const { return m_SimulationSettings; }
+    // The local player leaves (game thread): under a hold, the mission
+    // hears of its own client's quit, except on a client.
+    void requestRemoveLocalPlayer();
+    // The coalition the cameras show: the local player's, stored as the
+    // mission attaches; the camera manager takes it too.
+    void setCameraCoalition(int32_t coalition);
+    int32_t getCameraCoalition() const { return m_iCameraCoalition; }
+    // The mission's type to the mission log manager.
+    void setMissionLogType(int32_t type)
+    {
+        if (m_pMissionLog)
+            m_pMissionLog->setMissionType(type);
+    }
+    // Inbound 13 on a played track: the seek target, rewinding the track
+    // for a target behind; the rewind stays marked.
+    void seekTrack(int32_t tick);
+    bool wasTrackRewound() const { return m_bTrackRewound; }
+    // The enabled aircraft nearest to the view whose crew site is free;
+    // null when none.
+    CPhysicsBody* findFreeCraftSite(int16_t site) const;
+    float getCameraHeadShake() const override { return m_pCameraManager ? m_pCameraManager->getHeadShake() : 0.0f; }
     const char* getAccountId() const { return m_aAccountId; }
     const char* getPersonageId() const { return m_aPersonageId; }
     const char* getPersonageNick() const { return m_aPersonageNick; }
@@ -1057,6 +1078,8 @@ private:
     SMissionStartRecord m_MissionRecord;
     uint8_t m_aCraftSelection[kCraftSelectionSize] = {};
     SCraftSelection m_CraftSelection;
+    int32_t m_iCameraCoalition = 0;
+    bool m_bTrackRewound = false;
     SSimulationSettings m_SimulationSettings;
     char m_aAccountId[kAccountIdSize] = {};
     char m_aPersonageId[kPersonageIdSize] = {};

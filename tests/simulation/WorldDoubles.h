@@ -94,6 +94,8 @@ public:
     void removeEntry(int32_t) override {}
     std::string getEntryText(int32_t) const override { return {}; }
     void logEvent(const uint8_t* record, size_t size) override { events.emplace_back(record, record + size); }
+    void setMissionType(int32_t type) override { missionType = type; }
+    int32_t missionType = -1;
     template <class T> static T at(const std::vector<uint8_t>& record, size_t offset)
     {
         T value{};
