@@ -203,6 +203,11 @@ public:
     // Every bot of the local player (local flags 0x1 or 0x4) is marked for removal.
     void removeOwnBots();
 
+    // A structure message an object of this machine posts to the running
+    // mission (a bail-out 18, the player's vehicle 54, a hand-gun report
+    // 56): the dogfight mode acts on them; the base mission keeps none. They
+    // are no game-mission messages and never reach onGameMissionMessage.
+    virtual void onMissionMessage(const SStructMessage& message) { (void)message; }
     // The local player's state (game-mission message 25) to the mission's
     // owner: his craft, his person, the craft's ammunition counters and
     // position; nothing without a local person of the player.

@@ -47,7 +47,7 @@ bool CSimulationThread::postMissionMessage(uint32_t kind, const void* data, uint
     message.kind = static_cast<int32_t>(kind);
     message.size = data ? static_cast<int32_t>(length) : 0;
     message.data = const_cast<void*>(data);
-    mission->deliverGameMissionMessage(mission->getOwnNetIndex(), message);
+    mission->onMissionMessage(message);
     return true;
 }
 

@@ -77,6 +77,10 @@ public:
     {
         sent.push_back({client, message.kind, message.param1, message.param2});
     }
+    void onMissionMessage(const SStructMessage& message) override
+    {
+        posted.push_back({-1, message.kind, message.size, 0});
+    }
     std::vector<SSent> ofKind(int32_t kind) const
     {
         std::vector<SSent> found;
@@ -86,6 +90,7 @@ public:
         return found;
     }
     std::vector<SSent> sent;
+    std::vector<SSent> posted; // the structure messages of this machine's objects: kind, size
 };
 
 class CWorldTestLog : public SimulationSystem::IMissionLogManager

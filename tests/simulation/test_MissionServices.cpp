@@ -223,6 +223,15 @@ TEST_F(MissionServicesTest, ThePeoplesLogEventsNameThemTheirVehicleAndPlace)
     mission->logObjectEvent(MISSION_LOG_BOT_GONE, bot->getGID(), where);
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(mission->ofKind(GMM_LOG_EVENT).size(), 1u);
+    // The player's vehicle (54) from his person goes to the mission as it
+    // is: no game-mission message is sent or handled for it.
+    mission->sent.clear();
+    const int32_t vehicle = plane->getGID();
+    EXPECT_TRUE(thread.postMissionMessage(54, &vehicle, sizeof(vehicle)));
+    ASSERT_EQ(mission->posted.size(), 1u);
+    EXPECT_EQ(mission->posted[0].kind, 54);
+    EXPECT_EQ(mission->posted[0].a, 4);
+    EXPECT_TRUE(mission->sent.empty());
     // Without a mission the host answers so.
     CRegistryThread idle;
     EXPECT_FALSE(idle.postMissionEvent(MISSION_LOG_BOT_GONE, 1, where));
