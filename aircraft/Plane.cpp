@@ -272,12 +272,6 @@ int32_t CPlane::reportRotorNotFound(int32_t rotor, int32_t engine)
                                     PlaneText::kRotorNotFound, rotor, engine);
 }
 
-void CPlane::setPayloadVariant(int32_t variant)
-{
-    if (variant >= 0 && variant < kPayloadVariants)
-        m_iPayloadVariant = variant;
-}
-
 const Collision::CConvexInstance* CPlane::getPayloadSlotConvex(int32_t slot) const
 {
     if (slot < 0 || static_cast<size_t>(slot) >= m_PayloadConvexes.size())

@@ -130,6 +130,104 @@ public:
     void setHeadShake(float value);
     float getHeadShake() const { return m_fHeadShake; }
 
+    // --- settings of the mission and of the player's selection (PlaneSettings.cpp) ---
+    // The payload variant: one above 127 is reported and becomes 0, one the
+    // aircraft has no "Ammunition" block for becomes 0; a change is marked
+    // for sending and shown through drawing argument 2043.
+    void setPayloadVariant(int32_t variant);
+    // Unlimited ammunition and fuel.
+    void setUnlimAmmo(bool unlimited) { m_bUnlimAmmo = unlimited; }
+    bool isUnlimAmmo() const { return m_bUnlimAmmo; }
+    void setUnlimFuel(bool unlimited);
+    bool isUnlimFuel() const { return m_bUnlimFuel; }
+    // Fuel load as a fraction of the fuel system's capacity (limited to
+    // 0..1; the cockpit gauges follow; a pipeline aircraft fills only its
+    // own tanks), and the fuel on board as that share; without an
+    // aeroplane both report and the second answers 0.
+    void setFuelCapacity(float fraction);
+    float getFuelCapacity() const;
+    // The weapon-modification mask: body command 20013 (flags 2).
+    void setWeaponMode(uint32_t mask);
+    uint32_t getWeaponMode() const { return m_uWeaponMode; }
+    // The gunsight convergence in metres, 50..1000 (another value is
+    // reported and limited); shown through drawing argument 2043.
+    void setParallaxDistance(double metres);
+    double getParallaxDistance() const { return m_dParallaxDistance; }
+    // The payload and weapon indications after a loadout change: the
+    // cockpit's counters are taken from the aeroplane again.
+    void resetWeaponInstruments();
+    // A drawing argument of the aircraft's model, sent with every state.
+    void setAnimationArg(int32_t argument, float value) { m_DrawingArgs[argument] = value; }
+    float getAnimationArg(int32_t argument, float fallback = 0) const;
+    void collectArgValues(TAnimationVals& list) override;
+    // The configuration of the turret to mount at a turret id; an empty
+    // text records nothing.
+    void setTurretConfig(int32_t turretId, const std::string& config);
+    const std::map<int32_t, std::string>& getTurretConfigs() const { return m_TurretConfigs; }
+    // Plain settings of the mission's craft, each stored as given.
+    void setStartInAir(int32_t start) { m_iStartMode = start; }
+    void setDeleteAfterDeath(bool remove) { m_bDeleteAfterDeath = remove; }
+    bool getDeleteAfterDeath() const { return m_bDeleteAfterDeath; }
+    void setCallSign(uint8_t sign, uint8_t number)
+    {
+        m_uCallSign = sign;
+        m_uCallNum = number;
+    }
+    uint8_t getCallSign() const { return m_uCallSign; }
+    uint8_t getCallNum() const { return m_uCallNum; }
+    void setRouteTime(int32_t seconds) { m_iRouteTime = seconds; }
+    int32_t getRouteTime() const { return m_iRouteTime; }
+    void setAiRTBDecision(bool decides) { m_bAiRTBDecision = decides; }
+    bool getAiRTBDecision() const { return m_bAiRTBDecision; }
+    void setBanner(uint8_t number, bool advanced)
+    {
+        m_uBanner = number;
+        m_bAdvancedBanner = advanced;
+    }
+    uint8_t getBanner() const { return m_uBanner; }
+    bool isAdvancedBanner() const { return m_bAdvancedBanner; }
+    void setOptionFlag(bool on) { m_bOptionFlag = on; }
+    bool getOptionFlag() const { return m_bOptionFlag; }
+    // The selection's second value, passed through as chosen.
+    void setSecondValue(float value) { m_fSecondValue = value; }
+    float getSecondValue() const { return m_fSecondValue; }
+    // The player's assists of the difficulty options, each stored as set.
+    struct SAssists
+    {
+        bool noMisfire = false;
+        bool aimingHelp = false;
+        bool courseWeaponsAimingHelp = false;
+        bool simpleDevices = false;
+        bool autoThrottle = false;
+        bool autoMix[4] = {};
+        bool autoRadiator[4] = {};
+        bool autoThrottleLimit[2] = {};
+        bool engineNoStop = false;
+        bool hotEngine = false;
+        bool noMoment = false;
+        bool autoCoordination = false;
+        bool easyFlight = false;
+        bool autoPilot = false;
+    };
+    const SAssists& getAssists() const { return m_Assists; }
+    void setNoMisfire(bool on) { m_Assists.noMisfire = on; }
+    void setAimingHelp(bool on) { m_Assists.aimingHelp = on; }
+    void setCourseWeaponsAimingHelp(bool on) { m_Assists.courseWeaponsAimingHelp = on; }
+    void setSimpleDevices(bool on) { m_Assists.simpleDevices = on; }
+    void setAutoThrottle(bool on) { m_Assists.autoThrottle = on; }
+    // Engine automation: switch 0..3 of the mixture and the radiators, 0..1
+    // of the throttle limit; another switch is ignored.
+    void setAutoMix(int32_t which, bool on);
+    void setAutoRadiator(int32_t which, bool on);
+    void setAutoThrottleLimit(int32_t which, bool on);
+    void setEngineNoStop(bool on) { m_Assists.engineNoStop = on; }
+    void setHotEngine(bool on) { m_Assists.hotEngine = on; }
+    // The physics realism of the aeroplane: no moments.
+    void setNoMoment(bool on) { m_Assists.noMoment = on; }
+    void setAutoCoordination(bool on) { m_Assists.autoCoordination = on; }
+    void setEasyFlight(bool on) { m_Assists.easyFlight = on; }
+    void setAutoPilot(bool on) { m_Assists.autoPilot = on; }
+
     // Aircraft alive in the process.
     static int32_t getPlaneCount() { return s_nPlanes; }
 
@@ -173,15 +271,9 @@ public:
     void fuelSystemEffects(double dt);
     void oldFuelSystemEffects(double dt);
     void newFuelSystemEffects();
-    // The fuel on board as a share of the capacity; 0 when not known.
-    float getFuelCapacity() const;
     // Seconds until the fuel has leaked away; 0 when nothing leaks.
     double getFuelLeakRemainingTime() const;
-    // The fuel load as a share (limited to 0..1) of the capacity; a
-    // pipeline aircraft fills only its own tanks.
-    void setFuelCapacity(float fraction);
     void setEngineNegativeUse(bool on);
-    void setUnlimFuel(bool on);
     // An effect value of a leak or fire intensity (0..1) at a true airspeed
     // (m/s): 0 with the value; 21 or 20 (reported, value kept) for a switch
     // speed outside [0, 250), a negative airspeed or an intensity outside 0..1.
@@ -296,8 +388,6 @@ public:
     double getCreationStamp() const { return m_dCreationStamp; }
 
 private:
-    // The payload variant from now on; a number outside 0..127 is ignored.
-    void setPayloadVariant(int32_t variant);
     void setNumberOfEnginesByType();
     void markCockpitEngineByType();
     void createTerrainObjects();
@@ -364,6 +454,23 @@ private:
     float m_fHeadShake = 0;
     double m_dCreationStamp = 0;
     double m_dCreationStamp2 = 0;
+    // Settings of the mission and of the player's selection.
+    std::map<int32_t, float> m_DrawingArgs;
+    std::map<int32_t, std::string> m_TurretConfigs;
+    SAssists m_Assists;
+    uint32_t m_uWeaponMode = 1;
+    double m_dParallaxDistance = 150;
+    int32_t m_iRouteTime = 0;
+    float m_fSecondValue = 0;
+    uint8_t m_uCallSign = 0;
+    uint8_t m_uCallNum = 0;
+    uint8_t m_uBanner = 0;
+    bool m_bAdvancedBanner = false;
+    bool m_bOptionFlag = false;
+    bool m_bAiRTBDecision = false;
+    bool m_bDeleteAfterDeath = false;
+    bool m_bUnlimAmmo = false;
+    bool m_bUnlimFuel = false;
 
     static int32_t s_nPlanes;
     static CFFBUpdatePeriod s_FFBPeriod;

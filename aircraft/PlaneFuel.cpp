@@ -428,6 +428,7 @@ void CPlane::setEngineNegativeUse(bool on)
 
 void CPlane::setUnlimFuel(bool on)
 {
+    m_bUnlimFuel = on;
     Kestrin::CFuelSystem* classic = nullptr;
     Kestrin::CPipelineSystem* pipeline = nullptr;
     if (findFuelSystem(PlaneFunction::kSetUnlimFuel, classic, pipeline))

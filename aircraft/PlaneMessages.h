@@ -92,6 +92,8 @@ constexpr const char kCreatePressureSensor[] = "createPressureSensor";
 constexpr const char kCreateFlowSensor[] = "createFlowSensor";
 constexpr const char kCreateQuantitySensor[] = "createQuantitySensor";
 constexpr const char kInitNetTank[] = "initNetTank";
+constexpr const char kSetPayloadVariant[] = "SimulationSystem::CPlane::setPayloadVariant";
+constexpr const char kSetParallaxDistance[] = "SimulationSystem::CPlane::setParallaxDistance";
 } // namespace PlaneFunction
 
 namespace PlaneText
@@ -107,6 +109,8 @@ constexpr const char kEngineOutOfRange[] =
     "The number of Engine is out of range: [1...%i]! numEngine = %i\nAirplane model name: \"%s\"";
 // The rotor's number takes the place the first argument shows.
 constexpr const char kRotorNotFound[] = "Rotor #%i of Engine %i not found!";
+constexpr const char kPayloadOutOfRange[] = "Payload variant %i is out of range: [0...%i]!";
+constexpr const char kParallaxOutOfRange[] = "Gunsight convergence %.1f m is out of range: [50...1000]!";
 
 constexpr const char kHitConvicesNull[] = "Pointer to the HitConvices is NULL!\n\nAirplane class name: \"%s\"";
 constexpr const char kPartTypeOutOfRange[] =

@@ -294,6 +294,12 @@ int32_t CCameraManager::getCurrentCameraType() const
     return m_pCurrentCamera ? m_pCurrentCamera->getCameraType() : CAMERA_NONE;
 }
 
+float CCameraManager::getHeadShake() const
+{
+    // The mouse-control camera moves no head.
+    return getCurrentCameraType() == CAMERA_MOUSE_CONTROL ? 0.0f : m_fShakeLevel;
+}
+
 CGameObject* CCameraManager::getCurrentTarget() const
 {
     return m_pCurrentCamera ? m_pCurrentCamera->getTarget() : nullptr;

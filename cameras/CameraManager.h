@@ -93,6 +93,11 @@ public:
     CGameObject* getCurrentTarget() const override;
     int32_t getMainCameraKind() const override;
     bool mainCameraHasTarget() const override;
+    int32_t getViewerCoalition() const override { return m_nPlayerCoalition; }
+    void setViewerCoalition(int32_t coalition) override { m_nPlayerCoalition = coalition; }
+    void setShakeAmount(float amount) override { m_fShakeLevel = amount; }
+    void setMouseControl(bool on) override { setMouseControlEnabled(on); }
+    float getHeadShake() const override;
 
     // What the switchers, cameras and rigs read and write.
     ICameraHost& getHost() const { return m_host; }

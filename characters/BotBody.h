@@ -119,6 +119,7 @@ public:
     const float* getHeadOffset() const { return m_afHeadOffset; }
     // "camera\head_smooth" (0.5 unless set).
     void setHeadSmoothSetting(float smooth) { m_fHeadSmooth = smooth; }
+    float getHeadSmoothSetting() const { return m_fHeadSmooth; }
 
     void setKnockedOut(bool knockedOut);
     CBotMotion& getMotion() { return m_Motion; }

@@ -10,13 +10,22 @@
 #include "aircraft/AircraftClasses.h"
 #include "aircraft/Plane.h"
 
+#include "objects/Bot.h"
+#include "objects/GameObjectFactory.h"
 #include "objects/PhysicsBody.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/common/VarValues.h"
+#include "platform/win/MessageBox.h"
+#include "platform/mission/WeaponMod.h"
 
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 namespace SimulationSystem
 {
@@ -28,6 +37,31 @@ const bool g_bAircraftRegistered = (registerAircraftClasses(), true);
 
 constexpr const char* kSharedGroup = "LuaScripts/WorldObjects/SharedGroup.txt";
 constexpr const char* kNoIconPrefix = "NOICON";
+constexpr const char* kWeaponModeBlock = "weaponmode";
+constexpr const char* kDoubleHumanCraft = "Double human plane created";
+constexpr const char* kDoubleHumanCraftCaption = "!!! AHTUNG !!!";
+// The difficulty options of the simulation settings the craft reads.
+enum EDifficultyOption : int32_t
+{
+    DIFFICULTY_SIMPLE_DEVICES = 3,
+    DIFFICULTY_AIMING_HELP = 4,
+    DIFFICULTY_COURSE_AIMING_HELP = 5,
+    DIFFICULTY_AUTO_COORDINATION = 9,
+    DIFFICULTY_EASY_FLIGHT = 10,
+    DIFFICULTY_AUTO_PILOT = 11,
+    DIFFICULTY_NO_MOMENT = 13,
+    DIFFICULTY_NO_BREAK = 14,
+    DIFFICULTY_INVULNERABILITY = 15,
+    DIFFICULTY_NO_MISFIRE = 17,
+    DIFFICULTY_UNLIMIT_AMMO = 18,
+    DIFFICULTY_UNLIMIT_FUEL = 19,
+    DIFFICULTY_AUTO_THROTTLE = 21,
+    DIFFICULTY_AUTO_MIX = 22,
+    DIFFICULTY_AUTO_RADIATOR = 23,
+    DIFFICULTY_AUTO_THROTTLE_LIMIT = 24,
+    DIFFICULTY_ENGINE_NO_STOP = 25,
+    DIFFICULTY_HOT_ENGINE = 26,
+};
 // Slots of members without a formation number: 100 plus their place in
 // the collection.
 constexpr int32_t kUnnumberedSlot = 100;
@@ -84,13 +118,218 @@ CPhysicsBody* CGameMission::createPlane(const MPlane* plane, int8_t mode, int32_
 {
     if (!plane)
         return nullptr;
-    // The aircraft's own settings (pilot, payload, weapons, selection) come
-    // with the aircraft class; an aircraft this peer simulates gets its
-    // physics aeroplane before it is placed.
     CPhysicsBody* body = createCraft(*plane, isAICraft(*plane, mode), countryOverride);
     if (auto* aircraft = dynamic_cast<CPlane*>(body))
-        aircraft->initKestrin();
+        setUpPlane(*aircraft, *plane, mode);
     return body;
+}
+
+void CGameMission::setUpPlane(CPlane& aircraft, const MPlane& plane, int8_t mode)
+{
+    const bool ai = isAICraft(plane, mode);
+    const auto level = static_cast<uint8_t>(plane.getAILevel());
+    CBot* pilot = aircraft.getCrewMember();
+    if (pilot)
+    {
+        pilot->setControllersAISkill(level);
+        if (ai)
+            pilot->selectController(true);
+        else
+        {
+            pilot->setPlayerControlled(true);
+            pilot->selectController(false);
+            takePlayerCraft(aircraft);
+        }
+        pilot->setControllersAISkill(level);
+    }
+
+    // The physics aeroplane, then the mission's settings.
+    aircraft.initKestrin();
+    aircraft.setStartInAir(plane.getStartInAir());
+    aircraft.setEngageable(plane.getEngageable());
+    const double vulnerable = plane.getVulnerable() ? 1.0 : 0.0;
+    aircraft.setMissionManagerVulnerable(vulnerable);
+    aircraft.setMissionManagerDamageable(vulnerable);
+    aircraft.setUnlimAmmo(!plane.getLimitAmmo());
+    aircraft.setPayloadVariant(plane.getPayloadId());
+    aircraft.setFuelCapacity(static_cast<float>(plane.getFuel()));
+    aircraft.setSkinName(plane.getSkin().c_str());
+    aircraft.setCallSign(static_cast<uint8_t>(plane.getCallSign()), static_cast<uint8_t>(plane.getCallNum()));
+    aircraft.setDeleteAfterDeath(plane.getDeleteAfterDeath());
+    const bool player = pilot && pilot->isPlayerControlled();
+    if (!player)
+        aircraft.setCode(plane.getTCode().c_str(), plane.getTCodeColor().c_str());
+    aircraft.setRouteTime(plane.getRouteTime());
+    aircraft.setAiRTBDecision(plane.getAiRTBDecision());
+
+    CSimulationThread* owner = thread();
+    if (player && owner)
+    {
+        SCraftSelection& selection = owner->getCraftSelection(plane.getScript().c_str());
+        applyPlaneSelection(aircraft, selection);
+        checkHumanCraft();
+        postPlayerCraftMessages(aircraft, plane, selection, true);
+    }
+    else if (pilot && !player && aircraft.getConfig())
+    {
+        // The mission's modifications, when the aircraft has them and its
+        // payload may be carried with them; else the basic set.
+        const CFGREADER& config = *aircraft.getConfig();
+        uint32_t mask = plane.getWMMask();
+        const MPlaneWeaponMod mods(&config);
+        if (!mods.checkWMMask(mask) ||
+            !MPlaneWeaponMod::isValidAmmunition(&config, aircraft.getCurrentPayloadVariant(), MPlaneWeaponMod::getMaskByInt(mask)))
+        {
+            aircraft.setPayloadVariant(0);
+            mask = 1;
+        }
+        applyWeaponModBlocks(aircraft, config, mask);
+    }
+    aircraft.resetWeaponInstruments();
+}
+
+void CGameMission::takePlayerCraft(const CPhysicsBody& body)
+{
+    m_iLocalCountry = body.getAttr().m_CountryID;
+    const MissionManagerSpace::Mission* mission = m_pManager ? m_pManager->getMission() : nullptr;
+    m_iLocalCoalition = mission ? mission->getMissionCountryCoalition(static_cast<int16_t>(m_iLocalCountry)) : 0;
+}
+
+void CGameMission::applyPlaneSelection(CPlane& aircraft, SCraftSelection& selection)
+{
+    CSimulationThread* owner = thread();
+    const auto option = [owner](int32_t n) { return owner && owner->isDifficultyOption(n); };
+    if (owner)
+        if (auto* chat = dynamic_cast<IGameChat*>(owner->getGameChat()))
+            chat->updateCoalition(aircraft.getAttr().m_CountryID);
+
+    // Banner and the aircraft's option flag.
+    if (selection.advancedBanner)
+        aircraft.setBanner(static_cast<uint8_t>(selection.advancedBanner & 0xFF), true);
+    else
+        aircraft.setBanner(static_cast<uint8_t>(selection.banner & 0xFF), false);
+    aircraft.setOptionFlag(selection.optionFlag != 0);
+
+    // Weapon modifications the aircraft has, with a payload they allow.
+    if (const CFGREADER* config = aircraft.getConfig())
+    {
+        const MPlaneWeaponMod mods(config);
+        if (!mods.checkWMMask(selection.weaponMods))
+        {
+            selection.weaponMods = 1;
+            selection.payload = 0;
+        }
+        if (!MPlaneWeaponMod::isValidAmmunition(config, selection.payload, MPlaneWeaponMod::getMaskByInt(selection.weaponMods)))
+        {
+            selection.weaponMods = 1;
+            selection.payload = 0;
+        }
+        applyWeaponModBlocks(aircraft, *config, selection.weaponMods);
+    }
+    aircraft.setWeaponMode(selection.weaponMods);
+    aircraft.setFuelCapacity(selection.fuel);
+    aircraft.setPayloadVariant(selection.payload);
+    aircraft.setParallaxDistance(selection.convergence);
+    aircraft.setSecondValue(selection.secondValue);
+    if (selection.skinChosen)
+        aircraft.setSkinName(selection.skin);
+    aircraft.setCode(selection.tacticalCode, selection.tacticalColours);
+
+    // The difficulty options.
+    aircraft.setOptionsVulnerable(option(DIFFICULTY_INVULNERABILITY) ? 0.0 : 1.0);
+    aircraft.setOptionsDamageable(option(DIFFICULTY_NO_BREAK) ? 0.0 : 1.0);
+    if (option(DIFFICULTY_UNLIMIT_FUEL))
+        aircraft.setUnlimFuel(true);
+    if (option(DIFFICULTY_UNLIMIT_AMMO))
+        aircraft.setUnlimAmmo(true);
+    aircraft.setNoMisfire(option(DIFFICULTY_NO_MISFIRE));
+    aircraft.setAimingHelp(option(DIFFICULTY_AIMING_HELP));
+    aircraft.setCourseWeaponsAimingHelp(option(DIFFICULTY_COURSE_AIMING_HELP));
+    aircraft.setSimpleDevices(option(DIFFICULTY_SIMPLE_DEVICES));
+    aircraft.setAutoThrottle(option(DIFFICULTY_AUTO_THROTTLE));
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        aircraft.setAutoMix(i, option(DIFFICULTY_AUTO_MIX));
+        aircraft.setAutoRadiator(i, option(DIFFICULTY_AUTO_RADIATOR));
+    }
+    for (int32_t i = 0; i < 2; ++i)
+        aircraft.setAutoThrottleLimit(i, option(DIFFICULTY_AUTO_THROTTLE_LIMIT));
+    aircraft.setEngineNoStop(option(DIFFICULTY_ENGINE_NO_STOP));
+    aircraft.setHotEngine(option(DIFFICULTY_HOT_ENGINE));
+    aircraft.setNoMoment(option(DIFFICULTY_NO_MOMENT));
+    aircraft.setAutoCoordination(option(DIFFICULTY_AUTO_COORDINATION));
+    aircraft.setEasyFlight(option(DIFFICULTY_EASY_FLIGHT));
+    aircraft.setAutoPilot(option(DIFFICULTY_AUTO_PILOT));
+}
+
+void CGameMission::applyWeaponModBlocks(CPlane& aircraft, const CFGREADER& config, uint32_t mask)
+{
+    for (int i = 0; i < config.GetAllBlocks(); ++i)
+    {
+        const CFGREADER* block = config.GetBlock(i);
+        if (!block || strcasecmp(block->GetName(), kWeaponModeBlock) != 0)
+            continue;
+        const int32_t number = std::atoi(block->GetParam());
+        const bool chosen = number >= 0 && number < 32 && (mask >> number) & 1u;
+        const std::string turret = block->GetVarString(chosen ? "turretmod" : "turretdefault", "");
+        const int32_t argument = block->GetVarInt("planemodarg", -1);
+        if (argument >= 0)
+            aircraft.setAnimationArg(argument, chosen ? 1.0f : 0.0f);
+        const int32_t turretId = block->GetVarInt("turretid", -1);
+        if (turretId >= 0 && !turret.empty())
+            aircraft.setTurretConfig(turretId, turret);
+    }
+    aircraft.setWeaponMode(mask);
+}
+
+void CGameMission::checkHumanCraft()
+{
+    if (s_bHumanCraftCreated)
+        MessageBoxA(nullptr, kDoubleHumanCraft, kDoubleHumanCraftCaption, MB_OK);
+    else
+        s_bHumanCraftCreated = true;
+}
+
+void CGameMission::postPlayerCraftMessages(const CPhysicsBody& body, const MCraftObject& craft,
+                                           const SCraftSelection& selection, bool aircraft)
+{
+    CSimulationThread* owner = thread();
+    CGameObjectFactory* factory = owner ? owner->getFactory() : nullptr;
+    const std::string path = factory ? factory->getConfigPath(body.getConfigHash()) : std::string(body.getConfigFileName());
+    postOut(OUT_MSG_CRAFT_PAYLOAD, selection.payload, 0, path.c_str(), static_cast<int32_t>(path.size() + 1));
+
+    const std::string file = body.getConfigFileName();
+    const std::string skin = body.getSkinName().c_str();
+    if (aircraft)
+    {
+        std::string names = file;
+        names.push_back(0);
+        names += skin;
+        names.push_back(0);
+        postOut(OUT_MSG_CRAFT_SKIN, 0, 0, names.data(), static_cast<int32_t>(names.size()));
+    }
+
+    SUVarValues settings;
+    settings["planeSkin"] = skin;
+    settings["planeMgm"] = file;
+    settings["planeAmmunition"] = static_cast<int>(selection.payload);
+    const bool ownCode = selection.tacticalCode[0] || selection.tacticalColours[0];
+    settings["tcode"] = ownCode ? std::string(selection.tacticalCode) : craft.getTCode();
+    settings["tcolors"] = ownCode ? std::string(selection.tacticalColours) : craft.getTCodeColor();
+    settings["country"] = static_cast<int>(craft.getCountry());
+    const MissionManagerSpace::Mission* mission = m_pManager ? m_pManager->getMission() : nullptr;
+    settings["season"] = mission ? mission->getSeasonPrefix() : std::string();
+    SUVarValues list;
+    list["list"] = settings.getString();
+    const std::string text = list.getString();
+    postOut(OUT_MSG_CRAFT_SETTINGS, 0, 0, text.data(), static_cast<int32_t>(text.size()));
+}
+
+SCraftSelection& CSimulationThread::getCraftSelection(const char* path)
+{
+    if (path && *path && std::strncmp(path, m_CraftSelection.config, sizeof(m_CraftSelection.config) - 1) != 0)
+        m_CraftSelection.resetFor(path);
+    return m_CraftSelection;
 }
 
 CPhysicsBody* CGameMission::createVehicle(const MVehicle* vehicle, int32_t mode, int32_t countryOverride)

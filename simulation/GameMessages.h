@@ -68,7 +68,10 @@ enum EOutboundMessage : int32_t
 {
     OUT_MSG_DATE = 8,             // 6 x f32: year, month, day, hour, minute, second
     OUT_MSG_LOG_PART = 12,        // the log part's text with its terminator
+    OUT_MSG_CRAFT_PAYLOAD = 20,   // a = payload index, data: the craft's configuration path with its zero
     OUT_MSG_HEIGHT_MAP = 21,      // the map's height-map key, no terminator
+    OUT_MSG_CRAFT_SKIN = 22,      // the configuration file name and the skin name, each with its zero
+    OUT_MSG_CRAFT_SETTINGS = 23,  // key/value text {"list": the craft's settings}, no terminator
     OUT_MSG_PONG = 31,            // none
     OUT_MSG_PERSONAGE_ID = 32,    // key/value text with its terminator
     OUT_MSG_SPAWN_STATUS = 36,    // a status, b serial, data f64 wait

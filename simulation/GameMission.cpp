@@ -10,6 +10,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/common/VarValues.h"
 #include "platform/core/Print.h"
+#include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/sound/Sound.h"
 #include "platform/win/Time.h"
@@ -43,6 +44,8 @@ void copyField(char (&field)[N], const char* text)
 }
 } // namespace
 
+bool CGameMission::s_bHumanCraftCreated = false;
+
 CGameMission::CGameMission(int32_t gid, ISimulationHost* owner) : CGameMission(gid, 0, owner) {}
 
 CGameMission::CGameMission(int32_t gid, uint32_t networkType, ISimulationHost* owner)
@@ -51,6 +54,8 @@ CGameMission::CGameMission(int32_t gid, uint32_t networkType, ISimulationHost* o
     initMspmNames();
     m_aRecentIds.fill(-1);
     m_MspQueue.resize(kMspQueueSize);
+    // A new mission has not made the player's craft yet.
+    s_bHumanCraftCreated = false;
 }
 
 CGameMission::~CGameMission()
@@ -102,7 +107,15 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
         return;
     m_pManager = manager;
     readDaytimeTable(kDaytimeFile);
+    CSimulationThread* owner = thread();
+    if (owner && !isNetReplica())
+    {
+        const MissionManagerSpace::Mission* mission = m_pManager->getMission();
+        owner->setMissionLogType(mission ? mission->getMissionType() : 0);
+    }
     postOut(OUT_MSG_COALITION, m_iLocalCoalition, 0, nullptr, 0);
+    if (owner)
+        owner->setCameraCoalition(m_iLocalCoalition);
     postHeightMap();
     sendLocalPlayerRecord();
     readMissionDateTime();
@@ -221,6 +234,8 @@ void CGameMission::simulateMission(float dt)
     if (m_pManager)
     {
         ++m_uTickCount;
+        if (m_uTickCount == 1)
+            sendTelemetryIdentity();
         initAirfields();
         m_fLastStep = dt;
         updateViewAltitude();
@@ -235,6 +250,10 @@ void CGameMission::simulateMission(float dt)
         // The flat map knows one kind of water.
         m_Indicators.updateSurroundings(m_fViewAltitude, m_Clock.hour, rain, getSeasonFactor(), water ? 0.1f : 1.0f);
         m_Indicators.applySoundVariables(m_pSound, getOwner() ? getOwner()->getSoundManager() : nullptr);
+        if (!isNetReplica())
+            stepLocalMission();
+        if (m_uTickCount % 200 == 0 && getOwner() && getOwner()->getNetworkMode() == CSimulationThread::NET_SERVER)
+            refreshPings();
         stepClock(dt);
         if ((m_uTickCount - 1) % 10 == 0 || m_bFullResend)
             postDate();
@@ -262,6 +281,21 @@ void CGameMission::postDate()
                            static_cast<float>(m_Clock.date.day),  static_cast<float>(m_Clock.hour),
                            static_cast<float>(m_Clock.minute),    m_Clock.second};
     postOut(OUT_MSG_DATE, 0, 0, date, sizeof(date));
+    if (m_pManager)
+        m_pManager->getMSP()->setCurrentDateTime(m_Clock.date.year, m_Clock.date.month, m_Clock.date.day, m_Clock.hour,
+                                                 m_Clock.minute, static_cast<int32_t>(m_Clock.second));
+}
+
+void CGameMission::setStaticDamage(int32_t id, int32_t part, float level)
+{
+    MissionManagerSpace::MDamageableStatic* target =
+        m_pManager ? MissionManagerSpace::asDamageableStatic(m_pManager->getObjectByID(id)) : nullptr;
+    if (!target)
+        return;
+    m_pManager->lockObjects();
+    target->setDamageLevel(static_cast<int16_t>(part), level);
+    m_pManager->unlockObjects();
+    m_StaticDamage[{id, static_cast<int16_t>(part)}] = level;
 }
 
 void CGameMission::toggleVote(std::set<std::string>& votes, const std::string& userId, int32_t kind)

@@ -5,6 +5,7 @@
 // list and votes, and the lobby countdown. The thread steps it once per
 // tick before the other objects; until the mission manager is attached it
 // does no mission work.
+#include "simulation/CraftSelection.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/GameMissionWire.h"
 #include "simulation/MissionClock.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 struct SStructMessage;
+class CFGREADER;
 
 namespace MissionManagerSpace
 {
@@ -59,7 +61,9 @@ enum EGameMissionMessage : int32_t
     GMM_SERVER_VALUE = 56,
 };
 
+class CBot;
 class CPhysicsBody;
+class CPlane;
 class CSharedGroup;
 class CSimulationThread;
 struct SGroupMembers;
@@ -126,6 +130,23 @@ public:
     // The static's game object; null when it is none or no damageable body
     // (that object stays in the world, without title or entity).
     CPhysicsBody* createStaticBlock(const MissionManagerSpace::MDamageableStatic* placed);
+    // A mission static of the type and configuration name set on the
+    // ground at the point's x and z, offset above it, turned to the ground's
+    // slope and by the angle, and filed in its statics database; null when
+    // the point lies limit or more above the ground or the type has no
+    // statics database.
+    MissionManagerSpace::MissionObject* placeGroundStatic(int32_t type, const std::string& name, const double position[3],
+                                                          float offset, float angle, float limit);
+    // Creates the configuration with the parent's attributes and attaches
+    // it at the site; a controlled parent takes its crew sites anew.
+    void attachChildObject(CPhysicsBody* parent, int32_t site, const std::string& path, bool unlimitedAmmo);
+    // A bot left its vehicle: mission log event 18 (bot, vehicle or -1,
+    // position), logged here on the local mission, sent to its owner from
+    // a replica.
+    void reportBotExit(const CBot* bot);
+    // A mission log event of an object at a position (the bot removed,
+    // 16): object id at 32, position from 40; on the local mission only.
+    void logObjectEvent(int32_t kind, int32_t objectId, const double position[3]);
     CGameObject* findEntityObject(int32_t entityId) const;
     // The entity of a game object, 0 when none.
     int32_t findObjectEntity(const CGameObject* object) const;
@@ -150,6 +171,19 @@ public:
     // player's). A country override of -1 keeps the object's country.
     CPhysicsBody* createPlane(const MissionManagerSpace::MPlane* plane, int8_t mode, int32_t countryOverride);
     CPhysicsBody* createVehicle(const MissionManagerSpace::MVehicle* vehicle, int32_t mode, int32_t countryOverride);
+    // The player's craft selection and difficulty options on his aircraft.
+    // An invalid weapon-modification mask or payload of the selection
+    // becomes 1 and 0 in the selection itself.
+    void applyPlaneSelection(CPlane& aircraft, SCraftSelection& selection);
+    // The weapon-modification blocks of the aircraft's configuration for
+    // the mask: drawing arguments and turret configurations, then the
+    // aircraft's weapon mode.
+    static void applyWeaponModBlocks(CPlane& aircraft, const CFGREADER& config, uint32_t mask);
+    // The first player craft of a mission; a second one is shown in a box
+    // and still created.
+    static void checkHumanCraft();
+    static bool isHumanCraftCreated() { return s_bHumanCraftCreated; }
+    int32_t getPlayerCountry() const { return m_iLocalCountry; }
     // The assignment step of a cooperative mission: one shared group per
     // linked set of more than one created craft, announced to each member.
     void buildSharedGroups();
@@ -169,6 +203,60 @@ public:
     void markVoters();
     // Every bot of the local player (local flags 0x1 or 0x4) is marked for removal.
     void removeOwnBots();
+
+    // A structure message an object of this machine posts to the running
+    // mission (a bail-out 18, the player's vehicle 54, a hand-gun report
+    // 56): the dogfight mode acts on them; the base mission keeps none. They
+    // are no game-mission messages and never reach onGameMissionMessage.
+    virtual void onMissionMessage(const SStructMessage& message) { (void)message; }
+    // The local player's state (game-mission message 25) to the mission's
+    // owner: his craft, his person, the craft's ammunition counters and
+    // position; nothing without a local person of the player.
+    void sendPlayerState();
+    // The state of the local player's objects; false when no local person
+    // of the player is found.
+    bool collectPlayerState(SPlayerState& state) const;
+    // Every level set through setStaticDamage, by (mission object id, part).
+    using TStaticDamageMap = std::map<std::pair<int32_t, int16_t>, float>;
+    const TStaticDamageMap& getStaticDamageMap() const { return m_StaticDamage; }
+    // The level of a part of a damageable mission static, under the mission
+    // library's lock; ids that are no damageable static are ignored.
+    void setStaticDamage(int32_t id, int32_t part, float level);
+    // --- the mission's schedule (GameMissionSchedule.cpp) ---
+    // A player still plays a media item of the mission: one flag per
+    // occupied craft slot, cleared as each player reports its end.
+    void addPendingMedia(int32_t entityId, int32_t kind);
+    void clearMediaFlags(int32_t entityId, int16_t playerIndex);
+    struct SPendingMedia
+    {
+        int32_t kind = 0;
+        std::array<uint8_t, kMaxCraftSlots> flags{};
+    };
+    const std::map<int32_t, SPendingMedia>& getPendingMedia() const { return m_PendingMedia; }
+    // Every tick of the local mission: without craft slots nothing; with
+    // nothing pending the time controls are allowed; an entry every player
+    // has finished is announced to the slot holders (message 18) and goes.
+    void checkMediaCompletion();
+    // A server's idle rule, once a second: players sitting in a standing
+    // aircraft are warned 30, 20 and 10 s before the kick.
+    void checkIdlePlayerTimes();
+    // A server's ping rule: warned at the first strike, kicked after the
+    // fourth (every 1.5 s after the first 10 s).
+    virtual void checkPingLimit();
+    // The craft-site occupants: a client seated at that site of a local
+    // player's vehicle leaves it (message 40); the sites of local players'
+    // vehicles lock or open.
+    void ejectFromCrewSite(int16_t site);
+    void lockCrewSites(uint8_t flag);
+    // A fast bullet passes close by the view within this step: one whiz at
+    // most every 25 ticks.
+    void spawnBulletWhiz(const double viewer[3], const SBatchBullet& bullet, const float path[3]) override;
+    // The game thread's console text for a client (message 9 with the
+    // text's length and the text).
+    void sendConsoleMessage(int32_t client, const char* text) override;
+    uint32_t getLastWhizTick() const { return m_uLastWhizTick; }
+    float getIdleTimer() const { return m_fIdleTimer; }
+    void resetIdleTimer() { m_fIdleTimer = kIdleTimer; }
 
     // --- clock, date and daylight ---
     void readMissionDateTime();
@@ -235,7 +323,6 @@ public:
     bool isServerSide() const { return !isNetReplica(); }
     // Outgoing kind 28: every player's client index and name.
     void postPlayerNames();
-    void sendPlayerState();
     void logPlayerState(const SPlayerState& state);
     // A position entry of the server's mission log for the object.
     void sendPositionLogEntry(int32_t objectId, const double position[3]);
@@ -274,13 +361,6 @@ public:
     int32_t getMspQueueCount() const { return m_iMspQueueCount; }
     uint32_t getDeliverySequence() const { return m_uDeliverySequence; }
     const std::vector<STranslatorState>& getTranslatorStates() const { return m_TranslatorStates; }
-    // Pending media: media kind and the craft slots still playing it.
-    struct SPendingMedia
-    {
-        int32_t kind = 0;
-        std::array<uint8_t, kMaxCraftSlots> flags{};
-    };
-    const std::map<int32_t, SPendingMedia>& getPendingMedia() const { return m_PendingMedia; }
 
     // --- server states and the player table (ServerStates.cpp) ---
     void stepState(float dt);
@@ -322,6 +402,12 @@ protected:
     virtual bool sendStatePacket();
 
 private:
+    // The steps of the local mission, of a server, and the first tick's
+    // identity to the telemetry device.
+    void stepLocalMission();
+    void kickBannedPlayers();
+    void refreshPings();
+    void sendTelemetryIdentity();
     void stepClock(float dt);
     void postDate();
     void toggleVote(std::set<std::string>& votes, const std::string& userId, int32_t kind);
@@ -340,6 +426,14 @@ private:
     void mapEntity(int32_t entityId, CGameObject* object);
     // The craft creation both kinds share (CraftCreation.cpp).
     CPhysicsBody* createCraft(const MissionManagerSpace::MCraftObject& craft, bool ai, int32_t countryOverride);
+    // The aircraft steps of a created plane (pilot, physics, the mission's
+    // settings, the player's selection and messages).
+    void setUpPlane(CPlane& aircraft, const MissionManagerSpace::MPlane& plane, int8_t mode);
+    // The player's craft: the chat's coalition, the local player's country.
+    void takePlayerCraft(const CPhysicsBody& body);
+    // Kinds 20, 22 (aircraft only) and 23 of the player's craft.
+    void postPlayerCraftMessages(const CPhysicsBody& body, const MissionManagerSpace::MCraftObject& craft,
+                                 const SCraftSelection& selection, bool aircraft);
     void onSetGroup(int32_t memberId, int32_t groupId);
     // The object's damage part (when it has one) takes the damage threshold
     // and the report step (percent x 0.01).
@@ -362,6 +456,8 @@ private:
     int32_t m_iServerState = 0;
     int16_t m_iOwnNetIndex = 0;
     int32_t m_iLocalCoalition = 0;
+    int32_t m_iLocalCountry = -1;
+    static bool s_bHumanCraftCreated; // the first player craft of the mission is made
     float m_fCountdownLength = 30.0f;
     uint32_t m_uCountdownStart = 0;
     bool m_bCountdownRunning = false;
@@ -398,7 +494,6 @@ private:
     uint32_t m_uDeliverySequence = 0;
     bool m_bIconsChanged = false;
     std::vector<STranslatorState> m_TranslatorStates;
-    std::map<int32_t, SPendingMedia> m_PendingMedia;
     std::string m_sMediaFile;
     std::map<int32_t, int32_t> m_ReplyMap; // mission object id: the object created for it
     std::vector<SReportEntry> m_ReportEntries;
@@ -411,6 +506,11 @@ private:
     bool m_bShutdownPosted = false;
     bool m_bFirstStep = false;
     bool m_bVotesCleared = false;
-    float m_fIdleTimer = 5.0f;
+    TStaticDamageMap m_StaticDamage;
+    std::map<int32_t, SPendingMedia> m_PendingMedia;
+    std::map<int32_t, double> m_ActivityTimes; // client index: last activity (simulated seconds)
+    uint32_t m_uLastWhizTick = 0;
+    static constexpr float kIdleTimer = 5.0f;
+    float m_fIdleTimer = kIdleTimer;
 };
 } // namespace SimulationSystem

@@ -363,36 +363,6 @@ void CGameMission::postPlayerNames()
     postOut(OUT_MSG_PLAYER_NAMES, 0, 0, data.empty() ? nullptr : data.data(), static_cast<int32_t>(data.size()));
 }
 
-void CGameMission::sendPlayerState()
-{
-    CSimulationThread* owner = thread();
-    if (!owner)
-        return;
-    SPlayerState state;
-    CPhysicsBody* crew = nullptr;
-    for (CPhysicsBody* body : owner->getObjectList())
-    {
-        if ((body->getGID() & 0x3FF) != ownIndex())
-            continue;
-        const uint32_t flags = body->getLocalFlags();
-        if (flags & BODY_LOCAL_PLAYER_SEAT)
-        {
-            state.craftId = body->getGID();
-            if (body->getType() == GOT_PLANE || body->getType() == GOT_VEHICLE_TURRET)
-            {
-                const double* position = body->getPosition();
-                std::copy(position, position + 3, state.position);
-            }
-        }
-        else if (body->getType() == GOT_BOT && (flags & BOT_LOCAL_PLAYER) && !crew)
-            crew = body;
-    }
-    if (!crew || crew->isNetReplica() || !(crew->getLocalFlags() & BOT_LOCAL_PLAYER))
-        return;
-    state.characterId = crew->getGID();
-    deliverGameMissionMessage(getOwnerIndex(), missionMessage(GMM_PLAYER_STATE, 0, 0, &state, sizeof(state)));
-}
-
 void CGameMission::logPlayerState(const SPlayerState& state)
 {
     if (!isServerSide())

@@ -14,6 +14,8 @@ constexpr size_t kMissionLogPayload = 32;
 // Kinds of the events the mission object writes.
 constexpr int32_t MISSION_LOG_AIRFIELD = 9;
 constexpr int32_t MISSION_LOG_GROUP = 11;
+constexpr int32_t MISSION_LOG_BOT_GONE = 16;
+constexpr int32_t MISSION_LOG_BOT_EXIT = 18;
 
 class CMissionLogEvent
 {

@@ -4,7 +4,13 @@
 // fields is dropped, and the first such payload of each id is traced.
 #include "simulation/SimulationThread.h"
 
+#include "aircraft/Plane.h"
+#include "characters/BotBody.h"
+#include "objects/Controlled.h"
+#include "objects/TypeCodes.h"
 #include "platform/core/Print.h"
+#include "platform/mission/Landscape.h"
+#include "platform/mission/Mission.h"
 #include "simulation/GameMessages.h"
 #include "simulation/GameMission.h"
 #include "simulation/PayloadReader.h"
@@ -30,6 +36,77 @@ bool CSimulationThread::getMissionClock(SMissionClock& clock) const
         return false;
     mission->fillClock(clock);
     return true;
+}
+
+bool CSimulationThread::postMissionMessage(uint32_t kind, const void* data, uint32_t length)
+{
+    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    if (!mission)
+        return false;
+    SStructMessage message;
+    message.kind = static_cast<int32_t>(kind);
+    message.size = data ? static_cast<int32_t>(length) : 0;
+    message.data = const_cast<void*>(data);
+    mission->onMissionMessage(message);
+    return true;
+}
+
+bool CSimulationThread::postMissionEvent(int32_t kind, int32_t objectId, const double* position)
+{
+    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    if (!mission)
+        return false;
+    mission->logObjectEvent(kind, objectId, position);
+    return true;
+}
+
+void CSimulationThread::sendPlayerState()
+{
+    if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
+        mission->sendPlayerState();
+}
+
+void CSimulationThread::setCameraCoalition(int32_t coalition)
+{
+    m_iCameraCoalition = coalition;
+    if (m_pCameraManager)
+        m_pCameraManager->setViewerCoalition(coalition);
+}
+
+void CSimulationThread::seekTrack(int32_t tick)
+{
+    // Only a running playback takes a seek, and only once the one before
+    // has been reached.
+    IRecorderFactory* track = m_pRecorders[REC_SIMULATION];
+    if (getCommand() != CMD_RUNNING || !track || !track->isOpen() || track->isRecording() ||
+        m_iSeekTarget >= track->getTickCount())
+        return;
+    seekPlayback(tick);
+}
+
+CPhysicsBody* CSimulationThread::findFreeCraftSite(int16_t site) const
+{
+    CPhysicsBody* nearest = nullptr;
+    double best = 0;
+    for (CPhysicsBody* body : getObjectList())
+    {
+        const auto* controlled = dynamic_cast<const CControlled*>(body);
+        if (!controlled || body->getType() != GOT_PLANE || !body->isEnabled())
+            continue;
+        const auto entry = controlled->getCrewSiteMap().find(static_cast<uint16_t>(site));
+        if (entry == controlled->getCrewSiteMap().end() || entry->second.m_iOccupant != -1)
+            continue;
+        const double* at = body->getPosition();
+        double d = 0;
+        for (int i = 0; i < 3; ++i)
+            d += (at[i] - m_ViewState.position[i]) * (at[i] - m_ViewState.position[i]);
+        if (!nearest || d < best)
+        {
+            nearest = body;
+            best = d;
+        }
+    }
+    return nearest;
 }
 
 void CSimulationThread::traceShortPayload(uint32_t id, size_t length)
@@ -135,13 +212,6 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
             track->closeTrack();
         m_bTrackRecordAllowed = false;
         return;
-    case IN_MSG_TRACK_SEEK:
-    {
-        const int32_t tick = in.i32();
-        if (in.ok())
-            seekPlayback(tick);
-        break;
-    }
     case IN_MSG_TOGGLE_PAUSE:
         if (running)
             setPaused(!isPaused());
@@ -177,14 +247,80 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
             postEmpty(OUT_MSG_AIRFIELD_INFO);
         break;
     case IN_MSG_LEAVE_CRAFT:
-        // The player's state report and the idle timer come with the
-        // player table.
         if (mission)
         {
+            mission->sendPlayerState();
             mission->removeOwnBots();
+            mission->resetIdleTimer();
             m_bPausingAllowed = false;
         }
         return;
+    case IN_MSG_TRACK_SEEK:
+    {
+        const int32_t tick = in.i32();
+        if (in.ok())
+            seekTrack(tick);
+        break;
+    }
+    case IN_MSG_TAKE_PLACE:
+    {
+        int32_t object = in.i32();
+        const int16_t site = in.i16();
+        if (!in.ok() || !mission || !started)
+            break;
+        const auto& players = mission->getPlayers();
+        const auto own = std::find_if(players.begin(), players.end(), [&](const SPlayerRecord& record) {
+            return record.clientIndex == mission->getOwnNetIndex();
+        });
+        if (own == players.end() || own->state != 0)
+            break;
+        if (object == -1)
+        {
+            const CPhysicsBody* craft = findFreeCraftSite(site);
+            if (!craft)
+                break;
+            object = craft->getGID();
+        }
+        sendToOwner(GMM_CRAFT_SITE_REQUEST, object, site, nullptr, 0);
+        break;
+    }
+    case IN_MSG_EJECT_CREW:
+    {
+        const int16_t site = in.i16();
+        if (in.ok() && mission)
+            mission->ejectFromCrewSite(site);
+        break;
+    }
+    case IN_MSG_LOCK_CREW:
+    {
+        const uint8_t flag = in.u8();
+        if (in.ok() && mission)
+            mission->lockCrewSites(flag);
+        break;
+    }
+    case IN_MSG_HEAD_SMOOTH:
+    {
+        const float smooth = in.f32();
+        if (!in.ok())
+            break;
+        for (CPhysicsBody* body : getObjectList())
+            if (auto* bot = dynamic_cast<CBotBody*>(body); bot && body->getType() == GOT_BOT && !body->isNetReplica())
+                bot->setHeadSmoothSetting(smooth);
+        break;
+    }
+    case IN_MSG_CAMERA_SHAKE:
+    {
+        const float shake = in.f32();
+        if (!in.ok())
+            break;
+        if (m_pCameraManager)
+            m_pCameraManager->setShakeAmount(shake);
+        for (CPhysicsBody* body : getObjectList())
+            if (auto* aircraft = dynamic_cast<CPlane*>(body);
+                aircraft && body->getType() == GOT_PLANE && !body->isNetReplica())
+                aircraft->setHeadShake(shake);
+        break;
+    }
     case IN_MSG_SIGHT:
     {
         SSightSettings sight;
@@ -215,8 +351,11 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
     case IN_MSG_MOUSE_CONTROL:
     {
         const int32_t value = in.i32();
-        if (in.ok())
-            m_bMouseControl = value != 0;
+        if (!in.ok())
+            break;
+        m_bMouseControl = value != 0;
+        if (m_pCameraManager)
+            m_pCameraManager->setMouseControl(m_bMouseControl);
         break;
     }
     case IN_MSG_MISSION_MODE:

@@ -111,8 +111,17 @@ public:
         (void)power;
         (void)radius;
     }
-    // The coalition the viewer belongs to (0: none).
+    // The coalition the viewer belongs to (0: none), as the mission last
+    // stored it.
     virtual int32_t getViewerCoalition() const { return 0; }
+    virtual void setViewerCoalition(int32_t coalition) { (void)coalition; }
+    // The game setting "camera/shake" (0..1), and the current camera's
+    // head-shake amount that aircraft take: the shake amount, 0 for a
+    // camera of kind 16.
+    virtual void setShakeAmount(float amount) { (void)amount; }
+    // The game setting "input/mouse_plane_control".
+    virtual void setMouseControl(bool on) { (void)on; }
+    virtual float getHeadShake() const { return 0; }
     // Whether the player may watch other players' craft (the console's
     // "AllowSpectator"); cameras without spectator views ignore it.
     virtual void setAllowSpectator(int32_t value) { (void)value; }
@@ -127,6 +136,8 @@ public:
     virtual void removeEntry(int32_t gid) = 0;
     // The text kept for the id; empty when none.
     virtual std::string getEntryText(int32_t id) const = 0;
+    // The type of the mission being logged (0 without a mission).
+    virtual void setMissionType(int32_t type) { (void)type; }
     // One event record (2080 bytes, its kind in the first 32-bit word).
     virtual void logEvent(const uint8_t* record, size_t size)
     {
@@ -147,6 +158,9 @@ public:
     // A server writes every chat line to this file from now on; false when
     // it cannot be opened.
     virtual bool openChatLog(const std::string& path) = 0;
+    // The local player's craft is of that country: the chat's coalition
+    // follows it.
+    virtual void updateCoalition(int32_t country) { (void)country; }
 };
 
 // A camera operator (a registered object of type 38, the robot camera, or

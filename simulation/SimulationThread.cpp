@@ -386,7 +386,10 @@ void CSimulationThread::requestSyncCopy(const void* craftSelection)
 {
     if (!craftSelection)
         return;
-    hold([&] { std::memcpy(m_aCraftSelection, craftSelection, sizeof(m_aCraftSelection)); });
+    hold([&] {
+        std::memcpy(m_aCraftSelection, craftSelection, sizeof(m_aCraftSelection));
+        m_CraftSelection.read(m_aCraftSelection, sizeof(m_aCraftSelection));
+    });
 }
 
 void CSimulationThread::requestSimulationSettings(const SSimulationSettings& settings)
@@ -498,6 +501,14 @@ void CSimulationThread::requestOwnPlayerSlot(int32_t* slot)
                 return;
             }
         }
+    });
+}
+
+void CSimulationThread::requestRemoveLocalPlayer()
+{
+    hold([&] {
+        if (m_pMission && m_eNetworkMode != NET_CLIENT)
+            m_pMission->onPlayerQuit(static_cast<int16_t>(CGNetIndex::sm_p->get() & 0x3FF));
     });
 }
 

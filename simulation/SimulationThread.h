@@ -17,9 +17,11 @@
 #include "app/base/Thread.h"
 #include "app/base/ThreadBuffer.h"
 #include "ballistics/BatchHost.h"
+#include "world/WorldHost.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/SimulationHost.h"
 #include "simulation/BodyPairContacts.h"
+#include "simulation/CraftSelection.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/GameMessages.h"
 #include "simulation/GridDB.h"
@@ -136,6 +138,7 @@ class CSimulationThread : public CThread,
                           public CThreadBuffer,
                           public ISimulationHost,
                           public IBatchHost,
+                          public IWorldHost,
                           public MissionManagerSpace::IGlobalIDResolver
 {
 public:
@@ -312,7 +315,37 @@ public:
     // Records written under a hold; read them on the simulation thread or
     // while it is held.
     const uint8_t* getCraftSelection() const { return m_aCraftSelection; }
+    // The craft selection read from the copied record, for the
+    // configuration path: a path that differs from the record's (and is not
+    // empty) resets the record for it first. Changes stay for good.
+    SCraftSelection& getCraftSelection(const char* path);
+    // Difficulty option n (0..31) of the simulation settings is on.
+    bool isDifficultyOption(int32_t n) const
+    {
+        return n >= 0 && n < 32 && m_SimulationSettings.switches[n] != 0;
+    }
     const SSimulationSettings& getSimulationSettings() const { return m_SimulationSettings; }
+    // The local player leaves (game thread): under a hold, the mission
+    // hears of its own client's quit, except on a client.
+    void requestRemoveLocalPlayer();
+    // The coalition the cameras show: the local player's, stored as the
+    // mission attaches; the camera manager takes it too.
+    void setCameraCoalition(int32_t coalition);
+    int32_t getCameraCoalition() const { return m_iCameraCoalition; }
+    // The mission's type to the mission log manager.
+    void setMissionLogType(int32_t type)
+    {
+        if (m_pMissionLog)
+            m_pMissionLog->setMissionType(type);
+    }
+    // Inbound 13: a seek of a running playback once the one before has
+    // been reached (seekPlayback).
+    void seekTrack(int32_t tick);
+    bool wasTrackRewound() const { return m_bTrackRewound; }
+    // The enabled aircraft nearest to the view whose crew site is free;
+    // null when none.
+    CPhysicsBody* findFreeCraftSite(int16_t site) const;
+    float getCameraHeadShake() const override { return m_pCameraManager ? m_pCameraManager->getHeadShake() : 0.0f; }
     const char* getAccountId() const { return m_aAccountId; }
     const char* getPersonageId() const { return m_aPersonageId; }
     const char* getPersonageNick() const { return m_aPersonageNick; }
@@ -763,9 +796,9 @@ public:
     inputinterface::InputBuffer& getTimeControls() { return m_TimeInput; }
     // Track seeking in playback: the tick to reach, -1 for none.
     void setSeekTarget(int32_t tick) { m_iSeekTarget = tick; }
-    // A jump of a track playback (mode 2 only) to a tick, kept within 3 and
-    // the track's length less one; a tick behind the current one rewinds
-    // both playback factories first.
+    // A jump of a track playback to a tick, kept within 3 and the track's
+    // length less one; a tick behind the current one rewinds both playback
+    // factories and the forest's tree poses first, and stays marked.
     void seekPlayback(int32_t tick);
     // The recorder set the process's maker made for this thread, or null.
     IRecorderSet* getRecorderSet() const { return m_pRecorderSet.get(); }
@@ -829,6 +862,18 @@ public:
     std::string getNicknameColor() const { return fieldText(m_aNickColour); }
     std::string getMissionId() const { return fieldText(m_aGeneratedId); }
 
+    // IWorldHost (SimulationWorldHost.cpp): the view, the mission's
+    // statics on the ground (through the mission object; -1 without one),
+    // mission object positions, the mission time, static damage (false
+    // without a mission object).
+    SWorldView getWorldView() const override;
+    int32_t placeGroundStatic(int32_t kind, const char* name, const double point[3], float heightOffset, float yaw,
+                              float maxHeight) override;
+    void removeMissionStatic(int32_t id) override;
+    bool getMissionObjectPosition(int32_t id, double out[3]) const override;
+    bool getMissionTime(float& seconds) const override;
+    bool setStaticDamage(int32_t staticId, int32_t part, float level) override;
+
     // ISimulationHost
     CGameObject* getObjectByGID(int32_t gid) override;
     void requestReattachment(CGameObject* body, int32_t parentId, int32_t site) override;
@@ -856,6 +901,13 @@ public:
     bool getMissionClock(SMissionClock& clock) const override;
     CExpressionMan* getExpressionMan() override { return m_pExpressionMan.get(); }
     float getTimeStep() const override { return kTimeStep; }
+    // The mission calls of the objects (SimulationGameMessages.cpp): a
+    // game-mission message handled by this peer's mission at once, a
+    // mission log event of an object at a position, the local player's
+    // state to the mission's owner; false (nothing) without a mission.
+    bool postMissionMessage(uint32_t kind, const void* data, uint32_t length) override;
+    bool postMissionEvent(int32_t kind, int32_t objectId, const double* position) override;
+    void sendPlayerState() override;
 
 protected:
     // The calling thread becomes the one that owns the lists (the running
@@ -1087,6 +1139,9 @@ private:
 
     SMissionStartRecord m_MissionRecord;
     uint8_t m_aCraftSelection[kCraftSelectionSize] = {};
+    SCraftSelection m_CraftSelection;
+    int32_t m_iCameraCoalition = 0;
+    bool m_bTrackRewound = false;
     SSimulationSettings m_SimulationSettings;
     char m_aAccountId[kAccountIdSize] = {};
     char m_aPersonageId[kPersonageIdSize] = {};

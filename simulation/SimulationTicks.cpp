@@ -38,8 +38,9 @@ RecorderSetMaker getRecorderSetMaker()
 
 void CSimulationThread::seekPlayback(int32_t tick)
 {
+    // A track open and not recording is being played.
     IRecorderFactory* track = m_pRecorders[REC_SIMULATION];
-    if (m_MissionRecord.trackMode != 2 || !track || !track->isOpen() || track->isRecording())
+    if (!track || !track->isOpen() || track->isRecording())
         return;
     const int32_t target = std::max(3, std::min(tick, track->getTrackLength() - 1));
     if (target < track->getTickCount())
@@ -47,6 +48,9 @@ void CSimulationThread::seekPlayback(int32_t tick)
         track->rewindPlayback();
         if (IRecorderFactory* camera = m_pRecorders[REC_CAMERA_PLAYBACK])
             camera->rewindPlayback();
+        m_bTrackRewound = true;
+        if (m_pMissionManager)
+            m_pMissionManager->getDBForest()->resetTreeRotations();
     }
     m_iSeekTarget = target;
 }

@@ -16,6 +16,8 @@
 
 #include "characters/CharacterClasses.h"
 
+#include "objects/Bot.h"
+#include "objects/Controlled.h"
 #include "objects/Damage.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/PhysicsBody.h"
@@ -25,7 +27,10 @@
 #include "platform/core/GlobalError.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
+#include "platform/mission/StaticsCells.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -460,5 +465,91 @@ void CGameMission::onObjectRemoved(CGameObject* object)
             m_Groups.erase(it);
             break;
         }
+}
+} // namespace SimulationSystem
+
+namespace SimulationSystem
+{
+using namespace MissionManagerSpace;
+
+MissionObject* CGameMission::placeGroundStatic(int32_t type, const std::string& name, const double position[3],
+                                               float offset, float angle, float limit)
+{
+    if (!m_pManager || !position)
+        return nullptr;
+    float normal[3] = {0, 1, 0};
+    const double ground = m_pManager->getDBLandscape()->getHeight(position[0], position[2], normal,
+                                                                   LANDSCAPE_HEIGHT_GROUND);
+    if (!(position[1] - ground < limit))
+        return nullptr;
+    m_pManager->lockObjects();
+    MissionObject* placed = m_pManager->createObjectFast(type, name);
+    CDBStatics* statics = m_pManager->getDBStatics(type);
+    if (placed && !statics)
+    {
+        m_pManager->destroyObjectFast(placed->getId());
+        placed = nullptr;
+    }
+    if (placed)
+    {
+        const double at[3] = {position[0], ground + offset, position[2]};
+        placed->setPosition(at);
+        const double nx = normal[0], ny = normal[1], nz = normal[2];
+        const double roll = std::acos(std::sqrt(std::max(0.0, 1.0 - nx * nx)));
+        const double angles[3] = {-std::atan2(nz, ny), angle, -nx < 0 ? -roll : roll};
+        placed->setOrientation(angles);
+        statics->addObject(placed);
+    }
+    m_pManager->unlockObjects();
+    return placed;
+}
+
+void CGameMission::attachChildObject(CPhysicsBody* parent, int32_t site, const std::string& path, bool unlimitedAmmo)
+{
+    // Turrets, the only children with an ammunition limit, take the flag
+    // with their own class.
+    (void)unlimitedAmmo;
+    CSimulationThread* owner = thread();
+    if (!parent || !owner || path.empty())
+        return;
+    SObjectAttr attributes = parent->getAttr();
+    if (auto* child = dynamic_cast<CPhysicsBody*>(owner->createObject(path.c_str(), &attributes)))
+        parent->attachChild(child, site);
+    if (auto* controlled = dynamic_cast<CControlled*>(parent))
+        controlled->resetCrewSites();
+}
+
+void CGameMission::reportBotExit(const CBot* bot)
+{
+    if (!bot)
+        return;
+    CMissionLogEvent event(MISSION_LOG_BOT_EXIT);
+    event.put(kMissionLogPayload, bot->getGID());
+    event.put(kMissionLogPayload + 4, bot->getSeat() ? bot->getSeat()->getGID() : -1);
+    const double* position = bot->getPosition();
+    for (size_t i = 0; i < 3; ++i)
+        event.put(kMissionLogPayload + 8 + 8 * i, position ? position[i] : 0.0);
+    // The owner logs it; a replica sends it there.
+    if (!isNetReplica())
+    {
+        logMissionEvent(event);
+        return;
+    }
+    SStructMessage message;
+    message.kind = GMM_LOG_EVENT;
+    message.size = static_cast<int32_t>(event.bytes().size());
+    message.data = const_cast<uint8_t*>(event.bytes().data());
+    sendGameMissionMessage(getOwnerIndex(), message);
+}
+
+void CGameMission::logObjectEvent(int32_t kind, int32_t objectId, const double position[3])
+{
+    if (isNetReplica())
+        return;
+    CMissionLogEvent event(kind);
+    event.put(kMissionLogPayload, objectId);
+    for (size_t i = 0; i < 3; ++i)
+        event.put(kMissionLogPayload + 8 + 8 * i, position ? position[i] : 0.0);
+    logMissionEvent(event);
 }
 } // namespace SimulationSystem

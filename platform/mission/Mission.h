@@ -239,6 +239,16 @@ public:
     CDBStatics* getDBBridges() { return &m_Bridges; }
     CDBStatics* getDBGround() { return &m_Ground; }
     CDBStatics* getDBAirfields() { return &m_Airfields; }
+    // The statics database of a kind of damageable static (blocks,
+    // bridges, ground objects, airfields); null for any other kind.
+    CDBStatics* getDBStatics(int32_t type);
+    // A new object of the class made in code (MissionStatics.cpp): the next
+    // free mission id, the name also as its script; null without a mission
+    // or for a type that is no class. destroyObjectFast takes one out of
+    // the mission and its statics database again; false for an unknown id
+    // or an object an entity stands for.
+    MissionObject* createObjectFast(int32_t type, const std::string& name);
+    bool destroyObjectFast(int32_t id);
 
 private:
     // Gives a placed object its resource id (the index of its model in the

@@ -679,6 +679,16 @@ private:
             if ((ok = whole(var, 0, 0, 2, number)))
                 plane->setStartInAir(number);
         }
+        else if (plane && sameName(name, "RouteTime"))
+        {
+            if ((ok = whole(var, 0, 0, INT32_MAX, number)))
+                plane->setRouteTime(number);
+        }
+        else if (plane && sameName(name, "AiRTBDecision"))
+        {
+            if ((ok = flag(var, boolean)))
+                plane->setAiRTBDecision(boolean);
+        }
         else
         {
             using TSetter = void (MCraftObject::*)(bool);

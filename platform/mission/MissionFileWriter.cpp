@@ -248,7 +248,11 @@ private:
         value(block, "TCode", {craft.getTCode()});
         value(block, "TCodeColor", {craft.getTCodeColor()});
         if (const auto* plane = dynamic_cast<const MPlane*>(&craft))
+        {
             value(block, "StartInAir", {std::to_string(plane->getStartInAir())});
+            value(block, "RouteTime", {std::to_string(plane->getRouteTime())});
+            flag(block, "AiRTBDecision", plane->getAiRTBDecision());
+        }
     }
 
     bool fail(const std::string& what)

@@ -333,9 +333,17 @@ public:
     // 0 in flight, 1 on the ground with the engine running, 2 cold.
     int32_t getStartInAir() const { return m_iStartInAir; }
     void setStartInAir(int32_t start) { m_iStartInAir = start; }
+    // Seconds the AI keeps to its route (0: no limit).
+    int32_t getRouteTime() const { return m_iRouteTime; }
+    void setRouteTime(int32_t seconds) { m_iRouteTime = seconds; }
+    // Whether the AI decides itself to return to base.
+    bool getAiRTBDecision() const { return m_bAiRTBDecision; }
+    void setAiRTBDecision(bool decides) { m_bAiRTBDecision = decides; }
 
 private:
     int32_t m_iStartInAir = 0;
+    int32_t m_iRouteTime = 0;
+    bool m_bAiRTBDecision = false;
 };
 
 // A named set of objects; the objects belong to the mission, the group

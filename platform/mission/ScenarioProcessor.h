@@ -104,6 +104,15 @@ public:
     static constexpr int32_t kMaxActivations = 4096;
 
     explicit MissionScenarioProcessor(MissionManager& manager) : m_Manager(manager) {}
+    // The mission's date and time of day as the mission last told it: year,
+    // month, day, hour, minute, whole second; zeros until then.
+    void setCurrentDateTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second)
+    {
+        const int32_t values[6] = {year, month, day, hour, minute, second};
+        for (int i = 0; i < 6; ++i)
+            m_aDateTime[i] = values[i];
+    }
+    const int32_t* getCurrentDateTime() const { return m_aDateTime; }
 
     void setIdResolver(IGlobalIDResolver* resolver) { m_pResolver = resolver; }
     IGlobalIDResolver* getIdResolver() const { return m_pResolver; }
@@ -148,6 +157,7 @@ private:
     int32_t alias(int32_t entityId) const;
 
     MissionManager& m_Manager;
+    int32_t m_aDateTime[6] = {};
     IGlobalIDResolver* m_pResolver = nullptr;
     bool m_bRunning = false;
     std::map<int32_t, double> m_Timers;

@@ -1,5 +1,6 @@
 #include "platform/mission/StaticsCells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,33 @@ void CDBStatics::addObject(MissionObject* object)
     getCellXZ(p[0], p[2], cx, cz);
     m_Cells[{cx, cz}].push_back(object);
     ++m_uCount;
+}
+
+bool CDBStatics::removeObject(const MissionObject* object)
+{
+    if (!object)
+        return false;
+    int32_t cx, cz;
+    const double* p = object->getPosition();
+    getCellXZ(p[0], p[2], cx, cz);
+    // Its own cell first; one moved since it was filed is looked for in all.
+    auto take = [&](std::map<std::pair<int32_t, int32_t>, std::vector<MissionObject*>>::iterator cell) {
+        std::vector<MissionObject*>& list = cell->second;
+        const auto at = std::find(list.begin(), list.end(), object);
+        if (at == list.end())
+            return false;
+        list.erase(at);
+        if (list.empty())
+            m_Cells.erase(cell);
+        --m_uCount;
+        return true;
+    };
+    if (const auto cell = m_Cells.find({cx, cz}); cell != m_Cells.end() && take(cell))
+        return true;
+    for (auto cell = m_Cells.begin(); cell != m_Cells.end(); ++cell)
+        if (take(cell))
+            return true;
+    return false;
 }
 
 const std::vector<MissionObject*>* CDBStatics::getCell(int32_t cellX, int32_t cellZ) const

@@ -36,6 +36,8 @@ public:
 
     // Adds an object to the cell of its position (null is ignored).
     void addObject(MissionObject* object);
+    // Takes the object out of its cell; false when it is not there.
+    bool removeObject(const MissionObject* object);
     // The objects of a cell, or null when the cell holds none.
     const std::vector<MissionObject*>* getCell(int32_t cellX, int32_t cellZ) const;
     // Every cell, for passes over all the objects.

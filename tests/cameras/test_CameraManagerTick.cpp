@@ -410,3 +410,39 @@ TEST_F(CameraManagerTest, WithoutASettingsStoreCinematicAndShakeReadZero)
     EXPECT_FALSE(other.isCinematicEnabled());
     other.uninit();
 }
+
+TEST_F(CameraManagerTest, TheThreadSetsShakeCoalitionAndMouseControlAndReadsTheHeadShake)
+{
+    start();
+    ICameraManager& fromThread = *manager;
+    struct SCase
+    {
+        int32_t camera;
+        float shake;
+        float headShake;
+    } cases[] = {
+        {CAMERA_COCKPIT, 0.4f, 0.4f},
+        {CAMERA_MOUSE_CONTROL, 0.4f, 0.0f}, // the mouse-control camera moves no head
+        {CAMERA_EXT_FREE, 0.0f, 0.0f},
+        {CAMERA_EXT_FREE, 1.0f, 1.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        manager->selectView(c.camera, player.getGID(), -1, false);
+        ASSERT_EQ(manager->getCurrentCameraType(), c.camera);
+        fromThread.setShakeAmount(c.shake);
+        EXPECT_EQ(manager->getShakeLevel(), c.shake);
+        EXPECT_EQ(fromThread.getHeadShake(), c.headShake) << c.camera << " " << c.shake;
+    }
+    for (int32_t coalition : {3, 0, 1})
+    {
+        fromThread.setViewerCoalition(coalition);
+        EXPECT_EQ(fromThread.getViewerCoalition(), coalition);
+        EXPECT_EQ(manager->getPlayerCoalition(), coalition);
+    }
+    for (bool on : {true, false, true})
+    {
+        fromThread.setMouseControl(on);
+        EXPECT_EQ(manager->isMouseControlEnabled(), on);
+    }
+}

@@ -81,6 +81,8 @@ target_sources(fuzz_scenario_messages PRIVATE ${GAME_ROOT}/simulation/GameMissio
 # The hit records and the explosion hit stream, from their own file.
 fuzz_target(fuzz_hit_transfer platform_common)
 target_sources(fuzz_hit_transfer PRIVATE ${GAME_ROOT}/simulation/HitTransfer.cpp)
+# The simulation thread's inbound pass and the craft selection record.
+fuzz_target(fuzz_game_messages simulation)
 # The block damage configuration, from its own file: the world library needs the object core.
 fuzz_target(fuzz_block_config platform_common platform_mission collision)
 target_sources(fuzz_block_config PRIVATE ${GAME_ROOT}/world/StaticBlockConfig.cpp)

@@ -191,6 +191,11 @@ public:
     }
     void closeTrack() override { open = false; }
     void onObjectRemoved(int32_t gid) override { g_events.push_back(m_sName + " " + std::to_string(gid)); }
+    void rewindPlayback() override
+    {
+        ++rewinds;
+        ticks = 0;
+    }
 
     bool open = false;
     bool recording = false;
@@ -198,6 +203,7 @@ public:
     int32_t trackLength = 0;
     bool readable = true;
     bool writable = true;
+    int rewinds = 0;
     std::string missionName;
     std::vector<std::string> opened;
 

@@ -79,6 +79,10 @@ public:
     {
         sent.push_back({client, message.kind, message.param1, message.param2});
     }
+    void onMissionMessage(const SStructMessage& message) override
+    {
+        posted.push_back({-1, message.kind, message.size, 0});
+    }
     std::vector<SSent> ofKind(int32_t kind) const
     {
         std::vector<SSent> found;
@@ -88,6 +92,7 @@ public:
         return found;
     }
     std::vector<SSent> sent;
+    std::vector<SSent> posted; // the structure messages of this machine's objects: kind, size
 };
 
 class CWorldTestLog : public SimulationSystem::IMissionLogManager
@@ -96,6 +101,8 @@ public:
     void removeEntry(int32_t) override {}
     std::string getEntryText(int32_t) const override { return {}; }
     void logEvent(const uint8_t* record, size_t size) override { events.emplace_back(record, record + size); }
+    void setMissionType(int32_t type) override { missionType = type; }
+    int32_t missionType = -1;
     template <class T> static T at(const std::vector<uint8_t>& record, size_t offset)
     {
         T value{};

@@ -1,0 +1,79 @@
+// The thread as the world objects' host: the viewer, the mission statics on
+// the ground, mission object positions, the mission's time and its static
+// damage.
+#include "simulation/SimulationThread.h"
+
+#include "simulation/GameMission.h"
+
+#include "platform/mission/Mission.h"
+#include "platform/mission/MissionObject.h"
+
+#include <cmath>
+
+namespace SimulationSystem
+{
+SWorldView CSimulationThread::getWorldView() const
+{
+    SWorldView view;
+    for (int i = 0; i < 3; ++i)
+    {
+        view.position[i] = m_ViewState.position[i];
+        view.direction[i] = m_ViewState.matrix[i];
+    }
+    // A view without a matrix yet looks along x.
+    const double length = std::sqrt(view.direction[0] * view.direction[0] + view.direction[1] * view.direction[1] +
+                                    view.direction[2] * view.direction[2]);
+    if (length > 1e-9)
+        for (double& d : view.direction)
+            d /= length;
+    else
+        view.direction[0] = 1, view.direction[1] = 0, view.direction[2] = 0;
+    return view;
+}
+
+int32_t CSimulationThread::placeGroundStatic(int32_t kind, const char* name, const double point[3], float heightOffset,
+                                             float yaw, float maxHeight)
+{
+    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    const MissionManagerSpace::MissionObject* placed =
+        mission ? mission->placeGroundStatic(kind, name ? name : "", point, heightOffset, yaw, maxHeight) : nullptr;
+    return placed ? placed->getId() : -1;
+}
+
+void CSimulationThread::removeMissionStatic(int32_t id)
+{
+    if (!m_pMissionManager)
+        return;
+    m_pMissionManager->lockObjects();
+    m_pMissionManager->destroyObjectFast(id);
+    m_pMissionManager->unlockObjects();
+}
+
+bool CSimulationThread::getMissionObjectPosition(int32_t id, double out[3]) const
+{
+    const MissionManagerSpace::MissionObject* object = m_pMissionManager ? m_pMissionManager->getObjectByID(id) : nullptr;
+    if (!object)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        out[i] = object->getPosition()[i];
+    return true;
+}
+
+bool CSimulationThread::getMissionTime(float& seconds) const
+{
+    const auto* mission = dynamic_cast<const CGameMission*>(m_pMission);
+    if (!mission)
+        return false;
+    seconds = static_cast<float>(mission->getMissionTime());
+    return true;
+}
+
+bool CSimulationThread::setStaticDamage(int32_t staticId, int32_t part, float level)
+{
+    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    if (!mission)
+        return false;
+    mission->setStaticDamage(staticId, part, level);
+    return true;
+}
+} // namespace SimulationSystem
