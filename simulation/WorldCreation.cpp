@@ -16,6 +16,8 @@
 
 #include "characters/CharacterClasses.h"
 
+#include "turrets/TurretClasses.h"
+
 #include "objects/Damage.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/PhysicsBody.h"
@@ -39,6 +41,8 @@ namespace
 const bool g_bWorldRegistered = (registerWorldClasses(), true);
 // So are the people and their controllers.
 const bool g_bCharactersRegistered = (registerCharacterClasses(), true);
+// And the turrets.
+const bool g_bTurretsRegistered = (registerTurretClasses(), true);
 
 constexpr const char* kMouseCameraOperator = "LuaScripts/WorldObjects/MouseControlCameraOperator.txt";
 constexpr const char* kCameraOperator = "LuaScripts/WorldObjects/CameraOperator.txt";
