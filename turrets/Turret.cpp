@@ -15,6 +15,7 @@
 #include "platform/common/CfgReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace SimulationSystem
@@ -161,8 +162,9 @@ bool CTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_InputSettings.m_iDirectControl = CCommonRecord<int>("input\\turrets_dc", 0).getValue();
     m_InputSettings.m_fAngleLimit = CCommonRecord<float>("input\\turrets_angle_limit", 0.0f).getValue();
     float timeout = 0;
-    if (reader->GetVarFloatVector(&timeout, 1, "DefaultTimeout"))
-        m_iDefaultTimeout = static_cast<int32_t>(timeout * 50.0f);
+    // Ticks held in an int: a timeout beyond about 500 days is cut there.
+    if (reader->GetVarFloatVector(&timeout, 1, "DefaultTimeout") && !std::isnan(timeout))
+        m_iDefaultTimeout = static_cast<int32_t>(std::clamp(timeout * 50.0f, -2.0e9f, 2.0e9f));
     return true;
 }
 

@@ -62,7 +62,7 @@ public:
     using CControlled::collectArgValues;
     bool attachChild(CPhysicsBody* child, int32_t siteId) override;
     void detachChild(CPhysicsBody* child) override;
-    bool allowsAiming() { return isAimingAllowed(); }
+    bool allowsAiming() override { return isAimingAllowed(); }
 
     // Damage.
     int32_t getMaterialType(const SHitPart* part, const double* position) override;

@@ -79,7 +79,7 @@ void CTurret::selectNextGun()
                 filtered->unloadCommand();
     const int32_t size = getGroupGunCount();
     if (m_iCurrentGun != -1 && m_iCurrentPosition != -1 && size > 0)
-        m_iCurrentGun = (m_iCurrentGun + 1) % size;
+        m_iCurrentGun = static_cast<int32_t>((static_cast<int64_t>(m_iCurrentGun) + 1) % size);
     m_pReloader->m_iGunFilter = static_cast<int16_t>(m_iCurrentGun);
     if (CTurretsGun* gun = getGunByIndex(m_iCurrentGun); gun && gun->unloadsIfSwitched())
         if (CTurretsGun* filtered = getGunByIndex(m_pReloader->m_iGunFilter))

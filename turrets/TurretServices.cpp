@@ -79,7 +79,7 @@ void CTurret::readSights(const CFGREADER* reader)
         if (strcasecmp(var->Name, "SightDGroup") != 0 || var->AllVals <= 1)
             continue;
         SSight& sight = m_Sights[m_iSightCount++];
-        sight.m_pGroup = findByName(var->apVal[0]->Text);
+        sight.m_pGroup = findByName(var->apVal[0]->Text ? var->apVal[0]->Text : "");
         sight.m_fThreshold = var->apVal[1]->F;
     }
 }
@@ -159,9 +159,13 @@ void CTurret::relayFlare(float dt)
     if (!getCommandI(CMD_TURRET_FLARE, &bits))
         return;
     const float value = std::bit_cast<float>(bits);
-    if (!(value > 0.5f))
+    // The counter runs to 99 and the colour to 4: a value beyond is no
+    // launch of ours.
+    if (!(value > 0.5f) || !(value < 1000.0f))
         return;
     const int32_t c = static_cast<int32_t>(value + 0.5555f);
+    if (c > 999)
+        return;
     const int32_t counter = c / 10;
     const int32_t colour = c % 10 - 1;
     if (counter == m_iLastFlareCounter)

@@ -235,7 +235,9 @@ TEST(TurretFlares, ANetworkCopyLaunchesOncePerNewCounter)
         float value;
         size_t launches;
     };
-    for (const SStep step : {SStep{12.0f, 1}, SStep{22.0f, 2}, SStep{22.0f, 2}, SStep{0.4f, 2}, SStep{33.0f, 3}})
+    for (const SStep step : {SStep{12.0f, 1}, SStep{22.0f, 2}, SStep{22.0f, 2}, SStep{0.4f, 2}, SStep{33.0f, 3},
+                            // Beyond the counter's range: no launch of ours.
+                            SStep{999.9f, 3}, SStep{3.0e9f, 3}, SStep{INFINITY, 3}})
     {
         copy.setCommand(CMD_TURRET_FLARE, step.value, 0);
         copy.relayFlare(0.02f);
@@ -350,6 +352,9 @@ TEST(TurretAiming, TheGatesFollowTheCanopyAndTheGuns)
     EXPECT_FALSE(t->isAimingAllowed());
     EXPECT_TRUE(t->mustStopAiming());
     EXPECT_FALSE(t->isSightUsable());
+
+    CControlled& asBody = *t.turret;
+    EXPECT_FALSE(asBody.allowsAiming());
 
     STestTurret closed("NoAimingWhenClosed = 1\nTurretsPos { }\n");
     closed->setCanopyOpen(0.5f);
