@@ -153,6 +153,12 @@ public:
     // in crew order); false when target is no living member of the crew.
     virtual bool switchCrewPosition(CBot* target);
     virtual bool canOperate() { return true; }
+    // Throws the canopy off (a plane gives its flight model the command);
+    // bodies without a removable canopy do nothing.
+    virtual void removeCanopy() {}
+    // Whether the crew member may take up aiming here (its aiming toggle
+    // works only while this answers true).
+    virtual bool allowsAiming() { return true; }
     virtual bool isInteriorVisible();
     // Low nibble from the first detail-level argument, high from the second.
     virtual uint8_t getDetailArgs();

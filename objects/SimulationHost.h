@@ -256,6 +256,13 @@ public:
         (void)text;
         (void)type;
     }
+    // A radio text of the speaker (an object id) to every player, as the
+    // chat's radio phrases travel; nothing without a mission.
+    virtual void sendRadioText(const char* text, int32_t speakerId)
+    {
+        (void)text;
+        (void)speakerId;
+    }
     // The local player's name; never null.
     virtual const char* getPlayerName() const { return ""; }
     // Whether system lines ("sysPilotKilled;%s") are posted.

@@ -15,6 +15,7 @@
 #include "world/WorldClasses.h"
 
 #include "characters/CharacterClasses.h"
+#include "turrets/TurretClasses.h"
 
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
@@ -44,6 +45,8 @@ namespace
 const bool g_bWorldRegistered = (registerWorldClasses(), true);
 // So are the people and their controllers.
 const bool g_bCharactersRegistered = (registerCharacterClasses(), true);
+// And the turrets.
+const bool g_bTurretsRegistered = (registerTurretClasses(), true);
 
 constexpr const char* kMouseCameraOperator = "LuaScripts/WorldObjects/MouseControlCameraOperator.txt";
 constexpr const char* kCameraOperator = "LuaScripts/WorldObjects/CameraOperator.txt";

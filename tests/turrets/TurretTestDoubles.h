@@ -1,0 +1,140 @@
+#pragma once
+// Doubles of the turret tests: a host that keeps the radio texts it is sent,
+// a gun slot that records what the turret asks of it, and a turret built
+// from a configuration text with such guns.
+#include "tests/characters/BotTestHost.h"
+
+#include "turrets/Turret.h"
+#include "turrets/TurretController.h"
+
+#include "characters/BotBody.h"
+
+#include "objects/ObjectAttr.h"
+#include "objects/TypeCodes.h"
+
+#include "platform/common/CfgReader.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CTurretTestHost : public CBotTestHost
+{
+public:
+    void sendRadioText(const char* text, int32_t speakerId) override { radio.emplace_back(text, speakerId); }
+    std::vector<std::pair<std::string, int32_t>> radio;
+};
+
+class CFakeGun : public SimulationSystem::CTurretsGun
+{
+public:
+    bool init(const CFGREADER* block, SimulationSystem::CTurret*, int32_t index) override
+    {
+        m_iIndex = index;
+        rounds = block->GetVarInt("Rounds", 10);
+        return true;
+    }
+    float getDamage() const override { return damage; }
+    bool needsReloadNow() const override { return needsReload; }
+    bool canReload() const override { return reloadable; }
+    int32_t getAmmunitionSetCount() const override { return 1; }
+    int32_t getCurrentAmmunitionSet() const override { return 0; }
+    int32_t getRounds(bool, int32_t) const override { return rounds; }
+    bool hasRoundsBeyond(int32_t n) const override { return rounds > n; }
+    int32_t getMagazineCapacity() const override { return 10; }
+    bool isLimitAmmo() const override { return limitAmmo; }
+    void setLimitAmmo(bool on) override { limitAmmo = on; }
+    float getDeviationLevel() const override { return deviation; }
+    void requestReload() override { ++reloads; }
+    void setCannonTrigger(bool on) override { cannon = on; }
+    void setMachineGunTrigger(bool on) override { machineGun = on; }
+    void setSafetyLock(bool on) override { safety = on; }
+    bool isSafetyLockOn() const override { return safety; }
+    bool unloadsIfSwitched() const override { return unloads; }
+    void unloadCommand() override { ++unloadCommands; }
+    void nextAmmunitionSet() override { ++setSwitches; }
+    float getFireAnimPhase() const override { return firePhase; }
+    void setAnimArgIds(const SimulationSystem::SGunAnimation& ids) override { animation = ids; }
+    void collectAnimArgs(SimulationSystem::TTurretArgMap& map) override
+    {
+        if (animation.m_iFireArg >= 0)
+            map[animation.m_iFireArg] = SimulationSystem::SAnimationVal{animation.m_iFireArg,
+                                                                        static_cast<float>(m_iIndex), 0, 0, 0, 0};
+    }
+
+    int32_t m_iIndex = -1;
+    int32_t rounds = 10;
+    float damage = 0;
+    float deviation = 0;
+    float firePhase = 0;
+    bool needsReload = false;
+    bool reloadable = false;
+    bool limitAmmo = false;
+    bool cannon = false;
+    bool machineGun = false;
+    bool safety = false;
+    bool unloads = false;
+    int reloads = 0;
+    int unloadCommands = 0;
+    int setSwitches = 0;
+    SimulationSystem::SGunAnimation animation;
+};
+
+// Guns made by the fake maker while a test runs.
+inline std::unique_ptr<SimulationSystem::CTurretsGun> makeFakeGun()
+{
+    return std::make_unique<CFakeGun>();
+}
+
+class CTestTurretController : public SimulationSystem::CTurretController
+{
+public:
+    CTestTurretController(int32_t gid, SimulationSystem::ISimulationHost* host)
+        : SimulationSystem::CTurretController(gid, host, 0)
+    {
+    }
+    void createInputs() override {}
+};
+
+// A carrier with site 0 for the turret.
+struct STestCarrier
+{
+    STestCarrier(SimulationSystem::ISimulationHost* host, int32_t typeCode)
+        : body(0x6000, 5u, host, typeCode)
+    {
+        reader.ParseText("attach 0 { }\n", 13, "carrier.txt");
+        body.init(&reader, SimulationSystem::SObjectAttr{});
+    }
+    ~STestCarrier() { body.uninit(); }
+    CFGREADER reader;
+    SimulationSystem::CControlled body;
+};
+
+// A turret read from text, its guns fake ones.
+struct STestTurret
+{
+    explicit STestTurret(const char* text, int32_t gid = 0x4000)
+    {
+        SimulationSystem::setTurretGunMaker(&makeFakeGun);
+        // Sites 0 and 1 take the gunner and the camera bodies.
+        const std::string withSites = std::string(text) + "\nattach 0 { }\nattach 1 { }\n";
+        reader.ParseText(withSites.c_str(), withSites.size(), "turret.txt");
+        turret = std::make_unique<SimulationSystem::CTurret>(gid, 7u, &host);
+        ok = turret->init(&reader, SimulationSystem::SObjectAttr{});
+    }
+    ~STestTurret()
+    {
+        if (turret)
+            turret->uninit();
+        SimulationSystem::setTurretGunMaker(nullptr);
+    }
+    CFakeGun& gun(int32_t index) { return *static_cast<CFakeGun*>(turret->getGun(index)); }
+    SimulationSystem::CTurret* operator->() { return turret.get(); }
+
+    CTurretTestHost host;
+    CFGREADER reader;
+    std::unique_ptr<SimulationSystem::CTurret> turret;
+    bool ok = false;
+};

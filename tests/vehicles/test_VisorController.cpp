@@ -1,0 +1,109 @@
+#include "vehicles/VisorController.h"
+
+#include "platform/common/CfgReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr float kDeg = 0.017453292f;
+
+struct SVisor
+{
+    explicit SVisor(const char* text)
+    {
+        reader.ParseText(text, std::strlen(text), "visor.txt");
+        visor.init(&reader, nullptr);
+        visor.step(0); // the first step puts the visor at its defaults
+    }
+    CFGREADER reader;
+    CVisorController visor;
+};
+} // namespace
+
+TEST(VisorController, ReadsItsLimitsInDegreesAndStartsAtTheDefaults)
+{
+    SVisor v("VisorYawDefault = 10\nVisorPitchMin = -20\nVisorYawArg = 7\n");
+    EXPECT_FALSE(v.visor.isFullCircle());
+    EXPECT_FLOAT_EQ(v.visor.getYaw(), 10 * kDeg);
+    EXPECT_FLOAT_EQ(v.visor.getTargetYaw(), 10 * kDeg);
+    EXPECT_EQ(v.visor.getYawArg(), 7);
+    EXPECT_EQ(v.visor.getPitchArg(), -1);
+    float pitchAxis = 0, yawAxis = 0;
+    v.visor.resetToDefaults(&pitchAxis, &yawAxis);
+    EXPECT_NEAR(yawAxis, 10.0f / 90.0f, 1e-6f);
+    EXPECT_NEAR(pitchAxis, (0 + 20.0f) * 2 / 60.0f - 1, 1e-6f);
+    TAnimationVals list;
+    v.visor.collectArgValues(list);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_NEAR(list[0].m_fValue, (10.0f + 90.0f) / 180.0f, 1e-6f);
+}
+
+TEST(VisorController, AFullCircleVisorTurnsTheShortWayAndWraps)
+{
+    SVisor v("VisorYawMin = -180\nVisorYawMax = 180\nVisorYawDefault = 170\nVisorYawSpeed = 0.25\n");
+    ASSERT_TRUE(v.visor.isFullCircle());
+    v.visor.setTargetsFromAxes(0, -170.0f / 180.0f); // -170 degrees
+    v.visor.step(0.02f);                              // 1.8 degrees a step
+    EXPECT_TRUE(v.visor.isYawMoving());
+    EXPECT_NEAR(v.visor.getYaw(), 171.8f * kDeg, 1e-4f);
+    for (int i = 0; i < 20; ++i)
+        v.visor.step(0.02f);
+    EXPECT_NEAR(v.visor.getYaw(), -170 * kDeg, 1e-4f);
+}
+
+TEST(VisorController, ALimitedVisorStopsAtItsLimit)
+{
+    SVisor v("VisorYawSpeed = 1\n");
+    v.visor.setTargetsFromAxes(0, 3.0f); // beyond the range: clamped to 90 degrees
+    EXPECT_FLOAT_EQ(v.visor.getTargetYaw(), 90 * kDeg);
+    for (int i = 0; i < 30; ++i)
+        v.visor.step(0.02f);
+    EXPECT_NEAR(v.visor.getYaw(), 90 * kDeg, 1e-5f);
+    v.visor.step(0.02f);
+    EXPECT_FALSE(v.visor.isYawMoving());
+}
+
+TEST(VisorController, InsideThePrecisionAngleTheStepShrinks)
+{
+    // 0.25 turns a second: 1.8 degrees in a step of 0.02 s.
+    SVisor fine("VisorPrecisionAngle = 10\n");
+    fine.visor.setTargetsFromAxes(0, 5.0f / 90.0f); // 5 degrees away
+    fine.visor.step(0.02f);
+    EXPECT_NEAR(fine.visor.getYaw(), 1.8f / 4 * kDeg, 1e-6f);
+    SVisor plain("");
+    plain.visor.setTargetsFromAxes(0, 1.0f / 90.0f); // 1 degree: the last step is the rest
+    plain.visor.step(0.02f);
+    EXPECT_NEAR(plain.visor.getYaw(), 1 * kDeg, 1e-6f);
+}
+
+namespace
+{
+class CLockedVisor : public CVisorController
+{
+public:
+    bool isVisorControlEnabled() override { return false; }
+};
+} // namespace
+
+TEST(VisorController, ADisabledVisorReturnsToItsDefaults)
+{
+    CFGREADER reader;
+    const char* text = "VisorYawDefault = 20\nVisorDisableWhileAim = 1\nVisorResetIfOpened = 1\n";
+    reader.ParseText(text, std::strlen(text), "visor.txt");
+    CLockedVisor visor;
+    visor.init(&reader, nullptr);
+    EXPECT_TRUE(visor.isDisabledWhileAiming());
+    EXPECT_TRUE(visor.isResetIfOpened());
+    visor.step(0);
+    visor.setTargetsFromAxes(0, -1);
+    visor.step(0.02f);
+    EXPECT_FLOAT_EQ(visor.getTargetYaw(), 20 * kDeg);
+    EXPECT_FLOAT_EQ(visor.getYaw(), 20 * kDeg);
+}

@@ -1,0 +1,396 @@
+#pragma once
+// The turret: a gun mount with a crew, attached to a carrier (a plane, a
+// ground vehicle, a ship, a platform) or standing on its own. It carries
+// crew positions (where the gunner, a loader or a radio operator works and
+// from where the guns are laid), guns in groups per position, a canopy and
+// a window, sights, signal flares and cameras, and is driven by a turret
+// controller. Gun groups: the guns a crew position lays are its list of gun
+// indices; place n of the current group names a gun by its index.
+#include "turrets/TurretIds.h"
+#include "turrets/TurretParts.h"
+#include "turrets/TurretPosition.h"
+#include "turrets/TurretsGun.h"
+
+#include "cameras/HeadShake.h"
+#include "cameras/TurretCameraBody.h"
+#include "collision/bodies/CrewEjector.h"
+#include "collision/bodies/DamageGroups.h"
+#include "collision/bodies/TrashSpawner.h"
+#include "objects/Controlled.h"
+#include "vehicles/VisorController.h"
+#include "world/SignalFlares.h"
+#include "world/TacticalCodeAnimator.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace SimulationSystem
+{
+class CBotBody;
+
+// The turret's settings of the player's direct control.
+struct STurretInputSettings
+{
+    int32_t m_iDirectControl = 0;  // "input\turrets_dc"
+    float m_fAngleLimit = 0;       // "input\turrets_angle_limit"
+};
+
+class CTurret : public CControlled,
+                public CDamageGroups,
+                public CTurretMovementData,
+                public CVisorController,
+                public CTacticalCodeAnimator,
+                public CTrashSpawner,
+                public CVisorCameraCarrier,
+                public CCrewEjector
+{
+public:
+    CTurret(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
+    // As the object factory builds it (GOT_VEHICLE_TURRET).
+    CTurret(int32_t gid, uint32_t configHash, ISimulationHost* owner);
+    ~CTurret() override;
+    const char* getRuntimeClassName() const override { return "class SimulationSystem::CTurret"; }
+
+    // The configuration reader; always succeeds once the body's own init
+    // has.
+    bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
+    bool uninit() override;
+    using CPhysicsBody::simulate;
+    using CControlled::collectArgValues;
+    bool attachChild(CPhysicsBody* child, int32_t siteId) override;
+    void detachChild(CPhysicsBody* child) override;
+    bool allowsAiming() override { return isAimingAllowed(); }
+
+    // Damage.
+    int32_t getMaterialType(const SHitPart* part, const double* position) override;
+    float getLocalHealth() override { return getCondition(); }
+    void onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,
+               const double* position, const float* normal, const float* velocity, int32_t hitId) override;
+    void onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
+                     const SHitPart* shape, const double* target, const float* normal) override;
+
+    // Oxygen and gun gases: the root carrier's air, the gun-gas poisoning.
+    float getGasConcentration() override;
+    float getPoisoningRate() override;
+    float getRecoveryRate() override;
+    float getVentilation() override;
+    int32_t addGasEmission(const void* source, float amount) override;
+
+    // Visor and visor cameras.
+    bool isVisorControlEnabled() override { return mayVisorMove(); }
+    void updateVisorCameras() override { refreshVisorCameras(); }
+    bool isVisorViewDenied() override { return isVisorCameraDeniedWhenOpen(); }
+    bool isLookLocked() override { return isVisorCameraLocked(); }
+
+    // Gun operations.
+    virtual void setCannonTriggers(bool on);
+    virtual void setMachineGunTriggers(bool on);
+    virtual void requestReload();
+    virtual void toggleSafetyLocks();
+    virtual void requestPositionChange(int32_t index);
+    virtual void selectNextGun();
+    virtual void nextAmmunitionSet();
+    virtual float getAttackDistanceForType(int32_t typeCode);
+    float getAttackDistance(bool air, bool ground) const;
+
+    // Gun groups.
+    int32_t getPositionCount() const { return static_cast<int32_t>(m_Positions.size()); }
+    // The body's world position stays reachable beside the crew positions.
+    using CPhysicsBody::getPosition;
+    STurretPosition* getPosition(int32_t index) const { return m_Positions[static_cast<uint16_t>(index)].get(); }
+    STurretPosition* getCurrentPosition() const;
+    // The gun indices of a position (an empty group is inserted for an
+    // index the map lacks).
+    std::vector<int32_t>& getGroup(int32_t position);
+    std::vector<int32_t>& getCurrentGroup() { return getGroup(m_iCurrentPosition); }
+    int32_t getGroupGunCount() { return static_cast<int32_t>(getCurrentGroup().size()); }
+    CTurretsGun* getGunByIndex(int32_t n);
+    CTurretsGun* getGun(int32_t gunIndex) const;
+    int32_t getGunCount() const { return static_cast<int32_t>(m_Guns.size()); }
+    float getMaxDeviationLevel();
+    bool groupHasAmmo(int32_t set, bool full);
+    bool allGunsHaveRoundsBeyond(int32_t n, int32_t position);
+    bool needsRearm() const;
+    void setLimitAmmo(bool on);
+    void unloadGun(int32_t n);
+    int32_t getGunRounds(int32_t n, int32_t set);
+    const std::vector<std::array<float, 4>>& getSectorLimits() const { return m_SectorLimits; }
+    bool isRearming() const { return m_bRearming != 0; }
+    float getSeatedProgress() const { return m_fSeatedProgress; }
+    void setSeatedProgress(float x) { m_fSeatedProgress = x; }
+    float getDeathProgress() const { return m_fDeathProgress; }
+    void setDeathProgress(float x) { m_fDeathProgress = x; }
+    int32_t getBotSwitchArg() const;
+    int32_t getBotRotationArg() const;
+    int32_t getBotDisplAnimArgX() const;
+    int32_t getBotDisplAnimArgY() const;
+    int32_t getBotDisplAnimArgZ() const;
+    int32_t getBotFirstAnimArg() const;
+    int32_t getBotSecondAnimArg() const;
+    int32_t getBotRotationArgZ() const;
+
+    // Crew positions.
+    STurretPosition* getChangeTarget() const;
+    bool isLineOfFireClear();
+    bool isHmdSingleEye() const;
+    bool isTurretCameraLocked() const;
+    bool isVisorCameraLocked() const;
+    bool hasKeepUserDirectionPosition() const;
+    void clearKeptUserDirections();
+    bool mustStopAiming();
+    bool isAimingAllowed();
+    bool isSightUsable();
+    // Whether a position change is pending (a target or a return mode).
+    bool isChangePending() const { return m_iPendingPosition != -1 || m_bReturnToIdle || m_bReturnToDefault; }
+    void updatePositionChange(float dt);
+    void resetFigureArgs(const STurretPosition* position);
+    void updateFigureArgs();
+    void updateMovementDeviation(float dt);
+    float getBotArgValue(int32_t argId) const;
+    const std::map<int32_t, float>& getBotArgValues() const { return m_BotArgValues; }
+    void collectPositionArgs(TAnimationVals& out);
+    void collectFireLightArgs(TAnimationVals& out);
+
+    // Canopy and window.
+    bool isCanopyOpen() const { return m_Canopy.m_fOpen > 0.5f; }
+    bool isWindowOpen() const { return m_Window.m_fOpen > 0.5f; }
+    void setCanopyOpenRequest(bool on) { m_Canopy.m_bOpenRequest = on; }
+    void setWindowOpenRequest(bool on) { m_Window.m_bOpenRequest = on; }
+    void updateCanopy(float dt);
+    void updateWindow(float dt);
+    void updateCanopySounds();
+    // One event of a one-shot sound command.
+    void fireSoundEvent(int32_t id);
+    const STurretCanopy& getCanopy() const { return m_Canopy; }
+    const STurretWindow& getWindow() const { return m_Window; }
+
+    // Sights, flares, cameras.
+    bool hasIntactSight() const;
+    bool isTurretCameraDenied();
+    int32_t getTurretCameraIndex(const CPhysicsBody* body) const;
+    const float* getTurretCameraFrame() const { return m_TurretCameraFrame; }
+    void setGunSightValues(float distance, float yaw)
+    {
+        m_fGunSightDistance = distance;
+        m_fGunSightYaw = yaw;
+    }
+    float getGunSightDistance() const { return m_fGunSightDistance; }
+    float getGunSightYaw() const { return m_fGunSightYaw; }
+    bool isVisorCameraDeniedWhenOpen() const;
+    void refreshVisorCameras();
+    bool mayVisorMove();
+    // The script function "SpawnTrash": marks the debris entry of that id.
+    bool spawnTrash(int32_t id) { return spawnById(id); }
+    // A network copy launches the flare of each new counter that command
+    // 2060 brings.
+    void relayFlare(float dt);
+    // Launches one flare of the colour from the flare point; the owning
+    // peer publishes it in command 2060.
+    virtual bool launchFlare(float dt, int32_t colour);
+    CSignalFlares* getSignalFlares() const { return m_pSignalFlares.get(); }
+    int32_t getLastReceivedFlareCounter() const { return m_iLastFlareCounter; }
+
+    // Configuration values.
+    int32_t getCurrentPositionIndex() const { return m_iCurrentPosition; }
+    int32_t getPendingPosition() const { return m_iPendingPosition; }
+    int32_t getCurrentGunIndex() const { return m_iCurrentGun; }
+    int32_t getDefaultGunIndex() const { return m_iDefaultGun; }
+    int32_t getCrewAnimatorIndex() const { return m_iCrewAnimatorIndex; }
+    bool isReturningToIdle() const { return m_bReturnToIdle != 0; }
+    bool isReturningToDefault() const { return m_bReturnToDefault != 0; }
+    bool areTriggersEnabled() const { return m_bTriggersEnabled != 0; }
+    void setTriggersEnabled(bool on) { m_bTriggersEnabled = on; }
+    float getPositionChangeProgress() const { return m_fChangeProgress; }
+    float getPositionChangeTimer() const { return m_fChangeTimer; }
+    float getPositionValue() const { return m_fPositionValue; }
+    bool isPositionSettled() const { return m_bSettled != 0; }
+    STurretReloader& getReloader() { return *m_pReloader; }
+    const STurretInputSettings& getInputSettings() const { return m_InputSettings; }
+    uint8_t getTurretType() const { return m_uTurretType; }
+    float getStandDuration() const { return m_fStandDuration; }
+    float getSitDuration() const { return m_fSitDuration; }
+    float getPreEjectDuration() const { return m_fPreEjectDuration; }
+    float getReArmRate() const { return m_fReArmRate; }
+    const float* getGunGasPoisoning() const { return m_GunGasPoisoning; }
+    int32_t getDefaultTimeout() const { return m_iDefaultTimeout; }
+    float getAIAimDelayModifier() const { return m_fAIAimDelayModifier; }
+    float getAIStartAimErrModifier() const { return m_fAIStartAimErrModifier; }
+    const float* getRandomRates() const { return m_RandomRates; }
+    const std::string& getTargetingScript() const { return m_sTargetingScript; }
+    const float* getAimAngleLimits() const { return m_AimAngleLimit; }
+    bool isLocalPosRot() const { return m_bLocalPosRot != 0; }
+    bool isDirectControl() const { return m_bDirectControl != 0; }
+    bool isDirectControlActive() const { return m_bDirectControlActive != 0; }
+    void setDirectControlActive(bool on) { m_bDirectControlActive = on; }
+    bool turnsParentForAim() const { return m_bTurnParentForAim != 0; }
+    bool killsChildrenOnParentDeath() const { return m_bKillChildrenOnParentDeath != 0; }
+    bool swapsSectorAxes() const { return m_bSwapSectorAxes != 0; }
+    bool hasSelfPoweredJoint() const { return m_bHasSelfPowered != 0; }
+    const double* getSightPoint() const { return m_SightPoint; }
+    float getDirectAimPower() const { return m_fDirectAimPower; }
+    float getDirectAimSpeed() const { return m_fDirectAimSpeed; }
+    bool getPositionWrap() const { return m_bPositionWrap != 0; }
+    float getPositionChangeTime() const { return m_fPositionChangeTime; }
+    bool freezesOnReload() const { return m_bFreezeOnReload != 0; }
+    bool isAutoRecharge() const { return m_bAutoRecharge != 0; }
+    const std::vector<SGunAnimation>& getPositionGunAnimations(int32_t position) const;
+    const std::map<int32_t, int32_t>& getJointSoundMap(int i) const { return m_JointSounds[i]; }
+    int32_t getSightCount() const { return m_iSightCount; }
+    const CHeadShake* getMoveDeviator() const { return m_pMoveDeviator.get(); }
+    const CHeadShake* getBotMoveDeviator() const { return m_pBotMoveDeviator.get(); }
+    const float* getMoveDeviation() const { return m_MoveDeviation; }
+    const float* getBotDeviation() const { return m_BotDeviation; }
+    const float* getFlareDirection() const { return m_FlareDir; }
+    const float* getFlarePoint() const { return m_FlarePos; }
+    float getFlareHatchTime() const { return m_fFlareHatchTime; }
+    int32_t getFlareHatchArg() const { return m_iFlareHatchArg; }
+    const char* getFlarePath() const { return m_FlarePath; }
+    uint16_t getFlareLaunchCounter() const { return m_uFlareCounter; }
+    int32_t getGunSightDistanceArg() const { return m_iGunSightDistanceArg; }
+    int32_t getGunSightYawArg() const { return m_iGunSightYawArg; }
+    float getGunSightDistanceDefault() const { return m_fGunSightDistanceDefault; }
+    float getGunSightYawDefault() const { return m_fGunSightYawDefault; }
+    int32_t getColimatorHideArg() const { return m_iColimatorHideArg; }
+    int32_t getDamageArg() const { return m_iDamageArg; }
+    float getMaxDamageArgValue() const { return m_fMaxDamageArgValue; }
+    int32_t getSelfPoweredArg() const { return m_iSelfPoweredArg; }
+    const std::vector<CTurretCamera*>& getTurretCameras() const { return m_TurretCameras; }
+    // The crew person with the figure, or null.
+    CBotBody* getCrewBody() const;
+
+    // The position frames of the step: each position's base frame is the
+    // turret's world frame moved to its point (the turret step sets them).
+    void setPositionBaseFrames();
+
+private:
+    void readConfig(CFGREADER* reader);
+    void readCanopyAndWindow(const CFGREADER* reader);
+    void readPositions(const CFGREADER* reader);
+    void readGuns(const CFGREADER* reader);
+    void readServices(const CFGREADER* reader);
+    void readDeviators(const CFGREADER* reader);
+    void readAttackDistances(const CFGREADER* reader);
+    void readSights(const CFGREADER* reader);
+    // The first position marked idle (or default), or -1.
+    int32_t findMarkedPosition(bool idle) const;
+    CControlled* rootCarrier();
+    void deviationStep(CHeadShake* shake, float priority, float dirK, float sideK, float dirSmooth,
+                       float sideSmooth, const float* velocity, float* previous, float* out, float dt);
+
+    std::unique_ptr<STurretReloader> m_pReloader;
+    float m_TurretCameraFrame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<CTurretCamera*> m_TurretCameras; // attach order, not owned
+    float m_fDeathTimer = 0;
+    float m_fColimatorHide = 1;
+    int32_t m_iColimatorHideArg = 0;
+    int32_t m_iLastLineOfFireTick = -1000;
+    int32_t m_iDamageArg = 0;
+    uint8_t m_bLocalPosRot = 0;
+    uint8_t m_bDirectControl = 0;
+    uint8_t m_bDirectControlActive = 0;
+    float m_fMaxDamageArgValue = 1;
+    float m_AimAngleLimit[3] = {0.7853982f, 0.7853982f, 0.7853982f};
+    STurretInputSettings m_InputSettings;
+    STurretCanopy m_Canopy;
+    STurretWindow m_Window;
+    float m_MoveDeviation[2] = {0, 0};
+    std::unique_ptr<CHeadShake> m_pMoveDeviator;
+    float m_fAccelDirK = 0.3f, m_fAccelDirSmooth = 0.05f, m_fAccelSideK = 0.3f, m_fAccelSideSmooth = 0.05f,
+          m_fPrioritySpeed = 1;
+    float m_PrevVelocity[3] = {0, 0, 0};
+    float m_BotDeviation[2] = {0.5f, 0.5f};
+    std::unique_ptr<CHeadShake> m_pBotMoveDeviator;
+    float m_fAccelBotDirK = 0.3f, m_fAccelBotDirSmooth = 0.15f, m_fAccelBotSideK = 0.3f,
+          m_fAccelBotSideSmooth = 0.15f, m_fPriorityBotSpeed = 1;
+    float m_PrevBotVelocity[3] = {0, 0, 0};
+    int32_t m_iDeviationTicks = 0;
+    float m_fGunSightDistance = 0;
+    float m_fGunSightYaw = 0.5f;
+    int32_t m_iGunSightDistanceArg = 0;
+    int32_t m_iGunSightYawArg = 0;
+    float m_fGunSightDistanceDefault = 0;
+    float m_fGunSightYawDefault = 0.5f;
+    float m_fDirectAimPower = 3;
+    float m_fDirectAimSpeed = 0.1f;
+    uint8_t m_bDenyDisabledTurretCamera = 0;
+    int32_t m_iFlareHatchArg = 32;
+    float m_fFlareHatch = 0;
+    float m_fFlareHatchTime = 1;
+    float m_FlareDir[3] = {0, 1, 0};
+    float m_FlarePos[3] = {0, 0.0174533f, 0};
+    char m_FlarePath[80] = {};
+    std::unique_ptr<CSignalFlares> m_pSignalFlares;
+    uint16_t m_uFlareCounter = 0;
+    uint16_t m_iLastFlareCounter = 0;
+    int32_t m_iPendingFlare = -1;
+    uint8_t m_bFlareDisabled = 0;
+    uint8_t m_bTurnParentForAim = 0;
+    float m_fStandDuration = 2, m_fSitDuration = 4, m_fPreEjectDuration = 1;
+    CTurretRadioSpeaker m_RadioSpeaker;
+    struct SSight
+    {
+        SDamageGroup* m_pGroup;
+        float m_fThreshold;
+    };
+    SSight m_Sights[kMaxSights] = {};
+    uint8_t m_iSightCount = 0;
+    float m_fAIStartAimErrModifier = 1;
+    float m_fAIAimDelayModifier = 1;
+    float m_fSeatedProgress = 1;
+    float m_fDeathProgress = 0;
+    double m_BaseFrame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<std::unique_ptr<STurretPosition>> m_Positions;
+    std::vector<std::unique_ptr<CTurretsGun>> m_Guns;
+    std::map<int32_t, std::vector<int32_t>> m_PositionGuns;
+    std::map<int32_t, std::vector<SGunAnimation>> m_PositionGunAnimations;
+    std::map<int32_t, int32_t> m_JointSounds[3];
+    std::vector<std::array<float, 4>> m_SectorLimits;
+    uint8_t m_bSwapSectorAxes = 0;
+    std::string m_sTargetingScript;
+    uint8_t m_bFreezeOnReload = 1;
+    uint8_t m_bAimingRay = 0;
+    uint8_t m_bPositionWrap = 1;
+    float m_fPositionChangeTime = 1;
+    float m_fChangeTimer = 0;
+    float m_fChangeProgress = 0;
+    float m_fPositionValue = 0;
+    uint8_t m_bSettled = 1;
+    double m_SightPoint[3] = {0, 0, 0};
+    int32_t m_iCurrentPosition = -1;
+    int32_t m_iCurrentGun = -1;
+    int32_t m_iDefaultGun = -1;
+    int32_t m_iCrewAnimatorIndex = 0;
+    uint8_t m_bHasDefaultPosition = 0;
+    uint8_t m_bHasIdlePosition = 0;
+    uint8_t m_bKillChildrenOnParentDeath = 0;
+    uint8_t m_bGunsShutDown = 0;
+    int32_t m_iPendingPosition = -1;
+    uint8_t m_bReturnToIdle = 0;
+    uint8_t m_bReturnToDefault = 0;
+    uint8_t m_bTriggersEnabled = 1;
+    uint8_t m_bAutoRecharge = 0;
+    uint8_t m_bLineOfFireClear = 0;
+    uint8_t m_bNoAimingWhenOpened = 0;
+    uint8_t m_bNoAimingWhenClosed = 0;
+    uint8_t m_bStopIfAimingProhibited = 0;
+    uint8_t m_bRearming = 0;
+    uint8_t m_bNoAimIfGunsDamaged = 0;
+    float m_fReArmRate = 1.0f / 60.0f;
+    float m_fReArmAccumulator = 0;
+    uint8_t m_bHasSelfPowered = 0;
+    int32_t m_iSelfPoweredArg = 0;
+    float m_fSelfPowered = 0;
+    std::map<int32_t, float> m_BotArgValues;
+    float m_RandomRates[2] = {0, 0};
+    float m_fRandomAccumulator = 0;
+    uint8_t m_uTurretType = 0;
+    float m_fAttackDistance = 2500;
+    float m_fAttackDistanceGround = 500;
+    float m_fAttackDistanceAir = 500;
+    float m_GunGasPoisoning[2] = {0.05f, 0.05f};
+    int32_t m_iDefaultTimeout = 0;
+};
+} // namespace SimulationSystem

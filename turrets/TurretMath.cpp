@@ -1,0 +1,176 @@
+#include "turrets/TurretMath.h"
+
+#include "objects/PhysicsBody.h"
+
+#include "platform/common/CfgReader.h"
+
+#include <cmath>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+}
+
+void identity4d(double* m)
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+}
+
+void multiply4d(double* out, const double* a, const double* b)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            double s = 0;
+            for (int k = 0; k < 4; ++k)
+                s += a[r * 4 + k] * b[k * 4 + c];
+            out[r * 4 + c] = s;
+        }
+}
+
+void inverse4d(double* out, const double* m)
+{
+    double inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    const double det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    if (det == 0 || !std::isfinite(det))
+    {
+        identity4d(out);
+        return;
+    }
+    for (int i = 0; i < 16; ++i)
+        out[i] = inv[i] / det;
+}
+
+void transform3d(double* out, const double* p, const double* m, double w)
+{
+    double r[3];
+    for (int c = 0; c < 3; ++c)
+        r[c] = p[0] * m[c] + p[1] * m[4 + c] + p[2] * m[8 + c] + w * m[12 + c];
+    out[0] = r[0];
+    out[1] = r[1];
+    out[2] = r[2];
+}
+
+double dot3d(const double* a, const double* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+void cross3d(double* out, const double* a, const double* b)
+{
+    const double x = a[1] * b[2] - a[2] * b[1];
+    const double y = a[2] * b[0] - a[0] * b[2];
+    const double z = a[0] * b[1] - a[1] * b[0];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
+double length3d(const double* v)
+{
+    return std::sqrt(dot3d(v, v));
+}
+
+double signedAngleAroundAxisd(const double* a, const double* b, const double* axis)
+{
+    const double x = dot3d(a, b);
+    const double angle = x > 1 ? 0.0 : (x < -1 ? 3.1415927 : std::acos(x));
+    double c[3];
+    cross3d(c, a, b);
+    const double side = dot3d(c, axis);
+    const double sign = side > 0 ? 1.0 : (side < 0 ? -1.0 : 0.0);
+    return -sign * angle;
+}
+
+float signedAngleAroundAxis(const float* a, const float* b, const float* axis)
+{
+    const double ad[3] = {a[0], a[1], a[2]};
+    const double bd[3] = {b[0], b[1], b[2]};
+    const double nd[3] = {axis[0], axis[1], axis[2]};
+    return static_cast<float>(signedAngleAroundAxisd(ad, bd, nd));
+}
+
+float angleOfVector(float x, float z)
+{
+    if (x == 0 && z == 0)
+        return 0;
+    double a = std::atan2(static_cast<double>(z), static_cast<double>(x));
+    if (a < 0)
+        a += kTwoPi;
+    return static_cast<float>(a);
+}
+
+double wrapTurn(double a)
+{
+    a = std::fmod(a, kTwoPi);
+    if (a < 0)
+        a += kTwoPi;
+    return a >= kTwoPi ? 0.0 : a;
+}
+
+int32_t readPackedSignedByte(const CPhysicsBody* body, int32_t kind, int32_t k)
+{
+    if (!body || k < 0 || k > 7)
+        return 0;
+    const int32_t c = (kind >= 1 && kind <= 3) ? kind : 0;
+    const uint32_t word = static_cast<uint32_t>(body->getCommandOrDefault(21 + 2 * c + (k >= 4 ? 1 : 0), 0));
+    const int32_t value = static_cast<int32_t>((word >> (8 * (3 - k % 4))) & 0xFF);
+    const uint32_t signWord = static_cast<uint32_t>(body->getCommandOrDefault(5 + k / 2, 0));
+    const uint32_t half = (k % 2 != 0) ? (signWord & 0xFFFF) : (signWord >> 16);
+    return half != 0 ? value : -value;
+}
+bool readFloatValues(const CFGREADER* reader, const char* key, float* out, int count)
+{
+    const CFGVARIABLE* var = reader ? reader->GetVar(key, count) : nullptr;
+    if (!var)
+        return false;
+    for (int i = 0; i < count; ++i)
+        out[i] = var->apVal[i]->F;
+    return true;
+}
+
+bool readDoubleValues(const CFGREADER* reader, const char* key, double* out, int count)
+{
+    const CFGVARIABLE* var = reader ? reader->GetVar(key, count) : nullptr;
+    if (!var)
+        return false;
+    for (int i = 0; i < count; ++i)
+        out[i] = var->apVal[i]->F;
+    return true;
+}
+} // namespace SimulationSystem

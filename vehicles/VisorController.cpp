@@ -1,0 +1,158 @@
+#include "vehicles/VisorController.h"
+
+#include "objects/Controlled.h"
+
+#include "platform/common/CfgReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = 3.1415927f;
+constexpr float kDegToRad = 0.017453292f;
+
+float intoTurn(float a, float half)
+{
+    if (a > half)
+        a -= kTwoPi;
+    else if (a < -half)
+        a += kTwoPi;
+    return a;
+}
+} // namespace
+
+bool CVisorController::init(const CFGREADER* config, CControlled* owner)
+{
+    m_pOwner = owner;
+    m_bDisableWhileAim = 0;
+    if (!config)
+        return true;
+    m_fYawMin = config->GetVarFloat("VisorYawMin", -90);
+    m_fYawArgMin = config->GetVarFloat("VisorYawArgMin", 0);
+    m_fYawMax = config->GetVarFloat("VisorYawMax", 90);
+    m_fYawArgMax = config->GetVarFloat("VisorYawArgMax", 1);
+    m_fYawDefault = config->GetVarFloat("VisorYawDefault", 0);
+    m_iYawArg = config->GetVarInt("VisorYawArg", -1);
+    m_fPitchMin = config->GetVarFloat("VisorPitchMin", -40);
+    m_fPitchArgMin = config->GetVarFloat("VisorPitchArgMin", 0);
+    m_fPitchMax = config->GetVarFloat("VisorPitchMax", 40);
+    m_fPitchArgMax = config->GetVarFloat("VisorPitchArgMax", 1);
+    m_fPitchDefault = config->GetVarFloat("VisorPitchDefault", 0);
+    m_iPitchArg = config->GetVarInt("VisorPitchArg", -1);
+    m_bDisableWhileAim = config->GetVarBoolean("VisorDisableWhileAim", false);
+    m_bResetIfOpened = config->GetVarBoolean("VisorResetIfOpened", false);
+    m_fYawSpeed = config->GetVarFloat("VisorYawSpeed", 0.25f);
+    m_fPitchSpeed = config->GetVarFloat("VisorPitchSpeed", 0.25f);
+    m_fPrecisionAngle = config->GetVarFloat("VisorPrecisionAngle", 0) * kDegToRad;
+    m_bFullCircle = m_fYawMin < -179.9f && m_fYawMax > 179.9f;
+    for (float* angle : {&m_fYawMin, &m_fYawMax, &m_fYawDefault, &m_fPitchMin, &m_fPitchMax, &m_fPitchDefault})
+        *angle *= kDegToRad;
+    return true;
+}
+
+void CVisorController::resetToDefaults(float* pitchAxis, float* yawAxis)
+{
+    m_fTargetYaw = m_fYawDefault;
+    m_fTargetPitch = m_fPitchDefault;
+    if (pitchAxis)
+        *pitchAxis = pitchAxisOf(m_fPitchDefault);
+    if (yawAxis)
+        *yawAxis = yawAxisOf(m_fYawDefault);
+}
+
+void CVisorController::setTargetsFromAxes(float pitchAxis, float yawAxis)
+{
+    m_fTargetYaw = m_fYawMin + (m_fYawMax - m_fYawMin) * (yawAxis + 1) / 2;
+    if (!m_bFullCircle)
+        m_fTargetYaw = std::clamp(m_fTargetYaw, m_fYawMin, m_fYawMax);
+    m_fTargetPitch = std::clamp(m_fPitchMin + (m_fPitchMax - m_fPitchMin) * (pitchAxis + 1) / 2, m_fPitchMin, m_fPitchMax);
+}
+
+float CVisorController::drive(float angle, float target, float speed, float precision, float dt, bool halfTurn,
+                              bool& moving)
+{
+    float d = intoTurn(angle - target, kTwoPi);
+    if (halfTurn)
+        d = intoTurn(d, kPi);
+    const float e = std::fabs(d);
+    float rate = speed * kTwoPi;
+    float g = 1;
+    // Inside the precision angle both the rate and the step shrink.
+    if (e < precision && precision > 0.0001f)
+    {
+        g = std::max(e / precision, 0.01f);
+        rate *= g;
+    }
+    moving = e > 0.001f;
+    const float s = std::min(dt * rate, e) * g;
+    if (d < -0.000001f)
+        angle += s;
+    else if (d > 0.000001f)
+        angle -= s;
+    return angle;
+}
+
+void CVisorController::step(float dt)
+{
+    if (m_bResetPending)
+    {
+        m_fTargetYaw = m_fYaw = m_fYawDefault;
+        m_fTargetPitch = m_fPitch = m_fPitchDefault;
+        m_bResetPending = 0;
+    }
+    m_bPitchMoving = 0;
+    m_bYawMoving = 0;
+    if (!isVisorControlEnabled())
+        resetToDefaults(nullptr, nullptr);
+
+    bool moving = false;
+    m_fYaw = intoTurn(drive(m_fYaw, m_fTargetYaw, m_fYawSpeed, m_fPrecisionAngle, dt, true, moving), kTwoPi);
+    m_bYawMoving = moving;
+    m_fYaw = m_bFullCircle ? intoTurn(m_fYaw, kPi) : std::clamp(m_fYaw, m_fYawMin, m_fYawMax);
+
+    m_fPitch = drive(m_fPitch, m_fTargetPitch, m_fPitchSpeed, m_fPrecisionAngle, dt, false, moving);
+    m_bPitchMoving = moving;
+    m_fPitch = intoTurn(std::clamp(m_fPitch, m_fPitchMin, m_fPitchMax), kTwoPi);
+}
+
+void CVisorController::initSound()
+{
+    if (!m_pOwner)
+        return;
+    m_pOwner->setCommand(CMD_VISOR_PITCH_SOUND, 0, VISOR_SOUND_FLAGS);
+    m_pOwner->setCommand(CMD_VISOR_YAW_SOUND, 0, VISOR_SOUND_FLAGS);
+}
+
+void CVisorController::updateSound()
+{
+    if (!m_pOwner)
+        return;
+    m_pOwner->setCommand(CMD_VISOR_PITCH_SOUND, m_bPitchMoving ? 0.75f : 0.5f, VISOR_SOUND_FLAGS);
+    m_pOwner->setCommand(CMD_VISOR_YAW_SOUND, m_bYawMoving ? 0.75f : 0.5f, VISOR_SOUND_FLAGS);
+}
+
+void CVisorController::stopSound()
+{
+    if (!m_pOwner)
+        return;
+    m_pOwner->setCommand(CMD_VISOR_PITCH_SOUND, 0.5f, VISOR_SOUND_FLAGS);
+    m_pOwner->setCommand(CMD_VISOR_YAW_SOUND, 0.5f, VISOR_SOUND_FLAGS);
+}
+
+void CVisorController::collectArgValues(TAnimationVals& list) const
+{
+    if (m_iYawArg != -1)
+        addAnimationVal(list, m_iYawArg,
+                        m_fYawArgMin + (m_fYaw - m_fYawMin) / (m_fYawMax - m_fYawMin) * (m_fYawArgMax - m_fYawArgMin),
+                        m_bFullCircle ? ANIMVAL_CYCLIC : 0);
+    if (m_iPitchArg != -1)
+        addAnimationVal(list, m_iPitchArg,
+                        m_fPitchArgMin +
+                            (m_fPitch - m_fPitchMin) / (m_fPitchMax - m_fPitchMin) * (m_fPitchArgMax - m_fPitchArgMin),
+                        0);
+}
+} // namespace SimulationSystem
