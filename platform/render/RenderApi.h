@@ -140,6 +140,8 @@ public:
     SSurface* createDepthSurface(const char* name, int32_t width, int32_t height, EFormat format);
     bool releaseSurface(SSurface* surface);
     bool hasSurface(const char* name) const;
+    // The surface of that name, or null.
+    SSurface* findSurface(const char* name) const;
     // Frame calls: a frame begun on a target and depth surface, cleared, ended.
     void beginFrame(SSurface* target, SSurface* depth);
     void clear(uint32_t colour);
@@ -170,6 +172,13 @@ public:
     void finishEye();
     // The back buffer becomes the target again.
     void selectMainTarget();
+    // The menu scene's calls: the bound targets cleared (colour), the depth
+    // cleared to a value, a render target finished (its mip levels made),
+    // the per-eye state of a stereo pass reset.
+    void clearTarget(uint32_t colour);
+    void clearDepth(float depth);
+    void finishTarget(const char* name);
+    void resetEyeState();
     // The scene's draw pass is done; the callback is told of a device loss.
     void finishScene(OnLostCallback* callback, int32_t value);
     // A layer (the UI) is done.

@@ -35,6 +35,8 @@ std::unique_ptr<IRenderClient> IRenderersFactory::create(const std::string& name
         return std::make_unique<BkgrRenderer>();
     if (name == CLIENT_SYS_FONT)
         return std::make_unique<SysFontRenderer>();
+    if (name == CLIENT_SYS_ANTIALIASER)
+        return std::make_unique<SysAntialiaserRenderer>();
     return nullptr;
 }
 
@@ -44,7 +46,7 @@ bool IRenderClientMan::init()
         return false;
     if (!m_Clients.count(CLIENT_STARS))
         m_Clients[CLIENT_STARS] = m_pFactory->create(CLIENT_STARS);
-    for (const char* name : {CLIENT_SYS_POST_EFFECT, CLIENT_BKGR, CLIENT_SYS_FONT})
+    for (const char* name : {CLIENT_SYS_POST_EFFECT, CLIENT_BKGR, CLIENT_SYS_FONT, CLIENT_SYS_ANTIALIASER})
         if (!m_Clients.count(name))
             m_Clients[name] = m_pFactory->create(name);
     m_bInitialised = true;
@@ -73,6 +75,11 @@ void SysPostEffectRenderer::drawTexture(const RendAPI::STexture* texture, const 
     std::copy(colour, colour + 4, m_LastDraw.colour);
     m_LastDraw.flag = flag;
     ++m_uDraws;
+}
+
+SysAntialiaserRenderer* IRenderClientMan::getSysAntialiaser() const
+{
+    return dynamic_cast<SysAntialiaserRenderer*>(getClient(CLIENT_SYS_ANTIALIASER));
 }
 
 BkgrRenderer* IRenderClientMan::getBkgr() const { return dynamic_cast<BkgrRenderer*>(getClient(CLIENT_BKGR)); }
@@ -163,5 +170,33 @@ void IRenderClientMan::release(int32_t what)
         m_pFactory = nullptr;
         m_bInitialised = false;
     }
+}
+namespace
+{
+std::string regionText(const float region[4])
+{
+    return number(region[0]) + " " + number(region[1]) + " " + number(region[2]) + " " + number(region[3]);
+}
+
+std::string nameText(const char* name) { return name ? name : ""; }
+} // namespace
+
+void SysAntialiaserRenderer::detectEdges(const char* source, const char* edges, const char* depth, float threshold,
+                                         const float region[4])
+{
+    RendAPI::callLog().add("SysAntialiaser edges " + nameText(source) + " " + nameText(edges) + " " + nameText(depth) +
+                           " " + number(threshold) + " " + regionText(region));
+}
+
+void SysAntialiaserRenderer::blendWeights(const char* edges, const char* weights, int32_t quality, const float region[4])
+{
+    RendAPI::callLog().add("SysAntialiaser weights " + nameText(edges) + " " + nameText(weights) + " " +
+                           std::to_string(quality) + " " + regionText(region));
+}
+
+void SysAntialiaserRenderer::resolve(const char* source, const char* weights, const float region[4])
+{
+    RendAPI::callLog().add("SysAntialiaser resolve " + nameText(source) + " " + nameText(weights) + " " +
+                           regionText(region));
 }
 } // namespace renderBase

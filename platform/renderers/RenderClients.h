@@ -20,6 +20,7 @@ inline constexpr const char* CLIENT_STARS = "Stars";
 inline constexpr const char* CLIENT_SYS_POST_EFFECT = "SysPostEffect";
 inline constexpr const char* CLIENT_BKGR = "Bkgr";
 inline constexpr const char* CLIENT_SYS_FONT = "SysFont";
+inline constexpr const char* CLIENT_SYS_ANTIALIASER = "SysAntialiaser";
 
 class IFont
 {
@@ -143,6 +144,20 @@ private:
     int32_t m_iColourFlag = 0;
 };
 
+// The post-pass antialiaser: edge detection of a colour target into an
+// edge target (with a depth target and a threshold), blending weights into
+// a target at a quality, and the final resolve from the weights target;
+// each pass also takes a region (x0, y0, x1, y1). Each call is written to
+// the call log.
+class SysAntialiaserRenderer : public IRenderClient
+{
+public:
+    SysAntialiaserRenderer() : IRenderClient(CLIENT_SYS_ANTIALIASER) {}
+    void detectEdges(const char* source, const char* edges, const char* depth, float threshold, const float region[4]);
+    void blendWeights(const char* edges, const char* weights, int32_t quality, const float region[4]);
+    void resolve(const char* source, const char* weights, const float region[4]);
+};
+
 // Makes the clients of the known kinds.
 class IRenderersFactory
 {
@@ -172,6 +187,7 @@ public:
     SysPostEffectRenderer* getSysPostEffect() const;
     BkgrRenderer* getBkgr() const;
     SysFontRenderer* getSysFont() const;
+    SysAntialiaserRenderer* getSysAntialiaser() const;
     // The font of that name, made on first use; null for an empty name.
     IFont* getFont(const std::string& name);
     void addPostEffect(const std::string& name) { m_PostEffects.push_back(name); }
