@@ -608,4 +608,32 @@ TEST_F(MenuSceneTest, TheFrameDrawsCubesShadowsAndTheDeferredPassInOrder)
     effect::pPlayerMan = nullptr;
     EXPECT_EQ(model::animManager.getRegisteredCount(), 0u);
 }
+
+TEST_F(MenuSceneTest, TheShippedScenesLoadTheirModelsAndLights)
+{
+    const std::filesystem::path shipped = std::filesystem::path(GAME_TEST_DATA) / ".." / ".." / ".." / "data" / "graphics";
+    std::filesystem::create_directories("graphics");
+    std::filesystem::copy(shipped / "scene", "graphics/scene", std::filesystem::copy_options::recursive);
+    CCommonRecord<std::string>("interface\\language", "eng").setValue("eng");
+    CMenuScene scene;
+    scene.setClock([] { return localTime(2026, 6, 1); });
+    scene.loadSceneFile("graphics\\scene\\main.txt");
+    ASSERT_EQ(scene.getSceneModels().size(), 2u) << "the tree only in its event";
+    for (const CMenuScene::SSceneModel& model : scene.getSceneModels())
+        EXPECT_NE(model.instance, nullptr) << model.configPath;
+    EXPECT_EQ(scene.getLightGroups().size(), 3u);
+    EXPECT_TRUE(scene.hasSunShadows());
+    EXPECT_NEAR(scene.getDist(), 14.0f, 1e-6);
+    scene.clear();
+    CMenuScene festive;
+    festive.setClock([] { return localTime(2026, 12, 30); });
+    festive.loadSceneFile("graphics\\scene\\main.txt");
+    EXPECT_EQ(festive.getSceneModels().size(), 3u);
+    festive.clear();
+    CMenuScene hangar;
+    hangar.loadSceneFile("graphics\\scene\\hangar.txt");
+    EXPECT_EQ(hangar.getSceneModels().size(), 1u);
+    EXPECT_EQ(hangar.getSpeed(), 0.0);
+    hangar.clear();
+}
 } // namespace
