@@ -1,6 +1,7 @@
 #include "platform/render/RenderApi.h"
 
 #include "platform/common/FileReplace.h"
+#include "platform/core/Pather.h"
 #include "platform/render/CallLog.h"
 #include "platform/settings/Loader.h"
 
@@ -153,6 +154,13 @@ STexture* IRenderApi::createTexture(int32_t width, int32_t height, EFormat forma
     m_Textures.push_back(std::make_unique<STexture>(
         STexture{width, height, format, levels, std::vector<uint32_t>(static_cast<size_t>(width) * height, 0u)}));
     return m_Textures.back().get();
+}
+
+STexture* IRenderApi::loadTexture(const char* path)
+{
+    if (!path || !*path || !CPather::exists(path))
+        return nullptr;
+    return createTexture(1, 1, FMT_A8R8G8B8, 1);
 }
 
 bool IRenderApi::releaseTexture(STexture* texture)

@@ -130,6 +130,9 @@ public:
     // is not positive. Made and released under the lock.
     STexture* createTexture(int32_t width, int32_t height, EFormat format, int32_t levels);
     bool releaseTexture(STexture* texture);
+    // A texture file (".dds"): a 1 x 1 texture when the file exists (its
+    // contents are not decoded), null when it cannot be read.
+    STexture* loadTexture(const char* path);
     size_t getTextureCount() const { return m_Textures.size(); }
     // Serialises texture replacement against the render thread.
     void lock() { m_TextureMutex.lock(); }

@@ -1,6 +1,7 @@
 #include "platform/render/RenderCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cam
 {
@@ -25,5 +26,18 @@ bool CCamera::isSphereVisible(const float centre[3], float radius) const
         return false;
     const double along = centre[0] * m_adView[0] + centre[1] * m_adView[1] + centre[2] * m_adView[2];
     return along + radius > m_fNear && along - radius < m_fFar;
+}
+void CCamera::toClip(const float relative[3], float clip[4]) const
+{
+    auto along = [this, relative](int row) {
+        return static_cast<float>(relative[0] * m_adView[row * 4] + relative[1] * m_adView[row * 4 + 1] +
+                                  relative[2] * m_adView[row * 4 + 2]);
+    };
+    const float halfHeight = std::tan(m_fFieldOfView * 0.5f);
+    const float halfWidth = halfHeight * (m_fAspect > 0.0f ? m_fAspect : 1.0f);
+    clip[0] = halfWidth > 0.0f ? along(2) / halfWidth : 0.0f;
+    clip[1] = halfHeight > 0.0f ? along(1) / halfHeight : 0.0f;
+    clip[3] = along(0);
+    clip[2] = m_bReverseDepth ? m_fNear : clip[3] - m_fNear;
 }
 } // namespace cam

@@ -45,6 +45,11 @@ public:
     // Whether a sphere (centre relative to the camera position) lies
     // between the near and the far plane along the view direction.
     bool isSphereVisible(const float centre[3], float radius) const;
+    // A point relative to the camera position in clip space: x across
+    // (along Z, 1 at the right edge), y up (along Y, 1 at the top edge),
+    // z the near plane (reverse depth) or the distance past it, and w the
+    // distance along the view direction (X).
+    void toClip(const float relative[3], float clip[4]) const;
 
 private:
     double m_adView[16];

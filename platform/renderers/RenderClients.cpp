@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace renderBase
@@ -37,6 +38,8 @@ std::unique_ptr<IRenderClient> IRenderersFactory::create(const std::string& name
         return std::make_unique<SysFontRenderer>();
     if (name == CLIENT_SYS_ANTIALIASER)
         return std::make_unique<SysAntialiaserRenderer>();
+    if (name == CLIENT_SYS_ICON)
+        return std::make_unique<SysIconRenderer>();
     return nullptr;
 }
 
@@ -46,7 +49,7 @@ bool IRenderClientMan::init()
         return false;
     if (!m_Clients.count(CLIENT_STARS))
         m_Clients[CLIENT_STARS] = m_pFactory->create(CLIENT_STARS);
-    for (const char* name : {CLIENT_SYS_POST_EFFECT, CLIENT_BKGR, CLIENT_SYS_FONT, CLIENT_SYS_ANTIALIASER})
+    for (const char* name : {CLIENT_SYS_POST_EFFECT, CLIENT_BKGR, CLIENT_SYS_FONT, CLIENT_SYS_ANTIALIASER, CLIENT_SYS_ICON})
         if (!m_Clients.count(name))
             m_Clients[name] = m_pFactory->create(name);
     m_bInitialised = true;
@@ -75,6 +78,11 @@ void SysPostEffectRenderer::drawTexture(const RendAPI::STexture* texture, const 
     std::copy(colour, colour + 4, m_LastDraw.colour);
     m_LastDraw.flag = flag;
     ++m_uDraws;
+}
+
+SysIconRenderer* IRenderClientMan::getSysIcon() const
+{
+    return dynamic_cast<SysIconRenderer*>(getClient(CLIENT_SYS_ICON));
 }
 
 SysAntialiaserRenderer* IRenderClientMan::getSysAntialiaser() const
@@ -198,5 +206,64 @@ void SysAntialiaserRenderer::resolve(const char* source, const char* weights, co
 {
     RendAPI::callLog().add("SysAntialiaser resolve " + nameText(source) + " " + nameText(weights) + " " +
                            regionText(region));
+}
+IFont* SysFontRenderer::selectFont(IFont* font)
+{
+    IFont* previous = m_pFont;
+    m_pFont = font;
+    return previous;
+}
+
+void SysFontRenderer::beginBatch()
+{
+    m_Texts.clear();
+    RendAPI::callLog().add("SysFont beginBatch " + (m_pFont ? m_pFont->getName() : std::string()));
+}
+
+void SysFontRenderer::drawText(float x, float y, float pixelHeight, const float colour[4], float depth, const char* text)
+{
+    SText entry;
+    entry.x = x;
+    entry.y = y;
+    entry.pixelHeight = pixelHeight;
+    std::copy(colour, colour + 4, entry.colour);
+    entry.depth = depth;
+    entry.text = text ? text : "";
+    RendAPI::callLog().add("SysFont text " + number(x) + " " + number(y) + " " + entry.text);
+    m_Texts.push_back(std::move(entry));
+}
+
+void SysFontRenderer::endBatch() { RendAPI::callLog().add("SysFont endBatch " + std::to_string(m_Texts.size())); }
+
+void SysFontRenderer::measure(const char* text, float pixelHeight, float& width, float& height)
+{
+    const size_t length = text ? std::strlen(text) : 0;
+    width = 0.5f * pixelHeight * static_cast<float>(length);
+    height = pixelHeight;
+}
+
+void SysIconRenderer::drawIcons(const RendAPI::STexture* atlas, size_t count, const float* placements,
+                                const float* rects, const float* colours, bool withDepth, const float* depths)
+{
+    SDraw draw;
+    draw.texture = atlas;
+    draw.hasDepth = withDepth;
+    draw.icons.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        std::copy(placements + i * 4, placements + i * 4 + 4, draw.icons[i].placement);
+        std::copy(rects + i * 4, rects + i * 4 + 4, draw.icons[i].rect);
+        std::copy(colours + i * 4, colours + i * 4 + 4, draw.icons[i].colour);
+        draw.icons[i].depth = withDepth ? depths[i] : 0.0f;
+    }
+    RendAPI::callLog().add("SysIcon draw " + std::to_string(count) + (withDepth ? " depth" : " flat"));
+    m_Draws.push_back(std::move(draw));
+}
+
+std::vector<SysIconRenderer::SDraw> SysIconRenderer::takeDraws()
+{
+    std::vector<SDraw> draws;
+    draws.swap(m_Draws);
+    return draws;
 }
 } // namespace renderBase
