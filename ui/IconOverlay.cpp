@@ -143,11 +143,8 @@ void CIconOverlay::outputSize(float& width, float& height)
 CIconOverlay::SScreenPoint CIconOverlay::projectToScreen(const double world[3], bool clampToEdge) const
 {
     const cam::CCamera& camera = *cam::cameraManager.getCurrentCamera();
-    const double* eye = camera.getPosition();
-    const float relative[3] = {static_cast<float>(world[0] - eye[0]), static_cast<float>(world[1] - eye[1]),
-                               static_cast<float>(world[2] - eye[2])};
     float clip[4];
-    camera.toClip(relative, clip);
+    camera.worldToClip(world, clip);
     SScreenPoint point;
     point.z = clip[2];
     point.w = clip[3];
@@ -317,12 +314,8 @@ void CIconOverlay::drawObjectIcons(bool vr, const std::vector<SIconRecord>& reco
             continue;
 
         // The label stands above the object by its size on screen.
-        const double* eye = camera.getPosition();
-        const float relative[3] = {static_cast<float>(record.position[0] - eye[0]),
-                                   static_cast<float>(record.position[1] - eye[1]),
-                                   static_cast<float>(record.position[2] - eye[2])};
         float clip[4];
-        camera.toClip(relative, clip);
+        camera.worldToClip(record.position, clip);
         const float depth = std::max(clip[3], 1.0f);
         const float halfHeight = std::tan(camera.getFieldOfView() * 0.5f);
         const float projected = halfHeight > 0.0f ? record.size / (2.0f * depth * halfHeight) : 0.0f;
@@ -452,11 +445,8 @@ void CIconOverlay::setView(const double position[3], const double axes[9], float
 
 CIconOverlay::SProjection CIconOverlay::project(const double point[3]) const
 {
-    const double* eye = m_View.getPosition();
-    const float relative[3] = {static_cast<float>(point[0] - eye[0]), static_cast<float>(point[1] - eye[1]),
-                               static_cast<float>(point[2] - eye[2])};
     float clip[4];
-    m_View.toClip(relative, clip);
+    m_View.worldToClip(point, clip);
     SProjection projection;
     projection.depth = clip[3];
     if (clip[3] <= 0.0f)

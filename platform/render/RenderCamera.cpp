@@ -40,4 +40,10 @@ void CCamera::toClip(const float relative[3], float clip[4]) const
     clip[3] = along(0);
     clip[2] = m_bReverseDepth ? m_fNear : clip[3] - m_fNear;
 }
+void CCamera::worldToClip(const double world[3], float clip[4]) const
+{
+    const float relative[3] = {static_cast<float>(world[0] - m_adView[12]), static_cast<float>(world[1] - m_adView[13]),
+                               static_cast<float>(world[2] - m_adView[14])};
+    toClip(relative, clip);
+}
 } // namespace cam

@@ -50,6 +50,9 @@ public:
     // z the near plane (reverse depth) or the distance past it, and w the
     // distance along the view direction (X).
     void toClip(const float relative[3], float clip[4]) const;
+    // A world point in clip space: its offset from the camera position in
+    // doubles, then as floats.
+    void worldToClip(const double world[3], float clip[4]) const;
 
 private:
     double m_adView[16];
