@@ -404,6 +404,12 @@ TEST_F(IconOverlayTest, MapPointsTakeTheirCellsByCommandOrType)
     EXPECT_NEAR(off[1].icons[0].placement[0], 1.0f - 0.015f * 0.5f, 1e-5);
     EXPECT_NEAR(off[1].icons[0].placement[2], 0.03f, 1e-6);
     EXPECT_NEAR(off[1].icons[0].colour[0], 0.75f, 1e-6) << "the attack cell's red";
+    // A point without a cell still points the way, in white.
+    overlay.drawPointIcons(false, {point(10, "", 40, 5.0f)});
+    off = icons().takeDraws();
+    ASSERT_EQ(off[1].icons.size(), 1u);
+    EXPECT_EQ(std::vector<float>(off[1].icons[0].colour, off[1].icons[0].colour + 4),
+              (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
     overlay.drawPointIcons(true, {point(12, "CMD_AttackTarget", 40, 5.0f), point(11, "", 0, 0.0f)});
     off = icons().takeDraws();
     EXPECT_TRUE(off[1].icons.empty());
