@@ -155,10 +155,12 @@ uint32_t CGameThread::drawFrame(int32_t eyeMode)
     }
 
     const bool videoEnded = videoNearEnd();
+    input::IHMD* sceneHeadset = m_bVRActive && m_pInputInterface ? m_pInputInterface->getHeadset() : nullptr;
+    const auto sceneEye = static_cast<int8_t>(eyeMode);
     if (isMenuState(m_iGameState) && m_pMainScene && (!videoEnded || m_bHud3D))
-        m_pMainScene->draw(eyeMode, m_bVRActive != 0, m_bHud3D);
+        m_pMainScene->render(sceneEye, sceneHeadset, m_bHud3D);
     if (m_bHangarShown && m_pHangarScene)
-        m_pHangarScene->draw(eyeMode, m_bVRActive != 0, m_bHud3D);
+        m_pHangarScene->render(sceneEye, sceneHeadset, m_bHud3D);
 
     RendMan::pRenderMan->run(RendMan::LIST_DEFERRED);
     if (api)

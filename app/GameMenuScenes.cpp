@@ -89,7 +89,7 @@ CMenuScene* CGameThread::createHangarScene()
     if (!m_pHangarScene)
     {
         m_pHangarScene = new CMenuScene();
-        m_pHangarScene->loadScene(HANGAR_SCENE_FILE);
+        m_pHangarScene->loadSceneFile(HANGAR_SCENE_FILE);
     }
     m_pHangarScene->season = CMenuScene::seasonValue(m_profilePlane.season);
     return m_pHangarScene;
@@ -107,7 +107,7 @@ CMenuScene* CGameThread::createMainScene()
     if (!m_pMainScene)
     {
         m_pMainScene = new CMenuScene();
-        m_pMainScene->loadScene(MAIN_SCENE_FILE);
+        m_pMainScene->loadSceneFile(MAIN_SCENE_FILE);
     }
     CMenuScene& scene = *m_pMainScene;
     const SProfilePlane& plane = m_profilePlane;

@@ -132,7 +132,7 @@ void CGameThread::shutdown()
         deleteAndForget(m_pLandscape);
         g_pChunkSystem = nullptr;
     }
-    if (effector::SkinEffector* skin = effector::EffectorMan::getEffectorInstance(effector::EFFECTOR_SKIN))
+    if (effector::SkinEffector* skin = effector::EffectorMan::get<effector::SkinEffector>(effector::EFFECTOR_SKIN))
         skin->unloadHitTextures();
 
     // 14: the simulation thread ends first; its factory goes while the

@@ -415,7 +415,7 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
             if (ISteamUser* user = context->getUser(STEAMUSER_INTERFACE_VERSION))
                 m_uSteamId = user->GetSteamID();
     m_pCompanionWatcher = new CSRSProcess();
-    if (effector::SkinEffector* skin = effector::EffectorMan::getEffectorInstance(effector::EFFECTOR_SKIN))
+    if (effector::SkinEffector* skin = effector::EffectorMan::get<effector::SkinEffector>(effector::EFFECTOR_SKIN))
         skin->loadHitTextures(HIT_DECALS_LIST);
 
     m_bInitialised = true;

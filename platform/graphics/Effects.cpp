@@ -1,30 +1,25 @@
 #include "platform/graphics/Effects.h"
 
-#include "platform/core/Pather.h"
+#include "platform/render/CallLog.h"
+
+#include <cstdio>
 
 namespace effect
 {
 CFileResourceManager* pResourceManager = nullptr;
 EPlayerMan* pPlayerMan = nullptr;
+
+void EPlayerMan::collectLights(const double[3], std::vector<effector::LIGHTDESC>& out) const
+{
+    out.insert(out.end(), m_RunningLights.begin(), m_RunningLights.end());
+}
+
+void EPlayerMan::update(double dt)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", dt);
+    RendAPI::callLog().add(std::string("effects update ") + text);
+}
+
+void EPlayerMan::drawEffects(const double[3]) { RendAPI::callLog().add("effects draw"); }
 } // namespace effect
-
-namespace effector
-{
-bool SkinEffector::loadHitTextures(const char* listPath)
-{
-    m_sListPath = listPath ? listPath : "";
-    m_bLoaded = false;
-    if (m_sListPath.empty() || !CPather::exists(m_sListPath))
-        return false;
-    m_bLoaded = true;
-    return true;
-}
-
-void SkinEffector::unloadHitTextures() { m_bLoaded = false; }
-
-SkinEffector* EffectorMan::getEffectorInstance(int32_t type)
-{
-    static SkinEffector skin;
-    return type == EFFECTOR_SKIN ? &skin : nullptr;
-}
-} // namespace effector

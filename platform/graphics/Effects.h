@@ -7,6 +7,9 @@
 #include <string>
 
 #include "platform/common/FileResourceManager.h"
+#include "platform/graphics/Effectors.h"
+
+#include <vector>
 
 namespace effect
 {
@@ -45,8 +48,17 @@ public:
     uint32_t getResourceFlushCount() const { return m_uResourceFlushes; }
     uint32_t getFileCacheFlushCount() const { return m_uFileCacheFlushes; }
 
+    // The lights of the running effects near a point (a test adds them),
+    // the per-frame update and the draw of the effects for a camera
+    // position; the frame calls go to the render call log.
+    void addRunningLight(const effector::LIGHTDESC& light) { m_RunningLights.push_back(light); }
+    void collectLights(const double position[3], std::vector<effector::LIGHTDESC>& out) const;
+    void update(double dt);
+    void drawEffects(const double position[3]);
+
 private:
     IWindHandler* m_pWindHandler = nullptr;
+    std::vector<effector::LIGHTDESC> m_RunningLights;
     uint32_t m_uResourceFlushes = 0;
     uint32_t m_uFileCacheFlushes = 0;
 };
@@ -56,33 +68,3 @@ private:
 extern CFileResourceManager* pResourceManager;
 extern EPlayerMan* pPlayerMan;
 } // namespace effect
-
-namespace effector
-{
-// Effector types.
-enum : int32_t
-{
-    EFFECTOR_SKIN = 6,
-};
-
-class SkinEffector
-{
-public:
-    // Reads the list of hit-decal textures; false when it cannot be read.
-    bool loadHitTextures(const char* listPath);
-    void unloadHitTextures();
-    bool hasHitTextures() const { return m_bLoaded; }
-    const std::string& getListPath() const { return m_sListPath; }
-
-private:
-    bool m_bLoaded = false;
-    std::string m_sListPath;
-};
-
-class EffectorMan
-{
-public:
-    // The effector of that type (only the skin effector exists), or null.
-    static SkinEffector* getEffectorInstance(int32_t type);
-};
-} // namespace effector

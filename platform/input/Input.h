@@ -39,6 +39,20 @@ public:
     // draws each eye with (null: the headset gives none).
     virtual void setEyeDistanceScale(float scale) { (void)scale; }
     virtual const void* getEyeRecord() { return nullptr; }
+    // What a scene with its own camera (the menu scenes) places its eyes
+    // with: the eye separation (m), the toe-in angle between the eyes
+    // (radians), the head pose (4 x 4 doubles, row by row, translation in
+    // the fourth row), the aspect of one eye and its projection offset
+    // (horizontal, vertical).
+    virtual float getEyeSeparation() { return getEyeDistance(); }
+    virtual float getEyeToeIn() { return 0.0f; }
+    virtual void getHeadPose(double pose[16])
+    {
+        for (int i = 0; i < 16; ++i)
+            pose[i] = i % 5 == 0 ? 1.0 : 0.0;
+    }
+    virtual float getAspect() { return 1.0f; }
+    virtual void getProjectionOffset(float offset[2]) { offset[0] = offset[1] = 0.0f; }
 };
 
 // A headset of the OpenVR kind: the finished eye images are handed to it,

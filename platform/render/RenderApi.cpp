@@ -1,6 +1,7 @@
 #include "platform/render/RenderApi.h"
 
 #include "platform/common/FileReplace.h"
+#include "platform/core/Pather.h"
 #include "platform/render/CallLog.h"
 #include "platform/settings/Loader.h"
 
@@ -155,18 +156,27 @@ STexture* IRenderApi::createTexture(int32_t width, int32_t height, EFormat forma
     return m_Textures.back().get();
 }
 
+STexture* IRenderApi::loadTexture(const char* path)
+{
+    if (!path || !*path || !CPather::exists(path))
+        return nullptr;
+    return createTexture(1, 1, FMT_A8R8G8B8, 1);
+}
+
 bool IRenderApi::releaseTexture(STexture* texture)
 {
     std::lock_guard<std::recursive_mutex> lock(m_TextureMutex);
     return texture && releaseOwned(m_Textures, texture);
 }
 
-bool IRenderApi::hasSurface(const char* name) const
+bool IRenderApi::hasSurface(const char* name) const { return findSurface(name) != nullptr; }
+
+SSurface* IRenderApi::findSurface(const char* name) const
 {
     for (const auto& surface : m_Surfaces)
         if (name && surface->name == name)
-            return true;
-    return false;
+            return surface.get();
+    return nullptr;
 }
 
 void IRenderApi::beginFrame(SSurface*, SSurface*) { m_bInFrame = true; }
@@ -201,6 +211,19 @@ void IRenderApi::releaseRenderTarget(const char* name)
 void IRenderApi::finishEye() { callLog().add("render finishEye"); }
 
 void IRenderApi::selectMainTarget() { callLog().add("render selectMainTarget"); }
+
+void IRenderApi::clearTarget(uint32_t colour) { callLog().add("render clearTarget " + std::to_string(colour)); }
+
+void IRenderApi::clearDepth(float depth)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", depth);
+    callLog().add(std::string("render clearDepth ") + text);
+}
+
+void IRenderApi::finishTarget(const char* name) { callLog().add("render finishTarget " + std::string(name ? name : "")); }
+
+void IRenderApi::resetEyeState() { callLog().add("render resetEyeState"); }
 
 void IRenderApi::finishScene(OnLostCallback*, int32_t value)
 {

@@ -130,6 +130,9 @@ public:
     // is not positive. Made and released under the lock.
     STexture* createTexture(int32_t width, int32_t height, EFormat format, int32_t levels);
     bool releaseTexture(STexture* texture);
+    // A texture file (".dds"): a 1 x 1 texture when the file exists (its
+    // contents are not decoded), null when it cannot be read.
+    STexture* loadTexture(const char* path);
     size_t getTextureCount() const { return m_Textures.size(); }
     // Serialises texture replacement against the render thread.
     void lock() { m_TextureMutex.lock(); }
@@ -140,6 +143,8 @@ public:
     SSurface* createDepthSurface(const char* name, int32_t width, int32_t height, EFormat format);
     bool releaseSurface(SSurface* surface);
     bool hasSurface(const char* name) const;
+    // The surface of that name, or null.
+    SSurface* findSurface(const char* name) const;
     // Frame calls: a frame begun on a target and depth surface, cleared, ended.
     void beginFrame(SSurface* target, SSurface* depth);
     void clear(uint32_t colour);
@@ -170,6 +175,13 @@ public:
     void finishEye();
     // The back buffer becomes the target again.
     void selectMainTarget();
+    // The menu scene's calls: the bound targets cleared (colour), the depth
+    // cleared to a value, a render target finished (its mip levels made),
+    // the per-eye state of a stereo pass reset.
+    void clearTarget(uint32_t colour);
+    void clearDepth(float depth);
+    void finishTarget(const char* name);
+    void resetEyeState();
     // The scene's draw pass is done; the callback is told of a device loss.
     void finishScene(OnLostCallback* callback, int32_t value);
     // A layer (the UI) is done.

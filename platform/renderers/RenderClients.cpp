@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace renderBase
@@ -35,6 +36,10 @@ std::unique_ptr<IRenderClient> IRenderersFactory::create(const std::string& name
         return std::make_unique<BkgrRenderer>();
     if (name == CLIENT_SYS_FONT)
         return std::make_unique<SysFontRenderer>();
+    if (name == CLIENT_SYS_ANTIALIASER)
+        return std::make_unique<SysAntialiaserRenderer>();
+    if (name == CLIENT_SYS_ICON)
+        return std::make_unique<SysIconRenderer>();
     return nullptr;
 }
 
@@ -44,7 +49,7 @@ bool IRenderClientMan::init()
         return false;
     if (!m_Clients.count(CLIENT_STARS))
         m_Clients[CLIENT_STARS] = m_pFactory->create(CLIENT_STARS);
-    for (const char* name : {CLIENT_SYS_POST_EFFECT, CLIENT_BKGR, CLIENT_SYS_FONT})
+    for (const char* name : {CLIENT_SYS_POST_EFFECT, CLIENT_BKGR, CLIENT_SYS_FONT, CLIENT_SYS_ANTIALIASER, CLIENT_SYS_ICON})
         if (!m_Clients.count(name))
             m_Clients[name] = m_pFactory->create(name);
     m_bInitialised = true;
@@ -73,6 +78,16 @@ void SysPostEffectRenderer::drawTexture(const RendAPI::STexture* texture, const 
     std::copy(colour, colour + 4, m_LastDraw.colour);
     m_LastDraw.flag = flag;
     ++m_uDraws;
+}
+
+SysIconRenderer* IRenderClientMan::getSysIcon() const
+{
+    return dynamic_cast<SysIconRenderer*>(getClient(CLIENT_SYS_ICON));
+}
+
+SysAntialiaserRenderer* IRenderClientMan::getSysAntialiaser() const
+{
+    return dynamic_cast<SysAntialiaserRenderer*>(getClient(CLIENT_SYS_ANTIALIASER));
 }
 
 BkgrRenderer* IRenderClientMan::getBkgr() const { return dynamic_cast<BkgrRenderer*>(getClient(CLIENT_BKGR)); }
@@ -163,5 +178,92 @@ void IRenderClientMan::release(int32_t what)
         m_pFactory = nullptr;
         m_bInitialised = false;
     }
+}
+namespace
+{
+std::string regionText(const float region[4])
+{
+    return number(region[0]) + " " + number(region[1]) + " " + number(region[2]) + " " + number(region[3]);
+}
+
+std::string nameText(const char* name) { return name ? name : ""; }
+} // namespace
+
+void SysAntialiaserRenderer::detectEdges(const char* source, const char* edges, const char* depth, float threshold,
+                                         const float region[4])
+{
+    RendAPI::callLog().add("SysAntialiaser edges " + nameText(source) + " " + nameText(edges) + " " + nameText(depth) +
+                           " " + number(threshold) + " " + regionText(region));
+}
+
+void SysAntialiaserRenderer::blendWeights(const char* edges, const char* weights, int32_t quality, const float region[4])
+{
+    RendAPI::callLog().add("SysAntialiaser weights " + nameText(edges) + " " + nameText(weights) + " " +
+                           std::to_string(quality) + " " + regionText(region));
+}
+
+void SysAntialiaserRenderer::resolve(const char* source, const char* weights, const float region[4])
+{
+    RendAPI::callLog().add("SysAntialiaser resolve " + nameText(source) + " " + nameText(weights) + " " +
+                           regionText(region));
+}
+IFont* SysFontRenderer::selectFont(IFont* font)
+{
+    IFont* previous = m_pFont;
+    m_pFont = font;
+    return previous;
+}
+
+void SysFontRenderer::beginBatch()
+{
+    m_Texts.clear();
+    RendAPI::callLog().add("SysFont beginBatch " + (m_pFont ? m_pFont->getName() : std::string()));
+}
+
+void SysFontRenderer::drawText(float x, float y, float pixelHeight, const float colour[4], float depth, const char* text)
+{
+    SText entry;
+    entry.x = x;
+    entry.y = y;
+    entry.pixelHeight = pixelHeight;
+    std::copy(colour, colour + 4, entry.colour);
+    entry.depth = depth;
+    entry.text = text ? text : "";
+    RendAPI::callLog().add("SysFont text " + number(x) + " " + number(y) + " " + entry.text);
+    m_Texts.push_back(std::move(entry));
+}
+
+void SysFontRenderer::endBatch() { RendAPI::callLog().add("SysFont endBatch " + std::to_string(m_Texts.size())); }
+
+void SysFontRenderer::measure(const char* text, float pixelHeight, float& width, float& height)
+{
+    const size_t length = text ? std::strlen(text) : 0;
+    width = 0.5f * pixelHeight * static_cast<float>(length);
+    height = pixelHeight;
+}
+
+void SysIconRenderer::drawIcons(const RendAPI::STexture* atlas, size_t count, const float* placements,
+                                const float* rects, const float* colours, bool withDepth, const float* depths)
+{
+    SDraw draw;
+    draw.texture = atlas;
+    draw.hasDepth = withDepth;
+    draw.icons.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        std::copy(placements + i * 4, placements + i * 4 + 4, draw.icons[i].placement);
+        std::copy(rects + i * 4, rects + i * 4 + 4, draw.icons[i].rect);
+        std::copy(colours + i * 4, colours + i * 4 + 4, draw.icons[i].colour);
+        draw.icons[i].depth = withDepth ? depths[i] : 0.0f;
+    }
+    RendAPI::callLog().add("SysIcon draw " + std::to_string(count) + (withDepth ? " depth" : " flat"));
+    m_Draws.push_back(std::move(draw));
+}
+
+std::vector<SysIconRenderer::SDraw> SysIconRenderer::takeDraws()
+{
+    std::vector<SDraw> draws;
+    draws.swap(m_Draws);
+    return draws;
 }
 } // namespace renderBase

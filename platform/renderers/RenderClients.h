@@ -20,6 +20,8 @@ inline constexpr const char* CLIENT_STARS = "Stars";
 inline constexpr const char* CLIENT_SYS_POST_EFFECT = "SysPostEffect";
 inline constexpr const char* CLIENT_BKGR = "Bkgr";
 inline constexpr const char* CLIENT_SYS_FONT = "SysFont";
+inline constexpr const char* CLIENT_SYS_ANTIALIASER = "SysAntialiaser";
+inline constexpr const char* CLIENT_SYS_ICON = "SysIcon";
 
 class IFont
 {
@@ -138,9 +140,79 @@ public:
     void drawText(float x, float y, int32_t flags, const char* text);
     float getScale() const { return m_fScale; }
 
+    // Batched texts in a font: the font selected (the previous one is
+    // given back), a batch begun, texts at a pixel position (centred on x,
+    // standing on y) with a height in pixels, a colour and a depth, the
+    // batch ended. A text is half as wide as high per character.
+    IFont* selectFont(IFont* font);
+    IFont* getSelectedFont() const { return m_pFont; }
+    void beginBatch();
+    void drawText(float x, float y, float pixelHeight, const float colour[4], float depth, const char* text);
+    void endBatch();
+    static void measure(const char* text, float pixelHeight, float& width, float& height);
+    struct SText
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float pixelHeight = 0.0f;
+        float colour[4] = {};
+        float depth = 0.0f;
+        std::string text;
+    };
+    // The texts of the batch begun last.
+    const std::vector<SText>& getBatchTexts() const { return m_Texts; }
+
 private:
     float m_fScale = 1.0f;
     int32_t m_iColourFlag = 0;
+    IFont* m_pFont = nullptr;
+    std::vector<SText> m_Texts;
+};
+
+// Screen icons from an atlas texture in one draw: per icon the placement
+// (x, y, size, angle; screen units, y downwards), the atlas rectangle
+// (width, height, u, v), the colour and, with a depth list, the depth. Each draw
+// is written to the call log and kept.
+class SysIconRenderer : public IRenderClient
+{
+public:
+    struct SIcon
+    {
+        float placement[4] = {};
+        float rect[4] = {};
+        float colour[4] = {};
+        float depth = 0.0f;
+    };
+    struct SDraw
+    {
+        const RendAPI::STexture* texture = nullptr;
+        bool hasDepth = false;
+        std::vector<SIcon> icons;
+    };
+
+    SysIconRenderer() : IRenderClient(CLIENT_SYS_ICON) {}
+    // depths: count values when withDepth, else unread.
+    void drawIcons(const RendAPI::STexture* atlas, size_t count, const float* placements, const float* rects,
+                   const float* colours, bool withDepth, const float* depths);
+    // The draws since the last take, and forgets them.
+    std::vector<SDraw> takeDraws();
+
+private:
+    std::vector<SDraw> m_Draws;
+};
+
+// The post-pass antialiaser: edge detection of a colour target into an
+// edge target (with a depth target and a threshold), blending weights into
+// a target at a quality, and the final resolve from the weights target;
+// each pass also takes a region (x0, y0, x1, y1). Each call is written to
+// the call log.
+class SysAntialiaserRenderer : public IRenderClient
+{
+public:
+    SysAntialiaserRenderer() : IRenderClient(CLIENT_SYS_ANTIALIASER) {}
+    void detectEdges(const char* source, const char* edges, const char* depth, float threshold, const float region[4]);
+    void blendWeights(const char* edges, const char* weights, int32_t quality, const float region[4]);
+    void resolve(const char* source, const char* weights, const float region[4]);
 };
 
 // Makes the clients of the known kinds.
@@ -172,6 +244,8 @@ public:
     SysPostEffectRenderer* getSysPostEffect() const;
     BkgrRenderer* getBkgr() const;
     SysFontRenderer* getSysFont() const;
+    SysAntialiaserRenderer* getSysAntialiaser() const;
+    SysIconRenderer* getSysIcon() const;
     // The font of that name, made on first use; null for an empty name.
     IFont* getFont(const std::string& name);
     void addPostEffect(const std::string& name) { m_PostEffects.push_back(name); }

@@ -63,6 +63,8 @@ fuzz_target(fuzz_message_pass app)
 # The shell's readers of UI records and configurations around the menu
 # scenes and the generator, over the whole shell.
 fuzz_target(fuzz_shell_selection app)
+# The menu scene's scene file and aircraft configuration.
+fuzz_target(fuzz_menu_scene ui)
 fuzz_target(fuzz_link_packets world)
 # The console's line parser, from its own file: the console library needs the
 # input and settings stand-ins.
