@@ -177,6 +177,20 @@ bool writeSelf(T&, ScriptValue& out)
     return true;
 }
 
+// Whether the result conversion leaves the context alone: the conversions
+// above and the object itself returned.
+template <class Class, class Result>
+constexpr bool contextFreeResult()
+{
+    using R = std::remove_cvref_t<Result>;
+    if constexpr (!std::is_void_v<Class> && std::is_same_v<Result, std::add_lvalue_reference_t<Class>>)
+        return true;
+    else
+        return std::is_same_v<R, float> || std::is_same_v<R, double> || std::is_same_v<R, int> ||
+               std::is_same_v<R, unsigned int> || std::is_same_v<R, char> || std::is_same_v<R, bool> ||
+               std::is_same_v<R, const char*>;
+}
+
 template <class Class, class Result, class Args, class Invoke, size_t... I>
 bool callConverted(CExpVMContext* context, ScriptValue* args, ScriptValue* result, Invoke&& invoke, std::index_sequence<I...>)
 {
@@ -202,6 +216,7 @@ public:
         m_defaults = std::move(defaults);
         m_pNativeCall = &callDirect;
         m_iNativeArgCount = static_cast<int32_t>(sizeof...(Args));
+        m_bNativeContextFree = native_detail::contextFreeResult<Class, Result>();
     }
 
     bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
@@ -235,6 +250,7 @@ public:
         m_defaults = std::move(defaults);
         m_pNativeCall = &callDirect;
         m_iNativeArgCount = static_cast<int32_t>(sizeof...(Args));
+        m_bNativeContextFree = native_detail::contextFreeResult<const Class, Result>();
     }
 
     bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override
@@ -268,6 +284,7 @@ public:
         m_defaults = std::move(defaults);
         m_pNativeCall = &callDirect;
         m_iNativeArgCount = static_cast<int32_t>(sizeof...(Args));
+        m_bNativeContextFree = native_detail::contextFreeResult<void, Result>();
     }
 
     bool invoke(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context) override

@@ -85,6 +85,10 @@ public:
                                  CExpVMContext* context);
     FNativeCall getNativeCall() const { return m_pNativeCall; }
     int32_t getNativeArgCount() const { return m_iNativeArgCount; }
+    // The direct call reads and writes nothing of the context but what it
+    // is given (its result conversion takes no context), so the machine
+    // need not write its registers back before it.
+    bool isNativeContextFree() const { return m_bNativeContextFree; }
 
 protected:
     // result becomes this reference as a value, for the machine to resolve.
@@ -94,6 +98,7 @@ protected:
     SHashedName m_name;
     FNativeCall m_pNativeCall = nullptr;
     int32_t m_iNativeArgCount = 0;
+    bool m_bNativeContextFree = false;
 };
 
 // A literal constant; its name is the literal's source text.

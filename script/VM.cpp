@@ -5,7 +5,9 @@
 #include "script/VMHandlers.h"
 #include "platform/win/DebugOutput.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -29,6 +31,135 @@ inline bool assignIntFast(ScriptValue* target, ScriptValue* source, uint64_t ope
 
 // A 32-bit immediate as the 64-bit payload of a signed int.
 constexpr uint64_t widen(int32_t value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); }
+
+// How far the instructions of a member method call site went in one step.
+enum class EMethodCall
+{
+    NotTaken, // nothing changed: the member access runs as its own entry
+    Stepped,  // ip, operand count and frame top are in the context, ip at
+              // the next instruction to run
+    Called,   // the method ran: the same, ip at the call
+    Failed,   // the call failed and was reported, with every register
+              // written back as for the call's handler
+};
+
+// The instructions of a FX_METHOD_CALL entry of one shape (object from the
+// frame or a static, Count arguments, Loads the frame loads among them) at
+// ip, as far as they are plain: the object and the bound method found in the
+// call site's cache, the object stored on the this stack and the method's
+// reference pushed (what the member access leaves), each argument that is an
+// int pushed as its load and push would push it, and with all of them
+// pushed the call, made directly as the call's own entry makes it (a call
+// that needs the registers gets them written back first). The first
+// argument that is not a plain int, or a stack without room, stops before
+// it (Stepped), so that its own entries go on from there. Kept out of the
+// dispatch loop, so that its few values stay in registers.
+template <bool FromFrame, int32_t Count, uint32_t Loads>
+EMethodCall callMethod(CExpVMContext* context, const SExpDecoded& e, SExpMemberSite& site, int32_t ip, uint32_t sp, int32_t fp)
+{
+    constexpr uint32_t kValues = CExpVMContext::kOperandStackSize;
+    constexpr uint32_t kFrames = static_cast<uint32_t>(CExpVMContext::kFrameStackSize);
+    const SExpInstruction* const code = context->m_pInstructions;
+    ScriptValue* const frame = context->m_aFrame.data();
+    const ScriptValue* source = nullptr;
+    if constexpr (FromFrame)
+    {
+        if (const uint32_t index = static_cast<uint32_t>(fp + e.m_iA); index < kFrames)
+            source = &frame[index];
+    }
+    else if (const CExeInst* instance = context->m_pInstance)
+    {
+        const auto& statics = instance->getStatics();
+        if (static_cast<uint32_t>(e.m_iA) < statics.size())
+            source = statics[static_cast<size_t>(e.m_iA)].m_pValue;
+    }
+    const auto* name = reinterpret_cast<const CExpReference*>(static_cast<uintptr_t>(code[ip + 1].m_uOperand));
+    if (!source || sp + 2 > kValues || !name || source->kind() != VK_TYPED || !source->m_pType)
+        return EMethodCall::NotTaken;
+    if (!site.matches(source->m_pType, name, name->getName().key32()) && !site.find(source->m_pType, name))
+        return EMethodCall::NotTaken;
+    const int32_t thisIndex = context->getThisIndex();
+    // A full this stack is the member access's error.
+    if (!site.m_pMethod || site.m_iMethodArgs != Count || !context->pushThis(source->address<void>()))
+        return EMethodCall::NotTaken;
+    ScriptValue& result = context->m_aValues[sp++];
+    result.m_pType = source->m_pType;
+    result.setAddress(site.m_pMethod);
+    result.m_uKind = VK_REF | VK_ADDRESS;
+    // Argument J: its load at ip + 3 + 2 J.
+    int32_t stop = 0;
+    auto push = [&]<int32_t J>() {
+        const int32_t operand = static_cast<int32_t>(static_cast<uint32_t>(code[ip + 3 + 2 * J].m_uOperand));
+        uint64_t payload = widen(operand);
+        CCBaseType* type = nullptr;
+        if constexpr (((Loads >> J) & 1) != 0)
+        {
+            const uint32_t index = static_cast<uint32_t>(fp + operand);
+            if (index >= kFrames || !intOperand(frame[index], payload))
+                return stop = J, false;
+            type = frame[index].m_pType;
+        }
+        if (fp < 0 || sp >= kValues)
+            return stop = J, false;
+        ScriptValue& argument = frame[fp--];
+        argument.m_pType = type;
+        argument.m_uPayload = payload;
+        argument.m_uKind = VK_INT;
+        return true;
+    };
+    const bool pushed = [&]<int32_t... J>(std::integer_sequence<int32_t, J...>) {
+        return (true && ... && push.template operator()<J>());
+    }(std::make_integer_sequence<int32_t, Count>());
+    context->m_uValueCount = sp;
+    context->m_iFrameTop = fp;
+    if (!pushed)
+    {
+        context->m_iIp = ip + 3 + 2 * stop;
+        return EMethodCall::Stepped;
+    }
+    const int32_t callAt = ip + 3 + 2 * Count;
+    context->m_iIp = callAt;
+    // The call takes the object straight off the this stack again.
+    context->setThisIndex(thisIndex);
+    void* const object = source->address<void>();
+    ScriptValue* const args = &frame[fp + 1];
+    auto writeBack = [&] {
+        const SExpInstruction* instruction = &code[callAt];
+        context->m_pCurrent = const_cast<SExpInstruction*>(instruction);
+        context->m_iLocation = instruction->m_iLocation;
+        context->m_bFaultReported = false;
+    };
+    if (!site.m_bContextFree)
+        writeBack();
+    if (object && site.m_pCall(site.m_pMethod, object, Count ? args : nullptr, &result, context))
+        return EMethodCall::Called;
+    writeBack();
+    reportFailedCall(context, site.m_pMethod, args, Count);
+    return EMethodCall::Failed;
+}
+
+using FMethodCall = EMethodCall (*)(CExpVMContext*, const SExpDecoded&, SExpMemberSite&, int32_t, uint32_t, int32_t);
+
+template <bool FromFrame, int32_t Count, uint32_t... Loads>
+constexpr void addMethodCalls(std::array<FMethodCall, kMethodCallVariants>& table, std::integer_sequence<uint32_t, Loads...>)
+{
+    ((table[methodCallVariant(FromFrame, Count, Loads)] = &callMethod<FromFrame, Count, Loads>), ...);
+}
+
+// Each shape's callMethod, by methodCallVariant.
+constexpr std::array<FMethodCall, kMethodCallVariants> kMethodCalls = [] {
+    std::array<FMethodCall, kMethodCallVariants> table{};
+    static_assert(kMaxMethodArguments == 3, "one row per argument count");
+    addMethodCalls<false, 0>(table, std::make_integer_sequence<uint32_t, 1>());
+    addMethodCalls<false, 1>(table, std::make_integer_sequence<uint32_t, 2>());
+    addMethodCalls<false, 2>(table, std::make_integer_sequence<uint32_t, 4>());
+    addMethodCalls<false, 3>(table, std::make_integer_sequence<uint32_t, 8>());
+    addMethodCalls<true, 0>(table, std::make_integer_sequence<uint32_t, 1>());
+    addMethodCalls<true, 1>(table, std::make_integer_sequence<uint32_t, 2>());
+    addMethodCalls<true, 2>(table, std::make_integer_sequence<uint32_t, 4>());
+    addMethodCalls<true, 3>(table, std::make_integer_sequence<uint32_t, 8>());
+    return table;
+}();
 
 class CRunGuard
 {
@@ -287,6 +418,7 @@ bool CExpVM::execute()
         &&cFX_CALL_NATIVE,
         &&cFX_LDS_PUSH_ARG,
         &&cFX_LDI_PUSH_ARG,
+        &&cFX_METHOD_CALL,
         &&cFX_END,
     };
     static_assert(sizeof(kCases) / sizeof(kCases[0]) == kFastCaseCount, "one case per decoded kind, in its order");
@@ -864,6 +996,36 @@ bool CExpVM::execute()
             return leave(false);
         // The adjustment's own entry handles a top outside the frame stack.
         if (const int32_t newTop = fp + e->m_iA; newTop >= -1 && newTop <= CExpVMContext::kFrameEmpty)
+        {
+            fp = newTop;
+            ++ip;
+        }
+        VM_DISPATCH();
+    }
+    cFX_METHOD_CALL:
+    {
+        // Member, arguments and call in one step when they are plain; the
+        // member access as its own entry otherwise.
+        const uint32_t at = sp; // the method's reference, then its result
+        const EMethodCall done = kMethodCalls[e->m_uBinary](context, *e, sites[e->m_iC], ip, sp, fp);
+        if (done == EMethodCall::NotTaken)
+            goto cFX_LOAD_MEMBER;
+        sp = context->m_uValueCount;
+        fp = context->m_iFrameTop;
+        ip = context->m_iIp;
+        if (done == EMethodCall::Stepped)
+            VM_DISPATCH();
+        instruction = &code[ip];
+        if (done == EMethodCall::Failed)
+        {
+            top = &values[at];
+            second = nullptr;
+            goto handlerFailed;
+        }
+        if (static_cast<uint32_t>(++ip) > static_cast<uint32_t>(count))
+            return leave(false);
+        // The adjustment's own entry handles a top outside the frame stack.
+        if (const int32_t newTop = fp + e->m_iTarget; e->m_uSame && newTop >= -1 && newTop <= CExpVMContext::kFrameEmpty)
         {
             fp = newTop;
             ++ip;

@@ -45,6 +45,13 @@ public:
         }
         if (room(i, 3) && (load(i, a) || staticLoad(i, a)) && selfLoading(i + 1) && memberAccess(i + 2))
         {
+            if (methodCall(i, d))
+            {
+                d.m_iA = a;
+                d.m_uB = opcodeAt(i) == OP_LD_INST ? 0 : 1;
+                d.m_uBinary = methodCallVariant(d.m_uB != 0, d.m_uSame, d.m_uBinary);
+                return d;
+            }
             d = sequential(i, FX_LOAD_MEMBER, 3, 0, a, 0);
             d.m_uB = opcodeAt(i) == OP_LD_INST ? 0 : 1;
             return d;
@@ -189,6 +196,28 @@ public:
     }
 
 private:
+    // After the member access at i + 2: up to kMaxMethodArguments int
+    // immediates or frame loads, each pushed as an argument, then a call
+    // with that many arguments and (with arguments) its frame adjustment.
+    // d.m_uBinary: bit j set for a load.
+    bool methodCall(int32_t i, SExpDecoded& d) const
+    {
+        int32_t at = i + 3, count = 0, value = 0, adjustment = 0;
+        uint8_t loads = 0;
+        for (; count <= kMaxMethodArguments && argument(at + 1) && (immediate(at, value) || load(at, value)); at += 2, ++count)
+            loads |= static_cast<uint8_t>((opcodeAt(at) == OP_LDI_I ? 0 : 1) << count);
+        int32_t arguments = 0;
+        if (count > kMaxMethodArguments || !call(at, arguments) || arguments != count)
+            return false;
+        if (count > 0 && !frameAdjustment(at + 1, adjustment))
+            return false;
+        const int32_t span = at + (count > 0 ? 2 : 1) - i;
+        d = sequential(i, FX_METHOD_CALL, static_cast<uint8_t>(span), loads, 0, 0);
+        d.m_uSame = static_cast<uint8_t>(count);
+        d.m_iTarget = adjustment;
+        return d.m_uCase == FX_METHOD_CALL;
+    }
+
     int32_t opcodeAt(int32_t i) const
     {
         if (i < 0 || i >= m_iCount)
@@ -357,7 +386,7 @@ std::vector<SExpDecoded> decodeInstructions(const SExpInstruction* code, int32_t
     {
         SExpDecoded& entry = decoded[static_cast<size_t>(i)];
         entry = decoder.decode(i);
-        if (entry.m_uCase == FX_LOAD_MEMBER)
+        if (SExpMemberSite::isOwner(entry))
             entry.m_iC = sites++;
     }
     decoded.back().m_uCase = FX_END;
@@ -377,6 +406,13 @@ bool SExpMemberSite::find(const CCBaseType* type, const CExpReference* name)
     m_uGeneration = CCStruct::layoutGeneration();
     m_pMember = member;
     m_uKey = name->getName().key32();
+    if (CExpReference* method = member->m_pReference.get(); method && method->getNativeCall())
+    {
+        m_pMethod = method;
+        m_pCall = method->getNativeCall();
+        m_iMethodArgs = method->getNativeArgCount();
+        m_bContextFree = method->isNativeContextFree();
+    }
     return true;
 }
 
@@ -398,7 +434,7 @@ SExpDecodedUnit CExpDecodedCache::get(const CECodeUnit* unit, const SExpInstruct
     entry.m_decoded = decodeInstructions(code, count);
     size_t sites = 0;
     for (const SExpDecoded& decoded : entry.m_decoded)
-        sites += decoded.m_uCase == FX_LOAD_MEMBER ? 1 : 0;
+        sites += SExpMemberSite::isOwner(decoded) ? 1 : 0;
     entry.m_sites.assign(sites, SExpMemberSite{});
     return {entry.m_decoded.data(), entry.m_sites.data()};
 }

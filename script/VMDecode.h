@@ -18,6 +18,7 @@
 // is only written by the handlers' steps and by the entries that jump,
 // branch, call or return.
 #include "script/Instructions.h"
+#include "script/Reference.h"
 #include "script/Struct.h"
 
 #include <cstdint>
@@ -80,9 +81,26 @@ enum EExpFastCase : uint8_t
                           // adjustment a
     FX_LDS_PUSH_ARG,      // load a; an integer argument
     FX_LDI_PUSH_ARG,      // immediate a; argument
+    FX_METHOD_CALL,       // a member method called with its arguments: the
+                          // load and member access of FX_LOAD_MEMBER (b, a,
+                          // c as there); m_uSame arguments, each an int
+                          // immediate or a frame load, pushed; the call;
+                          // then (with arguments) the frame adjustment
+                          // target. m_uBinary: methodCallVariant
     FX_END,               // after the last instruction: the run is over
 };
 constexpr int kFastCaseCount = FX_END + 1;
+
+// A FX_METHOD_CALL entry's shape: where its object comes from (a frame
+// load or a static), how many arguments (up to kMaxMethodArguments) and
+// which of them are frame loads (bit j of loads; the others are int
+// immediates), numbered 0 .. kMethodCallVariants - 1.
+constexpr int32_t kMaxMethodArguments = 3;
+constexpr int32_t kMethodCallVariants = 2 << (kMaxMethodArguments + 1);
+constexpr uint8_t methodCallVariant(bool fromFrame, int32_t count, uint32_t loads)
+{
+    return static_cast<uint8_t>((fromFrame ? kMethodCallVariants / 2 : 0) + (1 << count) - 1 + loads);
+}
 
 struct SExpDecoded
 {
@@ -101,8 +119,8 @@ struct SExpDecoded
 static_assert(sizeof(SExpDecoded) == 16, "decoded entries are 16 bytes");
 
 // Decodes count instructions, one entry each, and the end entry after them.
-// Each FX_LOAD_MEMBER entry gets its own member cache, numbered from 0 in
-// the order of the code.
+// Each FX_LOAD_MEMBER and FX_METHOD_CALL entry gets its own member cache,
+// numbered from 0 in the order of the code.
 std::vector<SExpDecoded> decodeInstructions(const SExpInstruction* code, int32_t count);
 
 // What one member access by name found, kept at its call site: valid for
@@ -112,11 +130,20 @@ std::vector<SExpDecoded> decodeInstructions(const SExpInstruction* code, int32_t
 // count on, so the entry is found again.
 struct SExpMemberSite
 {
+    // The entries that own a member cache.
+    static bool isOwner(const SExpDecoded& entry) { return entry.m_uCase == FX_LOAD_MEMBER || entry.m_uCase == FX_METHOD_CALL; }
+
     const CCBaseType* m_pType = nullptr;
     const CExpReference* m_pName = nullptr;
     uint64_t m_uGeneration = 0;
     const CCStruct::SMember* m_pMember = nullptr;
     uint32_t m_uKey = 0;
+    // A bound method's reference, with its direct call and the number of
+    // arguments that call takes; null for data and for other references.
+    CExpReference* m_pMethod = nullptr;
+    CExpReference::FNativeCall m_pCall = nullptr;
+    int32_t m_iMethodArgs = 0;
+    bool m_bContextFree = false; // the call needs no registers written back
 
     bool matches(const CCBaseType* type, const CExpReference* name, uint32_t key) const
     {

@@ -10,6 +10,7 @@
 #include "script/Struct.h"
 #include "script/VMDecode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -196,6 +197,21 @@ class CProgramRun : public VMTest
 {
 public:
     void TestBody() override {}
+    // The cases of the entries the combined program decodes to.
+    std::vector<uint8_t> decodedCases(const SRunCase& test)
+    {
+        compiler.addRegistry(&CExpBuiltins::math());
+        compiler.getRegistry().addVariable("probe", probe());
+        compiler.getRegistry().addVariable("noProbe", probe(true));
+        SProgram program{a, false};
+        test.m_build(program);
+        a.emit(OP_NONE);
+        a.finish();
+        std::vector<uint8_t> cases;
+        for (const SExpDecoded& entry : decodeInstructions(unit.m_instructions.data(), static_cast<int32_t>(unit.m_instructions.size())))
+            cases.push_back(entry.m_uCase);
+        return cases;
+    }
     SOutcome run(const SRunCase& test, bool separate)
     {
         compiler.addRegistry(&CExpBuiltins::math()); // "tstruct"
@@ -749,6 +765,56 @@ const SRunCase kRunCases[] = {
          callWith(p, 1);
      },
      0, false, 0},
+    {"ABoundMethodOfALocalWithALoadedArgument",
+     [](SProgram& p) {
+         // n = 5; t = tstruct(); t.x = 4; t.sum(n, 2): 2 * 4 + 5.
+         p.ldi(5);
+         p.declare("n");
+         p.a.ref(REF_GLOBAL_FUNC, "tstruct");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.e(OP_FUNC_CALL, 0);
+         p.declare("t");
+         p.e(OP_LDI_F, std::bit_cast<uint32_t>(4.0f));
+         member(p, "x", true, 1);
+         p.e(OP_ASSIGN, kResultUnused);
+         member(p, "sum", true, 1);
+         p.ldi(2);
+         p.e(OP_PUSH_ARG);
+         p.lds(3); // n, one argument further down
+         p.e(OP_PUSH_ARG);
+         callWith(p, 2);
+     },
+     0, true, std::bit_cast<uint32_t>(13.0f)},
+    {"ABoundMethodGivenAFloatLocal",
+     [](SProgram& p) {
+         // f = 2.5f; point.sum(f, 2): the float argument is pushed by its own
+         // instructions, after the int before it.
+         point(p, 1.5f);
+         p.e(OP_LDI_F, std::bit_cast<uint32_t>(2.5f));
+         p.declare("f");
+         member(p, "sum");
+         p.ldi(2);
+         p.e(OP_PUSH_ARG);
+         p.lds(2);
+         p.e(OP_PUSH_ARG);
+         callWith(p, 2);
+         p.e(OP_LDI_F, std::bit_cast<uint32_t>(0.5f));
+         p.op(OP_ADD);
+     },
+     0, true, std::bit_cast<uint32_t>(6.0f)},
+    {"ABoundMethodOfAStaticWhoseArgumentDoesNotConvert",
+     [](SProgram& p) {
+         p.a.ref(REF_GLOBAL_FUNC, "probe");
+         if (p.separate)
+             p.a.emit(OP_NONE);
+         p.declareStatic("named");
+         member(p, "name");
+         p.ldi(7);
+         p.e(OP_PUSH_ARG);
+         callWith(p, 1);
+     },
+     0, false, 0},
     {"ANativeCallWhoseArgumentDoesNotConvert",
      [](SProgram& p) {
          p.a.ref(REF_GLOBAL_FUNC, "probe");
@@ -765,12 +831,30 @@ const SRunCase kRunCases[] = {
 INSTANTIATE_TEST_SUITE_P(Programs, VMCombinedTest, testing::ValuesIn(kRunCases),
                          [](const testing::TestParamInfo<SRunCase>& info) { return std::string(info.param.m_szName); });
 
+// The method calls above whose arguments are int immediates and loads run as
+// one entry each (the comparison above shows they leave what the single
+// instructions leave).
+TEST(VMNativeCallTest, MethodCallsWithPlainArgumentsAreOneEntry)
+{
+    for (const char* name : {"BoundMethodCallsInALoop", "ABoundMethodOfALocalWithALoadedArgument", "ABoundMethodGivenAFloatLocal",
+                             "ABoundMethodOfAStaticWhoseArgumentDoesNotConvert", "TooManyArgumentsForABoundMethod"})
+    {
+        const SRunCase* found = nullptr;
+        for (const SRunCase& test : kRunCases)
+            found = std::string(test.m_szName) == name ? &test : found;
+        ASSERT_NE(found, nullptr) << name;
+        const std::vector<uint8_t> cases = CProgramRun().decodedCases(*found);
+        EXPECT_NE(std::find(cases.begin(), cases.end(), FX_METHOD_CALL), cases.end()) << name;
+    }
+}
+
 // The failing native calls report what their handler reports.
 TEST(VMNativeCallTest, FailedCallsNameTheMethodAndItsArguments)
 {
     const std::pair<const char*, const char*> expected[] = {
         {"ABoundMethodOfANullObject", "failed function call 'probe::name("},
         {"ANativeCallWhoseArgumentDoesNotConvert", "failed function call 'probe::name(int)'"},
+        {"ABoundMethodOfAStaticWhoseArgumentDoesNotConvert", "failed function call 'probe::name(int)'"},
         {"TooManyArgumentsForABoundMethod", "failed function call 'tstruct::sum(int, int, int)'"},
         {"TheThisStackOverflows", "stack overflow"},
     };
