@@ -69,6 +69,12 @@ bool CGameMission::init(CFGREADER* reader, const SObjectAttr& attributes)
 bool CGameMission::uninit()
 {
     CGPrintf("CGameMission uninit()\n");
+    // The mission ends here: its end event and its last log part.
+    if (IMissionLogManager* log = m_pManager ? missionLog() : nullptr)
+    {
+        logMissionEvent(CMissionLogEvent(MISSION_LOG_END));
+        log->writeNextLogPart(1);
+    }
     if (m_pSound)
     {
         if (SoundEngine::ISoundManager* sounds = getOwner() ? getOwner()->getSoundManager() : nullptr)
@@ -104,12 +110,20 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
     if (m_pManager || !manager)
         return;
     m_pManager = manager;
+    if (IMissionLogManager* log = missionLog())
+        log->reset(manager->getMission() ? manager->getMission()->getMissionType() : 0);
     readDaytimeTable(kDaytimeFile);
     postOut(OUT_MSG_COALITION, m_iLocalCoalition, 0, nullptr, 0);
     postHeightMap();
     sendLocalPlayerRecord();
     readMissionDateTime();
     startMode(getOwner() ? getOwner()->getNetworkMode() : 0);
+}
+
+IMissionLogManager* CGameMission::missionLog() const
+{
+    CSimulationThread* owner = isNetReplica() ? nullptr : thread();
+    return owner ? owner->getMissionLogManager() : nullptr;
 }
 
 void CGameMission::postHeightMap()
@@ -224,6 +238,8 @@ void CGameMission::simulateMission(float dt)
     if (m_pManager)
     {
         ++m_uTickCount;
+        if (IMissionLogManager* log = m_uTickCount % MISSION_LOG_PART_TICKS == 0 ? missionLog() : nullptr)
+            log->writeNextLogPart(0);
         initAirfields();
         m_fLastStep = dt;
         updateViewAltitude();

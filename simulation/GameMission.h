@@ -58,6 +58,7 @@ enum EGameMissionMessage : int32_t
 
 class CPhysicsBody;
 class CSharedGroup;
+class IMissionLogManager;
 class CSimulationThread;
 struct SGroupMembers;
 
@@ -224,6 +225,8 @@ protected:
     CSimulationThread* thread() const;
     // An event record into the thread's mission log.
     void logMissionEvent(const CMissionLogEvent& event);
+    // The thread's mission log where this copy is the authoritative one.
+    IMissionLogManager* missionLog() const;
     // Sends the state packet to the clients.
     virtual void sendStatePacket() {}
 
