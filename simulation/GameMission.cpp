@@ -69,12 +69,7 @@ bool CGameMission::init(CFGREADER* reader, const SObjectAttr& attributes)
 bool CGameMission::uninit()
 {
     CGPrintf("CGameMission uninit()\n");
-    // The mission ends here: its end event and its last log part.
-    if (IMissionLogManager* log = m_pManager ? missionLog() : nullptr)
-    {
-        logMissionEvent(CMissionLogEvent(MISSION_LOG_END));
-        log->writeNextLogPart(1);
-    }
+
     if (m_pSound)
     {
         if (SoundEngine::ISoundManager* sounds = getOwner() ? getOwner()->getSoundManager() : nullptr)
@@ -118,6 +113,15 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
     sendLocalPlayerRecord();
     readMissionDateTime();
     startMode(getOwner() ? getOwner()->getNetworkMode() : 0);
+}
+
+void CGameMission::endMissionLog()
+{
+    if (IMissionLogManager* log = m_pManager ? missionLog() : nullptr)
+    {
+        logMissionEvent(CMissionLogEvent(MISSION_LOG_END));
+        log->writeNextLogPart(1);
+    }
 }
 
 IMissionLogManager* CGameMission::missionLog() const

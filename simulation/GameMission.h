@@ -97,6 +97,8 @@ public:
     float getDaylightFactor() const override { return m_fDaylight; }
     void dropQueuedMessages() override;
     void setPilotIndicators(float phase, float b, float c, float v) override;
+    // The mission closes: its end event and its last log part.
+    void endMissionLog();
     // The object leaves the world creation's maps, its shared group and the
     // group list.
     void onObjectRemoved(CGameObject* object) override;
