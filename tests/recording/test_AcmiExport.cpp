@@ -7,6 +7,9 @@
 #include <regex>
 
 #include "AcmiReader.h"
+#include "ballistics/BallisticsClasses.h"
+#include "ballistics/BatchExplosion.h"
+#include "ballistics/BatchFactory.h"
 #include "MissionLogSupport.h"
 #include "MissionTrackSupport.h"
 #include "TrackWorldSupport.h"
@@ -251,6 +254,85 @@ TEST_F(AcmiTracks, BodiesGetTheirLinesOnTheTimeLinesAndRemovalsAtOnce)
     };
     EXPECT_EQ(lines(trackPath("a.b.acmi")), expected);
     const rectest::SAcmiRecord read = rectest::readAcmi(rectest::fileText(trackPath("a.b.acmi")));
+    EXPECT_TRUE(read.errors.empty()) << read.errors.front();
+}
+
+namespace
+{
+constexpr const char* kBlastA = "LuaScripts/WorldObjects/Explosions/BlastA.txt";
+constexpr const char* kBlastB = "LuaScripts/WorldObjects/Explosions/BlastB.txt";
+constexpr const char* kPuff = "LuaScripts/WorldObjects/Explosions/Puff.txt";
+
+class AcmiHandlerTracks : public AcmiTracks
+{
+protected:
+    void SetUp() override
+    {
+        registerBallisticsClasses();
+        AcmiTracks::SetUp();
+        std::filesystem::create_directories(m_folder / "LuaScripts/WorldObjects/Explosions");
+        std::ofstream(m_folder / "LuaScripts/WorldObjects/BatchFactory.txt") << "class_name = \"CBatchFactory\"\n";
+        for (const char* path : {kBlastA, kBlastB})
+            std::ofstream(m_folder / path) << "class_name = CBatchExplosion\nobject_name = \"Burst, large\"\n"
+                                           << "Radius = 8\nLiveTime = 0.3\n";
+        std::ofstream(m_folder / kPuff) << "class_name = CBatchExplosion\nLiveTime = 0.3\n"; // no radius
+        m_pThread->createObjectFactory();
+        ASSERT_NE(m_pThread->createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+        m_pThread->rebuildRegistry();
+        m_batches = dynamic_cast<CBatchFactory*>(m_pThread->getBatchFactory());
+        ASSERT_NE(m_batches, nullptr);
+    }
+    // A burst at the point; its id as the ACMI file names it.
+    std::string burst(const char* path, double x, double y, double z)
+    {
+        auto* item = static_cast<SBatchExplosionItem*>(m_pThread->createBatchItem(path, sizeof(SBatchExplosionItem)));
+        if (!item)
+            return {};
+        item->m_Header.m_Position[0] = x;
+        item->m_Header.m_Position[1] = y;
+        item->m_Header.m_Position[2] = z;
+        CBatchHandler* handler = m_batches->getHandlerByName(path);
+        return handler ? hexId(handler->makeGlobalId(handler->getItemCount() - 1)) : std::string();
+    }
+
+    CBatchFactory* m_batches = nullptr;
+};
+} // namespace
+
+TEST_F(AcmiHandlerTracks, BurstsAreNamedByTheirGlobalIdsOnTheirOwnTickAndRemovedWhenTheyEnd)
+{
+    ASSERT_TRUE(m_track->openTrack(trackPath("bursts.trk"), true));
+    std::string first, second;
+    for (int tick = 1; tick <= 30; ++tick)
+    {
+        if (tick == 3)
+        {
+            first = burst(kBlastA, 1000, 5, 2000);
+            second = burst(kBlastB, 1000, 5, 2000);
+            EXPECT_FALSE(burst(kPuff, 0, 0, 0).empty()) << "a burst without a radius is made, not exported";
+        }
+        recordTick();
+    }
+    m_track->closeTrack();
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, second) << "two handlers' first items are two objects";
+    const std::vector<std::string> got = lines(trackPath("bursts.acmi"));
+    ASSERT_GE(got.size(), 6u);
+    const std::vector<std::string> body(got.begin() + 6, got.end());
+    const std::string t = ",T=0.018|0.009|5";
+    // New at tick 3; the due tick 11 has its time line and nothing more, as
+    // the bursts stay where they are; after 15 ticks they end, at once.
+    const std::vector<std::string> expected = {
+        "#0.04",
+        first + t + ",Type=Explosion,Name=Burst\\, large",
+        second + t + ",Type=Explosion,Name=Burst\\, large",
+        "#0.20",
+        "#0.34",
+        "-" + first,
+        "-" + second,
+    };
+    EXPECT_EQ(body, expected);
+    const rectest::SAcmiRecord read = rectest::readAcmi(rectest::fileText(trackPath("bursts.acmi")));
     EXPECT_TRUE(read.errors.empty()) << read.errors.front();
 }
 
