@@ -521,7 +521,9 @@ void CMTextLogger::writeRecord(int32_t tick, int32_t type, const char* format, c
         else if (conversion == 'i')
             std::fprintf(m_pFile, "%i", value.i);
         else
-            std::fputs(value.s.c_str(), m_pFile);
+            // A text from a peer must not start a line of its own.
+            for (char t : value.s)
+                std::fputc(t == '\n' || t == '\r' ? ' ' : t, m_pFile);
     }
     std::fputc('\n', m_pFile);
 }

@@ -8,7 +8,8 @@
 //
 // Text file: one line per event, "T:<tick> AType:<type> " and the type's
 // fields ("%f" values with four decimals after rounding to single
-// precision), the first line "T:0 AType:15 VER:17".
+// precision; a line break inside a text is written as a blank, so that no
+// text starts a line), the first line "T:0 AType:15 VER:17".
 // Binary file: per event int32 tick, uint8 type, uint16 payload length,
 // the fields in order ("%f" float32, "%i" int32, "%s" uint32 length and the
 // bytes), byte 0x0A; the first record 0, 15, 4, int32 17, 0x0A.

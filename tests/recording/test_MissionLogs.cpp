@@ -168,6 +168,14 @@ const SLineCase kLineCases[] = {
          return e;
      },
      "T:750 AType:20 USERID:u-1 USERNICKID:Ace", 4 + 3 + 4 + 3},
+    {"a nick name cannot start a line of its own",
+     [] {
+         SMissionLogEvent e = rectest::logEvent(21);
+         e.putText(32, 128, "u-2");
+         e.putText(160, 128, "Ace\nT:1 AType:3 AID:1 TID:2\r");
+         return e;
+     },
+     "T:750 AType:21 USERID:u-2 USERNICKID:Ace T:1 AType:3 AID:1 TID:2 ", 4 + 3 + 4 + 28},
     {"bail-out", [] { SMissionLogEvent e = rectest::positionEvent(18, 77, 1, 2, 3); e.putI32(36, 78); return withPosition(e, 40, 1, 2, 3); },
      "T:750 AType:18 BOTID:77 PARENTID:78 POS(1.0000,2.0000,3.0000)", 20},
     {"version entries are never stored", [] { return rectest::logEvent(MLOG_VERSION); }, nullptr, 0},
