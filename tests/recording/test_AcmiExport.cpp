@@ -17,6 +17,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/settings/CommonSettings.h"
 #include "recording/AcmiExport.h"
+#include "simulation/GameMission.h"
 
 using namespace SimulationSystem;
 
@@ -346,6 +347,7 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
     setInt("system\\keep_binary_log", 1);
     std::string acmiPath;
     int32_t ticks = 0;
+    std::map<uint32_t, std::string> names;
     {
         rectest::CTrackThread thread;
         ASSERT_TRUE(startMission(thread, "Missions/Quiet.mission", "Tracks/quiet.trk", 1));
@@ -357,6 +359,23 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
         EXPECT_EQ(acmiPath, "Tracks/quiet00.acmi");
         runTo(thread, 120);
         ticks = track.getTickCount();
+        // The names the export gives: the player's craft with his name,
+        // titled ones with their titles.
+        auto* mission = dynamic_cast<CGameMission*>(thread.getMission());
+        ASSERT_NE(mission, nullptr);
+        for (CPhysicsBody* body : thread.getObjectList())
+        {
+            if (!acmiTypeTag(body->getType()) || body->getParent())
+                continue;
+            std::string name = body->getName().c_str();
+            const SPlayerRecord* player = thread.findPlayerOf(static_cast<int16_t>(body->getGID() & 0x3FF));
+            const std::string title = body->getTitle().c_str();
+            if ((body->getInfoFlags() & 1) && player)
+                name += " - " + std::string(player->name, ::strnlen(player->name, sizeof player->name));
+            else if (!title.empty() && title != "noname" && title != "NOICON")
+                name += " - " + title;
+            names[static_cast<uint32_t>(body->getGID())] = name;
+        }
         stopMission(thread);
         EXPECT_FALSE(track.isAcmiOpen()) << "the file closes with the track";
     }
@@ -382,6 +401,11 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
             EXPECT_EQ(object.properties.at("Coalition") == "Allies" || object.properties.at("Coalition") == "Axis", true);
         }
     EXPECT_EQ(aircraft, 3) << "the player's trainer and the two twins";
+    for (const auto& [id, name] : names)
+    {
+        ASSERT_TRUE(acmi.objects.count(id)) << name;
+        EXPECT_EQ(acmi.objects.at(id).properties.at("Name"), name);
+    }
 
     // The mission's end wrote its last log part: text and binary.
     std::vector<std::filesystem::path> parts;
