@@ -63,6 +63,30 @@ std::string joinIds(const SMissionLogEvent& e, size_t at, int32_t count)
     return text;
 }
 
+// Walks a record's format: every character that is no conversion goes to
+// literal ('%' last included); "%f", "%i" and "%s" take the next value
+// (a missing one reads as zero or empty); another letter after '%' is
+// dropped and takes none.
+template <class Literal, class Conversion>
+void walkFormat(const char* format, const TLogValues& values, Literal literal, Conversion conversion)
+{
+    static const SLogValue none;
+    size_t next = 0;
+    for (const char* c = format; *c; ++c)
+    {
+        if (*c != '%' || c[1] == 0)
+        {
+            literal(*c);
+            continue;
+        }
+        const char kind = *++c;
+        if (kind != 'f' && kind != 'i' && kind != 's')
+            continue;
+        conversion(kind, next < values.size() ? values[next] : none);
+        ++next;
+    }
+}
+
 // The id fields of the events acceptEvent looks at.
 int32_t field(const SMissionLogEvent& e, size_t at)
 {
@@ -502,29 +526,18 @@ void CMTextLogger::writeRecord(int32_t tick, int32_t type, const char* format, c
     if (!m_pFile)
         return;
     std::fprintf(m_pFile, "T:%i AType:%i ", tick, type);
-    size_t next = 0;
-    for (const char* c = format; *c; ++c)
-    {
-        if (*c != '%' || c[1] == 0)
-        {
-            std::fputc(*c, m_pFile);
-            continue;
-        }
-        const char conversion = *++c;
-        if (conversion != 'f' && conversion != 'i' && conversion != 's')
-            continue;
-        const SLogValue none;
-        const SLogValue& value = next < values.size() ? values[next] : none;
-        ++next;
-        if (conversion == 'f')
-            std::fprintf(m_pFile, "%.4f", static_cast<double>(static_cast<float>(value.f)));
-        else if (conversion == 'i')
-            std::fprintf(m_pFile, "%i", value.i);
-        else
-            // A text from a peer must not start a line of its own.
-            for (char t : value.s)
-                std::fputc(t == '\n' || t == '\r' ? ' ' : t, m_pFile);
-    }
+    walkFormat(
+        format, values, [&](char c) { std::fputc(c, m_pFile); },
+        [&](char conversion, const SLogValue& value) {
+            if (conversion == 'f')
+                std::fprintf(m_pFile, "%.4f", static_cast<double>(static_cast<float>(value.f)));
+            else if (conversion == 'i')
+                std::fprintf(m_pFile, "%i", value.i);
+            else
+                // A text from a peer must not start a line of its own.
+                for (char t : value.s)
+                    std::fputc(t == '\n' || t == '\r' ? ' ' : t, m_pFile);
+        });
     std::fputc('\n', m_pFile);
 }
 
@@ -542,27 +555,19 @@ void CMBinLogger::writeRecord(int32_t tick, int32_t type, const char* format, co
         for (int k = 0; k < 4; ++k)
             payload.push_back(static_cast<uint8_t>(word >> (8 * k)));
     };
-    size_t next = 0;
-    for (const char* c = format; *c; ++c)
-    {
-        if (*c != '%' || c[1] == 0)
-            continue;
-        const char conversion = *++c;
-        if (conversion != 'f' && conversion != 'i' && conversion != 's')
-            continue;
-        const SLogValue none;
-        const SLogValue& value = next < values.size() ? values[next] : none;
-        ++next;
-        if (conversion == 'f')
-            put32(std::bit_cast<uint32_t>(static_cast<float>(value.f)));
-        else if (conversion == 'i')
-            put32(static_cast<uint32_t>(value.i));
-        else
-        {
-            put32(static_cast<uint32_t>(value.s.size()));
-            payload.insert(payload.end(), value.s.begin(), value.s.end());
-        }
-    }
+    walkFormat(
+        format, values, [](char) {},
+        [&](char conversion, const SLogValue& value) {
+            if (conversion == 'f')
+                put32(std::bit_cast<uint32_t>(static_cast<float>(value.f)));
+            else if (conversion == 'i')
+                put32(static_cast<uint32_t>(value.i));
+            else
+            {
+                put32(static_cast<uint32_t>(value.s.size()));
+                payload.insert(payload.end(), value.s.begin(), value.s.end());
+            }
+        });
     uint8_t head[7];
     putLittleEndian(head, tick);
     head[4] = static_cast<uint8_t>(type);

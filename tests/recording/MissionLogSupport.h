@@ -10,10 +10,29 @@
 #include <string>
 #include <vector>
 
+#include "app/base/CommonRecord.h"
+#include "platform/settings/CommonSettings.h"
 #include "recording/MissionLogger.h"
 
 namespace rectest
 {
+// A settings store for the records the loggers and the export read; it
+// must outlive every record bound to it (the thread's among them).
+class CSettingsScope
+{
+public:
+    CSettingsScope() { g_pCommonSettings = &m_store; }
+    ~CSettingsScope() { g_pCommonSettings = nullptr; }
+
+private:
+    CCommonSettings m_store;
+};
+
+inline void setIntSetting(const char* path, int value)
+{
+    CCommonRecord<int>(path, 0).setValue(value);
+}
+
 class CLogWorld : public SimulationSystem::IMissionLogSource
 {
 public:

@@ -23,19 +23,11 @@ using namespace SimulationSystem;
 
 namespace
 {
-class CSettingsScope
-{
-public:
-    CSettingsScope() { g_pCommonSettings = &m_store; }
-    ~CSettingsScope() { g_pCommonSettings = nullptr; }
-
-private:
-    CCommonSettings m_store;
-};
+using rectest::CSettingsScope;
 
 void setInt(const char* path, int value)
 {
-    CCommonRecord<int>(path, 0).setValue(value);
+    rectest::setIntSetting(path, value);
 }
 
 std::vector<std::string> lines(const std::string& path)

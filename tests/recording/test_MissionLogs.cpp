@@ -18,19 +18,11 @@ using rectest::CScratchFolder;
 
 namespace
 {
-class CSettingsScope
-{
-public:
-    CSettingsScope() { g_pCommonSettings = &m_store; }
-    ~CSettingsScope() { g_pCommonSettings = nullptr; }
-
-private:
-    CCommonSettings m_store;
-};
+using rectest::CSettingsScope;
 
 void setInt(const char* path, int value)
 {
-    CCommonRecord<int>(path, 0).setValue(value);
+    rectest::setIntSetting(path, value);
 }
 
 // One flush of a logger of that kind with the events, in mode 1.
