@@ -64,11 +64,6 @@ void writeTime(std::FILE* file, const char* key, int year, int month, int day, u
                  static_cast<int>(packed & 0xFF));
 }
 
-double roundTo(double value, double scale)
-{
-    return std::floor(value * scale + 0.5) / scale;
-}
-
 // One side of a corner pair interpolated: the longitudes as the shorter
 // way across the 180-degree meridian.
 void lerpCorner(const double a[2], const double b[2], double t, double out[2])
