@@ -98,13 +98,18 @@ public:
     const std::vector<SHandlerItemState>& getPlaybackItems() const { return m_playbackItems; }
     size_t getTrackedItemCount() const { return m_trackedItems.size(); }
 
-private:
+    // A recorded item: its pool slot, its global id and whether its first
+    // record is still to be written.
     struct STrackedItem
     {
         int32_t itemId;
         int32_t globalId;
         uint8_t isNew;
     };
+    // The item of a live index (in the handler's live order).
+    const STrackedItem& getTrackedItem(int32_t index) const { return m_trackedItems[static_cast<size_t>(index)]; }
+
+private:
     void bindHandler();
 
     SHandlerInit m_init;

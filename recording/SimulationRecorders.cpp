@@ -26,8 +26,10 @@ std::unique_ptr<CBatchHandler> makeTrackHandler(CBatchFactory* factory)
 } // namespace
 
 CSimulationRecorders::CSimulationRecorders(CSimulationThread& thread)
-    : m_thread(thread), m_simulation(&thread), m_cameraRecord(&thread, this), m_cameraPlayback(&thread, this)
+    : m_thread(thread), m_simulation(&thread), m_cameraRecord(&thread, this), m_cameraPlayback(&thread, this),
+      m_logSource(thread), m_missionLog(m_logSource)
 {
+    m_thread.setMissionLogManager(&m_missionLog);
     m_thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, &m_simulation);
     m_thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, &m_cameraRecord);
     m_thread.setRecorderFactory(CSimulationThread::REC_CAMERA_PLAYBACK, &m_cameraPlayback);
@@ -41,6 +43,7 @@ CSimulationRecorders::~CSimulationRecorders()
     m_thread.setRecorderFactory(CSimulationThread::REC_SIMULATION, nullptr);
     m_thread.setRecorderFactory(CSimulationThread::REC_CAMERA_RECORD, nullptr);
     m_thread.setRecorderFactory(CSimulationThread::REC_CAMERA_PLAYBACK, nullptr);
+    m_thread.setMissionLogManager(nullptr);
 }
 
 const SViewState& CSimulationRecorders::getViewState() const

@@ -1,13 +1,16 @@
 #pragma once
 // The track recorder factories of a simulation thread, installed in its
 // recorder slots for as long as this object lives: the simulation track's
-// (recording and playback), one that records camera tracks and one that
-// plays them. The camera tracker reads the thread's view state and asks its
+// (recording and playback, with its ACMI flight record), one that records
+// camera tracks and one that plays them; and the thread's mission log
+// manager. The camera tracker reads the thread's view state and asks its
 // camera manager whether the current view is first-person.
 //
 // installTrackRecording makes the playback classes creatable and has every
 // simulation thread made afterwards create its set.
+#include "recording/AcmiExport.h"
 #include "recording/CameraTracker.h"
+#include "recording/MissionLogManager.h"
 #include "recording/RecorderFactoryCameras.h"
 #include "recording/RecorderFactorySim.h"
 #include "simulation/SimulationNeighbours.h"
@@ -28,15 +31,18 @@ public:
     CRecorderFactorySim& getSimulationTrack() { return m_simulation; }
     CRecorderFactoryCameras& getCameraRecorder() { return m_cameraRecord; }
     CRecorderFactoryCameras& getCameraPlayer() { return m_cameraPlayback; }
+    CMissionLogManager& getMissionLog() { return m_missionLog; }
 
 private:
     const SViewState& getViewState() const override;
     bool isFirstPersonView() const override;
 
     CSimulationThread& m_thread;
-    CRecorderFactorySim m_simulation;
+    CRecorderFactorySimTac m_simulation;
     CRecorderFactoryCameras m_cameraRecord;
     CRecorderFactoryCameras m_cameraPlayback;
+    CSimulationLogSource m_logSource;
+    CMissionLogManager m_missionLog;
 };
 
 // The playback objects' classes (track body, mission, camera and batch

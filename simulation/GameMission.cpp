@@ -79,6 +79,7 @@ bool CGameMission::init(CFGREADER* reader, const SObjectAttr& attributes)
 bool CGameMission::uninit()
 {
     CGPrintf("CGameMission uninit()\n");
+
     if (m_pSound)
     {
         if (SoundEngine::ISoundManager* sounds = getOwner() ? getOwner()->getSoundManager() : nullptr)
@@ -106,6 +107,8 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
     if (m_pManager || !manager)
         return;
     m_pManager = manager;
+    if (IMissionLogManager* log = missionLog())
+        log->reset(manager->getMission() ? manager->getMission()->getMissionType() : 0);
     readDaytimeTable(kDaytimeFile);
     CSimulationThread* owner = thread();
     if (owner && !isNetReplica())
@@ -120,6 +123,21 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
     sendLocalPlayerRecord();
     readMissionDateTime();
     startMode(getOwner() ? getOwner()->getNetworkMode() : 0);
+}
+
+void CGameMission::endMissionLog()
+{
+    if (IMissionLogManager* log = m_pManager ? missionLog() : nullptr)
+    {
+        logMissionEvent(CMissionLogEvent(MISSION_LOG_END));
+        log->writeNextLogPart(1);
+    }
+}
+
+IMissionLogManager* CGameMission::missionLog() const
+{
+    CSimulationThread* owner = isNetReplica() ? nullptr : thread();
+    return owner ? owner->getMissionLogManager() : nullptr;
 }
 
 void CGameMission::postHeightMap()
@@ -236,6 +254,8 @@ void CGameMission::simulateMission(float dt)
         ++m_uTickCount;
         if (m_uTickCount == 1)
             sendTelemetryIdentity();
+        if (IMissionLogManager* log = m_uTickCount % MISSION_LOG_PART_TICKS == 0 ? missionLog() : nullptr)
+            log->writeNextLogPart(0);
         initAirfields();
         m_fLastStep = dt;
         updateViewAltitude();

@@ -65,6 +65,7 @@ class CBot;
 class CPhysicsBody;
 class CPlane;
 class CSharedGroup;
+class IMissionLogManager;
 class CSimulationThread;
 struct SGroupMembers;
 
@@ -105,6 +106,8 @@ public:
     float getDaylightFactor() const override { return m_fDaylight; }
     void dropQueuedMessages() override;
     void setPilotIndicators(float phase, float b, float c, float v) override;
+    // The mission closes: its end event and its last log part.
+    void endMissionLog();
     // The object leaves the world creation's maps, its shared group and the
     // group list.
     void onObjectRemoved(CGameObject* object) override;
@@ -398,6 +401,8 @@ protected:
     CSimulationThread* thread() const;
     // An event record into the thread's mission log.
     void logMissionEvent(const CMissionLogEvent& event);
+    // The thread's mission log where this copy is the authoritative one.
+    IMissionLogManager* missionLog() const;
     // Sends the state packet to the clients; false without a packet.
     virtual bool sendStatePacket();
 

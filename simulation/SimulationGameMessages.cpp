@@ -8,6 +8,7 @@
 #include "characters/BotBody.h"
 #include "objects/Controlled.h"
 #include "objects/TypeCodes.h"
+#include "platform/common/VarValues.h"
 #include "platform/core/Print.h"
 #include "platform/mission/Landscape.h"
 #include "platform/mission/Mission.h"
@@ -211,6 +212,24 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
         if (IRecorderFactory* track = m_pRecorders[REC_SIMULATION]; track && track->isOpen() && track->isRecording())
             track->closeTrack();
         m_bTrackRecordAllowed = false;
+        return;
+    case IN_MSG_LOG_PART:
+        // The reply to a log part: its text, with the players' paths, back
+        // to the game thread.
+        if (m_pMissionLog)
+        {
+            const char* text = reinterpret_cast<const char*>(data);
+            const std::string reply(text ? text : "", text ? strnlen(text, length) : 0);
+            const SUVarVal* part = SUVarValues(reply).find("logPartId");
+            const int32_t index = part ? part->getInt() : -1;
+            m_pMissionLog->setEntryText(index, reply);
+            const std::string entry = m_pMissionLog->getEntryText(index);
+            SStructMessage message;
+            message.kind = OUT_MSG_LOG_PART;
+            message.size = static_cast<int32_t>(entry.size() + 1);
+            message.data = const_cast<char*>(entry.c_str());
+            m_OutQueue.PostOutMessage(message);
+        }
         return;
     case IN_MSG_TOGGLE_PAUSE:
         if (running)

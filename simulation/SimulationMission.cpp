@@ -19,6 +19,7 @@
 #include "platform/physics/Kestrin.h"
 #include "platform/sound/Sound.h"
 #include "platform/win/DebugOutput.h"
+#include "simulation/GameMission.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -330,6 +331,8 @@ void CSimulationThread::closeMission()
     {
         if (m_pMissionManager)
             m_pMissionManager->getMSP()->stopProcess();
+        if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
+            mission->endMissionLog();
         removeAllObjects();
         m_pMission = nullptr; // it went with the objects
         for (IRecorderFactory* recorder : m_pRecorders)

@@ -127,6 +127,11 @@ public:
     virtual void setAllowSpectator(int32_t value) { (void)value; }
 };
 
+// The mission cuts its log into a part every this many ticks.
+constexpr uint32_t MISSION_LOG_PART_TICKS = 1500;
+// The mission-end event of the mission log.
+constexpr int32_t MISSION_LOG_END = 7;
+
 // The mission log manager: texts it keeps per id.
 class IMissionLogManager
 {
@@ -143,6 +148,25 @@ public:
     {
         (void)record;
         (void)size;
+    }
+    // A mission of that type starts: the logs begin anew.
+    virtual void reset(int32_t missionType) { (void)missionType; }
+    // Writes the events since the last part under the name (kind 1: the
+    // mission's last part).
+    virtual void writeLogPart(int32_t partIndex, const std::string& name, int32_t kind)
+    {
+        (void)partIndex;
+        (void)name;
+        (void)kind;
+    }
+    // The mission's next part: "missionReport(<local date_time of its first
+    // part>)[<index from 0>]"; kind 1 for the part at the mission's end.
+    virtual void writeNextLogPart(int32_t kind) { (void)kind; }
+    // The reply text of a part (-1: of every part).
+    virtual void setEntryText(int32_t partIndex, const std::string& text)
+    {
+        (void)partIndex;
+        (void)text;
     }
 };
 

@@ -128,6 +128,8 @@ static_assert(sizeof(SMissionStartRecord) == 536, "the mission start record is 5
 // The 104-byte simulation settings the game thread hands over in a hold.
 struct SSimulationSettings
 {
+    // The switch that lets a recording write its ACMI flight record.
+    static constexpr int kTacviewRecord = 30;
     uint8_t switches[32];
     uint8_t carried[64];
     int32_t values[2];
@@ -778,6 +780,7 @@ public:
     void setCameraManager(ICameraManager* cameras) { m_pCameraManager = cameras; }
     ICameraManager* getCameraManager() const { return m_pCameraManager; }
     void setMissionLogManager(IMissionLogManager* log) { m_pMissionLog = log; }
+    IMissionLogManager* getMissionLogManager() const { return m_pMissionLog; }
     // An event record into the mission log; dropped without one.
     void logMissionEvent(const uint8_t* record, size_t size)
     {

@@ -808,6 +808,29 @@ void DBLandscape::setMapLimits(double minX, double minZ, double maxX, double max
     m_Map.setLimits({true, minX, minZ, maxX, maxZ});
 }
 
+void DBLandscape::getMapCorners(double corners[4][2]) const
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        corners[i][0] = m_aCorners[i][0];
+        corners[i][1] = m_aCorners[i][1];
+    }
+}
+
+bool DBLandscape::setMapGeography(const double corners[4][2], double sizeX, double sizeY)
+{
+    if (!(sizeX > 0.0) || !(sizeY > 0.0))
+        return false;
+    for (int i = 0; i < 4; ++i)
+    {
+        m_aCorners[i][0] = corners[i][0];
+        m_aCorners[i][1] = corners[i][1];
+    }
+    m_fMapSizeX = sizeX;
+    m_fMapSizeY = sizeY;
+    return true;
+}
+
 bool DBLandscape::loadMap(const char* path, std::string& error)
 {
     if (!m_Map.load(path, error))

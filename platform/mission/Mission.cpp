@@ -27,6 +27,12 @@ bool Mission::setCountryCoalition(int16_t country, int16_t coalition)
     return true;
 }
 
+const char* Mission::getCoalitionName(int16_t coalition)
+{
+    static const char* const kNames[] = {"Neutral", "Allies", "Axis", "Coalition 3", "Coalition 4"};
+    return coalition >= 0 && coalition <= MAX_COALITION ? kNames[coalition] : "";
+}
+
 CDBHCloudVol::CDBHCloudVol(float intensity) : m_fIntensity(clampUnit(intensity)) {}
 
 float CDBHCloudVol::getCloudIntensity(const double[3]) const { return m_fIntensity; }

@@ -55,6 +55,9 @@ public:
     // Names the country with its coalition; false (nothing stored) for a
     // coalition outside 0..4.
     bool setCountryCoalition(int16_t country, int16_t coalition);
+    // The name of a coalition (0 "Neutral", 1 "Allies", 2 "Axis", 3
+    // "Coalition 3", 4 "Coalition 4"); "" outside 0..4.
+    static const char* getCoalitionName(int16_t coalition);
 
     // "wi", "sp", "su" or "au"; "su" until the mission sets one.
     const std::string& getSeasonPrefix() const { return m_sSeasonPrefix; }
@@ -164,6 +167,16 @@ public:
     // outputs untouched, for a map without them (a flat map has none).
     bool getMapLimits(double& minX, double& minZ, double& maxX, double& maxZ) const;
     void setMapLimits(double minX, double minZ, double maxX, double maxZ);
+    // The map's geography: the (latitude, longitude) in degrees of its four
+    // corners, c3 at the world origin, c0 at (x = size Y, z = 0), c1 at
+    // (size Y, size X), c2 at (0, size X); and its metric sizes along z
+    // (size X) and x (size Y). A map that sets none is 100 km square from
+    // (0, 0), x to the north and z to the east.
+    void getMapCorners(double corners[4][2]) const;
+    double getMapSizeXMetric() const { return m_fMapSizeX; }
+    double getMapSizeYMetric() const { return m_fMapSizeY; }
+    // False (geography unchanged) for a size that is not above 0.
+    bool setMapGeography(const double corners[4][2], double sizeX, double sizeY);
     // Loads the map's landscape file; false (map unchanged) with error set.
     bool loadMap(const char* path, std::string& error);
     CDBSurface* getDBSurface() { return &m_Surface; }
@@ -173,6 +186,9 @@ private:
     CLandscapeMap m_Map;
     CDBSurface m_Surface{&m_Map};
     CDBForest m_Forest{&m_Map};
+    double m_aCorners[4][2] = {{0.9, 0.0}, {0.9, 0.9}, {0.0, 0.9}, {0.0, 0.0}};
+    double m_fMapSizeX = 100000.0;
+    double m_fMapSizeY = 100000.0;
 };
 
 class MissionObject;

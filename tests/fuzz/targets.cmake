@@ -105,3 +105,4 @@ target_sources(fuzz_airfield_info PRIVATE ${GAME_ROOT}/world/AirfieldInfo.cpp)
 target_include_directories(fuzz_airfield_info PRIVATE ${GAME_ROOT})
 # The explosion object's start packet on a network copy.
 fuzz_target(fuzz_explosion_start ballistics)
+fuzz_target(fuzz_mission_logs recording)
