@@ -36,7 +36,6 @@ constexpr uint32_t kPostPeriod = 50;
 constexpr int32_t kShutdownSteps = 500;
 constexpr uint32_t kDelivery = 500;
 // Mission log events of the player table and the mission's end.
-constexpr int32_t MISSION_LOG_END = 7;
 constexpr int32_t MISSION_LOG_PLAYER_JOINED = 20;
 constexpr int32_t MISSION_LOG_PLAYER_LEFT = 21;
 constexpr size_t kLogIdField = 128;
