@@ -75,6 +75,20 @@ void CSimulationThread::intersectBodyWithSegment(const double from[3], const dou
     }
 }
 
+CPhysicsBody* CSimulationThread::findFirstObjectOfType(int32_t type)
+{
+    for (CPhysicsBody* body : getObjectList())
+        if (body && body->getType() == type && !body->isMarkedForRemoval())
+            return body;
+    return nullptr;
+}
+
+CPhysicsBody* CSimulationThread::findBodyOnSegment(const double from[3], const double to[3], double* hitPoint,
+                                                   uint32_t mask, int32_t excludedId)
+{
+    return findObjectOnSegment(from, to, hitPoint, nullptr, mask, excludedId);
+}
+
 CPhysicsBody* CSimulationThread::findObjectOnSegment(const double from[3], const double to[3], double* hitPoint,
                                                      float* hitNormal, uint32_t mask, int32_t excludedId)
 {

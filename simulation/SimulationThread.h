@@ -890,6 +890,11 @@ public:
     // A body was attached or detached outside the parent-change pass: the
     // root bodies are refiled before the next collision pass.
     void onHierarchyChanged() override { m_bRootsChanged = true; }
+    // The first body of the object list of that type not marked for removal.
+    CPhysicsBody* findFirstObjectOfType(int32_t type) override;
+    // findObjectOnSegment without the normal.
+    CPhysicsBody* findBodyOnSegment(const double from[3], const double to[3], double* hitPoint, uint32_t mask,
+                                    int32_t excludedId) override;
     inputinterface::InputBuffer* getInputBuffer() override { return &m_PlayerInput; }
     MissionManagerSpace::MissionManager* getMissionManager() override { return m_pMissionManager; }
     float getDaylightFactor() const override { return m_pMission ? m_pMission->getDaylightFactor() : 1.0f; }

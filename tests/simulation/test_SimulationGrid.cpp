@@ -262,6 +262,16 @@ TEST_F(SimulationGridTest, ASegmentHitsTheNearestBodyWithinItsSearchedSpan)
     EXPECT_EQ(thread.findObjectOnSegment(near, to, nullptr, nullptr, 12, -1), array) << "mask 12: arrays only";
     EXPECT_EQ(thread.findObjectOnSegment(near, to, nullptr, nullptr, 12, array->getGID()), array);
     EXPECT_EQ(thread.findObjectOnSegment(near, to, nullptr, nullptr, 16, -1), beyond) << "no array bit";
+    // The objects' form of the same test.
+    ISimulationHost& host = thread;
+    EXPECT_EQ(host.findBodyOnSegment(near, to, point, 16, -1), beyond);
+    EXPECT_NEAR(point[0], centre(14), kCell / 2);
+
+    // The first body of a type, one marked for removal aside.
+    EXPECT_EQ(host.findFirstObjectOfType(GOT_STATICARRAY), array);
+    EXPECT_EQ(host.findFirstObjectOfType(GOT_PLANE), nullptr);
+    array->markForRemoval(true);
+    EXPECT_EQ(host.findFirstObjectOfType(GOT_STATICARRAY), nullptr);
 }
 } // namespace
 
