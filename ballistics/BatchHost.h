@@ -48,5 +48,15 @@ public:
         (void)position;
         out.clear();
     }
+    // The bail-out order of a crew place (the crew's rule of who leaves a
+    // vehicle first): 0 when the body may be left now; -1 while the
+    // vehicle's own crew is aboard, and where the host keeps no crews. With
+    // all, every crew place still manned counts.
+    virtual int32_t getEjectOrder(CPhysicsBody* body, bool all)
+    {
+        (void)body;
+        (void)all;
+        return -1;
+    }
 };
 } // namespace SimulationSystem
