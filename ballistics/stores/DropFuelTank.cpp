@@ -10,6 +10,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/win/Rand.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Explosion.h"
 #include "platform/physics/Kestrin.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace SimulationSystem
 {
@@ -207,9 +207,9 @@ void CDropFuelTank::applyLeakDrag(float dt)
         {
             // Three draws are spent before the direction's own three.
             for (int i = 0; i < 3; ++i)
-                (void)std::rand();
+                (void)win::rand();
             for (float& component : m_TumbleDirection)
-                component = static_cast<float>(std::rand()) / 32767.0f - 0.5f;
+                component = static_cast<float>(win::rand()) / 32767.0f - 0.5f;
             m_fTumbleTimer = 0.0f;
         }
         m_fTumbleTimer += dt;

@@ -10,12 +10,12 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/win/Rand.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace SimulationSystem
@@ -46,7 +46,7 @@ constexpr uint16_t kImmersionFlags = 1;
 
 std::string limited(const char* text) { return std::string(text ? text : "").substr(0, kNameLimit); }
 
-float uniform(float range) { return static_cast<float>(std::rand()) / 32767.0f * range; }
+float uniform(float range) { return static_cast<float>(win::rand()) / 32767.0f * range; }
 
 // The run's spin damping: x 0.7 above |w|^2 0.3, 0.9 above 0.12, 0.99 above 0.06.
 float runSpinDamping(float spinSquared)
@@ -94,7 +94,7 @@ bool CTorpedo::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_iBackTrailArg = reader->GetVarInt("BackTrailArg", m_iBackTrailArg);
     m_iPropArg = reader->GetVarInt("PropRotationArg", m_iPropArg);
     m_fPropRPM = reader->GetVarFloat("PropRotationRPM", m_fPropRPM);
-    m_fPrioritySpeed = reader->GetVarFloat("PrioritySpeed", 20.0f) + std::rand() * 9.155553e-6f - 0.15f;
+    m_fPrioritySpeed = reader->GetVarFloat("PrioritySpeed", 20.0f) + win::rand() * 9.155553e-6f - 0.15f;
     m_fEngineThrust = reader->GetVarFloat("EngineThrust", m_fEngineThrust);
     m_fLifeTime = reader->GetVarFloat("LiveTime", m_fLifeTime);
     m_fCruiseDepth = reader->GetVarFloat("CruiseDepth", m_fCruiseDepth);
