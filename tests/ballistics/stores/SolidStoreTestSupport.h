@@ -219,11 +219,11 @@ struct SSolidFixture : SStoreFixtureOf<CStoreTestHost>
         for (auto* body : bodies)
             tick(body);
     }
-    // A flat map: land or water at height 0, water this deep.
-    void flatMap(bool water, float depth = 50.0f)
+    // A flat map: land or water at a height, water this deep.
+    void flatMap(bool water, float depth = 50.0f, float height = 0.0f)
     {
         MissionManagerSpace::DBLandscape* landscape = host.manager.getDBLandscape();
-        landscape->setFlatMap(0.0f, water);
+        landscape->setFlatMap(height, water);
         landscape->setWaterDepth(depth);
     }
     // Releases a store from the aircraft as a carrier does.
