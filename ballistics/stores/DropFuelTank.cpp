@@ -81,8 +81,8 @@ bool CDropFuelTank::init(CFGREADER* reader, const SObjectAttr& attributes)
     loadWindConfig(reader);
     if (!reader)
         return result;
-    m_iLifeDelay = static_cast<int32_t>(reader->GetVarFloat("LifeTimeDelay", 600.0f) * 50.0f);
-    m_iLandedDelay = static_cast<int32_t>(reader->GetVarFloat("LandedDelay", 60.0f) * 50.0f);
+    m_iLifeDelay = storeTicks(reader->GetVarFloat("LifeTimeDelay", 600.0f));
+    m_iLandedDelay = storeTicks(reader->GetVarFloat("LandedDelay", 60.0f));
     m_iLeakArg = reader->GetVarInt("LeakArg", m_iLeakArg);
     m_iFireArg = reader->GetVarInt("FireArg", m_iFireArg);
     m_fMaxVelocity = reader->GetVarFloat("MaxVelocity", m_fMaxVelocity);

@@ -23,8 +23,6 @@ constexpr uint16_t kHideArgFlags = 128;
 constexpr uint16_t kAttachLocksFlags = 0x201;
 constexpr float kLandedSpeed = 1.0f; // m/s
 
-int32_t secondsToTicks(float seconds) { return static_cast<int32_t>(seconds * 50.0f); }
-
 // The canopy spin damping: x 0.97 above |w|^2 1, 0.98 above 0.2, 0.99 above 0.06.
 float canopySpinDamping(float spinSquared)
 {
@@ -53,11 +51,11 @@ bool CParachutedContainer::init(CFGREADER* reader, const SObjectAttr& attributes
     loadWindConfig(reader);
     if (!reader)
         return result;
-    m_iParachuteDelay = secondsToTicks(reader->GetVarFloat("ParachuteDelay", 3.0f));
+    m_iParachuteDelay = storeTicks(reader->GetVarFloat("ParachuteDelay", 3.0f));
     loadHookConfig(reader);
     m_iParachuteHideArg = reader->GetVarInt("ParachuteHideArg", kDefaultParachuteHideArg);
-    m_iLifeDelay = secondsToTicks(reader->GetVarFloat("LifeTimeDelay", 600.0f));
-    m_iLandedDelay = secondsToTicks(reader->GetVarFloat("LandedDelay", 60.0f));
+    m_iLifeDelay = storeTicks(reader->GetVarFloat("LifeTimeDelay", 600.0f));
+    m_iLandedDelay = storeTicks(reader->GetVarFloat("LandedDelay", 60.0f));
     m_fMinParachuteSpeed = reader->GetVarFloat("MinParachuteSpeed", m_fMinParachuteSpeed);
     m_fMinDropSpeed = reader->GetVarFloat("minDropSpeed", m_fMinDropSpeed);
     m_fMinDropAltitude = reader->GetVarFloat("minDropAltitude", m_fMinDropAltitude);
@@ -219,17 +217,22 @@ bool CParachutedContainer::isReleaseAllowed() const
     return speed > m_fMinDropSpeed && carrier->getTrueAltitude() > m_fMinDropAltitude;
 }
 
+bool aimDescent(const double target[3], const Kestrin::CEarth_Terrain* terrain, float* outTime, float value)
+{
+    if (!terrain || !target)
+        return true;
+    const double ground = terrain->getGeneralSurfaceHeight(target[0], target[2]);
+    if (ground >= target[1] && value < 0.0f)
+        return false;
+    if (outTime)
+        *outTime = static_cast<float>((target[1] - ground) * kContainerDescentTime);
+    return true;
+}
+
 bool CParachutedContainer::aimAt(float[3], const double[3], const double to[3], const Kestrin::CEarth_Terrain* terrain,
                                  float* outTime, float value)
 {
-    if (!terrain)
-        return true;
-    const double ground = terrain->getGeneralSurfaceHeight(to[0], to[2]);
-    if (ground >= to[1] && value < 0.0f)
-        return false;
-    if (outTime)
-        *outTime = static_cast<float>((to[1] - ground) * kContainerDescentTime);
-    return true;
+    return aimDescent(to, terrain, outTime, value);
 }
 
 void CParachutedContainer::collectArgValues(TAnimationVals& list)

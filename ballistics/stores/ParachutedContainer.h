@@ -23,6 +23,10 @@ constexpr double kCanopyDragFactor = 2.261946953292435;
 
 // The aircraft a store hangs on, or null when its parent is none or no aircraft.
 IStoreCarrier* carrierOf(const CPhysicsBody& store);
+// How a dropped load is aimed: the time of a descent at 5 m/s from the
+// target's height to the terrain under it; false when the terrain is at or
+// above the target and value is negative. Without a terrain: true.
+bool aimDescent(const double target[3], const Kestrin::CEarth_Terrain* terrain, float* outTime, float value);
 
 class CParachutedContainer : public CSolidAttachedObject, public CParachuteHook
 {

@@ -6,6 +6,7 @@
 #include "ballistics/StoreCarrier.h"
 #include "ballistics/VectorMath.h"
 #include "ballistics/stores/ParachutedContainer.h"
+#include "ballistics/stores/SolidAttachedObject.h"
 
 #include "characters/BotCharacter.h"
 
@@ -46,7 +47,7 @@ bool CParatroopersCreator::init(CFGREADER* reader, const SObjectAttr& attributes
     m_fMinDropSpeed = reader->GetVarFloat("minDropSpeed", m_fMinDropSpeed);
     m_fMinDropAltitude = reader->GetVarFloat("minDropAltitude", m_fMinDropAltitude);
     m_iQuantityArg = reader->GetVarInt("QuantityArg", m_iQuantityArg);
-    m_iJumpPeriod = m_iJumpTimer = static_cast<int32_t>(reader->GetVarFloat("JumpDelay", 2.0f) * 50.0f);
+    m_iJumpPeriod = m_iJumpTimer = storeTicks(reader->GetVarFloat("JumpDelay", 2.0f));
     reader->GetVarFloatVector(m_ExitPoint, 3, "EscapePos");
     m_sParatrooper = std::string(reader->GetVarString("Paratrooper", kDefaultParatrooper)).substr(0, kConfigLimit);
     m_fSafeAcceleration = reader->GetVarFloat("Acceleration_safe", m_fSafeAcceleration);
@@ -77,6 +78,12 @@ bool CParatroopersCreator::isUnloading() const
         if (child->getGID() == m_iEjectionPlace)
             return true;
     return false;
+}
+
+bool CParatroopersCreator::aimAt(float[3], const double[3], const double to[3], const Kestrin::CEarth_Terrain* terrain,
+                                 float* outTime, float value)
+{
+    return aimDescent(to, terrain, outTime, value);
 }
 
 CPhysicsBody* CParatroopersCreator::ejectionPlace()
@@ -148,7 +155,9 @@ void CParatroopersCreator::update(float dt)
         if (auto* host = dynamic_cast<IBatchHost*>(getOwner()); host && host->getEjectOrder(this, true) == 0)
             m_bJumping = true;
     injureByAcceleration(dt);
-    int32_t alive = static_cast<int32_t>(getHealth() * (static_cast<float>(m_iTotal) + 0.5f));
+    // In double: a whole load of any size stays within range.
+    int32_t alive = static_cast<int32_t>(std::clamp(static_cast<double>(getHealth()), 0.0, 1.0) *
+                                         (static_cast<double>(m_iTotal) + 0.5));
     alive = alive <= m_iTotal ? std::max(alive, 0) : m_iTotal;
     m_iRemaining = m_iJumped < alive ? alive - m_iJumped : 0;
     if (m_bJumping && m_iRemaining > 0)
@@ -169,7 +178,7 @@ void CParatroopersCreator::update(float dt)
 
 float CParatroopersCreator::getQuantityValue() const
 {
-    return (static_cast<float>(m_iTotal - m_iRemaining) + 0.5f) / static_cast<float>(m_iTotal + 1);
+    return static_cast<float>((static_cast<double>(m_iTotal) - m_iRemaining + 0.5) / (static_cast<double>(m_iTotal) + 1.0));
 }
 
 void CParatroopersCreator::collectArgValues(TAnimationVals& list)

@@ -48,6 +48,9 @@ public:
     // high enough starts the jumping instead; false in every case.
     bool detachFromCarrier() override;
     bool isUnloading() const override;
+    // Aimed as a container is: the descent time to the terrain at 5 m/s.
+    bool aimAt(float outDirection[3], const double from[3], const double to[3], const Kestrin::CEarth_Terrain* terrain,
+               float* outTime, float value) override;
     CDamage* getDamage() override { return this; }
 
     int32_t getTotal() const { return m_iTotal; }

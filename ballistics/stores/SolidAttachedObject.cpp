@@ -6,6 +6,7 @@
 
 #include "platform/common/CfgReader.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SimulationSystem
@@ -23,6 +24,12 @@ float SMachDrag::coefficient(float mach) const
     if (mach < mkr)
         return cx0;
     return cxMax + (cx0 - cxMax) * (1.0f - mach) / (1.0f - mkr);
+}
+
+int32_t storeTicks(float seconds)
+{
+    const float ticks = seconds * 50.0f;
+    return std::isfinite(ticks) && ticks > 0.0f ? static_cast<int32_t>(std::min(ticks, 1e9f)) : 0;
 }
 
 float solidSpinDamping(float spinSquared)

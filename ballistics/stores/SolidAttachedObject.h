@@ -31,6 +31,11 @@ struct SMachDrag
     float coefficient(float mach) const;
 };
 
+// Seconds read from a configuration as ticks of 0.02 s (truncated); a
+// value that is no number or not above 0 gives 0, and a delay never
+// exceeds 1e9 ticks, so that tick counts plus delays stay in range.
+int32_t storeTicks(float seconds);
+
 // The spin damping of a free store: x 0.98 above |w|^2 1, 0.99 above 0.2,
 // 0.999 above 0.02, none below.
 float solidSpinDamping(float spinSquared);

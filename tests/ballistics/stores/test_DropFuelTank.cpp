@@ -41,6 +41,19 @@ public:
     float fire = 0.5f;
 };
 
+// The tank hangs for the aircraft's fuel-system tank "TankL", item 2.
+void bindToFuelTank(SSolidFixture& f, CDropFuelTank* tank)
+{
+    tank->setCarrierBinding(2, "TankL", 5, 6);
+    Kestrin::CTankSpecification spec;
+    Kestrin::SPipelineSystemElement element;
+    element.m_iKind = Kestrin::PIPELINE_TANK;
+    element.m_iNumber = 3;
+    element.m_Name = Kestrin::CName("TankL");
+    element.m_pSpecification = &spec;
+    ASSERT_EQ(f.aircraft.fuel.createElement(element), 0);
+}
+
 // A tank dropped from the aircraft at a point with a velocity.
 CDropFuelTank* droppedTank(SSolidFixture& f, const double at[3], const float velocity[3], float leak = 0.0f,
                            float fire = 0.0f, const char* path = kDropTank)
@@ -301,14 +314,7 @@ TEST(DropFuelTank, HitsOnTheAircraftPushItAndGoToItsFuelSystem)
     auto* tank = f.make<CDropFuelTank>(kDropTank);
     ASSERT_NE(tank, nullptr);
     ASSERT_TRUE(f.aircraft.hang(tank));
-    tank->setCarrierBinding(2, "TankL", 5, 6);
-    Kestrin::CTankSpecification spec;
-    Kestrin::SPipelineSystemElement element;
-    element.m_iKind = Kestrin::PIPELINE_TANK;
-    element.m_iNumber = 3;
-    element.m_Name = Kestrin::CName("TankL");
-    element.m_pSpecification = &spec;
-    ASSERT_EQ(f.aircraft.fuel.createElement(element), 0);
+    bindToFuelTank(f, tank);
 
     SHitRecord hit;
     SShot shot;
@@ -354,14 +360,7 @@ TEST(DropFuelTank, ABlastNearTheAircraftCountsAndGoesToItsFuelSystem)
     auto* tank = f.make<CDropFuelTank>(kDropTank);
     ASSERT_NE(tank, nullptr);
     ASSERT_TRUE(f.aircraft.hang(tank));
-    tank->setCarrierBinding(2, "TankL", 5, 6);
-    Kestrin::CTankSpecification spec;
-    Kestrin::SPipelineSystemElement element;
-    element.m_iKind = Kestrin::PIPELINE_TANK;
-    element.m_iNumber = 3;
-    element.m_Name = Kestrin::CName("TankL");
-    element.m_pSpecification = &spec;
-    ASSERT_EQ(f.aircraft.fuel.createElement(element), 0);
+    bindToFuelTank(f, tank);
     ASSERT_NE(f.host.createBatchItem("LuaScripts/WorldObjects/Explosions/Flak.txt", 0), nullptr);
     const auto* flak = dynamic_cast<const CBatchExplosion*>(
         f.factory.getHandlerByName("LuaScripts/WorldObjects/Explosions/Flak.txt"));

@@ -5,6 +5,8 @@
 
 #include "ballistics/stores/ParatroopersCreator.h"
 
+#include "platform/physics/Terrain.h"
+
 #include <cmath>
 
 using namespace SimulationSystem;
@@ -189,6 +191,20 @@ TEST(ParatroopersCreator, TheQuantityArgumentShowsHowFarTheLoadHasEmptied)
     EXPECT_FLOAT_EQ(findArg(empty, 100)->m_fValue, 10.5f / 11.0f);
     f.load->fillChildRenderState(record);
     EXPECT_FLOAT_EQ(record.m_State.m_fMass, 0.0f);
+}
+
+TEST(ParatroopersCreator, TheDropIsAimedAsAContainersIs)
+{
+    SLoadFixture f;
+    Kestrin::CEarth_Terrain terrain;
+    terrain.init();
+    terrain.setFlat(10.0f, false);
+    float direction[3] = {}, time = 0;
+    const double from[3] = {0, 600, 0}, to[3] = {500, 110, 0};
+    EXPECT_TRUE(f.load->aimAt(direction, from, to, &terrain, &time, 0.0f));
+    EXPECT_FLOAT_EQ(time, 20.0f);
+    const double under[3] = {500, 5, 0};
+    EXPECT_FALSE(f.load->aimAt(direction, from, under, &terrain, &time, -1.0f));
 }
 
 TEST(ParatroopersCreator, AReplicaCountsWhatCommand20018Carries)
