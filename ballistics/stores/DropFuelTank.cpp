@@ -321,8 +321,10 @@ void CDropFuelTank::updateReplicaImage(float timeStep)
         int32_t amount = -1;
         if (getCommand(CMD_TANK_FUEL_AMOUNT, &amount) && amount >= 0)
         {
+            // What a peer sent is a share of a full tank: held to 0..1.
             const int i = getCommandTable().findIndex(CMD_TANK_FUEL_AMOUNT);
-            m_fFuelAmount = i < 0 ? 0.0f : getCommandTable().value(i).m_fValue;
+            const float amount = i < 0 ? 0.0f : getCommandTable().value(i).m_fValue;
+            m_fFuelAmount = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
             m_bAmountReceived = true;
         }
     }

@@ -211,7 +211,10 @@ void CParatroopersCreator::fillChildRenderState(SBodyRenderRecord& record)
 void CParatroopersCreator::updateReplicaImage(float timeStep)
 {
     CPhysicsBody::updateReplicaImage(timeStep);
+    // What a peer sent is a count of this load: held to 0..total.
     int32_t remaining = 0;
-    m_iRemaining = getCommandValue(CMD_PARATROOPERS_REMAINING, &remaining) ? remaining : 0;
+    if (!getCommandValue(CMD_PARATROOPERS_REMAINING, &remaining))
+        remaining = 0;
+    m_iRemaining = std::clamp(remaining, 0, m_iTotal);
 }
 } // namespace SimulationSystem

@@ -291,6 +291,12 @@ TEST(DropFuelTank, TheEffectsWordPacksLeakAndFireAndAReplicaReadsIt)
     EXPECT_FLOAT_EQ(copy->getFuelAmount(), 0.75f);
     EXPECT_FLOAT_EQ(copy->getLeak(), 0.5f);
     EXPECT_FALSE(copy->isOnFire());
+    // A share beyond a full tank from a peer is held to a full tank.
+    auto* odd = f.make<CDropFuelTank>(kDropTank, 1);
+    ASSERT_NE(odd, nullptr);
+    odd->setCommand(CMD_TANK_FUEL_AMOUNT, 7.0f, 0);
+    odd->updateReplicaImage(0.02f);
+    EXPECT_FLOAT_EQ(odd->getFuelAmount(), 1.0f);
 }
 
 TEST(DropFuelTank, TheEffectValueGrowsWithSpeedAboveTheSwitchSpeed)

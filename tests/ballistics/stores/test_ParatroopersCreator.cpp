@@ -216,6 +216,12 @@ TEST(ParatroopersCreator, AReplicaCountsWhatCommand20018Carries)
     copy->updateReplicaImage(0.02f);
     EXPECT_EQ(copy->getRemaining(), 7);
     EXPECT_EQ(copy->getItemCount(), 7);
+    copy->setCommandValue(CMD_PARATROOPERS_REMAINING, 64u, 2); // more than the load holds
+    copy->updateReplicaImage(0.02f);
+    EXPECT_EQ(copy->getRemaining(), 10);
+    copy->setCommandValue(CMD_PARATROOPERS_REMAINING, 0xFFFFFFFFu, 2);
+    copy->updateReplicaImage(0.02f);
+    EXPECT_EQ(copy->getRemaining(), 0);
     auto* none = f.make<CParatroopersCreator>(kParatroopers, 1);
     ASSERT_NE(none, nullptr);
     none->updateReplicaImage(0.02f);
