@@ -94,7 +94,7 @@ public:
     int32_t getEjectOrder(SimulationSystem::CPhysicsBody* body, bool all) override
     {
         ejectOrderAsked.push_back({body, all});
-        return ejectOrder;
+        return useCrewRule ? CBatchTestHost::getEjectOrder(body, all) : ejectOrder;
     }
     CFGREADER* getCachedConfig(const char* path) override { return path ? getBatchConfig(path) : nullptr; }
     // The objects made from a configuration, in order.
@@ -120,6 +120,7 @@ public:
     int32_t nextGid = 500;
     int32_t removed = 0;
     int32_t ejectOrder = -1;
+    bool useCrewRule = false; // answer by the crew's own rule instead of ejectOrder
     std::vector<std::pair<SimulationSystem::CPhysicsBody*, bool>> ejectOrderAsked;
 };
 

@@ -5,6 +5,9 @@
 
 #include "ballistics/stores/ParatroopersCreator.h"
 
+#include "objects/Bot.h"
+#include "objects/Controlled.h"
+
 #include "platform/physics/Terrain.h"
 
 #include <cmath>
@@ -97,6 +100,47 @@ TEST(ParatroopersCreator, TheLoadLeavesOnceTheCrewHasGone)
     EXPECT_EQ(f.host.ejectOrderAsked[0].first, f.load);
     EXPECT_TRUE(f.host.ejectOrderAsked[0].second);
     EXPECT_TRUE(f.load->isJumping());
+}
+
+TEST(ParatroopersCreator, OnATransportTheLoadGoesOnceItsPilotAndGunnersHaveGone)
+{
+    SSolidFixture f;
+    f.host.useCrewRule = true;
+    const char text[] = "object_name = Transport\nattach 0 { }\nattach 1 { }\nattach 2 { }\n";
+    CFGREADER config;
+    config.ParseText(text, std::strlen(text), "Transport.txt");
+    CControlled transport(90 << 10, 0, &f.host, GOT_PLANE), turret(91 << 10, 0, &f.host, GOT_VEHICLE_TURRET);
+    ASSERT_TRUE(transport.init(&config, SObjectAttr{}));
+    ASSERT_TRUE(turret.init(&config, SObjectAttr{}));
+    CBot pilot(92 << 10, 0, &f.host, GOT_BOT), gunner(93 << 10, 0, &f.host, GOT_BOT);
+    pilot.setInfoFlags(BOT_INFO_ALIVE);
+    gunner.setInfoFlags(BOT_INFO_ALIVE);
+    ASSERT_TRUE(transport.attachChild(&pilot, 0));
+    ASSERT_TRUE(turret.attachChild(&gunner, 0));
+    ASSERT_TRUE(transport.attachChild(&turret, 2));
+    auto* load = f.make<CParatroopersCreator>(kParatroopers);
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(transport.attachChild(load, 1));
+
+    const struct
+    {
+        const char* who; // who leaves before the next check
+        CBot* bot;
+        bool jumping;
+    } steps[] = {{"nobody", nullptr, false}, {"the pilot", &pilot, false}, {"the gunner", &gunner, true}};
+    for (const auto& step : steps)
+    {
+        if (step.bot)
+            step.bot->setInfoFlags(0);
+        f.tick(load, 64);
+        EXPECT_EQ(load->isJumping(), step.jumping) << step.who << " has gone";
+    }
+    transport.detachChild(load);
+    transport.detachChild(&turret);
+    turret.detachChild(&gunner);
+    transport.detachChild(&pilot);
+    turret.uninit();
+    transport.uninit();
 }
 
 TEST(ParatroopersCreator, AtSixtyPerCentHealthSixOfTenJumpOneAJumpPeriodApart)
