@@ -3,6 +3,7 @@
 // the burst by the body's material, inert and stopped projectiles, parts
 // that take every projectile) and the friendly-fire notice.
 #include "simulation/SimulationThread.h"
+#include "simulation/GameMissionWire.h"
 
 #include "GridDoubles.h"
 #include "SimulationTestSupport.h"

@@ -55,6 +55,20 @@ TEST(SolidAttachedObject, SpinIsDampedByItsSize)
         EXPECT_FLOAT_EQ(solidSpinDamping(c.spin * c.spin), c.factor) << c.spin;
 }
 
+// Configured seconds become whole ticks; what is no delay gives none, and no
+// delay is so long that a tick count plus it leaves the range.
+TEST(SolidAttachedObject, ConfiguredSecondsBecomeTicksWithinRange)
+{
+    const struct
+    {
+        float seconds;
+        int32_t ticks;
+    } cases[] = {{3.0f, 150},   {600.0f, 30000}, {0.015f, 0}, {0.0f, 0},
+                 {-2.0f, 0},    {std::nanf(""), 0}, {1e12f, 1000000000}, {INFINITY, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(storeTicks(c.seconds), c.ticks) << c.seconds << " s";
+}
+
 TEST(SolidAttachedObject, TheDragActsAgainstTheAirSpeedAtTheCentreOfPressure)
 {
     SSolidFixture f;
