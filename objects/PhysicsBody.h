@@ -353,6 +353,9 @@ public:
     bool hasPlayerFocus() const { return m_bPlayerFocus; }
     bool isFrozen() const { return m_bFrozen; }
     int32_t getIgnoreCollisionId() const { return m_iIgnoreCollisionId; }
+    // The carrier that released the body writes its own object id here (-1: none).
+    int32_t getLauncherId() const { return m_iLauncherId; }
+    void setLauncherId(int32_t id) { m_iLauncherId = id; }
     void setIgnoreCollisionId(int32_t id) { m_iIgnoreCollisionId = id; }
     Collision::CConvexSet* getCollisionImage() const { return m_pCollisionImage; }
     Collision::CConvexSet* getHitImage() const { return m_pHitImage; }
@@ -418,6 +421,7 @@ private:
     bool m_bStatic = false;
     bool m_bFixed = false;
     int32_t m_iPartnerId = -1;
+    int32_t m_iLauncherId = -1;
     bool m_bFrozen = false;
     bool m_bPlayerFocus = false;
     bool m_bInitialised = false;
