@@ -143,7 +143,8 @@ void CTurretsMachineGun::updateFireCycle(float dt)
         m_fLastCommand = v;
         m_fCycleElapsed = 0;
     }
-    if (!m_bCycleActive)
+    // A gun without a firing period never cycles.
+    if (!m_bCycleActive || !(m_fFiringPeriod > 0))
         return;
     bool fire = false;
     if (m_fCycleElapsed >= m_fFiringPeriod + 0.0001f)
