@@ -35,6 +35,12 @@ namespace SimulationSystem
 namespace
 {
 constexpr float kRandUnit = 3.051851e-6f; // 0.1 / 32767
+
+// A draw of 0 to 32767, the range the fire command's bands are made for.
+int32_t draw15()
+{
+    return std::rand() & 0x7FFF;
+}
 constexpr int32_t kBushItemSize = 112;
 
 float commandValue(const CPhysicsBody* body, int32_t id)
@@ -109,9 +115,9 @@ void CTurretsMachineGun::simulate(float dt)
     }
     const float value = commandValue(m_pOwner, CMD_TURRET_GUN_FIRE + m_iGunIndex);
     if (m_fHoldTime != 0 && value < kFireBandFiring)
-        writeFireCommand(kFireBandFiring + static_cast<float>(std::rand()) * kRandUnit);
+        writeFireCommand(kFireBandFiring + static_cast<float>(draw15()) * kRandUnit);
     else if (m_fHoldTime == 0 && value > kFireBandIdleTop)
-        writeFireCommand(static_cast<float>(std::rand()) * kRandUnit);
+        writeFireCommand(static_cast<float>(draw15()) * kRandUnit);
     updateFireCycle(dt);
     updateGunAnimation(dt);
 }
@@ -160,7 +166,7 @@ void CTurretsMachineGun::updateFireCycle(float dt)
         int32_t k = 1;
         if (m_iAnimationCount >= 2)
             do
-                k = static_cast<int32_t>(std::floor(static_cast<float>(std::rand()) / 32767.0f *
+                k = static_cast<int32_t>(std::floor(static_cast<float>(draw15()) / 32767.0f *
                                                     (static_cast<float>(m_iAnimationCount) - 0.1f))) +
                     1;
             while (k == m_iCurrentAnimation);

@@ -157,6 +157,7 @@ inline std::unique_ptr<SimulationSystem::ITurretGunModel> makeFakeGunModel(Simul
 class CGunTestHost : public CTurretTestHost, public SimulationSystem::IBatchHost
 {
 public:
+    CGunTestHost() { manager.createMission(); }
     MissionManagerSpace::MissionManager* getMissionManager() override { return &manager; }
     CFGREADER* getCachedConfig(const char* path) override
     {
