@@ -40,6 +40,9 @@ struct STurretInputSettings
     float m_fAngleLimit = 0;       // "input\turrets_angle_limit"
 };
 
+// A direct-aim axis value with a dead zone of 0.05 and a power curve.
+float shapeDirectAimInput(float v, float power);
+
 class CTurret : public CControlled,
                 public CDamageGroups,
                 public CTurretMovementData,
