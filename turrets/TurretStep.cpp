@@ -203,8 +203,6 @@ void CTurret::update(float dt)
     }
     if (figure)
     {
-        double direction[3];
-        transform3d(direction, aim, aim, 0.0); // x row
         float axis[3] = {static_cast<float>(aim[0]), static_cast<float>(aim[1]), static_cast<float>(aim[2])};
         normalise3f(axis);
         static const float kZero[3] = {0, 0, 0};
