@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 using namespace SimulationSystem;
 
@@ -225,4 +226,47 @@ TEST(TurretGunFiring, MissingLoadersPauseTheCocking)
     // Without loaders wanted the completeness stays as it is.
     gun.updateLoaders(1.0f);
     EXPECT_FLOAT_EQ(gun.getLoaderCompleteness(), 1.0f);
+}
+
+TEST(TurretGunFiring, LoadersAreCountedOnTheCarriersLoaderPlaces)
+{
+    SGunTurret t("TurretsPos { }\nTurretsGun { }\n", 0x4000);
+    CFGREADER reader;
+    const char* text = "attach 0 { }\nattach 1 { }\nattach 2 { }\n";
+    reader.ParseText(text, std::strlen(text), "tank.txt");
+    CControlled root(0x6000, 5u, &t.host, GOT_TANK);
+    ASSERT_TRUE(root.init(&reader, SObjectAttr{}));
+    STestTurret first("IsLoader = 1\n", 0x4001);
+    STestTurret second("IsLoader = 1\n", 0x4002);
+    CBotBody a(0x5001, 5u, &first.host, GOT_BOT);
+    CBotBody b(0x5002, 5u, &second.host, GOT_BOT);
+    ASSERT_TRUE(first->attachChild(&a, 0));
+    ASSERT_TRUE(second->attachChild(&b, 0));
+    ASSERT_TRUE(root.attachChild(t.turret.get(), 0));
+    ASSERT_TRUE(root.attachChild(first.turret.get(), 1));
+    ASSERT_TRUE(root.attachChild(second.turret.get(), 2));
+    b.setLife(0);
+    CFakeGunModel& model = t.model(0);
+    model.needLoader = true;
+    CTurretsMachineGun& gun = t.gun(0);
+    gun.updateLoaders(0.02f);
+    EXPECT_FLOAT_EQ(gun.getLoaderCompleteness(), 0.5f);
+    EXPECT_FLOAT_EQ(model.completeness, 0.5f);
+    EXPECT_EQ(gun.getMostLoaderPlaces(), 2);
+    // The second loader recovers: the next check, a second later, counts
+    // him again.
+    b.setLife(1);
+    gun.updateLoaders(0.5f);
+    EXPECT_FLOAT_EQ(gun.getLoaderCompleteness(), 0.5f);
+    gun.updateLoaders(0.6f);
+    EXPECT_FLOAT_EQ(gun.getLoaderCompleteness(), 1.0f);
+    // A place that goes away keeps the most places ever counted.
+    root.detachChild(second.turret.get());
+    gun.updateLoaders(1.0f);
+    EXPECT_FLOAT_EQ(gun.getLoaderCompleteness(), 0.5f);
+    root.detachChild(first.turret.get());
+    root.detachChild(t.turret.get());
+    first->detachChild(&a);
+    second->detachChild(&b);
+    root.uninit();
 }
