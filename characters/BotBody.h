@@ -78,6 +78,7 @@ public:
     float getLookLimitAngle() const { return m_fLookLimitAngle; }
     const float* getLookAxis() const { return m_afLookAxis; }
     bool isAiming() const { return m_bAiming; }
+    void setAiming(bool on) { m_bAiming = on; }
     // The name shown for the person: at most 127 characters of the text
     // (longer texts are cut); null or empty clears it.
     void setDisplayName(const char* text);
