@@ -47,9 +47,6 @@ constexpr int32_t kEngineCheckTick = 25;
 // The banner of a content package comes at this tick.
 constexpr int32_t kBannerTick = 150;
 constexpr int32_t kBannerContentType = 2;
-// Information flags: the player is aboard, the aircraft leads its shared group.
-constexpr uint32_t kInfoPlayerAboard = 0x1;
-constexpr uint32_t kInfoGroupLeader = 0x2;
 // The leader's banner, shown while no banner number is set.
 constexpr int32_t kLeaderBannerNumber = -2;
 constexpr const char* kLeaderBanner = "LuaScripts/WorldObjects/Flags/Banner5.txt";
@@ -188,9 +185,9 @@ void CPlane::createBanner()
 {
     const uint32_t flags = getInfoFlags();
     char path[128] = {};
-    if ((flags & kInfoGroupLeader) && m_iBanner == kLeaderBannerNumber)
+    if ((flags & PLANE_INFO_GROUP_LEADER) && m_iBanner == kLeaderBannerNumber)
         std::snprintf(path, sizeof path, "%s", kLeaderBanner);
-    else if (m_iBanner >= 1 && (flags & kInfoPlayerAboard))
+    else if (m_iBanner >= 1 && (flags & PLANE_INFO_PLAYER_ABOARD))
         std::snprintf(path, sizeof path, "%s%d.txt", m_bAdvancedBanner ? kAdvancedBannerStem : kBannerStem,
                       static_cast<int32_t>(m_iBanner));
     else

@@ -46,6 +46,10 @@ class CSignalFlares;
 constexpr int32_t CMD_PLANE_FACTORS = 2000;
 // The factors reach the physics aeroplane from this tick on.
 constexpr int32_t kPlaneFactorTick = 150;
+// Information flags of an aircraft: the player is aboard, the aircraft leads
+// its shared group.
+constexpr uint32_t PLANE_INFO_PLAYER_ABOARD = 0x1;
+constexpr uint32_t PLANE_INFO_GROUP_LEADER = 0x2;
 // Collision group bit of every aircraft.
 constexpr uint32_t kPlaneCollisionGroup = 0x40;
 // The aircraft is no longer engageable by the vulnerability rule below this.

@@ -201,6 +201,8 @@ TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
 {
     CPackagedType packaged;
     ASSERT_EQ(packaged.number, 3);
+    constexpr uint32_t kLeader = PLANE_INFO_GROUP_LEADER;
+    constexpr uint32_t kPlayer = PLANE_INFO_PLAYER_ABOARD;
     struct SCase
     {
         const char* name;
@@ -211,13 +213,13 @@ TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
         std::string created; // empty: none
     };
     const SCase cases[] = {
-        {"the group leader without a banner number", true, -2, false, 0x2, kFlags + "Banner5.txt"},
-        {"a player's banner", true, 3, false, 0x1, kFlags + "Banner3.txt"},
-        {"a player's advanced banner", true, 3, true, 0x3, kFlags + "advBanner3.txt"},
-        {"a banner number without the player", true, 3, false, 0x2, ""},
-        {"no banner number and no leader", true, -2, false, 0x1, ""},
-        {"banner number 0", true, 0, false, 0x3, ""},
-        {"the base game's type", false, -2, false, 0x2, ""},
+        {"the group leader without a banner number", true, -2, false, kLeader, kFlags + "Banner5.txt"},
+        {"a player's banner", true, 3, false, kPlayer, kFlags + "Banner3.txt"},
+        {"a player's advanced banner", true, 3, true, kLeader | kPlayer, kFlags + "advBanner3.txt"},
+        {"a banner number without the player", true, 3, false, kLeader, ""},
+        {"no banner number and no leader", true, -2, false, kPlayer, ""},
+        {"banner number 0", true, 0, false, kLeader | kPlayer, ""},
+        {"the base game's type", false, -2, false, kLeader, ""},
     };
     for (const SCase& c : cases)
     {
@@ -271,7 +273,7 @@ TEST_F(PlaneStartUpTest, ABannerThatCannotBeAttachedIsRemoved)
         };
         SPlane plane(host, c.config);
         ASSERT_TRUE(plane->initKestrin());
-        plane->setInfoFlags(0x2);
+        plane->setInfoFlags(PLANE_INFO_GROUP_LEADER);
         runTicks(plane, 150);
         ASSERT_FALSE(host.owned.empty());
         EXPECT_TRUE(host.owned.back()->isMarkedForRemoval());
