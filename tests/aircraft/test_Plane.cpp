@@ -211,6 +211,7 @@ TEST_F(PlaneTest, ACopyGetsNoPhysicsAeroplaneAndAnUnknownClassNone)
                   "(result 21)",
                   "SimulationSystem::CPlane::initWaterRadiators: Error inside CPlane::initWaterRadiators(pCFG):\n\n"
                   "Plane type is out of range: [1...2]!\nm_planeType = 0 (result 21)",
+                  "SimulationSystem::CPlane::initWheels: ASSERTE! (result 2)",
                   "SimulationSystem::CPlane::initKestrin: The pointer to the Airplane is NULL!\n\nAirplane class "
                   "name: \"Albatross\" (result 16)",
               }));
