@@ -3,6 +3,7 @@
 // it, and the kinds of the scenario processor's table they act on.
 #include "objects/CommandMonitor.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace SimulationSystem
@@ -28,6 +29,8 @@ constexpr int32_t MSPM_EVENT_PLANE_ADDED = 66;
 constexpr int32_t MSPM_EVENT_FLAG_BLOCKED = 60;
 constexpr int32_t MSPM_EVENT_FLAG_UNBLOCKED = 61;
 constexpr int32_t MSPM_FLAG_CAPTURED_BY = 62;
+// A complex trigger's event: the event code rides in the record.
+constexpr int32_t MSPM_EVENT_COMPLEX_TRIGGER = 73;
 
 // A command of the mission: its kind (m_iMspmKind), an integer argument
 // (read as 16 bits for a country), a flag byte, a point (the height is
@@ -47,4 +50,13 @@ struct SMissionEvent : SScenarioMessage
     uint8_t m_uFlag = 1;
     int32_t m_iCoalition = 0;
 };
+
+// A complex trigger's report: kind 73, flag 1 and the event code (57..78)
+// as the i32 at byte 12.
+struct SComplexTriggerEvent : SScenarioMessage
+{
+    uint8_t m_uFlag = 1;
+    int32_t m_iEventCode = 0;
+};
+static_assert(offsetof(SComplexTriggerEvent, m_iEventCode) == 12, "the event code is the i32 at byte 12");
 } // namespace SimulationSystem

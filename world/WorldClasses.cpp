@@ -1,5 +1,6 @@
 #include "world/WorldClasses.h"
 
+#include "world/AIPoi.h"
 #include "world/Aerostat.h"
 #include "world/AerostatMonitor.h"
 #include "world/Airfield.h"
@@ -7,6 +8,7 @@
 #include "world/BatchEffects.h"
 #include "world/BatchTrash.h"
 #include "world/BlocksArray.h"
+#include "world/ComplexTrigger.h"
 #include "world/DistantLOD.h"
 #include "world/Flag.h"
 #include "world/FlareGun.h"
@@ -66,5 +68,8 @@ void registerWorldClasses()
     registerCreator("CInfluenceAreaMonitor", &makeCreator<CSimCreator<CInfluenceAreaMonitor>>);
     registerCreator("CWindsock", &makeCreator<CNetCreator<CWindsock>>);
     registerCreator("CFlag", &makeCreator<CNetCreator<CFlag>>);
+    registerCreator("CComplexTrigger", &makeCreator<CNetCreator<CComplexTrigger>>);
+    registerCreator("CAIPoi", &makeCreator<CNetCreator<CAIPoi>>);
+    registerCreator("CAIPoiMonitor", &makeCreator<CSimCreator<CAIPoiMonitor>>);
 }
 } // namespace SimulationSystem
