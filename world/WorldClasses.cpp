@@ -2,6 +2,7 @@
 
 #include "world/AIPoi.h"
 #include "world/Aerostat.h"
+#include "world/AnimationOperator.h"
 #include "world/AerostatMonitor.h"
 #include "world/Airfield.h"
 #include "world/Banner.h"
@@ -71,5 +72,7 @@ void registerWorldClasses()
     registerCreator("CComplexTrigger", &makeCreator<CNetCreator<CComplexTrigger>>);
     registerCreator("CAIPoi", &makeCreator<CNetCreator<CAIPoi>>);
     registerCreator("CAIPoiMonitor", &makeCreator<CSimCreator<CAIPoiMonitor>>);
+    registerCreator("CAnimationOperator", &makeCreator<CNetCreator<CAnimationOperator>>);
+    registerCreator("CAnimationOperatorMonitor", &makeCreator<CSimCreator<CAnimationOperatorMonitor>>);
 }
 } // namespace SimulationSystem
