@@ -16,6 +16,7 @@ namespace
 {
 // The bytes the point of interest appends to the block's state.
 constexpr size_t kPoiStateSize = 1 + 2 + 1 + 1 + 4 + 4 + 4;
+constexpr size_t kBlockHeadSize = 4 + 2; // the block's static id and part count
 constexpr double kRadiusUnits = 100; // the radius travels in centimetres
 constexpr double kRadiusStep = 0.01;
 } // namespace
@@ -77,7 +78,9 @@ void CAIPoi::writeStaticState(CNetPacket* packet)
 
 void CAIPoi::readStaticState(CNetPacket* packet)
 {
-    if (!packet)
+    // A state too short for the block's head and the point's own bytes is
+    // not read at all (the block's part would leave its bytes to the point).
+    if (!packet || packet->remaining() < kStaticTransformSize + 1 + kBlockHeadSize + kPoiStateSize)
         return;
     CStaticBlock::readStaticState(packet);
     if (packet->remaining() < kPoiStateSize)

@@ -311,6 +311,9 @@ bool CAnimationOperator::readFiles(CNetPacket* packet)
     uint8_t record[ANIMATION_OPERATOR_FILE_RECORD_SIZE];
     if (!packet || !packet->take(sizeof record, record))
         return true;
+    // The texts are kept terminated whatever the peer sent.
+    record[kCharacterFileOffset + kCharacterFileSize - 1] = 0;
+    record[kSoundFileOffset + kSoundFileSize - 1] = 0;
     std::memcpy(m_FileRecord, record, sizeof record);
     const std::string character = recordText(record + kCharacterFileOffset, kCharacterFileSize);
     const std::string sounds = recordText(record + kSoundFileOffset, kSoundFileSize);

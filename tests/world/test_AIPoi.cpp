@@ -96,6 +96,15 @@ TEST_F(AIPoiTest, PeersReceiveTheStateWithTheRadiusInCentimetres)
     shorter.close();
     replica->readStaticState(&shorter);
     EXPECT_EQ(replica->getPriority(), 7u);
+    // A state shorter than the block's head is no point's state either.
+    CNetPacket tiny{SNetPacketHeader{}};
+    tiny.open();
+    const uint8_t noise[20] = {1, 0, 0x41, 0, 1, 1, 9, 9, 9, 9};
+    tiny.add(sizeof noise, noise);
+    tiny.close();
+    replica->readStaticState(&tiny);
+    EXPECT_EQ(replica->getPriority(), 7u);
+    EXPECT_EQ(replica->getAttr().m_CountryID, 201);
 }
 
 TEST_F(AIPoiTest, ARadiusIsTruncatedAndHeldWithinTheIntegerOnTheWire)

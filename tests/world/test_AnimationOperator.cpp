@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -181,6 +182,29 @@ TEST_F(AnimationOperatorTest, FileNamesOutsideTheDataTreeAreRefused)
     EXPECT_EQ(owner->getOperatorSound(), nullptr);
     command(textCommand(MSPM_CMD_SET_ANIMATION_CHARFILE, figure.path));
     EXPECT_NE(owner->getAnimator(), nullptr) << "a refused name leaves the file to set";
+}
+
+TEST_F(AnimationOperatorTest, AFileRecordWithoutTerminatorsIsCutToItsFields)
+{
+    copy = make(peer, 0x300, true);
+    uint8_t record[ANIMATION_OPERATOR_FILE_RECORD_SIZE];
+    std::memset(record, 'a', sizeof record);
+    record[260] = 0; // not the default sounds
+    CNetPacket packet{SNetPacketHeader{}};
+    packet.open();
+    packet.add(sizeof record, record);
+    packet.close();
+    EXPECT_TRUE(copy->readFiles(&packet));
+    EXPECT_EQ(copy->getFileRecord()[259], 0);
+    EXPECT_EQ(copy->getFileRecord()[515], 0);
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(copy->getFileRecord() + 4)), 255u);
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(copy->getFileRecord() + 261)), 254u);
+    // A record cut short is not taken.
+    CNetPacket cut{SNetPacketHeader{}};
+    cut.open();
+    cut.add(100, record);
+    cut.close();
+    EXPECT_TRUE(copy->readFiles(&cut));
 }
 
 TEST_F(AnimationOperatorTest, EveryPeerPlaysEachRequestAndAReplicaQueuesWhatComesFirst)
