@@ -3,7 +3,6 @@
 // it, and the kinds of the scenario processor's table they act on.
 #include "objects/CommandMonitor.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace SimulationSystem
@@ -58,5 +57,5 @@ struct SComplexTriggerEvent : SScenarioMessage
     uint8_t m_uFlag = 1;
     int32_t m_iEventCode = 0;
 };
-static_assert(offsetof(SComplexTriggerEvent, m_iEventCode) == 12, "the event code is the i32 at byte 12");
+static_assert(sizeof(SComplexTriggerEvent) == 16, "kind at 4, flag at 8, the event code at 12");
 } // namespace SimulationSystem

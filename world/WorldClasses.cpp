@@ -15,6 +15,7 @@
 #include "world/FlareGun.h"
 #include "world/ForestBody.h"
 #include "world/InfluenceArea.h"
+#include "world/Spotlight.h"
 #include "world/StaticBlock.h"
 #include "world/StaticEmitter.h"
 #include "world/StaticExplosions.h"
@@ -74,5 +75,6 @@ void registerWorldClasses()
     registerCreator("CAIPoiMonitor", &makeCreator<CSimCreator<CAIPoiMonitor>>);
     registerCreator("CAnimationOperator", &makeCreator<CNetCreator<CAnimationOperator>>);
     registerCreator("CAnimationOperatorMonitor", &makeCreator<CSimCreator<CAnimationOperatorMonitor>>);
+    registerCreator("CSpotlight", &makeCreator<CNetCreator<CSpotlight>>);
 }
 } // namespace SimulationSystem

@@ -8,6 +8,7 @@
 namespace SimulationSystem
 {
 class ISimulationHost;
+class CPhysicsBody;
 
 // The viewer: position and unit view direction (world, y up).
 struct SWorldView
@@ -46,6 +47,25 @@ public:
     // Whether the running mission lets flags change hands now (a dogfight
     // mission may hold them); true otherwise.
     virtual bool isCaptureAllowed() const { return true; }
+    // How visible target is from the body looking (at night: the number of
+    // switched-on searchlight beams that cover it); 0 without the service.
+    virtual float getVisibility(const CPhysicsBody* from, const CPhysicsBody* target) const
+    {
+        (void)from;
+        (void)target;
+        return 0;
+    }
+    // Whether the sky (clouds) hides one point from the other at that
+    // factor; false without the service.
+    virtual bool isSkyOccluded(const double from[3], const double to[3], float factor) const
+    {
+        (void)from;
+        (void)to;
+        (void)factor;
+        return false;
+    }
+    // The running mission's season factor; 0 between missions.
+    virtual float getSeasonFactor() const { return 0; }
     // A radio phrase (its text key) spoken by one object to another, to
     // everyone through the chat channel; nothing between missions.
     virtual void sendRadioPhrase(const char* key, int32_t speakerId, int32_t addresseeId)
