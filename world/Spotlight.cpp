@@ -36,7 +36,6 @@ constexpr float kLead = 0.02f;                // s of lead in the beam measureme
 constexpr int32_t kCmdTrackedId = 0;
 constexpr int32_t kPlainCommandKind = 33; // the kind word once init has run
 constexpr size_t kCommandPriority = 20, kCommandCentre = 21, kCommandRadius = 53;
-constexpr int32_t MSPM_CMD_MOVETO = 3, MSPM_CMD_ATTACK = 14, MSPM_CMD_ATTACK_AREA = 15, MSPM_CMD_FORCECOMPLETE = 33;
 
 float wrapPi(float a)
 {

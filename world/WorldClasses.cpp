@@ -16,6 +16,7 @@
 #include "world/ForestBody.h"
 #include "world/InfluenceArea.h"
 #include "world/Spotlight.h"
+#include "world/Spotter.h"
 #include "world/StaticBlock.h"
 #include "world/StaticEmitter.h"
 #include "world/StaticExplosions.h"
@@ -76,5 +77,6 @@ void registerWorldClasses()
     registerCreator("CAnimationOperator", &makeCreator<CNetCreator<CAnimationOperator>>);
     registerCreator("CAnimationOperatorMonitor", &makeCreator<CSimCreator<CAnimationOperatorMonitor>>);
     registerCreator("CSpotlight", &makeCreator<CNetCreator<CSpotlight>>);
+    registerCreator("CSpotter", &makeCreator<CNetCreator<CSpotter>>);
 }
 } // namespace SimulationSystem

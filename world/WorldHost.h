@@ -4,6 +4,7 @@
 // clock. The thread implements it beside ISimulationHost; an object finds
 // it on its owner (a host without it: those services are skipped).
 #include <cstdint>
+#include <vector>
 
 namespace SimulationSystem
 {
@@ -73,6 +74,45 @@ public:
         (void)key;
         (void)speakerId;
         (void)addresseeId;
+    }
+    // A radio phrase as above with the position it speaks of, relative to
+    // the addressee; without the service, the phrase alone.
+    virtual void sendRadioPhraseAt(const char* key, int32_t speakerId, int32_t addresseeId, const double relative[3])
+    {
+        (void)relative;
+        sendRadioPhrase(key, speakerId, addresseeId);
+    }
+    // The member ids of the shared group of that id, in slot order, and
+    // its leader's id (-1 none); false when the id names no shared group.
+    virtual bool getSharedGroupMembers(int32_t groupId, std::vector<int32_t>& members, int32_t& leaderId) const
+    {
+        (void)groupId;
+        (void)members;
+        (void)leaderId;
+        return false;
+    }
+    // An aircraft's type class (1, 2 fighters, 3, 4 bombers, 5, 6
+    // reconnaissance, 7 attack, 8 transport); 0 unknown.
+    virtual int32_t getAircraftClass(const CPhysicsBody* aircraft) const
+    {
+        (void)aircraft;
+        return 0;
+    }
+    // The call sign and number of a vehicle, ship, platform or aircraft;
+    // false for other bodies.
+    virtual bool getCallSign(const CPhysicsBody* body, uint16_t& sign, uint16_t& number) const
+    {
+        (void)body;
+        (void)sign;
+        (void)number;
+        return false;
+    }
+    // Enters a spotter riding on parentId in the running mission's list of
+    // spotters; nothing between missions.
+    virtual void addSpotterLink(int32_t parentId, int32_t spotterId)
+    {
+        (void)parentId;
+        (void)spotterId;
     }
 };
 

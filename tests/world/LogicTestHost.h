@@ -66,16 +66,19 @@ public:
 };
 
 // A body of Base (a physics body, a person, a controlled body) of a type,
-// initialised from a one-line configuration and ticked once, listed in the
-// host's body list; the test sets where it is and how fast it moves.
+// initialised from a one-line configuration (or the text given) and ticked
+// once, listed in the host's body list; the test sets where it is and how
+// fast it moves.
 template <class Base> class CProbe : public Base
 {
 public:
-    CProbe(CLogicTestHost& host, int32_t gid, int32_t type, const double at[3], int16_t country = 0)
+    CProbe(CLogicTestHost& host, int32_t gid, int32_t type, const double at[3], int16_t country = 0,
+           const char* configText = nullptr)
         : Base(gid, 77, &host, type), m_Host(host)
     {
         static const char kText[] = "object_name = \"probe\"\n";
-        m_Reader.ParseText(kText, sizeof kText - 1, "probe.txt");
+        const char* text = configText ? configText : kText;
+        m_Reader.ParseText(text, std::strlen(text), "probe.txt");
         SimulationSystem::SObjectAttr attributes;
         attributes.m_CountryID = country;
         Base::init(&m_Reader, attributes);
