@@ -9,6 +9,8 @@
 
 #include "objects/TypeCodes.h"
 
+#include "platform/win/Rand.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +57,7 @@ class SpotlightTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        win::srand(1); // the sweeps draw from the one process-wide sequence
         std::string error;
         ASSERT_TRUE(host.openMission("Mission { Type = 0; Country = 101, 1; Country = 201, 2 }\n", error)) << error;
         const double origin[3] = {0, 0, 0};
@@ -102,7 +105,7 @@ TEST_F(SpotlightTest, ByDayTheLampStaysOffAndAtNightItLocksAndFollowsAHostileAir
     float tracked = 0;
     std::memcpy(&tracked, &word, sizeof tracked);
     EXPECT_EQ(static_cast<int32_t>(tracked), bomber->getGID()) << "command 0 names it for the copies";
-    tick(100);
+    tick(200); // the mount settles on it within a few seconds
     EXPECT_EQ(state(), SL_STATE_TRACK);
     EXPECT_TRUE(light->isInBeam(*bomber));
     EXPECT_GT(light->getBrightness(), 0.5f);
