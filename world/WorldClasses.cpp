@@ -6,6 +6,7 @@
 #include "world/AerostatMonitor.h"
 #include "world/Airfield.h"
 #include "world/Banner.h"
+#include "world/BFManager.h"
 #include "world/BatchEffects.h"
 #include "world/BatchTrash.h"
 #include "world/BlocksArray.h"
@@ -78,5 +79,6 @@ void registerWorldClasses()
     registerCreator("CAnimationOperatorMonitor", &makeCreator<CSimCreator<CAnimationOperatorMonitor>>);
     registerCreator("CSpotlight", &makeCreator<CNetCreator<CSpotlight>>);
     registerCreator("CSpotter", &makeCreator<CNetCreator<CSpotter>>);
+    registerCreator("CBFManager", &makeCreator<CNetCreator<CBFManager>>);
 }
 } // namespace SimulationSystem

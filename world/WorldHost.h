@@ -11,6 +11,13 @@ namespace SimulationSystem
 class ISimulationHost;
 class CPhysicsBody;
 
+// One burst of the batch explosions: where, and the radius of its type.
+struct SWorldExplosion
+{
+    double position[3] = {0, 0, 0};
+    float radius = 0;
+};
+
 // The viewer: position and unit view direction (world, y up).
 struct SWorldView
 {
@@ -105,6 +112,14 @@ public:
         (void)body;
         (void)sign;
         (void)number;
+        return false;
+    }
+    // The batch explosion handler's item count and its items; false without
+    // a batch factory or without that handler.
+    virtual bool getExplosions(int32_t& count, std::vector<SWorldExplosion>& items) const
+    {
+        (void)count;
+        (void)items;
         return false;
     }
     // Enters a spotter riding on parentId in the running mission's list of
