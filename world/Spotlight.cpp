@@ -121,6 +121,15 @@ protected:
             aim[1] = 0;
         getOwner()->setAimDirection(aim);
     }
+    // Aims at base moved by offset within a cone of that angle.
+    void aimInCone(const float base[3], float cone, const float offset[3])
+    {
+        const float spread = std::tan(cone / 2);
+        float aim[3];
+        for (int i = 0; i < 3; ++i)
+            aim[i] = base[i] + spread * offset[i];
+        aimAlong(aim);
+    }
     int32_t m_iTicks = 0;
 };
 
@@ -214,11 +223,7 @@ public:
         }
         else
             m_iCandidate = -1;
-        const float spread = std::tan(m_fCone / 2);
-        float aim[3];
-        for (int i = 0; i < 3; ++i)
-            aim[i] = m_Base[i] + spread * m_Offset[i];
-        aimAlong(aim);
+        aimInCone(m_Base, m_fCone, m_Offset);
     }
 
 protected:
@@ -310,11 +315,7 @@ public:
                     o = uniform();
             }
         }
-        const float spread = std::tan(m_fAngle / 2);
-        float aim[3];
-        for (int i = 0; i < 3; ++i)
-            aim[i] = m_Main[i] + spread * m_Offset[i];
-        aimAlong(aim);
+        aimInCone(m_Main, m_fAngle, m_Offset);
     }
 
 protected:
