@@ -126,6 +126,7 @@ public:
     CBotMotion& getMotion() { return m_Motion; }
     const CBotMotion& getMotion() const { return m_Motion; }
     const SBotConfig& getBotConfig() const { return m_Config; }
+    int32_t getBotSubType() const override { return m_Config.subType; }
     int32_t getTickCount() const { return m_iTicks; }
 
 protected:

@@ -309,6 +309,9 @@ public:
     const double* getWorldTransform() const { return m_WorldTransform; }
 
     bool loadVisualImage(int32_t id, const char* fileName, uint8_t third, uint8_t fourth);
+    // The visual images become one image (id 0) of that model: a new shared
+    // record, so a holder of the old one keeps it whole.
+    bool replaceVisualImages(const char* fileName);
     // Replaces the first "%s" of path (a zero-terminated buffer of size
     // bytes) by the season prefix.
     void expandSeasonName(char* path, size_t size) const;

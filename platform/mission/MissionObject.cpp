@@ -37,6 +37,8 @@ constexpr SClass kClasses[] = {
     {"MCU_TR_MissionBegin", OT_MCU_TR_MISSIONBEGIN},
     {"MCU_TR_MissionEnd", OT_MCU_TR_MISSIONEND},
     {"MCU_TR_ServerInput", OT_MCU_TR_SERVERINPUT},
+    {"MCU_TR_ComplexTrigger", OT_MCU_TR_COMPLEXTRIGGER},
+    {"MCU_TR_AI_Poi", OT_MCU_TR_AI_POI},
 };
 } // namespace
 
@@ -86,7 +88,8 @@ bool MissionStuff::isLogicType(ObjectType type)
 {
     return type == OT_MCU_TR_ENTITY || type == OT_MCU_TR_CAMERAOPERATOR || type == OT_MCU_TR_SUBTITLE ||
            type == OT_MCU_ICON || type == OT_MCU_TR_INFLUENCEAREA || type == OT_MCU_SPAWNER ||
-           type == OT_MCU_TR_MISSIONOBJECTIVE || (type >= OT_MCU_TIMER && type <= OT_MCU_TR_SERVERINPUT);
+           type == OT_MCU_TR_MISSIONOBJECTIVE || (type >= OT_MCU_TIMER && type <= OT_MCU_TR_SERVERINPUT) ||
+           type == OT_MCU_TR_COMPLEXTRIGGER || type == OT_MCU_TR_AI_POI;
 }
 
 std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
@@ -115,6 +118,10 @@ std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
         return std::make_unique<MCU_Timer>();
     case OT_MCU_COMMAND:
         return std::make_unique<MCU_Command>();
+    case OT_MCU_TR_COMPLEXTRIGGER:
+        return std::make_unique<MCU_TR_ComplexTrigger>();
+    case OT_MCU_TR_AI_POI:
+        return std::make_unique<MCU_TR_AI_Poi>();
     default:
         break;
     }
@@ -124,6 +131,30 @@ std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
         return std::make_unique<MCUObject>(type);
     return nullptr;
 }
+const char* const MCU_TR_ComplexTrigger::kEventsFilterNames[21] = {
+    "EventsFilterSpawned",
+    "EventsFilterEnteredSimple",
+    "EventsFilterEnteredAlive",
+    "EventsFilterLeftSimple",
+    "EventsFilterLeftAlive",
+    "EventsFilterFinishedSimple",
+    "EventsFilterFinishedAlive",
+    "EventsFilterStationaryAndAlive",
+    "EventsFilterFinishedStationaryAndAlive",
+    "EventsFilterTookOff",
+    "EventsFilterDamaged",
+    "EventsFilterCriticallyDamaged",
+    "EventsFilterRepaired",
+    "EventsFilterKilled",
+    "EventsFilterDropedBombs",
+    "EventsFilterFiredRockets",
+    "EventsFilterFiredFlare",
+    "EventsFilterDroppedCargoContainers",
+    "EventsFilterDeliveredCargo",
+    "EventsFilterParatrooperJumped",
+    "EventsFilterParatrooperLandedAlive",
+};
+
 bool MCU_TR_InfluenceArea::isPointInsideBoundary(const double position[3]) const
 {
     bool inside = false;

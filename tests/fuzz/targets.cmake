@@ -54,6 +54,7 @@ fuzz_target(fuzz_aeroplane_type platform_physics)
 fuzz_target(fuzz_plane_config aircraft)
 fuzz_target(fuzz_plane_blocks aircraft)
 fuzz_target(fuzz_world_packets world)
+fuzz_target(fuzz_logic_objects world)
 fuzz_target(fuzz_static_state world)
 fuzz_target(fuzz_forest_state world)
 # The camera files, from their own files: the cameras' library needs the
