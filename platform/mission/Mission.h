@@ -55,6 +55,8 @@ public:
     // Names the country with its coalition; false (nothing stored) for a
     // coalition outside 0..4.
     bool setCountryCoalition(int16_t country, int16_t coalition);
+    // Two countries of different coalitions, neither neutral (coalition 0).
+    bool areEnemies(int16_t a, int16_t b) const;
 
     // "wi", "sp", "su" or "au"; "su" until the mission sets one.
     const std::string& getSeasonPrefix() const { return m_sSeasonPrefix; }
