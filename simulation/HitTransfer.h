@@ -25,7 +25,6 @@ constexpr const char* kOutdatedHitText = "Outdated data hit recieved: %s -> %s,%
 // Friendly fire: the game-mission message that carries a scenario command
 // to an object's owner, the notices with the attacker's player name, and
 // the ticks within which a further friendly hit is not noted.
-constexpr int32_t GMM_DELIVER_MSP = 6;
 constexpr const char* kFriendlyFireText = "sysFriendlyFireNote;%s";
 constexpr const char* kReturnFriendlyFireText = "sysReturnFriendlyFireNote;%s";
 constexpr int64_t kFriendlyFireTicks = 250;

@@ -11,6 +11,7 @@
 #include "objects/BodyContact.h"
 #include "objects/Damage.h"
 #include "objects/PhysicsBody.h"
+#include "simulation/GameMissionWire.h"
 #include "simulation/MissionLogEvent.h"
 #include "world/MissionCommand.h"
 #include "world/StaticBody.h"
