@@ -223,43 +223,34 @@ void CAirfieldDialogue::saySized(const char* action, bool toAll)
         say(phrase.c_str());
 }
 
-void CAirfieldDialogue::sendToAirfield(uint32_t kind, int32_t first, int32_t second)
+void CAirfieldDialogue::send(CPhysicsBody* target, uint32_t kind, int32_t first, int32_t second, const uint8_t* data,
+                             uint32_t length)
 {
-    if (!m_pBody || !m_pAirfield)
+    if (!m_pBody || !target)
         return;
     SObjectMessage message;
     message.m_uKind = kind;
     message.m_iParam1 = first;
     message.m_iParam2 = second;
-    m_pBody->sendMessage(m_pAirfield, message);
+    message.m_pData = data;
+    message.m_uLength = data ? length : 0;
+    m_pBody->sendMessage(target, message);
+}
+
+void CAirfieldDialogue::sendToAirfield(uint32_t kind, int32_t first, int32_t second)
+{
+    send(m_pAirfield, kind, first, second, nullptr, 0);
 }
 
 void CAirfieldDialogue::sendToPilot(CPhysicsBody* aircraft, uint32_t kind, int32_t first, int32_t second,
                                     const uint8_t* data, uint32_t length)
 {
-    CBot* pilot = pilotOf(aircraft);
-    if (!m_pBody || !pilot)
-        return;
-    SObjectMessage message;
-    message.m_uKind = kind;
-    message.m_iParam1 = first;
-    message.m_iParam2 = second;
-    message.m_pData = data;
-    message.m_uLength = data ? length : 0;
-    m_pBody->sendMessage(pilot, message);
+    send(pilotOf(aircraft), kind, first, second, data, length);
 }
 
 void CAirfieldDialogue::sendToSelf(uint32_t kind, int32_t first, int32_t second, const uint8_t* data, uint32_t length)
 {
-    if (!m_pBody)
-        return;
-    SObjectMessage message;
-    message.m_uKind = kind;
-    message.m_iParam1 = first;
-    message.m_iParam2 = second;
-    message.m_pData = data;
-    message.m_uLength = data ? length : 0;
-    m_pBody->sendMessage(m_pBody, message);
+    send(m_pBody, kind, first, second, data, length);
 }
 
 void CAirfieldDialogue::sendToMates(uint32_t kind, int32_t first, int32_t second, const uint8_t* data, uint32_t length)

@@ -172,7 +172,8 @@ private:
     void sayToAll(const char* phrase);
     // The sing / pair / grp form of a phrase by the number of mates.
     void saySized(const char* action, bool toAll);
-    // Messages from this dialogue's pilot.
+    // Messages from this dialogue's pilot (nothing without a pilot or a target).
+    void send(CPhysicsBody* target, uint32_t kind, int32_t first, int32_t second, const uint8_t* data, uint32_t length);
     void sendToAirfield(uint32_t kind, int32_t first, int32_t second);
     void sendToPilot(CPhysicsBody* aircraft, uint32_t kind, int32_t first, int32_t second, const uint8_t* data = nullptr,
                      uint32_t length = 0);
