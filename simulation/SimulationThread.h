@@ -607,6 +607,10 @@ public:
     // out is emptied first.
     void queryGridCellAt(double x, double z, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
     void collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
+    // The bodies of the cells over an area, row by row (false before the
+    // grid is sized).
+    bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
+                             CQuickVector<CPhysicsBody*>& out) override;
     // The body a segment hits first among the filed bodies near it (masks
     // with bit 16 or 32) and the static arrays; hit point and normal when
     // given and found. Null when nothing is hit.

@@ -41,6 +41,8 @@ constexpr float kRoutePatternCorners[4][3] = {{2000, 200, 0}, {2000, 200, 2000},
 constexpr float kRunwayPointBack = 500;
 constexpr float kMinAirfieldHealth = 0.5f;
 constexpr float kWindProbeHeight = 15;
+// Searches of a smaller radius read the grid cells around the position.
+constexpr float kGridSearchRadius = 3000;
 
 void normalise(float v[3])
 {
@@ -267,9 +269,16 @@ void CAirfieldDialogue::sendToMates(uint32_t kind, int32_t first, int32_t second
 void CAirfieldDialogue::selectAirfield(const float position[3], float radius, float heading)
 {
     m_pAirfield = nullptr;
-    // Candidates come from the thread's list of bodies in its order; the
-    // nearest within the limit wins and the first of equally near ones stays.
+    // Candidates: under kGridSearchRadius the bodies of the grid cells over
+    // the square around the position, else (or for a host without a grid)
+    // the thread's list of bodies in its order. The nearest within the
+    // limit wins and the first of equally near ones stays.
+    CQuickVector<CPhysicsBody*> nearby;
     const CQuickVector<CPhysicsBody*>* bodies = m_pThread ? m_pThread->getBodyList() : nullptr;
+    if (m_pThread && radius < kGridSearchRadius &&
+        m_pThread->collectBodiesInArea(position[0] - radius, position[2] - radius, position[0] + radius,
+                                       position[2] + radius, nearby))
+        bodies = &nearby;
     MissionManagerSpace::MissionManager* manager = m_pThread ? m_pThread->getMissionManager() : nullptr;
     const MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
     const int16_t country = m_pAircraft ? m_pAircraft->getAttr().m_CountryID : 0;

@@ -58,8 +58,23 @@ public:
             keys.push_back(p.key);
         return keys;
     }
+    // A grid that answers with the bodies the test files in it.
+    bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
+                             CQuickVector<CPhysicsBody*>& out) override
+    {
+        if (!withGrid)
+            return false;
+        askedArea = {minX, minZ, maxX, maxZ};
+        out.clear();
+        for (CPhysicsBody* body : gridBodies)
+            out.pushBack(body);
+        return true;
+    }
     inputinterface::InputBuffer input;
     bool withInput = false;
+    bool withGrid = false;
+    std::vector<CPhysicsBody*> gridBodies;
+    std::vector<double> askedArea;
 };
 
 // An aircraft whose position, height above ground, velocities, heading

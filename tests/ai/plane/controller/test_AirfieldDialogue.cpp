@@ -171,6 +171,30 @@ TEST_F(FlightFixture, TheNearestFriendlyHealthyAirfieldWithinTheRadiusIsChosen)
     EXPECT_EQ(neutral.dialogue().getAirfield(), &*south->body);
 }
 
+TEST_F(FlightFixture, SmallerSearchesReadTheGridCellsLargerOnesEveryBody)
+{
+    SCrew crew(host, 5010);
+    CAirfieldDialogue& d = crew.dialogue();
+    const float at[3] = {1000, 0, 2500}; // 1500 from the north field
+    host.withGrid = true;
+    d.selectAirfield(at, 2999, 0);
+    EXPECT_EQ(d.getAirfield(), nullptr) << "the north field is in no cell the grid gave";
+    EXPECT_EQ(host.askedArea, (std::vector<double>{1000 - 2999, 2500 - 2999, 1000 + 2999, 2500 + 2999}));
+    host.askedArea.clear();
+    d.selectAirfield(at, 3000, 0);
+    EXPECT_EQ(d.getAirfield(), &N()) << "3000 and more: every body";
+    EXPECT_TRUE(host.askedArea.empty());
+
+    // What the cells hold is still chosen by distance; a field listed twice
+    // is a candidate twice, and of two as near the first stays.
+    host.gridBodies = {&*south->body, &N(), &N()};
+    d.selectAirfield(at, 2000, 0);
+    EXPECT_EQ(d.getAirfield(), &N());
+    host.gridBodies = {&*south->body};
+    d.selectAirfield(at, 2000, 0);
+    EXPECT_EQ(d.getAirfield(), nullptr) << "the south field is 7500 away";
+}
+
 TEST_F(FlightFixture, ThePatternIsBuiltAroundTheTakeOffPointOrTheGivenPosition)
 {
     SCrew crew(host, 5010);

@@ -1,7 +1,8 @@
 // The airfield dialogue against the test mission's airfield and its tower:
 // a lone aircraft asks for taxi, taxies, lines up, asks for take-off and
 // reports airborne; ordered to land it asks for the approach and landing,
-// reports landed and taxies in. A flight of three holds its taxi request
+// reports landed and taxies in; capture radii by who flies, the return to
+// base and its report. A flight of three holds its taxi request
 // for a mate's engine, clears its mates in turn and repeats a mate's ready
 // report about once a second.
 #include "tests/ai/plane/controller/FlightTestHost.h"
@@ -359,4 +360,228 @@ TEST_F(FlightOfThree, ALandingOrderIsRelayedOnceAndNeverReadPastItsBlock)
     EXPECT_EQ(host.phrases[2].key, "tp_grp_appr_cnf");
     EXPECT_NE(M(1).dialogue().m_uFlags & DIALOGUE_APPROACH_REQUESTED, 0u);
     EXPECT_NE(M(2).dialogue().m_uFlags & DIALOGUE_APPROACH_REQUESTED, 0u);
+}
+
+// ---- capture radii, the end of a take-off, the return to base ---------------
+
+TEST_F(FlightFixture, TaxiPointsAreCapturedCloserByTheAIThanByAHuman)
+{
+    struct SCase
+    {
+        const char* name;
+        bool artificial;
+        double off; // metres east of the point
+        bool captured;
+    };
+    // Taxiway points: 10 m for the AI, 15 for a human; the line-up slot is
+    // reached within 1.7 x 10 or 1.7 x 50 (the human's radius at the runway).
+    const SCase taxiway[] = {{"AI near", true, 9, true},      {"AI off", true, 11, false},
+                             {"human near", false, 14, true}, {"human off", false, 16, false}};
+    const SCase lineUp[] = {{"AI near", true, 16, true},      {"AI off", true, 18, false},
+                            {"human near", false, 84, true},  {"human off", false, 86, false}};
+    int32_t gid = 7001; // plane ids 7011, 7021, ...: none pauses its steps
+    for (const SCase& c : taxiway)
+    {
+        SCOPED_TRACE(c.name);
+        SCrew crew(host, gid += 10, c.artificial);
+        CAirfieldDialogue& d = crew.dialogue();
+        crew.plane.place(1060, 0, 1030, 0);
+        crew.command(MSPM_CMD_TAKEOFF);
+        crew.run(1);
+        d.m_uFlags |= DIALOGUE_TAXI_CLEARED;
+        crew.plane.place(1030 + c.off, 0, 1030, 0);
+        crew.run(1);
+        EXPECT_EQ(d.m_Route.front().type == ROUTE_RUNWAY_POINT, c.captured);
+    }
+    for (const SCase& c : lineUp)
+    {
+        SCOPED_TRACE(c.name);
+        SCrew crew(host, gid += 10, c.artificial);
+        CAirfieldDialogue& d = crew.dialogue();
+        crew.plane.place(1030, 0, 1030, 0);
+        crew.command(MSPM_CMD_TAKEOFF);
+        crew.run(1);
+        d.m_uFlags |= DIALOGUE_TAXI_CLEARED;
+        crew.run(1);
+        ASSERT_EQ(d.m_Route.front().type, ROUTE_RUNWAY_POINT);
+        ASSERT_FLOAT_EQ(d.m_Target[0], 940) << "a lone aircraft lines up on the runway line, 2 x 10 x 3 down it";
+        ASSERT_FLOAT_EQ(d.m_Target[2], 1000);
+        crew.plane.place(940 + c.off, 0, 1000, 0);
+        crew.run(1);
+        EXPECT_EQ(d.m_bAtLineUp, c.captured ? 1 : 0);
+    }
+}
+
+TEST_F(FlightFixture, TaxiInPointsAreCapturedAt15OrAt100AndAPlayerParksBeside)
+{
+    struct SCase
+    {
+        const char* name;
+        bool artificial, player;
+        double off;
+        bool captured;
+    };
+    const SCase cases[] = {{"AI near", true, false, 14, true},
+                           {"AI off", true, false, 16, false},
+                           {"human near", false, false, 99, true},
+                           {"human off", false, false, 101, false},
+                           {"player", false, true, 99, true}};
+    // A route of its own: the runway from (1000, 1000) to (0, 1000), then
+    // two taxiway points at (-50, 1000) and (-50, 1100).
+    const double points[4][3] = {{1000, 0, 1000}, {0, 0, 1000}, {-50, 0, 1000}, {-50, 0, 1100}};
+    const int32_t types[4] = {ROUTE_RUNWAY_POINT, ROUTE_RUNWAY_POINT, 1, 1};
+    std::vector<uint8_t> route(4 * kRoutePointSize, 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        std::memcpy(&route[i * kRoutePointSize], points[i], sizeof points[i]);
+        std::memcpy(&route[i * kRoutePointSize + 24], &types[i], sizeof types[i]);
+    }
+    int32_t gid = 7001; // plane ids 7011, 7021, ...: none pauses its steps
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SCrew crew(host, gid += 10, c.artificial);
+        CAirfieldDialogue& d = crew.dialogue();
+        crew.pilot.setPlayerControlled(c.player);
+        crew.plane.place(500, 0, 1000, 0);
+        const float at[3] = {500, 0, 1000};
+        d.selectAirfield(at, 2000, 0);
+        crew.tell(TOWER_RUNWAY_POINTS, 4, 0, N().getGID(), route);
+        ASSERT_EQ(d.m_Route.size(), 4u);
+        d.setTaxiMode(false);
+        d.m_uFlags |= DIALOGUE_APPROACH_REQUESTED | DIALOGUE_LANDING_REQUESTED | DIALOGUE_LANDING_CLEARED |
+                      DIALOGUE_LANDED_REPORTED;
+        crew.run(1);
+        ASSERT_EQ(d.m_iRouteIndex, 2) << "past both runway points";
+        ASSERT_FLOAT_EQ(d.m_Target[0], -50);
+        ASSERT_FLOAT_EQ(d.m_Target[2], 1000);
+
+        crew.plane.place(-50 + c.off, 0, 1000, 0);
+        crew.run(1);
+        EXPECT_EQ(d.m_iRouteIndex, c.captured ? 3 : 2);
+        if (!c.captured)
+            continue;
+        EXPECT_EQ(d.m_bOnRoute, 1);
+        // The last point: its direction points back at the aircraft; a
+        // player's target lies 30 m to the side of it.
+        const double dx = c.off, dz = -100;
+        const double length = std::sqrt(dx * dx + dz * dz);
+        EXPECT_NEAR(d.m_TargetDirection[0], dx / length, 1e-5);
+        EXPECT_NEAR(d.m_TargetDirection[2], dz / length, 1e-5);
+        EXPECT_NEAR(d.m_Target[0], -50 - (c.player ? dz / length * 30 : 0), 1e-3);
+        EXPECT_NEAR(d.m_Target[2], 1100 + (c.player ? dx / length * 30 : 0), 1e-3);
+    }
+}
+
+TEST_F(FlightOfThree, ALeaderHighBeforeItsMatesAreUpEndsWithoutItsReport)
+{
+    for (auto& crew : crews)
+    {
+        crew->plane.place(1000, 0, 1000, 0);
+        crew->command(MSPM_CMD_TAKEOFF);
+    }
+    runAll(1);
+    CAirfieldDialogue& d = L().dialogue();
+    ASSERT_EQ(d.getAirfield(), &N());
+    d.m_uFlags |= DIALOGUE_TAXI_CLEARED | DIALOGUE_TAKEOFF_CLEARED;
+    d.m_Mates = {5020, 5030};
+    host.phrases.clear();
+
+    // Between 50 and 70 m the leader drops one lost mate a step: the first
+    // climbed above 50 m, the second fell below 0.9 health.
+    M(1).plane.place(500, 55, 1000, 55);
+    M(2).plane.setHealth(0.8f);
+    L().plane.place(600, 60, 1000, 60);
+    L().run(1);
+    EXPECT_EQ(d.m_Mates, (std::vector<uint32_t>{5030}));
+    EXPECT_TRUE(host.phrases.empty());
+    L().run(1);
+    EXPECT_TRUE(d.m_Mates.empty());
+    EXPECT_TRUE(host.phrases.empty()) << "the report waits for the next step";
+    L().run(1);
+    EXPECT_EQ(host.phraseKeys(), (std::vector<std::string>{"tp_grp_rep_airborne", "tf_mission_approved"}));
+
+    // Above 70 m with mates still listed: over, without the report.
+    CAirfieldDialogue& e = M(1).dialogue();
+    M(1).plane.place(1000, 0, 1000, 0);
+    M(1).plane.setHealth(1);
+    e.m_bTakeoffActive = 1;
+    e.m_uFlags = 0;
+    host.phrases.clear();
+    group->members = {5020, 5010, 5030}; // mate 2 leads now
+    e.m_Mates = {5010};
+    M(1).plane.place(400, 75, 1000, 75);
+    M(1).run(1);
+    EXPECT_EQ(e.m_bTakeoffActive, 0);
+    EXPECT_EQ(e.m_uFlags & DIALOGUE_AIRBORNE_REPORTED, 0u);
+    EXPECT_TRUE(host.phrases.empty());
+}
+
+TEST_F(FlightOfThree, AMateFollowsALeaderThatIsAlreadyUp)
+{
+    for (auto& crew : crews)
+    {
+        crew->plane.place(1060, 0, 1030, 0);
+        crew->command(MSPM_CMD_TAKEOFF);
+    }
+    runAll(1);
+    CAirfieldDialogue& d = M(1).dialogue();
+    ASSERT_EQ(d.getAirfield(), &N());
+    L().plane.place(0, 80, 1000, 80);
+    M(1).run(1);
+    EXPECT_NE(d.m_uFlags & DIALOGUE_TAXI_CLEARED, 0u);
+    EXPECT_EQ(d.m_uFlags & DIALOGUE_TAKEOFF_CLEARED, 0u) << "still on its way to the runway";
+    d.m_bAtLineUp = 1;
+    M(1).run(1);
+    EXPECT_NE(d.m_uFlags & DIALOGUE_TAKEOFF_CLEARED, 0u);
+}
+
+TEST_F(FlightFixture, AReturnToBaseIsReportedAfter40SecondsWhenStillFarOut)
+{
+    SCrew crew(host, 5010);
+    CAirfieldDialogue& d = crew.dialogue();
+    crew.plane.place(16000, 500, 1000, 500);
+    crew.tell(FLIGHT_EVENT_START_LANDING, 0, 0, crew.pilot.getGID());
+    ASSERT_EQ(d.getAirfield(), &N()) << "the monitor's return searches 50 km";
+    EXPECT_FLOAT_EQ(d.m_afTimers[TIMER_RTB_REPORT], 40);
+    crew.run(39, 1.0f);
+    EXPECT_TRUE(host.phrases.empty());
+    crew.run(2, 1.0f);
+    EXPECT_EQ(host.phraseKeys(), (std::vector<std::string>{"tp_sing_rep_fld_rtb", "tf_rtb_confirm"}))
+        << "the tower's own acknowledgement follows";
+    EXPECT_EQ(crew.pilot.count(TOWER_RETURN_TO_BASE), 0) << "no answer to the pilot";
+    EXPECT_EQ(d.m_bRtbReported, 1);
+    crew.run(10, 1.0f);
+    EXPECT_EQ(host.phrases.size(), 2u) << "once";
+    // Inside 10 km it asks for the approach.
+    host.phrases.clear();
+    crew.plane.place(9000, 500, 1000, 500);
+    crew.run(1);
+    ASSERT_FALSE(host.phrases.empty());
+    EXPECT_EQ(host.phrases[0].key, "tp_sing_req_appr");
+}
+
+TEST_F(FlightFixture, AFlightLeaderOnFinalAsksToLandOnlyOnceItHasLeftItsFlight)
+{
+    SCrew crew(host, 5010);
+    CAirfieldDialogue& d = crew.dialogue();
+    crew.plane.place(3000, 300, 1000, 300);
+    const double point[3] = {1000, 0, 1000};
+    crew.command(MSPM_CMD_LAND, point);
+    crew.run(1);
+    ASSERT_NE(d.m_uFlags & DIALOGUE_APPROACH_REQUESTED, 0u);
+    crew.plane.heading[0] = -1;
+    const float final[3] = {-60, -5, 0};
+    std::memcpy(crew.plane.world, final, sizeof final);
+    crew.plane.own[0] = 60;
+    crew.plane.place(2500, 150, 1000, 150);
+    crew.plane.setInfoFlags(crew.plane.getInfoFlags() | 2);
+    host.phrases.clear();
+    crew.run(1);
+    EXPECT_EQ(d.m_uFlags & DIALOGUE_LANDING_REQUESTED, 0u);
+    EXPECT_TRUE(host.phrases.empty());
+    crew.plane.setInfoFlags(crew.plane.getInfoFlags() & ~2u);
+    crew.run(1);
+    ASSERT_FALSE(host.phrases.empty());
+    EXPECT_EQ(host.phrases[0].key, "tp_req_land");
 }
