@@ -375,3 +375,43 @@ TEST_F(FlightFixture, TheFlightIsReadFromTheAircraftsGroup)
     a.plane.engines[1] = {0, 0};
     EXPECT_FALSE(CAirfieldDialogue::areEnginesReady(&a.plane));
 }
+
+TEST_F(FlightFixture, TheNearestRoutePointStopsAtTheRunwayAndHoldsWhileOnTheLeg)
+{
+    SCrew crew(host, 5010);
+    CAirfieldDialogue& d = crew.dialogue();
+    struct SCase
+    {
+        const char* name;
+        double current[3];
+        int32_t currentType;
+        double at[3];
+        int32_t nearest;
+    };
+    // The route: taxiway points at x 100 and 200, the runway point at 300,
+    // a point past it at 310.
+    const SCase cases[] = {
+        {"from the parking point", {0, 0, 0}, ROUTE_PARKING_POINT, {195, 0, 5}, 1},
+        {"nothing past the runway point", {0, 0, 0}, ROUTE_PARKING_POINT, {312, 0, 0}, 2},
+        {"on the leg to the first point", {0, 0, 0}, 1, {150, 0, 3}, 0},
+        {"a point nearer than the leg", {100, 0, -100}, 1, {198, 0, 2}, 1},
+        {"a leg under 10 m counts for nothing", {95, 0, 0}, 1, {160, 0, 3}, 1},
+        {"all too far", {0, 0, 0}, ROUTE_PARKING_POINT, {20000, 0, 0}, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        d.m_Route.clear();
+        for (double x : {100.0, 200.0, 300.0, 310.0})
+        {
+            TRoutePoint p;
+            p.x = x, p.y = 0, p.z = 0;
+            p.type = x == 300.0 ? ROUTE_RUNWAY_POINT : 1;
+            d.m_Route.push_back(p);
+        }
+        d.m_CurrentPoint.x = c.current[0], d.m_CurrentPoint.y = c.current[1], d.m_CurrentPoint.z = c.current[2];
+        d.m_CurrentPoint.type = c.currentType;
+        crew.plane.place(c.at[0], c.at[1], c.at[2], 0);
+        EXPECT_EQ(d.findNearestRoutePoint(), c.nearest);
+    }
+}
