@@ -34,6 +34,8 @@ void CSimulationThread::collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickV
                                                  uint32_t mask)
 {
     out.clear();
+    if (mask == 0)
+        return; // no class asked for
     bool outsideVisited = false;
     const auto lock = lockGridForReading();
     for (int64_t z = int64_t(iz) - 1; z <= int64_t(iz) + 1; ++z)
@@ -41,18 +43,24 @@ void CSimulationThread::collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickV
         {
             const bool inRange = x >= INT32_MIN && x <= INT32_MAX && z >= INT32_MIN && z <= INT32_MAX;
             const int32_t cell = inRange ? m_Grid.getCellIndex(static_cast<int32_t>(x), static_cast<int32_t>(z)) : -1;
-            if (cell < 0)
-            {
-                if (outsideVisited)
-                    continue;
-                outsideVisited = true;
-            }
-            const int32_t* items = nullptr;
-            const int32_t count = m_Grid.peekCell(cell, items);
-            for (int32_t k = 0; k < count; ++k)
-                if (CPhysicsBody* body = findBody(items[k]); body && (body->getSearchClass() & mask))
-                    out.pushBack(body);
+            appendCellBodies(cell, outsideVisited, out, mask);
         }
+}
+
+void CSimulationThread::appendCellBodies(int32_t cell, bool& outsideVisited, CQuickVector<CPhysicsBody*>& out,
+                                         uint32_t mask)
+{
+    if (cell < 0)
+    {
+        if (outsideVisited)
+            return;
+        outsideVisited = true;
+    }
+    const int32_t* items = nullptr;
+    const int32_t count = m_Grid.peekCell(cell, items);
+    for (int32_t k = 0; k < count; ++k)
+        if (CPhysicsBody* body = findBody(items[k]); body && (mask == 0 || (body->getSearchClass() & mask)))
+            out.pushBack(body);
 }
 
 bool CSimulationThread::collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
@@ -73,20 +81,7 @@ bool CSimulationThread::collectBodiesInArea(double minX, double minZ, double max
     const auto lock = lockGridForReading();
     for (int32_t z = z0; z <= z1; ++z)
         for (int32_t x = x0; x <= x1; ++x)
-        {
-            const int32_t cell = m_Grid.getCellIndex(x, z);
-            if (cell < 0)
-            {
-                if (outsideVisited)
-                    continue;
-                outsideVisited = true;
-            }
-            const int32_t* items = nullptr;
-            const int32_t count = m_Grid.peekCell(cell, items);
-            for (int32_t k = 0; k < count; ++k)
-                if (CPhysicsBody* body = findBody(items[k]))
-                    out.pushBack(body);
-        }
+            appendCellBodies(m_Grid.getCellIndex(x, z), outsideVisited, out, 0);
     return true;
 }
 

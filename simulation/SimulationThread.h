@@ -611,6 +611,10 @@ public:
     // grid is sized).
     bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
                              CQuickVector<CPhysicsBody*>& out) override;
+    // Appends the bodies of a cell whose search class shares a bit with the
+    // mask (0: every body); a negative cell reads the outside list unless
+    // it has been visited. The caller holds the grid for reading.
+    void appendCellBodies(int32_t cell, bool& outsideVisited, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
     // The body a segment hits first among the filed bodies near it (masks
     // with bit 16 or 32) and the static arrays; hit point and normal when
     // given and found. Null when nothing is hit.
