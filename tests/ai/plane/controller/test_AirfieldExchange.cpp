@@ -326,9 +326,15 @@ TEST_F(FlightOfThree, AMateOnTheGroundRepeatsItsReadyReportAboutOnceASecond)
     L().pilot.received.clear();
     // 100 steps of 20 ms: a report when the timer is idle (arming it), none
     // while it runs, none on the step it runs out: steps 1 and 53.
-    for (int i = 0; i < 100; ++i)
+    std::vector<int> reportedAt;
+    for (int i = 1; i <= 100; ++i)
+    {
+        const int before = L().pilot.count(FLIGHT_EVENT_MATE_READY);
         M(1).run(1);
-    EXPECT_EQ(L().pilot.count(FLIGHT_EVENT_MATE_READY), 2);
+        if (L().pilot.count(FLIGHT_EVENT_MATE_READY) != before)
+            reportedAt.push_back(i);
+    }
+    EXPECT_EQ(reportedAt, (std::vector<int>{1, 53}));
 }
 
 TEST_F(FlightOfThree, ALandingOrderIsRelayedOnceAndNeverReadPastItsBlock)
@@ -369,18 +375,19 @@ TEST_F(FlightFixture, TaxiPointsAreCapturedCloserByTheAIThanByAHuman)
     struct SCase
     {
         const char* name;
+        bool lineUp; // the line-up slot rather than the taxiway point
         bool artificial;
         double off; // metres east of the point
         bool captured;
     };
     // Taxiway points: 10 m for the AI, 15 for a human; the line-up slot is
     // reached within 1.7 x 10 or 1.7 x 50 (the human's radius at the runway).
-    const SCase taxiway[] = {{"AI near", true, 9, true},      {"AI off", true, 11, false},
-                             {"human near", false, 14, true}, {"human off", false, 16, false}};
-    const SCase lineUp[] = {{"AI near", true, 16, true},      {"AI off", true, 18, false},
-                            {"human near", false, 84, true},  {"human off", false, 86, false}};
+    const SCase cases[] = {{"taxiway, AI near", false, true, 9, true},      {"taxiway, AI off", false, true, 11, false},
+                           {"taxiway, human near", false, false, 14, true}, {"taxiway, human off", false, false, 16, false},
+                           {"line-up, AI near", true, true, 16, true},      {"line-up, AI off", true, true, 18, false},
+                           {"line-up, human near", true, false, 84, true},  {"line-up, human off", true, false, 86, false}};
     int32_t gid = 7001; // plane ids 7011, 7021, ...: none pauses its steps
-    for (const SCase& c : taxiway)
+    for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         SCrew crew(host, gid += 10, c.artificial);
@@ -389,19 +396,14 @@ TEST_F(FlightFixture, TaxiPointsAreCapturedCloserByTheAIThanByAHuman)
         crew.command(MSPM_CMD_TAKEOFF);
         crew.run(1);
         d.m_uFlags |= DIALOGUE_TAXI_CLEARED;
-        crew.plane.place(1030 + c.off, 0, 1030, 0);
-        crew.run(1);
-        EXPECT_EQ(d.m_Route.front().type == ROUTE_RUNWAY_POINT, c.captured);
-    }
-    for (const SCase& c : lineUp)
-    {
-        SCOPED_TRACE(c.name);
-        SCrew crew(host, gid += 10, c.artificial);
-        CAirfieldDialogue& d = crew.dialogue();
+        if (!c.lineUp)
+        {
+            crew.plane.place(1030 + c.off, 0, 1030, 0);
+            crew.run(1);
+            EXPECT_EQ(d.m_Route.front().type == ROUTE_RUNWAY_POINT, c.captured);
+            continue;
+        }
         crew.plane.place(1030, 0, 1030, 0);
-        crew.command(MSPM_CMD_TAKEOFF);
-        crew.run(1);
-        d.m_uFlags |= DIALOGUE_TAXI_CLEARED;
         crew.run(1);
         ASSERT_EQ(d.m_Route.front().type, ROUTE_RUNWAY_POINT);
         ASSERT_FLOAT_EQ(d.m_Target[0], 940) << "a lone aircraft lines up on the runway line, 2 x 10 x 3 down it";
