@@ -172,21 +172,6 @@ public:
     // The registered bodies in the thread's order; null for a host that
     // keeps no list.
     virtual const CQuickVector<CPhysicsBody*>* getBodyList() const { return nullptr; }
-    // The bodies filed in the spatial grid's cells that cover x from minX to
-    // maxX and z from minZ to maxZ: the rows of z from low to high, in each
-    // the columns of x from low to high, each cell's bodies in their order;
-    // cells beyond the grid read its outside list, at most once. out is
-    // emptied first. False (out untouched) for a host without a grid.
-    virtual bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
-                                     CQuickVector<CPhysicsBody*>& out)
-    {
-        (void)minX;
-        (void)minZ;
-        (void)maxX;
-        (void)maxZ;
-        (void)out;
-        return false;
-    }
     // A body was attached or detached: the list of root bodies must be
     // rebuilt before the next world-transform pass.
     virtual void onHierarchyChanged() {}

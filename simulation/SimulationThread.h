@@ -18,6 +18,7 @@
 #include "app/base/ThreadBuffer.h"
 #include "ballistics/BatchHost.h"
 #include "objects/GameObjectFactory.h"
+#include "objects/GridSearch.h"
 #include "objects/SimulationHost.h"
 #include "simulation/BodyPairContacts.h"
 #include "simulation/GameMissionLink.h"
@@ -135,6 +136,7 @@ static_assert(sizeof(SSimulationSettings) == 104, "the simulation settings are 1
 class CSimulationThread : public CThread,
                           public CThreadBuffer,
                           public ISimulationHost,
+                          public IGridSearch,
                           public IBatchHost,
                           public MissionManagerSpace::IGlobalIDResolver
 {

@@ -16,6 +16,7 @@
 #include "objects/BodyReplication.h"
 #include "objects/Bot.h"
 #include "objects/Damage.h"
+#include "objects/GridSearch.h"
 #include "objects/MathHelpers.h"
 #include "objects/ObjectGroup.h"
 #include "objects/TypeCodes.h"
@@ -275,9 +276,10 @@ void CAirfieldDialogue::selectAirfield(const float position[3], float radius, fl
     // limit wins and the first of equally near ones stays.
     CQuickVector<CPhysicsBody*> nearby;
     const CQuickVector<CPhysicsBody*>* bodies = m_pThread ? m_pThread->getBodyList() : nullptr;
-    if (m_pThread && radius < kGridSearchRadius &&
-        m_pThread->collectBodiesInArea(position[0] - radius, position[2] - radius, position[0] + radius,
-                                       position[2] + radius, nearby))
+    auto* grid = dynamic_cast<IGridSearch*>(m_pThread);
+    if (grid && radius < kGridSearchRadius &&
+        grid->collectBodiesInArea(position[0] - radius, position[2] - radius, position[0] + radius,
+                                  position[2] + radius, nearby))
         bodies = &nearby;
     MissionManagerSpace::MissionManager* manager = m_pThread ? m_pThread->getMissionManager() : nullptr;
     const MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;

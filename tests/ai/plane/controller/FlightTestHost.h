@@ -14,6 +14,7 @@
 
 #include "objects/BodyReplication.h"
 #include "objects/Bot.h"
+#include "objects/GridSearch.h"
 #include "objects/ObjectGroup.h"
 
 #include "platform/input/InputBuffer.h"
@@ -47,7 +48,7 @@ Airfield
 }
 )";
 
-class CFlightHost : public CBlockTestHost
+class CFlightHost : public CBlockTestHost, public IGridSearch
 {
 public:
     inputinterface::InputBuffer* getInputBuffer() override { return withInput ? &input : nullptr; }
