@@ -244,6 +244,25 @@ public:
     void setAutoCoordination(bool on) { m_Assists.autoCoordination = on; }
     void setEasyFlight(bool on) { m_Assists.easyFlight = on; }
     void setAutoPilot(bool on) { m_Assists.autoPilot = on; }
+    // Flight state the controllers read (PlaneQueries.cpp).
+    // Height (m) above the terrain under the aircraft; without a terrain
+    // object it is reported and measured from height 0.
+    virtual double getTrueAltitude() const;
+    // World velocity, and the same in the aircraft's own axes (forward first).
+    virtual void getVelocity_wcs(float out[3]) const;
+    virtual void getVelocity_ocs(float out[3]) const;
+    // The forward axis on the horizontal plane, normalised (x, 0, z).
+    virtual void getHeadingVectorHorizontal(float out[3]) const;
+    // Engine 1..N: 1 running, 0 stopped (also without an aeroplane), -1
+    // out of range.
+    virtual int32_t getEngineState(int32_t engine) const;
+    // The automatic engine-control unit's start mode of engine 1..N; 0 when
+    // none is in progress or out of range.
+    virtual uint32_t getEngineAECSStartMode(int32_t engine) const;
+    // The cockpit's take-off clearance tip: set when the leader orders
+    // take-off, cleared by the tips that show it.
+    void setTakeoffClearanceTip(bool on) { m_bTakeoffClearanceTip = on; }
+    bool getTakeoffClearanceTip() const { return m_bTakeoffClearanceTip; }
 
     // Aircraft alive in the process.
     static int32_t getPlaneCount() { return s_nPlanes; }
@@ -388,7 +407,7 @@ public:
     const SPlaneConfig& getPlaneConfig() const { return m_Config; }
     const SPlanePerformance& getPerformance() const { return m_Performance; }
     int32_t getPlaneType() const { return m_planeType; }
-    int32_t getNumEngines() const { return m_nEngines; }
+    virtual int32_t getNumEngines() const { return m_nEngines; }
     // The engine record (1..) whose cockpit the player sits in; 0 none.
     int32_t getCockpitEngine() const { return m_iCockpitEngine; }
     int32_t getNumItems() const { return m_nItems; }
@@ -485,6 +504,7 @@ private:
     double m_dOptionsDamageable = 1, m_dMissionDamageable = 1, m_dDamageable = 1;
     double m_dOptionsVulnerable = 1, m_dMissionVulnerable = 1, m_dVulnerable = 1;
     float m_fHeadShake = 0;
+    bool m_bTakeoffClearanceTip = false;
     double m_dCreationStamp = 0;
     double m_dCreationStamp2 = 0;
     // Settings of the mission and of the player's selection.

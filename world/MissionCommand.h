@@ -3,15 +3,21 @@
 // it, and the kinds of the scenario processor's table they act on.
 #include "objects/CommandMonitor.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace SimulationSystem
 {
+constexpr int32_t MSPM_CMD_TAKEOFF = 1;
+constexpr int32_t MSPM_CMD_LAND = 2;
 constexpr int32_t MSPM_CMD_MOVETO = 3;
 constexpr int32_t MSPM_CMD_WAYTO = 11;
 constexpr int32_t MSPM_CMD_ATTACK = 14;
 constexpr int32_t MSPM_CMD_ATTACK_AREA = 15;
 constexpr int32_t MSPM_CMD_FORCECOMPLETE = 33;
+constexpr int32_t MSPM_CMD_COVER = 44;
+// Offset of a command's parameter block in the mission's 152-byte record.
+constexpr size_t kCommandParameterOffset = 21;
 constexpr int32_t MSPM_CMD_BEHAVIOUR_VULNERABLE = 20;
 constexpr int32_t MSPM_CMD_BEHAVIOUR_ENGAGEABLE = 21;
 constexpr int32_t MSPM_CMD_BEHAVIOUR_LIMITAMMO = 22;

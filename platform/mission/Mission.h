@@ -58,6 +58,8 @@ public:
     // The name of a coalition (0 "Neutral", 1 "Allies", 2 "Axis", 3
     // "Coalition 3", 4 "Coalition 4"); "" outside 0..4.
     static const char* getCoalitionName(int16_t coalition);
+    // Two countries of different coalitions, neither neutral (coalition 0).
+    bool areEnemies(int16_t a, int16_t b) const;
 
     // "wi", "sp", "su" or "au"; "su" until the mission sets one.
     const std::string& getSeasonPrefix() const { return m_sSeasonPrefix; }

@@ -109,3 +109,5 @@ target_include_directories(fuzz_airfield_info PRIVATE ${GAME_ROOT})
 # The explosion object's start packet on a network copy.
 fuzz_target(fuzz_explosion_start ballistics)
 fuzz_target(fuzz_mission_logs recording)
+# The airfield dialogue's messages from the tower and the flight.
+fuzz_target(fuzz_airfield_dialogue ai_plane_controller)
