@@ -303,6 +303,13 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
         sendToOwner(GMM_CRAFT_SITE_REQUEST, object, site, nullptr, 0);
         break;
     }
+    case IN_MSG_REQUEST_CRAFT:
+    {
+        const int32_t craft = in.i32();
+        if (in.ok() && mission)
+            mission->startStationList(craft);
+        break;
+    }
     case IN_MSG_EJECT_CREW:
     {
         const int16_t site = in.i16();

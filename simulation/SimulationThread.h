@@ -422,6 +422,8 @@ public:
     const SPlayerRecord* findPlayerOf(int16_t clientIndex) const;
     // A system text to every player: format with the player's name.
     void sendSystemText(const char* format, const SPlayerRecord& player);
+    // A system text ("sys" key and its arguments) of that sender type.
+    void sendSystemText(const char* text, const char* senderType);
 
     // CThread: the loop ends when the word is END.
     bool update() override;
@@ -881,6 +883,8 @@ public:
     CGameObject* getObjectByGID(int32_t gid) override;
     void requestReattachment(CGameObject* body, int32_t parentId, int32_t site) override;
     void postObjectWarning(const char* text, CGameObject* object) override;
+    // A local craft's crew-site answer goes to the server through the mission.
+    void answerCrewSiteRequest(int32_t code, const SCrewSiteAnswer& answer) override;
     // A body's event for the scenario, handed to the mission (its event
     // head: the reporters' records are shorter than a scenario message).
     bool routeMissionMessage(int32_t uniqueId, CGameObject* object, int32_t kind,
