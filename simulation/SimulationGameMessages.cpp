@@ -148,8 +148,9 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
     {
     case IN_MSG_KICK_CLIENT:
     {
+        // Only a player the mission's table knows is kicked this way.
         const int16_t index = in.i16();
-        if (in.ok() && running && lobbyOrStarted)
+        if (in.ok() && running && lobbyOrStarted && findPlayerOf(index))
             kickClient(index);
         break;
     }
