@@ -13,6 +13,7 @@
 #include "platform/mission/Landscape.h"
 #include "platform/mission/Mission.h"
 #include "simulation/GameMessages.h"
+#include "simulation/GameChat.h"
 #include "simulation/GameMission.h"
 #include "simulation/PayloadReader.h"
 
@@ -243,6 +244,11 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
             mission->requestCoalition(coalition);
         break;
     }
+    case IN_MSG_RESTART_CHAT_LOG:
+        // The next chat log file begins.
+        if (auto* chat = dynamic_cast<CGameChat*>(getGameChat()))
+            chat->setLogFile(nullptr);
+        return;
     case IN_MSG_RESERVE_SITE:
     {
         const int32_t value = in.i32();

@@ -309,14 +309,6 @@ void CSimulationThread::sendSystemText(const char* format, const SPlayerRecord& 
     sendSystemText(text, kSystemSender);
 }
 
-void CSimulationThread::sendSystemText(const char* text, const char* senderType)
-{
-    if (!text || !*text)
-        return;
-    if (IGameChat* chat = dynamic_cast<IGameChat*>(getGameChat()))
-        chat->sendSystemText(text, senderType ? senderType : kSystemSender);
-}
-
 void CSimulationThread::answerCrewSiteRequest(int32_t code, const SCrewSiteAnswer& answer)
 {
     if (m_pMission)
