@@ -4,6 +4,7 @@
 // the server to one client, chat log lines from a client to the server,
 // radio messages between peers), writes the server's chat log and holds
 // radio messages that are to be spoken later.
+#include "simulation/ChatWire.h"
 #include "simulation/SimulationNeighbours.h"
 
 #include "objects/NetSimulated.h"
@@ -28,25 +29,6 @@ enum EChatPacketSlot : int
     CHAT_SLOT_LOG_LINE = 11, // client to server: a chat log line record
     CHAT_SLOT_CREATE = 12,   // the creator, to all
 };
-
-// A radio message as it travels in slot 10: speaker and target ids, the
-// phrase point (x, y, z, w), the parameter text (at most 255 bytes) and the
-// phrase name.
-struct SRadioPacket
-{
-    int32_t speakerId = -1;
-    int32_t targetId = -1;
-    double point[4] = {};
-    std::string parameters;
-    std::string phraseName;
-};
-// i32 speaker, i32 target, 4 x f64, u8 n, n bytes, i32 m, m bytes (the name
-// with its zero). The parameters are cut to 255 bytes.
-std::vector<uint8_t> encodeRadioPacket(const SRadioPacket& packet);
-// False for a packet shorter than its fixed fields or its parameter text.
-// A name length of 128 or more, or one the bytes do not hold or that does
-// not end in its zero, leaves the name empty and is not read.
-bool decodeRadioPacket(const uint8_t* bytes, size_t size, SRadioPacket& out);
 
 // A radio message waiting for its time on the chat clock.
 struct SDelayedRadioMessage

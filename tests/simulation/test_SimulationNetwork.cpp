@@ -361,7 +361,10 @@ TEST_F(SimulationNetworkTest, KicksBansAndTrafficLimitsReachTheServerAndTheGameT
         mission.players()[0].banVotes = 3;
         thread.banClient(player.clientIndex, byUser);
         std::vector<SStructMessage> messages = takeMessages(thread);
-        ASSERT_EQ(messages.size(), 1u);
+        // The ban, then the two system texts shown here (kind 34).
+        ASSERT_EQ(messages.size(), 3u);
+        EXPECT_EQ(messages[1].kind, 34);
+        EXPECT_EQ(messages[2].kind, 34);
         EXPECT_EQ(messages[0].kind, byUser ? 30 : 29);
         ASSERT_EQ(messages[0].size, 37);
         EXPECT_STREQ(static_cast<const char*>(messages[0].data), byUser ? "user-5" : "person-5");
