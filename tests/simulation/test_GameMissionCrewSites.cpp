@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -446,4 +447,43 @@ TEST_F(VotesTest, VotesCountOncePerVoterAndTellEveryone)
         serverMission->onPlayerQuit(2);
     }
     EXPECT_EQ(serverMission->getPlayers()[1].kickVotes, 0);
+}
+
+TEST_F(CrewSitesTest, OnlyTheCraftsOwnerAnswersForItsSites)
+{
+    CControlled* craft = makeCraft();
+    ASSERT_NE(craft, nullptr);
+    stepAll(3);
+    // A pending request of the second client for a site the craft does
+    // not offer; the owner (the first client) will refuse it.
+    {
+        CActingAs acting(server.peer);
+        serverMission->onCraftSiteRequest(2, craft->getGID(), 0);
+    }
+    ASSERT_EQ(serverMission->getSiteRequests().size(), 1u);
+    drain(second.thread);
+    // The requester forges the owner's grant: the server keeps waiting.
+    SCraftSiteRecord record;
+    record.requester = 2;
+    record.craftId = craft->getGID();
+    record.site = 1;
+    std::vector<uint8_t> bytes(sizeof(record));
+    std::memcpy(bytes.data(), &record, sizeof(record));
+    forge(second, 0, 2, GMM_CRAFT_SITE_RESULT, CRAFT_SITE_GRANTED, 0, bytes);
+    server.step();
+    EXPECT_EQ(serverMission->getSiteRequests().size(), 1u);
+    // The owner's own answer ends the request: an error, no seat.
+    std::vector<SOut> out;
+    for (int i = 0; i < 5; ++i)
+    {
+        stepAll();
+        const std::vector<SOut> more = drain(second.thread);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    EXPECT_TRUE(serverMission->getSiteRequests().empty());
+    EXPECT_EQ(second.mission()->getPendingSite().craftId, -1);
+    const std::vector<SOut> errors = ofKind(out, OUT_MSG_CRAFT_SITE_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].a, CRAFT_SITE_NOT_OPEN);
+    EXPECT_TRUE(ofKind(out, OUT_MSG_CRAFT_SITE_CREATED).empty());
 }
