@@ -281,6 +281,7 @@ void CGameMission::simulateMission(float dt)
             m_fDaylight = computeDaylight(m_DaytimeTable, m_Clock);
         stepState(dt);
         checkPlayers(dt);
+        stepCraftSites();
     }
     m_bFullResend = false;
 }

@@ -14,6 +14,7 @@
 
 #include "objects/NetSimulated.h"
 #include "objects/ObjectAttr.h"
+#include "objects/SimulationHost.h"
 #include "objects/Simulated.h"
 
 #include <algorithm>
@@ -260,6 +261,62 @@ public:
     uint32_t getLastWhizTick() const { return m_uLastWhizTick; }
     float getIdleTimer() const { return m_fIdleTimer; }
     void resetIdleTimer() { m_fIdleTimer = kIdleTimer; }
+
+    // --- craft slots, crew sites, spectators, votes (GameMissionCrewSites.cpp) ---
+    // Kind 1 in the lobby: {i8 slot, i32 client index}; a free slot is
+    // taken (not ready), the own slot toggles ready, -1 frees every slot.
+    void onReserveSite(const SStructMessage& message);
+    // Kind 26: the player leaves his craft slot and his shared group.
+    void setSpectator(int32_t clientIndex);
+    // Server, kind 41: one pending request per requester, asked of the
+    // craft's owner (kind 43).
+    void onCraftSiteRequest(int32_t requester, int32_t craftId, int32_t site);
+    // The craft's owner, kind 43: its crew-site reservation answers.
+    void onCraftSiteReserve(const SStructMessage& message);
+    // The owner's answer as kind 46 to the server.
+    void sendCraftSiteResult(int32_t result, const SCrewSiteAnswer& answer) override;
+    // Server, kind 46 from the craft's owner: an error (42) or the site (44)
+    // to the requester.
+    void onCraftSiteResult(int32_t sender, int32_t result, const SStructMessage& message);
+    void onCraftSiteError(int32_t code);
+    void onCreateCraftSite(const SStructMessage& message);
+    // Server, kind 45: the requester sits at the site (state 4).
+    void onCraftSiteDone(int32_t requester);
+    // The game thread asks for the station list of a craft (message 32).
+    void startStationList(int32_t craftId);
+    // Every tick: the server's request time-outs, then the pending site or
+    // station list once its craft is ready (or 200 ticks have passed).
+    void stepCraftSites();
+    // The seat's body at the craft's site, taken by the local player.
+    CPhysicsBody* createCraftSite(const SCraftSiteRecord& record);
+    struct SSiteRequest
+    {
+        int32_t craftId = -1;
+        uint32_t tick = 0;
+        int8_t site = 0;
+    };
+    const std::map<int32_t, SSiteRequest>& getSiteRequests() const { return m_SiteRequests; }
+    struct SPendingSite
+    {
+        int32_t craftId = -1;
+        uint32_t tick = 0;
+        uint8_t mode = 0; // 0 station list, 1 create the site
+        SCraftSiteRecord record;
+    };
+    const SPendingSite& getPendingSite() const { return m_PendingSite; }
+    // Kinds 30 and 31 (vote true, withdraw false), from voter against the
+    // players of that user id.
+    void onBanVote(int32_t voter, const std::string& userId, bool vote);
+    void onKickVote(int32_t voter, const std::string& userId, bool vote);
+    // The thresholds: with N eligible voters (at least 4) the host needs
+    // N - 1 votes, another player at least 3 and N / 4 + 1, or as many of
+    // his own coalition's.
+    void checkBanVotes();
+    void checkKickVotes();
+    // The client indices the thresholds put out.
+    std::vector<int32_t> findVoteTargets(bool ban) const;
+    // A quitting voter's votes go from every target.
+    void forgetVoter(int32_t voter);
 
     // --- clock, date and daylight ---
     void readMissionDateTime();
@@ -513,6 +570,13 @@ private:
     bool m_bVotesCleared = false;
     TStaticDamageMap m_StaticDamage;
     std::map<int32_t, SPendingMedia> m_PendingMedia;
+    std::map<int32_t, SSiteRequest> m_SiteRequests; // requester's client index: its request
+    SPendingSite m_PendingSite;
+    std::map<int32_t, std::set<int32_t>> m_BanVoters;  // target's client index: voters
+    std::map<int32_t, std::set<int32_t>> m_KickVoters;
+    void onVote(int32_t voter, const std::string& userId, bool vote, bool ban);
+    bool isCraftReadyForSite(uint32_t now) const;
+    void postStationList();
     std::map<int32_t, double> m_ActivityTimes; // client index: last activity (simulated seconds)
     uint32_t m_uLastWhizTick = 0;
     static constexpr float kIdleTimer = 5.0f;

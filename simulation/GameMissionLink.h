@@ -18,6 +18,7 @@ namespace SimulationSystem
 {
 class CGameObject;
 struct SBatchBullet;
+struct SCrewSiteAnswer;
 
 class IGameMission
 {
@@ -97,6 +98,12 @@ public:
     // A track recording starts: the messages queued for the recorder are
     // dropped and the next packets carry the full state.
     virtual void dropQueuedMessages() {}
+    // A local craft's answer to a crew-site request, for the server.
+    virtual void sendCraftSiteResult(int32_t result, const SCrewSiteAnswer& answer)
+    {
+        (void)result;
+        (void)answer;
+    }
     // The cockpit sound filters of the local player's head.
     virtual void setPilotIndicators(float c, float d, float e, float outsideVolume)
     {

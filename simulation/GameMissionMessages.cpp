@@ -88,6 +88,8 @@ void CGameMission::deliverGameMissionMessage(int32_t client, const SStructMessag
     }
     sendGameMissionMessage(client, message);
     postPlayerNames();
+    checkBanVotes();
+    checkKickVotes();
 }
 
 void CGameMission::sendGameMissionMessage(int32_t client, const SStructMessage& message)
@@ -282,6 +284,43 @@ void CGameMission::onGameMissionMessage(int32_t sender, const SStructMessage& me
     case GMM_LEAVE_CREW_SITE:
         removeOwnBots();
         break;
+    case GMM_RESERVE_SITE:
+        onReserveSite(message);
+        break;
+    case GMM_SET_SPECTATOR:
+        setSpectator(sender);
+        break;
+    case GMM_CRAFT_SITE_REQUEST:
+        onCraftSiteRequest(sender, message.param1, message.param2);
+        break;
+    case GMM_CRAFT_SITE_RESERVE:
+        onCraftSiteReserve(message);
+        break;
+    case GMM_CRAFT_SITE_RESULT:
+        onCraftSiteResult(sender, message.param1, message);
+        break;
+    case GMM_CRAFT_SITE_ERROR:
+        onCraftSiteError(message.param1);
+        break;
+    case GMM_CREATE_CRAFT_SITE:
+        onCreateCraftSite(message);
+        break;
+    case GMM_CRAFT_SITE_DONE:
+        onCraftSiteDone(sender);
+        break;
+    case GMM_BAN_VOTE:
+    case GMM_KICK_VOTE:
+    {
+        // The target's user id, up to the data's end or its first zero.
+        const std::string userId =
+            data ? std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size))
+                 : std::string();
+        if (message.kind == GMM_BAN_VOTE)
+            onBanVote(sender, userId, message.param1 != 0);
+        else
+            onKickVote(sender, userId, message.param1 != 0);
+        break;
+    }
     case GMM_REPORT_PIECE:
         onReportPiece(message);
         break;

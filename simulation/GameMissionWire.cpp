@@ -296,4 +296,20 @@ bool readReportPiece(const uint8_t* data, size_t size, SReportPiece& out)
     out = std::move(read);
     return true;
 }
+
+bool readCraftSiteRequest(const uint8_t* data, size_t size, SCraftSiteRequest& out)
+{
+    if (!data || size < sizeof(SCraftSiteRequest))
+        return false;
+    std::memcpy(&out, data, sizeof(out));
+    return true;
+}
+
+bool readCraftSiteRecord(const uint8_t* data, size_t size, SCraftSiteRecord& out)
+{
+    if (!data || size < sizeof(SCraftSiteRecord))
+        return false;
+    std::memcpy(&out, data, sizeof(out));
+    return true;
+}
 } // namespace SimulationSystem

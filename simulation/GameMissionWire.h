@@ -71,6 +71,9 @@ enum EMissionOutbound : int32_t
     OUT_MSG_PLAYER_NAMES = 28,
     OUT_MSG_PLAYER_LIST = 42,
     OUT_MSG_PLAYER_TABLE = 43,
+    OUT_MSG_STATION_LIST = 52,       // "stationId,clientId" and "|site,client" entries, with its zero
+    OUT_MSG_CRAFT_SITE_ERROR = 53,   // a = the crew-site result code
+    OUT_MSG_CRAFT_SITE_CREATED = 58, // a = the root craft's ammunition value, data its file name with its zero
     OUT_MSG_NEXT_MISSION = 55,
     OUT_MSG_ICON_STATES = 64,
     OUT_MSG_RELAYED = 69,
@@ -200,4 +203,42 @@ struct SReportPiece
 // False for a short piece, a negative header value or one above
 // kMaxReportText, or a piece number or count outside 0 to that bound.
 bool readReportPiece(const uint8_t* data, size_t size, SReportPiece& out);
+
+// A crew-site request (message 43): the requester, the craft and the site.
+struct SCraftSiteRequest
+{
+    int32_t requester = 0;
+    int32_t craftId = -1;
+    int8_t site = 0;
+    uint8_t zero[3] = {};
+};
+static_assert(sizeof(SCraftSiteRequest) == 12, "a crew-site request is 12 bytes");
+
+// A crew site as its owner grants it (messages 44 and 46).
+struct SCraftSiteRecord
+{
+    uint8_t crewFlag = 0; // of the craft when it is an aircraft
+    uint8_t zero0[3] = {};
+    uint32_t configHash = 0; // of the body at the site; 0 when refused
+    int32_t country = 0;     // of the craft; 0 when refused
+    int32_t requester = 0;
+    int32_t craftId = -1;
+    int8_t site = 0;
+    uint8_t zero1[3] = {};
+};
+static_assert(sizeof(SCraftSiteRecord) == 24, "a crew-site record is 24 bytes");
+
+// Crew-site result codes (of messages 42 and 46 and outbound 53).
+enum ECraftSiteResult : int32_t
+{
+    CRAFT_SITE_GRANTED = 0,
+    CRAFT_SITE_TIMEOUT = 1,
+    CRAFT_SITE_NO_CRAFT = 2,
+    CRAFT_SITE_NOT_OPEN = 3,
+    CRAFT_SITE_NO_BODY = 4,
+};
+
+// False (out untouched) when the data is shorter than the record.
+bool readCraftSiteRequest(const uint8_t* data, size_t size, SCraftSiteRequest& out);
+bool readCraftSiteRecord(const uint8_t* data, size_t size, SCraftSiteRecord& out);
 } // namespace SimulationSystem

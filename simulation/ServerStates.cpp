@@ -371,9 +371,12 @@ void CGameMission::onPlayerQuit(int16_t clientIndex)
         }
         m_Players.erase(m_Players.begin() + index);
     }
+    forgetVoter(clientIndex & 0x3FF);
     checkLobbyReady();
     if (getOwner() && getOwner()->getNetworkMode() != 0 && (clientIndex & 0x3FF) != 0)
         sendStatePacket();
+    checkBanVotes();
+    checkKickVotes();
 }
 
 void CGameMission::checkLobbyReady()
@@ -404,6 +407,7 @@ void CGameMission::checkLobbyReady()
 
 void CGameMission::checkPlayers(float dt)
 {
+    checkPingLimit();
     checkIdlePlayers(dt);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/mission/Landscape.h"
 #include "platform/mission/Mission.h"
 #include "simulation/GameMessages.h"
+#include "simulation/GameChat.h"
 #include "simulation/GameMission.h"
 #include "simulation/PayloadReader.h"
 
@@ -148,8 +149,9 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
     {
     case IN_MSG_KICK_CLIENT:
     {
+        // Only a player the mission's table knows is kicked this way.
         const int16_t index = in.i16();
-        if (in.ok() && running && lobbyOrStarted)
+        if (in.ok() && running && lobbyOrStarted && findPlayerOf(index))
             kickClient(index);
         break;
     }
@@ -242,6 +244,11 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
             mission->requestCoalition(coalition);
         break;
     }
+    case IN_MSG_RESTART_CHAT_LOG:
+        // The next chat log file begins.
+        if (auto* chat = dynamic_cast<CGameChat*>(getGameChat()))
+            chat->setLogFile(nullptr);
+        return;
     case IN_MSG_RESERVE_SITE:
     {
         const int32_t value = in.i32();
@@ -301,6 +308,13 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
             object = craft->getGID();
         }
         sendToOwner(GMM_CRAFT_SITE_REQUEST, object, site, nullptr, 0);
+        break;
+    }
+    case IN_MSG_REQUEST_CRAFT:
+    {
+        const int32_t craft = in.i32();
+        if (in.ok() && mission)
+            mission->startStationList(craft);
         break;
     }
     case IN_MSG_EJECT_CREW:

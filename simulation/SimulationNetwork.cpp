@@ -303,13 +303,16 @@ const SPlayerRecord* CSimulationThread::findPlayerOf(int16_t clientIndex) const
 
 void CSimulationThread::sendSystemText(const char* format, const SPlayerRecord& player)
 {
-    IGameChat* chat = dynamic_cast<IGameChat*>(getGameChat());
-    if (!chat)
-        return;
     const std::string name(player.name, strnlen(player.name, sizeof(player.name)));
-    char text[512];
+    char text[1024];
     std::snprintf(text, sizeof(text), format, name.c_str());
-    chat->sendSystemText(text, kSystemSender);
+    sendSystemText(text, kSystemSender);
+}
+
+void CSimulationThread::answerCrewSiteRequest(int32_t code, const SCrewSiteAnswer& answer)
+{
+    if (m_pMission)
+        m_pMission->sendCraftSiteResult(code, answer);
 }
 
 void CSimulationThread::kickClient(int16_t clientIndex)

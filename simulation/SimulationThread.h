@@ -41,6 +41,7 @@
 #include "platform/input/InputBuffer.h"
 
 #include "platform/common/AsyncMessageQueue.h"
+#include "platform/common/VarValues.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionDesc.h"
 #include "platform/mission/ScenarioProcessor.h"
@@ -424,6 +425,18 @@ public:
     const SPlayerRecord* findPlayerOf(int16_t clientIndex) const;
     // A system text to every player: format with the player's name.
     void sendSystemText(const char* format, const SPlayerRecord& player);
+    // A system text ("sys" key and its arguments) of that sender type: to
+    // the chat log and every player through the chat object, and shown
+    // here (message 34). An empty text does nothing.
+    void sendSystemText(const char* text, const char* senderType);
+    // A radio message of a phrase (SimulationChat.cpp): queued on the chat
+    // object 0.2 s later when local only, else sent to the recipients of
+    // the kind (0 all, 1 a coalition, 2 a group, 3 one player, 4 the
+    // owners of the actor's vehicle and its crew) less the own client.
+    void sendChatMessage(const char* phraseName, int32_t actorId, int32_t targetId, const double* point,
+                         int32_t kind, int32_t key, const SUVarValues* values, bool localOnly);
+    // The client indices a radio message of that kind and key goes to.
+    std::vector<int32_t> radioRecipients(int32_t actorId, int32_t kind, int32_t key);
 
     // CThread: the loop ends when the word is END.
     bool update() override;
@@ -891,6 +904,8 @@ public:
     CGameObject* getObjectByGID(int32_t gid) override;
     void requestReattachment(CGameObject* body, int32_t parentId, int32_t site) override;
     void postObjectWarning(const char* text, CGameObject* object) override;
+    // A local craft's crew-site answer goes to the server through the mission.
+    void answerCrewSiteRequest(int32_t code, const SCrewSiteAnswer& answer) override;
     // A body's event for the scenario, handed to the mission (its event
     // head: the reporters' records are shorter than a scenario message).
     bool routeMissionMessage(int32_t uniqueId, CGameObject* object, int32_t kind,

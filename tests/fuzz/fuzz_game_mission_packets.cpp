@@ -1,7 +1,7 @@
 // Fuzz target of the mission object's packet readers: the game-mission
 // message envelope (slot 16), the state packet with the player table
 // (slot 15), and the payloads of the player state (25) and report pieces
-// (48). Every reader either refuses the bytes, leaving its target as it was,
+// (48), and the crew-site request (43) and site record (44, 46). Every reader either refuses the bytes, leaving its target as it was,
 // or takes a packet within its bounds that writes back to the same bytes.
 #include <cstdint>
 #include <cstdlib>
@@ -63,5 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(piece.length >= 0 && piece.length <= kMaxReportText);
         check(piece.text.size() + kReportPieceHeader <= size);
     }
+    SCraftSiteRequest request;
+    request.craftId = -77;
+    check(readCraftSiteRequest(data, size, request) == (size >= sizeof(SCraftSiteRequest)));
+    check(size >= sizeof(SCraftSiteRequest) ? std::memcmp(&request, data, sizeof(request)) == 0 : request.craftId == -77);
+    SCraftSiteRecord record;
+    record.craftId = -77;
+    check(readCraftSiteRecord(data, size, record) == (size >= sizeof(SCraftSiteRecord)));
+    check(size >= sizeof(SCraftSiteRecord) ? std::memcmp(&record, data, sizeof(record)) == 0 : record.craftId == -77);
     return 0;
 }

@@ -84,6 +84,9 @@ fuzz_target(fuzz_game_mission_packets objects platform_mission)
 target_sources(fuzz_game_mission_packets PRIVATE ${GAME_ROOT}/simulation/GameMissionWire.cpp)
 fuzz_target(fuzz_scenario_messages objects platform_mission)
 target_sources(fuzz_scenario_messages PRIVATE ${GAME_ROOT}/simulation/GameMissionWire.cpp)
+# The chat object's radio packet, from its own file.
+fuzz_target(fuzz_chat_radio platform_core)
+target_sources(fuzz_chat_radio PRIVATE ${GAME_ROOT}/simulation/ChatWire.cpp)
 # The hit records and the explosion hit stream, from their own file.
 fuzz_target(fuzz_hit_transfer platform_common)
 target_sources(fuzz_hit_transfer PRIVATE ${GAME_ROOT}/simulation/HitTransfer.cpp)

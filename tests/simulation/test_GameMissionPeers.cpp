@@ -3,7 +3,7 @@
 // game-mission messages; every machine's player table follows the server's
 // state packet as players join and leave. A client that forges a kind only
 // the server sends, or another machine's index, changes nothing.
-#include "WorldDoubles.h"
+#include "MissionPeers.h"
 
 #include "simulation/GameMission.h"
 #include "simulation/GameMissionWire.h"
@@ -20,96 +20,8 @@ using namespace SimulationSystem;
 
 namespace
 {
-const bool g_netMissionClass = [] {
-    registerCreator("TestNetMission", &makeSimulationTestCreator<CNetCreator<CGameMission>>);
-    return true;
-}();
-
-constexpr const char* kNetMission = "LuaScripts/WorldObjects/NetMission.txt";
-
-std::vector<int32_t> tableOf(const CGameMission* mission)
-{
-    std::vector<int32_t> indices;
-    if (mission)
-        for (const SPlayerRecord& record : mission->getPlayers())
-            indices.push_back(record.clientIndex);
-    return indices;
-}
-
-// One machine: its thread, its mission manager, its peer.
-struct SMachine
-{
-    SMachine(CNetLoopback& medium, int16_t index, CSimulationThread::ENetworkMode mode) : peer(*medium.addPeer(index))
-    {
-        thread.setNetworkPeer(&peer, mode);
-    }
-    void start()
-    {
-        CActingAs acting(peer);
-        thread.createObjectFactory();
-        EXPECT_EQ(manager.openMission("Missions/lobby.mission"), 0) << manager.getLastError();
-        thread.setMissionManager(&manager);
-    }
-    void step()
-    {
-        CActingAs acting(peer);
-        thread.simulateStep(0.02f);
-    }
-    CGameMission* mission() { return dynamic_cast<CGameMission*>(thread.getMissionObject()); }
-
-    CNetLoopbackPeer& peer;
-    MissionManagerSpace::MissionManager manager{true, nullptr, 0};
-    CRegistryThread thread;
-};
-
-class GameMissionPeersTest : public MissionStartTest
-{
-protected:
-    void SetUp() override
-    {
-        MissionStartTest::SetUp();
-        std::ofstream("Missions/lobby.mission") << "Mission { Type = 1 }\n";
-        for (SMachine* machine : {&server, &first, &second})
-            machine->start();
-        CActingAs acting(server.peer);
-        serverMission = dynamic_cast<CGameMission*>(server.thread.createObject(kNetMission));
-        ASSERT_NE(serverMission, nullptr);
-    }
-    void stepAll(int rounds = 1)
-    {
-        for (int i = 0; i < rounds; ++i)
-            for (SMachine* machine : {&server, &first, &second})
-                machine->step();
-    }
-    // A game-mission packet as a client's mission sends it, whatever it says.
-    void forge(SMachine& from, int32_t target, int32_t sender, int32_t kind, int32_t a, int32_t b,
-               std::vector<uint8_t> data = {})
-    {
-        CActingAs acting(from.peer);
-        CGameMission* mission = from.mission();
-        ASSERT_NE(mission, nullptr);
-        const CNetSimulated::SPacketSlot* slot = mission->getPacketSlot(MISSION_SLOT_MESSAGES);
-        ASSERT_NE(slot->packet, nullptr);
-        SGameMissionEnvelope envelope;
-        envelope.target = target;
-        envelope.sender = sender;
-        envelope.kind = kind;
-        envelope.a = a;
-        envelope.b = b;
-        envelope.data = std::move(data);
-        const std::vector<uint8_t> bytes = encodeGameMissionPacket(envelope);
-        slot->packet->open();
-        slot->packet->add(bytes.size(), bytes.data());
-        slot->packet->close();
-        mission->sendPacket(*slot, static_cast<int16_t>(target), 500);
-    }
-
-    CNetLoopback medium;
-    SMachine server{medium, 0, CSimulationThread::NET_SERVER};
-    SMachine first{medium, 1, CSimulationThread::NET_CLIENT};
-    SMachine second{medium, 2, CSimulationThread::NET_CLIENT};
-    CGameMission* serverMission = nullptr;
-};
+using namespace missionpeers;
+using GameMissionPeersTest = MissionPeersTest;
 } // namespace
 
 TEST_F(GameMissionPeersTest, PlayersJoinAndLeaveInEveryMachinesTable)

@@ -361,7 +361,10 @@ TEST_F(SimulationNetworkTest, KicksBansAndTrafficLimitsReachTheServerAndTheGameT
         mission.players()[0].banVotes = 3;
         thread.banClient(player.clientIndex, byUser);
         std::vector<SStructMessage> messages = takeMessages(thread);
-        ASSERT_EQ(messages.size(), 1u);
+        // The ban, then the two system texts shown here (kind 34).
+        ASSERT_EQ(messages.size(), 3u);
+        EXPECT_EQ(messages[1].kind, 34);
+        EXPECT_EQ(messages[2].kind, 34);
         EXPECT_EQ(messages[0].kind, byUser ? 30 : 29);
         ASSERT_EQ(messages[0].size, 37);
         EXPECT_STREQ(static_cast<const char*>(messages[0].data), byUser ? "user-5" : "person-5");
@@ -380,4 +383,28 @@ TEST_F(SimulationNetworkTest, KicksBansAndTrafficLimitsReachTheServerAndTheGameT
     EXPECT_EQ(m_log.inbox[4].first, CServerThread::MSG_UPLOAD_LIMIT);
     EXPECT_EQ(m_log.inbox[4].second, (std::vector<uint8_t>{0xFF, 0xFF, 0x00, 0xFA, 0x00, 0x00}));
     thread.setMission(nullptr);
+}
+
+TEST_F(SimulationNetworkTest, TheGameThreadsKickNamesAPlayerOfTheTable)
+{
+    CFakeRoleMaker maker(m_log);
+    CProbeThread thread;
+    SServerStartRecord start;
+    ASSERT_EQ(thread.answer([&] { thread.requestStartServer(&start, sizeof(start)); }), 1u);
+    CGameMission mission((9 << 10) | 0, &thread);
+    SPlayerRecord player;
+    player.clientIndex = 5;
+    mission.players().push_back(player);
+    mission.setServerState(GMS_LOBBY);
+    thread.setMission(&mission);
+    thread.storeCommand(CMD_RUNNING);
+    m_log.inbox.clear();
+    for (const int16_t index : {int16_t(12), int16_t(5)})
+        thread.handleGameMessage(IN_MSG_KICK_CLIENT, reinterpret_cast<const uint8_t*>(&index), sizeof(index));
+    // Index 12 is nobody's: only the player of index 5 is dropped.
+    ASSERT_EQ(m_log.inbox.size(), 1u);
+    EXPECT_EQ(m_log.inbox[0].first, CServerThread::MSG_DROP_CLIENT);
+    EXPECT_EQ(m_log.inbox[0].second, (std::vector<uint8_t>{5, 0}));
+    thread.setMission(nullptr);
+    thread.storeCommand(CMD_IDLE);
 }

@@ -1,0 +1,113 @@
+// The thread's system texts and radio messages through the chat object:
+// who receives them and what the own game thread shows.
+#include "simulation/SimulationThread.h"
+
+#include "simulation/GameChat.h"
+
+#include "objects/PhysicsBody.h"
+
+#include "platform/net/NetIndex.h"
+
+#include <cstdlib>
+#include <set>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr int32_t OUT_MSG_CHAT_TEXT = 34;
+constexpr float kLocalRadioDelay = 0.2f;
+constexpr const char* kSystemType = "system";
+} // namespace
+
+void CSimulationThread::sendSystemText(const char* text, const char* senderType)
+{
+    if (!text || !*text)
+        return;
+    if (IGameChat* chat = dynamic_cast<IGameChat*>(getGameChat()))
+        chat->sendSystemText(text, senderType ? senderType : kSystemType);
+    const std::string record = CGameChat::makeSystemRecord(text, senderType ? senderType : kSystemType).getString();
+    SStructMessage message;
+    message.kind = OUT_MSG_CHAT_TEXT;
+    message.size = static_cast<int32_t>(record.size());
+    message.data = const_cast<char*>(record.data()); // the queue copies the block
+    m_OutQueue.PostOutMessage(message);
+}
+
+std::vector<int32_t> CSimulationThread::radioRecipients(int32_t actorId, int32_t kind, int32_t key)
+{
+    std::vector<int32_t> out;
+    const int32_t own = m_eNetworkMode == NET_SINGLE ? 0 : (CGNetIndex::sm_p->get() & 0x3FF);
+    if (kind == 0)
+        return {-1};
+    if (kind == 4)
+    {
+        auto* actor = dynamic_cast<CPhysicsBody*>(getObjectByGID(actorId));
+        if (!actor)
+            return out;
+        CPhysicsBody* root = actor->getRootBody();
+        std::set<int32_t> clients = {root->getGID() & 0x3FF};
+        for (const auto& child : root->getChildren())
+            clients.insert(child.first->getGID() & 0x3FF);
+        clients.erase(own);
+        return std::vector<int32_t>(clients.begin(), clients.end());
+    }
+    if (!m_pMission)
+        return out;
+    const std::vector<SPlayerRecord> players = m_pMission->getPlayers();
+    for (const SPlayerRecord& player : players)
+    {
+        const int32_t client = player.clientIndex & 0x3FF;
+        if (client == own)
+            continue;
+        const std::string group(player.group, strnlen(player.group, sizeof(player.group)));
+        const bool match = (kind == 1 && player.coalition == key) ||
+                           (kind == 2 && !group.empty() && std::atoi(group.c_str()) == key) ||
+                           (kind == 3 && player.clientIndex == key);
+        if (match)
+            out.push_back(client);
+    }
+    return out;
+}
+
+void CSimulationThread::sendChatMessage(const char* phraseName, int32_t actorId, int32_t targetId, const double* point,
+                                        int32_t kind, int32_t key, const SUVarValues* values, bool localOnly)
+{
+    auto* chat = dynamic_cast<CGameChat*>(getGameChat());
+    if (!m_pMission || !chat)
+        return;
+    if (localOnly)
+    {
+        SDelayedRadioMessage message;
+        message.phraseName = phraseName ? phraseName : "";
+        message.speakerId = actorId;
+        message.targetId = targetId;
+        message.kind = kind;
+        message.key = key;
+        if (point)
+        {
+            std::copy(point, point + 4, message.point);
+            message.hasPoint = 1;
+        }
+        if (values)
+        {
+            message.parameters = *values;
+            message.hasParameters = 1;
+        }
+        chat->queueDelayedMessage(message, kLocalRadioDelay);
+        return;
+    }
+    if (!phraseName || (m_eNetworkMode != NET_SINGLE && CGNetIndex::sm_p->get() < 0))
+        return;
+    SRadioPacket packet;
+    packet.speakerId = actorId;
+    packet.targetId = targetId;
+    if (point)
+        std::copy(point, point + 4, packet.point);
+    if (values)
+        packet.parameters = values->getString();
+    packet.phraseName = phraseName;
+    for (const int32_t client : radioRecipients(actorId, kind, key))
+        chat->sendRadioMessage(packet, client);
+}
+} // namespace SimulationSystem
