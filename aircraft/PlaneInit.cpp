@@ -77,6 +77,8 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     }
     m_iPayloadVariant = -1;
     setPayloadVariant(m_Config.defaultAmmunition);
+    initGunAmmunitions();
+    setParallaxDistance(m_Config.parallaxDistance);
     resolvePayloadConvexes();
 
     m_planeType = Kestrin::CAeroplane::getPlaneType(getPlaneClassName().c_str());

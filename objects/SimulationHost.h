@@ -256,6 +256,14 @@ public:
         (void)text;
         (void)type;
     }
+    // A chat message of a text key from a sender to a kind of recipients
+    // (4: the other players aboard the sender's vehicle).
+    virtual void sendChatMessage(int32_t senderId, int32_t recipientKind, const char* textKey)
+    {
+        (void)senderId;
+        (void)recipientKind;
+        (void)textKey;
+    }
     // The local player's name; never null.
     virtual const char* getPlayerName() const { return ""; }
     // Whether system lines ("sysPilotKilled;%s") are posted.

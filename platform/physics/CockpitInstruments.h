@@ -241,10 +241,14 @@ public:
         return 0;
     }
     int32_t getFuelLoadChanges() const { return m_nFuelLoadChanges; }
+    // The indicator of the order given to the gunners (-1 none yet).
+    void setGunnerOrderIndicator(int32_t value) { m_iGunnerOrder = value; }
+    int32_t getGunnerOrderIndicator() const { return m_iGunnerOrder; }
 
 private:
     CRadioReceiver m_Radio;
     int32_t m_nFuelLoadChanges = 0;
+    int32_t m_iGunnerOrder = -1;
     int32_t m_aiIgnition[4] = {1, 1, 1, 1};
     std::map<int32_t, std::unique_ptr<CCockpitElement>> m_Elements;
 };
