@@ -225,7 +225,9 @@ void CPlane::gunsSwitchUnLimitedAmmo()
                 if (!gun.unlimitedBelt)
                     continue;
             }
-            for (int32_t e = 1; e <= gun.savedBeltElement; ++e)
+            // The rounds fired before the switch: the saved element is the
+            // one the gun feeds next.
+            for (int32_t e = 1; e < gun.savedBeltElement; ++e)
                 if (gun.unlimitedBelt->clearElement(e) != 0)
                     CDebugInfo::errorMessage(PlaneResult::kBlockCheck, true, true, __LINE__, function,
                                              PlaneText::kSwitchClearElement, slot + 1, model.c_str());
