@@ -427,15 +427,18 @@ void CPlane::gunsMoving(double dt)
         if (gun.carriage->getGunMovingCommand())
             bits |= 1u << slot;
     }
-    setCommandBits(CMD_PLANE_GUNS_MOVING, bits, (1u << kPlaneGuns) - 1, kStateFlags);
+    if (static_cast<uint32_t>(getCommandOrDefault(CMD_PLANE_GUNS_MOVING, 0)) != bits)
+        setCommandBits(CMD_PLANE_GUNS_MOVING, bits, (1u << kPlaneGuns) - 1, kStateFlags);
 }
 
 void CPlane::weaponsStep(double dt)
 {
     if (!m_pAeroplane || isNetReplica())
         return;
-    gunsMove();
     gunnerOrdersControl();
+    if (!m_bGunsInitialised)
+        return;
+    gunsMove();
     gunsControl(dt);
     m_pAeroplane->simulateGuns(dt);
     gunsMoving(dt);
@@ -654,7 +657,7 @@ void CPlane::gunShot(int32_t slot, double timeOffset)
         if (!host)
             CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
                                      PlaneText::kShotNoFactory);
-        else if (const CFGREADER* config = host->getCachedConfig(bulletName.c_str()); !config)
+        else if (const CFGREADER* config = factoryConfig(host, bulletName.c_str()); !config)
             CDebugInfo::errorMessage(PlaneResult::kConfigKey, true, true, __LINE__, function,
                                      PlaneText::kShotNoBulletConfig, bulletName.c_str(), slot, model.c_str());
         else
@@ -764,7 +767,7 @@ void CPlane::ejectCartridgeCase(int32_t slot, bool live)
 
 double CPlane::readBulletSpeed(ISimulationHost* host, const char* gunName, const char* bulletName)
 {
-    const CFGREADER* config = host && bulletName && *bulletName ? host->getCachedConfig(bulletName) : nullptr;
+    const CFGREADER* config = factoryConfig(host, bulletName);
     if (!config)
     {
         reportAssert(PlaneFunction::kReadBulletSpeed, __LINE__);

@@ -11,8 +11,12 @@
 #include <memory>
 #include <string>
 
+class CFGREADER;
+
 namespace SimulationSystem
 {
+class ISimulationHost;
+
 constexpr int32_t kGunAmmunitionKinds = 16;
 constexpr int32_t kBulletKinds = 5;
 constexpr int32_t kWeaponGroups = 4; // common, 1, 2, 3
@@ -141,6 +145,10 @@ inline int32_t beltElementCount(int32_t rounds, int32_t reserves)
 // each magazine at random rounds. 0, or the reported fault's code.
 int32_t buildAmmunitionBelt(double caliber, int32_t reserves, int32_t rounds, int32_t misfires,
                             std::unique_ptr<Kestrin::CAmmunitionBelt>& belt);
+
+// A configuration (gun type, bullet) from the object factory's cache: the
+// simulation thread's, else the host's; null without either.
+CFGREADER* factoryConfig(ISimulationHost* host, const char* path);
 
 // One call of the rounds counter: the wheels of the three digits of
 // rounds turn the short way towards them, 0.2 / 11 a call.

@@ -7,6 +7,7 @@
 #include "aircraft/PlaneMessages.h"
 
 #include "ballistics/BallisticTable.h"
+#include "ballistics/BatchHost.h"
 
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
@@ -243,6 +244,16 @@ double random01()
     return Kestrin::CRandomizer::instance().getRandom();
 }
 } // namespace
+
+CFGREADER* factoryConfig(ISimulationHost* host, const char* path)
+{
+    if (!host || !path || !*path)
+        return nullptr;
+    if (auto* thread = dynamic_cast<IBatchHost*>(host))
+        if (CFGREADER* config = thread->getBatchConfig(path))
+            return config;
+    return host->getCachedConfig(path);
+}
 
 int32_t buildAmmunitionBelt(double caliber, int32_t reserves, int32_t rounds, int32_t misfires,
                             std::unique_ptr<Kestrin::CAmmunitionBelt>& belt)
@@ -708,7 +719,7 @@ void CPlane::initGun(ISimulationHost* host, const CFGREADER* block, std::unique_
     Kestrin::SGunPerformance perf;
     readGunBlockPerformance(*block, perf);
     const std::string type = limitedText(block->GetVarString("GunType", ""), kPlanePathLength);
-    const CFGREADER* file = host && !type.empty() ? host->getCachedConfig(type.c_str()) : nullptr;
+    const CFGREADER* file = factoryConfig(host, type.c_str());
     if (!file)
         return;
     if (!readGunTypeFile(*file, perf))
@@ -817,7 +828,7 @@ int32_t CPlane::initGunAmmunition(int32_t slot, std::unique_ptr<Kestrin::CAmmuni
     if (ISimulationHost* host = getOwner())
         for (const std::string& path : ammo.objects)
         {
-            const CFGREADER* bullet = path.empty() ? nullptr : host->getCachedConfig(path.c_str());
+            const CFGREADER* bullet = factoryConfig(host, path.c_str());
             const double gage = bullet ? bullet->GetVarFloat("Gage", 0) : 0;
             if (gage == 0)
                 continue;
