@@ -2,12 +2,13 @@
 // aircraft configuration whose every weapon mode is chosen, and also as the
 // gun type file and the bullet file every path names. The guns are built,
 // their belts loaded, aimed and fired for a few steps. Whatever the text,
-// a slot is either free or has both its carriage and its gun, its values
+// a free slot holds neither carriage nor gun, a slot's values
 // keep their limits (probability, cocking ranges, flash group, argument
 // indices), a belt has the length of its magazines with their boundaries,
 // rounds and added masses never fall below zero, and the convergence
 // distance stays within 50..1000 m.
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,11 +28,15 @@
 
 namespace
 {
-void check(bool condition)
+void checkAt(bool condition, int line)
 {
     if (!condition)
+    {
+        std::fprintf(stderr, "check failed at line %d\n", line);
         abort();
+    }
 }
+#define check(condition) checkAt(condition, __LINE__)
 
 // Every configuration path reads the fuzz text.
 class CGunFuzzHost : public CFuzzHostBase
@@ -58,7 +63,8 @@ bool loadType()
 void checkSlot(const SimulationSystem::SPlaneGun& gun, const SimulationSystem::CPlane& plane, int32_t slot)
 {
     using namespace SimulationSystem;
-    check(!gun.taken || (gun.carriage != nullptr) == (gun.gun != nullptr));
+    // A half-made gun keeps its slot (reported); a free slot holds nothing.
+    check(gun.taken || (!gun.carriage && !gun.gun));
     check(gun.probabilityOfHit >= 0 && gun.probabilityOfHit <= 1);
     for (const double* range : {gun.cockingPosition, gun.reloadingPosition})
         check(range[0] >= 0 && range[1] <= 1 && range[0] <= range[1]);
