@@ -11,6 +11,7 @@
 #include "ballistics/BatchHost.h"
 #include "ballistics/BatchItem.h"
 
+#include "objects/BatchObject.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -47,6 +48,10 @@ constexpr int32_t kFeedbackShot = 9;
 constexpr double kFlashRate = 4.6;
 constexpr double kFlashLength = 0.23;
 constexpr double kFlashGroupTime = 0.025;
+// A cartridge case as the viewer test sees it (m) and the spread of its
+// velocity on each axis (m/s).
+constexpr float kCartridgeCaseSize = 0.8f;
+constexpr float kCartridgeCaseSpread = 0.3f;
 constexpr double kFlashIdle = 0.82;
 constexpr uint8_t kStateFlags = 2;
 
@@ -754,6 +759,7 @@ void CPlane::gunsFlashSimulate(double dt)
 
 void CPlane::ejectCartridgeCase(int32_t slot, bool live)
 {
+    const char* const function = PlaneFunction::kEjectCartridgeCase;
     if (slot < 0 || slot >= kPlaneGuns)
         return;
     SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
@@ -761,8 +767,71 @@ void CPlane::ejectCartridgeCase(int32_t slot, bool live)
         return;
     if (live)
         releaseRoundMass(slot);
-    // A visible case needs the viewer's visibility test of the simulation,
-    // which it does not offer: the cases are counted, not shown.
+    const double now = timeGetTime() * 0.001;
+    double& lastCase = m_aLastCaseTime[static_cast<size_t>(slot)];
+    if (now - lastCase < m_Config.minCartridgeCaseTime)
+        return;
+    const std::string model = getModelName();
+    const int32_t index = getGunAmmunitionIndex(slot);
+    if (index < 0 || index >= kGunAmmunitionKinds)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, PlaneText::kCaseAmmunition,
+                                 slot, kGunAmmunitionKinds - 1, index, model.c_str());
+        return;
+    }
+    if (gun.attachItem < 0 || gun.attachItem >= m_nItems || !m_apItems)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, PlaneText::kCaseItemIndex,
+                                 slot, m_nItems - 1, gun.attachItem, model.c_str());
+        return;
+    }
+    if (!(*m_apItems)[static_cast<size_t>(gun.attachItem)] || !m_pDynamicBody)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kCaseItemNull,
+                                 gun.attachItem, model.c_str());
+        return;
+    }
+    if (!gun.carriage)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kCaseCarriageNull,
+                                 slot, model.c_str());
+        return;
+    }
+    if (gun.carriage->isGunMoved())
+    {
+        if (gun.currentPosition)
+            *gun.currentPosition = gun.carriage->getGunPositionAndOrientation();
+        gun.ejectionPointValid = false;
+    }
+    if (gun.ejectionFromGunData && !gun.ejectionPointValid)
+    {
+        // The gun's own ejection data (gun axes) through the gun's current
+        // pose on the part; a gun that never moves keeps the result.
+        const Kestrin::CStaticObject& pose = gun.carriage->getGunPositionAndOrientation();
+        pose.calcPosition_bcsByPosition_ocs(gun.gunEjectionPosition, gun.ejectionPosition);
+        pose.calcVector_bcsByVector_ocs(gun.gunEjectionSpeed, gun.ejectionSpeed);
+        gun.ejectionPointValid = true;
+    }
+    double position[3], ejection[3], airframe[3];
+    itemToWorld(gun.attachItem, gun.ejectionPosition, position);
+    itemVectorToWorld(gun.attachItem, gun.ejectionSpeed, ejection);
+    pointVelocity(position, airframe);
+    ISimulationHost* host = getOwner();
+    if (!host || !host->isVisibleToViewer(position, kCartridgeCaseSize, false))
+        return;
+    const SGunAmmunition& ammo = m_aGunAmmunition[static_cast<size_t>(index)];
+    CBatchObject* item = host->createBatchObject(ammo.bushConfig.c_str(), 0);
+    if (!item)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kCannotCreate, true, true, __LINE__, function,
+                                 PlaneText::kCaseNotCreated, ammo.bushConfig.c_str(), model.c_str(), slot, index);
+        return;
+    }
+    lastCase = now;
+    const float velocity[3] = {static_cast<float>(airframe[0] + ejection[0]), static_cast<float>(airframe[1] + ejection[1]),
+                               static_cast<float>(airframe[2] + ejection[2])};
+    item->setPosition(position);
+    item->setTrashVelocity(velocity, kCartridgeCaseSpread);
 }
 
 double CPlane::readBulletSpeed(ISimulationHost* host, const char* gunName, const char* bulletName)

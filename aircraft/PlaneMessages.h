@@ -102,6 +102,7 @@ constexpr const char kGunsMove[] = "SimulationSystem::CPlane::gunsMove";
 constexpr const char kGunsControl[] = "SimulationSystem::CPlane::gunsControl";
 constexpr const char kGunCockingCommand[] = "SimulationSystem::CPlane::gunCockingCommand";
 constexpr const char kGunShot[] = "SimulationSystem::CPlane::gunShot";
+constexpr const char kEjectCartridgeCase[] = "SimulationSystem::CPlane::ejectCartridgeCase";
 constexpr const char kGunsMoving[] = "SimulationSystem::CPlane::gunsMoving";
 constexpr const char kIncreaseBulletsCounter[] = "SimulationSystem::CPlane::increaseBulletsCounter";
 constexpr const char kReadBulletSpeed[] = "SimulationSystem::CPlane::readBulletSpeed";
@@ -324,6 +325,17 @@ constexpr const char kShotBulletNotCreated[] = "Error inside CPlane::gunShot(...
 constexpr const char kShotNoFactory[] = "Error inside CPlane::gunShot(...):\n\nThe pointer to the ObjectFactory is NULL!";
 constexpr const char kShotNoBulletConfig[] = "Error inside CPlane::gunShot(...):\n\nCan not get parameters from cfg-file "
                                              "for bullet: \"%s\"!\nGun idx = %i\nAirplane model name: \"%s\"";
+constexpr const char kCaseAmmunition[] = "Error inside CPlane::ejectCartridgeCase(...):\n\niGunAmmunIdx of Gun %i is out "
+                                         "of range: [0...%i]!\niGunAmmunIdx = %i\nAirplane model name: \"%s\"";
+constexpr const char kCaseItemIndex[] = "Error inside CPlane::ejectCartridgeCase(...):\n\nThe Gun %i is not initialized "
+                                        "properly!\niAttachToItem is out of range: [0...%i]! iAttachToItem = %i\n"
+                                        "Airplane model name: \"%s\"";
+constexpr const char kCaseItemNull[] =
+    "Error inside CPlane::ejectCartridgeCase(...):\n\nThe pointer to the item %i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kCaseCarriageNull[] = "Error inside CPlane::ejectCartridgeCase(...):\n\nThe pointer to the Carriage "
+                                           "of Gun %i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kCaseNotCreated[] = "Error inside CPlane::ejectCartridgeCase(...):\n\nVisual cartridge case \"%s\" "
+                                         "has not created!\n\nAirplane model name: \"%s\"\nGun %i\niGunAmmunIdx = %i";
 constexpr const char kMovingItemIndex[] = "Error inside CPlane::gunsMoving(dTime):\n\nThe Gun %i is not initialized "
                                           "properly!\niAttachToItem is out of range: [0...%i]! iAttachToItem = %i\n"
                                           "Airplane model name: \"%s\"";

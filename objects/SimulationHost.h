@@ -268,6 +268,17 @@ public:
     virtual const char* getPlayerName() const { return ""; }
     // Whether system lines ("sysPilotKilled;%s") are posted.
     virtual bool isSystemChatOn() const { return false; }
+    // Whether an object of that size (metres) at the world point can be
+    // seen from the viewer: nearer than 9500 m, not too small for the detail
+    // setting and, unless skipped, inside the view frustum. Without a viewer
+    // nothing is seen.
+    virtual bool isVisibleToViewer(const double position[3], float size, bool skipFrustum) const
+    {
+        (void)position;
+        (void)size;
+        (void)skipFrustum;
+        return false;
+    }
     // A batch effect object of that name from the batch factory, or null
     // (no factory, unknown name). The thread owns it.
     virtual CBatchObject* createBatchObject(const char* name, uint32_t flags)

@@ -1,13 +1,15 @@
 #pragma once
 // A host for the aircraft's guns: batched bullets made by name and kept for
 // the test, the shipped gun and bullet files as its configurations, a body
-// list for the aiming aid and the radio texts sent; and the Pipit with its
+// list for the aiming aid, the radio texts sent, a viewer that sees what the
+// test says and cartridge cases made by name; and the Pipit with its
 // two nose guns loaded, as a loadout leaves it.
 #include "PlaneTestHost.h"
 
 #include "ballistics/BatchBallistics.h"
 #include "ballistics/BatchHost.h"
 
+#include "objects/BatchObject.h"
 #include "objects/QuickVector.h"
 
 #include "platform/input/ControlValue.h"
@@ -15,6 +17,8 @@
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 #include <string>
@@ -24,6 +28,30 @@ namespace aircraft_test
 {
 constexpr const char* kGunType = "LuaScripts/WorldObjects/Guns/mg_7_92.txt";
 constexpr const char* kBullet = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
+
+// A cartridge case as the host made it: its configuration, position and
+// velocity with the spread asked for.
+class CRecordedCase : public SimulationSystem::CBatchObject
+{
+public:
+    explicit CRecordedCase(std::string name) : name(std::move(name)) {}
+    const char* getBatchClassName() const override { return SimulationSystem::kBatchTrashClass; }
+    void setFlagBit(uint32_t, bool) override {}
+    void setPosition(const double at[3]) override { std::copy(at, at + 3, position); }
+    void placeExplosionItem(const float*, const double*, float, const float*) override {}
+    void attachBatchItemToBody(SimulationSystem::CPhysicsBody*, const double*) override {}
+    void setTrashVelocity(const float v[3], float s) override
+    {
+        std::copy(v, v + 3, velocity);
+        spread = s;
+    }
+    void setTrashOrientation(const float*, bool) override {}
+
+    std::string name;
+    double position[3] = {0, 0, 0};
+    float velocity[3] = {0, 0, 0};
+    float spread = 0;
+};
 
 class CGunHost : public CDamageHost, public SimulationSystem::IBatchHost
 {
@@ -61,10 +89,28 @@ public:
         radio.push_back(std::to_string(sender) + " " + std::to_string(recipients) + " " + key);
     }
 
+    bool isVisibleToViewer(const double at[3], float size, bool skipFrustum) const override
+    {
+        viewerAsks.push_back({at[0], at[1], at[2], size, skipFrustum ? 1.0 : 0.0});
+        return viewerSees;
+    }
+    SimulationSystem::CBatchObject* createBatchObject(const char* name, uint32_t) override
+    {
+        if (!makesCases)
+            return nullptr;
+        cases.emplace_back(name);
+        return &cases.back();
+    }
+
     std::deque<SimulationSystem::SBatchBullet> bullets{};
     std::vector<std::string> names;
     CQuickVector<SimulationSystem::CPhysicsBody*> bodyList;
     std::vector<std::string> radio;
+    bool viewerSees = false;
+    bool makesCases = true;
+    // x, y, z, size, frustum skipped (1) of every visibility question.
+    mutable std::vector<std::array<double, 5>> viewerAsks;
+    std::deque<CRecordedCase> cases;
 };
 
 // A control whose state the test sets.

@@ -12,6 +12,8 @@
 
 #include "objects/TypeCodes.h"
 
+#include "platform/win/Time.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +23,7 @@
 
 using namespace SimulationSystem;
 using aircraft_test::CGunHost;
+using aircraft_test::CRecordedCase;
 using aircraft_test::CReports;
 using aircraft_test::SArmedPlane;
 
@@ -284,6 +287,83 @@ TEST(PlaneGunsFire, EachShotPushesTheFuselageBackAndLightsItsFlashGroup)
     EXPECT_EQ(plane->getFlashTimer(0), -1);
     EXPECT_EQ(plane->getGun(0).flashPhase, 0) << "a flash lasts 0.05 s";
     EXPECT_EQ(plane->getFlashIntensity(0), 0.82);
+}
+
+TEST(PlaneGunsFire, SpentCasesFlyFromTheGunsEjectionPointWhenSeenAndNoFasterThanTheirClock)
+{
+    // The wall clock stands unless the test moves it.
+    struct SClock
+    {
+        win::CManualClock clock{1000000};
+        win::IClock* previous = win::setClock(&clock);
+        ~SClock() { win::setClock(previous); }
+    } wall;
+    win::CManualClock& clock = wall.clock;
+    CReports reports;
+    CGunHost host;
+    SArmedPlane plane(host);
+    plane->getGun(0).fireCommand = true;
+
+    // Unseen: the viewer is asked about a 0.8 m object, within the frustum,
+    // at the gun's ejection point (0.1, -0.05, 0 in its axes; the gun sits at
+    // 1.2, 0.4, -0.3 on the fuselage 10 m up); nothing is made.
+    plane.step();
+    ASSERT_EQ(host.bullets.size(), 1u);
+    ASSERT_EQ(host.viewerAsks.size(), 1u);
+    const std::array<double, 5>& ask = host.viewerAsks[0];
+    EXPECT_NEAR(ask[0], 1.3, 0.01);
+    EXPECT_NEAR(ask[1], 10.35, 0.01);
+    EXPECT_NEAR(ask[2], -0.3, 0.01);
+    EXPECT_FLOAT_EQ(static_cast<float>(ask[3]), 0.8f);
+    EXPECT_EQ(ask[4], 0);
+    EXPECT_TRUE(host.cases.empty());
+
+    // Seen: the first case is made at once, then none while the wall clock
+    // stands, however many rounds are fired.
+    host.viewerSees = true;
+    plane.step(25);
+    const size_t shots = host.bullets.size();
+    EXPECT_GE(shots, 8u);
+    ASSERT_EQ(host.cases.size(), 1u);
+    const CRecordedCase& first = host.cases[0];
+    EXPECT_EQ(first.name, "LuaScripts/WorldObjects/Trash/BatchTrashBush.txt");
+    EXPECT_NEAR(first.position[0], 1.3, 0.01);
+    EXPECT_NEAR(first.position[1], 10.35, 0.01);
+    // The aircraft stands still: the ejection speed alone, turned with the gun.
+    EXPECT_NEAR(first.velocity[0], 0, 0.05);
+    EXPECT_NEAR(first.velocity[1], -3, 0.05);
+    EXPECT_NEAR(first.velocity[2], 0.5, 0.05);
+    EXPECT_FLOAT_EQ(first.spread, 0.3f);
+
+    // 0.09 s of wall clock is still too soon; 0.101 s is not (the minimum is
+    // read as a single-precision 0.1 s, a hair above the clock's 100 ms).
+    clock.advance(90);
+    plane.step(4);
+    EXPECT_EQ(host.cases.size(), 1u);
+    clock.advance(11);
+    plane.step(4);
+    EXPECT_EQ(host.cases.size(), 2u);
+
+    // A case the factory cannot make is reported and does not start the clock.
+    host.makesCases = false;
+    clock.advance(101);
+    const std::string failed = "Visual cartridge case";
+    for (int32_t i = 0; i < 4 && reports.countOf(failed) == 0; ++i)
+        plane.step();
+    EXPECT_EQ(reports.countOf("Visual cartridge case \"LuaScripts/WorldObjects/Trash/BatchTrashBush.txt\" has not "
+                              "created!\n\nAirplane model name: \"Pipit\"\nGun 0\niGunAmmunIdx = 0"),
+              1u);
+    host.makesCases = true;
+    plane.step(4);
+    EXPECT_EQ(host.cases.size(), 3u);
+
+    // A slot that ejects no cases asks nothing.
+    plane->getGun(0).casesEjected = false;
+    clock.advance(1000);
+    const size_t asked = host.viewerAsks.size();
+    plane.step(10);
+    EXPECT_EQ(host.viewerAsks.size(), asked);
+    EXPECT_EQ(host.cases.size(), 3u);
 }
 
 TEST(PlaneGunsFire, OnlyItsOwnControlFiresAGunOfNoGroupAndASafetyLockHoldsIt)
