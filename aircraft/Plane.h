@@ -37,6 +37,7 @@ class CPilot;
 class CPipelineSystem;
 class CSimpleObject;
 class CTerrainPoint;
+struct BulletParameters;
 struct SAdditionalElement;
 } // namespace Kestrin
 
@@ -332,11 +333,30 @@ public:
     void setAimingAid(bool on) { m_bAimingAid = on; }
     void setPlayerAboard(bool aboard) { m_bPlayerAboard = aboard; }
     bool isPlayerAboard() const { return m_bPlayerAboard; }
-    // The aiming aid's target: the nearest enemy aircraft, balloon or
-    // vehicle ahead within 600 m and 45 degrees of the nose; its object id
-    // (0 none).
+    // The aiming aid: the nearest enemy aircraft, balloon or vehicle ahead
+    // within 600 m and 45 degrees of the nose, and the lead of the first
+    // gun in slot order that has a solution against it, into the aiming
+    // record; the target's object id (0 none).
     int32_t aimingHelper();
     int32_t getAimingTarget() const { return m_iAimingTarget; }
+    const SAimingRecord& getAimingRecord() const { return m_AimingRecord; }
+    SAimingRecord& getAimingRecord() { return m_AimingRecord; }
+    // A gun's muzzle point for the aiming aid (its "Gun_Coord" on the
+    // aircraft's plane of symmetry) and a bullet's start velocity at that
+    // speed along the longitudinal axis, both world axes; false without
+    // a body.
+    bool getGunMuzzleVelocity(int32_t slot, double bulletSpeed, double point[3], double velocity[3]) const;
+    // The AI's aiming with the payload variant's aiming gun against a
+    // target (world position, velocity and acceleration) within timeLimit
+    // seconds: the aim vector from the muzzle, the bullet's start velocity
+    // and the time of flight; false without a solution.
+    bool aimGunsAtTarget(double timeLimit, double aim[3], double bulletVelocity[3], const double target[3],
+                         const float targetVelocity[3], double& time, const float targetAcceleration[3]);
+    // Gun slot 0's muzzle (world) and its bullet's start velocity; zeros
+    // when anything is missing.
+    SGunMuzzleState& getGunMuzzleState(SGunMuzzleState& out) const;
+    // The time of flight of gun slot 0's bullet to a distance (m).
+    bool getGunBulletFlightTime(double distance, double& time) const;
 
     // Gunner orders: the order controls, and one order to every turret.
     void gunnerOrdersControl();
@@ -440,6 +460,14 @@ private:
     // Takes rounds' mass on (kg > 0) or off the ammunition item of a slot.
     bool changeAmmunitionMass(const SPlaneGun& gun, double kg) const;
     int32_t checkAmmunitionItem(int32_t slot, const char* function, int32_t line) const;
+    // The bullet a gun slot fires now (its ammunition's pattern index, or
+    // the first), its parameters and muzzle speed; false when the payload
+    // variant, the gun, its ammunition, rounds or the configuration are
+    // missing.
+    bool gunBullet(int32_t slot, bool first, Kestrin::BulletParameters& params, double& speed) const;
+    // A gun's muzzle through its carrying item and the start velocity of a
+    // bullet of that speed along the gun, both world axes.
+    void gunMuzzle(const SPlaneGun& gun, double speed, double position[3], double velocity[3]) const;
 
     std::array<SPlaneGun, kPlaneGuns> m_aGuns;
     std::array<SGunAmmunition, kGunAmmunitionKinds> m_aGunAmmunition;
@@ -479,6 +507,7 @@ private:
     bool m_bAimingAid = true;
     bool m_bPlayerAboard = false;
     int32_t m_iAimingTarget = 0;
+    SAimingRecord m_AimingRecord;
     uint32_t m_uGaussState = 0x2545F491u;
     std::vector<std::array<double, 3>> m_ItemForces;
 

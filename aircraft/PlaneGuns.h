@@ -4,6 +4,8 @@
 // it owns, and its run-time state), the 16 ammunition kinds, the control
 // numbers and body commands of the guns, and the aircraft-free pieces that
 // turrets share: the belt builder and the rounds-counter wheels.
+#include "aircraft/PlaneConfig.h"
+
 #include "platform/physics/Guns.h"
 
 #include <array>
@@ -131,6 +133,42 @@ struct SPlaneGun
     double lampValue = 0;
     bool drumStepRunning = false;
     bool lastReady = false;
+};
+
+// The aiming record the aiming aid fills every tick for the player's
+// aircraft (the flight command monitor copies it whole).
+constexpr int32_t kLeadFound = 2;
+constexpr double kAimingMaxDistance = 5000; // m, the bullet solver's limit
+constexpr double kNoseDistance = 5000;      // m ahead on the longitudinal axis
+struct SAimingImpact
+{
+    bool valid = false;
+    double point[3] = {0, 0, 0};
+};
+struct SAimingRecord
+{
+    int32_t count = kPlaneGuns; // one entry per gun slot
+    int32_t leadState = 0; // kLeadFound when a solution was found this tick
+    // Where the target will be when the bullet arrives, less where it is,
+    // in the target's axes.
+    double leadOffset[3] = {0, 0, 0};
+    std::array<int32_t, kPlaneGuns> targetIds{};
+    int32_t ownId = 0;
+    // Per gun: the point to aim at relative to the own aircraft (its axes)
+    // and the target's velocity (world axes).
+    std::array<std::array<double, 3>, kPlaneGuns> aimPoints{};
+    std::array<std::array<double, 3>, kPlaneGuns> targetVelocities{};
+    double commandedAim[3] = {0, 0, 0};
+    double nosePoint[3] = {0, 0, 0};
+    double ownPosition[3] = {0, 0, 0};
+    SAimingImpact bombImpact, rocketImpact, bombsightImpact;
+};
+
+// A gun's muzzle for the AI: world position and the bullet's start velocity.
+struct SGunMuzzleState
+{
+    double position[3] = {0, 0, 0};
+    double velocity[3] = {0, 0, 0};
 };
 
 // The elements of a belt of rounds per magazine and reserve magazines:

@@ -635,7 +635,9 @@ public:
         at[2] = z;
     }
     const double* getPosition() const override { return at; }
+    const float* getVelocity() const override { return velocity; }
     double at[3];
+    float velocity[3] = {0, 0, 0};
 };
 } // namespace
 
@@ -673,6 +675,98 @@ TEST(PlaneGunsAiming, TheAimingAidTakesTheNearestEnemyAheadWithinItsCone)
     plane->setAimingAid(true);
     plane->setPlayerAboard(false);
     EXPECT_EQ(plane->aimingHelper(), 0);
+}
+
+TEST(PlaneGunsAiming, TheAimingAidLeadsAMovingEnemyWithTheFirstGunThatHasASolution)
+{
+    CGunHost host;
+    SArmedPlane plane(host);
+    plane->setPlayerAboard(true);
+    // 300 m ahead at the aircraft's height, crossing to the left at 50 m/s.
+    CTargetBody enemy(0x2400, &host, GOT_PLANE, 201, 300, 10, 0);
+    enemy.velocity[2] = -50;
+    host.bodyList.pushBack(&enemy);
+
+    ASSERT_EQ(plane->aimingHelper(), enemy.getGID());
+    const SAimingRecord& record = plane->getAimingRecord();
+    EXPECT_EQ(record.count, 12);
+    EXPECT_EQ(record.leadState, kLeadFound);
+    EXPECT_EQ(record.ownId, plane->getGID());
+    EXPECT_NEAR(record.ownPosition[1], 10, 1e-9);
+    EXPECT_NEAR(record.nosePoint[0], 5000, 1e-6);
+    EXPECT_NEAR(record.nosePoint[1], 10, 1e-6);
+    // Gun 0 (1.2, 0.4 on the aircraft) finds the lead: the crossing target
+    // moves about 50 m/s x 0.4 s of flight, the aim point lies ahead of it
+    // and above, for the drop.
+    EXPECT_EQ(record.targetIds[0], enemy.getGID());
+    EXPECT_NEAR(record.leadOffset[0], 0, 1e-6);
+    EXPECT_NEAR(record.leadOffset[1], 0, 1e-6);
+    EXPECT_LT(record.leadOffset[2], -15);
+    EXPECT_GT(record.leadOffset[2], -30);
+    const std::array<double, 3>& aim = record.aimPoints[0];
+    EXPECT_NEAR(aim[0], 300, 1);
+    EXPECT_GT(aim[1], 0);
+    EXPECT_NEAR(aim[2], record.leadOffset[2], 2);
+    EXPECT_EQ(record.targetVelocities[0], (std::array<double, 3>{0, 0, -50}));
+    for (size_t slot = 1; slot < 12; ++slot)
+        EXPECT_EQ(record.targetIds[slot], 0) << slot;
+
+    // A gun whose part is gone has no solution: the next gun's is published.
+    plane->getGun(0).itemPresent = false;
+    plane->aimingHelper();
+    EXPECT_EQ(record.leadState, kLeadFound);
+    EXPECT_EQ(record.targetIds[0], 0);
+    EXPECT_EQ(record.aimPoints[0], (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(record.targetIds[1], enemy.getGID());
+
+    // Out of the solver's reach (the enemy flies off too fast to be met)
+    // or with the aid off, nothing is published.
+    enemy.velocity[0] = 2000;
+    plane->aimingHelper();
+    EXPECT_EQ(record.leadState, 0);
+    EXPECT_EQ(record.targetIds[1], 0);
+    enemy.velocity[0] = 0;
+    plane->setAimingAid(false);
+    EXPECT_EQ(plane->aimingHelper(), 0);
+    EXPECT_EQ(record.leadState, 0);
+    EXPECT_EQ(record.leadOffset[2], 0);
+    EXPECT_EQ(record.targetIds[1], 0);
+}
+
+TEST(PlaneGunsAiming, TheAIAimsWithTheAimingGunAndAsksSlotZeroForItsMuzzleAndFlightTime)
+{
+    CGunHost host;
+    SArmedPlane plane(host);
+    // A target 400 m ahead climbing at 30 m/s.
+    const double target[3] = {400, 10, 0};
+    const float velocity[3] = {0, 30, 0};
+    double aim[3] = {0, 0, 0}, bullet[3] = {0, 0, 0}, time = 0;
+    ASSERT_TRUE(plane->aimGunsAtTarget(3, aim, bullet, target, velocity, time, nullptr));
+    EXPECT_GT(time, 0.45);
+    EXPECT_LT(time, 0.7);
+    EXPECT_NEAR(aim[0], 400 - 1.2, 1);
+    EXPECT_GT(aim[1], 30 * time - 0.4) << "ahead of the climbing target";
+    EXPECT_GT(bullet[0], 700) << "along the gun, at the bullet's speed";
+    EXPECT_FALSE(plane->aimGunsAtTarget(0.2, aim, bullet, target, velocity, time, nullptr)) << "beyond the time limit";
+
+    SGunMuzzleState state;
+    plane->getGunMuzzleState(state);
+    EXPECT_NEAR(state.position[0], 1.2, 0.2);
+    EXPECT_NEAR(state.position[1], 10.4, 0.2);
+    EXPECT_NEAR(state.position[2], -0.3, 0.2);
+    EXPECT_NEAR(state.velocity[0], 760, 1) << "the bullet's speed from a cold barrel";
+    double flight = 0;
+    ASSERT_TRUE(plane->getGunBulletFlightTime(400, flight));
+    EXPECT_GT(flight, 400 / 760.0);
+    EXPECT_LT(flight, 0.7);
+
+    // Slot 0 without rounds answers nothing.
+    plane->getGun(0).gun->unloadAmmunitionBelt();
+    EXPECT_FALSE(plane->aimGunsAtTarget(3, aim, bullet, target, velocity, time, nullptr));
+    plane->getGunMuzzleState(state);
+    EXPECT_EQ(state.position[0], 0);
+    EXPECT_EQ(state.velocity[0], 0);
+    EXPECT_FALSE(plane->getGunBulletFlightTime(400, flight));
 }
 
 namespace
