@@ -685,6 +685,7 @@ void CPlane::gunShot(int32_t slot, double timeOffset)
     SBatchBullet::setNoTracer(bullet, ammo.roundsWithOneTracer == 0 || gun.tracerCounter > 0);
     SBatchBullet::setMotion(bullet, muzzle, velocity, nullptr);
     bullet->m_uBulletFlags &= static_cast<uint8_t>(~BULLET_BALLISTIC);
+    bullet->m_iOwnerGroupId = getIgnoreCollisionId();
     increaseBulletsCounter(slot);
     if (gun.flashPhase == 0)
     {

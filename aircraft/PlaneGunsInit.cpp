@@ -233,6 +233,81 @@ bool readGunTypeFile(const CFGREADER& file, Kestrin::SGunPerformance& perf)
     return named;
 }
 
+// The gun modes a "GunMode" block may name; -1 for any other text.
+int32_t gunModeOf(const char* text)
+{
+    static const char* const kModes[] = {"snapping", "autococking", "mainmanuallycocking", "reservemanuallycocking",
+                                         "reloading"};
+    static_assert(Kestrin::GUN_MODE_RELOADING == 4);
+    for (int32_t mode = 0; mode <= Kestrin::GUN_MODE_RELOADING; ++mode)
+        if (std::strcmp(text, kModes[mode]) == 0)
+            return mode;
+    return -1;
+}
+
+// The "DrawAnimation" blocks of a gun type file into the gun.
+void readDrawAnimations(const CFGREADER& file, Kestrin::CGun& gun)
+{
+    const char* const function = PlaneFunction::kInitGun;
+    for (int32_t b = 0; b < file.GetAllBlocks(); ++b)
+    {
+        const CFGREADER* block = file.GetBlock(b);
+        if (!block)
+        {
+            reportAssert(function, __LINE__);
+            continue;
+        }
+        if (std::strcmp(block->GetName(), "DrawAnimation") != 0)
+        {
+            reportAssert(function, __LINE__);
+            continue;
+        }
+        auto animation = std::make_unique<Kestrin::CGunDrawAnimation>();
+        const char* id = block->GetParam();
+        if (!*id || animation->setID(std::atoi(id)) != 0)
+            reportAssert(function, __LINE__);
+        for (int32_t i = 0; i < block->GetAllVars(); ++i)
+        {
+            const CFGVARIABLE& var = *block->GetVar(i);
+            if (is(*block, i, "SmoothAsPeriodic:1"))
+                animation->setSmoothAsPeriodic(var.apVal[0]->B);
+            else if (is(*block, i, "RePlayIfCocked:1"))
+                animation->setRePlayIfCocked(var.apVal[0]->B);
+            else
+                reportAssert(function, __LINE__);
+        }
+        for (int32_t m = 0; m < block->GetAllBlocks(); ++m)
+        {
+            const CFGREADER* modeBlock = block->GetBlock(m);
+            if (!modeBlock || std::strcmp(modeBlock->GetName(), "GunMode") != 0)
+            {
+                reportAssert(function, __LINE__);
+                continue;
+            }
+            const int32_t mode = gunModeOf(modeBlock->GetParam());
+            if (mode < 0)
+                continue;
+            for (int32_t i = 0; i < modeBlock->GetAllVars(); ++i)
+            {
+                if (!is(*modeBlock, i, "Point:2"))
+                {
+                    reportAssert(function, __LINE__);
+                    continue;
+                }
+                const CFGVARIABLE& var = *modeBlock->GetVar(i);
+                Kestrin::SGunDrawAnimationPoint point;
+                point.mode = mode;
+                point.phase = var.apVal[0]->F;
+                point.value = var.apVal[1]->F;
+                if (animation->addPoint(point) != 0)
+                    reportAssert(function, __LINE__);
+            }
+        }
+        if (gun.addGunDrawAnimation(std::move(animation)) != 0)
+            reportAssert(function, __LINE__);
+    }
+}
+
 std::string limitedText(const char* text, size_t length)
 {
     return std::string(text ? text : "").substr(0, length);
@@ -728,6 +803,16 @@ void CPlane::initGun(ISimulationHost* host, const CFGREADER* block, std::unique_
     gun = std::make_unique<Kestrin::CGun>();
     if (gun->init(perf, 0, false) < 0)
         reportAssert(function, __LINE__);
+    readDrawAnimations(*file, *gun);
+    // The carrier's model arguments of the animations, by animation id.
+    for (int32_t i = 0; i < block->GetAllVars(); ++i)
+        if (is(*block, i, "DrawAnimationArgIdx:2"))
+        {
+            const CFGVARIABLE& var = *block->GetVar(i);
+            if (Kestrin::CGunDrawAnimation* animation =
+                    gun->findGunDrawAnimation(static_cast<int32_t>(var.apVal[0]->F)))
+                animation->setDrawArgumentIdx(static_cast<int32_t>(var.apVal[1]->F));
+        }
 }
 
 int32_t CPlane::initGunAmmunitions()

@@ -250,6 +250,30 @@ CSynchronizer* CGun::createSynchronizer()
     return m_pSynchronizer.get();
 }
 
+int32_t CGunDrawAnimation::addPoint(const SGunDrawAnimationPoint& point)
+{
+    if (point.mode < GUN_MODE_SNAPPING || point.mode > GUN_MODE_RELOADING || !(point.phase >= 0 && point.phase <= 1))
+        return -1;
+    m_Points.push_back(point);
+    return 0;
+}
+
+int32_t CGun::addGunDrawAnimation(std::unique_ptr<CGunDrawAnimation> animation)
+{
+    if (!animation || animation->getID() < 0 || findGunDrawAnimation(animation->getID()))
+        return -1;
+    m_DrawAnimations.push_back(std::move(animation));
+    return 0;
+}
+
+CGunDrawAnimation* CGun::findGunDrawAnimation(int32_t id) const
+{
+    for (const auto& animation : m_DrawAnimations)
+        if (animation->getID() == id)
+            return animation.get();
+    return nullptr;
+}
+
 void CGun::simulation(double dt, double airTemperature)
 {
     if (!m_bInitialised || !(dt > 0))

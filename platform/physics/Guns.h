@@ -136,6 +136,64 @@ private:
     std::vector<SSynchronizerPoint> m_Points;
 };
 
+// An object id as the engine keeps it: 0 or more.
+class CID
+{
+public:
+    // -1 for a negative id (the id is kept as it was).
+    int32_t setID(int32_t id)
+    {
+        if (id < 0)
+            return -1;
+        m_iID = id;
+        return 0;
+    }
+    int32_t getID() const { return m_iID; }
+
+private:
+    int32_t m_iID = -1;
+};
+
+// The modes in which a gun's parts move, as its draw animations name them.
+enum EGunMode : int32_t
+{
+    GUN_MODE_SNAPPING = 0,
+    GUN_MODE_AUTO_COCKING = 1,
+    GUN_MODE_MAIN_MANUALLY_COCKING = 2,
+    GUN_MODE_RESERVE_MANUALLY_COCKING = 3,
+    GUN_MODE_RELOADING = 4,
+};
+
+// One key of a draw animation: in that mode, at a phase of the mode's
+// motion (0..1), the animated model argument takes the value.
+struct SGunDrawAnimationPoint
+{
+    int32_t mode = GUN_MODE_SNAPPING;
+    double phase = 0;
+    double value = 0;
+};
+
+// A model argument a gun drives through the phases of its modes.
+class CGunDrawAnimation : public CID
+{
+public:
+    void setSmoothAsPeriodic(bool on) { m_bSmoothAsPeriodic = on; }
+    bool isSmoothAsPeriodic() const { return m_bSmoothAsPeriodic; }
+    void setRePlayIfCocked(bool on) { m_bRePlayIfCocked = on; }
+    bool isRePlayIfCocked() const { return m_bRePlayIfCocked; }
+    // -1 for a mode outside the gun's modes or a phase outside 0..1.
+    int32_t addPoint(const SGunDrawAnimationPoint& point);
+    const std::vector<SGunDrawAnimationPoint>& getPoints() const { return m_Points; }
+    void setDrawArgumentIdx(int32_t argument) { m_iDrawArgument = argument; }
+    int32_t getDrawArgumentIdx() const { return m_iDrawArgument; }
+
+private:
+    bool m_bSmoothAsPeriodic = false;
+    bool m_bRePlayIfCocked = false;
+    int32_t m_iDrawArgument = -1;
+    std::vector<SGunDrawAnimationPoint> m_Points;
+};
+
 class CGun
 {
 public:
@@ -202,6 +260,18 @@ public:
     CSynchronizer* createSynchronizer();
     CSynchronizer* getSynchronizer() const { return m_pSynchronizer.get(); }
 
+    // Draw animations, owned; -1 (the animation dropped) for one without
+    // an id or with the id of one the gun has.
+    int32_t addGunDrawAnimation(std::unique_ptr<CGunDrawAnimation> animation);
+    int32_t getGunDrawAnimationCount() const { return static_cast<int32_t>(m_DrawAnimations.size()); }
+    CGunDrawAnimation* getGunDrawAnimation(int32_t index) const
+    {
+        return index >= 0 && index < getGunDrawAnimationCount() ? m_DrawAnimations[static_cast<size_t>(index)].get()
+                                                                 : nullptr;
+    }
+    // The animation of that id, or null.
+    CGunDrawAnimation* findGunDrawAnimation(int32_t id) const;
+
     // One step of dt s at the air temperature (K).
     void simulation(double dt, double airTemperature = 288.15);
 
@@ -238,6 +308,7 @@ private:
     double m_dBarrelTemperature = 288.15;
     int32_t m_nBullets = 0, m_nLive = 0, m_nCases = 0;
     std::unique_ptr<CSynchronizer> m_pSynchronizer;
+    std::vector<std::unique_ptr<CGunDrawAnimation>> m_DrawAnimations;
 };
 
 // A carriage position of the gun: the stage and the pose on the carriage.

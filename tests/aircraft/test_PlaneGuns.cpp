@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +130,57 @@ TEST(PlaneGunsConfig, GunBlockValuesOutsideTheirLimitsTakeTheirFallbacks)
         EXPECT_NEAR(c.read(plane->getGun(2)), c.expected, 1e-6) << c.line;
         EXPECT_EQ(reports.countOf("SimulationSystem::CPlane::initGun: ASSERTE!") > 0, c.reported) << c.line;
     }
+}
+
+TEST(PlaneGunsConfig, TheGunTypesDrawAnimationsTakeTheirModesPointsAndTheCarriersArguments)
+{
+    CGunHost host;
+    CReports reports;
+    // The shipped gun type with two animations; faults are reported one
+    // by one and the rest is read.
+    const std::string type = aircraft_test::readFile(aircraft_test::shippedData() / aircraft_test::kGunType) +
+                             "DrawAnimation 3 {\n SmoothAsPeriodic = true\n Speed = 2\n"   // not a key: reported
+                             " GunMode autococking { Point = 0, 0; Point = 0.5, 1; Point = 1.5, 0; Width = 1 }\n"
+                             " GunMode reloading { Point = 1, 0.25 }\n"
+                             " GunMode jamming { Point = 0, 1 }\n"                           // no mode: skipped
+                             "}\n"
+                             "DrawAnimation 5 { RePlayIfCocked = true; GunMode snapping { Point = 0.2, 0.7 } }\n"
+                             "DrawAnimation 3 { }\n"                                         // the id again
+                             "Barrel { }\n";                                                 // no animation
+    host.setConfig("anim.txt", type.c_str());
+    std::string block = gunBlock(2, " DrawAnimationArgIdx = 5, 117\n DrawAnimationArgIdx = 9, 118\n");
+    block.replace(block.find(aircraft_test::kGunType), std::strlen(aircraft_test::kGunType), "anim.txt");
+    SArmedPlane plane(host, std::string(kThreeGuns) + "WeaponMode 1 {\n" + block + "}\n", 2u);
+
+    const Kestrin::CGun* gun = plane->getGun(2).gun.get();
+    ASSERT_NE(gun, nullptr);
+    ASSERT_EQ(gun->getGunDrawAnimationCount(), 2);
+    const Kestrin::CGunDrawAnimation& first = *gun->getGunDrawAnimation(0);
+    EXPECT_EQ(first.getID(), 3);
+    EXPECT_TRUE(first.isSmoothAsPeriodic());
+    EXPECT_FALSE(first.isRePlayIfCocked());
+    EXPECT_EQ(first.getDrawArgumentIdx(), -1);
+    struct SPoint
+    {
+        int32_t mode;
+        double phase, value;
+    } expected[] = {{Kestrin::GUN_MODE_AUTO_COCKING, 0, 0},
+                    {Kestrin::GUN_MODE_AUTO_COCKING, 0.5, 1},
+                    {Kestrin::GUN_MODE_RELOADING, 1, 0.25}};
+    ASSERT_EQ(first.getPoints().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        EXPECT_EQ(first.getPoints()[i].mode, expected[i].mode) << i;
+        EXPECT_EQ(first.getPoints()[i].phase, expected[i].phase) << i;
+        EXPECT_EQ(first.getPoints()[i].value, expected[i].value) << i;
+    }
+    const Kestrin::CGunDrawAnimation& second = *gun->findGunDrawAnimation(5);
+    EXPECT_TRUE(second.isRePlayIfCocked());
+    EXPECT_EQ(second.getDrawArgumentIdx(), 117) << "the carrier's argument for animation 5";
+    ASSERT_EQ(second.getPoints().size(), 1u);
+    EXPECT_EQ(second.getPoints()[0].mode, Kestrin::GUN_MODE_SNAPPING);
+    // "Speed", the phase 1.5, "Width", the second animation 3, "Barrel".
+    EXPECT_EQ(reports.countOf("SimulationSystem::CPlane::initGun: ASSERTE!"), 5u);
 }
 
 TEST(PlaneGunsConfig, AmmunitionKindsReadTheirLimitsAndTheMassOfOneRound)
@@ -244,6 +297,7 @@ TEST(PlaneGunsFire, TheGroupTriggerFiresBatchedBulletsAtTheGunsRate)
         EXPECT_LT(off, 5 * dispersion);
         spread += off * off;
         EXPECT_EQ(bullet.m_iShooterId, plane->getGID());
+        EXPECT_EQ(bullet.m_iOwnerGroupId, plane->getIgnoreCollisionId());
         EXPECT_NEAR(bullet.m_Header.m_Position[0], 1.2, 1e-6);
         EXPECT_NEAR(bullet.m_Header.m_Position[1], 10.4, 1e-6);
         EXPECT_NEAR(std::fabs(bullet.m_Header.m_Position[2]), 0.3, 1e-6);
