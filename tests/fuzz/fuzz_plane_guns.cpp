@@ -5,8 +5,9 @@
 // a free slot holds neither carriage nor gun, a slot's values
 // keep their limits (probability, cocking ranges, flash group, argument
 // indices), a belt has the length of its magazines with their boundaries,
-// rounds and added masses never fall below zero, and the convergence
-// distance stays within 50..1000 m.
+// rounds and added masses never fall below zero, the convergence
+// distance stays within 50..1000 m, draw animations keep their modes and
+// phases, and the aiming queries answer or refuse.
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -81,7 +82,19 @@ void checkSlot(const SimulationSystem::SPlaneGun& gun, const SimulationSystem::C
         check(gun.belt->getNumberOfElements() == beltElementCount(ammo.roundsInMagazine, ammo.reservedMagazines));
     }
     if (gun.gun)
+    {
         check(gun.gun->getRoundsLeft() >= 0);
+        // Draw animations: distinct ids of 0 and up, keys within the gun's
+        // modes and phases 0..1.
+        for (int32_t a = 0; a < gun.gun->getGunDrawAnimationCount(); ++a)
+        {
+            const Kestrin::CGunDrawAnimation& animation = *gun.gun->getGunDrawAnimation(a);
+            check(animation.getID() >= 0 && gun.gun->findGunDrawAnimation(animation.getID()) == &animation);
+            for (const Kestrin::SGunDrawAnimationPoint& point : animation.getPoints())
+                check(point.mode >= Kestrin::GUN_MODE_SNAPPING && point.mode <= Kestrin::GUN_MODE_RELOADING &&
+                      point.phase >= 0 && point.phase <= 1);
+        }
+    }
 }
 } // namespace
 
@@ -122,6 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             plane.gunReadyLampArg(slot, slot % 4);
             plane.gunReadyCounterArg(slot, slot % 4);
         }
+        // The aiming queries answer, or refuse, whatever the bullet file.
+        plane.setPlayerAboard(true);
+        plane.aimingHelper();
+        check(plane.getAimingRecord().count == kPlaneGuns);
+        SGunMuzzleState muzzle;
+        plane.getGunMuzzleState(muzzle);
+        double time = -1;
+        if (plane.getGunBulletFlightTime(300, time))
+            check(time >= 0);
         if (const Kestrin::CAeroplane* aeroplane = plane.getAeroplane())
             for (int32_t item = 0; item < aeroplane->getNumberOfItems(); ++item)
                 check(aeroplane->getItemAddedMass(item) >= 0);
