@@ -7,6 +7,7 @@
 #include "aircraft/PlaneMessages.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/DebugInfo.h"
 
 #include <algorithm>
@@ -31,6 +32,11 @@ constexpr int32_t kLampArg = 476;
 constexpr int32_t kDrumArg = 473;
 constexpr int32_t kDrumOnLampType = 25;
 constexpr int32_t kLamps = 4;
+// The lamps are lit while their supply is on: above half the first
+// supply, or on one type nearly all of the second.
+constexpr int32_t kSecondLampSupplyType = 14;
+constexpr double kFirstSupplyOn = 0.5;
+constexpr double kSecondSupplyOn = 0.95;
 } // namespace
 
 void stepRoundsCounter(int32_t rounds, std::array<int32_t, 3>& digits, std::array<double, 3>& wheels,
@@ -295,9 +301,13 @@ void CPlane::gunReadyLampArg(int32_t slot, int32_t lamp)
     if (gun.lampValue == (ready ? 1.0 : 0.0))
         return;
     gun.lampValue = std::clamp(gun.lampValue + (ready ? kLampStep : -kLampStep), 0.0, 1.0);
-    // The stand-in's cockpit has no lamp supply of its own: lamps are fed.
-    if (lamp >= 0 && lamp < kLamps && m_pAeroplane)
-        setArgCommandByte(kLampArg, lamp, static_cast<float>(gun.lampValue));
+    if (lamp < 0 || lamp >= kLamps || !m_pAeroplane)
+        return;
+    // One type feeds its lamps from the second supply.
+    const Kestrin::CCockpitInstruments& cockpit = *m_pAeroplane->getPointerToCockpitInstruments();
+    const bool supplied = m_planeType == kSecondLampSupplyType ? cockpit.getLampSupply(1) > kSecondSupplyOn
+                                                                : cockpit.getLampSupply(0) > kFirstSupplyOn;
+    setArgCommandByte(kLampArg, lamp, supplied ? static_cast<float>(gun.lampValue) : 0.0f);
 }
 
 void CPlane::gunReadyCounterArg(int32_t slot, int32_t lamp)

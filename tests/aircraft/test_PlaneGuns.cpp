@@ -12,6 +12,8 @@
 
 #include "objects/TypeCodes.h"
 
+#include "platform/physics/CockpitInstruments.h"
+
 #include "platform/win/Time.h"
 
 #include <gtest/gtest.h>
@@ -619,6 +621,13 @@ TEST(PlaneGunsCockpit, TheReadyLampWritesOnlyWhileItMoves)
     plane->gunReadyLampArg(0, 1);
     EXPECT_TRUE(plane->getCommandByte(CMD_COCKPIT_ARG_BASE + 476, 1, &value));
     EXPECT_NEAR(value, 0.5f, 1.0 / 255);
+    // Without the cockpit's lamp supply the lamp moves but shows dark.
+    Kestrin::CCockpitInstruments& cockpit = *plane->getAeroplane()->getPointerToCockpitInstruments();
+    cockpit.setLampSupply(0, 0.5);
+    plane->gunReadyLampArg(1, 2);
+    EXPECT_EQ(plane->getGun(1).lampValue, 1);
+    EXPECT_TRUE(plane->getCommandByte(CMD_COCKPIT_ARG_BASE + 476, 2, &value));
+    EXPECT_EQ(value, 0.0f);
     // The drum turns one sixth at the change to ready.
     for (int i = 0; i < 3; ++i)
         plane->gunReadyCounterArg(0, 0);
