@@ -129,6 +129,11 @@ void CPlane::detachChild(CPhysicsBody* child)
 void CPlane::update(float timeStep)
 {
     startUpSteps();
+    // Until the aircraft's tick steps its physics, the update runs the
+    // weapon steps of each tick.
+    weaponsStep(timeStep);
+    if (m_bPlayerAboard)
+        aimingHelper();
     CControlled::update(timeStep);
     if (isNetReplica() || !m_pAeroplane)
         return;

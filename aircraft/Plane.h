@@ -9,6 +9,7 @@
 #include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
+#include "aircraft/PlaneGuns.h"
 #include "aircraft/PlanePartProtection.h"
 #include "aircraft/PlaneTypeData.h"
 
@@ -18,10 +19,12 @@
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kestrin
 {
@@ -34,6 +37,7 @@ class CPilot;
 class CPipelineSystem;
 class CSimpleObject;
 class CTerrainPoint;
+struct BulletParameters;
 struct SAdditionalElement;
 } // namespace Kestrin
 
@@ -397,6 +401,129 @@ public:
         double m_dPeriod = -1;
     };
 
+    // Guns. The weapon modes of the loadout (bit n selects "WeaponMode" n).
+    void setWeaponMode(uint32_t mask) { m_uWeaponMode = mask; }
+    uint32_t getWeaponMode() const { return m_uWeaponMode; }
+    // The loadout's payload variant is applied: the guns take its
+    // ammunition and are aimed again.
+    void applyPayloadVariant(int32_t variant);
+    bool isPayloadSet() const { return m_bPayloadSet; }
+    // The guns of the weapon modes (once), then their belts.
+    void resetWeaponInstruments();
+    void initGuns();
+    void initGun(const CFGREADER* block);
+    // The gun type reader (also the turrets'): the gun of a gun block and
+    // its type file into gun, which must be empty.
+    static void initGun(ISimulationHost* host, const CFGREADER* block, std::unique_ptr<Kestrin::CGun>& gun);
+    // The "GunAmmunition" blocks; the number of top-level blocks.
+    int32_t initGunAmmunitions();
+    // The belt of a slot's ammunition in the current variant into belt.
+    int32_t initGunAmmunition(int32_t slot, std::unique_ptr<Kestrin::CAmmunitionBelt>& belt);
+    // Aims the fixed guns at the convergence point once per change.
+    int32_t initGunsParallax();
+
+    // Guns at run time: the control step, the physics-step parts and the
+    // rounds the guns released.
+    void gunsMove();
+    void gunFireControl(int32_t slot);
+    void gunsControl(double dt);
+    void gunsMoving(double dt);
+    void gunsReleasedRoundsSimulate(double dt);
+    void gunShot(int32_t slot, double timeOffset);
+    void ejectCartridgeCase(int32_t slot, bool live);
+    void increaseBulletsCounter(int32_t slot);
+    void gunCocking(int32_t slot);
+    void gunCockingCommand(int32_t slot);
+    void gunsFlashSimulate(double dt);
+    bool isGunFireCommand(int32_t slot) const;
+    // The muzzle speed (m/s) of a bullet fired from a gun: the bullet's
+    // "BulletSpeed" entry for that gun, else its "DefaultBulletSpeed", 800
+    // without either.
+    static double readBulletSpeed(ISimulationHost* host, const char* gunName, const char* bulletName);
+    // The weapon steps of one tick of dt s of an aircraft this peer flies,
+    // in their order: gunner orders; once the guns exist, gun controls,
+    // triggers and services, the guns, carriages, lost guns and the rounds
+    // released.
+    void weaponsStep(double dt);
+
+    // Gun ammunition and the cockpit's gun indications.
+    int32_t gunLoading(int32_t slot, int32_t startElement);
+    void loadGunsAmmunition();
+    int32_t setAmmunitionMass(int32_t slot, bool loaded);
+    int32_t releaseRoundMass(int32_t slot);
+    void setUnlimAmmo(bool on);
+    bool isUnlimAmmo() const { return m_bUnlimitedAmmo; }
+    void setNoMisfires(bool on) { m_bNoMisfires = on; }
+    void gunsSwitchUnLimitedAmmo();
+    void checkGunsExist();
+    void requestGunsCheck() { m_bGunsCheck = true; }
+    int32_t gunBulletsDigitsCountersSimulate(int32_t slot);
+    void gunReadyLampArg(int32_t slot, int32_t lamp);
+    void gunReadyCounterArg(int32_t slot, int32_t lamp);
+
+    // Gunsight and aiming.
+    void setParallaxDistance(double distance);
+    double getParallaxDistance() const { return m_dParallaxDistance; }
+    void setAimingAid(bool on) { m_bAimingAid = on; }
+    void setPlayerAboard(bool aboard) { m_bPlayerAboard = aboard; }
+    bool isPlayerAboard() const { return m_bPlayerAboard; }
+    // The aiming aid: the nearest enemy aircraft, balloon or vehicle ahead
+    // within 600 m and 45 degrees of the nose, and the lead of the first
+    // gun in slot order that has a solution against it, into the aiming
+    // record; the target's object id (0 none).
+    int32_t aimingHelper();
+    int32_t getAimingTarget() const { return m_iAimingTarget; }
+    const SAimingRecord& getAimingRecord() const { return m_AimingRecord; }
+    SAimingRecord& getAimingRecord() { return m_AimingRecord; }
+    // A gun's muzzle point for the aiming aid (its "Gun_Coord" on the
+    // aircraft's plane of symmetry) and a bullet's start velocity at that
+    // speed along the longitudinal axis, both world axes; false without
+    // a body.
+    bool getGunMuzzleVelocity(int32_t slot, double bulletSpeed, double point[3], double velocity[3]) const;
+    // The AI's aiming with the payload variant's aiming gun against a
+    // target (world position, velocity and acceleration) within timeLimit
+    // seconds: the aim vector from the muzzle, the bullet's start velocity
+    // and the time of flight; false without a solution.
+    bool aimGunsAtTarget(double timeLimit, double aim[3], double bulletVelocity[3], const double target[3],
+                         const float targetVelocity[3], double& time, const float targetAcceleration[3]);
+    // Gun slot 0's muzzle (world) and its bullet's start velocity; zeros
+    // when anything is missing.
+    SGunMuzzleState& getGunMuzzleState(SGunMuzzleState& out) const;
+    // The time of flight of gun slot 0's bullet to a distance (m).
+    bool getGunBulletFlightTime(double distance, double& time) const;
+
+    // Gunner orders: the order controls, and one order to every turret.
+    void gunnerOrdersControl();
+    void sendGunnerOrder(int32_t code);
+
+    const SPlaneGun& getGun(int32_t slot) const { return m_aGuns[static_cast<size_t>(slot)]; }
+    SPlaneGun& getGun(int32_t slot) { return m_aGuns[static_cast<size_t>(slot)]; }
+    const SGunAmmunition& getGunAmmunition(int32_t i) const { return m_aGunAmmunition[static_cast<size_t>(i)]; }
+    // The slot's ammunition kind in the current variant; -1 none.
+    int32_t getGunAmmunitionIndex(int32_t slot) const;
+    bool areGunsInitialised() const { return m_bGunsInitialised; }
+    bool isConvergenceDone() const { return m_bConvergenceDone; }
+    bool hasGroupGuns(int32_t group) const { return m_aGroups[static_cast<size_t>(group)].exists; }
+    bool isGroupFire(int32_t group) const { return m_aGroups[static_cast<size_t>(group)].fire; }
+    double getGroupTrigger(int32_t group) const { return m_aGroups[static_cast<size_t>(group)].trigger; }
+    bool isGunsVisualized() const { return m_bGunsVisualize; }
+    int32_t getPlaneModArg() const { return m_iPlaneModArg; }
+    int32_t getPayloadAdditionalArg() const { return m_iPayloadAdditionalArg; }
+    double getCargoUnloadTime() const { return m_dCargoUnloadTime; }
+    int32_t getCargoState() const { return m_iCargoState; }
+    double getServiceTimer() const { return m_dServiceTimer; }
+    double getFlashTimer(int32_t group) const { return m_aFlashTimers[static_cast<size_t>(group)]; }
+    double getFlashIntensity(int32_t group) const { return m_aFlashIntensity[static_cast<size_t>(group)]; }
+    bool isGunFired() const { return m_bGunFired; }
+    bool isGunStateChanged() const { return m_bGunStateChanged; }
+    const std::array<uint8_t, kPlaneGuns + 1>& getGunStateCounters() const { return m_GunStates; }
+    bool isTriggerPressedSound() const { return m_bTriggerPressedSound; }
+    bool isTriggerReleasedSound() const { return m_bTriggerReleasedSound; }
+    // The recoil and the other forces of this tick on each item (item axes).
+    const double* getItemForce(int32_t item) const;
+    // A force (world axes) at a world point on an item, for its next step.
+    void addExternalForce(int32_t item, const double force_wcs[3], const double point_wcs[3]);
+
     // State, for the other parts of the aircraft and for tests.
     Kestrin::CAeroplane* getAeroplane() const { return m_pAeroplane.get(); }
     Kestrin::CPilot* getPilot() const { return m_pPilot.get(); }
@@ -451,6 +578,75 @@ private:
     // The fuel system in use (the classic one first): false, reported, when
     // the aircraft has no aeroplane or the aeroplane no fuel system.
     bool findFuelSystem(const char* function, Kestrin::CFuelSystem*& classic, Kestrin::CPipelineSystem*& pipeline) const;
+
+    // Guns.
+    // Two normal numbers (the second through second) of the aircraft's own sequence.
+    double gaussianRandom(double& second);
+    bool checkGunSlot(int32_t slot, const char* function, int32_t line) const;
+    void readGunBlock(const CFGREADER& block, SPlaneGun& gun, Kestrin::SCarriagePerformance& carriage,
+                      bool& ejectionGiven);
+    void readWeaponMode(const CFGREADER& block, uint32_t bit);
+    int32_t partIndexOf(const char* name) const;
+    int32_t gunShotChecks(int32_t slot, const char* const (&texts)[6]) const;
+    bool isInServicePosition(const SPlaneGun& gun) const;
+    void serviceStep(int32_t slot, double dt);
+    // Item axes to world axes, and the world velocity of a world point.
+    void itemToWorld(int32_t item, const double ics[3], double wcs[3]) const;
+    void itemVectorToWorld(int32_t item, const double ics[3], double wcs[3]) const;
+    void pointVelocity(const double wcs[3], double out[3]) const;
+    // Takes rounds' mass on (kg > 0) or off the ammunition item of a slot.
+    bool changeAmmunitionMass(const SPlaneGun& gun, double kg) const;
+    int32_t checkAmmunitionItem(int32_t slot, const char* function, int32_t line) const;
+    // The bullet a gun slot fires now (its ammunition's pattern index, or
+    // the first), its parameters and muzzle speed; false when the payload
+    // variant, the gun, its ammunition, rounds or the configuration are
+    // missing.
+    bool gunBullet(int32_t slot, bool first, Kestrin::BulletParameters& params, double& speed) const;
+    // A gun's muzzle through its carrying item and the start velocity of a
+    // bullet of that speed along the gun, both world axes.
+    void gunMuzzle(const SPlaneGun& gun, double speed, double position[3], double velocity[3]) const;
+
+    std::array<SPlaneGun, kPlaneGuns> m_aGuns;
+    std::array<SGunAmmunition, kGunAmmunitionKinds> m_aGunAmmunition;
+    struct SWeaponGroup
+    {
+        bool exists = false;
+        bool fire = false;
+        double trigger = 0;
+    };
+    std::array<SWeaponGroup, kWeaponGroups> m_aGroups;
+    uint32_t m_uWeaponMode = 1;
+    bool m_bPayloadSet = false;
+    bool m_bGunsInitialised = false;
+    bool m_bConvergenceDone = false;
+    bool m_bGunsVisualize = false;
+    int32_t m_iPlaneModArg = 0;
+    int32_t m_iPayloadAdditionalArg = -1;
+    double m_dCargoUnloadTime = 0;
+    int32_t m_iCargoState = 0;
+    bool m_bUnlimitedAmmo = false;
+    bool m_bNoMisfires = false;
+    bool m_bGunsCheck = false;
+    double m_dServiceTimer = 0;
+    std::array<double, kFlashGroups> m_aFlashTimers{-1, -1, -1, -1, -1, -1};
+    std::array<double, kFlashGroups> m_aFlashIntensity{};
+    std::array<double, kPlaneGuns> m_aLastCaseTime{};
+    std::array<uint8_t, kPlaneGuns> m_aLastFiring{};
+    std::array<uint8_t, kPlaneGuns + 1> m_GunStates{};
+    bool m_bAnyGunFiring = false;
+    double m_dGunResendTimer = 0;
+    bool m_bGunStateChanged = false;
+    double m_dLastFiringChange = 0;
+    bool m_bGunFired = false;
+    bool m_bTriggerPressedSound = false;
+    bool m_bTriggerReleasedSound = false;
+    double m_dParallaxDistance = 150;
+    bool m_bAimingAid = true;
+    bool m_bPlayerAboard = false;
+    int32_t m_iAimingTarget = 0;
+    SAimingRecord m_AimingRecord;
+    uint32_t m_uGaussState = 0x2545F491u;
+    std::vector<std::array<double, 3>> m_ItemForces;
 
     std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;
     std::unique_ptr<Kestrin::CPilot> m_pPilot;

@@ -79,6 +79,8 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     }
     m_iPayloadVariant = -1;
     setPayloadVariant(m_Config.defaultAmmunition);
+    initGunAmmunitions();
+    setParallaxDistance(m_Config.parallaxDistance);
     resolvePayloadConvexes();
 
     m_planeType = Kestrin::CAeroplane::getPlaneType(getPlaneClassName().c_str());
@@ -107,7 +109,6 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
         m_pSignalFlares->loadConfig(m_Config.flarePath.c_str());
     }
     m_fPayloadSetting = -1;
-    // The guns' ammunition is read here, after the sector limits.
 
     setCollisionGroup(getCollisionGroup() | kPlaneCollisionGroup);
     return true;

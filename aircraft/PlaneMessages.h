@@ -11,6 +11,7 @@ namespace PlaneResult
 constexpr int32_t kUnknownEntry = 1;  // a variable or block a reader does not know
 constexpr int32_t kAssert = 2;        // a broken internal assumption
 constexpr int32_t kNotExists = 5;     // an object to close or set up again is not there / already is
+constexpr int32_t kGunData = 9;        // gun data that cannot be used
 constexpr int32_t kNotInitialized = 12; // a part of the set-up that failed
 constexpr int32_t kBlockCheck = 15;   // a block whose variables broke its table
 constexpr int32_t kCountMismatch = 17; // a number of values or variables that breaks its rule
@@ -95,6 +96,26 @@ constexpr const char kCreateQuantitySensor[] = "createQuantitySensor";
 constexpr const char kInitNetTank[] = "initNetTank";
 constexpr const char kSetPayloadVariant[] = "SimulationSystem::CPlane::setPayloadVariant";
 constexpr const char kSetParallaxDistance[] = "SimulationSystem::CPlane::setParallaxDistance";
+constexpr const char kInitGuns[] = "SimulationSystem::CPlane::initGuns";
+constexpr const char kInitGun[] = "SimulationSystem::CPlane::initGun";
+constexpr const char kInitGunAmmunitions[] = "SimulationSystem::CPlane::initGunAmmunitions";
+constexpr const char kInitGunAmmunition[] = "SimulationSystem::CPlane::initGunAmmunition";
+constexpr const char kInitGunsParallax[] = "SimulationSystem::CPlane::initGunsParallax";
+constexpr const char kGunsMove[] = "SimulationSystem::CPlane::gunsMove";
+constexpr const char kGunsControl[] = "SimulationSystem::CPlane::gunsControl";
+constexpr const char kGunCockingCommand[] = "SimulationSystem::CPlane::gunCockingCommand";
+constexpr const char kGunShot[] = "SimulationSystem::CPlane::gunShot";
+constexpr const char kEjectCartridgeCase[] = "SimulationSystem::CPlane::ejectCartridgeCase";
+constexpr const char kGunsMoving[] = "SimulationSystem::CPlane::gunsMoving";
+constexpr const char kIncreaseBulletsCounter[] = "SimulationSystem::CPlane::increaseBulletsCounter";
+constexpr const char kReadBulletSpeed[] = "SimulationSystem::CPlane::readBulletSpeed";
+constexpr const char kGunLoading[] = "SimulationSystem::CPlane::gunLoading";
+constexpr const char kSetAmmunitionMass[] = "SimulationSystem::CPlane::setAmmunitionMass";
+constexpr const char kReleaseRoundMass[] = "SimulationSystem::CPlane::releaseRoundMass";
+constexpr const char kGunsSwitchUnLimitedAmmo[] = "SimulationSystem::CPlane::gunsSwitchUnLimitedAmmo";
+constexpr const char kCheckGunsExist[] = "SimulationSystem::CPlane::checkGunsExist";
+constexpr const char kAimingHelper[] = "SimulationSystem::CPlane::aimingHelper";
+constexpr const char kGunIndex[] = "SimulationSystem::CPlane::gunIndex";
 } // namespace PlaneFunction
 
 namespace PlaneText
@@ -270,5 +291,87 @@ constexpr const char kEnginePositionDiffers[] =
     "Input position in ACS: (%f, %f, %f)\nCalculated position in ICS: (%f, %f, %f)\nExisting position in ICS: (%f, %f, "
     "%f)";
 constexpr const char kUnknownText[] = "%sUnknown %s: \"%s\"!";
+// Guns.
+constexpr const char kGunNotInitialized[] = "Error inside CPlane::initGuns():\n\nThe Gun %i is not initialized properly!";
+constexpr const char kGunIndexOutOfRange[] =
+    "Gun index is out of range: [0...%i]!\nnumGun = %i\nAirplane model name: \"%s\"";
+constexpr const char kGunPositionReplaced[] = "Error inside CPlane::initGun(*pGunBlock):\n\nNon NULL "
+                                              "pCurrentGunPositionAndOrientation_ics detected and will be delete!\nGun idx = %i";
+constexpr const char kGunPositionNotCreated[] =
+    "Error inside CPlane::initGun(*pGunBlock):\n\nCurrentGunPositionAndOrientation_ics has not created!\nGun idx = %i";
+constexpr const char kGunModelName[] = "Error inside CPlane::initGun(...):\n\nThe Gun model name not initialized!";
+constexpr const char kNullArgument[] = "NULL pointer has found among the arguments of the function!";
+constexpr const char kAmmunitionIndexOutOfRange[] =
+    "iGunAmmunIdx is out of range: [0...%i]!\niGunAmmunIdx = %i\nnumGun = %i\nAirplane model name: \"%s\"";
+constexpr const char kCaliberMismatch[] = "Bulets Caliber for Gun %i is not the same!\n\nAirplane model name: \"%s\"";
+constexpr const char kParallaxNoPosition[] = "The pointer to the Gun %i current position and orientation (in the Item) "
+                                             "is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kParallaxAmmunition[] =
+    "iGunAmmunIdx of Gun %i is out of range: [0...%i]!\niGunAmmunIdx = %i\nAirplane model name: \"%s\"";
+constexpr const char kParallaxNoTable[] = "Can not get the ballistics spreadsheet for bullet \"%s\"!\niGun %i\n"
+                                          "iGunAmmunIdx = %i\nAirplane model name: \"%s\"";
+constexpr const char kParallaxBehind[] =
+    "Horizontal distance from Gun %i to the Target = %f meters!\n\nAirplane model name: \"%s\"";
+constexpr const char kShotAmmunition[] = "Error inside CPlane::gunShot(...):\n\niGunAmmunIdx of Gun %i is out of range: "
+                                         "[0...%i]!\niGunAmmunIdx = %i\nAirplane model name: \"%s\"";
+constexpr const char kShotItemIndex[] = "Error inside CPlane::gunShot(...):\n\nThe Gun %i is not initialized properly!\n"
+                                        "iAttachToItem is out of range: [0...%i]! iAttachToItem = %i\nAirplane model name: \"%s\"";
+constexpr const char kShotItemNull[] =
+    "Error inside CPlane::gunShot(...):\n\nThe pointer to the item %i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kShotPositionNull[] = "Error inside CPlane::gunShot(...):\n\nThe pointer to the Gun %i current "
+                                           "position and orientation (in the Item) is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kShotCarriageNull[] =
+    "Error inside CPlane::gunShot(...):\n\nThe pointer to the Carriage of Gun %i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kShotGunNull[] =
+    "Error inside CPlane::gunShot(...):\n\nThe pointer to the Gun %i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kShotBulletNotCreated[] = "Error inside CPlane::gunShot(...):\n\nBullet \"%s\" has not created!\n\n"
+                                               "Airplane model name: \"%s\"\nGun %i\niGunAmmunIdx = %i";
+constexpr const char kShotNoFactory[] = "Error inside CPlane::gunShot(...):\n\nThe pointer to the ObjectFactory is NULL!";
+constexpr const char kShotNoBulletConfig[] = "Error inside CPlane::gunShot(...):\n\nCan not get parameters from cfg-file "
+                                             "for bullet: \"%s\"!\nGun idx = %i\nAirplane model name: \"%s\"";
+constexpr const char kCaseAmmunition[] = "Error inside CPlane::ejectCartridgeCase(...):\n\niGunAmmunIdx of Gun %i is out "
+                                         "of range: [0...%i]!\niGunAmmunIdx = %i\nAirplane model name: \"%s\"";
+constexpr const char kCaseItemIndex[] = "Error inside CPlane::ejectCartridgeCase(...):\n\nThe Gun %i is not initialized "
+                                        "properly!\niAttachToItem is out of range: [0...%i]! iAttachToItem = %i\n"
+                                        "Airplane model name: \"%s\"";
+constexpr const char kCaseItemNull[] =
+    "Error inside CPlane::ejectCartridgeCase(...):\n\nThe pointer to the item %i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kCaseCarriageNull[] = "Error inside CPlane::ejectCartridgeCase(...):\n\nThe pointer to the Carriage "
+                                           "of Gun %i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kCaseNotCreated[] = "Error inside CPlane::ejectCartridgeCase(...):\n\nVisual cartridge case \"%s\" "
+                                         "has not created!\n\nAirplane model name: \"%s\"\nGun %i\niGunAmmunIdx = %i";
+constexpr const char kMovingItemIndex[] = "Error inside CPlane::gunsMoving(dTime):\n\nThe Gun %i is not initialized "
+                                          "properly!\niAttachToItem is out of range: [0...%i]! iAttachToItem = %i\n"
+                                          "Airplane model name: \"%s\"";
+constexpr const char kMovingItemNull[] =
+    "Error inside CPlane::gunsMoving(dTime):\n\nThe pointer to the item %i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kMovingCarriageNull[] = "Error inside CPlane::gunsMoving(dTime):\n\nThe pointer to the Carriage of "
+                                             "Gun %i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kCounterAmmunition[] = "Error inside CPlane::increaseBulletsCounter(numGun):\n\niGunAmmunIdx of Gun "
+                                            "%i is out of range: [0...%i]!\niGunAmmunIdx = %i\nAirplane model name: \"%s\"";
+constexpr const char kLoadingGunNull[] = "The pointer to the Gun #%i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kLoadingBeltExists[] = "Can not call initGunAmmunition(...) for the Gun #%i because the "
+                                            "AmmunitionBelt is already initialized!\n\nAirplane model name: \"%s\"";
+constexpr const char kAmmunitionItemOutOfRange[] = "iAmmunitionAttachToItem is out of range: [0...%i]!\n"
+                                                   "iAmmunitionAttachToItem = %i\nnumGun = %i\nAirplane model name: \"%s\"";
+constexpr const char kItemNull[] = "The pointer to the item %i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kNoRounds[] =
+    "Number of rounds in the Gun %i ammunition is <= 0\niRounds = %i\nAirplane model name: \"%s\"";
+constexpr const char kNoAmmoMassAdded[] = "No ammo mass added!\n\nAirplane model name: \"%s\"";
+constexpr const char kNoAmmoMassUnloaded[] = "No ammo mass unloaded!\n\nAirplane model name: \"%s\"";
+constexpr const char kItemLost[] = "The item %i is lost!\n\nAirplane model name: \"%s\"";
+constexpr const char kNoRoundMassReleased[] = "No round mass released!\n\nAirplane model name: \"%s\"";
+constexpr const char kRoundsUsedUp[] =
+    "There is no rounds any more in the Gun %i ammunition!\niRounds = %i\nAirplane model name: \"%s\"";
+constexpr const char kSwitchBeltNull[] = "The pointer to the AmmunitionBelt of the Gun #%i is NULL!\n\nAirplane model "
+                                         "name: \"%s\"";
+constexpr const char kSwitchClearElement[] = "Error calling clearElement() for the AmmunitionBelt of the Gun #%i is "
+                                             "NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kSwitchLoadBelt[] = "Can not loadAmmunitionBelt of the Gun #%i is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kAeroplaneNull[] = "The pointer to the Aeroplane is NULL!";
+constexpr const char kGunItemOutOfRange[] = "The Gun %i is not initialized properly!\n\nAirplane model name: \"%s\"";
+constexpr const char kParallaxOutOfRange[] = "Error inside CPlane::setParallaxDistance(distance):\n\ndistance is out of "
+                                             "range: [%.0f...%.0f] meters!\nDistance = %f and wil be limited to %.0f!\n\n"
+                                             "Airplane model name: \"%s\"";
 } // namespace PlaneText
 } // namespace SimulationSystem

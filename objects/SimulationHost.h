@@ -263,10 +263,29 @@ public:
         (void)text;
         (void)speakerId;
     }
+    // A chat message of a text key from a sender to a kind of recipients
+    // (4: the other players aboard the sender's vehicle).
+    virtual void sendChatMessage(int32_t senderId, int32_t recipientKind, const char* textKey)
+    {
+        (void)senderId;
+        (void)recipientKind;
+        (void)textKey;
+    }
     // The local player's name; never null.
     virtual const char* getPlayerName() const { return ""; }
     // Whether system lines ("sysPilotKilled;%s") are posted.
     virtual bool isSystemChatOn() const { return false; }
+    // Whether an object of that size (metres) at the world point can be
+    // seen from the viewer: nearer than 9500 m, not too small for the detail
+    // setting and, unless skipped, inside the view frustum. Without a viewer
+    // nothing is seen.
+    virtual bool isVisibleToViewer(const double position[3], float size, bool skipFrustum) const
+    {
+        (void)position;
+        (void)size;
+        (void)skipFrustum;
+        return false;
+    }
     // A batch effect object of that name from the batch factory, or null
     // (no factory, unknown name). The thread owns it.
     virtual CBatchObject* createBatchObject(const char* name, uint32_t flags)

@@ -1,5 +1,6 @@
 #include "platform/physics/Aeroplane.h"
 
+#include "platform/physics/ContentType.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Filters.h"
 #include "platform/physics/Kestrin.h"
@@ -144,7 +145,60 @@ void CAeroplane::resetEngines()
 
 void CAeroplane::updateMass()
 {
-    m_Body.setMass(m_Type.emptyMass + fuelOnBoard());
+    double added = 0;
+    for (double kg : m_ItemMass)
+        added += kg;
+    m_Body.setMass(m_Type.emptyMass + fuelOnBoard() + added);
+}
+
+int32_t CAeroplane::attachCarriage(int32_t part, CCarriage* carriage)
+{
+    if (!carriage || part < 0 || part >= getNumberOfItems())
+        return 20;
+    m_Carriages.push_back(carriage);
+    return 0;
+}
+
+void CAeroplane::simulateGuns(double dt)
+{
+    for (CCarriage* carriage : m_Carriages)
+        carriage->simulation(dt);
+}
+
+int32_t CAeroplane::addItemMass(int32_t item, double kg, const double position_ics[3])
+{
+    (void)position_ics; // the body's centre of gravity stays where the type puts it
+    if (item < 0 || item >= getNumberOfItems() || !(kg == kg))
+        return 20;
+    if (m_ItemMass.size() < static_cast<size_t>(getNumberOfItems()))
+        m_ItemMass.resize(static_cast<size_t>(getNumberOfItems()), 0.0);
+    double& mass = m_ItemMass[static_cast<size_t>(item)];
+    if (mass + kg < -1e-9)
+        return 15;
+    mass = std::max(mass + kg, 0.0);
+    updateMass();
+    return 0;
+}
+
+double CAeroplane::getItemAddedMass(int32_t item) const
+{
+    return item >= 0 && static_cast<size_t>(item) < m_ItemMass.size() ? m_ItemMass[static_cast<size_t>(item)] : 0.0;
+}
+
+int32_t CAeroplane::attachAdditionalElement(const SAdditionalElement& element)
+{
+    const int32_t part = element.m_iAttachPart < 0 ? 0 : element.m_iAttachPart;
+    if (part >= getNumberOfItems() || addItemMass(part, element.m_dMass, element.m_Position) != 0)
+        return -1;
+    return m_nAdditionalElements++;
+}
+
+int32_t CAeroplane::loadCargo(const SAdditionalElement& element)
+{
+    const int32_t part = element.m_iAttachPart < 0 ? 0 : element.m_iAttachPart;
+    if (part >= getNumberOfItems())
+        return 20;
+    return addItemMass(part, element.m_dMass, element.m_Position);
 }
 
 double CAeroplane::fuelOnBoard() const

@@ -10,6 +10,7 @@
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/DynamicBody.h"
 #include "platform/physics/Engine.h"
+#include "platform/physics/Guns.h"
 #include "platform/physics/InjectionSystem.h"
 #include "platform/physics/Instruments.h"
 #include "platform/physics/LandingGear.h"
@@ -24,6 +25,7 @@
 namespace Kestrin
 {
 class CAtmosphere;
+struct SAdditionalElement;
 
 // Number of aeroplanes alive in the process.
 extern int32_t g_nNumPlanes;
@@ -197,6 +199,24 @@ public:
             m_ItemExists[i] = exists;
     }
 
+    // Guns, stores and loads. A carriage (not owned) on item part: 0, 20
+    // for an item that does not exist or no carriage.
+    int32_t attachCarriage(int32_t part, CCarriage* carriage);
+    int32_t getNumberOfCarriages() const { return static_cast<int32_t>(m_Carriages.size()); }
+    // Steps every carriage and its gun: the aircraft runs it in its
+    // physics steps.
+    void simulateGuns(double dt);
+    // Mass (kg, negative takes it off) at a point of item i: 0; 20 for an
+    // item that does not exist, 15 when the item's added mass would fall
+    // below zero (nothing changes).
+    int32_t addItemMass(int32_t item, double kg, const double position_ics[3]);
+    double getItemAddedMass(int32_t item) const;
+    // A store on its part (its mass added there): its number, -1 when the
+    // part does not exist.
+    int32_t attachAdditionalElement(const SAdditionalElement& element);
+    // A load in the fuselage: 0; 20 for a part that does not exist.
+    int32_t loadCargo(const SAdditionalElement& element);
+
     // State.
     double getInFlightTimer() const { return m_dInFlightTimer; }
     bool isInFlight() const { return m_bInFlight; }
@@ -262,6 +282,9 @@ private:
     SInstruments m_Instruments{};
     std::vector<std::unique_ptr<CEngine>> m_Engines;
     std::vector<std::unique_ptr<CItem>> m_OwnedItems;
+    std::vector<CCarriage*> m_Carriages;
+    std::vector<double> m_ItemMass; // added to each item
+    int32_t m_nAdditionalElements = 0;
     std::unique_ptr<bool[]> m_ItemExists;
     CEarth_Terrain m_FlatGround;
     int32_t m_iAtmosphereZone = 0;

@@ -241,10 +241,23 @@ public:
         return 0;
     }
     int32_t getFuelLoadChanges() const { return m_nFuelLoadChanges; }
+    // The indicator of the order given to the gunners (-1 none yet).
+    void setGunnerOrderIndicator(int32_t value) { m_iGunnerOrder = value; }
+    int32_t getGunnerOrderIndicator() const { return m_iGunnerOrder; }
+    // The supplies (0..1) of the cockpit's lamps: 0 the main one, 1 a
+    // second one some cockpits feed their lamps from; both on at first.
+    double getLampSupply(int32_t index) const { return index == 0 || index == 1 ? m_adLampSupply[index] : 0.0; }
+    void setLampSupply(int32_t index, double value)
+    {
+        if (index == 0 || index == 1)
+            m_adLampSupply[index] = value;
+    }
 
 private:
     CRadioReceiver m_Radio;
     int32_t m_nFuelLoadChanges = 0;
+    int32_t m_iGunnerOrder = -1;
+    double m_adLampSupply[2] = {1, 1};
     int32_t m_aiIgnition[4] = {1, 1, 1, 1};
     std::map<int32_t, std::unique_ptr<CCockpitElement>> m_Elements;
 };

@@ -99,6 +99,26 @@ public:
     // meets the ground first (may be null).
     static bool Aim(float outDirection[3], const BulletParameters& params, const double from[3], const double to[3],
                     const CEarth_Terrain* terrain, float* outTime, float speed);
+    // Moving targets. A bullet leaves from at the speed of startVelocity
+    // (its length; the direction is the solver's) towards a target at
+    // target with velocity targetVelocity (and acceleration, where given):
+    // the point to aim at so that it meets the target, where the target
+    // then is and the time of flight. AimToTarget gives up beyond
+    // maxDistance metres or where the trial flight meets terrain (may be
+    // null) first; AimSpherical beyond timeLimit seconds. False without
+    // a solution (outputs untouched).
+    static bool AimToTarget(const BulletParameters& params, const CEarth_Terrain* terrain, const double from[3],
+                            const float startVelocity[3], const double target[3], const float targetVelocity[3],
+                            double outAimPoint[3], double outTargetPoint[3], float* outTime, float maxDistance);
+    static bool AimSpherical(const BulletParameters& params, const double from[3], const float startVelocity[3],
+                             const double target[3], const float targetVelocity[3],
+                             const float targetAcceleration[3], float timeLimit, double outAimPoint[3],
+                             float* outTime);
+    // The speed and the time of flight of a bullet fired level at
+    // startSpeed (m/s) when it has flown distance metres; false when it
+    // does not get there.
+    static bool BulletSpeedAndTime(const BulletParameters& params, float startSpeed, float distance, float* outSpeed,
+                                   float* outTime);
     // The drag coefficient at a Mach number: "Cx_0" below "Mkr", rising to
     // "Cx_max" at Mach 1, falling to "Cx_1" at "Mmax", held above.
     static float getDragCoefficient(const BulletParameters& params, float mach);

@@ -269,4 +269,180 @@ bool CBullet::Aim(float outDirection[3], const BulletParameters& params, const d
     }
     return false;
 }
+
+namespace
+{
+constexpr int kLeadIterations = 12;
+constexpr double kLeadTolerance = 0.05; // m of miss at the target
+
+// The trial flight from from at velocity until it has come range metres
+// along the unit vector axis: where it is then and when; false when it
+// meets terrain (may be null) or the time limit first, or stops gaining.
+bool flyAlong(const BulletParameters& p, const CEarth_Terrain* terrain, const double from[3], const double velocity0[3],
+              const double axis[3], double range, float timeLimit, double outPoint[3], float& outTime)
+{
+    double position[3] = {from[0], from[1], from[2]};
+    double velocity[3] = {velocity0[0], velocity0[1], velocity0[2]};
+    float nose[3] = {0, 0, 0};
+    followVelocity(velocity, nose);
+    double along = 0;
+    for (float time = 0; time < timeLimit; time += kAimStep)
+    {
+        const double before[3] = {position[0], position[1], position[2]};
+        const double beforeAlong = along;
+        stepPointMass(p, position, velocity, nose, isBurning(p, time), kAimStep);
+        followVelocity(velocity, nose);
+        along = (position[0] - from[0]) * axis[0] + (position[1] - from[1]) * axis[1] + (position[2] - from[2]) * axis[2];
+        if (along >= range)
+        {
+            const double t = along > beforeAlong ? (range - beforeAlong) / (along - beforeAlong) : 1.0;
+            for (int i = 0; i < 3; ++i)
+                outPoint[i] = before[i] + (position[i] - before[i]) * t;
+            outTime = time + static_cast<float>(t) * kAimStep;
+            return true;
+        }
+        if (along <= beforeAlong)
+            return false;
+        if (terrain && position[1] <= terrain->getGeneralSurfaceHeight(position[0], position[2]))
+            return false;
+    }
+    return false;
+}
+
+// The lead solution shared by both solvers: the target's place after t
+// seconds is where(t); the aim point is moved by each trial's miss until
+// the bullet meets the target.
+template <class Where>
+bool solveLead(const BulletParameters& p, const CEarth_Terrain* terrain, const double from[3], double speed,
+               Where where, float timeLimit, double maxDistance, double outAim[3], double outTarget[3], float& outTime)
+{
+    if (!(speed > 0))
+        return false;
+    double predicted[3];
+    where(0.0, predicted);
+    double d[3] = {predicted[0] - from[0], predicted[1] - from[1], predicted[2] - from[2]};
+    double t = length3(d) / speed;
+    double correction[3] = {0, 0, 0};
+    for (int k = 0; k < kLeadIterations; ++k)
+    {
+        where(t, predicted);
+        for (int i = 0; i < 3; ++i)
+            d[i] = predicted[i] - from[i];
+        const double range = length3(d);
+        if (range < 0.001 || range > maxDistance)
+            return false;
+        const double axis[3] = {d[0] / range, d[1] / range, d[2] / range};
+        const double aim[3] = {predicted[0] + correction[0], predicted[1] + correction[1], predicted[2] + correction[2]};
+        const double a[3] = {aim[0] - from[0], aim[1] - from[1], aim[2] - from[2]};
+        const double aimLength = length3(a);
+        if (aimLength < 0.001)
+            return false;
+        const double velocity[3] = {a[0] / aimLength * speed, a[1] / aimLength * speed, a[2] / aimLength * speed};
+        double arrival[3];
+        float time = 0;
+        if (!flyAlong(p, terrain, from, velocity, axis, range, timeLimit, arrival, time))
+            return false;
+        double miss = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            const double m = predicted[i] - arrival[i];
+            correction[i] += m;
+            miss += m * m;
+        }
+        const double change = std::fabs(time - t);
+        t = time;
+        if (std::sqrt(miss) < kLeadTolerance && change < 1e-3)
+        {
+            std::copy(aim, aim + 3, outAim);
+            where(t, outTarget);
+            outTime = static_cast<float>(t);
+            return true;
+        }
+    }
+    return false;
+}
+
+double speedOf(const float v[3])
+{
+    return std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+}
+} // namespace
+
+bool CBullet::AimToTarget(const BulletParameters& params, const CEarth_Terrain* terrain, const double from[3],
+                          const float startVelocity[3], const double target[3], const float targetVelocity[3],
+                          double outAimPoint[3], double outTargetPoint[3], float* outTime, float maxDistance)
+{
+    if (!from || !startVelocity || !target || !targetVelocity || !outAimPoint || !outTargetPoint)
+        return false;
+    auto where = [&](double t, double out[3]) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = target[i] + targetVelocity[i] * t;
+    };
+    double aim[3], predicted[3];
+    float time = 0;
+    if (!solveLead(params, terrain, from, speedOf(startVelocity), where, kAimMaxTime, maxDistance, aim, predicted, time))
+        return false;
+    for (int i = 0; i < 3; ++i)
+    {
+        outAimPoint[i] = aim[i];
+        outTargetPoint[i] = predicted[i];
+    }
+    if (outTime)
+        *outTime = time;
+    return true;
+}
+
+bool CBullet::AimSpherical(const BulletParameters& params, const double from[3], const float startVelocity[3],
+                           const double target[3], const float targetVelocity[3], const float targetAcceleration[3],
+                           float timeLimit, double outAimPoint[3], float* outTime)
+{
+    if (!from || !startVelocity || !target || !targetVelocity || !outAimPoint || !(timeLimit > 0))
+        return false;
+    auto where = [&](double t, double out[3]) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = target[i] + targetVelocity[i] * t + (targetAcceleration ? 0.5 * targetAcceleration[i] * t * t : 0.0);
+    };
+    double aim[3], predicted[3];
+    float time = 0;
+    if (!solveLead(params, nullptr, from, speedOf(startVelocity), where, std::min(timeLimit, kAimMaxTime), 1e300, aim,
+                   predicted, time) ||
+        time > timeLimit)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        outAimPoint[i] = aim[i];
+    if (outTime)
+        *outTime = time;
+    return true;
+}
+
+bool CBullet::BulletSpeedAndTime(const BulletParameters& params, float startSpeed, float distance, float* outSpeed,
+                                 float* outTime)
+{
+    if (!(startSpeed > 0) || !(distance >= 0))
+        return false;
+    // Level flight along x at sea level, with no ground to meet; the
+    // distance is the path flown.
+    double position[3] = {0, 0, 0};
+    double v[3] = {startSpeed, 0, 0};
+    float nose[3] = {1, 0, 0};
+    double flown = 0;
+    for (float time = 0; time < kAimMaxTime; time += kAimStep)
+    {
+        const double step = stepPointMass(params, position, v, nose, isBurning(params, time), kAimStep);
+        followVelocity(v, nose);
+        if (flown + step >= distance)
+        {
+            const double t = step > 0 ? (distance - flown) / step : 1.0;
+            if (outTime)
+                *outTime = time + static_cast<float>(t) * kAimStep;
+            if (outSpeed)
+                *outSpeed = static_cast<float>(length3(v));
+            return true;
+        }
+        flown += step;
+        if (length3(v) < kMinNoseSpeed)
+            return false;
+    }
+    return false;
+}
 } // namespace Kestrin

@@ -212,6 +212,86 @@ TEST(KestrinProjectile, AimGivesTheFlattestDirectionThatReachesTheTarget)
     EXPECT_FALSE(CBullet::Aim(direction, p, from, from, nullptr, &time, 400));
 }
 
+TEST(KestrinProjectile, ALeadSolutionMeetsAMovingTargetWhenFlownAndGivesUpOutOfReach)
+{
+    SFlight f(nullptr, 0.005f);
+    const BulletParameters p = *f.model.getBulletParameters();
+    const double from[3] = {0, 1000, 0};
+    const float start[3] = {600, 0, 0};
+    const double target[3] = {500, 1050, 100};
+    const float velocity[3] = {0, 0, -80};
+    const float accelerating[3] = {0, 0, 20};
+    struct SCase
+    {
+        const char* name;
+        bool spherical;
+    };
+    for (const SCase& c : {SCase{"to target", false}, SCase{"spherical", true}})
+    {
+        double aim[3] = {0, 0, 0}, predicted[3] = {0, 0, 0};
+        float time = 0;
+        if (c.spherical)
+            ASSERT_TRUE(CBullet::AimSpherical(p, from, start, target, velocity, accelerating, 5, aim, &time)) << c.name;
+        else
+            ASSERT_TRUE(CBullet::AimToTarget(p, nullptr, from, start, target, velocity, aim, predicted, &time, 5000))
+                << c.name;
+        const double t = time;
+        const double where[3] = {target[0], target[1] + 0.0,
+                                 target[2] + velocity[2] * t + (c.spherical ? 0.5 * accelerating[2] * t * t : 0.0)};
+        if (!c.spherical)
+        {
+            EXPECT_NEAR(predicted[0], where[0], 1e-4) << c.name;
+            EXPECT_NEAR(predicted[2], where[2], 1e-4) << c.name;
+        }
+        EXPECT_GT(aim[1], where[1]) << c.name << ": the aim point lies above, for the drop";
+        // Fired at the aim point with the start speed, the round passes the
+        // target where it then is.
+        const double d[3] = {aim[0] - from[0], aim[1] - from[1], aim[2] - from[2]};
+        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float v[3] = {static_cast<float>(d[0] / length * 600), static_cast<float>(d[1] / length * 600),
+                            static_cast<float>(d[2] / length * 600)};
+        f.model.init(nullptr);
+        *f.model.getBulletParameters() = p;
+        f.model.setPositionAndVelocity(from, v, nullptr, 0);
+        double nearest = 1e9;
+        for (int i = 0; i < 1000; ++i)
+        {
+            f.model.simulation(0.001f);
+            const double* at = f.model.getPosition();
+            const double s = f.model.getFlightTime();
+            const double there[3] = {target[0], target[1],
+                                     target[2] + velocity[2] * s + (c.spherical ? 0.5 * accelerating[2] * s * s : 0.0)};
+            nearest = std::min(nearest, std::sqrt((at[0] - there[0]) * (at[0] - there[0]) +
+                                                  (at[1] - there[1]) * (at[1] - there[1]) +
+                                                  (at[2] - there[2]) * (at[2] - there[2])));
+        }
+        EXPECT_LT(nearest, 1.0) << c.name;
+    }
+    double aim[3], predicted[3];
+    float time = 0;
+    EXPECT_FALSE(CBullet::AimToTarget(p, nullptr, from, start, target, velocity, aim, predicted, &time, 400))
+        << "beyond the distance limit";
+    EXPECT_FALSE(CBullet::AimSpherical(p, from, start, target, velocity, accelerating, 0.5f, aim, &time))
+        << "beyond the time limit";
+    const float still[3] = {0, 0, 0};
+    EXPECT_FALSE(CBullet::AimToTarget(p, nullptr, from, still, target, velocity, aim, predicted, &time, 5000))
+        << "a round without speed";
+}
+
+TEST(KestrinProjectile, SpeedAndTimeOfFlightFollowTheDrag)
+{
+    SFlight free;
+    float speed = 0, time = 0;
+    ASSERT_TRUE(CBullet::BulletSpeedAndTime(*free.model.getBulletParameters(), 500, 1000, &speed, &time));
+    EXPECT_NEAR(time, 2.0, 0.01) << "without drag the speed holds";
+    SFlight dragged(nullptr, 0.005f);
+    float slowSpeed = 0, slowTime = 0;
+    ASSERT_TRUE(CBullet::BulletSpeedAndTime(*dragged.model.getBulletParameters(), 500, 1000, &slowSpeed, &slowTime));
+    EXPECT_LT(slowSpeed, 500.0f);
+    EXPECT_GT(slowTime, 2.0f);
+    EXPECT_FALSE(CBullet::BulletSpeedAndTime(*dragged.model.getBulletParameters(), 0, 1000, &speed, &time));
+}
+
 TEST(KestrinExplosion, TheClockRunsOnlyOnceStartedAndTheAtmosphereKeepsTheNewestBlastWaves)
 {
     CKestrinExplosion blast;

@@ -1,0 +1,154 @@
+// Fuzz target of the aircraft's gun readers: the bytes are read as an
+// aircraft configuration whose every weapon mode is chosen, and also as the
+// gun type file and the bullet file every path names. The guns are built,
+// their belts loaded, aimed and fired for a few steps. Whatever the text,
+// a free slot holds neither carriage nor gun, a slot's values
+// keep their limits (probability, cocking ranges, flash group, argument
+// indices), a belt has the length of its magazines with their boundaries,
+// rounds and added masses never fall below zero, the convergence
+// distance stays within 50..1000 m, draw animations keep their modes and
+// phases, and the aiming queries answer or refuse.
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "FuzzHost.h"
+#include "FuzzScratch.h"
+
+#include "aircraft/Plane.h"
+#include "aircraft/PlaneGuns.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/core/Print.h"
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/AeroplaneType.h"
+
+namespace
+{
+void checkAt(bool condition, int line)
+{
+    if (!condition)
+    {
+        std::fprintf(stderr, "check failed at line %d\n", line);
+        abort();
+    }
+}
+#define check(condition) checkAt(condition, __LINE__)
+
+// Every configuration path reads the fuzz text.
+class CGunFuzzHost : public CFuzzHostBase
+{
+public:
+    CFGREADER* getCachedConfig(const char*) override { return reader; }
+    CFGREADER* reader = nullptr;
+};
+
+// One small type whose items the shipped trainer's named parts reach.
+bool loadType()
+{
+    static FuzzScratch scratch("fuzz_plane_guns", "Planes.cfg");
+    std::ofstream(scratch.path) << "plane = Fuzz.cfg\n";
+    std::ofstream(scratch.folder / "Fuzz.cfg")
+        << "class_name = Fuzz\nempty_mass = 900\nfuel_capacity = 100\nfuel = 50\n"
+           "item = Fuselage, WingL, WingR, Tail, ElevatorL, ElevatorR, Rudder, AileronL, AileronR\n"
+           "item = FlapL, FlapR, Engine1, Propeller1, GearL, GearR, TailWheel, Canopy, Cockpit\n"
+           "engine \"Engine 1\" { kind = piston; position = 2, 0, 0 }\n";
+    std::string error;
+    return Kestrin::CAeroplaneTypes::instance().loadTypes(scratch.folder.c_str(), error);
+}
+
+void checkSlot(const SimulationSystem::SPlaneGun& gun, const SimulationSystem::CPlane& plane, int32_t slot)
+{
+    using namespace SimulationSystem;
+    // A half-made gun keeps its slot (reported); a free slot holds nothing.
+    check(gun.taken || (!gun.carriage && !gun.gun));
+    check(gun.probabilityOfHit >= 0 && gun.probabilityOfHit <= 1);
+    for (const double* range : {gun.cockingPosition, gun.reloadingPosition})
+        check(range[0] >= 0 && range[1] <= 1 && range[0] <= range[1]);
+    check(gun.flashGroup >= -1 && gun.flashGroup < kFlashGroups);
+    check(gun.reservedMagazinesArg >= -1 && gun.flashArg >= -1);
+    check(gun.maxReservedMagazines >= 0);
+    check(gun.reArmTime == -1 || gun.reArmTime >= 0);
+    check(gun.rounds >= 0);
+    check(gun.beltPattern >= 0 && gun.beltPattern < kBulletKinds);
+    const int32_t index = plane.getGunAmmunitionIndex(slot);
+    if (gun.belt && index >= 0 && index < kGunAmmunitionKinds)
+    {
+        const SGunAmmunition& ammo = plane.getGunAmmunition(index);
+        check(gun.belt->getNumberOfElements() == beltElementCount(ammo.roundsInMagazine, ammo.reservedMagazines));
+    }
+    if (gun.gun)
+    {
+        check(gun.gun->getRoundsLeft() >= 0);
+        // Draw animations: distinct ids of 0 and up, keys within the gun's
+        // modes and phases 0..1.
+        for (int32_t a = 0; a < gun.gun->getGunDrawAnimationCount(); ++a)
+        {
+            const Kestrin::CGunDrawAnimation& animation = *gun.gun->getGunDrawAnimation(a);
+            check(animation.getID() >= 0 && gun.gun->findGunDrawAnimation(animation.getID()) == &animation);
+            for (const Kestrin::SGunDrawAnimationPoint& point : animation.getPoints())
+                check(point.mode >= Kestrin::GUN_MODE_SNAPPING && point.mode <= Kestrin::GUN_MODE_RELOADING &&
+                      point.phase >= 0 && point.phase <= 1);
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace SimulationSystem;
+    core::setPrintQuiet(true);
+    static const bool typed = loadType();
+    check(typed);
+    // The physics type first: the first value of a key is the one read.
+    CFGREADER reader;
+    const char* const planeClass = "plane_class = Fuzz\n";
+    reader.ParseText(planeClass, std::strlen(planeClass), "class.txt");
+    reader.ParseText(reinterpret_cast<const char*>(data), size, "fuzz.txt");
+    CGunFuzzHost host;
+    host.reader = &reader;
+    {
+        CPlane plane(0x1400, 0, &host);
+        host.objects[plane.getGID()] = &plane;
+        plane.init(&reader, SObjectAttr());
+        plane.initKestrin();
+        plane.setWeaponMode(0xFFFFFFFFu);
+        plane.applyPayloadVariant(reader.GetVarInt("FuzzVariant", 0) & 127);
+        plane.resetWeaponInstruments();
+        check(plane.getParallaxDistance() >= 50 && plane.getParallaxDistance() <= 1000);
+        for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
+            plane.getGun(slot).fireCommand = slot % 2 == 0;
+        plane.gunCocking(1);
+        plane.setUnlimAmmo(reader.GetVarBoolean("FuzzUnlimited", false));
+        for (int step = 0; step < 8; ++step)
+            plane.weaponsStep(0.02);
+        plane.setUnlimAmmo(!reader.GetVarBoolean("FuzzUnlimited", false));
+        plane.weaponsStep(0.02);
+        for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
+        {
+            checkSlot(plane.getGun(slot), plane, slot);
+            plane.gunBulletsDigitsCountersSimulate(slot);
+            plane.gunReadyLampArg(slot, slot % 4);
+            plane.gunReadyCounterArg(slot, slot % 4);
+        }
+        // The aiming queries answer, or refuse, whatever the bullet file.
+        plane.setPlayerAboard(true);
+        plane.aimingHelper();
+        check(plane.getAimingRecord().count == kPlaneGuns);
+        SGunMuzzleState muzzle;
+        plane.getGunMuzzleState(muzzle);
+        double time = -1;
+        if (plane.getGunBulletFlightTime(300, time))
+            check(time >= 0);
+        if (const Kestrin::CAeroplane* aeroplane = plane.getAeroplane())
+            for (int32_t item = 0; item < aeroplane->getNumberOfItems(); ++item)
+                check(aeroplane->getItemAddedMass(item) >= 0);
+        host.objects.clear();
+        plane.uninit();
+    }
+    return 0;
+}
