@@ -152,9 +152,7 @@ public:
     // aircraft has no "Ammunition" block for becomes 0; a change is marked
     // for sending and shown through drawing argument 2043.
     void setPayloadVariant(int32_t variant);
-    // Unlimited ammunition and fuel.
-    void setUnlimAmmo(bool unlimited) { m_bUnlimAmmo = unlimited; }
-    bool isUnlimAmmo() const { return m_bUnlimAmmo; }
+    // Unlimited fuel (unlimited ammunition is among the guns' calls).
     void setUnlimFuel(bool unlimited);
     bool isUnlimFuel() const { return m_bUnlimFuel; }
     // Fuel load as a fraction of the fuel system's capacity (limited to
@@ -166,13 +164,6 @@ public:
     // The weapon-modification mask: body command 20013 (flags 2).
     void setWeaponMode(uint32_t mask);
     uint32_t getWeaponMode() const { return m_uWeaponMode; }
-    // The gunsight convergence in metres, 50..1000 (another value is
-    // reported and limited); shown through drawing argument 2043.
-    void setParallaxDistance(double metres);
-    double getParallaxDistance() const { return m_dParallaxDistance; }
-    // The payload and weapon indications after a loadout change: the
-    // cockpit's counters are taken from the aeroplane again.
-    void resetWeaponInstruments();
     // A drawing argument of the aircraft's model, sent with every state.
     void setAnimationArg(int32_t argument, float value) { m_DrawingArgs[argument] = value; }
     float getAnimationArg(int32_t argument, float fallback = 0) const;
@@ -401,14 +392,13 @@ public:
         double m_dPeriod = -1;
     };
 
-    // Guns. The weapon modes of the loadout (bit n selects "WeaponMode" n).
-    void setWeaponMode(uint32_t mask) { m_uWeaponMode = mask; }
-    uint32_t getWeaponMode() const { return m_uWeaponMode; }
-    // The loadout's payload variant is applied: the guns take its
+    // Guns. The weapon modes of the loadout (bit n selects "WeaponMode" n)
+    // are set with setWeaponMode above. The loadout's payload variant is applied: the guns take its
     // ammunition and are aimed again.
     void applyPayloadVariant(int32_t variant);
     bool isPayloadSet() const { return m_bPayloadSet; }
-    // The guns of the weapon modes (once), then their belts.
+    // After a loadout change: the guns of the weapon modes (once), then
+    // their belts; the cockpit's round counter is the sum of the guns'.
     void resetWeaponInstruments();
     void initGuns();
     void initGun(const CFGREADER* block);
@@ -461,7 +451,8 @@ public:
     void gunReadyLampArg(int32_t slot, int32_t lamp);
     void gunReadyCounterArg(int32_t slot, int32_t lamp);
 
-    // Gunsight and aiming.
+    // Gunsight and aiming. The convergence in metres, 50..1000 (another
+    // value is reported and limited).
     void setParallaxDistance(double distance);
     double getParallaxDistance() const { return m_dParallaxDistance; }
     void setAimingAid(bool on) { m_bAimingAid = on; }
@@ -707,8 +698,6 @@ private:
     std::map<int32_t, float> m_DrawingArgs;
     std::map<int32_t, std::string> m_TurretConfigs;
     SAssists m_Assists;
-    uint32_t m_uWeaponMode = 1;
-    double m_dParallaxDistance = 150;
     int32_t m_iRouteTime = 0;
     float m_fSecondValue = 0;
     uint8_t m_uCallSign = 0;
@@ -718,7 +707,6 @@ private:
     bool m_bOptionFlag = false;
     bool m_bAiRTBDecision = false;
     bool m_bDeleteAfterDeath = false;
-    bool m_bUnlimAmmo = false;
     bool m_bUnlimFuel = false;
 
     static int32_t s_nPlanes;

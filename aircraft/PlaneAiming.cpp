@@ -59,7 +59,7 @@ bool isAimingTargetType(int32_t type)
 
 void CPlane::setParallaxDistance(double distance)
 {
-    const double limited = std::clamp(distance, kMinParallax, kMaxParallax);
+    const double limited = distance == distance ? std::clamp(distance, kMinParallax, kMaxParallax) : kMinParallax;
     if (!(distance >= kMinParallax && distance <= kMaxParallax))
         CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, PlaneFunction::kSetParallaxDistance,
                                  PlaneText::kParallaxOutOfRange, kMinParallax, kMaxParallax, distance, limited,

@@ -404,6 +404,14 @@ void CPlane::resetWeaponInstruments()
 {
     initGuns();
     loadGunsAmmunition();
+    if (!m_pAeroplane)
+        return;
+    // The counters show what the aeroplane now carries.
+    Kestrin::SInstruments* gauges = m_pAeroplane->getPointerToInstruments();
+    int32_t rounds = 0;
+    for (int32_t gun = 0; gun < gauges->gunCount && gun < Kestrin::SInstruments::MAX_GUNS; ++gun)
+        rounds += gauges->gunRounds[gun];
+    gauges->totalRounds = rounds;
 }
 
 void CPlane::initGuns()

@@ -132,7 +132,6 @@ constexpr const char kEngineOutOfRange[] =
 // The rotor's number takes the place the first argument shows.
 constexpr const char kRotorNotFound[] = "Rotor #%i of Engine %i not found!";
 constexpr const char kPayloadOutOfRange[] = "Payload variant %i is out of range: [0...%i]!";
-constexpr const char kParallaxOutOfRange[] = "Gunsight convergence %.1f m is out of range: [50...1000]!";
 
 constexpr const char kHitConvicesNull[] = "Pointer to the HitConvices is NULL!\n\nAirplane class name: \"%s\"";
 constexpr const char kPartTypeOutOfRange[] =

@@ -19,8 +19,6 @@ namespace
 constexpr int32_t kPayloadArgument = 2043;
 // Body command that publishes the weapon-modification mask.
 constexpr int32_t kWeaponModeCommand = 20013;
-constexpr double kParallaxLowest = 50;
-constexpr double kParallaxHighest = 1000;
 
 // Whether the configuration has the variant's "Ammunition" block: a read
 // block carries its values, an unread one the defaults of none.
@@ -55,26 +53,6 @@ void CPlane::setWeaponMode(uint32_t mask)
 {
     m_uWeaponMode = mask;
     setCommandValue(kWeaponModeCommand, mask, 2);
-}
-
-void CPlane::setParallaxDistance(double metres)
-{
-    if (!(metres >= kParallaxLowest && metres <= kParallaxHighest))
-        Kestrin::CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__,
-                                          PlaneFunction::kSetParallaxDistance, PlaneText::kParallaxOutOfRange, metres);
-    m_dParallaxDistance = std::clamp(metres == metres ? metres : kParallaxLowest, kParallaxLowest, kParallaxHighest);
-}
-
-void CPlane::resetWeaponInstruments()
-{
-    if (!m_pAeroplane)
-        return;
-    // The counters show what the aeroplane now carries.
-    Kestrin::SInstruments* gauges = m_pAeroplane->getPointerToInstruments();
-    int32_t rounds = 0;
-    for (int32_t gun = 0; gun < gauges->gunCount && gun < Kestrin::SInstruments::MAX_GUNS; ++gun)
-        rounds += gauges->gunRounds[gun];
-    gauges->totalRounds = rounds;
 }
 
 float CPlane::getAnimationArg(int32_t argument, float fallback) const
