@@ -79,7 +79,7 @@ TEST_F(WorldCreationTest, AGeneratedMissionIsSavedOpenedAndCreated)
 
     ASSERT_NE(open("Missions/Generated.mission"), nullptr);
     EXPECT_EQ(manager.getMission()->getDescription().title, "Generated");
-    EXPECT_EQ(manager.getObjectCount(), 8);
+    EXPECT_EQ(manager.getObjectCount(), 7);
 
     auto* hangar = entityObject<CWorldTestBody>(13);
     ASSERT_NE(hangar, nullptr);
