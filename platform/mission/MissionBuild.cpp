@@ -34,6 +34,10 @@ bool MissionManager::addObject(MissionObject* object, MGroup* group, bool giveId
     if (!topLevel && std::none_of(m_pContent->objects.begin(), m_pContent->objects.end(),
                                   [group](const std::unique_ptr<MissionObject>& o) { return o.get() == group; }))
         return false;
+    // The object added before has had its own id given by now (builders set
+    // an object's id right after adding it): the free ids start above it.
+    if (!m_pContent->objects.empty())
+        m_iNextFreeId = std::max(m_iNextFreeId, m_pContent->objects.back()->getId() + 1);
     if (giveId && object->getId() == 0)
         object->setIdUnchecked(m_iNextFreeId);
     m_iNextFreeId = std::max(m_iNextFreeId, object->getId() + 1);

@@ -742,14 +742,16 @@ private:
         if (auto* entity = dynamic_cast<MCU_TR_Entity*>(object); entity && sameName(name, "OnEvent"))
         {
             int32_t kind = 0, target = 0;
-            if ((ok = whole(var, 0, 0, kMaxScenarioKind, kind) && whole(var, 1, 1, INT32_MAX, target)))
+            // Target 0: an event that fires nothing (one a builder left unfinished).
+            if ((ok = whole(var, 0, 0, kMaxScenarioKind, kind) && whole(var, 1, 0, INT32_MAX, target)))
             {
                 if (entity->getEvents().size() + entity->getObjectCount() + entity->getTargetCount() >=
                     MissionFileReader::kMaxLinks)
                     return ok = fail(var->uSrcLine, "more than " + std::to_string(MissionFileReader::kMaxLinks) +
                                                         " links in one object");
                 entity->addEvent(kind, target);
-                m_Links.push_back({target, var->uSrcLine, name});
+                if (target != 0)
+                    m_Links.push_back({target, var->uSrcLine, name});
             }
             return true;
         }

@@ -95,6 +95,10 @@ TEST(MissionBuild, AddedObjectsJoinTheMissionAndTheirGroups)
     truck->setIdUnchecked(40);
     EXPECT_EQ(static_cast<MGroup*>(group)->getMembers(), std::vector<int32_t>{40});
     EXPECT_EQ(manager.getObjectCount(), 2);
+    // The next free id lies above the id the last object got after its adding.
+    MissionObject* third = manager.createObject(OT_MCU_TIMER);
+    ASSERT_TRUE(manager.addObject(third, mission, true));
+    EXPECT_EQ(third->getId(), 41);
 }
 
 TEST(MissionBuild, ASavedMissionOpensWithWhatItWasGiven)
@@ -124,6 +128,7 @@ TEST(MissionBuild, ASavedMissionOpensWithWhatItWasGiven)
     timer->setRandom(40);
     entity->getOnReports().addNew(1, timer->getId(), timer->getId());
     entity->getOnReports().addNew(2, 0, 0);
+    entity->getOnEvents().addNew(9, 0); // unfinished: fires nothing
     auto* icon = static_cast<MCU_Icon*>(manager.createObject(OT_MCU_ICON));
     ASSERT_TRUE(manager.addObject(icon, mission, true));
     icon->getCoalitions().addCoalition(1);
@@ -152,6 +157,8 @@ TEST(MissionBuild, ASavedMissionOpensWithWhatItWasGiven)
     ASSERT_EQ(readEntity->getOnReports().getReports().size(), 2u);
     EXPECT_EQ(readEntity->getOnReports().getReports()[0].command, timer->getId());
     EXPECT_EQ(readEntity->getOnReports().getReports()[1].kind, 2);
+    ASSERT_EQ(readEntity->getEvents().size(), 1u);
+    EXPECT_EQ(readEntity->getEvents()[0].target, 0);
     EXPECT_EQ(dynamic_cast<const MCU_Timer*>(reader.getObjectByID(timer->getId()))->getRandom(), 40);
     EXPECT_EQ(dynamic_cast<const MCU_Icon*>(reader.getObjectByID(icon->getId()))->getCoalitions().getCoalitions(),
               (std::vector<int32_t>{1, 2}));
