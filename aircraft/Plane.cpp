@@ -9,6 +9,8 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "world/SignalFlares.h"
+
 #include "platform/common/CfgReader.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
@@ -20,6 +22,8 @@
 #include "platform/win/Time.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace SimulationSystem
 {
@@ -40,6 +44,15 @@ constexpr double kUncrewedFlightTime = 1.0;
 // Ticks of the early steps: the camera's head shake, the engine re-check.
 constexpr int32_t kHeadShakeTick = 1;
 constexpr int32_t kEngineCheckTick = 25;
+// The banner of a content package comes at this tick.
+constexpr int32_t kBannerTick = 150;
+constexpr int32_t kBannerContentType = 2;
+// The leader's banner, shown while no banner number is set.
+constexpr int32_t kLeaderBannerNumber = -2;
+constexpr const char* kLeaderBanner = "LuaScripts/WorldObjects/Flags/Banner5.txt";
+// A numbered banner: the stem, the number, ".txt".
+constexpr const char* kBannerStem = "LuaScripts/WorldObjects/Flags/Banner";
+constexpr const char* kAdvancedBannerStem = "LuaScripts/WorldObjects/Flags/advBanner";
 } // namespace
 
 CPlane::CPlane(int32_t gid, uint32_t networkType, ISimulationHost* owner)
@@ -84,6 +97,7 @@ bool CPlane::uninit()
     m_pPilot.reset();
     m_pDynamicBody = nullptr;
     m_pSnowTrailShake.reset();
+    m_pSignalFlares.reset();
     m_apItems = nullptr;
     m_abItemExists = nullptr;
     m_nItems = 0;
@@ -116,6 +130,32 @@ void CPlane::update(float timeStep)
 {
     startUpSteps();
     CControlled::update(timeStep);
+    if (isNetReplica() || !m_pAeroplane)
+        return;
+    // The aircraft's own steps take the tick in whole milliseconds.
+    const double dt = std::trunc(static_cast<double>(timeStep) * 1000.0 + 0.5) * 0.001;
+    systemsSimulate(dt);
+    if (m_pSignalFlares)
+        m_pSignalFlares->tick();
+}
+
+void CPlane::systemsSimulate(double dt)
+{
+    clearFuelEffectFlags();
+    if (m_bEffectsStopped)
+    {
+        m_tankFireTime = 0;
+        return;
+    }
+    fuelSystemEffects(dt);
+    m_tankFireTime = m_bTankFire ? m_tankFireTime + dt : 0;
+}
+
+int32_t CPlane::getSignalFlaresCount(int32_t colour) const
+{
+    if (colour < 0 || colour >= CSignalFlares::kColours)
+        return -1;
+    return m_pSignalFlares ? m_pSignalFlares->getSlot(colour).count : 0;
 }
 
 void CPlane::startUpSteps()
@@ -128,6 +168,8 @@ void CPlane::startUpSteps()
     // The engines of an aircraft without a player are checked once more.
     if (tick == kEngineCheckTick && !hasHumanCrew(this))
         checkEnginesExist();
+    if (tick == kBannerTick && m_iContentType == kBannerContentType)
+        createBanner();
     // The physics aeroplane exists by now: it takes the factors.
     if (tick == kPlaneFactorTick + 1)
     {
@@ -137,6 +179,28 @@ void CPlane::startUpSteps()
         setMissionManagerVulnerable(m_dMissionVulnerable);
     }
     attachPendingObjects();
+}
+
+void CPlane::createBanner()
+{
+    const uint32_t flags = getInfoFlags();
+    char path[128] = {};
+    if ((flags & PLANE_INFO_GROUP_LEADER) && m_iBanner == kLeaderBannerNumber)
+        std::snprintf(path, sizeof path, "%s", kLeaderBanner);
+    else if (m_iBanner >= 1 && (flags & PLANE_INFO_PLAYER_ABOARD))
+        std::snprintf(path, sizeof path, "%s%d.txt", m_bAdvancedBanner ? kAdvancedBannerStem : kBannerStem,
+                      static_cast<int32_t>(m_iBanner));
+    else
+        return;
+    if (!getOwner())
+        return;
+    CGameObject* object = getOwner()->createObject(path, 0, SObjectAttr{});
+    if (!object)
+        return;
+    auto* body = dynamic_cast<CPhysicsBody*>(object);
+    const int32_t site = m_Config.bannerAttachId;
+    if (site < 0 || !body || !attachChild(body, site))
+        object->markForRemoval(true);
 }
 
 void CPlane::setHeadShake(float value)

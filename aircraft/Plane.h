@@ -39,11 +39,17 @@ struct SAdditionalElement;
 
 namespace SimulationSystem
 {
+class CSignalFlares;
+
 // Body command 2000: byte 0 the combined damageability, byte 1 the combined
 // vulnerability, each as round(value x 255).
 constexpr int32_t CMD_PLANE_FACTORS = 2000;
 // The factors reach the physics aeroplane from this tick on.
 constexpr int32_t kPlaneFactorTick = 150;
+// Information flags of an aircraft: the player is aboard, the aircraft leads
+// its shared group.
+constexpr uint32_t PLANE_INFO_PLAYER_ABOARD = 0x1;
+constexpr uint32_t PLANE_INFO_GROUP_LEADER = 0x2;
 // Collision group bit of every aircraft.
 constexpr uint32_t kPlaneCollisionGroup = 0x40;
 // The aircraft is no longer engageable by the vulnerability rule below this.
@@ -130,6 +136,13 @@ public:
     void setHeadShake(float value);
     float getHeadShake() const { return m_fHeadShake; }
 
+    // The signal-flare store of "FlarePath" (made by init; null after
+    // uninit), the flares left in colour 0..3 (-1 for another colour, 0
+    // without a store) and "FlareDisabled".
+    CSignalFlares* getSignalFlares() const { return m_pSignalFlares.get(); }
+    int32_t getSignalFlaresCount(int32_t colour) const;
+    bool isFlareDisabled() const { return m_Config.flareDisabled; }
+
     // --- settings of the mission and of the player's selection (PlaneSettings.cpp) ---
     // The payload variant: one above 127 is reported and becomes 0, one the
     // aircraft has no "Ammunition" block for becomes 0; a change is marked
@@ -179,13 +192,17 @@ public:
     int32_t getRouteTime() const { return m_iRouteTime; }
     void setAiRTBDecision(bool decides) { m_bAiRTBDecision = decides; }
     bool getAiRTBDecision() const { return m_bAiRTBDecision; }
-    void setBanner(uint8_t number, bool advanced)
+    // The banner number is a signed byte, -2 until set.
+    void setBanner(int32_t number, bool advanced)
     {
-        m_uBanner = number;
+        m_iBanner = static_cast<int8_t>(number);
         m_bAdvancedBanner = advanced;
     }
-    uint8_t getBanner() const { return m_uBanner; }
+    int32_t getBanner() const { return m_iBanner; }
     bool isAdvancedBanner() const { return m_bAdvancedBanner; }
+    // The payload setting handed to the payload items; -1 unset.
+    void setPayloadSetting(float value) { m_fPayloadSetting = value; }
+    float getPayloadSetting() const { return m_fPayloadSetting; }
     void setOptionFlag(bool on) { m_bOptionFlag = on; }
     bool getOptionFlag() const { return m_bOptionFlag; }
     // The selection's second value, passed through as chosen.
@@ -227,6 +244,25 @@ public:
     void setAutoCoordination(bool on) { m_Assists.autoCoordination = on; }
     void setEasyFlight(bool on) { m_Assists.easyFlight = on; }
     void setAutoPilot(bool on) { m_Assists.autoPilot = on; }
+    // Flight state the controllers read (PlaneQueries.cpp).
+    // Height (m) above the terrain under the aircraft; without a terrain
+    // object it is reported and measured from height 0.
+    virtual double getTrueAltitude() const;
+    // World velocity, and the same in the aircraft's own axes (forward first).
+    virtual void getVelocity_wcs(float out[3]) const;
+    virtual void getVelocity_ocs(float out[3]) const;
+    // The forward axis on the horizontal plane, normalised (x, 0, z).
+    virtual void getHeadingVectorHorizontal(float out[3]) const;
+    // Engine 1..N: 1 running, 0 stopped (also without an aeroplane), -1
+    // out of range.
+    virtual int32_t getEngineState(int32_t engine) const;
+    // The automatic engine-control unit's start mode of engine 1..N; 0 when
+    // none is in progress or out of range.
+    virtual uint32_t getEngineAECSStartMode(int32_t engine) const;
+    // The cockpit's take-off clearance tip: set when the leader orders
+    // take-off, cleared by the tips that show it.
+    void setTakeoffClearanceTip(bool on) { m_bTakeoffClearanceTip = on; }
+    bool getTakeoffClearanceTip() const { return m_bTakeoffClearanceTip; }
 
     // Aircraft alive in the process.
     static int32_t getPlaneCount() { return s_nPlanes; }
@@ -251,6 +287,12 @@ public:
     void initFuelTanks();
     void initOilRadiators(const CFGREADER* config);
     void initWaterRadiators(const CFGREADER* config);
+    // The wheel table of the type; a type without one is reported and has
+    // no wheels.
+    void initWheels();
+    int32_t getNumWheels() const { return m_nWheels; }
+    const SPlaneWheel& getWheel(int32_t i) const { return m_aWheels[i]; }
+    bool isSpecialWheelSet() const { return m_bSpecialWheelSet; }
     const SEngineAirWash& getEngineAirWash(int32_t i) const { return m_aAirWash[i]; }
     const SClassicFuelTank& getClassicFuelTank(int32_t i) const { return m_aFuelTanks[i]; }
     const SPlaneRadiator& getOilRadiator(int32_t i) const { return m_aOilRadiators[i]; }
@@ -365,7 +407,7 @@ public:
     const SPlaneConfig& getPlaneConfig() const { return m_Config; }
     const SPlanePerformance& getPerformance() const { return m_Performance; }
     int32_t getPlaneType() const { return m_planeType; }
-    int32_t getNumEngines() const { return m_nEngines; }
+    virtual int32_t getNumEngines() const { return m_nEngines; }
     // The engine record (1..) whose cockpit the player sits in; 0 none.
     int32_t getCockpitEngine() const { return m_iCockpitEngine; }
     int32_t getNumItems() const { return m_nItems; }
@@ -396,6 +438,11 @@ private:
     // re-checked, the factors reach the aeroplane, queued objects are attached.
     void startUpSteps();
     void attachPendingObjects();
+    // Tick 150: the banner of a content package that has one.
+    void createBanner();
+    // The aircraft's systems once per tick of dt s: the fuel effects, and
+    // how long a tank has burnt without a break.
+    void systemsSimulate(double dt);
     void applyDamageable();
     void updateVulnerability();
     // Stores a factor in 0..1 and re-applies it; refuses any other value.
@@ -428,6 +475,11 @@ private:
     SClassicFuelTank m_aFuelTanks[kClassicFuelTanks];
     SPlaneRadiator m_aOilRadiators[kPlaneRadiators];
     SPlaneRadiator m_aWaterRadiators[kPlaneRadiators];
+    SPlaneWheel m_aWheels[kPlaneWheels];
+    int32_t m_nWheels = 0;
+    bool m_bSpecialWheelSet = false;
+    std::unique_ptr<CSignalFlares> m_pSignalFlares;
+    float m_fPayloadSetting = -1;
     TPlanePartProtectionMap m_partProtection;
     int32_t m_iContentType = 0;
     TFuelEffects m_fuelEffects;
@@ -452,6 +504,7 @@ private:
     double m_dOptionsDamageable = 1, m_dMissionDamageable = 1, m_dDamageable = 1;
     double m_dOptionsVulnerable = 1, m_dMissionVulnerable = 1, m_dVulnerable = 1;
     float m_fHeadShake = 0;
+    bool m_bTakeoffClearanceTip = false;
     double m_dCreationStamp = 0;
     double m_dCreationStamp2 = 0;
     // Settings of the mission and of the player's selection.
@@ -464,7 +517,7 @@ private:
     float m_fSecondValue = 0;
     uint8_t m_uCallSign = 0;
     uint8_t m_uCallNum = 0;
-    uint8_t m_uBanner = 0;
+    int8_t m_iBanner = -2;
     bool m_bAdvancedBanner = false;
     bool m_bOptionFlag = false;
     bool m_bAiRTBDecision = false;

@@ -148,6 +148,17 @@ void CPlane::initFuelTanks()
     getPlaneTypeFuelTanks(m_planeType, m_aFuelTanks);
 }
 
+void CPlane::initWheels()
+{
+    m_bSpecialWheelSet = false;
+    if (getPlaneTypeWheels(m_planeType, m_aWheels, m_nWheels, m_bSpecialWheelSet) != PLANE_TYPE_ROW)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kInitWheels, "%s",
+                                 PlaneText::kAssert);
+        m_nWheels = 0;
+    }
+}
+
 void CPlane::initOilRadiators(const CFGREADER* config)
 {
     const char* const function = PlaneFunction::kInitOilRadiators;

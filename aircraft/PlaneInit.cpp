@@ -11,6 +11,8 @@
 
 #include "objects/SimulationHost.h"
 
+#include "world/SignalFlares.h"
+
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
@@ -86,6 +88,7 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     initOilRadiators(config);
     initWaterRadiators(config);
     initFuelTanks();
+    initWheels();
     createTerrainObjects();
 
     // The run-time state of the systems.
@@ -96,6 +99,16 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     m_iStartMode = 2;
 
     setNumberOfEnginesByType();
+    // The signal flares of "FlarePath"; the payload setting starts unset.
+    if (!m_pSignalFlares)
+    {
+        m_pSignalFlares = std::make_unique<CSignalFlares>();
+        m_pSignalFlares->init(getOwner());
+        m_pSignalFlares->loadConfig(m_Config.flarePath.c_str());
+    }
+    m_fPayloadSetting = -1;
+    // The guns' ammunition is read here, after the sector limits.
+
     setCollisionGroup(getCollisionGroup() | kPlaneCollisionGroup);
     return true;
 }

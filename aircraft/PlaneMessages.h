@@ -67,6 +67,7 @@ constexpr const char kPropBlurSpeed[] =
     "SimulationSystem::CPlane::CPropBlurCalculator_forVR::calcPropBlurRelativeRotationSpeed_default";
 constexpr const char kInitOilRadiators[] = "SimulationSystem::CPlane::initOilRadiators";
 constexpr const char kInitWaterRadiators[] = "SimulationSystem::CPlane::initWaterRadiators";
+constexpr const char kInitWheels[] = "SimulationSystem::CPlane::initWheels";
 constexpr const char kInitPartsProtection[] = "SimulationSystem::CPlane::initPlanePartsProtection";
 constexpr const char kGetPartProtection[] = "SimulationSystem::CPlane::getPlanePartProtection";
 constexpr const char kGetModelName[] = "SimulationSystem::CPlane::getModelName";

@@ -1,9 +1,10 @@
 // The per-type tables of the aircraft's systems built into the program: the
 // engines' propeller wash, the classic fuel-tank layout, the oil and water
-// radiators, and the sound variables the aircraft starts with.
+// radiators, the sound variables the aircraft starts with, and the wheels.
 #include "aircraft/PlaneTypeData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -300,6 +301,60 @@ bool fillRadiators(const std::vector<SRadiatorRow>& rows, int32_t type, bool oil
     // A known type the tables do not list has no radiator.
     return true;
 }
+
+// ---- Wheels -----------------------------------------------------------------
+
+// Types that have no wheels; the last one's exterior animation has a wheel
+// set of its own.
+constexpr int32_t kWheellessType = 78;
+
+struct SWheelRow
+{
+    int32_t item;
+    double radius;
+    double compressed[3];
+    double extended[3];
+};
+
+struct SWheelSet
+{
+    std::vector<int32_t> types;
+    std::vector<SWheelRow> wheels;
+};
+
+// The same wheel on the other side of the plane of symmetry.
+SWheelRow mirrored(const SWheelRow& wheel, int32_t item)
+{
+    SWheelRow out = wheel;
+    out.item = item;
+    out.compressed[2] = -wheel.compressed[2];
+    out.extended[2] = -wheel.extended[2];
+    return out;
+}
+
+const std::vector<SWheelSet>& wheelSets()
+{
+    static const std::vector<SWheelSet> sets = [] {
+        // Types 1 and 2 are the shipped Pipit and Heron: their physics
+        // types' wheels (the extended place, the compressed one a stroke
+        // higher) on the items their named-part tables give the wheels.
+        const SWheelRow pipitMain{13, 0.3, {0.5, -1.0, -1.2}, {0.5, -1.2, -1.2}};
+        const SWheelRow heronMain{15, 0.4, {-0.5, -0.8, -2.5}, {-0.5, -1.1, -2.5}};
+        const SWheelRow type30Main{26, 0.562, {-0.648, -1.344, -2.589}, {-0.648, -1.571, -2.589}};
+        const SWheelRow type38Main{33, 0.343, {0.289, -1.159, -0.773}, {0.289, -1.253, -0.773}};
+        const SWheelRow type83Inner{41, 0.45, {0.635, -2.597, -0.899}, {0.635, -2.699, -0.899}};
+        const SWheelRow type83Outer{42, 0.45, {0.635, -2.597, -2.176}, {0.635, -2.699, -2.176}};
+        return std::vector<SWheelSet>{
+            {{1}, {pipitMain, mirrored(pipitMain, 14), {15, 0.15, {-5.0, -0.1, 0}, {-5.0, -0.2, 0}}}},
+            {{2}, {heronMain, mirrored(heronMain, 16), {17, 0.3, {3.8, -0.95, 0}, {3.8, -1.2, 0}}}},
+            {{30}, {type30Main, mirrored(type30Main, 27), {30, 0.331, {3.577, -1.766, 0}, {3.621, -2.015, 0}}}},
+            {{38}, {type38Main, mirrored(type38Main, 29)}},
+            {{83}, {type83Inner, type83Outer, mirrored(type83Inner, 43), mirrored(type83Outer, 44)}},
+            {{kWheellessType, kSpecialType}, {}},
+        };
+    }();
+    return sets;
+}
 } // namespace
 
 const SInitialSoundVariable* getInitialSoundVariables(int32_t& count)
@@ -372,5 +427,33 @@ bool getPlaneTypeOilRadiators(int32_t planeType, SPlaneRadiator (&radiators)[kPl
 bool getPlaneTypeWaterRadiators(int32_t planeType, SPlaneRadiator (&radiators)[kPlaneRadiators])
 {
     return fillRadiators(waterRows(), planeType, false, radiators);
+}
+
+EPlaneTypeRow getPlaneTypeWheels(int32_t planeType, SPlaneWheel (&wheels)[kPlaneWheels], int32_t& count,
+                                 bool& special)
+{
+    count = 0;
+    special = planeType == kSpecialType;
+    if (!isKnownType(planeType))
+        return PLANE_TYPE_UNKNOWN;
+    for (const SWheelSet& set : wheelSets())
+    {
+        if (std::find(set.types.begin(), set.types.end(), planeType) == set.types.end())
+            continue;
+        for (const SWheelRow& row : set.wheels)
+        {
+            SPlaneWheel& wheel = wheels[count++];
+            wheel.itemIdx = row.item;
+            wheel.radius = row.radius;
+            std::copy(row.compressed, row.compressed + 3, wheel.posCompressed);
+            std::copy(row.extended, row.extended + 3, wheel.posExtended);
+            double square = 0;
+            for (int c = 0; c < 3; ++c)
+                square += (row.compressed[c] - row.extended[c]) * (row.compressed[c] - row.extended[c]);
+            wheel.strutTravel = std::sqrt(square);
+        }
+        return PLANE_TYPE_ROW;
+    }
+    return PLANE_TYPE_NO_ROW;
 }
 } // namespace SimulationSystem

@@ -2,7 +2,7 @@
 // Per-type data of the aircraft built into the system and chosen by the
 // aircraft type number: how many engines a type has, which engine the
 // cockpit belongs to, and the sound variables that a second and a third
-// engine start with.
+// engine start with, and the wheel table.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -96,4 +96,32 @@ struct SPlaneRadiator
 // untouched) for a type the tables hold as out of range.
 bool getPlaneTypeOilRadiators(int32_t planeType, SPlaneRadiator (&radiators)[kPlaneRadiators]);
 bool getPlaneTypeWaterRadiators(int32_t planeType, SPlaneRadiator (&radiators)[kPlaneRadiators]);
+
+constexpr int32_t kPlaneWheels = 4;
+// A wheel of the aircraft: the aeroplane item that is the wheel, its tyre
+// radius and the wheel centre with the strut fully compressed (the higher
+// place) and fully extended (m, aircraft axes), the strut's travel between
+// the two, then what the network copy's ground contact keeps (how long
+// since its terrain point was refreshed, whether it touches, how far it is
+// compressed).
+struct SPlaneWheel
+{
+    int32_t itemIdx = 0;
+    double radius = 0;
+    double posCompressed[3] = {0, 0, 0};
+    double posExtended[3] = {0, 0, 0};
+    double strutTravel = 0;
+    double contactTimer = 0.2;
+    bool inContact = false;
+    double compression = 0;
+};
+
+// The wheels of the type from the first record on (main wheels 0 and 1,
+// mirror images of each other; a third on the centre line, or a second
+// mirrored pair) and their number; special is set for the type whose
+// exterior animation has a wheel set of its own; each wheel's strut travel
+// is the distance between its two places. A row for a type with no wheels
+// gives count 0.
+EPlaneTypeRow getPlaneTypeWheels(int32_t planeType, SPlaneWheel (&wheels)[kPlaneWheels], int32_t& count,
+                                 bool& special);
 } // namespace SimulationSystem

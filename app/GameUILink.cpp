@@ -262,6 +262,16 @@ void CGameUILink::setTrackRecording(bool on)
     m_game.setTrackRecording(on);
 }
 
+void CGameUILink::armTrackRecording(bool on)
+{
+    m_game.setTrackRecordingEnabled(on);
+}
+
+bool CGameUILink::requestTrackPlayback(const std::string& file, int32_t kind)
+{
+    return m_game.requestTrackPlayback(file.c_str(), kind);
+}
+
 void CGameUILink::setTrackPosition(float fraction)
 {
     m_game.setTrackPosition(fraction);

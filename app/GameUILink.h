@@ -94,6 +94,8 @@ public:
     void requestSpawn(int32_t creatorId, int32_t creatorState, int32_t objectIndex, int32_t timeout) override;
     void cancelSpawnRequest() override;
     void setTrackRecording(bool on) override;
+    void armTrackRecording(bool on) override;
+    bool requestTrackPlayback(const std::string& file, int32_t kind) override;
     void setTrackPosition(float fraction) override;
     float getTrackPosition() const override;
 

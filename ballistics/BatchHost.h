@@ -3,6 +3,8 @@
 // items by configuration name under the objects lock, the configurations,
 // the mission's ground images and the debug output. The simulation thread
 // implements it beside ISimulationHost; the factory finds it on its owner.
+#include "objects/EjectOrder.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,5 +50,8 @@ public:
         (void)position;
         out.clear();
     }
+    // The bail-out order of a body on a vehicle: 0 when it may be left now;
+    // by default the crew's rule (objects/EjectOrder.h).
+    virtual int32_t getEjectOrder(CPhysicsBody* body, bool all) { return SimulationSystem::getEjectOrder(body, all); }
 };
 } // namespace SimulationSystem

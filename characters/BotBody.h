@@ -78,6 +78,7 @@ public:
     float getLookLimitAngle() const { return m_fLookLimitAngle; }
     const float* getLookAxis() const { return m_afLookAxis; }
     bool isAiming() const { return m_bAiming; }
+    void setAiming(bool on) { m_bAiming = on; }
     // The name shown for the person: at most 127 characters of the text
     // (longer texts are cut); null or empty clears it.
     void setDisplayName(const char* text);
@@ -125,6 +126,7 @@ public:
     CBotMotion& getMotion() { return m_Motion; }
     const CBotMotion& getMotion() const { return m_Motion; }
     const SBotConfig& getBotConfig() const { return m_Config; }
+    int32_t getBotSubType() const override { return m_Config.subType; }
     int32_t getTickCount() const { return m_iTicks; }
 
 protected:

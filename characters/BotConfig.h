@@ -1,6 +1,8 @@
 #pragma once
 // What a person's configuration file sets: speeds, injury limits, neck
 // limits and the small switches, with the bounds every value keeps.
+#include "objects/BotSubType.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,12 +10,6 @@ class CFGREADER;
 
 namespace SimulationSystem
 {
-enum EBotSubType : int32_t
-{
-    BOT_SUBTYPE_COMMON = 0,
-    BOT_SUBTYPE_PARATROOPER = 1,
-};
-
 struct SBotConfig
 {
     bool networkEnabled = true;          // "NetworkEnabled"

@@ -289,6 +289,16 @@ void CCharacterAnimator::appendRecord(int32_t id, float value)
     m_Output.pushBack(SAnimatorRecord{id, value, 0u, 0u, 0.0f});
 }
 
+std::vector<std::string> CCharacterAnimator::getAnimationNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_Animations.size());
+    for (const auto& [key, animation] : m_Animations)
+        names.push_back(animation.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void CCharacterAnimator::advance(float dt)
 {
     if (m_Animations.empty())

@@ -114,6 +114,8 @@ public:
     // The first range's duration (s) of the animation of that exact name; -1 none.
     virtual float getAnimationDuration(const char* name) const;
     virtual std::string getUserProp(const char* name) const;
+    // The names of its animations as the file gives them, sorted.
+    std::vector<std::string> getAnimationNames() const;
 
     uint16_t getAnimationCount() const { return static_cast<uint16_t>(m_Channels.size()); }
     // Past the end the outputs are left as they are.

@@ -5,6 +5,7 @@
 #include "characters/Parachute.h"
 #include "characters/BotHead.h"
 #include "characters/BotControllers.h"
+#include "characters/BotFieldController.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -19,5 +20,6 @@ void registerCharacterClasses()
     registerCreator("CParachute", &makeCreator<CNetCreator<CParachute>>);
     registerCreator("CBotController", &makeCreator<CSimCreator<CBotController>>);
     registerCreator("CBotInputController", &makeCreator<CSimCreator<CBotInputController>>);
+    registerCreator("CBotFieldController", &makeCreator<CSimCreator<CBotFieldController>>);
 }
 } // namespace SimulationSystem

@@ -10,6 +10,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
 #include "platform/physics/Kestrin.h"
+#include "platform/win/Rand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +126,7 @@ void CWindForce::updateWind(float dt)
     }
     if (m_fRandomWindFactor > 0.001f && (m_fLastGustTime < 0.001f || m_fClock - m_fLastGustTime > 5.0f))
     {
-        const double r1 = std::rand(), r2 = std::rand(), r3 = std::rand();
+        const double r1 = win::rand(), r2 = win::rand(), r3 = win::rand();
         double gust[3] = {r3 / 32767.0 - 0.5, r2 / 32767.0 - 0.5, r1 / 32767.0 - 0.5};
         normalizeIfLong(gust);
         std::copy(gust, gust + 3, m_adGustDirection);

@@ -6,6 +6,7 @@
 // controller list with its selection rules and control look-ups, and the
 // person's state that vehicles read (seat, head, action state, health,
 // overload limit, player control).
+#include "objects/BotSubType.h"
 #include "objects/PhysicsBody.h"
 
 #include "platform/input/ControlValue.h"
@@ -73,6 +74,8 @@ public:
     // Also sets local flags bits 0 and 2 and info flag bit 0 to the flag.
     virtual void setPlayerControlled(bool controlled);
     bool isAlive() const { return (getInfoFlags() & BOT_INFO_ALIVE) != 0; }
+    // The configured kind of the person (EBotSubType); common here.
+    virtual int32_t getBotSubType() const { return BOT_SUBTYPE_COMMON; }
     // The vehicle the person sits in, with its game-object type code (0
     // without a seat).
     CControlled* getSeat() const { return m_pSeat; }

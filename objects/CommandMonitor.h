@@ -43,6 +43,9 @@ public:
         (void)message;
     }
 
+    // The body leaves the group it flies or drives in; nothing here.
+    virtual void leaveGroup() {}
+
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CCommandMonitor"; }
     CPhysicsBody* getOwnerBody() const { return m_pOwnerBody; }
 

@@ -263,12 +263,18 @@ public:
     // Drops, humidity and fire levels of one tick.
     void updateGlass();
 
+    // The airborne flag of an aircraft: the mission sets it when the
+    // aircraft takes off and clears it when it lands.
+    bool isMaintenanceRequested() const { return m_bAirborne; }
+    void setMaintenanceRequested(bool airborne) { m_bAirborne = airborne; }
+
     // Script functions.
     bool ctrlDown(int32_t controlId);
     bool ctrlPressed(int32_t controlId);
     float ctrlAxis(int32_t controlId);
 
 private:
+    bool m_bAirborne = false;
     void registerScriptFunctions();
     void copyCarrierRate();
     // word with the field (mask at shift) replaced by x (0..1, NaN as 0)

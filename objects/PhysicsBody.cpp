@@ -345,6 +345,16 @@ void CPhysicsBody::reportConfigError(const char* what, const char* path) const
     freeMessageData(message);
 }
 
+bool CPhysicsBody::replaceVisualImages(const char* fileName)
+{
+    std::shared_ptr<TVisualImages> previous = m_pVisualImages;
+    m_pVisualImages = std::make_shared<TVisualImages>();
+    if (loadVisualImage(0, fileName, 0, 0))
+        return true;
+    m_pVisualImages = previous;
+    return false;
+}
+
 bool CPhysicsBody::loadVisualImage(int32_t id, const char* fileName, uint8_t third, uint8_t fourth)
 {
     if (m_pVisualImages->count(id))

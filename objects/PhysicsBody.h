@@ -309,6 +309,9 @@ public:
     const double* getWorldTransform() const { return m_WorldTransform; }
 
     bool loadVisualImage(int32_t id, const char* fileName, uint8_t third, uint8_t fourth);
+    // The visual images become one image (id 0) of that model: a new shared
+    // record, so a holder of the old one keeps it whole.
+    bool replaceVisualImages(const char* fileName);
     // Replaces the first "%s" of path (a zero-terminated buffer of size
     // bytes) by the season prefix.
     void expandSeasonName(char* path, size_t size) const;
@@ -353,6 +356,9 @@ public:
     bool hasPlayerFocus() const { return m_bPlayerFocus; }
     bool isFrozen() const { return m_bFrozen; }
     int32_t getIgnoreCollisionId() const { return m_iIgnoreCollisionId; }
+    // The carrier that released the body writes its own object id here (-1: none).
+    int32_t getLauncherId() const { return m_iLauncherId; }
+    void setLauncherId(int32_t id) { m_iLauncherId = id; }
     void setIgnoreCollisionId(int32_t id) { m_iIgnoreCollisionId = id; }
     Collision::CConvexSet* getCollisionImage() const { return m_pCollisionImage; }
     Collision::CConvexSet* getHitImage() const { return m_pHitImage; }
@@ -418,6 +424,7 @@ private:
     bool m_bStatic = false;
     bool m_bFixed = false;
     int32_t m_iPartnerId = -1;
+    int32_t m_iLauncherId = -1;
     bool m_bFrozen = false;
     bool m_bPlayerFocus = false;
     bool m_bInitialised = false;

@@ -7,6 +7,7 @@
 #include "simulation/GroupState.h"
 
 #include "objects/NetSimulated.h"
+#include "objects/ObjectGroup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ class CGameMission;
 constexpr int GROUP_SLOT_STATE = 25;
 constexpr uint8_t GROUP_STATE_PACKET_TYPE = 3;
 
-class CSharedGroup : public CNetSimulated
+class CSharedGroup : public CNetSimulated, public IObjectGroup
 {
 public:
     CSharedGroup(int32_t gid, uint32_t networkType, ISimulationHost* owner);
@@ -53,6 +54,15 @@ public:
     int32_t getLeaderId() const { return m_iLeader < 0 ? -1 : m_State.members[m_iLeader].objectId; }
     // The peer that owns the group: the low 10 bits of its id.
     int32_t getOwnerClient() const { return getGID() & 0x3FF; }
+
+    // The group as other objects read it.
+    int32_t getGroupSize() const override { return m_State.count; }
+    int32_t getGroupMember(int32_t index) const override
+    {
+        return index >= 0 && index < m_State.count ? m_State.members[index].objectId : -1;
+    }
+    int32_t getGroupSlot(int32_t objectId) const override { return getMemberIndex(objectId); }
+    int32_t getGroupLeader() const override { return getLeaderId(); }
 
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CSharedGroup"; }
 

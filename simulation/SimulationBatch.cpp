@@ -4,6 +4,7 @@
 
 #include "ballistics/BallisticsClasses.h"
 #include "ballistics/BatchFactory.h"
+#include "ballistics/stores/StoreClasses.h"
 
 #include <mutex>
 
@@ -13,6 +14,7 @@ namespace
 {
 // The ballistics classes are creatable by every factory the thread makes.
 const bool g_bBallisticsRegistered = (registerBallisticsClasses(), true);
+const bool g_bStoresRegistered = (registerStoreClasses(), true);
 } // namespace
 
 void* CSimulationThread::createBatchItem(const char* name, uint32_t expectedSize)

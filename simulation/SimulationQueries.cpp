@@ -34,6 +34,8 @@ void CSimulationThread::collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickV
                                                  uint32_t mask)
 {
     out.clear();
+    if (mask == 0)
+        return; // no class asked for
     bool outsideVisited = false;
     const auto lock = lockGridForReading();
     for (int64_t z = int64_t(iz) - 1; z <= int64_t(iz) + 1; ++z)
@@ -41,18 +43,46 @@ void CSimulationThread::collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickV
         {
             const bool inRange = x >= INT32_MIN && x <= INT32_MAX && z >= INT32_MIN && z <= INT32_MAX;
             const int32_t cell = inRange ? m_Grid.getCellIndex(static_cast<int32_t>(x), static_cast<int32_t>(z)) : -1;
-            if (cell < 0)
-            {
-                if (outsideVisited)
-                    continue;
-                outsideVisited = true;
-            }
-            const int32_t* items = nullptr;
-            const int32_t count = m_Grid.peekCell(cell, items);
-            for (int32_t k = 0; k < count; ++k)
-                if (CPhysicsBody* body = findBody(items[k]); body && (body->getSearchClass() & mask))
-                    out.pushBack(body);
+            appendCellBodies(cell, outsideVisited, out, mask);
         }
+}
+
+void CSimulationThread::appendCellBodies(int32_t cell, bool& outsideVisited, CQuickVector<CPhysicsBody*>& out,
+                                         uint32_t mask)
+{
+    if (cell < 0)
+    {
+        if (outsideVisited)
+            return;
+        outsideVisited = true;
+    }
+    const int32_t* items = nullptr;
+    const int32_t count = m_Grid.peekCell(cell, items);
+    for (int32_t k = 0; k < count; ++k)
+        if (CPhysicsBody* body = findBody(items[k]); body && (mask == 0 || (body->getSearchClass() & mask)))
+            out.pushBack(body);
+}
+
+bool CSimulationThread::collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
+                                            CQuickVector<CPhysicsBody*>& out)
+{
+    if (m_Grid.getCellSize() <= 0)
+        return false;
+    out.clear();
+    int32_t x0, z0, x1, z1;
+    m_Grid.getCellCoordinates(minX, minZ, x0, z0);
+    m_Grid.getCellCoordinates(maxX, maxZ, x1, z1);
+    // Columns and rows beyond the grid all read the outside list: one of
+    // each side is enough.
+    const auto clampX = [&](int32_t i) { return std::clamp(i, -1, m_Grid.getCellsX()); };
+    const auto clampZ = [&](int32_t i) { return std::clamp(i, -1, m_Grid.getCellsZ()); };
+    x0 = clampX(x0), x1 = clampX(x1), z0 = clampZ(z0), z1 = clampZ(z1);
+    bool outsideVisited = false;
+    const auto lock = lockGridForReading();
+    for (int32_t z = z0; z <= z1; ++z)
+        for (int32_t x = x0; x <= x1; ++x)
+            appendCellBodies(m_Grid.getCellIndex(x, z), outsideVisited, out, 0);
+    return true;
 }
 
 void CSimulationThread::intersectBodyWithSegment(const double from[3], const double to[3], CPhysicsBody* body,
@@ -73,6 +103,20 @@ void CSimulationThread::intersectBodyWithSegment(const double from[3], const dou
         hit.distance = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
         hits.pushBack(hit);
     }
+}
+
+CPhysicsBody* CSimulationThread::findFirstObjectOfType(int32_t type)
+{
+    for (CPhysicsBody* body : getObjectList())
+        if (body && body->getType() == type && !body->isMarkedForRemoval())
+            return body;
+    return nullptr;
+}
+
+CPhysicsBody* CSimulationThread::findBodyOnSegment(const double from[3], const double to[3], double* hitPoint,
+                                                   uint32_t mask, int32_t excludedId)
+{
+    return findObjectOnSegment(from, to, hitPoint, nullptr, mask, excludedId);
 }
 
 CPhysicsBody* CSimulationThread::findObjectOnSegment(const double from[3], const double to[3], double* hitPoint,

@@ -19,6 +19,7 @@
 #include "ballistics/BatchHost.h"
 #include "world/WorldHost.h"
 #include "objects/GameObjectFactory.h"
+#include "objects/GridSearch.h"
 #include "objects/SimulationHost.h"
 #include "simulation/BodyPairContacts.h"
 #include "simulation/CraftSelection.h"
@@ -139,6 +140,7 @@ static_assert(sizeof(SSimulationSettings) == 104, "the simulation settings are 1
 class CSimulationThread : public CThread,
                           public CThreadBuffer,
                           public ISimulationHost,
+                          public IGridSearch,
                           public IBatchHost,
                           public IWorldHost,
                           public MissionManagerSpace::IGlobalIDResolver
@@ -642,6 +644,14 @@ public:
     // out is emptied first.
     void queryGridCellAt(double x, double z, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
     void collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
+    // The bodies of the cells over an area, row by row (false before the
+    // grid is sized).
+    bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
+                             CQuickVector<CPhysicsBody*>& out) override;
+    // Appends the bodies of a cell whose search class shares a bit with the
+    // mask (0: every body); a negative cell reads the outside list unless
+    // it has been visited. The caller holds the grid for reading.
+    void appendCellBodies(int32_t cell, bool& outsideVisited, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
     // The body a segment hits first among the filed bodies near it (masks
     // with bit 16 or 32) and the static arrays; hit point and normal when
     // given and found. Null when nothing is hit.
@@ -890,6 +900,11 @@ public:
     // A body was attached or detached outside the parent-change pass: the
     // root bodies are refiled before the next collision pass.
     void onHierarchyChanged() override { m_bRootsChanged = true; }
+    // The first body of the object list of that type not marked for removal.
+    CPhysicsBody* findFirstObjectOfType(int32_t type) override;
+    // findObjectOnSegment without the normal.
+    CPhysicsBody* findBodyOnSegment(const double from[3], const double to[3], double* hitPoint, uint32_t mask,
+                                    int32_t excludedId) override;
     inputinterface::InputBuffer* getInputBuffer() override { return &m_PlayerInput; }
     MissionManagerSpace::MissionManager* getMissionManager() override { return m_pMissionManager; }
     float getDaylightFactor() const override { return m_pMission ? m_pMission->getDaylightFactor() : 1.0f; }

@@ -12,6 +12,7 @@
 #include "world/BlocksArray.h"
 #include "world/Flag.h"
 #include "world/InfluenceArea.h"
+#include "world/MissionLogicObjects.h"
 #include "world/WorldClasses.h"
 
 #include "characters/CharacterClasses.h"
@@ -83,6 +84,8 @@ const char* titleOf(const MissionObject& object)
 // capture settings, an influence area to its trigger's polygon.
 void bindWorldObject(CSimulationThread* owner, CGameObject* object, const MissionObject& placed)
 {
+    if (bindLogicWorldObject(object, placed))
+        return;
     if (auto* flag = dynamic_cast<CFlag*>(object))
     {
         flag->loadFromMission(placed.getId());
@@ -224,6 +227,8 @@ void CGameMission::createWorld(bool multiplayer)
             createLogicObject(static_cast<const MCUObject&>(*object), kInfluenceArea, 0, true);
             break;
         default:
+            if (const char* path = logicWorldObjectConfig(object->getType()))
+                createLogicObject(static_cast<const MCUObject&>(*object), path, 0, true);
             break;
         }
     }

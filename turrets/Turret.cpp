@@ -62,6 +62,7 @@ bool CTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_bKillChildrenOnParentDeath = reader->GetVarBoolean("KillChildObjectsOnParentDeath", false);
     m_bTurnParentForAim = reader->GetVarBoolean("TurnParentForAim", false);
     m_bDirectControl = reader->GetVarBoolean("directcontrol", false);
+    m_bIsLoader = reader->GetVarBoolean("IsLoader", false);
     readCanopyAndWindow(reader);
 
     if (!CControlled::init(reader, attributes))

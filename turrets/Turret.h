@@ -6,6 +6,7 @@
 // a window, sights, signal flares and cameras, and is driven by a turret
 // controller. Gun groups: the guns a crew position lays are its list of gun
 // indices; place n of the current group names a gun by its index.
+#include "turrets/TurretCrewInterface.h"
 #include "turrets/TurretIds.h"
 #include "turrets/TurretParts.h"
 #include "turrets/TurretPosition.h"
@@ -21,6 +22,7 @@
 #include "world/SignalFlares.h"
 #include "world/TacticalCodeAnimator.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -37,6 +39,9 @@ struct STurretInputSettings
     int32_t m_iDirectControl = 0;  // "input\turrets_dc"
     float m_fAngleLimit = 0;       // "input\turrets_angle_limit"
 };
+
+// A direct-aim axis value with a dead zone of 0.05 and a power curve.
+float shapeDirectAimInput(float v, float power);
 
 class CTurret : public CControlled,
                 public CDamageGroups,
@@ -63,6 +68,39 @@ public:
     bool attachChild(CPhysicsBody* child, int32_t siteId) override;
     void detachChild(CPhysicsBody* child) override;
     bool allowsAiming() override { return isAimingAllowed(); }
+
+    // The step of a locally simulated turret.
+    void update(float timeStep) override;
+    using CTacticalCodeAnimator::update;
+    void stopGunsForDeadGunner();
+    bool isMovementPowered() const;
+    bool isDirectControlOn() const;
+    void watchFlareGun();
+    // Loads the turret's ammunition set n ("ammunition%i") into every gun;
+    // false when the block is missing.
+    bool selectAmmunitionSet(int32_t n);
+    void autoRearm(float dt);
+    bool isLoaderPlace() const { return m_bIsLoader != 0; }
+    const float* getSway() const { return m_Sway; }
+    float getSelfPoweredValue() const { return m_fSelfPowered; }
+    bool isSelfPoweredActive() const { return m_bSelfPoweredActive != 0; }
+    bool areGunsShutDown() const { return m_bGunsShutDown != 0; }
+    const float* getDirectAimDirection() const { return m_DirectAim; }
+    void setDirectAimDirection(const float d[3]) { std::copy(d, d + 3, m_DirectAim); }
+    const double* getCurrentAimFrame() const { return m_CurrentAimFrame; }
+    float getColimatorHide() const { return m_fColimatorHide; }
+    void setRemovalCountdown(int32_t ticks) { m_iRemovalCountdown = ticks; }
+    float getFlareHatch() const { return m_fFlareHatch; }
+
+    // Crew interface, gun status and radio.
+    int32_t buildGunStatus(STurretGunStatus* table, int32_t max);
+    int32_t countPrecedingStatusSlots();
+    void postCrewInterfaceMessage();
+    void fillCrewInterface(STurretCrewInterface& record);
+    void announceGunStatusChanges(float dt);
+    void publishGunState();
+    const STurretGunStatus* getPreviousGunStatus() const { return m_PrevStatus; }
+    CTurretRadioSpeaker& getRadioSpeaker() { return m_RadioSpeaker; }
 
     // Damage.
     int32_t getMaterialType(const SHitPart* part, const double* position) override;
@@ -280,7 +318,28 @@ private:
     void deviationStep(CHeadShake* shake, float priority, float dirK, float sideK, float dirSmooth,
                        float sideSmooth, const float* velocity, float* previous, float* out, float dt);
 
+    void stepSelfPoweredDrive(float dt);
+    void stepDirectAim(const double aim[16], bool playerSight);
+    void stepSway(float dt);
+    void stepGuns(const double aim[16], float dt);
+    void stepCanopyOpening();
+
     std::unique_ptr<STurretReloader> m_pReloader;
+    uint8_t m_bIsLoader = 0;
+    float m_Sway[2] = {0, 0}; // previous, current
+    float m_fSwayTimer = 0;
+    float m_fSelfPoweredTimer = 0;
+    uint8_t m_bSelfPoweredActive = 0;
+    float m_DirectAim[3] = {0, 0, 0};      // parent frame
+    double m_DirectAimWorld[3] = {0, 0, 0};
+    double m_CurrentAimFrame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float m_fPendingFlareDelay = 0;
+    std::vector<int32_t> m_FlareGunRounds;
+    int32_t m_iRemovalCountdown = -1;
+    uint8_t m_bCanopyHold = 0;
+    STurretGunStatus m_PrevStatus[kMaxStatusGuns] = {};
+    float m_fRepeatTimer = 0;
+    int32_t m_iStatusSlotOffset = 0;
     float m_TurretCameraFrame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::vector<CTurretCamera*> m_TurretCameras; // attach order, not owned
     float m_fDeathTimer = 0;

@@ -1,6 +1,7 @@
 #include "turrets/TurretClasses.h"
 
 #include "turrets/Turret.h"
+#include "turrets/TurretsMachineGun.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -9,5 +10,7 @@ namespace SimulationSystem
 void registerTurretClasses()
 {
     registerCreator("CTurret", &makeCreator<CNetCreator<CTurret>>);
+    // Every "TurretsGun" block is a machine gun.
+    setTurretGunMaker(&makeTurretMachineGun);
 }
 } // namespace SimulationSystem

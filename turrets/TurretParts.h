@@ -55,6 +55,11 @@ public:
     double getJointDriveSpeed(const STurretJoint& joint) const;
     // True without a "TurretTurn" group or while its damage exceeds 0.001.
     bool isTurnGroupIntact() const;
+    // The movement state of the current crew position as bytes of command
+    // 1: condition of the main traverse, the traverse and the elevation
+    // (bit 7: hit within 10 ticks) and the axis codes of joints worked by
+    // hand. False, and nothing filled, without a current position.
+    bool getPlatformStateBytes(uint8_t* main, uint8_t* traverse, uint8_t* elevation, uint8_t* hand) const;
 
     SDamageGroup* getTurnMainGroup() const { return m_pTurnMain; }
     SDamageGroup* getTurnGroup() const { return m_pTurn; }
@@ -77,6 +82,8 @@ struct STurretReloader
     // Asks the guns of the group (or the filtered place) that need a
     // reload; the crew of a radio-reload turret type announces it.
     void reload();
+    // The per-step reload requests of the current position's guns.
+    void update();
 
     CTurret* m_pOwner; // not owned
     int8_t m_States[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -91,6 +98,8 @@ public:
     explicit CTurretRadioSpeaker(CTurret* owner) : m_pOwner(owner) {}
     virtual ~CTurretRadioSpeaker() = default;
     CTurret* getOwner() const { return m_pOwner; }
+    // The wound and gun damage phrases, each once in the turret's life.
+    void update();
 
     uint64_t m_uSaidPhrases = 0;
 

@@ -211,15 +211,20 @@ std::string SDTLTrack::getUIRecord() const
 
 void SDTLTrack::readHeader()
 {
-    std::unique_ptr<CPackageFile> file(PACKMAN->open(getPath().substr(1)));
+    readHeaderFrom(getPath().substr(1));
+}
+
+bool SDTLTrack::readHeaderFrom(const std::string& packagePath)
+{
+    std::unique_ptr<CPackageFile> file(PACKMAN->open(packagePath));
     if (!file)
-        return;
+        return false;
     uint8_t length[4] = {};
     if (file->read(length, 4) != 4)
-        return;
+        return false;
     const uint32_t headerLength = readU32(length);
     if (headerLength > static_cast<uint32_t>(HEADER_SIZE))
-        return;
+        return false;
     uint8_t header[HEADER_SIZE] = {};
     file->read(header, static_cast<int32_t>(headerLength));
     missionTime = readU32(header + HEADER_MISSION_TIME);
@@ -230,6 +235,10 @@ void SDTLTrack::readHeader()
     recordMonth = static_cast<int8_t>(header[HEADER_DAYS + 3]);
     missionYear = static_cast<int16_t>(header[HEADER_YEARS] | header[HEADER_YEARS + 1] << 8);
     recordYear = static_cast<int16_t>(header[HEADER_YEARS + 2] | header[HEADER_YEARS + 3] << 8);
+    frameCount = readU32(header + HEADER_FRAME_COUNT);
+    const char* name = reinterpret_cast<const char*>(header + HEADER_MISSION_NAME);
+    missionFileName.assign(name, strnlen(name, HEADER_MISSION_NAME_SIZE));
+    return readU32(header + HEADER_VERSION) == SIM_TRACK_FORMAT;
 }
 
 // ---- Folders -----------------------------------------------------------

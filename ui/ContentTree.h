@@ -126,10 +126,16 @@ class SDTLTrack : public SDTreeLeaf
 public:
     // The simulation track header this leaf reads, after the 4-byte length.
     static constexpr int32_t HEADER_SIZE = 164;
+    static constexpr int32_t HEADER_VERSION = 0;
+    static constexpr int32_t HEADER_FRAME_COUNT = 4;
+    static constexpr int32_t HEADER_MISSION_NAME = 17;
+    static constexpr int32_t HEADER_MISSION_NAME_SIZE = 128;
     static constexpr int32_t HEADER_MISSION_TIME = 148;
     static constexpr int32_t HEADER_RECORD_TIME = 152;
     static constexpr int32_t HEADER_DAYS = 156;
     static constexpr int32_t HEADER_YEARS = 160;
+    // The format number of simulation tracks.
+    static constexpr uint32_t SIM_TRACK_FORMAT = 12;
 
     void write(CTreeCacheWriter& out) const override;
     void read(CTreeCacheReader& in) override;
@@ -137,6 +143,14 @@ public:
     // The dates from the file's header; a header longer than HEADER_SIZE
     // leaves them zero.
     void readHeader();
+    // The header of a track file of the packages (path relative to the
+    // data folder): false when the file is missing or its header is longer
+    // than HEADER_SIZE (nothing read), or not of a simulation track.
+    bool readHeaderFrom(const std::string& packagePath);
+
+    // Read with the header, not kept in the tree's cache.
+    uint32_t frameCount = 0;
+    std::string missionFileName;
 
     // hour << 16 | minute << 8 | second.
     uint32_t missionTime = 0;

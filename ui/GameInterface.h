@@ -22,6 +22,14 @@
 #include <vector>
 
 class CGameThread;
+namespace MissionManagerSpace
+{
+struct MissionContent;
+}
+
+// The "countries" rows of a mission's description ("country", "coalition"),
+// in the order of the country ids.
+SUVarValuesTable missionCountryRows(const MissionManagerSpace::MissionContent& content);
 
 // Every reply and push of the main thread is formatted here; only the main
 // thread uses it.
@@ -228,8 +236,8 @@ public:
     void onSetCameraRotation(SUVarValues& arguments);
     void onGetCameraRotation(SUVarValues& arguments);
     void onChangeView(SUVarValues& arguments);
-    // Lobby votes and slots, crew stations, spawn requests and the track
-    // playback position: posts to the running mission (RequestCalls.cpp).
+    // Lobby votes and slots, crew stations and spawn requests: posts to the
+    // running mission (RequestCalls.cpp).
     void onSetKickVote(SUVarValues& arguments);
     void onSetBanVote(SUVarValues& arguments);
     void onSetDFPlayerCoalition(SUVarValues& arguments);
@@ -241,9 +249,14 @@ public:
     void onSpawnDogfightPlane(SUVarValues& arguments);
     void onRequestSpawnTimeout(SUVarValues& arguments);
     void onCancelSpawnRequest(SUVarValues& arguments);
+    // Track playback and recording (TrackCalls.cpp).
+    void onSelectTrack(SUVarValues& arguments);
+    void onRetryTrack(SUVarValues& arguments);
+    void onStartTrackRecord(SUVarValues& arguments);
     void onSetTrackRecordingEnable(SUVarValues& arguments);
     void onSetTrackPosition(SUVarValues& arguments);
     void onGetTrackPosition(SUVarValues& arguments);
+    void onGetTrackDesc(SUVarValues& arguments);
     // In-game menus, pause, dialogs, preloader (MenuCalls.cpp).
     void onSetGUITickPause(SUVarValues& arguments);
     void onToggleGamePause(SUVarValues& arguments);

@@ -169,13 +169,28 @@ void CGameInterface::onRetryMission(SUVarValues& /*arguments*/)
     if (trackKind == TRACK_RECORD)
     {
         // The retried mission records to the same track file.
-        m_pLink->setTrackRecording(true);
+        m_pLink->armTrackRecording(true);
         m_pLink->setTrackFile(trackFile);
     }
     m_pLink->loadMission(name, m_pLink->getMissionMode());
 }
 
 // ---- The briefing and the map ------------------------------------------
+
+SUVarValuesTable missionCountryRows(const MissionManagerSpace::MissionContent& content)
+{
+    std::map<int32_t, int32_t> countryMap;
+    for (const auto& [country, coalition] : content.countries)
+        countryMap[country] = coalition;
+    SUVarValuesTable countries;
+    for (const auto& [country, coalition] : countryMap)
+    {
+        SUVarValues& row = countries[-1];
+        row["country"] = country;
+        row["coalition"] = coalition;
+    }
+    return countries;
+}
 
 void CGameInterface::onGetMissionDesc(SUVarValues& arguments)
 {
@@ -205,17 +220,6 @@ void CGameInterface::onGetMissionDesc(SUVarValues& arguments)
         row["direction"] = static_cast<float>(layer.direction);
         row["speed"] = layer.speed;
     }
-    // One row per country, in the order of the country ids.
-    std::map<int32_t, int32_t> countryMap;
-    for (const auto& [country, coalition] : content.countries)
-        countryMap[country] = coalition;
-    SUVarValuesTable countries;
-    for (const auto& [country, coalition] : countryMap)
-    {
-        SUVarValues& row = countries[-1];
-        row["country"] = country;
-        row["coalition"] = coalition;
-    }
     reply["name"] = desc.title;
     reply["day"] = desc.day;
     reply["month"] = desc.month;
@@ -226,7 +230,7 @@ void CGameInterface::onGetMissionDesc(SUVarValues& arguments)
     reply["description"] = desc.description;
     reply["map"] = desc.heightMap;
     reply["windLayers"] = wind.getString();
-    reply["countries"] = countries.getString();
+    reply["countries"] = missionCountryRows(content).getString();
     reply["STATUS"] = 1;
     callText("setMissionDesc", reply.getString().c_str());
 }

@@ -1,7 +1,6 @@
 // The calls of a running mission that only post to it: the lobby's kick and
 // ban votes, the dogfight coalition and the lobby slot, the crew stations of
-// a craft, the spawn requests, the track recording switch and the playback
-// position.
+// a craft and the spawn requests.
 #include "ui/GameInterface.h"
 
 namespace
@@ -85,24 +84,4 @@ void CGameInterface::onCancelSpawnRequest(SUVarValues& /*arguments*/)
 {
     if (m_pLink)
         m_pLink->cancelSpawnRequest();
-}
-
-void CGameInterface::onSetTrackRecordingEnable(SUVarValues& arguments)
-{
-    if (m_pLink)
-        m_pLink->setTrackRecording(intOr(arguments, "enable", 0) != 0);
-}
-
-void CGameInterface::onSetTrackPosition(SUVarValues& arguments)
-{
-    if (m_pLink)
-        m_pLink->setTrackPosition(arguments["value"].getFloat());
-}
-
-void CGameInterface::onGetTrackPosition(SUVarValues& /*arguments*/)
-{
-    SUVarValues reply;
-    reply["value"] = m_pLink ? m_pLink->getTrackPosition() : 0.0f;
-    reply["STATUS"] = 1;
-    callText("setTrackPosition", reply.getString().c_str());
 }

@@ -148,7 +148,14 @@ public:
     virtual void lockStations(bool locked) = 0;
     virtual void requestSpawn(int32_t creatorId, int32_t creatorState, int32_t objectIndex, int32_t timeout) = 0;
     virtual void cancelSpawnRequest() = 0;
+    // Message 11 (on) or 12 (off): the running mission's recording switch.
     virtual void setTrackRecording(bool on) = 0;
+    // On: the next mission started records its track (track kind 1); off:
+    // track kind 0 and no track file.
+    virtual void armTrackRecording(bool on) = 0;
+    // Plays a track file (kind 2, or 3 for editing); false when the game
+    // refused it (not in the main menu, another kind, a name too long).
+    virtual bool requestTrackPlayback(const std::string& file, int32_t kind) = 0;
     // fraction: of the played track.
     virtual void setTrackPosition(float fraction) = 0;
     virtual float getTrackPosition() const = 0;

@@ -3,11 +3,21 @@
 // it, and the kinds of the scenario processor's table they act on.
 #include "objects/CommandMonitor.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace SimulationSystem
 {
+constexpr int32_t MSPM_CMD_TAKEOFF = 1;
+constexpr int32_t MSPM_CMD_LAND = 2;
+constexpr int32_t MSPM_CMD_MOVETO = 3;
 constexpr int32_t MSPM_CMD_WAYTO = 11;
+constexpr int32_t MSPM_CMD_ATTACK = 14;
+constexpr int32_t MSPM_CMD_ATTACK_AREA = 15;
+constexpr int32_t MSPM_CMD_FORCECOMPLETE = 33;
+constexpr int32_t MSPM_CMD_COVER = 44;
+// Offset of a command's parameter block in the mission's 152-byte record.
+constexpr size_t kCommandParameterOffset = 21;
 constexpr int32_t MSPM_CMD_BEHAVIOUR_VULNERABLE = 20;
 constexpr int32_t MSPM_CMD_BEHAVIOUR_ENGAGEABLE = 21;
 constexpr int32_t MSPM_CMD_BEHAVIOUR_LIMITAMMO = 22;
@@ -28,6 +38,10 @@ constexpr int32_t MSPM_EVENT_PLANE_ADDED = 66;
 constexpr int32_t MSPM_EVENT_FLAG_BLOCKED = 60;
 constexpr int32_t MSPM_EVENT_FLAG_UNBLOCKED = 61;
 constexpr int32_t MSPM_FLAG_CAPTURED_BY = 62;
+// A complex trigger's event: the event code rides in the record.
+constexpr int32_t MSPM_EVENT_COMPLEX_TRIGGER = 73;
+// A spotter took a flight.
+constexpr int32_t MSPM_EVENT_SPOTTING_STARTED = 75;
 
 // A command of the mission: its kind (m_iMspmKind), an integer argument
 // (read as 16 bits for a country), a flag byte, a point (the height is
@@ -47,4 +61,13 @@ struct SMissionEvent : SScenarioMessage
     uint8_t m_uFlag = 1;
     int32_t m_iCoalition = 0;
 };
+
+// A complex trigger's report: kind 73, flag 1 and the event code (57..78)
+// as the i32 at byte 12.
+struct SComplexTriggerEvent : SScenarioMessage
+{
+    uint8_t m_uFlag = 1;
+    int32_t m_iEventCode = 0;
+};
+static_assert(sizeof(SComplexTriggerEvent) == 16, "kind at 4, flag at 8, the event code at 12");
 } // namespace SimulationSystem

@@ -88,6 +88,16 @@ void CStaticBody::registerPackets()
 
 void CStaticBody::setPosition(const double position[3])
 {
+    ISimulationHost* host = getOwner();
+    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
+    const double x = position[0], z = position[2];
+    const float h = manager ? manager->getDBLandscape()->getHeight(x, z, nullptr, STATIC_HEIGHT_FLAGS) : 0.0f;
+    const double at[3] = {x, h, z};
+    placeAt(at);
+}
+
+void CStaticBody::placeAt(const double position[3])
+{
     const float yaw = m_Angles[1];
     const Collision::Mat3f rotation = Collision::headingMatrix(yaw);
     for (int row = 0; row < 3; ++row)
@@ -96,13 +106,9 @@ void CStaticBody::setPosition(const double position[3])
             m_Transform.matrix[row * 4 + col] = rotation.m[row][col];
         m_Transform.matrix[row * 4 + 3] = 0.0;
     }
-    ISimulationHost* host = getOwner();
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
-    const double x = position[0], z = position[2];
-    const float h = manager ? manager->getDBLandscape()->getHeight(x, z, nullptr, STATIC_HEIGHT_FLAGS) : 0.0f;
-    m_Transform.matrix[12] = x;
-    m_Transform.matrix[13] = h;
-    m_Transform.matrix[14] = z;
+    m_Transform.matrix[12] = position[0];
+    m_Transform.matrix[13] = position[1];
+    m_Transform.matrix[14] = position[2];
     m_Transform.matrix[15] = 1.0;
     const Collision::Vec4f q = Collision::quaternionFromMatrix(rotation);
     for (int i = 0; i < 4; ++i)

@@ -99,6 +99,8 @@ public:
 
 protected:
     void setStaticTransform(const SStaticTransform& transform) { m_Transform = transform; }
+    // The transform of the stored yaw with its translation at the point.
+    void placeAt(const double position[3]);
 
 private:
     bool receiveStaticState(CNetPacket* packet);

@@ -1,17 +1,23 @@
 #include "world/WorldClasses.h"
 
+#include "world/AIPoi.h"
 #include "world/Aerostat.h"
+#include "world/AnimationOperator.h"
 #include "world/AerostatMonitor.h"
 #include "world/Airfield.h"
 #include "world/Banner.h"
+#include "world/BFManager.h"
 #include "world/BatchEffects.h"
 #include "world/BatchTrash.h"
 #include "world/BlocksArray.h"
+#include "world/ComplexTrigger.h"
 #include "world/DistantLOD.h"
 #include "world/Flag.h"
 #include "world/FlareGun.h"
 #include "world/ForestBody.h"
 #include "world/InfluenceArea.h"
+#include "world/Spotlight.h"
+#include "world/Spotter.h"
 #include "world/StaticBlock.h"
 #include "world/StaticEmitter.h"
 #include "world/StaticExplosions.h"
@@ -66,5 +72,13 @@ void registerWorldClasses()
     registerCreator("CInfluenceAreaMonitor", &makeCreator<CSimCreator<CInfluenceAreaMonitor>>);
     registerCreator("CWindsock", &makeCreator<CNetCreator<CWindsock>>);
     registerCreator("CFlag", &makeCreator<CNetCreator<CFlag>>);
+    registerCreator("CComplexTrigger", &makeCreator<CNetCreator<CComplexTrigger>>);
+    registerCreator("CAIPoi", &makeCreator<CNetCreator<CAIPoi>>);
+    registerCreator("CAIPoiMonitor", &makeCreator<CSimCreator<CAIPoiMonitor>>);
+    registerCreator("CAnimationOperator", &makeCreator<CNetCreator<CAnimationOperator>>);
+    registerCreator("CAnimationOperatorMonitor", &makeCreator<CSimCreator<CAnimationOperatorMonitor>>);
+    registerCreator("CSpotlight", &makeCreator<CNetCreator<CSpotlight>>);
+    registerCreator("CSpotter", &makeCreator<CNetCreator<CSpotter>>);
+    registerCreator("CBFManager", &makeCreator<CNetCreator<CBFManager>>);
 }
 } // namespace SimulationSystem

@@ -4,10 +4,19 @@
 // clock. The thread implements it beside ISimulationHost; an object finds
 // it on its owner (a host without it: those services are skipped).
 #include <cstdint>
+#include <vector>
 
 namespace SimulationSystem
 {
 class ISimulationHost;
+class CPhysicsBody;
+
+// One burst of the batch explosions: where, and the radius of its type.
+struct SWorldExplosion
+{
+    double position[3] = {0, 0, 0};
+    float radius = 0;
+};
 
 // The viewer: position and unit view direction (world, y up).
 struct SWorldView
@@ -46,6 +55,25 @@ public:
     // Whether the running mission lets flags change hands now (a dogfight
     // mission may hold them); true otherwise.
     virtual bool isCaptureAllowed() const { return true; }
+    // How visible target is from the body looking (at night: the number of
+    // switched-on searchlight beams that cover it); 0 without the service.
+    virtual float getVisibility(const CPhysicsBody* from, const CPhysicsBody* target) const
+    {
+        (void)from;
+        (void)target;
+        return 0;
+    }
+    // Whether the sky (clouds) hides one point from the other at that
+    // factor; false without the service.
+    virtual bool isSkyOccluded(const double from[3], const double to[3], float factor) const
+    {
+        (void)from;
+        (void)to;
+        (void)factor;
+        return false;
+    }
+    // The running mission's season factor; 0 between missions.
+    virtual float getSeasonFactor() const { return 0; }
     // A radio phrase (its text key) spoken by one object to another, to
     // everyone through the chat channel; nothing between missions.
     virtual void sendRadioPhrase(const char* key, int32_t speakerId, int32_t addresseeId)
@@ -53,6 +81,53 @@ public:
         (void)key;
         (void)speakerId;
         (void)addresseeId;
+    }
+    // A radio phrase as above with the position it speaks of, relative to
+    // the addressee; without the service, the phrase alone.
+    virtual void sendRadioPhraseAt(const char* key, int32_t speakerId, int32_t addresseeId, const double relative[3])
+    {
+        (void)relative;
+        sendRadioPhrase(key, speakerId, addresseeId);
+    }
+    // The member ids of the shared group of that id, in slot order, and
+    // its leader's id (-1 none); false when the id names no shared group.
+    virtual bool getSharedGroupMembers(int32_t groupId, std::vector<int32_t>& members, int32_t& leaderId) const
+    {
+        (void)groupId;
+        (void)members;
+        (void)leaderId;
+        return false;
+    }
+    // An aircraft's type class (1, 2 fighters, 3, 4 bombers, 5, 6
+    // reconnaissance, 7 attack, 8 transport); 0 unknown.
+    virtual int32_t getAircraftClass(const CPhysicsBody* aircraft) const
+    {
+        (void)aircraft;
+        return 0;
+    }
+    // The call sign and number of a vehicle, ship, platform or aircraft;
+    // false for other bodies.
+    virtual bool getCallSign(const CPhysicsBody* body, uint16_t& sign, uint16_t& number) const
+    {
+        (void)body;
+        (void)sign;
+        (void)number;
+        return false;
+    }
+    // The batch explosion handler's item count and its items; false without
+    // a batch factory or without that handler.
+    virtual bool getExplosions(int32_t& count, std::vector<SWorldExplosion>& items) const
+    {
+        (void)count;
+        (void)items;
+        return false;
+    }
+    // Enters a spotter riding on parentId in the running mission's list of
+    // spotters; nothing between missions.
+    virtual void addSpotterLink(int32_t parentId, int32_t spotterId)
+    {
+        (void)parentId;
+        (void)spotterId;
     }
 };
 

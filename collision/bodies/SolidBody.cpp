@@ -1,7 +1,6 @@
 // The solid body: a physics body routed to its solid property.
 #include "collision/bodies/SolidBody.h"
 
-#include <cmath>
 
 namespace SimulationSystem
 {
@@ -41,52 +40,19 @@ void CSolidBody::update(float dt)
     CSolidProperty::simulate(dt);
 }
 
-void CSolidBody::fillRootRenderState(SBodyRenderRecord& record)
-{
-    const Collision::SRigidState& st = getState();
-    SBodyState& s = record.m_State;
-    for (int i = 0; i < 3; ++i)
-    {
-        s.m_Position[i] = st.position[i];
-        s.m_Velocity[i] = st.velocity[i];
-        s.m_AngularVelocity[i] = -st.spin[i];
-        s.m_CenterOfMass[i] = st.centreOfMass[i];
-        s.m_Inertia[i] = st.inertia.m[i][i];
-    }
-    s.m_fMass = st.mass;
-    const Collision::Vec4f q = Collision::quaternionFromMatrix(st.orientation);
-    for (int i = 0; i < 4; ++i)
-        s.m_Orientation[i] = q[i];
-}
+void CSolidBody::fillRootRenderState(SBodyRenderRecord& record) { fillRenderState(record.m_State); }
 
-bool CSolidBody::onContact(SContactPoint& contact)
-{
-    if (m_bRegistering)
-    {
-        m_fContactForceSum = 0.0f;
-        m_bRegistering = false;
-    }
-    const bool hard = resolveContact(contact);
-    m_fContactForceSum += std::sqrt(contact.m_Force[0] * contact.m_Force[0] + contact.m_Force[1] * contact.m_Force[1] +
-                                    contact.m_Force[2] * contact.m_Force[2]);
-    return hard;
-}
+bool CSolidBody::onContact(SContactPoint& contact) { return resolvePassContact(contact); }
 
 void CSolidBody::registerContact(const SContactPoint& contact)
 {
-    m_bRegistering = true;
     CPhysicsBody::registerContact(contact);
-    contactForce(contact, m_fContactForceSum);
+    registerPassContact(contact);
 }
 
 void CSolidBody::setVelocity(const float velocity[4]) { CSolidProperty::setVelocity(velocity); }
 
-void CSolidBody::setOrientation(const float angles[4])
-{
-    getState().orientation = Collision::headingMatrix(angles[1]);
-    getState().worldInverseInertia =
-        Collision::worldInverseInertia(getState().orientation, getState().bodyInverseInertia);
-}
+void CSolidBody::setOrientation(const float angles[4]) { setHeading(angles[1]); }
 
 void CSolidBody::getContactCoefficients(const void*, const void*, float* out) const
 {

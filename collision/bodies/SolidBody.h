@@ -42,11 +42,5 @@ public:
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CSolidBody"; }
 
     using CPhysicsBody::simulate;
-    float getContactForceSum() const { return m_fContactForceSum; }
-
-private:
-    // Force sum of the contacts resolved since the last registration pass.
-    float m_fContactForceSum = 0.0f;
-    bool m_bRegistering = false;
 };
 } // namespace SimulationSystem

@@ -252,6 +252,53 @@ void CSolidProperty::setPosition(const double position[3]) { m_State.position = 
 
 void CSolidProperty::setVelocity(const float velocity[3]) { m_State.velocity = toVec3f(velocity); }
 
+void CSolidProperty::setHeading(float heading)
+{
+    m_State.orientation = Collision::headingMatrix(heading);
+    m_State.worldInverseInertia = Collision::worldInverseInertia(m_State.orientation, m_State.bodyInverseInertia);
+}
+
+void CSolidProperty::setConfiguredMass(float mass)
+{
+    m_fConfiguredMass = mass;
+    m_State.mass = mass;
+    m_bMassDirty = true;
+}
+
+void CSolidProperty::fillRenderState(SBodyState& s) const
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        s.m_Position[i] = m_State.position[i];
+        s.m_Velocity[i] = m_State.velocity[i];
+        s.m_AngularVelocity[i] = -m_State.spin[i];
+        s.m_CenterOfMass[i] = m_State.centreOfMass[i];
+        s.m_Inertia[i] = m_State.inertia.m[i][i];
+    }
+    s.m_fMass = m_State.mass;
+    const Collision::Vec4f q = Collision::quaternionFromMatrix(m_State.orientation);
+    for (int i = 0; i < 4; ++i)
+        s.m_Orientation[i] = q[i];
+}
+
+bool CSolidProperty::resolvePassContact(SContactPoint& contact)
+{
+    if (m_bRegistering)
+    {
+        m_fContactForceSum = 0.0f;
+        m_bRegistering = false;
+    }
+    const bool hard = resolveContact(contact);
+    m_fContactForceSum += toVec3f(contact.m_Force).length();
+    return hard;
+}
+
+void CSolidProperty::registerPassContact(const SContactPoint& contact)
+{
+    m_bRegistering = true;
+    contactForce(contact, m_fContactForceSum);
+}
+
 // --- mass properties ---
 
 namespace

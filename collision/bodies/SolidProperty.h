@@ -26,6 +26,7 @@ namespace SimulationSystem
 {
 class CPhysicsBody;
 class ISimulationHost;
+struct SBodyState;
 
 // Body command carrying the smoothed ground roughness under the body.
 constexpr int32_t CMD_GROUND_ROUGHNESS = 20001;
@@ -102,6 +103,21 @@ public:
     void setMatrix(const double matrix[16]);
     void setPosition(const double position[3]);
     void setVelocity(const float velocity[3]);
+    // The rotation becomes a turn of heading (rad) about the vertical.
+    void setHeading(float heading);
+    // The mass the configuration gave ("mass"); the mass properties follow
+    // at their next update (the state's mass at once).
+    void setConfiguredMass(float mass);
+    // The owner's render state from the rigid state: position, velocity,
+    // the spin negated, centre of mass, inertia moments, mass, orientation.
+    void fillRenderState(SBodyState& state) const;
+    // The collision pass's two calls as a movable owner answers them: the
+    // contact resolved (resolveContact) and its force added to the sum that
+    // the contacts registered after it are weighed by; then each registered
+    // contact's force, weighed by that sum.
+    bool resolvePassContact(SContactPoint& contact);
+    void registerPassContact(const SContactPoint& contact);
+    float getContactForceSum() const { return m_fContactForceSum; }
     void setTorqueLimit(float limit) { m_fTorqueLimit = limit; }
     // Radians per second, 0 for none.
     void setSpinLimit(float limit) { m_fSpinLimit = limit; }
@@ -132,6 +148,9 @@ private:
     float otherInverseMass(const SContactPoint& contact, const Collision::Vec3f& u) const;
 
     std::vector<SContactPoint> m_Contacts;
+    // Force sum of the contacts resolved since the last registration pass.
+    float m_fContactForceSum = 0.0f;
+    bool m_bRegistering = false;
     bool m_bEnableFreeze = true;
     bool m_bMassDirty = true;
     bool m_bDynamicCog = false;

@@ -239,7 +239,7 @@ void CSaver::saveText(PropertyId id)
 void CSaver::saveEventKind()
 {
     const bool set = first<MFlag>(o, [&](auto& x) { x.setFlagType(i); }) ||
-                     first<MCU_TR_AI_Poi>(o, [&](auto& x) { x.setPOIType(i); }) ||
+                     first<MCU_TR_AI_Poi>(o, [&](auto& x) { x.setPOIType(static_cast<AIPOI_TYPE>(i)); }) ||
                      first<MCU_CMD_Damage>(o, [&](auto& x) { x.setDamageType(i != 0); });
     if (set)
         return;

@@ -6,6 +6,8 @@
 #include "platform/math/Matrix.h"
 #include "platform/math/Quaternion.h"
 
+#include <cmath>
+
 namespace Math
 {
 template <class T>
@@ -102,6 +104,21 @@ public:
         b.m[2][1] = T(2) * (y * z - w * x);
         b.m[2][2] = T(1) - T(2) * (x * x + y * y);
         return b;
+    }
+
+    // The rotation of three turns, each about a body axis, the first turn
+    // applied first. Order 3: a about x, then b about z, then c about y
+    // (radians); any other order gives the identity.
+    static Rotation3 setEulerAngles(int order, T a, T b, T c)
+    {
+        if (order != 3)
+            return Rotation3();
+        auto turn = [](int axis, T angle) {
+            Vector<4, T> v(T(0), T(0), T(0), std::cos(angle / T(2)));
+            v[axis] = std::sin(angle / T(2));
+            return Rotation3(v);
+        };
+        return turn(0, a) * turn(2, b) * turn(1, c);
     }
 
     Vector<4, T> q;

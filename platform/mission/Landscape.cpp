@@ -310,6 +310,15 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
                 return fail("limits need minimum x and z below maximum x and z");
             limits = {true, box[0], box[1], box[2], box[3]};
         }
+        else if (word == "waterdepth")
+        {
+            double depth = 0;
+            if (!number("waterdepth", depth))
+                return false;
+            if (!(depth >= 0.0 && depth <= 11000.0))
+                return fail("waterdepth must lie in 0..11000");
+            sea.m_fWaterDepth = static_cast<float>(depth);
+        }
         else if (word == "sea")
         {
             int32_t flag = 0;
@@ -758,9 +767,14 @@ float CDBSurface::getSurfaceRoughness(double x, double z, bool) const
     return m_pMap ? m_pMap->getRoughness(x, z) : 0.0f;
 }
 
-float DBLandscape::getHeight(double x, double z, float* normalOut, int32_t) const
+void CLandscapeMap::setWaterDepth(float depth) { m_Sea.m_fWaterDepth = std::isfinite(depth) && depth > 0 ? depth : 0.0f; }
+
+float DBLandscape::getHeight(double x, double z, float* normalOut, int32_t flags) const
 {
-    return m_Map.getHeight(x, z, normalOut);
+    const float h = m_Map.getHeight(x, z, normalOut);
+    if (flags == LANDSCAPE_HEIGHT_BOTTOM && m_Map.isWater(x, z))
+        return h - m_Map.getSea().m_fWaterDepth;
+    return h;
 }
 
 float DBLandscape::getHeight(double x, double, double z, float* normalOut, int32_t) const
@@ -784,6 +798,8 @@ float DBLandscape::getDistortion(double, double, float* gradientOut, bool, bool,
         std::fill(gradientOut, gradientOut + 4, 0.0f);
     return 0.0f;
 }
+
+void DBLandscape::setWaterDepth(float depth) { m_Map.setWaterDepth(depth); }
 
 void DBLandscape::setFlatMap(float height, bool water)
 {

@@ -42,10 +42,12 @@ private:
     int32_t cellAt(double x, double z, int32_t& column, int32_t& row) const;
 };
 
-// The sea of the map: whether everything below height 0 counts as water.
+// The sea of the map: whether everything below height 0 counts as water,
+// and how deep the water is under its surface where the map is water (m).
 struct SSeaDesc
 {
     uint8_t m_bSea = 0;
+    float m_fWaterDepth = 0.0f;
 };
 
 // The horizontal limits of the map's playing area, when the map has them.
@@ -118,6 +120,8 @@ public:
 
     const std::vector<SDBGroundMeshDesc>& getGroundMeshes() const { return m_GroundMeshes; }
     const SSeaDesc& getSea() const { return m_Sea; }
+    // The depth of the water under its surface (m, 0 or more; not finite: 0).
+    void setWaterDepth(float depth);
     const SMapLimits& getLimits() const { return m_Limits; }
     void setLimits(const SMapLimits& limits) { m_Limits = limits; }
 

@@ -19,6 +19,13 @@ int16_t Mission::getMissionCountryCoalition(int16_t country) const
     return found == m_Coalitions.end() ? 0 : found->second;
 }
 
+bool Mission::areEnemies(int16_t a, int16_t b) const
+{
+    const int16_t first = getMissionCountryCoalition(a);
+    const int16_t second = getMissionCountryCoalition(b);
+    return first != 0 && second != 0 && first != second;
+}
+
 bool Mission::setCountryCoalition(int16_t country, int16_t coalition)
 {
     if (coalition < 0 || coalition > MAX_COALITION)

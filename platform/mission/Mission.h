@@ -63,6 +63,8 @@ public:
     static const char* getCoalitionName(int16_t coalition);
     // The countries the mission names with their coalitions, by country.
     const std::map<int16_t, int16_t>& getMissionCountries() const { return m_Coalitions; }
+    // Two countries of different coalitions, neither neutral (coalition 0).
+    bool areEnemies(int16_t a, int16_t b) const;
 
     // "wi", "sp", "su" or "au"; "su" until the mission sets one.
     const std::string& getSeasonPrefix() const { return m_sSeasonPrefix; }
@@ -130,8 +132,10 @@ private:
     std::unique_ptr<CDBHCloudVol> m_pCloudVol;
 };
 
-// Landscape height query flags: the ground with everything placed on it.
+// Landscape height query flags: the ground with everything placed on it;
+// the terrain alone (under water its bottom, the surface less the water depth).
 constexpr int32_t LANDSCAPE_HEIGHT_GROUND = 6;
+constexpr int32_t LANDSCAPE_HEIGHT_BOTTOM = 1;
 
 // The mission's landscape: its answers come from the map's height grid
 // (Landscape.h), flat until a map file is loaded.
@@ -142,8 +146,8 @@ public:
     DBLandscape(const DBLandscape&) = delete; // its surface database points into it
     DBLandscape& operator=(const DBLandscape&) = delete;
     // The height at (x, z) (m); normalOut, when given, takes the unit
-    // surface normal (x, y, z). Over water: the water surface. The flags
-    // choose nothing on this map.
+    // surface normal (x, y, z). Over water: the water surface, but the
+    // bottom under it for LANDSCAPE_HEIGHT_BOTTOM; other flags choose nothing.
     float getHeight(double x, double z, float* normalOut, int32_t flags) const;
     // The height of the ground under the point (x, y, z): the one surface
     // of the map.
@@ -168,6 +172,8 @@ public:
     float getPixelSize() const { return m_Map.getSpacing(); }
     // The flat map: ground height and whether it is all water.
     void setFlatMap(float height, bool water);
+    // The depth of the water under its surface (the file's "waterdepth").
+    void setWaterDepth(float depth);
     // The map's horizontal limits (the file's "limits"); false, with the
     // outputs untouched, for a map without them (a flat map has none).
     bool getMapLimits(double& minX, double& minZ, double& maxX, double& maxZ) const;

@@ -788,6 +788,10 @@ private:
             }
             return true;
         }
+        if (auto* trigger = dynamic_cast<MCU_TR_ComplexTrigger*>(object))
+            return readComplexTriggerKey(var, *trigger, ok);
+        if (auto* poi = dynamic_cast<MCU_TR_AI_Poi*>(object))
+            return readPoiKey(var, *poi, ok);
         if (auto* timer = dynamic_cast<MCU_Timer*>(object); timer && sameName(name, "Time"))
         {
             double seconds = 0;
@@ -826,6 +830,123 @@ private:
         if (auto* camera = dynamic_cast<MCU_TR_CameraOperator*>(object))
             return &camera->getCoalitions();
         return nullptr;
+    }
+
+    // The zone, filters and events of a complex trigger; true when the key
+    // is one of them.
+    bool readComplexTriggerKey(const CFGVARIABLE* var, MCU_TR_ComplexTrigger& trigger, bool& ok)
+    {
+        const char* name = var->Name;
+        bool on = false;
+        if (sameName(name, "OnEvent"))
+        {
+            int32_t code = 0, target = 0;
+            if ((ok = whole(var, 0, 0, kMaxScenarioKind, code) && whole(var, 1, 1, INT32_MAX, target)))
+            {
+                if (trigger.getEvents().size() + trigger.getObjectCount() + trigger.getTargetCount() >=
+                    MissionFileReader::kMaxLinks)
+                    return ok = fail(var->uSrcLine, "more than " + std::to_string(MissionFileReader::kMaxLinks) +
+                                                        " links in one object");
+                trigger.addEvent(code, target);
+                m_Links.push_back({target, var->uSrcLine, name});
+            }
+            return true;
+        }
+        for (int32_t bit = 0; bit < 21; ++bit)
+            if (sameName(name, MCU_TR_ComplexTrigger::kEventsFilterNames[bit]))
+            {
+                if ((ok = flag(var, on)))
+                {
+                    const uint32_t mask = 1u << bit;
+                    trigger.setEventsFilter(on ? trigger.getEventsFilter() | mask : trigger.getEventsFilter() & ~mask);
+                }
+                return true;
+            }
+        std::string value;
+        if (sameName(name, "Radius"))
+        {
+            double radius = 0;
+            if ((ok = real(var, 0, radius)) && radius < 0)
+                ok = fail(var->uSrcLine, "'Radius' is below 0");
+            if (ok)
+                trigger.setRadius(radius);
+        }
+        else if (sameName(name, "Cylinder") || sameName(name, "CheckVehicles") || sameName(name, "CheckPlanes"))
+        {
+            if ((ok = flag(var, on)))
+            {
+                if (sameName(name, "Cylinder"))
+                    trigger.setCylinder(on);
+                else
+                    sameName(name, "CheckVehicles") ? trigger.setCheckVehicles(on) : trigger.setCheckPlanes(on);
+            }
+        }
+        else if (sameName(name, "Country"))
+        {
+            int32_t country = 0;
+            for (int k = 0; ok && k < var->AllVals; ++k)
+                if ((ok = whole(var, k, 0, 32767, country)))
+                    trigger.addCountry(country);
+        }
+        else if (sameName(name, "ObjectScript") || sameName(name, "ObjectName"))
+        {
+            if ((ok = text(var, value)))
+                sameName(name, "ObjectScript") ? trigger.addObjectScript(value) : trigger.addObjectName(value);
+        }
+        else
+            return false;
+        return true;
+    }
+
+    // The settings of an AI point of interest; true when the key is one of them.
+    bool readPoiKey(const CFGVARIABLE* var, MCU_TR_AI_Poi& poi, bool& ok)
+    {
+        const char* name = var->Name;
+        using TSetter = void (MCU_TR_AI_Poi::*)(bool);
+        static const std::pair<const char*, TSetter> kFlags[] = {
+            {"AttractVehicles", &MCU_TR_AI_Poi::setAttractVehicles},
+            {"AttractPlanes", &MCU_TR_AI_Poi::setAttractPlanes},
+            {"AttackGround", &MCU_TR_AI_Poi::setAttackGround},
+            {"AttackAir", &MCU_TR_AI_Poi::setAttackAir},
+            {"AttackGroundTargets", &MCU_TR_AI_Poi::setAttackGroundTargets},
+        };
+        for (const auto& [key, setter] : kFlags)
+            if (sameName(name, key))
+            {
+                bool on = false;
+                if ((ok = flag(var, on)))
+                    (poi.*setter)(on);
+                return true;
+            }
+        if (sameName(name, "Country"))
+        {
+            int16_t country = 0;
+            if ((ok = whole(var, 0, 0, 32767, country)))
+                poi.setCountry(country);
+        }
+        else if (sameName(name, "Priority"))
+        {
+            uint32_t priority = 0;
+            if ((ok = whole(var, 0, 0, UINT32_MAX, priority)))
+                poi.setPriority(priority);
+        }
+        else if (sameName(name, "POIType"))
+        {
+            int32_t type = 0;
+            if ((ok = whole(var, 0, 0, INT32_MAX, type)))
+                poi.setPOIType(static_cast<AIPOI_TYPE>(type));
+        }
+        else if (sameName(name, "Radius"))
+        {
+            double radius = 0;
+            if ((ok = real(var, 0, radius)) && radius < 0)
+                ok = fail(var->uSrcLine, "'Radius' is below 0");
+            if (ok)
+                poi.setRadius(radius);
+        }
+        else
+            return false;
+        return true;
     }
 
     bool resolveLinks()

@@ -180,6 +180,35 @@ private:
                 value(block, "OnReport",
                       {std::to_string(report.kind), std::to_string(report.command), std::to_string(report.target)});
         }
+        if (const auto* trigger = dynamic_cast<const MCU_TR_ComplexTrigger*>(&object))
+        {
+            flag(block, "Cylinder", trigger->getCylinder());
+            value(block, "Radius", {number(trigger->getRadius())});
+            flag(block, "CheckVehicles", trigger->getCheckVehicles());
+            flag(block, "CheckPlanes", trigger->getCheckPlanes());
+            for (int32_t bit = 0; bit < 21; ++bit)
+                flag(block, MCU_TR_ComplexTrigger::kEventsFilterNames[bit], (trigger->getEventsFilter() >> bit) & 1u);
+            for (int32_t country : trigger->getCountries())
+                value(block, "Country", {std::to_string(country)});
+            for (const std::string& script : trigger->getObjectScripts())
+                value(block, "ObjectScript", {script});
+            for (const std::string& name : trigger->getObjectNames())
+                value(block, "ObjectName", {name});
+            for (const MCU_TR_Entity::SEvent& event : trigger->getEvents())
+                value(block, "OnEvent", {std::to_string(event.kind), std::to_string(event.target)});
+        }
+        if (const auto* poi = dynamic_cast<const MCU_TR_AI_Poi*>(&object))
+        {
+            value(block, "Country", {std::to_string(poi->getCountry())});
+            flag(block, "AttractVehicles", poi->getAttractVehicles());
+            flag(block, "AttractPlanes", poi->getAttractPlanes());
+            flag(block, "AttackGround", poi->getAttackGround());
+            flag(block, "AttackAir", poi->getAttackAir());
+            flag(block, "AttackGroundTargets", poi->getAttackGroundTargets());
+            value(block, "Priority", {std::to_string(poi->getPriority())});
+            value(block, "Radius", {number(poi->getRadius())});
+            value(block, "POIType", {std::to_string(static_cast<int32_t>(poi->getPOIType()))});
+        }
         if (const auto* timer = dynamic_cast<const MCU_Timer*>(&object))
         {
             value(block, "Time", {number(timer->getTime())});

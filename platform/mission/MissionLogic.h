@@ -1,7 +1,8 @@
 #pragma once
 // The scenario's logic objects beside the entity, timer and command
-// (MissionObject.h): the triggers that watch the world (complex triggers,
-// check zones, proximities, counters), the translators that show or play
+// (MissionObject.h, which also holds the complex trigger and the AI point
+// of interest): the triggers that watch the world (check zones,
+// proximities, counters), the translators that show or play
 // something (subtitles, icons, media, camera and animation operators), the
 // waypoints and camera points, the AI's commands, and the helpers of the
 // mission generator. Each keeps the settings a mission gives it; the
@@ -118,35 +119,6 @@ private:
     int32_t m_iFirst = 0, m_iSecond = 0;
     double m_dFov = 90, m_dSpeed = 0;
     CoalitionVector m_Coalitions;
-};
-
-// A trigger over the world's events: which events count (a mask, one bit
-// each), of which objects (countries, configurations, names), where.
-class MCU_TR_ComplexTrigger : public MCU_TRanslatorWithEvents, public MDamageSettings
-{
-public:
-    MCU_TR_ComplexTrigger() : MCU_TRanslatorWithEvents(OT_MCU_TR_COMPLEXTRIGGER) {}
-    bool getCheckPlanes() const { return m_bPlanes; }
-    void setCheckPlanes(bool on) { m_bPlanes = on; }
-    bool getCheckVehicles() const { return m_bVehicles; }
-    void setCheckVehicles(bool on) { m_bVehicles = on; }
-    bool getCylinder() const { return m_bCylinder; }
-    void setCylinder(bool on) { m_bCylinder = on; }
-    double getRadius() const { return m_dRadius; }
-    void setRadius(double radius) { m_dRadius = radius; }
-    uint32_t getEventsFilter() const { return m_uFilter; }
-    void setEventsFilter(uint32_t mask) { m_uFilter = mask; }
-    std::vector<int32_t>& getCountries() { return m_vCountries; }
-    std::vector<std::string>& getObjectScripts() { return m_vScripts; }
-    std::vector<std::string>& getObjectNames() { return m_vNames; }
-
-private:
-    bool m_bPlanes = false, m_bVehicles = false, m_bCylinder = false;
-    double m_dRadius = 1000;
-    uint32_t m_uFilter = 0;
-    std::vector<int32_t> m_vCountries;
-    std::vector<std::string> m_vScripts;
-    std::vector<std::string> m_vNames;
 };
 
 // What check zones and proximities share: closer or farther, and the
@@ -297,35 +269,6 @@ private:
     int32_t m_iType = 0;
     uint32_t m_uOpacity = 100;
     float m_fExpand = 0, m_fFade = 0, m_fTotal = 0;
-};
-
-// A point the AI attacks, covers or avoids.
-class MCU_TR_AI_Poi : public MCUObject, public MPriority
-{
-public:
-    MCU_TR_AI_Poi() : MCUObject(OT_MCU_TR_AI_POI) {}
-    bool getAttackAir() const { return m_bAir; }
-    void setAttackAir(bool on) { m_bAir = on; }
-    bool getAttackGround() const { return m_bGround; }
-    void setAttackGround(bool on) { m_bGround = on; }
-    bool getAttackGroundTargets() const { return m_bTargets; }
-    void setAttackGroundTargets(bool on) { m_bTargets = on; }
-    bool getAttractPlanes() const { return m_bPlanes; }
-    void setAttractPlanes(bool on) { m_bPlanes = on; }
-    bool getAttractVehicles() const { return m_bVehicles; }
-    void setAttractVehicles(bool on) { m_bVehicles = on; }
-    int32_t getCountry() const { return m_iCountry; }
-    void setCountry(int32_t country) { m_iCountry = country; }
-    double getRadius() const { return m_dRadius; }
-    void setRadius(double radius) { m_dRadius = radius; }
-    int32_t getPOIType() const { return m_iType; }
-    void setPOIType(int32_t type) { m_iType = type; }
-
-private:
-    bool m_bAir = false, m_bGround = false, m_bTargets = false, m_bPlanes = false, m_bVehicles = false;
-    int32_t m_iCountry = 0;
-    double m_dRadius = 1000;
-    int32_t m_iType = 0;
 };
 
 class MCU_TR_AnimationOperator : public MCUObject

@@ -197,7 +197,9 @@ bool MissionStuff::isLogicType(ObjectType type)
     return type == OT_MCU_TR_ENTITY || type == OT_MCU_TR_CAMERAOPERATOR || type == OT_MCU_TR_SUBTITLE ||
            type == OT_MCU_ICON || type == OT_MCU_TR_INFLUENCEAREA || type == OT_MCU_SPAWNER ||
            type == OT_MCU_TR_MISSIONOBJECTIVE || (type >= OT_MCU_TIMER && type <= OT_MCU_TR_SERVERINPUT) ||
-           (type >= OT_MCU_TR_COMPLEXTRIGGER && type <= OT_MCU_MODIFIER_ADDVAL) ||
+           type == OT_MCU_TR_COMPLEXTRIGGER || type == OT_MCU_TR_AI_POI ||
+           (type >= OT_MCU_CHECKZONE && type <= OT_MCU_TR_MEDIA) ||
+           (type >= OT_MCU_TR_ANIMATIONOPERATOR && type <= OT_MCU_MODIFIER_ADDVAL) ||
            (type >= OT_MCU_CMD_EFFECT && type <= OT_MCU_CMD_TAKEOFF);
 }
 
@@ -214,6 +216,31 @@ std::unique_ptr<MissionObject> MissionStuff::createObject(ObjectType type)
         return std::make_unique<MCUObject>(type);
     return nullptr;
 }
+
+const char* const MCU_TR_ComplexTrigger::kEventsFilterNames[21] = {
+    "EventsFilterSpawned",
+    "EventsFilterEnteredSimple",
+    "EventsFilterEnteredAlive",
+    "EventsFilterLeftSimple",
+    "EventsFilterLeftAlive",
+    "EventsFilterFinishedSimple",
+    "EventsFilterFinishedAlive",
+    "EventsFilterStationaryAndAlive",
+    "EventsFilterFinishedStationaryAndAlive",
+    "EventsFilterTookOff",
+    "EventsFilterDamaged",
+    "EventsFilterCriticallyDamaged",
+    "EventsFilterRepaired",
+    "EventsFilterKilled",
+    "EventsFilterDropedBombs",
+    "EventsFilterFiredRockets",
+    "EventsFilterFiredFlare",
+    "EventsFilterDroppedCargoContainers",
+    "EventsFilterDeliveredCargo",
+    "EventsFilterParatrooperJumped",
+    "EventsFilterParatrooperLandedAlive",
+};
+
 bool MCU_TR_InfluenceArea::isPointInsideBoundary(const double position[3]) const
 {
     bool inside = false;

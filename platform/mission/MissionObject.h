@@ -48,9 +48,11 @@ enum ObjectType : int32_t
     OT_TRAIN = 10,
     OT_SHIP = 11,
     OT_AEROSTAT = 12,
+    // Logic objects that stand in the world as game objects.
+    OT_MCU_TR_COMPLEXTRIGGER = 58,
+    OT_MCU_TR_AI_POI = 59,
     // The rest of the scenario's triggers, commands and helpers
-    // (MissionLogic.h).
-    OT_MCU_TR_COMPLEXTRIGGER = 60,
+    // (MissionLogic.h); 60 and 68 are not used.
     OT_MCU_CHECKZONE = 61,
     OT_MCU_PROXIMITY = 62,
     OT_MCU_COUNTER = 63,
@@ -58,7 +60,6 @@ enum ObjectType : int32_t
     OT_MCU_CAMERAPOINT = 65,
     OT_MCU_DATETIME = 66,
     OT_MCU_TR_MEDIA = 67,
-    OT_MCU_TR_AI_POI = 68,
     OT_MCU_TR_ANIMATIONOPERATOR = 69,
     OT_MCU_TR_NEXTMISSION = 70,
     OT_MCU_H_PRESETDESCRIPTION = 71,
@@ -678,6 +679,98 @@ public:
 private:
     int16_t m_iCountry = 0;
     std::vector<std::array<double, 2>> m_vBoundary;
+};
+
+// A complex trigger: a sphere (or, with the cylinder flag, a vertical
+// cylinder) of the radius about its position that watches the vehicles,
+// aircraft and paratroopers in it and reports what happens to them as event
+// codes 57..78; the events filter chooses which (bit n: code 57 + n up to
+// bit 16, 58 + n from bit 17). Its events fire logic objects by code.
+class MCU_TR_ComplexTrigger : public MCU_TRanslatorWithEvents, public MDamageSettings
+{
+public:
+    MCU_TR_ComplexTrigger() : MCU_TRanslatorWithEvents(OT_MCU_TR_COMPLEXTRIGGER) {}
+    // Configuration file names an aircraft must have, object names, and
+    // countries an object must have; empty: any.
+    const std::vector<std::string>& getObjectScripts() const { return m_vScripts; }
+    std::vector<std::string>& getObjectScripts() { return m_vScripts; }
+    void addObjectScript(const std::string& script) { m_vScripts.push_back(script); }
+    const std::vector<std::string>& getObjectNames() const { return m_vNames; }
+    std::vector<std::string>& getObjectNames() { return m_vNames; }
+    void addObjectName(const std::string& name) { m_vNames.push_back(name); }
+    const std::vector<int32_t>& getCountries() const { return m_vCountries; }
+    std::vector<int32_t>& getCountries() { return m_vCountries; }
+    void addCountry(int32_t country) { m_vCountries.push_back(country); }
+    bool getCylinder() const { return m_bCylinder; }
+    void setCylinder(bool on) { m_bCylinder = on; }
+    double getRadius() const { return m_dRadius; }
+    void setRadius(double radius) { m_dRadius = radius; }
+    bool getCheckVehicles() const { return m_bCheckVehicles; }
+    void setCheckVehicles(bool on) { m_bCheckVehicles = on; }
+    bool getCheckPlanes() const { return m_bCheckPlanes; }
+    void setCheckPlanes(bool on) { m_bCheckPlanes = on; }
+    uint32_t getEventsFilter() const { return m_uEventsFilter; }
+    void setEventsFilter(uint32_t filter) { m_uEventsFilter = filter; }
+    // The logic objects an event code fires (its events, getOnEvents()).
+    const std::vector<MCU_TR_Entity::SEvent>& getEvents() const { return getOnEvents().getEvents(); }
+    void addEvent(int32_t code, int32_t target) { getOnEvents().addNew(code, target); }
+    // The names of the events filter's 21 bits, in bit order, and the
+    // code each bit reports.
+    static const char* const kEventsFilterNames[21];
+    static int32_t eventCodeOfBit(int32_t bit) { return bit < 17 ? 57 + bit : 58 + bit; }
+
+private:
+    std::vector<std::string> m_vScripts;
+    std::vector<std::string> m_vNames;
+    std::vector<int32_t> m_vCountries;
+    bool m_bCylinder = false;
+    double m_dRadius = 1000;
+    bool m_bCheckVehicles = true;
+    bool m_bCheckPlanes = true;
+    uint32_t m_uEventsFilter = 0;
+};
+
+// The kinds of an AI point of interest.
+enum AIPOI_TYPE : int32_t
+{
+    AIPOI_TYPE_COMMON = 0,
+};
+
+// An AI point of interest: a place with a radius that AI flights look for
+// targets about, or that attracts planes and vehicles, with a priority.
+class MCU_TR_AI_Poi : public MCUObject
+{
+public:
+    MCU_TR_AI_Poi() : MCUObject(OT_MCU_TR_AI_POI) {}
+    int16_t getCountry() const { return m_iCountry; }
+    void setCountry(int16_t country) { m_iCountry = country; }
+    bool getAttractVehicles() const { return m_bAttractVehicles; }
+    void setAttractVehicles(bool on) { m_bAttractVehicles = on; }
+    bool getAttractPlanes() const { return m_bAttractPlanes; }
+    void setAttractPlanes(bool on) { m_bAttractPlanes = on; }
+    bool getAttackGround() const { return m_bAttackGround; }
+    void setAttackGround(bool on) { m_bAttackGround = on; }
+    bool getAttackAir() const { return m_bAttackAir; }
+    void setAttackAir(bool on) { m_bAttackAir = on; }
+    bool getAttackGroundTargets() const { return m_bAttackGroundTargets; }
+    void setAttackGroundTargets(bool on) { m_bAttackGroundTargets = on; }
+    uint32_t getPriority() const { return m_uPriority; }
+    void setPriority(uint32_t priority) { m_uPriority = priority; }
+    double getRadius() const { return m_dRadius; }
+    void setRadius(double radius) { m_dRadius = radius; }
+    AIPOI_TYPE getPOIType() const { return m_eType; }
+    void setPOIType(AIPOI_TYPE type) { m_eType = type; }
+
+private:
+    int16_t m_iCountry = 0;
+    bool m_bAttractVehicles = false;
+    bool m_bAttractPlanes = false;
+    bool m_bAttackGround = false;
+    bool m_bAttackAir = false;
+    bool m_bAttackGroundTargets = false;
+    uint32_t m_uPriority = 1;
+    double m_dRadius = 1000;
+    AIPOI_TYPE m_eType = AIPOI_TYPE_COMMON;
 };
 
 // The classes by their names in a mission file.

@@ -117,10 +117,17 @@ void MissionScenarioProcessor::update(double dt, const SWorldMessage* messages, 
         else
         {
             const int32_t entityId = alias(message.getEntityId());
-            const auto* entity = dynamic_cast<const MCU_TR_Entity*>(getPointerById(entityId));
+            const MissionObject* reporter = getPointerById(entityId);
+            const auto* entity = dynamic_cast<const MCU_TR_Entity*>(reporter);
+            const auto* trigger = dynamic_cast<const MCU_TR_ComplexTrigger*>(reporter);
             if (entity && entity->getEnabled() && !m_Destroyed.count(message.getEntityId()))
                 for (const MCU_TR_Entity::SEvent& event : entity->getEvents())
                     if (event.kind == kind)
+                        m_Queue.push_back(event.target);
+            // A complex trigger's event names its code in the record.
+            if (trigger && trigger->getEnabled() && kind == MSPM_EVENT_COMPLEX_TRIGGER)
+                for (const MCU_TR_Entity::SEvent& event : trigger->getEvents())
+                    if (event.kind == message.getI32(SWorldMessage::kEventCodeOffset))
                         m_Queue.push_back(event.target);
         }
         runQueue();

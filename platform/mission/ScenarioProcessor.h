@@ -39,6 +39,7 @@ enum EMspmKind : int32_t
     MSPM_EVENT_FLASH_DIALOG_ACTION = 47,
     MSPM_CMD_DELETE = 70,
     MSPM_CMD_NEXTMISSION = 72,
+    MSPM_EVENT_COMPLEX_TRIGGER = 73,
     MSPM_TR_SERVERINPUT = 74,
     MSPM_SIZEOF = 80,
 };
@@ -56,6 +57,8 @@ struct alignas(8) SWorldMessage
     static constexpr size_t kSize = 152;
     static constexpr size_t kTextOffset = 21;
     static constexpr size_t kTextEnd = 148;
+    // A complex trigger's event code (i32).
+    static constexpr size_t kEventCodeOffset = 12;
 
     uint8_t bytes[kSize] = {};
 

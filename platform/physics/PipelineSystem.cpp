@@ -365,4 +365,35 @@ void CPipelineSystem::simulation(double dt)
         if (element.m_iKind == PIPELINE_TANK)
             element.m_dQuantity = std::max(0.0, element.m_dQuantity - element.m_dLeak * dt);
 }
+namespace
+{
+// Hits kept per kind; the oldest go first.
+constexpr size_t kKeptHits = 64;
+
+template <class T>
+int32_t keepHit(const std::map<int32_t, CPipelineSystem::SElement>& elements, const char* part, const T& hit,
+                std::vector<std::pair<std::string, T>>& hits)
+{
+    if (!part)
+        return 20;
+    const bool known = std::any_of(elements.begin(), elements.end(),
+                                   [part](const auto& entry) { return entry.second.m_Name.getText() == part; });
+    if (!known)
+        return 20;
+    if (hits.size() >= kKeptHits)
+        hits.erase(hits.begin());
+    hits.emplace_back(part, hit);
+    return 0;
+}
+} // namespace
+
+int32_t CPipelineSystem::directHit(const char* part, const SDirectHitToArmored& hit)
+{
+    return keepHit(m_Elements, part, hit, m_DirectHits);
+}
+
+int32_t CPipelineSystem::explosionHit(const char* part, const SExplosionHitToArmored& hit)
+{
+    return keepHit(m_Elements, part, hit, m_ExplosionHits);
+}
 } // namespace Kestrin

@@ -96,6 +96,31 @@ struct SPipelineVFX
     double m_dIntensity = 0;
 };
 
+// A round's hit on an armoured part of the fuel system (a tank).
+struct SDirectHitToArmored
+{
+    int32_t m_iHitId = 0;
+    int32_t m_iAttackerId = -1;
+    int32_t m_iShell = 0;     // 1 for an explosive shell
+    float m_fCalibre = 0;     // mm
+    double m_Velocity[3] = {0, 0, 0}; // relative to the part, m/s
+    float m_fDamage = 0;
+    float m_fDamage2 = 0;
+};
+
+// A blast and its fragments on a part of the fuel system.
+struct SExplosionHitToArmored
+{
+    int32_t m_iExplosion = 0; // the aeroplane's explosion counter
+    int32_t m_iAttackerId = -1;
+    float m_fBlastDamage = 0;
+    float m_fFragmentMass = 0;
+    float m_fFragmentDamage = 0;
+    int32_t m_iFragments = 0;
+    float m_fBlastDamage2 = 0;
+    float m_fFragmentDamage2 = 0;
+};
+
 class CPipelineSystem
 {
 public:
@@ -178,6 +203,16 @@ public:
     double drawFuel(int32_t engine, double kg, double loadFactor);
     // One step of dt s: the leaks run out.
     void simulation(double dt);
+    // A hit on the element named part (a tank's convex name): kept for the
+    // aeroplane's damage model, newest last. 0; 20 when no element has
+    // that name.
+    int32_t directHit(const char* part, const SDirectHitToArmored& hit);
+    int32_t explosionHit(const char* part, const SExplosionHitToArmored& hit);
+    const std::vector<std::pair<std::string, SDirectHitToArmored>>& getDirectHits() const { return m_DirectHits; }
+    const std::vector<std::pair<std::string, SExplosionHitToArmored>>& getExplosionHits() const
+    {
+        return m_ExplosionHits;
+    }
 
     const std::map<int32_t, SElement>& getElements() const { return m_Elements; }
     const std::vector<SPipe>& getPipes() const { return m_Pipes; }
@@ -195,6 +230,8 @@ private:
     std::unique_ptr<CPipelineAutoController> m_pAutoController;
     CPipelineSystemSpecification m_Specification;
     std::map<int32_t, SPipelineVFX> m_VFX;
+    std::vector<std::pair<std::string, SDirectHitToArmored>> m_DirectHits;
+    std::vector<std::pair<std::string, SExplosionHitToArmored>> m_ExplosionHits;
     double m_dDensity = 0.72;
     double m_dTimeScale = 0;
     bool m_bAssembled = false;

@@ -1,5 +1,7 @@
 #include "platform/sound/Sound.h"
 
+#include "platform/common/CfgReader.h"
+
 namespace SoundEngine
 {
 void ISoundObject::setLVar(int32_t index, float value)
@@ -33,6 +35,16 @@ void ISoundObject::updatePosition(const double transform[16])
     ++m_iPositionUpdates;
 }
 
+void ISoundObject::playSound(const char* name)
+{
+    m_Calls.push_back({SCall::PLAY_SOUND, 0, 1.0f, name ? name : ""});
+}
+
+void ISoundObject::switchSound(const char* name, bool on)
+{
+    m_Calls.push_back({SCall::SWITCH_SOUND, 0, on ? 1.0f : 0.0f, name ? name : ""});
+}
+
 float ISoundObject::getLVar(int32_t index) const
 {
     auto found = m_LVars.find(index);
@@ -49,6 +61,15 @@ ISoundObject* ISoundManager::getSoundObject(const char* script)
     if (!script || !*script)
         return nullptr;
     m_Objects.push_back(std::make_unique<ISoundObject>(script));
+    // The script's named sounds: its "sound" entries, in order (a missing
+    // script has none).
+    const CFGREADER reader(script, true, true);
+    for (int i = 0; i < reader.GetAllVars(); ++i)
+    {
+        const CFGVARIABLE* var = reader.GetVar(i);
+        if (var && var->AllVals > 0 && std::string(var->Name) == "sound")
+            m_Objects.back()->getDesc().addSound(var->apVal[0]->Text);
+    }
     return m_Objects.back().get();
 }
 

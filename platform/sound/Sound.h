@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SoundEngine
@@ -17,6 +18,33 @@ namespace SoundEngine
 enum SOUND_TYPES : int32_t
 {
     SOUND_TYPE_NONE = 0,
+};
+
+// One named sound of a sound script.
+class CSoundDesc
+{
+public:
+    explicit CSoundDesc(std::string name) : m_sName(std::move(name)) {}
+    const char* getName() const { return m_sName.c_str(); }
+
+private:
+    std::string m_sName;
+};
+
+// The named sounds of a sound script, in the order the script lists them.
+class CSoundObjectDesc
+{
+public:
+    int32_t getAllSounds() const { return static_cast<int32_t>(m_Sounds.size()); }
+    // The sound at that index; null past the end.
+    const CSoundDesc* getSound(int32_t index) const
+    {
+        return index >= 0 && index < getAllSounds() ? &m_Sounds[static_cast<size_t>(index)] : nullptr;
+    }
+    void addSound(const std::string& name) { m_Sounds.emplace_back(name); }
+
+private:
+    std::vector<CSoundDesc> m_Sounds;
 };
 
 class ISoundObject
@@ -29,10 +57,13 @@ public:
             SET_LVAR,
             PLAY,
             STOP,
+            PLAY_SOUND,   // a named sound
+            SWITCH_SOUND, // a named sound on (1) or off (0)
         };
         EKind kind;
         int32_t index; // variable index or event type
         float value;   // set value; 1/0 for the flag of play and stop
+        std::string name = {}; // the named sound's name
     };
 
     explicit ISoundObject(const char* script) : m_sScript(script ? script : "") {}
@@ -48,6 +79,13 @@ public:
     // The emitter's place: a 4x4 world transform, row by row, translation
     // in the fourth row.
     virtual void updatePosition(const double transform[16]);
+    // Plays the named sound of the script once.
+    virtual void playSound(const char* name);
+    // Switches the named sound on or off (a sound switched off stays mute).
+    virtual void switchSound(const char* name, bool on);
+    // The script's named sounds.
+    const CSoundObjectDesc& getDesc() const { return m_Desc; }
+    CSoundObjectDesc& getDesc() { return m_Desc; }
 
     const std::string& getScript() const { return m_sScript; }
     // The last value set, or 0 for a variable never set.
@@ -61,6 +99,7 @@ public:
 
 private:
     std::string m_sScript;
+    CSoundObjectDesc m_Desc;
     std::map<int32_t, float> m_LVars;
     std::map<int32_t, bool> m_Playing;
     std::vector<SCall> m_Calls;

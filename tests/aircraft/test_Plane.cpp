@@ -14,7 +14,9 @@
 
 #include "platform/net/NetIndex.h"
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/Engine.h"
 #include "platform/physics/Pilot.h"
+#include "platform/physics/Terrain.h"
 #include "platform/win/Time.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +180,47 @@ TEST_F(PlaneTest, AnAircraftThisPeerSimulatesIsBoundToItsPhysicsAeroplane)
     EXPECT_EQ(plane->getAeroplane(), aeroplane);
 }
 
+TEST_F(PlaneTest, TheFlightStateQueriesReadTheAeroplaneItsEnginesAndTheTerrain)
+{
+    SPlane plane(host, heron(), false, 201);
+    CReports reports;
+    EXPECT_EQ(plane->getEngineState(1), 0) << "no aeroplane yet: stopped";
+    EXPECT_EQ(plane->getEngineAECSStartMode(1), 0u);
+    ASSERT_TRUE(plane->initKestrin());
+    Kestrin::CAeroplane* aeroplane = plane->getAeroplane();
+    ASSERT_EQ(plane->getNumEngines(), 2);
+    for (int32_t outside : {0, 3})
+    {
+        EXPECT_EQ(plane->getEngineState(outside), -1);
+        EXPECT_EQ(plane->getEngineAECSStartMode(outside), 0u);
+    }
+    // Engine 1 cranking, engine 2 running.
+    aeroplane->getPointerToEngine(0)->startEngine();
+    aeroplane->getPointerToEngine(1)->setRunning(0.5);
+    EXPECT_EQ(plane->getEngineState(1), 0);
+    EXPECT_EQ(plane->getEngineAECSStartMode(1), Kestrin::CAECS::kStartModeCranking);
+    EXPECT_EQ(plane->getEngineState(2), 1);
+    EXPECT_EQ(plane->getEngineAECSStartMode(2), 0u);
+
+    // At rest with the world's axes: heading along x, no velocity in either
+    // frame; the height above the terrain under it.
+    float heading[3], world[3], own[3];
+    plane->getHeadingVectorHorizontal(heading);
+    EXPECT_EQ(heading[0], 1);
+    EXPECT_EQ(heading[1], 0);
+    EXPECT_EQ(heading[2], 0);
+    plane->getVelocity_wcs(world);
+    plane->getVelocity_ocs(own);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(world[k], plane->getVelocity()[k]);
+        EXPECT_EQ(own[k], world[k]) << "own axes are the world's";
+    }
+    const double* at = plane->getPosition();
+    EXPECT_DOUBLE_EQ(plane->getTrueAltitude(), at[1] - plane->getTerrain(0)->getGeneralSurfaceHeight(at[0], at[2]));
+    EXPECT_TRUE(reports.texts.empty());
+}
+
 TEST_F(PlaneTest, ACopyGetsNoPhysicsAeroplaneAndAnUnknownClassNone)
 {
     {
@@ -211,6 +254,7 @@ TEST_F(PlaneTest, ACopyGetsNoPhysicsAeroplaneAndAnUnknownClassNone)
                   "(result 21)",
                   "SimulationSystem::CPlane::initWaterRadiators: Error inside CPlane::initWaterRadiators(pCFG):\n\n"
                   "Plane type is out of range: [1...2]!\nm_planeType = 0 (result 21)",
+                  "SimulationSystem::CPlane::initWheels: ASSERTE! (result 2)",
                   "SimulationSystem::CPlane::initKestrin: The pointer to the Airplane is NULL!\n\nAirplane class "
                   "name: \"Albatross\" (result 16)",
               }));

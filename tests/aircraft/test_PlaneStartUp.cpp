@@ -1,14 +1,20 @@
 // The aircraft's first ticks and its shutdown: the camera's head shake taken
-// at the first tick, the cameras its configuration attaches, and the
-// shut-down of its effects.
+// at the first tick, the cameras its configuration attaches, the banner of
+// a content package at tick 150, the signal flares, the systems step of
+// every tick and the shut-down of its effects.
 #include "PlaneTestHost.h"
 
 #include "aircraft/PlaneMessages.h"
 
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/AeroplaneType.h"
 #include "platform/sound/Sound.h"
+
+#include "world/SignalFlares.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,4 +150,224 @@ TEST_F(PlaneStartUpTest, DestroyingTheAircraftShutsItsEffectsDownUnlessThatHasRu
         plane.reset();
         EXPECT_EQ(sound->isPlaying(static_cast<SoundEngine::SOUND_TYPES>(6)), stoppedBefore);
     }
+}
+
+namespace
+{
+// While it lives, the physics engine has a third type: the Pipit of a
+// content package that shows banners.
+class CPackagedType
+{
+public:
+    static constexpr const char* kClass = "PipitPack";
+    CPackagedType()
+    {
+        Kestrin::SAeroplaneType type = *Kestrin::CAeroplaneTypes::instance().getType(1);
+        type.className = kClass;
+        type.contentType = 2;
+        number = Kestrin::CAeroplaneTypes::instance().addType(type);
+    }
+    ~CPackagedType()
+    {
+        Kestrin::CAeroplaneTypes::instance().clear();
+        std::string error;
+        Kestrin::CAeroplaneTypes::instance().loadTypes((aircraft_test::shippedData() / "Physics").c_str(), error);
+    }
+    CPackagedType(const CPackagedType&) = delete;
+    CPackagedType& operator=(const CPackagedType&) = delete;
+    int32_t number = 0;
+};
+
+// The shipped Pipit as the packaged type, with an attach site 100.
+std::string packagedPipit(const std::string& extra = "")
+{
+    std::string text = aircraft_test::shippedConfig("pipit");
+    const std::string from = "plane_class = \"Pipit\"";
+    text.replace(text.find(from), from.size(), std::string("plane_class = \"") + CPackagedType::kClass + "\"");
+    return text + "\nattach 100 { position = 0, 1, 0 }\n" + extra;
+}
+
+const std::string kFlags = "LuaScripts/WorldObjects/Flags/";
+
+// Runs ticks until the aircraft has run count of them.
+void runTicks(SPlane& plane, int32_t count)
+{
+    while (plane->getTickCount() < count)
+        plane->simulate(0.02f);
+}
+} // namespace
+
+TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
+{
+    CPackagedType packaged;
+    ASSERT_EQ(packaged.number, 3);
+    constexpr uint32_t kLeader = PLANE_INFO_GROUP_LEADER;
+    constexpr uint32_t kPlayer = PLANE_INFO_PLAYER_ABOARD;
+    struct SCase
+    {
+        const char* name;
+        bool packagedType;
+        int32_t banner; // -2: not set
+        bool advanced;
+        uint32_t infoFlags;
+        std::string created; // empty: none
+    };
+    const SCase cases[] = {
+        {"the group leader without a banner number", true, -2, false, kLeader, kFlags + "Banner5.txt"},
+        {"a player's banner", true, 3, false, kPlayer, kFlags + "Banner3.txt"},
+        {"a player's advanced banner", true, 3, true, kLeader | kPlayer, kFlags + "advBanner3.txt"},
+        {"a banner number without the player", true, 3, false, kLeader, ""},
+        {"no banner number and no leader", true, -2, false, kPlayer, ""},
+        {"banner number 0", true, 0, false, kLeader | kPlayer, ""},
+        {"the base game's type", false, -2, false, kLeader, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        host.created.clear();
+        host.makers[kFlags + "Banner5.txt"] = host.makers[kFlags + "Banner3.txt"] =
+            host.makers[kFlags + "advBanner3.txt"] = [this](int32_t gid) {
+                return std::make_unique<CPhysicsBody>(gid, 5, &host, 12);
+            };
+        SPlane plane(host, c.packagedType ? packagedPipit() : aircraft_test::shippedConfig("pipit"));
+        ASSERT_TRUE(plane->initKestrin());
+        EXPECT_EQ(plane->getContentType(), c.packagedType ? 2 : 0);
+        EXPECT_EQ(plane->getBanner(), -2);
+        if (c.banner != -2)
+            plane->setBanner(c.banner, c.advanced);
+        plane->setInfoFlags(c.infoFlags);
+        runTicks(plane, 149);
+        EXPECT_TRUE(host.created.empty());
+        runTicks(plane, 200);
+        EXPECT_EQ(host.created, c.created.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.created});
+        if (c.created.empty())
+            continue;
+        ASSERT_EQ(plane->getChildren().size(), 1u);
+        const auto& [child, info] = *plane->getChildren().begin();
+        EXPECT_EQ(info.m_iAttachSiteID, 100);
+        EXPECT_FALSE(child->isMarkedForRemoval());
+    }
+}
+
+TEST_F(PlaneStartUpTest, ABannerThatCannotBeAttachedIsRemoved)
+{
+    CPackagedType packaged;
+    struct SCase
+    {
+        const char* name;
+        std::string config;
+        bool body;
+    };
+    const SCase cases[] = {
+        {"a negative attach site", packagedPipit("BannerAttachId = -1\n"), true},
+        {"a site the aircraft does not have", packagedPipit("BannerAttachId = 7\n"), true},
+        {"an object that is no body", packagedPipit(), false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        host.makers[kFlags + "Banner5.txt"] = [this, &c](int32_t gid) -> std::unique_ptr<CGameObject> {
+            if (c.body)
+                return std::make_unique<CPhysicsBody>(gid, 5, &host, 12);
+            return std::make_unique<CPlainObject>(gid, &host);
+        };
+        SPlane plane(host, c.config);
+        ASSERT_TRUE(plane->initKestrin());
+        plane->setInfoFlags(PLANE_INFO_GROUP_LEADER);
+        runTicks(plane, 150);
+        ASSERT_FALSE(host.owned.empty());
+        EXPECT_TRUE(host.owned.back()->isMarkedForRemoval());
+        EXPECT_TRUE(plane->getChildren().empty());
+    }
+}
+
+TEST_F(PlaneStartUpTest, InitMakesTheSignalFlaresOfTheFlarePath)
+{
+    host.setConfig("LuaScripts/WorldObjects/Flares/Plane.txt",
+                   "StartSpeed = 40\nLockTime = 0.1\nColorIdx 0 { Count = 3 }\nColorIdx 2 { Count = 1 }\n");
+    SPlane plane(host, aircraft_test::shippedConfig("pipit") +
+                           "\nFlarePath = \"LuaScripts/WorldObjects/Flares/Plane.txt\"\nFlareDisabled = 1\n");
+    ASSERT_NE(plane->getSignalFlares(), nullptr);
+    EXPECT_FLOAT_EQ(plane->getSignalFlares()->getStartSpeed(), 40);
+    EXPECT_TRUE(plane->isFlareDisabled());
+    EXPECT_EQ(plane->getPayloadSetting(), -1);
+    for (const auto& [colour, count] : std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {1, 0}, {2, 1}, {3, 0}, {4, -1}, {-1, -1}})
+        EXPECT_EQ(plane->getSignalFlaresCount(colour), count) << colour;
+
+    // The relaunch lock counts down one tick per tick of a local aircraft.
+    ASSERT_TRUE(plane->initKestrin());
+    const double position[3] = {0, 0, 0};
+    const float direction[3] = {0, 1, 0};
+    plane->getSignalFlares()->launch(0, &host, position, direction, nullptr, 0, false);
+    EXPECT_EQ(plane->getSignalFlares()->getLockTicks(), 5);
+    plane->simulate(0.02f);
+    plane->simulate(0.02f);
+    EXPECT_EQ(plane->getSignalFlares()->getLockTicks(), 3);
+
+    // Without a path the store is there and empty; shutdown deletes it.
+    SPlane plain(host, aircraft_test::shippedConfig("heron"), true, 201, 0x1800);
+    ASSERT_NE(plain->getSignalFlares(), nullptr);
+    EXPECT_FALSE(plain->isFlareDisabled());
+    EXPECT_EQ(plain->getSignalFlaresCount(0), 0);
+    plain->uninit();
+    EXPECT_EQ(plain->getSignalFlares(), nullptr);
+    EXPECT_EQ(plain->getSignalFlaresCount(0), 0);
+    EXPECT_EQ(plain->getSignalFlaresCount(5), -1);
+}
+
+namespace
+{
+int32_t firstClassicTank(const CPlane& plane)
+{
+    for (int32_t t = 0; t < kClassicFuelTanks; ++t)
+        if (plane.getClassicFuelTank(t).part > 0)
+            return t;
+    return -1;
+}
+} // namespace
+
+TEST_F(PlaneStartUpTest, EveryTickRunsTheFuelEffectsAndTimesTheTankFire)
+{
+    CReports reports;
+    SPlane plane(host, aircraft_test::shippedConfig("pipit"));
+    ASSERT_TRUE(plane->initKestrin());
+    const int32_t t = firstClassicTank(*plane.plane);
+    ASSERT_GE(t, 0);
+    SClassicFuelTank& tank = plane->getClassicFuelTank(t);
+    tank.fireLevel = 0.5;
+    // The tick is taken in whole milliseconds.
+    plane->simulate(0.0205f);
+    EXPECT_TRUE(plane->isTankFire());
+    EXPECT_NEAR(plane->getTankFireTime(), 0.021, 1e-12);
+    EXPECT_GT(tank.fireLevel, 0.5);
+    plane->simulate(0.0204f);
+    EXPECT_NEAR(plane->getTankFireTime(), 0.041, 1e-12);
+    // The flags are cleared before each tick's effects: a fire that is out
+    // no longer counts, and its time starts again.
+    tank.fireLevel = 0;
+    plane->simulate(0.02f);
+    EXPECT_FALSE(plane->isTankFire());
+    EXPECT_EQ(plane->getTankFireTime(), 0);
+    EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
+
+    // Once the effects are shut down, nothing burns and nothing is timed.
+    tank.fireLevel = 0.5;
+    plane->setTankFireTime(3);
+    plane->stopAllEffects();
+    plane->simulate(0.02f);
+    EXPECT_FALSE(plane->isTankFire());
+    EXPECT_EQ(plane->getTankFireTime(), 0);
+    EXPECT_EQ(tank.fireLevel, 0.5);
+
+    // A network copy and an aircraft without its aeroplane have no such step.
+    for (const bool replica : {true, false})
+    {
+        SPlane other(host, aircraft_test::shippedConfig("pipit"), replica, 101, replica ? 0x1800 : 0x1C00);
+        other->getClassicFuelTank(t).fireLevel = 0.5;
+        other->setTankFireTime(1);
+        other->simulate(0.02f);
+        EXPECT_EQ(other->getTankFireTime(), 1) << replica;
+        EXPECT_EQ(other->getClassicFuelTank(t).fireLevel, 0.5) << replica;
+    }
+    EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
 }

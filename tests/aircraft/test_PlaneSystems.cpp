@@ -1,5 +1,5 @@
 // The per-type systems of an aircraft (air wash, classic tanks, radiators,
-// starting sound variables) and the two process-wide settings (the
+// starting sound variables, wheels) and the two process-wide settings (the
 // force-feedback period and the propeller blur of the VR view).
 #include "PlaneTestHost.h"
 
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -214,6 +215,114 @@ TEST(PlaneSystems, EveryNumberedTypeHasARadiatorAnswer)
     }
 }
 
+TEST(PlaneSystems, WheelTablesByType)
+{
+    struct SWheelCase
+    {
+        int32_t item;
+        double radius;
+        double travel;
+        double x, z; // the extended place
+    };
+    struct SCase
+    {
+        int32_t type;
+        EPlaneTypeRow row;
+        bool special;
+        std::vector<SWheelCase> wheels;
+    };
+    const SCase cases[] = {
+        // The shipped Pipit: a mirrored main pair and a tail wheel.
+        {1, PLANE_TYPE_ROW, false, {{13, 0.3, 0.2, 0.5, -1.2}, {14, 0.3, 0.2, 0.5, 1.2}, {15, 0.15, 0.1, -5, 0}}},
+        // The shipped Heron: a nose wheel in front of the main pair.
+        {2, PLANE_TYPE_ROW, false, {{15, 0.4, 0.3, -0.5, -2.5}, {16, 0.4, 0.3, -0.5, 2.5}, {17, 0.3, 0.25, 3.8, 0}}},
+        {30, PLANE_TYPE_ROW, false,
+         {{26, 0.562, 0.227, -0.648, -2.589}, {27, 0.562, 0.227, -0.648, 2.589},
+          {30, 0.331, std::hypot(0.044, 0.249), 3.621, 0}}},
+        {38, PLANE_TYPE_ROW, false, {{33, 0.343, 0.094, 0.289, -0.773}, {29, 0.343, 0.094, 0.289, 0.773}}},
+        // Two mirrored pairs: wheel 0 with 2, wheel 1 with 3.
+        {83, PLANE_TYPE_ROW, false,
+         {{41, 0.45, 0.102, 0.635, -0.899}, {42, 0.45, 0.102, 0.635, -2.176}, {43, 0.45, 0.102, 0.635, 0.899},
+          {44, 0.45, 0.102, 0.635, 2.176}}},
+        {78, PLANE_TYPE_ROW, false, {}},
+        {100, PLANE_TYPE_ROW, true, {}},
+        // A known type whose wheels are not built in, and numbers that are no type.
+        {50, PLANE_TYPE_NO_ROW, false, {}},
+        {0, PLANE_TYPE_UNKNOWN, false, {}},
+        {85, PLANE_TYPE_UNKNOWN, false, {}},
+        {120, PLANE_TYPE_UNKNOWN, false, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        SPlaneWheel wheels[kPlaneWheels];
+        int32_t count = -1;
+        bool special = !c.special;
+        EXPECT_EQ(getPlaneTypeWheels(c.type, wheels, count, special), c.row);
+        EXPECT_EQ(special, c.special);
+        ASSERT_EQ(count, static_cast<int32_t>(c.wheels.size()));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const SPlaneWheel& wheel = wheels[i];
+            const SWheelCase& expected = c.wheels[static_cast<size_t>(i)];
+            EXPECT_EQ(wheel.itemIdx, expected.item) << i;
+            EXPECT_DOUBLE_EQ(wheel.radius, expected.radius) << i;
+            EXPECT_NEAR(wheel.strutTravel, expected.travel, 1e-12) << i;
+            EXPECT_DOUBLE_EQ(wheel.posExtended[0], expected.x) << i;
+            EXPECT_DOUBLE_EQ(wheel.posExtended[2], expected.z) << i;
+            // The compressed place is the higher one, on the same side.
+            EXPECT_GT(wheel.posCompressed[1], wheel.posExtended[1]) << i;
+            EXPECT_DOUBLE_EQ(wheel.posCompressed[2], expected.z) << i;
+            EXPECT_EQ(wheel.contactTimer, 0.2) << i;
+            EXPECT_FALSE(wheel.inContact) << i;
+        }
+    }
+}
+
+namespace
+{
+// The item of a named part in the type's table, -1 when it has none.
+int32_t namedPartItem(int32_t type, const char* name)
+{
+    for (const SNamedPlanePart* part = getNamedPlaneParts(type); part && part->name; ++part)
+        if (std::string(part->name) == name)
+            return part->itemIdx;
+    return -1;
+}
+} // namespace
+
+TEST(PlaneSystems, TheShippedTypesWheelsAgreeWithTheirPhysicsTypesAndNamedParts)
+{
+    for (int32_t type : {1, 2})
+    {
+        SCOPED_TRACE(type);
+        const Kestrin::SAeroplaneType* physics = Kestrin::CAeroplaneTypes::instance().getType(type);
+        ASSERT_NE(physics, nullptr);
+        SPlaneWheel wheels[kPlaneWheels];
+        int32_t count = 0;
+        bool special = false;
+        ASSERT_EQ(getPlaneTypeWheels(type, wheels, count, special), PLANE_TYPE_ROW);
+        ASSERT_EQ(static_cast<size_t>(count), physics->wheels.size());
+        const char* const convexes[] = {"WheelL_0", "WheelR_0", "WheelC_0"};
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const SPlaneWheel& wheel = wheels[i];
+            EXPECT_EQ(wheel.itemIdx, namedPartItem(type, convexes[i])) << i;
+            const auto spec = std::find_if(physics->wheels.begin(), physics->wheels.end(), [&](const auto& w) {
+                // The type file's numbers are read as floats.
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(w.position[c] - wheel.posExtended[c]) > 1e-6)
+                        return false;
+                return true;
+            });
+            ASSERT_NE(spec, physics->wheels.end()) << i;
+            EXPECT_NEAR(wheel.radius, spec->radius, 1e-6) << i;
+            EXPECT_NEAR(wheel.strutTravel, spec->travel, 1e-6) << i;
+            EXPECT_NEAR(wheel.posCompressed[1] - wheel.posExtended[1], spec->travel, 1e-6) << i;
+        }
+    }
+}
+
 namespace
 {
 class PlaneSystemsTest : public ::testing::Test
@@ -235,6 +344,10 @@ TEST_F(PlaneSystemsTest, AnAircraftSetsItsSystemsOnceByType)
     EXPECT_EQ(pipit->getClassicFuelTank(2).part, 4);
     EXPECT_EQ(pipit->getOilRadiator(0).part, 0);
     EXPECT_EQ(pipit->getWaterRadiator(0).convexNames, (std::vector<std::string>{"~wtank01", "~wcooler01"}));
+    ASSERT_EQ(pipit->getNumWheels(), 3);
+    EXPECT_EQ(pipit->getWheel(2).itemIdx, 15);
+    EXPECT_DOUBLE_EQ(pipit->getWheel(0).strutTravel, 0.2);
+    EXPECT_FALSE(pipit->isSpecialWheelSet());
     // A second call changes nothing, even with another reader.
     CFGREADER other;
     pipit->initOilRadiators(&other);

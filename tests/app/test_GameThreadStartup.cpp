@@ -424,6 +424,7 @@ TEST_F(ShippedDataTest, StartsLogsInOfflineFliesTheShippedMissionAndEndsThroughT
     uikit::transcript().clear();
     EXPECT_TRUE(startuptest::inOrder(
         movie, {"call onGetFileTree rootdir=Missions/", "invoke setFileTree STATUS=1&subFolder=fileName%3DQuiet",
+                "call onStartTrackRecord fileName=Tracks/quiet",
                 "call onStartSinglePlayerMission value=Missions/Quiet", "invoke setState value=PreloadState",
                 "invoke setState value=PreMissionState", "call onGetMapDesc", "invoke setMapDesc STATUS=1",
                 "call onStartOfflineGame", "invoke setState value=GameState", "call onQuitMission",
@@ -441,7 +442,11 @@ TEST_F(ShippedDataTest, StartsLogsInOfflineFliesTheShippedMissionAndEndsThroughT
         EXPECT_TRUE(startuptest::inOrder(log, {"SetThreadState: 12 -> 5", "SetThreadState: 5 -> 1", "Shutdown\n",
                                                "Shutdown done"}))
             << log;
-        EXPECT_NE(movie.find("within passed line 48: setState value=MissionStatisticsState"), std::string::npos);
+        const size_t passed = movie.find("within passed line ");
+        ASSERT_NE(passed, std::string::npos) << movie;
+        const std::string debriefing = ": setState value=MissionStatisticsState";
+        EXPECT_EQ(movie.substr(movie.find(": ", passed), debriefing.size()), debriefing)
+            << "the wait for the debriefing passed";
     }
     EXPECT_EQ(log.find("Could not load"), std::string::npos) << log;
     EXPECT_NE(savedSettings().find("language = \"eng\""), std::string::npos);

@@ -108,17 +108,18 @@ public:
 };
 
 // A factory on a test host, initialised as the mission makes it.
-struct SFactoryFixture
+template <class THost = CBatchTestHost>
+struct SFactoryFixtureOf
 {
     static constexpr int32_t kGid = 7 << 10;
 
-    explicit SFactoryFixture(int32_t gid = kGid) : factory(gid, 0, &host)
+    explicit SFactoryFixtureOf(int32_t gid = kGid) : factory(gid, 0, &host)
     {
         host.factory = &factory;
         const char text[] = "class_name = CBatchFactory\nobject_name = BatchFactory\n";
         config.ParseText(text, std::strlen(text), "BatchFactory.txt");
     }
-    ~SFactoryFixture() { factory.uninit(); }
+    ~SFactoryFixtureOf() { factory.uninit(); }
     bool init() { return factory.init(&config, SimulationSystem::SObjectAttr{}); }
     // A step as the thread runs it: the factory, then the end of the step.
     void step(std::vector<int32_t>* removed = nullptr, float dt = 0.02f)
@@ -130,10 +131,11 @@ struct SFactoryFixture
             removed->assign(ids.begin(), ids.end());
     }
 
-    CBatchTestHost host;
+    THost host;
     CFGREADER config;
     SimulationSystem::CBatchFactory factory;
 };
+using SFactoryFixture = SFactoryFixtureOf<>;
 
 // Names of this folder's configurations.
 namespace BatchNames

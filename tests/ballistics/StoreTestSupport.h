@@ -122,10 +122,11 @@ public:
 
 // Stores on the batch test host with its factory: each made from its file
 // and initialised as the object factory would.
-struct SStoreFixture : SFactoryFixture
+template <class THost = CBatchTestHost>
+struct SStoreFixtureOf : SFactoryFixtureOf<THost>
 {
-    SStoreFixture() { init(); }
-    ~SStoreFixture()
+    SStoreFixtureOf() { this->init(); }
+    ~SStoreFixtureOf()
     {
         for (auto& store : stores)
             store->uninit();
@@ -134,12 +135,12 @@ struct SStoreFixture : SFactoryFixture
     T* make(const char* path, int32_t serial = 0, int32_t owner = -1)
     {
         const int32_t gid = (100 + serial + static_cast<int32_t>(stores.size())) << 10;
-        auto store = std::make_unique<T>(gid, 0, &host);
+        auto store = std::make_unique<T>(gid, 0, &this->host);
         SimulationSystem::SObjectAttr attributes{};
         attributes.m_BelongsToID = owner;
-        if (!store->init(host.getBatchConfig(path), attributes))
+        if (!store->init(this->host.getBatchConfig(path), attributes))
             return nullptr;
-        host.objects[gid] = store.get();
+        this->host.objects[gid] = store.get();
         T* made = store.get();
         stores.push_back(std::move(store));
         return made;
@@ -153,12 +154,12 @@ struct SStoreFixture : SFactoryFixture
     // The explosion items of a handler that are alive now.
     int32_t itemsOf(const char* name)
     {
-        SimulationSystem::CBatchHandler* handler = factory.getHandlerByName(name);
+        SimulationSystem::CBatchHandler* handler = this->factory.getHandlerByName(name);
         return handler ? handler->getItemCount() : 0;
     }
     SimulationSystem::SBatchExplosionItem* explosionOf(const char* name, int32_t index = 0)
     {
-        SimulationSystem::CBatchHandler* handler = factory.getHandlerByName(name);
+        SimulationSystem::CBatchHandler* handler = this->factory.getHandlerByName(name);
         if (!handler || index >= handler->getItemCount())
             return nullptr;
         return reinterpret_cast<SimulationSystem::SBatchExplosionItem*>(
@@ -166,7 +167,7 @@ struct SStoreFixture : SFactoryFixture
     }
     SimulationSystem::SBatchBullet* bulletOf(const char* name, int32_t index = 0)
     {
-        SimulationSystem::CBatchHandler* handler = factory.getHandlerByName(name);
+        SimulationSystem::CBatchHandler* handler = this->factory.getHandlerByName(name);
         if (!handler || index >= handler->getItemCount())
             return nullptr;
         return reinterpret_cast<SimulationSystem::SBatchBullet*>(
@@ -175,3 +176,4 @@ struct SStoreFixture : SFactoryFixture
 
     std::vector<std::unique_ptr<SimulationSystem::CPhysicsBody>> stores;
 };
+using SStoreFixture = SStoreFixtureOf<>;

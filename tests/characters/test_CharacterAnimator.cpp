@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -189,4 +190,10 @@ TEST_F(CharacterAnimatorTest, FollowUpsByWeightAndRenames)
     EXPECT_EQ(animator.getTrackAnimationName(5, 0), "sit");
     animator.play(99, "walk", 0.0f);
     EXPECT_EQ(animator.getAnimationCount(), 2);
+}
+
+TEST_F(CharacterAnimatorTest, NamesItsAnimationsSortedOnceEach)
+{
+    const std::vector<std::string> expected = {"guarded", "idle", "run", "sit", "stand", "still", "walk", "wave"};
+    EXPECT_EQ(animator.getAnimationNames(), expected);
 }

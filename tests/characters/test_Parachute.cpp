@@ -1,6 +1,7 @@
 #include "CharacterTestFixture.h"
 
 #include "platform/physics/Kestrin.h"
+#include "platform/win/Rand.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -289,7 +290,7 @@ TEST(WindForce, TheAtmosphereCountsFromTwentyMetresAndTheGustWanders)
     force.updateWind(0.02f);
     EXPECT_EQ(force.getGustDirection()[0], 0.0); // 0.001 or less: none
     force.setRandomWindFactor(1.0f);
-    std::srand(5);
+    win::srand(5);
     force.updateWind(0.02f);
     const double* g = force.getGustDirection();
     EXPECT_NEAR(std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]), 1.0, 1e-9);

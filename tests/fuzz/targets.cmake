@@ -30,6 +30,8 @@ fuzz_target(fuzz_shape_reader collision)
 fuzz_target(fuzz_character_files characters)
 fuzz_target(fuzz_character_packets characters)
 fuzz_target(fuzz_turret_config turrets)
+fuzz_target(fuzz_store_files ballistics_stores)
+fuzz_target(fuzz_turret_guns turrets)
 # The UI bridge's readers are built from their own files: the bridge's
 # library needs the renderer, input and sound stand-ins as well.
 fuzz_target(fuzz_ui_texts platform_uikit platform_common)
@@ -52,6 +54,7 @@ fuzz_target(fuzz_aeroplane_type platform_physics)
 fuzz_target(fuzz_plane_config aircraft)
 fuzz_target(fuzz_plane_blocks aircraft)
 fuzz_target(fuzz_world_packets world)
+fuzz_target(fuzz_logic_objects world)
 fuzz_target(fuzz_static_state world)
 fuzz_target(fuzz_forest_state world)
 # The camera files, from their own files: the cameras' library needs the
@@ -106,3 +109,5 @@ target_include_directories(fuzz_airfield_info PRIVATE ${GAME_ROOT})
 # The explosion object's start packet on a network copy.
 fuzz_target(fuzz_explosion_start ballistics)
 fuzz_target(fuzz_mission_logs recording)
+# The airfield dialogue's messages from the tower and the flight.
+fuzz_target(fuzz_airfield_dialogue ai_plane_controller)

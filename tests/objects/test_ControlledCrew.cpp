@@ -8,6 +8,7 @@
 
 #include "objects/BodyReplication.h"
 #include "objects/Controller.h"
+#include "objects/EjectOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -769,4 +770,63 @@ TEST(ControlledCrew, AMemberLeavingOnItsOverloadLeavesTheOthersTheirLoads)
     ASSERT_EQ(vehicle.getCrewLoads().size(), 1);
     EXPECT_EQ(vehicle.getCrewLoads().key(0), &second);
     EXPECT_NEAR(vehicle.getCrewLoads().value(0)[1], 9.81f, 1e-3f);
+}
+
+// Who may leave a vehicle: nobody while its own crew member lives or it
+// holds its crew; a gunner once nobody on a lower site is aboard, or at
+// once when he need not wait; a load that counts every manned place only
+// when all have gone.
+TEST(ControlledCrew, TheBailOutOrderWaitsForTheVehicleCrewAndTheGunnersAhead)
+{
+    struct SCase
+    {
+        const char* name;
+        bool driverAlive, gunner1Alive, gunner2Alive, gunner3Alive, site1Enabled, blocked;
+        int32_t site1, site2, gunner2Itself, site3, load;
+    };
+    const SCase cases[] = {
+        {"the driver is aboard", true, true, true, true, true, false, -1, -1, -1, -1, -1},
+        {"the vehicle holds its crew", false, true, true, true, true, true, -1, -1, -1, -1, -1},
+        {"the driver has gone", false, true, true, true, true, false, 0, 1, 1, 0, 3},
+        {"the first gunner has gone too", false, false, true, true, true, false, 0, 0, 0, 0, 2},
+        {"the first site is shut", false, true, true, true, false, false, 0, 0, 0, 0, 2},
+        {"everybody has gone", false, false, false, false, true, false, 0, 0, 0, 0, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CControlledHost host;
+        SCrewedVehicle crewed(host);
+        // A third site whose gunner need not wait, and a load on site 3.
+        CTestControlled site3(host, "mp_site = true\nEjectOnlyAfterPreviousGunner = false\n", 0x1C00, false,
+                              GOT_VEHICLE_TURRET);
+        CCrewMember gunner3(host, 0x1D00);
+        STextBody load(host, "", 0x2000);
+        ASSERT_TRUE(site3.attachChild(&gunner3, 0));
+        ASSERT_TRUE(crewed.vehicle.attachChild(&site3, 5));
+        ASSERT_TRUE(crewed.vehicle.attachChild(&load.body, 3));
+        const auto setAlive = [](CBot& bot, bool alive) { bot.setInfoFlags(alive ? BOT_INFO_ALIVE : 0); };
+        setAlive(crewed.driver, c.driverAlive);
+        setAlive(crewed.gunner1, c.gunner1Alive);
+        setAlive(crewed.gunner2, c.gunner2Alive);
+        setAlive(gunner3, c.gunner3Alive);
+        crewed.site1.setEnabled(c.site1Enabled);
+        if (c.blocked)
+            crewed.vehicle.setCommandValue(CMD_EJECTION_BLOCK, 1, 2);
+
+        EXPECT_EQ(getEjectOrder(&crewed.site1, false), c.site1);
+        EXPECT_EQ(getEjectOrder(&crewed.site2, false), c.site2);
+        EXPECT_EQ(getEjectOrder(&crewed.gunner2, false), c.gunner2Itself);
+        EXPECT_EQ(getEjectOrder(&site3, false), c.site3);
+        EXPECT_EQ(getEjectOrder(&load.body, true), c.load);
+
+        site3.detachChild(&gunner3);
+        crewed.vehicle.detachChild(&site3);
+        crewed.vehicle.detachChild(&load.body);
+    }
+    // Nothing carries it, or no controlled body does.
+    CControlledHost host;
+    STextBody loose(host, "", 0x3000);
+    EXPECT_EQ(getEjectOrder(&loose.body, true), -1);
+    EXPECT_EQ(getEjectOrder(nullptr, true), -1);
 }

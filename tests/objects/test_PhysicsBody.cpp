@@ -119,6 +119,21 @@ TEST_F(PhysicsBodyTest, InitKeysOfAFullConfiguration)
     EXPECT_EQ(two.m_uFourth, 0);
 }
 
+TEST_F(PhysicsBodyTest, ReplacedVisualImagesAreOneImageOfTheModel)
+{
+    host.season = "wi";
+    const std::string text = fixtureText("Tank.txt");
+    STextBody b(host, text.c_str());
+    CPhysicsBody& body = b.body;
+    ASSERT_EQ(body.getVisualImages().size(), 2u);
+    ASSERT_TRUE(body.replaceVisualImages("figures/%s_pilot.mgm"));
+    const TVisualImages& images = body.getVisualImages();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_STREQ(images.at(0).m_FileName, "figures/wi_pilot.mgm");
+    EXPECT_EQ(images.at(0).m_bShown, 1);
+    EXPECT_EQ(images.at(0).m_bEpl, 0);
+}
+
 TEST_F(PhysicsBodyTest, DerivedKeysTable)
 {
     struct SCase

@@ -294,6 +294,8 @@ TEST_F(MissionScheduleTest, IdleAircraftOfAServerAreWarnedAndKicked)
 TEST_F(MissionScheduleTest, APingAboveTheLimitWarnsAtTheFirstStrikeAndKicksAtTheFifth)
 {
     start(CSimulationThread::NET_SERVER);
+    // The table of this test alone (a server's mission starts with its own record).
+    mission->players().clear();
     addPlayer(0, "Host");
     addPlayer(7, "Slow");
     addPlayer(8, "Quick");

@@ -233,6 +233,30 @@ TEST_F(SimulationGridTest, AroundACornerCellTheQuerySeesItsNeighboursAndTheOutsi
     EXPECT_EQ(found.size(), 2);
 }
 
+TEST_F(SimulationGridTest, AnAreaIsReadRowByRowWithTheOutsideListOnce)
+{
+    CQuickVector<CPhysicsBody*> found;
+    found.pushBack(nullptr);
+    CGridBody* rowTwoWest = make(centre(0), centre(2));
+    CGridBody* rowOneEast = make(centre(2), centre(1));
+    CGridBody* rowOneWest = make(centre(1), centre(1));
+    CGridBody* beyondRows = make(centre(1), centre(4));
+    CGridBody* westOf = make(-5, centre(1));
+    CGridBody* southOf = make(centre(1), -5);
+    thread.updateGrid();
+
+    // x from cell 0 to 2 and z from 1 to 2, reaching past the west edge.
+    ASSERT_TRUE(thread.collectBodiesInArea(-600, centre(1), centre(2), centre(2), found));
+    const std::vector<CPhysicsBody*> list(found.begin(), found.end());
+    EXPECT_EQ(list, (std::vector<CPhysicsBody*>{westOf, southOf, rowOneWest, rowOneEast, rowTwoWest}))
+        << "the outside list (for the first cell beyond the grid), then row 1 west to east, then row 2";
+    EXPECT_EQ(count(list, beyondRows), 0);
+
+    // An area far beyond the grid reads only the outside list, once.
+    ASSERT_TRUE(thread.collectBodiesInArea(-1e9, -1e9, 1e9, -1e8, found));
+    EXPECT_EQ(found.size(), 2);
+}
+
 TEST_F(SimulationGridTest, ASegmentHitsTheNearestBodyWithinItsSearchedSpan)
 {
     CGridBody* first = make(centre(2), centre(3));
@@ -262,6 +286,16 @@ TEST_F(SimulationGridTest, ASegmentHitsTheNearestBodyWithinItsSearchedSpan)
     EXPECT_EQ(thread.findObjectOnSegment(near, to, nullptr, nullptr, 12, -1), array) << "mask 12: arrays only";
     EXPECT_EQ(thread.findObjectOnSegment(near, to, nullptr, nullptr, 12, array->getGID()), array);
     EXPECT_EQ(thread.findObjectOnSegment(near, to, nullptr, nullptr, 16, -1), beyond) << "no array bit";
+    // The objects' form of the same test.
+    ISimulationHost& host = thread;
+    EXPECT_EQ(host.findBodyOnSegment(near, to, point, 16, -1), beyond);
+    EXPECT_NEAR(point[0], centre(14), kCell / 2);
+
+    // The first body of a type, one marked for removal aside.
+    EXPECT_EQ(host.findFirstObjectOfType(GOT_STATICARRAY), array);
+    EXPECT_EQ(host.findFirstObjectOfType(GOT_PLANE), nullptr);
+    array->markForRemoval(true);
+    EXPECT_EQ(host.findFirstObjectOfType(GOT_STATICARRAY), nullptr);
 }
 } // namespace
 

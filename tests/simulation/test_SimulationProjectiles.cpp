@@ -2,6 +2,7 @@
 // their path against the bodies around them: the hit to the body's owner,
 // the burst by the body's material, inert and stopped projectiles, parts
 // that take every projectile) and the friendly-fire notice.
+#include "simulation/GameMissionWire.h"
 #include "simulation/SimulationThread.h"
 #include "simulation/GameMissionWire.h"
 

@@ -39,9 +39,25 @@ public:
     float getDamage() const override { return damage; }
     bool needsReloadNow() const override { return needsReload; }
     bool canReload() const override { return reloadable; }
-    int32_t getAmmunitionSetCount() const override { return 1; }
-    int32_t getCurrentAmmunitionSet() const override { return 0; }
-    int32_t getRounds(bool, int32_t) const override { return rounds; }
+    // With setRounds the gun has one set per entry, else one set of rounds.
+    int32_t getAmmunitionSetCount() const override
+    {
+        return setRounds.empty() ? 1 : static_cast<int32_t>(setRounds.size());
+    }
+    int32_t getCurrentAmmunitionSet() const override { return currentSet; }
+    int32_t getRounds(bool, int32_t set) const override
+    {
+        if (setRounds.empty())
+            return rounds;
+        set = set < 0 ? currentSet : set;
+        return set < static_cast<int32_t>(setRounds.size()) ? setRounds[static_cast<size_t>(set)] : 0;
+    }
+    int32_t getRoundsInMagazine(int32_t set) const override { return 10 * (set + 1); }
+    int32_t getShellType(int32_t set) const override { return set < 0 ? currentSet + 1 : set + 1; }
+    bool isReadyForFire() const override { return ready; }
+    bool isReloading() const override { return reloadingNow; }
+    bool needsChatMessages() const override { return chat; }
+    bool wasHitRecently() const override { return hit; }
     bool hasRoundsBeyond(int32_t n) const override { return rounds > n; }
     int32_t getMagazineCapacity() const override { return 10; }
     bool isLimitAmmo() const override { return limitAmmo; }
@@ -66,6 +82,12 @@ public:
 
     int32_t m_iIndex = -1;
     int32_t rounds = 10;
+    std::vector<int32_t> setRounds;
+    int32_t currentSet = 0;
+    bool ready = false;
+    bool reloadingNow = false;
+    bool chat = true;
+    bool hit = false;
     float damage = 0;
     float deviation = 0;
     float firePhase = 0;

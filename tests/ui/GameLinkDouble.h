@@ -139,6 +139,13 @@ public:
     }
     void cancelSpawnRequest() override { add("cancelSpawnRequest"); }
     void setTrackRecording(bool on) override { add("setTrackRecording " + std::to_string(on)); }
+    void armTrackRecording(bool on) override { add("armTrackRecording " + std::to_string(on)); }
+    bool requestTrackPlayback(const std::string& file, int32_t kind) override
+    {
+        add("requestTrackPlayback " + file + " " + std::to_string(kind));
+        return playbackResult;
+    }
+    bool playbackResult = true;
     void setTrackPosition(float fraction) override { add("setTrackPosition " + number(fraction)); }
     float getTrackPosition() const override { return trackPosition; }
     float trackPosition = 0.0f;

@@ -80,7 +80,7 @@ TEST_F(MissionCallsTest, ARetryStartsTheLastMissionAgainAndRecordsToTheSameTrack
     m_link.trackFile = "Tracks/flight.trk";
     call("onRetryMission");
     EXPECT_EQ(m_service.states, std::vector<int32_t>{1});
-    EXPECT_EQ(m_link.take(), (Lines{"setTrackRecording 1", "setTrackFile Tracks/flight.trk",
+    EXPECT_EQ(m_link.take(), (Lines{"armTrackRecording 1", "setTrackFile Tracks/flight.trk",
                                     "loadMission Missions/Quiet 4"}));
 
     m_link.trackKind = 0;

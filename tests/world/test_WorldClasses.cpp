@@ -19,7 +19,7 @@ TEST(WorldClasses, TheFactoryCreatesThemByClassName)
     CTestHost host;
     CGameObjectFactory factory(&host, GAME_TEST_FILE("/tactical/"));
     for (const char* name : {"CBanner", "CDistantLOD", "CDummyObject", "CForestBody", "CTrash", "CTrashAnimated",
-                             "CFlareGun", "CGoProCamera"})
+                             "CFlareGun", "CGoProCamera", "CComplexTrigger", "CAIPoi", "CAIPoiMonitor"})
         EXPECT_TRUE(factory.hasCreator(name)) << name;
 }
 

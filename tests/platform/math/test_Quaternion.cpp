@@ -1,4 +1,5 @@
 #include "platform/math/Quaternion.h"
+#include "platform/math/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -54,4 +55,29 @@ TEST(MathQuaternion, SlerpAlongTheShorterArc)
         SCOPED_TRACE(c.t);
         expectQuat(Math::slerp(identity, c.to, c.t), 0, c.y, 0, c.w);
     }
+}
+
+TEST(MathRotation, EulerAnglesOfOrderThreeTurnAboutXThenZThenY)
+{
+    const float h = std::sqrt(0.5f);
+    struct SCase
+    {
+        float a, b, c;
+        float q[4];
+    };
+    const SCase cases[] = {
+        {1.5707964f, 0, 0, {h, 0, 0, h}},
+        {0, 1.5707964f, 0, {0, 0, h, h}},
+        {0, 0, 1.5707964f, {0, h, 0, h}},
+        // x first, then y: the Hamilton product of the x turn by the y turn.
+        {1.5707964f, 0, 1.5707964f, {0.5f, 0.5f, 0.5f, 0.5f}},
+    };
+    for (const SCase& c : cases)
+    {
+        const Math::Rotation3<float> r = Math::Rotation3<float>::setEulerAngles(3, c.a, c.b, c.c);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(r.q[i], c.q[i], 1e-6f) << c.a << " " << c.b << " " << c.c << " [" << i << "]";
+    }
+    const Math::Rotation3<float> other = Math::Rotation3<float>::setEulerAngles(1, 1, 2, 3);
+    EXPECT_EQ(other.q[3], 1.0f);
 }

@@ -93,6 +93,8 @@ TEST(LandscapeTest, ABadFileIsRefusedWithItsLineAndTheMapStaysAsItWas)
         {"landscape 1\nsize 1 1\n", "a landscape needs 'size' and 'heights'"},
         {"landscape 1\nsize 1 1\nsize 1 1\n", "t.landscape:3: second size"},
         {"landscape 1\nsize 1 1\nheights 1\nsea 2\n", "t.landscape:4: sea is 0 or 1"},
+        {"landscape 1\nsize 1 1\nheights 1\nwaterdepth -1\n", "t.landscape:4: waterdepth must lie in 0..11000"},
+        {"landscape 1\nsize 1 1\nheights 1\nwaterdepth x\n", "t.landscape:4: bad waterdepth 'x'"},
         {"landscape 1\nsize 1 1\nheights 1\nforest 0 1 1 0\n", "t.landscape:4: forest spacing must lie"},
         {"landscape 1\nsize 1 1\nheights 1\nforest 10 2 1 0 1.5\n", "t.landscape:4: forest densities lie in 0..1"},
         {"landscape 1\nsize 1 1\nheights 1\nforest 10 1 1 0\nforest 10 1 1 0\n", "t.landscape:5: second forest"},
@@ -256,4 +258,24 @@ TEST(LandscapeTest, MapLimitsComeFromTheFileAndAFlatMapHasNone)
     for (const char* b : bad)
         EXPECT_FALSE(map.parse(b, std::strlen(b), "t.landscape", error)) << b;
     EXPECT_NE(error.find("bad limits 'x'"), std::string::npos) << error;
+}
+
+TEST(LandscapeTest, TheBottomQueryAnswersTheGroundUnderTheWater)
+{
+    // The harbour's last column is water at 0 m, 30 m deep.
+    const char* text = "landscape 1\nspacing 50\nsize 2 1\nheights 10 0\nwater 0 1\nwaterdepth 30\n";
+    DBLandscape landscape;
+    CLandscapeMap map;
+    std::string error;
+    ASSERT_TRUE(map.parse(text, std::strlen(text), "t.landscape", error)) << error;
+    EXPECT_FLOAT_EQ(map.getSea().m_fWaterDepth, 30.0f);
+    landscape.setFlatMap(0.0f, true);
+    landscape.setWaterDepth(12.0f);
+    EXPECT_EQ(landscape.getHeight(5.0, 5.0, nullptr, LANDSCAPE_HEIGHT_GROUND), 0.0f);
+    EXPECT_EQ(landscape.getHeight(5.0, 5.0, nullptr, LANDSCAPE_HEIGHT_BOTTOM), -12.0f);
+    landscape.setWaterDepth(-3.0f); // no negative depth
+    EXPECT_EQ(landscape.getHeight(5.0, 5.0, nullptr, LANDSCAPE_HEIGHT_BOTTOM), 0.0f);
+    landscape.setFlatMap(4.0f, false); // dry land: the bottom is the ground
+    landscape.setWaterDepth(12.0f);
+    EXPECT_EQ(landscape.getHeight(5.0, 5.0, nullptr, LANDSCAPE_HEIGHT_BOTTOM), 4.0f);
 }

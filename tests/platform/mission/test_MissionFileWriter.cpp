@@ -33,6 +33,7 @@ bool readText(const std::string& text, MissionContent& content, std::string& err
 TEST(MissionFileWriter, writtenMissionsReadBackTheSame)
 {
     const std::vector<std::string> paths = {GAME_TEST_FILE("/Full.mission"), GAME_TEST_FILE("/World.mission"),
+                                            GAME_TEST_FILE("/Triggers.mission"),
                                             std::string(GAME_TEST_DATA) + "/../../../../data/Missions/Quiet.mission"};
     for (const std::string& path : paths)
     {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 using namespace SoundEngine;
 
 TEST(SoundManager, HandsOutObjectsAndTakesBackOnlyItsOwn)
@@ -80,4 +83,35 @@ TEST(SoundManager, KeepsWhatTheSimulationTellsItsMix)
     EXPECT_FLOAT_EQ(manager.getCockpitFilter(), 0.5f);
     EXPECT_EQ(manager.getUpdateCount(), 2);
     EXPECT_NEAR(manager.getUpdatedTime(), 0.04, 1e-6);
+}
+
+TEST(SoundObject, NamedSoundsComeFromTheScriptAndTheirCallsAreLogged)
+{
+    const std::string path = testing::TempDir() + "named_sounds.cfg";
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("volume = 3\nsound = \"bell\"\nsound = \"horn\", 2\n", file);
+        std::fclose(file);
+    }
+    ISoundManager manager;
+    ISoundObject* object = manager.getSoundObject(path.c_str());
+    ASSERT_NE(object, nullptr);
+    const CSoundObjectDesc& desc = object->getDesc();
+    ASSERT_EQ(desc.getAllSounds(), 2);
+    EXPECT_STREQ(desc.getSound(0)->getName(), "bell");
+    EXPECT_STREQ(desc.getSound(1)->getName(), "horn");
+    EXPECT_EQ(desc.getSound(2), nullptr);
+    EXPECT_EQ(desc.getSound(-1), nullptr);
+    EXPECT_EQ(manager.getSoundObject("no/such/script.cfg")->getDesc().getAllSounds(), 0);
+
+    object->playSound("bell");
+    object->switchSound("horn", false);
+    object->playSound(nullptr);
+    ASSERT_EQ(object->getCalls().size(), 3u);
+    EXPECT_EQ(object->getCalls()[0].kind, ISoundObject::SCall::PLAY_SOUND);
+    EXPECT_EQ(object->getCalls()[0].name, "bell");
+    EXPECT_EQ(object->getCalls()[1].kind, ISoundObject::SCall::SWITCH_SOUND);
+    EXPECT_EQ(object->getCalls()[1].value, 0.0f);
+    EXPECT_EQ(object->getCalls()[2].name, "");
 }

@@ -1,0 +1,73 @@
+// The aircraft's flight-state queries: height above the terrain, velocity
+// in world and own axes, the horizontal heading and the engines' states.
+#include "aircraft/Plane.h"
+#include "aircraft/PlaneMessages.h"
+
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/DebugInfo.h"
+#include "platform/physics/Engine.h"
+#include "platform/physics/Terrain.h"
+
+#include <cmath>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr char kTrueAltitude[] = "SimulationSystem::CPlane::getTrueAltitude";
+} // namespace
+
+double CPlane::getTrueAltitude() const
+{
+    const double* position = getPosition();
+    if (!m_pTerrain[0])
+    {
+        Kestrin::CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, kTrueAltitude, "%s",
+                                          PlaneText::kAssert);
+        return position[1];
+    }
+    return position[1] - m_pTerrain[0]->getGeneralSurfaceHeight(position[0], position[2]);
+}
+
+void CPlane::getVelocity_wcs(float out[3]) const
+{
+    const float* velocity = getVelocity();
+    for (int k = 0; k < 3; ++k)
+        out[k] = velocity[k];
+}
+
+void CPlane::getVelocity_ocs(float out[3]) const
+{
+    // The transform's first three rows are the aircraft's axes in world axes.
+    float world[3];
+    getVelocity_wcs(world);
+    const double* m = getWorldTransform();
+    for (int axis = 0; axis < 3; ++axis)
+        out[axis] = static_cast<float>(world[0] * m[axis * 4] + world[1] * m[axis * 4 + 1] + world[2] * m[axis * 4 + 2]);
+}
+
+void CPlane::getHeadingVectorHorizontal(float out[3]) const
+{
+    const double* m = getWorldTransform();
+    const double length = std::sqrt(m[0] * m[0] + m[2] * m[2]);
+    out[0] = length > 0 ? static_cast<float>(m[0] / length) : 1.0f;
+    out[1] = 0;
+    out[2] = length > 0 ? static_cast<float>(m[2] / length) : 0.0f;
+}
+
+int32_t CPlane::getEngineState(int32_t engine) const
+{
+    if (engine < 1 || engine > m_nEngines)
+        return -1;
+    const Kestrin::CEngine* object = m_pAeroplane ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr;
+    return object && object->getState() == Kestrin::CEngine::STATE_RUNNING ? 1 : 0;
+}
+
+uint32_t CPlane::getEngineAECSStartMode(int32_t engine) const
+{
+    if (engine < 1 || engine > m_nEngines)
+        return 0;
+    Kestrin::CEngine* object = m_pAeroplane ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr;
+    return object ? object->getPointerToAECS()->getStartMode() : 0;
+}
+} // namespace SimulationSystem

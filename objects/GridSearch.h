@@ -1,0 +1,23 @@
+#pragma once
+// What a host with a spatial grid offers objects besides its simulation
+// services: the bodies filed in the grid cells over an area. The simulation
+// thread implements it; objects ask for it by casting their host.
+#include "objects/QuickVector.h"
+
+namespace SimulationSystem
+{
+class CPhysicsBody;
+
+class IGridSearch
+{
+public:
+    virtual ~IGridSearch() = default;
+    // The bodies filed in the cells that cover x from minX to maxX and z
+    // from minZ to maxZ: the rows of z from low to high, in each the columns
+    // of x from low to high, each cell's bodies in their order; cells beyond
+    // the grid read its outside list, at most once. out is emptied first.
+    // False (out untouched) while the grid is not sized.
+    virtual bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
+                                     CQuickVector<CPhysicsBody*>& out) = 0;
+};
+} // namespace SimulationSystem

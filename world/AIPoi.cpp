@@ -1,0 +1,118 @@
+#include "world/AIPoi.h"
+
+#include "world/MissionCommand.h"
+
+#include "objects/SimulationHost.h"
+
+#include "platform/mission/Mission.h"
+#include "platform/mission/MissionObject.h"
+#include "platform/net/NetPacket.h"
+
+#include <cmath>
+
+namespace SimulationSystem
+{
+namespace
+{
+// The bytes the point of interest appends to the block's state.
+constexpr size_t kPoiStateSize = 1 + 2 + 1 + 1 + 4 + 4 + 4;
+constexpr size_t kBlockHeadSize = 4 + 2; // the block's static id and part count
+constexpr double kRadiusUnits = 100; // the radius travels in centimetres
+constexpr double kRadiusStep = 0.01;
+} // namespace
+
+CAIPoi::CAIPoi(int32_t gid, uint32_t networkType, ISimulationHost* owner) : CStaticBlock(gid, networkType, owner) {}
+
+CAIPoi::~CAIPoi() = default;
+
+void CAIPoi::setPosition(const double position[3])
+{
+    placeAt(position);
+}
+
+void CAIPoi::bindMissionObject(int32_t missionObjectId)
+{
+    MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
+    const auto* poi =
+        manager ? dynamic_cast<const MissionManagerSpace::MCU_TR_AI_Poi*>(manager->getObjectByID(missionObjectId))
+                : nullptr;
+    if (!poi)
+        return;
+    getAttr().m_CountryID = poi->getCountry();
+    setStaticTarget(missionObjectId);
+    m_bAttractVehicles = poi->getAttractVehicles();
+    m_bAttractPlanes = poi->getAttractPlanes();
+    m_bAttackGround = poi->getAttackGround();
+    m_bAttackAir = poi->getAttackAir();
+    m_bAttackGroundTargets = poi->getAttackGroundTargets();
+    m_uPriority = poi->getPriority();
+    m_dRadius = poi->getRadius();
+    m_iType = poi->getPOIType();
+}
+
+void CAIPoi::setCountry(int16_t country)
+{
+    getAttr().m_CountryID = country;
+    markStateChanged();
+}
+
+void CAIPoi::writeStaticState(CNetPacket* packet)
+{
+    if (!packet)
+        return;
+    CStaticBlock::writeStaticState(packet);
+    packet->add(static_cast<uint8_t>(isEnabled() ? 1 : 0));
+    packet->add(static_cast<int16_t>(getAttr().m_CountryID));
+    packet->add(static_cast<uint8_t>(m_bAttractVehicles));
+    packet->add(static_cast<uint8_t>(m_bAttractPlanes));
+    packet->add(m_uPriority);
+    // Truncated towards zero; a radius beyond the integer's range is held at its ends.
+    const double scaled = std::trunc(m_dRadius * kRadiusUnits);
+    const int32_t radius = scaled >= 2147483647.0    ? INT32_MAX
+                           : scaled <= -2147483648.0 ? INT32_MIN
+                           : std::isnan(scaled)      ? 0
+                                                     : static_cast<int32_t>(scaled);
+    packet->add(radius);
+    packet->add(m_iType);
+}
+
+void CAIPoi::readStaticState(CNetPacket* packet)
+{
+    // A state too short for the block's head and the point's own bytes is
+    // not read at all (the block's part would leave its bytes to the point).
+    if (!packet || packet->remaining() < kStaticTransformSize + 1 + kBlockHeadSize + kPoiStateSize)
+        return;
+    CStaticBlock::readStaticState(packet);
+    if (packet->remaining() < kPoiStateSize)
+        return;
+    uint8_t enabled = 0, vehicles = 0, planes = 0;
+    int16_t country = 0;
+    uint32_t priority = 0;
+    int32_t radius = 0, type = 0;
+    packet->take(enabled);
+    packet->take(country);
+    packet->take(vehicles);
+    packet->take(planes);
+    packet->take(priority);
+    packet->take(radius);
+    packet->take(type);
+    setEnabled(enabled != 0);
+    getAttr().m_CountryID = country;
+    m_bAttractVehicles = vehicles != 0;
+    m_bAttractPlanes = planes != 0;
+    m_uPriority = priority;
+    m_dRadius = static_cast<double>(radius) * kRadiusStep;
+    m_iType = type;
+}
+
+CAIPoiMonitor::~CAIPoiMonitor() = default;
+
+void CAIPoiMonitor::onMissionCommand(int32_t sourceKey, const SScenarioMessage* message)
+{
+    CCommandMonitor::onMissionCommand(sourceKey, message);
+    auto* poi = dynamic_cast<CAIPoi*>(getOwnerBody());
+    if (!poi || !message || message->m_iMspmKind != MSPM_CMD_BEHAVIOUR_COUNTRY)
+        return;
+    poi->setCountry(static_cast<int16_t>(static_cast<const SMissionCommand*>(message)->m_iArgument));
+}
+} // namespace SimulationSystem
