@@ -29,6 +29,12 @@
 
 #include "missiongen/overlay/LgbRecord.h"
 
+namespace MissionManagerSpace
+{
+class MissionManager;
+class MissionObject;
+} // namespace MissionManagerSpace
+
 namespace MissionGeneratorSpace
 {
 struct LgbHeader
@@ -61,6 +67,12 @@ public:
     // Switches off the records farther than radius from the point, and the
     // records whose children all got switched off.
     void pruneOutside(float x, float y, float z, float radius);
+    // Creates the overlay's objects under the parent (LgbBuild.cpp): the
+    // root whatever its enabled field says, below it the children whose
+    // enabled field is exactly 1. True without doing anything when the
+    // overlay holds no data; false when an argument is missing or the
+    // mission refuses the root's object.
+    bool build(MissionManagerSpace::MissionManager* manager, MissionManagerSpace::MissionObject* parent) const;
 
     bool hasData() const { return m_data != nullptr; }
     const LgbHeader& header() const { return m_header; }
@@ -74,6 +86,8 @@ private:
     bool checkRecord(size_t at, size_t end, int depth) const;
     void renumber(LgbRecord& record, int32_t shift);
     void prune(LgbRecord& record, LgbRecord* parent, float x, float y, float z, float r2);
+    static bool buildRecord(const LgbRecord& record, MissionManagerSpace::MissionManager* manager,
+                            MissionManagerSpace::MissionObject* parent);
 
     LgbHeader m_header;
     std::unique_ptr<uint8_t[]> m_data;

@@ -5,6 +5,7 @@
 // the mission's data stored here; until missions carry a landscape the map
 // is flat, with one ground height and one water flag everywhere.
 #include "platform/mission/MissionDesc.h"
+#include "platform/mission/MissionObject.h"
 #include "platform/mission/ScenarioProcessor.h"
 #include "platform/mission/Landscape.h"
 #include "platform/mission/StaticsCells.h"
@@ -43,7 +44,9 @@ struct MAtmosphere
     int32_t layerFog = 0;
 };
 
-class Mission
+// The mission is also the group of the objects no other group holds: code
+// that builds a mission adds its top-level objects to it.
+class Mission : public MGroup
 {
 public:
     const MAtmosphere& getAtmosphereProperties() const { return m_Atmosphere; }
@@ -58,6 +61,8 @@ public:
     // The name of a coalition (0 "Neutral", 1 "Allies", 2 "Axis", 3
     // "Coalition 3", 4 "Coalition 4"); "" outside 0..4.
     static const char* getCoalitionName(int16_t coalition);
+    // The countries the mission names with their coalitions, by country.
+    const std::map<int16_t, int16_t>& getMissionCountries() const { return m_Coalitions; }
     // Two countries of different coalitions, neither neutral (coalition 0).
     bool areEnemies(int16_t a, int16_t b) const;
 
@@ -272,6 +277,20 @@ public:
     MissionObject* createObjectFast(int32_t type, const std::string& name);
     bool destroyObjectFast(int32_t id);
 
+    // Building a mission in code (MissionBuild.cpp). createObject makes an
+    // object of the class, owned by the manager until it is added (null
+    // for a type that is no class); addObject puts a made object into the
+    // mission (starting an empty one when none is open) as a member of the
+    // group, or as a top-level object when the group is the mission itself;
+    // with giveId an object without an id gets the next free one. False for
+    // an object this manager did not make or that is added already, or a
+    // group that is not in the mission.
+    MissionObject* createObject(ObjectType type);
+    bool addObject(MissionObject* object, MGroup* group, bool giveId);
+    // Writes the mission, its options as the Mission holds them and its
+    // objects, in the mission file format; false with the writer's error.
+    bool saveMission(const std::string& path, std::string& error);
+
 private:
     // Gives a placed object its resource id (the index of its model in the
     // model table, entered when absent) and files a damageable static in
@@ -283,6 +302,9 @@ private:
 
     std::unique_ptr<Mission> m_pMission;
     std::unique_ptr<MissionContent> m_pContent;
+    // Made by createObject and not added yet.
+    std::vector<std::unique_ptr<MissionObject>> m_vMade;
+    int32_t m_iNextFreeId = 1;
     std::map<int32_t, MissionObject*> m_mObjectsById;
     std::string m_sMissionFile;
     std::string m_sLastError;

@@ -1,4 +1,5 @@
 #include "platform/mission/MissionFile.h"
+#include "platform/mission/MissionLogic.h"
 
 #include "platform/common/CfgReader.h"
 
@@ -437,6 +438,12 @@ private:
             if (ok)
                 dynamic_cast<MDamageableStatic*>(object)->setAverageDurability(static_cast<float>(durability));
         }
+        else if (sameName(name, "DeleteAfterDeath") && dynamic_cast<MDamageableStatic*>(object))
+        {
+            bool remove = false;
+            if ((ok = flag(var, remove)))
+                dynamic_cast<MDamageableStatic*>(object)->setDeleteAfterDeath(remove);
+        }
         else if (call && (sameName(name, "Callsign") || sameName(name, "Callnum")))
         {
             int16_t value = 0;
@@ -559,15 +566,17 @@ private:
                 if (!sameName(var->Name, "Point"))
                     continue;
                 MAirfield::VPPPoint point;
-                if (!whole(var, 0, 0, 255, point.type) || !real(var, 1, point.x) || !real(var, 2, point.y))
+                if (!whole(var, 0, 0, 255, point.type) || !real(var, 1, point.x) || !real(var, 2, point.y) ||
+                    (var->AllVals > 3 && !real(var, 3, point.z)))
                     return false;
                 airfield.addVPP(point);
             }
             return true;
         }
-        if (kind != "Plane")
-            return fail(block.GetSrcLine(), "'" + kind + "' inside 'Airfield'; only 'Chart' and 'Plane' go there");
-        PlaneDesc plane;
+        if (kind != "Plane" && kind != "Vehicle")
+            return fail(block.GetSrcLine(),
+                        "'" + kind + "' inside 'Airfield'; only 'Chart', 'Plane' and 'Vehicle' go there");
+        PlaneDesc plane(kind == "Plane" ? OT_PLANE : OT_VEHICLE);
         using TInt = int32_t PlaneDesc::*;
         using TByte = uint8_t PlaneDesc::*;
         using TText = std::string PlaneDesc::*;
@@ -575,6 +584,7 @@ private:
             {"SetIndex", &PlaneDesc::SetIndex},   {"Number", &PlaneDesc::Number},       {"AILevel", &PlaneDesc::AILevel},
             {"StartInAir", &PlaneDesc::StartInAir}, {"PayloadId", &PlaneDesc::PayloadId}, {"WMMask", &PlaneDesc::WMMask},
             {"RouteTime", &PlaneDesc::RouteTime}, {"RenewTime", &PlaneDesc::RenewTime}, {"Spotter", &PlaneDesc::Spotter},
+            {"BeaconChannel", &PlaneDesc::BeaconChannel},
         };
         static const std::map<std::string, TByte> flags = {
             {"Engageable", &PlaneDesc::Engageable},       {"Vulnerable", &PlaneDesc::Vulnerable},
@@ -584,7 +594,7 @@ private:
         static const std::map<std::string, TText> texts = {
             {"Script", &PlaneDesc::Script},     {"Name", &PlaneDesc::Name},       {"Skin", &PlaneDesc::Skin},
             {"TCode", &PlaneDesc::TCode},       {"TCodeColor", &PlaneDesc::TCodeColor}, {"AvMods", &PlaneDesc::AvMods},
-            {"AvSkins", &PlaneDesc::AvSkins}, {"AvPayloads", &PlaneDesc::AvPayloads},
+            {"AvSkins", &PlaneDesc::AvSkins}, {"AvPayloads", &PlaneDesc::AvPayloads}, {"Model", &PlaneDesc::Model},
         };
         for (int i = 0; i < block.GetAllVars(); ++i)
         {
@@ -618,7 +628,7 @@ private:
                 return false;
         }
         if (plane.Script.empty())
-            return fail(block.GetSrcLine(), "missing 'Script' in 'Plane' (the configuration of the aircraft)");
+            return fail(block.GetSrcLine(), "missing 'Script' in '" + kind + "' (the configuration of the aircraft)");
         airfield.addPlane(plane);
         return true;
     }
@@ -732,14 +742,49 @@ private:
         if (auto* entity = dynamic_cast<MCU_TR_Entity*>(object); entity && sameName(name, "OnEvent"))
         {
             int32_t kind = 0, target = 0;
-            if ((ok = whole(var, 0, 0, kMaxScenarioKind, kind) && whole(var, 1, 1, INT32_MAX, target)))
+            // Target 0: an event that fires nothing (one a builder left unfinished).
+            if ((ok = whole(var, 0, 0, kMaxScenarioKind, kind) && whole(var, 1, 0, INT32_MAX, target)))
             {
                 if (entity->getEvents().size() + entity->getObjectCount() + entity->getTargetCount() >=
                     MissionFileReader::kMaxLinks)
                     return ok = fail(var->uSrcLine, "more than " + std::to_string(MissionFileReader::kMaxLinks) +
                                                         " links in one object");
                 entity->addEvent(kind, target);
-                m_Links.push_back({target, var->uSrcLine, name});
+                if (target != 0)
+                    m_Links.push_back({target, var->uSrcLine, name});
+            }
+            return true;
+        }
+        if (auto* entity = dynamic_cast<MCU_TR_Entity*>(object); entity && sameName(name, "OnReport"))
+        {
+            int32_t kind = 0, command = 0, target = 0;
+            if ((ok = whole(var, 0, 0, INT32_MAX, kind) && whole(var, 1, 0, INT32_MAX, command) &&
+                      whole(var, 2, 0, INT32_MAX, target)))
+            {
+                if (entity->getOnReports().getReports().size() >= MissionFileReader::kMaxLinks)
+                    return ok = fail(var->uSrcLine, "more than " + std::to_string(MissionFileReader::kMaxLinks) +
+                                                        " reports in one object");
+                entity->getOnReports().addNew(kind, command, target);
+                for (int32_t id : {command, target})
+                    if (id != 0)
+                        m_Links.push_back({id, var->uSrcLine, name});
+            }
+            return true;
+        }
+        if (auto* timer = dynamic_cast<MCU_Timer*>(object); timer && sameName(name, "Random"))
+        {
+            int32_t percent = 0;
+            if ((ok = whole(var, 0, 0, 255, percent)))
+                timer->setRandom(static_cast<uint8_t>(percent));
+            return true;
+        }
+        if (CoalitionVector* coalitions = coalitionsOf(object); coalitions && sameName(name, "Coalitions"))
+        {
+            for (int k = 0; ok && k < var->AllVals && k < 256; ++k)
+            {
+                int32_t coalition = 0;
+                if ((ok = whole(var, k, 0, 255, coalition)))
+                    coalitions->addCoalition(coalition);
             }
             return true;
         }
@@ -773,6 +818,18 @@ private:
             }
         }
         return false;
+    }
+
+    // The coalitions that see a subtitle, an icon or a camera operator.
+    static CoalitionVector* coalitionsOf(MissionObject* object)
+    {
+        if (auto* subtitle = dynamic_cast<MCU_TR_Subtitle*>(object))
+            return &subtitle->getCoalitions();
+        if (auto* icon = dynamic_cast<MCU_Icon*>(object))
+            return &icon->getCoalitions();
+        if (auto* camera = dynamic_cast<MCU_TR_CameraOperator*>(object))
+            return &camera->getCoalitions();
+        return nullptr;
     }
 
     // The zone, filters and events of a complex trigger; true when the key

@@ -1,5 +1,7 @@
 #include "platform/mission/MissionFileWriter.h"
 
+#include "platform/mission/MissionLogic.h"
+
 #include "platform/common/CfgReader.h"
 
 #include <cstdio>
@@ -55,6 +57,10 @@ private:
     // One variable with its values; a value the syntax cannot hold (a line
     // break or another control character) ends the write.
     void value(CFGREADER& block, const char* key, std::initializer_list<std::string> values)
+    {
+        value(block, key, std::vector<std::string>(values));
+    }
+    void value(CFGREADER& block, const char* key, const std::vector<std::string>& values)
     {
         CFGVARIABLE* var = block.AddVar(key);
         for (const std::string& text : values)
@@ -128,7 +134,10 @@ private:
             value(block, "DamageReport", {std::to_string(damage->getDamageReport())});
         }
         if (const auto* damageable = dynamic_cast<const MDamageableStatic*>(&object))
+        {
             value(block, "Durability", {number(damageable->getAverageDurability())});
+            flag(block, "DeleteAfterDeath", damageable->getDeleteAfterDeath());
+        }
         if (const auto* call = dynamic_cast<const MCallSign*>(&object))
         {
             value(block, "Callsign", {std::to_string(call->getCallSign())});
@@ -167,6 +176,9 @@ private:
             value(block, "MisObjID", {std::to_string(entity->getMisObjID())});
             for (const MCU_TR_Entity::SEvent& event : entity->getEvents())
                 value(block, "OnEvent", {std::to_string(event.kind), std::to_string(event.target)});
+            for (const MCUOnReport& report : entity->getOnReports().getReports())
+                value(block, "OnReport",
+                      {std::to_string(report.kind), std::to_string(report.command), std::to_string(report.target)});
         }
         if (const auto* trigger = dynamic_cast<const MCU_TR_ComplexTrigger*>(&object))
         {
@@ -198,7 +210,24 @@ private:
             value(block, "POIType", {std::to_string(static_cast<int32_t>(poi->getPOIType()))});
         }
         if (const auto* timer = dynamic_cast<const MCU_Timer*>(&object))
+        {
             value(block, "Time", {number(timer->getTime())});
+            value(block, "Random", {std::to_string(timer->getRandom())});
+        }
+        const CoalitionVector* coalitions = nullptr;
+        if (const auto* subtitle = dynamic_cast<const MCU_TR_Subtitle*>(&object))
+            coalitions = &subtitle->getCoalitions();
+        else if (const auto* icon = dynamic_cast<const MCU_Icon*>(&object))
+            coalitions = &icon->getCoalitions();
+        else if (const auto* camera = dynamic_cast<const MCU_TR_CameraOperator*>(&object))
+            coalitions = &camera->getCoalitions();
+        if (coalitions && !coalitions->getCoalitions().empty())
+        {
+            std::vector<std::string> list;
+            for (COALITION coalition : coalitions->getCoalitions())
+                list.push_back(std::to_string(coalition));
+            value(block, "Coalitions", list);
+        }
         if (const auto* command = dynamic_cast<const MCU_Command*>(&object))
         {
             value(block, "Command", {std::to_string(command->getCommand())});
@@ -234,12 +263,13 @@ private:
         {
             CFGREADER& chart = *block.AddBlock("Chart", "");
             for (const MAirfield::VPPPoint& point : airfield.getVPP())
-                value(chart, "Point", {std::to_string(point.type), number(point.x), number(point.y)});
+                value(chart, "Point", {std::to_string(point.type), number(point.x), number(point.y), number(point.z)});
         }
         for (const PlaneDesc& p : airfield.getPlanes())
         {
-            CFGREADER& plane = *block.AddBlock("Plane", "");
+            CFGREADER& plane = *block.AddBlock(p.Type == OT_VEHICLE ? "Vehicle" : "Plane", "");
             value(plane, "Script", {p.Script});
+            value(plane, "Model", {p.Model});
             value(plane, "Name", {p.Name});
             value(plane, "Skin", {p.Skin});
             for (const auto& [key, v] : {std::pair<const char*, int32_t>{"SetIndex", p.SetIndex},
@@ -248,7 +278,8 @@ private:
                                          {"LimitAmmo", p.LimitAmmo}, {"AIRTBDecision", p.AIRTBDecision},
                                          {"Renewable", p.Renewable}, {"PayloadId", p.PayloadId},
                                          {"WMMask", p.WMMask}, {"RouteTime", p.RouteTime}, {"RenewTime", p.RenewTime},
-                                         {"Callsign", p.Callsign}, {"Callnum", p.Callnum}, {"Spotter", p.Spotter}})
+                                         {"Callsign", p.Callsign}, {"Callnum", p.Callnum}, {"Spotter", p.Spotter},
+                                         {"BeaconChannel", p.BeaconChannel}})
                 value(plane, key, {std::to_string(v)});
             value(plane, "Fuel", {number(p.Fuel)});
             value(plane, "Altitude", {number(p.Altitude)});

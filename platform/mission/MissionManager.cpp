@@ -34,6 +34,7 @@ int32_t MissionManager::openMission(const std::string& path)
     for (const auto& object : m_pContent->objects)
     {
         m_mObjectsById.emplace(object->getId(), object.get());
+        m_iNextFreeId = std::max(m_iNextFreeId, object->getId() + 1);
         registerPlacedObject(*object);
     }
     m_sMissionFile = path;
@@ -129,6 +130,8 @@ void MissionManager::clearMission()
         statics->clear();
     m_pContent.reset();
     m_pMission.reset();
+    m_vMade.clear();
+    m_iNextFreeId = 1;
     m_sMissionFile.clear();
     // The trees a mission broke stand again for the next one.
     m_Landscape.getDBForest()->resetTreeRotations();

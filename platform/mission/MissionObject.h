@@ -44,10 +44,42 @@ enum ObjectType : int32_t
     OT_MCU_TR_MISSIONBEGIN = 55,
     OT_MCU_TR_MISSIONEND = 56,
     OT_MCU_TR_SERVERINPUT = 57,
+    // Placed classes made by the mission generator.
+    OT_TRAIN = 10,
+    OT_SHIP = 11,
+    OT_AEROSTAT = 12,
     // Logic objects that stand in the world as game objects.
     OT_MCU_TR_COMPLEXTRIGGER = 58,
     OT_MCU_TR_AI_POI = 59,
+    // The rest of the scenario's triggers, commands and helpers
+    // (MissionLogic.h); 60 and 68 are not used.
+    OT_MCU_CHECKZONE = 61,
+    OT_MCU_PROXIMITY = 62,
+    OT_MCU_COUNTER = 63,
+    OT_MCU_WAYPOINT = 64,
+    OT_MCU_CAMERAPOINT = 65,
+    OT_MCU_DATETIME = 66,
+    OT_MCU_TR_MEDIA = 67,
+    OT_MCU_TR_ANIMATIONOPERATOR = 69,
+    OT_MCU_TR_NEXTMISSION = 70,
+    OT_MCU_H_PRESETDESCRIPTION = 71,
+    OT_MCU_MODIFIER_ADDVAL = 72,
+    OT_MCU_CMD_EFFECT = 80,
+    OT_MCU_CMD_BEHAVIOUR = 81,
+    OT_MCU_CMD_PLAYANIMATION = 82,
+    OT_MCU_CMD_ATTACKAREA = 83,
+    OT_MCU_CMD_ATTACK = 84,
+    OT_MCU_CMD_FLARE = 85,
+    OT_MCU_CMD_COVER = 86,
+    OT_MCU_CMD_DAMAGE = 87,
+    OT_MCU_CMD_FORMATION = 88,
+    OT_MCU_CMD_FORCECOMPLETE = 89,
+    OT_MCU_CMD_PLAYSOUND = 90,
+    OT_MCU_CMD_TAKEOFF = 91,
 };
+
+// Brings an angle (radians) into -pi..pi, the range orientations keep.
+void validateAngleInRadiands(double& angle);
 
 class MissionObject
 {
@@ -66,6 +98,8 @@ public:
     // The game object configuration this object becomes ("" for none).
     virtual const std::string& getScript() const { return m_sScript; }
     virtual void setScript(const std::string& script) { m_sScript = script; }
+    // The entity that stands for the object; only placed objects keep it.
+    virtual void setLinkedTranslatorId(int32_t) {}
     // World position (m) and orientation angles (radians: x, y, z).
     virtual const double* getPosition() const { return m_Position; }
     virtual void setPosition(const double position[3]);
@@ -103,10 +137,11 @@ public:
     const std::string& getSkin() const { return m_sSkin; }
     virtual void setSkin(const std::string& skin) { m_sSkin = skin; }
     int16_t getCountry() const { return m_iCountry; }
-    void setCountry(int16_t country) { m_iCountry = country; }
     // The mission id of the entity that stands for it (0: none).
     int32_t getLinkTrId() const { return m_iLinkTrId; }
     void setLinkTrId(int32_t id) { m_iLinkTrId = id; }
+    void setLinkedTranslatorId(int32_t id) override { m_iLinkTrId = id; }
+    void setCountry(int32_t country) { m_iCountry = static_cast<int16_t>(country); }
 
 private:
     std::string m_sDesc;
@@ -170,16 +205,31 @@ public:
     void setAverageDurability(float durability) { m_fAverageDurability = durability; }
     // Whether any part holds a level above 0.
     bool hasDamagedObjects() const;
+    bool getDeleteAfterDeath() const { return m_bDeleteAfterDeath; }
+    void setDeleteAfterDeath(bool remove) { m_bDeleteAfterDeath = remove; }
 
 private:
     std::array<float, kPartCount> m_Levels{};
+    bool m_bDeleteAfterDeath = false;
     float m_fAverageDurability = 0;
+};
+
+// A ground object: a damageable static on the ground.
+class MGround : public MDamageableStatic
+{
+public:
+    MGround() : MDamageableStatic(OT_GROUND) {}
 };
 
 // One plane entry of an airfield's plane sets: which aircraft, how many
 // (negative: unlimited), how it starts and whether it comes back over time.
+// An entry of type OT_VEHICLE is a vehicle slot instead.
 struct PlaneDesc
 {
+    PlaneDesc() = default;
+    explicit PlaneDesc(ObjectType type) : Type(type) {}
+
+    ObjectType Type = OT_PLANE;
     int32_t SetIndex = 0;
     int32_t Number = -1;
     int32_t AILevel = 2;
@@ -197,7 +247,9 @@ struct PlaneDesc
     double Altitude = 0;      // m
     uint8_t Callsign = 0;
     uint8_t Callnum = 0;
+    int32_t BeaconChannel = 0;
     int32_t Spotter = -1;
+    std::string Model;
     std::string Script;
     std::string Name;
     std::string Skin;
@@ -208,34 +260,12 @@ struct PlaneDesc
     std::string AvPayloads;
 };
 
-// An airfield of the mission: its chart (runway points and others), its
-// services to friendly craft and the plane entries of its plane sets.
-class MAirfield : public MDamageableStatic, public MCallSign
+// What an airfield or a service vehicle does for friendly craft near it:
+// repair, heal, rearm and refuel, each taking its time, within its radius.
+class MServices
 {
 public:
-    // A chart point in the airfield's frame: x and z on the map (y 0), its
-    // type (2 a runway point, 0 and 1 other points).
-    struct VPPPoint
-    {
-        double x = 0, y = 0, z = 0;
-        int32_t type = 0;
-    };
-
-    MAirfield() : MDamageableStatic(OT_AIRFIELD) {}
-
-    // The chart's points are given as map x and z in the first two
-    // coordinates (the third 0), as a mission file holds them.
-    const std::vector<VPPPoint>& getVPP() const { return m_vVPP; }
-    void addVPP(const VPPPoint& point) { m_vVPP.push_back(point); }
-    // Whether the airfield has a chart.
-    bool checkVPP() const { return !m_vVPP.empty(); }
-    const std::vector<PlaneDesc>& getPlanes() const { return m_vPlanes; }
-    void addPlane(const PlaneDesc& plane) { m_vPlanes.push_back(plane); }
-
-    bool getReturnPlanes() const { return m_bReturnPlanes; }
-    void setReturnPlanes(bool on) { m_bReturnPlanes = on; }
-    bool getHydrodrome() const { return m_bHydrodrome; }
-    void setHydrodrome(bool on) { m_bHydrodrome = on; }
+    virtual ~MServices() = default;
     bool getRepairFriendlies() const { return m_bRepair; }
     void setRepairFriendlies(bool on) { m_bRepair = on; }
     bool getRehealFriendlies() const { return m_bHeal; }
@@ -256,13 +286,47 @@ public:
     void setMaintenanceRadius(int32_t r) { m_iMaintenanceRadius = r; }
 
 private:
+    bool m_bRepair = false, m_bHeal = false, m_bRearm = false, m_bRefuel = false;
+    float m_fRepairTime = 4, m_fHealTime = 1, m_fRearmTime = 1, m_fRefuelTime = 1;
+    int32_t m_iMaintenanceRadius = 0;
+};
+
+// An airfield of the mission: its chart (runway points and others), its
+// services to friendly craft and the plane entries of its plane sets.
+class MAirfield : public MDamageableStatic, public MCallSign, public MServices
+{
+public:
+    // A chart point in the airfield's frame: x and z on the map (y 0), its
+    // type (2 a runway point, 0 and 1 other points).
+    struct VPPPoint
+    {
+        double x = 0, y = 0, z = 0;
+        int32_t type = 0;
+    };
+
+    MAirfield() : MDamageableStatic(OT_AIRFIELD) {}
+
+    // The chart's points are given as map x and z in the first two
+    // coordinates (the third 0), as a mission file holds them.
+    const std::vector<VPPPoint>& getVPP() const { return m_vVPP; }
+    std::vector<VPPPoint>& getVPP() { return m_vVPP; }
+    void addVPP(const VPPPoint& point) { m_vVPP.push_back(point); }
+    // Whether the airfield has a chart.
+    bool checkVPP() const { return !m_vVPP.empty(); }
+    const std::vector<PlaneDesc>& getPlanes() const { return m_vPlanes; }
+    std::vector<PlaneDesc>& getPlanes() { return m_vPlanes; }
+    void addPlane(const PlaneDesc& plane) { m_vPlanes.push_back(plane); }
+
+    bool getReturnPlanes() const { return m_bReturnPlanes; }
+    void setReturnPlanes(bool on) { m_bReturnPlanes = on; }
+    bool getHydrodrome() const { return m_bHydrodrome; }
+    void setHydrodrome(bool on) { m_bHydrodrome = on; }
+
+private:
     std::vector<VPPPoint> m_vVPP;
     std::vector<PlaneDesc> m_vPlanes;
     bool m_bReturnPlanes = false;
     bool m_bHydrodrome = false;
-    bool m_bRepair = false, m_bHeal = false, m_bRearm = false, m_bRefuel = false;
-    float m_fRepairTime = 4, m_fHealTime = 1, m_fRearmTime = 1, m_fRefuelTime = 1;
-    int32_t m_iMaintenanceRadius = 0;
 };
 
 // What vehicles and planes share: who flies or drives it, its place in
@@ -302,9 +366,9 @@ public:
     double getFuel() const { return m_dFuel; }
     void setFuel(double fuel) { m_dFuel = fuel; }
     const std::string& getTCode() const { return m_sTCode; }
-    void setTCode(const std::string& code) { m_sTCode = code; }
+    virtual void setTCode(const std::string& code) { m_sTCode = code; }
     const std::string& getTCodeColor() const { return m_sTCodeColor; }
-    void setTCodeColor(const std::string& colours) { m_sTCodeColor = colours; }
+    virtual void setTCodeColor(const std::string& colours) { m_sTCodeColor = colours; }
 
 private:
     int32_t m_iAILevel = 2;
@@ -323,10 +387,66 @@ private:
     std::string m_sTCodeColor;
 };
 
-class MVehicle : public MCraftObject
+// A vehicle; a service vehicle also serves friendly craft near it.
+class MVehicle : public MCraftObject, public MServices
 {
 public:
-    MVehicle() : MCraftObject(OT_VEHICLE) {}
+    explicit MVehicle(ObjectType type = OT_VEHICLE) : MCraftObject(type) {}
+};
+
+// A train: its engine and, in order, the configurations of its carriages.
+class MTrain : public MVehicle
+{
+public:
+    MTrain() : MVehicle(OT_TRAIN) {}
+    std::vector<std::string>& getCarriages() { return m_vCarriages; }
+    const std::vector<std::string>& getCarriages() const { return m_vCarriages; }
+
+private:
+    std::vector<std::string> m_vCarriages;
+};
+
+class MShip : public MVehicle
+{
+public:
+    MShip() : MVehicle(OT_SHIP) {}
+};
+
+// An observation balloon: crewed like a craft, it watches over its radius.
+class MAerostat : public CommonMissionObject, public MDamageSettings
+{
+public:
+    MAerostat() : CommonMissionObject(OT_AEROSTAT) {}
+    int32_t getAILevel() const { return m_iAILevel; }
+    void setAILevel(int32_t level) { m_iAILevel = level; }
+    bool getDeleteAfterDeath() const { return m_bDeleteAfterDeath; }
+    void setDeleteAfterDeath(bool remove) { m_bDeleteAfterDeath = remove; }
+    bool getEngageable() const { return m_bEngageable; }
+    void setEngageable(bool on) { m_bEngageable = on; }
+    bool getVulnerable() const { return m_bVulnerable; }
+    void setVulnerable(bool on) { m_bVulnerable = on; }
+    bool getLimitAmmo() const { return m_bLimitAmmo; }
+    void setLimitAmmo(bool on) { m_bLimitAmmo = on; }
+    int32_t getPayloadId() const { return m_iPayloadId; }
+    void setPayloadId(int32_t payload) { m_iPayloadId = payload; }
+    double getObservationRadius() const { return m_dRadius; }
+    void setObservationRadius(double radius) { m_dRadius = radius; }
+    // Whether it starts up in the air (else on its winch at the ground).
+    bool getStartInAir() const { return m_bStartInAir; }
+    void setStartInAir(bool on) { m_bStartInAir = on; }
+    float getFuel() const { return m_fFuel; }
+    void setFuel(float fuel) { m_fFuel = fuel; }
+
+private:
+    int32_t m_iAILevel = 2;
+    bool m_bDeleteAfterDeath = false;
+    bool m_bEngageable = true;
+    bool m_bVulnerable = true;
+    bool m_bLimitAmmo = true;
+    int32_t m_iPayloadId = 0;
+    double m_dRadius = 0;
+    bool m_bStartInAir = false;
+    float m_fFuel = 1.0f;
 };
 
 class MPlane : public MCraftObject
@@ -351,15 +471,23 @@ private:
 
 // A named set of objects; the objects belong to the mission, the group
 // keeps their ids in file order.
+// A member added as an object (MissionManager::addObject) is named by the
+// id it has when asked, so ids given after the adding count.
 class MGroup : public MissionObject
 {
 public:
     MGroup() : MissionObject(OT_GROUP) {}
-    const std::vector<int32_t>& getMembers() const { return m_vMembers; }
-    void addMember(int32_t id) { m_vMembers.push_back(id); }
+    std::vector<int32_t> getMembers() const;
+    void addMember(int32_t id) { m_vMembers.push_back({id, nullptr}); }
+    void addMember(const MissionObject* object) { m_vMembers.push_back({0, object}); }
 
 private:
-    std::vector<int32_t> m_vMembers;
+    struct SMember
+    {
+        int32_t id;
+        const MissionObject* object; // owned by the mission
+    };
+    std::vector<SMember> m_vMembers;
 };
 
 // A logic object of the scenario: triggers, commands, icons.
@@ -376,6 +504,8 @@ public:
     int32_t getTargetCount() const { return static_cast<int32_t>(m_vTargets.size()); }
     int32_t getTargetByIndex(int32_t index) const;
     void addObject(int32_t id) { m_vObjects.push_back(id); }
+    // As the generator adds links; the flag changes nothing here.
+    void addObject(int32_t id, bool) { addObject(id); }
     void addTarget(int32_t id) { m_vTargets.push_back(id); }
 
 private:
@@ -384,31 +514,86 @@ private:
     std::vector<int32_t> m_vTargets;
 };
 
-// The logic's handle of one placed object. Its targets name the entity of
-// the object's leader; its events name the logic objects that an event of
-// the object (a scenario message kind it reports) fires.
-class MCU_TR_Entity : public MCUObject
+// One event of an object: the scenario message kind it reports and the
+// logic object that fires then.
+struct MCUOnEvent
+{
+    int32_t kind;
+    int32_t target;
+};
+
+class MCUOnEventVector
 {
 public:
-    struct SEvent
-    {
-        int32_t kind;   // the scenario message kind the object reports
-        int32_t target; // the logic object it fires
-    };
+    std::vector<MCUOnEvent>& getEvents() { return m_vEvents; }
+    const std::vector<MCUOnEvent>& getEvents() const { return m_vEvents; }
+    // Appends an event; the new record.
+    MCUOnEvent& addNew(int32_t kind, int32_t target) { return m_vEvents.emplace_back(MCUOnEvent{kind, target}); }
 
-    MCU_TR_Entity() : MCUObject(OT_MCU_TR_ENTITY) {}
-    const std::vector<SEvent>& getEvents() const { return m_vEvents; }
-    void addEvent(int32_t kind, int32_t target) { m_vEvents.push_back({kind, target}); }
+private:
+    std::vector<MCUOnEvent> m_vEvents;
+};
+
+// One report of an entity: what its object reports (the report kind) after
+// a command, and the logic object it fires then.
+struct MCUOnReport
+{
+    int32_t kind;
+    int32_t command;
+    int32_t target;
+};
+
+class MCUOnReportVector
+{
+public:
+    std::vector<MCUOnReport>& getReports() { return m_vReports; }
+    const std::vector<MCUOnReport>& getReports() const { return m_vReports; }
+    MCUOnReport& addNew(int32_t kind, int32_t command, int32_t target)
+    {
+        return m_vReports.emplace_back(MCUOnReport{kind, command, target});
+    }
+
+private:
+    std::vector<MCUOnReport> m_vReports;
+};
+
+// A logic object whose events fire other logic objects.
+class MCU_TRanslatorWithEvents : public MCUObject
+{
+public:
+    using MCUObject::MCUObject;
+    MCUOnEventVector& getOnEvents() { return m_Events; }
+    const MCUOnEventVector& getOnEvents() const { return m_Events; }
+
+private:
+    MCUOnEventVector m_Events;
+};
+
+// The logic's handle of one placed object. Its targets name the entity of
+// the object's leader; its events name the logic objects that an event of
+// the object (a scenario message kind it reports) fires; its reports those
+// that its object's reports fire.
+class MCU_TR_Entity : public MCU_TRanslatorWithEvents
+{
+public:
+    using SEvent = MCUOnEvent;
+
+    MCU_TR_Entity() : MCU_TRanslatorWithEvents(OT_MCU_TR_ENTITY) {}
+    const std::vector<SEvent>& getEvents() const { return getOnEvents().getEvents(); }
+    void addEvent(int32_t kind, int32_t target) { getOnEvents().addNew(kind, target); }
+    MCUOnReportVector& getOnReports() { return m_Reports; }
+    const MCUOnReportVector& getOnReports() const { return m_Reports; }
     // The placed object it stands for; null until the mission links it.
     CommonMissionObject* getMissionObjectPointer() const { return m_pObject; }
     int32_t getMisObjID() const { return m_iMisObjID; }
     void setMisObjID(int32_t id) { m_iMisObjID = id; }
+    void setMissionObjectID(int32_t id) { m_iMisObjID = id; }
     void setMissionObjectPointer(CommonMissionObject* object) { m_pObject = object; }
 
 private:
     int32_t m_iMisObjID = 0;
     CommonMissionObject* m_pObject = nullptr; // owned by the mission
-    std::vector<SEvent> m_vEvents;
+    MCUOnReportVector m_Reports;
 };
 
 // A timer: fired, it waits its time (seconds of mission time), then fires
@@ -419,9 +604,13 @@ public:
     MCU_Timer() : MCUObject(OT_MCU_TIMER) {}
     double getTime() const { return m_dTime; }
     void setTime(double seconds) { m_dTime = seconds; }
+    // The chance in percent that it fires its targets when its time is up.
+    uint8_t getRandom() const { return m_uRandom; }
+    void setRandom(uint8_t percent) { m_uRandom = percent; }
 
 private:
     double m_dTime = 0;
+    uint8_t m_uRandom = 100;
 };
 
 // A command: fired, it sends the scenario message of its kind, with its
@@ -479,9 +668,10 @@ class MCU_TR_InfluenceArea : public MCUObject
 public:
     MCU_TR_InfluenceArea() : MCUObject(OT_MCU_TR_INFLUENCEAREA) {}
     int16_t getCountry() const { return m_iCountry; }
-    void setCountry(int16_t country) { m_iCountry = country; }
+    void setCountry(int32_t country) { m_iCountry = static_cast<int16_t>(country); }
     // The polygon's corners as (x, z), in order.
     const std::vector<std::array<double, 2>>& getBoundary() const { return m_vBoundary; }
+    std::vector<std::array<double, 2>>& getBoundary() { return m_vBoundary; }
     void addBoundaryPoint(double x, double z) { m_vBoundary.push_back({x, z}); }
     // Whether the point's (x, z) lies inside the polygon (even-odd rule).
     bool isPointInsideBoundary(const double position[3]) const;
@@ -496,17 +686,20 @@ private:
 // aircraft and paratroopers in it and reports what happens to them as event
 // codes 57..78; the events filter chooses which (bit n: code 57 + n up to
 // bit 16, 58 + n from bit 17). Its events fire logic objects by code.
-class MCU_TR_ComplexTrigger : public MCUObject, public MDamageSettings
+class MCU_TR_ComplexTrigger : public MCU_TRanslatorWithEvents, public MDamageSettings
 {
 public:
-    MCU_TR_ComplexTrigger() : MCUObject(OT_MCU_TR_COMPLEXTRIGGER) {}
+    MCU_TR_ComplexTrigger() : MCU_TRanslatorWithEvents(OT_MCU_TR_COMPLEXTRIGGER) {}
     // Configuration file names an aircraft must have, object names, and
     // countries an object must have; empty: any.
     const std::vector<std::string>& getObjectScripts() const { return m_vScripts; }
+    std::vector<std::string>& getObjectScripts() { return m_vScripts; }
     void addObjectScript(const std::string& script) { m_vScripts.push_back(script); }
     const std::vector<std::string>& getObjectNames() const { return m_vNames; }
+    std::vector<std::string>& getObjectNames() { return m_vNames; }
     void addObjectName(const std::string& name) { m_vNames.push_back(name); }
     const std::vector<int32_t>& getCountries() const { return m_vCountries; }
+    std::vector<int32_t>& getCountries() { return m_vCountries; }
     void addCountry(int32_t country) { m_vCountries.push_back(country); }
     bool getCylinder() const { return m_bCylinder; }
     void setCylinder(bool on) { m_bCylinder = on; }
@@ -518,9 +711,9 @@ public:
     void setCheckPlanes(bool on) { m_bCheckPlanes = on; }
     uint32_t getEventsFilter() const { return m_uEventsFilter; }
     void setEventsFilter(uint32_t filter) { m_uEventsFilter = filter; }
-    // The logic objects an event code fires.
-    const std::vector<MCU_TR_Entity::SEvent>& getEvents() const { return m_vEvents; }
-    void addEvent(int32_t code, int32_t target) { m_vEvents.push_back({code, target}); }
+    // The logic objects an event code fires (its events, getOnEvents()).
+    const std::vector<MCU_TR_Entity::SEvent>& getEvents() const { return getOnEvents().getEvents(); }
+    void addEvent(int32_t code, int32_t target) { getOnEvents().addNew(code, target); }
     // The names of the events filter's 21 bits, in bit order, and the
     // code each bit reports.
     static const char* const kEventsFilterNames[21];
@@ -535,7 +728,6 @@ private:
     bool m_bCheckVehicles = true;
     bool m_bCheckPlanes = true;
     uint32_t m_uEventsFilter = 0;
-    std::vector<MCU_TR_Entity::SEvent> m_vEvents;
 };
 
 // The kinds of an AI point of interest.

@@ -2,7 +2,8 @@
 // ".lgb" file. An overlay is either refused and holds no data, or every
 // record, property entry and text of its tree can be walked inside the
 // loaded buffer; renumbering moves every non-zero id by the same shift and
-// pruning changes no name, count or id.
+// pruning changes no name, count or id; building it into a mission makes at
+// most one object per record.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "missiongen/overlay/LgbOverlay.h"
+#include "platform/mission/Mission.h"
 #include "FuzzScratch.h"
 
 using namespace MissionGeneratorSpace;
@@ -74,5 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             before[i].id == 0 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(before[i].id) + shift);
         check(after[i].id == moved);
     }
+    MissionManagerSpace::MissionManager manager(false, nullptr, 0);
+    overlay.build(&manager, manager.createMission());
+    check(manager.getObjectCount() <= static_cast<int32_t>(after.size()));
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "missiongen/overlay/LgbOverlay.h"
 
+#include "platform/mission/Mission.h"
+#include "platform/mission/MissionObject.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -240,4 +243,66 @@ TEST_F(Overlay, ARecordWhoseChildrenAllGoOffIsSwitchedOff)
     EXPECT_EQ(flat[1].enabled, 0);
     EXPECT_EQ(flat[0].enabled, 0);
     EXPECT_EQ(flat[0].enabledChildren, 0);
+}
+
+TEST_F(Overlay, BuildsItsRecordsIntoMissionObjects)
+{
+    using namespace MissionManagerSpace;
+    LgbSet root{"Group", 0, 0, 0, 50};
+    root.enabled = 0; // the root is built whatever its state
+    root.properties = {{"Name", "\"Overlay\""}};
+    LgbSet field{"Airfield", 10, 0, 20, 100};
+    field.properties = {{"Name", "\"Field\""}, {"Country", "101"}, {"Index", "7"}, {"XPos", "99"}};
+    LgbSet plane{"Plane"};
+    plane.properties = {{"SetIndex", "1"}, {"Model", "\"a.txt\""}, {"Bogus", "1"}};
+    field.children = {plane};
+    LgbSet kept{"Vehicle", 0, 0, 0, 1};
+    kept.properties = {{"Name", "\"Kept id\""}, {"Index", "30"}, {"YPos", "4"}};
+    LgbSet off{"Vehicle", 0, 0, 0, 2};
+    off.enabled = 0;
+    LgbSet two{"Vehicle", 0, 0, 0, 2};
+    two.enabled = 2;
+    LgbSet unknown{"Mystery"};
+    unknown.properties = {{"Desc", "\"no object\""}, {"Name", "\"Renamed\""}};
+    root.children = {field, kept, off, two, unknown};
+    ASSERT_TRUE(open(mgen_test::lgbFile(root, 5, 1, 100)));
+
+    MissionManager manager(false, nullptr, 0);
+    Mission* mission = manager.createMission();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(overlay.build(&manager, mission));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(manager.getObjectCount(), 3);
+    const auto* group = dynamic_cast<const MGroup*>(manager.getObjectByIndex(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getId(), 50);
+    EXPECT_EQ(group->getName(), "Renamed"); // the unknown record's properties went to its parent
+    const auto* airfield = dynamic_cast<const MAirfield*>(manager.getObjectByIndex(1));
+    ASSERT_NE(airfield, nullptr);
+    EXPECT_EQ(airfield->getName(), "Field");
+    EXPECT_EQ(airfield->getCountry(), 101);
+    EXPECT_EQ(airfield->getId(), 100);         // the record's id wins over "Index"
+    EXPECT_EQ(airfield->getPosition()[0], 10); // and its position over "XPos"
+    EXPECT_EQ(airfield->getPosition()[2], 20);
+    ASSERT_EQ(airfield->getPlanes().size(), 1u); // the "Plane" record made no object
+    EXPECT_EQ(airfield->getPlanes()[0].Model, "a.txt");
+    const MissionObject* vehicle = manager.getObjectByIndex(2);
+    EXPECT_EQ(vehicle->getName(), "Kept id");
+    EXPECT_EQ(vehicle->getId(), 30);          // id 1 keeps what the object had
+    EXPECT_EQ(vehicle->getPosition()[1], 4);  // no position of its own: "YPos" stays
+    EXPECT_EQ(group->getMembers(), (std::vector<int32_t>{100, 30}));
+}
+
+TEST_F(Overlay, BuildWithoutDataOrArgumentsOrAPlaceInTheMission)
+{
+    using namespace MissionManagerSpace;
+    MissionManager manager(false, nullptr, 0);
+    Mission* mission = manager.createMission();
+    EXPECT_TRUE(overlay.build(nullptr, nullptr)); // nothing loaded
+    ASSERT_TRUE(open(mgen_test::lgbFile(sampleTree(), 5, 100, 150)));
+    EXPECT_FALSE(overlay.build(nullptr, mission));
+    EXPECT_FALSE(overlay.build(&manager, nullptr));
+    MGroup stranger; // a group of no mission refuses the root's object
+    EXPECT_FALSE(overlay.build(&manager, &stranger));
+    EXPECT_EQ(manager.getObjectCount(), 0);
 }

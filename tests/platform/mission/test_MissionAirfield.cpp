@@ -77,7 +77,7 @@ TEST(MissionAirfield, aPlaneWithoutScriptOrAnotherBlockIsRefused)
                       error));
     EXPECT_EQ(error, "af.mission:3: missing 'Script' in 'Plane' (the configuration of the aircraft)");
     EXPECT_FALSE(read("Mission { Type = 2 }\nAirfield { Index = 1; Script = \"a\"\n Tower { } }\n", content, error));
-    EXPECT_EQ(error, "af.mission:3: 'Tower' inside 'Airfield'; only 'Chart' and 'Plane' go there");
+    EXPECT_EQ(error, "af.mission:3: 'Tower' inside 'Airfield'; only 'Chart', 'Plane' and 'Vehicle' go there");
 }
 
 TEST(MissionFlagsAndAreas, flagsAndInfluenceAreasReadWriteBackAndAreasKnowTheirInside)
