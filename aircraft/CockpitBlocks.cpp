@@ -5,7 +5,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/DebugInfo.h"
-#include "platform/physics/FilterSpecification.h"
+#include "platform/physics/FilterDescription.h"
 
 #include <cstdlib>
 
@@ -55,13 +55,13 @@ int32_t createControl(Kestrin::CCockpitInstruments& instruments, const CFGVARIAB
     element.m_iKind = kind;
     element.m_iId = intAt(var, 0);
     if (kind == Kestrin::COCKPIT_ELEMENT_TOGGLE)
-        element.m_Specification =
-            Kestrin::SToggleSpecification{floatAt(var, 1), intAt(var, 2), floatAt(var, 3), boolAt(var, 4)};
+        element.m_Description =
+            Kestrin::SToggleDescription{floatAt(var, 1), intAt(var, 2), floatAt(var, 3), boolAt(var, 4)};
     else if (kind == Kestrin::COCKPIT_ELEMENT_LEVER)
-        element.m_Specification =
-            Kestrin::SLeverSpecification{floatAt(var, 1), intAt(var, 2), floatAt(var, 3), boolAt(var, 4)};
+        element.m_Description =
+            Kestrin::SLeverDescription{floatAt(var, 1), intAt(var, 2), floatAt(var, 3), boolAt(var, 4)};
     else
-        element.m_Specification = Kestrin::SReturnLeverSpecification{
+        element.m_Description = Kestrin::SReturnLeverDescription{
             floatAt(var, 1), floatAt(var, 2), floatAt(var, 3), intAt(var, 4), floatAt(var, 5), boolAt(var, 6)};
     return instruments.createElement(element);
 }
@@ -90,19 +90,19 @@ bool filterHasParameter(int32_t kind, const CFGREADER& block, int32_t i)
     return false;
 }
 
-void setFilterParameter(Kestrin::CFilterSpecification& filter, const CFGREADER& block, int32_t i)
+void setFilterParameter(Kestrin::CFilterDescription& filter, const CFGREADER& block, int32_t i)
 {
     const CFGVARIABLE& var = *block.GetVar(i);
     if (block.GetVarID(i, "TimeConstant") == 0)
-        static_cast<Kestrin::CLinearFilterSpecification&>(filter).m_dTimeConstant = floatAt(var, 0);
+        static_cast<Kestrin::CLinearFilterDescription&>(filter).m_dTimeConstant = floatAt(var, 0);
     else if (block.GetVarID(i, "ResponseTime") == 0)
-        static_cast<Kestrin::CAperiodicFilterSpecification&>(filter).m_dResponseTime = floatAt(var, 0);
+        static_cast<Kestrin::CAperiodicFilterDescription&>(filter).m_dResponseTime = floatAt(var, 0);
     else if (block.GetVarID(i, "OutPrecision") == 0)
-        static_cast<Kestrin::CAperiodicFilterSpecification&>(filter).m_dOutPrecision = floatAt(var, 0);
+        static_cast<Kestrin::CAperiodicFilterDescription&>(filter).m_dOutPrecision = floatAt(var, 0);
     else if (block.GetVarID(i, "TimePrecision") == 0)
-        static_cast<Kestrin::CSecondOrderFilterSpecification&>(filter).m_dTimePrecision = floatAt(var, 0);
+        static_cast<Kestrin::CSecondOrderFilterDescription&>(filter).m_dTimePrecision = floatAt(var, 0);
     else if (block.GetVarID(i, "MaxIterations") == 0)
-        static_cast<Kestrin::CSecondOrderFilterSpecification&>(filter).m_iMaxIterations = intAt(var, 0);
+        static_cast<Kestrin::CSecondOrderFilterDescription&>(filter).m_iMaxIterations = intAt(var, 0);
 }
 } // namespace
 
@@ -169,7 +169,7 @@ int32_t createInstrument(Kestrin::CCockpitInstruments& instruments, const CFGREA
     Kestrin::SCockpitElement element;
     element.m_iKind = Kestrin::COCKPIT_ELEMENT_INSTRUMENT;
     element.m_iId = std::atoi(block->GetParam());
-    element.m_Specification = Kestrin::SCockpitElementSpecification{block->GetVarString("Name", "")};
+    element.m_Description = Kestrin::SCockpitElementDescription{block->GetVarString("Name", "")};
     if (const int32_t result = instruments.createElement(element))
         return result;
     auto* instrument = dynamic_cast<Kestrin::CCockpitInstrument*>(instruments.getPointerToElement(element.m_iId));
@@ -187,7 +187,7 @@ int32_t createInstrument(Kestrin::CCockpitInstruments& instruments, const CFGREA
         if (lampResult == 0)
         {
             Kestrin::CIndicator* indicator = instrument->getPointerToIndicator(id);
-            lampResult = indicator ? indicator->init(Kestrin::CLampSpecification(floatAt(lamp, 1), floatAt(lamp, 2),
+            lampResult = indicator ? indicator->init(Kestrin::CLampDescription(floatAt(lamp, 1), floatAt(lamp, 2),
                                                                                  intAt(lamp, 3)),
                                                      true)
                                    : PlaneResult::kNullPointer;
@@ -231,12 +231,12 @@ int32_t createIndicator(Kestrin::CCockpitInstrument& instrument, const CFGREADER
     if (const int32_t result = checkBlockVars(block, rules))
         return result;
 
-    Kestrin::CLinearIndicatorSpecification specification;
+    Kestrin::CLinearIndicatorDescription description;
     const CFGVARIABLE& range = *block->GetVar("Range", 2);
-    specification.m_fLowerLimit = floatAt(range, 0);
-    specification.m_fUpperLimit = floatAt(range, 1);
-    specification.m_iDrawArg = block->GetVarInt("DrawArgIdx", -1);
-    specification.m_bElectric = block->GetVarBoolean("Electric", false);
+    description.m_fLowerLimit = floatAt(range, 0);
+    description.m_fUpperLimit = floatAt(range, 1);
+    description.m_iDrawArg = block->GetVarInt("DrawArgIdx", -1);
+    description.m_bElectric = block->GetVarBoolean("Electric", false);
 
     int32_t result = 0;
     for (int32_t i = 0; i < block->GetAllBlocks(); ++i)
@@ -254,7 +254,7 @@ int32_t createIndicator(Kestrin::CCockpitInstrument& instrument, const CFGREADER
                                      PlaneText::kUnknownInternalBlock, prefix(), i + 1, inner->GetName());
             result = PlaneResult::kNotInitialized;
         }
-        else if (initFilterSpecification(specification, inner, *parent.child) != 0)
+        else if (initFilterDescription(description, inner, *parent.child) != 0)
             result = PlaneResult::kNotInitialized;
     }
     if (result != 0)
@@ -265,15 +265,15 @@ int32_t createIndicator(Kestrin::CCockpitInstrument& instrument, const CFGREADER
     if (result == 0)
     {
         Kestrin::CIndicator* indicator = instrument.getPointerToIndicator(id);
-        result = indicator ? indicator->init(specification, true) : PlaneResult::kNullPointer;
+        result = indicator ? indicator->init(description, true) : PlaneResult::kNullPointer;
     }
     return result;
 }
 
-int32_t initFilterSpecification(Kestrin::CProtectedFilterSpecification& holder, const CFGREADER* block,
+int32_t initFilterDescription(Kestrin::CProtectedFilterDescription& holder, const CFGREADER* block,
                                 SCFGBlockInfo& parent)
 {
-    const char* const function = PlaneFunction::kInitFilterSpecification;
+    const char* const function = PlaneFunction::kInitFilterDescription;
     CInternalBlockLevel level(parent.child, block);
     if (level.result() != 0)
         return level.result();
@@ -287,14 +287,14 @@ int32_t initFilterSpecification(Kestrin::CProtectedFilterSpecification& holder, 
 
     const char* typeText = block->GetVarString("Type", "");
     int32_t kind = -1;
-    std::unique_ptr<Kestrin::CFilterSpecification> filter;
-    if (Kestrin::CFilterSpecification::parseType(typeText, kind))
+    std::unique_ptr<Kestrin::CFilterDescription> filter;
+    if (Kestrin::CFilterDescription::parseType(typeText, kind))
     {
         if (kind < Kestrin::FILTER_BASE || kind >= Kestrin::FILTER_TYPES)
             CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
                                      PlaneText::kUnknownFilterType, prefix(), typeText);
         else
-            filter = Kestrin::CFilterSpecification::create(kind);
+            filter = Kestrin::CFilterDescription::create(kind);
     }
     if (!filter)
     {
@@ -315,12 +315,12 @@ int32_t initFilterSpecification(Kestrin::CProtectedFilterSpecification& holder, 
         {
             CDebugInfo::errorMessage(PlaneResult::kParameterRefused, true, true, __LINE__, function,
                                      PlaneText::kFilterParameter, prefix(),
-                                     Kestrin::CFilterSpecification::getFilterTypeName(kind), var.Name);
+                                     Kestrin::CFilterDescription::getFilterTypeName(kind), var.Name);
             refused = true;
         }
     }
     if (refused)
         return PlaneResult::kParameterRefused;
-    return holder.initFilterSpecification(*filter);
+    return holder.initFilterDescription(*filter);
 }
 } // namespace SimulationSystem

@@ -14,7 +14,7 @@ namespace Kestrin
 {
 class CCockpitInstruments;
 class CCockpitInstrument;
-class CProtectedFilterSpecification;
+class CProtectedFilterDescription;
 } // namespace Kestrin
 
 namespace SimulationSystem
@@ -31,6 +31,6 @@ int32_t createInstrument(Kestrin::CCockpitInstruments& instruments, const CFGREA
 // code of the failure; a failed indicator is not created.
 int32_t createIndicator(Kestrin::CCockpitInstrument& instrument, const CFGREADER* block, SCFGBlockInfo& parent);
 // A "FILTER" block under parent into holder: 0, or the code of the failure.
-int32_t initFilterSpecification(Kestrin::CProtectedFilterSpecification& holder, const CFGREADER* block,
+int32_t initFilterDescription(Kestrin::CProtectedFilterDescription& holder, const CFGREADER* block,
                                 SCFGBlockInfo& parent);
 } // namespace SimulationSystem

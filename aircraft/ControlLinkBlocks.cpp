@@ -59,7 +59,7 @@ void readSurface(const CFGREADER& surface, int32_t kind, const std::string& file
             continue;
         }
         const CFGVARIABLE& var = *surface.GetVar(i);
-        CControlSystem::SControlLinkSpecification link;
+        CControlSystem::SControlLinkDescription link;
         link.m_iSurfaceKind = kind;
         link.m_iSurfaceId = id;
         link.m_iGroupId = var.apVal[0]->I;

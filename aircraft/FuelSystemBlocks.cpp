@@ -94,7 +94,7 @@ void keep(int32_t& result, int32_t code)
         result = code;
 }
 
-int32_t readVolume(const CFGVARIABLE& var, Kestrin::CPipelineSystemBranchSpecification& branch)
+int32_t readVolume(const CFGVARIABLE& var, Kestrin::CPipelineSystemBranchDescription& branch)
 {
     const double d = Kestrin::CMathematics::calcIsometricCylinderDimension(floatAt(var, 0) * kVolumeScale);
     return branch.initGeometry(d, d);
@@ -172,7 +172,7 @@ int32_t readInnerBlocks(const CFGREADER& block, const char* name, const std::fun
     return result;
 }
 
-int32_t readRange(const CFGVARIABLE& var, Kestrin::CSensorSpecification& spec, bool (*rate)(const char*, double&))
+int32_t readRange(const CFGVARIABLE& var, Kestrin::CSensorDescription& spec, bool (*rate)(const char*, double&))
 {
     double perUnit = 1;
     if (!rate(textAt(var, 2), perUnit) || !(perUnit > 0))
@@ -183,7 +183,7 @@ int32_t readRange(const CFGVARIABLE& var, Kestrin::CSensorSpecification& spec, b
     return 0;
 }
 
-void readIndicator(const CFGVARIABLE& var, Kestrin::CSensorSpecification& spec)
+void readIndicator(const CFGVARIABLE& var, Kestrin::CSensorDescription& spec)
 {
     spec.m_Indicators.emplace_back(intAt(var, 0), intAt(var, 1));
 }
@@ -233,7 +233,7 @@ public:
         if (m_result == 0)
             m_result = setPositionByEngine(m_context, position, connection);
     }
-    int32_t create(int32_t kind, const Kestrin::CPipelineElementSpecification* spec, const std::string& name = {})
+    int32_t create(int32_t kind, const Kestrin::CPipelineElementDescription* spec, const std::string& name = {})
     {
         if (m_result != 0)
             return m_result;
@@ -241,7 +241,7 @@ public:
         element.m_iKind = kind;
         element.m_iNumber = number();
         element.m_Name = Kestrin::CName(name);
-        element.m_pSpecification = spec;
+        element.m_pDescription = spec;
         element.m_pConnection = &connection;
         m_result = m_context.system->createElement(element);
         return m_result;
@@ -293,7 +293,7 @@ int32_t createValve(SFuelSystemContext& context, const CFGREADER& block, SCFGBlo
                         {{"Volume", 1, 1, 1, 0}, {"Collision", 1, 1, 1, 0}, {"Position", 3, 1, 1, 0}, {"Valve", 3, 1, 1, 0}});
     if (!frame.checked())
         return frame.result();
-    Kestrin::CValveSpecification spec;
+    Kestrin::CValveDescription spec;
     for (int32_t i = 0; i < block.GetAllVars(); ++i)
     {
         if (frame.readPlacementKey(i))
@@ -301,7 +301,7 @@ int32_t createValve(SFuelSystemContext& context, const CFGREADER& block, SCFGBlo
         if (keyIs(block, i, "Volume"))
             keep(frame.result(), readVolume(*block.GetVar(i), spec));
         else if (keyIs(block, i, "Valve"))
-            keep(frame.result(), readValveSpecification(*block.GetVar(i), spec));
+            keep(frame.result(), readValveDescription(*block.GetVar(i), spec));
     }
     frame.placeByConvex();
     return frame.create(Kestrin::PIPELINE_VALVE, &spec);
@@ -320,7 +320,7 @@ int32_t createTap(SFuelSystemContext& context, const CFGREADER& block, SCFGBlock
                          {"ControlPosition", 2, 0, 1, 0}});
     if (!frame.checked())
         return frame.result();
-    Kestrin::CTapSpecification spec;
+    Kestrin::CTapDescription spec;
     for (int32_t i = 0; i < block.GetAllVars(); ++i)
     {
         const CFGVARIABLE& var = *block.GetVar(i);
@@ -337,7 +337,7 @@ int32_t createTap(SFuelSystemContext& context, const CFGREADER& block, SCFGBlock
     return frame.create(Kestrin::PIPELINE_TAP, &spec);
 }
 
-int32_t createSelectorState(Kestrin::CSelectorSpecification& spec, const CFGREADER& block, SCFGBlockInfo& parent)
+int32_t createSelectorState(Kestrin::CSelectorDescription& spec, const CFGREADER& block, SCFGBlockInfo& parent)
 {
     CInternalBlockLevel level(parent.child, &block);
     if (level.result() != 0)
@@ -386,7 +386,7 @@ int32_t createSelector(SFuelSystemContext& context, const CFGREADER& block, SCFG
                          {"ControlID", 1, 1, 1, 0}});
     if (!frame.checked())
         return frame.result();
-    Kestrin::CSelectorSpecification spec;
+    Kestrin::CSelectorDescription spec;
     if (readInnerBlocks(
             block, "STATE", [&](const CFGREADER& state) { return createSelectorState(spec, state, frame.level()); },
             PlaneResult::kNullPointer, PlaneText::kUnknownInternalBlockNamed, kFn) != 0)
@@ -413,9 +413,9 @@ int32_t createPump(SFuelSystemContext& context, const CFGREADER& block, SCFGBloc
     CElementFrame frame(context, block, parent, rules);
     if (!frame.checked())
         return frame.result();
-    Kestrin::CHandPumpSpecification handSpec;
-    Kestrin::CElectricPumpSpecification electricSpec;
-    Kestrin::CElectricPumpSpecification& spec = hand ? handSpec : electricSpec;
+    Kestrin::CHandPumpDescription handSpec;
+    Kestrin::CElectricPumpDescription electricSpec;
+    Kestrin::CElectricPumpDescription& spec = hand ? handSpec : electricSpec;
     for (int32_t i = 0; i < block.GetAllVars(); ++i)
     {
         const CFGVARIABLE& var = *block.GetVar(i);
@@ -430,7 +430,7 @@ int32_t createPump(SFuelSystemContext& context, const CFGREADER& block, SCFGBloc
         else if (keyIs(block, i, "NominalRPM"))
             spec.m_dNominalRPM = floatAt(var, 0);
         else if (keyIs(block, i, "Valve"))
-            keep(frame.result(), readValveSpecification(var, spec));
+            keep(frame.result(), readValveDescription(var, spec));
         else if (keyIs(block, i, "QH_Point"))
             keep(frame.result(), spec.m_QH.addPoint(floatAt(var, 0) * kVolumeScale, floatAt(var, 1)));
     }
@@ -455,9 +455,9 @@ int32_t createEngineElement(SFuelSystemContext& context, const CFGREADER& block,
     CElementFrame frame(context, block, parent, rules);
     if (!frame.checked())
         return frame.result();
-    Kestrin::CMotorPumpSpecification pumpSpec;
-    Kestrin::CValveSpecification portSpec;
-    Kestrin::CValveSpecification& valve = pump ? pumpSpec : portSpec;
+    Kestrin::CMotorPumpDescription pumpSpec;
+    Kestrin::CValveDescription portSpec;
+    Kestrin::CValveDescription& valve = pump ? pumpSpec : portSpec;
     for (int32_t i = 0; i < block.GetAllVars(); ++i)
     {
         const CFGVARIABLE& var = *block.GetVar(i);
@@ -468,7 +468,7 @@ int32_t createEngineElement(SFuelSystemContext& context, const CFGREADER& block,
         else if (keyIs(block, i, "EngineID"))
             frame.connection.m_iEngine = intAt(var, 0);
         else if (keyIs(block, i, "Valve"))
-            keep(frame.result(), readValveSpecification(var, valve));
+            keep(frame.result(), readValveDescription(var, valve));
         else if (keyIs(block, i, "GearRate"))
             pumpSpec.m_dGearRate = floatAt(var, 0);
         else if (keyIs(block, i, "NominalRPM"))
@@ -498,7 +498,7 @@ int32_t createOutPort(SFuelSystemContext& context, const CFGREADER& block, SCFGB
                          {"EngineID", 1, 0, 1, 0}});
     if (!frame.checked())
         return frame.result();
-    Kestrin::COutPortSpecification spec;
+    Kestrin::COutPortDescription spec;
     double pitot[3] = {0, 0, 0};
     bool hasPitot = false;
     bool hasEngine = false;
@@ -509,7 +509,7 @@ int32_t createOutPort(SFuelSystemContext& context, const CFGREADER& block, SCFGB
             continue;
         if (keyIs(block, i, "Type"))
         {
-            if (!Kestrin::COutPortSpecification::parseType(textAt(var, 0), spec.m_iType))
+            if (!Kestrin::COutPortDescription::parseType(textAt(var, 0), spec.m_iType))
                 keep(frame.result(), unknownText("air port type", textAt(var, 0)));
         }
         else if (keyIs(block, i, "Volume"))
@@ -552,7 +552,7 @@ int32_t createTankPort(SFuelSystemContext& context, const CFGREADER& block, SCFG
                          {"Valve", 3, 0, 1, 0}});
     if (!frame.checked())
         return frame.result();
-    Kestrin::CTankPortSpecification spec;
+    Kestrin::CTankPortDescription spec;
     frame.connection.m_iItem = part;
     frame.connection.m_iTank = tank;
     for (int32_t i = 0; i < block.GetAllVars(); ++i)
@@ -581,7 +581,7 @@ int32_t createTankPort(SFuelSystemContext& context, const CFGREADER& block, SCFG
             keep(frame.result(), result);
         }
         else if (keyIs(block, i, "Valve"))
-            keep(frame.result(), readValveSpecification(var, spec));
+            keep(frame.result(), readValveDescription(var, spec));
     }
     return frame.create(Kestrin::PIPELINE_TANK_PORT, &spec);
 }
@@ -600,7 +600,7 @@ int32_t createTank(SFuelSystemContext& context, const CFGREADER& block, SCFGBloc
         return level.result();
     if (const int32_t result = checkBlockVars(&block, g_TankRules))
         return result;
-    Kestrin::CTankSpecification spec;
+    Kestrin::CTankDescription spec;
     Kestrin::SConnection connection;
     std::string name;
     std::vector<Kestrin::STankVolumeData> samples;
@@ -682,7 +682,7 @@ int32_t createTank(SFuelSystemContext& context, const CFGREADER& block, SCFGBloc
     element.m_iKind = Kestrin::PIPELINE_TANK;
     element.m_iNumber = number;
     element.m_Name = Kestrin::CName(name);
-    element.m_pSpecification = &spec;
+    element.m_pDescription = &spec;
     element.m_pConnection = &connection;
     result = context.system->createElement(element);
     if (result != 0)
@@ -708,16 +708,16 @@ int32_t createSensor(SFuelSystemContext& context, const CFGREADER& block, SCFGBl
     CElementFrame frame(context, block, parent, rules);
     if (!frame.checked())
         return frame.result();
-    Kestrin::CPressureSensorSpecification pressure;
-    Kestrin::CFlowSensorSpecification flow;
-    Kestrin::CQuantitySensorSpecification quantity;
-    Kestrin::CSensorSpecification& spec = kind == Kestrin::PIPELINE_PRESSURE_SENSOR ? static_cast<Kestrin::CSensorSpecification&>(pressure)
-                                          : kind == Kestrin::PIPELINE_FLOW_SENSOR ? static_cast<Kestrin::CSensorSpecification&>(flow)
+    Kestrin::CPressureSensorDescription pressure;
+    Kestrin::CFlowSensorDescription flow;
+    Kestrin::CQuantitySensorDescription quantity;
+    Kestrin::CSensorDescription& spec = kind == Kestrin::PIPELINE_PRESSURE_SENSOR ? static_cast<Kestrin::CSensorDescription&>(pressure)
+                                          : kind == Kestrin::PIPELINE_FLOW_SENSOR ? static_cast<Kestrin::CSensorDescription&>(flow)
                                                                                   : quantity;
-    bool (*rate)(const char*, double&) = kind == Kestrin::PIPELINE_PRESSURE_SENSOR ? &Kestrin::CPressureSensorSpecification::getUnitsToPascalsRate
+    bool (*rate)(const char*, double&) = kind == Kestrin::PIPELINE_PRESSURE_SENSOR ? &Kestrin::CPressureSensorDescription::getUnitsToPascalsRate
                                          : kind == Kestrin::PIPELINE_FLOW_SENSOR
-                                             ? &Kestrin::CFlowSensorSpecification::getUnitsToCubMetersPerSecondRate
-                                             : &Kestrin::CQuantitySensorSpecification::getUnitsToLitersRate;
+                                             ? &Kestrin::CFlowSensorDescription::getUnitsToCubMetersPerSecondRate
+                                             : &Kestrin::CQuantitySensorDescription::getUnitsToLitersRate;
     double direction[3] = {0, 0, 0};
     bool hasDirection = false;
     for (int32_t i = 0; i < block.GetAllVars(); ++i)
@@ -729,7 +729,7 @@ int32_t createSensor(SFuelSystemContext& context, const CFGREADER& block, SCFGBl
             readIndicator(var, spec);
         else if (keyIs(block, i, "Type"))
         {
-            if (!Kestrin::CPressureSensorSpecification::parseType(textAt(var, 0), pressure.m_iType))
+            if (!Kestrin::CPressureSensorDescription::parseType(textAt(var, 0), pressure.m_iType))
                 keep(frame.result(), unknownText("pressure sensor type", textAt(var, 0)));
         }
         else if (keyIs(block, i, "PipeConnector"))
@@ -760,7 +760,7 @@ int32_t createSensor(SFuelSystemContext& context, const CFGREADER& block, SCFGBl
                                                                          : PlaneFunction::kCreateQuantitySensor;
     if (readInnerBlocks(
             block, "FILTER",
-            [&](const CFGREADER& filter) { return initFilterSpecification(spec, &filter, frame.level()); },
+            [&](const CFGREADER& filter) { return initFilterDescription(spec, &filter, frame.level()); },
             PlaneResult::kNotInitialized, PlaneText::kUnknownInternalBlock, function) != 0)
         keep(frame.result(), PlaneResult::kNotInitialized);
     // A quantity sensor is bound to its tank by number, not to a part.
@@ -861,7 +861,7 @@ int32_t createFitting(SFuelSystemContext& context, const CFGVARIABLE& var, int32
 }
 
 // A "Filling" line: pairs of tank number and its filling value.
-int32_t readFilling(const CFGVARIABLE& var, int32_t ordinal, Kestrin::CPipelineSystemSpecification& spec)
+int32_t readFilling(const CFGVARIABLE& var, int32_t ordinal, Kestrin::CPipelineSystemDescription& spec)
 {
     if (var.AllVals % 2 != 0)
         return CDebugInfo::errorMessage(PlaneResult::kCountMismatch, true, true, __LINE__, kFn, PlaneText::kFillingNotEven,
@@ -876,7 +876,7 @@ int32_t readFilling(const CFGVARIABLE& var, int32_t ordinal, Kestrin::CPipelineS
 }
 
 // The third pass: the block's own keys, once every element exists.
-int32_t readSystemKeys(SFuelSystemContext& context, const CFGREADER& block, Kestrin::CPipelineSystemSpecification& spec,
+int32_t readSystemKeys(SFuelSystemContext& context, const CFGREADER& block, Kestrin::CPipelineSystemDescription& spec,
                        float& reFuelFlow)
 {
     Kestrin::CPipelineSystem& system = *context.system;
@@ -887,7 +887,7 @@ int32_t readSystemKeys(SFuelSystemContext& context, const CFGREADER& block, Kest
         const CFGVARIABLE& var = *block.GetVar(i);
         if (keyIs(block, i, "Pipe"))
         {
-            Kestrin::CPipelineSystemBranchSpecification branch;
+            Kestrin::CPipelineSystemBranchDescription branch;
             int32_t pipe = branch.initGeometry(floatAt(var, 0), static_cast<float>(floatAt(var, 1) * kPipeScale));
             if (pipe == 0)
             {
@@ -917,13 +917,13 @@ int32_t readSystemKeys(SFuelSystemContext& context, const CFGREADER& block, Kest
 }
 } // namespace
 
-int32_t readValveSpecification(const CFGVARIABLE& line, Kestrin::CValveSpecification& spec)
+int32_t readValveDescription(const CFGVARIABLE& line, Kestrin::CValveDescription& spec)
 {
-    if (!Kestrin::CValveSpecification::parseLimit(textAt(line, 0), spec.m_iLimit))
+    if (!Kestrin::CValveDescription::parseLimit(textAt(line, 0), spec.m_iLimit))
         return CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, kFn,
                                         PlaneText::kUnknownFlowLimitation, prefix(), textAt(line, 0));
     double rate = 1;
-    if (!Kestrin::CPressureSensorSpecification::getUnitsToPascalsRate(textAt(line, 2), rate))
+    if (!Kestrin::CPressureSensorDescription::getUnitsToPascalsRate(textAt(line, 2), rate))
         return unknownText("pressure units", textAt(line, 2));
     spec.m_dPressure = floatAt(line, 1) * rate;
     return 0;
@@ -1065,7 +1065,7 @@ EFuelSystemRead readFuelSystem(CFGREADER* config, SFuelSystemContext& context, S
         failed = failed || result != 0;
     }
     // Third pass: pipes, fittings, filling points and the system's values.
-    Kestrin::CPipelineSystemSpecification spec;
+    Kestrin::CPipelineSystemDescription spec;
     if (readSystemKeys(context, *block, spec, reFuelFlow) != 0)
         failed = true;
 

@@ -19,7 +19,7 @@ namespace Kestrin
 {
 class CAeroplane;
 class CPipelineSystem;
-class CValveSpecification;
+class CValveDescription;
 struct SConnection;
 } // namespace Kestrin
 
@@ -65,7 +65,7 @@ EFuelSystemRead readFuelSystem(CFGREADER* config, SFuelSystemContext& context,
                                SClassicFuelTank (&classicTanks)[5], float& reFuelFlow);
 
 // A "Valve" line (limitation type, pressure, units) into spec: 0 or the code.
-int32_t readValveSpecification(const CFGVARIABLE& line, Kestrin::CValveSpecification& spec);
+int32_t readValveDescription(const CFGVARIABLE& line, Kestrin::CValveDescription& spec);
 
 // Placement on the part of a convex, or of the connection's engine; the
 // position in the aircraft's axes lands in the part's. 0 or the code.

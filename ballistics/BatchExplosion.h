@@ -35,8 +35,8 @@ struct SBlastKeys
     float m_fAnimationTime = 1;      // "AnimationTime"
     float m_fTntEquivalent = 0;      // "TNT_equ"
     float m_fShrapnelQuantity = 0;   // "ShrapnelQuantity"
-    Kestrin::ArmorSpecification m_Spec1; // the blast, with "SphereHitDamage" and a radius
-    Kestrin::ArmorSpecification m_Spec2; // the fragments, likewise
+    Kestrin::ArmorDescription m_Spec1; // the blast, with "SphereHitDamage" and a radius
+    Kestrin::ArmorDescription m_Spec2; // the fragments, likewise
     int32_t m_iAnimationArg = 63700; // "Animation"
     bool m_bRanges = false;          // "Ranges" gave its four values
     int32_t m_iRangeCount = 1;
@@ -126,8 +126,8 @@ public:
 private:
     ISimulationHost* m_pHost = nullptr;
     std::vector<std::string> m_GroundImages;
-    Kestrin::ArmorSpecification m_Spec1;
-    Kestrin::ArmorSpecification m_Spec2;
+    Kestrin::ArmorDescription m_Spec1;
+    Kestrin::ArmorDescription m_Spec2;
     bool m_bHaveDirection = false;
     float m_fRadius = 0;
     float m_fTntEquivalent = 0;

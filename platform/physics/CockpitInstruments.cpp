@@ -17,32 +17,32 @@ bool isNumber(float value)
 }
 
 // The variant alternative each element kind carries.
-bool specificationFits(const SCockpitElement& element)
+bool descriptionFits(const SCockpitElement& element)
 {
     switch (element.m_iKind)
     {
     case COCKPIT_ELEMENT_TOGGLE:
-        return std::holds_alternative<SToggleSpecification>(element.m_Specification);
+        return std::holds_alternative<SToggleDescription>(element.m_Description);
     case COCKPIT_ELEMENT_LEVER:
-        return std::holds_alternative<SLeverSpecification>(element.m_Specification);
+        return std::holds_alternative<SLeverDescription>(element.m_Description);
     case COCKPIT_ELEMENT_RETURN_LEVER:
-        return std::holds_alternative<SReturnLeverSpecification>(element.m_Specification);
+        return std::holds_alternative<SReturnLeverDescription>(element.m_Description);
     case COCKPIT_ELEMENT_INSTRUMENT:
-        return std::holds_alternative<SCockpitElementSpecification>(element.m_Specification);
+        return std::holds_alternative<SCockpitElementDescription>(element.m_Description);
     default:
         return false;
     }
 }
 
-bool specificationValid(const SCockpitElement& element)
+bool descriptionValid(const SCockpitElement& element)
 {
-    if (const auto* toggle = std::get_if<SToggleSpecification>(&element.m_Specification))
+    if (const auto* toggle = std::get_if<SToggleDescription>(&element.m_Description))
         return toggle->m_nPositions >= 1 && isNumber(toggle->m_fMoveTime) && toggle->m_fMoveTime >= 0 &&
                isNumber(toggle->m_fInitialPosition);
-    if (const auto* lever = std::get_if<SLeverSpecification>(&element.m_Specification))
+    if (const auto* lever = std::get_if<SLeverDescription>(&element.m_Description))
         return lever->m_nNotches >= 0 && isNumber(lever->m_fMoveTime) && lever->m_fMoveTime >= 0 &&
                isNumber(lever->m_fInitialPosition);
-    if (const auto* lever = std::get_if<SReturnLeverSpecification>(&element.m_Specification))
+    if (const auto* lever = std::get_if<SReturnLeverDescription>(&element.m_Description))
         return lever->m_nNotches >= 0 && isNumber(lever->m_fMoveTime) && lever->m_fMoveTime >= 0 &&
                isNumber(lever->m_fReturnTime) && lever->m_fReturnTime >= 0 && isNumber(lever->m_fRestPosition) &&
                isNumber(lever->m_fInitialPosition);
@@ -64,7 +64,7 @@ void CCockpitInstruments::setEngineIgnitionSwitchPosition(int32_t engine, int32_
 int32_t CCockpitInstruments::createElement(const SCockpitElement& element)
 {
     const char* const function = "Kestrin::CCockpitInstruments::createElement";
-    if (!specificationFits(element) || !specificationValid(element))
+    if (!descriptionFits(element) || !descriptionValid(element))
         return CDebugInfo::errorMessage(kBadParameter, true, true, __LINE__, function,
                                         "Invalid Cockpit Element! (Kind = %i, ID = %i)", element.m_iKind,
                                         element.m_iId);
@@ -73,7 +73,7 @@ int32_t CCockpitInstruments::createElement(const SCockpitElement& element)
                                         "Cockpit Element ID = %i already exists!", element.m_iId);
     if (element.m_iKind == COCKPIT_ELEMENT_INSTRUMENT)
         m_Elements[element.m_iId] = std::make_unique<CCockpitInstrument>(
-            element.m_iId, std::get<SCockpitElementSpecification>(element.m_Specification).m_sName);
+            element.m_iId, std::get<SCockpitElementDescription>(element.m_Description).m_sName);
     else
         m_Elements[element.m_iId] = std::make_unique<CCockpitControl>(element.m_iKind, element.m_iId, element);
     return 0;
@@ -108,9 +108,9 @@ CIndicator* CCockpitInstrument::getPointerToIndicator(int32_t id)
     return found == m_Indicators.end() ? nullptr : found->second.get();
 }
 
-int32_t CLampIndicator::init(const CIndicatorSpecification& specification, bool reset)
+int32_t CLampIndicator::init(const CIndicatorDescription& description, bool reset)
 {
-    const auto* lamp = dynamic_cast<const CLampSpecification*>(&specification);
+    const auto* lamp = dynamic_cast<const CLampDescription*>(&description);
     if (!lamp || !isNumber(lamp->m_fOnLevel) || !isNumber(lamp->m_fOffLevel))
         return CDebugInfo::errorMessage(kBadParameter, true, true, __LINE__, "Kestrin::CLampIndicator::init",
                                         "Invalalid parameters");
@@ -121,9 +121,9 @@ int32_t CLampIndicator::init(const CIndicatorSpecification& specification, bool 
     return 0;
 }
 
-int32_t CLinearIndicator::init(const CIndicatorSpecification& specification, bool reset)
+int32_t CLinearIndicator::init(const CIndicatorDescription& description, bool reset)
 {
-    const auto* linear = dynamic_cast<const CLinearIndicatorSpecification*>(&specification);
+    const auto* linear = dynamic_cast<const CLinearIndicatorDescription*>(&description);
     if (!linear || !isNumber(linear->m_fLowerLimit) || !isNumber(linear->m_fUpperLimit))
         return CDebugInfo::errorMessage(kBadParameter, true, true, __LINE__, "Kestrin::CLinearIndicator::init",
                                         "Invalalid parameters");

@@ -4,7 +4,7 @@
 // levers, return levers (a lever that springs back) and instruments, each
 // under its own id; an instrument shows its indicators, lamps and linear
 // indicators, each under an id of its own within the instrument.
-#include "platform/physics/FilterSpecification.h"
+#include "platform/physics/FilterDescription.h"
 
 #include <cstdint>
 #include <map>
@@ -42,7 +42,7 @@ enum ECockpitElementKind : int32_t
 
 // A switch of a few positions: the time a move takes (s), the number of
 // positions, the starting position and whether it needs electric power.
-struct SToggleSpecification
+struct SToggleDescription
 {
     float m_fMoveTime = 0;
     int32_t m_nPositions = 2;
@@ -52,7 +52,7 @@ struct SToggleSpecification
 
 // A lever over 0..1: the time a full move takes (s), its notches (0 none),
 // the starting position and whether it needs electric power.
-struct SLeverSpecification
+struct SLeverDescription
 {
     float m_fMoveTime = 0;
     int32_t m_nNotches = 0;
@@ -63,7 +63,7 @@ struct SLeverSpecification
 // A lever that springs back to its rest position once released: the times
 // of a full move and of the return (s), the rest position, its notches,
 // the starting position and whether it needs electric power.
-struct SReturnLeverSpecification
+struct SReturnLeverDescription
 {
     float m_fMoveTime = 0;
     float m_fReturnTime = 0;
@@ -73,19 +73,19 @@ struct SReturnLeverSpecification
     bool m_bElectric = false;
 };
 
-struct SCockpitElementSpecification
+struct SCockpitElementDescription
 {
     std::string m_sName;
 };
 
 // What createElement is given: the kind, the id and the kind's
-// specification (which must be the one of the kind).
+// description (which must be the one of the kind).
 struct SCockpitElement
 {
     int32_t m_iKind = 0;
     int32_t m_iId = -1;
-    std::variant<SToggleSpecification, SLeverSpecification, SReturnLeverSpecification, SCockpitElementSpecification>
-        m_Specification;
+    std::variant<SToggleDescription, SLeverDescription, SReturnLeverDescription, SCockpitElementDescription>
+        m_Description;
 };
 
 // Kinds of an instrument's indicator.
@@ -95,18 +95,18 @@ enum EIndicatorKind : int32_t
     INDICATOR_LINEAR = 1,
 };
 
-class CIndicatorSpecification
+class CIndicatorDescription
 {
 public:
-    virtual ~CIndicatorSpecification() = default;
+    virtual ~CIndicatorDescription() = default;
     virtual int32_t getKind() const = 0;
 };
 
 // A lamp: lit from the first level up, out below the second; its model argument.
-class CLampSpecification : public CIndicatorSpecification
+class CLampDescription : public CIndicatorDescription
 {
 public:
-    CLampSpecification(float onLevel, float offLevel, int32_t drawArg)
+    CLampDescription(float onLevel, float offLevel, int32_t drawArg)
         : m_fOnLevel(onLevel), m_fOffLevel(offLevel), m_iDrawArg(drawArg)
     {
     }
@@ -118,7 +118,7 @@ public:
 };
 
 // A needle or drum over its range, shown on a model argument, through its filters.
-class CLinearIndicatorSpecification : public CIndicatorSpecification, public CProtectedFilterSpecification
+class CLinearIndicatorDescription : public CIndicatorDescription, public CProtectedFilterDescription
 {
 public:
     int32_t getKind() const override { return INDICATOR_LINEAR; }
@@ -134,10 +134,10 @@ class CIndicator
 public:
     virtual ~CIndicator() = default;
     virtual int32_t getKind() const = 0;
-    // Takes the specification of the indicator's kind; a specification of
+    // Takes the description of the indicator's kind; a description of
     // another kind or with limits that are not numbers is refused (reported)
     // with its result code. On success the indicator is initialised.
-    virtual int32_t init(const CIndicatorSpecification& specification, bool reset) = 0;
+    virtual int32_t init(const CIndicatorDescription& description, bool reset) = 0;
     bool isInitialized() const { return m_bInitialized; }
 
 protected:
@@ -148,12 +148,12 @@ class CLampIndicator : public CIndicator
 {
 public:
     int32_t getKind() const override { return INDICATOR_LAMP; }
-    int32_t init(const CIndicatorSpecification& specification, bool reset) override;
-    const CLampSpecification& getSpecification() const { return m_Spec; }
+    int32_t init(const CIndicatorDescription& description, bool reset) override;
+    const CLampDescription& getDescription() const { return m_Spec; }
     bool isLit() const { return m_bLit; }
 
 private:
-    CLampSpecification m_Spec{0, 0, -1};
+    CLampDescription m_Spec{0, 0, -1};
     bool m_bLit = false;
 };
 
@@ -161,13 +161,13 @@ class CLinearIndicator : public CIndicator
 {
 public:
     int32_t getKind() const override { return INDICATOR_LINEAR; }
-    int32_t init(const CIndicatorSpecification& specification, bool reset) override;
-    const CLinearIndicatorSpecification& getSpecification() const { return m_Spec; }
+    int32_t init(const CIndicatorDescription& description, bool reset) override;
+    const CLinearIndicatorDescription& getDescription() const { return m_Spec; }
     // The shown value, at the lower limit after a reset.
     float getValue() const { return m_fValue; }
 
 private:
-    CLinearIndicatorSpecification m_Spec;
+    CLinearIndicatorDescription m_Spec;
     float m_fValue = 0;
 };
 
@@ -225,7 +225,7 @@ public:
     int32_t getEngineIgnitionSwitchPosition(int32_t engine) const;
     void setEngineIgnitionSwitchPosition(int32_t engine, int32_t position);
 
-    // A new element: 0; 20 for an unknown kind, a specification of another
+    // A new element: 0; 20 for an unknown kind, a description of another
     // kind or a toggle without positions; 26 for an id already in use
     // (reported). Elements stay until the aeroplane goes.
     int32_t createElement(const SCockpitElement& element);

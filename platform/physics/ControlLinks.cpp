@@ -24,14 +24,14 @@ bool isShare(double value)
 }
 } // namespace
 
-int32_t CControlSystem::addDamageableLink(const SControlLinkSpecification& link)
+int32_t CControlSystem::addDamageableLink(const SControlLinkDescription& link)
 {
     const char* const function = "Kestrin::CControlSystem::addDamageableLink";
     if (link.m_iSurfaceKind < 0 || link.m_iSurfaceKind >= CONTROL_SURFACES || link.m_iSurfaceId < 0 ||
         link.m_iGroupId < 0 || link.m_iLineId < 0 || !std::isfinite(link.m_dDiameter) || link.m_dDiameter < 0 ||
         !isShare(link.m_dAuthority) || !isShare(link.m_dResidualStrength))
         return CDebugInfo::errorMessage(kBadParameter, true, true, __LINE__, function, "Invalalid parameters");
-    for (const SControlLinkSpecification& other : m_DamageableLinks)
+    for (const SControlLinkDescription& other : m_DamageableLinks)
         if (other.m_iSurfaceKind == link.m_iSurfaceKind && other.m_iSurfaceId == link.m_iSurfaceId &&
             other.m_iGroupId == link.m_iGroupId && other.m_iLineId == link.m_iLineId)
             return CDebugInfo::errorMessage(kDuplicate, true, true, __LINE__, function,

@@ -16,7 +16,7 @@ double signal(double value, double low, double high)
 
 void CControlSystem::init(const SAeroplaneType& type)
 {
-    std::vector<SControlLinkSpecification> links = std::move(m_DamageableLinks);
+    std::vector<SControlLinkDescription> links = std::move(m_DamageableLinks);
     *this = CControlSystem();
     m_DamageableLinks = std::move(links);
     m_Notches = type.flapsNotches;

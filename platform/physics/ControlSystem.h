@@ -45,7 +45,7 @@ public:
     // convex it runs through (with the part and zone of that convex), the
     // cable's diameter (m), the share of the surface's travel it carries
     // and the share of its strength a hit leaves (both 0..1).
-    struct SControlLinkSpecification
+    struct SControlLinkDescription
     {
         std::string m_sConvexName;
         int32_t m_iPartIndex = -1;
@@ -95,8 +95,8 @@ public:
     // Adds a link: 0; 20 for a surface kind outside the list, a negative id,
     // a number that is not one or a share outside 0..1; 26 for a link
     // already there (same surface, id, group and line). Reported.
-    int32_t addDamageableLink(const SControlLinkSpecification& link);
-    const std::vector<SControlLinkSpecification>& getDamageableLinks() const { return m_DamageableLinks; }
+    int32_t addDamageableLink(const SControlLinkDescription& link);
+    const std::vector<SControlLinkDescription>& getDamageableLinks() const { return m_DamageableLinks; }
 
 private:
     double m_Stick[CHANNEL_COUNT] = {0, 0, 0};
@@ -113,7 +113,7 @@ private:
     bool m_bCanopyCommand = false;
     double m_dCanopy = 0;
     uint8_t m_uLights = 0;
-    std::vector<SControlLinkSpecification> m_DamageableLinks;
+    std::vector<SControlLinkDescription> m_DamageableLinks;
     double m_dSurfaceTime = 0.3, m_dTrimmerTime = 8, m_dFlapsTime = 6, m_dAirBrakesTime = 2, m_dCanopyTime = 3,
            m_dBrakeTime = 0.5;
 };

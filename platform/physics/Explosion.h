@@ -24,8 +24,8 @@ struct ExplosionParameters
     float m_fRadius = 0;          // m
     float m_fTntEquivalent = 0;   // kg
     float m_fShrapnelQuantity = 0;
-    ArmorSpecification m_Spec1;   // the blast (armour kind 1)
-    ArmorSpecification m_Spec2;   // the fragments (armour kind 2)
+    ArmorDescription m_Spec1;   // the blast (armour kind 1)
+    ArmorDescription m_Spec2;   // the fragments (armour kind 2)
     float m_fLiveTime = 6;        // s after the start delay
     float m_fAnimationTime = 1;   // s
     float m_fElapsed = kNotStarted; // s

@@ -168,7 +168,7 @@ private:
 
 // A curve as a blast or its fragments carry it: whether it was read, and the
 // records (the five of a round; a blast or fragment curve uses the first).
-struct ArmorSpecification
+struct ArmorDescription
 {
     bool m_bEnabled = false;
     ArmorParameters m_Parameters[CBullet::kSpeedPoints];

@@ -20,20 +20,20 @@ constexpr double kFullLeakRate = 0.1;
 // What an engine can take from an unlimited system in one step.
 constexpr double kUnlimitedFuel = 1e9;
 
-bool carriesSpecification(int32_t kind)
+bool carriesDescription(int32_t kind)
 {
     return kind != PIPELINE_FITTING && kind != PIPELINE_DOCKING_STATION;
 }
 
 double tankCapacity(const CPipelineSystem::SElement& tank, double density)
 {
-    const auto* spec = dynamic_cast<const CTankSpecification*>(tank.m_pSpecification.get());
+    const auto* spec = dynamic_cast<const CTankDescription*>(tank.m_pDescription.get());
     return spec ? spec->getVolume() * density : 0;
 }
 
 bool isDroppable(const CPipelineSystem::SElement& tank)
 {
-    const auto* spec = dynamic_cast<const CTankSpecification*>(tank.m_pSpecification.get());
+    const auto* spec = dynamic_cast<const CTankDescription*>(tank.m_pDescription.get());
     return spec && spec->isDroppable();
 }
 } // namespace
@@ -51,12 +51,12 @@ int32_t CPipelineSystem::createElement(const SPipelineSystemElement& element)
     if (element.m_iKind < PIPELINE_FITTING || element.m_iKind > PIPELINE_ENGINE_FUEL_PORT)
         return CDebugInfo::errorMessage(kBadParameter, true, true, __LINE__, kCreateElement,
                                         "Unknown Element kind = %i! (Element #%i)", element.m_iKind, element.m_iNumber);
-    const bool fits = carriesSpecification(element.m_iKind)
-                          ? element.m_pSpecification != nullptr && element.m_pSpecification->fitsKind(element.m_iKind)
-                          : element.m_pSpecification == nullptr;
+    const bool fits = carriesDescription(element.m_iKind)
+                          ? element.m_pDescription != nullptr && element.m_pDescription->fitsKind(element.m_iKind)
+                          : element.m_pDescription == nullptr;
     if (!fits)
         return CDebugInfo::errorMessage(kBadParameter, true, true, __LINE__, kCreateElement,
-                                        "The Specification does not fit the Element kind = %i! (Element #%i)",
+                                        "The Description does not fit the Element kind = %i! (Element #%i)",
                                         element.m_iKind, element.m_iNumber);
     if (element.m_iNumber < 0 || m_Elements.count(element.m_iNumber))
         return CDebugInfo::errorMessage(element.m_iNumber < 0 ? kBadParameter : kDuplicate, true, true, __LINE__,
@@ -66,14 +66,14 @@ int32_t CPipelineSystem::createElement(const SPipelineSystemElement& element)
     stored.m_iKind = element.m_iKind;
     stored.m_iNumber = element.m_iNumber;
     stored.m_Name = element.m_Name;
-    if (element.m_pSpecification)
-        stored.m_pSpecification = element.m_pSpecification->clone();
+    if (element.m_pDescription)
+        stored.m_pDescription = element.m_pDescription->clone();
     if (element.m_pConnection)
         stored.m_Connection = *element.m_pConnection;
     return 0;
 }
 
-int32_t CPipelineSystem::createPipe(const CPipelineSystemBranchSpecification& branch, const SPipeInstalation& instalation)
+int32_t CPipelineSystem::createPipe(const CPipelineSystemBranchDescription& branch, const SPipeInstalation& instalation)
 {
     if (!branch.hasGeometry() || instalation.m_Ends[0].m_iElement < 0 || instalation.m_Ends[1].m_iElement < 0)
         return CDebugInfo::errorMessage(kBadParameter, true, true, __LINE__, "Kestrin::CPipelineSystem::createPipe",
@@ -112,7 +112,7 @@ int32_t CPipelineSystem::assembleSystem()
                                             "Engine Fuel Port #%i has no Engine!", number);
         if (element.m_iKind == PIPELINE_SELECTOR)
         {
-            const auto* selector = static_cast<const CSelectorSpecification*>(element.m_pSpecification.get());
+            const auto* selector = static_cast<const CSelectorDescription*>(element.m_pDescription.get());
             element.m_iState = selector->getStates().empty() ? -1 : selector->getStates().begin()->first;
         }
     }
@@ -120,12 +120,12 @@ int32_t CPipelineSystem::assembleSystem()
     return 0;
 }
 
-int32_t CPipelineSystem::init(const CPipelineSystemSpecification& specification, bool reset)
+int32_t CPipelineSystem::init(const CPipelineSystemDescription& description, bool reset)
 {
     if (!m_bAssembled)
         return CDebugInfo::errorMessage(kNotInitialized, true, true, __LINE__, "Kestrin::CPipelineSystem::init",
                                         "The Pipeline System is not assembled!");
-    m_Specification = specification;
+    m_Description = description;
     for (auto& [number, element] : m_Elements)
         if (element.m_iKind == PIPELINE_TANK && (reset || !isDroppable(element)))
         {
@@ -236,7 +236,7 @@ int32_t CPipelineSystem::setSelectorState(int32_t selector, int32_t state)
     const auto found = m_Elements.find(selector);
     if (found == m_Elements.end() || found->second.m_iKind != PIPELINE_SELECTOR)
         return kBadParameter;
-    const auto* spec = static_cast<const CSelectorSpecification*>(found->second.m_pSpecification.get());
+    const auto* spec = static_cast<const CSelectorDescription*>(found->second.m_pDescription.get());
     if (!spec->getStates().count(state))
         return kBadParameter;
     found->second.m_iState = state;
@@ -251,7 +251,7 @@ const std::map<int32_t, SPipelineVFX>& CPipelineSystem::getVFX()
     {
         if (element.m_iKind != PIPELINE_TANK)
             continue;
-        const auto* spec = static_cast<const CTankSpecification*>(element.m_pSpecification.get());
+        const auto* spec = static_cast<const CTankDescription*>(element.m_pDescription.get());
         const double leak = element.m_dQuantity > 0 ? std::min(element.m_dLeak / kFullLeakRate, 1.0) : 0.0;
         if (spec->m_iLeakArgIdx >= 0 && !m_VFX.count(spec->m_iLeakArgIdx))
             m_VFX[spec->m_iLeakArgIdx] = {1, ordinals[0]++, element.m_Connection.m_iItem, leak};
@@ -303,7 +303,7 @@ std::vector<int32_t> CPipelineSystem::reachableTanks(int32_t engine) const
                 if (element.m_iKind == PIPELINE_SELECTOR && from >= 0)
                 {
                     // A selector passes between the elements its present state joins.
-                    const auto* selector = static_cast<const CSelectorSpecification*>(element.m_pSpecification.get());
+                    const auto* selector = static_cast<const CSelectorDescription*>(element.m_pDescription.get());
                     const auto state = selector->getStates().find(element.m_iState);
                     bool joined = false;
                     if (state != selector->getStates().end())

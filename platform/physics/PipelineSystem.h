@@ -6,7 +6,7 @@
 // from the tanks its fuel port reaches through the pipes: past open taps,
 // through the joins of each selector's present state, and into a tank
 // through its ports. Quantities are kilograms (litres x the density).
-#include "platform/physics/PipelineSpecifications.h"
+#include "platform/physics/PipelineDescriptions.h"
 
 #include <cstdint>
 #include <map>
@@ -47,7 +47,7 @@ struct SPipelineSystemElement
     int32_t m_iKind = 0;
     int32_t m_iNumber = -1;
     CName m_Name;
-    const CPipelineElementSpecification* m_pSpecification = nullptr; // none for fittings and docking stations
+    const CPipelineElementDescription* m_pDescription = nullptr; // none for fittings and docking stations
     const SConnection* m_pConnection = nullptr;
 };
 
@@ -129,7 +129,7 @@ public:
         int32_t m_iKind = 0;
         int32_t m_iNumber = -1;
         CName m_Name;
-        std::unique_ptr<CPipelineElementSpecification> m_pSpecification;
+        std::unique_ptr<CPipelineElementDescription> m_pDescription;
         SConnection m_Connection;
         bool m_bOpen = true;   // taps
         int32_t m_iState = -1; // selectors: the present state (the first one)
@@ -139,18 +139,18 @@ public:
     };
     struct SPipe
     {
-        CPipelineSystemBranchSpecification m_Branch;
+        CPipelineSystemBranchDescription m_Branch;
         SPipeInstalation m_Instalation;
     };
 
     virtual ~CPipelineSystem() = default;
 
     // Building. Each: 0; 20 for an element or pipe that breaks a rule (a
-    // kind outside 1..15, a specification of another kind, missing, or given
+    // kind outside 1..15, a description of another kind, missing, or given
     // to a fitting or docking station, a pipe without geometry), 26 for an
     // element number given twice (reported).
     int32_t createElement(const SPipelineSystemElement& element);
-    int32_t createPipe(const CPipelineSystemBranchSpecification& branch, const SPipeInstalation& instalation);
+    int32_t createPipe(const CPipelineSystemBranchDescription& branch, const SPipeInstalation& instalation);
     // 0; 20 (reported) for a density that is not a number above 0.
     int32_t initDensity(double density);
     // Checks the network: every pipe end names an element, every tank port
@@ -159,7 +159,7 @@ public:
     // After assembly: takes the system's data and fills every tank the
     // aeroplane carries (reset: also the drop tanks). 0; 12 (reported)
     // before assembly.
-    virtual int32_t init(const CPipelineSystemSpecification& specification, bool reset);
+    virtual int32_t init(const CPipelineSystemDescription& description, bool reset);
     // The flow model's time unit in hours per simulation unit.
     virtual void setTimeScale(double scale) { m_dTimeScale = scale; }
     // The controller, made on first use: 0; 5 when it exists already.
@@ -216,7 +216,7 @@ public:
 
     const std::map<int32_t, SElement>& getElements() const { return m_Elements; }
     const std::vector<SPipe>& getPipes() const { return m_Pipes; }
-    const CPipelineSystemSpecification& getSpecification() const { return m_Specification; }
+    const CPipelineSystemDescription& getDescription() const { return m_Description; }
     double getTimeScale() const { return m_dTimeScale; }
 
 private:
@@ -228,7 +228,7 @@ private:
     std::map<int32_t, SElement> m_Elements;
     std::vector<SPipe> m_Pipes;
     std::unique_ptr<CPipelineAutoController> m_pAutoController;
-    CPipelineSystemSpecification m_Specification;
+    CPipelineSystemDescription m_Description;
     std::map<int32_t, SPipelineVFX> m_VFX;
     std::vector<std::pair<std::string, SDirectHitToArmored>> m_DirectHits;
     std::vector<std::pair<std::string, SExplosionHitToArmored>> m_ExplosionHits;

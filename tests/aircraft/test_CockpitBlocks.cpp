@@ -12,7 +12,7 @@
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/ControlSystem.h"
-#include "platform/physics/FilterSpecification.h"
+#include "platform/physics/FilterDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -77,19 +77,19 @@ COCKPIT {
     auto* toggle = dynamic_cast<Kestrin::CCockpitControl*>(instruments.getPointerToElement(10));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->getKind(), Kestrin::COCKPIT_ELEMENT_TOGGLE);
-    const auto& t = std::get<Kestrin::SToggleSpecification>(toggle->getElement().m_Specification);
+    const auto& t = std::get<Kestrin::SToggleDescription>(toggle->getElement().m_Description);
     EXPECT_FLOAT_EQ(t.m_fMoveTime, 0.2f);
     EXPECT_EQ(t.m_nPositions, 3);
     EXPECT_FLOAT_EQ(t.m_fInitialPosition, 1);
     EXPECT_TRUE(t.m_bElectric);
     auto* lever = dynamic_cast<Kestrin::CCockpitControl*>(instruments.getPointerToElement(11));
     ASSERT_NE(lever, nullptr);
-    const auto& l = std::get<Kestrin::SLeverSpecification>(lever->getElement().m_Specification);
+    const auto& l = std::get<Kestrin::SLeverDescription>(lever->getElement().m_Description);
     EXPECT_EQ(l.m_nNotches, 4);
     EXPECT_FALSE(l.m_bElectric);
     auto* back = dynamic_cast<Kestrin::CCockpitControl*>(instruments.getPointerToElement(12));
     ASSERT_NE(back, nullptr);
-    const auto& r = std::get<Kestrin::SReturnLeverSpecification>(back->getElement().m_Specification);
+    const auto& r = std::get<Kestrin::SReturnLeverDescription>(back->getElement().m_Description);
     EXPECT_FLOAT_EQ(r.m_fReturnTime, 0.6f);
     EXPECT_FLOAT_EQ(r.m_fRestPosition, 0.1f);
     EXPECT_EQ(r.m_nNotches, 2);
@@ -103,30 +103,30 @@ COCKPIT {
     const auto* lamp = dynamic_cast<const Kestrin::CLampIndicator*>(speed->getPointerToIndicator(6));
     ASSERT_NE(lamp, nullptr);
     EXPECT_TRUE(lamp->isInitialized());
-    EXPECT_FLOAT_EQ(lamp->getSpecification().m_fOnLevel, 1);
-    EXPECT_FLOAT_EQ(lamp->getSpecification().m_fOffLevel, 0.5f);
-    EXPECT_EQ(lamp->getSpecification().m_iDrawArg, 41);
+    EXPECT_FLOAT_EQ(lamp->getDescription().m_fOnLevel, 1);
+    EXPECT_FLOAT_EQ(lamp->getDescription().m_fOffLevel, 0.5f);
+    EXPECT_EQ(lamp->getDescription().m_iDrawArg, 41);
 
     const Kestrin::CLinearIndicator* needle = linear(speed, 2);
     ASSERT_NE(needle, nullptr);
-    EXPECT_FLOAT_EQ(needle->getSpecification().m_fUpperLimit, 700);
-    EXPECT_EQ(needle->getSpecification().m_iDrawArg, 120);
-    EXPECT_TRUE(needle->getSpecification().m_bElectric);
-    const auto& filters = needle->getSpecification().getFilterSpecifications();
+    EXPECT_FLOAT_EQ(needle->getDescription().m_fUpperLimit, 700);
+    EXPECT_EQ(needle->getDescription().m_iDrawArg, 120);
+    EXPECT_TRUE(needle->getDescription().m_bElectric);
+    const auto& filters = needle->getDescription().getFilterDescriptions();
     ASSERT_EQ(filters.size(), 2u);
-    const auto* first = dynamic_cast<const Kestrin::CLinearFilterSpecification*>(filters[0].get());
+    const auto* first = dynamic_cast<const Kestrin::CLinearFilterDescription*>(filters[0].get());
     ASSERT_NE(first, nullptr);
     EXPECT_DOUBLE_EQ(first->m_dTimeConstant, 0.5);
-    const auto* second = dynamic_cast<const Kestrin::CSecondOrderFilterSpecification*>(filters[1].get());
+    const auto* second = dynamic_cast<const Kestrin::CSecondOrderFilterDescription*>(filters[1].get());
     ASSERT_NE(second, nullptr);
     EXPECT_FLOAT_EQ(static_cast<float>(second->m_dResponseTime), 0.2f);
     EXPECT_FLOAT_EQ(static_cast<float>(second->m_dTimePrecision), 0.002f);
     EXPECT_EQ(second->m_iMaxIterations, 8);
     const Kestrin::CLinearIndicator* plain = linear(speed, 3);
     ASSERT_NE(plain, nullptr);
-    EXPECT_FALSE(plain->getSpecification().m_bElectric);
+    EXPECT_FALSE(plain->getDescription().m_bElectric);
     EXPECT_FLOAT_EQ(plain->getValue(), -1);
-    EXPECT_TRUE(plain->getSpecification().getFilterSpecifications().empty());
+    EXPECT_TRUE(plain->getDescription().getFilterDescriptions().empty());
 }
 
 namespace

@@ -157,12 +157,12 @@ TEST_F(FuelSystemTest, ASampleBlockBuildsThePipelineSystemInItsPasses)
     EXPECT_EQ(elements.at(13).m_Connection.m_iItem, -1);
     EXPECT_EQ(elements.at(13).m_Connection.m_iTank, 1);
     EXPECT_EQ(elements.at(16).m_Connection.m_iItem, 0);
-    const auto* valve = dynamic_cast<const Kestrin::CValveSpecification*>(elements.at(4).m_pSpecification.get());
+    const auto* valve = dynamic_cast<const Kestrin::CValveDescription*>(elements.at(4).m_pDescription.get());
     ASSERT_NE(valve, nullptr);
     EXPECT_DOUBLE_EQ(valve->m_dPressure, static_cast<double>(0.2f) * 100000);
-    // The hand pump has its own kind and specification.
-    EXPECT_NE(dynamic_cast<const Kestrin::CHandPumpSpecification*>(elements.at(7).m_pSpecification.get()), nullptr);
-    const auto* selector = dynamic_cast<const Kestrin::CSelectorSpecification*>(elements.at(6).m_pSpecification.get());
+    // The hand pump has its own kind and description.
+    EXPECT_NE(dynamic_cast<const Kestrin::CHandPumpDescription*>(elements.at(7).m_pDescription.get()), nullptr);
+    const auto* selector = dynamic_cast<const Kestrin::CSelectorDescription*>(elements.at(6).m_pDescription.get());
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->getStates().size(), 2u);
 
@@ -170,8 +170,8 @@ TEST_F(FuelSystemTest, ASampleBlockBuildsThePipelineSystemInItsPasses)
     EXPECT_EQ(system->getAutoController()->getStates().size(), 1u);
     EXPECT_EQ(system->getAutoController()->getProcedures().size(), 1u);
     EXPECT_EQ(system->getPipes().size(), 1u);
-    EXPECT_EQ(system->getSpecification().getFillingPoints().size(), 2u);
-    EXPECT_DOUBLE_EQ(system->getSpecification().m_dBingoFuel, 10);
+    EXPECT_EQ(system->getDescription().getFillingPoints().size(), 2u);
+    EXPECT_DOUBLE_EQ(system->getDescription().m_dBingoFuel, 10);
     EXPECT_DOUBLE_EQ(system->getDensity(), static_cast<double>(0.75f));
     EXPECT_TRUE(system->getDropTankByBombsControl());
     // ReFuelFlow -5 stores 0; the classic tank records are gone.
@@ -299,7 +299,7 @@ TEST_F(FuelSystemTest, EveryFaultIsReportedAndTheSystemDiscarded)
         {"element keys", "VALVE 9 { Volume = 0.1; Position = 1, 0, 0; Valve = Free, 1, bar }",
          "checkNumberOfVars",
          valve + "The number of variables \"Collision\" is not equal to 1!\nNumber of variables: 0", 17},
-        {"pipe without length", "Pipe = 0, 10, 2, 0, 3, 0", "Kestrin::CPipelineSystemBranchSpecification::initGeometry",
+        {"pipe without length", "Pipe = 0, 10, 2, 0, 3, 0", "Kestrin::CPipelineSystemBranchDescription::initGeometry",
          "Invalalid parameters", 20},
         {"pipe to nowhere", "Pipe = 1, 10, 2, 0, 99, 0", "Kestrin::CPipelineSystem::assembleSystem",
          "Pipe #1: Element #99 does not exist!", 20},

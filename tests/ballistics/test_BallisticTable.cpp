@@ -155,7 +155,7 @@ TEST(BallisticTable, TheShippedTableIsTheShippedRoundsOwnFlight)
     }
 }
 
-TEST(BallisticTable, TheBuilderRefusesASpecificationWithoutATable)
+TEST(BallisticTable, TheBuilderRefusesADescriptionWithoutATable)
 {
     CBallisticTable table;
     SFiringTableLayout layout;

@@ -68,7 +68,7 @@ TEST(BatchExplosion, TheConfigurationGivesTheBlastAndItsLook)
     EXPECT_FLOAT_EQ(blast->getArmorParametersSpec2()->m_fKey, 30.0f);
     ASSERT_EQ(blast->getGroundImages().size(), 2u);
     EXPECT_EQ(blast->getGroundImages()[1], "crater_large");
-    // Without its sphere, or without curves, a blast has no specifications.
+    // Without its sphere, or without curves, a blast has no descriptions.
     EXPECT_EQ(f.handler(kSoft)->getArmorParametersSpec1(), nullptr);
     EXPECT_EQ(f.handler(kDummy)->getArmorParametersSpec1(), nullptr);
     EXPECT_EQ(f.handler(kDummy)->getArmorParametersSpec2(), nullptr);

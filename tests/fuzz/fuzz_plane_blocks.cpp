@@ -2,7 +2,7 @@
 // as an aircraft configuration, and its cockpit, control-system links, part
 // armour, bomb-door stages and fuel system are read into fresh engine
 // objects. Whatever the text, every block level opened is closed again,
-// what was taken keeps its rules (element kinds and their specifications,
+// what was taken keeps its rules (element kinds and their descriptions,
 // initialised indicators, links within their ranges on convexes of the map,
 // armour never negative, cone cosines of 0..90 degrees, at most four door
 // stages, a fuel system that is either whole and assembled or gone, with
@@ -95,7 +95,7 @@ void checkFuelSystem(CFGREADER& reader)
             check(element.m_iKind >= Kestrin::PIPELINE_FITTING && element.m_iKind <= Kestrin::PIPELINE_ENGINE_FUEL_PORT);
             const bool fitting =
                 element.m_iKind == Kestrin::PIPELINE_FITTING || element.m_iKind == Kestrin::PIPELINE_DOCKING_STATION;
-            check(fitting ? !element.m_pSpecification : element.m_pSpecification->fitsKind(element.m_iKind));
+            check(fitting ? !element.m_pDescription : element.m_pDescription->fitsKind(element.m_iKind));
         }
         for (const auto& pipe : system->getPipes())
             for (const auto& end : pipe.m_Instalation.m_Ends)
@@ -137,11 +137,11 @@ void checkCockpit(const Kestrin::CCockpitInstruments& instruments)
         const auto* control = dynamic_cast<const Kestrin::CCockpitControl*>(element.get());
         check(control != nullptr);
         const int32_t kind = control->getKind();
-        const auto& specification = control->getElement().m_Specification;
-        check((kind == Kestrin::COCKPIT_ELEMENT_TOGGLE && std::holds_alternative<Kestrin::SToggleSpecification>(specification)) ||
-              (kind == Kestrin::COCKPIT_ELEMENT_LEVER && std::holds_alternative<Kestrin::SLeverSpecification>(specification)) ||
+        const auto& description = control->getElement().m_Description;
+        check((kind == Kestrin::COCKPIT_ELEMENT_TOGGLE && std::holds_alternative<Kestrin::SToggleDescription>(description)) ||
+              (kind == Kestrin::COCKPIT_ELEMENT_LEVER && std::holds_alternative<Kestrin::SLeverDescription>(description)) ||
               (kind == Kestrin::COCKPIT_ELEMENT_RETURN_LEVER &&
-               std::holds_alternative<Kestrin::SReturnLeverSpecification>(specification)));
+               std::holds_alternative<Kestrin::SReturnLeverDescription>(description)));
     }
 }
 } // namespace

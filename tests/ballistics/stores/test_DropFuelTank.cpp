@@ -6,7 +6,7 @@
 #include "ballistics/stores/DropFuelTank.h"
 
 #include "platform/physics/DebugInfo.h"
-#include "platform/physics/PipelineSpecifications.h"
+#include "platform/physics/PipelineDescriptions.h"
 
 #include <cmath>
 
@@ -45,12 +45,12 @@ public:
 void bindToFuelTank(SSolidFixture& f, CDropFuelTank* tank)
 {
     tank->setCarrierBinding(2, "TankL", 5, 6);
-    Kestrin::CTankSpecification spec;
+    Kestrin::CTankDescription spec;
     Kestrin::SPipelineSystemElement element;
     element.m_iKind = Kestrin::PIPELINE_TANK;
     element.m_iNumber = 3;
     element.m_Name = Kestrin::CName("TankL");
-    element.m_pSpecification = &spec;
+    element.m_pDescription = &spec;
     ASSERT_EQ(f.aircraft.fuel.createElement(element), 0);
 }
 

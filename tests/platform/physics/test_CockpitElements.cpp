@@ -1,11 +1,11 @@
-// The engine's cockpit elements and indicators, filter specifications,
+// The engine's cockpit elements and indicators, filter descriptions,
 // damageable control links and the content type of a type.
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/ControlSystem.h"
-#include "platform/physics/FilterSpecification.h"
+#include "platform/physics/FilterDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,17 @@ using namespace Kestrin;
 
 namespace
 {
-SCockpitElement element(int32_t kind, int32_t id, decltype(SCockpitElement::m_Specification) specification)
+SCockpitElement element(int32_t kind, int32_t id, decltype(SCockpitElement::m_Description) description)
 {
     SCockpitElement out;
     out.m_iKind = kind;
     out.m_iId = id;
-    out.m_Specification = std::move(specification);
+    out.m_Description = std::move(description);
     return out;
 }
 } // namespace
 
-TEST(CockpitElements, ElementsNeedTheirKindsSpecificationAndAFreeId)
+TEST(CockpitElements, ElementsNeedTheirKindsDescriptionAndAFreeId)
 {
     CCockpitInstruments cockpit;
     struct SCase
@@ -35,17 +35,17 @@ TEST(CockpitElements, ElementsNeedTheirKindsSpecificationAndAFreeId)
         int32_t result;
     };
     const SCase cases[] = {
-        {element(COCKPIT_ELEMENT_TOGGLE, 1, SToggleSpecification{0.2f, 2, 0, false}), 0},
-        {element(COCKPIT_ELEMENT_LEVER, 2, SLeverSpecification{0.5f, 0, 0, true}), 0},
-        {element(COCKPIT_ELEMENT_RETURN_LEVER, 3, SReturnLeverSpecification{0.3f, 0.5f, 0, 0, 0, false}), 0},
-        {element(COCKPIT_ELEMENT_INSTRUMENT, 4, SCockpitElementSpecification{"Clock"}), 0},
-        {element(COCKPIT_ELEMENT_LEVER, 1, SLeverSpecification{}), 26},
-        {element(COCKPIT_ELEMENT_TOGGLE, 5, SLeverSpecification{}), 20},
-        {element(7, 6, SToggleSpecification{}), 20},
-        {element(COCKPIT_ELEMENT_TOGGLE, 7, SToggleSpecification{0.2f, 0, 0, false}), 20},
-        {element(COCKPIT_ELEMENT_LEVER, 8, SLeverSpecification{-1, 0, 0, false}), 20},
+        {element(COCKPIT_ELEMENT_TOGGLE, 1, SToggleDescription{0.2f, 2, 0, false}), 0},
+        {element(COCKPIT_ELEMENT_LEVER, 2, SLeverDescription{0.5f, 0, 0, true}), 0},
+        {element(COCKPIT_ELEMENT_RETURN_LEVER, 3, SReturnLeverDescription{0.3f, 0.5f, 0, 0, 0, false}), 0},
+        {element(COCKPIT_ELEMENT_INSTRUMENT, 4, SCockpitElementDescription{"Clock"}), 0},
+        {element(COCKPIT_ELEMENT_LEVER, 1, SLeverDescription{}), 26},
+        {element(COCKPIT_ELEMENT_TOGGLE, 5, SLeverDescription{}), 20},
+        {element(7, 6, SToggleDescription{}), 20},
+        {element(COCKPIT_ELEMENT_TOGGLE, 7, SToggleDescription{0.2f, 0, 0, false}), 20},
+        {element(COCKPIT_ELEMENT_LEVER, 8, SLeverDescription{-1, 0, 0, false}), 20},
         {element(COCKPIT_ELEMENT_RETURN_LEVER, 9,
-                 SReturnLeverSpecification{0.3f, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, false}),
+                 SReturnLeverDescription{0.3f, std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, false}),
          20},
     };
     for (const SCase& test : cases)
@@ -62,22 +62,22 @@ TEST(CockpitElements, ElementsNeedTheirKindsSpecificationAndAFreeId)
     EXPECT_EQ(clock->createIndicator(2, INDICATOR_LAMP), 26);
     EXPECT_EQ(clock->createIndicator(3, 2), 20);
     EXPECT_EQ(clock->getPointerToIndicator(3), nullptr);
-    // An indicator takes the specification of its own kind only.
+    // An indicator takes the description of its own kind only.
     CIndicator* lamp = clock->getPointerToIndicator(1);
     CIndicator* needle = clock->getPointerToIndicator(2);
-    CLinearIndicatorSpecification range;
+    CLinearIndicatorDescription range;
     range.m_fLowerLimit = 2;
     range.m_fUpperLimit = 8;
     EXPECT_EQ(lamp->init(range, true), 20);
     EXPECT_FALSE(lamp->isInitialized());
-    EXPECT_EQ(needle->init(CLampSpecification(1, 0, 3), true), 20);
+    EXPECT_EQ(needle->init(CLampDescription(1, 0, 3), true), 20);
     EXPECT_EQ(needle->init(range, true), 0);
     EXPECT_TRUE(needle->isInitialized());
     EXPECT_EQ(static_cast<CLinearIndicator*>(needle)->getValue(), 2);
-    EXPECT_EQ(lamp->init(CLampSpecification(1, 0, 3), true), 0);
+    EXPECT_EQ(lamp->init(CLampDescription(1, 0, 3), true), 0);
 }
 
-TEST(FilterSpecifications, KindsParseByNameOrNumberAndParametersKeepTheirRanges)
+TEST(FilterDescriptions, KindsParseByNameOrNumberAndParametersKeepTheirRanges)
 {
     struct SParse
     {
@@ -91,49 +91,49 @@ TEST(FilterSpecifications, KindsParseByNameOrNumberAndParametersKeepTheirRanges)
                                SParse{"99999999999", false, 0}})
     {
         int32_t kind = 0;
-        EXPECT_EQ(CFilterSpecification::parseType(test.text, kind), test.parsed) << test.text;
+        EXPECT_EQ(CFilterDescription::parseType(test.text, kind), test.parsed) << test.text;
         if (test.parsed)
             EXPECT_EQ(kind, test.kind) << test.text;
     }
     for (int32_t kind = FILTER_BASE; kind < FILTER_TYPES; ++kind)
     {
-        const auto filter = CFilterSpecification::create(kind);
+        const auto filter = CFilterDescription::create(kind);
         ASSERT_NE(filter, nullptr);
         EXPECT_EQ(filter->getType(), kind);
         EXPECT_EQ(filter->validate(), 0);
     }
-    EXPECT_EQ(CFilterSpecification::create(4), nullptr);
-    EXPECT_STREQ(CFilterSpecification::getFilterTypeName(3), "SecondOrder");
-    EXPECT_STREQ(CFilterSpecification::getFilterTypeName(9), "Unknown");
+    EXPECT_EQ(CFilterDescription::create(4), nullptr);
+    EXPECT_STREQ(CFilterDescription::getFilterTypeName(3), "SecondOrder");
+    EXPECT_STREQ(CFilterDescription::getFilterTypeName(9), "Unknown");
 
-    CProtectedFilterSpecification holder;
-    CLinearFilterSpecification linear;
+    CProtectedFilterDescription holder;
+    CLinearFilterDescription linear;
     linear.m_dTimeConstant = -1;
-    EXPECT_EQ(holder.initFilterSpecification(linear), 20);
-    CSecondOrderFilterSpecification second;
+    EXPECT_EQ(holder.initFilterDescription(linear), 20);
+    CSecondOrderFilterDescription second;
     second.m_iMaxIterations = 0;
-    EXPECT_EQ(holder.initFilterSpecification(second), 20);
+    EXPECT_EQ(holder.initFilterDescription(second), 20);
     second.m_iMaxIterations = 3;
     second.m_dOutPrecision = std::nan("");
-    EXPECT_EQ(holder.initFilterSpecification(second), 20);
-    EXPECT_TRUE(holder.getFilterSpecifications().empty());
+    EXPECT_EQ(holder.initFilterDescription(second), 20);
+    EXPECT_TRUE(holder.getFilterDescriptions().empty());
     second.m_dOutPrecision = 0.01;
     linear.m_dTimeConstant = 0.5;
-    EXPECT_EQ(holder.initFilterSpecification(second), 0);
-    EXPECT_EQ(holder.initFilterSpecification(linear), 0);
+    EXPECT_EQ(holder.initFilterDescription(second), 0);
+    EXPECT_EQ(holder.initFilterDescription(linear), 0);
     // A copy owns copies of the chain.
-    CProtectedFilterSpecification copy = holder;
+    CProtectedFilterDescription copy = holder;
     linear.m_dTimeConstant = 2;
-    ASSERT_EQ(copy.getFilterSpecifications().size(), 2u);
-    EXPECT_EQ(copy.getFilterSpecifications()[0]->getType(), FILTER_SECOND_ORDER);
-    EXPECT_EQ(static_cast<const CLinearFilterSpecification&>(*copy.getFilterSpecifications()[1]).m_dTimeConstant, 0.5);
-    EXPECT_NE(copy.getFilterSpecifications()[0].get(), holder.getFilterSpecifications()[0].get());
+    ASSERT_EQ(copy.getFilterDescriptions().size(), 2u);
+    EXPECT_EQ(copy.getFilterDescriptions()[0]->getType(), FILTER_SECOND_ORDER);
+    EXPECT_EQ(static_cast<const CLinearFilterDescription&>(*copy.getFilterDescriptions()[1]).m_dTimeConstant, 0.5);
+    EXPECT_NE(copy.getFilterDescriptions()[0].get(), holder.getFilterDescriptions()[0].get());
 }
 
 TEST(ControlLinks, LinksKeepTheirRangesAndAreGivenOnce)
 {
     CControlSystem controls;
-    CControlSystem::SControlLinkSpecification link;
+    CControlSystem::SControlLinkDescription link;
     link.m_sConvexName = "wing";
     link.m_iSurfaceKind = CControlSystem::SURFACE_FLAPS;
     link.m_dAuthority = 1;
@@ -141,7 +141,7 @@ TEST(ControlLinks, LinksKeepTheirRangesAndAreGivenOnce)
     EXPECT_EQ(controls.addDamageableLink(link), 0);
     EXPECT_EQ(controls.addDamageableLink(link), 26);
     const auto changed = [&](auto change) {
-        CControlSystem::SControlLinkSpecification other = link;
+        CControlSystem::SControlLinkDescription other = link;
         other.m_iLineId = 9;
         change(other);
         return controls.addDamageableLink(other);

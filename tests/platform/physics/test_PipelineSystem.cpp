@@ -26,13 +26,13 @@ private:
     uint32_t m_before = CDebugInfo::getReportCount();
 };
 
-int32_t add(CPipelineSystem& system, int32_t kind, int32_t number, const CPipelineElementSpecification* spec,
+int32_t add(CPipelineSystem& system, int32_t kind, int32_t number, const CPipelineElementDescription* spec,
             SConnection connection = {})
 {
     SPipelineSystemElement element;
     element.m_iKind = kind;
     element.m_iNumber = number;
-    element.m_pSpecification = spec;
+    element.m_pDescription = spec;
     element.m_pConnection = &connection;
     return system.createElement(element);
 }
@@ -40,7 +40,7 @@ int32_t add(CPipelineSystem& system, int32_t kind, int32_t number, const CPipeli
 int32_t addTank(CPipelineSystem& system, int32_t number, double litres, bool droppable = false, int32_t leakArg = -1,
                 int32_t fireArg = -1)
 {
-    CTankSpecification tank;
+    CTankDescription tank;
     tank.addVolumeData({litres, {0, 0, 0}});
     if (droppable)
         tank.m_iDropCommandId = 3;
@@ -53,7 +53,7 @@ int32_t addTank(CPipelineSystem& system, int32_t number, double litres, bool dro
 
 int32_t addPort(CPipelineSystem& system, int32_t number, int32_t tank)
 {
-    CTankPortSpecification port;
+    CTankPortDescription port;
     SConnection connection;
     connection.m_iTank = tank;
     return add(system, PIPELINE_TANK_PORT, number, &port, connection);
@@ -61,7 +61,7 @@ int32_t addPort(CPipelineSystem& system, int32_t number, int32_t tank)
 
 int32_t addEngine(CPipelineSystem& system, int32_t number, int32_t engine)
 {
-    CValveSpecification valve;
+    CValveDescription valve;
     SConnection connection;
     connection.m_iEngine = engine;
     connection.m_iEnginePort = 1;
@@ -70,7 +70,7 @@ int32_t addEngine(CPipelineSystem& system, int32_t number, int32_t engine)
 
 int32_t pipe(CPipelineSystem& system, int32_t a, int32_t b, int32_t connectorA = 0, int32_t connectorB = 0)
 {
-    CPipelineSystemBranchSpecification branch;
+    CPipelineSystemBranchDescription branch;
     branch.initGeometry(1, 0.01);
     SPipeInstalation instalation;
     instalation.m_Ends[0] = {a, connectorA};
@@ -83,25 +83,25 @@ TEST(PipelineSystem, ElementsPipesAndDensityKeepTheirRules)
 {
     CReportCount reports;
     CPipelineSystem system;
-    CValveSpecification valve;
-    CTapSpecification tap;
+    CValveDescription valve;
+    CTapDescription tap;
     struct SCase
     {
         const char* name;
         int32_t kind;
         int32_t number;
-        const CPipelineElementSpecification* spec;
+        const CPipelineElementDescription* spec;
         int32_t result;
     };
     const SCase cases[] = {
         {"a valve", PIPELINE_VALVE, 1, &valve, 0},
-        {"an engine port with a valve's specification", PIPELINE_ENGINE_FUEL_PORT, 2, &valve, 0},
-        {"a fitting without specification", PIPELINE_FITTING, 3, nullptr, 0},
+        {"an engine port with a valve's description", PIPELINE_ENGINE_FUEL_PORT, 2, &valve, 0},
+        {"a fitting without description", PIPELINE_FITTING, 3, nullptr, 0},
         {"a kind below the range", 0, 4, &valve, 20},
         {"a kind above the range", 16, 4, &valve, 20},
-        {"a specification of another kind", PIPELINE_TAP, 4, &valve, 20},
-        {"a missing specification", PIPELINE_TAP, 4, nullptr, 20},
-        {"a fitting with a specification", PIPELINE_DOCKING_STATION, 4, &tap, 20},
+        {"a description of another kind", PIPELINE_TAP, 4, &valve, 20},
+        {"a missing description", PIPELINE_TAP, 4, nullptr, 20},
+        {"a fitting with a description", PIPELINE_DOCKING_STATION, 4, &tap, 20},
         {"a number given twice", PIPELINE_TAP, 1, &tap, 26},
         {"a negative number", PIPELINE_TAP, -1, &tap, 20},
     };
@@ -110,7 +110,7 @@ TEST(PipelineSystem, ElementsPipesAndDensityKeepTheirRules)
     EXPECT_EQ(system.getElements().size(), 3u);
     EXPECT_EQ(reports.count(), 7u);
 
-    CPipelineSystemBranchSpecification none;
+    CPipelineSystemBranchDescription none;
     SPipeInstalation ends;
     ends.m_Ends[0] = {1, 0};
     ends.m_Ends[1] = {2, 0};
@@ -155,7 +155,7 @@ TEST(PipelineSystem, AssemblyChecksTheNetwork)
         CReportCount reports;
         CPipelineSystem system;
         test.build(system);
-        CPipelineSystemSpecification spec;
+        CPipelineSystemDescription spec;
         EXPECT_EQ(system.init(spec, true), 12) << test.name;
         EXPECT_EQ(system.assembleSystem(), test.result) << test.name;
         EXPECT_EQ(system.isAssembled(), test.result == 0) << test.name;
@@ -173,11 +173,11 @@ TEST(PipelineSystem, EnginesDrawThroughPipesTapsAndSelectors)
     addTank(system, 2, 50);
     addPort(system, 11, 1);
     addPort(system, 12, 2);
-    CSelectorSpecification selector;
+    CSelectorDescription selector;
     selector.addConnetion(0, {11, 6});
     selector.addConnetion(1, {12, 6});
     add(system, PIPELINE_SELECTOR, 5, &selector);
-    CTapSpecification tap;
+    CTapDescription tap;
     add(system, PIPELINE_TAP, 6, &tap);
     addEngine(system, 7, 1);
     pipe(system, 11, 5);
@@ -185,7 +185,7 @@ TEST(PipelineSystem, EnginesDrawThroughPipesTapsAndSelectors)
     pipe(system, 5, 6);
     pipe(system, 6, 7);
     ASSERT_EQ(system.assembleSystem(), 0);
-    ASSERT_EQ(system.init(CPipelineSystemSpecification(), true), 0);
+    ASSERT_EQ(system.init(CPipelineSystemDescription(), true), 0);
     EXPECT_NEAR(system.getQuantity(), 150 * 0.72, 1e-9);
     EXPECT_NEAR(system.getAvailableFuel(1, 1), 72, 1e-9);
     EXPECT_EQ(system.getAvailableFuel(2, 1), 0); // no port for engine 2
@@ -227,7 +227,7 @@ TEST(PipelineSystem, TanksFillLeakAndShowTheirEffects)
     addPort(system, 4, 1);
     pipe(system, 4, 1);
     ASSERT_EQ(system.assembleSystem(), 0);
-    ASSERT_EQ(system.init(CPipelineSystemSpecification(), true), 0);
+    ASSERT_EQ(system.init(CPipelineSystemDescription(), true), 0);
     EXPECT_NEAR(system.getCapacity(), 175 * 0.72, 1e-9);
     EXPECT_NEAR(system.getInternalCapacity(), 125 * 0.72, 1e-9);
     EXPECT_EQ(system.getTankItemID(2), 2);

@@ -1,4 +1,4 @@
-#include "platform/physics/PipelineSpecifications.h"
+#include "platform/physics/PipelineDescriptions.h"
 
 #include "platform/physics/DebugInfo.h"
 
@@ -55,10 +55,10 @@ template <size_t N> bool lookUpKind(const char* const (&names)[N], const char* t
 }
 } // namespace
 
-int32_t CPipelineSystemBranchSpecification::initGeometry(double length, double diameter)
+int32_t CPipelineSystemBranchDescription::initGeometry(double length, double diameter)
 {
     if (!(isNumber(length) && length > 0 && isNumber(diameter) && diameter > 0))
-        return refuse("Kestrin::CPipelineSystemBranchSpecification::initGeometry");
+        return refuse("Kestrin::CPipelineSystemBranchDescription::initGeometry");
     m_dLength = length;
     m_dDiameter = diameter;
     return 0;
@@ -73,24 +73,24 @@ int32_t CControlPosition::init(double control, double setting)
     return 0;
 }
 
-bool CValveSpecification::parseLimit(const char* text, int32_t& limit)
+bool CValveDescription::parseLimit(const char* text, int32_t& limit)
 {
     static const char* const kNames[] = {"Free", "OneWay", "Pressure"};
     return lookUpKind(kNames, text, limit);
 }
 
-int32_t CSelectorSpecification::addConnetion(int32_t state, const std::vector<int32_t>& elements)
+int32_t CSelectorDescription::addConnetion(int32_t state, const std::vector<int32_t>& elements)
 {
     if (state < 0 || std::any_of(elements.begin(), elements.end(), [](int32_t e) { return e < 0; }))
-        return refuse("Kestrin::CSelectorSpecification::addConnetion");
+        return refuse("Kestrin::CSelectorDescription::addConnetion");
     m_States[state].m_Connections.push_back(elements);
     return 0;
 }
 
-int32_t CSelectorSpecification::addControlPosition(int32_t state, const CControlPosition& position)
+int32_t CSelectorDescription::addControlPosition(int32_t state, const CControlPosition& position)
 {
     if (state < 0)
-        return refuse("Kestrin::CSelectorSpecification::addControlPosition");
+        return refuse("Kestrin::CSelectorDescription::addControlPosition");
     m_States[state].m_ControlPositions.push_back(position);
     return 0;
 }
@@ -132,22 +132,22 @@ double CLinearInterpolatedCurve::getValue(double x) const
     return m_Points.back().second;
 }
 
-bool COutPortSpecification::parseType(const char* text, int32_t& type)
+bool COutPortDescription::parseType(const char* text, int32_t& type)
 {
     static const char* const kNames[] = {"Vent", "Pitot", "Drain"};
     return lookUpKind(kNames, text, type);
 }
 
-int32_t CTankSpecification::addVolumeData(const STankVolumeData& data)
+int32_t CTankDescription::addVolumeData(const STankVolumeData& data)
 {
     if (!(isNumber(data.m_dVolume) && data.m_dVolume >= 0) || !isNumber(data.m_CoG[0]) || !isNumber(data.m_CoG[1]) ||
         !isNumber(data.m_CoG[2]))
-        return refuse("Kestrin::CTankSpecification::addVolumeData");
+        return refuse("Kestrin::CTankDescription::addVolumeData");
     m_VolumeData.push_back(data);
     return 0;
 }
 
-double CTankSpecification::getVolume() const
+double CTankDescription::getVolume() const
 {
     double volume = 0;
     for (const STankVolumeData& sample : m_VolumeData)
@@ -155,13 +155,13 @@ double CTankSpecification::getVolume() const
     return volume;
 }
 
-bool CPressureSensorSpecification::parseType(const char* text, int32_t& type)
+bool CPressureSensorDescription::parseType(const char* text, int32_t& type)
 {
     static const char* const kNames[] = {"Absolute", "Gauge"};
     return lookUpKind(kNames, text, type);
 }
 
-bool CPressureSensorSpecification::getUnitsToPascalsRate(const char* units, double& rate)
+bool CPressureSensorDescription::getUnitsToPascalsRate(const char* units, double& rate)
 {
     static const SNamedValue kUnits[] = {{"Pa", 1},         {"kPa", 1000},         {"bar", 100000},
                                          {"atm", 101325},   {"kgf/cm2", 98066.5}, {"psi", 6894.757293168},
@@ -169,7 +169,7 @@ bool CPressureSensorSpecification::getUnitsToPascalsRate(const char* units, doub
     return lookUp(kUnits, units, rate);
 }
 
-bool CFlowSensorSpecification::getUnitsToCubMetersPerSecondRate(const char* units, double& rate)
+bool CFlowSensorDescription::getUnitsToCubMetersPerSecondRate(const char* units, double& rate)
 {
     static const SNamedValue kUnits[] = {{"m3/s", 1},
                                          {"l/s", 0.001},
@@ -179,17 +179,17 @@ bool CFlowSensorSpecification::getUnitsToCubMetersPerSecondRate(const char* unit
     return lookUp(kUnits, units, rate);
 }
 
-bool CQuantitySensorSpecification::getUnitsToLitersRate(const char* units, double& rate)
+bool CQuantitySensorDescription::getUnitsToLitersRate(const char* units, double& rate)
 {
     static const SNamedValue kUnits[] = {{"l", 1}, {"m3", 1000}, {"gal", 3.785411784}, {"kg", 1 / 0.72}};
     return lookUp(kUnits, units, rate);
 }
 
-int32_t CQuantitySensorSpecification::setMeasuringDirection(const double direction[3])
+int32_t CQuantitySensorDescription::setMeasuringDirection(const double direction[3])
 {
     const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
     if (!(isNumber(length) && length > 0))
-        return refuse("Kestrin::CQuantitySensorSpecification::setMeasuringDirection");
+        return refuse("Kestrin::CQuantitySensorDescription::setMeasuringDirection");
     for (int c = 0; c < 3; ++c)
         m_Direction[c] = direction[c] / length;
     return 0;

@@ -1,4 +1,4 @@
-#include "platform/physics/FilterSpecification.h"
+#include "platform/physics/FilterDescription.h"
 
 #include "platform/physics/DebugInfo.h"
 
@@ -20,7 +20,7 @@ bool isTime(double value)
 }
 } // namespace
 
-bool CFilterSpecification::parseType(const char* text, int32_t& type)
+bool CFilterDescription::parseType(const char* text, int32_t& type)
 {
     if (!text || !*text)
         return false;
@@ -39,51 +39,51 @@ bool CFilterSpecification::parseType(const char* text, int32_t& type)
     return true;
 }
 
-const char* CFilterSpecification::getFilterTypeName(int32_t type)
+const char* CFilterDescription::getFilterTypeName(int32_t type)
 {
     return type >= 0 && type < FILTER_TYPES ? kTypeNames[type] : "Unknown";
 }
 
-std::unique_ptr<CFilterSpecification> CFilterSpecification::create(int32_t type)
+std::unique_ptr<CFilterDescription> CFilterDescription::create(int32_t type)
 {
     switch (type)
     {
     case FILTER_BASE:
-        return std::make_unique<CFilterSpecification>();
+        return std::make_unique<CFilterDescription>();
     case FILTER_LINEAR:
-        return std::make_unique<CLinearFilterSpecification>();
+        return std::make_unique<CLinearFilterDescription>();
     case FILTER_APERIODIC:
-        return std::make_unique<CAperiodicFilterSpecification>();
+        return std::make_unique<CAperiodicFilterDescription>();
     case FILTER_SECOND_ORDER:
-        return std::make_unique<CSecondOrderFilterSpecification>();
+        return std::make_unique<CSecondOrderFilterDescription>();
     default:
         return nullptr;
     }
 }
 
-int32_t CLinearFilterSpecification::validate() const
+int32_t CLinearFilterDescription::validate() const
 {
     return isTime(m_dTimeConstant) ? 0 : kBadParameter;
 }
 
-int32_t CAperiodicFilterSpecification::validate() const
+int32_t CAperiodicFilterDescription::validate() const
 {
     return isTime(m_dResponseTime) && isTime(m_dOutPrecision) ? 0 : kBadParameter;
 }
 
-int32_t CSecondOrderFilterSpecification::validate() const
+int32_t CSecondOrderFilterDescription::validate() const
 {
-    if (const int32_t result = CAperiodicFilterSpecification::validate())
+    if (const int32_t result = CAperiodicFilterDescription::validate())
         return result;
     return isTime(m_dTimePrecision) && m_iMaxIterations >= 1 ? 0 : kBadParameter;
 }
 
-CProtectedFilterSpecification::CProtectedFilterSpecification(const CProtectedFilterSpecification& other)
+CProtectedFilterDescription::CProtectedFilterDescription(const CProtectedFilterDescription& other)
 {
     *this = other;
 }
 
-CProtectedFilterSpecification& CProtectedFilterSpecification::operator=(const CProtectedFilterSpecification& other)
+CProtectedFilterDescription& CProtectedFilterDescription::operator=(const CProtectedFilterDescription& other)
 {
     if (this == &other)
         return *this;
@@ -93,14 +93,14 @@ CProtectedFilterSpecification& CProtectedFilterSpecification::operator=(const CP
     return *this;
 }
 
-int32_t CProtectedFilterSpecification::initFilterSpecification(const CFilterSpecification& specification)
+int32_t CProtectedFilterDescription::initFilterDescription(const CFilterDescription& description)
 {
-    if (const int32_t result = specification.validate())
+    if (const int32_t result = description.validate())
         return CDebugInfo::errorMessage(result, true, true, __LINE__,
-                                        "Kestrin::CProtectedFilterSpecification::initFilterSpecification",
+                                        "Kestrin::CProtectedFilterDescription::initFilterDescription",
                                         "%s Filter: a parameter is out of its range!",
-                                        CFilterSpecification::getFilterTypeName(specification.getType()));
-    m_Filters.push_back(specification.clone());
+                                        CFilterDescription::getFilterTypeName(description.getType()));
+    m_Filters.push_back(description.clone());
     return 0;
 }
 } // namespace Kestrin

@@ -1,11 +1,11 @@
 #pragma once
-// The specifications of the elements of a pipeline fuel system: branches
+// The descriptions of the elements of a pipeline fuel system: branches
 // (a stretch of pipe of some length and diameter), valves and what derives
 // from them (taps, pumps, tank ports, engine fuel ports), selectors, air
 // ports, tanks, sensors, the system's own data (bingo fuel, filling points)
 // and the automatic controller's states and procedures. Units: metres,
 // pascals, litres, seconds; densities in kg/l.
-#include "platform/physics/FilterSpecification.h"
+#include "platform/physics/FilterDescription.h"
 
 #include <cstdint>
 #include <map>
@@ -36,27 +36,27 @@ enum EPipelineElementKind : int32_t
     PIPELINE_ENGINE_FUEL_PORT = 15,
 };
 
-// What every element's specification is: copied by the system it is given to.
-class CPipelineElementSpecification
+// What every element's description is: copied by the system it is given to.
+class CPipelineElementDescription
 {
 public:
-    virtual ~CPipelineElementSpecification() = default;
-    virtual std::unique_ptr<CPipelineElementSpecification> clone() const = 0;
-    // Whether the specification is one an element of that kind takes.
+    virtual ~CPipelineElementDescription() = default;
+    virtual std::unique_ptr<CPipelineElementDescription> clone() const = 0;
+    // Whether the description is one an element of that kind takes.
     virtual bool fitsKind(int32_t kind) const = 0;
 };
 
-template <typename T, typename Base> class CClonedSpecification : public Base
+template <typename T, typename Base> class CClonedDescription : public Base
 {
 public:
-    std::unique_ptr<CPipelineElementSpecification> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+    std::unique_ptr<CPipelineElementDescription> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
 };
 
 // A stretch of pipe: length and diameter (m), both above 0.
-class CPipelineSystemBranchSpecification
+class CPipelineSystemBranchDescription
 {
 public:
-    virtual ~CPipelineSystemBranchSpecification() = default;
+    virtual ~CPipelineSystemBranchDescription() = default;
     // 0; 20 (reported) for a value that is not a number above 0.
     int32_t initGeometry(double length, double diameter);
     double getLength() const { return m_dLength; }
@@ -102,8 +102,8 @@ enum EFlowLimitation : int32_t
     FLOW_PRESSURE = 2,
 };
 
-class CValveSpecification : public CClonedSpecification<CValveSpecification, CPipelineElementSpecification>,
-                            public CPipelineSystemBranchSpecification
+class CValveDescription : public CClonedDescription<CValveDescription, CPipelineElementDescription>,
+                            public CPipelineSystemBranchDescription
 {
 public:
     bool fitsKind(int32_t kind) const override { return kind == PIPELINE_VALVE || kind == PIPELINE_ENGINE_FUEL_PORT; }
@@ -114,8 +114,8 @@ public:
     double m_dPressure = 0; // Pa, the opening pressure of a pressure valve
 };
 
-class CTapSpecification : public CClonedSpecification<CTapSpecification, CPipelineElementSpecification>,
-                          public CPipelineSystemBranchSpecification,
+class CTapDescription : public CClonedDescription<CTapDescription, CPipelineElementDescription>,
+                          public CPipelineSystemBranchDescription,
                           public SControlledElement
 {
 public:
@@ -127,7 +127,7 @@ public:
 
 // A selector: per state, the lists of elements it joins, and the control
 // positions of the state.
-class CSelectorSpecification : public CClonedSpecification<CSelectorSpecification, CPipelineElementSpecification>,
+class CSelectorDescription : public CClonedDescription<CSelectorDescription, CPipelineElementDescription>,
                                public SControlledElement
 {
 public:
@@ -165,19 +165,19 @@ private:
 };
 
 // A pump: its valve, the nominal speed and the flow-head curve (m³/s, m).
-class CPumpSpecification : public CValveSpecification
+class CPumpDescription : public CValveDescription
 {
 public:
     double m_dNominalRPM = 0;
     CLinearInterpolatedCurve m_QH;
 };
 
-class CElectricPumpSpecification : public CPumpSpecification, public SControlledElement
+class CElectricPumpDescription : public CPumpDescription, public SControlledElement
 {
 public:
-    std::unique_ptr<CPipelineElementSpecification> clone() const override
+    std::unique_ptr<CPipelineElementDescription> clone() const override
     {
-        return std::make_unique<CElectricPumpSpecification>(*this);
+        return std::make_unique<CElectricPumpDescription>(*this);
     }
     bool fitsKind(int32_t kind) const override { return kind == PIPELINE_ELECTRIC_PUMP; }
 
@@ -186,22 +186,22 @@ public:
 };
 
 // A pump worked by hand: a pump's controls without a pipe stretch of its own.
-class CHandPumpSpecification : public CElectricPumpSpecification
+class CHandPumpDescription : public CElectricPumpDescription
 {
 public:
-    std::unique_ptr<CPipelineElementSpecification> clone() const override
+    std::unique_ptr<CPipelineElementDescription> clone() const override
     {
-        return std::make_unique<CHandPumpSpecification>(*this);
+        return std::make_unique<CHandPumpDescription>(*this);
     }
     bool fitsKind(int32_t kind) const override { return kind == PIPELINE_HAND_PUMP; }
 };
 
-class CMotorPumpSpecification : public CPumpSpecification
+class CMotorPumpDescription : public CPumpDescription
 {
 public:
-    std::unique_ptr<CPipelineElementSpecification> clone() const override
+    std::unique_ptr<CPipelineElementDescription> clone() const override
     {
-        return std::make_unique<CMotorPumpSpecification>(*this);
+        return std::make_unique<CMotorPumpDescription>(*this);
     }
     bool fitsKind(int32_t kind) const override { return kind == PIPELINE_MOTOR_PUMP; }
 
@@ -216,8 +216,8 @@ enum EOutPortType : int32_t
     OUT_PORT_DRAIN = 2,
 };
 
-class COutPortSpecification : public CClonedSpecification<COutPortSpecification, CPipelineElementSpecification>,
-                              public CPipelineSystemBranchSpecification
+class COutPortDescription : public CClonedDescription<COutPortDescription, CPipelineElementDescription>,
+                              public CPipelineSystemBranchDescription
 {
 public:
     bool fitsKind(int32_t kind) const override { return kind == PIPELINE_AIR_PORT; }
@@ -237,7 +237,7 @@ struct STankVolumeData
     double m_CoG[3] = {0, 0, 0};
 };
 
-class CTankSpecification : public CClonedSpecification<CTankSpecification, CPipelineElementSpecification>
+class CTankDescription : public CClonedDescription<CTankDescription, CPipelineElementDescription>
 {
 public:
     bool fitsKind(int32_t kind) const override { return kind == PIPELINE_TANK; }
@@ -266,12 +266,12 @@ public:
     int32_t m_iFireArgIdx = -1;
 };
 
-class CTankPortSpecification : public CValveSpecification
+class CTankPortDescription : public CValveDescription
 {
 public:
-    std::unique_ptr<CPipelineElementSpecification> clone() const override
+    std::unique_ptr<CPipelineElementDescription> clone() const override
     {
-        return std::make_unique<CTankPortSpecification>(*this);
+        return std::make_unique<CTankPortDescription>(*this);
     }
     bool fitsKind(int32_t kind) const override { return kind == PIPELINE_TANK_PORT; }
 
@@ -283,7 +283,7 @@ public:
 // What every sensor keeps: its range in its own units, the factor from the
 // base unit to them, its filters and the cockpit indicators it drives
 // (instrument number, indicator number).
-class CSensorSpecification : public CPipelineElementSpecification, public CProtectedFilterSpecification
+class CSensorDescription : public CPipelineElementDescription, public CProtectedFilterDescription
 {
 public:
     double m_dLowerLimit = 0;
@@ -298,12 +298,12 @@ enum EPressureSensorType : int32_t
     PRESSURE_GAUGE = 1,
 };
 
-class CPressureSensorSpecification : public CSensorSpecification
+class CPressureSensorDescription : public CSensorDescription
 {
 public:
-    std::unique_ptr<CPipelineElementSpecification> clone() const override
+    std::unique_ptr<CPipelineElementDescription> clone() const override
     {
-        return std::make_unique<CPressureSensorSpecification>(*this);
+        return std::make_unique<CPressureSensorDescription>(*this);
     }
     bool fitsKind(int32_t kind) const override { return kind == PIPELINE_PRESSURE_SENSOR; }
     // "Absolute", "Gauge" (any case).
@@ -314,24 +314,24 @@ public:
     int32_t m_iType = PRESSURE_GAUGE;
 };
 
-class CFlowSensorSpecification : public CSensorSpecification
+class CFlowSensorDescription : public CSensorDescription
 {
 public:
-    std::unique_ptr<CPipelineElementSpecification> clone() const override
+    std::unique_ptr<CPipelineElementDescription> clone() const override
     {
-        return std::make_unique<CFlowSensorSpecification>(*this);
+        return std::make_unique<CFlowSensorDescription>(*this);
     }
     bool fitsKind(int32_t kind) const override { return kind == PIPELINE_FLOW_SENSOR; }
     // Cubic metres per second per unit: "m3/s", "l/s", "l/min", "l/h", "gal/h".
     static bool getUnitsToCubMetersPerSecondRate(const char* units, double& rate);
 };
 
-class CQuantitySensorSpecification : public CSensorSpecification
+class CQuantitySensorDescription : public CSensorDescription
 {
 public:
-    std::unique_ptr<CPipelineElementSpecification> clone() const override
+    std::unique_ptr<CPipelineElementDescription> clone() const override
     {
-        return std::make_unique<CQuantitySensorSpecification>(*this);
+        return std::make_unique<CQuantitySensorDescription>(*this);
     }
     bool fitsKind(int32_t kind) const override { return kind == PIPELINE_QUANTITY_SENSOR; }
     // Litres per unit: "l", "m3", "gal", "kg" (fuel of 0.72 kg/l).
@@ -364,7 +364,7 @@ private:
     std::vector<STankFillingPoint> m_Tanks;
 };
 
-class CPipelineSystemSpecification
+class CPipelineSystemDescription
 {
 public:
     void addFillingPoint(const CSystemFillingPoint& point) { m_FillingPoints.push_back(point); }

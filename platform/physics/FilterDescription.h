@@ -1,5 +1,5 @@
 #pragma once
-// Signal-filter specifications: how a reading (a cockpit indicator, a fuel
+// Signal-filter descriptions: how a reading (a cockpit indicator, a fuel
 // sensor) follows its input. Kinds: 0 the base filter (the input as it is),
 // 1 a linear filter (the whole range in its time constant), 2 a first-order
 // lag (response time, output precision), 3 a second-order filter (response
@@ -20,14 +20,14 @@ enum EFilterType : int32_t
     FILTER_TYPES = 4,
 };
 
-class CFilterSpecification
+class CFilterDescription
 {
 public:
-    virtual ~CFilterSpecification() = default;
+    virtual ~CFilterDescription() = default;
     virtual int32_t getType() const { return FILTER_BASE; }
-    virtual std::unique_ptr<CFilterSpecification> clone() const
+    virtual std::unique_ptr<CFilterDescription> clone() const
     {
-        return std::make_unique<CFilterSpecification>(*this);
+        return std::make_unique<CFilterDescription>(*this);
     }
     // 0 when every parameter is a number of its range (none negative, the
     // iteration limit at least 1); the result code of the fault otherwise.
@@ -38,30 +38,30 @@ public:
     static bool parseType(const char* text, int32_t& type);
     // The name of a kind; "Unknown" outside 0..3.
     static const char* getFilterTypeName(int32_t type);
-    // A new specification of the kind with its defaults; null outside 0..3.
-    static std::unique_ptr<CFilterSpecification> create(int32_t type);
+    // A new description of the kind with its defaults; null outside 0..3.
+    static std::unique_ptr<CFilterDescription> create(int32_t type);
 };
 
-class CLinearFilterSpecification : public CFilterSpecification
+class CLinearFilterDescription : public CFilterDescription
 {
 public:
     int32_t getType() const override { return FILTER_LINEAR; }
-    std::unique_ptr<CFilterSpecification> clone() const override
+    std::unique_ptr<CFilterDescription> clone() const override
     {
-        return std::make_unique<CLinearFilterSpecification>(*this);
+        return std::make_unique<CLinearFilterDescription>(*this);
     }
     int32_t validate() const override;
 
     double m_dTimeConstant = 1; // s over the range 0..1
 };
 
-class CAperiodicFilterSpecification : public CFilterSpecification
+class CAperiodicFilterDescription : public CFilterDescription
 {
 public:
     int32_t getType() const override { return FILTER_APERIODIC; }
-    std::unique_ptr<CFilterSpecification> clone() const override
+    std::unique_ptr<CFilterDescription> clone() const override
     {
-        return std::make_unique<CAperiodicFilterSpecification>(*this);
+        return std::make_unique<CAperiodicFilterDescription>(*this);
     }
     int32_t validate() const override;
 
@@ -69,13 +69,13 @@ public:
     double m_dOutPrecision = 0.001; // the output counts as settled this close
 };
 
-class CSecondOrderFilterSpecification : public CAperiodicFilterSpecification
+class CSecondOrderFilterDescription : public CAperiodicFilterDescription
 {
 public:
     int32_t getType() const override { return FILTER_SECOND_ORDER; }
-    std::unique_ptr<CFilterSpecification> clone() const override
+    std::unique_ptr<CFilterDescription> clone() const override
     {
-        return std::make_unique<CSecondOrderFilterSpecification>(*this);
+        return std::make_unique<CSecondOrderFilterDescription>(*this);
     }
     int32_t validate() const override;
 
@@ -84,21 +84,21 @@ public:
 };
 
 // What a reading keeps of its filters.
-class CProtectedFilterSpecification
+class CProtectedFilterDescription
 {
 public:
-    CProtectedFilterSpecification() = default;
-    CProtectedFilterSpecification(const CProtectedFilterSpecification& other);
-    CProtectedFilterSpecification& operator=(const CProtectedFilterSpecification& other);
-    virtual ~CProtectedFilterSpecification() = default;
+    CProtectedFilterDescription() = default;
+    CProtectedFilterDescription(const CProtectedFilterDescription& other);
+    CProtectedFilterDescription& operator=(const CProtectedFilterDescription& other);
+    virtual ~CProtectedFilterDescription() = default;
 
-    // Appends a copy of the specification to the chain; a specification
+    // Appends a copy of the description to the chain; a description
     // with a parameter out of its range is refused (reported) with its
     // result code and the chain stays as it was.
-    int32_t initFilterSpecification(const CFilterSpecification& specification);
-    const std::vector<std::unique_ptr<CFilterSpecification>>& getFilterSpecifications() const { return m_Filters; }
+    int32_t initFilterDescription(const CFilterDescription& description);
+    const std::vector<std::unique_ptr<CFilterDescription>>& getFilterDescriptions() const { return m_Filters; }
 
 private:
-    std::vector<std::unique_ptr<CFilterSpecification>> m_Filters;
+    std::vector<std::unique_ptr<CFilterDescription>> m_Filters;
 };
 } // namespace Kestrin
