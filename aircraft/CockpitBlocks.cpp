@@ -104,6 +104,43 @@ void setFilterParameter(Kestrin::CFilterDescription& filter, const CFGREADER& bl
     else if (block.GetVarID(i, "MaxIterations") == 0)
         static_cast<Kestrin::CSecondOrderFilterDescription&>(filter).m_iMaxIterations = intAt(var, 0);
 }
+// The codes a walk of inner blocks reports and answers: a missing block,
+// one of another name (reported, answered) and a block its reader refused.
+struct SInnerBlockCodes
+{
+    int32_t missing;
+    int32_t unknownReported;
+    int32_t unknown;
+    int32_t readFailed;
+};
+
+// Hands every inner block of that name to read; a missing block or one of
+// another name is reported. The code of the last fault, 0 without one.
+template <class TRead>
+int32_t readInnerBlocks(const CFGREADER& outer, const char* name, const char* function, const SInnerBlockCodes& codes,
+                        TRead&& read)
+{
+    int32_t result = 0;
+    for (int32_t i = 0; i < outer.GetAllBlocks(); ++i)
+    {
+        const CFGREADER* inner = outer.GetBlock(i);
+        if (!inner)
+        {
+            CDebugInfo::errorMessage(codes.missing, true, true, __LINE__, function, PlaneText::kInternalBlockNull,
+                                     prefix(), i + 1);
+            result = codes.missing;
+        }
+        else if (outer.GetBlockID(i, name) != 0)
+        {
+            CDebugInfo::errorMessage(codes.unknownReported, true, true, __LINE__, function,
+                                     PlaneText::kUnknownInternalBlock, prefix(), i + 1, inner->GetName());
+            result = codes.unknown;
+        }
+        else if (read(inner) != 0)
+            result = codes.readFailed;
+    }
+    return result;
+}
 } // namespace
 
 bool readCockpit(CFGREADER* config, Kestrin::CCockpitInstruments* instruments, const char* modelName)
@@ -120,25 +157,10 @@ bool readCockpit(CFGREADER* config, Kestrin::CCockpitInstruments* instruments, c
                                  PlaneText::kCockpitInstrumentsNull, modelName ? modelName : "");
         return false;
     }
-    bool failed = false;
-    for (int32_t i = 0; i < cockpit->GetAllBlocks(); ++i)
-    {
-        const CFGREADER* block = cockpit->GetBlock(i);
-        if (!block)
-        {
-            CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
-                                     PlaneText::kInternalBlockNull, prefix(), i + 1);
-            failed = true;
-        }
-        else if (cockpit->GetBlockID(i, kInstrumentBlock) != 0)
-        {
-            CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, function,
-                                     PlaneText::kUnknownInternalBlock, prefix(), i + 1, block->GetName());
-            failed = true;
-        }
-        else if (createInstrument(*instruments, block) != 0)
-            failed = true;
-    }
+    bool failed = readInnerBlocks(*cockpit, kInstrumentBlock, function,
+                                  {PlaneResult::kNullPointer, PlaneResult::kUnknownName, PlaneResult::kUnknownName,
+                                   PlaneResult::kNotInitialized},
+                                  [&](const CFGREADER* block) { return createInstrument(*instruments, block); }) != 0;
     for (int32_t i = 0; i < cockpit->GetAllVars(); ++i)
     {
         const int32_t kind = controlKind(*cockpit, i);
@@ -195,24 +217,12 @@ int32_t createInstrument(Kestrin::CCockpitInstruments& instruments, const CFGREA
         if (lampResult != 0 && result == 0)
             result = lampResult;
     }
-    for (int32_t i = 0; i < block->GetAllBlocks(); ++i)
-    {
-        const CFGREADER* inner = block->GetBlock(i);
-        if (!inner)
-        {
-            CDebugInfo::errorMessage(PlaneResult::kNotInitialized, true, true, __LINE__, function,
-                                     PlaneText::kInternalBlockNull, prefix(), i + 1);
-            result = PlaneResult::kNotInitialized;
-        }
-        else if (block->GetBlockID(i, kIndicatorBlock) != 0)
-        {
-            CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, function,
-                                     PlaneText::kUnknownInternalBlock, prefix(), i + 1, inner->GetName());
-            result = PlaneResult::kUnknownName;
-        }
-        else if (createIndicator(*instrument, inner, *parent.child) != 0)
-            result = PlaneResult::kNotInitialized;
-    }
+    if (const int32_t inner = readInnerBlocks(
+            *block, kIndicatorBlock, function,
+            {PlaneResult::kNotInitialized, PlaneResult::kUnknownName, PlaneResult::kUnknownName,
+             PlaneResult::kNotInitialized},
+            [&](const CFGREADER* indicator) { return createIndicator(*instrument, indicator, *parent.child); }))
+        result = inner;
     return result;
 }
 
@@ -238,25 +248,11 @@ int32_t createIndicator(Kestrin::CCockpitInstrument& instrument, const CFGREADER
     description.m_iDrawArg = block->GetVarInt("DrawArgIdx", -1);
     description.m_bElectric = block->GetVarBoolean("Electric", false);
 
-    int32_t result = 0;
-    for (int32_t i = 0; i < block->GetAllBlocks(); ++i)
-    {
-        const CFGREADER* inner = block->GetBlock(i);
-        if (!inner)
-        {
-            CDebugInfo::errorMessage(PlaneResult::kNotInitialized, true, true, __LINE__, function,
-                                     PlaneText::kInternalBlockNull, prefix(), i + 1);
-            result = PlaneResult::kNotInitialized;
-        }
-        else if (block->GetBlockID(i, kFilterBlock) != 0)
-        {
-            CDebugInfo::errorMessage(PlaneResult::kUnknownName, true, true, __LINE__, function,
-                                     PlaneText::kUnknownInternalBlock, prefix(), i + 1, inner->GetName());
-            result = PlaneResult::kNotInitialized;
-        }
-        else if (initFilterDescription(description, inner, *parent.child) != 0)
-            result = PlaneResult::kNotInitialized;
-    }
+    int32_t result = readInnerBlocks(
+        *block, kFilterBlock, function,
+        {PlaneResult::kNotInitialized, PlaneResult::kUnknownName, PlaneResult::kNotInitialized,
+         PlaneResult::kNotInitialized},
+        [&](const CFGREADER* filter) { return initFilterDescription(description, filter, *parent.child); });
     if (result != 0)
         return result;
 
