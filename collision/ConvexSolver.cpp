@@ -353,6 +353,7 @@ float CConvexSolver::distance(const Vec3d* pointsA, int countA, const Vec3d* poi
             // penetration stage over a tetrahedron grown around the simplex.
             const std::vector<Vec3f> points = m_vPoints;
             const std::vector<uint32_t> keys = m_vKeys;
+            const int16_t steps = m_iIterations; // the penetration stage counts its own steps
             float weights[4];
             std::copy(m_aWeights, m_aWeights + 4, weights);
             if (growToTetrahedron(pointsA, countA, pointsB, countB))
@@ -363,6 +364,7 @@ float CConvexSolver::distance(const Vec3d* pointsA, int countA, const Vec3d* poi
             }
             m_vPoints = points;
             m_vKeys = keys;
+            m_iIterations = steps;
             std::copy(weights, weights + 4, m_aWeights);
         }
         if (!m_vPoints.empty())
