@@ -167,6 +167,11 @@ bool CFGREADER::ParseLine(const char* text)
     const std::string source = m_fileName.empty() ? std::string("command line") : m_fileName;
     bool whole = true;
     // A word that cannot be read is dropped alone: the words after it still count.
+    // A name as the report shows it: in single quotes, bytes outside printable ASCII as \xNN.
+    auto shownName = [](const std::string& name) {
+        const std::string shown = readableText(name.data(), name.size(), name.size());
+        return "'" + shown.substr(1, shown.size() - 2) + "'";
+    };
     auto skip = [&](const char* begin, const char* end, const std::string& what) {
         whole = false;
         setError(source + ":1: " + what, false, 1);
@@ -236,7 +241,7 @@ bool CFGREADER::ParseLine(const char* text)
         }
         if (values.size() > static_cast<size_t>(CFG_MAX_VALUES))
         {
-            skip(begin, p, "more than " + std::to_string(CFG_MAX_VALUES) + " values for '" + key + "'");
+            skip(begin, p, "more than " + std::to_string(CFG_MAX_VALUES) + " values for " + shownName(key));
             continue;
         }
         bool readable = true;
@@ -244,7 +249,7 @@ bool CFGREADER::ParseLine(const char* text)
             readable = readable && cfg::isWritableText(v.c_str());
         if (!readable)
         {
-            skip(begin, p, "control character in a value of '" + key + "'");
+            skip(begin, p, "control character in a value of " + shownName(key));
             continue;
         }
 

@@ -345,6 +345,9 @@ TEST(CfgReader, CommandLineSkipsAWordThatCannotBeReadAndKeepsTheRest)
         {"bell\x07=1", "command line:1: control character in a name; the word \"bell\\x07=1\" is skipped"},
         {"key=\"a\x01z\"",
          "command line:1: control character in a value of 'key'; the word \"key=\"a\\x01z\"\" is skipped"},
+        // A quoted name may hold a tab or a high byte; the report still shows none.
+        {"\"k\t\xBD\"=\"a\x01\"",
+         "command line:1: control character in a value of 'k\\x09\\xBD'; the word \"\"k\\x09\\xBD\"=\"a\\x01\"\" is skipped"},
     };
     for (const SCase& c : cases)
     {
