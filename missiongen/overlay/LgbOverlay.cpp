@@ -107,10 +107,11 @@ bool LgbOverlay::checkRecord(size_t at, size_t end, int depth) const
     const uint16_t children = readU16(record + LgbRecord::CHILD_COUNT);
     if (children == 0)
         return true;
-    // Children lie after the record's own fields, so each is smaller than
-    // its parent and a walk always ends.
+    // Children lie after the record's own fields and properties, so each is
+    // smaller than its parent, a walk always ends and writing a record's
+    // fields never touches another's texts.
     size_t child = readU32(record + LgbRecord::FIRST_CHILD);
-    if (child < LgbRecord::NAME || child > size)
+    if (child < entry || child > size)
         return false;
     for (uint16_t i = 0; i < children; ++i)
     {
