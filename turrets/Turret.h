@@ -181,6 +181,16 @@ public:
     bool mustStopAiming();
     bool isAimingAllowed();
     bool isSightUsable();
+    bool hasIdlePosition() const { return m_bHasIdlePosition != 0; }
+    bool hasDefaultPosition() const { return m_bHasDefaultPosition != 0; }
+    // The move to the default position, on a turret with both a default and
+    // an idle position that is not at its default one.
+    void requestDefaultPosition();
+    // The move to the idle position, on a turret that has one and is not
+    // at it.
+    void requestIdlePosition();
+    // Every trigger let go.
+    void ceaseFire();
     // Whether a position change is pending (a target or a return mode).
     bool isChangePending() const { return m_iPendingPosition != -1 || m_bReturnToIdle || m_bReturnToDefault; }
     void updatePositionChange(float dt);
@@ -273,6 +283,7 @@ public:
     bool getPositionWrap() const { return m_bPositionWrap != 0; }
     float getPositionChangeTime() const { return m_fPositionChangeTime; }
     bool freezesOnReload() const { return m_bFreezeOnReload != 0; }
+    bool stopsIfAimingProhibited() const { return m_bStopIfAimingProhibited != 0; }
     bool isAutoRecharge() const { return m_bAutoRecharge != 0; }
     const std::vector<SGunAnimation>& getPositionGunAnimations(int32_t position) const;
     const std::map<int32_t, int32_t>& getJointSoundMap(int i) const { return m_JointSounds[i]; }
