@@ -6,6 +6,8 @@
 #include "simulation/TurretGunModel.h"
 
 #include "turrets/Turret.h"
+#include "turrets/TurretAimSolver.h"
+#include "turrets/TurretController.h"
 #include "turrets/TurretsMachineGun.h"
 
 #include "ballistics/BatchBallistics.h"
@@ -13,9 +15,14 @@
 
 #include "world/StaticBlock.h"
 
+#include "aircraft/Plane.h"
+#include "characters/BotBody.h"
+#include "platform/physics/Aeroplane.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 using namespace SimulationSystem;
@@ -152,4 +159,110 @@ TEST_F(WorldCreationTest, TheMountsEngineGunChangesMagazinesAndStopsWhenDestroye
     model->unLoadAmmunitionBelt();
     model->loadAmmunitionBelt(&foreign, 0);
     EXPECT_EQ(model->getLoadedBelt(), nullptr);
+}
+
+namespace
+{
+// The turret AI's part in this test: the gunner lays on the aircraft each
+// step and fires while the gun lies on it (within a degree) and the
+// aircraft is within reach.
+class CTestGunnerAI : public CTurretController
+{
+public:
+    CTestGunnerAI(int32_t gid, ISimulationHost* host) : CTurretController(gid, host, 0) {}
+    void createInputs() override {}
+    void control(float dt) override
+    {
+        CTurretController::control(dt);
+        CTurretAimSolver* solver = getAimSolver();
+        if (!solver)
+            return;
+        solver->setTarget(target, velocity, GOT_PLANE);
+        solver->update(dt);
+        const double* m = getTurret()->getWorldTransform();
+        const double d = std::hypot(target[0] - m[12], target[1] - m[13], target[2] - m[14]);
+        double pitch = 1, yaw = 1;
+        onTarget = solver->getCurrentAim(&pitch, &yaw) && std::fabs(pitch) < kOnTarget && std::fabs(yaw) < kOnTarget;
+        firing = onTarget && d < reach;
+        getTurret()->setMachineGunTriggers(firing);
+    }
+    static constexpr double kOnTarget = 0.017453292;
+    double target[3] = {0, 0, 0};
+    float velocity[3] = {0, 0, 0};
+    double reach = 600;
+    bool onTarget = false;
+    bool firing = false;
+};
+
+CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
+{
+    for (CPhysicsBody* body : thread.getObjectList())
+        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
+            return plane;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(WorldCreationTest, TheAntiAircraftMountLaysOnAndFiresAtAnAircraftFlyingPast)
+{
+    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
+    auto* hangar = entityObject<CStaticBlock>(13);
+    ASSERT_NE(hangar, nullptr);
+    mission->startSinglePlayerCraft();
+    CPlane* pipit = findPlane(thread, "Pipit");
+    ASSERT_NE(pipit, nullptr);
+    Kestrin::CAeroplane* aeroplane = pipit->getAeroplane();
+    ASSERT_NE(aeroplane, nullptr);
+
+    // The mount on the field, its gunner an AI.
+    auto* turret = dynamic_cast<CTurret*>(thread.createObject(kMount));
+    ASSERT_NE(turret, nullptr);
+    turret->setParent(hangar);
+    turret->selectAmmunitionSet(0);
+    CBotBody gunner(0x7ff00, 5u, &thread, GOT_BOT);
+    CTestGunnerAI ai(0x7ff01, &thread);
+    CFGREADER aiConfig;
+    const std::string text = "artificial = 1\ncontrolledtype = GOT_VEHICLE_TURRET\n";
+    aiConfig.ParseText(text.c_str(), text.size(), "gunner.txt");
+    ai.init(&aiConfig, SObjectAttr{});
+    gunner.addController(&ai);
+    ASSERT_TRUE(turret->attachChild(&gunner, 0));
+    ASSERT_EQ(ai.getTurret(), turret);
+    ITurretAmmunitionBelt* belt = turret->getGun(0)->getGunModel()->getLoadedBelt();
+    ASSERT_NE(belt, nullptr);
+
+    // The trainer comes in level at 150 m from the east at 150 m/s, to pass
+    // 150 m north of the mount; it flies the line, and the gunner reads its
+    // position from the flight model.
+    const double* mount = turret->getWorldTransform();
+    const double start[3] = {mount[12] + 500, 150, mount[14] - 150};
+    const float speed = 150;
+    int onTarget = 0, firing = 0, firstOnTarget = -1;
+    for (int tick = 0; tick < 200; ++tick)
+    {
+        const double p[3] = {start[0] - speed * 0.02 * tick, start[1], start[2]};
+        aeroplane->setInTheFlight(p, 3.14159265358979, speed);
+        const Kestrin::CDynamicBody* body = aeroplane->getPointerToDynamicBody();
+        for (int i = 0; i < 3; ++i)
+            ai.target[i] = body->getPosition()[i];
+        ai.velocity[0] = -speed;
+        ai.control(0.02f);
+        thread.simulateStep(0.02f);
+        onTarget += ai.onTarget;
+        firing += ai.firing;
+        if (ai.onTarget && firstOnTarget < 0)
+            firstOnTarget = tick;
+    }
+    const int32_t fired = 1000 - belt->getRoundsLeft();
+    std::fprintf(stderr, "on target %d (first %d), firing %d, rounds %d\n", onTarget, firstOnTarget, firing, fired);
+    EXPECT_GE(firstOnTarget, 0) << "the gun came onto the aircraft";
+    EXPECT_LT(firstOnTarget, 50);
+    EXPECT_GT(onTarget, 120) << "and followed it past";
+    EXPECT_GT(firing, 100);
+    // 1100 rounds a minute while firing.
+    EXPECT_GT(fired, firing * 0.02 * 1100 / 60 * 0.8);
+    turret->detachChild(&gunner);
+    gunner.removeController(&ai);
+    turret->clearParent();
 }
