@@ -199,6 +199,8 @@ public:
     bool isTurretCameraLocked() const;
     bool isVisorCameraLocked() const;
     bool hasKeepUserDirectionPosition() const;
+    // Some position keeps a user direction and holds one now.
+    bool holdsKeptUserDirection() const;
     void clearKeptUserDirections();
     bool mustStopAiming();
     bool isAimingAllowed();

@@ -88,16 +88,6 @@ double squared(const float* v)
     return static_cast<double>(v[0]) * v[0] + static_cast<double>(v[1]) * v[1] + static_cast<double>(v[2]) * v[2];
 }
 
-bool holdsUserDirection(const CTurret& turret)
-{
-    for (int32_t i = 0; i < turret.getPositionCount(); ++i)
-    {
-        const STurretPosition* p = turret.getPosition(i);
-        if (p->m_bKeepUserDirection && p->m_bUserDirectionActive)
-            return true;
-    }
-    return false;
-}
 
 bool isAiming(const CBot* bot)
 {
@@ -415,7 +405,7 @@ void CTurretAimSolver::update(float dt)
     const double x = dot3d(R, m_CommandedDirection);
     const bool changing = m_pTurret->isChangePending();
     const CBot* bot = m_pTurret->getCrewMember();
-    const bool userDirection = holdsUserDirection(*m_pTurret);
+    const bool userDirection = m_pTurret->holdsKeptUserDirection();
     bool within = false, hold = false;
     if (bot && !changing && (!isAiming(bot) || userDirection))
     {

@@ -52,16 +52,6 @@ const SHeadControl kHeadControls[] = {
     {BC_HEAD_TRANS_Z, "BC_HEAD_TRANS_Z", ""},
 };
 
-bool holdsUserDirection(const CTurret& turret)
-{
-    for (int32_t i = 0; i < turret.getPositionCount(); ++i)
-    {
-        const STurretPosition* p = turret.getPosition(i);
-        if (p->m_bKeepUserDirection && p->m_bUserDirectionActive)
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 CTurretController::CTurretController(int32_t gid, ISimulationHost* owner, int32_t typeCode)
@@ -262,7 +252,7 @@ void CTurretController::control(float dt)
     const auto* figure = dynamic_cast<const CBotBody*>(bot);
     if (turret && figure && figure->isAiming())
     {
-        if (turret->isAimingAllowed() || (!m_bEjectRequest && holdsUserDirection(*turret)))
+        if (turret->isAimingAllowed() || (!m_bEjectRequest && turret->holdsKeptUserDirection()))
         {
             if (!m_bEjectRequest && P > 0)
                 standUp();

@@ -353,6 +353,14 @@ bool CTurret::hasKeepUserDirectionPosition() const
     return false;
 }
 
+bool CTurret::holdsKeptUserDirection() const
+{
+    for (const auto& position : m_Positions)
+        if (position->m_bKeepUserDirection && position->m_bUserDirectionActive)
+            return true;
+    return false;
+}
+
 void CTurret::clearKeptUserDirections()
 {
     for (const auto& position : m_Positions)
