@@ -438,7 +438,7 @@ void CTurret::loadState(CMemStream& stream)
             uint8_t byte = 0;
             if (stream.Read(&byte, 1, 1) != 1)
                 return;
-            gun.setBeltFill(static_cast<float>(byte) / kByteScale, j);
+            gun.setBeltFill(std::min(static_cast<float>(byte), kByteScale) / kByteScale, j);
         }
         gun.setDamage(static_cast<float>(damage) / kByteScale);
     }
@@ -486,12 +486,17 @@ int32_t CTurret::readAmmoState()
                 break;
             const int32_t L = guns[i]->getBeltLength();
             int32_t left = 0;
+            // A state from elsewhere counts no more than the gun's own
+            // sets, each at most whole.
             for (int32_t j = 0; j < count; ++j)
             {
                 uint8_t byte = 0;
                 if (state.Read(&byte, 1, 1) != 1)
                     break;
-                left += static_cast<int32_t>(static_cast<float>(byte) * static_cast<float>(L) / kByteScale + 0.5f);
+                if (j < guns[i]->getAmmunitionSetCount())
+                    left += static_cast<int32_t>(std::min(static_cast<float>(byte), kByteScale) * static_cast<float>(L) /
+                                                     kByteScale +
+                                                 0.5f);
             }
             counts[i] = left;
         }

@@ -2,7 +2,7 @@
 // bytes load into a turret with two guns of two sets each on a carrier; the
 // belts keep their rounds inside their length, the guns' damage inside
 // 0..1, and the rounds left that the state gives lie between none and every
-// belt whole; the state the turret then writes loads back to the same bytes.
+// belt whole (bytes above 254 and sets the gun lacks count no more); the state the turret then writes loads back to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     const int32_t left = t->readAmmoState();
-    check(left >= 0 && left <= whole + 4 * 255);
+    check(left >= 0 && left <= whole);
     // What it writes now reads back the same.
     CMemStream first;
     t->saveState(first);

@@ -89,6 +89,12 @@ TEST(TurretReplication, TheRoundsLeftComeFromTheSavedStateOrTheWholeBelts)
     const uint8_t saved[] = {250, 0, 2, 127, 254, 250, 0, 0, 0, 0};
     state.Write(saved, 1, sizeof saved);
     EXPECT_EQ(t->readAmmoState(), 50 + 100);
+    // A state from elsewhere with a byte above 254 and more sets than the
+    // gun has counts no more than the belts.
+    state.Close();
+    const uint8_t corrupt[] = {250, 0, 5, 255, 255, 255, 255, 255, 250, 0, 0, 0, 0};
+    state.Write(corrupt, 1, sizeof corrupt);
+    EXPECT_EQ(t->readAmmoState(), 200);
 }
 
 TEST(TurretReplication, AMovingSeatSoundsByItsDirection)
