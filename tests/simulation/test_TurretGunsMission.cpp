@@ -255,7 +255,6 @@ TEST_F(WorldCreationTest, TheAntiAircraftMountLaysOnAndFiresAtAnAircraftFlyingPa
             firstOnTarget = tick;
     }
     const int32_t fired = 1000 - belt->getRoundsLeft();
-    std::fprintf(stderr, "on target %d (first %d), firing %d, rounds %d\n", onTarget, firstOnTarget, firing, fired);
     EXPECT_GE(firstOnTarget, 0) << "the gun came onto the aircraft";
     EXPECT_LT(firstOnTarget, 50);
     EXPECT_GT(onTarget, 120) << "and followed it past";
