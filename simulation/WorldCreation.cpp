@@ -7,6 +7,7 @@
 
 #include "simulation/SharedGroup.h"
 #include "simulation/SimulationThread.h"
+#include "simulation/TurretGunModel.h"
 
 #include "world/Airfield.h"
 #include "world/BlocksArray.h"
@@ -46,8 +47,8 @@ namespace
 const bool g_bWorldRegistered = (registerWorldClasses(), true);
 // So are the people and their controllers.
 const bool g_bCharactersRegistered = (registerCharacterClasses(), true);
-// And the turrets.
-const bool g_bTurretsRegistered = (registerTurretClasses(), true);
+// And the turrets, whose machine guns are the engine's guns.
+const bool g_bTurretsRegistered = (registerTurretClasses(), setTurretGunModelMaker(&makeTurretGunModel), true);
 
 constexpr const char* kMouseCameraOperator = "LuaScripts/WorldObjects/MouseControlCameraOperator.txt";
 constexpr const char* kCameraOperator = "LuaScripts/WorldObjects/CameraOperator.txt";

@@ -69,6 +69,28 @@ public:
     void detachChild(CPhysicsBody* child) override;
     bool allowsAiming() override { return isAimingAllowed(); }
 
+    // Replication, saved state and sounds.
+    void setEnabled(bool enabled) override;
+    void setParent(CPhysicsBody* parent) override;
+    void clearParent() override;
+    void onCommandChanged(int32_t base, int32_t id, float value, float previous) override;
+    void initSound() override;
+    void simulateLocal(float timeStep) override;
+    void networkUpdate(float timeStep, float delay) override;
+    void updateReplicaImage(float timeStep) override;
+    void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;
+    uint16_t saveState(CMemStream& stream) override;
+    void loadState(CMemStream& stream) override;
+    // The rounds left: the saved state's fill of the current group's belts,
+    // else their whole length.
+    int32_t readAmmoState();
+    void updateGunLoopSounds();
+    // The traverse sounds of the current position's joints: a local turret
+    // measures its joints, a copy is given the flags of command 1 and the
+    // yaw and pitch rates of its gun-barrel body.
+    void updateJointSounds(bool local, uint32_t flags = 0, double yawRate = 0, double pitchRate = 0);
+    CPhysicsBody* getRiffle() const { return m_pRiffle; }
+
     // The step of a locally simulated turret.
     void update(float timeStep) override;
     using CTacticalCodeAnimator::update;
@@ -177,10 +199,22 @@ public:
     bool isTurretCameraLocked() const;
     bool isVisorCameraLocked() const;
     bool hasKeepUserDirectionPosition() const;
+    // Some position keeps a user direction and holds one now.
+    bool holdsKeptUserDirection() const;
     void clearKeptUserDirections();
     bool mustStopAiming();
     bool isAimingAllowed();
     bool isSightUsable();
+    bool hasIdlePosition() const { return m_bHasIdlePosition != 0; }
+    bool hasDefaultPosition() const { return m_bHasDefaultPosition != 0; }
+    // The move to the default position, on a turret with both a default and
+    // an idle position that is not at its default one.
+    void requestDefaultPosition();
+    // The move to the idle position, on a turret that has one and is not
+    // at it.
+    void requestIdlePosition();
+    // Every trigger let go.
+    void ceaseFire();
     // Whether a position change is pending (a target or a return mode).
     bool isChangePending() const { return m_iPendingPosition != -1 || m_bReturnToIdle || m_bReturnToDefault; }
     void updatePositionChange(float dt);
@@ -273,6 +307,7 @@ public:
     bool getPositionWrap() const { return m_bPositionWrap != 0; }
     float getPositionChangeTime() const { return m_fPositionChangeTime; }
     bool freezesOnReload() const { return m_bFreezeOnReload != 0; }
+    bool stopsIfAimingProhibited() const { return m_bStopIfAimingProhibited != 0; }
     bool isAutoRecharge() const { return m_bAutoRecharge != 0; }
     const std::vector<SGunAnimation>& getPositionGunAnimations(int32_t position) const;
     const std::map<int32_t, int32_t>& getJointSoundMap(int i) const { return m_JointSounds[i]; }
@@ -324,6 +359,15 @@ private:
     void stepGuns(const double aim[16], float dt);
     void stepCanopyOpening();
 
+    // One-shot sound: a value in [0.75, 0.85) that changes with every event.
+    void soundEvent(int32_t n);
+    void setSound(int32_t n, float value, uint16_t flags);
+
+    CPhysicsBody* m_pRiffle = nullptr; // the gun-barrel body, not owned
+    int32_t m_iMeasuredPosition = -1;
+    double m_dMeasuredYaw = 0;
+    double m_dMeasuredPitch = 0;
+    float m_fWindowSoundValue = 0;
     std::unique_ptr<STurretReloader> m_pReloader;
     uint8_t m_bIsLoader = 0;
     float m_Sway[2] = {0, 0}; // previous, current

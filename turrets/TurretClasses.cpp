@@ -1,6 +1,7 @@
 #include "turrets/TurretClasses.h"
 
 #include "turrets/Turret.h"
+#include "turrets/TurretRiffle.h"
 #include "turrets/TurretsMachineGun.h"
 
 #include "objects/GameObjectFactory.h"
@@ -10,6 +11,7 @@ namespace SimulationSystem
 void registerTurretClasses()
 {
     registerCreator("CTurret", &makeCreator<CNetCreator<CTurret>>);
+    registerCreator("CTurretRiffle", &makeCreator<CNetCreator<CTurretRiffle>>);
     // Every "TurretsGun" block is a machine gun.
     setTurretGunMaker(&makeTurretMachineGun);
 }

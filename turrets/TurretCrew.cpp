@@ -170,6 +170,30 @@ void CTurret::resetFigureArgs(const STurretPosition* position)
     m_BotArgValues[position->m_iBotRotationArgZ] = position->m_fBotRotationValueZ;
 }
 
+void CTurret::requestDefaultPosition()
+{
+    const STurretPosition* current = getCurrentPosition();
+    if (!m_bHasDefaultPosition || !m_bHasIdlePosition || (current && current->m_bDefaultPos))
+        return;
+    m_bReturnToDefault = 1;
+    m_bReturnToIdle = 0;
+}
+
+void CTurret::requestIdlePosition()
+{
+    const STurretPosition* current = getCurrentPosition();
+    if (!m_bHasIdlePosition || (current && current->m_bIdlePos))
+        return;
+    m_bReturnToIdle = 1;
+    m_bReturnToDefault = 0;
+}
+
+void CTurret::ceaseFire()
+{
+    setCannonTriggers(false);
+    setMachineGunTriggers(false);
+}
+
 float CTurret::getBotArgValue(int32_t argId) const
 {
     const auto it = m_BotArgValues.find(argId);
@@ -325,6 +349,14 @@ bool CTurret::hasKeepUserDirectionPosition() const
 {
     for (const auto& position : m_Positions)
         if (position->m_bKeepUserDirection)
+            return true;
+    return false;
+}
+
+bool CTurret::holdsKeptUserDirection() const
+{
+    for (const auto& position : m_Positions)
+        if (position->m_bKeepUserDirection && position->m_bUserDirectionActive)
             return true;
     return false;
 }

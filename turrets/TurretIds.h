@@ -34,6 +34,43 @@ constexpr int32_t CMD_CANOPY_CLOSE_SOUND = 5327; // one-shot: the canopy leaves 
 constexpr int32_t CMD_WINDOW_OPEN_SOUND = 5329;  // 0.75 while the window opens, else 0.5
 constexpr int32_t CMD_WINDOW_CLOSE_SOUND = 5330; // 0.75 while the window closes, else 0.5
 
+// The gun's one-shot sounds by its sound number 1..8 (0: none): unloading,
+// loading ammunition, main cocking and snapping.
+constexpr int32_t gunUnloadSound(int32_t s)
+{
+    return s >= 1 && s <= 8 ? 170 + s : 0;
+}
+constexpr int32_t gunLoadSound(int32_t s)
+{
+    return s >= 1 && s <= 8 ? 178 + s : 0;
+}
+constexpr int32_t gunCockSound(int32_t s)
+{
+    return s >= 1 && s <= 8 ? 186 + s : 0;
+}
+constexpr int32_t gunSnapSound(int32_t s)
+{
+    return s >= 1 && s <= 8 ? 202 + s : 0;
+}
+// The gun's sound parameter by its sound number 0..8 (0: none).
+constexpr int32_t gunSoundParameter(int32_t s)
+{
+    return s >= 0 && s <= 8 ? 237 + 3 * s : 0;
+}
+// The turret body's own sounds.
+constexpr int32_t SOUND_TURRET_SPEED = 148;
+constexpr int32_t SOUND_TURRET_MOVING = 149;
+constexpr int32_t SOUND_SEAT_UP_FIRST = 151;   // + crew position, 0..7
+constexpr int32_t SOUND_SEAT_DOWN_FIRST = 159; // + crew position, 0..7
+constexpr int32_t kSeatSoundPositions = 8;
+constexpr int32_t SOUND_STEP_FIRST = 331;      // 331 and 332
+// Sound command values: off, on, the companion's on.
+constexpr float kSoundOff = 0.5f;
+constexpr float kSoundOn = 0.75f;
+constexpr float kSoundCompanionOn = 0.8f;
+// The message that destroys a turret.
+constexpr uint32_t OBJ_MSG_DESTROY_TURRET = 5001;
+
 // The gun's two looping sounds by its sound number (0: none).
 constexpr int32_t gunFireLoopSound(int32_t s)
 {

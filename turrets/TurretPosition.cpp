@@ -175,7 +175,7 @@ void STurretPosition::updateSeat(float dt)
     bool sitRequested = false;
     if (const CBot* bot = turret.getCrewMember())
         if (const auto* controller = dynamic_cast<const CTurretController*>(bot->getActiveController()))
-            sitRequested = controller->isSitRequested() && !controller->isBailOutRequested();
+            sitRequested = controller->isSitRequested() && !controller->isEjectRequested();
 
     if (leaving && c < 0.0001f)
         m_fSeatRate = 1 / m_fSeatDownTime;

@@ -2,6 +2,7 @@
 // flares and their relay to network copies, turret and visor cameras, the
 // visor rules, head-shake settings, damage and the crew's air.
 #include "turrets/Turret.h"
+#include "turrets/TurretRiffle.h"
 
 #include "turrets/TurretMath.h"
 
@@ -139,6 +140,8 @@ bool CTurret::attachChild(CPhysicsBody* child, int32_t siteId)
         addVisorCamera(visor);
     if (auto* camera = dynamic_cast<CTurretCamera*>(child))
         m_TurretCameras.push_back(camera);
+    if (!m_pRiffle && dynamic_cast<CTurretRiffle*>(child))
+        m_pRiffle = child;
     return attached;
 }
 
@@ -148,7 +151,18 @@ void CTurret::detachChild(CPhysicsBody* child)
     const auto it = std::find(m_TurretCameras.begin(), m_TurretCameras.end(), child);
     if (it != m_TurretCameras.end())
         m_TurretCameras.erase(it);
+    if (child == m_pRiffle)
+        m_pRiffle = nullptr;
+    CBot* crew = getCrewMember();
     CControlled::detachChild(child);
+    // A player who leaves takes the turret along, or has it removed soon.
+    if (!isNetReplica() && child && child == crew && crew->isPlayerControlled())
+    {
+        if (crew->isMarkedForRemoval())
+            markForRemoval(true);
+        else
+            setRemovalCountdown(100);
+    }
 }
 
 void CTurret::relayFlare(float dt)

@@ -6,6 +6,7 @@
 // removal, skin, mirrored commands and automatic re-arming; and the
 // turret's ammunition sets.
 #include "turrets/Turret.h"
+#include "turrets/TurretRiffle.h"
 
 #include "turrets/TurretController.h"
 #include "turrets/TurretMath.h"
@@ -216,6 +217,8 @@ void CTurret::update(float dt)
         stepDirectAim(aim, playerSight);
 
     std::copy(aim, aim + 16, m_CurrentAimFrame);
+    if (auto* riffle = dynamic_cast<CTurretRiffle*>(m_pRiffle))
+        riffle->setBarrelFrame(aim);
     double sight[3];
     transform3d(sight, m_SightPoint, aim, 0.0);
     for (int i = 0; i < 3; ++i)

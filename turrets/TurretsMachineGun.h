@@ -112,6 +112,7 @@ public:
     const float* getDeviationParameters() const { return m_DeviationParams; }
     void setDeviationLevel(float level) { m_fDeviation = level; }
     float getParallaxDistance() const { return m_fParallaxDistance; }
+    const float* getGunsightPosition() const { return m_GunsightPosition; }
     float getLoaderCompleteness() const { return m_fLoaderCompleteness; }
     int32_t getMostLoaderPlaces() const { return m_iMostLoaderPlaces; }
     float getPoisoningForce() const { return m_fPoisoningForce; }

@@ -149,6 +149,35 @@ bool CGun::isMagazineFinished() const
            m_pBelt->getElementKind(m_iElement) == BELT_ELEMENT_BOUNDARY;
 }
 
+int32_t CGun::getCartridgesInCurrentMagazine() const
+{
+    int32_t n = 0;
+    for (int32_t i = m_pBelt ? m_iElement : 0; m_pBelt && i < m_pBelt->getNumberOfElements(); ++i)
+    {
+        if (m_pBelt->getElementKind(i) == BELT_ELEMENT_BOUNDARY)
+            break;
+        n += m_pBelt->getCartridgeStatus(i) == CARTRIDGE_LIVE;
+    }
+    return n;
+}
+
+bool CGun::hasNextMagazine() const
+{
+    if (!m_pBelt)
+        return false;
+    int32_t i = m_iElement;
+    while (i < m_pBelt->getNumberOfElements() && m_pBelt->getElementKind(i) != BELT_ELEMENT_BOUNDARY)
+        ++i;
+    return i < m_pBelt->getNumberOfElements() && m_pBelt->countLiveRounds(i) > 0;
+}
+
+double CGun::getActionPhase() const
+{
+    if (m_Action == ACTION_NONE || !(m_dActionLength > 0))
+        return 0;
+    return std::clamp(m_dActionTime / m_dActionLength, 0.0, 1.0);
+}
+
 bool CGun::isReadyForFire() const
 {
     return m_pBelt && m_Action == ACTION_NONE && !m_bMisfire &&
@@ -301,7 +330,7 @@ void CGun::simulation(double dt, double airTemperature)
     }
 
     const bool locked = m_dSafetyPosition > 0.5;
-    m_bFiring = !locked && m_dTriggerPosition >= m_Perf.fireTriggerPosition && m_Perf.shotRate > 0;
+    m_bFiring = !locked && m_dLife > 0 && m_dTriggerPosition >= m_Perf.fireTriggerPosition && m_Perf.shotRate > 0;
     if (!m_bFiring)
     {
         m_dShotTimer = 0;

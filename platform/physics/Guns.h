@@ -7,6 +7,7 @@
 // owner takes the counts. Deterministic: no clock, no random source.
 #include "platform/physics/DynamicBody.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -214,6 +215,10 @@ public:
     int32_t getRoundsLeft() const { return m_pBelt ? m_pBelt->countLiveRounds(m_iElement) : 0; }
     // The chamber holds a boundary: the magazine is used up.
     bool isMagazineFinished() const;
+    // Live rounds from the chamber to the end of its magazine.
+    int32_t getCartridgesInCurrentMagazine() const;
+    // A magazine after the one in use holds a live round.
+    bool hasNextMagazine() const;
 
     // Safety lock: a positive command locks it, a negative one unlocks.
     void setSafetyLockMoveCommand(double command) { m_dSafetyCommand = command; }
@@ -237,6 +242,8 @@ public:
     bool isMainManuallyCocking() const { return m_Action == ACTION_MAIN_COCKING; }
     bool isReserveManuallyCocking() const { return m_Action == ACTION_RESERVE_COCKING; }
     bool isReloading() const { return m_Action == ACTION_RELOADING; }
+    // How far the running cocking or reloading has gone, 0..1; 0 at rest.
+    double getActionPhase() const;
     bool isReCockingAnimation() const { return false; }
     int32_t getMode() const { return 0; }
     double getFiringPinPosition() const { return m_dFiringPin; }
@@ -250,6 +257,11 @@ public:
     double getBulletDispersionAngle() const;
     double getBulletSpeedReducingCoefficient() const;
     void getCartridgeCasesEjectionData(double position[3], double speed[3]) const;
+
+    // The gun's life, 0..1: a gun at 0 no longer fires.
+    double getLife() const { return m_dLife; }
+    void applyDamage(double amount) { m_dLife = std::clamp(m_dLife - std::max(amount, 0.0), 0.0, 1.0); }
+    void repair(double amount) { m_dLife = std::clamp(m_dLife + std::max(amount, 0.0), 0.0, 1.0); }
 
     // Released since the owner last took them.
     int32_t getReleasedBullets() const { return m_nBullets; }
@@ -306,6 +318,7 @@ private:
     bool m_bFiring = false;
     double m_dShotTimer = 0;
     double m_dBarrelTemperature = 288.15;
+    double m_dLife = 1;
     int32_t m_nBullets = 0, m_nLive = 0, m_nCases = 0;
     std::unique_ptr<CSynchronizer> m_pSynchronizer;
     std::vector<std::unique_ptr<CGunDrawAnimation>> m_DrawAnimations;

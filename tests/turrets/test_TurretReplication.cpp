@@ -1,0 +1,193 @@
+#include "TurretGunDoubles.h"
+
+#include "turrets/TurretRiffle.h"
+
+#include "objects/BodyReplication.h"
+
+#include "platform/common/MemStream.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+float command(const CPhysicsBody& body, int32_t id)
+{
+    int32_t bits = 0;
+    return body.getCommandI(id, &bits) ? std::bit_cast<float>(bits) : -1.0f;
+}
+
+std::vector<uint8_t> bytesOf(CMemStream& stream)
+{
+    return {stream.GetDataPointer(), stream.GetDataPointer() + stream.GetSize()};
+}
+
+// One gun with two sets of 100-round belts.
+const char* kTwoSets = "TurretsPos { }\nTurretsGun { }\n"
+                       "gunammunition0 { RoundsInMagazine = 100 }\ngunammunition1 { RoundsInMagazine = 100 }\n"
+                       "ammunition0 { gunammunition0 = 0, 1 }\n";
+} // namespace
+
+TEST(TurretReplication, ACopyFiresOnceWhenTheFireCommandRisesIntoTheSingleRoundBand)
+{
+    SGunTurret t("TurretsPos { }\nTurretsGun { }\nTurretsGun { }\n");
+    struct SCase
+    {
+        float previous, value;
+        bool copy, fires;
+    };
+    const SCase cases[] = {
+        {0.0f, 0.2f, true, true},   {0.0f, 0.5f, true, false}, {0.0f, 0.35f, true, false},
+        {0.1f, 0.25f, true, true},  {0.0f, 0.0f, true, false}, {0.0f, 0.2f, false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SGunTurret turret("TurretsPos { }\nTurretsGun { }\nTurretsGun { }\n");
+        if (c.copy)
+            turret->setNetReplica();
+        turret->onCommandChanged(0, CMD_TURRET_GUN_FIRE + 1, c.value, c.previous);
+        EXPECT_EQ(turret.gun(1).isFireCycleActive(), c.fires) << c.previous << " -> " << c.value;
+        EXPECT_FALSE(turret.gun(0).isFireCycleActive());
+    }
+    t->setNetReplica();
+    t->onCommandChanged(0, CMD_TURRET_GUN_FIRE + 2, 0.2f, 0.0f); // no gun 2: nothing
+}
+
+TEST(TurretReplication, TheSavedStateHoldsDamageBeltFillHealthAndHandGuns)
+{
+    SGunTurret t(kTwoSets);
+    ASSERT_TRUE(t->selectAmmunitionSet(0));
+    ASSERT_EQ(t.gun(0).getAmmunitionSetCount(), 2);
+    ASSERT_EQ(t.gun(0).getBeltLength(), 100);
+    static_cast<CFakeBelt*>(t.gun(0).getLimitedBelt(0))->spend(25);
+    CMemStream stream;
+    const uint16_t length = t->saveState(stream);
+    // Crew health (none: 0), gun damage, two sets, 75 % and full, turret
+    // health, no hand guns.
+    EXPECT_EQ(bytesOf(stream), (std::vector<uint8_t>{0, 0, 2, 191, 254, 250, 0, 0, 0, 0}));
+    EXPECT_EQ(length, 10);
+
+    // Loaded into another turret: the fill comes back.
+    SGunTurret other(kTwoSets);
+    ASSERT_TRUE(other->selectAmmunitionSet(0));
+    stream.Seek(0);
+    other->loadState(stream);
+    EXPECT_NEAR(other.gun(0).getRoundsFired(0), 25, 1);
+    EXPECT_EQ(other.gun(0).getRoundsFired(1), 0);
+}
+
+TEST(TurretReplication, TheRoundsLeftComeFromTheSavedStateOrTheWholeBelts)
+{
+    SGunTurret t(kTwoSets);
+    ASSERT_TRUE(t->selectAmmunitionSet(0));
+    EXPECT_EQ(t->readAmmoState(), 200) << "no saved state: every belt whole";
+    CMemStream& state = t->getSavedState();
+    const uint8_t saved[] = {250, 0, 2, 127, 254, 250, 0, 0, 0, 0};
+    state.Write(saved, 1, sizeof saved);
+    EXPECT_EQ(t->readAmmoState(), 50 + 100);
+    // A state from elsewhere with a byte above 254 and more sets than the
+    // gun has counts no more than the belts.
+    state.Close();
+    const uint8_t corrupt[] = {250, 0, 5, 255, 255, 255, 255, 255, 250, 0, 0, 0, 0};
+    state.Write(corrupt, 1, sizeof corrupt);
+    EXPECT_EQ(t->readAmmoState(), 200);
+}
+
+TEST(TurretReplication, AMovingSeatSoundsByItsDirection)
+{
+    SGunTurret t("TurretsPos { SeatArg = 40 }\nTurretsPos { SeatArg = 41 }\nTurretsPos { SeatArg = 42 }\n");
+    STurretPosition& p = *t->getPosition(2);
+    p.m_fSeatValue = 0.5f;
+    p.m_fSeatRate = -1;
+    t->simulateLocal(0.02f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5153), 0.75f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5151), 0.5f) << "the seat at rest is quiet";
+    p.m_fSeatRate = 1;
+    t->simulateLocal(0.02f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5161), 0.75f);
+    p.m_fSeatValue = 1;
+    t->simulateLocal(0.02f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5153), 0.5f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5161), 0.5f);
+}
+
+TEST(TurretReplication, JointSoundsDriveOnlyTheNumbersWithCommands)
+{
+    // Sound number 3 has no commands: its joint drives nothing (and no
+    // command 5000 appears).
+    SGunTurret t("TurretsPos {\n Joint { Axis = 0, 1, 0; SectorAngleMin = -90; SectorAngleMax = 90;"
+                 " AngularSpeed = 90 }\n Joint { Axis = 0, 0, 1; SectorAngleMin = -90; SectorAngleMax = 90;"
+                 " AngularSpeed = 90; SoundNumber = 3 }\n}\n");
+    STurretPosition& p = *t->getCurrentPosition();
+    p.m_Joints[0].m_dAngularVelocity = 0.4;
+    p.m_Joints[1].m_dAngularVelocity = 0.9;
+    t->updateJointSounds(true);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5390), 0.75f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5391), 0.4f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5392), 1.0f) << "a joint worked only by hand";
+    EXPECT_FLOAT_EQ(command(*t.turret, 5000), -1.0f);
+    p.m_Joints[0].m_dAngularVelocity = 0;
+    t->updateJointSounds(true);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5390), 0.5f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5391), 0.0f);
+}
+
+TEST(TurretReplication, TheDestroyMessageStopsTheGunsAndWrecksTheTurret)
+{
+    SGunTurret t("dgroup body { }\nTurretsPos { }\nTurretsGun { }\ngunammunition0 { }\n"
+                 "ammunition0 { gunammunition0 = 0 }\n");
+    ASSERT_TRUE(t->selectAmmunitionSet(0));
+    t.gun(0).fireOnce();
+    ASSERT_GT(t->getHealth(), 0.99f);
+    SObjectMessage message;
+    message.m_uKind = OBJ_MSG_DESTROY_TURRET;
+    t->receiveCustomMessage(0x7000, &message);
+    EXPECT_TRUE(t->areGunsShutDown());
+    EXPECT_FALSE(t.gun(0).isFireCycleActive());
+    EXPECT_LT(t->findByName("body")->getLife(), 0.01f);
+    // Another kind leaves it alone.
+    SGunTurret whole("dgroup body { }\nTurretsPos { }\n");
+    message.m_uKind = 5002;
+    whole->receiveCustomMessage(0x7000, &message);
+    EXPECT_GT(whole->findByName("body")->getLife(), 0.99f);
+}
+
+TEST(TurretReplication, ACopyTakesItsPositionsAndSetsFromTheCommands)
+{
+    SGunTurret t("TurretsPos { }\nTurretsPos { }\nTurretsGun { }\nTurretsGun { }\n"
+                 "gunammunition0 { }\ngunammunition1 { }\ngunammunition2 { }\n"
+                 "ammunition0 { gunammunition0 = 0, 1, 2; gunammunition1 = 0, 1, 2 }\n");
+    ASSERT_TRUE(t->selectAmmunitionSet(0));
+    t->setNetReplica();
+    t->setCommandValue(CMD_TURRET_POSITION, 1, 2);
+    t->setCommand(CMD_TURRET_SEATED, 0.25f, 0);
+    t->setCommand(CMD_TURRET_PENDING, 0.6f, 0);
+    t->setCommandValue(CMD_TURRET_SET_INDICES, 258, 0); // lowest byte 2, next 1
+    t->updateReplicaImage(0.02f);
+    EXPECT_EQ(t->getCurrentPositionIndex(), 1);
+    EXPECT_FLOAT_EQ(t->getSeatedProgress(), 0.25f);
+    EXPECT_EQ(t->getPendingPosition(), 1);
+    EXPECT_EQ(t.gun(0).getCurrentAmmunitionSet(), 1);
+    EXPECT_EQ(t.gun(1).getCurrentAmmunitionSet(), 2);
+}
+
+TEST(TurretReplication, TheGunBarrelBodyBelongsOnlyToATurret)
+{
+    SGunTurret t("TurretsPos { }\n");
+    CTurretRiffle riffle(0x4100, 9u, &t.host);
+    ASSERT_TRUE(t->attachChild(&riffle, 1));
+    EXPECT_EQ(t->getRiffle(), &riffle);
+    EXPECT_EQ(riffle.getOwnerTurret(), t.turret.get());
+    t->detachChild(&riffle);
+    EXPECT_EQ(t->getRiffle(), nullptr);
+    EXPECT_EQ(riffle.getOwnerTurret(), nullptr);
+    STestCarrier plane(&t.host, GOT_PLANE);
+    CTurretRiffle loose(0x4101, 9u, &t.host);
+    ASSERT_TRUE(plane.body.attachChild(&loose, 0));
+    EXPECT_EQ(loose.getOwnerTurret(), nullptr);
+    plane.body.detachChild(&loose);
+}
