@@ -61,6 +61,22 @@ constexpr SRack kRacks[] = {
     {56, 0x10, 6, 4}, {57, 0x10, 14, 3}, {65, 0x02, 8, 3}, {66, 0x20, 5, 4}, {68, 0x20, 12, 4},
 };
 
+} // namespace
+
+int32_t findPayloadRack(int32_t type, uint32_t modifications, int32_t& first)
+{
+    for (const SRack& rack : kRacks)
+        if (rack.type == type && (modifications & 0xFF & rack.modification))
+        {
+            first = rack.first;
+            return rack.depth;
+        }
+    first = -1;
+    return 0;
+}
+
+namespace
+{
 void reportAssert(const char* function, int32_t line)
 {
     CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
@@ -319,26 +335,19 @@ void CPlane::launchRocketSalvo(int32_t mode)
 
 void CPlane::racksStep()
 {
-    const uint32_t modifications = m_uWeaponMode & 0xFF;
-    for (const SRack& rack : kRacks)
+    int32_t first = -1;
+    const int32_t depth = findPayloadRack(m_planeType, m_uWeaponMode, first);
+    for (int32_t r = first; depth > 0 && r <= first + 1; ++r)
     {
-        if (rack.type != m_planeType || !(modifications & rack.modification))
+        if (m_Stores.slots[static_cast<size_t>(r)].state != SLOT_EMPTY)
             continue;
-        for (int32_t r = rack.first; r <= rack.first + 1; ++r)
+        for (int32_t k = 1; k <= depth && r + 2 * k < kPayloadSlots; ++k)
         {
-            if (m_Stores.slots[static_cast<size_t>(r)].state != SLOT_EMPTY)
-                continue;
-            for (int32_t k = 1; k <= rack.depth; ++k)
-            {
-                const int32_t below = r + 2 * k;
-                if (below >= kPayloadSlots)
-                    break;
-                SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(below)];
-                if (slot.store)
-                    slot.store->markForRemoval(true);
-                slot.store = nullptr;
-                slot.state = SLOT_EMPTY;
-            }
+            SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(r + 2 * k)];
+            if (slot.store)
+                slot.store->markForRemoval(true);
+            slot.store = nullptr;
+            slot.state = SLOT_EMPTY;
         }
     }
 }

@@ -136,6 +136,12 @@ struct SPlaneStores
     bool listOverflowReported = false;
 };
 
+// The rack of an aircraft type with the modifications (the low byte of the
+// mask counts) whose first two slots carry further stores 2, 4, .. slots
+// below: the number of stores below each rack and its first slot; 0 (and
+// -1) for a type or modification without racks.
+int32_t findPayloadRack(int32_t type, uint32_t modifications, int32_t& first);
+
 // The slots in use are the leading slots whose attach site is 1 or more
 // (a slot no "BombHolder" block names has none).
 inline bool isPayloadSlotInUse(const SPlaneConfig& config, int32_t slot)
