@@ -6,6 +6,7 @@
 #include "aircraft/PlanePayload.h"
 
 #include "ballistics/Ballistics.h"
+#include "ballistics/ClusterBallistics.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/physics/Aeroplane.h"
@@ -414,4 +415,54 @@ TEST(PlanePayload, APayloadVariantOutOfRangeOrWithoutNameIsVariantZero)
     plane->setPayloadVariant(1);
     ASSERT_TRUE(plane->getCommand(CMD_PLANE_PAYLOAD, &value));
     EXPECT_EQ(value & 0xFF, 2) << "1 / 128 of 255";
+}
+
+TEST(PlanePayload, AClusterContainerRipplesTheRestOfItsBayAtEachSlotsInterval)
+{
+    CGunHost host;
+    host.setConfig("Stores/Cluster.txt", "class_name = CClusterBallistics\nobject_name = Cluster\nMass = 100\nR = 0.2\n");
+    host.makers["Stores/Cluster.txt"] = [&host](int32_t gid) { return std::make_unique<CClusterBallistics>(gid, 0, &host); };
+    SStoresPlane plane(host, R"(
+attach 30 { position = 0, -0.5, 0 }
+attach 31 { position = 0, -0.5, 1 }
+attach 32 { position = 0, -0.5, -1 }
+BombDoorPeriod0 = 0.5, 1e10, 0.5, 0
+BombHolder 0 { AttachIdx = 30; BombDoor = 0 }
+BombHolder 1 { AttachIdx = 31; BombDoor = 0; BombThrowDelay = 0.1 }
+BombHolder 2 { AttachIdx = 32; BombDoor = 0; BombThrowDelay = 0.3 }
+Ammunition 1 {
+    name = "Cluster"
+    Bomb0 = 0, "Stores/Cluster.txt"
+    Bomb1 = 1, "Stores/Bomb.txt"
+    Bomb2 = 2, "Stores/Bomb.txt"
+}
+)");
+    plane.stores();
+    Kestrin::SReleaseRequest& request = plane.cockpit().getBombReleaseRequest();
+    request.m_nCount = 1;
+    request.m_aSlots[0] = 0;
+    plane.stores();
+    EXPECT_EQ(plane.state(0), SLOT_RELEASED);
+    EXPECT_EQ(plane->getStores().rippleSlot[0], 1);
+    EXPECT_FLOAT_EQ(plane->getBombDoor().getHoldTimer(0), 0.1f) << "the bay is held for the next slot";
+    std::vector<int32_t> leftAt;
+    for (int32_t step = 0; step < 40; ++step)
+    {
+        plane.stores();
+        if (plane.state(1) != SLOT_ATTACHED && leftAt.empty())
+            leftAt.push_back(step);
+        if (plane.state(2) != SLOT_ATTACHED && leftAt.size() == 1)
+            leftAt.push_back(step);
+    }
+    ASSERT_EQ(leftAt.size(), 2u);
+    EXPECT_NEAR(leftAt[0], 5, 1) << "0.1 s after the container";
+    EXPECT_NEAR(leftAt[1] - leftAt[0], 15, 1) << "slot 2's own 0.3 s later";
+    EXPECT_EQ(plane->getStores().rippleSlot[0], 0) << "the bay has no further slot";
+}
+
+TEST(PlanePayload, AnAircraftWithoutBayDoorsAlwaysHasItsBaysOpen)
+{
+    CGunHost host;
+    SStoresPlane plane(host, "BombDoorPeriod0 = 2, 1e10, 2, 0\n");
+    EXPECT_TRUE(plane->isAnyBombBayOpen());
 }
