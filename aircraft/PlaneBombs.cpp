@@ -82,6 +82,48 @@ void reportAssert(const char* function, int32_t line)
     CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
 }
 
+// The timing of an automatic sequence of c entries: whether entries go in
+// this step of dt s (atOnce: all of them at once). A sequence whose ending
+// time is over is cleared with the panel's request, and nothing goes.
+bool isSequenceDue(SReleaseSequence& sequence, Kestrin::SReleaseRequest& request, int32_t c, double dt, bool& atOnce)
+{
+    const bool ending = sequence.remaining == -1;
+    sequence.interval = ending ? kSequenceEndTime : request.m_dInterval;
+    atOnce = !ending && sequence.interval <= 0;
+    if (sequence.remaining == 0)
+    {
+        sequence.remaining = c;
+        sequence.timer = sequence.interval;
+    }
+    // The first entry goes at once, each later one an interval after.
+    if (sequence.timer == -1)
+        sequence.timer = sequence.interval;
+    sequence.timer += dt;
+    if (!atOnce && sequence.timer <= sequence.interval)
+        return false;
+    if (ending)
+    {
+        sequence.remaining = 0;
+        request.m_nCount = 0;
+        request.m_iMarker = -1;
+        sequence.timer = -1;
+        return false;
+    }
+    return true;
+}
+
+// After a step's entries: the last one ends the sequence a while later.
+void endSequenceStep(SReleaseSequence& sequence)
+{
+    if (sequence.remaining < 1)
+    {
+        sequence.remaining = -1;
+        sequence.timer = 0;
+    }
+    else
+        sequence.timer -= sequence.interval;
+}
+
 bool isRocket(const CAttachedObject* store)
 {
     return store && store->getType() == GOT_ROCKET;
@@ -438,28 +480,9 @@ void CPlane::bombSequenceStep(double dt)
     if (c <= 0)
         return;
     SReleaseSequence& sequence = m_Stores.bombSequence;
-    const bool ending = sequence.remaining == -1;
-    sequence.interval = ending ? kSequenceEndTime : request.m_dInterval;
-    const bool atOnce = !ending && sequence.interval <= 0;
-    if (sequence.remaining == 0)
-    {
-        sequence.remaining = c;
-        sequence.timer = sequence.interval;
-    }
-    // The first entry goes at once, each later one an interval after.
-    if (sequence.timer == -1)
-        sequence.timer = sequence.interval;
-    sequence.timer += dt;
-    if (!atOnce && sequence.timer <= sequence.interval)
+    bool atOnce = false;
+    if (!isSequenceDue(sequence, request, c, dt, atOnce))
         return;
-    if (ending)
-    {
-        sequence.remaining = 0;
-        request.m_nCount = 0;
-        request.m_iMarker = -1;
-        sequence.timer = -1;
-        return;
-    }
     auto releaseIf = [this](int32_t u) {
         if (!isPayloadSlotInUse(m_Config, u) || !isSlotReleasable(u))
             return;
@@ -510,13 +533,7 @@ void CPlane::bombSequenceStep(double dt)
             }
         }
     } while (atOnce && sequence.remaining > 0);
-    if (sequence.remaining < 1)
-    {
-        sequence.remaining = -1;
-        sequence.timer = 0;
-    }
-    else
-        sequence.timer -= sequence.interval;
+    endSequenceStep(sequence);
 }
 
 void CPlane::rocketsLaunchSimulation(double dt)
@@ -548,28 +565,9 @@ void CPlane::rocketSequenceStep(double dt)
     if (c <= 0)
         return;
     SReleaseSequence& sequence = m_Stores.rocketSequence;
-    const bool ending = sequence.remaining == -1;
-    sequence.interval = ending ? kSequenceEndTime : request.m_dInterval;
-    const bool atOnce = !ending && sequence.interval <= 0;
-    if (sequence.remaining == 0)
-    {
-        sequence.remaining = c;
-        sequence.timer = sequence.interval;
-    }
-    // The first entry goes at once, each later one an interval after.
-    if (sequence.timer == -1)
-        sequence.timer = sequence.interval;
-    sequence.timer += dt;
-    if (!atOnce && sequence.timer <= sequence.interval)
+    bool atOnce = false;
+    if (!isSequenceDue(sequence, request, c, dt, atOnce))
         return;
-    if (ending)
-    {
-        sequence.remaining = 0;
-        request.m_nCount = 0;
-        request.m_iMarker = -1;
-        sequence.timer = -1;
-        return;
-    }
     auto launchIf = [this](int32_t u) {
         if (!isPayloadSlotInUse(m_Config, u))
             return false;
@@ -613,13 +611,7 @@ void CPlane::rocketSequenceStep(double dt)
         if (stop)
             break;
     } while (atOnce && sequence.remaining > 0);
-    if (sequence.remaining < 1)
-    {
-        sequence.remaining = -1;
-        sequence.timer = 0;
-    }
-    else
-        sequence.timer -= sequence.interval;
+    endSequenceStep(sequence);
 }
 
 // Drop tanks.

@@ -172,9 +172,10 @@ void CPlane::payloadSimulation(double dt)
         // A holder whose part has gone takes its store with it, for good.
         if (const Collision::CConvexInstance* holder = getPayloadSlotConvex(s))
         {
+            // The holder's part has gone with the airframe item it sits on.
             SPlanePart part;
-            const bool gone = !getPlanePart(holder, part) ||
-                              (part.itemIdx >= 0 && m_abItemExists && part.itemIdx < m_nItems && !m_abItemExists[part.itemIdx]);
+            const bool gone = getPlanePart(holder, part) && part.itemIdx >= 0 && m_abItemExists &&
+                              part.itemIdx < m_nItems && !m_abItemExists[part.itemIdx];
             if (gone)
             {
                 if (slot.state != SLOT_EMPTY && slot.store && !m_bEffectsStopped)

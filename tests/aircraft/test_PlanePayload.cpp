@@ -466,3 +466,27 @@ TEST(PlanePayload, AnAircraftWithoutBayDoorsAlwaysHasItsBaysOpen)
     SStoresPlane plane(host, "BombDoorPeriod0 = 2, 1e10, 2, 0\n");
     EXPECT_TRUE(plane->isAnyBombBayOpen());
 }
+
+TEST(PlanePayload, AHolderWhosePartHasGoneTakesItsStoreAndIsNeverLoadedAgain)
+{
+    CGunHost host;
+    std::string text = kStores;
+    text.replace(text.find("AttachIdx = 31;"), 15, "AttachIdx = 31; Convex = \"Ailer_L_0\";");
+    SStoresPlane plane(host, text);
+    plane->setUnlimAmmo(true);
+    plane.stores();
+    ASSERT_EQ(plane.state(1), SLOT_ATTACHED);
+    ASSERT_NE(plane->getPayloadSlotConvex(1), nullptr);
+    SPlanePart part;
+    ASSERT_TRUE(plane->getPlanePart(plane->getPayloadSlotConvex(1), part));
+    CAttachedObject* store = plane->getPayloadSlot(1).store;
+    plane->getAeroplane()->setItemExists(part.itemIdx, false);
+    plane.stores();
+    EXPECT_EQ(plane.state(1), SLOT_EMPTY);
+    EXPECT_TRUE(plane->getPayloadSlot(1).holderLost);
+    EXPECT_TRUE(store->isMarkedForRemoval());
+    EXPECT_EQ(plane->getPayloadSlotConvex(1), nullptr);
+    plane.stores(200);
+    EXPECT_EQ(plane.state(1), SLOT_EMPTY) << "not even with unlimited ammunition";
+    EXPECT_EQ(plane.state(0), SLOT_ATTACHED);
+}
