@@ -112,6 +112,18 @@ bool isSequenceDue(SReleaseSequence& sequence, Kestrin::SReleaseRequest& request
     return true;
 }
 
+// Queued singles: whether one goes in this step of dt s; the timer rests
+// at the interval after the last.
+bool isSeriesDue(SReleaseSeries& series, double dt)
+{
+    series.timer += dt;
+    if (series.timer <= series.interval)
+        return false;
+    --series.count;
+    series.timer = series.count == 0 ? series.interval : series.timer - series.interval;
+    return true;
+}
+
 // After a step's entries: the last one ends the sequence a while later.
 void endSequenceStep(SReleaseSequence& sequence)
 {
@@ -428,13 +440,8 @@ void CPlane::bombsThrowSimulation(double dt)
     SReleaseSeries& series = m_Stores.bombSeries;
     if (series.count > 0)
     {
-        series.timer += dt;
-        if (series.timer > series.interval)
-        {
+        if (isSeriesDue(series, dt))
             throwBombSalvo(2);
-            --series.count;
-            series.timer = series.count == 0 ? series.interval : series.timer - series.interval;
-        }
         return;
     }
     for (int32_t channel = 0; channel < kBombDoors; ++channel)
@@ -543,13 +550,8 @@ void CPlane::rocketsLaunchSimulation(double dt)
     SReleaseSeries& series = m_Stores.rocketSeries;
     if (series.count > 0)
     {
-        series.timer += dt;
-        if (series.timer > series.interval)
-        {
+        if (isSeriesDue(series, dt))
             launchRocketSalvo(2);
-            --series.count;
-            series.timer = series.count == 0 ? series.interval : series.timer - series.interval;
-        }
         return;
     }
     rocketSequenceStep(dt);
