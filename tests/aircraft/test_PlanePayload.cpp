@@ -490,3 +490,47 @@ TEST(PlanePayload, AHolderWhosePartHasGoneTakesItsStoreAndIsNeverLoadedAgain)
     EXPECT_EQ(plane.state(1), SLOT_EMPTY) << "not even with unlimited ammunition";
     EXPECT_EQ(plane.state(0), SLOT_ATTACHED);
 }
+
+TEST(PlanePayload, ADropTankMustHangOnItsFuelTanksPartAndOnlyADropTankIsDropped)
+{
+    CGunHost host;
+    CReports reports;
+    // Tank 2 can be dropped and sits in the fuselage; holder 0 hangs on the
+    // left aileron, holder 1 on no part.
+    SStoresPlane plane(host, std::string(kStores) + R"(
+BombHolder 0 { AttachIdx = 30; Convex = "Ailer_L_0"; DropTankID = 2 }
+BombHolder 1 { AttachIdx = 31; DropTankID = 2 }
+FUEL_SYSTEM {
+    TANK 1 { Collision = "~ftank02"; Volume_CoG = 100, 0, 0, 0 }
+    TANK 2 { Collision = "~ftank02"; Volume_CoG = 50, 0, 0, 0; DropCommandID = 7 }
+    Pipe = 1, 10, 1, 0, 2, 0
+    BingoFuel = 1
+    Filling = 1, 1
+    Filling = 2, 1
+    ReFuelFlow = 1
+    DefaultDensity = 0.8
+}
+)");
+    ASSERT_NE(plane->getAeroplane()->getPointerToPipelineFuelSystem(), nullptr);
+    reports.texts.clear();
+    SPlanePart part;
+    ASSERT_TRUE(plane->getPlanePart(plane->getPayloadSlotConvex(0), part));
+    EXPECT_EQ(plane->attachDropFuelTank(0), 20);
+    const std::string function = "SimulationSystem::CPlane::attachDropFuelTank: ";
+    EXPECT_EQ(reports.countOf(function + "DropTank can not belong to different Aircraft Parts!\n\nAttachToItem in the "
+                                         "FuelSystem = " +
+                              std::to_string(plane->getAeroplane()->getPointerToPipelineFuelSystem()->getTankItemID(2)) +
+                              "\nConvex \"Ailer_L_0\" is on the Item with ID = " +
+                              std::to_string(part.itemIdx)),
+              1u)
+        << (reports.texts.empty() ? "" : reports.texts.front());
+    // Holder 1 has no part to bind to, and carries a bomb, no drop tank.
+    plane.stores();
+    EXPECT_EQ(plane->attachDropFuelTank(1), 24);
+    EXPECT_EQ(plane->dropFuelTank(1), 24);
+    EXPECT_EQ(reports.countOf("SimulationSystem::CPlane::dropFuelTank: This BombHolder does not have a DropTank!\n"
+                              "iBombHolder = 1\nAirplane model name: \"Pipit\""),
+              1u);
+    EXPECT_EQ(plane.state(1), SLOT_ATTACHED);
+    EXPECT_EQ(plane->dropFuelTank(100), 21);
+}
