@@ -132,6 +132,7 @@ void CPlane::update(float timeStep)
     // Until the aircraft's tick steps its physics, the update runs the
     // weapon steps of each tick.
     weaponsStep(timeStep);
+    storesStep(std::trunc(static_cast<double>(timeStep) * 1000.0 + 0.5) * 0.001);
     if (m_bPlayerAboard)
         aimingHelper();
     CControlled::update(timeStep);

@@ -6,10 +6,12 @@
 // profile, knows its named parts through its collision map, and carries its
 // health and the damageable and vulnerable factors of the options and of
 // the mission.
+#include "aircraft/BombDoor.h"
 #include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneGuns.h"
+#include "aircraft/PlanePayload.h"
 #include "aircraft/PlanePartProtection.h"
 #include "aircraft/PlaneTypeData.h"
 
@@ -25,6 +27,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace inputinterface
+{
+class ITelemetryDevice;
+}
 
 namespace Kestrin
 {
@@ -148,10 +155,11 @@ public:
     bool isFlareDisabled() const { return m_Config.flareDisabled; }
 
     // --- settings of the mission and of the player's selection (PlaneSettings.cpp) ---
-    // The payload variant: one above 127 is reported and becomes 0, one the
-    // aircraft has no "Ammunition" block for becomes 0; a change is marked
-    // for sending and shown through drawing argument 2043.
-    void setPayloadVariant(int32_t variant);
+    // The payload variant: one outside 0..127 is reported and becomes 0, one
+    // without a name becomes 0; a change marks the payload set and the guns
+    // to be aimed again, and shows in byte 0 of body command 2043 and its
+    // drawing argument. The payload-set flag.
+    bool setPayloadVariant(int32_t variant);
     // Unlimited fuel (unlimited ammunition is among the guns' calls).
     void setUnlimFuel(bool unlimited);
     bool isUnlimFuel() const { return m_bUnlimFuel; }
@@ -483,6 +491,50 @@ public:
     // The time of flight of gun slot 0's bullet to a distance (m).
     bool getGunBulletFlightTime(double distance, double& time) const;
 
+    // --- stores: payload slots and bays (PlanePayload.cpp), releases
+    // (PlaneBombs.cpp) and the cockpit's weapon indications and telemetry
+    // (WeaponIndications.cpp) ---
+    // The stores' steps of one tick of dt s of an aircraft this peer flies,
+    // in the tick's order: the bomb and rocket controls, the payload step,
+    // the payload check, the weapon indications, the bombs and rockets steps.
+    void storesStep(double dt);
+    // Fuses, bays, loading, the push of released stores out of their holders.
+    void payloadSimulation(double dt);
+    // Drop tanks asked for, holders in the mass model, the instrument record.
+    void checkPayLoad();
+    // The store of the slot the cockpit has selected; null when none.
+    CAttachedObject* getSelectedPayloadObject() const;
+    bool isPayloadSlotWaiting(int32_t slot) const;
+    // On the ground over 5 s, doors open and standing: cargo may leave.
+    bool isReadyForCargoUnloading() const;
+    void bombsControl();
+    void rocketsControl();
+    void bombsThrowSimulation(double dt);
+    void rocketsLaunchSimulation(double dt);
+    // Salvos of mode 0 (the release panel's count), 1 (two) or 2 (one).
+    void throwBombSalvo(int32_t mode);
+    void launchRocketSalvo(int32_t mode);
+    // Marks the stores of a slot (every slot for -1) for release after delay s.
+    void releasePayloadSlot(int32_t slot, float delay, bool automatic);
+    void launchRockets(int32_t slot, float delay);
+    int32_t attachDropFuelTank(int32_t holder);
+    int32_t dropFuelTank(int32_t holder);
+    // Stores left on the holders; whether any bay door is open (true when
+    // no bay has doors).
+    int32_t getBombsCount() const;
+    bool isAnyBombBayOpen() const;
+    void setBombFuseDelay(float seconds) { m_Stores.fuseDelay = seconds; }
+    CBombDoor& getBombDoor() { return m_BombDoor; }
+    const CBombDoor& getBombDoor() const { return m_BombDoor; }
+    const SPayloadSlotState& getPayloadSlot(int32_t slot) const { return m_Stores.slots[static_cast<size_t>(slot)]; }
+    SPlaneStores& getStores() { return m_Stores; }
+    const SPlaneStores& getStores() const { return m_Stores; }
+    // The gun and payload state into the aeroplane's instruments each step.
+    void setWeaponInfoToAeroplaneInstruments();
+    // Declares the aircraft's engines, guns and gear posts to the device.
+    void setupTelemetry(inputinterface::ITelemetryDevice* device) override;
+    bool isTelemetryReady() const { return m_bTelemetryReady; }
+
     // Gunner orders: the order controls, and one order to every turret.
     void gunnerOrdersControl();
     void sendGunnerOrder(int32_t code);
@@ -596,6 +648,30 @@ private:
     // A gun's muzzle through its carrying item and the start velocity of a
     // bullet of that speed along the gun, both world axes.
     void gunMuzzle(const SPlaneGun& gun, double speed, double position[3], double velocity[3]) const;
+
+    // Stores.
+    void loadPayloadSlot(int32_t slot);
+    void pushReleasedStore(int32_t slot, double dt);
+    void releaseStore(int32_t slot, CAttachedObject& store, float delay);
+    // A slot that a release can take now: holder there, store attached,
+    // its bay admitting, no slot it waits for still attached.
+    bool isSlotReleasable(int32_t slot) const;
+    // The bay of a slot opens for its release (unless its stores push the
+    // doors); the time it still needs.
+    float openBayFor(int32_t slot);
+    void racksStep();
+    void lostHoldersStep();
+    void bombSequenceStep(double dt);
+    void rocketSequenceStep(double dt);
+    int32_t countBombsOf(int32_t slot, int32_t& next, int32_t& containers) const;
+    void buildPayloadLists();
+    void updatePayloadLists();
+
+    SPlaneStores m_Stores;
+    CBombDoor m_BombDoor;
+    bool m_bTelemetryReady = false;
+    int32_t m_iListedBombs = 0;   // stores of the cockpit's lists, as last counted
+    int32_t m_iListedRockets = 0;
 
     std::array<SPlaneGun, kPlaneGuns> m_aGuns;
     std::array<SGunAmmunition, kGunAmmunitionKinds> m_aGunAmmunition;

@@ -5,6 +5,7 @@
 // flashes and the firing state other peers are told.
 #include "aircraft/Plane.h"
 
+#include "aircraft/ButtonStates.h"
 #include "aircraft/PlaneMessages.h"
 
 #include "ballistics/BatchBallistics.h"
@@ -60,33 +61,6 @@ void reportAssert(const char* function, int32_t line)
     CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
 }
 
-// Whether a button's state byte shows a change of level in this step.
-bool changed(uint8_t state)
-{
-    using namespace inputinterface;
-    return (state & (BUTTON_PRESSES | BUTTON_RELEASES)) != 0 ||
-           ((state & BUTTON_DOWN) != 0) != ((state & BUTTON_WAS_DOWN) != 0);
-}
-
-bool pressed(uint8_t state)
-{
-    using namespace inputinterface;
-    return (state & BUTTON_DOWN) && (!(state & BUTTON_WAS_DOWN) || (state & BUTTON_PRESSES));
-}
-
-int32_t pressCount(uint8_t state)
-{
-    using namespace inputinterface;
-    const int32_t presses = (state & BUTTON_PRESSES) >> BUTTON_PRESSES_SHIFT;
-    return presses > 0 ? presses : (pressed(state) ? 1 : 0);
-}
-
-void followButton(bool& fire, uint8_t state)
-{
-    if (changed(state))
-        fire = (state & inputinterface::BUTTON_DOWN) != 0;
-}
-
 double clamp01(double x)
 {
     return std::clamp(x, 0.0, 1.0);
@@ -102,7 +76,7 @@ void CPlane::gunsMove()
         inputinterface::IControlValue* value = getControlValue(control);
         return value ? value->get().state : 0;
     };
-    if (pressed(button(GunControl::kGuard)))
+    if (buttonPressed(button(GunControl::kGuard)))
     {
         bool blocked = false;
         for (int32_t slot = 0; slot < kPlaneGuns && !blocked; ++slot)
@@ -132,16 +106,16 @@ void CPlane::gunsMove()
     for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
     {
         SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
-        const int32_t presses = pressCount(button(GunControl::kSafetyLock1 + slot));
+        const int32_t presses = buttonPressCount(button(GunControl::kSafetyLock1 + slot));
         for (int32_t p = 0; p < presses && gun.gun && gun.itemPresent; ++p)
             gun.gun->setSafetyLockMoveCommand(gun.gun->getSafetyLockMoveCommand() > 0 ? -0.5 : 0.5);
     }
-    if (pressed(button(GunControl::kAllGunsReload)))
+    if (buttonPressed(button(GunControl::kAllGunsReload)))
         for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
             gunCocking(slot);
     else
         for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
-            if (pressed(button(GunControl::kGunReload1 + slot)))
+            if (buttonPressed(button(GunControl::kGunReload1 + slot)))
                 gunCocking(slot);
     for (int32_t g = 0; g < kWeaponGroups; ++g)
         followButton(m_aGroups[static_cast<size_t>(g)].fire, button(GunControl::kAllGunsFire + g));

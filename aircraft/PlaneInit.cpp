@@ -59,6 +59,8 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     CFGREADER empty;
     const CFGREADER& reader = config ? *config : empty;
     readPlaneConfig(reader, m_Config);
+    m_BombDoor.init(reader);
+    m_Stores = SPlaneStores();
     m_explosionTime = -1;
     // The cameras the configuration attaches come from the simulation thread.
     if (getOwner())

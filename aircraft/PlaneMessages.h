@@ -95,6 +95,16 @@ constexpr const char kCreateFlowSensor[] = "createFlowSensor";
 constexpr const char kCreateQuantitySensor[] = "createQuantitySensor";
 constexpr const char kInitNetTank[] = "initNetTank";
 constexpr const char kSetPayloadVariant[] = "SimulationSystem::CPlane::setPayloadVariant";
+constexpr const char kSendBombDoorPosition[] = "SimulationSystem::CBombDoor::SendBombDoorPosition";
+constexpr const char kCheckPayLoad[] = "SimulationSystem::CPlane::checkPayLoad";
+constexpr const char kBombsControl[] = "SimulationSystem::CPlane::bombsControl";
+constexpr const char kRocketsControl[] = "SimulationSystem::CPlane::rocketsControl";
+constexpr const char kBombsThrowSimulation[] = "SimulationSystem::CPlane::bombsThrowSimulation";
+constexpr const char kRocketsLaunchSimulation[] = "SimulationSystem::CPlane::rocketsLaunchSimulation";
+constexpr const char kAttachDropFuelTank[] = "SimulationSystem::CPlane::attachDropFuelTank";
+constexpr const char kDropFuelTank[] = "SimulationSystem::CPlane::dropFuelTank";
+constexpr const char kSetWeaponInfo[] = "SimulationSystem::CPlane::setWeaponInfoToAeroplaneInstruments";
+constexpr const char kSetupTelemetry[] = "SimulationSystem::CPlane::setupTelemetry";
 constexpr const char kSetParallaxDistance[] = "SimulationSystem::CPlane::setParallaxDistance";
 constexpr const char kInitGuns[] = "SimulationSystem::CPlane::initGuns";
 constexpr const char kInitGun[] = "SimulationSystem::CPlane::initGun";
@@ -131,7 +141,39 @@ constexpr const char kEngineOutOfRange[] =
     "The number of Engine is out of range: [1...%i]! numEngine = %i\nAirplane model name: \"%s\"";
 // The rotor's number takes the place the first argument shows.
 constexpr const char kRotorNotFound[] = "Rotor #%i of Engine %i not found!";
-constexpr const char kPayloadOutOfRange[] = "Payload variant %i is out of range: [0...%i]!";
+constexpr const char kPayloadOutOfRange[] =
+    "Payload Variant is out of range: [0...%i]!\nPayloadVariant = %i and will be set to 0!\n\nAirplane model name: \"%s\"";
+// Stores, bays and drop tanks.
+constexpr const char kDropTankOtherPart[] = "DropTank can not belong to different Aircraft Parts!\n\n"
+                                            "AttachToItem in the FuelSystem = %i\nConvex \"%s\" is on the Item with ID = %i";
+constexpr const char kDropTankNull[] = "Can not access to DropFuelTank or its Specification:\none or more pointer(s) is "
+                                       "NULL!!\niBombHolder = %i\nAirplane model name: \"%s\"";
+constexpr const char kTankSpecificationNull[] = "TankSpecification is not initialized!\n\nGroup Name: %s\nTank inGroupID = %i";
+constexpr const char kNoDropTank[] = "This BombHolder does not have a DropTank!\niBombHolder = %i\nAirplane model name: \"%s\"";
+constexpr const char kBombHolderOutOfRange[] =
+    "Input BombHolder index is out of range: [0...%i]!\niBombHolder = %i\nAirplane model name: \"%s\"";
+// The cockpit's payload lists hold this many entries; more slots are not listed.
+constexpr const char kPayloadListFull[] =
+    "Too many payload slots for the cockpit's lists: only %i are listed!\n\nAirplane model name: \"%s\"";
+// Telemetry set-up.
+constexpr const char kOwnerNull[] = "The pointer to the Owner is NULL!";
+constexpr const char kTelemetryEngines[] = "Only max %i Engines are supported here!\n\nAirplane model name: \"%s\"";
+constexpr const char kTelemetryRotor[] =
+    "Can not access to the Engine #%i Rotor: the pointer is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kTelemetryGunsNotReady[] = "Guns or PayloadVariant are not initialized!";
+constexpr const char kTelemetryPayloadOutOfRange[] =
+    "Payload Variant is out of range: [0...%i]!\nPayloadVariant = %i\nAirplane model name: \"%s\"";
+constexpr const char kTelemetryGunNull[] =
+    "The pointer to the Gun #%i or CurrentGunPositionAndOrientation_ics is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kTelemetryAmmunitionOutOfRange[] = "Ammunition Type is out of range: [-1...%i]!\nAmmunitionType = "
+                                                        "%i\niGun = %i\nAirplane model name: \"%s\"";
+constexpr const char kTelemetryNoGear[] = "Can not access to the Landing Gear: the pointer is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kTelemetryGears[] = "Only max %i Landing Gears are supported here!\n\nAirplane model name: \"%s\"";
+constexpr const char kTelemetryNoPosts[] =
+    "Can not access to the Landing Gear Posts: the pointer is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kTelemetryNoPost[] =
+    "Can not access to the Landing Gear Post %i: the pointer is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kTelemetryNoWheel[] = "Can not find the Wheel for the Landing Gear Post %i!\n\nAirplane model name: \"%s\"";
 
 constexpr const char kHitConvicesNull[] = "Pointer to the HitConvices is NULL!\n\nAirplane class name: \"%s\"";
 constexpr const char kPartTypeOutOfRange[] =

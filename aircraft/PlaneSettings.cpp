@@ -15,44 +15,16 @@ namespace SimulationSystem
 {
 namespace
 {
-// Drawing argument that shows the payload variant (variant / 128).
-constexpr int32_t kPayloadArgument = 2043;
 // Body command that publishes the weapon-modification mask.
 constexpr int32_t kWeaponModeCommand = 20013;
-
-// Whether the configuration has the variant's "Ammunition" block: a read
-// block carries its values, an unread one the defaults of none.
-bool hasVariant(const SPlaneConfig& config, int32_t variant)
-{
-    if (variant < 0 || static_cast<size_t>(variant) >= config.payloadVariants.size())
-        return false;
-    const SPayloadVariant& entry = config.payloadVariants[static_cast<size_t>(variant)];
-    return !entry.name.empty() || entry.deployAll != -1 || entry.primaryAimingGun != -1;
-}
 } // namespace
-
-void CPlane::setPayloadVariant(int32_t variant)
-{
-    if (variant >= kPayloadVariants)
-    {
-        Kestrin::CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__,
-                                          PlaneFunction::kSetPayloadVariant, PlaneText::kPayloadOutOfRange, variant,
-                                          kPayloadVariants - 1);
-        variant = 0;
-    }
-    if (!hasVariant(m_Config, variant))
-        variant = 0;
-    if (variant == m_iPayloadVariant)
-        return;
-    m_iPayloadVariant = variant;
-    setAnimationArg(kPayloadArgument, std::min(1.0f, static_cast<float>(variant) / 128.0f));
-    markChanged();
-}
 
 void CPlane::setWeaponMode(uint32_t mask)
 {
     m_uWeaponMode = mask;
     setCommandValue(kWeaponModeCommand, mask, 2);
+    if (m_pAeroplane)
+        m_pAeroplane->setWeaponMode(mask);
 }
 
 float CPlane::getAnimationArg(int32_t argument, float fallback) const

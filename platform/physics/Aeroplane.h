@@ -15,6 +15,7 @@
 #include "platform/physics/Instruments.h"
 #include "platform/physics/LandingGear.h"
 #include "platform/physics/PipelineSystem.h"
+#include "platform/physics/StoresRelease.h"
 #include "platform/physics/Terrain.h"
 
 #include <cstdint>
@@ -216,6 +217,16 @@ public:
     int32_t attachAdditionalElement(const SAdditionalElement& element);
     // A load in the fuselage: 0; 20 for a part that does not exist.
     int32_t loadCargo(const SAdditionalElement& element);
+    // The stores release mechanism and the pilot's weapon commands.
+    CStoresRelease* getPointerToStoresRelease() { return &m_Stores; }
+    const CStoresRelease* getPointerToStoresRelease() const { return &m_Stores; }
+    // The installed modifications the aircraft hands over; 0.
+    virtual int32_t setWeaponMode(uint32_t mode)
+    {
+        m_uWeaponMode = mode;
+        return 0;
+    }
+    uint32_t getWeaponMode() const { return m_uWeaponMode; }
 
     // State.
     double getInFlightTimer() const { return m_dInFlightTimer; }
@@ -279,6 +290,8 @@ private:
     std::unique_ptr<CPipelineSystem> m_pPipeline;
     std::unique_ptr<CInjectionSystem> m_pInjection;
     CCockpitInstruments m_Cockpit;
+    CStoresRelease m_Stores;
+    uint32_t m_uWeaponMode = 0;
     SInstruments m_Instruments{};
     std::vector<std::unique_ptr<CEngine>> m_Engines;
     std::vector<std::unique_ptr<CItem>> m_OwnedItems;

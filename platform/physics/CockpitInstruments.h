@@ -215,6 +215,42 @@ private:
     std::map<int32_t, std::unique_ptr<CIndicator>> m_Indicators;
 };
 
+// The cockpit's lists of the payload slots that carry bombs and rockets
+// (64 entries each), whether each listed store is still aboard, the counts
+// and the selectors. The bomb slot count is negative until the aircraft has
+// built the lists.
+struct SPayloadLists
+{
+    static constexpr int32_t kEntries = 64;
+    int32_t m_nBombSlots = -1;
+    int32_t m_nRocketSlots = 0;
+    int32_t m_nContainers = 0;
+    int32_t m_aBombSlots[kEntries] = {};
+    uint8_t m_aBombPresent[kEntries] = {};
+    int32_t m_aRocketSlots[kEntries] = {};
+    uint8_t m_aRocketPresent[kEntries] = {};
+    int32_t m_iBombSelector = -1; // -1 none
+    int32_t m_iRocketSelector = -1;
+};
+
+// A release the cockpit's release panel asks for: c stores, one every
+// interval seconds, from the listed slots (-1 none); the marker is -1 once
+// it has been served.
+struct SReleaseRequest
+{
+    static constexpr int32_t kSlots = 100;
+    int32_t m_nCount = 0;
+    double m_dInterval = 0;
+    int32_t m_aSlots[kSlots];
+    int32_t m_iMarker = -1;
+
+    SReleaseRequest()
+    {
+        for (int32_t& slot : m_aSlots)
+            slot = -1;
+    }
+};
+
 class CCockpitInstruments
 {
 public:
@@ -253,7 +289,27 @@ public:
             m_adLampSupply[index] = value;
     }
 
+    // The release panel: stores per bomb release and rockets per salvo (as
+    // set, 0 included), the door mode of the panel, the payload lists and
+    // the requests of the automatic sequences.
+    int32_t getBombsPerRelease() const { return m_nBombsPerRelease; }
+    void setBombsPerRelease(int32_t n) { m_nBombsPerRelease = n; }
+    int32_t getRocketsPerSalvo() const { return m_nRocketsPerSalvo; }
+    void setRocketsPerSalvo(int32_t n) { m_nRocketsPerSalvo = n; }
+    int32_t getBombDoorMode() const { return m_iBombDoorMode; }
+    void setBombDoorMode(int32_t mode) { m_iBombDoorMode = mode; }
+    SPayloadLists& getPayloadLists() { return m_PayloadLists; }
+    const SPayloadLists& getPayloadLists() const { return m_PayloadLists; }
+    SReleaseRequest& getBombReleaseRequest() { return m_BombRequest; }
+    SReleaseRequest& getRocketLaunchRequest() { return m_RocketRequest; }
+
 private:
+    int32_t m_nBombsPerRelease = 1;
+    int32_t m_nRocketsPerSalvo = 1;
+    int32_t m_iBombDoorMode = 0;
+    SPayloadLists m_PayloadLists;
+    SReleaseRequest m_BombRequest;
+    SReleaseRequest m_RocketRequest;
     CRadioReceiver m_Radio;
     int32_t m_nFuelLoadChanges = 0;
     int32_t m_iGunnerOrder = -1;

@@ -7,7 +7,9 @@
 // indices), a belt has the length of its magazines with their boundaries,
 // rounds and added masses never fall below zero, the convergence
 // distance stays within 50..1000 m, draw animations keep their modes and
-// phases, and the aiming queries answer or refuse.
+// phases, and the aiming queries answer or refuse. The stores of the text
+// are stepped and released: bay doors stay within 0..1 and slots keep
+// their states.
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -147,6 +149,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const Kestrin::CAeroplane* aeroplane = plane.getAeroplane())
             for (int32_t item = 0; item < aeroplane->getNumberOfItems(); ++item)
                 check(aeroplane->getItemAddedMass(item) >= 0);
+        // The stores of the same text: slots, bays and every kind of release.
+        if (Kestrin::CAeroplane* aeroplane = plane.getAeroplane())
+        {
+            aeroplane->getPointerToStoresRelease()->setBombDoorsCommand(reader.GetVarBoolean("FuzzDoors", true));
+            Kestrin::SReleaseRequest& request = aeroplane->getPointerToCockpitInstruments()->getBombReleaseRequest();
+            request.m_nCount = reader.GetVarInt("FuzzRequest", 3);
+            request.m_dInterval = reader.GetVarFloat("FuzzInterval", 0);
+            for (int32_t i = 0; i < Kestrin::SReleaseRequest::kSlots; ++i)
+                request.m_aSlots[i] = i % 7 - 1;
+        }
+        plane.setPayloadVariant(reader.GetVarInt("FuzzVariant", 0));
+        for (int step = 0; step < 8; ++step)
+        {
+            plane.storesStep(0.02);
+            plane.throwBombSalvo(step % 3);
+            plane.launchRocketSalvo(step % 3);
+            plane.releasePayloadSlot(step % 2 ? -1 : step, 0.1f, step % 2 == 0);
+        }
+        for (int32_t bay = 0; bay < kBombDoors; ++bay)
+            check(plane.getBombDoor().getPosition(bay) >= 0 && plane.getBombDoor().getPosition(bay) <= 1);
+        for (int32_t slot = 0; slot < kPayloadSlots; ++slot)
+            check(plane.getPayloadSlot(slot).state >= SLOT_EMPTY && plane.getPayloadSlot(slot).state <= SLOT_RELEASED);
+        check(plane.getBombsCount() >= 0);
         host.objects.clear();
         plane.uninit();
     }
