@@ -629,7 +629,7 @@ const Kestrin::CPipelineSystem::SElement* findPipelineTank(const Kestrin::CPipel
                                                                                                : &found->second;
 }
 
-const Kestrin::CTankDescription* tankSpecification(const Kestrin::CPipelineSystem::SElement& tank)
+const Kestrin::CTankDescription* tankDescription(const Kestrin::CPipelineSystem::SElement& tank)
 {
     return dynamic_cast<const Kestrin::CTankDescription*>(tank.m_pDescription.get());
 }
@@ -658,13 +658,13 @@ int32_t CPlane::attachDropFuelTank(int32_t holder)
         return CDebugInfo::errorMessage(PlaneResult::kBadParameter, true, true, __LINE__, function,
                                         PlaneText::kDropTankOtherPart, tankItem, config.convex.c_str(), part.itemIdx);
     const Kestrin::CPipelineSystem::SElement* tank = findPipelineTank(*fuel, config.dropTankID);
-    const Kestrin::CTankDescription* specification = tank ? tankSpecification(*tank) : nullptr;
+    const Kestrin::CTankDescription* description = tank ? tankDescription(*tank) : nullptr;
     auto* drop = dynamic_cast<CDropFuelTank*>(m_Stores.slots[static_cast<size_t>(holder)].store);
-    if (!drop || !specification)
+    if (!drop || !description)
         return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, PlaneText::kDropTankNull,
                                         holder, getModelName().c_str());
-    const std::string first = specification->m_ConvexNames.empty() ? std::string() : specification->m_ConvexNames.front();
-    drop->setCarrierBinding(part.itemIdx, first.c_str(), specification->m_iLeakArgIdx, specification->m_iFireArgIdx);
+    const std::string first = description->m_ConvexNames.empty() ? std::string() : description->m_ConvexNames.front();
+    drop->setCarrierBinding(part.itemIdx, first.c_str(), description->m_iLeakArgIdx, description->m_iFireArgIdx);
     return 0;
 }
 
@@ -685,10 +685,10 @@ int32_t CPlane::dropFuelTank(int32_t holder)
     const Kestrin::CPipelineSystem::SElement* tank = findPipelineTank(*fuel, config.dropTankID);
     if (!tank)
         return PlaneResult::kNotFound;
-    const Kestrin::CTankDescription* specification = tankSpecification(*tank);
-    if (!specification)
+    const Kestrin::CTankDescription* description = tankDescription(*tank);
+    if (!description)
         return CDebugInfo::errorMessage(PlaneResult::kGunData, true, true, __LINE__, function,
-                                        PlaneText::kTankSpecificationNull, tank->m_Name.getText().c_str(), tank->m_iNumber);
+                                        PlaneText::kTankDescriptionNull, tank->m_Name.getText().c_str(), tank->m_iNumber);
     SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(holder)];
     auto* drop = dynamic_cast<CDropFuelTank*>(slot.store);
     if (!drop || slot.holderLost || slot.state != SLOT_ATTACHED || slot.kind != STORE_DROP_TANK)
@@ -696,7 +696,7 @@ int32_t CPlane::dropFuelTank(int32_t holder)
                                         holder, getModelName().c_str());
     releaseStore(holder, *drop, 0);
     // A full tank's fuel and the share of it aboard, with the tank's leak and fire.
-    const double full = specification->getVolume() * fuel->getDensity();
+    const double full = description->getVolume() * fuel->getDensity();
     const double share = full > 0 ? tank->m_dQuantity / full : 0.0;
     const double leak = full > 0 ? tank->m_dLeak / full : 0.0;
     drop->setDropState(static_cast<float>(full), static_cast<float>(share), static_cast<float>(leak),

@@ -148,7 +148,7 @@ constexpr const char kDropTankOtherPart[] = "DropTank can not belong to differen
                                             "AttachToItem in the FuelSystem = %i\nConvex \"%s\" is on the Item with ID = %i";
 constexpr const char kDropTankNull[] = "Can not access to DropFuelTank or its Specification:\none or more pointer(s) is "
                                        "NULL!!\niBombHolder = %i\nAirplane model name: \"%s\"";
-constexpr const char kTankSpecificationNull[] = "TankSpecification is not initialized!\n\nGroup Name: %s\nTank inGroupID = %i";
+constexpr const char kTankDescriptionNull[] = "TankSpecification is not initialized!\n\nGroup Name: %s\nTank inGroupID = %i";
 constexpr const char kNoDropTank[] = "This BombHolder does not have a DropTank!\niBombHolder = %i\nAirplane model name: \"%s\"";
 constexpr const char kBombHolderOutOfRange[] =
     "Input BombHolder index is out of range: [0...%i]!\niBombHolder = %i\nAirplane model name: \"%s\"";
