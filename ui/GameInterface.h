@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -257,6 +258,15 @@ public:
     void onSetTrackPosition(SUVarValues& arguments);
     void onGetTrackPosition(SUVarValues& arguments);
     void onGetTrackDesc(SUVarValues& arguments);
+    // The hangar's aircraft setup and the aircraft list (HangarCalls.cpp).
+    void onGetPaintSchemes(SUVarValues& arguments);
+    void onGetCustomPaintSchemes(SUVarValues& arguments);
+    void onGetAmmoSchemes(SUVarValues& arguments);
+    void onGetUserObjectSettings(SUVarValues& arguments);
+    void onSetUserObjectSettings(SUVarValues& arguments);
+    void onSetShowHangarScene(SUVarValues& arguments);
+    void onGetPlanes(SUVarValues& arguments);
+    void onGetUpdatePlanesData(SUVarValues& arguments);
     // In-game menus, pause, dialogs, preloader (MenuCalls.cpp).
     void onSetGUITickPause(SUVarValues& arguments);
     void onToggleGamePause(SUVarValues& arguments);
@@ -432,7 +442,10 @@ private:
     void answerPolled(const char* function, SUVarValues& record);
     // A pending reply record: the request posted once, the record sent, and
     // cleared once its answer went out (keepList: its "list" stays).
-    void answerPending(const char* function, SUVarValues& record, uint32_t request, bool keepList);
+    void answerPending(const char* function, SUVarValues& record, const std::function<void()>& request,
+                       bool keepList);
+    // The request of a pending list: that message to the simulation thread.
+    std::function<void()> simulationRequest(uint32_t message);
     void onServiceSuccess(int32_t type, const std::string& text);
     void onServiceFailure(int32_t type, uint32_t code, const std::string& text);
     void onLoginReply(const SUVarValues& record);

@@ -233,6 +233,17 @@ void CGameInterface::onServiceFailure(int32_t type, uint32_t code, const std::st
     case REPLY_MASTER_SERVICE:
         storeMasterServiceReply(text.c_str());
         break;
+    case REPLY_PLANES_DATA:
+    {
+        // The waiting "onGetUpdatePlanesData" learns of the failure and asks
+        // again on its next call.
+        SUVarValues record(text);
+        if (!record.hasvalue("STATUS") || record["STATUS"].getInt() == 0)
+            record["STATUS"] = 2;
+        m_planesUpdate = record;
+        showMessage(code);
+        break;
+    }
     default:
         // A refused cache request is reported once, by the caches.
         if (!CGameInterface::isCachedReply(type))

@@ -74,6 +74,12 @@ public:
                                  const std::string& userId) = 0;
     // An aircraft data reply's "list": the game's aircraft list table.
     virtual void replacePlaneList(const SUVarValuesTable& planes) = 0;
+    // The game's aircraft list table (rows with at least "planeName" and
+    // "planeCfg").
+    virtual const SUVarValuesTable& getPlaneList() const = 0;
+    // Asks the service for the aircraft data of the logged-in user (message
+    // 62); the reply replaces the aircraft list.
+    virtual void requestPlanesUpdate() = 0;
     // Asks the service for the current profile's careers (a career was
     // started or deleted); the answer refreshes the UI's career list.
     virtual void requestCareerList() = 0;

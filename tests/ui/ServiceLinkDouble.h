@@ -63,6 +63,8 @@ public:
         planes = planesIn;
         ++planeListReplacements;
     }
+    const SUVarValuesTable& getPlaneList() const override { return planes; }
+    void requestPlanesUpdate() override { ++planesUpdateRequests; }
     void requestCareerList() override { ++careerListRequests; }
     bool checkDataPackages(const SUVarValuesTable& packList) const override
     {
@@ -114,6 +116,7 @@ public:
     int loginListStores = 0;
     int planeListReplacements = 0;
     int careerListRequests = 0;
+    int planesUpdateRequests = 0;
     bool packagesMatch = true;
     mutable std::vector<std::string> packListsChecked;
     int saves = 0;
