@@ -143,6 +143,7 @@ public:
     void replacePlaneList(const SUVarValuesTable& planes) override { m_planeList = planes; }
     void requestPlanesUpdate() override;
     void requestCareerList() override;
+    void setCareerSettings(const std::string& settings, const std::string& careerId) override;
     bool checkDataPackages(const SUVarValuesTable& packList) const override;
     void setCurrentPersonage(const std::string& id, const std::string& nickName) override;
     void setPendingAwards(const std::string& text) override;

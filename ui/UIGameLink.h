@@ -183,6 +183,9 @@ public:
         QUERY_ROUTE_POINTS = 0,
         QUERY_TARGET_POINT = 1,
         QUERY_AIRFIELD_SQUADRONS = 2,
+        QUERY_CAREER_ACES = 3,
+        QUERY_SQUADRON_PERIODS_BY_ID = 4,
+        QUERY_SQUADRON_PERIODS_BY_PLANE_TYPE = 5,
     };
     virtual std::string queryGenerator(int32_t query, const std::string& record) = 0;
     // The per-flight reset before a mission's flight begins.

@@ -66,6 +66,11 @@ public:
     const SUVarValuesTable& getPlaneList() const override { return planes; }
     void requestPlanesUpdate() override { ++planesUpdateRequests; }
     void requestCareerList() override { ++careerListRequests; }
+    void setCareerSettings(const std::string& settings, const std::string& careerId) override
+    {
+        careerSettings.emplace_back(settings, careerId);
+    }
+    std::vector<std::pair<std::string, std::string>> careerSettings;
     bool checkDataPackages(const SUVarValuesTable& packList) const override
     {
         packListsChecked.push_back(packList.getString());
