@@ -13,8 +13,11 @@
 #include "platform/mission/MissionObject.h"
 #include "platform/render/RenderApi.h"
 #include "simulation/SimulationThread.h"
+#include "ui/GameInterface.h"
 #include "ui/MenuScene.h"
+#include "ui/ServiceTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -256,6 +259,44 @@ void CGameThread::applyWeaponModMask(CMenuScene* scene, const char* config, uint
     }
 }
 
+void CGameThread::setHangarWeaponMods(const char* config, uint32_t mask)
+{
+    applyWeaponModMask(m_pHangarScene, config, mask);
+}
+
+bool CGameThread::acceptPaintScheme(const char* plane, const char* skin) const
+{
+    if (!skin || !*skin || m_settings.m_modes.getValue() != 0)
+        return true;
+    // The table's paths have '/' separators, and its file checks compare
+    // paths as they are.
+    std::string path = CCommonRecord<std::string>("system\\skin_dir", "graphics\\Skins\\").getValue() + skin;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const CSkinTable* table = m_pMainUI ? &m_pMainUI->getSkinTable() : nullptr;
+    if (!table || !table->findByPath(path.c_str()))
+    {
+        if (m_iMissionMode == MM_SINGLE || m_iMissionMode == MM_CAMPAIGN || m_iMissionMode == MM_GENERATED)
+            return true;
+        const SServerSettings& rules = m_serverSettings.rules;
+        return (m_iMissionMode == MM_JOIN || m_iMissionMode == MM_HOST) && !(rules.preset != 0 && rules.ranked);
+    }
+    // The profile's mask of the aircraft's row in the aircraft list.
+    const std::string wanted = servicetexts::planeConfigForm(plane ? plane : "");
+    uint32_t mask = 0;
+    const SUVarValuesTable& planes = m_uiLink.getPlaneList();
+    for (int row = 0; row < planes.size(); ++row)
+    {
+        const SUVarVal* config = planes.getRow(row)->find("planeCfg");
+        if (config && servicetexts::planeConfigForm(config->getString()) == wanted)
+        {
+            if (const SUVarVal* bits = planes.getRow(row)->find("skinBitMask"))
+                mask = static_cast<uint32_t>(bits->getInt64());
+            break;
+        }
+    }
+    return table->isUnlocked(mask, plane ? plane : "", path.c_str()) && table->checkFile(path.c_str());
+}
+
 void CGameThread::setRenderSeason(const std::string& season)
 {
     if (!m_pRenderApi)
@@ -294,6 +335,11 @@ void CGameThread::finishPlayerSelection(MissionManagerSpace::MissionManager* mis
     applyUserObjectToHangar();
     if (m_pHangarScene && missionManager && missionManager->getMission())
         m_pHangarScene->season = CMenuScene::seasonValue(missionManager->getMission()->getSeasonPrefix());
+    applyUserObjectSettings();
+}
+
+void CGameThread::applyUserObjectSettings()
+{
     if (m_pSimulationThread)
     {
         reportServerState(0);

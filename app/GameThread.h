@@ -34,6 +34,7 @@
 #include "simulation/GameMessages.h"
 #include "ui/PackResources.h"
 #include "ui/ServerSettings.h"
+#include "ui/UserObjectSettings.h"
 
 #include <OpenThreads/Mutex>
 
@@ -151,29 +152,6 @@ enum EUIMessageCode : int32_t
     UIMSG_CRC_REFUSED = 10020,
     UIMSG_INJECTORS_LOCKED = 10040,
 };
-
-// The player's object settings, shown in the hangar and copied into the
-// simulation thread whole (604 bytes, this layout).
-struct SUserObjectSettings
-{
-    int32_t kind = 0; // 0 none, 2 vehicle, 3 aircraft
-    float parallaxDistance = 150.0f;
-    uint16_t payload = 0;
-    uint8_t pad0[2] = {};
-    float fuel = 1.0f;
-    float reserved = -1.0f; // carried for the simulation thread only
-    char config[256] = "";
-    char skin[256] = "";
-    // The simulation's aircraft confirmation overwrites these five words,
-    // the mask and the three words after it together.
-    uint32_t confirmation[5] = {};
-    uint32_t weaponMods = 0;
-    uint32_t confirmationTail[3] = {};
-    char tacticalCode[16] = "";
-    char tacticalColours[16] = "";
-    int32_t country = 0;
-};
-static_assert(sizeof(SUserObjectSettings) == 604, "the object settings are 604 bytes");
 
 // The hosted or joined server's settings, as far as the shell reads them.
 // Copy-assignable field by field.
@@ -466,12 +444,23 @@ public:
     // (0 without a hangar scene).
     float setHangarViewAngle(float degrees);
     void applyWeaponModMask(CMenuScene* scene, const char* config, uint32_t mask);
+    void setHangarWeaponMods(const char* config, uint32_t mask);
+    // Whether the skin file of the aircraft's skin folder may be flown with
+    // that configuration: always without a skin or in mods mode; a skin the
+    // skin table does not know only in single, campaign and generated
+    // missions and on servers that are not ranked with a fixed preset; a
+    // known one when the profile's skin mask unlocks it and its file is the
+    // table's.
+    bool acceptPaintScheme(const char* plane, const char* skin) const;
     void setRenderSeason(const std::string& season);
     void setHangarSceneShown(bool shown);
     void applyHangarSelection(int32_t kind, const std::string& values);
     void selectPlayerSlot(MissionManagerSpace::MissionManager* missionManager, int32_t index);
     void selectPlayerObjectFromMission(MissionManagerSpace::MissionManager* missionManager);
     void applyUserObjectToHangar();
+    // The record to the simulation thread, with the hosted server's state
+    // reported first (nothing without the simulation thread).
+    void applyUserObjectSettings();
     // The craft of that mission id into the player's object settings;
     // false when it is no aircraft or vehicle.
     bool takeCraft(MissionManagerSpace::MissionManager& missionManager, int32_t objectId);

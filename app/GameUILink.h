@@ -113,6 +113,18 @@ public:
     void setTrackFile(const std::string& name) override;
     bool getMapMetricSize(double& width, double& height) const override;
 
+    // The hangar (GameUIHangarLink.cpp).
+    SUserObjectSettings* getUserObjectSettings() override;
+    bool hasHangarScene() const override;
+    bool acceptPaintScheme(const std::string& config, const std::string& scheme) override;
+    void setHangarSkin(const std::string& scheme) override;
+    void setHangarAmmunition(int32_t scheme) override;
+    void setHangarWeaponMods(const std::string& config, uint32_t mask) override;
+    void setHangarMarkings(const std::string& code, const std::string& colours) override;
+    void setHangarCountry(int32_t country) override;
+    void applyUserObjectSettings() override;
+    void setHangarSceneShown(bool shown) override;
+
     // The online side (GameUIServiceLink.cpp).
     bool postServiceMessage(uint32_t message, const std::string& text) override;
     void loginUser(const std::string& text) override;
@@ -129,7 +141,9 @@ public:
     void storeLoginLists(const SUVarValuesTable& planes, const SUVarValuesTable& configs, const SUVarValuesTable& maps,
                          const std::string& nickNameColour, const std::string& userId) override;
     void replacePlaneList(const SUVarValuesTable& planes) override { m_planeList = planes; }
+    void requestPlanesUpdate() override;
     void requestCareerList() override;
+    void setCareerSettings(const std::string& settings, const std::string& careerId) override;
     bool checkDataPackages(const SUVarValuesTable& packList) const override;
     void setCurrentPersonage(const std::string& id, const std::string& nickName) override;
     void setPendingAwards(const std::string& text) override;
@@ -141,7 +155,7 @@ public:
     int32_t getPlayerSide() const override { return m_iPlayerSide; }
     void setInputContext(int32_t owner, const char* context) override;
     // The lists of the last successful login.
-    const SUVarValuesTable& getPlaneList() const { return m_planeList; }
+    const SUVarValuesTable& getPlaneList() const override { return m_planeList; }
     const SUVarValuesTable& getConfigList() const { return m_configList; }
     const SUVarValuesTable& getMapList() const override { return m_mapList; }
 

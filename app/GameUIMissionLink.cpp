@@ -58,6 +58,12 @@ std::string CGameUILink::queryGenerator(int32_t query, const std::string& record
         return m_game.queryRoutePoints(record);
     case QUERY_TARGET_POINT:
         return m_game.queryTargetPoint(record);
+    case QUERY_CAREER_ACES:
+        return m_game.queryCareerAces(record);
+    case QUERY_SQUADRON_PERIODS_BY_ID:
+        return m_game.querySquadronPeriodsById(record);
+    case QUERY_SQUADRON_PERIODS_BY_PLANE_TYPE:
+        return m_game.querySquadronPeriodsByPlaneType(record);
     default:
         return m_game.queryAirfieldSquadrons(record);
     }

@@ -112,6 +112,11 @@ void CGameUILink::requestCareerList()
     m_game.requestPersonageData();
 }
 
+void CGameUILink::setCareerSettings(const std::string& settings, const std::string& careerId)
+{
+    m_game.setCareerSettingsRequest(settings, careerId);
+}
+
 // Every listed package must be loaded with the listed checksum and size,
 // and every loaded package must be listed.
 bool CGameUILink::checkDataPackages(const SUVarValuesTable& packList) const

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -205,8 +206,8 @@ public:
     void processSettingsReply(int32_t outcome, int32_t type, uint32_t code, const std::string& text);
     // The reply types the caches answer (and report when refused).
     static bool isCachedReply(int32_t type);
-    // The simulation settings the campaign and single-mission set calls
-    // start from.
+    // The simulation settings the campaign, single-mission and career set
+    // calls start from.
     static SSimulationSettings serviceSettingsDefaults();
     // Chat (ChatCalls.cpp).
     void onChatMessageSubmit(SUVarValues& arguments);
@@ -257,6 +258,28 @@ public:
     void onSetTrackPosition(SUVarValues& arguments);
     void onGetTrackPosition(SUVarValues& arguments);
     void onGetTrackDesc(SUVarValues& arguments);
+    // The career screens (CareerCalls.cpp).
+    void onGetCareerList(SUVarValues& arguments);
+    void onGetCareerAeroplaneList(SUVarValues& arguments);
+    void onGetCareerYearList(SUVarValues& arguments);
+    void onGetCareerSquadList(SUVarValues& arguments);
+    void onSetNewCareer(SUVarValues& arguments);
+    void onRemoveCareer(SUVarValues& arguments);
+    void onGetCareerSettings(SUVarValues& arguments);
+    void onSetCareerSettings(SUVarValues& arguments);
+    void onGetCareerAces(SUVarValues& arguments);
+    void onGetSquadronPeriodsByID(SUVarValues& arguments);
+    void onGetSquadronPeriodsByPlaneType(SUVarValues& arguments);
+    void onGetCareerReport(SUVarValues& arguments);
+    // The hangar's aircraft setup and the aircraft list (HangarCalls.cpp).
+    void onGetPaintSchemes(SUVarValues& arguments);
+    void onGetCustomPaintSchemes(SUVarValues& arguments);
+    void onGetAmmoSchemes(SUVarValues& arguments);
+    void onGetUserObjectSettings(SUVarValues& arguments);
+    void onSetUserObjectSettings(SUVarValues& arguments);
+    void onSetShowHangarScene(SUVarValues& arguments);
+    void onGetPlanes(SUVarValues& arguments);
+    void onGetUpdatePlanesData(SUVarValues& arguments);
     // In-game menus, pause, dialogs, preloader (MenuCalls.cpp).
     void onSetGUITickPause(SUVarValues& arguments);
     void onToggleGamePause(SUVarValues& arguments);
@@ -360,6 +383,15 @@ public:
     SUVarValues m_careerValues;
     // The current profile id, the profile statistics and the texts of the
     // career calls, in that order.
+    enum ECareerText : size_t
+    {
+        CAREER_PERSONAGE = 0,
+        CAREER_STATISTICS = 1,
+        CAREER_PLANE = 2, // the last "onGetCareerYearList"
+        CAREER_DATE = 3,  // the last "onGetCareerSquadList"
+        CAREER_SQUAD = 4, // the last "onSetNewCareer"
+        CAREER_ID = 5,    // the last "onGetCareerSettings"
+    };
     std::array<std::string, 7> m_careerTexts;
     SUVarValues m_profileGuiData;
     std::string m_careerNote;
@@ -432,7 +464,12 @@ private:
     void answerPolled(const char* function, SUVarValues& record);
     // A pending reply record: the request posted once, the record sent, and
     // cleared once its answer went out (keepList: its "list" stays).
-    void answerPending(const char* function, SUVarValues& record, uint32_t request, bool keepList);
+    void answerPending(const char* function, SUVarValues& record, const std::function<void()>& request,
+                       bool keepList);
+    // The request of a pending list: that message to the simulation thread.
+    std::function<void()> simulationRequest(uint32_t message);
+    // Posts the record's text to the online service (nothing without it).
+    void postCareerRequest(uint32_t message, const SUVarValues& record);
     void onServiceSuccess(int32_t type, const std::string& text);
     void onServiceFailure(int32_t type, uint32_t code, const std::string& text);
     void onLoginReply(const SUVarValues& record);

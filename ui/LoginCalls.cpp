@@ -165,7 +165,7 @@ void CGameInterface::onGetProfileGuiData(SUVarValues&)
 // before the answer asks again.
 void CGameInterface::onGetProfilesStat(SUVarValues&)
 {
-    std::string& statistics = m_careerTexts[1];
+    std::string& statistics = m_careerTexts[CAREER_STATISTICS];
     SUVarValues record(statistics);
     if (!record.hasvalue("STATUS"))
     {

@@ -358,12 +358,12 @@ void CGameInterface::onGetMissionStatistics(SUVarValues& /*arguments*/)
     answerPolled("setMissionStatistics", m_missionStatistics);
 }
 
-void CGameInterface::answerPending(const char* function, SUVarValues& record, uint32_t request, bool keepList)
+void CGameInterface::answerPending(const char* function, SUVarValues& record, const std::function<void()>& request,
+                                   bool keepList)
 {
     if (!record.hasvalue("STATUS"))
     {
-        if (m_pLink)
-            m_pLink->postSimulationMessage(request, nullptr, 0);
+        request();
         record["STATUS"] = 0;
     }
     callText(function, record.getString().c_str());
@@ -376,20 +376,28 @@ void CGameInterface::answerPending(const char* function, SUVarValues& record, ui
         record["list"] = kept;
 }
 
+std::function<void()> CGameInterface::simulationRequest(uint32_t message)
+{
+    return [this, message] {
+        if (m_pLink)
+            m_pLink->postSimulationMessage(message, nullptr, 0);
+    };
+}
+
 void CGameInterface::onGetAirfields(SUVarValues& /*arguments*/)
 {
     // The last known airfields go out again while the next answer is asked.
-    answerPending("setAirfields", m_airfields, SIM_MSG_AIRFIELDS, true);
+    answerPending("setAirfields", m_airfields, simulationRequest(SIM_MSG_AIRFIELDS), true);
 }
 
 void CGameInterface::onGetFlags(SUVarValues& /*arguments*/)
 {
-    answerPending("setFlags", m_flags, SIM_MSG_FLAGS, false);
+    answerPending("setFlags", m_flags, simulationRequest(SIM_MSG_FLAGS), false);
 }
 
 void CGameInterface::onGetInfluenceAreas(SUVarValues& /*arguments*/)
 {
-    answerPending("setInfluenceAreas", m_influenceAreas, SIM_MSG_INFLUENCE_AREAS, false);
+    answerPending("setInfluenceAreas", m_influenceAreas, simulationRequest(SIM_MSG_INFLUENCE_AREAS), false);
 }
 
 namespace

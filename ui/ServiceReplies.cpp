@@ -108,7 +108,7 @@ void CGameInterface::onProfilesReply(const SUVarValues& record)
     if (record.hasvalue("personageCount"))
     {
         const std::string current = value(record, "currentPersonageId");
-        m_careerTexts[0] = current;
+        m_careerTexts[CAREER_PERSONAGE] = current;
         m_careerValues = record;
         m_careerValues["STATUS"] = 1;
         if (!current.empty() && m_pService)
@@ -141,7 +141,7 @@ void CGameInterface::onServiceSuccess(int32_t type, const std::string& text)
         onProfilesReply(record);
         break;
     case REPLY_PROFILE_STAT:
-        m_careerTexts[1] = text;
+        m_careerTexts[CAREER_STATISTICS] = text;
         break;
     case REPLY_CAREERS:
         if (record.hasvalue("careerCount"))
@@ -219,7 +219,7 @@ void CGameInterface::onServiceFailure(int32_t type, uint32_t code, const std::st
         SUVarValues record(text);
         if (!record.hasvalue("STATUS"))
             record["STATUS"] = 2;
-        m_careerTexts[1] = record.getString();
+        m_careerTexts[CAREER_STATISTICS] = record.getString();
         showMessage(code);
         break;
     }
@@ -233,6 +233,17 @@ void CGameInterface::onServiceFailure(int32_t type, uint32_t code, const std::st
     case REPLY_MASTER_SERVICE:
         storeMasterServiceReply(text.c_str());
         break;
+    case REPLY_PLANES_DATA:
+    {
+        // The waiting "onGetUpdatePlanesData" learns of the failure and asks
+        // again on its next call.
+        SUVarValues record(text);
+        if (!record.hasvalue("STATUS") || record["STATUS"].getInt() == 0)
+            record["STATUS"] = 2;
+        m_planesUpdate = record;
+        showMessage(code);
+        break;
+    }
     default:
         // A refused cache request is reported once, by the caches.
         if (!CGameInterface::isCachedReply(type))

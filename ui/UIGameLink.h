@@ -6,6 +6,7 @@
 // simulation, video or menu scene.
 #include "platform/common/VarValues.h"
 #include "ui/SimulationSettings.h"
+#include "ui/UserObjectSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -182,6 +183,9 @@ public:
         QUERY_ROUTE_POINTS = 0,
         QUERY_TARGET_POINT = 1,
         QUERY_AIRFIELD_SQUADRONS = 2,
+        QUERY_CAREER_ACES = 3,
+        QUERY_SQUADRON_PERIODS_BY_ID = 4,
+        QUERY_SQUADRON_PERIODS_BY_PLANE_TYPE = 5,
     };
     virtual std::string queryGenerator(int32_t query, const std::string& record) = 0;
     // The per-flight reset before a mission's flight begins.
@@ -197,4 +201,22 @@ public:
     virtual const SUVarValuesTable& getMapList() const = 0;
     // The open mission's map in metres; false while no map is loaded.
     virtual bool getMapMetricSize(double& width, double& height) const = 0;
+
+    // The hangar: the player's object settings record the game keeps (null
+    // without one), the game's paint scheme rule and what its hangar scene
+    // shows. The scene operations do nothing without the hangar scene.
+    virtual SUserObjectSettings* getUserObjectSettings() = 0;
+    virtual bool hasHangarScene() const = 0;
+    // Whether the paint scheme (a file of the aircraft's skin folder) may be
+    // flown with that aircraft configuration; an empty scheme always may.
+    virtual bool acceptPaintScheme(const std::string& config, const std::string& scheme) = 0;
+    virtual void setHangarSkin(const std::string& scheme) = 0;
+    virtual void setHangarAmmunition(int32_t scheme) = 0;
+    // The weapon modifications of the configuration that the mask switches on.
+    virtual void setHangarWeaponMods(const std::string& config, uint32_t mask) = 0;
+    virtual void setHangarMarkings(const std::string& code, const std::string& colours) = 0;
+    virtual void setHangarCountry(int32_t country) = 0;
+    // Copies the record into the simulation thread (nothing without one).
+    virtual void applyUserObjectSettings() = 0;
+    virtual void setHangarSceneShown(bool shown) = 0;
 };

@@ -21,6 +21,12 @@ public:
         MSG_DELETE_PERSONAGE = 3,
         MSG_SET_PERSONAGE = 4,
         MSG_GET_PROFILE_STAT = 5,
+        MSG_GET_CAREER_PLANES = 9,
+        MSG_GET_CAREER_SQUADS = 10,
+        MSG_GET_CAREER_YEARS = 11,
+        MSG_NEW_CAREER = 12,
+        MSG_REMOVE_CAREER = 13,
+        MSG_GET_CAREER_SETTINGS = 14,
         MSG_GET_PROFILE_GUI = 37,
         MSG_SET_PROFILE_GUI = 38,
         MSG_MASTER_SERVICE = 58,
@@ -74,9 +80,19 @@ public:
                                  const std::string& userId) = 0;
     // An aircraft data reply's "list": the game's aircraft list table.
     virtual void replacePlaneList(const SUVarValuesTable& planes) = 0;
+    // The game's aircraft list table (rows with at least "planeName" and
+    // "planeCfg").
+    virtual const SUVarValuesTable& getPlaneList() const = 0;
+    // Asks the service for the aircraft data of the logged-in user (message
+    // 62); the reply replaces the aircraft list.
+    virtual void requestPlanesUpdate() = 0;
     // Asks the service for the current profile's careers (a career was
     // started or deleted); the answer refreshes the UI's career list.
     virtual void requestCareerList() = 0;
+    // A career's settings to the service (message 15): the text as "list"
+    // with the generator's mission range the distance flags choose, and the
+    // career id.
+    virtual void setCareerSettings(const std::string& settings, const std::string& careerId) = 0;
     // The loaded data packages against the reply's "packList" (always true
     // in mods mode is the caller's rule, not this one's).
     virtual bool checkDataPackages(const SUVarValuesTable& packList) const = 0;

@@ -316,3 +316,64 @@ TEST_F(PlayerSelectionTest, ASlotOfTheLobbyTakesItsCraft)
     EXPECT_STREQ(copiedRecord().config, "cfg/tank.txt");
     m_simulation.setMission(nullptr);
 }
+
+TEST_F(MenuScenesTest, APaintSchemeIsJudgedByTheSkinTableTheMissionModeAndTheServer)
+{
+    uitest::writeText("graphics/Skins/skins.tab.eng", "\xEF\xBB\xBF"
+                                                      "\"graphics/Skins/yak/known.dds\" \"\" \"3\" \"cfg/yak.txt\" \"K\" \"\"\n"
+                                                      "\"graphics/Skins/yak/bad.dds\" \"00000000\" \"3\" \"cfg/yak.txt\" \"B\" \"\"\n");
+    uitest::writeText("graphics/Skins/yak/known.dds", "known");
+    uitest::writeText("graphics/Skins/yak/bad.dds", "bad");
+    EXPECT_FALSE(m_game.acceptPaintScheme("cfg/yak.txt", "yak/known.dds")) << "no table, mode 0";
+    useMainUI();
+
+    struct SCase
+    {
+        const char* skin;
+        int32_t mode;
+        int modes;
+        uint8_t preset;
+        bool ranked;
+        int mask;
+        bool accepted;
+    };
+    const SCase cases[] = {
+        {"", MM_NONE, 0, 1, true, 0, true},
+        {nullptr, MM_NONE, 0, 1, true, 0, true},
+        {"yak/mine.dds", MM_SINGLE, 0, 1, true, 0, true},
+        {"yak/mine.dds", MM_CAMPAIGN, 0, 1, true, 0, true},
+        {"yak/mine.dds", MM_GENERATED, 0, 1, true, 0, true},
+        {"yak/mine.dds", MM_JOIN, 0, 1, true, 0, false},
+        {"yak/mine.dds", MM_JOIN, 0, 0, true, 0, true},
+        {"yak/mine.dds", MM_HOST, 0, 2, false, 0, true},
+        {"yak/mine.dds", MM_NONE, 0, 0, false, 0, false},
+        {"yak/mine.dds", MM_TRACK, 0, 0, false, 0, false},
+        {"yak/mine.dds", MM_NONE, 1, 1, true, 0, true},
+        {"yak/known.dds", MM_SINGLE, 0, 0, false, 8, true},
+        {"yak/known.dds", MM_SINGLE, 0, 0, false, 7, false},
+        {"yak/known.dds", MM_SINGLE, 0, 0, false, -1, false},
+        {"yak/bad.dds", MM_SINGLE, 0, 0, false, 8, false},
+        {"yak/bad.dds", MM_SINGLE, 1, 0, false, 0, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.skin ? c.skin : "(null)") + " mode " + std::to_string(c.mode) + " mask " +
+                     std::to_string(c.mask));
+        m_game.m_iMissionMode = c.mode;
+        m_game.m_settings.m_modes.setValue(c.modes);
+        m_game.m_serverSettings.rules.preset = c.preset;
+        m_game.m_serverSettings.rules.ranked = c.ranked;
+        // The profile's mask is that of the aircraft's row (-1: no row).
+        SUVarValuesTable planes;
+        planes[-1]["planeCfg"] = "cfg/other.txt";
+        if (c.mask >= 0)
+        {
+            SUVarValues& row = planes[-1];
+            row["planeCfg"] = "cfg/yak.txt";
+            row["skinBitMask"] = c.mask;
+        }
+        m_game.m_uiLink.replacePlaneList(planes);
+        EXPECT_EQ(m_game.acceptPaintScheme("CFG\\Yak.txt", c.skin), c.accepted);
+    }
+    m_game.m_settings.m_modes.setValue(0);
+}

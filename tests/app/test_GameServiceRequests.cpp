@@ -149,6 +149,34 @@ TEST_F(ServiceRequestsTest, CareerSettingsCarryTheMissionRange)
     }
 }
 
+TEST_F(ServiceRequestsTest, TheUIsCareerAndAircraftCallsReachTheService)
+{
+    CGameInterface* host = useMainUI();
+    host->setGameLink(&m_game.m_uiLink);
+    host->setServiceLink(&m_game.m_uiLink);
+    auto dispatch = [host](const char* name, const char* text) {
+        SUVarValues arguments{std::string(text)};
+        host->dispatch(name, arguments);
+    };
+    dispatch("onGetCareerSettings", "careerId=c-9");
+    dispatch("onSetCareerSettings", "longDistance=1&shortDistance=1");
+    dispatch("onGetCareerList", "");
+    dispatch("onGetUpdatePlanesData", "");
+    const std::vector<SPosted> posts = servicePosts();
+    ASSERT_EQ(posts.size(), 4u);
+    EXPECT_EQ(posts[0].id, 14u);
+    EXPECT_EQ(posts[1].id, 15u);
+    const SUVarValues request(posts[1].payload);
+    EXPECT_EQ(request.find("careerId")->getString(), "c-9");
+    EXPECT_EQ(SUVarValues(request.find("list")->getString()).find("missionRange")->getInt(), 40000);
+    EXPECT_EQ(posts[2].id, 8u);
+    EXPECT_EQ(posts[2].payload, "personageId=p-7");
+    EXPECT_EQ(posts[3].id, 62u);
+    EXPECT_EQ(posts[3].payload, "userId=u-3");
+    host->setGameLink(nullptr);
+    host->setServiceLink(nullptr);
+}
+
 TEST_F(ServiceRequestsTest, ProfileAircraftRequestStoresWhatItSends)
 {
     SUVarValues list;

@@ -70,6 +70,8 @@ fuzz_target(fuzz_message_pass app)
 fuzz_target(fuzz_shell_selection app)
 # The menu scene's scene file and aircraft configuration.
 fuzz_target(fuzz_menu_scene ui)
+# The hangar's readers of an aircraft's configurations.
+fuzz_target(fuzz_hangar_configs ui)
 fuzz_target(fuzz_link_packets world)
 # The console's line parser, from its own file: the console library needs the
 # input and settings stand-ins.

@@ -199,6 +199,33 @@ public:
         return mapLoaded;
     }
 
+    // The hangar: the record the calls change, whether the scene exists,
+    // the paint scheme rule's answer.
+    SUserObjectSettings userObject;
+    bool hasUserObject = true;
+    bool hangarScene = true;
+    bool acceptScheme = true;
+    SUserObjectSettings* getUserObjectSettings() override { return hasUserObject ? &userObject : nullptr; }
+    bool hasHangarScene() const override { return hangarScene; }
+    bool acceptPaintScheme(const std::string& config, const std::string& scheme) override
+    {
+        add("acceptPaintScheme " + config + " " + scheme);
+        return acceptScheme;
+    }
+    void setHangarSkin(const std::string& scheme) override { add("setHangarSkin " + scheme); }
+    void setHangarAmmunition(int32_t scheme) override { add("setHangarAmmunition " + std::to_string(scheme)); }
+    void setHangarWeaponMods(const std::string& config, uint32_t mask) override
+    {
+        add("setHangarWeaponMods " + config + " " + std::to_string(mask));
+    }
+    void setHangarMarkings(const std::string& code, const std::string& colours) override
+    {
+        add("setHangarMarkings " + code + " " + colours);
+    }
+    void setHangarCountry(int32_t country) override { add("setHangarCountry " + std::to_string(country)); }
+    void applyUserObjectSettings() override { add("applyUserObjectSettings"); }
+    void setHangarSceneShown(bool shown) override { add("setHangarSceneShown " + std::to_string(shown)); }
+
     // The lines written since the last take.
     std::vector<std::string> take()
     {

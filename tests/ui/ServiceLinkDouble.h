@@ -63,7 +63,14 @@ public:
         planes = planesIn;
         ++planeListReplacements;
     }
+    const SUVarValuesTable& getPlaneList() const override { return planes; }
+    void requestPlanesUpdate() override { ++planesUpdateRequests; }
     void requestCareerList() override { ++careerListRequests; }
+    void setCareerSettings(const std::string& settings, const std::string& careerId) override
+    {
+        careerSettings.emplace_back(settings, careerId);
+    }
+    std::vector<std::pair<std::string, std::string>> careerSettings;
     bool checkDataPackages(const SUVarValuesTable& packList) const override
     {
         packListsChecked.push_back(packList.getString());
@@ -114,6 +121,7 @@ public:
     int loginListStores = 0;
     int planeListReplacements = 0;
     int careerListRequests = 0;
+    int planesUpdateRequests = 0;
     bool packagesMatch = true;
     mutable std::vector<std::string> packListsChecked;
     int saves = 0;
