@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace AI
 {
@@ -245,8 +244,8 @@ int32_t CGroupTacticalPicture::searchAirPlanes(uint32_t priority, CPlane* leader
             allowed = false;
         if (!allowed)
             continue;
-        const float r1 = static_cast<float>(std::rand());
-        const float r2 = static_cast<float>(std::rand());
+        const float r1 = drawJitter();
+        const float r2 = drawJitter();
         const float key = t.score * (1 + r1 * kRelativeJitter) + r2 * kAbsoluteJitter;
         m_AirTargets.try_emplace(key, CObjectRef(m_pThread, static_cast<uint32_t>(id)));
     }

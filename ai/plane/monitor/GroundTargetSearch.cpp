@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace AI
 {
@@ -219,7 +218,7 @@ void CGroupTacticalPicture::searchGroundTargets(uint32_t priority, CPlane* leade
         float row = 0, column = 0;
         for (uint32_t k = 0; k < n; ++k)
             row += matrix.at(j, k);
-        const float r = static_cast<float>(std::rand());
+        const float r = drawJitter();
         for (uint32_t k = 0; k < n; ++k)
             column += matrix.at(k, j);
         targets[j].score = r * kJitter + row - column;

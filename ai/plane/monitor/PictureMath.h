@@ -3,11 +3,17 @@
 #include "objects/PhysicsBody.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace AI
 {
 // Only objects within 10 km of the leader take part, compared squared.
 inline constexpr float kNearRadiusSquared = 1e8f;
+
+// One draw of score jitter: 0 to 32767 from the C library's generator (the
+// low 15 bits, whatever the library's own range), so that the jitter stays
+// as small against the scores as the searches expect.
+inline float drawJitter() { return static_cast<float>(std::rand() & 0x7FFF); }
 
 inline float distanceSquared(const double* a, const double* b)
 {
