@@ -9,6 +9,7 @@
 #include "ai/plane/monitor/GroupTacticalPicture.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
+#include "world/Aerostat.h"
 #include "world/StaticBlock.h"
 
 #include "objects/Damage.h"
@@ -142,6 +143,35 @@ public:
     const double* getPosition() const override { return at; }
     void setHealth(float health) { CDamage::setHealthCommand(this, health, 0); }
     CPictureHost& host;
+    double at[3] = {0, 0, 0};
+};
+
+// A balloon at a point (type 2), engageable, as the body configures it.
+class CTestBalloon : public CAerostat
+{
+public:
+    CTestBalloon(CPictureHost& host, int32_t gid, int16_t country, double x, double y, double z)
+        : CAerostat(gid, 80, &host), host(host)
+    {
+        const char text[] = "attach 0 { }\n";
+        reader.ParseText(text, sizeof text - 1, "Balloon.txt");
+        SObjectAttr attributes;
+        attributes.m_CountryID = country;
+        CControlled::init(&reader, attributes);
+        setEngageable(true);
+        at[0] = x, at[1] = y, at[2] = z;
+        host.add(this);
+        host.bodies.pushBack(this);
+    }
+    ~CTestBalloon() override
+    {
+        host.remove(this);
+        host.objects.erase(getGID());
+        CControlled::uninit();
+    }
+    const double* getPosition() const override { return at; }
+    CPictureHost& host;
+    CFGREADER reader;
     double at[3] = {0, 0, 0};
 };
 

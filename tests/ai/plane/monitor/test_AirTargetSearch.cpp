@@ -216,3 +216,21 @@ TEST_F(AirSearch, UnseenTargetsAreNotCandidatesUnlessNearerThanSureDetection)
     for (float factor : host.factors)
         EXPECT_EQ(factor, 0);
 }
+
+TEST_F(AirSearch, BalloonsScoreWithoutJitterSoEqualOnesAreListedOnceAndClimbNeverRejectsThem)
+{
+    leader->fly(0, 0, 0, 20, 0, 0);
+    CTestBalloon a(host, 110, 201, 2000, 4000, 0), b(host, 112, 201, 2000, 4000, 0); // a 410 s climb
+    CTestBalloon friendly(host, 114, 101, 0, 500, 2000);
+    std::srand(1);
+    EXPECT_EQ(ids(refresh(AI::PRIORITY_LOW)), std::vector<uint32_t>{110});
+    EXPECT_EQ(picture().getAirTargets().begin()->first, 0);
+
+    // Medium priority without a task: only within the class's range, from class 3.
+    CGroupTacticalPicture medium(&host, 100, 4);
+    a.at[0] = 500, a.at[1] = 0;
+    b.at[0] = 5000;
+    medium.update(0.02f);
+    medium.refreshTargets(1, AI::PRIORITY_MEDIUM, false);
+    EXPECT_EQ(ids(medium.getAirTargets()), std::vector<uint32_t>{110});
+}
