@@ -94,8 +94,9 @@ CGroupTacticalPicture::CGroupTacticalPicture(ISimulationHost* thread, uint32_t l
 {
     switch (skill)
     {
-    case 1:
-        m_fReevaluationPeriod = 30, m_fAttackCheckPeriod = 5;
+    case 0:
+    case 4:
+        m_fReevaluationPeriod = 5, m_fAttackCheckPeriod = 1;
         break;
     case 2:
         m_fReevaluationPeriod = 15, m_fAttackCheckPeriod = 3;
@@ -103,8 +104,8 @@ CGroupTacticalPicture::CGroupTacticalPicture(ISimulationHost* thread, uint32_t l
     case 3:
         m_fReevaluationPeriod = 10, m_fAttackCheckPeriod = 1.5f;
         break;
-    default:
-        m_fReevaluationPeriod = 5, m_fAttackCheckPeriod = 1;
+    default: // the novice, and any level out of range
+        m_fReevaluationPeriod = 30, m_fAttackCheckPeriod = 5;
         break;
     }
     if (CPlaneAI* pilot = findPlaneAI(resolveLeader()))

@@ -2,8 +2,8 @@
 // The tuning record of the AI for one aircraft type at one skill level. So
 // far its skill values: the block of the skill level in the common
 // "LuaScripts\AI\CAeroplane.txt" (blocks "novice", "normal", "high", "ace").
-// The aircraft's own AI file (performance, cruise, dogfight, approach and
-// regulator blocks) is the AI pilot's to read.
+// The blocks of the aircraft's own AI file (performance, cruise, dogfight,
+// approach, regulator gains) are not read here yet.
 #include <cstdint>
 #include <string>
 

@@ -172,6 +172,17 @@ TEST_F(PictureFixture, TheLeadersAIProfileSetsDetectionAndCaptureTimes)
     EXPECT_EQ(picture.getAttackCheckPeriod(), 1);
     EXPECT_EQ(plain.getReevaluationPeriod(), 15);
     EXPECT_EQ(plain.getAttackCheckPeriod(), 3);
+    struct SPeriods
+    {
+        int32_t skill;
+        float reevaluation, attackCheck;
+    };
+    for (const SPeriods& c : {SPeriods{0, 5, 1}, SPeriods{1, 30, 5}, SPeriods{3, 10, 1.5f}, SPeriods{7, 30, 5}})
+    {
+        const CGroupTacticalPicture other(&host, 110, c.skill);
+        EXPECT_EQ(other.getReevaluationPeriod(), c.reevaluation) << c.skill;
+        EXPECT_EQ(other.getAttackCheckPeriod(), c.attackCheck) << c.skill;
+    }
     EXPECT_EQ(picture.getMaxDistance(), 2000);
     EXPECT_EQ(picture.getReferenceDistance(), 1000);
 }
