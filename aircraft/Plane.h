@@ -264,6 +264,23 @@ public:
     virtual uint32_t getEngineAECSStartMode(int32_t engine) const;
     // The cockpit's take-off clearance tip: set when the leader orders
     // take-off, cleared by the tips that show it.
+    // What the flight's tactical picture weighs an aircraft by: the AI
+    // profile's performance values and tables, its "PriorityType" (2 or
+    // less a fighter), the bombs (attached stores of type 20) and rockets
+    // it carries, and whether a world direction (normalised) is visible
+    // from its cockpit: false when for one "SectorLimits" record the
+    // azimuth (towards the aircraft's right of its nose) lies strictly
+    // inside its azimuth bounds and the elevation does not lie strictly
+    // inside its elevation bounds.
+    virtual float getMaxAltitude() const { return m_Performance.maxAltitude; }
+    virtual float getMaxTAS(float altitude) const { return m_Performance.maxAltTAS.interpolate(altitude); }
+    virtual float getClimbTime(float altitude) const { return m_Performance.climbTime.interpolate(altitude); }
+    virtual float getMaxClimbCAS() const { return m_Performance.maxClimbCAS; }
+    virtual float getMaxClimbRate() const { return m_Performance.maxClimbRate; }
+    virtual int32_t getPriorityType() const { return m_Performance.priorityType; }
+    virtual int32_t getBombsCount() const;
+    virtual int32_t getRocketsCount() const;
+    virtual bool getHorizontalAxesPosition(const double direction[3]) const;
     void setTakeoffClearanceTip(bool on) { m_bTakeoffClearanceTip = on; }
     bool getTakeoffClearanceTip() const { return m_bTakeoffClearanceTip; }
 

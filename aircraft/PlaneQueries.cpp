@@ -1,5 +1,6 @@
 // The aircraft's flight-state queries: height above the terrain, velocity
-// in world and own axes, the horizontal heading and the engines' states.
+// in world and own axes, the horizontal heading, the engines' states, the
+// stores it carries and the view from its cockpit.
 #include "aircraft/Plane.h"
 #include "aircraft/PlaneMessages.h"
 
@@ -8,6 +9,9 @@
 #include "platform/physics/Engine.h"
 #include "platform/physics/Terrain.h"
 
+#include "objects/TypeCodes.h"
+
+#include <array>
 #include <cmath>
 
 namespace SimulationSystem
@@ -44,6 +48,37 @@ void CPlane::getVelocity_ocs(float out[3]) const
     const double* m = getWorldTransform();
     for (int axis = 0; axis < 3; ++axis)
         out[axis] = static_cast<float>(world[0] * m[axis * 4] + world[1] * m[axis * 4 + 1] + world[2] * m[axis * 4 + 2]);
+}
+
+int32_t CPlane::getBombsCount() const
+{
+    int32_t count = 0;
+    for (const auto& [child, site] : getChildren())
+        count += child && child->getType() == GOT_AMMO;
+    return count;
+}
+
+int32_t CPlane::getRocketsCount() const
+{
+    int32_t count = 0;
+    for (const auto& [child, site] : getChildren())
+        count += child && child->getType() == GOT_ROCKET;
+    return count;
+}
+
+bool CPlane::getHorizontalAxesPosition(const double direction[3]) const
+{
+    // The direction in the aircraft's axes: forward, up, right.
+    const double* m = getWorldTransform();
+    double own[3];
+    for (int axis = 0; axis < 3; ++axis)
+        own[axis] = direction[0] * m[axis * 4] + direction[1] * m[axis * 4 + 1] + direction[2] * m[axis * 4 + 2];
+    const double azimuth = std::atan2(own[2], own[0]);
+    const double elevation = std::atan2(own[1], std::sqrt(own[0] * own[0] + own[2] * own[2]));
+    for (const std::array<float, 4>& sector : m_Config.sectorLimits)
+        if (azimuth > sector[0] && azimuth < sector[1] && !(elevation > sector[2] && elevation < sector[3]))
+            return false;
+    return true;
 }
 
 void CPlane::getHeadingVectorHorizontal(float out[3]) const

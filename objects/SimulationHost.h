@@ -202,6 +202,15 @@ public:
         (void)object;
         return false;
     }
+    // How well observer sees target, 0 (not at all) to 1, with the sky's
+    // occlusion taken at that factor; 0 without the service.
+    virtual float getVisibility(CPhysicsBody* observer, CPhysicsBody* target, float factor)
+    {
+        (void)observer;
+        (void)target;
+        (void)factor;
+        return 0;
+    }
     // The registered bodies in the thread's order; null for a host that
     // keeps no list.
     virtual const CQuickVector<CPhysicsBody*>* getBodyList() const { return nullptr; }

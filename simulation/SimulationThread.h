@@ -710,7 +710,7 @@ public:
     // How well the observer sees the target: 1 within 100 m; else, when the
     // mission's sky shows the target at 0.25 or more (factor handed to the
     // sky), the target's detection factor (the mission's daylight), else 0.
-    float getVisibility(CPhysicsBody* observer, CPhysicsBody* target, float factor);
+    float getVisibility(CPhysicsBody* observer, CPhysicsBody* target, float factor) override;
     // The sky's visibility between the two (no distance shortcut) is below
     // 0.25.
     bool isHiddenBySky(CPhysicsBody* observer, CPhysicsBody* target, float factor);

@@ -1,0 +1,351 @@
+// The air target search: which enemy aircraft and balloons the flight
+// attacks, and in which order. Each target's score is the sum of its column
+// in a matrix of pairwise preferences (row k against column l: what makes k
+// the better choice counts for l), so lower is better; the task and the
+// priority then decide which targets the flight may attack at all.
+#include "ai/plane/monitor/GroupTacticalPicture.h"
+#include "ai/plane/monitor/PictureMath.h"
+
+#include "aircraft/Plane.h"
+
+#include "world/Aerostat.h"
+
+#include "objects/MathHelpers.h"
+
+#include "objects/SimulationHost.h"
+#include "objects/TypeCodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace AI
+{
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr float kPerMinute = 0.016666668f;
+constexpr float kPerHeight = 0.002f;
+constexpr float kPerSpeed = 0.01f;
+constexpr float kPerClimbRate = 0.2f;
+constexpr float kPerType = 1.5f;
+constexpr float kHeadOnAspect = 0.707f;
+constexpr float kTaskBonus = 3;
+constexpr float kEscortsPerFriend = 3;
+constexpr float kSeenVisibility = 0.5f;
+// rand() jitter that keeps equal scores apart: a relative and an absolute part.
+constexpr float kRelativeJitter = 3.051851e-7f;
+constexpr float kAbsoluteJitter = 3.0518510e-10f;
+// Self-defence: a fighter this close and this much aimed at the leader, or
+// another aircraft.
+constexpr float kDefenceFighterRange = 200, kDefenceFighterAspect = 0.5f;
+constexpr float kDefenceOtherRange = 500, kDefenceOtherAspect = 0.86f;
+
+// escorts(k) over escorts(l) (for the lower skills; the other way round
+// from class 3), the numerator alone when the divisor is 0.
+float escortRatio(int32_t skillClass, float k, float l)
+{
+    const float numerator = skillClass < 3 ? k : l;
+    const float divisor = skillClass < 3 ? l : k;
+    return divisor == 0 ? numerator : numerator / divisor;
+}
+
+// Per accepted target, gathered before the pair loop.
+struct SAirTarget
+{
+    CPhysicsBody* body = nullptr;
+    CPlane* plane = nullptr; // null for a balloon
+    float escorts = 0;
+    float position[3] = {0, 0, 0};
+    float aspect = 0;
+    float time = 0;
+    int32_t type = 0;
+    bool fighter = false;
+    float maxTAS = 0;
+    float maxClimbRate = 0;
+    float score = 0;
+};
+} // namespace
+
+bool CGroupTacticalPicture::isSeen(CPlane* leader, CPhysicsBody* body, float factor) const
+{
+    if (distanceBetween(leader, body) < m_fSureDetectionDistance)
+        return true;
+    return m_pThread && m_pThread->getVisibility(leader, body, factor) >= kSeenVisibility;
+}
+
+bool CGroupTacticalPicture::passesAirTaskFilter(uint32_t priority, CPlane* leader, CPhysicsBody* body) const
+{
+    switch (m_iTaskKind)
+    {
+    case TASK_AREA:
+        if (priority == PRIORITY_HIGH)
+        {
+            const double centre[3] = {m_AreaCentre[0], m_AreaCentre[1], m_AreaCentre[2]};
+            if (std::sqrt(distanceSquared(centre, body->getPosition())) > m_fAreaRadius)
+                return true;
+        }
+        return isSeen(leader, body, 0);
+    case TASK_TARGETS:
+        return priority == PRIORITY_HIGH || isSeen(leader, body, 0);
+    case TASK_PROTECT:
+        return true;
+    default:
+        return isSeen(leader, body, 0);
+    }
+}
+
+bool CGroupTacticalPicture::isPureFighterLeader(const CPlane* leader) const
+{
+    return isFighter(leader) && leader->getBombsCount() == 0 && leader->getRocketsCount() == 0;
+}
+
+void CGroupTacticalPicture::searchAirTargets(uint32_t priority, CPlane* leader)
+{
+    const int32_t friendsNear = searchAirPlanes(priority, leader);
+    searchAirBalloons(priority, leader, friendsNear);
+}
+
+int32_t CGroupTacticalPicture::searchAirPlanes(uint32_t priority, CPlane* leader)
+{
+    collectNearPlanes(leader);
+    const double* from = leader->getPosition();
+    for (const auto& [id, track] : m_Tracks)
+    {
+        CPlane* plane = track.object.getPlane();
+        if (!plane || plane == leader || !plane->isEngageable() ||
+            distanceSquared(from, plane->getPosition()) > kNearRadiusSquared)
+            continue;
+        double direction[3];
+        for (int k = 0; k < 3; ++k)
+            direction[k] = plane->getPosition()[k] - from[k];
+        normalize3d(direction);
+        if (leader->getHorizontalAxesPosition(direction) && passesAirTaskFilter(priority, leader, plane))
+            m_AirCandidates.push_back(plane);
+    }
+    for (int32_t id : m_TargetIds)
+    {
+        CPlane* plane = CObjectRef(m_pThread, static_cast<uint32_t>(id)).getPlane();
+        if (plane && std::find(m_AirCandidates.begin(), m_AirCandidates.end(), plane) == m_AirCandidates.end())
+            m_AirCandidates.push_back(plane);
+    }
+    for (CPhysicsBody* body : m_AirCandidates)
+        (areEnemies(leader, body) ? m_EnemyAirCandidates : m_OtherAirCandidates).push_back(body);
+
+    const int32_t skillClass = getSkillClass(leader);
+    const float range = getClassDistanceLimit(skillClass);
+    const float margin = getAltitudeMargin(skillClass);
+    int32_t friendsNear = 0;
+    for (CPhysicsBody* body : m_OtherAirCandidates)
+        friendsNear += distanceBetween(leader, body) <= range;
+
+    float leaderPosition[3], leaderVelocity[3];
+    positionOf(leader, leaderPosition);
+    leader->getVelocity_wcs(leaderVelocity);
+    std::vector<SAirTarget> targets;
+    for (CPhysicsBody* body : m_EnemyAirCandidates)
+    {
+        int32_t escorts = 0;
+        for (CPhysicsBody* other : m_EnemyAirCandidates)
+            escorts += other != body && isEscortFighter(dynamic_cast<CPlane*>(other)) && distanceBetween(body, other) <= range;
+        const STrackedObject& track = trackOf(body);
+        auto* plane = dynamic_cast<CPlane*>(body);
+        if (isObjectDisabled(body) || body->getPosition()[1] > leader->getMaxAltitude())
+            continue;
+        if (priority != PRIORITY_HIGH && escorts > kEscortsPerFriend * friendsNear)
+            continue;
+        SAirTarget t;
+        t.body = body;
+        t.plane = plane;
+        t.escorts = static_cast<float>(escorts);
+        positionOf(body, t.position);
+        const float climb = climbTimeBetween(leader, t.position[1], margin, leaderPosition[1]);
+        if (climb > m_fCriticalCaptureTime)
+            continue;
+        float velocity[3];
+        plane->getVelocity_wcs(velocity);
+        t.aspect = closingFactor(t.position, velocity, leaderPosition, leaderVelocity);
+        const float reach = timeToIntercept(leader, leaderPosition, t.position, track.horizontalVelocity);
+        t.time = std::max(reach, climb);
+        t.fighter = isFighter(plane);
+        t.type = t.aspect > kHeadOnAspect ? 3 : t.fighter ? 1 : 2;
+        t.maxTAS = plane->getMaxTAS(t.position[1]);
+        t.maxClimbRate = plane->getMaxClimbRate();
+        targets.push_back(t);
+    }
+    const uint32_t n = static_cast<uint32_t>(targets.size());
+    if (n == 0)
+        return friendsNear;
+
+    SQuickCellMatrix matrix(n);
+    for (uint32_t k = 0; k < n; ++k)
+        for (uint32_t l = 0; l < n; ++l)
+        {
+            if (k == l)
+                continue;
+            const SAirTarget& a = targets[k];
+            const SAirTarget& b = targets[l];
+            const bool fighters = a.fighter && b.fighter;
+            const float speed = fighters ? (a.maxTAS - b.maxTAS) * kPerSpeed : 0.0f;
+            const float climbRate = fighters ? (a.maxClimbRate - b.maxClimbRate) * kPerClimbRate : 0.0f;
+            matrix.at(k, l) = speed + (a.time - b.time) * kPerMinute + climbRate +
+                              (a.position[1] - b.position[1]) * kPerHeight + escortRatio(skillClass, a.escorts, b.escorts) +
+                              static_cast<float>(a.type - b.type) * kPerType;
+        }
+    for (uint32_t k = 0; k < n; ++k)
+        for (uint32_t l = 0; l < n; ++l)
+            targets[k].score += matrix.at(l, k);
+
+    const bool pureFighter = isPureFighterLeader(leader);
+    const double centre[3] = {m_AreaCentre[0], m_AreaCentre[1], m_AreaCentre[2]};
+    for (SAirTarget& t : targets)
+    {
+        bool allowed = true;
+        const int32_t id = t.body->getGID();
+        if (hasArea())
+        {
+            allowed = m_bAreaAir != 0;
+            const bool inside = std::sqrt(horizontalDistanceSquared(centre, t.body->getPosition())) <= m_fAreaRadius;
+            if (priority == PRIORITY_LOW)
+            {
+                if (inside)
+                    t.score *= kTaskBonus;
+                else
+                    allowed = allowed && pureFighter;
+            }
+            else if (!inside)
+                allowed = false;
+        }
+        else if (!m_TargetIds.empty())
+        {
+            const bool listed = m_TargetIds.count(id) != 0;
+            if (priority == PRIORITY_LOW)
+            {
+                if (listed)
+                    t.score *= kTaskBonus;
+            }
+            else if (!listed)
+                allowed = false;
+        }
+        else
+        {
+            const float d = distanceBetween(leader, t.body);
+            const bool defence = skillClass >= 3 && d <= range &&
+                                 (t.fighter ? d <= kDefenceFighterRange && t.aspect >= kDefenceFighterAspect
+                                            : d <= kDefenceOtherRange && t.aspect >= kDefenceOtherAspect);
+            if (priority == PRIORITY_HIGH)
+                allowed = false;
+            else if (priority == PRIORITY_MEDIUM)
+                allowed = pureFighter && defence;
+            else
+                allowed = pureFighter || defence;
+        }
+        if (m_ExcludedIds.count(id))
+            allowed = false;
+        if (!allowed)
+            continue;
+        const float r1 = drawJitter();
+        const float r2 = drawJitter();
+        const float key = t.score * (1 + r1 * kRelativeJitter) + r2 * kAbsoluteJitter;
+        m_AirTargets.try_emplace(key, CObjectRef(m_pThread, static_cast<uint32_t>(id)));
+    }
+    return friendsNear;
+}
+
+void CGroupTacticalPicture::searchAirBalloons(uint32_t priority, CPlane* leader, int32_t friendsNear)
+{
+    const double* from = leader->getPosition();
+    std::vector<CPhysicsBody*> candidates;
+    for (const auto& [id, track] : m_Tracks)
+    {
+        CAerostat* balloon = track.object.getAerostat();
+        if (!balloon || !balloon->isEngageable() || distanceSquared(from, balloon->getPosition()) > kNearRadiusSquared)
+            continue;
+        if (passesAirTaskFilter(priority, leader, balloon))
+            candidates.push_back(balloon);
+    }
+    for (int32_t id : m_TargetIds)
+    {
+        CAerostat* balloon = CObjectRef(m_pThread, static_cast<uint32_t>(id)).getAerostat();
+        if (balloon && std::find(candidates.begin(), candidates.end(), balloon) == candidates.end())
+            candidates.push_back(balloon);
+    }
+
+    const int32_t skillClass = getSkillClass(leader);
+    const float range = getClassDistanceLimit(skillClass);
+    const float margin = getAltitudeMargin(skillClass);
+    float leaderPosition[3];
+    positionOf(leader, leaderPosition);
+    std::vector<SAirTarget> targets;
+    for (CPhysicsBody* body : candidates)
+    {
+        if (!areEnemies(leader, body))
+            continue;
+        int32_t escorts = 0;
+        for (CPhysicsBody* plane : m_EnemyAirCandidates)
+            escorts += distanceBetween(body, plane) <= range;
+        const STrackedObject& track = trackOf(body);
+        if (isAerostatDisabled(body) || body->getPosition()[1] > leader->getMaxAltitude())
+            continue;
+        if (priority != PRIORITY_HIGH && escorts > kEscortsPerFriend * friendsNear)
+            continue;
+        SAirTarget t;
+        t.body = body;
+        t.escorts = static_cast<float>(escorts);
+        positionOf(body, t.position);
+        const float climb = climbTimeBetween(leader, t.position[1], margin, leaderPosition[1]);
+        const float reach = timeToIntercept(leader, leaderPosition, t.position, track.horizontalVelocity);
+        t.time = std::max(reach, climb);
+        targets.push_back(t);
+    }
+    const uint32_t n = static_cast<uint32_t>(targets.size());
+    SQuickCellMatrix matrix(n);
+    for (uint32_t k = 0; k < n; ++k)
+        for (uint32_t l = 0; l < n; ++l)
+            if (k != l)
+                matrix.at(k, l) = (targets[k].position[1] - targets[l].position[1]) * kPerHeight +
+                                  (targets[k].time - targets[l].time) * kPerMinute +
+                                  escortRatio(skillClass, targets[k].escorts, targets[l].escorts);
+    for (uint32_t k = 0; k < n; ++k)
+        for (uint32_t l = 0; l < n; ++l)
+            targets[k].score += matrix.at(l, k);
+
+    const double centre[3] = {m_AreaCentre[0], m_AreaCentre[1], m_AreaCentre[2]};
+    for (SAirTarget& t : targets)
+    {
+        bool allowed = true;
+        const int32_t id = t.body->getGID();
+        if (hasArea())
+        {
+            allowed = m_bAreaAir != 0;
+            const bool inside = std::sqrt(horizontalDistanceSquared(centre, t.body->getPosition())) <= m_fAreaRadius;
+            if (priority == PRIORITY_LOW)
+            {
+                if (inside)
+                    t.score *= kTaskBonus;
+            }
+            else if (!inside)
+                allowed = false;
+        }
+        else if (!m_TargetIds.empty())
+        {
+            const bool listed = m_TargetIds.count(id) != 0;
+            if (priority == PRIORITY_LOW)
+            {
+                if (listed)
+                    t.score *= kTaskBonus;
+            }
+            else if (!listed)
+                allowed = false;
+        }
+        else if (priority == PRIORITY_HIGH)
+            allowed = false;
+        else if (priority == PRIORITY_MEDIUM)
+            allowed = skillClass >= 3 && distanceBetween(leader, t.body) <= range;
+        if (m_ExcludedIds.count(id))
+            allowed = false;
+        if (allowed)
+            m_AirTargets.try_emplace(t.score, CObjectRef(m_pThread, static_cast<uint32_t>(id)));
+    }
+}
+} // namespace AI
