@@ -262,13 +262,11 @@ public:
     // The automatic engine-control unit's start mode of engine 1..N; 0 when
     // none is in progress or out of range.
     virtual uint32_t getEngineAECSStartMode(int32_t engine) const;
-    // The cockpit's take-off clearance tip: set when the leader orders
-    // take-off, cleared by the tips that show it.
     // What the flight's tactical picture weighs an aircraft by: the AI
     // profile's performance values and tables, its "PriorityType" (2 or
-    // less a fighter), the bombs (attached stores of type 20) and rockets
-    // it carries, and whether a world direction (normalised) is visible
-    // from its cockpit: false when for one "SectorLimits" record the
+    // less a fighter), the bombs left on its payload holders and the
+    // rockets (attached stores of type 22) it carries, and whether a world
+    // direction (normalised) is visible from its cockpit: false when for one "SectorLimits" record the
     // azimuth (towards the aircraft's right of its nose) lies strictly
     // inside its azimuth bounds and the elevation does not lie strictly
     // inside its elevation bounds.
@@ -281,6 +279,8 @@ public:
     virtual int32_t getBombsCount() const;
     virtual int32_t getRocketsCount() const;
     virtual bool getHorizontalAxesPosition(const double direction[3]) const;
+    // The cockpit's take-off clearance tip: set when the leader orders
+    // take-off, cleared by the tips that show it.
     void setTakeoffClearanceTip(bool on) { m_bTakeoffClearanceTip = on; }
     bool getTakeoffClearanceTip() const { return m_bTakeoffClearanceTip; }
 
@@ -536,9 +536,7 @@ public:
     void launchRockets(int32_t slot, float delay);
     int32_t attachDropFuelTank(int32_t holder);
     int32_t dropFuelTank(int32_t holder);
-    // Stores left on the holders; whether any bay door is open (true when
-    // no bay has doors).
-    int32_t getBombsCount() const;
+    // Whether any bay door is open (true when no bay has doors).
     bool isAnyBombBayOpen() const;
     void setBombFuseDelay(float seconds) { m_Stores.fuseDelay = seconds; }
     CBombDoor& getBombDoor() { return m_BombDoor; }

@@ -50,14 +50,6 @@ void CPlane::getVelocity_ocs(float out[3]) const
         out[axis] = static_cast<float>(world[0] * m[axis * 4] + world[1] * m[axis * 4 + 1] + world[2] * m[axis * 4 + 2]);
 }
 
-int32_t CPlane::getBombsCount() const
-{
-    int32_t count = 0;
-    for (const auto& [child, site] : getChildren())
-        count += child && child->getType() == GOT_AMMO;
-    return count;
-}
-
 int32_t CPlane::getRocketsCount() const
 {
     int32_t count = 0;
