@@ -86,8 +86,11 @@ public:
                     addElapsed(dt);
                     return;
                 }
-                if (auto* body = dynamic_cast<CBotBody*>(task.getBot()))
-                    body->getMotion().setHeading(m_fHeading);
+                if (CBot* bot = task.getBot())
+                {
+                    const float angles[4] = {0, m_fHeading, 0, 0};
+                    bot->setOrientation(angles);
+                }
             }
             m_bTurn = false;
             if (m_fAnimationDelay >= 0)
