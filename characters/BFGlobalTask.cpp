@@ -9,7 +9,8 @@
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
 
-#include <cstdlib>
+#include "platform/win/Rand.h"
+
 #include <map>
 #include <numbers>
 
@@ -227,7 +228,7 @@ public:
         }
         SBFFollowParams params;
         params.targetGid = root;
-        params.distance = -kEscapeNear - static_cast<float>(std::rand()) * kEscapeSpread;
+        params.distance = -kEscapeNear - static_cast<float>(win::rand()) * kEscapeSpread;
         params.notify = false;
         params.lie = true;
         auto follow = std::make_unique<CBFFollowTask>(&task, task.getController());
