@@ -22,6 +22,14 @@ namespace
 constexpr float kEscapeNear = 7.5f;
 constexpr float kEscapeSpread = 0.00068666646f; // per unit of rand(): 22.5 m over 0..32767
 
+// A follow task with the parameters becomes the task's child.
+void startFollowTask(CBFTask& task, const SBFFollowParams& params)
+{
+    auto follow = std::make_unique<CBFFollowTask>(&task, task.getController());
+    follow->setParams(params);
+    task.startChild(std::move(follow));
+}
+
 class CBFGlobalStateIdle : public CBFState
 {
 public:
@@ -182,10 +190,7 @@ public:
     {
         CBFState::enter(previousId);
         m_Params = static_cast<CBFGlobalTask*>(getTask())->getFollowParams();
-        CBFTask& task = *getTask();
-        auto follow = std::make_unique<CBFFollowTask>(&task, task.getController());
-        follow->setParams(m_Params);
-        task.startChild(std::move(follow));
+        startFollowTask(*getTask(), m_Params);
     }
     void requestNextState(int32_t id) override
     {
@@ -231,9 +236,7 @@ public:
         params.distance = -kEscapeNear - static_cast<float>(win::rand()) * kEscapeSpread;
         params.notify = false;
         params.lie = true;
-        auto follow = std::make_unique<CBFFollowTask>(&task, task.getController());
-        follow->setParams(params);
-        task.startChild(std::move(follow));
+        startFollowTask(task, params);
     }
     void requestNextState(int32_t id) override
     {

@@ -212,3 +212,41 @@ TEST_F(GlobalTaskTest, AnEscapeRunsSevenAndAHalfToThirtyMetresClearAndLiesDown)
     controller->uninit();
     host.objects.erase(truck.getGID());
 }
+
+#include "CharacterTestFixture.h"
+
+TEST_F(CharacterTest, ARoutePointsAnimationPlaysOnArrivalAndItsLengthIsWaited)
+{
+    initBot("animator = " + free + "\n");
+    tick();
+    CBotFieldController crew(0x2100, &host);
+    CFGREADER crewReader;
+    parse(crewReader, "controlledtype = none\n");
+    ASSERT_TRUE(crew.init(&crewReader, SObjectAttr{}));
+    bot.addController(&crew);
+    EXPECT_FLOAT_EQ(bot.getAnimatorValue("wave"), 1.0f) << "10 frames at 10 fps";
+
+    // A point where the character stands, with a work animation, no turn.
+    SBFRoutePoint work;
+    std::copy(bot.getPosition(), bot.getPosition() + 3, work.position);
+    work.radius = 2;
+    work.heading = 4;
+    work.animation = "wave";
+    crew.getGlobalTask()->startRoute({work});
+    int navEnd = -1, played = -1, routeEnd = -1;
+    for (int t = 1; t < 400 && routeEnd < 0; ++t)
+    {
+        crew.control(0.02f);
+        if (navEnd < 0 && !crew.getGlobalTask()->getChild())
+            navEnd = t;
+        if (played < 0 && playing(bot.getCurrentAnimator()) == "wave")
+            played = t;
+        if (crew.getGlobalTask()->getCurrentState()->getId() == BF_GLOBAL_IDLE && t > 1)
+            routeEnd = t;
+    }
+    ASSERT_GT(navEnd, 0);
+    EXPECT_EQ(played, navEnd + 2) << "on the update after the arrival's";
+    EXPECT_NEAR((routeEnd - navEnd) * 0.02, 1.0, 0.05) << "the animation's length is waited";
+    crew.uninit();
+    bot.removeController(&crew);
+}
