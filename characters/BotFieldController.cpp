@@ -5,6 +5,7 @@
 #include "characters/BotTypes.h"
 
 #include "objects/Bot.h"
+#include "objects/GridSearch.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -161,8 +162,9 @@ const double* CBotFieldController::getBotForward() const
 bool CBotFieldController::isWayClear(const double from[3], const double to[3], float startWidth, float endWidth,
                                      double* nearestHit) const
 {
-    ISimulationHost* host = getOwner();
-    if (!host)
+    // Only a host with a spatial grid answers the segment query.
+    auto* grid = dynamic_cast<IGridSearch*>(getOwner());
+    if (!grid)
         return true;
     double n[3] = {-(to[2] - from[2]), 0, to[0] - from[0]};
     const double length = std::sqrt(n[0] * n[0] + n[2] * n[2]);
@@ -181,7 +183,7 @@ bool CBotFieldController::isWayClear(const double from[3], const double to[3], f
             const double end[3] = {to[0] + n[0] * b, to[1] + up, to[2] + n[2] * b};
             double hit[3] = {0, 0, 0};
             float normal[3] = {0, 0, 0};
-            if (!host->findObjectOnSegment(start, end, hit, normal, kWayMask, self))
+            if (!grid->findObjectOnSegment(start, end, hit, normal, kWayMask, self))
                 continue;
             const double ray[3] = {end[0] - start[0], end[1] - start[1], end[2] - start[2]};
             const double facing[3] = {normal[0], normal[1], normal[2]};

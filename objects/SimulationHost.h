@@ -174,19 +174,6 @@ public:
         (void)excludedId;
         return nullptr;
     }
-    // findBodyOnSegment with the surface normal at the hit as well
-    // (hitNormal may be null). Null when nothing is hit (and without a world).
-    virtual CPhysicsBody* findObjectOnSegment(const double from[3], const double to[3], double* hitPoint,
-                                              float* hitNormal, uint32_t mask, int32_t excludedId)
-    {
-        (void)from;
-        (void)to;
-        (void)hitPoint;
-        (void)hitNormal;
-        (void)mask;
-        (void)excludedId;
-        return nullptr;
-    }
     // The head-shake amount of the current camera; 0 without a camera or
     // for a camera of kind 16.
     virtual float getCameraHeadShake() const { return 0; }

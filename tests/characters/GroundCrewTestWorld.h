@@ -10,6 +10,7 @@
 #include "characters/BotTypes.h"
 
 #include "objects/Bot.h"
+#include "objects/GridSearch.h"
 #include "objects/ObjectAttr.h"
 #include "objects/TypeCodes.h"
 
@@ -107,9 +108,13 @@ public:
 };
 
 // The walls for the segment query, counted queries.
-class CCrewTestHost : public CBotTestHost
+class CCrewTestHost : public CBotTestHost, public SimulationSystem::IGridSearch
 {
 public:
+    bool collectBodiesInArea(double, double, double, double, CQuickVector<SimulationSystem::CPhysicsBody*>&) override
+    {
+        return false;
+    }
     SimulationSystem::CPhysicsBody* findObjectOnSegment(const double from[3], const double to[3], double* hitPoint,
                                                         float* hitNormal, uint32_t mask, int32_t excludedId) override
     {
