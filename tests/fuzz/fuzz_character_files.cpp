@@ -14,6 +14,7 @@
 #include "characters/CharacterAnimator.h"
 #include "characters/HandGun.h"
 
+#include "collision/Convex.h"
 #include "collision/ShapeSet.h"
 
 #include "tests/objects/TestHost.h"
