@@ -194,6 +194,46 @@ bool CBFGraph::isValidNode(int32_t id) const
     return node && node->getId() != -1;
 }
 
+const SBFEdge* CBFGraph::getEdge(int32_t id) const
+{
+    return id >= 0 && id < getEdgeCount() ? &m_Edges[id] : nullptr;
+}
+
+bool CBFGraph::isValidEdge(int32_t id) const
+{
+    const SBFEdge* edge = getEdge(id);
+    return edge && edge->id != -1;
+}
+
+const std::vector<int32_t>& CBFGraph::getAdjacency(int32_t id) const
+{
+    static const std::vector<int32_t> kNone;
+    return id >= 0 && static_cast<size_t>(id) < m_Adjacency.size() ? m_Adjacency[id] : kNone;
+}
+
+int32_t CBFGraph::reverseEdgeId(int32_t edgeId) const
+{
+    const SBFEdge* edge = getEdge(edgeId);
+    const SBFEdge* back = edge ? findEdge(edge->to, edge->from) : nullptr;
+    return back ? back->id : -1;
+}
+
+void CBFGraph::clear()
+{
+    clearEdges();
+    m_Nodes.clear();
+    m_Adjacency.clear();
+    m_GroupNodes.clear();
+    m_TaggedNodes.clear();
+}
+
+void CBFGraph::clearEdges()
+{
+    m_Edges.clear();
+    for (std::vector<int32_t>& list : m_Adjacency)
+        list.clear();
+}
+
 const SBFEdge* CBFGraph::findEdge(int32_t from, int32_t to) const
 {
     if (!isValidNode(from) || !isValidNode(to))

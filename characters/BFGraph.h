@@ -64,11 +64,27 @@ public:
     // adjacency list.
     void addEdge(const SBFEdge& edge);
     const CBFNode* getNode(int32_t id) const;
+    // Null for an id outside the table.
+    const SBFEdge* getEdge(int32_t id) const;
+    // The first edge from -> to in from's adjacency list.
     const SBFEdge* findEdge(int32_t from, int32_t to) const;
+    // The ids of a node's outgoing edges, in insertion order (empty for an
+    // id outside the table).
+    const std::vector<int32_t>& getAdjacency(int32_t id) const;
+    int32_t getAdjacencySize(int32_t id) const { return static_cast<int32_t>(getAdjacency(id).size()); }
     int32_t getNodeCount() const { return static_cast<int32_t>(m_Nodes.size()); }
     int32_t getEdgeCount() const { return static_cast<int32_t>(m_Edges.size()); }
+    bool isEmpty() const { return m_Nodes.empty(); }
     bool isValidNode(int32_t id) const;
+    bool isValidEdge(int32_t id) const;
     bool hasEdge(int32_t from, int32_t to) const { return findEdge(from, to) != nullptr; }
+    bool hasNoEdge(int32_t from, int32_t to) const { return !hasEdge(from, to); }
+    // The id of the edge back from the edge's to-node; -1 when there is none.
+    int32_t reverseEdgeId(int32_t edgeId) const;
+    // Every node and edge goes.
+    void clear();
+    // Every edge goes; the nodes stay.
+    void clearEdges();
 
     // Appends the nodes of the shortest walk, start first and target last;
     // false when the target cannot be reached (the output then holds the

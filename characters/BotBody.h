@@ -53,6 +53,8 @@ public:
     // Where the person is: its own on foot, the body's place when seated.
     const double* getBotPosition() const { return getParent() ? getPosition() : m_Motion.getPosition(); }
     void setVelocity(const float velocity[4]) override { m_Motion.setVelocity(velocity); }
+    // The second angle (about y) becomes the person's heading.
+    void setOrientation(const float angles[4]) override { m_Motion.setHeading(angles[1]); }
     // The body's handling and the controllers'; message 4000 carries an
     // acceleration (float, m/s^2) that may injure the person.
     void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;

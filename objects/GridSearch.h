@@ -1,8 +1,11 @@
 #pragma once
 // What a host with a spatial grid offers objects besides its simulation
-// services: the bodies filed in the grid cells over an area. The simulation
-// thread implements it; objects ask for it by casting their host.
+// services: the bodies filed in the grid cells over an area and the first
+// body on a segment with the surface it meets. The simulation thread
+// implements it; objects ask for it by casting their host.
 #include "objects/QuickVector.h"
+
+#include <cstdint>
 
 namespace SimulationSystem
 {
@@ -19,5 +22,19 @@ public:
     // False (out untouched) while the grid is not sized.
     virtual bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
                                      CQuickVector<CPhysicsBody*>& out) = 0;
+    // The body a segment hits first among the kinds of the mask, the body
+    // excludedId aside; hitPoint and hitNormal (each may be null) take the
+    // point and the surface normal there. Null when nothing is hit.
+    virtual CPhysicsBody* findObjectOnSegment(const double from[3], const double to[3], double* hitPoint,
+                                              float* hitNormal, uint32_t mask, int32_t excludedId)
+    {
+        (void)from;
+        (void)to;
+        (void)hitPoint;
+        (void)hitNormal;
+        (void)mask;
+        (void)excludedId;
+        return nullptr;
+    }
 };
 } // namespace SimulationSystem

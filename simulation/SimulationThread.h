@@ -669,7 +669,7 @@ public:
     // with bit 16 or 32) and the static arrays; hit point and normal when
     // given and found. Null when nothing is hit.
     CPhysicsBody* findObjectOnSegment(const double from[3], const double to[3], double* hitPoint, float* hitNormal,
-                                      uint32_t mask, int32_t excludedId);
+                                      uint32_t mask, int32_t excludedId) override;
     // The hits of one body (and its attached children) on the segment,
     // each with its distance from from.
     void intersectBodyWithSegment(const double from[3], const double to[3], CPhysicsBody* body, TSegmentHits& hits);

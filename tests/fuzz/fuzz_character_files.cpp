@@ -1,14 +1,21 @@
 // Fuzz target of a person's own files: the first byte picks an animation
-// file or a hand-gun file, the rest is its text. An animator built from any
-// text plays and advances its channels; a gun fires, reloads and counts
-// its rounds without leaving its bounds.
+// file, a hand-gun file or (bit 2) the collision file a ground crew's
+// walking graph is built from; the rest is its text. An animator built from
+// any text plays and advances its channels; a gun fires, reloads and counts
+// its rounds without leaving its bounds; a graph joins its markers both
+// ways and every walk it finds runs from the start to the target.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "characters/BFGraph.h"
 #include "characters/CharacterAnimator.h"
 #include "characters/HandGun.h"
+
+#include "collision/Convex.h"
+#include "collision/ShapeSet.h"
 
 #include "tests/objects/TestHost.h"
 
@@ -85,6 +92,25 @@ void runGun(CFGREADER& reader)
     gun.refill();
     gun.clearEntries();
 }
+void runGraph(const CFGREADER& reader)
+{
+    Collision::CShapeSet shapes;
+    if (!shapes.load(nullptr, nullptr, "fuzz.col", reader, SSmartPtr<CFGREADER>()))
+        return;
+    const CBFGraph graph(shapes);
+    const int32_t nodes = graph.getNodeCount();
+    for (int32_t edge = 0; edge < graph.getEdgeCount(); ++edge)
+        check(graph.reverseEdgeId(edge) != -1);
+    for (int32_t a = 0; a < nodes && a < 12; ++a)
+        for (int32_t b = 0; b < nodes && b < 12; ++b)
+        {
+            std::vector<const CBFNode*> path;
+            const bool found = graph.findPath(a, b, path);
+            check(!path.empty() && path.back() == graph.getNode(b));
+            check(found == (path.front() == graph.getNode(a)));
+            check(path.size() <= static_cast<size_t>(nodes));
+        }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -93,7 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CFGREADER reader;
     reader.ParseText(reinterpret_cast<const char*>(data + 1), size - 1, "fuzz.txt");
-    if (data[0] & 1)
+    if (data[0] & 2)
+        runGraph(reader);
+    else if (data[0] & 1)
         runGun(reader);
     else
         runAnimator(reader);

@@ -7,6 +7,7 @@
 
 #include "world/BFManager.h"
 
+#include "characters/BFNavTask.h"
 #include "characters/BotFieldController.h"
 
 #include "objects/Bot.h"
@@ -163,6 +164,14 @@ TEST_F(BFManagerTest, StaticsNearTheViewerGetAFieldThatSpawnsCrewOnRoutesBetween
         EXPECT_NEAR(route[0].radius, 1, 1e-6);
         EXPECT_NEAR(route[2].radius, 1, 1e-6) << "pace from the second point of a leg";
         EXPECT_NEAR(std::fabs(bot->start[0] - route.front().position[0]), 0, 0.5 + 1e-9);
+        // Its controller's first step walks the route's first leg, up to
+        // the way point's work.
+        bot->controller.control(0.02f);
+        EXPECT_EQ(task.takePendingJob(false), GTJ_NONE);
+        ASSERT_NE(task.getChild(), nullptr);
+        EXPECT_EQ(task.getChild()->getName(), "CBFNavTask");
+        ASSERT_NE(dynamic_cast<const CBFNavTask*>(task.getChild()), nullptr);
+        EXPECT_EQ(dynamic_cast<const CBFNavTask*>(task.getChild())->getPath().size(), 2u);
     }
 
     // Out of sight: the field lives 1000 ticks more, its bots stay.
