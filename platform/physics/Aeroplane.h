@@ -29,6 +29,12 @@ struct SAdditionalElement;
 
 // Number of aeroplanes alive in the process.
 extern int32_t g_nNumPlanes;
+// Test flags of the engine, plain globals: the aeroplane being stepped has
+// the player aboard; contact points are drawn; the simple flight model was
+// switched (the game sends the player's presence again).
+extern bool g_FOR_TEST_bPlayerIsAboard;
+extern bool g_FOR_TEST_bDrawContactPoints;
+extern bool g_bSimpleFM_changed;
 constexpr float g_Pi2 = 6.28318530717958f;
 // Rad/s to revolutions per minute.
 constexpr float g_RotationSpeedToRPM = 60.0f / 6.28318530717958f;
@@ -151,6 +157,15 @@ public:
     bool getPlayerPresence() const { return m_bPlayerPresence; }
     void setControlledByAI(bool ai) { m_bControlledByAI = ai; }
     bool isControlledByAI() const { return m_bControlledByAI; }
+    // 1 the full flight model (at creation), 0 the simple one.
+    void setPhysicsRealism(int32_t realism) { m_iPhysicsRealism = realism; }
+    int32_t getPhysicsRealism() const { return m_iPhysicsRealism; }
+    // The damage a mission command gives: 1 minor, 2 major, 3 destroyed.
+    void setDamageLevel(int32_t level) { m_iDamageLevel = level; }
+    int32_t getDamageLevel() const { return m_iDamageLevel; }
+    // The aeroplane is no longer shown (after its explosion).
+    void hide() { m_bHidden = true; }
+    bool isHidden() const { return m_bHidden; }
 
     // Parts.
     const std::string& getModelName() const { return m_Type.className; }
@@ -290,6 +305,9 @@ private:
     int32_t m_iAtmosphereZone = 0;
     bool m_bPlayerPresence = false;
     bool m_bControlledByAI = false;
+    int32_t m_iPhysicsRealism = 1;
+    int32_t m_iDamageLevel = 0;
+    bool m_bHidden = false;
     bool m_bInFlight = false;
     bool m_bStalled = false;
     double m_dInFlightTimer = 0;
