@@ -2,16 +2,11 @@
 // with the player's aircraft controller sits in it, and the stick and
 // throttle fed to the simulation thread's input buffer under the
 // controller's names make it climb, turn and roll.
+#include "SeatedPlayer.h"
 #include "WorldDoubles.h"
-
-#include "ai/plane/controller/PlaneInputController.h"
 
 #include "aircraft/Plane.h"
 
-#include "objects/Bot.h"
-#include "objects/TypeCodes.h"
-
-#include "platform/common/CfgReader.h"
 #include "platform/input/InputBuffer.h"
 #include "platform/physics/Aeroplane.h"
 
@@ -19,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 using namespace SimulationSystem;
 
@@ -45,7 +41,7 @@ SFlightState flightState(const CPlane& plane)
     const Kestrin::CDynamicBody& body = *plane.getDynamicBody();
     const Kestrin::Vec3 nose = body.toWorld(Kestrin::Vec3(1, 0, 0));
     const Kestrin::Vec3 wing = body.toWorld(Kestrin::Vec3(0, 0, 1));
-    return {body.getPosition()[1], body.getVelocity()[1], std::atan2(nose.z, nose.x), std::asin(wing.y)};
+    return {body.getPosition()[1], body.getVelocity()[1], std::atan2(nose.z(), nose.x()), std::asin(wing.y())};
 }
 } // namespace
 
@@ -58,20 +54,11 @@ TEST_F(WorldCreationTest, ThePlayersTrainerClimbsTurnsAndRollsUnderStickAndThrot
     ASSERT_NE(pipit->getAeroplane(), nullptr);
 
     // The player's person, seated with the player's controller.
-    CBot person(0x7F001, 5, &thread, GOT_BOT);
-    person.setInfoFlags(BOT_INFO_ALIVE);
-    CPlaneInputController controller(0x7F002, &thread);
-    CFGREADER reader;
-    const char text[] = "controlledtype = GOT_PLANE\nartificial = 0\n";
-    reader.ParseText(text, std::strlen(text), "PlaneInputController.txt");
-    ASSERT_TRUE(controller.init(&reader, SObjectAttr{}));
+    auto player = std::make_unique<SSeatedPlayer>(thread, *pipit, 0x7F001);
+    ASSERT_TRUE(player->initialised);
+    ASSERT_TRUE(player->seated);
     inputinterface::InputBuffer& input = *thread.getInputBuffer();
     ASSERT_TRUE(input.isRegistered("RPC_PITCH"));
-    person.addController(&controller);
-    person.setSeat(pipit, pipit->getType());
-    ASSERT_TRUE(pipit->attachChild(&person, 0));
-    person.setPlayerControlled(true);
-    ASSERT_TRUE(person.selectController(false));
 
     // Level at 800 m, 220 km/h, heading along x; full throttle.
     const double start[3] = {2000, 800, 2000};
@@ -81,7 +68,7 @@ TEST_F(WorldCreationTest, ThePlayersTrainerClimbsTurnsAndRollsUnderStickAndThrot
         for (int i = 0; i < static_cast<int>(seconds / 0.02 + 0.5); ++i)
             thread.simulateStep(0.02f);
     };
-    fly(4);
+    fly(3.2); // a player's first 3 s leave the stick as the pilot holds it
     EXPECT_EQ(pipit->getControlMode(), 2);
     EXPECT_NEAR(pipit->getAeroplane()->getEngineThrottle(0), 1.0, 1e-6);
     const SFlightState level = flightState(*pipit);
@@ -101,13 +88,11 @@ TEST_F(WorldCreationTest, ThePlayersTrainerClimbsTurnsAndRollsUnderStickAndThrot
     const SFlightState rolled = flightState(*pipit);
     EXPECT_GT(std::fabs(rolled.bank), 20 * M_PI / 180) << rolled.bank;
     input.setControl("RPC_ROLL", 0.0f, 0);
-    fly(4);
+    fly(3);
     const SFlightState turned = flightState(*pipit);
     double turn = std::remainder(turned.heading - level.heading, 2 * M_PI);
     EXPECT_GT(std::fabs(turn), 15 * M_PI / 180) << turn;
 
-    pipit->detachChild(&person);
-    person.removeController(&controller);
-    controller.uninit();
+    player.reset();
     EXPECT_FALSE(input.isRegistered("RPC_PITCH"));
 }
