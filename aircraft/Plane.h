@@ -510,10 +510,36 @@ public:
     const std::array<uint8_t, kPlaneGuns + 1>& getGunStateCounters() const { return m_GunStates; }
     bool isTriggerPressedSound() const { return m_bTriggerPressedSound; }
     bool isTriggerReleasedSound() const { return m_bTriggerReleasedSound; }
-    // The recoil and the other forces of this tick on each item (item axes).
+    // The recoil and the other pushes of this tick on an item, as the mean
+    // of the pushes weighted by their sizes (aircraft axes), until the next
+    // physics step hands them to the item; null for an item out of range.
     const double* getItemForce(int32_t item) const;
-    // A force (world axes) at a world point on an item, for its next step.
-    void addExternalForce(int32_t item, const double force_wcs[3], const double point_wcs[3]);
+    // A push (world axes, N s: it acts over the next physics step) at a
+    // world point on an item: 0 taken, 5 too small, else the report's code.
+    int32_t addExternalForce(int32_t item, const double point_wcs[3], const double force_wcs[3]);
+    // What other objects push an item with, gathered until the next physics
+    // step: a force and moment accumulator (each push weighted by its size)
+    // and whether each was given.
+    struct SItemPush
+    {
+        double force[3] = {0, 0, 0};
+        double moment[3] = {0, 0, 0};
+        bool forceSet = false;
+        bool momentSet = false;
+    };
+    static constexpr int32_t kMaxItemPushes = 200;
+    // The push F at a point (aircraft axes) on an item: its moment about the
+    // item, then the force; the weights grow by the sizes.
+    static int32_t addExternalForce(std::vector<SItemPush>* records, Kestrin::CAeroplane* aeroplane, int32_t item,
+                                    const double point[3], const double force[3], double& forceWeight,
+                                    double& momentWeight);
+    static int32_t addExternalMoment(std::vector<SItemPush>* records, int32_t item, const double moment[3],
+                                     double& momentWeight);
+    // The pushes gathered since the last step into the items (item axes,
+    // divided by the step), then cleared.
+    void setExternalForcesAndMoments();
+    double getForceWeight() const { return m_forceWeight; }
+    double getMomentWeight() const { return m_momentWeight; }
 
     // --- the tick (PlaneTick.cpp) ---
     // The physics step of a tick of dt s in substeps (0.004 s near the
@@ -748,7 +774,10 @@ private:
     int32_t m_iAimingTarget = 0;
     SAimingRecord m_AimingRecord;
     uint32_t m_uGaussState = 0x2545F491u;
-    std::vector<std::array<double, 3>> m_ItemForces;
+    std::vector<SItemPush> m_ItemPushes = std::vector<SItemPush>(kMaxItemPushes);
+    double m_forceWeight = 0;
+    double m_momentWeight = 0;
+    mutable std::array<double, 3> m_ItemForceMean{};
 
     std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;
     std::unique_ptr<Kestrin::CPilot> m_pPilot;

@@ -126,6 +126,9 @@ constexpr const char kDrawDebugForms[] = "SimulationSystem::CPlane::drawDebugFor
 constexpr const char kCheckReSetTrimmers[] = "SimulationSystem::CPlane::checkReSetTrimmersControl";
 constexpr const char kAdjustableStabilizer[] = "SimulationSystem::CPlane::adjustableStabilizerControl";
 constexpr const char kCheckInputAxesSettings[] = "SimulationSystem::CPlane::checkInputAxesSettings";
+constexpr const char kAddExternalForce[] = "SimulationSystem::CPlane::addExternalForce";
+constexpr const char kAddExternalMoment[] = "SimulationSystem::CPlane::addExternalMoment";
+constexpr const char kSetExternalForces[] = "SimulationSystem::CPlane::setExternalForcesAndMoments";
 constexpr const char kSetPhysicsRealism[] = "SimulationSystem::CPlane::setPhysicsRealism";
 } // namespace PlaneFunction
 
@@ -386,6 +389,8 @@ constexpr const char kParallaxOutOfRange[] = "Error inside CPlane::setParallaxDi
 // The tick and the controls.
 constexpr const char kNoControlSystem[] = "Can not get the pointer to the Control System!\n\nAirplane model name: \"%s\"";
 constexpr const char kNoAECS[] = "Can not access to AECS of Engine #%i! The pointer to AECS is NULL!";
+constexpr const char kItemOutOfRange[] = "Input iItemIdx is out of range: [0...%i]!\niItemIdx = %i";
+constexpr const char kNoPartCollisions[] = "The pointer to the Part Collisions Info is NULL!";
 constexpr const char kTooManyEngines[] = "Only max 4 engines are supported here!";
 // Damage levels a mission command gives ("plane_class" first).
 constexpr const char kDamageMinor[] = "%s - MINOR!\n";

@@ -15,6 +15,7 @@
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Pilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SimulationSystem
@@ -156,6 +157,7 @@ void CPlane::playerPresenceUpdate(double dt)
 void CPlane::KestrinObjectSimulate(double dt)
 {
     m_dPhysicsStep = dt;
+    setExternalForcesAndMoments();
     m_pAeroplane->setAtmosphereZone(getGID());
     const bool contact = !m_pAeroplane->isInFlight();
     const bool nearGround =
@@ -313,6 +315,130 @@ void CPlane::updateStatusFlags()
     if (m_bPlayerAboard)
         m_bPlayerHasBeenAboard = true;
     setLocalFlags((m_bPlayerAboard ? kLocalPlayerAboard : 0) | (m_bPlayerHasBeenAboard ? kLocalPlayerHasBeenAboard : 0));
+}
+
+namespace
+{
+constexpr double kLeastPush = 0.001;
+constexpr int32_t kPushIgnored = PlaneResult::kNotExists;
+
+double length(const double v[3])
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+} // namespace
+
+int32_t CPlane::addExternalForce(std::vector<SItemPush>* records, Kestrin::CAeroplane* aeroplane, int32_t item,
+                                 const double point[3], const double force[3], double& forceWeight,
+                                 double& momentWeight)
+{
+    const char* const function = PlaneFunction::kAddExternalForce;
+    if (!records)
+        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
+                                        PlaneText::kNoPartCollisions);
+    if (!aeroplane)
+        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
+                                        PlaneText::kAirplaneNull, "");
+    const int32_t items = std::min(aeroplane->getNumberOfItems(), static_cast<int32_t>(records->size()));
+    if (item < 0 || item >= items)
+        return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
+                                        PlaneText::kItemOutOfRange, items - 1, item);
+    const double size = length(force);
+    if (size < kLeastPush)
+        return kPushIgnored;
+    SItemPush& record = (*records)[static_cast<size_t>(item)];
+    record.forceSet = true;
+    const double* origin = aeroplane->getPointersToItems()[static_cast<size_t>(item)]->getPosition();
+    const double arm[3] = {point[0] - origin[0], point[1] - origin[1], point[2] - origin[2]};
+    const double moment[3] = {arm[1] * force[2] - arm[2] * force[1], arm[2] * force[0] - arm[0] * force[2],
+                              arm[0] * force[1] - arm[1] * force[0]};
+    addExternalMoment(records, item, moment, momentWeight);
+    forceWeight += size;
+    for (int i = 0; i < 3; ++i)
+        record.force[i] += size * force[i];
+    return 0;
+}
+
+int32_t CPlane::addExternalMoment(std::vector<SItemPush>* records, int32_t item, const double moment[3],
+                                  double& momentWeight)
+{
+    const char* const function = PlaneFunction::kAddExternalMoment;
+    if (!records)
+        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
+                                        PlaneText::kNoPartCollisions);
+    if (item < 0 || item >= kMaxItemPushes || static_cast<size_t>(item) >= records->size())
+        return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
+                                        PlaneText::kItemOutOfRange, kMaxItemPushes - 1, item);
+    const double size = length(moment);
+    if (size < kLeastPush)
+        return kPushIgnored;
+    SItemPush& record = (*records)[static_cast<size_t>(item)];
+    record.momentSet = true;
+    momentWeight += size;
+    for (int i = 0; i < 3; ++i)
+        record.moment[i] += size * moment[i];
+    return 0;
+}
+
+int32_t CPlane::addExternalForce(int32_t item, const double point_wcs[3], const double force_wcs[3])
+{
+    if (!m_pDynamicBody)
+        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__,
+                                        PlaneFunction::kAddExternalForce, PlaneText::kAirplaneNull,
+                                        m_Config.planeClass.c_str());
+    double point[3], force[3];
+    m_pDynamicBody->calcPosition_ocsByPosition_bcs(point_wcs, point);
+    m_pDynamicBody->calcVector_ocsByVector_bcs(force_wcs, force);
+    return addExternalForce(&m_ItemPushes, m_pAeroplane.get(), item, point, force, m_forceWeight, m_momentWeight);
+}
+
+const double* CPlane::getItemForce(int32_t item) const
+{
+    if (item < 0 || item >= m_nItems || item >= kMaxItemPushes)
+        return nullptr;
+    const SItemPush& record = m_ItemPushes[static_cast<size_t>(item)];
+    for (int i = 0; i < 3; ++i)
+        m_ItemForceMean[static_cast<size_t>(i)] =
+            record.forceSet && m_forceWeight > 0 ? record.force[i] / m_forceWeight : 0.0;
+    return m_ItemForceMean.data();
+}
+
+void CPlane::setExternalForcesAndMoments()
+{
+    const char* const function = PlaneFunction::kSetExternalForces;
+    const int32_t items = std::min(m_nItems, kMaxItemPushes);
+    for (int32_t i = 0; i < items && m_apItems; ++i)
+    {
+        SItemPush& record = m_ItemPushes[static_cast<size_t>(i)];
+        Kestrin::CSimpleObject* object = (*m_apItems)[static_cast<size_t>(i)];
+        if (!object)
+        {
+            CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, function, "%s", PlaneText::kAssert);
+            continue;
+        }
+        auto hand = [&](bool set, const double (&sum)[3], double weight, bool force) {
+            double value[3] = {0, 0, 0};
+            if (set && weight > 0)
+            {
+                const double mean[3] = {sum[0] / weight, sum[1] / weight, sum[2] / weight};
+                object->calcVector_ocsByVector_bcs(mean, value);
+                for (double& v : value)
+                    v /= m_dPhysicsStep;
+            }
+            else if (set)
+                CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, function, "%s",
+                                         PlaneText::kAssert);
+            if (force)
+                object->setExternalForce_ocs(value);
+            else
+                object->setExternalMoment_ocs(value);
+        };
+        hand(record.forceSet, record.force, m_forceWeight, true);
+        hand(record.momentSet, record.moment, m_momentWeight, false);
+        record = SItemPush{};
+    }
+    m_forceWeight = 0;
+    m_momentWeight = 0;
 }
 
 void CPlane::setExplosionPoint(const double point[3])

@@ -249,7 +249,10 @@ public:
     bool isPartTouchesWater() const { return m_Gear.isTouchingWater(); }
     // Part i in the water: this model knows the contacts of the whole aeroplane only.
     bool isPartTouchesWater(int32_t item) const { return isItemPresent(item) && m_Gear.isTouchingWater(); }
-    bool isExplosion() const { return false; }
+    // The aeroplane blows up (its fuel, a hit): from then on it reports
+    // the explosion.
+    void explode() { m_bExplosion = true; }
+    bool isExplosion() const { return m_bExplosion; }
     bool isFuelTanksFire() const { return false; }
     int32_t getPartNumberForDisconnect() const { return -1; }
     bool isReConnectedParts() const { return false; }
@@ -308,6 +311,7 @@ private:
     int32_t m_iPhysicsRealism = 1;
     int32_t m_iDamageLevel = 0;
     bool m_bHidden = false;
+    bool m_bExplosion = false;
     bool m_bInFlight = false;
     bool m_bStalled = false;
     double m_dInFlightTimer = 0;

@@ -76,11 +76,11 @@ public:
         addController(&controller);
     }
     ~CCrewPerson() override { removeController(&controller); }
-    // Seated in the aircraft's site 0, the controller chosen.
+    // Seated in the shipped trainer's pilot's seat (site 1), the controller chosen.
     bool board(SimulationSystem::CPlane& plane, bool player)
     {
         setSeat(&plane, plane.getType());
-        if (!plane.attachChild(this, 0))
+        if (!plane.attachChild(this, 1))
             return false;
         setPlayerControlled(player);
         return selectController(controller.isArtificial());

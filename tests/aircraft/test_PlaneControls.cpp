@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -302,4 +305,111 @@ TEST_F(PlaneControlsTest, DamageLevelTexts)
     plane->setDamageLevel(3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Pipit - MINOR!\nPipit - MAJOR!\nPipit - KILL!\n");
     EXPECT_EQ(plane->getAeroplane()->getDamageLevel(), 3);
+}
+
+TEST_F(PlaneControlsTest, ExternalPushesAndTheirResultCodes)
+{
+    Kestrin::CAeroplane* aeroplane = plane->getAeroplane();
+    const int32_t items = aeroplane->getNumberOfItems();
+    std::vector<CPlane::SItemPush> records(CPlane::kMaxItemPushes);
+    double forceWeight = 0, momentWeight = 0;
+    const double* origin = aeroplane->getPointersToItems()[0]->getPosition();
+    const double point[3] = {origin[0] + 1, origin[1], origin[2]};
+    const double tiny[3] = {0.0009, 0, 0}, up[3] = {0, 10, 0};
+    EXPECT_EQ(CPlane::addExternalForce(&records, aeroplane, 0, point, tiny, forceWeight, momentWeight), 5);
+    EXPECT_FALSE(records[0].forceSet);
+    EXPECT_FALSE(records[0].momentSet) << "an ignored force leaves no moment";
+    EXPECT_EQ(CPlane::addExternalForce(&records, aeroplane, items, point, up, forceWeight, momentWeight), 21);
+    EXPECT_EQ(reports.countOf("Input iItemIdx is out of range: [0..." + std::to_string(items - 1) +
+                              "]!\niItemIdx = " + std::to_string(items)),
+              1u);
+    EXPECT_EQ(CPlane::addExternalForce(nullptr, aeroplane, 0, point, up, forceWeight, momentWeight), 16);
+    EXPECT_EQ(reports.countOf("The pointer to the Part Collisions Info is NULL!"), 1u);
+    ASSERT_EQ(CPlane::addExternalForce(&records, aeroplane, 0, point, up, forceWeight, momentWeight), 0);
+    EXPECT_EQ(forceWeight, 10);
+    EXPECT_EQ(momentWeight, 10) << "1 m arm across 10 N";
+    EXPECT_DOUBLE_EQ(records[0].force[1], 100);
+    EXPECT_DOUBLE_EQ(records[0].moment[2], 100);
+    const double spin[3] = {0, 0, 1};
+    EXPECT_EQ(CPlane::addExternalMoment(&records, 200, spin, momentWeight), 21);
+    EXPECT_EQ(reports.countOf("Input iItemIdx is out of range: [0...199]!\niItemIdx = 200"), 1u);
+
+    // The aircraft's own pushes wait for its next physics step, which takes them.
+    const double* at = plane->getDynamicBody()->getPosition();
+    ASSERT_EQ(plane->addExternalForce(0, at, up), 0);
+    ASSERT_EQ(plane->addExternalForce(0, at, up), 0);
+    EXPECT_EQ(plane->getForceWeight(), 20);
+    const double* mean = plane->getItemForce(0); // aircraft axes
+    EXPECT_NEAR(std::sqrt(mean[0] * mean[0] + mean[1] * mean[1] + mean[2] * mean[2]), 10, 1e-9)
+        << "the mean of the pushes";
+    tick();
+    EXPECT_EQ(plane->getForceWeight(), 0);
+    EXPECT_EQ(plane->getItemForce(0)[1], 0);
+}
+
+TEST_F(PlaneControlsTest, AnExplodedAircraftHidesThenGoesAfterItsHidePeriod)
+{
+    plane->getAeroplane()->explode();
+    tick();
+    EXPECT_GE(plane->getExplosionTime(), 0);
+    EXPECT_TRUE(plane->getInfoFlags() & 0x10);
+    tick(7);
+    EXPECT_TRUE(plane->areEffectsStopped()) << "0.1 s after the explosion";
+    EXPECT_TRUE(plane->getAeroplane()->isHidden());
+    EXPECT_FALSE(plane->isMarkedForRemoval()) << "kept without delete-after-death";
+    // The shipped trainer has no hide period: with delete-after-death it goes at once.
+    plane->setDeleteAfterDeath(true);
+    tick();
+    EXPECT_TRUE(plane->isMarkedForRemoval());
+}
+
+namespace
+{
+// An aircraft that records the order of its tick's steps.
+class CRecordingPlane : public CPlane
+{
+public:
+    using CPlane::CPlane;
+    void playerPresenceUpdate(double dt) override { record("presence", dt), CPlane::playerPresenceUpdate(dt); }
+    void updateControls(double dt) override { record("controls", dt), CPlane::updateControls(dt); }
+    void KestrinObjectSimulate(double dt) override { record("physics", dt), CPlane::KestrinObjectSimulate(dt); }
+    void checkGroundCollision(double dt) override { record("ground", dt), CPlane::checkGroundCollision(dt); }
+    void systemsSimulate(double dt) override { record("systems", dt), CPlane::systemsSimulate(dt); }
+    void explosionTimerSimulate(double dt) override { record("explosion", dt), CPlane::explosionTimerSimulate(dt); }
+    void record(const char* step, double dt)
+    {
+        steps.push_back(step);
+        lengths.push_back(dt);
+    }
+    std::vector<std::string> steps;
+    std::vector<double> lengths;
+};
+} // namespace
+
+TEST(PlaneTick, TheStepsRunInTheirOrderWithTheRoundedStep)
+{
+    CDamageHost host;
+    CFGREADER reader;
+    const std::string text = shippedConfig("pipit");
+    reader.ParseText(text.data(), text.size(), "Plane.txt");
+    CRecordingPlane plane(0x1400, 77, &host);
+    SObjectAttr attributes;
+    attributes.m_CountryID = 101;
+    ASSERT_TRUE(plane.init(&reader, attributes));
+    host.add(&plane);
+    ASSERT_TRUE(plane.initKestrin());
+    const double start[3] = {0, 1000, 0};
+    plane.getAeroplane()->setInTheFlight(start, 0, 60);
+    plane.simulate(0.0204f);
+    EXPECT_EQ(plane.steps,
+              (std::vector<std::string>{"presence", "controls", "physics", "explosion", "ground", "systems"}));
+    for (double dt : plane.lengths)
+        EXPECT_DOUBLE_EQ(dt, 0.020);
+    // On the ground the physics step runs five substeps of 4 ms.
+    plane.getAeroplane()->setOnTheGround(0, 0, 0);
+    plane.steps.clear();
+    plane.simulate(0.02f);
+    EXPECT_EQ(std::count(plane.steps.begin(), plane.steps.end(), "explosion"), 5);
+    host.objects.erase(plane.getGID());
+    plane.uninit();
 }

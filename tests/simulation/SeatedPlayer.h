@@ -16,6 +16,9 @@
 
 #include <cstring>
 
+// The shipped trainer's pilot's seat.
+constexpr int32_t kPilotSeat = 1;
+
 struct SSeatedPlayer
 {
     SSeatedPlayer(SimulationSystem::ISimulationHost& thread, SimulationSystem::CPlane& plane, int32_t gid)
@@ -28,7 +31,7 @@ struct SSeatedPlayer
         initialised = controller.init(&reader, SObjectAttr{});
         person.addController(&controller);
         person.setSeat(&plane, plane.getType());
-        seated = plane.attachChild(&person, 0);
+        seated = plane.attachChild(&person, kPilotSeat);
         person.setPlayerControlled(true);
         seated = seated && person.selectController(false);
     }
