@@ -430,10 +430,9 @@ public:
     // "BulletSpeed" entry for that gun, else its "DefaultBulletSpeed", 800
     // without either.
     static double readBulletSpeed(ISimulationHost* host, const char* gunName, const char* bulletName);
-    // The weapon steps of one tick of dt s of an aircraft this peer flies,
-    // in their order: gunner orders; once the guns exist, gun controls,
-    // triggers and services, the guns, carriages, lost guns and the rounds
-    // released.
+    // The weapon steps of one tick of dt s in one call, as the tick runs
+    // them: gunner orders; once the guns exist, gun controls, triggers and
+    // services, the guns, carriages, lost guns and the rounds released.
     void weaponsStep(double dt);
 
     // Gun ammunition and the cockpit's gun indications.

@@ -357,8 +357,8 @@ void CPlane::checkInputAxesSettings()
         m_aThrottleMovement[0] = largest;
         setInputAxisMovementTime(PlaneControl::kAllThrottles, largest, std::min(largest, 1.0), -1.0);
     }
-    if (m_bGunsightResync)
-        resetWeaponInstruments();
+    // A new control mode would resynchronise the gunsight's controls here;
+    // the gunsight's pilot commands are not built yet.
     if (m_bInputAxesConfigured)
         return;
     CControlSystem* controls = m_pAeroplane ? m_pAeroplane->getPointerToControlSystem() : nullptr;
