@@ -195,6 +195,8 @@ TEST_F(PlaneControlsTest, NobodyToActReleasesEveryControl)
     ASSERT_NE(controls().getStickSignal(CControlSystem::CHANNEL_PITCH), 0.0);
     // The person faints: the triggers and stores go, the stick is not read.
     plane->setPendingBombs(3);
+    plane->resetWeaponInstruments(); // the guns of the loadout
+    ASSERT_TRUE(plane->getGun(0).taken);
     plane->getGun(0).fireCommand = true;
     crew.lossOfConsciousness(5, 5);
     for (int i = 0; i < 200 && crew.getConsciousnessLoss() < 1.0; ++i)
@@ -412,4 +414,33 @@ TEST(PlaneTick, TheStepsRunInTheirOrderWithTheRoundedStep)
     EXPECT_EQ(std::count(plane.steps.begin(), plane.steps.end(), "explosion"), 5);
     host.objects.erase(plane.getGID());
     plane.uninit();
+}
+
+TEST_F(PlaneControlsTest, AnAbandonedAircraftGoesInANetworkGameOnceItsCrewIsGone)
+{
+    plane->setDeleteAfterDeath(true);
+    plane->detachChild(&crew);
+    ASSERT_EQ(plane->getLastCrewId(), crew.getGID());
+    // The person still exists under its id: the aircraft stays.
+    host.networkMode = 1;
+    host.add(&crew);
+    tick();
+    EXPECT_FALSE(plane->isMarkedForRemoval());
+    // Gone from the thread: the aircraft goes.
+    host.objects.erase(crew.getGID());
+    tick();
+    EXPECT_TRUE(plane->isMarkedForRemoval());
+    // Nobody aboard: the controls are reset and the pilot object is freed.
+    EXPECT_EQ(plane->getControlMode(), 0);
+}
+
+TEST_F(PlaneControlsTest, AnExplosionPointCountsOnceUntilItMoves)
+{
+    const double a[3] = {1, 2, 3}, b[3] = {1, 2, 4};
+    plane->setExplosionPoint(a);
+    plane->setExplosionPoint(a);
+    EXPECT_EQ(plane->getExplosionCount(), 1);
+    plane->setExplosionPoint(b);
+    EXPECT_EQ(plane->getExplosionCount(), 2);
+    EXPECT_EQ(plane->getExplosionPoint()[2], 4);
 }
