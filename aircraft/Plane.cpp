@@ -126,37 +126,6 @@ void CPlane::detachChild(CPhysicsBody* child)
     CControlled::detachChild(child);
 }
 
-void CPlane::update(float timeStep)
-{
-    startUpSteps();
-    // Until the aircraft's tick steps its physics, the update runs the
-    // weapon steps of each tick.
-    weaponsStep(timeStep);
-    storesStep(std::trunc(static_cast<double>(timeStep) * 1000.0 + 0.5) * 0.001);
-    if (m_bPlayerAboard)
-        aimingHelper();
-    CControlled::update(timeStep);
-    if (isNetReplica() || !m_pAeroplane)
-        return;
-    // The aircraft's own steps take the tick in whole milliseconds.
-    const double dt = std::trunc(static_cast<double>(timeStep) * 1000.0 + 0.5) * 0.001;
-    systemsSimulate(dt);
-    if (m_pSignalFlares)
-        m_pSignalFlares->tick();
-}
-
-void CPlane::systemsSimulate(double dt)
-{
-    clearFuelEffectFlags();
-    if (m_bEffectsStopped)
-    {
-        m_tankFireTime = 0;
-        return;
-    }
-    fuelSystemEffects(dt);
-    m_tankFireTime = m_bTankFire ? m_tankFireTime + dt : 0;
-}
-
 int32_t CPlane::getSignalFlaresCount(int32_t colour) const
 {
     if (colour < 0 || colour >= CSignalFlares::kColours)

@@ -455,10 +455,9 @@ public:
     // "BulletSpeed" entry for that gun, else its "DefaultBulletSpeed", 800
     // without either.
     static double readBulletSpeed(ISimulationHost* host, const char* gunName, const char* bulletName);
-    // The weapon steps of one tick of dt s of an aircraft this peer flies,
-    // in their order: gunner orders; once the guns exist, gun controls,
-    // triggers and services, the guns, carriages, lost guns and the rounds
-    // released.
+    // The weapon steps of one tick of dt s in one call, as the tick runs
+    // them: gunner orders; once the guns exist, gun controls, triggers and
+    // services, the guns, carriages, lost guns and the rounds released.
     void weaponsStep(double dt);
 
     // Gun ammunition and the cockpit's gun indications.
@@ -511,9 +510,10 @@ public:
     // --- stores: payload slots and bays (PlanePayload.cpp), releases
     // (PlaneBombs.cpp) and the cockpit's weapon indications and telemetry
     // (WeaponIndications.cpp) ---
-    // The stores' steps of one tick of dt s of an aircraft this peer flies,
-    // in the tick's order: the bomb and rocket controls, the payload step,
-    // the payload check, the weapon indications, the bombs and rockets steps.
+    // The stores' steps of one tick of dt s in one call, in the tick's order
+    // (the bomb and rocket controls, the payload step, the payload check,
+    // the weapon indications, the bombs and rockets steps), for an aircraft
+    // this peer flies without its tick.
     void storesStep(double dt);
     // Fuses, bays, loading, the push of released stores out of their holders.
     void payloadSimulation(double dt);
@@ -577,10 +577,150 @@ public:
     const std::array<uint8_t, kPlaneGuns + 1>& getGunStateCounters() const { return m_GunStates; }
     bool isTriggerPressedSound() const { return m_bTriggerPressedSound; }
     bool isTriggerReleasedSound() const { return m_bTriggerReleasedSound; }
-    // The recoil and the other forces of this tick on each item (item axes).
+    // The recoil and the other pushes of this tick on an item, as the mean
+    // of the pushes weighted by their sizes (aircraft axes), until the next
+    // physics step hands them to the item; null for an item out of range.
     const double* getItemForce(int32_t item) const;
-    // A force (world axes) at a world point on an item, for its next step.
-    void addExternalForce(int32_t item, const double force_wcs[3], const double point_wcs[3]);
+    // A push (world axes, N s: it acts over the next physics step) at a
+    // world point on an item: 0 taken, 5 too small, else the report's code.
+    int32_t addExternalForce(int32_t item, const double point_wcs[3], const double force_wcs[3]);
+    // What other objects push an item with, gathered until the next physics
+    // step: a force and moment accumulator (each push weighted by its size)
+    // and whether each was given.
+    struct SItemPush
+    {
+        double force[3] = {0, 0, 0};
+        double moment[3] = {0, 0, 0};
+        bool forceSet = false;
+        bool momentSet = false;
+    };
+    static constexpr int32_t kMaxItemPushes = 200;
+    // The push F at a point (aircraft axes) on an item: its moment about the
+    // item, then the force; the weights grow by the sizes.
+    static int32_t addExternalForce(std::vector<SItemPush>* records, Kestrin::CAeroplane* aeroplane, int32_t item,
+                                    const double point[3], const double force[3], double& forceWeight,
+                                    double& momentWeight);
+    static int32_t addExternalMoment(std::vector<SItemPush>* records, int32_t item, const double moment[3],
+                                     double& momentWeight);
+    // The pushes gathered since the last step into the items (item axes,
+    // divided by the step), then cleared.
+    void setExternalForcesAndMoments();
+    double getForceWeight() const { return m_forceWeight; }
+    double getMomentWeight() const { return m_momentWeight; }
+
+    // --- the tick (PlaneTick.cpp) ---
+    // The physics step of a tick of dt s in substeps (0.004 s near the
+    // ground or in contact), the systems step, whether the player is aboard
+    // and who flies the aircraft, the explosion timer.
+    virtual void KestrinObjectSimulate(double dt);
+    virtual void systemsSimulate(double dt);
+    virtual void playerPresenceUpdate(double dt);
+    virtual void explosionTimerSimulate(double dt);
+    virtual void checkGroundCollision(double dt);
+    // The information and local flags of the aircraft, every tick for the
+    // first 10, then every 57th.
+    void updateStatusFlags();
+    double getPhysicsStep() const { return m_dPhysicsStep; }
+    double getAge() const { return m_age; }
+    double getEAS() const { return m_eas; }
+    double getSmoothedVerticalSpeed() const { return m_dSmoothedVerticalSpeed; }
+    double getBurnThreshold() const { return m_burnThreshold; }
+    // 0 nobody flies the pilot, 1 an AI controller, 2 a human one.
+    int32_t getControlMode() const { return m_controlMode; }
+    bool isGunsightResync() const { return m_bGunsightResync; }
+    int32_t getStatusCounter() const { return m_statusCounter; }
+    bool isTelemetryReady() const { return m_bTelemetryReady; }
+    double getTelemetryTimer() const { return m_telemetryTimer; }
+    // A point of an explosion near the aircraft: a new one is counted.
+    void setExplosionPoint(const double point[3]);
+    int32_t getExplosionCount() const { return m_explosionCount; }
+    const double* getExplosionPoint() const { return m_explosionPoint; }
+
+    // --- the controls (PlaneControls.cpp) ---
+    // Once a step: the aircraft's numbered controls into the pilot.
+    virtual void updateControls(double dt);
+    // Every control released: nobody can act.
+    virtual void controlsReset();
+    virtual void flightControl(double dt);
+    void checkInputAxesSettings();
+    void checkReSetTrimmersControl(bool force);
+    void adjustableStabilizerControl();
+    void altimeterControl();
+    bool commandedDirectionControl();
+    void setAltimeterToNearestAirfield();
+    // The engines' throttles from the numbered throttle axes.
+    void multiEnginesControl(double dt);
+    // A control's button state (through its curve), axis value (through its
+    // curve) and the code of a momentary switch pair; 0 for a control the
+    // driver does not supply.
+    uint8_t getInputControlState(int32_t control);
+    double getInputControlValue(int32_t control);
+    int32_t getThreePositionSwitchState(int32_t first, int32_t second);
+    // The movement parameters of the axis bound to a control number.
+    void setInputAxisMovementTime(int32_t control, double time, double second, double third);
+    // The axis value of a control, when the control exists.
+    void setInputControlValue(int32_t control, double value);
+    bool isInputAxesConfigured() const { return m_bInputAxesConfigured; }
+    double getThrottleAxisMovement(int32_t slot) const { return m_aThrottleMovement[static_cast<size_t>(slot)]; }
+    bool isRefuelRequested() const { return m_bRefuelRequest; }
+    bool isRearmRequested() const { return m_bRearmRequest; }
+    void setRepairStage(int32_t stage) { m_iRepairStage = stage; }
+    void setCockpitAirAlarm(double level) { m_dCockpitAirAlarm = level; }
+    bool isEngineAxesResync() const { return m_bEngineAxesResync; }
+    int32_t getPendingBombs() const { return m_iPendingBombs; }
+    int32_t getPendingRockets() const { return m_iPendingRockets; }
+    void setPendingBombs(int32_t count) { m_iPendingBombs = count; }
+    void setPendingRockets(int32_t count) { m_iPendingRockets = count; }
+    void setGroupFire(int32_t group, bool fire) { m_aGroups[static_cast<size_t>(group)].fire = fire; }
+
+    // --- pilot automation and options (PlaneAutomation.cpp) ---
+    // Automation switch n (1..7): pilot byte n, then byte 0 = any of 1..7.
+    void setPilotAutomationSwitch(int32_t n, bool on);
+    void setPilotAutomationSwitch1(bool on) { setPilotAutomationSwitch(1, on); }
+    void setPilotAutomationSwitch2(bool on) { setPilotAutomationSwitch(2, on); }
+    void setPilotAutomationSwitch3(bool on) { setPilotAutomationSwitch(3, on); }
+    void setPilotAutomationSwitch4(bool on) { setPilotAutomationSwitch(4, on); }
+    void setPilotAutomationSwitch5(bool on) { setPilotAutomationSwitch(5, on); }
+    void setPilotAutomationSwitch6(bool on) { setPilotAutomationSwitch(6, on); }
+    void setPilotAutomationSwitch7(bool on) { setPilotAutomationSwitch(7, on); }
+    // Pilot bytes written directly, byte 0 left as it is.
+    void setPilotFlag(int32_t index, uint8_t value);
+    void setPilotFlag0(uint8_t value) { setPilotFlag(0, value); }
+    void setPilotFlag8(uint8_t value) { setPilotFlag(8, value); }
+    void setPilotFlag9(uint8_t value) { setPilotFlag(9, value); }
+    void setPilotFlag10(uint8_t value) { setPilotFlag(10, value); }
+    void setPilotFlag11(uint8_t value) { setPilotFlag(11, value); }
+    void setPilotFlag15(uint8_t value) { setPilotFlag(15, value); }
+    void setPilotFlag16(uint8_t value) { setPilotFlag(16, value); }
+    void setPilotFlag17(uint8_t value) { setPilotFlag(17, value); }
+    // The player's allow flags of automation switches 2..7 and radiator
+    // bytes 8..11: a non-zero value is also written into its pilot byte.
+    void setAutomationAllowed(int32_t index, uint8_t value);
+    uint8_t isAutomationAllowed(int32_t index) const;
+    // Non-zero: the simple physics (realism 0); zero: the full (1).
+    void setPhysicsRealism(uint8_t simple);
+    void setImpactMarkersEnabled(uint8_t on) { m_bImpactMarkers = on != 0; }
+    bool isImpactMarkersEnabled() const { return m_bImpactMarkers; }
+    void setAimingHelperEnabled(uint8_t on) { m_bAimingHelperWanted = on != 0; }
+    bool isAimingHelperEnabled() const { return m_bAimingHelperWanted; }
+    void setBombTargetingEnabled(uint8_t on) { m_bBombTargeting = on != 0; }
+    bool isBombTargetingEnabled() const { return m_bBombTargeting; }
+    void setEquipmentTimerRequest(uint8_t request) { m_uEquipmentRequest = request; }
+    uint8_t getEquipmentTimerRequest() const { return m_uEquipmentRequest; }
+    void setMaintenanceRequested(uint8_t on) { m_bMaintenanceRequested = on != 0; }
+    bool isMaintenanceRequested() const { return m_bMaintenanceRequested; }
+    void setGroundStartOption(uint8_t option) { m_uGroundStartOption = option; }
+    uint8_t getGroundStartOption() const { return m_uGroundStartOption; }
+    void setPlayerOptionByte(uint8_t value) { m_uPlayerOption = value; }
+    uint8_t getPlayerOptionByte() const { return m_uPlayerOption; }
+    // The commanded direction the pilot steers to (world axes); on without
+    // a vector clears it.
+    void setDesiredPoint(bool on, const double* direction);
+    bool isDesiredPointOn() const { return m_bDesiredDirection; }
+    const double* getDesiredDirection() const { return m_DesiredDirection; }
+    // 1 minor, 2 major, 3 kill (the fuel tanks go off); other kinds nothing.
+    void setDamageLevel(int32_t kind);
+    int32_t getDamageLevel() const { return m_iDamageLevel; }
 
     // State, for the other parts of the aircraft and for tests.
     Kestrin::CAeroplane* getAeroplane() const { return m_pAeroplane.get(); }
@@ -625,9 +765,6 @@ private:
     void attachPendingObjects();
     // Tick 150: the banner of a content package that has one.
     void createBanner();
-    // The aircraft's systems once per tick of dt s: the fuel effects, and
-    // how long a tank has burnt without a break.
-    void systemsSimulate(double dt);
     void applyDamageable();
     void updateVulnerability();
     // Stores a factor in 0..1 and re-applies it; refuses any other value.
@@ -728,7 +865,10 @@ private:
     int32_t m_iAimingTarget = 0;
     SAimingRecord m_AimingRecord;
     uint32_t m_uGaussState = 0x2545F491u;
-    std::vector<std::array<double, 3>> m_ItemForces;
+    std::vector<SItemPush> m_ItemPushes = std::vector<SItemPush>(kMaxItemPushes);
+    double m_forceWeight = 0;
+    double m_momentWeight = 0;
+    mutable std::array<double, 3> m_ItemForceMean{};
 
     std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;
     std::unique_ptr<Kestrin::CPilot> m_pPilot;
@@ -799,6 +939,53 @@ private:
     bool m_bAiRTBDecision = false;
     bool m_bDeleteAfterDeath = false;
     bool m_bUnlimFuel = false;
+
+    // The tick and the controls.
+    bool checkPointers() const;
+    void canopyControl();
+    void cockpitToggles();
+    void updateTelemetry(double dt);
+    void updateDetectionLevel();
+    void updateBurnThreshold();
+    int32_t m_controlMode = 0;
+    bool m_bControlModeSent = false;
+    bool m_bPresenceSent = false;
+    bool m_bGunsightResync = false;
+    double m_age = 0;
+    double m_eas = 0;
+    double m_dSmoothedVerticalSpeed = 0;
+    double m_dDustTimer = 0.2;
+    int32_t m_statusCounter = 0;
+    double m_telemetryTimer = 0;
+    bool m_bTelemetryReady = false;
+    bool m_bPlayerHasBeenAboard = false;
+    double m_explosionPoint[3] = {0, 0, 0};
+    int32_t m_explosionCount = 0;
+    bool m_bHidden = false;
+    bool m_bInputAxesConfigured = false;
+    std::array<double, 5> m_aThrottleMovement{};
+    std::array<double, 5> m_aThrottleInputs{};  // the throttle axes at the last step: all, engines 1..4
+    std::array<double, 5> m_aThrottleResults{}; // each engine's throttle
+    bool m_bRefuelRequest = false;
+    bool m_bRearmRequest = false;
+    int32_t m_iRepairStage = 0;
+    double m_dCockpitAirAlarm = 0;
+    bool m_bEngineAxesResync = false;
+    int32_t m_iPendingBombs = 0;
+    int32_t m_iPendingRockets = 0;
+    double m_MouseAimPoint[3] = {0, 0, 0};
+    // Automation and options.
+    std::array<uint8_t, 12> m_aAutomationAllowed{};
+    bool m_bImpactMarkers = false;
+    bool m_bAimingHelperWanted = false;
+    bool m_bBombTargeting = false;
+    uint8_t m_uEquipmentRequest = 0;
+    bool m_bMaintenanceRequested = false;
+    uint8_t m_uGroundStartOption = 0;
+    uint8_t m_uPlayerOption = 0;
+    bool m_bDesiredDirection = false;
+    double m_DesiredDirection[3] = {0, 0, 0};
+    int32_t m_iDamageLevel = 0;
 
     static int32_t s_nPlanes;
     static CFFBUpdatePeriod s_FFBPeriod;

@@ -503,36 +503,6 @@ void CPlane::pointVelocity(const double wcs[3], double out[3]) const
     m_pDynamicBody->getPointVelocity(wcs, out);
 }
 
-void CPlane::addExternalForce(int32_t item, const double force_wcs[3], const double point_wcs[3])
-{
-    if (!m_pDynamicBody || !m_apItems || item < 0 || item >= m_nItems)
-        return;
-    Kestrin::CSimpleObject& frame = *(*m_apItems)[static_cast<size_t>(item)];
-    double force_acs[3], point_acs[3], force_ics[3];
-    m_pDynamicBody->calcVector_ocsByVector_bcs(force_wcs, force_acs);
-    m_pDynamicBody->calcPosition_ocsByPosition_bcs(point_wcs, point_acs);
-    frame.calcVector_ocsByVector_bcs(force_acs, force_ics);
-    // The force at the point: the same force on the item and its moment
-    // about the item's origin (item axes).
-    double point_ics[3];
-    frame.calcPosition_ocsByPosition_bcs(point_acs, point_ics);
-    const double* f0 = frame.getExternalForce_ocs();
-    const double* m0 = frame.getExternalMoment_ocs();
-    const double f[3] = {f0[0] + force_ics[0], f0[1] + force_ics[1], f0[2] + force_ics[2]};
-    const double m[3] = {m0[0] + point_ics[1] * force_ics[2] - point_ics[2] * force_ics[1],
-                         m0[1] + point_ics[2] * force_ics[0] - point_ics[0] * force_ics[2],
-                         m0[2] + point_ics[0] * force_ics[1] - point_ics[1] * force_ics[0]};
-    frame.setExternalForce_ocs(f);
-    frame.setExternalMoment_ocs(m);
-}
-
-const double* CPlane::getItemForce(int32_t item) const
-{
-    if (!m_apItems || item < 0 || item >= m_nItems)
-        return nullptr;
-    return (*m_apItems)[static_cast<size_t>(item)]->getExternalForce_ocs();
-}
-
 void CPlane::gunShot(int32_t slot, double timeOffset)
 {
     const char* const function = PlaneFunction::kGunShot;
@@ -643,7 +613,7 @@ void CPlane::gunShot(int32_t slot, double timeOffset)
         {
             const double mass = config->GetVarFloat("Mass", 0);
             const double recoil[3] = {-mass * own[0], -mass * own[1], -mass * own[2]};
-            addExternalForce(gun.attachItem, recoil, muzzle);
+            addExternalForce(gun.attachItem, muzzle, recoil);
         }
         sendFeedbackEvent(kFeedbackShot, &slot, sizeof(slot));
     }

@@ -126,6 +126,20 @@ constexpr const char kGunsSwitchUnLimitedAmmo[] = "SimulationSystem::CPlane::gun
 constexpr const char kCheckGunsExist[] = "SimulationSystem::CPlane::checkGunsExist";
 constexpr const char kAimingHelper[] = "SimulationSystem::CPlane::aimingHelper";
 constexpr const char kGunIndex[] = "SimulationSystem::CPlane::gunIndex";
+// The tick and the controls.
+constexpr const char kCheckPointers[] = "SimulationSystem::CPlane::checkPointers";
+constexpr const char kKestrinObjectSimulate[] = "SimulationSystem::CPlane::KestrinObjectSimulate";
+constexpr const char kDynamicsSimulation[] = "SimulationSystem::CPlane::dynamicsSimulation";
+constexpr const char kCheckGroundCollision[] = "SimulationSystem::CPlane::checkGroundCollision";
+constexpr const char kSetUnmaskLevel[] = "SimulationSystem::CPlane::setUnmaskLevel";
+constexpr const char kDrawDebugForms[] = "SimulationSystem::CPlane::drawDebugForms";
+constexpr const char kCheckReSetTrimmers[] = "SimulationSystem::CPlane::checkReSetTrimmersControl";
+constexpr const char kAdjustableStabilizer[] = "SimulationSystem::CPlane::adjustableStabilizerControl";
+constexpr const char kCheckInputAxesSettings[] = "SimulationSystem::CPlane::checkInputAxesSettings";
+constexpr const char kAddExternalForce[] = "SimulationSystem::CPlane::addExternalForce";
+constexpr const char kAddExternalMoment[] = "SimulationSystem::CPlane::addExternalMoment";
+constexpr const char kSetExternalForces[] = "SimulationSystem::CPlane::setExternalForcesAndMoments";
+constexpr const char kSetPhysicsRealism[] = "SimulationSystem::CPlane::setPhysicsRealism";
 } // namespace PlaneFunction
 
 namespace PlaneText
@@ -414,5 +428,15 @@ constexpr const char kGunItemOutOfRange[] = "The Gun %i is not initialized prope
 constexpr const char kParallaxOutOfRange[] = "Error inside CPlane::setParallaxDistance(distance):\n\ndistance is out of "
                                              "range: [%.0f...%.0f] meters!\nDistance = %f and wil be limited to %.0f!\n\n"
                                              "Airplane model name: \"%s\"";
+// The tick and the controls.
+constexpr const char kNoControlSystem[] = "Can not get the pointer to the Control System!\n\nAirplane model name: \"%s\"";
+constexpr const char kNoAECS[] = "Can not access to AECS of Engine #%i! The pointer to AECS is NULL!";
+constexpr const char kItemOutOfRange[] = "Input iItemIdx is out of range: [0...%i]!\niItemIdx = %i";
+constexpr const char kNoPartCollisions[] = "The pointer to the Part Collisions Info is NULL!";
+constexpr const char kTooManyEngines[] = "Only max 4 engines are supported here!";
+// Damage levels a mission command gives ("plane_class" first).
+constexpr const char kDamageMinor[] = "%s - MINOR!\n";
+constexpr const char kDamageMajor[] = "%s - MAJOR!\n";
+constexpr const char kDamageKill[] = "%s - KILL!\n";
 } // namespace PlaneText
 } // namespace SimulationSystem

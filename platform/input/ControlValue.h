@@ -58,6 +58,16 @@ public:
     // Whether the current raw value is not zero.
     virtual bool isActive() const = 0;
 
+    // How an axis follows its device: the movement time (s) and two more
+    // parameters of the game's choosing, kept as given (-1 until set).
+    void setMovementTime(double time, double second, double third)
+    {
+        m_Movement[0] = time;
+        m_Movement[1] = second;
+        m_Movement[2] = third;
+    }
+    double getMovementParameter(int32_t i) const { return i >= 0 && i < 3 ? m_Movement[i] : -1.0; }
+
 protected:
     IControlValue(int32_t kind, std::string name, std::shared_ptr<const CResponseCurve> curve)
         : m_iKind(kind), m_sName(std::move(name)), m_pCurve(std::move(curve))
@@ -68,6 +78,7 @@ private:
     int32_t m_iKind;
     std::string m_sName;
     std::shared_ptr<const CResponseCurve> m_pCurve; // shared with every control of the same file
+    double m_Movement[3] = {-1.0, -1.0, -1.0};
 };
 
 // T is char for buttons, double for axes.

@@ -30,6 +30,12 @@ struct SAdditionalElement;
 
 // Number of aeroplanes alive in the process.
 extern int32_t g_nNumPlanes;
+// Test flags of the engine, plain globals: the aeroplane being stepped has
+// the player aboard; contact points are drawn; the simple flight model was
+// switched (the game sends the player's presence again).
+extern bool g_FOR_TEST_bPlayerIsAboard;
+extern bool g_FOR_TEST_bDrawContactPoints;
+extern bool g_bSimpleFM_changed;
 constexpr float g_Pi2 = 6.28318530717958f;
 // Rad/s to revolutions per minute.
 constexpr float g_RotationSpeedToRPM = 60.0f / 6.28318530717958f;
@@ -152,6 +158,15 @@ public:
     bool getPlayerPresence() const { return m_bPlayerPresence; }
     void setControlledByAI(bool ai) { m_bControlledByAI = ai; }
     bool isControlledByAI() const { return m_bControlledByAI; }
+    // 1 the full flight model (at creation), 0 the simple one.
+    void setPhysicsRealism(int32_t realism) { m_iPhysicsRealism = realism; }
+    int32_t getPhysicsRealism() const { return m_iPhysicsRealism; }
+    // The damage a mission command gives: 1 minor, 2 major, 3 destroyed.
+    void setDamageLevel(int32_t level) { m_iDamageLevel = level; }
+    int32_t getDamageLevel() const { return m_iDamageLevel; }
+    // The aeroplane is no longer shown (after its explosion).
+    void hide() { m_bHidden = true; }
+    bool isHidden() const { return m_bHidden; }
 
     // Parts.
     const std::string& getModelName() const { return m_Type.className; }
@@ -245,7 +260,10 @@ public:
     bool isPartTouchesWater() const { return m_Gear.isTouchingWater(); }
     // Part i in the water: this model knows the contacts of the whole aeroplane only.
     bool isPartTouchesWater(int32_t item) const { return isItemPresent(item) && m_Gear.isTouchingWater(); }
-    bool isExplosion() const { return false; }
+    // The aeroplane blows up (its fuel, a hit): from then on it reports
+    // the explosion.
+    void explode() { m_bExplosion = true; }
+    bool isExplosion() const { return m_bExplosion; }
     bool isFuelTanksFire() const { return false; }
     int32_t getPartNumberForDisconnect() const { return -1; }
     bool isReConnectedParts() const { return false; }
@@ -303,6 +321,10 @@ private:
     int32_t m_iAtmosphereZone = 0;
     bool m_bPlayerPresence = false;
     bool m_bControlledByAI = false;
+    int32_t m_iPhysicsRealism = 1;
+    int32_t m_iDamageLevel = 0;
+    bool m_bHidden = false;
+    bool m_bExplosion = false;
     bool m_bInFlight = false;
     bool m_bStalled = false;
     double m_dInFlightTimer = 0;

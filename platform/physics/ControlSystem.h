@@ -91,6 +91,19 @@ public:
     double getCanopyPosition() const { return m_dCanopy; }
     uint8_t getLights() const { return m_uLights; }
     int32_t getFlapsNotches() const { return static_cast<int32_t>(m_Notches.size()); }
+    // Trimmers run by rate unless a channel is made to follow an axis (the
+    // pilot's trimmer signal then is its place); a reset command of such a
+    // trimmer waits for the aircraft to take it.
+    bool isTrimmerAsAxis(CONTROL_CHANEL channel) const { return m_TrimmerAsAxis[channel]; }
+    void setTrimmerAsAxis(CONTROL_CHANEL channel, bool asAxis) { m_TrimmerAsAxis[channel] = asAxis; }
+    bool isTrimmerResetCommand(CONTROL_CHANEL) const { return false; }
+    double getTrimmerNormalizedPosition(CONTROL_CHANEL channel) const { return m_Trimmer[channel]; }
+    double getTrimmerMovementTime(CONTROL_CHANEL) const { return m_dTrimmerTime; }
+    // The adjustable stabilizer of the types that have one: this model has
+    // none, so it rests at 0.
+    double getAdjustableStabilizerDefaultPosition() const { return 0.0; }
+    double getAdjustableStabilizer() const { return 0.0; }
+    double getAdjustableStabilizerControlMovementTime() const { return m_dTrimmerTime; }
 
     // Adds a link: 0; 20 for a surface kind outside the list, a negative id,
     // a number that is not one or a share outside 0..1; 26 for a link
@@ -102,6 +115,7 @@ private:
     double m_Stick[CHANNEL_COUNT] = {0, 0, 0};
     double m_TrimmerRate[CHANNEL_COUNT] = {0, 0, 0};
     double m_Trimmer[CHANNEL_COUNT] = {0, 0, 0};
+    bool m_TrimmerAsAxis[CHANNEL_COUNT] = {false, false, false};
     double m_Surface[CHANNEL_COUNT] = {0, 0, 0};
     double m_BrakeCommand[2] = {0, 0};
     double m_Brake[2] = {0, 0};

@@ -34,6 +34,8 @@ public:
     bool isStartEngineCommandFailed() const { return m_bStartFailed; }
     // 1 start, −1 stop, 0 none: the last command given.
     int32_t getLastEngineCommand() const { return m_iLastCommand; }
+    // The time (s) the throttle takes over its travel: this model moves it at once.
+    double getThrottleMovementTime() const { return 0.0; }
 
 private:
     friend class CEngine;

@@ -35,22 +35,93 @@ void CPilot::setYawSignal(double signal)
         m_pAeroplane->getPointerToControlSystem()->setStickSignal(CControlSystem::CHANNEL_YAW, signal);
 }
 
+void CPilot::applyTrimmer(int32_t channel)
+{
+    if (!canAct())
+        return;
+    double rate = m_TrimmerSignal[channel] + m_TrimmerCommand[channel];
+    if (channel == CControlSystem::CHANNEL_PITCH)
+        rate += m_dStabilizerSignal + m_iStabilizerCommand;
+    m_pAeroplane->getPointerToControlSystem()->setTrimmerSignal(static_cast<CControlSystem::CONTROL_CHANEL>(channel),
+                                                                rate);
+}
+
 void CPilot::setRollTrimmerSignal(double rate)
 {
-    if (canAct())
-        m_pAeroplane->getPointerToControlSystem()->setTrimmerSignal(CControlSystem::CHANNEL_ROLL, rate);
+    m_TrimmerSignal[CControlSystem::CHANNEL_ROLL] = rate;
+    applyTrimmer(CControlSystem::CHANNEL_ROLL);
+}
+
+void CPilot::setPitchTrimmerSignal(double rate)
+{
+    m_TrimmerSignal[CControlSystem::CHANNEL_PITCH] = rate;
+    applyTrimmer(CControlSystem::CHANNEL_PITCH);
 }
 
 void CPilot::setAdjustableStabilizerSignal(double rate)
 {
-    if (canAct())
-        m_pAeroplane->getPointerToControlSystem()->setTrimmerSignal(CControlSystem::CHANNEL_PITCH, rate);
+    m_dStabilizerSignal = rate;
+    applyTrimmer(CControlSystem::CHANNEL_PITCH);
 }
 
 void CPilot::setYawTrimmerSignal(double rate)
 {
+    m_TrimmerSignal[CControlSystem::CHANNEL_YAW] = rate;
+    applyTrimmer(CControlSystem::CHANNEL_YAW);
+}
+
+void CPilot::setYawTrimmerCommand(int8_t command)
+{
+    m_TrimmerCommand[CControlSystem::CHANNEL_YAW] = command;
+    applyTrimmer(CControlSystem::CHANNEL_YAW);
+}
+
+void CPilot::setPitchTrimmerCommand(int8_t command)
+{
+    m_TrimmerCommand[CControlSystem::CHANNEL_PITCH] = command;
+    applyTrimmer(CControlSystem::CHANNEL_PITCH);
+}
+
+void CPilot::setRollTrimmerCommand(int8_t command)
+{
+    m_TrimmerCommand[CControlSystem::CHANNEL_ROLL] = command;
+    applyTrimmer(CControlSystem::CHANNEL_ROLL);
+}
+
+void CPilot::setAdjustableStabilizerCommand(int8_t command)
+{
+    m_iStabilizerCommand = command;
+    applyTrimmer(CControlSystem::CHANNEL_PITCH);
+}
+
+double CPilot::getRollSignal() const
+{
+    return m_pAeroplane ? m_pAeroplane->getPointerToControlSystem()->getStickSignal(CControlSystem::CHANNEL_ROLL) : 0;
+}
+
+double CPilot::getPitchSignal() const
+{
+    return m_pAeroplane ? m_pAeroplane->getPointerToControlSystem()->getStickSignal(CControlSystem::CHANNEL_PITCH) : 0;
+}
+
+double CPilot::getYawSignal() const
+{
+    return m_pAeroplane ? m_pAeroplane->getPointerToControlSystem()->getStickSignal(CControlSystem::CHANNEL_YAW) : 0;
+}
+
+void CPilot::outCockpit()
+{
+    if (!m_pAeroplane)
+        return;
+    CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
+    for (int c = 0; c < CControlSystem::CHANNEL_COUNT; ++c)
+        controls.setStickSignal(static_cast<CControlSystem::CONTROL_CHANEL>(c), 0);
+}
+
+void CPilot::removeCanopyCommand()
+{
     if (canAct())
-        m_pAeroplane->getPointerToControlSystem()->setTrimmerSignal(CControlSystem::CHANNEL_YAW, rate);
+        m_bCanopyRemoved = true;
 }
 
 void CPilot::trimmersResetCommand()

@@ -2,7 +2,10 @@
 // The pilot bound to an aeroplane: every command goes straight into the
 // aeroplane's controls, engines and gear, where the read-back getters see
 // it. Engines are numbered from 1. A pilot without an aeroplane, or with
-// life 0, changes nothing.
+// life 0, changes nothing. The pilot also carries a row of flag bytes (its
+// automation switches and assists) that the aircraft writes directly, and
+// keeps the cockpit commands this model does not act on (radio, sirens,
+// altimeters, level-flight turns) for the aircraft and tests to read back.
 #include <cstdint>
 
 namespace Kestrin
@@ -38,6 +41,71 @@ public:
     void setGearCommand(bool down);
     void switchTailWheelLockCommand();
 
+    // Trimmer signals and the three-position trimmer switches (-1, 0, +1):
+    // a switch held runs its trimmer as a signal of that sign. The pitch
+    // trimmer runs at the sum of its signal, switch and the stabilizer.
+    void setPitchTrimmerSignal(double rate);
+    void setYawTrimmerCommand(int8_t command);
+    void setPitchTrimmerCommand(int8_t command);
+    void setRollTrimmerCommand(int8_t command);
+    void setAdjustableStabilizerCommand(int8_t command);
+    int8_t getTrimmerCommand(int32_t channel) const { return m_TrimmerCommand[channel]; }
+    int8_t getAdjustableStabilizerCommand() const { return m_iStabilizerCommand; }
+    // Whether the control system took a channel from the pilot (a reset of
+    // the surfaces); the aircraft then writes the pilot's signal back into
+    // the player's axis. This model never takes them.
+    bool isYawControlReSet() const { return false; }
+    bool isPitchControlReSet() const { return false; }
+    bool isRollControlReSet() const { return false; }
+    // The stick signals as the control system holds them.
+    double getRollSignal() const;
+    double getPitchSignal() const;
+    double getYawSignal() const;
+
+    // Consciousness: the physiology's loss value (0 clear .. 1 out); the
+    // pilot has lost consciousness at 1.
+    void setLossOfConsciousness(double loss) { m_dLossOfConsciousness = loss; }
+    double getLossOfConsciousness() const { return m_dLossOfConsciousness; }
+    bool isLOC() const { return m_dLossOfConsciousness >= 1.0; }
+    // The pilot leaves the cockpit: the stick and trimmers go to rest.
+    void outCockpit();
+
+    // Cockpit commands.
+    void removeCanopyCommand();
+    bool isCanopyRemoved() const { return m_bCanopyRemoved; }
+    void diveSystemCommand(bool on) { m_bDiveSystem = on; }
+    bool getDiveSystemCommand() const { return m_bDiveSystem; }
+    void switchRadioChannelCommand() { ++m_iRadioChannelSwitches; }
+    int32_t getRadioChannelSwitches() const { return m_iRadioChannelSwitches; }
+    void setRadioReceiverVolumeCommand(int8_t command) { m_iRadioVolumeCommand = command; }
+    int8_t getRadioReceiverVolumeCommand() const { return m_iRadioVolumeCommand; }
+    void setContactAltitude(int8_t command) { m_iContactAltitudeCommand = command; }
+    int8_t getContactAltitudeCommand() const { return m_iContactAltitudeCommand; }
+    void switchAltimeterPressureCommand(double height) { m_dAltimeterPressureHeight = height; }
+    double getAltimeterPressureHeight() const { return m_dAltimeterPressureHeight; }
+    void switchAttackSirenCommand() { m_bAttackSiren = !m_bAttackSiren; }
+    bool getAttackSirenCommand() const { return m_bAttackSiren; }
+    // Level-flight automation's turn: 0 ahead, -1 left, +1 right.
+    void ahead() { m_iLevelFlightTurn = 0; }
+    void turnLeft() { m_iLevelFlightTurn = -1; }
+    void turnRight() { m_iLevelFlightTurn = 1; }
+    int32_t getLevelFlightTurn() const { return m_iLevelFlightTurn; }
+    // The commanded direction of the steering by direction (rad).
+    void setCommandedYaw(double yaw) { m_dCommandedYaw = yaw; }
+    void setCommandedPitch(double pitch) { m_dCommandedPitch = pitch; }
+    double getCommandedYaw() const { return m_dCommandedYaw; }
+    double getCommandedPitch() const { return m_dCommandedPitch; }
+
+    // The flag bytes 0..18 (see the aircraft's automation setters); another
+    // index reads 0 and writes nothing.
+    static constexpr int32_t kFlagBytes = 19;
+    uint8_t getFlag(int32_t index) const { return index >= 0 && index < kFlagBytes ? m_Flags[index] : 0; }
+    void setFlag(int32_t index, uint8_t value)
+    {
+        if (index >= 0 && index < kFlagBytes)
+            m_Flags[index] = value;
+    }
+
     // Engines.
     void startEngine(int32_t engine);
     void stopEngine(int32_t engine);
@@ -47,8 +115,26 @@ public:
 
 private:
     bool canAct() const { return m_pAeroplane && m_dLife > 0; }
+    // The trimmer of a channel runs at its signal plus its switch (plus the
+    // stabilizer for pitch).
+    void applyTrimmer(int32_t channel);
 
     CAeroplane* m_pAeroplane = nullptr;
     double m_dLife = 1;
+    double m_dLossOfConsciousness = 0;
+    double m_TrimmerSignal[3] = {0, 0, 0}; // by control channel
+    double m_dStabilizerSignal = 0;
+    int8_t m_TrimmerCommand[3] = {0, 0, 0}; // by control channel: roll, pitch, yaw
+    int8_t m_iStabilizerCommand = 0;
+    bool m_bCanopyRemoved = false;
+    bool m_bDiveSystem = false;
+    bool m_bAttackSiren = false;
+    int32_t m_iRadioChannelSwitches = 0;
+    int8_t m_iRadioVolumeCommand = 0;
+    int8_t m_iContactAltitudeCommand = 0;
+    double m_dAltimeterPressureHeight = 0;
+    int32_t m_iLevelFlightTurn = 0;
+    double m_dCommandedYaw = 0, m_dCommandedPitch = 0;
+    uint8_t m_Flags[kFlagBytes] = {};
 };
 } // namespace Kestrin

@@ -443,6 +443,7 @@ TEST_F(PlaneTest, TheCombinedFactorsAreTheSmallerAndReachTheAeroplaneAfterTick15
 TEST_F(PlaneTest, QueuedAttachmentsAreCreatedInSiteOrderDuringTheNextTick)
 {
     SPlane plane(host, pipit());
+    ASSERT_TRUE(plane->initKestrin()); // the tick steps an aircraft with its aeroplane
     plane->addObjectToAttach(5, "LuaScripts/WorldObjects/Turrets/b.txt");
     plane->addObjectToAttach(2, "LuaScripts/WorldObjects/Turrets/a.txt");
     plane->addObjectToAttach(5, "LuaScripts/WorldObjects/Turrets/c.txt"); // the site takes the new path

@@ -2,6 +2,7 @@
 // at the first tick, the cameras its configuration attaches, the banner of
 // a content package at tick 150, the signal flares, the systems step of
 // every tick and the shut-down of its effects.
+#include "PlaneCrew.h"
 #include "PlaneTestHost.h"
 
 #include "aircraft/PlaneMessages.h"
@@ -77,6 +78,7 @@ TEST_F(PlaneStartUpTest, TheFirstTickTakesTheCamerasHeadShakeWithinZeroToOne)
         SCOPED_TRACE(c.camera);
         host.headShake = c.camera;
         SPlane plane(host, aircraft_test::shippedConfig("pipit"));
+        ASSERT_TRUE(plane->initKestrin()); // the tick steps an aircraft with its aeroplane
         CReports reports;
         EXPECT_EQ(plane->getHeadShake(), 0);
         plane->simulate(0.02f);
@@ -231,6 +233,22 @@ TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
             };
         SPlane plane(host, c.packagedType ? packagedPipit() : aircraft_test::shippedConfig("pipit"));
         ASSERT_TRUE(plane->initKestrin());
+        // The tick keeps the player-aboard flag: a player sits in the aircraft.
+        struct SSeated
+        {
+            CPlane* plane;
+            std::unique_ptr<aircraft_test::CCrewPerson> person;
+            ~SSeated()
+            {
+                if (person)
+                    plane->detachChild(person.get());
+            }
+        } seated{plane.plane.get(), nullptr};
+        if (c.infoFlags & kPlayer)
+        {
+            seated.person = std::make_unique<aircraft_test::CCrewPerson>(host, 0x3000, false);
+            ASSERT_TRUE(seated.person->board(*plane.plane, true));
+        }
         EXPECT_EQ(plane->getContentType(), c.packagedType ? 2 : 0);
         EXPECT_EQ(plane->getBanner(), -2);
         if (c.banner != -2)
@@ -242,10 +260,16 @@ TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
         EXPECT_EQ(host.created, c.created.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.created});
         if (c.created.empty())
             continue;
-        ASSERT_EQ(plane->getChildren().size(), 1u);
-        const auto& [child, info] = *plane->getChildren().begin();
-        EXPECT_EQ(info.m_iAttachSiteID, 100);
-        EXPECT_FALSE(child->isMarkedForRemoval());
+        ASSERT_EQ(plane->getChildren().size(), seated.person ? 2u : 1u);
+        const CPhysicsBody* banner = nullptr;
+        for (const auto& [child, info] : plane->getChildren())
+            if (child != seated.person.get())
+            {
+                EXPECT_EQ(info.m_iAttachSiteID, 100);
+                banner = child;
+            }
+        ASSERT_NE(banner, nullptr);
+        EXPECT_FALSE(banner->isMarkedForRemoval());
     }
 }
 
@@ -369,5 +393,6 @@ TEST_F(PlaneStartUpTest, EveryTickRunsTheFuelEffectsAndTimesTheTankFire)
         EXPECT_EQ(other->getTankFireTime(), 1) << replica;
         EXPECT_EQ(other->getClassicFuelTank(t).fireLevel, 0.5) << replica;
     }
-    EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
+    // The aircraft without its aeroplane skips its tick with the pointer report.
+    EXPECT_EQ(reports.texts, std::vector<std::string>{"SimulationSystem::CPlane::checkPointers: ASSERTE! (result 2)"});
 }

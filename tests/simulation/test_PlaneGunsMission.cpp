@@ -1,6 +1,7 @@
 // The shipped mission with a real hangar: the player's trainer, armed with
 // its nose guns, fires at the hangar across the field, and the hits of its
 // bullets reach the hangar and damage it.
+#include "SeatedPlayer.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -45,6 +46,9 @@ TEST_F(WorldCreationTest, TheTrainersGunsHitTheHangarAndDamageIt)
     CPlane* pipit = findPlane(thread, "Pipit");
     ASSERT_NE(pipit, nullptr);
     ASSERT_NE(pipit->getAeroplane(), nullptr);
+    // The player sits in it: an aircraft nobody flies holds no trigger.
+    SSeatedPlayer player(thread, *pipit, 0x7F001);
+    ASSERT_TRUE(player.seated);
 
     // On the grass 20 m west of the hangar's wall, facing it; the loadout.
     pipit->getAeroplane()->setOnTheGround(1025, 1980, 0);

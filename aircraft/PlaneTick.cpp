@@ -1,0 +1,457 @@
+// The aircraft's tick: the order of its steps, the physics step in
+// substeps, the systems step, who flies it, the explosion timer, the ground
+// contact and the status flags.
+#include "aircraft/Plane.h"
+
+#include "aircraft/PlaneMessages.h"
+
+#include "objects/Bot.h"
+#include "objects/Controller.h"
+#include "objects/SimulationHost.h"
+
+#include "world/SignalFlares.h"
+
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/DebugInfo.h"
+#include "platform/physics/Pilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SimulationSystem
+{
+using Kestrin::CDebugInfo;
+
+namespace
+{
+// The fine substep near the ground and in contact.
+constexpr double kContactStep = 0.004;
+// An aircraft left by its crew is removed after this long on the ground.
+constexpr double kAbandonedGroundTime = 30.0;
+// Status flags: every tick during the first ticks, then every 57th.
+constexpr int32_t kStatusEveryTickCount = 10;
+constexpr int32_t kStatusPeriod = 57;
+// Information flags the tick keeps, and the ones it sets.
+constexpr uint32_t kInfoKeptBits = 0x30 | ~0xFFu;
+constexpr uint32_t kInfoGroupBits = PLANE_INFO_GROUP_LEADER | 0x4;
+constexpr uint32_t kInfoAlive = 0x8;
+constexpr float kAliveHealth = 0.0001f;
+constexpr uint32_t kInfoExploded = 0x10;
+constexpr uint32_t kLocalPlayerAboard = 0x2;
+constexpr uint32_t kLocalPlayerHasBeenAboard = 0x10;
+// Body command 2001: bit 0 in flight over 3 s; bit 0x4000 exploded.
+constexpr int32_t CMD_PLANE_STATE = 2001;
+constexpr uint32_t kStateInFlight = 0x1;
+constexpr uint32_t kStateExploded = 0x4000;
+constexpr double kInFlightStateTime = 3.0;
+constexpr double kEffectsStopTime = 0.1;
+// The dust check period and the least dust that counts.
+constexpr double kDustPeriod = 0.2;
+// A fire that has burnt this long is endless.
+constexpr double kEndlessFireTime = 30.0;
+// Control modes.
+constexpr int32_t kModeNobody = 0;
+constexpr int32_t kModeAI = 1;
+constexpr int32_t kModeHuman = 2;
+constexpr int32_t kBotStateGone = 8;
+// Pilot byte 14: the AI flies the aircraft.
+constexpr int32_t kPilotFlagAI = 14;
+} // namespace
+
+bool CPlane::checkPointers() const
+{
+    bool ok = getOwner() && m_pAeroplane && m_apItems;
+    for (int32_t i = 0; ok && i < m_nItems; ++i)
+        ok = (*m_apItems)[static_cast<size_t>(i)] != nullptr;
+    if (!ok)
+        CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kCheckPointers, "%s",
+                                 PlaneText::kAssert);
+    return ok;
+}
+
+void CPlane::update(float timeStep)
+{
+    if (!checkPointers())
+        return;
+    if (m_bDeleteAfterDeath)
+    {
+        if (m_explosionTime >= 0)
+        {
+            if (m_explosionTime >= m_Config.hidePeriodAfterExplosion)
+            {
+                markForRemoval(true);
+                return;
+            }
+        }
+        else if (!getCrewMember() && m_pLastCrew &&
+                 (getOwner()->getNetworkMode() != 0 ||
+                  (!m_pAeroplane->isInFlight() && m_pAeroplane->getInContactTimer() > kAbandonedGroundTime)) &&
+                 getOwner()->getObjectByGID(m_lastCrewId) == nullptr)
+        {
+            markForRemoval(true);
+            return;
+        }
+    }
+    Kestrin::g_FOR_TEST_bPlayerIsAboard = m_bPlayerAboard;
+    m_bGunsightResync = false;
+    startUpSteps();
+    CControlled::update(timeStep);
+    // The aircraft's own steps take the tick in whole milliseconds.
+    const double dt = std::trunc(static_cast<double>(timeStep) * 1000.0 + 0.5) * 0.001;
+    playerPresenceUpdate(dt);
+    updateControls(dt);
+    payloadSimulation(dt);
+    KestrinObjectSimulate(dt);
+    checkGroundCollision(dt);
+    if (m_pAeroplane->isReConnectedParts())
+    {
+        m_abItemExists = m_pAeroplane->getExistsItems();
+        checkEnginesExist();
+        checkGunsExist();
+    }
+    checkPayLoad();
+    setWeaponInfoToAeroplaneInstruments();
+    bombsThrowSimulation(dt);
+    rocketsLaunchSimulation(dt);
+    systemsSimulate(dt);
+    gunsReleasedRoundsSimulate(dt);
+    updateDetectionLevel();
+    if (m_pSignalFlares)
+        m_pSignalFlares->tick();
+    CDamage::simulate();
+    updateBurnThreshold();
+    // The gun-state packet goes with the network copy's packets.
+    m_bGunStateChanged = false;
+    updateStatusFlags();
+    Kestrin::g_FOR_TEST_bDrawContactPoints = false;
+    Kestrin::g_FOR_TEST_bPlayerIsAboard = false;
+    if (m_bPlayerAboard)
+        aimingHelper();
+}
+
+void CPlane::playerPresenceUpdate(double dt)
+{
+    (void)dt;
+    CBot* crew = getCrewMember();
+    const bool aboard = crew && crew->isPlayerControlled();
+    if (Kestrin::g_bSimpleFM_changed)
+    {
+        Kestrin::g_bSimpleFM_changed = false;
+        m_bPresenceSent = false;
+    }
+    if (aboard != m_bPlayerAboard || !m_bPresenceSent)
+    {
+        m_bPlayerAboard = aboard;
+        m_pAeroplane->setPlayerPresence(aboard);
+        m_bPresenceSent = true;
+    }
+    int32_t mode = kModeNobody;
+    if (crew && crew->isAlive() && crew->getActionState() != kBotStateGone && crew->getActiveController())
+        mode = crew->getActiveController()->isArtificial() ? kModeAI : kModeHuman;
+    if (mode != m_controlMode || !m_bControlModeSent)
+    {
+        m_controlMode = mode;
+        m_pAeroplane->setControlledByAI(mode == kModeAI);
+        if (m_pPilot)
+            m_pPilot->setFlag(kPilotFlagAI, mode == kModeAI ? 1 : 0);
+        m_bControlModeSent = true;
+        m_bGunsightResync = true;
+    }
+}
+
+void CPlane::KestrinObjectSimulate(double dt)
+{
+    m_dPhysicsStep = dt;
+    setExternalForcesAndMoments();
+    m_pAeroplane->setAtmosphereZone(getGID());
+    const bool contact = !m_pAeroplane->isInFlight();
+    const bool nearGround =
+        m_pAeroplane->getPhysicsRealism() == 1 && m_bPlayerAboard &&
+        m_pAeroplane->getClosestDistanceToTerrainGeneralSurfaceWithMaxRoughnessDuringTheTime(2 * dt) < 1.0;
+    if (contact || nearGround)
+        m_dPhysicsStep = kContactStep;
+
+    CBot* crew = getCrewMember();
+    if (!crew && m_pPilot)
+    {
+        m_pPilot->outCockpit();
+        m_pPilot.reset();
+    }
+    else if (crew && !m_pPilot)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kKestrinObjectSimulate,
+                                 "%s", PlaneText::kAssert);
+        m_pPilot = std::make_unique<Kestrin::CPilot>();
+        m_pPilot->setAeroplane(m_pAeroplane.get());
+        m_pPilot->setFlag(kPilotFlagAI, m_controlMode == kModeAI ? 1 : 0);
+    }
+
+    for (double done = 0; dt > 0 && done < dt - 1e-9; done += m_dPhysicsStep)
+    {
+        if (m_bGunsInitialised)
+        {
+            gunsControl(m_dPhysicsStep);
+            m_pAeroplane->simulateGuns(m_dPhysicsStep);
+            gunsMoving(m_dPhysicsStep);
+        }
+        if (m_pPilot)
+        {
+            m_pPilot->setLife(crew ? crew->getHealth() : 0.0);
+            m_pPilot->simulation(m_dPhysicsStep);
+        }
+        m_age += m_dPhysicsStep;
+        if (!m_pDynamicBody)
+        {
+            CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kDynamicsSimulation,
+                                     "%s", PlaneText::kAssert);
+            continue;
+        }
+        if (!m_bEffectsStopped)
+            m_pAeroplane->simulation(m_dPhysicsStep);
+        explosionTimerSimulate(m_dPhysicsStep);
+    }
+    if (m_bGunsCheck)
+        checkGunsExist();
+    m_eas = std::sqrt(2.0 * m_pAeroplane->calcDynamicPressureInCoG() / Kestrin::g_AirDensity);
+    m_pAeroplane->setAtmosphereZone(0);
+}
+
+void CPlane::explosionTimerSimulate(double dt)
+{
+    if (m_explosionTime < -0.5)
+    {
+        const bool exploded = isNetReplica() ? false : m_pAeroplane && m_pAeroplane->isExplosion();
+        if (!exploded)
+            return;
+        m_explosionTime = 0;
+        setCommandBits(CMD_PLANE_STATE, kStateExploded, 0, CMD_STATE);
+        setInfoFlags(getInfoFlags() | kInfoExploded);
+        return;
+    }
+    m_explosionTime += dt;
+    if (m_explosionTime >= kEffectsStopTime && !m_bHidden)
+    {
+        m_bHidden = true;
+        stopAllEffects();
+        if (m_pAeroplane)
+            m_pAeroplane->hide();
+    }
+}
+
+void CPlane::checkGroundCollision(double dt)
+{
+    const bool flying = m_pAeroplane->isInFlight() && m_pAeroplane->getInFlightTimer() > kInFlightStateTime;
+    setCommandBits(CMD_PLANE_STATE, flying ? kStateInFlight : 0, kStateInFlight, CMD_STATE);
+    if (m_pDynamicBody)
+        m_dSmoothedVerticalSpeed += (m_pDynamicBody->getVelocity()[1] - m_dSmoothedVerticalSpeed) * dt;
+    // The dust and water spray come with the aircraft's effects.
+    m_dDustTimer += dt;
+    if (m_dDustTimer > kDustPeriod)
+        m_dDustTimer = 0;
+}
+
+void CPlane::systemsSimulate(double dt)
+{
+    clearFuelEffectFlags();
+    if (m_bEffectsStopped)
+    {
+        m_tankFireTime = 0;
+        return;
+    }
+    fuelSystemEffects(dt);
+    m_tankFireTime = m_bTankFire ? m_tankFireTime + dt : 0;
+}
+
+void CPlane::updateDetectionLevel()
+{
+    if (!m_pAeroplane)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kSetUnmaskLevel,
+                                 PlaneText::kAirplaneNull, m_Config.planeClass.c_str());
+        return;
+    }
+    if (m_bGunFired)
+    {
+        m_bGunFired = false;
+        raiseDetectionLevel(true);
+        return;
+    }
+    for (int32_t engine = 0; engine < m_nEngines; ++engine)
+        if (const Kestrin::CEngine* object = m_pAeroplane->getPointerToEngine(engine);
+            object && object->getState() == Kestrin::CEngine::STATE_RUNNING)
+        {
+            raiseDetectionLevel(false);
+            return;
+        }
+}
+
+void CPlane::updateBurnThreshold()
+{
+    if (m_burnThreshold >= 0 || !m_pAeroplane)
+        return;
+    bool burning = m_tankFireTime >= kEndlessFireTime;
+    bool allEngines = m_nEngines > 0;
+    for (int32_t engine = 0; engine < m_nEngines && allEngines; ++engine)
+    {
+        const Kestrin::CEngine* object = m_pAeroplane->getPointerToEngine(engine);
+        allEngines = !object; // this engine model does not burn
+    }
+    if (burning || allEngines)
+        m_burnThreshold = 0.5 * m_pAeroplane->getLife();
+}
+
+void CPlane::updateStatusFlags()
+{
+    const int32_t tick = getTickCount();
+    if (tick > kStatusEveryTickCount)
+    {
+        m_statusCounter = m_statusCounter >= kStatusPeriod ? 0 : m_statusCounter + 1;
+        if (m_statusCounter != kStatusPeriod)
+            return;
+    }
+    uint32_t info = getInfoFlags() & (kInfoKeptBits | kInfoGroupBits);
+    if (m_bPlayerAboard)
+        info |= PLANE_INFO_PLAYER_ABOARD;
+    if (getHealth() > kAliveHealth)
+        info |= kInfoAlive;
+    if (const CBot* crew = getCrewMember(); crew && (crew->getInfoFlags() & BOT_INFO_ALIVE))
+        info |= 0x80;
+    setInfoFlags(info);
+    if (m_bPlayerAboard)
+        m_bPlayerHasBeenAboard = true;
+    setLocalFlags((m_bPlayerAboard ? kLocalPlayerAboard : 0) | (m_bPlayerHasBeenAboard ? kLocalPlayerHasBeenAboard : 0));
+}
+
+namespace
+{
+constexpr double kLeastPush = 0.001;
+constexpr int32_t kPushIgnored = PlaneResult::kNotExists;
+
+double length(const double v[3])
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+} // namespace
+
+int32_t CPlane::addExternalForce(std::vector<SItemPush>* records, Kestrin::CAeroplane* aeroplane, int32_t item,
+                                 const double point[3], const double force[3], double& forceWeight,
+                                 double& momentWeight)
+{
+    const char* const function = PlaneFunction::kAddExternalForce;
+    if (!records)
+        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
+                                        PlaneText::kNoPartCollisions);
+    if (!aeroplane)
+        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
+                                        PlaneText::kAirplaneNull, "");
+    const int32_t items = std::min(aeroplane->getNumberOfItems(), static_cast<int32_t>(records->size()));
+    if (item < 0 || item >= items)
+        return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
+                                        PlaneText::kItemOutOfRange, items - 1, item);
+    const double size = length(force);
+    if (size < kLeastPush)
+        return kPushIgnored;
+    SItemPush& record = (*records)[static_cast<size_t>(item)];
+    record.forceSet = true;
+    const double* origin = aeroplane->getPointersToItems()[static_cast<size_t>(item)]->getPosition();
+    const double arm[3] = {point[0] - origin[0], point[1] - origin[1], point[2] - origin[2]};
+    const double moment[3] = {arm[1] * force[2] - arm[2] * force[1], arm[2] * force[0] - arm[0] * force[2],
+                              arm[0] * force[1] - arm[1] * force[0]};
+    addExternalMoment(records, item, moment, momentWeight);
+    forceWeight += size;
+    for (int i = 0; i < 3; ++i)
+        record.force[i] += size * force[i];
+    return 0;
+}
+
+int32_t CPlane::addExternalMoment(std::vector<SItemPush>* records, int32_t item, const double moment[3],
+                                  double& momentWeight)
+{
+    const char* const function = PlaneFunction::kAddExternalMoment;
+    if (!records)
+        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
+                                        PlaneText::kNoPartCollisions);
+    if (item < 0 || item >= kMaxItemPushes || static_cast<size_t>(item) >= records->size())
+        return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
+                                        PlaneText::kItemOutOfRange, kMaxItemPushes - 1, item);
+    const double size = length(moment);
+    if (size < kLeastPush)
+        return kPushIgnored;
+    SItemPush& record = (*records)[static_cast<size_t>(item)];
+    record.momentSet = true;
+    momentWeight += size;
+    for (int i = 0; i < 3; ++i)
+        record.moment[i] += size * moment[i];
+    return 0;
+}
+
+int32_t CPlane::addExternalForce(int32_t item, const double point_wcs[3], const double force_wcs[3])
+{
+    if (!m_pDynamicBody)
+        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__,
+                                        PlaneFunction::kAddExternalForce, PlaneText::kAirplaneNull,
+                                        m_Config.planeClass.c_str());
+    double point[3], force[3];
+    m_pDynamicBody->calcPosition_ocsByPosition_bcs(point_wcs, point);
+    m_pDynamicBody->calcVector_ocsByVector_bcs(force_wcs, force);
+    return addExternalForce(&m_ItemPushes, m_pAeroplane.get(), item, point, force, m_forceWeight, m_momentWeight);
+}
+
+const double* CPlane::getItemForce(int32_t item) const
+{
+    if (item < 0 || item >= m_nItems || item >= kMaxItemPushes)
+        return nullptr;
+    const SItemPush& record = m_ItemPushes[static_cast<size_t>(item)];
+    for (int i = 0; i < 3; ++i)
+        m_ItemForceMean[static_cast<size_t>(i)] =
+            record.forceSet && m_forceWeight > 0 ? record.force[i] / m_forceWeight : 0.0;
+    return m_ItemForceMean.data();
+}
+
+void CPlane::setExternalForcesAndMoments()
+{
+    const char* const function = PlaneFunction::kSetExternalForces;
+    const int32_t items = std::min(m_nItems, kMaxItemPushes);
+    for (int32_t i = 0; i < items && m_apItems; ++i)
+    {
+        SItemPush& record = m_ItemPushes[static_cast<size_t>(i)];
+        Kestrin::CSimpleObject* object = (*m_apItems)[static_cast<size_t>(i)];
+        if (!object)
+        {
+            CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, function, "%s", PlaneText::kAssert);
+            continue;
+        }
+        auto hand = [&](bool set, const double (&sum)[3], double weight, bool force) {
+            double value[3] = {0, 0, 0};
+            if (set && weight > 0)
+            {
+                const double mean[3] = {sum[0] / weight, sum[1] / weight, sum[2] / weight};
+                object->calcVector_ocsByVector_bcs(mean, value);
+                for (double& v : value)
+                    v /= m_dPhysicsStep;
+            }
+            else if (set)
+                CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, function, "%s",
+                                         PlaneText::kAssert);
+            if (force)
+                object->setExternalForce_ocs(value);
+            else
+                object->setExternalMoment_ocs(value);
+        };
+        hand(record.forceSet, record.force, m_forceWeight, true);
+        hand(record.momentSet, record.moment, m_momentWeight, false);
+        record = SItemPush{};
+    }
+    m_forceWeight = 0;
+    m_momentWeight = 0;
+}
+
+void CPlane::setExplosionPoint(const double point[3])
+{
+    if (point[0] == m_explosionPoint[0] && point[1] == m_explosionPoint[1] && point[2] == m_explosionPoint[2])
+        return;
+    for (int i = 0; i < 3; ++i)
+        m_explosionPoint[i] = point[i];
+    m_explosionCount = m_explosionCount < 0 ? 0 : m_explosionCount + 1;
+}
+} // namespace SimulationSystem
