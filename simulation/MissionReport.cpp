@@ -68,6 +68,16 @@ constexpr double kLandedSpeedSquared = 100.0;
 constexpr double kAirborneAltitude = 20.0;
 } // namespace
 
+std::string missionReportName(std::time_t when)
+{
+    std::tm local{};
+    localtime_r(&when, &local);
+    char name[96];
+    std::snprintf(name, sizeof name, "missionReport(%d-%02d-%02d_%02d-%02d-%02d)", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return name;
+}
+
 void CGameMission::requestReport(bool force, bool final)
 {
     if (final)
@@ -100,15 +110,7 @@ void CGameMission::makeReport()
     entry.final = m_bFinalReport;
     m_ReportEntries.push_back(entry);
     if (m_sReportName.empty())
-    {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        char name[96];
-        std::snprintf(name, sizeof name, "missionReport(%d-%02d-%02d_%02d-%02d-%02d)", local.tm_year + 1900,
-                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-        m_sReportName = name;
-    }
+        m_sReportName = missionReportName(std::time(nullptr));
     const auto index = static_cast<int32_t>(m_ReportEntries.size() - 1);
     if (IMissionLogManager* log = missionLog())
         log->writeLogPart(index, m_sReportName + "[" + std::to_string(index) + "]", m_bFinalReport ? 1 : 0);
