@@ -24,8 +24,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr size_t kMaxPathLength = 255;
-// Information flag of a craft under a player's control.
-constexpr uint32_t BODY_INFO_PLAYER_CRAFT = 0x1;
 
 std::string weightKey(const char* path)
 {

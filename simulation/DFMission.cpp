@@ -47,9 +47,6 @@ constexpr const char* kRemainedRounds = "remainedRounds=";
 // The round state to the game thread: a = the bits of the time left,
 // b = the round length, data the rounds left.
 constexpr int32_t OUT_MSG_ROUND_STATE = 57;
-// Bit 3 of a body's information flags: with bit 0 a player's craft in play.
-constexpr uint32_t BODY_INFO_PLAYER_CRAFT = 0x1;
-constexpr uint32_t BODY_INFO_IN_PLAY = 0x8;
 
 // The text after the key as a decimal integer: leading white space and a
 // sign allowed, the digits up to the first other character; 0 for none.

@@ -36,8 +36,6 @@ constexpr int32_t OUT_MSG_SPAWN_AIRFIELDS = 37;
 constexpr int32_t OUT_MSG_SPAWN_AIRFIELDS_ALL = 38;
 constexpr int32_t OUT_MSG_SPAWN_AREAS = 40;
 constexpr int32_t OUT_MSG_SPAWN_FLAGS = 41;
-// Information flag of a craft a player asked for.
-constexpr uint32_t BODY_INFO_PLAYER_CRAFT = 0x1;
 // The skill of a player's turret crews.
 constexpr uint8_t kPlayerCrewSkill = 4;
 

@@ -39,6 +39,10 @@ enum ESpawnReply : int32_t
     SPAWN_REPLY_NOT_FREE = 11,
     SPAWN_REPLY_NO_AIRFIELD = 12,
 };
+// Information flags of a body: bit 0 marks a craft a player asked for (the
+// balancer and the quorum count it), bit 3 with it a craft in play.
+constexpr uint32_t BODY_INFO_PLAYER_CRAFT = 0x1;
+constexpr uint32_t BODY_INFO_IN_PLAY = 0x8;
 // Craft kinds of a craft record.
 constexpr int32_t CRAFT_KIND_VEHICLE = 2;
 constexpr int32_t CRAFT_KIND_PLANE = 3;

@@ -159,7 +159,7 @@ protected:
     CPhysicsBody* craftOf(SMachine& machine)
     {
         for (CPhysicsBody* body : machine.thread.getObjectList())
-            if (body->getType() == GOT_PLANE && !body->isNetReplica() && (body->getInfoFlags() & 0x1))
+            if (body->getType() == GOT_PLANE && !body->isNetReplica() && (body->getInfoFlags() & BODY_INFO_PLAYER_CRAFT))
                 return body;
         return nullptr;
     }
