@@ -1,5 +1,5 @@
 // The dogfight mode hosted on loopback with the shipped mission
-// "Missions/Dogfight": players spawn at the two airfields with the refusal
+// "Missions/Skirmish": players spawn at the two airfields with the refusal
 // codes of the spawn cycle, a player's record survives his leaving, rounds
 // end, the mission-end countdown runs, the balancer closes and opens the
 // airfields, and the end-of-mission report reaches the clients in its
@@ -104,7 +104,7 @@ class DFMissionTest : public MissionPeersTest
 protected:
     std::string missionText() const override
     {
-        std::ifstream in(std::filesystem::path(GAME_TEST_DATA) / "../../../data/Missions/Dogfight.mission");
+        std::ifstream in(std::filesystem::path(GAME_TEST_DATA) / "../../../data/Missions/Skirmish.mission");
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
