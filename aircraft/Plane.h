@@ -629,8 +629,6 @@ public:
     int32_t getControlMode() const { return m_controlMode; }
     bool isGunsightResync() const { return m_bGunsightResync; }
     int32_t getStatusCounter() const { return m_statusCounter; }
-    bool isTelemetryReady() const { return m_bTelemetryReady; }
-    double getTelemetryTimer() const { return m_telemetryTimer; }
     // A point of an explosion near the aircraft: a new one is counted.
     void setExplosionPoint(const double point[3]);
     int32_t getExplosionCount() const { return m_explosionCount; }
@@ -944,7 +942,6 @@ private:
     bool checkPointers() const;
     void canopyControl();
     void cockpitToggles();
-    void updateTelemetry(double dt);
     void updateDetectionLevel();
     void updateBurnThreshold();
     int32_t m_controlMode = 0;
@@ -956,8 +953,6 @@ private:
     double m_dSmoothedVerticalSpeed = 0;
     double m_dDustTimer = 0.2;
     int32_t m_statusCounter = 0;
-    double m_telemetryTimer = 0;
-    bool m_bTelemetryReady = false;
     bool m_bPlayerHasBeenAboard = false;
     double m_explosionPoint[3] = {0, 0, 0};
     int32_t m_explosionCount = 0;
