@@ -417,6 +417,8 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     m_pCompanionWatcher = new CSRSProcess();
     if (effector::SkinEffector* skin = effector::EffectorMan::get<effector::SkinEffector>(effector::EFFECTOR_SKIN))
         skin->loadHitTextures(HIT_DECALS_LIST);
+    if (!m_pMissionGenerator)
+        setMissionGenerator(&installedMissionGenerator());
 
     m_bInitialised = true;
     CGPrintf("Start-up done\n");

@@ -15,6 +15,7 @@
 //     <$tvd>templates\<$missiontype>\<$checkrange>\1\route\*.mt
 // and the target point from <$tvd>templates\<$missiontype>\*.mt.
 #include "missiongen/base/PropertyNode.h"
+#include "platform/common/VarValues.h"
 
 #include <cstdint>
 #include <string>
@@ -50,6 +51,16 @@ std::string quickTemplateFolder(const PropertyNode& parameters);
 // "respawnrandomfighter", "respawnrandomrecon", "respawnrandombomber";
 // any other value "norespawn".
 const char* respawnFolder(int32_t respawnType);
+// The 13 rows of the route table from the 26 route entries (waypoints of
+// the slots 0..12, then their formations): rows 0 (take-off), 3 (the first
+// ingress point there is), 6 (action), 9 (the first egress point) and 12
+// (landing), the parameters' positions and speed where they override. One
+// record goes from row to row, so a key a row does not set keeps the value
+// of the row before.
+void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& nodes,
+                     const PropertyNode& parameters);
+// The template's file name without folders and extension.
+std::string templateName(const std::string& path);
 // Whether the template is in the packages or on disk.
 bool templateExists(const std::string& path);
 // The non-empty "$loc_filename0" .. "$loc_filename9", in that order.

@@ -139,6 +139,8 @@ void fillLeg(SUVarValuesTable& table, int32_t row, SUVarValues& record, const st
     }
 }
 
+} // namespace
+
 void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& nodes, const PropertyNode& parameters)
 {
     for (int32_t row = 0; row < kRouteRows; ++row)
@@ -209,7 +211,6 @@ void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& 
     table[12] = record;
 }
 
-// The template's name without folders and extension.
 std::string templateName(const std::string& path)
 {
     std::string name = path.substr(path.find_last_of('\\') + 1);
@@ -218,6 +219,8 @@ std::string templateName(const std::string& path)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+namespace
+{
 bool routePoints(PropertyNode* parameters, std::string& out)
 {
     mgen_Log("\n[core]: mgen_GetRoutePoints started. \n\n");

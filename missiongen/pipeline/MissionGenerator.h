@@ -164,9 +164,11 @@ public:
     // "$route<slot>_type".
     std::u16string buildRoutePointDescription(int32_t slot);
     // The briefing variables of a language ("briefparams", made on first
-    // use): the mission type name and, when the language's
-    // "<base>i18n\<language>\briefing.cfg" has "Keywords", the target
-    // area variables.
+    // use; see BriefingVariables.h), from the language's
+    // "<base>i18n\<language>\briefing.cfg" (nothing without it, but a line
+    // on standard output) and "cites.cfg": the cites, the mission type
+    // name, the career and weather messages, the date and time, with
+    // "Keywords" the target area variables, and "$author".
     void setBriefingVariables(const PresetSets& presets, const std::string& language);
     // The "MissionTypes" text of "$missiontype", else "MissionGen generic".
     void setMissionTypeName(const WidePropertyNode& configuration, const std::string& language);
