@@ -4,6 +4,7 @@
 // lost and restored, star occlusion), the headset set-up and the UI mouse.
 #include "app/GameThread.h"
 #include "app/GameThreadStartup.h"
+#include "app/MissionGenerator.h"
 #include "app/NetworkServices.h"
 #include "app/SRSProcess.h"
 
