@@ -54,11 +54,6 @@ constexpr GenerationKind kQuickMission = {
     "[core]: quick mission generation failed\n",
 };
 
-std::string parameterOr(const PropertyNode& parameters, const char* name, const char* fallback)
-{
-    return parameters.hasProperty(name) ? parameters.getString(name) : std::string(fallback);
-}
-
 std::unique_ptr<PropertyNode> readDefaultParameters(const char* path)
 {
     ParameterFile file;
@@ -147,6 +142,11 @@ bool generate(const GenerationKind& kind, PropertyNode* given, const char* outpu
     return result;
 }
 } // namespace
+
+std::string parameterOr(const PropertyNode& parameters, const char* name, const char* fallback)
+{
+    return parameters.hasProperty(name) ? parameters.getString(name) : std::string(fallback);
+}
 
 bool templateExists(const std::string& path)
 {

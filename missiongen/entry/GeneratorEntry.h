@@ -61,6 +61,8 @@ void buildRouteTable(SUVarValuesTable& table, const std::vector<PropertyNode*>& 
                      const PropertyNode& parameters);
 // The template's file name without folders and extension.
 std::string templateName(const std::string& path);
+// The parameter's value, or the fallback when the tree has none of that name.
+std::string parameterOr(const PropertyNode& parameters, const char* name, const char* fallback);
 // Whether the template is in the packages or on disk.
 bool templateExists(const std::string& path);
 // The non-empty "$loc_filename0" .. "$loc_filename9", in that order.

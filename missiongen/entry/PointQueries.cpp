@@ -25,11 +25,6 @@ constexpr size_t kFormations = 13;
 constexpr const char* kNeverDead = "4000-12-31";
 constexpr size_t kDateLength = 10;
 
-std::string parameterOr(const PropertyNode& parameters, const char* name, const char* fallback)
-{
-    return parameters.hasProperty(name) ? parameters.getString(name) : std::string(fallback);
-}
-
 double realParameter(const PropertyNode& parameters, const char* name)
 {
     return readDouble(parameters.getString(name).c_str());

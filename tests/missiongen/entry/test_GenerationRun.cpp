@@ -3,8 +3,7 @@
 #include "missiongen/entry/GenerationRun.h"
 
 #include "missiongen/data/LocationRecord.h"
-#include "tests/missiongen/ScratchFolder.h"
-#include "tests/missiongen/base/TreeBuilder.h"
+#include "tests/missiongen/entry/RunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,27 +43,9 @@ private:
     bool m_bBatch;
 };
 
-class GenerationRunTest : public mgen_test::ScratchFolder
+class GenerationRunTest : public mgen_test::RunFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScratchFolder::SetUp();
-        auto parsed = std::make_unique<MissionTemplate>();
-        tmpl = parsed.get();
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-        generator->setParameters(parameters.get());
-    }
-
-    Phase& addPhase(const char* name, bool withGroup = true)
-    {
-        auto phase = std::make_unique<Phase>(name, nullptr, nullptr);
-        Phase& added = *phase;
-        tmpl->addPhase(std::move(phase));
-        if (withGroup)
-            added.setGroup(makeRoot());
-        return added;
-    }
     void addRule(const char* phase, const char* dynamicSet, bool batch = false)
     {
         tmpl->addRule(std::make_unique<ActionRule>(std::make_unique<RecordingAction>(calls, batch), phase, dynamicSet));
@@ -75,18 +56,12 @@ protected:
     }
     void run(bool (*pass)(MissionGenerator&))
     {
-        testing::internal::CaptureStdout();
+        capture();
         EXPECT_TRUE(pass(*generator));
-        log = testing::internal::GetCapturedStdout();
+        release();
     }
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
 
-    GenerationRun stages;
-    std::unique_ptr<PropertyNode> parameters = makeRoot();
-    MissionTemplate* tmpl = nullptr;
-    std::unique_ptr<MissionGenerator> generator;
     std::vector<std::string> calls;
-    std::string log;
 };
 
 TEST_F(GenerationRunTest, UntargetedRulesReachThePhasesObjectsButHelpers)
@@ -155,9 +130,9 @@ TEST_F(GenerationRunTest, GeometryOfThePlacedGroups)
     for (Phase* phase : {&a, &b})
         phase->getGroup()->readPositions();
 
-    testing::internal::CaptureStdout();
+    capture();
     mergeGeometry(*generator);
-    log = testing::internal::GetCapturedStdout();
+    release();
     EXPECT_TRUE(logHas("Phase a, location = Home (1000.00, 0.00, 2000.00)\n")) << log;
     EXPECT_TRUE(logHas("Phase b, location = [generated] (5000.00, 0.00, 2000.00)\n")) << log;
     EXPECT_TRUE(logHas("Phase c, location is not set\n")) << log;
@@ -182,9 +157,9 @@ TEST_F(GenerationRunTest, OnlyUncountedObjectsLeaveTheCentreAtTheOrigin)
     a.setLocation(&home, home.x, home.y, home.z);
     addNode(*a.getGroup(), "Plane", {{"Name", "NOCUTlonely"}, {"XPos", "0"}, {"ZPos", "0"}});
     a.getGroup()->readPositions();
-    testing::internal::CaptureStdout();
+    capture();
     mergeGeometry(*generator);
-    log = testing::internal::GetCapturedStdout();
+    release();
     float x = 1.0f, y = 1.0f, z = 1.0f;
     generator->getMissionGeometry(x, y, z);
     EXPECT_EQ(x, 0.0f);
@@ -197,9 +172,9 @@ TEST_F(GenerationRunTest, CareerVariablesAreLoggedBetweenTheirLines)
 {
     parameters->addProperty("$tvd", "scg\\4\\");
     parameters->addProperty("$by_player_squadron", "102001");
-    testing::internal::CaptureStdout();
+    capture();
     setCareerVariables(*generator, "scg\\4\\frontbin", "");
-    log = testing::internal::GetCapturedStdout();
+    release();
     // Missing lists: told here and again by the career assembly.
     const std::string skins = "[core]:error: can't open skins configuration file\n";
     size_t first = log.find(skins);

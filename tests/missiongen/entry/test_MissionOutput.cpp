@@ -2,10 +2,8 @@
 // localisation ids, options with their defaults and clamps, the export.
 #include "missiongen/entry/MissionOutput.h"
 
-#include "missiongen/entry/GenerationRun.h"
-#include "tests/missiongen/ScratchFolder.h"
 #include "tests/missiongen/Utf16.h"
-#include "tests/missiongen/base/TreeBuilder.h"
+#include "tests/missiongen/entry/RunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,38 +18,18 @@ using mgen_test::makeRoot;
 
 namespace
 {
-class MissionOutput : public mgen_test::ScratchFolder
+class MissionOutput : public mgen_test::RunFixture
 {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
-        auto parsed = std::make_unique<MissionTemplate>();
-        tmpl = parsed.get();
-        generator = std::make_unique<MissionGenerator>(std::move(parsed), stages);
-        generator->setParameters(parameters.get());
+        RunFixture::SetUp();
+        parameters->addProperty("$playercountryid", "102");
         missions.createMission();
     }
-    Phase& addPhase(const char* name, bool withGroup = true)
-    {
-        auto phase = std::make_unique<Phase>(name, nullptr, nullptr);
-        Phase& added = *phase;
-        tmpl->addPhase(std::move(phase));
-        if (withGroup)
-            added.setGroup(makeRoot());
-        return added;
-    }
-    void capture() { testing::internal::CaptureStdout(); }
-    void release() { log = testing::internal::GetCapturedStdout(); }
-    bool logHas(const std::string& text) const { return log.find(text) != std::string::npos; }
     Mission& mission() { return *missions.getMission(); }
 
-    GenerationRun stages;
-    std::unique_ptr<PropertyNode> parameters = makeRoot({{"$playercountryid", "102"}});
-    MissionTemplate* tmpl = nullptr;
-    std::unique_ptr<MissionGenerator> generator;
     MissionManager missions{false, nullptr, false};
-    std::string log;
 };
 
 TEST_F(MissionOutput, DefaultSkyClearsTheAtmosphere)
