@@ -7,7 +7,7 @@
 //
 // "quick_mission=<record>" generates a quick mission first, as the quick
 // mission screen asks for one (the record in the UI's key/value form, e.g.
-// "tvd=1&loc_filename=front"), into "Missions/Generated/quick" (".mission",
+// "tvd=1&loc_filename=front"), into "Generated/quick" (".mission",
 // ".msnbin" and its texts), with the random sequence seeded by
 // "quick_seed=<n>" when given; then that mission is played as above.
 #include "app/GameThread.h"
@@ -24,7 +24,7 @@ const char* const KEY_MISSION = "mission";
 const char* const KEY_MISSION_TIME = "mission_time";
 const char* const KEY_QUICK_MISSION = "quick_mission";
 const char* const KEY_QUICK_SEED = "quick_seed";
-const char* const QUICK_MISSION_FILE = "Missions/Generated/quick";
+const char* const QUICK_MISSION_FILE = "Generated/quick";
 constexpr int DEFAULT_MISSION_TIME_MS = 5000;
 
 enum ECommandLineStep : int32_t
