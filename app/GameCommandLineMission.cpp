@@ -4,10 +4,17 @@
 // briefing, lets it run on the simulation thread for that time and ends it,
 // back in the main menu; each step is traced. Without a chosen pilot
 // profile the run flies as the logged-in user.
+//
+// "quick_mission=<record>" generates a quick mission first, as the quick
+// mission screen asks for one (the record in the UI's key/value form, e.g.
+// "tvd=1&loc_filename=front"), into "Generated/quick" (".mission",
+// ".msnbin" and its texts), with the random sequence seeded by
+// "quick_seed=<n>" when given; then that mission is played as above.
 #include "app/GameThread.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/Print.h"
+#include "platform/win/Rand.h"
 #include "platform/win/Time.h"
 #include "simulation/SimulationThread.h"
 
@@ -15,6 +22,9 @@ namespace
 {
 const char* const KEY_MISSION = "mission";
 const char* const KEY_MISSION_TIME = "mission_time";
+const char* const KEY_QUICK_MISSION = "quick_mission";
+const char* const KEY_QUICK_SEED = "quick_seed";
+const char* const QUICK_MISSION_FILE = "Generated/quick";
 constexpr int DEFAULT_MISSION_TIME_MS = 5000;
 
 enum ECommandLineStep : int32_t
@@ -23,6 +33,7 @@ enum ECommandLineStep : int32_t
     CLM_LOADING = 1,
     CLM_RUNNING = 2,
     CLM_DONE = 3,
+    CLM_GENERATE = 4,
 };
 } // namespace
 
@@ -33,18 +44,43 @@ void CGameThread::stepCommandLineMission()
     if (m_iCommandLineMissionStep == CLM_WAIT_MENU && m_sCommandLineMission.empty())
     {
         const char* name = m_pCommandLine ? m_pCommandLine->GetVarString(KEY_MISSION, "") : "";
-        if (!name || !*name)
+        const char* quick = m_pCommandLine ? m_pCommandLine->GetVarString(KEY_QUICK_MISSION, "") : "";
+        if ((!name || !*name) && (!quick || !*quick))
         {
             m_iCommandLineMissionStep = CLM_DONE;
             return;
         }
-        m_sCommandLineMission = name;
+        if (name && *name)
+            m_sCommandLineMission = name;
+        else
+        {
+            m_sCommandLineMission = QUICK_MISSION_FILE;
+            m_iCommandLineMissionStep = CLM_GENERATE;
+        }
         const int time = m_pCommandLine->GetVarInt(KEY_MISSION_TIME, DEFAULT_MISSION_TIME_MS);
         m_uCommandLineMissionMs = static_cast<uint32_t>(time > 0 ? time : 0);
     }
 
     switch (m_iCommandLineMissionStep)
     {
+    case CLM_GENERATE:
+    {
+        if (m_iGameState != GTS_MAIN_MENU)
+            return;
+        const char* record = m_pCommandLine->GetVarString(KEY_QUICK_MISSION, "");
+        const int seed = m_pCommandLine->GetVarInt(KEY_QUICK_SEED, -1);
+        if (seed >= 0)
+            win::srand(static_cast<unsigned int>(seed));
+        CGPrintf("Command line: quick mission %s into %s\n", record, QUICK_MISSION_FILE);
+        if (!runMissionGenerator(record, QUICK_MISSION_FILE))
+        {
+            CGPrintf("Command line: the quick mission was not generated\n");
+            m_iCommandLineMissionStep = CLM_DONE;
+            return;
+        }
+        m_iCommandLineMissionStep = CLM_WAIT_MENU;
+        break;
+    }
     case CLM_WAIT_MENU:
         if (m_iGameState != GTS_MAIN_MENU)
             return;

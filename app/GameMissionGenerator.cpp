@@ -8,6 +8,7 @@
 
 #include "app/base/CommonRecord.h"
 #include "missiongen/base/PropertyNode.h"
+#include "missiongen/entry/GeneratorEntry.h"
 #include "platform/common/CfgReader.h"
 #include "platform/common/Packages.h"
 #include "platform/common/VarValues.h"
@@ -30,6 +31,7 @@ constexpr int OVERLAYS = 10;
 constexpr int QUICK_TRUNC_OVERLAY = 2;
 
 CAbsentMissionGenerator g_absentGenerator;
+CMissionGeneratorEntries g_generatorEntries;
 
 bool notAvailable(const char* call)
 {
@@ -86,6 +88,48 @@ bool CAbsentMissionGenerator::getSquadronPeriodsById(int, const std::string&, st
 bool CAbsentMissionGenerator::getSquadronPeriodsByPlaneType(const std::string&, const std::string&, std::string&)
 {
     return notAvailable("the squadron periods query");
+}
+
+IMissionGenerator& installedMissionGenerator()
+{
+    return g_generatorEntries;
+}
+
+bool CMissionGeneratorEntries::generateMission(PropertyNode& tree, const std::string& outputPath, int newCareer)
+{
+    return mgen_GenerateMission(&tree, outputPath.c_str(), newCareer != 0);
+}
+bool CMissionGeneratorEntries::generateQuickMission(PropertyNode& tree, const std::string& outputPath)
+{
+    return mgen_GenerateQuickMission(&tree, outputPath.c_str());
+}
+bool CMissionGeneratorEntries::getRoutePoints(PropertyNode& tree, std::string& out)
+{
+    return mgen_GetRoutePoints(&tree, out);
+}
+bool CMissionGeneratorEntries::getTargetPoint(PropertyNode& tree, std::string& out)
+{
+    return mgen_GetTargetPoint(&tree, out);
+}
+bool CMissionGeneratorEntries::getSquadronConditions(const std::string& locationDatabase, const std::string& theatre,
+                                                     const std::string& fromDate, const std::string& toDate,
+                                                     std::string& out)
+{
+    return mgen_GetAirfieldSquadrons(locationDatabase, theatre, fromDate, toDate, out);
+}
+bool CMissionGeneratorEntries::getCareerAces(const std::string& acesDeaths, const std::string& date,
+                                             const std::string& theatre, std::string& out)
+{
+    return mgen_GetAcesVictories(acesDeaths, date, theatre, out);
+}
+bool CMissionGeneratorEntries::getSquadronPeriodsById(int id, const std::string& theatre, std::string& out)
+{
+    return mgen_GetSquadronPeriods(id, theatre, out);
+}
+bool CMissionGeneratorEntries::getSquadronPeriodsByPlaneType(const std::string& type, const std::string& theatre,
+                                                             std::string& out)
+{
+    return mgen_GetPlanePeriods(type, theatre, out);
 }
 
 std::string CGameThread::theatreFolder(const std::string& theatre)

@@ -4,6 +4,7 @@
 // lost and restored, star occlusion), the headset set-up and the UI mouse.
 #include "app/GameThread.h"
 #include "app/GameThreadStartup.h"
+#include "app/MissionGenerator.h"
 #include "app/NetworkServices.h"
 #include "app/SRSProcess.h"
 
@@ -417,6 +418,8 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     m_pCompanionWatcher = new CSRSProcess();
     if (effector::SkinEffector* skin = effector::EffectorMan::get<effector::SkinEffector>(effector::EFFECTOR_SKIN))
         skin->loadHitTextures(HIT_DECALS_LIST);
+    if (!m_pMissionGenerator)
+        setMissionGenerator(&installedMissionGenerator());
 
     m_bInitialised = true;
     CGPrintf("Start-up done\n");

@@ -4,6 +4,7 @@
 #include "missiongen/base/WideText.h"
 #include "missiongen/briefing/BriefingTemplate.h"
 #include "missiongen/briefing/TargetArea.h"
+#include "missiongen/pipeline/BriefingVariables.h"
 #include "missiongen/pipeline/MissionGenerator.h"
 #include "missiongen/reader/ParameterReader.h"
 
@@ -25,6 +26,15 @@ std::unique_ptr<WidePropertyNode> toWideTree(const PropertyNode& node, WidePrope
     for (const auto& child : node.children())
         wide->addChild(toWideTree(*child, wide.get()));
     return wide;
+}
+
+// A configuration text of the theatre as a wide tree; null when it cannot be read.
+std::unique_ptr<WidePropertyNode> readWideConfiguration(const std::string& path)
+{
+    ParameterFile file;
+    openParameterFile(file, path);
+    const std::unique_ptr<PropertyNode> narrow = readParameterTree(file);
+    return narrow ? toWideTree(*narrow, nullptr) : nullptr;
 }
 
 void removeNulls(std::u16string& text)
@@ -82,14 +92,48 @@ void MissionGenerator::setBriefingVariables(const PresetSets& presets, const std
 {
     if (!m_briefingVariables)
         m_briefingVariables = std::make_unique<WidePropertyNode>(u"briefparams", nullptr);
-    ParameterFile file;
-    openParameterFile(file, m_sBaseFolder + "i18n\\" + language + "\\briefing.cfg");
-    const std::unique_ptr<PropertyNode> narrow = readParameterTree(file);
-    const std::unique_ptr<WidePropertyNode> configuration =
-        narrow ? toWideTree(*narrow, nullptr) : std::make_unique<WidePropertyNode>(u"root", nullptr);
+    WidePropertyNode& variables = *m_briefingVariables;
+    const std::string folder = m_sBaseFolder.empty() ? std::string(kDefaultBaseFolder) : m_sBaseFolder;
+    const std::string path = folder + "i18n\\" + language + "\\briefing.cfg";
+    const std::unique_ptr<WidePropertyNode> configuration = readWideConfiguration(path);
+    if (!configuration)
+    {
+        std::printf("error, failed to parse briefing template '%s'\n", path.c_str());
+        return;
+    }
+    if (const std::unique_ptr<WidePropertyNode> cites =
+            readWideConfiguration(folder + "i18n\\" + language + "\\cites.cfg"))
+        chooseCiteMessages(*cites, variables);
+    else
+        addDefaultCite(variables);
     setMissionTypeName(*configuration, language);
-    if (const WidePropertyNode* keywords = configuration->findChild(u"Keywords"))
-        setTargetAreaVariables(*m_briefingVariables, *keywords, presets, language);
+
+    if (const WidePropertyNode* career = configuration->findChild(u"Career"); career && m_pParameters)
+    {
+        int32_t countryId = m_countries ? m_countries->getCountryId(m_sPlayerCountry) : 0;
+        if (countryId == 0)
+        {
+            mgen_Log("[briefing]:error, unknown country '%s', using default id\n", m_sPlayerCountry.c_str());
+            countryId = 105;
+        }
+        chooseCareerMessage(*career, *m_pParameters, static_cast<uint32_t>(countryId), variables);
+    }
+    else
+        variables.addProperty(u"$career_message", u"Who cares about your rank?");
+    if (const WidePropertyNode* weathers = configuration->findChild(u"Weathers"); weathers && m_pParameters)
+        chooseWeatherMessage(*weathers, *m_pParameters, variables);
+    else
+        variables.addProperty(u"$weather_message", u"Weather is bad as dead.");
+
+    const WidePropertyNode* keywords = configuration->findChild(u"Keywords");
+    if (m_pParameters && m_pParameters->hasProperty("$date") && m_pParameters->hasProperty("$time"))
+        setDateVariables(m_pParameters->getString("$date"), m_pParameters->getString("$time"), variables, keywords);
+    else
+        addDefaultDate(variables);
+    if (keywords)
+        setTargetAreaVariables(variables, *keywords, presets, language);
+    if (m_pParameters && m_pParameters->hasProperty("$author"))
+        variables.addProperty("$author", m_pParameters->getString("$author"));
 }
 
 void MissionGenerator::setMissionTypeName(const WidePropertyNode& configuration, const std::string& language)

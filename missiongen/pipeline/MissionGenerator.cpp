@@ -40,6 +40,12 @@ void countryFromSquad(std::string_view squad, std::string& countryName, uint32_t
     countryName = countries.getCountryName(id);
 }
 
+float headingFromAngle(float angle)
+{
+    const float heading = 450.0f - angle;
+    return heading >= 360.0f ? heading - 360.0f : heading;
+}
+
 MissionGenerator::MissionGenerator(std::unique_ptr<MissionTemplate> missionTemplate, GenerationStages& stages)
     : m_template(missionTemplate ? std::move(missionTemplate) : std::make_unique<MissionTemplate>()),
       m_stages(stages)
@@ -210,11 +216,11 @@ bool MissionGenerator::resolveLocations()
     for (const auto& [name, phase] : m_template->phases())
     {
         mgen_Log("[geo]: searching location for '%s' (generation: %s)\n", name.c_str(),
-                 phase->getGeneration() ? phase->getGeneration()->getKeyword() : "none");
+                 phase->getGeneration() ? phase->getGeneration()->getKeyword() : "unknown");
         const LocationRecord* location = m_locations ? m_locations->resolve(*phase) : nullptr;
         if (location)
             mgen_Log("[geo]: location for '%s' is (%4.2f, %4.2f, %4.2f)\n  orientation: %4.2f\n", name.c_str(),
-                     location->x, location->y, location->z, location->orientation);
+                     location->x, location->y, location->z, headingFromAngle(phase->placementAngle));
         else
             mgen_Log("[geo]:error: failed to find location for '%s'\n", name.c_str());
     }

@@ -45,6 +45,9 @@ constexpr size_t kRoutePointSlots = 13;
 void countryFromSquad(std::string_view squad, std::string& countryName, uint32_t& countryId,
                       const CountryDatabase& countries);
 
+// The heading of a placement angle (degrees): 450 - angle, less 360 from 360 on.
+float headingFromAngle(float angle);
+
 // The first direct "MCU_Waypoint" of the phase's group, given a further
 // "fullName" property with the phase's full name; null without one.
 PropertyNode* firstWaypointOfPhase(const Phase& phase);
@@ -90,8 +93,10 @@ public:
     // The run's location manager (the location stages make it); null before.
     void setLocationManager(std::unique_ptr<LocationManager> locations) { m_locations = std::move(locations); }
     LocationManager* getLocationManager() const { return m_locations.get(); }
-    // Every phase's location, in name order, each reported in the log;
-    // phases left without one are reported and the pass goes on (true).
+    // Every phase's location, in name order, each reported in the log with
+    // its generation ("unknown" without one) and its placement angle as a
+    // heading (headingFromAngle); phases left without one are reported and
+    // the pass goes on (true).
     bool resolveLocations();
 
     // Every phase's group read from its chosen block, indices from 1,
@@ -134,6 +139,13 @@ public:
     const std::vector<std::unique_ptr<LgbOverlay>>& getOverlays() const { return m_overlays; }
     // The placed groups' centre and radius (metres), set by the merge stage.
     void setMissionGeometry(float x, float y, float z, float radius);
+    void getMissionGeometry(float& x, float& y, float& z) const
+    {
+        x = m_afCentre[0];
+        y = m_afCentre[1];
+        z = m_afCentre[2];
+    }
+    float getMissionRadius() const { return m_fRadius; }
     // References to objects marked deleted, and their entities, removed.
     bool removeDeletedObjects();
 
@@ -152,9 +164,11 @@ public:
     // "$route<slot>_type".
     std::u16string buildRoutePointDescription(int32_t slot);
     // The briefing variables of a language ("briefparams", made on first
-    // use): the mission type name and, when the language's
-    // "<base>i18n\<language>\briefing.cfg" has "Keywords", the target
-    // area variables.
+    // use; see BriefingVariables.h), from the language's
+    // "<base>i18n\<language>\briefing.cfg" (nothing without it, but a line
+    // on standard output) and "cites.cfg": the cites, the mission type
+    // name, the career and weather messages, the date and time, with
+    // "Keywords" the target area variables, and "$author".
     void setBriefingVariables(const PresetSets& presets, const std::string& language);
     // The "MissionTypes" text of "$missiontype", else "MissionGen generic".
     void setMissionTypeName(const WidePropertyNode& configuration, const std::string& language);
@@ -163,6 +177,8 @@ public:
     const WidePropertyNode* getBriefingVariables() const { return m_briefingVariables.get(); }
     const std::map<std::string, std::u16string>& getBriefings() const { return m_briefings; }
     const std::map<std::string, std::u16string>& getMissionTypeNames() const { return m_missionTypeNames; }
+    // The mission name of a language, an empty one added when there is none.
+    std::u16string& missionTypeName(const std::string& language) { return m_missionTypeNames[language]; }
 
     // The weather parameters into the mission's atmosphere; false without parameters.
     bool applyWeather(MissionManagerSpace::MissionManager& missions);

@@ -42,6 +42,30 @@ struct MAtmosphere
     double pressure = 0.0;
     double haze = 0.0;
     int32_t layerFog = 0;
+
+    // Every field back to its value above, no wind layers.
+    void clear() { *this = MAtmosphere(); }
+};
+
+// The mission's texts by language extension ("eng", "rus", ...) and id. A
+// generated mission keeps its name, description and author as ids 0, 1
+// and 2 of its language and its blocks' texts from id 3 on.
+class MultiLanguageLocalizationTable
+{
+public:
+    // The language of the installation: "interface\language" of
+    // "startup.cfg", "eng" when it names none.
+    static std::string getLocalizatinExtFromStartupCFG();
+    void setText(const std::string& language, uint32_t id, const std::u16string& text)
+    {
+        m_Texts[language][id] = text;
+    }
+    // The texts of a language by id; null when it has none.
+    const std::map<uint32_t, std::u16string>* getTexts(const std::string& language) const;
+    const std::map<std::string, std::map<uint32_t, std::u16string>>& languages() const { return m_Texts; }
+
+private:
+    std::map<std::string, std::map<uint32_t, std::u16string>> m_Texts;
 };
 
 // The mission is also the group of the objects no other group holds: code
@@ -81,7 +105,43 @@ public:
     // The key of the map the mission is played on.
     const std::string& getHeightMapFile() const { return m_Desc.heightMap; }
 
+    // What a generator sets (MissionTexts.cpp). The name and description
+    // become the file's title and description when it is saved; the kind
+    // of generated mission and the campaign id are the generator's own and
+    // go with the mission only while it is open.
+    void setLCName(const std::u16string& name) { m_sLCName = name; }
+    void setLCDesc(const std::u16string& desc) { m_sLCDesc = desc; }
+    void setLCAuthor(const std::u16string& author) { m_sLCAuthor = author; }
+    const std::u16string& getLCName() const { return m_sLCName; }
+    const std::u16string& getLCDesc() const { return m_sLCDesc; }
+    const std::u16string& getLCAuthor() const { return m_sLCAuthor; }
+    void setHeightMapFile(const std::string& file) { m_Desc.heightMap = file; }
+    void setTexturesFile(const std::string& file) { m_sTexturesFile = file; }
+    void setForestsFile(const std::string& file) { m_sForestsFile = file; }
+    void setGUIMapFolder(const std::string& folder) { m_sGUIMapFolder = folder; }
+    const std::string& getTexturesFile() const { return m_sTexturesFile; }
+    const std::string& getForestsFile() const { return m_sForestsFile; }
+    const std::string& getGUIMapFolder() const { return m_sGUIMapFolder; }
+    void setMissionType(int32_t type) { m_iGeneratedType = type; }
+    int32_t getGeneratedMissionType() const { return m_iGeneratedType; }
+    void setAqmId(int32_t id) { m_iAqmId = id; }
+    int32_t getAqmId() const { return m_iAqmId; }
+    // Date and time of the start, written directly.
+    MissionDesc& editDescription() { return m_Desc; }
+    MAtmosphere& editAtmosphere() { return m_Atmosphere; }
+    MultiLanguageLocalizationTable& getLocalizationTable() { return m_Localization; }
+    const MultiLanguageLocalizationTable& getLocalizationTable() const { return m_Localization; }
+
 private:
+    std::u16string m_sLCName;
+    std::u16string m_sLCDesc;
+    std::u16string m_sLCAuthor;
+    std::string m_sTexturesFile;
+    std::string m_sForestsFile;
+    std::string m_sGUIMapFolder;
+    int32_t m_iGeneratedType = 0;
+    int32_t m_iAqmId = 0;
+    MultiLanguageLocalizationTable m_Localization;
     uint32_t m_uPhysicsRandom = 0;
     MissionDesc m_Desc;
     MAtmosphere m_Atmosphere;
@@ -291,6 +351,19 @@ public:
     // objects, in the mission file format; false with the writer's error.
     bool saveMission(const std::string& path, std::string& error);
 
+    // The generator's save (MissionTexts.cpp). setMissionFile names the
+    // file to write; quickSaveMissionBothFormats writes the mission under
+    // that name without its extension as ".mission" and ".msnbin" (both
+    // the text format: this library reads either by its content) and the
+    // texts of the current language beside them as "<name>.<language>"
+    // (the block text format: UTF-16 with its mark, "id:text" lines, a
+    // line break inside a text written "<br>"); false with the error
+    // (getLastError) when a file cannot be written or no file is named.
+    void setMissionFile(const std::string& path) { m_sMissionFile = path; }
+    void setCurrentLocalizationExt(const std::string& language, bool& changed);
+    const std::string& getCurrentLocalizationExt() const { return m_sLanguage; }
+    bool quickSaveMissionBothFormats();
+
 private:
     // Gives a placed object its resource id (the index of its model in the
     // model table, entered when absent) and files a damageable static in
@@ -307,6 +380,7 @@ private:
     int32_t m_iNextFreeId = 1;
     std::map<int32_t, MissionObject*> m_mObjectsById;
     std::string m_sMissionFile;
+    std::string m_sLanguage = "eng";
     std::string m_sLastError;
     std::string m_sMapFolder = "landscapes/";
     MissionScenarioProcessor m_Processor{*this};

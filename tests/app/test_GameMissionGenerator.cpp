@@ -269,3 +269,13 @@ TEST_F(MissionGeneratorTest, WithoutAGeneratorEveryCallSaysItIsNotAvailable)
     EXPECT_EQ(m_game.queryCareerAces(record({})), "");
     EXPECT_TRUE(m_print.contains("Mission generator: the route points query is not available\n"));
 }
+
+// The installed generator hands the calls to the generator's entry points.
+TEST_F(MissionGeneratorTest, TheInstalledGeneratorReachesTheEntryPoints)
+{
+    m_game.setMissionGenerator(&installedMissionGenerator());
+    // Nothing of the theatre is here: each entry point answers for itself.
+    EXPECT_FALSE(m_game.generateMission(record({{"tvd", "7"}}), "Missions\\_gen"));
+    EXPECT_EQ(m_game.queryCareerAces(record({{"tvd", "7"}, {"date", "1918-01-01"}})), "");
+    EXPECT_FALSE(m_print.contains("is not available"));
+}

@@ -8,6 +8,9 @@
 //   names substituted: rendering ends and the template keeps its lines.
 // - 2: a list of named map points: every query answers a point of the list
 //   that its mode admits, never a farther one than another admitted point.
+// - 3: a theatre's aces file and, after the first zero byte, the deaths
+//   table: the answer has a row at most for each row of the file, each
+//   with a death flag of 0 or 1.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include "FuzzScratch.h"
 #include "missiongen/briefing/BriefingTemplate.h"
 #include "missiongen/briefing/NamedPointList.h"
+#include "missiongen/entry/GeneratorEntry.h"
 #include "missiongen/template/LocalizationFile.h"
 #include "missiongen/template/Phase.h"
 
@@ -95,6 +99,21 @@ void namedPoints(const std::string& path)
         check(admitted);
     }
 }
+void acesVictories(const std::filesystem::path& folder, const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const size_t zero = bytes.find('\0');
+    std::ofstream(folder / "AcesVictories.cfg", std::ios::binary | std::ios::trunc) << bytes.substr(0, zero);
+    const std::string deaths = zero == std::string::npos ? std::string() : bytes.substr(zero + 1);
+    std::string out;
+    check(mgen_GetAcesVictories(deaths, "1918-01-01", folder.string() + "/", out));
+    const SUVarValuesTable file(bytes.substr(0, zero));
+    const SUVarValuesTable answer(out);
+    check(answer.size() <= file.size());
+    for (int32_t row = 0; row < answer.size(); ++row)
+        if (const SUVarVal* dead = answer.getRow(row)->find("isDead"))
+            check(dead->getInt() == 0 || dead->getInt() == 1);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -105,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ofstream(scratch.path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     static const std::string sample = std::string("\xFF\xFE" "1\0:\0x\0\r\0\n\0", 12);
-    switch (data[0] % 3)
+    switch (data[0] % 4)
     {
     case 0:
         localisation(scratch.path);
@@ -113,8 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1:
         briefing(scratch.path, sample);
         break;
-    default:
+    case 2:
         namedPoints(scratch.path);
+        break;
+    default:
+        acesVictories(scratch.folder, data + 1, size - 1);
         break;
     }
     return 0;

@@ -143,7 +143,9 @@ TEST_F(Briefings, EveryLanguageGetsItsBriefingAndMissionTypeName)
     EXPECT_EQ(toUtf8(briefings.at("ger")), "Streife");
     EXPECT_EQ(briefings.at("rus"), u"");
     EXPECT_EQ(toUtf8(generator->getMissionTypeNames().at("eng")), "Patrol flight");
-    EXPECT_EQ(toUtf8(generator->getMissionTypeNames().at("ger")), "MissionGen generic");
+    // Without its briefing configuration a language gets no variables and no name.
+    EXPECT_EQ(generator->getMissionTypeNames().count("ger"), 0u);
+    EXPECT_TRUE(logHas("error, failed to parse briefing template 'scg\\0\\i18n\\ger\\briefing.cfg'\n")) << log;
     EXPECT_TRUE(logHas("briefing data:\n---\nStreife\n---\n")) << log;
 }
 } // namespace

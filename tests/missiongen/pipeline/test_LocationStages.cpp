@@ -100,7 +100,8 @@ TEST_F(LocationStages, EveryPhaseIsResolvedAndReported)
     ASSERT_NE(home->getLocation(), nullptr);
     EXPECT_EQ(home->getLocation()->name, "Home");
     EXPECT_TRUE(logHas("[geo]: searching location for 'home' (generation: random)\n"));
-    EXPECT_TRUE(logHas("[geo]: location for 'home' is (100.00, 0.00, 200.00)\n  orientation: 90.00\n")) << log;
+    // The placement angle 90 is reported as the heading 0.
+    EXPECT_TRUE(logHas("[geo]: location for 'home' is (100.00, 0.00, 200.00)\n  orientation: 0.00\n")) << log;
     EXPECT_NE(dynamic_cast<GeoCloneLocation*>(home->getMicroPlacement()), nullptr);
 
     const LocationRecord* strike = generator->findPhase("strike")->getLocation();
@@ -150,7 +151,7 @@ TEST_F(LocationStages, WithoutAManagerEveryPhaseIsReportedMissing)
     testing::internal::CaptureStdout();
     EXPECT_TRUE(bare.resolveLocations());
     log = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(logHas("[geo]: searching location for 'lonely' (generation: none)\n"
+    EXPECT_TRUE(logHas("[geo]: searching location for 'lonely' (generation: unknown)\n"
                        "[geo]:error: failed to find location for 'lonely'\n"))
         << log;
 }
