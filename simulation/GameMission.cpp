@@ -120,8 +120,6 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
     if (owner)
         owner->setCameraCoalition(m_iLocalCoalition);
     postHeightMap();
-    if (!isNetReplica())
-        logMissionStart();
     sendLocalPlayerRecord();
     readMissionDateTime();
     startMode(getOwner() ? getOwner()->getNetworkMode() : 0);
@@ -129,10 +127,10 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
 
 void CGameMission::endMissionLog()
 {
-    if (m_pManager && missionLog())
+    if (IMissionLogManager* log = m_pManager ? missionLog() : nullptr)
     {
         logMissionEvent(CMissionLogEvent(MISSION_LOG_END));
-        writeFinalReport();
+        log->writeNextLogPart(1);
     }
 }
 
@@ -256,14 +254,8 @@ void CGameMission::simulateMission(float dt)
         ++m_uTickCount;
         if (m_uTickCount == 1)
             sendTelemetryIdentity();
-        if (!isNetReplica())
-        {
-            requestReport(false, false);
-            makeReport();
-            handleReportTexts();
-            sendReportPiece();
-        }
-        logTakeoffsAndLandings();
+        if (IMissionLogManager* log = m_uTickCount % MISSION_LOG_PART_TICKS == 0 ? missionLog() : nullptr)
+            log->writeNextLogPart(0);
         initAirfields();
         m_fLastStep = dt;
         updateViewAltitude();

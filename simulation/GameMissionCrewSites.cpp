@@ -112,12 +112,6 @@ void CGameMission::setSpectator(int32_t clientIndex)
     SPlayerRecord& player = m_Players[static_cast<size_t>(i)];
     player.state = 0;
     player.coalition = 0;
-    leaveCraftSlot(i);
-    sendStatePacket();
-}
-
-void CGameMission::leaveCraftSlot(int32_t i)
-{
     for (int16_t n = 0; n < m_iCraftSlotCount; ++n)
     {
         CCraftSlot& slot = m_aCraftSlots[static_cast<size_t>(n)];
@@ -136,6 +130,7 @@ void CGameMission::leaveCraftSlot(int32_t i)
         slot.playerIndex = -1;
         break;
     }
+    sendStatePacket();
 }
 
 // --- crew sites ---
