@@ -1,5 +1,6 @@
 #include "platform/common/CfgReader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -167,10 +168,13 @@ bool CFGREADER::ParseLine(const char* text)
     const std::string source = m_fileName.empty() ? std::string("command line") : m_fileName;
     bool whole = true;
     // A word that cannot be read is dropped alone: the words after it still count.
-    // A name as the report shows it: in single quotes, bytes outside printable ASCII as \xNN.
+    // A name as the report shows it: in single quotes, bytes outside
+    // printable ASCII as \xNN, at most its first 12 bytes (then "..."), so
+    // that the report stays one short line.
     auto shownName = [](const std::string& name) {
-        const std::string shown = readableText(name.data(), name.size(), name.size());
-        return "'" + shown.substr(1, shown.size() - 2) + "'";
+        constexpr size_t kShown = 12;
+        const std::string shown = readableText(name.data(), std::min(name.size(), kShown), kShown);
+        return "'" + shown.substr(1, shown.size() - 2) + (name.size() > kShown ? "...'" : "'");
     };
     auto skip = [&](const char* begin, const char* end, const std::string& what) {
         whole = false;

@@ -17,6 +17,14 @@ namespace
 {
 const std::string kData = std::string(GAME_TEST_DATA) + "/CfgReader/";
 
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 CFGREADER* parsed(const char* text)
 {
     auto* r = new CFGREADER();
@@ -348,6 +356,10 @@ TEST(CfgReader, CommandLineSkipsAWordThatCannotBeReadAndKeepsTheRest)
         // A quoted name may hold a tab or a high byte; the report still shows none.
         {"\"k\t\xBD\"=\"a\x01\"",
          "command line:1: control character in a value of 'k\\x09\\xBD'; the word \"\"k\\x09\\xBD\"=\"a\\x01\"\" is skipped"},
+        // A long one shows its first 12 bytes, so the line stays short.
+        {"\"" + std::string(20, '\xBD') + "\"=\"a\x01\"",
+         "command line:1: control character in a value of '" + repeated("\\xBD", 12) + "...'; the word \"\"" +
+             repeated("\\xBD", 20) + "\"=\"a\\x01\"\" is skipped"},
     };
     for (const SCase& c : cases)
     {
