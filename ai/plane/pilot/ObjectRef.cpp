@@ -123,22 +123,9 @@ bool CObjectRef::isValidTarget() const
     CGameObject* object = getObject();
     if (!object)
         return false;
-    switch (object->getType())
-    {
-    case GOT_PLANE:
-    case GOT_AEROSTAT:
-    case GOT_VEHICLE:
-    case GOT_SHIP:
-    case GOT_TANK:
-    case GOT_STATIC_VEHICLE:
-    case GOT_SUBMARINE:
-    case GOT_PHYS_PLATFORM:
+    if (hasGroupKind(object->getType()))
         return true;
-    case GOT_STATIC:
-        return dynamic_cast<CStaticBlock*>(object) != nullptr;
-    default:
-        return false;
-    }
+    return object->getType() == GOT_STATIC && dynamic_cast<CStaticBlock*>(object) != nullptr;
 }
 
 bool CObjectRef::isInAir() const
