@@ -242,6 +242,10 @@ public:
         return 0;
     }
     uint32_t getWeaponMode() const { return m_uWeaponMode; }
+    // The automatic propeller pitch of the flight model's assists, kept as set
+    // (on at creation).
+    void setAutoPropPitch(bool on) { m_bAutoPropPitch = on; }
+    bool isAutoPropPitch() const { return m_bAutoPropPitch; }
 
     // State.
     double getInFlightTimer() const { return m_dInFlightTimer; }
@@ -326,6 +330,7 @@ private:
     bool m_bHidden = false;
     bool m_bExplosion = false;
     bool m_bInFlight = false;
+    bool m_bAutoPropPitch = true;
     bool m_bStalled = false;
     double m_dInFlightTimer = 0;
     double m_dInContactTimer = 0;

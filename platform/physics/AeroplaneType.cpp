@@ -278,6 +278,8 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
                 error = where + ": rpm_idle must lie below rpm_max";
                 return false;
             }
+            engine.propPitchSwitchable = block.GetVarBoolean("prop_pitch_switchable", false);
+            engine.radiatorsAutoAndHand = block.GetVarBoolean("radiators_auto_and_hand", false);
             type.engines.push_back(engine);
         }
         else if (strcasecmp(block.GetName(), "wheel") == 0)

@@ -59,6 +59,8 @@ struct SEngineSpec
     float manifoldMax = 120000;  // Pa at full throttle, sea level
     float oilTempMax = 360;      // K running at full power
     float waterTempMax = 370;
+    bool propPitchSwitchable = false;  // the pilot can set the pitch directly
+    bool radiatorsAutoAndHand = false; // automatic radiator shutters with a hand override
 };
 
 struct SAeroplaneType

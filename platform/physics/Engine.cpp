@@ -24,6 +24,38 @@ double pressureRatio(double sigma)
 
 CEngine::CEngine(const SEngineSpec& spec) : m_Spec(spec)
 {
+    m_AECS.m_pEngine = this;
+    m_Airscrew.m_PitchControl.m_bSwitchable = spec.propPitchSwitchable ? 1 : 0;
+    m_Oil.autoAndHand = m_Cooling.autoAndHand = spec.radiatorsAutoAndHand;
+}
+
+int32_t CAECS::reSetEngineAxisCommand(int32_t axis, double value)
+{
+    if (!m_pEngine || axis < 0 || axis >= ENGINE_AXES || value != value)
+        return -1;
+    m_pEngine->setAxis(axis, value);
+    m_pEngine->m_AxisReset[axis] = true;
+    return 0;
+}
+
+double CEngine::governor() const
+{
+    const CPropPitchControl& pitch = m_Airscrew.m_PitchControl;
+    if (m_Spec.kind == ENGINE_PISTON && pitch.m_bFeathered)
+        return 0;
+    const double lever = m_Spec.kind == ENGINE_PISTON && pitch.m_uMode ? pitch.m_dDirectPitch
+                                                                         : m_Axis[ENGINE_AXIS_PROP_PITCH];
+    return 0.7 + 0.3 * lever;
+}
+
+int32_t CEngine::setAxisLimits(int32_t axis, double minimum, double maximum)
+{
+    if (axis < 0 || axis >= ENGINE_AXES || !(minimum >= 0 && minimum <= maximum && maximum <= 1))
+        return -1;
+    m_AxisMin[axis] = minimum;
+    m_AxisMax[axis] = maximum;
+    m_Axis[axis] = CMathematics::limitValue(m_Axis[axis], minimum, maximum);
+    return 0;
 }
 
 void CEngine::startEngine()
@@ -48,8 +80,10 @@ void CEngine::stopEngine()
 
 void CEngine::setAxis(int32_t axis, double value)
 {
-    if (axis >= 0 && axis < ENGINE_AXES && value == value)
-        m_Axis[axis] = CMathematics::limitValue(value, 0, 1);
+    if (axis < 0 || axis >= ENGINE_AXES || value != value)
+        return;
+    m_Axis[axis] = CMathematics::limitValue(value, m_AxisMin[axis], m_AxisMax[axis]);
+    m_AxisReset[axis] = false;
 }
 
 double CEngine::getAxis(int32_t axis) const
@@ -63,8 +97,7 @@ void CEngine::setRunning(double throttle)
     m_iState = STATE_RUNNING;
     m_AECS.m_uStartMode = 0;
     m_AECS.m_iAnimation = 0;
-    const double governor = 0.7 + 0.3 * m_Axis[ENGINE_AXIS_PROP_PITCH];
-    m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor;
+    m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor();
     m_Airscrew.m_dRPM = m_dRPM;
     const double warm = kAmbientTemperature + (m_Spec.oilTempMax - kAmbientTemperature) * 0.7;
     m_Oil.temperatureIn = m_Oil.temperatureOut = warm;
@@ -74,12 +107,12 @@ void CEngine::setRunning(double throttle)
 double CEngine::calcThrottleForThrust(double thrust, double airDensity, double airspeed)
 {
     const double savedRPM = m_dRPM, savedThrust = m_dThrust, savedPower = m_dPower, savedThrottle = m_Axis[ENGINE_AXIS_THROTTLE];
-    const double governor = 0.7 + 0.3 * m_Axis[ENGINE_AXIS_PROP_PITCH];
+    const double share = governor();
     double low = 0, high = 1;
     for (int i = 0; i < 40; ++i) // thrust rises with the throttle: bisection
     {
         const double mid = 0.5 * (low + high);
-        m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * mid) * governor;
+        m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * mid) * share;
         calcOutput(airDensity, airspeed);
         (m_dThrust < thrust ? low : high) = mid;
     }
@@ -101,6 +134,10 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
     const double sigma = airDensity / kSeaLevelDensity;
     double burnt = 0;
     m_dThrust = m_dPower = m_dFuelFlow = 0;
+    CPropPitchControl& pitch = m_Airscrew.m_PitchControl;
+    if (pitch.m_iDirect != 0)
+        CLinearFilter::linearIncrement(pitch.m_dDirectPitch, pitch.m_iDirect > 0 ? 1.0 : 0.0,
+                                       CPropPitchControl::kDirectPitchTime, dt);
     if (m_AECS.m_uStartMode == CAECS::kStartModeCranking)
     {
         m_AECS.m_dCrankTime += dt;
@@ -123,9 +160,8 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
         m_iState = STATE_STOPPED; // starved or switched off: it dies
     if (m_iState == STATE_RUNNING)
     {
-        const double governor = 0.7 + 0.3 * m_Axis[ENGINE_AXIS_PROP_PITCH];
         const double target =
-            (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor;
+            (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor();
         m_dRPM = CAperiodicFilter::lag(m_dRPM, target, m_Spec.rpmLag, dt);
         calcOutput(airDensity, airspeed);
         const double load = loadFraction();

@@ -9,22 +9,31 @@
 
 namespace Kestrin
 {
-// Engine axes a pilot drives (0..8; the rest are kept but move nothing here).
+// Engine axes a pilot drives (0..8, the cockpit's lever order). The
+// throttle, mixture, propeller pitch and the radiators act on the model;
+// the rest are kept.
 enum EEngineAxis : int32_t
 {
     ENGINE_AXIS_THROTTLE = 0,
-    ENGINE_AXIS_PROP_PITCH = 1,
+    ENGINE_AXIS_ALTITUDE_THROTTLE = 1,
     ENGINE_AXIS_MIXTURE = 2,
-    ENGINE_AXIS_WATER_RADIATOR = 3,
-    ENGINE_AXIS_OIL_RADIATOR = 4,
+    ENGINE_AXIS_TURBOSUPERCHARGER = 3,
+    ENGINE_AXIS_PROP_PITCH = 4,
+    ENGINE_AXIS_INLET_COWL = 5,
+    ENGINE_AXIS_OUTLET_COWL = 6,
+    ENGINE_AXIS_OIL_RADIATOR = 7,
+    ENGINE_AXIS_WATER_RADIATOR = 8,
     ENGINE_AXES = 9,
 };
 
-// The start system. Start modes: 0 idle, 100 cranking, 300 spinning down.
+class CEngine;
+
+// The start system. Start modes: 0 idle, 1..99 the start sequence
+// (1 cranking), 300 spinning down.
 class CAECS
 {
 public:
-    static constexpr uint32_t kStartModeCranking = 100;
+    static constexpr uint32_t kStartModeCranking = 1;
     static constexpr uint32_t kStartModeStopping = 300;
 
     uint32_t getStartMode() const { return m_uStartMode; }
@@ -36,9 +45,14 @@ public:
     int32_t getLastEngineCommand() const { return m_iLastCommand; }
     // The time (s) the throttle takes over its travel: this model moves it at once.
     double getThrottleMovementTime() const { return 0.0; }
+    // Puts an engine axis (0..8) to a value of its own choosing, as a reset
+    // the pilot's levers must follow (the engine reports the axis reset
+    // until the pilot's next signal for it): 0, -1 for another axis.
+    int32_t reSetEngineAxisCommand(int32_t axis, double value);
 
 private:
     friend class CEngine;
+    CEngine* m_pEngine = nullptr;
     uint32_t m_uStartMode = 0;
     int32_t m_iAnimation = 0;
     bool m_bFailure = false;
@@ -47,9 +61,42 @@ private:
     double m_dCrankTime = 0;
 };
 
+// The propeller's pitch control: whether the pilot can switch its mode
+// (the control flag), the mode (0 the governor follows the pitch lever, 1
+// the pitch is set directly), the direct pitch (on the pitch lever's scale 0..1) and its
+// switch (-1, 0, +1), and feathering.
+class CPropPitchControl
+{
+public:
+    static constexpr double kDirectPitchTime = 5.0; // s over the whole range
+
+    uint8_t getControlFlag() const { return m_bSwitchable; }
+    uint8_t getMode() const { return m_uMode; }
+    void switchMode()
+    {
+        if (m_bSwitchable)
+            m_uMode = m_uMode ? 0 : 1;
+    }
+    void setDirectControl(int32_t direction) { m_iDirect = static_cast<int8_t>(direction < 0 ? -1 : (direction > 0 ? 1 : 0)); }
+    int32_t getDirectControl() const { return m_iDirect; }
+    double getDirectPitch() const { return m_dDirectPitch; }
+    void switchFeathering() { m_bFeathered = !m_bFeathered; }
+    bool isFeathered() const { return m_bFeathered; }
+
+private:
+    friend class CEngine;
+    uint8_t m_bSwitchable = 0;
+    uint8_t m_uMode = 0;
+    int8_t m_iDirect = 0;
+    double m_dDirectPitch = 1;
+    bool m_bFeathered = false;
+};
+
 class CAirscrew
 {
 public:
+    CPropPitchControl* getPointerToPitchControl() { return &m_PitchControl; }
+    const CPropPitchControl* getPointerToPitchControl() const { return &m_PitchControl; }
     double getRPM() const { return m_dRPM; }
     // Blade phase (rad, 0..2π), advanced with the RPM.
     double getPhaseAngle() const { return m_dPhase; }
@@ -57,16 +104,30 @@ public:
 
 private:
     friend class CEngine;
+    CPropPitchControl m_PitchControl;
     double m_dRPM = 0;
     double m_dPhase = 0;
 };
 
-struct SOilSystem
+// A radiator's shutter as the pilot works it besides its lever: whether
+// it is automatic with a hand override (the type's "radiators_auto_and_hand"),
+// the hand (manual) mode, the open/close switch (-1, 0, +1) and the last
+// single open or close command.
+struct SRadiatorShutter
+{
+    bool autoAndHand = false;
+    bool manualMode = false;
+    int8_t directControl = 0;
+    int8_t lastCommand = 0;
+    bool isShutterAutoAndHandOperated() const { return autoAndHand; }
+};
+
+struct SOilSystem : SRadiatorShutter
 {
     double temperatureIn = 288, temperatureOut = 288; // K
 };
 
-struct SCoolingSystem
+struct SCoolingSystem : SRadiatorShutter
 {
     double temperature = 288; // K
 };
@@ -81,14 +142,33 @@ public:
     };
 
     explicit CEngine(const SEngineSpec& spec);
+    friend class CAECS;
+    CEngine(const CEngine&) = delete;
+    CEngine& operator=(const CEngine&) = delete;
     virtual ~CEngine() = default;
 
     // Commands.
     void startEngine();
     void stopEngine();
+    // An axis takes the pilot's value within its limits; that ends a reset.
     void setAxis(int32_t axis, double value);
     double getAxis(int32_t axis) const;
+    // The range an axis allows now (0..1 unless narrowed); a reversed or
+    // out-of-range pair is refused with -1, else 0.
+    int32_t setAxisLimits(int32_t axis, double minimum, double maximum);
+    double getAxisLimitMin(int32_t axis) const { return axis >= 0 && axis < ENGINE_AXES ? m_AxisMin[axis] : 0; }
+    double getAxisLimitMax(int32_t axis) const { return axis >= 0 && axis < ENGINE_AXES ? m_AxisMax[axis] : 1; }
+    // The engine put the axis to a value of its own since the pilot's last signal.
+    bool isAxisReSet(int32_t axis) const { return axis >= 0 && axis < ENGINE_AXES && m_AxisReset[axis]; }
     void setIgnition(bool on) { m_bIgnition = on; }
+    // The blip switch, the boost and the supercharger stage (0 or 1), kept
+    // as the pilot sets them.
+    void setBlip(bool on) { m_bBlip = on; }
+    bool getBlip() const { return m_bBlip; }
+    void switchBoost() { m_bBoost = !m_bBoost; }
+    bool getBoost() const { return m_bBoost; }
+    void switchSupercharger() { m_iSuperchargerStage = m_iSuperchargerStage ? 0 : 1; }
+    int32_t getSuperchargerStage() const { return m_iSuperchargerStage; }
     // The throttle (0..1) at which the running engine settles to that thrust
     // (N) in air of that density at that airspeed; 1 when it cannot reach it.
     double calcThrottleForThrust(double thrust, double airDensity, double airspeed);
@@ -115,21 +195,36 @@ public:
     CAirscrew* getPointerToAirscrew() { return m_Spec.kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
     const CAirscrew* getConstPointerToRotor() const { return m_Spec.kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
     SOilSystem* getPointerToOilSystem() { return &m_Oil; }
+    const SOilSystem* getPointerToOilSystem() const { return &m_Oil; }
     SCoolingSystem* getPointerToCoolingSystem() { return m_Spec.kind == ENGINE_PISTON ? &m_Cooling : nullptr; }
+    const SCoolingSystem* getPointerToCoolingSystem() const
+    {
+        return m_Spec.kind == ENGINE_PISTON ? &m_Cooling : nullptr;
+    }
 
 protected:
     // Power (W) or thrust (N) of the running engine at the current RPM.
     virtual void calcOutput(double airDensity, double airspeed) = 0;
     double loadFraction() const; // 0 at idle RPM .. 1 at full
+    // The propeller governor's share of the RPM the throttle asks (0.7 .. 1
+    // by the pitch lever or the direct pitch; 0 feathered).
+    double governor() const;
 
     SEngineSpec m_Spec;
     CAECS m_AECS;
     CAirscrew m_Airscrew;
     SOilSystem m_Oil;
     SCoolingSystem m_Cooling;
-    double m_Axis[ENGINE_AXES] = {0, 1, 1, 0.5, 0.5, 0, 0, 0, 0};
+    // Closed throttle, rich mixture, fine pitch, radiators half open.
+    double m_Axis[ENGINE_AXES] = {0, 0, 1, 0, 1, 0, 0, 0.5, 0.5};
+    double m_AxisMin[ENGINE_AXES] = {};
+    double m_AxisMax[ENGINE_AXES] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    bool m_AxisReset[ENGINE_AXES] = {};
     int32_t m_iState = STATE_STOPPED;
     bool m_bIgnition = true;
+    bool m_bBlip = false;
+    bool m_bBoost = false;
+    int32_t m_iSuperchargerStage = 0;
     double m_dRPM = 0;
     double m_dThrust = 0;
     double m_dPower = 0;

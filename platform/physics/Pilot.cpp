@@ -186,32 +186,194 @@ void CPilot::switchTailWheelLockCommand()
     gear.setTailWheelLockCommand(!gear.getTailWheelLockCommand());
 }
 
+CEngine* CPilot::actingEngine(int32_t engine) const
+{
+    return canAct() ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr;
+}
+
+const CEngine* CPilot::engineOf(int32_t engine) const
+{
+    return m_pAeroplane ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr;
+}
+
 void CPilot::startEngine(int32_t engine)
 {
-    if (CEngine* e = canAct() ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr)
+    if (CEngine* e = actingEngine(engine))
         e->startEngine();
 }
 
 void CPilot::stopEngine(int32_t engine)
 {
-    if (CEngine* e = canAct() ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr)
+    if (CEngine* e = actingEngine(engine))
         e->stopEngine();
+}
+
+void CPilot::switchEngine(int32_t engine)
+{
+    CEngine* e = actingEngine(engine);
+    if (!e)
+        return;
+    if (e->getState() != CEngine::STATE_STOPPED || e->getPointerToAECS()->getStartMode() == CAECS::kStartModeCranking)
+        e->stopEngine();
+    else
+        e->startEngine();
 }
 
 void CPilot::switchEngineIgnition(int32_t engine)
 {
-    CEngine* e = canAct() ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr;
+    if (const CEngine* e = actingEngine(engine))
+        switchEngineIgnition(engine, !e->getIgnition());
+}
+
+void CPilot::switchEngineIgnition(int32_t engine, bool on)
+{
+    CEngine* e = actingEngine(engine);
     if (!e)
         return;
-    e->setIgnition(!e->getIgnition());
-    m_pAeroplane->getPointerToCockpitInstruments()->setEngineIgnitionSwitchPosition(engine - 1, e->getIgnition());
+    e->setIgnition(on);
+    m_pAeroplane->getPointerToCockpitInstruments()->setEngineIgnitionSwitchPosition(engine - 1, on);
+}
+
+void CPilot::blipSwitchEngine(int32_t engine, bool on)
+{
+    if (CEngine* e = actingEngine(engine))
+        e->setBlip(on);
+}
+
+void CPilot::switchSupercharger(int32_t engine)
+{
+    if (CEngine* e = actingEngine(engine))
+        e->switchSupercharger();
+}
+
+void CPilot::switchBoost(int32_t engine)
+{
+    if (CEngine* e = actingEngine(engine))
+        e->switchBoost();
+}
+
+void CPilot::switchPropPitchControlMode(int32_t engine)
+{
+    CEngine* e = actingEngine(engine);
+    if (CAirscrew* airscrew = e ? e->getPointerToAirscrew() : nullptr)
+        airscrew->getPointerToPitchControl()->switchMode();
+}
+
+void CPilot::switchPropFeathering(int32_t engine)
+{
+    CEngine* e = actingEngine(engine);
+    if (CAirscrew* airscrew = e ? e->getPointerToAirscrew() : nullptr)
+        airscrew->getPointerToPitchControl()->switchFeathering();
+}
+
+int32_t CPilot::setPropPitchDirectControl(int32_t engine, int32_t direction)
+{
+    CEngine* e = actingEngine(engine);
+    if (!e)
+        return -1;
+    if (CAirscrew* airscrew = e->getPointerToAirscrew())
+        airscrew->getPointerToPitchControl()->setDirectControl(direction);
+    return 0;
+}
+
+void CPilot::setRadiatorManualMode(bool water, bool manual, int32_t first, int32_t last)
+{
+    if (!canAct())
+        return;
+    setFlag(water ? 13 : 12, manual ? 1 : 0);
+    for (int32_t n = first; n <= last; ++n)
+    {
+        CEngine* e = m_pAeroplane->getPointerToEngine(n);
+        SRadiatorShutter* shutter = !e ? nullptr
+                                    : water ? static_cast<SRadiatorShutter*>(e->getPointerToCoolingSystem())
+                                            : static_cast<SRadiatorShutter*>(e->getPointerToOilSystem());
+        if (shutter)
+            shutter->manualMode = manual;
+    }
+}
+
+void CPilot::setInbuiltAutomaticOilRadiatorManualMode(bool manual)
+{
+    if (canAct())
+        setRadiatorManualMode(false, manual, 0, m_pAeroplane->getNumberOfEngines() - 1);
+}
+
+void CPilot::setInbuiltAutomaticOilRadiatorManualMode(bool manual, int32_t engineIndex)
+{
+    setRadiatorManualMode(false, manual, engineIndex, engineIndex);
+}
+
+void CPilot::setInbuiltAutomaticWaterRadiatorManualMode(bool manual)
+{
+    if (canAct())
+        setRadiatorManualMode(true, manual, 0, m_pAeroplane->getNumberOfEngines() - 1);
+}
+
+void CPilot::setInbuiltAutomaticWaterRadiatorManualMode(bool manual, int32_t engineIndex)
+{
+    setRadiatorManualMode(true, manual, engineIndex, engineIndex);
+}
+
+int32_t CPilot::setOilRadiatorDirectControl(int32_t engine, int32_t direction)
+{
+    CEngine* e = actingEngine(engine);
+    if (!e)
+        return -1;
+    e->getPointerToOilSystem()->directControl = static_cast<int8_t>(direction < 0 ? -1 : (direction > 0 ? 1 : 0));
+    return 0;
+}
+
+int32_t CPilot::setWaterRadiatorDirectControl(int32_t engine, int32_t direction)
+{
+    CEngine* e = actingEngine(engine);
+    if (!e)
+        return -1;
+    if (SCoolingSystem* cooling = e->getPointerToCoolingSystem())
+        cooling->directControl = static_cast<int8_t>(direction < 0 ? -1 : (direction > 0 ? 1 : 0));
+    return 0;
+}
+
+void CPilot::oilRadiatorOpen(int32_t engine)
+{
+    if (CEngine* e = actingEngine(engine))
+        e->getPointerToOilSystem()->lastCommand = 1;
+}
+
+void CPilot::oilRadiatorClose(int32_t engine)
+{
+    if (CEngine* e = actingEngine(engine))
+        e->getPointerToOilSystem()->lastCommand = -1;
 }
 
 void CPilot::setEngineAxisSignal(int32_t engine, int32_t axis, double value, bool locked)
 {
     if (locked)
         return; // an interlocked axis keeps its value
-    if (CEngine* e = canAct() ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr)
+    if (CEngine* e = actingEngine(engine))
         e->setAxis(axis, value);
+}
+
+double CPilot::getEngineAxisLimit_min(int32_t engine, int32_t axis) const
+{
+    const CEngine* e = engineOf(engine);
+    return e ? e->getAxisLimitMin(axis) : 0.0;
+}
+
+double CPilot::getEngineAxisLimit_max(int32_t engine, int32_t axis) const
+{
+    const CEngine* e = engineOf(engine);
+    return e ? e->getAxisLimitMax(axis) : 1.0;
+}
+
+bool CPilot::isEngineAxisReSet(int32_t engine, int32_t axis) const
+{
+    const CEngine* e = engineOf(engine);
+    return e && e->isAxisReSet(axis);
+}
+
+double CPilot::getEngineAxisControl(int32_t engine, int32_t axis) const
+{
+    const CEngine* e = engineOf(engine);
+    return e ? e->getAxis(axis) : 0.0;
 }
 } // namespace Kestrin

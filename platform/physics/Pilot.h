@@ -11,6 +11,7 @@
 namespace Kestrin
 {
 class CAeroplane;
+class CEngine;
 
 class CPilot
 {
@@ -109,12 +110,50 @@ public:
     // Engines.
     void startEngine(int32_t engine);
     void stopEngine(int32_t engine);
+    // Starts a stopped engine, stops one that runs or is being started.
+    void switchEngine(int32_t engine);
+    // The ignition toggled, or set.
     void switchEngineIgnition(int32_t engine);
-    // Axis 0..8 of engine n (throttle, propeller pitch, mixture, radiators, ...), 0..1.
+    void switchEngineIgnition(int32_t engine, bool on);
+    void blipSwitchEngine(int32_t engine, bool on);
+    void switchSupercharger(int32_t engine);
+    void switchBoost(int32_t engine);
+    // The propeller: its pitch-control mode (where the propeller lets the
+    // pilot switch it), the direct pitch switch (-1, 0, +1) and feathering.
+    void switchPropPitchControlMode(int32_t engine);
+    void switchPropFeathering(int32_t engine);
+    // The radiators' hand mode (every engine's, or the one at a 0-based
+    // index; pilot byte 12 oil, 13 water follows it), their open/close
+    // switches (-1, 0, +1) and single open and close commands of the oil
+    // shutter. The direct controls give 0, or -1 for an engine that is not there.
+    void setInbuiltAutomaticOilRadiatorManualMode(bool manual);
+    void setInbuiltAutomaticOilRadiatorManualMode(bool manual, int32_t engineIndex);
+    void setInbuiltAutomaticWaterRadiatorManualMode(bool manual);
+    void setInbuiltAutomaticWaterRadiatorManualMode(bool manual, int32_t engineIndex);
+    int32_t setPropPitchDirectControl(int32_t engine, int32_t direction);
+    int32_t setOilRadiatorDirectControl(int32_t engine, int32_t direction);
+    int32_t setWaterRadiatorDirectControl(int32_t engine, int32_t direction);
+    void oilRadiatorOpen(int32_t engine);
+    void oilRadiatorClose(int32_t engine);
+    // Axis 0..8 of engine n (throttle, altitude throttle, mixture,
+    // turbosupercharger, propeller pitch, cowls, oil and water radiators),
+    // within the axis's limits; a locked axis keeps its value.
     void setEngineAxisSignal(int32_t engine, int32_t axis, double value, bool locked = false);
+    // The range the engine allows an axis now (0..1 without the engine),
+    // whether the engine reset the axis since the pilot's last signal, and
+    // the axis as the engine holds it (0 without the engine).
+    double getEngineAxisLimit_min(int32_t engine, int32_t axis) const;
+    double getEngineAxisLimit_max(int32_t engine, int32_t axis) const;
+    bool isEngineAxisReSet(int32_t engine, int32_t axis) const;
+    double getEngineAxisControl(int32_t engine, int32_t axis) const;
 
 private:
     bool canAct() const { return m_pAeroplane && m_dLife > 0; }
+    // Engine n (from 1) when the pilot can act, else null; the read-only one
+    // whenever the aeroplane has it.
+    CEngine* actingEngine(int32_t engine) const;
+    const CEngine* engineOf(int32_t engine) const;
+    void setRadiatorManualMode(bool water, bool manual, int32_t first, int32_t last);
     // The trimmer of a channel runs at its signal plus its switch (plus the
     // stabilizer for pitch).
     void applyTrimmer(int32_t channel);
