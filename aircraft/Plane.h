@@ -7,6 +7,7 @@
 // health and the damageable and vulnerable factors of the options and of
 // the mission.
 #include "aircraft/BombDoor.h"
+#include "aircraft/EngineAxisControllers.h"
 #include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
@@ -646,8 +647,44 @@ public:
     void altimeterControl();
     bool commandedDirectionControl();
     void setAltimeterToNearestAirfield();
-    // The engines' throttles from the numbered throttle axes.
+    // --- the engine controls (PlaneEngines.cpp) ---
+    // The engine step of the controls: selection, start and stop, ignition,
+    // boost, superchargers, propeller, radiators, interconnects, then the
+    // nine levers of each engine through the engine-axis bank.
     void multiEnginesControl(double dt);
+    // The start-up status of each engine (0 idle, 1 starting, 2 just
+    // started); a selected engine that has just started takes the mean
+    // levers of the other running, selected engines.
+    void checkEnginesStartUpStatus();
+    // Per press of the control: every selected engine stopped when one of
+    // them runs or is about to, else every selected engine started.
+    void toggleEnginesStartStop(int32_t control);
+    // Per press of the control, when an engine's propeller offers it: the
+    // automatic pitch off and the pitch-control mode of every selected
+    // engine switched.
+    void togglePropPitchControlMode(int32_t control);
+    // The direct switches (-1, 0, +1) of every selected engine.
+    void setPropsPitchDirectControl(int32_t direction);
+    void setOilRadiatorsDirectControl(int32_t direction);
+    void setWaterRadiatorsDirectControl(int32_t direction);
+    void engineInterconnectControl();
+    // The bank's selection of engine n, the link of every engine's lever of
+    // an axis to the all-engines lever, and a value handed to an axis in a
+    // mode (see EngineAxisControllers.h).
+    int32_t switchEngineSelection(int32_t engine) { return m_EngineAxes.switchEngineSelection(engine); }
+    int32_t linkEngineAxesToAll(int32_t axis) { return m_EngineAxes.linkEngineAxesToAll(axis); }
+    int32_t changeEngineAxisInput(int32_t slot, int32_t axis, int32_t mode, double value)
+    {
+        return m_EngineAxes.changeEngineAxisInput(slot, axis, mode, value);
+    }
+    IEAC_controllersBank& getEngineAxesBank() { return m_EngineAxes; }
+    const IEAC_controllersBank& getEngineAxesBank() const { return m_EngineAxes; }
+    // Engine 1..4's start-up status; 0 out of range.
+    uint8_t getEngineStartUpStatus(int32_t engine) const;
+    // Engine 1..4's turbosupercharger interlock as the cockpit shows it:
+    // engaged, active.
+    bool isTurboInterlockEngagedShown(int32_t engine) const;
+    bool isTurboInterlockActiveShown(int32_t engine) const;
     // A control's button state (through its curve), axis value (through its
     // curve) and the code of a momentary switch pair; 0 for a control the
     // driver does not supply.
@@ -659,12 +696,12 @@ public:
     // The axis value of a control, when the control exists.
     void setInputControlValue(int32_t control, double value);
     bool isInputAxesConfigured() const { return m_bInputAxesConfigured; }
-    double getThrottleAxisMovement(int32_t slot) const { return m_aThrottleMovement[static_cast<size_t>(slot)]; }
+    double getThrottleAxisMovement(int32_t slot) const { return m_EngineAxes.axisState(slot, kAxisThrottle).movement; }
     bool isRefuelRequested() const { return m_bRefuelRequest; }
     bool isRearmRequested() const { return m_bRearmRequest; }
     void setRepairStage(int32_t stage) { m_iRepairStage = stage; }
     void setCockpitAirAlarm(double level) { m_dCockpitAirAlarm = level; }
-    bool isEngineAxesResync() const { return m_bEngineAxesResync; }
+    bool isEngineAxesResync() const { return m_EngineAxes.isResyncFromPilot(); }
     int32_t getPendingBombs() const { return m_iPendingBombs; }
     int32_t getPendingRockets() const { return m_iPendingRockets; }
     void setPendingBombs(int32_t count) { m_iPendingBombs = count; }
@@ -958,14 +995,14 @@ private:
     int32_t m_explosionCount = 0;
     bool m_bHidden = false;
     bool m_bInputAxesConfigured = false;
-    std::array<double, 5> m_aThrottleMovement{};
-    std::array<double, 5> m_aThrottleInputs{};  // the throttle axes at the last step: all, engines 1..4
-    std::array<double, 5> m_aThrottleResults{}; // each engine's throttle
+    IEAC_controllersBank m_EngineAxes;
+    std::array<uint8_t, kEngineSlots> m_aEngineStartUp{}; // by engine 1..4
+    // The turbosupercharger interlock of engines 1..4 as the cockpit shows it.
+    std::array<std::array<uint8_t, 2>, kEngineSlots> m_aTurboInterlockShown{};
     bool m_bRefuelRequest = false;
     bool m_bRearmRequest = false;
     int32_t m_iRepairStage = 0;
     double m_dCockpitAirAlarm = 0;
-    bool m_bEngineAxesResync = false;
     int32_t m_iPendingBombs = 0;
     int32_t m_iPendingRockets = 0;
     double m_MouseAimPoint[3] = {0, 0, 0};

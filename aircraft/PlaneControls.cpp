@@ -347,16 +347,16 @@ void CPlane::checkInputAxesSettings()
                                      PlaneFunction::kCheckInputAxesSettings, "%s", PlaneText::kTooManyEngines);
             continue;
         }
-        double& stored = m_aThrottleMovement[static_cast<size_t>(engine)];
+        double& stored = m_EngineAxes.axisState(engine, kAxisThrottle).movement;
         if (t != stored)
         {
             stored = t;
             setInputAxisMovementTime(PlaneControl::kAllThrottles + engine, t, std::min(t, 1.0), -1.0);
         }
     }
-    if (largest != m_aThrottleMovement[0])
+    if (largest != m_EngineAxes.axisState(0, kAxisThrottle).movement)
     {
-        m_aThrottleMovement[0] = largest;
+        m_EngineAxes.axisState(0, kAxisThrottle).movement = largest;
         setInputAxisMovementTime(PlaneControl::kAllThrottles, largest, std::min(largest, 1.0), -1.0);
     }
     // A new control mode would resynchronise the gunsight's controls here;
@@ -369,8 +369,11 @@ void CPlane::checkInputAxesSettings()
                                  -1.0);
     if (isOneOf(m_planeType, kSlowPropPitchTypes))
         for (int32_t slot = 0; slot <= m_nEngines && slot <= kMaxAxisEngines; ++slot)
+        {
             setInputAxisMovementTime(PlaneControl::kAllPropsPitch + slot, kSlowPropPitchTime, kSlowPropPitchSecond,
                                      -1.0);
+            m_EngineAxes.axisState(slot, kAxisPropPitch).movement = kSlowPropPitchTime;
+        }
     if (controls)
     {
         const CControlSystem::CONTROL_CHANEL channels[] = {CControlSystem::CHANNEL_YAW, CControlSystem::CHANNEL_PITCH,
@@ -381,30 +384,6 @@ void CPlane::checkInputAxesSettings()
                                          -1.0);
     }
     m_bInputAxesConfigured = true;
-}
-
-void CPlane::multiEnginesControl(double dt)
-{
-    (void)dt;
-    if (!m_pPilot)
-        return;
-    // The common throttle drives every engine when it moves; an engine's own
-    // throttle takes its engine over when it moves.
-    const double common = getInputControlValue(PlaneControl::kAllThrottles);
-    const bool commonMoved = common != m_aThrottleInputs[0];
-    m_aThrottleInputs[0] = common;
-    for (int32_t engine = 1; engine <= m_nEngines && engine <= kMaxAxisEngines; ++engine)
-    {
-        const double own = getInputControlValue(PlaneControl::kAllThrottles + engine);
-        double& last = m_aThrottleInputs[static_cast<size_t>(engine)];
-        double& result = m_aThrottleResults[static_cast<size_t>(engine)];
-        if (own != last)
-            result = own;
-        else if (commonMoved)
-            result = common;
-        last = own;
-        m_pPilot->setEngineAxisSignal(engine, Kestrin::ENGINE_AXIS_THROTTLE, std::clamp(result, 0.0, 1.0));
-    }
 }
 
 void CPlane::controlsReset()
@@ -425,9 +404,7 @@ void CPlane::controlsReset()
     }
     if (m_pAeroplane)
         checkReSetTrimmersControl(true);
-    m_bEngineAxesResync = true;
-    // The throttles are taken from the pilot again.
-    for (int32_t engine = 1; engine <= m_nEngines && engine <= kMaxAxisEngines && m_pAeroplane; ++engine)
-        m_aThrottleResults[static_cast<size_t>(engine)] = m_pAeroplane->getEngineThrottle(engine - 1);
+    // The next engine step takes every lever from the pilot again.
+    m_EngineAxes.raiseResyncFromPilot();
 }
 } // namespace SimulationSystem

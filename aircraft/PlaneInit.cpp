@@ -279,6 +279,7 @@ bool CPlane::initKestrin()
     m_dPhysicsStep = 0.02;
 
     checkEnginesExist();
+    m_EngineAxes.init(*this);
     initCockpit();
     initFuelSystem();
     initControlSystemLinksDM();

@@ -136,6 +136,13 @@ constexpr const char kDrawDebugForms[] = "SimulationSystem::CPlane::drawDebugFor
 constexpr const char kCheckReSetTrimmers[] = "SimulationSystem::CPlane::checkReSetTrimmersControl";
 constexpr const char kAdjustableStabilizer[] = "SimulationSystem::CPlane::adjustableStabilizerControl";
 constexpr const char kCheckInputAxesSettings[] = "SimulationSystem::CPlane::checkInputAxesSettings";
+constexpr const char kMultiEnginesControl[] = "SimulationSystem::CPlane::multiEnginesControl";
+constexpr const char kCheckEnginesStartUpStatus[] = "SimulationSystem::CPlane::checkEnginesStartUpStatus";
+constexpr const char kSetPropsPitchDirectControl[] = "SimulationSystem::CPlane::setPropsPitchDirectControl";
+constexpr const char kSetOilRadiatorsDirectControl[] = "SimulationSystem::CPlane::setOilRadiatorsDirectControl";
+constexpr const char kSetWaterRadiatorsDirectControl[] = "SimulationSystem::CPlane::setWaterRadiatorsDirectControl";
+constexpr const char kGetPointerToInputAxisController[] =
+    "SimulationSystem::IEAC_controllersBank::getPointerToInputAxisController";
 constexpr const char kAddExternalForce[] = "SimulationSystem::CPlane::addExternalForce";
 constexpr const char kAddExternalMoment[] = "SimulationSystem::CPlane::addExternalMoment";
 constexpr const char kSetExternalForces[] = "SimulationSystem::CPlane::setExternalForcesAndMoments";

@@ -63,6 +63,8 @@ void CEngine::startEngine()
     m_AECS.m_iLastCommand = 1;
     if (m_iState == STATE_RUNNING || m_AECS.m_uStartMode == CAECS::kStartModeCranking)
         return;
+    // The automatic start switches the ignition on, then cranks.
+    m_bIgnition = true;
     m_AECS.m_uStartMode = CAECS::kStartModeCranking;
     m_AECS.m_dCrankTime = 0;
     m_AECS.m_bStartFailed = false;
@@ -71,6 +73,7 @@ void CEngine::startEngine()
 void CEngine::stopEngine()
 {
     m_AECS.m_iLastCommand = -1;
+    m_bIgnition = false;
     if (m_iState != STATE_RUNNING && m_AECS.m_uStartMode != CAECS::kStartModeCranking)
         return;
     m_iState = STATE_STOPPED;
@@ -95,6 +98,7 @@ void CEngine::setRunning(double throttle)
 {
     setAxis(ENGINE_AXIS_THROTTLE, throttle);
     m_iState = STATE_RUNNING;
+    m_bIgnition = true;
     m_AECS.m_uStartMode = 0;
     m_AECS.m_iAnimation = 0;
     m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor();

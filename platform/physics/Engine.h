@@ -221,7 +221,7 @@ protected:
     double m_AxisMax[ENGINE_AXES] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
     bool m_AxisReset[ENGINE_AXES] = {};
     int32_t m_iState = STATE_STOPPED;
-    bool m_bIgnition = true;
+    bool m_bIgnition = false; // off at rest; the automatic start and stop switch it
     bool m_bBlip = false;
     bool m_bBoost = false;
     int32_t m_iSuperchargerStage = 0;

@@ -268,9 +268,11 @@ void CPilot::switchPropFeathering(int32_t engine)
 
 int32_t CPilot::setPropPitchDirectControl(int32_t engine, int32_t direction)
 {
+    if (!engineOf(engine))
+        return -1;
     CEngine* e = actingEngine(engine);
     if (!e)
-        return -1;
+        return 0;
     if (CAirscrew* airscrew = e->getPointerToAirscrew())
         airscrew->getPointerToPitchControl()->setDirectControl(direction);
     return 0;
@@ -316,18 +318,22 @@ void CPilot::setInbuiltAutomaticWaterRadiatorManualMode(bool manual, int32_t eng
 
 int32_t CPilot::setOilRadiatorDirectControl(int32_t engine, int32_t direction)
 {
+    if (!engineOf(engine))
+        return -1;
     CEngine* e = actingEngine(engine);
     if (!e)
-        return -1;
+        return 0;
     e->getPointerToOilSystem()->directControl = static_cast<int8_t>(direction < 0 ? -1 : (direction > 0 ? 1 : 0));
     return 0;
 }
 
 int32_t CPilot::setWaterRadiatorDirectControl(int32_t engine, int32_t direction)
 {
+    if (!engineOf(engine))
+        return -1;
     CEngine* e = actingEngine(engine);
     if (!e)
-        return -1;
+        return 0;
     if (SCoolingSystem* cooling = e->getPointerToCoolingSystem())
         cooling->directControl = static_cast<int8_t>(direction < 0 ? -1 : (direction > 0 ? 1 : 0));
     return 0;

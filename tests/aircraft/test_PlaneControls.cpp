@@ -216,10 +216,20 @@ TEST_F(PlaneControlsTest, TheThrottleAxesDriveTheEngines)
     crew.controller.setAxis(PlaneControl::kAllThrottles, 0.3);
     tick();
     EXPECT_NEAR(plane->getAeroplane()->getPointerToEngine(0)->getAxis(Kestrin::ENGINE_AXIS_THROTTLE), 0.3, 1e-9);
-    // The engine's own lever takes it over when it moves.
+    // The engine's own lever takes it over: its first movement leaves the
+    // engine where it was and puts the lever there, the next moves the engine.
+    crew.controller.setAxis(PlaneControl::kEngineThrottle1, 0.9);
+    tick();
+    EXPECT_NEAR(plane->getAeroplane()->getPointerToEngine(0)->getAxis(Kestrin::ENGINE_AXIS_THROTTLE), 0.3, 1e-9);
+    EXPECT_NEAR(crew.controller.getAxis(PlaneControl::kEngineThrottle1), 0.3, 1e-9);
     crew.controller.setAxis(PlaneControl::kEngineThrottle1, 0.9);
     tick();
     EXPECT_NEAR(plane->getAeroplane()->getPointerToEngine(0)->getAxis(Kestrin::ENGINE_AXIS_THROTTLE), 0.9, 1e-9);
+    // The common lever takes it back: its first movement brings the common
+    // lever to the engines' levers, the next drives the engine again.
+    crew.controller.setAxis(PlaneControl::kAllThrottles, 0.5);
+    tick();
+    EXPECT_NEAR(crew.controller.getAxis(PlaneControl::kAllThrottles), 0.9, 1e-9);
     crew.controller.setAxis(PlaneControl::kAllThrottles, 0.5);
     tick();
     EXPECT_NEAR(plane->getAeroplane()->getPointerToEngine(0)->getAxis(Kestrin::ENGINE_AXIS_THROTTLE), 0.5, 1e-9);

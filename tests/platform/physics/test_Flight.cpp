@@ -163,9 +163,12 @@ TEST_F(FlightTest, anEngineStartReachesRunningWithin10Seconds)
 TEST_F(FlightTest, anEngineWithoutIgnitionOrFuelFailsToStartAndAStarvedOneStops)
 {
     create("Pipit");
+    // The automatic start switches the ignition on; the pilot switches it
+    // off again while the engine cranks.
+    m_Pilot.startEngine(1);
+    EXPECT_TRUE(m_Plane->getPointerToEngine(0)->getIgnition());
     m_Pilot.switchEngineIgnition(1);
     EXPECT_EQ(m_Plane->getPointerToCockpitInstruments()->getEngineIgnitionSwitchPosition(0), 0);
-    m_Pilot.startEngine(1);
     run(6);
     const CEngine& engine = *m_Plane->getPointerToEngine(0);
     EXPECT_EQ(engine.getState(), CEngine::STATE_STOPPED);
