@@ -488,6 +488,9 @@ int32_t IEAC_controllersBank::init(CPlane& aircraft)
             getPointerToInputAxisController(slot, axis, slot == 0 ? kModeMultipleAll : kModeFollowAll);
         }
     attachInterlocks(aircraft.getPlaneType());
+    // The first step takes every lever from the pilot: the states start at
+    // 0, which would otherwise close every lever of a running engine.
+    m_bResyncFromPilot = 1;
     m_bInitialised = 1;
     return 0;
 }
@@ -559,6 +562,15 @@ void IEAC_controllersBank::update(double dt)
             m_bNoAutomation = 0;
     if (!m_bInitialised || !p || !m_pAircraft)
         return;
+    // The levers belong to whoever flies the aircraft now: bound anew
+    // before the pilot's values are written into them.
+    for (int32_t slot = 0; slot <= m_nEngines; ++slot)
+        for (int32_t axis = 0; axis < kEngineAxes; ++axis)
+        {
+            SEngineAxisState& s = at(slot, axis).state;
+            if (s.control < kNoAxisControl)
+                shared().bind(*m_pAircraft, s.control, s);
+        }
     refreshLimits();
     m_bLimitsChanged = 0;
     gatherForcedValues();

@@ -8,6 +8,7 @@
 // the mission.
 #include "aircraft/BombDoor.h"
 #include "aircraft/EngineAxisControllers.h"
+#include "aircraft/EngineRotation.h"
 #include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
@@ -679,6 +680,19 @@ public:
     }
     IEAC_controllersBank& getEngineAxesBank() { return m_EngineAxes; }
     const IEAC_controllersBank& getEngineAxesBank() const { return m_EngineAxes; }
+    // Engine rotation phases and pulses (PlaneEngineRotation.cpp): the
+    // phase of every engine 1..count that has an engine, and engine n's
+    // two pulse streams (n outside 1..count: nothing); the engine readings
+    // they run on (speed and state byte), stored each systems step.
+    void stepEngineRotation(double dt);
+    void stepEnginePulses(int32_t engine, double dt);
+    void storeEngineRotationReadings();
+    // Engine 1..4's clocks (not checked).
+    SEngineRotation& getEngineRotation(int32_t engine) { return m_aEngineRotation[static_cast<size_t>(engine - 1)]; }
+    const SEngineRotation& getEngineRotation(int32_t engine) const
+    {
+        return m_aEngineRotation[static_cast<size_t>(engine - 1)];
+    }
     // Engine 1..4's start-up status; 0 out of range.
     uint8_t getEngineStartUpStatus(int32_t engine) const;
     // Engine 1..4's turbosupercharger interlock as the cockpit shows it:
@@ -996,6 +1010,8 @@ private:
     bool m_bHidden = false;
     bool m_bInputAxesConfigured = false;
     IEAC_controllersBank m_EngineAxes;
+    std::array<SEngineRotation, kMaxBankEngines> m_aEngineRotation{engineRotationStart(1), engineRotationStart(2),
+                                                                    engineRotationStart(3), engineRotationStart(4)};
     std::array<uint8_t, kEngineSlots> m_aEngineStartUp{}; // by engine 1..4
     // The turbosupercharger interlock of engines 1..4 as the cockpit shows it.
     std::array<std::array<uint8_t, 2>, kEngineSlots> m_aTurboInterlockShown{};

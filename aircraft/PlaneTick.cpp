@@ -258,6 +258,8 @@ void CPlane::systemsSimulate(double dt)
         m_tankFireTime = 0;
         return;
     }
+    storeEngineRotationReadings();
+    stepEngineRotation(dt);
     fuelSystemEffects(dt);
     m_tankFireTime = m_bTankFire ? m_tankFireTime + dt : 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/physics/Filters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kestrin
@@ -88,5 +89,23 @@ double CMathematics::calcIsometricCylinderDimension(double volume)
     if (!(volume > 0) || !std::isfinite(volume))
         return 0;
     return std::cbrt(4.0 * volume / 3.14159265358979323846);
+}
+} // namespace Kestrin
+
+namespace Kestrin
+{
+int32_t CMathematics::reduceToRange(double& value, double range, bool positive)
+{
+    if (!(range > 0) || !std::isfinite(value))
+        return 0;
+    const double shifted = positive ? value : value + range / 2;
+    const double periods = std::floor(shifted / range);
+    if (periods == 0)
+        return 0;
+    value -= periods * range;
+    // A value just below a period boundary can round onto it.
+    if (positive && value >= range)
+        value -= range;
+    return static_cast<int32_t>(std::clamp(periods, -2147483647.0, 2147483647.0));
 }
 } // namespace Kestrin

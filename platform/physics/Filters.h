@@ -95,6 +95,11 @@ public:
     }
     // The one-bound limiter: the value, at most bound.
     static double limitValue(double value, double bound) { return value > bound ? bound : value; }
+    // Brings value into one period of range ([0, range) when positive is
+    // set, else [-range / 2, range / 2)): the number of periods taken off
+    // (positive when the value lay above the period, 0 when it lay within
+    // it or range is not above 0).
+    static int32_t reduceToRange(double& value, double range, bool positive);
     // The diameter (= length) of a cylinder of that volume (m³): the cube
     // root of 4 V / pi; 0 for a volume that is not above 0.
     static double calcIsometricCylinderDimension(double volume);

@@ -213,6 +213,7 @@ TEST_F(PlaneControlsTest, NobodyToActReleasesEveryControl)
 
 TEST_F(PlaneControlsTest, TheThrottleAxesDriveTheEngines)
 {
+    tick(); // the first step takes the levers from the pilot
     crew.controller.setAxis(PlaneControl::kAllThrottles, 0.3);
     tick();
     EXPECT_NEAR(plane->getAeroplane()->getPointerToEngine(0)->getAxis(Kestrin::ENGINE_AXIS_THROTTLE), 0.3, 1e-9);
