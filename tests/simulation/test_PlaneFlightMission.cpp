@@ -1,7 +1,8 @@
 // The shipped mission with the player's trainer in the air: a crew person
 // with the player's aircraft controller sits in it, and the stick and
 // throttle fed to the simulation thread's input buffer under the
-// controller's names make it climb, turn and roll.
+// controller's names make it climb, turn and roll. The player in the twin
+// stops and starts its engines from the cockpit and flies on one.
 #include "SeatedPlayer.h"
 #include "WorldDoubles.h"
 
@@ -63,11 +64,13 @@ TEST_F(WorldCreationTest, ThePlayersTrainerClimbsTurnsAndRollsUnderStickAndThrot
     // Level at 800 m, 220 km/h, heading along x; full throttle.
     const double start[3] = {2000, 800, 2000};
     pipit->getAeroplane()->setInTheFlight(start, 0, 220 / 3.6);
-    input.setControl("RPC_ALL_ENGINES_THROTTLES", 1.0f, 0);
     auto fly = [&](double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / 0.02 + 0.5); ++i)
             thread.simulateStep(0.02f);
     };
+    // The player's first step puts the levers where the engines' are; then full throttle.
+    thread.simulateStep(0.02f);
+    input.setControl("RPC_ALL_ENGINES_THROTTLES", 1.0f, 0);
     fly(3.2); // a player's first 3 s leave the stick as the pilot holds it
     EXPECT_EQ(pipit->getControlMode(), 2);
     EXPECT_NEAR(pipit->getAeroplane()->getEngineThrottle(0), 1.0, 1e-6);
@@ -95,4 +98,71 @@ TEST_F(WorldCreationTest, ThePlayersTrainerClimbsTurnsAndRollsUnderStickAndThrot
 
     player.reset();
     EXPECT_FALSE(input.isRegistered("RPC_PITCH"));
+}
+
+TEST_F(WorldCreationTest, TheTwinStartsBothEnginesFromTheCockpitAndFliesOnOneAfterTheOtherIsStopped)
+{
+    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    mission->startSinglePlayerCraft();
+    CPlane* heron = findPlane(thread, "Heron");
+    ASSERT_NE(heron, nullptr);
+    ASSERT_NE(heron->getAeroplane(), nullptr);
+    ASSERT_EQ(heron->getNumEngines(), 2);
+    auto player = std::make_unique<SSeatedPlayer>(thread, *heron, 0x7F002);
+    ASSERT_TRUE(player->seated);
+    inputinterface::InputBuffer& input = *thread.getInputBuffer();
+    auto fly = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02 + 0.5); ++i)
+            thread.simulateStep(0.02f);
+    };
+    // A press and the release a step later, as the player's keys give them.
+    auto press = [&](const char* control) {
+        input.setControl(control, 1.0f, inputinterface::BUTTON_PRESSES & (1 << inputinterface::BUTTON_PRESSES_SHIFT));
+        thread.simulateStep(0.02f);
+        input.setControl(control, 0.0f, inputinterface::BUTTON_WAS_DOWN | 1);
+        thread.simulateStep(0.02f);
+        input.setControl(control, 0.0f, 0);
+    };
+    Kestrin::CAeroplane& aeroplane = *heron->getAeroplane();
+    auto engine = [&](int32_t n) -> Kestrin::CEngine& { return *aeroplane.getPointerToEngine(n - 1); };
+
+    const double start[3] = {5000, 1500, 6000};
+    aeroplane.setInTheFlight(start, 0, 300 / 3.6);
+    thread.simulateStep(0.02f);
+    ASSERT_EQ(engine(1).getState(), Kestrin::CEngine::STATE_RUNNING);
+    ASSERT_EQ(engine(2).getState(), Kestrin::CEngine::STATE_RUNNING);
+
+    // "All_Engines_Switch" with both running: both stop.
+    press("All_Engines_Switch");
+    EXPECT_EQ(engine(1).getState(), Kestrin::CEngine::STATE_STOPPED);
+    EXPECT_EQ(engine(2).getState(), Kestrin::CEngine::STATE_STOPPED);
+    // Each engine's own switch starts it again; full throttle once they run.
+    press("Engine_1_Switch");
+    press("Engine_2_Switch");
+    EXPECT_EQ(engine(1).getPointerToAECS()->getStartMode(), Kestrin::CAECS::kStartModeCranking);
+    EXPECT_EQ(engine(2).getPointerToAECS()->getStartMode(), Kestrin::CAECS::kStartModeCranking);
+    fly(5);
+    ASSERT_EQ(engine(1).getState(), Kestrin::CEngine::STATE_RUNNING);
+    ASSERT_EQ(engine(2).getState(), Kestrin::CEngine::STATE_RUNNING);
+    input.setControl("RPC_ALL_ENGINES_THROTTLES", 1.0f, 0);
+    fly(3);
+    EXPECT_NEAR(engine(1).getThrottle(), 1.0, 1e-6);
+    EXPECT_NEAR(engine(2).getThrottle(), 1.0, 1e-6);
+    EXPECT_GT(engine(2).getThrust(), 0);
+
+    // Engine 2's own switch stops it; the twin flies on engine 1.
+    press("Engine_2_Switch");
+    EXPECT_EQ(engine(2).getState(), Kestrin::CEngine::STATE_STOPPED);
+    const double height = heron->getDynamicBody()->getPosition()[1];
+    fly(10);
+    EXPECT_EQ(engine(1).getState(), Kestrin::CEngine::STATE_RUNNING);
+    EXPECT_EQ(engine(2).getState(), Kestrin::CEngine::STATE_STOPPED);
+    EXPECT_GT(engine(1).getThrust(), 0);
+    EXPECT_EQ(engine(2).getThrust(), 0);
+    EXPECT_TRUE(aeroplane.isInFlight());
+    const double* velocity = heron->getDynamicBody()->getVelocity();
+    EXPECT_GT(heron->getDynamicBody()->getPosition()[1], height - 150) << "it flies on, not falls";
+    EXPECT_GT(std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]),
+              150 / 3.6);
+    player.reset();
 }
