@@ -68,6 +68,11 @@ constexpr uint32_t kPlaneCollisionGroup = 0x40;
 // The aircraft is no longer engageable by the vulnerability rule below this.
 constexpr double kEngageableVulnerability = 0.3;
 
+// The angle (rad) between unit vectors a and b, signed against the turn
+// about reference: negative when (a x b) . reference is positive, 0 when
+// that product is 0; opposite vectors give the single-precision pi.
+double calcSignedAngleBetweenVectors(const double a[3], const double b[3], const double reference[3]);
+
 class CPlane : public CControlled, public CDamage, public CTacticalCodeAnimator
 {
 public:
@@ -693,6 +698,9 @@ public:
     {
         return m_aEngineRotation[static_cast<size_t>(engine - 1)];
     }
+    // A hit material (MT_*) of the aircraft's parts: armour, metal and
+    // miscellaneous surfaces take their in-flight twins while it flies.
+    int32_t getInFlightMaterial(int32_t material) const;
     // Engine 1..4's start-up status; 0 out of range.
     uint8_t getEngineStartUpStatus(int32_t engine) const;
     // Engine 1..4's turbosupercharger interlock as the cockpit shows it:

@@ -12,7 +12,11 @@
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Pilot.h"
 
+#include "objects/TypeCodes.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace SimulationSystem;
 using namespace aircraft_test;
@@ -493,4 +497,26 @@ TEST_F(PlaneEnginesTest, APulseStreamGivesAtMostOneEventPerPeriod)
     plane->stepEnginePulses(3, 1.0);
     EXPECT_EQ(plane->getEngineRotation(1).streams[0].timer, before.streams[0].timer);
     EXPECT_EQ(plane->getEngineRotation(3).streams[0].timer, 0.2);
+}
+
+TEST(PlaneStateOperations, TheSignedAngleBetweenTwoDirections)
+{
+    const double x[3] = {1, 0, 0}, minusX[3] = {-1, 0, 0}, minusZ[3] = {0, 0, -1}, z[3] = {0, 0, 1},
+                 up[3] = {0, 1, 0}, beyond[3] = {1.0000001, 0, 0};
+    EXPECT_NEAR(calcSignedAngleBetweenVectors(x, minusZ, up), -M_PI / 2, 1e-12) << "a quarter turn about the reference";
+    EXPECT_NEAR(calcSignedAngleBetweenVectors(x, z, up), M_PI / 2, 1e-12);
+    EXPECT_EQ(calcSignedAngleBetweenVectors(x, minusX, up), 0.0) << "no cross product: 0";
+    EXPECT_EQ(calcSignedAngleBetweenVectors(x, beyond, up), 0.0);
+    EXPECT_EQ(calcSignedAngleBetweenVectors(x, z, x), 0.0) << "a reference in the plane of the turn";
+}
+
+TEST_F(PlaneEnginesTest, ThePartsTakeTheirInFlightMaterialsWhileItFlies)
+{
+    ASSERT_TRUE(plane->getAeroplane()->isInFlight());
+    EXPECT_EQ(plane->getInFlightMaterial(MT_METAL), MT_INFLIGHT_METAL);
+    EXPECT_EQ(plane->getInFlightMaterial(MT_INFLIGHT_ARMOR), MT_INFLIGHT_ARMOR);
+    EXPECT_EQ(plane->getInFlightMaterial(MT_GROUND), MT_GROUND);
+    plane->getAeroplane()->setOnTheGround(0, 0, 0);
+    EXPECT_EQ(plane->getInFlightMaterial(MT_INFLIGHT_MISC), MT_MISC);
+    EXPECT_EQ(plane->getInFlightMaterial(MT_ARMOR), MT_ARMOR);
 }
