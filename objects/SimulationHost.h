@@ -5,6 +5,7 @@
 // nothing of the thread's own definition. Tests supply their own host.
 #include "objects/ObjectAttr.h"
 #include "objects/QuickVector.h"
+#include "objects/SightSettings.h"
 
 #include "platform/common/AsyncMessageQueue.h"
 
@@ -317,6 +318,12 @@ public:
     {
         (void)path;
         return nullptr;
+    }
+    // The bomb-sight settings of the interface (their defaults until set).
+    virtual const SSightSettings& getSightSettings() const
+    {
+        static const SSightSettings defaults;
+        return defaults;
     }
     // --- end of damage ---
 };

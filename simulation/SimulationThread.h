@@ -378,7 +378,7 @@ public:
     // its fields is dropped; the first one of each id is traced.
     void handleGameMessage(uint32_t id, const uint8_t* data, size_t length);
     // What the inbound settings messages stored.
-    const SSightSettings& getSightSettings() const { return m_SightSettings; }
+    const SSightSettings& getSightSettings() const override { return m_SightSettings; }
     const std::string& getLanguage() const { return m_sLanguage; }
     bool isMouseControl() const { return m_bMouseControl; }
     bool isTimeFactorLimited() const { return m_bTimeFactorLimit; }
