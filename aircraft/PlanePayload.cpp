@@ -177,7 +177,9 @@ void CPlane::payloadSimulation(double dt)
     for (int32_t s = 0; isPayloadSlotInUse(m_Config, s); ++s)
     {
         SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
-        if (!(bombSearch && rocketSearch))
+        // Only the slot a search is still open for keeps its prediction.
+        const bool rocket = slot.store && slot.store->getType() == GOT_ROCKET;
+        if (!(rocket ? rocketSearch : bombSearch))
             slot.impact.valid = false;
         // A holder whose part has gone takes its store with it, for good.
         if (const Collision::CConvexInstance* holder = getPayloadSlotConvex(s))
