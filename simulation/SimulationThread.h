@@ -917,6 +917,9 @@ public:
     void onHierarchyChanged() override { m_bRootsChanged = true; }
     // The first body of the object list of that type not marked for removal.
     CPhysicsBody* findFirstObjectOfType(int32_t type) override;
+    // The local player's person (its head when it has one), as the camera
+    // targets find it.
+    CPhysicsBody* findPlayerPerson() override;
     // findObjectOnSegment without the normal.
     CPhysicsBody* findBodyOnSegment(const double from[3], const double to[3], double* hitPoint, uint32_t mask,
                                     int32_t excludedId) override;
