@@ -227,29 +227,7 @@ void CMouseControlCameraOperator::aimStep(const CBotBody& bot)
     }
     else
     {
-        // Dragged in the pilot's frame: about the up axis towards the
-        // side, then about the side axis towards down.
-        double af = dot3(m_AimTarget, f), au = dot3(m_AimTarget, u), as = dot3(m_AimTarget, s);
-        const double turn = kTwoPi * yawInput, tilt = kTwoPi * pitchInput;
-        const double f1 = af * std::cos(turn) - as * std::sin(turn);
-        as = af * std::sin(turn) + as * std::cos(turn);
-        af = f1 * std::cos(tilt) + au * std::sin(tilt);
-        au = -f1 * std::sin(tilt) + au * std::cos(tilt);
-        double local[3] = {af, au, as};
-        normaliseIfLong(local);
-        if (std::acos(std::clamp(local[0], -1.0, 1.0)) > kConeAngle)
-        {
-            const double rim = std::sqrt(local[1] * local[1] + local[2] * local[2]);
-            if (rim > 0)
-            {
-                local[1] = kConeSin * local[1] / rim;
-                local[2] = kConeSin * local[2] / rim;
-            }
-            local[0] = kConeCos;
-        }
-        for (int i = 0; i < 3; ++i)
-            m_AimTarget[i] = local[0] * f[i] + local[1] * u[i] + local[2] * s[i];
-        normaliseIfLong(m_AimTarget);
+        dragAim(m_AimTarget, f, u, s, yawInput, pitchInput);
         easing = kDraggedAimEasing;
     }
     for (int i = 0; i < 3; ++i)
@@ -258,6 +236,34 @@ void CMouseControlCameraOperator::aimStep(const CBotBody& bot)
     for (int i = 0; i < 3; ++i)
         m_View[i] += (m_SmoothAim[i] - m_View[i]) * kViewEasing;
     normaliseIfLong(m_View);
+}
+
+void CMouseControlCameraOperator::dragAim(double aim[3], const double f[3], const double u[3], const double s[3],
+                                          double yawInput, double pitchInput)
+{
+    // In the pilot's frame: about the up axis towards the side, then about
+    // the side axis towards down.
+    double af = dot3(aim, f), au = dot3(aim, u), as = dot3(aim, s);
+    const double turn = kTwoPi * yawInput, tilt = kTwoPi * pitchInput;
+    const double f1 = af * std::cos(turn) - as * std::sin(turn);
+    as = af * std::sin(turn) + as * std::cos(turn);
+    af = f1 * std::cos(tilt) + au * std::sin(tilt);
+    au = -f1 * std::sin(tilt) + au * std::cos(tilt);
+    double local[3] = {af, au, as};
+    normaliseIfLong(local);
+    if (std::acos(std::clamp(local[0], -1.0, 1.0)) > kConeAngle)
+    {
+        const double rim = std::sqrt(local[1] * local[1] + local[2] * local[2]);
+        if (rim > 0)
+        {
+            local[1] = kConeSin * local[1] / rim;
+            local[2] = kConeSin * local[2] / rim;
+        }
+        local[0] = kConeCos;
+    }
+    for (int i = 0; i < 3; ++i)
+        aim[i] = local[0] * f[i] + local[1] * u[i] + local[2] * s[i];
+    normaliseIfLong(aim);
 }
 
 void CMouseControlCameraOperator::frameStep(const CBotBody& bot)

@@ -50,6 +50,13 @@ public:
     // current; zeros otherwise.
     void getAimDirection(double out[3]) const;
 
+    // A first-person aim dragged by the look inputs in the pilot's frame
+    // (forward f, up u, side s): turned towards the side by 2 pi x the yaw
+    // input and towards down by 2 pi x the pitch input, kept within 81
+    // degrees of the nose, normalised.
+    static void dragAim(double aim[3], const double f[3], const double u[3], const double s[3], double yawInput,
+                        double pitchInput);
+
     int32_t getMode() const { return m_iMode; }
     int32_t getTargetId() const { return m_iTargetId; }
     int32_t getLastValidTargetId() const { return m_iLastValidTargetId; }
