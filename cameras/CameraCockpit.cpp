@@ -37,16 +37,6 @@ constexpr double kOut = 2, kHeld = 4, kBack = 5, kWrap = 2;
 // The bomb sight leaves the ground by this much (m), more when inverted.
 constexpr double kSightClearance = 1;
 
-// A body command's value (the float its 32 bits hold); 0 when not set.
-float commandValue(const CPhysicsBody& body, int32_t id)
-{
-    int32_t bits = 0;
-    float value = 0;
-    if (body.getCommand(id, &bits))
-        std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 void look(const double from[3], const double to[3], const double keep[3], double m[16])
 {
     double forward[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
@@ -67,6 +57,15 @@ void look(const double from[3], const double to[3], const double keep[3], double
     writeAxes(rows, m);
 }
 } // namespace
+
+float commandValue(const CPhysicsBody& body, int32_t id)
+{
+    int32_t bits = 0;
+    float value = 0;
+    if (body.getCommand(id, &bits))
+        std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 double cockpitGroundHeight(const MissionManagerSpace::DBLandscape* landscape, double x, double z)
 {

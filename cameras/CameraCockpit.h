@@ -22,6 +22,8 @@ class CBombSiteAim;
 // The surface height at (x, z) as the first-person views ask it; 10 m
 // without a landscape.
 double cockpitGroundHeight(const MissionManagerSpace::DBLandscape* landscape, double x, double z);
+// A body command's value (the float its 32 bits hold); 0 when not set.
+float commandValue(const CPhysicsBody& body, int32_t id);
 
 // The crash pull-out shared by the first-person views: when it starts, how
 // long it runs, and where the eye and its look lie while it runs.
