@@ -20,6 +20,7 @@
 #include "world/CameraOperatorMotion.h"
 #include "world/TacticalCodeAnimator.h"
 
+#include "objects/BombSightCarrier.h"
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 
@@ -73,7 +74,7 @@ constexpr double kEngageableVulnerability = 0.3;
 // that product is 0; opposite vectors give the single-precision pi.
 double calcSignedAngleBetweenVectors(const double a[3], const double b[3], const double reference[3]);
 
-class CPlane : public CControlled, public CDamage, public CTacticalCodeAnimator
+class CPlane : public CControlled, public CDamage, public CTacticalCodeAnimator, public IBombSightCarrier
 {
 public:
     CPlane(int32_t gid, uint32_t networkType, ISimulationHost* owner);
@@ -557,6 +558,35 @@ public:
     void setupTelemetry(inputinterface::ITelemetryDevice* device) override;
     bool isTelemetryReady() const { return m_bTelemetryReady; }
 
+    // Impact predictions (PlaneTargeting.cpp) of one slot, run by the
+    // payload step for the first attached bomb and the first attached
+    // rocket: where the bomb released now falls, where the bomb falls when
+    // released at the bomb sight's settings (the sight vector, eased 1 % a
+    // call towards each new solution), where the rocket fired now hits.
+    void calcBombTargeting(int32_t slot, double dt);
+    void calcBombsightTargeting(int32_t slot, double dt, float altitude, float speed, float windAngle,
+                                float windSpeed);
+    void calcRocketTargeting(int32_t slot, double dt);
+    // The true airspeed (m/s) of an equivalent airspeed at a height from
+    // the Dead Sea's level to 11000 m (the air's density against sea
+    // level's); elsewhere or without an atmosphere reported and 0.
+    double calcBombsightTAS(double altitude, double eas) const;
+    // The bomb sight's side: the solution is the bombsight prediction's
+    // sight vector; the outputs and airspeed are kept for the cockpit.
+    bool getBombSightSolution(double out[3]) const override;
+    double getBombSightRoll() const override;
+    double getBombSightTAS(double altitude, double eas) const override { return calcBombsightTAS(altitude, eas); }
+    bool isPilotNotPlayer() const override;
+    void setBombSightOutputs(bool playerAngles, float vertical, float lateral) override;
+    void setBombSightAirspeed(float tas) override { m_BombSight.airspeed = tas; }
+    struct SBombSightRecord
+    {
+        double target[3] = {0, -1, 0}; // the sight vector eases towards it
+        float outputs[2][2] = {};      // [player's angles][vertical, lateral]
+        float airspeed = 0;
+    };
+    const SBombSightRecord& getBombSightRecord() const { return m_BombSight; }
+
     // Gunner orders: the order controls, and one order to every turret.
     void gunnerOrdersControl();
     void sendGunnerOrder(int32_t code);
@@ -876,6 +906,11 @@ private:
     void buildPayloadLists();
     void updatePayloadLists();
 
+    // Where a store of a slot leaves (world), the unit push direction
+    // (world), the acceleration along the push and the push-out time;
+    // false when the acceleration is below 0.01 m/s^2.
+    bool storeLeaving(int32_t slot, double release[3], double push[3], double& acceleration, double& pushTime) const;
+    SBombSightRecord m_BombSight;
     SPlaneStores m_Stores;
     CBombDoor m_BombDoor;
     bool m_bTelemetryReady = false;

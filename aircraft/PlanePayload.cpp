@@ -50,13 +50,11 @@ float lengthOf(const float v[3])
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
-// A vector of an attach site's axes in its parent's (4x4 rows, row vectors).
-void siteVector(const SAttachSite* site, const float in[3], double out[3])
+// An aiming aid shows a prediction: its valid byte and its point.
+void copyImpact(const SImpactPrediction& prediction, SAimingImpact& aid)
 {
-    for (int j = 0; j < 3; ++j)
-        out[j] = site ? in[0] * site->m_CurrentTransform[j] + in[1] * site->m_CurrentTransform[4 + j] +
-                            in[2] * site->m_CurrentTransform[8 + j]
-                      : in[j];
+    aid.valid = prediction.valid;
+    std::copy(prediction.point, prediction.point + 3, aid.point);
 }
 
 int32_t storeKindOf(const CAttachedObject& store)
@@ -70,6 +68,14 @@ int32_t storeKindOf(const CAttachedObject& store)
     return STORE_OTHER;
 }
 } // namespace
+
+void siteVector(const SAttachSite* site, const float in[3], double out[3])
+{
+    for (int j = 0; j < 3; ++j)
+        out[j] = site ? in[0] * site->m_CurrentTransform[j] + in[1] * site->m_CurrentTransform[4 + j] +
+                            in[2] * site->m_CurrentTransform[8 + j]
+                      : in[j];
+}
 
 bool CPlane::setPayloadVariant(int32_t variant)
 {
@@ -162,12 +168,18 @@ void CPlane::payloadSimulation(double dt)
             release->setBombDoorPosition(door, m_BombDoor.getPosition(door));
     else
         reportAssert(PlaneFunction::kSendBombDoorPosition, __LINE__);
-    m_Stores.bombAid = m_Stores.rocketAid = m_Stores.bombsightAid = SAimingAidEntry();
+    m_AimingRecord.bombImpact = m_AimingRecord.rocketImpact = m_AimingRecord.bombsightImpact = SAimingImpact();
 
+    // The first attached bomb and the first attached rocket get the
+    // impact predictions, while the bomb targeting is on.
+    bool bombSearch = m_bBombTargeting;
+    bool rocketSearch = m_bBombTargeting;
     for (int32_t s = 0; isPayloadSlotInUse(m_Config, s); ++s)
     {
         SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
-        if (!m_Stores.impactPrediction)
+        // Only the slot a search is still open for keeps its prediction.
+        const bool rocket = slot.store && slot.store->getType() == GOT_ROCKET;
+        if (!(rocket ? rocketSearch : bombSearch))
             slot.impact.valid = false;
         // A holder whose part has gone takes its store with it, for good.
         if (const Collision::CConvexInstance* holder = getPayloadSlotConvex(s))
@@ -189,6 +201,30 @@ void CPlane::payloadSimulation(double dt)
         }
         switch (slot.state)
         {
+        case SLOT_ATTACHED:
+            if (slot.store && slot.store->getType() == GOT_ROCKET)
+            {
+                if (rocketSearch)
+                {
+                    rocketSearch = false;
+                    calcRocketTargeting(s, dt);
+                    if (m_bPlayerAboard && m_bImpactMarkers)
+                        copyImpact(slot.impact, m_AimingRecord.rocketImpact);
+                }
+            }
+            else if (bombSearch)
+            {
+                bombSearch = false;
+                calcBombTargeting(s, dt);
+                if (m_bPlayerAboard && m_bImpactMarkers && slot.impact.valid)
+                    copyImpact(slot.impact, m_AimingRecord.bombImpact);
+                const SSightSettings sight = getOwner() ? getOwner()->getSightSettings() : SSightSettings();
+                auto orOne = [](float value) { return value == 0 ? 1.0f : value; };
+                calcBombsightTargeting(s, dt, orOne(sight.height), orOne(sight.speed), orOne(sight.windDirection),
+                                       orOne(sight.windSpeed));
+                copyImpact(slot.bombsight, m_AimingRecord.bombsightImpact);
+            }
+            break;
         case SLOT_RELEASED:
             slot.impact.valid = false;
             slot.hidden = false;

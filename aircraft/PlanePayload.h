@@ -2,9 +2,9 @@
 // The aircraft's stores at run time: the state of each of the 100 payload
 // slots (what hangs there, its release and push out of the holder, its
 // impact predictions), the queued and automatic release sequences of bombs
-// and rockets, the ripple channels of the bays, the throw sounds and the
-// aiming-aid entries of the player. The slots' configuration is the
-// "BombHolder" record of PlaneConfig.h.
+// and rockets, the ripple channels of the bays and the throw sounds (the
+// player's aiming aids are the aiming record's impact entries). The slots'
+// configuration is the "BombHolder" record of PlaneConfig.h.
 #include "aircraft/PlaneConfig.h"
 
 #include <array>
@@ -18,6 +18,11 @@ class CConvexInstance;
 namespace SimulationSystem
 {
 class CAttachedObject;
+struct SAttachSite;
+
+// A vector of an attach site's axes in its parent's (4x4 rows, row
+// vectors); the vector itself without a site.
+void siteVector(const SAttachSite* site, const float in[3], double out[3]);
 
 enum EPayloadSlotState : int32_t
 {
@@ -64,14 +69,15 @@ constexpr float kSalvoSpacing = 0.2f;
 // Stores counted for a release when the cockpit has no release panel.
 constexpr int32_t kReleaseWithoutPanel = 100;
 
-// A bomb or rocket impact prediction of a slot.
+// A bomb or rocket impact prediction of a slot: recomputed when its timer
+// runs out, the point gliding at its velocity onto the result in between.
 struct SImpactPrediction
 {
-    float timer = 0;
+    float timer = 0; // s until the next recomputation
     double point[3] = {0, 0, 0};
     double velocity[3] = {0, 0, 0};
     bool valid = false;
-    int32_t hit = 0;
+    int32_t hit = 0; // 1 when the last recomputation found the ground
 };
 
 struct SPayloadSlotState
@@ -108,12 +114,6 @@ struct SReleaseSequence
     double interval = 0;
 };
 
-struct SAimingAidEntry
-{
-    bool valid = false;
-    double point[3] = {0, 0, 0};
-};
-
 struct SPlaneStores
 {
     std::array<SPayloadSlotState, kPayloadSlots> slots{};
@@ -128,11 +128,6 @@ struct SPlaneStores
     bool smokeGenerators = false;
     bool smokeSwitch = false;
     float fuseDelay = -1; // s; negative: none
-    bool impactPrediction = false;
-    bool payloadAimingAid = false;
-    SAimingAidEntry bombAid;
-    SAimingAidEntry rocketAid;
-    SAimingAidEntry bombsightAid;
     bool listOverflowReported = false;
 };
 

@@ -410,6 +410,13 @@ bool CBallistics::predictImpact(double outPoint[3], const Kestrin::CEarth_Terrai
     return m_pFlight && m_pFlight->AimSimulation(outPoint, terrain ? terrain : &m_Terrain, limit);
 }
 
+bool CBallistics::aim(double outPoint[3], const double start[3], const double velocity[3],
+                      const Kestrin::CEarth_Terrain* terrain, float* outTime, float limit) const
+{
+    return m_pParameters && Kestrin::CBullet::AimFromState(*m_pParameters, start, velocity,
+                                                           terrain ? terrain : &m_Terrain, limit, outPoint, outTime);
+}
+
 void CBallistics::setInert(bool inert, bool flag, float value)
 {
     CAttachedObject::setInert(inert, flag, value);

@@ -62,6 +62,12 @@ public:
     bool aimAt(float outDirection[3], const double from[3], const double to[3], const Kestrin::CEarth_Terrain* terrain,
                float* outTime, float value) override;
     bool predictImpact(double outPoint[3], const Kestrin::CEarth_Terrain* terrain, float limit) override;
+    // Where a fresh store of this kind, leaving start at velocity (world),
+    // meets the ground (its own terrain when none is given) and its time
+    // of flight; false beyond limit metres or without a flight model. The
+    // store itself does not move.
+    bool aim(double outPoint[3], const double start[3], const double velocity[3],
+             const Kestrin::CEarth_Terrain* terrain, float* outTime, float limit) const;
     void setInert(bool inert, bool flag, float value) override;
     // Once: the flight model stands at the position, the life is capped.
     void stop(const double position[3], float remainingLife) override;

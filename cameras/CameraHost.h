@@ -57,6 +57,13 @@ public:
     virtual bool isChaseViewAllowed() const = 0;
     // Replaces the point-of-interest marker (all zeros clear it).
     virtual void setPoiMarker(const SPoiMarker& marker) = 0;
+    // The first-person views tell which body the player looks from and
+    // what it looks at (either may be null).
+    virtual void setViewedBodies(CPhysicsBody* body, CPhysicsBody* second)
+    {
+        (void)body;
+        (void)second;
+    }
 };
 
 // Builds the camera of a type and the switcher of a key for the manager;

@@ -110,6 +110,9 @@ enum ECameraAxis : int32_t
     AXIS_ROTATE_EXT_PITCH = 8,
     AXIS_ROTATE_EXTPOI_YAW = 9,
     AXIS_ROTATE_EXTPOI_PITCH = 10,
+    AXIS_ROTATE_HF_PITCH = 13,
+    AXIS_ROTATE_HF_YAW = 14,
+    AXIS_ROTATE_HF_ROLL = 15,
 };
 
 // Target filters of a view request and of the camera-target search.

@@ -5,6 +5,7 @@
 // nothing of the thread's own definition. Tests supply their own host.
 #include "objects/ObjectAttr.h"
 #include "objects/QuickVector.h"
+#include "objects/SightSettings.h"
 
 #include "platform/common/AsyncMessageQueue.h"
 
@@ -174,6 +175,16 @@ public:
         (void)excludedId;
         return nullptr;
     }
+    // The same with the surface normal at the hit (hitNormal may be null).
+    virtual CPhysicsBody* findObjectOnSegment(const double from[3], const double to[3], double* hitPoint,
+                                              float* hitNormal, uint32_t mask, int32_t excludedId)
+    {
+        (void)hitNormal;
+        return findBodyOnSegment(from, to, hitPoint, mask, excludedId);
+    }
+    // The local player's person as the cameras search it (its head when it
+    // has one); null when there is none.
+    virtual CPhysicsBody* findPlayerPerson() { return nullptr; }
     // The head-shake amount of the current camera; 0 without a camera or
     // for a camera of kind 16.
     virtual float getCameraHeadShake() const { return 0; }
@@ -317,6 +328,12 @@ public:
     {
         (void)path;
         return nullptr;
+    }
+    // The bomb-sight settings of the interface (their defaults until set).
+    virtual const SSightSettings& getSightSettings() const
+    {
+        static const SSightSettings defaults;
+        return defaults;
     }
     // --- end of damage ---
 };

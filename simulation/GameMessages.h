@@ -3,6 +3,8 @@
 // Inbound: records of the thread's message buffer, by id, with the payload
 // each carries (little-endian; texts zero-terminated unless said). Outbound:
 // kinds of the records of the thread's outgoing queue.
+#include "objects/SightSettings.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
@@ -87,17 +89,4 @@ struct SMissionDateMessage
     float year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 bool readDateMessage(int32_t kind, const void* data, int32_t size, SMissionDateMessage& date);
-
-// The sight settings of inbound 35 (32 bytes).
-struct SSightSettings
-{
-    float height = 1000.0f;
-    float speed = 50.0f;
-    float windDirection = 0.0f;
-    float windSpeed = 0.0f;
-    float zoom = 1.57f;
-    uint8_t sightType = 0;
-    float pitch = 0.0f;
-    float yaw = 0.0f;
-};
 } // namespace SimulationSystem

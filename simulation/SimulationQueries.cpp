@@ -4,6 +4,7 @@
 
 #include "objects/BodyContact.h"
 #include "objects/PhysicsBody.h"
+#include "objects/TypeCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +112,11 @@ CPhysicsBody* CSimulationThread::findFirstObjectOfType(int32_t type)
         if (body && body->getType() == type && !body->isMarkedForRemoval())
             return body;
     return nullptr;
+}
+
+CPhysicsBody* CSimulationThread::findPlayerPerson()
+{
+    return findCameraTarget(-1, GOT_BOT, -1, -1, false, nullptr);
 }
 
 CPhysicsBody* CSimulationThread::findBodyOnSegment(const double from[3], const double to[3], double* hitPoint,

@@ -378,7 +378,7 @@ public:
     // its fields is dropped; the first one of each id is traced.
     void handleGameMessage(uint32_t id, const uint8_t* data, size_t length);
     // What the inbound settings messages stored.
-    const SSightSettings& getSightSettings() const { return m_SightSettings; }
+    const SSightSettings& getSightSettings() const override { return m_SightSettings; }
     const std::string& getLanguage() const { return m_sLanguage; }
     bool isMouseControl() const { return m_bMouseControl; }
     bool isTimeFactorLimited() const { return m_bTimeFactorLimit; }
@@ -917,6 +917,9 @@ public:
     void onHierarchyChanged() override { m_bRootsChanged = true; }
     // The first body of the object list of that type not marked for removal.
     CPhysicsBody* findFirstObjectOfType(int32_t type) override;
+    // The local player's person (its head when it has one), as the camera
+    // targets find it.
+    CPhysicsBody* findPlayerPerson() override;
     // findObjectOnSegment without the normal.
     CPhysicsBody* findBodyOnSegment(const double from[3], const double to[3], double* hitPoint, uint32_t mask,
                                     int32_t excludedId) override;

@@ -20,5 +20,8 @@ struct SViewState
     // Stereo hints of the view's camera: align to the right eye, one eye only.
     uint8_t alignRightEye = 0;
     uint8_t singleEye = 0;
+    uint8_t sight = 0;       // the eye looks through a gun sight
+    uint8_t rightEyeAim = 0;
+    uint8_t viewMode = 0;    // the mouse-control rig's mode
 };
 } // namespace SimulationSystem

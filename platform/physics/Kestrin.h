@@ -93,6 +93,11 @@ public:
     // ground (false when it flies farther than limit metres first, or
     // stays up for 300 s). The model itself is not changed.
     bool AimSimulation(double outPoint[3], const CEarth_Terrain* terrain, float limit) const;
+    // The same for a fresh projectile of these parameters leaving from at
+    // velocity (its engine lit from flight time 0, the nose along the
+    // velocity): the ground point and, when asked, the time of flight.
+    static bool AimFromState(const BulletParameters& params, const double from[3], const double velocity[3],
+                             const CEarth_Terrain* terrain, float limit, double outPoint[3], float* outTime);
     // The flattest launch direction from one point to another at speed
     // (m/s; 0 or less: "DefaultStartSpeed") and the time of flight; false
     // when the target is out of reach. terrain ends a trial flight that

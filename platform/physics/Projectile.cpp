@@ -150,23 +150,28 @@ int32_t CBullet::simulation(float dt)
     return FLIGHT_ON;
 }
 
-bool CBullet::AimSimulation(double outPoint[3], const CEarth_Terrain* terrain, float limit) const
+namespace
 {
-    if (!m_pParameters || !terrain)
-        return false;
-    double position[3] = {m_Position[0], m_Position[1], m_Position[2]};
-    double velocity[3] = {m_Velocity[0], m_Velocity[1], m_Velocity[2]};
-    float nose[3] = {m_Direction[0], m_Direction[1], m_Direction[2]};
-    float time = m_fFlightTime;
+// Flies a copy of a projectile's state on until it meets the ground: the
+// crossing point and the flight time there; false beyond limit metres or
+// 300 s of flight.
+bool flyToGround(const BulletParameters& p, const double from[3], const double startVelocity[3],
+                 const float startNose[3], float flightTime, const CEarth_Terrain& terrain, float limit,
+                 double outPoint[3], float* outTime)
+{
+    double position[3] = {from[0], from[1], from[2]};
+    double velocity[3] = {startVelocity[0], startVelocity[1], startVelocity[2]};
+    float nose[3] = {startNose[0], startNose[1], startNose[2]};
+    float time = flightTime;
     double flown = 0;
-    while (time - m_fFlightTime < kAimMaxTime && flown <= limit)
+    while (time - flightTime < kAimMaxTime && flown <= limit)
     {
         const double before[3] = {position[0], position[1], position[2]};
-        const double groundBefore = terrain->getGeneralSurfaceHeight(before[0], before[2]);
-        flown += stepPointMass(*m_pParameters, position, velocity, nose, isBurning(*m_pParameters, time), kAimStep);
+        const double groundBefore = terrain.getGeneralSurfaceHeight(before[0], before[2]);
+        flown += stepPointMass(p, position, velocity, nose, isBurning(p, time), kAimStep);
         time += kAimStep;
         followVelocity(velocity, nose);
-        const double groundAfter = terrain->getGeneralSurfaceHeight(position[0], position[2]);
+        const double groundAfter = terrain.getGeneralSurfaceHeight(position[0], position[2]);
         if (position[1] <= groundAfter)
         {
             // Where the step crossed the surface, the surface taken as
@@ -176,10 +181,31 @@ bool CBullet::AimSimulation(double outPoint[3], const CEarth_Terrain* terrain, f
             const double t = above + below > 0 ? std::clamp(above / (above + below), 0.0, 1.0) : 1.0;
             for (int i = 0; i < 3; ++i)
                 outPoint[i] = before[i] + (position[i] - before[i]) * t;
+            if (outTime)
+                *outTime = time - flightTime - kAimStep * static_cast<float>(1.0 - t);
             return flown <= limit;
         }
     }
     return false;
+}
+} // namespace
+
+bool CBullet::AimSimulation(double outPoint[3], const CEarth_Terrain* terrain, float limit) const
+{
+    if (!m_pParameters || !terrain)
+        return false;
+    return flyToGround(*m_pParameters, m_Position, m_Velocity, m_Direction, m_fFlightTime, *terrain, limit, outPoint,
+                       nullptr);
+}
+
+bool CBullet::AimFromState(const BulletParameters& params, const double from[3], const double velocity[3],
+                           const CEarth_Terrain* terrain, float limit, double outPoint[3], float* outTime)
+{
+    if (!terrain)
+        return false;
+    float nose[3] = {1, 0, 0};
+    followVelocity(velocity, nose);
+    return flyToGround(params, from, velocity, nose, 0, *terrain, limit, outPoint, outTime);
 }
 
 namespace

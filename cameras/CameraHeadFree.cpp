@@ -1,0 +1,135 @@
+#include "cameras/CameraHeadFree.h"
+
+#include "cameras/CameraIds.h"
+#include "cameras/Orientation.h"
+#include "cameras/ViewMath.h"
+
+#include "characters/BotHead.h"
+
+#include "objects/PhysicsBody.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/common/Timer.h"
+
+#include <algorithm>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr const char* kHeadFreeFile = "LuaScripts/Cameras/CameraHeadFree.cfg";
+constexpr double kPi = 3.1415927;
+constexpr double kTwoPi = 6.2831855;
+} // namespace
+
+CCameraHeadFree::CCameraHeadFree(CCameraManager* manager) : CBaseCamera(manager, CAMERA_HEAD_FREE)
+{
+    m_renderView.position[1] = 400;
+    m_renderView.fieldOfView = 1.2217305f;
+    const double from[3] = {0, 600, 0}, to[3] = {600, 600, 0};
+    lookAtOrientation(to, from, m_renderView.matrix);
+    m_renderParams = *m_pPublished;
+}
+
+void CCameraHeadFree::loadConfig(const char* path)
+{
+    CBaseCamera::loadConfig(path);
+    const char* file = path && *path ? path : kHeadFreeFile;
+    CFGREADER reader(file, true, true);
+    readFovKeys(reader, 70, 120, 20);
+    m_fRotateInert = reader.GetVarFloat("RotateInert", 0.05f);
+    m_fFovInert = reader.GetVarFloat("FOVInert", 0.05f);
+    m_fZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.5f);
+    m_fAngularVelocity = reader.GetVarFloat("AngularVelocity", 1.5f);
+    resetView();
+    m_bConfigured = 1;
+}
+
+void CCameraHeadFree::setTarget(CPhysicsBody* target)
+{
+    m_pTarget = target;
+    m_pTargetParent = target ? target->getParent() : nullptr;
+    m_nTargetId = target ? target->getGID() : -1;
+    m_nParentId = m_pTargetParent ? m_pTargetParent->getGID() : -1;
+}
+
+void CCameraHeadFree::update(float dt)
+{
+    CBaseCamera::update(dt);
+    if (!m_bConfigured)
+        return;
+    m_fPitchInput = -kPi * axisValue(m_pInputValues, AXIS_ROTATE_HF_PITCH);
+    m_fYawInput = kPi * axisValue(m_pInputValues, AXIS_ROTATE_HF_YAW);
+    m_fRollInput = kPi * axisValue(m_pInputValues, AXIS_ROTATE_HF_ROLL);
+    m_fZoomFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
+    if (m_fYawInput > kTwoPi)
+        m_fYawInput -= kTwoPi;
+    else if (m_fYawInput < 0)
+        m_fYawInput += kTwoPi;
+    m_fPitch = m_fPitchInput;
+    m_fYaw = m_fYawInput;
+    m_fRoll = m_fRollInput;
+    m_fFov = m_fZoomFov;
+    const TAxes look = Math::multiply(Math::multiply(turnZ(m_fPitch), turnY(m_fYaw)), turnX(m_fRoll));
+    m_pWork->fov = m_fFov;
+    if (m_pTarget)
+    {
+        m_pWork->headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
+        m_pWork->headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
+        std::fill(m_pWork->look, m_pWork->look + 16, 0.0);
+        writeAxes(look, m_pWork->look);
+        m_pWork->look[15] = 1;
+        std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, m_pWork->tilt);
+        if (m_pTargetParent)
+        {
+            const double* t = m_pTarget->getWorldTransform();
+            const TVec3f v = m_pTarget->getAbsVelocity();
+            const float velocity[3] = {v[0], v[1], v[2]};
+            m_PullOut.step(t, velocity, 1, cockpitGroundHeight(m_pLandscape, t[12], t[14]),
+                           timer::timer.getTime());
+            fillView(m_viewState, t, m_pTargetParent->getWorldTransform(), *m_pWork);
+        }
+    }
+    std::swap(m_pWork, m_pPublished);
+    m_bPublished = 1;
+}
+
+void CCameraHeadFree::fillView(SViewState& out, const double transform[16], const double parent[16],
+                               const SParams& params)
+{
+    // The look turned with the person.
+    const TAxes turned = Math::multiply(axesOf(params.look), axesOf(parent));
+    double head[16] = {};
+    writeAxes(turned, head);
+    head[15] = 1;
+    const double position[3] = {transform[12], transform[13], transform[14]};
+    if (!m_PullOut.isRunning())
+    {
+        std::copy(head, head + 16, out.matrix);
+        std::copy(position, position + 3, out.position);
+    }
+    else
+        m_PullOut.fill(position, head, m_pLandscape, out.position, out.matrix);
+    out.fieldOfView = params.fov;
+    out.cameraValues[0] = params.headCommand20000;
+    out.cameraValues[1] = params.headCommand20002;
+    out.absoluteSnap = m_bAbsSnap;
+    rotateOrientation(out.matrix, params.tilt);
+    applyZoom(out);
+}
+
+const SViewState& CCameraHeadFree::getRenderView(const IRenderTable& table)
+{
+    if (m_bPublished)
+    {
+        m_renderParams = *m_pPublished;
+        m_bPublished = 0;
+    }
+    const double* transform = table.findWorldMatrix(m_nTargetId);
+    const double* parent = table.findWorldMatrix(m_nParentId);
+    if (transform && parent)
+        fillView(m_renderView, transform, parent, m_renderParams);
+    m_renderView.value = m_nTargetId;
+    return m_renderView;
+}
+} // namespace SimulationSystem

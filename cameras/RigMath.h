@@ -1,0 +1,29 @@
+#pragma once
+// The small vector arithmetic of the camera rigs (the robot and
+// mouse-control camera operators and the bomb-sight aim): three-double
+// vectors, frames of rows forward, up, side (9 doubles), and the rig's render
+// state from a position and a frame.
+#include <cstdint>
+
+namespace SimulationSystem
+{
+class CPhysicsBody;
+struct SBodyRenderRecord;
+
+// Normalised when its length is above 0; else left as it is.
+void normaliseIfLong(double v[3]);
+void cross(const double a[3], const double b[3], double out[3]);
+double dot3(const double a[3], const double b[3]);
+double distanceOf(const double a[3], const double b[3]);
+void setFrameRows(double frame[9], const double forward[3], const double up[3], const double side[3]);
+// The crossing of the line through a and b with the plane through point
+// with that normal; false when the line runs along the plane.
+bool lineCrossPlane(const double normal[3], const double point[3], const double a[3], const double b[3],
+                    double out[3]);
+// The top of a body's carrier chain (the body itself without a carrier).
+const CPhysicsBody& topCarrier(const CPhysicsBody& body);
+// The quaternion (x, y, z, w) of a frame of rows.
+void frameQuaternion(const double frame[9], float out[4]);
+// A root render state at the position, turned as the frame, at rest.
+void fillRigState(SBodyRenderRecord& record, const double position[3], const double frame[9]);
+} // namespace SimulationSystem
