@@ -109,6 +109,9 @@ public:
     const SViewRequest* getViewRequest(int32_t commandId) const;
     CBaseCamera* getActiveCamera() const { return m_pCurrentCamera; }
     CCameraConcreteSwitcher* getCurrentSwitcher() const { return m_pCurrentSwitcher; }
+    // The switcher of that key becomes current with its camera (nothing
+    // for a key without one); returns it.
+    CCameraConcreteSwitcher* switchTo(int32_t key);
     MissionManagerSpace::DBLandscape* getLandscape() const { return m_pLandscape; }
     const std::map<int32_t, double>& getAxisValues() const { return m_axisValues; }
     const TFixedCameraPoints& getFixedCameraPoints() const { return m_fixedCameraPoints; }
