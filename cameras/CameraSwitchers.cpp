@@ -701,6 +701,9 @@ CCameraConcreteSwitcher* CCameraDefaultOpSwitcher::select(float dt)
 
 bool CCameraDefaultOpSwitcher::onPress(CCameraConcreteSwitcher*, int32_t, int32_t commandId)
 {
+    // The list is kept by this view's own ticks; a press from another view
+    // looks at the operators alive now.
+    collectOperators();
     if (commandId == CMD_DEFAULT_OPPOSITE)
     {
         if (m_pManager->areAllViewsAllowed())
