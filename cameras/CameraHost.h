@@ -123,6 +123,13 @@ public:
     }
     // The simulation's objects, in list order.
     virtual void collectObjects(std::vector<CPhysicsBody*>& out) { out.clear(); }
+    // The bomb sight of the player's vehicle: the aiming sight (true) or
+    // the other one; null when there is none.
+    virtual CPhysicsBody* findBombSightAim(bool aimingSight)
+    {
+        (void)aimingSight;
+        return nullptr;
+    }
     // The graphics setting "objects_distance" (0 to 1) as the thread keeps it.
     virtual float getObjectsDistance() const { return 0.5f; }
 };
@@ -145,6 +152,25 @@ class IBombAimCamera
 public:
     virtual ~IBombAimCamera() = default;
     virtual void switchSightAimOff() = 0;
+    // Entering the view switches the sight aim on.
+    virtual void setSightActive(bool active)
+    {
+        if (!active)
+            switchSightAimOff();
+    }
+    // The sight's body is too close to the ground: the view must end.
+    virtual bool mustLeave() const { return false; }
+};
+
+// The GoPro camera: its look starts straight ahead again and its zoom can
+// be set to a field of view.
+class IGoProCamera
+{
+public:
+    virtual ~IGoProCamera() = default;
+    virtual void resetLook() = 0;
+    // Radians.
+    virtual void setZoomToFov(float fov) = 0;
 };
 
 // The chase camera: a scripted chase view starts its follow state anew.
@@ -164,5 +190,11 @@ public:
     virtual int32_t getControllingPersonId() const = 0;
     // Object id of the body it last aimed at, -1 for none.
     virtual int32_t getLastTargetId() const { return -1; }
+    // Object id of its target, -1 for none.
+    virtual int32_t getTargetId() const { return -1; }
+    // 1 the view from behind, 2 the view from the head.
+    virtual int32_t getMode() const { return 0; }
+    virtual void enterFirstPerson() {}
+    virtual void enterThirdPerson() {}
 };
 } // namespace SimulationSystem

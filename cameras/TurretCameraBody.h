@@ -14,6 +14,15 @@ namespace SimulationSystem
 {
 class CVisorCamera;
 
+// The turret a turret camera sits on, as the turret view asks it.
+class ITurretCameraMount
+{
+public:
+    virtual ~ITurretCameraMount() = default;
+    // The turret's sight may not be looked through now.
+    virtual bool isTurretCameraDenied() = 0;
+};
+
 class CTurretCamera : public CPhysicsBody
 {
 public:

@@ -50,6 +50,7 @@ class CTurret : public CControlled,
                 public CTacticalCodeAnimator,
                 public CTrashSpawner,
                 public CVisorCameraCarrier,
+                public ITurretCameraMount,
                 public CCrewEjector
 {
 public:
@@ -241,7 +242,7 @@ public:
 
     // Sights, flares, cameras.
     bool hasIntactSight() const;
-    bool isTurretCameraDenied();
+    bool isTurretCameraDenied() override;
     int32_t getTurretCameraIndex(const CPhysicsBody* body) const;
     const float* getTurretCameraFrame() const { return m_TurretCameraFrame; }
     void setGunSightValues(float distance, float yaw)
