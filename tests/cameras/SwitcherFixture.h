@@ -5,6 +5,7 @@
 #include "CameraTestBodies.h"
 
 #include "cameras/CameraSwitchers.h"
+#include "cameras/FirstPersonSwitchers.h"
 
 #include <gtest/gtest.h>
 
@@ -168,10 +169,14 @@ public:
         case SWITCHER_DEFAULT_OP: return std::make_unique<CCameraDefaultOpSwitcher>(&manager, manager.getCamera(7));
         case SWITCHER_COMMON: return std::make_unique<CCameraCommonSwitcher>(&manager, manager.getCamera(7));
         case SWITCHER_MAP_LIMIT: return std::make_unique<CCameraMapLimitSwitcher>(&manager, manager.getCamera(15));
-        case SWITCHER_COCKPIT:
-            // The cockpit view with the shared rules only.
-            return std::make_unique<CCameraConcreteSwitcher>(&manager, manager.getCamera(CAMERA_COCKPIT), 1,
-                                                             std::initializer_list<int32_t>{CMD_COCKPIT_SELF});
+        case SWITCHER_COCKPIT: return std::make_unique<CCameraCockpitSwitcher>(&manager, manager.getCamera(1));
+        case SWITCHER_BOMBAIM: return std::make_unique<CCameraBombAimSwitcher>(&manager, manager.getCamera(12));
+        case SWITCHER_HEAD_FREE: return std::make_unique<CCameraHeadFreeSwitcher>(&manager, manager.getCamera(13));
+        case SWITCHER_TURRET: return std::make_unique<CCameraTurretSwitcher>(&manager, manager.getCamera(14));
+        case SWITCHER_VISOR: return std::make_unique<CCameraVisorSwitcher>(&manager, manager.getCamera(18));
+        case SWITCHER_GOPRO: return std::make_unique<CCameraGoProSwitcher>(&manager, manager.getCamera(17));
+        case SWITCHER_MOUSE_CONTROL:
+            return std::make_unique<CCameraMouseControlSwitcher>(&manager, manager.getCamera(16));
         default: (void)camera; return CTestFactory::createSwitcher(manager, key);
         }
     }
