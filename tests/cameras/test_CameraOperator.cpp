@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -452,5 +453,22 @@ TEST_F(CameraOperatorTest, TheMonitorCompletesItsTaskWithAMoveEventOnceTheGlideE
     tick(3);
     EXPECT_TRUE(monitor->isChannelBusy(0));
     EXPECT_EQ(host.routes.size(), 1u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CameraOperatorTest, APathFileIsReadOnlyUnderARelativeNameWithoutAStepUp)
+{
+    SLocalFile path(localName(".txt"), "cam { x = 1 }\ncam { x = 2 }\n");
+    const std::string absolute = (std::filesystem::current_path() / path.path).string();
+    for (const std::string& name : {absolute, "../" + path.path, "x/../../" + path.path, std::string("C:") + path.path})
+    {
+        SCOPED_TRACE(name);
+        rig->loadPathFile(name.c_str());
+        EXPECT_TRUE(rig->getPath().empty());
+    }
+    rig->loadPathFile(path.path.c_str());
+    EXPECT_EQ(rig->getPath().size(), 2u);
 }
 } // namespace
