@@ -243,6 +243,8 @@ public:
     // Sights, flares, cameras.
     bool hasIntactSight() const;
     bool isTurretCameraDenied() override;
+    bool isSightLookLocked() const override { return isTurretCameraLocked(); }
+    bool isSightSingleEye() const override { return isHmdSingleEye(); }
     int32_t getTurretCameraIndex(const CPhysicsBody* body) const;
     const float* getTurretCameraFrame() const { return m_TurretCameraFrame; }
     void setGunSightValues(float distance, float yaw)
