@@ -21,7 +21,6 @@ namespace
 {
 // Body flags the switchers read.
 constexpr uint32_t LOCAL_BAILED_OUT = 8;   // local flags: the person has left its craft
-constexpr uint32_t INFO_PERSON_ALIVE = 8;  // info flags of a person
 constexpr uint32_t INFO_HIDDEN = 0x10;     // info flags: no camera shows the body
 // The map-limit test runs every this many ticks.
 constexpr int32_t kMapLimitPeriod = 10;
@@ -225,7 +224,7 @@ CCameraConcreteSwitcher* CCameraConcreteSwitcher::select(float dt)
             return this;
         }
         const CPhysicsBody* person = eye->getParent();
-        if (person && !(person->getInfoFlags() & INFO_PERSON_ALIVE) && m_pManager->getPlayerState() == PLAYER_IN_PLAY &&
+        if (person && !(person->getInfoFlags() & BOT_INFO_ALIVE) && m_pManager->getPlayerState() == PLAYER_IN_PLAY &&
             camera->getCameraType() != CAMERA_TRACK)
         {
             m_pManager->setPlayerState(PLAYER_DEAD);
