@@ -294,6 +294,12 @@ int32_t CCameraManager::getCurrentCameraType() const
     return m_pCurrentCamera ? m_pCurrentCamera->getCameraType() : CAMERA_NONE;
 }
 
+int32_t CCameraManager::getPlayerViewBodyId()
+{
+    const CPhysicsBody* body = m_host.findCameraTarget(nullptr, GOT_BOT, FILTER_PLAYER, -1.0f, false, nullptr);
+    return body ? body->getGID() : -1;
+}
+
 float CCameraManager::getHeadShake() const
 {
     // The mouse-control camera moves no head.

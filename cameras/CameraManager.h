@@ -7,6 +7,7 @@
 // gives the simulation thread the current view. It exists while a mission
 // runs and lives on the simulation thread.
 #include "app/base/CommonRecord.h"
+#include "objects/CameraRig.h"
 #include "cameras/CameraControls.h"
 #include "cameras/ExplosionTilt.h"
 #include "cameras/FixedCameras.h"
@@ -35,7 +36,7 @@ class CPhysicsBody;
 class ICameraFactory;
 class ICameraHost;
 
-class CCameraManager : public ICameraManager, public IShakeOwner
+class CCameraManager : public ICameraManager, public IShakeOwner, public ICameraRigViews
 {
 public:
     CCameraManager(ICameraHost& host, ICameraFactory& factory);
@@ -58,11 +59,12 @@ public:
     void selectTrackView();
     // A camera operator's scripted view; with the lock the player's view
     // commands are ignored until a later call without it.
-    void selectView(int32_t cameraType, int32_t targetId, int32_t secondTargetId, bool lock);
-    void setFov(float fov);
-    int32_t getTargetId() const;
-    int32_t getSecondTargetId() const;
-    int32_t getCurrentCameraType() const;
+    void selectView(int32_t cameraType, int32_t targetId, int32_t secondTargetId, bool lock) override;
+    void setFov(float fov) override;
+    int32_t getTargetId() const override;
+    int32_t getSecondTargetId() const override;
+    int32_t getCurrentCameraType() const override;
+    int32_t getPlayerViewBodyId() override;
     void setPlayerCoalition(int32_t coalition) { m_nPlayerCoalition = coalition; }
     int32_t getPlayerCoalition() const { return m_nPlayerCoalition; }
     // The turret view taken again by the cockpit view; true when it changed.
@@ -107,6 +109,9 @@ public:
     const SViewRequest* getViewRequest(int32_t commandId) const;
     CBaseCamera* getActiveCamera() const { return m_pCurrentCamera; }
     CCameraConcreteSwitcher* getCurrentSwitcher() const { return m_pCurrentSwitcher; }
+    // The switcher of that key becomes current with its camera (nothing
+    // for a key without one); returns it.
+    CCameraConcreteSwitcher* switchTo(int32_t key);
     MissionManagerSpace::DBLandscape* getLandscape() const { return m_pLandscape; }
     const std::map<int32_t, double>& getAxisValues() const { return m_axisValues; }
     const TFixedCameraPoints& getFixedCameraPoints() const { return m_fixedCameraPoints; }

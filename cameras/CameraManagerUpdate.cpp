@@ -78,6 +78,13 @@ void CCameraManager::makeCurrent(CCameraConcreteSwitcher* switcher)
         m_pCurrentCamera = camera;
 }
 
+CCameraConcreteSwitcher* CCameraManager::switchTo(int32_t key)
+{
+    CCameraConcreteSwitcher* switcher = getSwitcher(key);
+    makeCurrent(switcher);
+    return switcher;
+}
+
 void CCameraManager::leaveSwitcher(CCameraConcreteSwitcher* old)
 {
     if (!old || old != getSwitcher(SWITCHER_BOMBAIM))

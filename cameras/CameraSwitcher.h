@@ -13,6 +13,7 @@ namespace SimulationSystem
 {
 class CBaseCamera;
 class CCameraManager;
+class CPhysicsBody;
 
 // The abstract base of every switcher.
 class CCameraSwitcher
@@ -31,8 +32,10 @@ public:
     virtual CBaseCamera* getCamera() const { return m_pCamera; }
     // True for the chase commands 22 to 26, or when every view is allowed.
     virtual bool acceptsCommand(CCameraConcreteSwitcher* current, int32_t commandId);
-    // Enters the view; returns this switcher, or previous when refused.
-    virtual CCameraConcreteSwitcher* onCommand(CCameraConcreteSwitcher* previous, int32_t commandId) = 0;
+    // Enters the view with targets from the command's view request: a
+    // repeated command moves on to the next match. Returns this switcher,
+    // or previous when refused.
+    virtual CCameraConcreteSwitcher* onCommand(CCameraConcreteSwitcher* previous, int32_t commandId);
     virtual CCameraConcreteSwitcher* reenter(CCameraConcreteSwitcher* previous, int32_t commandId)
     {
         return onCommand(previous, commandId);
@@ -46,8 +49,11 @@ public:
         (void)next;
         (void)commandId;
     }
-    // The per-tick decision whether the view gives way to another.
-    virtual CCameraConcreteSwitcher* select(float dt) = 0;
+    // The per-tick decision whether the view gives way to another: the
+    // death view for a lost target, the cockpit for a new player body, the
+    // fly-by view after death or for a hidden target, the map-limit view
+    // for a target off the map.
+    virtual CCameraConcreteSwitcher* select(float dt);
     virtual void setViewTargets(int32_t targetId, int32_t secondTargetId, bool lock)
     {
         (void)targetId;
@@ -72,14 +78,36 @@ public:
         return false;
     }
     virtual void setDisabled(bool disabled) { (void)disabled; }
-    virtual void onActivate() = 0;
-    virtual bool reset() = 0;
+    // A person watched from outside is told so.
+    virtual void onActivate();
+    // Forgets targets that are no longer alive; false.
+    virtual bool reset();
 
     int32_t getViewId() const { return m_nViewId; }
     const std::vector<int32_t>& getCommandIds() const { return m_commandIds; }
     CCameraManager* getManager() const { return m_pManager; }
 
+    // Bodies as the switchers judge them.
+    static bool isAlive(const CPhysicsBody* body);
+    static bool isBailedOut(const CPhysicsBody* body);
+    static bool isHiddenFromCameras(const CPhysicsBody* body);
+    static CPhysicsBody* topmostParent(CPhysicsBody* body);
+
 protected:
+    // The manager's current switcher becomes the one of that key, with its
+    // camera; returns it (null when there is none).
+    CCameraConcreteSwitcher* switchTo(int32_t key) const;
+    // The body the local player looks out of, and the player's vehicle.
+    CPhysicsBody* findEyeBody() const;
+    CPhysicsBody* findPlayerVehicle() const;
+    // The target's types a search for type looks for: {1, 9}, {9, 1} or {t}.
+    static int32_t typeList(int32_t type, int32_t out[2]);
+    // The person of the body when it is one (for its external-view flag).
+    static void setExternalView(CPhysicsBody* body, bool external);
+    // The map-limit step of select; the map-limit switcher when the view
+    // goes to the map's edge, else null.
+    CCameraConcreteSwitcher* checkMapLimits();
+
     CCameraManager* m_pManager; // not owned
     std::vector<int32_t> m_commandIds;
     int32_t m_nViewId;

@@ -1,6 +1,11 @@
 #include "cameras/TurretCameraBody.h"
 
+#include "objects/Bot.h"
+#include "objects/Controlled.h"
 #include "objects/TypeCodes.h"
+
+#include "platform/input/ControlValue.h"
+#include "platform/input/ResponseCurve.h"
 
 #include "platform/common/CfgReader.h"
 
@@ -11,6 +16,96 @@ namespace SimulationSystem
 namespace
 {
 constexpr float kDegToRad = 0.017453292f;
+// The crew's sight zoom control, and the controller types of a turret's
+// gunner and of a vehicle's crew that carry it.
+constexpr int32_t kZoomControl = 282;
+constexpr int32_t kTurretController = 8;
+constexpr int32_t kVehicleController = 37;
+} // namespace
+
+void CTurretCamera::setParent(CPhysicsBody* parent)
+{
+    CPhysicsBody::setParent(parent);
+    m_pMount = dynamic_cast<ITurretCameraMount*>(parent);
+}
+
+void CTurretCamera::clearParent()
+{
+    CPhysicsBody::clearParent();
+    m_pMount = nullptr;
+}
+
+float CTurretCamera::readCrewZoom(const CPhysicsBody* host, int32_t controllerType, bool& valid)
+{
+    valid = false;
+    const auto* vehicle = dynamic_cast<const CControlled*>(host);
+    CBot* bot = vehicle ? vehicle->getCrewMember() : nullptr;
+    const inputinterface::IControlValue* control = bot ? bot->getControl(controllerType, kZoomControl) : nullptr;
+    if (!control)
+        return 0.0f;
+    valid = true;
+    const double raw = control->get().value;
+    const inputinterface::CResponseCurve* curve = control->getCurve();
+    return curve ? curve->evaluate(static_cast<float>(raw)) : static_cast<float>(raw);
+}
+
+float CTurretCamera::getZoomInput(bool& valid) const
+{
+    if (!m_pMount)
+    {
+        valid = false;
+        return 0.0f;
+    }
+    return readCrewZoom(getParent(), kTurretController, valid);
+}
+
+bool CTurretCamera::isLookLocked() const
+{
+    return m_pMount && m_pMount->isSightLookLocked();
+}
+
+bool CTurretCamera::getEyeSettings(bool& valid, bool& rightEyeAim) const
+{
+    valid = m_pMount != nullptr;
+    if (!m_pMount)
+        return false;
+    rightEyeAim = true;
+    return m_pMount->isSightSingleEye();
+}
+
+void CVisorCamera::setParent(CPhysicsBody* parent)
+{
+    CTurretCamera::setParent(parent);
+    m_pCarrier = dynamic_cast<CVisorCameraCarrier*>(parent);
+}
+
+void CVisorCamera::clearParent()
+{
+    m_pCarrier = nullptr;
+    CTurretCamera::clearParent();
+}
+
+float CVisorCamera::getZoomInput(bool& valid) const
+{
+    if (m_pCarrier)
+    {
+        const float zoom = readCrewZoom(getParent(), kVehicleController, valid);
+        if (valid)
+            return zoom;
+    }
+    return CTurretCamera::getZoomInput(valid);
+}
+
+bool CVisorCamera::isLookLocked() const
+{
+    return m_pCarrier && m_pCarrier->isLookLocked();
+}
+
+bool CVisorCamera::getEyeSettings(bool& valid, bool& rightEyeAim) const
+{
+    valid = true;
+    rightEyeAim = true;
+    return m_bHmdSingleEye;
 }
 
 CTurretCamera::CTurretCamera(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)

@@ -13,6 +13,20 @@ class CFGREADER;
 namespace SimulationSystem
 {
 class CVisorCamera;
+class CVisorCameraCarrier;
+
+// The turret a turret camera sits on, as the turret view asks it.
+class ITurretCameraMount
+{
+public:
+    virtual ~ITurretCameraMount() = default;
+    // The turret's sight may not be looked through now.
+    virtual bool isTurretCameraDenied() = 0;
+    // The current sight holds the look on its line (true without sights).
+    virtual bool isSightLookLocked() const { return false; }
+    // The current sight is looked through with one eye.
+    virtual bool isSightSingleEye() const { return false; }
+};
 
 class CTurretCamera : public CPhysicsBody
 {
@@ -29,12 +43,31 @@ public:
     // The viewpoint sends nothing of its own.
     void registerPackets() override {}
 
+    // The turret link: the parent when it is a turret.
+    void setParent(CPhysicsBody* parent) override;
+    void clearParent() override;
+    // The crew's sight zoom control (282 of controller type 8) through its
+    // response; valid false and 0 without one.
+    virtual float getZoomInput(bool& valid) const;
+    // The turret's current sight locks the look; false without a turret.
+    virtual bool isLookLocked() const;
+    // The single-eye flag of the turret's current sight; valid false (and
+    // false) without a turret. rightEyeAim: the sight is aimed with the
+    // right eye.
+    virtual bool getEyeSettings(bool& valid, bool& rightEyeAim) const;
+    ITurretCameraMount* getMount() const { return m_pMount; }
+
     float getMinimumFov() const { return m_fMinimumFov; }
     float getMaximumFov() const { return m_fMaximumFov; }
     bool isRotationEnabled() const { return m_bRotationEnabled; }
     bool followsTurretSight() const { return m_bFollowTurretSight; }
 
+protected:
+    // The zoom control of the host's crew bot for that controller type.
+    static float readCrewZoom(const CPhysicsBody* host, int32_t controllerType, bool& valid);
+
 private:
+    ITurretCameraMount* m_pMount = nullptr; // the parent, not owned
     float m_fMinimumFov = 0.34906584f;
     float m_fMaximumFov = 2.0943952f;
     bool m_bRotationEnabled = true;
@@ -50,9 +83,22 @@ public:
     // "HMDSingleEye" (true), then the turret camera's keys.
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
     bool isHmdSingleEye() const { return m_bHmdSingleEye; }
+    // The carrier link besides the turret link.
+    void setParent(CPhysicsBody* parent) override;
+    void clearParent() override;
+    // A visor never follows a sight.
+    void fillChildRenderState(SBodyRenderRecord& record) override { CPhysicsBody::fillChildRenderState(record); }
+    // The carrier's crew zoom (controller type 37), else the turret's.
+    float getZoomInput(bool& valid) const override;
+    // The carrier's look lock; false without one.
+    bool isLookLocked() const override;
+    // Always valid, aimed with the right eye, "HMDSingleEye".
+    bool getEyeSettings(bool& valid, bool& rightEyeAim) const override;
+    CVisorCameraCarrier* getCarrier() const { return m_pCarrier; }
 
 private:
     bool m_bHmdSingleEye = true;
+    CVisorCameraCarrier* m_pCarrier = nullptr; // the parent, not owned
 };
 
 // A host part (turrets, platform vehicles) listing its visor cameras in

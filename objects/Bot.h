@@ -55,6 +55,9 @@ public:
     // one's artificial flag (true without one), else with the other.
     virtual bool reselectController(int32_t typeCode);
     bool isActiveControllerArtificial() const;
+    // The cameras watch the person from outside (its head model shows).
+    virtual void setExternalView(bool external) { m_bExternalView = external; }
+    bool isExternalView() const { return m_bExternalView; }
     // The AI skill level into every controller.
     virtual void setControllersAISkill(uint8_t level);
     // A human controller serves the type (0: its own current type).
@@ -108,5 +111,6 @@ private:
     int32_t m_iActionState = 0;
     float m_fLife = 1.0f;
     float m_fOverloadLimit = 0.0f;
+    bool m_bExternalView = false;
 };
 } // namespace SimulationSystem

@@ -32,6 +32,7 @@ namespace SimulationSystem
 {
 class CExpressionMan;
 class CGameObject;
+class ICameraRigViews;
 struct SScenarioMessage;
 class CBatchObject;  // damage: hit effects
 class CPhysicsBody;  // damage: maintenance services
@@ -188,6 +189,9 @@ public:
     // The head-shake amount of the current camera; 0 without a camera or
     // for a camera of kind 16.
     virtual float getCameraHeadShake() const { return 0; }
+    // The player's views as the mission's camera rigs drive them; null
+    // without a camera manager.
+    virtual ICameraRigViews* getCameraRigViews() { return nullptr; }
     // Creates the cameras that the body's configuration (config, or the
     // body's own when null) attaches to it.
     virtual void attachCameras(CPhysicsBody* body, CFGREADER* config)

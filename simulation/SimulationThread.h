@@ -21,6 +21,7 @@
 #include "objects/GameObjectFactory.h"
 #include "objects/GridSearch.h"
 #include "objects/SimulationHost.h"
+#include "objects/CameraRig.h"
 #include "simulation/BodyPairContacts.h"
 #include "simulation/CraftSelection.h"
 #include "simulation/GameMissionLink.h"
@@ -351,6 +352,7 @@ public:
     // null when none.
     CPhysicsBody* findFreeCraftSite(int16_t site) const;
     float getCameraHeadShake() const override { return m_pCameraManager ? m_pCameraManager->getHeadShake() : 0.0f; }
+    ICameraRigViews* getCameraRigViews() override { return dynamic_cast<ICameraRigViews*>(m_pCameraManager); }
     const char* getAccountId() const { return m_aAccountId; }
     const char* getPersonageId() const { return m_aPersonageId; }
     const char* getPersonageNick() const { return m_aPersonageNick; }

@@ -18,6 +18,7 @@
 
 #include "characters/CharacterClasses.h"
 #include "turrets/TurretClasses.h"
+#include "cameras/CameraClasses.h"
 
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
@@ -29,6 +30,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/core/GlobalError.h"
 #include "platform/mission/Mission.h"
+#include "platform/mission/MissionLogic.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/mission/StaticsCells.h"
 
@@ -49,6 +51,8 @@ const bool g_bWorldRegistered = (registerWorldClasses(), true);
 const bool g_bCharactersRegistered = (registerCharacterClasses(), true);
 // And the turrets, whose machine guns are the engine's guns.
 const bool g_bTurretsRegistered = (registerTurretClasses(), setTurretGunModelMaker(&makeTurretGunModel), true);
+// And the mission's camera rigs.
+const bool g_bCamerasRegistered = (registerCameraClasses(), true);
 
 constexpr const char* kMouseCameraOperator = "LuaScripts/WorldObjects/MouseControlCameraOperator.txt";
 constexpr const char* kCameraOperator = "LuaScripts/WorldObjects/CameraOperator.txt";
@@ -222,8 +226,17 @@ void CGameMission::createWorld(bool multiplayer)
             createEntityObject(static_cast<const MCUObject&>(*object), spawned, multiplayer);
             break;
         case OT_MCU_TR_CAMERAOPERATOR:
-            createLogicObject(static_cast<const MCUObject&>(*object), kCameraOperator, 0, false);
+        {
+            const auto& logic = static_cast<const MCU_TR_CameraOperator&>(*object);
+            createLogicObject(logic, kCameraOperator, 0, false);
+            if (auto* rig = dynamic_cast<IMissionCameraRig*>(findEntityObject(logic.getId())))
+            {
+                rig->setFov(static_cast<float>(logic.getFov()));
+                for (COALITION coalition : logic.getCoalitions().getCoalitions())
+                    rig->addCoalition(static_cast<int32_t>(coalition));
+            }
             break;
+        }
         case OT_MCU_TR_INFLUENCEAREA:
             createLogicObject(static_cast<const MCUObject&>(*object), kInfluenceArea, 0, true);
             break;

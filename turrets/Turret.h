@@ -50,6 +50,7 @@ class CTurret : public CControlled,
                 public CTacticalCodeAnimator,
                 public CTrashSpawner,
                 public CVisorCameraCarrier,
+                public ITurretCameraMount,
                 public CCrewEjector
 {
 public:
@@ -241,7 +242,9 @@ public:
 
     // Sights, flares, cameras.
     bool hasIntactSight() const;
-    bool isTurretCameraDenied();
+    bool isTurretCameraDenied() override;
+    bool isSightLookLocked() const override { return isTurretCameraLocked(); }
+    bool isSightSingleEye() const override { return isHmdSingleEye(); }
     int32_t getTurretCameraIndex(const CPhysicsBody* body) const;
     const float* getTurretCameraFrame() const { return m_TurretCameraFrame; }
     void setGunSightValues(float distance, float yaw)

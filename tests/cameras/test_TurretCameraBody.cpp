@@ -60,3 +60,71 @@ TEST(TurretCameraBody, TheCarrierListsItsVisorCamerasInOrder)
     EXPECT_FALSE(carrier.isNoVisorCameraWhenOpened());
     EXPECT_FALSE(carrier.isVisorViewDenied());
 }
+
+namespace
+{
+// A turret as its sights see it: look lock and single eye of its current
+// sight, and a visor carrier part with its own lock.
+class CSightMount : public CPhysicsBody, public ITurretCameraMount, public CVisorCameraCarrier
+{
+public:
+    explicit CSightMount(CTestHost* host) : CPhysicsBody(0x20, 1u, host, GOT_VEHICLE_TURRET) {}
+    bool isTurretCameraDenied() override { return false; }
+    bool isSightLookLocked() const override { return sightLocked; }
+    bool isSightSingleEye() const override { return singleEye; }
+    bool isLookLocked() override { return visorLocked; }
+    bool sightLocked = true;
+    bool singleEye = true;
+    bool visorLocked = false;
+};
+} // namespace
+
+TEST(TurretCameraBody, ASightAsksItsTurretAndReportsNothingOnceDetached)
+{
+    CTestHost host;
+    CSightMount turret(&host);
+    CTurretCamera sight(0x12, 1u, &host);
+    sight.setParent(&turret);
+    EXPECT_EQ(sight.getMount(), &turret);
+    bool valid = true, rightEye = false;
+    EXPECT_TRUE(sight.getEyeSettings(valid, rightEye));
+    EXPECT_TRUE(valid);
+    EXPECT_TRUE(rightEye);
+    EXPECT_TRUE(sight.isLookLocked());
+    turret.sightLocked = false;
+    EXPECT_FALSE(sight.isLookLocked());
+    EXPECT_FLOAT_EQ(sight.getZoomInput(valid), 0.0f);
+    EXPECT_FALSE(valid) << "no crew bot with the zoom control";
+
+    turret.sightLocked = true;
+    sight.clearParent();
+    EXPECT_EQ(sight.getMount(), nullptr);
+    valid = true;
+    EXPECT_FALSE(sight.getEyeSettings(valid, rightEye));
+    EXPECT_FALSE(valid);
+    EXPECT_FALSE(sight.isLookLocked());
+    sight.getZoomInput(valid);
+    EXPECT_FALSE(valid);
+}
+
+TEST(TurretCameraBody, AVisorAsksItsCarrierAndAlwaysGivesItsOwnEyeSetting)
+{
+    CTestHost host;
+    CSightMount turret(&host);
+    CFGREADER reader;
+    const char* text = "HMDSingleEye = 0\n";
+    reader.ParseText(text, std::strlen(text), "visor.txt");
+    CVisorCamera visor(0x13, 1u, &host);
+    ASSERT_TRUE(visor.init(&reader, SObjectAttr{}));
+    bool valid = false, rightEye = false;
+    EXPECT_FALSE(visor.getEyeSettings(valid, rightEye));
+    EXPECT_TRUE(valid) << "even without a carrier";
+    visor.setParent(&turret);
+    EXPECT_EQ(visor.getCarrier(), &turret);
+    EXPECT_FALSE(visor.isLookLocked()) << "the carrier's lock, not the sight's";
+    turret.visorLocked = true;
+    EXPECT_TRUE(visor.isLookLocked());
+    visor.clearParent();
+    EXPECT_FALSE(visor.isLookLocked());
+    visor.uninit();
+}
