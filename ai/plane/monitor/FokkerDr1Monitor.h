@@ -181,6 +181,14 @@ public:
     void reportMissionEvent(int32_t kind);
     // The mean efficiency of the owner's engines (1 without any).
     static double meanEngineEfficiency(const CPlane* plane);
+    // The fuel laws: bingo fuel when the fuel's reach no longer covers the
+    // way home (x and z) with its reserve; the range a return flies on its
+    // fuel at the minimum cruise speed (km/h) with the wind along u (the
+    // unit direction home), and the distance it needs.
+    static bool isBingoFuel(double fuel, double cruiseFuelRate, double distance);
+    static double returnRange(double minCruiseCAS, const float wind[3], double ux, double uz, double fuel,
+                              double cruiseFuelRate);
+    static double returnNeed(double distance);
     // The 80-byte record of the way back into the map.
     std::vector<uint8_t> buildReturnCruise() const;
 

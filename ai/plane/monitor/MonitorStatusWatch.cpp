@@ -104,6 +104,24 @@ double CFokkerDr1Monitor::meanEngineEfficiency(const CPlane* plane)
     return count > 0 ? sum / count : 1.0;
 }
 
+bool CFokkerDr1Monitor::isBingoFuel(double fuel, double cruiseFuelRate, double distance)
+{
+    return cruiseFuelRate > 0 && fuel / cruiseFuelRate * kBingoReachFactor < distance * kBingoDistanceFactor + kBingoReserve;
+}
+
+double CFokkerDr1Monitor::returnRange(double minCruiseCAS, const float wind[3], double ux, double uz, double fuel,
+                                      double cruiseFuelRate)
+{
+    if (cruiseFuelRate <= 0)
+        return 0;
+    return (minCruiseCAS - (wind[0] * ux + wind[2] * uz) * -3.6) * (fuel / cruiseFuelRate) * kRangeUnit;
+}
+
+double CFokkerDr1Monitor::returnNeed(double distance)
+{
+    return distance * kReturnDistanceFactor + kReturnReserve;
+}
+
 // ---- mission events --------------------------------------------------------
 
 void CFokkerDr1Monitor::reportMissionEvents(float dt)
@@ -140,12 +158,11 @@ void CFokkerDr1Monitor::reportMissionEvents(float dt)
     CGameObject* home = getOwner()->getObjectByGID(m_pPicture->getNearestFriendlyAirfield());
     auto* base = dynamic_cast<CPhysicsBody*>(home);
     const float rate = owner->getPerformance().cruiseFuelRate;
-    if (m_MissionEvents.count(MSPM_EVENT_PLANE_BINGO_FUEL) && instruments && base && rate > 0)
+    if (m_MissionEvents.count(MSPM_EVENT_PLANE_BINGO_FUEL) && instruments && base)
     {
         const double* at = owner->getPosition();
         const double* to = base->getPosition();
-        const double d = std::hypot(at[0] - to[0], at[2] - to[2]);
-        if (static_cast<double>(instruments->fuel) / rate * kBingoReachFactor < d * kBingoDistanceFactor + kBingoReserve)
+        if (isBingoFuel(instruments->fuel, rate, std::hypot(at[0] - to[0], at[2] - to[2])))
             reportEventOnce(MSPM_EVENT_PLANE_BINGO_FUEL);
     }
     // The out-of-stores watch: the condition must hold 2 s without a break.
@@ -205,7 +222,7 @@ void CFokkerDr1Monitor::checkReturnToBase(STaskChannel& task)
     const double* to = home->getPosition();
     const double dx = to[0] - at[0], dz = to[2] - at[2];
     const double d = std::hypot(dx, dz);
-    const double need = d * kReturnDistanceFactor + kReturnReserve;
+    const double need = returnNeed(d);
     float wind[3] = {0, 0, 0};
     if (const Kestrin::CAtmosphere* atmosphere = Kestrin::CAtmosphere::instance())
     {
@@ -216,8 +233,7 @@ void CFokkerDr1Monitor::checkReturnToBase(STaskChannel& task)
     const SPlanePerformance& performance = owner->getPerformance();
     const double fuel = instruments->fuel;
     const double rate = performance.cruiseFuelRate;
-    const double range =
-        rate > 0 ? (performance.minCruiseCAS - (wind[0] * ux + wind[2] * uz) * -3.6) * (fuel / rate) * kRangeUnit : 0;
+    const double range = returnRange(performance.minCruiseCAS, wind, ux, uz, fuel, rate);
 
     if (m_iOrderState == 0 && isChannelBusy(0) &&
         (task.task.getKind() == MSPM_CMD_MOVETO || task.task.getKind() == MSPM_CMD_WAYTO) &&
