@@ -88,7 +88,12 @@ public:
 class CTestInputController : public CPlaneInputController
 {
 public:
-    CTestInputController(CMonitorHost& host, int32_t gid) : CPlaneInputController(gid, &host) {}
+    CTestInputController(CMonitorHost& host, int32_t gid) : CPlaneInputController(gid, &host)
+    {
+        const char text[] = "controlledtype = GOT_PLANE\nartificial = 0\n";
+        config.ParseText(text, sizeof text - 1, "PlaneInputController.txt");
+        EXPECT_TRUE(init(&config, SObjectAttr{}));
+    }
     inputinterface::IControlValue* getInputItem(int32_t, int32_t controlId) override
     {
         auto found = buttons.find(controlId);
@@ -107,6 +112,7 @@ public:
         for (auto& [id, button] : buttons)
             button->setValue(0);
     }
+    CFGREADER config;
     std::map<int32_t, std::unique_ptr<inputinterface::ButtonValue>> buttons;
 };
 
@@ -118,9 +124,12 @@ struct SFlightPlane
     {
         EXPECT_TRUE(plane.attachChild(&pilot, 0));
         pilot.setSeat(&plane, GOT_PLANE);
+        const char text[] = "controlledtype = GOT_PLANE\nartificial = 1\n";
+        aiConfig.ParseText(text, sizeof text - 1, "PlaneAI.txt");
+        EXPECT_TRUE(ai.init(&aiConfig, SObjectAttr{}));
         ai.setSkillLevel(4);
         pilot.addController(&ai);
-        ai.setActive(true);
+        EXPECT_TRUE(pilot.selectController(true));
         monitor.setOwnerBody(&plane);
         plane.monitor = &monitor;
     }
@@ -150,6 +159,7 @@ struct SFlightPlane
         message.m_iParam2 = b;
         monitor.receiveCustomMessage(sender, &message);
     }
+    CFGREADER aiConfig;
     CMonitorPlane plane;
     flight_test::CTestPilot pilot;
     AI::CPlaneAI ai;
