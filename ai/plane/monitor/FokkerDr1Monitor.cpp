@@ -174,28 +174,16 @@ bool CFokkerDr1Monitor::isSameCountry(int32_t objectId) const
 
 void CFokkerDr1Monitor::sendToBody(CPhysicsBody* body, uint32_t kind, int32_t a, int32_t b)
 {
-    if (!body)
-        return;
-    SObjectMessage message;
-    message.m_uKind = kind;
-    message.m_iParam1 = a;
-    message.m_iParam2 = b;
-    body->sendMessage(body, message);
+    if (body)
+        body->sendMessage(body, makeFlightMessage(kind, a, b));
 }
 
 void CFokkerDr1Monitor::sendToPilot(CPhysicsBody* plane, uint32_t kind, int32_t a, int32_t b, const uint8_t* data,
                                     uint32_t length)
 {
     CBot* pilot = CAirfieldDialogue::pilotOf(plane);
-    if (!pilot)
-        return;
-    SObjectMessage message;
-    message.m_uKind = kind;
-    message.m_iParam1 = a;
-    message.m_iParam2 = b;
-    message.m_pData = data;
-    message.m_uLength = data ? length : 0;
-    pilot->sendMessage(pilot, message);
+    if (pilot)
+        pilot->sendMessage(pilot, makeFlightMessage(kind, a, b, data, length));
 }
 
 void CFokkerDr1Monitor::sendToPilotOfPlaneId(int32_t id, uint32_t kind, int32_t a, int32_t b)
@@ -333,10 +321,7 @@ void CFokkerDr1Monitor::onMissionCommand(int32_t sourceKey, const SScenarioMessa
                         int32_t groupId = getOwnerBody()->getGID();
                         if (group)
                             groupId = getOwnerBody()->getCommandOrDefault(BODY_GROUP_COMMAND, groupId);
-                        SObjectMessage ask;
-                        ask.m_uKind = FLIGHT_EVENT_COVER_SPOTTER;
-                        ask.m_iParam1 = groupId;
-                        getOwnerBody()->sendMessage(spotter, ask);
+                        getOwnerBody()->sendMessage(spotter, makeFlightMessage(FLIGHT_EVENT_COVER_SPOTTER, groupId, 0));
                     }
                     break;
                 }

@@ -391,10 +391,7 @@ void CFokkerDr1Monitor::manageAttack(CPlane* leader, STaskChannel& task, float d
     {
         if (IWorldHost* world = worldHostOf(getOwner()))
             world->sendRadioPhrase("tp_mate_trgdestr", owner->getGID(), targetId);
-        SObjectMessage report;
-        report.m_uKind = FLIGHT_EVENT_TARGET_DESTROYED;
-        report.m_iParam1 = targetId;
-        owner->sendMessage(leader, report);
+        owner->sendMessage(leader, makeFlightMessage(FLIGHT_EVENT_TARGET_DESTROYED, targetId, 0));
     }
     const bool commanded = isChannelBusy(0) && task.task.getKind() == MSPM_CMD_ATTACK &&
                            std::find(m_ExplicitTargets.begin(), m_ExplicitTargets.end(), targetId) !=

@@ -376,11 +376,7 @@ void CFokkerDr1Monitor::keepOrderState()
         auto* controller = pilot ? dynamic_cast<CPlaneController*>(pilot->getActiveController()) : nullptr;
         CAirfieldDialogue* dialogue = controller ? controller->getAirfieldDialogue() : nullptr;
         if (dialogue && (dialogue->m_uFlags & DIALOGUE_LANDING_ORDERED) == 0)
-        {
-            SObjectMessage start;
-            start.m_uKind = FLIGHT_EVENT_START_LANDING;
-            owner->sendMessage(pilot, start);
-        }
+            owner->sendMessage(pilot, makeFlightMessage(FLIGHT_EVENT_START_LANDING, 0, 0));
     }
 }
 } // namespace SimulationSystem

@@ -185,14 +185,7 @@ inline void setPoint(MissionManagerSpace::SWorldMessage& record, double x, doubl
 class MonitorFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(GAME_TEST_DATA);
-        host.hasMission = true;
-        std::string error;
-        ASSERT_TRUE(host.openMission(flight_test::kMission, error)) << error;
-    }
+    void SetUp() override { picture_test::enterTestMission(host, m_previous); }
     void TearDown() override { std::filesystem::current_path(m_previous); }
     // A flight group of those aircraft, the first leading.
     std::unique_ptr<flight_test::CTestGroup> group(int32_t gid, const std::vector<CPhysicsBody*>& members)
