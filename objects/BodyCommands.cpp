@@ -124,7 +124,12 @@ void CPhysicsBody::receiveCustomMessage(int32_t senderId, const SObjectMessage* 
 void CPhysicsBody::detachCommandMonitor(CCommandMonitor* monitor)
 {
     if (monitor && monitor == m_pCommandMonitor)
+    {
+        // Neither keeps the other once they part.
         m_pCommandMonitor = nullptr;
+        if (monitor->getOwnerBody() == this)
+            monitor->setOwnerBody(nullptr);
+    }
 }
 
 void CPhysicsBody::onMissionCommand(int32_t sourceKey, const SScenarioMessage* message)

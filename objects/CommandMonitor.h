@@ -3,13 +3,25 @@
 // mission commands into tasks. A monitor is a game object created from the
 // body's "commandmonitor" path; the body does not own it (it is removed
 // through the simulation thread when the body goes).
+//
+// The base keeps up to three tasks, one per channel: a command whose
+// completion the mission waits for (its byte 20 set) takes the channel a
+// subclass chooses; the subclass steps the channels and completes them, and
+// the base publishes each completion as the owner's command 10001 + channel
+// and reports it to the mission (a group member's report waits for its
+// leader, who reports once most of the group shows the same key).
 #include "objects/Simulated.h"
 
+#include "platform/mission/ScenarioProcessor.h"
+
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace SimulationSystem
 {
 class CPhysicsBody;
+class IObjectGroup;
 struct SObjectMessage;
 
 // MSPM kinds a body itself acts on.
@@ -24,14 +36,55 @@ struct SScenarioMessage
     int32_t m_iMspmKind;
 };
 
+// Offset of a command's completion byte in the mission's 152-byte record:
+// non-zero when the mission waits for the command to complete.
+constexpr size_t kCommandCompletionOffset = 20;
+// Body commands of the task channels: the key of the last completed task
+// of channel 0, 1, 2.
+constexpr int32_t BODY_TASK_COMPLETED_COMMAND = 10001;
+constexpr int32_t kTaskChannels = 3;
+
+// One task channel: the command in work and the result of the last one
+// completed. A key of -1 means none.
+struct STaskChannel
+{
+    int32_t index = 0;
+    MissionManagerSpace::SWorldMessage task;
+    MissionManagerSpace::SWorldMessage result;
+    int32_t completedKey = -1;
+    int32_t activeKey = -1;
+};
+
+// What a monitor posts to the game thread while its owner is the player's:
+// an out-message kind and its payload.
+struct SPlayerReport
+{
+    int32_t kind = 0;
+    std::vector<uint8_t> data;
+};
+
 class CCommandMonitor : public CSimulated
 {
 public:
-    using CSimulated::CSimulated;
+    CCommandMonitor(int32_t gid, ISimulationHost* owner, int32_t type) : CSimulated(gid, owner, type)
+    {
+        for (int32_t i = 0; i < kTaskChannels; ++i)
+            m_Channels[static_cast<size_t>(i)].index = i;
+    }
+    // A monitor deleted without uninit leaves its owner no link to itself.
+    ~CCommandMonitor() override;
+
+    // The object script, then leadership, the channel steps, the player's
+    // report and the completion reports.
+    void simulate(float timeStep) override;
+    // Leaves the group, drops the player flag and lets go of the owner.
+    bool uninit() override;
 
     // The body this monitor commands; the monitor tells it when it goes
     // first (CPhysicsBody::detachCommandMonitor).
     virtual void setOwnerBody(CPhysicsBody* owner) { m_pOwnerBody = owner; }
+    // A mission command for the owner; nothing here. Monitors that keep
+    // tasks hand the whole record to takeCommand.
     virtual void onMissionCommand(int32_t sourceKey, const SScenarioMessage* message)
     {
         (void)sourceKey;
@@ -43,13 +96,61 @@ public:
         (void)message;
     }
 
-    // The body leaves the group it flies or drives in; nothing here.
-    virtual void leaveGroup() {}
+    // Whether most bodies of the group show the channel's completed key.
+    virtual bool majority(int32_t channel, IObjectGroup* group) const;
+    // The channel a command takes; 3 or more drops it.
+    virtual int32_t channelFor(const MissionManagerSpace::SWorldMessage& command) const
+    {
+        (void)command;
+        return 0;
+    }
+    // Hands the command to every body attached to the owner.
+    virtual void broadcast(const SScenarioMessage* command);
+    virtual bool isChannelBusy(int32_t channel) const;
+    // Ends the channel's task; with a result it is published and reported,
+    // without one it is cancelled.
+    virtual void completeTask(int32_t channel, const MissionManagerSpace::SWorldMessage* result);
+    virtual void stepChannel(int32_t channel, float timeStep)
+    {
+        (void)channel;
+        (void)timeStep;
+    }
+    // Fills the report posted while the owner is the player's; false posts nothing.
+    virtual bool buildPlayerReport(STaskChannel* channels, int32_t count, SPlayerReport& report)
+    {
+        (void)channels;
+        (void)count;
+        (void)report;
+        return false;
+    }
+    virtual void setPlayerControlled(bool controlled) { m_bPlayerControlled = controlled; }
+    // The owner leaves its group (command 10000 becomes -1), once per monitor.
+    virtual void leaveGroup();
+
+    // Stores a task (completion byte set) in the channel channelFor gives,
+    // then passes the command on to the bodies attached to the owner
+    // (broadcast false: not passed on). A channel of 3 or more drops it.
+    void takeCommand(int32_t sourceKey, const MissionManagerSpace::SWorldMessage& command, bool broadcastIt = true);
+    // The group the owner's command 10000 names, or null.
+    IObjectGroup* getSharedGroup() const;
+    bool isGroupLeader() const { return m_bLeader; }
+    bool isPlayerControlled() const { return m_bPlayerControlled; }
+    const STaskChannel& getChannel(int32_t channel) const { return m_Channels[static_cast<size_t>(channel)]; }
+    STaskChannel& getChannel(int32_t channel) { return m_Channels[static_cast<size_t>(channel)]; }
 
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CCommandMonitor"; }
     CPhysicsBody* getOwnerBody() const { return m_pOwnerBody; }
 
 private:
+    // Whether the owner's crew member is the player's.
+    bool isOwnerPlayerControlled() const;
+    void reportCompletions();
+
+    bool m_bLeftGroup = false;
+    bool m_bPlayerControlled = false;
+    bool m_bLeader = false;
+    std::array<STaskChannel, kTaskChannels> m_Channels;
+    SPlayerReport m_Report;
     CPhysicsBody* m_pOwnerBody = nullptr; // not owned
 };
 } // namespace SimulationSystem

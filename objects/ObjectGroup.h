@@ -26,6 +26,8 @@ public:
     virtual int32_t getGroupSlot(int32_t objectId) const = 0;
     // The leader's object id, -1 for an empty group.
     virtual int32_t getGroupLeader() const = 0;
+    // Takes the object out of the group (a body leaving its flight).
+    virtual void excludeMember(int32_t objectId) { (void)objectId; }
 };
 
 // The group body command 10000 names when it is a group object; else null.

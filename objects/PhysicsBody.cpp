@@ -141,6 +141,8 @@ CPhysicsBody::CPhysicsBody(int32_t gid, uint32_t networkType, ISimulationHost* o
 CPhysicsBody::~CPhysicsBody()
 {
     // A body deleted without uninit leaves no link to itself behind.
+    if (m_pCommandMonitor)
+        m_pCommandMonitor->setOwnerBody(nullptr);
     if (m_pParent)
         m_pParent->m_Children.erase(this);
     for (auto& [child, info] : m_Children)

@@ -63,6 +63,7 @@ public:
     }
     int32_t getGroupSlot(int32_t objectId) const override { return getMemberIndex(objectId); }
     int32_t getGroupLeader() const override { return getLeaderId(); }
+    void excludeMember(int32_t objectId) override { excludeObject(objectId); }
 
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CSharedGroup"; }
 

@@ -119,3 +119,4 @@ fuzz_target(fuzz_explosion_start ballistics)
 fuzz_target(fuzz_mission_logs recording)
 # The airfield dialogue's messages from the tower and the flight.
 fuzz_target(fuzz_airfield_dialogue ai_plane_controller)
+fuzz_target(fuzz_flight_monitor ai_plane_monitor)

@@ -231,13 +231,7 @@ void CAirfieldDialogue::send(CPhysicsBody* target, uint32_t kind, int32_t first,
 {
     if (!m_pBody || !target)
         return;
-    SObjectMessage message;
-    message.m_uKind = kind;
-    message.m_iParam1 = first;
-    message.m_iParam2 = second;
-    message.m_pData = data;
-    message.m_uLength = data ? length : 0;
-    m_pBody->sendMessage(target, message);
+    m_pBody->sendMessage(target, makeFlightMessage(kind, first, second, data, length));
 }
 
 void CAirfieldDialogue::sendToAirfield(uint32_t kind, int32_t first, int32_t second)

@@ -6,6 +6,8 @@
 // the gunners' reports (0xEAAC00nn). The airfield dialogue's own exchange
 // with the tower uses the tower kinds 4096 to 4103 (world/Airfield.h).
 // Every one travels with no payload except the two named below.
+#include "objects/BodyReplication.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
@@ -77,6 +79,19 @@ constexpr uint32_t kReturnCruiseRecordSize = 80;
 // The landing order of FLIGHT_EVENT_START_LANDING: the mission command's
 // parameter block (landing point as three f64, then the heading as f32, radians).
 constexpr uint32_t kLandingOrderSize = 128;
+
+// A message of that kind and integers, with the payload when there is one.
+inline SObjectMessage makeFlightMessage(uint32_t kind, int32_t first, int32_t second, const uint8_t* data = nullptr,
+                                        uint32_t length = 0)
+{
+    SObjectMessage message;
+    message.m_uKind = kind;
+    message.m_iParam1 = first;
+    message.m_iParam2 = second;
+    message.m_pData = data;
+    message.m_uLength = data ? length : 0;
+    return message;
+}
 
 inline bool isFlightOrder(uint32_t kind) { return kind >= FLIGHT_ORDER_FIRST && kind <= FLIGHT_ORDER_LAST; }
 inline bool isGunnerReport(uint32_t kind) { return kind >= GUNNER_REPORT_FIRST && kind <= GUNNER_REPORT_LAST; }

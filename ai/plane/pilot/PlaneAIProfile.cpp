@@ -72,9 +72,15 @@ const char* skillBlockName(uint8_t level)
 
 SPlaneAIProfile SPlaneAIProfile::load(const std::string& fileName, int32_t level)
 {
-    (void)fileName;
     SPlaneAIProfile profile;
     profile.skillLevel = profileSkillLevel(level);
+    if (const CFGREADER* own = fileName.empty() ? nullptr : getAIConfig(fileName))
+        if (const CFGREADER* performance = own->GetBlock("performance"))
+        {
+            profile.minStructureHealth = performance->GetVarFloat("MinStructureHealth", 0);
+            profile.minEngineHealth = performance->GetVarFloat("MinEngineHealth", 0);
+            profile.engineWarming = performance->GetVarBoolean("EngineWarming", false);
+        }
     const CFGREADER* common = getAIConfig(kCommonFile);
     if (!common)
     {

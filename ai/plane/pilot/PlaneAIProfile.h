@@ -2,7 +2,8 @@
 // The tuning record of the AI for one aircraft type at one skill level. So
 // far its skill values: the block of the skill level in the common
 // "LuaScripts\AI\CAeroplane.txt" (blocks "novice", "normal", "high", "ace").
-// The blocks of the aircraft's own AI file (performance, cruise, dogfight,
+// Of the aircraft's own AI file so far the damage limits and the engine
+// warming of its "performance" block; its other blocks (cruise, dogfight,
 // approach, regulator gains) are not read here yet.
 #include <cstdint>
 #include <string>
@@ -46,6 +47,10 @@ struct SPlaneAIProfile
     float distanceTreshold8OZ = 0;
     uint8_t hitRateToDodge = 0;
     float gndAttackGunFireDistanceK = 0;
+    // The aircraft's own file, block "performance".
+    float minStructureHealth = 0;
+    float minEngineHealth = 0;
+    bool engineWarming = false;
 
     // A new record for the aircraft's AI file name (its "plane_class") and
     // the skill level. Missing files and blocks are shown in a message box

@@ -201,6 +201,12 @@ public:
         return -1;
     }
     int32_t getGroupLeader() const override { return members.empty() ? -1 : members[0]; }
+    void excludeMember(int32_t id) override
+    {
+        const int32_t slot = getGroupSlot(id);
+        if (slot >= 0)
+            members.erase(members.begin() + slot);
+    }
     CFlightHost& host;
     std::vector<int32_t> members;
 };

@@ -197,17 +197,21 @@ struct SAIPlane
     AI::CPlaneAI ai;
 };
 
+// The working folder at this test folder's data (the previous one kept) and
+// the test mission open on the host.
+inline void enterTestMission(flight_test::CFlightHost& host, std::filesystem::path& previous)
+{
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(GAME_TEST_DATA);
+    host.hasMission = true;
+    std::string error;
+    ASSERT_TRUE(host.openMission(flight_test::kMission, error)) << error;
+}
+
 class PictureFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(GAME_TEST_DATA);
-        host.hasMission = true;
-        std::string error;
-        ASSERT_TRUE(host.openMission(flight_test::kMission, error)) << error;
-    }
+    void SetUp() override { enterTestMission(host, m_previous); }
     void TearDown() override { std::filesystem::current_path(m_previous); }
     // Ticks of dt on the picture.
     static void run(AI::CGroupTacticalPicture& picture, int ticks, float dt = 0.02f)

@@ -1,0 +1,469 @@
+// How a flight command monitor picks, shares, keeps and drops targets: the
+// tactical picture and profile it builds on first use, the engagement of the
+// current task kind, the leader's distribution of targets over the flight
+// and the periodic check of a running attack.
+#include "ai/plane/monitor/FokkerDr1Monitor.h"
+
+#include "ai/plane/controller/AirfieldDialogue.h"
+#include "ai/plane/controller/FlightMessages.h"
+#include "ai/plane/pilot/PlaneAI.h"
+
+#include "aircraft/Plane.h"
+
+#include "world/AIPoi.h"
+#include "world/WorldHost.h"
+
+#include "objects/Bot.h"
+#include "objects/ObjectGroup.h"
+#include "objects/SimulationHost.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SimulationSystem
+{
+namespace
+{
+// A target farther than this and within this angle of the horizontal is
+// closed in on.
+constexpr double kCloseInDistance = 500;
+constexpr double kCloseInAngle = 7.5 * 3.14159265358979 / 180;
+// A wingman without AI pilot picks targets itself beyond this.
+constexpr float kDefaultWingmanDistance = 250;
+// A target this far above the owner's ceiling is out of reach.
+constexpr float kCeilingMargin = 100;
+// Visibility a far flying target needs.
+constexpr float kVisibleEnough = 0.5f;
+
+double distance3(const double a[3], const double b[3])
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Close-in: farther than 500 m and within 7.5 degrees of the horizontal.
+bool closesIn(const double from[3], const double to[3])
+{
+    const double d = distance3(from, to);
+    if (d <= kCloseInDistance)
+        return false;
+    return std::fabs(std::asin(std::clamp((to[1] - from[1]) / d, -1.0, 1.0))) < kCloseInAngle;
+}
+
+float woundedThreshold(int32_t level)
+{
+    switch (level)
+    {
+    case 1:
+        return 0.85f;
+    case 2:
+        return 0.8f;
+    case 3:
+        return 0.75f;
+    default:
+        return 0.7f;
+    }
+}
+
+int32_t aiLevelOf(const CPlane* plane)
+{
+    const AI::CPlaneAI* ai = AI::findPlaneAI(plane);
+    const int32_t level = ai ? ai->getSkillLevel() : 0;
+    return level == 0 ? 4 : level;
+}
+
+// The first entry of a ranked list, or -1.
+int32_t firstOf(const AI::TTargetList& list)
+{
+    return list.empty() ? -1 : static_cast<int32_t>(list.begin()->second.getId());
+}
+} // namespace
+
+AI::CGroupTacticalPicture* CFokkerDr1Monitor::rebuildTacticalPicture()
+{
+    m_pPicture.reset();
+    CPlane* owner = getOwnerPlane();
+    if (!owner || !getOwnerPilot())
+        return nullptr;
+    const int32_t level = aiLevelOf(owner);
+    AI::CPlaneAI* ai = AI::findPlaneAI(owner);
+    const AI::SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    if (profile)
+    {
+        m_bEngineWarming = profile->engineWarming ? 1 : 0;
+        m_fMinStructureHealth = profile->minStructureHealth;
+        m_fMinEngineHealth = profile->minEngineHealth;
+    }
+    else
+        m_fMinStructureHealth = m_fMinEngineHealth = 0;
+    m_fWoundedThreshold = woundedThreshold(level);
+    m_pPicture = std::make_unique<AI::CGroupTacticalPicture>(getOwner(), static_cast<uint32_t>(owner->getGID()), level);
+    return m_pPicture.get();
+}
+
+const AI::SPlaneAIProfile* CFokkerDr1Monitor::loadProfile()
+{
+    m_pProfile.reset();
+    CPlane* owner = getOwnerPlane();
+    if (!owner || !getOwnerPilot())
+        return nullptr;
+    m_uProfileLevel = static_cast<uint8_t>(aiLevelOf(owner));
+    m_pProfile = std::make_unique<AI::SPlaneAIProfile>(
+        AI::SPlaneAIProfile::load(owner->getPlaneConfig().planeClass, m_uProfileLevel));
+    return m_pProfile.get();
+}
+
+void CFokkerDr1Monitor::runTask(STaskChannel& task, float dt)
+{
+    CPlane* owner = getOwnerPlane();
+    if (!owner || !getOwnerPilot())
+        return;
+    if (!m_pPicture && !rebuildTacticalPicture())
+        return;
+    m_pPicture->update(dt);
+    CPlane* leader = getFlightLeader(owner);
+    if (m_iOrderState == 0)
+    {
+        if (!isChannelBusy(0))
+            return;
+        switch (task.task.getKind())
+        {
+        case MSPM_CMD_MOVETO:
+        case MSPM_CMD_WAYTO:
+            handleRoute(task, dt);
+            break;
+        case MSPM_CMD_ATTACK:
+            handleAttack(task, dt);
+            break;
+        case MSPM_CMD_ATTACK_AREA:
+            handleAttackArea(task, dt);
+            break;
+        case MSPM_CMD_COVER:
+            handleCover(task, dt);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    // A wingman hunting picks its own target.
+    if (m_iOrderState == static_cast<int32_t>(FLIGHT_ORDER_PATROL) && leader != owner &&
+        m_CurrentTarget.getId() == AI::kNoObject)
+    {
+        m_pPicture->refreshTargets(m_pPicture->getReevaluationPeriod(), static_cast<uint32_t>(m_iOrderPriority), true);
+        int32_t target = firstOf(m_pPicture->getAirTargets());
+        if (target == -1)
+            target = firstOf(m_pPicture->getGroundTargets());
+        assignTarget(owner, leader, target, true, true);
+    }
+    manageAttack(leader, task, dt);
+}
+
+void CFokkerDr1Monitor::pickTarget(uint32_t priority, bool withGround, bool airFirst)
+{
+    CPlane* owner = getOwnerPlane();
+    m_pPicture->refreshTargets(m_pPicture->getReevaluationPeriod(), priority, withGround);
+    int32_t target = airFirst ? firstOf(m_pPicture->getAirTargets()) : -1;
+    if (target == -1 && withGround)
+        target = firstOf(m_pPicture->getGroundTargets());
+    assignTarget(owner, getFlightLeader(owner), target, false, true);
+}
+
+void CFokkerDr1Monitor::engage(STaskChannel& task, uint32_t priority, bool withGround, float dt)
+{
+    CPlane* owner = getOwnerPlane();
+    CPlane* leader = getFlightLeader(owner);
+    const bool hasTarget = m_CurrentTarget.getId() != AI::kNoObject;
+    if (leader == owner)
+    {
+        if (!hasTarget)
+            pickTarget(priority, withGround, true);
+        else
+        {
+            manageAttack(leader, task, dt);
+            if (!m_bDistributed)
+            {
+                m_fEngagementTime += dt;
+                if (m_fEngagementTime > m_pPicture->getReevaluationPeriod())
+                {
+                    m_pPicture->refreshTargets(m_pPicture->getReevaluationPeriod(), priority, withGround);
+                    int32_t best = firstOf(m_pPicture->getAirTargets());
+                    if (best == -1)
+                        best = firstOf(m_pPicture->getGroundTargets());
+                    if (best != static_cast<int32_t>(m_CurrentTarget.getId()))
+                        cancelAttack();
+                }
+            }
+        }
+        distributeTargets(priority, task);
+        return;
+    }
+    if (hasTarget)
+    {
+        manageAttack(leader, task, dt);
+        return;
+    }
+    // A wingman close to its place leaves the choice to its leader.
+    AI::CPlaneAI* ai = AI::findPlaneAI(owner);
+    const AI::SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    const float limit = profile ? profile->wingmanCoordinationDistance : kDefaultWingmanDistance;
+    const double* formation = leader->getPosition();
+    if (distance3(owner->getPosition(), formation) >= limit || AI::isObjectDisabled(leader))
+        pickTarget(priority, withGround, true);
+}
+
+void CFokkerDr1Monitor::handleAttackArea(STaskChannel& task, float dt)
+{
+    using namespace FlightCommand;
+    const MissionManagerSpace::SWorldMessage& command = task.task;
+    if (command.get<uint8_t>(kAreaBomb))
+        return;
+    double point[3];
+    readPoint(command, point);
+    const float centre[3] = {static_cast<float>(point[0]), static_cast<float>(point[1]), static_cast<float>(point[2])};
+    const uint8_t air = command.get<uint8_t>(kAreaAir);
+    const uint8_t ground = command.get<uint8_t>(kAreaGround);
+    m_pPicture->setAreaTask(centre, command.get<float>(kAreaRadius), air, ground);
+    const uint32_t priority = readPriority(command, kAreaPriority);
+    CPlane* owner = getOwnerPlane();
+    const bool fighterWithoutStores = AI::CGroupTacticalPicture::isFighter(owner) && getStoresCount() == 0;
+    const bool withGround = ground != 0 || (priority == 0 && !fighterWithoutStores);
+    engage(task, priority, withGround, dt);
+}
+
+void CFokkerDr1Monitor::handleAttack(STaskChannel& task, float dt)
+{
+    using namespace FlightCommand;
+    m_pPicture->setTargetList(m_ExplicitTargets);
+    m_SecondTarget = AI::CObjectRef(getOwner(), task.task.get<uint32_t>(kObjectId));
+    engage(task, readPriority(task.task, kTargetPriority), true, dt);
+}
+
+void CFokkerDr1Monitor::handleCover(STaskChannel& task, float dt)
+{
+    using namespace FlightCommand;
+    if (m_iSpotter != -1)
+        return;
+    CPlane* owner = getOwnerPlane();
+    const uint32_t priority = readPriority(task.task, kTargetPriority);
+    if (!AI::CGroupTacticalPicture::isFighter(owner) && priority != 0)
+        return;
+    m_pPicture->setProtectedList(m_ExplicitTargets);
+    CPlane* leader = getFlightLeader(owner);
+    if (leader == owner && m_CurrentTarget.getId() == AI::kNoObject)
+    {
+        m_pPicture->refreshTargets(m_pPicture->getReevaluationPeriod(), priority, false);
+        const int32_t first = firstOf(m_pPicture->getAirTargets());
+        const IObjectGroup* group = findObjectGroup(owner);
+        if (first != -1 && group && group->getGroupSize() >= 2)
+        {
+            // The leader marks the target and sends the flight.
+            cancelAttack();
+            m_CurrentTarget = AI::CObjectRef(getOwner(), static_cast<uint32_t>(first));
+        }
+        else
+            assignTarget(owner, leader, first, false, true);
+        distributeTargets(priority, task);
+        return;
+    }
+    engage(task, priority, false, dt);
+    if (leader != owner && m_CurrentTarget.getId() == AI::kNoObject)
+    {
+        const AI::STargetEntry threat = m_pPicture->findMainThreat(2.5f);
+        CPlane* plane = threat.target.getPlane();
+        if (plane && distance3(plane->getPosition(), owner->getPosition()) < 1000 &&
+            threat.target.getId() != m_CurrentTarget.getId())
+            assignTarget(owner, leader, static_cast<int32_t>(threat.target.getId()), false, true);
+    }
+}
+
+void CFokkerDr1Monitor::handleRoute(STaskChannel& task, float dt)
+{
+    using namespace FlightCommand;
+    m_pPicture->clearTask();
+    CPlane* owner = getOwnerPlane();
+    const uint32_t priority = readPriority(task.task, kRoutePriority);
+    const bool fighter = AI::CGroupTacticalPicture::isFighter(owner);
+    const bool stores = getStoresCount() > 0;
+    if (!fighter || stores || priority >= 1 || m_pPicture->getSkill() <= 2)
+    {
+        manageAttack(getFlightLeader(owner), task, dt);
+        m_pPicture->refreshTargets(m_pPicture->getReevaluationPeriod(), priority, false);
+        return;
+    }
+    const bool withGround = priority == 0 && !(fighter && !stores);
+    if (getFlightLeader(owner) != owner)
+    {
+        // A wingman on a route never picks targets itself.
+        if (m_CurrentTarget.getId() != AI::kNoObject)
+            manageAttack(getFlightLeader(owner), task, dt);
+        return;
+    }
+    engage(task, priority, withGround, dt);
+}
+
+void CFokkerDr1Monitor::distributeTargets(uint32_t priority, STaskChannel& task)
+{
+    CPlane* owner = getOwnerPlane();
+    if (m_iSpotter != -1 || m_bDistributed || !m_CurrentTarget.isValidTarget())
+        return;
+    const bool cover = isChannelBusy(0) && task.task.getKind() == MSPM_CMD_COVER;
+    AI::CPlaneAI* ai = AI::findPlaneAI(owner);
+    const AI::SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    if (!cover)
+    {
+        double target[3];
+        if (CPhysicsBody* body = m_CurrentTarget.getPhysicsBody())
+            std::copy(body->getPosition(), body->getPosition() + 3, target);
+        else
+            return;
+        const double* at = owner->getPosition();
+        const bool ground = !m_CurrentTarget.isInAir();
+        const double d = ground ? std::hypot(at[0] - target[0], at[2] - target[2]) : distance3(at, target);
+        if (!profile || d > profile->targetCoordinationDistance)
+            return;
+    }
+    m_pPicture->refreshTargets(m_pPicture->getReevaluationPeriod(), priority, !cover);
+    const AI::TTargetList& air = m_pPicture->getAirTargets();
+    if (air.empty())
+        return;
+    m_bDistributed = 1;
+
+    std::vector<int32_t> group;
+    collectGroupIds(owner, group);
+    for (int32_t id : group)
+        m_MemberTargets.emplace(id, -1);
+    for (auto it = m_MemberTargets.begin(); it != m_MemberTargets.end();)
+        it = std::find(group.begin(), group.end(), it->first) == group.end() ? m_MemberTargets.erase(it) : std::next(it);
+    std::vector<CPlane*> members;
+    for (size_t i = 1; i < group.size(); ++i)
+        if (CPlane* plane = AI::CObjectRef(getOwner(), static_cast<uint32_t>(group[i])).getPlane())
+            members.push_back(plane);
+
+    std::vector<int32_t> ids;
+    for (const auto& [score, ref] : air)
+        ids.push_back(static_cast<int32_t>(ref.getId()));
+    auto give = [this](CPlane* member, int32_t target) {
+        m_MemberTargets[member->getGID()] = target;
+        sendToBody(member, FLIGHT_ORDER_ATTACK, target, 0);
+    };
+    if (cover)
+    {
+        for (auto it = members.rbegin(); it != members.rend(); ++it)
+            give(*it, ids.front());
+        return;
+    }
+    const int32_t own = ids.front();
+    CPhysicsBody* ownBody = AI::CObjectRef(getOwner(), static_cast<uint32_t>(own)).getPhysicsBody();
+    const bool closeIn = ownBody && closesIn(owner->getPosition(), ownBody->getPosition());
+    assignTarget(owner, owner, own, closeIn, true);
+    m_MemberTargets[owner->getGID()] = own;
+    if (ids.size() == 1)
+    {
+        for (CPlane* member : members)
+        {
+            give(member, own);
+            sendToBody(member, FLIGHT_ORDER_JOIN_FORMATION, owner->getGID(), 0);
+        }
+        return;
+    }
+    size_t next = 1;
+    for (CPlane* member : members)
+    {
+        if (next >= ids.size())
+            next = 0;
+        give(member, ids[next++]);
+    }
+}
+
+void CFokkerDr1Monitor::manageAttack(CPlane* leader, STaskChannel& task, float dt)
+{
+    m_fAttackCheckTimer -= dt;
+    if (m_fAttackCheckTimer > 0)
+        return;
+    CPlane* owner = getOwnerPlane();
+    if (m_CurrentTarget.getId() == AI::kNoObject || !m_pPicture || m_iSpotter != -1 || !owner)
+        return;
+    const bool fighter = AI::CGroupTacticalPicture::isFighter(owner);
+    m_fAttackCheckTimer = m_pPicture->getAttackCheckPeriod() * (fighter ? 1.0f : 2.0f);
+    const int32_t targetId = static_cast<int32_t>(m_CurrentTarget.getId());
+
+    if (leader && leader != owner && m_CurrentTarget.isDestroyed())
+    {
+        if (IWorldHost* world = worldHostOf(getOwner()))
+            world->sendRadioPhrase("tp_mate_trgdestr", owner->getGID(), targetId);
+        owner->sendMessage(leader, makeFlightMessage(FLIGHT_EVENT_TARGET_DESTROYED, targetId, 0));
+    }
+    const bool commanded = isChannelBusy(0) && task.task.getKind() == MSPM_CMD_ATTACK &&
+                           std::find(m_ExplicitTargets.begin(), m_ExplicitTargets.end(), targetId) !=
+                               m_ExplicitTargets.end();
+    if (isSameCountry(targetId) && !commanded)
+    {
+        cancelAttack();
+        return;
+    }
+    CPlane* plane = m_CurrentTarget.getPlane();
+    if (plane && AI::isPlaneMovingOrAirborne(plane))
+    {
+        if (AI::isObjectDisabled(plane))
+        {
+            cancelAttack();
+            return;
+        }
+    }
+    else if (m_CurrentTarget.isDestroyed())
+    {
+        cancelAttack();
+        return;
+    }
+    AI::CPlaneAI* ai = AI::findPlaneAI(owner);
+    const AI::SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
+    CPhysicsBody* body = m_CurrentTarget.getPhysicsBody();
+    if (body && profile && (plane || m_CurrentTarget.getAerostat()) && m_CurrentTarget.isInAir() &&
+        distance3(body->getPosition(), owner->getPosition()) >= profile->dVisNight &&
+        getOwner()->getVisibility(owner, body, 1.0f) < kVisibleEnough)
+    {
+        cancelAttack();
+        return;
+    }
+    if (plane)
+    {
+        const float height = static_cast<float>(plane->getPosition()[1]);
+        const float margin =
+            AI::CGroupTacticalPicture::getAltitudeMargin(m_pPicture->getSkillClass(owner));
+        const float climb = AI::CGroupTacticalPicture::climbTimeBetween(
+            owner, height, margin, static_cast<float>(owner->getPosition()[1]));
+        if (height > owner->getMaxAltitude() + kCeilingMargin || climb > m_pPicture->getTargetCaptureTime())
+        {
+            cancelAttack();
+            sendToBody(owner, FLIGHT_TASK_CANCEL_ATTACK, targetId, 0);
+        }
+    }
+}
+
+void CFokkerDr1Monitor::handleIdle(STaskChannel& task, float dt)
+{
+    (void)task;
+    m_fIdleTime += dt;
+    CPlane* owner = getOwnerPlane();
+    if (!owner || !m_pPicture || getFlightLeader(owner) != owner)
+        return;
+    float velocity[3];
+    owner->getVelocity_ocs(velocity);
+    if (velocity[0] < 5 && m_bMoved)
+        return;
+    auto* poi = dynamic_cast<CAIPoi*>(m_Poi.getObject());
+    if (poi && poi->isEnabled() && poi->getAttr().m_CountryID == owner->getAttr().m_CountryID)
+        return;
+    if (!m_CurrentTarget.getObject() || m_CurrentTarget.isDestroyed())
+        if (m_CurrentTarget.getId() != AI::kNoObject)
+            cancelAttack();
+    const AI::CObjectRef nearest = m_pPicture->findNearestFriendlyPoi(m_pPicture->getReevaluationPeriod());
+    if (nearest.getId() == AI::kNoObject)
+        return;
+    m_Poi = nearest;
+    const int32_t id = static_cast<int32_t>(nearest.getId());
+    sendToBody(owner, FLIGHT_ORDER_ATTACK_POI, id, 0);
+    for (int32_t member : collectMembers())
+        sendToPlaneId(member, FLIGHT_ORDER_ATTACK_POI, id, 0);
+}
+} // namespace SimulationSystem

@@ -1,0 +1,215 @@
+// The aircraft's status watch: the fuel laws, the mission events, parking,
+// the lost leader, the map's edge with its one-shot messages, and the
+// player's navigation messages.
+#include "tests/ai/plane/monitor/MonitorTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace SimulationSystem;
+using namespace monitor_test;
+
+namespace
+{
+class MonitorStatusWatchTest : public MonitorFixture
+{
+};
+
+template <typename T> T at(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    T value{};
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+} // namespace
+
+TEST_F(MonitorStatusWatchTest, TheFuelLaws)
+{
+    // Bingo fuel: (F / R) x 2000 against D x 1.1 + 4208.6.
+    struct SBingo
+    {
+        double fuel, rate, distance;
+        bool bingo;
+    };
+    const SBingo bingo[] = {
+        {100, 10, 14355, false}, {100, 10, 14356, true}, {100, 0, 1e9, false}, {0, 10, 0, true}};
+    for (const SBingo& c : bingo)
+        EXPECT_EQ(CFokkerDr1Monitor::isBingoFuel(c.fuel, c.rate, c.distance), c.bingo) << c.distance;
+
+    // The return's range: the minimum cruise speed raised by the tailwind
+    // (m/s x 3.6) over the fuel's endurance, against D x 1.07 + 32100.
+    const float calm[3] = {0, 0, 0};
+    const float wind[3] = {10, 0, 0};
+    EXPECT_NEAR(CFokkerDr1Monitor::returnRange(270, calm, 1, 0, 100, 10), 270 * 10 * 16.666666, 1e-6);
+    EXPECT_NEAR(CFokkerDr1Monitor::returnRange(270, wind, 1, 0, 100, 10), 306 * 10 * 16.666666, 1e-6);
+    EXPECT_NEAR(CFokkerDr1Monitor::returnRange(270, wind, -1, 0, 100, 10), 234 * 10 * 16.666666, 1e-6);
+    EXPECT_EQ(CFokkerDr1Monitor::returnRange(270, wind, 1, 0, 100, 0), 0);
+    EXPECT_NEAR(CFokkerDr1Monitor::returnNeed(10000), 10700 + 32100.002, 1e-6);
+}
+
+TEST_F(MonitorStatusWatchTest, PilotAndAircraftEventsAreReportedOnce)
+{
+    SFlightPlane own(host, 0x100);
+    own.plane.fly(0, 1000, 0, 80);
+    own.plane.bombs = 2;
+    own.run(10);
+    EXPECT_TRUE(host.reports.empty());
+    own.pilot.setLife(0.5f);
+    own.run(10);
+    EXPECT_EQ(host.reportedKinds(), std::vector<int32_t>{MSPM_EVENT_PILOT_WOUNDED});
+    own.pilot.setLife(0);
+    own.run(10);
+    EXPECT_EQ(host.reportedKinds(), (std::vector<int32_t>{MSPM_EVENT_PILOT_WOUNDED, MSPM_EVENT_PILOT_KILLED}));
+    own.run(10);
+    EXPECT_EQ(host.reports.size(), 2u);
+    for (const auto& r : host.reports)
+    {
+        EXPECT_EQ(r.key, -1);
+        EXPECT_EQ(r.record.get<uint8_t>(8), 1);
+        EXPECT_EQ(r.record.getI32(0), 0);
+        EXPECT_EQ(r.record.getI32(16), 0);
+    }
+}
+
+TEST_F(MonitorStatusWatchTest, StoresRunOutOnlyWhenGoneForTwoSeconds)
+{
+    SFlightPlane own(host, 0x100);
+    own.plane.fly(0, 1000, 0, 80);
+    own.plane.bombs = 0;
+    own.run(75); // 1.5 s without stores
+    own.plane.bombs = 1;
+    own.run(5);
+    own.plane.bombs = 0;
+    own.run(75);
+    EXPECT_TRUE(host.reports.empty());
+    own.run(50);
+    EXPECT_EQ(host.reportedKinds(), std::vector<int32_t>{MSPM_EVENT_PLANE_BINGO_BOMBS});
+    own.run(150);
+    EXPECT_EQ(host.reports.size(), 1u);
+}
+
+TEST_F(MonitorStatusWatchTest, TakeOffAndLandingAlternateAndACrashIsReported)
+{
+    SFlightPlane own(host, 0x100);
+    own.plane.bombs = 1;
+    own.plane.fly(0, 0, 0);
+    own.run(30);
+    own.plane.fly(0, 100, 0, 60);
+    own.run(30);
+    own.plane.fly(0, 0, 0);
+    own.run(30);
+    own.plane.fly(0, 100, 0, 60);
+    own.run(30);
+    EXPECT_EQ(host.reportedKinds(),
+              (std::vector<int32_t>{MSPM_EVENT_TAKEOF, MSPM_EVENT_LAND, MSPM_EVENT_TAKEOF}));
+    host.reports.clear();
+    own.plane.fly(0, 5, 0, 3);
+    own.plane.setHealth(0);
+    own.run(2);
+    EXPECT_EQ(host.reportedKinds(), std::vector<int32_t>{MSPM_EVENT_PLANE_CRASHED});
+}
+
+TEST_F(MonitorStatusWatchTest, AParkedAIAircraftIsRemovedWithItsPilot)
+{
+    SFlightPlane own(host, 0x100);
+    own.plane.engines.resize(1);
+    own.plane.fly(0, 0, 0);
+    own.plane.own[0] = 20;
+    own.run(1, 0.1f);
+    own.plane.own[0] = 0;
+    own.plane.engines[0].state = 0;
+    own.run(295, 0.1f);
+    EXPECT_FALSE(own.pilot.isMarkedForRemoval());
+    own.run(10, 0.1f);
+    EXPECT_TRUE(own.pilot.isMarkedForRemoval());
+    own.pilot.markForRemoval(false);
+}
+
+TEST_F(MonitorStatusWatchTest, ALeaderWhosePilotDiesHandsTheFlightOn)
+{
+    SFlightPlane leader(host, 0x100), wingman(host, 0x200), third(host, 0x300);
+    auto flight = group(0x3000, {&leader.plane, &wingman.plane, &third.plane});
+    for (SFlightPlane* p : {&leader, &wingman, &third})
+        p->plane.fly(0, 1000, 0, 80);
+    third.pilot.setLife(0);
+    third.run(2);
+    EXPECT_EQ(flight->members, (std::vector<int32_t>{0x100, 0x200}));
+    EXPECT_EQ(wingman.plane.count(FLIGHT_EVENT_NEW_LEADER), 0);
+    leader.pilot.setLife(0);
+    leader.run(2);
+    EXPECT_EQ(flight->members, std::vector<int32_t>{0x200});
+    EXPECT_EQ(wingman.plane.count(FLIGHT_EVENT_NEW_LEADER), 1);
+}
+
+TEST_F(MonitorStatusWatchTest, TheMapEdgeSendsOneCruiseOutAndOneEndBackIn)
+{
+    SFlightPlane own(host, 0x100);
+    own.monitor.setMapLimits(-1000, -2000, 1000, 2000);
+    auto cruises = [&own]() { return own.pilot.count(FLIGHT_ORDER_RETURN_CRUISE); };
+    auto ends = [&own]() { return own.pilot.count(FLIGHT_ORDER_END_RETURN_CRUISE); };
+    own.plane.fly(1001, 300, 0);
+    own.plane.heading[0] = 0, own.plane.heading[2] = 1;
+    own.monitor.checkMapLimits();
+    own.monitor.checkMapLimits();
+    ASSERT_EQ(cruises(), 1);
+    EXPECT_TRUE(own.monitor.isOutsideMap());
+    const auto& message = own.pilot.received.back();
+    EXPECT_EQ(std::make_pair(message.first, message.second), std::make_pair(1, 80));
+    ASSERT_EQ(message.payload.size(), 80u);
+    EXPECT_EQ(at<double>(message.payload, 0), 0.0);
+    EXPECT_EQ(at<double>(message.payload, 8), 500.0);
+    EXPECT_EQ(at<double>(message.payload, 16), 0.0);
+    EXPECT_EQ(at<float>(message.payload, 32), 1.0f);
+    EXPECT_EQ(at<float>(message.payload, 68), 200.0f);
+    EXPECT_EQ(at<float>(message.payload, 72), 350.0f);
+    EXPECT_EQ(at<int32_t>(message.payload, 76), 2);
+    for (size_t i = 36; i < 68; ++i)
+        EXPECT_EQ(message.payload[i], 0) << i;
+
+    // Outside, the status watch and the task work rest.
+    own.run(3);
+    EXPECT_EQ(cruises(), 1);
+    own.plane.fly(501, 300, 0);
+    own.monitor.checkMapLimits();
+    EXPECT_EQ(ends(), 0);
+    own.plane.fly(499, 300, 0);
+    own.monitor.checkMapLimits();
+    own.monitor.checkMapLimits();
+    EXPECT_EQ(ends(), 1);
+    EXPECT_FALSE(own.monitor.isOutsideMap());
+
+    // High up, the cruise keeps its height.
+    own.plane.fly(0, 2000, -2001);
+    own.monitor.checkMapLimits();
+    ASSERT_EQ(cruises(), 2);
+    EXPECT_EQ(at<double>(own.pilot.received.back().payload, 8), 2000.0);
+}
+
+TEST_F(MonitorStatusWatchTest, ThePlayersNavigationMessages)
+{
+    SFlightPlane own(host, 0x100);
+    host.messages.clear();
+    own.monitor.setPlayerControlled(true);
+    own.monitor.setPlayerControlled(false);
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0], std::make_pair(kOutNavigationShow, std::string()));
+    EXPECT_EQ(host.messages[1], std::make_pair(kOutNavigationHide, std::string()));
+
+    // Without a flight model the message carries the aiming record only.
+    own.plane.getAimingRecord().ownId = 0x100;
+    own.plane.getAimingRecord().leadState = 2;
+    SPlayerReport report;
+    ASSERT_TRUE(own.monitor.buildPlayerReport(nullptr, 0, report));
+    EXPECT_EQ(report.kind, kOutNavigationData);
+    ASSERT_EQ(report.data.size(), 1u + kAimingRecordSize);
+    EXPECT_EQ(report.data[0], kNavAiming);
+    EXPECT_EQ(std::memcmp(report.data.data() + 1, &own.plane.getAimingRecord(), sizeof(SAimingRecord)), 0);
+
+    // An owner that is no aircraft gets none.
+    CFokkerDr1Monitor lone(0x999, &host);
+    CCarriedBody body(host, 0x998);
+    lone.setOwnerBody(&body);
+    EXPECT_FALSE(lone.buildPlayerReport(nullptr, 0, report));
+    lone.setOwnerBody(nullptr);
+}
