@@ -202,10 +202,21 @@ void CGameUILink::applyTrackRecordSettings(const SUVarValues& settings)
     recorders->getSimulationTrack().setTrackInfo(info);
 }
 
-// The simulation thread has no chat send yet: the line is only echoed by
-// the UI.
-void CGameUILink::sendChat(const std::string&, int32_t, int32_t)
+// The local player's chat record; the simulation thread sends it to the
+// players the room and target select.
+void CGameUILink::sendChat(const std::string& text, int32_t room, int32_t target)
 {
+    if (!m_game.m_pSimulationThread)
+        return;
+    SUVarValues record;
+    record["playerName"] = getPlayerName();
+    record["chatString"] = text;
+    record["playerSide"] = getPlayerSide();
+    record["recipients"] = room == 1 ? target : 0;
+    record["room"] = room;
+    record["target"] = target;
+    record["type"] = "chat";
+    m_game.m_pSimulationThread->sendPlayerChat(record.getString(), room, target);
 }
 
 std::string CGameUILink::getPlayerName() const

@@ -99,6 +99,12 @@ const SMaterialType g_materials[MT_COUNT] = {
 };
 } // namespace
 
+bool isGroundOrNavalVehicleType(int32_t type)
+{
+    return type == GOT_VEHICLE || type == GOT_SHIP || type == GOT_TANK || type == GOT_STATIC_VEHICLE ||
+           type == GOT_SUBMARINE || type == GOT_PHYS_PLATFORM;
+}
+
 int32_t getGameObjectTypeByName(const char* name)
 {
     // Built once, thread-safely, on first use; read-only afterwards.

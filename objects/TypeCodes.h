@@ -69,6 +69,9 @@ constexpr int32_t GOT_COUNT = 54;
 // The code named by a text, letter case ignored (ASCII); 0 for any other
 // text, including names with surrounding blanks. Safe on any thread.
 int32_t getGameObjectTypeByName(const char* name);
+// Ground and sea craft: vehicles, ships, tanks, static vehicles,
+// submarines and physics platforms.
+bool isGroundOrNavalVehicleType(int32_t type);
 
 namespace SimulationSystem
 {

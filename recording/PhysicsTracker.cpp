@@ -562,8 +562,7 @@ CPhysicsRecorder::CPhysicsRecorder(CRecorderFactorySim* factory) : CRecorder(fac
 
 bool CPhysicsRecorder::isGroundOrNavalVehicleType(int32_t type)
 {
-    return type == GOT_VEHICLE || type == GOT_SHIP || type == GOT_TANK || type == GOT_STATIC_VEHICLE ||
-           type == GOT_SUBMARINE || type == GOT_PHYS_PLATFORM;
+    return ::isGroundOrNavalVehicleType(type);
 }
 
 bool CPhysicsRecorder::skipped(int32_t index) const

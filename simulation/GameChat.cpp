@@ -15,6 +15,7 @@
 #include "platform/net/NetPacket.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -265,6 +266,37 @@ void CGameChat::queueDelayedMessage(const SDelayedRadioMessage& message, float d
 {
     m_vDelayedMessages.push_back(message);
     m_vDelayedMessages.back().dueTime = m_fChatClock + delay;
+}
+
+double CGameChat::radioRange(const double listener[3], const double speaker[3])
+{
+    constexpr double kPerMetre = 6.6666666e-6; // 1 / 150 km
+    constexpr double kLowAltitude = 2000.0;
+    double squared = 0;
+    for (int i = 0; i < 3; ++i)
+        squared += (speaker[i] - listener[i]) * (speaker[i] - listener[i]);
+    double range = std::sqrt(squared) * kPerMetre;
+    if (listener[1] < kLowAltitude)
+        range *= (kLowAltitude - listener[1]) * 0.0005 + 1.0;
+    return range;
+}
+
+SRadioNoise CGameChat::getRadioNoise(const SRadioActor& actor) const
+{
+    SRadioNoise noise;
+    const CSimulationThread* owner = thread();
+    if (!owner || !owner->getMission())
+        return noise;
+    for (const CPhysicsBody* body : owner->getObjectList())
+        if (body && (body->getLocalFlags() & 0x1))
+        {
+            noise.level = static_cast<float>(radioRange(body->getPosition(), actor.position));
+            const double across = actor.position[0] + actor.position[2];
+            noise.seed = static_cast<int32_t>(across * 4.347826086956522e-5);  // / 23 km
+            noise.shift = static_cast<float>(across * 3.7037037037037037e-5); // / 27 km
+            break;
+        }
+    return noise;
 }
 
 bool CGameChat::onTextPacket(CNetPacket* packet)

@@ -5,6 +5,7 @@
 // radio messages between peers), writes the server's chat log and holds
 // radio messages that are to be spoken later.
 #include "simulation/ChatWire.h"
+#include "simulation/PhrasePlayer.h"
 #include "simulation/SimulationNeighbours.h"
 
 #include "objects/NetSimulated.h"
@@ -43,6 +44,16 @@ struct SDelayedRadioMessage
     SUVarValues parameters;
     uint8_t hasPoint = 0;
     uint8_t hasParameters = 0;
+};
+
+// The radio noise of an actor as the local player hears him: the level
+// reaches 1 at the edge of the radio range; seed and shift vary the noise
+// over the map.
+struct SRadioNoise
+{
+    float level = 0;
+    int32_t seed = 0;
+    float shift = 0;
 };
 
 class CGameChat : public CNetSimulated, public IGameChat
@@ -86,6 +97,12 @@ public:
     bool sendText(const std::string& text, int32_t clientIndex);
     bool sendRadioMessage(const SRadioPacket& packet, int32_t peer);
     void queueDelayedMessage(const SDelayedRadioMessage& message, float delay);
+    // The noise of the actor's radio at the local player (the first body
+    // with local flag 0x1); all 0 without a mission or such a body.
+    SRadioNoise getRadioNoise(const SRadioActor& actor) const;
+    // The distance from listener to a speaker in radio ranges: 150 km
+    // above 2000 m, shrinking to 75 km at sea level.
+    static double radioRange(const double listener[3], const double speaker[3]);
     const std::vector<SDelayedRadioMessage>& getDelayedMessages() const { return m_vDelayedMessages; }
 
     const std::string& getLogFileName() const { return m_sLogFileName; }

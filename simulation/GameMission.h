@@ -8,9 +8,11 @@
 #include "simulation/CraftSelection.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/GameMissionWire.h"
+#include "simulation/MapObjectWire.h"
 #include "simulation/MissionClock.h"
 #include "simulation/MissionIndicators.h"
 #include "simulation/MissionLogEvent.h"
+#include "simulation/PhrasePlayer.h"
 
 #include "objects/NetSimulated.h"
 #include "objects/ObjectAttr.h"
@@ -77,7 +79,7 @@ constexpr int32_t BODY_COMMAND_SPOTTER = 30000;
 // Info flag of bodies that the map and the overlay leave out ("NOICON" names).
 constexpr uint32_t BODY_INFO_NO_ICON = 0x10;
 
-class CGameMission : public CNetSimulated, public IGameMission
+class CGameMission : public CNetSimulated, public IGameMission, public CPhrasePlayer
 {
 public:
     static constexpr size_t kPersonageIdField = 37;
@@ -317,6 +319,32 @@ public:
     std::vector<int32_t> findVoteTargets(bool ban) const;
     // A quitting voter's votes go from every target.
     void forgetVoter(int32_t voter);
+
+    // --- map objects and radio output (GameMissionMap.cpp) ---
+    // Server side: the list built anew from the enabled aircraft, ground
+    // and sea craft, player turrets, aerostats, airfields and flags, then
+    // the spotters of the links; posted (kind 4) and sent in slot 14.
+    void sendMapObjects();
+    // A client: the server's list replaces the own and is posted.
+    bool onMapObjectsPacket(CNetPacket* packet);
+    // Every 100 ticks: the view position, or the requested craft's on the
+    // map, in slot 17 to all; nothing while it is zero. Receivers ignore it.
+    void sendViewPacket();
+    bool onViewPacket(CNetPacket* packet);
+    // The body's record; false for a body the map does not show.
+    static bool describeMapObject(CPhysicsBody& body, SMapObject& out);
+    // The spotter's pair, unless it has one already.
+    void addSpotterLink(int32_t spotterId, int32_t targetId);
+    const std::map<int32_t, int32_t>& getSpotterLinks() const { return m_SpotterLinks; }
+    const std::vector<SMapObject>& getMapObjects() const { return m_MapObjects; }
+    // The craft whose station list was asked for (-1 none).
+    int32_t getRequestedCraft() const { return m_PendingSite.mode == 0 ? m_PendingSite.craftId : -1; }
+    // The radio phrase player's calls: a radio chat line to the own game
+    // thread, and the radio indicators 5001 to 5003 and 5005 to 5011.
+    void showPhraseText(const SRadioActor& speaker, const char* text) override;
+    void startPhraseSample(uint16_t sample, int32_t mode, const SRadioActor& speaker) override;
+    void setPhraseEffect(int32_t kind, const SRadioActor& speaker) override;
+    void clearPhraseEffects() override;
 
     // --- clock, date and daylight ---
     void readMissionDateTime();
@@ -578,6 +606,8 @@ private:
     bool isCraftReadyForSite(uint32_t now) const;
     void postStationList();
     std::map<int32_t, double> m_ActivityTimes; // client index: last activity (simulated seconds)
+    std::vector<SMapObject> m_MapObjects;
+    std::map<int32_t, int32_t> m_SpotterLinks; // spotter id: the body it rides on
     uint32_t m_uLastWhizTick = 0;
     static constexpr float kIdleTimer = 5.0f;
     float m_fIdleTimer = kIdleTimer;

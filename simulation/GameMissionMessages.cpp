@@ -31,6 +31,8 @@ using MissionManagerSpace::SWorldMessage;
 constexpr uint8_t kStatePacketType = 3;
 constexpr uint8_t kMessagePacketType = 4;
 constexpr uint8_t kMcuStatesPacketType = 3;
+constexpr uint8_t kMapObjectsPacketType = 3;
+constexpr uint8_t kViewPacketType = 8;
 constexpr uint32_t kDelivery = 500;
 
 // The mission log's player state event.
@@ -71,7 +73,9 @@ void CGameMission::registerPackets()
         m_iOwnNetIndex = static_cast<int16_t>(CGNetIndex::sm_p->get() & 0x3FF);
     registerPacketSlot(MISSION_SLOT_STATE, this, &CGameMission::onStatePacket, kStatePacketType, true);
     registerPacketSlot(MISSION_SLOT_MESSAGES, this, &CGameMission::onGameMissionPacket, kMessagePacketType, false);
+    registerPacketSlot(MISSION_SLOT_MAP_OBJECTS, this, &CGameMission::onMapObjectsPacket, kMapObjectsPacketType, false);
     registerPacketSlot(MISSION_SLOT_MCU_STATES, this, &CGameMission::onMcuStatesPacket, kMcuStatesPacketType, false);
+    registerPacketSlot(MISSION_SLOT_VIEW, this, &CGameMission::onViewPacket, kViewPacketType, false);
 }
 
 int32_t CGameMission::ownIndex() const

@@ -224,6 +224,35 @@ bool decodeStatePacket(const uint8_t* bytes, size_t size, SStatePacket& out)
     return true;
 }
 
+std::vector<uint8_t> encodeRunLength(const uint8_t* raw, size_t rawSize)
+{
+    // A run-length stream never needs more than twice its input and its count.
+    std::vector<uint8_t> coded(2 * rawSize + 16);
+    CEncoderRLE<uint8_t> coder;
+    coder.open(coded.data(), static_cast<uint32_t>(coded.size()));
+    coder.encode(raw, static_cast<uint32_t>(rawSize));
+    coder.close();
+    coded.resize(coder.getDataSize());
+    return coded;
+}
+
+bool decodeRunLength(const uint8_t* coded, size_t codedSize, uint8_t* out, uint32_t rawSize)
+{
+    std::vector<uint8_t> stream(coded, coded + codedSize);
+    CEncoderRLE<uint8_t> coder;
+    if (!coder.open(stream.data(), static_cast<uint32_t>(stream.size())))
+        return false;
+    // The stream's own count must be the caller's: a stream that claims more
+    // or less is refused before anything is sized by it.
+    CCoder counter;
+    std::vector<uint8_t> probe(stream);
+    uint32_t streamCount = 0;
+    if (!counter.open(probe.data(), static_cast<uint32_t>(probe.size())) ||
+        !counter.read(&streamCount, CODER_CODE_32) || streamCount != rawSize)
+        return false;
+    return coder.decode(out, rawSize) == rawSize;
+}
+
 std::vector<uint8_t> encodeMcuStates(const std::vector<STranslatorState>& states)
 {
     CWriter out;
@@ -231,16 +260,8 @@ std::vector<uint8_t> encodeMcuStates(const std::vector<STranslatorState>& states
     out.put(count);
     std::vector<uint8_t> coded;
     if (count > 0)
-    {
-        // A run-length stream never needs more than twice its input and its count.
-        const size_t raw = states.size() * sizeof(STranslatorState);
-        coded.resize(2 * raw + 16);
-        CEncoderRLE<uint8_t> coder;
-        coder.open(coded.data(), static_cast<uint32_t>(coded.size()));
-        coder.encode(reinterpret_cast<const uint8_t*>(states.data()), static_cast<uint32_t>(raw));
-        coder.close();
-        coded.resize(coder.getDataSize());
-    }
+        coded = encodeRunLength(reinterpret_cast<const uint8_t*>(states.data()),
+                                states.size() * sizeof(STranslatorState));
     out.put(static_cast<int32_t>(coded.size()));
     out.putBytes(coded.data(), coded.size());
     return out.take();
@@ -254,21 +275,9 @@ bool decodeMcuStates(const uint8_t* bytes, size_t size, std::vector<STranslatorS
         return false;
     if (count <= 0 || count > kMaxTranslatorStates || length <= 0 || static_cast<size_t>(length) > in.remaining())
         return false;
-    std::vector<uint8_t> coded(in.here(), in.here() + length);
-    const uint32_t raw = static_cast<uint32_t>(count) * sizeof(STranslatorState);
-    CEncoderRLE<uint8_t> coder;
-    if (!coder.open(coded.data(), static_cast<uint32_t>(coded.size())))
-        return false;
-    // The stream's own count must be the packet's: a stream that claims more
-    // or less is refused before anything is sized by it.
-    CCoder counter;
-    std::vector<uint8_t> probe(coded);
-    uint32_t streamCount = 0;
-    if (!counter.open(probe.data(), static_cast<uint32_t>(probe.size())) ||
-        !counter.read(&streamCount, CODER_CODE_32) || streamCount != raw)
-        return false;
     std::vector<STranslatorState> states(static_cast<size_t>(count));
-    if (coder.decode(reinterpret_cast<uint8_t*>(states.data()), raw) != raw)
+    if (!decodeRunLength(in.here(), static_cast<size_t>(length), reinterpret_cast<uint8_t*>(states.data()),
+                         static_cast<uint32_t>(count) * sizeof(STranslatorState)))
         return false;
     out = std::move(states);
     return true;

@@ -65,6 +65,7 @@ enum EMissionOutbound : int32_t
     OUT_MSG_MEDIA_DATA = 1,
     OUT_MSG_MEDIA_STOP = 2,
     OUT_MSG_MEDIA_STOP_ALL = 3,
+    OUT_MSG_MAP_OBJECTS = 4, // a = the count, data the 80-byte records
     OUT_MSG_MISSION_OVER = 11,
     OUT_MSG_FORWARD_EVENT = 25,
     OUT_MSG_FORWARD_DATA = 26,
@@ -94,8 +95,10 @@ EGameMissionSender gameMissionSenderRule(int32_t kind);
 enum EMissionPacketSlot : int
 {
     MISSION_SLOT_MCU_STATES = 13,
+    MISSION_SLOT_MAP_OBJECTS = 14,
     MISSION_SLOT_STATE = 15,
     MISSION_SLOT_MESSAGES = 16,
+    MISSION_SLOT_VIEW = 17,
 };
 
 // Bounds of what the network may ask for.
@@ -161,6 +164,11 @@ struct SStatePacket
 // follows the slots is the extension and the next sequence, not read.
 std::vector<uint8_t> encodeStatePacket(const SStatePacket& packet);
 bool decodeStatePacket(const uint8_t* bytes, size_t size, SStatePacket& out);
+
+// The run-length coded stream of raw bytes, and its reader: false unless
+// the stream's own count is rawSize and it decodes to that many bytes.
+std::vector<uint8_t> encodeRunLength(const uint8_t* raw, size_t rawSize);
+bool decodeRunLength(const uint8_t* coded, size_t codedSize, uint8_t* out, uint32_t rawSize);
 
 // One icon or objective state.
 struct STranslatorState

@@ -55,14 +55,14 @@ CGameObject* CSimulationThread::getObjectByGID(int32_t gid)
 {
     if (gid == -1)
         return nullptr;
-    std::lock_guard<std::mutex> lock(m_objectsMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
     CGameObject* const* found = m_mObjectsByGid.lookup(gid);
     return found ? *found : nullptr;
 }
 
 size_t CSimulationThread::getObjectCount() const
 {
-    std::lock_guard<std::mutex> lock(m_objectsMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
     return static_cast<size_t>(m_mObjectsByGid.size());
 }
 
@@ -200,7 +200,7 @@ CGameObject* CSimulationThread::createObject(const char* path, const SObjectAttr
     if (!object)
         return nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_objectsMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
         addObject(object, true);
     }
     // Attached before init, so that the slots it registers are live.
@@ -221,7 +221,7 @@ bool CSimulationThread::createReplicaFromPacket(CNetPacket* packet)
     if (object)
     {
         {
-            std::lock_guard<std::mutex> lock(m_objectsMutex);
+            std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
             addObject(object, true);
         }
         if (CNetObject* net = dynamic_cast<CNetObject*>(object); net && m_pPeer)
@@ -265,7 +265,7 @@ bool CSimulationThread::retireObject(CGameObject* object)
         return true;
     }
     {
-        std::lock_guard<std::mutex> lock(m_objectsMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
         if (body)
             m_RemovedBodies[m_iRemovedCurrent].pushBack(gid);
         if (m_pMission)
@@ -327,7 +327,7 @@ void CSimulationThread::rebuildRegistry()
         return;
     // Other threads look objects up meanwhile: the map is rebuilt under
     // the lock, never seen half filled.
-    std::lock_guard<std::mutex> lock(m_objectsMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
     m_pBatchFactory = nullptr;
     m_pMissionObject = nullptr;
     m_pMission = nullptr;
@@ -398,7 +398,7 @@ void CSimulationThread::applyAttachRequests()
     }
     if (erased)
     {
-        std::lock_guard<std::mutex> lock(m_objectsMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
         rebuildRootBodyList();
     }
 }

@@ -32,6 +32,8 @@ constexpr uint32_t kReplyTimeoutMs = 10000;
 constexpr float kLobbyStartSeconds = 0.1f;
 // Periodic posts to the game thread, in ticks.
 constexpr uint32_t kPostPeriod = 50;
+// Ticks between two map-object lists of the running mission.
+constexpr uint32_t kMapObjectsPeriod = 250;
 // The server waits this many steps for the other players to leave.
 constexpr int32_t kShutdownSteps = 500;
 constexpr uint32_t kDelivery = 500;
@@ -286,8 +288,11 @@ void CGameMission::processStarted()
         m_KickVotes.clear();
         m_bVotesCleared = true;
     }
+    sendViewPacket();
     if (!isServerSide())
         return;
+    if ((m_uTickCount - 1) % kMapObjectsPeriod == 0 || (!m_bFirstStep && m_uTickCount < 5) || m_bFullResend)
+        sendMapObjects();
     m_bFirstStep = true;
     runScenarioCycle();
 }

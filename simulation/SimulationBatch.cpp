@@ -22,7 +22,7 @@ void* CSimulationThread::createBatchItem(const char* name, uint32_t expectedSize
     auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory);
     if (!factory)
         return nullptr;
-    std::lock_guard<std::mutex> lock(m_objectsMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
     return factory->createItem(name, expectedSize);
 }
 

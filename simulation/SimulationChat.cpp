@@ -6,6 +6,7 @@
 
 #include "objects/PhysicsBody.h"
 
+#include "platform/common/VarValues.h"
 #include "platform/net/NetIndex.h"
 
 #include <cstdlib>
@@ -18,6 +19,11 @@ namespace
 constexpr int32_t OUT_MSG_CHAT_TEXT = 34;
 constexpr float kLocalRadioDelay = 0.2f;
 constexpr const char* kSystemType = "system";
+// Local flag of the person the local player controls.
+constexpr uint32_t kPlayerControlFlag = 0x4;
+// Player chat goes to kinds 0 (all) to 3 (one player).
+constexpr int32_t kOnePlayerChat = 3;
+constexpr int32_t kLastChatKind = 3;
 } // namespace
 
 void CSimulationThread::sendSystemText(const char* text, const char* senderType)
@@ -109,5 +115,66 @@ void CSimulationThread::sendChatMessage(const char* phraseName, int32_t actorId,
     packet.phraseName = phraseName;
     for (const int32_t client : radioRecipients(actorId, kind, key))
         chat->sendRadioMessage(packet, client);
+}
+void CSimulationThread::sendRadioMessage(const std::string& text, uint8_t kind, int32_t key)
+{
+    if (text.empty())
+        return;
+    SUVarValues outer;
+    outer.setString(text);
+    const SUVarVal* chat = outer.find("chatString");
+    SUVarValues wrapper;
+    wrapper.setString("mas=" + (chat ? chat->getString() : std::string()));
+    const SUVarVal* mas = wrapper.find("mas");
+    SUVarValues inner;
+    inner.setString(mas ? mas->getString() : std::string());
+    const auto number = [&inner](const char* name) {
+        const SUVarVal* value = inner.find(name);
+        return value ? static_cast<double>(value->getFloat()) : 0.0;
+    };
+    const double point[4] = {number("x"), number("y"), number("z"), number("w")};
+    const SUVarVal* debug = inner.find("debug");
+    // A debug phrase is only composed for the own player.
+    if (debug && debug->getInt() != 0)
+        return;
+    const CPhysicsBody* person = nullptr;
+    for (const CPhysicsBody* body : getObjectList())
+        if (body && (body->getLocalFlags() & kPlayerControlFlag) && body->getParent())
+        {
+            person = body;
+            break;
+        }
+    if (!person)
+        return;
+    const SUVarVal* target = outer.find("targetId");
+    const SUVarVal* type = inner.find("type");
+    const std::string phrase = type ? type->getString() : std::string();
+    sendChatMessage(phrase.c_str(), person->getParent()->getGID(), target ? target->getInt() : -1, point, kind, key,
+                    nullptr, false);
+}
+
+void CSimulationThread::sendPlayerChat(const std::string& record, int32_t kind, int32_t key)
+{
+    if (record.empty())
+        return;
+    holdFor([&] { deliverPlayerChat(record, kind, key); });
+}
+
+void CSimulationThread::deliverPlayerChat(const std::string& record, int32_t kind, int32_t key)
+{
+    auto* chat = dynamic_cast<CGameChat*>(getGameChat());
+    if (record.empty() || !chat)
+        return;
+    chat->sendLogLine(record);
+    const int32_t state = m_pMission ? m_pMission->getServerState() : GMS_IDLE;
+    if (state < GMS_LOBBY || state > GMS_STARTED || kind < 0 || kind > kLastChatKind)
+        return;
+    for (const int32_t client : radioRecipients(-1, kind, key))
+    {
+        chat->sendText(record, client);
+        // One player of an id: the first.
+        if (kind == kOnePlayerChat)
+            break;
+    }
 }
 } // namespace SimulationSystem

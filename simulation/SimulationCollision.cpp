@@ -118,7 +118,7 @@ void CSimulationThread::collideAll(float dt)
 {
     if (m_bRootsChanged)
     {
-        std::lock_guard<std::mutex> lock(m_objectsMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
         rebuildRootBodyList();
     }
     // The root bodies of this pass (at most 32767 are considered).

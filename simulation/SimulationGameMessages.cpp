@@ -412,6 +412,14 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
             sendToOwner(GMM_RELAY, a, b, data, length);
         }
         break;
+    case IN_MSG_RADIO:
+    {
+        const uint8_t kind = in.u8();
+        const int32_t key = in.i32();
+        if (in.ok())
+            sendRadioMessage(in.restText(), kind, key);
+        break;
+    }
     case IN_MSG_SERVER_VALUE:
     {
         const int32_t value = in.i32();

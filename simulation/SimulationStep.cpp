@@ -215,7 +215,7 @@ void CSimulationThread::checkServerOverload(double time)
 
 void CSimulationThread::renderCopy()
 {
-    std::lock_guard<std::mutex> lock(m_objectsMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
     m_iFilledFrame = 1 - m_iFilledFrame;
     for (CPhysicsBody* body : m_vBodies)
         if (body->isEnabled())

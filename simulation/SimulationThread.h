@@ -439,6 +439,19 @@ public:
                          int32_t kind, int32_t key, const SUVarValues* values, bool localOnly);
     // The client indices a radio message of that kind and key goes to.
     std::vector<int32_t> radioRecipients(int32_t actorId, int32_t kind, int32_t key);
+    // The game thread's radio message (inbound 47): the phrase type, actor,
+    // target and point of the key/value text's inner "mas" record, spoken
+    // by the vehicle of the local player's person to the recipients of the
+    // kind and key; nothing without such a person.
+    void sendRadioMessage(const std::string& text, uint8_t kind, int32_t key);
+    // The local player's chat line (game thread): the thread is held while
+    // the line goes to the chat log and to the recipients of its kind and
+    // key. An empty line does nothing.
+    void sendPlayerChat(const std::string& record, int32_t kind, int32_t key);
+    // The held part of sendPlayerChat: the chat log, then, in the lobby to
+    // the running mission, 0 every player (one broadcast), 1 a coalition,
+    // 2 a group, 3 one player, never the own client; any other kind nobody.
+    void deliverPlayerChat(const std::string& record, int32_t kind, int32_t key);
 
     // CThread: the loop ends when the word is END.
     bool update() override;
@@ -901,6 +914,9 @@ public:
     bool getMissionObjectPosition(int32_t id, double out[3]) const override;
     bool getMissionTime(float& seconds) const override;
     bool setStaticDamage(int32_t staticId, int32_t part, float level) override;
+    // The spotter's pair in the running mission's map (spotter: the body it
+    // rides on); nothing without a mission object.
+    void addSpotterLink(int32_t parentId, int32_t spotterId) override;
 
     // ISimulationHost
     CGameObject* getObjectByGID(int32_t gid) override;
@@ -1069,7 +1085,9 @@ private:
     const bool m_bCompileScripts;
     std::unique_ptr<CExpressionMan> m_pExpressionMan;
     std::unique_ptr<CGameObjectFactory> m_pFactory;
-    mutable std::mutex m_objectsMutex;
+    // Recursive: the mission's removal hook runs under it and looks objects
+    // up by GID (a removed member's shared group).
+    mutable std::recursive_mutex m_objectsMutex;
 
     // The registry. Lists keep registration order; the map holds every
     // registered object by GID (the first of a GID registered twice).

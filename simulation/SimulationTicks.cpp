@@ -294,7 +294,7 @@ void CSimulationThread::setTimeScale(double period, bool forced)
     }
     if (period != m_dStepPeriod)
     {
-        std::lock_guard<std::mutex> lock(m_objectsMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
         // Keep the fraction of the current step across the change.
         const double fraction =
             isPaused() || m_dStepPeriod <= 0 ? 0.0 : (m_dPassTime - m_dLastStepTime) / m_dStepPeriod;

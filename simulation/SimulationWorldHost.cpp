@@ -76,4 +76,9 @@ bool CSimulationThread::setStaticDamage(int32_t staticId, int32_t part, float le
     mission->setStaticDamage(staticId, part, level);
     return true;
 }
+void CSimulationThread::addSpotterLink(int32_t parentId, int32_t spotterId)
+{
+    if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
+        mission->addSpotterLink(spotterId, parentId);
+}
 } // namespace SimulationSystem

@@ -1,13 +1,16 @@
 // Fuzz target of the mission object's packet readers: the game-mission
 // message envelope (slot 16), the state packet with the player table
 // (slot 15), and the payloads of the player state (25) and report pieces
-// (48), and the crew-site request (43) and site record (44, 46). Every reader either refuses the bytes, leaving its target as it was,
-// or takes a packet within its bounds that writes back to the same bytes.
+// (48), the crew-site request (43) and site record (44, 46), and the map
+// objects (slot 14). Every reader either refuses the bytes, leaving its
+// target as it was, or takes a packet within its bounds that writes back to
+// the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "simulation/GameMissionWire.h"
+#include "simulation/MapObjectWire.h"
 
 namespace
 {
@@ -71,5 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     record.craftId = -77;
     check(readCraftSiteRecord(data, size, record) == (size >= sizeof(SCraftSiteRecord)));
     check(size >= sizeof(SCraftSiteRecord) ? std::memcmp(&record, data, sizeof(record)) == 0 : record.craftId == -77);
+    std::vector<SMapObject> objects(1);
+    objects[0].id = -77;
+    if (decodeMapObjects(data, size, objects))
+    {
+        check(objects.size() <= static_cast<size_t>(kMaxMapObjects));
+        // The records code back to a stream that reads as the same records.
+        std::vector<SMapObject> again;
+        const std::vector<uint8_t> bytes = encodeMapObjects(objects);
+        check(decodeMapObjects(bytes.data(), bytes.size(), again));
+        check(again.size() == objects.size());
+        check(again.empty() || std::memcmp(again.data(), objects.data(), objects.size() * sizeof(SMapObject)) == 0);
+    }
+    else
+        check(objects.size() == 1 && objects[0].id == -77);
     return 0;
 }
