@@ -293,6 +293,15 @@ void CGameMission::checkHumanCraft()
 void CGameMission::postPlayerCraftMessages(const CPhysicsBody& body, const MCraftObject& craft,
                                            const SCraftSelection& selection, bool aircraft)
 {
+    const bool ownCode = selection.tacticalCode[0] || selection.tacticalColours[0];
+    postCraftMessages(body, selection, ownCode ? std::string(selection.tacticalCode) : craft.getTCode(),
+                      ownCode ? std::string(selection.tacticalColours) : craft.getTCodeColor(), craft.getCountry(),
+                      aircraft);
+}
+
+void CGameMission::postCraftMessages(const CPhysicsBody& body, const SCraftSelection& selection, const std::string& code,
+                                     const std::string& colours, int32_t country, bool aircraft)
+{
     CSimulationThread* owner = thread();
     CGameObjectFactory* factory = owner ? owner->getFactory() : nullptr;
     const std::string path = factory ? factory->getConfigPath(body.getConfigHash()) : std::string(body.getConfigFileName());
@@ -313,10 +322,9 @@ void CGameMission::postPlayerCraftMessages(const CPhysicsBody& body, const MCraf
     settings["planeSkin"] = skin;
     settings["planeMgm"] = file;
     settings["planeAmmunition"] = static_cast<int>(selection.payload);
-    const bool ownCode = selection.tacticalCode[0] || selection.tacticalColours[0];
-    settings["tcode"] = ownCode ? std::string(selection.tacticalCode) : craft.getTCode();
-    settings["tcolors"] = ownCode ? std::string(selection.tacticalColours) : craft.getTCodeColor();
-    settings["country"] = static_cast<int>(craft.getCountry());
+    settings["tcode"] = code;
+    settings["tcolors"] = colours;
+    settings["country"] = static_cast<int>(country);
     const MissionManagerSpace::Mission* mission = m_pManager ? m_pManager->getMission() : nullptr;
     settings["season"] = mission ? mission->getSeasonPrefix() : std::string();
     SUVarValues list;

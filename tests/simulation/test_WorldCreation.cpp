@@ -232,8 +232,11 @@ TEST_F(WorldCreationTest, AirfieldsAreLoggedAtTickTenOfTheLocalMission)
     ASSERT_NE(open(kCraftMission), nullptr);
     auto* field = entityObject<CWorldTestAirfield>(6);
     ASSERT_NE(field, nullptr);
-    // The local player's arrival is the log's first event.
-    ASSERT_EQ(log.events.size(), 1u);
+    // The mission's start, then the local player's arrival, are the log's
+    // first events.
+    ASSERT_EQ(log.events.size(), 2u);
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[0], 0), 0);
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[1], 0), 20);
     log.events.clear();
     for (int tick = 1; tick <= 12; ++tick)
     {
@@ -353,9 +356,11 @@ TEST_F(WorldCreationTest, LinkedCraftFormOneSharedGroupEach)
 {
     ASSERT_NE(open("Missions/flights.mission", CSimulationThread::NET_SERVER), nullptr);
     const auto gidOf = [&](int32_t entity) { return mission->findEntityObject(entity)->getGID(); };
-    // The host's own arrival is the log's first event.
-    ASSERT_EQ(log.events.size(), 1u);
-    EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[0], 0), 20);
+    // The mission's start, then the host's own arrival, are the log's
+    // first events.
+    ASSERT_EQ(log.events.size(), 2u);
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[0], 0), 0);
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[1], 0), 20);
     log.events.clear();
     mission->buildSharedGroups();
     ASSERT_EQ(mission->getGroups().size(), 2u);
