@@ -7,6 +7,8 @@
 #include "simulation/SharedGroup.h"
 #include "simulation/SimulationThread.h"
 
+#include "ai/plane/controller/PlaneControllerClasses.h"
+
 #include "aircraft/AircraftClasses.h"
 #include "aircraft/Plane.h"
 
@@ -33,7 +35,7 @@ using namespace MissionManagerSpace;
 
 namespace
 {
-const bool g_bAircraftRegistered = (registerAircraftClasses(), true);
+const bool g_bAircraftRegistered = (registerAircraftClasses(), registerPlaneControllerClasses(), true);
 
 constexpr const char* kSharedGroup = "LuaScripts/WorldObjects/SharedGroup.txt";
 constexpr const char* kNoIconPrefix = "NOICON";

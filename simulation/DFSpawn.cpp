@@ -192,15 +192,14 @@ CPhysicsBody* CDFMission::createPlayerPlane(const SSpawnPlaneRecord& record)
     aircraft->setRouteTime(record.routeTime);
     aircraft->setAiRTBDecision(record.aiRtbDecision);
     aircraft->setCode(record.tcode, record.tcodecolors);
-    // A craft a player asked for carries the mark the balancer and the
-    // quorum count, with or without a pilot of its own.
-    if (record.one)
-        aircraft->setInfoFlags(aircraft->getInfoFlags() | BODY_INFO_PLAYER_CRAFT);
     if (selection && pilot && pilot->isPlayerControlled())
     {
         applyPlaneSelection(*aircraft, *selection);
         postCraftMessages(*aircraft, *selection, selection->tacticalCode, selection->tacticalColours,
                           selection->country, true);
+        // The mark the balancer and the quorum count; the aircraft's own
+        // step keeps it while the player sits in the pilot's seat.
+        aircraft->setInfoFlags(aircraft->getInfoFlags() | BODY_INFO_PLAYER_CRAFT);
     }
     aircraft->resetWeaponInstruments();
     return body;

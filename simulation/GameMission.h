@@ -438,6 +438,11 @@ public:
     // Every 10 ticks above tick 20: aircraft landing below 10 m and slower
     // than 10 m/s, taking off above 20 m (events 6 and 5).
     void logTakeoffsAndLandings();
+    // The object info record of a craft at the position the caller gives
+    // (message 3), or of a turret at its own (message 47), appended to out;
+    // nothing for an object that is no body (a turret: no turret).
+    void writeObjectInfo(int32_t objectId, std::vector<uint8_t>& out, const double position[3]);
+    void writeTurretInfo(int32_t objectId, std::vector<uint8_t>& out);
     // The settings text of the difficulty flags (31 characters of '0'/'1').
     std::string makeSettingsText() const;
     const std::string& getReportName() const { return m_sReportName; }

@@ -101,14 +101,15 @@ TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
     EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
     // The player's trainer is a craft slot of the local player.
     EXPECT_EQ(slotsOf(*mission), std::vector<std::string>{"0 20 21"});
-    // With the fixture's one singleton, the mouse camera operator.
-    EXPECT_EQ(thread.getObjectList().size(), 6);
+    // With the fixture's one singleton, the mouse camera operator, and the
+    // pilots of the two twins in their seats.
+    EXPECT_EQ(thread.getObjectList().size(), 8);
 
     // The start of the world creates the player's craft.
     mission->startSinglePlayerCraft();
     EXPECT_EQ(mission->getServerState(), GMS_STARTED_ASSIGNS);
     EXPECT_TRUE(errors.texts.empty());
-    EXPECT_EQ(thread.getObjectList().size(), 7);
+    EXPECT_EQ(thread.getObjectList().size(), 10); // the trainer and its pilot too
 }
 
 TEST_F(WorldCreationTest, EachKindOfMissionObjectInSinglePlayer)
