@@ -13,6 +13,10 @@
 
 #include "world/Airfield.h"
 
+#include "aircraft/Plane.h"
+
+#include "objects/Bot.h"
+#include "objects/Controller.h"
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
@@ -291,6 +295,14 @@ TEST_F(DFMissionTest, PlayersSpawnAtAirfieldsWithTheRefusalCodes)
     CPhysicsBody* craft = craftOf(first);
     ASSERT_NE(craft, nullptr);
     EXPECT_STREQ(craft->getTitle().c_str(), "Red Pipit");
+    // The player's own pilot flies it, through his human controller.
+    auto* plane = dynamic_cast<CPlane*>(craft);
+    ASSERT_NE(plane, nullptr);
+    CBot* pilot = plane->getCrewMember();
+    ASSERT_NE(pilot, nullptr);
+    EXPECT_TRUE(pilot->isPlayerControlled());
+    ASSERT_NE(pilot->getActiveController(), nullptr);
+    EXPECT_FALSE(pilot->getActiveController()->isArtificial());
     stepAll(2);
     ASSERT_NE(playerOf(1), nullptr);
     EXPECT_EQ(playerOf(1)->state, 3);
