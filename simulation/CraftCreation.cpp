@@ -356,6 +356,10 @@ void CGameMission::startSinglePlayerCraft()
 {
     if (!getOwner() || getOwner()->getNetworkMode() != 0)
         return;
+    // Every resume of the running state comes here: the player's craft is
+    // made at the first only.
+    if (m_iServerState != GMS_IDLE)
+        return;
     if (m_iCraftSlotCount > 0)
     {
         SStructMessage create;

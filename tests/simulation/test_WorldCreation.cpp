@@ -110,6 +110,9 @@ TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
     EXPECT_EQ(mission->getServerState(), GMS_STARTED_ASSIGNS);
     EXPECT_TRUE(errors.texts.empty());
     EXPECT_EQ(thread.getObjectList().size(), 10); // the trainer and its pilot too
+    // A later resume of the running state makes no second craft.
+    mission->startSinglePlayerCraft();
+    EXPECT_EQ(thread.getObjectList().size(), 10);
 }
 
 TEST_F(WorldCreationTest, EachKindOfMissionObjectInSinglePlayer)
