@@ -42,6 +42,11 @@ int readIntSetting(const char* path)
 }
 } // namespace
 
+const char* CGameThread::getDefaultAircraft()
+{
+    return DEFAULT_AIRCRAFT;
+}
+
 void setMissionDownloadCalls(const SMissionDownloadCalls* calls)
 {
     g_downloadCalls = calls;

@@ -466,6 +466,8 @@ public:
     bool takeCraft(MissionManagerSpace::MissionManager& missionManager, int32_t objectId);
     void finishPlayerSelection(MissionManagerSpace::MissionManager* missionManager);
     SUserObjectSettings* getUserObjectSettings() { return &m_userObject; }
+    // The built-in default aircraft configuration the hangar shows.
+    static const char* getDefaultAircraft();
 
     // Generated missions and the generator's queries
     // (GameMissionGenerator.cpp); the generator runs on this thread.

@@ -5,6 +5,8 @@
 
 #include "app/GameThread.h"
 
+#include <cstring>
+
 SUserObjectSettings* CGameUILink::getUserObjectSettings()
 {
     return m_game.getUserObjectSettings();
@@ -58,4 +60,24 @@ void CGameUILink::setHangarSceneShown(bool shown)
 void CGameUILink::requestPlanesUpdate()
 {
     m_game.getPlanesDataRequest();
+}
+
+void CGameUILink::setupHangarObject(int32_t spawnType, const std::string& objectText)
+{
+    m_game.applyHangarSelection(spawnType, objectText);
+}
+
+std::string CGameUILink::getDefaultAircraft() const
+{
+    return CGameThread::getDefaultAircraft();
+}
+
+void CGameUILink::showCurrentVehicle()
+{
+    const SUserObjectSettings* settings = m_game.getUserObjectSettings();
+    const std::string config(settings->config, strnlen(settings->config, sizeof(settings->config)));
+    if (config == m_shownVehicle)
+        return;
+    m_shownVehicle = config;
+    m_game.loadHangarModel(config.c_str());
 }

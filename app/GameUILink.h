@@ -8,6 +8,7 @@
 #include "ui/UIServiceLink.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CGameThread;
@@ -124,6 +125,23 @@ public:
     void setHangarCountry(int32_t country) override;
     void applyUserObjectSettings() override;
     void setHangarSceneShown(bool shown) override;
+    void setupHangarObject(int32_t spawnType, const std::string& objectText) override;
+    std::string getDefaultAircraft() const override;
+    // The player's craft as the simulation last confirmed it (message 20),
+    // loaded into the hangar scene when it is another than the one shown.
+    void showCurrentVehicle() override;
+
+    // Hosting, joining and the lobby (GameUIServerLink.cpp).
+    void setServerSettings(const SServerSettings& settings) override;
+    SServerSettings& getServerSettings() override;
+    bool startServerMission(const std::string& name, bool dogfight) override;
+    void stopHostedGame() override;
+    void setMissionMode(int32_t mode) override;
+    bool connectToServer() override;
+    void requestServerList(const std::string& text) override;
+    std::string getLobbyList() override;
+    float getLobbyCountdown() const override;
+    std::string getUserId() const override;
 
     // The online side (GameUIServiceLink.cpp).
     bool postServiceMessage(uint32_t message, const std::string& text) override;
@@ -179,6 +197,8 @@ private:
     bool m_bNoIngameData = false;
     bool m_bUiPause = false;
     bool m_bApplyPending = false;
+    // The configuration of the vehicle the hangar shows in a mission.
+    std::string m_shownVehicle;
     SUVarValuesTable m_planeList;
     SUVarValuesTable m_configList;
     SUVarValuesTable m_mapList;

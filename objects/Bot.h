@@ -12,6 +12,7 @@
 #include "platform/input/ControlValue.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace SimulationSystem
@@ -100,6 +101,10 @@ public:
     // The load (g) above which the person's physiology feels an overload.
     float getOverloadLimit() const { return m_fOverloadLimit; }
     void setOverloadLimit(float limit) { m_fOverloadLimit = limit; }
+    // The person's id text (an AI person's is a generated one; empty until
+    // it is given).
+    const std::string& getIdText() const { return m_sIdText; }
+    void setIdText(const std::string& text) { m_sIdText = text; }
 
 private:
     std::vector<CController*> m_Controllers; // not owned, in list order
@@ -112,5 +117,6 @@ private:
     float m_fLife = 1.0f;
     float m_fOverloadLimit = 0.0f;
     bool m_bExternalView = false;
+    std::string m_sIdText;
 };
 } // namespace SimulationSystem

@@ -190,15 +190,7 @@ void CMissionLogManager::writeLogPart(int32_t partIndex, const std::string& name
 void CMissionLogManager::writeNextLogPart(int32_t kind)
 {
     if (m_partName.empty())
-    {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        char name[96];
-        std::snprintf(name, sizeof name, "missionReport(%d-%02d-%02d_%02d-%02d-%02d)", local.tm_year + 1900,
-                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-        m_partName = name;
-    }
+        m_partName = missionReportName(std::time(nullptr));
     const int32_t index = m_iNextPart++;
     writeLogPart(index, m_partName + "[" + std::to_string(index) + "]", kind);
 }

@@ -9,6 +9,7 @@
 #include "objects/TypeCodes.h"
 #include "platform/common/CfgReader.h"
 #include "platform/common/Packages.h"
+#include "platform/math/Quaternion.h"
 #include "recording/PhysicsTracker.h"
 #include "simulation/SimulationThread.h"
 
@@ -257,6 +258,33 @@ void CTrackBody::fillRootRenderState(SBodyRenderRecord& record)
     std::memcpy(state.m_CenterOfMass, m_pTracker->getCenterOfMass(), sizeof state.m_CenterOfMass);
     std::memcpy(state.m_Velocity, m_velocity, sizeof state.m_Velocity);
     std::memcpy(state.m_AngularVelocity, m_angularVelocity, sizeof state.m_AngularVelocity);
+}
+
+void CTrackBody::fillChildRenderState(SBodyRenderRecord& record)
+{
+    fillRootRenderState(record);
+    const SAttachSite* site = getParent() ? getParent()->getAttachSite(this) : nullptr;
+    if (!m_pTracker || !site)
+        return;
+    // The site maps p to p R + t (rows of R, t in the last row): p = (p' - t) R^T.
+    const double* m = site->m_CurrentTransform;
+    SBodyState& state = record.m_State;
+    double placed[3];
+    for (int col = 0; col < 3; ++col)
+        placed[col] = state.m_Position[col] - m[12 + col];
+    for (int row = 0; row < 3; ++row)
+    {
+        double p = 0;
+        for (int col = 0; col < 3; ++col)
+            p += placed[col] * m[row * 4 + col];
+        state.m_Position[row] = p;
+    }
+    const float* q = site->m_Orientation;
+    const Math::Vector<4, float> local = Math::quaternionProduct(
+        Math::Vector<4, float>(state.m_Orientation[0], state.m_Orientation[1], state.m_Orientation[2], state.m_Orientation[3]),
+        Math::Vector<4, float>(-q[0], -q[1], -q[2], q[3]));
+    for (int i = 0; i < 4; ++i)
+        state.m_Orientation[i] = local[i];
 }
 
 void CTrackBody::simulateLocal(float timeStep)

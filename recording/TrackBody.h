@@ -32,7 +32,9 @@ public:
     void collectArgValues(TAnimationVals& list) override;
     void fillRootRenderState(SBodyRenderRecord& record) override;
     // The recorded pose is taken as it was recorded, also for attached bodies.
-    void fillChildRenderState(SBodyRenderRecord& record) override { fillRootRenderState(record); }
+    // The tracked pose of a child is already placed on its parent's site: it
+    // is taken back off the site, which the body's step puts on again.
+    void fillChildRenderState(SBodyRenderRecord& record) override;
     // The recorded sound commands, as the recorded body set them.
     void simulateLocal(float timeStep) override;
     const float* getPhysVelocity() const override { return m_velocity; }

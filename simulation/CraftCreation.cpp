@@ -7,6 +7,8 @@
 #include "simulation/SharedGroup.h"
 #include "simulation/SimulationThread.h"
 
+#include "ai/plane/controller/PlaneControllerClasses.h"
+
 #include "aircraft/AircraftClasses.h"
 #include "aircraft/Plane.h"
 
@@ -33,7 +35,7 @@ using namespace MissionManagerSpace;
 
 namespace
 {
-const bool g_bAircraftRegistered = (registerAircraftClasses(), true);
+const bool g_bAircraftRegistered = (registerAircraftClasses(), registerPlaneControllerClasses(), true);
 
 constexpr const char* kSharedGroup = "LuaScripts/WorldObjects/SharedGroup.txt";
 constexpr const char* kNoIconPrefix = "NOICON";
@@ -293,6 +295,15 @@ void CGameMission::checkHumanCraft()
 void CGameMission::postPlayerCraftMessages(const CPhysicsBody& body, const MCraftObject& craft,
                                            const SCraftSelection& selection, bool aircraft)
 {
+    const bool ownCode = selection.tacticalCode[0] || selection.tacticalColours[0];
+    postCraftMessages(body, selection, ownCode ? std::string(selection.tacticalCode) : craft.getTCode(),
+                      ownCode ? std::string(selection.tacticalColours) : craft.getTCodeColor(), craft.getCountry(),
+                      aircraft);
+}
+
+void CGameMission::postCraftMessages(const CPhysicsBody& body, const SCraftSelection& selection, const std::string& code,
+                                     const std::string& colours, int32_t country, bool aircraft)
+{
     CSimulationThread* owner = thread();
     CGameObjectFactory* factory = owner ? owner->getFactory() : nullptr;
     const std::string path = factory ? factory->getConfigPath(body.getConfigHash()) : std::string(body.getConfigFileName());
@@ -313,10 +324,9 @@ void CGameMission::postPlayerCraftMessages(const CPhysicsBody& body, const MCraf
     settings["planeSkin"] = skin;
     settings["planeMgm"] = file;
     settings["planeAmmunition"] = static_cast<int>(selection.payload);
-    const bool ownCode = selection.tacticalCode[0] || selection.tacticalColours[0];
-    settings["tcode"] = ownCode ? std::string(selection.tacticalCode) : craft.getTCode();
-    settings["tcolors"] = ownCode ? std::string(selection.tacticalColours) : craft.getTCodeColor();
-    settings["country"] = static_cast<int>(craft.getCountry());
+    settings["tcode"] = code;
+    settings["tcolors"] = colours;
+    settings["country"] = static_cast<int>(country);
     const MissionManagerSpace::Mission* mission = m_pManager ? m_pManager->getMission() : nullptr;
     settings["season"] = mission ? mission->getSeasonPrefix() : std::string();
     SUVarValues list;
@@ -345,6 +355,10 @@ CPhysicsBody* CGameMission::createVehicle(const MVehicle* vehicle, int32_t mode,
 void CGameMission::startSinglePlayerCraft()
 {
     if (!getOwner() || getOwner()->getNetworkMode() != 0)
+        return;
+    // Every resume of the running state comes here: the player's craft is
+    // made at the first only.
+    if (m_iServerState != GMS_IDLE)
         return;
     if (m_iCraftSlotCount > 0)
     {

@@ -120,6 +120,8 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
     if (owner)
         owner->setCameraCoalition(m_iLocalCoalition);
     postHeightMap();
+    if (!isNetReplica())
+        logMissionStart();
     sendLocalPlayerRecord();
     readMissionDateTime();
     startMode(getOwner() ? getOwner()->getNetworkMode() : 0);
@@ -127,10 +129,10 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
 
 void CGameMission::endMissionLog()
 {
-    if (IMissionLogManager* log = m_pManager ? missionLog() : nullptr)
+    if (m_pManager && missionLog())
     {
         logMissionEvent(CMissionLogEvent(MISSION_LOG_END));
-        log->writeNextLogPart(1);
+        writeFinalReport();
     }
 }
 
@@ -254,8 +256,14 @@ void CGameMission::simulateMission(float dt)
         ++m_uTickCount;
         if (m_uTickCount == 1)
             sendTelemetryIdentity();
-        if (IMissionLogManager* log = m_uTickCount % MISSION_LOG_PART_TICKS == 0 ? missionLog() : nullptr)
-            log->writeNextLogPart(0);
+        if (!isNetReplica())
+        {
+            requestReport(false, false);
+            makeReport();
+            handleReportTexts();
+            sendReportPiece();
+        }
+        logTakeoffsAndLandings();
         initAirfields();
         m_fLastStep = dt;
         updateViewAltitude();

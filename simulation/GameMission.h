@@ -269,7 +269,10 @@ public:
     // taken (not ready), the own slot toggles ready, -1 frees every slot.
     void onReserveSite(const SStructMessage& message);
     // Kind 26: the player leaves his craft slot and his shared group.
-    void setSpectator(int32_t clientIndex);
+    virtual void setSpectator(int32_t clientIndex);
+    // The first craft slot of the player (by his index in the table) is
+    // freed; its craft leaves its shared group.
+    void leaveCraftSlot(int32_t playerIndex);
     // Server, kind 41: one pending request per requester, asked of the
     // craft's owner (kind 43).
     void onCraftSiteRequest(int32_t requester, int32_t craftId, int32_t site);
@@ -429,6 +432,51 @@ public:
     };
     const std::vector<SReportEntry>& getReportEntries() const { return m_ReportEntries; }
     bool isReportPending() const { return m_bReportPending; }
+
+    // --- the mission report and object info (MissionReport.cpp) ---
+    // Final sets the final-report flag; force, or a whole number of log
+    // part periods since the last report, asks for a report 150 ticks on
+    // (a countdown that runs is not restarted).
+    void requestReport(bool force = true, bool final = false);
+    // While a report is pending: the next part of the mission log, named
+    // after the mission's first report and the part's index.
+    void makeReport();
+    // The reply texts of the parts as they arrive, their server messages
+    // shown to the players.
+    void handleReportTexts();
+    // Every third tick one piece (512 bytes at most) of a reply to the
+    // clients (message 48).
+    void sendReportPiece();
+    // The report state: the local player's state and bots first; the
+    // server then waits for every craft slot to be free and asks for the
+    // final report.
+    virtual void onReport();
+    // The report state's first step (the local player's state, his bots
+    // go), and its last on the server (the final report, the end state).
+    void beginReport();
+    void finishReport();
+    // The end state: the final part's reply is in.
+    void processEnd();
+    // The mission closes before its final part was made: it is made now.
+    void writeFinalReport();
+    // Mission log events: the mission's start (kind 0, with the settings
+    // text), a round's end (19), a player joining or leaving (20, 21).
+    void logMissionStart();
+    void logRoundEnd();
+    // Every 10 ticks above tick 20: aircraft landing below 10 m and slower
+    // than 10 m/s, taking off above 20 m (events 6 and 5).
+    void logTakeoffsAndLandings();
+    // The object info record of a craft at the position the caller gives
+    // (message 3), or of a turret at its own (message 47), appended to out;
+    // nothing for an object that is no body (a turret: no turret).
+    void writeObjectInfo(int32_t objectId, std::vector<uint8_t>& out, const double position[3]);
+    void writeTurretInfo(int32_t objectId, std::vector<uint8_t>& out);
+    // The settings text of the difficulty flags (31 characters of '0'/'1').
+    std::string makeSettingsText() const;
+    const std::string& getReportName() const { return m_sReportName; }
+    uint8_t getReportPhase() const { return m_uReportPhase; }
+    int32_t getReportCountdown() const { return m_iReportCountdown; }
+    bool isFinalReportRequested() const { return m_bFinalReport; }
     const std::map<int32_t, int32_t>& getReplyMap() const { return m_ReplyMap; }
 
     // --- scenario routing (ScenarioRouting.cpp) ---
@@ -451,17 +499,31 @@ public:
     const std::vector<STranslatorState>& getTranslatorStates() const { return m_TranslatorStates; }
 
     // --- server states and the player table (ServerStates.cpp) ---
-    void stepState(float dt);
-    void processState(int32_t state);
-    void onPlayerJoin(const SPlayerRecord& record);
+    virtual void stepState(float dt);
+    virtual void processState(int32_t state);
+    virtual void onPlayerJoin(const SPlayerRecord& record);
     void updateLocalPlayer();
-    void checkPlayers(float dt);
-    void checkIdlePlayers(float dt);
+    virtual void checkPlayers(float dt);
+    virtual void checkIdlePlayers(float dt);
     void checkLobbyReady();
     void checkLocalPlayerState();
     void endMission();
     bool onStatePacket(CNetPacket* packet);
     void postPlayerList();
+    // The second value of a player's entry in the player list: -1 here.
+    virtual int32_t playerListValue(int32_t clientIndex) const
+    {
+        (void)clientIndex;
+        return -1;
+    }
+    // The mode's own state after the craft slots of the state packet, and
+    // its reading on a client: nothing here.
+    virtual void writeModeState(std::vector<uint8_t>& out) const { (void)out; }
+    virtual void readModeState(const uint8_t* bytes, size_t size)
+    {
+        (void)bytes;
+        (void)size;
+    }
     void postPlayerTable();
     int32_t findPlayerIndex(int32_t clientIndex) const;
     SPlayerRecord* findPlayer(int32_t clientIndex);
@@ -490,6 +552,20 @@ protected:
     IMissionLogManager* missionLog() const;
     // Sends the state packet to the clients; false without a packet.
     virtual bool sendStatePacket();
+    MissionManagerSpace::MissionManager* missionManager() const { return m_pManager; }
+    // The votes received: target's client index to the voters' indices.
+    std::map<int32_t, std::set<int32_t>>& banVoters() { return m_BanVoters; }
+    std::map<int32_t, std::set<int32_t>>& kickVoters() { return m_KickVoters; }
+    void mapEntity(int32_t entityId, CGameObject* object);
+    // The player's craft: the chat's coalition, the local player's country.
+    void takePlayerCraft(const CPhysicsBody& body);
+    // Kinds 20, 22 (aircraft only) and 23 of the player's craft with the
+    // tactical code and country its settings name.
+    void postCraftMessages(const CPhysicsBody& body, const SCraftSelection& selection, const std::string& code,
+                           const std::string& colours, int32_t country, bool aircraft);
+    // The object's damage part (when it has one) takes the damage threshold
+    // (on when non-zero) and the report step (percent x 0.01).
+    static void applyDamageSettings(CGameObject* object, float threshold, float reportPercent);
 
 private:
     // The steps of the local mission, of a server, and the first tick's
@@ -513,14 +589,11 @@ private:
     // it is positioned already), enabled state and both maps.
     void placeEntityBody(CPhysicsBody* body, const MissionManagerSpace::MissionObject& placed,
                          const MissionManagerSpace::MCUObject& entity, bool positioned, bool titled);
-    void mapEntity(int32_t entityId, CGameObject* object);
     // The craft creation both kinds share (CraftCreation.cpp).
     CPhysicsBody* createCraft(const MissionManagerSpace::MCraftObject& craft, bool ai, int32_t countryOverride);
     // The aircraft steps of a created plane (pilot, physics, the mission's
     // settings, the player's selection and messages).
     void setUpPlane(CPlane& aircraft, const MissionManagerSpace::MPlane& plane, int8_t mode);
-    // The player's craft: the chat's coalition, the local player's country.
-    void takePlayerCraft(const CPhysicsBody& body);
     // Kinds 20, 22 (aircraft only) and 23 of the player's craft.
     void postPlayerCraftMessages(const CPhysicsBody& body, const MissionManagerSpace::MCraftObject& craft,
                                  const SCraftSelection& selection, bool aircraft);
@@ -567,7 +640,6 @@ private:
 
     // Game-mission messages, scenario routing and server states.
     void onWorldMessage(int32_t sender, const SStructMessage& message);
-    void requestReport();
     void onReportPiece(const SStructMessage& message);
     void postMissionMessage(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size);
     void processLobby();
@@ -588,7 +660,12 @@ private:
     std::map<int32_t, int32_t> m_ReplyMap; // mission object id: the object created for it
     std::vector<SReportEntry> m_ReportEntries;
     bool m_bReportPending = false;
+    bool m_bFinalReport = false;
     int32_t m_iReportCountdown = 0;
+    uint32_t m_uReportTickBase = 0;
+    uint8_t m_uReportPhase = 0;
+    std::string m_sReportName;
+    std::set<int32_t> m_Airborne; // aircraft whose take-off was seen
     int32_t m_iCreateRequests = 0;
     uint32_t m_uStateSequence = 0;
     int32_t m_iOwnStateCache = 0;

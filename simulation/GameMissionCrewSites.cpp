@@ -112,6 +112,12 @@ void CGameMission::setSpectator(int32_t clientIndex)
     SPlayerRecord& player = m_Players[static_cast<size_t>(i)];
     player.state = 0;
     player.coalition = 0;
+    leaveCraftSlot(i);
+    sendStatePacket();
+}
+
+void CGameMission::leaveCraftSlot(int32_t i)
+{
     for (int16_t n = 0; n < m_iCraftSlotCount; ++n)
     {
         CCraftSlot& slot = m_aCraftSlots[static_cast<size_t>(n)];
@@ -130,7 +136,6 @@ void CGameMission::setSpectator(int32_t clientIndex)
         slot.playerIndex = -1;
         break;
     }
-    sendStatePacket();
 }
 
 // --- crew sites ---

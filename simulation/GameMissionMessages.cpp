@@ -38,7 +38,6 @@ constexpr uint32_t kDelivery = 500;
 // The mission log's player state event.
 constexpr int32_t MISSION_LOG_PLAYER_STATE = 4;
 constexpr int32_t MISSION_LOG_POSITION = 17;
-constexpr int32_t kReportCountdown = 150;
 // Local flag of a body the local player sits in.
 constexpr uint32_t BODY_LOCAL_PLAYER_SEAT = 0x2;
 // Offset of the relay target inside the game thread's relay payload.
@@ -139,13 +138,6 @@ bool CGameMission::onGameMissionPacket(CNetPacket* packet)
                   envelope.data.size());
     onGameMissionMessage(sender, message);
     return true;
-}
-
-void CGameMission::requestReport()
-{
-    m_bReportPending = true;
-    if (m_iReportCountdown == 0)
-        m_iReportCountdown = kReportCountdown;
 }
 
 void CGameMission::postMissionMessage(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size)

@@ -81,6 +81,7 @@ EGameMissionSender gameMissionSenderRule(int32_t kind)
     case 48: // report piece
     case 50: // delete object
     case 55: // relayed payload
+    case 36: // the dogfight: a spawn reply
         return EGameMissionSender::SERVER_ONLY;
     case 1:
     case 3:
@@ -103,6 +104,9 @@ EGameMissionSender gameMissionSenderRule(int32_t kind)
     case 49:
     case 54:
     case 56:
+    case 33: // the dogfight: a player's death
+    case 37: // the dogfight: a spawned craft
+    case 38: // the dogfight: a spawn request
         return EGameMissionSender::TO_SERVER;
     case 8:
     case 9:
@@ -110,11 +114,7 @@ EGameMissionSender gameMissionSenderRule(int32_t kind)
     case 12:
     case 16:
     case 32:
-    case 33:
     case 34:
-    case 36:
-    case 37:
-    case 38:
     case 51:
     case 52:
     case 53:
@@ -195,6 +195,7 @@ std::vector<uint8_t> encodeStatePacket(const SStatePacket& packet)
     out.put(packet.missionTime);
     out.put(static_cast<uint16_t>(packet.slots.size()));
     out.putBytes(packet.slots.data(), packet.slots.size() * sizeof(CCraftSlot));
+    out.putBytes(packet.extension.data(), packet.extension.size());
     out.put(packet.sequence + 1);
     return out.take();
 }
@@ -220,6 +221,11 @@ bool decodeStatePacket(const uint8_t* bytes, size_t size, SStatePacket& out)
     in.getBytes(read.slots.data(), read.slots.size() * sizeof(CCraftSlot));
     if (!in.ok())
         return false;
+    if (in.remaining() > sizeof(uint32_t))
+    {
+        read.extension.resize(in.remaining() - sizeof(uint32_t));
+        in.getBytes(read.extension.data(), read.extension.size());
+    }
     out = std::move(read);
     return true;
 }

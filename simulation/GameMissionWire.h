@@ -157,11 +157,14 @@ struct SStatePacket
     float countdownLength = 0;
     float missionTime = 0;
     std::vector<CCraftSlot> slots;
+    // The mode's own state (the dogfight's records and round timer).
+    std::vector<uint8_t> extension;
 };
 // Byte state, u32 sequence, u16 n, n x 280, byte, f32, f32, u16 m, m x 12,
-// u32 the next sequence. The reader refuses more than kMaxNetPlayers
-// players or kMaxCraftSlots slots, or counts the bytes do not hold; what
-// follows the slots is the extension and the next sequence, not read.
+// the extension, u32 the next sequence. The reader refuses more than
+// kMaxNetPlayers players or kMaxCraftSlots slots, or counts the bytes do
+// not hold; what follows the slots, less the last four bytes, is the
+// extension.
 std::vector<uint8_t> encodeStatePacket(const SStatePacket& packet);
 bool decodeStatePacket(const uint8_t* bytes, size_t size, SStatePacket& out);
 

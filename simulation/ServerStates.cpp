@@ -46,7 +46,7 @@ constexpr size_t kLogIdField = 128;
 struct SPlayerListEntry
 {
     int32_t clientIndex;
-    int32_t minusOne;
+    int32_t value; // -1, or the mode's value for the player
     int8_t coalition;
     char userId[37];
     char name[128];
@@ -95,6 +95,7 @@ bool CGameMission::sendStatePacket()
     state.countdownLength = m_fCountdownLength;
     state.missionTime = m_fMissionTime;
     state.slots.assign(m_aCraftSlots.begin(), m_aCraftSlots.begin() + std::clamp<int16_t>(m_iCraftSlotCount, 0, kMaxCraftSlots));
+    writeModeState(state.extension);
     const std::vector<uint8_t> bytes = encodeStatePacket(state);
     slot->packet->open();
     slot->packet->add(bytes.size(), bytes.data());
@@ -120,6 +121,7 @@ bool CGameMission::onStatePacket(CNetPacket* packet)
     m_fMissionTime = state.missionTime;
     m_iCraftSlotCount = static_cast<int16_t>(state.slots.size());
     std::copy(state.slots.begin(), state.slots.end(), m_aCraftSlots.begin());
+    readModeState(state.extension.data(), state.extension.size());
     if (!wasRunning && m_bCountdownRunning)
         m_uCountdownStart = GetTickCount();
     postPlayerNames();
@@ -148,6 +150,12 @@ void CGameMission::processState(int32_t state)
         break;
     case GMS_STARTED:
         processStarted();
+        break;
+    case GMS_REPORT:
+        onReport();
+        break;
+    case GMS_END:
+        processEnd();
         break;
     case GMS_SHUTDOWN:
         processShutdown();
@@ -505,7 +513,7 @@ void CGameMission::postPlayerList()
     {
         SPlayerListEntry entry{};
         entry.clientIndex = record.clientIndex;
-        entry.minusOne = -1;
+        entry.value = playerListValue(record.clientIndex);
         entry.coalition = record.coalition;
         std::memcpy(entry.userId, record.userId, sizeof(entry.userId));
         std::memcpy(entry.name, record.name, sizeof(entry.name));

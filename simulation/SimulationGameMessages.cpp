@@ -12,6 +12,7 @@
 #include "platform/core/Print.h"
 #include "platform/mission/Landscape.h"
 #include "platform/mission/Mission.h"
+#include "simulation/DFMission.h"
 #include "simulation/GameMessages.h"
 #include "simulation/GameChat.h"
 #include "simulation/GameMission.h"
@@ -126,6 +127,7 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
 {
     CPayloadReader in(data, length);
     CGameMission* mission = dynamic_cast<CGameMission*>(m_pMission);
+    CDFMission* dogfight = dynamic_cast<CDFMission*>(m_pMission);
     const bool running = getCommand() == CMD_RUNNING;
     const int32_t state = m_pMission ? m_pMission->getServerState() : 0;
     const bool started = state == GMS_STARTED;
@@ -265,13 +267,56 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
     case IN_MSG_SPAWN_LIST_2:
         // Kind 37 + (id - 20): the lists of the dogfight mode; any other
         // mission answers with an empty list.
-        postEmpty(OUT_MSG_SPAWN_LIST_0 + static_cast<int32_t>(id - IN_MSG_SPAWN_LIST_0));
+        if (dogfight)
+        {
+            static constexpr int32_t kListKinds[] = {0, 3, 0, 1, 2};
+            dogfight->postSpawnList(kListKinds[id - IN_MSG_SPAWN_LIST_0]);
+        }
+        else
+            postEmpty(OUT_MSG_SPAWN_LIST_0 + static_cast<int32_t>(id - IN_MSG_SPAWN_LIST_0));
         return;
     case IN_MSG_AIRFIELD_INFO:
-        in.i32();
-        if (in.ok())
+    {
+        const int32_t airfield = in.i32();
+        if (in.ok() && dogfight)
+            dogfight->postAirfieldInfo(airfield);
+        else if (in.ok())
             postEmpty(OUT_MSG_AIRFIELD_INFO);
         break;
+    }
+    case IN_MSG_SPAWN:
+        if (dogfight && running && started)
+            dogfight->requestSpawn();
+        return;
+    case IN_MSG_SPAWN_AT:
+    {
+        const int32_t airfield = in.i32();
+        const int32_t stamp = in.i32();
+        const int32_t craft = in.i32();
+        const int32_t mode = in.i32();
+        if (in.ok() && dogfight && running && started)
+            dogfight->requestSpawnAt(airfield, stamp, craft, mode);
+        break;
+    }
+    case IN_MSG_SPAWN_STATUS:
+        if (dogfight)
+        {
+            double wait = 0.0;
+            int32_t serial = 0;
+            const int32_t status = dogfight->getSpawnRequestStatus(wait, serial);
+            SStructMessage message;
+            message.kind = OUT_MSG_SPAWN_STATUS;
+            message.param1 = status;
+            message.param2 = serial;
+            message.size = sizeof(wait);
+            message.data = &wait;
+            m_OutQueue.PostOutMessage(message);
+        }
+        return;
+    case IN_MSG_REQUEST_REPORT:
+        if (mission && mission->isServerSide())
+            mission->requestReport();
+        return;
     case IN_MSG_LEAVE_CRAFT:
         if (mission)
         {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,10 @@ public:
 constexpr uint32_t MISSION_LOG_PART_TICKS = 1500;
 // The mission-end event of the mission log.
 constexpr int32_t MISSION_LOG_END = 7;
+
+// The name of a mission's report parts: "missionReport(<local date and
+// time>)", the part's index in brackets after it.
+std::string missionReportName(std::time_t when);
 
 // The mission log manager: texts it keeps per id.
 class IMissionLogManager

@@ -358,6 +358,14 @@ public:
     const char* getPersonageNick() const { return m_aPersonageNick; }
     const char* getNickColour() const { return m_aNickColour; }
     const char* getGeneratedMissionId() const { return m_aGeneratedId; }
+    // The difficulty flags as the mission start logged them ('0'/'1' per
+    // flag), kept in a zero-filled field of 64 bytes.
+    void setSettingsText(const std::string& text)
+    {
+        std::memset(m_aSettingsText, 0, sizeof(m_aSettingsText));
+        text.copy(m_aSettingsText, sizeof(m_aSettingsText) - 1);
+    }
+    const char* getSettingsText() const { return m_aSettingsText; }
     uint8_t getModesFlag() const { return m_uModesFlag; }
     uint8_t getEasyFlight() const { return m_uEasyFlight; }
     float getObjectsDistance() const { return m_fObjectsDistance.load(std::memory_order_relaxed); }
@@ -1204,6 +1212,7 @@ private:
     char m_aPersonageNick[kPersonageNickSize] = {};
     char m_aNickColour[kNickColourSize] = {};
     char m_aGeneratedId[kGeneratedIdSize] = {};
+    char m_aSettingsText[64] = {};
     uint8_t m_uModesFlag = 0;
     uint8_t m_uEasyFlight = 0;
     std::atomic<float> m_fObjectsDistance{0.5f};

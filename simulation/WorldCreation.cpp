@@ -382,10 +382,15 @@ void CGameMission::placeBody(CPhysicsBody* body, const MissionObject& placed)
 
 void CGameMission::applyDamageSettings(CGameObject* object, const MDamageSettings& settings)
 {
+    applyDamageSettings(object, settings.getDamageThreshold() ? 1.0f : 0.0f, static_cast<float>(settings.getDamageReport()));
+}
+
+void CGameMission::applyDamageSettings(CGameObject* object, float threshold, float reportPercent)
+{
     if (auto* damage = dynamic_cast<CDamage*>(object))
     {
-        damage->setDamageThreshold(settings.getDamageThreshold());
-        damage->setDamageReport(static_cast<float>(settings.getDamageReport()) * 0.01f);
+        damage->setDamageThreshold(threshold != 0.0f);
+        damage->setDamageReport(reportPercent * 0.01f);
     }
 }
 

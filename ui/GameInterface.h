@@ -250,6 +250,32 @@ public:
     void onSpawnDogfightPlane(SUVarValues& arguments);
     void onRequestSpawnTimeout(SUVarValues& arguments);
     void onCancelSpawnRequest(SUVarValues& arguments);
+    // Hosting, joining, pinging and the lobby (ServerCalls.cpp).
+    void onStartServer(SUVarValues& arguments);
+    void onKillServer(SUVarValues& arguments);
+    void onGetServerData(SUVarValues& arguments);
+    void onGetGameMode(SUVarValues& arguments);
+    void onSetGameMode(SUVarValues& arguments);
+    void onGetGameIps(SUVarValues& arguments);
+    void onSetServerPreConnect(SUVarValues& arguments);
+    void onSetServerConnect(SUVarValues& arguments);
+    void onRequestPingList(SUVarValues& arguments);
+    void onLobbyStart(SUVarValues& arguments);
+    void onLobbyClose(SUVarValues& arguments);
+    void onGetServerPing(SUVarValues& arguments);
+    void onGetGameLobby(SUVarValues& arguments);
+    // The multiplayer hangar, the spawners and the spawn request's status
+    // (MultiplayerHangarCalls.cpp).
+    void onGetSpawners(SUVarValues& arguments);
+    void onGetSpawnerInfo(SUVarValues& arguments);
+    void onDogfightHangar(SUVarValues& arguments);
+    void onDogfightHangarClose(SUVarValues& arguments);
+    void onMultiPlayerHangar(SUVarValues& arguments);
+    void onGetSpawnRequestStatus(SUVarValues& arguments);
+    // Message 22 for the spawner's objects.
+    void requestSpawnerInfo(int32_t spawnerId);
+    // The hangar's view turns back when the player's aircraft changed.
+    void refreshSceneForObjectSettings();
     // Track playback and recording (TrackCalls.cpp).
     void onSelectTrack(SUVarValues& arguments);
     void onRetryTrack(SUVarValues& arguments);

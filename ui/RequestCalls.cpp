@@ -69,6 +69,8 @@ void CGameInterface::onSetPlaneStationsLock(SUVarValues& arguments)
 
 void CGameInterface::onSpawnDogfightPlane(SUVarValues& arguments)
 {
+    // A new request: the status of the last one is gone.
+    m_spawnRequestStatus.clear();
     if (m_pLink)
         m_pLink->requestSpawn(intOr(arguments, "creatorId", -1), intOr(arguments, "creatorState", -1),
                               intOr(arguments, "objectIndex", -1), 0);
@@ -76,12 +78,14 @@ void CGameInterface::onSpawnDogfightPlane(SUVarValues& arguments)
 
 void CGameInterface::onRequestSpawnTimeout(SUVarValues& /*arguments*/)
 {
+    m_spawnRequestStatus.clear();
     if (m_pLink)
         m_pLink->requestSpawn(-1, -1, -1, 1);
 }
 
 void CGameInterface::onCancelSpawnRequest(SUVarValues& /*arguments*/)
 {
+    m_spawnRequestStatus.clear();
     if (m_pLink)
         m_pLink->cancelSpawnRequest();
 }

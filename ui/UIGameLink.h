@@ -5,6 +5,7 @@
 // without one the calls that need the game answer as for a game that has no
 // simulation, video or menu scene.
 #include "platform/common/VarValues.h"
+#include "ui/ServerSettings.h"
 #include "ui/SimulationSettings.h"
 #include "ui/UserObjectSettings.h"
 
@@ -219,4 +220,28 @@ public:
     // Copies the record into the simulation thread (nothing without one).
     virtual void applyUserObjectSettings() = 0;
     virtual void setHangarSceneShown(bool shown) = 0;
+    // Hosting: the hosted server's settings record (the game's own, which
+    // the UI may change), hosting a mission (false when the game refused
+    // it), stopping the hosted game (message 3) and the mission mode
+    // (stored and posted as message 50).
+    virtual void setServerSettings(const SServerSettings& settings) = 0;
+    virtual SServerSettings& getServerSettings() = 0;
+    virtual bool startServerMission(const std::string& name, bool dogfight) = 0;
+    virtual void stopHostedGame() = 0;
+    virtual void setMissionMode(int32_t mode) = 0;
+    // Joining: the server the pre-connect answer named (false when the game
+    // refused), and the servers to ping (rows "serverId", "ip", "port").
+    virtual bool connectToServer() = 0;
+    virtual void requestServerList(const std::string& text) = 0;
+    // The lobby: its slot list (table text), countdown (s) and the user id.
+    virtual std::string getLobbyList() = 0;
+    virtual float getLobbyCountdown() const = 0;
+    virtual std::string getUserId() const = 0;
+    // The multiplayer hangar: an object of a spawner set up as the player's
+    // aircraft (its key/value text: "cfg", "skin", "payloadId", "fuel",
+    // "WMMask", "tcode", "tcodecolors") and shown; the built-in default
+    // aircraft; the player's current vehicle shown.
+    virtual void setupHangarObject(int32_t spawnType, const std::string& objectText) = 0;
+    virtual std::string getDefaultAircraft() const = 0;
+    virtual void showCurrentVehicle() = 0;
 };

@@ -118,6 +118,17 @@ bool gethostbyname(const char* name, SHostEntry& entry)
     return name && g_lookup.load()(name, entry);
 }
 
+bool gethostname(char* name, size_t size)
+{
+    if (!name || size == 0)
+        return false;
+    const bool ok = ::gethostname(name, size) == 0;
+    name[size - 1] = 0;
+    if (!ok)
+        name[0] = 0;
+    return ok;
+}
+
 HostLookup setHostLookup(HostLookup lookup)
 {
     return g_lookup.exchange(lookup ? lookup : &systemLookup);

@@ -33,6 +33,9 @@ struct SHostEntry
 uint32_t inet_addr(const char* text);
 // Host name to its addresses; false when the name is not found.
 bool gethostbyname(const char* name, SHostEntry& entry);
+// This computer's host name into name (size bytes, always terminated);
+// false when it cannot be had.
+bool gethostname(char* name, size_t size);
 // Replaces the name look-up (tests); null restores the system's resolver.
 using HostLookup = bool (*)(const char* name, SHostEntry& entry);
 HostLookup setHostLookup(HostLookup lookup);

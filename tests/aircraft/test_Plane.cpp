@@ -444,6 +444,7 @@ TEST_F(PlaneTest, QueuedAttachmentsAreCreatedInSiteOrderDuringTheNextTick)
 {
     SPlane plane(host, pipit());
     ASSERT_TRUE(plane->initKestrin()); // the tick steps an aircraft with its aeroplane
+    host.created.clear();              // the pilot its seat asked for
     plane->addObjectToAttach(5, "LuaScripts/WorldObjects/Turrets/b.txt");
     plane->addObjectToAttach(2, "LuaScripts/WorldObjects/Turrets/a.txt");
     plane->addObjectToAttach(5, "LuaScripts/WorldObjects/Turrets/c.txt"); // the site takes the new path

@@ -233,6 +233,7 @@ TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
             };
         SPlane plane(host, c.packagedType ? packagedPipit() : aircraft_test::shippedConfig("pipit"));
         ASSERT_TRUE(plane->initKestrin());
+        host.created.clear(); // the pilot its seat asked for
         // The tick keeps the player-aboard flag: a player sits in the aircraft.
         struct SSeated
         {

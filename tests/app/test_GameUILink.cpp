@@ -234,3 +234,36 @@ TEST_F(GameUILinkTest, LoginListsAndTheCurrentProfileStayWithTheGame)
     EXPECT_FALSE(m_game.m_uiLink.isOfflineMode());
 }
 } // namespace
+
+TEST_F(GameUILinkTest, HostingCallsReachTheGame)
+{
+    CGameInterface* host = useMainUI();
+    host->setGameLink(&m_game.m_uiLink);
+    m_game.m_pSimulationThread = &m_simulation;
+    SUVarValuesTable rotation;
+    rotation[-1]["missionName"] = "Missions/NotShipped";
+    SUVarValues arguments;
+    arguments["serverName"] = "Skirmish host";
+    arguments["ranked"] = 1;
+    arguments["isDogfight"] = 1;
+    arguments["rotationMissions"] = rotation.getString(VARVAL_STRING);
+    host->dispatch("onStartServer", arguments);
+    // The game's hosted-server record, never ranked; the dogfight flag of
+    // the start (whose mission is not there, so nothing loads).
+    EXPECT_EQ(m_game.m_serverSettings.rules.serverName, "Skirmish host");
+    EXPECT_FALSE(m_game.m_serverSettings.rules.ranked);
+    EXPECT_EQ(m_game.m_iDogfight, 1);
+    EXPECT_EQ(&m_game.m_uiLink.getServerSettings(), &m_game.m_serverSettings.rules);
+
+    call(host, "onKillServer", "");
+    call(host, "onSetGameMode", "mode=3");
+    const auto messages = drain();
+    m_game.m_pSimulationThread = nullptr;
+    std::vector<uint32_t> ids;
+    for (const auto& message : messages)
+        ids.push_back(message.first);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{3, 50}));
+    EXPECT_TRUE(messages[0].second.empty());
+    EXPECT_EQ(word(messages[1].second), 3u);
+    EXPECT_EQ(m_game.getMissionMode(), 3);
+}

@@ -1,16 +1,18 @@
 // Fuzz target of the mission object's packet readers: the game-mission
 // message envelope (slot 16), the state packet with the player table
 // (slot 15), and the payloads of the player state (25) and report pieces
-// (48), the crew-site request (43) and site record (44, 46), and the map
-// objects (slot 14). Every reader either refuses the bytes, leaving its
-// target as it was, or takes a packet within its bounds that writes back to
-// the same bytes.
+// (48), the crew-site request (43) and site record (44, 46), the map
+// objects (slot 14), and the dogfight's spawn request (38), craft record
+// (36, 37) and its state in the state packet's extension. Every reader
+// either refuses the bytes, leaving its target as it was, or takes a packet
+// within its bounds that writes back to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "simulation/GameMissionWire.h"
 #include "simulation/MapObjectWire.h"
+#include "simulation/SpawnWire.h"
 
 namespace
 {
@@ -88,5 +90,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     else
         check(objects.size() == 1 && objects[0].id == -77);
+
+    SSpawnRequest spawn;
+    spawn.serial = -77;
+    check(readSpawnRequest(data, size, spawn) == (size >= sizeof(SSpawnRequest)));
+    check(size >= sizeof(SSpawnRequest) ? std::memcmp(&spawn, data, sizeof(spawn)) == 0 : spawn.serial == -77);
+    SSpawnPlaneRecord craft;
+    craft.airfieldId = -77;
+    if (readDFCraftRecord(data, size, craft))
+    {
+        check(size >= kDFCraftRecordSize);
+        // Every text ends in its field; the record writes and reads the same.
+        check(std::memchr(craft.config, 0, sizeof(craft.config)) && std::memchr(craft.name, 0, sizeof(craft.name)) &&
+              std::memchr(craft.skin, 0, sizeof(craft.skin)) && std::memchr(craft.tcode, 0, sizeof(craft.tcode)));
+        const std::vector<uint8_t> written = writeDFCraftRecord(craft);
+        check(written.size() == kDFCraftRecordSize);
+        SSpawnPlaneRecord again;
+        check(readDFCraftRecord(written.data(), written.size(), again));
+        check(writeDFCraftRecord(again) == written);
+        check(std::memcmp(written.data(), data, 9) == 0);
+    }
+    else
+        check(size < kDFCraftRecordSize && craft.airfieldId == -77);
+    SDFModeState mode;
+    if (readDFModeState(data, size, mode))
+    {
+        check(mode.players.size() <= static_cast<size_t>(kMaxNetPlayers));
+        check(4 + mode.players.size() * sizeof(SDFPlayerRecord) + (mode.hasRoundTime ? 4 : 0) <= size);
+        if (mode.hasRoundTime)
+        {
+            const std::vector<uint8_t> again = writeDFModeState(mode.players, mode.roundTimeLeft);
+            check(std::memcmp(again.data() + 4, data + 4, again.size() - 4) == 0);
+        }
+    }
+    else
+        check(size < 4 && mode.players.empty());
     return 0;
 }

@@ -87,7 +87,8 @@ target_sources(fuzz_group_state PRIVATE ${GAME_ROOT}/simulation/GroupState.cpp)
 # file: the simulation library needs the whole object core.
 fuzz_target(fuzz_game_mission_packets objects platform_mission)
 target_sources(fuzz_game_mission_packets PRIVATE ${GAME_ROOT}/simulation/GameMissionWire.cpp
-               ${GAME_ROOT}/simulation/MapObjectWire.cpp)
+               ${GAME_ROOT}/simulation/MapObjectWire.cpp
+               ${GAME_ROOT}/simulation/SpawnWire.cpp)
 fuzz_target(fuzz_scenario_messages objects platform_mission)
 target_sources(fuzz_scenario_messages PRIVATE ${GAME_ROOT}/simulation/GameMissionWire.cpp)
 # The chat object's radio packet, from its own file.

@@ -72,6 +72,8 @@ protected:
     virtual std::string missionText() const { return "Mission { Type = 1 }\n"; }
     // Configuration files the machines' factories must find.
     virtual void writeFixtures() {}
+    // The configuration of the server's mission object.
+    virtual const char* missionConfig() const { return kNetMission; }
     void SetUp() override
     {
         MissionStartTest::SetUp();
@@ -80,7 +82,7 @@ protected:
         for (SMachine* machine : {&server, &first, &second})
             machine->start("Missions/lobby.mission");
         CActingAs acting(server.peer);
-        serverMission = dynamic_cast<CGameMission*>(server.thread.createObject(kNetMission));
+        serverMission = dynamic_cast<CGameMission*>(server.thread.createObject(missionConfig()));
         ASSERT_NE(serverMission, nullptr);
     }
     void stepAll(int rounds = 1)

@@ -8,6 +8,7 @@
 #include "aircraft/Plane.h"
 
 #include "objects/Bot.h"
+#include "objects/Controller.h"
 #include "objects/ObjectAttr.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
@@ -15,9 +16,24 @@
 #include "platform/common/CfgReader.h"
 
 #include <cstring>
+#include <vector>
 
 // The shipped trainer's pilot's seat.
 constexpr int32_t kPilotSeat = 1;
+
+// Takes the pilot the shipped aircraft seats, with his controllers, out of
+// the world, so that a test's own person is the craft's only crew.
+inline void removeShippedPilot(SimulationSystem::ISimulationHost& thread, SimulationSystem::CControlled& craft)
+{
+    SimulationSystem::CBot* pilot = craft.getCrewMember();
+    if (!pilot)
+        return;
+    craft.detachChild(pilot);
+    const std::vector<SimulationSystem::CController*> controllers = pilot->getControllers();
+    for (SimulationSystem::CController* controller : controllers)
+        thread.removeObject(controller);
+    thread.removeObject(pilot);
+}
 
 struct SSeatedPlayer
 {
@@ -25,6 +41,7 @@ struct SSeatedPlayer
         : plane(plane), person(gid, 5, &thread, GOT_BOT), controller(gid + 1, &thread)
     {
         using namespace SimulationSystem;
+        removeShippedPilot(thread, plane);
         person.setInfoFlags(BOT_INFO_ALIVE);
         const char text[] = "controlledtype = GOT_PLANE\nartificial = 0\n";
         reader.ParseText(text, std::strlen(text), "PlaneInputController.txt");

@@ -2,6 +2,7 @@
 // the thread: static damage, statics on the ground, mission object
 // positions and time, attached children, the log events of people, and the
 // local player's state.
+#include "SeatedPlayer.h"
 #include "WorldDoubles.h"
 
 #include "simulation/GameMission.h"
@@ -247,6 +248,7 @@ TEST_F(MissionServicesTest, ThePlayersStateNamesHisCraftHisPersonAndTheCountersO
     attributes.m_CountryID = 101; // a country of a side: the radio takes it
     auto* plane = dynamic_cast<CPlane*>(thread.createObject(kTrainer, &attributes));
     ASSERT_NE(plane, nullptr);
+    removeShippedPilot(thread, *plane); // a craft without crew
     ASSERT_TRUE(plane->initKestrin());
     Kestrin::SInstruments* counters = plane->getAeroplane()->getPointerToInstruments();
     counters->totalRounds = 480;

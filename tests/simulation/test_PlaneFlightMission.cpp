@@ -96,8 +96,15 @@ TEST_F(WorldCreationTest, ThePlayersTrainerClimbsTurnsAndRollsUnderStickAndThrot
     double turn = std::remainder(turned.heading - level.heading, 2 * M_PI);
     EXPECT_GT(std::fabs(turn), 15 * M_PI / 180) << turn;
 
+    // The player's controller gives its registrations back; the twins'
+    // pilots keep theirs.
+    const auto registrations = [&input] {
+        const inputinterface::InputBuffer::SControl* pitch = input.getControl("RPC_PITCH");
+        return pitch ? pitch->registrations : 0;
+    };
+    const int32_t seated = registrations();
     player.reset();
-    EXPECT_FALSE(input.isRegistered("RPC_PITCH"));
+    EXPECT_EQ(registrations(), seated - 1);
 }
 
 TEST_F(WorldCreationTest, TheTwinStartsBothEnginesFromTheCockpitAndFliesOnOneAfterTheOtherIsStopped)

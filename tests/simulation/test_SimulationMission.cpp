@@ -70,8 +70,8 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     const char* burst = "LuaScripts/WorldObjects/Explosions/burst_20mm.txt";
     ASSERT_NE(thread.createBatchItem(burst, sizeof(SBatchExplosionItem)), nullptr);
     // With them the mission's airfield and its hangar, whose classes ship,
-    // and its three aircraft.
-    EXPECT_EQ(thread.getObjectCount(), 8u);
+    // and its three aircraft, each with its pilot and his controller.
+    EXPECT_EQ(thread.getObjectCount(), 14u);
     EXPECT_EQ(cameras.inits, std::vector<int32_t>{3}); // settings switch 8 and the record's camera flag
     EXPECT_EQ(thread.getTickCount(), 0u);
 
@@ -83,7 +83,9 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     for (const char* name : {"Autopilot", "SwitchPilot", "SwitchGunPos0", "SwitchGunPos9", "RB_ZOOM", "BC_HEAD_POS",
                              "MC_ZOOM", "FreeLook", "BC_HEAD_CVMODES", "BC_HEAD_CVSS"})
         EXPECT_TRUE(player.isRegistered(name)) << name;
-    EXPECT_EQ(player.getOrder().size(), 18u);
+    // The thread's 18, and the aircraft controls the pilots' controllers
+    // share (one of them the thread's as well).
+    EXPECT_EQ(player.getOrder().size(), 341u);
     EXPECT_EQ(player.getControl("RB_ZOOM")->kind, inputinterface::CONTROL_STICK_AXIS);
     EXPECT_EQ(player.getControl("RB_ZOOM")->curve, "LuaScripts/PCCurves/DEFAULT_AXIS.cfg");
 
@@ -407,7 +409,7 @@ TEST_F(MissionStartTest, StartAndStopInALoopLeaveNoObjectsNorThreads)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         EXPECT_GE(thread.getTickCount(), 5u);
         thread.requestSuspend();
-        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 5u : 8u); // the test world's five, or the shipped mission's
+        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 5u : 14u); // the test world's five, or the shipped mission's
         thread.requestStopMission();
         EXPECT_EQ(thread.getObjectCount(), 0u);
         EXPECT_EQ(thread.getFactory(), nullptr);

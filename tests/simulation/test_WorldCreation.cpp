@@ -101,14 +101,18 @@ TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
     EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
     // The player's trainer is a craft slot of the local player.
     EXPECT_EQ(slotsOf(*mission), std::vector<std::string>{"0 20 21"});
-    // With the fixture's one singleton, the mouse camera operator.
-    EXPECT_EQ(thread.getObjectList().size(), 6);
+    // With the fixture's one singleton, the mouse camera operator, and the
+    // pilots of the two twins in their seats.
+    EXPECT_EQ(thread.getObjectList().size(), 8);
 
     // The start of the world creates the player's craft.
     mission->startSinglePlayerCraft();
     EXPECT_EQ(mission->getServerState(), GMS_STARTED_ASSIGNS);
     EXPECT_TRUE(errors.texts.empty());
-    EXPECT_EQ(thread.getObjectList().size(), 7);
+    EXPECT_EQ(thread.getObjectList().size(), 10); // the trainer and its pilot too
+    // A later resume of the running state makes no second craft.
+    mission->startSinglePlayerCraft();
+    EXPECT_EQ(thread.getObjectList().size(), 10);
 }
 
 TEST_F(WorldCreationTest, EachKindOfMissionObjectInSinglePlayer)
@@ -232,8 +236,11 @@ TEST_F(WorldCreationTest, AirfieldsAreLoggedAtTickTenOfTheLocalMission)
     ASSERT_NE(open(kCraftMission), nullptr);
     auto* field = entityObject<CWorldTestAirfield>(6);
     ASSERT_NE(field, nullptr);
-    // The local player's arrival is the log's first event.
-    ASSERT_EQ(log.events.size(), 1u);
+    // The mission's start, then the local player's arrival, are the log's
+    // first events.
+    ASSERT_EQ(log.events.size(), 2u);
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[0], 0), 0);
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[1], 0), 20);
     log.events.clear();
     for (int tick = 1; tick <= 12; ++tick)
     {
@@ -353,9 +360,11 @@ TEST_F(WorldCreationTest, LinkedCraftFormOneSharedGroupEach)
 {
     ASSERT_NE(open("Missions/flights.mission", CSimulationThread::NET_SERVER), nullptr);
     const auto gidOf = [&](int32_t entity) { return mission->findEntityObject(entity)->getGID(); };
-    // The host's own arrival is the log's first event.
-    ASSERT_EQ(log.events.size(), 1u);
-    EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[0], 0), 20);
+    // The mission's start, then the host's own arrival, are the log's
+    // first events.
+    ASSERT_EQ(log.events.size(), 2u);
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[0], 0), 0);
+    EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[1], 0), 20);
     log.events.clear();
     mission->buildSharedGroups();
     ASSERT_EQ(mission->getGroups().size(), 2u);

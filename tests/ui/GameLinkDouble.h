@@ -225,6 +225,46 @@ public:
     void setHangarCountry(int32_t country) override { add("setHangarCountry " + std::to_string(country)); }
     void applyUserObjectSettings() override { add("applyUserObjectSettings"); }
     void setHangarSceneShown(bool shown) override { add("setHangarSceneShown " + std::to_string(shown)); }
+    void setupHangarObject(int32_t spawnType, const std::string& objectText) override
+    {
+        add("setupHangarObject " + std::to_string(spawnType) + " " + objectText);
+    }
+    std::string getDefaultAircraft() const override { return "LuaScripts\\WorldObjects\\Planes\\pipit.txt"; }
+    void showCurrentVehicle() override { add("showCurrentVehicle"); }
+
+    // Hosting, joining and the lobby: the game's server record, the start's
+    // answer, the lobby's values.
+    SServerSettings serverSettings;
+    bool hostResult = true;
+    std::string lobbyList;
+    float lobbyCountdown = 0.0f;
+    std::string userId;
+    void setServerSettings(const SServerSettings& settings) override
+    {
+        serverSettings = settings;
+        add("setServerSettings " + settings.serverName);
+    }
+    SServerSettings& getServerSettings() override { return serverSettings; }
+    bool startServerMission(const std::string& name, bool dogfight) override
+    {
+        add("startServerMission " + name + " " + std::to_string(dogfight));
+        return hostResult;
+    }
+    void stopHostedGame() override { add("stopHostedGame"); }
+    void setMissionMode(int32_t mode) override
+    {
+        missionMode = mode;
+        add("setMissionMode " + std::to_string(mode));
+    }
+    bool connectToServer() override
+    {
+        add("connectToServer");
+        return true;
+    }
+    void requestServerList(const std::string& text) override { add("requestServerList " + text); }
+    std::string getLobbyList() override { return lobbyList; }
+    float getLobbyCountdown() const override { return lobbyCountdown; }
+    std::string getUserId() const override { return userId; }
 
     // The lines written since the last take.
     std::vector<std::string> take()
