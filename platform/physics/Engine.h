@@ -36,8 +36,12 @@ public:
     int32_t getLastEngineCommand() const { return m_iLastCommand; }
     // The time (s) the throttle takes over its travel: this model moves it at once.
     double getThrottleMovementTime() const { return 0.0; }
+    // The unit's cockpit switch (0 off .. 1 on; off at creation).
+    double getSwitchValue() const { return m_dSwitch; }
+    void setSwitchValue(double value) { m_dSwitch = value; }
 
 private:
+    double m_dSwitch = 0;
     friend class CEngine;
     uint32_t m_uStartMode = 0;
     int32_t m_iAnimation = 0;
@@ -116,6 +120,8 @@ public:
     const CAirscrew* getConstPointerToRotor() const { return m_Spec.kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
     SOilSystem* getPointerToOilSystem() { return &m_Oil; }
     SCoolingSystem* getPointerToCoolingSystem() { return m_Spec.kind == ENGINE_PISTON ? &m_Cooling : nullptr; }
+    // How hard the engine works: 0 at idle RPM .. 1 at full.
+    double getLoad() const { return loadFraction(); }
 
 protected:
     // Power (W) or thrust (N) of the running engine at the current RPM.

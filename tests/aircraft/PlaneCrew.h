@@ -25,7 +25,7 @@ namespace aircraft_test
 inline bool isAxisControl(int32_t number)
 {
     return (number >= 3 && number <= 5) || (number >= 7 && number <= 9) || number == 17 ||
-           (number >= 52 && number <= 56);
+           (number >= 28 && number <= 31) || (number >= 52 && number <= 56);
 }
 
 class CFedController : public SimulationSystem::CController
