@@ -332,6 +332,7 @@ public:
     void calcVector3D_ocsByVector3D_wcs(const double wcs[3], double ocs[3]) const;
     void calcVector3D_wcsByVector3D_ocs(const double ocs[3], double wcs[3]) const;
     void calcPosition_wcsByPosition_ocs(const double ocs[3], double wcs[3]) const;
+    void toOwnAxes(const float wcs[3], float out[3]) const;
     float getYaw() const;
     float getPitch() const;
     float getRoll() const;

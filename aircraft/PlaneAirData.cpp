@@ -130,55 +130,47 @@ double CPlane::calcTAS(double altitude, double eas) const
 
 // ---- air data -----------------------------------------------------------------
 
-float CPlane::getTAS() const
+namespace
 {
-    if (isNetReplica())
+// The length of a copy's vector query, or the own aeroplane's instrument
+// reading (0, reported, without aeroplane or instruments).
+template <class Vector, class Reading>
+float airData(const CPlane& plane, Vector vector, Reading reading, const char* function)
+{
+    if (plane.isNetReplica())
     {
         float v[3];
-        getTrueAirSpeed_wcs(v);
+        (plane.*vector)(v);
         return length(v);
     }
-    if (!m_pAeroplane || !m_pAeroplane->getPointerToInstruments())
+    const Kestrin::CAeroplane* aeroplane = plane.getAeroplane();
+    const Kestrin::SInstruments* instruments = aeroplane ? aeroplane->getPointerToInstruments() : nullptr;
+    if (!instruments)
     {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kGetTAS,
-                                 PlaneText::kAeroplaneOrInstrumentNull, getModelName(true).c_str());
+        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
+                                 PlaneText::kAeroplaneOrInstrumentNull, plane.getModelName(true).c_str());
         return 0;
     }
-    return m_pAeroplane->getPointerToInstruments()->m_fTAS * kKmhToMs;
+    return reading(*instruments);
+}
+} // namespace
+
+float CPlane::getTAS() const
+{
+    return airData(*this, &CPlane::getTrueAirSpeed_wcs,
+                   [](const Kestrin::SInstruments& r) { return r.m_fTAS * kKmhToMs; }, PlaneFunction::kGetTAS);
 }
 
 float CPlane::getEAS() const
 {
-    if (isNetReplica())
-    {
-        float v[3];
-        getEquivalentAirSpeed_wcs(v);
-        return length(v);
-    }
-    if (!m_pAeroplane || !m_pAeroplane->getPointerToInstruments())
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kGetEAS,
-                                 PlaneText::kAeroplaneOrInstrumentNull, getModelName(true).c_str());
-        return 0;
-    }
-    return m_pAeroplane->getPointerToInstruments()->m_fEAS * kKmhToMs;
+    return airData(*this, &CPlane::getEquivalentAirSpeed_wcs,
+                   [](const Kestrin::SInstruments& r) { return r.m_fEAS * kKmhToMs; }, PlaneFunction::kGetEAS);
 }
 
 float CPlane::getWind() const
 {
-    if (isNetReplica())
-    {
-        float v[3];
-        getWindSpeed_wcs(v);
-        return length(v);
-    }
-    if (!m_pAeroplane || !m_pAeroplane->getPointerToInstruments())
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, PlaneFunction::kGetWind,
-                                 PlaneText::kAeroplaneOrInstrumentNull, getModelName(true).c_str());
-        return 0;
-    }
-    return static_cast<float>(m_pAeroplane->getPointerToInstruments()->wind);
+    return airData(*this, &CPlane::getWindSpeed_wcs,
+                   [](const Kestrin::SInstruments& r) { return static_cast<float>(r.wind); }, PlaneFunction::kGetWind);
 }
 
 void CPlane::getWindSpeed_wcs(float out[3]) const
@@ -205,17 +197,22 @@ void CPlane::getWindSpeed_wcs(float out[3]) const
     toFloats(m_pAeroplane->getWindSpeed_wcs(), out);
 }
 
+void CPlane::toOwnAxes(const float wcs[3], float out[3]) const
+{
+    const double world[3] = {wcs[0], wcs[1], wcs[2]};
+    double own[3];
+    calcVector3D_ocsByVector3D_wcs(world, own);
+    for (int k = 0; k < 3; ++k)
+        out[k] = static_cast<float>(own[k]);
+}
+
 void CPlane::getWindSpeed_ocs(float out[3]) const
 {
     if (isNetReplica())
     {
         float w[3];
         getWindSpeed_wcs(w);
-        const double wcs[3] = {w[0], w[1], w[2]};
-        double ocs[3];
-        calcVector3D_ocsByVector3D_wcs(wcs, ocs);
-        for (int k = 0; k < 3; ++k)
-            out[k] = static_cast<float>(ocs[k]);
+        toOwnAxes(w, out);
         return;
     }
     std::fill(out, out + 3, 0.0f);
@@ -255,11 +252,7 @@ void CPlane::getTrueAirSpeed_ocs(float out[3]) const
     {
         float v[3];
         getTrueAirSpeed_wcs(v);
-        const double wcs[3] = {v[0], v[1], v[2]};
-        double ocs[3];
-        calcVector3D_ocsByVector3D_wcs(wcs, ocs);
-        for (int k = 0; k < 3; ++k)
-            out[k] = static_cast<float>(ocs[k]);
+        toOwnAxes(v, out);
         return;
     }
     std::fill(out, out + 3, 0.0f);

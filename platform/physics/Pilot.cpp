@@ -195,27 +195,9 @@ void CPilot::applyWheelBrakes()
                                                                 std::max(common, m_WheelBrakes[2]));
 }
 
-void CPilot::setWheelBrakesSignal(double value)
+void CPilot::setWheelBrake(int32_t which, double value)
 {
-    m_WheelBrakes[0] = value == value ? value : 0;
-    applyWheelBrakes();
-}
-
-void CPilot::setWheelBrakesLeftSignal(double value)
-{
-    m_WheelBrakes[1] = value == value ? value : 0;
-    applyWheelBrakes();
-}
-
-void CPilot::setWheelBrakesRightSignal(double value)
-{
-    m_WheelBrakes[2] = value == value ? value : 0;
-    applyWheelBrakes();
-}
-
-void CPilot::setWheelBrakesCentralSignal(double value)
-{
-    m_WheelBrakes[3] = value == value ? value : 0;
+    m_WheelBrakes[which] = value == value ? value : 0;
     applyWheelBrakes();
 }
 

@@ -50,10 +50,10 @@ public:
     // Wheel brakes, 0..1: both wheels, the left or right one, the central
     // brake lever (both); the parking brake holds both full while set. Each
     // wheel brakes with the strongest of what acts on it.
-    void setWheelBrakesSignal(double value);
-    void setWheelBrakesLeftSignal(double value);
-    void setWheelBrakesRightSignal(double value);
-    void setWheelBrakesCentralSignal(double value);
+    void setWheelBrakesSignal(double value) { setWheelBrake(0, value); }
+    void setWheelBrakesLeftSignal(double value) { setWheelBrake(1, value); }
+    void setWheelBrakesRightSignal(double value) { setWheelBrake(2, value); }
+    void setWheelBrakesCentralSignal(double value) { setWheelBrake(3, value); }
     void switchParkingBrakesCommand();
     bool getParkingBrakesCommand() const { return m_bParkingBrakes; }
     // The light switches, each one bit of the lights (LIGHT_*).
@@ -169,6 +169,7 @@ private:
     void applyTrimmer(int32_t channel);
     void switchLight(uint8_t bit);
     void applyWheelBrakes();
+    void setWheelBrake(int32_t which, double value);
 
     CAeroplane* m_pAeroplane = nullptr;
     double m_dLife = 1;
