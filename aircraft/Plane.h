@@ -39,6 +39,7 @@ class ITelemetryDevice;
 namespace Kestrin
 {
 class CAeroplane;
+class CAirscrew;
 class CAtmosphere;
 class CDynamicBody;
 class CEarth_Terrain;
@@ -64,6 +65,25 @@ constexpr int32_t kPlaneFactorTick = 150;
 // its shared group.
 constexpr uint32_t PLANE_INFO_PLAYER_ABOARD = 0x1;
 constexpr uint32_t PLANE_INFO_GROUP_LEADER = 0x2;
+// Body command 2001, the aircraft's state bits as its copies read them:
+// engines running, cockpit closed, oxygen flowing; 2009 engine 1's load.
+constexpr int32_t CMD_PLANE_STATE_BITS = 2001;
+constexpr uint32_t PLANE_STATE_ENGINE_RUNNING = 0x40;
+constexpr uint32_t PLANE_STATE_COCKPIT_CLOSED = 0x400;
+constexpr uint32_t PLANE_STATE_OXYGEN = 0x2000;
+constexpr int32_t CMD_PLANE_ENGINE_LOAD = 2009;
+// Body commands 20003..20005: the radio call sign, call number and byte;
+// 20012 bit 0 the crew's protective glasses on.
+constexpr int32_t CMD_PLANE_CALL_SIGN = 20003;
+constexpr int32_t CMD_PLANE_CALL_NUMBER = 20004;
+constexpr int32_t CMD_PLANE_CALL_BYTE = 20005;
+constexpr int32_t CMD_PLANE_EQUIPMENT = 20012;
+constexpr uint32_t PLANE_EQUIPMENT_GLASSES = 0x1;
+
+// Two standard normal numbers from the caller's generator state (the
+// second through second when given).
+float gaussianRandom(uint32_t& state, float* second = nullptr);
+
 // Collision group bit of every aircraft.
 constexpr uint32_t kPlaneCollisionGroup = 0x40;
 // The aircraft is no longer engageable by the vulnerability rule below this.
@@ -291,6 +311,163 @@ public:
     // take-off, cleared by the tips that show it.
     void setTakeoffClearanceTip(bool on) { m_bTakeoffClearanceTip = on; }
     bool getTakeoffClearanceTip() const { return m_bTakeoffClearanceTip; }
+
+    // --- air data, attitude and state (PlaneAirData.cpp, PlaneStateQueries.cpp) ---
+    // A network copy answers the air data from its replicated state and the
+    // atmosphere, never from its aeroplane; an own aircraft without an
+    // aeroplane reports and answers zero. Speeds m/s, angles degrees.
+    float getTAS() const;
+    float getEAS() const;
+    float getWind() const;
+    void getEquivalentAirSpeed_wcs(float out[3]) const;
+    void getTrueAirSpeed_wcs(float out[3]) const;
+    void getTrueAirSpeed_ocs(float out[3]) const;
+    void getWindSpeed_wcs(float out[3]) const;
+    void getWindSpeed_ocs(float out[3]) const;
+    float getAngleOfAttack() const;
+    // The heading of the air path against the nose, -180..180, and the
+    // same folded into -90..90.
+    float getAirPathAngle() const;
+    float getFoldedHeading() const;
+    // Height of a world point above the terrain below it.
+    double getTrueAltitude(const float point[3]) const;
+    // The true airspeed of an equivalent airspeed at an altitude (both m/s,
+    // m): 0, reported, outside the Dead Sea level .. 11000 m or without an
+    // atmosphere.
+    double calcTAS(double altitude, double eas) const;
+    // Between the aircraft's own axes and world axes: the dynamic body of an
+    // own aircraft, the body's transform for a copy (or without aeroplane).
+    void calcVector3D_ocsByVector3D_wcs(const double wcs[3], double ocs[3]) const;
+    void calcVector3D_wcsByVector3D_ocs(const double ocs[3], double wcs[3]) const;
+    void calcPosition_wcsByPosition_ocs(const double ocs[3], double wcs[3]) const;
+    void toOwnAxes(const float wcs[3], float out[3]) const;
+    float getYaw() const;
+    float getPitch() const;
+    float getRoll() const;
+    float getRollRate() const;
+    float getYawRate() const;
+    float getPitchRate() const;
+    void getHeadingVector(float out[3]) const;
+    // Whether a world direction lies inside the sector limits (true without
+    // any): no record holds its azimuth strictly inside and its elevation not.
+    bool checkSectorLimits(const float vector[3]) const;
+    const std::vector<std::array<float, 4>>& getSectorLimits() const { return m_Config.sectorLimits; }
+    virtual float getTurnOptimalCAS(float altitude) const
+    {
+        return m_Performance.turnOptimalCASAlt.interpolate(altitude);
+    }
+    // Places an own aircraft at its start: on the ground there (start mode
+    // other than 0) or in level flight at its "InitialSpeedInAir" with the
+    // level-flight automation on, heading as the body lies; reported
+    // without an aeroplane.
+    void setPosition(const double position[3]) override;
+    // The render state of the root body: the dynamic body's place, motion
+    // and mass (motion left at 0 while frozen); without it, reported. The
+    // body follows its aeroplane from the first one (an aircraft without
+    // one stays where it was placed).
+    void getWorldState(SBodyRenderRecord& record);
+    void fillRootRenderState(SBodyRenderRecord& record) override
+    {
+        if (m_pDynamicBody)
+            getWorldState(record);
+    }
+
+    // Engines 1..N: 0 (or null) outside, missing objects 0.
+    float getEngineParameter(int32_t engine) const;
+    double getAirscrewRotation(int32_t engine) const;
+    double getEngineThrottle(int32_t engine) const;
+    bool isEngineAECSSwitchOn(int32_t engine) const;
+    // Reported out of range.
+    Kestrin::CAirscrew* getPointerToAirscrew(int32_t engine) const;
+    // The sound band 0..5 of a firing rate (rounds a minute) with the
+    // remembered band: a neighbour is taken only well past the midpoint.
+    static uint32_t selectFireRateSoundBand(double rate, uint32_t& band);
+    // Rounds left in the guns' belts.
+    int32_t getAmmoCount() const;
+    uint32_t getNumBombBays() const;
+    // The pilot's flag bytes; 0 without a pilot.
+    uint8_t getPilotFlag(int32_t index) const;
+    uint8_t getPilotFlag0() const { return getPilotFlag(0); }
+    uint8_t getPilotFlag1() const { return getPilotFlag(1); }
+    uint8_t getPilotFlag2() const { return getPilotFlag(2); }
+    uint8_t getPilotAutomationSwitch3() const { return getPilotFlag(3); }
+    uint8_t getPilotFlag4() const { return getPilotFlag(4); }
+    uint8_t getPilotFlag5() const { return getPilotFlag(5); }
+    uint8_t getPilotFlag6() const { return getPilotFlag(6); }
+    uint8_t getPilotFlag7() const { return getPilotFlag(7); }
+    uint8_t getPilotFlag8() const { return getPilotFlag(8); }
+    uint8_t getPilotFlag9() const { return getPilotFlag(9); }
+    uint8_t getPilotFlag10() const { return getPilotFlag(10); }
+    uint8_t getPilotFlag11() const { return getPilotFlag(11); }
+    uint8_t getPilotFlag15() const { return getPilotFlag(15); }
+    uint8_t getPilotFlag16() const { return getPilotFlag(16); }
+    uint8_t getPilotAutomationFlag17() const { return getPilotFlag(17); }
+    // The controls as the aeroplane holds them (0 or false without one,
+    // except the gear and canopy commands, true).
+    bool getGearDnCommand() const;
+    bool getTailWheelLockCommand() const;
+    bool getAirBrakesCommand() const;
+    // 0 at rest, -1 while the flaps rise, 1 while they go down.
+    int8_t getFlapsCommand() const;
+    int8_t getFlapsPositionCommand() const;
+    float getFlapsPosition() const;
+    bool getOpenCanopyCommand() const;
+    uint8_t getLandingLights() const;
+    uint8_t getNavigationLights() const;
+    uint8_t getAttackSirenState() const;
+    // The model name; without an aeroplane the class name, after a report
+    // when asked.
+    std::string getModelName(bool report) const;
+    float getSeatBackAngle() const { return m_Config.seatBackAngle; }
+    double getAntiGSuitValue() const { return m_dAntiGPressure; }
+    int32_t getExplosionPointCount() const { return m_explosionCount; }
+    float getFuelItemValue(int32_t argument) const;
+    // The hit material of a hit part: metal or other, their in-flight kinds
+    // while the aircraft flies; 0 for a part that takes no hits.
+    int32_t getSurfaceType(const SHitPart* hitPart) const;
+    int32_t getMaterialType(const SHitPart* part, const double* position) override { (void)position; return getSurfaceType(part); }
+    // What the crew breathes: the oxygen supply (1 or 0), the engine's
+    // exhaust in a closed cockpit (type 71 only) and the rates of both.
+    float getSupply() override;
+    float getGasConcentration() override;
+    float getPoisoningRate() override { return kOxygenRate; }
+    float getRecoveryRate() override { return kOxygenRate; }
+    static constexpr float kOxygenRate = 1.0f / 60.0f;
+
+    // --- gear, lights, fuel controls and the crew's equipment (PlaneGear.cpp) ---
+    void landingGearControl();
+    void lightsControl();
+    void fuelSystemControl();
+    // Each tick: radio, anti-g valve, oxygen, cockpit-air alarm, glasses, canopy.
+    void equipmentSimulation(double dt);
+    void radioEquipmentSimulate();
+    void protectiveGlassesStep(double dt);
+    double getCockpitAirAlarm() const { return m_dCockpitAirAlarm; }
+    double getProtectiveGlassesTimer() const { return m_dGlassesTimer; }
+    bool areProtectiveGlassesOn() const { return m_bGlassesOn; }
+    void setGlassesOnReplica(bool on) { m_bGlassesOnReplica = on; }
+    // Whether a reason to put the glasses on lasts now (the sun, a fire
+    // ahead): kept by the effects; false until one is given.
+    void setReasonForProtectiveGlasses(bool reason) { m_bGlassesReason = reason; }
+    bool checkReasonToPutOnProtectiveGlasses() const { return m_bGlassesReason; }
+    // The radio receiver's ambient sound and volume (kept by the sound step).
+    void setRadioReceiverSound(bool ambient, float volume)
+    {
+        m_bRadioAmbientSound = ambient;
+        m_fRadioReceiverVolume = volume;
+    }
+    int32_t getRadioChannel() const { return m_iRadioChannel; }
+    // A copy's on-ground state as its owner sends it.
+    void setNetOnGround(bool onGround) { m_bNetOnGround = onGround; }
+
+    // --- wheel contact of a copy's wheels (PlaneWheelContact.cpp) ---
+    // Whether a wheel at a point (aircraft axes) along its strut direction
+    // touches the surface: its contact, compression (at most the strut's
+    // travel) and rolling rate; the surface normal and the contact point's
+    // velocity (aircraft axes) out.
+    void checkWheelContact(uint32_t wheel, const double* point, const double* direction, double normal[3],
+                           double velocity[3]);
+    SPlaneWheel& getWheel(int32_t i) { return m_aWheels[i]; }
 
     // Aircraft alive in the process.
     static int32_t getPlaneCount() { return s_nPlanes; }
@@ -659,7 +836,7 @@ public:
     void updateStatusFlags();
     double getPhysicsStep() const { return m_dPhysicsStep; }
     double getAge() const { return m_age; }
-    double getEAS() const { return m_eas; }
+    double getStepEAS() const { return m_eas; }
     double getSmoothedVerticalSpeed() const { return m_dSmoothedVerticalSpeed; }
     double getBurnThreshold() const { return m_burnThreshold; }
     // 0 nobody flies the pilot, 1 an AI controller, 2 a human one.
@@ -1077,6 +1254,16 @@ private:
     bool m_bDesiredDirection = false;
     double m_DesiredDirection[3] = {0, 0, 0};
     int32_t m_iDamageLevel = 0;
+    // Crew equipment.
+    double m_dAntiGPressure = 0;     // mm of mercury
+    double m_dGlassesTimer = 0;      // s: a reason lasts (> 0), none (< 0)
+    bool m_bGlassesOn = false;
+    bool m_bGlassesOnReplica = false;
+    bool m_bGlassesReason = false;
+    bool m_bRadioAmbientSound = true;
+    float m_fRadioReceiverVolume = 1;
+    int32_t m_iRadioChannel = 0;
+    bool m_bNetOnGround = false;
 
     static int32_t s_nPlanes;
     static CFFBUpdatePeriod s_FFBPeriod;

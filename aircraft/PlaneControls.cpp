@@ -125,13 +125,16 @@ void CPlane::updateControls(double dt)
     checkInputAxesSettings();
     flightControl(dt);
     multiEnginesControl(dt);
+    landingGearControl();
     canopyControl();
+    lightsControl();
     if (m_bPlayerAboard)
         cockpitToggles();
     gunsMove();
     bombsControl();
     rocketsControl();
     replayToggle(getInputControlState(PlaneControl::kAttackSiren), [pilot] { pilot->switchAttackSirenCommand(); });
+    fuelSystemControl();
     replayToggle(getInputControlState(PlaneControl::kToggleRefuel), [this] { m_bRefuelRequest = !m_bRefuelRequest; });
     replayToggle(getInputControlState(PlaneControl::kToggleRearm), [this] { m_bRearmRequest = !m_bRearmRequest; });
     gunnerOrdersControl();

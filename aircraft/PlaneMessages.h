@@ -445,5 +445,34 @@ constexpr const char kTooManyEngines[] = "Only max 4 engines are supported here!
 constexpr const char kDamageMinor[] = "%s - MINOR!\n";
 constexpr const char kDamageMajor[] = "%s - MAJOR!\n";
 constexpr const char kDamageKill[] = "%s - KILL!\n";
+// Air data, state queries, equipment and wheel contact.
+constexpr const char kAeroplaneOrInstrumentNull[] =
+    "The pointer to the Aeroplane or is Instrument NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kAeroplaneNullModel[] = "The pointer to the Aeroplane is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kDynamicBodyNull[] = "The pointer to the DynamicBody is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kAirscrewOutOfRange[] =
+    "The number of Airscrew is out of range: [1...%i]! numAirscrew = %i\nAirplane model name: \"%s\"";
+constexpr const char kMaterialUndefined[] = "The type of material is undefined!\n\nAirplane model name: \"%s\"";
 } // namespace PlaneText
+
+namespace PlaneFunction
+{
+constexpr const char kGetTAS[] = "SimulationSystem::CPlane::getTAS";
+constexpr const char kGetEAS[] = "SimulationSystem::CPlane::getEAS";
+constexpr const char kGetWind[] = "SimulationSystem::CPlane::getWind";
+constexpr const char kGetTrueAirSpeedWcs[] = "SimulationSystem::CPlane::getTrueAirSpeed_wcs";
+constexpr const char kGetTrueAirSpeedOcs[] = "SimulationSystem::CPlane::getTrueAirSpeed_ocs";
+constexpr const char kGetWindSpeedWcs[] = "SimulationSystem::CPlane::getWindSpeed_wcs";
+constexpr const char kGetWindSpeedOcs[] = "SimulationSystem::CPlane::getWindSpeed_ocs";
+constexpr const char kGetEquivalentAirSpeedWcs[] = "SimulationSystem::CPlane::getEquivalentAirSpeed_wcs";
+constexpr const char kGetTrueAltitude[] = "SimulationSystem::CPlane::getTrueAltitude";
+constexpr const char kCalcTASByEAS[] = "SimulationSystem::CPlane::calcTAS";
+constexpr const char kGetWorldState[] = "SimulationSystem::CPlane::getWorldState";
+constexpr const char kGetPointerToAirscrew[] = "SimulationSystem::CPlane::getPointerToAirscrew";
+constexpr const char kGetSurfaceType[] = "SimulationSystem::CPlane::getSurfaceType";
+constexpr const char kRadioEquipmentSimulate[] = "SimulationSystem::CPlane::radioEquipmentSimulate";
+constexpr const char kCheckWheelContact[] = "SimulationSystem::CPlane::checkWheelContact";
+constexpr const char kSetPosition[] = "SimulationSystem::CPlane::setPosition";
+constexpr const char kCalcSpeedOcs[] = "SimulationSystem::CPlane::calcSpeed_ocsByPosition_ocs";
+} // namespace PlaneFunction
 } // namespace SimulationSystem

@@ -24,13 +24,20 @@ constexpr char kTrueAltitude[] = "SimulationSystem::CPlane::getTrueAltitude";
 double CPlane::getTrueAltitude() const
 {
     const double* position = getPosition();
+    const float point[3] = {static_cast<float>(position[0]), static_cast<float>(position[1]),
+                            static_cast<float>(position[2])};
+    return getTrueAltitude(point);
+}
+
+double CPlane::getTrueAltitude(const float point[3]) const
+{
     if (!m_pTerrain[0])
     {
         Kestrin::CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, kTrueAltitude, "%s",
                                           PlaneText::kAssert);
-        return position[1];
+        return point[1];
     }
-    return position[1] - m_pTerrain[0]->getGeneralSurfaceHeight(position[0], position[2]);
+    return static_cast<float>(point[1] - m_pTerrain[0]->getGeneralSurfaceHeight(point[0], point[2]));
 }
 
 void CPlane::getVelocity_wcs(float out[3]) const
@@ -71,6 +78,12 @@ bool CPlane::getHorizontalAxesPosition(const double direction[3]) const
         if (azimuth > sector[0] && azimuth < sector[1] && !(elevation > sector[2] && elevation < sector[3]))
             return false;
     return true;
+}
+
+bool CPlane::checkSectorLimits(const float vector[3]) const
+{
+    const double direction[3] = {vector[0], vector[1], vector[2]};
+    return getHorizontalAxesPosition(direction);
 }
 
 void CPlane::getHeadingVectorHorizontal(float out[3]) const

@@ -115,6 +115,7 @@ void CPlane::update(float timeStep)
     rocketsLaunchSimulation(dt);
     systemsSimulate(dt);
     gunsReleasedRoundsSimulate(dt);
+    equipmentSimulation(dt);
     updateDetectionLevel();
     if (m_pSignalFlares)
         m_pSignalFlares->tick();

@@ -3,7 +3,10 @@
 // aircraft type number: how many engines a type has, which engine the
 // cockpit belongs to, and the sound variables that a second and a third
 // engine start with, and the wheel table.
+#include "platform/physics/Terrain.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,13 @@ struct SPlaneWheel
     double contactTimer = 0.2;
     bool inContact = false;
     double compression = 0;
+    // The terrain points of the contact check: the surface below, and the
+    // second surface under water.
+    std::unique_ptr<Kestrin::CTerrainPoint> terrainPoint = std::make_unique<Kestrin::CTerrainPoint>();
+    std::unique_ptr<Kestrin::CTerrainPoint> waterPoint = std::make_unique<Kestrin::CTerrainPoint>();
+    // The wheel's rolling rate (rad/s) and the angle of one turn.
+    double rollingRate = 0;
+    double turn = 6.283185307179586;
 };
 
 // The wheels of the type from the first record on (main wheels 0 and 1,

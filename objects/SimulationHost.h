@@ -152,6 +152,15 @@ public:
     virtual bool isFirstPersonView() const { return false; }
     virtual void setCameraViewState(int32_t state) { (void)state; }
     virtual void setHandGunView(bool gunInHand) { (void)gunInHand; }
+    // The radio channel the local player's aircraft tunes (a country, 101
+    // or 201 by the receiver's selector, 0 unknown, -1 none) and whether its
+    // receiver is on: the mission hears that coalition's radio. Without a
+    // mission nothing.
+    virtual void setPlayerRadioChannel(int32_t channel, bool radioOn)
+    {
+        (void)channel;
+        (void)radioOn;
+    }
     // The kind of the current camera (14 the turret view, 16 the
     // mouse-control view); -1 without a camera.
     virtual int32_t getCurrentViewKind() const { return -1; }

@@ -163,6 +163,9 @@ void CGameMission::setUpPlane(CPlane& aircraft, const MPlane& plane, int8_t mode
         aircraft.setCode(plane.getTCode().c_str(), plane.getTCodeColor().c_str());
     aircraft.setRouteTime(plane.getRouteTime());
     aircraft.setAiRTBDecision(plane.getAiRTBDecision());
+    // The aeroplane starts where the craft was created, on the ground or in flight.
+    const double start[3] = {aircraft.getPosition()[0], aircraft.getPosition()[1], aircraft.getPosition()[2]};
+    aircraft.setPosition(start);
 
     CSimulationThread* owner = thread();
     if (player && owner)

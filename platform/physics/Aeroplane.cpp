@@ -113,6 +113,10 @@ int32_t CAeroplane::init(const SDebris& debris)
         m_pInjection = std::make_unique<CInjectionSystem>(m_Type.injectionFluid);
     else
         m_pInjection.reset();
+    if (m_Type.oxygenSystem > 0)
+        m_pOxygen = std::make_unique<COxygenSystem>();
+    else
+        m_pOxygen.reset();
     const double moments[3] = {m_Type.inertia[0], m_Type.inertia[1], m_Type.inertia[2]};
     const double products[3] = {m_Type.products[0], m_Type.products[1], m_Type.products[2]};
     m_Body = CDynamicBody();

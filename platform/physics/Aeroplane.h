@@ -114,6 +114,22 @@ private:
     bool m_bNegativeUse = true;
 };
 
+// The crew's oxygen system of a type that gives "oxygen_system = 1": the
+// flow to the masks (open at creation) and the breath indicator the crew's
+// breathing moves.
+class COxygenSystem
+{
+public:
+    double getOxygenFlow() const { return m_dFlow; }
+    void setOxygenFlow(double flow) { m_dFlow = flow > 0 ? flow : 0; }
+    double getBreathIndicator() const { return m_dBreath; }
+    void setBreathIndicator(double value) { m_dBreath = value; }
+
+private:
+    double m_dFlow = 1;
+    double m_dBreath = 0;
+};
+
 class CAeroplane : public CDamageModel
 {
 public:
@@ -195,6 +211,9 @@ public:
     CCockpitInstruments* getPointerToCockpitInstruments() { return &m_Cockpit; }
     // The boost fluid of a type that gives "injection_fluid"; null otherwise.
     CInjectionSystem* getPointerToInjectionSystem() { return m_pInjection.get(); }
+    // The oxygen system of a type that has one; null otherwise.
+    COxygenSystem* getPointerToOxygenSystem() { return m_pOxygen.get(); }
+    const COxygenSystem* getPointerToOxygenSystem() const { return m_pOxygen.get(); }
     const SInstruments* getPointerToInstruments() const { return &m_Instruments; }
     SInstruments* getPointerToInstruments() { return &m_Instruments; }
     int32_t getNumberOfEngines() const { return static_cast<int32_t>(m_Engines.size()); }
@@ -311,6 +330,7 @@ private:
     bool m_bClassicFuel = true;
     std::unique_ptr<CPipelineSystem> m_pPipeline;
     std::unique_ptr<CInjectionSystem> m_pInjection;
+    std::unique_ptr<COxygenSystem> m_pOxygen;
     CCockpitInstruments m_Cockpit;
     CStoresRelease m_Stores;
     uint32_t m_uWeaponMode = 0;

@@ -32,6 +32,7 @@ const SField<SAeroplaneType> kTypeFields[] = {
     {"fuel_capacity", &SAeroplaneType::fuelCapacity, 0, 1e6f},
     {"fuel", &SAeroplaneType::fuel, 0, 1e6f},
     {"injection_fluid", &SAeroplaneType::injectionFluid, 0, 1e4f},
+    {"oxygen_system", &SAeroplaneType::oxygenSystem, 0, 1},
     {"wing_area", &SAeroplaneType::wingArea, 0.1f, 1e4f},
     {"wing_span", &SAeroplaneType::wingSpan, 0.1f, 1e3f},
     {"chord", &SAeroplaneType::chord, 0.05f, 100},

@@ -72,6 +72,7 @@ struct SAeroplaneType
     float fuelCapacity = 200;   // kg
     float fuel = 150;           // kg at creation
     float injectionFluid = 0;   // kg of boost fluid; 0: no injection system
+    float oxygenSystem = 0;     // 1: the crew breathes from an oxygen system
     float inertia[3] = {1000, 2000, 1500};  // about x, y, z (kg m²)
     float products[3] = {0, 0, 0};          // xy, yz, zx
     double centreOfGravity[3] = {0, 0, 0};

@@ -24,8 +24,16 @@ public:
     // The side whose stations the receiver hears: 1 or 2, 0 not set.
     int32_t getSide() const { return m_iSide; }
     void setSide(int32_t side) { m_iSide = side; }
+    // The receiver's power switch (on at creation) and its channel selector
+    // (positions 1..3, 1 at creation).
+    bool isOn() const { return m_bOn; }
+    void setOn(bool on) { m_bOn = on; }
+    int32_t getChannelSelector() const { return m_iSelector; }
+    void setChannelSelector(int32_t position) { m_iSelector = position; }
 
 private:
+    bool m_bOn = true;
+    int32_t m_iSelector = 1;
     int32_t m_iChannel = 0;
     double m_dVolume = 1;
     int32_t m_iSide = 0;

@@ -293,14 +293,20 @@ Vec3 CDynamicBody::calcSpeed_ocsInPoint_ocs(const Vec3& point_ocs) const
     return toBody(getVelocityVector()) + Math::cross(getAngularVelocityVector(), point_ocs);
 }
 
-void CDynamicBody::getYawPitchRoll(double& yaw, double& pitch, double& roll) const
+void COrientationMethods::calcYawPitchRollByMatrixRotation(const double rows[9], double& yaw, double& pitch,
+                                                           double& roll)
 {
-    const double* forward = &m_Orientation[0];
-    const double* up = &m_Orientation[3];
-    const double* right = &m_Orientation[6];
+    const double* forward = &rows[0];
+    const double* up = &rows[3];
+    const double* right = &rows[6];
     pitch = std::asin(std::fmax(-1.0, std::fmin(1.0, forward[1])));
     yaw = std::atan2(-forward[2], forward[0]);
     roll = std::atan2(-right[1], up[1]);
+}
+
+void CDynamicBody::getYawPitchRoll(double& yaw, double& pitch, double& roll) const
+{
+    COrientationMethods::calcYawPitchRollByMatrixRotation(m_Orientation, yaw, pitch, roll);
 }
 
 Quat CDynamicBody::quaternionByYawPitchRoll(double yaw, double pitch, double roll)

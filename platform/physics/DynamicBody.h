@@ -54,6 +54,14 @@ protected:
     double m_Moment[3] = {0, 0, 0};
 };
 
+// Yaw (about world y, positive to the left as the axes turn), pitch (nose
+// up positive) and roll (right wing down positive), radians, of a rotation
+// whose rows are the object's x, y and z axes in world axes.
+struct COrientationMethods
+{
+    static void calcYawPitchRollByMatrixRotation(const double rows[9], double& yaw, double& pitch, double& roll);
+};
+
 class CDynamicBody : public CSimpleObject
 {
 public:

@@ -49,8 +49,12 @@ public:
     // the pilot's levers must follow (the engine reports the axis reset
     // until the pilot's next signal for it): 0, -1 for another axis.
     int32_t reSetEngineAxisCommand(int32_t axis, double value);
+    // The unit's cockpit switch (0 off .. 1 on; off at creation).
+    double getSwitchValue() const { return m_dSwitch; }
+    void setSwitchValue(double value) { m_dSwitch = value; }
 
 private:
+    double m_dSwitch = 0;
     friend class CEngine;
     CEngine* m_pEngine = nullptr;
     uint32_t m_uStartMode = 0;
@@ -201,6 +205,8 @@ public:
     {
         return m_Spec.kind == ENGINE_PISTON ? &m_Cooling : nullptr;
     }
+    // How hard the engine works: 0 at idle RPM .. 1 at full.
+    double getLoad() const { return loadFraction(); }
 
 protected:
     // Power (W) or thrust (N) of the running engine at the current RPM.

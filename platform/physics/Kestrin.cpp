@@ -166,6 +166,20 @@ float CAtmosphere::calcSimpleAirDensity(double height)
     return top * std::exp(-(h - kTropopause) / kScaleHeight);
 }
 
+void CAtmosphere::getAirState(double height, float& temperature, float& pressure, float& density,
+                              float& soundSpeed) const
+{
+    constexpr float kLapseRate = 0.0065f; // K/m
+    constexpr float kGasConstant = 287.053f; // J/(kg K)
+    float h = static_cast<float>(height);
+    if (!(h > -500.0f))
+        h = -500.0f;
+    temperature = g_AirTemperature - kLapseRate * std::min(h, 11000.0f);
+    density = calcSimpleAirDensity(h);
+    pressure = density * kGasConstant * temperature;
+    soundSpeed = std::sqrt(1.4f * kGasConstant * temperature);
+}
+
 void CAtmosphere::setWind(const float wind[3])
 {
     for (int i = 0; i < 3; ++i)

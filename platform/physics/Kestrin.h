@@ -19,6 +19,16 @@ namespace Kestrin
 // m/s² at sea level.
 constexpr float g_SeaLevelGravitation = 9.81f;
 constexpr float g_DegToRad = 3.14159265358979f / 180.0f;
+// The standard atmosphere at sea level: K, Pa, m/s (the density is
+// g_AirDensity of Aeroplane.h); the lowest height of any ground (m).
+constexpr float g_AirTemperature = 288.15f;
+constexpr float g_AirPressure = 101325.0f;
+constexpr float g_AirSoundSpeed = 340.294f;
+constexpr float g_DeadSeaLevel = -430.0f;
+// Pressure units: lbf/in² in kgf/cm², kgf/cm² (at) in Pa, mm of mercury in Pa.
+constexpr double g_LbfSqInToKgSqCm = 0.0703069579640175;
+constexpr double g_AtToPascals = 98066.5;
+constexpr double g_HgToPascals = 133.322387415;
 
 // One point of a damage curve. For a round (kind 0) the key is a
 // speed (m/s) and a round reads kSpeedPoints of them, ascending; for a blast
@@ -218,6 +228,10 @@ public:
     // 1.225 at sea level, the troposphere's power law up to 11000 m, an
     // exponential fall above; heights below −500 m read as −500.
     static float calcSimpleAirDensity(double height);
+    // The air at a height (m) of the standard atmosphere: temperature (K),
+    // pressure (Pa), density (kg/m³, calcSimpleAirDensity) and the speed of
+    // sound (m/s); the temperature stays at the tropopause's above 11000 m.
+    void getAirState(double height, float& temperature, float& pressure, float& density, float& soundSpeed) const;
 
     // The wind the mission sets: one vector (m/s) at every height.
     void setWind(const float wind[3]);
@@ -347,6 +361,8 @@ public:
     static void closeInstance();
 
     float getRandom();
+    // An event of that probability (0..1) happens on this draw.
+    bool isEvent(double probability) { return getRandom() < probability; }
     // Restarts the sequence (tests and replays).
     void setSeed(uint32_t seed) { m_uState = seed ? seed : 1; }
 

@@ -2,6 +2,8 @@
 
 #include "platform/physics/Aeroplane.h"
 
+#include <algorithm>
+
 namespace Kestrin
 {
 void CPilot::simulation(double dt)
@@ -164,6 +166,55 @@ void CPilot::setLightsCommand(uint8_t lights)
 {
     if (canAct())
         m_pAeroplane->getPointerToControlSystem()->setLightsCommand(lights);
+}
+
+void CPilot::flapsUpCommand(bool pressed)
+{
+    if (pressed && canAct())
+    {
+        CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
+        controls.setFlapsCommand(controls.getFlapsCommand() - 1);
+    }
+}
+
+void CPilot::flapsDnCommand(bool pressed)
+{
+    if (pressed && canAct())
+    {
+        CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
+        controls.setFlapsCommand(controls.getFlapsCommand() + 1);
+    }
+}
+
+void CPilot::applyWheelBrakes()
+{
+    if (!canAct())
+        return;
+    const double common = m_bParkingBrakes ? 1.0 : std::max(m_WheelBrakes[0], m_WheelBrakes[3]);
+    m_pAeroplane->getPointerToControlSystem()->setBrakesCommand(std::max(common, m_WheelBrakes[1]),
+                                                                std::max(common, m_WheelBrakes[2]));
+}
+
+void CPilot::setWheelBrake(int32_t which, double value)
+{
+    m_WheelBrakes[which] = value == value ? value : 0;
+    applyWheelBrakes();
+}
+
+void CPilot::switchParkingBrakesCommand()
+{
+    if (!canAct())
+        return;
+    m_bParkingBrakes = !m_bParkingBrakes;
+    applyWheelBrakes();
+}
+
+void CPilot::switchLight(uint8_t bit)
+{
+    if (!canAct())
+        return;
+    CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
+    controls.setLightsCommand(static_cast<uint8_t>(controls.getLights() ^ bit));
 }
 
 void CPilot::switchGearCommand()

@@ -40,7 +40,56 @@ public:
     // Gear.
     void switchGearCommand();
     void setGearCommand(bool down);
+    void gearUpCommand() { setGearCommand(false); }
+    void gearDnCommand() { setGearCommand(true); }
     void switchTailWheelLockCommand();
+
+    // The momentary flaps switches: a press (true) moves the flaps one notch
+    // that way; the release (false) leaves them where they are.
+    void flapsUpCommand(bool pressed);
+    void flapsDnCommand(bool pressed);
+    // Wheel brakes, 0..1: both wheels, the left or right one, the central
+    // brake lever (both); the parking brake holds both full while set. Each
+    // wheel brakes with the strongest of what acts on it.
+    void setWheelBrakesSignal(double value) { setWheelBrake(0, value); }
+    void setWheelBrakesLeftSignal(double value) { setWheelBrake(1, value); }
+    void setWheelBrakesRightSignal(double value) { setWheelBrake(2, value); }
+    void setWheelBrakesCentralSignal(double value) { setWheelBrake(3, value); }
+    void switchParkingBrakesCommand();
+    bool getParkingBrakesCommand() const { return m_bParkingBrakes; }
+    // The light switches, each one bit of the lights (LIGHT_*).
+    enum ELights : uint8_t
+    {
+        LIGHT_COCKPIT = 0x1,
+        LIGHT_NAVIGATION = 0x2,
+        LIGHT_LANDING = 0x4,
+        LIGHT_FORMATION = 0x8,
+    };
+    void switchCockpitLightsCommand() { switchLight(LIGHT_COCKPIT); }
+    void switchNavigationLightsCommand() { switchLight(LIGHT_NAVIGATION); }
+    void switchLandingLightsCommand() { switchLight(LIGHT_LANDING); }
+    void switchFormationLightsCommand() { switchLight(LIGHT_FORMATION); }
+    // The fuel system's cockpit commands, kept (counted) for the fuel
+    // system: this model's classic system has no selector, pump or dump.
+    enum EFuelCommand : int32_t
+    {
+        FUEL_SELECT_SELECTOR = 0,
+        FUEL_TURN_SELECTOR,
+        FUEL_SELECT_PUMP,
+        FUEL_SWITCH_PUMP,
+        FUEL_DUMPING,
+        FUEL_JETTISON_TANK,
+        FUEL_SWITCH_INDICATOR,
+        FUEL_COMMANDS,
+    };
+    void selectFuelSelectorCommand() { ++m_FuelCommands[FUEL_SELECT_SELECTOR]; }
+    void turnFuelSelectorCommand() { ++m_FuelCommands[FUEL_TURN_SELECTOR]; }
+    void selectFuelPumpCommand() { ++m_FuelCommands[FUEL_SELECT_PUMP]; }
+    void switchFuelPumpCommand() { ++m_FuelCommands[FUEL_SWITCH_PUMP]; }
+    void fuelDumpingCommand() { ++m_FuelCommands[FUEL_DUMPING]; }
+    void jettisonFuelTankCommand() { ++m_FuelCommands[FUEL_JETTISON_TANK]; }
+    void switchFuelIndicatorCommand() { ++m_FuelCommands[FUEL_SWITCH_INDICATOR]; }
+    int32_t getFuelCommandCount(EFuelCommand command) const { return m_FuelCommands[command]; }
 
     // Trimmer signals and the three-position trimmer switches (-1, 0, +1):
     // a switch held runs its trimmer as a signal of that sign. The pitch
@@ -157,6 +206,9 @@ private:
     // The trimmer of a channel runs at its signal plus its switch (plus the
     // stabilizer for pitch).
     void applyTrimmer(int32_t channel);
+    void switchLight(uint8_t bit);
+    void applyWheelBrakes();
+    void setWheelBrake(int32_t which, double value);
 
     CAeroplane* m_pAeroplane = nullptr;
     double m_dLife = 1;
@@ -175,5 +227,8 @@ private:
     int32_t m_iLevelFlightTurn = 0;
     double m_dCommandedYaw = 0, m_dCommandedPitch = 0;
     uint8_t m_Flags[kFlagBytes] = {};
+    double m_WheelBrakes[4] = {0, 0, 0, 0}; // both, left, right, central
+    bool m_bParkingBrakes = false;
+    int32_t m_FuelCommands[FUEL_COMMANDS] = {};
 };
 } // namespace Kestrin

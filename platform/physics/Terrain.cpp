@@ -28,6 +28,12 @@ void CTerrainPoint::setPosition(const double position[3])
         m_Position[i] = position[i];
 }
 
+void CTerrainPoint::clean()
+{
+    m_Normal = CNormal3D();
+    m_Kinds[0] = m_Kinds[1] = m_Kinds[2] = TERRAIN_SURFACE_UNKNOWN;
+}
+
 bool CEarth_Terrain::init(const MissionManagerSpace::DBLandscape* landscape)
 {
     m_pLandscape = landscape;
@@ -77,5 +83,26 @@ bool CEarth_Terrain::getGeneralSurfacePoint(const double at[3], double point[3],
 bool CEarth_Terrain::isWater(double x, double z) const
 {
     return m_pLandscape ? m_pLandscape->isWater(x, z) : m_bWater;
+}
+double CEarth_Terrain::querySurface(CTerrainPoint& point, int32_t mode) const
+{
+    const double* at = point.getPosition();
+    float n[3] = {0, 1, 0};
+    const bool forcedSolid = point.getKind() == TERRAIN_SURFACE_SOLID;
+    const bool water = !forcedSolid && isWater(at[0], at[2]);
+    double height = getHeight(at[0], at[2], n);
+    if (water && mode == kSurfaceSecond && m_pLandscape)
+        height = m_pLandscape->getHeight(at[0], at[2], n, MissionManagerSpace::LANDSCAPE_HEIGHT_BOTTOM);
+    CNormal3D normal;
+    normal.set(n[0], n[1], n[2]);
+    point.setNormal(normal);
+    if (!forcedSolid)
+        point.setKinds(water ? TERRAIN_SURFACE_WATER : TERRAIN_SURFACE_SOLID, 0, 0);
+    return height;
+}
+
+double CEarth_Terrain::getHeightAboveSurface(const CTerrainPoint& point) const
+{
+    return point.getPosition()[1] - getGeneralSurfaceHeight(point);
 }
 } // namespace Kestrin

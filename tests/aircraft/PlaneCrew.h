@@ -26,8 +26,8 @@ inline bool isAxisControl(int32_t number)
 {
     // The stick, trimmers, stabilizer and the nine engine levers.
     return (number >= 3 && number <= 5) || (number >= 7 && number <= 9) || number == 17 ||
-           (number >= 52 && number <= 66) || (number >= 77 && number <= 81) || (number >= 84 && number <= 88) ||
-           (number >= 109 && number <= 123) || (number >= 139 && number <= 143);
+           (number >= 28 && number <= 31) || (number >= 52 && number <= 66) || (number >= 77 && number <= 81) ||
+           (number >= 84 && number <= 88) || (number >= 109 && number <= 123) || (number >= 139 && number <= 143);
 }
 
 class CFedController : public SimulationSystem::CController
