@@ -744,15 +744,11 @@ public:
     void calcBombsightTargeting(int32_t slot, double dt, float altitude, float speed, float windAngle,
                                 float windSpeed);
     void calcRocketTargeting(int32_t slot, double dt);
-    // The true airspeed (m/s) of an equivalent airspeed at a height from
-    // the Dead Sea's level to 11000 m (the air's density against sea
-    // level's); elsewhere or without an atmosphere reported and 0.
-    double calcBombsightTAS(double altitude, double eas) const;
     // The bomb sight's side: the solution is the bombsight prediction's
     // sight vector; the outputs and airspeed are kept for the cockpit.
     bool getBombSightSolution(double out[3]) const override;
     double getBombSightRoll() const override;
-    double getBombSightTAS(double altitude, double eas) const override { return calcBombsightTAS(altitude, eas); }
+    double getBombSightTAS(double altitude, double eas) const override { return calcTAS(altitude, eas); }
     bool isPilotNotPlayer() const override;
     void setBombSightOutputs(bool playerAngles, float vertical, float lateral) override;
     void setBombSightAirspeed(float tas) override { m_BombSight.airspeed = tas; }

@@ -37,10 +37,6 @@ constexpr double kTimerSpread = 0.06;
 constexpr double kSightEasing = 0.01;
 // A rocket prediction moving faster than this (m/s) is not shown.
 constexpr double kFastestRocketPoint = 1000;
-// The heights the air data covers (m).
-constexpr double kDeadSeaLevel = -430;
-constexpr double kHighestAltitude = 11000;
-constexpr const char kCalcTASFunction[] = "SimulationSystem::CPlane::calcTAS";
 constexpr double kDegToRad = 3.14159265358979323846 / 180;
 
 double nextTimer()
@@ -187,7 +183,7 @@ void CPlane::calcBombsightTargeting(int32_t s, double dt, float altitude, float 
     // The aircraft as the sight's settings have it: their true airspeed
     // along the horizontal heading, and their wind turned from the heading
     // towards the right wing by the wind angle (degrees).
-    double tas = calcBombsightTAS(altitude, speed);
+    double tas = calcTAS(altitude, speed);
     if (tas == 0)
         tas = speed;
     float heading[3];
@@ -266,17 +262,6 @@ void CPlane::calcRocketTargeting(int32_t s, double dt)
     prediction.valid = length3(implied) < kFastestRocketPoint;
     for (double& v : prediction.velocity)
         v = 0;
-}
-
-double CPlane::calcBombsightTAS(double altitude, double eas) const
-{
-    if (!(altitude >= kDeadSeaLevel && altitude <= kHighestAltitude) || !m_pAtmosphere)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, kCalcTASFunction, "%s",
-                                 PlaneText::kAssert);
-        return 0;
-    }
-    return std::sqrt(Kestrin::g_AirDensity / Kestrin::CAtmosphere::calcSimpleAirDensity(altitude)) * eas;
 }
 
 bool CPlane::getBombSightSolution(double out[3]) const

@@ -169,7 +169,7 @@ TEST(PlaneTargeting, TheBombSightSolutionFallsAtTheSettingsAirspeedAndWindAndEas
     plane.fly(height, 0);
     plane.stores();
     ASSERT_TRUE(plane.sight().valid);
-    const double tas = plane->calcBombsightTAS(2000, 80);
+    const double tas = plane->calcTAS(2000, 80);
     EXPECT_NEAR(tas, 80 * std::sqrt(1.225 / Kestrin::CAtmosphere::calcSimpleAirDensity(2000)), 1e-3);
     EXPECT_GT(tas, 80);
     const double h = std::sqrt(2 / g);
@@ -213,12 +213,12 @@ TEST(PlaneTargeting, TheTrueAirspeedCoversTheDeadSeaToElevenKilometres)
     CSightHost host;
     STargetingPlane plane(host);
     const uint32_t reports = Kestrin::CDebugInfo::getReportCount();
-    EXPECT_NEAR(plane->calcBombsightTAS(0, 100), 100, 1e-3);
-    EXPECT_GT(plane->calcBombsightTAS(11000, 100), 170);
+    EXPECT_NEAR(plane->calcTAS(0, 100), 100, 1e-3);
+    EXPECT_GT(plane->calcTAS(11000, 100), 170);
     EXPECT_EQ(Kestrin::CDebugInfo::getReportCount(), reports);
     for (double outside : {-500.0, 11001.0})
     {
-        EXPECT_EQ(plane->calcBombsightTAS(outside, 100), 0) << outside;
+        EXPECT_EQ(plane->calcTAS(outside, 100), 0) << outside;
         EXPECT_EQ(Kestrin::CDebugInfo::getLastReport().function, "SimulationSystem::CPlane::calcTAS");
         EXPECT_EQ(Kestrin::CDebugInfo::getLastReport().text, "ASSERTE!");
     }
