@@ -19,6 +19,8 @@ namespace Kestrin
 // m/s² at sea level.
 constexpr float g_SeaLevelGravitation = 9.81f;
 constexpr float g_DegToRad = 3.14159265358979f / 180.0f;
+// TNT equivalent (kg) of a kilogram of petrol.
+constexpr double g_PetrolTNT = 0.5;
 
 // One point of a damage curve. For a round (kind 0) the key is a
 // speed (m/s) and a round reads kSpeedPoints of them, ascending; for a blast
@@ -342,6 +344,15 @@ public:
     static void closeInstance();
 
     float getRandom();
+    // One draw: true with probability p (never at or below 0, always at or above 1).
+    bool isEvent(double p)
+    {
+        if (!(p > 0))
+            return false;
+        if (p >= 1)
+            return true;
+        return getRandom() < p;
+    }
     // Restarts the sequence (tests and replays).
     void setSeed(uint32_t seed) { m_uState = seed ? seed : 1; }
 
