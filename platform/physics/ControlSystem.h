@@ -107,6 +107,9 @@ public:
     double getAdjustableStabilizerDefaultPosition() const { return 0.0; }
     double getAdjustableStabilizer() const { return 0.0; }
     double getAdjustableStabilizerControlMovementTime() const { return m_dTrimmerTime; }
+    // This model has no adjustable stabilizer of its own.
+    bool isStabilizerAdjustable() const { return false; }
+    double getAdjustableStabilizerControl() const { return 0.0; }
 
     // Adds a link: 0; 20 for a surface kind outside the list, a negative id,
     // a number that is not one or a share outside 0..1; 26 for a link
