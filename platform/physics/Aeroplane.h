@@ -109,9 +109,10 @@ public:
     // tanks (burnt by a fire, leaked): unlimited fuel keeps its quantity.
     void setFuel(double kg, bool lost = false);
     double getFuelSystemCapacity() const { return m_dCapacity; }
-    // The holes' leak (kg a minute) and the fuel it takes a step
-    // (AeroplaneDamage.cpp); a tank explosion empties the system.
-    double getFuelLeak() const { return m_dLeak; }
+    // A hole adds its leak (kg/s); the fuel system's leak is answered in
+    // kg a minute; a step takes the leak's fuel (AeroplaneDamage.cpp); a tank
+    // explosion empties the system.
+    double getFuelLeak() const { return m_dLeak * 60; }
     void hitHole(double leak);
     int32_t getHoles() const { return m_nHoles; }
     void leakStep(double dt);

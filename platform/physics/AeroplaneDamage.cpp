@@ -15,7 +15,6 @@ namespace
 constexpr double kItemStrength = 600;
 constexpr double kSteelDensity = 7850; // kg/m³
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kSecondsPerMinute = 60;
 
 double positive(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
 } // namespace
@@ -62,7 +61,7 @@ void CFuelSystem::hitHole(double leak)
 void CFuelSystem::leakStep(double dt)
 {
     if (dt > 0 && m_dLeak > 0)
-        setFuel(m_dFuel - m_dLeak * dt / kSecondsPerMinute, true);
+        setFuel(m_dFuel - m_dLeak * dt, true);
 }
 
 void CFuelSystem::explosion()
