@@ -41,6 +41,9 @@ namespace Kestrin
 class CAeroplane;
 class CAirscrew;
 class CAtmosphere;
+struct SDirectHitToArmored;
+struct SExplosionHitToArmored;
+struct SUnitPart;
 class CDynamicBody;
 class CEarth_Terrain;
 class CFuelSystem;
@@ -818,6 +821,90 @@ public:
     double getForceWeight() const { return m_forceWeight; }
     double getMomentWeight() const { return m_momentWeight; }
 
+    // --- damage (PlaneHits.cpp, PlaneSystemsDamage.cpp, PlaneExplosions.cpp,
+    // PlaneStateQueries.cpp) ---
+    // A projectile's hit: the common handling, the push on the struck item,
+    // the systems behind a piercing round, the item's own damage and a spark.
+    void onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,
+               const double* position, const float* normal, const float* velocity, int32_t hitId) override;
+    // The systems damage of one hit on a part; a result code (0 applied, 5
+    // nothing, 8 an engine took it).
+    int32_t hitSystems(int32_t attackerId, const Kestrin::SUnitPart& part, const Kestrin::SDirectHitToArmored* direct,
+                       const Kestrin::SExplosionHitToArmored* explosion);
+    int32_t hitEngines(const char* part, const Kestrin::SDirectHitToArmored* direct,
+                       const Kestrin::SExplosionHitToArmored* explosion);
+    int32_t hitFuelSystem(int32_t attackerId, const char* part, const Kestrin::SDirectHitToArmored* direct,
+                          const Kestrin::SExplosionHitToArmored* explosion);
+    uint32_t calcNumHitHoles(const Kestrin::SDirectHitToArmored* direct,
+                             const Kestrin::SExplosionHitToArmored* explosion) const;
+    double calcHitHoleLeak(const Kestrin::SDirectHitToArmored* direct,
+                           const Kestrin::SExplosionHitToArmored* explosion) const;
+    // The fire step of dt s: the burning flag, the pilot's life, the tanks'
+    // explosion chance and the burning time.
+    void fireSimulation(double dt);
+    // 1 at the start of a fire, 0 after it has burnt 3 s.
+    double calcFireOnsetFade() const { return getLeakFade(); }
+    // A door's draw argument breaks off with probability p: a result code
+    // (0 broke, 5 no event or already off, 22 no panel or no trash, 16 no aeroplane).
+    int32_t accessDoorDamage(int32_t door, double probability);
+    // Whether a store of the slot still waits for one of its predecessors.
+    bool isPayloadSlotBlocked(int32_t slot) const;
+    // Explosions of the whole aircraft and of its fuel tanks (once each),
+    // the tank detonation at a point and an explosion point kept above ground.
+    void explosionAirplane(int32_t attackerId);
+    void explosionFuelTanks(int32_t attackerId);
+    void spawnFuelTankExplosion(const double point[3], float tntEquivalent, int32_t attackerId);
+    void explosionPositionCorrection(double point[3]);
+    // The kind explosionAirplane chose (0 air, 1 along the ground, 2 on the
+    // ground, 3 along the water, 4 on the water), -1 before.
+    int32_t getExplosionKind() const { return m_iExplosionKind; }
+    bool isExploded() const { return m_bExplosion; }
+    bool isFuelTanksExploded() const { return m_bFuelTanksExploded; }
+    // The velocity the explosion step records when it starts (world).
+    void setExplosionVelocity(const double velocity[3]);
+    double getSparkTimer() const { return m_dSparkTimer; }
+    void setSparkTimer(double t) { m_dSparkTimer = t; }
+    bool isEngineFire() const { return m_bEngineFire; }
+    void setEngineFire(bool on) { m_bEngineFire = on; }
+    void setFuelFire(bool on) { m_bTankFire = on; }
+    bool isBurning() const { return m_bBurning; }
+    // Per engine record 1..4, the engine's fire intensity (the engine
+    // effects keep it); 0 for a record out of range.
+    double getEngineFireIntensity(int32_t engine) const;
+    void setEngineFireIntensity(int32_t engine, double intensity);
+    const SPlaneRadiatorDamage& getOilRadiatorDamage(int32_t i) const { return m_aOilRadiatorDamage[static_cast<size_t>(i)]; }
+    const SPlaneRadiatorDamage& getWaterRadiatorDamage(int32_t i) const
+    {
+        return m_aWaterRadiatorDamage[static_cast<size_t>(i)];
+    }
+    // The break-up sound of a panel: value, period and timer.
+    struct SBreakUpSound
+    {
+        double value = 0;
+        double period = 0.1;
+        double timer = 1;
+    };
+    SBreakUpSound& getBreakUpSound() { return m_BreakUpSound; }
+
+    // State queries.
+    bool isFighter() const { return static_cast<uint32_t>(getPriorityType()) < 3; }
+    bool isBomber() const { return getPriorityType() == 3 || getPriorityType() == 4; }
+    bool isEngineOnFire(int32_t engine) const;
+    uint8_t isFireOnBoard() const { return m_bBurning ? 1 : 0; }
+    uint8_t isAirborneReported() const { return m_bAirborneReported ? 1 : 0; }
+    void setAirborneReported(bool on) { m_bAirborneReported = on; }
+    uint8_t isCrewArmored();
+    bool isOutOfAction() const;
+    bool isOilTemperatureReadyForTakeOff() const;
+    uint8_t isPlayerPresent() const { return m_bPlayerAboard ? 1 : 0; }
+    bool isGunSafetyLockMoving() const;
+    // The removal countdown (negative while not started).
+    void setRemovalCountdown(double seconds) { m_dRemovalCountdown = seconds; }
+    double getRemovalCountdown() const { return m_dRemovalCountdown; }
+    bool getChildrenFlag() const { return m_dVulnerable > kEngageableVulnerability; }
+    bool kill() override;
+    void syncAdjustableStabilizer();
+
     // --- the tick (PlaneTick.cpp) ---
     // The physics step of a tick of dt s in substeps (0.004 s near the
     // ground or in contact), the systems step, whether the player is aboard
@@ -1260,6 +1347,32 @@ private:
     float m_fRadioReceiverVolume = 1;
     int32_t m_iRadioChannel = 0;
     bool m_bNetOnGround = false;
+
+    // Damage.
+    int32_t hitRadiators(bool oil, const char* part, int32_t count, float damage,
+                         const Kestrin::SDirectHitToArmored* direct, const Kestrin::SExplosionHitToArmored* explosion,
+                         bool& claimed);
+    int32_t hitLaterStages(int32_t attackerId, const char* part, int32_t count, float damage,
+                           const Kestrin::SDirectHitToArmored* direct, const Kestrin::SExplosionHitToArmored* explosion,
+                           bool& claimed);
+    void knockOffStore(int32_t slot);
+    int32_t detonateAmmunitionBox(int32_t attackerId, int32_t gun, float damage);
+    void createSpark(const double position[3]);
+    std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
+    std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aWaterRadiatorDamage{};
+    std::array<double, kMaxPlaneEngines> m_aEngineFire{};
+    SBreakUpSound m_BreakUpSound;
+    double m_dSparkTimer = 0;
+    bool m_bEngineFire = false;
+    bool m_bBurning = false;
+    bool m_bExplosion = false;
+    bool m_bFuelTanksExploded = false;
+    int32_t m_iExplosionKind = -1;
+    double m_ExplosionVelocity[3] = {0, 0, 0};
+    bool m_bAirborneReported = false;
+    double m_dRemovalCountdown = -1;
+    uint8_t m_uCrewArmored = 0;
+    bool m_bCrewArmoredKnown = false;
 
     static int32_t s_nPlanes;
     static CFFBUpdatePeriod s_FFBPeriod;

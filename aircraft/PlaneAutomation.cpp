@@ -82,5 +82,7 @@ void CPlane::setDamageLevel(int32_t kind)
     m_iDamageLevel = kind;
     if (m_pAeroplane)
         m_pAeroplane->setDamageLevel(kind);
+    if (kind == 3 && m_pAeroplane)
+        explosionFuelTanks(-1);
 }
 } // namespace SimulationSystem

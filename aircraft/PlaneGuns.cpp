@@ -6,6 +6,7 @@
 #include "aircraft/Plane.h"
 
 #include "aircraft/ButtonStates.h"
+#include "aircraft/PlaneDamageMessages.h"
 #include "aircraft/PlaneMessages.h"
 
 #include "ballistics/BatchBallistics.h"
@@ -136,7 +137,13 @@ void CPlane::gunFireControl(int32_t slot)
 
 bool CPlane::isGunFireCommand(int32_t slot) const
 {
-    if (slot < 0 || slot >= kPlaneGuns)
+    if (slot >= kPlaneGuns)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, DamageFunction::kIsGunFireCommand,
+                                 DamageText::kGunOutOfRange, kPlaneGuns - 1, slot, getModelName().c_str());
+        return false;
+    }
+    if (slot < 0)
         return false;
     const SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
     if (gun.fireCommand)

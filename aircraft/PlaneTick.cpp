@@ -227,8 +227,11 @@ void CPlane::explosionTimerSimulate(double dt)
         m_explosionTime = 0;
         setCommandBits(CMD_PLANE_STATE, kStateExploded, 0, CMD_STATE);
         setInfoFlags(getInfoFlags() | kInfoExploded);
+        if (m_pDynamicBody)
+            setExplosionVelocity(m_pDynamicBody->getVelocity());
         return;
     }
+    explosionAirplane(-1);
     m_explosionTime += dt;
     if (m_explosionTime >= kEffectsStopTime && !m_bHidden)
     {
@@ -253,6 +256,7 @@ void CPlane::checkGroundCollision(double dt)
 
 void CPlane::systemsSimulate(double dt)
 {
+    m_dSparkTimer += dt;
     clearFuelEffectFlags();
     if (m_bEffectsStopped)
     {
@@ -263,6 +267,7 @@ void CPlane::systemsSimulate(double dt)
     stepEngineRotation(dt);
     fuelSystemEffects(dt);
     m_tankFireTime = m_bTankFire ? m_tankFireTime + dt : 0;
+    fireSimulation(dt);
 }
 
 void CPlane::updateDetectionLevel()

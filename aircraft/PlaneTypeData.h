@@ -95,6 +95,13 @@ struct SPlaneRadiator
     bool animated = false;
 };
 
+// What hits leave of a radiator: hits and holes.
+struct SPlaneRadiatorDamage
+{
+    int32_t hits = 0;
+    int32_t holes = 0;
+};
+
 // The radiators of the type from the first record on; false (records
 // untouched) for a type the tables hold as out of range.
 bool getPlaneTypeOilRadiators(int32_t planeType, SPlaneRadiator (&radiators)[kPlaneRadiators]);

@@ -37,6 +37,12 @@ public:
     virtual void setTrashVelocity(const float velocity[3], float spread) = 0;
     // Debris: orientation along the direction; under 0.001 long, unchanged.
     virtual void setTrashOrientation(const float direction[3], bool flag) = 0;
+    // Debris: the rotation rows (row 0 the forward axis, world axes).
+    virtual void setTrashMatrix(const float rows[3][3]) { (void)rows; }
+    // Explosion items: who set it off (its damage is theirs) and the charge
+    // (kg of TNT) that replaces the type's.
+    virtual void setAttackerId(int32_t attackerId) { (void)attackerId; }
+    virtual void setTntEquivalent(float tnt) { (void)tnt; }
 };
 
 // The type of an explosion, as damage reads it.

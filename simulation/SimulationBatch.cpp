@@ -31,6 +31,13 @@ CFGREADER* CSimulationThread::getBatchConfig(const char* path)
     return m_pFactory ? m_pFactory->getConfig(path) : nullptr;
 }
 
+// A hit reads its round's configuration from the same cache; a hit without
+// a round (a contact, a fragment) names none.
+CFGREADER* CSimulationThread::getCachedConfig(const char* path)
+{
+    return path && *path ? getBatchConfig(path) : nullptr;
+}
+
 std::string CSimulationThread::getBatchConfigPath(uint32_t hash)
 {
     return m_pFactory ? m_pFactory->getConfigPath(hash) : std::string();

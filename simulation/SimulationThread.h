@@ -593,6 +593,7 @@ public:
     // ground images; debug lines are discarded.
     void* createBatchItem(const char* name, uint32_t expectedSize) override;
     CFGREADER* getBatchConfig(const char* path) override;
+    CFGREADER* getCachedConfig(const char* path) override;
     std::string getBatchConfigPath(uint32_t hash) override;
     IGroundImages* getGroundImages() override;
     void debugOutput(const char* text) override;

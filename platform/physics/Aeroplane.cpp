@@ -508,6 +508,7 @@ void CAeroplane::simulation(double dt)
         force += thrust;
         moment += Math::cross(position(engine->getSpec().position) - cg, thrust);
     }
+    simulateDamage(dt);
     if (m_pPipeline)
         m_pPipeline->simulation(dt);
     if (m_pInjection)

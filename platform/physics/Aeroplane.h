@@ -8,6 +8,7 @@
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ControlSystem.h"
+#include "platform/physics/Damage.h"
 #include "platform/physics/DynamicBody.h"
 #include "platform/physics/Engine.h"
 #include "platform/physics/Guns.h"
@@ -68,6 +69,8 @@ public:
     double getVulnerability() const { return m_dVulnerability; }
     void setDamageability(double value) { m_dDamageability = value < 0 ? 0 : (value > 1 ? 1 : value); }
     double getDamageability() const { return m_dDamageability; }
+    // The area (m²) a steel fragment of that mass (kg) shows: a sphere's.
+    static double getSteelFragmentProjectionArea(double mass);
 
 protected:
     double m_dLife = 1;
@@ -83,9 +86,18 @@ class CItem : public CSimpleObject, public CDamageModel
 public:
     explicit CItem(std::string name) : m_sName(std::move(name)) {}
     const std::string& getName() const { return m_sName; }
+    // Hits on the part (AeroplaneDamage.cpp): a round takes life by its
+    // damage (behind protection when it pierces), a blast by its fragments;
+    // zone is the struck convex's zone of the part. 0.
+    virtual int32_t directHit(int32_t zone, const SDirectHitToArmored& hit);
+    virtual int32_t explosionHit(int32_t zone, const SExplosionHitToArmored& hit);
+    int32_t getHits() const { return m_nHits; }
+    // A point of the part's axes in world axes, through the aeroplane's body.
+    void calcPosition_wcsByPosition_ics(const CDynamicBody& body, const double ics[3], double wcs[3]) const;
 
 private:
     std::string m_sName;
+    int32_t m_nHits = 0;
 };
 
 // The classic fuel system: one pool of fuel (kg) the engines draw on.
@@ -97,7 +109,20 @@ public:
     // tanks (burnt by a fire, leaked): unlimited fuel keeps its quantity.
     void setFuel(double kg, bool lost = false);
     double getFuelSystemCapacity() const { return m_dCapacity; }
-    double getFuelLeak() const { return 0; }
+    // A hole adds its leak (kg/s); the fuel system's leak is answered in
+    // kg a minute; a step takes the leak's fuel (AeroplaneDamage.cpp); a tank
+    // explosion empties the system.
+    double getFuelLeak() const { return m_dLeak * 60; }
+    void hitHole(double leak);
+    int32_t getHoles() const { return m_nHoles; }
+    void leakStep(double dt);
+    void explosion();
+    bool isExploded() const { return m_bExploded; }
+    void repairHoles()
+    {
+        m_dLeak = 0;
+        m_nHoles = 0;
+    }
     double getFuelDensity() const { return 0.72; } // kg/l
     void setUnlimFuel(bool on) { m_bUnlimited = on; }
     // Whether the engines are fed under negative g (on at creation).
@@ -110,6 +135,9 @@ private:
     friend class CAeroplane;
     double m_dFuel = 0;
     double m_dCapacity = 0;
+    double m_dLeak = 0;
+    int32_t m_nHoles = 0;
+    bool m_bExploded = false;
     bool m_bUnlimited = false;
     bool m_bNegativeUse = true;
 };
@@ -266,6 +294,23 @@ public:
     void setAutoPropPitch(bool on) { m_bAutoPropPitch = on; }
     bool isAutoPropPitch() const { return m_bAutoPropPitch; }
 
+    // Damage beyond the parts (AeroplaneDamage.cpp): the crew's oxygen, the
+    // cockpit's damage zones (0..3, damage summed), the model's damage draw
+    // arguments (0 until set), the doors' position (cargo doors, 0 shut .. 1
+    // open), and where a panel that breaks away leaves (the base item's
+    // centre and the aeroplane's velocity there): 0.
+    COxygenSystem* getPointerToOxygenSystem() { return &m_Oxygen; }
+    void addCockpitDamage(int32_t zone, double damage);
+    double getCockpitDamage(int32_t zone) const;
+    double getDrawArgument(int32_t argument) const;
+    void setDrawArgument(int32_t argument, double value);
+    double getDoorsPosition() const { return m_dDoorsPosition; }
+    void setDoorsPosition(double position) { m_dDoorsPosition = position; }
+    int32_t getLeafTrashPositionAndVelocity(int32_t door, double position[3], double velocity[3]) const;
+    // The step's leaks and wear of engines, fuel and oxygen; the
+    // aeroplane's life follows its base item's.
+    void simulateDamage(double dt);
+
     // State.
     double getInFlightTimer() const { return m_dInFlightTimer; }
     bool isInFlight() const { return m_bInFlight; }
@@ -333,6 +378,10 @@ private:
     std::unique_ptr<COxygenSystem> m_pOxygen;
     CCockpitInstruments m_Cockpit;
     CStoresRelease m_Stores;
+    COxygenSystem m_Oxygen;
+    double m_aCockpitDamage[4] = {0, 0, 0, 0};
+    std::vector<std::pair<int32_t, double>> m_DrawArguments;
+    double m_dDoorsPosition = 0;
     uint32_t m_uWeaponMode = 0;
     SInstruments m_Instruments{};
     std::vector<std::unique_ptr<CEngine>> m_Engines;

@@ -2,7 +2,11 @@
 // carry the pilot's commands to the surfaces, as the aircraft lists them.
 #include "platform/physics/ControlSystem.h"
 
+#include "platform/physics/Damage.h"
 #include "platform/physics/DebugInfo.h"
+#include "platform/physics/PipelineSystem.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -40,5 +44,37 @@ int32_t CControlSystem::addDamageableLink(const SControlLinkDescription& link)
                                             link.m_iSurfaceId);
     m_DamageableLinks.push_back(link);
     return 0;
+}
+
+int32_t CControlSystem::cutLinks(const char* convex)
+{
+    int32_t result = 5;
+    // A re-initialised system keeps its links whole.
+    m_LinkStrength.resize(m_DamageableLinks.size(), 1.0);
+    for (size_t i = 0; i < m_DamageableLinks.size() && convex; ++i)
+        if (m_DamageableLinks[i].m_sConvexName == convex)
+        {
+            m_LinkStrength[i] = std::min(m_LinkStrength[i], m_DamageableLinks[i].m_dResidualStrength);
+            result = 0;
+        }
+    return result;
+}
+
+int32_t CControlSystem::directHit(const SUnitPart& part, const SDirectHitToArmored& hit)
+{
+    (void)hit;
+    return cutLinks(part.getName());
+}
+
+int32_t CControlSystem::explosionHit(const SUnitPart& part, const SExplosionHitToArmored& hit)
+{
+    return hit.m_iFragments > 0 || hit.m_fBlastDamage > 0 ? cutLinks(part.getName()) : 5;
+}
+
+double CControlSystem::getLinkStrength(int32_t link) const
+{
+    if (link < 0 || link >= static_cast<int32_t>(m_DamageableLinks.size()))
+        return 0.0;
+    return static_cast<size_t>(link) < m_LinkStrength.size() ? m_LinkStrength[static_cast<size_t>(link)] : 1.0;
 }
 } // namespace Kestrin

@@ -11,6 +11,9 @@
 namespace Kestrin
 {
 struct SAeroplaneType;
+struct SUnitPart;
+struct SDirectHitToArmored;
+struct SExplosionHitToArmored;
 
 class CControlSystem
 {
@@ -104,12 +107,22 @@ public:
     double getAdjustableStabilizerDefaultPosition() const { return 0.0; }
     double getAdjustableStabilizer() const { return 0.0; }
     double getAdjustableStabilizerControlMovementTime() const { return m_dTrimmerTime; }
+    // This model has no adjustable stabilizer of its own.
+    bool isStabilizerAdjustable() const { return false; }
+    double getAdjustableStabilizerControl() const { return 0.0; }
 
     // Adds a link: 0; 20 for a surface kind outside the list, a negative id,
     // a number that is not one or a share outside 0..1; 26 for a link
     // already there (same surface, id, group and line). Reported.
     int32_t addDamageableLink(const SControlLinkDescription& link);
     const std::vector<SControlLinkDescription>& getDamageableLinks() const { return m_DamageableLinks; }
+    // A hit on a part cuts every link that runs through its convex: the link
+    // keeps its residual share of strength (ControlLinks.cpp). 0; 5 when no
+    // link runs there.
+    int32_t directHit(const SUnitPart& part, const SDirectHitToArmored& hit);
+    int32_t explosionHit(const SUnitPart& part, const SExplosionHitToArmored& hit);
+    // What is left of link i (1 whole; 0 for an index that is no link).
+    double getLinkStrength(int32_t link) const;
 
 private:
     double m_Stick[CHANNEL_COUNT] = {0, 0, 0};
@@ -128,6 +141,8 @@ private:
     double m_dCanopy = 0;
     uint8_t m_uLights = 0;
     std::vector<SControlLinkDescription> m_DamageableLinks;
+    std::vector<double> m_LinkStrength;
+    int32_t cutLinks(const char* convex);
     double m_dSurfaceTime = 0.3, m_dTrimmerTime = 8, m_dFlapsTime = 6, m_dAirBrakesTime = 2, m_dCanopyTime = 3,
            m_dBrakeTime = 0.5;
 };

@@ -113,6 +113,10 @@ private:
     double m_dPhase = 0;
 };
 
+struct SDirectHitToArmored;
+struct SExplosionHitToArmored;
+class CTurboSupercharger;
+
 // A radiator's shutter as the pilot works it besides its lever: whether
 // it is automatic with a hand override (the type's "radiators_auto_and_hand"),
 // the hand (manual) mode, the open/close switch (-1, 0, +1) and the last
@@ -126,15 +130,32 @@ struct SRadiatorShutter
     bool isShutterAutoAndHandOperated() const { return autoAndHand; }
 };
 
+// Oil and coolant leak through the holes hits make (EngineDamage.cpp): the
+// charge (1 full .. 0 empty) falls by the holes' leak a second; an engine
+// that runs on an empty charge seizes.
 struct SOilSystem : SRadiatorShutter
 {
     double temperatureIn = 288, temperatureOut = 288; // K
+    double charge = 1;
+    double leak = 0; // share of the charge a second
+    int32_t holes = 0;
+    // A hole of that leak; stopOnEmpty is the engine's to decide here.
+    void hitHole(double holeLeak, bool stopOnEmpty);
+    double getOilTemperature() const { return temperatureOut; }
+    void repair();
 };
 
 struct SCoolingSystem : SRadiatorShutter
 {
     double temperature = 288; // K
+    double charge = 1;
+    double leak = 0;
+    int32_t holes = 0;
+    void hitHole(double holeLeak);
+    void repair();
 };
+using COilSystem = SOilSystem;
+using CCoolingSystem = SCoolingSystem;
 
 class CEngine
 {
@@ -208,6 +229,19 @@ public:
     // How hard the engine works: 0 at idle RPM .. 1 at full.
     double getLoad() const { return loadFraction(); }
 
+    // Damage (EngineDamage.cpp). Life 1 whole .. 0 seized: hits take it
+    // (a round by its damage behind protection, a blast by its fragments),
+    // an empty oil or coolant charge wears it away, and a seized engine
+    // stops and stays stopped. 0.
+    virtual int32_t directHit(const SDirectHitToArmored& hit);
+    virtual int32_t explosionHit(const SExplosionHitToArmored& hit);
+    double getLife() const { return m_dLife; }
+    void setLife(double life);
+    int32_t getHits() const { return m_nHits; }
+    // dt s of leaking and wear, run by the aeroplane after the engine's step.
+    void simulateDamage(double dt);
+    void repairDamage();
+
 protected:
     // Power (W) or thrust (N) of the running engine at the current RPM.
     virtual void calcOutput(double airDensity, double airspeed) = 0;
@@ -237,6 +271,8 @@ protected:
     double m_dFuelFlow = 0;
     double m_dEfficiency = 0;
     double m_dManifold = 101325;
+    double m_dLife = 1;
+    int32_t m_nHits = 0;
 };
 
 class CPistonEngine : public CEngine
@@ -244,6 +280,8 @@ class CPistonEngine : public CEngine
 public:
     using CEngine::CEngine;
     double getMixture() const { return getAxis(ENGINE_AXIS_MIXTURE); }
+    // This model's engines carry no turbosupercharger.
+    CTurboSupercharger* getPointerToTurboSupercharger() { return nullptr; }
 
 protected:
     void calcOutput(double airDensity, double airspeed) override;

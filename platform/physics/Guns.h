@@ -261,6 +261,8 @@ public:
     // The gun's life, 0..1: a gun at 0 no longer fires.
     double getLife() const { return m_dLife; }
     void applyDamage(double amount) { m_dLife = std::clamp(m_dLife - std::max(amount, 0.0), 0.0, 1.0); }
+    // A hit on the gun (its damage convex or its ammunition box): that much life lost.
+    virtual void hit(double damage) { applyDamage(damage); }
     void repair(double amount) { m_dLife = std::clamp(m_dLife + std::max(amount, 0.0), 0.0, 1.0); }
 
     // Released since the owner last took them.

@@ -29,6 +29,8 @@ constexpr float g_DeadSeaLevel = -430.0f;
 constexpr double g_LbfSqInToKgSqCm = 0.0703069579640175;
 constexpr double g_AtToPascals = 98066.5;
 constexpr double g_HgToPascals = 133.322387415;
+// TNT equivalent (kg) of a kilogram of petrol.
+constexpr double g_PetrolTNT = 0.5;
 
 // One point of a damage curve. For a round (kind 0) the key is a
 // speed (m/s) and a round reads kSpeedPoints of them, ascending; for a blast
@@ -361,8 +363,15 @@ public:
     static void closeInstance();
 
     float getRandom();
-    // An event of that probability (0..1) happens on this draw.
-    bool isEvent(double probability) { return getRandom() < probability; }
+    // One draw: true with probability p (never at or below 0, always at or above 1).
+    bool isEvent(double p)
+    {
+        if (!(p > 0))
+            return false;
+        if (p >= 1)
+            return true;
+        return getRandom() < p;
+    }
     // Restarts the sequence (tests and replays).
     void setSeed(uint32_t seed) { m_uState = seed ? seed : 1; }
 

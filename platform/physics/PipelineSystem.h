@@ -23,6 +23,15 @@ public:
     explicit CName(std::string text) : m_sText(std::move(text)) {}
     const std::string& getText() const { return m_sText; }
     bool empty() const { return m_sText.empty(); }
+    // At most kNameSize - 1 characters are kept; copyOnly: taken as it is
+    // (this engine keeps no name tables, so always).
+    static constexpr size_t kNameSize = 128;
+    void setName(const char* name, bool copyOnly)
+    {
+        (void)copyOnly;
+        m_sText = name ? std::string(name).substr(0, kNameSize - 1) : std::string();
+    }
+    const char* getName() const { return m_sText.c_str(); }
 
 private:
     std::string m_sText;
@@ -208,6 +217,12 @@ public:
     // that name.
     int32_t directHit(const char* part, const SDirectHitToArmored& hit);
     int32_t explosionHit(const char* part, const SExplosionHitToArmored& hit);
+    // Every tank bursts (the system keeps the request; its effects are the
+    // aircraft's); a second call does nothing. 0, 5 when already burst.
+    int32_t explodeTanks(int32_t reason);
+    bool isTanksExploded() const { return m_bTanksExploded; }
+    // Whether a burning tank lies in the base item (the cockpit's).
+    bool isFireInCockpit() const;
     const std::vector<std::pair<std::string, SDirectHitToArmored>>& getDirectHits() const { return m_DirectHits; }
     const std::vector<std::pair<std::string, SExplosionHitToArmored>>& getExplosionHits() const
     {
@@ -232,6 +247,7 @@ private:
     std::map<int32_t, SPipelineVFX> m_VFX;
     std::vector<std::pair<std::string, SDirectHitToArmored>> m_DirectHits;
     std::vector<std::pair<std::string, SExplosionHitToArmored>> m_ExplosionHits;
+    bool m_bTanksExploded = false;
     double m_dDensity = 0.72;
     double m_dTimeScale = 0;
     bool m_bAssembled = false;

@@ -1,0 +1,101 @@
+#pragma once
+// The fault texts of the aircraft's damage code and the operations that
+// report them, in one table. Result codes are those of PlaneMessages.h.
+#include <cstdint>
+
+namespace SimulationSystem
+{
+// Result codes of the damage beside those of PlaneMessages.h.
+constexpr int32_t kEngineHitResult = 8;      // an engine took the hit
+constexpr int32_t kNotInitialisedResult = 9; // a record that was not set up
+constexpr int32_t kItemAbsentResult = 15;    // an airframe item that has gone
+
+namespace DamageFunction
+{
+constexpr const char kBeamHit[] = "SimulationSystem::CPlane::beamHit";
+constexpr const char kHitSystems[] = "SimulationSystem::CPlane::hitSystems";
+constexpr const char kHitEngines[] = "SimulationSystem::CPlane::hitEngines";
+constexpr const char kHitFuelSystem[] = "SimulationSystem::CPlane::hitFuelSystem";
+constexpr const char kCalcNumHitHoles[] = "SimulationSystem::CPlane::calcNumHitHoles";
+constexpr const char kCalcHitHoleLeak[] = "SimulationSystem::CPlane::calcHitHoleLeak";
+constexpr const char kAccessDoorDamage[] = "SimulationSystem::CPlane::accessDoorDamage";
+constexpr const char kExplosionAirplane[] = "SimulationSystem::CPlane::explosionAirplane";
+constexpr const char kExplosionFuelTanks[] = "SimulationSystem::CPlane::explosionFuelTanks";
+constexpr const char kExplosionPositionCorrection[] = "SimulationSystem::CPlane::explosionPositionCorrection";
+constexpr const char kIsGunFireCommand[] = "SimulationSystem::CPlane::isGunFireCommand";
+constexpr const char kIsOilTemperatureReady[] = "SimulationSystem::CPlane::isOilTemperatureReadyForTakeOff";
+} // namespace DamageFunction
+
+namespace DamageText
+{
+constexpr const char kModel[] = "\n\nAirplane model name: \"%s\"";
+constexpr const char kBeamAeroplaneNull[] =
+    "Error inside CPlane::beamHit(...):\n\nthe pointer to the Aeroplane is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kBeamItemOutOfRange[] = "Error inside CPlane::beamHit(...):\n\nthe Item Idx is out of range: "
+                                             "[0...%i]!\nitem = %i\nAirplane model name: \"%s\"";
+constexpr const char kBeamItemNull[] =
+    "Error inside CPlane::beamHit(...):\n\nthe pointer to the Item is NULL!\nitem = %i\nAirplane model name: \"%s\"";
+constexpr const char kNoHitRecords[] =
+    "Input pointers to DirectHitToArmored and ExplosionHitToArmored are NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kBothHitRecords[] =
+    "Input pointers to DirectHitToArmored and ExplosionHitToArmored both are not NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kConvexNameNull[] = "Input pointer to the ConvexName is NULL!";
+constexpr const char kEngineNull[] =
+    "Engine #%i hit detected but the pointer to the Engine is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kOilRadiatorNotInit[] = "Oil radiator %i is not initialized!";
+constexpr const char kOilRadiatorItem[] = "nItem index for oil radiator %i is out of range: [0...%i]!\niItem = %i";
+constexpr const char kOilRadiatorEngine[] = "nEngineID for oil radiator %i is out of range: [1...%i]!\nnEngineID = %i";
+constexpr const char kOilRadiatorAbsent[] = "Oil radiator %i hit detected but Item %i is absent!";
+constexpr const char kWaterRadiatorNotInit[] = "Water radiator %i is not initialized!";
+constexpr const char kWaterRadiatorItem[] = "nItem index for water radiator %i is out of range: [0...%i]!\niItem = %i";
+constexpr const char kWaterRadiatorEngine[] =
+    "nEngineID for water radiator %i is out of range: [1...%i]!\nnEngineID = %i";
+constexpr const char kWaterRadiatorAbsent[] = "Water radiator %i hit detected but Item %i is absent!";
+constexpr const char kOilSystemNull[] = "Can not get the pointer to the Oil System!\n\nOil radiator: %i";
+constexpr const char kCoolingSystemNull[] = "Can not get the pointer to the Cooling System!\n\nWater radiator: %i";
+constexpr const char kInjectionNull[] = "Can not get the pointer to the Injection System!";
+constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!\n\nAirplane class name: \"%s\"";
+constexpr const char kFuelSystemNullModel[] = "The pointer to the FuelSystem is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kFuelSystemGone[] = "Can not get the pointer to the Fuel System!";
+constexpr const char kFuelTankNotInit[] = "Fuel tank %i is not initialized!";
+constexpr const char kFuelSystemNotInit[] = "The Fuel System is not initialized!";
+constexpr const char kAssert[] = "ASSERTE!";
+constexpr const char kGunNull[] = "Can not get the pointer to the Gun %i!";
+constexpr const char kAmmoItemOutOfRange[] = "iAmmunitionAttachToItem is out of range: [0...%i]!\n\n"
+                                             "iAmmunitionAttachToItem = %i\nGunIdx = %i\n\nAirplane model name: \"%s\"";
+constexpr const char kAmmoItemNull[] = "The pointer to the item[%i] is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kOxygenNull[] = "Can not get the pointer to the Oxygen System!";
+constexpr const char kTurboNull[] = "Can not get the pointer to the PistonEngine or TurboSupercharger!";
+constexpr const char kTerrainPairNull[] =
+    "The pointer to the Terrain (m_pTerrain or m_pTerrainPoint) is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kTerrainPointNull[] = "The pointer to the Terrain (m_pTerrainPoint) is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kTerrainNull[] = "The pointer to the Terrain is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kFuelSystemNull[] = "The pointer to the Fuel System is NULL!\n\nAirplane model name: \"%s\"";
+constexpr const char kGunOutOfRange[] = "Gun index is out of range: [0...%i]!\nnumGun = %i\nAirplane model name: \"%s\"";
+} // namespace DamageText
+
+// The effects and detonations the damage creates.
+namespace DamageObject
+{
+constexpr const char kSpark[] = "LuaScripts\\WorldObjects\\Trash\\BTBulletPlane.txt";
+constexpr const char kPanel[] = "LuaScripts\\WorldObjects\\Trash\\crashDetails.txt";
+constexpr const char* const kAmmoBox[3] = {
+    "LuaScripts\\WorldObjects\\Explosions\\Detonation\\AmmoBox_small.txt",
+    "LuaScripts\\WorldObjects\\Explosions\\Detonation\\AmmoBox_medium.txt",
+    "LuaScripts\\WorldObjects\\Explosions\\Detonation\\AmmoBox_large.txt",
+};
+constexpr const char* const kExplosionTrash[5] = {
+    "LuaScripts\\WorldObjects\\Trash\\ExplosionPlaneAir.txt",      "LuaScripts\\WorldObjects\\Trash\\ExplosionPlaneAlongGnd.txt",
+    "LuaScripts\\WorldObjects\\Trash\\ExplosionPlaneGnd.txt",      "LuaScripts\\WorldObjects\\Trash\\ExplosionPlaneAlongWtr.txt",
+    "LuaScripts\\WorldObjects\\Trash\\ExplosionPlaneWtr.txt",
+};
+constexpr const char* const kExplosionDetonation[5] = {
+    "LuaScripts/WorldObjects/Explosions/Detonation/PlaneAir.txt",
+    "LuaScripts/WorldObjects/Explosions/Detonation/PlaneAlongGnd.txt",
+    "LuaScripts/WorldObjects/Explosions/Detonation/PlaneGnd.txt",
+    "LuaScripts/WorldObjects/Explosions/Detonation/PlaneAlongWtr.txt",
+    "LuaScripts/WorldObjects/Explosions/Detonation/PlaneWtr.txt",
+};
+constexpr const char kFireball[] = "LuaScripts/WorldObjects/Trash/ExplosionPlaneFireball.txt";
+} // namespace DamageObject
+} // namespace SimulationSystem

@@ -1,0 +1,129 @@
+// The aeroplane's damage beyond its flight model: hits on its parts, the
+// leaks of the fuel system, the oxygen and the cockpit, and the panels that
+// break away.
+#include "platform/physics/Aeroplane.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kestrin
+{
+namespace
+{
+// Damage (a round's behind protection, a blast's fragments together) that
+// destroys a whole part.
+constexpr double kItemStrength = 600;
+constexpr double kSteelDensity = 7850; // kg/m³
+constexpr double kPi = 3.14159265358979323846;
+
+double positive(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
+} // namespace
+
+double CDamageModel::getSteelFragmentProjectionArea(double mass)
+{
+    if (!(mass > 0) || !std::isfinite(mass))
+        return 0;
+    const double radius = std::cbrt(3 * mass / (4 * kPi * kSteelDensity));
+    return kPi * radius * radius;
+}
+
+int32_t CItem::directHit(int32_t zone, const SDirectHitToArmored& hit)
+{
+    (void)zone;
+    ++m_nHits;
+    const double damage = hit.m_iShell ? hit.m_fDamage2 : hit.m_fDamage;
+    setLife(m_dLife - positive(damage) / kItemStrength);
+    return 0;
+}
+
+int32_t CItem::explosionHit(int32_t zone, const SExplosionHitToArmored& hit)
+{
+    (void)zone;
+    ++m_nHits;
+    const double damage = positive(hit.m_fBlastDamage) + std::max(hit.m_iFragments, 0) * positive(hit.m_fFragmentDamage);
+    setLife(m_dLife - damage / kItemStrength);
+    return 0;
+}
+
+void CItem::calcPosition_wcsByPosition_ics(const CDynamicBody& body, const double ics[3], double wcs[3]) const
+{
+    double acs[3];
+    calcPosition_bcsByPosition_ocs(ics, acs);
+    body.calcPosition_bcsByPosition_ocs(acs, wcs);
+}
+
+void CFuelSystem::hitHole(double leak)
+{
+    ++m_nHoles;
+    m_dLeak += positive(leak);
+}
+
+void CFuelSystem::leakStep(double dt)
+{
+    if (dt > 0 && m_dLeak > 0)
+        setFuel(m_dFuel - m_dLeak * dt, true);
+}
+
+void CFuelSystem::explosion()
+{
+    m_bExploded = true;
+    setFuel(0, true);
+}
+
+void CAeroplane::addCockpitDamage(int32_t zone, double damage)
+{
+    if (zone >= 0 && zone < 4)
+        m_aCockpitDamage[zone] += positive(damage);
+}
+
+double CAeroplane::getCockpitDamage(int32_t zone) const
+{
+    return zone >= 0 && zone < 4 ? m_aCockpitDamage[zone] : 0;
+}
+
+double CAeroplane::getDrawArgument(int32_t argument) const
+{
+    for (const auto& [id, value] : m_DrawArguments)
+        if (id == argument)
+            return value;
+    return 0;
+}
+
+void CAeroplane::setDrawArgument(int32_t argument, double value)
+{
+    for (auto& [id, stored] : m_DrawArguments)
+        if (id == argument)
+        {
+            stored = value;
+            return;
+        }
+    m_DrawArguments.emplace_back(argument, value);
+}
+
+int32_t CAeroplane::getLeafTrashPositionAndVelocity(int32_t door, double position[3], double velocity[3]) const
+{
+    (void)door;
+    const double* p = m_Body.getPosition();
+    const double* v = m_Body.getVelocity();
+    std::copy(p, p + 3, position);
+    std::copy(v, v + 3, velocity);
+    return 0;
+}
+
+void CAeroplane::simulateDamage(double dt)
+{
+    for (const auto& engine : m_Engines)
+        engine->simulateDamage(dt);
+    if (m_bClassicFuel)
+        m_Fuel.leakStep(dt);
+    m_Oxygen.simulation(dt);
+    if (const CItem* base = getPointerToBaseItem())
+        m_dLife = std::min(m_dLife, base->getLife());
+    const bool tanksBurst = (m_bClassicFuel && m_Fuel.isExploded()) || (m_pPipeline && m_pPipeline->isTanksExploded());
+    if (tanksBurst && !m_bExplosion)
+    {
+        m_dLife = 0;
+        explode();
+    }
+}
+} // namespace Kestrin

@@ -1,0 +1,69 @@
+#pragma once
+// What the engine gives the aircraft's damage code beside its parts: the
+// name holder of a struck part, the oxygen system and the turbosupercharger
+// with their hits, and the direction and rotation helpers the explosions
+// orient their effects with.
+#include "platform/physics/PipelineSystem.h"
+
+#include <cstdint>
+
+namespace Kestrin
+{
+// The part a hit struck, by the name of its collision convex.
+struct SUnitPart : CName
+{
+};
+
+// The crew's oxygen: each hit opens a leak; the supply (0..1) runs down by
+// kLossPerHole a second per leak.
+class COxygenSystem
+{
+public:
+    static constexpr double kLossPerHole = 0.002;
+    void hit() { ++m_nHoles; }
+    int32_t getHoles() const { return m_nHoles; }
+    double getSupply() const { return m_dSupply; }
+    void simulation(double dt);
+    void repair()
+    {
+        m_nHoles = 0;
+        m_dSupply = 1;
+    }
+
+private:
+    int32_t m_nHoles = 0;
+    double m_dSupply = 1;
+};
+
+// The turbosupercharger of a piston engine and its exhaust manifold: each
+// hit halves what is left of it (1 whole).
+class CTurboSupercharger
+{
+public:
+    void turboSuperchargerHit() { m_dTurbo *= 0.5; }
+    void exhaustManifoldHit() { m_dManifold *= 0.5; }
+    double getTurboLife() const { return m_dTurbo; }
+    double getManifoldLife() const { return m_dManifold; }
+
+private:
+    double m_dTurbo = 1;
+    double m_dManifold = 1;
+};
+
+class CDirectionMethods
+{
+public:
+    // Azimuth (rad, from +x towards +z, about the vertical y) and elevation
+    // (rad, positive up) of a vector; both 0 for a zero vector.
+    static void calcAzimuthAndElevationByVector3D(const double v[3], double& azimuth, double& elevation);
+};
+
+class COrientationMethods
+{
+public:
+    // The rows of the rotation of yaw (about y, the azimuth above), pitch
+    // (about the new z, nose up) and roll (about the new x): row 0 the
+    // rotated x axis, in world axes.
+    static void calcMatrixRotationByYawPitchRoll(double yaw, double pitch, double roll, double rows[9]);
+};
+} // namespace Kestrin
