@@ -142,22 +142,6 @@ private:
     bool m_bNegativeUse = true;
 };
 
-// The crew's oxygen system of a type that gives "oxygen_system = 1": the
-// flow to the masks (open at creation) and the breath indicator the crew's
-// breathing moves.
-class COxygenSystem
-{
-public:
-    double getOxygenFlow() const { return m_dFlow; }
-    void setOxygenFlow(double flow) { m_dFlow = flow > 0 ? flow : 0; }
-    double getBreathIndicator() const { return m_dBreath; }
-    void setBreathIndicator(double value) { m_dBreath = value; }
-
-private:
-    double m_dFlow = 1;
-    double m_dBreath = 0;
-};
-
 class CAeroplane : public CDamageModel
 {
 public:
@@ -294,12 +278,11 @@ public:
     void setAutoPropPitch(bool on) { m_bAutoPropPitch = on; }
     bool isAutoPropPitch() const { return m_bAutoPropPitch; }
 
-    // Damage beyond the parts (AeroplaneDamage.cpp): the crew's oxygen, the
+    // Damage beyond the parts (AeroplaneDamage.cpp): the
     // cockpit's damage zones (0..3, damage summed), the model's damage draw
     // arguments (0 until set), the doors' position (cargo doors, 0 shut .. 1
     // open), and where a panel that breaks away leaves (the base item's
     // centre and the aeroplane's velocity there): 0.
-    COxygenSystem* getPointerToOxygenSystem() { return &m_Oxygen; }
     void addCockpitDamage(int32_t zone, double damage);
     double getCockpitDamage(int32_t zone) const;
     double getDrawArgument(int32_t argument) const;
@@ -378,7 +361,6 @@ private:
     std::unique_ptr<COxygenSystem> m_pOxygen;
     CCockpitInstruments m_Cockpit;
     CStoresRelease m_Stores;
-    COxygenSystem m_Oxygen;
     double m_aCockpitDamage[4] = {0, 0, 0, 0};
     std::vector<std::pair<int32_t, double>> m_DrawArguments;
     double m_dDoorsPosition = 0;

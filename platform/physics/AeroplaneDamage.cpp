@@ -116,7 +116,8 @@ void CAeroplane::simulateDamage(double dt)
         engine->simulateDamage(dt);
     if (m_bClassicFuel)
         m_Fuel.leakStep(dt);
-    m_Oxygen.simulation(dt);
+    if (m_pOxygen)
+        m_pOxygen->simulation(dt);
     if (const CItem* base = getPointerToBaseItem())
         m_dLife = std::min(m_dLife, base->getLife());
     const bool tanksBurst = (m_bClassicFuel && m_Fuel.isExploded()) || (m_pPipeline && m_pPipeline->isTanksExploded());

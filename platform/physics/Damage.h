@@ -3,6 +3,7 @@
 // name holder of a struck part, the oxygen system and the turbosupercharger
 // with their hits, and the direction and rotation helpers the explosions
 // orient their effects with.
+#include "platform/physics/DynamicBody.h"
 #include "platform/physics/PipelineSystem.h"
 
 #include <cstdint>
@@ -14,12 +15,19 @@ struct SUnitPart : CName
 {
 };
 
-// The crew's oxygen: each hit opens a leak; the supply (0..1) runs down by
-// kLossPerHole a second per leak.
+// The crew's oxygen system of a type that gives "oxygen_system = 1": the
+// flow to the masks (open at creation), the breath indicator the crew's
+// breathing moves, and the leaks of hits: each hit opens one, and the
+// supply (0..1) runs down by kLossPerHole a second per leak; an empty
+// supply gives no flow.
 class COxygenSystem
 {
 public:
     static constexpr double kLossPerHole = 0.002;
+    double getOxygenFlow() const { return m_dSupply > 0 ? m_dFlow : 0; }
+    void setOxygenFlow(double flow) { m_dFlow = flow > 0 ? flow : 0; }
+    double getBreathIndicator() const { return m_dBreath; }
+    void setBreathIndicator(double value) { m_dBreath = value; }
     void hit() { ++m_nHoles; }
     int32_t getHoles() const { return m_nHoles; }
     double getSupply() const { return m_dSupply; }
@@ -31,6 +39,8 @@ public:
     }
 
 private:
+    double m_dFlow = 1;
+    double m_dBreath = 0;
     int32_t m_nHoles = 0;
     double m_dSupply = 1;
 };
@@ -58,12 +68,4 @@ public:
     static void calcAzimuthAndElevationByVector3D(const double v[3], double& azimuth, double& elevation);
 };
 
-class COrientationMethods
-{
-public:
-    // The rows of the rotation of yaw (about y, the azimuth above), pitch
-    // (about the new z, nose up) and roll (about the new x): row 0 the
-    // rotated x axis, in world axes.
-    static void calcMatrixRotationByYawPitchRoll(double yaw, double pitch, double roll, double rows[9]);
-};
 } // namespace Kestrin

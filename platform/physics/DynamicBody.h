@@ -60,6 +60,11 @@ protected:
 struct COrientationMethods
 {
     static void calcYawPitchRollByMatrixRotation(const double rows[9], double& yaw, double& pitch, double& roll);
+    // The rows of the rotation of yaw (about y, from +x towards +z: the
+    // opposite sense to the yaw above, as the explosions' azimuths), pitch
+    // (about the new z, nose up) and roll (about the new x): row 0 the
+    // rotated x axis, in world axes.
+    static void calcMatrixRotationByYawPitchRoll(double yaw, double pitch, double roll, double rows[9]);
 };
 
 class CDynamicBody : public CSimpleObject

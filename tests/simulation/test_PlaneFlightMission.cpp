@@ -115,6 +115,11 @@ TEST_F(WorldCreationTest, TheTwinStartsBothEnginesFromTheCockpitAndFliesOnOneAft
     ASSERT_NE(heron, nullptr);
     ASSERT_NE(heron->getAeroplane(), nullptr);
     ASSERT_EQ(heron->getNumEngines(), 2);
+    // The player leaves the craft the mission gave him for the twin's seat:
+    // one craft only reads his controls.
+    CPlane* pipit = findPlane(thread, "Pipit");
+    ASSERT_NE(pipit, nullptr);
+    removeShippedPilot(thread, *pipit);
     auto player = std::make_unique<SSeatedPlayer>(thread, *heron, 0x7F002);
     ASSERT_TRUE(player->seated);
     inputinterface::InputBuffer& input = *thread.getInputBuffer();
