@@ -61,6 +61,21 @@ void hitCountAndDamage(const Kestrin::SDirectHitToArmored* direct, const Kestrin
         damage += static_cast<float>(explosion->m_iFragments) * explosion->m_fFragmentDamage;
     }
 }
+// A hit carries one record, a round's or a blast's: none is reported and
+// answered with its code, both are reported with bothCode (0 for one).
+int32_t checkHitRecords(const Kestrin::SDirectHitToArmored* direct, const Kestrin::SExplosionHitToArmored* explosion,
+                        const char* function, int32_t bothCode, const std::string& model)
+{
+    if (!direct && !explosion)
+        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function,
+                                        DamageText::kNoHitRecords, model.c_str());
+    if (direct && explosion)
+    {
+        CDebugInfo::errorMessage(bothCode, true, true, __LINE__, function, DamageText::kBothHitRecords, model.c_str());
+        return bothCode;
+    }
+    return 0;
+}
 } // namespace
 
 void CPlane::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,
@@ -167,12 +182,9 @@ int32_t CPlane::hitSystems(int32_t attackerId, const Kestrin::SUnitPart& unit, c
                            const Kestrin::SExplosionHitToArmored* explosion)
 {
     const char* const function = DamageFunction::kHitSystems;
-    if (!direct && !explosion)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, DamageText::kNoHitRecords,
-                                        getModelName().c_str());
-    if (direct && explosion)
-        CDebugInfo::errorMessage(PlaneResult::kUnknownEntry, true, true, __LINE__, function, DamageText::kBothHitRecords,
-                                 getModelName().c_str());
+    if (checkHitRecords(direct, explosion, function, PlaneResult::kUnknownEntry, getModelName()) ==
+        PlaneResult::kNullPointer)
+        return PlaneResult::kNullPointer;
     const char* part = unit.getName();
     int32_t count = 0;
     float damage = 0;
@@ -236,12 +248,9 @@ int32_t CPlane::hitEngines(const char* part, const Kestrin::SDirectHitToArmored*
     if (!part)
         return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
                                         DamageText::kConvexNameNull);
-    if (!direct && !explosion)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, DamageText::kNoHitRecords,
-                                        getModelName().c_str());
-    if (direct && explosion)
-        CDebugInfo::errorMessage(PlaneResult::kUnknownEntry, true, true, __LINE__, function, DamageText::kBothHitRecords,
-                                 getModelName().c_str());
+    if (checkHitRecords(direct, explosion, function, PlaneResult::kUnknownEntry, getModelName()) ==
+        PlaneResult::kNullPointer)
+        return PlaneResult::kNullPointer;
     for (int32_t i = 1; i <= kMaxPlaneEngines; ++i)
     {
         char name[16];
@@ -340,18 +349,8 @@ uint32_t CPlane::calcNumHitHoles(const Kestrin::SDirectHitToArmored* direct,
                                  const Kestrin::SExplosionHitToArmored* explosion) const
 {
     const char* const function = DamageFunction::kCalcNumHitHoles;
-    if (direct && explosion)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kDuplicate, true, true, __LINE__, function, DamageText::kBothHitRecords,
-                                 getModelName().c_str());
+    if (checkHitRecords(direct, explosion, function, PlaneResult::kDuplicate, getModelName()) != 0)
         return 0;
-    }
-    if (!direct && !explosion)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, DamageText::kNoHitRecords,
-                                 getModelName().c_str());
-        return 0;
-    }
     const uint32_t n = direct ? 1u : static_cast<uint32_t>(std::max(explosion->m_iFragments, 0));
     const double d = direct ? direct->m_fDamage2 : explosion->m_fFragmentDamage;
     double p = 1 - 1 / (0.005 * d + 1);
@@ -368,18 +367,8 @@ double CPlane::calcHitHoleLeak(const Kestrin::SDirectHitToArmored* direct,
                                const Kestrin::SExplosionHitToArmored* explosion) const
 {
     const char* const function = DamageFunction::kCalcHitHoleLeak;
-    if (direct && explosion)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kDuplicate, true, true, __LINE__, function, DamageText::kBothHitRecords,
-                                 getModelName().c_str());
+    if (checkHitRecords(direct, explosion, function, PlaneResult::kDuplicate, getModelName()) != 0)
         return 0;
-    }
-    if (!direct && !explosion)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, DamageText::kNoHitRecords,
-                                 getModelName().c_str());
-        return 0;
-    }
     const double area = direct ? double(direct->m_fCalibre) * direct->m_fCalibre * 2.5e-7 * kPi
                                : Kestrin::CDamageModel::getSteelFragmentProjectionArea(explosion->m_fFragmentMass);
     const double r = Kestrin::CRandomizer::instance().getRandom();
@@ -393,12 +382,9 @@ int32_t CPlane::hitFuelSystem(int32_t attackerId, const char* part, const Kestri
     if (!part)
         return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
                                         DamageText::kConvexNameNull);
-    if (!direct && !explosion)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, DamageText::kNoHitRecords,
-                                        getModelName().c_str());
-    if (direct && explosion)
-        CDebugInfo::errorMessage(PlaneResult::kUnknownEntry, true, true, __LINE__, function, DamageText::kBothHitRecords,
-                                 getModelName().c_str());
+    if (checkHitRecords(direct, explosion, function, PlaneResult::kUnknownEntry, getModelName()) ==
+        PlaneResult::kNullPointer)
+        return PlaneResult::kNullPointer;
     if (!m_pAeroplane)
         return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, DamageText::kAirplaneNull,
                                         getPlaneClassName().c_str());
