@@ -91,7 +91,7 @@ CMenuScene* CGameThread::createHangarScene()
 {
     if (!m_pHangarScene)
     {
-        m_pHangarScene = new CMenuScene();
+        m_pHangarScene = new CMenuScene(&m_uiLink);
         m_pHangarScene->loadSceneFile(HANGAR_SCENE_FILE);
     }
     m_pHangarScene->season = CMenuScene::seasonValue(m_profilePlane.season);
@@ -109,7 +109,7 @@ CMenuScene* CGameThread::createMainScene()
     }
     if (!m_pMainScene)
     {
-        m_pMainScene = new CMenuScene();
+        m_pMainScene = new CMenuScene(&m_uiLink);
         m_pMainScene->loadSceneFile(MAIN_SCENE_FILE);
     }
     CMenuScene& scene = *m_pMainScene;
