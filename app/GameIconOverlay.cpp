@@ -3,21 +3,15 @@
 // selector mark, the mission view it projects with, and its three passes.
 #include "app/GameThread.h"
 
+#include "app/TextFields.h"
 #include "platform/render/RenderCamera.h"
 #include "simulation/SimulationThread.h"
 #include "ui/IconOverlay.h"
-
-#include <cstdio>
 
 namespace
 {
 // The gun target carries the gun's orientation on the screen as its angle.
 constexpr int16_t KIND_GUN_TARGET = 28;
-
-template <size_t N> void copyText(char (&field)[N], const std::string& text)
-{
-    std::snprintf(field, N, "%s", text.c_str());
-}
 } // namespace
 
 SIconRecord iconRecordOf(const SScreenIcon& icon, int32_t slot)
@@ -37,9 +31,9 @@ SIconRecord iconRecordOf(const SScreenIcon& icon, int32_t slot)
     record.coalition = static_cast<uint16_t>(icon.coalition);
     record.distance = icon.distance;
     record.size = icon.radius > 0.0f ? icon.radius : 0.0f;
-    copyText(record.name, icon.playerName);
-    copyText(record.iconName, icon.secondName);
-    copyText(record.description, icon.objectName);
+    copyTextField(record.name, icon.playerName);
+    copyTextField(record.iconName, icon.secondName);
+    copyTextField(record.description, icon.objectName);
     return record;
 }
 
