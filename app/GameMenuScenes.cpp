@@ -206,7 +206,7 @@ float CGameThread::setHangarViewAngle(float degrees)
     // Rounding may land exactly on a full turn.
     if (angle >= FULL_TURN || angle < 0.0f)
         angle = 0.0f;
-    m_pHangarScene->viewAngle = angle;
+    m_pHangarScene->setCameraYaw(angle);
     return angle * RADIANS_TO_DEGREES;
 }
 
