@@ -136,21 +136,7 @@ uint32_t CGameThread::drawFrame(int32_t eyeMode)
 
     if (isMissionFrameMode())
     {
-        if (m_pIconOverlay)
-        {
-            const bool headset = m_bVRActive != 0;
-            if (m_uiLink.getIcons())
-            {
-                const SSimulationSettings settings = m_uiLink.getSimulationSettings();
-                const bool objectIcons = settings.flags[SSimulationSettings::FLAG_OBJECT_ICONS] != 0;
-                const bool navigationIcons = settings.flags[SSimulationSettings::FLAG_NAVIGATION_ICONS] != 0;
-                if (objectIcons)
-                    m_pIconOverlay->drawObjectIcons(headset, m_screenIcons.size(), m_uiLink.getPlayerSide());
-                if (objectIcons && navigationIcons)
-                    m_pIconOverlay->drawIconLayer(headset, m_screenIcons.size());
-            }
-            m_pIconOverlay->drawMarks(headset, m_selectorMarks.size());
-        }
+        drawIconOverlay();
         RendMan::pRenderMan->run(RendMan::LIST_DEFERRED);
     }
 

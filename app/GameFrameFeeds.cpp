@@ -63,19 +63,8 @@ void CGameThread::feedFrameUI()
         sendBombAim();
         if (m_pSimulationThread)
             sendCameraState();
-        if (m_pIconOverlay && m_pSimulationThread)
-        {
-            // The marks are placed with this frame's view.
-            const SimulationSystem::SViewState& view = m_pSimulationThread->getViewState();
-            const double axes[9] = {view.matrix[0], view.matrix[1], view.matrix[2], view.matrix[4], view.matrix[5],
-                                    view.matrix[6], view.matrix[8], view.matrix[9], view.matrix[10]};
-            int32_t width = 0;
-            int32_t height = 0;
-            if (m_pRenderApi)
-                m_pRenderApi->getCurrentSize(width, height);
-            m_pIconOverlay->setView(view.position, axes, view.fieldOfView,
-                                    height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0.0f);
-        }
+        // The marks are placed with this frame's view.
+        placeOverlayView();
         sendScreenMapIcons();
         if (m_pSimulationThread)
             sendTargeting(m_bInMissionPass);

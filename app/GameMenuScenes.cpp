@@ -5,6 +5,7 @@
 // a single-player mission.
 #include "app/GameThread.h"
 
+#include "app/TextFields.h"
 #include "platform/common/CfgPool.h"
 #include "platform/common/VarValues.h"
 #include "platform/landscape/ChunkSystem.h"
@@ -46,10 +47,6 @@ bool sameName(const char* a, const char* b)
     return *a == *b;
 }
 
-template <size_t N> void copyText(char (&field)[N], const std::string& text)
-{
-    std::snprintf(field, N, "%s", text.c_str());
-}
 
 // The value of the last "parallaxdistance" with a value in the
 // configuration; false when there is none.
@@ -76,13 +73,13 @@ bool readParallaxDistance(const char* config, float& distance)
 void fillFromCraft(SUserObjectSettings& record, const MissionManagerSpace::MCraftObject& craft, int32_t kind)
 {
     record.kind = kind;
-    copyText(record.config, craft.getScript());
-    copyText(record.skin, craft.getSkin());
+    copyTextField(record.config, craft.getScript());
+    copyTextField(record.skin, craft.getSkin());
     record.fuel = static_cast<float>(craft.getFuel());
     record.payload = static_cast<uint16_t>(craft.getPayloadId());
     record.weaponMods = craft.getWMMask();
-    copyText(record.tacticalCode, craft.getTCode());
-    copyText(record.tacticalColours, craft.getTCodeColor());
+    copyTextField(record.tacticalCode, craft.getTCode());
+    copyTextField(record.tacticalColours, craft.getTCodeColor());
     record.country = craft.getCountry();
 }
 } // namespace
@@ -91,7 +88,7 @@ CMenuScene* CGameThread::createHangarScene()
 {
     if (!m_pHangarScene)
     {
-        m_pHangarScene = new CMenuScene();
+        m_pHangarScene = new CMenuScene(&m_uiLink);
         m_pHangarScene->loadSceneFile(HANGAR_SCENE_FILE);
     }
     m_pHangarScene->season = CMenuScene::seasonValue(m_profilePlane.season);
@@ -109,7 +106,7 @@ CMenuScene* CGameThread::createMainScene()
     }
     if (!m_pMainScene)
     {
-        m_pMainScene = new CMenuScene();
+        m_pMainScene = new CMenuScene(&m_uiLink);
         m_pMainScene->loadSceneFile(MAIN_SCENE_FILE);
     }
     CMenuScene& scene = *m_pMainScene;
@@ -209,7 +206,7 @@ float CGameThread::setHangarViewAngle(float degrees)
     // Rounding may land exactly on a full turn.
     if (angle >= FULL_TURN || angle < 0.0f)
         angle = 0.0f;
-    m_pHangarScene->viewAngle = angle;
+    m_pHangarScene->setCameraYaw(angle);
     return angle * RADIANS_TO_DEGREES;
 }
 
@@ -361,11 +358,11 @@ void CGameThread::applyHangarSelection(int32_t kind, const std::string& values)
             readParallaxDistance(config.c_str(), out.parallaxDistance);
         out.payload = static_cast<uint16_t>(record["payloadId"].getInt());
         out.fuel = record["fuel"].getFloat();
-        copyText(out.config, config);
-        copyText(out.skin, record["skin"].getString());
+        copyTextField(out.config, config);
+        copyTextField(out.skin, record["skin"].getString());
         out.weaponMods = static_cast<uint32_t>(record["WMMask"].getInt());
-        copyText(out.tacticalCode, record["tcode"].getString());
-        copyText(out.tacticalColours, record["tcodecolors"].getString());
+        copyTextField(out.tacticalCode, record["tcode"].getString());
+        copyTextField(out.tacticalColours, record["tcodecolors"].getString());
     }
     finishPlayerSelection(simulationMissionManager());
 }

@@ -5,6 +5,7 @@
 // lobby), with the records they hand to the simulation thread.
 #include "app/GameThread.h"
 
+#include "app/TextFields.h"
 #include "app/base/CommonRecord.h"
 #include "platform/win/Time.h"
 #include "platform/core/Print.h"
@@ -43,10 +44,6 @@ const char* const LOOPBACK_ADDRESS = "127.0.0.1";
 
 const SMissionDownloadServerCalls* g_downloadServerCalls = nullptr;
 
-template <size_t N> void copyField(char (&field)[N], const std::string& text)
-{
-    std::snprintf(field, N, "%s", text.c_str());
-}
 } // namespace
 
 void setMissionDownloadServerCalls(const SMissionDownloadServerCalls* calls)
@@ -88,19 +85,19 @@ SimulationSystem::SServerStartRecord CGameThread::buildServerStartRecord() const
     int32_t port = CCommonRecord<int>("network\\tcp_port", SimulationSystem::kDefaultGamePort).getValue();
     record.port = port == 0 ? SimulationSystem::kDefaultGamePort : port;
     record.maxClients = static_cast<uint16_t>(std::clamp(m_serverSettings.rules.maxClients, 0, 0xFFFF));
-    copyField(record.listenerAddress, CCommonRecord<std::string>("network\\client_ip", "").getValue());
-    copyField(record.password, m_serverSettings.rules.password);
-    copyField(record.missionPath, m_szMissionPath);
-    copyField(record.serverName, m_serverSettings.rules.serverName);
+    copyTextField(record.listenerAddress, CCommonRecord<std::string>("network\\client_ip", "").getValue());
+    copyTextField(record.password, m_serverSettings.rules.password);
+    copyTextField(record.missionPath, m_szMissionPath);
+    copyTextField(record.serverName, m_serverSettings.rules.serverName);
     return record;
 }
 
 SimulationSystem::SConnectRecord CGameThread::buildJoinConnectRecord() const
 {
     SimulationSystem::SConnectRecord record;
-    copyField(record.serverAddress, m_szConnectAddress);
-    copyField(record.password, m_serverSettings.sPassword);
-    copyField(record.serverName, m_serverSettings.rules.serverName);
+    copyTextField(record.serverAddress, m_szConnectAddress);
+    copyTextField(record.password, m_serverSettings.sPassword);
+    copyTextField(record.serverName, m_serverSettings.rules.serverName);
     return record;
 }
 
@@ -108,9 +105,9 @@ SimulationSystem::SConnectRecord CGameThread::buildHostConnectRecord(const std::
 {
     SimulationSystem::SConnectRecord record;
     std::snprintf(record.serverAddress, sizeof(record.serverAddress), "%s:%i", address.c_str(), port);
-    copyField(record.password, m_serverSettings.rules.password);
-    copyField(record.localAddress, CCommonRecord<std::string>("network\\client_ip", "").getValue());
-    copyField(record.serverName, m_serverSettings.rules.serverName);
+    copyTextField(record.password, m_serverSettings.rules.password);
+    copyTextField(record.localAddress, CCommonRecord<std::string>("network\\client_ip", "").getValue());
+    copyTextField(record.serverName, m_serverSettings.rules.serverName);
     return record;
 }
 

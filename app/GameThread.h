@@ -519,6 +519,14 @@ public:
     void forwardGameEvents();
     void passKeyEvents();
 
+    // The icon overlay's passes over a played mission with the mission's
+    // view (placeOverlayView: the simulation's view state), and the record
+    // lists they draw, rebuilt from the screen icons, the targeting markers
+    // and the selector mark (GameIconOverlay.cpp).
+    void drawIconOverlay();
+    void placeOverlayView();
+    void buildIconRecords();
+
     // Screen icons and targeting (ScreenIconFeeds.cpp).
     void sendScreenMapIcons();
     void sendTargeting(bool show);
@@ -906,6 +914,9 @@ public:
     std::vector<SScreenIcon> m_screenIcons;
     std::vector<SScreenIcon> m_targetMarks;
     std::vector<SScreenIcon> m_selectorMarks;
+    // What the icon overlay draws: the object list and the marker list.
+    std::vector<SIconRecord> m_iconRecords;
+    std::vector<SIconRecord> m_markerRecords;
     int32_t m_iCurrentTargetId = -1;
     static constexpr uint32_t NO_FRAME = 0xFFFFFFFFu;
     uint32_t m_uLastDrawnFrame = NO_FRAME;

@@ -379,7 +379,7 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     std::memcpy(m_pInstruments + 8 + offsetof(Kestrin::SInstruments, markerId), &noTarget, sizeof(noTarget));
     std::memcpy(m_pCurrentTarget, &noTarget, sizeof(noTarget)); // the target's object id leads the record
     m_pAimRecord = new uint8_t[AIM_RECORD_SIZE]();
-    m_pIconOverlay = new CIconOverlay();
+    m_pIconOverlay = new CIconOverlay(&m_uiLink);
 
     // 30-32: sky, the second input notification, wind, stars, preset, UI size.
     Astro::AstroManager::instance()->init();

@@ -1,6 +1,7 @@
 // The game thread's side of the UI's hangar calls: the player's object
 // settings record, the paint scheme rule, the hangar scene's operations and
-// the aircraft list's update.
+// the aircraft list's update, and the country the menu scenes pick the
+// tactical code's characters with.
 #include "app/GameUILink.h"
 
 #include "app/GameThread.h"
@@ -10,6 +11,11 @@
 SUserObjectSettings* CGameUILink::getUserObjectSettings()
 {
     return m_game.getUserObjectSettings();
+}
+
+int32_t CGameUILink::getMenuSceneCountry() const
+{
+    return m_game.m_profilePlane.country;
 }
 
 bool CGameUILink::hasHangarScene() const

@@ -156,6 +156,11 @@ void CGameUILink::postSimulationPair(int32_t id, float argument)
     m_game.postSimulationPair(id, argument);
 }
 
+int32_t CGameUILink::getForceColorIndex(int32_t objectCoalition, int32_t playerCoalition) const
+{
+    return SimulationSystem::CSimulationThread::getForcesColor(objectCoalition, playerCoalition);
+}
+
 bool CGameUILink::isTrackRecording() const
 {
     return m_game.isTrackRecording();

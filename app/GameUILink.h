@@ -3,7 +3,11 @@
 // with a live effect and the posts to the simulation thread they make, the
 // game's current simulation settings, the UI flags, pause, the media lists
 // and the menu-scene rotation. Owned by CGameThread and installed on its
-// main UI host.
+// main UI host; it is also what the icon overlay and the menu scenes ask of
+// the game thread (the game state, the force colours, the player's aircraft
+// country, the scene events).
+#include "ui/IconOverlay.h"
+#include "ui/MenuScene.h"
 #include "ui/UIGameLink.h"
 #include "ui/UIServiceLink.h"
 
@@ -30,7 +34,7 @@ enum EUISimulationMessage : uint32_t
     SIM_MSG_COMMANDER_REMOVE = 52,
 };
 
-class CGameUILink : public IUIGameLink, public IUIServiceLink
+class CGameUILink : public IUIGameLink, public IUIServiceLink, public IIconOverlayOwner, public IMenuSceneOwner
 {
 public:
     // A traffic limit of 0 kbit/s means this byte rate; others are raised
@@ -188,6 +192,13 @@ public:
     const std::vector<int32_t>& getMediaList(int32_t kind) const;
     // The local player's coalition, as the simulation told it.
     void setPlayerSide(int32_t side) { m_iPlayerSide = side; }
+
+    // The icon overlay's colour of an object's coalition (0 neutral, 1 red,
+    // 2 blue) by the setting "interface\forces_color_mode".
+    int32_t getForceColorIndex(int32_t objectCoalition, int32_t playerCoalition) const override;
+    // The menu scenes' country: that of the player's aircraft settings (-1
+    // when the service gave none).
+    int32_t getMenuSceneCountry() const override;
 
 private:
     CGameThread& m_game;

@@ -87,6 +87,15 @@ struct SScreenIcon
     std::string configFile;   // its file name, lower case, "/" separators
 };
 
+// The icon overlay's record of an icon or marker: its id as the record's
+// kind (map points are the current target, -2, and the instruments marker,
+// -3), the slot when it is shown (else -1), the heading (a gun target's
+// orientation) as its angle, its kind as the type, the current-target mark
+// as the marker after the name, the radius as the size, and the player's
+// name, the second name part and the object name as the three texts.
+struct SIconRecord;
+SIconRecord iconRecordOf(const SScreenIcon& icon, int32_t slot);
+
 // The icon kind of a current target of targeting kind 1 to 5; 0 for others.
 int16_t currentTargetIconKind(int32_t targetKind);
 // The navigation marker of the instruments block (1080 bytes; null: none)

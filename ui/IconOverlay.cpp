@@ -1,6 +1,5 @@
 #include "ui/IconOverlay.h"
 
-#include "platform/render/CallLog.h"
 #include "platform/render/RenderApi.h"
 #include "platform/renderers/RenderClients.h"
 
@@ -293,7 +292,9 @@ void CIconOverlay::drawObjectIcons(bool vr, const std::vector<SIconRecord>& reco
         const std::string iconName = text(record.iconName);
         float colour[4];
         objectColour(record, playerCoalition, colour);
-        if (p.x >= 9.0f || record.objectSlot == -1)
+        // A point straight behind the viewer comes back as all zeros: it is
+        // not on screen either.
+        if (p.x >= 9.0f || p.w <= 0.0f || record.objectSlot == -1)
         {
             if (!vr && record.type == TYPE_AIRCRAFT && p.x > 9.0f && record.distance < 1.0f &&
                 record.distance > 0.02f && iconName != "NOICON")
@@ -454,20 +455,4 @@ CIconOverlay::SProjection CIconOverlay::project(const double point[3]) const
     projection.x = 0.5f + 0.5f * clip[0] / clip[3];
     projection.y = 0.5f - 0.5f * clip[1] / clip[3];
     return projection;
-}
-
-void CIconOverlay::drawObjectIcons(bool headset, size_t count, int32_t side)
-{
-    RendAPI::callLog().add("overlay objectIcons " + std::to_string(headset ? 1 : 0) + " " + std::to_string(count) + " " +
-                           std::to_string(side));
-}
-
-void CIconOverlay::drawIconLayer(bool headset, size_t count)
-{
-    RendAPI::callLog().add("overlay iconLayer " + std::to_string(headset ? 1 : 0) + " " + std::to_string(count));
-}
-
-void CIconOverlay::drawMarks(bool headset, size_t count)
-{
-    RendAPI::callLog().add("overlay marks " + std::to_string(headset ? 1 : 0) + " " + std::to_string(count));
 }

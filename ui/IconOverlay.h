@@ -8,10 +8,9 @@
 // the "SysIcon" render client, texts to "SysFont". Points are projected
 // with the camera library's current camera (`projectToScreen`).
 //
-// The draw pass also calls the record-less passes (`drawObjectIcons` with a
-// count, `drawIconLayer`, `drawMarks`), which write
-// "overlay <list> <headset> <count>[ <side>]" to the render call log, and
-// places its own marks with `project` in the view it sets each frame.
+// The game sets the mission's view each frame (`setView`): it makes that
+// view's camera current while the passes draw, and places its own marks
+// with `project` in it.
 #include "platform/render/RenderCamera.h"
 
 #include <cstddef>
@@ -126,13 +125,11 @@ public:
     const std::map<uint16_t, SScreenPoint>& getRememberedPositions() const { return m_Remembered; }
     const RendAPI::STexture* getAtlas(int index) const { return m_apAtlas[index]; }
 
-    // The draw pass's own view and marks.
+    // The mission's view the game sets each frame, its camera and the
+    // game's own marks placed in it.
     void setView(const double position[3], const double axes[9], float fieldOfView, float aspect);
+    cam::CCamera& getViewCamera() { return m_View; }
     SProjection project(const double point[3]) const;
-    // count: the records of the list drawn; side: the player's coalition.
-    void drawObjectIcons(bool headset, size_t count, int32_t side);
-    void drawIconLayer(bool headset, size_t count);
-    void drawMarks(bool headset, size_t count);
 
 private:
     struct SCellInfo

@@ -301,11 +301,10 @@ void CMenuScene::setupLights()
     for (const effector::LIGHTDESC& light : lights)
         effector::EffectorMan::addLight(light);
     if (m_pLight)
-    {
         m_pLight->setAmbientCubeEffect(0.5f);
-        effector::EffectorMan::setState(1, 1);
+    effector::EffectorMan::setState(1, 1);
+    if (m_pLight)
         m_pLight->updateShadowData();
-    }
 }
 
 void CMenuScene::clear()

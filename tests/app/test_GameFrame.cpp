@@ -4,6 +4,7 @@
 #include "MessagePassTestSupport.h"
 
 #include "app/GameThreadStartup.h"
+#include "app/base/CommonRecord.h"
 #include "platform/common/FrameHeap.h"
 #include "platform/render/CallLog.h"
 #include "platform/render/RenderCamera.h"
@@ -258,6 +259,14 @@ TEST_F(GameFrameTest, TheUiFeedsRunOncePerRendererFrame)
 TEST_F(GameFrameTest, ThePlayedMissionDrawsTheIconOverlayAsTheGuiAndSimulationSettingsAllow)
 {
     enterPlayedMission();
+    renderBase::pRenderClientMan->setFactory(&m_factory);
+    renderBase::pRenderClientMan->init();
+    // The passes by what they hand to "SysIcon": the object icons (with
+    // depths), the map points (points flat, then their arrows with depths)
+    // and the markers (flat).
+    const Lines objects = {"SysIcon draw 0 depth"};
+    const Lines points = {"SysIcon draw 0 flat", "SysIcon draw 0 depth"};
+    const Lines markers = {"SysIcon draw 0 flat"};
     struct SCase
     {
         bool guiIcons;
@@ -265,10 +274,10 @@ TEST_F(GameFrameTest, ThePlayedMissionDrawsTheIconOverlayAsTheGuiAndSimulationSe
         Lines overlay;
     };
     const SCase cases[] = {
-        {false, 1, 1, {"overlay marks 0 0"}},
-        {true, 0, 1, {"overlay marks 0 0"}},
-        {true, 1, 0, {"overlay objectIcons 0 0 0", "overlay marks 0 0"}},
-        {true, 1, 1, {"overlay objectIcons 0 0 0", "overlay iconLayer 0 0", "overlay marks 0 0"}},
+        {false, 1, 1, markers},
+        {true, 0, 1, markers},
+        {true, 1, 0, concat({objects, markers})},
+        {true, 1, 1, concat({objects, points, markers})},
     };
     for (const SCase& c : cases)
     {
@@ -281,13 +290,83 @@ TEST_F(GameFrameTest, ThePlayedMissionDrawsTheIconOverlayAsTheGuiAndSimulationSe
         Lines overlay;
         const Lines lines = calls();
         for (const std::string& line : lines)
-            if (line.rfind("overlay ", 0) == 0)
+            if (line.rfind("SysIcon ", 0) == 0)
                 overlay.push_back(line);
         EXPECT_EQ(overlay, c.overlay) << c.guiIcons << int(c.objectIcons) << int(c.navigationIcons);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "renderman run Deferred"), 3)
             << "the overlay's deferred clients run before the scene's";
         EXPECT_EQ(lines[4], "scene frameValue 0");
     }
+    renderBase::pRenderClientMan->getSysIcon()->takeDraws();
+}
+
+TEST_F(GameFrameTest, TheOverlayDrawsTheIconsAndMarksOfTheFrameInTheMissionViewWithTheForceColours)
+{
+    renderBase::pRenderClientMan->setFactory(&m_factory);
+    renderBase::pRenderClientMan->init();
+    renderBase::SysIconRenderer& icons = *renderBase::pRenderClientMan->getSysIcon();
+    icons.takeDraws();
+    CIconOverlay overlay(&m_game.m_uiLink);
+    m_game.m_pIconOverlay = &overlay;
+    // The mission's view: at x 1000 looking along +X.
+    const double eye[3] = {1000.0, 0.0, 0.0};
+    const double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    overlay.setView(eye, axes, 1.5707964f, 1.6f);
+    SSimulationSettings settings;
+    settings.flags[SSimulationSettings::FLAG_OBJECT_ICONS] = 1;
+    settings.flags[SSimulationSettings::FLAG_NAVIGATION_ICONS] = 1;
+    m_game.m_uiLink.setSimulationSettings(settings);
+    m_game.m_uiLink.setGuiFlags(false, true, false);
+
+    // A friendly and an enemy aircraft ahead, the current target (a map
+    // point), a bomb-target marker and the selector mark.
+    auto icon = [](int32_t id, int16_t kind, double z, int16_t coalition) {
+        SScreenIcon i;
+        i.id = id;
+        i.kind = kind;
+        i.position[0] = 1100.0;
+        i.position[2] = z;
+        i.coalition = coalition;
+        i.distance = 0.1f;
+        i.shown = 1;
+        return i;
+    };
+    m_game.m_screenIcons = {icon(1024, 1, 0.0, 1), icon(2048, 1, 10.0, 2), icon(-2, 11, -10.0, 0)};
+    m_game.m_targetMarks = {icon(0, 20, 0.0, 0)};
+    m_game.m_selectorMarks = {icon(0, 31, 5.0, 0)};
+    m_game.m_screenIcons[0].currentTarget = 1;
+    m_game.m_screenIcons[0].playerName = "Ace";
+    const cam::CCamera* before = cam::cameraManager.getCurrentCamera();
+
+    struct SCase
+    {
+        int32_t mode;
+        int32_t side;
+        float friendlyBlue; // the blue of the friendly aircraft
+        float enemyRed;
+    };
+    const SCase cases[] = {{0, 1, 0.83f, 0.78f}, {1, 1, 0.0f, 0.0f}, {0, 0, 0.5f, 0.5f}};
+    for (const SCase& c : cases)
+    {
+        CCommonRecord<int>("interface\\forces_color_mode", 0).setValue(c.mode);
+        m_game.m_uiLink.setPlayerSide(c.side);
+        m_game.drawIconOverlay();
+        const std::vector<renderBase::SysIconRenderer::SDraw> draws = icons.takeDraws();
+        ASSERT_EQ(draws.size(), 4u) << "objects, points and their arrows, markers";
+        // Both aircraft, the marker after the current target's name.
+        ASSERT_EQ(draws[0].icons.size(), 3u);
+        EXPECT_NEAR(draws[0].icons[0].placement[0], 0.5f, 1e-5) << "straight ahead in the mission view";
+        EXPECT_NEAR(draws[0].icons[0].colour[2], c.friendlyBlue, 1e-5) << c.mode << " " << c.side;
+        EXPECT_NEAR(draws[0].icons[2].colour[0], c.enemyRed, 1e-5) << c.mode << " " << c.side;
+        EXPECT_EQ(draws[1].icons.size(), 1u) << "the current target";
+        EXPECT_EQ(draws[3].icons.size(), 2u) << "the bomb target and the selector";
+    }
+    EXPECT_EQ(cam::cameraManager.getCurrentCamera(), before) << "the camera is put back";
+    ASSERT_EQ(m_game.m_markerRecords.size(), 2u);
+    EXPECT_EQ(m_game.m_markerRecords[1].type, 31);
+    EXPECT_EQ(m_game.m_iconRecords[2].kind, -2);
+    EXPECT_EQ(std::string(m_game.m_iconRecords[0].name), "Ace");
+    m_game.m_pIconOverlay = &m_overlay;
 }
 
 TEST_F(GameFrameTest, TheStatusTextShowsTheFrameRateTheFieldOfViewAndTheEyeDistanceForAWhile)

@@ -1,11 +1,17 @@
 #include "MissionLoadTestSupport.h"
 #include "SimulationDoubles.h"
 
+#include "app/base/CommonRecord.h"
 #include "platform/common/CfgPool.h"
+#include "platform/graphics/Models.h"
 #include "platform/mission/Mission.h"
+#include "platform/render/RenderApi.h"
+#include "simulation/SimulationThread.h"
 #include "ui/MenuScene.h"
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 using namespace gametest;
@@ -376,4 +382,53 @@ TEST_F(MenuScenesTest, APaintSchemeIsJudgedByTheSkinTableTheMissionModeAndTheSer
         EXPECT_EQ(m_game.acceptPaintScheme("CFG\\Yak.txt", c.skin), c.accepted);
     }
     m_game.m_settings.m_modes.setValue(0);
+}
+
+TEST_F(MenuScenesTest, TheScenesTakeTheProfileCountryForTheCodeAndPostTheirEventsToTheSimulation)
+{
+    std::filesystem::create_directories("graphics/scene");
+    std::filesystem::create_directories("models");
+    write("models/box.mdl", "arguments = 8\n");
+    write("models/plane.mdl", "arguments = 64\n");
+    write("models/plane.txt", "TacticalCharsNum = 1\nTacticalCharArg0 = 40\n"
+                              "TacticalCodeTexture = -1, t.dds\nTacticalCodeTexture = 104, t.dds, A\n");
+    write("cfg/coded.txt", "VisualImage = x, models\\plane.mdl\n");
+    write("graphics/scene/box.txt", "model = models\\box.mdl\n");
+    write("graphics/scene/main.txt", "model = graphics\\scene\\box.txt\n");
+
+    // Country 104's character set holds the letter: the high half.
+    SProfilePlane& plane = m_game.m_profilePlane;
+    plane.config = "cfg/coded.txt";
+    plane.tacticalCode = "A";
+    plane.tacticalColours = "0";
+    plane.country = 104;
+    EXPECT_EQ(m_game.m_uiLink.getMenuSceneCountry(), 104);
+    CMenuScene* scene = m_game.createMainScene();
+    ASSERT_NE(scene->getAircraftState(), nullptr);
+    EXPECT_FLOAT_EQ(scene->getAircraftState()->getArg(40), 0.50048828125f + (33 * 8) / 1024.0f);
+    plane.country = 5;
+    scene = m_game.createMainScene();
+    EXPECT_FLOAT_EQ(scene->getAircraftState()->getArg(40), 0.00048828125f + (33 * 8) / 1024.0f)
+        << "the default entry has no set";
+
+    // A scene model's event reaches the simulation thread as message 1.
+    SimulationSystem::CSimulationThread idle;
+    m_game.m_pSimulationThread = &idle;
+    RendAPI::pRenderApi = &m_render;
+    CCommonRecord<int>("graphics\\MultiSampling", 2).setValue(0);
+    ASSERT_EQ(scene->getSceneModels().size(), 1u);
+    auto* character = const_cast<model::CAnimatedCharacter*>(scene->getSceneModels()[0].character.get());
+    character->setLastEvent(2, "door");
+    character->setAnimationProperty("door", "open3");
+    scene->render(0, nullptr, false);
+    const auto posts = drainPosts(idle);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].first, 1u);
+    const float minusOne = -1.0f;
+    std::vector<uint8_t> payload = {3, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(payload.data() + 4, &minusOne, 4);
+    EXPECT_EQ(posts[0].second, payload);
+    RendAPI::pRenderApi = nullptr;
+    m_game.deleteMainScene();
+    m_game.m_pSimulationThread = nullptr;
 }

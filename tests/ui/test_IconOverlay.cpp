@@ -216,6 +216,10 @@ TEST_F(IconOverlayTest, ObjectIconsArrowsFarIconsAndTheirTexts)
     SIconRecord hidden = record(1, 10, 0, 0, 0.5f);
     hidden.objectSlot = -1;
     EXPECT_TRUE(frame({hidden}).empty());
+    // Nor one straight behind the viewer or in its plane (no direction on
+    // the screen), not even at the top-left corner.
+    EXPECT_TRUE(frame({record(1, -10, 0, 0, 0.5f), record(3, 0, 0, 5, 0.5f)}).empty());
+    EXPECT_TRUE(textLines().empty());
 
     // Ground objects from 6 km only with "FARICON"; nothing from 10 km.
     struct SFar
