@@ -367,3 +367,41 @@ TEST_F(PlaneTestCommandsTest, TheRecordCommandNeedsAnAnimationTestSystem)
     EXPECT_EQ(mods.getSwitchCount(), 2);
     EXPECT_EQ(mods.getConfigReadCount(), 2);
 }
+
+TEST_F(PlaneContactTest, AStoppedPropellerTouchingAnotherAircraftDoesNotCutItButIsStillStruck)
+{
+    SPlane other{host, shippedConfig("pipit"), false, 101, 0x1800};
+    ASSERT_TRUE(other.initialised);
+    ASSERT_TRUE(other->initKestrin());
+    const Collision::CConvexInstance* propeller = convexNamed("Eng0_Spin0");
+    ASSERT_NE(propeller, nullptr);
+    const Collision::CConvexSet* image = other->getCollisionImage();
+    ASSERT_NE(image, nullptr);
+    const Collision::CConvexInstance* struck = nullptr;
+    for (const Collision::CConvexInstance* part : image->instances())
+        if (part && part->getConvex() && other->getCollisionMap().count(part->getConvex()->getName()) &&
+            other->getCollisionMap().at(part->getConvex()->getName()).itemIdx >= 0 &&
+            getEngineNumberByPartName(part->getConvex()->getName().c_str()) == 0)
+        {
+            struck = part;
+            break;
+        }
+    ASSERT_NE(struck, nullptr);
+    auto ramHits = [&] {
+        int32_t hits = 0;
+        for (Kestrin::CSimpleObject* item : other->getAeroplane()->getPointersToItems())
+            if (auto* part = dynamic_cast<Kestrin::CItem*>(item))
+                hits += part->getRamHits();
+        return hits;
+    };
+    // The propeller at rest meets the other aircraft at 40 m/s: it breaks
+    // (a strike of 44 against the limit 30) and cuts nothing.
+    SContactPoint c = contactAt(propeller);
+    c.m_OwnVelocity[0] = 40;
+    c.m_pHitBody = other.plane.get();
+    c.m_pHitPart = const_cast<Collision::CConvexInstance*>(struck);
+    EXPECT_TRUE(plane->onBodyContact(c));
+    EXPECT_EQ(ramHits(), 0);
+    EXPECT_TRUE(plane->getPointerToAirscrew(1)->isPropBroken());
+    EXPECT_FALSE(other->getPointerToAirscrew(1)->isPropBroken());
+}
