@@ -41,6 +41,8 @@ namespace Kestrin
 class CAeroplane;
 class CAirscrew;
 class CAtmosphere;
+class CEngine;
+class CItem;
 struct SDirectHitToArmored;
 struct SExplosionHitToArmored;
 struct SUnitPart;
@@ -96,6 +98,45 @@ constexpr double kEngageableVulnerability = 0.3;
 // about reference: negative when (a x b) . reference is positive, 0 when
 // that product is 0; opposite vectors give the single-precision pi.
 double calcSignedAngleBetweenVectors(const double a[3], const double b[3], const double reference[3]);
+
+// The static-friction anchor of an airframe item: where a slow contact
+// first held it on another body's convex (none when free).
+struct SPlaneContactAnchor
+{
+    const Collision::CConvexInstance* convex = nullptr;
+    double itemPoint[3] = {0, 0, 0};       // item axes
+    double itemPointWorld[3] = {0, 0, 0};
+    double otherPoint[3] = {0, 0, 0};      // the other body's axes
+    double otherPointWorld[3] = {0, 0, 0};
+    double difference[3] = {0, 0, 0};      // on the other body less on the item (world)
+    double distance = 0;
+};
+
+// One contact's penalty law: the normal points from this body into the
+// other, the velocity is this body's less the other's at the point, the
+// arms reach from each centre of mass to the point (world axes); an
+// inverse mass of 0 leaves a body out of the sum (a static body).
+struct SPlaneContactInput
+{
+    std::array<double, 3> normal{};
+    double depth = 0;
+    std::array<double, 3> velocity{};
+    double surface = 0.1; // the other body's first contact value
+    double damping = 40;  // damping constant over the contact's inverse effective mass
+    std::array<double, 3> ownArm{}, otherArm{};
+    std::array<double, 9> ownInverseInertia{}, otherInverseInertia{};
+    double ownInverseMass = 0, otherInverseMass = 0;
+    std::array<double, 3> ownSpin{}, otherSpin{};
+};
+struct SPlaneContactForce
+{
+    std::array<double, 3> force{};
+    std::array<double, 3> moment{};
+    double normalForce = 0;
+    double springRate = 0;
+    double slowShare = 0; // min(speed, 1)
+};
+SPlaneContactForce calcPlaneContactForce(const SPlaneContactInput& in);
 
 class CPlane : public CControlled, public CDamage, public CTacticalCodeAnimator, public IBombSightCarrier
 {
@@ -806,6 +847,7 @@ public:
         double moment[3] = {0, 0, 0};
         bool forceSet = false;
         bool momentSet = false;
+        SPlaneContactAnchor anchor; // kept while the item takes pushes
     };
     static constexpr int32_t kMaxItemPushes = 200;
     // The push F at a point (aircraft axes) on an item: its moment about the
@@ -885,6 +927,62 @@ public:
         double timer = 1;
     };
     SBreakUpSound& getBreakUpSound() { return m_BreakUpSound; }
+
+    // --- body contacts and propeller strikes (PlaneBodyContacts.cpp,
+    // PlanePropStrike.cpp) ---
+    // A contact of the pair collision: false when this body's convex is not
+    // in the collision map. A record that already carries a force and
+    // moment (m_Force, m_Reserved) is applied as it is; otherwise the
+    // aircraft computes them, with its propeller strikes, and writes them in.
+    bool onContact(SContactPoint& contact) override;
+    bool onBodyContact(SContactPoint& contact);
+    // The share of a contact's force an aircraft takes while its
+    // damageable factor is below 1: the factor during its first 20 s of
+    // flight, rising to 1 by 30 s.
+    double getContactSoftening() const;
+    // A propeller strikes a convex of this aircraft: 0 the item took it, 5
+    // not damageable or the propeller turns too slowly, 25 a convex
+    // outside the collision map, 21 or 16 on faults.
+    int32_t collisionByAirscrew(const Collision::CConvexInstance* struck, Kestrin::CAirscrew* airscrew);
+    static int32_t collisionByAirscrew(Kestrin::CItem* item, int32_t partCode, bool piercing,
+                                       Kestrin::CAirscrew* airscrew);
+    // A strike a on propeller 1..N against a surface of value b: the
+    // propeller breaks above its class's limit, else it and its engine wear.
+    // 0 done, 5 not damageable, 21 or 16 on faults.
+    int32_t damageAirscrew(int32_t airscrew, double strike, double surface);
+    static int32_t damageAirscrew(int32_t type, Kestrin::CEngine* engine, Kestrin::CAirscrew* airscrew, double strike,
+                                  double surface);
+    // The two strike classes by aircraft type and the breaking limit of a
+    // propeller turning at rpm.
+    static bool isFirstPropStrikeClass(int32_t type);
+    static double calcPropStrikeLimit(int32_t type, double rpm);
+    // The spark of this aircraft's propeller engine striking at a point
+    // moving with pointVelocity (world axes), at most one per 0.1 s.
+    void throwPropellerSpark(const double point[3], const float pointVelocity[3], int32_t engine);
+    const SPlaneContactAnchor& getContactAnchor(int32_t item) const
+    {
+        return m_ItemPushes[static_cast<size_t>(item)].anchor;
+    }
+    // A moment (world axes, N m s) on an item for the next physics step.
+    int32_t addExternalMomentWorld(int32_t item, const double moment_wcs[3]);
+
+    // --- maintenance filter (PlaneMaintenanceFilter.cpp) ---
+    // The request stored, then without re-arming unless the re-arm state is
+    // 3 and without the conditional services (bits 4..7) unless every
+    // engine is stopped.
+    uint32_t filterMaintenanceState(uint32_t request) override;
+    bool checkConditionsForMaintain() const;
+    uint32_t getMaintenanceRequest() const { return m_uMaintenanceRequest; }
+    // 0 not offered, 1 engines not stopped, 2 waiting, 3 re-arming, 4 done.
+    uint8_t getReArmState() const { return m_uReArmState; }
+    void setReArmState(uint8_t state) { m_uReArmState = state; }
+
+    // --- physics test commands (PlaneTestCommands.cpp) ---
+    // The last step of the controls: the animation test system's record
+    // command (only with such a system) and the reserved test event.
+    void FOR_TEST_switchDMAnimationTestMode();
+    uint8_t getTestEvent() const { return m_uTestEvent; }
+    uint8_t getTestEventToggle() const { return m_uTestEventToggle; }
 
     // State queries.
     bool isFighter() const { return static_cast<uint32_t>(getPriorityType()) < 3; }
@@ -1358,6 +1456,15 @@ private:
     void knockOffStore(int32_t slot);
     int32_t detonateAmmunitionBox(int32_t attackerId, int32_t gun, float damage);
     void createSpark(const double position[3]);
+    void createSpark(const double position[3], const float velocity[3]);
+    void propellerStrikes(const SContactPoint& contact, CPlane* otherPlane, double speed, double surface);
+    void anchorStep(int32_t item, const SContactPoint& contact, double speed, double normalForce,
+                    std::array<double, 3>& force, std::array<double, 3>& moment);
+    std::array<double, 9> getWorldInverseInertiaTensor() const;
+    uint32_t m_uMaintenanceRequest = 0;
+    uint8_t m_uReArmState = 0;
+    uint8_t m_uTestEvent = 0;
+    uint8_t m_uTestEventToggle = 0;
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aWaterRadiatorDamage{};
     std::array<double, kMaxPlaneEngines> m_aEngineFire{};

@@ -138,6 +138,7 @@ void CPlane::updateControls(double dt)
     replayToggle(getInputControlState(PlaneControl::kToggleRefuel), [this] { m_bRefuelRequest = !m_bRefuelRequest; });
     replayToggle(getInputControlState(PlaneControl::kToggleRearm), [this] { m_bRearmRequest = !m_bRearmRequest; });
     gunnerOrdersControl();
+    FOR_TEST_switchDMAnimationTestMode();
 }
 
 void CPlane::canopyControl()

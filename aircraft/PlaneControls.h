@@ -94,6 +94,8 @@ constexpr int32_t kSwitchFuelIndicator = 179;
 constexpr int32_t kAttackSiren = 190;
 constexpr int32_t kToggleRefuel = 246;
 constexpr int32_t kToggleRearm = 247;
+constexpr int32_t kTestReservedAction = 249; // "TEST_COMMAND_ReservedAction"
+constexpr int32_t kTestAssRecord = 255;      // "TEST_COMMAND_ASS_Record"
 constexpr int32_t kEject = 285; // "BC_EJECT"
 } // namespace PlaneControl
 

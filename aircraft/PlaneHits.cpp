@@ -164,6 +164,13 @@ void CPlane::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, co
 
 void CPlane::createSpark(const double position[3])
 {
+    const TVec3f v = getVelocityAt(position);
+    const float velocity[3] = {v[0], v[1], v[2]};
+    createSpark(position, velocity);
+}
+
+void CPlane::createSpark(const double position[3], const float velocity[3])
+{
     if (m_dSparkTimer < 0)
         return;
     m_dSparkTimer = kSparkPeriod;
@@ -172,8 +179,6 @@ void CPlane::createSpark(const double position[3])
     if (!spark)
         return;
     spark->setPosition(position);
-    const TVec3f v = getVelocityAt(position);
-    const float velocity[3] = {v[0], v[1], v[2]};
     spark->setTrashVelocity(velocity, 0.0f);
     spark->setTrashOrientation(velocity, true);
 }

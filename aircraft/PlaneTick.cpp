@@ -448,7 +448,10 @@ void CPlane::setExternalForcesAndMoments()
         };
         hand(record.forceSet, record.force, m_forceWeight, true);
         hand(record.momentSet, record.moment, m_momentWeight, false);
+        // An item that took no push this step lets its contact anchor go.
+        const SPlaneContactAnchor anchor = record.forceSet || record.momentSet ? record.anchor : SPlaneContactAnchor{};
         record = SItemPush{};
+        record.anchor = anchor;
     }
     m_forceWeight = 0;
     m_momentWeight = 0;

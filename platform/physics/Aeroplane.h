@@ -18,6 +18,7 @@
 #include "platform/physics/PipelineSystem.h"
 #include "platform/physics/StoresRelease.h"
 #include "platform/physics/Terrain.h"
+#include "platform/physics/TestMods.h"
 
 #include <cstdint>
 #include <memory>
@@ -92,12 +93,17 @@ public:
     virtual int32_t directHit(int32_t zone, const SDirectHitToArmored& hit);
     virtual int32_t explosionHit(int32_t zone, const SExplosionHitToArmored& hit);
     int32_t getHits() const { return m_nHits; }
+    // A propeller strikes the part (PropStrike.cpp): life taken by
+    // strength / 100, twice that for a piercing part. 0.
+    int32_t airRamming(int32_t partCode, bool piercing, double strength);
+    int32_t getRamHits() const { return m_nRamHits; }
     // A point of the part's axes in world axes, through the aeroplane's body.
     void calcPosition_wcsByPosition_ics(const CDynamicBody& body, const double ics[3], double wcs[3]) const;
 
 private:
     std::string m_sName;
     int32_t m_nHits = 0;
+    int32_t m_nRamHits = 0;
 };
 
 // The classic fuel system: one pool of fuel (kg) the engines draw on.
@@ -321,6 +327,23 @@ public:
     double getDust() const { return m_dDust; }
     double getSimulatedTime() const { return m_dTime; }
 
+    // Test modes. The animation test systems: this model makes neither on
+    // its own; installTestSystem gives the aeroplane one (ww1: the
+    // first-world-war kind). The test event and its toggle, kept as set,
+    // with the number of event calls.
+    CASS* getPointerToASS() const { return m_pASS.get(); }
+    CWW1ASS* getPointerToWW1ASS() const { return m_pWW1ASS.get(); }
+    void installTestSystem(bool ww1);
+    void FOR_TEST_setEvent(bool on)
+    {
+        m_bTestEvent = on;
+        ++m_nTestEventCalls;
+    }
+    void FOR_TEST_setEvent_toggled(bool on) { m_bTestEventToggled = on; }
+    bool getTestEvent() const { return m_bTestEvent; }
+    bool getTestEventToggled() const { return m_bTestEventToggled; }
+    int32_t getTestEventCalls() const { return m_nTestEventCalls; }
+
 protected:
     // A model without a type: its items are its dynamic body alone.
     CAeroplane();
@@ -391,5 +414,10 @@ private:
     double m_dTime = 0;
     Vec3 m_AirVelocity_ocs{0, 0, 0};
     Vec3 m_Wind{0, 0, 0};
+    std::unique_ptr<CASS> m_pASS;
+    std::unique_ptr<CWW1ASS> m_pWW1ASS;
+    bool m_bTestEvent = false;
+    bool m_bTestEventToggled = false;
+    int32_t m_nTestEventCalls = 0;
 };
 } // namespace Kestrin

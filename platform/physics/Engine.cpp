@@ -197,8 +197,8 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
     m_Oil.temperatureOut = CAperiodicFilter::lag(m_Oil.temperatureOut, oilTarget, kTemperatureLag, dt);
     m_Oil.temperatureIn = CAperiodicFilter::lag(m_Oil.temperatureIn, m_Oil.temperatureOut - 10 * heat, 5, dt);
     m_Cooling.temperature = CAperiodicFilter::lag(m_Cooling.temperature, waterTarget, kTemperatureLag, dt);
-    m_Airscrew.m_dRPM = m_dRPM;
-    m_Airscrew.m_dPhase = std::fmod(m_Airscrew.m_dPhase + m_dRPM / 60.0 * kTwoPi * dt, kTwoPi);
+    m_Airscrew.m_dRPM = m_Airscrew.m_bBroken ? 0 : m_dRPM;
+    m_Airscrew.m_dPhase = std::fmod(m_Airscrew.m_dPhase + m_Airscrew.m_dRPM / 60.0 * kTwoPi * dt, kTwoPi);
     return burnt;
 }
 
@@ -212,7 +212,7 @@ void CPistonEngine::calcOutput(double airDensity, double airspeed)
     // Never below 1 m/s: a type without static thrust still gives a finite one.
     const double v = std::fmax(std::fmax(airspeed, vStatic), 1.0);
     m_dEfficiency = m_Spec.propEfficiency;
-    m_dThrust = m_Spec.propEfficiency * m_dPower / v;
+    m_dThrust = m_Airscrew.isPropBroken() ? 0 : m_Spec.propEfficiency * m_dPower / v;
 }
 
 void CTurboJetEngine::calcOutput(double airDensity, double airspeed)

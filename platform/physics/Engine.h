@@ -105,12 +105,34 @@ public:
     // Blade phase (rad, 0..2π), advanced with the RPM.
     double getPhaseAngle() const { return m_dPhase; }
     void setPhaseAngle(double phase) { m_dPhase = phase; }
+    // Strikes (PropStrike.cpp). The arc: the degrees the blades sweep in
+    // one 0.02 s tick at the present RPM (0 at rest). A broken propeller
+    // turns no more and pulls nothing; light strikes wear it (summed).
+    double calcPropArc() const;
+    void damageProp();
+    bool isPropBroken() const { return m_bBroken; }
+    void collisionDamage(double amount);
+    double getCollisionDamage() const { return m_dCollisionDamage; }
 
 private:
     friend class CEngine;
     CPropPitchControl m_PitchControl;
     double m_dRPM = 0;
     double m_dPhase = 0;
+    bool m_bBroken = false;
+    double m_dCollisionDamage = 0;
+};
+
+class CEngine;
+// The damage model of an engine: damage takes the engine's life.
+class CEngineDamageModel
+{
+public:
+    explicit CEngineDamageModel(CEngine& engine) : m_Engine(engine) {}
+    void damage(double amount);
+
+private:
+    CEngine& m_Engine;
 };
 
 struct SDirectHitToArmored;
@@ -238,6 +260,7 @@ public:
     double getLife() const { return m_dLife; }
     void setLife(double life);
     int32_t getHits() const { return m_nHits; }
+    CEngineDamageModel* getPointerToDamageModel() { return &m_DamageModel; }
     // dt s of leaking and wear, run by the aeroplane after the engine's step.
     void simulateDamage(double dt);
     void repairDamage();
@@ -273,6 +296,7 @@ protected:
     double m_dManifold = 101325;
     double m_dLife = 1;
     int32_t m_nHits = 0;
+    CEngineDamageModel m_DamageModel{*this};
 };
 
 class CPistonEngine : public CEngine

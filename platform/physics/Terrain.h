@@ -90,11 +90,25 @@ public:
     float getHeight(double x, double z, float normal[3]) const;
     // Surface type at (x, z): 0 ground, 1 water.
     int32_t getTerrainSurfaceType(double x, double z) const { return isWater(x, z) ? 1 : 0; }
+    // The three property values of the ground at (x, z); the landscape
+    // carries none, so one record holds for the whole terrain (zeros until set).
+    struct STerrainProperties
+    {
+        int32_t m_aValues[3] = {0, 0, 0};
+    };
+    STerrainProperties getTerrainProperties(double x, double z) const
+    {
+        (void)x;
+        (void)z;
+        return m_Properties;
+    }
+    void setTerrainProperties(const STerrainProperties& properties) { m_Properties = properties; }
 
     const MissionManagerSpace::DBLandscape* getLandscape() const { return m_pLandscape; }
 
 private:
     const MissionManagerSpace::DBLandscape* m_pLandscape = nullptr;
+    STerrainProperties m_Properties;
     float m_fHeight = 0;
     bool m_bWater = false;
 };
