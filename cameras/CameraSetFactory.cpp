@@ -77,4 +77,14 @@ std::unique_ptr<CCameraConcreteSwitcher> makeViewSwitcher(CCameraManager& manage
     default: return nullptr;
     }
 }
+
+std::unique_ptr<CBaseCamera> CCameraSetFactory::createCamera(CCameraManager& manager, int32_t cameraType)
+{
+    return makeViewCamera(manager, cameraType);
+}
+
+std::unique_ptr<CCameraConcreteSwitcher> CCameraSetFactory::createSwitcher(CCameraManager& manager, int32_t key)
+{
+    return makeViewSwitcher(manager, key);
+}
 } // namespace SimulationSystem

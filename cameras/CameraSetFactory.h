@@ -17,13 +17,7 @@ std::unique_ptr<CCameraConcreteSwitcher> makeViewSwitcher(CCameraManager& manage
 class CCameraSetFactory : public ICameraFactory
 {
 public:
-    std::unique_ptr<CBaseCamera> createCamera(CCameraManager& manager, int32_t cameraType) override
-    {
-        return makeViewCamera(manager, cameraType);
-    }
-    std::unique_ptr<CCameraConcreteSwitcher> createSwitcher(CCameraManager& manager, int32_t key) override
-    {
-        return makeViewSwitcher(manager, key);
-    }
+    std::unique_ptr<CBaseCamera> createCamera(CCameraManager& manager, int32_t cameraType) override;
+    std::unique_ptr<CCameraConcreteSwitcher> createSwitcher(CCameraManager& manager, int32_t key) override;
 };
 } // namespace SimulationSystem
