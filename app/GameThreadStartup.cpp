@@ -42,6 +42,7 @@
 #include "platform/win/Rand.h"
 #include "platform/win/Time.h"
 #include "recording/SimulationRecorders.h"
+#include "simulation/SimulationCameraHost.h"
 #include "simulation/SimulationThread.h"
 #include "ui/FlashProcess.h"
 #include "ui/GFX4Single.h"
@@ -283,6 +284,8 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
     installNetworkServices();
     // The thread makes its track recorders (simulation and camera tracks).
     SimulationSystem::installTrackRecording();
+    // And the player's cameras at every mission start.
+    SimulationSystem::installPlayerCameras();
     m_pSimulationThread = new SimulationSystem::CSimulationThread();
     m_pSimulationThread->init(m_pSoundManager, static_cast<float>(width) / static_cast<float>(height));
     m_pSimulationThread->requestSetModesFlag(m_settings.m_modes.getValue() != 0 ? 1 : 0);

@@ -4,6 +4,7 @@
 #include "cameras/CameraManager.h"
 #include "cameras/MouseControlCameraOperator.h"
 #include "cameras/Orientation.h"
+#include "cameras/RecordedCamera.h"
 #include "cameras/RobotCameraOperator.h"
 #include "cameras/ViewMath.h"
 
@@ -375,5 +376,37 @@ bool CCameraBombAim::mustLeave() const
         return false;
     const double* t = m_pTarget->getWorldTransform();
     return t[13] - groundAt(t[12], t[14]) < kSightClearance + 0.5 * std::max(-t[5], 0.0);
+}
+
+void CCameraTrack::setTarget(CPhysicsBody* target)
+{
+    m_pTarget = target;
+    m_pTrackCamera = dynamic_cast<IRecordedCamera*>(target);
+    if (!target)
+    {
+        m_nTargetId = -1;
+        return;
+    }
+    if (m_pTrackCamera)
+        m_fFov = m_pTrackCamera->getRecordedFov();
+    clampFov();
+    m_nTargetId = target->getGID();
+}
+
+void CCameraTrack::updateFov()
+{
+    if (!m_pTarget)
+        return;
+    if (m_pTrackCamera)
+        m_fFov = m_pTrackCamera->getRecordedFov();
+    clampFov();
+}
+
+void CCameraTrack::update(float dt)
+{
+    m_pExplosionTilt.reset();
+    CCameraCockpit::update(dt);
+    if (m_bConfigured && m_pTarget && m_pTrackCamera)
+        m_bFirstPerson = m_pTrackCamera->isRecordedFirstPerson() ? 1 : 0;
 }
 } // namespace SimulationSystem

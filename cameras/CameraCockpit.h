@@ -18,6 +18,7 @@ class DBLandscape;
 namespace SimulationSystem
 {
 class CBombSiteAim;
+class IRecordedCamera;
 
 // The surface height at (x, z) as the first-person views ask it; 10 m
 // without a landscape.
@@ -135,5 +136,29 @@ protected:
 
 private:
     CBombSiteAim* m_pBombSight = nullptr; // not owned
+};
+} // namespace SimulationSystem
+
+namespace SimulationSystem
+{
+// The view through the camera of a track being played back: its field of
+// view and first-person flag are the recorded ones; it has no explosion
+// tilt.
+class CCameraTrack : public CCameraCockpit
+{
+public:
+    explicit CCameraTrack(CCameraManager* manager) : CCameraCockpit(manager, 11) {}
+    void update(float dt) override;
+    void setTarget(CPhysicsBody* target) override;
+    void setSecondTarget(CPhysicsBody* target) override { (void)target; }
+    bool isFirstPersonView() const override { return m_bFirstPerson != 0; }
+    IRecordedCamera* getTrackCamera() const { return m_pTrackCamera; }
+
+protected:
+    void updateFov() override;
+
+private:
+    IRecordedCamera* m_pTrackCamera = nullptr; // not owned
+    uint8_t m_bFirstPerson = 0;
 };
 } // namespace SimulationSystem

@@ -110,9 +110,12 @@ enum ECameraAxis : int32_t
     AXIS_ROTATE_EXT_PITCH = 8,
     AXIS_ROTATE_EXTPOI_YAW = 9,
     AXIS_ROTATE_EXTPOI_PITCH = 10,
+    AXIS_TURRET_PITCH = 11,
+    AXIS_TURRET_YAW = 12,
     AXIS_ROTATE_HF_PITCH = 13,
     AXIS_ROTATE_HF_YAW = 14,
     AXIS_ROTATE_HF_ROLL = 15,
+    AXIS_ROTATE_GOPRO_YAW = 16,
 };
 
 // Target filters of a view request and of the camera-target search.

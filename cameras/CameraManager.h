@@ -114,6 +114,12 @@ public:
     CCameraConcreteSwitcher* switchTo(int32_t key);
     MissionManagerSpace::DBLandscape* getLandscape() const { return m_pLandscape; }
     const std::map<int32_t, double>& getAxisValues() const { return m_axisValues; }
+    // The input control bound to an axis index; null for an index without one.
+    inputinterface::AxisValue* getAxisControl(int32_t index) const
+    {
+        const auto found = m_axisControls.find(index);
+        return found == m_axisControls.end() ? nullptr : found->second;
+    }
     const TFixedCameraPoints& getFixedCameraPoints() const { return m_fixedCameraPoints; }
     inputinterface::InputBuffer* getInputBuffer() const { return m_pInputBuffer.get(); }
     bool isInitialized() const { return m_bInitialized != 0; }

@@ -223,7 +223,9 @@ CCameraConcreteSwitcher* CCameraConcreteSwitcher::select(float dt)
             }
             return this;
         }
-        const CPhysicsBody* person = eye->getParent();
+        // The eye is the person's head, or the person itself when it has
+        // none: its craft's flags say nothing of the person.
+        const CPhysicsBody* person = eye->getType() == GOT_BOT ? eye : eye->getParent();
         if (person && !(person->getInfoFlags() & BOT_INFO_ALIVE) && m_pManager->getPlayerState() == PLAYER_IN_PLAY &&
             camera->getCameraType() != CAMERA_TRACK)
         {

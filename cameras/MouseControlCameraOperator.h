@@ -8,6 +8,8 @@
 // code; the mouse-control camera views through it.
 #include "cameras/CameraHost.h"
 
+#include "simulation/SimulationNeighbours.h"
+
 #include "objects/PhysicsBody.h"
 
 #include <cstdint>
@@ -16,7 +18,7 @@ namespace SimulationSystem
 {
 class CBotBody;
 
-class CMouseControlCameraOperator : public CPhysicsBody, public IMouseControlRig
+class CMouseControlCameraOperator : public CPhysicsBody, public IMouseControlRig, public ICameraOperator
 {
 public:
     static constexpr int32_t kThirdPerson = 1;
@@ -43,7 +45,13 @@ public:
     float getFovAxisValue() const;
     void setFovFromAxis(float value);
     // Every tick with the "FreeLook" control held or not.
-    void setFreeLook(bool pressed);
+    void setFreeLook(bool pressed) override;
+    // The player's input step: "MC_ZOOM" drives the zoom; there is no head axis.
+    bool hasNewTarget() const override { return isTargetChanged(); }
+    double getZoomAxis() const override { return getFovAxisValue(); }
+    void setZoomFromAxis(double value) override { setFovFromAxis(static_cast<float>(value)); }
+    double getHeadAxis() const override { return 0; }
+    void setHeadFromAxis(double value) override { (void)value; }
     void enterThirdPerson();
     void enterFirstPerson();
     // The smoothed aim while free look is off and the mouse-control view is

@@ -7,6 +7,8 @@
 // type code.
 #include "objects/PhysicsBody.h"
 
+#include "simulation/SimulationNeighbours.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace SimulationSystem
 {
 class CBotBody;
 
-class CRobotCameraOperator : public CPhysicsBody
+class CRobotCameraOperator : public CPhysicsBody, public ICameraOperator
 {
 public:
     // A starting distance and field of view ("costate" block).
@@ -47,6 +49,14 @@ public:
     float getShiftbackAxisValue() const;
     void setFovFromAxis(float value);
     void setShiftbackFromAxis(float value);
+    // The player's input step: "RB_ZOOM" drives the zoom, "BC_HEAD_POS" the
+    // distance; no free look.
+    bool hasNewTarget() const override { return isTargetChanged(); }
+    double getZoomAxis() const override { return getFovAxisValue(); }
+    void setZoomFromAxis(double value) override { setFovFromAxis(static_cast<float>(value)); }
+    double getHeadAxis() const override { return getShiftbackAxisValue(); }
+    void setHeadFromAxis(double value) override { setShiftbackFromAxis(static_cast<float>(value)); }
+    void setFreeLook(bool on) override { (void)on; }
 
     int32_t getTargetId() const { return m_iTargetId; }
     int32_t getState() const { return m_iState; }

@@ -1,5 +1,7 @@
 #include "cameras/TurretCameraBody.h"
 
+#include "cameras/RigMath.h"
+
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
 #include "objects/TypeCodes.h"
@@ -22,6 +24,34 @@ constexpr int32_t kZoomControl = 282;
 constexpr int32_t kTurretController = 8;
 constexpr int32_t kVehicleController = 37;
 } // namespace
+
+void CTurretCamera::fillChildRenderState(SBodyRenderRecord& record)
+{
+    CPhysicsBody::fillChildRenderState(record);
+    const CPhysicsBody* turret = getParent();
+    const SAttachSite* site = turret && m_pMount ? turret->getAttachSite(this) : nullptr;
+    float sight[16];
+    if (!m_bFollowTurretSight || !site || !m_pMount->getCurrentSightFrame(sight))
+        return;
+    // Row vectors: p' = (p - site) x R^T, the rotation sight x R^T.
+    const double* r = site->m_SiteTransform;
+    double rotation[9];
+    for (int i = 0; i < 3; ++i)
+    {
+        double offset = 0;
+        for (int k = 0; k < 3; ++k)
+            offset += (sight[12 + k] - r[12 + k]) * r[i * 4 + k];
+        record.m_State.m_Position[i] = offset;
+        for (int j = 0; j < 3; ++j)
+        {
+            double v = 0;
+            for (int k = 0; k < 3; ++k)
+                v += sight[i * 4 + k] * r[j * 4 + k];
+            rotation[i * 3 + j] = v;
+        }
+    }
+    frameQuaternion(rotation, record.m_State.m_Orientation);
+}
 
 void CTurretCamera::setParent(CPhysicsBody* parent)
 {

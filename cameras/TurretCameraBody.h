@@ -26,6 +26,13 @@ public:
     virtual bool isSightLookLocked() const { return false; }
     // The current sight is looked through with one eye.
     virtual bool isSightSingleEye() const { return false; }
+    // The current sight's frame in the turret's frame (4 x 4, rows, the
+    // translation in the fourth row); false without a current sight.
+    virtual bool getCurrentSightFrame(float frame[16]) const
+    {
+        (void)frame;
+        return false;
+    }
 };
 
 class CTurretCamera : public CPhysicsBody
@@ -42,6 +49,9 @@ public:
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
     // The viewpoint sends nothing of its own.
     void registerPackets() override {}
+    // With "FollowTurretSight", the pose of the turret's current sight in
+    // the attach site's frame.
+    void fillChildRenderState(SBodyRenderRecord& record) override;
 
     // The turret link: the parent when it is a turret.
     void setParent(CPhysicsBody* parent) override;

@@ -8,6 +8,8 @@
 // while the camera has it.
 #include <cstdint>
 
+#include "cameras/RecordedCamera.h"
+
 #include "objects/PhysicsBody.h"
 
 namespace SimulationSystem
@@ -17,7 +19,7 @@ class CCameraTracker;
 constexpr uint16_t TRACK_CAMERA_JUMP_BITS = 0x24;
 constexpr uint16_t TRACK_CAMERA_IMAGE_ATTR = 9;
 
-class CTrackCamera : public CPhysicsBody
+class CTrackCamera : public CPhysicsBody, public IRecordedCamera
 {
 public:
     CTrackCamera(int32_t gid, uint32_t configHash, ISimulationHost* owner);
@@ -34,6 +36,9 @@ public:
     CCameraTracker* getTracker() const { return m_pTracker; }
     float getFieldOfView() const { return m_fFieldOfView; }
     uint8_t isFirstPerson() const { return m_uFirstPerson; }
+    // What the track view reads.
+    float getRecordedFov() const override { return m_fFieldOfView; }
+    bool isRecordedFirstPerson() const override { return m_uFirstPerson != 0; }
     const double* getCameraPosition() const { return m_position; }
     const float* getCameraOrientation() const { return m_orientation; }
     int32_t getHeadObjectId() const { return m_iHeadObjectId; }

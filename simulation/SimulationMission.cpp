@@ -253,6 +253,11 @@ bool CSimulationThread::startMission()
     createObject(kRobotCameraOperator, &defaults);
     rebuildRegistry();
 
+    if (CameraManagerMaker makeCameras = getCameraManagerMaker(); makeCameras && !m_pCameraManager)
+    {
+        m_pMissionCameras.reset(makeCameras(*this));
+        m_pCameraManager = m_pMissionCameras.get();
+    }
     if (m_pCameraManager)
         m_pCameraManager->init((m_SimulationSettings.switches[8] ? 1 : 0) + (record.flag ? 2 : 0), playback,
                                m_fAspectRatio);
@@ -344,6 +349,11 @@ void CSimulationThread::closeMission()
         m_pOwnedMissionManager.reset();
         if (m_pCameraManager)
             m_pCameraManager->shutdown();
+        if (m_pMissionCameras)
+        {
+            m_pCameraManager = nullptr;
+            m_pMissionCameras.reset();
+        }
         m_pFactory.reset();
         // Reported as a line of the game's log: a box would stop this thread
         // until someone closes it.

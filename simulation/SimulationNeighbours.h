@@ -80,6 +80,14 @@ using RecorderSetMaker = IRecorderSet* (*)(CSimulationThread& thread);
 void setRecorderSetMaker(RecorderSetMaker maker);
 RecorderSetMaker getRecorderSetMaker();
 
+class ICameraManager;
+// The camera manager of a mission, made by every thread at mission start
+// from the maker installed for the process (none: the thread keeps the one
+// its owner installed, or has no cameras) and deleted at mission stop.
+using CameraManagerMaker = ICameraManager* (*)(CSimulationThread& thread);
+void setCameraManagerMaker(CameraManagerMaker maker);
+CameraManagerMaker getCameraManagerMaker();
+
 // The cameras of the player's views.
 class ICameraManager
 {

@@ -1137,6 +1137,8 @@ private:
     IRecorderFactory* m_pRecorders[3] = {};
     std::unique_ptr<IRecorderSet> m_pRecorderSet;
     ICameraManager* m_pCameraManager = nullptr;
+    // The one the installed maker made for the running mission.
+    std::unique_ptr<ICameraManager> m_pMissionCameras;
     CGridDB m_Grid;
     // Reused by the collision step: link pairs by pair key, visited cells,
     // cell candidates.

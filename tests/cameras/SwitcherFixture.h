@@ -4,6 +4,7 @@
 // bodies: the next, nearest or first matching one by type and coalition.
 #include "CameraTestBodies.h"
 
+#include "cameras/CameraSetFactory.h"
 #include "cameras/CameraSwitchers.h"
 #include "cameras/FirstPersonSwitchers.h"
 
@@ -148,37 +149,9 @@ class CSwitcherFactory : public CTestFactory
 public:
     std::unique_ptr<CCameraConcreteSwitcher> createSwitcher(CCameraManager& manager, int32_t key) override
     {
-        CBaseCamera* camera = nullptr;
-        switch (key)
-        {
-        case SWITCHER_EXT_FREE: return std::make_unique<CCameraExtFreeSwitcher>(&manager, manager.getCamera(2));
-        case SWITCHER_EXT_FIXED: return std::make_unique<CCameraExtFixedSwitcher>(&manager, manager.getCamera(3));
-        case SWITCHER_FLYBY: return std::make_unique<CCameraFlyBySwitcher>(&manager, manager.getCamera(4));
-        case SWITCHER_EXT_CHASE:
-        {
-            auto chase = std::make_unique<CCameraExtChaseSwitcher>(&manager, manager.getCamera(5));
-            chase->setSourceCameras(manager.getCamera(CAMERA_COCKPIT), manager.getCamera(CAMERA_FREE));
-            return chase;
-        }
-        case SWITCHER_FREE: return std::make_unique<CCameraFreeSwitcher>(&manager, manager.getCamera(6));
-        case SWITCHER_FIXED: return std::make_unique<CCameraFixedSwitcher>(&manager, manager.getCamera(7));
-        case SWITCHER_PADLOCK: return std::make_unique<CCameraPadlockSwitcher>(&manager, manager.getCamera(8));
-        case SWITCHER_DEATH: return std::make_unique<CCameraDeathSwitcher>(&manager, manager.getCamera(9));
-        case SWITCHER_SIGHT: return std::make_unique<CCameraSightSwitcher>(&manager, manager.getCamera(10));
-        case SWITCHER_TRACK: return std::make_unique<CCameraTrackSwitcher>(&manager, manager.getCamera(11));
-        case SWITCHER_DEFAULT_OP: return std::make_unique<CCameraDefaultOpSwitcher>(&manager, manager.getCamera(7));
-        case SWITCHER_COMMON: return std::make_unique<CCameraCommonSwitcher>(&manager, manager.getCamera(7));
-        case SWITCHER_MAP_LIMIT: return std::make_unique<CCameraMapLimitSwitcher>(&manager, manager.getCamera(15));
-        case SWITCHER_COCKPIT: return std::make_unique<CCameraCockpitSwitcher>(&manager, manager.getCamera(1));
-        case SWITCHER_BOMBAIM: return std::make_unique<CCameraBombAimSwitcher>(&manager, manager.getCamera(12));
-        case SWITCHER_HEAD_FREE: return std::make_unique<CCameraHeadFreeSwitcher>(&manager, manager.getCamera(13));
-        case SWITCHER_TURRET: return std::make_unique<CCameraTurretSwitcher>(&manager, manager.getCamera(14));
-        case SWITCHER_VISOR: return std::make_unique<CCameraVisorSwitcher>(&manager, manager.getCamera(18));
-        case SWITCHER_GOPRO: return std::make_unique<CCameraGoProSwitcher>(&manager, manager.getCamera(17));
-        case SWITCHER_MOUSE_CONTROL:
-            return std::make_unique<CCameraMouseControlSwitcher>(&manager, manager.getCamera(16));
-        default: (void)camera; return CTestFactory::createSwitcher(manager, key);
-        }
+        if (std::unique_ptr<CCameraConcreteSwitcher> real = makeViewSwitcher(manager, key))
+            return real;
+        return CTestFactory::createSwitcher(manager, key);
     }
 };
 

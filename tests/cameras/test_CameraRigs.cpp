@@ -161,3 +161,30 @@ TEST(MouseControlCameraOperator, ADraggedAimTurnsInThePilotsFrameAndStaysWithin8
     CMouseControlCameraOperator::dragAim(aim, bf, bu, bs, 0.125, 0);
     EXPECT_NEAR(aim[1], -std::sin(0.7853981), 1e-6);
 }
+
+TEST(RobotCameraOperator, ThePlayersInputStepDrivesTheRigsAsCameraOperators)
+{
+    CRigTestHost host;
+    CRobotCameraOperator robot(0x400, 0, &host);
+    CMouseControlCameraOperator mouse(0x401, 0, &host);
+    SConfigText config("costate { shiftback = 11; camerafov = 45; default = 1 }\n");
+    ASSERT_TRUE(robot.init(&config.reader, SObjectAttr()));
+    ASSERT_TRUE(mouse.init(&config.reader, SObjectAttr()));
+    // The zoom axis and the robot's distance axis; the mouse rig has no head axis.
+    ICameraOperator& robotInput = robot;
+    ICameraOperator& mouseInput = mouse;
+    robotInput.setZoomFromAxis(1);
+    robotInput.setHeadFromAxis(-1);
+    EXPECT_NEAR(robot.getTargetFov(), 10 * kDeg, 1e-6);
+    EXPECT_FLOAT_EQ(robot.getTargetShiftback(), 15);
+    EXPECT_NEAR(robotInput.getZoomAxis(), 1, 1e-5);
+    EXPECT_NEAR(robotInput.getHeadAxis(), -1, 1e-5);
+    EXPECT_FALSE(robotInput.hasNewTarget());
+    mouseInput.setZoomFromAxis(-1);
+    EXPECT_NEAR(mouseInput.getZoomAxis(), -1, 1e-5);
+    EXPECT_EQ(mouseInput.getHeadAxis(), 0);
+    mouseInput.setFreeLook(true);
+    EXPECT_TRUE(mouse.isFreeLook());
+    mouseInput.setFreeLook(false);
+    EXPECT_FALSE(mouse.isFreeLook());
+}

@@ -59,8 +59,8 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     EXPECT_EQ(thread.getMissionDescription().title, "Quiet morning");
     EXPECT_EQ(thread.getMissionStartRecord().missionCrc, CCRC::CalcFileCRC("Missions/Quiet.mission"));
     EXPECT_STREQ(thread.getSeasonPrefix(), "su");
-    // The mission object, the chat and the batch factory of the shipped
-    // configurations; no robot camera operator is shipped.
+    // The mission object, the chat, the batch factory and the robot camera
+    // operator of the shipped configurations.
     ASSERT_NE(dynamic_cast<CWorldMission*>(thread.getMissionObject()), nullptr);
     EXPECT_EQ(thread.getMission(), dynamic_cast<IGameMission*>(thread.getMissionObject()));
     EXPECT_GT(static_cast<CWorldMission*>(thread.getMissionObject())->attaches, 0);
@@ -71,7 +71,8 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     ASSERT_NE(thread.createBatchItem(burst, sizeof(SBatchExplosionItem)), nullptr);
     // With them the mission's airfield and its hangar, whose classes ship,
     // and its three aircraft, each with its pilot and his controller.
-    EXPECT_EQ(thread.getObjectCount(), 14u);
+    EXPECT_EQ(thread.getObjectCount(), 15u);
+    EXPECT_NE(thread.findNextObjectOfType(GOT_ROBOTCAMERAOPERATOR, nullptr), nullptr);
     EXPECT_EQ(cameras.inits, std::vector<int32_t>{3}); // settings switch 8 and the record's camera flag
     EXPECT_EQ(thread.getTickCount(), 0u);
 
@@ -122,7 +123,7 @@ TEST_F(MissionStartTest, PlacedObjectsOfTheMissionAreSteppedAndResolvedUntilTheS
     auto* second = dynamic_cast<CTestBody*>(thread.getObjectByGID(mission->gids[1]));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(thread.getObjectList().size(), 2);
+    EXPECT_EQ(thread.getObjectList().size(), 3); // and the robot camera operator
     // The scenario processor reaches them through the thread.
     EXPECT_EQ(thread.getMissionManager()->getMSP()->resolveGID(3), second->getGID());
     EXPECT_EQ(thread.getMissionManager()->getMSP()->resolveGID(4), -1);
@@ -409,7 +410,8 @@ TEST_F(MissionStartTest, StartAndStopInALoopLeaveNoObjectsNorThreads)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         EXPECT_GE(thread.getTickCount(), 5u);
         thread.requestSuspend();
-        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 5u : 14u); // the test world's five, or the shipped mission's
+        // The test world's five, or the shipped mission's, and the robot camera operator.
+        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 6u : 15u);
         thread.requestStopMission();
         EXPECT_EQ(thread.getObjectCount(), 0u);
         EXPECT_EQ(thread.getFactory(), nullptr);

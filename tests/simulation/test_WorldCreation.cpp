@@ -6,6 +6,8 @@
 
 #include "aircraft/Plane.h"
 
+#include "cameras/CameraOperator.h"
+
 #include "platform/common/CfgPool.h"
 #include "platform/mission/MissionObject.h"
 
@@ -179,9 +181,10 @@ TEST_F(WorldCreationTest, EachKindOfMissionObjectInSinglePlayer)
     EXPECT_EQ(mission->findEntityObject(20), nullptr);
 
     // The logic objects that stand in the world.
-    auto* eye = entityObject<CWorldTestCraft>(23);
+    auto* eye = entityObject<CCameraOperator>(23);
     ASSERT_NE(eye, nullptr);
-    EXPECT_EQ(eye->position[1], 8);
+    EXPECT_EQ(eye->getCurrentPosition()[1], 8);
+    EXPECT_EQ(eye->getBasePosition()[2], 9);
     EXPECT_TRUE(titleOf(eye).empty());
     auto* front = entityObject<CWorldTestBody>(24);
     ASSERT_NE(front, nullptr);

@@ -1,0 +1,229 @@
+#include "cameras/CameraTurret.h"
+
+#include "cameras/CameraIds.h"
+#include "cameras/CameraManager.h"
+#include "cameras/Orientation.h"
+#include "cameras/TurretCameraBody.h"
+
+#include "characters/BotHead.h"
+
+#include "objects/PhysicsBody.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/common/Timer.h"
+#include "platform/input/ControlValue.h"
+#include "platform/math/Quaternion.h"
+
+#include <algorithm>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr const char* kTurretFile = "LuaScripts/Cameras/CameraTurret.cfg";
+constexpr const char* kVisorFile = "LuaScripts/Cameras/CameraVisor.cfg";
+constexpr const char* kGoProFile = "LuaScripts/Cameras/CameraGoPro.cfg";
+constexpr double kHalfPi = 1.5707964;
+constexpr double kPi = 3.1415927;
+// The turret look closes this share of its gap every tick.
+constexpr float kTurretLookFollow = 0.05f;
+constexpr float kTurretInert = 0.05f, kGoProInert = 0.2f;
+
+void storeLook(const TAxes& look, double out[16])
+{
+    std::fill(out, out + 16, 0.0);
+    writeAxes(look, out);
+    out[15] = 1;
+}
+} // namespace
+
+CViewpointCamera::CViewpointCamera(CCameraManager* manager, int32_t cameraType) : CBaseCamera(manager, cameraType)
+{
+    m_renderView.position[1] = 400;
+    m_renderView.fieldOfView = 1.2217305f;
+    const double from[3] = {0, 600, 0}, to[3] = {600, 600, 0};
+    lookAtOrientation(to, from, m_renderView.matrix);
+    TAxes straight;
+    straight.identity();
+    for (SParams* block : {&m_blocks[0], &m_blocks[1], &m_renderParams})
+        storeLook(straight, block->look);
+}
+
+void CViewpointCamera::readKeys(const char* path, const char* fallback, float inertDefault)
+{
+    const char* file = path && *path ? path : fallback;
+    CFGREADER reader(file, true, true);
+    readFovKeys(reader, 70, 120, 20);
+    m_fRotateInert = reader.GetVarFloat("RotateInert", inertDefault);
+    m_fFovInert = reader.GetVarFloat("FOVInert", inertDefault);
+    m_fZoomVelocity = reader.GetVarFloat("ZoomVelocity", 0.5f);
+    m_fAngularVelocity = reader.GetVarFloat("AngularVelocity", 1.5f);
+}
+
+void CViewpointCamera::setTarget(CPhysicsBody* target)
+{
+    m_pTarget = target;
+    m_nViewTargetId = target ? target->getGID() : -1;
+}
+
+void CViewpointCamera::publishStep(const TAxes& look)
+{
+    m_pWork->fov = m_fFov;
+    std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, m_pWork->tilt);
+    if (m_pTarget)
+    {
+        m_pWork->headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
+        m_pWork->headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
+        storeLook(look, m_pWork->look);
+        const double* t = m_pTarget->getWorldTransform();
+        const TVec3f v = m_pTarget->getAbsVelocity();
+        const float velocity[3] = {v[0], v[1], v[2]};
+        m_PullOut.step(t, velocity, 1, cockpitGroundHeight(m_pLandscape, t[12], t[14]), timer::timer.getTime());
+        fillView(m_viewState, t, *m_pWork);
+    }
+    std::swap(m_pWork, m_pPublished);
+    m_bPublished = 1;
+}
+
+void CViewpointCamera::fillView(SViewState& out, const double transform[16], const SParams& params)
+{
+    double head[16] = {};
+    storeLook(Math::multiply(axesOf(params.look), axesOf(transform)), head);
+    const double position[3] = {transform[12], transform[13], transform[14]};
+    if (!m_PullOut.isRunning())
+    {
+        std::copy(head, head + 16, out.matrix);
+        if (m_bTranslationInMatrix)
+            std::copy(position, position + 3, out.matrix + 12);
+        std::copy(position, position + 3, out.position);
+    }
+    else
+        m_PullOut.fill(position, head, m_pLandscape, out.position, out.matrix);
+    out.fieldOfView = params.fov;
+    out.cameraValues[0] = params.headCommand20000;
+    out.cameraValues[1] = params.headCommand20002;
+    out.absoluteSnap = m_bAbsSnap;
+    rotateOrientation(out.matrix, params.tilt);
+    applyZoom(out);
+}
+
+const SViewState& CViewpointCamera::getRenderView(const IRenderTable& table)
+{
+    if (m_bPublished)
+    {
+        m_renderParams = *m_pPublished;
+        m_bPublished = 0;
+    }
+    if (const double* transform = table.findWorldMatrix(m_nViewTargetId))
+        fillView(m_renderView, transform, m_renderParams);
+    m_renderView.value = m_nViewTargetId;
+    return m_renderView;
+}
+
+void CCameraTurret::applyZoom(SViewState& view)
+{
+    CBaseCamera::applyZoom(view);
+    if (hasHeadMountedDisplay() && m_renderView.singleEye)
+        view.fieldOfView *= 0.5f;
+}
+
+void CCameraTurret::loadConfig(const char* path)
+{
+    CBaseCamera::loadConfig(path);
+    readKeys(path, kTurretFile, kTurretInert);
+    resetView();
+    m_bConfigured = 1;
+}
+
+void CCameraTurret::update(float dt)
+{
+    CBaseCamera::update(dt);
+    if (!m_bConfigured)
+        return;
+    float pitchTarget = 0, yawTarget = 0;
+    auto* sight = dynamic_cast<CTurretCamera*>(m_pTarget);
+    if (sight)
+    {
+        if (sight->isRotationEnabled())
+        {
+            pitchTarget = static_cast<float>(-axisValue(m_pInputValues, AXIS_TURRET_PITCH) * kHalfPi);
+            yawTarget = static_cast<float>(axisValue(m_pInputValues, AXIS_TURRET_YAW) * kPi);
+        }
+        m_fMinFov = sight->getMinimumFov();
+        m_fMaxFov = sight->getMaximumFov();
+        bool valid = false, rightEyeAim = false;
+        const bool singleEye = sight->getEyeSettings(valid, rightEyeAim);
+        if (valid)
+        {
+            m_renderView.singleEye = singleEye ? 1 : 0;
+            m_renderView.rightEyeAim = rightEyeAim ? 1 : 0;
+        }
+        if (sight->isLookLocked())
+            pitchTarget = yawTarget = 0;
+    }
+    bool zoomValid = false;
+    const float zoom = sight ? sight->getZoomInput(zoomValid) : 0.0f;
+    m_fZoomFov = zoomAxisFov(m_fMinFov, m_fMaxFov, zoomValid ? zoom : axisValue(m_pInputValues, AXIS_ZOOM));
+    m_fFov = m_fZoomFov;
+    m_fYaw += (yawTarget - m_fYaw) * kTurretLookFollow;
+    m_fPitch += (pitchTarget - m_fPitch) * kTurretLookFollow;
+    publishStep(Math::multiply(turnZ(m_fPitch), turnY(m_fYaw)));
+}
+
+void CCameraVisor::loadConfig(const char* path)
+{
+    CCameraTurret::loadConfig(path);
+    readKeys(path, kVisorFile, kTurretInert);
+    resetView();
+    m_bConfigured = 1;
+}
+
+void CCameraGoPro::loadConfig(const char* path)
+{
+    CBaseCamera::loadConfig(path);
+    readKeys(path, kGoProFile, kGoProInert);
+    resetView();
+    m_lookRotation = TQuat(0, 0, 0, 1);
+    m_bTranslationInMatrix = true;
+    m_bConfigured = 1;
+}
+
+void CCameraGoPro::resetLook()
+{
+    if (m_pManager)
+        for (int32_t axis : {AXIS_ROTATE_HF_PITCH, AXIS_ROTATE_GOPRO_YAW})
+            if (inputinterface::AxisValue* control = m_pManager->getAxisControl(axis))
+                control->setValue(0);
+    m_lookRotation = TQuat(0, 0, 0, 1);
+}
+
+void CCameraGoPro::setZoomToFov(float fov)
+{
+    inputinterface::AxisValue* control = m_pManager ? m_pManager->getAxisControl(AXIS_ZOOM) : nullptr;
+    if (!control)
+        return;
+    const float t = (fov - m_fMinFov) / (m_fMaxFov - m_fMinFov);
+    control->setValue(std::clamp(1.0 - 2.0 * t, -1.0, 1.0));
+}
+
+void CCameraGoPro::update(float dt)
+{
+    CBaseCamera::update(dt);
+    if (!m_bConfigured)
+        return;
+    double pitch = 0, yaw = 0;
+    float fovTarget = 0;
+    if (m_pTarget)
+    {
+        pitch = -axisValue(m_pInputValues, AXIS_ROTATE_HF_PITCH) * kHalfPi;
+        yaw = axisValue(m_pInputValues, AXIS_ROTATE_GOPRO_YAW) * kPi;
+        fovTarget = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
+    }
+    m_fZoomFov += static_cast<float>((fovTarget - m_fZoomFov) * m_fFovInert);
+    double target[16] = {};
+    storeLook(Math::multiply(turnZ(pitch), turnY(yaw)), target);
+    m_lookRotation = Math::slerp(m_lookRotation, quaternionOf(target), m_fRotateInert);
+    m_fFov = m_fZoomFov;
+    publishStep(axesOfQuaternion(m_lookRotation));
+}
+} // namespace SimulationSystem
