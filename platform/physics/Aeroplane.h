@@ -320,6 +320,9 @@ public:
     bool isReConnectedParts() const { return false; }
     double getDust() const { return m_dDust; }
     double getSimulatedTime() const { return m_dTime; }
+    // The canopy thrown off the airframe; it stays off.
+    void removeCanopyCommand() { m_bCanopyRemoved = true; }
+    bool isCanopyRemoved() const { return m_bCanopyRemoved; }
 
 protected:
     // A model without a type: its items are its dynamic body alone.
@@ -391,5 +394,6 @@ private:
     double m_dTime = 0;
     Vec3 m_AirVelocity_ocs{0, 0, 0};
     Vec3 m_Wind{0, 0, 0};
+    bool m_bCanopyRemoved = false;
 };
 } // namespace Kestrin
