@@ -1372,12 +1372,12 @@ private:
     void gunsightMessages();
     struct SGunsightMemory
     {
-        double distance = 0, base = 0, mode = 0, angle = 0;
-        bool distanceKnown = false, baseKnown = false, modeKnown = false, angleKnown = false;
+        double value = 0;
+        bool known = false;
     };
     SPlaneTechChat m_TechChat;
     SPlaneFlightTips m_FlightTips;
-    SGunsightMemory m_GunsightMemory;
+    std::array<SGunsightMemory, 4> m_GunsightMemory{};
     // Automation and options.
     std::array<uint8_t, 12> m_aAutomationAllowed{};
     bool m_bImpactMarkers = false;

@@ -575,57 +575,62 @@ void CPlane::selectorMessages()
     memory.rocketSelector = rocket;
 }
 
-void CPlane::gunsightMessages()
+int32_t gunsightReadings(int32_t type, uint32_t weaponMode, double distance, double base, double angle, int32_t mode,
+                         SGunsightReading out[kMaxGunsightReadings])
 {
-    const Kestrin::CCockpitInstruments& cockpit = *m_pAeroplane->getPointerToCockpitInstruments();
-    const uint32_t mode = m_uWeaponMode;
-    auto bit = [mode](int n) { return (mode & (1u << n)) != 0; };
-    const int32_t t = m_planeType;
-    const bool sightA = isOneOf(t, {28, 58, 63, 71}) || (t == 36 && !bit(4)) || (t == 65 && bit(2)) ||
-                        (t == 67 && !bit(7));
-    const bool sightB = (t == 36 && bit(4)) || (t == 52 && bit(5)) || (t == 54 && bit(6)) || (t == 65 && bit(3)) ||
-                        (t == 67 && bit(7));
-    const bool sightC = (t == 55 && bit(1)) || (t == 56 && bit(6));
-    const double d = cockpit.getGunsightDistance();
-    const double b = cockpit.getGunsightBase();
-    const int32_t m = cockpit.getGunsightMode();
-    // Each value is posted truncated whenever it differs from what it was.
-    auto post = [this](int32_t id, double value, double& remembered, bool& known) {
-        if (known && value == remembered)
-            return;
-        known = true;
-        remembered = value;
-        postTechMessage(id, static_cast<float>(static_cast<int32_t>(value)));
-    };
-    SGunsightMemory& g = m_GunsightMemory;
+    auto bit = [weaponMode](int n) { return (weaponMode & (1u << n)) != 0; };
+    const bool sightA = isOneOf(type, {28, 58, 63, 71}) || (type == 36 && !bit(4)) || (type == 65 && bit(2)) ||
+                        (type == 67 && !bit(7));
+    const bool sightB = (type == 36 && bit(4)) || (type == 52 && bit(5)) || (type == 54 && bit(6)) ||
+                        (type == 65 && bit(3)) || (type == 67 && bit(7));
+    const bool sightC = (type == 55 && bit(1)) || (type == 56 && bit(6));
+    int32_t n = 0;
+    auto add = [&](int32_t id, int32_t slot, double value) { out[n++] = {id, slot, value, 0}; };
     if (sightA)
     {
-        post(TechId::kGunsightDistanceA, d * 0.5 * 550 + 425, g.distance, g.distanceKnown);
-        post(TechId::kGunsightBaseA, b * 0.5 * 70 + 65, g.base, g.baseKnown);
+        add(TechId::kGunsightDistanceA, 0, distance * 0.5 * 550 + 425);
+        add(TechId::kGunsightBaseA, 1, base * 0.5 * 70 + 65);
     }
     if (sightB)
     {
-        post(TechId::kGunsightDistanceA, d * 0.5 * 600 + 500, g.distance, g.distanceKnown);
-        post(TechId::kGunsightBaseA, b * 0.5 * 90 + 75, g.base, g.baseKnown);
-        post(TechId::kGunsightMode, m, g.mode, g.modeKnown);
+        add(TechId::kGunsightDistanceA, 0, distance * 0.5 * 600 + 500);
+        add(TechId::kGunsightBaseA, 1, base * 0.5 * 90 + 75);
+        add(TechId::kGunsightMode, 2, mode);
     }
     if (sightC)
     {
-        post(TechId::kGunsightDistanceC, d * 0.5 * 920 + 540, g.distance, g.distanceKnown);
-        post(TechId::kGunsightBaseC, b * 0.5 * 30 + 25, g.base, g.baseKnown);
-        post(TechId::kGunsightMode, m == 1 ? 2 : m, g.mode, g.modeKnown);
+        add(TechId::kGunsightDistanceC, 0, distance * 0.5 * 920 + 540);
+        add(TechId::kGunsightBaseC, 1, base * 0.5 * 30 + 25);
+        add(TechId::kGunsightMode, 2, mode == 1 ? 2 : mode);
     }
-    if (t == 71 && !bit(4))
+    if (type == 71 && !bit(4))
     {
-        const double a = -2.505 - cockpit.getGunsightAngle() * 0.5 * 5.01;
-        if (!g.angleKnown || a != g.angle)
-        {
-            g.angleKnown = true;
-            g.angle = a;
-            const int32_t digit = static_cast<int32_t>(std::fabs(a) * 10) % 10;
-            postTechMessage(TechId::kGunsightAngle, static_cast<float>(static_cast<int32_t>(a)),
-                            static_cast<float>(digit));
-        }
+        // The angle's integer part, and its first decimal as the parameter.
+        const double a = -2.505 - angle * 0.5 * 5.01;
+        add(TechId::kGunsightAngle, 3, a);
+        out[n - 1].param = static_cast<int32_t>(std::fabs(a) * 10) % 10;
+    }
+    return n;
+}
+
+void CPlane::gunsightMessages()
+{
+    const Kestrin::CCockpitInstruments& cockpit = *m_pAeroplane->getPointerToCockpitInstruments();
+    SGunsightReading readings[kMaxGunsightReadings];
+    const int32_t n = gunsightReadings(m_planeType, m_uWeaponMode, cockpit.getGunsightDistance(),
+                                       cockpit.getGunsightBase(), cockpit.getGunsightAngle(),
+                                       cockpit.getGunsightMode(), readings);
+    // Each value is posted truncated whenever it differs from what it was,
+    // the first pass included.
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const SGunsightReading& r = readings[i];
+        auto& memory = m_GunsightMemory[static_cast<size_t>(r.slot)];
+        if (memory.known && memory.value == r.value)
+            continue;
+        memory.known = true;
+        memory.value = r.value;
+        postTechMessage(r.id, static_cast<float>(static_cast<int32_t>(r.value)), static_cast<float>(r.param));
     }
 }
 } // namespace SimulationSystem

@@ -36,6 +36,20 @@ int32_t findBombSelectorMessage(int32_t type, int32_t position, int32_t& id, flo
 // for a type without rocket selector; -1 for a position outside its row.
 int32_t findRocketSelectorValue(int32_t type, int32_t position, float& value);
 
+// The gunsight's readings of a type and weapon mode from the cockpit's
+// knobs: message id, memory slot (0 distance, 1 base, 2 mode, 3 angle),
+// value (posted truncated) and parameter; their number.
+struct SGunsightReading
+{
+    int32_t id;
+    int32_t slot;
+    double value;
+    int32_t param;
+};
+constexpr int32_t kMaxGunsightReadings = 8;
+int32_t gunsightReadings(int32_t type, uint32_t weaponMode, double distance, double base, double angle, int32_t mode,
+                         SGunsightReading out[kMaxGunsightReadings]);
+
 struct SPlaneTechChat
 {
     // Wall-clock seconds of the last pass (the creation first) and the

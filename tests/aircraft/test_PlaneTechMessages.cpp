@@ -238,14 +238,82 @@ TEST(PlaneStartUpTips, TheIdsOfTheTipsByTypeStepAndEngine)
     EXPECT_EQ(reports.countOf("ASSERTE!"), 1u);
 }
 
-TEST_F(PlaneTechMessagesTest, AStartUpTipIsShownOnceAndWithdrawnOnce)
+TEST_F(PlaneTechMessagesTest, TheTrainersTypeHasNoStartUpTips)
 {
-    // The trainer's type has no start-up tips; its engine's sequence step
-    // leaves the messages of the tips alone.
-    Kestrin::CAECS* aecs = plane->getAeroplane()->getPointerToEngine(0)->getPointerToAECS();
-    ASSERT_NE(aecs, nullptr);
-    pass();
+    Kestrin::CEngine& engine = *plane->getAeroplane()->getPointerToEngine(0);
+    engine.stopEngine();
+    tick(300);
+    take();
+    cockpit().setStartProgress(1, 0.95);
+    engine.startEngine();
+    for (int i = 0; i < 100; ++i)
+    {
+        tick();
+        pass();
+    }
     EXPECT_TRUE(only(take(), 28, 351).empty());
+}
+
+TEST_F(TwinTechMessagesTest, AStartUpTipOfTheCrankIsShownOnce)
+{
+    // The twin's type: crank step 2 with the progress above 0.9 gives tip
+    // 44, id 56 + 4 x 44 for engine 0.
+    Kestrin::CEngine& engine = *plane->getAeroplane()->getPointerToEngine(0);
+    engine.stopEngine();
+    tick(300);
+    take();
+    cockpit().setStartProgress(1, 0.95);
+    engine.startEngine();
+    int shown = 0, steps = 0;
+    for (int i = 0; i < 200 && engine.getPointerToAECS()->getStartMode() != 0; ++i)
+    {
+        tick();
+        pass();
+        steps += engine.getPointerToAECS()->getStartAnimationMode() == 2;
+        shown += count(take(), 232, 1);
+    }
+    ASSERT_GT(steps, 0) << "the crank went through step 2";
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(PlaneGunsight, TheReadingsOfEachSightKind)
+{
+    struct
+    {
+        int32_t type;
+        uint32_t mode;
+        std::vector<std::pair<int32_t, double>> readings;
+    } cases[] = {
+        {28, 0, {{504, 1 * 0.5 * 550 + 425}, {506, 0.5 * 0.5 * 70 + 65}}},
+        {36, 0x10, {{504, 1 * 0.5 * 600 + 500}, {506, 0.5 * 0.5 * 90 + 75}, {510, 1}}},
+        {55, 0x2, {{505, 1 * 0.5 * 920 + 540}, {507, 0.5 * 0.5 * 30 + 25}, {510, 2}}},
+        {71, 0, {{504, 1 * 0.5 * 550 + 425}, {506, 0.5 * 0.5 * 70 + 65}, {508, -2.505 - 0.4 * 0.5 * 5.01}}},
+        {55, 0, {}},
+        {1, 0xFF, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SGunsightReading out[kMaxGunsightReadings];
+        const int32_t n = gunsightReadings(c.type, c.mode, 1.0, 0.5, 0.4, 1, out);
+        ASSERT_EQ(n, static_cast<int32_t>(c.readings.size())) << c.type;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            EXPECT_EQ(out[i].id, c.readings[static_cast<size_t>(i)].first) << c.type;
+            EXPECT_NEAR(out[i].value, c.readings[static_cast<size_t>(i)].second, 1e-12) << c.type;
+        }
+    }
+    // The angle's first decimal goes as the parameter: -3.507 gives 5.
+    SGunsightReading out[kMaxGunsightReadings];
+    const int32_t n = gunsightReadings(71, 0, 0, 0, 0.4, 0, out);
+    EXPECT_EQ(out[n - 1].param, 5);
+}
+
+TEST_F(PlaneTechMessagesTest, ATypeWithoutGunsightReadingsPostsNone)
+{
+    // The trainer has no gunsight readings of its own type: none is posted.
+    cockpit().setGunsight(1, 1, 0, 1);
+    pass();
+    EXPECT_TRUE(only(take(), 504, 510).empty());
 }
 
 TEST(PlaneSelectors, TheBombAndRocketSelectorTables)
