@@ -15,6 +15,7 @@
 #include "aircraft/PlaneGuns.h"
 #include "aircraft/PlanePayload.h"
 #include "aircraft/PlanePartProtection.h"
+#include "aircraft/PlaneTechMessages.h"
 #include "aircraft/PlaneTypeData.h"
 
 #include "world/CameraOperatorMotion.h"
@@ -1039,7 +1040,15 @@ public:
     void checkReSetTrimmersControl(bool force);
     void adjustableStabilizerControl();
     void altimeterControl();
+    // Pilot byte 18, the direction-commanded flag: set while the aircraft's
+    // own commanded direction is on, or a human flies it with the mouse
+    // steering of the simulation on (the mouse-control rig's aim); then the
+    // pilot steers there and the aim point lies 5000 m along it.
     bool commandedDirectionControl();
+    const double* getMouseAimPoint() const { return m_MouseAimPoint; }
+    // While a mission runs: the pilot's altimeter reference to the height of
+    // the nearest airfield whose side is no enemy of the aircraft's country
+    // (0 without one).
     void setAltimeterToNearestAirfield();
     // --- the engine controls (PlaneEngines.cpp) ---
     // The engine step of the controls: selection, start and stop, ignition,
@@ -1089,6 +1098,20 @@ public:
     // A hit material (MT_*) of the aircraft's parts: armour, metal and
     // miscellaneous surfaces take their in-flight twins while it flies.
     int32_t getInFlightMaterial(int32_t material) const;
+    // An animation value of a list: raised, an entry of the id below value
+    // takes it with its flags cleared (no entry is added); otherwise the
+    // id's entry (added when absent) is set to 0, never smoothed.
+    static void changeAnimationArg(CPhysicsBody::TArgTable& values, int32_t id, bool raise, float value);
+    // Throws the canopy off unless the aircraft keeps it: null when it went,
+    // else the aeroplane (null without one). The turrets of the aircraft ask
+    // through the controlled body's removeCanopy.
+    Kestrin::CAeroplane* canopyRemove();
+    void removeCanopy() override { canopyRemove(); }
+    void setCanopyKept(bool kept) { m_bCanopyKept = kept; }
+    // Whether a release would still drop something: the cockpit's payload
+    // flag, or a slot holding its store (a rocket slot only while its store
+    // still carries a load).
+    bool hasStoresToRelease() const;
     // Engine 1..4's start-up status; 0 out of range.
     uint8_t getEngineStartUpStatus(int32_t engine) const;
     // Engine 1..4's turbosupercharger interlock as the cockpit shows it:
@@ -1117,6 +1140,17 @@ public:
     void setPendingBombs(int32_t count) { m_iPendingBombs = count; }
     void setPendingRockets(int32_t count) { m_iPendingRockets = count; }
     void setGroupFire(int32_t group, bool fire) { m_aGroups[static_cast<size_t>(group)].fire = fire; }
+
+    // --- cockpit technical messages and flight tips (PlaneTechMessages.cpp,
+    // PlaneFlightTips.cpp) ---
+    // Once a step while the player is aboard: at most every 0.125 s of
+    // wall-clock time a pass posts a message for every change of the
+    // cockpit (a person in the pilot's seat), then the flight tips with
+    // the simulation time the pass covers.
+    void technochat(double dt);
+    void tipsInTechnochat(double elapsed);
+    const SPlaneTechChat& getTechChat() const { return m_TechChat; }
+    const SPlaneFlightTips& getFlightTips() const { return m_FlightTips; }
 
     // --- pilot automation and options (PlaneAutomation.cpp) ---
     // Automation switch n (1..7): pilot byte n, then byte 0 = any of 1..7.
@@ -1423,6 +1457,25 @@ private:
     int32_t m_iPendingBombs = 0;
     int32_t m_iPendingRockets = 0;
     double m_MouseAimPoint[3] = {0, 0, 0};
+    bool m_bCanopyKept = false;
+    // The cockpit messages and flight tips.
+    void postTechMessage(int32_t id, float value, float param = 0);
+    void switchReport(int32_t id, bool on);
+    void changeReport(int32_t id, int32_t value);
+    void technicalMessages();
+    void engineSelectionMessages();
+    void engineStartMessages();
+    void gearMessages();
+    void selectorMessages();
+    void gunsightMessages();
+    struct SGunsightMemory
+    {
+        double value = 0;
+        bool known = false;
+    };
+    SPlaneTechChat m_TechChat;
+    SPlaneFlightTips m_FlightTips;
+    std::array<SGunsightMemory, 4> m_GunsightMemory{};
     // Automation and options.
     std::array<uint8_t, 12> m_aAutomationAllowed{};
     bool m_bImpactMarkers = false;

@@ -174,14 +174,6 @@ void CPlane::altimeterControl()
         pilot.setContactAltitude(switchCommand(code, -1, 1));
 }
 
-void CPlane::setAltimeterToNearestAirfield()
-{
-    // The mission's airfields are not known to the aircraft yet: no
-    // friendly airfield gives the reference 0.
-    if (m_pPilot)
-        m_pPilot->switchAltimeterPressureCommand(0.0);
-}
-
 void CPlane::flightControl(double dt)
 {
     Kestrin::CPilot* pilot = m_pPilot.get();
@@ -235,33 +227,6 @@ void CPlane::flightControl(double dt)
     if (const int32_t code = getThreePositionSwitchState(kRollTrimLeft, kRollTrimRight))
         pilot->setRollTrimmerCommand(switchCommand(code, 1, -1));
     adjustableStabilizerControl();
-}
-
-bool CPlane::commandedDirectionControl()
-{
-    Kestrin::CPilot* pilot = m_pPilot.get();
-    if (!pilot)
-        return false;
-    // Mouse steering is not offered by the simulation thread: only the
-    // desired direction steers.
-    const bool active = m_bDesiredDirection;
-    pilot->setFlag(18, active ? 1 : 0);
-    if (!active)
-        return false;
-    if (m_age <= kStickHoldTime)
-        pilot->setFlag(17, 0);
-    double local[3] = {m_DesiredDirection[0], m_DesiredDirection[1], m_DesiredDirection[2]};
-    if (m_pDynamicBody)
-        m_pDynamicBody->calcVector_ocsByVector_bcs(m_DesiredDirection, local);
-    const double azimuth = std::atan2(local[2], local[0]);
-    const double length = std::sqrt(local[0] * local[0] + local[1] * local[1] + local[2] * local[2]);
-    const double elevation = length > 0 ? std::asin(std::clamp(local[1] / length, -1.0, 1.0)) : 0.0;
-    if (azimuth != 0.0)
-    {
-        pilot->setCommandedYaw(azimuth);
-        pilot->setCommandedPitch(elevation);
-    }
-    return true;
 }
 
 void CPlane::checkReSetTrimmersControl(bool force)

@@ -147,6 +147,7 @@ constexpr const char kAddExternalForce[] = "SimulationSystem::CPlane::addExterna
 constexpr const char kAddExternalMoment[] = "SimulationSystem::CPlane::addExternalMoment";
 constexpr const char kSetExternalForces[] = "SimulationSystem::CPlane::setExternalForcesAndMoments";
 constexpr const char kSetPhysicsRealism[] = "SimulationSystem::CPlane::setPhysicsRealism";
+constexpr const char kSetAltimeterToNearestAirfield[] = "SimulationSystem::CPlane::setAltimeterToNearestAirfield";
 } // namespace PlaneFunction
 
 namespace PlaneText

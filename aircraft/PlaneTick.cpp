@@ -127,7 +127,10 @@ void CPlane::update(float timeStep)
     Kestrin::g_FOR_TEST_bDrawContactPoints = false;
     Kestrin::g_FOR_TEST_bPlayerIsAboard = false;
     if (m_bPlayerAboard)
+    {
         aimingHelper();
+        technochat(dt);
+    }
 }
 
 void CPlane::playerPresenceUpdate(double dt)

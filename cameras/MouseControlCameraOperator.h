@@ -10,6 +10,7 @@
 
 #include "simulation/SimulationNeighbours.h"
 
+#include "objects/MouseSteeringSource.h"
 #include "objects/PhysicsBody.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace SimulationSystem
 {
 class CBotBody;
 
-class CMouseControlCameraOperator : public CPhysicsBody, public IMouseControlRig, public ICameraOperator
+class CMouseControlCameraOperator : public CPhysicsBody, public IMouseControlRig, public ICameraOperator, public IMouseSteeringSource
 {
 public:
     static constexpr int32_t kThirdPerson = 1;
@@ -57,6 +58,8 @@ public:
     // The smoothed aim while free look is off and the mouse-control view is
     // current; zeros otherwise.
     void getAimDirection(double out[3]) const;
+    // The aircraft of the mouse-control flight steers to the same aim.
+    void getSteeringDirection(double out[3]) const override { getAimDirection(out); }
 
     // A first-person aim dragged by the look inputs in the pilot's frame
     // (forward f, up u, side s): turned towards the side by 2 pi x the yaw

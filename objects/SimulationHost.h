@@ -164,6 +164,9 @@ public:
     // The kind of the current camera (14 the turret view, 16 the
     // mouse-control view); -1 without a camera.
     virtual int32_t getCurrentViewKind() const { return -1; }
+    // Whether the player may steer an aircraft with the mouse view (the
+    // game thread's mouse flight control setting); off by default.
+    virtual bool isMouseSteeringOn() const { return false; }
     // The first live body of a game-object type in the simulation's object
     // list (the camera operators: 38 the robot's, 43 the mouse-control
     // one); null when there is none.

@@ -391,6 +391,7 @@ public:
     const SSightSettings& getSightSettings() const override { return m_SightSettings; }
     const std::string& getLanguage() const { return m_sLanguage; }
     bool isMouseControl() const { return m_bMouseControl; }
+    bool isMouseSteeringOn() const override { return m_bMouseControl; }
     bool isTimeFactorLimited() const { return m_bTimeFactorLimit; }
     float getHighestSpeed() const { return m_fSpeedHighest; }
     void setTimeUnlimited(bool unlimited) { m_bTimeUnlimited = unlimited; }

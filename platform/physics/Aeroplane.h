@@ -326,6 +326,9 @@ public:
     bool isReConnectedParts() const { return false; }
     double getDust() const { return m_dDust; }
     double getSimulatedTime() const { return m_dTime; }
+    // The canopy thrown off the airframe; it stays off.
+    void removeCanopyCommand() { m_bCanopyRemoved = true; }
+    bool isCanopyRemoved() const { return m_bCanopyRemoved; }
 
     // Test modes. The animation test systems: this model makes neither on
     // its own; installTestSystem gives the aeroplane one (ww1: the
@@ -419,5 +422,6 @@ private:
     bool m_bTestEvent = false;
     bool m_bTestEventToggled = false;
     int32_t m_nTestEventCalls = 0;
+    bool m_bCanopyRemoved = false;
 };
 } // namespace Kestrin

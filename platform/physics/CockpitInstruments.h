@@ -310,6 +310,31 @@ public:
     const SPayloadLists& getPayloadLists() const { return m_PayloadLists; }
     SReleaseRequest& getBombReleaseRequest() { return m_BombRequest; }
     SReleaseRequest& getRocketLaunchRequest() { return m_RocketRequest; }
+    // The payload flag: stores aboard that a release would drop, beside
+    // those of the payload slots; off unless a cockpit sets it.
+    bool getPayloadFlag() const { return m_bPayloadFlag; }
+    void setPayloadFlag(bool on) { m_bPayloadFlag = on; }
+    // Two readings (0..1) of an engine start sequence's progress, which the
+    // start-up tips of some types compare with their steps' thresholds.
+    double getStartProgress(int32_t reading) const { return reading == 0 || reading == 1 ? m_adStartProgress[reading] : 0; }
+    void setStartProgress(int32_t reading, double value)
+    {
+        if (reading == 0 || reading == 1)
+            m_adStartProgress[reading] = value;
+    }
+    // The gunsight's distance, base and angle knobs (0..2 of their travel)
+    // and its mode.
+    double getGunsightDistance() const { return m_dGunsightDistance; }
+    double getGunsightBase() const { return m_dGunsightBase; }
+    double getGunsightAngle() const { return m_dGunsightAngle; }
+    int32_t getGunsightMode() const { return m_iGunsightMode; }
+    void setGunsight(double distance, double base, double angle, int32_t mode)
+    {
+        m_dGunsightDistance = distance;
+        m_dGunsightBase = base;
+        m_dGunsightAngle = angle;
+        m_iGunsightMode = mode;
+    }
 
 private:
     int32_t m_nBombsPerRelease = 1;
@@ -324,5 +349,9 @@ private:
     double m_adLampSupply[2] = {1, 1};
     int32_t m_aiIgnition[4] = {1, 1, 1, 1};
     std::map<int32_t, std::unique_ptr<CCockpitElement>> m_Elements;
+    bool m_bPayloadFlag = false;
+    double m_adStartProgress[2] = {0, 0};
+    double m_dGunsightDistance = 0, m_dGunsightBase = 0, m_dGunsightAngle = 0;
+    int32_t m_iGunsightMode = 0;
 };
 } // namespace Kestrin

@@ -374,6 +374,30 @@ TEST(PlanePayload, RocketsLeaveByTheirOwnControlsAndSalvos)
     EXPECT_EQ(plane.state(3), SLOT_RELEASED) << "wait lists do not hold rockets";
 }
 
+TEST(PlanePayload, StoresAreLeftToReleaseWhileASlotHoldsOneAndARocketSlotOnlyWhileItsStoreCarriesALoad)
+{
+    CGunHost host;
+    SStoresPlane plane(host);
+    EXPECT_FALSE(plane->hasStoresToRelease()) << "nothing hangs there before the first step";
+    plane.stores();
+    EXPECT_TRUE(plane->hasStoresToRelease());
+    plane->releasePayloadSlot(-1, 0, false);
+    EXPECT_TRUE(plane->hasStoresToRelease()) << "the rocket is still there";
+    // A rocket slot counts only while the store on its site carries a load.
+    struct CEmptyRocket : CRocket
+    {
+        using CRocket::CRocket;
+        int32_t getItemCount() const override { return 0; }
+    };
+    CGunHost other;
+    SStoresPlane empty(other);
+    other.makers[kRocketStore] = [&other](int32_t gid) { return std::make_unique<CEmptyRocket>(gid, 0, &other); };
+    empty.stores();
+    ASSERT_EQ(empty.state(3), SLOT_ATTACHED);
+    empty->releasePayloadSlot(-1, 0, false);
+    EXPECT_FALSE(empty->hasStoresToRelease());
+}
+
 TEST(PlanePayload, RacksOfTheModificationsCarryTheirStores)
 {
     struct SCase

@@ -1,0 +1,90 @@
+#pragma once
+// What the cockpit message reporter and the flight tips remember between
+// their passes: the pacing of the passes, one memory per message id for
+// the change and switch reports (an id already carries its engine), the
+// one-shot latches, the engine selection, the start-up tips shown, and the
+// flight tips' flags and timers. The messages themselves carry no text: an
+// id, a value and an optional parameter that the interface words.
+#include <array>
+#include <cstdint>
+
+namespace SimulationSystem
+{
+// Message ids: technical messages up to kLastTechMessage, flight tips
+// after it up to kLastFlightTip.
+constexpr int32_t kLastTechMessage = 577;
+constexpr int32_t kLastFlightTip = 664;
+constexpr int32_t kTechMessageIds = kLastFlightTip + 1;
+// At most this many passes a second of wall-clock time.
+constexpr double kTechChatPeriod = 0.125;
+// The start-up tips of one engine are numbered 0..kStartUpTips-1.
+constexpr int32_t kStartUpTips = 80;
+constexpr int32_t kTechChatEngines = 4;
+
+// The id of start-up tip t (0..79) of engine e (0..3); -1 for another tip.
+int32_t startUpTipId(int32_t tip, int32_t engine);
+// The start-up tip of an aircraft type at a start animation step, with the
+// two progress readings of the cockpit (0..1); -1 when the type or step
+// has none.
+int32_t findStartUpTip(int32_t type, int32_t step, double progressA, double progressB);
+
+// The message of a bomb selector position on a type: 1 with its id and
+// value; 0 for a position that posts nothing; -1 for a position outside
+// the type's row or a type without one.
+int32_t findBombSelectorMessage(int32_t type, int32_t position, int32_t& id, float& value);
+// The rocket selector's value (id 503) of a position: 1 with the value; 0
+// for a type without rocket selector; -1 for a position outside its row.
+int32_t findRocketSelectorValue(int32_t type, int32_t position, float& value);
+
+// The gunsight's readings of a type and weapon mode from the cockpit's
+// knobs: message id, memory slot (0 distance, 1 base, 2 mode, 3 angle),
+// value (posted truncated) and parameter; their number.
+struct SGunsightReading
+{
+    int32_t id;
+    int32_t slot;
+    double value;
+    int32_t param;
+};
+constexpr int32_t kMaxGunsightReadings = 8;
+int32_t gunsightReadings(int32_t type, uint32_t weaponMode, double distance, double base, double angle, int32_t mode,
+                         SGunsightReading out[kMaxGunsightReadings]);
+
+struct SPlaneTechChat
+{
+    // Wall-clock seconds of the last pass (the creation first) and the
+    // simulation time summed since.
+    SPlaneTechChat();
+    double lastPass = 0;
+    double accumulated = 0;
+    // Change reports: -1 until the first sample, which is silent.
+    std::array<int32_t, kTechMessageIds> values;
+    // Switch reports and one-shot latches.
+    std::array<uint8_t, kTechMessageIds> switches{};
+    std::array<uint8_t, kTechMessageIds> latches{};
+    // The engine selection: 1 all, 0 none, -1 single; and engines 1..4.
+    int32_t selection = -1;
+    std::array<int32_t, kTechChatEngines> engineSelection{-1, -1, -1, -1};
+    // All engines' start command failure.
+    int32_t allStartFailed = -1;
+    // The start-up tips shown: -1 never, 1 shown, 0 withdrawn.
+    std::array<std::array<int8_t, kStartUpTips>, kTechChatEngines> startTips;
+    // The gear's motion as last posted (-1 none).
+    double gear = -1;
+    // Bomb and rocket selector positions (-1 not yet sampled).
+    int32_t bombSelector = -1;
+    int32_t rocketSelector = -1;
+};
+
+struct SPlaneFlightTips
+{
+    // Tip flags by id; the once-only fire flag is 255 until the first fire tip.
+    std::array<uint8_t, kTechMessageIds> flags{};
+    uint8_t fireOnce = 255;
+    double takeOffTimer = 0;
+    double spinTimer = 0;
+    double diveTimer = 0;
+    bool landingApproach = false;
+    bool highSpin = false;
+};
+} // namespace SimulationSystem
