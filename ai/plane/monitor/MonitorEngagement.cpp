@@ -145,15 +145,42 @@ void CFokkerDr1Monitor::runTask(STaskChannel& task, float dt)
         }
         return;
     }
-    // A wingman hunting picks its own target.
-    if (m_iOrderState == static_cast<int32_t>(FLIGHT_ORDER_PATROL) && leader != owner &&
-        m_CurrentTarget.getId() == AI::kNoObject)
+    switch (static_cast<uint32_t>(m_iOrderState))
     {
-        m_pPicture->refreshTargets(m_pPicture->getReevaluationPeriod(), static_cast<uint32_t>(m_iOrderPriority), true);
-        int32_t target = firstOf(m_pPicture->getAirTargets());
-        if (target == -1)
-            target = firstOf(m_pPicture->getGroundTargets());
-        assignTarget(owner, leader, target, true, true);
+    case FLIGHT_ORDER_FOLLOW_ME:
+        if (m_CurrentTarget.getId() != AI::kNoObject)
+            checkSelfDefence(task);
+        break;
+    case FLIGHT_ORDER_COVER_LEADER:
+        // A wingman covering its leader takes on the leader's worst threat.
+        if (leader != owner)
+        {
+            const AI::SPlaneAIProfile* profile = ownProfile();
+            const AI::SThreatChain* threats = queryThreats(leader->getGID());
+            if (profile && threats && threats->toProtected.target.getId() != AI::kNoObject &&
+                threats->toProtected.score > profile->threatTreshold)
+                assignTarget(owner, leader, static_cast<int32_t>(threats->toProtected.target.getId()), false, true);
+        }
+        break;
+    case FLIGHT_ORDER_PATROL:
+        // A wingman hunting picks its own target.
+        if (leader != owner && m_CurrentTarget.getId() == AI::kNoObject)
+        {
+            m_pPicture->refreshTargets(m_pPicture->getReevaluationPeriod(), static_cast<uint32_t>(m_iOrderPriority),
+                                       true);
+            int32_t target = firstOf(m_pPicture->getAirTargets());
+            if (target == -1)
+                target = firstOf(m_pPicture->getGroundTargets());
+            assignTarget(owner, leader, target, true, true);
+        }
+        checkSelfDefence(task);
+        break;
+    case FLIGHT_ORDER_HOLD_POSITION:
+    case FLIGHT_ORDER_RETURN_TO_BASE:
+        checkSelfDefence(task);
+        break;
+    default:
+        break;
     }
     manageAttack(leader, task, dt);
 }
@@ -442,8 +469,13 @@ void CFokkerDr1Monitor::manageAttack(CPlane* leader, STaskChannel& task, float d
 
 void CFokkerDr1Monitor::handleIdle(STaskChannel& task, float dt)
 {
-    (void)task;
     m_fIdleTime += dt;
+    seekPointOfInterest();
+    defendWhileIdle(task);
+}
+
+void CFokkerDr1Monitor::seekPointOfInterest()
+{
     CPlane* owner = getOwnerPlane();
     if (!owner || !m_pPicture || getFlightLeader(owner) != owner)
         return;
@@ -465,5 +497,14 @@ void CFokkerDr1Monitor::handleIdle(STaskChannel& task, float dt)
     sendToBody(owner, FLIGHT_ORDER_ATTACK_POI, id, 0);
     for (int32_t member : collectMembers())
         sendToPlaneId(member, FLIGHT_ORDER_ATTACK_POI, id, 0);
+}
+
+void CFokkerDr1Monitor::defendWhileIdle(STaskChannel& task)
+{
+    CPlane* owner = getOwnerPlane();
+    const auto* poi = dynamic_cast<const CAIPoi*>(m_Poi.getObject());
+    if ((poi && poi->getPriority() < 2) || (!poi && owner && !AI::isObjectDisabled(owner) && m_fIdleTime > 1))
+        checkSelfDefence(task);
+    contactNearestSpotter();
 }
 } // namespace SimulationSystem
