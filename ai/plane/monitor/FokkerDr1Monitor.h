@@ -163,6 +163,11 @@ public:
     void handleRoute(STaskChannel& task, float dt);
     void distributeTargets(uint32_t priority, STaskChannel& task);
     void manageAttack(CPlane* leader, STaskChannel& task, float dt);
+    // The attack check's pursuit limits by task kind; true when the attack
+    // was given up.
+    bool strayedTooFar(STaskChannel& task);
+    // The horizontal distance from the leg's remaining part (progress to end).
+    static double distanceFromLeg(const SRouteLeg& leg, const double at[3]);
     void handleIdle(STaskChannel& task, float dt);
     // The leader of an idle flight works for the nearest friendly point of
     // interest; an idle aircraft still defends itself and calls spotters.
@@ -177,6 +182,10 @@ public:
     void checkSelfDefence(STaskChannel& task);
     void watchThreats(STaskChannel& task, float dt);
     void watchThreatsAsWingman(STaskChannel& task, float dt);
+    // The threat timer runs down and, reaching 0, turns the pilot's alert off.
+    void countAlertDown(CPlane* owner, float dt);
+    // Restarts the threat timer at a minute and asks the leader to engage.
+    void askLeaderToEngage(CPlane* owner);
     // Holds the crew's combat alert 300 s after the last sign of combat.
     void updateAlertFlag(STaskChannel& task, float dt);
     // The nearest spotter of the owner's country within 2000 m is asked

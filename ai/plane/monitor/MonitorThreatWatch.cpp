@@ -210,21 +210,14 @@ void CFokkerDr1Monitor::watchThreats(STaskChannel& task, float dt)
                 m_fThreatTimer = kAlertHold;
             }
         }
-        else if (m_fThreatTimer > 0)
-        {
-            m_fThreatTimer = std::max(0.0f, m_fThreatTimer - dt);
-            if (m_fThreatTimer == 0)
-                sendToPilot(owner, FLIGHT_TASK_THREAT_ALERT, 0, 0);
-        }
+        else
+            countAlertDown(owner, dt);
         m_bEngageRequest = 0;
         return;
     }
     m_fThreatTimer = std::max(0.0f, m_fThreatTimer - dt);
     if (m_fThreatTimer == 0 && strongest.score > profile->threatTreshold && !near)
-    {
-        m_fThreatTimer = kEngageRequestPeriod;
-        sendToBody(getFlightLeader(owner), FLIGHT_EVENT_ENGAGE_REQUEST, 0, 0);
-    }
+        askLeaderToEngage(owner);
 }
 
 void CFokkerDr1Monitor::watchThreatsAsWingman(STaskChannel& task, float dt)
@@ -241,10 +234,7 @@ void CFokkerDr1Monitor::watchThreatsAsWingman(STaskChannel& task, float dt)
     {
         m_fThreatTimer = std::max(0.0f, m_fThreatTimer - dt);
         if (m_fThreatTimer == 0 && hit && enemies && !near)
-        {
-            m_fThreatTimer = kEngageRequestPeriod;
-            sendToBody(getFlightLeader(owner), FLIGHT_EVENT_ENGAGE_REQUEST, 0, 0);
-        }
+            askLeaderToEngage(owner);
         return;
     }
     if (hit && enemies)
@@ -253,13 +243,24 @@ void CFokkerDr1Monitor::watchThreatsAsWingman(STaskChannel& task, float dt)
             sendToPilot(owner, FLIGHT_TASK_THREAT_ALERT, 1, 0);
         m_fThreatTimer = kEngageRequestPeriod;
     }
-    else if (m_fThreatTimer > 0)
-    {
-        m_fThreatTimer = std::max(0.0f, m_fThreatTimer - dt);
-        if (m_fThreatTimer == 0)
-            sendToPilot(owner, FLIGHT_TASK_THREAT_ALERT, 0, 0);
-    }
+    else
+        countAlertDown(owner, dt);
     m_bEngageRequest = 0;
+}
+
+void CFokkerDr1Monitor::countAlertDown(CPlane* owner, float dt)
+{
+    if (m_fThreatTimer <= 0)
+        return;
+    m_fThreatTimer = std::max(0.0f, m_fThreatTimer - dt);
+    if (m_fThreatTimer == 0)
+        sendToPilot(owner, FLIGHT_TASK_THREAT_ALERT, 0, 0);
+}
+
+void CFokkerDr1Monitor::askLeaderToEngage(CPlane* owner)
+{
+    m_fThreatTimer = kEngageRequestPeriod;
+    sendToBody(getFlightLeader(owner), FLIGHT_EVENT_ENGAGE_REQUEST, 0, 0);
 }
 
 void CFokkerDr1Monitor::updateAlertFlag(STaskChannel& task, float dt)

@@ -216,26 +216,36 @@ TEST_F(MonitorStatusWatchTest, ThePlayersNavigationMessages)
 
 TEST_F(MonitorStatusWatchTest, GunsAndCargoRunOutAfterTwoSecondsAndNoTurretsMeanNoTurretEvents)
 {
-    SFlightPlane own(host, 0x100);
-    own.plane.fly(0, 1000, 0, 80);
-    own.plane.bombs = 1;
-    // A reload within 2 s reports nothing.
-    own.plane.ammo = 0;
-    own.run(75);
-    own.plane.ammo = 50;
-    own.run(5);
-    own.plane.ammo = 0;
-    own.run(75);
-    EXPECT_TRUE(host.reports.empty());
-    own.run(50);
-    EXPECT_EQ(host.reportedKinds(), std::vector<int32_t>{MSPM_EVENT_PLANE_BINGO_MAINMG});
-    own.plane.cargo = false;
-    own.run(110);
-    EXPECT_EQ(host.reportedKinds(), (std::vector<int32_t>{MSPM_EVENT_PLANE_BINGO_MAINMG, MSPM_EVENT_PLANE_BINGO_CARGO}));
-    own.run(200);
-    EXPECT_EQ(host.reports.size(), 2u);
-    EXPECT_TRUE(own.monitor.getPendingEvents().count(MSPM_EVENT_PLANE_BINGO_TURRETS));
-    EXPECT_TRUE(own.monitor.getPendingEvents().count(MSPM_EVENT_PLANE_GUNNERS_KILLED));
+    // Each watch: what empties it, what fills it again, and its event.
+    struct SWatch
+    {
+        const char* name;
+        void (*set)(CMonitorPlane&, bool full);
+        int32_t event;
+    };
+    const SWatch watches[] = {
+        {"guns", [](CMonitorPlane& p, bool full) { p.ammo = full ? 50 : 0; }, MSPM_EVENT_PLANE_BINGO_MAINMG},
+        {"cargo", [](CMonitorPlane& p, bool full) { p.cargo = full; }, MSPM_EVENT_PLANE_BINGO_CARGO},
+    };
+    for (const SWatch& w : watches)
+    {
+        host.reports.clear();
+        SFlightPlane own(host, 0x100);
+        own.plane.fly(0, 1000, 0, 80);
+        own.plane.bombs = 1;
+        // Refilled within 2 s: nothing; empty for 2 s: the event, once.
+        for (bool full : {false, true, false})
+        {
+            w.set(own.plane, full);
+            own.run(full ? 5 : 75);
+        }
+        EXPECT_TRUE(host.reports.empty()) << w.name;
+        own.run(50);
+        own.run(200);
+        EXPECT_EQ(host.reportedKinds(), std::vector<int32_t>{w.event}) << w.name;
+        EXPECT_TRUE(own.monitor.getPendingEvents().count(MSPM_EVENT_PLANE_BINGO_TURRETS)) << w.name;
+        EXPECT_TRUE(own.monitor.getPendingEvents().count(MSPM_EVENT_PLANE_GUNNERS_KILLED)) << w.name;
+    }
 }
 
 namespace

@@ -94,6 +94,43 @@ TEST_F(MonitorThreatWatchTest, TheFrontCone)
     EXPECT_FALSE(CFokkerDr1Monitor::isInFrontCone(&own->plane, &headOn->plane));
 }
 
+TEST_F(MonitorThreatWatchTest, AnAttackThatStraysFromItsAreaIsGivenUp)
+{
+    auto area = makeCommand(MSPM_CMD_ATTACK_AREA);
+    setPoint(area, 0, 0, 0);
+    area.set<uint32_t>(FlightCommand::kAreaPriority, 2);
+    area.set<float>(FlightCommand::kAreaRadius, 1000);
+    area.set<float>(FlightCommand::kAreaDuration, 600);
+    area.set<uint8_t>(FlightCommand::kAreaAir, 1);
+    own->command(7, area);
+    STaskChannel& task = own->monitor.getChannel(0);
+    own->monitor.assignTarget(&own->plane, &own->plane, 0x200, false, false);
+    own->monitor.manageAttack(&own->plane, task, 10);
+    EXPECT_EQ(own->monitor.getCurrentTarget().getId(), 0x200u);
+    // High priority: a target beyond the area's radius is dropped.
+    headOn->plane.fly(1500, 1000, 0, -100);
+    own->monitor.manageAttack(&own->plane, task, 10);
+    EXPECT_EQ(own->monitor.getCurrentTarget().getId(), AI::kNoObject);
+}
+
+TEST(MonitorPursuit, TheDistanceFromTheRemainingLeg)
+{
+    SRouteLeg leg;
+    leg.progress[0] = 0, leg.progress[2] = 0;
+    leg.end[0] = 1000, leg.end[2] = 0;
+    struct SCase
+    {
+        double x, y, z, distance;
+    };
+    // Behind the progress point, alongside (heights ignored), past the end.
+    const SCase cases[] = {{-300, 0, 400, 500}, {500, 2000, -200, 200}, {1300, 0, 400, 500}};
+    for (const SCase& c : cases)
+    {
+        const double at[3] = {c.x, c.y, c.z};
+        EXPECT_NEAR(CFokkerDr1Monitor::distanceFromLeg(leg, at), c.distance, 1e-9) << c.x;
+    }
+}
+
 TEST(PlaneMonitorClasses, TheFactoryCreatesTheFlightCommandMonitor)
 {
     registerPlaneMonitorClasses();
