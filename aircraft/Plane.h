@@ -40,6 +40,7 @@ class ITelemetryDevice;
 namespace Kestrin
 {
 class CAeroplane;
+struct SInstruments;
 class CAirscrew;
 class CAtmosphere;
 class CEngine;
@@ -362,7 +363,7 @@ public:
     // atmosphere, never from its aeroplane; an own aircraft without an
     // aeroplane reports and answers zero. Speeds m/s, angles degrees.
     float getTAS() const;
-    float getEAS() const;
+    virtual float getEAS() const;
     float getWind() const;
     void getEquivalentAirSpeed_wcs(float out[3]) const;
     void getTrueAirSpeed_wcs(float out[3]) const;
@@ -428,7 +429,7 @@ public:
     // remembered band: a neighbour is taken only well past the midpoint.
     static uint32_t selectFireRateSoundBand(double rate, uint32_t& band);
     // Rounds left in the guns' belts.
-    int32_t getAmmoCount() const;
+    virtual int32_t getAmmoCount() const;
     uint32_t getNumBombBays() const;
     // The pilot's flag bytes; 0 without a pilot.
     uint8_t getPilotFlag(int32_t index) const;
@@ -1209,7 +1210,7 @@ public:
     Kestrin::CEarth_Terrain* getTerrain(int i) const { return m_pTerrain[i != 0].get(); }
     Kestrin::CTerrainPoint* getTerrainPoint() const { return m_pTerrainPoint.get(); }
     const SPlaneConfig& getPlaneConfig() const { return m_Config; }
-    const SPlanePerformance& getPerformance() const { return m_Performance; }
+    virtual const SPlanePerformance& getPerformance() const { return m_Performance; }
     int32_t getPlaneType() const { return m_planeType; }
     virtual int32_t getNumEngines() const { return m_nEngines; }
     // The engine record (1..) whose cockpit the player sits in; 0 none.
@@ -1232,6 +1233,26 @@ public:
     // The sway of the snow trail, from the "snowtrail" block; null without one.
     const CCameraOperatorMotion* getSnowTrailShake() const { return m_pSnowTrailShake.get(); }
     double getCreationStamp() const { return m_dCreationStamp; }
+
+    // --- what the flight command monitor reads and sets (PlaneMonitorQueries.cpp) ---
+    // Cargo loaded and not yet unloaded (cargo state 1 to 3).
+    virtual bool hasCargo() const;
+    // The physics aeroplane's instrument record and life (the structure's
+    // health): null and 1 without an aeroplane.
+    virtual const Kestrin::SInstruments* getInstruments() const;
+    virtual double getStructureLife() const;
+    // A store still hangs in a payload slot with an attach site above 0 (a
+    // rocket slot only while its launcher still holds rockets).
+    bool hasStoresToRelease() const;
+    // Fires one signal flare of that colour (0..3) straight up from the
+    // aircraft; false while the store is locked, empty or absent.
+    bool fireFlare(float dt, int32_t colour);
+    // The crew figures' combat alert, held by the monitor.
+    void setCombatAlert(uint8_t on) { m_uCombatAlert = on; }
+    uint8_t getCombatAlert() const { return m_uCombatAlert; }
+    // The mission's choice of the alternative cockpit messages.
+    void setAltMessagesFlag(uint8_t value) { m_uAltMessages = value; }
+    uint8_t getAltMessagesFlag() const { return m_uAltMessages; }
 
 private:
     void setNumberOfEnginesByType();
@@ -1533,6 +1554,9 @@ private:
     double m_dRemovalCountdown = -1;
     uint8_t m_uCrewArmored = 0;
     bool m_bCrewArmoredKnown = false;
+    // Set by the flight command monitor and the mission.
+    uint8_t m_uCombatAlert = 0;
+    uint8_t m_uAltMessages = 0;
 
     static int32_t s_nPlanes;
     static CFFBUpdatePeriod s_FFBPeriod;

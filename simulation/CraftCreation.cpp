@@ -8,6 +8,7 @@
 #include "simulation/SimulationThread.h"
 
 #include "ai/plane/controller/PlaneControllerClasses.h"
+#include "ai/plane/monitor/PlaneMonitorClasses.h"
 
 #include "aircraft/AircraftClasses.h"
 #include "aircraft/Plane.h"
@@ -35,7 +36,8 @@ using namespace MissionManagerSpace;
 
 namespace
 {
-const bool g_bAircraftRegistered = (registerAircraftClasses(), registerPlaneControllerClasses(), true);
+const bool g_bAircraftRegistered =
+    (registerAircraftClasses(), registerPlaneControllerClasses(), registerPlaneMonitorClasses(), true);
 
 constexpr const char* kSharedGroup = "LuaScripts/WorldObjects/SharedGroup.txt";
 constexpr const char* kNoIconPrefix = "NOICON";

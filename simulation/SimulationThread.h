@@ -927,6 +927,7 @@ public:
     // The spotter's pair in the running mission's map (spotter: the body it
     // rides on); nothing without a mission object.
     void addSpotterLink(int32_t parentId, int32_t spotterId) override;
+    int32_t getLocalPlayerCountry() const override;
 
     // ISimulationHost
     CGameObject* getObjectByGID(int32_t gid) override;

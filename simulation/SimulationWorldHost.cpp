@@ -81,4 +81,9 @@ void CSimulationThread::addSpotterLink(int32_t parentId, int32_t spotterId)
     if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
         mission->addSpotterLink(spotterId, parentId);
 }
+int32_t CSimulationThread::getLocalPlayerCountry() const
+{
+    const auto* mission = dynamic_cast<const CGameMission*>(m_pMission);
+    return mission ? mission->getPlayerCountry() : 0;
+}
 } // namespace SimulationSystem

@@ -129,6 +129,8 @@ public:
         (void)parentId;
         (void)spotterId;
     }
+    // The local player's country; 0 between missions.
+    virtual int32_t getLocalPlayerCountry() const { return 0; }
 };
 
 // The world services of host, or null.

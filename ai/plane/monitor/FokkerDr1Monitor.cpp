@@ -501,9 +501,10 @@ void CFokkerDr1Monitor::stepChannel(int32_t channel, float dt)
 
     if (m_iPendingFlare != -1)
     {
+        // Asked again every tick until the aircraft has fired it.
         m_fFlareDelay -= dt;
-        // Firing a flare needs the aircraft's launcher service, which the
-        // aircraft does not offer yet; the flare stays pending until it does.
+        if (m_fFlareDelay < 0 && owner->fireFlare(dt, m_iPendingFlare))
+            m_iPendingFlare = -1;
     }
     if ((owner->getInfoFlags() & 1) != 0 &&
         (m_bFirstPositionReport || horizontalDistance(position, m_LastReported) >= kPositionReportStep))
@@ -532,8 +533,9 @@ void CFokkerDr1Monitor::stepChannel(int32_t channel, float dt)
     if (trueAirspeed(owner) > 1)
         m_fFlightTime += dt;
     checkMapLimits();
+    updateAlertFlag(task, dt);
     if (m_iSpotter == -1)
-        keepOrderState();
+        keepOrderState(dt);
 
     const bool busy = isChannelBusy(0);
     if (m_iOrderState == 0 && busy && m_iSpotter == -1)
@@ -545,6 +547,8 @@ void CFokkerDr1Monitor::stepChannel(int32_t channel, float dt)
         handleIdle(task, dt);
     else if (busy && task.task.getKind() == MSPM_CMD_TAKEOFF)
         takeoffRule(task);
+    else if (busy && task.task.getKind() == MSPM_CMD_COVER)
+        reactToThreats(task, dt);
     m_abForceComplete[0] = 0;
     m_bNewCommand = 0;
 }
@@ -554,12 +558,9 @@ void CFokkerDr1Monitor::takeoffRule(STaskChannel& task)
     CPlane* owner = getOwnerPlane();
     if (m_fTakeoffSignalTimer < 0)
     {
-        bool ready = CAirfieldDialogue::areEnginesReady(owner);
-        if (ready && m_bEngineWarming && owner->getTrueAltitude() <= 10)
-            // The oil-temperature query of the aircraft is not offered yet:
-            // a warming engine counts as warm once it runs.
-            ready = true;
-        if (ready)
+        const bool warm = !m_bEngineWarming || owner->getTrueAltitude() > 10 ||
+                          owner->isOilTemperatureReadyForTakeOff();
+        if (CAirfieldDialogue::areEnginesReady(owner) && warm)
         {
             std::vector<uint32_t> mates;
             CAirfieldDialogue::collectFlightMates(owner, mates);
@@ -585,8 +586,98 @@ void CFokkerDr1Monitor::removeFirstDestroyedTarget()
     }
 }
 
+void CFokkerDr1Monitor::reactToThreats(STaskChannel& task, float dt)
+{
+    using namespace FlightCommand;
+    CPlane* owner = getOwnerPlane();
+    const MissionManagerSpace::SWorldMessage& command = task.task;
+    const bool fighter = AI::CGroupTacticalPicture::isFighter(owner);
+    const int32_t type = owner->getPriorityType();
+    const bool avoids = type == 4 || type == 6 || type == 8;
+    switch (command.getKind())
+    {
+    case MSPM_CMD_LAND:
+        if (fighter)
+            checkSelfDefence(task);
+        else
+            watchThreats(task, dt);
+        break;
+    case MSPM_CMD_MOVETO:
+    case MSPM_CMD_WAYTO:
+    {
+        const uint32_t priority = readPriority(command, kRoutePriority);
+        if (fighter)
+        {
+            if (priority < 2)
+            {
+                checkSelfDefence(task);
+                watchThreatsAsWingman(task, dt);
+            }
+        }
+        else if ((priority == 1 || avoids) && priority != 2)
+        {
+            watchThreats(task, dt);
+            watchThreatsAsWingman(task, dt);
+        }
+        else if (priority == 0)
+        {
+            watchThreatsAsWingman(task, dt);
+            checkSelfDefence(task);
+        }
+        break;
+    }
+    case MSPM_CMD_ATTACK:
+    {
+        const uint32_t priority = readPriority(command, kTargetPriority);
+        if (fighter && priority < 2)
+            checkSelfDefence(task);
+        else if (!fighter && priority == 1)
+            watchThreats(task, dt);
+        break;
+    }
+    case MSPM_CMD_ATTACK_AREA:
+    {
+        const uint32_t priority = readPriority(command, kAreaPriority);
+        const bool air = command.get<uint8_t>(kAreaAir) != 0;
+        if (fighter)
+        {
+            if (priority < 2 || air)
+                checkSelfDefence(task);
+        }
+        else if (priority == 0 || (air && !command.get<uint8_t>(kAreaBomb)))
+        {
+            checkSelfDefence(task);
+            watchThreatsAsWingman(task, dt);
+        }
+        else if (priority == 1)
+        {
+            if (air)
+                watchThreatsAsWingman(task, dt);
+            else
+                watchThreats(task, dt);
+        }
+        break;
+    }
+    case MSPM_CMD_COVER:
+    {
+        const uint32_t priority = readPriority(command, kTargetPriority);
+        if (fighter && priority < 2)
+            checkSelfDefence(task);
+        else if (!fighter && priority > 0)
+        {
+            watchThreats(task, dt);
+            watchThreatsAsWingman(task, dt);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void CFokkerDr1Monitor::workOnTask(STaskChannel& task, float dt)
 {
+    reactToThreats(task, dt);
     using namespace FlightCommand;
     CPlane* owner = getOwnerPlane();
     MissionManagerSpace::SWorldMessage& command = task.task;
@@ -629,7 +720,7 @@ void CFokkerDr1Monitor::workOnTask(STaskChannel& task, float dt)
         if (command.get<uint8_t>(kAreaBomb))
         {
             const int32_t stores = getStoresCount();
-            if (m_iStoresAtCommand != 0 && stores >= m_iStoresAtCommand)
+            if ((m_iStoresAtCommand != 0 && stores >= m_iStoresAtCommand) || owner->hasStoresToRelease())
                 m_bDropWatch = 0, m_fDropTimer = 0;
             else
             {

@@ -163,12 +163,45 @@ public:
     void handleRoute(STaskChannel& task, float dt);
     void distributeTargets(uint32_t priority, STaskChannel& task);
     void manageAttack(CPlane* leader, STaskChannel& task, float dt);
+    // The attack check's pursuit limits by task kind; true when the attack
+    // was given up.
+    bool strayedTooFar(STaskChannel& task);
+    // The horizontal distance from the leg's remaining part (progress to end).
+    static double distanceFromLeg(const SRouteLeg& leg, const double at[3]);
     void handleIdle(STaskChannel& task, float dt);
+    // The leader of an idle flight works for the nearest friendly point of
+    // interest; an idle aircraft still defends itself and calls spotters.
+    void seekPointOfInterest();
+    void defendWhileIdle(STaskChannel& task);
+
+    // --- Threats (MonitorThreatWatch.cpp) ---
+    // The AI pilot's profile, else the monitor's own (loaded on first use).
+    const AI::SPlaneAIProfile* ownProfile();
+    // The picture's threat chain at the profile's "SituationTimeout".
+    const AI::SThreatChain* queryThreats(int32_t protectedId);
+    void checkSelfDefence(STaskChannel& task);
+    void watchThreats(STaskChannel& task, float dt);
+    void watchThreatsAsWingman(STaskChannel& task, float dt);
+    // The threat timer runs down and, reaching 0, turns the pilot's alert off.
+    void countAlertDown(CPlane* owner, float dt);
+    // Restarts the threat timer at a minute and asks the leader to engage.
+    void askLeaderToEngage(CPlane* owner);
+    // Holds the crew's combat alert 300 s after the last sign of combat.
+    void updateAlertFlag(STaskChannel& task, float dt);
+    // The nearest spotter of the owner's country within 2000 m is asked
+    // to direct the flight (every 100 ticks, fast and high enough).
+    void contactNearestSpotter();
+    // b is ahead of a (a cone from 45 degrees near to nothing at 500 m) and
+    // flies away from it.
+    static bool isInFrontCone(const CPlane* a, const CPlane* b);
+    // Types 3, 4, 6 and 8 in a flight: the member ahead (a leader: any
+    // member) is within 1000 m.
+    bool isNearFormationPartner(const CPlane* plane) const;
 
     // --- Orders (MonitorOrders.cpp) ---
     void processLeaderOrders();
     void handleWingmanOrder(const SObjectMessage& message);
-    void keepOrderState();
+    void keepOrderState(float dt);
 
     // --- Status watch (MonitorStatusWatch.cpp) ---
     void reportMissionEvents(float dt);
@@ -236,6 +269,8 @@ private:
     void completeWith(STaskChannel& task, int32_t eventKind);
     void takeoffRule(STaskChannel& task);
     void workOnTask(STaskChannel& task, float dt);
+    // The threat reactions of the task kind.
+    void reactToThreats(STaskChannel& task, float dt);
     void pickTarget(uint32_t priority, bool withGround, bool airFirst);
     void engage(STaskChannel& task, uint32_t priority, bool withGround, float dt);
     void sayOrder(const char* phrase);

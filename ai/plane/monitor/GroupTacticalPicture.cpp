@@ -127,6 +127,7 @@ void CGroupTacticalPicture::clear()
     m_TargetIds.clear();
     m_ProtectedIds.clear();
     m_ExcludedIds.clear();
+    m_Threats = SThreatChain{};
 }
 
 CPlane* CGroupTacticalPicture::resolveLeader() const
@@ -146,6 +147,7 @@ void CGroupTacticalPicture::update(float dt)
     m_fAccelerationTimer -= dt;
     m_fRefreshTimer -= dt;
     m_fMainThreatTimer -= dt;
+    m_fThreatTimer -= dt;
     m_fAirfieldTimer -= dt;
     m_fPoiTimer -= dt;
 
@@ -375,6 +377,7 @@ void CGroupTacticalPicture::reset()
 {
     m_fRefreshTimer = 0;
     m_fMainThreatTimer = 0;
+    m_fThreatTimer = 0;
     m_fAirfieldTimer = 0;
 }
 

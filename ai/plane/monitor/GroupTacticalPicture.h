@@ -66,6 +66,19 @@ struct STrackedObject
     void update(float interval, const SimulationSystem::CPlane* leader);
 };
 
+// The threat query's answer: the enemy aircraft that aims most at the
+// leader and the one the leader aims most at, each with its value, and the
+// enemy that aims most at the protected object the query names. A value is
+// the aim (closingFactor, 0..1) scaled down beyond the reference distance
+// (reference / distance), so 1 is an enemy pointing straight at its subject
+// from 1000 m or less.
+struct SThreatChain
+{
+    STargetEntry strongest;
+    STargetEntry second;
+    STargetEntry toProtected;
+};
+
 enum ETaskKind : int32_t
 {
     TASK_NONE = 0,
@@ -121,6 +134,9 @@ public:
     // The enemy aircraft most dangerous to the protected objects, cached for
     // interval seconds.
     STargetEntry findMainThreat(float interval);
+    // The threat chain around the leader and the friendly aircraft keyId
+    // (-1: none), cached for interval seconds (reset expires it).
+    const SThreatChain& getTargets(float interval, int32_t keyId);
     // Entries of the air list (air) plus those of the ground list (ground).
     int32_t countTargets(bool air, bool ground) const;
     // Puts the id on the ignore list for that long (or sets its time) and
@@ -240,6 +256,9 @@ private:
     float m_fRefreshTimer = 0;
     float m_fMainThreatTimer = 0;
     STargetEntry m_MainThreat;
+    float m_fThreatTimer = 0;
+    int32_t m_iThreatKey = -1;
+    SThreatChain m_Threats;
     float m_fAirfieldTimer = 0;
     int32_t m_iAirfield = -1;
     float m_fPoiTimer = 0;

@@ -34,6 +34,14 @@ constexpr float kDefaultWingmanDistance = 250;
 constexpr float kCeilingMargin = 100;
 // Visibility a far flying target needs.
 constexpr float kVisibleEnough = 0.5f;
+// The pursuit limit: the cruise speed (km/h) over the return time (h), in metres.
+constexpr double kPursuitUnit = 1000;
+// A target given up for straying from the task is ignored this long (s);
+// one outside the covered flight's reach this long.
+constexpr float kIgnoreStrayed = 60;
+constexpr float kIgnoreOutsideCover = 30;
+// The body command of a covered object's own cover radius (m).
+constexpr int32_t kCoverRadiusCommand = 30000;
 
 double distance3(const double a[3], const double b[3])
 {
@@ -145,15 +153,42 @@ void CFokkerDr1Monitor::runTask(STaskChannel& task, float dt)
         }
         return;
     }
-    // A wingman hunting picks its own target.
-    if (m_iOrderState == static_cast<int32_t>(FLIGHT_ORDER_PATROL) && leader != owner &&
-        m_CurrentTarget.getId() == AI::kNoObject)
+    switch (static_cast<uint32_t>(m_iOrderState))
     {
-        m_pPicture->refreshTargets(m_pPicture->getReevaluationPeriod(), static_cast<uint32_t>(m_iOrderPriority), true);
-        int32_t target = firstOf(m_pPicture->getAirTargets());
-        if (target == -1)
-            target = firstOf(m_pPicture->getGroundTargets());
-        assignTarget(owner, leader, target, true, true);
+    case FLIGHT_ORDER_FOLLOW_ME:
+        if (m_CurrentTarget.getId() != AI::kNoObject)
+            checkSelfDefence(task);
+        break;
+    case FLIGHT_ORDER_COVER_LEADER:
+        // A wingman covering its leader takes on the leader's worst threat.
+        if (leader != owner)
+        {
+            const AI::SPlaneAIProfile* profile = ownProfile();
+            const AI::SThreatChain* threats = queryThreats(leader->getGID());
+            if (profile && threats && threats->toProtected.target.getId() != AI::kNoObject &&
+                threats->toProtected.score > profile->threatTreshold)
+                assignTarget(owner, leader, static_cast<int32_t>(threats->toProtected.target.getId()), false, true);
+        }
+        break;
+    case FLIGHT_ORDER_PATROL:
+        // A wingman hunting picks its own target.
+        if (leader != owner && m_CurrentTarget.getId() == AI::kNoObject)
+        {
+            m_pPicture->refreshTargets(m_pPicture->getReevaluationPeriod(), static_cast<uint32_t>(m_iOrderPriority),
+                                       true);
+            int32_t target = firstOf(m_pPicture->getAirTargets());
+            if (target == -1)
+                target = firstOf(m_pPicture->getGroundTargets());
+            assignTarget(owner, leader, target, true, true);
+        }
+        checkSelfDefence(task);
+        break;
+    case FLIGHT_ORDER_HOLD_POSITION:
+    case FLIGHT_ORDER_RETURN_TO_BASE:
+        checkSelfDefence(task);
+        break;
+    default:
+        break;
     }
     manageAttack(leader, task, dt);
 }
@@ -415,6 +450,8 @@ void CFokkerDr1Monitor::manageAttack(CPlane* leader, STaskChannel& task, float d
         cancelAttack();
         return;
     }
+    if (strayedTooFar(task))
+        return;
     AI::CPlaneAI* ai = AI::findPlaneAI(owner);
     const AI::SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
     CPhysicsBody* body = m_CurrentTarget.getPhysicsBody();
@@ -440,10 +477,125 @@ void CFokkerDr1Monitor::manageAttack(CPlane* leader, STaskChannel& task, float d
     }
 }
 
+bool CFokkerDr1Monitor::strayedTooFar(STaskChannel& task)
+{
+    using namespace FlightCommand;
+    CPlane* owner = getOwnerPlane();
+    CPhysicsBody* target = m_CurrentTarget.getPhysicsBody();
+    const AI::SPlaneAIProfile* profile = ownProfile();
+    if (!owner || !target || !profile || !isChannelBusy(0))
+        return false;
+    const MissionManagerSpace::SWorldMessage& command = task.task;
+    const int32_t targetId = static_cast<int32_t>(m_CurrentTarget.getId());
+    const double limit = static_cast<double>(profile->cruiseCAS) * profile->pursuitReturnTime * kPursuitUnit;
+    const double* at = owner->getPosition();
+    const double* to = target->getPosition();
+    auto flat = [](const double* a, const double* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); };
+    auto giveUp = [this, targetId](float seconds) {
+        m_pPicture->excludeTarget(targetId, seconds);
+        cancelAttack();
+        return true;
+    };
+    // The commanded target stays within reach of the pursuit.
+    auto commandedRule = [&]() {
+        CPhysicsBody* commanded = m_SecondTarget.getPhysicsBody();
+        if (commanded && !m_SecondTarget.isDestroyed() && m_SecondTarget.getId() != m_CurrentTarget.getId() &&
+            flat(at, commanded->getPosition()) > limit)
+            return giveUp(kIgnoreStrayed);
+        return false;
+    };
+    switch (command.getKind())
+    {
+    case MSPM_CMD_WAYTO:
+    {
+        auto leg = m_RouteLegs.find(owner->getGID());
+        if (leg == m_RouteLegs.end())
+            return false;
+        if (distanceFromLeg(leg->second, at) > limit && !isInFrontCone(owner, m_CurrentTarget.getPlane()) &&
+            !isInFrontCone(m_CurrentTarget.getPlane(), owner))
+            return giveUp(kIgnoreStrayed);
+        return false;
+    }
+    case MSPM_CMD_ATTACK_AREA:
+    {
+        double centre[3];
+        readPoint(command, centre);
+        const double radius = command.get<float>(kAreaRadius);
+        const double d = flat(to, centre);
+        if (readPriority(command, kAreaPriority) == 2 && d > radius)
+        {
+            cancelAttack();
+            return true;
+        }
+        if (d <= limit + radius || flat(at, to) <= profile->attackDistance)
+            return commandedRule();
+        return giveUp(kIgnoreStrayed);
+    }
+    case MSPM_CMD_ATTACK:
+    {
+        CPhysicsBody* commanded = m_SecondTarget.getPhysicsBody();
+        const double d = commanded ? flat(to, commanded->getPosition()) : 0;
+        if (readPriority(command, kTargetPriority) == 2 && d > profile->attackDistance)
+        {
+            cancelAttack();
+            return true;
+        }
+        if (d <= limit || flat(at, to) <= profile->attackDistance)
+            return commandedRule();
+        return giveUp(kIgnoreStrayed);
+    }
+    case MSPM_CMD_COVER:
+    {
+        double sum[2] = {0, 0};
+        int32_t count = 0;
+        double radius = m_pPicture->getMaxDistance();
+        for (int32_t id : m_ExplicitTargets)
+        {
+            const AI::CObjectRef covered(getOwner(), static_cast<uint32_t>(id));
+            CPlane* plane = covered.getPlane();
+            if (!plane || covered.isDestroyed())
+                continue;
+            sum[0] += plane->getPosition()[0], sum[1] += plane->getPosition()[2], ++count;
+            radius = std::max(radius, static_cast<double>(plane->getCommandOrDefault(kCoverRadiusCommand, 0)));
+        }
+        if (count == 0)
+            return false;
+        const double centroid[3] = {sum[0] / count, 0, sum[1] / count};
+        const uint32_t priority = readPriority(command, kTargetPriority);
+        const double allowed = priority == 0 ? limit : priority == 1 ? 2 * radius : radius;
+        if (flat(to, centroid) > allowed)
+            return giveUp(kIgnoreOutsideCover);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+double CFokkerDr1Monitor::distanceFromLeg(const SRouteLeg& leg, const double at[3])
+{
+    // Heights count nothing: the remaining route from the progress point to
+    // the leg's end, on the ground plane.
+    const double ax = leg.progress[0], az = leg.progress[2];
+    const double dx = leg.end[0] - ax, dz = leg.end[2] - az;
+    const double length2 = dx * dx + dz * dz;
+    const double u = length2 > 0 ? ((at[0] - ax) * dx + (at[2] - az) * dz) / length2 : 0;
+    if (u <= 0)
+        return std::hypot(at[0] - ax, at[2] - az);
+    if (u >= 1)
+        return std::hypot(at[0] - leg.end[0], at[2] - leg.end[2]);
+    return std::hypot(at[0] - (ax + dx * u), at[2] - (az + dz * u));
+}
+
 void CFokkerDr1Monitor::handleIdle(STaskChannel& task, float dt)
 {
-    (void)task;
     m_fIdleTime += dt;
+    seekPointOfInterest();
+    defendWhileIdle(task);
+}
+
+void CFokkerDr1Monitor::seekPointOfInterest()
+{
     CPlane* owner = getOwnerPlane();
     if (!owner || !m_pPicture || getFlightLeader(owner) != owner)
         return;
@@ -465,5 +617,14 @@ void CFokkerDr1Monitor::handleIdle(STaskChannel& task, float dt)
     sendToBody(owner, FLIGHT_ORDER_ATTACK_POI, id, 0);
     for (int32_t member : collectMembers())
         sendToPlaneId(member, FLIGHT_ORDER_ATTACK_POI, id, 0);
+}
+
+void CFokkerDr1Monitor::defendWhileIdle(STaskChannel& task)
+{
+    CPlane* owner = getOwnerPlane();
+    const auto* poi = dynamic_cast<const CAIPoi*>(m_Poi.getObject());
+    if ((poi && poi->getPriority() < 2) || (!poi && owner && !AI::isObjectDisabled(owner) && m_fIdleTime > 1))
+        checkSelfDefence(task);
+    contactNearestSpotter();
 }
 } // namespace SimulationSystem

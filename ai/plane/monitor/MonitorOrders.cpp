@@ -354,7 +354,7 @@ void CFokkerDr1Monitor::handleWingmanOrder(const SObjectMessage& message)
     }
 }
 
-void CFokkerDr1Monitor::keepOrderState()
+void CFokkerDr1Monitor::keepOrderState(float dt)
 {
     CPlane* owner = getOwnerPlane();
     if (!owner)
@@ -377,6 +377,16 @@ void CFokkerDr1Monitor::keepOrderState()
         CAirfieldDialogue* dialogue = controller ? controller->getAirfieldDialogue() : nullptr;
         if (dialogue && (dialogue->m_uFlags & DIALOGUE_LANDING_ORDERED) == 0)
             owner->sendMessage(pilot, makeFlightMessage(FLIGHT_EVENT_START_LANDING, 0, 0));
+        // Going home, the aircraft drops a target that no longer threatens it.
+        const AI::SPlaneAIProfile* profile = ownProfile();
+        if (m_CurrentTarget.getId() != AI::kNoObject && profile)
+        {
+            const AI::SThreatChain* threats = queryThreats(-1);
+            if (!threats || threats->strongest.target.getId() == AI::kNoObject ||
+                threats->strongest.score <= profile->threatTreshold)
+                cancelAttack();
+        }
+        watchThreats(getChannel(0), dt);
     }
 }
 } // namespace SimulationSystem

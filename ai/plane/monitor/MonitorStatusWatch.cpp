@@ -11,7 +11,12 @@
 
 #include "aircraft/Plane.h"
 
+#include "turrets/Turret.h"
+
+#include "characters/BotPhysiology.h"
+
 #include "world/AIPoi.h"
+#include "world/WorldHost.h"
 
 #include "objects/Bot.h"
 #include "objects/BodyReplication.h"
@@ -73,15 +78,40 @@ float healthOf(CPlane* plane)
 {
     return static_cast<CDamage*>(plane)->getHealth();
 }
-// The aircraft is wrecked: its health is gone.
+// The aircraft is wrecked: out of action or its health gone.
 bool isWrecked(CPlane* plane)
 {
-    return healthOf(plane) <= 0;
+    return plane->isOutOfAction() || healthOf(plane) <= 0;
+}
+// The turrets the aircraft carries (attached bodies of type code 8).
+std::vector<CTurret*> turretsOf(CPlane* plane)
+{
+    std::vector<CTurret*> turrets;
+    for (const auto& [child, info] : plane->getChildren())
+        if (child && child->getType() == GOT_VEHICLE_TURRET)
+            if (auto* turret = dynamic_cast<CTurret*>(child))
+                turrets.push_back(turret);
+    return turrets;
+}
+// Rounds left in the current gun groups of all turrets.
+int32_t turretRounds(const std::vector<CTurret*>& turrets)
+{
+    int32_t rounds = 0;
+    for (CTurret* turret : turrets)
+        for (int32_t i = 0; i < turret->getGroupGunCount(); ++i)
+            rounds += turret->getGunRounds(i, -1);
+    return rounds;
+}
+bool anyGunnerAlive(const std::vector<CTurret*>& turrets)
+{
+    for (CTurret* turret : turrets)
+        if (const CBot* gunner = turret->getCrewMember(); gunner && gunner->getHealth() > 0)
+            return true;
+    return false;
 }
 const Kestrin::SInstruments* instrumentsOf(const CPlane* plane)
 {
-    const Kestrin::CAeroplane* aeroplane = plane->getAeroplane();
-    return aeroplane ? aeroplane->getPointerToInstruments() : nullptr;
+    return plane->getInstruments();
 }
 template <typename T> void put(std::array<uint8_t, NavigationBlock::kSize>& block, size_t offset, T value)
 {
@@ -176,7 +206,17 @@ void CFokkerDr1Monitor::reportMissionEvents(float dt)
         else if (timer <= 0)
             reportEventOnce(kind);
     };
+    watch(MSPM_EVENT_PLANE_BINGO_MAINMG, m_afBingoTimers[BINGO_GUNS], owner->getAmmoCount() == 0);
     watch(MSPM_EVENT_PLANE_BINGO_BOMBS, m_afBingoTimers[BINGO_STORES], getStoresCount() == 0);
+    watch(MSPM_EVENT_PLANE_BINGO_CARGO, m_afBingoTimers[BINGO_CARGO], !owner->hasCargo());
+    if (m_MissionEvents.count(MSPM_EVENT_PLANE_BINGO_TURRETS) || m_MissionEvents.count(MSPM_EVENT_PLANE_GUNNERS_KILLED))
+    {
+        const std::vector<CTurret*> turrets = turretsOf(owner);
+        if (!turrets.empty() && m_MissionEvents.count(MSPM_EVENT_PLANE_BINGO_TURRETS) && turretRounds(turrets) == 0)
+            reportEventOnce(MSPM_EVENT_PLANE_BINGO_TURRETS);
+        if (!turrets.empty() && m_MissionEvents.count(MSPM_EVENT_PLANE_GUNNERS_KILLED) && !anyGunnerAlive(turrets))
+            reportEventOnce(MSPM_EVENT_PLANE_GUNNERS_KILLED);
+    }
 
     if (m_bAirborneSeen && m_bGroundSeen)
     {
@@ -207,10 +247,8 @@ void CFokkerDr1Monitor::checkReturnToBase(STaskChannel& task)
         return;
     if (m_bAmmoCheckPending)
     {
-        // The aircraft does not count its gun rounds for the monitor yet, so
-        // running out of them is no reason to go home.
         m_bAmmoCheckPending = 0;
-        m_bHadGunAmmo = 0;
+        m_bHadGunAmmo = owner->getAmmoCount() > 0 ? 1 : 0;
     }
     const float pilotHealth = pilot->getHealth();
     const Kestrin::SInstruments* instruments = instrumentsOf(owner);
@@ -244,12 +282,13 @@ void CFokkerDr1Monitor::checkReturnToBase(STaskChannel& task)
         cancelAttack();
     }
     const double engines = meanEngineEfficiency(owner);
-    const double life = owner->getAeroplane()->getLife();
+    const double life = owner->getStructureLife();
     const double leak = owner->getFuelLeakRemainingTime();
     const bool bingoFuel = range < need;
+    const bool outOfAmmo = m_bHadGunAmmo && owner->getAmmoCount() == 0;
     const bool due = ((owner->getLocalFlags() & 0x10) == 0 || pilot->isActiveControllerArtificial()) &&
                      m_bReturnCheckArmed &&
-                     (bingoFuel || engines < m_fMinEngineHealth || life < m_fMinStructureHealth ||
+                     (bingoFuel || outOfAmmo || engines < m_fMinEngineHealth || life < m_fMinStructureHealth ||
                       pilotHealth < m_fWoundedThreshold || (leak > 0 && leak < kLeakLimit));
     if (!due)
         return;
@@ -271,8 +310,15 @@ void CFokkerDr1Monitor::checkReturnToBase(STaskChannel& task)
             if (leads)
                 for (uint32_t mate : mates)
                     sendToPlaneId(static_cast<int32_t>(mate), FLIGHT_EVENT_LEADER_GOES_HOME, 0, 0);
-            else if (bingoFuel)
-                sendToBody(owner, FLIGHT_EVENT_WINGMAN_GOES_HOME, 0, 1);
+            else
+            {
+                // The wingman tells the flight why it goes: out of
+                // ammunition (0), bingo fuel (1), either, both or neither.
+                if (outOfAmmo)
+                    sendToBody(owner, FLIGHT_EVENT_WINGMAN_GOES_HOME, 0, 0);
+                if (bingoFuel)
+                    sendToBody(owner, FLIGHT_EVENT_WINGMAN_GOES_HOME, 0, 1);
+            }
         }
         if (owner->getEAS() > 10)
             sendToBody(owner, FLIGHT_ORDER_RETURN_TO_BASE, 0, bingoFuel ? 1 : 0);
@@ -480,8 +526,10 @@ void CFokkerDr1Monitor::refreshNavigationBlock(CPlane* plane)
     Kestrin::CAeroplane* aeroplane = plane->getAeroplane();
     put(m_NavigationBlock, kThrottle, aeroplane ? aeroplane->getEngineThrottle(1) : 0.0);
     std::memcpy(m_NavigationBlock.data() + kPosition, plane->getPosition(), 24);
-    put(m_NavigationBlock, kPlayerCountry, static_cast<int32_t>(plane->getAttr().m_CountryID));
-    put(m_NavigationBlock, kAltMessages, uint8_t{0});
+    IWorldHost* world = worldHostOf(getOwner());
+    put(m_NavigationBlock, kPlayerCountry,
+        world ? world->getLocalPlayerCountry() : static_cast<int32_t>(plane->getAttr().m_CountryID));
+    put(m_NavigationBlock, kAltMessages, plane->getAltMessagesFlag());
 
     if ((m_NavigationTarget.kind == NAV_TARGET_ATTACK || m_NavigationTarget.kind == NAV_TARGET_COVER) &&
         m_NavigationTarget.groupId != -1)
@@ -500,11 +548,13 @@ void CFokkerDr1Monitor::refreshNavigationBlock(CPlane* plane)
     const bool autopilot = pilot && pilot->isPlayerControlled() && (pilot->getLocalFlags() & 4) != 0 &&
                            pilot->isActiveControllerArtificial();
     put(m_NavigationBlock, kAutopilot, uint8_t{autopilot ? uint8_t{1} : uint8_t{0}});
-    put(m_NavigationBlock, kAutomation, uint8_t{0});
+    const bool automation = (plane->getLocalFlags() & 2) != 0 && plane->getPilotAutomationFlag17() != 0;
+    put(m_NavigationBlock, kAutomation, uint8_t{automation ? uint8_t{1} : uint8_t{0}});
+    // The person's load is not kept by the characters yet: 1 stands for it.
     put(m_NavigationBlock, kPilotLoad, 1.0f);
-    put(m_NavigationBlock, kPhysiology, 1.0f);
-    std::memcpy(m_NavigationBlock.data() + kInstruments, aeroplane->getPointerToInstruments(),
-                sizeof(Kestrin::SInstruments));
+    const auto* physiology = dynamic_cast<const CBotPhysiology*>(pilot);
+    put(m_NavigationBlock, kPhysiology, physiology ? static_cast<float>(physiology->getFilterOutput()) : 1.0f);
+    std::memcpy(m_NavigationBlock.data() + kInstruments, instrumentsOf(plane), sizeof(Kestrin::SInstruments));
 }
 
 bool CFokkerDr1Monitor::buildPlayerReport(STaskChannel* channels, int32_t count, SPlayerReport& report)
@@ -519,7 +569,7 @@ bool CFokkerDr1Monitor::buildPlayerReport(STaskChannel* channels, int32_t count,
     uint8_t flags = kNavAiming;
     const uint32_t call = navigationCallCounter()++;
     const CBot* pilot = getOwnerPilot();
-    if (call % 5 == 0 && pilot && pilot->isPlayerControlled() && plane->getAeroplane())
+    if (call % 5 == 0 && pilot && pilot->isPlayerControlled() && instrumentsOf(plane))
     {
         refreshNavigationBlock(plane);
         flags |= kNavTarget | kNavBlock;

@@ -81,6 +81,13 @@ SPlaneAIProfile SPlaneAIProfile::load(const std::string& fileName, int32_t level
             profile.minEngineHealth = performance->GetVarFloat("MinEngineHealth", 0);
             profile.engineWarming = performance->GetVarBoolean("EngineWarming", false);
         }
+    if (const CFGREADER* own = fileName.empty() ? nullptr : getAIConfig(fileName))
+        if (const CFGREADER* dogfight = own->GetBlock("dogfight"))
+        {
+            profile.cruiseCAS = dogfight->GetVarFloat("CruiseCAS", 0);
+            if (const CFGREADER* skill = dogfight->GetBlock(skillBlockName(profile.skillLevel)))
+                profile.attackDistance = skill->GetVarFloat("AttackDistance", profile.attackDistance);
+        }
     const CFGREADER* common = getAIConfig(kCommonFile);
     if (!common)
     {

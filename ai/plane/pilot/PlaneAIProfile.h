@@ -51,6 +51,10 @@ struct SPlaneAIProfile
     float minStructureHealth = 0;
     float minEngineHealth = 0;
     bool engineWarming = false;
+    // The aircraft's own file, block "dogfight": "CruiseCAS" (km/h) and, in
+    // the skill level's block inside it, "AttackDistance" (m).
+    float cruiseCAS = 0;
+    float attackDistance = 2000;
 
     // A new record for the aircraft's AI file name (its "plane_class") and
     // the skill level. Missing files and blocks are shown in a message box

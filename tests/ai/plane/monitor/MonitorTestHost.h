@@ -12,6 +12,7 @@
 #include "ai/plane/monitor/FokkerDr1Monitor.h"
 
 #include "platform/input/ControlValue.h"
+#include "platform/physics/Instruments.h"
 
 #include <map>
 #include <memory>
@@ -48,7 +49,9 @@ public:
             kinds.push_back(r.record.getKind());
         return kinds;
     }
+    int32_t getLocalPlayerCountry() const override { return playerCountry; }
     std::vector<SReport> reports;
+    int32_t playerCountry = 201;
 };
 
 // An aircraft that records what it is told and passes it to its monitor.
@@ -69,8 +72,22 @@ public:
             n += r.kind == kind;
         return n;
     }
+    // Gun rounds and cargo as the test gives them: armed and loaded unless
+    // it says otherwise.
+    int32_t getAmmoCount() const override { return ammo; }
+    bool hasCargo() const override { return cargo; }
     CFokkerDr1Monitor* monitor = nullptr;
     std::vector<flight_test::CTestPilot::SReceived> received;
+    // Instruments (the fuel the laws read) only when the test turns them on.
+    const Kestrin::SInstruments* getInstruments() const override { return withInstruments ? &instruments : nullptr; }
+    float getEAS() const override { return eas; }
+    const SPlanePerformance& getPerformance() const override { return performance; }
+    int32_t ammo = 100;
+    bool cargo = true;
+    bool withInstruments = false;
+    Kestrin::SInstruments instruments{};
+    float eas = 0;
+    SPlanePerformance performance;
 };
 
 // A body attached to an aircraft (a turret, a gunner's place) that records

@@ -212,10 +212,10 @@ TEST_F(MonitorOrdersTest, AHoldingWingmanThatDriftsAwayCoversItsLeader)
     SFlightPlane& w = *wingmen[0];
     w.tell(FLIGHT_ORDER_HOLD_POSITION, 0, 0);
     w.plane.fly(6000, 1000, 0);
-    w.monitor.keepOrderState();
+    w.monitor.keepOrderState(0.02f);
     EXPECT_EQ(w.monitor.getOrderState(), static_cast<int32_t>(FLIGHT_ORDER_HOLD_POSITION));
     w.plane.fly(6001, 1000, 0);
-    w.monitor.keepOrderState();
+    w.monitor.keepOrderState(0.02f);
     EXPECT_EQ(w.monitor.getOrderState(), static_cast<int32_t>(FLIGHT_ORDER_COVER_LEADER));
     EXPECT_EQ(w.pilot.count(FLIGHT_TASK_COVER_LEADER), 1);
 }
@@ -231,6 +231,6 @@ TEST_F(MonitorOrdersTest, AReturnToBaseOrderTakesTheWingmanOutOfItsFlight)
         if (r.kind == FLIGHT_TASK_RETURN_TO_BASE)
             EXPECT_EQ(r.second, 1);
     // Its dialogue has no landing order yet: the pilot is asked to land.
-    w.monitor.keepOrderState();
+    w.monitor.keepOrderState(0.02f);
     EXPECT_EQ(w.pilot.count(FLIGHT_EVENT_START_LANDING), 1);
 }

@@ -213,3 +213,194 @@ TEST_F(MonitorStatusWatchTest, ThePlayersNavigationMessages)
     EXPECT_FALSE(lone.buildPlayerReport(nullptr, 0, report));
     lone.setOwnerBody(nullptr);
 }
+
+TEST_F(MonitorStatusWatchTest, GunsAndCargoRunOutAfterTwoSecondsAndNoTurretsMeanNoTurretEvents)
+{
+    // Each watch: what empties it, what fills it again, and its event.
+    struct SWatch
+    {
+        const char* name;
+        void (*set)(CMonitorPlane&, bool full);
+        int32_t event;
+    };
+    const SWatch watches[] = {
+        {"guns", [](CMonitorPlane& p, bool full) { p.ammo = full ? 50 : 0; }, MSPM_EVENT_PLANE_BINGO_MAINMG},
+        {"cargo", [](CMonitorPlane& p, bool full) { p.cargo = full; }, MSPM_EVENT_PLANE_BINGO_CARGO},
+    };
+    for (const SWatch& w : watches)
+    {
+        host.reports.clear();
+        SFlightPlane own(host, 0x100);
+        own.plane.fly(0, 1000, 0, 80);
+        own.plane.bombs = 1;
+        // Refilled within 2 s: nothing; empty for 2 s: the event, once.
+        for (bool full : {false, true, false})
+        {
+            w.set(own.plane, full);
+            own.run(full ? 5 : 75);
+        }
+        EXPECT_TRUE(host.reports.empty()) << w.name;
+        own.run(50);
+        own.run(200);
+        EXPECT_EQ(host.reportedKinds(), std::vector<int32_t>{w.event}) << w.name;
+        EXPECT_TRUE(own.monitor.getPendingEvents().count(MSPM_EVENT_PLANE_BINGO_TURRETS)) << w.name;
+        EXPECT_TRUE(own.monitor.getPendingEvents().count(MSPM_EVENT_PLANE_GUNNERS_KILLED)) << w.name;
+    }
+}
+
+namespace
+{
+// A flight far from its friendly airfield at the origin, its return decided
+// by the AI: fuel for 1 minute of cruise (bingo) or plenty.
+class ReturnToBaseTest : public MonitorStatusWatchTest
+{
+protected:
+    void SetUp() override
+    {
+        MonitorStatusWatchTest::SetUp();
+        home = std::make_unique<picture_test::CTestGround>(host, 0x4000, GOT_AIRFIELD, 101, 0, 0);
+    }
+    static void equip(SFlightPlane& p, float fuel)
+    {
+        p.plane.fly(50000, 1000, 0, 80);
+        p.plane.setAiRTBDecision(true);
+        p.plane.withInstruments = true;
+        p.plane.instruments.fuel = fuel;
+        p.plane.performance.cruiseFuelRate = 1;
+        p.plane.performance.minCruiseCAS = 300;
+        p.plane.eas = 80;
+    }
+    static int received(const CMonitorPlane& plane, uint32_t kind, int32_t b)
+    {
+        int n = 0;
+        for (const auto& r : plane.received)
+            n += r.kind == kind && r.second == b;
+        return n;
+    }
+    std::unique_ptr<picture_test::CTestGround> home;
+};
+} // namespace
+
+TEST_F(ReturnToBaseTest, AWingmanOutOfFuelLeavesReportsAndGoesHomeOnce)
+{
+    SFlightPlane leader(host, 0x100), wingman(host, 0x200);
+    auto flight = group(0x3000, {&leader.plane, &wingman.plane});
+    equip(leader, 1000);
+    equip(wingman, 1);
+    wingman.run(3);
+    EXPECT_EQ(flight->members, std::vector<int32_t>{0x100});
+    EXPECT_EQ(received(wingman.plane, FLIGHT_EVENT_WINGMAN_GOES_HOME, 1), 1);
+    EXPECT_EQ(received(wingman.plane, FLIGHT_EVENT_WINGMAN_GOES_HOME, 0), 0);
+    EXPECT_EQ(received(wingman.plane, FLIGHT_ORDER_RETURN_TO_BASE, 1), 1);
+    EXPECT_EQ(wingman.monitor.getOrderState(), static_cast<int32_t>(FLIGHT_ORDER_RETURN_TO_BASE));
+    EXPECT_EQ(wingman.pilot.count(FLIGHT_TASK_BOMB_DOORS), 1);
+    EXPECT_EQ(wingman.pilot.count(FLIGHT_TASK_RELEASE_ALL_STORES), 1);
+    EXPECT_EQ(leader.plane.count(FLIGHT_EVENT_LEADER_GOES_HOME), 0);
+    EXPECT_FALSE(wingman.monitor.isReturnCheckArmed());
+    // The decision is made once: the doors and the release stop with it.
+    wingman.run(20);
+    EXPECT_EQ(wingman.pilot.count(FLIGHT_TASK_BOMB_DOORS), 1);
+    EXPECT_EQ(received(wingman.plane, FLIGHT_ORDER_RETURN_TO_BASE, 1), 1);
+}
+
+TEST_F(ReturnToBaseTest, ALeaderOutOfAmmunitionSendsItsFlightHomeFirst)
+{
+    SFlightPlane leader(host, 0x100), wingman(host, 0x200), third(host, 0x300);
+    auto flight = group(0x3000, {&leader.plane, &wingman.plane, &third.plane});
+    for (SFlightPlane* p : {&leader, &wingman, &third})
+        equip(*p, 1000);
+    leader.run(3);
+    EXPECT_EQ(leader.plane.count(FLIGHT_ORDER_RETURN_TO_BASE), 0);
+    leader.plane.ammo = 0;
+    leader.run(1);
+    EXPECT_EQ(flight->members, (std::vector<int32_t>{0x200, 0x300}));
+    EXPECT_EQ(wingman.plane.count(FLIGHT_EVENT_LEADER_GOES_HOME), 1);
+    EXPECT_EQ(third.plane.count(FLIGHT_EVENT_LEADER_GOES_HOME), 1);
+    EXPECT_EQ(received(leader.plane, FLIGHT_ORDER_RETURN_TO_BASE, 0), 1);
+    EXPECT_EQ(leader.plane.count(FLIGHT_EVENT_WINGMAN_GOES_HOME), 0);
+    // The new leader fires the flight's return flare (index 1) after 1.5 s.
+    EXPECT_EQ(wingman.monitor.getPendingFlare(), 1);
+    EXPECT_FLOAT_EQ(wingman.monitor.getPendingFlareDelay(), 1.5f);
+}
+
+TEST_F(ReturnToBaseTest, AnAircraftAlreadyLandingKeepsItsReturnArmedAndItsStoresGoing)
+{
+    SFlightPlane own(host, 0x100);
+    equip(own, 1);
+    own.ai.getAirfieldDialogue()->m_uFlags |= DIALOGUE_LANDING_ORDERED;
+    own.run(5);
+    EXPECT_TRUE(own.monitor.isReturnCheckArmed());
+    EXPECT_EQ(own.plane.count(FLIGHT_ORDER_RETURN_TO_BASE), 0);
+    EXPECT_GE(own.pilot.count(FLIGHT_TASK_BOMB_DOORS), 3);
+    EXPECT_EQ(own.pilot.count(FLIGHT_TASK_BOMB_DOORS), own.pilot.count(FLIGHT_TASK_RELEASE_ALL_STORES));
+    // Without the AI's decision nothing of it happens.
+    SFlightPlane other(host, 0x200);
+    equip(other, 1);
+    other.plane.setAiRTBDecision(false);
+    other.run(5);
+    EXPECT_EQ(other.pilot.count(FLIGHT_TASK_BOMB_DOORS), 0);
+    EXPECT_TRUE(other.monitor.isReturnCheckArmed());
+}
+
+TEST_F(MonitorStatusWatchTest, TheFullNavigationMessageCarriesEveryBlockAtItsOffset)
+{
+    SFlightPlane own(host, 0x100);
+    own.plane.fly(1200, 800, -300, 60);
+    own.plane.withInstruments = true;
+    for (size_t i = 0; i < sizeof own.plane.instruments; ++i)
+        reinterpret_cast<uint8_t*>(&own.plane.instruments)[i] = static_cast<uint8_t>(i * 7 + 3);
+    own.plane.setAltMessagesFlag(1);
+    own.pilot.setPlayerControlled(true);
+    auto route = makeCommand(MSPM_CMD_WAYTO);
+    setPoint(route, 5000, 900, 7000);
+    std::memcpy(route.bytes + FlightCommand::kRouteName, "Alpha", 6);
+    own.command(11, route);
+
+    CFokkerDr1Monitor::navigationCallCounter() = 0;
+    SPlayerReport report;
+    ASSERT_TRUE(own.monitor.buildPlayerReport(nullptr, 0, report));
+    const std::vector<uint8_t>& data = report.data;
+    ASSERT_EQ(data.size(), 1u + kAimingRecordSize + sizeof(SNavigationTarget) + NavigationBlock::kSize);
+    EXPECT_EQ(data[0], kNavAiming | kNavTarget | kNavBlock);
+
+    const size_t target = 1 + kAimingRecordSize;
+    EXPECT_EQ(at<int32_t>(data, target), NAV_TARGET_ROUTE_POINT);
+    EXPECT_STREQ(reinterpret_cast<const char*>(data.data() + target + 4), "Alpha");
+    EXPECT_EQ(at<int32_t>(data, target + 36), -1);
+    EXPECT_EQ(at<double>(data, target + 48), 5000.0);
+    EXPECT_EQ(at<double>(data, target + 64), 7000.0);
+
+    const size_t block = target + sizeof(SNavigationTarget);
+    EXPECT_EQ(data[block + NavigationBlock::kAltMessages], 1);
+    EXPECT_EQ(std::memcmp(data.data() + block + NavigationBlock::kInstruments, &own.plane.instruments,
+                          sizeof(Kestrin::SInstruments)),
+              0);
+    EXPECT_EQ(at<double>(data, block + NavigationBlock::kPosition), 1200.0);
+    EXPECT_EQ(at<double>(data, block + NavigationBlock::kPosition + 8), 800.0);
+    EXPECT_EQ(at<double>(data, block + NavigationBlock::kPosition + 16), -300.0);
+    EXPECT_EQ(at<double>(data, block + NavigationBlock::kThrottle), 0.0);
+    EXPECT_EQ(at<int32_t>(data, block + NavigationBlock::kPlayerCountry), 201);
+    EXPECT_EQ(at<float>(data, block + NavigationBlock::kPilotLoad), 1.0f);
+    EXPECT_EQ(at<int32_t>(data, block + NavigationBlock::kPoiType), -1);
+    EXPECT_EQ(at<double>(data, block + NavigationBlock::kPoiPosition), 0.0);
+    // The player's person with the AI flying: the autopilot is on.
+    EXPECT_EQ(data[block + NavigationBlock::kAutopilot], 1);
+    EXPECT_EQ(data[block + NavigationBlock::kAutomation], 0);
+    EXPECT_EQ(at<uint32_t>(data, block + NavigationBlock::kStatus), static_cast<uint32_t>(NAV_CREW_UNHURT));
+
+    // The other four calls of five carry the aiming record only.
+    for (int call = 1; call < 5; ++call)
+    {
+        ASSERT_TRUE(own.monitor.buildPlayerReport(nullptr, 0, report));
+        EXPECT_EQ(report.data.size(), 1u + kAimingRecordSize) << call;
+    }
+    ASSERT_TRUE(own.monitor.buildPlayerReport(nullptr, 0, report));
+    EXPECT_EQ(report.data[0], kNavAiming | kNavTarget | kNavBlock);
+
+    // A wounded pilot is not unhurt.
+    own.pilot.setLife(0.5f);
+    CFokkerDr1Monitor::navigationCallCounter() = 0;
+    ASSERT_TRUE(own.monitor.buildPlayerReport(nullptr, 0, report));
+    EXPECT_EQ(at<uint32_t>(report.data, block + NavigationBlock::kStatus), 0u);
+    own.pilot.setPlayerControlled(false);
+}
