@@ -1241,9 +1241,6 @@ public:
     // health): null and 1 without an aeroplane.
     virtual const Kestrin::SInstruments* getInstruments() const;
     virtual double getStructureLife() const;
-    // A store still hangs in a payload slot with an attach site above 0 (a
-    // rocket slot only while its launcher still holds rockets).
-    bool hasStoresToRelease() const;
     // Fires one signal flare of that colour (0..3) straight up from the
     // aircraft; false while the store is locked, empty or absent.
     bool fireFlare(float dt, int32_t colour);

@@ -34,19 +34,6 @@ double CPlane::getStructureLife() const
     return m_pAeroplane ? m_pAeroplane->getLife() : 1.0;
 }
 
-bool CPlane::hasStoresToRelease() const
-{
-    for (size_t i = 0; i < m_Stores.slots.size(); ++i)
-    {
-        const SPayloadSlotState& slot = m_Stores.slots[i];
-        if (m_Config.payloadSlots[i].attachIdx <= 0 || slot.state != SLOT_ATTACHED || !slot.store)
-            continue;
-        if (slot.kind != STORE_ROCKET || slot.store->getItemCount() > 0)
-            return true;
-    }
-    return false;
-}
-
 bool CPlane::fireFlare(float dt, int32_t colour)
 {
     (void)dt;
