@@ -183,6 +183,8 @@ public:
     bool isHandGunUsable(int32_t index) const;
     bool isHandGunShotDirect() const;
     bool isHandGunDelegated() const { return m_bHandGunDelegated; }
+    bool isGunInClosedCockpit() const { return m_bGunInClosedCockpit; }
+    bool isGunAlwaysDelegated() const { return m_bGunAlwaysDelegated; }
     int32_t getAimingPose() const { return m_iAimingPose; }
     float getReArmProgress() const { return m_fReArmProgress; }
     const std::vector<int16_t>& getHandGunSlots() const { return m_HandGunSlots; }
