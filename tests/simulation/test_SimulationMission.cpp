@@ -70,8 +70,9 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     const char* burst = "LuaScripts/WorldObjects/Explosions/burst_20mm.txt";
     ASSERT_NE(thread.createBatchItem(burst, sizeof(SBatchExplosionItem)), nullptr);
     // With them the mission's airfield and its hangar, whose classes ship,
-    // and its three aircraft, each with its pilot and his controller.
-    EXPECT_EQ(thread.getObjectCount(), 14u);
+    // and its three aircraft, each with its pilot, his head and his
+    // controller.
+    EXPECT_EQ(thread.getObjectCount(), 17u);
     EXPECT_EQ(cameras.inits, std::vector<int32_t>{3}); // settings switch 8 and the record's camera flag
     EXPECT_EQ(thread.getTickCount(), 0u);
 
@@ -409,7 +410,7 @@ TEST_F(MissionStartTest, StartAndStopInALoopLeaveNoObjectsNorThreads)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         EXPECT_GE(thread.getTickCount(), 5u);
         thread.requestSuspend();
-        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 5u : 14u); // the test world's five, or the shipped mission's
+        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 5u : 17u); // the test world's five, or the shipped mission's
         thread.requestStopMission();
         EXPECT_EQ(thread.getObjectCount(), 0u);
         EXPECT_EQ(thread.getFactory(), nullptr);
