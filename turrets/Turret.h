@@ -239,6 +239,8 @@ public:
     void updateCanopy(float dt);
     void updateWindow(float dt);
     void updateCanopySounds();
+    // 5329 while the window opens, 5330 while it closes.
+    void updateWindowSounds();
     // One event of a one-shot sound command.
     void fireSoundEvent(int32_t id);
     const STurretCanopy& getCanopy() const { return m_Canopy; }

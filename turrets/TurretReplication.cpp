@@ -183,6 +183,14 @@ void CTurret::updateGunLoopSounds()
     }
 }
 
+void CTurret::updateWindowSounds()
+{
+    const float open = m_Window.m_fOpen;
+    setCommand(CMD_WINDOW_OPEN_SOUND, open > m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
+    setCommand(CMD_WINDOW_CLOSE_SOUND, open < m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
+    m_fWindowSoundValue = open;
+}
+
 void CTurret::updateJointSounds(bool local, uint32_t flags, double yawRate, double pitchRate)
 {
     const STurretPosition* position = getCurrentPosition();
@@ -283,10 +291,7 @@ void CTurret::simulateLocal(float dt)
         }
     }
     updateCanopySounds();
-    const float open = m_Window.m_fOpen;
-    setCommand(CMD_WINDOW_OPEN_SOUND, open > m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
-    setCommand(CMD_WINDOW_CLOSE_SOUND, open < m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
-    m_fWindowSoundValue = open;
+    updateWindowSounds();
     const float drive = m_bSelfPoweredActive ? kSoundOn : kSoundOff;
     setSound(SOUND_STEP_FIRST, drive, 0);
     setSound(SOUND_STEP_FIRST + 1, drive, 0);
@@ -346,6 +351,7 @@ void CTurret::updateReplicaImage(float dt)
         m_iMeasuredPosition = m_iCurrentPosition;
         updateGunLoopSounds();
         updateCanopySounds();
+        updateWindowSounds();
     }
     if (parent)
         setCommandValue(CMD_TURRET_PARENT_STATE, static_cast<uint32_t>(commandBitsOf(parent, CMD_TURRET_PARENT_STATE)),

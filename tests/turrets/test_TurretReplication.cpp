@@ -350,3 +350,21 @@ TEST(TurretReplication, TheSelfPoweredDriveSoundsWhileItRuns)
     EXPECT_NEAR(findArg(list, 75)->m_fValue, 0.2f, 1e-5);
     t->detachChild(&bot);
 }
+
+TEST(TurretReplication, ACopySoundsItsWindowAsItMoves)
+{
+    SGunTurret t("AutoWindow = 0\nTurretsPos { }\n");
+    CTurretRiffle riffle(0x4100, 9u, &t.host);
+    ASSERT_TRUE(t->attachChild(&riffle, 1));
+    t->setNetReplica();
+    t->setWindowOpenRequest(true);
+    t->updateReplicaImage(0.02f);
+    ASSERT_GT(t->getWindow().m_fOpen, 0.0f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5329), 0.75f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5330), 0.5f);
+    t->setWindowOpenRequest(false);
+    t->updateReplicaImage(0.02f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5329), 0.5f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5330), 0.75f);
+    t->detachChild(&riffle);
+}
