@@ -241,12 +241,14 @@ bool CBotCharacter::jumpOut()
     characterFrame(rows, here);
     if (host)
     {
-        // The mission hears of it: character, vehicle, place.
+        // The running mission hears of it on this peer: character, vehicle,
+        // place. (A game-mission message of that number would be another
+        // one's: the stop of a media file.)
         uint8_t report[32];
         const int32_t ids[2] = {getGID(), parent->getGID()};
         std::memcpy(report, ids, sizeof ids);
         std::memcpy(report + 8, here, sizeof here);
-        host->sendGameMissionMessage(GAME_MISSION_BAIL_OUT, report, sizeof report);
+        host->postMissionMessage(MISSION_MESSAGE_BAIL_OUT, report, sizeof report);
     }
     double entrance[16], world[16], W[16];
     exitPose(entrance);

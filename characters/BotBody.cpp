@@ -695,4 +695,17 @@ void CBotBody::postHealthReport(float dt)
     message.data = &payload;
     getOwner()->postOutMessage(message);
 }
+bool CBotBody::attachChild(CPhysicsBody* child, int32_t siteId)
+{
+    if (auto* head = dynamic_cast<CBotHead*>(child))
+        setHead(head);
+    return CBot::attachChild(child, siteId);
+}
+
+void CBotBody::detachChild(CPhysicsBody* child)
+{
+    if (child && child == getHead())
+        setHead(nullptr);
+    CBot::detachChild(child);
+}
 } // namespace SimulationSystem

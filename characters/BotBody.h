@@ -64,6 +64,9 @@ public:
     // Free position, orientation (yaw x tilt), velocity, tumble rate and mass.
     void fillRootRenderState(SBodyRenderRecord& record) override;
     void fillChildRenderState(SBodyRenderRecord& record) override;
+    // A head body attached to the person becomes his head until it leaves.
+    bool attachChild(CPhysicsBody* child, int32_t siteId) override;
+    void detachChild(CPhysicsBody* child) override;
     // The head's yaw and pitch as its two animation arguments:
     // 0.5 - angle / 2 pi each.
     void collectArgValues(TAnimationVals& list) override;

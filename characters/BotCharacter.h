@@ -49,7 +49,7 @@ constexpr int32_t CHARACTER_SLOT_ANIMATION = 6;
 constexpr uint8_t CHARACTER_ANIMATION_PACKET_TYPE = 4;
 constexpr int32_t CHARACTER_SIGNAL_NONE = 3;
 constexpr int32_t GUI_MESSAGE_CREW_HEALTH = 696;
-constexpr uint32_t GAME_MISSION_BAIL_OUT = 18;       // character id, vehicle id, 3 doubles
+constexpr uint32_t MISSION_MESSAGE_BAIL_OUT = 18;    // character id, vehicle id, 3 doubles
 constexpr uint32_t MISSION_MESSAGE_HAND_GUN = 56;    // SHandGunReport
 constexpr int32_t CAMERA_PLAYER_BAILING_OUT = 3;     // the camera manager's view state
 constexpr uint32_t CHARACTER_LOCAL_BAILING_OUT = 0x8; // local flag of that view
@@ -183,6 +183,8 @@ public:
     bool isHandGunUsable(int32_t index) const;
     bool isHandGunShotDirect() const;
     bool isHandGunDelegated() const { return m_bHandGunDelegated; }
+    bool isGunInClosedCockpit() const { return m_bGunInClosedCockpit; }
+    bool isGunAlwaysDelegated() const { return m_bGunAlwaysDelegated; }
     int32_t getAimingPose() const { return m_iAimingPose; }
     float getReArmProgress() const { return m_fReArmProgress; }
     const std::vector<int16_t>& getHandGunSlots() const { return m_HandGunSlots; }

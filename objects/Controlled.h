@@ -204,6 +204,8 @@ public:
     const TCrewLoads& getCrewLoads() const { return m_CrewLoads; }
 
     float getCanopyOpen() const { return m_fCanopy; }
+    // The site whose occupant's position this body takes ("CopyPosAttachID"); -1 none.
+    int32_t getCopyPosSite() const { return m_iCopyPosSite; }
     float getWindowOpen() const { return m_fWindow; }
     void setCanopyOpen(float x);
     void setWindowOpen(float x);

@@ -286,6 +286,9 @@ public:
     }
     // The mission gathers and sends the local player's state.
     virtual void sendPlayerState() {}
+    // The mission describes the turret (rounds left, parent, crew) to its
+    // own peer; nothing without a mission.
+    virtual void reportTurretInfo(int32_t turretId) { (void)turretId; }
     // A chat record of the type ("system", "chat"); nothing for an empty text.
     virtual void postChatMessage(const char* text, const char* type)
     {

@@ -973,6 +973,9 @@ public:
     bool postMissionMessage(uint32_t kind, const void* data, uint32_t length) override;
     bool postMissionEvent(int32_t kind, int32_t objectId, const double* position) override;
     void sendPlayerState() override;
+    // The turret's object info record as game-mission message 47
+    // (TurretInfoReport.cpp).
+    void reportTurretInfo(int32_t turretId) override;
 
 protected:
     // The calling thread becomes the one that owns the lists (the running

@@ -65,7 +65,6 @@ public:
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
     bool uninit() override;
     using CPhysicsBody::simulate;
-    using CControlled::collectArgValues;
     bool attachChild(CPhysicsBody* child, int32_t siteId) override;
     void detachChild(CPhysicsBody* child) override;
     bool allowsAiming() override { return isAimingAllowed(); }
@@ -81,6 +80,11 @@ public:
     void updateReplicaImage(float timeStep) override;
     void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;
     uint16_t saveState(CMemStream& stream) override;
+    // Animation values: the owning peer's list, a copy's map, and the child
+    // render state (the first joint's rotation when it turns the body).
+    void collectArgValues(TAnimationVals& list) override;
+    void collectAnimArgs(TArgTable& table) override;
+    void fillChildRenderState(SBodyRenderRecord& record) override;
     void loadState(CMemStream& stream) override;
     // The rounds left: the saved state's fill of the current group's belts,
     // else their whole length.
@@ -235,6 +239,8 @@ public:
     void updateCanopy(float dt);
     void updateWindow(float dt);
     void updateCanopySounds();
+    // 5329 while the window opens, 5330 while it closes.
+    void updateWindowSounds();
     // One event of a one-shot sound command.
     void fireSoundEvent(int32_t id);
     const STurretCanopy& getCanopy() const { return m_Canopy; }
@@ -364,9 +370,14 @@ private:
 
     // One-shot sound: a value in [0.75, 0.85) that changes with every event.
     void soundEvent(int32_t n);
+    // Arguments 660 to 663 from the move and bot deviations.
+    void collectDeviationArgs(TAnimationVals& list, uint16_t flags) const;
+    // The flare hatch of a character gunner.
+    void collectFlareHatchArg(TAnimationVals& list);
     void setSound(int32_t n, float value, uint16_t flags);
 
     CPhysicsBody* m_pRiffle = nullptr; // the gun-barrel body, not owned
+    float m_ChildOrientation[4] = {0, 0, 0, 1}; // the last child render state's
     int32_t m_iMeasuredPosition = -1;
     double m_dMeasuredYaw = 0;
     double m_dMeasuredPitch = 0;

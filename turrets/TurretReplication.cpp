@@ -107,15 +107,21 @@ void CTurret::setParent(CPhysicsBody* parent)
     CControlled::setParent(parent);
     if (!parent)
         return;
+    setPartnerId(parent->getPartnerId());
     int32_t set = 0;
     if (parent->getCommandI(CMD_PARENT_AMMO_SET, &set))
         selectAmmunitionSet(set);
+    if (CBot* crew = getCrewMember())
+        crew->setPartnerId(parent->getPartnerId());
 }
 
 void CTurret::clearParent()
 {
     if (!isNetReplica())
     {
+        // The player's state goes out while he still sits in the turret.
+        if (const CBot* crew = getCrewMember(); crew && crew->isPlayerControlled() && getOwner())
+            getOwner()->sendPlayerState();
         setEnabled(false);
         markForRemoval(true);
     }
@@ -175,6 +181,14 @@ void CTurret::updateGunLoopSounds()
         setSound(gunSecondLoopSound(s), firing ? kSoundCompanionOn : kSoundOff, 0x100);
         setSound(gunSoundParameter(s), gun->getSoundParameter(), 0);
     }
+}
+
+void CTurret::updateWindowSounds()
+{
+    const float open = m_Window.m_fOpen;
+    setCommand(CMD_WINDOW_OPEN_SOUND, open > m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
+    setCommand(CMD_WINDOW_CLOSE_SOUND, open < m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
+    m_fWindowSoundValue = open;
 }
 
 void CTurret::updateJointSounds(bool local, uint32_t flags, double yawRate, double pitchRate)
@@ -277,10 +291,10 @@ void CTurret::simulateLocal(float dt)
         }
     }
     updateCanopySounds();
-    const float open = m_Window.m_fOpen;
-    setCommand(CMD_WINDOW_OPEN_SOUND, open > m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
-    setCommand(CMD_WINDOW_CLOSE_SOUND, open < m_fWindowSoundValue ? kSoundOn : kSoundOff, 0);
-    m_fWindowSoundValue = open;
+    updateWindowSounds();
+    const float drive = m_bSelfPoweredActive ? kSoundOn : kSoundOff;
+    setSound(SOUND_STEP_FIRST, drive, 0);
+    setSound(SOUND_STEP_FIRST + 1, drive, 0);
 }
 
 void CTurret::networkUpdate(float dt, float delay)
@@ -337,6 +351,7 @@ void CTurret::updateReplicaImage(float dt)
         m_iMeasuredPosition = m_iCurrentPosition;
         updateGunLoopSounds();
         updateCanopySounds();
+        updateWindowSounds();
     }
     if (parent)
         setCommandValue(CMD_TURRET_PARENT_STATE, static_cast<uint32_t>(commandBitsOf(parent, CMD_TURRET_PARENT_STATE)),
@@ -457,6 +472,8 @@ void CTurret::loadState(CMemStream& stream)
             const int32_t rounds = std::min(std::max((254 - byte) * stock / 254, 0), std::max(stock, 0));
             character->setHandGunRounds(i, rounds);
         }
+    if (getOwner())
+        getOwner()->reportTurretInfo(getGID());
 }
 
 int32_t CTurret::readAmmoState()

@@ -151,9 +151,12 @@ TEST_F(BailOutTest, AForcedBailOutJumpsAtOnceWithTheExitsVelocity)
     EXPECT_TRUE(bot.getMotion().isTumbling());
     EXPECT_EQ(bot.getParachuteOpenTick(), bot.getStep() + 150);
     // The mission hears of the jump: character, vehicle, place.
-    ASSERT_EQ(host.gameMissionMessages.size(), 1u);
-    EXPECT_EQ(host.gameMissionMessages[0].first, GAME_MISSION_BAIL_OUT);
-    const std::string& report = host.gameMissionMessages[0].second;
+    // It is the running mission's own message, no game-mission message to
+    // the owner (whose number 18 stops a media file).
+    EXPECT_TRUE(host.gameMissionMessages.empty());
+    ASSERT_EQ(host.missionMessages.size(), 1u);
+    EXPECT_EQ(host.missionMessages[0].first, MISSION_MESSAGE_BAIL_OUT);
+    const std::string& report = host.missionMessages[0].second;
     ASSERT_EQ(report.size(), 32u);
     int32_t ids[2];
     std::memcpy(ids, report.data(), sizeof ids);

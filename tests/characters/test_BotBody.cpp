@@ -738,3 +738,24 @@ TEST_F(BotBodyTest, TheAimingHeadLooksAtWhatTheRobotOperatorSees)
     aimingHead.clearParent();
     bot.setHead(&head);
 }
+
+TEST(BotBodyHead, AnAttachedHeadBodyIsThePersonsHeadUntilItLeaves)
+{
+    CBotTestHost host;
+    CBotBody bot(0x1000, 5, &host, GOT_BOT);
+    CFGREADER reader;
+    const char text[] = "attach 0 { position = 0, 0.7, 0 }\nattach 1 { }\n";
+    reader.ParseText(text, std::strlen(text), "person.txt");
+    ASSERT_TRUE(bot.init(&reader, SObjectAttr{}));
+    CBotHead head(0x1400, 6, &host);
+    CPhysicsBody other(0x1800, 7, &host, 0);
+    ASSERT_TRUE(bot.attachChild(&other, 1));
+    EXPECT_EQ(bot.getHead(), nullptr) << "only a head body is the head";
+    ASSERT_TRUE(bot.attachChild(&head, 0));
+    EXPECT_EQ(bot.getHead(), &head);
+    bot.detachChild(&other);
+    EXPECT_EQ(bot.getHead(), &head);
+    bot.detachChild(&head);
+    EXPECT_EQ(bot.getHead(), nullptr);
+    bot.uninit();
+}

@@ -74,6 +74,16 @@ void exercise(STestTurret& t, const uint8_t* data, size_t size)
             check(turret.getGunByIndex(turret.getCurrentGunIndex()) != nullptr);
         TAnimationVals values;
         turret.collectPositionArgs(values);
+        values.clear();
+        turret.collectArgValues(values);
+        for (int v = 0; v < values.size(); ++v)
+            check(!std::isnan(values[v].m_fValue));
+        CPhysicsBody::TArgTable table;
+        turret.collectAnimArgs(table);
+        SBodyRenderRecord record;
+        turret.fillChildRenderState(record);
+        for (int k = 0; k < 4; ++k)
+            check(std::isfinite(record.m_State.m_Orientation[k]));
         (void)turret.isAimingAllowed();
         (void)turret.isSightUsable();
         (void)turret.hasIntactSight();

@@ -233,20 +233,24 @@ TEST_F(WorldCreationTest, TheAntiAircraftMountLaysOnAndFiresAtAnAircraftFlyingPa
     ASSERT_NE(belt, nullptr);
 
     // The trainer comes in level at 150 m from the east at 150 m/s, to pass
-    // 150 m north of the mount; it flies the line, and the gunner reads its
-    // position from the flight model.
+    // 150 m north of the mount; its pilot holds the controls still and it
+    // flies on its own, and the gunner reads where its body is.
     const double* mount = turret->getWorldTransform();
     const double start[3] = {mount[12] + 500, 150, mount[14] - 150};
     const float speed = 150;
+    aeroplane->setInTheFlight(start, 3.14159265358979, speed);
     int onTarget = 0, firing = 0, firstOnTarget = -1;
+    double closest = 1e9;
     for (int tick = 0; tick < 200; ++tick)
     {
-        const double p[3] = {start[0] - speed * 0.02 * tick, start[1], start[2]};
-        aeroplane->setInTheFlight(p, 3.14159265358979, speed);
-        const Kestrin::CDynamicBody* body = aeroplane->getPointerToDynamicBody();
+        const double* at = pipit->getPosition();
+        const float* velocity = pipit->getVelocity();
         for (int i = 0; i < 3; ++i)
-            ai.target[i] = body->getPosition()[i];
-        ai.velocity[0] = -speed;
+        {
+            ai.target[i] = at[i];
+            ai.velocity[i] = velocity[i];
+        }
+        closest = std::min(closest, std::hypot(at[0] - mount[12], at[1] - mount[13], at[2] - mount[14]));
         ai.control(0.02f);
         thread.simulateStep(0.02f);
         onTarget += ai.onTarget;
@@ -255,6 +259,8 @@ TEST_F(WorldCreationTest, TheAntiAircraftMountLaysOnAndFiresAtAnAircraftFlyingPa
             firstOnTarget = tick;
     }
     const int32_t fired = 1000 - belt->getRoundsLeft();
+    EXPECT_LT(pipit->getPosition()[0], start[0] - 400) << "the trainer flew past by itself";
+    EXPECT_LT(closest, 300);
     EXPECT_GE(firstOnTarget, 0) << "the gun came onto the aircraft";
     EXPECT_LT(firstOnTarget, 50);
     EXPECT_GT(onTarget, 120) << "and followed it past";

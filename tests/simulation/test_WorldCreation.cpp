@@ -104,17 +104,17 @@ TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
     // The player's trainer is a craft slot of the local player.
     EXPECT_EQ(slotsOf(*mission), std::vector<std::string>{"0 20 21"});
     // With the fixture's one singleton, the mouse camera operator, and the
-    // pilots of the two twins in their seats.
-    EXPECT_EQ(thread.getObjectList().size(), 8);
+    // pilots of the two twins in their seats, each with his head.
+    EXPECT_EQ(thread.getObjectList().size(), 10);
 
     // The start of the world creates the player's craft.
     mission->startSinglePlayerCraft();
     EXPECT_EQ(mission->getServerState(), GMS_STARTED_ASSIGNS);
     EXPECT_TRUE(errors.texts.empty());
-    EXPECT_EQ(thread.getObjectList().size(), 10); // the trainer and its pilot too
+    EXPECT_EQ(thread.getObjectList().size(), 13); // the trainer, its pilot and his head too
     // A later resume of the running state makes no second craft.
     mission->startSinglePlayerCraft();
-    EXPECT_EQ(thread.getObjectList().size(), 10);
+    EXPECT_EQ(thread.getObjectList().size(), 13);
 }
 
 TEST_F(WorldCreationTest, EachKindOfMissionObjectInSinglePlayer)

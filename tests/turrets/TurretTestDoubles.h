@@ -24,7 +24,9 @@ class CTurretTestHost : public CBotTestHost
 {
 public:
     void sendRadioText(const char* text, int32_t speakerId) override { radio.emplace_back(text, speakerId); }
+    void reportTurretInfo(int32_t turretId) override { turretReports.push_back(turretId); }
     std::vector<std::pair<std::string, int32_t>> radio;
+    std::vector<int32_t> turretReports;
 };
 
 class CFakeGun : public SimulationSystem::CTurretsGun

@@ -2,6 +2,8 @@
 
 #include "turrets/TurretRiffle.h"
 
+#include "characters/BotBody.h"
+
 #include "objects/BodyReplication.h"
 
 #include "platform/common/MemStream.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <vector>
 
 using namespace SimulationSystem;
@@ -190,4 +193,178 @@ TEST(TurretReplication, TheGunBarrelBodyBelongsOnlyToATurret)
     ASSERT_TRUE(plane.body.attachChild(&loose, 0));
     EXPECT_EQ(loose.getOwnerTurret(), nullptr);
     plane.body.detachChild(&loose);
+}
+
+namespace
+{
+const SAnimationVal* findArg(const TAnimationVals& list, int32_t id)
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].m_iId == id)
+            return &list[i];
+    return nullptr;
+}
+} // namespace
+
+TEST(TurretReplication, TheArgumentListCarriesTheTurretsOwnValues)
+{
+    SGunTurret t("ColimatorHideArg = 70\nDamageArg = 71\nmaxDamageArgValue = 0.6\nGunSightDistanceArg = 72\n"
+                 "GunSightYawArg = 73\nTurretsPos { }\n");
+    t->setGunSightValues(0.3f, 0.7f);
+    TAnimationVals list;
+    t->collectArgValues(list);
+    struct SCase
+    {
+        int32_t id;
+        float value;
+        uint16_t flags;
+    };
+    // An intact turret, no move deviation, the bot deviation at rest (0.5).
+    const SCase cases[] = {{70, 1.0f, 0}, {1, 0.0f, 0},    {71, 0.0f, 2},    {72, 0.3f, 0},
+                           {73, 0.7f, 0}, {660, 0.5f, 0},  {661, 0.5f, 0},   {662, 0.75f, 0},
+                           {663, 0.75f, 0}};
+    for (const SCase& c : cases)
+    {
+        const SAnimationVal* arg = findArg(list, c.id);
+        ASSERT_NE(arg, nullptr) << c.id;
+        EXPECT_FLOAT_EQ(arg->m_fValue, c.value) << c.id;
+        EXPECT_EQ(arg->m_uFlags, c.flags) << c.id;
+    }
+    // The damage argument stops at its largest value.
+    CDamage::setHealthCommand(t.turret.get(), 0.1f, 0);
+    list.clear();
+    t->collectArgValues(list);
+    ASSERT_NE(findArg(list, 71), nullptr);
+    EXPECT_FLOAT_EQ(findArg(list, 71)->m_fValue, 0.6f);
+    EXPECT_EQ(findArg(list, 32), nullptr) << "no flare hatch without a character gunner";
+
+    // A copy's map takes the deviations unsmoothed.
+    CPhysicsBody::TArgTable table;
+    t->collectAnimArgs(table);
+    const int index = table.findIndex(662);
+    ASSERT_GE(index, 0);
+    EXPECT_FLOAT_EQ(table.value(index).m_fValue, 0.75f);
+    EXPECT_EQ(table.value(index).m_uFlags, ANIMVAL_NO_SMOOTH);
+}
+
+TEST(TurretReplication, AFirstJointThatTurnsTheBodyGivesTheChildRenderState)
+{
+    SGunTurret t("LocalPosRot = 1\nTurretsPos {\n Joint { Axis = 0, 1, 0; SectorAngleMin = -90; SectorAngleMax = 90;"
+                 " AngularSpeed = 90 }\n position = 1, 0, 0\n}\n");
+    STurretJoint& joint = t->getCurrentPosition()->m_Joints.front();
+    t->simulate(0.02f);
+    t->simulate(0.02f); // the turn rate is measured from the second tick on
+    joint.setPosition(0.5);
+    SBodyRenderRecord record;
+    t->fillChildRenderState(record);
+    EXPECT_NEAR(record.m_State.m_Orientation[3], 1.0, 1e-6);
+    EXPECT_NEAR(record.m_State.m_Position[0], 0.0, 1e-9);
+
+    // One degree in one step about the up axis: 50 degrees a second.
+    joint.setPosition(0.5 + 1.0 / 180.0);
+    t->fillChildRenderState(record);
+    const float* w = record.m_State.m_AngularVelocity;
+    EXPECT_NEAR(std::fabs(w[1]), 50 * 0.017453292, 1e-3);
+    EXPECT_NEAR(w[0], 0.0, 1e-4);
+    EXPECT_NEAR(w[2], 0.0, 1e-4);
+
+    // Ninety degrees about the position's point: the point stays put.
+    joint.setPosition(1.0);
+    t->fillChildRenderState(record);
+    const float* q = record.m_State.m_Orientation;
+    EXPECT_NEAR(std::fabs(q[1]), 0.70710678, 1e-5);
+    EXPECT_NEAR(q[3], 0.70710678, 1e-5);
+    const double* p = record.m_State.m_Position;
+    EXPECT_NEAR(p[0], 1.0, 1e-6);
+    EXPECT_NEAR(std::fabs(p[2]), 1.0, 1e-6);
+
+    // Without the flag the turret sits at its site's origin.
+    SGunTurret plain("TurretsPos {\n Joint { Axis = 0, 1, 0; SectorAngleMin = -90; SectorAngleMax = 90 }\n"
+                     " position = 1, 0, 0\n}\n");
+    plain->getCurrentPosition()->m_Joints.front().setPosition(1.0);
+    plain->fillChildRenderState(record);
+    EXPECT_NEAR(record.m_State.m_Orientation[3], 1.0, 1e-6);
+    EXPECT_NEAR(record.m_State.m_Position[0], 0.0, 1e-9);
+}
+
+TEST(TurretReplication, AParentHandsOnItsPartnerAndALostParentReportsThePlayer)
+{
+    SGunTurret t("TurretsPos { }\n");
+    STestCarrier carrier(&t.host, GOT_PLANE);
+    carrier.body.setPartnerId(0x2400);
+    CBotBody gunner(0x7ff00, 5u, &t.host, GOT_BOT);
+    ASSERT_TRUE(t->attachChild(&gunner, 0));
+    t->setParent(&carrier.body);
+    EXPECT_EQ(t->getPartnerId(), 0x2400);
+    EXPECT_EQ(gunner.getPartnerId(), 0x2400);
+
+    // An AI gunner: the turret just goes.
+    const int before = t.host.playerStates;
+    t->clearParent();
+    EXPECT_EQ(t.host.playerStates, before);
+    EXPECT_TRUE(t->isMarkedForRemoval());
+
+    // The player's gunner: his state goes out first.
+    SGunTurret manned("TurretsPos { }\n");
+    CBotBody player(0x7ff10, 5u, &manned.host, GOT_BOT);
+    ASSERT_TRUE(manned->attachChild(&player, 0));
+    player.setPlayerControlled(true);
+    manned->setParent(&carrier.body);
+    const int states = manned.host.playerStates;
+    manned->clearParent();
+    EXPECT_EQ(manned.host.playerStates, states + 1);
+    manned->detachChild(&gunner);
+    manned->detachChild(&player);
+    t->detachChild(&gunner);
+}
+
+TEST(TurretReplication, ALoadedStateIsReportedToTheMission)
+{
+    SGunTurret t(kTwoSets);
+    ASSERT_TRUE(t->selectAmmunitionSet(0));
+    CMemStream stream;
+    t->saveState(stream);
+    stream.Seek(0);
+    t->loadState(stream);
+    EXPECT_EQ(t.host.turretReports, (std::vector<int32_t>{t->getGID()}));
+}
+
+TEST(TurretReplication, TheSelfPoweredDriveSoundsWhileItRuns)
+{
+    SGunTurret t("SelfPoweredArg = 75\nTurretsPos { Joint { HaveSelfPowered = 1 } }\n");
+    CBotBody bot(0x5000, 5u, &t.host, GOT_BOT);
+    ASSERT_TRUE(t->attachChild(&bot, 0));
+    t->simulateLocal(0.02f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5331), 0.5f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5332), 0.5f);
+    bot.setAiming(true);
+    for (int i = 0; i < 10; ++i)
+        t->update(0.02f);
+    ASSERT_TRUE(t->isSelfPoweredActive());
+    t->simulateLocal(0.02f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5331), 0.75f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5332), 0.75f);
+    TAnimationVals list;
+    t->collectArgValues(list);
+    ASSERT_NE(findArg(list, 75), nullptr);
+    EXPECT_NEAR(findArg(list, 75)->m_fValue, 0.2f, 1e-5);
+    t->detachChild(&bot);
+}
+
+TEST(TurretReplication, ACopySoundsItsWindowAsItMoves)
+{
+    SGunTurret t("AutoWindow = 0\nTurretsPos { }\n");
+    CTurretRiffle riffle(0x4100, 9u, &t.host);
+    ASSERT_TRUE(t->attachChild(&riffle, 1));
+    t->setNetReplica();
+    t->setWindowOpenRequest(true);
+    t->updateReplicaImage(0.02f);
+    ASSERT_GT(t->getWindow().m_fOpen, 0.0f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5329), 0.75f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5330), 0.5f);
+    t->setWindowOpenRequest(false);
+    t->updateReplicaImage(0.02f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5329), 0.5f);
+    EXPECT_FLOAT_EQ(command(*t.turret, 5330), 0.75f);
+    t->detachChild(&riffle);
 }
