@@ -1069,6 +1069,66 @@ public:
     void setDamageLevel(int32_t kind);
     int32_t getDamageLevel() const { return m_iDamageLevel; }
 
+    // --- field maintenance (PlaneFieldMaintenance.cpp, PlaneMaintenanceFilter.cpp) ---
+    // The rate of service level k (1..8) of a maintenance word: 0 for a
+    // level of 0, else 10^((level - 1) / 7).
+    static double calcServiceRate(uint32_t word, int32_t k);
+    // Each tick of a local aircraft, after the controls: which services are
+    // offered, needed, waiting or running, and their work; 5 when the word
+    // is 0, else 0.
+    int32_t maintenanceStep(double dt);
+    // On the ground 5 s and nearly still: the damage component looks for
+    // maintenance only then.
+    bool needSeekForMaintain();
+    bool isReadyForRepair() override { return needSeekForMaintain(); }
+    // Keeps the word for the maintenance step; the crew and turrets get
+    // re-arming only while the aircraft re-arms, healing only while its
+    // engines are stopped.
+    uint32_t filterMaintenanceState(uint32_t word) override;
+    // Every engine stopped: state 0, no start running, at most 30 RPM.
+    bool checkConditionsForMaintain();
+    int32_t reFuel(double rate, double dt);
+    int32_t reArm(double rate, double dt);
+    int32_t rePair(double rate, double dt);
+    void resetRepairStatus();
+    int32_t gunUnLoading(int32_t gun);
+    // Need queries; the re-arm queries answer 0 for yes and 5 for no.
+    bool isNeedToReFuel();
+    int32_t isGunNeedToReArm(int32_t gun);
+    int32_t isBombHolderNeedToReArm(int32_t slot);
+    bool isCrewWeaponNeedToReArm();
+    bool isNeedToRepair();
+    bool isNeedToRepairAirframe(int32_t item);
+    bool isNeedToRepairSkin(int32_t item);
+    bool isNeedToRepairEngine(int32_t engine);
+    bool isNeedToRepairProp(int32_t engine);
+    bool isNeedToRepairOilSystem(int32_t engine);
+    bool isNeedToRepairCoolingSystem(int32_t engine);
+    bool isNeedToWarmingOilSystem(int32_t engine);
+    bool isNeedToWarmingCoolingSystem(int32_t engine);
+    bool isNeedToRepairFuelSystem();
+    bool isNeedToRepairGun(int32_t gun);
+    bool isNeedToRepairLandingGear();
+    bool isNeedToRepairControlSystem();
+    bool isNeedToRepairOxygenSystem();
+    // The service states: 0 not offered, 1 engines not stopped, 2 waiting
+    // for the crew's request, 3 running, 4 not needed or done.
+    uint32_t getMaintenanceWord() const { return m_uMaintenanceWord; }
+    uint8_t getRefuelState() const { return m_uRefuelState; }
+    uint8_t getRearmState() const { return m_uRearmState; }
+    uint8_t getRepairState() const { return m_uRepairState; }
+    uint8_t getRearmStage() const { return m_uRearmStage; }
+    uint32_t getRearmIndex() const { return m_uRearmIndex; }
+    double getRearmProgress() const { return m_dRearmProgress; }
+    int32_t getRepairStage() const { return m_iRepairStage; }
+    uint32_t getRepairIndex() const { return m_uRepairIndex; }
+    double getRepairProgress() const { return m_dRepairProgress; }
+    void setRefuelRequest(bool on) { m_bRefuelRequest = on; }
+    void setRearmRequest(bool on) { m_bRearmRequest = on; }
+    // The oil on the windscreen (0 clean); the engine's oil spray sets it.
+    double getWindscreenOil() const { return m_dWindscreenOil; }
+    void setWindscreenOil(double level) { m_dWindscreenOil = level > 0 ? level : 0; }
+
     // State, for the other parts of the aircraft and for tests.
     Kestrin::CAeroplane* getAeroplane() const { return m_pAeroplane.get(); }
     Kestrin::CPilot* getPilot() const { return m_pPilot.get(); }
@@ -1373,6 +1433,27 @@ private:
     double m_dRemovalCountdown = -1;
     uint8_t m_uCrewArmored = 0;
     bool m_bCrewArmoredKnown = false;
+
+    // Field maintenance.
+    enum class ERepairRun : int32_t;
+    ERepairRun repairStageStep(double rate, double dt);
+    ERepairRun repairFires(double rate, double dt, double time);
+    ERepairRun repairFuelSystem(double rate, double dt, double time);
+    ERepairRun repairCockpit(double rate, double dt, double time);
+    bool reArmGun(double rate, double dt);
+    bool reArmSlots(double rate, double dt);
+    bool isBurningNow() const;
+    void clearRearm();
+    uint32_t m_uMaintenanceWord = 0;
+    uint8_t m_uRefuelState = 0;
+    uint8_t m_uRearmState = 0;
+    uint8_t m_uRepairState = 0;
+    uint8_t m_uRearmStage = 0;
+    uint32_t m_uRearmIndex = 0;
+    double m_dRearmProgress = 0;
+    uint32_t m_uRepairIndex = 0;
+    double m_dRepairProgress = 0;
+    double m_dWindscreenOil = 0;
 
     static int32_t s_nPlanes;
     static CFFBUpdatePeriod s_FFBPeriod;

@@ -100,6 +100,7 @@ void CPlane::update(float timeStep)
     const double dt = std::trunc(static_cast<double>(timeStep) * 1000.0 + 0.5) * 0.001;
     playerPresenceUpdate(dt);
     updateControls(dt);
+    maintenanceStep(dt);
     payloadSimulation(dt);
     KestrinObjectSimulate(dt);
     checkGroundCollision(dt);

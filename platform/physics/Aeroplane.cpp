@@ -82,6 +82,8 @@ CAeroplane::CAeroplane(const SAeroplaneType& type) : m_Type(type), m_bTyped(true
     for (auto& item : m_OwnedItems)
         m_Items.push_back(item.get());
     m_ItemExists = std::make_unique<bool[]>(m_Items.size() + 1);
+    for (size_t i = 0; i < m_OwnedItems.size(); ++i)
+        m_OwnedItems[i]->m_pPresent = &m_ItemExists[i];
     ++g_nNumPlanes;
     init();
 }

@@ -123,6 +123,10 @@ public:
     int32_t explosionHit(const SUnitPart& part, const SExplosionHitToArmored& hit);
     // What is left of link i (1 whole; 0 for an index that is no link).
     double getLinkStrength(int32_t link) const;
+    // Field repair: cut links need it; value 0..1 raises each link's
+    // strength to it (Repair.cpp).
+    bool isNeedToRepair() const;
+    void repair(double value);
 
 private:
     double m_Stick[CHANNEL_COUNT] = {0, 0, 0};
