@@ -24,6 +24,8 @@
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 
+#include "platform/physics/Shake.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -1129,6 +1131,41 @@ public:
     double getWindscreenOil() const { return m_dWindscreenOil; }
     void setWindscreenOil(double level) { m_dWindscreenOil = level > 0 ? level : 0; }
 
+    // --- force feedback and view shake (PlaneForceFeedback.cpp) ---
+    // While a player flies: the stick's force and shake on crew channels 4
+    // (pitch) and 5 (roll), at most at the force-feedback rate and only on
+    // a change; 5 when not due or no channel, else 0. The reset zeroes both
+    // channels once.
+    int32_t FFB_update(double dt);
+    void FFB_reset();
+    void FFB_updatePitchAxis(const Kestrin::CShake& shake);
+    void FFB_updateRollAxis(const Kestrin::CShake& shake);
+    void FFB_addWheelsRollShake(Kestrin::CShake& shake);
+    // The load and speed factors of a ground contact: g = load / (m g0)
+    // limited to gLimit, times speed / speedForG limited to 1; s = speed /
+    // speedForS limited to 1.
+    void calcGLoadFactorAndSpeedFactor(double load, double speed, double speedForG, double speedForS,
+                                       double gLimit, double& g, double& s) const;
+    // The pilot's head shakes with the engines, the guns and the airframe.
+    void updateHeadShake(double dt);
+    // The physics step keeps the largest pitch and roll kicks between sends.
+    void keepForceFeedbackKicks();
+    bool isForceFeedbackActive() const { return m_bForceFeedbackActive; }
+    double getForceScale() const { return m_dForceScale; }
+    double getPitchKick() const { return m_dPitchKick; }
+    double getRollKick() const { return m_dRollKick; }
+    void setFFBKicks(double pitch, double roll)
+    {
+        m_dPitchKick = pitch;
+        m_dRollKick = roll;
+    }
+    // Real seconds of the last update; a gun's change of firing moves it one
+    // period back.
+    double getFFBLastUpdateTime() const { return m_dFFBLastUpdate; }
+    void setFFBLastUpdateTime(double seconds) { m_dFFBLastUpdate = seconds; }
+    // The smoothed view shake: translation and rotation amplitude and frequency.
+    const double* getViewShake() const { return m_adViewShake; }
+
     // State, for the other parts of the aircraft and for tests.
     Kestrin::CAeroplane* getAeroplane() const { return m_pAeroplane.get(); }
     Kestrin::CPilot* getPilot() const { return m_pPilot.get(); }
@@ -1433,6 +1470,17 @@ private:
     double m_dRemovalCountdown = -1;
     uint8_t m_uCrewArmored = 0;
     bool m_bCrewArmoredKnown = false;
+
+    // Force feedback and view shake.
+    void FFB_updateAxis(bool pitch, const Kestrin::CShake& shake);
+    bool m_bForceFeedbackActive = false;
+    std::unique_ptr<Kestrin::CFFB_Shake> m_pPitchAxisShake;
+    std::unique_ptr<Kestrin::CFFB_Shake> m_pRollAxisShake;
+    double m_dFFBLastUpdate = 0;
+    double m_dForceScale = 0;
+    double m_dPitchKick = 0;
+    double m_dRollKick = 0;
+    double m_adViewShake[4] = {0, 0, 0, 0};
 
     // Field maintenance.
     enum class ERepairRun : int32_t;

@@ -100,9 +100,14 @@ void CPlane::update(float timeStep)
     const double dt = std::trunc(static_cast<double>(timeStep) * 1000.0 + 0.5) * 0.001;
     playerPresenceUpdate(dt);
     updateControls(dt);
+    if (m_bPlayerAboard)
+        FFB_update(dt);
+    else
+        FFB_reset();
     maintenanceStep(dt);
     payloadSimulation(dt);
     KestrinObjectSimulate(dt);
+    keepForceFeedbackKicks();
     checkGroundCollision(dt);
     if (m_pAeroplane->isReConnectedParts())
     {
@@ -128,7 +133,10 @@ void CPlane::update(float timeStep)
     Kestrin::g_FOR_TEST_bDrawContactPoints = false;
     Kestrin::g_FOR_TEST_bPlayerIsAboard = false;
     if (m_bPlayerAboard)
+    {
         aimingHelper();
+        updateHeadShake(dt);
+    }
 }
 
 void CPlane::playerPresenceUpdate(double dt)

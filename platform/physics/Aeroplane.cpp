@@ -497,6 +497,7 @@ void CAeroplane::simulation(double dt)
     m_AirVelocity_ocs = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
     const double airspeed = m_AirVelocity_ocs.length();
     m_dDynamicPressure = 0.5 * rho * airspeed * airspeed;
+    m_Controls.setAirLoad(m_dDynamicPressure, getAerodynamicShake());
 
     Vec3 force(0, 0, 0), moment(0, 0, 0);
     const Vec3 cg = position(m_Type.centreOfGravity);

@@ -344,6 +344,12 @@ public:
     Vec3 getWindSpeed_ocs() const { return m_Body.toBody(m_Wind); }
     double getLoadFactor() const { return m_dLoadFactor; }
     bool isStalled() const { return m_bStalled; }
+    // The buffet of the airframe: it shakes once the wing stalls, the
+    // harder the faster (none in still air).
+    CShake getAerodynamicShake() const
+    {
+        return m_bStalled ? CShake(std::fmin(m_dDynamicPressure / 20000.0, 1.0) * 0.5, 8.0) : CShake();
+    }
     bool isPartTouchesWater() const { return m_Gear.isTouchingWater(); }
     // Part i in the water: this model knows the contacts of the whole aeroplane only.
     bool isPartTouchesWater(int32_t item) const { return isItemPresent(item) && m_Gear.isTouchingWater(); }

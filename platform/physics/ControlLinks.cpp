@@ -89,4 +89,24 @@ void CControlSystem::repair(double value)
     for (double& strength : m_LinkStrength)
         strength = std::max(strength, target);
 }
+
+namespace
+{
+// The stick's force grows with the dynamic pressure to its full strength here (Pa).
+constexpr double kFullStickLoad = 6000;
+} // namespace
+
+void CControlSystem::getStickPitchFFB(double& force, double& strength, CShake& shake) const
+{
+    strength = std::clamp(m_dDynamicPressure / kFullStickLoad, 0.0, 1.0);
+    force = -m_Surface[CHANNEL_PITCH];
+    shake = m_StickShake;
+}
+
+void CControlSystem::getStickRollFFB(double& force, double& strength, CShake& shake) const
+{
+    strength = std::clamp(m_dDynamicPressure / kFullStickLoad, 0.0, 1.0);
+    force = -m_Surface[CHANNEL_ROLL];
+    shake = m_StickShake;
+}
 } // namespace Kestrin
