@@ -739,6 +739,12 @@ public:
     // Declares the aircraft's engines, guns and gear posts to the device.
     void setupTelemetry(inputinterface::ITelemetryDevice* device) override;
     bool isTelemetryReady() const { return m_bTelemetryReady; }
+    // Every tick while the player flies (PlaneTelemetry.cpp): engines (RPM,
+    // manifold pressure, vibration), gear posts (retraction, compression)
+    // and the flight state into value channels 0 to 12; nothing without a device.
+    void outputTelemetry(inputinterface::ITelemetryDevice* device) override;
+    // While the player flies: the set-up again every 10 s of the aircraft's age.
+    void telemetrySetupStep();
 
     // Impact predictions (PlaneTargeting.cpp) of one slot, run by the
     // payload step for the first attached bomb and the first attached
@@ -1471,6 +1477,7 @@ private:
     uint8_t m_uCrewArmored = 0;
     bool m_bCrewArmoredKnown = false;
 
+    double m_dTelemetrySetupAge = -1; // the age of the last set-up; -1 none
     // Force feedback and view shake.
     void FFB_updateAxis(bool pitch, const Kestrin::CShake& shake);
     bool m_bForceFeedbackActive = false;

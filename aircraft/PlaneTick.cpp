@@ -136,6 +136,7 @@ void CPlane::update(float timeStep)
     {
         aimingHelper();
         updateHeadShake(dt);
+        telemetrySetupStep();
     }
 }
 
