@@ -5,6 +5,7 @@
 // cockpit of some types.
 #include "aircraft/Plane.h"
 
+#include "aircraft/EngineVibrationTables.h"
 #include "aircraft/PlaneDeviceMessages.h"
 #include "aircraft/PlaneMessages.h"
 
@@ -42,21 +43,10 @@ constexpr double kLeast = 0.001;
 constexpr int32_t CMD_COCKPIT_SHAKE = 2005;
 constexpr uint16_t kCockpitShakeFlags = 8;
 
-bool isLightEngineType(int32_t type)
-{
-    static constexpr int32_t kTypes[] = {7, 10, 12, 15, 19, 21, 25, 26, 29, 30, 55, 57, 59, 64, 75, 80, 81, 83, 84};
-    return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
-}
-
 bool hasShakingCockpit(int32_t type)
 {
     static constexpr int32_t kTypes[] = {7, 10, 12, 15, 19, 21, 25, 26, 30, 51, 59, 64, 75, 80, 83, 84};
     return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
-}
-
-double rpmTable(double rpm, double low, double high)
-{
-    return Kestrin::CInterpolationMethods::linearInterpolation(std::fabs(rpm), 200, low, 3000, high, false, true);
 }
 
 void reportAssert(const char* function, int32_t line)
@@ -266,7 +256,7 @@ void CPlane::updateHeadShake(double dt)
     if (!head)
         return;
     CShake translation, rotation;
-    const bool light = isLightEngineType(m_planeType);
+    const bool light = isLightEngineShakeType(m_planeType);
     for (int32_t e = 0; m_pAeroplane && e < m_nEngines; ++e)
     {
         Kestrin::CEngine* engine = m_pAeroplane->getPointerToEngine(e);
@@ -276,8 +266,8 @@ void CPlane::updateHeadShake(double dt)
         double k = std::fabs(r) >= 100 ? 1 : r * r * 0.0001;
         if (!engine->getPointerToAirscrew())
             k *= 0.2;
-        translation += CShake(rpmTable(r, light ? 0.0005 : 0.0018, light ? 0.0002 : 0.0001) * k, rpmTable(r, 10, 20));
-        rotation += CShake(rpmTable(r, light ? 0.01 : 0.02, 0.005) * k, rpmTable(r, 8, 15));
+        translation += CShake(engineVibrationTable(r, light ? 0.0005 : 0.0018, light ? 0.0002 : 0.0001) * k, engineVibrationTable(r, 10, 20));
+        rotation += CShake(engineVibrationTable(r, light ? 0.01 : 0.02, 0.005) * k, engineVibrationTable(r, 8, 15));
     }
     const int32_t firing = static_cast<int32_t>(std::count_if(m_aGuns.begin(), m_aGuns.end(), [](const SPlaneGun& gun) {
         return gun.taken && gun.gun && gun.gun->isFiring();

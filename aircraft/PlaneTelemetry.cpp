@@ -3,6 +3,7 @@
 // channels for motion platforms and similar hardware.
 #include "aircraft/Plane.h"
 
+#include "aircraft/EngineVibrationTables.h"
 #include "aircraft/PlaneDeviceMessages.h"
 #include "aircraft/PlaneMessages.h"
 
@@ -42,17 +43,6 @@ constexpr int32_t kMaxEngines = 4;
 constexpr int32_t kMaxPosts = 4;
 constexpr float kKmhToMs = 0.2777778f;
 
-bool isLightEngineType(int32_t type)
-{
-    static constexpr int32_t kTypes[] = {7, 10, 12, 15, 19, 21, 25, 26, 29, 30, 55, 57, 59, 64, 75, 80, 81, 83, 84};
-    return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
-}
-
-double rpmTable(double rpm, double low, double high)
-{
-    return Kestrin::CInterpolationMethods::linearInterpolation(std::fabs(rpm), 200, low, 3000, high, false, true);
-}
-
 void write(inputinterface::ITelemetryDevice& device, int32_t channel, float value)
 {
     device.writeValues(channel, &value, 1);
@@ -85,7 +75,7 @@ void CPlane::outputTelemetry(inputinterface::ITelemetryDevice* device)
                                  kMaxEngines, model.c_str());
         engines = kMaxEngines;
     }
-    const double firstAmplitude = isLightEngineType(m_planeType) ? 0.01 : 0.02;
+    const double firstAmplitude = isLightEngineShakeType(m_planeType) ? 0.01 : 0.02;
     float rpm[kMaxEngines] = {}, manifold[kMaxEngines] = {}, frequency[kMaxEngines] = {}, amplitude[kMaxEngines] = {};
     for (int32_t e = 0; e < engines; ++e)
     {
@@ -111,12 +101,12 @@ void CPlane::outputTelemetry(inputinterface::ITelemetryDevice* device)
                                          DeviceText::kTelemetryRotorLimit, e + 1, model.c_str());
             shake = CShake(m * 0.00001, f);
         }
-        double a = rpmTable(r, firstAmplitude, 0.005);
+        double a = engineVibrationTable(r, firstAmplitude, 0.005);
         if (std::fabs(r) < 100)
             a *= r * r * 0.0001;
         if (!engine->getConstPointerToRotor())
             a *= 0.2;
-        shake += CShake(a, rpmTable(r, 8, 15));
+        shake += CShake(a, engineVibrationTable(r, 8, 15));
         frequency[e] = static_cast<float>(shake.getFrequency());
         amplitude[e] = static_cast<float>(shake.getAmplitude());
     }
