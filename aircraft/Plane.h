@@ -25,6 +25,8 @@
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 
+#include "platform/physics/Shake.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -780,6 +782,12 @@ public:
     // Declares the aircraft's engines, guns and gear posts to the device.
     void setupTelemetry(inputinterface::ITelemetryDevice* device) override;
     bool isTelemetryReady() const { return m_bTelemetryReady; }
+    // Every tick while the player flies (PlaneTelemetry.cpp): engines (RPM,
+    // manifold pressure, vibration), gear posts (retraction, compression)
+    // and the flight state into value channels 0 to 12; nothing without a device.
+    void outputTelemetry(inputinterface::ITelemetryDevice* device) override;
+    // While the player flies: the set-up again every 10 s of the aircraft's age.
+    void telemetrySetupStep();
 
     // Impact predictions (PlaneTargeting.cpp) of one slot, run by the
     // payload step for the first attached bomb and the first attached
@@ -967,17 +975,6 @@ public:
     }
     // A moment (world axes, N m s) on an item for the next physics step.
     int32_t addExternalMomentWorld(int32_t item, const double moment_wcs[3]);
-
-    // --- maintenance filter (PlaneMaintenanceFilter.cpp) ---
-    // The request stored, then without re-arming unless the re-arm state is
-    // 3 and without the conditional services (bits 4..7) unless every
-    // engine is stopped.
-    uint32_t filterMaintenanceState(uint32_t request) override;
-    bool checkConditionsForMaintain() const;
-    uint32_t getMaintenanceRequest() const { return m_uMaintenanceRequest; }
-    // 0 not offered, 1 engines not stopped, 2 waiting, 3 re-arming, 4 done.
-    uint8_t getReArmState() const { return m_uReArmState; }
-    void setReArmState(uint8_t state) { m_uReArmState = state; }
 
     // --- physics test commands (PlaneTestCommands.cpp) ---
     // The last step of the controls: the animation test system's record
@@ -1201,6 +1198,101 @@ public:
     // 1 minor, 2 major, 3 kill (the fuel tanks go off); other kinds nothing.
     void setDamageLevel(int32_t kind);
     int32_t getDamageLevel() const { return m_iDamageLevel; }
+
+    // --- field maintenance (PlaneFieldMaintenance.cpp, PlaneMaintenanceFilter.cpp) ---
+    // The rate of service level k (1..8) of a maintenance word: 0 for a
+    // level of 0, else 10^((level - 1) / 7).
+    static double calcServiceRate(uint32_t word, int32_t k);
+    // Each tick of a local aircraft, after the controls: which services are
+    // offered, needed, waiting or running, and their work; 5 when the word
+    // is 0, else 0.
+    int32_t maintenanceStep(double dt);
+    // On the ground 5 s and nearly still: the damage component looks for
+    // maintenance only then.
+    bool needSeekForMaintain();
+    bool isReadyForRepair() override { return needSeekForMaintain(); }
+    // Keeps the word for the maintenance step; the crew and turrets get
+    // re-arming only while the aircraft re-arms, healing only while its
+    // engines are stopped.
+    uint32_t filterMaintenanceState(uint32_t word) override;
+    // Every engine stopped: state 0, no start running, at most 30 RPM.
+    bool checkConditionsForMaintain();
+    int32_t reFuel(double rate, double dt);
+    int32_t reArm(double rate, double dt);
+    int32_t rePair(double rate, double dt);
+    void resetRepairStatus();
+    int32_t gunUnLoading(int32_t gun);
+    // Need queries; the re-arm queries answer 0 for yes and 5 for no.
+    bool isNeedToReFuel();
+    int32_t isGunNeedToReArm(int32_t gun);
+    int32_t isBombHolderNeedToReArm(int32_t slot);
+    bool isCrewWeaponNeedToReArm();
+    bool isNeedToRepair();
+    bool isNeedToRepairAirframe(int32_t item);
+    bool isNeedToRepairSkin(int32_t item);
+    bool isNeedToRepairEngine(int32_t engine);
+    bool isNeedToRepairProp(int32_t engine);
+    bool isNeedToRepairOilSystem(int32_t engine);
+    bool isNeedToRepairCoolingSystem(int32_t engine);
+    bool isNeedToWarmingOilSystem(int32_t engine);
+    bool isNeedToWarmingCoolingSystem(int32_t engine);
+    bool isNeedToRepairFuelSystem();
+    bool isNeedToRepairGun(int32_t gun);
+    bool isNeedToRepairLandingGear();
+    bool isNeedToRepairControlSystem();
+    bool isNeedToRepairOxygenSystem();
+    // The service states: 0 not offered, 1 engines not stopped, 2 waiting
+    // for the crew's request, 3 running, 4 not needed or done.
+    uint32_t getMaintenanceWord() const { return m_uMaintenanceWord; }
+    uint8_t getRefuelState() const { return m_uRefuelState; }
+    uint8_t getRearmState() const { return m_uRearmState; }
+    uint8_t getRepairState() const { return m_uRepairState; }
+    uint8_t getRearmStage() const { return m_uRearmStage; }
+    uint32_t getRearmIndex() const { return m_uRearmIndex; }
+    double getRearmProgress() const { return m_dRearmProgress; }
+    int32_t getRepairStage() const { return m_iRepairStage; }
+    uint32_t getRepairIndex() const { return m_uRepairIndex; }
+    double getRepairProgress() const { return m_dRepairProgress; }
+    void setRefuelRequest(bool on) { m_bRefuelRequest = on; }
+    void setRearmRequest(bool on) { m_bRearmRequest = on; }
+    // The oil on the windscreen (0 clean); the engine's oil spray sets it.
+    double getWindscreenOil() const { return m_dWindscreenOil; }
+    void setWindscreenOil(double level) { m_dWindscreenOil = level > 0 ? level : 0; }
+
+    // --- force feedback and view shake (PlaneForceFeedback.cpp) ---
+    // While a player flies: the stick's force and shake on crew channels 4
+    // (pitch) and 5 (roll), at most at the force-feedback rate and only on
+    // a change; 5 when not due or no channel, else 0. The reset zeroes both
+    // channels once.
+    int32_t FFB_update(double dt);
+    void FFB_reset();
+    void FFB_updatePitchAxis(const Kestrin::CShake& shake);
+    void FFB_updateRollAxis(const Kestrin::CShake& shake);
+    void FFB_addWheelsRollShake(Kestrin::CShake& shake);
+    // The load and speed factors of a ground contact: g = load / (m g0)
+    // limited to gLimit, times speed / speedForG limited to 1; s = speed /
+    // speedForS limited to 1.
+    void calcGLoadFactorAndSpeedFactor(double load, double speed, double speedForG, double speedForS,
+                                       double gLimit, double& g, double& s) const;
+    // The pilot's head shakes with the engines, the guns and the airframe.
+    void updateHeadShake(double dt);
+    // The physics step keeps the largest pitch and roll kicks between sends.
+    void keepForceFeedbackKicks();
+    bool isForceFeedbackActive() const { return m_bForceFeedbackActive; }
+    double getForceScale() const { return m_dForceScale; }
+    double getPitchKick() const { return m_dPitchKick; }
+    double getRollKick() const { return m_dRollKick; }
+    void setFFBKicks(double pitch, double roll)
+    {
+        m_dPitchKick = pitch;
+        m_dRollKick = roll;
+    }
+    // Real seconds of the last update; a gun's change of firing moves it one
+    // period back.
+    double getFFBLastUpdateTime() const { return m_dFFBLastUpdate; }
+    void setFFBLastUpdateTime(double seconds) { m_dFFBLastUpdate = seconds; }
+    // The smoothed view shake: translation and rotation amplitude and frequency.
+    const double* getViewShake() const { return m_adViewShake; }
 
     // State, for the other parts of the aircraft and for tests.
     Kestrin::CAeroplane* getAeroplane() const { return m_pAeroplane.get(); }
@@ -1532,8 +1624,6 @@ private:
     void anchorStep(int32_t item, const SContactPoint& contact, double speed, double normalForce,
                     std::array<double, 3>& force, std::array<double, 3>& moment);
     std::array<double, 9> getWorldInverseInertiaTensor() const;
-    uint32_t m_uMaintenanceRequest = 0;
-    uint8_t m_uReArmState = 0;
     uint8_t m_uTestEvent = 0;
     uint8_t m_uTestEventToggle = 0;
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
@@ -1554,6 +1644,39 @@ private:
     // Set by the flight command monitor and the mission.
     uint8_t m_uCombatAlert = 0;
     uint8_t m_uAltMessages = 0;
+
+    double m_dTelemetrySetupAge = -1; // the age of the last set-up; -1 none
+    // Force feedback and view shake.
+    void FFB_updateAxis(bool pitch, const Kestrin::CShake& shake);
+    bool m_bForceFeedbackActive = false;
+    std::unique_ptr<Kestrin::CFFB_Shake> m_pPitchAxisShake;
+    std::unique_ptr<Kestrin::CFFB_Shake> m_pRollAxisShake;
+    double m_dFFBLastUpdate = 0;
+    double m_dForceScale = 0;
+    double m_dPitchKick = 0;
+    double m_dRollKick = 0;
+    double m_adViewShake[4] = {0, 0, 0, 0};
+
+    // Field maintenance.
+    enum class ERepairRun : int32_t;
+    ERepairRun repairStageStep(double rate, double dt);
+    ERepairRun repairFires(double rate, double dt, double time);
+    ERepairRun repairFuelSystem(double rate, double dt, double time);
+    ERepairRun repairCockpit(double rate, double dt, double time);
+    bool reArmGun(double rate, double dt);
+    bool reArmSlots(double rate, double dt);
+    bool isBurningNow() const;
+    void clearRearm();
+    uint32_t m_uMaintenanceWord = 0;
+    uint8_t m_uRefuelState = 0;
+    uint8_t m_uRearmState = 0;
+    uint8_t m_uRepairState = 0;
+    uint8_t m_uRearmStage = 0;
+    uint32_t m_uRearmIndex = 0;
+    double m_dRearmProgress = 0;
+    uint32_t m_uRepairIndex = 0;
+    double m_dRepairProgress = 0;
+    double m_dWindscreenOil = 0;
 
     static int32_t s_nPlanes;
     static CFFBUpdatePeriod s_FFBPeriod;

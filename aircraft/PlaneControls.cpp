@@ -357,6 +357,7 @@ void CPlane::checkInputAxesSettings()
 
 void CPlane::controlsReset()
 {
+    FFB_reset();
     for (SWeaponGroup& group : m_aGroups)
         group.fire = false;
     for (SPlaneGun& gun : m_aGuns)

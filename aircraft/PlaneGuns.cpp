@@ -469,7 +469,12 @@ void CPlane::gunsReleasedRoundsSimulate(double dt)
             last = firing;
             m_bGunStateChanged = true;
             if (m_bPlayerAboard)
+            {
                 m_dLastFiringChange = timeGetTime() * 0.001;
+                // The stick feels the change at the next update.
+                initFFB_updateRealTimePeriod();
+                m_dFFBLastUpdate = m_dLastFiringChange - getFFB_updateRealTimePeriod();
+            }
         }
     }
     if (anyFiring)

@@ -100,8 +100,14 @@ void CPlane::update(float timeStep)
     const double dt = std::trunc(static_cast<double>(timeStep) * 1000.0 + 0.5) * 0.001;
     playerPresenceUpdate(dt);
     updateControls(dt);
+    if (m_bPlayerAboard)
+        FFB_update(dt);
+    else
+        FFB_reset();
+    maintenanceStep(dt);
     payloadSimulation(dt);
     KestrinObjectSimulate(dt);
+    keepForceFeedbackKicks();
     checkGroundCollision(dt);
     if (m_pAeroplane->isReConnectedParts())
     {
@@ -130,6 +136,8 @@ void CPlane::update(float timeStep)
     {
         aimingHelper();
         technochat(dt);
+        updateHeadShake(dt);
+        telemetrySetupStep();
     }
 }
 

@@ -82,6 +82,8 @@ CAeroplane::CAeroplane(const SAeroplaneType& type) : m_Type(type), m_bTyped(true
     for (auto& item : m_OwnedItems)
         m_Items.push_back(item.get());
     m_ItemExists = std::make_unique<bool[]>(m_Items.size() + 1);
+    for (size_t i = 0; i < m_OwnedItems.size(); ++i)
+        m_OwnedItems[i]->m_pPresent = &m_ItemExists[i];
     ++g_nNumPlanes;
     init();
 }
@@ -495,6 +497,7 @@ void CAeroplane::simulation(double dt)
     m_AirVelocity_ocs = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
     const double airspeed = m_AirVelocity_ocs.length();
     m_dDynamicPressure = 0.5 * rho * airspeed * airspeed;
+    m_Controls.setAirLoad(m_dDynamicPressure, getAerodynamicShake());
 
     Vec3 force(0, 0, 0), moment(0, 0, 0);
     const Vec3 cg = position(m_Type.centreOfGravity);

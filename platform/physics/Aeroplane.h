@@ -64,6 +64,10 @@ public:
     // A fire of this part (0 none .. 1), as burning fuel keeps it.
     void setFire(double fire) { m_dFire = fire == fire ? (fire < 0 ? 0 : (fire > 1 ? 1 : fire)) : 0; }
     void repair() { m_dLife = 1; m_dFire = 0; }
+    // Field repair: value 0..1 is how far the work on the part has come;
+    // the life rises to it, and a finished repair puts the fire out.
+    bool isNeedToRepair() const { return m_dLife < 1 || m_dFire > 0; }
+    void repair(double value);
     // How much hits hurt (0 none .. 1 fully) and whether parts can be lost
     // (0 .. 1): the aircraft hands its options and the mission's here.
     void setVulnerability(double value) { m_dVulnerability = value < 0 ? 0 : (value > 1 ? 1 : value); }
@@ -97,6 +101,16 @@ public:
     // strength / 100, twice that for a piercing part. 0.
     int32_t airRamming(int32_t partCode, bool piercing, double strength);
     int32_t getRamHits() const { return m_nRamHits; }
+    // The structural frame (1 whole): field repair raises it to the work's
+    // value 0..1; a part that came off needs it until it is connected again
+    // (the aeroplane keeps that in its present-items list). Gear items (the
+    // names "Gear..." and "...Wheel") belong to the landing gear's repair.
+    double getStructuralFrame() const { return m_dStructure; }
+    void setStructuralFrame(double value) { m_dStructure = value < 0 ? 0 : (value > 1 ? 1 : value); }
+    bool isNeedToRepairStructuralFrame() const;
+    void repairStructuralFrame(double value);
+    void reConnectToBaseItem();
+    bool isGear() const;
     // A point of the part's axes in world axes, through the aeroplane's body.
     void calcPosition_wcsByPosition_ics(const CDynamicBody& body, const double ics[3], double wcs[3]) const;
 
@@ -104,6 +118,9 @@ private:
     std::string m_sName;
     int32_t m_nHits = 0;
     int32_t m_nRamHits = 0;
+    double m_dStructure = 1;
+    bool* m_pPresent = nullptr; // the aeroplane's present-items entry
+    friend class CAeroplane;
 };
 
 // The classic fuel system: one pool of fuel (kg) the engines draw on.
@@ -136,6 +153,10 @@ public:
     bool getNegativeUse() const { return m_bNegativeUse; }
     // Takes up to kg; returns what it gave.
     double draw(double kg);
+    // The fuel system's damage model: holes make it need repair; field
+    // repair with value 0..1 closes that share of the leak, all at 1.
+    bool isNeedToRepair() const { return m_nHoles > 0 || m_dLeak > 0; }
+    void repair(double value);
 
 private:
     friend class CAeroplane;
@@ -296,6 +317,21 @@ public:
     double getDoorsPosition() const { return m_dDoorsPosition; }
     void setDoorsPosition(double position) { m_dDoorsPosition = position; }
     int32_t getLeafTrashPositionAndVelocity(int32_t door, double position[3], double velocity[3]) const;
+    // Field repair (Repair.cpp): the cockpit's damage zones 0..3 and, as the
+    // last zone, the windscreen the aircraft cleans; a zone's repair with
+    // value 0..1 leaves that share of its damage. The repair status is the
+    // stage and index the aircraft hands over after every repair call.
+    int32_t getNumCockpitDamageZones() const { return 5; }
+    bool isCockpitNeedToRepair(int32_t zone) const;
+    bool isCockpitNeedToRepair() const;
+    void repairCockpit(int32_t zone, double value);
+    void setRepairStatus(int32_t stage, uint32_t index)
+    {
+        m_iRepairStage = stage;
+        m_uRepairIndex = index;
+    }
+    int32_t getRepairStage() const { return m_iRepairStage; }
+    uint32_t getRepairIndex() const { return m_uRepairIndex; }
     // The step's leaks and wear of engines, fuel and oxygen; the
     // aeroplane's life follows its base item's.
     void simulateDamage(double dt);
@@ -314,6 +350,12 @@ public:
     Vec3 getWindSpeed_ocs() const { return m_Body.toBody(m_Wind); }
     double getLoadFactor() const { return m_dLoadFactor; }
     bool isStalled() const { return m_bStalled; }
+    // The buffet of the airframe: it shakes once the wing stalls, the
+    // harder the faster (none in still air).
+    CShake getAerodynamicShake() const
+    {
+        return m_bStalled ? CShake(std::fmin(m_dDynamicPressure / 20000.0, 1.0) * 0.5, 8.0) : CShake();
+    }
     bool isPartTouchesWater() const { return m_Gear.isTouchingWater(); }
     // Part i in the water: this model knows the contacts of the whole aeroplane only.
     bool isPartTouchesWater(int32_t item) const { return isItemPresent(item) && m_Gear.isTouchingWater(); }
@@ -388,6 +430,9 @@ private:
     CCockpitInstruments m_Cockpit;
     CStoresRelease m_Stores;
     double m_aCockpitDamage[4] = {0, 0, 0, 0};
+    double m_aCockpitRepairBase[4] = {0, 0, 0, 0};
+    int32_t m_iRepairStage = 0;
+    uint32_t m_uRepairIndex = 0;
     std::vector<std::pair<int32_t, double>> m_DrawArguments;
     double m_dDoorsPosition = 0;
     uint32_t m_uWeaponMode = 0;

@@ -77,4 +77,36 @@ double CControlSystem::getLinkStrength(int32_t link) const
         return 0.0;
     return static_cast<size_t>(link) < m_LinkStrength.size() ? m_LinkStrength[static_cast<size_t>(link)] : 1.0;
 }
+
+bool CControlSystem::isNeedToRepair() const
+{
+    return std::any_of(m_LinkStrength.begin(), m_LinkStrength.end(), [](double strength) { return strength < 1; });
+}
+
+void CControlSystem::repair(double value)
+{
+    const double target = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+    for (double& strength : m_LinkStrength)
+        strength = std::max(strength, target);
+}
+
+namespace
+{
+// The stick's force grows with the dynamic pressure to its full strength here (Pa).
+constexpr double kFullStickLoad = 6000;
+} // namespace
+
+void CControlSystem::getStickPitchFFB(double& force, double& strength, CShake& shake) const
+{
+    strength = std::clamp(m_dDynamicPressure / kFullStickLoad, 0.0, 1.0);
+    force = -m_Surface[CHANNEL_PITCH];
+    shake = m_StickShake;
+}
+
+void CControlSystem::getStickRollFFB(double& force, double& strength, CShake& shake) const
+{
+    strength = std::clamp(m_dDynamicPressure / kFullStickLoad, 0.0, 1.0);
+    force = -m_Surface[CHANNEL_ROLL];
+    shake = m_StickShake;
+}
 } // namespace Kestrin

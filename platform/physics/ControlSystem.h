@@ -4,6 +4,8 @@
 // each at its own speed. Signs: roll +1 rolls right (right wing down),
 // pitch +1 pulls the nose up (stick back), yaw +1 turns the nose right
 // (right pedal).
+#include "platform/physics/Shake.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -123,6 +125,27 @@ public:
     int32_t explosionHit(const SUnitPart& part, const SExplosionHitToArmored& hit);
     // What is left of link i (1 whole; 0 for an index that is no link).
     double getLinkStrength(int32_t link) const;
+    // Force feedback of the stick: whether the device takes the pitch and
+    // roll axes, and per axis the centring force (-1..1 against the stick),
+    // its strength (0..1, the surfaces' loading) and the stick's shake.
+    void setPitchFFB(bool on) { m_bFFB[CHANNEL_PITCH] = on; }
+    void setRollFFB(bool on) { m_bFFB[CHANNEL_ROLL] = on; }
+    bool isPitchFFB() const { return m_bFFB[CHANNEL_PITCH]; }
+    bool isRollFFB() const { return m_bFFB[CHANNEL_ROLL]; }
+    void getStickPitchFFB(double& force, double& strength, CShake& shake) const;
+    void getStickRollFFB(double& force, double& strength, CShake& shake) const;
+    CShake getStickPitchShake() const { return m_StickShake; }
+    CShake getStickRollShake() const { return m_StickShake; }
+    // The aeroplane hands over its dynamic pressure (Pa) and stall buffet each step.
+    void setAirLoad(double dynamicPressure, const CShake& buffet)
+    {
+        m_dDynamicPressure = dynamicPressure;
+        m_StickShake = buffet;
+    }
+    // Field repair: cut links need it; value 0..1 raises each link's
+    // strength to it (Repair.cpp).
+    bool isNeedToRepair() const;
+    void repair(double value);
 
 private:
     double m_Stick[CHANNEL_COUNT] = {0, 0, 0};
@@ -143,6 +166,9 @@ private:
     std::vector<SControlLinkDescription> m_DamageableLinks;
     std::vector<double> m_LinkStrength;
     int32_t cutLinks(const char* convex);
+    bool m_bFFB[CHANNEL_COUNT] = {false, false, false};
+    double m_dDynamicPressure = 0;
+    CShake m_StickShake;
     double m_dSurfaceTime = 0.3, m_dTrimmerTime = 8, m_dFlapsTime = 6, m_dAirBrakesTime = 2, m_dCanopyTime = 3,
            m_dBrakeTime = 0.5;
 };

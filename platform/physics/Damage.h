@@ -37,6 +37,9 @@ public:
         m_nHoles = 0;
         m_dSupply = 1;
     }
+    // Field repair: value 0..1 (Repair.cpp); leaks need it.
+    bool isNeedToRepair() const { return m_nHoles > 0; }
+    void repair(double value);
 
 private:
     double m_dFlow = 1;

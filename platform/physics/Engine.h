@@ -102,6 +102,22 @@ public:
     CPropPitchControl* getPointerToPitchControl() { return &m_PitchControl; }
     const CPropPitchControl* getPointerToPitchControl() const { return &m_PitchControl; }
     double getRPM() const { return m_dRPM; }
+    // The propeller's life (1 whole); field repair with value 0..1 raises
+    // it to that value.
+    double getLife() const { return m_dLife; }
+    void setLife(double life) { m_dLife = life < 0 ? 0 : (life > 1 ? 1 : life); }
+    // A broken or struck propeller needs repair too; repaired whole it
+    // turns and pulls again.
+    bool isNeedToRepair() const { return m_dLife < 1 || m_bBroken || m_dCollisionDamage > 0; }
+    void repair(double value)
+    {
+        m_dLife = value > m_dLife ? (value > 1 ? 1 : value) : m_dLife;
+        if (m_dLife >= 1)
+        {
+            m_bBroken = false;
+            m_dCollisionDamage = 0;
+        }
+    }
     // Blade phase (rad, 0..2π), advanced with the RPM.
     double getPhaseAngle() const { return m_dPhase; }
     void setPhaseAngle(double phase) { m_dPhase = phase; }
@@ -121,6 +137,7 @@ private:
     double m_dPhase = 0;
     bool m_bBroken = false;
     double m_dCollisionDamage = 0;
+    double m_dLife = 1;
 };
 
 class CEngine;
@@ -165,6 +182,16 @@ struct SOilSystem : SRadiatorShutter
     void hitHole(double holeLeak, bool stopOnEmpty);
     double getOilTemperature() const { return temperatureOut; }
     void repair();
+    // Field repair (Repair.cpp): holes or a lost charge need it; value 0..1
+    // closes that share of the leak and refills that share of what was
+    // lost, all of it at 1. Cold oil (below kWarmTemperature) needs warming;
+    // warming with value 0..1 brings it that share of the way from the
+    // ambient temperature.
+    static constexpr double kWarmTemperature = 313.15; // K
+    bool isNeedToRepair() const { return holes > 0 || leak > 0 || charge < 1; }
+    void repair(double value);
+    bool isNeedToWarming() const { return temperatureOut < kWarmTemperature; }
+    void warming(double value);
 };
 
 struct SCoolingSystem : SRadiatorShutter
@@ -175,6 +202,12 @@ struct SCoolingSystem : SRadiatorShutter
     int32_t holes = 0;
     void hitHole(double holeLeak);
     void repair();
+    // Field repair and warming as the oil system's.
+    static constexpr double kWarmTemperature = 313.15; // K
+    bool isNeedToRepair() const { return holes > 0 || leak > 0 || charge < 1; }
+    void repair(double value);
+    bool isNeedToWarming() const { return temperature < kWarmTemperature; }
+    void warming(double value);
 };
 using COilSystem = SOilSystem;
 using CCoolingSystem = SCoolingSystem;
@@ -264,6 +297,12 @@ public:
     // dt s of leaking and wear, run by the aeroplane after the engine's step.
     void simulateDamage(double dt);
     void repairDamage();
+    // Field repair of the engine's damage model: value 0..1 raises the
+    // life to it (Repair.cpp).
+    bool isNeedToRepair() const { return m_dLife < 1; }
+    void repair(double value);
+    // How much the damaged engine shakes (0 whole).
+    double getDamageVibrationMagnitude() const { return m_dLife < 1 ? (1 - m_dLife) * 100 : 0; }
 
 protected:
     // Power (W) or thrust (N) of the running engine at the current RPM.

@@ -103,5 +103,12 @@ public:
     // The diameter (= length) of a cylinder of that volume (m³): the cube
     // root of 4 V / pi; 0 for a volume that is not above 0.
     static double calcIsometricCylinderDimension(double volume);
+    // value moved by step toward limit (a negative step moves it toward 0),
+    // never past either.
+    static double increaseValue(double value, double step, double limit)
+    {
+        const double next = value + step;
+        return next > limit ? limit : (next < 0 ? 0 : next);
+    }
 };
 } // namespace Kestrin

@@ -264,6 +264,9 @@ public:
     // A hit on the gun (its damage convex or its ammunition box): that much life lost.
     virtual void hit(double damage) { applyDamage(damage); }
     void repair(double amount) { m_dLife = std::clamp(m_dLife + std::max(amount, 0.0), 0.0, 1.0); }
+    // Field repair: value 0..1 raises the life to it.
+    bool isNeedToRepair() const { return m_dLife < 1; }
+    void repairTo(double value) { m_dLife = std::max(m_dLife, std::clamp(value, 0.0, 1.0)); }
 
     // Released since the owner last took them.
     int32_t getReleasedBullets() const { return m_nBullets; }

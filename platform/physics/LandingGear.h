@@ -90,8 +90,16 @@ public:
     double getGearPosition() const;
     bool isAnyContact() const;
     bool isTouchingWater() const;
+    // The gear's own damage (1 whole) and its field repair: amount of work
+    // done this call (rate x dt) over the stage's time gives the share
+    // restored; a time of 0 repairs at once.
+    double getLife() const { return m_dLife; }
+    void setLife(double life) { m_dLife = life < 0 ? 0 : (life > 1 ? 1 : life); }
+    bool isNeedToRepair() const { return m_dLife < 1; }
+    void repair(double time, double amount);
 
 private:
+    double m_dLife = 1;
     // Force (world) at a point touching the surface, null when it does not.
     struct SSurfaceHit;
 

@@ -396,4 +396,49 @@ int32_t CPipelineSystem::explosionHit(const char* part, const SExplosionHitToArm
 {
     return keepHit(m_Elements, part, hit, m_ExplosionHits);
 }
+
+// --- field maintenance ---
+
+double CPipelineSystem::getFillingCapacity() const
+{
+    double room = 0;
+    for (const auto& [number, element] : m_Elements)
+        if (element.m_iKind == PIPELINE_TANK && !isDroppable(element))
+            room += std::max(tankCapacity(element, m_dDensity) - element.m_dQuantity, 0.0);
+    return room;
+}
+
+void CPipelineSystem::filling(double amount)
+{
+    double internal = 0;
+    for (const auto& [number, element] : m_Elements)
+        if (element.m_iKind == PIPELINE_TANK && !isDroppable(element))
+            internal += element.m_dQuantity;
+    if (std::isfinite(amount) && amount > 0)
+        setQuantity(internal + amount, nullptr);
+}
+
+void CPipelineSystem::fireExtinguish(double level)
+{
+    const double limit = std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0.0;
+    for (auto& [number, element] : m_Elements)
+        if (element.m_iKind == PIPELINE_TANK)
+            element.m_dFire = std::min(element.m_dFire, limit);
+}
+
+bool CPipelineSystem::isNeedToRepair() const
+{
+    for (const auto& [number, element] : m_Elements)
+        if (element.m_iKind == PIPELINE_TANK && element.m_dLeak > 0)
+            return true;
+    return false;
+}
+
+void CPipelineSystem::repair(double value)
+{
+    const double share = std::isfinite(value) ? std::clamp(1.0 - value, 0.0, 1.0) : 1.0;
+    for (auto& [number, element] : m_Elements)
+        if (element.m_iKind == PIPELINE_TANK)
+            element.m_dLeak = share > 0 ? element.m_dLeak * share : 0.0;
+}
 } // namespace Kestrin

@@ -223,6 +223,15 @@ public:
     bool isTanksExploded() const { return m_bTanksExploded; }
     // Whether a burning tank lies in the base item (the cockpit's).
     bool isFireInCockpit() const;
+    // Field maintenance (Repair.cpp): the room left in the tanks that cannot
+    // be dropped (kg), fuel added there (kg), every tank fire lowered to at
+    // most level, and the system's damage model: leaking tanks need repair,
+    // value 0..1 closes that share of every leak.
+    double getFillingCapacity() const;
+    void filling(double amount);
+    void fireExtinguish(double level);
+    bool isNeedToRepair() const;
+    void repair(double value);
     const std::vector<std::pair<std::string, SDirectHitToArmored>>& getDirectHits() const { return m_DirectHits; }
     const std::vector<std::pair<std::string, SExplosionHitToArmored>>& getExplosionHits() const
     {

@@ -22,6 +22,7 @@ double CAirscrew::calcPropArc() const
 void CAirscrew::damageProp()
 {
     m_bBroken = true;
+    m_dLife = 0;
     m_dRPM = 0;
 }
 

@@ -55,6 +55,11 @@ public:
     {
         inputinterface::asButton(owned.at(number).get())->setValue(static_cast<char>(state));
     }
+    // A device's own control in place of the fed one (not owned).
+    void replaceInput(int32_t number, inputinterface::IControlValue* value)
+    {
+        inputItems()[static_cast<size_t>(number)] = value;
+    }
     // Every button's events of the step are used up.
     void clearButtons()
     {

@@ -292,10 +292,9 @@ TEST_F(PlaneContactTest, AStoppedPropellerDoesNotCutButAStruckPartTakesATurningO
 TEST_F(PlaneContactTest, MaintenanceFilter)
 {
     EXPECT_EQ(plane->filterMaintenanceState(0), 0u);
+    // No re-arming goes on: the re-arm request is kept but not published.
     EXPECT_EQ(plane->filterMaintenanceState(0x0F00), 0u);
-    EXPECT_EQ(plane->getMaintenanceRequest(), 0x0F00u);
-    plane->setReArmState(kReArmInProgress);
-    EXPECT_EQ(plane->filterMaintenanceState(0x0F00), 0x0F00u);
+    EXPECT_EQ(plane->getMaintenanceWord(), 0x0F00u);
     // The engines stand still: the conditional services pass.
     EXPECT_TRUE(plane->checkConditionsForMaintain());
     EXPECT_EQ(plane->filterMaintenanceState(0x00F3), 0x00F3u);
@@ -303,7 +302,7 @@ TEST_F(PlaneContactTest, MaintenanceFilter)
     const double start[3] = {0, 1000, 0};
     plane->getAeroplane()->setInTheFlight(start, 0, 60);
     EXPECT_FALSE(plane->checkConditionsForMaintain());
-    EXPECT_EQ(plane->filterMaintenanceState(0x0FF3), 0x0F03u);
+    EXPECT_EQ(plane->filterMaintenanceState(0x0FF3), 0x0003u);
 }
 
 namespace

@@ -159,9 +159,11 @@ TEST_F(PlaneControlsTest, TogglesEdgesAndTrimSwitches)
     crew.controller.setButton(PlaneControl::kEject, buttonState(true, false, 1, 0));
     tick();
     EXPECT_TRUE(pilot().isCanopyRemoved());
-    // Refuel and rearm requests toggle.
+    // Refuel and rearm requests toggle in the controls step (the maintenance
+    // step of the tick drops them again while no service waits for them).
     crew.controller.setButton(PlaneControl::kToggleRefuel, buttonState(true, false, 1, 0));
-    tick();
+    plane->updateControls(0.02);
+    crew.controller.clearButtons();
     EXPECT_TRUE(plane->isRefuelRequested());
     EXPECT_FALSE(plane->isRearmRequested());
 }
