@@ -295,8 +295,8 @@ public:
     void setEasyFlight(bool on) { m_Assists.easyFlight = on; }
     void setAutoPilot(bool on) { m_Assists.autoPilot = on; }
     // Flight state the controllers read (PlaneQueries.cpp).
-    // Height (m) above the terrain under the aircraft; without a terrain
-    // object it is reported and measured from height 0.
+    // Height (m) above the terrain under the aircraft; without the terrain
+    // objects it is reported and the mission's landscape answers.
     virtual double getTrueAltitude() const;
     // World velocity, and the same in the aircraft's own axes (forward first).
     virtual void getVelocity_wcs(float out[3]) const;
