@@ -38,6 +38,8 @@ struct SFuelEffect
     double intensity = 0;
     double value = 0;
 };
+constexpr int32_t kFuelEffectLeak = 1;
+constexpr int32_t kFuelEffectFire = 2;
 // By effect argument id.
 using TFuelEffects = std::map<int32_t, SFuelEffect>;
 

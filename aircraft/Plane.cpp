@@ -140,6 +140,8 @@ void CPlane::startUpSteps()
         return;
     if (tick == kHeadShakeTick && getOwner())
         setHeadShake(getOwner()->getCameraHeadShake());
+    if (tick == kHeadShakeTick)
+        pruneCockpitImage();
     // The engines of an aircraft without a player are checked once more.
     if (tick == kEngineCheckTick && !hasHumanCrew(this))
         checkEnginesExist();

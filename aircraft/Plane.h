@@ -13,6 +13,7 @@
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneGuns.h"
+#include "aircraft/PlaneNetworkArgs.h"
 #include "aircraft/PlanePayload.h"
 #include "aircraft/PlanePartProtection.h"
 #include "aircraft/PlaneTechMessages.h"
@@ -47,6 +48,7 @@ class CAirscrew;
 class CAtmosphere;
 class CEngine;
 class CItem;
+class CImpeller;
 struct SDirectHitToArmored;
 struct SExplosionHitToArmored;
 struct SUnitPart;
@@ -74,6 +76,8 @@ constexpr int32_t kPlaneFactorTick = 150;
 // its shared group.
 constexpr uint32_t PLANE_INFO_PLAYER_ABOARD = 0x1;
 constexpr uint32_t PLANE_INFO_GROUP_LEADER = 0x2;
+// The aircraft carries cargo to drop whatever its slots hold.
+constexpr uint32_t PLANE_INFO_DROPPABLE_CARGO = 0x100;
 // Body command 2001, the aircraft's state bits as its copies read them:
 // engines running, cockpit closed, oxygen flowing; 2009 engine 1's load.
 constexpr int32_t CMD_PLANE_STATE_BITS = 2001;
@@ -88,6 +92,18 @@ constexpr int32_t CMD_PLANE_CALL_NUMBER = 20004;
 constexpr int32_t CMD_PLANE_CALL_BYTE = 20005;
 constexpr int32_t CMD_PLANE_EQUIPMENT = 20012;
 constexpr uint32_t PLANE_EQUIPMENT_GLASSES = 0x1;
+constexpr uint32_t PLANE_EQUIPMENT_TIMER = 0x2;
+// Bits 11 and 12 of 2001: sirens 1 and 2 run; 2058, 2059 their speeds.
+constexpr uint32_t PLANE_STATE_SIREN_1 = 0x800;
+constexpr int32_t CMD_PLANE_SIREN_SPEED = 2058;
+constexpr uint16_t kSirenSpeedFlags = 17;
+
+struct SPlaneGroundStart
+{
+    double pitch;
+    double height;
+    int32_t mode;
+};
 
 // Two standard normal numbers from the caller's generator state (the
 // second through second when given).
@@ -324,8 +340,8 @@ public:
     void setEasyFlight(bool on) { m_Assists.easyFlight = on; }
     void setAutoPilot(bool on) { m_Assists.autoPilot = on; }
     // Flight state the controllers read (PlaneQueries.cpp).
-    // Height (m) above the terrain under the aircraft; without a terrain
-    // object it is reported and measured from height 0.
+    // Height (m) above the terrain under the aircraft; without the terrain
+    // objects it is reported and the mission's landscape answers.
     virtual double getTrueAltitude() const;
     // World velocity, and the same in the aircraft's own axes (forward first).
     virtual void getVelocity_wcs(float out[3]) const;
@@ -409,6 +425,14 @@ public:
     // level-flight automation on, heading as the body lies; reported
     // without an aeroplane.
     void setPosition(const double position[3]) override;
+    // The ground start of the type and start mode: pitch (degrees), height
+    // of the origin (m) and the aeroplane's mode (2 start mode 1, 1 with
+    // the ground-start option, else 0).
+    static SPlaneGroundStart getGroundStart(int32_t type, int32_t startMode, bool groundStartOption);
+    SPlaneGroundStart getGroundStart() const
+    {
+        return getGroundStart(m_planeType, m_iStartMode, m_uGroundStartOption != 0);
+    }
     // The render state of the root body: the dynamic body's place, motion
     // and mass (motion left at 0 while frozen); without it, reported. The
     // body follows its aeroplane from the first one (an aircraft without
@@ -507,6 +531,82 @@ public:
     int32_t getRadioChannel() const { return m_iRadioChannel; }
     // A copy's on-ground state as its owner sends it.
     void setNetOnGround(bool onGround) { m_bNetOnGround = onGround; }
+
+    // --- sirens and the crew equipment timer (PlaneSirens.cpp, PlaneGear.cpp) ---
+    // The aeroplane's sirens 1 and 2 into the two siren records (again for
+    // every new aeroplane).
+    void bindSirens();
+    // Each siren's RPM, running flag (on above 3 RPM, off below 2), rotor
+    // phase, flicker, blur and normalised speed; bits 11 and 12 of 2001 and
+    // commands 2058, 2059.
+    void simulateSirens(double dt);
+    struct SSirenRecord
+    {
+        Kestrin::CImpeller* siren = nullptr;
+        bool running = false;
+        double rpm = 0;
+        double phase = 0; // 0..1, from a random start
+        double flicker = 0;
+        double blur = 0;
+        double normalisedSpeed = 0;
+    };
+    const SSirenRecord& getSiren(int32_t k) const { return m_aSirens[static_cast<size_t>(k)]; }
+    // The second crew-equipment timer: on after the request lasted 3 s, off
+    // 3 s after it ended; bit value 2 of command 20012 (a copy reads it).
+    void stepEquipmentTimer(double dt);
+    bool isEquipmentTimerOn() const { return m_bEquipmentTimerOn; }
+    double getEquipmentTimer() const { return m_dEquipmentTimer; }
+    // The radio state byte (command 20005).
+    void setRadioStateByte(uint8_t value) { m_uCallByte = value; }
+    uint8_t getRadioStateByte() const { return m_uCallByte; }
+
+    // --- stores, fuel and maintenance queries (PlaneStoreQueries.cpp) ---
+    // Whether a store that can be dropped hangs on a loaded slot: a cargo
+    // container or paratroopers still aboard (or information flag 0x100).
+    bool hasDroppableCargo() const;
+    // The first slot with a ready impact prediction (only a bomb's when
+    // asked): its point (world) and time of flight; false with none or
+    // while the prediction is off.
+    bool getBombTargetingResult(double point[3], double& time, bool onlyBombs) const;
+    // The pipeline's tanks, else the classic tanks the type has.
+    uint32_t getNumFuelTanks() const;
+    // The distant-detail levels: the largest condensation trail of the
+    // engines; the largest fire above 0.1 of the engines, the classic tanks
+    // and the fire entries of the fuel effects.
+    double getCondensationTrailLevel() const;
+    double getFireEffectLevel() const;
+    // An engine's condensation-trail value (1..4), kept by the engine effects.
+    void setEngineCondensationTrail(int32_t engine, double value);
+    // The control system's flaps query for a wanted position and tolerance.
+    float queryFlapsControl(float position, float tolerance) const;
+    double getDamageableFactor() const { return m_dDamageable; }
+    double getVulnerableFactor() const { return m_dVulnerable; }
+    // The mission settings byte copied at spawn.
+    void setMissionSettingByte(int32_t value) { m_iMissionSetting = value; }
+    int32_t getMissionSettingByte() const { return m_iMissionSetting; }
+    // Once, at the first tick (a copy's first network update): an aircraft
+    // without a copy or a player-controlled crew member aboard drops the
+    // images of kind 1 (a copy keeps them with "KeepNetworkImages").
+    void pruneCockpitImage();
+
+    // --- network arguments (PlaneGunStatePacket.cpp) ---
+    // The body's slots, then slot 31 of the gun states.
+    void registerPackets() override;
+    // The owner: when a gun-state counter changed, one byte per entry
+    // present to every peer.
+    void sendGunStatePacket();
+    // A copy with its guns ready: each entry fires while its byte is odd or
+    // jumped by 2 or more (a change was lost); a change of the aircraft's
+    // entry restarts the firing timer. False (nothing read) otherwise.
+    bool receiveGunStatePacket(CNetPacket* packet);
+    // Set once a copy's guns are made for the owner's weapon mode.
+    void setNetGunsReady(bool ready) { m_bNetGunsReady = ready; }
+    bool isNetGunsReady() const { return m_bNetGunsReady; }
+    // The copy's firing flag of entry 0 (the aircraft) or 1..12 (gun slot
+    // 0..11), and its firing timer.
+    bool isNetGunFiring(int32_t entry) const { return m_aNetGunFiring[static_cast<size_t>(entry)]; }
+    double getNetFiringTimer() const { return m_dNetFiringTimer; }
+    void setNetFiringTimer(double t) { m_dNetFiringTimer = t; }
 
     // --- wheel contact of a copy's wheels (PlaneWheelContact.cpp) ---
     // Whether a wheel at a point (aircraft axes) along its strut direction
@@ -1247,7 +1347,7 @@ public:
     uint8_t getRefuelState() const { return m_uRefuelState; }
     uint8_t getRearmState() const { return m_uRearmState; }
     uint8_t getRepairState() const { return m_uRepairState; }
-    uint8_t getRearmStage() const { return m_uRearmStage; }
+    uint8_t getRearmStep() const { return m_uRearmStage; }
     uint32_t getRearmIndex() const { return m_uRearmIndex; }
     double getRearmProgress() const { return m_dRearmProgress; }
     int32_t getRepairStage() const { return m_iRepairStage; }
@@ -1608,6 +1708,17 @@ private:
     float m_fRadioReceiverVolume = 1;
     int32_t m_iRadioChannel = 0;
     bool m_bNetOnGround = false;
+    std::array<SSirenRecord, 2> m_aSirens{};
+    double m_dEquipmentTimer = 0; // s: the request lasts (> 0), none (< 0)
+    bool m_bEquipmentTimerOn = false;
+    uint8_t m_uCallByte = 0;
+    std::array<double, kMaxPlaneEngines> m_aCondensationTrail{};
+    int32_t m_iMissionSetting = 0;
+    // A copy's view of the gun states.
+    bool m_bNetGunsReady = false;
+    std::array<bool, kGunStateEntries> m_aNetGunFiring{};
+    std::array<uint8_t, kGunStateEntries> m_aNetGunPrevious{};
+    double m_dNetFiringTimer = 0;
 
     // Damage.
     int32_t hitRadiators(bool oil, const char* part, int32_t count, float damage,

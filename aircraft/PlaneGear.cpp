@@ -31,9 +31,33 @@ const double kAntiGFullPressure = 5 * Kestrin::g_LbfSqInToKgSqCm * Kestrin::g_At
 // The cockpit-air alarm builds up over 5 s and dies away over 1 / the
 // recovery rate (60 s).
 constexpr double kAlarmBuildUp = 5.0;
-// The glasses go on after a reason has lasted this long and come off this
-// long after the last one.
+// The glasses (and the equipment timer) go on after a reason has lasted
+// this long and come off this long after the last one.
 constexpr double kGlassesDelay = 3.0;
+
+// One step of a 3 s hysteresis timer: counts up while the reason lasts and
+// down while there is none; on is decided past either end. True when the
+// timer was reset by a reason that ended (the step ends there).
+bool stepHysteresisTimer(bool reason, double dt, double& timer, bool& on)
+{
+    if (reason)
+    {
+        if (timer >= 0)
+            timer += dt;
+        else
+            timer = 0;
+    }
+    else if (timer > 0)
+    {
+        timer = 0;
+        return true;
+    }
+    else
+        timer -= dt;
+    if (timer > kGlassesDelay || timer < -kGlassesDelay)
+        on = timer > kGlassesDelay;
+    return false;
+}
 // The receiver's selector positions and the channels they tune.
 constexpr int32_t kFirstChannel = 101;
 constexpr int32_t kSecondChannel = 201;
@@ -97,6 +121,7 @@ void CPlane::fuelSystemControl()
 
 void CPlane::equipmentSimulation(double dt)
 {
+    simulateSirens(dt);
     radioEquipmentSimulate();
     if (m_Config.antiGSuitSupport && m_pAeroplane)
     {
@@ -119,6 +144,7 @@ void CPlane::equipmentSimulation(double dt)
     else
         Kestrin::CLinearFilter::linearIncrement(m_dCockpitAirAlarm, 0.0, 1.0 / getRecoveryRate(), dt);
     protectiveGlassesStep(dt);
+    stepEquipmentTimer(dt);
     if (m_pAeroplane)
         setCanopyOpen(static_cast<float>(m_pAeroplane->getPointerToControlSystem()->getCanopyPosition()));
 }
@@ -127,6 +153,7 @@ void CPlane::radioEquipmentSimulate()
 {
     setCommandValue(CMD_PLANE_CALL_SIGN, m_uCallSign, CMD_STATE);
     setCommandValue(CMD_PLANE_CALL_NUMBER, m_uCallNum, CMD_STATE);
+    setCommandValue(CMD_PLANE_CALL_BYTE, m_uCallByte, CMD_STATE);
     ISimulationHost* host = getOwner();
     SMissionClock clock;
     const CBot* crew = getCrewMember();
@@ -174,24 +201,22 @@ void CPlane::protectiveGlassesStep(double dt)
 {
     if (isNetReplica() && !m_bGlassesOnReplica)
         return;
-    if (checkReasonToPutOnProtectiveGlasses())
-    {
-        if (m_dGlassesTimer >= 0)
-            m_dGlassesTimer += dt;
-        else
-            m_dGlassesTimer = 0;
-    }
-    else if (m_dGlassesTimer > 0)
-    {
-        m_dGlassesTimer = 0;
-        setCommandBits(CMD_PLANE_EQUIPMENT, m_bGlassesOn ? PLANE_EQUIPMENT_GLASSES : 0, PLANE_EQUIPMENT_GLASSES,
-                       CMD_STATE);
-        return;
-    }
-    else
-        m_dGlassesTimer -= dt;
-    if (m_dGlassesTimer > kGlassesDelay || m_dGlassesTimer < -kGlassesDelay)
-        m_bGlassesOn = m_dGlassesTimer > kGlassesDelay;
+    stepHysteresisTimer(checkReasonToPutOnProtectiveGlasses(), dt, m_dGlassesTimer, m_bGlassesOn);
     setCommandBits(CMD_PLANE_EQUIPMENT, m_bGlassesOn ? PLANE_EQUIPMENT_GLASSES : 0, PLANE_EQUIPMENT_GLASSES, CMD_STATE);
+}
+
+void CPlane::stepEquipmentTimer(double dt)
+{
+    // A copy follows what its owner shows; only the owner publishes.
+    bool request = m_uEquipmentRequest != 0;
+    if (isNetReplica())
+    {
+        int32_t shown = 0;
+        request = getCommand(CMD_PLANE_EQUIPMENT, &shown) && (static_cast<uint32_t>(shown) & PLANE_EQUIPMENT_TIMER);
+    }
+    stepHysteresisTimer(request, dt, m_dEquipmentTimer, m_bEquipmentTimerOn);
+    if (!isNetReplica())
+        setCommandBits(CMD_PLANE_EQUIPMENT, m_bEquipmentTimerOn ? PLANE_EQUIPMENT_TIMER : 0, PLANE_EQUIPMENT_TIMER,
+                       CMD_STATE);
 }
 } // namespace SimulationSystem

@@ -279,6 +279,7 @@ bool CPlane::initKestrin()
     m_dPhysicsStep = 0.02;
 
     checkEnginesExist();
+    bindSirens();
     m_EngineAxes.init(*this);
     initCockpit();
     initFuelSystem();

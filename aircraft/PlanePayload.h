@@ -77,7 +77,8 @@ struct SImpactPrediction
     double point[3] = {0, 0, 0};
     double velocity[3] = {0, 0, 0};
     bool valid = false;
-    int32_t hit = 0; // 1 when the last recomputation found the ground
+    int32_t hit = 0;  // 1 when the last recomputation found the ground
+    double time = 0;  // s of flight to the point, as last recomputed
 };
 
 struct SPayloadSlotState

@@ -9,7 +9,10 @@
 #include "platform/physics/Engine.h"
 #include "platform/physics/Terrain.h"
 
+#include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
+
+#include "platform/mission/Mission.h"
 
 #include <array>
 #include <cmath>
@@ -19,6 +22,8 @@ namespace SimulationSystem
 namespace
 {
 constexpr char kTrueAltitude[] = "SimulationSystem::CPlane::getTrueAltitude";
+// The landscape's detail level of a height asked without terrain objects.
+constexpr int32_t kLandscapeDetail = 6;
 } // namespace
 
 double CPlane::getTrueAltitude() const
@@ -31,13 +36,20 @@ double CPlane::getTrueAltitude() const
 
 double CPlane::getTrueAltitude(const float point[3]) const
 {
-    if (!m_pTerrain[0])
+    if (m_pTerrain[0] && m_pTerrainPoint)
     {
-        Kestrin::CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, kTrueAltitude, "%s",
-                                          PlaneText::kAssert);
-        return point[1];
+        const double at[3] = {point[0], point[1], point[2]};
+        m_pTerrainPoint->setPosition(at);
+        return static_cast<float>(point[1] - m_pTerrain[0]->getGeneralSurfaceHeight(*m_pTerrainPoint));
     }
-    return static_cast<float>(point[1] - m_pTerrain[0]->getGeneralSurfaceHeight(point[0], point[2]));
+    Kestrin::CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, kTrueAltitude, "%s",
+                                      PlaneText::kAssert);
+    // Without its terrain objects the aircraft asks the mission's landscape.
+    ISimulationHost* host = getOwner();
+    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
+    const double ground =
+        manager ? manager->getDBLandscape()->getHeight(point[0], point[2], nullptr, kLandscapeDetail) : 0.0;
+    return static_cast<float>(point[1] - ground);
 }
 
 void CPlane::getVelocity_wcs(float out[3]) const
@@ -55,14 +67,6 @@ void CPlane::getVelocity_ocs(float out[3]) const
     const double* m = getWorldTransform();
     for (int axis = 0; axis < 3; ++axis)
         out[axis] = static_cast<float>(world[0] * m[axis * 4] + world[1] * m[axis * 4 + 1] + world[2] * m[axis * 4 + 2]);
-}
-
-int32_t CPlane::getRocketsCount() const
-{
-    int32_t count = 0;
-    for (const auto& [child, site] : getChildren())
-        count += child && child->getType() == GOT_ROCKET;
-    return count;
 }
 
 bool CPlane::getHorizontalAxesPosition(const double direction[3]) const

@@ -138,12 +138,14 @@ void CPlane::calcBombTargeting(int32_t s, double dt)
     double start[3];
     advance(release, carried, prediction.valid ? pushTime + next : pushTime, start);
     double hit[3];
-    if (!bomb->aim(hit, start, velocity, m_pTerrain[1].get(), nullptr, std::numeric_limits<float>::max()))
+    float flight = 0;
+    if (!bomb->aim(hit, start, velocity, m_pTerrain[1].get(), &flight, std::numeric_limits<float>::max()))
     {
         invalidate(prediction);
         return;
     }
     prediction.hit = 1;
+    prediction.time = pushTime + flight;
     if (!prediction.valid)
     {
         std::copy(hit, hit + 3, prediction.point);

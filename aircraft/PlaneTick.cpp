@@ -127,8 +127,7 @@ void CPlane::update(float timeStep)
         m_pSignalFlares->tick();
     CDamage::simulate();
     updateBurnThreshold();
-    // The gun-state packet goes with the network copy's packets.
-    m_bGunStateChanged = false;
+    sendGunStatePacket();
     updateStatusFlags();
     Kestrin::g_FOR_TEST_bDrawContactPoints = false;
     Kestrin::g_FOR_TEST_bPlayerIsAboard = false;

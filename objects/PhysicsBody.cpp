@@ -347,6 +347,14 @@ void CPhysicsBody::reportConfigError(const char* what, const char* path) const
     freeMessageData(message);
 }
 
+void CPhysicsBody::setVisualImages(std::shared_ptr<TVisualImages> images)
+{
+    if (!images)
+        return;
+    std::lock_guard<std::mutex> lock(sharedRefMutex());
+    m_pVisualImages = std::move(images);
+}
+
 bool CPhysicsBody::replaceVisualImages(const char* fileName)
 {
     std::shared_ptr<TVisualImages> previous = m_pVisualImages;

@@ -317,6 +317,9 @@ public:
     void expandSeasonName(char* path, size_t size) const;
     static uint16_t parseImageAttribute(const char* name);
     const TVisualImages& getVisualImages() const { return *m_pVisualImages; }
+    // Installs another visual image map; the previous handle is released
+    // under the shared-record lock (render copies hold handles to it).
+    void setVisualImages(std::shared_ptr<TVisualImages> images);
 
     void markChanged();
     bool isChanged() const { return m_bChanged; }

@@ -253,6 +253,9 @@ public:
     bool isSightSingleEye() const override { return isHmdSingleEye(); }
     int32_t getTurretCameraIndex(const CPhysicsBody* body) const;
     const float* getTurretCameraFrame() const { return m_TurretCameraFrame; }
+    // The eye frame of the current crew position, which the step keeps in
+    // the turret's frame; none without a crew position.
+    bool getCurrentSightFrame(float frame[16]) const override;
     void setGunSightValues(float distance, float yaw)
     {
         m_fGunSightDistance = distance;

@@ -100,6 +100,14 @@ bool CTurret::isTurretCameraDenied()
     return m_bDenyDisabledTurretCamera && !isAimingAllowed();
 }
 
+bool CTurret::getCurrentSightFrame(float frame[16]) const
+{
+    if (m_iCurrentPosition < 0 || m_iCurrentPosition >= static_cast<int32_t>(m_Positions.size()))
+        return false;
+    std::copy(m_TurretCameraFrame, m_TurretCameraFrame + 16, frame);
+    return true;
+}
+
 int32_t CTurret::getTurretCameraIndex(const CPhysicsBody* body) const
 {
     const auto* camera = dynamic_cast<const CTurretCamera*>(body);

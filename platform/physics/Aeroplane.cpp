@@ -77,6 +77,8 @@ CAeroplane::CAeroplane()
 CAeroplane::CAeroplane(const SAeroplaneType& type) : m_Type(type), m_bTyped(true)
 {
     m_Engines.resize(m_Type.engines.size());
+    for (const SImpellerSpec& siren : m_Type.sirens)
+        m_Sirens.push_back(std::make_unique<CImpeller>(siren));
     for (const std::string& name : m_Type.items)
         m_OwnedItems.push_back(std::make_unique<CItem>(name));
     for (auto& item : m_OwnedItems)
@@ -128,6 +130,11 @@ int32_t CAeroplane::init(const SDebris& debris)
         m_ItemExists[i] = true;
         m_Items[i]->setExternalForce_ocs(still);
         m_Items[i]->setExternalMoment_ocs(still);
+    }
+    for (auto& siren : m_Sirens)
+    {
+        siren->setEngaged(false);
+        siren->setRPM(0);
     }
     m_Instruments = SInstruments();
     m_Instruments.markerId = -1; // no navigation marker
@@ -375,8 +382,33 @@ void CAeroplane::setOnTheGround(double x, double z, double heading)
     updateInstruments(0);
 }
 
-void CAeroplane::setInTheFlight(const double p[3], double heading, double speed)
+void CAeroplane::setOnTheGround(const double p[3], double heading, double pitch, int32_t mode)
 {
+    m_iGroundStartMode = mode;
+    setOnTheGround(p[0], p[2], heading);
+    if (!m_Type.wheels.empty())
+        return;
+    const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
+    m_Body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(heading, pitch, 0));
+    m_Body.setPosition(Vec3(p[0], terrain.getHeight(p[0], p[2], nullptr) + p[1], p[2]));
+    updateInstruments(0);
+}
+
+CImpeller* CAeroplane::getPointerToSiren(int32_t n)
+{
+    return n >= 1 && n <= static_cast<int32_t>(m_Sirens.size()) ? m_Sirens[static_cast<size_t>(n - 1)].get() : nullptr;
+}
+
+void CAeroplane::setSirensEngaged(bool engaged)
+{
+    for (auto& siren : m_Sirens)
+        siren->setEngaged(engaged);
+}
+
+int32_t CAeroplane::setInTheFlight(const double p[3], double heading, double speed)
+{
+    if (!(speed > 0) || !std::isfinite(speed))
+        return -1;
     m_Gear.setGearDnCommand(!m_Gear.isRetractionGear());
     m_Gear.settle();
     m_Controls.init(m_Type);
@@ -421,6 +453,7 @@ void CAeroplane::setInTheFlight(const double p[3], double heading, double speed)
         engine->setRunning(engine->calcThrottleForThrust(perEngine, rho, speed));
     resetTimers(true);
     updateInstruments(0);
+    return 0;
 }
 
 void CAeroplane::calcAnglesOfAttackAndSlipInCoG(double& alpha, double& beta) const
@@ -540,6 +573,8 @@ void CAeroplane::simulation(double dt)
         m_Items[i]->setExternalMoment_ocs(nullptr);
     }
     m_Body.integrate(force, moment, dt);
+    for (auto& siren : m_Sirens)
+        siren->simulation(dt, airspeed);
     m_dLoadFactor = m_Body.getAcceleration_ocs()[1] / kGravity;
 
     const bool contact = m_Gear.isAnyContact();

@@ -12,6 +12,7 @@
 #include "platform/physics/DynamicBody.h"
 #include "platform/physics/Engine.h"
 #include "platform/physics/Guns.h"
+#include "platform/physics/Impeller.h"
 #include "platform/physics/InjectionSystem.h"
 #include "platform/physics/Instruments.h"
 #include "platform/physics/LandingGear.h"
@@ -196,7 +197,14 @@ public:
     // level flight there: attitude, elevator trimmer, throttle, engines
     // running, gear up. Both reset the timers.
     void setOnTheGround(double x, double z, double heading);
-    void setInTheFlight(const double position[3], double heading, double speed);
+    // The start on the ground of the aircraft: a type with wheels stands on
+    // them at (x, z) as above; one without wheels lies at the pitch (rad)
+    // with its origin position[1] above the ground. The mode (0 cold, 1
+    // ready, 2 engines running) is kept.
+    void setOnTheGround(const double position[3], double heading, double pitch, int32_t mode);
+    int32_t getGroundStartMode() const { return m_iGroundStartMode; }
+    // 0; -1 (nothing placed) for a speed that is not a positive number.
+    int32_t setInTheFlight(const double position[3], double heading, double speed);
 
     // Not owned; null: flat land at height 0.
     void setTerrain(CEarth_Terrain* terrain) { m_pTerrain = terrain; }
@@ -253,6 +261,10 @@ public:
     // The oxygen system of a type that has one; null otherwise.
     COxygenSystem* getPointerToOxygenSystem() { return m_pOxygen.get(); }
     const COxygenSystem* getPointerToOxygenSystem() const { return m_pOxygen.get(); }
+    // Siren 1 or 2 of the type, null for another number or a type without it.
+    CImpeller* getPointerToSiren(int32_t n);
+    // The pilot's attack-siren switch engages every siren.
+    void setSirensEngaged(bool engaged);
     const SInstruments* getPointerToInstruments() const { return &m_Instruments; }
     SInstruments* getPointerToInstruments() { return &m_Instruments; }
     int32_t getNumberOfEngines() const { return static_cast<int32_t>(m_Engines.size()); }
@@ -436,8 +448,10 @@ private:
     std::vector<std::pair<int32_t, double>> m_DrawArguments;
     double m_dDoorsPosition = 0;
     uint32_t m_uWeaponMode = 0;
+    int32_t m_iGroundStartMode = 0;
     SInstruments m_Instruments{};
     std::vector<std::unique_ptr<CEngine>> m_Engines;
+    std::vector<std::unique_ptr<CImpeller>> m_Sirens;
     std::vector<std::unique_ptr<CItem>> m_OwnedItems;
     std::vector<CCarriage*> m_Carriages;
     std::vector<double> m_ItemMass; // added to each item

@@ -14,6 +14,7 @@ namespace
 constexpr int kMaxEngines = 4;
 constexpr int kMaxWheels = 8;
 constexpr int kMaxContacts = 16;
+constexpr size_t kMaxSirens = 2;
 constexpr int kMaxItems = 64;
 constexpr int kMaxNotches = 8;
 
@@ -98,6 +99,14 @@ const SField<SWheelSpec> kWheelFields[] = {
     {"grip", &SWheelSpec::grip, 0, 5},
     {"brake", &SWheelSpec::brake, 0, 1},
     {"steering", &SWheelSpec::steering, 0, 1.6f},
+};
+
+const SField<SImpellerSpec> kSirenFields[] = {
+    {"blades", &SImpellerSpec::blades, 1, 255},
+    {"rpm_per_speed", &SImpellerSpec::rpmPerSpeed, 0, 1000},
+    {"lag", &SImpellerSpec::lag, 0.01f, 100},
+    {"blur_low", &SImpellerSpec::blurLow, 0, 1e5f},
+    {"blur_high", &SImpellerSpec::blurHigh, 0, 1e5f},
 };
 
 const SField<SContactPointSpec> kContactFields[] = {
@@ -303,11 +312,29 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
                 return false;
             type.contacts.push_back(contact);
         }
+        else if (strcasecmp(block.GetName(), "siren") == 0)
+        {
+            SImpellerSpec siren;
+            siren.name = block.GetParam();
+            if (!readFields(block, kSirenFields, siren, where, error))
+                return false;
+            if (siren.blurLow >= siren.blurHigh)
+            {
+                error = where + ": blur_low must lie below blur_high";
+                return false;
+            }
+            type.sirens.push_back(siren);
+        }
         else
         {
             error = where + ": unknown block";
             return false;
         }
+    }
+    if (type.sirens.size() > kMaxSirens)
+    {
+        error = file + ": at most 2 sirens";
+        return false;
     }
     if (type.engines.size() > kMaxEngines || type.wheels.size() > kMaxWheels || type.contacts.size() > kMaxContacts)
     {

@@ -2,6 +2,8 @@
 // The data of one aeroplane type as its type file gives it (format in this
 // folder's README), and the registry of the types by class name. Type
 // numbers run from 1 in the order the list file names the types.
+#include "platform/physics/Impeller.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -99,6 +101,7 @@ struct SAeroplaneType
     std::vector<SEngineSpec> engines;
     std::vector<SWheelSpec> wheels;
     std::vector<SContactPointSpec> contacts;
+    std::vector<SImpellerSpec> sirens; // at most 2
     std::vector<std::string> items;
 };
 

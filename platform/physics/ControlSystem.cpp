@@ -3,6 +3,9 @@
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/Filters.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Kestrin
 {
 namespace
@@ -90,5 +93,13 @@ void CControlSystem::simulation(double dt)
     CLinearFilter::linearIncrement(m_dCanopy, m_bCanopyCommand ? 1 : 0, m_dCanopyTime, dt);
     for (int s = 0; s < 2; ++s)
         CLinearFilter::linearIncrement(m_Brake[s], m_BrakeCommand[s], m_dBrakeTime, dt);
+}
+double CControlSystem::queryFlapsControl(double position, double tolerance) const
+{
+    if (std::fabs(m_dFlaps - position) <= tolerance)
+        return 1.0;
+    if (position <= tolerance)
+        return 0.0;
+    return std::clamp(m_dFlaps / position, 0.0, 1.0);
 }
 } // namespace Kestrin

@@ -88,6 +88,11 @@ public:
     int32_t getFlapsCommand() const { return m_iFlapsNotch; }
     double getFlapsPositionCommand() const;
     double getFlapsPosition() const { return m_dFlaps; }
+    // How much of a wanted flaps position (0..1) the flaps hold: 1 within
+    // the tolerance of it, else their position over the wanted one
+    // (limited to 0..1; 0 while they are out and the wanted position is
+    // within the tolerance of 0).
+    double queryFlapsControl(double position, double tolerance) const;
     bool getAirBrakesCommand() const { return m_bAirBrakesCommand; }
     double getAirBrakesPosition() const { return m_dAirBrakes; }
     double getBrake(int side) const { return m_Brake[side ? 1 : 0]; } // 0 left, 1 right

@@ -6,6 +6,13 @@
 
 namespace Kestrin
 {
+void CPilot::switchAttackSirenCommand()
+{
+    m_bAttackSiren = !m_bAttackSiren;
+    if (m_pAeroplane)
+        m_pAeroplane->setSirensEngaged(m_bAttackSiren);
+}
+
 void CPilot::simulation(double dt)
 {
     (void)dt;

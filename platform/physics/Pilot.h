@@ -133,7 +133,8 @@ public:
     int8_t getContactAltitudeCommand() const { return m_iContactAltitudeCommand; }
     void switchAltimeterPressureCommand(double height) { m_dAltimeterPressureHeight = height; }
     double getAltimeterPressureHeight() const { return m_dAltimeterPressureHeight; }
-    void switchAttackSirenCommand() { m_bAttackSiren = !m_bAttackSiren; }
+    // Engages or disengages the aeroplane's sirens.
+    void switchAttackSirenCommand();
     bool getAttackSirenCommand() const { return m_bAttackSiren; }
     // Level-flight automation's turn: 0 ahead, -1 left, +1 right.
     void ahead() { m_iLevelFlightTurn = 0; }

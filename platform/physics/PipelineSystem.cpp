@@ -204,6 +204,14 @@ const CPipelineSystem::SElement* CPipelineSystem::findTank(int32_t tank) const
     return found != m_Elements.end() && found->second.m_iKind == PIPELINE_TANK ? &found->second : nullptr;
 }
 
+uint32_t CPipelineSystem::getNumTanks() const
+{
+    uint32_t count = 0;
+    for (const auto& [number, element] : m_Elements)
+        count += element.m_iKind == PIPELINE_TANK ? 1 : 0;
+    return count;
+}
+
 int32_t CPipelineSystem::getTankItemID(int32_t tank) const
 {
     const SElement* found = findTank(tank);

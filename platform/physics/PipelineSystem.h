@@ -193,6 +193,8 @@ public:
     bool getOmnidirectionalUse() const { return m_bOmnidirectional; }
     void setUnlimitedQuantity(bool on) { m_bUnlimited = on; }
     bool getUnlimitedQuantity() const { return m_bUnlimited; }
+    // The number of tanks among the elements.
+    uint32_t getNumTanks() const;
     // The aeroplane's item of a tank (-1 for no such tank).
     int32_t getTankItemID(int32_t tank) const;
     // A tank's leak (kg/s) and fire (0..1), as hits leave them.

@@ -158,7 +158,7 @@ TEST(PlaneFieldMaintenance, AGunIsUnloadedAtHalfItsReArmTimeAndLoadedAtItsEnd)
     gun.serviceState = 3;
     for (int i = 0; i < 10; ++i)
         plane->maintenanceStep(kDt);
-    EXPECT_EQ(plane->getRearmStage(), 1);
+    EXPECT_EQ(plane->getRearmStep(), 1);
     EXPECT_DOUBLE_EQ(plane->getRearmProgress(), 0);
     gun.serviceState = kServiceIdle;
 
@@ -174,7 +174,7 @@ TEST(PlaneFieldMaintenance, AGunIsUnloadedAtHalfItsReArmTimeAndLoadedAtItsEnd)
     // No stores: the stages run out, the request drops, the state is done.
     plane->maintenanceStep(kDt);
     EXPECT_FALSE(plane->isRearmRequested());
-    EXPECT_EQ(plane->getRearmStage(), 0);
+    EXPECT_EQ(plane->getRearmStep(), 0);
     plane->maintenanceStep(kDt);
     EXPECT_EQ(plane->getRearmState(), 4);
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -176,5 +177,103 @@ TEST_F(WorldCreationTest, TheTwinStartsBothEnginesFromTheCockpitAndFliesOnOneAft
     EXPECT_GT(heron->getDynamicBody()->getPosition()[1], height - 150) << "it flies on, not falls";
     EXPECT_GT(std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]),
               150 / 3.6);
+    player.reset();
+}
+
+TEST_F(WorldCreationTest, TheTrainerTaxisTakesOffFromTheFieldCyclesItsGearAndLandsOnItsWheels)
+{
+    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    mission->startSinglePlayerCraft();
+    CPlane* pipit = findPlane(thread, "Pipit");
+    ASSERT_NE(pipit, nullptr);
+    Kestrin::CAeroplane* aeroplane = pipit->getAeroplane();
+    ASSERT_NE(aeroplane, nullptr);
+    auto player = std::make_unique<SSeatedPlayer>(thread, *pipit, 0x7F003);
+    ASSERT_TRUE(player->seated);
+    inputinterface::InputBuffer& input = *thread.getInputBuffer();
+    const Kestrin::CLandingGear& gear = *aeroplane->getPointerToLandingGear();
+    const auto onWheelsOnly = [&gear] {
+        for (const Kestrin::SContactPoint& point : gear.getContactPoints())
+            if (point.contact)
+                return false;
+        return gear.isAnyContact();
+    };
+    const auto press = [&](const char* control) {
+        input.setControl(control, 1.0f, inputinterface::BUTTON_PRESSES & (1 << inputinterface::BUTTON_PRESSES_SHIFT));
+        thread.simulateStep(0.02f);
+        input.setControl(control, 0.0f, inputinterface::BUTTON_WAS_DOWN | 1);
+        thread.simulateStep(0.02f);
+        input.setControl(control, 0.0f, 0);
+    };
+    // The player's stick holds an attitude (degrees) with the wings level.
+    const auto hold = [&](double pitch, double throttle, double brakes = 0) {
+        const double pitchSignal = 0.08 * (pitch - pipit->getPitch()) - 0.03 * pipit->getPitchRate();
+        const double rollSignal = -0.05 * pipit->getRoll() - 0.02 * pipit->getRollRate();
+        const double yawSignal = 0.1 * pipit->getYaw() + 0.05 * pipit->getYawRate();
+        input.setControl("RPC_PITCH", static_cast<float>(-std::clamp(pitchSignal, -1.0, 1.0)), 0);
+        input.setControl("RPC_ROLL", static_cast<float>(-std::clamp(rollSignal, -1.0, 1.0)), 0);
+        input.setControl("RPC_YAW", static_cast<float>(std::clamp(yawSignal, -1.0, 1.0)), 0);
+        input.setControl("RPC_ALL_ENGINES_THROTTLES", static_cast<float>(throttle), 0);
+        input.setControl("RPC_WHEEL_BRAKES", static_cast<float>(brakes), 0);
+        thread.simulateStep(0.02f);
+    };
+    const double start[3] = {pipit->getPosition()[0], pipit->getPosition()[1], pipit->getPosition()[2]};
+    const auto fromStart = [&] { return std::hypot(pipit->getPosition()[0] - start[0], pipit->getPosition()[2] - start[2]); };
+
+    // Standing where the mission put it, on its wheels; the engine starts.
+    thread.simulateStep(0.02f);
+    EXPECT_LT(pipit->getTrueAltitude(), 2.0);
+    EXPECT_TRUE(onWheelsOnly());
+    press("Engine_1_Switch");
+    for (int i = 0; i < 300; ++i)
+        hold(pipit->getPitch(), 0.0);
+    ASSERT_EQ(pipit->getEngineState(1), 1);
+
+    // Taxi, then the take-off run.
+    for (int i = 0; i < 500; ++i)
+    {
+        hold(pipit->getPitch(), 0.35);
+        ASSERT_TRUE(onWheelsOnly()) << i;
+    }
+    EXPECT_GT(fromStart(), 5.0);
+    int ticks = 0;
+    while (gear.isAnyContact() || pipit->getTrueAltitude() < 5)
+    {
+        hold(pipit->getTAS() > 32 ? 8.0 : 0.0, 1.0);
+        ASSERT_LT(++ticks, 3000) << "still on the ground at " << pipit->getTAS() << " m/s";
+    }
+    // Climbing away, the gear comes up, and goes down again.
+    while (pipit->getTrueAltitude() < 150)
+    {
+        hold(8.0, 1.0);
+        ASSERT_LT(++ticks, 12000);
+    }
+    press("Gear_Up");
+    for (int i = 0; i < 500; ++i)
+        hold(2.0 - 0.5 * pipit->getVelocity()[1], 0.6);
+    EXPECT_FALSE(pipit->getGearDnCommand());
+    EXPECT_EQ(gear.getGearPosition(), 0) << "gear up and locked";
+    press("Gear_Dn");
+    for (int i = 0; i < 400; ++i)
+        hold(2.0 - 0.5 * pipit->getVelocity()[1], 0.6);
+    EXPECT_EQ(gear.getGearPosition(), 1) << "gear down and locked";
+
+    // Down to the ground and the landing roll, on its wheels.
+    ticks = 0;
+    double touchdownSink = 0;
+    while (!gear.isAnyContact())
+    {
+        const double agl = pipit->getTrueAltitude();
+        const double wantedSink = agl > 6 ? -2.5 : -0.6;
+        hold(std::clamp(2.0 + 3.0 * (wantedSink - pipit->getVelocity()[1]), -8.0, 10.0), agl > 6 ? 0.2 : 0.0);
+        touchdownSink = pipit->getVelocity()[1];
+        ASSERT_LT(++ticks, 20000) << "still flying at " << agl << " m";
+    }
+    EXPECT_GT(touchdownSink, -3.0) << "a landing, not a crash";
+    for (int i = 0; i < 3000 && pipit->getTAS() > 0.5; ++i)
+        hold(10.0, 0.0, i > 100 ? 0.3 : 0.0);
+    EXPECT_LT(pipit->getTAS(), 1.0);
+    EXPECT_TRUE(onWheelsOnly()) << "on its wheels, nothing else touching";
+    EXPECT_EQ(aeroplane->getLife(), 1);
     player.reset();
 }

@@ -262,3 +262,25 @@ TEST(TurretAimSolver, PeersWithOneRandomStateDrawTheSameAimErrors)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(shifted[0][i], shifted[1][i]);
 }
+
+TEST(TurretAimSolver, TheSightFrameTheTurretCameraFollowsLooksAlongTheLaidGun)
+{
+    SManned m;
+    // Laid on a point off to the side, the eye frame kept for the turret
+    // camera looks along the gun line (the turret stands at the origin).
+    const double point[3] = {0, 300, -1000};
+    ASSERT_GE(m.lay(point, 500), 0);
+    m.t->update(0.02f);
+    float frame[16];
+    ASSERT_TRUE(m.t->getCurrentSightFrame(frame));
+    EXPECT_EQ(std::memcmp(frame, m.t->getTurretCameraFrame(), sizeof(frame)), 0);
+    const double* aim = m.t->getCurrentPosition()->m_AimFrame;
+    const double look[3] = {frame[0], frame[1], frame[2]};
+    const double toward[3] = {point[0] - aim[12], point[1] - aim[13], point[2] - aim[14]};
+    const double cosine = (look[0] * toward[0] + look[1] * toward[1] + look[2] * toward[2]) /
+                          std::sqrt(look[0] * look[0] + look[1] * look[1] + look[2] * look[2]) /
+                          std::sqrt(toward[0] * toward[0] + toward[1] * toward[1] + toward[2] * toward[2]);
+    EXPECT_GT(cosine, std::cos(0.5 * kDeg));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(frame[12 + i], aim[12 + i], 1e-4);
+}

@@ -39,6 +39,9 @@ TEST(AeroplaneType, theShippedTypesReadWithTheirParts)
     EXPECT_EQ(pipit.items.size(), 18u);
     EXPECT_FLOAT_EQ(pipit.engines[0].power, 260000);
     EXPECT_EQ(types.getType(2)->engines.size(), 2u);
+    ASSERT_EQ(types.getType(2)->sirens.size(), 1u);
+    EXPECT_FLOAT_EQ(types.getType(2)->sirens[0].rpmPerSpeed, 40);
+    EXPECT_TRUE(pipit.sirens.empty());
     // The registry keeps a class name once.
     EXPECT_EQ(types.addType(pipit), 0);
 }
@@ -67,6 +70,10 @@ TEST(AeroplaneType, aTypeFileThatIsNotValidIsRefusedAndSaysWhy)
         {"class_name = A\nrocket \"R\" { }\n", "T.cfg:2: rocket \"R\": unknown block"},
         {"class_name = A\nengine {}\nengine {}\nengine {}\nengine {}\nengine {}\n",
          "T.cfg: at most 4 engines, 8 wheels and 16 contact points"},
+        {"class_name = A\nsiren \"S\" { blur_low = 900; blur_high = 800 }\n",
+         "T.cfg:2: siren \"S\": blur_low must lie below blur_high"},
+        {"class_name = A\nsiren \"S\" { blades = 0 }\n", "T.cfg:2: siren \"S\": blades must lie in 1.000000 .. 255.000000"},
+        {"class_name = A\nsiren {}\nsiren {}\nsiren {}\n", "T.cfg: at most 2 sirens"},
     };
     for (const SCase& c : cases)
     {

@@ -235,3 +235,47 @@ TEST_F(FlightTest, itStandsOnTheMissionsLandscapeAndReadsItsHeight)
     EXPECT_LT(m_Plane->getPointerToDynamicBody()->getVelocityVector().length(), 0.05); // at rest
     EXPECT_EQ(m_Terrain.getTerrainSurfaceType(0, 0), 0);
 }
+
+TEST_F(FlightTest, aTypeWithoutWheelsLiesAtTheStartPitchAndHeightAndAWheeledOneOnItsWheels)
+{
+    MissionManagerSpace::DBLandscape land;
+    land.setFlatMap(120, false);
+    m_Terrain.init(&land);
+    SAeroplaneType glider = *CAeroplaneTypes::instance().getType(CAeroplane::getPlaneType("Pipit"));
+    glider.wheels.clear();
+    CAeroplane sled(glider);
+    sled.setTerrain(&m_Terrain);
+    const double start[3] = {10, 0.48, 20};
+    sled.setOnTheGround(start, 0, 0.2, 1);
+    EXPECT_EQ(sled.getGroundStartMode(), 1);
+    EXPECT_NEAR(sled.getPointerToDynamicBody()->getPosition()[1], 120.48, 1e-9);
+    const Vec3 nose = sled.getPointerToDynamicBody()->toWorld(Vec3(1, 0, 0));
+    EXPECT_NEAR(std::asin(nose.y()), 0.2, 1e-6);
+
+    create("Heron");
+    const double onWheels[3] = {500, 2, -300};
+    m_Plane->setOnTheGround(onWheels, 1.0, 0.2, 2);
+    const double standing = m_Plane->getPointerToDynamicBody()->getPosition()[1];
+    m_Plane->setOnTheGround(500, -300, 1.0);
+    EXPECT_DOUBLE_EQ(m_Plane->getPointerToDynamicBody()->getPosition()[1], standing) << "its wheels decide";
+    EXPECT_EQ(m_Plane->setInTheFlight(onWheels, 0, 0), -1) << "no speed, no flight";
+}
+
+TEST_F(FlightTest, theSirenSpinsInTheAirflowWhileTheAttackSirenSwitchEngagesIt)
+{
+    fly("Heron", 1500, 250);
+    CImpeller* siren = m_Plane->getPointerToSiren(1);
+    ASSERT_NE(siren, nullptr);
+    EXPECT_EQ(m_Plane->getPointerToSiren(2), nullptr);
+    EXPECT_EQ(m_Plane->getPointerToSiren(0), nullptr);
+    run(2);
+    EXPECT_EQ(siren->getRPM(), 0);
+    m_Pilot.switchAttackSirenCommand();
+    EXPECT_TRUE(siren->isEngaged());
+    run(1.5); // one time constant
+    const double airspeed = m_Plane->getVectorTAS_ocs().length();
+    EXPECT_NEAR(siren->getRPM(), 40 * airspeed * (1 - std::exp(-1.0)), 0.05 * 40 * airspeed);
+    m_Pilot.switchAttackSirenCommand();
+    run(10);
+    EXPECT_LT(siren->getRPM(), 40 * airspeed * 0.01);
+}

@@ -1,0 +1,67 @@
+// The aircraft's two sirens: the aeroplane's air-driven impellers, their
+// rotor animation values and what the other peers see of them.
+#include "aircraft/Plane.h"
+
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/Filters.h"
+#include "platform/physics/Impeller.h"
+#include "platform/physics/Kestrin.h"
+
+namespace SimulationSystem
+{
+namespace
+{
+// A siren runs from above 3 RPM and stops below 2.
+constexpr double kSirenStartRPM = 3;
+constexpr double kSirenStopRPM = 2;
+// The rotor flickers 35 times a second between its blur bands.
+constexpr double kFlickerPeriod = 1.0 / 35.0;
+constexpr double kBlurValue = 0.5;
+// The rotor's speed is shown against 130 turns a second.
+constexpr double kFullTurnsPerSecond = 130;
+} // namespace
+
+void CPlane::bindSirens()
+{
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        SSirenRecord& record = m_aSirens[static_cast<size_t>(k)];
+        record = SSirenRecord();
+        record.siren = m_pAeroplane ? m_pAeroplane->getPointerToSiren(k + 1) : nullptr;
+        record.phase = Kestrin::CRandomizer::instance().getRandom();
+    }
+}
+
+void CPlane::simulateSirens(double dt)
+{
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        SSirenRecord& record = m_aSirens[static_cast<size_t>(k)];
+        if (!record.siren)
+            continue;
+        const Kestrin::CImpeller& siren = *record.siren;
+        record.rpm = siren.getRPM();
+        if (record.rpm > kSirenStartRPM)
+            record.running = true;
+        else if (record.rpm < kSirenStopRPM)
+            record.running = false;
+        const double blades = siren.getCount() > 0 ? siren.getCount() : 1;
+        record.phase += record.rpm / (blades * Kestrin::g_RotationSpeedToRPM * Kestrin::g_Pi2) * dt;
+        Kestrin::CMathematics::reduceToRange(record.phase, 1.0, true);
+        record.flicker += dt;
+        Kestrin::CMathematics::reduceToRange(record.flicker, kFlickerPeriod, true);
+        const double lower = siren.getLowerBlurSpeed();
+        const double upper = siren.getUpperBlurSpeed();
+        const bool blurred = record.rpm > lower &&
+                             (record.rpm >= upper || (record.rpm - lower) / (upper - lower) * kFlickerPeriod > record.flicker);
+        record.blur = blurred ? kBlurValue : 0.0;
+        record.normalisedSpeed =
+            Kestrin::CMathematics::limitValue(record.rpm / Kestrin::g_RotationSpeedToRPM / kFullTurnsPerSecond, 0.0, 1.0);
+        const uint32_t bit = PLANE_STATE_SIREN_1 << k;
+        setCommandBits(CMD_PLANE_STATE_BITS, record.running ? bit : 0, bit, CMD_STATE);
+        // The peers hear the speed with a little noise (0..1 RPM), so that two sirens never beat.
+        setCommand(CMD_PLANE_SIREN_SPEED + k,
+                   static_cast<float>(record.rpm + Kestrin::CRandomizer::instance().getRandom()), kSirenSpeedFlags);
+    }
+}
+} // namespace SimulationSystem
