@@ -2,6 +2,7 @@
 // starting sound variables, wheels) and the two process-wide settings (the
 // force-feedback period and the propeller blur of the VR view).
 #include "PlaneTestHost.h"
+#include "SettingsScope.h"
 
 #include "aircraft/PlaneTypeData.h"
 
@@ -18,24 +19,11 @@
 
 using namespace SimulationSystem;
 using aircraft_test::CReports;
+using aircraft_test::CSettingsScope;
 using aircraft_test::SPlane;
 
 namespace
 {
-// A settings store for the test's lifetime, with the given values set.
-class CSettingsScope
-{
-public:
-    CSettingsScope() : m_previous(g_pCommonSettings) { g_pCommonSettings = &m_settings; }
-    ~CSettingsScope() { g_pCommonSettings = m_previous; }
-    CSettingsScope(const CSettingsScope&) = delete;
-    CSettingsScope& operator=(const CSettingsScope&) = delete;
-
-private:
-    CCommonSettings m_settings;
-    CCommonSettings* m_previous;
-};
-
 class CNoSettings
 {
 public:

@@ -9,7 +9,8 @@
 // distance stays within 50..1000 m, draw animations keep their modes and
 // phases, and the aiming queries answer or refuse. The stores of the text
 // are stepped and released: bay doors stay within 0..1 and slots keep
-// their states.
+// their states. The same bytes then reach the aircraft, made a copy with
+// its guns ready, as its gun-state packet.
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -26,6 +27,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/core/Print.h"
+#include "platform/net/NetPacket.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/AeroplaneType.h"
 
@@ -172,6 +174,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int32_t slot = 0; slot < kPayloadSlots; ++slot)
             check(plane.getPayloadSlot(slot).state >= SLOT_EMPTY && plane.getPayloadSlot(slot).state <= SLOT_RELEASED);
         check(plane.getBombsCount() >= 0);
+        // The gun-state packet a copy reads: one byte per entry at most,
+        // whatever the packet holds.
+        plane.setNetReplica();
+        plane.setNetGunsReady(true);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            CNetPacket packet{SNetPacketHeader{}};
+            packet.open();
+            for (size_t i = 0; i < size && i < 64; ++i)
+                packet.add<uint8_t>(data[i]);
+            packet.close();
+            check(plane.receiveGunStatePacket(&packet));
+        }
         host.objects.clear();
         plane.uninit();
     }
