@@ -110,7 +110,8 @@ void CTurret::updatePositionChange(float dt)
     {
         m_bSettled = 0;
         m_fChangeTimer += dt;
-        m_fChangeProgress = m_fChangeTimer / m_fPositionChangeTime;
+        // A change time of 0 or less (or not a number) changes at once.
+        m_fChangeProgress = m_fPositionChangeTime > 0 ? m_fChangeTimer / m_fPositionChangeTime : 1.0f;
         int32_t d = -1;
         if (m_bReturnToIdle)
             d = m_bHasIdlePosition ? findMarkedPosition(true) : target;

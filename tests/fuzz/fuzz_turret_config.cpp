@@ -5,6 +5,7 @@
 // index stays within its bounds, and a network copy relays any flare
 // command without leaving the counter's range.
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,11 +18,15 @@ namespace
 {
 using namespace SimulationSystem;
 
-void check(bool condition)
+void checkAt(bool condition, int line)
 {
     if (!condition)
+    {
+        std::fprintf(stderr, "check failed at line %d\n", line);
         abort();
+    }
 }
+#define check(condition) checkAt(condition, __LINE__)
 
 bool unit(double x)
 {

@@ -179,6 +179,19 @@ TEST(TurretPositions, AChangeTakesItsTimeAndResetsTheGun)
     EXPECT_FLOAT_EQ(t->getPositionValue(), 0.0f);
 }
 
+TEST(TurretPositions, AChangeTimeOfZeroChangesAtOnce)
+{
+    // A change time of 0 (or one that did not read as a number) takes the
+    // new position in one step, its value a number all the way.
+    STestTurret t(std::string(kThreePositions).append("PositionChangeTime = 0\n").c_str());
+    t->requestPositionChange(0);
+    t->updatePositionChange(0.02f);
+    EXPECT_EQ(t->getCurrentPositionIndex(), 0);
+    EXPECT_FALSE(std::isnan(t->getPositionValue()));
+    EXPECT_FLOAT_EQ(t->getPositionValue(), 0.0f);
+    EXPECT_FALSE(std::isnan(t->getPosition(1)->m_fPosMoveValue));
+}
+
 TEST(TurretPositions, TheStartingReturnToIdleSettlesOnTheIdlePosition)
 {
     STestTurret t("TurretsPos { }\nTurretsPos { idlepos = 1; BotAnimatorIndex = 6 }\nPositionChangeTime = 0.1\n");
