@@ -69,6 +69,10 @@ enum ENavigationStatus : uint32_t
     NAV_REFUEL_SERVICE = 0x8000,
 };
 
+// The status bits of an aircraft's three service states (0 no service, 1
+// not possible here, 2 available, 3 in progress, 4 not needed).
+uint32_t serviceStatusFlags(uint8_t refuel, uint8_t rearm, uint8_t repair);
+
 // Out-messages to the game thread: the navigation data, the bar shown and hidden.
 constexpr int32_t kOutNavigationData = 5;
 constexpr int32_t kOutNavigationShow = 9;

@@ -500,11 +500,34 @@ void CFokkerDr1Monitor::findNearestFriendlyPoi(CPlane* plane)
     std::memcpy(m_NavigationBlock.data() + NavigationBlock::kPoiTitle, title.data(), std::min<size_t>(title.size(), 31));
 }
 
+uint32_t serviceStatusFlags(uint8_t refuel, uint8_t rearm, uint8_t repair)
+{
+    uint32_t flags = 0;
+    if (repair != 0)
+        flags |= NAV_REPAIR_SERVICE;
+    if (refuel != 0)
+        flags |= NAV_REFUEL_SERVICE;
+    if (rearm != 0)
+        flags |= NAV_REARM_SERVICE;
+    if (repair == 3)
+        flags |= NAV_REPAIR_RUNNING;
+    else if (repair == 4)
+        flags |= NAV_REPAIR_NOT_NEEDED;
+    if (rearm == 3)
+        flags |= NAV_REARM_RUNNING;
+    else if (rearm == 4)
+        flags |= NAV_REARM_NOT_NEEDED;
+    if (refuel == 3)
+        flags |= NAV_REFUEL_RUNNING;
+    else if (refuel == 4)
+        flags |= NAV_REFUEL_NOT_NEEDED;
+    return flags;
+}
+
 uint32_t CFokkerDr1Monitor::collectStatusFlags(CPlane* plane) const
 {
-    // The aircraft's service states and the crew's recent hits are not
-    // offered yet: no service runs and nobody counts as just hit.
-    uint32_t flags = 0;
+    // The crew's recent hits are not kept yet: nobody counts as just hit.
+    uint32_t flags = serviceStatusFlags(plane->getRefuelState(), plane->getRearmState(), plane->getRepairState());
     if ((static_cast<CDamage*>(plane)->getMaintenanceStateExt() & 0xF0) != 0)
         flags |= NAV_MAINTENANCE;
     flags |= NAV_CREW_UNHURT;

@@ -404,3 +404,28 @@ TEST_F(MonitorStatusWatchTest, TheFullNavigationMessageCarriesEveryBlockAtItsOff
     EXPECT_EQ(at<uint32_t>(report.data, block + NavigationBlock::kStatus), 0u);
     own.pilot.setPlayerControlled(false);
 }
+
+TEST(MonitorServiceFlags, EachServiceStateSetsItsBits)
+{
+    struct SCase
+    {
+        uint8_t refuel, rearm, repair;
+        uint32_t flags;
+    };
+    const SCase cases[] = {
+        {0, 0, 0, 0},
+        {1, 1, 1, NAV_REFUEL_SERVICE | NAV_REARM_SERVICE | NAV_REPAIR_SERVICE},
+        {2, 0, 0, NAV_REFUEL_SERVICE},
+        {3, 0, 0, NAV_REFUEL_SERVICE | NAV_REFUEL_RUNNING},
+        {4, 0, 0, NAV_REFUEL_SERVICE | NAV_REFUEL_NOT_NEEDED},
+        {0, 3, 0, NAV_REARM_SERVICE | NAV_REARM_RUNNING},
+        {0, 4, 0, NAV_REARM_SERVICE | NAV_REARM_NOT_NEEDED},
+        {0, 0, 3, NAV_REPAIR_SERVICE | NAV_REPAIR_RUNNING},
+        {0, 0, 4, NAV_REPAIR_SERVICE | NAV_REPAIR_NOT_NEEDED},
+        {3, 4, 2,
+         NAV_REFUEL_SERVICE | NAV_REFUEL_RUNNING | NAV_REARM_SERVICE | NAV_REARM_NOT_NEEDED | NAV_REPAIR_SERVICE},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(serviceStatusFlags(c.refuel, c.rearm, c.repair), c.flags)
+            << int(c.refuel) << " " << int(c.rearm) << " " << int(c.repair);
+}
