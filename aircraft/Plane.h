@@ -1330,6 +1330,9 @@ public:
     bool isNeedToRepair();
     bool isNeedToRepairAirframe(int32_t item);
     bool isNeedToRepairSkin(int32_t item);
+    // The aeroplane's part for a repair query; null (reported) when the
+    // index is out of range or the part is missing.
+    Kestrin::CItem* findRepairItem(int32_t item, const char* function);
     bool isNeedToRepairEngine(int32_t engine);
     bool isNeedToRepairProp(int32_t engine);
     bool isNeedToRepairOilSystem(int32_t engine);

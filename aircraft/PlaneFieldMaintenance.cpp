@@ -520,32 +520,29 @@ int32_t CPlane::reArm(double rate, double dt)
 
 // ---- repair: need queries ---------------------------------------------------
 
-bool CPlane::isNeedToRepairAirframe(int32_t item)
+Kestrin::CItem* CPlane::findRepairItem(int32_t item, const char* function)
 {
     if (item < 0 || item >= m_nItems)
-        return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, MF::kIsNeedToRepairAirframe,
-                                        MT::kItemOutOfRange, m_nItems - 1, item, getModelName().c_str()),
-               false;
+        return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, MT::kItemOutOfRange,
+                                        m_nItems - 1, item, getModelName().c_str()),
+               nullptr;
     auto* part = m_apItems ? dynamic_cast<Kestrin::CItem*>((*m_apItems)[static_cast<size_t>(item)]) : nullptr;
     if (!part)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, MF::kIsNeedToRepairAirframe,
-                                        MT::kItemNull, item, getModelName().c_str()),
-               false;
-    return part->isNeedToRepairStructuralFrame();
+        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, MT::kItemNull, item,
+                                 getModelName().c_str());
+    return part;
+}
+
+bool CPlane::isNeedToRepairAirframe(int32_t item)
+{
+    const Kestrin::CItem* part = findRepairItem(item, MF::kIsNeedToRepairAirframe);
+    return part && part->isNeedToRepairStructuralFrame();
 }
 
 bool CPlane::isNeedToRepairSkin(int32_t item)
 {
-    if (item < 0 || item >= m_nItems)
-        return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, MF::kIsNeedToRepairSkin,
-                                        MT::kItemOutOfRange, m_nItems - 1, item, getModelName().c_str()),
-               false;
-    auto* part = m_apItems ? dynamic_cast<Kestrin::CItem*>((*m_apItems)[static_cast<size_t>(item)]) : nullptr;
-    if (!part)
-        return CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, MF::kIsNeedToRepairSkin,
-                                        MT::kItemNull, item, getModelName().c_str()),
-               false;
-    return part->isNeedToRepair();
+    const Kestrin::CItem* part = findRepairItem(item, MF::kIsNeedToRepairSkin);
+    return part && part->isNeedToRepair();
 }
 
 namespace
