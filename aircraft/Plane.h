@@ -1688,6 +1688,10 @@ private:
     };
     SPlaneTechChat m_TechChat;
     SPlaneFlightTips m_FlightTips;
+    // The flight tips of the engines, the tank leak and the oxygen system
+    // (PlaneFlightTipsEngines.cpp), posted in their turn of a tips pass.
+    void engineFlightTips(double elapsed, double height);
+    void tankAndOxygenTips(const Kestrin::CFuelSystem* classic, const Kestrin::CPipelineSystem* pipeline);
     std::array<SGunsightMemory, 4> m_GunsightMemory{};
     // Automation and options.
     std::array<uint8_t, 12> m_aAutomationAllowed{};

@@ -7,6 +7,8 @@
 #include "aircraft/PlaneMessages.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/ControlSystem.h"
+#include "platform/physics/LandingGear.h"
 #include "platform/physics/Instruments.h"
 
 #include <algorithm>
@@ -24,6 +26,12 @@ namespace TipId
 {
 constexpr int32_t kDangerAoA = 578;
 constexpr int32_t kCriticalAoA = 579;
+constexpr int32_t kSpin = 580;
+constexpr int32_t kSpinLow = 581;
+constexpr int32_t kSinkLow = 582;
+constexpr int32_t kDive = 583;
+constexpr int32_t kCowlFlapsShake = 584;
+constexpr int32_t kDiveTrimmer = 585;
 constexpr int32_t kOverspeed = 586;
 constexpr int32_t kOverload = 587;
 constexpr int32_t kMach = 588;
@@ -54,24 +62,63 @@ constexpr int32_t kFlare = 660;
 constexpr int32_t kTouchDown = 661;
 constexpr int32_t kRollOut = 662;
 constexpr int32_t kSinkRate = 663;
+constexpr int32_t kCruiseEngineMode = 664;
 } // namespace TipId
 
-// The tip group: types whose climb, approach and descent tips have their own ids.
-bool isTipGroup(int32_t type)
-{
-    static constexpr int32_t kGroup[] = {16, 28, 30, 31, 36, 52, 54, 57, 58, 59, 62, 63, 65, 67, 71};
-    return std::find(std::begin(kGroup), std::end(kGroup), type) != std::end(kGroup);
-}
+constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
-// Types that get no fire tip.
-bool hasNoFireTip(int32_t type)
+// The spin: its timer runs while the aircraft falls faster than this
+// (m/s), rolls more than kSpinRoll (degrees) and flies above the danger
+// angle of attack by kSpinAoAMargin; it stops once the roll is below
+// kSpinRollEnd.
+constexpr double kSpinSink = -20;
+constexpr double kSpinRoll = 10;
+constexpr double kSpinRollEnd = 5;
+constexpr double kSpinAoAMargin = 2;
+// The dive: faster than this share of the danger speed, sinking faster
+// than kDiveSink (m/s), for more than kDiveTime seconds.
+constexpr double kDiveSpeedShare = 0.75;
+constexpr double kDiveSink = -70;
+constexpr double kDiveTime = 2;
+// The cruise: level for kCruiseTime seconds, then the engine-mode tip at
+// most every kCruiseRepeat seconds.
+constexpr double kCruiseTime = 30;
+constexpr double kCruiseRepeat = 60;
+
+bool isOneOf(int32_t type, std::initializer_list<int32_t> types)
 {
-    static constexpr int32_t kTypes[] = {39, 43, 44, 45, 46, 47, 69, 73, 74, 76, 77, 79, 82, 83};
-    return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
+    return std::find(types.begin(), types.end(), type) != types.end();
 }
 
 bool positive(float limit) { return limit > 0; }
 } // namespace
+
+bool isFlightTipGroup(int32_t type)
+{
+    return isOneOf(type, {16, 28, 30, 31, 36, 52, 54, 57, 58, 59, 62, 63, 65, 67, 71});
+}
+
+bool hasFireTip(int32_t type)
+{
+    return !isOneOf(type, {39, 43, 44, 45, 46, 47, 69, 73, 74, 76, 77, 79, 82, 83});
+}
+
+bool hasMixtureTip(int32_t type)
+{
+    return !isOneOf(type, {3, 13, 17, 20, 27, 29});
+}
+
+bool hasInjectorTip(int32_t type)
+{
+    return isOneOf(type, {35, 53, 66});
+}
+
+int32_t mixtureTipId(int32_t engines, int32_t engine, bool running)
+{
+    if (!running)
+        return 627 + engine;
+    return engines == 1 ? 622 : 623 + engine;
+}
 
 void CPlane::tipsInTechnochat(double elapsed)
 {
@@ -92,9 +139,24 @@ void CPlane::tipsInTechnochat(double elapsed)
     const Kestrin::CLandingGear* gear = m_pAeroplane->getPointerToLandingGear();
     const bool retractable = gear && gear->isRetractionGear();
     const double gearPosition = gear ? gear->getGearPosition() : 0;
-    const bool freeTailWheel = false; // the gear model has no tail-wheel lock state
+    const bool freeTailWheel =
+        gear && gear->isTailWheelLockable() && !gear->isTailWheelControllable() && !gear->isTailWheelLocked();
     Kestrin::CControlSystem* controls = m_pAeroplane->getPointerToControlSystem();
     const double flaps = controls ? controls->getFlapsPosition() : 0;
+    const bool pitchTrimmer = controls && controls->isTrimmer(Kestrin::CControlSystem::CHANNEL_PITCH);
+    // The attitude in degrees: P the pitch, Q the roll.
+    double P = 0, Q = 0;
+    if (const Kestrin::CDynamicBody* body = m_pAeroplane->getPointerToDynamicBody())
+    {
+        double yaw = 0;
+        body->getYawPitchRoll(yaw, P, Q);
+        P *= kRadToDeg;
+        Q *= kRadToDeg;
+    }
+    int32_t criticalMode = 0;
+    for (int32_t e = 0; e < m_nEngines; ++e)
+        if (const Kestrin::CEngine* engine = m_pAeroplane->getPointerToEngine(e))
+            criticalMode = std::max(criticalMode, engine->getCriticalMode());
     Kestrin::CFuelSystem* classic = nullptr;
     Kestrin::CPipelineSystem* pipeline = nullptr;
     double fuel = 0;
@@ -111,6 +173,8 @@ void CPlane::tipsInTechnochat(double elapsed)
         {
             if (positive(limits.dangerAoA) && A > limits.dangerAoA)
                 set(TipId::kDangerAoA);
+            if (positive(limits.criticalAoA) && A > limits.criticalAoA && std::fabs(P) > 30)
+                set(TipId::kCriticalAoA);
             if (positive(limits.minV) && V < limits.minV - limits.minVDeltaFlaps * flaps)
                 set(TipId::kMinSpeed);
         }
@@ -118,9 +182,53 @@ void CPlane::tipsInTechnochat(double elapsed)
             clear(TipId::kDangerAoA);
         if (limits.dangerAoA < 0 || A < limits.dangerAoA || tips.spinTimer > 2)
             clear(TipId::kCriticalAoA);
+        if (Vz < kSpinSink && std::fabs(Q) > kSpinRoll && positive(limits.dangerAoA) &&
+            A > limits.dangerAoA + kSpinAoAMargin)
+            tips.spinTimer += elapsed;
+        else if (std::fabs(Q) < kSpinRollEnd)
+            tips.spinTimer = 0;
+        if (tips.spinTimer > 2)
+        {
+            set(TipId::kSpin);
+            if (H < 800 && tips.spinTimer > 5)
+                set(TipId::kSpinLow);
+            else if (tips.spinTimer > 6)
+                tips.highSpin = true;
+        }
+        else if (tips.spinTimer == 0)
+        {
+            clear(TipId::kSpin);
+            clear(TipId::kSpinLow);
+            if (tips.highSpin)
+            {
+                tips.highSpin = false;
+                if (Vz < kSpinSink)
+                    set(TipId::kDive);
+            }
+        }
+        set(TipId::kCowlFlapsShake, !m_pAeroplane->getCowlFlapsShake().isEmpty());
+        if (H < 1500 && Vz < -0.2 * H)
+            set(TipId::kSinkLow);
+        if (positive(limits.dangerV))
+        {
+            if (V > kDiveSpeedShare * limits.dangerV && Vz < kDiveSink)
+                tips.diveTimer += elapsed;
+            if (tips.diveTimer > kDiveTime)
+            {
+                set(TipId::kDive);
+                if (pitchTrimmer)
+                    set(TipId::kDiveTrimmer);
+            }
+        }
         if (positive(limits.dangerV) && V > limits.dangerV)
             set(TipId::kOverspeed);
         set(TipId::kMach, positive(limits.dangerMach) && M > limits.dangerMach);
+        if (Vz > -5)
+        {
+            for (int32_t id : {TipId::kSinkLow, TipId::kDive, TipId::kDiveTrimmer})
+                clear(id);
+            tips.diveTimer = 0;
+        }
         if (V < limits.dangerV - 50)
             clear(TipId::kOverspeed);
         if (fuel < W && fuel > 0.9 * W)
@@ -138,7 +246,7 @@ void CPlane::tipsInTechnochat(double elapsed)
             set(TipId::kFireLow);
             clear(TipId::kFireHigh);
         }
-        if (tips.fireOnce == 255 && (m_tankFireTime > 0 || m_bEngineFire || m_bTankFire) && !hasNoFireTip(m_planeType))
+        if (tips.fireOnce == 255 && (m_tankFireTime > 0 || m_bEngineFire || m_bTankFire) && hasFireTip(m_planeType))
         {
             tips.fireOnce = 1;
             set(TipId::kFireOnce);
@@ -196,8 +304,13 @@ void CPlane::tipsInTechnochat(double elapsed)
         if ((limits.isTakeOffFlaps && H > 30 && flaps > 0.01) ||
             (flaps > 0.01 && positive(limits.maxFlapV) && V > limits.maxFlapV))
             set(TipId::kFlapsUp);
-        if (H > 100 && positive(limits.climbV))
-            set(isTipGroup(m_planeType) ? TipId::kClimbSpeedGroup : TipId::kClimbSpeed);
+        if (H > 100)
+        {
+            if (positive(limits.climbV))
+                set(isFlightTipGroup(m_planeType) ? TipId::kClimbSpeedGroup : TipId::kClimbSpeed);
+            if (criticalMode > 1)
+                set(TipId::kClimbCritical);
+        }
         if (H > 300)
             tips.takeOffTimer = 0;
     }
@@ -207,7 +320,7 @@ void CPlane::tipsInTechnochat(double elapsed)
         V < limits.maxGearV && H > 30 && H < 600)
     {
         tips.landingApproach = true;
-        set(isTipGroup(m_planeType) ? TipId::kApproachGroup : TipId::kApproach);
+        set(isFlightTipGroup(m_planeType) ? TipId::kApproachGroup : TipId::kApproach);
     }
     if (tips.landingApproach)
     {
@@ -223,7 +336,7 @@ void CPlane::tipsInTechnochat(double elapsed)
             if (flaps < 0.7 && V < limits.maxFlapV)
                 set(retractable ? TipId::kFlapsDownGear : TipId::kFlapsDown);
             if (flaps > 0.7 && positive(limits.descendV) && V > limits.descendV + 10)
-                set(isTipGroup(m_planeType) ? TipId::kDescendSpeedGroup : TipId::kDescendSpeed);
+                set(isFlightTipGroup(m_planeType) ? TipId::kDescendSpeedGroup : TipId::kDescendSpeed);
             if (4 * Vz < -H)
                 set(TipId::kSinkRate);
         }
@@ -241,6 +354,29 @@ void CPlane::tipsInTechnochat(double elapsed)
     if (flaps > 0.01 && positive(limits.maxFlapV) && V > limits.maxFlapV)
         set(TipId::kFlapsUp);
 
+    // Cruise: level flight for a while, then the engine mode now and then.
+    if (Vz > 15 || P > 45 || N > 2.5)
+    {
+        tips.cruiseTimer = tips.cruiseRepeatTimer = 0;
+        tips.cruise = false;
+    }
+    else if (Vz < 5 && P < 20 && N < 1.2)
+    {
+        tips.cruiseTimer += elapsed;
+        if (tips.cruiseTimer > kCruiseTime)
+            tips.cruise = true;
+    }
+    if (tips.cruise)
+    {
+        tips.cruiseRepeatTimer += elapsed;
+        if (tips.cruiseRepeatTimer > kCruiseRepeat)
+        {
+            tips.cruiseRepeatTimer = 0;
+            if (criticalMode > 0)
+                set(TipId::kCruiseEngineMode);
+        }
+    }
+
     // Posting.
     for (int32_t id = 578; id <= 588; ++id)
         postTechMessage(id, isSet(id) ? 1.0f : 0.0f);
@@ -249,6 +385,8 @@ void CPlane::tipsInTechnochat(double elapsed)
         postTechMessage(TipId::kFuelLow, 1.0f);
         clear(TipId::kFuelLow);
     }
+    engineFlightTips(elapsed, H);
+    tankAndOxygenTips(classic, pipeline);
     postTechMessage(TipId::kFireHigh, isSet(TipId::kFireHigh) ? 1.0f : 0.0f);
     postTechMessage(TipId::kFireLow, isSet(TipId::kFireLow) ? 1.0f : 0.0f);
     if (isSet(TipId::kFireOnce))

@@ -86,5 +86,33 @@ struct SPlaneFlightTips
     double diveTimer = 0;
     bool landingApproach = false;
     bool highSpin = false;
+    // The cruise: its timer, the flag it sets after 30 s and the repeat
+    // timer of the engine-mode tip while it lasts.
+    double cruiseTimer = 0;
+    double cruiseRepeatTimer = 0;
+    bool cruise = false;
+    // The engine tips: one-shot and re-armable tips by id (1 shown), the
+    // exhaust temperature latch of each engine, the mixture tips' timers
+    // with the id each was posted under, and the injector's shared timer.
+    std::array<uint8_t, kTechMessageIds> shown{};
+    std::array<uint8_t, kTechChatEngines> exhaustHot{};
+    std::array<double, kTechChatEngines> mixtureTimers{};
+    std::array<int32_t, kTechChatEngines> mixtureTipIds{};
+    double injectorTimer = 0;
+    // A damaged tank of the pipeline fuel system, marked by the reporter's
+    // fuel-leak message and taken by the tank-leak tip.
+    bool pipelineTankDamaged = false;
 };
+
+// The tip group: types whose climb, approach and descent tips have ids of
+// their own.
+bool isFlightTipGroup(int32_t type);
+// Types whose fire, mixture and injector tips the flight tips give.
+bool hasFireTip(int32_t type);
+bool hasMixtureTip(int32_t type);
+bool hasInjectorTip(int32_t type);
+// The mixture tip of engine e (0..3): 622 for the running engine of a
+// one-engine aircraft, 623+e for a running engine of several, 627+e for an
+// engine that does not run.
+int32_t mixtureTipId(int32_t engines, int32_t engine, bool running);
 } // namespace SimulationSystem

@@ -698,4 +698,16 @@ void CAeroplane::updateInstruments(double dt)
     r.overload = r.m_fLoadFactor;
     r.wind = m_Wind.length();
 }
+
+CShake CAeroplane::getCowlFlapsShake() const
+{
+    constexpr double kShakePressure = 2500; // Pa
+    double opening = 0;
+    for (const std::unique_ptr<CEngine>& engine : m_Engines)
+        opening = std::fmax(opening, engine->getAxis(ENGINE_AXIS_INLET_COWL));
+    if (opening <= 0.5 || m_dDynamicPressure <= kShakePressure)
+        return CShake();
+    const double amplitude = (opening - 0.5) * 2 * std::fmin(m_dDynamicPressure / 20000.0, 1.0) * 0.3;
+    return CShake(amplitude, 12.0);
+}
 } // namespace Kestrin

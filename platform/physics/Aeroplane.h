@@ -368,6 +368,10 @@ public:
     {
         return m_bStalled ? CShake(std::fmin(m_dDynamicPressure / 20000.0, 1.0) * 0.5, 8.0) : CShake();
     }
+    // The cowl flaps shake the airframe when an engine's inlet cowl
+    // shutters stand more than half open in a dynamic pressure above
+    // 2500 Pa: the wider and the faster, the harder (none otherwise).
+    CShake getCowlFlapsShake() const;
     bool isPartTouchesWater() const { return m_Gear.isTouchingWater(); }
     // Part i in the water: this model knows the contacts of the whole aeroplane only.
     bool isPartTouchesWater(int32_t item) const { return isItemPresent(item) && m_Gear.isTouchingWater(); }

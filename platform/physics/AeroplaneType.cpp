@@ -290,6 +290,7 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
             }
             engine.propPitchSwitchable = block.GetVarBoolean("prop_pitch_switchable", false);
             engine.radiatorsAutoAndHand = block.GetVarBoolean("radiators_auto_and_hand", false);
+            engine.intakeManifoldInjector = block.GetVarBoolean("intake_manifold_injector", false);
             type.engines.push_back(engine);
         }
         else if (strcasecmp(block.GetName(), "wheel") == 0)

@@ -63,6 +63,7 @@ struct SEngineSpec
     float waterTempMax = 370;
     bool propPitchSwitchable = false;  // the pilot can set the pitch directly
     bool radiatorsAutoAndHand = false; // automatic radiator shutters with a hand override
+    bool intakeManifoldInjector = false; // fuel injected into the intake manifold
 };
 
 struct SAeroplaneType

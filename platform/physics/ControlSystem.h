@@ -105,6 +105,8 @@ public:
     // pilot's trimmer signal then is its place); a reset command of such a
     // trimmer waits for the aircraft to take it.
     bool isTrimmerAsAxis(CONTROL_CHANEL channel) const { return m_TrimmerAsAxis[channel]; }
+    // Every channel of this model has its trimmer.
+    bool isTrimmer(CONTROL_CHANEL channel) const { return channel >= 0 && channel < CHANNEL_COUNT; }
     void setTrimmerAsAxis(CONTROL_CHANEL channel, bool asAxis) { m_TrimmerAsAxis[channel] = asAxis; }
     bool isTrimmerResetCommand(CONTROL_CHANEL) const { return false; }
     double getTrimmerNormalizedPosition(CONTROL_CHANEL channel) const { return m_Trimmer[channel]; }

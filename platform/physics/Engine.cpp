@@ -136,6 +136,7 @@ double CEngine::loadFraction() const
 double CEngine::simulation(double dt, double airDensity, double airspeed, double fuelAvailable)
 {
     const double sigma = airDensity / kSeaLevelDensity;
+    m_dDensityRatio = sigma;
     double burnt = 0;
     m_dThrust = m_dPower = m_dFuelFlow = 0;
     CPropPitchControl& pitch = m_Airscrew.m_PitchControl;
@@ -170,9 +171,9 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
         calcOutput(airDensity, airspeed);
         const double load = loadFraction();
         m_dFuelFlow = m_Spec.fuelFlow * (0.08 + 0.92 * load) * (sigma < 1 ? sigma : 1);
-        burnt = m_dFuelFlow * dt;
-        if (burnt > fuelAvailable)
-            burnt = fuelAvailable;
+        const double wanted = m_dFuelFlow * dt;
+        burnt = wanted > fuelAvailable ? fuelAvailable : wanted;
+        m_Injector.m_dFlow = wanted > 0 ? burnt / wanted : 1;
     }
     else if (m_AECS.m_uStartMode != CAECS::kStartModeCranking)
     {
@@ -184,6 +185,8 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
                 m_AECS.m_uStartMode = 0;
         }
     }
+    if (m_iState != STATE_RUNNING)
+        m_Injector.m_dFlow = 1;
     const double ambientPressure = kSeaLevelPressure * pressureRatio(sigma);
     const double load = m_iState == STATE_RUNNING ? loadFraction() : 0;
     m_dManifold = m_iState == STATE_RUNNING && m_Spec.kind == ENGINE_PISTON
@@ -211,7 +214,6 @@ void CPistonEngine::calcOutput(double airDensity, double airspeed)
     const double vStatic = m_Spec.staticThrust > 0 ? m_Spec.propEfficiency * m_Spec.power / m_Spec.staticThrust : 1;
     // Never below 1 m/s: a type without static thrust still gives a finite one.
     const double v = std::fmax(std::fmax(airspeed, vStatic), 1.0);
-    m_dEfficiency = m_Spec.propEfficiency;
     m_dThrust = m_Airscrew.isPropBroken() ? 0 : m_Spec.propEfficiency * m_dPower / v;
 }
 
@@ -222,6 +224,32 @@ void CTurboJetEngine::calcOutput(double airDensity, double airspeed)
     const double load = loadFraction();
     m_dThrust = m_Spec.thrust * sigma * (0.05 + 0.95 * load * load);
     m_dPower = m_dThrust * (airspeed > 0 ? airspeed : 0);
-    m_dEfficiency = 1;
+}
+
+int32_t CEngine::getCriticalMode() const
+{
+    if (m_iState != STATE_RUNNING)
+        return 0;
+    const double load = loadFraction();
+    if (load <= 0.85)
+        return 0;
+    if (load <= 0.92)
+        return 1;
+    return load <= 0.98 ? 2 : 3;
+}
+
+double CEngine::getCylindersHeadTemperature() const
+{
+    return m_Spec.kind == ENGINE_PISTON ? m_Cooling.temperature : 0;
+}
+
+double CEngine::getEngineTemperature() const
+{
+    return m_Spec.kind == ENGINE_JET ? m_Oil.temperatureOut : 0;
+}
+
+double CPistonEngine::getReferenceMixture() const
+{
+    return CMathematics::limitValue(m_dDensityRatio, 0.3, 1);
 }
 } // namespace Kestrin

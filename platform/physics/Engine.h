@@ -140,6 +140,19 @@ private:
     double m_dLife = 1;
 };
 
+// The fuel injector of an engine that injects into its intake manifold:
+// the share of the fuel the running engine asked for that it delivered in
+// the last step (1 while the engine does not run).
+class CIntakeManifoldInjector
+{
+public:
+    double getNormalizedFluidFlow() const { return m_dFlow; }
+
+private:
+    friend class CEngine;
+    double m_dFlow = 1;
+};
+
 class CEngine;
 // The damage model of an engine: damage takes the engine's life.
 class CEngineDamageModel
@@ -197,6 +210,9 @@ struct SOilSystem : SRadiatorShutter
 struct SCoolingSystem : SRadiatorShutter
 {
     double temperature = 288; // K
+    // The coolant's boiling point over its sea-level one: the system is
+    // sealed, so it keeps its sea-level boiling point at every height.
+    double getBoilingTemperatureCorrectionCoefficient() const { return 1.0; }
     double charge = 1;
     double leak = 0;
     int32_t holes = 0;
@@ -265,7 +281,8 @@ public:
     double getThrust() const { return m_dThrust; } // N along the aircraft's x axis
     double getPower() const { return m_dPower; }   // W
     double getFuelFlow() const { return m_dFuelFlow; } // kg/s
-    double getEfficiency() const { return m_dEfficiency; }
+    // How well the engine works: its life, 1 whole .. 0 seized.
+    double getEfficiency() const { return m_dLife; }
     bool getIgnition() const { return m_bIgnition; }
     // Manifold pressure (Pa); the ambient pressure while stopped.
     double getManifoldPressure() const { return m_dManifold; }
@@ -304,6 +321,22 @@ public:
     // How much the damaged engine shakes (0 whole).
     double getDamageVibrationMagnitude() const { return m_dLife < 1 ? (1 - m_dLife) * 100 : 0; }
 
+    // Operating limits the cockpit watches. The mode by how hard the
+    // running engine works (its load): 0 nominal up to 0.85, 1 climb up to
+    // 0.92, 2 combat up to 0.98, 3 emergency above; 0 while stopped.
+    int32_t getCriticalMode() const;
+    // A piston engine's cylinder heads run at the temperature of its
+    // cooling (K); 0 for a jet.
+    double getCylindersHeadTemperature() const;
+    // A jet's temperature (K) from its heat model; 0 for a piston engine.
+    double getEngineTemperature() const;
+    // The injector of an engine whose type gives "intake_manifold_injector";
+    // null otherwise.
+    const CIntakeManifoldInjector* getPointerToIntakeManifoldInjector() const
+    {
+        return m_Spec.intakeManifoldInjector ? &m_Injector : nullptr;
+    }
+
 protected:
     // Power (W) or thrust (N) of the running engine at the current RPM.
     virtual void calcOutput(double airDensity, double airspeed) = 0;
@@ -331,11 +364,13 @@ protected:
     double m_dThrust = 0;
     double m_dPower = 0;
     double m_dFuelFlow = 0;
-    double m_dEfficiency = 0;
     double m_dManifold = 101325;
     double m_dLife = 1;
     int32_t m_nHits = 0;
     CEngineDamageModel m_DamageModel{*this};
+    // The air's density over the sea-level one in the last step.
+    double m_dDensityRatio = 1;
+    CIntakeManifoldInjector m_Injector;
 };
 
 class CPistonEngine : public CEngine
@@ -343,6 +378,11 @@ class CPistonEngine : public CEngine
 public:
     using CEngine::CEngine;
     double getMixture() const { return getAxis(ENGINE_AXIS_MIXTURE); }
+    // The mixture is the pilot's lever on every piston engine of this model.
+    bool isMixtureHandOperated() const { return true; }
+    // The mixture the engine wants now: full rich (1) in sea-level air,
+    // leaner with the density of the air of its last step, never below 0.3.
+    virtual double getReferenceMixture() const;
     // This model's engines carry no turbosupercharger.
     CTurboSupercharger* getPointerToTurboSupercharger() { return nullptr; }
 

@@ -4,6 +4,7 @@
 #include "platform/physics/Filters.h"
 #include "platform/physics/Terrain.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kestrin
@@ -254,5 +255,17 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
             friction = slide * (-mu * normal * slipFactor(speed) / speed);
         addAt(body, r, hit.normal * normal + friction, force_ocs, moment_ocs);
     }
+}
+
+bool CLandingGear::isTailWheelLockable() const
+{
+    return std::any_of(m_Posts.begin(), m_Posts.end(),
+                       [](const CGearPost& post) { return post.m_Wheel.m_pSpec && post.m_Wheel.m_pSpec->castor; });
+}
+
+bool CLandingGear::isTailWheelControllable() const
+{
+    return std::any_of(m_Posts.begin(), m_Posts.end(),
+                       [](const CGearPost& post) { return post.m_Wheel.m_pSpec && post.m_Wheel.m_pSpec->steering > 0; });
 }
 } // namespace Kestrin

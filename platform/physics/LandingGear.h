@@ -71,6 +71,12 @@ public:
     bool getGearDnCommand() const { return m_bDown; }
     void setTailWheelLockCommand(bool locked) { m_bTailWheelLock = locked; }
     bool getTailWheelLockCommand() const { return m_bTailWheelLock; }
+    // The tail wheel: a wheel that swivels (castor) can be locked, and the
+    // lock holds as soon as it is commanded; a wheel that steers is
+    // controllable.
+    bool isTailWheelLockable() const;
+    bool isTailWheelControllable() const;
+    bool isTailWheelLocked() const { return m_bTailWheelLock && isTailWheelLockable(); }
     // Every retractable post at once at the command (placement).
     void settle();
     bool isRetractionGear() const;
