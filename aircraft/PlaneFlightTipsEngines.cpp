@@ -11,6 +11,7 @@
 #include "platform/physics/Pilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace SimulationSystem
@@ -80,7 +81,7 @@ void CPlane::engineFlightTips(double elapsed, double height)
     };
     const bool autoMixture = m_pPilot && m_pPilot->getFlag(kPilotAutoMixture) != 0;
     const int32_t engines = std::min(m_nEngines, kTechChatEngines);
-    bool injectorLean = false;
+    std::array<bool, kTechChatEngines> lean{};
     for (int32_t e = 0; e < engines; ++e)
     {
         Kestrin::CEngine* engine = m_pAeroplane->getPointerToEngine(e);
@@ -162,17 +163,24 @@ void CPlane::engineFlightTips(double elapsed, double height)
         // The intake manifold injector running lean at high rpm.
         if (hasInjectorTip(m_planeType))
             if (const Kestrin::CIntakeManifoldInjector* injector = engine->getPointerToIntakeManifoldInjector())
-                if (injector->getNormalizedFluidFlow() < kInjectorLeanFlow && engine->getRPM() > kInjectorRpm)
-                {
-                    injectorLean = true;
-                    if (tips.injectorTimer > kInjectorTime)
-                    {
-                        tips.flags[static_cast<size_t>(TipId::kInjector + e)] = 1;
-                        tips.injectorTimer = 0;
-                    }
-                }
+                lean[static_cast<size_t>(e)] = injector->getNormalizedFluidFlow() < kInjectorLeanFlow &&
+                                               engine->getRPM() > kInjectorRpm;
     }
-    tips.injectorTimer = injectorLean ? tips.injectorTimer + elapsed : 0;
+    // One timer for the injectors: past its time it flags every lean
+    // engine and starts again.
+    if (std::find(lean.begin(), lean.end(), true) == lean.end())
+        tips.injectorTimer = 0;
+    else
+    {
+        tips.injectorTimer += elapsed;
+        if (tips.injectorTimer > kInjectorTime)
+        {
+            tips.injectorTimer = 0;
+            for (int32_t e = 0; e < engines; ++e)
+                if (lean[static_cast<size_t>(e)])
+                    tips.flags[static_cast<size_t>(TipId::kInjector + e)] = 1;
+        }
+    }
     for (int32_t e = 0; e < engines; ++e)
     {
         uint8_t& flag = tips.flags[static_cast<size_t>(TipId::kInjector + e)];

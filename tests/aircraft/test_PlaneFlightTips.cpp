@@ -531,10 +531,11 @@ TEST(PlaneFlightTipsInjector, ALeanInjectorAtHighRpmIsToldAfterTwoAndAHalfSecond
         ASSERT_LT(engine.getPointerToIntakeManifoldInjector()->getNormalizedFluidFlow(), 0.7);
         ASSERT_GT(engine.getRPM(), 2650);
         int told = 0;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             told += count(tipped.pass(1), 631);
         EXPECT_EQ(told, 0) << number;
-        EXPECT_EQ(count(tipped.pass(1), 631), number == 35 ? 1 : 0) << "only the injector types";
+        EXPECT_EQ(count(tipped.pass(1), 631), number == 35 ? 1 : 0) << "past 2.5 s, only the injector types";
+        EXPECT_EQ(count(tipped.pass(1), 631), 0) << "the timer starts again";
     }
 }
 
