@@ -5,6 +5,7 @@
 #include "aircraft/Plane.h"
 
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/PlaneTypeData.h"
 
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/ControlSystem.h"
@@ -85,32 +86,27 @@ constexpr double kDiveTime = 2;
 constexpr double kCruiseTime = 30;
 constexpr double kCruiseRepeat = 60;
 
-bool isOneOf(int32_t type, std::initializer_list<int32_t> types)
-{
-    return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 bool positive(float limit) { return limit > 0; }
 } // namespace
 
 bool isFlightTipGroup(int32_t type)
 {
-    return isOneOf(type, {16, 28, 30, 31, 36, 52, 54, 57, 58, 59, 62, 63, 65, 67, 71});
+    return isPlaneTypeOneOf(type, {16, 28, 30, 31, 36, 52, 54, 57, 58, 59, 62, 63, 65, 67, 71});
 }
 
 bool hasFireTip(int32_t type)
 {
-    return !isOneOf(type, {39, 43, 44, 45, 46, 47, 69, 73, 74, 76, 77, 79, 82, 83});
+    return !isPlaneTypeOneOf(type, {39, 43, 44, 45, 46, 47, 69, 73, 74, 76, 77, 79, 82, 83});
 }
 
 bool hasMixtureTip(int32_t type)
 {
-    return !isOneOf(type, {3, 13, 17, 20, 27, 29});
+    return !isPlaneTypeOneOf(type, {3, 13, 17, 20, 27, 29});
 }
 
 bool hasInjectorTip(int32_t type)
 {
-    return isOneOf(type, {35, 53, 66});
+    return isPlaneTypeOneOf(type, {35, 53, 66});
 }
 
 int32_t mixtureTipId(int32_t engines, int32_t engine, bool running)

@@ -5,7 +5,9 @@
 // engine start with, and the wheel table.
 #include "platform/physics/Terrain.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,4 +143,10 @@ struct SPlaneWheel
 // gives count 0.
 EPlaneTypeRow getPlaneTypeWheels(int32_t planeType, SPlaneWheel (&wheels)[kPlaneWheels], int32_t& count,
                                  bool& special);
+
+// Whether a type number is one of a list of types.
+inline bool isPlaneTypeOneOf(int32_t planeType, std::initializer_list<int32_t> types)
+{
+    return std::find(types.begin(), types.end(), planeType) != types.end();
+}
 } // namespace SimulationSystem
