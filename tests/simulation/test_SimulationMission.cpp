@@ -54,7 +54,7 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     MissionManagerSpace::MissionManager* manager = thread.getMissionManager();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->getMissionFile(), "Missions/Quiet.mission");
-    EXPECT_EQ(manager->getObjectCount(), 22); // with the scenario's logic objects
+    EXPECT_EQ(manager->getObjectCount(), 24); // with the scenario's logic objects
     EXPECT_EQ(manager->getMSP()->getIdResolver(), &thread);
     EXPECT_EQ(thread.getMissionDescription().title, "Quiet morning");
     EXPECT_EQ(thread.getMissionStartRecord().missionCrc, CCRC::CalcFileCRC("Missions/Quiet.mission"));
