@@ -8,6 +8,7 @@
 #include "collision/ShapeSet.h"
 #include "objects/DecalsContainer.h"
 #include "objects/MathHelpers.h"
+#include "objects/MaintenanceLevels.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
@@ -63,14 +64,6 @@ void putName(uint8_t* record, size_t offset, const CGameObject* object)
 }
 
 // Nibble-wise maximum of two words of eight 4-bit levels.
-uint32_t nibbleMax(uint32_t a, uint32_t b)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 4)
-        out |= std::max((a >> shift) & 0xF, (b >> shift) & 0xF) << shift;
-    return out;
-}
-
 // The report message {0, kind, 1, 0, ..., 0} of the scenario processor.
 struct SDamageReport : SScenarioMessage
 {
@@ -315,10 +308,9 @@ void CDamage::simulate()
     if (((now + m_iMaintenancePhase) & (kMaintenanceInterval - 1)) == 0)
         maintenanceStep();
     handDecals();
-    const uint32_t level = (m_uMaintenanceState >> (m_iRepairSource * 4)) & 0xF;
-    if (level != 0)
+    const float rate = decodeLogNibble(m_uMaintenanceState, m_iRepairSource);
+    if (rate != 0)
     {
-        const float rate = std::pow(10.0f, (static_cast<float>(level) - 1) / 7);
         if (getHealth() > 0 && rate > 0)
             repair(rate, kTimeStep);
         CDecalsContainer* decals = decalContainer();
@@ -457,7 +449,7 @@ void CDamage::maintenanceStep()
     else if (m_bSeekMaintenance)
     {
         const uint32_t around = host ? host->queryServicesAround(m_pBody) : 0;
-        state = nibbleMax(around, m_uFieldMaintenance);
+        state = maxMaintenanceLevels(around, m_uFieldMaintenance);
         if (m_iRepairSource == 0 && state == 0)
             state = 1;
     }
@@ -468,7 +460,7 @@ void CDamage::maintenanceStep()
         return;
     const bool published = (m_pBody->getLocalFlags() & 0x2) != 0;
     if (published)
-        m_uMaintenanceStateExt = nibbleMax(host ? host->queryServicesAround(m_pBody) : 0, m_uFieldMaintenance);
+        m_uMaintenanceStateExt = maxMaintenanceLevels(host ? host->queryServicesAround(m_pBody) : 0, m_uFieldMaintenance);
     m_pBody->setCommandValue(CMD_MAINTENANCE, m_uMaintenanceState, CMD_STATE);
     if (published)
         m_pBody->setCommandValue(CMD_MAINTENANCE_EXT, m_uMaintenanceStateExt, CMD_STATE);

@@ -1,7 +1,7 @@
 #pragma once
 // What a host with a spatial grid offers objects besides its simulation
-// services: the bodies filed in the grid cells over an area and the first
-// body on a segment with the surface it meets. The simulation thread
+// services: the bodies filed in the grid cells over an area or around a
+// point and the first body on a segment with the surface it meets. The simulation thread
 // implements it; objects ask for it by casting their host.
 #include "objects/QuickVector.h"
 
@@ -22,6 +22,16 @@ public:
     // False (out untouched) while the grid is not sized.
     virtual bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
                                      CQuickVector<CPhysicsBody*>& out) = 0;
+    // The bodies filed in the 3 x 3 cells around the cell of the point (x,
+    // z) whose search class meets the mask (the outside list at most once);
+    // out is emptied first. A host without a grid finds nothing.
+    virtual void queryGridCellAt(double x, double z, CQuickVector<CPhysicsBody*>& out, uint32_t mask)
+    {
+        (void)x;
+        (void)z;
+        (void)mask;
+        out.clear();
+    }
     // The body a segment hits first among the kinds of the mask, the body
     // excludedId aside; hitPoint and hitNormal (each may be null) take the
     // point and the surface normal there. Null when nothing is hit.

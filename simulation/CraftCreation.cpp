@@ -352,8 +352,10 @@ CPhysicsBody* CGameMission::createVehicle(const MVehicle* vehicle, int32_t mode,
     if (!vehicle)
         return nullptr;
     CPhysicsBody* body = createCraft(*vehicle, isAICraft(*vehicle, mode), countryOverride);
-    if (body)
-        body->setSkinName(vehicle->getSkin().c_str());
+    if (!body)
+        return nullptr;
+    body->setSkinName(vehicle->getSkin().c_str());
+    configureVehicleServices(body, *vehicle);
     return body;
 }
 

@@ -177,6 +177,9 @@ public:
     // player's). A country override of -1 keeps the object's country.
     CPhysicsBody* createPlane(const MissionManagerSpace::MPlane* plane, int8_t mode, int32_t countryOverride);
     CPhysicsBody* createVehicle(const MissionManagerSpace::MVehicle* vehicle, int32_t mode, int32_t countryOverride);
+    // A vehicle's mission settings on its land object: the common settings
+    // and, for a maintenance supplier, its services and their radius.
+    static void configureVehicleServices(CPhysicsBody* body, const MissionManagerSpace::MVehicle& vehicle);
     // The player's craft selection and difficulty options on his aircraft.
     // An invalid weapon-modification mask or payload of the selection
     // becomes 1 and 0 in the selection itself.

@@ -595,6 +595,8 @@ public:
     void* createBatchItem(const char* name, uint32_t expectedSize) override;
     CFGREADER* getBatchConfig(const char* path) override;
     CFGREADER* getCachedConfig(const char* path) override;
+    // The nibble-wise maximum of the maintenance suppliers' offers around the body.
+    uint32_t queryServicesAround(CPhysicsBody* body) override;
     std::string getBatchConfigPath(uint32_t hash) override;
     IGroundImages* getGroundImages() override;
     void debugOutput(const char* text) override;
@@ -680,7 +682,7 @@ public:
     // The objects of the 3 × 3 cells around a point or a cell whose search
     // class shares a bit with the mask, the outside list at most once;
     // out is emptied first.
-    void queryGridCellAt(double x, double z, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
+    void queryGridCellAt(double x, double z, CQuickVector<CPhysicsBody*>& out, uint32_t mask) override;
     void collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
     // The bodies of the cells over an area, row by row (false before the
     // grid is sized).

@@ -71,14 +71,6 @@ bool postsForPlayer(CPhysicsBody* owner)
 }
 } // namespace
 
-float decodeLogNibble(uint32_t word, int32_t n)
-{
-    if (n < 0 || n > 7)
-        return 0;
-    const uint32_t code = (word >> (4 * n)) & 0xF;
-    return code == 0 ? 0.0f : std::pow(10.0f, (static_cast<float>(code) - 1) / 7);
-}
-
 // --- one group ---
 
 SDamageGroup::SDamageGroup(const CFGREADER* block, CPhysicsBody* owner, CDamageGroups* groups)

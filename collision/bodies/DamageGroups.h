@@ -9,6 +9,7 @@
 // maintenance state selects. The owner's condition is the weighted mean
 // strength of its groups.
 #include "objects/Damage.h"
+#include "objects/MaintenanceLevels.h"
 #include "objects/QuickVector.h"
 
 #include <cstdint>
@@ -46,10 +47,6 @@ constexpr int32_t GROUP_GUI_HALF_LIFE = 8;
 // Batch item sizes of the destruction effects.
 constexpr uint32_t kAnimatedEffectItemSize = 104;
 constexpr uint32_t kExplosionItemSize = 208;
-
-// The level of 4-bit field n of a maintenance word: code c gives
-// 10^((c - 1) / 7) (1 to 100), code 0 gives 0.
-float decodeLogNibble(uint32_t word, int32_t n);
 
 // What one convex part of a group gives a hit.
 struct SDamagePartValues

@@ -450,6 +450,8 @@ private:
             if ((ok = whole(var, 0, 0, 32767, value)))
                 sameName(name, "Callsign") ? call->setCallSign(value) : call->setCallNum(value);
         }
+        else if (auto* vehicle = dynamic_cast<MVehicle*>(object); vehicle && readServicesKey(var, *vehicle, ok))
+            return true;
         else if (auto* craft = dynamic_cast<MCraftObject*>(object))
             return readCraftKey(var, *craft, dynamic_cast<MPlane*>(object), ok);
         else if (auto* airfield = dynamic_cast<MAirfield*>(object))
@@ -514,21 +516,53 @@ private:
         return true;
     }
 
-    // The services of an airfield; true when the key is one of them.
+    // The services an airfield or a vehicle offers friendlies; true when
+    // the key is one of them.
+    bool readServicesKey(const CFGVARIABLE* var, MServices& services, bool& ok)
+    {
+        using TFlag = void (MServices::*)(bool);
+        using TTime = void (MServices::*)(float);
+        static const std::map<std::string, TFlag> flags = {
+            {"RepairFriendlies", &MServices::setRepairFriendlies}, {"RehealFriendlies", &MServices::setRehealFriendlies},
+            {"RearmFriendlies", &MServices::setRearmFriendlies},   {"RefuelFriendlies", &MServices::setRefuelFriendlies},
+        };
+        static const std::map<std::string, TTime> times = {
+            {"RepairTime", &MServices::setRepairTime},
+            {"RehealTime", &MServices::setRehealTime},
+            {"RearmTime", &MServices::setRearmTime},
+            {"RefuelTime", &MServices::setRefuelTime},
+        };
+        for (const auto& [key, setter] : flags)
+            if (sameName(var->Name, key.c_str()))
+            {
+                bool value = false;
+                if ((ok = flag(var, value)))
+                    (services.*setter)(value);
+                return true;
+            }
+        for (const auto& [key, setter] : times)
+            if (sameName(var->Name, key.c_str()))
+            {
+                double value = 0;
+                if ((ok = real(var, 0, value)))
+                    (services.*setter)(static_cast<float>(value));
+                return true;
+            }
+        if (!sameName(var->Name, "MaintenanceRadius"))
+            return false;
+        int32_t radius = 0;
+        if ((ok = whole(var, 0, 0, INT32_MAX, radius)))
+            services.setMaintenanceRadius(radius);
+        return true;
+    }
+
+    // The settings of an airfield; true when the key is one of them.
     bool readAirfieldKey(const CFGVARIABLE* var, MAirfield& airfield, bool& ok)
     {
         using TFlag = void (MAirfield::*)(bool);
-        using TTime = void (MAirfield::*)(float);
         static const std::map<std::string, TFlag> flags = {
-            {"ReturnPlanes", &MAirfield::setReturnPlanes},         {"Hydrodrome", &MAirfield::setHydrodrome},
-            {"RepairFriendlies", &MAirfield::setRepairFriendlies}, {"RehealFriendlies", &MAirfield::setRehealFriendlies},
-            {"RearmFriendlies", &MAirfield::setRearmFriendlies},   {"RefuelFriendlies", &MAirfield::setRefuelFriendlies},
-        };
-        static const std::map<std::string, TTime> times = {
-            {"RepairTime", &MAirfield::setRepairTime},
-            {"RehealTime", &MAirfield::setRehealTime},
-            {"RearmTime", &MAirfield::setRearmTime},
-            {"RefuelTime", &MAirfield::setRefuelTime},
+            {"ReturnPlanes", &MAirfield::setReturnPlanes},
+            {"Hydrodrome", &MAirfield::setHydrodrome},
         };
         for (const auto& [key, setter] : flags)
             if (sameName(var->Name, key.c_str()))
@@ -538,20 +572,7 @@ private:
                     (airfield.*setter)(value);
                 return true;
             }
-        for (const auto& [key, setter] : times)
-            if (sameName(var->Name, key.c_str()))
-            {
-                double value = 0;
-                if ((ok = real(var, 0, value)))
-                    (airfield.*setter)(static_cast<float>(value));
-                return true;
-            }
-        if (!sameName(var->Name, "MaintenanceRadius"))
-            return false;
-        int32_t radius = 0;
-        if ((ok = whole(var, 0, 0, INT32_MAX, radius)))
-            airfield.setMaintenanceRadius(radius);
-        return true;
+        return readServicesKey(var, airfield, ok);
     }
 
     // An airfield's "Chart" (its points) or one of its "Plane" entries.

@@ -250,15 +250,7 @@ private:
     {
         flag(block, "ReturnPlanes", airfield.getReturnPlanes());
         flag(block, "Hydrodrome", airfield.getHydrodrome());
-        flag(block, "RepairFriendlies", airfield.getRepairFriendlies());
-        flag(block, "RehealFriendlies", airfield.getRehealFriendlies());
-        flag(block, "RearmFriendlies", airfield.getRearmFriendlies());
-        flag(block, "RefuelFriendlies", airfield.getRefuelFriendlies());
-        value(block, "RepairTime", {number(airfield.getRepairTime())});
-        value(block, "RehealTime", {number(airfield.getRehealTime())});
-        value(block, "RearmTime", {number(airfield.getRearmTime())});
-        value(block, "RefuelTime", {number(airfield.getRefuelTime())});
-        value(block, "MaintenanceRadius", {std::to_string(airfield.getMaintenanceRadius())});
+        writeServices(block, airfield);
         if (airfield.checkVPP())
         {
             CFGREADER& chart = *block.AddBlock("Chart", "");
@@ -291,6 +283,19 @@ private:
         }
     }
 
+    void writeServices(CFGREADER& block, const MServices& services)
+    {
+        flag(block, "RepairFriendlies", services.getRepairFriendlies());
+        flag(block, "RehealFriendlies", services.getRehealFriendlies());
+        flag(block, "RearmFriendlies", services.getRearmFriendlies());
+        flag(block, "RefuelFriendlies", services.getRefuelFriendlies());
+        value(block, "RepairTime", {number(services.getRepairTime())});
+        value(block, "RehealTime", {number(services.getRehealTime())});
+        value(block, "RearmTime", {number(services.getRearmTime())});
+        value(block, "RefuelTime", {number(services.getRefuelTime())});
+        value(block, "MaintenanceRadius", {std::to_string(services.getMaintenanceRadius())});
+    }
+
     void writeCraft(CFGREADER& block, const MCraftObject& craft)
     {
         value(block, "AILevel", {std::to_string(craft.getAILevel())});
@@ -313,6 +318,8 @@ private:
             value(block, "RouteTime", {std::to_string(plane->getRouteTime())});
             flag(block, "AiRTBDecision", plane->getAiRTBDecision());
         }
+        if (const auto* vehicle = dynamic_cast<const MVehicle*>(&craft))
+            writeServices(block, *vehicle);
     }
 
     bool fail(const std::string& what)

@@ -63,7 +63,8 @@ TEST_F(MissionLoadTest, ASingleMissionReachesTheBriefingInTheTenthFrame)
     EXPECT_EQ(m_landscape.getStaticsUpdates(), 1u);
 
     // The player's trainer and the two twins: the first of each type at
-    // level 2, the others whenever; the mission's player craft; the truck.
+    // level 2, the others whenever; the mission's player craft; the two
+    // trucks.
     std::vector<std::string> preloads;
     for (const sm::ISceneManager::SPreload& preload : m_scene.getPreloads())
         preloads.push_back(preload.path + " " + std::to_string(preload.level) + (preload.placed ? " placed" : ""));
@@ -71,7 +72,8 @@ TEST_F(MissionLoadTest, ASingleMissionReachesTheBriefingInTheTenthFrame)
     const std::string twin = "LuaScripts/WorldObjects/Planes/heron.txt";
     EXPECT_EQ(preloads, (std::vector<std::string>{trainer + " 2 placed", twin + " 2 placed", twin + " 65535 placed",
                                                   trainer + " 65535 placed",
-                                                  "LuaScripts/WorldObjects/Vehicles/truck.txt 65535 placed"}));
+                                                  "LuaScripts/WorldObjects/Vehicles/truck.txt 65535 placed",
+                                                  "LuaScripts/WorldObjects/Vehicles/fuel_truck.txt 65535 placed"}));
 
     // The player's aircraft of the mission is the player's object.
     EXPECT_EQ(m_game.m_userObject.kind, 3);

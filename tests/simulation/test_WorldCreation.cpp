@@ -103,18 +103,24 @@ TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
     EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
     // The player's trainer is a craft slot of the local player.
     EXPECT_EQ(slotsOf(*mission), std::vector<std::string>{"0 20 21"});
-    // With the fixture's one singleton, the mouse camera operator, and the
-    // pilots of the two twins in their seats, each with his head.
-    EXPECT_EQ(thread.getObjectList().size(), 10);
+    // The field's service truck, whose class ships, with its offer.
+    auto* service = entityObject<CPhysicsBody>(43);
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->getType(), GOT_VEHICLE);
+    EXPECT_EQ(titleOf(service), "Service truck");
+    // With the fixture's one singleton, the mouse camera operator, the
+    // service truck and the pilots of the two twins in their seats, each
+    // with his head.
+    EXPECT_EQ(thread.getObjectList().size(), 11);
 
     // The start of the world creates the player's craft.
     mission->startSinglePlayerCraft();
     EXPECT_EQ(mission->getServerState(), GMS_STARTED_ASSIGNS);
     EXPECT_TRUE(errors.texts.empty());
-    EXPECT_EQ(thread.getObjectList().size(), 13); // the trainer, its pilot and his head too
+    EXPECT_EQ(thread.getObjectList().size(), 14); // the trainer, its pilot and his head too
     // A later resume of the running state makes no second craft.
     mission->startSinglePlayerCraft();
-    EXPECT_EQ(thread.getObjectList().size(), 13);
+    EXPECT_EQ(thread.getObjectList().size(), 14);
 }
 
 TEST_F(WorldCreationTest, EachKindOfMissionObjectInSinglePlayer)

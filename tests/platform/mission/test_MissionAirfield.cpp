@@ -69,6 +69,37 @@ TEST(MissionAirfield, itsServicesChartAndPlanesReadAndWriteBack)
     }
 }
 
+TEST(MissionAirfield, aMaintenanceVehicleTakesTheServicesOfAnAirfieldAndWritesThemBack)
+{
+    const char* text = "Mission { Type = 0 }\n"
+                       "Vehicle { Index = 4; Script = \"v/truck.txt\"; RepairTime = 50; RehealTime = 0; RearmTime = 7.5\n"
+                       "          MaintenanceRadius = 60; RefuelFriendlies = 1; AILevel = 1 }\n"
+                       "Vehicle { Index = 5; Script = \"v/truck.txt\" }\n";
+    MissionContent content;
+    std::string error;
+    ASSERT_TRUE(read(text, content, error)) << error;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_EQ(content.objects.size(), 2u);
+        const auto& served = dynamic_cast<const MVehicle&>(*content.objects[0]);
+        EXPECT_FLOAT_EQ(served.getRepairTime(), 50);
+        EXPECT_FLOAT_EQ(served.getRehealTime(), 0);
+        EXPECT_FLOAT_EQ(served.getRearmTime(), 7.5f);
+        EXPECT_FLOAT_EQ(served.getRefuelTime(), 1) << "the default";
+        EXPECT_EQ(served.getMaintenanceRadius(), 60);
+        EXPECT_TRUE(served.getRefuelFriendlies());
+        EXPECT_EQ(served.getAILevel(), 1) << "the craft keys still read";
+        const auto& plain = dynamic_cast<const MVehicle&>(*content.objects[1]);
+        EXPECT_EQ(plain.getMaintenanceRadius(), 0) << "serves nobody unless given";
+        EXPECT_FLOAT_EQ(plain.getRepairTime(), 4);
+        std::string written;
+        ASSERT_TRUE(MissionFileWriter::writeText(content, written, error)) << error;
+        content = MissionContent{};
+        ASSERT_TRUE(read(written, content, error)) << error << "\n" << written;
+    }
+    ASSERT_FALSE(read("Vehicle { Index = 4; Script = \"v.txt\"; MaintenanceRadius = -1 }\n", content, error));
+}
+
 TEST(MissionAirfield, aPlaneWithoutScriptOrAnotherBlockIsRefused)
 {
     MissionContent content;

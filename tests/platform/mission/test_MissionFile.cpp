@@ -331,7 +331,7 @@ TEST(MissionManager, aFailedOpenLeavesNoMission)
     manager.setMapFolder(kShippedMaps);
     ASSERT_EQ(manager.openMission(kShipped), 0) << manager.getLastError();
     EXPECT_FALSE(manager.getMSP()->isProcessing());
-    EXPECT_EQ(manager.getObjectCount(), 22); // the shipped mission with its scenario
+    EXPECT_EQ(manager.getObjectCount(), 24); // the shipped mission with its scenario
 
     EXPECT_EQ(manager.openMission("no/such.mission"), 1);
     EXPECT_EQ(manager.getLastError(), "no/such.mission: cannot open file");

@@ -1,0 +1,47 @@
+// The land objects of a mission: their classes enter the factory, the
+// mission hands a placed vehicle its common settings and, when it is a
+// maintenance supplier, its service times and radius; the thread answers the
+// damage components' question for the services around a body.
+#include "simulation/GameMission.h"
+#include "simulation/SimulationThread.h"
+
+#include "vehicles/LandObject.h"
+#include "vehicles/VehicleClasses.h"
+#include "vehicles/VehicleMaintenance.h"
+
+#include "platform/mission/MissionObject.h"
+
+#include <algorithm>
+
+namespace SimulationSystem
+{
+namespace
+{
+const bool g_bVehiclesRegistered = (registerVehicleClasses(), true);
+} // namespace
+
+void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionManagerSpace::MVehicle& vehicle)
+{
+    if (auto* land = dynamic_cast<CLandObject*>(body))
+    {
+        const int32_t level = vehicle.getAILevel();
+        land->setAISkill(level > 0 ? std::clamp(level, 1, 3) : 1);
+        land->setEngageable(vehicle.getEngageable() ? 1 : 0);
+        land->setVulnerable(vehicle.getVulnerable());
+        land->setAmmoLimited(vehicle.getLimitAmmo() ? 1 : 0);
+        land->setDeleteAfterDeath(vehicle.getDeleteAfterDeath() ? 1 : 0);
+    }
+    if (auto* supplier = dynamic_cast<CVehicleMaintenance*>(body))
+    {
+        const float times[CVehicleMaintenance::kMaxServices] = {vehicle.getRepairTime(), vehicle.getRehealTime(),
+                                                                vehicle.getRearmTime(), vehicle.getRefuelTime(),
+                                                                vehicle.getRepairTime()};
+        supplier->configure(times, CVehicleMaintenance::kMaxServices, static_cast<float>(vehicle.getMaintenanceRadius()));
+    }
+}
+
+uint32_t CSimulationThread::queryServicesAround(CPhysicsBody* body)
+{
+    return CVehicleMaintenance::getMaintenanceSupply(body);
+}
+} // namespace SimulationSystem

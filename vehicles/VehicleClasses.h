@@ -1,0 +1,7 @@
+#pragma once
+
+namespace SimulationSystem
+{
+// Enters the creatable land and sea classes in the object factory.
+void registerVehicleClasses();
+} // namespace SimulationSystem

@@ -1,0 +1,238 @@
+#include "vehicles/VehicleDamage.h"
+
+#include "objects/BatchObject.h"
+#include "objects/PhysicsBody.h"
+#include "objects/TypeCodes.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/physics/Kestrin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr const char* kElementBlock = "dmgelement";
+
+float lengthOf(const float* v)
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+std::unique_ptr<CArmorBox> readArmorBox(const CFGREADER* config, const char* name)
+{
+    const CFGREADER* block = config ? config->GetBlock(name) : nullptr;
+    return block ? std::make_unique<CArmorBox>(block) : nullptr;
+}
+} // namespace
+
+// --- one element ---
+
+void CVehicleDmgElement::init(const CFGREADER* block, CPhysicsBody* body, CDamageVehicleObj* owner)
+{
+    (void)body;
+    m_pOwner = owner;
+    if (!block)
+        return;
+    m_sName = block->GetParam();
+    m_fArmor = block->GetVarFloat("Armor", 0.0f);
+    m_fSphereHitProtection = block->GetVarFloat("SphereHitProtection", -1.0f);
+    m_fLifeRate = block->GetVarFloat("LifeRate", 1.0f);
+    m_fLifeRateFrag = block->GetVarFloat("LifeRateFrag", 1.0f);
+    m_bBeamHitZeroArmor = block->GetVarBoolean("BeamHitZeroArmor", false) ? 1 : 0;
+    m_iDamageArg = block->GetVarInt("DamageArg", -1);
+    m_fCollisionSens = block->GetVarFloat("CollisioDamageSens", 1.0f);
+    m_pArmorBox = readArmorBox(block, "armorbox");
+    m_pSphereHitArmorBox = readArmorBox(block, "SphereHitArmorBox");
+    for (int i = 0; i < block->GetAllVars(); ++i)
+    {
+        if (block->GetVarID(i, "damageablePart") < 0)
+            continue;
+        const CFGVARIABLE* var = block->GetVar(i);
+        for (int k = 0; k < var->AllVals; ++k)
+            m_Parts.emplace_back(var->apVal[k]->Text);
+    }
+}
+
+bool CVehicleDmgElement::matchesPart(const char* name) const
+{
+    return name && *name && std::find(m_Parts.begin(), m_Parts.end(), name) != m_Parts.end();
+}
+
+bool CVehicleDmgElement::applyElementCollisionDamage(float amount)
+{
+    if (!(m_fCollisionSens > 0) || !(m_fHealth > 0))
+        return false;
+    m_fHealth = std::max(0.0f, m_fHealth - m_fCollisionSens * amount);
+    return true;
+}
+
+// --- the component ---
+
+CDamageVehicleObj::CDamageVehicleObj() = default;
+CDamageVehicleObj::~CDamageVehicleObj() = default;
+
+int32_t CDamageVehicleObj::getMaterialType(const SHitPart* part, const double* position)
+{
+    (void)part;
+    (void)position;
+    return MT_MISC;
+}
+
+bool CDamageVehicleObj::init(CFGREADER* config, CPhysicsBody* body)
+{
+    if (!CDamage::init(config, body) || !body)
+        return false;
+    CFGREADER* reader = body->getConfig();
+    if (!reader)
+        return true;
+    m_fArmor = reader->GetVarFloat("Armor", 0.0f);
+    m_fLifeRate = reader->GetVarFloat("LifeRate", 1.0f);
+    m_fLifeRateFrag = reader->GetVarFloat("LifeRateFrag", 1.0f);
+    m_fFiring = reader->GetVarFloat("Firing", 1.0f);
+    m_pArmorBox = readArmorBox(reader, "armorbox");
+    m_bBeamHitZeroArmor = reader->GetVarBoolean("BeamHitZeroArmor", false) ? 1 : 0;
+    for (int i = 0; i < reader->GetAllBlocks(); ++i)
+    {
+        const CFGREADER* block = reader->GetBlock(i);
+        if (!block || strcasecmp(block->GetName(), kElementBlock) != 0)
+            continue;
+        auto element = std::make_unique<CVehicleDmgElement>();
+        element->init(block, body, this);
+        m_Elements.push_back(std::move(element));
+    }
+    m_bDirty = 1;
+    return true;
+}
+
+bool CDamageVehicleObj::uninit()
+{
+    m_pArmorBox.reset();
+    m_Elements.clear();
+    return CDamage::uninit();
+}
+
+float CDamageVehicleObj::getLocalHealth()
+{
+    if (m_bDirty)
+    {
+        m_bDirty = 0;
+        float product = 1;
+        for (const auto& element : m_Elements)
+            product *= element->getElementHealth();
+        m_fHealth = product;
+    }
+    return m_fHealth;
+}
+
+CVehicleDmgElement* CDamageVehicleObj::findElement(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    for (const auto& element : m_Elements)
+        if (strcasecmp(element->getElementName().c_str(), name) == 0)
+            return element.get();
+    return nullptr;
+}
+
+CVehicleDmgElement* CDamageVehicleObj::findElementForPart(const SHitPart* part) const
+{
+    if (!part)
+        return nullptr;
+    for (const auto& element : m_Elements)
+        if (element->matchesPart(part->m_pName))
+            return element.get();
+    return nullptr;
+}
+
+void CDamageVehicleObj::onHit(SHitResult* result, int32_t attackerId, const SShot* shot, const SHitRecord* hit,
+                              const double* position, const float* normal, const float* velocity, int32_t hitId)
+{
+    CDamage::onHit(result, attackerId, shot, hit, position, normal, velocity, hitId);
+    CVehicleDmgElement* element = hit ? findElementForPart(&hit->m_Part) : nullptr;
+    if (!element || !normal || !velocity || !shot)
+        return;
+    m_bDirty = 1;
+    const float armour = element->getBeamHitZeroArmor() ? 0.0f
+                         : element->getArmorBox()    ? armorAt(element->getArmorBox(), normal)
+                                                     : element->getArmor();
+    Kestrin::ArmorParameters params[Kestrin::CBullet::kSpeedPoints];
+    Kestrin::CBullet::readArmorParameters(ammoConfig(shot->m_pAmmoPath), true, Kestrin::ARMOR_KIND_ROUND, params, true);
+    const float speed = lengthOf(velocity);
+    const float surface = lengthOf(normal);
+    const float c = speed > 0 && surface > 0
+                        ? std::fabs((velocity[0] * normal[0] + velocity[1] * normal[1] + velocity[2] * normal[2]) /
+                                    (speed * surface))
+                        : 0.0f;
+    const float damage = Kestrin::CBullet::getDamageBySpeed(params, speed, armour / std::max(c, 0.01f));
+    float health = element->getElementHealth();
+    if (damage > 0 && element->getLifeRate() > 0)
+        health -= damage / element->getLifeRate();
+    element->setElementHealth(std::max(health, 0.0f));
+}
+
+void CDamageVehicleObj::onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
+                                    const SHitPart* shape, const double* target, const float* normal)
+{
+    if (!explosion || !position || !shape || !target || !normal)
+        return;
+    CDamage::onExplosion(explosion, position, attackerId, shape, target, normal);
+    CVehicleDmgElement* element = findElementForPart(shape);
+    if (!element)
+        return;
+    m_bDirty = 1;
+    float armour = element->getSphereHitArmorBox() ? armorAt(element->getSphereHitArmorBox(), normal)
+                                                   : element->getSphereHitProtection();
+    if (armour < 0)
+        armour = element->getArmorBox() ? armorAt(element->getArmorBox(), normal) : element->getArmor();
+    const SExplosionExposure exposure = computeExplosionExposure(position, target, normal);
+    float health = element->getElementHealth();
+    if (const Kestrin::ArmorParameters* blast = explosion->getArmorParametersSpec1(); blast && element->getLifeRate() > 0)
+        health -= Kestrin::CBullet::getDamageByDistance(blast, exposure.m_fDistance, armour) / element->getLifeRate();
+    if (const Kestrin::ArmorParameters* fragments = explosion->getArmorParametersSpec2();
+        fragments && element->getLifeRateFrag() > 0)
+    {
+        const int32_t n = countFragmentHits(explosion, exposure, shape, normal);
+        if (n > 0)
+            health -= static_cast<float>(n) *
+                      Kestrin::CBullet::getDamageByDistance(fragments, exposure.m_fDistance, armour) /
+                      element->getLifeRateFrag();
+    }
+    element->setElementHealth(std::max(health, 0.0f));
+}
+
+void CDamageVehicleObj::decreaseLife(float amount)
+{
+    const float x = std::clamp(amount, -1.0f, 1.0f);
+    for (const auto& element : m_Elements)
+        element->setElementHealth(std::clamp(element->getElementHealth() - x, 0.0f, 1.0f));
+    m_bDirty = 1;
+    getLocalHealth();
+}
+
+bool CDamageVehicleObj::kill()
+{
+    if (getHealth() > 0)
+    {
+        m_fHealth = 0;
+        if (getBody())
+            setHealthCommand(getBody(), 0, 0);
+    }
+    return CDamage::kill();
+}
+
+int32_t CDamageVehicleObj::applyCollisionDamage(float amount)
+{
+    for (const auto& element : m_Elements)
+        if (element->getCollisionSens() > 0)
+        {
+            element->setElementHealth(std::max(0.0f, element->getElementHealth() - element->getCollisionSens() * amount));
+            m_bDirty = 1;
+        }
+    return static_cast<int32_t>(m_Elements.size());
+}
+} // namespace SimulationSystem
