@@ -304,6 +304,17 @@ public:
     // How much the damaged engine shakes (0 whole).
     double getDamageVibrationMagnitude() const { return m_dLife < 1 ? (1 - m_dLife) * 100 : 0; }
 
+    // The cowl shutters' levers (0..1), the oil and coolant leaks (share of
+    // the charge a second). This model has no time-limited engine modes:
+    // the critical mode is 0 and the damage time factors (1 over-revving
+    // or overheating, 2 overboost) are 0.
+    double getInCowlShutterControl() const { return m_Axis[ENGINE_AXIS_INLET_COWL]; }
+    double getOutCowlShutterControl() const { return m_Axis[ENGINE_AXIS_OUTLET_COWL]; }
+    double getOilLeak() const { return m_Oil.leak; }
+    double getWaterLeak() const { return m_Spec.kind == ENGINE_PISTON ? m_Cooling.leak : 0.0; }
+    int32_t getCriticalMode() const { return 0; }
+    double getDamageTimeFactor(int32_t) const { return 0.0; }
+
 protected:
     // Power (W) or thrust (N) of the running engine at the current RPM.
     virtual void calcOutput(double airDensity, double airspeed) = 0;
@@ -343,6 +354,8 @@ class CPistonEngine : public CEngine
 public:
     using CEngine::CEngine;
     double getMixture() const { return getAxis(ENGINE_AXIS_MIXTURE); }
+    double getMixtureControl() const { return getAxis(ENGINE_AXIS_MIXTURE); }
+    double getAltitudeThrottle() const { return getAxis(ENGINE_AXIS_ALTITUDE_THROTTLE); }
     // This model's engines carry no turbosupercharger.
     CTurboSupercharger* getPointerToTurboSupercharger() { return nullptr; }
 
