@@ -42,6 +42,7 @@ constexpr int32_t kWaterPosition56 = 430;
 constexpr int32_t kWaterPosition = 434;
 constexpr int32_t kUnitSetting = 438;
 constexpr int32_t kGear = 470;
+constexpr int32_t kTailWheel = 471;
 constexpr int32_t kParkingBrakes = 472;
 constexpr int32_t kFlapsMotion = 473;
 constexpr int32_t kFlapsLever = 474;

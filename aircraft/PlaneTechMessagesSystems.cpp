@@ -10,6 +10,7 @@
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/Instruments.h"
+#include "platform/physics/LandingGear.h"
 #include "platform/physics/PipelineSystem.h"
 #include "platform/physics/StoresRelease.h"
 
@@ -34,6 +35,10 @@ constexpr int32_t kTrimmerLinkage[3] = {3, 4, 5};
 constexpr int32_t kStabilizerLinkage = 7;
 constexpr int32_t kAirBrakesLinkage = 8;
 constexpr int32_t kFlapsLinkage = 6;
+// Tail wheel states 1 free, 2 steered, 3 locking, 4 locked, and their values.
+constexpr int32_t kTailWheelFree = 1;
+constexpr int32_t kTailWheelLocked = 4;
+constexpr float kTailWheelValues[4] = {0.0f, 0.25f, 0.75f, 1.0f};
 
 bool reportsFlapsPosition(int32_t type)
 {
@@ -114,6 +119,19 @@ void CPlane::valueReport(int32_t id, int32_t value)
 
 void CPlane::controlSystemMessages()
 {
+    // The tail wheel: a castor wheel can be locked, at once in this model;
+    // no tail wheel of this model is steered.
+    if (const Kestrin::CLandingGear* gear = m_pAeroplane->getPointerToLandingGear())
+    {
+        bool lockable = false;
+        for (const Kestrin::CGearPost& post : gear->getGearPosts())
+            lockable = lockable || post.getPointerToWheel()->getSpec().castor;
+        const int32_t state = lockable && gear->getTailWheelLockCommand() ? kTailWheelLocked : kTailWheelFree;
+        int32_t& memory = m_TechChat.values[static_cast<size_t>(TechId::kTailWheel)];
+        if (memory != -1 && memory != state)
+            postTechMessage(TechId::kTailWheel, kTailWheelValues[state - 1]);
+        memory = state;
+    }
     CControlSystem* controls = m_pAeroplane->getPointerToControlSystem();
     if (!controls)
         return;
@@ -213,6 +231,7 @@ void CPlane::cockpitSwitchMessages()
         switchReport(ids[n], controls->getFormationLights(n) > 0.5);
     switchReport(TechId::kCanopyOpen, controls->getOpenCanopyCommand());
     // Nor is a canopy that cannot be opened.
+    switchReport(TechId::kBombControl, m_Stores.smokeSwitch);
 }
 
 void CPlane::damageMessages()

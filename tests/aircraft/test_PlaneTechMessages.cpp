@@ -14,6 +14,7 @@
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/Engine.h"
+#include "platform/physics/LandingGear.h"
 #include "platform/physics/Instruments.h"
 #include "platform/physics/Pilot.h"
 #include "platform/win/Time.h"
@@ -736,4 +737,19 @@ TEST_F(PlaneTechMessagesTest, AnOilLeakIsReportedOnce)
     const auto leak = take();
     EXPECT_EQ(count(leak, 553, 1), 1);
     EXPECT_EQ(count(leak, 549, 1), 0);
+}
+
+TEST_F(PlaneTechMessagesTest, TheTailWheelLockIsReportedAfterItsFirstSample)
+{
+    Kestrin::CLandingGear& gear = *plane->getAeroplane()->getPointerToLandingGear();
+    pass();
+    take();
+    gear.setTailWheelLockCommand(true);
+    pass();
+    EXPECT_EQ(count(take(), 471, 1), 1) << "the trainer's castor wheel locks at once";
+    gear.setTailWheelLockCommand(false);
+    pass();
+    EXPECT_EQ(count(take(), 471, 0), 1);
+    pass();
+    EXPECT_TRUE(only(take(), 471, 471).empty());
 }
