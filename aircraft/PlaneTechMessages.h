@@ -92,6 +92,8 @@ struct SPlaneTechChat
     std::array<uint8_t, 12> gunEmpty{};
     std::array<uint8_t, 12> gunDamaged{};
     std::array<uint8_t, 5> tankLeaks{};
+    // A pipeline tank reported damaged, until the flight tips take the mark.
+    bool damagedTank = false;
 };
 
 // --- the engine, systems and maintenance messages ---

@@ -275,11 +275,19 @@ void CPlane::damageMessages()
             }
         }
     }
-    else if (!m_pAeroplane->getPointerToPipelineFuelSystem())
+    else if (const Kestrin::CPipelineSystem* pipeline = m_pAeroplane->getPointerToPipelineFuelSystem())
+    {
+        // A pipeline tank is damaged while it leaks; the flight tips take the mark.
+        if (pipeline->getLeak() > 0)
+        {
+            postTechMessage(TechId::kFuelTankLeak, 1.0f);
+            m_TechChat.damagedTank = true;
+        }
+    }
+    else
     {
         double quantity = 0, capacity = 0;
         techChatFuel(quantity, capacity); // reports the missing system
     }
-    // The pipeline system's intact-tank damage is not part of this model.
 }
 } // namespace SimulationSystem

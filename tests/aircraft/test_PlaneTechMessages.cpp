@@ -753,3 +753,22 @@ TEST_F(PlaneTechMessagesTest, TheTailWheelLockIsReportedAfterItsFirstSample)
     pass();
     EXPECT_TRUE(only(take(), 471, 471).empty());
 }
+
+TEST_F(PlaneTechMessagesTest, EachLeakingClassicTankIsReportedOnce)
+{
+    pass();
+    take();
+    int tanks = 0;
+    for (int32_t t = 0; t < kClassicFuelTanks; ++t)
+        if (plane->getClassicFuelTank(t).part >= 0)
+        {
+            plane->getClassicFuelTank(t).holes = 1;
+            ++tanks;
+        }
+    ASSERT_GT(tanks, 0) << "the trainer's type places its tanks";
+    pass();
+    EXPECT_EQ(count(take(), 571, 1), tanks);
+    pass();
+    EXPECT_EQ(count(take(), 571, 1), 0);
+    EXPECT_FALSE(plane->getTechChat().damagedTank);
+}
