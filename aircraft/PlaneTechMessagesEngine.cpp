@@ -204,9 +204,10 @@ void CPlane::engineControlMessages(uint32_t caps)
     }
     // The control unit's state query is not part of this model's start system.
     Kestrin::CCockpitInstruments* cockpit = aeroplane->getPointerToCockpitInstruments();
+    // Ignition switch n (1..) is engine n - 1's.
     if ((caps & TECH_IGNITION_SWITCHES) && cockpit)
         for (int32_t n = 1; n <= count; ++n)
-            changeReport(TechId::kIgnitionSwitch + n, cockpit->getEngineIgnitionSwitchPosition(n) > 0.5 ? 1 : 0);
+            changeReport(TechId::kIgnitionSwitch + n, cockpit->getEngineIgnitionSwitchPosition(n - 1) > 0.5 ? 1 : 0);
     // This model's engines have no ignition mode switch.
     if (caps & TECH_UNIT_SETTING)
         for (int32_t e = 0; e < count; ++e)
