@@ -2,8 +2,11 @@
 // player aboard: the wall-clock pacing with the summed simulation time, the
 // silent first samples and the switches announced early, the engine
 // selection, throttle and gear messages, the start-up tip ids, the selector
-// tables, the gunsight readings, and the tips: silent at first, the fire
-// tips by height, the take-off and landing tips.
+// tables, the gunsight readings, the capability table and the engine,
+// flaps, lights and maintenance rules, the maintenance sequence, the guns,
+// the engine levers and radiators, trimmers, flaps, tail wheel and leaks,
+// and the tips: silent at first, the fire tips by height, the take-off and
+// landing tips.
 #include "PlaneCrew.h"
 #include "PlaneTestHost.h"
 
