@@ -1698,6 +1698,7 @@ private:
     void engineConditionMessages();
     void damageMessages();
     void gunMessages();
+    void oxygenMessages();
     double m_dCargoUnloadTimer = 0; // the cargo's unloading time so far (s)
     struct SGunsightMemory
     {

@@ -92,6 +92,7 @@ constexpr int32_t kFuelTankLeak = 571;
 constexpr int32_t kGunOverheat = 573;
 constexpr int32_t kGunDamaged = 574;
 constexpr int32_t kGunEmpty = 575;
+constexpr int32_t kOxygenValve = 576;
 } // namespace TechId
 
 // Pilot bytes the reporter reads.

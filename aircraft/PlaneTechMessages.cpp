@@ -308,6 +308,7 @@ void CPlane::technicalMessages()
     engineConditionMessages();
     damageMessages();
     gunMessages();
+    oxygenMessages();
 }
 
 void CPlane::engineSelectionMessages()

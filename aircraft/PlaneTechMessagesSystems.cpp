@@ -9,6 +9,7 @@
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ControlSystem.h"
+#include "platform/physics/Damage.h"
 #include "platform/physics/Instruments.h"
 #include "platform/physics/LandingGear.h"
 #include "platform/physics/PipelineSystem.h"
@@ -289,5 +290,11 @@ void CPlane::damageMessages()
         double quantity = 0, capacity = 0;
         techChatFuel(quantity, capacity); // reports the missing system
     }
+}
+void CPlane::oxygenMessages()
+{
+    // The oxygen system's damage and its pressure are not part of this model.
+    if (const Kestrin::COxygenSystem* oxygen = m_pAeroplane->getPointerToOxygenSystem())
+        switchReport(TechId::kOxygenValve, oxygen->getOxygenValve() > 0);
 }
 } // namespace SimulationSystem

@@ -16,6 +16,7 @@
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ControlSystem.h"
+#include "platform/physics/Damage.h"
 #include "platform/physics/Engine.h"
 #include "platform/physics/LandingGear.h"
 #include "platform/physics/Instruments.h"
@@ -774,4 +775,15 @@ TEST_F(PlaneTechMessagesTest, EachLeakingClassicTankIsReportedOnce)
     pass();
     EXPECT_EQ(count(take(), 571, 1), 0);
     EXPECT_FALSE(plane->getTechChat().damagedTank);
+}
+
+TEST_F(PlaneTechMessagesTest, TheOxygenValveIsAnnouncedOpenAndReportedClosed)
+{
+    pass();
+    EXPECT_EQ(count(take(), 576, 1), 1) << "the trainer's valve is open at creation";
+    plane->getAeroplane()->getPointerToOxygenSystem()->setOxygenFlow(0);
+    pass();
+    EXPECT_EQ(count(take(), 576, 0), 1);
+    pass();
+    EXPECT_TRUE(only(take(), 576, 576).empty());
 }
