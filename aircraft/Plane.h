@@ -1681,6 +1681,25 @@ private:
     void gearMessages();
     void selectorMessages();
     void gunsightMessages();
+    // The engine, systems, maintenance and gun messages
+    // (PlaneTechMessagesEngine.cpp, PlaneTechMessagesSystems.cpp,
+    // PlaneTechMessagesMaintenance.cpp, PlaneTechMessagesGuns.cpp).
+    void oneShotReport(int32_t id, bool condition);
+    void valueReport(int32_t id, int32_t value);
+    void engineControlMessages(uint32_t caps);
+    void radiatorMessages(uint32_t caps, int32_t engine);
+    void engineModeMessages(int32_t engine);
+    void controlSystemMessages();
+    void cockpitSwitchMessages();
+    void maintenanceMessages();
+    void serviceMessages(int32_t service, int32_t state);
+    void repairItemMessages();
+    bool techChatFuel(double& quantity, double& capacity);
+    void engineConditionMessages();
+    void damageMessages();
+    void gunMessages();
+    void oxygenMessages();
+    double m_dCargoUnloadTimer = 0; // the cargo's unloading time so far (s)
     struct SGunsightMemory
     {
         double value = 0;

@@ -5,6 +5,7 @@
 #include "aircraft/Plane.h"
 
 #include "aircraft/PlaneMessages.h"
+#include "aircraft/PlaneTechMessageIds.h"
 
 #include "objects/Bot.h"
 #include "objects/SimulationHost.h"
@@ -24,121 +25,11 @@ using Kestrin::CDebugInfo;
 
 namespace
 {
-constexpr const char kTechnochat[] = "SimulationSystem::CPlane::technochat";
 
 // Switch memories cleared while the aircraft is this young, so that a new
 // aircraft announces their states.
 constexpr double kAnnounceAge = 2.0;
 constexpr int32_t kAnnouncedSwitches[] = {8, 9, 390, 377, 409, 472};
-
-// Message ids.
-namespace TechId
-{
-constexpr int32_t kLevelFlight = 8;
-constexpr int32_t kRpmLimiter = 9;
-constexpr int32_t kSelection = 10;
-constexpr int32_t kAllStartFailed = 15;
-constexpr int32_t kStartFailed = 16;
-constexpr int32_t kEngineFailure = 20;
-constexpr int32_t kStartCommand = 24;
-constexpr int32_t kThrottle = 352;
-constexpr int32_t kAutoPropPitch = 377;
-constexpr int32_t kAutoMixture = 390;
-constexpr int32_t kAutoRadiators = 409;
-constexpr int32_t kGear = 470;
-constexpr int32_t kParkingBrakes = 472;
-constexpr int32_t kRocketSelector = 503;
-constexpr int32_t kGunsightDistanceA = 504;
-constexpr int32_t kGunsightDistanceC = 505;
-constexpr int32_t kGunsightBaseA = 506;
-constexpr int32_t kGunsightBaseC = 507;
-constexpr int32_t kGunsightAngle = 508;
-constexpr int32_t kGunsightMode = 510;
-} // namespace TechId
-
-// Pilot bytes the reporter reads.
-constexpr int32_t kPilotLevelFlight = 17;
-constexpr int32_t kPilotRpmLimiter = 2;
-constexpr int32_t kPilotAutoPropPitch = 4;
-constexpr int32_t kPilotAutoMixture = 5;
-constexpr int32_t kPilotFirstRadiator = 8;
-constexpr int32_t kPilotLastRadiator = 11;
-
-bool isOneOf(int32_t type, std::initializer_list<int32_t> types)
-{
-    return std::find(types.begin(), types.end(), type) != types.end();
-}
-
-// Which of the engine and radiator reports a type gets.
-enum ECapability : uint32_t
-{
-    CAP_PITCH_POSITION = 0x1, // with the automatic pitch
-    CAP_BLADE_ANGLE = 0x2,    // with the automatic pitch
-    CAP_PITCH_FLAG = 0x4,
-    CAP_MIXTURE = 0x8,
-    CAP_RADIATORS = 0x10,
-};
-struct SCapabilityRow
-{
-    std::initializer_list<int32_t> types;
-    uint32_t caps;
-};
-constexpr uint32_t PP = CAP_PITCH_POSITION, PB = CAP_BLADE_ANGLE, PF = CAP_PITCH_FLAG, MX = CAP_MIXTURE,
-                   RA = CAP_RADIATORS;
-const SCapabilityRow kCapabilities[] = {
-    {{1, 5, 21, 22, 32, 60, 61}, PP | MX | RA},
-    {{3, 17, 20, 27}, PP | MX | RA},
-    {{4}, PP | RA},
-    {{7, 58, 71}, PP | MX | RA},
-    {{8}, PP | MX | RA},
-    {{10, 26}, PF | PP | RA},
-    {{11}, PB | RA},
-    {{14}, PB | RA},
-    {{2, 6, 18, 23, 34, 35, 53, 66}, PB | RA},
-    {{9}, PB},
-    {{12}, MX | RA},
-    {{13}, PP | MX | RA},
-    {{15, 25}, PF | PB | RA},
-    {{16}, PB | PP | MX | RA},
-    {{19, 80}, PF | PP | RA},
-    {{24}, PB | RA},
-    {{28}, PP | MX | RA},
-    {{29}, PF | PB | MX},
-    {{30}, PF | PP | MX | RA},
-    {{31}, PB | PP | MX | RA},
-    {{33}, PP | RA},
-    {{36, 67}, PP | RA},
-    {{37}, PB | RA},
-    {{38, 44, 51, 70, 73, 79}, MX},
-    {{39, 43, 45, 46, 47, 74, 76, 77, 83}, MX | RA},
-    {{40, 41, 48, 49, 50}, RA},
-    {{42, 72}, RA},
-    {{52}, PB | PP | MX | RA},
-    {{62}, PP | MX | RA},
-    {{54}, PP | MX | RA},
-    {{65}, PP | MX | RA},
-    {{55, 78, 81}, 0},
-    {{56}, RA},
-    {{57}, PF | PB | PP | MX | RA},
-    {{59}, PF | PP | MX | RA},
-    {{63, 75}, PP | RA},
-    {{64}, PF | PP | MX | RA},
-    {{68}, PB | RA},
-    {{69}, MX},
-    {{82, 84, 100}, 0},
-};
-
-// The capabilities of a type; false (reported) for a type outside the table.
-bool findCapabilities(int32_t type, uint32_t& caps)
-{
-    for (const SCapabilityRow& row : kCapabilities)
-        if (isOneOf(type, row.types))
-        {
-            caps = row.caps;
-            return true;
-        }
-    return false;
-}
 
 constexpr int32_t kParkingBrakeTypes[] = {12, 16, 30, 31, 52, 54, 57, 62, 64, 65};
 
@@ -188,15 +79,94 @@ const SRocketSelectorRow kRocketSelectors[] = {
     {{55, 56}, {6, 12}},
 };
 
-void reportAssert(int32_t line)
+} // namespace
+
+void reportTechAssert(int32_t line)
 {
     CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, kTechnochat, "%s", PlaneText::kAssert);
 }
+
+namespace
+{
+struct SCapabilityRow
+{
+    std::initializer_list<int32_t> types;
+    uint32_t caps;
+};
+constexpr uint32_t PP = TECH_PITCH_POSITION, PB = TECH_BLADE_ANGLE, PF = TECH_PITCH_FLAG, MX = TECH_MIXTURE,
+                   RA = TECH_RADIATORS, S1 = TECH_SUPERCHARGER_401, S5 = TECH_SUPERCHARGER_405, TS = TECH_TURBO,
+                   IC = TECH_INLET_COWL, OC = TECH_OUTLET_COWL, OR = TECH_OIL_RADIATOR, WR = TECH_WATER_RADIATOR,
+                   AE = TECH_UNIT_STATE, IS = TECH_IGNITION_SWITCHES, IM = TECH_IGNITION_MODE,
+                   AX = TECH_UNIT_SETTING, SW = TECH_INTERLOCKS, AT = TECH_ALTITUDE_THROTTLE;
+// Types 24 and 68 get the unit setting only with some weapon modes, types
+// 36 and 67 the supercharger base by weapon mode 8: see below.
+const SCapabilityRow kCapabilities[] = {
+    {{1, 5, 21, 22, 32, 60, 61}, PP | MX | S5 | RA | OR | WR},
+    {{3, 17, 20, 27}, PP | MX | RA | OR | WR},
+    {{4}, PP | S1 | RA | OR | WR},
+    {{7, 58, 71}, PP | MX | S5 | RA | WR},
+    {{8}, PP | MX | S5 | RA | IC | OC | OR | AX},
+    {{10, 26}, PF | PP | S1 | RA | OR | WR},
+    {{11}, PB | RA | OR | WR | AX},
+    {{14}, PB | RA | OR | WR},
+    {{2, 6, 18, 23, 34, 35, 53, 66}, PB | RA | WR},
+    {{9}, PB},
+    {{12}, MX | RA | IC | OR},
+    {{13}, PP | MX | S5 | RA | IC | OR | AX},
+    {{15, 25}, PF | PB | RA | OR | WR},
+    {{16}, PB | PP | MX | RA | OC},
+    {{19, 80}, PF | PP | S1 | RA | OC},
+    {{24}, PB | RA | OC},
+    {{28}, PP | MX | RA | WR | AX},
+    {{29}, PF | PB | MX | AX},
+    {{30}, PF | PP | MX | S5 | RA | IC | OC},
+    {{31}, PB | PP | MX | RA | OR | WR},
+    {{33}, PP | S5 | RA | IC | OC | OR},
+    {{36, 67}, PP | RA | WR},
+    {{37}, PB | RA | OC | AX},
+    {{38, 44, 51, 70, 73, 79}, MX},
+    {{39, 43, 45, 46, 47, 74, 76, 77, 83}, MX | RA | WR},
+    {{40, 41, 48, 49, 50}, RA | WR},
+    {{42, 72}, AT | RA | WR},
+    {{52}, SW | PB | PP | MX | TS | RA | IC | OC | OR | AX},
+    {{62}, SW | PP | MX | TS | RA | IC | OC | OR | AX},
+    {{54}, PP | MX | S1 | RA | OR | WR},
+    {{65}, PP | MX | S1 | RA | OR | WR | AX},
+    {{55, 78, 81}, AE | IS},
+    {{56}, RA | WR | AE | AX},
+    {{57}, PF | PB | PP | MX | S1 | RA | OR | WR},
+    {{59}, PF | PP | MX | S5 | RA | OC | OR},
+    {{63, 75}, PP | S5 | RA | WR | AX},
+    {{64}, PF | PP | MX | S1 | RA | OC | OR},
+    {{68}, PB | RA | OC},
+    {{69}, MX | IM},
+    {{82, 84, 100}, 0},
+};
 } // namespace
+
+bool findTechCapabilities(int32_t type, uint32_t weaponMode, bool weaponMode8, uint32_t& caps)
+{
+    caps = 0;
+    for (const SCapabilityRow& row : kCapabilities)
+        if (isOneOf(type, row.types))
+        {
+            caps = row.caps;
+            auto bit = [weaponMode](int n) { return (weaponMode & (1u << n)) != 0; };
+            if ((type == 24 && bit(6)) || (type == 68 && (bit(2) || bit(3))))
+                caps |= AX;
+            if (type == 36 || type == 67)
+                caps |= weaponMode8 ? S5 : S1;
+            return true;
+        }
+    return false;
+}
 
 SPlaneTechChat::SPlaneTechChat() : lastPass(GetTickCount() * 0.001)
 {
     values.fill(-1);
+    // The control units' state and the engines' damage start known.
+    std::fill_n(values.begin() + TechId::kUnitState, kTechChatEngines, 0);
+    std::fill_n(values.begin() + TechId::kEngineDamaged, kTechChatEngines, 0);
     for (auto& engine : startTips)
         engine.fill(-1);
 }
@@ -221,7 +191,7 @@ int32_t findStartUpTip(int32_t type, int32_t step, double progressA, double prog
     (void)progressA;
     if (type >= 85 && type <= 99)
     {
-        reportAssert(__LINE__);
+        reportTechAssert(__LINE__);
         return -1;
     }
     if (type == 66)
@@ -314,7 +284,7 @@ void CPlane::technicalMessages()
         return;
     auto flag = [pilot](int32_t index) -> uint8_t { return pilot ? pilot->getFlag(index) : 0; };
     uint32_t caps = 0;
-    const bool knownType = findCapabilities(m_planeType, caps);
+    const bool knownType = findTechCapabilities(m_planeType, m_uWeaponMode, (aeroplane->getWeaponMode() & (1u << 8)) != 0, caps);
 
     switchReport(TechId::kLevelFlight, flag(kPilotLevelFlight) != 0);
     switchReport(TechId::kRpmLimiter, flag(kPilotRpmLimiter) != 0);
@@ -324,24 +294,21 @@ void CPlane::technicalMessages()
         if (const Kestrin::CEngine* engine = aeroplane->getPointerToEngine(e))
             changeReport(TechId::kThrottle + e, static_cast<int32_t>(engine->getThrottle() * 100));
     if (!knownType)
-        reportAssert(__LINE__);
-    if (caps & (CAP_PITCH_POSITION | CAP_BLADE_ANGLE))
-        switchReport(TechId::kAutoPropPitch, flag(kPilotAutoPropPitch) != 0);
-    if (caps & CAP_MIXTURE)
-        switchReport(TechId::kAutoMixture, flag(kPilotAutoMixture) != 0);
-    if (caps & CAP_RADIATORS)
-    {
-        bool automatic = false;
-        for (int32_t b = kPilotFirstRadiator; b <= kPilotLastRadiator; ++b)
-            automatic = automatic || flag(b) != 0;
-        switchReport(TechId::kAutoRadiators, automatic);
-    }
+        reportTechAssert(__LINE__);
+    engineControlMessages(caps);
     gearMessages();
     if (pilot && std::find(std::begin(kParkingBrakeTypes), std::end(kParkingBrakeTypes), m_planeType) !=
                      std::end(kParkingBrakeTypes))
         switchReport(TechId::kParkingBrakes, pilot->getParkingBrakesCommand());
+    controlSystemMessages();
     selectorMessages();
     gunsightMessages();
+    cockpitSwitchMessages();
+    maintenanceMessages();
+    engineConditionMessages();
+    damageMessages();
+    gunMessages();
+    oxygenMessages();
 }
 
 void CPlane::engineSelectionMessages()
@@ -558,7 +525,7 @@ void CPlane::selectorMessages()
         if (found > 0)
             postTechMessage(id, value);
         else if (found < 0)
-            reportAssert(__LINE__);
+            reportTechAssert(__LINE__);
     }
     memory.bombSelector = bomb;
 
@@ -570,7 +537,7 @@ void CPlane::selectorMessages()
         if (found > 0)
             postTechMessage(TechId::kRocketSelector, value);
         else if (found < 0)
-            reportAssert(__LINE__);
+            reportTechAssert(__LINE__);
     }
     memory.rocketSelector = rocket;
 }

@@ -74,7 +74,82 @@ struct SPlaneTechChat
     // Bomb and rocket selector positions (-1 not yet sampled).
     int32_t bombSelector = -1;
     int32_t rocketSelector = -1;
+    // The engines' mixture class (-1 not yet sampled), their overheat
+    // latches (damage time factors 1 and 2) and the air brakes' motion as
+    // last posted (-1 none).
+    std::array<int32_t, kTechChatEngines> mixtureClass{-1, -1, -1, -1};
+    std::array<std::array<uint8_t, 2>, kTechChatEngines> overheat{};
+    double airBrakes = -1;
+    // Maintenance: each service's normalised state (refuel, rearm,
+    // repair), the repair selection last reported, the cargo state.
+    std::array<int32_t, 3> maintenance{};
+    int32_t repairSelection = 0;
+    int32_t cargoState = 0;
+    // Guns: overheat timers and the overheat, empty and damage states
+    // last posted; the classic fuel tanks' leaks posted.
+    std::array<double, 12> gunTimers{};
+    std::array<uint8_t, 12> gunHot{};
+    std::array<uint8_t, 12> gunEmpty{};
+    std::array<uint8_t, 12> gunDamaged{};
+    std::array<uint8_t, 5> tankLeaks{};
 };
+
+// --- the engine, systems and maintenance messages ---
+// Which engine and radiator reports a type gets.
+enum ETechCapability : uint32_t
+{
+    TECH_PITCH_POSITION = 0x1, // with the automatic pitch
+    TECH_BLADE_ANGLE = 0x2,    // with the automatic pitch
+    TECH_PITCH_FLAG = 0x4,
+    TECH_MIXTURE = 0x8,        // with automation switch 5
+    TECH_RADIATORS = 0x10,     // radiator automation
+    TECH_SUPERCHARGER_401 = 0x20,
+    TECH_SUPERCHARGER_405 = 0x40,
+    TECH_TURBO = 0x80,
+    TECH_INLET_COWL = 0x100,
+    TECH_OUTLET_COWL = 0x200,
+    TECH_OIL_RADIATOR = 0x400,
+    TECH_WATER_RADIATOR = 0x800,
+    TECH_UNIT_STATE = 0x1000,
+    TECH_IGNITION_SWITCHES = 0x2000,
+    TECH_IGNITION_MODE = 0x4000,
+    TECH_UNIT_SETTING = 0x8000,
+    TECH_INTERLOCKS = 0x10000,
+    TECH_ALTITUDE_THROTTLE = 0x20000,
+};
+// The reports of a type with its weapon mode and whether the aeroplane has
+// weapon mode 8 installed; false for a type outside the table.
+bool findTechCapabilities(int32_t type, uint32_t weaponMode, bool weaponMode8, uint32_t& caps);
+// The mixture class (395+e) of a type at a truncated mixture percent; -1
+// for a type that posts the percent (391+e).
+int32_t mixtureClass(int32_t type, int32_t percent);
+
+// One message: id and value.
+struct STechPost
+{
+    int32_t id;
+    float value;
+};
+// The id base of an overheat that ends (damage time factor 1 or 2) on a
+// type; -1 for none.
+int32_t overheatEndBase(int32_t type, int32_t factor);
+// What a change of engine e's critical mode posts on a type: their number.
+int32_t criticalModePosts(int32_t type, int32_t mode, int32_t engine, STechPost out[2]);
+
+// The flaps notch (476 or 477 by the type) within 0.02 of a position; -1
+// for none or a type without notch reports.
+int32_t flapsNotch(int32_t type, double position, int32_t& id);
+// The formation light message ids of a type by light 0..3 (0: none); the
+// number of lights.
+int32_t formationLightIds(int32_t type, int32_t ids[4]);
+
+// A maintenance state (0..4) normalised against its memory: 1 nothing to
+// do, 2 waiting, 3 running, 4 stopped while running, 5 done; 0 for a state
+// out of range.
+int32_t normalisedMaintenanceState(int32_t state, int32_t memory);
+// The value of id 525 for a cargo state: -1 nothing to post, -2 a state
+// out of range.
+int32_t cargoUnloadingValue(int32_t state, double elapsed, double duration);
 
 struct SPlaneFlightTips
 {

@@ -78,6 +78,30 @@ double CControlSystem::getLinkStrength(int32_t link) const
     return static_cast<size_t>(link) < m_LinkStrength.size() ? m_LinkStrength[static_cast<size_t>(link)] : 1.0;
 }
 
+bool CControlSystem::getControlLinkageChannelDamageStatus(int32_t channel) const
+{
+    // Channels 7 and 8 name the surfaces in the other order.
+    static constexpr int32_t kChannelSurface[] = {SURFACE_AILERON,          SURFACE_ELEVATOR,       SURFACE_RUDDER,
+                                                  SURFACE_AILERON_TRIMMER,  SURFACE_ELEVATOR_TRIMMER,
+                                                  SURFACE_RUDDER_TRIMMER,   SURFACE_FLAPS,
+                                                  SURFACE_STABILIZER,       SURFACE_AIR_BRAKES};
+    if (channel < 0 || channel >= CONTROL_SURFACES)
+        return false;
+    for (size_t i = 0; i < m_DamageableLinks.size(); ++i)
+        if (m_DamageableLinks[i].m_iSurfaceKind == kChannelSurface[channel] && getLinkStrength(static_cast<int32_t>(i)) < 1)
+            return true;
+    return false;
+}
+
+bool CControlSystem::getControlSurfaceDamageStatus(int32_t kind, int32_t surface) const
+{
+    for (size_t i = 0; i < m_DamageableLinks.size(); ++i)
+        if (m_DamageableLinks[i].m_iSurfaceKind == kind && m_DamageableLinks[i].m_iSurfaceId == surface &&
+            getLinkStrength(static_cast<int32_t>(i)) < 1)
+            return true;
+    return false;
+}
+
 bool CControlSystem::isNeedToRepair() const
 {
     return std::any_of(m_LinkStrength.begin(), m_LinkStrength.end(), [](double strength) { return strength < 1; });

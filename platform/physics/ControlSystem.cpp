@@ -29,6 +29,7 @@ void CControlSystem::init(const SAeroplaneType& type)
     m_dAirBrakesTime = type.airBrakesTime;
     m_dCanopyTime = type.canopyTime;
     m_dBrakeTime = type.brakeTime;
+    m_bHasAirBrakes = type.cdAirBrakes > 0;
 }
 
 void CControlSystem::setStickSignal(CONTROL_CHANEL channel, double value)

@@ -149,6 +149,19 @@ public:
         m_dDynamicPressure = dynamicPressure;
         m_StickShake = buffet;
     }
+    // Whether a cut link moves a control channel (0 aileron, 1 elevator,
+    // 2 rudder, 3..5 their trimmers, 6 flaps, 7 stabilizer, 8 air brakes),
+    // or a surface of a kind with its surface id.
+    bool getControlLinkageChannelDamageStatus(int32_t channel) const;
+    bool getControlSurfaceDamageStatus(int32_t kind, int32_t surface) const;
+    // Formation light n: one switch works all of this model's lights.
+    double getFormationLights(int32_t) const { return (m_uLights & kFormationLights) ? 1.0 : 0.0; }
+    static constexpr uint8_t kFormationLights = 8;
+    // A type whose air brakes add drag has them; they always move as commanded.
+    bool isAirBrakes() const { return m_bHasAirBrakes; }
+    bool isAirBrakesCorrectMovement() const { return true; }
+    // A type with more than one flaps notch has flaps.
+    bool isFlaps() const { return m_Notches.size() > 1; }
     // Field repair: cut links need it; value 0..1 raises each link's
     // strength to it (Repair.cpp).
     bool isNeedToRepair() const;
@@ -170,6 +183,7 @@ private:
     bool m_bCanopyCommand = false;
     double m_dCanopy = 0;
     uint8_t m_uLights = 0;
+    bool m_bHasAirBrakes = false;
     std::vector<SControlLinkDescription> m_DamageableLinks;
     std::vector<double> m_LinkStrength;
     int32_t cutLinks(const char* convex);

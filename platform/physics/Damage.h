@@ -26,6 +26,8 @@ public:
     static constexpr double kLossPerHole = 0.002;
     double getOxygenFlow() const { return m_dSupply > 0 ? m_dFlow : 0; }
     void setOxygenFlow(double flow) { m_dFlow = flow > 0 ? flow : 0; }
+    // The valve to the masks: the flow it is set to, whatever the supply.
+    double getOxygenValve() const { return m_dFlow; }
     double getBreathIndicator() const { return m_dBreath; }
     void setBreathIndicator(double value) { m_dBreath = value; }
     void hit() { ++m_nHoles; }

@@ -336,6 +336,15 @@ public:
     {
         return m_Spec.intakeManifoldInjector ? &m_Injector : nullptr;
     }
+    // The cowl shutters' levers (0..1), the oil and coolant leaks (share of
+    // the charge a second). This model's engine modes set no time limit:
+    // the damage time factors (1 over-revving or overheating, 2 overboost)
+    // are 0.
+    double getInCowlShutterControl() const { return m_Axis[ENGINE_AXIS_INLET_COWL]; }
+    double getOutCowlShutterControl() const { return m_Axis[ENGINE_AXIS_OUTLET_COWL]; }
+    double getOilLeak() const { return m_Oil.leak; }
+    double getWaterLeak() const { return m_Spec.kind == ENGINE_PISTON ? m_Cooling.leak : 0.0; }
+    double getDamageTimeFactor(int32_t) const { return 0.0; }
 
 protected:
     // Power (W) or thrust (N) of the running engine at the current RPM.
@@ -383,6 +392,8 @@ public:
     // The mixture the engine wants now: full rich (1) in sea-level air,
     // leaner with the density of the air of its last step, never below 0.3.
     virtual double getReferenceMixture() const;
+    double getMixtureControl() const { return getAxis(ENGINE_AXIS_MIXTURE); }
+    double getAltitudeThrottle() const { return getAxis(ENGINE_AXIS_ALTITUDE_THROTTLE); }
     // This model's engines carry no turbosupercharger.
     CTurboSupercharger* getPointerToTurboSupercharger() { return nullptr; }
 

@@ -26,6 +26,9 @@ public:
     void hit() { ++m_nHoles; }
     int32_t getHoles() const { return m_nHoles; }
     void repair() { m_nHoles = 0; }
+    // What the holes let out now (kg/s): nothing once the tank is empty or
+    // while the fluid is unlimited.
+    double getFluidSpill() const { return m_bUnlimited || m_dFluid <= 0 ? 0.0 : m_nHoles * kLeakPerHole; }
     // dt s of leaking.
     void simulation(double dt);
 

@@ -2,8 +2,11 @@
 // player aboard: the wall-clock pacing with the summed simulation time, the
 // silent first samples and the switches announced early, the engine
 // selection, throttle and gear messages, the start-up tip ids, the selector
-// tables, the gunsight readings, and the tips: silent at first, the fire
-// tips by height, the take-off and landing tips.
+// tables, the gunsight readings, the capability table and the engine,
+// flaps, lights and maintenance rules, the maintenance sequence, the guns,
+// the engine levers and radiators, trimmers, flaps, tail wheel and leaks,
+// and the tips: silent at first, the fire tips by height, the take-off and
+// landing tips.
 #include "PlaneCrew.h"
 #include "PlaneTestHost.h"
 
@@ -12,6 +15,10 @@
 
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/CockpitInstruments.h"
+#include "platform/physics/ControlSystem.h"
+#include "platform/physics/Damage.h"
+#include "platform/physics/Engine.h"
+#include "platform/physics/LandingGear.h"
 #include "platform/physics/Instruments.h"
 #include "platform/physics/Pilot.h"
 #include "platform/win/Time.h"
@@ -441,4 +448,342 @@ TEST_F(PlaneTechMessagesTest, TakeOffTipsFollowTheOrderAndTheLandingApproachItsH
     }
     else
         EXPECT_EQ(count(approach, 652, 1), 0) << "no gear speed limit, no approach";
+}
+
+TEST(PlaneTechCapabilities, TheReportsOfATypeWithItsWeaponModes)
+{
+    struct
+    {
+        int32_t type;
+        uint32_t weaponMode;
+        bool mode8;
+        bool known;
+        uint32_t caps;
+    } cases[] = {
+        {1, 0, false, true, TECH_PITCH_POSITION | TECH_MIXTURE | TECH_SUPERCHARGER_405 | TECH_RADIATORS |
+                                TECH_OIL_RADIATOR | TECH_WATER_RADIATOR},
+        {2, 0, false, true, TECH_BLADE_ANGLE | TECH_RADIATORS | TECH_WATER_RADIATOR},
+        {24, 0, false, true, TECH_BLADE_ANGLE | TECH_RADIATORS | TECH_OUTLET_COWL},
+        {24, 1u << 6, false, true, TECH_BLADE_ANGLE | TECH_RADIATORS | TECH_OUTLET_COWL | TECH_UNIT_SETTING},
+        {68, 1u << 3, false, true, TECH_BLADE_ANGLE | TECH_RADIATORS | TECH_OUTLET_COWL | TECH_UNIT_SETTING},
+        {36, 0, false, true, TECH_PITCH_POSITION | TECH_SUPERCHARGER_401 | TECH_RADIATORS | TECH_WATER_RADIATOR},
+        {67, 0, true, true, TECH_PITCH_POSITION | TECH_SUPERCHARGER_405 | TECH_RADIATORS | TECH_WATER_RADIATOR},
+        {52, 0, false, true, TECH_INTERLOCKS | TECH_BLADE_ANGLE | TECH_PITCH_POSITION | TECH_MIXTURE | TECH_TURBO |
+                                 TECH_RADIATORS | TECH_INLET_COWL | TECH_OUTLET_COWL | TECH_OIL_RADIATOR |
+                                 TECH_UNIT_SETTING},
+        {55, 0, false, true, TECH_UNIT_STATE | TECH_IGNITION_SWITCHES},
+        {100, 0, false, true, 0},
+        {90, 0, false, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        uint32_t caps = 0xFFFFFFFF;
+        EXPECT_EQ(findTechCapabilities(c.type, c.weaponMode, c.mode8, caps), c.known) << c.type;
+        EXPECT_EQ(caps, c.caps) << c.type << " mode " << c.weaponMode;
+    }
+}
+
+TEST(PlaneTechEngineRules, MixtureClassesOverheatBasesAndCriticalModes)
+{
+    struct
+    {
+        int32_t type, percent, mixture;
+    } mixtures[] = {{16, 24, 0}, {16, 25, 1}, {57, 75, 3}, {28, 49, 5}, {28, 50, 4}, {52, 69, 1}, {62, 90, 3},
+                    {54, 19, 0}, {54, 79, 9}, {54, 80, 11}, {71, 33, 7}, {58, 66, 8}, {65, 50, 1}, {1, 50, -1}};
+    for (const auto& c : mixtures)
+        EXPECT_EQ(mixtureClass(c.type, c.percent), c.mixture) << c.type << " " << c.percent;
+
+    struct
+    {
+        int32_t type, factor, base;
+    } bases[] = {{4, 1, 442}, {3, 1, 446}, {63, 1, 458}, {1, 1, 450}, {6, 1, -1}, {63, 2, 454}, {1, 2, 458}};
+    for (const auto& c : bases)
+        EXPECT_EQ(overheatEndBase(c.type, c.factor), c.base) << c.type << " " << c.factor;
+
+    struct
+    {
+        int32_t type, mode, engine;
+        std::vector<std::pair<int32_t, float>> posts;
+    } modes[] = {
+        {1, 2, 0, {{466, 2}}},          {4, 1, 1, {{463, 1}}},           {3, 11, 0, {{466, 13}}},
+        {3, 2, 0, {{466, 2}}},          {63, 1, 0, {{462, 100}, {466, 4}}}, {63, 12, 1, {{467, 100}, {463, 12}}},
+        {63, 0, 2, {{468, 0}}},         {6, 1, 0, {}},                   {6, 3, 0, {{466, 3}}},
+    };
+    for (const auto& c : modes)
+    {
+        STechPost out[2];
+        const int32_t n = criticalModePosts(c.type, c.mode, c.engine, out);
+        ASSERT_EQ(n, static_cast<int32_t>(c.posts.size())) << c.type << " " << c.mode;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            EXPECT_EQ(out[i].id, c.posts[static_cast<size_t>(i)].first) << c.type << " " << c.mode;
+            EXPECT_EQ(out[i].value, c.posts[static_cast<size_t>(i)].second) << c.type << " " << c.mode;
+        }
+    }
+}
+
+TEST(PlaneTechSystemRules, FlapsNotchesAndFormationLights)
+{
+    struct
+    {
+        int32_t type;
+        double position;
+        int32_t id, notch;
+    } notches[] = {{54, 0.41, 476, 2}, {65, 1.0, 476, 5}, {54, 0.5, 476, -1}, {4, 0.63, 477, 1},
+                   {19, 0.49, 477, 1}, {9, 0.224, 477, 1}, {80, 0.99, 477, 2}, {1, 0.0, 0, -1}};
+    for (const auto& c : notches)
+    {
+        int32_t id = 0;
+        EXPECT_EQ(flapsNotch(c.type, c.position, id), c.notch) << c.type << " " << c.position;
+        EXPECT_EQ(id, c.id) << c.type;
+    }
+    struct
+    {
+        int32_t type;
+        std::vector<int32_t> ids;
+    } lights[] = {{28, {515, 516}}, {30, {517}}, {62, {518, 519, 520, 515}}, {65, {518, 519, 520, 521}}, {1, {}}};
+    for (const auto& c : lights)
+    {
+        int32_t ids[4] = {};
+        const int32_t n = formationLightIds(c.type, ids);
+        EXPECT_EQ(std::vector<int32_t>(ids, ids + n), c.ids) << c.type;
+    }
+}
+
+TEST(PlaneTechMaintenanceRules, ServiceStatesAndTheCargoProgress)
+{
+    struct
+    {
+        int32_t state, memory, normalised;
+    } states[] = {{0, 0, 1}, {1, 5, 1}, {2, 1, 2}, {3, 2, 3}, {4, 3, 5}, {2, 3, 4}, {0, 3, 4}, {5, 0, 0}};
+    for (const auto& c : states)
+        EXPECT_EQ(normalisedMaintenanceState(c.state, c.memory), c.normalised) << c.state << " " << c.memory;
+    struct
+    {
+        int32_t state;
+        double elapsed, duration;
+        int32_t value;
+    } cargo[] = {{0, 0, 10, -1}, {1, 0, 10, -1}, {2, 0, 10, 0}, {3, 0, 10, 1},
+                 {3, 5, 10, 50}, {3, 4, 0, 1},   {4, 10, 10, 101}, {5, 0, 10, -2}};
+    for (const auto& c : cargo)
+        EXPECT_EQ(cargoUnloadingValue(c.state, c.elapsed, c.duration), c.value) << c.state << " " << c.elapsed;
+}
+
+namespace
+{
+// Every engine of the aircraft spun down and stopped.
+void stopEngines(Kestrin::CAeroplane& aeroplane)
+{
+    for (int32_t e = 0; e < aeroplane.getNumberOfEngines(); ++e)
+    {
+        Kestrin::CEngine& engine = *aeroplane.getPointerToEngine(e);
+        engine.stopEngine();
+        for (int i = 0; i < 5000 && (engine.getState() != 0 || engine.getPointerToAECS()->getStartMode() != 0 ||
+                                     engine.getRPM() > 30);
+             ++i)
+            engine.simulation(0.02, 1.225, 0, 0);
+    }
+}
+} // namespace
+
+TEST_F(PlaneTechMessagesTest, TheMaintenanceSequence)
+{
+    // Offered while the engine runs: available.
+    constexpr uint32_t kRefuelOffered = 8u << (4 * 3);
+    plane->filterMaintenanceState(kRefuelOffered);
+    plane->maintenanceStep(0.02);
+    ASSERT_EQ(plane->getRefuelState(), 1);
+    pass();
+    EXPECT_EQ(count(take(), 526, 1), 1);
+    // Engines stopped: waiting for the crew's request.
+    stopEngines(*plane->getAeroplane());
+    Kestrin::CFuelSystem& fuel = *plane->getAeroplane()->getPointerToFuelSystem();
+    fuel.setFuel(fuel.getFuelSystemCapacity() / 2);
+    plane->maintenanceStep(0.02);
+    ASSERT_EQ(plane->getRefuelState(), 2);
+    pass();
+    auto waiting = take();
+    EXPECT_EQ(count(waiting, 526, 0), 1);
+    EXPECT_EQ(count(waiting, 527, 1), 1);
+    // Running: 527 cleared, 530 running, the fuel level with its amount;
+    // repeated every second pass while it runs.
+    plane->setRefuelRequest(true);
+    plane->maintenanceStep(0.02);
+    ASSERT_EQ(plane->getRefuelState(), 3);
+    std::vector<CTestHost::SGui> running;
+    for (int i = 0; i < 4; ++i)
+    {
+        pass();
+        for (const auto& m : only(take(), 525, 536))
+            running.push_back(m);
+    }
+    EXPECT_EQ(count(running, 527, 0), 2);
+    EXPECT_EQ(count(running, 530, 1), 2);
+    const auto levels = only(running, 533, 533);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].value, static_cast<float>(static_cast<int32_t>(fuel.getFuel() * 100 / fuel.getFuelSystemCapacity())));
+    EXPECT_FLOAT_EQ(levels[0].extra, static_cast<float>(fuel.getFuel()));
+    // Done: 527 and 530 with 3, the full tank.
+    for (int i = 0; i < 2000 && plane->getRefuelState() == 3; ++i)
+        plane->maintenanceStep(0.02);
+    ASSERT_EQ(plane->getRefuelState(), 4);
+    pass();
+    const auto done = only(take(), 525, 536);
+    EXPECT_EQ(count(done, 527, 0), 1);
+    EXPECT_EQ(count(done, 530, 3), 1);
+    EXPECT_EQ(count(done, 533, 100), 1);
+    pass();
+    EXPECT_TRUE(only(take(), 525, 536).empty()) << "done is reported once";
+    EXPECT_EQ(reports.countOf("ASSERTE!"), 0u);
+}
+
+TEST_F(PlaneTechMessagesTest, AnOverheatingGunRepeatsEveryHalfSecondAndAnEmptyGunIsReported)
+{
+    instruments().gunCount = 1;
+    instruments().gunRounds[0] = 10;
+    pass();
+    take();
+    instruments().gunHeat[0] = 0.5f;
+    std::vector<int> posted;
+    for (int i = 0; i < 9; ++i)
+    {
+        pass();
+        posted.push_back(count(take(), 573, 1));
+    }
+    EXPECT_EQ(posted, (std::vector<int>{1, 0, 0, 0, 1, 0, 0, 0, 1})) << "at once, then every fourth pass";
+    instruments().gunHeat[0] = 0.3f;
+    pass();
+    EXPECT_EQ(count(take(), 573, 0), 1);
+    struct
+    {
+        int32_t rounds;
+        uint8_t damaged;
+        int empty, full, damage;
+    } steps[] = {{0, 0, 1, 0, 0}, {0, 1, 0, 0, 1}, {5, 1, 0, 1, 0}, {5, 0, 0, 0, 0}};
+    for (const auto& s : steps)
+    {
+        instruments().gunRounds[0] = s.rounds;
+        instruments().gunDamaged[0] = s.damaged;
+        pass();
+        const auto m = take();
+        EXPECT_EQ(count(m, 575, 1), s.empty) << s.rounds;
+        EXPECT_EQ(count(m, 575, 0), s.full) << s.rounds;
+        EXPECT_EQ(count(m, 574, 1), s.damage) << s.rounds;
+    }
+}
+
+TEST_F(PlaneTechMessagesTest, EngineLeversAndRadiatorsReportTheirChanges)
+{
+    // The trainer: pitch position, mixture percent, supercharger 405, oil
+    // shutter and water radiator; their first samples are silent.
+    Kestrin::CEngine& engine = *plane->getAeroplane()->getPointerToEngine(0);
+    pass();
+    take();
+    engine.setAxis(Kestrin::ENGINE_AXIS_PROP_PITCH, 0.4);
+    engine.setAxis(Kestrin::ENGINE_AXIS_MIXTURE, 0.6);
+    engine.setAxis(Kestrin::ENGINE_AXIS_OIL_RADIATOR, 0.25);
+    engine.setAxis(Kestrin::ENGINE_AXIS_WATER_RADIATOR, 0.75);
+    engine.switchSupercharger();
+    pass();
+    const auto moved = take();
+    EXPECT_EQ(count(moved, 386, 40), 1);
+    EXPECT_EQ(count(moved, 391, 60), 1);
+    EXPECT_EQ(count(moved, 405, 1), 1);
+    EXPECT_EQ(count(moved, 418, 25), 1);
+    EXPECT_EQ(count(moved, 434, 75), 1);
+    // Automatic pitch skips the pitch report; automatic radiators the radiators.
+    plane->getPilot()->setFlag(4, 1);
+    plane->getPilot()->setFlag(8, 1);
+    engine.setAxis(Kestrin::ENGINE_AXIS_PROP_PITCH, 0.9);
+    engine.setAxis(Kestrin::ENGINE_AXIS_OIL_RADIATOR, 0.9);
+    engine.setAxis(Kestrin::ENGINE_AXIS_WATER_RADIATOR, 0.1);
+    pass();
+    const auto automatic = take();
+    EXPECT_EQ(count(automatic, 377, 1), 1);
+    EXPECT_EQ(count(automatic, 409, 1), 1);
+    EXPECT_TRUE(only(automatic, 386, 389).empty());
+    EXPECT_TRUE(only(automatic, 410, 437).empty());
+    EXPECT_EQ(reports.countOf("ASSERTE!"), 0u);
+}
+
+TEST_F(PlaneTechMessagesTest, TrimmersAreReportedFromTheFirstPassAndFlapsAsTheyMove)
+{
+    pass();
+    const auto first = take();
+    EXPECT_EQ(count(first, 481, 0), 1) << "no silent first sample";
+    EXPECT_EQ(count(first, 487, 0), 1);
+    Kestrin::CControlSystem& controls = *plane->getAeroplane()->getPointerToControlSystem();
+    controls.setTrimmer(Kestrin::CControlSystem::CHANNEL_PITCH, 0.5);
+    pass();
+    EXPECT_EQ(count(take(), 483, 50), 1);
+    // The flaps going down: 473 with 1 once; 475 follows the position while they move.
+    controls.setFlapsCommand(controls.getFlapsNotches() - 1);
+    std::vector<CTestHost::SGui> flaps;
+    for (int i = 0; i < 40; ++i)
+    {
+        tick(10);
+        pass();
+        for (const auto& m : only(take(), 473, 475))
+            flaps.push_back(m);
+    }
+    EXPECT_EQ(count(flaps, 473, 1), 1);
+    EXPECT_GT(only(flaps, 475, 475).size(), 1u);
+}
+
+TEST_F(PlaneTechMessagesTest, AnOilLeakIsReportedOnce)
+{
+    Kestrin::CEngine& engine = *plane->getAeroplane()->getPointerToEngine(0);
+    pass();
+    take();
+    engine.getPointerToOilSystem()->hitHole(0.01, false);
+    pass();
+    pass();
+    const auto leak = take();
+    EXPECT_EQ(count(leak, 553, 1), 1);
+    EXPECT_EQ(count(leak, 549, 1), 0);
+}
+
+TEST_F(PlaneTechMessagesTest, TheTailWheelLockIsReportedAfterItsFirstSample)
+{
+    Kestrin::CLandingGear& gear = *plane->getAeroplane()->getPointerToLandingGear();
+    pass();
+    take();
+    gear.setTailWheelLockCommand(true);
+    pass();
+    EXPECT_EQ(count(take(), 471, 1), 1) << "the trainer's castor wheel locks at once";
+    gear.setTailWheelLockCommand(false);
+    pass();
+    EXPECT_EQ(count(take(), 471, 0), 1);
+    pass();
+    EXPECT_TRUE(only(take(), 471, 471).empty());
+}
+
+TEST_F(PlaneTechMessagesTest, EachLeakingClassicTankIsReportedOnce)
+{
+    pass();
+    take();
+    int tanks = 0;
+    for (int32_t t = 0; t < kClassicFuelTanks; ++t)
+        if (plane->getClassicFuelTank(t).part >= 0)
+        {
+            plane->getClassicFuelTank(t).holes = 1;
+            ++tanks;
+        }
+    ASSERT_GT(tanks, 0) << "the trainer's type places its tanks";
+    pass();
+    EXPECT_EQ(count(take(), 571, 1), tanks);
+    pass();
+    EXPECT_EQ(count(take(), 571, 1), 0);
+    EXPECT_FALSE(plane->getFlightTips().pipelineTankDamaged);
+}
+
+TEST_F(PlaneTechMessagesTest, TheOxygenValveIsAnnouncedOpenAndReportedClosed)
+{
+    pass();
+    EXPECT_EQ(count(take(), 576, 1), 1) << "the trainer's valve is open at creation";
+    plane->getAeroplane()->getPointerToOxygenSystem()->setOxygenFlow(0);
+    pass();
+    EXPECT_EQ(count(take(), 576, 0), 1);
+    pass();
+    EXPECT_TRUE(only(take(), 576, 576).empty());
 }

@@ -5,6 +5,8 @@
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/ControlSystem.h"
+#include "platform/physics/Damage.h"
+#include "platform/physics/PipelineSystem.h"
 #include "platform/physics/FilterDescription.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,42 @@ TEST(ControlLinks, LinksKeepTheirRangesAndAreGivenOnce)
     EXPECT_EQ(changed([](auto& l) { l.m_iGroupId = 1; }), 0);
     EXPECT_EQ(controls.getDamageableLinks().size(), 2u);
     EXPECT_STREQ(CControlSystem::sControlSurfaceNames[CControlSystem::SURFACE_FLAPS], "Flaps");
+}
+
+TEST(ControlLinks, ACutLinkDamagesItsChannelAndSurface)
+{
+    // Channels 7 and 8 are the stabilizer and the air brakes, the surface
+    // kinds the other way round.
+    CControlSystem controls;
+    CControlSystem::SControlLinkDescription link;
+    link.m_dAuthority = 1;
+    link.m_dResidualStrength = 0.25;
+    struct
+    {
+        const char* convex;
+        int32_t kind, surface;
+    } links[] = {{"tail", CControlSystem::SURFACE_AIR_BRAKES, 0},
+                 {"tail", CControlSystem::SURFACE_RUDDER, 1},
+                 {"wing", CControlSystem::SURFACE_STABILIZER, 0}};
+    for (const auto& l : links)
+    {
+        link.m_sConvexName = l.convex;
+        link.m_iSurfaceKind = l.kind;
+        link.m_iSurfaceId = l.surface;
+        ASSERT_EQ(controls.addDamageableLink(link), 0);
+    }
+    for (int32_t channel = -1; channel <= CControlSystem::CONTROL_SURFACES; ++channel)
+        EXPECT_FALSE(controls.getControlLinkageChannelDamageStatus(channel)) << channel;
+    SUnitPart tail;
+    tail.setName("tail", true);
+    ASSERT_EQ(controls.directHit(tail, SDirectHitToArmored{}), 0);
+    const bool cut[CControlSystem::CONTROL_SURFACES] = {false, false, true, false, false, false, false, false, true};
+    for (int32_t channel = 0; channel < CControlSystem::CONTROL_SURFACES; ++channel)
+        EXPECT_EQ(controls.getControlLinkageChannelDamageStatus(channel), cut[channel]) << channel;
+    EXPECT_TRUE(controls.getControlSurfaceDamageStatus(CControlSystem::SURFACE_RUDDER, 1));
+    EXPECT_FALSE(controls.getControlSurfaceDamageStatus(CControlSystem::SURFACE_RUDDER, 0));
+    controls.repair(1);
+    EXPECT_FALSE(controls.getControlLinkageChannelDamageStatus(8)) << "repaired whole";
 }
 
 TEST(ContentType, TheTypeFileGivesTheContentPackage)
