@@ -73,7 +73,8 @@ public:
     }
     void* createBatchItem(const char* name, uint32_t size) override
     {
-        if (size != SimulationSystem::CBatchBallistics::kItemSize || !getCachedConfig(name))
+        // Signal flares ask with no size of their own.
+        if ((size != SimulationSystem::CBatchBallistics::kItemSize && size != 0) || !getCachedConfig(name))
             return nullptr;
         names.emplace_back(name);
         bullets.emplace_back();
@@ -153,6 +154,15 @@ public:
         controls[id].set(value);
     }
     std::map<int32_t, CTestControl> controls;
+    // Drawing arguments published to the copies as the exterior animation
+    // publishes its own (part of the state).
+    void collectArgValues(SimulationSystem::TAnimationVals& list) override
+    {
+        CPlane::collectArgValues(list);
+        for (const auto& [id, value] : exterior)
+            SimulationSystem::addAnimationVal(list, id, value, SimulationSystem::CMD_STATE);
+    }
+    std::map<int32_t, float> exterior;
 };
 
 // The shipped Pipit (with extra configuration text) with its physics

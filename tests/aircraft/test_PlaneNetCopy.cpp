@@ -3,15 +3,19 @@
 // values smoothed with the speed floor of a running engine, the copy's guns
 // firing at the owner's quantised rate, flare commands and door arguments.
 #include "GunTestHost.h"
+#include "PlaneCrew.h"
 
 #include "aircraft/PlaneNetCopyMessages.h"
 
 #include "world/SignalFlares.h"
 
+#include "platform/net/NetIndex.h"
+#include "platform/net/NetLoopback.h"
 #include "platform/net/NetPacket.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -275,4 +279,124 @@ TEST_F(PlaneNetCopyTest, ByteArgumentsMoveOnlyBeyondAThousandthAndTheCockpitFoll
     copy->setCommandBits(CMD_PLANE_STATE_BITS, PLANE_STATE_COCKPIT_CLOSED, 0, 8);
     copy.tick(args);
     EXPECT_EQ(args.value(args.findIndex(22001)).m_fValue, 0.0f) << "closed wins";
+}
+
+namespace
+{
+// A peer's host: its own clock and network mode.
+class CPeerHost : public CGunHost
+{
+public:
+    explicit CPeerHost(int32_t mode) { networkMode = mode; }
+    double getCurrentTime() const override { return now; }
+    double now = 0;
+};
+} // namespace
+
+TEST(PlaneNetCopyPeers, TheOwnersAircraftReachesItsCopyOnTheSecondPeer)
+{
+    CReports reports;
+    CPeerHost ownerHost(1), copyHost(2);
+    // A flare is a bullet item of the flare's file.
+    const std::string flares = std::string("StartSpeed = 40\nLockTime = 0\nColorIdx 1 { Count = 5; FName = \"") +
+                               kBullet + "\" }\n";
+    copyHost.setConfig(kFlares, flares.c_str());
+    ownerHost.setConfig(kFlares, flares.c_str());
+    SArmedPlane owner(ownerHost, std::string("\nFlarePath = \"") + kFlares + "\"\n");
+    SPlane copy(copyHost, shippedConfig("pipit") + "\nFlarePath = \"" + kFlares + "\"\n", true);
+    CNetLoopback medium;
+    CNetLoopbackPeer* ownerPeer = medium.addPeer(0);
+    CNetLoopbackPeer* copyPeer = medium.addPeer(1);
+    CNetIndex* const savedIndex = CGNetIndex::sm_p;
+    ASSERT_TRUE(ownerPeer->attach(*owner.plane));
+    ASSERT_TRUE(copyPeer->attach(*copy.plane));
+    copyPeer->receive();
+
+    // A pilot in the owner's seat; the test holds its controls.
+    CCrewPerson pilot(ownerHost, 0x1c00, true);
+    ownerHost.add(&pilot);
+    ASSERT_TRUE(pilot.board(*owner.plane, false));
+    const double field[3] = {0, 0, 0};
+    owner->setPosition(field);
+    auto step = [&](int32_t ticks) {
+        for (int32_t i = 0; i < ticks; ++i)
+        {
+            CGNetIndex::sm_p = &ownerPeer->getIndex();
+            owner->simulate(0.02f);
+            owner->updateWorldTransforms();
+            if (owner->takeChangedFlag())
+                owner->sendNetworkState();
+            owner->sendGunStatePacket();
+            owner->rotateRenderRecords();
+            ownerHost.now += 0.02;
+            CGNetIndex::sm_p = &copyPeer->getIndex();
+            copyPeer->receive();
+            copy->simulate(0.02f);
+            copy->updateWorldTransforms();
+            copy->rotateRenderRecords();
+            copyHost.now += 0.02;
+        }
+    };
+    step(1);
+    EXPECT_TRUE(copy->isBodyHidden()) << "hidden before its owner's looks arrived";
+
+    // The weapon mode makes the copy's guns.
+    step(50);
+    EXPECT_TRUE(copy->isNetGunsReady());
+    EXPECT_TRUE(copy->getGun(0).taken);
+    EXPECT_TRUE(copy->isBodyHidden());
+
+    // The trigger held: the copy fires its own rounds at the owner's rate.
+    const size_t before = copyHost.bullets.size();
+    owner->press(GunControl::kAllGunsFire + 1);
+    step(1);
+    owner->hold(GunControl::kAllGunsFire + 1);
+    step(50);
+    EXPECT_TRUE(copy->isNetGunFiring(1));
+    EXPECT_GT(copy->getNetGunRate(0), 0);
+    EXPECT_GT(copyHost.bullets.size(), before + 10);
+    owner->release(GunControl::kAllGunsFire + 1);
+    step(1);
+    owner->idle();
+    step(10);
+    const size_t after = copyHost.bullets.size();
+    step(10);
+    EXPECT_EQ(copyHost.bullets.size(), after) << "the copy stopped with its owner";
+
+    // The gear and an exterior argument show it.
+    owner->setCommandByte(CMD_PLANE_GEAR_LEGS, 0, 1.0f, 4);
+    owner->exterior[10200] = 0.5f;
+    step(100);
+    EXPECT_EQ(copy->getNetShowState(), 2);
+    EXPECT_FALSE(copy->isBodyHidden());
+    EXPECT_FALSE(copy->isNetHidden());
+
+    // A flare of the owner's is launched once on the copy.
+    ASSERT_TRUE(owner->launchSignalFlare(0.02, 1));
+    EXPECT_EQ(owner->getSignalFlaresCount(1), 4);
+    EXPECT_EQ(owner->getCommandOrDefault(CMD_PLANE_FLARES_LAUNCHED, 0), 1);
+    int32_t bits = 0;
+    ASSERT_TRUE(owner->getCommandI(CMD_PLANE_FLARE, &bits));
+    EXPECT_EQ(std::bit_cast<float>(bits), 12.0f) << "launch 1 of colour 1";
+    step(20);
+    EXPECT_EQ(copy->getSignalFlaresCount(1), 4) << "launched once";
+
+    // It follows its owner's flight: level at 60 m/s, 500 m up.
+    Kestrin::CDynamicBody& flight = *owner->getAeroplane()->getPointerToDynamicBody();
+    const double start[3] = {0, 500, 0}, velocity[3] = {60, 0, 0};
+    flight.setPosition(start);
+    flight.setVelocity(velocity);
+    step(40);
+    const double* own = owner->getPosition();
+    const double* seen = copy->getPosition();
+    // The copy looks ahead by the latency of both peers.
+    EXPECT_NEAR(seen[0], own[0], 30.0);
+    EXPECT_NEAR(seen[1], own[1], 5.0);
+    EXPECT_GT(seen[0], 30) << "it moved along";
+
+    pilot.uninit();
+    ownerHost.objects.erase(pilot.getGID());
+    copyPeer->detach(*copy.plane);
+    ownerPeer->detach(*owner.plane);
+    CGNetIndex::sm_p = savedIndex;
 }
