@@ -105,7 +105,7 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     setNumberOfEnginesByType();
     // A copy stays out of sight until its owner's looks have arrived.
     if (isNetReplica())
-        setBodyHidden(true);
+        setSkipInQueries(true);
     // The signal flares of "FlarePath"; the payload setting starts unset.
     if (!m_pSignalFlares)
     {

@@ -35,7 +35,11 @@ bool CPlane::getNetFloat(int32_t id, double& out) const
     int32_t bits = 0;
     if (!getCommandI(id, &bits))
         return false;
-    out = static_cast<double>(std::bit_cast<float>(bits));
+    // A value that is no number leaves the copy's value as it was.
+    const float value = std::bit_cast<float>(bits);
+    if (!std::isfinite(value))
+        return false;
+    out = static_cast<double>(value);
     return true;
 }
 
@@ -296,7 +300,7 @@ void CPlane::netCopyShow(const TArgTable& args)
     if (m_iNetShowState == 1)
     {
         m_iNetShowState = 2;
-        setBodyHidden(false);
+        setSkipInQueries(false);
         return;
     }
     int32_t legs = 0;

@@ -289,7 +289,7 @@ uint16_t CPhysicsBody::collideWith(CPhysicsBody* other, SContactPoint* contacts,
 uint16_t CPhysicsBody::intersectSegment(const double from[3], const double to[3], SContactPoint* hits, int32_t max,
                                         float length, int8_t flag)
 {
-    if (!m_pCollisionImage || !from || !to || m_bBodyHidden)
+    if (!m_pCollisionImage || !from || !to)
         return 0;
     max = roomOf(hits, max);
     const TVec3d centre = getBoundsCenterWorld(true);
@@ -337,7 +337,7 @@ uint16_t CPhysicsBody::intersectSegment(const double from[3], const double to[3]
 
 uint16_t CPhysicsBody::intersectSphere(const double centre[3], float radius, SContactPoint* hits, int32_t max)
 {
-    if (!m_pCollisionImage || !centre || m_bBodyHidden)
+    if (!m_pCollisionImage || !centre)
         return 0;
     max = roomOf(hits, max);
     const TVec3d own = getBoundsCenterWorld(false);

@@ -334,10 +334,6 @@ public:
     float getRotPredict() const { return m_fRotPredict; }
     void setSpinSmoothing(float x) { m_fSpinSmoothing = x; }
     void setPositionValid(bool valid) { m_bPositionValid = valid; }
-    // The hidden flag: a hidden body is left out of ray and sphere tests
-    // (and so of camera targeting) until shown again.
-    void setBodyHidden(bool hidden) { m_bBodyHidden = hidden; }
-    bool isBodyHidden() const { return m_bBodyHidden; }
     uint32_t getAnimation() const { return m_uAnimation; }
     uint32_t getKeyframeGroup() const { return m_uKeyframeGroup; }
     uint32_t getCloseSphere() const { return m_uCloseSphere; }
@@ -437,7 +433,6 @@ private:
     bool m_bInitialised = false;
     bool m_bCollideChildren = false;
     bool m_bPositionValid = false;
-    bool m_bBodyHidden = false;
     double m_dAccumulatedTime = 0;
     int32_t m_iTickCounter = 0;
     uint32_t m_uImageGeneration = 0;

@@ -73,7 +73,7 @@ TEST_F(PlaneNetCopyTest, ACopyIsHiddenUntilItsGunsAreReadyAndShownOnceGearAndExt
 {
     SNetCopy copy(host, false);
     ASSERT_NE(copy->getAeroplane(), nullptr) << "the first network update makes the copy's aeroplane";
-    EXPECT_TRUE(copy->isBodyHidden()) << "a copy starts hidden";
+    EXPECT_TRUE(copy->getSkipInQueries()) << "a copy starts hidden";
     CPhysicsBody::TArgTable args;
     copy.tick(args);
     EXPECT_TRUE(copy->isNetHidden()) << "no weapon mode yet";
@@ -90,7 +90,7 @@ TEST_F(PlaneNetCopyTest, ACopyIsHiddenUntilItsGunsAreReadyAndShownOnceGearAndExt
     EXPECT_TRUE(copy->getGun(0).taken);
     EXPECT_FALSE(copy->isNetHidden());
     EXPECT_EQ(copy->getNetShowState(), 0);
-    EXPECT_TRUE(copy->isBodyHidden());
+    EXPECT_TRUE(copy->getSkipInQueries());
 
     // An exterior argument alone does not show it; with a gear leg byte it
     // does, one tick later.
@@ -100,10 +100,10 @@ TEST_F(PlaneNetCopyTest, ACopyIsHiddenUntilItsGunsAreReadyAndShownOnceGearAndExt
     copy->setCommandByte(CMD_PLANE_GEAR_LEGS, 0, 1.0f, 4);
     copy.tick(args);
     EXPECT_EQ(copy->getNetShowState(), 1);
-    EXPECT_TRUE(copy->isBodyHidden());
+    EXPECT_TRUE(copy->getSkipInQueries());
     copy.tick(args);
     EXPECT_EQ(copy->getNetShowState(), 2);
-    EXPECT_FALSE(copy->isBodyHidden());
+    EXPECT_FALSE(copy->getSkipInQueries());
     const int leg = args.findIndex(13300);
     ASSERT_GE(leg, 0);
     EXPECT_FLOAT_EQ(args.value(leg).m_fValue, 1.0f);
@@ -338,13 +338,13 @@ TEST(PlaneNetCopyPeers, TheOwnersAircraftReachesItsCopyOnTheSecondPeer)
         }
     };
     step(1);
-    EXPECT_TRUE(copy->isBodyHidden()) << "hidden before its owner's looks arrived";
+    EXPECT_TRUE(copy->getSkipInQueries()) << "hidden before its owner's looks arrived";
 
     // The weapon mode makes the copy's guns.
     step(50);
     EXPECT_TRUE(copy->isNetGunsReady());
     EXPECT_TRUE(copy->getGun(0).taken);
-    EXPECT_TRUE(copy->isBodyHidden());
+    EXPECT_TRUE(copy->getSkipInQueries());
 
     // The trigger held: the copy fires its own rounds at the owner's rate.
     const size_t before = copyHost.bullets.size();
@@ -368,7 +368,7 @@ TEST(PlaneNetCopyPeers, TheOwnersAircraftReachesItsCopyOnTheSecondPeer)
     owner->exterior[10200] = 0.5f;
     step(100);
     EXPECT_EQ(copy->getNetShowState(), 2);
-    EXPECT_FALSE(copy->isBodyHidden());
+    EXPECT_FALSE(copy->getSkipInQueries());
     EXPECT_FALSE(copy->isNetHidden());
 
     // A flare of the owner's is launched once on the copy.
