@@ -154,7 +154,8 @@ void CPlane::netCopyFlares(double dt)
         m_pSignalFlares->tick();
     }
     double command = 0;
-    if (!getNetFloat(CMD_PLANE_FLARE, command) || !(command > 0.5))
+    // The owner sends at most launch 99 of colour 3: anything above is no flare.
+    if (!getNetFloat(CMD_PLANE_FLARE, command) || !(command > 0.5) || command >= kFlareLaunchNumbers * 10)
         return;
     const int32_t n = static_cast<int32_t>(command + 0.5555);
     if (n / 10 == m_iNetFlareNumber)

@@ -137,8 +137,12 @@ void CPlane::netCopyEngines(TArgTable& args)
         // The propeller turns with the engine and shows its phase.
         Kestrin::CAirscrew* airscrew = engine->getPointerToAirscrew();
         net.rotation = airscrew ? net.parameter[0] : 0;
-        net.phase += net.rotation / Kestrin::g_RotationSpeedToRPM * kNetStep;
-        Kestrin::CMathematics::reduceToRange(net.phase, 2 * M_PI, true);
+        // Exact for any speed the owner sends: the phase stays in 0..2 pi.
+        net.phase = std::fmod(net.phase + net.rotation / Kestrin::g_RotationSpeedToRPM * kNetStep, 2 * M_PI);
+        if (net.phase < 0)
+            net.phase += 2 * M_PI;
+        if (!(net.phase < 2 * M_PI))
+            net.phase = 0;
         // The rotation clocks run on the owner's speed.
         SEngineRotation& clock = getEngineRotation(l + 1);
         clock.speed = net.parameter[0];
