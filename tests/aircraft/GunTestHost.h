@@ -13,6 +13,7 @@
 #include "objects/QuickVector.h"
 
 #include "platform/input/ControlValue.h"
+#include "platform/net/NetPacket.h"
 
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
@@ -113,6 +114,18 @@ public:
     mutable std::vector<std::array<double, 5>> viewerAsks;
     std::deque<CRecordedCase> cases;
 };
+
+// A gun-state packet of the given bytes, as the network library hands it
+// to a copy.
+inline bool receiveGunStateBytes(SimulationSystem::CPlane& plane, const std::vector<uint8_t>& bytes)
+{
+    CNetPacket packet{SNetPacketHeader{}};
+    packet.open();
+    for (uint8_t b : bytes)
+        packet.add<uint8_t>(b);
+    packet.close();
+    return plane.receiveGunStatePacket(&packet);
+}
 
 // A control whose state the test sets.
 class CTestControl : public inputinterface::IControlValue

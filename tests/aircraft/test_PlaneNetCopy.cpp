@@ -45,15 +45,7 @@ struct SNetCopy
         plane->preProcessNetworkData(0.02);
         plane->receiveNetArguments(args);
     }
-    bool receiveGunStates(std::vector<uint8_t> bytes)
-    {
-        CNetPacket packet{SNetPacketHeader{}};
-        packet.open();
-        for (uint8_t b : bytes)
-            packet.add<uint8_t>(b);
-        packet.close();
-        return plane->receiveGunStatePacket(&packet);
-    }
+    bool receiveGunStates(const std::vector<uint8_t>& bytes) { return receiveGunStateBytes(*plane.plane, bytes); }
     SPlane plane;
 };
 
