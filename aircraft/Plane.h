@@ -26,6 +26,7 @@
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 
+#include "platform/physics/Filters.h"
 #include "platform/physics/Shake.h"
 
 #include <array>
@@ -607,6 +608,68 @@ public:
     bool isNetGunFiring(int32_t entry) const { return m_aNetGunFiring[static_cast<size_t>(entry)]; }
     double getNetFiringTimer() const { return m_dNetFiringTimer; }
     void setNetFiringTimer(double t) { m_dNetFiringTimer = t; }
+
+    // --- the network copy of an aircraft another peer owns (PlaneNetCopy*.cpp) ---
+    // The copy's network update: its physics aeroplane made (retried each
+    // tick), the guns made once the weapon mode arrived, then while shown
+    // and armed the fuel effects once, the crew, the equipment, the wheels
+    // and the signal flares of command 2060.
+    void networkUpdate(float timeStep, float delay) override;
+    void preProcessNetworkData(double dt);
+    // The copy's drawing arguments from the owner's commands and arguments;
+    // a copy without a valid position or ready guns is hidden instead.
+    void collectAnimArgs(TArgTable& table) override;
+    void receiveNetArguments(TArgTable& args);
+    // The body's image step, then the copy's guns and muzzle flashes.
+    void updateReplicaImage(float timeStep) override;
+    // The guns of the owner's weapon mode (command 20013), once: the copy
+    // then reads the gun-state packets.
+    void initNetGuns();
+    // The copy's aeroplane where the network has the aircraft, at most once
+    // a tick: 0 done, 5 already done, 16 (reported) without aeroplane.
+    int32_t setNetAeroplanePositionAndOrientation();
+    // Engine 1..N, slot 0..4 through two first-order lags of 0.2 s in
+    // series; the first value passes and sets both. 0, or 21 / 15 / 22 / 12
+    // (reported, value unchanged).
+    int32_t smoothNetEngineParameter(int32_t engine, int32_t slot, double& value);
+    // The engines' start sequence, turbojet stall and pulse clocks and the
+    // engine sound variables of the copy; 0.
+    int32_t setNetSound(TArgTable& args);
+    // The copy fires each firing gun at the owner's rate (rounds a minute).
+    void netGunsSimulate(double dt);
+    // Hidden with every effect argument at 0 (nothing when already hidden).
+    void temporaryHideNetworkPlane(TArgTable& args);
+    // One flare of colour 0..3 from "FlarePos" along "FlareDir"; the owner
+    // publishes it in commands 2060 and 20006. False without the pilot's
+    // crew body or the store, or when the store refuses.
+    bool launchSignalFlare(double dt, int32_t colour);
+    // A copy's state, for the other parts of the aircraft and for tests.
+    struct SNetEngine
+    {
+        bool running = false;
+        double parameter[3] = {0, 0, 0};
+        double parameter4 = 0;
+        double rotation = 0; // the propeller's signed speed
+        double phase = 0;    // rad, 0..2 pi
+        uint8_t startState = 0;
+        double startTimer = 0;
+        std::unique_ptr<Kestrin::CTimer> stallTimer;
+        bool stall = false;
+        double started = 0, starting = 0, runningValue = 0, turbojet = 0, startValue = 0;
+        double smoke = 0;
+        std::array<std::array<std::unique_ptr<Kestrin::CAperiodicFilter>, 2>, 5> filters;
+    };
+    const SNetEngine& getNetEngine(int32_t slot) const { return m_aNetEngines[static_cast<size_t>(slot)]; }
+    bool isNetHidden() const { return m_bNetHidden; }
+    // 0 waiting for gear and exterior arguments, 1 seen, 2 shown.
+    int32_t getNetShowState() const { return m_iNetShowState; }
+    double getNetInFlight() const { return m_dNetInFlight; }
+    double getNetGunRate(int32_t slot) const { return m_aNetGunRate[static_cast<size_t>(slot)]; }
+    int32_t getNetFlaresSeen() const { return m_iNetFlareNumber; }
+    int32_t getNetFlaresLaunched() const { return m_iNetFlaresLaunched; }
+    int32_t getFlareLaunchCounter() const { return m_iFlareCounter; }
+    bool isNetLocalCrew() const { return m_bNetLocalCrew; }
+    uint16_t getNetRadioValue(int32_t k) const { return m_aNetRadio[static_cast<size_t>(k)]; }
 
     // --- wheel contact of a copy's wheels (PlaneWheelContact.cpp) ---
     // Whether a wheel at a point (aircraft axes) along its strut direction
@@ -1745,6 +1808,41 @@ private:
     std::array<bool, kGunStateEntries> m_aNetGunFiring{};
     std::array<uint8_t, kGunStateEntries> m_aNetGunPrevious{};
     double m_dNetFiringTimer = 0;
+    // The network copy (PlaneNetCopy*.cpp).
+    void netCopyCreateAeroplane();
+    void netCopyWheels(double dt);
+    void netCopyFlares(double dt);
+    void netCopyEngines(TArgTable& args);
+    void netCopyByteArguments(TArgTable& args);
+    void netCopyGearLegs(TArgTable& args);
+    void netCopyShow(const TArgTable& args);
+    void netCopyEffectArguments(TArgTable& args);
+    void netCopyVapour(TArgTable& args);
+    void netCopyEffects(TArgTable& args);
+    // A received float command; false (out untouched) while absent.
+    bool getNetFloat(int32_t id, double& out) const;
+    // Writes a byte-fed argument when it moved by more than 0.001.
+    void writeNetByteArgument(TArgTable& args, int32_t id, double value);
+    bool m_bNetHidden = false;
+    bool m_bNetPositionApplied = false;
+    bool m_bNetFuelSystemDone = false;
+    bool m_bNetFuelSystemBlock = false;
+    bool m_bNetLocalCrew = false;
+    bool m_bNetEquipmentStarted = false;
+    bool m_bNetToggle20s = false;
+    double m_dNetInFlight = 0;
+    int32_t m_iNetShowState = 0;
+    std::array<SNetEngine, 3> m_aNetEngines;
+    std::map<int32_t, double> m_NetByteArgs;  // the last value written, by argument
+    double m_dNetCockpitState = -1;
+    std::array<uint16_t, 2> m_aNetRadio{};
+    std::array<double, kPlaneGuns> m_aNetShotAccumulator{};
+    std::array<double, kPlaneGuns> m_aNetGunRate{};
+    int16_t m_iFlareCounter = 0;       // the owner's launches, 0..99
+    int16_t m_iNetFlareNumber = 0;     // the copy's last launch number seen
+    int32_t m_iNetFlaresLaunched = 0;
+    double m_dNetPreviousVerticalSpeed = 0;
+    std::array<std::array<double, kPlaneRadiators>, 2> m_aNetRadiatorLeak{}; // oil, water
 
     // Damage.
     int32_t hitRadiators(bool oil, const char* part, int32_t count, float damage,

@@ -103,6 +103,9 @@ bool CPlane::init(CFGREADER* config, const SObjectAttr& attributes)
     m_iStartMode = 2;
 
     setNumberOfEnginesByType();
+    // A copy stays out of sight until its owner's looks have arrived.
+    if (isNetReplica())
+        setSkipInQueries(true);
     // The signal flares of "FlarePath"; the payload setting starts unset.
     if (!m_pSignalFlares)
     {

@@ -133,6 +133,8 @@ struct SPlaneWheel
     // The wheel's rolling rate (rad/s) and the angle of one turn.
     double rollingRate = 0;
     double turn = 6.283185307179586;
+    // A network copy's rotation phase of the wheel, 0..1.
+    double phase = 0;
 };
 
 // The wheels of the type from the first record on (main wheels 0 and 1,

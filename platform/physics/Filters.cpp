@@ -22,6 +22,14 @@ void CAperiodicFilter::aperiodicIncrement(float& x, float target, float timeCons
     x = static_cast<float>(value);
 }
 
+int32_t CAperiodicFilter::setTimeConstant(double timeConstant)
+{
+    if (!(timeConstant > 0.0))
+        return -1;
+    m_dTimeConstant = timeConstant;
+    return 0;
+}
+
 void CLinearFilter::linearIncrement(double& x, double target, double timeParameter, double dt)
 {
     if (timeParameter <= 0.0)

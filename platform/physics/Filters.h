@@ -25,6 +25,22 @@ public:
             return target;
         return value + (target - value) * (dt / (tau + dt));
     }
+
+    // The filter as an object: an input held until changed, stepped by
+    // simulate toward it with the time constant (s). A time constant that
+    // is not above 0 is refused (-1) and the old one stays; else 0.
+    int32_t setTimeConstant(double timeConstant);
+    double getTimeConstant() const { return m_dTimeConstant; }
+    void setIn(double input) { m_dIn = input; }
+    void simulate(double dt) { aperiodicIncrement(m_dOut, m_dIn, m_dTimeConstant, dt); }
+    double getOut() const { return m_dOut; }
+    // Input and output at the value.
+    void reset(double value) { m_dIn = m_dOut = value; }
+
+private:
+    double m_dTimeConstant = g_AperiodicRate;
+    double m_dIn = 0.0;
+    double m_dOut = 0.0;
 };
 
 class CLinearFilter
@@ -110,5 +126,33 @@ public:
         const double next = value + step;
         return next > limit ? limit : (next < 0 ? 0 : next);
     }
+};
+
+// A timer of events: it runs by the steps it is given and fires once each
+// time its period has run out (a period of 0 or less never fires).
+class CTimer
+{
+public:
+    void setPeriod(double period)
+    {
+        m_dPeriod = period;
+        m_dTime = 0;
+    }
+    double getPeriod() const { return m_dPeriod; }
+    void simulate(double dt) { m_dTime += dt; }
+    // Whether the period has run out; with restart the next period starts
+    // from the overshoot.
+    bool isEvent(bool restart)
+    {
+        if (!(m_dPeriod > 0) || m_dTime < m_dPeriod)
+            return false;
+        if (restart)
+            m_dTime -= m_dPeriod;
+        return true;
+    }
+
+private:
+    double m_dPeriod = 0;
+    double m_dTime = 0;
 };
 } // namespace Kestrin

@@ -13,6 +13,7 @@
 #include "objects/QuickVector.h"
 
 #include "platform/input/ControlValue.h"
+#include "platform/net/NetPacket.h"
 
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
@@ -73,7 +74,8 @@ public:
     }
     void* createBatchItem(const char* name, uint32_t size) override
     {
-        if (size != SimulationSystem::CBatchBallistics::kItemSize || !getCachedConfig(name))
+        // Signal flares ask with no size of their own.
+        if ((size != SimulationSystem::CBatchBallistics::kItemSize && size != 0) || !getCachedConfig(name))
             return nullptr;
         names.emplace_back(name);
         bullets.emplace_back();
@@ -112,6 +114,18 @@ public:
     mutable std::vector<std::array<double, 5>> viewerAsks;
     std::deque<CRecordedCase> cases;
 };
+
+// A gun-state packet of the given bytes, as the network library hands it
+// to a copy.
+inline bool receiveGunStateBytes(SimulationSystem::CPlane& plane, const std::vector<uint8_t>& bytes)
+{
+    CNetPacket packet{SNetPacketHeader{}};
+    packet.open();
+    for (uint8_t b : bytes)
+        packet.add<uint8_t>(b);
+    packet.close();
+    return plane.receiveGunStatePacket(&packet);
+}
 
 // A control whose state the test sets.
 class CTestControl : public inputinterface::IControlValue
@@ -153,6 +167,15 @@ public:
         controls[id].set(value);
     }
     std::map<int32_t, CTestControl> controls;
+    // Drawing arguments published to the copies as the exterior animation
+    // publishes its own (part of the state).
+    void collectArgValues(SimulationSystem::TAnimationVals& list) override
+    {
+        CPlane::collectArgValues(list);
+        for (const auto& [id, value] : exterior)
+            SimulationSystem::addAnimationVal(list, id, value, SimulationSystem::CMD_STATE);
+    }
+    std::map<int32_t, float> exterior;
 };
 
 // The shipped Pipit (with extra configuration text) with its physics

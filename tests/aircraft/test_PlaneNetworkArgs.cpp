@@ -28,15 +28,7 @@ struct SCopyPlane : SPlane
         plane->setNetGunsReady(true);
     }
     // A packet of the given bytes, as the network library hands it over.
-    bool receive(std::vector<uint8_t> bytes)
-    {
-        CNetPacket packet{SNetPacketHeader{}};
-        packet.open();
-        for (uint8_t b : bytes)
-            packet.add<uint8_t>(b);
-        packet.close();
-        return plane->receiveGunStatePacket(&packet);
-    }
+    bool receive(const std::vector<uint8_t>& bytes) { return receiveGunStateBytes(*plane, bytes); }
 };
 } // namespace
 

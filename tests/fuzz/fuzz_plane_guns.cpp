@@ -10,7 +10,11 @@
 // phases, and the aiming queries answer or refuse. The stores of the text
 // are stepped and released: bay doors stay within 0..1 and slots keep
 // their states. The same bytes then reach the aircraft, made a copy with
-// its guns ready, as its gun-state packet.
+// its guns ready, as its gun-state packet, and as the owner's commands and
+// drawing arguments its ticks read: its show state, in-flight share, engine
+// values and phases, the arguments it writes and its rates of fire stay in
+// their ranges.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -186,6 +190,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 packet.add<uint8_t>(data[i]);
             packet.close();
             check(plane.receiveGunStatePacket(&packet));
+        }
+        // The same bytes as the owner's commands and drawing arguments the
+        // copy reads each tick: six bytes a record, an id among the
+        // aircraft's commands (or an argument id) and a 32-bit value.
+        CPhysicsBody::TArgTable args;
+        plane.setPositionValid(true);
+        for (size_t at = 0; at + 6 <= size && at < 6 * 64; at += 6)
+        {
+            const uint16_t key = static_cast<uint16_t>(data[at] | data[at + 1] << 8);
+            uint32_t value = 0;
+            std::memcpy(&value, data + at + 2, sizeof value);
+            if (key & 0x8000)
+            {
+                const int32_t id = 10000 + (key & 0x7FFF) * 2;
+                args.findOrInsert(id) = SAnimationVal{id, std::bit_cast<float>(value), 0, 0, 0, 0};
+            }
+            else
+                plane.setCommandValue(key % 2 ? 2000 + key / 2 % 68 : 20003 + key / 2 % 11, value, 0);
+            if (at % 24 == 0)
+            {
+                plane.preProcessNetworkData(0.02);
+                plane.receiveNetArguments(args);
+                plane.netGunsSimulate(0.02);
+                check(plane.getNetShowState() >= 0 && plane.getNetShowState() <= 2);
+                check(plane.getNetInFlight() >= 0 && plane.getNetInFlight() <= 1);
+                for (int32_t e = 0; e < 3; ++e)
+                {
+                    const CPlane::SNetEngine& engine = plane.getNetEngine(e);
+                    check(std::isfinite(engine.parameter[0]) && std::isfinite(engine.parameter[1]) &&
+                          std::isfinite(engine.parameter[2]) && std::isfinite(engine.parameter4) &&
+                          std::isfinite(engine.phase));
+                    check(engine.phase >= 0 && engine.phase < 6.2832);
+                }
+                for (int32_t id : {14131, 14136, 13302, 50010, 50011})
+                    if (const int i = args.findIndex(id); i >= 0)
+                        check(std::isfinite(args.value(i).m_fValue));
+                for (int32_t j = 0; j < kPlaneGuns; ++j)
+                    check(plane.getNetGunRate(j) == 0 || plane.getNetGunRate(j) >= 1);
+            }
         }
         host.objects.clear();
         plane.uninit();

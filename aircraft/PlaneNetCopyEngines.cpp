@@ -1,0 +1,238 @@
+// A network copy's engines: the owner's engine values smoothed, the speed
+// floor of a running engine, the propeller's phase, the start sequence and
+// turbojet stalls its sounds follow.
+#include "aircraft/Plane.h"
+
+#include "aircraft/PlaneMessages.h"
+#include "aircraft/PlaneNetCopyMessages.h"
+
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/DebugInfo.h"
+#include "platform/physics/Engine.h"
+#include "platform/physics/Kestrin.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SimulationSystem
+{
+using Kestrin::CDebugInfo;
+
+namespace
+{
+// Linear change toward target at rate per second over one copy step.
+void linearStep(double& x, double target, double rate)
+{
+    Kestrin::CLinearFilter::linearIncrement(x, target, 1.0 / rate, kNetStep);
+}
+
+bool bitSet(int32_t word, int32_t bit)
+{
+    return ((static_cast<uint32_t>(word) >> bit) & 1u) != 0;
+}
+} // namespace
+
+int32_t CPlane::smoothNetEngineParameter(int32_t engine, int32_t slot, double& value)
+{
+    const char* const function = PlaneNetCopyFunction::kSmoothNetEngineParameter;
+    if (engine < 1 || engine > m_nEngines || engine > kNetEngines)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
+                                 PlaneNetCopyText::kEngineOutOfRange, m_nEngines, engine);
+        return PlaneResult::kOutOfRange;
+    }
+    if (slot < 0 || slot >= kNetSmoothingSlots)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
+                                 PlaneNetCopyText::kSlotOutOfRange, kNetSmoothingSlots - 1, engine, slot);
+        return PlaneResult::kOutOfRange;
+    }
+    auto& filters = m_aNetEngines[static_cast<size_t>(engine - 1)].filters[static_cast<size_t>(slot)];
+    if (filters[0])
+    {
+        // Two first-order lags in series: a second-order lag at the copy's step.
+        filters[0]->setIn(value);
+        filters[0]->simulate(kNetStep);
+        filters[1]->setIn(filters[0]->getOut());
+        filters[1]->simulate(kNetStep);
+        value = filters[1]->getOut();
+        return 0;
+    }
+    if (filters[1])
+    {
+        filters[1].reset();
+        CDebugInfo::errorMessage(PlaneResult::kBlockCheck, true, true, __LINE__, function,
+                                 PlaneNetCopyText::kFilterNotProper, engine, slot);
+        return PlaneResult::kBlockCheck;
+    }
+    filters[0] = std::make_unique<Kestrin::CAperiodicFilter>();
+    if (filters[0]->setTimeConstant(kNetSmoothingTime) < 0)
+    {
+        filters[0].reset();
+        CDebugInfo::errorMessage(PlaneResult::kNotInitialized, true, true, __LINE__, function,
+                                 PlaneNetCopyText::kFilterNotInitialized, engine, slot);
+        return PlaneResult::kNotInitialized;
+    }
+    filters[1] = std::make_unique<Kestrin::CAperiodicFilter>();
+    filters[1]->setTimeConstant(kNetSmoothingTime);
+    filters[0]->reset(value);
+    filters[1]->reset(value);
+    return 0;
+}
+
+void CPlane::netCopyEngines(TArgTable& args)
+{
+    int32_t bits = 0;
+    getCommandI(CMD_PLANE_ENGINE_BITS, &bits);
+    for (int32_t l = 0; l < m_nEngines; ++l)
+    {
+        if (l >= kNetEngines)
+        {
+            CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__,
+                                     PlaneNetCopyFunction::kReceiveNetArguments, "%s",
+                                     PlaneNetCopyText::kOnlyThreeEngines);
+            continue;
+        }
+        SNetEngine& net = m_aNetEngines[static_cast<size_t>(l)];
+        Kestrin::CEngine* engine = m_pAeroplane->getPointerToEngine(l);
+        if (!engine)
+        {
+            net.running = false;
+            net.parameter[0] = net.parameter[1] = net.parameter[2] = net.parameter4 = 0;
+            net.rotation = 0;
+            continue;
+        }
+        net.running = bitSet(bits, kEngineRunningBit + l);
+
+        double speed = net.parameter[0];
+        getNetFloat(CMD_PLANE_ENGINE_SPEED + l, speed);
+        if (net.running)
+            speed = std::max(speed, kNetRunningEngineSpeed);
+        smoothNetEngineParameter(l + 1, 0, speed);
+        net.parameter[0] = speed;
+
+        if (net.running)
+        {
+            double parameter = net.parameter[1];
+            getNetFloat(CMD_PLANE_ENGINE_PARAMETER1 + l, parameter);
+            parameter = std::max(parameter, kNetRunningParameter1);
+            smoothNetEngineParameter(l + 1, 1, parameter);
+            net.parameter[1] = parameter;
+        }
+        else
+            linearStep(net.parameter[1], 0, kNetEngineValueRate);
+
+        double value = 0;
+        if (m_planeType == 69 && l == 0 && net.running && getNetFloat(CMD_PLANE_ENGINE_WHOLE_VALUE, value))
+            net.parameter[2] = std::trunc(value);
+        double parameter2 = net.parameter[2];
+        getNetFloat(CMD_PLANE_ENGINE_PARAMETER2 + l, parameter2);
+        smoothNetEngineParameter(l + 1, 2, parameter2);
+        net.parameter[2] = parameter2;
+        double parameter4 = net.parameter4;
+        getNetFloat(CMD_PLANE_ENGINE_PARAMETER4 + l, parameter4);
+        smoothNetEngineParameter(l + 1, 4, parameter4);
+        net.parameter4 = parameter4;
+
+        // The propeller turns with the engine and shows its phase.
+        Kestrin::CAirscrew* airscrew = engine->getPointerToAirscrew();
+        net.rotation = airscrew ? net.parameter[0] : 0;
+        // Exact for any speed the owner sends: the phase stays in 0..2 pi.
+        net.phase = std::fmod(net.phase + net.rotation / Kestrin::g_RotationSpeedToRPM * kNetStep, 2 * M_PI);
+        if (net.phase < 0)
+            net.phase += 2 * M_PI;
+        if (!(net.phase < 2 * M_PI))
+            net.phase = 0;
+        // The rotation clocks run on the owner's speed.
+        SEngineRotation& clock = getEngineRotation(l + 1);
+        clock.speed = net.parameter[0];
+        clock.state = net.running ? 1 : 0;
+    }
+    stepEngineRotation(kNetStep);
+    for (int32_t l = 0; l < std::min(m_nEngines, kNetEngines); ++l)
+    {
+        const SNetEngine& net = m_aNetEngines[static_cast<size_t>(l)];
+        args.findOrInsert(14136 + 100 * l) =
+            SAnimationVal{14136 + 100 * l, static_cast<float>(net.parameter[1]), 0.0f, ANIMVAL_NO_SMOOTH, 0, 0};
+        args.findOrInsert(14131 + 100 * l) = SAnimationVal{
+            14131 + 100 * l, static_cast<float>(getEngineRotation(l + 1).phase), 0.0f, ANIMVAL_CYCLIC, 0, 0};
+    }
+}
+
+int32_t CPlane::setNetSound(TArgTable& args)
+{
+    (void)args;
+    int32_t bits = 0;
+    getCommandI(CMD_PLANE_ENGINE_BITS, &bits);
+    for (int32_t i = 0; i < m_nEngines; ++i)
+    {
+        if (i >= kNetEngines)
+        {
+            CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, PlaneNetCopyFunction::kSetNetSound,
+                                     "%s", PlaneNetCopyText::kOnlyThreeEngines);
+            continue;
+        }
+        SNetEngine& net = m_aNetEngines[static_cast<size_t>(i)];
+        Kestrin::CEngine* engine = m_pAeroplane ? m_pAeroplane->getPointerToEngine(i) : nullptr;
+        if (!engine)
+            continue;
+        const bool starting = bitSet(bits, kEngineStartBit + i);
+        if (starting)
+        {
+            double value = net.startValue;
+            getNetFloat(CMD_PLANE_ENGINE_START_VALUE + i, value);
+            smoothNetEngineParameter(i + 1, 3, value);
+            net.startValue = value;
+            if (net.startState == 0)
+                net.startState = 1;
+            else if (net.startState == 1)
+            {
+                net.startTimer += kNetStep;
+                if (net.startTimer > kNetStartTime)
+                    net.startState = 2;
+            }
+            else
+                net.startTimer = 0;
+        }
+        else
+        {
+            net.startState = 0;
+            net.startTimer = 0;
+        }
+        linearStep(net.started, net.startState == 2 ? 1.0 : 0.0, kNetEngineValueRate);
+        linearStep(net.starting, starting && net.startState == 1 ? 1.0 : 0.0, kNetEngineValueRate);
+
+        if (engine->getSpec().kind == Kestrin::ENGINE_JET)
+        {
+            net.turbojet = Kestrin::CMathematics::limitValue((net.parameter[0] - 60) * 0.004166666666666667, 1.0);
+            double period = 0;
+            if (bitSet(bits, kEngineStallBit + i))
+            {
+                getNetFloat(CMD_PLANE_ENGINE_STALL_PERIOD + i, period);
+                if (!(period > 0))
+                    period = kNetDefaultStallPeriod;
+            }
+            if (!net.stallTimer)
+                net.stallTimer = std::make_unique<Kestrin::CTimer>();
+            if (!(period > 0))
+            {
+                net.stallTimer->setPeriod(0);
+                continue;
+            }
+            net.stallTimer->simulate(kNetStep);
+            if (net.stallTimer->getPeriod() == 0 || net.stallTimer->isEvent(true))
+            {
+                const double next = Kestrin::CRandomizer::instance().getRandom() * period;
+                net.stallTimer->setPeriod(std::max(next, kNetLeastStallPeriod));
+                net.stall = true;
+            }
+        }
+        else
+        {
+            linearStep(net.runningValue, net.running ? 1.0 : 0.0, kNetEngineValueRate);
+            stepEnginePulses(i + 1, kNetStep);
+        }
+    }
+    return 0;
+}
+} // namespace SimulationSystem

@@ -1,0 +1,394 @@
+// The network copy of an aircraft: hidden until its guns are ready and
+// shown once the owner's gear and exterior arguments arrived, the engine
+// values smoothed with the speed floor of a running engine, the copy's guns
+// firing at the owner's quantised rate, flare commands and door arguments.
+#include "GunTestHost.h"
+#include "PlaneCrew.h"
+
+#include "aircraft/PlaneNetCopyMessages.h"
+
+#include "world/SignalFlares.h"
+
+#include "platform/net/NetIndex.h"
+#include "platform/net/NetLoopback.h"
+#include "platform/net/NetPacket.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <vector>
+
+using namespace SimulationSystem;
+using namespace aircraft_test;
+
+namespace
+{
+constexpr const char* kFlares = "LuaScripts/WorldObjects/Flares/Plane.txt";
+
+// The trainer as a copy of another peer's aircraft, with a valid position
+// and the owner's weapon mode 1 received.
+struct SNetCopy
+{
+    explicit SNetCopy(CGunHost& host, bool armed = true)
+        : plane(host, shippedConfig("pipit") + "\nFlarePath = \"" + kFlares + "\"\n", true)
+    {
+        plane->setPositionValid(true);
+        if (armed)
+            plane->setCommandValue(CMD_PLANE_WEAPON_MODE, 1, 2);
+        plane->preProcessNetworkData(0.02);
+    }
+    CPlane* operator->() { return plane.plane.get(); }
+    // One tick of the copy's own steps with the arguments it received.
+    void tick(CPhysicsBody::TArgTable& args)
+    {
+        plane->preProcessNetworkData(0.02);
+        plane->receiveNetArguments(args);
+    }
+    bool receiveGunStates(const std::vector<uint8_t>& bytes) { return receiveGunStateBytes(*plane.plane, bytes); }
+    SPlane plane;
+};
+
+class PlaneNetCopyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.setConfig(kFlares, "StartSpeed = 40\nLockTime = 0\nColorIdx 0 { Count = 10 }\nColorIdx 2 { Count = 10 }\n");
+    }
+    CReports reports;
+    CGunHost host;
+};
+} // namespace
+
+TEST_F(PlaneNetCopyTest, ACopyIsHiddenUntilItsGunsAreReadyAndShownOnceGearAndExteriorArgumentsArrive)
+{
+    SNetCopy copy(host, false);
+    ASSERT_NE(copy->getAeroplane(), nullptr) << "the first network update makes the copy's aeroplane";
+    EXPECT_TRUE(copy->getSkipInQueries()) << "a copy starts hidden";
+    CPhysicsBody::TArgTable args;
+    copy.tick(args);
+    EXPECT_TRUE(copy->isNetHidden()) << "no weapon mode yet";
+    EXPECT_FALSE(copy->isNetGunsReady());
+    const int fire = args.findIndex(14136);
+    ASSERT_GE(fire, 0) << "the effect arguments are put out";
+    EXPECT_EQ(args.value(fire).m_fValue, 0.0f);
+    EXPECT_EQ(args.value(fire).m_uFlags, ANIMVAL_NO_SMOOTH);
+
+    // The weapon mode makes the guns; the copy is drawn but not yet shown.
+    copy->setCommandValue(CMD_PLANE_WEAPON_MODE, 1, 2);
+    copy.tick(args);
+    EXPECT_TRUE(copy->isNetGunsReady());
+    EXPECT_TRUE(copy->getGun(0).taken);
+    EXPECT_FALSE(copy->isNetHidden());
+    EXPECT_EQ(copy->getNetShowState(), 0);
+    EXPECT_TRUE(copy->getSkipInQueries());
+
+    // An exterior argument alone does not show it; with a gear leg byte it
+    // does, one tick later.
+    args.findOrInsert(10213) = SAnimationVal{10213, 0.5f, 0, 0, 0, 0};
+    copy.tick(args);
+    EXPECT_EQ(copy->getNetShowState(), 0);
+    copy->setCommandByte(CMD_PLANE_GEAR_LEGS, 0, 1.0f, 4);
+    copy.tick(args);
+    EXPECT_EQ(copy->getNetShowState(), 1);
+    EXPECT_TRUE(copy->getSkipInQueries());
+    copy.tick(args);
+    EXPECT_EQ(copy->getNetShowState(), 2);
+    EXPECT_FALSE(copy->getSkipInQueries());
+    const int leg = args.findIndex(13300);
+    ASSERT_GE(leg, 0);
+    EXPECT_FLOAT_EQ(args.value(leg).m_fValue, 1.0f);
+
+    // A lost position hides it again; it comes back with the position.
+    copy->setPositionValid(false);
+    copy.tick(args);
+    EXPECT_TRUE(copy->isNetHidden());
+    copy->setPositionValid(true);
+    copy.tick(args);
+    EXPECT_FALSE(copy->isNetHidden());
+}
+
+TEST_F(PlaneNetCopyTest, TheFirstValueThroughASmoothingSlotPassesThenTwoLagsOfAFifthOfASecondFollow)
+{
+    SNetCopy copy(host);
+    double value = 100;
+    EXPECT_EQ(copy->smoothNetEngineParameter(1, 0, value), 0);
+    EXPECT_EQ(value, 100);
+    // Two first-order lags of 0.2 s in series, stepped at 0.02 s.
+    double first = 100, second = 100;
+    const double share = 1 - std::exp(-0.02 / 0.2);
+    for (int step = 0; step < 20; ++step)
+    {
+        value = 200;
+        ASSERT_EQ(copy->smoothNetEngineParameter(1, 0, value), 0);
+        first += (200 - first) * share;
+        second += (first - second) * share;
+        EXPECT_NEAR(value, second, 1e-9) << step;
+    }
+    EXPECT_GT(value, 150);
+    EXPECT_LT(value, 200);
+
+    // The other slots keep their own filters.
+    value = 7;
+    EXPECT_EQ(copy->smoothNetEngineParameter(1, 4, value), 0);
+    EXPECT_EQ(value, 7);
+
+    struct SCase
+    {
+        int32_t engine, slot;
+        const char* text;
+    } refused[] = {{0, 0, "numEngine is out of range: [1...1]! numEngine = 0"},
+                   {2, 0, "numEngine is out of range: [1...1]! numEngine = 2"},
+                   {1, 5, "idx is out of range: [0...4]!\nnumEngine = 1, idx = 5"}};
+    for (const SCase& c : refused)
+    {
+        value = 42;
+        EXPECT_EQ(copy->smoothNetEngineParameter(c.engine, c.slot, value), 21);
+        EXPECT_EQ(value, 42) << "left unchanged";
+        EXPECT_EQ(reports.countOf(c.text), 1u) << c.text;
+    }
+}
+
+TEST_F(PlaneNetCopyTest, ARunningEngineShowsAtLeast300AndAStoppedOnesParameterFallsAtAFifthPerSecond)
+{
+    SNetCopy copy(host);
+    CPhysicsBody::TArgTable args;
+    copy->setCommandBits(CMD_PLANE_ENGINE_BITS, 1u << kEngineRunningBit, 0, 8);
+    copy->setCommand(CMD_PLANE_ENGINE_SPEED, 200, 8);
+    copy->setCommand(CMD_PLANE_ENGINE_PARAMETER1, 0.5f, 4);
+    copy.tick(args);
+    EXPECT_TRUE(copy->getNetEngine(0).running);
+    EXPECT_EQ(copy->getNetEngine(0).parameter[0], 300) << "the floor, through the first smoothing call";
+    EXPECT_DOUBLE_EQ(copy->getNetEngine(0).parameter[1], 0.5);
+    const int shown = args.findIndex(14136);
+    ASSERT_GE(shown, 0);
+    EXPECT_FLOAT_EQ(args.value(shown).m_fValue, 0.5f);
+
+    // Stopped: the received speed stands, parameter 1 falls linearly.
+    copy->setCommandBits(CMD_PLANE_ENGINE_BITS, 0, 1u << kEngineRunningBit, 8);
+    copy->setCommand(CMD_PLANE_ENGINE_SPEED, 200, 8);
+    for (int i = 0; i < 100; ++i)
+        copy.tick(args);
+    EXPECT_FALSE(copy->getNetEngine(0).running);
+    EXPECT_NEAR(copy->getNetEngine(0).parameter[0], 200, 0.1) << "smoothed down to the received speed";
+    EXPECT_NEAR(copy->getNetEngine(0).parameter[1], 0.5 - 0.4, 1e-9) << "0.2 a second for 2 s";
+}
+
+TEST_F(PlaneNetCopyTest, TheCopyFiresAtTheOwnersQuantisedRateTheFirstRoundAtOnce)
+{
+    SNetCopy copy(host);
+    ASSERT_TRUE(copy->isNetGunsReady());
+    copy->setCommandByte(CMD_PLANE_PAYLOAD, 0, 0.0f, 2);
+    // 600 rounds a minute travel as the byte round(0.06 x 255) = 15.
+    copy->setCommandByte(CMD_PLANE_GUN_SHOT, 0, 600 * kShotRateScale, 4);
+    ASSERT_TRUE(copy.receiveGunStates({1, 1, 0}));
+    copy->netGunsSimulate(0.02);
+    EXPECT_EQ(host.bullets.size(), 1u) << "the first round at once";
+    for (int i = 1; i < 50; ++i)
+        copy->netGunsSimulate(0.02);
+    EXPECT_NEAR(copy->getNetGunRate(0), 15 / 255.0 / kShotRateScale, 0.01);
+    EXPECT_EQ(copy->getNetGunRate(1), 0) << "gun slot 1 does not fire";
+    EXPECT_EQ(host.bullets.size(), 10u) << "588 rounds a minute for 1 s";
+    for (const SBatchBullet& bullet : host.bullets)
+        EXPECT_NE(bullet.m_Header.m_uFlags & BATCH_NETWORK_COPY, 0u);
+
+    // Nothing heard of the aircraft's entry for 10 s: the firing is over.
+    copy->setNetFiringTimer(9.99);
+    const size_t before = host.bullets.size();
+    copy->netGunsSimulate(0.02);
+    copy->netGunsSimulate(0.02);
+    EXPECT_EQ(host.bullets.size(), before);
+    EXPECT_EQ(copy->getNetGunRate(0), 0);
+
+    // Without command 2043 the step ends before the guns.
+    SNetCopy bare(host);
+    ASSERT_TRUE(bare.receiveGunStates({1, 1, 0}));
+    bare->netGunsSimulate(0.02);
+    EXPECT_EQ(host.bullets.size(), before);
+}
+
+TEST_F(PlaneNetCopyTest, FlareCommandsLaunchOncePerNewLaunchNumber)
+{
+    SNetCopy copy(host);
+    struct SStep
+    {
+        float command;
+        int32_t colour0, colour2; // flares left after it
+    } steps[] = {{11, 9, 10}, {11, 9, 10}, {21, 8, 10}, {23, 8, 10}, {33, 8, 9}, {0, 8, 9}};
+    for (const SStep& s : steps)
+    {
+        copy->setCommand(CMD_PLANE_FLARE, s.command, 2);
+        copy->preProcessNetworkData(0.02);
+        EXPECT_EQ(copy->getSignalFlaresCount(0), s.colour0) << s.command;
+        EXPECT_EQ(copy->getSignalFlaresCount(2), s.colour2) << s.command;
+    }
+    EXPECT_EQ(copy->getNetFlaresSeen(), 3);
+
+    // The owner publishes its launches: number x 10 + colour + 1, and the count.
+    SPlane own(host, shippedConfig("pipit") + "\nFlarePath = \"" + kFlares + "\"\n", false, 101, 0x1800);
+    ASSERT_TRUE(own->initKestrin());
+    EXPECT_FALSE(own->launchSignalFlare(0.02, 2)) << "nobody in the pilot's seat";
+    int32_t launched = 0;
+    EXPECT_FALSE(own->getCommandI(CMD_PLANE_FLARES_LAUNCHED, &launched));
+}
+
+TEST_F(PlaneNetCopyTest, AnAccessDoorArgumentAtOneBreaksThatDoorOff)
+{
+    SNetCopy copy(host);
+    CPhysicsBody::TArgTable args;
+    for (int32_t id : {13203, 13205, 22015, 13204})
+        args.findOrInsert(id) = SAnimationVal{id, id == 13204 ? 0.9f : 1.0f, 0, 0, 0, 0};
+    copy.tick(args);
+    EXPECT_EQ(copy->getAnimationArg(13203), 1.0f) << "last digit 0..4 in 13200..13294";
+    EXPECT_EQ(copy->getAnimationArg(22015), 1.0f) << "last digit 5 in 22005..22995";
+    EXPECT_EQ(copy->getAnimationArg(13205), 0.0f) << "last digit 5 is not a door of the first range";
+    EXPECT_EQ(copy->getAnimationArg(13204), 0.0f) << "below 0.999";
+}
+
+TEST_F(PlaneNetCopyTest, ByteArgumentsMoveOnlyBeyondAThousandthAndTheCockpitFollowsItsBits)
+{
+    SNetCopy copy(host);
+    CPhysicsBody::TArgTable args;
+    copy->setCommandByte(CMD_PLANE_EXTERIOR, 1, 0.5f, 4);
+    copy.tick(args);
+    int at = args.findIndex(13101);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(args.value(at).m_uFlags, ANIMVAL_NO_SMOOTH) << "the first write";
+    args.value(at).m_fValue = 0.25f; // a value the smoothing left
+    copy.tick(args);
+    EXPECT_EQ(args.value(args.findIndex(13101)).m_fValue, 0.25f) << "unchanged byte, nothing written";
+    copy->setCommandByte(CMD_PLANE_EXTERIOR, 1, 0.6f, 4);
+    copy.tick(args);
+    at = args.findIndex(13101);
+    EXPECT_NEAR(args.value(at).m_fValue, 0.6f, 0.003f);
+    EXPECT_EQ(args.value(at).m_uFlags, ANIMVAL_LINEAR);
+
+    copy->setCommandBits(CMD_PLANE_STATE_BITS, PLANE_STATE_COCKPIT_OPEN, 0, 8);
+    copy.tick(args);
+    for (int32_t id : {22001, 22501, 22991})
+        EXPECT_EQ(args.value(args.findIndex(id)).m_fValue, 1.0f) << id;
+    copy->setCommandBits(CMD_PLANE_STATE_BITS, PLANE_STATE_COCKPIT_CLOSED, 0, 8);
+    copy.tick(args);
+    EXPECT_EQ(args.value(args.findIndex(22001)).m_fValue, 0.0f) << "closed wins";
+}
+
+namespace
+{
+// A peer's host: its own clock and network mode.
+class CPeerHost : public CGunHost
+{
+public:
+    explicit CPeerHost(int32_t mode) { networkMode = mode; }
+    double getCurrentTime() const override { return now; }
+    double now = 0;
+};
+} // namespace
+
+TEST(PlaneNetCopyPeers, TheOwnersAircraftReachesItsCopyOnTheSecondPeer)
+{
+    CReports reports;
+    CPeerHost ownerHost(1), copyHost(2);
+    // A flare is a bullet item of the flare's file.
+    const std::string flares = std::string("StartSpeed = 40\nLockTime = 0\nColorIdx 1 { Count = 5; FName = \"") +
+                               kBullet + "\" }\n";
+    copyHost.setConfig(kFlares, flares.c_str());
+    ownerHost.setConfig(kFlares, flares.c_str());
+    SArmedPlane owner(ownerHost, std::string("\nFlarePath = \"") + kFlares + "\"\n");
+    SPlane copy(copyHost, shippedConfig("pipit") + "\nFlarePath = \"" + kFlares + "\"\n", true);
+    CNetLoopback medium;
+    CNetLoopbackPeer* ownerPeer = medium.addPeer(0);
+    CNetLoopbackPeer* copyPeer = medium.addPeer(1);
+    CNetIndex* const savedIndex = CGNetIndex::sm_p;
+    ASSERT_TRUE(ownerPeer->attach(*owner.plane));
+    ASSERT_TRUE(copyPeer->attach(*copy.plane));
+    copyPeer->receive();
+
+    // A pilot in the owner's seat; the test holds its controls.
+    CCrewPerson pilot(ownerHost, 0x1c00, true);
+    ownerHost.add(&pilot);
+    ASSERT_TRUE(pilot.board(*owner.plane, false));
+    const double field[3] = {0, 0, 0};
+    owner->setPosition(field);
+    auto step = [&](int32_t ticks) {
+        for (int32_t i = 0; i < ticks; ++i)
+        {
+            CGNetIndex::sm_p = &ownerPeer->getIndex();
+            owner->simulate(0.02f);
+            owner->updateWorldTransforms();
+            if (owner->takeChangedFlag())
+                owner->sendNetworkState();
+            owner->sendGunStatePacket();
+            owner->rotateRenderRecords();
+            ownerHost.now += 0.02;
+            CGNetIndex::sm_p = &copyPeer->getIndex();
+            copyPeer->receive();
+            copy->simulate(0.02f);
+            copy->updateWorldTransforms();
+            copy->rotateRenderRecords();
+            copyHost.now += 0.02;
+        }
+    };
+    step(1);
+    EXPECT_TRUE(copy->getSkipInQueries()) << "hidden before its owner's looks arrived";
+
+    // The weapon mode makes the copy's guns.
+    step(50);
+    EXPECT_TRUE(copy->isNetGunsReady());
+    EXPECT_TRUE(copy->getGun(0).taken);
+    EXPECT_TRUE(copy->getSkipInQueries());
+
+    // The trigger held: the copy fires its own rounds at the owner's rate.
+    const size_t before = copyHost.bullets.size();
+    owner->press(GunControl::kAllGunsFire + 1);
+    step(1);
+    owner->hold(GunControl::kAllGunsFire + 1);
+    step(50);
+    EXPECT_TRUE(copy->isNetGunFiring(1));
+    EXPECT_GT(copy->getNetGunRate(0), 0);
+    EXPECT_GT(copyHost.bullets.size(), before + 10);
+    owner->release(GunControl::kAllGunsFire + 1);
+    step(1);
+    owner->idle();
+    step(10);
+    const size_t after = copyHost.bullets.size();
+    step(10);
+    EXPECT_EQ(copyHost.bullets.size(), after) << "the copy stopped with its owner";
+
+    // The gear and an exterior argument show it.
+    owner->setCommandByte(CMD_PLANE_GEAR_LEGS, 0, 1.0f, 4);
+    owner->exterior[10200] = 0.5f;
+    step(100);
+    EXPECT_EQ(copy->getNetShowState(), 2);
+    EXPECT_FALSE(copy->getSkipInQueries());
+    EXPECT_FALSE(copy->isNetHidden());
+
+    // A flare of the owner's is launched once on the copy.
+    ASSERT_TRUE(owner->launchSignalFlare(0.02, 1));
+    EXPECT_EQ(owner->getSignalFlaresCount(1), 4);
+    EXPECT_EQ(owner->getCommandOrDefault(CMD_PLANE_FLARES_LAUNCHED, 0), 1);
+    int32_t bits = 0;
+    ASSERT_TRUE(owner->getCommandI(CMD_PLANE_FLARE, &bits));
+    EXPECT_EQ(std::bit_cast<float>(bits), 12.0f) << "launch 1 of colour 1";
+    step(20);
+    EXPECT_EQ(copy->getSignalFlaresCount(1), 4) << "launched once";
+
+    // It follows its owner's flight: level at 60 m/s, 500 m up.
+    Kestrin::CDynamicBody& flight = *owner->getAeroplane()->getPointerToDynamicBody();
+    const double start[3] = {0, 500, 0}, velocity[3] = {60, 0, 0};
+    flight.setPosition(start);
+    flight.setVelocity(velocity);
+    step(40);
+    const double* own = owner->getPosition();
+    const double* seen = copy->getPosition();
+    // The copy looks ahead by the latency of both peers.
+    EXPECT_NEAR(seen[0], own[0], 30.0);
+    EXPECT_NEAR(seen[1], own[1], 5.0);
+    EXPECT_GT(seen[0], 30) << "it moved along";
+
+    pilot.uninit();
+    ownerHost.objects.erase(pilot.getGID());
+    copyPeer->detach(*copy.plane);
+    ownerPeer->detach(*owner.plane);
+    CGNetIndex::sm_p = savedIndex;
+}
