@@ -10,6 +10,7 @@
 #include "aircraft/Plane.h"
 
 #include "world/Spotter.h"
+#include "world/WorldHost.h"
 
 #include "objects/Bot.h"
 #include "objects/BodyReplication.h"
@@ -511,6 +512,8 @@ void CFokkerDr1Monitor::stepChannel(int32_t channel, float dt)
     {
         std::memcpy(m_LastReported, position, sizeof m_LastReported);
         m_bFirstPositionReport = 0;
+        if (IWorldHost* world = worldHostOf(getOwner()))
+            world->sendPositionReport(owner->getGID(), position);
     }
     m_fAirborneCheckTimer -= dt;
     if (m_fAirborneCheckTimer <= 0)
@@ -529,6 +532,7 @@ void CFokkerDr1Monitor::stepChannel(int32_t channel, float dt)
         watchHealthAndParking(dt);
         processLeaderOrders();
         runTask(task, dt);
+        watchPilotHandGuns();
     }
     if (trueAirspeed(owner) > 1)
         m_fFlightTime += dt;

@@ -206,6 +206,17 @@ public:
     void processLeaderOrders();
     void handleWingmanOrder(const SObjectMessage& message);
     void keepOrderState(float dt);
+    // A round gone from one of the pilot's hand guns fires as a flare of the
+    // aircraft (one gun a tick).
+    void watchPilotHandGuns();
+    // The first hand gun whose rounds fell below the stored count (which
+    // follows it by one round), or -1; a list longer than the guns restarts,
+    // guns not seen yet and reloaded guns are stored as they are.
+    static int32_t findFiredHandGun(std::vector<int32_t>& stored, const std::vector<int32_t>& current);
+    // A hand gun fired in the cockpit goes out through the aircraft: the
+    // figure fires from a closed cockpit (less than 0.95 open) or always
+    // through the aircraft.
+    static bool isHandGunFlareDelegated(bool gunInClosedCockpit, float canopyOpen, bool alwaysDelegated);
 
     // --- Status watch (MonitorStatusWatch.cpp) ---
     void reportMissionEvents(float dt);
@@ -245,6 +256,7 @@ public:
     const std::set<int32_t>& getPendingEvents() const { return m_MissionEvents; }
     const std::map<int32_t, SRouteLeg>& getRouteLegs() const { return m_RouteLegs; }
     const std::map<int32_t, int32_t>& getMemberTargets() const { return m_MemberTargets; }
+    const std::vector<int32_t>& getHandGunRounds() const { return m_HandGunRounds; }
     const SNavigationTarget& getNavigationTarget() const { return m_NavigationTarget; }
     const std::array<uint8_t, NavigationBlock::kSize>& getNavigationBlock() const { return m_NavigationBlock; }
     bool isOutsideMap() const { return m_bOutsideMap != 0; }

@@ -315,3 +315,32 @@ TEST_F(FokkerDr1MonitorTest, FlightEventsOfTheOtherMonitors)
     leader.tell(FLIGHT_EVENT_TARGET_DESTROYED, 0x999, 0, 0x200);
     EXPECT_FALSE(leader.monitor.isDistributed());
 }
+
+TEST_F(FokkerDr1MonitorTest, AnAircraftCarryingAPlayerReportsItsPositionEvery1500Metres)
+{
+    SFlightPlane own(host, 0x100);
+    own.plane.place(100, 800, 200, 800);
+    own.run(1);
+    EXPECT_TRUE(host.positionReports.empty()); // nobody aboard
+    own.plane.setInfoFlags(1);
+    struct SStep
+    {
+        double x, y, z;
+        bool reported;
+    } steps[] = {
+        {100, 800, 200, true},    // the first report at once
+        {1000, 800, 1300, false}, // 1421 m horizontally
+        {100, 5000, 1699, false}, // height does not count: 1499 m
+        {100, 900, 1700, true},   // 1500 m
+        {100, 900, 1700, false},
+    };
+    std::vector<CMonitorHost::SPositionReport> expected;
+    for (const SStep& s : steps)
+    {
+        own.plane.place(s.x, s.y, s.z, s.y);
+        own.run(1);
+        if (s.reported)
+            expected.push_back({0x100, s.x, s.y, s.z});
+        EXPECT_EQ(host.positionReports, expected) << s.x << ' ' << s.z;
+    }
+}

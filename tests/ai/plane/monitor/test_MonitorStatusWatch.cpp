@@ -22,6 +22,35 @@ template <typename T> T at(const std::vector<uint8_t>& bytes, size_t offset)
     std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
 }
+
+// A crew member whose damage part answers the recent-hit question as the
+// test says.
+class CHitDamage : public CDamage
+{
+public:
+    bool wasHitRecently() const override { return hit; }
+    bool hit = false;
+};
+class CHitGunner : public flight_test::CTestPilot, public IDamageHolder
+{
+public:
+    using CTestPilot::CTestPilot;
+    CDamage* getDamage() override { return &damage; }
+    CHitDamage damage;
+};
+// A gunner's place on the aircraft: its crew member is the person attached.
+class CGunnerPlace : public CControlled
+{
+public:
+    CGunnerPlace(CMonitorHost& host, int32_t gid) : CControlled(gid, 0, &host, GOT_VEHICLE_TURRET)
+    {
+        const char text[] = "attach 0 { }\n";
+        reader.ParseText(text, sizeof text - 1, "GunnerPlace.txt");
+        CControlled::init(&reader, SObjectAttr{});
+    }
+    ~CGunnerPlace() override { CControlled::uninit(); }
+    CFGREADER reader;
+};
 } // namespace
 
 TEST_F(MonitorStatusWatchTest, TheFuelLaws)
@@ -428,4 +457,53 @@ TEST(MonitorServiceFlags, EachServiceStateSetsItsBits)
     for (const SCase& c : cases)
         EXPECT_EQ(serviceStatusFlags(c.refuel, c.rearm, c.repair), c.flags)
             << int(c.refuel) << " " << int(c.rearm) << " " << int(c.repair);
+}
+
+TEST_F(MonitorStatusWatchTest, TheCrewsHealthAndRecentHitsInTheNavigationStatus)
+{
+    SFlightPlane own(host, 0x100);
+    own.plane.withInstruments = true;
+    own.pilot.setPlayerControlled(true);
+    CGunnerPlace first(host, 0x500), second(host, 0x600);
+    CHitGunner gunner1(host, 0x510), gunner2(host, 0x610);
+    ASSERT_TRUE(own.plane.attachChild(&first, 0));
+    ASSERT_TRUE(own.plane.attachChild(&second, 0));
+    ASSERT_TRUE(first.attachChild(&gunner1, 0));
+    ASSERT_TRUE(second.attachChild(&gunner2, 0));
+    struct SCase
+    {
+        const char* what;
+        float life1, life2;
+        bool hit1, hit2;
+        uint32_t crewBits;
+    };
+    const SCase cases[] = {
+        {"everyone unhurt", 1, 1, false, false, NAV_CREW_UNHURT},
+        {"a wounded gunner", 1, 0.5f, false, false, 0},
+        {"a gunner just hit", 1, 1, true, false, NAV_CREW_HIT},
+        {"a hit gunner ends the search", 1, 1, true, true, NAV_CREW_HIT},
+        {"the second gunner just hit", 1, 1, false, true, NAV_CREW_HIT},
+    };
+    for (const SCase& c : cases)
+    {
+        gunner1.setLife(c.life1);
+        gunner2.setLife(c.life2);
+        gunner1.damage.hit = c.hit1;
+        gunner2.damage.hit = c.hit2;
+        CFokkerDr1Monitor::navigationCallCounter() = 0;
+        SPlayerReport report;
+        ASSERT_TRUE(own.monitor.buildPlayerReport(nullptr, 0, report));
+        ASSERT_EQ(report.data.size(), 1u + kAimingRecordSize + sizeof(SNavigationTarget) + NavigationBlock::kSize);
+        const size_t block = 1 + kAimingRecordSize + sizeof(SNavigationTarget);
+        EXPECT_EQ(at<uint32_t>(report.data, block + NavigationBlock::kStatus) & (NAV_CREW_UNHURT | NAV_CREW_HIT),
+                  c.crewBits)
+            << c.what;
+        // A pilot without a person's body shows the load 1.
+        EXPECT_EQ(at<float>(report.data, block + NavigationBlock::kPilotLoad), 1.0f) << c.what;
+    }
+    second.detachChild(&gunner2);
+    first.detachChild(&gunner1);
+    own.plane.detachChild(&second);
+    own.plane.detachChild(&first);
+    own.pilot.setPlayerControlled(false);
 }
