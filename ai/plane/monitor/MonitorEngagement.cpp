@@ -241,7 +241,11 @@ void CFokkerDr1Monitor::engage(STaskChannel& task, uint32_t priority, bool withG
     AI::CPlaneAI* ai = AI::findPlaneAI(owner);
     const AI::SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
     const float limit = profile ? profile->wingmanCoordinationDistance : kDefaultWingmanDistance;
-    const double* formation = leader->getPosition();
+    double formation[3];
+    if (ai)
+        ai->getFormationPoint(formation);
+    else
+        std::copy(leader->getPosition(), leader->getPosition() + 3, formation);
     if (distance3(owner->getPosition(), formation) >= limit || AI::isObjectDisabled(leader))
         pickTarget(priority, withGround, true);
 }

@@ -246,9 +246,9 @@ void CFokkerDr1Monitor::handleWingmanOrder(const SObjectMessage& message)
     const bool isLeader = leader == owner;
     const AI::SPlaneAIProfile* profile = ai->getProfile();
     const float limit = profile ? profile->wingmanCoordinationDistance : 0;
-    // The wingman's formation point is its leader's position.
-    const bool inPlace = leader && distance3(owner->getPosition(), leader->getPosition()) < limit &&
-                         !AI::isObjectDisabled(leader);
+    double formation[3];
+    ai->getFormationPoint(formation);
+    const bool inPlace = leader && distance3(owner->getPosition(), formation) < limit && !AI::isObjectDisabled(leader);
     const uint32_t kind = message.m_uKind;
     const int32_t a = message.m_iParam1;
     if (inPlace || isLeader)
