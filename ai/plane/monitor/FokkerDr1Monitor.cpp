@@ -9,6 +9,8 @@
 
 #include "aircraft/Plane.h"
 
+#include "turrets/Turret.h"
+
 #include "world/Spotter.h"
 #include "world/WorldHost.h"
 
@@ -372,6 +374,14 @@ void CFokkerDr1Monitor::applyBehaviour(const MissionManagerSpace::SWorldMessage&
     case MSPM_CMD_BEHAVIOUR_VULNERABLE:
         owner->setMissionManagerVulnerable(on ? 1.0 : 0.0);
         owner->setMissionManagerDamageable(on ? 1.0 : 0.0);
+        // The turrets and their gunners follow the aircraft.
+        for (const auto& [child, info] : owner->getChildren())
+            if (auto* turret = dynamic_cast<CTurret*>(child))
+            {
+                static_cast<CDamage*>(turret)->setVulnerable(on);
+                if (CDamage* gunner = getDamagePart(turret->getCrewMember()))
+                    gunner->setVulnerable(on);
+            }
         break;
     case MSPM_CMD_BEHAVIOUR_ENGAGEABLE:
         owner->setEngageable(on);

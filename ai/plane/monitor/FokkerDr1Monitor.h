@@ -165,6 +165,11 @@ public:
     void handleAttack(STaskChannel& task, float dt);
     void handleCover(STaskChannel& task, float dt);
     void handleRoute(STaskChannel& task, float dt);
+    // The idle flight's point of interest, attacked as an area.
+    void handleAIPoi(STaskChannel& task, float dt);
+    // The area attack's ground target: a leader the first one no member
+    // holds (held from then on), a wingman the one at its slot.
+    int32_t shareGroundTarget(CPlane* owner, CPlane* leader);
     void distributeTargets(uint32_t priority, STaskChannel& task);
     void manageAttack(CPlane* leader, STaskChannel& task, float dt);
     // The attack check's pursuit limits by task kind; true when the attack
@@ -287,8 +292,12 @@ private:
     void workOnTask(STaskChannel& task, float dt);
     // The threat reactions of the task kind.
     void reactToThreats(STaskChannel& task, float dt);
-    void pickTarget(uint32_t priority, bool withGround, bool airFirst);
-    void engage(STaskChannel& task, uint32_t priority, bool withGround, float dt);
+    // Air targets first; ground targets shared out (an area attack) or the
+    // first one.
+    void pickTarget(uint32_t priority, bool withGround, bool shareGround);
+    // The current target is the strongest threat, above "ThreatTreshold".
+    bool isFightingMainThreat();
+    void engage(STaskChannel& task, uint32_t priority, bool withGround, float dt, bool shareGround = false);
     void sayOrder(const char* phrase);
     // The other members' ids, freshly collected into the scratch list.
     std::vector<int32_t>& collectMembers();

@@ -3,6 +3,8 @@
 // passed on to carried bodies, the flight events it hears.
 #include "tests/ai/plane/monitor/MonitorTestHost.h"
 
+#include "turrets/Turret.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -245,13 +247,19 @@ TEST_F(FokkerDr1MonitorTest, BehaviourCommandsActOnTheAircraft)
     own.command(5, ammo);
     EXPECT_FALSE(own.plane.isUnlimAmmo());
 
+    // The aircraft's turrets follow its vulnerability.
+    CTurret turret(0x180, 7u, &host);
+    ASSERT_TRUE(own.plane.attachChild(&turret, 0));
     MissionManagerSpace::SWorldMessage vulnerable = makeCommand(MSPM_CMD_BEHAVIOUR_VULNERABLE, false);
     own.command(6, vulnerable);
     EXPECT_EQ(own.plane.getMissionVulnerable(), 0.0);
     EXPECT_EQ(own.plane.getMissionDamageable(), 0.0);
+    EXPECT_FALSE(static_cast<CDamage&>(turret).isVulnerable());
     vulnerable.set<uint8_t>(kSwitch, 1);
     own.command(7, vulnerable);
     EXPECT_EQ(own.plane.getMissionVulnerable(), 1.0);
+    EXPECT_TRUE(static_cast<CDamage&>(turret).isVulnerable());
+    own.plane.detachChild(&turret);
 
     // Set-damage: 3 does nothing, 2 kills (the others need the flight model).
     own.command(8, makeCommand(MSPM_CMD_SETDAMAGE, false, 3));
