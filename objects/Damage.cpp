@@ -503,13 +503,6 @@ bool CDamage::isBeingRepaired()
     return tick() - m_iLastRepairTick < kRepairStatusTicks;
 }
 
-bool CDamage::wasHitRecently() const
-{
-    if (!m_pBody || m_pBody->isNetReplica() || m_iLastHitTick < 0)
-        return false;
-    return tick() - m_iLastHitTick < kRecentHitTicks;
-}
-
 void CDamage::repair(float rate, float timeStep)
 {
     if (getHealth() >= 1)

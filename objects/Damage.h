@@ -196,11 +196,6 @@ public:
     }
     virtual bool kill();
     virtual bool isBeingRepaired();
-    // A hit within the last kRecentHitTicks ticks of the body. A network copy
-    // does not learn of its owner's hits (the status byte of command 15000
-    // carries the repair state only): never.
-    virtual bool wasHitRecently() const;
-    static constexpr int32_t kRecentHitTicks = 10;
     virtual uint32_t filterMaintenanceState(uint32_t word) { return word; }
     virtual bool acceptsHitDecals() const { return m_bVulnerable != 0; }
 

@@ -180,7 +180,7 @@ public:
     // A contact of the collision pass: groups that take collision damage
     // take it, the parts on the side of the impact more.
     void onCollision(const SContactPoint& contact);
-    bool wasHitRecently() const override;
+    bool wasHitRecently() const;
 
     SDamageGroup* getGroup(int32_t index) const;
     int32_t getGroupCount() const { return static_cast<int32_t>(m_Groups.size()); }

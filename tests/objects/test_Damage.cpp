@@ -645,33 +645,3 @@ TEST(DamageFeedback, hitsExplosionsAndContactsOfTheLocalPlayersVehicleReachTheTe
     EXPECT_EQ(floats(events[before + 2].data), (std::vector<float>{1, 2, 3, 0, 5, 0}));
     v.detachChild(&crew);
 }
-
-TEST(DamageHits, aHitCountsAsRecentForTenTicksOnTheOwnerAndNeverOnACopy)
-{
-    CDamageHost host;
-    CVehicle v(host, "");
-    SShot shot{"Ammo.txt"};
-    SHitRecord hit;
-    EXPECT_FALSE(v.damage.wasHitRecently()); // never hit
-    for (int i = 0; i < 3; ++i)
-        v.step();
-    v.damage.onHit(nullptr, 5, &shot, &hit, kHitPoint, kUp, kIntoSurface, 1);
-    struct SCase
-    {
-        int ticksAfter;
-        bool recent;
-    } cases[] = {{0, true}, {9, true}, {10, false}, {50, false}};
-    int ran = 0;
-    for (const SCase& c : cases)
-    {
-        for (; ran < c.ticksAfter; ++ran)
-            v.step();
-        EXPECT_EQ(v.damage.wasHitRecently(), c.recent) << c.ticksAfter;
-    }
-    v.damage.onHit(nullptr, 5, &shot, &hit, kHitPoint, kUp, kIntoSurface, 2);
-    EXPECT_TRUE(v.damage.wasHitRecently());
-    v.setNetReplica();
-    EXPECT_FALSE(v.damage.wasHitRecently()); // the owner's hits do not travel
-    CDamage unbound;
-    EXPECT_FALSE(unbound.wasHitRecently());
-}

@@ -12,6 +12,7 @@
 #include "aircraft/Plane.h"
 
 #include "turrets/Turret.h"
+#include "turrets/TurretIds.h"
 
 #include "characters/BotBody.h"
 #include "characters/BotPhysiology.h"
@@ -531,10 +532,15 @@ uint32_t CFokkerDr1Monitor::collectStatusFlags(CPlane* plane) const
     if ((static_cast<CDamage*>(plane)->getMaintenanceStateExt() & 0xF0) != 0)
         flags |= NAV_MAINTENANCE;
     flags |= NAV_CREW_UNHURT;
+    // A crew member hit within its body's last 10 ticks; a network copy
+    // does not learn of its owner's hits (the status byte of command 15000
+    // carries the repair state only).
     auto hitRecently = [](const CBot* bot)
     {
         const CDamage* damage = getDamagePart(static_cast<const CPhysicsBody*>(bot));
-        return damage && damage->wasHitRecently();
+        const CPhysicsBody* body = damage ? damage->getBody() : nullptr;
+        const int32_t last = damage ? damage->getLastHitTick() : -1;
+        return body && !body->isNetReplica() && last >= 0 && body->getBodyTicks() - last < kRecentHitTicks;
     };
     if (const CBot* pilot = getOwnerPilot())
     {

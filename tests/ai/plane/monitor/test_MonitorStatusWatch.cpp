@@ -23,20 +23,20 @@ template <typename T> T at(const std::vector<uint8_t>& bytes, size_t offset)
     return value;
 }
 
-// A crew member whose damage part answers the recent-hit question as the
-// test says.
-class CHitDamage : public CDamage
-{
-public:
-    bool wasHitRecently() const override { return hit; }
-    bool hit = false;
-};
+// A crew member with a damage part of its own, which the test hits.
 class CHitGunner : public flight_test::CTestPilot, public IDamageHolder
 {
 public:
-    using CTestPilot::CTestPilot;
+    CHitGunner(CMonitorHost& host, int32_t gid) : CTestPilot(host, gid)
+    {
+        damage.init(&reader, this);
+        damage.setVulnerable(false); // no decals
+    }
+    ~CHitGunner() override { damage.uninit(); }
     CDamage* getDamage() override { return &damage; }
-    CHitDamage damage;
+    void hit() { damage.onHit(nullptr, 5, nullptr, nullptr, nullptr, nullptr, nullptr, 1); }
+    CFGREADER reader;
+    CDamage damage;
 };
 // A gunner's place on the aircraft: its crew member is the person attached.
 class CGunnerPlace : public CControlled
@@ -470,37 +470,28 @@ TEST_F(MonitorStatusWatchTest, TheCrewsHealthAndRecentHitsInTheNavigationStatus)
     ASSERT_TRUE(own.plane.attachChild(&second, 0));
     ASSERT_TRUE(first.attachChild(&gunner1, 0));
     ASSERT_TRUE(second.attachChild(&gunner2, 0));
-    struct SCase
+    auto crewBits = [&]()
     {
-        const char* what;
-        float life1, life2;
-        bool hit1, hit2;
-        uint32_t crewBits;
-    };
-    const SCase cases[] = {
-        {"everyone unhurt", 1, 1, false, false, NAV_CREW_UNHURT},
-        {"a wounded gunner", 1, 0.5f, false, false, 0},
-        {"a gunner just hit", 1, 1, true, false, NAV_CREW_HIT},
-        {"a hit gunner ends the search", 1, 1, true, true, NAV_CREW_HIT},
-        {"the second gunner just hit", 1, 1, false, true, NAV_CREW_HIT},
-    };
-    for (const SCase& c : cases)
-    {
-        gunner1.setLife(c.life1);
-        gunner2.setLife(c.life2);
-        gunner1.damage.hit = c.hit1;
-        gunner2.damage.hit = c.hit2;
         CFokkerDr1Monitor::navigationCallCounter() = 0;
         SPlayerReport report;
-        ASSERT_TRUE(own.monitor.buildPlayerReport(nullptr, 0, report));
-        ASSERT_EQ(report.data.size(), 1u + kAimingRecordSize + sizeof(SNavigationTarget) + NavigationBlock::kSize);
+        EXPECT_TRUE(own.monitor.buildPlayerReport(nullptr, 0, report));
         const size_t block = 1 + kAimingRecordSize + sizeof(SNavigationTarget);
-        EXPECT_EQ(at<uint32_t>(report.data, block + NavigationBlock::kStatus) & (NAV_CREW_UNHURT | NAV_CREW_HIT),
-                  c.crewBits)
-            << c.what;
+        EXPECT_EQ(report.data.size(), block + NavigationBlock::kSize);
         // A pilot without a person's body shows the load 1.
-        EXPECT_EQ(at<float>(report.data, block + NavigationBlock::kPilotLoad), 1.0f) << c.what;
-    }
+        EXPECT_EQ(at<float>(report.data, block + NavigationBlock::kPilotLoad), 1.0f);
+        return at<uint32_t>(report.data, block + NavigationBlock::kStatus) & (NAV_CREW_UNHURT | NAV_CREW_HIT);
+    };
+    EXPECT_EQ(crewBits(), static_cast<uint32_t>(NAV_CREW_UNHURT)); // nobody hit yet
+    gunner2.setLife(0.5f);
+    EXPECT_EQ(crewBits(), 0u); // a wounded gunner
+    gunner2.setLife(1);
+    gunner2.hit();
+    EXPECT_EQ(crewBits(), static_cast<uint32_t>(NAV_CREW_HIT)); // a gunner just hit
+    gunner1.hit();
+    EXPECT_EQ(crewBits(), static_cast<uint32_t>(NAV_CREW_HIT)); // the first one hit ends the search
+    gunner1.setNetReplica();
+    gunner2.setNetReplica();
+    EXPECT_EQ(crewBits(), static_cast<uint32_t>(NAV_CREW_UNHURT)); // a copy's hits are the owner's
     second.detachChild(&gunner2);
     first.detachChild(&gunner1);
     own.plane.detachChild(&second);
