@@ -930,6 +930,7 @@ public:
     // rides on); nothing without a mission object.
     void addSpotterLink(int32_t parentId, int32_t spotterId) override;
     int32_t getLocalPlayerCountry() const override;
+    void sendPositionReport(int32_t objectId, const double position[3]) override;
 
     // ISimulationHost
     CGameObject* getObjectByGID(int32_t gid) override;

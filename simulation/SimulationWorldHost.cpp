@@ -86,4 +86,9 @@ int32_t CSimulationThread::getLocalPlayerCountry() const
     const auto* mission = dynamic_cast<const CGameMission*>(m_pMission);
     return mission ? mission->getPlayerCountry() : 0;
 }
+void CSimulationThread::sendPositionReport(int32_t objectId, const double position[3])
+{
+    if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
+        mission->sendPositionLogEntry(objectId, position);
+}
 } // namespace SimulationSystem

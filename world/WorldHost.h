@@ -131,6 +131,13 @@ public:
     }
     // The local player's country; 0 between missions.
     virtual int32_t getLocalPlayerCountry() const { return 0; }
+    // The mission log's position entry of an object that carries a player;
+    // nothing between missions.
+    virtual void sendPositionReport(int32_t objectId, const double position[3])
+    {
+        (void)objectId;
+        (void)position;
+    }
 };
 
 // The world services of host, or null.

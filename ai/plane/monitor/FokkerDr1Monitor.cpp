@@ -9,7 +9,10 @@
 
 #include "aircraft/Plane.h"
 
+#include "turrets/Turret.h"
+
 #include "world/Spotter.h"
+#include "world/WorldHost.h"
 
 #include "objects/Bot.h"
 #include "objects/BodyReplication.h"
@@ -371,6 +374,14 @@ void CFokkerDr1Monitor::applyBehaviour(const MissionManagerSpace::SWorldMessage&
     case MSPM_CMD_BEHAVIOUR_VULNERABLE:
         owner->setMissionManagerVulnerable(on ? 1.0 : 0.0);
         owner->setMissionManagerDamageable(on ? 1.0 : 0.0);
+        // The turrets and their gunners follow the aircraft.
+        for (const auto& [child, info] : owner->getChildren())
+            if (auto* turret = dynamic_cast<CTurret*>(child))
+            {
+                static_cast<CDamage*>(turret)->setVulnerable(on);
+                if (CDamage* gunner = getDamagePart(turret->getCrewMember()))
+                    gunner->setVulnerable(on);
+            }
         break;
     case MSPM_CMD_BEHAVIOUR_ENGAGEABLE:
         owner->setEngageable(on);
@@ -511,6 +522,8 @@ void CFokkerDr1Monitor::stepChannel(int32_t channel, float dt)
     {
         std::memcpy(m_LastReported, position, sizeof m_LastReported);
         m_bFirstPositionReport = 0;
+        if (IWorldHost* world = worldHostOf(getOwner()))
+            world->sendPositionReport(owner->getGID(), position);
     }
     m_fAirborneCheckTimer -= dt;
     if (m_fAirborneCheckTimer <= 0)
@@ -529,6 +542,7 @@ void CFokkerDr1Monitor::stepChannel(int32_t channel, float dt)
         watchHealthAndParking(dt);
         processLeaderOrders();
         runTask(task, dt);
+        watchPilotHandGuns();
     }
     if (trueAirspeed(owner) > 1)
         m_fFlightTime += dt;

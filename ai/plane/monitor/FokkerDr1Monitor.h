@@ -165,6 +165,11 @@ public:
     void handleAttack(STaskChannel& task, float dt);
     void handleCover(STaskChannel& task, float dt);
     void handleRoute(STaskChannel& task, float dt);
+    // The idle flight's point of interest, attacked as an area.
+    void handleAIPoi(STaskChannel& task, float dt);
+    // The area attack's ground target: a leader the first one no member
+    // holds (held from then on), a wingman the one at its slot.
+    int32_t shareGroundTarget(CPlane* owner, CPlane* leader);
     void distributeTargets(uint32_t priority, STaskChannel& task);
     void manageAttack(CPlane* leader, STaskChannel& task, float dt);
     // The attack check's pursuit limits by task kind; true when the attack
@@ -206,6 +211,17 @@ public:
     void processLeaderOrders();
     void handleWingmanOrder(const SObjectMessage& message);
     void keepOrderState(float dt);
+    // A round gone from one of the pilot's hand guns fires as a flare of the
+    // aircraft (one gun a tick).
+    void watchPilotHandGuns();
+    // The first hand gun whose rounds fell below the stored count (which
+    // follows it by one round), or -1; a list longer than the guns restarts,
+    // guns not seen yet and reloaded guns are stored as they are.
+    static int32_t findFiredHandGun(std::vector<int32_t>& stored, const std::vector<int32_t>& current);
+    // A hand gun fired in the cockpit goes out through the aircraft: the
+    // figure fires from a closed cockpit (less than 0.95 open) or always
+    // through the aircraft.
+    static bool isHandGunFlareDelegated(bool gunInClosedCockpit, float canopyOpen, bool alwaysDelegated);
 
     // --- Status watch (MonitorStatusWatch.cpp) ---
     void reportMissionEvents(float dt);
@@ -245,6 +261,7 @@ public:
     const std::set<int32_t>& getPendingEvents() const { return m_MissionEvents; }
     const std::map<int32_t, SRouteLeg>& getRouteLegs() const { return m_RouteLegs; }
     const std::map<int32_t, int32_t>& getMemberTargets() const { return m_MemberTargets; }
+    const std::vector<int32_t>& getHandGunRounds() const { return m_HandGunRounds; }
     const SNavigationTarget& getNavigationTarget() const { return m_NavigationTarget; }
     const std::array<uint8_t, NavigationBlock::kSize>& getNavigationBlock() const { return m_NavigationBlock; }
     bool isOutsideMap() const { return m_bOutsideMap != 0; }
@@ -275,8 +292,12 @@ private:
     void workOnTask(STaskChannel& task, float dt);
     // The threat reactions of the task kind.
     void reactToThreats(STaskChannel& task, float dt);
-    void pickTarget(uint32_t priority, bool withGround, bool airFirst);
-    void engage(STaskChannel& task, uint32_t priority, bool withGround, float dt);
+    // Air targets first; ground targets shared out (an area attack) or the
+    // first one.
+    void pickTarget(uint32_t priority, bool withGround, bool shareGround);
+    // The current target is the strongest threat, above "ThreatTreshold".
+    bool isFightingMainThreat();
+    void engage(STaskChannel& task, uint32_t priority, bool withGround, float dt, bool shareGround = false);
     void sayOrder(const char* phrase);
     // The other members' ids, freshly collected into the scratch list.
     std::vector<int32_t>& collectMembers();

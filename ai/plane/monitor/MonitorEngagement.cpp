@@ -18,6 +18,7 @@
 #include "objects/SimulationHost.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace SimulationSystem
@@ -132,7 +133,12 @@ void CFokkerDr1Monitor::runTask(STaskChannel& task, float dt)
     if (m_iOrderState == 0)
     {
         if (!isChannelBusy(0))
+        {
+            // An idle flight works for its point of interest.
+            if (const auto* poi = dynamic_cast<const CAIPoi*>(m_Poi.getObject()); poi && poi->isEnabled())
+                handleAIPoi(task, dt);
             return;
+        }
         switch (task.task.getKind())
         {
         case MSPM_CMD_MOVETO:
@@ -193,17 +199,56 @@ void CFokkerDr1Monitor::runTask(STaskChannel& task, float dt)
     manageAttack(leader, task, dt);
 }
 
-void CFokkerDr1Monitor::pickTarget(uint32_t priority, bool withGround, bool airFirst)
+void CFokkerDr1Monitor::pickTarget(uint32_t priority, bool withGround, bool shareGround)
 {
     CPlane* owner = getOwnerPlane();
+    CPlane* leader = getFlightLeader(owner);
     m_pPicture->refreshTargets(m_pPicture->getReevaluationPeriod(), priority, withGround);
-    int32_t target = airFirst ? firstOf(m_pPicture->getAirTargets()) : -1;
+    int32_t target = firstOf(m_pPicture->getAirTargets());
     if (target == -1 && withGround)
-        target = firstOf(m_pPicture->getGroundTargets());
-    assignTarget(owner, getFlightLeader(owner), target, false, true);
+        target = shareGround ? shareGroundTarget(owner, leader) : firstOf(m_pPicture->getGroundTargets());
+    assignTarget(owner, leader, target, false, true);
 }
 
-void CFokkerDr1Monitor::engage(STaskChannel& task, uint32_t priority, bool withGround, float dt)
+int32_t CFokkerDr1Monitor::shareGroundTarget(CPlane* owner, CPlane* leader)
+{
+    const AI::TTargetList& ground = m_pPicture->getGroundTargets();
+    if (ground.empty())
+        return -1;
+    if (leader != owner)
+    {
+        // A wingman takes the target of its slot, wrapping round the list.
+        const IObjectGroup* group = findObjectGroup(owner);
+        const int32_t slot = group ? std::max(group->getGroupSlot(owner->getGID()), 0) : 0;
+        auto entry = ground.begin();
+        std::advance(entry, slot % static_cast<int32_t>(ground.size()));
+        return static_cast<int32_t>(entry->second.getId());
+    }
+    // The leader takes the first one no member holds, and holds it.
+    const int32_t own = owner->getGID();
+    for (const auto& [score, ref] : ground)
+    {
+        const int32_t id = static_cast<int32_t>(ref.getId());
+        const bool held = std::any_of(m_MemberTargets.begin(), m_MemberTargets.end(),
+                                      [&](const auto& member) { return member.first != own && member.second == id; });
+        if (!held)
+        {
+            m_MemberTargets[own] = id;
+            return id;
+        }
+    }
+    return -1;
+}
+
+bool CFokkerDr1Monitor::isFightingMainThreat()
+{
+    const AI::SPlaneAIProfile* profile = ownProfile();
+    const AI::SThreatChain* threats = m_CurrentTarget.getId() != AI::kNoObject ? queryThreats(-1) : nullptr;
+    return profile && threats && threats->strongest.target.getId() == m_CurrentTarget.getId() &&
+           threats->strongest.score > profile->threatTreshold;
+}
+
+void CFokkerDr1Monitor::engage(STaskChannel& task, uint32_t priority, bool withGround, float dt, bool shareGround)
 {
     CPlane* owner = getOwnerPlane();
     CPlane* leader = getFlightLeader(owner);
@@ -211,7 +256,7 @@ void CFokkerDr1Monitor::engage(STaskChannel& task, uint32_t priority, bool withG
     if (leader == owner)
     {
         if (!hasTarget)
-            pickTarget(priority, withGround, true);
+            pickTarget(priority, withGround, shareGround);
         else
         {
             manageAttack(leader, task, dt);
@@ -241,16 +286,21 @@ void CFokkerDr1Monitor::engage(STaskChannel& task, uint32_t priority, bool withG
     AI::CPlaneAI* ai = AI::findPlaneAI(owner);
     const AI::SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
     const float limit = profile ? profile->wingmanCoordinationDistance : kDefaultWingmanDistance;
-    const double* formation = leader->getPosition();
+    double formation[3];
+    if (ai)
+        ai->getFormationPoint(formation);
+    else
+        std::copy(leader->getPosition(), leader->getPosition() + 3, formation);
     if (distance3(owner->getPosition(), formation) >= limit || AI::isObjectDisabled(leader))
-        pickTarget(priority, withGround, true);
+        pickTarget(priority, withGround, shareGround);
 }
 
 void CFokkerDr1Monitor::handleAttackArea(STaskChannel& task, float dt)
 {
     using namespace FlightCommand;
     const MissionManagerSpace::SWorldMessage& command = task.task;
-    if (command.get<uint8_t>(kAreaBomb))
+    // Bombing first; a flight fighting off its worst threat keeps at it.
+    if (command.get<uint8_t>(kAreaBomb) || isFightingMainThreat())
         return;
     double point[3];
     readPoint(command, point);
@@ -262,7 +312,22 @@ void CFokkerDr1Monitor::handleAttackArea(STaskChannel& task, float dt)
     CPlane* owner = getOwnerPlane();
     const bool fighterWithoutStores = AI::CGroupTacticalPicture::isFighter(owner) && getStoresCount() == 0;
     const bool withGround = ground != 0 || (priority == 0 && !fighterWithoutStores);
-    engage(task, priority, withGround, dt);
+    engage(task, priority, withGround, dt, true);
+}
+
+void CFokkerDr1Monitor::handleAIPoi(STaskChannel& task, float dt)
+{
+    const auto* poi = dynamic_cast<const CAIPoi*>(m_Poi.getObject());
+    if (!poi || isFightingMainThreat())
+        return;
+    const double* at = poi->getPosition();
+    const float centre[3] = {static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])};
+    const bool air = poi->getAttackAir();
+    const bool ground = poi->getAttackGroundTargets();
+    m_pPicture->setAreaTask(centre, static_cast<float>(poi->getPoiRadius()), air ? 1 : 0, ground ? 1 : 0);
+    const uint32_t priority = poi->getClampedPriority();
+    const bool fighterWithoutStores = AI::CGroupTacticalPicture::isFighter(getOwnerPlane()) && getStoresCount() == 0;
+    engage(task, priority, ground || (priority == 0 && !fighterWithoutStores), dt);
 }
 
 void CFokkerDr1Monitor::handleAttack(STaskChannel& task, float dt)

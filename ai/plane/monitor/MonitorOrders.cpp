@@ -11,12 +11,15 @@
 
 #include "aircraft/Plane.h"
 
+#include "characters/BotCharacter.h"
+
 #include "world/WorldHost.h"
 
 #include "objects/Bot.h"
 #include "objects/ObjectGroup.h"
 #include "objects/SimulationHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SimulationSystem
@@ -29,6 +32,8 @@ constexpr double kDriftLimit = 6000;
 constexpr float kPatrolRadius = 2500;
 constexpr float kOrderFlareDelay = 1.5f;
 constexpr double kFireLineLength = 1000;
+// A canopy opened less than this counts as closed to a hand gun.
+constexpr float kOpenCanopy = 0.95f;
 
 double distance3(const double a[3], const double b[3])
 {
@@ -241,9 +246,9 @@ void CFokkerDr1Monitor::handleWingmanOrder(const SObjectMessage& message)
     const bool isLeader = leader == owner;
     const AI::SPlaneAIProfile* profile = ai->getProfile();
     const float limit = profile ? profile->wingmanCoordinationDistance : 0;
-    // The wingman's formation point is its leader's position.
-    const bool inPlace = leader && distance3(owner->getPosition(), leader->getPosition()) < limit &&
-                         !AI::isObjectDisabled(leader);
+    double formation[3];
+    ai->getFormationPoint(formation);
+    const bool inPlace = leader && distance3(owner->getPosition(), formation) < limit && !AI::isObjectDisabled(leader);
     const uint32_t kind = message.m_uKind;
     const int32_t a = message.m_iParam1;
     if (inPlace || isLeader)
@@ -388,5 +393,46 @@ void CFokkerDr1Monitor::keepOrderState(float dt)
         }
         watchThreats(getChannel(0), dt);
     }
+}
+
+int32_t CFokkerDr1Monitor::findFiredHandGun(std::vector<int32_t>& stored, const std::vector<int32_t>& current)
+{
+    if (current.size() < stored.size())
+        stored.clear();
+    for (size_t i = stored.size(); i < current.size(); ++i)
+        stored.push_back(current[i]);
+    // A reloaded gun (re-armed on the field) is counted from its new rounds,
+    // so its next shot is seen at once.
+    for (size_t i = 0; i < current.size(); ++i)
+        stored[i] = std::max(stored[i], current[i]);
+    for (size_t i = 0; i < current.size(); ++i)
+        if (current[i] < stored[i])
+        {
+            --stored[i];
+            return static_cast<int32_t>(i);
+        }
+    return -1;
+}
+
+bool CFokkerDr1Monitor::isHandGunFlareDelegated(bool gunInClosedCockpit, float canopyOpen, bool alwaysDelegated)
+{
+    return gunInClosedCockpit && (canopyOpen < kOpenCanopy || alwaysDelegated);
+}
+
+void CFokkerDr1Monitor::watchPilotHandGuns()
+{
+    CPlane* owner = getOwnerPlane();
+    const auto* pilot = dynamic_cast<const CBotCharacter*>(getOwnerPilot());
+    if (!owner || !pilot || m_iPendingFlare != -1 || (owner->isFlareDisabled() && !pilot->isPlayerControlled()))
+        return;
+    std::vector<int32_t> rounds(static_cast<size_t>(std::max(pilot->getHandGunCount(), 0)));
+    for (size_t i = 0; i < rounds.size(); ++i)
+        rounds[i] = pilot->getHandGunRounds(static_cast<int16_t>(i));
+    // A round gone from a gun the crew fires from inside a closed cockpit
+    // (or always through the aircraft) leaves as the aircraft's flare.
+    const int32_t fired = findFiredHandGun(m_HandGunRounds, rounds);
+    if (fired != -1 &&
+        isHandGunFlareDelegated(pilot->isGunInClosedCockpit(), owner->getCanopyOpen(), pilot->isGunAlwaysDelegated()))
+        fireOrderFlare(fired, 0);
 }
 } // namespace SimulationSystem

@@ -12,7 +12,9 @@
 #include "aircraft/Plane.h"
 
 #include "turrets/Turret.h"
+#include "turrets/TurretIds.h"
 
+#include "characters/BotBody.h"
 #include "characters/BotPhysiology.h"
 
 #include "world/AIPoi.h"
@@ -526,19 +528,42 @@ uint32_t serviceStatusFlags(uint8_t refuel, uint8_t rearm, uint8_t repair)
 
 uint32_t CFokkerDr1Monitor::collectStatusFlags(CPlane* plane) const
 {
-    // The crew's recent hits are not kept yet: nobody counts as just hit.
     uint32_t flags = serviceStatusFlags(plane->getRefuelState(), plane->getRearmState(), plane->getRepairState());
     if ((static_cast<CDamage*>(plane)->getMaintenanceStateExt() & 0xF0) != 0)
         flags |= NAV_MAINTENANCE;
     flags |= NAV_CREW_UNHURT;
-    if (const CBot* pilot = getOwnerPilot(); pilot && pilot->getHealth() < 1)
-        flags &= ~NAV_CREW_UNHURT;
+    // A crew member hit within its body's last 10 ticks; a network copy
+    // does not learn of its owner's hits (the status byte of command 15000
+    // carries the repair state only).
+    auto hitRecently = [](const CBot* bot)
+    {
+        const CDamage* damage = getDamagePart(static_cast<const CPhysicsBody*>(bot));
+        const CPhysicsBody* body = damage ? damage->getBody() : nullptr;
+        const int32_t last = damage ? damage->getLastHitTick() : -1;
+        return body && !body->isNetReplica() && last >= 0 && body->getBodyTicks() - last < kRecentHitTicks;
+    };
+    if (const CBot* pilot = getOwnerPilot())
+    {
+        if (pilot->getHealth() < 1)
+            flags &= ~NAV_CREW_UNHURT;
+        if (hitRecently(pilot))
+            flags |= NAV_CREW_HIT;
+    }
+    // The first crew member of an attached body just hit ends the search.
     for (const auto& [child, info] : plane->getChildren())
     {
         const auto* controlled = dynamic_cast<const CControlled*>(child);
         const CBot* bot = controlled ? controlled->getCrewMember() : nullptr;
-        if (bot && bot->getHealth() < 1)
+        if (!bot)
+            continue;
+        if (bot->getHealth() < 1)
             flags &= ~NAV_CREW_UNHURT;
+        if (hitRecently(bot))
+        {
+            flags &= ~NAV_CREW_UNHURT;
+            flags |= NAV_CREW_HIT;
+            break;
+        }
     }
     return flags;
 }
@@ -573,8 +598,10 @@ void CFokkerDr1Monitor::refreshNavigationBlock(CPlane* plane)
     put(m_NavigationBlock, kAutopilot, uint8_t{autopilot ? uint8_t{1} : uint8_t{0}});
     const bool automation = (plane->getLocalFlags() & 2) != 0 && plane->getPilotAutomationFlag17() != 0;
     put(m_NavigationBlock, kAutomation, uint8_t{automation ? uint8_t{1} : uint8_t{0}});
-    // The person's load is not kept by the characters yet: 1 stands for it.
-    put(m_NavigationBlock, kPilotLoad, 1.0f);
+    // The load in g along the person's own up axis; a pilot without a body
+    // (and no pilot) shows 1.
+    const auto* person = dynamic_cast<const CBotBody*>(pilot);
+    put(m_NavigationBlock, kPilotLoad, person ? static_cast<float>(person->getLoad().getLoadVector()[1]) : 1.0f);
     const auto* physiology = dynamic_cast<const CBotPhysiology*>(pilot);
     put(m_NavigationBlock, kPhysiology, physiology ? static_cast<float>(physiology->getFilterOutput()) : 1.0f);
     std::memcpy(m_NavigationBlock.data() + kInstruments, instrumentsOf(plane), sizeof(Kestrin::SInstruments));

@@ -10,6 +10,9 @@
 
 #include "aircraft/Plane.h"
 
+#include "turrets/Turret.h"
+#include "turrets/TurretPosition.h"
+
 #include "world/Spotter.h"
 
 #include "objects/Bot.h"
@@ -34,6 +37,10 @@ constexpr float kEngageRequestPeriod = 60;
 constexpr float kWingmanAlertAbove = 30;
 // The combat alert holds this long after the last sign of combat.
 constexpr float kCombatAlertHold = 300;
+// A turret gun more than this off its rest direction (rad, 5 degrees) is a
+// sign of combat, from this tick of the aircraft on.
+constexpr double kTurretRestAngle = 0.0873;
+constexpr int32_t kTurretSettleTicks = 10;
 // The formation partner counts this close (x and z).
 constexpr double kFormationPartnerReach = 1000;
 // Spotters are called within this reach (x and z), every this many ticks,
@@ -278,6 +285,19 @@ void CFokkerDr1Monitor::updateAlertFlag(STaskChannel& task, float dt)
     // The aircraft's own sign of weapons in action: a gun told to fire.
     for (int32_t g = 0; g < kPlaneGuns && !sign; ++g)
         sign = owner->getGun(g).fireCommand;
+    // A gunner's turret turned away from its rest direction, once the
+    // turrets have settled after the aircraft's first ticks.
+    if (!sign && owner->getBodyTicks() >= kTurretSettleTicks)
+        for (const auto& [child, info] : owner->getChildren())
+        {
+            const auto* turret = dynamic_cast<const CTurret*>(child);
+            const STurretPosition* position = turret ? turret->getCurrentPosition() : nullptr;
+            if (position && !position->isNearDefault(kTurretRestAngle))
+            {
+                sign = true;
+                break;
+            }
+        }
     const bool hit = m_fHealthChange < 0;
     if (!sign && m_pPicture)
     {

@@ -50,7 +50,18 @@ public:
         return kinds;
     }
     int32_t getLocalPlayerCountry() const override { return playerCountry; }
+    void sendPositionReport(int32_t objectId, const double position[3]) override
+    {
+        positionReports.push_back({objectId, position[0], position[1], position[2]});
+    }
+    struct SPositionReport
+    {
+        int32_t objectId;
+        double x, y, z;
+        bool operator==(const SPositionReport&) const = default;
+    };
     std::vector<SReport> reports;
+    std::vector<SPositionReport> positionReports;
     int32_t playerCountry = 201;
 };
 

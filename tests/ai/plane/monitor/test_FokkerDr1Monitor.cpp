@@ -3,6 +3,8 @@
 // passed on to carried bodies, the flight events it hears.
 #include "tests/ai/plane/monitor/MonitorTestHost.h"
 
+#include "turrets/Turret.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -245,13 +247,19 @@ TEST_F(FokkerDr1MonitorTest, BehaviourCommandsActOnTheAircraft)
     own.command(5, ammo);
     EXPECT_FALSE(own.plane.isUnlimAmmo());
 
+    // The aircraft's turrets follow its vulnerability.
+    CTurret turret(0x180, 7u, &host);
+    ASSERT_TRUE(own.plane.attachChild(&turret, 0));
     MissionManagerSpace::SWorldMessage vulnerable = makeCommand(MSPM_CMD_BEHAVIOUR_VULNERABLE, false);
     own.command(6, vulnerable);
     EXPECT_EQ(own.plane.getMissionVulnerable(), 0.0);
     EXPECT_EQ(own.plane.getMissionDamageable(), 0.0);
+    EXPECT_FALSE(static_cast<CDamage&>(turret).isVulnerable());
     vulnerable.set<uint8_t>(kSwitch, 1);
     own.command(7, vulnerable);
     EXPECT_EQ(own.plane.getMissionVulnerable(), 1.0);
+    EXPECT_TRUE(static_cast<CDamage&>(turret).isVulnerable());
+    own.plane.detachChild(&turret);
 
     // Set-damage: 3 does nothing, 2 kills (the others need the flight model).
     own.command(8, makeCommand(MSPM_CMD_SETDAMAGE, false, 3));
@@ -314,4 +322,33 @@ TEST_F(FokkerDr1MonitorTest, FlightEventsOfTheOtherMonitors)
     // A member's destroyed target frees its entry only on the leader.
     leader.tell(FLIGHT_EVENT_TARGET_DESTROYED, 0x999, 0, 0x200);
     EXPECT_FALSE(leader.monitor.isDistributed());
+}
+
+TEST_F(FokkerDr1MonitorTest, AnAircraftCarryingAPlayerReportsItsPositionEvery1500Metres)
+{
+    SFlightPlane own(host, 0x100);
+    own.plane.place(100, 800, 200, 800);
+    own.run(1);
+    EXPECT_TRUE(host.positionReports.empty()); // nobody aboard
+    own.plane.setInfoFlags(1);
+    struct SStep
+    {
+        double x, y, z;
+        bool reported;
+    } steps[] = {
+        {100, 800, 200, true},    // the first report at once
+        {1000, 800, 1300, false}, // 1421 m horizontally
+        {100, 5000, 1699, false}, // height does not count: 1499 m
+        {100, 900, 1700, true},   // 1500 m
+        {100, 900, 1700, false},
+    };
+    std::vector<CMonitorHost::SPositionReport> expected;
+    for (const SStep& s : steps)
+    {
+        own.plane.place(s.x, s.y, s.z, s.y);
+        own.run(1);
+        if (s.reported)
+            expected.push_back({0x100, s.x, s.y, s.z});
+        EXPECT_EQ(host.positionReports, expected) << s.x << ' ' << s.z;
+    }
 }

@@ -234,3 +234,49 @@ TEST_F(MonitorOrdersTest, AReturnToBaseOrderTakesTheWingmanOutOfItsFlight)
     w.monitor.keepOrderState(0.02f);
     EXPECT_EQ(w.pilot.count(FLIGHT_EVENT_START_LANDING), 1);
 }
+
+TEST(MonitorHandGuns, ARoundGoneFromAHandGunIsFoundOneGunAndOneRoundATick)
+{
+    struct SCase
+    {
+        const char* what;
+        std::vector<int32_t> stored, current, storedAfter;
+        int32_t fired;
+    };
+    const SCase cases[] = {
+        {"first look stores the guns", {}, {6, 1}, {6, 1}, -1},
+        {"nothing fired", {6, 1}, {6, 1}, {6, 1}, -1},
+        {"the second gun fired", {6, 1}, {6, 0}, {6, 0}, 1},
+        {"two rounds: one now, one next tick", {6, 1}, {4, 1}, {5, 1}, 0},
+        {"the first gun wins", {6, 1}, {5, 0}, {5, 1}, 0},
+        {"a reload is stored as nothing fired", {2, 0}, {6, 1}, {6, 1}, -1},
+        {"a reload and a shot in one tick: the reload", {2, 0}, {5, 1}, {5, 1}, -1},
+        {"a gun added later is stored", {6}, {6, 3}, {6, 3}, -1},
+        {"fewer guns than stored: the list restarts", {6, 1, 4}, {5, 1}, {5, 1}, -1},
+        {"no guns", {3}, {}, {}, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        std::vector<int32_t> stored = c.stored;
+        EXPECT_EQ(CFokkerDr1Monitor::findFiredHandGun(stored, c.current), c.fired) << c.what;
+        EXPECT_EQ(stored, c.storedAfter) << c.what;
+    }
+}
+
+TEST(MonitorHandGuns, AHandGunFiresThroughTheAircraftFromAClosedCockpitOrWhenAlwaysDelegated)
+{
+    struct SCase
+    {
+        bool closedCockpit;
+        float canopy;
+        bool always;
+        bool delegated;
+    };
+    const SCase cases[] = {
+        {true, 0.0f, false, true},  {true, 0.94f, false, true}, {true, 0.95f, false, false},
+        {true, 1.0f, true, true},   {false, 0.0f, false, false}, {false, 0.0f, true, false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CFokkerDr1Monitor::isHandGunFlareDelegated(c.closedCockpit, c.canopy, c.always), c.delegated)
+            << c.closedCockpit << ' ' << c.canopy << ' ' << c.always;
+}

@@ -22,6 +22,35 @@ template <typename T> T at(const std::vector<uint8_t>& bytes, size_t offset)
     std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
 }
+
+// A crew member with a damage part of its own, which the test hits.
+class CHitGunner : public flight_test::CTestPilot, public IDamageHolder
+{
+public:
+    CHitGunner(CMonitorHost& host, int32_t gid) : CTestPilot(host, gid)
+    {
+        damage.init(&reader, this);
+        damage.setVulnerable(false); // no decals
+    }
+    ~CHitGunner() override { damage.uninit(); }
+    CDamage* getDamage() override { return &damage; }
+    void hit() { damage.onHit(nullptr, 5, nullptr, nullptr, nullptr, nullptr, nullptr, 1); }
+    CFGREADER reader;
+    CDamage damage;
+};
+// A gunner's place on the aircraft: its crew member is the person attached.
+class CGunnerPlace : public CControlled
+{
+public:
+    CGunnerPlace(CMonitorHost& host, int32_t gid) : CControlled(gid, 0, &host, GOT_VEHICLE_TURRET)
+    {
+        const char text[] = "attach 0 { }\n";
+        reader.ParseText(text, sizeof text - 1, "GunnerPlace.txt");
+        CControlled::init(&reader, SObjectAttr{});
+    }
+    ~CGunnerPlace() override { CControlled::uninit(); }
+    CFGREADER reader;
+};
 } // namespace
 
 TEST_F(MonitorStatusWatchTest, TheFuelLaws)
@@ -428,4 +457,44 @@ TEST(MonitorServiceFlags, EachServiceStateSetsItsBits)
     for (const SCase& c : cases)
         EXPECT_EQ(serviceStatusFlags(c.refuel, c.rearm, c.repair), c.flags)
             << int(c.refuel) << " " << int(c.rearm) << " " << int(c.repair);
+}
+
+TEST_F(MonitorStatusWatchTest, TheCrewsHealthAndRecentHitsInTheNavigationStatus)
+{
+    SFlightPlane own(host, 0x100);
+    own.plane.withInstruments = true;
+    own.pilot.setPlayerControlled(true);
+    CGunnerPlace first(host, 0x500), second(host, 0x600);
+    CHitGunner gunner1(host, 0x510), gunner2(host, 0x610);
+    ASSERT_TRUE(own.plane.attachChild(&first, 0));
+    ASSERT_TRUE(own.plane.attachChild(&second, 0));
+    ASSERT_TRUE(first.attachChild(&gunner1, 0));
+    ASSERT_TRUE(second.attachChild(&gunner2, 0));
+    auto crewBits = [&]()
+    {
+        CFokkerDr1Monitor::navigationCallCounter() = 0;
+        SPlayerReport report;
+        EXPECT_TRUE(own.monitor.buildPlayerReport(nullptr, 0, report));
+        const size_t block = 1 + kAimingRecordSize + sizeof(SNavigationTarget);
+        EXPECT_EQ(report.data.size(), block + NavigationBlock::kSize);
+        // A pilot without a person's body shows the load 1.
+        EXPECT_EQ(at<float>(report.data, block + NavigationBlock::kPilotLoad), 1.0f);
+        return at<uint32_t>(report.data, block + NavigationBlock::kStatus) & (NAV_CREW_UNHURT | NAV_CREW_HIT);
+    };
+    EXPECT_EQ(crewBits(), static_cast<uint32_t>(NAV_CREW_UNHURT)); // nobody hit yet
+    gunner2.setLife(0.5f);
+    EXPECT_EQ(crewBits(), 0u); // a wounded gunner
+    gunner2.setLife(1);
+    gunner2.hit();
+    EXPECT_EQ(crewBits(), static_cast<uint32_t>(NAV_CREW_HIT)); // a gunner just hit
+    gunner1.hit();
+    EXPECT_EQ(crewBits(), static_cast<uint32_t>(NAV_CREW_HIT)); // the first one hit ends the search
+    gunner1.setNetReplica();
+    gunner2.setNetReplica();
+    EXPECT_EQ(crewBits(), static_cast<uint32_t>(NAV_CREW_UNHURT)); // a copy's hits are the owner's
+    second.detachChild(&gunner2);
+    first.detachChild(&gunner1);
+    own.plane.detachChild(&second);
+    own.plane.detachChild(&first);
+    own.pilot.setPlayerControlled(false);
 }

@@ -7,6 +7,8 @@
 
 #include "ai/plane/monitor/PlaneMonitorClasses.h"
 
+#include "world/AIPoi.h"
+
 #include "objects/GameObjectFactory.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +139,104 @@ TEST(PlaneMonitorClasses, TheFactoryCreatesTheFlightCommandMonitor)
     CTestHost host;
     CGameObjectFactory factory(&host, GAME_TEST_FILE("/"));
     EXPECT_TRUE(factory.hasCreator("CFokkerDr1Monitor"));
+}
+
+namespace
+{
+// A friendly point of interest that draws aircraft, at a point.
+class CTestPoi : public CAIPoi
+{
+public:
+    CTestPoi(CMonitorHost& host, int32_t gid, int16_t country, double x, double z) : CAIPoi(gid, 79, &host), host(host)
+    {
+        getAttr().m_CountryID = country;
+        at[0] = x, at[2] = z;
+        setAttractPlanes(true);
+        host.add(this);
+        host.bodies.pushBack(this);
+    }
+    ~CTestPoi() override
+    {
+        host.remove(this);
+        host.objects.erase(getGID());
+    }
+    const double* getPosition() const override { return at; }
+    CMonitorHost& host;
+    double at[3] = {0, 0, 0};
+};
+
+class MonitorGroundShareTest : public MonitorFixture
+{
+protected:
+    // A bomber flight of two at 1000 m; two enemy trucks 3 km east.
+    void SetUp() override
+    {
+        MonitorFixture::SetUp();
+        leader = std::make_unique<SFlightPlane>(host, 0x100);
+        wingman = std::make_unique<SFlightPlane>(host, 0x200);
+        for (SFlightPlane* p : {leader.get(), wingman.get()})
+        {
+            p->plane.priorityType = 3;
+            p->plane.fly(0, 1000, 0, 60);
+        }
+        flight = group(0x3000, {&leader->plane, &wingman->plane});
+        trucks.push_back(std::make_unique<picture_test::CTestGround>(host, 0x500, GOT_VEHICLE, 201, 3000, 0));
+        trucks.push_back(std::make_unique<picture_test::CTestGround>(host, 0x510, GOT_VEHICLE, 201, 3000, 300));
+    }
+    std::vector<uint32_t> groundIds(CFokkerDr1Monitor& monitor)
+    {
+        std::vector<uint32_t> out;
+        for (const auto& [score, ref] : monitor.getTacticalPicture()->getGroundTargets())
+            out.push_back(ref.getId());
+        return out;
+    }
+    std::unique_ptr<SFlightPlane> leader, wingman;
+    std::unique_ptr<flight_test::CTestGroup> flight;
+    std::vector<std::unique_ptr<picture_test::CTestGround>> trucks;
+};
+} // namespace
+
+TEST_F(MonitorGroundShareTest, AnAreaAttacksGroundTargetsAreSharedOutByHolderAndSlot)
+{
+    for (SFlightPlane* p : {leader.get(), wingman.get()})
+    {
+        p->run(1);
+        AI::CGroupTacticalPicture& picture = *p->monitor.getTacticalPicture();
+        const float centre[3] = {3000, 0, 0};
+        picture.setAreaTask(centre, 2000, 0, 1);
+        picture.refreshTargets(1, 0, true);
+    }
+    const std::vector<uint32_t> order = groundIds(leader->monitor);
+    ASSERT_EQ(order.size(), 2u);
+    // The leader takes the first and holds it; again it keeps its own.
+    EXPECT_EQ(leader->monitor.shareGroundTarget(&leader->plane, &leader->plane), static_cast<int32_t>(order[0]));
+    EXPECT_EQ(leader->monitor.getMemberTargets().at(0x100), static_cast<int32_t>(order[0]));
+    EXPECT_EQ(leader->monitor.shareGroundTarget(&leader->plane, &leader->plane), static_cast<int32_t>(order[0]));
+    // The wingman in slot 1 takes the second of its list; with one target
+    // in the area the slot wraps round to it.
+    const std::vector<uint32_t> own = groundIds(wingman->monitor);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(wingman->monitor.shareGroundTarget(&wingman->plane, &leader->plane), static_cast<int32_t>(own[1]));
+    const float near[3] = {3000, 0, 0};
+    wingman->monitor.getTacticalPicture()->setAreaTask(near, 200, 0, 1); // only the first truck
+    wingman->monitor.getTacticalPicture()->update(1.1f); // the refresh interval has run out
+    wingman->monitor.getTacticalPicture()->refreshTargets(1, 0, true);
+    ASSERT_EQ(groundIds(wingman->monitor).size(), 1u);
+    EXPECT_EQ(wingman->monitor.shareGroundTarget(&wingman->plane, &leader->plane), 0x500);
+}
+
+TEST_F(MonitorGroundShareTest, AnIdleLeaderWorksForTheNearestFriendlyPointOfInterest)
+{
+    CTestPoi poi(host, 0x700, 101, 3000, 100);
+    poi.setAttack(false, false, true);
+    poi.setPoiRadius(2000);
+    for (int i = 0; i < 5 && leader->pilot.count(FLIGHT_TASK_ATTACK) == 0; ++i)
+        leader->run(1);
+    // The flight is told of the point, and the leader takes a truck by it.
+    EXPECT_EQ(leader->plane.count(FLIGHT_ORDER_ATTACK_POI), 1);
+    EXPECT_EQ(wingman->plane.count(FLIGHT_ORDER_ATTACK_POI), 1);
+    ASSERT_GE(leader->pilot.count(FLIGHT_TASK_ATTACK), 1);
+    const uint32_t target = leader->monitor.getCurrentTarget().getId();
+    EXPECT_TRUE(target == 0x500u || target == 0x510u) << target;
+    EXPECT_EQ(leader->monitor.getTacticalPicture()->getTaskKind(), AI::TASK_AREA);
 }

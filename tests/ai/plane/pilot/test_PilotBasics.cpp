@@ -2,10 +2,12 @@
 // profile's skill values and the pilot's profile on first request.
 #include "tests/ai/plane/monitor/PictureTestHost.h"
 
+#include "platform/common/CfgPool.h"
 #include "platform/win/MessageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,4 +144,43 @@ TEST_F(PictureFixture, ThePilotLoadsItsProfileOnceWhenSeatedAndIsFoundAmongThePi
     EXPECT_EQ(crew.ai.getProfile(), profile);
     SAIPlane bare(host, 110, 101, false);
     EXPECT_EQ(AI::findPlaneAI(&bare.plane), nullptr);
+}
+
+TEST(ShippedPlaneAIProfile, EveryShippedAircraftLoadsEverySkillLevelWithoutAnError)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(GAME_TEST_DATA) / "../../../../../data");
+    const char* const kFiles[] = {"LuaScripts\\AI\\CAeroplane.txt", "LuaScripts\\AI\\Heron.txt",
+                                  "LuaScripts\\AI\\Pipit.txt"};
+    for (const char* file : kFiles)
+        CCFGPool::inst().free(file); // the pool may hold the test folder's copies
+    s_boxes.clear();
+    const auto hook = win::setMessageBoxHook(recordBox);
+    for (const char* aircraft : {"Heron", "Pipit"})
+    {
+        float lastAttack = 0, lastReach = 0;
+        for (int32_t level = 1; level <= 4; ++level)
+        {
+            const AI::SPlaneAIProfile p = AI::SPlaneAIProfile::load(aircraft, level);
+            EXPECT_EQ(p.skillLevel, level);
+            // Every value the flight logic compares with is set, and a
+            // better pilot reaches farther.
+            EXPECT_GT(p.wingmanCoordinationDistance, 0) << aircraft << level;
+            EXPECT_GT(p.targetCoordinationDistance, 0) << aircraft << level;
+            EXPECT_GT(p.situationTimeout, 0) << aircraft << level;
+            EXPECT_GT(p.threatTreshold, 0) << aircraft << level;
+            EXPECT_GT(p.dVisNight, 0) << aircraft << level;
+            EXPECT_GT(p.minStructureHealth, 0) << aircraft << level;
+            EXPECT_GT(p.minEngineHealth, 0) << aircraft << level;
+            EXPECT_GT(p.attackDistance, lastAttack) << aircraft << level;
+            const float reach = p.cruiseCAS * p.pursuitReturnTime * 1000;
+            EXPECT_GT(reach, lastReach) << aircraft << level;
+            lastAttack = p.attackDistance, lastReach = reach;
+        }
+    }
+    win::setMessageBoxHook(hook);
+    EXPECT_TRUE(s_boxes.empty()) << s_boxes.front();
+    for (const char* file : kFiles)
+        CCFGPool::inst().free(file);
+    std::filesystem::current_path(previous);
 }
