@@ -87,6 +87,8 @@ void CPlane::allSoundsMute()
 
 bool CPlane::uninit()
 {
+    deleteEngineTrailsEffects();
+    deleteSmokeGeneratorTrailsEffects();
     CDamage::uninit();
     CTacticalCodeAnimator::release();
     m_pAeroplane.reset();

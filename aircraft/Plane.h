@@ -17,6 +17,7 @@
 #include "aircraft/PlanePayload.h"
 #include "aircraft/PlanePartProtection.h"
 #include "aircraft/PlaneTechMessages.h"
+#include "aircraft/PlaneTrailItems.h"
 #include "aircraft/PlaneTypeData.h"
 
 #include "world/CameraOperatorMotion.h"
@@ -1083,6 +1084,23 @@ public:
     uint8_t getTestEvent() const { return m_uTestEvent; }
     uint8_t getTestEventToggle() const { return m_uTestEventToggle; }
 
+    // --- trail removal (PlaneTrailRemoval.cpp) ---
+    // Ends engine n's (1..engine count) two trail items while the mission
+    // has a batch factory and drops their references; an engine out of
+    // range is reported and nothing changes. Without an argument, every
+    // engine. The smoke generators' items likewise, for the generators
+    // that ride on a payload slot.
+    void deleteEngineTrailsEffects(int32_t engine);
+    void deleteEngineTrailsEffects();
+    void deleteSmokeGeneratorTrailsEffects();
+    // The references the trail steps keep: item 0 air wash, 1 condensation
+    // of engine 1..4; generator 0..2 with its payload slot (-1 none). Out of
+    // range: nothing, null.
+    void setEngineTrailItem(int32_t engine, int32_t which, SPlaneTrailItem* item);
+    SPlaneTrailItem* getEngineTrailItem(int32_t engine, int32_t which) const;
+    void setSmokeGenerator(int32_t generator, int32_t payloadSlot, SPlaneTrailItem* item);
+    SPlaneTrailItem* getSmokeGeneratorTrailItem(int32_t generator) const;
+
     // State queries.
     bool isFighter() const { return static_cast<uint32_t>(getPriorityType()) < 3; }
     bool isBomber() const { return getPriorityType() == 3 || getPriorityType() == 4; }
@@ -1794,5 +1812,14 @@ private:
 
     static int32_t s_nPlanes;
     static CFFBUpdatePeriod s_FFBPeriod;
+
+    // Trail items (PlaneTrailRemoval.cpp).
+    struct SSmokeGeneratorTrail
+    {
+        int32_t payloadSlot = -1;
+        SPlaneTrailItem* item = nullptr;
+    };
+    std::array<std::array<SPlaneTrailItem*, kEngineTrailItems>, kMaxPlaneEngines> m_aEngineTrailItems{};
+    std::array<SSmokeGeneratorTrail, kSmokeGenerators> m_aSmokeGeneratorTrails{};
 };
 } // namespace SimulationSystem
