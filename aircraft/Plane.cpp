@@ -3,6 +3,8 @@
 // the early-tick steps.
 #include "aircraft/Plane.h"
 
+#include "aircraft/PlaneFragment.h"
+
 #include "aircraft/PlaneMessages.h"
 
 #include "objects/Bot.h"

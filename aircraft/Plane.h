@@ -67,6 +67,7 @@ struct SAdditionalElement;
 namespace SimulationSystem
 {
 class CSignalFlares;
+struct SAeroplaneFragment;
 
 // Body command 2000: byte 0 the combined damageability, byte 1 the combined
 // vulnerability, each as round(value x 255).
@@ -439,6 +440,9 @@ public:
     // body follows its aeroplane from the first one (an aircraft without
     // one stays where it was placed).
     void getWorldState(SBodyRenderRecord& record);
+    // The render state from a dynamic body: its place and mass, its motion
+    // when asked (the broken-off fragments fill theirs the same way).
+    static void fillWorldState(const Kestrin::CDynamicBody& body, bool motion, SBodyRenderRecord& record);
     void fillRootRenderState(SBodyRenderRecord& record) override
     {
         if (m_pDynamicBody)
@@ -1100,6 +1104,20 @@ public:
     SPlaneTrailItem* getEngineTrailItem(int32_t engine, int32_t which) const;
     void setSmokeGenerator(int32_t generator, int32_t payloadSlot, SPlaneTrailItem* item);
     SPlaneTrailItem* getSmokeGeneratorTrailItem(int32_t generator) const;
+
+    // --- broken-off parts (PlaneFragmentRelease.cpp) ---
+    // The aircraft's fragment record, made on the first call (null before).
+    SAeroplaneFragment* createAeroplaneFragmentsInitData();
+    SAeroplaneFragment* getFragmentRecord() const { return m_pFragmentRecord.get(); }
+    // The record brought up to date just before parts come off: the
+    // attributes, the owner id and the effects the fragments take over.
+    void fillFragmentInitData();
+    // Every part the aeroplane lets go becomes a fragment of the record
+    // (none without a record or on a dedicated server: the part is hidden
+    // and deleted); false when the first part cannot be let go.
+    bool createAeroplaneFragments(Kestrin::CAeroplane* aeroplane, SAeroplaneFragment* record);
+    // The tick's step after the ground contact.
+    void releaseBrokenOffParts();
 
     // State queries.
     bool isFighter() const { return static_cast<uint32_t>(getPriorityType()) < 3; }
@@ -1821,5 +1839,7 @@ private:
     };
     std::array<std::array<SPlaneTrailItem*, kEngineTrailItems>, kMaxPlaneEngines> m_aEngineTrailItems{};
     std::array<SSmokeGeneratorTrail, kSmokeGenerators> m_aSmokeGeneratorTrails{};
+    // Broken-off parts (PlaneFragmentRelease.cpp).
+    std::unique_ptr<SAeroplaneFragment> m_pFragmentRecord;
 };
 } // namespace SimulationSystem

@@ -273,6 +273,11 @@ public:
     CAECS* getPointerToAECS() { return &m_AECS; }
     const CAECS* getPointerToAECS() const { return &m_AECS; }
     CAirscrew* getPointerToAirscrew() { return m_Spec.kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
+    // An engine that has broken off with its part no longer draws on a fuel
+    // system: it is cut from the system and from its fuel port.
+    void disconnectFuelSystem() { m_bFuelSystemDisconnected = true; }
+    void disconnectFuelPort() { m_bFuelPortDisconnected = true; }
+    bool isFuelDisconnected() const { return m_bFuelSystemDisconnected || m_bFuelPortDisconnected; }
     const CAirscrew* getConstPointerToRotor() const { return m_Spec.kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
     SOilSystem* getPointerToOilSystem() { return &m_Oil; }
     const SOilSystem* getPointerToOilSystem() const { return &m_Oil; }
@@ -336,6 +341,8 @@ protected:
     double m_dLife = 1;
     int32_t m_nHits = 0;
     CEngineDamageModel m_DamageModel{*this};
+    bool m_bFuelSystemDisconnected = false;
+    bool m_bFuelPortDisconnected = false;
 };
 
 class CPistonEngine : public CEngine
