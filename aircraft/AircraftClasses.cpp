@@ -1,6 +1,7 @@
 #include "aircraft/AircraftClasses.h"
 
 #include "aircraft/Plane.h"
+#include "aircraft/PlaneFragment.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -9,5 +10,6 @@ namespace SimulationSystem
 void registerAircraftClasses()
 {
     registerCreator("CPlane", &makeCreator<CNetCreator<CPlane>>);
+    registerCreator(kAeroplaneFragmentClass, &makeCreator<CNetCreator<CAeroplaneFragment>>);
 }
 } // namespace SimulationSystem

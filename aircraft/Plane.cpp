@@ -3,6 +3,8 @@
 // the early-tick steps.
 #include "aircraft/Plane.h"
 
+#include "aircraft/PlaneFragment.h"
+
 #include "aircraft/PlaneMessages.h"
 
 #include "objects/Bot.h"
@@ -87,6 +89,8 @@ void CPlane::allSoundsMute()
 
 bool CPlane::uninit()
 {
+    deleteEngineTrailsEffects();
+    deleteSmokeGeneratorTrailsEffects();
     CDamage::uninit();
     CTacticalCodeAnimator::release();
     m_pAeroplane.reset();

@@ -17,6 +17,7 @@
 #include "aircraft/PlanePayload.h"
 #include "aircraft/PlanePartProtection.h"
 #include "aircraft/PlaneTechMessages.h"
+#include "aircraft/PlaneTrailItems.h"
 #include "aircraft/PlaneTypeData.h"
 
 #include "world/CameraOperatorMotion.h"
@@ -67,6 +68,7 @@ struct SAdditionalElement;
 namespace SimulationSystem
 {
 class CSignalFlares;
+struct SAeroplaneFragment;
 
 // Body command 2000: byte 0 the combined damageability, byte 1 the combined
 // vulnerability, each as round(value x 255).
@@ -439,6 +441,9 @@ public:
     // body follows its aeroplane from the first one (an aircraft without
     // one stays where it was placed).
     void getWorldState(SBodyRenderRecord& record);
+    // The render state from a dynamic body: its place and mass, its motion
+    // when asked (the broken-off fragments fill theirs the same way).
+    static void fillWorldState(const Kestrin::CDynamicBody& body, bool motion, SBodyRenderRecord& record);
     void fillRootRenderState(SBodyRenderRecord& record) override
     {
         if (m_pDynamicBody)
@@ -1145,6 +1150,37 @@ public:
     void FOR_TEST_switchDMAnimationTestMode();
     uint8_t getTestEvent() const { return m_uTestEvent; }
     uint8_t getTestEventToggle() const { return m_uTestEventToggle; }
+
+    // --- trail removal (PlaneTrailRemoval.cpp) ---
+    // Ends engine n's (1..engine count) two trail items while the mission
+    // has a batch factory and drops their references; an engine out of
+    // range is reported and nothing changes. Without an argument, every
+    // engine. The smoke generators' items likewise, for the generators
+    // that ride on a payload slot.
+    void deleteEngineTrailsEffects(int32_t engine);
+    void deleteEngineTrailsEffects();
+    void deleteSmokeGeneratorTrailsEffects();
+    // The references the trail steps keep: item 0 air wash, 1 condensation
+    // of engine 1..4; generator 0..2 with its payload slot (-1 none). Out of
+    // range: nothing, null.
+    void setEngineTrailItem(int32_t engine, int32_t which, SPlaneTrailItem* item);
+    SPlaneTrailItem* getEngineTrailItem(int32_t engine, int32_t which) const;
+    void setSmokeGenerator(int32_t generator, int32_t payloadSlot, SPlaneTrailItem* item);
+    SPlaneTrailItem* getSmokeGeneratorTrailItem(int32_t generator) const;
+
+    // --- broken-off parts (PlaneFragmentRelease.cpp) ---
+    // The aircraft's fragment record, made on the first call (null before).
+    SAeroplaneFragment* createAeroplaneFragmentsInitData();
+    SAeroplaneFragment* getFragmentRecord() const { return m_pFragmentRecord.get(); }
+    // The record brought up to date just before parts come off: the
+    // attributes, the owner id and the effects the fragments take over.
+    void fillFragmentInitData();
+    // Every part the aeroplane lets go becomes a fragment of the record
+    // (none without a record or on a dedicated server: the part is hidden
+    // and deleted); false when the first part cannot be let go.
+    bool createAeroplaneFragments(Kestrin::CAeroplane* aeroplane, SAeroplaneFragment* record);
+    // The tick's step after the ground contact.
+    void releaseBrokenOffParts();
 
     // State queries.
     bool isFighter() const { return static_cast<uint32_t>(getPriorityType()) < 3; }
@@ -1915,5 +1951,16 @@ private:
 
     static int32_t s_nPlanes;
     static CFFBUpdatePeriod s_FFBPeriod;
+
+    // Trail items (PlaneTrailRemoval.cpp).
+    struct SSmokeGeneratorTrail
+    {
+        int32_t payloadSlot = -1;
+        SPlaneTrailItem* item = nullptr;
+    };
+    std::array<std::array<SPlaneTrailItem*, kEngineTrailItems>, kMaxPlaneEngines> m_aEngineTrailItems{};
+    std::array<SSmokeGeneratorTrail, kSmokeGenerators> m_aSmokeGeneratorTrails{};
+    // Broken-off parts (PlaneFragmentRelease.cpp).
+    std::unique_ptr<SAeroplaneFragment> m_pFragmentRecord;
 };
 } // namespace SimulationSystem

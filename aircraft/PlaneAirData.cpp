@@ -422,13 +422,18 @@ void CPlane::getWorldState(SBodyRenderRecord& record)
                                  PlaneText::kAssert);
         return;
     }
+    fillWorldState(*m_pDynamicBody, !isFrozen(), record);
+}
+
+void CPlane::fillWorldState(const Kestrin::CDynamicBody& body, bool motion, SBodyRenderRecord& record)
+{
     SBodyState& state = record.m_State;
     const double zero[3] = {0, 0, 0};
-    m_pDynamicBody->calcPosition_bcsByPosition_ocs(zero, state.m_Position);
-    if (!isFrozen())
+    body.calcPosition_bcsByPosition_ocs(zero, state.m_Position);
+    if (motion)
     {
-        const double* v = m_pDynamicBody->getVelocity();
-        const Kestrin::Vec3 w = m_pDynamicBody->toWorld(m_pDynamicBody->getAngularVelocityVector());
+        const double* v = body.getVelocity();
+        const Kestrin::Vec3 w = body.toWorld(body.getAngularVelocityVector());
         for (int k = 0; k < 3; ++k)
         {
             state.m_Velocity[k] = static_cast<float>(v[k]);
@@ -438,15 +443,15 @@ void CPlane::getWorldState(SBodyRenderRecord& record)
     // The body keeps the rotation whose rows are its axes in world axes: the
     // inverse of the engine's, which takes own vectors to world ones. Vector
     // part first, the scalar last.
-    const Kestrin::Quat q = m_pDynamicBody->getOrientationQuaternion();
+    const Kestrin::Quat q = body.getOrientationQuaternion();
     for (int k = 0; k < 3; ++k)
         state.m_Orientation[k] = static_cast<float>(-q[k]);
     state.m_Orientation[3] = static_cast<float>(q[3]);
     for (int k = 0; k < 3; ++k)
     {
         state.m_CenterOfMass[k] = 0;
-        state.m_Inertia[k] = static_cast<float>(m_pDynamicBody->getInertia()[k]);
+        state.m_Inertia[k] = static_cast<float>(body.getInertia()[k]);
     }
-    state.m_fMass = static_cast<float>(m_pDynamicBody->getMass());
+    state.m_fMass = static_cast<float>(body.getMass());
 }
 } // namespace SimulationSystem

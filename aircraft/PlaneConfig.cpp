@@ -269,6 +269,7 @@ void readPlaneConfig(const CFGREADER& config, SPlaneConfig& out)
     readValues(config, "FlarePos", out.flarePos, 3);
     readValues(config, "FTCoord", out.ftCoord, 3);
     out.flarePath = readText(config, "FlarePath", "", kPlanePathLength);
+    out.fragmentPath = readText(config, "Fragment", "", kPlanePathLength);
     out.fuelTankExplosionFastAndHigh =
         readText(config, "FuelTankExplosionFastAndHigh", kFuelTankFastAndHigh, kPlanePathLength);
     out.fuelTankExplosionSlowOrLow = readText(config, "FuelTankExplosionSlowOrLow", kFuelTankSlowOrLow, kPlanePathLength);

@@ -165,6 +165,8 @@ struct SPlaneConfig
     float flarePos[3] = {0, 0, 0};
     float ftCoord[3] = {0, 0, 0};
     std::string flarePath;
+    // "Fragment": the configuration every broken-off part of the aircraft is made from.
+    std::string fragmentPath;
     std::string fuelTankExplosionFastAndHigh;
     std::string fuelTankExplosionSlowOrLow;
     std::vector<SPayloadSlot> payloadSlots = std::vector<SPayloadSlot>(kPayloadSlots);

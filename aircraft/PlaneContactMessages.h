@@ -28,3 +28,17 @@ constexpr const char kDamageAirscrewAirscrewNull[] =
 // The spark a propeller strike throws.
 constexpr const char kPropellerSparkPath[] = "LuaScripts\\WorldObjects\\Trash\\BTBulletPlane.txt";
 } // namespace SimulationSystem
+
+// Trail removal.
+namespace SimulationSystem
+{
+namespace ContactFunction
+{
+constexpr const char kDeleteEngineTrailsEffects[] = "SimulationSystem::CPlane::deleteEngineTrailsEffects";
+} // namespace ContactFunction
+namespace ContactText
+{
+constexpr const char kTrailEngineOutOfRange[] =
+    "Engine number is out of range: [1...%i]!\nnumEngine = %i\nAirplane model name: \"%s\"";
+} // namespace ContactText
+} // namespace SimulationSystem

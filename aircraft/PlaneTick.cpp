@@ -9,11 +9,13 @@
 #include "objects/Controller.h"
 #include "objects/SimulationHost.h"
 
+#include "world/GroundSurfaceEmitter.h"
 #include "world/SignalFlares.h"
 
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Pilot.h"
+#include "platform/physics/Terrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +47,16 @@ constexpr uint32_t kStateInFlight = 0x1;
 constexpr uint32_t kStateExploded = 0x4000;
 constexpr double kInFlightStateTime = 3.0;
 constexpr double kEffectsStopTime = 0.1;
-// The dust check period and the least dust that counts.
+// The dust check period and the least dust that counts; an aircraft
+// younger than kDustAge raises none; on land only dust above kGroundDust
+// makes a cloud, and not on surfaces of the kinds below.
 constexpr double kDustPeriod = 0.2;
+constexpr double kLeastDust = 0.001;
+constexpr double kDustAge = 3.0;
+constexpr double kGroundDust = 3.0;
+constexpr int32_t kNoDustKinds[2] = {9, 11};
+constexpr int32_t kNoDustSecondKind = 6;
+constexpr float kPlaneDustDuration = 1.0f;
 // A fire that has burnt this long is endless.
 constexpr double kEndlessFireTime = 30.0;
 // Control modes.
@@ -109,6 +119,7 @@ void CPlane::update(float timeStep)
     KestrinObjectSimulate(dt);
     keepForceFeedbackKicks();
     checkGroundCollision(dt);
+    releaseBrokenOffParts();
     if (m_pAeroplane->isReConnectedParts())
     {
         m_abItemExists = m_pAeroplane->getExistsItems();
@@ -258,10 +269,40 @@ void CPlane::checkGroundCollision(double dt)
     setCommandBits(CMD_PLANE_STATE, flying ? kStateInFlight : 0, kStateInFlight, CMD_STATE);
     if (m_pDynamicBody)
         m_dSmoothedVerticalSpeed += (m_pDynamicBody->getVelocity()[1] - m_dSmoothedVerticalSpeed) * dt;
-    // The dust and water spray come with the aircraft's effects.
     m_dDustTimer += dt;
-    if (m_dDustTimer > kDustPeriod)
+    if (m_dDustTimer <= kDustPeriod)
+        return;
+    double point[3];
+    const double dust = m_pAeroplane->getDust(point);
+    if (dust <= kLeastDust || m_age <= kDustAge)
+        return;
+    if (!m_pTerrain[0] || !m_pTerrainPoint)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kCheckGroundCollision,
+                                 "%s", PlaneText::kAssert);
+        return;
+    }
+    SObjectAttr attributes;
+    attributes.m_CountryID = getAttr().m_CountryID;
+    attributes.m_BelongsToID = getGID();
+    m_pTerrainPoint->clean();
+    m_pTerrainPoint->setPosition(point);
+    m_pTerrain[0]->querySurface(*m_pTerrainPoint, Kestrin::CEarth_Terrain::kSurfaceGeneral);
+    if (m_pTerrainPoint->getKind() == Kestrin::TERRAIN_SURFACE_WATER)
+    {
+        spawnGroundSurfaceEmitter(nullptr, getOwner(), attributes, point[0], point[2], kGroundEmitterPlane,
+                                  kPlaneDustDuration, true);
         m_dDustTimer = 0;
+        return;
+    }
+    const int32_t kind = m_pTerrainPoint->getKind(0);
+    if (dust > kGroundDust && kind != kNoDustKinds[0] && kind != kNoDustKinds[1] &&
+        m_pTerrainPoint->getKind(1) != kNoDustSecondKind)
+    {
+        spawnGroundSurfaceEmitter(nullptr, getOwner(), attributes, point[0], point[2], kGroundEmitterPlane,
+                                  kPlaneDustDuration, false);
+        m_dDustTimer = 0;
+    }
 }
 
 void CPlane::systemsSimulate(double dt)

@@ -333,6 +333,8 @@ public:
         (void)flags;
         return nullptr;
     }
+    // The mission's batch factory; null when the mission has none.
+    virtual CGameObject* getBatchFactory() const { return nullptr; }
     // Eight 4-bit levels: the nibble-wise maximum of what live maintenance
     // vehicles of the body's coalition offer within their radius; 0 without
     // a body.

@@ -588,7 +588,7 @@ public:
     // terrain array and the batch factory; null when there is none.
     CGameObject* getGameChat();
     CGameObject* getTerrainArray() const { return m_pTerrainArray; }
-    CGameObject* getBatchFactory() const { return m_pBatchFactory; }
+    CGameObject* getBatchFactory() const override { return m_pBatchFactory; }
     // The batch services (SimulationBatch.cpp): items under the objects
     // lock, configurations through the object factory, the terrain array's
     // ground images; debug lines are discarded.

@@ -3,6 +3,8 @@
 // and body commands that show it.
 #include "world/Aerostat.h"
 
+#include "world/GroundSurfaceEmitter.h"
+
 #include "collision/ConvexInstance.h"
 #include "collision/ConvexSet.h"
 
@@ -25,6 +27,7 @@ constexpr float kRemovalDelay = 45.0f;
 constexpr float kRepairedFire = 30.0f;
 constexpr double kRepairLift = 6.5;
 constexpr int32_t kInfoPeriod = 56;
+constexpr float kTouchDownCloudDuration = 1.0f;
 constexpr uint16_t kCommandFlags = 2;
 
 float commandValue(const CPhysicsBody& body, int32_t id)
@@ -236,7 +239,12 @@ void CAerostat::touchDown(double height, const Kestrin::CNormal3D& normal)
     if (m_fVerticalSpeed < 0)
         m_fTipOverTime = -m_fDropHeight / m_fVerticalSpeed;
     m_fTipOverTime = std::clamp(m_fTipOverTime, 0.1f, 5.0f);
-    if (m_pTerrain && m_pTerrain->isWater(m_GroundPoint[0], m_GroundPoint[2]))
+    // The cloud at the ground point: dust on land, spray on water.
+    SObjectAttr cloud;
+    cloud.m_CountryID = getAttr().m_CountryID;
+    cloud.m_BelongsToID = getGID();
+    if (spawnGroundSurfaceEmitter(m_pTerrain.get(), getOwner(), cloud, m_GroundPoint[0], m_GroundPoint[2],
+                                  kGroundEmitterBalloon, kTouchDownCloudDuration, false))
     {
         m_bOnWater = true;
         m_fSinkDepth = 3.0f;

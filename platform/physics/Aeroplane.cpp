@@ -108,7 +108,10 @@ int32_t CAeroplane::init(const SDebris& debris)
         m_Body.setExternalMoment_ocs(still);
         return 0;
     }
+    if (debris.m_iCurrentItem > 0)
+        return initBrokenOffPart(debris);
     // A whole aeroplane, on the ground at the origin.
+    m_iPartItem = 0;
     m_Controls.init(m_Type);
     m_Gear.init(m_Type);
     m_Fuel.m_dCapacity = m_Type.fuelCapacity;
@@ -523,6 +526,11 @@ void CAeroplane::simulation(double dt)
 {
     if (!(dt > 0) || dt > 1)
         return;
+    if (m_iPartItem > 0)
+    {
+        brokenOffPartSimulation(dt);
+        return;
+    }
     m_Controls.simulation(dt);
     m_Gear.simulateRetraction(dt);
     const double rho = airDensity();
@@ -589,10 +597,29 @@ void CAeroplane::simulation(double dt)
         m_dInContactTimer = 0;
     }
     m_bInFlight = !contact;
-    // Dust: raised by the propellers and the wheels near dry ground.
-    m_dDust = contact && !m_Gear.isTouchingWater() ? CMathematics::limitValue(m_Body.getVelocityVector().length() / 30.0, 0, 1) : 0;
+    // Dust (or spray on water): the speed (m/s) of the body while it touches
+    // the surface, at the surface point below its centre.
+    updateDust(contact);
     m_dTime += dt;
     updateInstruments(dt);
+}
+
+void CAeroplane::updateDust(bool contact)
+{
+    const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
+    const double* p = m_Body.getPosition();
+    m_DustPoint[0] = p[0];
+    m_DustPoint[1] = terrain.getGeneralSurfaceHeight(p[0], p[2]);
+    m_DustPoint[2] = p[2];
+    m_dDust = contact ? m_Body.getVelocityVector().length() : 0;
+}
+
+double CAeroplane::getDust(double point[3]) const
+{
+    if (point)
+        for (int k = 0; k < 3; ++k)
+            point[k] = m_DustPoint[k];
+    return m_dDust;
 }
 
 void CAeroplane::updateInstruments(double dt)

@@ -45,13 +45,30 @@ constexpr float g_RotationSpeedToRPM = 60.0f / 6.28318530717958f;
 // Kg/m³ at sea level.
 constexpr float g_AirDensity = 1.225f;
 
+class CItem;
+
 // What a model starts from: where and how it lies. Default: at the origin,
 // level, at rest. A whole aeroplane starts on the ground at the origin.
+// A part broken off an aeroplane (disconnectPart) also carries its spin
+// (aircraft axes), the index of the released item among the item count of
+// the aeroplane it left, that item (of the aeroplane it left, borrowed while
+// the record is handed on), the item's world position and velocity, the
+// part's mass and size, and the mark its repair sets when it is connected
+// to the aeroplane again.
 struct SDebris
 {
     double m_Position[3] = {0, 0, 0};
     double m_Orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     double m_Velocity[3] = {0, 0, 0};
+    double m_AngularVelocity[3] = {0, 0, 0};
+    int32_t m_iCurrentItem = -1;
+    int32_t m_nItems = 0;
+    CItem* m_pItem = nullptr;
+    double m_ItemPosition[3] = {0, 0, 0};
+    double m_ItemVelocity[3] = {0, 0, 0};
+    double m_dMass = 0;
+    double m_dContactDistance = 0;
+    std::shared_ptr<bool> m_pReConnected;
 };
 
 // The damage state every aeroplane carries: life 1 whole .. 0 destroyed.
@@ -112,6 +129,18 @@ public:
     void repairStructuralFrame(double value);
     void reConnectToBaseItem();
     bool isGear() const;
+    // A part that came off: the item of the part's own model answers whether
+    // the repair has connected the part to its aeroplane again. Without a
+    // model for the part it is hidden and deleted where it hangs.
+    bool isReConnected() const { return m_pReConnected && *m_pReConnected; }
+    void hideSystem() { m_bHiddenSystem = true; }
+    void deleteSystem(bool withChildren)
+    {
+        (void)withChildren; // this model's parts carry no parts of their own
+        m_bDeletedSystem = true;
+    }
+    bool isSystemHidden() const { return m_bHiddenSystem; }
+    bool isSystemDeleted() const { return m_bDeletedSystem; }
     // A point of the part's axes in world axes, through the aeroplane's body.
     void calcPosition_wcsByPosition_ics(const CDynamicBody& body, const double ics[3], double wcs[3]) const;
 
@@ -121,6 +150,9 @@ private:
     int32_t m_nRamHits = 0;
     double m_dStructure = 1;
     bool* m_pPresent = nullptr; // the aeroplane's present-items entry
+    std::shared_ptr<bool> m_pReConnected; // shared with the part's own model while it is off
+    bool m_bHiddenSystem = false;
+    bool m_bDeletedSystem = false;
     friend class CAeroplane;
 };
 
@@ -276,7 +308,13 @@ public:
     // first the base item; a model without a type has its dynamic body.
     const std::vector<CSimpleObject*>& getPointersToItems() { return m_Items; }
     const bool* getExistsItems() const { return m_ItemExists.get(); }
-    CItem* getPointerToBaseItem() { return m_OwnedItems.empty() ? nullptr : m_OwnedItems.front().get(); }
+    // The base item: the first; of a broken-off part's model, the part.
+    CItem* getPointerToBaseItem()
+    {
+        if (m_iPartItem > 0)
+            return m_OwnedItems[static_cast<size_t>(m_iPartItem)].get();
+        return m_OwnedItems.empty() ? nullptr : m_OwnedItems.front().get();
+    }
     bool isItemPresent(int32_t i) const { return i >= 0 && i < getNumberOfItems() && m_ItemExists[i]; }
     // Part i comes off (false) or is back (true, repair); the base item stays.
     void setItemExists(int32_t i, bool exists)
@@ -380,9 +418,29 @@ public:
     void explode() { m_bExplosion = true; }
     bool isExplosion() const { return m_bExplosion; }
     bool isFuelTanksFire() const { return false; }
-    int32_t getPartNumberForDisconnect() const { return -1; }
+    // Parts that come off: the first item after the base item that is
+    // still present and has lost its whole life (0: none; a broken-off
+    // part's model offers none). disconnectPart lets that item go: it is no
+    // longer present, and the record says where and how the part leaves;
+    // false for a number that offers no part.
+    int32_t getPartNumberForDisconnect() const;
+    bool disconnectPart(int32_t part, SDebris& debris);
+    // The model of a broken-off part: initialised from its record it holds
+    // the released item alone (its base item), its engines that sat on it
+    // (cut from the fuel), the part's mass and size; it falls under gravity
+    // and drag, tumbles, and slides on the ground with friction.
+    bool isBrokenOffPart() const { return m_iPartItem > 0; }
+    // The size the contacts reckon with (m): half the span of a whole
+    // aeroplane, the part's own of a broken-off part.
+    double getContactDistance() const;
+    // The simple air forces (drag only); kept as set.
+    void setSimpleAerodynamicsModel(bool on) { m_bSimpleAerodynamics = on; }
+    bool isSimpleAerodynamicsModel() const { return m_bSimpleAerodynamics; }
     bool isReConnectedParts() const { return false; }
+    // The dust the body raises: its speed (m/s) while it touches the ground
+    // or the water, 0 otherwise; with the surface point below its centre.
     double getDust() const { return m_dDust; }
+    double getDust(double point[3]) const;
     double getSimulatedTime() const { return m_dTime; }
     // The canopy thrown off the airframe; it stays off.
     void removeCanopyCommand() { m_bCanopyRemoved = true; }
@@ -432,6 +490,9 @@ private:
     double drawEngineFuel(int32_t engine, double kg);
     void resetEngines();
     void updateInstruments(double dt);
+    void updateDust(bool contact);
+    int32_t initBrokenOffPart(const SDebris& debris);
+    void brokenOffPartSimulation(double dt);
     void resetTimers(bool inFlight);
 
     SAeroplaneType m_Type;
@@ -477,6 +538,10 @@ private:
     double m_dDynamicPressure = 0;
     double m_dLoadFactor = 1;
     double m_dDust = 0;
+    double m_DustPoint[3] = {0, 0, 0};
+    int32_t m_iPartItem = 0; // the released item of a broken-off part's model
+    double m_dPartSize = 0;
+    bool m_bSimpleAerodynamics = false;
     double m_dTime = 0;
     Vec3 m_AirVelocity_ocs{0, 0, 0};
     Vec3 m_Wind{0, 0, 0};

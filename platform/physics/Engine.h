@@ -290,6 +290,11 @@ public:
     CAECS* getPointerToAECS() { return &m_AECS; }
     const CAECS* getPointerToAECS() const { return &m_AECS; }
     CAirscrew* getPointerToAirscrew() { return m_Spec.kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
+    // An engine that has broken off with its part no longer draws on a fuel
+    // system: it is cut from the system and from its fuel port.
+    void disconnectFuelSystem() { m_bFuelSystemDisconnected = true; }
+    void disconnectFuelPort() { m_bFuelPortDisconnected = true; }
+    bool isFuelDisconnected() const { return m_bFuelSystemDisconnected || m_bFuelPortDisconnected; }
     const CAirscrew* getConstPointerToRotor() const { return m_Spec.kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
     SOilSystem* getPointerToOilSystem() { return &m_Oil; }
     const SOilSystem* getPointerToOilSystem() const { return &m_Oil; }
@@ -380,6 +385,8 @@ protected:
     // The air's density over the sea-level one in the last step.
     double m_dDensityRatio = 1;
     CIntakeManifoldInjector m_Injector;
+    bool m_bFuelSystemDisconnected = false;
+    bool m_bFuelPortDisconnected = false;
 };
 
 class CPistonEngine : public CEngine

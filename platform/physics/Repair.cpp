@@ -66,6 +66,10 @@ void CItem::reConnectToBaseItem()
     m_dStructure = 1;
     if (m_pPresent)
         *m_pPresent = true;
+    // The part's own model, where one was made for it, learns it is back.
+    if (m_pReConnected)
+        *m_pReConnected = true;
+    m_pReConnected.reset();
 }
 
 bool CItem::isGear() const

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -150,6 +152,8 @@ TEST_F(AerostatDamageTest, AnExplodedBalloonFallsTouchesDownTipsOverAndIsRemoved
         EXPECT_NEAR(balloon->getTipOverTime(), std::clamp(-10.0f / balloon->getVerticalSpeed(), 0.1f, 5.0f), 1e-5f);
         EXPECT_NEAR(balloon->getGroundPoint()[1], 50, 1e-6);
         EXPECT_FALSE(balloon->isOnWater());
+        // One cloud of dust where it came down.
+        EXPECT_EQ(std::count(h.created.begin(), h.created.end(), "LuaScripts/WorldObjects/Emitters/DustBlow4.txt"), 1);
         // The wreck lies at the ground point: its bottom point on the ground.
         balloon.step();
         const SBodyState& s = balloon->getRenderRecord(false).m_State;
@@ -179,6 +183,8 @@ TEST_F(AerostatDamageTest, OnWaterTheWreckSinksThreeMetresAndGoes)
     balloon->decreaseLife(1);
     balloon.runUntil([&] { return balloon->hasFallen(); }, 60);
     ASSERT_TRUE(balloon->isOnWater());
+    EXPECT_EQ(std::count(host.created.begin(), host.created.end(), "LuaScripts/WorldObjects/Emitters/WaterSpray4.txt"),
+              1);
     EXPECT_FLOAT_EQ(balloon->getFireTimer(), 4.2f);
     EXPECT_FLOAT_EQ(balloon->getFireDuration(), 6.0f);
     balloon.step();

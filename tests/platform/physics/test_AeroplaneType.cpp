@@ -136,7 +136,19 @@ TEST(AeroplaneType, creationByTypeNumberGivesTheWholeObjectGraph)
         EXPECT_EQ(plane->getPointerToLandingGear()->getPointerToGearPost(3), nullptr);
         EXPECT_DOUBLE_EQ(plane->getMass(), 5200 + 800);
         EXPECT_EQ(plane->getLife(), 1);
-        EXPECT_EQ(plane->getPartNumberForDisconnect(), -1);
+        // A whole aeroplane offers no part to let go (0) until a part has
+        // lost its life; that part then comes off with its record.
+        EXPECT_EQ(plane->getPartNumberForDisconnect(), 0);
+        static_cast<CItem*>(plane->getPointersToItems()[2])->setLife(0);
+        ASSERT_EQ(plane->getPartNumberForDisconnect(), 2);
+        SDebris debris;
+        EXPECT_FALSE(plane->disconnectPart(0, debris));
+        ASSERT_TRUE(plane->disconnectPart(2, debris));
+        EXPECT_FALSE(plane->isItemPresent(2));
+        EXPECT_EQ(debris.m_iCurrentItem, 2);
+        EXPECT_EQ(debris.m_pItem, plane->getPointersToItems()[2]);
+        EXPECT_GT(debris.m_dMass, 0);
+        EXPECT_EQ(plane->getPartNumberForDisconnect(), 0);
         EXPECT_FALSE(plane->isExplosion());
     }
     EXPECT_EQ(g_nNumPlanes, before);

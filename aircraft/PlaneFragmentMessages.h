@@ -1,0 +1,43 @@
+#pragma once
+// The texts, operation names and paths of the broken-off fragments.
+namespace SimulationSystem
+{
+namespace FragmentFunction
+{
+constexpr const char kCreateAeroplaneFragments[] = "SimulationSystem::CPlane::createAeroplaneFragments";
+constexpr const char kCreateInitData[] = "SimulationSystem::CPlane::createAeroplaneFragmentsInitData";
+constexpr const char kSimulate[] = "SimulationSystem::CAeroplaneFragment::simulate";
+constexpr const char kAnimationInit[] = "SimulationSystem::CAeroplaneFragment::animationInit";
+constexpr const char kGetAnimationState[] = "SimulationSystem::CAeroplaneFragment::getAnimationState";
+constexpr const char kCollisionSimulate[] = "SimulationSystem::CAeroplaneFragment::collisionSimulate";
+constexpr const char kDecreaseFX[] = "SimulationSystem::CAeroplaneFragment::decreaseFX";
+constexpr const char kDecreaseEffects[] = "SimulationSystem::CAeroplaneFragment::decreaseEngineFX";
+constexpr const char kTrueAirSpeed[] = "SimulationSystem::CAeroplaneFragment::calcTrueAirSpeedAndWindComponent";
+constexpr const char kGetWorldState[] = "SimulationSystem::CAeroplaneFragment::getWorldState";
+} // namespace FragmentFunction
+
+namespace FragmentText
+{
+constexpr const char kAssert[] = "ASSERTE!";
+constexpr const char kCannotCreateRecord[] = "Can not create SAeroplaneFragment!";
+constexpr const char kAeroplaneNull[] = "The pointer to the Aeroplane is NULL!";
+constexpr const char kBaseItemNull[] = "The pointer to the BaseItem is NULL!\n\nFragment of airplane model name: \"%s\"";
+constexpr const char kDynamicBodyNullModel[] =
+    "The pointer to the DynamicBody is NULL!\n\nFragment of airplane model name: \"%s\"";
+constexpr const char kDynamicBodyNull[] = "The pointer to DynamicBody is NULL!";
+constexpr const char kAtmosphereNull[] =
+    "The pointer to the Atmosphere is NULL!\n\nFragment of airplane model name: \"%s\"";
+constexpr const char kUnknownEffect[] = "Unknown type of effect!\n\nArgIdx = %i\n\nFragment of airplane model name: \"%s\"";
+constexpr const char kShutOffTimeNegative[] =
+    "Input fShutOffTime < 0!\n\nfShutOffTime = %f\n\nFragment of airplane model name: \"%s\"";
+constexpr const char kTimeNegative[] = "Input dTime < 0!\n\ndTime = %f\n\nFragment of airplane model name: \"%s\"";
+constexpr const char kSwitchTASNegative[] =
+    "Input fSwitchTAS < 0!\n\nfSwitchTAS = %f m/sec\n\nFragment of airplane model name: \"%s\"";
+constexpr const char kIntensityNegative[] =
+    "Input rIntensity < 0.0!\n\nrIntensity = %f\n\nFragment of airplane model name: \"%s\"";
+constexpr const char kUnknownModel[] = "unknown";
+} // namespace FragmentText
+
+// The debris particle a fragment throws.
+constexpr const char kFragmentParticlePath[] = "LuaScripts\\WorldObjects\\Trash\\BatchTrashPlane.txt";
+} // namespace SimulationSystem
