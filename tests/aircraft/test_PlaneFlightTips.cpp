@@ -564,7 +564,9 @@ TEST_F(PlaneFlightTipsTest, WithoutAFuelSystemTheTipsReportItAndGoOn)
     plane.getAeroplane()->closeFuelSystem();
     tipped.instruments().m_fIAS = 530;
     const auto tips = tipped.pass();
-    EXPECT_EQ(tipped.reports.countOf("The pointer to the Fuel System is NULL!"), 1u);
+    // Once by the fuel-leak message, once by the tips.
+    EXPECT_EQ(tipped.reports.countOf("The pointer to the Fuel System is NULL!"), 2u);
     EXPECT_EQ(tipped.reports.countOf("SimulationSystem::CPlane::tipsInTechnochat"), 1u);
+    EXPECT_EQ(tipped.reports.countOf("SimulationSystem::CPlane::technochat"), 1u);
     EXPECT_EQ(last(tips, 586), 1) << "the pass goes on";
 }
