@@ -57,6 +57,11 @@ TEST_F(WorldCreationTest, TheTwinsBombFallsOnTheHangarAndItsBlastDamagesIt)
         hold();
         thread.simulateStep(0.02f);
     }
+    // The shipped scenario closes the hangar a second after the mission
+    // begins (its entity disabled, so projectiles pass it): open it again
+    // for the drop.
+    EXPECT_FALSE(hangar->isEnabled()) << "the mission has begun";
+    hangar->setEnabled(true);
     ASSERT_EQ(heron->getPayloadSlot(0).state, SLOT_ATTACHED);
     auto* bomb = dynamic_cast<CBallistics*>(heron->getPayloadSlot(0).store);
     ASSERT_NE(bomb, nullptr);

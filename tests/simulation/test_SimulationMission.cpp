@@ -70,10 +70,10 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     const char* burst = "LuaScripts/WorldObjects/Explosions/burst_20mm.txt";
     ASSERT_NE(thread.createBatchItem(burst, sizeof(SBatchExplosionItem)), nullptr);
     // With them the mission's airfield and its hangar, whose classes ship,
-    // its service truck, its three aircraft, each with its pilot, his head
-    // and his controller, the player's aircraft with its flight command
-    // monitor, and the robot camera operator.
-    EXPECT_EQ(thread.getObjectCount(), 20u);
+    // its service truck, its three aircraft, each with its pilot, his head,
+    // his controller and its flight command monitor, and the robot camera
+    // operator.
+    EXPECT_EQ(thread.getObjectCount(), 22u);
     EXPECT_NE(thread.findNextObjectOfType(GOT_ROBOTCAMERAOPERATOR, nullptr), nullptr);
     EXPECT_EQ(cameras.inits, std::vector<int32_t>{3}); // settings switch 8 and the record's camera flag
     EXPECT_EQ(thread.getTickCount(), 0u);
@@ -413,7 +413,7 @@ TEST_F(MissionStartTest, StartAndStopInALoopLeaveNoObjectsNorThreads)
         EXPECT_GE(thread.getTickCount(), 5u);
         thread.requestSuspend();
         // The test world's five, or the shipped mission's, and the robot camera operator.
-        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 6u : 20u);
+        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 6u : 22u);
         thread.requestStopMission();
         EXPECT_EQ(thread.getObjectCount(), 0u);
         EXPECT_EQ(thread.getFactory(), nullptr);
