@@ -304,6 +304,21 @@ int32_t CPlane::reFuel(double rate, double dt)
 
 // ---- re-arm -----------------------------------------------------------------
 
+// A loadout is chosen and valid; a variant out of range is reported.
+bool CPlane::hasReArmablePayloadVariant(const char* function) const
+{
+    if (m_iPayloadVariant < 0)
+        return false;
+    if (m_iPayloadVariant >= kPayloadVariants)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
+                                 MT::kPayloadVariantOutOfRange, kPayloadVariants - 1, m_iPayloadVariant,
+                                 getModelName().c_str());
+        return false;
+    }
+    return true;
+}
+
 int32_t CPlane::isGunNeedToReArm(int32_t g)
 {
     const char* const function = MF::kIsGunNeedToReArm;
@@ -311,15 +326,8 @@ int32_t CPlane::isGunNeedToReArm(int32_t g)
         return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function, MT::kGunOutOfRange,
                                         kPlaneGuns - 1, g, getModelName().c_str()),
                PlaneResult::kNotExists;
-    if (m_iPayloadVariant < 0)
+    if (!hasReArmablePayloadVariant(function))
         return PlaneResult::kNotExists;
-    if (m_iPayloadVariant >= kPayloadVariants)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
-                                 MT::kPayloadVariantOutOfRange, kPayloadVariants - 1, m_iPayloadVariant,
-                                 getModelName().c_str());
-        return PlaneResult::kNotExists;
-    }
     const SPlaneGun& gun = m_aGuns[static_cast<size_t>(g)];
     if (!gun.taken)
         return PlaneResult::kNotExists;
@@ -354,15 +362,8 @@ int32_t CPlane::isBombHolderNeedToReArm(int32_t s)
         return CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
                                         MT::kBombHolderOutOfRange, kPayloadSlots - 1, s, getModelName().c_str()),
                PlaneResult::kNotExists;
-    if (m_iPayloadVariant < 0)
+    if (!hasReArmablePayloadVariant(function))
         return PlaneResult::kNotExists;
-    if (m_iPayloadVariant >= kPayloadVariants)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, function,
-                                 MT::kPayloadVariantOutOfRange, kPayloadVariants - 1, m_iPayloadVariant,
-                                 getModelName().c_str());
-        return PlaneResult::kNotExists;
-    }
     const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(s)];
     const SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
     if (config.attachIdx <= 0 || slot.state != SLOT_EMPTY || slot.reloadTimer > 0)
