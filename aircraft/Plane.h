@@ -12,10 +12,12 @@
 #include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
+#include "aircraft/PlaneContactLaw.h"
 #include "aircraft/PlaneGuns.h"
 #include "aircraft/PlaneNetworkArgs.h"
 #include "aircraft/PlanePayload.h"
 #include "aircraft/PlanePartProtection.h"
+#include "aircraft/PlaneSettingCaches.h"
 #include "aircraft/PlaneTechMessages.h"
 #include "aircraft/PlaneTrailItems.h"
 #include "aircraft/PlaneTypeData.h"
@@ -70,37 +72,6 @@ namespace SimulationSystem
 class CSignalFlares;
 struct SAeroplaneFragment;
 
-// Body command 2000: byte 0 the combined damageability, byte 1 the combined
-// vulnerability, each as round(value x 255).
-constexpr int32_t CMD_PLANE_FACTORS = 2000;
-// The factors reach the physics aeroplane from this tick on.
-constexpr int32_t kPlaneFactorTick = 150;
-// Information flags of an aircraft: the player is aboard, the aircraft leads
-// its shared group.
-constexpr uint32_t PLANE_INFO_PLAYER_ABOARD = 0x1;
-constexpr uint32_t PLANE_INFO_GROUP_LEADER = 0x2;
-// The aircraft carries cargo to drop whatever its slots hold.
-constexpr uint32_t PLANE_INFO_DROPPABLE_CARGO = 0x100;
-// Body command 2001, the aircraft's state bits as its copies read them:
-// engines running, cockpit closed, oxygen flowing; 2009 engine 1's load.
-constexpr int32_t CMD_PLANE_STATE_BITS = 2001;
-constexpr uint32_t PLANE_STATE_ENGINE_RUNNING = 0x40;
-constexpr uint32_t PLANE_STATE_COCKPIT_CLOSED = 0x400;
-constexpr uint32_t PLANE_STATE_OXYGEN = 0x2000;
-constexpr int32_t CMD_PLANE_ENGINE_LOAD = 2009;
-// Body commands 20003..20005: the radio call sign, call number and byte;
-// 20012 bit 0 the crew's protective glasses on.
-constexpr int32_t CMD_PLANE_CALL_SIGN = 20003;
-constexpr int32_t CMD_PLANE_CALL_NUMBER = 20004;
-constexpr int32_t CMD_PLANE_CALL_BYTE = 20005;
-constexpr int32_t CMD_PLANE_EQUIPMENT = 20012;
-constexpr uint32_t PLANE_EQUIPMENT_GLASSES = 0x1;
-constexpr uint32_t PLANE_EQUIPMENT_TIMER = 0x2;
-// Bits 11 and 12 of 2001: sirens 1 and 2 run; 2058, 2059 their speeds.
-constexpr uint32_t PLANE_STATE_SIREN_1 = 0x800;
-constexpr int32_t CMD_PLANE_SIREN_SPEED = 2058;
-constexpr uint16_t kSirenSpeedFlags = 17;
-
 struct SPlaneGroundStart
 {
     double pitch;
@@ -122,44 +93,6 @@ constexpr double kEngageableVulnerability = 0.3;
 // that product is 0; opposite vectors give the single-precision pi.
 double calcSignedAngleBetweenVectors(const double a[3], const double b[3], const double reference[3]);
 
-// The static-friction anchor of an airframe item: where a slow contact
-// first held it on another body's convex (none when free).
-struct SPlaneContactAnchor
-{
-    const Collision::CConvexInstance* convex = nullptr;
-    double itemPoint[3] = {0, 0, 0};       // item axes
-    double itemPointWorld[3] = {0, 0, 0};
-    double otherPoint[3] = {0, 0, 0};      // the other body's axes
-    double otherPointWorld[3] = {0, 0, 0};
-    double difference[3] = {0, 0, 0};      // on the other body less on the item (world)
-    double distance = 0;
-};
-
-// One contact's penalty law: the normal points from this body into the
-// other, the velocity is this body's less the other's at the point, the
-// arms reach from each centre of mass to the point (world axes); an
-// inverse mass of 0 leaves a body out of the sum (a static body).
-struct SPlaneContactInput
-{
-    std::array<double, 3> normal{};
-    double depth = 0;
-    std::array<double, 3> velocity{};
-    double surface = 0.1; // the other body's first contact value
-    double damping = 40;  // damping constant over the contact's inverse effective mass
-    std::array<double, 3> ownArm{}, otherArm{};
-    std::array<double, 9> ownInverseInertia{}, otherInverseInertia{};
-    double ownInverseMass = 0, otherInverseMass = 0;
-    std::array<double, 3> ownSpin{}, otherSpin{};
-};
-struct SPlaneContactForce
-{
-    std::array<double, 3> force{};
-    std::array<double, 3> moment{};
-    double normalForce = 0;
-    double springRate = 0;
-    double slowShare = 0; // min(speed, 1)
-};
-SPlaneContactForce calcPlaneContactForce(const SPlaneContactInput& in);
 
 class CPlane : public CControlled, public CDamage, public CTacticalCodeAnimator, public IBombSightCarrier
 {
@@ -772,51 +705,10 @@ public:
     static bool initFFB_updateRealTimePeriod();
     static double getFFB_updateRealTimePeriod() { return s_FFBPeriod.getPeriod(); }
 
-    // The propeller blur of the VR view: the relative rotation speed of the
-    // blur by propeller RPM and the scale that brings the settings' RPM to it.
-    class CPropBlurCalculator_forVR
-    {
-    public:
-        static constexpr double kDefaultA = 0.0027122150128157316;
-        static constexpr double kDefaultB = -0.07965023803668525;
-        static constexpr double kDefaultP = 2.0;
-        // Reads "graphics\prop_blur_max_rpm_for_vr" once: 0; 5 when already
-        // initialised, 12 when the scale cannot be made (both reported).
-        int32_t init();
-        // (|rpm| a - b) to the power -p, with the sign of rpm, into out: 0;
-        // 12 (reported, out 0) when the base is not above 0.
-        int32_t calcPropBlurRelativeRotationSpeed_default(double rpm, double& out) const;
-        bool isInitialized() const { return m_bInitialized != 0; }
-        bool isValid() const { return m_bValid != 0; }
-        double getA() const { return m_dA; }
-        double getB() const { return m_dB; }
-        double getP() const { return m_dP; }
-        double getScale() const { return m_dScale; }
-
-    private:
-        double m_dA = -1, m_dB = -1, m_dP = -1;
-        double m_dScale = -1;
-        uint8_t m_bInitialized = 0;
-        uint8_t m_bValid = 0;
-    };
+    using CPropBlurCalculator_forVR = SimulationSystem::CPropBlurCalculator_forVR;
     static CPropBlurCalculator_forVR& getPropBlurCalculator();
 
-    // The force-feedback update period: -1 until read.
-    class CFFBUpdatePeriod
-    {
-    public:
-        static constexpr double kMinFrequency = 0.5;
-        static constexpr double kMaxFrequency = 10.0;
-        // Reads the setting "force_feedback\update_freq" (Hz, default 10)
-        // once, limited to 0.5..10 (reported); true.
-        bool init();
-        // A period above 0 is taken; another is reported and refused.
-        bool setPeriod(double period);
-        double getPeriod() const { return m_dPeriod; }
-
-    private:
-        double m_dPeriod = -1;
-    };
+    using CFFBUpdatePeriod = SimulationSystem::CFFBUpdatePeriod;
 
     // Guns. The weapon modes of the loadout (bit n selects "WeaponMode" n)
     // are set with setWeaponMode above. The loadout's payload variant is applied: the guns take its
@@ -1425,6 +1317,8 @@ public:
     bool isNeedToReFuel();
     int32_t isGunNeedToReArm(int32_t gun);
     int32_t isBombHolderNeedToReArm(int32_t slot);
+    // A loadout is chosen and in range (reported when not), for the re-arm queries.
+    bool hasReArmablePayloadVariant(const char* function) const;
     bool isCrewWeaponNeedToReArm();
     bool isNeedToRepair();
     bool isNeedToRepairAirframe(int32_t item);

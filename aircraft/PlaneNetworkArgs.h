@@ -20,9 +20,8 @@ constexpr double kNetFiringTimeout = 10.0;
 
 namespace SimulationSystem
 {
-// The body commands an aircraft publishes for its network copies, beside
-// those named with their writers (2000, 2001, 2009, 2043..2045, 2058,
-// 20003..20005, 20012). Bytes are value x 255, bits as given.
+// The body commands an aircraft publishes for its network copies. Bytes
+// are value x 255, bits as given.
 // 2002: bits 0..2 start sequence of engines 1..3, 3..5 smoke ramp, 6..8
 // running, 9..11 smoke, 12..14 fire, 15..17 turbojet stall.
 constexpr int32_t CMD_PLANE_ENGINE_BITS = 2002;
@@ -75,4 +74,33 @@ constexpr int32_t kStateExteriorEffectBit = 5;
 constexpr uint32_t PLANE_STATE_GROUND_TRAIL = 0x100;
 constexpr uint32_t PLANE_STATE_COCKPIT_OPEN = 0x200;
 constexpr uint32_t PLANE_STATE_TOGGLE_20S = 0x8000;
+// Body command 2000: byte 0 the combined damageability, byte 1 the combined
+// vulnerability, each as round(value x 255).
+constexpr int32_t CMD_PLANE_FACTORS = 2000;
+// The factors reach the physics aeroplane from this tick on.
+constexpr int32_t kPlaneFactorTick = 150;
+// Information flags of an aircraft: the player is aboard, the aircraft leads
+// its shared group.
+constexpr uint32_t PLANE_INFO_PLAYER_ABOARD = 0x1;
+constexpr uint32_t PLANE_INFO_GROUP_LEADER = 0x2;
+// The aircraft carries cargo to drop whatever its slots hold.
+constexpr uint32_t PLANE_INFO_DROPPABLE_CARGO = 0x100;
+// Body command 2001, the aircraft's state bits as its copies read them:
+// engines running, cockpit closed, oxygen flowing.
+constexpr int32_t CMD_PLANE_STATE_BITS = 2001;
+constexpr uint32_t PLANE_STATE_ENGINE_RUNNING = 0x40;
+constexpr uint32_t PLANE_STATE_COCKPIT_CLOSED = 0x400;
+constexpr uint32_t PLANE_STATE_OXYGEN = 0x2000;
+// Body commands 20003..20005: the radio call sign, call number and byte;
+// 20012 bit 0 the crew's protective glasses on.
+constexpr int32_t CMD_PLANE_CALL_SIGN = 20003;
+constexpr int32_t CMD_PLANE_CALL_NUMBER = 20004;
+constexpr int32_t CMD_PLANE_CALL_BYTE = 20005;
+constexpr int32_t CMD_PLANE_EQUIPMENT = 20012;
+constexpr uint32_t PLANE_EQUIPMENT_GLASSES = 0x1;
+constexpr uint32_t PLANE_EQUIPMENT_TIMER = 0x2;
+// Bits 11 and 12 of 2001: sirens 1 and 2 run; 2058, 2059 their speeds.
+constexpr uint32_t PLANE_STATE_SIREN_1 = 0x800;
+constexpr int32_t CMD_PLANE_SIREN_SPEED = 2058;
+constexpr uint16_t kSirenSpeedFlags = 17;
 } // namespace SimulationSystem

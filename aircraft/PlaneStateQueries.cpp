@@ -231,7 +231,7 @@ float CPlane::getGasConcentration()
             closed += getAnimationArg(argument);
         int32_t value = 0;
         if (!(bits & PLANE_STATE_ENGINE_RUNNING) || (bits & PLANE_STATE_OXYGEN) || !(bits & PLANE_STATE_COCKPIT_CLOSED) ||
-            closed != 0 || !getCommandValue(CMD_PLANE_ENGINE_LOAD, &value))
+            closed != 0 || !getCommandValue(CMD_PLANE_ENGINE_PARAMETER1, &value))
             return 0.0f;
         engine = std::bit_cast<float>(value);
     }
