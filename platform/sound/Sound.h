@@ -3,6 +3,7 @@
 // objects by sound script name, and sound objects with local variables and
 // events that are played and stopped. This stand-in plays nothing; it keeps
 // the state it is told and a log of every call.
+#include "platform/sound/RadioDatabase.h"
 #include "platform/win/Types.h"
 
 #include <cstdint>
@@ -159,6 +160,16 @@ public:
     float getMasterVolume() const { return m_fMasterVolume; }
     bool isShutDown() const { return m_bShutDown; }
 
+    // The radio database (RadioDatabase.h). A bank brings the one in the
+    // text beside it, "<bank>.radio", when there is one; a text that does
+    // not read is reported on the print channel and adds nothing.
+    virtual const SRadioTemplate* findSpeechTemplate(const char* name, int32_t country) const;
+    virtual const SRadioTemplate* findTextTemplate(const char* name, const char* language) const;
+    virtual const SRadioSample* findRadioSample(const char* key, int32_t voice) const;
+    virtual const char* findRadioText(const char* key, const char* language) const;
+    CRadioDatabase& getRadioDatabase() { return m_RadioDatabase; }
+    const CRadioDatabase& getRadioDatabase() const { return m_RadioDatabase; }
+
 private:
     std::vector<std::string> m_Banks;
     float m_fMasterVolume = 1.0f;
@@ -176,6 +187,8 @@ private:
     std::vector<std::unique_ptr<ISoundObject>> m_Objects;
     std::map<int32_t, SOUND_TYPES> m_Events;
     int32_t m_iReleased = 0;
+
+    CRadioDatabase m_RadioDatabase;
 };
 
 // The library registers with the loader under LIBRARY; its entry "create"
