@@ -73,8 +73,9 @@ SPhraseActor CGameChat::buildPhraseActor(int32_t objectId) const
         const MissionManagerSpace::Mission* mission = manager ? manager->getMission() : nullptr;
         if (mission)
             actor.coalition = static_cast<uint8_t>(mission->getMissionCountryCoalition(body->getAttr().m_CountryID));
+        const double* position = body->getPosition();
+        std::copy(position, position + 3, actor.position);
         const double* transform = body->getWorldTransform();
-        std::copy(transform + 12, transform + 15, actor.position);
         // The heading of the body's forward axis, the first row.
         actor.heading = _3DMath::Get2DAngle(static_cast<float>(transform[2]), static_cast<float>(transform[0]));
         actor.attributeFlag = body->getAttr().m_Flags0 & kVoiceSetFlag;

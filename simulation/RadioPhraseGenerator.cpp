@@ -149,7 +149,8 @@ void CPhraseGenerator::generateSamples(uint8_t* buffer, int32_t capacity, int32_
     const size_t n = samples.size() * sizeof(uint16_t);
     if (!buffer || capacity < 0 || n > static_cast<size_t>(capacity))
         return;
-    std::memcpy(buffer, samples.data(), n);
+    if (n > 0)
+        std::memcpy(buffer, samples.data(), n);
     byteCount = static_cast<int32_t>(n);
 }
 

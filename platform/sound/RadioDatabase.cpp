@@ -14,7 +14,8 @@ namespace
 {
 constexpr const char* kTemplateBlock = "template";
 constexpr size_t kMaxLanguage = 3;
-constexpr size_t kMaxKey = sizeof(SRadioSample::key) - 1;
+// A sample key is a word of at most 31 characters and a country number.
+constexpr size_t kMaxKey = 63;
 
 // A whole decimal number within lo..hi.
 bool readNumber(const SCFGValue* value, long lo, long hi, long& out)
@@ -83,14 +84,18 @@ public:
             };
             if (what == "priority")
             {
-                if (!needs(1) || !readNumber(var.apVal[0], 0, 255, priority))
+                if (!needs(1))
+                    return false;
+                if (!readNumber(var.apVal[0], 0, 255, priority))
                     return fail(var.uSrcLine, "a priority is a number from 0 to 255");
             }
             else if (what == "speech" || what == "voices" || what == "voicesB")
             {
                 long country = 0;
-                if (!needs(2) || !readNumber(var.apVal[0], std::numeric_limits<int32_t>::min(),
-                                             std::numeric_limits<int32_t>::max(), country))
+                if (!needs(2))
+                    return false;
+                if (!readNumber(var.apVal[0], std::numeric_limits<int32_t>::min(),
+                                std::numeric_limits<int32_t>::max(), country))
                     return fail(var.uSrcLine, "'" + what + "' starts with a country number");
                 SRadioTemplate& record = speech.try_emplace(static_cast<int32_t>(country), base).first->second;
                 record.country = static_cast<int32_t>(country);
@@ -140,7 +145,7 @@ public:
         if (var.AllVals < 2 || var.AllVals > 3 || !*var.apVal[0]->Text || std::strlen(var.apVal[0]->Text) > kMaxKey ||
             !readNumber(var.apVal[1], 1, std::numeric_limits<uint16_t>::max(), id) ||
             (var.AllVals == 3 && !readNumber(var.apVal[2], 0, std::numeric_limits<uint16_t>::max(), voice)))
-            return fail(var.uSrcLine, "'sample' is a key of 1 to 31 characters, an id from 1 to 65535 and "
+            return fail(var.uSrcLine, "'sample' is a key of 1 to 63 characters, an id from 1 to 65535 and "
                                       "optionally a voice");
         SRadioSample sample;
         copyText(sample.key, sizeof(sample.key), var.apVal[0]->Text);

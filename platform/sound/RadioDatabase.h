@@ -42,7 +42,7 @@ static_assert(offsetof(SRadioTemplate, priority) == 32 && offsetof(SRadioTemplat
 // A voice sample record: the sample id of a key in one voice.
 struct SRadioSample
 {
-    char key[32] = {}; // the key, cut to 31 characters
+    char key[32] = {}; // the key, cut to 31 characters here
     uint16_t sampleId = 0;
     uint16_t voice = 0;
 };
