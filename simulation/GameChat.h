@@ -6,7 +6,6 @@
 // radio messages that are to be spoken later.
 #include "simulation/ChatWire.h"
 #include "simulation/PhrasePlayer.h"
-#include "simulation/RadioPhraseActor.h"
 #include "simulation/SimulationNeighbours.h"
 
 #include "objects/NetSimulated.h"
@@ -139,6 +138,7 @@ public:
 
 private:
     void sendCreate();
+    void createPhraseGenerator();
     void sendDueMessages();
     CSimulationThread* thread() const;
 
@@ -150,12 +150,11 @@ private:
     std::string m_sLogPath;
     std::string m_sLogFileName;
     std::vector<SDelayedRadioMessage> m_vDelayedMessages;
+    // Radio phrases (RadioPhraseChat.cpp).
+    std::unique_ptr<CPhraseGenerator> m_pPhraseGenerator;
+    uint8_t m_bRadioDebug = 0;
     int32_t m_iCoalition = 0;
     uint8_t m_bRadioOn = 1;
     SRadioPacket m_LastRadio;
-
-    void createPhraseGenerator();
-    std::unique_ptr<CPhraseGenerator> m_pPhraseGenerator;
-    uint8_t m_bRadioDebug = 0;
 };
 } // namespace SimulationSystem

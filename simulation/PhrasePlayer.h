@@ -8,7 +8,7 @@
 
 namespace SimulationSystem
 {
-// The record the phrase player was first written against.
+// The speaker record by the name the phrase player knows it.
 using SRadioActor = SPhraseActor;
 
 // Implemented by the mission object.
