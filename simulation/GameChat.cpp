@@ -82,6 +82,7 @@ void CGameChat::simulate(float dt)
     sendDueMessages();
     if (!m_bCreateSent)
         sendCreate();
+    stepPhraseQueue(dt);
     m_fChatClock += dt;
 }
 
