@@ -1,6 +1,7 @@
 #include "simulation/GameChat.h"
 
 #include "simulation/GameMissionLink.h"
+#include "simulation/RadioPhraseGenerator.h"
 #include "simulation/SimulationThread.h"
 
 #include "objects/Damage.h"
@@ -55,10 +56,12 @@ std::string logField(const std::string& text)
 CGameChat::CGameChat(int32_t gid, uint32_t networkType, ISimulationHost* owner)
     : CNetSimulated(gid, networkType, owner, GOT_GAMECHAT)
 {
+    createPhraseGenerator();
 }
 
 CGameChat::~CGameChat()
 {
+    m_pPhraseGenerator.reset();
     if (m_pLogFile)
         std::fclose(m_pLogFile);
 }

@@ -22,6 +22,7 @@
 namespace SimulationSystem
 {
 class CSimulationThread;
+class CPhraseGenerator;
 
 // The chat object's packet slots.
 enum EChatPacketSlot : int
@@ -136,8 +137,24 @@ public:
     bool onLogLinePacket(CNetPacket* packet);
     bool onCreatePacket(CNetPacket* packet);
 
+    // Radio phrases (RadioPhraseChat.cpp). The actor record of an object
+    // id: a body's, else a mission player's, else all 0 with id -1.
+    SPhraseActor buildPhraseActor(int32_t objectId) const;
+    // The generator's speech (into samples, capacity bytes; byteCount and
+    // priority as CPhraseGenerator::generateSamples) and text for a
+    // request. Nothing (byte count 0, empty text) when the speaker is no
+    // actor, or the addressee is not -1 and names neither a body nor a
+    // player of the mission.
+    void generatePhrase(uint8_t* samples, int32_t capacity, int32_t& byteCount, int32_t& priority, std::string& text,
+                        const char* templateName, int32_t speakerId, int32_t addresseeId, const double* vector,
+                        const SUVarValues* arguments);
+    CPhraseGenerator* getPhraseGenerator() const { return m_pPhraseGenerator.get(); }
+    // The setting "sound\debug_radio" as it was when the chat was made.
+    bool isRadioDebug() const { return m_bRadioDebug != 0; }
+
 private:
     void sendCreate();
+    void createPhraseGenerator();
     void sendDueMessages();
     // The queue plays through the mission (and takes the radio database's
     // length) once there is one.
@@ -154,6 +171,9 @@ private:
     std::string m_sLogPath;
     std::string m_sLogFileName;
     std::vector<SDelayedRadioMessage> m_vDelayedMessages;
+    // Radio phrases (RadioPhraseChat.cpp).
+    std::unique_ptr<CPhraseGenerator> m_pPhraseGenerator;
+    uint8_t m_bRadioDebug = 0;
     int32_t m_iCoalition = 0;
     uint8_t m_bRadioOn = 1;
     SRadioPacket m_LastRadio;

@@ -2,31 +2,14 @@
 // The radio phrase player's view of the running mission: a radio phrase
 // becomes a chat line and the radio sound indicators. The radio actor
 // record names the speaker of the phrase being played.
+#include "simulation/RadioPhraseActor.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
 {
-// A speaker or addressee of a radio phrase (memory only).
-struct SRadioActor
-{
-    int32_t objectId = -1; // -1 when no actor exists for the id
-    int32_t country = 0;
-    uint8_t callSign = 0;
-    uint8_t callNumber = 0;
-    uint8_t zero0[2] = {};
-    uint32_t nameHash = 0; // configuration hash of the title text
-    int32_t objectId2 = -1;
-    char title[32] = {};
-    uint8_t coalition = 0;
-    uint8_t zero1[3] = {};
-    double position[3] = {};
-    float heading = 0;
-    uint8_t attributeFlag = 0; // bit 0 of the body's attribute flags
-    uint8_t zero2[3] = {};
-    uint32_t infoFlags = 0;
-    uint32_t localFlags = 0;
-};
-static_assert(sizeof(SRadioActor) == 96, "a radio actor record is 96 bytes");
+// The speaker record by the name the phrase player knows it.
+using SRadioActor = SPhraseActor;
 
 // Implemented by the mission object.
 class CPhrasePlayer

@@ -3,6 +3,7 @@
 // objects by sound script name, and sound objects with local variables and
 // events that are played and stopped. This stand-in plays nothing; it keeps
 // the state it is told and a log of every call.
+#include "platform/sound/RadioDatabase.h"
 #include "platform/win/Types.h"
 
 #include <cstdint>
@@ -156,6 +157,16 @@ public:
     size_t getObjectCount() const { return m_Objects.size(); }
     int32_t getReleasedCount() const { return m_iReleased; }
 
+    // The radio database (RadioDatabase.h). A bank brings the one in the
+    // text beside it, "<bank>.radio", when there is one; a text that does
+    // not read is reported on the print channel and adds nothing.
+    virtual const SRadioTemplate* findSpeechTemplate(const char* name, int32_t country) const;
+    virtual const SRadioTemplate* findTextTemplate(const char* name, const char* language) const;
+    virtual const SRadioSample* findRadioSample(const char* key, int32_t voice) const;
+    virtual const char* findRadioText(const char* key, const char* language) const;
+    CRadioDatabase& getRadioDatabase() { return m_RadioDatabase; }
+    const CRadioDatabase& getRadioDatabase() const { return m_RadioDatabase; }
+
     // The mix as the simulation drives it: the output window, output on or
     // off, the clock advanced step by step, the time factor of slowed or sped
     // time, category volumes (1 until set) and the cockpit filter.
@@ -226,6 +237,7 @@ private:
     std::vector<std::string> m_Banks;
     float m_fMasterVolume = 1.0f;
     bool m_bShutDown = false;
+    CRadioDatabase m_RadioDatabase;
 
     HWND m_hWindow = nullptr;
     bool m_bOutput = true;

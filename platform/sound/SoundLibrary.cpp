@@ -1,5 +1,7 @@
 #include "platform/sound/Sound.h"
 
+#include "platform/core/Pather.h"
+#include "platform/core/Print.h"
 #include "platform/settings/Loader.h"
 
 #include <algorithm>
@@ -20,8 +22,14 @@ bool ISoundManager::loadBank(const char* path, int32_t, int32_t)
 {
     if (!path || !*path || m_bShutDown)
         return false;
-    if (!hasBank(path))
-        m_Banks.push_back(path);
+    if (hasBank(path))
+        return true;
+    m_Banks.push_back(path);
+    // The bank's radio database, when it has one.
+    const std::string radio = std::string(path) + ".radio";
+    std::string error;
+    if (CPather::exists(radio) && !m_RadioDatabase.load(radio.c_str(), error))
+        CGPrintf("%s\n", error.c_str());
     return true;
 }
 

@@ -122,3 +122,5 @@ fuzz_target(fuzz_mission_logs recording)
 # The airfield dialogue's messages from the tower and the flight.
 fuzz_target(fuzz_airfield_dialogue ai_plane_controller)
 fuzz_target(fuzz_flight_monitor ai_plane_monitor)
+# The radio phrase configuration, the radio database and the templates the generator cuts into words.
+fuzz_target(fuzz_radio_phrases simulation)
