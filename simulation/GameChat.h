@@ -122,9 +122,19 @@ public:
     // radio range); 0 not at all.
     int32_t hearPhrase(const SRadioActor& speaker) const;
     // Queues a generated phrase as the local player hears it (nothing
-    // without a mission, a speaker or when he does not hear it).
+    // without a mission, a speaker or when he does not hear it; a phrase
+    // meant for those aboard the speaker's craft only, when he is not).
     void playRadioPhrase(const SRadioActor& speaker, const uint16_t* samples, int32_t byteCount, const char* text,
-                         int32_t priority, const char* templateName);
+                         int32_t priority, const char* templateName, bool aboardOnly = false);
+    // A generated phrase (byteCount bytes of sample ids) of that speaker,
+    // whose record is made afresh, as the local player hears it.
+    void queuePhrase(const uint8_t* samples, int32_t byteCount, const std::string& text, int32_t speakerId,
+                     int32_t priority, const char* templateName, bool aboardOnly = false);
+    // Composes a radio message for the local player and plays it: nothing
+    // without speech, or without text when the text is needed (a message
+    // from another peer).
+    void speakPhrase(const char* templateName, int32_t speakerId, int32_t addresseeId, const double* vector,
+                     const SUVarValues* arguments, bool needsText, bool aboardOnly = false);
     // The current sample of the playing phrase has ended (simulation thread).
     void onPhraseSoundFinished() { m_PhraseQueue.onSampleFinished(); }
     CPhraseQueue& getPhraseQueue() { return m_PhraseQueue; }

@@ -10,12 +10,17 @@
 
 #include "platform/sound/Sound.h"
 
+#include <cstring>
+#include <vector>
+
 namespace SimulationSystem
 {
 namespace
 {
 // Local flag of the body the local player sits in.
 constexpr uint32_t kLocalPlayerBody = 0x1;
+// A phrase's speech is generated into this many bytes (64 samples).
+constexpr size_t kPhraseSampleBytes = 128;
 // View kinds in which the radio is heard; kind 2 only while the current
 // view says so.
 constexpr uint8_t kRadioViews[] = {1, 12, 14, 16};
@@ -62,12 +67,39 @@ int32_t CGameChat::hearPhrase(const SRadioActor& speaker) const
 }
 
 void CGameChat::playRadioPhrase(const SRadioActor& speaker, const uint16_t* samples, int32_t byteCount,
-                                const char* text, int32_t priority, const char* templateName)
+                                const char* text, int32_t priority, const char* templateName, bool aboardOnly)
 {
     bindPhraseQueue();
     const int32_t kind = hearPhrase(speaker);
-    if (kind != 0)
+    if (kind != 0 && !(aboardOnly && kind == PHRASE_RADIO))
         m_PhraseQueue.enqueue(kind, samples, byteCount, text, speaker, priority, templateName);
+}
+
+void CGameChat::queuePhrase(const uint8_t* samples, int32_t byteCount, const std::string& text, int32_t speakerId,
+                            int32_t priority, const char* templateName, bool aboardOnly)
+{
+    if (!samples || byteCount <= 0 || byteCount % 2 != 0)
+        return;
+    std::vector<uint16_t> ids(static_cast<size_t>(byteCount / 2));
+    std::memcpy(ids.data(), samples, static_cast<size_t>(byteCount));
+    playRadioPhrase(buildPhraseActor(speakerId), ids.data(), byteCount, text.c_str(), priority, templateName,
+                    aboardOnly);
+}
+
+void CGameChat::speakPhrase(const char* templateName, int32_t speakerId, int32_t addresseeId, const double* vector,
+                            const SUVarValues* arguments, bool needsText, bool aboardOnly)
+{
+    if (!templateName || !*templateName)
+        return;
+    uint8_t samples[kPhraseSampleBytes];
+    int32_t byteCount = 0;
+    int32_t priority = 0;
+    std::string text;
+    generatePhrase(samples, static_cast<int32_t>(sizeof samples), byteCount, priority, text, templateName, speakerId,
+                   addresseeId, vector, arguments);
+    if (byteCount == 0 || (needsText && text.empty()))
+        return;
+    queuePhrase(samples, byteCount, text, speakerId, priority, templateName, aboardOnly);
 }
 
 void CGameChat::bindPhraseQueue()

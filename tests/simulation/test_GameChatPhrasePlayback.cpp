@@ -5,6 +5,8 @@
 #include "MissionPeers.h"
 
 #include "simulation/GameChat.h"
+#include "simulation/GameMessages.h"
+#include "simulation/RadioPhraseGenerator.h"
 
 #include "objects/Controlled.h"
 
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -81,6 +84,15 @@ protected:
         server.thread.setSoundManager(&sounds);
         server.thread.setCameraManager(&cameras);
         MissionPeersTest::SetUp();
+        // The shipped radio database and phrase tables, in English.
+        const std::filesystem::path shipped = std::filesystem::path(GAME_TEST_DATA) / "../../../data";
+        std::string error;
+        ASSERT_TRUE(sounds.getRadioDatabase().load((shipped / "audio/MasterBank.radio").string().c_str(), error))
+            << error;
+        std::filesystem::copy_file(shipped / PHRASE_CONFIG_PATH, PHRASE_CONFIG_PATH,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const char language[] = "eng";
+        server.thread.handleGameMessage(IN_MSG_LANGUAGE, reinterpret_cast<const uint8_t*>(language), sizeof language);
         CActingAs acting(server.peer);
         chat = dynamic_cast<CGameChat*>(server.thread.createObject(kChat));
         listener = make();
@@ -242,5 +254,34 @@ TEST_F(PhrasePlaybackTest, WithTheRadioOffOnlyTheCrewStaysQueued)
     server.step();
     EXPECT_EQ(chat->getPhraseQueue().getEntries().size(), 1u);
     EXPECT_EQ(chat->getPhraseQueue().getEntries().front()->templateName, "crew");
+    crew->setParent(nullptr);
+}
+
+TEST_F(PhrasePlaybackTest, APhraseSentHereIsComposedAndQueuedAsTheListenerHearsIt)
+{
+    CRadioBody* speaker = make();
+    CRadioBody* crew = make();
+    ASSERT_TRUE(speaker && crew);
+    speaker->getAttr().m_CountryID = 101;
+    crew->getAttr().m_CountryID = 101;
+    speaker->place(1000, 3000, 0);
+    crew->setParent(listener);
+    {
+        CActingAs acting(server.peer);
+        server.thread.sendChatMessage("tp_roger", speaker->getGID(), -1, nullptr, 0, -1, nullptr, false);
+        // Meant for those aboard: another craft's gunner is not heard, the own crew is.
+        server.thread.sendChatMessage("tg_infire", speaker->getGID(), -1, nullptr, 4, -1, nullptr, false);
+        server.thread.sendChatMessage("tg_underattack", crew->getGID(), -1, nullptr, 4, -1, nullptr, false);
+        server.thread.sendChatMessage("no_such_template", speaker->getGID(), -1, nullptr, 0, -1, nullptr, false);
+    }
+    const auto& entries = chat->getPhraseQueue().getEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]->templateName, "tp_roger");
+    EXPECT_EQ(entries[0]->kind, PHRASE_RADIO);
+    EXPECT_EQ(entries[0]->speaker.objectId, speaker->getGID());
+    EXPECT_FALSE(entries[0]->text.empty());
+    EXPECT_GT(entries[0]->size, 0);
+    EXPECT_EQ(entries[1]->templateName, "tg_underattack");
+    EXPECT_EQ(entries[1]->kind, PHRASE_INTERCOM);
     crew->setParent(nullptr);
 }
