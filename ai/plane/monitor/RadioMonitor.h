@@ -52,6 +52,7 @@ public:
     virtual ~CRadioMonitor() = default;
 
     bool isBound() const { return m_pPlane && m_pMonitor; }
+    CPlane* getPlane() const { return m_pPlane; }
     void bind(CPlane* plane, CFokkerDr1Monitor* monitor)
     {
         m_pPlane = plane;

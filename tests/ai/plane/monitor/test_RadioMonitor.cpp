@@ -395,3 +395,16 @@ TEST_F(RadioMonitorTest, AFallingAircraftWithFuelSaysSo)
     leader->run(1);
     EXPECT_EQ(takeChat(host), Lines{"tp_mate_falling 1200 -1 0"});
 }
+
+TEST_F(RadioMonitorTest, ItSpeaksOnlyForTheAircraftThatOwnsTheMonitorNow)
+{
+    CMonitorPlane other(host, 1500, 101);
+    other.place(0, 1000, 0, 1000);
+    leader->monitor.setOwnerBody(&other);
+    leader->tell(FLIGHT_TASK_RELEASE_BOMBS, 0, 0); // still bound to the old owner: silent
+    EXPECT_TRUE(takeChat(host).empty());
+    leader->run(1);
+    leader->tell(FLIGHT_TASK_RELEASE_BOMBS, 0, 0);
+    EXPECT_EQ(takeChat(host), Lines{"tp_ord_dropnow 1500 -1 0"});
+    leader->monitor.setOwnerBody(&leader->plane);
+}
