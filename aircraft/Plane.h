@@ -196,7 +196,7 @@ public:
     // own tanks), and the fuel on board as that share; without an
     // aeroplane both report and the second answers 0.
     void setFuelCapacity(float fraction);
-    float getFuelCapacity() const;
+    virtual float getFuelCapacity() const;
     // The weapon-modification mask: body command 20013 (flags 2).
     void setWeaponMode(uint32_t mask);
     uint32_t getWeaponMode() const { return m_uWeaponMode; }
@@ -1078,7 +1078,7 @@ public:
     bool isFighter() const { return static_cast<uint32_t>(getPriorityType()) < 3; }
     bool isBomber() const { return getPriorityType() == 3 || getPriorityType() == 4; }
     bool isEngineOnFire(int32_t engine) const;
-    uint8_t isFireOnBoard() const { return m_bBurning ? 1 : 0; }
+    virtual uint8_t isFireOnBoard() const { return m_bBurning ? 1 : 0; }
     uint8_t isAirborneReported() const { return m_bAirborneReported ? 1 : 0; }
     void setAirborneReported(bool on) { m_bAirborneReported = on; }
     uint8_t isCrewArmored();

@@ -85,6 +85,7 @@ void CGameChat::simulate(float dt)
     sendDueMessages();
     if (!m_bCreateSent)
         sendCreate();
+    stepPhraseQueue(dt);
     m_fChatClock += dt;
 }
 
@@ -336,8 +337,14 @@ bool CGameChat::onRadioPacket(CNetPacket* packet)
     if (!getOwner() || !packet || packet->size() == 0)
         return false;
     SRadioPacket radio;
-    if (decodeRadioPacket(packet->data(), packet->size(), radio))
-        m_LastRadio = std::move(radio);
+    if (!decodeRadioPacket(packet->data(), packet->size(), radio))
+        return true;
+    SUVarValues arguments;
+    if (!radio.parameters.empty())
+        arguments.setString(radio.parameters);
+    speakPhrase(radio.phraseName.c_str(), radio.speakerId, radio.targetId, radio.point,
+                radio.parameters.empty() ? nullptr : &arguments, true);
+    m_LastRadio = std::move(radio);
     return true;
 }
 } // namespace SimulationSystem

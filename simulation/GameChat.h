@@ -6,6 +6,7 @@
 // radio messages that are to be spoken later.
 #include "simulation/ChatWire.h"
 #include "simulation/PhrasePlayer.h"
+#include "simulation/PhraseQueue.h"
 #include "simulation/SimulationNeighbours.h"
 
 #include "objects/NetSimulated.h"
@@ -114,6 +115,31 @@ public:
     bool isCreateSent() const { return m_bCreateSent != 0; }
     const SRadioPacket& getLastRadio() const { return m_LastRadio; }
 
+    // --- Radio phrase playback (GameChatPhrasePlayback.cpp) ---
+    // Whether and how the local player hears a phrase of that speaker: 1 his
+    // own voice, 2 the crew of his craft (heard at any range and coalition),
+    // 3 the radio (his radio's coalition, a view that hears the radio, in
+    // radio range); 0 not at all.
+    int32_t hearPhrase(const SRadioActor& speaker) const;
+    // Queues a generated phrase as the local player hears it (nothing
+    // without a mission, a speaker or when he does not hear it; a phrase
+    // meant for those aboard the speaker's craft only, when he is not).
+    void playRadioPhrase(const SRadioActor& speaker, const uint16_t* samples, int32_t byteCount, const char* text,
+                         int32_t priority, const char* templateName, bool aboardOnly = false);
+    // A generated phrase (byteCount bytes of sample ids) of that speaker,
+    // whose record is made afresh, as the local player hears it.
+    void queuePhrase(const uint8_t* samples, int32_t byteCount, const std::string& text, int32_t speakerId,
+                     int32_t priority, const char* templateName, bool aboardOnly = false);
+    // Composes a radio message for the local player and plays it: nothing
+    // without speech, or without text when the text is needed (a message
+    // from another peer).
+    void speakPhrase(const char* templateName, int32_t speakerId, int32_t addresseeId, const double* vector,
+                     const SUVarValues* arguments, bool needsText, bool aboardOnly = false);
+    // The current sample of the playing phrase has ended (simulation thread).
+    void onPhraseSoundFinished() { m_PhraseQueue.onSampleFinished(); }
+    CPhraseQueue& getPhraseQueue() { return m_PhraseQueue; }
+    bool isRadioOn() const { return m_bRadioOn != 0; }
+
     // The packet handlers: false (nothing done) without a thread, a packet
     // or with an empty one.
     bool onTextPacket(CNetPacket* packet);
@@ -140,6 +166,11 @@ private:
     void sendCreate();
     void createPhraseGenerator();
     void sendDueMessages();
+    // The queue plays through the mission (and takes the radio database's
+    // length) once there is one.
+    void bindPhraseQueue();
+    // Drops the radio phrases while the radio is off, steps the queue.
+    void stepPhraseQueue(float dt);
     CSimulationThread* thread() const;
 
     float m_fChatClock = 0;
@@ -156,5 +187,6 @@ private:
     int32_t m_iCoalition = 0;
     uint8_t m_bRadioOn = 1;
     SRadioPacket m_LastRadio;
+    CPhraseQueue m_PhraseQueue;
 };
 } // namespace SimulationSystem

@@ -61,7 +61,10 @@ CGameMission::CGameMission(int32_t gid, uint32_t networkType, ISimulationHost* o
 CGameMission::~CGameMission()
 {
     if (m_pSound && getOwner() && getOwner()->getSoundManager())
+    {
+        m_pSound->removeEventListener(this);
         getOwner()->getSoundManager()->releaseSoundObject(m_pSound);
+    }
 }
 
 bool CGameMission::init(CFGREADER* reader, const SObjectAttr& attributes)
@@ -73,6 +76,8 @@ bool CGameMission::init(CFGREADER* reader, const SObjectAttr& attributes)
     SoundEngine::ISoundManager* sounds = getOwner() ? getOwner()->getSoundManager() : nullptr;
     if (script && sounds)
         m_pSound = sounds->getSoundObject(script->apVal[0]->Text);
+    if (m_pSound)
+        m_pSound->addEventListener(this);
     return true;
 }
 
@@ -83,7 +88,10 @@ bool CGameMission::uninit()
     if (m_pSound)
     {
         if (SoundEngine::ISoundManager* sounds = getOwner() ? getOwner()->getSoundManager() : nullptr)
+        {
+            m_pSound->removeEventListener(this);
             sounds->releaseSoundObject(m_pSound);
+        }
         m_pSound = nullptr;
     }
     return CNetSimulated::uninit();
@@ -251,6 +259,7 @@ void CGameMission::updateViewAltitude()
 void CGameMission::simulateMission(float dt)
 {
     CSimulated::simulate(dt);
+    deliverSoundEvents();
     if (m_pManager)
     {
         ++m_uTickCount;

@@ -19,6 +19,9 @@
 #include "objects/SimulationHost.h"
 #include "objects/Simulated.h"
 
+#include "platform/common/AsyncMessageQueue.h"
+#include "platform/sound/Sound.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -79,7 +82,10 @@ constexpr int32_t BODY_COMMAND_SPOTTER = 30000;
 // Info flag of bodies that the map and the overlay leave out ("NOICON" names).
 constexpr uint32_t BODY_INFO_NO_ICON = 0x10;
 
-class CGameMission : public CNetSimulated, public IGameMission, public CPhrasePlayer
+class CGameMission : public CNetSimulated,
+                     public IGameMission,
+                     public CPhrasePlayer,
+                     public SoundEngine::ISoundEventListener
 {
 public:
     static constexpr size_t kPersonageIdField = 37;
@@ -351,6 +357,13 @@ public:
     void startPhraseSample(uint16_t sample, int32_t mode, const SRadioActor& speaker) override;
     void setPhraseEffect(int32_t kind, const SRadioActor& speaker) override;
     void clearPhraseEffects() override;
+    // --- Sound events (GameMissionSoundEvents.cpp) ---
+    // The sound library's event of the mission's sound object, on the
+    // library's side: only queued here.
+    void onSoundEvent(int32_t kind) override;
+    // The queued events on the simulation thread: an end of sound moves the
+    // chat's radio phrase on to its next sample.
+    void deliverSoundEvents();
 
     // --- clock, date and daylight ---
     void readMissionDateTime();
@@ -609,6 +622,7 @@ private:
 
     MissionManagerSpace::MissionManager* m_pManager = nullptr;
     SoundEngine::ISoundObject* m_pSound = nullptr;
+    CAsyncMessageQueue m_SoundEvents; // filled on the sound library's side
     CMissionIndicators m_Indicators;
     CMissionClock m_Clock;
     std::vector<CDaytimeEntry> m_DaytimeTable;

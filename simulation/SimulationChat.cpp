@@ -24,6 +24,8 @@ constexpr uint32_t kPlayerControlFlag = 0x4;
 // Player chat goes to kinds 0 (all) to 3 (one player).
 constexpr int32_t kOnePlayerChat = 3;
 constexpr int32_t kLastChatKind = 3;
+// Radio to the players aboard the speaker's craft.
+constexpr int32_t kAboardSpeakersCraft = 4;
 } // namespace
 
 void CSimulationThread::sendSystemText(const char* text, const char* senderType)
@@ -46,7 +48,7 @@ std::vector<int32_t> CSimulationThread::radioRecipients(int32_t actorId, int32_t
     const int32_t own = m_eNetworkMode == NET_SINGLE ? 0 : (CGNetIndex::sm_p->get() & 0x3FF);
     if (kind == 0)
         return {-1};
-    if (kind == 4)
+    if (kind == kAboardSpeakersCraft)
     {
         auto* actor = dynamic_cast<CPhysicsBody*>(getObjectByGID(actorId));
         if (!actor)
@@ -103,18 +105,24 @@ void CSimulationThread::sendChatMessage(const char* phraseName, int32_t actorId,
         chat->queueDelayedMessage(message, kLocalRadioDelay);
         return;
     }
-    if (!phraseName || (m_eNetworkMode != NET_SINGLE && CGNetIndex::sm_p->get() < 0))
+    if (!phraseName)
         return;
-    SRadioPacket packet;
-    packet.speakerId = actorId;
-    packet.targetId = targetId;
-    if (point)
-        std::copy(point, point + 4, packet.point);
-    if (values)
-        packet.parameters = values->getString();
-    packet.phraseName = phraseName;
-    for (const int32_t client : radioRecipients(actorId, kind, key))
-        chat->sendRadioMessage(packet, client);
+    if (m_eNetworkMode == NET_SINGLE || CGNetIndex::sm_p->get() >= 0)
+    {
+        SRadioPacket packet;
+        packet.speakerId = actorId;
+        packet.targetId = targetId;
+        if (point)
+            std::copy(point, point + 4, packet.point);
+        if (values)
+            packet.parameters = values->getString();
+        packet.phraseName = phraseName;
+        for (const int32_t client : radioRecipients(actorId, kind, key))
+            chat->sendRadioMessage(packet, client);
+    }
+    // The own player hears it here, whether it went out or not; a phrase
+    // for those aboard the speaker's craft only when he is one of them.
+    chat->speakPhrase(phraseName, actorId, targetId, point, values, false, kind == kAboardSpeakersCraft);
 }
 void CSimulationThread::sendRadioMessage(const std::string& text, uint8_t kind, int32_t key)
 {

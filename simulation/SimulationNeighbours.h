@@ -122,6 +122,9 @@ public:
     }
     // The coalition the viewer belongs to (0: none), as the mission last
     // stored it.
+    // Non-zero while the current view (of view kind 2) lets the local
+    // player hear the radio.
+    virtual int32_t getCurrentViewValue() const { return 0; }
     virtual int32_t getViewerCoalition() const { return 0; }
     virtual void setViewerCoalition(int32_t coalition) { (void)coalition; }
     // The game setting "camera/shake" (0..1), and the current camera's

@@ -931,6 +931,12 @@ public:
     void addSpotterLink(int32_t parentId, int32_t spotterId) override;
     int32_t getLocalPlayerCountry() const override;
     void sendPositionReport(int32_t objectId, const double position[3]) override;
+    // Radio phrases go out through the chat channel (sendChatMessage) with
+    // key -1, no values and not local.
+    void sendChatPhrase(const char* key, int32_t speakerId, int32_t addresseeId, const double relative[3],
+                        int32_t addressing) override;
+    void sendRadioPhrase(const char* key, int32_t speakerId, int32_t addresseeId) override;
+    void sendRadioPhraseAt(const char* key, int32_t speakerId, int32_t addresseeId, const double relative[3]) override;
 
     // ISimulationHost
     CGameObject* getObjectByGID(int32_t gid) override;

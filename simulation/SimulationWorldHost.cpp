@@ -91,4 +91,20 @@ void CSimulationThread::sendPositionReport(int32_t objectId, const double positi
     if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
         mission->sendPositionLogEntry(objectId, position);
 }
+void CSimulationThread::sendChatPhrase(const char* key, int32_t speakerId, int32_t addresseeId,
+                                       const double relative[3], int32_t addressing)
+{
+    // The phrase point: x, y, z and a zero w.
+    const double point[4] = {relative ? relative[0] : 0, relative ? relative[1] : 0, relative ? relative[2] : 0, 0};
+    sendChatMessage(key, speakerId, addresseeId, relative ? point : nullptr, addressing, -1, nullptr, false);
+}
+void CSimulationThread::sendRadioPhrase(const char* key, int32_t speakerId, int32_t addresseeId)
+{
+    sendChatPhrase(key, speakerId, addresseeId, nullptr, RADIO_TO_ALL);
+}
+void CSimulationThread::sendRadioPhraseAt(const char* key, int32_t speakerId, int32_t addresseeId,
+                                          const double relative[3])
+{
+    sendChatPhrase(key, speakerId, addresseeId, relative, RADIO_TO_ALL);
+}
 } // namespace SimulationSystem

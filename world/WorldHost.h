@@ -89,6 +89,24 @@ public:
         (void)relative;
         sendRadioPhrase(key, speakerId, addresseeId);
     }
+    // A radio phrase as the chat channel sends it: the position it speaks
+    // of relative to the speaker (null: none), to every player
+    // (RADIO_TO_ALL) or only to those aboard the speaker's craft
+    // (RADIO_ABOARD); nothing without the service.
+    enum ERadioAddressing : int32_t
+    {
+        RADIO_TO_ALL = 0,
+        RADIO_ABOARD = 4,
+    };
+    virtual void sendChatPhrase(const char* key, int32_t speakerId, int32_t addresseeId, const double relative[3],
+                                int32_t addressing)
+    {
+        (void)key;
+        (void)speakerId;
+        (void)addresseeId;
+        (void)relative;
+        (void)addressing;
+    }
     // The member ids of the shared group of that id, in slot order, and
     // its leader's id (-1 none); false when the id names no shared group.
     virtual bool getSharedGroupMembers(int32_t groupId, std::vector<int32_t>& members, int32_t& leaderId) const

@@ -2,6 +2,8 @@
 
 #include "platform/common/CfgReader.h"
 
+#include <algorithm>
+
 namespace SoundEngine
 {
 void ISoundObject::setLVar(int32_t index, float value)
@@ -14,6 +16,9 @@ void ISoundObject::play(SOUND_TYPES event, bool looped)
 {
     m_Playing[event] = true;
     m_Calls.push_back({SCall::PLAY, event, looped ? 1.0f : 0.0f});
+    auto sample = m_SampleEvents.find(event);
+    if (sample != m_SampleEvents.end() && m_pManager)
+        m_pManager->startTimedSound(this, static_cast<uint16_t>(getLVar(sample->second)));
 }
 
 void ISoundObject::stop(SOUND_TYPES event, bool immediate)
@@ -61,16 +66,26 @@ ISoundObject* ISoundManager::getSoundObject(const char* script)
     if (!script || !*script)
         return nullptr;
     m_Objects.push_back(std::make_unique<ISoundObject>(script));
+    ISoundObject* object = m_Objects.back().get();
+    object->m_pManager = this;
     // The script's named sounds: its "sound" entries, in order (a missing
-    // script has none).
+    // script has none); its sample events: "sample = <event>, <variable>";
+    // its event variables: "event = <variable>, <event>".
     const CFGREADER reader(script, true, true);
     for (int i = 0; i < reader.GetAllVars(); ++i)
     {
         const CFGVARIABLE* var = reader.GetVar(i);
-        if (var && var->AllVals > 0 && std::string(var->Name) == "sound")
-            m_Objects.back()->getDesc().addSound(var->apVal[0]->Text);
+        if (!var || var->AllVals < 1)
+            continue;
+        const std::string name = var->Name;
+        if (name == "sound")
+            object->getDesc().addSound(var->apVal[0]->Text);
+        else if (name == "sample" && var->AllVals >= 2)
+            object->setSampleEvent(var->apVal[0]->I, var->apVal[1]->I);
+        else if (name == "event" && var->AllVals >= 2)
+            setVariableEvent(var->apVal[0]->I, static_cast<SOUND_TYPES>(var->apVal[1]->I));
     }
-    return m_Objects.back().get();
+    return object;
 }
 
 void ISoundManager::releaseSoundObject(ISoundObject* object)
@@ -79,6 +94,13 @@ void ISoundManager::releaseSoundObject(ISoundObject* object)
     {
         if (it->get() == object)
         {
+            {
+                const std::lock_guard<std::mutex> lock(m_TimedMutex);
+                m_Listeners.erase(object);
+                m_TimedSounds.erase(std::remove_if(m_TimedSounds.begin(), m_TimedSounds.end(),
+                                                   [object](const STimedSound& t) { return t.object == object; }),
+                                    m_TimedSounds.end());
+            }
             m_Objects.erase(it);
             ++m_iReleased;
             return;

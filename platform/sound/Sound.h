@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,23 @@ enum SOUND_TYPES : int32_t
 {
     SOUND_TYPE_NONE = 0,
 };
+
+// What the library tells a sound object's listeners.
+enum SOUND_EVENTS : int32_t
+{
+    SOUND_EVENT_END = 3, // a timed sound (a radio sample) has ended
+};
+
+// Told of a sound object's events. The library calls it from its own
+// side (the thread that runs its clock), never from the game's objects.
+class ISoundEventListener
+{
+public:
+    virtual ~ISoundEventListener() = default;
+    virtual void onSoundEvent(int32_t kind) = 0;
+};
+
+class ISoundManager;
 
 // One named sound of a sound script.
 class CSoundDesc
@@ -88,6 +106,15 @@ public:
     const CSoundObjectDesc& getDesc() const { return m_Desc; }
     CSoundObjectDesc& getDesc() { return m_Desc; }
 
+    // --- Timed sounds (SoundTimedSamples.cpp) ---
+    // A script's "sample = <event>, <variable>" entry makes that event play
+    // the radio sample whose id the variable holds, for the sample's length;
+    // its end is reported to the listeners as SOUND_EVENT_END from the
+    // manager's clock (update). Listeners are kept until removed.
+    void setSampleEvent(int32_t event, int32_t variable);
+    void addEventListener(ISoundEventListener* listener);
+    void removeEventListener(ISoundEventListener* listener);
+
     const std::string& getScript() const { return m_sScript; }
     // The last value set, or 0 for a variable never set.
     float getLVar(int32_t index) const;
@@ -106,6 +133,10 @@ private:
     std::vector<SCall> m_Calls;
     double m_Transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int m_iPositionUpdates = 0;
+
+    friend class ISoundManager;
+    ISoundManager* m_pManager = nullptr; // the manager that handed it out
+    std::map<int32_t, int32_t> m_SampleEvents; // event type -> sample variable
 };
 
 class ISoundManager
@@ -145,6 +176,7 @@ public:
     {
         ++m_iUpdates;
         m_dUpdatedTime += dt;
+        advanceTimedSounds(dt);
     }
     virtual void setTimeFactor(float factor) { m_fTimeFactor = factor; }
     virtual void setCategoryVolume(const char* category, float volume);
@@ -170,7 +202,38 @@ public:
     float getMasterVolume() const { return m_fMasterVolume; }
     bool isShutDown() const { return m_bShutDown; }
 
+    // --- Timed sounds (SoundTimedSamples.cpp) ---
+    // The radio database's sample lengths (seconds); a sample never given
+    // one lasts kDefaultSampleLength. The radio phrase queue's limit.
+    static constexpr float kDefaultSampleLength = 1.0f;
+    static constexpr int32_t kDefaultPhraseQueueLimit = 4;
+    void setSampleLength(uint16_t sample, float seconds);
+    float getSampleLength(uint16_t sample) const;
+    int32_t getPhraseQueueLimit() const { return kDefaultPhraseQueueLimit; }
+    // A timed sound of that object and sample starts now (a sample id of 0
+    // plays nothing).
+    void startTimedSound(ISoundObject* object, uint16_t sample);
+    // The clock runs the timed sounds down; each one that ends tells its
+    // object's listeners. Safe beside the game's calls on another thread.
+    void advanceTimedSounds(float dt);
+    size_t getTimedSoundCount() const;
+    // The samples that ended, in order.
+    std::vector<uint16_t> getEndedSamples() const;
+
 private:
+    struct STimedSound
+    {
+        ISoundObject* object = nullptr;
+        uint16_t sample = 0;
+        float left = 0;
+    };
+    friend class ISoundObject;
+    mutable std::mutex m_TimedMutex; // timed sounds, lengths, listeners
+    std::vector<STimedSound> m_TimedSounds;
+    std::map<uint16_t, float> m_SampleLengths;
+    std::vector<uint16_t> m_EndedSamples;
+    std::map<const ISoundObject*, std::vector<ISoundEventListener*>> m_Listeners;
+
     std::vector<std::string> m_Banks;
     float m_fMasterVolume = 1.0f;
     bool m_bShutDown = false;

@@ -37,6 +37,11 @@ void ISoundManager::setMasterVolume(float volume, const char*) { m_fMasterVolume
 
 void ISoundManager::shutdown()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_TimedMutex);
+        m_TimedSounds.clear();
+        m_Listeners.clear();
+    }
     m_Objects.clear();
     m_Banks.clear();
     m_bShutDown = true;

@@ -3,8 +3,8 @@
 // Input: records back to back, each a selector byte then either a 152-byte
 // mission command (selector even) or a message (kind selector, first and
 // second integer); the monitor steps after each. The navigation target's
-// name stays terminated, its kind one of the six, and the navigation
-// message keeps its layout.
+// name stays terminated, its kind one of the six, the navigation message
+// keeps its layout, and the radio monitor keeps only lasting gunner reports.
 #include "tests/fuzz/FuzzHost.h"
 
 #include "ai/plane/controller/FlightMessages.h"
@@ -38,7 +38,22 @@ constexpr uint32_t kKinds[] = {
     FLIGHT_ORDER_COVER_LEADER,   FLIGHT_ORDER_HOLD_POSITION,    FLIGHT_ORDER_PATROL,
     FLIGHT_ORDER_RETURN_TO_BASE, FLIGHT_ORDER_ATTACK_POI,       FLIGHT_ORDER_FOLLOW_SPOTTER,
     FLIGHT_ORDER_SPOTTER_TARGET, FLIGHT_ORDER_JOIN_FORMATION,
+    // What the radio monitor answers besides.
+    FLIGHT_TASK_ATTACK, FLIGHT_TASK_CANCEL_ATTACK, FLIGHT_TASK_RELEASE_BOMBS, FLIGHT_TASK_RELEASE_ALL_STORES,
+    FLIGHT_EVENT_WINGMAN_GOES_HOME,
+    0xEAAC0000, 0xEAAC0001, 0xEAAC0002, 0xEAAC0003, 0xEAAC0004, 0xEAAC0005, 0xEAAC0006, 0xEAAC0007,
+    0xEAAC0008, 0xEAAC0009, 0xEAAC000A, 0xEAAC000B, 0xEAAC000C, 0xEAAC000D, 0xEAAC000E, 0xEAAC000F,
+    0xEAAC0010, 0xEAAC0011, 0xEAAC0012, 0xEAAC0013, 0xEAAC0014, 0xEAAC0015, 0xEAAC0016, 0xEAAC0017,
 };
+
+// A gunner's lasting report is his wound, his damage or a gun out of
+// ammunition.
+bool isLastingReport(int32_t code)
+{
+    const auto kind = static_cast<uint32_t>(code);
+    return kind == GUNNER_WOUNDED || kind == GUNNER_DAMAGE ||
+           (kind >= GUNNER_OUT_OF_AMMO_FIRST && kind <= GUNNER_OUT_OF_AMMO_LAST);
+}
 
 int32_t readI32(const uint8_t* at)
 {
@@ -93,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(report.kind == kOutNavigationData && !report.data.empty());
         check(report.data.size() == 1 + kAimingRecordSize ||
               report.data.size() == 1 + kAimingRecordSize + sizeof(SNavigationTarget) + NavigationBlock::kSize);
+        for (const auto& [gunner, code] : monitor.getRadioMonitor().getGunnerReports())
+            check(isLastingReport(code));
     }
     monitor.setOwnerBody(nullptr);
     return 0;

@@ -70,6 +70,20 @@ enum EFlightMessage : uint32_t
     FLIGHT_SIGNAL_TAKEOFF = 0xADDA0002,           // id of the aircraft taking off
     GUNNER_REPORT_FIRST = 0xEAAC0000,             // gun or crew member id
     GUNNER_REPORT_LAST = 0xEAAC0017,
+
+    // The gunners' reports, each with the gunner's id first.
+    GUNNER_TARGET_DESTROYED = 0xEAAC0000,
+    GUNNER_FIRING = 0xEAAC0001,
+    GUNNER_TARGET_FAR_AWAY = 0xEAAC0002,
+    GUNNER_WOUNDED = 0xEAAC0003,
+    GUNNER_DAMAGE = 0xEAAC0004,
+    GUNNER_FIRE_ON_BOARD = 0xEAAC0005,
+    GUNNER_ENGINE_FIRE = 0xEAAC0006,
+    GUNNER_UNDER_ATTACK = 0xEAAC0007,
+    GUNNER_OUT_OF_AMMO_FIRST = 0xEAAC0008, // one code per gun, to ..0F
+    GUNNER_OUT_OF_AMMO_LAST = 0xEAAC000F,
+    GUNNER_AMMO_BACK_FIRST = 0xEAAC0010,   // one code per gun, to ..17
+    GUNNER_AMMO_BACK_LAST = 0xEAAC0017,
 };
 
 constexpr uint32_t FLIGHT_ORDER_FIRST = 0xCEFF0001;

@@ -284,6 +284,8 @@ void CFokkerDr1Monitor::onMissionCommand(int32_t sourceKey, const SScenarioMessa
         return;
     MissionManagerSpace::SWorldMessage command;
     std::memcpy(command.bytes, message, sizeof command.bytes);
+    if (m_RadioMonitor.getPlane() == getOwnerPlane())
+        m_RadioMonitor.onMissionCommand(sourceKey, command);
     const int32_t kind = command.getKind();
     if (kind == MSPM_CMD_FORCECOMPLETE)
         std::fill(std::begin(m_abForceComplete), std::end(m_abForceComplete), uint8_t{1});
@@ -407,6 +409,8 @@ void CFokkerDr1Monitor::receiveCustomMessage(int32_t senderId, const SObjectMess
 {
     if (!message)
         return;
+    if (m_RadioMonitor.getPlane() == getOwnerPlane())
+        m_RadioMonitor.onObjectMessage(senderId, *message);
     const uint32_t kind = message->m_uKind;
     switch (kind)
     {
@@ -534,6 +538,11 @@ void CFokkerDr1Monitor::stepChannel(int32_t channel, float dt)
         if (isOnGroundAndSlow(owner))
             m_bGroundSeen = 1;
     }
+    // Bound to the aircraft that owns the monitor now, never to a former one.
+    if (m_RadioMonitor.isBound() && m_RadioMonitor.getPlane() == owner)
+        m_RadioMonitor.update(dt);
+    else
+        m_RadioMonitor.bind(owner, this);
     m_fTakeoffSignalTimer -= dt;
     if (!m_bOutsideMap)
     {

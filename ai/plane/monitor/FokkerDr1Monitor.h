@@ -8,12 +8,14 @@
 // it: target distribution, flight orders.
 //
 // Files: FokkerDr1Monitor.cpp (data, commands, messages, the step and its
-// task kinds, target bookkeeping), MonitorEngagement.cpp (picking, sharing,
+// task kinds, target bookkeeping), RadioMonitor.cpp (what the crew says on
+// the radio), MonitorEngagement.cpp (picking, sharing,
 // keeping and dropping targets), MonitorOrders.cpp (the leader's orders, the
 // wingman's order states, signal flares), MonitorStatusWatch.cpp (mission
 // events, return to base, parking, map limits, navigation data).
 #include "ai/plane/monitor/FlightCommandRecord.h"
 #include "ai/plane/monitor/GroupTacticalPicture.h"
+#include "ai/plane/monitor/RadioMonitor.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
@@ -270,6 +272,7 @@ public:
     float getHealthChange() const { return m_fHealthChange; }
     const double* getMapLimits() const { return m_MapLimits; }
     void setMapLimits(double minX, double minZ, double maxX, double maxZ);
+    CRadioMonitor& getRadioMonitor() { return m_RadioMonitor; }
     // The call counter that paces the navigation refresh (one call in five).
     static uint32_t& navigationCallCounter();
 
@@ -361,5 +364,6 @@ private:
     double m_LastReported[3] = {0, 0, 0};
     std::array<uint8_t, NavigationBlock::kSize> m_NavigationBlock{};
     SNavigationTarget m_NavigationTarget;
+    CRadioMonitor m_RadioMonitor;
 };
 } // namespace SimulationSystem

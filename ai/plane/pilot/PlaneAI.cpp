@@ -4,11 +4,28 @@
 
 #include "objects/Bot.h"
 
+#include "platform/common/CfgReader.h"
+
 namespace AI
 {
 using namespace SimulationSystem;
 
-CPlaneAI::CPlaneAI(int32_t gid, ISimulationHost* owner) : CPlaneController(gid, owner) { setArtificial(true); }
+SPlaneAISettings SPlaneAISettings::load()
+{
+    SPlaneAISettings settings;
+    if (const CFGREADER* config = getAIConfig("CPlaneAI"))
+    {
+        settings.wingmanRadioTimeoutMin = config->GetVarFloat("WingmanRadioTimeoutMin", settings.wingmanRadioTimeoutMin);
+        settings.wingmanRadioTimeoutMax = config->GetVarFloat("WingmanRadioTimeoutMax", settings.wingmanRadioTimeoutMax);
+    }
+    return settings;
+}
+
+CPlaneAI::CPlaneAI(int32_t gid, ISimulationHost* owner)
+    : CPlaneController(gid, owner), m_Settings(SPlaneAISettings::load())
+{
+    setArtificial(true);
+}
 
 CPlaneAI::~CPlaneAI() = default;
 

@@ -17,6 +17,17 @@ class CPlane;
 
 namespace AI
 {
+// The AI pilots' common settings ("LuaScripts\AI\CPlaneAI.txt", every key
+// with its default when missing). So far the wingman's radio silence after
+// a message: a window from min to max seconds.
+struct SPlaneAISettings
+{
+    float wingmanRadioTimeoutMin = 20;
+    float wingmanRadioTimeoutMax = 50;
+
+    static SPlaneAISettings load();
+};
+
 class CPlaneAI : public SimulationSystem::CPlaneController
 {
 public:
@@ -32,6 +43,8 @@ public:
     // The profile, loaded on the first call ("plane_class" of the aircraft,
     // the skill level); null while there is neither profile nor aircraft.
     const SPlaneAIProfile* getProfile();
+    // The common settings, read when the pilot is made.
+    const SPlaneAISettings& getSettings() const { return m_Settings; }
 
     // --- The flight and its formation (PlaneAIFormation.cpp) ---
     // A formation: its type (0 column, 1 vee, 2 left echelon, 3 right
@@ -69,6 +82,7 @@ private:
 
     std::unique_ptr<SPlaneAIProfile> m_pProfile;
     SFormation m_Formation;
+    SPlaneAISettings m_Settings;
 };
 
 // The first AI pilot among the controllers of the aircraft's pilot, or null.

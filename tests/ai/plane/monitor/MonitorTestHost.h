@@ -60,8 +60,27 @@ public:
         double x, y, z;
         bool operator==(const SPositionReport&) const = default;
     };
+    // The radio monitor's phrases with their arguments.
+    struct SChatPhrase
+    {
+        std::string key;
+        int32_t speaker;
+        int32_t addressee;
+        bool hasPosition;
+        double position[3];
+        int32_t addressing;
+    };
+    void sendChatPhrase(const char* key, int32_t speakerId, int32_t addresseeId, const double relative[3],
+                        int32_t addressing) override
+    {
+        SChatPhrase phrase{key, speakerId, addresseeId, relative != nullptr, {0, 0, 0}, addressing};
+        if (relative)
+            std::copy(relative, relative + 3, phrase.position);
+        chatPhrases.push_back(phrase);
+    }
     std::vector<SReport> reports;
     std::vector<SPositionReport> positionReports;
+    std::vector<SChatPhrase> chatPhrases;
     int32_t playerCountry = 201;
 };
 
@@ -92,6 +111,12 @@ public:
     // Instruments (the fuel the laws read) only when the test turns them on.
     const Kestrin::SInstruments* getInstruments() const override { return withInstruments ? &instruments : nullptr; }
     float getEAS() const override { return eas; }
+    float getFuelCapacity() const override { return fuel; }
+    uint8_t isFireOnBoard() const override { return onFire ? 1 : 0; }
+    double getStructureLife() const override { return structureLife; }
+    float fuel = 1;
+    bool onFire = false;
+    double structureLife = 1;
     const SPlanePerformance& getPerformance() const override { return performance; }
     int32_t ammo = 100;
     bool cargo = true;
