@@ -1749,6 +1749,11 @@ private:
     void netCopyEffectArguments(TArgTable& args);
     void netCopyVapour(TArgTable& args);
     void netCopyEffects(TArgTable& args);
+    // The network damage (PlaneNetCopyDamage.cpp): an owner shows its
+    // aeroplane's part damage among its drawing arguments; a copy breaks off
+    // the doors and parts the owner lost.
+    void collectNetDamageArgs(TAnimationVals& list);
+    void netCopyDamage(TArgTable& args);
     // A received float command; false (out untouched) while absent.
     bool getNetFloat(int32_t id, double& out) const;
     // Writes a byte-fed argument when it moved by more than 0.001.

@@ -341,21 +341,10 @@ void CPlane::receiveNetArguments(TArgTable& args)
         return;
     }
     m_bNetHidden = false;
+    m_pAeroplane->setAllItemsInSystem(false);
     m_bNetPositionApplied = false;
-
-    // Access doors and panels the owner has lost break off here too.
-    for (int i = 0; i < args.size(); ++i)
-    {
-        const int32_t id = args.key(i);
-        if (args.value(i).m_fValue < 0.999f)
-            continue;
-        const bool door = (id >= 13200 && id <= 13294 && id % 10 <= 4) || (id >= 22005 && id <= 22995 && id % 10 == 5);
-        if (door)
-        {
-            setNetAeroplanePositionAndOrientation();
-            accessDoorDamage(id, 1.0);
-        }
-    }
+    m_pAeroplane->checkNetItemsConfiguration();
+    netCopyDamage(args);
 
     explosionTimerSimulate(kNetStep);
 

@@ -38,6 +38,7 @@ void CPlane::collectArgValues(TAnimationVals& list)
     CControlled::collectArgValues(list);
     for (const auto& [argument, value] : m_DrawingArgs)
         addAnimationVal(list, argument, value, 0);
+    collectNetDamageArgs(list);
 }
 
 void CPlane::setTurretConfig(int32_t turretId, const std::string& config)

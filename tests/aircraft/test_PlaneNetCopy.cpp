@@ -5,6 +5,7 @@
 #include "GunTestHost.h"
 #include "PlaneCrew.h"
 
+#include "aircraft/PlaneFragment.h"
 #include "aircraft/PlaneNetCopyMessages.h"
 
 #include "world/SignalFlares.h"
@@ -12,6 +13,7 @@
 #include "platform/net/NetIndex.h"
 #include "platform/net/NetLoopback.h"
 #include "platform/net/NetPacket.h"
+#include "platform/physics/Aeroplane.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,76 @@ TEST_F(PlaneNetCopyTest, AnAccessDoorArgumentAtOneBreaksThatDoorOff)
     EXPECT_EQ(copy->getAnimationArg(13204), 0.0f) << "below 0.999";
 }
 
+namespace
+{
+constexpr char kFragmentPath[] = "LuaScripts/WorldObjects/Planes/Fragments/AeroplaneFragment.txt";
+
+int32_t itemIndex(CPlane& plane, const char* name)
+{
+    const auto& items = plane.getAeroplane()->getPointersToItems();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (auto* part = dynamic_cast<Kestrin::CItem*>(items[i]); part && part->getName() == name)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+void damageArgument(CPhysicsBody::TArgTable& args, int32_t item, float level)
+{
+    const int32_t id = Kestrin::CAeroplane::kNetDamageArgument + item;
+    args.findOrInsert(id) = SAnimationVal{id, level, 0, 0, 0, 0};
+}
+} // namespace
+
+TEST_F(PlaneNetCopyTest, TheOwnersPartDamageReachesTheCopysPartsAndADestroyedPartFallsAsAFragment)
+{
+    host.makers[kFragmentPath] = [this](int32_t gid) { return std::make_unique<CAeroplaneFragment>(gid, 0, &host); };
+    host.setConfig(kFragmentPath, readFile(kFragmentPath).c_str());
+    SNetCopy copy(host);
+    CPhysicsBody::TArgTable args;
+    copy.tick(args);
+    const int32_t wing = itemIndex(*copy.plane.plane, "WingL");
+    ASSERT_GT(wing, 0);
+    auto* part = dynamic_cast<Kestrin::CItem*>(copy->getAeroplane()->getPointersToItems()[static_cast<size_t>(wing)]);
+    EXPECT_FALSE(copy->getAeroplane()->isAllItemsInSystem()) << "a copy's parts are out of the physics";
+
+    // A damaged wing: its life follows the owner's, nothing comes off.
+    damageArgument(args, wing, 0.25f);
+    const int32_t nowhere = Kestrin::CAeroplane::kNetDamageArgument + 63;
+    args.findOrInsert(nowhere) = SAnimationVal{nowhere, 1.0f, 0, 0, 0, 0};
+    copy.tick(args);
+    EXPECT_DOUBLE_EQ(part->getLife(), 0.75);
+    EXPECT_TRUE(host.owned.empty());
+    EXPECT_FLOAT_EQ(copy->getAeroplane()->getDrawArgument(Kestrin::CAeroplane::kNetDamageArgument + wing), 0.25f)
+        << "the model draws the damage";
+
+    // Shot off: the copy lets its wing fall as a fragment of its own, once.
+    damageArgument(args, wing, 1.0f);
+    copy.tick(args);
+    ASSERT_EQ(host.owned.size(), 1u);
+    auto* fragment = dynamic_cast<CAeroplaneFragment*>(host.owned.back().get());
+    ASSERT_NE(fragment, nullptr);
+    ASSERT_NE(fragment->getAeroplane(), nullptr);
+    EXPECT_TRUE(fragment->getAeroplane()->isItemPresent(wing));
+    EXPECT_EQ(fragment->getBodyOwnerId(), copy->getGID());
+    EXPECT_FALSE(copy->getAeroplane()->isItemPresent(wing));
+    EXPECT_EQ(copy->getAeroplane()->getDrawArgument(Kestrin::CAeroplane::kNetDamageArgument + wing), 1.0);
+    copy.tick(args);
+    EXPECT_EQ(host.owned.size(), 1u) << "a part comes off once";
+}
+
+TEST_F(PlaneNetCopyTest, OnADedicatedServerTheCopysDestroyedPartGoesWithoutAFragment)
+{
+    host.dedicated = true;
+    SNetCopy copy(host);
+    CPhysicsBody::TArgTable args;
+    copy.tick(args);
+    const int32_t wing = itemIndex(*copy.plane.plane, "WingR");
+    damageArgument(args, wing, 1.0f);
+    copy.tick(args);
+    EXPECT_FALSE(copy->getAeroplane()->isItemPresent(wing));
+    EXPECT_TRUE(host.owned.empty());
+}
+
 TEST_F(PlaneNetCopyTest, ByteArgumentsMoveOnlyBeyondAThousandthAndTheCockpitFollowsItsBits)
 {
     SNetCopy copy(host);
@@ -385,6 +457,21 @@ TEST(PlaneNetCopyPeers, TheOwnersAircraftReachesItsCopyOnTheSecondPeer)
     EXPECT_NEAR(seen[0], own[0], 30.0);
     EXPECT_NEAR(seen[1], own[1], 5.0);
     EXPECT_GT(seen[0], 30) << "it moved along";
+
+    // The owner's wing shot off falls from the copy too.
+    for (CPeerHost* peer : {&ownerHost, &copyHost})
+    {
+        peer->makers[kFragmentPath] = [peer](int32_t gid) { return std::make_unique<CAeroplaneFragment>(gid, 0, peer); };
+        peer->setConfig(kFragmentPath, readFile(kFragmentPath).c_str());
+    }
+    const int32_t wing = itemIndex(*owner.plane, "WingL");
+    ASSERT_GT(wing, 0);
+    dynamic_cast<Kestrin::CItem*>(owner->getAeroplane()->getPointersToItems()[static_cast<size_t>(wing)])->setLife(0);
+    step(30);
+    EXPECT_EQ(ownerHost.owned.size(), 1u) << "the owner's own fragment";
+    ASSERT_EQ(copyHost.owned.size(), 1u) << "the copy's fragment";
+    EXPECT_NE(dynamic_cast<CAeroplaneFragment*>(copyHost.owned.back().get()), nullptr);
+    EXPECT_FALSE(copy->getAeroplane()->isItemPresent(wing));
 
     pilot.uninit();
     ownerHost.objects.erase(pilot.getGID());
