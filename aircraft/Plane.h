@@ -557,6 +557,9 @@ public:
     // The copy's drawing arguments from the owner's commands and arguments;
     // a copy without a valid position or ready guns is hidden instead.
     void collectAnimArgs(TArgTable& table) override;
+    // The gunners' reports light the cockpit's signals of aircraft type 27
+    // (PlaneCockpitSignals.cpp).
+    void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;
     void receiveNetArguments(TArgTable& args);
     // The body's image step, then the copy's guns and muzzle flashes.
     void updateReplicaImage(float timeStep) override;
