@@ -1757,6 +1757,13 @@ private:
     // the doors and parts the owner lost.
     void collectNetDamageArgs(TAnimationVals& list);
     void netCopyDamage(TArgTable& args);
+    // The copy's sirens, distant-detail and gun arguments
+    // (PlaneSirens.cpp, PlaneNetCopyArgs.cpp); a siren's rotor turned at its
+    // record's RPM (both sides).
+    void netCopySirens(TArgTable& args);
+    void netCopyDetailArguments(TArgTable& args);
+    void netCopyGunArguments(TArgTable& args);
+    void turnSiren(SSirenRecord& record, double dt);
     // A received float command; false (out untouched) while absent.
     bool getNetFloat(int32_t id, double& out) const;
     // Writes a byte-fed argument when it moved by more than 0.001.

@@ -14,6 +14,7 @@
 #include "platform/net/NetLoopback.h"
 #include "platform/net/NetPacket.h"
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/Terrain.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,8 @@ constexpr const char* kFlares = "LuaScripts/WorldObjects/Flares/Plane.txt";
 // and the owner's weapon mode 1 received.
 struct SNetCopy
 {
-    explicit SNetCopy(CGunHost& host, bool armed = true)
-        : plane(host, shippedConfig("pipit") + "\nFlarePath = \"" + kFlares + "\"\n", true)
+    explicit SNetCopy(CGunHost& host, bool armed = true, const std::string& config = shippedConfig("pipit"))
+        : plane(host, config + "\nFlarePath = \"" + kFlares + "\"\n", true)
     {
         plane->setPositionValid(true);
         if (armed)
@@ -316,6 +317,65 @@ TEST_F(PlaneNetCopyTest, OnADedicatedServerTheCopysDestroyedPartGoesWithoutAFrag
     copy.tick(args);
     EXPECT_FALSE(copy->getAeroplane()->isItemPresent(wing));
     EXPECT_TRUE(host.owned.empty());
+}
+
+TEST_F(PlaneNetCopyTest, TheCopysSirenTurnsAtTheOwnersSpeedAndBlursAboveItsBand)
+{
+    struct SHeronCopy : SNetCopy
+    {
+        explicit SHeronCopy(CGunHost& host) : SNetCopy(host, true, shippedConfig("heron")) {}
+    } copy(host);
+    CPhysicsBody::TArgTable args;
+    copy.tick(args);
+    ASSERT_NE(copy->getSiren(0).siren, nullptr) << "the Heron's nose siren";
+    EXPECT_EQ(args.value(args.findIndex(20002)).m_fValue, 0.0f) << "not running";
+    const float still = args.value(args.findIndex(20001)).m_fValue;
+
+    // Running at 3000 RPM (its upper blur speed) with 6 blades.
+    copy->setCommandBits(CMD_PLANE_STATE_BITS, PLANE_STATE_SIREN_1, PLANE_STATE_SIREN_1, 8);
+    copy->setCommand(CMD_PLANE_SIREN_SPEED, 3000.0f, 17);
+    copy.tick(args);
+    double expected = still + 3000.0 / (6 * Kestrin::g_RotationSpeedToRPM * Kestrin::g_Pi2) * 0.02;
+    expected -= std::floor(expected);
+    EXPECT_NEAR(args.value(args.findIndex(20001)).m_fValue, expected, 1e-5);
+    EXPECT_EQ(args.value(args.findIndex(20002)).m_fValue, 0.5f);
+    EXPECT_EQ(args.value(args.findIndex(20003)).m_fValue, copy->getSiren(1).phase) << "siren 2 is there as an argument";
+
+    // Stopped: no blur, the phase stays.
+    copy->setCommandBits(CMD_PLANE_STATE_BITS, 0, PLANE_STATE_SIREN_1, 8);
+    copy.tick(args);
+    EXPECT_EQ(args.value(args.findIndex(20002)).m_fValue, 0.0f);
+    EXPECT_NEAR(args.value(args.findIndex(20001)).m_fValue, expected, 1e-5);
+}
+
+TEST_F(PlaneNetCopyTest, ACopysWheelOffTheGroundRunsDownToRestAndTheDetailAndGunArgumentsAreWritten)
+{
+    struct SDetailCopy : SNetCopy
+    {
+        explicit SDetailCopy(CGunHost& host) : SNetCopy(host, true, shippedConfig("pipit") + "\nDLODArgs = 777, 778\n") {}
+    } copy(host);
+    copy->getTerrain(0)->setFlat(-500, false); // far below its wheels
+    CPhysicsBody::TArgTable args;
+    copy.tick(args);
+    ASSERT_GT(copy->getNumWheels(), 0);
+    SPlaneWheel& wheel = copy->getWheel(0);
+    ASSERT_FALSE(wheel.inContact);
+    wheel.rollingRate = -1.0;
+    copy.tick(args);
+    EXPECT_NEAR(wheel.rollingRate, -1.0 + 2 * M_PI * 0.02, 1e-12) << "slowed by its deceleration";
+    for (int i = 0; i < 10; ++i)
+        copy.tick(args);
+    EXPECT_EQ(wheel.rollingRate, 0.0) << "at rest, not turning back";
+
+    for (int32_t id : {777, 778, 60220, 60230, 60240, 60250, 60260, 60270, 10})
+    {
+        const int at = args.findIndex(id);
+        ASSERT_GE(at, 0) << id;
+        EXPECT_EQ(args.value(at).m_uFlags, 0) << id;
+    }
+    EXPECT_EQ(args.value(args.findIndex(777)).m_fValue, static_cast<float>(copy->getFireEffectLevel()));
+    EXPECT_EQ(args.value(args.findIndex(778)).m_fValue, static_cast<float>(copy->getCondensationTrailLevel()));
+    EXPECT_EQ(args.value(args.findIndex(10)).m_fValue, 1.0f);
 }
 
 TEST_F(PlaneNetCopyTest, ByteArgumentsMoveOnlyBeyondAThousandthAndTheCockpitFollowsItsBits)
