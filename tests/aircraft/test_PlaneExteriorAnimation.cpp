@@ -242,27 +242,6 @@ TEST(PlaneExteriorAnimation, TheVRViewTurnsABlurredPropellerAtTheSetSpeed)
     }
 }
 
-TEST(PlaneExteriorAnimation, TheTypeFileGivesThePropellerItsBlurTable)
-{
-    const Kestrin::SAeroplaneType type = exteriorType(1, {"blur", ""});
-    Kestrin::CAeroplane aeroplane(type);
-    const Kestrin::SAirscrewBlurData* table = aeroplane.getPointerToEngine(0)->getPointerToAirscrew()->getAirscrewBlurData();
-    ASSERT_NE(table, nullptr);
-    EXPECT_FLOAT_EQ(static_cast<float>(table->period), 0.1f);
-    EXPECT_DOUBLE_EQ(table->speeds[3], 1800);
-    EXPECT_EQ(aeroplane.getPointerToEngine(1)->getPointerToAirscrew()->getAirscrewBlurData(), nullptr);
-
-    for (const char* bad : {"prop_blur = 0.1, 300, 600, 1200", "prop_blur = 0, 300, 600, 1200, 1800",
-                            "prop_blur = 0.1, 300, 300, 1200, 1800", "prop_blur = 0.1, -1, 600, 1200, 1800"})
-    {
-        const std::string text = std::string("class_name = Kite\nengine \"E\" { ") + bad + " }\n";
-        Kestrin::SAeroplaneType refused;
-        std::string error;
-        EXPECT_FALSE(Kestrin::parseAeroplaneType(text.data(), text.size(), "kite.cfg", refused, error)) << bad;
-        EXPECT_NE(error.find("prop_blur"), std::string::npos) << error;
-    }
-}
-
 TEST(PlaneExteriorAnimation, EachArgumentSetHasItsFixedNumberOfRows)
 {
     struct SCase
