@@ -13,6 +13,7 @@
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneContactLaw.h"
+#include "aircraft/PlaneExteriorAnimation.h"
 #include "aircraft/PlaneGuns.h"
 #include "aircraft/PlaneNetworkArgs.h"
 #include "aircraft/PlanePayload.h"
@@ -49,6 +50,7 @@ namespace Kestrin
 class CAeroplane;
 struct SInstruments;
 class CAirscrew;
+class CAnimatedRotationObject;
 class CAtmosphere;
 class CEngine;
 class CItem;
@@ -200,8 +202,11 @@ public:
     // The weapon-modification mask: body command 20013 (flags 2).
     void setWeaponMode(uint32_t mask);
     uint32_t getWeaponMode() const { return m_uWeaponMode; }
-    // A drawing argument of the aircraft's model, sent with every state.
-    void setAnimationArg(int32_t argument, float value) { m_DrawingArgs[argument] = value; }
+    // A drawing argument of the aircraft's model, sent with every state:
+    // kept in the exterior record's extra arguments (re-sent every tick) and
+    // handed to the aeroplane at once, or when the record is bound to the
+    // aeroplane made later.
+    void setAnimationArg(int32_t argument, float value);
     float getAnimationArg(int32_t argument, float fallback = 0) const;
     void collectArgValues(TAnimationVals& list) override;
     // The configuration of the turret to mount at a turret id; an empty
@@ -490,6 +495,35 @@ public:
         double normalisedSpeed = 0;
     };
     const SSirenRecord& getSiren(int32_t k) const { return m_aSirens[static_cast<size_t>(k)]; }
+
+    // --- exterior shape animation (PlaneExteriorAnimation*.cpp) ---
+    // The outer airframe's values of a record (the aircraft's or a
+    // fragment's) appended to its list: rows common to both argument sets,
+    // the set of the aeroplane's content type (1 second-world-war models,
+    // 2 first-world-war models), then the extra arguments (flags 2, also
+    // set on the aeroplane again). 0; 2 without list or aeroplane, 9 for
+    // another content type (both reported, nothing pushed).
+    static int32_t exteriorShapeAnimation(SExteriorAnimationData& data);
+    static void exteriorShapeAnimation_WW1(SExteriorAnimationData& data);
+    static void exteriorShapeAnimation_WW2(SExteriorAnimationData& data);
+    // The one way a value enters an animation list: only 0..1 (others and
+    // NaN are dropped); without a list "ASSERTE!" is reported.
+    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
+    // An animated rotor's two rotation arguments (flags 128, then 0; an id
+    // below 0 is skipped); nothing for a rotor that is absent or still.
+    static void pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* rotor);
+    // The aircraft's record. bindExteriorAnimationData points it, its
+    // engines, airscrews and sirens at the aeroplane and hands it the
+    // extra arguments;
+    // refreshExteriorAnimationData binds it again when the aeroplane
+    // changed and copies in what the aircraft's systems keep themselves
+    // (sirens, coolers, classic tanks, the fuel-system effects). The
+    // animation collection runs the refresh, fills the header and caches
+    // and sets the list before each call.
+    SExteriorAnimationData& getExteriorAnimationData() { return m_ExteriorAnimation; }
+    const SExteriorAnimationData& getExteriorAnimationData() const { return m_ExteriorAnimation; }
+    void bindExteriorAnimationData();
+    void refreshExteriorAnimationData();
     // The second crew-equipment timer: on after the request lasted 3 s, off
     // 3 s after it ended; bit value 2 of command 20012 (a copy reads it).
     void stepEquipmentTimer(double dt);
@@ -1619,7 +1653,9 @@ private:
     double m_dCreationStamp = 0;
     double m_dCreationStamp2 = 0;
     // Settings of the mission and of the player's selection.
-    std::map<int32_t, float> m_DrawingArgs;
+    // The exterior animation record (its extra arguments are the drawing
+    // arguments set on the aircraft).
+    SExteriorAnimationData m_ExteriorAnimation;
     std::map<int32_t, std::string> m_TurretConfigs;
     SAssists m_Assists;
     int32_t m_iRouteTime = 0;
