@@ -633,6 +633,11 @@ public:
         double started = 0, starting = 0, runningValue = 0, turbojet = 0, startValue = 0;
         double smoke = 0;
         std::array<std::array<std::unique_ptr<Kestrin::CAperiodicFilter>, 2>, 5> filters;
+        // The propeller's blur: its dither time (-1 until drawn), the shown
+        // phase and blur level, and whether its missing rotor was reported.
+        double blurTimer = -1;
+        float blurPhase = 0, blurLevel = 0;
+        bool rotorReported = false;
     };
     const SNetEngine& getNetEngine(int32_t slot) const { return m_aNetEngines[static_cast<size_t>(slot)]; }
     bool isNetHidden() const { return m_bNetHidden; }

@@ -3,6 +3,8 @@
 // values smoothed with the speed floor of a running engine, the copy's guns
 // firing at the owner's quantised rate, flare commands and door arguments.
 #include "GunTestHost.h"
+#include "PipitAsType.h"
+#include "PlaneItemIndex.h"
 #include "PlaneCrew.h"
 
 #include "aircraft/PlaneFragment.h"
@@ -253,15 +255,6 @@ namespace
 {
 constexpr char kFragmentPath[] = "LuaScripts/WorldObjects/Planes/Fragments/AeroplaneFragment.txt";
 
-int32_t itemIndex(CPlane& plane, const char* name)
-{
-    const auto& items = plane.getAeroplane()->getPointersToItems();
-    for (size_t i = 0; i < items.size(); ++i)
-        if (auto* part = dynamic_cast<Kestrin::CItem*>(items[i]); part && part->getName() == name)
-            return static_cast<int32_t>(i);
-    return -1;
-}
-
 void damageArgument(CPhysicsBody::TArgTable& args, int32_t item, float level)
 {
     const int32_t id = Kestrin::CAeroplane::kNetDamageArgument + item;
@@ -376,6 +369,43 @@ TEST_F(PlaneNetCopyTest, ACopysWheelOffTheGroundRunsDownToRestAndTheDetailAndGun
     EXPECT_EQ(args.value(args.findIndex(777)).m_fValue, static_cast<float>(copy->getFireEffectLevel()));
     EXPECT_EQ(args.value(args.findIndex(778)).m_fValue, static_cast<float>(copy->getCondensationTrailLevel()));
     EXPECT_EQ(args.value(args.findIndex(10)).m_fValue, 1.0f);
+}
+
+TEST_F(PlaneNetCopyTest, APropellerWithABlurTableShowsItsBlurAndPhaseAndOneWithoutShowsNone)
+{
+    CPhysicsBody::TArgTable args;
+    {
+        CPipitAsType blurred(3, [](Kestrin::SAeroplaneType& type) {
+            type.engines[0].hasPropBlur = true;
+            type.engines[0].propBlur = Kestrin::SAirscrewBlurData{0.1, {300, 600, 1200, 1800}};
+        });
+        SNetCopy copy(host, true, CPipitAsType::config());
+        ASSERT_EQ(copy->getPlaneType(), 3);
+        copy->setCommandBits(CMD_PLANE_ENGINE_BITS, 1u << kEngineRunningBit, 1u << kEngineRunningBit, 4);
+        copy->setCommand(CMD_PLANE_ENGINE_SPEED, 2000.0f, 8);
+        copy.tick(args);
+        copy.tick(args);
+        const CPlane::SNetEngine& engine = copy->getNetEngine(0);
+        EXPECT_EQ(engine.rotation, 2000.0);
+        EXPECT_NEAR(engine.phase, std::fmod(2 * 2000.0 / Kestrin::g_RotationSpeedToRPM * 0.02, 2 * M_PI), 1e-9);
+        const int level = args.findIndex(14134), phase = args.findIndex(14130);
+        ASSERT_GE(level, 0);
+        ASSERT_GE(phase, 0);
+        EXPECT_EQ(args.value(level).m_fValue, 1.0f) << "above the last band: a full blur";
+        EXPECT_NEAR(args.value(phase).m_fValue, engine.phase / (2 * M_PI), 1e-6) << "the true phase outside VR";
+        EXPECT_EQ(args.value(phase).m_uFlags, ANIMVAL_CYCLIC);
+        EXPECT_GE(engine.blurTimer, 0) << "drawn on first use";
+        // This physics model's engines have no rotor of their own: reported once.
+        EXPECT_EQ(reports.countOf("Rotor #%1 of Engine 1 not found!"), 1u);
+    }
+    CPhysicsBody::TArgTable plain;
+    SNetCopy copy(host);
+    copy->setCommandBits(CMD_PLANE_ENGINE_BITS, 1u << kEngineRunningBit, 1u << kEngineRunningBit, 4);
+    copy->setCommand(CMD_PLANE_ENGINE_SPEED, 2000.0f, 8);
+    copy.tick(plain);
+    EXPECT_EQ(copy->getNetEngine(0).rotation, 0.0) << "no blur table, no rotation value";
+    EXPECT_LT(plain.findIndex(14134), 0);
+    EXPECT_EQ(reports.countOf("Rotor #%1"), 1u);
 }
 
 TEST_F(PlaneNetCopyTest, ByteArgumentsMoveOnlyBeyondAThousandthAndTheCockpitFollowsItsBits)

@@ -5,6 +5,7 @@
 // its next step once the copy has shown the last. Every wait is bounded.
 #include "GunTestHost.h"
 #include "PipitAsType.h"
+#include "PlaneItemIndex.h"
 #include "PlaneCrew.h"
 
 #include "aircraft/PlaneFragment.h"
@@ -59,15 +60,6 @@ public:
 std::string flareConfig(const std::string& config)
 {
     return config + "\nFlarePath = \"" + kFlares + "\"\n";
-}
-
-int32_t itemIndex(CPlane& plane, const char* name)
-{
-    const auto& items = plane.getAeroplane()->getPointersToItems();
-    for (size_t i = 0; i < items.size(); ++i)
-        if (auto* part = dynamic_cast<Kestrin::CItem*>(items[i]); part && part->getName() == name)
-            return static_cast<int32_t>(i);
-    return -1;
 }
 
 std::string format(const char* pattern, double value)
