@@ -13,6 +13,7 @@
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneContactLaw.h"
+#include "aircraft/PlaneExteriorAnimation.h"
 #include "aircraft/PlaneGuns.h"
 #include "aircraft/PlaneNetworkArgs.h"
 #include "aircraft/PlanePayload.h"
@@ -49,6 +50,7 @@ namespace Kestrin
 class CAeroplane;
 struct SInstruments;
 class CAirscrew;
+class CAnimatedRotationObject;
 class CAtmosphere;
 class CEngine;
 class CItem;
@@ -200,8 +202,11 @@ public:
     // The weapon-modification mask: body command 20013 (flags 2).
     void setWeaponMode(uint32_t mask);
     uint32_t getWeaponMode() const { return m_uWeaponMode; }
-    // A drawing argument of the aircraft's model, sent with every state.
-    void setAnimationArg(int32_t argument, float value) { m_DrawingArgs[argument] = value; }
+    // A drawing argument of the aircraft's model, sent with every state:
+    // kept in the exterior record's extra arguments (re-sent every tick) and
+    // handed to the aeroplane at once, or when the record is bound to the
+    // aeroplane made later.
+    void setAnimationArg(int32_t argument, float value);
     float getAnimationArg(int32_t argument, float fallback = 0) const;
     void collectArgValues(TAnimationVals& list) override;
     // The configuration of the turret to mount at a turret id; an empty
@@ -490,6 +495,35 @@ public:
         double normalisedSpeed = 0;
     };
     const SSirenRecord& getSiren(int32_t k) const { return m_aSirens[static_cast<size_t>(k)]; }
+
+    // --- exterior shape animation (PlaneExteriorAnimation*.cpp) ---
+    // The outer airframe's values of a record (the aircraft's or a
+    // fragment's) appended to its list: rows common to both argument sets,
+    // the set of the aeroplane's content type (1 second-world-war models,
+    // 2 first-world-war models), then the extra arguments (flags 2, also
+    // set on the aeroplane again). 0; 2 without list or aeroplane, 9 for
+    // another content type (both reported, nothing pushed).
+    static int32_t exteriorShapeAnimation(SExteriorAnimationData& data);
+    static void exteriorShapeAnimation_WW1(SExteriorAnimationData& data);
+    static void exteriorShapeAnimation_WW2(SExteriorAnimationData& data);
+    // The one way a value enters an animation list: only 0..1 (others and
+    // NaN are dropped); without a list "ASSERTE!" is reported.
+    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
+    // An animated rotor's two rotation arguments (flags 128, then 0; an id
+    // below 0 is skipped); nothing for a rotor that is absent or still.
+    static void pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* rotor);
+    // The aircraft's record. bindExteriorAnimationData points it, its
+    // engines, airscrews and sirens at the aeroplane and hands it the
+    // extra arguments;
+    // refreshExteriorAnimationData binds it again when the aeroplane
+    // changed and copies in what the aircraft's systems keep themselves
+    // (sirens, coolers, classic tanks, the fuel-system effects). The
+    // animation collection runs the refresh, fills the header and caches
+    // and sets the list before each call.
+    SExteriorAnimationData& getExteriorAnimationData() { return m_ExteriorAnimation; }
+    const SExteriorAnimationData& getExteriorAnimationData() const { return m_ExteriorAnimation; }
+    void bindExteriorAnimationData();
+    void refreshExteriorAnimationData();
     // The second crew-equipment timer: on after the request lasted 3 s, off
     // 3 s after it ended; bit value 2 of command 20012 (a copy reads it).
     void stepEquipmentTimer(double dt);
@@ -557,6 +591,9 @@ public:
     // The copy's drawing arguments from the owner's commands and arguments;
     // a copy without a valid position or ready guns is hidden instead.
     void collectAnimArgs(TArgTable& table) override;
+    // The gunners' reports light the cockpit's signals of aircraft type 27
+    // (PlaneCockpitSignals.cpp).
+    void receiveCustomMessage(int32_t senderId, const SObjectMessage* message) override;
     void receiveNetArguments(TArgTable& args);
     // The body's image step, then the copy's guns and muzzle flashes.
     void updateReplicaImage(float timeStep) override;
@@ -596,6 +633,11 @@ public:
         double started = 0, starting = 0, runningValue = 0, turbojet = 0, startValue = 0;
         double smoke = 0;
         std::array<std::array<std::unique_ptr<Kestrin::CAperiodicFilter>, 2>, 5> filters;
+        // The propeller's blur: its dither time (-1 until drawn), the shown
+        // phase and blur level, and whether its missing rotor was reported.
+        double blurTimer = -1;
+        float blurPhase = 0, blurLevel = 0;
+        bool rotorReported = false;
     };
     const SNetEngine& getNetEngine(int32_t slot) const { return m_aNetEngines[static_cast<size_t>(slot)]; }
     bool isNetHidden() const { return m_bNetHidden; }
@@ -1616,7 +1658,9 @@ private:
     double m_dCreationStamp = 0;
     double m_dCreationStamp2 = 0;
     // Settings of the mission and of the player's selection.
-    std::map<int32_t, float> m_DrawingArgs;
+    // The exterior animation record (its extra arguments are the drawing
+    // arguments set on the aircraft).
+    SExteriorAnimationData m_ExteriorAnimation;
     std::map<int32_t, std::string> m_TurretConfigs;
     SAssists m_Assists;
     int32_t m_iRouteTime = 0;
@@ -1749,6 +1793,18 @@ private:
     void netCopyEffectArguments(TArgTable& args);
     void netCopyVapour(TArgTable& args);
     void netCopyEffects(TArgTable& args);
+    // The network damage (PlaneNetCopyDamage.cpp): an owner shows its
+    // aeroplane's part damage among its drawing arguments; a copy breaks off
+    // the doors and parts the owner lost.
+    void collectNetDamageArgs(TAnimationVals& list);
+    void netCopyDamage(TArgTable& args);
+    // The copy's sirens, distant-detail and gun arguments
+    // (PlaneSirens.cpp, PlaneNetCopyArgs.cpp); a siren's rotor turned at its
+    // record's RPM (both sides).
+    void netCopySirens(TArgTable& args);
+    void netCopyDetailArguments(TArgTable& args);
+    void netCopyGunArguments(TArgTable& args);
+    void turnSiren(SSirenRecord& record, double dt);
     // A received float command; false (out untouched) while absent.
     bool getNetFloat(int32_t id, double& out) const;
     // Writes a byte-fed argument when it moved by more than 0.001.

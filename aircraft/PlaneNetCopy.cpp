@@ -138,10 +138,14 @@ void CPlane::netCopyWheels(double dt)
         wheel.contactTimer += dt;
         double normal[3] = {0, 0, 1}, velocity[3] = {0, 1, 0};
         checkWheelContact(static_cast<uint32_t>(i), wheel.posExtended, up, normal, velocity);
-        // The wheel configuration gives no deceleration: a wheel off the
-        // ground keeps its last rate until it touches again.
         wheel.phase += wheel.rollingRate / (2 * M_PI) * dt;
         wheel.phase -= std::floor(wheel.phase);
+        // Off the ground it runs down to rest.
+        if (!wheel.inContact)
+        {
+            const double slowing = wheel.deceleration * dt;
+            wheel.rollingRate = std::fabs(wheel.rollingRate) <= slowing ? 0 : wheel.rollingRate - std::copysign(slowing, wheel.rollingRate);
+        }
     }
 }
 
@@ -341,21 +345,10 @@ void CPlane::receiveNetArguments(TArgTable& args)
         return;
     }
     m_bNetHidden = false;
+    m_pAeroplane->setAllItemsInSystem(false);
     m_bNetPositionApplied = false;
-
-    // Access doors and panels the owner has lost break off here too.
-    for (int i = 0; i < args.size(); ++i)
-    {
-        const int32_t id = args.key(i);
-        if (args.value(i).m_fValue < 0.999f)
-            continue;
-        const bool door = (id >= 13200 && id <= 13294 && id % 10 <= 4) || (id >= 22005 && id <= 22995 && id % 10 == 5);
-        if (door)
-        {
-            setNetAeroplanePositionAndOrientation();
-            accessDoorDamage(id, 1.0);
-        }
-    }
+    m_pAeroplane->checkNetItemsConfiguration();
+    netCopyDamage(args);
 
     explosionTimerSimulate(kNetStep);
 
@@ -373,6 +366,7 @@ void CPlane::receiveNetArguments(TArgTable& args)
         m_uCallByte = static_cast<uint8_t>(radio);
 
     netCopyEngines(args);
+    netCopySirens(args);
     netCopyByteArguments(args);
     netCopyGearLegs(args);
 
@@ -402,7 +396,9 @@ void CPlane::receiveNetArguments(TArgTable& args)
     }
 
     netCopyEffects(args);
+    netCopyDetailArguments(args);
     netCopyEffectArguments(args);
+    netCopyGunArguments(args);
     netCopyVapour(args);
     if (m_Config.ammunitionArg >= 0 && m_Config.ammunitionArg < 30000 && m_iPayloadVariant >= 0)
         setAnimationArg(m_Config.ammunitionArg,

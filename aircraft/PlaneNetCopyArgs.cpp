@@ -7,6 +7,7 @@
 #include "aircraft/PlaneNetCopyMessages.h"
 
 #include "platform/physics/DebugInfo.h"
+#include "platform/physics/Guns.h"
 #include "platform/physics/Kestrin.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr double kPerStep = 50.00000111758712; // 1 / 0.02 s as the copy divides
 // Least values of the wheel and exterior effect arguments while their bits are on.
 constexpr float kWheelEffectLeast = 0.05f;
 constexpr float kExteriorEffectLeast = 0.1f;
+// The six flash groups' arguments, 10 apart.
+constexpr int32_t kFlashGroupArgument = 60220;
 } // namespace
 
 void CPlane::writeNetByteArgument(TArgTable& args, int32_t id, double value)
@@ -112,6 +115,29 @@ void CPlane::netCopyEffectArguments(TArgTable& args)
         for (int32_t id : {63300 + k, 63310 + k})
             if (args.findIndex(id) >= 0)
                 changeAnimationArg(args, id, on, on ? kExteriorEffectLeast : 0.0f);
+    }
+}
+
+void CPlane::netCopyDetailArguments(TArgTable& args)
+{
+    // The distant model shows the trails by the second argument, the fires by the first.
+    const double levels[2] = {getFireEffectLevel(), getCondensationTrailLevel()};
+    for (int32_t i = 0; i < 2; ++i)
+        if (const int32_t id = getDetailArgId(i); id != 0)
+            args.findOrInsert(id) = SAnimationVal{id, static_cast<float>(levels[i]), 0.0f, 0, 0, 0};
+}
+
+void CPlane::netCopyGunArguments(TArgTable& args)
+{
+    for (const SPlaneGun& gun : m_aGuns)
+        if (gun.carriage)
+            if (const int32_t id = gun.carriage->getPerformance().gunPositionArg; id >= 0)
+                args.findOrInsert(id) =
+                    SAnimationVal{id, static_cast<float>(gun.carriage->getGunPositionArgument()), 0.0f, 0, 0, 0};
+    for (int32_t g = 0; g < kFlashGroups; ++g)
+    {
+        const int32_t id = kFlashGroupArgument + 10 * g;
+        args.findOrInsert(id) = SAnimationVal{id, static_cast<float>(getFlashIntensity(g)), 0.0f, 0, 0, 0};
     }
     args.findOrInsert(10) = SAnimationVal{10, 1.0f, 0.0f, 0, 0, 0};
 }

@@ -6,13 +6,16 @@
 #include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneNetCopyMessages.h"
 
+#include "platform/input/Telemetry.h"
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/AnimatedObject.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Engine.h"
 #include "platform/physics/Kestrin.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace SimulationSystem
 {
@@ -24,6 +27,14 @@ namespace
 void linearStep(double& x, double target, double rate)
 {
     Kestrin::CLinearFilter::linearIncrement(x, target, 1.0 / rate, kNetStep);
+}
+
+// The report names the rotor as "#%1" and the engine by its number.
+std::string rotorNotFound(int32_t engine)
+{
+    std::string text = PlaneNetCopyText::kRotorNotFound;
+    const size_t at = text.find("%i");
+    return text.replace(at, 2, std::to_string(engine));
 }
 
 bool bitSet(int32_t word, int32_t bit)
@@ -134,15 +145,47 @@ void CPlane::netCopyEngines(TArgTable& args)
         smoothNetEngineParameter(l + 1, 4, parameter4);
         net.parameter4 = parameter4;
 
-        // The propeller turns with the engine and shows its phase.
+        // An animated rotor of the engine shows its own rotation.
+        const Kestrin::CAnimatedRotationObject* rotor = engine->getConstPointerToRotor(1);
+        if (rotor && rotor->isAnimation())
+        {
+            int32_t ids[2] = {-1, -1};
+            rotor->getRotationAnimationArgs(ids[0], ids[1]);
+            for (int32_t k = 0; k < 2; ++k)
+                if (ids[k] >= 0)
+                    args.findOrInsert(ids[k]) =
+                        SAnimationVal{ids[k], static_cast<float>(rotor->getDrawArg(k)), 0.0f, 0, 0, 0};
+        }
+        // The propeller turns with the engine and shows its phase and blur.
         Kestrin::CAirscrew* airscrew = engine->getPointerToAirscrew();
-        net.rotation = airscrew ? net.parameter[0] : 0;
-        // Exact for any speed the owner sends: the phase stays in 0..2 pi.
-        net.phase = std::fmod(net.phase + net.rotation / Kestrin::g_RotationSpeedToRPM * kNetStep, 2 * M_PI);
-        if (net.phase < 0)
-            net.phase += 2 * M_PI;
-        if (!(net.phase < 2 * M_PI))
-            net.phase = 0;
+        const Kestrin::SAirscrewBlurData* blur = airscrew ? airscrew->getAirscrewBlurData() : nullptr;
+        net.rotation = 0;
+        if (blur)
+        {
+            // Without its rotor the propeller's sense of turning is not known: as the engine's.
+            net.rotation = net.parameter[0];
+            if (!rotor && !net.rotorReported)
+            {
+                net.rotorReported = true;
+                CDebugInfo::errorMessage(PlaneResult::kNotFound, true, true, __LINE__,
+                                         PlaneNetCopyFunction::kReceiveNetArguments, "%s",
+                                         rotorNotFound(l + 1).c_str());
+            }
+            if (net.blurTimer >= -0.5)
+                net.blurTimer += kNetStep;
+            // Exact for any speed the owner sends: the phase stays in 0..2 pi.
+            net.phase = std::fmod(net.phase + net.rotation / Kestrin::g_RotationSpeedToRPM * kNetStep, 2 * M_PI);
+            if (net.phase < 0)
+                net.phase += 2 * M_PI;
+            if (!(net.phase < 2 * M_PI))
+                net.phase = 0;
+            const bool vr = inputinterface::InputInterface::Instance().isVRActive();
+            getPropBlurCalculator().calcPropBlurPhase(vr, net.rotation, net.phase, *blur, &net.blurTimer,
+                                                      &net.blurPhase, &net.blurLevel);
+            args.findOrInsert(14130 + 100 * l) =
+                SAnimationVal{14130 + 100 * l, net.blurPhase, 0.0f, ANIMVAL_CYCLIC, 0, 0};
+            args.findOrInsert(14134 + 100 * l) = SAnimationVal{14134 + 100 * l, net.blurLevel, 0.0f, 0, 0, 0};
+        }
         // The rotation clocks run on the owner's speed.
         SEngineRotation& clock = getEngineRotation(l + 1);
         clock.speed = net.parameter[0];

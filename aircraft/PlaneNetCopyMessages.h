@@ -28,6 +28,7 @@ constexpr const char kFilterNotCreated[] = "The filter is not created!\nnumEngin
 constexpr const char kFilterNotInitialized[] = "The filter is not initialized!\nnumEngine = %i, idx = %i";
 constexpr const char kStallTimerNotCreated[] = "Can not create a TurboJetEnginesStallTimer for Engine #%i!";
 constexpr const char kContentTypeNotInitialized[] = "The content type is not initialized!";
+constexpr const char kRotorNotFound[] = "Rotor #%1 of Engine %i not found!";
 } // namespace PlaneNetCopyText
 
 // Every smoothing slot lags 0.2 s twice over; the copy's steps run at 0.02 s.

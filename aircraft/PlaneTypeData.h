@@ -130,9 +130,10 @@ struct SPlaneWheel
     // second surface under water.
     std::unique_ptr<Kestrin::CTerrainPoint> terrainPoint = std::make_unique<Kestrin::CTerrainPoint>();
     std::unique_ptr<Kestrin::CTerrainPoint> waterPoint = std::make_unique<Kestrin::CTerrainPoint>();
-    // The wheel's rolling rate (rad/s) and the angle of one turn.
+    // The wheel's rolling rate (rad/s), and how fast (rad/s²) a copy's wheel
+    // off the ground runs down.
     double rollingRate = 0;
-    double turn = 6.283185307179586;
+    double deceleration = 6.283185307179586;
     // A network copy's rotation phase of the wheel, 0..1.
     double phase = 0;
 };

@@ -22,6 +22,7 @@
 #include "platform/physics/TestMods.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -446,6 +447,32 @@ public:
     void removeCanopyCommand() { m_bCanopyRemoved = true; }
     bool isCanopyRemoved() const { return m_bCanopyRemoved; }
 
+    // The network damage model (AeroplaneNetDamage.cpp). The owner shows
+    // the damage of every part but the base item as drawing argument
+    // kNetDamageArgument + item: 1 - its life, 1 once it came off; a part
+    // is shown from its first damage on (getNetDamages). A copy's aeroplane
+    // takes those levels: checkNetItemsConfiguration starts a tick's
+    // checks from the levels remembered; checkNetAnimation(argument, level)
+    // notes a part's level: 1 when it differs from the remembered one, 0
+    // when not, -1 for an argument that names no part (or a level that is
+    // no number); rememberNetDamages keeps the noted levels;
+    // checkNetDamages gives the parts still present their life (1 - level,
+    // 0 from a level of 0.999, so that disconnect then offers the part);
+    // setNetAnimation shows the levels as the model's damage draw arguments.
+    // A copy's items are out of the system (setAllItemsInSystem(false)):
+    // kept as set, in it at creation.
+    static constexpr int32_t kNetDamageArgument = 11000;
+    static constexpr double kNetDestroyedLevel = 0.999;
+    void getNetDamages(std::vector<std::pair<int32_t, double>>& out);
+    void checkNetItemsConfiguration();
+    int32_t checkNetAnimation(int32_t argument, double level);
+    void rememberNetDamages();
+    void checkNetDamages();
+    void setNetAnimation();
+    void setAllItemsInSystem(bool inSystem) { m_bItemsInSystem = inSystem; }
+    bool isAllItemsInSystem() const { return m_bItemsInSystem; }
+    double getNetDamage(int32_t item) const;
+
     // Test modes. The animation test systems: this model makes neither on
     // its own; installTestSystem gives the aeroplane one (ww1: the
     // first-world-war kind). The test event and its toggle, kept as set,
@@ -510,7 +537,8 @@ private:
     double m_aCockpitRepairBase[4] = {0, 0, 0, 0};
     int32_t m_iRepairStage = 0;
     uint32_t m_uRepairIndex = 0;
-    std::vector<std::pair<int32_t, double>> m_DrawArguments;
+    // By argument id: the exterior animation reads some two thousand a tick.
+    std::map<int32_t, double> m_DrawArguments;
     double m_dDoorsPosition = 0;
     uint32_t m_uWeaponMode = 0;
     int32_t m_iGroundStartMode = 0;
@@ -551,5 +579,11 @@ private:
     bool m_bTestEventToggled = false;
     int32_t m_nTestEventCalls = 0;
     bool m_bCanopyRemoved = false;
+    // The network damage model: levels by item, remembered and noted this
+    // tick, and the parts an owner has shown.
+    std::vector<double> m_NetDamage;
+    std::vector<double> m_NetDamageNoted;
+    std::vector<bool> m_NetDamageShown;
+    bool m_bItemsInSystem = true;
 };
 } // namespace Kestrin

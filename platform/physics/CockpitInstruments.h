@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace Kestrin
 {
@@ -285,6 +286,10 @@ public:
         return 0;
     }
     int32_t getFuelLoadChanges() const { return m_nFuelLoadChanges; }
+    // Signals the crew gives the cockpit (a gunner's report lights its
+    // lamp): this model keeps them in the order given.
+    void signal(int32_t code) { m_Signals.push_back(code); }
+    const std::vector<int32_t>& getSignals() const { return m_Signals; }
     // The indicator of the order given to the gunners (-1 none yet).
     void setGunnerOrderIndicator(int32_t value) { m_iGunnerOrder = value; }
     int32_t getGunnerOrderIndicator() const { return m_iGunnerOrder; }
@@ -346,6 +351,7 @@ private:
     CRadioReceiver m_Radio;
     int32_t m_nFuelLoadChanges = 0;
     int32_t m_iGunnerOrder = -1;
+    std::vector<int32_t> m_Signals;
     double m_adLampSupply[2] = {1, 1};
     int32_t m_aiIgnition[4] = {1, 1, 1, 1};
     std::map<int32_t, std::unique_ptr<CCockpitElement>> m_Elements;

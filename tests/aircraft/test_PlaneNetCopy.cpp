@@ -3,8 +3,11 @@
 // values smoothed with the speed floor of a running engine, the copy's guns
 // firing at the owner's quantised rate, flare commands and door arguments.
 #include "GunTestHost.h"
+#include "PipitAsType.h"
+#include "PlaneItemIndex.h"
 #include "PlaneCrew.h"
 
+#include "aircraft/PlaneFragment.h"
 #include "aircraft/PlaneNetCopyMessages.h"
 
 #include "world/SignalFlares.h"
@@ -12,6 +15,8 @@
 #include "platform/net/NetIndex.h"
 #include "platform/net/NetLoopback.h"
 #include "platform/net/NetPacket.h"
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/Terrain.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +35,8 @@ constexpr const char* kFlares = "LuaScripts/WorldObjects/Flares/Plane.txt";
 // and the owner's weapon mode 1 received.
 struct SNetCopy
 {
-    explicit SNetCopy(CGunHost& host, bool armed = true)
-        : plane(host, shippedConfig("pipit") + "\nFlarePath = \"" + kFlares + "\"\n", true)
+    explicit SNetCopy(CGunHost& host, bool armed = true, const std::string& config = shippedConfig("pipit"))
+        : plane(host, config + "\nFlarePath = \"" + kFlares + "\"\n", true)
     {
         plane->setPositionValid(true);
         if (armed)
@@ -246,6 +251,163 @@ TEST_F(PlaneNetCopyTest, AnAccessDoorArgumentAtOneBreaksThatDoorOff)
     EXPECT_EQ(copy->getAnimationArg(13204), 0.0f) << "below 0.999";
 }
 
+namespace
+{
+constexpr char kFragmentPath[] = "LuaScripts/WorldObjects/Planes/Fragments/AeroplaneFragment.txt";
+
+void damageArgument(CPhysicsBody::TArgTable& args, int32_t item, float level)
+{
+    const int32_t id = Kestrin::CAeroplane::kNetDamageArgument + item;
+    args.findOrInsert(id) = SAnimationVal{id, level, 0, 0, 0, 0};
+}
+} // namespace
+
+TEST_F(PlaneNetCopyTest, TheOwnersPartDamageReachesTheCopysPartsAndADestroyedPartFallsAsAFragment)
+{
+    host.makers[kFragmentPath] = [this](int32_t gid) { return std::make_unique<CAeroplaneFragment>(gid, 0, &host); };
+    host.setConfig(kFragmentPath, readFile(kFragmentPath).c_str());
+    SNetCopy copy(host);
+    CPhysicsBody::TArgTable args;
+    copy.tick(args);
+    const int32_t wing = itemIndex(*copy.plane.plane, "WingL");
+    ASSERT_GT(wing, 0);
+    auto* part = dynamic_cast<Kestrin::CItem*>(copy->getAeroplane()->getPointersToItems()[static_cast<size_t>(wing)]);
+    EXPECT_FALSE(copy->getAeroplane()->isAllItemsInSystem()) << "a copy's parts are out of the physics";
+
+    // A damaged wing: its life follows the owner's, nothing comes off.
+    damageArgument(args, wing, 0.25f);
+    const int32_t nowhere = Kestrin::CAeroplane::kNetDamageArgument + 63;
+    args.findOrInsert(nowhere) = SAnimationVal{nowhere, 1.0f, 0, 0, 0, 0};
+    copy.tick(args);
+    EXPECT_DOUBLE_EQ(part->getLife(), 0.75);
+    EXPECT_TRUE(host.owned.empty());
+    EXPECT_FLOAT_EQ(copy->getAeroplane()->getDrawArgument(Kestrin::CAeroplane::kNetDamageArgument + wing), 0.25f)
+        << "the model draws the damage";
+
+    // Shot off: the copy lets its wing fall as a fragment of its own, once.
+    damageArgument(args, wing, 1.0f);
+    copy.tick(args);
+    ASSERT_EQ(host.owned.size(), 1u);
+    auto* fragment = dynamic_cast<CAeroplaneFragment*>(host.owned.back().get());
+    ASSERT_NE(fragment, nullptr);
+    ASSERT_NE(fragment->getAeroplane(), nullptr);
+    EXPECT_TRUE(fragment->getAeroplane()->isItemPresent(wing));
+    EXPECT_EQ(fragment->getBodyOwnerId(), copy->getGID());
+    EXPECT_FALSE(copy->getAeroplane()->isItemPresent(wing));
+    EXPECT_EQ(copy->getAeroplane()->getDrawArgument(Kestrin::CAeroplane::kNetDamageArgument + wing), 1.0);
+    copy.tick(args);
+    EXPECT_EQ(host.owned.size(), 1u) << "a part comes off once";
+}
+
+TEST_F(PlaneNetCopyTest, OnADedicatedServerTheCopysDestroyedPartGoesWithoutAFragment)
+{
+    host.dedicated = true;
+    SNetCopy copy(host);
+    CPhysicsBody::TArgTable args;
+    copy.tick(args);
+    const int32_t wing = itemIndex(*copy.plane.plane, "WingR");
+    damageArgument(args, wing, 1.0f);
+    copy.tick(args);
+    EXPECT_FALSE(copy->getAeroplane()->isItemPresent(wing));
+    EXPECT_TRUE(host.owned.empty());
+}
+
+TEST_F(PlaneNetCopyTest, TheCopysSirenTurnsAtTheOwnersSpeedAndBlursAboveItsBand)
+{
+    struct SHeronCopy : SNetCopy
+    {
+        explicit SHeronCopy(CGunHost& host) : SNetCopy(host, true, shippedConfig("heron")) {}
+    } copy(host);
+    CPhysicsBody::TArgTable args;
+    copy.tick(args);
+    ASSERT_NE(copy->getSiren(0).siren, nullptr) << "the Heron's nose siren";
+    EXPECT_EQ(args.value(args.findIndex(20002)).m_fValue, 0.0f) << "not running";
+    const float still = args.value(args.findIndex(20001)).m_fValue;
+
+    // Running at 3000 RPM (its upper blur speed) with 6 blades.
+    copy->setCommandBits(CMD_PLANE_STATE_BITS, PLANE_STATE_SIREN_1, PLANE_STATE_SIREN_1, 8);
+    copy->setCommand(CMD_PLANE_SIREN_SPEED, 3000.0f, 17);
+    copy.tick(args);
+    double expected = still + 3000.0 / (6 * Kestrin::g_RotationSpeedToRPM * Kestrin::g_Pi2) * 0.02;
+    expected -= std::floor(expected);
+    EXPECT_NEAR(args.value(args.findIndex(20001)).m_fValue, expected, 1e-5);
+    EXPECT_EQ(args.value(args.findIndex(20002)).m_fValue, 0.5f);
+    EXPECT_EQ(args.value(args.findIndex(20003)).m_fValue, copy->getSiren(1).phase) << "siren 2 is there as an argument";
+
+    // Stopped: no blur, the phase stays.
+    copy->setCommandBits(CMD_PLANE_STATE_BITS, 0, PLANE_STATE_SIREN_1, 8);
+    copy.tick(args);
+    EXPECT_EQ(args.value(args.findIndex(20002)).m_fValue, 0.0f);
+    EXPECT_NEAR(args.value(args.findIndex(20001)).m_fValue, expected, 1e-5);
+}
+
+TEST_F(PlaneNetCopyTest, ACopysWheelOffTheGroundRunsDownToRestAndTheDetailAndGunArgumentsAreWritten)
+{
+    struct SDetailCopy : SNetCopy
+    {
+        explicit SDetailCopy(CGunHost& host) : SNetCopy(host, true, shippedConfig("pipit") + "\nDLODArgs = 777, 778\n") {}
+    } copy(host);
+    copy->getTerrain(0)->setFlat(-500, false); // far below its wheels
+    CPhysicsBody::TArgTable args;
+    copy.tick(args);
+    ASSERT_GT(copy->getNumWheels(), 0);
+    SPlaneWheel& wheel = copy->getWheel(0);
+    ASSERT_FALSE(wheel.inContact);
+    wheel.rollingRate = -1.0;
+    copy.tick(args);
+    EXPECT_NEAR(wheel.rollingRate, -1.0 + 2 * M_PI * 0.02, 1e-12) << "slowed by its deceleration";
+    for (int i = 0; i < 10; ++i)
+        copy.tick(args);
+    EXPECT_EQ(wheel.rollingRate, 0.0) << "at rest, not turning back";
+
+    for (int32_t id : {777, 778, 60220, 60230, 60240, 60250, 60260, 60270, 10})
+    {
+        const int at = args.findIndex(id);
+        ASSERT_GE(at, 0) << id;
+        EXPECT_EQ(args.value(at).m_uFlags, 0) << id;
+    }
+    EXPECT_EQ(args.value(args.findIndex(777)).m_fValue, static_cast<float>(copy->getFireEffectLevel()));
+    EXPECT_EQ(args.value(args.findIndex(778)).m_fValue, static_cast<float>(copy->getCondensationTrailLevel()));
+    EXPECT_EQ(args.value(args.findIndex(10)).m_fValue, 1.0f);
+}
+
+TEST_F(PlaneNetCopyTest, APropellerWithABlurTableShowsItsBlurAndPhaseAndOneWithoutShowsNone)
+{
+    CPhysicsBody::TArgTable args;
+    {
+        CPipitAsType blurred(3, [](Kestrin::SAeroplaneType& type) {
+            type.engines[0].hasPropBlur = true;
+            type.engines[0].propBlur = Kestrin::SAirscrewBlurData{0.1, {300, 600, 1200, 1800}};
+        });
+        SNetCopy copy(host, true, CPipitAsType::config());
+        ASSERT_EQ(copy->getPlaneType(), 3);
+        copy->setCommandBits(CMD_PLANE_ENGINE_BITS, 1u << kEngineRunningBit, 1u << kEngineRunningBit, 4);
+        copy->setCommand(CMD_PLANE_ENGINE_SPEED, 2000.0f, 8);
+        copy.tick(args);
+        copy.tick(args);
+        const CPlane::SNetEngine& engine = copy->getNetEngine(0);
+        EXPECT_EQ(engine.rotation, 2000.0);
+        EXPECT_NEAR(engine.phase, std::fmod(2 * 2000.0 / Kestrin::g_RotationSpeedToRPM * 0.02, 2 * M_PI), 1e-9);
+        const int level = args.findIndex(14134), phase = args.findIndex(14130);
+        ASSERT_GE(level, 0);
+        ASSERT_GE(phase, 0);
+        EXPECT_EQ(args.value(level).m_fValue, 1.0f) << "above the last band: a full blur";
+        EXPECT_NEAR(args.value(phase).m_fValue, engine.phase / (2 * M_PI), 1e-6) << "the true phase outside VR";
+        EXPECT_EQ(args.value(phase).m_uFlags, ANIMVAL_CYCLIC);
+        EXPECT_GE(engine.blurTimer, 0) << "drawn on first use";
+        // This physics model's engines have no rotor of their own: reported once.
+        EXPECT_EQ(reports.countOf("Rotor #%1 of Engine 1 not found!"), 1u);
+    }
+    CPhysicsBody::TArgTable plain;
+    SNetCopy copy(host);
+    copy->setCommandBits(CMD_PLANE_ENGINE_BITS, 1u << kEngineRunningBit, 1u << kEngineRunningBit, 4);
+    copy->setCommand(CMD_PLANE_ENGINE_SPEED, 2000.0f, 8);
+    copy.tick(plain);
+    EXPECT_EQ(copy->getNetEngine(0).rotation, 0.0) << "no blur table, no rotation value";
+    EXPECT_LT(plain.findIndex(14134), 0);
+    EXPECT_EQ(reports.countOf("Rotor #%1"), 1u);
+}
+
 TEST_F(PlaneNetCopyTest, ByteArgumentsMoveOnlyBeyondAThousandthAndTheCockpitFollowsItsBits)
 {
     SNetCopy copy(host);
@@ -385,6 +547,21 @@ TEST(PlaneNetCopyPeers, TheOwnersAircraftReachesItsCopyOnTheSecondPeer)
     EXPECT_NEAR(seen[0], own[0], 30.0);
     EXPECT_NEAR(seen[1], own[1], 5.0);
     EXPECT_GT(seen[0], 30) << "it moved along";
+
+    // The owner's wing shot off falls from the copy too.
+    for (CPeerHost* peer : {&ownerHost, &copyHost})
+    {
+        peer->makers[kFragmentPath] = [peer](int32_t gid) { return std::make_unique<CAeroplaneFragment>(gid, 0, peer); };
+        peer->setConfig(kFragmentPath, readFile(kFragmentPath).c_str());
+    }
+    const int32_t wing = itemIndex(*owner.plane, "WingL");
+    ASSERT_GT(wing, 0);
+    dynamic_cast<Kestrin::CItem*>(owner->getAeroplane()->getPointersToItems()[static_cast<size_t>(wing)])->setLife(0);
+    step(30);
+    EXPECT_EQ(ownerHost.owned.size(), 1u) << "the owner's own fragment";
+    ASSERT_EQ(copyHost.owned.size(), 1u) << "the copy's fragment";
+    EXPECT_NE(dynamic_cast<CAeroplaneFragment*>(copyHost.owned.back().get()), nullptr);
+    EXPECT_FALSE(copy->getAeroplane()->isItemPresent(wing));
 
     pilot.uninit();
     ownerHost.objects.erase(pilot.getGID());

@@ -193,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         // The same bytes as the owner's commands and drawing arguments the
         // copy reads each tick: six bytes a record, an id among the
-        // aircraft's commands (or an argument id) and a 32-bit value.
+        // aircraft's commands (or an argument id, among them the part damage
+        // levels) and a 32-bit value.
         CPhysicsBody::TArgTable args;
         plane.setPositionValid(true);
         for (size_t at = 0; at + 6 <= size && at < 6 * 64; at += 6)
@@ -203,7 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::memcpy(&value, data + at + 2, sizeof value);
             if (key & 0x8000)
             {
-                const int32_t id = 10000 + (key & 0x7FFF) * 2;
+                // Part damage levels, or any other argument id.
+                const int32_t id = (key & 0x4000) ? Kestrin::CAeroplane::kNetDamageArgument + (key & 0x3F)
+                                                  : 10000 + (key & 0x3FFF) * 2;
                 args.findOrInsert(id) = SAnimationVal{id, std::bit_cast<float>(value), 0, 0, 0, 0};
             }
             else
@@ -228,6 +231,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         check(std::isfinite(args.value(i).m_fValue));
                 for (int32_t j = 0; j < kPlaneGuns; ++j)
                     check(plane.getNetGunRate(j) == 0 || plane.getNetGunRate(j) >= 1);
+                for (Kestrin::CSimpleObject* item : plane.getAeroplane()->getPointersToItems())
+                    if (const auto* part = dynamic_cast<const Kestrin::CItem*>(item))
+                        check(part->getLife() >= 0 && part->getLife() <= 1);
             }
         }
         host.objects.clear();

@@ -1,12 +1,13 @@
 // The network roles of the thread over the real network library on
 // loopback: the test's process hosts, and every joining player is a child
 // process of its own (a joiner in the hosting process would count as the
-// host's own client). The children are forked before any thread runs; each
-// reports what it saw on a pipe. Nothing runs the thread's loop: the test
-// answers each request and pumps the clients itself.
+// host's own client; tests/support/ForkedPeer.h). Nothing runs the
+// thread's loop: the test answers each request and pumps the clients itself.
 #include "simulation/SimulationThread.h"
 
 #include "SimulationTestSupport.h"
+
+#include "tests/support/ForkedPeer.h"
 
 #include "platform/net/NetEnetRoles.h"
 #include "platform/net/NetIndex.h"
@@ -74,98 +75,9 @@ SConnectRecord connectRecord(int32_t port, const char* password)
     return record;
 }
 
-bool waitFor(const std::function<bool()>& done, const std::function<void()>& pump, int ms = 8000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        pump();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
-
-// A free UDP port on loopback, as the layer itself finds one.
-int32_t freePort()
-{
-    enet_initialize();
-    ENetAddress address;
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = 0;
-    ENetHost* host = enet_host_create(&address, 1, 1, 0, 0);
-    ENetAddress bound{};
-    enet_socket_get_address(host->socket, &bound);
-    enet_host_destroy(host);
-    return bound.port;
-}
-
-// One joining player in a child process: what it reports, line by line.
-class CJoiner
-{
-public:
-    // body runs in the child after the fork and returns its report. With a
-    // gate, the child waits until open() is called.
-    CJoiner(std::function<std::string()> body, bool gated)
-    {
-        int report[2], gate[2];
-        EXPECT_EQ(pipe(report), 0);
-        EXPECT_EQ(pipe(gate), 0);
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            close(report[0]);
-            close(gate[1]);
-            char go = 0;
-            if (gated && read(gate[0], &go, 1) != 1)
-                _exit(3);
-            const std::string text = body();
-            const ssize_t written = write(report[1], text.data(), text.size());
-            _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 2);
-        }
-        close(report[1]);
-        close(gate[0]);
-        m_Report = report[0];
-        m_Gate = gate[1];
-    }
-    ~CJoiner()
-    {
-        close(m_Report);
-        close(m_Gate);
-        if (m_Pid > 0 && !m_bDone)
-        {
-            kill(m_Pid, SIGKILL);
-            waitpid(m_Pid, nullptr, 0);
-        }
-    }
-    void open() { EXPECT_EQ(write(m_Gate, "g", 1), 1); }
-    bool exited()
-    {
-        if (m_bDone)
-            return true;
-        int status = 0;
-        if (waitpid(m_Pid, &status, WNOHANG) != m_Pid)
-            return false;
-        m_bDone = true;
-        m_iStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(m_Report, buffer, sizeof buffer)) > 0)
-            m_sReport.append(buffer, static_cast<size_t>(n));
-        return true;
-    }
-    int status() const { return m_iStatus; }
-    const std::string& report() const { return m_sReport; }
-
-private:
-    pid_t m_Pid = -1;
-    int m_Report = -1;
-    int m_Gate = -1;
-    bool m_bDone = false;
-    int m_iStatus = -1;
-    std::string m_sReport;
-};
+using test_support::CJoiner;
+using test_support::freePort;
+using test_support::waitFor;
 
 class SimulationNetRolesTest : public SimulationFolderTest
 {
