@@ -11,6 +11,7 @@
 #include "aircraft/EngineRotation.h"
 #include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/NamedPlaneParts.h"
+#include "aircraft/PlaneAnimationState.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneContactLaw.h"
 #include "aircraft/PlaneGuns.h"
@@ -1488,9 +1489,6 @@ public:
     void allowPilotAutomation9(uint8_t allowed) { setAutomationAllowed(9, allowed); }
     void allowPilotAutomation10(uint8_t allowed) { setAutomationAllowed(10, allowed); }
     void allowPilotAutomation11(uint8_t allowed) { setAutomationAllowed(11, allowed); }
-    // Appends {argument, value, flags} when the value lies in 0..1 (another
-    // is dropped); no list: "ASSERTE!".
-    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
     // A turning object's two rotation arguments (those not negative) with
     // its draw value, the first with flags 128, while it animates.
     static void pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* object);
@@ -1922,5 +1920,46 @@ private:
     bool m_bFuselageTrailReported = false;
     double m_dHeartbeatTimer = 0;
     bool m_bHeartbeat = false;
+
+    // --- the animation collection of the tick and the gun and
+    // ammunition-counter animation (PlaneAnimationState*.cpp,
+    // PlaneGunAnimation.cpp) ---
+public:
+    // The aircraft's animation values of this tick into list (the body's
+    // collection runs it for an aircraft this peer simulates), and its
+    // packed cockpit commands 28000 + position.
+    void getAnimationState(TAnimationVals& list);
+    // Appends (argument, value, flags) when the value lies within 0..1 (a
+    // NaN or a value outside is dropped); without a list reported.
+    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
+    // Cylinder counter slot (0..3) of position 470 for gun (its rounds over
+    // size, or over its magazines when size is 0).
+    void cylindricalAmmoCounterAnimation(int32_t gun, int32_t slot, int32_t size);
+    // The photo of the mission's own ("CustomPhotoArg").
+    void setCustomPhoto(bool on) { m_bCustomPhoto = on; }
+    const SPlaneAnimationState& getAnimationRecord() const { return m_Animation; }
+
+private:
+    void animateLightsAndEngines(TAnimationVals& list);
+    void animateOil(TAnimationVals& list);
+    void animateClouds(TAnimationVals& list);
+    void animateWheels(TAnimationVals& list);
+    void animateVapour(TAnimationVals& list);
+    void smoothControls();
+    void cockpitMirrorControlsAndEngines();
+    void cockpitClock();
+    void cockpitMirrorInstruments();
+    void cockpitMirrorWeapons();
+    void animateHandGuns(TAnimationVals& list);
+    void animateCanopyBits();
+    void refreshDamageCaches();
+    void animateDistantModel(TAnimationVals& list);
+    void animateCockpitHandGun(TAnimationVals& list);
+    // Gun slots 0..11 and the type's counters.
+    void gunsAnimation(TAnimationVals& list);
+    void gunSlotAnimation(TAnimationVals& list, int32_t slot);
+    void gunCountersAnimation(int32_t slot, std::array<bool, kPlaneGuns>& lowAmmunition);
+    SPlaneAnimationState m_Animation;
+    bool m_bCustomPhoto = false;
 };
 } // namespace SimulationSystem

@@ -1,6 +1,6 @@
 // The crew's small cues and the aircraft's small setters: why the pilot
 // wants his goggles, the 20-second heartbeat bit, who a person aboard is
-// credited to, and the two appenders of animation values.
+// credited to, and the rotation arguments of a turning part.
 #include "aircraft/Plane.h"
 
 #include "aircraft/PlaneMessages.h"
@@ -83,19 +83,6 @@ bool CPlane::attachChild(CPhysicsBody* child, int32_t siteId)
     if (child && child->getType() == GOT_BOT && dynamic_cast<CBot*>(child))
         child->setBodyOwnerId(getOwnerId());
     return CControlled::attachChild(child, siteId);
-}
-
-void CPlane::animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags)
-{
-    if (!list)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kAnimationArgPushBack,
-                                 "%s", PlaneText::kAssert);
-        return;
-    }
-    if (!(value >= 0.0f && value <= 1.0f))
-        return;
-    addAnimationVal(*list, argument, value, flags);
 }
 
 void CPlane::pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* object)

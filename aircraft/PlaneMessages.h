@@ -483,5 +483,4 @@ namespace SimulationSystem::PlaneFunction
 {
 constexpr const char kSetGroundTrail[] = "SimulationSystem::CPlane::setGroundTrail";
 constexpr const char kCheckGlassesReason[] = "SimulationSystem::CPlane::checkReasonToPutOnProtectiveGlasses";
-constexpr const char kAnimationArgPushBack[] = "SimulationSystem::CPlane::animationArg_push_back";
 } // namespace SimulationSystem::PlaneFunction

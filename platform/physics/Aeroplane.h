@@ -452,6 +452,17 @@ public:
     void removeCanopyCommand() { m_bCanopyRemoved = true; }
     bool isCanopyRemoved() const { return m_bCanopyRemoved; }
 
+    // What the model and the cockpit show beyond the draw arguments: the
+    // two light levels (0 the navigation lights, 1 the landing light, as
+    // the pilot's switches hold them; 0 for another index), the twelve
+    // indicator values 1..12 (0..1, 0 until set; 0 for another number),
+    // and whether weapon mode n (bit n of the installed modifications)
+    // is installed.
+    double getLightLevel(int32_t i) const;
+    double getIndicatorValue(int32_t n) const;
+    void setIndicatorValue(int32_t n, double value);
+    bool isWeaponModeInstalled(int32_t mode) const { return mode >= 0 && mode < 32 && ((m_uWeaponMode >> mode) & 1u); }
+
     // Test modes. The animation test systems: this model makes neither on
     // its own; installTestSystem gives the aeroplane one (ww1: the
     // first-world-war kind). The test event and its toggle, kept as set,
@@ -559,5 +570,6 @@ private:
     bool m_bTestEventToggled = false;
     int32_t m_nTestEventCalls = 0;
     bool m_bCanopyRemoved = false;
+    double m_aIndicators[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 } // namespace Kestrin
