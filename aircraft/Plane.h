@@ -14,6 +14,7 @@
 #include "aircraft/PlaneAnimationState.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneContactLaw.h"
+#include "aircraft/PlaneExteriorAnimation.h"
 #include "aircraft/PlaneGuns.h"
 #include "aircraft/PlaneNetworkArgs.h"
 #include "aircraft/PlanePayload.h"
@@ -51,6 +52,7 @@ class CAeroplane;
 class CAnimatedRotationObject;
 struct SInstruments;
 class CAirscrew;
+class CAnimatedRotationObject;
 class CAtmosphere;
 class CEngine;
 class CItem;
@@ -202,8 +204,11 @@ public:
     // The weapon-modification mask: body command 20013 (flags 2).
     void setWeaponMode(uint32_t mask);
     uint32_t getWeaponMode() const { return m_uWeaponMode; }
-    // A drawing argument of the aircraft's model, sent with every state.
-    void setAnimationArg(int32_t argument, float value) { m_DrawingArgs[argument] = value; }
+    // A drawing argument of the aircraft's model, sent with every state:
+    // kept in the exterior record's extra arguments (re-sent every tick) and
+    // handed to the aeroplane at once, or when the record is bound to the
+    // aeroplane made later.
+    void setAnimationArg(int32_t argument, float value);
     float getAnimationArg(int32_t argument, float fallback = 0) const;
     void collectArgValues(TAnimationVals& list) override;
     // The configuration of the turret to mount at a turret id; an empty
@@ -488,6 +493,35 @@ public:
         double normalisedSpeed = 0;
     };
     const SSirenRecord& getSiren(int32_t k) const { return m_aSirens[static_cast<size_t>(k)]; }
+
+    // --- exterior shape animation (PlaneExteriorAnimation*.cpp) ---
+    // The outer airframe's values of a record (the aircraft's or a
+    // fragment's) appended to its list: rows common to both argument sets,
+    // the set of the aeroplane's content type (1 second-world-war models,
+    // 2 first-world-war models), then the extra arguments (flags 2, also
+    // set on the aeroplane again). 0; 2 without list or aeroplane, 9 for
+    // another content type (both reported, nothing pushed).
+    static int32_t exteriorShapeAnimation(SExteriorAnimationData& data);
+    static void exteriorShapeAnimation_WW1(SExteriorAnimationData& data);
+    static void exteriorShapeAnimation_WW2(SExteriorAnimationData& data);
+    // The one way a value enters an animation list: only 0..1 (others and
+    // NaN are dropped); without a list "ASSERTE!" is reported.
+    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
+    // An animated rotor's two rotation arguments (flags 128, then 0; an id
+    // below 0 is skipped); nothing for a rotor that is absent or still.
+    static void pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* rotor);
+    // The aircraft's record. bindExteriorAnimationData points it, its
+    // engines, airscrews and sirens at the aeroplane and hands it the
+    // extra arguments;
+    // refreshExteriorAnimationData binds it again when the aeroplane
+    // changed and copies in what the aircraft's systems keep themselves
+    // (sirens, coolers, classic tanks, the fuel-system effects). The
+    // animation collection runs the refresh, fills the header and caches
+    // and sets the list before each call.
+    SExteriorAnimationData& getExteriorAnimationData() { return m_ExteriorAnimation; }
+    const SExteriorAnimationData& getExteriorAnimationData() const { return m_ExteriorAnimation; }
+    void bindExteriorAnimationData();
+    void refreshExteriorAnimationData();
     // The crew's combat-alert state: on after the alert flag lasted 3 s, off
     // 3 s after it ended; bit value 2 of command 20012 (a copy follows the
     // bit its owner shows and publishes nothing).
@@ -1446,7 +1480,7 @@ public:
     uint8_t getAltMessagesFlag() const { return m_uAltMessages; }
 
     // --- ground trail, crew cues and small setters (PlaneGroundTrail.cpp,
-    // PlaneCrewCues.cpp) ---
+    // PlaneCrewCues.cpp; the value appenders with the exterior animation) ---
     // Each systems step: how hard the fuselage scrapes the ground (0..1, by
     // the speed from 5 to 100 km/h and the body's ground reaction), on what
     // (kind 0 no trail, 1 ground, 2 loose ground, 3 water) and how fast
@@ -1489,9 +1523,6 @@ public:
     void allowPilotAutomation9(uint8_t allowed) { setAutomationAllowed(9, allowed); }
     void allowPilotAutomation10(uint8_t allowed) { setAutomationAllowed(10, allowed); }
     void allowPilotAutomation11(uint8_t allowed) { setAutomationAllowed(11, allowed); }
-    // A turning object's two rotation arguments (those not negative) with
-    // its draw value, the first with flags 128, while it animates.
-    static void pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* object);
 
 private:
     void setNumberOfEnginesByType();
@@ -1670,7 +1701,9 @@ private:
     double m_dCreationStamp = 0;
     double m_dCreationStamp2 = 0;
     // Settings of the mission and of the player's selection.
-    std::map<int32_t, float> m_DrawingArgs;
+    // The exterior animation record (its extra arguments are the drawing
+    // arguments set on the aircraft).
+    SExteriorAnimationData m_ExteriorAnimation;
     std::map<int32_t, std::string> m_TurretConfigs;
     SAssists m_Assists;
     int32_t m_iRouteTime = 0;
@@ -1929,9 +1962,6 @@ public:
     // collection runs it for an aircraft this peer simulates), and its
     // packed cockpit commands 28000 + position.
     void getAnimationState(TAnimationVals& list);
-    // Appends (argument, value, flags) when the value lies within 0..1 (a
-    // NaN or a value outside is dropped); without a list reported.
-    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
     // Cylinder counter slot (0..3) of position 470 for gun (its rounds over
     // size, or over its magazines when size is 0).
     void cylindricalAmmoCounterAnimation(int32_t gun, int32_t slot, int32_t size);

@@ -91,18 +91,6 @@ double limit01(double x)
 }
 } // namespace
 
-void CPlane::animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags)
-{
-    if (!list)
-    {
-        CDebugInfo::errorMessage(AR::kAssert, true, true, __LINE__, AF::kPushBack, "%s", AT::kAssert);
-        return;
-    }
-    if (!(value >= 0.0f && value <= 1.0f))
-        return;
-    addAnimationVal(*list, argument, value, flags);
-}
-
 void CPlane::getAnimationState(TAnimationVals& list)
 {
     if (!m_pAeroplane)
@@ -140,7 +128,7 @@ void CPlane::getAnimationState(TAnimationVals& list)
         setAnimationArg(m_iPayloadAdditionalArg, 1.0f);
     // The arguments set on the aircraft (mission, payload, damage) go out
     // with the exterior values every tick.
-    for (const auto& [argument, value] : m_DrawingArgs)
+    for (const auto& [argument, value] : m_ExteriorAnimation.extraArgs)
         animationArg_push_back(&list, argument, value, CMD_STATE);
     animateDistantModel(list);
     animateCockpitHandGun(list);

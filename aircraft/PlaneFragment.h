@@ -76,6 +76,8 @@ struct SAeroplaneFragment
     std::string skinName;
     TPlaneCollisionMap namedParts;   // the aircraft's collision map
     SFragmentEffects effects;
+    // The aircraft's exterior animation record as it was last shown.
+    SExteriorAnimationData exterior;
 };
 
 class CAeroplaneFragment : public CPhysicsBody
@@ -124,6 +126,10 @@ public:
     const SFragmentEffects& getEffects() const { return m_Effects; }
     SFragmentEffects& getEffects() { return m_Effects; }
     const TPlaneCollisionMap& getNamedParts() const { return m_NamedParts; }
+    // The fragment's own exterior record: the aircraft's, bound to the
+    // fragment's aeroplane, with the effects as they die away on it.
+    const SExteriorAnimationData& getExteriorAnimationData() const { return m_Exterior; }
+    SExteriorAnimationData& getExteriorAnimationData() { return m_Exterior; }
     bool isAnimationInitialised() const { return m_bAnimationInit; }
     bool isReConnected() const { return m_bReConnected; }
     bool isBurningMarked() const { return m_bBurning; }
@@ -154,6 +160,9 @@ private:
     // particle timer allows; createParticle makes one in any case.
     void throwParticle(const double point[3], const float velocity[3]);
     void createParticle(const double point[3], const float velocity[3]);
+    // The exterior record takes the engines the fragment holds and the
+    // effect values as they are now.
+    void refreshExteriorAnimationData();
 
     double m_dLifeTime = 0;
     double m_dPhysicsStep = 0.02;
@@ -161,6 +170,7 @@ private:
     Kestrin::CDynamicBody* m_pDynamicBody = nullptr;
     std::unique_ptr<Kestrin::CEarth_Terrain> m_pTerrain;
     SFragmentEffects m_Effects;
+    SExteriorAnimationData m_Exterior;
     bool m_bAnimationInit = false;
     bool m_bReConnected = false;
     bool m_bBurning = false;

@@ -60,6 +60,7 @@ void CPlane::fillFragmentInitData()
     for (int32_t t = 0; t < kClassicFuelTanks; ++t)
         effects.fuelTanks[static_cast<size_t>(t)] = m_aFuelTanks[t];
     effects.fuelEffects = m_fuelEffects;
+    record->exterior = m_ExteriorAnimation;
 }
 
 bool CPlane::createAeroplaneFragments(Kestrin::CAeroplane* aeroplane, SAeroplaneFragment* record)

@@ -14,6 +14,7 @@ constexpr int32_t kNotExists = 5;     // an object to close or set up again is n
 constexpr int32_t kGunData = 9;        // gun data that cannot be used
 constexpr int32_t kNotInitialized = 12; // a part of the set-up that failed
 constexpr int32_t kBlockCheck = 15;   // a block whose variables broke its table
+constexpr int32_t kCalculationFailed = 15; // a computation without a usable result
 constexpr int32_t kCountMismatch = 17; // a number of values or variables that breaks its rule
 constexpr int32_t kParameterRefused = 18; // a parameter the kind does not have
 constexpr int32_t kUnknownName = 19;  // a variable or internal block of a name the table does not know
@@ -66,6 +67,7 @@ constexpr const char kSetFFBPeriod[] = "SimulationSystem::CPlane::setFFB_updateR
 constexpr const char kPropBlurInit[] = "SimulationSystem::CPlane::CPropBlurCalculator_forVR::init";
 constexpr const char kPropBlurSpeed[] =
     "SimulationSystem::CPlane::CPropBlurCalculator_forVR::calcPropBlurRelativeRotationSpeed_default";
+constexpr const char kPropBlurPhase[] = "SimulationSystem::CPlane::CPropBlurCalculator_forVR::calcPropBlurPhase";
 constexpr const char kInitOilRadiators[] = "SimulationSystem::CPlane::initOilRadiators";
 constexpr const char kInitWaterRadiators[] = "SimulationSystem::CPlane::initWaterRadiators";
 constexpr const char kInitWheels[] = "SimulationSystem::CPlane::initWheels";
@@ -154,6 +156,7 @@ namespace PlaneText
 {
 constexpr const char kAssert[] = "ASSERTE!";
 constexpr const char kInvalidParameters[] = "Invalalid parameters";
+constexpr const char kInvalidCalculations[] = "Invalalid calculations";
 constexpr const char kNoPlaneClass[] = "Error reading \"plane_class\" in CFG-file!";
 constexpr const char kUnknownClass[] = "unknown";
 constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!\n\nAirplane class name: \"%s\"";

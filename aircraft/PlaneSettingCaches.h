@@ -5,6 +5,11 @@
 // CPlane::CFFBUpdatePeriod).
 #include <cstdint>
 
+namespace Kestrin
+{
+struct SAirscrewBlurData;
+}
+
 namespace SimulationSystem
 {
 // The propeller blur of the VR view: the relative rotation speed of the
@@ -21,6 +26,14 @@ public:
     // (|rpm| a - b) to the power -p, with the sign of rpm, into out: 0;
     // 12 (reported, out 0) when the base is not above 0.
     int32_t calcPropBlurRelativeRotationSpeed_default(double rpm, double& out) const;
+    // One 0.02 s step of a propeller's look: the blur level (0.001, 0.5 or
+    // 1, dithered across the table's bands over its period by the dither
+    // time, which starts at -1 and is drawn on first use) and the shown
+    // blade phase (0..1 of a turn): the true one, or in the VR view with a
+    // blurred disc one that turns at the set RPM. 0; 2 for a missing
+    // in-out value, 15 when the relative speed fails (phase kept).
+    int32_t calcPropBlurPhase(bool vr, double rpm, double bladeAngle, const Kestrin::SAirscrewBlurData& table,
+                              double* ditherTime, float* phase, float* level) const;
     bool isInitialized() const { return m_bInitialized != 0; }
     bool isValid() const { return m_bValid != 0; }
     double getA() const { return m_dA; }

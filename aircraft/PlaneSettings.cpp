@@ -29,8 +29,8 @@ void CPlane::setWeaponMode(uint32_t mask)
 
 float CPlane::getAnimationArg(int32_t argument, float fallback) const
 {
-    const auto found = m_DrawingArgs.find(argument);
-    return found == m_DrawingArgs.end() ? fallback : found->second;
+    const auto found = m_ExteriorAnimation.extraArgs.find(argument);
+    return found == m_ExteriorAnimation.extraArgs.end() ? fallback : found->second;
 }
 
 void CPlane::collectArgValues(TAnimationVals& list)
@@ -43,7 +43,7 @@ void CPlane::collectArgValues(TAnimationVals& list)
         return;
     }
     CControlled::collectArgValues(list);
-    for (const auto& [argument, value] : m_DrawingArgs)
+    for (const auto& [argument, value] : m_ExteriorAnimation.extraArgs)
         addAnimationVal(list, argument, value, 0);
 }
 

@@ -66,8 +66,12 @@ public:
     ITelemetryDevice* getTelemetryDevice() const { return m_pTelemetry; }
     // Installs a device (not owned; null removes it).
     void setTelemetryDevice(ITelemetryDevice* device) { m_pTelemetry = device; }
+    // Whether a VR headset is in use (the stand-in has none until told).
+    bool isVRActive() const { return m_bVRActive; }
+    void setVRActive(bool active) { m_bVRActive = active; }
 
 private:
     ITelemetryDevice* m_pTelemetry = nullptr;
+    bool m_bVRActive = false;
 };
 } // namespace inputinterface

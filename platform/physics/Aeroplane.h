@@ -22,6 +22,7 @@
 #include "platform/physics/TestMods.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -528,7 +529,8 @@ private:
     double m_aCockpitRepairBase[4] = {0, 0, 0, 0};
     int32_t m_iRepairStage = 0;
     uint32_t m_uRepairIndex = 0;
-    std::vector<std::pair<int32_t, double>> m_DrawArguments;
+    // By argument id: the exterior animation reads some two thousand a tick.
+    std::map<int32_t, double> m_DrawArguments;
     double m_dDoorsPosition = 0;
     uint32_t m_uWeaponMode = 0;
     int32_t m_iGroundStartMode = 0;

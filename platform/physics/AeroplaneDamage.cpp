@@ -83,21 +83,13 @@ double CAeroplane::getCockpitDamage(int32_t zone) const
 
 double CAeroplane::getDrawArgument(int32_t argument) const
 {
-    for (const auto& [id, value] : m_DrawArguments)
-        if (id == argument)
-            return value;
-    return 0;
+    const auto found = m_DrawArguments.find(argument);
+    return found == m_DrawArguments.end() ? 0.0 : found->second;
 }
 
 void CAeroplane::setDrawArgument(int32_t argument, double value)
 {
-    for (auto& [id, stored] : m_DrawArguments)
-        if (id == argument)
-        {
-            stored = value;
-            return;
-        }
-    m_DrawArguments.emplace_back(argument, value);
+    m_DrawArguments[argument] = value;
 }
 
 int32_t CAeroplane::getLeafTrashPositionAndVelocity(int32_t door, double position[3], double velocity[3]) const

@@ -161,6 +161,36 @@ bool readPosition(const CFGREADER& reader, const char* key, double out[3], const
     return true;
 }
 
+// An engine's "prop_blur = h, t1, t2, t3, t4": the dither period (s, above
+// 0 and at most 10) and four rising RPM thresholds from 0 to 100000.
+bool readPropBlur(const CFGREADER& reader, const std::string& where, SEngineSpec& engine, std::string& error)
+{
+    const CFGVARIABLE* var = reader.GetVar("prop_blur");
+    if (!var)
+        return true;
+    if (var->AllVals != 5)
+    {
+        error = where + ": prop_blur takes five values";
+        return false;
+    }
+    SAirscrewBlurData blur;
+    blur.period = var->apVal[0]->F;
+    for (int i = 0; i < 4; ++i)
+        blur.speeds[i] = var->apVal[i + 1]->F;
+    bool valid = std::isfinite(blur.period) && blur.period > 0 && blur.period <= 10;
+    for (int i = 0; i < 4 && valid; ++i)
+        valid = std::isfinite(blur.speeds[i]) && blur.speeds[i] >= 0 && blur.speeds[i] <= 100000 &&
+                (i == 0 || blur.speeds[i] > blur.speeds[i - 1]);
+    if (!valid)
+    {
+        error = where + ": prop_blur must be a period in 0 .. 10 s and four rising speeds in 0 .. 100000";
+        return false;
+    }
+    engine.hasPropBlur = true;
+    engine.propBlur = blur;
+    return true;
+}
+
 bool readVector3(const CFGREADER& reader, const char* key, float out[3], float low, const std::string& where,
                  std::string& error)
 {
@@ -291,6 +321,8 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
             engine.propPitchSwitchable = block.GetVarBoolean("prop_pitch_switchable", false);
             engine.radiatorsAutoAndHand = block.GetVarBoolean("radiators_auto_and_hand", false);
             engine.intakeManifoldInjector = block.GetVarBoolean("intake_manifold_injector", false);
+            if (!readPropBlur(block, where, engine, error))
+                return false;
             type.engines.push_back(engine);
         }
         else if (strcasecmp(block.GetName(), "wheel") == 0)

@@ -36,6 +36,14 @@ struct SWheelSpec
     bool retractable = true;
 };
 
+// The blur table of a propeller: the dither period h (s) and the speed
+// thresholds t1 < t2 < t3 < t4 (RPM) of the blur bands the view shows.
+struct SAirscrewBlurData
+{
+    double period = 0;
+    double speeds[4] = {0, 0, 0, 0};
+};
+
 enum EEngineKind : int32_t
 {
     ENGINE_PISTON = 0,
@@ -64,6 +72,8 @@ struct SEngineSpec
     bool propPitchSwitchable = false;  // the pilot can set the pitch directly
     bool radiatorsAutoAndHand = false; // automatic radiator shutters with a hand override
     bool intakeManifoldInjector = false; // fuel injected into the intake manifold
+    bool hasPropBlur = false;    // the type gives the propeller's blur table
+    SAirscrewBlurData propBlur;
 };
 
 struct SAeroplaneType

@@ -3,6 +3,7 @@
 // name holder of a struck part, the oxygen system and the turbosupercharger
 // with their hits, and the direction and rotation helpers the explosions
 // orient their effects with.
+#include "platform/physics/AnimatedObject.h"
 #include "platform/physics/DynamicBody.h"
 #include "platform/physics/PipelineSystem.h"
 
@@ -59,8 +60,11 @@ public:
     void exhaustManifoldHit() { m_dManifold *= 0.5; }
     double getTurboLife() const { return m_dTurbo; }
     double getManifoldLife() const { return m_dManifold; }
+    // Its rotor as the model shows it (not animated unless the model says).
+    const CAnimatedRotationObject* getConstPointerToRotor() const { return &m_Rotor; }
 
 private:
+    CAnimatedRotationObject m_Rotor;
     double m_dTurbo = 1;
     double m_dManifold = 1;
 };

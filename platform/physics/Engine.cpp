@@ -26,6 +26,8 @@ CEngine::CEngine(const SEngineSpec& spec) : m_Spec(spec)
 {
     m_AECS.m_pEngine = this;
     m_Airscrew.m_PitchControl.m_bSwitchable = spec.propPitchSwitchable ? 1 : 0;
+    m_Airscrew.m_bHasBlurData = spec.hasPropBlur;
+    m_Airscrew.m_BlurData = spec.propBlur;
     m_Oil.autoAndHand = m_Cooling.autoAndHand = spec.radiatorsAutoAndHand;
 }
 
@@ -38,14 +40,18 @@ int32_t CAECS::reSetEngineAxisCommand(int32_t axis, double value)
     return 0;
 }
 
+double CEngine::pitchLever() const
+{
+    const CPropPitchControl& pitch = m_Airscrew.m_PitchControl;
+    return m_Spec.kind == ENGINE_PISTON && pitch.m_uMode ? pitch.m_dDirectPitch : m_Axis[ENGINE_AXIS_PROP_PITCH];
+}
+
 double CEngine::governor() const
 {
     const CPropPitchControl& pitch = m_Airscrew.m_PitchControl;
     if (m_Spec.kind == ENGINE_PISTON && pitch.m_bFeathered)
         return 0;
-    const double lever = m_Spec.kind == ENGINE_PISTON && pitch.m_uMode ? pitch.m_dDirectPitch
-                                                                         : m_Axis[ENGINE_AXIS_PROP_PITCH];
-    return 0.7 + 0.3 * lever;
+    return 0.7 + 0.3 * pitchLever();
 }
 
 int32_t CEngine::setAxisLimits(int32_t axis, double minimum, double maximum)
@@ -201,6 +207,10 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
     m_Oil.temperatureIn = CAperiodicFilter::lag(m_Oil.temperatureIn, m_Oil.temperatureOut - 10 * heat, 5, dt);
     m_Cooling.temperature = CAperiodicFilter::lag(m_Cooling.temperature, waterTarget, kTemperatureLag, dt);
     m_Airscrew.m_dRPM = m_Airscrew.m_bBroken ? 0 : m_dRPM;
+    m_Airscrew.m_dBladeAngle = m_Airscrew.m_PitchControl.m_bFeathered
+                                   ? kTwoPi / 4
+                                   : CAirscrew::kCoarseBladeAngle -
+                                         (CAirscrew::kCoarseBladeAngle - CAirscrew::kFineBladeAngle) * pitchLever();
     m_Airscrew.m_dPhase = std::fmod(m_Airscrew.m_dPhase + m_Airscrew.m_dRPM / 60.0 * kTwoPi * dt, kTwoPi);
     return burnt;
 }

@@ -27,6 +27,7 @@ enum EEngineAxis : int32_t
 };
 
 class CEngine;
+class CAnimatedRotationObject;
 
 // The start system. Start modes: 0 idle, 1..99 the start sequence
 // (1 cranking), 300 spinning down.
@@ -121,6 +122,15 @@ public:
     // Blade phase (rad, 0..2π), advanced with the RPM.
     double getPhaseAngle() const { return m_dPhase; }
     void setPhaseAngle(double phase) { m_dPhase = phase; }
+    // A propeller whose pitch the pilot can switch has a pitch mechanism;
+    // its blade angle (rad) runs from kFineBladeAngle at fine pitch to
+    // kCoarseBladeAngle at coarse pitch and is pi/2 feathered.
+    static constexpr double kFineBladeAngle = 0.2617993877991494;   // 15 degrees
+    static constexpr double kCoarseBladeAngle = 0.7853981633974483; // 45 degrees
+    bool hasPitchMechanism() const { return m_PitchControl.getControlFlag() != 0; }
+    double getBladePitchAngle() const { return m_dBladeAngle; }
+    // The blur table of the type's propeller; null when the type gives none.
+    const SAirscrewBlurData* getAirscrewBlurData() const { return m_bHasBlurData ? &m_BlurData : nullptr; }
     // Strikes (PropStrike.cpp). The arc: the degrees the blades sweep in
     // one 0.02 s tick at the present RPM (0 at rest). A broken propeller
     // turns no more and pulls nothing; light strikes wear it (summed).
@@ -138,6 +148,9 @@ private:
     bool m_bBroken = false;
     double m_dCollisionDamage = 0;
     double m_dLife = 1;
+    bool m_bHasBlurData = false;
+    SAirscrewBlurData m_BlurData;
+    double m_dBladeAngle = kFineBladeAngle;
 };
 
 // The fuel injector of an engine that injects into its intake manifold:
@@ -299,6 +312,9 @@ public:
     void disconnectFuelPort() { m_bFuelPortDisconnected = true; }
     bool isFuelDisconnected() const { return m_bFuelSystemDisconnected || m_bFuelPortDisconnected; }
     const CAirscrew* getConstPointerToRotor() const { return m_Spec.kind == ENGINE_PISTON ? &m_Airscrew : nullptr; }
+    // An animated rotor of the engine besides its propeller (1 the
+    // engine's own); this model's engines have none.
+    const CAnimatedRotationObject* getConstPointerToRotor(int32_t) const { return nullptr; }
     SOilSystem* getPointerToOilSystem() { return &m_Oil; }
     const SOilSystem* getPointerToOilSystem() const { return &m_Oil; }
     SCoolingSystem* getPointerToCoolingSystem() { return m_Spec.kind == ENGINE_PISTON ? &m_Cooling : nullptr; }
@@ -361,6 +377,8 @@ protected:
     // The propeller governor's share of the RPM the throttle asks (0.7 .. 1
     // by the pitch lever or the direct pitch; 0 feathered).
     double governor() const;
+    // The pitch lever or, in direct mode, the direct pitch (1 fine .. 0 coarse).
+    double pitchLever() const;
 
     SEngineSpec m_Spec;
     CAECS m_AECS;
@@ -406,6 +424,7 @@ public:
     double getAltitudeThrottle() const { return getAxis(ENGINE_AXIS_ALTITUDE_THROTTLE); }
     // This model's engines carry no turbosupercharger.
     CTurboSupercharger* getPointerToTurboSupercharger() { return nullptr; }
+    const CTurboSupercharger* getPointerToTurboSupercharger() const { return nullptr; }
 
 protected:
     void calcOutput(double airDensity, double airspeed) override;

@@ -364,18 +364,22 @@ TEST_F(PlaneFragmentTest, AnEngineFragmentsPropellerCutsAnotherAircraftAndItsPar
     host.effectClasses["LuaScripts\\WorldObjects\\Trash\\BatchTrashPlane.txt"] = kBatchTrashClass;
     const size_t particles = host.effects.size();
 
+    // A touch of an own convex on one of the other aircraft's at a speed.
+    auto touch = [&](const Collision::CConvexInstance* own, const Collision::CConvexInstance* hit, float speed) {
+        SContactPoint c{};
+        const double* at = fragment->getDynamicBody()->getPosition();
+        std::copy(at, at + 3, c.m_Point);
+        c.m_Normal[0] = 1;
+        c.m_fDepth = 0.05f;
+        c.m_OwnVelocity[0] = speed;
+        c.m_pOwnPart = const_cast<Collision::CConvexInstance*>(own);
+        c.m_pHitBody = other.plane.get();
+        c.m_pHitPart = const_cast<Collision::CConvexInstance*>(hit);
+        EXPECT_TRUE(fragment->onBodyContact(c));
+    };
     // Its turning propeller meets the other aircraft at 40 m/s: the wing is
     // cut, a particle flies and the propeller breaks (44 against 30).
-    SContactPoint c{};
-    const double* at = fragment->getDynamicBody()->getPosition();
-    std::copy(at, at + 3, c.m_Point);
-    c.m_Normal[0] = 1;
-    c.m_fDepth = 0.05f;
-    c.m_OwnVelocity[0] = 40;
-    c.m_pOwnPart = const_cast<Collision::CConvexInstance*>(propeller);
-    c.m_pHitBody = other.plane.get();
-    c.m_pHitPart = const_cast<Collision::CConvexInstance*>(struck);
-    EXPECT_TRUE(fragment->onBodyContact(c));
+    touch(propeller, struck, 40);
     EXPECT_GT(ramHits(*other->getAeroplane()), 0);
     EXPECT_EQ(host.effects.size(), particles + 1);
     EXPECT_TRUE(airscrew->isPropBroken());
@@ -387,17 +391,7 @@ TEST_F(PlaneFragmentTest, AnEngineFragmentsPropellerCutsAnotherAircraftAndItsPar
     const Collision::CConvexInstance* engine = convexOnItem(*plane.plane, engineItem);
     ASSERT_NE(theirs, nullptr);
     ASSERT_NE(engine, nullptr);
-    auto strike = [&] {
-        SContactPoint s{};
-        std::copy(fragment->getDynamicBody()->getPosition(), fragment->getDynamicBody()->getPosition() + 3, s.m_Point);
-        s.m_Normal[0] = 1;
-        s.m_fDepth = 0.05f;
-        s.m_OwnVelocity[0] = 1;
-        s.m_pOwnPart = const_cast<Collision::CConvexInstance*>(engine);
-        s.m_pHitBody = other.plane.get();
-        s.m_pHitPart = const_cast<Collision::CConvexInstance*>(theirs);
-        EXPECT_TRUE(fragment->onBodyContact(s));
-    };
+    auto strike = [&] { touch(engine, theirs, 1); };
     const int32_t before = ramHits(*fragment->getAeroplane());
     strike();
     EXPECT_GT(ramHits(*fragment->getAeroplane()), before);
@@ -409,4 +403,37 @@ TEST_F(PlaneFragmentTest, AnEngineFragmentsPropellerCutsAnotherAircraftAndItsPar
     strike();
     EXPECT_EQ(host.effects.size(), particles + 2);
     EXPECT_FALSE(other->getPointerToAirscrew(1)->isPropBroken()) << "a slow strike only wears it";
+}
+
+TEST_F(PlaneFragmentTest, AFragmentShowsItsPartsThroughTheExteriorAnimationAsTheirEffectsDieAway)
+{
+    plane->setEngineFireIntensity(1, 1.0);
+    CAeroplaneFragment* fragment = breakOff("Engine1");
+    ASSERT_NE(fragment, nullptr);
+    // A leaking oil cooler it took with it.
+    SExteriorCoolerAnimation& cooler = fragment->getExteriorAnimationData().oilCoolers[0];
+    cooler.argument = 13900;
+    cooler.leakRate = 1;
+    cooler.value = 1;
+    fragment->simulate(0.02f);
+    fragment->rotateRenderRecords();
+    const SFragmentEngineEffects& engine = fragment->getEffects().engines[0];
+    // Bound to the fragment's own aeroplane and engine, not the aircraft's.
+    EXPECT_EQ(fragment->getExteriorAnimationData().aeroplane, fragment->getAeroplane());
+    EXPECT_EQ(fragment->getExteriorAnimationData().engines[0].engine, engine.engine);
+    auto shown = [&](int32_t id) {
+        const SBodyRenderRecord& record = fragment->getRenderRecord(false);
+        for (const SAnimationVal& v : record.m_Args)
+            if (v.m_iId == id)
+                return static_cast<double>(v.m_fValue);
+        return -1.0;
+    };
+    EXPECT_EQ(shown(10), 1.0); // the row every exterior shows
+    EXPECT_NEAR(shown(50300), engine.fireValue, 1e-6); // engine 1's fire
+    EXPECT_NEAR(shown(13900), cooler.value, 1e-6);
+    // A burning part's leaks are gone within 3 s.
+    for (int i = 0; i < 155; ++i)
+        fragment->simulate(0.02f);
+    EXPECT_EQ(cooler.leakRate, 0.0);
+    EXPECT_EQ(cooler.value, 0.0);
 }

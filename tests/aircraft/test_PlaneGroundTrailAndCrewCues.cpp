@@ -1,14 +1,12 @@
 // The fuselage's ground trail by speed and surface and its trail item, the
 // goggles' reasons, the crew's combat alert and the heartbeat bit, the owner
-// a person aboard is credited to, the automation permissions and the two
-// animation value appenders.
+// a person aboard is credited to and the automation permissions.
 #include "PlaneCrew.h"
 #include "PlaneTestHost.h"
 
 #include "ballistics/BatchHost.h"
 
 #include "platform/physics/Aeroplane.h"
-#include "platform/physics/AnimatedObject.h"
 #include "platform/physics/Pilot.h"
 #include "platform/physics/Terrain.h"
 
@@ -324,37 +322,4 @@ TEST_F(PlaneGroundTrailTest, APermissionSwitchesItsAidOnButNeverOff)
     plane->allowPilotAutomation4(0);
     EXPECT_EQ(plane->isAutomationAllowed(4), 0);
     EXPECT_EQ(pilot.getFlag(4), 1);
-}
-
-TEST(PlaneAnimationArgs, ValuesOutsideZeroToOneAreDroppedAndTurningPartsGiveTheirArguments)
-{
-    CReports reports;
-    TAnimationVals list;
-    for (float value : {-0.1f, 0.0f, 0.5f, 1.0f, 1.2f, NAN})
-        CPlane::animationArg_push_back(&list, 7, value, 3);
-    ASSERT_EQ(list.size(), 3);
-    EXPECT_EQ(list[0].m_fValue, 0.0f);
-    EXPECT_EQ(list[2].m_fValue, 1.0f);
-    EXPECT_EQ(list[1].m_uFlags, 3);
-    CPlane::animationArg_push_back(nullptr, 7, 0.5f, 0);
-    EXPECT_EQ(reports.countOf("SimulationSystem::CPlane::animationArg_push_back: ASSERTE!"), 1u);
-
-    Kestrin::CAnimatedRotationObject rotor;
-    rotor.setRotationAnimationArgs(14130, 14134);
-    rotor.setDrawArg(0.25);
-    TAnimationVals args;
-    CPlane::pushRotationAnimationArgs(&args, &rotor); // not animating
-    CPlane::pushRotationAnimationArgs(&args, nullptr);
-    EXPECT_EQ(args.size(), 0);
-    rotor.setAnimation(true);
-    CPlane::pushRotationAnimationArgs(&args, &rotor);
-    ASSERT_EQ(args.size(), 2);
-    EXPECT_EQ(args[0].m_iId, 14130);
-    EXPECT_EQ(args[0].m_uFlags, 128);
-    EXPECT_EQ(args[1].m_iId, 14134);
-    EXPECT_EQ(args[1].m_uFlags, 0);
-    EXPECT_EQ(args[1].m_fValue, 0.25f);
-    rotor.setRotationAnimationArgs(-1, 14134);
-    CPlane::pushRotationAnimationArgs(&args, &rotor);
-    EXPECT_EQ(args.size(), 3);
 }

@@ -74,6 +74,14 @@ TEST(AeroplaneType, aTypeFileThatIsNotValidIsRefusedAndSaysWhy)
          "T.cfg:2: siren \"S\": blur_low must lie below blur_high"},
         {"class_name = A\nsiren \"S\" { blades = 0 }\n", "T.cfg:2: siren \"S\": blades must lie in 1.000000 .. 255.000000"},
         {"class_name = A\nsiren {}\nsiren {}\nsiren {}\n", "T.cfg: at most 2 sirens"},
+        {"class_name = A\nengine \"E\" { prop_blur = 0.1, 300, 600, 1200 }\n",
+         "T.cfg:2: engine \"E\": prop_blur takes five values"},
+        {"class_name = A\nengine \"E\" { prop_blur = 0, 300, 600, 1200, 1800 }\n",
+         "T.cfg:2: engine \"E\": prop_blur must be a period in 0 .. 10 s and four rising speeds in 0 .. 100000"},
+        {"class_name = A\nengine \"E\" { prop_blur = 0.1, 300, 300, 1200, 1800 }\n",
+         "T.cfg:2: engine \"E\": prop_blur must be a period in 0 .. 10 s and four rising speeds in 0 .. 100000"},
+        {"class_name = A\nengine \"E\" { prop_blur = 0.1, -1, 600, 1200, 1800 }\n",
+         "T.cfg:2: engine \"E\": prop_blur must be a period in 0 .. 10 s and four rising speeds in 0 .. 100000"},
     };
     for (const SCase& c : cases)
     {
@@ -152,4 +160,48 @@ TEST(AeroplaneType, creationByTypeNumberGivesTheWholeObjectGraph)
         EXPECT_FALSE(plane->isExplosion());
     }
     EXPECT_EQ(g_nNumPlanes, before);
+}
+
+TEST(AeroplaneType, aPropellerTakesItsBlurTableAndShowsItsBladeAngle)
+{
+    const std::string text = "class_name = Kite\nitem = Fuselage, Engine1, Engine2\n"
+                             "engine \"E1\" { prop_blur = 0.1, 300, 600, 1200, 1800; prop_pitch_switchable = yes }\n"
+                             "engine \"E2\" { }\n";
+    SAeroplaneType type;
+    std::string error;
+    ASSERT_TRUE(parse(text, type, error)) << error;
+    CAeroplane aeroplane(type);
+    aeroplane.init();
+    CEngine* first = aeroplane.getPointerToEngine(0);
+    CAirscrew* airscrew = first->getPointerToAirscrew();
+    const SAirscrewBlurData* table = airscrew->getAirscrewBlurData();
+    ASSERT_NE(table, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<float>(table->period), 0.1f);
+    const double speeds[] = {300, 600, 1200, 1800};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(table->speeds[i], speeds[i]);
+    EXPECT_EQ(aeroplane.getPointerToEngine(1)->getPointerToAirscrew()->getAirscrewBlurData(), nullptr);
+
+    // The pitch mechanism of a propeller the pilot can set: fine at the
+    // lever's top, coarse at its bottom, pi/2 feathered.
+    EXPECT_TRUE(airscrew->hasPitchMechanism());
+    EXPECT_FALSE(aeroplane.getPointerToEngine(1)->getPointerToAirscrew()->hasPitchMechanism());
+    struct SCase
+    {
+        double lever;
+        bool feathered;
+        double angle;
+    };
+    const SCase cases[] = {{1, false, CAirscrew::kFineBladeAngle},
+                           {0, false, CAirscrew::kCoarseBladeAngle},
+                           {0.5, false, (CAirscrew::kFineBladeAngle + CAirscrew::kCoarseBladeAngle) / 2},
+                           {1, true, 1.5707963267948966}};
+    for (const SCase& c : cases)
+    {
+        first->setAxis(ENGINE_AXIS_PROP_PITCH, c.lever);
+        if (airscrew->getPointerToPitchControl()->isFeathered() != c.feathered)
+            airscrew->getPointerToPitchControl()->switchFeathering();
+        first->simulation(0.02, 1.225, 0, 1);
+        EXPECT_NEAR(airscrew->getBladePitchAngle(), c.angle, 1e-12) << c.lever << " " << c.feathered;
+    }
 }

@@ -1,0 +1,251 @@
+// The exterior shape animation: the entry that picks the argument set of
+// the aeroplane's content, the rows both sets begin with, the propeller
+// and extra-argument rows they share, the one way values enter the list,
+// and the aircraft's side of its record (the drawing arguments set on it,
+// the binding to its aeroplane and the state its systems keep).
+#include "aircraft/Plane.h"
+
+#include "aircraft/PlaneExteriorAnimationRows.h"
+#include "aircraft/PlaneExteriorAnimationMessages.h"
+#include "aircraft/PlaneMessages.h"
+#include "aircraft/PlaneNetCopyMessages.h"
+
+#include "platform/input/Telemetry.h"
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/AnimatedObject.h"
+#include "platform/physics/ContentType.h"
+#include "platform/physics/DebugInfo.h"
+#include "platform/physics/Engine.h"
+
+#include <cmath>
+
+namespace SimulationSystem
+{
+using Kestrin::CDebugInfo;
+
+namespace
+{
+// A blade argument above this shows a broken blade: no blur disc then.
+constexpr double kBrokenBlade = 0.001;
+} // namespace
+
+double CExteriorRows::arg(int32_t id) const
+{
+    return m_Data.aeroplane ? m_Data.aeroplane->getDrawArgument(id) : 0.0;
+}
+
+void CExteriorRows::push(int32_t id, double value, uint16_t flags) const
+{
+    CPlane::animationArg_push_back(m_Data.list, id, static_cast<float>(value), flags);
+}
+
+uint32_t CExteriorRows::engineCount() const
+{
+    return std::min<uint32_t>(m_Data.engineCount, kMaxPlaneEngines);
+}
+
+void CExteriorRows::pushCommon(bool firstWar) const
+{
+    push(kExteriorAlwaysArg, 1.0, 0);
+    for (uint32_t e = 0; e < engineCount(); ++e)
+    {
+        const SExteriorEngineAnimation& engine = m_Data.engines[e];
+        const int32_t i = static_cast<int32_t>(e);
+        if (firstWar)
+        {
+            for (int32_t id : {47000 + 2 * i, 47001 + 2 * i})
+                push(id, engine.smoke, 0);
+            push(45300 + i, engine.fire, 0);
+        }
+        else
+        {
+            for (int32_t id : {57000 + 2 * i, 57010 + 2 * i, 57001 + 2 * i, 57011 + 2 * i, 57050 + i, 57060 + i})
+                push(id, engine.smoke, 0);
+            push(50300 + i, engine.fire, 0);
+        }
+    }
+    for (const auto* coolers : {&m_Data.oilCoolers, &m_Data.waterCoolers})
+        for (const SExteriorCoolerAnimation& cooler : *coolers)
+            if (cooler.argument > 0)
+                push(cooler.argument, cooler.value, 0);
+    for (const SExteriorFuelTankAnimation& tank : m_Data.fuelTanks)
+        if (tank.firstArgument > 0)
+            push(tank.firstArgument, tank.firstValue, 0);
+    for (const SExteriorFuelTankAnimation& tank : m_Data.fuelTanks)
+        if (tank.secondArgument > 0)
+            push(tank.secondArgument, tank.secondValue, 0);
+    for (const auto& [id, effect] : m_Data.fuelEffects)
+        push(id, effect.value, 0);
+}
+
+void CExteriorRows::pushFocusArg() const
+{
+    const double value = arg(1);
+    push(1, value >= kFocusShown ? value : (m_Data.playerFocus ? kFocusValue : 0.0), 2);
+}
+
+void CExteriorRows::pushDamageGroups() const
+{
+    for (int32_t t = 0; t < 10; ++t)
+    {
+        mirror(22000 + 100 * t, 2);
+        for (int32_t k = 0; k < 10; ++k)
+            pushCached(22001 + 100 * t + 10 * k, m_Data.cache22001[static_cast<size_t>(10 * t + k)], 9);
+        for (int32_t m = 0; m < 10; ++m)
+            mirror(22002 + 100 * t + 10 * m, 2);
+    }
+}
+
+void CExteriorRows::pushDoorGroups() const
+{
+    for (int32_t t = 0; t < 9; ++t)
+    {
+        mirror(22003 + 100 * t, 2);
+        for (int32_t m = 0; m < 9; ++m)
+            mirror(22005 + 100 * t + 10 * m, 2);
+        if (t < kExteriorBombBayDoors)
+            push(22004 + 100 * t, m_Data.bombBayDoors[static_cast<size_t>(t)], 3);
+    }
+}
+
+void CExteriorRows::pushCached(int32_t id, double cached, uint16_t flags) const
+{
+    if (cached > -0.5)
+        push(id, cached, flags);
+}
+
+bool CExteriorRows::stepPropeller(uint32_t e, int32_t firstBladeArg, int32_t blades) const
+{
+    SExteriorEngineAnimation& engine = m_Data.engines[e];
+    const Kestrin::SAirscrewBlurData* table = engine.airscrew ? engine.airscrew->getAirscrewBlurData() : nullptr;
+    if (!table)
+        return false;
+    const bool vr = inputinterface::InputInterface::Instance().isVRActive();
+    CPlane::getPropBlurCalculator().calcPropBlurPhase(vr, engine.airscrew->getRPM(), engine.airscrew->getPhaseAngle(),
+                                                      *table, &engine.propTime, &engine.propPhase, &engine.propBlur);
+    for (int32_t b = 0; b < blades; ++b)
+        if (arg(firstBladeArg + b) > kBrokenBlade)
+            engine.propBlur = 0;
+    return true;
+}
+
+void CExteriorRows::applyExtraArgs(const char* function) const
+{
+    if (!m_Data.aeroplane)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__, function, "%s",
+                                 PlaneExteriorText::kAirplaneNull);
+        return;
+    }
+    for (const auto& [id, value] : m_Data.extraArgs)
+    {
+        m_Data.aeroplane->setDrawArgument(id, value);
+        push(id, value, 2);
+    }
+}
+
+int32_t CPlane::exteriorShapeAnimation(SExteriorAnimationData& data)
+{
+    const char* const function = PlaneExteriorFunction::kExteriorShapeAnimation;
+    if (!data.list || !data.aeroplane)
+        return CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, function, "%s", PlaneText::kAssert);
+    switch (Kestrin::CContentType::getContentType(data.aeroplane))
+    {
+    case kExteriorContentWW2:
+        exteriorShapeAnimation_WW2(data);
+        return 0;
+    case kExteriorContentWW1:
+        exteriorShapeAnimation_WW1(data);
+        return 0;
+    default:
+        return CDebugInfo::errorMessage(PlaneResult::kGunData, true, true, __LINE__, function, "%s",
+                                        PlaneNetCopyText::kContentTypeNotInitialized);
+    }
+}
+
+void CPlane::animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags)
+{
+    if (!list)
+    {
+        CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneExteriorFunction::kAnimationArgPushBack,
+                                 "%s", PlaneText::kAssert);
+        return;
+    }
+    if (value >= 0.0f && value <= 1.0f)
+        addAnimationVal(*list, argument, value, flags);
+}
+
+void CPlane::pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* rotor)
+{
+    if (!rotor || !rotor->isAnimation())
+        return;
+    int32_t first = -1, second = -1;
+    rotor->getRotationAnimationArgs(first, second);
+    if (first >= 0)
+        animationArg_push_back(list, first, static_cast<float>(rotor->getDrawArg(0)), ANIMVAL_CYCLIC);
+    if (second >= 0)
+        animationArg_push_back(list, second, static_cast<float>(rotor->getDrawArg(1)), 0);
+}
+
+void CPlane::setAnimationArg(int32_t argument, float value)
+{
+    m_ExteriorAnimation.extraArgs[argument] = value;
+    if (m_pAeroplane)
+        m_pAeroplane->setDrawArgument(argument, value);
+}
+
+void CPlane::bindExteriorAnimationData()
+{
+    SExteriorAnimationData& data = m_ExteriorAnimation;
+    data.aeroplane = m_pAeroplane.get();
+    for (int32_t e = 0; e < kMaxPlaneEngines; ++e)
+    {
+        SExteriorEngineAnimation& engine = data.engines[static_cast<size_t>(e)];
+        engine.engine = m_pAeroplane ? m_pAeroplane->getPointerToEngine(e) : nullptr;
+        engine.pistonEngine = dynamic_cast<Kestrin::CPistonEngine*>(engine.engine);
+        engine.airscrew = engine.engine ? engine.engine->getPointerToAirscrew() : nullptr;
+        engine.cockpitExposed = m_iCockpitEngine == e + 1 ? 1 : 0;
+    }
+    for (int32_t k = 0; k < kExteriorSirens; ++k)
+        data.sirens[static_cast<size_t>(k)].rotor = m_pAeroplane ? m_pAeroplane->getPointerToSiren(k + 1) : nullptr;
+    // What was set before the aeroplane existed reaches it now.
+    if (m_pAeroplane)
+        for (const auto& [argument, value] : data.extraArgs)
+            m_pAeroplane->setDrawArgument(argument, value);
+}
+
+void CPlane::refreshExteriorAnimationData()
+{
+    SExteriorAnimationData& data = m_ExteriorAnimation;
+    if (data.aeroplane != m_pAeroplane.get())
+        bindExteriorAnimationData();
+    for (int32_t k = 0; k < kExteriorSirens; ++k)
+    {
+        const SSirenRecord& siren = m_aSirens[static_cast<size_t>(k)];
+        SExteriorSirenAnimation& shown = data.sirens[static_cast<size_t>(k)];
+        shown.rotor = siren.siren;
+        shown.spinning = siren.running ? 1 : 0;
+        shown.rpm = siren.rpm;
+        shown.phase = siren.phase;
+        shown.flicker = siren.blur;
+        shown.flickerTimer = siren.flicker;
+        shown.normalisedSpeed = siren.normalisedSpeed;
+    }
+    for (int32_t r = 0; r < kExteriorCoolers; ++r)
+    {
+        data.oilCoolers[static_cast<size_t>(r)].argument = m_aOilRadiators[r].effectCommandId;
+        data.oilCoolers[static_cast<size_t>(r)].active = m_aOilRadiators[r].animated ? 1 : 0;
+        data.waterCoolers[static_cast<size_t>(r)].argument = m_aWaterRadiators[r].effectCommandId;
+    }
+    for (int32_t t = 0; t < kExteriorFuelTanks; ++t)
+    {
+        const SClassicFuelTank& tank = m_aFuelTanks[t];
+        SExteriorFuelTankAnimation& shown = data.fuelTanks[static_cast<size_t>(t)];
+        shown.firstArgument = tank.commandIds[0];
+        shown.firstValue = tank.leakValue;
+        shown.secondArgument = tank.commandIds[1];
+        shown.secondValue = tank.fireValue;
+    }
+    data.fuelEffects = m_fuelEffects;
+}
+} // namespace SimulationSystem

@@ -1,0 +1,67 @@
+#pragma once
+// The rows of the exterior shape animation over one record: mirrored draw
+// arguments, cached values, the rows both argument sets share and the
+// propeller step. Every value goes through CPlane::animationArg_push_back.
+#include "aircraft/PlaneExteriorAnimation.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace SimulationSystem
+{
+// Argument 10 is always shown.
+constexpr int32_t kExteriorAlwaysArg = 10;
+// Argument 1 of an aircraft below this shows kFocusValue while the player's
+// view is on it.
+constexpr double kFocusShown = 0.999;
+constexpr double kFocusValue = 0.95;
+
+class CExteriorRows
+{
+public:
+    explicit CExteriorRows(SExteriorAnimationData& data) : m_Data(data) {}
+
+    // The aeroplane's draw argument (0 without aeroplane).
+    double arg(int32_t id) const;
+    void push(int32_t id, double value, uint16_t flags) const;
+    // (id, A(id)) and (id, 1 - A(id)).
+    void mirror(int32_t id, uint16_t flags) const { push(id, arg(id), flags); }
+    void mirrorInverted(int32_t id, uint16_t flags) const { push(id, 1.0 - arg(id), flags); }
+    void mirror(std::initializer_list<int32_t> ids, uint16_t flags) const
+    {
+        for (int32_t id : ids)
+            mirror(id, flags);
+    }
+    // first..last inclusive.
+    void mirrorRange(int32_t first, int32_t last, uint16_t flags) const
+    {
+        for (int32_t id = first; id <= last; ++id)
+            mirror(id, flags);
+    }
+    // A cached value that has been read (above -0.5).
+    void pushCached(int32_t id, double cached, uint16_t flags) const;
+    uint32_t engineCount() const;
+
+    // Rows 1 to 5 of both sets: argument 10, the engines' smoke and fire,
+    // the coolers, the classic tanks and the fuel-system effects.
+    void pushCommon(bool firstWar) const;
+    // Argument 1 with the player's focus.
+    void pushFocusArg() const;
+    // 22000 + 100t, its cached 22001 + 100t + 10k and 22002 + 100t + 10m.
+    void pushDamageGroups() const;
+    // 22003 + 100t and 22005 + 100t + 10m (t, m 0..8), the doors 22004 + 100t.
+    void pushDoorGroups() const;
+    // The engine's propeller blur and phase for this step, the blur forced
+    // off when one of its blades (arguments from firstBladeArg) is broken;
+    // false for an engine whose airscrew has no blur table.
+    bool stepPropeller(uint32_t engine, int32_t firstBladeArg, int32_t blades) const;
+    // The extra arguments onto the aeroplane and the list (flags 2); without
+    // aeroplane reported for the function and not applied.
+    void applyExtraArgs(const char* function) const;
+
+    SExteriorAnimationData& data() const { return m_Data; }
+
+private:
+    SExteriorAnimationData& m_Data;
+};
+} // namespace SimulationSystem
