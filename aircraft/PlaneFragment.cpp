@@ -18,6 +18,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/DebugInfo.h"
+#include "platform/physics/Engine.h"
 #include "platform/physics/Filters.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/physics/Terrain.h"
@@ -86,6 +87,21 @@ void CAeroplaneFragment::initFromData(SAeroplaneFragment& record)
         return;
     m_Effects = record.effects;
     m_NamedParts = record.namedParts;
+    // Nothing of the aircraft's aeroplane stays in the record: the first
+    // animation pass gives it the fragment's engines.
+    m_Exterior = record.exterior;
+    m_Exterior.list = nullptr;
+    m_Exterior.aeroplane = m_pAeroplane.get();
+    m_Exterior.aircraftType = static_cast<uint32_t>(std::max(m_Effects.aircraftType, 0));
+    m_Exterior.engineCount = static_cast<uint32_t>(std::clamp(m_Effects.engineCount, 0, kMaxPlaneEngines));
+    for (int32_t k = 0; k < kExteriorSirens; ++k)
+        m_Exterior.sirens[static_cast<size_t>(k)].rotor = m_pAeroplane->getPointerToSiren(k + 1);
+    for (SExteriorEngineAnimation& engine : m_Exterior.engines)
+    {
+        engine.engine = nullptr;
+        engine.pistonEngine = nullptr;
+        engine.airscrew = nullptr;
+    }
     if (!m_pTerrain)
     {
         m_pTerrain = std::make_unique<Kestrin::CEarth_Terrain>();
@@ -100,16 +116,12 @@ void CAeroplaneFragment::initFromData(SAeroplaneFragment& record)
     const Kestrin::SDebris& debris = *record.debris;
     if (debris.m_pItem && debris.m_iCurrentItem >= 0 && debris.m_iCurrentItem < debris.m_nItems &&
         m_pAeroplane->getContactDistance() > kParticleSize && m_pAeroplane->getMass() > kParticleMass)
-        if (ISimulationHost* host = getOwner())
-            if (CBatchObject* particle = host->createBatchObject(kFragmentParticlePath, 0))
-            {
-                const float velocity[3] = {static_cast<float>(debris.m_ItemVelocity[0]),
-                                           static_cast<float>(debris.m_ItemVelocity[1]),
-                                           static_cast<float>(debris.m_ItemVelocity[2])};
-                particle->setPosition(debris.m_ItemPosition);
-                particle->setTrashVelocity(velocity, 0.0f);
-                particle->setTrashOrientation(velocity, true);
-            }
+    {
+        const float velocity[3] = {static_cast<float>(debris.m_ItemVelocity[0]),
+                                   static_cast<float>(debris.m_ItemVelocity[1]),
+                                   static_cast<float>(debris.m_ItemVelocity[2])};
+        createParticle(debris.m_ItemPosition, velocity);
+    }
 
     // The fragment's images are its own, not the aircraft's.
     auto images = std::make_shared<TVisualImages>(getVisualImages());
@@ -200,14 +212,9 @@ void CAeroplaneFragment::collisionSimulate()
                                  "%s", FragmentText::kAeroplaneNull);
         return;
     }
-    // Contacts push a fragment only through its items; none are gathered
-    // here, so every item starts the step free.
-    for (Kestrin::CSimpleObject* item : m_pAeroplane->getPointersToItems())
-        if (item)
-        {
-            item->setExternalForce_ocs(nullptr);
-            item->setExternalMoment_ocs(nullptr);
-        }
+    const std::vector<Kestrin::CSimpleObject*>& items = m_pAeroplane->getPointersToItems();
+    CPlane::handItemPushes(m_ItemPushes, items, static_cast<int32_t>(items.size()), m_dPhysicsStep, m_dForceWeight,
+                           m_dMomentWeight, nullptr);
 }
 
 int32_t CAeroplaneFragment::calcTrueAirSpeedAndWindComponent(double& tas, double& windComponent) const
@@ -281,6 +288,10 @@ void CAeroplaneFragment::decreaseEffects(double dt)
         decreaseFX(kSmokeTime, dt, 0.0, forced, engine.smokeIntensity, engine.smokeValue);
         decreaseFX(kFireTime, dt, kFireSwitch, forced, engine.fireIntensity, engine.fireValue);
     }
+    for (auto* coolers : {&m_Exterior.oilCoolers, &m_Exterior.waterCoolers})
+        for (SExteriorCoolerAnimation& cooler : *coolers)
+            if (cooler.argument >= 0)
+                decreaseFX(leakTime, dt, kFireSwitch, forced, cooler.leakRate, cooler.value);
     for (SClassicFuelTank& tank : m_Effects.fuelTanks)
     {
         decreaseFX(kFireTime, dt, kFireSwitch, forced, tank.fireLevel, tank.fireValue);
@@ -354,6 +365,14 @@ void CAeroplaneFragment::collectArgValues(TAnimationVals& list)
         m_bAnimationInit = true;
         animationInit();
     }
+    refreshExteriorAnimationData();
+    m_Exterior.list = &list;
+    const double* velocity = m_pDynamicBody ? m_pDynamicBody->getVelocity() : nullptr;
+    m_Exterior.speed = velocity ? std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] +
+                                            velocity[2] * velocity[2])
+                                : 0.0;
+    CPlane::exteriorShapeAnimation(m_Exterior);
+    m_Exterior.list = nullptr;
     for (auto entry = m_Effects.fuelEffects.begin(); entry != m_Effects.fuelEffects.end();)
         entry = entry->second.intensity == 0 ? m_Effects.fuelEffects.erase(entry) : std::next(entry);
     for (int32_t id : kFixedArgs)
@@ -366,6 +385,28 @@ void CAeroplaneFragment::collectArgValues(TAnimationVals& list)
         addAnimationVal(list, id, 0.0f, 0);
     for (int32_t id : kClosingArgs)
         addAnimationVal(list, id, 0.0f, 0);
+}
+
+void CAeroplaneFragment::refreshExteriorAnimationData()
+{
+    for (int32_t e = 0; e < kMaxPlaneEngines; ++e)
+    {
+        const SFragmentEngineEffects& effects = m_Effects.engines[static_cast<size_t>(e)];
+        SExteriorEngineAnimation& shown = m_Exterior.engines[static_cast<size_t>(e)];
+        shown.engine = effects.engine;
+        shown.pistonEngine = dynamic_cast<Kestrin::CPistonEngine*>(effects.engine);
+        shown.airscrew = effects.airscrew;
+        shown.smoke = effects.smokeValue;
+        shown.fire = effects.fireValue;
+    }
+    for (int32_t t = 0; t < kExteriorFuelTanks && t < kClassicFuelTanks; ++t)
+    {
+        const SClassicFuelTank& tank = m_Effects.fuelTanks[static_cast<size_t>(t)];
+        SExteriorFuelTankAnimation& shown = m_Exterior.fuelTanks[static_cast<size_t>(t)];
+        shown.firstValue = tank.leakValue;
+        shown.secondValue = tank.fireValue;
+    }
+    m_Exterior.fuelEffects = m_Effects.fuelEffects;
 }
 
 void CAeroplaneFragment::getWorldState(SBodyRenderRecord& record)

@@ -46,7 +46,7 @@ void CPlane::fillFragmentInitData()
     record->attributes.m_CountryID = getAttr().m_CountryID;
     record->attributes.m_BelongsToID = getAttr().m_BelongsToID;
     record->attributes.m_Flags0 = getAttr().m_Flags0;
-    record->bodyOwnerId = getGID();
+    record->bodyOwnerId = getOwnerId();
     SFragmentEffects& effects = record->effects;
     effects.aircraftType = m_planeType;
     effects.engineCount = m_nEngines;
@@ -60,6 +60,7 @@ void CPlane::fillFragmentInitData()
     for (int32_t t = 0; t < kClassicFuelTanks; ++t)
         effects.fuelTanks[static_cast<size_t>(t)] = m_aFuelTanks[t];
     effects.fuelEffects = m_fuelEffects;
+    record->exterior = m_ExteriorAnimation;
 }
 
 bool CPlane::createAeroplaneFragments(Kestrin::CAeroplane* aeroplane, SAeroplaneFragment* record)

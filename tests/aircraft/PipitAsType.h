@@ -1,6 +1,8 @@
 #pragma once
-// The shipped Pipit registered again under a higher type number, for the
-// aircraft's rules by type number.
+// The shipped Pipit registered again under a higher type number (the
+// numbers in between are more copies), with changes to its physics type,
+// for the rules the aircraft keeps by type number; the shipped types come
+// back when it goes.
 #include "PlaneTestHost.h"
 
 #include "platform/physics/AeroplaneType.h"
@@ -12,9 +14,6 @@
 
 namespace aircraft_test
 {
-// The Pipit registered again under a higher type number (types in between
-// are more copies), with changes to its physics type; the shipped types
-// come back when it goes.
 class CPipitAsType
 {
 public:
