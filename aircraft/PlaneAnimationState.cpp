@@ -74,8 +74,12 @@ constexpr uint16_t kPhotoArgFlags = 3;
 constexpr int32_t kExtraArgLimit = 29999;
 constexpr int32_t kContentWW1 = 2;
 
-// The mixture indicator: 0 up to 0.55, 0.8 from 1.15, steps of 0.2 between
-// (the factor just above 5 puts 0.75 and 0.95 on their upper step).
+double limit01(double x)
+{
+    return x != x ? 0.0 : std::clamp(x, 0.0, 1.0);
+}
+} // namespace
+
 double mixtureIndicator(double mixture)
 {
     if (mixture <= 0.55)
@@ -85,11 +89,10 @@ double mixtureIndicator(double mixture)
     return 0.2 * (1.0 + std::floor((mixture - 0.55) * 5.000000000000001));
 }
 
-double limit01(double x)
+double handGunRoundsValue(double rounds, double magazines)
 {
-    return x != x ? 0.0 : std::clamp(x, 0.0, 1.0);
+    return magazines != 1 ? limit01(1 - (rounds - 1) / (magazines - 1)) : 0.0;
 }
-} // namespace
 
 void CPlane::animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags)
 {
@@ -341,8 +344,7 @@ void CPlane::animateHandGuns(TAnimationVals& list)
     {
         const double r = figure->getHandGunRounds(static_cast<int16_t>(i));
         const double c = figure->getHandGunStock(static_cast<int16_t>(i));
-        const double value = c != 1 ? limit01(1 - (r - 1) / (c - 1)) : 0.0;
-        animationArg_push_back(&list, kHandGunRoundsArg + i, static_cast<float>(value), 0);
+        animationArg_push_back(&list, kHandGunRoundsArg + i, static_cast<float>(handGunRoundsValue(r, c)), 0);
     }
 }
 
