@@ -59,6 +59,8 @@ constexpr int32_t kWaterSurface = 1;
 constexpr int32_t kNoRollSubKind = 6;
 constexpr double kRollScale = 3.6 * 0.01; // km/h over 100
 constexpr double kLeastRoll = 0.001;
+constexpr uint16_t kGroundTrailFlags = 8; // an event command of the first send period
+constexpr double kLeastGroundTrail = 0.001;
 constexpr int32_t kVapourArgs[] = {50010, 50011};
 constexpr double kVapourHeight = 5;
 constexpr double kVapourLoad = 4;
@@ -94,18 +96,6 @@ double handGunRoundsValue(double rounds, double magazines)
     return magazines != 1 ? limit01(1 - (rounds - 1) / (magazines - 1)) : 0.0;
 }
 
-void CPlane::animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags)
-{
-    if (!list)
-    {
-        CDebugInfo::errorMessage(AR::kAssert, true, true, __LINE__, AF::kPushBack, "%s", AT::kAssert);
-        return;
-    }
-    if (!(value >= 0.0f && value <= 1.0f))
-        return;
-    addAnimationVal(*list, argument, value, flags);
-}
-
 void CPlane::getAnimationState(TAnimationVals& list)
 {
     if (!m_pAeroplane)
@@ -125,6 +115,7 @@ void CPlane::getAnimationState(TAnimationVals& list)
     animateOil(list);
     animateClouds(list);
     animateWheels(list);
+    animateGroundTrail();
     animateVapour(list);
     smoothControls();
     cockpitMirrorControlsAndEngines();
@@ -296,6 +287,14 @@ void CPlane::animateWheels(TAnimationVals& list)
     const uint32_t mask = 0xFu << kStateWheelEffectBit;
     setCommandBits(CMD_PLANE_STATE_BITS, bits, mask, CMD_STATE);
     m_Animation.wheelGroundSpeed = counted > 0 ? speeds / counted : 0.0;
+}
+
+void CPlane::animateGroundTrail()
+{
+    const double level = getGroundTrailLevel();
+    setCommand(CMD_PLANE_GROUND_TRAIL, static_cast<float>(level), kGroundTrailFlags);
+    setCommandBits(CMD_PLANE_STATE_BITS, level >= kLeastGroundTrail ? PLANE_STATE_GROUND_TRAIL : 0,
+                   PLANE_STATE_GROUND_TRAIL, CMD_STATE);
 }
 
 void CPlane::animateVapour(TAnimationVals& list)

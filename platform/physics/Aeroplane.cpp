@@ -601,6 +601,7 @@ void CAeroplane::simulation(double dt)
     // Dust (or spray on water): the speed (m/s) of the body while it touches
     // the surface, at the surface point below its centre.
     updateDust(contact);
+    updateBodyGroundReaction();
     m_dTime += dt;
     updateInstruments(dt);
 }
@@ -613,6 +614,15 @@ void CAeroplane::updateDust(bool contact)
     m_DustPoint[1] = terrain.getGeneralSurfaceHeight(p[0], p[2]);
     m_DustPoint[2] = p[2];
     m_dDust = contact ? m_Body.getVelocityVector().length() : 0;
+}
+
+void CAeroplane::updateBodyGroundReaction()
+{
+    const double weight = m_Body.getMass() * kGravity;
+    double bearing = 0;
+    for (const SContactPoint& point : m_Gear.getContactPoints())
+        bearing += point.normal;
+    m_dBodyGroundReaction = weight > 0 ? bearing / weight : 0.0;
 }
 
 double CAeroplane::getDust(double point[3]) const

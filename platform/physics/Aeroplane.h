@@ -441,6 +441,12 @@ public:
     // or the water, 0 otherwise; with the surface point below its centre.
     double getDust() const { return m_dDust; }
     double getDust(double point[3]) const;
+    // What the airframe itself (not its wheels) bears on the ground: the
+    // normal forces of its hard contact points over its weight (1 when
+    // they carry it all), from the last step; a value set holds until the
+    // next step.
+    double getBodyGroundReactionNormailzed() const { return m_dBodyGroundReaction; }
+    void setBodyGroundReaction(double normalised) { m_dBodyGroundReaction = normalised; }
     double getSimulatedTime() const { return m_dTime; }
     // The canopy thrown off the airframe; it stays off.
     void removeCanopyCommand() { m_bCanopyRemoved = true; }
@@ -502,6 +508,7 @@ private:
     void resetEngines();
     void updateInstruments(double dt);
     void updateDust(bool contact);
+    void updateBodyGroundReaction();
     int32_t initBrokenOffPart(const SDebris& debris);
     void brokenOffPartSimulation(double dt);
     void resetTimers(bool inFlight);
@@ -549,6 +556,7 @@ private:
     double m_dDynamicPressure = 0;
     double m_dLoadFactor = 1;
     double m_dDust = 0;
+    double m_dBodyGroundReaction = 0;
     double m_DustPoint[3] = {0, 0, 0};
     int32_t m_iPartItem = 0; // the released item of a broken-off part's model
     double m_dPartSize = 0;

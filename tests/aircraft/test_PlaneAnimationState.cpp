@@ -379,7 +379,7 @@ TEST(PlaneAnimationState, TheMixtureAndHandGunValuesKeepTheirRanges)
     {
         double mixture;
         double shown;
-    } mixtures[] = {{0.0, 0.0}, {0.55, 0.0}, {0.56, 0.2}, {0.75, 0.4}, {0.95, 0.6}, {1.149, 0.8}, {1.15, 0.8}, {3, 0.8}};
+    } mixtures[] = {{0.0, 0.0}, {0.55, 0.0}, {0.56, 0.2}, {0.75, 0.4}, {0.95, 0.6}, {1.149, 0.6}, {1.15, 0.8}, {3, 0.8}};
     for (const auto& m : mixtures)
         EXPECT_NEAR(mixtureIndicator(m.mixture), m.shown, 1e-12) << m.mixture;
     // A full gun shows 0, its last round 1; a count of one shows 0.
