@@ -1994,6 +1994,7 @@ private:
     void animateOil(TAnimationVals& list);
     void animateClouds(TAnimationVals& list);
     void animateWheels(TAnimationVals& list);
+    void animateGroundTrail();
     void animateVapour(TAnimationVals& list);
     void smoothControls();
     void cockpitMirrorControlsAndEngines();

@@ -59,6 +59,8 @@ constexpr int32_t kWaterSurface = 1;
 constexpr int32_t kNoRollSubKind = 6;
 constexpr double kRollScale = 3.6 * 0.01; // km/h over 100
 constexpr double kLeastRoll = 0.001;
+constexpr uint16_t kGroundTrailFlags = 8; // an event command of the first send period
+constexpr double kLeastGroundTrail = 0.001;
 constexpr int32_t kVapourArgs[] = {50010, 50011};
 constexpr double kVapourHeight = 5;
 constexpr double kVapourLoad = 4;
@@ -74,8 +76,12 @@ constexpr uint16_t kPhotoArgFlags = 3;
 constexpr int32_t kExtraArgLimit = 29999;
 constexpr int32_t kContentWW1 = 2;
 
-// The mixture indicator: 0 up to 0.55, 0.8 from 1.15, steps of 0.2 between
-// (the factor just above 5 puts 0.75 and 0.95 on their upper step).
+double limit01(double x)
+{
+    return x != x ? 0.0 : std::clamp(x, 0.0, 1.0);
+}
+} // namespace
+
 double mixtureIndicator(double mixture)
 {
     if (mixture <= 0.55)
@@ -85,11 +91,10 @@ double mixtureIndicator(double mixture)
     return 0.2 * (1.0 + std::floor((mixture - 0.55) * 5.000000000000001));
 }
 
-double limit01(double x)
+double handGunRoundsValue(double rounds, double magazines)
 {
-    return x != x ? 0.0 : std::clamp(x, 0.0, 1.0);
+    return magazines != 1 ? limit01(1 - (rounds - 1) / (magazines - 1)) : 0.0;
 }
-} // namespace
 
 void CPlane::getAnimationState(TAnimationVals& list)
 {
@@ -110,6 +115,7 @@ void CPlane::getAnimationState(TAnimationVals& list)
     animateOil(list);
     animateClouds(list);
     animateWheels(list);
+    animateGroundTrail();
     animateVapour(list);
     smoothControls();
     cockpitMirrorControlsAndEngines();
@@ -283,6 +289,14 @@ void CPlane::animateWheels(TAnimationVals& list)
     m_Animation.wheelGroundSpeed = counted > 0 ? speeds / counted : 0.0;
 }
 
+void CPlane::animateGroundTrail()
+{
+    const double level = getGroundTrailLevel();
+    setCommand(CMD_PLANE_GROUND_TRAIL, static_cast<float>(level), kGroundTrailFlags);
+    setCommandBits(CMD_PLANE_STATE_BITS, level >= kLeastGroundTrail ? PLANE_STATE_GROUND_TRAIL : 0,
+                   PLANE_STATE_GROUND_TRAIL, CMD_STATE);
+}
+
 void CPlane::animateVapour(TAnimationVals& list)
 {
     const double n = getTrueAltitude() > kVapourHeight ? std::fabs(m_pAeroplane->getLoadFactor()) : 0.0;
@@ -329,8 +343,7 @@ void CPlane::animateHandGuns(TAnimationVals& list)
     {
         const double r = figure->getHandGunRounds(static_cast<int16_t>(i));
         const double c = figure->getHandGunStock(static_cast<int16_t>(i));
-        const double value = c != 1 ? limit01(1 - (r - 1) / (c - 1)) : 0.0;
-        animationArg_push_back(&list, kHandGunRoundsArg + i, static_cast<float>(value), 0);
+        animationArg_push_back(&list, kHandGunRoundsArg + i, static_cast<float>(handGunRoundsValue(r, c)), 0);
     }
 }
 

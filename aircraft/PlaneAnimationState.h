@@ -52,6 +52,15 @@ struct SPlaneDamageCaches
     }
 };
 
+// The mixture indicator of a piston engine: 0 up to 0.55, 0.8 from 1.15,
+// steps of 0.2 between (the factor just above 5 puts 0.75 and 0.95 on their
+// upper step).
+double mixtureIndicator(double mixture);
+// The rounds of a pilot's hand gun as its argument shows them: rounds r of
+// a gun whose second counter is c, 1 - (r - 1) / (c - 1) within 0..1, 0 for
+// c of 1.
+double handGunRoundsValue(double rounds, double magazines);
+
 struct SPlaneAnimationState
 {
     double cloudTimer = 0;

@@ -372,3 +372,21 @@ TEST(PlaneAnimationState, TheArgumentsSetOnTheAircraftGoOutEveryTick)
     EXPECT_EQ(findArg(list, 0)->m_fValue, 1.0f);
     EXPECT_EQ(countArg(list, 9800), 1);
 }
+
+TEST(PlaneAnimationState, TheMixtureAndHandGunValuesKeepTheirRanges)
+{
+    const struct
+    {
+        double mixture;
+        double shown;
+    } mixtures[] = {{0.0, 0.0}, {0.55, 0.0}, {0.56, 0.2}, {0.75, 0.4}, {0.95, 0.6}, {1.149, 0.6}, {1.15, 0.8}, {3, 0.8}};
+    for (const auto& m : mixtures)
+        EXPECT_NEAR(mixtureIndicator(m.mixture), m.shown, 1e-12) << m.mixture;
+    // A full gun shows 0, its last round 1; a count of one shows 0.
+    const struct
+    {
+        double rounds, magazines, shown;
+    } guns[] = {{12, 12, 0.0}, {1, 12, 1.0}, {0, 12, 1.0}, {6.5, 12, 0.5}, {30, 12, 0.0}, {5, 1, 0.0}, {0, 0, 0.0}};
+    for (const auto& g : guns)
+        EXPECT_NEAR(handGunRoundsValue(g.rounds, g.magazines), g.shown, 1e-12) << g.rounds << " of " << g.magazines;
+}

@@ -142,6 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             plane.gunBulletsDigitsCountersSimulate(slot);
             plane.gunReadyLampArg(slot, slot % 4);
             plane.gunReadyCounterArg(slot, slot % 4);
+            plane.cylindricalAmmoCounterAnimation(slot, slot % 5, (slot - 1) * 100);
+        }
+        // The animation collection of whatever the guns were given: every
+        // value within 0..1.
+        {
+            TAnimationVals list;
+            plane.getAnimationState(list);
+            for (const SAnimationVal& value : list)
+                check(value.m_fValue >= 0 && value.m_fValue <= 1);
         }
         // The aiming queries answer, or refuse, whatever the bullet file.
         plane.setPlayerAboard(true);
