@@ -11,6 +11,7 @@
 #include "aircraft/EngineRotation.h"
 #include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/NamedPlaneParts.h"
+#include "aircraft/PlaneAnimationState.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneContactLaw.h"
 #include "aircraft/PlaneExteriorAnimation.h"
@@ -48,9 +49,9 @@ class ITelemetryDevice;
 namespace Kestrin
 {
 class CAeroplane;
+class CAnimatedRotationObject;
 struct SInstruments;
 class CAirscrew;
-class CAnimatedRotationObject;
 class CAtmosphere;
 class CEngine;
 class CItem;
@@ -462,10 +463,6 @@ public:
     double getProtectiveGlassesTimer() const { return m_dGlassesTimer; }
     bool areProtectiveGlassesOn() const { return m_bGlassesOn; }
     void setGlassesOnReplica(bool on) { m_bGlassesOnReplica = on; }
-    // Whether a reason to put the glasses on lasts now (the sun, a fire
-    // ahead): kept by the effects; false until one is given.
-    void setReasonForProtectiveGlasses(bool reason) { m_bGlassesReason = reason; }
-    bool checkReasonToPutOnProtectiveGlasses() const { return m_bGlassesReason; }
     // The radio receiver's ambient sound and volume (kept by the sound step).
     void setRadioReceiverSound(bool ambient, float volume)
     {
@@ -506,12 +503,6 @@ public:
     static int32_t exteriorShapeAnimation(SExteriorAnimationData& data);
     static void exteriorShapeAnimation_WW1(SExteriorAnimationData& data);
     static void exteriorShapeAnimation_WW2(SExteriorAnimationData& data);
-    // The one way a value enters an animation list: only 0..1 (others and
-    // NaN are dropped); without a list "ASSERTE!" is reported.
-    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
-    // An animated rotor's two rotation arguments (flags 128, then 0; an id
-    // below 0 is skipped); nothing for a rotor that is absent or still.
-    static void pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* rotor);
     // The aircraft's record. bindExteriorAnimationData points it, its
     // engines, airscrews and sirens at the aeroplane and hands it the
     // extra arguments;
@@ -524,8 +515,14 @@ public:
     const SExteriorAnimationData& getExteriorAnimationData() const { return m_ExteriorAnimation; }
     void bindExteriorAnimationData();
     void refreshExteriorAnimationData();
-    // The second crew-equipment timer: on after the request lasted 3 s, off
-    // 3 s after it ended; bit value 2 of command 20012 (a copy reads it).
+    // The collection's exterior step: the record refreshed, its header
+    // (aeroplane, type, engine count, player focus, speed) and the damage
+    // caches and door values of the collection filled, then the exterior
+    // shape animation onto the list.
+    void exteriorAnimationStep(TAnimationVals& list);
+    // The crew's combat-alert state: on after the alert flag lasted 3 s, off
+    // 3 s after it ended; bit value 2 of command 20012 (a copy follows the
+    // bit its owner shows and publishes nothing).
     void stepEquipmentTimer(double dt);
     bool isEquipmentTimerOn() const { return m_bEquipmentTimerOn; }
     double getEquipmentTimer() const { return m_dEquipmentTimer; }
@@ -964,6 +961,12 @@ public:
     // The pushes gathered since the last step into the items (item axes,
     // divided by the step), then cleared.
     void setExternalForcesAndMoments();
+    // The same over any items (item axes, divided by step): an item's
+    // accumulators and flags are cleared, its anchor kept only while it
+    // took a push; with a function name a missing item is reported.
+    static void handItemPushes(std::vector<SItemPush>& records, const std::vector<Kestrin::CSimpleObject*>& objects,
+                               int32_t itemCount, double step, double& forceWeight, double& momentWeight,
+                               const char* function);
     double getForceWeight() const { return m_forceWeight; }
     double getMomentWeight() const { return m_momentWeight; }
 
@@ -1307,8 +1310,9 @@ public:
     bool isAimingHelperEnabled() const { return m_bAimingHelperWanted; }
     void setBombTargetingEnabled(uint8_t on) { m_bBombTargeting = on != 0; }
     bool isBombTargetingEnabled() const { return m_bBombTargeting; }
-    void setEquipmentTimerRequest(uint8_t request) { m_uEquipmentRequest = request; }
-    uint8_t getEquipmentTimerRequest() const { return m_uEquipmentRequest; }
+    // The AI pilot's request of the equipment timer is the combat-alert flag.
+    void setEquipmentTimerRequest(uint8_t request) { m_uCombatAlert = request; }
+    uint8_t getEquipmentTimerRequest() const { return m_uCombatAlert; }
     void setMaintenanceRequested(uint8_t on) { m_bMaintenanceRequested = on != 0; }
     bool isMaintenanceRequested() const { return m_bMaintenanceRequested; }
     void setGroundStartOption(uint8_t option) { m_uGroundStartOption = option; }
@@ -1472,6 +1476,54 @@ public:
     // The mission's choice of the alternative cockpit messages.
     void setAltMessagesFlag(uint8_t value) { m_uAltMessages = value; }
     uint8_t getAltMessagesFlag() const { return m_uAltMessages; }
+
+    // --- ground trail, crew cues and small setters (PlaneGroundTrail.cpp,
+    // PlaneCrewCues.cpp) ---
+    // Each systems step: how hard the fuselage scrapes the ground (0..1, by
+    // the speed from 5 to 100 km/h and the body's ground reaction), on what
+    // (kind 0 no trail, 1 ground, 2 loose ground, 3 water) and how fast
+    // (m/s, 0..60), and the fuselage trail item placed on the aircraft.
+    void setGroundTrail(double dt);
+    // What the ground-roll sound and the trail argument read: the level
+    // published this step, the ground kind and the ground speed.
+    double getGroundTrailLevel() const { return m_dGroundTrailLevel; }
+    double getGroundKind() const { return m_dGroundKind; }
+    double getGroundSpeed() const { return m_dGroundSpeed; }
+    float getGroundScrapeLevel() const { return m_fGroundScrape; }
+    // The fuselage trail item (null while there is none).
+    SPlaneFuselageTrailItem* getFuselageTrailItem() const { return m_pFuselageTrail; }
+    // Why the pilot wants his goggles: an engine runs, or the aircraft flies
+    // (a copy: its owner says it is off the ground; an own aircraft: more
+    // than 3 s in flight) or rolls faster than 1 m/s.
+    bool checkReasonToPutOnProtectiveGlasses() const;
+    // One step of the goggles' 3 s hysteresis on a reason; bit 0 of 20012.
+    void updateProtectiveGlasses(bool reason, double dt);
+    // A copy's goggles and combat alert start once its owner's state bits
+    // have arrived: the goggles as the reason says, the alert as shown.
+    void startNetCrewCues();
+    bool isCombatAlertOn() const { return m_bEquipmentTimerOn; }
+    // Every 20 s the heartbeat bit 0x8000 of 2001 flips; a copy reads it.
+    void stepHeartbeatBit(double dt);
+    bool getHeartbeatState() const { return m_bHeartbeat; }
+    // A person attached to the aircraft is credited to the aircraft's owner.
+    bool attachChild(CPhysicsBody* child, int32_t siteId) override;
+    // Who is credited with what the aircraft does: its body owner, else itself.
+    int32_t getOwnerId() const;
+    // The mission's permissions of the automation aids: switches 2..7 and
+    // pilot bytes 8..11; a permission also switches its aid on at once.
+    void allowPilotAutomation2(uint8_t allowed) { setAutomationAllowed(2, allowed); }
+    void allowPilotAutomation3(uint8_t allowed) { setAutomationAllowed(3, allowed); }
+    void allowPilotAutomation4(uint8_t allowed) { setAutomationAllowed(4, allowed); }
+    void allowPilotAutomation5(uint8_t allowed) { setAutomationAllowed(5, allowed); }
+    void allowPilotAutomation6(uint8_t allowed) { setAutomationAllowed(6, allowed); }
+    void allowPilotAutomation7(uint8_t allowed) { setAutomationAllowed(7, allowed); }
+    void allowPilotAutomation8(uint8_t allowed) { setAutomationAllowed(8, allowed); }
+    void allowPilotAutomation9(uint8_t allowed) { setAutomationAllowed(9, allowed); }
+    void allowPilotAutomation10(uint8_t allowed) { setAutomationAllowed(10, allowed); }
+    void allowPilotAutomation11(uint8_t allowed) { setAutomationAllowed(11, allowed); }
+    // A turning object's two rotation arguments (those not negative) with
+    // its draw value, the first with flags 128, while it animates.
+    static void pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* object);
 
 private:
     void setNumberOfEnginesByType();
@@ -1746,7 +1798,6 @@ private:
     bool m_bImpactMarkers = false;
     bool m_bAimingHelperWanted = false;
     bool m_bBombTargeting = false;
-    uint8_t m_uEquipmentRequest = 0;
     bool m_bMaintenanceRequested = false;
     uint8_t m_uGroundStartOption = 0;
     uint8_t m_uPlayerOption = 0;
@@ -1758,7 +1809,6 @@ private:
     double m_dGlassesTimer = 0;      // s: a reason lasts (> 0), none (< 0)
     bool m_bGlassesOn = false;
     bool m_bGlassesOnReplica = false;
-    bool m_bGlassesReason = false;
     bool m_bRadioAmbientSound = true;
     float m_fRadioReceiverVolume = 1;
     int32_t m_iRadioChannel = 0;
@@ -1824,7 +1874,6 @@ private:
     void propellerStrikes(const SContactPoint& contact, CPlane* otherPlane, double speed, double surface);
     void anchorStep(int32_t item, const SContactPoint& contact, double speed, double normalForce,
                     std::array<double, 3>& force, std::array<double, 3>& moment);
-    std::array<double, 9> getWorldInverseInertiaTensor() const;
     uint8_t m_uTestEvent = 0;
     uint8_t m_uTestEventToggle = 0;
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
@@ -1892,5 +1941,59 @@ private:
     std::array<SSmokeGeneratorTrail, kSmokeGenerators> m_aSmokeGeneratorTrails{};
     // Broken-off parts (PlaneFragmentRelease.cpp).
     std::unique_ptr<SAeroplaneFragment> m_pFragmentRecord;
+    // Ground trail, heartbeat (PlaneGroundTrail.cpp, PlaneCrewCues.cpp).
+    void placeFuselageTrail(const Kestrin::CEarth_Terrain* terrain);
+    double m_dGroundTrailTimer = 0; // s since the terrain was last asked
+    float m_fGroundScrape = 0;      // smoothed 0..1
+    double m_dGroundTrailLevel = 0;
+    double m_dGroundKind = 0;
+    double m_dGroundSpeed = 0; // m/s
+    int32_t m_aGroundProperties[3] = {0, 0, 0};
+    SPlaneFuselageTrailItem* m_pFuselageTrail = nullptr;
+    const void* m_pFuselageTrailFactory = nullptr; // the factory the item belongs to
+    bool m_bFuselageTrailReported = false;
+    double m_dHeartbeatTimer = 0;
+    bool m_bHeartbeat = false;
+
+    // --- the animation collection of the tick and the gun and
+    // ammunition-counter animation (PlaneAnimationState*.cpp,
+    // PlaneGunAnimation.cpp) ---
+public:
+    // The aircraft's animation values of this tick into list (the body's
+    // collection runs it for an aircraft this peer simulates), and its
+    // packed cockpit commands 28000 + position.
+    void getAnimationState(TAnimationVals& list);
+    // Appends (argument, value, flags) when the value lies within 0..1 (a
+    // NaN or a value outside is dropped); without a list reported.
+    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
+    // Cylinder counter slot (0..3) of position 470 for gun (its rounds over
+    // size, or over its magazines when size is 0).
+    void cylindricalAmmoCounterAnimation(int32_t gun, int32_t slot, int32_t size);
+    // The photo of the mission's own ("CustomPhotoArg").
+    void setCustomPhoto(bool on) { m_bCustomPhoto = on; }
+    const SPlaneAnimationState& getAnimationRecord() const { return m_Animation; }
+
+private:
+    void animateLightsAndEngines(TAnimationVals& list);
+    void animateOil(TAnimationVals& list);
+    void animateClouds(TAnimationVals& list);
+    void animateWheels(TAnimationVals& list);
+    void animateVapour(TAnimationVals& list);
+    void smoothControls();
+    void cockpitMirrorControlsAndEngines();
+    void cockpitClock();
+    void cockpitMirrorInstruments();
+    void cockpitMirrorWeapons();
+    void animateHandGuns(TAnimationVals& list);
+    void animateCanopyBits();
+    void refreshDamageCaches();
+    void animateDistantModel(TAnimationVals& list);
+    void animateCockpitHandGun(TAnimationVals& list);
+    // Gun slots 0..11 and the type's counters.
+    void gunsAnimation(TAnimationVals& list);
+    void gunSlotAnimation(TAnimationVals& list, int32_t slot);
+    void gunCountersAnimation(int32_t slot, std::array<bool, kPlaneGuns>& lowAmmunition);
+    SPlaneAnimationState m_Animation;
+    bool m_bCustomPhoto = false;
 };
 } // namespace SimulationSystem

@@ -75,8 +75,18 @@ V3 worldToBody(const double* m, const V3& p)
             d[0] * m[8] + d[1] * m[9] + d[2] * m[10]};
 }
 
-// The first contact value of a body for one of its convexes.
-double contactValue(const CPhysicsBody* body, const Collision::CConvexInstance* part, const SContactPoint& contact)
+// A point of an item in world axes.
+V3 itemPointToWorld(const Kestrin::CSimpleObject& item, const Kestrin::CDynamicBody& body, const double ics[3])
+{
+    double acs[3], wcs[3];
+    item.calcPosition_bcsByPosition_ocs(ics, acs);
+    body.calcPosition_bcsByPosition_ocs(acs, wcs);
+    return vec(wcs);
+}
+} // namespace
+
+double getPlaneContactValue(const CPhysicsBody* body, const Collision::CConvexInstance* part,
+                            const SContactPoint& contact)
 {
     float values[2] = {0.1f, 0.9f};
     if (body)
@@ -84,11 +94,37 @@ double contactValue(const CPhysicsBody* body, const Collision::CConvexInstance* 
     return values[0];
 }
 
-const char* convexName(const Collision::CConvexInstance* part)
+const char* getPlaneContactConvexName(const Collision::CConvexInstance* part)
 {
     return part && part->getConvex() ? part->getConvex()->getName().c_str() : "";
 }
-} // namespace
+
+SPlaneContactInput makePlaneContactInput(const Kestrin::CDynamicBody& own, const float ownSpin[3],
+                                         const SContactPoint& contact, double surface, double damping)
+{
+    SPlaneContactInput in;
+    in.normal = vec(contact.m_Normal);
+    in.depth = contact.m_fDepth;
+    in.velocity = sub(vec(contact.m_OwnVelocity), vec(contact.m_OtherVelocity));
+    in.surface = surface;
+    in.damping = damping;
+    const V3 point = vec(contact.m_Point);
+    in.ownArm = sub(point, vec(own.getPosition()));
+    in.ownInverseInertia = calcWorldInverseInertia(own);
+    in.ownInverseMass = own.getMass() > 0 ? 1.0 / own.getMass() : 0.0;
+    in.ownSpin = vec(ownSpin);
+    CPhysicsBody* other = contact.m_pHitBody;
+    if (other && !other->isStatic() && !other->isFixed())
+    {
+        in.otherArm = sub(point, bodyToWorld(other->getWorldTransform(), vec(other->getCenterOfMass())));
+        const float* inverse = other->getWorldInverseInertia();
+        for (int i = 0; i < 9; ++i)
+            in.otherInverseInertia[static_cast<size_t>(i)] = inverse[i];
+        in.otherInverseMass = other->getMass() > 0 ? 1.0 / other->getMass() : 0.0;
+        in.otherSpin = vec(other->getAngularVelocity());
+    }
+    return in;
+}
 
 SPlaneContactForce calcPlaneContactForce(const SPlaneContactInput& in)
 {
@@ -154,29 +190,10 @@ bool CPlane::onBodyContact(SContactPoint& contact)
         const double s = length(v);
         CPhysicsBody* other = contact.m_pHitBody;
         auto* otherPlane = dynamic_cast<CPlane*>(other);
-        const double c = contactValue(other, contact.m_pHitPart, contact);
+        const double c = getPlaneContactValue(other, contact.m_pHitPart, contact);
         propellerStrikes(contact, otherPlane, s, c);
 
-        SPlaneContactInput in;
-        in.normal = vec(contact.m_Normal);
-        in.depth = contact.m_fDepth;
-        in.velocity = v;
-        in.surface = c;
-        in.damping = kDamping;
-        const V3 point = vec(contact.m_Point);
-        in.ownArm = sub(point, vec(m_pDynamicBody->getPosition()));
-        in.ownInverseInertia = getWorldInverseInertiaTensor();
-        in.ownInverseMass = m_pDynamicBody->getMass() > 0 ? 1.0 / m_pDynamicBody->getMass() : 0.0;
-        in.ownSpin = vec(getAngularVelocity());
-        if (other && !other->isStatic() && !other->isFixed())
-        {
-            in.otherArm = sub(point, bodyToWorld(other->getWorldTransform(), vec(other->getCenterOfMass())));
-            const float* inverse = other->getWorldInverseInertia();
-            for (int i = 0; i < 9; ++i)
-                in.otherInverseInertia[static_cast<size_t>(i)] = inverse[i];
-            in.otherInverseMass = other->getMass() > 0 ? 1.0 / other->getMass() : 0.0;
-            in.otherSpin = vec(other->getAngularVelocity());
-        }
+        const SPlaneContactInput in = makePlaneContactInput(*m_pDynamicBody, getAngularVelocity(), contact, c, kDamping);
         const SPlaneContactForce law = calcPlaneContactForce(in);
         force = law.force;
         moment = law.moment;
@@ -197,7 +214,7 @@ bool CPlane::onBodyContact(SContactPoint& contact)
 
 void CPlane::propellerStrikes(const SContactPoint& contact, CPlane* otherPlane, double speed, double surface)
 {
-    const int32_t own = getEngineNumberByPartName(convexName(contact.m_pOwnPart));
+    const int32_t own = getEngineNumberByPartName(getPlaneContactConvexName(contact.m_pOwnPart));
     if (own != 0)
     {
         if (otherPlane && otherPlane->collisionByAirscrew(contact.m_pHitPart, getPointerToAirscrew(own)) == 0)
@@ -206,40 +223,44 @@ void CPlane::propellerStrikes(const SContactPoint& contact, CPlane* otherPlane, 
     }
     if (!otherPlane)
         return;
-    const int32_t theirs = getEngineNumberByPartName(convexName(contact.m_pHitPart));
+    const int32_t theirs = getEngineNumberByPartName(getPlaneContactConvexName(contact.m_pHitPart));
     if (theirs == 0)
         return;
     if (collisionByAirscrew(contact.m_pOwnPart, otherPlane->getPointerToAirscrew(theirs)) == 0)
         otherPlane->throwPropellerSpark(contact.m_Point, contact.m_OtherVelocity, theirs);
-    otherPlane->damageAirscrew(theirs, speed, contactValue(this, contact.m_pOwnPart, contact));
+    otherPlane->damageAirscrew(theirs, speed, getPlaneContactValue(this, contact.m_pOwnPart, contact));
 }
 
 void CPlane::throwPropellerSpark(const double point[3], const float pointVelocity[3], int32_t engine)
 {
     if (!m_pDynamicBody)
         return;
-    const V3 at = vec(point);
-    const V3 position = vec(m_pDynamicBody->getPosition());
+    float velocity[3];
+    calcPropellerSparkVelocity(*m_pDynamicBody, point, pointVelocity, getAirscrewRotation(engine), velocity);
+    createSpark(point, velocity);
+}
+
+void calcPropellerSparkVelocity(const Kestrin::CDynamicBody& body, const double point[3],
+                                const float pointVelocity[3], double rotation, float out[3])
+{
+    const V3 offset = sub(vec(point), vec(body.getPosition()));
     double local[3];
-    const V3 offset = sub(at, position);
-    m_pDynamicBody->calcVector_ocsByVector_bcs(offset.data(), local);
+    body.calcVector_ocsByVector_bcs(offset.data(), local);
     const double r = std::sqrt(local[1] * local[1] + local[2] * local[2]);
     const double u = Kestrin::CRandomizer::instance().getRandom();
-    const double speed = r * getAirscrewRotation(engine) / Kestrin::g_RotationSpeedToRPM / 30.0 +
-                         (2.0 * u - 1.0) * kSparkScatter;
+    const double speed = r * rotation / Kestrin::g_RotationSpeedToRPM / 30.0 + (2.0 * u - 1.0) * kSparkScatter;
     V3 velocity = vec(pointVelocity);
     if (r > 0)
     {
         double second[3], third[3];
         const double y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
-        m_pDynamicBody->calcVector_bcsByVector_ocs(y, second);
-        m_pDynamicBody->calcVector_bcsByVector_ocs(z, third);
+        body.calcVector_bcsByVector_ocs(y, second);
+        body.calcVector_bcsByVector_ocs(z, third);
         const V3 tangent = sub(scaled(vec(third), local[1] / r), scaled(vec(second), local[2] / r));
         velocity = plus(velocity, scaled(tangent, speed));
     }
-    const float sparkVelocity[3] = {static_cast<float>(velocity[0]), static_cast<float>(velocity[1]),
-                                    static_cast<float>(velocity[2])};
-    createSpark(point, sparkVelocity);
+    for (int k = 0; k < 3; ++k)
+        out[k] = static_cast<float>(velocity[static_cast<size_t>(k)]);
 }
 
 void CPlane::anchorStep(int32_t item, const SContactPoint& contact, double speed, double normalForce, V3& force,
@@ -247,26 +268,37 @@ void CPlane::anchorStep(int32_t item, const SContactPoint& contact, double speed
 {
     if (item < 0 || item >= m_nItems || item >= kMaxItemPushes || !m_apItems || !m_pDynamicBody)
         return;
-    SPlaneContactAnchor& anchor = m_ItemPushes[static_cast<size_t>(item)].anchor;
+    const Kestrin::CSimpleObject* object = (*m_apItems)[static_cast<size_t>(item)];
+    const bool present = object && (!m_abItemExists || m_abItemExists[item]);
+    stepPlaneContactAnchor(m_ItemPushes[static_cast<size_t>(item)].anchor, object, present, *m_pDynamicBody, contact,
+                           speed, normalForce, force, moment);
+}
+
+void stepPlaneContactAnchor(SPlaneContactAnchor& anchor, const Kestrin::CSimpleObject* item, bool present,
+                            const Kestrin::CDynamicBody& body, const SContactPoint& contact, double speed,
+                            double normalForce, V3& force, V3& moment)
+{
     if (anchor.convex && anchor.convex != contact.m_pHitPart)
         anchor = SPlaneContactAnchor{};
     const CPhysicsBody* other = contact.m_pHitBody;
-    const bool present = (*m_apItems)[static_cast<size_t>(item)] && (!m_abItemExists || m_abItemExists[item]);
+    if (!item)
+        return;
     if (present && !anchor.convex && speed < kAnchorSpeed && contact.m_pHitPart && other)
     {
         anchor.convex = contact.m_pHitPart;
         double acs[3];
-        m_pDynamicBody->calcPosition_ocsByPosition_bcs(contact.m_Point, acs);
-        (*m_apItems)[static_cast<size_t>(item)]->calcPosition_ocsByPosition_bcs(acs, anchor.itemPoint);
+        body.calcPosition_ocsByPosition_bcs(contact.m_Point, acs);
+        item->calcPosition_ocsByPosition_bcs(acs, anchor.itemPoint);
         const V3 local = worldToBody(other->getWorldTransform(), vec(contact.m_Point));
         std::copy(local.begin(), local.end(), anchor.otherPoint);
     }
     if (!anchor.convex || !other)
         return;
-    itemToWorld(item, anchor.itemPoint, anchor.itemPointWorld);
+    const V3 onItem = itemPointToWorld(*item, body, anchor.itemPoint);
+    std::copy(onItem.begin(), onItem.end(), anchor.itemPointWorld);
     const V3 onOther = bodyToWorld(other->getWorldTransform(), vec(anchor.otherPoint));
     std::copy(onOther.begin(), onOther.end(), anchor.otherPointWorld);
-    const V3 d = sub(onOther, vec(anchor.itemPointWorld));
+    const V3 d = sub(onOther, onItem);
     std::copy(d.begin(), d.end(), anchor.difference);
     anchor.distance = length(d);
     if (anchor.distance > kAnchorReach)
@@ -279,23 +311,20 @@ void CPlane::anchorStep(int32_t item, const SContactPoint& contact, double speed
     const V3 spring = scaled(d, kAnchorSpring * normalForce);
     force = plus(force, spring);
     const double zero[3] = {0, 0, 0};
-    double origin[3];
-    itemToWorld(item, zero, origin);
-    moment = plus(moment, cross(sub(vec(anchor.itemPointWorld), vec(origin)), spring));
+    const V3 origin = itemPointToWorld(*item, body, zero);
+    moment = plus(moment, cross(sub(onItem, origin), spring));
 }
 
-std::array<double, 9> CPlane::getWorldInverseInertiaTensor() const
+std::array<double, 9> calcWorldInverseInertia(const Kestrin::CDynamicBody& body)
 {
     std::array<double, 9> out{};
-    if (!m_pDynamicBody)
-        return out;
-    const double* tensor = m_pDynamicBody->getInertiaTensor();
+    const double* tensor = body.getInertiaTensor();
     // Body axes in world axes, as columns.
     double axes[3][3];
     for (int j = 0; j < 3; ++j)
     {
         const double unit[3] = {j == 0 ? 1.0 : 0.0, j == 1 ? 1.0 : 0.0, j == 2 ? 1.0 : 0.0};
-        m_pDynamicBody->calcVector_bcsByVector_ocs(unit, axes[j]);
+        body.calcVector_bcsByVector_ocs(unit, axes[j]);
     }
     Math::Matrix<4, float> world;
     world.identity();

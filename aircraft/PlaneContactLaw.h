@@ -7,6 +7,11 @@ namespace Collision
 {
 class CConvexInstance;
 }
+namespace Kestrin
+{
+class CDynamicBody;
+class CSimpleObject;
+} // namespace Kestrin
 
 namespace SimulationSystem
 {
@@ -48,4 +53,38 @@ struct SPlaneContactForce
     double slowShare = 0; // min(speed, 1)
 };
 SPlaneContactForce calcPlaneContactForce(const SPlaneContactInput& in);
+} // namespace SimulationSystem
+
+// The law's parts that every body over a physics aeroplane shares (the
+// aircraft and its broken-off fragments).
+namespace SimulationSystem
+{
+class CPhysicsBody;
+struct SContactPoint;
+
+// The law's input for a contact of a body moving as own (spin: the body's
+// angular velocity, world axes) with the record's other body, whose first
+// contact value is surface.
+SPlaneContactInput makePlaneContactInput(const Kestrin::CDynamicBody& own, const float ownSpin[3],
+                                         const SContactPoint& contact, double surface, double damping);
+// The first contact value of a body for one of its convexes (0.1 without
+// a body).
+double getPlaneContactValue(const CPhysicsBody* body, const Collision::CConvexInstance* part,
+                            const SContactPoint& contact);
+// The name of a convex ("" without one).
+const char* getPlaneContactConvexName(const Collision::CConvexInstance* part);
+// The static-friction anchor of an item (present: it exists on the
+// aeroplane) against the record's other convex: set by a slow contact,
+// let go beyond 0.1 m, else its spring added to the force and moment
+// (world axes).
+void stepPlaneContactAnchor(SPlaneContactAnchor& anchor, const Kestrin::CSimpleObject* item, bool present,
+                            const Kestrin::CDynamicBody& body, const SContactPoint& contact, double speed,
+                            double normalForce, std::array<double, 3>& force, std::array<double, 3>& moment);
+// The velocity of a spark a propeller turning at rotation throws at a
+// world point moving with pointVelocity: along the propeller's turning
+// about the body's longitudinal axis, with a random scatter.
+void calcPropellerSparkVelocity(const Kestrin::CDynamicBody& body, const double point[3],
+                                const float pointVelocity[3], double rotation, float out[3]);
+// The inverse of the body's inertia tensor in world axes.
+std::array<double, 9> calcWorldInverseInertia(const Kestrin::CDynamicBody& body);
 } // namespace SimulationSystem

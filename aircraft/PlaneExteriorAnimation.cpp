@@ -1,7 +1,6 @@
 // The exterior shape animation: the entry that picks the argument set of
 // the aeroplane's content, the rows both sets begin with, the propeller
-// and extra-argument rows they share, the one way values enter the list,
-// and the aircraft's side of its record (the drawing arguments set on it,
+// and extra-argument rows they share, and the aircraft's side of its record (the drawing arguments set on it,
 // the binding to its aeroplane and the state its systems keep).
 #include "aircraft/Plane.h"
 
@@ -12,11 +11,11 @@
 
 #include "platform/input/Telemetry.h"
 #include "platform/physics/Aeroplane.h"
-#include "platform/physics/AnimatedObject.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SimulationSystem
@@ -163,30 +162,6 @@ int32_t CPlane::exteriorShapeAnimation(SExteriorAnimationData& data)
     }
 }
 
-void CPlane::animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags)
-{
-    if (!list)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneExteriorFunction::kAnimationArgPushBack,
-                                 "%s", PlaneText::kAssert);
-        return;
-    }
-    if (value >= 0.0f && value <= 1.0f)
-        addAnimationVal(*list, argument, value, flags);
-}
-
-void CPlane::pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* rotor)
-{
-    if (!rotor || !rotor->isAnimation())
-        return;
-    int32_t first = -1, second = -1;
-    rotor->getRotationAnimationArgs(first, second);
-    if (first >= 0)
-        animationArg_push_back(list, first, static_cast<float>(rotor->getDrawArg(0)), ANIMVAL_CYCLIC);
-    if (second >= 0)
-        animationArg_push_back(list, second, static_cast<float>(rotor->getDrawArg(1)), 0);
-}
-
 void CPlane::setAnimationArg(int32_t argument, float value)
 {
     m_ExteriorAnimation.extraArgs[argument] = value;
@@ -247,5 +222,28 @@ void CPlane::refreshExteriorAnimationData()
         shown.secondValue = tank.fireValue;
     }
     data.fuelEffects = m_fuelEffects;
+}
+
+void CPlane::exteriorAnimationStep(TAnimationVals& list)
+{
+    refreshExteriorAnimationData();
+    SExteriorAnimationData& data = m_ExteriorAnimation;
+    data.aircraftType = static_cast<uint32_t>(std::max(m_planeType, 0));
+    data.engineCount = static_cast<uint32_t>(std::clamp(m_nEngines, 0, kMaxPlaneEngines));
+    data.playerFocus = hasPlayerFocus() ? 1 : 0;
+    const TVec3f velocity = getAbsVelocity();
+    data.speed = std::sqrt(double(velocity[0]) * velocity[0] + double(velocity[1]) * velocity[1] +
+                           double(velocity[2]) * velocity[2]);
+    const SPlaneDamageCaches& caches = m_Animation.caches;
+    data.cache22001 = caches.frames;
+    data.cache12600 = caches.block12600;
+    data.cache12620 = caches.block12620;
+    data.cache12860 = caches.block12860;
+    data.cache13300 = caches.gearLegs;
+    data.cache13100 = caches.exterior;
+    data.bombBayDoors = caches.bombBayDoors;
+    data.list = &list;
+    exteriorShapeAnimation(data);
+    data.list = nullptr;
 }
 } // namespace SimulationSystem

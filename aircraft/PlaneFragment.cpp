@@ -100,16 +100,12 @@ void CAeroplaneFragment::initFromData(SAeroplaneFragment& record)
     const Kestrin::SDebris& debris = *record.debris;
     if (debris.m_pItem && debris.m_iCurrentItem >= 0 && debris.m_iCurrentItem < debris.m_nItems &&
         m_pAeroplane->getContactDistance() > kParticleSize && m_pAeroplane->getMass() > kParticleMass)
-        if (ISimulationHost* host = getOwner())
-            if (CBatchObject* particle = host->createBatchObject(kFragmentParticlePath, 0))
-            {
-                const float velocity[3] = {static_cast<float>(debris.m_ItemVelocity[0]),
-                                           static_cast<float>(debris.m_ItemVelocity[1]),
-                                           static_cast<float>(debris.m_ItemVelocity[2])};
-                particle->setPosition(debris.m_ItemPosition);
-                particle->setTrashVelocity(velocity, 0.0f);
-                particle->setTrashOrientation(velocity, true);
-            }
+    {
+        const float velocity[3] = {static_cast<float>(debris.m_ItemVelocity[0]),
+                                   static_cast<float>(debris.m_ItemVelocity[1]),
+                                   static_cast<float>(debris.m_ItemVelocity[2])};
+        createParticle(debris.m_ItemPosition, velocity);
+    }
 
     // The fragment's images are its own, not the aircraft's.
     auto images = std::make_shared<TVisualImages>(getVisualImages());
@@ -200,14 +196,9 @@ void CAeroplaneFragment::collisionSimulate()
                                  "%s", FragmentText::kAeroplaneNull);
         return;
     }
-    // Contacts push a fragment only through its items; none are gathered
-    // here, so every item starts the step free.
-    for (Kestrin::CSimpleObject* item : m_pAeroplane->getPointersToItems())
-        if (item)
-        {
-            item->setExternalForce_ocs(nullptr);
-            item->setExternalMoment_ocs(nullptr);
-        }
+    const std::vector<Kestrin::CSimpleObject*>& items = m_pAeroplane->getPointersToItems();
+    CPlane::handItemPushes(m_ItemPushes, items, static_cast<int32_t>(items.size()), m_dPhysicsStep, m_dForceWeight,
+                           m_dMomentWeight, nullptr);
 }
 
 int32_t CAeroplaneFragment::calcTrueAirSpeedAndWindComponent(double& tas, double& windComponent) const

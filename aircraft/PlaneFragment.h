@@ -7,6 +7,7 @@
 // makes its own.
 #include "aircraft/FuelSystemBlocks.h"
 #include "aircraft/NamedPlaneParts.h"
+#include "aircraft/Plane.h"
 #include "aircraft/PlaneTypeData.h"
 
 #include "objects/ObjectAttr.h"
@@ -127,12 +128,33 @@ public:
     bool isReConnected() const { return m_bReConnected; }
     bool isBurningMarked() const { return m_bBurning; }
     bool isDustMade() const { return m_dDustMade != 0; }
-    int32_t getBodyOwnerId() const { return m_iBodyOwnerId; }
-    void setBodyOwnerId(int32_t id) { m_iBodyOwnerId = id; }
     // The model name in reports ("unknown" without aeroplane).
     std::string getModelName() const;
 
+    // Contacts (PlaneFragmentContacts.cpp): the aircraft's contact law on
+    // the fragment's items, its damping and impulse over the physics
+    // sub-step, with the propeller strikes of an engine it carries and
+    // debris particles at most one per 0.1 s; false when the fragment's
+    // convex is not among its named parts.
+    bool onContact(SContactPoint& contact) override { return onBodyContact(contact); }
+    bool onBodyContact(SContactPoint& contact);
+    // Another aircraft's propeller strikes a convex of the fragment: as
+    // the aircraft's strike test, without the damageable test.
+    int32_t collisionByAirscrew(const Collision::CConvexInstance* struck, Kestrin::CAirscrew* airscrew);
+    const SPlaneContactAnchor& getContactAnchor(int32_t item) const
+    {
+        return m_ItemPushes[static_cast<size_t>(item)].anchor;
+    }
+    double getForceWeight() const { return m_dForceWeight; }
+    double getParticleTimer() const { return m_dParticleTimer; }
+
 private:
+    void propellerStrikes(const SContactPoint& contact, CPlane* otherPlane, double speed, double surface);
+    // A debris particle at a point with a velocity (world), while the
+    // particle timer allows; createParticle makes one in any case.
+    void throwParticle(const double point[3], const float velocity[3]);
+    void createParticle(const double point[3], const float velocity[3]);
+
     double m_dLifeTime = 0;
     double m_dPhysicsStep = 0.02;
     std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;
@@ -145,6 +167,8 @@ private:
     TPlaneCollisionMap m_NamedParts;
     double m_dParticleTimer = 0;
     double m_dDustMade = 0;
-    int32_t m_iBodyOwnerId = -1;
+    std::vector<CPlane::SItemPush> m_ItemPushes = std::vector<CPlane::SItemPush>(CPlane::kMaxItemPushes);
+    double m_dForceWeight = 0;
+    double m_dMomentWeight = 0;
 };
 } // namespace SimulationSystem

@@ -14,6 +14,8 @@ constexpr const char kDecreaseFX[] = "SimulationSystem::CAeroplaneFragment::decr
 constexpr const char kDecreaseEffects[] = "SimulationSystem::CAeroplaneFragment::decreaseEngineFX";
 constexpr const char kTrueAirSpeed[] = "SimulationSystem::CAeroplaneFragment::calcTrueAirSpeedAndWindComponent";
 constexpr const char kGetWorldState[] = "SimulationSystem::CAeroplaneFragment::getWorldState";
+constexpr const char kDamageAirscrew[] = "SimulationSystem::CAeroplaneFragment::damageAirscrew";
+constexpr const char kCollisionByAirscrew[] = "SimulationSystem::CAeroplaneFragment::collisionByAirscrew";
 } // namespace FragmentFunction
 
 namespace FragmentText
@@ -36,6 +38,10 @@ constexpr const char kSwitchTASNegative[] =
 constexpr const char kIntensityNegative[] =
     "Input rIntensity < 0.0!\n\nrIntensity = %f\n\nFragment of airplane model name: \"%s\"";
 constexpr const char kUnknownModel[] = "unknown";
+constexpr const char kAirscrewOutOfRange[] = "The number of Airscrew is out of range: [1...%i]! numAirscrew = %i";
+constexpr const char kItemOutOfRange[] =
+    "The Item Idx is out of range: [0...%i]!\nitem = %i\n\nFragment of airplane model name: \"%s\"";
+constexpr const char kItemNull[] = "The pointer to the Item is NULL!\nitem = %i\n\nFragment of airplane model name: \"%s\"";
 } // namespace FragmentText
 
 // The debris particle a fragment throws.

@@ -46,7 +46,7 @@ void CPlane::fillFragmentInitData()
     record->attributes.m_CountryID = getAttr().m_CountryID;
     record->attributes.m_BelongsToID = getAttr().m_BelongsToID;
     record->attributes.m_Flags0 = getAttr().m_Flags0;
-    record->bodyOwnerId = getGID();
+    record->bodyOwnerId = getOwnerId();
     SFragmentEffects& effects = record->effects;
     effects.aircraftType = m_planeType;
     effects.engineCount = m_nEngines;

@@ -201,19 +201,36 @@ void CPlane::protectiveGlassesStep(double dt)
 {
     if (isNetReplica() && !m_bGlassesOnReplica)
         return;
-    stepHysteresisTimer(checkReasonToPutOnProtectiveGlasses(), dt, m_dGlassesTimer, m_bGlassesOn);
+    updateProtectiveGlasses(checkReasonToPutOnProtectiveGlasses(), dt);
+}
+
+void CPlane::updateProtectiveGlasses(bool reason, double dt)
+{
+    stepHysteresisTimer(reason, dt, m_dGlassesTimer, m_bGlassesOn);
     setCommandBits(CMD_PLANE_EQUIPMENT, m_bGlassesOn ? PLANE_EQUIPMENT_GLASSES : 0, PLANE_EQUIPMENT_GLASSES, CMD_STATE);
+}
+
+namespace
+{
+bool isCombatAlertShown(const CPhysicsBody& body)
+{
+    int32_t shown = 0;
+    return body.getCommand(CMD_PLANE_EQUIPMENT, &shown) && (static_cast<uint32_t>(shown) & PLANE_EQUIPMENT_TIMER);
+}
+} // namespace
+
+void CPlane::startNetCrewCues()
+{
+    m_bGlassesOnReplica = true;
+    m_bGlassesOn = checkReasonToPutOnProtectiveGlasses();
+    m_bEquipmentTimerOn = isCombatAlertShown(*this);
 }
 
 void CPlane::stepEquipmentTimer(double dt)
 {
-    // A copy follows what its owner shows; only the owner publishes.
-    bool request = m_uEquipmentRequest != 0;
-    if (isNetReplica())
-    {
-        int32_t shown = 0;
-        request = getCommand(CMD_PLANE_EQUIPMENT, &shown) && (static_cast<uint32_t>(shown) & PLANE_EQUIPMENT_TIMER);
-    }
+    // The monitor holds the alert flag of an own aircraft only: a copy
+    // follows the alert its owner shows and leaves the owner's bit alone.
+    const bool request = isNetReplica() ? isCombatAlertShown(*this) : m_uCombatAlert != 0;
     stepHysteresisTimer(request, dt, m_dEquipmentTimer, m_bEquipmentTimerOn);
     if (!isNetReplica())
         setCommandBits(CMD_PLANE_EQUIPMENT, m_bEquipmentTimerOn ? PLANE_EQUIPMENT_TIMER : 0, PLANE_EQUIPMENT_TIMER,

@@ -480,3 +480,10 @@ constexpr const char kSetPosition[] = "SimulationSystem::CPlane::setPosition";
 constexpr const char kCalcSpeedOcs[] = "SimulationSystem::CPlane::calcSpeed_ocsByPosition_ocs";
 } // namespace PlaneFunction
 } // namespace SimulationSystem
+
+// Ground trail, crew cues and small setters.
+namespace SimulationSystem::PlaneFunction
+{
+constexpr const char kSetGroundTrail[] = "SimulationSystem::CPlane::setGroundTrail";
+constexpr const char kCheckGlassesReason[] = "SimulationSystem::CPlane::checkReasonToPutOnProtectiveGlasses";
+} // namespace SimulationSystem::PlaneFunction

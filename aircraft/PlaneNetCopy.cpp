@@ -117,7 +117,7 @@ void CPlane::preProcessNetworkData(double dt)
     if (!m_bNetEquipmentStarted && getCommandI(CMD_PLANE_STATE_BITS, &bits) && getCommandI(CMD_PLANE_ENGINE_BITS, &bits))
     {
         m_bNetEquipmentStarted = true;
-        m_bGlassesReason = checkReasonToPutOnProtectiveGlasses();
+        startNetCrewCues();
     }
     if (m_bNetEquipmentStarted)
     {

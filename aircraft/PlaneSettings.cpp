@@ -35,6 +35,13 @@ float CPlane::getAnimationArg(int32_t argument, float fallback) const
 
 void CPlane::collectArgValues(TAnimationVals& list)
 {
+    // The body collects for an aircraft this peer simulates; without its
+    // aeroplane an aircraft keeps the controlled body's values and its own.
+    if (m_pAeroplane)
+    {
+        getAnimationState(list);
+        return;
+    }
     CControlled::collectArgValues(list);
     for (const auto& [argument, value] : m_ExteriorAnimation.extraArgs)
         addAnimationVal(list, argument, value, 0);

@@ -133,6 +133,7 @@ void CPlane::update(float timeStep)
     systemsSimulate(dt);
     gunsReleasedRoundsSimulate(dt);
     equipmentSimulation(dt);
+    stepHeartbeatBit(dt);
     updateDetectionLevel();
     if (m_pSignalFlares)
         m_pSignalFlares->tick();
@@ -319,6 +320,7 @@ void CPlane::systemsSimulate(double dt)
     fuelSystemEffects(dt);
     m_tankFireTime = m_bTankFire ? m_tankFireTime + dt : 0;
     fireSimulation(dt);
+    setGroundTrail(dt);
 }
 
 void CPlane::updateDetectionLevel()
@@ -469,15 +471,25 @@ const double* CPlane::getItemForce(int32_t item) const
 
 void CPlane::setExternalForcesAndMoments()
 {
-    const char* const function = PlaneFunction::kSetExternalForces;
-    const int32_t items = std::min(m_nItems, kMaxItemPushes);
-    for (int32_t i = 0; i < items && m_apItems; ++i)
+    static const std::vector<Kestrin::CSimpleObject*> kNoItems;
+    handItemPushes(m_ItemPushes, m_apItems ? *m_apItems : kNoItems, m_nItems, m_dPhysicsStep, m_forceWeight,
+                   m_momentWeight, PlaneFunction::kSetExternalForces);
+}
+
+void CPlane::handItemPushes(std::vector<SItemPush>& records, const std::vector<Kestrin::CSimpleObject*>& objects,
+                            int32_t itemCount, double step, double& forceWeight, double& momentWeight,
+                            const char* function)
+{
+    const int32_t items = std::min({itemCount, kMaxItemPushes, static_cast<int32_t>(objects.size()),
+                                    static_cast<int32_t>(records.size())});
+    for (int32_t i = 0; i < items; ++i)
     {
-        SItemPush& record = m_ItemPushes[static_cast<size_t>(i)];
-        Kestrin::CSimpleObject* object = (*m_apItems)[static_cast<size_t>(i)];
+        SItemPush& record = records[static_cast<size_t>(i)];
+        Kestrin::CSimpleObject* object = objects[static_cast<size_t>(i)];
         if (!object)
         {
-            CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, function, "%s", PlaneText::kAssert);
+            if (function)
+                CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, function, "%s", PlaneText::kAssert);
             continue;
         }
         auto hand = [&](bool set, const double (&sum)[3], double weight, bool force) {
@@ -487,9 +499,9 @@ void CPlane::setExternalForcesAndMoments()
                 const double mean[3] = {sum[0] / weight, sum[1] / weight, sum[2] / weight};
                 object->calcVector_ocsByVector_bcs(mean, value);
                 for (double& v : value)
-                    v /= m_dPhysicsStep;
+                    v /= step;
             }
-            else if (set)
+            else if (set && function)
                 CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, function, "%s",
                                          PlaneText::kAssert);
             if (force)
@@ -497,15 +509,15 @@ void CPlane::setExternalForcesAndMoments()
             else
                 object->setExternalMoment_ocs(value);
         };
-        hand(record.forceSet, record.force, m_forceWeight, true);
-        hand(record.momentSet, record.moment, m_momentWeight, false);
+        hand(record.forceSet, record.force, forceWeight, true);
+        hand(record.momentSet, record.moment, momentWeight, false);
         // An item that took no push this step lets its contact anchor go.
         const SPlaneContactAnchor anchor = record.forceSet || record.momentSet ? record.anchor : SPlaneContactAnchor{};
         record = SItemPush{};
         record.anchor = anchor;
     }
-    m_forceWeight = 0;
-    m_momentWeight = 0;
+    forceWeight = 0;
+    momentWeight = 0;
 }
 
 void CPlane::setExplosionPoint(const double point[3])

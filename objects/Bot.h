@@ -91,6 +91,9 @@ public:
     }
     CPhysicsBody* getHead() const { return m_pHead; }
     void setHead(CPhysicsBody* head) { m_pHead = head; }
+    // The oil on the person's face, 0..1 (the head shows it); NaN gives 0.
+    void setOilLevel(float level) { m_fOilLevel = level == level ? (level < 0 ? 0.0f : (level > 1 ? 1.0f : level)) : 0.0f; }
+    float getOilLevel() const { return m_fOilLevel; }
     int32_t getActionState() const { return m_iActionState; }
     void setActionState(int32_t state) { m_iActionState = state; }
     // Life 0..1.
@@ -113,6 +116,7 @@ private:
     CControlled* m_pSeat = nullptr;  // not owned
     int32_t m_iSeatType = 0;
     CPhysicsBody* m_pHead = nullptr; // not owned
+    float m_fOilLevel = 0;
     int32_t m_iActionState = 0;
     float m_fLife = 1.0f;
     float m_fOverloadLimit = 0.0f;

@@ -162,6 +162,8 @@ public:
     virtual bool isInteriorVisible();
     // Low nibble from the first detail-level argument, high from the second.
     virtual uint8_t getDetailArgs();
+    // The argument ids of the distant model ("DLODArgs"), 0 when not given.
+    int32_t getDetailArgId(int32_t i) const { return i == 0 || i == 1 ? m_DetailArgs[i] : 0; }
 
     // The person attached to this body (script "GetBot"), or null.
     CBot* getCrewMember() const;

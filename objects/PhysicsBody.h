@@ -376,6 +376,10 @@ public:
     // Value of argument id in the current render record (the hint and the
     // index cache spare the search), or def.
     float findArgument(int32_t id, float def);
+    // The object credited with what the body does (its hits): an object
+    // id, -1 for none.
+    int32_t getBodyOwnerId() const { return m_iBodyOwnerId; }
+    void setBodyOwnerId(int32_t id) { m_iBodyOwnerId = id; }
 
 protected:
     // A configuration error of this body, posted as text to the game thread.
@@ -529,6 +533,7 @@ protected:
     void replacePrototypeConvex(std::unique_ptr<Collision::CConvex> prototype);
 
 private:
+    int32_t m_iBodyOwnerId = -1;
     std::map<int32_t, SContactMark> m_ContactMarks; // by the other body's object id
     float m_fSmoothedSpeed = 100;
     float m_SmoothedAngularVelocity[3] = {0, 0, 0};

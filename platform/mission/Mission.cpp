@@ -60,6 +60,18 @@ void CDBSky::SetOffset(const double offset[3])
 
 void CDBSky::setHCloudVol(float intensity) { m_pCloudVol = std::make_unique<CDBHCloudVol>(intensity); }
 
+bool CDBSky::RayCrossCloud(const double from[3], const double to[3]) const
+{
+    if (!m_pCloudVol)
+        return false;
+    const double middle[3] = {(from[0] + to[0]) / 2, (from[1] + to[1]) / 2, (from[2] + to[2]) / 2};
+    const double* const points[] = {from, middle, to};
+    for (const double* point : points)
+        if (m_pCloudVol->getCloudIntensity(point) > 0)
+            return true;
+    return false;
+}
+
 MissionManager::MissionManager() = default;
 MissionManager::~MissionManager() = default;
 

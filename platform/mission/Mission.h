@@ -181,6 +181,9 @@ public:
     // Gives the sky a cloud volume of that intensity (clamped to 0..1).
     void setHCloudVol(float intensity);
     void clearHCloudVol() { m_pCloudVol.reset(); }
+    // Whether the segment from one world point to another passes through
+    // cloud: the cloud volume shows cloud at one of its ends or its middle.
+    bool RayCrossCloud(const double from[3], const double to[3]) const;
     // Where the cloud layer has drifted to (m).
     void SetOffset(const double offset[3]);
     const double* getOffset() const { return m_Offset; }

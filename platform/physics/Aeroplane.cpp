@@ -4,6 +4,7 @@
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Filters.h"
 #include "platform/physics/Kestrin.h"
+#include "platform/physics/Pilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -600,6 +601,7 @@ void CAeroplane::simulation(double dt)
     // Dust (or spray on water): the speed (m/s) of the body while it touches
     // the surface, at the surface point below its centre.
     updateDust(contact);
+    updateBodyGroundReaction();
     m_dTime += dt;
     updateInstruments(dt);
 }
@@ -612,6 +614,15 @@ void CAeroplane::updateDust(bool contact)
     m_DustPoint[1] = terrain.getGeneralSurfaceHeight(p[0], p[2]);
     m_DustPoint[2] = p[2];
     m_dDust = contact ? m_Body.getVelocityVector().length() : 0;
+}
+
+void CAeroplane::updateBodyGroundReaction()
+{
+    const double weight = m_Body.getMass() * kGravity;
+    double bearing = 0;
+    for (const SContactPoint& point : m_Gear.getContactPoints())
+        bearing += point.normal;
+    m_dBodyGroundReaction = weight > 0 ? bearing / weight : 0.0;
 }
 
 double CAeroplane::getDust(double point[3]) const
@@ -736,5 +747,29 @@ CShake CAeroplane::getCowlFlapsShake() const
         return CShake();
     const double amplitude = (opening - 0.5) * 2 * std::fmin(m_dDynamicPressure / 20000.0, 1.0) * 0.3;
     return CShake(amplitude, 12.0);
+}
+} // namespace Kestrin
+
+namespace Kestrin
+{
+double CAeroplane::getLightLevel(int32_t i) const
+{
+    const uint8_t lights = m_Controls.getLights();
+    if (i == 0)
+        return (lights & CPilot::LIGHT_NAVIGATION) ? 1.0 : 0.0;
+    if (i == 1)
+        return (lights & CPilot::LIGHT_LANDING) ? 1.0 : 0.0;
+    return 0.0;
+}
+
+double CAeroplane::getIndicatorValue(int32_t n) const
+{
+    return n >= 1 && n <= 12 ? m_aIndicators[n - 1] : 0.0;
+}
+
+void CAeroplane::setIndicatorValue(int32_t n, double value)
+{
+    if (n >= 1 && n <= 12)
+        m_aIndicators[n - 1] = value == value ? std::clamp(value, 0.0, 1.0) : 0.0;
 }
 } // namespace Kestrin

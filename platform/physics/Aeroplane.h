@@ -442,10 +442,27 @@ public:
     // or the water, 0 otherwise; with the surface point below its centre.
     double getDust() const { return m_dDust; }
     double getDust(double point[3]) const;
+    // What the airframe itself (not its wheels) bears on the ground: the
+    // normal forces of its hard contact points over its weight (1 when
+    // they carry it all), from the last step; a value set holds until the
+    // next step.
+    double getBodyGroundReactionNormailzed() const { return m_dBodyGroundReaction; }
+    void setBodyGroundReaction(double normalised) { m_dBodyGroundReaction = normalised; }
     double getSimulatedTime() const { return m_dTime; }
     // The canopy thrown off the airframe; it stays off.
     void removeCanopyCommand() { m_bCanopyRemoved = true; }
     bool isCanopyRemoved() const { return m_bCanopyRemoved; }
+
+    // What the model and the cockpit show beyond the draw arguments: the
+    // two light levels (0 the navigation lights, 1 the landing light, as
+    // the pilot's switches hold them; 0 for another index), the twelve
+    // indicator values 1..12 (0..1, 0 until set; 0 for another number),
+    // and whether weapon mode n (bit n of the installed modifications)
+    // is installed.
+    double getLightLevel(int32_t i) const;
+    double getIndicatorValue(int32_t n) const;
+    void setIndicatorValue(int32_t n, double value);
+    bool isWeaponModeInstalled(int32_t mode) const { return mode >= 0 && mode < 32 && ((m_uWeaponMode >> mode) & 1u); }
 
     // Test modes. The animation test systems: this model makes neither on
     // its own; installTestSystem gives the aeroplane one (ww1: the
@@ -492,6 +509,7 @@ private:
     void resetEngines();
     void updateInstruments(double dt);
     void updateDust(bool contact);
+    void updateBodyGroundReaction();
     int32_t initBrokenOffPart(const SDebris& debris);
     void brokenOffPartSimulation(double dt);
     void resetTimers(bool inFlight);
@@ -540,6 +558,7 @@ private:
     double m_dDynamicPressure = 0;
     double m_dLoadFactor = 1;
     double m_dDust = 0;
+    double m_dBodyGroundReaction = 0;
     double m_DustPoint[3] = {0, 0, 0};
     int32_t m_iPartItem = 0; // the released item of a broken-off part's model
     double m_dPartSize = 0;
@@ -553,5 +572,6 @@ private:
     bool m_bTestEventToggled = false;
     int32_t m_nTestEventCalls = 0;
     bool m_bCanopyRemoved = false;
+    double m_aIndicators[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 } // namespace Kestrin

@@ -125,6 +125,13 @@ public:
     // Velocity (ocs) of a point given in ocs relative to the centre of gravity.
     Vec3 calcSpeed_ocsInPoint_ocs(const Vec3& point_ocs) const;
 
+    // How the body rolls, -1..1: its roll rate about its own x axis over
+    // 1 rad/s, limited (the wing that rises sheds its vapour first).
+    virtual double getRollRateRatio() const
+    {
+        const double rate = m_Spin[0];
+        return rate != rate ? 0.0 : (rate < -1 ? -1.0 : (rate > 1 ? 1.0 : rate));
+    }
     // Yaw (heading, about world y, positive to the left as the axes turn),
     // pitch (nose up positive) and roll (right wing down positive), radians.
     void getYawPitchRoll(double& yaw, double& pitch, double& roll) const;

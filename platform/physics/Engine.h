@@ -207,6 +207,9 @@ struct SOilSystem : SRadiatorShutter
     // A hole of that leak; stopOnEmpty is the engine's to decide here.
     void hitHole(double holeLeak, bool stopOnEmpty);
     double getOilTemperature() const { return temperatureOut; }
+    // The oil leaving the engine through the holes: a share of the charge
+    // a second, none once the charge is gone.
+    double getOilLeakFromEngine() const { return charge > 0 ? leak : 0.0; }
     void repair();
     // Field repair (Repair.cpp): holes or a lost charge need it; value 0..1
     // closes that share of the leak and refills that share of what was

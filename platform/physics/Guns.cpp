@@ -446,3 +446,102 @@ void CCarriage::updatePose()
     m_GunPose.setOrientation(turned);
 }
 } // namespace Kestrin
+
+namespace Kestrin
+{
+int32_t CAmmunitionBelt::getNumMagazines(int32_t first) const
+{
+    int32_t magazines = 0;
+    bool live = false;
+    for (int32_t i = std::max(first, 0); i < getNumberOfElements(); ++i)
+    {
+        const SElement& element = m_Elements[static_cast<size_t>(i)];
+        if (element.kind == BELT_ELEMENT_BOUNDARY)
+        {
+            magazines += live;
+            live = false;
+        }
+        else
+            live = live || element.status == CARTRIDGE_LIVE;
+    }
+    return magazines + live;
+}
+
+int32_t CAmmunitionBelt::getNumCartridgesInMagazine(int32_t first) const
+{
+    int32_t n = 0;
+    for (int32_t i = std::max(first, 0); i < getNumberOfElements(); ++i)
+    {
+        const SElement& element = m_Elements[static_cast<size_t>(i)];
+        if (element.kind == BELT_ELEMENT_BOUNDARY)
+            break;
+        n += element.status == CARTRIDGE_LIVE;
+    }
+    return n;
+}
+
+namespace
+{
+// The keys of the ammunition-moving and firing-pin tables by cocking kind.
+constexpr int32_t kMainCockingKeys = 1;
+constexpr int32_t kReserveCockingKeys = 2;
+} // namespace
+
+double CGun::getAmmunitionMovingPosition() const
+{
+    int32_t keys = -1;
+    if (m_Action == ACTION_MAIN_COCKING)
+        keys = kMainCockingKeys;
+    else if (m_Action == ACTION_RESERVE_COCKING)
+        keys = kReserveCockingKeys;
+    if (keys < 0)
+        return 0.0;
+    const double* key = m_Perf.ammunitionMovingKeys[keys];
+    return std::clamp(key[0] + (key[1] - key[0]) * getActionPhase(), 0.0, 1.0);
+}
+
+double CGun::getCartridgesInMagazineArg(int32_t maxRounds, int32_t rounds) const
+{
+    if (maxRounds <= 0)
+        return 0.0;
+    const int32_t left = std::min(getCartridgesInCurrentMagazine(), std::max(rounds, 0));
+    return std::clamp(1.0 - static_cast<double>(left) / maxRounds, 0.0, 1.0);
+}
+
+double CGun::getHideAmmunitionArg() const
+{
+    return !m_pBelt || isMagazineFinished() || getCartridgesInCurrentMagazine() == 0 ? 1.0 : 0.0;
+}
+
+double CGun::getGunDrawAnimationValue(int32_t index) const
+{
+    const CGunDrawAnimation* animation = getGunDrawAnimation(index);
+    if (!animation)
+        return 0.0;
+    int32_t mode = GUN_MODE_SNAPPING;
+    if (m_Action == ACTION_MAIN_COCKING)
+        mode = GUN_MODE_MAIN_MANUALLY_COCKING;
+    else if (m_Action == ACTION_RESERVE_COCKING)
+        mode = GUN_MODE_RESERVE_MANUALLY_COCKING;
+    else if (m_Action == ACTION_RELOADING)
+        mode = GUN_MODE_RELOADING;
+    const double phase = getActionPhase();
+    const SGunDrawAnimationPoint* before = nullptr;
+    const SGunDrawAnimationPoint* after = nullptr;
+    for (const SGunDrawAnimationPoint& point : animation->getPoints())
+    {
+        if (point.mode != mode)
+            continue;
+        if (point.phase <= phase && (!before || point.phase >= before->phase))
+            before = &point;
+        if (point.phase >= phase && (!after || point.phase < after->phase))
+            after = &point;
+    }
+    if (!before && !after)
+        return 0.0;
+    if (!before || !after || after->phase - before->phase <= 0)
+        return std::clamp((before ? before : after)->value, 0.0, 1.0);
+    const double t = (phase - before->phase) / (after->phase - before->phase);
+    return std::clamp(before->value + (after->value - before->value) * t, 0.0, 1.0);
+}
+} // namespace Kestrin

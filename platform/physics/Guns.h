@@ -49,6 +49,10 @@ public:
     int32_t countLiveRounds(int32_t first = 0) const;
     // Takes the round at index: it becomes spent.
     void spend(int32_t index);
+    // The magazines from element first to the end that still hold a live
+    // round, and the live rounds from first to the end of its magazine.
+    int32_t getNumMagazines(int32_t first = 0) const;
+    int32_t getNumCartridgesInMagazine(int32_t first = 0) const;
 
 private:
     struct SElement
@@ -291,6 +295,23 @@ public:
 
     // One step of dt s at the air temperature (K).
     void simulation(double dt, double airTemperature = 288.15);
+
+    // What the carrier shows of the gun on its model, each 0..1 unless
+    // said: the belt's travel (the running cocking's ammunition-moving keys
+    // over its phase, 0 at rest), the magazine's follower for a magazine of
+    // maxRounds loaded with rounds (0 full .. 1 empty), the ammunition
+    // hidden (1 without a belt or once the magazine in use is spent), the
+    // reloading (its phase), the aim's deviation from the gun's axis (rad;
+    // this model's guns keep to their axis) and draw animation i at the
+    // gun's present motion (its points of the running mode over the
+    // phase; 0 without points for the mode or for an index that is none).
+    double getAmmunitionMovingPosition() const;
+    double getCartridgesInMagazineArg(int32_t maxRounds, int32_t rounds) const;
+    double getHideAmmunitionArg() const;
+    double getReLoadingPosition() const { return isReloading() ? getActionPhase() : 0.0; }
+    double getAzimuthDeviation() const { return 0.0; }
+    double getElevationDeviation() const { return 0.0; }
+    double getGunDrawAnimationValue(int32_t index) const;
 
 private:
     enum EAction

@@ -187,6 +187,9 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
             normal = 0;
         wheel.m_bContact = true;
         wheel.m_bWater = hit.water;
+        wheel.m_Properties = terrain.getTerrainProperties(hit.point[0], hit.point[2]);
+        if (hit.water)
+            wheel.m_Properties.m_aValues[0] = 1;
         wheel.m_dNormal = normal;
         post.m_dCompression = CMathematics::limitValue(hit.depth / stroke, 0, 1);
 

@@ -5,6 +5,7 @@
 // aeroplane noses over, lands on its belly or drags a wing.
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/DynamicBody.h"
+#include "platform/physics/Terrain.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,10 +26,14 @@ public:
     double getRPM() const { return m_dRPM; }
     CGearPost* getPointerToGearPost() const { return m_pPost; }
     const SWheelSpec& getSpec() const { return *m_pSpec; }
+    // The ground under the wheel at its last contact: the terrain's three
+    // property values there, the first 1 on water (zeros before a contact).
+    const CEarth_Terrain::STerrainProperties& getTerrainProperties() const { return m_Properties; }
 
 private:
     friend class CLandingGear;
     const SWheelSpec* m_pSpec = nullptr;
+    CEarth_Terrain::STerrainProperties m_Properties;
     CGearPost* m_pPost = nullptr;
     bool m_bContact = false;
     bool m_bWater = false;

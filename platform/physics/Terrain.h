@@ -91,16 +91,18 @@ public:
     // Surface type at (x, z): 0 ground, 1 water.
     int32_t getTerrainSurfaceType(double x, double z) const { return isWater(x, z) ? 1 : 0; }
     // The three property values of the ground at (x, z); the landscape
-    // carries none, so one record holds for the whole terrain (zeros until set).
+    // carries none, so one record holds for the whole terrain (zeros until
+    // set), but for the first value, 1 over water.
     struct STerrainProperties
     {
         int32_t m_aValues[3] = {0, 0, 0};
     };
     STerrainProperties getTerrainProperties(double x, double z) const
     {
-        (void)x;
-        (void)z;
-        return m_Properties;
+        STerrainProperties properties = m_Properties;
+        if (isWater(x, z))
+            properties.m_aValues[0] = TERRAIN_SURFACE_WATER;
+        return properties;
     }
     void setTerrainProperties(const STerrainProperties& properties) { m_Properties = properties; }
 

@@ -178,16 +178,18 @@ public:
     std::map<int32_t, float> exterior;
 };
 
-// The shipped Pipit (with extra configuration text) with its physics
-// aeroplane, weapon mode mask and payload variant 0 applied, standing level
-// at rest 10 m up at the origin.
+// The shipped Pipit (with extra configuration text; or another aircraft's
+// configuration text as base) with its physics aeroplane, weapon mode mask
+// and payload variant 0 applied, standing level at rest 10 m up at the
+// origin.
 struct SArmedPlane
 {
-    explicit SArmedPlane(CGunHost& host, const std::string& extra = "", uint32_t modes = 1)
+    explicit SArmedPlane(CGunHost& host, const std::string& extra = "", uint32_t modes = 1,
+                         const std::string& base = "")
         : host(host), plane(std::make_unique<CControlledPlane>(0x1400, 77, &host))
     {
         Kestrin::CRandomizer::instance().setSeed(7);
-        const std::string text = shippedConfig("pipit") + extra;
+        const std::string text = (base.empty() ? shippedConfig("pipit") : base) + extra;
         reader.ParseText(text.data(), text.size(), "Plane.txt");
         SimulationSystem::SObjectAttr attributes;
         attributes.m_CountryID = 101;

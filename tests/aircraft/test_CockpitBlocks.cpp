@@ -412,7 +412,7 @@ TEST_F(PlaneBlocksTest, TheShippedAircraftReadTheirBlocksIntoTheAeroplane)
         EXPECT_FALSE(aeroplane->getPointerToCockpitInstruments()->getElements().empty()) << name;
         EXPECT_FALSE(aeroplane->getPointerToControlSystem()->getDamageableLinks().empty()) << name;
         EXPECT_FALSE(plane->getPartProtection().empty()) << name;
-        EXPECT_EQ(plane->getContentType(), 0);
+        EXPECT_EQ(plane->getContentType(), 1) << "the shipped aircraft are of the second-world-war set";
         EXPECT_EQ(getBlockContext().root.child, nullptr);
         // A placed aeroplane keeps its links.
         aeroplane->setOnTheGround(0, 0, 0);

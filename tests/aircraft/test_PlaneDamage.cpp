@@ -401,10 +401,15 @@ TEST_F(PlaneDamageTest, AFireOnBoardDrainsThePilotsLifeAndMayBurstTheTanks)
 TEST_F(PlaneDamageTest, AnAmmunitionBoxDetonatesByItsFillAndTheHitsDamage)
 {
     // The shipped trainer keeps gun 1's rounds in "~gun02_ammo"; "~gun01_ammo" is ignored.
-    constexpr const char* kSmallBox = "LuaScripts\\WorldObjects\\Explosions\\Detonation\\AmmoBox_small.txt";
-    auto boxes = [](const aircraft_test::CGunHost& host) {
+    // Of the second-world-war set, a full box's detonation is small, medium
+    // or large by the next draw r: 1 - trunc((r^2 - 1) x 3), at most 3.
+    const char* const kBoxes[3] = {"LuaScripts\\WorldObjects\\Explosions\\Detonation\\AmmoBox_small.txt",
+                                   "LuaScripts\\WorldObjects\\Explosions\\Detonation\\AmmoBox_medium.txt",
+                                   "LuaScripts\\WorldObjects\\Explosions\\Detonation\\AmmoBox_large.txt"};
+    const char* box = kBoxes[0];
+    auto boxes = [&box](const aircraft_test::CGunHost& host) {
         return std::count_if(host.cases.begin(), host.cases.end(),
-                             [](const aircraft_test::CRecordedCase& c) { return c.name == kSmallBox; });
+                             [&box](const aircraft_test::CRecordedCase& c) { return c.name == box; });
     };
     int detonations = 0;
     for (uint32_t seed : seedsAround(0.03, 0))
@@ -417,6 +422,8 @@ TEST_F(PlaneDamageTest, AnAmmunitionBoxDetonatesByItsFillAndTheHitsDamage)
         Kestrin::CRandomizer::instance().setSeed(seed);
         const double fill = 1.0;
         const bool expected = Kestrin::CRandomizer::instance().getRandom() < fill * 1.0 * 0.03;
+        const double r = Kestrin::CRandomizer::instance().getRandom();
+        box = kBoxes[std::min(1 - static_cast<int32_t>(std::trunc((r * r - 1) * fill * 3)), 3) - 1];
         Kestrin::CRandomizer::instance().setSeed(seed);
         EXPECT_EQ(plane->hitSystems(0x2400, unit("~gun02_ammo"), &hit, nullptr), 0);
         EXPECT_EQ(boxes(guns), expected ? 1 : 0) << seed;

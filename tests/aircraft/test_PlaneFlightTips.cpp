@@ -3,6 +3,7 @@
 // shake, the cruise and climb engine-mode tips, the free tail wheel on the
 // approach, the engine tips (damage, leaks, temperatures re-armed below
 // their limits, mixture, injector), the tank leak and the oxygen system.
+#include "PipitAsType.h"
 #include "PlaneCrew.h"
 #include "PlaneTestHost.h"
 
@@ -28,59 +29,6 @@ namespace
 {
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
-// The Pipit registered again under a higher type number (types in between
-// are more copies), with changes to its physics type; the shipped types
-// come back when it goes.
-class CPipitAsType
-{
-public:
-    CPipitAsType(int32_t number, const std::function<void(Kestrin::SAeroplaneType&)>& change = {})
-    {
-        Kestrin::CAeroplaneTypes& types = Kestrin::CAeroplaneTypes::instance();
-        Kestrin::SAeroplaneType type = *types.getType(1);
-        while (types.getTypesTotal() < number - 1)
-        {
-            type.className = "PipitFiller" + std::to_string(types.getTypesTotal() + 1);
-            types.addType(type);
-        }
-        type.className = "PipitTipped";
-        if (change)
-            change(type);
-        this->number = types.addType(type);
-    }
-    ~CPipitAsType()
-    {
-        Kestrin::CAeroplaneTypes::instance().clear();
-        std::string error;
-        Kestrin::CAeroplaneTypes::instance().loadTypes((shippedData() / "Physics").c_str(), error);
-    }
-    CPipitAsType(const CPipitAsType&) = delete;
-    CPipitAsType& operator=(const CPipitAsType&) = delete;
-    // The shipped Pipit's configuration naming this type, with a replacement.
-    static std::string config(const std::string& from = "", const std::string& to = "")
-    {
-        std::string text = shippedConfig("pipit");
-        replace(text, "plane_class = \"Pipit\"", "plane_class = \"PipitTipped\"");
-        if (!from.empty())
-            replace(text, from, to);
-        return text;
-    }
-    static std::string shippedWith(const char* type, const std::string& from, const std::string& to)
-    {
-        std::string text = shippedConfig(type);
-        replace(text, from, to);
-        return text;
-    }
-    int32_t number = 0;
-
-private:
-    static void replace(std::string& text, const std::string& from, const std::string& to)
-    {
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    }
-};
 
 // The manual clock is installed before the aircraft is made, since the
 // reporter's first pass is paced from its creation.

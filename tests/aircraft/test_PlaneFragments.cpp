@@ -3,12 +3,22 @@
 // cloud of dust and goes after its life span; an engine that comes off
 // burning lets its fire die away in 20 s and its leaks in 3 s; a repaired
 // part takes its fragment away; without a record, on a dedicated server or
-// with a configuration of another class no aeroplane is left behind.
+// with a configuration of another class no aeroplane is left behind; a
+// fragment's contacts push its own items over its sub-step, and the
+// propeller of an engine fragment cuts and breaks as an aircraft's does.
 #include "PlaneTestHost.h"
 
 #include "aircraft/PlaneFragment.h"
 
+#include "collision/Convex.h"
+#include "collision/ConvexInstance.h"
+#include "collision/ConvexSet.h"
+
+#include "objects/BatchObject.h"
+
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/Engine.h"
+#include "platform/physics/Kestrin.h"
 
 #include <gtest/gtest.h>
 
@@ -218,4 +228,185 @@ TEST_F(PlaneFragmentTest, WithoutARecordOnADedicatedServerOrAnotherClassNoAeropl
     EXPECT_EQ(Kestrin::g_nNumPlanes, planes);
     EXPECT_EQ(plane->getFragmentRecord()->aeroplane, nullptr);
     EXPECT_EQ(reports.texts.size(), 0u) << reports.texts.front();
+}
+
+namespace
+{
+const Collision::CConvexInstance* convexNamed(const CPlane& plane, const std::string& name)
+{
+    if (const Collision::CConvexSet* image = plane.getCollisionImage())
+        for (const Collision::CConvexInstance* part : image->instances())
+            if (part && part->getConvex() && part->getConvex()->getName() == name)
+                return part;
+    return nullptr;
+}
+
+// A convex of the aircraft that the collision map puts on an item (and
+// that is no propeller).
+const Collision::CConvexInstance* convexOnItem(const CPlane& plane, int32_t item)
+{
+    if (const Collision::CConvexSet* image = plane.getCollisionImage())
+        for (const Collision::CConvexInstance* part : image->instances())
+        {
+            if (!part || !part->getConvex())
+                continue;
+            const std::string& name = part->getConvex()->getName();
+            const auto found = plane.getCollisionMap().find(name);
+            if (found != plane.getCollisionMap().end() && found->second.itemIdx == item &&
+                getEngineNumberByPartName(name.c_str()) == 0)
+                return part;
+        }
+    return nullptr;
+}
+
+// A vector of an item of an aeroplane in world axes.
+void itemVectorToWorld(Kestrin::CAeroplane& aeroplane, int32_t item, const double ics[3], double wcs[3])
+{
+    double acs[3];
+    aeroplane.getPointersToItems()[static_cast<size_t>(item)]->calcVector_bcsByVector_ocs(ics, acs);
+    aeroplane.getPointerToDynamicBody()->calcVector_bcsByVector_ocs(acs, wcs);
+}
+} // namespace
+
+TEST_F(PlaneFragmentTest, AFragmentTakesContactsOnItsOwnItemsDampedOverItsSubStep)
+{
+    const int32_t wing = itemIndex("WingL");
+    CAeroplaneFragment* fragment = breakOff("WingL");
+    ASSERT_NE(fragment, nullptr);
+    const Collision::CConvexInstance* part = convexOnItem(*plane.plane, wing);
+    ASSERT_NE(part, nullptr);
+    SContactPoint none{};
+    EXPECT_FALSE(fragment->onBodyContact(none));
+
+    CPhysicsBody ground(0x5000, 0, &host, 0);
+    ground.setStatic(true);
+    // Sinking at speed into the ground 0.2 m deep (no friction, no slow
+    // damping): the normal force is the spring d Ks plus the damping part.
+    auto contact = [&](float sinking) {
+        SContactPoint c{};
+        const double* at = fragment->getDynamicBody()->getPosition();
+        std::copy(at, at + 3, c.m_Point);
+        c.m_Point[1] -= 0.1;
+        c.m_Normal[1] = -1;
+        c.m_fDepth = 0.2f;
+        c.m_OwnVelocity[1] = -sinking;
+        c.m_pOwnPart = const_cast<Collision::CConvexInstance*>(part);
+        c.m_pHitBody = &ground;
+        return c;
+    };
+    // The damping constant the law ran with: fd / Ks = 2 D / (10 g).
+    auto damping = [&] {
+        SContactPoint still = contact(0), sinking = contact(2);
+        EXPECT_TRUE(fragment->onBodyContact(still));
+        EXPECT_TRUE(fragment->onBodyContact(sinking));
+        const double spring = still.m_Force[1] / 0.2;
+        return (sinking.m_Force[1] - still.m_Force[1]) / spring * 10 * Kestrin::g_SeaLevelGravitation / 2;
+    };
+    ASSERT_EQ(fragment->getPhysicsStep(), 0.02);
+    EXPECT_NEAR(damping(), 40.0, 0.01); // as an aircraft's at a whole tick
+    for (int i = 0; i < 3; ++i)
+        fragment->simulate(0.02f);
+    ASSERT_EQ(fragment->getPhysicsStep(), CAeroplaneFragment::kFineStep);
+    EXPECT_NEAR(damping(), 200.0, 0.05); // five times in fine sub-steps
+
+    // A force the first body of the pair gave reaches the item whole: its
+    // impulse over the sub-step, handed on as a force at the next step.
+    fragment->collisionSimulate();
+    EXPECT_EQ(fragment->getForceWeight(), 0.0);
+    SContactPoint given = contact(0);
+    given.m_Force[1] = 500;
+    EXPECT_TRUE(fragment->onBodyContact(given));
+    EXPECT_NEAR(fragment->getForceWeight(), 500 * CAeroplaneFragment::kFineStep, 1e-9);
+    fragment->collisionSimulate();
+    double world[3];
+    itemVectorToWorld(*fragment->getAeroplane(), wing,
+                      fragment->getAeroplane()->getPointersToItems()[static_cast<size_t>(wing)]->getExternalForce_ocs(),
+                      world);
+    EXPECT_NEAR(world[0], 0.0, 1e-6);
+    EXPECT_NEAR(world[1], 500.0, 1e-6);
+    EXPECT_NEAR(world[2], 0.0, 1e-6);
+
+    // A slow contact anchors the item on the other convex.
+    SContactPoint slow = contact(0);
+    slow.m_pHitPart = const_cast<Collision::CConvexInstance*>(part); // any convex marks the anchor
+    EXPECT_TRUE(fragment->onBodyContact(slow));
+    EXPECT_EQ(fragment->getContactAnchor(wing).convex, part);
+}
+
+TEST_F(PlaneFragmentTest, AnEngineFragmentsPropellerCutsAnotherAircraftAndItsParticlesFlyATenthApart)
+{
+    SPlane other{host, shippedConfig("pipit"), false, 101, 0x1800};
+    ASSERT_TRUE(other->initKestrin());
+    other->setOptionsDamageable(1);
+    other->setMissionManagerDamageable(1);
+    const double start[3] = {0, 400, 50};
+    ASSERT_EQ(other->getAeroplane()->setInTheFlight(start, 0, 60), 0);
+    const int32_t engineItem = itemIndex("Engine1");
+    CAeroplaneFragment* fragment = breakOff("Engine1");
+    ASSERT_NE(fragment, nullptr);
+    fragment->simulate(0.02f); // takes its engine over
+    Kestrin::CAirscrew* airscrew = fragment->getEffects().engines[0].airscrew;
+    ASSERT_NE(airscrew, nullptr);
+    fragment->getEffects().engines[0].engine->setRunning(0.8); // its propeller turning
+    ASSERT_GE(airscrew->calcPropArc(), 360.0 / Kestrin::g_RotationSpeedToRPM);
+
+    const Collision::CConvexInstance* propeller = convexNamed(*plane.plane, "Eng0_Spin0");
+    const Collision::CConvexInstance* struck = convexOnItem(*other.plane, itemIndex("WingR"));
+    ASSERT_NE(propeller, nullptr);
+    ASSERT_NE(struck, nullptr);
+    auto ramHits = [](Kestrin::CAeroplane& aeroplane) {
+        int32_t hits = 0;
+        for (Kestrin::CSimpleObject* item : aeroplane.getPointersToItems())
+            if (auto* part = dynamic_cast<Kestrin::CItem*>(item))
+                hits += part->getRamHits();
+        return hits;
+    };
+    host.effectClasses["LuaScripts\\WorldObjects\\Trash\\BatchTrashPlane.txt"] = kBatchTrashClass;
+    const size_t particles = host.effects.size();
+
+    // Its turning propeller meets the other aircraft at 40 m/s: the wing is
+    // cut, a particle flies and the propeller breaks (44 against 30).
+    SContactPoint c{};
+    const double* at = fragment->getDynamicBody()->getPosition();
+    std::copy(at, at + 3, c.m_Point);
+    c.m_Normal[0] = 1;
+    c.m_fDepth = 0.05f;
+    c.m_OwnVelocity[0] = 40;
+    c.m_pOwnPart = const_cast<Collision::CConvexInstance*>(propeller);
+    c.m_pHitBody = other.plane.get();
+    c.m_pHitPart = const_cast<Collision::CConvexInstance*>(struck);
+    EXPECT_TRUE(fragment->onBodyContact(c));
+    EXPECT_GT(ramHits(*other->getAeroplane()), 0);
+    EXPECT_EQ(host.effects.size(), particles + 1);
+    EXPECT_TRUE(airscrew->isPropBroken());
+    EXPECT_LT(fragment->getParticleTimer(), 0.0);
+
+    // The other aircraft's propeller strikes the fragment's engine slowly:
+    // the part takes it, but the next particle waits 0.1 s.
+    const Collision::CConvexInstance* theirs = convexNamed(*other.plane, "Eng0_Spin0");
+    const Collision::CConvexInstance* engine = convexOnItem(*plane.plane, engineItem);
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(engine, nullptr);
+    auto strike = [&] {
+        SContactPoint s{};
+        std::copy(fragment->getDynamicBody()->getPosition(), fragment->getDynamicBody()->getPosition() + 3, s.m_Point);
+        s.m_Normal[0] = 1;
+        s.m_fDepth = 0.05f;
+        s.m_OwnVelocity[0] = 1;
+        s.m_pOwnPart = const_cast<Collision::CConvexInstance*>(engine);
+        s.m_pHitBody = other.plane.get();
+        s.m_pHitPart = const_cast<Collision::CConvexInstance*>(theirs);
+        EXPECT_TRUE(fragment->onBodyContact(s));
+    };
+    const int32_t before = ramHits(*fragment->getAeroplane());
+    strike();
+    EXPECT_GT(ramHits(*fragment->getAeroplane()), before);
+    EXPECT_EQ(host.effects.size(), particles + 1);
+    for (int i = 0; i < 6; ++i)
+        fragment->simulate(0.02f);
+    strike();
+    EXPECT_EQ(host.effects.size(), particles + 2);
+    strike();
+    EXPECT_EQ(host.effects.size(), particles + 2);
+    EXPECT_FALSE(other->getPointerToAirscrew(1)->isPropBroken()) << "a slow strike only wears it";
 }

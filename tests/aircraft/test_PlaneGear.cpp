@@ -135,28 +135,28 @@ TEST_F(PlaneGearTest, TheAntiGValveTheAlarmAndTheGlassesFollowTheirTimes)
     plane->equipmentSimulation(31.0);
     EXPECT_EQ(plane->getCockpitAirAlarm(), 0);
 
+    // The flight gave the pilot his reason: 3 s without one take them off.
+    for (int i = 0; i < 160; ++i)
+        plane->updateProtectiveGlasses(false, 0.02);
+    EXPECT_FALSE(plane->areProtectiveGlassesOn());
     // A reason lasting 2.9 s, gone for 0.2 s: the glasses never go on.
-    plane->setReasonForProtectiveGlasses(true);
     for (int i = 0; i < 145; ++i)
-        plane->protectiveGlassesStep(0.02);
-    plane->setReasonForProtectiveGlasses(false);
+        plane->updateProtectiveGlasses(true, 0.02);
     for (int i = 0; i < 10; ++i)
-        plane->protectiveGlassesStep(0.02);
+        plane->updateProtectiveGlasses(false, 0.02);
     EXPECT_FALSE(plane->areProtectiveGlassesOn());
     // Lasting past 3 s: on, and off 3 s after the last reason.
-    plane->setReasonForProtectiveGlasses(true);
     for (int i = 0; i < 160; ++i)
-        plane->protectiveGlassesStep(0.02);
+        plane->updateProtectiveGlasses(true, 0.02);
     EXPECT_TRUE(plane->areProtectiveGlassesOn());
     int32_t bits = 0;
     ASSERT_TRUE(plane->getCommandValue(CMD_PLANE_EQUIPMENT, &bits));
     EXPECT_EQ(bits & PLANE_EQUIPMENT_GLASSES, 1);
-    plane->setReasonForProtectiveGlasses(false);
     for (int i = 0; i < 145; ++i)
-        plane->protectiveGlassesStep(0.02);
+        plane->updateProtectiveGlasses(false, 0.02);
     EXPECT_TRUE(plane->areProtectiveGlassesOn());
     for (int i = 0; i < 10; ++i)
-        plane->protectiveGlassesStep(0.02);
+        plane->updateProtectiveGlasses(false, 0.02);
     EXPECT_FALSE(plane->areProtectiveGlassesOn());
     ASSERT_TRUE(plane->getCommandValue(CMD_PLANE_EQUIPMENT, &bits));
     EXPECT_EQ(bits & PLANE_EQUIPMENT_GLASSES, 0);

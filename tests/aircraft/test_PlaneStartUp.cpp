@@ -250,7 +250,7 @@ TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
             seated.person = std::make_unique<aircraft_test::CCrewPerson>(host, 0x3000, false);
             ASSERT_TRUE(seated.person->board(*plane.plane, true));
         }
-        EXPECT_EQ(plane->getContentType(), c.packagedType ? 2 : 0);
+        EXPECT_EQ(plane->getContentType(), c.packagedType ? 2 : 1);
         EXPECT_EQ(plane->getBanner(), -2);
         if (c.banner != -2)
             plane->setBanner(c.banner, c.advanced);

@@ -1,0 +1,40 @@
+#pragma once
+// The texts, reporting function names and result codes of the aircraft's
+// animation collection and of its gun and ammunition-counter animation.
+#include <cstdint>
+
+namespace SimulationSystem
+{
+namespace PlaneAnimationFunction
+{
+constexpr const char kGetAnimationState[] = "SimulationSystem::CPlane::getAnimationState";
+constexpr const char kPushBack[] = "SimulationSystem::CPlane::animationArg_push_back";
+constexpr const char kGunsAnimation[] = "SimulationSystem::CPlane::gunsAnimation";
+constexpr const char kCylindricalCounter[] = "SimulationSystem::CPlane::cylindricalAmmoCounterAnimation";
+} // namespace PlaneAnimationFunction
+
+namespace PlaneAnimationResult
+{
+constexpr int32_t kAssert = 2;
+constexpr int32_t kNotInitialized = 9;
+constexpr int32_t kDivideByZero = 15;
+constexpr int32_t kNullPointer = 16;
+constexpr int32_t kBadArgument = 20;
+constexpr int32_t kOutOfRange = 21;
+} // namespace PlaneAnimationResult
+
+namespace PlaneAnimationText
+{
+constexpr const char kAssert[] = "ASSERTE!";
+constexpr const char kAirplaneNull[] = "The pointer to the Airplane is NULL!\n\nAirplane class name: \"%s\"";
+constexpr const char kContentType[] = "The content type is not initialized!\n\nAirplane model name: \"%s\"";
+constexpr const char kOilSystemNull[] =
+    "Can not get the pointer to the OilSystem of Engine #%i!\n\nAirplane model name: \"%s\"";
+constexpr const char kCounterArgument[] =
+    "Error in CPlane::cylindricalAmmoCounterAnimation() method: invalid function argument";
+constexpr const char kCounterAmmunition[] =
+    "Error in CPlane::cylindricalAmmoCounterAnimation() method: invalid gun ammunition";
+constexpr const char kCounterSize[] =
+    "Error in CPlane::cylindricalAmmoCounterAnimation() method: divide by zero, invalid counter size";
+} // namespace PlaneAnimationText
+} // namespace SimulationSystem

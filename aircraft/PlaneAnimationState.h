@@ -1,0 +1,69 @@
+#pragma once
+// What the aircraft's animation collection keeps from tick to tick: the
+// cloud check, the two-stage smoothing of the controls and of each engine's
+// first lever, the wheels' rolling values and their mean ground speed for
+// the sound, and the draw-argument caches whose values reach their
+// replicated command bytes once they hold still for a tick.
+#include <array>
+#include <cstdint>
+
+namespace SimulationSystem
+{
+constexpr int32_t kAnimationEngines = 4;
+constexpr int32_t kAnimationRollWheels = 4;
+constexpr double kAnimationTick = 0.02;   // s, one collection a tick
+constexpr double kCloudCheckPeriod = 2.0; // s between two cloud tests
+constexpr double kCloudRayHalfLength = 50; // m behind and ahead
+
+// A value smoothed in two stages: the first follows the input, the second
+// the first, each by a share k a tick.
+struct STwoStageSmoothing
+{
+    double stage1 = 0;
+    double stage2 = 0;
+    void step(double input, double k)
+    {
+        stage1 += (input - stage1) * k;
+        stage2 += (stage1 - stage2) * k;
+    }
+};
+
+// Draw-argument caches (-1 until read): the cockpit frames 22001 + 10j, the
+// damage states whose bytes the copies read (12600.., 12620.., 12860..,
+// 13300 + 10j, 13100 + 10j + a) and the four bomb-bay doors.
+struct SPlaneDamageCaches
+{
+    std::array<double, 100> frames;
+    std::array<double, 20> block12600;
+    std::array<double, 20> block12620;
+    std::array<double, 20> block12860;
+    std::array<double, 10> gearLegs;     // 13300 + 10j
+    std::array<double, 50> exterior;     // 13100 + 10j + a, j 0..9, a 0..4
+    std::array<double, 4> bombBayDoors;
+    SPlaneDamageCaches()
+    {
+        frames.fill(-1);
+        block12600.fill(-1);
+        block12620.fill(-1);
+        block12860.fill(-1);
+        gearLegs.fill(-1);
+        exterior.fill(-1);
+        bombBayDoors.fill(-1);
+    }
+};
+
+struct SPlaneAnimationState
+{
+    double cloudTimer = 0;
+    bool inCloud = false;
+    STwoStageSmoothing pedals;
+    STwoStageSmoothing stickPitch;
+    STwoStageSmoothing stickRoll;
+    std::array<STwoStageSmoothing, kAnimationEngines> engineLever{};
+    std::array<double, kAnimationRollWheels> wheelRoll{};
+    double wheelGroundSpeed = 0; // m/s, the mean of the counted wheels
+    double pilotOil = 0;         // the oil the pilot got this tick
+    std::array<double, 2> vapour{}; // the two wing-vapour values
+    SPlaneDamageCaches caches;
+};
+} // namespace SimulationSystem

@@ -1,0 +1,302 @@
+// The cockpit mirror of the animation collection: the physics aeroplane's
+// draw arguments, indicator values and the aircraft's own cockpit values
+// written into the packed cockpit commands 28000 + position, in three parts
+// around the cockpit clock and the guns; and the draw-argument caches whose
+// steady values become the replicated damage bytes 2035..2042.
+#include "aircraft/Plane.h"
+
+#include "aircraft/PlaneAnimationMessages.h"
+
+#include "objects/SimulationHost.h"
+
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/DebugInfo.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+
+namespace SimulationSystem
+{
+using Kestrin::CDebugInfo;
+namespace AF = PlaneAnimationFunction;
+namespace AR = PlaneAnimationResult;
+namespace AT = PlaneAnimationText;
+
+namespace
+{
+// One row of the mirror: position, first slot and up to four sources for
+// the slots from there; a source n > 0 is draw argument n, -n indicator
+// value n of the aeroplane, 0 ends the row.
+struct SMirrorRow
+{
+    int16_t position;
+    int8_t slot;
+    std::array<int32_t, 4> sources;
+};
+constexpr int32_t I(int32_t n) { return -n; }
+
+// Part 1: the controls and the cockpit's fixed levers (the smoothed
+// pedals and stick are written before it).
+constexpr SMirrorRow kControlRows[] = {
+    {0, 1, {436, 435, 437}},         {5, 1, {756, 755, 757}},          {10, 0, {423, 424, 411, 425}},
+    {11, 0, {434, 430, 431}},        {12, 0, {420, 403, 404}},         {13, 0, {440, 450, 438, 439}},
+    {14, 0, {121, 122}},             {15, 0, {432, 433}},              {21, 3, {700}},
+    {20, 0, {701, 702, 703, 704}},   {21, 0, {705, 706, 730}},         {22, 0, {731, 732, 733, 734}},
+    {23, 0, {735, 736}},
+};
+// Per engine i from 1: position + 10 (i - 1), argument + 100 (i - 1). Slot 0
+// of 100 (the smoothed first lever) and 108 (the filtered values) are
+// written apart.
+constexpr SMirrorRow kEngineLeverRows[] = {
+    {100, 1, {1111, 1118, 1110}},    {101, 0, {1106, 1108, 1107, 1109}}, {102, 0, {1180, 1181, 1130, 1182}},
+    {103, 0, {1152, 1153, 1160, 1161}}, {104, 0, {1112, 1113, 1116, 1117}}, {105, 0, {1115, 1119, 1114}},
+    {106, 0, {1188, 1132, 1150, 1102}}, {107, 0, {1192, 1154}},      {109, 0, {1187}},
+};
+constexpr SMirrorRow kAfterLeverRows[] = {{105, 3, {1030}}};
+constexpr SMirrorRow kEngineSystemRows[] = {
+    {1200, 0, {3102, 3103}},         {1201, 0, {3109, 3142}},          {200, 0, {3122, 3142, 3139, 3128}},
+    {201, 0, {3112}},                {201, 2, {3154, 3152}},           {202, 0, {3174, 3172, 3179, 3178}},
+    {203, 0, {3124, 3114}},          {204, 0, {3144, 3145}},           {205, 0, {3180, 3181}},
+    {206, 0, {3120, 3193}},          {1202, 0, {3190, 3191}},          {1204, 0, {3194}},
+};
+constexpr SMirrorRow kSystemRows[] = {
+    {353, 0, {2410, 2301, 2411, 2361}}, {354, 3, {2362}},             {350, 0, {2501, 2511, 2521, 2522}},
+    {351, 0, {2529, 2540, 2541, 2533}}, {352, 0, {2550, 2551, 2552, 2560}}, {354, 0, {2530, 2531, 2532}},
+    {1203, 0, {2531, 2532}},         {355, 0, {2570}},                 {356, 0, {2574}},
+};
+// Part 2, after the clock (1400 slot 1 and the gun-control handles apart).
+constexpr SMirrorRow kInstrumentRows[] = {
+    {1405, 0, {8561, 8571}},         {1401, 0, {8011, 8012}},          {401, 0, {8002, 8171, 206, 205}},
+    {408, 0, {8003, 8173, 216, 215}}, {402, 0, {8253, 8251, 8256, 8257}}, {1402, 0, {8252}},
+    {1406, 0, {8254, 8272}},         {1402, 1, {8232}},                {1403, 0, {8201, 8255}},
+    {1407, 0, {8262, 8211}},         {1408, 0, {8253, 8260}},          {403, 0, {5720, 8572, 8573}},
+    {404, 0, {8100, 8101, 8102}},    {1404, 0, {8103, 7000}},          {405, 0, {8060, 8063, 8062}},
+    {406, 0, {8064, 8273}},          {407, 0, {8290, 8263, 8261}},     {409, 0, {8264, 8265}},
+    {430, 0, {I(9), I(11), 4510, I(12)}}, {431, 0, {I(1), I(2), I(3), I(4)}}, {432, 0, {4325, I(10)}},
+    {433, 0, {4328}},                {435, 0, {4350, 4351, 4352, 4353}}, {434, 0, {6009, 6010, 6011, 6012}},
+    {450, 0, {4301, 4302, 4310, 4312}}, {451, 0, {216, 5700, 5701, 7200}}, {452, 0, {4314, 209, 219, 229}},
+    {462, 0, {6013, 6014, 6015, 6016}}, {463, 0, {5710, 5711, 5702, 5703}}, {464, 0, {4315, 4316, 4317}},
+    {465, 0, {5721}},                {466, 0, {4305, 4306, 4307, 4308}},
+};
+constexpr SMirrorRow kLampRows[] = {
+    {551, 0, {4311, 4321}},          {552, 0, {4313}},                 {800, 0, {5010}},
+    {810, 0, {5020}},                {850, 0, {7000, 7001, 7002, 7003}}, {851, 0, {7004}},
+    {851, 3, {7007}},                {860, 0, {7050}},                 {500, 0, {22042, 22062, 22072}},
+    {530, 0, {6005, 6006}},          {600, 0, {9100, 9101}},           {601, 0, {9102, 9103, 9142}},
+    {602, 0, {9104, 9105, 9106, 9107}}, {1603, 0, {9110, 9111}},      {603, 0, {9112, 9122, 9108, 9109}},
+    {630, 0, {9130}},                {640, 0, {9006}},                 {641, 0, {4318, 4319}},
+};
+constexpr SMirrorRow kPanelRows[] = {{660, 0, {9005}}, {670, 0, {9070, 9080, 9090}}};
+// Part 3, after the guns (454 slot 3 and 490 apart).
+constexpr SMirrorRow kWeaponRows[] = {
+    {479, 0, {9020}},                {453, 0, {9040, 9044, 9003, 9042}}, {454, 0, {9140, 9144, 9002}},
+    {455, 0, {9171, 9172, 9173, 9174}}, {456, 0, {9175, 9176, 9043, 2364}}, {457, 0, {9182, 9180, 9181, 9183}},
+    {459, 0, {9051, 9052, 9053, 9054}}, {460, 0, {9055, 9056, 9057, 9058}}, {461, 0, {9151, 9152, 9153, 9154}},
+};
+
+constexpr int32_t kMirrorEngines = 4;
+constexpr int32_t kEnginePositionStep = 10;
+constexpr int32_t kEngineArgumentStep = 100;
+constexpr int32_t kFirstLeverArg = 1100;
+constexpr int32_t kEngineFilterPosition = 108;
+
+// The clock: dial 400 (hours, minute hand), the second hand 1400 slot 0.
+constexpr int32_t kClockPosition = 400;
+constexpr int32_t kSecondHandPosition = 1400;
+constexpr int32_t kSecondHandArg = 8513;
+constexpr int32_t kNoSecondHandType = 100;
+constexpr double kSecondHandSteps = 240; // quarter seconds a minute
+// Types whose clocks, fuse selectors and the like are their own models.
+constexpr int32_t kOwnClockTypes[] = {2,  4,  6,  9,  10, 14, 15, 18, 19, 23, 24, 25,
+                                      26, 29, 34, 35, 37, 53, 55, 56, 66, 68, 80, 81};
+constexpr int32_t kFuseSelectorTypes[] = {2,  4,  6,  9,  14, 15, 18, 19, 23, 24, 25, 26,
+                                          29, 34, 35, 37, 53, 55, 56, 66, 68, 80, 81};
+constexpr int32_t kBombBayArgTypes[] = {7, 21};
+constexpr int32_t kContentWW1 = 2;
+
+template <size_t N>
+bool isAmong(const int32_t (&types)[N], int32_t type)
+{
+    return std::find(std::begin(types), std::end(types), type) != std::end(types);
+}
+} // namespace
+
+namespace
+{
+template <size_t N>
+void writeRows(CPlane& plane, const Kestrin::CAeroplane& aeroplane, const SMirrorRow (&rows)[N], int32_t positionOffset = 0,
+               int32_t argumentOffset = 0)
+{
+    for (const SMirrorRow& row : rows)
+        for (size_t i = 0; i < row.sources.size() && row.sources[i] != 0; ++i)
+        {
+            const int32_t source = row.sources[i];
+            const double value = source > 0 ? aeroplane.getDrawArgument(source + argumentOffset)
+                                             : aeroplane.getIndicatorValue(-source);
+            plane.setArgCommandByte(row.position + positionOffset, row.slot + static_cast<int32_t>(i),
+                                    static_cast<float>(value));
+        }
+}
+} // namespace
+
+void CPlane::cockpitMirrorControlsAndEngines()
+{
+    const Kestrin::CAeroplane& a = *m_pAeroplane;
+    setArgCommandByte(0, 0, static_cast<float>(m_Animation.pedals.stage2));
+    setArgCommandByte(1000, 0, static_cast<float>(m_Animation.stickPitch.stage2));
+    setArgCommandByte(1000, 1, static_cast<float>(m_Animation.stickRoll.stage2));
+    writeRows(*this, a, kControlRows);
+    const double factor = m_Config.smoothControlFactor;
+    const double k = factor > kAnimationTick ? kAnimationTick / factor : 1.0;
+    const int32_t engines = std::min(m_nEngines, kMirrorEngines);
+    for (int32_t e = 0; e < engines; ++e)
+    {
+        const int32_t d = kEnginePositionStep * e;
+        const int32_t b = kEngineArgumentStep * e;
+        STwoStageSmoothing& lever = m_Animation.engineLever[static_cast<size_t>(e)];
+        lever.step(a.getDrawArgument(kFirstLeverArg + b), k);
+        setArgCommandByte(100 + d, 0, static_cast<float>(lever.stage2));
+        writeRows(*this, a, kEngineLeverRows, d, b);
+        // The aircraft keeps no filters of its engines' readings: both read 0.
+        setArgCommandByte(kEngineFilterPosition + d, 0, 0.0f);
+        setArgCommandByte(kEngineFilterPosition + d, 1, 0.0f);
+    }
+    writeRows(*this, a, kAfterLeverRows);
+    for (int32_t e = 0; e < engines; ++e)
+        writeRows(*this, a, kEngineSystemRows, kEnginePositionStep * e, kEngineArgumentStep * e);
+    writeRows(*this, a, kSystemRows);
+}
+
+void CPlane::cockpitClock()
+{
+    const Kestrin::CAeroplane& a = *m_pAeroplane;
+    ISimulationHost* host = getOwner();
+    if (!host)
+    {
+        CDebugInfo::errorMessage(AR::kAssert, true, true, __LINE__, AF::kGetAnimationState, "%s", AT::kAssert);
+        return;
+    }
+    double m = 0, n = 0, r = 0;
+    SMissionClock clock;
+    if (host->getMissionClock(clock))
+    {
+        m = clock.seconds / 60.0;
+        n = (clock.minute + m) / 60.0;
+        r = (clock.hour + n) / 12.0;
+        while (r > 1)
+            r -= 1;
+    }
+    else
+        CDebugInfo::errorMessage(AR::kAssert, true, true, __LINE__, AF::kGetAnimationState, "%s", AT::kAssert);
+    setArgCommandByte(kClockPosition, 0, static_cast<float>(r));
+    setArgCommandByte(kClockPosition, 1, static_cast<float>(n));
+    if (isAmong(kOwnClockTypes, m_planeType))
+        setArgCommandByte(kSecondHandPosition, 0, static_cast<float>(a.getDrawArgument(kSecondHandArg)));
+    else if (m_planeType != kNoSecondHandType)
+        setArgCommandByte(kSecondHandPosition, 0,
+                          static_cast<float>(std::floor(m * kSecondHandSteps) / kSecondHandSteps));
+    setArgCommandByte(kClockPosition, 2, static_cast<float>(a.getDrawArgument(8515)));
+    setArgCommandByte(kClockPosition, 3, static_cast<float>(a.getDrawArgument(8514)));
+    setArgCommandByte(kClockPosition - 1, 0, static_cast<float>(a.getDrawArgument(8518)));
+    setArgCommandByte(kClockPosition - 1, 1, static_cast<float>(a.getDrawArgument(8520)));
+}
+
+void CPlane::cockpitMirrorInstruments()
+{
+    const Kestrin::CAeroplane& a = *m_pAeroplane;
+    const bool ww1 = m_iContentType == kContentWW1;
+    setArgCommandByte(kSecondHandPosition, 1, static_cast<float>(a.getDrawArgument(ww1 ? 204 : 8551)));
+    writeRows(*this, a, kInstrumentRows);
+    for (int32_t t = 0; t < 3; ++t)
+    {
+        setArgCommandByte(470, t, static_cast<float>(a.getDrawArgument(461 + t)));
+        setArgCommandByte(471, t, static_cast<float>(a.getDrawArgument(471 + t)));
+        setArgCommandByte(472, t, static_cast<float>(a.getDrawArgument(761 + t)));
+        setArgCommandByte(473, t, static_cast<float>(a.getDrawArgument(771 + t)));
+    }
+    writeRows(*this, a, kLampRows);
+    // Position 650 shows the gun-control handles; this aircraft has none.
+    writeRows(*this, a, kPanelRows);
+}
+
+void CPlane::cockpitMirrorWeapons()
+{
+    const Kestrin::CAeroplane& a = *m_pAeroplane;
+    writeRows(*this, a, kWeaponRows);
+    double fuse = a.getDrawArgument(9041);
+    if (isAmong(kFuseSelectorTypes, m_planeType))
+    {
+        const double delay = m_Stores.fuseDelay;
+        fuse = delay == 0 ? 0.4 : (delay > 2 ? 0.2 : 0.8);
+    }
+    setArgCommandByte(454, 3, static_cast<float>(fuse));
+    for (int32_t slot = 0; slot < 4; ++slot)
+        for (int32_t z = 0; z < 6; ++z)
+            setArgCommandByte(480 + z, slot, static_cast<float>(a.getDrawArgument(9500 + 4 * z + slot)));
+    if (m_iContentType == kContentWW1)
+    {
+        setArgCommandByte(490, 0, static_cast<float>(a.getDrawArgument(9004)));
+        setArgCommandByte(490, 2, static_cast<float>(a.getDrawArgument(9204)));
+    }
+    else
+        setArgCommandByte(490, 0, static_cast<float>(a.getDrawArgument(9060)));
+    setArgCommandByte(490, 1,
+                      isAmong(kBombBayArgTypes, m_planeType) ? static_cast<float>(a.getDrawArgument(9061))
+                                                             : m_BombDoor.getPhase());
+}
+
+namespace
+{
+// A cache that takes a new draw argument at once and, while the argument
+// holds still for a tick, hands it to its command byte (when it has one).
+void stepDamageCache(CPlane& plane, double& cache, double value, int32_t command, int32_t byte)
+{
+    if (cache != value)
+    {
+        cache = value;
+        return;
+    }
+    if (command > 0)
+        plane.setCommandByte(command, byte, static_cast<float>(value), CMD_STATE);
+}
+} // namespace
+
+void CPlane::refreshDamageCaches()
+{
+    const Kestrin::CAeroplane& a = *m_pAeroplane;
+    SPlaneDamageCaches& c = m_Animation.caches;
+    for (int32_t j = 0; j < 100; ++j)
+        c.frames[static_cast<size_t>(j)] = a.getDrawArgument(22001 + 10 * j);
+    const bool ww1 = m_iContentType == kContentWW1;
+    struct SBlock
+    {
+        std::array<double, 20>* cache;
+        int32_t first;
+        int32_t command;
+    };
+    const SBlock blocks[] = {{&c.block12600, 12600, CMD_PLANE_EXTERIOR_PAIRS},
+                             {&c.block12620, 12620, CMD_PLANE_EXTERIOR_PAIRS + 1},
+                             {&c.block12860, 12860, CMD_PLANE_EXTERIOR_PAIRS + 2}};
+    for (const SBlock& block : blocks)
+        for (int32_t g = 0; g < 2; ++g)
+            for (int32_t i = 0; i < 10; ++i)
+            {
+                const int32_t argument =
+                    ww1 && block.command == CMD_PLANE_EXTERIOR_PAIRS + 2 ? 12810 + g : block.first + 10 * g + i;
+                stepDamageCache(*this, (*block.cache)[static_cast<size_t>(10 * g + i)], a.getDrawArgument(argument),
+                                i < 2 ? block.command : 0, 2 * g + i);
+            }
+    for (int32_t j = 0; j < 10; ++j)
+    {
+        stepDamageCache(*this, c.gearLegs[static_cast<size_t>(j)], a.getDrawArgument(13300 + 10 * j),
+                        j < 4 ? CMD_PLANE_GEAR_LEGS : 0, j);
+        for (int32_t i = 0; i < 5; ++i)
+            stepDamageCache(*this, c.exterior[static_cast<size_t>(5 * j + i)], a.getDrawArgument(13100 + 10 * j + i),
+                            j < 4 && i < 4 ? CMD_PLANE_EXTERIOR + j : 0, i);
+    }
+    for (int32_t bay = 0; bay < 4; ++bay)
+        c.bombBayDoors[static_cast<size_t>(bay)] = m_BombDoor.getPosition(bay);
+}
+} // namespace SimulationSystem

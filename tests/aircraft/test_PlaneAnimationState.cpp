@@ -1,0 +1,374 @@
+// The aircraft's animation collection: the fixed entries of the list, the
+// cockpit mirror's indicator and draw-argument mappings, the smoothing of
+// the controls, the canopy bits, the damage caches that reach their
+// command bytes, the oil on the windscreen and the checks before it all.
+#include "GunTestHost.h"
+
+#include "aircraft/PlaneNetworkArgs.h"
+
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/ControlSystem.h"
+#include "platform/physics/Pilot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace SimulationSystem;
+using aircraft_test::CGunHost;
+using aircraft_test::CReports;
+using aircraft_test::SArmedPlane;
+
+namespace
+{
+const SAnimationVal* findArg(const TAnimationVals& list, int32_t id)
+{
+    for (const SAnimationVal& value : list)
+        if (value.m_iId == id)
+            return &value;
+    return nullptr;
+}
+
+int32_t countArg(const TAnimationVals& list, int32_t id)
+{
+    int32_t n = 0;
+    for (const SAnimationVal& value : list)
+        n += value.m_iId == id;
+    return n;
+}
+
+// A packed cockpit slot as the cockpit model reads it back.
+double packed(const CPlane& plane, int32_t position, int32_t slot)
+{
+    int32_t value = 0;
+    if (!plane.getCommandI(28000 + position, &value))
+        return -1;
+    const uint32_t bits = static_cast<uint32_t>(value);
+    if (position >= 1000)
+        return ((bits >> (16 * slot)) & 0xFFFFu) / 65535.0;
+    return ((bits >> (8 * slot)) & 0xFFu) / 255.0;
+}
+
+int32_t commandByte(const CPlane& plane, int32_t id, int32_t byte)
+{
+    int32_t value = 0;
+    if (!plane.getCommandI(id, &value))
+        return -1;
+    return static_cast<int32_t>((static_cast<uint32_t>(value) >> (8 * byte)) & 0xFFu);
+}
+
+uint32_t stateBits(const CPlane& plane)
+{
+    int32_t value = 0;
+    plane.getCommandI(CMD_PLANE_STATE_BITS, &value);
+    return static_cast<uint32_t>(value);
+}
+
+// One collection into list (emptied first).
+const TAnimationVals& collect(CPlane& plane, TAnimationVals& list)
+{
+    list.clear();
+    plane.getAnimationState(list);
+    return list;
+}
+
+void collect(CPlane& plane)
+{
+    TAnimationVals list;
+    plane.getAnimationState(list);
+}
+} // namespace
+
+TEST(PlaneAnimationState, TheFixedEntriesComeWithTheirValuesAndFlags)
+{
+    CGunHost host;
+    host.hasMission = true;
+    SArmedPlane plane(host);
+    Kestrin::CControlSystem& controls = *plane->getAeroplane()->getPointerToControlSystem();
+    controls.setLightsCommand(Kestrin::CPilot::LIGHT_NAVIGATION | Kestrin::CPilot::LIGHT_FORMATION);
+    plane.step(); // the gun flashes at rest
+    CReports reports;
+    TAnimationVals list;
+    collect(*plane, list);
+    struct SEntry
+    {
+        int32_t id;
+        float value;
+        uint16_t flags;
+    } entries[] = {
+        {20100, 1.0f, 2},  {60205, 0.0f, 2},  {20101, 1.0f, 2},  {20104, 1.0f, 2},  {60220, 0.82f, 0},
+        {60270, 0.82f, 0}, {50070, 0.0f, 32}, {50071, 0.0f, 32}, {14136, 0.0f, 0},  {23000, 0.0f, 4},
+        {23001, 0.0f, 4},  {50010, 0.0f, 0},  {50011, 0.0f, 0},  {50400, 0.0f, 4},
+    };
+    for (const SEntry& e : entries)
+    {
+        const SAnimationVal* found = findArg(list, e.id);
+        ASSERT_NE(found, nullptr) << e.id;
+        EXPECT_NEAR(found->m_fValue, e.value, 1e-6) << e.id;
+        EXPECT_EQ(found->m_uFlags, e.flags) << e.id;
+    }
+    // The crank phase is cyclic; a one-engine aircraft has no second engine.
+    ASSERT_NE(findArg(list, 14131), nullptr);
+    EXPECT_EQ(findArg(list, 14131)->m_uFlags, ANIMVAL_CYCLIC);
+    EXPECT_EQ(findArg(list, 14231), nullptr);
+    for (const SAnimationVal& value : list)
+        EXPECT_TRUE(value.m_fValue >= 0 && value.m_fValue <= 1) << value.m_iId;
+    EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
+}
+
+TEST(PlaneAnimationState, WithoutAeroplaneNothingIsCollectedAndAValueOutsideIsDropped)
+{
+    CGunHost host;
+    aircraft_test::SPlane plane(host, aircraft_test::shippedConfig("pipit"));
+    CReports reports;
+    TAnimationVals list;
+    plane->getAnimationState(list);
+    EXPECT_EQ(list.size(), 0);
+    ASSERT_EQ(reports.texts.size(), 1u);
+    EXPECT_EQ(reports.texts[0], "SimulationSystem::CPlane::getAnimationState: The pointer to the Airplane is NULL!\n\n"
+                                "Airplane class name: \"Pipit\" (result 16)");
+
+    const float values[] = {-0.01f, 0.0f, 0.5f, 1.0f, 1.2f, std::nanf("")};
+    for (float v : values)
+        CPlane::animationArg_push_back(&list, 7, v, 2);
+    ASSERT_EQ(list.size(), 3) << "only 0, 0.5 and 1 lie within 0..1";
+    CPlane::animationArg_push_back(nullptr, 7, 0.5f, 2);
+    EXPECT_EQ(reports.countOf("SimulationSystem::CPlane::animationArg_push_back: ASSERTE!"), 1u);
+}
+
+TEST(PlaneAnimationState, TheCockpitMirrorCarriesIndicatorsAndDrawArguments)
+{
+    CGunHost host;
+    host.hasMission = true;
+    SArmedPlane plane(host);
+    Kestrin::CAeroplane& aeroplane = *plane->getAeroplane();
+    for (int32_t n = 1; n <= 12; ++n)
+        aeroplane.setIndicatorValue(n, n / 20.0);
+    struct SMapping
+    {
+        int32_t argument; // 0: indicator value n
+        int32_t indicator;
+        int32_t position;
+        int32_t slot;
+    } mappings[] = {
+        {0, 9, 430, 0},     {0, 11, 430, 1},    {4510, 0, 430, 2},  {0, 12, 430, 3},   {0, 1, 431, 0},
+        {0, 4, 431, 3},     {4325, 0, 432, 0},  {0, 10, 432, 1},    {4328, 0, 433, 0}, {436, 0, 0, 1},
+        {757, 0, 5, 3},     {700, 0, 21, 3},    {730, 0, 21, 2},    {1111, 0, 100, 1}, {1187, 0, 109, 0},
+        {1030, 0, 105, 3},  {3194, 0, 1204, 0}, {3154, 0, 201, 2},  {2574, 0, 356, 0}, {8515, 0, 400, 2},
+        {8520, 0, 399, 1},  {8551, 0, 1400, 1}, {8232, 0, 1402, 1}, {462, 0, 470, 1},  {773, 0, 473, 2},
+        {22072, 0, 500, 2}, {9111, 0, 1603, 1}, {9090, 0, 670, 2},  {9020, 0, 479, 0}, {2364, 0, 456, 3},
+        {9523, 0, 485, 3},  {9060, 0, 490, 0},
+    };
+    double v = 0.1;
+    for (SMapping& m : mappings)
+        if (m.argument != 0)
+        {
+            aeroplane.setDrawArgument(m.argument, v);
+            v += 0.02;
+        }
+    collect(*plane);
+    v = 0.1;
+    for (const SMapping& m : mappings)
+    {
+        double expected = 0;
+        if (m.argument != 0)
+        {
+            expected = v;
+            v += 0.02;
+        }
+        else
+            expected = m.indicator / 20.0;
+        const double tolerance = m.position >= 1000 ? 1.0 / 65535 : 1.0 / 255;
+        EXPECT_NEAR(packed(*plane, m.position, m.slot), expected, tolerance)
+            << m.position << " slot " << m.slot << " from " << (m.argument ? m.argument : -m.indicator);
+    }
+    // The shipped trainer's own clock runs the second hand in quarter seconds
+    // and its fuse selector is the draw argument's.
+    host.clock.seconds = 30.6f;
+    host.clock.minute = 15;
+    host.clock.hour = 18;
+    aeroplane.setDrawArgument(9041, 0.3);
+    collect(*plane);
+    EXPECT_NEAR(packed(*plane, 1400, 0), std::floor(30.6 / 60 * 240) / 240, 1.0 / 65535);
+    EXPECT_NEAR(packed(*plane, 400, 1), (15 + 30.6 / 60) / 60, 1.0 / 255);
+    EXPECT_NEAR(packed(*plane, 400, 0), (18 + (15 + 30.6 / 60) / 60) / 12 - 1, 1.0 / 255);
+    EXPECT_NEAR(packed(*plane, 454, 3), 0.3, 1.0 / 255);
+}
+
+TEST(PlaneAnimationState, TheMixtureIndicatorStepsAtItsThresholds)
+{
+    CGunHost host;
+    host.hasMission = true;
+    SArmedPlane plane(host);
+    Kestrin::CEngine* engine = plane->getAeroplane()->getPointerToEngine(0);
+    ASSERT_NE(dynamic_cast<Kestrin::CPistonEngine*>(engine), nullptr);
+    const struct
+    {
+        double mixture;
+        float shown;
+    } cases[] = {{0.3, 0.0f}, {0.55, 0.0f}, {0.6, 0.2f}, {0.75, 0.4f}, {0.95, 0.6f}, {1.0, 0.6f}};
+    // The lever's range is 0..1 here: the rich end of 0.8 from 1.15 lies beyond it.
+    for (const auto& c : cases)
+    {
+        engine->setAxis(Kestrin::ENGINE_AXIS_MIXTURE, c.mixture);
+        TAnimationVals list;
+    collect(*plane, list);
+        const SAnimationVal* shown = findArg(list, 14139);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FLOAT_EQ(shown->m_fValue, c.shown) << c.mixture;
+        EXPECT_EQ(shown->m_uFlags, 4);
+    }
+}
+
+TEST(PlaneAnimationState, TheControlsAreSmoothedByTheFactorInTwoStages)
+{
+    for (const char* factor : {"0", "0.1"})
+    {
+        CGunHost host;
+        host.hasMission = true;
+        SArmedPlane plane(host, std::string("SmoothControlFactor = ") + factor + "\n");
+        Kestrin::CControlSystem& controls = *plane->getAeroplane()->getPointerToControlSystem();
+        controls.setStickSignal(Kestrin::CControlSystem::CHANNEL_PITCH, 1.0);
+        controls.setStickSignal(Kestrin::CControlSystem::CHANNEL_ROLL, -1.0);
+        const double k = std::string(factor) == "0" ? 1.0 : 0.2;
+        double stage1 = 0, stage2 = 0;
+        collect(*plane);
+        stage1 += (1.0 - stage1) * k;
+        stage2 += (stage1 - stage2) * k;
+        EXPECT_NEAR(packed(*plane, 1000, 0), stage2, 1.0 / 65535) << factor;
+        EXPECT_NEAR(packed(*plane, 1000, 1), 0, 1.0 / 65535) << factor << ": full left is 0";
+        for (int i = 0; i < 3; ++i)
+        {
+            collect(*plane);
+            stage1 += (1.0 - stage1) * k;
+            stage2 += (stage1 - stage2) * k;
+        }
+        EXPECT_NEAR(packed(*plane, 1000, 0), stage2, 1.0 / 65535) << factor;
+        EXPECT_NEAR(plane->getAnimationRecord().stickPitch.stage1, stage1, 1e-6) << factor;
+    }
+}
+
+TEST(PlaneAnimationState, TheCanopyBitsFollowTheCanopyPosition)
+{
+    CGunHost host;
+    host.hasMission = true;
+    SArmedPlane plane(host);
+    Kestrin::CControlSystem& controls = *plane->getAeroplane()->getPointerToControlSystem();
+    collect(*plane);
+    EXPECT_EQ(stateBits(*plane) & (PLANE_STATE_COCKPIT_CLOSED | PLANE_STATE_COCKPIT_OPEN), PLANE_STATE_COCKPIT_CLOSED);
+    controls.setCanopyCommand(true);
+    bool sawBetween = false;
+    for (int i = 0; i < 2000 && controls.getCanopyPosition() <= 0.999; ++i)
+    {
+        controls.simulation(0.02);
+        collect(*plane);
+        const double p = controls.getCanopyPosition();
+        if (p > 0.01 && p < 0.99)
+        {
+            sawBetween = true;
+            EXPECT_EQ(stateBits(*plane) & (PLANE_STATE_COCKPIT_CLOSED | PLANE_STATE_COCKPIT_OPEN), 0u) << p;
+        }
+    }
+    EXPECT_TRUE(sawBetween);
+    EXPECT_EQ(stateBits(*plane) & (PLANE_STATE_COCKPIT_CLOSED | PLANE_STATE_COCKPIT_OPEN), PLANE_STATE_COCKPIT_OPEN);
+}
+
+TEST(PlaneAnimationState, ADamageValueReachesItsCommandByteAfterATickOfRest)
+{
+    CGunHost host;
+    host.hasMission = true;
+    SArmedPlane plane(host);
+    Kestrin::CAeroplane& aeroplane = *plane->getAeroplane();
+    struct SCache
+    {
+        int32_t argument;
+        int32_t command; // -1: the cache has no byte
+        int32_t byte;
+    } caches[] = {{12600, 2040, 0}, {12611, 2040, 3}, {12621, 2041, 1}, {12870, 2042, 2}, {13300, 2035, 0},
+                  {13330, 2035, 3}, {13112, 2037, 2}, {13133, 2039, 3}, {12605, -1, 0},  {13340, -1, 0},
+                  {13104, -1, 0}};
+    for (const SCache& c : caches)
+        aeroplane.setDrawArgument(c.argument, 0.6);
+    collect(*plane);
+    for (const SCache& c : caches)
+        if (c.command > 0)
+            EXPECT_EQ(commandByte(*plane, c.command, c.byte) > 0, false) << c.argument << ": not at the first tick";
+    collect(*plane);
+    for (const SCache& c : caches)
+        if (c.command > 0)
+            EXPECT_EQ(commandByte(*plane, c.command, c.byte), 153) << c.argument;
+    // Bytes that no cache writes stay clear.
+    EXPECT_EQ(commandByte(*plane, 2040, 1), 0);
+    // A value that changes every tick never reaches its byte.
+    for (int i = 0; i < 10; ++i)
+    {
+        aeroplane.setDrawArgument(12620, 0.1 + 0.05 * i);
+        collect(*plane);
+    }
+    EXPECT_LE(commandByte(*plane, 2041, 0), 0);
+    // Frames 22001 + 10j are copied, the bomb-bay doors too.
+    EXPECT_DOUBLE_EQ(plane->getAnimationRecord().caches.frames[3], aeroplane.getDrawArgument(22031));
+    EXPECT_DOUBLE_EQ(plane->getAnimationRecord().caches.bombBayDoors[0], 0);
+}
+
+TEST(PlaneAnimationState, OilOnlyGrowsOnTheWindscreenAndReachesAPilotBehindAnOpenCanopy)
+{
+    CGunHost host;
+    host.hasMission = true;
+    SArmedPlane plane(host);
+    Kestrin::CAeroplane& aeroplane = *plane->getAeroplane();
+    // Still air: nothing.
+    collect(*plane);
+    EXPECT_EQ(plane->getWindscreenOil(), 0);
+    // Flying with a leaking, running cockpit engine.
+    const double position[3] = {0, 1000, 0};
+    ASSERT_EQ(aeroplane.setInTheFlight(position, 0, 60), 0);
+    aeroplane.simulation(0.02);
+    Kestrin::CEngine* engine = aeroplane.getPointerToEngine(plane->getCockpitEngine() - 1);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_GT(engine->getRPM(), 300);
+    engine->getPointerToOilSystem()->hitHole(0.01, false);
+    plane->setCanopyOpen(0);
+    double before = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        collect(*plane);
+        EXPECT_GE(plane->getWindscreenOil(), before);
+        before = plane->getWindscreenOil();
+    }
+    EXPECT_GT(plane->getWindscreenOil(), 0);
+    EXPECT_EQ(plane->getAnimationRecord().pilotOil, 0) << "a closed canopy keeps the oil off the pilot";
+    // Behind an open canopy the pilot takes 0.05 of the engine's leak a minute.
+    plane->setCanopyOpen(1);
+    collect(*plane);
+    const double leak = engine->getPointerToOilSystem()->getOilLeakFromEngine() * 60;
+    const double w = std::clamp((engine->getRPM() - 50) * 0.004, 0.0, 1.0);
+    EXPECT_NEAR(plane->getAnimationRecord().pilotOil, std::min(leak * w * 0.05, 1.0), 1e-9);
+    TAnimationVals scratch;
+    const SAnimationVal* shown = findArg(collect(*plane, scratch), 23000);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NEAR(shown->m_fValue, plane->getWindscreenOil(), 1e-6);
+}
+
+TEST(PlaneAnimationState, TheArgumentsSetOnTheAircraftGoOutEveryTick)
+{
+    CGunHost host;
+    host.hasMission = true;
+    SArmedPlane plane(host, "AmmunitionArg = 9700\nCustomPhotoArg = 0\n");
+    plane->setAnimationArg(9800, 0.25f);
+    TAnimationVals list;
+    collect(*plane, list);
+    ASSERT_NE(findArg(list, 9800), nullptr);
+    EXPECT_EQ(findArg(list, 9800)->m_uFlags, CMD_STATE);
+    ASSERT_NE(findArg(list, 9700), nullptr) << "the payload variant's animation value";
+    ASSERT_NE(findArg(list, 0), nullptr);
+    EXPECT_EQ(findArg(list, 0)->m_fValue, 0.0f);
+    EXPECT_EQ(findArg(list, 0)->m_uFlags, 3);
+    plane->setCustomPhoto(true);
+    collect(*plane, list);
+    EXPECT_EQ(findArg(list, 0)->m_fValue, 1.0f);
+    EXPECT_EQ(countArg(list, 9800), 1);
+}
