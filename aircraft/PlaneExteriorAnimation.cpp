@@ -26,6 +26,20 @@ namespace
 {
 // A blade argument above this shows a broken blade: no blur disc then.
 constexpr double kBrokenBlade = 0.001;
+// The record's engines, airscrews and sirens from the aeroplane.
+void bindExteriorAnimationParts(SExteriorAnimationData& data, Kestrin::CAeroplane* aeroplane, int32_t cockpitEngine)
+{
+    for (int32_t e = 0; e < kMaxPlaneEngines; ++e)
+    {
+        SExteriorEngineAnimation& engine = data.engines[static_cast<size_t>(e)];
+        engine.engine = aeroplane ? aeroplane->getPointerToEngine(e) : nullptr;
+        engine.pistonEngine = dynamic_cast<Kestrin::CPistonEngine*>(engine.engine);
+        engine.airscrew = engine.engine ? engine.engine->getPointerToAirscrew() : nullptr;
+        engine.cockpitExposed = cockpitEngine == e + 1 ? 1 : 0;
+    }
+    for (int32_t k = 0; k < kExteriorSirens; ++k)
+        data.sirens[static_cast<size_t>(k)].rotor = aeroplane ? aeroplane->getPointerToSiren(k + 1) : nullptr;
+}
 } // namespace
 
 double CExteriorRows::arg(int32_t id) const
@@ -173,27 +187,23 @@ void CPlane::bindExteriorAnimationData()
 {
     SExteriorAnimationData& data = m_ExteriorAnimation;
     data.aeroplane = m_pAeroplane.get();
-    for (int32_t e = 0; e < kMaxPlaneEngines; ++e)
-    {
-        SExteriorEngineAnimation& engine = data.engines[static_cast<size_t>(e)];
-        engine.engine = m_pAeroplane ? m_pAeroplane->getPointerToEngine(e) : nullptr;
-        engine.pistonEngine = dynamic_cast<Kestrin::CPistonEngine*>(engine.engine);
-        engine.airscrew = engine.engine ? engine.engine->getPointerToAirscrew() : nullptr;
-        engine.cockpitExposed = m_iCockpitEngine == e + 1 ? 1 : 0;
-    }
-    for (int32_t k = 0; k < kExteriorSirens; ++k)
-        data.sirens[static_cast<size_t>(k)].rotor = m_pAeroplane ? m_pAeroplane->getPointerToSiren(k + 1) : nullptr;
+    bindExteriorAnimationParts(data, m_pAeroplane.get(), m_iCockpitEngine);
     // What was set before the aeroplane existed reaches it now.
     if (m_pAeroplane)
         for (const auto& [argument, value] : data.extraArgs)
             m_pAeroplane->setDrawArgument(argument, value);
 }
 
+
 void CPlane::refreshExteriorAnimationData()
 {
     SExteriorAnimationData& data = m_ExteriorAnimation;
+    // Engines leave the aeroplane when their part breaks off: the record's
+    // pointers are taken again every time.
     if (data.aeroplane != m_pAeroplane.get())
         bindExteriorAnimationData();
+    else
+        bindExteriorAnimationParts(data, m_pAeroplane.get(), m_iCockpitEngine);
     for (int32_t k = 0; k < kExteriorSirens; ++k)
     {
         const SSirenRecord& siren = m_aSirens[static_cast<size_t>(k)];
