@@ -52,7 +52,6 @@ class CAeroplane;
 class CAnimatedRotationObject;
 struct SInstruments;
 class CAirscrew;
-class CAnimatedRotationObject;
 class CAtmosphere;
 class CEngine;
 class CItem;
@@ -504,12 +503,6 @@ public:
     static int32_t exteriorShapeAnimation(SExteriorAnimationData& data);
     static void exteriorShapeAnimation_WW1(SExteriorAnimationData& data);
     static void exteriorShapeAnimation_WW2(SExteriorAnimationData& data);
-    // The one way a value enters an animation list: only 0..1 (others and
-    // NaN are dropped); without a list "ASSERTE!" is reported.
-    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
-    // An animated rotor's two rotation arguments (flags 128, then 0; an id
-    // below 0 is skipped); nothing for a rotor that is absent or still.
-    static void pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* rotor);
     // The aircraft's record. bindExteriorAnimationData points it, its
     // engines, airscrews and sirens at the aeroplane and hands it the
     // extra arguments;
@@ -522,6 +515,11 @@ public:
     const SExteriorAnimationData& getExteriorAnimationData() const { return m_ExteriorAnimation; }
     void bindExteriorAnimationData();
     void refreshExteriorAnimationData();
+    // The collection's exterior step: the record refreshed, its header
+    // (aeroplane, type, engine count, player focus, speed) and the damage
+    // caches and door values of the collection filled, then the exterior
+    // shape animation onto the list.
+    void exteriorAnimationStep(TAnimationVals& list);
     // The crew's combat-alert state: on after the alert flag lasted 3 s, off
     // 3 s after it ended; bit value 2 of command 20012 (a copy follows the
     // bit its owner shows and publishes nothing).
@@ -1531,6 +1529,9 @@ public:
     void allowPilotAutomation9(uint8_t allowed) { setAutomationAllowed(9, allowed); }
     void allowPilotAutomation10(uint8_t allowed) { setAutomationAllowed(10, allowed); }
     void allowPilotAutomation11(uint8_t allowed) { setAutomationAllowed(11, allowed); }
+    // A turning object's two rotation arguments (those not negative) with
+    // its draw value, the first with flags 128, while it animates.
+    static void pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* object);
 
 private:
     void setNumberOfEnginesByType();
@@ -1982,6 +1983,9 @@ public:
     // collection runs it for an aircraft this peer simulates), and its
     // packed cockpit commands 28000 + position.
     void getAnimationState(TAnimationVals& list);
+    // Appends (argument, value, flags) when the value lies within 0..1 (a
+    // NaN or a value outside is dropped); without a list reported.
+    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
     // Cylinder counter slot (0..3) of position 470 for gun (its rounds over
     // size, or over its magazines when size is 0).
     void cylindricalAmmoCounterAnimation(int32_t gun, int32_t slot, int32_t size);

@@ -8,6 +8,7 @@ namespace SimulationSystem
 namespace PlaneAnimationFunction
 {
 constexpr const char kGetAnimationState[] = "SimulationSystem::CPlane::getAnimationState";
+constexpr const char kPushBack[] = "SimulationSystem::CPlane::animationArg_push_back";
 constexpr const char kGunsAnimation[] = "SimulationSystem::CPlane::gunsAnimation";
 constexpr const char kCylindricalCounter[] = "SimulationSystem::CPlane::cylindricalAmmoCounterAnimation";
 } // namespace PlaneAnimationFunction

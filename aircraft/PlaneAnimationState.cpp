@@ -96,6 +96,18 @@ double handGunRoundsValue(double rounds, double magazines)
     return magazines != 1 ? limit01(1 - (rounds - 1) / (magazines - 1)) : 0.0;
 }
 
+void CPlane::animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags)
+{
+    if (!list)
+    {
+        CDebugInfo::errorMessage(AR::kAssert, true, true, __LINE__, AF::kPushBack, "%s", AT::kAssert);
+        return;
+    }
+    if (!(value >= 0.0f && value <= 1.0f))
+        return;
+    addAnimationVal(*list, argument, value, flags);
+}
+
 void CPlane::getAnimationState(TAnimationVals& list)
 {
     if (!m_pAeroplane)
@@ -132,14 +144,15 @@ void CPlane::getAnimationState(TAnimationVals& list)
                         m_Config.payloadVariants[static_cast<size_t>(m_iPayloadVariant)].animationVal);
     if (m_iPayloadAdditionalArg >= 0 && m_iPayloadAdditionalArg <= kExtraArgLimit)
         setAnimationArg(m_iPayloadAdditionalArg, 1.0f);
-    // The arguments set on the aircraft (mission, payload, damage) go out
-    // with the exterior values every tick.
-    for (const auto& [argument, value] : m_ExteriorAnimation.extraArgs)
-        animationArg_push_back(&list, argument, value, CMD_STATE);
+    // The exterior values, the arguments set on the aircraft (mission,
+    // payload, damage) last among them.
+    exteriorAnimationStep(list);
     animateDistantModel(list);
     animateCockpitHandGun(list);
     if (m_Config.customPhotoArg >= 0)
         animationArg_push_back(&list, m_Config.customPhotoArg, m_bCustomPhoto ? 1.0f : 0.0f, kPhotoArgFlags);
+    // The parts' damage levels, for the copies on the other peers.
+    collectNetDamageArgs(list);
     CControlled::collectArgValues(list);
 }
 

@@ -1,6 +1,6 @@
 // The crew's small cues and the aircraft's small setters: why the pilot
 // wants his goggles, the 20-second heartbeat bit, who a person aboard is
-// credited to.
+// credited to, and the rotation arguments of a turning part.
 #include "aircraft/Plane.h"
 
 #include "aircraft/PlaneMessages.h"
@@ -9,6 +9,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/AnimatedObject.h"
 #include "platform/physics/DebugInfo.h"
 
 namespace SimulationSystem
@@ -82,5 +83,19 @@ bool CPlane::attachChild(CPhysicsBody* child, int32_t siteId)
     if (child && child->getType() == GOT_BOT && dynamic_cast<CBot*>(child))
         child->setBodyOwnerId(getOwnerId());
     return CControlled::attachChild(child, siteId);
+}
+
+void CPlane::pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* object)
+{
+    if (!object || !object->isAnimation())
+        return;
+    int32_t first = -1, second = -1;
+    object->getRotationAnimationArgs(first, second);
+    const auto value = static_cast<float>(object->getDrawArg());
+    // The first turns round and round: smoothed the short way across 1.
+    if (first >= 0)
+        animationArg_push_back(list, first, value, ANIMVAL_CYCLIC);
+    if (second >= 0)
+        animationArg_push_back(list, second, value, 0);
 }
 } // namespace SimulationSystem

@@ -1,7 +1,6 @@
 // The exterior shape animation: the entry that picks the argument set of
 // the aeroplane's content, the rows both sets begin with, the propeller
-// and extra-argument rows they share, the one way values enter the list,
-// and the aircraft's side of its record (the drawing arguments set on it,
+// and extra-argument rows they share, and the aircraft's side of its record (the drawing arguments set on it,
 // the binding to its aeroplane and the state its systems keep).
 #include "aircraft/Plane.h"
 
@@ -12,11 +11,11 @@
 
 #include "platform/input/Telemetry.h"
 #include "platform/physics/Aeroplane.h"
-#include "platform/physics/AnimatedObject.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SimulationSystem
@@ -27,6 +26,20 @@ namespace
 {
 // A blade argument above this shows a broken blade: no blur disc then.
 constexpr double kBrokenBlade = 0.001;
+// The record's engines, airscrews and sirens from the aeroplane.
+void bindExteriorAnimationParts(SExteriorAnimationData& data, Kestrin::CAeroplane* aeroplane, int32_t cockpitEngine)
+{
+    for (int32_t e = 0; e < kMaxPlaneEngines; ++e)
+    {
+        SExteriorEngineAnimation& engine = data.engines[static_cast<size_t>(e)];
+        engine.engine = aeroplane ? aeroplane->getPointerToEngine(e) : nullptr;
+        engine.pistonEngine = dynamic_cast<Kestrin::CPistonEngine*>(engine.engine);
+        engine.airscrew = engine.engine ? engine.engine->getPointerToAirscrew() : nullptr;
+        engine.cockpitExposed = cockpitEngine == e + 1 ? 1 : 0;
+    }
+    for (int32_t k = 0; k < kExteriorSirens; ++k)
+        data.sirens[static_cast<size_t>(k)].rotor = aeroplane ? aeroplane->getPointerToSiren(k + 1) : nullptr;
+}
 } // namespace
 
 double CExteriorRows::arg(int32_t id) const
@@ -163,30 +176,6 @@ int32_t CPlane::exteriorShapeAnimation(SExteriorAnimationData& data)
     }
 }
 
-void CPlane::animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags)
-{
-    if (!list)
-    {
-        CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneExteriorFunction::kAnimationArgPushBack,
-                                 "%s", PlaneText::kAssert);
-        return;
-    }
-    if (value >= 0.0f && value <= 1.0f)
-        addAnimationVal(*list, argument, value, flags);
-}
-
-void CPlane::pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* rotor)
-{
-    if (!rotor || !rotor->isAnimation())
-        return;
-    int32_t first = -1, second = -1;
-    rotor->getRotationAnimationArgs(first, second);
-    if (first >= 0)
-        animationArg_push_back(list, first, static_cast<float>(rotor->getDrawArg(0)), ANIMVAL_CYCLIC);
-    if (second >= 0)
-        animationArg_push_back(list, second, static_cast<float>(rotor->getDrawArg(1)), 0);
-}
-
 void CPlane::setAnimationArg(int32_t argument, float value)
 {
     m_ExteriorAnimation.extraArgs[argument] = value;
@@ -198,27 +187,23 @@ void CPlane::bindExteriorAnimationData()
 {
     SExteriorAnimationData& data = m_ExteriorAnimation;
     data.aeroplane = m_pAeroplane.get();
-    for (int32_t e = 0; e < kMaxPlaneEngines; ++e)
-    {
-        SExteriorEngineAnimation& engine = data.engines[static_cast<size_t>(e)];
-        engine.engine = m_pAeroplane ? m_pAeroplane->getPointerToEngine(e) : nullptr;
-        engine.pistonEngine = dynamic_cast<Kestrin::CPistonEngine*>(engine.engine);
-        engine.airscrew = engine.engine ? engine.engine->getPointerToAirscrew() : nullptr;
-        engine.cockpitExposed = m_iCockpitEngine == e + 1 ? 1 : 0;
-    }
-    for (int32_t k = 0; k < kExteriorSirens; ++k)
-        data.sirens[static_cast<size_t>(k)].rotor = m_pAeroplane ? m_pAeroplane->getPointerToSiren(k + 1) : nullptr;
+    bindExteriorAnimationParts(data, m_pAeroplane.get(), m_iCockpitEngine);
     // What was set before the aeroplane existed reaches it now.
     if (m_pAeroplane)
         for (const auto& [argument, value] : data.extraArgs)
             m_pAeroplane->setDrawArgument(argument, value);
 }
 
+
 void CPlane::refreshExteriorAnimationData()
 {
     SExteriorAnimationData& data = m_ExteriorAnimation;
+    // Engines leave the aeroplane when their part breaks off: the record's
+    // pointers are taken again every time.
     if (data.aeroplane != m_pAeroplane.get())
         bindExteriorAnimationData();
+    else
+        bindExteriorAnimationParts(data, m_pAeroplane.get(), m_iCockpitEngine);
     for (int32_t k = 0; k < kExteriorSirens; ++k)
     {
         const SSirenRecord& siren = m_aSirens[static_cast<size_t>(k)];
@@ -247,5 +232,28 @@ void CPlane::refreshExteriorAnimationData()
         shown.secondValue = tank.fireValue;
     }
     data.fuelEffects = m_fuelEffects;
+}
+
+void CPlane::exteriorAnimationStep(TAnimationVals& list)
+{
+    refreshExteriorAnimationData();
+    SExteriorAnimationData& data = m_ExteriorAnimation;
+    data.aircraftType = static_cast<uint32_t>(std::max(m_planeType, 0));
+    data.engineCount = static_cast<uint32_t>(std::clamp(m_nEngines, 0, kMaxPlaneEngines));
+    data.playerFocus = hasPlayerFocus() ? 1 : 0;
+    const TVec3f velocity = getAbsVelocity();
+    data.speed = std::sqrt(double(velocity[0]) * velocity[0] + double(velocity[1]) * velocity[1] +
+                           double(velocity[2]) * velocity[2]);
+    const SPlaneDamageCaches& caches = m_Animation.caches;
+    data.cache22001 = caches.frames;
+    data.cache12600 = caches.block12600;
+    data.cache12620 = caches.block12620;
+    data.cache12860 = caches.block12860;
+    data.cache13300 = caches.gearLegs;
+    data.cache13100 = caches.exterior;
+    data.bombBayDoors = caches.bombBayDoors;
+    data.list = &list;
+    exteriorShapeAnimation(data);
+    data.list = nullptr;
 }
 } // namespace SimulationSystem

@@ -7,7 +7,6 @@ namespace PlaneExteriorFunction
 constexpr const char kExteriorShapeAnimation[] = "SimulationSystem::CPlane::exteriorShapeAnimation";
 constexpr const char kExteriorShapeAnimationWW1[] = "SimulationSystem::CPlane::exteriorShapeAnimation_WW1";
 constexpr const char kExteriorShapeAnimationWW2[] = "SimulationSystem::CPlane::exteriorShapeAnimation_WW2";
-constexpr const char kAnimationArgPushBack[] = "SimulationSystem::CPlane::animationArg_push_back";
 } // namespace PlaneExteriorFunction
 
 namespace PlaneExteriorText

@@ -154,7 +154,7 @@ void CPlane::netCopyEngines(TArgTable& args)
             for (int32_t k = 0; k < 2; ++k)
                 if (ids[k] >= 0)
                     args.findOrInsert(ids[k]) =
-                        SAnimationVal{ids[k], static_cast<float>(rotor->getDrawArg(k)), 0.0f, 0, 0, 0};
+                        SAnimationVal{ids[k], static_cast<float>(rotor->getDrawArg()), 0.0f, 0, 0, 0};
         }
         // The propeller turns with the engine and shows its phase and blur.
         Kestrin::CAirscrew* airscrew = engine->getPointerToAirscrew();

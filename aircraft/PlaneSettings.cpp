@@ -45,7 +45,6 @@ void CPlane::collectArgValues(TAnimationVals& list)
     CControlled::collectArgValues(list);
     for (const auto& [argument, value] : m_ExteriorAnimation.extraArgs)
         addAnimationVal(list, argument, value, 0);
-    collectNetDamageArgs(list);
 }
 
 void CPlane::setTurretConfig(int32_t turretId, const std::string& config)

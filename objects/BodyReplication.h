@@ -116,6 +116,6 @@ struct SBodyReplication
     // Limits of what a copy takes in.
     static constexpr int kMaxArgEventsPerPacket = 16;
     static constexpr int kMaxPendingArgEvents = 8192; // a longer list is dropped unread
-    static constexpr uint32_t kArgStateCapacity = 1024; // records of one coded state
+    static constexpr uint32_t kArgStateCapacity = 4096; // records of one coded state
 };
 } // namespace SimulationSystem

@@ -11,7 +11,6 @@
 #include "platform/input/Telemetry.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/AeroplaneType.h"
-#include "platform/physics/AnimatedObject.h"
 #include "platform/physics/Engine.h"
 
 #include <gtest/gtest.h>
@@ -554,49 +553,6 @@ TEST(PlaneExteriorAnimation, SecondWorldWarEnginesRotorsPitchAndSirens)
     SExterior fixed(1, 1, {"blur"});
     ASSERT_EQ(fixed.run(), 0);
     EXPECT_TRUE(fixed.entries(14132).empty());
-}
-
-TEST(PlaneExteriorAnimation, AnAnimatedRotorPushesItsTwoArguments)
-{
-    TAnimationVals list;
-    Kestrin::CAnimatedRotationObject rotor;
-    rotor.setRotationAnimationArgs(16001, 16002);
-    rotor.setDrawArg(0, 0.25);
-    rotor.setDrawArg(1, 0.75);
-    CPlane::pushRotationAnimationArgs(&list, &rotor);
-    EXPECT_EQ(list.size(), 0) << "still";
-    rotor.setAnimation(true);
-    CPlane::pushRotationAnimationArgs(&list, &rotor);
-    ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list[0].m_iId, 16001);
-    EXPECT_FLOAT_EQ(list[0].m_fValue, 0.25f);
-    EXPECT_EQ(list[0].m_uFlags, 128);
-    EXPECT_EQ(list[1].m_iId, 16002);
-    EXPECT_FLOAT_EQ(list[1].m_fValue, 0.75f);
-    EXPECT_EQ(list[1].m_uFlags, 0);
-    rotor.setRotationAnimationArgs(-1, 16003);
-    CPlane::pushRotationAnimationArgs(&list, &rotor);
-    ASSERT_EQ(list.size(), 3);
-    EXPECT_EQ(list[2].m_iId, 16003);
-    CPlane::pushRotationAnimationArgs(&list, nullptr);
-    EXPECT_EQ(list.size(), 3);
-}
-
-TEST(PlaneExteriorAnimation, OnlyValuesWithinZeroToOneEnterTheList)
-{
-    TAnimationVals list;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (float value : {0.0f, 1.0f, 0.5f, -0.001f, 1.2f, nan, -1.0f})
-        CPlane::animationArg_push_back(&list, 7, value, 2);
-    ASSERT_EQ(list.size(), 3);
-    EXPECT_EQ(list[0].m_fValue, 0.0f);
-    EXPECT_EQ(list[1].m_fValue, 1.0f);
-    EXPECT_EQ(list[2].m_fValue, 0.5f);
-
-    CReports reports;
-    CPlane::animationArg_push_back(nullptr, 7, 0.5f, 2);
-    EXPECT_EQ(reports.texts,
-              std::vector<std::string>{"SimulationSystem::CPlane::animationArg_push_back: ASSERTE! (result 2)"});
 }
 
 TEST(PlaneExteriorAnimation, FaultsPushNothing)

@@ -494,11 +494,12 @@ TEST(PlaneNetCopyPeers, TheOwnersAircraftReachesItsCopyOnTheSecondPeer)
     step(1);
     EXPECT_TRUE(copy->getSkipInQueries()) << "hidden before its owner's looks arrived";
 
-    // The weapon mode makes the copy's guns.
+    // The weapon mode makes the copy's guns; the owner's own gear and
+    // exterior values have arrived by then, so the ready copy shows.
     step(50);
     EXPECT_TRUE(copy->isNetGunsReady());
     EXPECT_TRUE(copy->getGun(0).taken);
-    EXPECT_TRUE(copy->getSkipInQueries());
+    EXPECT_FALSE(copy->getSkipInQueries());
 
     // The trigger held: the copy fires its own rounds at the owner's rate.
     const size_t before = copyHost.bullets.size();
