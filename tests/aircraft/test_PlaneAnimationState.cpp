@@ -2,6 +2,7 @@
 // cockpit mirror's indicator and draw-argument mappings, the smoothing of
 // the controls, the canopy bits, the damage caches that reach their
 // command bytes, the oil on the windscreen and the checks before it all.
+#include "AnimationListSupport.h"
 #include "GunTestHost.h"
 
 #include "aircraft/PlaneNetworkArgs.h"
@@ -20,38 +21,13 @@
 using namespace SimulationSystem;
 using aircraft_test::CGunHost;
 using aircraft_test::CReports;
+using aircraft_test::countArg;
+using aircraft_test::findArg;
+using aircraft_test::packed;
 using aircraft_test::SArmedPlane;
 
 namespace
 {
-const SAnimationVal* findArg(const TAnimationVals& list, int32_t id)
-{
-    for (const SAnimationVal& value : list)
-        if (value.m_iId == id)
-            return &value;
-    return nullptr;
-}
-
-int32_t countArg(const TAnimationVals& list, int32_t id)
-{
-    int32_t n = 0;
-    for (const SAnimationVal& value : list)
-        n += value.m_iId == id;
-    return n;
-}
-
-// A packed cockpit slot as the cockpit model reads it back.
-double packed(const CPlane& plane, int32_t position, int32_t slot)
-{
-    int32_t value = 0;
-    if (!plane.getCommandI(28000 + position, &value))
-        return -1;
-    const uint32_t bits = static_cast<uint32_t>(value);
-    if (position >= 1000)
-        return ((bits >> (16 * slot)) & 0xFFFFu) / 65535.0;
-    return ((bits >> (8 * slot)) & 0xFFu) / 255.0;
-}
-
 int32_t commandByte(const CPlane& plane, int32_t id, int32_t byte)
 {
     int32_t value = 0;

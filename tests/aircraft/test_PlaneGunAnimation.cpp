@@ -2,6 +2,7 @@
 // gun slot, the cylinder counter and its faults, and the counters of the
 // aircraft types (cylinders, drums, lamps) by type number and weapon
 // modification.
+#include "AnimationListSupport.h"
 #include "GunTestHost.h"
 #include "PipitAsType.h"
 
@@ -17,26 +18,12 @@ using namespace SimulationSystem;
 using aircraft_test::CGunHost;
 using aircraft_test::CPipitAsType;
 using aircraft_test::CReports;
+using aircraft_test::findArg;
+using aircraft_test::packed;
 using aircraft_test::SArmedPlane;
 
 namespace
 {
-const SAnimationVal* findArg(const TAnimationVals& list, int32_t id)
-{
-    for (const SAnimationVal& value : list)
-        if (value.m_iId == id)
-            return &value;
-    return nullptr;
-}
-
-double packed(const CPlane& plane, int32_t position, int32_t slot)
-{
-    int32_t value = 0;
-    if (!plane.getCommandI(28000 + position, &value))
-        return -1;
-    return ((static_cast<uint32_t>(value) >> (8 * slot)) & 0xFFu) / 255.0;
-}
-
 // A registered copy of the trainer has no named parts: its guns get their
 // belt of the shipped ammunition here.
 void loadBelt(SArmedPlane& plane, int32_t slot)

@@ -1,0 +1,43 @@
+#pragma once
+// Reading an aircraft's animation list and its packed cockpit slots back in
+// the tests of the animation collection and the gun animation.
+#include "aircraft/Plane.h"
+
+#include "objects/AnimationVal.h"
+
+#include <cstdint>
+
+namespace aircraft_test
+{
+// The first value of that argument in the list, or null.
+inline const SimulationSystem::SAnimationVal* findArg(const SimulationSystem::TAnimationVals& list, int32_t id)
+{
+    for (const SimulationSystem::SAnimationVal& value : list)
+        if (value.m_iId == id)
+            return &value;
+    return nullptr;
+}
+
+// How often the argument stands in the list.
+inline int32_t countArg(const SimulationSystem::TAnimationVals& list, int32_t id)
+{
+    int32_t n = 0;
+    for (const SimulationSystem::SAnimationVal& value : list)
+        n += value.m_iId == id;
+    return n;
+}
+
+// A packed cockpit slot as the cockpit model reads it back: bytes below
+// position 1000, 16-bit words from it (-1 when the position's command is
+// not there).
+inline double packed(const SimulationSystem::CPlane& plane, int32_t position, int32_t slot)
+{
+    int32_t value = 0;
+    if (!plane.getCommandI(28000 + position, &value))
+        return -1;
+    const uint32_t bits = static_cast<uint32_t>(value);
+    if (position >= 1000)
+        return ((bits >> (16 * slot)) & 0xFFFFu) / 65535.0;
+    return ((bits >> (8 * slot)) & 0xFFu) / 255.0;
+}
+} // namespace aircraft_test
