@@ -20,6 +20,7 @@
 #include "aircraft/PlanePayload.h"
 #include "aircraft/PlanePartProtection.h"
 #include "aircraft/PlaneSettingCaches.h"
+#include "aircraft/PlaneSoundState.h"
 #include "aircraft/PlaneTechMessages.h"
 #include "aircraft/PlaneTrailItems.h"
 #include "aircraft/PlaneTypeData.h"
@@ -492,6 +493,20 @@ public:
         double normalisedSpeed = 0;
     };
     const SSirenRecord& getSiren(int32_t k) const { return m_aSirens[static_cast<size_t>(k)]; }
+
+    // --- the sound state ---
+    // Filled each tick by the sound collection and the effect steps, read
+    // by the sound publication. The sirens, the ground roll and the fuel
+    // fires are read where their own steps keep them.
+    SPlaneSoundState& getSoundState() { return m_SoundState; }
+    const SPlaneSoundState& getSoundState() const { return m_SoundState; }
+    // Engine n's (1..4) axial airflow speed (m/s): the wind along the
+    // airscrew's axis, or a jet engine's air flow speed; kept each tick by
+    // the systems step. 0 out of range.
+    double getEngineAxialAirflow(int32_t engine) const
+    {
+        return engine >= 1 && engine <= kMaxPlaneEngines ? m_aEngineAxialAirflow[static_cast<size_t>(engine - 1)] : 0.0;
+    }
 
     // --- exterior shape animation (PlaneExteriorAnimation*.cpp) ---
     // The outer airframe's values of a record (the aircraft's or a
@@ -1826,6 +1841,8 @@ private:
     bool m_bEquipmentTimerOn = false;
     uint8_t m_uCallByte = 0;
     std::array<double, kMaxPlaneEngines> m_aCondensationTrail{};
+    SPlaneSoundState m_SoundState;
+    std::array<double, kMaxPlaneEngines> m_aEngineAxialAirflow{};
     int32_t m_iMissionSetting = 0;
     // A copy's view of the gun states.
     bool m_bNetGunsReady = false;
