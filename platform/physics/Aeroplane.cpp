@@ -539,6 +539,13 @@ void CAeroplane::simulation(double dt)
     m_AirVelocity_ocs = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
     const double airspeed = m_AirVelocity_ocs.length();
     m_dDynamicPressure = 0.5 * rho * airspeed * airspeed;
+    m_aDynamicPressures[0] = m_dDynamicPressure;
+    for (int side = 0; side < 2; ++side)
+    {
+        const Vec3 tip(0, 0, (side == 0 ? -0.5 : 0.5) * m_Type.wingSpan);
+        const double tipSpeed = (m_AirVelocity_ocs + Math::cross(m_Body.getAngularVelocityVector(), tip)).length();
+        m_aDynamicPressures[1 + side] = 0.5 * rho * tipSpeed * tipSpeed;
+    }
     m_Controls.setAirLoad(m_dDynamicPressure, getAerodynamicShake());
 
     Vec3 force(0, 0, 0), moment(0, 0, 0);

@@ -393,6 +393,10 @@ public:
     double getInContactTimer() const { return m_dInContactTimer; }
     double getMass() const { return m_Body.getMass(); }
     double calcDynamicPressureInCoG() const { return m_dDynamicPressure; }
+    // The dynamic pressures (Pa) of the last step: q0 at the centre of
+    // gravity, q1 and q2 at the left and right wing tips (the body's
+    // rotation adds its own speed there).
+    const double* getDynamicPressures() const { return m_aDynamicPressures; }
     // Angle of attack and sideslip (rad) of the air at the centre of gravity.
     void calcAnglesOfAttackAndSlipInCoG(double& alpha, double& beta) const;
     Vec3 getVectorTAS_ocs() const { return m_AirVelocity_ocs; }
@@ -581,6 +585,7 @@ private:
     double m_dInFlightTimer = 0;
     double m_dInContactTimer = 0;
     double m_dDynamicPressure = 0;
+    double m_aDynamicPressures[3] = {0, 0, 0};
     double m_dLoadFactor = 1;
     double m_dDust = 0;
     double m_dBodyGroundReaction = 0;

@@ -3,6 +3,7 @@
 // nose-over and the determinism of a whole run.
 #include "FlightFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -277,4 +278,24 @@ TEST_F(FlightTest, twoRunsFromTheSameStartGiveTheSameStateHash)
     }
     EXPECT_EQ(hashes[0], hashes[1]);
     EXPECT_TRUE(m_Plane->isInFlight());
+}
+
+TEST_F(FlightTest, theWingTipsDynamicPressuresMatchTheCentreInLevelFlightAndSplitInARoll)
+{
+    fly("Pipit", 1000, 300);
+    tick();
+    const double* q = m_Plane->getDynamicPressures();
+    EXPECT_GT(q[0], 1000);
+    EXPECT_NEAR(q[1], q[0], 1e-6 * q[0]);
+    EXPECT_NEAR(q[2], q[0], 1e-6 * q[0]);
+    EXPECT_DOUBLE_EQ(q[0], m_Plane->calcDynamicPressureInCoG());
+
+    // A yaw moves one tip faster through the air and the other slower, by
+    // the yaw rate times half the span.
+    const double spin[3] = {0, 1.0, 0};
+    m_Plane->getPointerToDynamicBody()->setAngularVelocity(spin);
+    tick();
+    q = m_Plane->getDynamicPressures();
+    EXPECT_GT(std::fabs(q[1] - q[2]), 0.01 * q[0]);
+    EXPECT_GT(std::max(q[1], q[2]), q[0]);
 }
