@@ -53,9 +53,13 @@ void CPlane::fillFragmentInitData()
     effects.contentType = m_iContentType;
     for (int32_t e = 0; e < kMaxPlaneEngines; ++e)
     {
+        const SExteriorEngineAnimation& shown = m_ExteriorAnimation.engines[static_cast<size_t>(e)];
         SFragmentEngineEffects& engine = effects.engines[static_cast<size_t>(e)];
         engine = SFragmentEngineEffects();
-        engine.fireIntensity = m_aEngineFire[static_cast<size_t>(e)];
+        engine.smokeIntensity = shown.filteredSmoke;
+        engine.smokeValue = shown.smoke;
+        engine.fireIntensity = shown.filteredFire;
+        engine.fireValue = shown.fire;
     }
     for (int32_t t = 0; t < kClassicFuelTanks; ++t)
         effects.fuelTanks[static_cast<size_t>(t)] = m_aFuelTanks[t];
