@@ -14,6 +14,8 @@
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 
+#include <algorithm>
+
 namespace SimulationSystem
 {
 using Kestrin::CDebugInfo;
@@ -56,7 +58,8 @@ void CPlane::fillFragmentInitData()
         const SExteriorEngineAnimation& shown = m_ExteriorAnimation.engines[static_cast<size_t>(e)];
         SFragmentEngineEffects& engine = effects.engines[static_cast<size_t>(e)];
         engine = SFragmentEngineEffects();
-        engine.smokeIntensity = shown.filteredSmoke;
+        // A light smoke's level may stand a little above 1: the fragment takes 1.
+        engine.smokeIntensity = std::min(shown.filteredSmoke, 1.0);
         engine.smokeValue = shown.smoke;
         engine.fireIntensity = shown.filteredFire;
         engine.fireValue = shown.fire;

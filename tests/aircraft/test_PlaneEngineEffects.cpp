@@ -8,6 +8,7 @@
 #include "PlaneTestHost.h"
 
 #include "aircraft/PlaneExteriorAnimation.h"
+#include "aircraft/PlaneFragment.h"
 #include "aircraft/PlaneNetworkArgs.h"
 
 #include "platform/physics/Aeroplane.h"
@@ -574,4 +575,22 @@ TEST_F(EngineEffectsTest, TheEngineTrueAirspeedIsTakenBehindTheEngineAndRefusesO
                                      "name: \"Pipit\"",
                                      21)),
               1u);
+}
+
+TEST_F(EngineEffectsTest, AFragmentTakesTheEnginesEffectsFromTheExteriorRecord)
+{
+    auto plane = make(aircraft_test::shippedConfig("pipit"));
+    SExteriorEngineAnimation& shown = (*plane)->getExteriorAnimationData().engines[0];
+    // A smoke just below heavy: its level stands above 1.
+    shown.filteredSmoke = 1.02;
+    shown.smoke = 0.4;
+    shown.filteredFire = 0.7;
+    shown.fire = 0.6;
+    (*plane)->fillFragmentInitData();
+    const SFragmentEngineEffects& taken = (*plane)->getFragmentRecord()->effects.engines[0];
+    EXPECT_EQ(taken.smokeIntensity, 1.0);
+    EXPECT_EQ(taken.smokeValue, 0.4);
+    EXPECT_EQ(taken.fireIntensity, 0.7);
+    EXPECT_EQ(taken.fireValue, 0.6);
+    EXPECT_EQ(taken.propellerTime, -1.0);
 }
