@@ -667,6 +667,8 @@ public:
         bool running = false;
         double parameter[3] = {0, 0, 0};
         double parameter4 = 0;
+        // Aircraft type 69's first engine: the owner's ignition mode (2021).
+        int32_t wholeValue = 0;
         double rotation = 0; // the propeller's signed speed
         double phase = 0;    // rad, 0..2 pi
         uint8_t startState = 0;

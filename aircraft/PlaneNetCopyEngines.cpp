@@ -110,6 +110,7 @@ void CPlane::netCopyEngines(TArgTable& args)
         {
             net.running = false;
             net.parameter[0] = net.parameter[1] = net.parameter[2] = net.parameter4 = 0;
+            net.wholeValue = 0;
             net.rotation = 0;
             continue;
         }
@@ -135,7 +136,7 @@ void CPlane::netCopyEngines(TArgTable& args)
 
         double value = 0;
         if (m_planeType == 69 && l == 0 && net.running && getNetFloat(CMD_PLANE_ENGINE_WHOLE_VALUE, value))
-            net.parameter[2] = std::trunc(value);
+            net.wholeValue = static_cast<int32_t>(std::trunc(std::clamp(value, -2147483648.0, 2147483647.0)));
         double parameter2 = net.parameter[2];
         getNetFloat(CMD_PLANE_ENGINE_PARAMETER2 + l, parameter2);
         smoothNetEngineParameter(l + 1, 2, parameter2);
