@@ -245,7 +245,7 @@ TEST(PlanePayload, AReleasedStoreIsPushedDownItsHolderAndThenFliesFree)
         body.integrate(Kestrin::Vec3(0, c.acceleration_y * body.getMass(), 0), Kestrin::Vec3(0, 0, 0), 1e-9);
         CAttachedObject* store = plane->getPayloadSlot(0).store;
         plane->releasePayloadSlot(0, 0, false);
-        EXPECT_TRUE(plane->getStores().throwSound[2]) << c.name;
+        EXPECT_EQ(plane->getSoundState().storeRelease[1].event, 1) << c.name << ": sound type 2";
         int32_t steps = 0;
         while (plane.state(0) == SLOT_RELEASED && steps < 60)
         {
