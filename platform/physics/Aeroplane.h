@@ -528,6 +528,8 @@ public:
     static constexpr int32_t kSoundGears = 10;
     static constexpr int32_t kSoundBulgingParts = 10;
     double getBreakUpSoundValue() const { return m_Sounds.breakUp; }
+    // A break-up value set holds until the next step.
+    void setBreakUpSoundValue(double value) { m_Sounds.breakUp = value; }
     double getAoASoundValue() const { return m_Sounds.angleOfAttack; }
     double getStallSoundValue() const;
     double getGLoadSoundValue() const;
