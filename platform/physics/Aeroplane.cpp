@@ -469,6 +469,12 @@ void CAeroplane::calcAnglesOfAttackAndSlipInCoG(double& alpha, double& beta) con
     beta = speed > kMinAirspeed ? std::asin(CMathematics::limitValue(v[2] / speed, -1, 1)) : 0;
 }
 
+double CAeroplane::calcStallAngle() const
+{
+    const double flaps = m_Controls.getFlapsPosition();
+    return (m_Type.clMax - m_Type.cl0 - 0.3 * m_Type.clFlaps * flaps) / m_Type.clAlpha + m_Type.stallFlaps * flaps;
+}
+
 CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho) const
 {
     SAeroForces out;

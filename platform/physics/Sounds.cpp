@@ -179,12 +179,6 @@ void CEngine::simulateSounds(double dt)
 
 // The aeroplane.
 
-double CAeroplane::calcStallAngle() const
-{
-    const double flaps = m_Controls.getFlapsPosition();
-    return (m_Type.clMax - m_Type.cl0 - 0.3 * m_Type.clFlaps * flaps) / m_Type.clAlpha + m_Type.stallFlaps * flaps;
-}
-
 double CAeroplane::getStallSoundValue() const
 {
     return m_bStalled ? unit(m_dDynamicPressure / kLoudPressure) : 0.0;
