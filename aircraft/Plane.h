@@ -1049,14 +1049,6 @@ public:
     {
         return m_aWaterRadiatorDamage[static_cast<size_t>(i)];
     }
-    // The break-up sound of a panel: value, period and timer.
-    struct SBreakUpSound
-    {
-        double value = 0;
-        double period = 0.1;
-        double timer = 1;
-    };
-    SBreakUpSound& getBreakUpSound() { return m_BreakUpSound; }
 
     // --- body contacts and propeller strikes (PlaneBodyContacts.cpp,
     // PlanePropStrike.cpp) ---
@@ -1152,6 +1144,15 @@ public:
     bool getChildrenFlag() const { return m_dVulnerable > kEngageableVulnerability; }
     bool kill() override;
     void syncAdjustableStabilizer();
+
+    // --- the sound state collection (PlaneSoundCollection*.cpp) ---
+    // Each tick of a local aircraft, after the systems step: what the
+    // physics aeroplane reports into the sound state, the lever and crank
+    // wheel sounds of the moving cockpit controls by aircraft type, the
+    // air noise of the extended gear and open bomb bay, and the gear doors
+    // and bulges the aeroplane reports damaged broken off, once each. A
+    // broken panel raises the break-up sound in the same record.
+    void setSound(double dt);
 
     // --- the tick (PlaneTick.cpp) ---
     // The physics step of a tick of dt s in substeps (0.004 s near the
@@ -1916,7 +1917,6 @@ private:
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aWaterRadiatorDamage{};
     std::array<double, kMaxPlaneEngines> m_aEngineFire{};
-    SBreakUpSound m_BreakUpSound;
     double m_dSparkTimer = 0;
     bool m_bEngineFire = false;
     bool m_bBurning = false;

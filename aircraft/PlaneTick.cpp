@@ -131,6 +131,8 @@ void CPlane::update(float timeStep)
     bombsThrowSimulation(dt);
     rocketsLaunchSimulation(dt);
     systemsSimulate(dt);
+    if (!isNetReplica())
+        setSound(dt);
     gunsReleasedRoundsSimulate(dt);
     equipmentSimulation(dt);
     stepHeartbeatBit(dt);

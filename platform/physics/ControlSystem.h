@@ -167,6 +167,19 @@ public:
     bool isNeedToRepair() const;
     void repair(double value);
 
+    // Sounds (Sounds.cpp): the flaps running up or down and the air brakes
+    // running towards their command (1 while they run, else 0), the air
+    // brakes' rumble (their extension x the dynamic pressure's share of
+    // 20000 Pa, at most 1), and a trimmer running (by its signal, short of
+    // its stop, or as an axis towards its place). This model has no
+    // adjustable stabilizer, so it makes no sound.
+    double getFlapsUpSoundVolume() const;
+    double getFlapsDnSoundVolume() const;
+    double getAirBrakesUpDnSoundVolume() const;
+    double getAirBrakesSoundVolume() const;
+    bool isTrimmersSound() const;
+    bool isAdjustableStabilizerControlSound() const { return false; }
+
 private:
     double m_Stick[CHANNEL_COUNT] = {0, 0, 0};
     double m_TrimmerRate[CHANNEL_COUNT] = {0, 0, 0};
