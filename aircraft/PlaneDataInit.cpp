@@ -116,9 +116,21 @@ int32_t CPlane::initContentType()
 
 void CPlane::initEnginesAirWashData()
 {
-    switch (getPlaneTypeAirWash(m_planeType, m_aAirWash))
+    initEngineAirWashTimers();
+    // A record the type's row leaves alone keeps its radius of -1: it is
+    // not set up, and the engine there gets no trails.
+    SEngineAirWash rows[kMaxPlaneEngines];
+    for (SEngineAirWash& row : rows)
+        row.radius = -1;
+    switch (getPlaneTypeAirWash(m_planeType, rows))
     {
     case PLANE_TYPE_ROW:
+        for (size_t i = 0; i < static_cast<size_t>(kMaxPlaneEngines); ++i)
+            if (rows[i].radius >= 0)
+            {
+                m_aAirWash[i] = rows[i];
+                m_aEngineTrails[i].setUp = rows[i].radius;
+            }
         return;
     case PLANE_TYPE_UNKNOWN:
         CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kInitEnginesAirWashData,
@@ -140,6 +152,7 @@ void CPlane::initEnginesAirWashData()
         wash.radius = spec.kind == Kestrin::ENGINE_PISTON ? 0.5 * spec.propDiameter : 0.0;
         for (int c = 0; c < 3; ++c)
             wash.position[c] = spec.position[c];
+        m_aEngineTrails[i].setUp = wash.radius;
     }
 }
 

@@ -425,6 +425,9 @@ public:
     // This model's engines carry no turbosupercharger.
     CTurboSupercharger* getPointerToTurboSupercharger() { return nullptr; }
     const CTurboSupercharger* getPointerToTurboSupercharger() const { return nullptr; }
+    // The air the engine draws (kg/s) at its RPM: its swept volume every
+    // second turn at the charge density (EngineAirConsumption.cpp).
+    double getAirConsumption() const;
 
 protected:
     void calcOutput(double airDensity, double airspeed) override;
@@ -434,6 +437,9 @@ class CTurboJetEngine : public CEngine
 {
 public:
     using CEngine::CEngine;
+    // The air the engine draws (kg/s): its full-speed mass flow scaled by
+    // its RPM and the air's density (EngineAirConsumption.cpp).
+    double getAirConsumption() const;
 
 protected:
     void calcOutput(double airDensity, double airspeed) override;
