@@ -296,11 +296,12 @@ CPlane::CPropBlurCalculator_forVR& CPlane::getPropBlurCalculator()
 
 int32_t CPlane::CPropBlurCalculator_forVR::calcPropBlurRelativeRotationSpeed_default(double rpm, double& out) const
 {
+    // A calculator not yet set up has no exponent.
     const double base = std::fabs(rpm) * m_dA - m_dB;
-    if (!(base > 0))
+    if (!(base > 0) || !(m_dP > 0))
     {
         out = 0;
-        return CDebugInfo::errorMessage(PlaneResult::kNotInitialized, true, true, __LINE__, PlaneFunction::kPropBlurSpeed,
+        return CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kPropBlurSpeed,
                                         "%s", PlaneText::kInvalidParameters);
     }
     const double speed = std::pow(base, -m_dP);
