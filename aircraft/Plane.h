@@ -1132,7 +1132,8 @@ public:
     // Per engine with its item: the wash of its propeller or exhaust on the
     // ground below its air-wash point (level by the height above ground and
     // the axial airflow, none over water), the item on the ground along the
-    // aircraft's heading. Without a batch factory the engines' items end.
+    // aircraft's heading. Without a batch factory the engines' trail
+    // references go (the items went with the factory).
     void setEnginesAirWashData(double dt);
     // Per engine: the condensation level follows the engine's air
     // consumption (1 a second; a copy's running engine: full), the trail
@@ -1144,7 +1145,8 @@ public:
     void calcSmokeGeneratorBombholderlData();
     // The generators' items: made only in the aircraft's first 3 s, placed
     // behind their slots at a level of the intensity and the airspeed; an
-    // inactive generator's item ends; without a batch factory all end.
+    // inactive generator's item ends; without a batch factory the
+    // references go and the trails count as not made.
     void createSmokeGeneratorTrailsEffects(float intensity, const std::array<uint8_t, kSmokeGenerators>& active,
                                            const std::array<int32_t, kSmokeGenerators>& slots);
     // The systems step's share after the generators' data: the intensity
