@@ -79,6 +79,7 @@ void CPlane::stopAllEffects()
 {
     m_bEffectsStopped = true;
     allSoundsMute();
+    resetEngineTrails();
 }
 
 void CPlane::allSoundsMute()

@@ -322,6 +322,10 @@ void CPlane::systemsSimulate(double dt)
     fuelSystemEffects(dt);
     m_tankFireTime = m_bTankFire ? m_tankFireTime + dt : 0;
     fireSimulation(dt);
+    setEnginesAirWashData(dt);
+    setEnginesCondensationTrailsData(dt);
+    calcSmokeGeneratorBombholderlData();
+    smokeGeneratorsStep(dt);
     setGroundTrail(dt);
 }
 

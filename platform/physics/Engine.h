@@ -505,6 +505,9 @@ public:
     double getEngineDetonationSoundVolume() const { return 0.0; }
     int32_t getIgnitionMode() const { return m_bIgnition ? 3 : 0; }
     CSupercharger* getPointerToSupercharger() { return nullptr; }
+    // The air the engine draws (kg/s) at its RPM: its swept volume every
+    // second turn at the charge density (EngineAirConsumption.cpp).
+    double getAirConsumption() const;
 
 protected:
     void calcOutput(double airDensity, double airspeed) override;
@@ -517,6 +520,9 @@ public:
     // Sounds: this model's jets do not stall.
     double getTurboJetEngineStallPeriod() const { return 0.0; }
     bool isTurboJetEngineStallSound() const { return false; }
+    // The air the engine draws (kg/s): its full-speed mass flow scaled by
+    // its RPM and the air's density (EngineAirConsumption.cpp).
+    double getAirConsumption() const;
 
 protected:
     void calcOutput(double airDensity, double airspeed) override;
