@@ -81,12 +81,6 @@ void CPlane::stopAllEffects()
     allSoundsMute();
 }
 
-void CPlane::allSoundsMute()
-{
-    if (SoundEngine::ISoundObject* sound = getSoundObject())
-        sound->stopAll(true);
-}
-
 bool CPlane::uninit()
 {
     deleteEngineTrailsEffects();
