@@ -34,8 +34,10 @@ constexpr uint16_t kPeriodClass2 = 0x8;
 // Start values of the pulse values and of the rate bands.
 constexpr float kPulseStart = 1.0f;
 constexpr float kBandStart = 3.0f;
-// A random trigger's spread over rand()'s range: 0.75..0.85.
+// A random trigger's spread over 15 bits of rand(): 0.75..0.85, whatever
+// the C library's own range.
 constexpr double kRandomTriggerScale = 3.0518509475997192e-06;
+constexpr int kRandomTriggerBits = 0x7FFF;
 
 uint16_t kindFlags(ESoundVariableKind kind)
 {
@@ -225,7 +227,7 @@ void toValue(CPhysicsBody& body, int32_t id, double value)
 float toRandomTrigger(CPhysicsBody& body, int32_t id, int32_t second)
 {
     const float value =
-        static_cast<float>(std::min(kSoundOn + std::rand() * kRandomTriggerScale, kSoundVolumeLimit));
+        static_cast<float>(std::min(kSoundOn + (std::rand() & kRandomTriggerBits) * kRandomTriggerScale, kSoundVolumeLimit));
     body.setCommand(id, value, 0);
     if (second)
         body.setCommand(second, value, 0);
