@@ -2054,11 +2054,11 @@ public:
     // (1..10): the highest firing rate of each in its rate band; 0.
     int32_t setShootingExternalSound();
     int32_t setShootingInternalSound();
+
+private:
     // The guns' sound records from the physics guns: rate of fire, sound
     // index, shot sound type, and the single-shot trigger.
     void refreshGunSoundRecords();
-
-private:
     void publishEngineSound(int32_t engine, SPlaneEngineSound& state, bool player);
     void publishAirflow(double dt);
     void publishFlightModel();

@@ -27,6 +27,28 @@ constexpr int32_t kCarriageIndices = 2;
 constexpr int32_t kContentWW1 = 2;
 constexpr int32_t kSingleShotType = 3;
 constexpr double kCycleAtRest = 1e-6;
+
+// The fastest rate of fire of the firing guns by their key (0..N-1); a
+// firing gun whose key lies outside is reported with its slot.
+template <size_t N, class TKey, class TReport>
+std::array<double, N> fastestByKey(const std::array<SPlaneGunSound, kSoundGuns>& guns, TKey key, TReport report)
+{
+    std::array<double, N> rates{};
+    for (int32_t slot = 0; slot < kSoundGuns; ++slot)
+    {
+        const SPlaneGunSound& gun = guns[static_cast<size_t>(slot)];
+        if (!gun.firing || !(gun.rateOfFire > 0))
+            continue;
+        const int32_t k = key(gun);
+        if (k < 0 || k >= static_cast<int32_t>(N))
+        {
+            report(slot, gun);
+            continue;
+        }
+        rates[static_cast<size_t>(k)] = std::max(rates[static_cast<size_t>(k)], gun.rateOfFire);
+    }
+    return rates;
+}
 } // namespace
 
 void CPlane::publishGunHandling()
@@ -101,22 +123,13 @@ void CPlane::refreshGunSoundRecords()
 
 int32_t CPlane::setShootingExternalSound()
 {
-    std::array<double, kSoundShotTypes> rates{};
-    for (int32_t slot = 0; slot < kSoundGuns; ++slot)
-    {
-        const SPlaneGunSound& gun = m_SoundState.guns[static_cast<size_t>(slot)];
-        if (!gun.firing || !(gun.rateOfFire > 0))
-            continue;
-        if (gun.shotType < 0 || gun.shotType >= kSoundShotTypes)
-        {
+    const auto rates = fastestByKey<kSoundShotTypes>(
+        m_SoundState.guns, [](const SPlaneGunSound& gun) { return gun.shotType; },
+        [](int32_t slot, const SPlaneGunSound& gun) {
             CDebugInfo::errorMessage(PlaneResult::kCalculationFailed, true, true, __LINE__,
                                      SoundFunction::kSetShootingExternalSound, SoundText::kShotTypeOutOfRange, slot + 1,
                                      kSoundShotTypes - 1, gun.shotType);
-            continue;
-        }
-        double& rate = rates[static_cast<size_t>(gun.shotType)];
-        rate = std::max(rate, gun.rateOfFire);
-    }
+        });
     for (int32_t type = 0; type < kSoundShotTypes; ++type)
     {
         // Type 5 has no band of its own to publish.
@@ -151,22 +164,14 @@ int32_t CPlane::setShootingExternalSound()
 
 int32_t CPlane::setShootingInternalSound()
 {
-    std::array<double, kSoundGunIndices> rates{};
-    for (int32_t slot = 0; slot < kSoundGuns; ++slot)
-    {
-        const SPlaneGunSound& gun = m_SoundState.guns[static_cast<size_t>(slot)];
-        if (!gun.firing || !(gun.rateOfFire > 0))
-            continue;
-        if (gun.soundIndex < 1 || gun.soundIndex > kSoundGunIndices)
-        {
+    // Gun sound indices 1..10 at 0..9.
+    const auto rates = fastestByKey<kSoundGunIndices>(
+        m_SoundState.guns, [](const SPlaneGunSound& gun) { return gun.soundIndex - 1; },
+        [](int32_t slot, const SPlaneGunSound& gun) {
             CDebugInfo::errorMessage(PlaneResult::kCalculationFailed, true, true, __LINE__,
                                      SoundFunction::kSetShootingInternalSound, SoundText::kGunIndexOutOfRange, slot + 1,
                                      kSoundGunIndices - 1, gun.soundIndex - 1);
-            continue;
-        }
-        double& rate = rates[static_cast<size_t>(gun.soundIndex - 1)];
-        rate = std::max(rate, gun.rateOfFire);
-    }
+        });
     for (int32_t index = 0; index < kSoundGunIndices; ++index)
     {
         const int32_t id = SOUND_FIRE_INTERNAL + 2 * index;
