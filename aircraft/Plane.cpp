@@ -82,12 +82,6 @@ void CPlane::stopAllEffects()
     resetEngineTrails();
 }
 
-void CPlane::allSoundsMute()
-{
-    if (SoundEngine::ISoundObject* sound = getSoundObject())
-        sound->stopAll(true);
-}
-
 bool CPlane::uninit()
 {
     deleteEngineTrailsEffects();

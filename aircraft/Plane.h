@@ -172,7 +172,9 @@ public:
     // destructor when it has not run before.
     void stopAllEffects();
     bool areEffectsStopped() const { return m_bEffectsStopped; }
-    // Every sound of the aircraft stops at once.
+    // The sound state's levels, flags and triggers cleared, every switch
+    // and trigger variable at 0.5 and every value variable at 0 (the radio
+    // volume 5004 kept), and what plays stops at once (PlaneSoundVariables.cpp).
     void allSoundsMute();
 
     // The camera's head shake in 0..1; another value is reported and limited.
@@ -2121,5 +2123,44 @@ private:
     void gunCountersAnimation(int32_t slot, std::array<bool, kPlaneGuns>& lowAmmunition);
     SPlaneAnimationState m_Animation;
     bool m_bCustomPhoto = false;
+
+    // --- the sound publication (PlaneSoundVariables*.cpp): the sound state
+    // into the body's sound variables, whose ids and kinds
+    // PlaneSoundVariables.h names ---
+public:
+    // The body's local step of an aircraft this peer simulates: its sound
+    // variables of the tick, before the body's sound step copies them.
+    void simulateLocal(float timeStep) override { prepareSoundArguments(timeStep); }
+    // Every variable of the tick (the engines' and the guns' fire through
+    // the three below); nothing once blown apart and hidden, nothing
+    // (reported) while the content type is not set.
+    void prepareSoundArguments(float dt);
+    // Engines 1..3 (an engine beyond reports each variable it would
+    // write); 0, or 9 (reported) while the content type is not set.
+    int32_t setEnginesSound();
+    // The guns' fire by shot sound type (0..5) and by gun sound index
+    // (1..10): the highest firing rate of each in its rate band; 0.
+    int32_t setShootingExternalSound();
+    int32_t setShootingInternalSound();
+
+private:
+    // The guns' sound records from the physics guns: rate of fire, sound
+    // index, shot sound type, and the single-shot trigger.
+    void refreshGunSoundRecords();
+    void publishEngineSound(int32_t engine, SPlaneEngineSound& state, bool player);
+    void publishAirflow(double dt);
+    void publishFlightModel();
+    void publishSirens();
+    void publishGunHandling();
+    void publishControlsAndGear();
+    void publishGroundAndCanopy();
+    void publishCockpit(double dt);
+    void publishControlsMovement(double dt);
+    void publishDamage();
+    // The total fire of the fuel tanks (the classic ones or the pipeline's),
+    // limited to 1; 0 (reported) without a fuel system.
+    double getFuelFireTotal() const;
+    // A copy's engine sound state from what it replicates.
+    void netEngineSoundState(int32_t slot, bool jet);
 };
 } // namespace SimulationSystem
