@@ -79,12 +79,7 @@ void CPlane::stopAllEffects()
 {
     m_bEffectsStopped = true;
     allSoundsMute();
-}
-
-void CPlane::allSoundsMute()
-{
-    if (SoundEngine::ISoundObject* sound = getSoundObject())
-        sound->stopAll(true);
+    resetEngineTrails();
 }
 
 bool CPlane::uninit()

@@ -172,7 +172,9 @@ public:
     // destructor when it has not run before.
     void stopAllEffects();
     bool areEffectsStopped() const { return m_bEffectsStopped; }
-    // Every sound of the aircraft stops at once.
+    // The sound state's levels, flags and triggers cleared, every switch
+    // and trigger variable at 0.5 and every value variable at 0 (the radio
+    // volume 5004 kept), and what plays stops at once (PlaneSoundVariables.cpp).
     void allSoundsMute();
 
     // The camera's head shake in 0..1; another value is reported and limited.
@@ -591,7 +593,8 @@ public:
     // and the fire entries of the fuel effects.
     double getCondensationTrailLevel() const;
     double getFireEffectLevel() const;
-    // An engine's condensation-trail value (1..4), kept by the engine effects.
+    // An engine's (1..4) published condensation-trail level, which the
+    // condensation step keeps in the exterior record's engine.
     void setEngineCondensationTrail(int32_t engine, double value);
     // The control system's flaps query for a wanted position and tolerance.
     float queryFlapsControl(float position, float tolerance) const;
@@ -667,8 +670,6 @@ public:
         bool running = false;
         double parameter[3] = {0, 0, 0};
         double parameter4 = 0;
-        // Aircraft type 69's first engine: the owner's ignition mode (2021).
-        int32_t wholeValue = 0;
         double rotation = 0; // the propeller's signed speed
         double phase = 0;    // rad, 0..2 pi
         uint8_t startState = 0;
@@ -1081,14 +1082,6 @@ public:
     {
         return m_aWaterRadiatorDamage[static_cast<size_t>(i)];
     }
-    // The break-up sound of a panel: value, period and timer.
-    struct SBreakUpSound
-    {
-        double value = 0;
-        double period = 0.1;
-        double timer = 1;
-    };
-    SBreakUpSound& getBreakUpSound() { return m_BreakUpSound; }
 
     // --- body contacts and propeller strikes (PlaneBodyContacts.cpp,
     // PlanePropStrike.cpp) ---
@@ -1152,6 +1145,79 @@ public:
     void setSmokeGenerator(int32_t generator, int32_t payloadSlot, SPlaneTrailItem* item);
     SPlaneTrailItem* getSmokeGeneratorTrailItem(int32_t generator) const;
 
+    // --- engine air wash, condensation trails and smoke generators
+    // (PlaneEngineTrails.cpp, PlaneSmokeGenerators.cpp) ---
+    // Engine n's (1..engine count) air-wash and condensation items, each
+    // made once while the mission has a batch factory (a refusal is
+    // reported once per aircraft); an engine whose air-wash record was
+    // never set up has its trails removed instead (reported). The engine
+    // check runs it for every engine there.
+    void createEngineTrailsEffects(int32_t engine);
+    // Per engine with its item: the wash of its propeller or exhaust on the
+    // ground below its air-wash point (level by the height above ground and
+    // the axial airflow, none over water), the item on the ground along the
+    // aircraft's heading. Without a batch factory the engines' trail
+    // references go (the items went with the factory).
+    void setEnginesAirWashData(double dt);
+    // Per engine: the condensation level follows the engine's air
+    // consumption (1 a second; a copy's running engine: full), the trail
+    // level is it times the factor of speed and cold (none while a copy is
+    // hidden), the item behind the exhaust.
+    void setEnginesCondensationTrailsData(double dt);
+    // The smoke generators on the payload slots (found once; a fourth is
+    // reported and ignored), a released one inactive; commands 2062..2067.
+    void calcSmokeGeneratorBombholderlData();
+    // The generators' items: made only in the aircraft's first 3 s, placed
+    // behind their slots at a level of the intensity and the airspeed; an
+    // inactive generator's item ends; without a batch factory the
+    // references go and the trails count as not made.
+    void createSmokeGeneratorTrailsEffects(float intensity, const std::array<uint8_t, kSmokeGenerators>& active,
+                                           const std::array<int32_t, kSmokeGenerators>& slots);
+    // The systems step's share after the generators' data: the intensity
+    // follows the smoke switch at 0.5 a second (command 2061) once the
+    // trails exist, then the trails. A copy's from commands 2061..2067.
+    void smokeGeneratorsStep(double dt);
+    void netCopySmokeGenerators();
+    // The state reset's share: the air wash stopped, the condensation and
+    // item levels 0, the smoke trails at intensity 0.
+    void resetEngineTrails();
+    // Engine n's (1..4) axial airflow speed (m/s) as the systems step keeps
+    // it; out of range nothing.
+    void setEngineAxialAirflow(int32_t engine, double speed)
+    {
+        if (engine >= 1 && engine <= kMaxPlaneEngines)
+            m_aEngineAxialAirflow[static_cast<size_t>(engine - 1)] = speed;
+    }
+    // Per engine: the air wash's surface timer, over-water flag, set-up
+    // marker (the record's propeller radius, -1 until the record is set up)
+    // and world point; the condensation level (0..1).
+    struct SEngineTrailState
+    {
+        std::unique_ptr<Kestrin::CTimer> airWashTimer;
+        uint8_t overWater = 0;
+        double setUp = -1;
+        double airWashPoint[3] = {0, 0, 0};
+        double condensation = 0;
+    };
+    // Engine 1..4 (not checked).
+    const SEngineTrailState& getEngineTrailState(int32_t engine) const
+    {
+        return m_aEngineTrails[static_cast<size_t>(engine - 1)];
+    }
+    // The factor of speed and cold of the last condensation step (0..1).
+    double getCondensationFactor() const { return m_dCondensationFactor; }
+    bool isSmokeGeneratorActive(int32_t generator) const
+    {
+        return m_aSmokeGeneratorTrails[static_cast<size_t>(generator)].active;
+    }
+    int32_t getSmokeGeneratorSlot(int32_t generator) const
+    {
+        return m_aSmokeGeneratorTrails[static_cast<size_t>(generator)].payloadSlot;
+    }
+    bool isSmokeGeneratorScanDone() const { return m_bSmokeGeneratorScanDone; }
+    bool areSmokeTrailsCreated() const { return m_bSmokeTrailsCreated; }
+    double getSmokeIntensity() const { return m_dSmokeIntensity; }
+
     // --- broken-off parts (PlaneFragmentRelease.cpp) ---
     // The aircraft's fragment record, made on the first call (null before).
     SAeroplaneFragment* createAeroplaneFragmentsInitData();
@@ -1184,6 +1250,15 @@ public:
     bool getChildrenFlag() const { return m_dVulnerable > kEngageableVulnerability; }
     bool kill() override;
     void syncAdjustableStabilizer();
+
+    // --- the sound state collection (PlaneSoundCollection*.cpp) ---
+    // Each tick of a local aircraft, after the systems step: what the
+    // physics aeroplane reports into the sound state, the lever and crank
+    // wheel sounds of the moving cockpit controls by aircraft type, the
+    // air noise of the extended gear and open bomb bay, and the gear doors
+    // and bulges the aeroplane reports damaged broken off, once each. A
+    // broken panel raises the break-up sound in the same record.
+    void setSound(double dt);
 
     // --- the tick (PlaneTick.cpp) ---
     // The physics step of a tick of dt s in substeps (0.004 s near the
@@ -1546,7 +1621,7 @@ public:
     double getGroundSpeed() const { return m_dGroundSpeed; }
     float getGroundScrapeLevel() const { return m_fGroundScrape; }
     // The fuselage trail item (null while there is none).
-    SPlaneFuselageTrailItem* getFuselageTrailItem() const { return m_pFuselageTrail; }
+    SPlaneTrailItem* getFuselageTrailItem() const { return m_pFuselageTrail; }
     // Why the pilot wants his goggles: an engine runs, or the aircraft flies
     // (a copy: its owner says it is off the ground; an own aircraft: more
     // than 3 s in flight) or rolls faster than 1 m/s.
@@ -1872,7 +1947,6 @@ private:
     double m_dEquipmentTimer = 0; // s: the request lasts (> 0), none (< 0)
     bool m_bEquipmentTimerOn = false;
     uint8_t m_uCallByte = 0;
-    std::array<double, kMaxPlaneEngines> m_aCondensationTrail{};
     SPlaneSoundState m_SoundState;
     std::array<double, kMaxPlaneEngines> m_aEngineAxialAirflow{};
     int32_t m_iMissionSetting = 0;
@@ -1958,7 +2032,6 @@ private:
     uint8_t m_uTestEventToggle = 0;
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aWaterRadiatorDamage{};
-    SBreakUpSound m_BreakUpSound;
     double m_dSparkTimer = 0;
     bool m_bEngineFire = false;
     bool m_bBurning = false;
@@ -2015,9 +2088,24 @@ private:
     {
         int32_t payloadSlot = -1;
         SPlaneTrailItem* item = nullptr;
+        bool active = false;
     };
     std::array<std::array<SPlaneTrailItem*, kEngineTrailItems>, kMaxPlaneEngines> m_aEngineTrailItems{};
     std::array<SSmokeGeneratorTrail, kSmokeGenerators> m_aSmokeGeneratorTrails{};
+    // Air wash, condensation and smoke generators (PlaneEngineTrails.cpp,
+    // PlaneSmokeGenerators.cpp).
+    void initEngineAirWashTimers();
+    SPlaneTrailItem* createTrailItem(const char* path, const char* function);
+    bool isEngineRunningForTrails(int32_t engine) const;
+    double getPropellerRPMForTrails(int32_t engine) const;
+    std::array<SEngineTrailState, kMaxPlaneEngines> m_aEngineTrails;
+    std::unique_ptr<Kestrin::CSimulatedRandomizer> m_pCondensationRandomizer;
+    double m_dCondensationFactor = 0;
+    bool m_bTrailItemReported = false;
+    bool m_bSmokeGeneratorScanDone = false;
+    bool m_bSmokeTrailsCreated = false;
+    double m_dSmokeIntensity = 0; // 0..1
+    bool m_bResettingTrails = false; // the state reset levels the items it has
     // Broken-off parts (PlaneFragmentRelease.cpp).
     std::unique_ptr<SAeroplaneFragment> m_pFragmentRecord;
     // Ground trail, heartbeat (PlaneGroundTrail.cpp, PlaneCrewCues.cpp).
@@ -2028,7 +2116,7 @@ private:
     double m_dGroundKind = 0;
     double m_dGroundSpeed = 0; // m/s
     int32_t m_aGroundProperties[3] = {0, 0, 0};
-    SPlaneFuselageTrailItem* m_pFuselageTrail = nullptr;
+    SPlaneTrailItem* m_pFuselageTrail = nullptr;
     const void* m_pFuselageTrailFactory = nullptr; // the factory the item belongs to
     bool m_bFuselageTrailReported = false;
     double m_dHeartbeatTimer = 0;
@@ -2075,5 +2163,44 @@ private:
     void gunCountersAnimation(int32_t slot, std::array<bool, kPlaneGuns>& lowAmmunition);
     SPlaneAnimationState m_Animation;
     bool m_bCustomPhoto = false;
+
+    // --- the sound publication (PlaneSoundVariables*.cpp): the sound state
+    // into the body's sound variables, whose ids and kinds
+    // PlaneSoundVariables.h names ---
+public:
+    // The body's local step of an aircraft this peer simulates: its sound
+    // variables of the tick, before the body's sound step copies them.
+    void simulateLocal(float timeStep) override { prepareSoundArguments(timeStep); }
+    // Every variable of the tick (the engines' and the guns' fire through
+    // the three below); nothing once blown apart and hidden, nothing
+    // (reported) while the content type is not set.
+    void prepareSoundArguments(float dt);
+    // Engines 1..3 (an engine beyond reports each variable it would
+    // write); 0, or 9 (reported) while the content type is not set.
+    int32_t setEnginesSound();
+    // The guns' fire by shot sound type (0..5) and by gun sound index
+    // (1..10): the highest firing rate of each in its rate band; 0.
+    int32_t setShootingExternalSound();
+    int32_t setShootingInternalSound();
+
+private:
+    // The guns' sound records from the physics guns: rate of fire, sound
+    // index, shot sound type, and the single-shot trigger.
+    void refreshGunSoundRecords();
+    void publishEngineSound(int32_t engine, SPlaneEngineSound& state, bool player);
+    void publishAirflow(double dt);
+    void publishFlightModel();
+    void publishSirens();
+    void publishGunHandling();
+    void publishControlsAndGear();
+    void publishGroundAndCanopy();
+    void publishCockpit(double dt);
+    void publishControlsMovement(double dt);
+    void publishDamage();
+    // The total fire of the fuel tanks (the classic ones or the pipeline's),
+    // limited to 1; 0 (reported) without a fuel system.
+    double getFuelFireTotal() const;
+    // A copy's engine sound state from what it replicates.
+    void netEngineSoundState(int32_t slot, bool jet);
 };
 } // namespace SimulationSystem

@@ -299,7 +299,8 @@ void CPlane::animateWheels(TAnimationVals& list)
     }
     const uint32_t mask = 0xFu << kStateWheelEffectBit;
     setCommandBits(CMD_PLANE_STATE_BITS, bits, mask, CMD_STATE);
-    m_Animation.wheelGroundSpeed = counted > 0 ? speeds / counted : 0.0;
+    // The wheels' rolling sound follows their mean ground speed.
+    m_SoundState.wheelRollSpeed = counted > 0 ? speeds / counted : 0.0;
 }
 
 void CPlane::animateGroundTrail()

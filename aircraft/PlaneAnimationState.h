@@ -1,8 +1,8 @@
 #pragma once
 // What the aircraft's animation collection keeps from tick to tick: the
 // cloud check, the two-stage smoothing of the controls and of each engine's
-// first lever, the wheels' rolling values and their mean ground speed for
-// the sound, and the draw-argument caches whose values reach their
+// first lever, the wheels' rolling values (their mean ground speed goes to
+// the sound state), and the draw-argument caches whose values reach their
 // replicated command bytes once they hold still for a tick.
 #include <array>
 #include <cstdint>
@@ -70,7 +70,6 @@ struct SPlaneAnimationState
     STwoStageSmoothing stickRoll;
     std::array<STwoStageSmoothing, kAnimationEngines> engineLever{};
     std::array<double, kAnimationRollWheels> wheelRoll{};
-    double wheelGroundSpeed = 0; // m/s, the mean of the counted wheels
     double pilotOil = 0;         // the oil the pilot got this tick
     std::array<double, 2> vapour{}; // the two wing-vapour values
     SPlaneDamageCaches caches;

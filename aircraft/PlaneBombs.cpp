@@ -292,9 +292,11 @@ void CPlane::releaseStore(int32_t s, CAttachedObject& store, float delay)
     slot.state = SLOT_RELEASED;
     slot.pushSpeed = slot.pushDistance = 0;
     store.getAttr().m_BelongsToID = getGID();
+    // The store release trigger of the slot's sound type, which the sound
+    // publication plays and clears.
     const int32_t sound = m_Config.payloadSlots[static_cast<size_t>(s)].throwSoundType;
     if (sound >= 1 && sound <= kThrowSoundKinds)
-        m_Stores.throwSound[static_cast<size_t>(sound)] = true;
+        m_SoundState.storeRelease[static_cast<size_t>(sound - 1)].event = 1;
 }
 
 void CPlane::releasePayloadSlot(int32_t slot, float delay, bool automatic)

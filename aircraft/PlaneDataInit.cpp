@@ -116,9 +116,21 @@ int32_t CPlane::initContentType()
 
 void CPlane::initEnginesAirWashData()
 {
-    switch (getPlaneTypeAirWash(m_planeType, m_aAirWash))
+    initEngineAirWashTimers();
+    // A record the type's row leaves alone keeps its radius of -1: it is
+    // not set up, and the engine there gets no trails.
+    SEngineAirWash rows[kMaxPlaneEngines];
+    for (SEngineAirWash& row : rows)
+        row.radius = -1;
+    switch (getPlaneTypeAirWash(m_planeType, rows))
     {
     case PLANE_TYPE_ROW:
+        for (size_t i = 0; i < static_cast<size_t>(kMaxPlaneEngines); ++i)
+            if (rows[i].radius >= 0)
+            {
+                m_aAirWash[i] = rows[i];
+                m_aEngineTrails[i].setUp = rows[i].radius;
+            }
         return;
     case PLANE_TYPE_UNKNOWN:
         CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kInitEnginesAirWashData,
@@ -140,6 +152,7 @@ void CPlane::initEnginesAirWashData()
         wash.radius = spec.kind == Kestrin::ENGINE_PISTON ? 0.5 * spec.propDiameter : 0.0;
         for (int c = 0; c < 3; ++c)
             wash.position[c] = spec.position[c];
+        m_aEngineTrails[i].setUp = wash.radius;
     }
 }
 
@@ -283,11 +296,12 @@ CPlane::CPropBlurCalculator_forVR& CPlane::getPropBlurCalculator()
 
 int32_t CPlane::CPropBlurCalculator_forVR::calcPropBlurRelativeRotationSpeed_default(double rpm, double& out) const
 {
+    // A calculator not yet set up has no exponent.
     const double base = std::fabs(rpm) * m_dA - m_dB;
-    if (!(base > 0))
+    if (!(base > 0) || !(m_dP > 0))
     {
         out = 0;
-        return CDebugInfo::errorMessage(PlaneResult::kNotInitialized, true, true, __LINE__, PlaneFunction::kPropBlurSpeed,
+        return CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kPropBlurSpeed,
                                         "%s", PlaneText::kInvalidParameters);
     }
     const double speed = std::pow(base, -m_dP);

@@ -55,7 +55,7 @@ void CPlane::enginesAnimation(double dt)
             // The blades' phase stays with the airscrew: nothing here reads it.
             sound.propellerRPM = airscrew->getRPM();
             if (const Kestrin::CPropPitchControl* pitch = airscrew->getPointerToPitchControl())
-                sound.propellerPitch = pitch->getPitchValue();
+                sound.propellerPitch = pitch->getPitch(); // as the sound collection reads it
         }
         stepEnginePulses(n, dt);
         if (auto* piston = dynamic_cast<Kestrin::CPistonEngine*>(engine))

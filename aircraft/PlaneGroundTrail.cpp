@@ -5,8 +5,6 @@
 
 #include "aircraft/PlaneMessages.h"
 
-#include "ballistics/BatchHost.h"
-
 #include "objects/SimulationHost.h"
 
 #include "platform/physics/Aeroplane.h"
@@ -117,8 +115,7 @@ void CPlane::placeFuselageTrail(const Kestrin::CEarth_Terrain* terrain)
         return;
     if (!m_pFuselageTrail)
     {
-        auto* batch = dynamic_cast<IBatchHost*>(host);
-        void* record = batch ? batch->createBatchItem(kFuselageTrailPath, sizeof(SPlaneFuselageTrailItem)) : nullptr;
+        SPlaneTrailItem* record = makePlaneTrailItem(host, kFuselageTrailPath);
         if (!record)
         {
             // Asked again every step: said once.
@@ -127,8 +124,8 @@ void CPlane::placeFuselageTrail(const Kestrin::CEarth_Terrain* terrain)
             m_bFuselageTrailReported = true;
             return;
         }
-        m_pFuselageTrail = static_cast<SPlaneFuselageTrailItem*>(record);
-        m_pFuselageTrail->m_fParameter = kFuselageTrailParameter;
+        m_pFuselageTrail = record;
+        m_pFuselageTrail->m_fEndTime = kFuselageTrailParameter;
     }
     SBatchItemHeader& item = m_pFuselageTrail->m_Header;
     if (m_pDynamicBody)

@@ -444,6 +444,8 @@ void CPlane::gunsReleasedRoundsSimulate(double dt)
     for (int32_t slot = 0; slot < kPlaneGuns; ++slot)
     {
         SPlaneGun& gun = m_aGuns[static_cast<size_t>(slot)];
+        uint8_t& firingSound = m_SoundState.guns[static_cast<size_t>(slot)].firing;
+        firingSound = 0;
         if (!gun.gun || !gun.itemPresent || m_bEffectsStopped)
             continue;
         Kestrin::CGun& weapon = *gun.gun;
@@ -452,6 +454,8 @@ void CPlane::gunsReleasedRoundsSimulate(double dt)
         const int32_t live = weapon.getReleasedLiveCartridges();
         const int32_t cases = weapon.getReleasedCases();
         weapon.clearReleased();
+        // The fire is heard while the trigger holds a gun that shoots.
+        firingSound = firing && (bullets > 0 || weapon.isReadyForFire()) ? 1 : 0;
         for (int32_t i = 0; i < bullets; ++i)
             gunShot(slot, dt);
         for (int32_t i = 0; i < live; ++i)

@@ -295,11 +295,15 @@ bool CPlane::initKestrin()
 void CPlane::checkEnginesExist()
 {
     // An engine that is gone leaves no trails behind; an engine record
-    // beyond the aeroplane's engines cannot be used.
+    // beyond the aeroplane's engines cannot be used. An engine there has
+    // its trail items.
     for (int32_t engine = 1; engine <= m_nEngines; ++engine)
         if (!m_pAeroplane || !m_pAeroplane->getPointerToEngine(engine - 1))
             deleteEngineTrailsEffects(engine);
     if (m_pAeroplane && m_nEngines > m_pAeroplane->getNumberOfEngines())
         m_nEngines = m_pAeroplane->getNumberOfEngines();
+    for (int32_t engine = 1; engine <= m_nEngines; ++engine)
+        if (m_pAeroplane && m_pAeroplane->getPointerToEngine(engine - 1))
+            createEngineTrailsEffects(engine);
 }
 } // namespace SimulationSystem

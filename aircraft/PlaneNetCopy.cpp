@@ -366,6 +366,9 @@ void CPlane::receiveNetArguments(TArgTable& args)
         m_uCallByte = static_cast<uint8_t>(radio);
 
     netCopyEngines(args);
+    setEnginesAirWashData(kNetStep);
+    setEnginesCondensationTrailsData(kNetStep);
+    netCopySmokeGenerators();
     netCopySirens(args);
     netCopyByteArguments(args);
     netCopyGearLegs(args);

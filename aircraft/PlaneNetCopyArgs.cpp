@@ -235,5 +235,14 @@ void CPlane::netGunsSimulate(double dt)
             ejectCartridgeCase(j, false);
         }
     }
+    // The copy's guns sound at the rates they fire here.
+    refreshGunSoundRecords();
+    for (size_t j = 0; j < m_SoundState.guns.size(); ++j)
+    {
+        m_SoundState.guns[j].rateOfFire = m_aNetGunRate[j];
+        m_SoundState.guns[j].firing = m_aNetGunRate[j] > 0 ? 1 : 0;
+    }
+    setShootingExternalSound();
+    setShootingInternalSound();
 }
 } // namespace SimulationSystem

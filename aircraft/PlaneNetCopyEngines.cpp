@@ -37,6 +37,9 @@ std::string rotorNotFound(int32_t engine)
     return text.replace(at, 2, std::to_string(engine));
 }
 
+// The aircraft type whose first engine replicates its ignition mode.
+constexpr int32_t kNetIgnitionType = 69;
+
 bool bitSet(int32_t word, int32_t bit)
 {
     return ((static_cast<uint32_t>(word) >> bit) & 1u) != 0;
@@ -110,7 +113,6 @@ void CPlane::netCopyEngines(TArgTable& args)
         {
             net.running = false;
             net.parameter[0] = net.parameter[1] = net.parameter[2] = net.parameter4 = 0;
-            net.wholeValue = 0;
             net.rotation = 0;
             continue;
         }
@@ -134,9 +136,8 @@ void CPlane::netCopyEngines(TArgTable& args)
         else
             linearStep(net.parameter[1], 0, kNetEngineValueRate);
 
-        double value = 0;
-        if (m_planeType == 69 && l == 0 && net.running && getNetFloat(CMD_PLANE_ENGINE_WHOLE_VALUE, value))
-            net.wholeValue = static_cast<int32_t>(std::trunc(std::clamp(value, -2147483648.0, 2147483647.0)));
+        // Type 69's ignition mode (2021) goes to the copy's sound state, not
+        // into the turbo-supercharger value below (netEngineSoundState).
         double parameter2 = net.parameter[2];
         getNetFloat(CMD_PLANE_ENGINE_PARAMETER2 + l, parameter2);
         smoothNetEngineParameter(l + 1, 2, parameter2);
@@ -214,12 +215,18 @@ int32_t CPlane::setNetSound(TArgTable& args)
         {
             CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__, PlaneNetCopyFunction::kSetNetSound,
                                      "%s", PlaneNetCopyText::kOnlyThreeEngines);
+            SPlaneEngineSound& sound = m_SoundState.engines[static_cast<size_t>(i)];
+            sound.startVolume = sound.starterVolume = sound.starterStartVolume = sound.starterRPM = 0;
             continue;
         }
         SNetEngine& net = m_aNetEngines[static_cast<size_t>(i)];
         Kestrin::CEngine* engine = m_pAeroplane ? m_pAeroplane->getPointerToEngine(i) : nullptr;
         if (!engine)
+        {
+            // A lost engine is silent.
+            m_SoundState.engines[static_cast<size_t>(i)] = SPlaneEngineSound();
             continue;
+        }
         const bool starting = bitSet(bits, kEngineStartBit + i);
         if (starting)
         {
@@ -261,6 +268,7 @@ int32_t CPlane::setNetSound(TArgTable& args)
             if (!(period > 0))
             {
                 net.stallTimer->setPeriod(0);
+                netEngineSoundState(i, true);
                 continue;
             }
             net.stallTimer->simulate(kNetStep);
@@ -270,13 +278,59 @@ int32_t CPlane::setNetSound(TArgTable& args)
                 net.stallTimer->setPeriod(std::max(next, kNetLeastStallPeriod));
                 net.stall = true;
             }
+            netEngineSoundState(i, true);
         }
         else
         {
             linearStep(net.runningValue, net.running ? 1.0 : 0.0, kNetEngineValueRate);
             stepEnginePulses(i + 1, kNetStep);
+            netEngineSoundState(i, false);
         }
     }
+    setEnginesSound();
+    publishSirens();
     return 0;
+}
+
+// What a copy hears of an engine comes from what its owner replicates:
+// - running (bit 5 + n of 2002) is the engine state;
+// - the start sequence of the starter bit (bit n - 1): its first 3 s
+//   ("starting") are the starter's start, after them ("started") the
+//   starter runs on and the engine catches: the starter's and the engine's
+//   start volumes; the starter's RPM is the smoothed 2015 + n;
+// - the engine's volume is a turbojet's value by its speed, else the
+//   running value that follows the running bit;
+// - RPM, load and turbosupercharger RPM are the smoothed 2006 + n, 2009 + n
+//   and 2018 + n; the ignition mode of type 69 is 2021;
+// - the fire level is the copy's engine fire of the fire byte (2026);
+// - the propeller's speed is the copy's propeller rotation;
+// - a stall the stall timer fires is the stall trigger;
+// - the cylinder pulses are the copy's rotation clocks.
+// Not replicated, and silent on the copy: damage, detonation, the starter's
+// clutch and the propeller's pitch; the manifold pressure stays standard.
+void CPlane::netEngineSoundState(int32_t slot, bool jet)
+{
+    SNetEngine& net = m_aNetEngines[static_cast<size_t>(slot)];
+    SPlaneEngineSound& sound = m_SoundState.engines[static_cast<size_t>(slot)];
+    sound.state = net.running ? 1 : 0;
+    sound.starterStartVolume = net.starting;
+    sound.starterVolume = sound.startVolume = net.started;
+    sound.starterRPM = net.startValue;
+    sound.engineVolume = jet ? net.turbojet : net.runningValue;
+    sound.rpm = net.parameter[0];
+    sound.load = net.parameter[1];
+    sound.turboRPM = net.parameter[2];
+    double ignition = 0;
+    if (m_planeType == kNetIgnitionType && slot == 0 && getNetFloat(CMD_PLANE_ENGINE_WHOLE_VALUE, ignition))
+        sound.ignitionMode = static_cast<int32_t>(std::trunc(ignition));
+    sound.fireLevel = getEngineFireIntensity(slot + 1);
+    sound.propellerRPM = net.rotation;
+    sound.damageVolume = sound.detonationVolume = sound.propellerPitch = 0;
+    sound.manifoldPressure = Kestrin::g_AirPressure;
+    if (net.stall)
+    {
+        net.stall = false;
+        sound.stall.event = 1;
+    }
 }
 } // namespace SimulationSystem

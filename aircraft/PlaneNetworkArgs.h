@@ -65,6 +65,9 @@ constexpr int32_t CMD_PLANE_FLARES_LAUNCHED = 20006;
 constexpr int32_t kFlareLaunchNumbers = 100;
 // Smoke generator: intensity, three switches (on from 0.5), three values.
 constexpr int32_t CMD_PLANE_SMOKE_GENERATOR = 2061;
+// Generators 1..3: 1.0 while aboard, else 0.0; their payload slots (-1 none).
+constexpr int32_t CMD_PLANE_SMOKE_GENERATOR_SWITCHES = 2062;
+constexpr int32_t CMD_PLANE_SMOKE_GENERATOR_SLOTS = 2065;
 constexpr int32_t CMD_PLANE_WEAPON_MODE = 20013;
 // Bits of 2001 beyond the in-flight bit 0: wheel effects of wheels 0..3
 // (bits 1..4), exterior effect groups 0..2 (5..7), ground trail (8), cockpit

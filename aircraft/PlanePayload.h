@@ -58,7 +58,8 @@ constexpr int32_t kLaunchRocketsCommand = 243; // "Launch_Rockets_Command"
 constexpr int32_t kJettisonStoresCommand = 244; // "Jettison_Stores_Command"
 } // namespace StoreControl
 
-// Throw sounds of kinds 1..5; the sound step plays and clears them.
+// Throw sounds of kinds 1..5: a release raises the sound state's store
+// release trigger of its kind, which the sound publication plays and clears.
 constexpr int32_t kThrowSoundKinds = 5;
 // Queued single releases go this far apart (s); an automatic sequence
 // ends this long after its last store.
@@ -125,7 +126,6 @@ struct SPlaneStores
     // Channel b ripples through bay b: the slot it serves next (0 idle).
     std::array<int32_t, kBombDoors> rippleSlot{};
     std::array<double, kBombDoors> rippleTimer{};
-    std::array<bool, kThrowSoundKinds + 1> throwSound{};
     bool smokeGenerators = false;
     bool smokeSwitch = false;
     float fuseDelay = -1; // s; negative: none

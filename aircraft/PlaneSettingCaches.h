@@ -24,7 +24,7 @@ public:
     // initialised, 12 when the scale cannot be made (both reported).
     int32_t init();
     // (|rpm| a - b) to the power -p, with the sign of rpm, into out: 0;
-    // 12 (reported, out 0) when the base is not above 0.
+    // 2 (reported, out 0) when the base or the exponent is not above 0.
     int32_t calcPropBlurRelativeRotationSpeed_default(double rpm, double& out) const;
     // One 0.02 s step of a propeller's look: the blur level (0.001, 0.5 or
     // 1, dithered across the table's bands over its period by the dither

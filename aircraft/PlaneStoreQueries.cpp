@@ -95,14 +95,14 @@ uint32_t CPlane::getNumFuelTanks() const
 void CPlane::setEngineCondensationTrail(int32_t engine, double value)
 {
     if (engine >= 1 && engine <= kMaxPlaneEngines)
-        m_aCondensationTrail[static_cast<size_t>(engine - 1)] = value;
+        m_ExteriorAnimation.engines[static_cast<size_t>(engine - 1)].condensation = value;
 }
 
 double CPlane::getCondensationTrailLevel() const
 {
     double level = 0;
     for (int32_t e = 0; e < m_nEngines && e < kMaxPlaneEngines; ++e)
-        level = std::max(level, m_aCondensationTrail[static_cast<size_t>(e)]);
+        level = std::max(level, m_ExteriorAnimation.engines[static_cast<size_t>(e)].condensation);
     return level;
 }
 

@@ -1,6 +1,6 @@
 // The per-type tables of the aircraft's systems built into the program: the
 // engines' propeller wash, the classic fuel-tank layout, the oil and water
-// radiators, the sound variables the aircraft starts with, and the wheels.
+// radiators and the wheels.
 #include "aircraft/PlaneTypeData.h"
 
 #include <algorithm>
@@ -25,44 +25,6 @@ bool isKnownType(int32_t type)
 bool listed(std::initializer_list<int32_t> types, int32_t type)
 {
     return std::find(types.begin(), types.end(), type) != types.end();
-}
-
-// ---- Sound variables --------------------------------------------------------
-
-constexpr uint16_t kFlagDispatched = 0x100;
-
-std::vector<SInitialSoundVariable> makeSoundVariables()
-{
-    std::vector<SInitialSoundVariable> out;
-    auto add = [&out](float value, uint16_t flags, std::initializer_list<int32_t> ids) {
-        for (int32_t id : ids)
-            out.push_back({id, value, flags});
-    };
-    auto addRange = [&out](float value, uint16_t flags, int32_t first, int32_t last, int32_t step) {
-        for (int32_t id = first; id <= last; id += step)
-            out.push_back({id, value, flags});
-    };
-    add(0, kFlagDispatched, {5022, 5028, 5034, 5040, 5056, 5057, 5068, 5077, 5080, 5083, 5092, 5095, 5101, 5107, 5113,
-                             5119, 5128, 5131, 5134});
-    addRange(0, kFlagDispatched, 5151, 5211, 1);
-    addRange(0, kFlagDispatched, 5213, 5229, 2);
-    add(0, kFlagDispatched, {5235, 5238, 5241, 5244, 5247, 5250});
-    addRange(0, kFlagDispatched, 5266, 5294, 1);
-    add(0, kFlagDispatched, {5296});
-    addRange(0, kFlagDispatched, 5298, 5310, 1);
-    addRange(0, kFlagDispatched, 5317, 5319, 1);
-    add(0, kFlagDispatched, {5321, 5323});
-    addRange(0, kFlagDispatched, 5325, 5330, 1);
-    add(0, kFlagDispatched, {5333, 5334, 5336, 5339, 5341, 5343, 5345, 5347, 5366, 5369});
-    add(0, 0, {5025, 5031, 5037, 5043, 5046, 5049, 5052, 5055, 5071, 5074, 5086, 5089, 5098, 5104, 5110, 5116, 5122,
-               5125, 5137, 5140, 5320, 5322, 5324, 5335, 5337, 5338, 5340, 5342, 5344, 5346, 5348, 5367, 5368, 5370});
-    add(0, 0x102, {5143, 5144, 5147, 5149, 5349, 5351});
-    add(0, 0x4, {5145, 5146, 5148, 5150});
-    add(0, 0x8, {5350, 5352, 5353});
-    add(1.0f, 0, {5062, 5063, 5236, 5239, 5242, 5245, 5248, 5251});
-    addRange(3.0f, 0, 5212, 5230, 2);
-    add(3.0f, 0, {5237, 5240, 5243, 5246, 5249});
-    return out;
 }
 
 // ---- Air wash ---------------------------------------------------------------
@@ -356,13 +318,6 @@ const std::vector<SWheelSet>& wheelSets()
     return sets;
 }
 } // namespace
-
-const SInitialSoundVariable* getInitialSoundVariables(int32_t& count)
-{
-    static const std::vector<SInitialSoundVariable> variables = makeSoundVariables();
-    count = static_cast<int32_t>(variables.size());
-    return variables.data();
-}
 
 EPlaneTypeRow getPlaneTypeAirWash(int32_t planeType, SEngineAirWash (&engines)[kMaxPlaneEngines])
 {

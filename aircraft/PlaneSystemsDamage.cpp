@@ -39,6 +39,8 @@ constexpr float kOxygenDamage = 20;
 constexpr float kTurboDamage = 100;
 constexpr float kManifoldDamage = 60;
 constexpr double kDoorOpen = 0.99;
+// The break-up sound a panel breaking off makes.
+constexpr double kPanelBreakUpSound = 0.5;
 constexpr double kDoorThreshold = 0.25;
 constexpr double kDoorArgumentOffset = 0.125;
 constexpr int32_t kSlotLimit = 99;
@@ -273,10 +275,12 @@ int32_t CPlane::accessDoorDamage(int32_t door, double probability)
     if (!chance(probability) || getAnimationArg(door) > kDoorOpen)
         return PlaneResult::kNotExists;
     setAnimationArg(door, 1.0f);
-    if (m_BreakUpSound.timer > m_BreakUpSound.period)
+    // The break-up sound the sound collection polls, at most once a poll period.
+    SPlaneSoundState& sound = m_SoundState;
+    if (sound.breakUpTimer > sound.breakUpPeriod)
     {
-        m_BreakUpSound.timer = 0;
-        m_BreakUpSound.value = 0.5;
+        sound.breakUpTimer = 0;
+        sound.breakUpValue = kPanelBreakUpSound;
     }
     double position[3], velocity[3];
     if (m_pAeroplane->getLeafTrashPositionAndVelocity(door, position, velocity) != 0)

@@ -131,7 +131,12 @@ void CPlane::update(float timeStep)
     bombsThrowSimulation(dt);
     rocketsLaunchSimulation(dt);
     systemsSimulate(dt);
-    enginesAnimation(dt);
+    // The sound collection first: the engine animation publishes its readings.
+    if (!isNetReplica())
+    {
+        setSound(dt);
+        enginesAnimation(dt);
+    }
     gunsReleasedRoundsSimulate(dt);
     equipmentSimulation(dt);
     stepHeartbeatBit(dt);
@@ -325,6 +330,10 @@ void CPlane::systemsSimulate(double dt)
     enginesEffects(dt);
     fireSimulation(dt);
     storeEngineAxialAirflow();
+    setEnginesAirWashData(dt);
+    setEnginesCondensationTrailsData(dt);
+    calcSmokeGeneratorBombholderlData();
+    smokeGeneratorsStep(dt);
     setGroundTrail(dt);
 }
 

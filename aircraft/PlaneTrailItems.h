@@ -1,29 +1,47 @@
 #pragma once
-// A trail effect item of the batch factory as the aircraft keeps a
-// reference to it (engine air wash and condensation, smoke generators):
-// the fields its ending writes. The record belongs to the batch handler,
-// which retires an ended item on its next step.
+// The trail items of the aircraft: batch items of the trail handler that
+// draws them (the fuselage's ground trail, per engine the air wash and the
+// condensation trail, the smoke generators). The record belongs to the
+// handler, which retires an ended item on its next step; the aircraft
+// writes its placement and levels each step. Records travel byte for byte:
+// keep every field at its offset.
+#include "ballistics/BatchItem.h"
+
+#include <cstddef>
 #include <cstdint>
 
 namespace SimulationSystem
 {
+class ISimulationHost;
+
 struct SPlaneTrailItem
 {
-    float remainingTime = 0; // s
-    float endTime = 0;       // s
-    uint8_t released = 0;
-    uint8_t emission[3] = {0, 0, 0};
+    SBatchItemHeader m_Header; // 0: world position, orientation, the three
+                               // effect parameters and their level bytes
+    float m_fEndTime;          // 80: the item's float parameter (s)
+    uint8_t m_uReleased;       // 84: the end flag
+    uint8_t m_auEmission[3];   // 85: the handler's three emission flags
+    float m_fRemainingTime;    // 88: ending copies the end time here
+    uint8_t m_aUnused92[4];    // 92
 };
+static_assert(sizeof(SPlaneTrailItem) == 96);
+static_assert(offsetof(SPlaneTrailItem, m_fEndTime) == 80);
+static_assert(offsetof(SPlaneTrailItem, m_uReleased) == 84);
+static_assert(offsetof(SPlaneTrailItem, m_fRemainingTime) == 88);
 
 // The item runs out at once: its remaining time reaches its end time, it
 // is released and emits nothing more.
 inline void endPlaneTrailItem(SPlaneTrailItem& item)
 {
-    item.remainingTime = item.endTime;
-    item.released = 1;
-    for (uint8_t& flag : item.emission)
+    item.m_fRemainingTime = item.m_fEndTime;
+    item.m_uReleased = 1;
+    for (uint8_t& flag : item.m_auEmission)
         flag = 0;
 }
+
+// A new item of the trail handler of a configuration, made by the host's
+// batch factory; null without a factory or when the handler refuses.
+SPlaneTrailItem* makePlaneTrailItem(ISimulationHost* host, const char* path);
 
 // Per engine: the air-wash item and the condensation trail item.
 constexpr int32_t kEngineTrailItems = 2;
@@ -31,34 +49,14 @@ constexpr int32_t kEngineAirWashItem = 0;
 constexpr int32_t kEngineCondensationItem = 1;
 // At most three smoke generators ride on payload slots.
 constexpr int32_t kSmokeGenerators = 3;
-} // namespace SimulationSystem
 
-// The fuselage's ground trail: one batch item of the trail handler of
-// kFuselageTrailPath, which draws it (the record belongs to the handler;
-// the aircraft writes it each step). Records travel byte for byte: keep
-// every field at its offset.
-#include "ballistics/BatchItem.h"
-
-#include <cstddef>
-
-namespace SimulationSystem
-{
+// The configurations of the items; the handler gives the three effect
+// parameters their meaning.
 constexpr const char kFuselageTrailPath[] = "LuaScripts\\WorldObjects\\Trash\\PlaneTrailedFuselage.txt";
-struct SPlaneFuselageTrailItem
-{
-    SBatchItemHeader m_Header; // 0: below the aircraft on the terrain, in its
-                               // orientation; the three parameters and their
-                               // levels (scrape x 255)
-    float m_fParameter;        // 80: 30 for the fuselage trail
-    uint8_t m_uEnded;          // 84
-    uint8_t m_aUnused85[3];    // 85
-    float m_fEndParameter;     // 88: ending copies the parameter here
-    uint8_t m_aUnused92[4];    // 92
-};
-static_assert(sizeof(SPlaneFuselageTrailItem) == 96);
-static_assert(offsetof(SPlaneFuselageTrailItem, m_fParameter) == 80);
-static_assert(offsetof(SPlaneFuselageTrailItem, m_fEndParameter) == 88);
-// The trail's three effect parameters, and its float parameter.
+constexpr const char kAirWashTrailPath[] = "LuaScripts\\WorldObjects\\Trash\\PlaneTrailedEffect.txt";
+constexpr const char kCondensationTrailPath[] = "LuaScripts\\WorldObjects\\Trash\\PlaneTrailedInversion.txt";
+constexpr const char kSmokeGeneratorTrailPath[] = "LuaScripts\\WorldObjects\\Trash\\PlaneTrailedShowSmoke.txt";
+// The fuselage trail's three effect parameters, and its end time.
 constexpr uint16_t kFuselageTrailArgument = 50460;
 constexpr float kFuselageTrailParameter = 30.0f;
 } // namespace SimulationSystem

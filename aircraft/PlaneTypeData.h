@@ -33,7 +33,8 @@ struct SInitialSoundVariable
 };
 
 // The sound variables of engine 2 or 3 (empty for any other), in the order
-// they are set; count receives their number.
+// they are set; count receives their number. Both lists are drawn from the
+// table of sound variables (PlaneSoundVariables.cpp).
 const SInitialSoundVariable* getEngineSoundVariables(int32_t engine, int32_t& count);
 
 // The sound variables of the first engine and the aircraft, in the order

@@ -161,6 +161,10 @@ public:
         (void)channel;
         (void)radioOn;
     }
+    // The radio receiver's volume of the player's aircraft, 0..1: the
+    // running mission keeps it as its indicator 5004 (limited to 0..1
+    // there). Without a mission nothing.
+    virtual void setMissionIndicator5004(float volume) { (void)volume; }
     // The kind of the current camera (14 the turret view, 16 the
     // mouse-control view); -1 without a camera.
     virtual int32_t getCurrentViewKind() const { return -1; }

@@ -383,7 +383,7 @@ public:
 
     // --- indicators ---
     void setIndicator(int32_t id, float value, uint16_t flags) { m_Indicators.set(id, value, flags); }
-    void setIndicator5004(float value) { m_Indicators.setIndicator5004(value); }
+    void setIndicator5004(float value) override { m_Indicators.setIndicator5004(value); }
     const CMissionIndicators& getIndicatorMap() const { return m_Indicators; }
     void updateViewAltitude();
     float getViewAltitude() const { return m_fViewAltitude; }

@@ -104,6 +104,8 @@ public:
         (void)result;
         (void)answer;
     }
+    // The radio receiver's volume of the player's aircraft: indicator 5004.
+    virtual void setIndicator5004(float value) { (void)value; }
     // The cockpit sound filters of the local player's head.
     virtual void setPilotIndicators(float c, float d, float e, float outsideVolume)
     {

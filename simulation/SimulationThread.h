@@ -964,6 +964,11 @@ public:
     inputinterface::InputBuffer* getInputBuffer() override { return &m_PlayerInput; }
     MissionManagerSpace::MissionManager* getMissionManager() override { return m_pMissionManager; }
     float getDaylightFactor() const override { return m_pMission ? m_pMission->getDaylightFactor() : 1.0f; }
+    void setMissionIndicator5004(float volume) override
+    {
+        if (m_pMission)
+            m_pMission->setIndicator5004(volume);
+    }
     const char* getPlayerName() const override { return m_sPlayerName.c_str(); }
     bool postOutMessage(const SStructMessage& message) override;
     void postGuiMessage(int32_t id, float value, float extra) override;

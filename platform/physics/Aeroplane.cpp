@@ -145,6 +145,7 @@ int32_t CAeroplane::init(const SDebris& debris)
     m_dLife = 1;
     m_dFire = 0;
     m_dTime = 0;
+    m_Sounds = SSounds();
     updateMass();
     setOnTheGround(0, 0, 0);
     return 0;
@@ -468,6 +469,12 @@ void CAeroplane::calcAnglesOfAttackAndSlipInCoG(double& alpha, double& beta) con
     beta = speed > kMinAirspeed ? std::asin(CMathematics::limitValue(v[2] / speed, -1, 1)) : 0;
 }
 
+double CAeroplane::calcStallAngle() const
+{
+    const double flaps = m_Controls.getFlapsPosition();
+    return (m_Type.clMax - m_Type.cl0 - 0.3 * m_Type.clFlaps * flaps) / m_Type.clAlpha + m_Type.stallFlaps * flaps;
+}
+
 CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho) const
 {
     SAeroForces out;
@@ -571,9 +578,7 @@ void CAeroplane::simulation(double dt)
     moment += aero.moment;
     double alpha = 0, beta = 0;
     calcAnglesOfAttackAndSlipInCoG(alpha, beta);
-    const double flaps = m_Controls.getFlapsPosition();
-    const double alphaTop = (m_Type.clMax - m_Type.cl0 - 0.3 * m_Type.clFlaps * flaps) / m_Type.clAlpha + m_Type.stallFlaps * flaps;
-    m_bStalled = airspeed > kMinAirspeed && alpha > alphaTop;
+    m_bStalled = airspeed > kMinAirspeed && alpha > calcStallAngle();
 
     const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
     m_Gear.calcContactForces(m_Body, m_Type.centreOfGravity, terrain, m_Controls, dt, force, moment);
@@ -611,6 +616,7 @@ void CAeroplane::simulation(double dt)
     updateBodyGroundReaction();
     m_dTime += dt;
     updateInstruments(dt);
+    simulateSounds(dt);
 }
 
 void CAeroplane::updateDust(bool contact)

@@ -510,6 +510,40 @@ public:
     bool getTestEventToggled() const { return m_bTestEventToggled; }
     int32_t getTestEventCalls() const { return m_nTestEventCalls; }
 
+    // Sounds (Sounds.cpp), as the last step left them. The break-up sound:
+    // 1 in the step a part is destroyed or comes off, falling to 0 within
+    // kBreakUpFade. The angle-of-attack sound: 0 up to kAoAWarning below the
+    // stall angle, rising to 1 at it, while the air flows (the stall's own
+    // threshold speed). The stall sound: the stalled wing's buffet, the
+    // dynamic pressure's share of 20000 Pa (at most 1). The G-load sound:
+    // 0 up to 3 g, 1 from 8 g (either sign). The gear doors (10 gears x 5
+    // doors) and bulging parts (10) are damaged as the damage model sets
+    // them (plain data: nothing in this model damages them, out of range
+    // reads none). The canopy: moving while it runs towards its command
+    // (volume 1, 0 otherwise), opened and closed when it comes to rest at
+    // either end; thrown off, it makes none; no canopy door.
+    static constexpr double kBreakUpFade = 0.1;        // s
+    static constexpr double kAoAWarning = 0.07;        // rad, about 4 degrees
+    static constexpr int32_t kSoundGearDoors = 5;
+    static constexpr int32_t kSoundGears = 10;
+    static constexpr int32_t kSoundBulgingParts = 10;
+    double getBreakUpSoundValue() const { return m_Sounds.breakUp; }
+    // A break-up value set holds until the next step.
+    void setBreakUpSoundValue(double value) { m_Sounds.breakUp = value; }
+    double getAoASoundValue() const { return m_Sounds.angleOfAttack; }
+    double getStallSoundValue() const;
+    double getGLoadSoundValue() const;
+    bool getGearDoorDamage(int32_t gear, int32_t door) const;
+    void setGearDoorDamage(int32_t gear, int32_t door, bool damaged);
+    bool getBulgingPartsDamage(int32_t part) const;
+    void setBulgingPartsDamage(int32_t part, bool damaged);
+    bool isCanopyMovingSound() const;
+    bool isCanopyOpenedSound() const { return m_Sounds.canopyOpened.isOn(); }
+    bool isCanopyClosedSound() const { return m_Sounds.canopyClosed.isOn(); }
+    bool isCanopyDoorOpenedSound() const { return false; }
+    bool isCanopyDoorClosedSound() const { return false; }
+    double getCanopyMovingVolume() const { return isCanopyMovingSound() ? 1.0 : 0.0; }
+
 protected:
     // A model without a type: its items are its dynamic body alone.
     CAeroplane();
@@ -542,6 +576,20 @@ private:
     int32_t initBrokenOffPart(const SDebris& debris);
     void brokenOffPartSimulation(double dt);
     void resetTimers(bool inFlight);
+    // The sounds after a step, and the stall angle of attack (rad) at the
+    // flaps' present position.
+    void simulateSounds(double dt);
+    double calcStallAngle() const;
+    struct SSounds
+    {
+        double breakUp = 0;
+        int32_t brokenParts = 0; // destroyed or off after the last step
+        double angleOfAttack = 0;
+        bool canopyMoving = false; // at the end of the last step
+        CSoundEvent canopyOpened, canopyClosed;
+        bool gearDoors[kSoundGears][kSoundGearDoors] = {};
+        bool bulgingParts[kSoundBulgingParts] = {};
+    } m_Sounds;
 
     SAeroplaneType m_Type;
     bool m_bTyped = false;

@@ -5,6 +5,7 @@
 // under its own id; an instrument shows its indicators, lamps and linear
 // indicators, each under an id of its own within the instrument.
 #include "platform/physics/FilterDescription.h"
+#include "platform/physics/SoundEvent.h"
 
 #include <cstdint>
 #include <map>
@@ -341,7 +342,69 @@ public:
         m_iGunsightMode = mode;
     }
 
+    // Sounds (Sounds.cpp). The eleven devices' events in this order: toggle
+    // switch, rotary switch, push button, release button, switch groups 1
+    // to 3, fuel valves 1 and 2, air valves 1 and 2. Of them this model
+    // works the toggle switch (an engine's ignition switch or the radio's
+    // power switch changes) and the rotary switch (the radio's channel
+    // selector turns). Its cockpit levers and wheels have no travel of their
+    // own and make no sound. The twelve instrument sound flags are plain
+    // data (0 unless set). The gyro: an instrument whose name holds "gyro"
+    // (any case) spins up towards kGyroRPM while an engine runs (its vacuum
+    // pump) and runs down otherwise, with kGyroLag; 0 without one. No
+    // landing-gear warning buzzer. The aeroplane steps them after each step.
+    enum EDeviceSound : int32_t
+    {
+        SOUND_TOGGLE_SWITCH = 0,
+        SOUND_ROTARY_SWITCH,
+        SOUND_PUSH_BUTTON,
+        SOUND_RELEASE_BUTTON,
+        SOUND_SWITCH_GROUP_1,
+        SOUND_SWITCH_GROUP_2,
+        SOUND_SWITCH_GROUP_3,
+        SOUND_FUEL_VALVE_1,
+        SOUND_FUEL_VALVE_2,
+        SOUND_AIR_VALVE_1,
+        SOUND_AIR_VALVE_2,
+        DEVICE_SOUNDS,
+    };
+    static constexpr double kGyroRPM = 12000;
+    static constexpr double kGyroLag = 20; // s
+    uint8_t m_abInstrumentSounds[12] = {};
+    bool isDeviceSound(int32_t device) const
+    {
+        return device >= 0 && device < DEVICE_SOUNDS && m_aDeviceSounds[device].isOn();
+    }
+    bool isToggleSwitchSound() const { return isDeviceSound(SOUND_TOGGLE_SWITCH); }
+    bool isRotarySwitchSound() const { return isDeviceSound(SOUND_ROTARY_SWITCH); }
+    bool isPushButtonSound() const { return isDeviceSound(SOUND_PUSH_BUTTON); }
+    bool isReleaseButtonSound() const { return isDeviceSound(SOUND_RELEASE_BUTTON); }
+    bool isSwitchGroupSound1() const { return isDeviceSound(SOUND_SWITCH_GROUP_1); }
+    bool isSwitchGroupSound2() const { return isDeviceSound(SOUND_SWITCH_GROUP_2); }
+    bool isSwitchGroupSound3() const { return isDeviceSound(SOUND_SWITCH_GROUP_3); }
+    bool isFuelValveSound1() const { return isDeviceSound(SOUND_FUEL_VALVE_1); }
+    bool isFuelValveSound2() const { return isDeviceSound(SOUND_FUEL_VALVE_2); }
+    bool isAirValveSound1() const { return isDeviceSound(SOUND_AIR_VALVE_1); }
+    bool isAirValveSound2() const { return isDeviceSound(SOUND_AIR_VALVE_2); }
+    bool isLeverMovementSound() const { return false; }
+    bool isWheelMovementSound() const { return false; }
+    // The receiver's volume while it is on, else 0.
+    double getRadioReceiverVolume() const { return m_Radio.isOn() ? m_Radio.getVolume() : 0.0; }
+    double getGyroSoundRPM() const { return m_Sounds.gyroRPM; }
+    double getLandingGearBuzzerSound() const { return 0.0; }
+    void simulateSounds(double dt, bool engineRunning);
+
 private:
+    CSoundEvent m_aDeviceSounds[DEVICE_SOUNDS];
+    struct SSounds
+    {
+        int32_t ignition[4] = {1, 1, 1, 1}; // as of the last step
+        bool radioOn = true;
+        int32_t radioSelector = 1;
+        size_t elementsSeen = 0; // the elements when the gyro was looked for
+        bool gyro = false;
+        double gyroRPM = 0;
+    } m_Sounds;
     int32_t m_nBombsPerRelease = 1;
     int32_t m_nRocketsPerSalvo = 1;
     int32_t m_iBombDoorMode = 0;

@@ -34,8 +34,20 @@ void CControlSystem::init(const SAeroplaneType& type)
 
 void CControlSystem::setStickSignal(CONTROL_CHANEL channel, double value)
 {
-    if (channel >= 0 && channel < CHANNEL_COUNT)
-        m_Stick[channel] = signal(value, -1, 1);
+    if (channel < 0 || channel >= CHANNEL_COUNT)
+        return;
+    // The first set of a step starts from the value the step began with;
+    // later sets in the same step move the same stretch.
+    if (m_SignalSetTime[channel] < m_dClock)
+    {
+        m_SignalBase[channel] = m_Stick[channel];
+        m_SignalBaseTime[channel] = m_SignalSetTime[channel];
+        m_SignalSetTime[channel] = m_dClock;
+    }
+    m_Stick[channel] = signal(value, -1, 1);
+    const double elapsed = m_dClock - m_SignalBaseTime[channel];
+    m_SignalSpeed[channel] =
+        m_SignalBaseTime[channel] >= 0 && elapsed > 0 ? (m_Stick[channel] - m_SignalBase[channel]) / elapsed : 0.0;
 }
 
 void CControlSystem::setTrimmerSignal(CONTROL_CHANEL channel, double rate)
@@ -79,6 +91,8 @@ void CControlSystem::settle()
 
 void CControlSystem::simulation(double dt)
 {
+    if (dt > 0)
+        m_dClock += dt;
     for (int c = 0; c < CHANNEL_COUNT; ++c)
     {
         if (m_TrimmerAsAxis[c]) // the signal is the trimmer's place

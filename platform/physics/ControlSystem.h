@@ -82,6 +82,12 @@ public:
 
     // Read-back.
     double getStickSignal(CONTROL_CHANEL channel) const { return m_Stick[channel]; }
+    // How fast the pilot moves the stick and the pedals (signal units a
+    // second): a signal's change at its latest set over the simulated time
+    // since the set of an earlier step; 0 until a channel has been set twice.
+    double getStickRollSpeed() const { return m_SignalSpeed[CHANNEL_ROLL]; }
+    double getStickPitchSpeed() const { return m_SignalSpeed[CHANNEL_PITCH]; }
+    double getPedalsSpeed() const { return m_SignalSpeed[CHANNEL_YAW]; }
     // Surface deflection −1..1 (stick and trimmer together, limited).
     double getSurface(CONTROL_CHANEL channel) const { return m_Surface[channel]; }
     double getTrimmer(CONTROL_CHANEL channel) const { return m_Trimmer[channel]; }
@@ -167,6 +173,19 @@ public:
     bool isNeedToRepair() const;
     void repair(double value);
 
+    // Sounds (Sounds.cpp): the flaps running up or down and the air brakes
+    // running towards their command (1 while they run, else 0), the air
+    // brakes' rumble (their extension x the dynamic pressure's share of
+    // 20000 Pa, at most 1), and a trimmer running (by its signal, short of
+    // its stop, or as an axis towards its place). This model has no
+    // adjustable stabilizer, so it makes no sound.
+    double getFlapsUpSoundVolume() const;
+    double getFlapsDnSoundVolume() const;
+    double getAirBrakesUpDnSoundVolume() const;
+    double getAirBrakesSoundVolume() const;
+    bool isTrimmersSound() const;
+    bool isAdjustableStabilizerControlSound() const { return false; }
+
 private:
     double m_Stick[CHANNEL_COUNT] = {0, 0, 0};
     double m_TrimmerRate[CHANNEL_COUNT] = {0, 0, 0};
@@ -190,6 +209,13 @@ private:
     bool m_bFFB[CHANNEL_COUNT] = {false, false, false};
     double m_dDynamicPressure = 0;
     CShake m_StickShake;
+    // The signals' speeds: the simulated time, and per channel the value
+    // and time of its set in an earlier step (-1: none yet) and of its latest.
+    double m_dClock = 0;
+    double m_SignalBase[CHANNEL_COUNT] = {0, 0, 0};
+    double m_SignalBaseTime[CHANNEL_COUNT] = {-1, -1, -1};
+    double m_SignalSetTime[CHANNEL_COUNT] = {-1, -1, -1};
+    double m_SignalSpeed[CHANNEL_COUNT] = {0, 0, 0};
     double m_dSurfaceTime = 0.3, m_dTrimmerTime = 8, m_dFlapsTime = 6, m_dAirBrakesTime = 2, m_dCanopyTime = 3,
            m_dBrakeTime = 0.5;
 };

@@ -264,3 +264,38 @@ double CPistonEngine::getReferenceMixture() const
     return CMathematics::limitValue(m_dDensityRatio, 0.3, 1);
 }
 } // namespace Kestrin
+
+// ---- air consumption ----------------------------------------------------------
+namespace Kestrin
+{
+namespace
+{
+// A piston engine's swept volume follows from its rated power at this brake
+// mean effective pressure (Pa) at its rated RPM; it fills that volume to this
+// share every second turn.
+constexpr double kRatedMeanPressure = 1.0e6;
+constexpr double kVolumetricEfficiency = 0.85;
+// A jet's static thrust over its mass flow at full speed (m/s): the exhaust
+// speed of the type's engines.
+constexpr double kJetExhaustSpeed = 450.0;
+} // namespace
+
+double CPistonEngine::getAirConsumption() const
+{
+    if (!(m_Spec.rpmMax > 0) || !(m_Spec.power > 0) || !(m_dRPM > 0))
+        return 0;
+    const double swept = 2.0 * m_Spec.power / (kRatedMeanPressure * m_Spec.rpmMax / 60.0); // m³
+    // The charge: the outside air brought to the manifold pressure.
+    const double ambient = kSeaLevelPressure * pressureRatio(m_dDensityRatio);
+    const double charge = kSeaLevelDensity * m_dDensityRatio * (ambient > 0 ? m_dManifold / ambient : 0);
+    return kVolumetricEfficiency * charge * swept * m_dRPM / 120.0;
+}
+
+double CTurboJetEngine::getAirConsumption() const
+{
+    if (!(m_Spec.rpmMax > 0) || !(m_dRPM > 0))
+        return 0;
+    const double fullFlow = m_Spec.thrust / kJetExhaustSpeed; // kg/s at full RPM in sea-level air
+    return fullFlow * m_dDensityRatio * CMathematics::limitValue(m_dRPM / m_Spec.rpmMax, 0, 1.2);
+}
+} // namespace Kestrin

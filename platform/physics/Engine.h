@@ -4,6 +4,7 @@
 // and the propeller governor, oil and cooling temperatures, and the thrust
 // of a piston engine through its propeller (CAirscrew) or of a jet.
 #include "platform/physics/AeroplaneType.h"
+#include "platform/physics/SoundEvent.h"
 
 #include <cstdint>
 
@@ -87,24 +88,33 @@ public:
     double getDirectPitch() const { return m_dDirectPitch; }
     void switchFeathering() { m_bFeathered = !m_bFeathered; }
     bool isFeathered() const { return m_bFeathered; }
-    // The pitch the blades stand at after the engine's last step: 0 fine ..
-    // 1 coarse (and feathered), the blade angle's share of its travel.
-    double getPitchValue() const { return m_dPitchValue; }
+    // For the sounds (Sounds.cpp), as the engine's last step left them: the
+    // control position (plain data: the pitch lever, 1 fine .. 0 coarse),
+    // the blades' pitch (0 fine .. 1 coarse, 1 feathered) and the direct
+    // control switch (-1, 0, +1).
+    double m_dControlPosition = 1;
+    double getPitch() const { return m_dPitch; }
+    int32_t getPropPitchDirectControlSwitchPosition() const { return m_iDirect; }
 
 private:
+    double m_dPitch = 0;
     friend class CEngine;
     uint8_t m_bSwitchable = 0;
     uint8_t m_uMode = 0;
     int8_t m_iDirect = 0;
     double m_dDirectPitch = 1;
     bool m_bFeathered = false;
-    double m_dPitchValue = 0;
 };
+
+// The pitch control system as the sounds name it.
+using CPropPitchControlSystem = CPropPitchControl;
 
 class CAirscrew
 {
 public:
     CPropPitchControl* getPointerToPitchControl() { return &m_PitchControl; }
+    // Every propeller of this model has its pitch control system.
+    CPropPitchControlSystem* getPointerToPropPitchControlSystem() { return &m_PitchControl; }
     const CPropPitchControl* getPointerToPitchControl() const { return &m_PitchControl; }
     double getRPM() const { return m_dRPM; }
     // The propeller's life (1 whole); field repair with value 0..1 raises
@@ -207,6 +217,10 @@ struct SRadiatorShutter
     int8_t directControl = 0;
     int8_t lastCommand = 0;
     bool isShutterAutoAndHandOperated() const { return autoAndHand; }
+    // The shutter's lever (0 shut .. 1 open), plain data as of the engine's
+    // last step (Sounds.cpp): the oil or the water radiator axis.
+    double shutterControl = 0.5;
+    double getShutterControl() const { return shutterControl; }
 };
 
 // Oil and coolant leak through the holes hits make (EngineDamage.cpp): the
@@ -264,6 +278,38 @@ struct SCoolingSystem : SRadiatorShutter
 };
 using COilSystem = SOilSystem;
 using CCoolingSystem = SCoolingSystem;
+
+// The engine's starter as its sounds see it (Sounds.cpp): it runs while
+// the start system cranks (volume 1), whines as it engages during the
+// first kEngageTime of a crank (start volume 1), turns at the engine's RPM
+// over its cranking RPM (0..1), and its clutch lets go (an event) when the
+// crank ends.
+class CStarter
+{
+public:
+    static constexpr double kEngageTime = 0.5; // s
+    explicit CStarter(const CEngine& engine) : m_Engine(engine) {}
+    double getStarterSoundVolume() const;
+    double getStarterStartSoundVolume() const;
+    double getStarterRPM() const;
+    bool isStarterClutchSound() const { return m_Clutch.isOn(); }
+
+private:
+    friend class CEngine;
+    const CEngine& m_Engine;
+    CSoundEvent m_Clutch;
+    bool m_bCranking = false; // at the end of the last step
+    double m_dCrankTime = 0;  // s of the present crank, as of the last step
+};
+
+// The supercharger's gear-speed switch as the sounds see it. This model's
+// supercharger stage is a plain switch of the engine, with no mechanism of
+// its own: no piston engine gives one.
+class CSupercharger
+{
+public:
+    bool isGearSpeedSwitchSound() const { return false; }
+};
 
 class CEngine
 {
@@ -397,11 +443,34 @@ public:
     double getWaterLeak() const { return m_Spec.kind == ENGINE_PISTON ? m_Cooling.leak : 0.0; }
     double getDamageTimeFactor(int32_t) const { return 0.0; }
 
+    // Sounds (Sounds.cpp). A shaft's RPM: this model's engines turn one
+    // shaft, so every shaft (1 the engine's own) reads getRPM(). The start
+    // sound: 1 while the start system cranks. While the engine runs: its
+    // sound volume is its RPM over its maximum (at most 1), its load sound
+    // its load, its damage sound the life it has lost; all 0 while it does
+    // not run. The boost control: 1 while the boost is on. The aeroplane
+    // steps the starter, the radiator levers and the propeller's pitch
+    // readings after each step.
+    double getRPM(int32_t shaft) const
+    {
+        (void)shaft;
+        return m_dRPM;
+    }
+    double getEngineStartSoundVolume() const;
+    double getEngineSoundVolume() const;
+    double getEngineLoadSound() const;
+    double getEngineDamageSoundVolume() const;
+    double getBoostControl() const { return m_bBoost ? 1.0 : 0.0; }
+    CStarter* getPointerToStarter() { return &m_Starter; }
+    void simulateSounds(double dt);
+
 protected:
+    friend class CStarter;
+    CStarter m_Starter{*this};
     // Power (W) or thrust (N) of the running engine at the current RPM.
     virtual void calcOutput(double airDensity, double airspeed) = 0;
-    // After a step: the blades' pitch value and the air's speed through the
-    // engine by the momentum law over its disc (EngineEffects.cpp).
+    // After a step: the air's speed through the engine by the momentum law
+    // over its disc (EngineEffects.cpp).
     void updateAirFlow(double airDensity, double airspeed);
     // A hit that took that much life may set the engine on fire; a fire
     // grows while the engine draws on its fuel and dies once cut from it.
@@ -460,6 +529,15 @@ public:
     // This model's engines carry no turbosupercharger.
     CTurboSupercharger* getPointerToTurboSupercharger() { return nullptr; }
     const CTurboSupercharger* getPointerToTurboSupercharger() const { return nullptr; }
+    // Sounds (Sounds.cpp): no knock model, so no detonation; the ignition
+    // mode 0 off .. 3 both magnetos: this model's ignition is one switch,
+    // 3 while on; no supercharger mechanism.
+    double getEngineDetonationSoundVolume() const { return 0.0; }
+    int32_t getIgnitionMode() const { return m_bIgnition ? 3 : 0; }
+    CSupercharger* getPointerToSupercharger() { return nullptr; }
+    // The air the engine draws (kg/s) at its RPM: its swept volume every
+    // second turn at the charge density (EngineAirConsumption.cpp).
+    double getAirConsumption() const;
 
 protected:
     void calcOutput(double airDensity, double airspeed) override;
@@ -472,6 +550,12 @@ public:
     // The air's speed through the engine after its last step (m/s), by the
     // same momentum law as a propeller's, over the type's "prop_diameter".
     double getAirFlowSpeed() const { return m_dAirFlowSpeed; }
+    // Sounds: this model's jets do not stall.
+    double getTurboJetEngineStallPeriod() const { return 0.0; }
+    bool isTurboJetEngineStallSound() const { return false; }
+    // The air the engine draws (kg/s): its full-speed mass flow scaled by
+    // its RPM and the air's density (EngineAirConsumption.cpp).
+    double getAirConsumption() const;
 
 protected:
     void calcOutput(double airDensity, double airspeed) override;

@@ -1,5 +1,5 @@
-// What an engine shows outside: its smoke, its fire, the pitch its blades
-// stand at, the air it moves, and the steam of boiling coolant.
+// What an engine shows outside: its smoke, its fire, the air it moves, and
+// the steam of boiling coolant.
 #include "platform/physics/Engine.h"
 
 #include "platform/physics/Filters.h"
@@ -67,10 +67,6 @@ double CEngine::getSmoke() const
 
 void CEngine::updateAirFlow(double airDensity, double airspeed)
 {
-    CPropPitchControl& pitch = m_Airscrew.m_PitchControl;
-    pitch.m_dPitchValue = CMathematics::limitValue((m_Airscrew.m_dBladeAngle - CAirscrew::kFineBladeAngle) /
-                                                       (CAirscrew::kCoarseBladeAngle - CAirscrew::kFineBladeAngle),
-                                                   0, 1);
     const double radius = 0.5 * m_Spec.propDiameter;
     m_dAirFlowSpeed = momentumAirFlow(m_dThrust, airDensity, kPi * radius * radius, airspeed);
     m_Airscrew.m_dAxisWind = m_dAirFlowSpeed;

@@ -89,6 +89,8 @@ public:
     void init(double amplitude, double frequency, double timeConstant);
     void step(double dt);
     double getValue() const { return m_dValue * m_dAmplitude; }
+    // The same value under the name the effect steps use.
+    double getRandomValue() const { return getValue(); }
     void setSeed(uint32_t seed) { m_uState = seed ? seed : 1; }
 
 private:

@@ -129,11 +129,14 @@ int32_t CGun::loadAmmunitionBelt(CAmmunitionBelt* belt, int32_t start)
     m_pBelt = belt;
     m_iElement = start;
     m_bMisfire = false;
+    m_Sounds[SOUND_LOADING].raise();
     return 0;
 }
 
 void CGun::unloadAmmunitionBelt()
 {
+    if (m_pBelt)
+        m_Sounds[SOUND_UNLOADING].raise();
     m_pBelt = nullptr;
     m_iElement = 0;
     m_bMisfire = false;
@@ -223,6 +226,8 @@ void CGun::finishAction()
     const EAction action = m_Action;
     m_Action = ACTION_NONE;
     m_dFiringPin = 0;
+    if (action == ACTION_MAIN_COCKING || action == ACTION_RESERVE_COCKING)
+        m_Sounds[action == ACTION_MAIN_COCKING ? SOUND_MAIN_COCKING : SOUND_RESERVE_COCKING].raiseNow();
     if (!m_pBelt)
         return;
     if (action == ACTION_RELOADING)
@@ -307,6 +312,9 @@ void CGun::simulation(double dt, double airTemperature)
 {
     if (!m_bInitialised || !(dt > 0))
         return;
+    for (CGunSoundEvent& sound : m_Sounds)
+        sound.step(dt);
+    const bool wasFiring = m_bFiring;
     m_dSafetyPosition = std::clamp(m_dSafetyPosition + (m_dSafetyCommand > 0 ? 1 : -1) * dt / kSafetyLockTime, 0.0, 1.0);
     m_dTriggerPosition = std::clamp(m_dTriggerPosition + (m_dTriggerCommand > 0 ? 1 : -1) * dt / kTriggerTime, 0.0, 1.0);
     // The barrel cools towards the air.
@@ -316,6 +324,7 @@ void CGun::simulation(double dt, double airTemperature)
     if (m_Action != ACTION_NONE)
     {
         m_bFiring = false;
+        m_dFiringTime = 0;
         if (m_dActionDelay > 0)
         {
             m_dActionDelay -= dt;
@@ -334,8 +343,12 @@ void CGun::simulation(double dt, double airTemperature)
     if (!m_bFiring)
     {
         m_dShotTimer = 0;
+        m_dFiringTime = 0;
         return;
     }
+    // The pin snaps on an empty chamber as the trigger gets there.
+    if (!wasFiring && !isReadyForFire())
+        m_Sounds[SOUND_SNAPPING].raiseNow();
     const double interval = 60.0 / m_Perf.shotRate;
     m_dShotTimer += dt;
     while (m_dShotTimer >= 0 && isReadyForFire())
@@ -344,8 +357,11 @@ void CGun::simulation(double dt, double airTemperature)
         {
             // The round stays in the chamber: the gun must be cocked.
             m_bMisfire = true;
+            m_Sounds[SOUND_SNAPPING].raiseNow();
             break;
         }
+        m_Sounds[SOUND_SHOT].raiseNow();
+        m_dShotCycleTime = m_dFiringTime;
         m_pBelt->spend(m_iElement);
         ++m_nBullets;
         ++m_nCases;
@@ -355,6 +371,7 @@ void CGun::simulation(double dt, double airTemperature)
     }
     if (!isReadyForFire())
         m_dShotTimer = 0;
+    m_dFiringTime += dt;
 }
 
 // Carriages.
@@ -390,8 +407,10 @@ int32_t CCarriage::attachGun(CGun* gun)
 
 void CCarriage::setMoveCommand()
 {
-    if (isGunMovable())
-        m_bMoveTarget = !m_bMoveTarget;
+    if (!isGunMovable())
+        return;
+    m_bMoveTarget = !m_bMoveTarget;
+    (m_bMoveTarget ? m_ForwardSound : m_BackSound).raise();
 }
 
 double CCarriage::getGunPositionArgument() const
@@ -408,6 +427,11 @@ bool CCarriage::isGunMoved()
 
 void CCarriage::simulation(double dt)
 {
+    if (dt > 0)
+    {
+        m_ForwardSound.step(dt);
+        m_BackSound.step(dt);
+    }
     if (m_pGun)
         m_pGun->simulation(dt);
     if (!isGunMoving() || !(dt > 0))

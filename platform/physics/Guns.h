@@ -199,6 +199,31 @@ private:
     std::vector<SGunDrawAnimationPoint> m_Points;
 };
 
+// A sound a gun or carriage reports: for one tick (0.02 s of simulation)
+// from the step it happens in. One raised between two steps (a belt
+// loaded, a swing commanded) is reported from the next step on, so that it
+// survives the steps of the tick it was raised in.
+class CGunSoundEvent
+{
+public:
+    static constexpr double kReportTime = 0.02;
+    void raise() { m_bPending = true; }
+    void raiseNow() { m_dLeft = kReportTime; }
+    // The start of a step of dt s.
+    void step(double dt)
+    {
+        m_dLeft -= dt;
+        if (m_bPending)
+            raiseNow();
+        m_bPending = false;
+    }
+    bool isOn() const { return m_dLeft > 1e-9; }
+
+private:
+    double m_dLeft = 0;
+    bool m_bPending = false;
+};
+
 class CGun
 {
 public:
@@ -257,6 +282,22 @@ public:
     bool isFiring() const { return m_bFiring; }
 
     double getRateOfFire() const { return m_Perf.shotRate; }
+    // Sounds (see CGunSoundEvent): a belt unloaded or loaded, a main or a
+    // reserve manual cocking done, the firing pin snapping on an empty or
+    // a misfiring chamber, a round fired. The shot's cycle value: how long
+    // (s) the trigger had held the gun firing when its latest round went,
+    // 0 for the first round of a burst.
+    bool isUnLoadingAmmunitionSound() const { return m_Sounds[SOUND_UNLOADING].isOn(); }
+    bool isLoadingAmmunitionSound() const { return m_Sounds[SOUND_LOADING].isOn(); }
+    bool isMainCockingSound() const { return m_Sounds[SOUND_MAIN_COCKING].isOn(); }
+    bool isReserveCockingSound() const { return m_Sounds[SOUND_RESERVE_COCKING].isOn(); }
+    bool isSnappingSound() const { return m_Sounds[SOUND_SNAPPING].isOn(); }
+    bool isShotSound() const { return m_Sounds[SOUND_SHOT].isOn(); }
+    double getShotCycleTime() const { return m_dShotCycleTime; }
+    // The carrier's sound index ("GunSoundsIdx") and shot sound type
+    // ("ShotSoundType"); -1 when not given.
+    int32_t getGunSoundsIdx() const { return m_Perf.gunSoundsIdx; }
+    int32_t getShotSoundType() const { return m_Perf.shotSoundType; }
     double getBarrelTemperature() const { return m_dBarrelTemperature; }
     double getBulletDispersionAngle() const;
     double getBulletSpeedReducingCoefficient() const;
@@ -348,6 +389,20 @@ private:
     int32_t m_nBullets = 0, m_nLive = 0, m_nCases = 0;
     std::unique_ptr<CSynchronizer> m_pSynchronizer;
     std::vector<std::unique_ptr<CGunDrawAnimation>> m_DrawAnimations;
+    // Sounds.
+    enum EGunSound
+    {
+        SOUND_UNLOADING,
+        SOUND_LOADING,
+        SOUND_MAIN_COCKING,
+        SOUND_RESERVE_COCKING,
+        SOUND_SNAPPING,
+        SOUND_SHOT,
+        GUN_SOUNDS,
+    };
+    CGunSoundEvent m_Sounds[GUN_SOUNDS];
+    double m_dFiringTime = 0; // s the trigger has held the gun firing
+    double m_dShotCycleTime = 0;
 };
 
 // A carriage position of the gun: the stage and the pose on the carriage.
@@ -402,6 +457,12 @@ public:
     const CStaticObject& getGunPositionAndOrientation() const { return m_GunPose; }
     bool isGunMoved();
     void simulation(double dt);
+    // The swing's sounds (see CGunSoundEvent): a swing towards the last
+    // position (forward) or back to the default was commanded; the
+    // carriage's sound index ("GunMovingSound", -1 when not given).
+    bool isGunMovingForwardSound() const { return m_ForwardSound.isOn(); }
+    bool isGunMovingBackSound() const { return m_BackSound.isOn(); }
+    int32_t getGunMovingSoundIdx() const { return m_Perf.gunMovingSound; }
 
 private:
     void updatePose();
@@ -413,6 +474,7 @@ private:
     double m_dPhase = 0;
     bool m_bMoved = false;
     CStaticObject m_GunPose;
+    CGunSoundEvent m_ForwardSound, m_BackSound;
 };
 
 // Rows of a yaw (about y), pitch (about z) and roll (about x) turn, radians:

@@ -5,6 +5,7 @@
 // aeroplane noses over, lands on its belly or drags a wing.
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/DynamicBody.h"
+#include "platform/physics/SoundEvent.h"
 #include "platform/physics/Terrain.h"
 
 #include <cstdint>
@@ -109,7 +110,21 @@ public:
     bool isNeedToRepair() const { return m_dLife < 1; }
     void repair(double time, double amount);
 
+    // Sounds (Sounds.cpp). The four sound values, plain data as of the last
+    // step: 0 the gear running down, 1 running up (1 while any retractable
+    // post travels that way, else 0); 2 and 3 are not modelled and stay 0.
+    // The lock events: the gear has just come to rest fully up or fully
+    // down after travelling. The gear lever: 1 down, 0 up. The aeroplane
+    // steps them after each of its steps.
+    double m_aSoundValues[4] = {0, 0, 0, 0};
+    bool getGearUpLockSound() const { return m_UpLockSound.isOn(); }
+    bool getGearDnLockSound() const { return m_DnLockSound.isOn(); }
+    double getGearControl() const { return m_bDown ? 1.0 : 0.0; }
+    void simulateSounds(double dt);
+
 private:
+    CSoundEvent m_UpLockSound, m_DnLockSound;
+    bool m_bSoundTravelling = false; // at the end of the last step
     double m_dLife = 1;
     // Force (world) at a point touching the surface, null when it does not.
     struct SSurfaceHit;

@@ -497,7 +497,7 @@ TEST_F(EngineEffectsTest, TheEngineAnimationPublishesWhatTheCopiesReadBack)
     // The propeller readings for the sound.
     const Kestrin::CAirscrew& airscrew = *engine(*plane, 1).getPointerToAirscrew();
     EXPECT_EQ(sound.engines[0].propellerRPM, airscrew.getRPM());
-    EXPECT_EQ(sound.engines[0].propellerPitch, airscrew.getPointerToPitchControl()->getPitchValue());
+    EXPECT_EQ(sound.engines[0].propellerPitch, airscrew.getPointerToPitchControl()->getPitch());
     EXPECT_EQ(sound.engines[0].turboRPM, 0.0);
 
     // The starter quiet, the stall over: their bits go and their values stay as sent.

@@ -20,16 +20,19 @@ using namespace aircraft_test;
 
 namespace
 {
-// A mission with a batch factory that makes trail items (unless told not
-// to) and keeps the names asked for.
+// A mission with a batch factory that makes fuselage trail items (unless
+// told not to) and keeps the times they were asked for; the engines' trail
+// items it refuses.
 class CTrailHost : public CDamageHost, public IBatchHost
 {
 public:
     CGameObject* getBatchFactory() const override { return withFactory ? factory : nullptr; }
     void* createBatchItem(const char* name, uint32_t size) override
     {
+        if (std::string(name) != kFuselageTrailPath)
+            return nullptr;
         asked.emplace_back(name);
-        if (!makeItems || size != sizeof(SPlaneFuselageTrailItem))
+        if (!makeItems || size != sizeof(SPlaneTrailItem))
             return nullptr;
         items.emplace_back();
         return &items.back();
@@ -43,7 +46,7 @@ public:
     bool withFactory = true;
     bool makeItems = true;
     std::vector<std::string> asked;
-    std::deque<SPlaneFuselageTrailItem> items;
+    std::deque<SPlaneTrailItem> items;
 };
 
 uint32_t commandBits(const CPlane& plane, int32_t id)
@@ -161,9 +164,9 @@ TEST_F(PlaneGroundTrailTest, TheTrailItemLiesUnderTheAircraftWithTheScrapeAndGoe
     scrape(52.5 / 3.6, 3.0, 0.1);
     ASSERT_EQ(host.items.size(), 1u);
     EXPECT_EQ(host.asked.front(), kFuselageTrailPath);
-    const SPlaneFuselageTrailItem& item = host.items.front();
+    const SPlaneTrailItem& item = host.items.front();
     EXPECT_EQ(plane->getFuselageTrailItem(), &item);
-    EXPECT_EQ(item.m_fParameter, 30.0f);
+    EXPECT_EQ(item.m_fEndTime, 30.0f);
     const double zero[3] = {0, 0, 0};
     double origin[3];
     plane->getDynamicBody()->calcPosition_bcsByPosition_ocs(zero, origin);

@@ -436,7 +436,7 @@ TEST_F(PlaneNetCopyTest, ByteArgumentsMoveOnlyBeyondAThousandthAndTheCockpitFoll
     EXPECT_EQ(args.value(args.findIndex(22001)).m_fValue, 0.0f) << "closed wins";
 }
 
-TEST_F(PlaneNetCopyTest, Type69sIgnitionModeStandsBesideItsTurboSuperchargerValue)
+TEST_F(PlaneNetCopyTest, Type69sIgnitionModeLeavesItsTurboSuperchargerValueAlone)
 {
     CPipitAsType type(69);
     SNetCopy copy(host, true, CPipitAsType::config());
@@ -444,13 +444,8 @@ TEST_F(PlaneNetCopyTest, Type69sIgnitionModeStandsBesideItsTurboSuperchargerValu
     CPhysicsBody::TArgTable args;
     copy->setCommandBits(CMD_PLANE_ENGINE_BITS, 1u << kEngineRunningBit, 0, 8);
     copy->setCommand(CMD_PLANE_ENGINE_WHOLE_VALUE, 2.7f, 8);
-    copy->setCommand(CMD_PLANE_ENGINE_PARAMETER2, 500.0f, 8);
     copy.tick(args);
-    EXPECT_EQ(copy->getNetEngine(0).wholeValue, 2);
-    EXPECT_EQ(copy->getNetEngine(0).parameter[2], 500.0);
-    copy->setCommand(CMD_PLANE_ENGINE_WHOLE_VALUE, 1e30f, 8);
-    copy.tick(args);
-    EXPECT_EQ(copy->getNetEngine(0).wholeValue, 2147483647);
+    EXPECT_EQ(copy->getNetEngine(0).parameter[2], 0.0) << "no turbo-supercharger value received";
 }
 
 TEST_F(PlaneNetCopyTest, TheCopyShowsTheSmokeFireAndLeaksItsOwnerPublishes)

@@ -245,7 +245,7 @@ TEST(PlanePayload, AReleasedStoreIsPushedDownItsHolderAndThenFliesFree)
         body.integrate(Kestrin::Vec3(0, c.acceleration_y * body.getMass(), 0), Kestrin::Vec3(0, 0, 0), 1e-9);
         CAttachedObject* store = plane->getPayloadSlot(0).store;
         plane->releasePayloadSlot(0, 0, false);
-        EXPECT_TRUE(plane->getStores().throwSound[2]) << c.name;
+        EXPECT_EQ(plane->getSoundState().storeRelease[1].event, 1) << c.name << ": sound type 2";
         int32_t steps = 0;
         while (plane.state(0) == SLOT_RELEASED && steps < 60)
         {
@@ -372,6 +372,38 @@ TEST(PlanePayload, RocketsLeaveByTheirOwnControlsAndSalvos)
     plane->press(StoreControl::kLaunchRockets);
     plane.stores();
     EXPECT_EQ(plane.state(3), SLOT_RELEASED) << "wait lists do not hold rockets";
+}
+
+TEST(PlanePayload, ALaunchedRocketBelongsToTheAircraftAndRaisesTheReleaseTriggerOfItsSlotsSoundType)
+{
+    struct SCase
+    {
+        int32_t soundType;
+        int32_t trigger; // 0..4 for sound types 1..5, -1 none
+    } cases[] = {{5, 4}, {1, 0}, {6, -1}, {0, -1}};
+    for (const SCase& c : cases)
+    {
+        CGunHost host;
+        std::string text = kStores;
+        const std::string holder = "BombDoor = 0; blockholders = 0";
+        text.replace(text.find(holder), holder.size(), holder + "; ThrowSoundType = " + std::to_string(c.soundType));
+        SStoresPlane plane(host, text);
+        plane.stores();
+        CAttachedObject* rocket = plane->getPayloadSlot(3).store;
+        ASSERT_NE(rocket, nullptr);
+        rocket->getAttr().m_BelongsToID = -1;
+        plane->launchRockets(-1, 0.3f);
+        const SPayloadSlotState& slot = plane->getPayloadSlot(3);
+        EXPECT_EQ(slot.state, SLOT_RELEASED) << c.soundType;
+        EXPECT_EQ(slot.releaseDelay, 0.3f);
+        EXPECT_EQ(slot.pushSpeed, 0.0f);
+        EXPECT_EQ(slot.pushDistance, 0.0f);
+        EXPECT_EQ(rocket->getAttr().m_BelongsToID, plane->getGID());
+        for (int32_t k = 0; k < kSoundReleaseTypes; ++k)
+            EXPECT_EQ(plane->getSoundState().storeRelease[static_cast<size_t>(k)].event, k == c.trigger ? 1 : 0)
+                << "sound type " << c.soundType << ", trigger " << k;
+        EXPECT_EQ(plane.state(0), SLOT_ATTACHED) << "the bombs stay";
+    }
 }
 
 TEST(PlanePayload, StoresAreLeftToReleaseWhileASlotHoldsOneAndARocketSlotOnlyWhileItsStoreCarriesALoad)

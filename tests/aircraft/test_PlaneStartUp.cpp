@@ -394,6 +394,10 @@ TEST_F(PlaneStartUpTest, EveryTickRunsTheFuelEffectsAndTimesTheTankFire)
         EXPECT_EQ(other->getTankFireTime(), 1) << replica;
         EXPECT_EQ(other->getClassicFuelTank(t).fireLevel, 0.5) << replica;
     }
-    // The aircraft without its aeroplane skips its tick with the pointer report.
-    EXPECT_EQ(reports.texts, std::vector<std::string>{"SimulationSystem::CPlane::checkPointers: ASSERTE! (result 2)"});
+    // The aircraft without its aeroplane skips its tick with the pointer
+    // report, and its sound step finds no content type.
+    EXPECT_EQ(reports.texts,
+              (std::vector<std::string>{"SimulationSystem::CPlane::checkPointers: ASSERTE! (result 2)",
+                                        "SimulationSystem::CPlane::prepareSoundArguments: The content type is not "
+                                        "initialized! (result 9)"}));
 }

@@ -373,8 +373,10 @@ TEST_F(PlaneSystemsTest, TheStartingSoundVariablesAreSetWithTheirFlags)
     std::set<int32_t> ids;
     for (int32_t i = 0; i < count; ++i)
         EXPECT_TRUE(ids.insert(variables[i].id).second) << variables[i].id;
-    // 159 flagged at 0, 34 plain at 0, 6 + 4 + 3 with their own flags, 8 at 1, 15 at 3.
-    EXPECT_EQ(count, 159 + 34 + 6 + 4 + 3 + 8 + 15);
+    // 159 flagged at 0, 36 plain at 0 (the radio volume 5004 and the wheel
+    // rolling value 5371 among them), 6 + 4 + 3 with their own flags, 8 at 1,
+    // 15 at 3.
+    EXPECT_EQ(count, 159 + 36 + 6 + 4 + 3 + 8 + 15);
 
     SPlane plane(host, aircraft_test::shippedConfig("pipit"));
     plane->initSound();
@@ -388,6 +390,7 @@ TEST_F(PlaneSystemsTest, TheStartingSoundVariablesAreSetWithTheirFlags)
     for (const SCase test : {SCase{5022, 0, 0x100}, SCase{5180, 0, 0x100}, SCase{5229, 0, 0x100},
                              SCase{5296, 0, 0x100}, SCase{5369, 0, 0x100}, SCase{5370, 0, 0}, SCase{5025, 0, 0},
                              SCase{5149, 0, 0x102}, SCase{5146, 0, 0x4}, SCase{5353, 0, 0x8}, SCase{5062, 1, 0},
+                             SCase{5004, 0, 0},     SCase{5371, 0, 0},     SCase{5318, 0, 0x100},
                              SCase{5251, 1, 0}, SCase{5212, 3, 0}, SCase{5230, 3, 0}, SCase{5249, 3, 0}})
     {
         const int i = table.findIndex(test.id);

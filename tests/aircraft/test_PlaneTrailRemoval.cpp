@@ -22,17 +22,17 @@ public:
 
 SPlaneTrailItem runningItem()
 {
-    SPlaneTrailItem item;
-    item.remainingTime = 4;
-    item.endTime = 0.5f;
-    item.emission[0] = item.emission[1] = item.emission[2] = 1;
+    SPlaneTrailItem item{};
+    item.m_fRemainingTime = 4;
+    item.m_fEndTime = 0.5f;
+    item.m_auEmission[0] = item.m_auEmission[1] = item.m_auEmission[2] = 1;
     return item;
 }
 
 bool isEnded(const SPlaneTrailItem& item)
 {
-    return item.remainingTime == item.endTime && item.released == 1 && item.emission[0] == 0 &&
-           item.emission[1] == 0 && item.emission[2] == 0;
+    return item.m_fRemainingTime == item.m_fEndTime && item.m_uReleased == 1 && item.m_auEmission[0] == 0 &&
+           item.m_auEmission[1] == 0 && item.m_auEmission[2] == 0;
 }
 
 class PlaneTrailRemovalTest : public ::testing::Test

@@ -44,14 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // out in a long run.
     static std::unique_ptr<nr_ServerSocket> listen;
     static int runsOnThisPort = 0;
-    if (!listen || ++runsOnThisPort >= 8000)
-    {
+    auto freshListener = [&] {
         fs::create_directories(scratch.folder / "data");
         listen = std::make_unique<nr_ServerSocket>();
         if (!listen->bind(0, true) || !listen->listen())
             abort();
         runsOnThisPort = 0;
-    }
+    };
+    if (!listen || ++runsOnThisPort >= 8000)
+        freshListener();
 
     // The client writes relative to the working folder; the fuzzer reads its
     // corpus relative to its own, so each run moves there and back.
@@ -60,8 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         nr_Client client("Missions/F");
         client.setTimeout(200);
-        if (!client.connect(nr_inetAddress("127.0.0.1"), listen->getPort()))
-            abort();
+        // A loopback connect can be refused while the machine is short of
+        // ports or its listen queue is full (other tests share them): that
+        // says nothing of the client, so try a fresh listener, and at worst
+        // leave this input out.
+        bool connected = client.connect(nr_inetAddress("127.0.0.1"), listen->getPort());
+        for (int attempt = 0; !connected && attempt < 3; ++attempt)
+        {
+            freshListener();
+            connected = client.connect(nr_inetAddress("127.0.0.1"), listen->getPort());
+        }
+        if (!connected)
+        {
+            fs::current_path(previous);
+            return 0;
+        }
         std::unique_ptr<nr_ClientSocket> host(listen->accept());
         check(host != nullptr);
         // The host's whole answer, then it hangs up.

@@ -337,6 +337,19 @@ TEST_F(GameMissionTest, TheThreadsLobbyTimerSetsTheCountdownLengthNeverBelowZero
     win::setClock(previous);
 }
 
+TEST_F(GameMissionTest, TheThreadHandsTheAircraftsRadioVolumeToItsMissionAsIndicator5004)
+{
+    CSimulationThread thread;
+    ISimulationHost& host = thread;
+    host.setMissionIndicator5004(0.3f); // no mission object: nothing to set
+    thread.setMission(&game);
+    host.setMissionIndicator5004(0.4f);
+    EXPECT_FLOAT_EQ(game.getIndicatorMap().value(5004), 0.4f);
+    host.setMissionIndicator5004(1.7f);
+    EXPECT_FLOAT_EQ(game.getIndicatorMap().value(5004), 1.0f) << "the mission keeps it within 0..1";
+    thread.setMission(nullptr);
+}
+
 TEST_F(GameMissionTest, SoundScriptGivesTheMissionItsSoundObject)
 {
     CFGREADER config;

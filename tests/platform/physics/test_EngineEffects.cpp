@@ -1,7 +1,7 @@
 // What an engine shows outside: its smoke from wear, spilt oil and a rich
 // mixture; the fire a hit starts, which grows on the fuel and dies cut from
-// it; the blades' pitch value; the air through a propeller or a jet by the
-// momentum law; the oil and coolant on board and boiling coolant's steam.
+// it; the air through a propeller or a jet by the momentum law; the oil and
+// coolant on board and boiling coolant's steam.
 #include "platform/physics/AeroplaneType.h"
 #include "platform/physics/Damage.h"
 #include "platform/physics/Engine.h"
@@ -115,28 +115,6 @@ TEST(EngineEffects, AHitMaySetTheEngineOnFireWhichGrowsOnItsFuelAndDiesCutFromIt
     }
     EXPECT_GT(fires, 20);
     EXPECT_LT(fires, 60);
-}
-
-TEST(EngineEffects, TheBladesPitchValueGoesFromFineToCoarse)
-{
-    SEngineSpec spec = pistonSpec();
-    spec.propPitchSwitchable = true;
-    const struct
-    {
-        double lever;
-        bool feathered;
-        double pitch;
-    } cases[] = {{1, false, 0}, {0, false, 1}, {0.5, false, 0.5}, {1, true, 1}};
-    for (const auto& c : cases)
-    {
-        CPistonEngine engine(spec);
-        engine.setAxis(ENGINE_AXIS_PROP_PITCH, c.lever);
-        if (c.feathered)
-            engine.getPointerToAirscrew()->getPointerToPitchControl()->switchFeathering();
-        engine.simulation(0.02, kSeaLevel, 0, 10);
-        EXPECT_NEAR(engine.getPointerToAirscrew()->getPointerToPitchControl()->getPitchValue(), c.pitch, 1e-12)
-            << c.lever << (c.feathered ? " feathered" : "");
-    }
 }
 
 TEST(EngineEffects, TheAirThroughTheEngineFollowsTheMomentumLaw)
