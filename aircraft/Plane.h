@@ -510,6 +510,37 @@ public:
         return engine >= 1 && engine <= kMaxPlaneEngines ? m_aEngineAxialAirflow[static_cast<size_t>(engine - 1)] : 0.0;
     }
 
+    // --- engine animation and effects (PlaneEngineAnimation.cpp,
+    // PlaneEngineEffects.cpp) ---
+    // Once a tick, after the sound collection: each engine's propeller RPM
+    // and pitch and turbo-supercharger RPM into the sound state, its pulse
+    // streams, and for engines 1..3 the starter, running and stall bits of
+    // 2002 with the engine values 2006..2024 (a fourth engine is reported).
+    void enginesAnimation(double dt);
+    // Once a tick in the systems step: each engine's smoke and fire levels
+    // and values in the exterior record (the damage model's fire put out by
+    // the airflow), the engine-fire flag, the radiators' leaks, and their
+    // bits and bytes in 2002, 2003 and 2025..2030.
+    void enginesEffects(double dt);
+    // An engine smoke intensity (0..1) at a true airspeed (m/s) and wind
+    // component into its effect value (in and out): 0.26..0.49 moving fast,
+    // 0.01..0.171 slow, sliding down to 0.26 first. 0; 20 or 21 (reported,
+    // value kept) for a negative airspeed or an intensity outside 0..1.
+    static int32_t engineSmokeSimulation(bool fast, double tas, double windComponent, double intensity,
+                                         double& value, double dt);
+    // How fast the airflow puts an engine fire out (share of a fire a
+    // second over 0.198): the sideslip (degrees) over 3 (10 for content type
+    // 2) times how far the calibrated airspeed lies from 0.4 to 0.7 of
+    // "max_CAS"; 0 below 0.4, or reported for a bad "max_CAS" or without
+    // instruments.
+    double calcFireOffRate() const;
+    // The true airspeed (m/s) and wind component 1 m behind engine n
+    // (1..count): 0, or 21 (reported, outputs untouched) out of range.
+    int32_t calcEngineTrueAirSpeedAndWindComponent(int32_t engine, double& tas, double& windComponent) const;
+    // Each engine's axial airflow speed of this tick: its airscrew's axis
+    // wind, a jet's air flow speed, else 0.
+    void storeEngineAxialAirflow();
+
     // --- exterior shape animation (PlaneExteriorAnimation*.cpp) ---
     // The outer airframe's values of a record (the aircraft's or a
     // fragment's) appended to its list: rows common to both argument sets,
@@ -646,7 +677,6 @@ public:
         std::unique_ptr<Kestrin::CTimer> stallTimer;
         bool stall = false;
         double started = 0, starting = 0, runningValue = 0, turbojet = 0, startValue = 0;
-        double smoke = 0;
         std::array<std::array<std::unique_ptr<Kestrin::CAperiodicFilter>, 2>, 5> filters;
         // The propeller's blur: its dither time (-1 until drawn), the shown
         // phase and blur level, and whether its missing rotor was reported.
@@ -1971,7 +2001,18 @@ private:
     int16_t m_iNetFlareNumber = 0;     // the copy's last launch number seen
     int32_t m_iNetFlaresLaunched = 0;
     double m_dNetPreviousVerticalSpeed = 0;
-    std::array<std::array<double, kPlaneRadiators>, 2> m_aNetRadiatorLeak{}; // oil, water
+
+    // The engine effects' own steps: the true airspeed and wind component
+    // at engines 1..4, each computed at most once a step (tas -1 until then),
+    // and one kind of radiator's leaks.
+    struct SEngineAirspeeds
+    {
+        std::array<double, kMaxPlaneEngines> tas;
+        std::array<double, kMaxPlaneEngines> wind{};
+        SEngineAirspeeds() { tas.fill(-1); }
+    };
+    double engineAirspeed(int32_t engine, SEngineAirspeeds& airspeeds) const;
+    void radiatorsEffects(bool oil, bool fast, double fade, SEngineAirspeeds& airspeeds, double dt);
 
     // Damage.
     int32_t hitRadiators(bool oil, const char* part, int32_t count, float damage,
@@ -1991,7 +2032,6 @@ private:
     uint8_t m_uTestEventToggle = 0;
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
     std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aWaterRadiatorDamage{};
-    std::array<double, kMaxPlaneEngines> m_aEngineFire{};
     double m_dSparkTimer = 0;
     bool m_bEngineFire = false;
     bool m_bBurning = false;

@@ -682,8 +682,8 @@ bool CPlane::isBurningNow() const
     for (const SClassicFuelTank& tank : m_aFuelTanks)
         if (tank.fireLevel > 0)
             return true;
-    for (double fire : m_aEngineFire)
-        if (fire > 0)
+    for (const SExteriorEngineAnimation& engine : m_ExteriorAnimation.engines)
+        if (engine.filteredFire > 0)
             return true;
     return m_bTankFire && m_pAeroplane && m_pAeroplane->getPointerToPipelineFuelSystem();
 }
@@ -737,7 +737,14 @@ CPlane::ERepairRun CPlane::repairFires(double rate, double dt, double time)
             item->setFire(1 - v);
     }
     else
-        setEngineFireIntensity(i - tanks + 1, std::min(getEngineFireIntensity(i - tanks + 1), 1 - v));
+    {
+        // The engine's fire itself and the level its effects show.
+        const int32_t engine = i - tanks + 1;
+        if (Kestrin::CEngine* object = m_pAeroplane->getPointerToEngine(engine - 1))
+            if (Kestrin::CEngineDamageModel* damage = object->getPointerToDamageModel(); 1 - v < damage->getFire())
+                damage->setFire(1 - v);
+        setEngineFireIntensity(engine, std::min(getEngineFireIntensity(engine), 1 - v));
+    }
     if (v < 1)
         return ERepairRun::kWorking;
     ++m_uRepairIndex;

@@ -14,6 +14,8 @@
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 
+#include <algorithm>
+
 namespace SimulationSystem
 {
 using Kestrin::CDebugInfo;
@@ -53,9 +55,14 @@ void CPlane::fillFragmentInitData()
     effects.contentType = m_iContentType;
     for (int32_t e = 0; e < kMaxPlaneEngines; ++e)
     {
+        const SExteriorEngineAnimation& shown = m_ExteriorAnimation.engines[static_cast<size_t>(e)];
         SFragmentEngineEffects& engine = effects.engines[static_cast<size_t>(e)];
         engine = SFragmentEngineEffects();
-        engine.fireIntensity = m_aEngineFire[static_cast<size_t>(e)];
+        // A light smoke's level may stand a little above 1: the fragment takes 1.
+        engine.smokeIntensity = std::min(shown.filteredSmoke, 1.0);
+        engine.smokeValue = shown.smoke;
+        engine.fireIntensity = shown.filteredFire;
+        engine.fireValue = shown.fire;
     }
     for (int32_t t = 0; t < kClassicFuelTanks; ++t)
         effects.fuelTanks[static_cast<size_t>(t)] = m_aFuelTanks[t];

@@ -500,12 +500,14 @@ void CPlane::fireSimulation(double dt)
 
 double CPlane::getEngineFireIntensity(int32_t engine) const
 {
-    return engine >= 1 && engine <= kMaxPlaneEngines ? m_aEngineFire[static_cast<size_t>(engine - 1)] : 0.0;
+    return engine >= 1 && engine <= kMaxPlaneEngines
+               ? m_ExteriorAnimation.engines[static_cast<size_t>(engine - 1)].filteredFire
+               : 0.0;
 }
 
 void CPlane::setEngineFireIntensity(int32_t engine, double intensity)
 {
     if (engine >= 1 && engine <= kMaxPlaneEngines)
-        m_aEngineFire[static_cast<size_t>(engine - 1)] = intensity;
+        m_ExteriorAnimation.engines[static_cast<size_t>(engine - 1)].filteredFire = intensity;
 }
 } // namespace SimulationSystem

@@ -2,6 +2,8 @@
 // intensity bytes smoothed into the copy's effect arguments.
 #include "aircraft/Plane.h"
 
+#include "aircraft/PlaneDamageMessages.h"
+#include "aircraft/PlaneEngineEffectsMessages.h"
 #include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneNetCopyMessages.h"
 
@@ -20,19 +22,13 @@ using Kestrin::CDebugInfo;
 namespace
 {
 constexpr int32_t kNetFuelEffects = 8;
-constexpr double kOrigin[3] = {0, 0, 0};
 // The copy's effect intensities follow the owner's bytes at 0.3 a second.
 constexpr double kNetEffectRate = 0.3;
 constexpr double kNetEffectLeast = 0.01;
 constexpr double kFireSwitchTAS = 10;
 constexpr double kLeakSwitchTAS = 20;
-// The smoke ramp of a failing engine: from 0.51 up to 1 in steps of a tick.
-constexpr double kSmokeRampStart = 0.51;
-constexpr double kSmokeRampStep = 0.0032666666;
 constexpr const char kOnlyEightEffects[] = "Only maximum %i effects are supported here!";
 constexpr const char kTankItemOutOfRange[] = "nItem index for fuel tank %i is out of range: [0...%i]!\niItem = %i";
-constexpr const char kRadiatorItemOutOfRange[] = "nItem index for %s radiator %i is out of range: [0...%i]!\niItem = %i";
-constexpr const char kRadiatorEngineOutOfRange[] = "nEngineID for %s radiator %i is out of range: [1...%i]!\nnEngineID = %i";
 
 bool bitOf(int32_t word, int32_t bit)
 {
@@ -152,14 +148,21 @@ void CPlane::netCopyEffects(TArgTable& args)
             m_tankFireTime = m_bTankFire ? m_tankFireTime + kNetStep : 0;
     }
 
-    // Engine fires.
+    // Engine fires, in the engine records of the exterior record.
     const bool content2 = m_iContentType == 2;
     bool engineFire = false;
+    auto engineTas = [&](int32_t l, double* wind = nullptr) {
+        double tas = 0, w = 0;
+        calcEngineTrueAirSpeedAndWindComponent(l + 1, tas, w);
+        if (wind)
+            *wind = w;
+        return tas;
+    };
     for (int32_t l = 0; l < m_nEngines; ++l)
     {
-        double& intensity = m_aEngineFire[static_cast<size_t>(l)];
+        SExteriorEngineAnimation& shown = m_ExteriorAnimation.engines[static_cast<size_t>(l)];
         const bool exists = m_pAeroplane->getPointerToEngine(l) != nullptr;
-        if (!exists && intensity == 0)
+        if (!exists && shown.fire == 0)
             continue;
         bool on = false;
         if (l >= kNetEngines)
@@ -171,81 +174,91 @@ void CPlane::netCopyEffects(TArgTable& args)
         if (on)
             getCommandByte(CMD_PLANE_ENGINE_FIRE_BYTES, l, &byte);
         engineFire = engineFire || on;
-        smoothEffect(intensity, on ? byte : 0.0);
-        double shown = 0;
-        if (on || intensity > 0)
-        {
-            double wind = 0, speed = 0;
-            const Kestrin::CEngine* engine = m_pAeroplane->getPointerToEngine(l);
-            calcTrueAirSpeedAndWindComponent(engine ? engine->getSpec().position : kOrigin, speed, wind);
-            FX_animation(inFlight, kFireSwitchTAS, speed, std::min(intensity, 1.0), shown);
-        }
-        effectArgument(args, (content2 ? 45300 : 50300) + l, shown);
+        smoothEffect(shown.filteredFire, on ? byte : 0.0);
+        shown.fire = 0;
+        if (on || shown.filteredFire > 0)
+            FX_animation(inFlight, kEngineFXSwitchTAS, engineTas(l), std::min(shown.filteredFire, 1.0), shown.fire);
+        effectArgument(args, (content2 ? 45300 : 50300) + l, shown.fire);
     }
     setEngineFire(engineFire);
     m_burningTime = engineFire || m_bTankFire ? m_burningTime + kNetStep : 0;
     m_bBurning = engineFire || m_bTankFire;
 
-    // Engine smoke.
+    // Engine smoke: the owner's ramp of heavy smoke, or its light smoke's
+    // level turned into the value as the owner turns it.
     for (int32_t l = 0; l < std::min(m_nEngines, kNetEngines); ++l)
     {
         if (!m_pAeroplane->getPointerToEngine(l))
             continue;
-        SNetEngine& net = m_aNetEngines[static_cast<size_t>(l)];
+        const SNetEngine& net = m_aNetEngines[static_cast<size_t>(l)];
+        SExteriorEngineAnimation& shown = m_ExteriorAnimation.engines[static_cast<size_t>(l)];
         float byte = 0;
         getCommandByte(CMD_PLANE_ENGINE_SMOKE_BYTES, l, &byte);
         if (content2)
         {
-            smoothEffect(net.smoke, net.running ? std::max<double>(byte, kNetEffectLeast) : 0.0);
-            effectArgument(args, 47000 + 2 * l, net.smoke);
-            effectArgument(args, 47001 + 2 * l, net.smoke);
+            smoothEffect(shown.filteredSmoke, net.running ? std::max<double>(byte, kNetEffectLeast) : 0.0);
+            shown.smoke = shown.filteredSmoke;
+            effectArgument(args, 47000 + 2 * l, shown.smoke);
+            effectArgument(args, 47001 + 2 * l, shown.smoke);
             continue;
         }
         if (bitOf(engineBits, kEngineSmokeRampBit + l))
-            net.smoke = std::min(std::max(net.smoke, kSmokeRampStart) + kSmokeRampStep, 1.0);
+        {
+            shown.filteredSmoke = 0;
+            shown.smoke = std::min(std::max(shown.smoke, kHeavySmokeStart) + kHeavySmokeRate * kNetStep, 1.0);
+        }
         else
-            smoothEffect(net.smoke, bitOf(engineBits, kEngineSmokeBit + l) ? byte : 0.0);
+        {
+            const bool light = bitOf(engineBits, kEngineSmokeBit + l);
+            smoothEffect(shown.filteredSmoke, light ? byte : 0.0);
+            if (!light && shown.filteredSmoke <= 0)
+                shown.smoke = 0;
+            else
+            {
+                double wind = 0;
+                const double tas = engineTas(l, &wind);
+                engineSmokeSimulation(inFlight, tas, wind, std::min(shown.filteredSmoke, 1.0), shown.smoke, kNetStep);
+            }
+        }
         for (int32_t id : {57000 + 2 * l, 57010 + 2 * l, 57001 + 2 * l, 57011 + 2 * l, 57050 + l, 57060 + l})
-            effectArgument(args, id, net.smoke);
+            effectArgument(args, id, shown.smoke);
     }
 
-    // Oil and water radiators.
+    // Oil and water radiators, in the coolers of the exterior record.
     for (const bool oil : {true, false})
         for (int32_t r = 0; r < kPlaneRadiators; ++r)
         {
             const SPlaneRadiator& radiator = (oil ? m_aOilRadiators : m_aWaterRadiators)[r];
             if (radiator.effectCommandId < 0)
                 continue;
-            const char* kind = oil ? "oil" : "water";
             if (radiator.part < 0 || radiator.part >= m_nItems)
             {
                 CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__,
-                                         PlaneNetCopyFunction::kReceiveNetArguments, kRadiatorItemOutOfRange, kind, r,
+                                         PlaneNetCopyFunction::kReceiveNetArguments,
+                                         oil ? DamageText::kOilRadiatorItem : DamageText::kWaterRadiatorItem, r,
                                          m_nItems - 1, radiator.part);
                 continue;
             }
             if (radiator.engine < 1 || radiator.engine > m_nEngines)
             {
                 CDebugInfo::errorMessage(PlaneResult::kOutOfRange, true, true, __LINE__,
-                                         PlaneNetCopyFunction::kReceiveNetArguments, kRadiatorEngineOutOfRange, kind, r,
+                                         PlaneNetCopyFunction::kReceiveNetArguments,
+                                         oil ? DamageText::kOilRadiatorEngine : DamageText::kWaterRadiatorEngine, r,
                                          m_nEngines, radiator.engine);
                 continue;
             }
-            double& intensity = m_aNetRadiatorLeak[oil ? 0 : 1][static_cast<size_t>(r)];
+            SExteriorCoolerAnimation& cooler =
+                (oil ? m_ExteriorAnimation.oilCoolers : m_ExteriorAnimation.waterCoolers)[static_cast<size_t>(r)];
             const bool on = bitOf(radiatorBits, (oil ? 0 : 8) + r) && m_abItemExists && m_abItemExists[radiator.part] &&
                             m_pAeroplane->getPointerToEngine(radiator.engine - 1);
             const double target =
                 on ? effectByte(oil ? CMD_PLANE_OIL_LEAK_BYTES : CMD_PLANE_WATER_LEAK_BYTES, r) * leakFade() : 0.0;
-            smoothEffect(intensity, target);
-            double shown = 0;
-            if (on || intensity > 0)
-            {
-                double wind = 0, speed = 0;
-                const Kestrin::CEngine* engine = m_pAeroplane->getPointerToEngine(radiator.engine - 1);
-                calcTrueAirSpeedAndWindComponent(engine ? engine->getSpec().position : kOrigin, speed, wind);
-                FX_animation(inFlight, kFireSwitchTAS, speed, std::min(intensity, 1.0), shown);
-            }
-            effectArgument(args, radiator.effectCommandId, shown);
+            smoothEffect(cooler.leakRate, target);
+            cooler.value = 0;
+            if (on || cooler.leakRate > 0)
+                FX_animation(inFlight, kEngineFXSwitchTAS, engineTas(radiator.engine - 1),
+                             std::min(cooler.leakRate, 1.0), cooler.value);
+            effectArgument(args, radiator.effectCommandId, cooler.value);
         }
 }
 } // namespace SimulationSystem

@@ -136,9 +136,8 @@ void CPlane::netCopyEngines(TArgTable& args)
         else
             linearStep(net.parameter[1], 0, kNetEngineValueRate);
 
-        double value = 0;
-        if (m_planeType == 69 && l == 0 && net.running && getNetFloat(CMD_PLANE_ENGINE_WHOLE_VALUE, value))
-            net.parameter[2] = std::trunc(value);
+        // Type 69's ignition mode (2021) goes to the copy's sound state, not
+        // into the turbo-supercharger value below (netEngineSoundState).
         double parameter2 = net.parameter[2];
         getNetFloat(CMD_PLANE_ENGINE_PARAMETER2 + l, parameter2);
         smoothNetEngineParameter(l + 1, 2, parameter2);

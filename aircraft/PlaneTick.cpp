@@ -131,8 +131,12 @@ void CPlane::update(float timeStep)
     bombsThrowSimulation(dt);
     rocketsLaunchSimulation(dt);
     systemsSimulate(dt);
+    // The sound collection first: the engine animation publishes its readings.
     if (!isNetReplica())
+    {
         setSound(dt);
+        enginesAnimation(dt);
+    }
     gunsReleasedRoundsSimulate(dt);
     equipmentSimulation(dt);
     stepHeartbeatBit(dt);
@@ -315,13 +319,17 @@ void CPlane::systemsSimulate(double dt)
     if (m_bEffectsStopped)
     {
         m_tankFireTime = 0;
+        // Blown apart: the engine effects only put the engine-fire flag down.
+        enginesEffects(dt);
         return;
     }
     storeEngineRotationReadings();
     stepEngineRotation(dt);
     fuelSystemEffects(dt);
     m_tankFireTime = m_bTankFire ? m_tankFireTime + dt : 0;
+    enginesEffects(dt);
     fireSimulation(dt);
+    storeEngineAxialAirflow();
     setEnginesAirWashData(dt);
     setEnginesCondensationTrailsData(dt);
     calcSmokeGeneratorBombholderlData();

@@ -62,6 +62,8 @@ public:
     double getManifoldLife() const { return m_dManifold; }
     // Its rotor as the model shows it (not animated unless the model says).
     const CAnimatedRotationObject* getConstPointerToRotor() const { return &m_Rotor; }
+    // Its rotor's speed: no engine of this model drives one, so 0.
+    double getRPM() const { return 0.0; }
 
 private:
     CAnimatedRotationObject m_Rotor;

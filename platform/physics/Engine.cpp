@@ -212,6 +212,7 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
                                    : CAirscrew::kCoarseBladeAngle -
                                          (CAirscrew::kCoarseBladeAngle - CAirscrew::kFineBladeAngle) * pitchLever();
     m_Airscrew.m_dPhase = std::fmod(m_Airscrew.m_dPhase + m_Airscrew.m_dRPM / 60.0 * kTwoPi * dt, kTwoPi);
+    updateAirFlow(airDensity, airspeed);
     return burnt;
 }
 

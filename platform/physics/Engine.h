@@ -88,7 +88,6 @@ public:
     double getDirectPitch() const { return m_dDirectPitch; }
     void switchFeathering() { m_bFeathered = !m_bFeathered; }
     bool isFeathered() const { return m_bFeathered; }
-
     // For the sounds (Sounds.cpp), as the engine's last step left them: the
     // control position (plain data: the pitch lever, 1 fine .. 0 coarse),
     // the blades' pitch (0 fine .. 1 coarse, 1 feathered) and the direct
@@ -154,6 +153,10 @@ public:
     bool isPropBroken() const { return m_bBroken; }
     void collisionDamage(double amount);
     double getCollisionDamage() const { return m_dCollisionDamage; }
+    // The air's speed through the disc along the axis after the engine's
+    // last step (m/s): the airspeed plus what the thrust adds to it
+    // (EngineEffects.cpp).
+    double getAxisWind() const { return m_dAxisWind; }
 
 private:
     friend class CEngine;
@@ -166,6 +169,7 @@ private:
     bool m_bHasBlurData = false;
     SAirscrewBlurData m_BlurData;
     double m_dBladeAngle = kFineBladeAngle;
+    double m_dAxisWind = 0;
 };
 
 // The fuel injector of an engine that injects into its intake manifold:
@@ -182,15 +186,20 @@ private:
 };
 
 class CEngine;
-// The damage model of an engine: damage takes the engine's life.
+// The damage model of an engine: damage takes the engine's life. It also
+// holds the engine's fire (0 none .. 1), which a hit may start and the
+// engine's step lets grow (EngineEffects.cpp); whoever puts it out sets it.
 class CEngineDamageModel
 {
 public:
     explicit CEngineDamageModel(CEngine& engine) : m_Engine(engine) {}
     void damage(double amount);
+    double getFire() const { return m_dFire; }
+    void setFire(double fire) { m_dFire = fire == fire ? (fire < 0 ? 0 : (fire > 1 ? 1 : fire)) : 0; }
 
 private:
     CEngine& m_Engine;
+    double m_dFire = 0;
 };
 
 struct SDirectHitToArmored;
@@ -226,6 +235,8 @@ struct SOilSystem : SRadiatorShutter
     // A hole of that leak; stopOnEmpty is the engine's to decide here.
     void hitHole(double holeLeak, bool stopOnEmpty);
     double getOilTemperature() const { return temperatureOut; }
+    // The oil on board: the charge (1 full .. 0 empty).
+    double getOil() const { return charge; }
     // The oil leaving the engine through the holes: a share of the charge
     // a second, none once the charge is gone.
     double getOilLeakFromEngine() const { return charge > 0 ? leak : 0.0; }
@@ -251,6 +262,11 @@ struct SCoolingSystem : SRadiatorShutter
     double charge = 1;
     double leak = 0;
     int32_t holes = 0;
+    // The coolant on board: the charge (1 full .. 0 empty).
+    double getWater() const { return charge; }
+    // How hard the coolant boils (0 .. 1): from its boiling point up over
+    // 10 K, none once the charge is gone (EngineEffects.cpp).
+    double getSteam() const;
     void hitHole(double holeLeak);
     void repair();
     // Field repair and warming as the oil system's.
@@ -396,6 +412,12 @@ public:
     // How much the damaged engine shakes (0 whole).
     double getDamageVibrationMagnitude() const { return m_dLife < 1 ? (1 - m_dLife) * 100 : 0; }
 
+    // Smoke, fire and the air through it (EngineEffects.cpp). The smoke of
+    // the running engine (0 .. 1, 0 stopped): its lost life, the oil its
+    // holes spill on it while there is oil, and a piston engine's mixture
+    // richer than the air asks at high load, summed and limited to 1.
+    double getSmoke() const;
+
     // Operating limits the cockpit watches. The mode by how hard the
     // running engine works (its load): 0 nominal up to 0.85, 1 climb up to
     // 0.92, 2 combat up to 0.98, 3 emergency above; 0 while stopped.
@@ -447,6 +469,14 @@ protected:
     CStarter m_Starter{*this};
     // Power (W) or thrust (N) of the running engine at the current RPM.
     virtual void calcOutput(double airDensity, double airspeed) = 0;
+    // After a step: the air's speed through the engine by the momentum law
+    // over its disc (EngineEffects.cpp).
+    void updateAirFlow(double airDensity, double airspeed);
+    // A hit that took that much life may set the engine on fire; a fire
+    // grows while the engine draws on its fuel and dies once cut from it.
+    void igniteByHit(double lifeTaken);
+    void simulateFire(double dt);
+    double m_dAirFlowSpeed = 0;
     double loadFraction() const; // 0 at idle RPM .. 1 at full
     // The propeller governor's share of the RPM the throttle asks (0.7 .. 1
     // by the pitch lever or the direct pitch; 0 feathered).
@@ -517,6 +547,9 @@ class CTurboJetEngine : public CEngine
 {
 public:
     using CEngine::CEngine;
+    // The air's speed through the engine after its last step (m/s), by the
+    // same momentum law as a propeller's, over the type's "prop_diameter".
+    double getAirFlowSpeed() const { return m_dAirFlowSpeed; }
     // Sounds: this model's jets do not stall.
     double getTurboJetEngineStallPeriod() const { return 0.0; }
     bool isTurboJetEngineStallSound() const { return false; }

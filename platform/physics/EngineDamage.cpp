@@ -50,7 +50,9 @@ void SCoolingSystem::repair()
 int32_t CEngine::directHit(const SDirectHitToArmored& hit)
 {
     ++m_nHits;
+    const double before = m_dLife;
     setLife(m_dLife - finiteOrZero(hit.m_fDamage2) / kEngineStrength);
+    igniteByHit(before - m_dLife);
     return 0;
 }
 
@@ -58,7 +60,9 @@ int32_t CEngine::explosionHit(const SExplosionHitToArmored& hit)
 {
     ++m_nHits;
     const double damage = finiteOrZero(hit.m_fBlastDamage) + std::max(hit.m_iFragments, 0) * finiteOrZero(hit.m_fFragmentDamage);
+    const double before = m_dLife;
     setLife(m_dLife - damage / kEngineStrength);
+    igniteByHit(before - m_dLife);
     return 0;
 }
 
@@ -71,6 +75,7 @@ void CEngine::simulateDamage(double dt)
 {
     if (!(dt > 0))
         return;
+    simulateFire(dt);
     m_Oil.charge = std::max(0.0, m_Oil.charge - dt * m_Oil.leak);
     m_Cooling.charge = std::max(0.0, m_Cooling.charge - dt * m_Cooling.leak);
     if (m_iState == STATE_RUNNING)
@@ -88,6 +93,7 @@ void CEngine::repairDamage()
 {
     m_dLife = 1;
     m_nHits = 0;
+    m_DamageModel.setFire(0);
     m_Oil.repair();
     m_Cooling.repair();
 }

@@ -454,10 +454,13 @@ TEST_F(PlaneEnginesTest, TheRotationPhaseFollowsTheRPMUpTo500)
 
 TEST_F(PlaneEnginesTest, APulseStreamGivesAtMostOneEventPerPeriod)
 {
-    EXPECT_EQ(plane->getEngineRotation(1).streams[0].timer, 0.0);
-    EXPECT_NEAR(plane->getEngineRotation(2).streams[1].timer, 0.1, 1e-12) << "engines out of step";
+    // The set-up's tick has stepped every engine's streams once from their start.
+    EXPECT_NEAR(plane->getEngineRotation(1).streams[0].timer, 0.02, 1e-12);
+    EXPECT_NEAR(plane->getEngineRotation(2).streams[1].timer, 0.12, 1e-12) << "engines out of step";
     EXPECT_NEAR(plane->getEngineRotation(1).streams[1].angle - plane->getEngineRotation(1).streams[0].angle,
                 kEnginePulsePeriod / 2, 1e-12);
+    for (int32_t n : {1, 2})
+        plane->getEngineRotation(n) = engineRotationStart(n);
     auto count = [&](int32_t n, double rpm, uint8_t state, int steps) {
         SEngineRotation& r = plane->getEngineRotation(n);
         r.speed = rpm;

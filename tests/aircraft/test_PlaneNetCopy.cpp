@@ -1,7 +1,8 @@
 // The network copy of an aircraft: hidden until its guns are ready and
 // shown once the owner's gear and exterior arguments arrived, the engine
 // values smoothed with the speed floor of a running engine, the copy's guns
-// firing at the owner's quantised rate, flare commands and door arguments.
+// firing at the owner's quantised rate, flare commands and door arguments,
+// and the smoke, fire and radiator leaks as the owner publishes them.
 #include "GunTestHost.h"
 #include "PipitAsType.h"
 #include "PlaneItemIndex.h"
@@ -433,6 +434,71 @@ TEST_F(PlaneNetCopyTest, ByteArgumentsMoveOnlyBeyondAThousandthAndTheCockpitFoll
     copy->setCommandBits(CMD_PLANE_STATE_BITS, PLANE_STATE_COCKPIT_CLOSED, 0, 8);
     copy.tick(args);
     EXPECT_EQ(args.value(args.findIndex(22001)).m_fValue, 0.0f) << "closed wins";
+}
+
+TEST_F(PlaneNetCopyTest, Type69sIgnitionModeLeavesItsTurboSuperchargerValueAlone)
+{
+    CPipitAsType type(69);
+    SNetCopy copy(host, true, CPipitAsType::config());
+    ASSERT_EQ(copy->getPlaneType(), 69);
+    CPhysicsBody::TArgTable args;
+    copy->setCommandBits(CMD_PLANE_ENGINE_BITS, 1u << kEngineRunningBit, 0, 8);
+    copy->setCommand(CMD_PLANE_ENGINE_WHOLE_VALUE, 2.7f, 8);
+    copy.tick(args);
+    EXPECT_EQ(copy->getNetEngine(0).parameter[2], 0.0) << "no turbo-supercharger value received";
+}
+
+TEST_F(PlaneNetCopyTest, TheCopyShowsTheSmokeFireAndLeaksItsOwnerPublishes)
+{
+    // The owner: a worn engine smoking lightly, on fire, its oil radiator holed three times.
+    SPlane owner(host, shippedConfig("pipit"), false, 101, 0x1800);
+    ASSERT_TRUE(owner->initKestrin());
+    Kestrin::CEngine& engine = *owner->getAeroplane()->getPointerToEngine(0);
+    engine.setRunning(0);
+    engine.setLife(0.7);
+    engine.getPointerToDamageModel()->setFire(0.5);
+    Kestrin::SDirectHitToArmored round;
+    round.m_iShell = 1;
+    round.m_fCalibre = 7.92f;
+    round.m_fDamage = round.m_fDamage2 = 1e9f;
+    Kestrin::SUnitPart part;
+    part.setName("~ocooler01", false);
+    for (int i = 0; i < 3; ++i)
+        owner->hitSystems(0x2400, part, &round, nullptr);
+    ASSERT_EQ(owner->getOilRadiatorDamage(0).holes, 3);
+
+    SNetCopy copy(host);
+    CPhysicsBody::TArgTable args;
+    for (int i = 0; i < 100; ++i)
+    {
+        // The owner's systems step: its engine effects, then its fire step.
+        owner->enginesEffects(0.02);
+        owner->fireSimulation(0.02);
+        for (int32_t id : {CMD_PLANE_ENGINE_BITS, CMD_PLANE_RADIATOR_BITS, CMD_PLANE_ENGINE_SMOKE_BYTES,
+                           CMD_PLANE_ENGINE_FIRE_BYTES, CMD_PLANE_OIL_LEAK_BYTES})
+            copy->setCommandValue(id, static_cast<uint32_t>(owner->getCommandOrDefault(id, 0)), 4);
+        copy.tick(args);
+    }
+    // Both stand still on the ground: the same levels, within a byte, and values.
+    const SExteriorAnimationData& mine = owner->getExteriorAnimationData();
+    const SExteriorAnimationData& shown = copy->getExteriorAnimationData();
+    EXPECT_NEAR(shown.engines[0].filteredSmoke, mine.engines[0].filteredSmoke, 0.005);
+    EXPECT_NEAR(shown.engines[0].smoke, mine.engines[0].smoke, 0.005);
+    EXPECT_GT(shown.engines[0].smoke, 0.01);
+    EXPECT_NEAR(shown.engines[0].filteredFire, mine.engines[0].filteredFire, 0.005);
+    EXPECT_NEAR(shown.engines[0].fire, mine.engines[0].fire, 0.005);
+    EXPECT_GT(shown.engines[0].fire, 0.0);
+    EXPECT_TRUE(copy->isEngineFire());
+    EXPECT_NEAR(shown.oilCoolers[0].leakRate, mine.oilCoolers[0].leakRate, 0.005);
+    EXPECT_NEAR(shown.oilCoolers[0].value, mine.oilCoolers[0].value, 0.005);
+    EXPECT_GT(shown.oilCoolers[0].value, 0.0);
+    for (const auto& [id, value] : {std::pair{57000, shown.engines[0].smoke}, std::pair{50300, shown.engines[0].fire},
+                                    std::pair{copy->getOilRadiator(0).effectCommandId, shown.oilCoolers[0].value}})
+    {
+        const int at = args.findIndex(id);
+        ASSERT_GE(at, 0) << id;
+        EXPECT_FLOAT_EQ(args.value(at).m_fValue, static_cast<float>(value)) << id;
+    }
 }
 
 namespace

@@ -138,9 +138,8 @@ std::string runCopies(int32_t port)
             tell(copy.getNetShowState() == 2 && copy.getPosition()[1] < 3 && copy.getNetInFlight() == 0,
                  "on the ground");
             tell(copy.getAnimationArg(13203) == 1.0f, "door 13203 broken off");
-            tell(copy.getNetEngine(0).running && copy.getNetEngine(0).parameter[0] >= kNetRunningEngineSpeed - 0.5 &&
-                     copy.getNetEngine(0).parameter[0] <= kNetRunningEngineSpeed,
-                 "running engine at 300");
+            tell(copy.getNetEngine(0).running && copy.getNetEngine(0).parameter[0] >= kNetRunningEngineSpeed,
+                 "running engine at " + format("%.0f", copy.getNetEngine(0).parameter[0]));
             // Firing at the owner's rate: the rounds of 50 ticks, of every
             // gun that fires (the first of each at once).
             if (copy.isNetGunFiring(1) && copy.getNetGunRate(0) > 0)
@@ -223,9 +222,9 @@ TEST(PlaneNetCopyProcesses, TheOwnersAircraftReachesItsCopyInAnotherProcess)
     EXPECT_EQ(other->getAeroplane()->getPointerToDynamicBody()->getPosition()[1], 0.48);
     EXPECT_EQ(other->getAeroplane()->getPointerToDynamicBody()->getPosition()[2], 40);
 
-    // Its engine runs at 200 from the start.
-    owner->setCommandBits(CMD_PLANE_ENGINE_BITS, 1u << kEngineRunningBit, 1u << kEngineRunningBit, 4);
-    owner->setCommand(CMD_PLANE_ENGINE_SPEED, 200.0f, 8);
+    // Its engine idles from the start: the engine animation publishes it.
+    Kestrin::CEngine& engine = *owner->getAeroplane()->getPointerToEngine(0);
+    engine.setRunning(0);
 
     auto tick = [&] {
         for (CPlane* plane : {static_cast<CPlane*>(owner.plane.get()), other.plane.get()})
@@ -259,8 +258,9 @@ TEST(PlaneNetCopyProcesses, TheOwnersAircraftReachesItsCopyInAnotherProcess)
     EXPECT_TRUE(copyShows("on the ground"));
     EXPECT_TRUE(copyShows("door 13203 broken off"));
 
-    // A running engine the owner shows at 200 is at least 300 on the copy.
-    EXPECT_TRUE(copyShows("running engine at 300"));
+    // The owner's running engine runs at its speed on the copy.
+    ASSERT_EQ(engine.getState(), Kestrin::CEngine::STATE_RUNNING);
+    EXPECT_TRUE(copyShows("running engine at " + format("%.0f", engine.getRPM())));
 
     // The trigger held: the copy fires at the owner's quantised rate.
     owner->press(GunControl::kAllGunsFire + 1);
