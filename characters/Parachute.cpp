@@ -26,6 +26,17 @@ constexpr int16_t kAllPeers = -1;
 constexpr float kAnchorTrail = 6.0f;       // m the anchor trails the hooked body
 constexpr float kLandedSpeedSquared = 1.0f; // (m/s)^2: the load has landed
 constexpr float kDamagedHealth = 0.01f;
+// No map reaches this far (m): a place beyond it is a broken record, and
+// its squares would overflow the canopy's geometry.
+constexpr double kFarthestPlace = 1.0e7;
+
+bool isWorldPlace(const double p[3])
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(p[i]) < kFarthestPlace))
+            return false;
+    return true;
+}
 
 const MissionManagerSpace::DBLandscape* landscapeOf(ISimulationHost* host)
 {
@@ -293,8 +304,8 @@ bool CParachute::onPacket(CNetPacket* packet)
     m_bDamaged = bytes[6] != 0;
     m_iHookedBody = hooked;
     // Only a replica that has not stepped yet starts at the sent place; a
-    // place that is no number is never taken.
-    if (m_iSteps == 0 && std::isfinite(position[0]) && std::isfinite(position[1]) && std::isfinite(position[2]))
+    // place that is no number or lies beyond every map is never taken.
+    if (m_iSteps == 0 && isWorldPlace(position))
         setPosition(position);
     return true;
 }
@@ -360,6 +371,9 @@ void CParachute::followHook(CPhysicsBody& body, float dt)
         hook->getHookPoint(P);
     else
         std::copy(body.getPosition(), body.getPosition() + 3, P);
+    // A hook beyond every map is not followed.
+    if (!isWorldPlace(P))
+        return;
     const TVec3f V = body.getAbsVelocity();
     double W[3] = {V[0], V[1], V[2]};
     if (auto* wind = dynamic_cast<CWindForce*>(&body))

@@ -249,6 +249,28 @@ TEST_F(ParachuteTest, TheStatePacketAndAReplicaThatStartsThere)
     CNetPacket cut = packetWith({1, 2, 3});
     EXPECT_TRUE(replica.onPacket(&cut));
     replica.uninit();
+
+    // A first place beyond every map is not taken, and a replica hooked to
+    // such a place stays where it is: its geometry would overflow.
+    CParachute lost{0x203, 7, &host};
+    lost.setNetReplica();
+    lost.init(&r, SObjectAttr{});
+    std::vector<uint8_t> beyond = bytes;
+    const double huge[3] = {0.0, 0.0, -1.6e265};
+    std::memcpy(beyond.data() + 11, huge, 24);
+    const int32_t self = lost.getGID();
+    std::memcpy(beyond.data() + 7, &self, 4);
+    host.objects[self] = &lost;
+    CNetPacket bad = packetWith(beyond);
+    EXPECT_TRUE(lost.onPacket(&bad));
+    EXPECT_EQ(lost.getPosition()[2], 0.0);
+    lost.setPosition(huge);
+    for (int i = 0; i < 5; ++i)
+        lost.networkUpdate(0.02f, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(std::isfinite(lost.getPosition()[i])) << i;
+    host.objects.erase(self);
+    lost.uninit();
 }
 
 TEST_F(ParachuteTest, WithoutItsLoadTheCanopyRemovesItself)
