@@ -39,6 +39,7 @@ std::string rotorNotFound(int32_t engine)
 
 // The aircraft type whose first engine replicates its ignition mode.
 constexpr int32_t kNetIgnitionType = 69;
+constexpr double kNetIgnitionModes = 3;
 
 bool bitSet(int32_t word, int32_t bit)
 {
@@ -320,8 +321,11 @@ void CPlane::netEngineSoundState(int32_t slot, bool jet)
     sound.rpm = net.parameter[0];
     sound.load = net.parameter[1];
     sound.turboRPM = net.parameter[2];
+    // The ignition modes are 0 (off) to 3 (both magnetos); another value
+    // leaves the copy's mode as it was.
     double ignition = 0;
-    if (m_planeType == kNetIgnitionType && slot == 0 && getNetFloat(CMD_PLANE_ENGINE_WHOLE_VALUE, ignition))
+    if (m_planeType == kNetIgnitionType && slot == 0 && getNetFloat(CMD_PLANE_ENGINE_WHOLE_VALUE, ignition) &&
+        ignition >= 0 && ignition < kNetIgnitionModes + 1)
         sound.ignitionMode = static_cast<int32_t>(std::trunc(ignition));
     sound.fireLevel = getEngineFireIntensity(slot + 1);
     sound.propellerRPM = net.rotation;

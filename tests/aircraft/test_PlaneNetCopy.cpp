@@ -446,6 +446,14 @@ TEST_F(PlaneNetCopyTest, Type69sIgnitionModeLeavesItsTurboSuperchargerValueAlone
     copy->setCommand(CMD_PLANE_ENGINE_WHOLE_VALUE, 2.7f, 8);
     copy.tick(args);
     EXPECT_EQ(copy->getNetEngine(0).parameter[2], 0.0) << "no turbo-supercharger value received";
+    EXPECT_EQ(copy->getSoundState().engines[0].ignitionMode, 2);
+    // A mode outside 0..3 leaves the copy's mode as it was.
+    for (float bad : {-1.0f, 4.0f, 3.0e38f})
+    {
+        copy->setCommand(CMD_PLANE_ENGINE_WHOLE_VALUE, bad, 8);
+        copy.tick(args);
+        EXPECT_EQ(copy->getSoundState().engines[0].ignitionMode, 2) << bad;
+    }
 }
 
 TEST_F(PlaneNetCopyTest, TheCopyShowsTheSmokeFireAndLeaksItsOwnerPublishes)
