@@ -227,7 +227,7 @@ void CGun::finishAction()
     m_Action = ACTION_NONE;
     m_dFiringPin = 0;
     if (action == ACTION_MAIN_COCKING || action == ACTION_RESERVE_COCKING)
-        m_Sounds[action == ACTION_MAIN_COCKING ? SOUND_MAIN_COCKING : SOUND_RESERVE_COCKING].raiseNow();
+        m_Sounds[action == ACTION_MAIN_COCKING ? SOUND_MAIN_COCKING : SOUND_RESERVE_COCKING].raise();
     if (!m_pBelt)
         return;
     if (action == ACTION_RELOADING)
@@ -312,8 +312,17 @@ void CGun::simulation(double dt, double airTemperature)
 {
     if (!m_bInitialised || !(dt > 0))
         return;
-    for (CGunSoundEvent& sound : m_Sounds)
-        sound.step(dt);
+    // Whatever way the step ends, the sounds raised in it (or before it) count in it.
+    struct SEndOfStep
+    {
+        CSoundEvent (&sounds)[GUN_SOUNDS];
+        double dt;
+        ~SEndOfStep()
+        {
+            for (CSoundEvent& sound : sounds)
+                sound.step(dt);
+        }
+    } endOfStep{m_Sounds, dt};
     const bool wasFiring = m_bFiring;
     m_dSafetyPosition = std::clamp(m_dSafetyPosition + (m_dSafetyCommand > 0 ? 1 : -1) * dt / kSafetyLockTime, 0.0, 1.0);
     m_dTriggerPosition = std::clamp(m_dTriggerPosition + (m_dTriggerCommand > 0 ? 1 : -1) * dt / kTriggerTime, 0.0, 1.0);
@@ -348,7 +357,7 @@ void CGun::simulation(double dt, double airTemperature)
     }
     // The pin snaps on an empty chamber as the trigger gets there.
     if (!wasFiring && !isReadyForFire())
-        m_Sounds[SOUND_SNAPPING].raiseNow();
+        m_Sounds[SOUND_SNAPPING].raise();
     const double interval = 60.0 / m_Perf.shotRate;
     m_dShotTimer += dt;
     while (m_dShotTimer >= 0 && isReadyForFire())
@@ -357,10 +366,10 @@ void CGun::simulation(double dt, double airTemperature)
         {
             // The round stays in the chamber: the gun must be cocked.
             m_bMisfire = true;
-            m_Sounds[SOUND_SNAPPING].raiseNow();
+            m_Sounds[SOUND_SNAPPING].raise();
             break;
         }
-        m_Sounds[SOUND_SHOT].raiseNow();
+        m_Sounds[SOUND_SHOT].raise();
         m_dShotCycleTime = m_dFiringTime;
         m_pBelt->spend(m_iElement);
         ++m_nBullets;
@@ -427,13 +436,14 @@ bool CCarriage::isGunMoved()
 
 void CCarriage::simulation(double dt)
 {
+    if (m_pGun)
+        m_pGun->simulation(dt);
+    // A swing is commanded between steps: it counts in this one.
     if (dt > 0)
     {
         m_ForwardSound.step(dt);
         m_BackSound.step(dt);
     }
-    if (m_pGun)
-        m_pGun->simulation(dt);
     if (!isGunMoving() || !(dt > 0))
         return;
     const double time = m_Perf.gunMovingTime[0] > 0 ? m_Perf.gunMovingTime[0] : 1.0;

@@ -6,6 +6,7 @@
 // (bullets, spent cases, live cartridges thrown out by cocking) until its
 // owner takes the counts. Deterministic: no clock, no random source.
 #include "platform/physics/DynamicBody.h"
+#include "platform/physics/SoundEvent.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -199,31 +200,6 @@ private:
     std::vector<SGunDrawAnimationPoint> m_Points;
 };
 
-// A sound a gun or carriage reports: for one tick (0.02 s of simulation)
-// from the step it happens in. One raised between two steps (a belt
-// loaded, a swing commanded) is reported from the next step on, so that it
-// survives the steps of the tick it was raised in.
-class CGunSoundEvent
-{
-public:
-    static constexpr double kReportTime = 0.02;
-    void raise() { m_bPending = true; }
-    void raiseNow() { m_dLeft = kReportTime; }
-    // The start of a step of dt s.
-    void step(double dt)
-    {
-        m_dLeft -= dt;
-        if (m_bPending)
-            raiseNow();
-        m_bPending = false;
-    }
-    bool isOn() const { return m_dLeft > 1e-9; }
-
-private:
-    double m_dLeft = 0;
-    bool m_bPending = false;
-};
-
 class CGun
 {
 public:
@@ -282,7 +258,7 @@ public:
     bool isFiring() const { return m_bFiring; }
 
     double getRateOfFire() const { return m_Perf.shotRate; }
-    // Sounds (see CGunSoundEvent): a belt unloaded or loaded, a main or a
+    // Sounds (CSoundEvent, SoundEvent.h): a belt unloaded or loaded, a main or a
     // reserve manual cocking done, the firing pin snapping on an empty or
     // a misfiring chamber, a round fired. The shot's cycle value: how long
     // (s) the trigger had held the gun firing when its latest round went,
@@ -400,7 +376,7 @@ private:
         SOUND_SHOT,
         GUN_SOUNDS,
     };
-    CGunSoundEvent m_Sounds[GUN_SOUNDS];
+    CSoundEvent m_Sounds[GUN_SOUNDS];
     double m_dFiringTime = 0; // s the trigger has held the gun firing
     double m_dShotCycleTime = 0;
 };
@@ -457,7 +433,7 @@ public:
     const CStaticObject& getGunPositionAndOrientation() const { return m_GunPose; }
     bool isGunMoved();
     void simulation(double dt);
-    // The swing's sounds (see CGunSoundEvent): a swing towards the last
+    // The swing's sounds (CSoundEvent, SoundEvent.h): a swing towards the last
     // position (forward) or back to the default was commanded; the
     // carriage's sound index ("GunMovingSound", -1 when not given).
     bool isGunMovingForwardSound() const { return m_ForwardSound.isOn(); }
@@ -474,7 +450,7 @@ private:
     double m_dPhase = 0;
     bool m_bMoved = false;
     CStaticObject m_GunPose;
-    CGunSoundEvent m_ForwardSound, m_BackSound;
+    CSoundEvent m_ForwardSound, m_BackSound;
 };
 
 // Rows of a yaw (about y), pitch (about z) and roll (about x) turn, radians:
