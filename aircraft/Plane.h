@@ -1178,8 +1178,8 @@ public:
     // trails exist, then the trails. A copy's from commands 2061..2067.
     void smokeGeneratorsStep(double dt);
     void netCopySmokeGenerators();
-    // The state reset's share: the air wash stopped, the condensation and
-    // item levels 0, the smoke trails at intensity 0.
+    // The state reset's share: the air wash stopped, the condensation
+    // levels 0, every trail item's level 0 (none made anew).
     void resetEngineTrails();
     // Engine n's (1..4) axial airflow speed (m/s) as the systems step keeps
     // it; out of range nothing.
@@ -2105,7 +2105,6 @@ private:
     bool m_bSmokeGeneratorScanDone = false;
     bool m_bSmokeTrailsCreated = false;
     double m_dSmokeIntensity = 0; // 0..1
-    bool m_bResettingTrails = false; // the state reset levels the items it has
     // Broken-off parts (PlaneFragmentRelease.cpp).
     std::unique_ptr<SAeroplaneFragment> m_pFragmentRecord;
     // Ground trail, heartbeat (PlaneGroundTrail.cpp, PlaneCrewCues.cpp).

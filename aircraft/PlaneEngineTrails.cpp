@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace SimulationSystem
 {
@@ -185,8 +186,7 @@ void CPlane::setEnginesAirWashData(double dt)
         header.m_auArgNumber[0] = kAirWashArgument;
 
         double level = 0;
-        // The state reset stops the wash.
-        if (!state.overWater && !m_bResettingTrails)
+        if (!state.overWater)
         {
             const Kestrin::CEngine* object = m_pAeroplane ? m_pAeroplane->getPointerToEngine(e - 1) : nullptr;
             const bool jet = dynamic_cast<const Kestrin::CTurboJetEngine*>(object) != nullptr;
@@ -331,30 +331,37 @@ void CPlane::setEnginesCondensationTrailsData(double dt)
 
 void CPlane::resetEngineTrails()
 {
-    m_bResettingTrails = true;
     for (int32_t e = 1; e <= kMaxPlaneEngines; ++e)
     {
         SEngineTrailState& state = m_aEngineTrails[static_cast<size_t>(e - 1)];
         state.overWater = 0;
         std::fill(std::begin(state.airWashPoint), std::end(state.airWashPoint), 0.0);
+        state.condensation = 0;
         setEngineAxialAirflow(e, 0);
-    }
-    setEnginesAirWashData(0);
-    for (int32_t e = 1; e <= kMaxPlaneEngines; ++e)
-    {
-        m_aEngineTrails[static_cast<size_t>(e - 1)].condensation = 0;
         setEngineCondensationTrail(e, 0);
-        if (SPlaneTrailItem* item = getEngineTrailItem(e, kEngineCondensationItem))
-            item->m_Header.m_auArgValue[0] = 0;
     }
-    std::array<uint8_t, kSmokeGenerators> active{};
-    std::array<int32_t, kSmokeGenerators> slots{};
-    for (size_t g = 0; g < static_cast<size_t>(kSmokeGenerators); ++g)
+    // The items go dark where they are (a propeller still turning keeps no
+    // wash, and no new item is made); without the factory they went with
+    // it, and only the references go. Without items the mission need not
+    // be asked.
+    std::vector<SPlaneTrailItem*> items;
+    for (int32_t e = 1; e <= kMaxPlaneEngines; ++e)
+        for (int32_t which = 0; which < kEngineTrailItems; ++which)
+            if (SPlaneTrailItem* item = getEngineTrailItem(e, which))
+                items.push_back(item);
+    for (const SSmokeGeneratorTrail& generator : m_aSmokeGeneratorTrails)
+        if (generator.item)
+            items.push_back(generator.item);
+    if (items.empty())
+        return;
+    if (!hasBatchFactory(getOwner()))
     {
-        active[g] = m_aSmokeGeneratorTrails[g].active ? 1 : 0;
-        slots[g] = m_aSmokeGeneratorTrails[g].payloadSlot;
+        deleteEngineTrailsEffects();
+        deleteSmokeGeneratorTrailsEffects();
+        m_bSmokeTrailsCreated = false;
+        return;
     }
-    createSmokeGeneratorTrailsEffects(0.0f, active, slots);
-    m_bResettingTrails = false;
+    for (SPlaneTrailItem* item : items)
+        item->m_Header.m_auArgValue[0] = 0;
 }
 } // namespace SimulationSystem

@@ -118,8 +118,8 @@ void CPlane::createSmokeGeneratorTrailsEffects(float intensity, const std::array
         return isSmokeGeneratorKind(config.isSmokeGenerator) ? &config : nullptr;
     };
     ISimulationHost* host = getOwner();
-    // Only young aircraft get their smoke; the state reset makes none.
-    if (!m_bSmokeTrailsCreated && !m_bResettingTrails && getTickCount() * kStepSeconds < kSmokeTrailCreationAge)
+    // Only young aircraft get their smoke.
+    if (!m_bSmokeTrailsCreated && getTickCount() * kStepSeconds < kSmokeTrailCreationAge)
     {
         const bool factory = host && host->getBatchFactory();
         for (size_t g = 0; g < static_cast<size_t>(kSmokeGenerators); ++g)
@@ -141,8 +141,6 @@ void CPlane::createSmokeGeneratorTrailsEffects(float intensity, const std::array
         return;
     const bool anyItem = std::any_of(m_aSmokeGeneratorTrails.begin(), m_aSmokeGeneratorTrails.end(),
                                      [](const SSmokeGeneratorTrail& generator) { return generator.item != nullptr; });
-    if (m_bResettingTrails && !anyItem)
-        return;
     if (!host || !host->getBatchFactory())
     {
         deleteSmokeGeneratorTrailsEffects();
