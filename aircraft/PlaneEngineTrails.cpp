@@ -34,26 +34,21 @@ namespace
 constexpr double kKelvinToCelsius = 273.15;
 constexpr double kMsToKmh = 3.6;
 
-uint8_t levelByte(double level)
-{
-    return static_cast<uint8_t>(std::floor(std::clamp(level, 0.0, 1.0) * 255.0));
-}
-
 void reportAssert(const char* function, int32_t line)
 {
     CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, line, function, "%s", PlaneText::kAssert);
 }
+} // namespace
 
-bool hasBatchFactory(const ISimulationHost* host)
+bool hasPlaneTrailFactory(const ISimulationHost* host)
 {
     return host && host->getBatchFactory();
 }
-} // namespace
 
 SPlaneTrailItem* makePlaneTrailItem(ISimulationHost* host, const char* path)
 {
     auto* batch = dynamic_cast<IBatchHost*>(host);
-    void* record = batch && host->getBatchFactory() ? batch->createBatchItem(path, sizeof(SPlaneTrailItem)) : nullptr;
+    void* record = batch && hasPlaneTrailFactory(host) ? batch->createBatchItem(path, sizeof(SPlaneTrailItem)) : nullptr;
     return static_cast<SPlaneTrailItem*>(record);
 }
 
@@ -120,7 +115,7 @@ void CPlane::createEngineTrailsEffects(int32_t engine)
                                  TrailText::kPropellerDataNotInitialized, engine, getModelName().c_str());
         return;
     }
-    if (!hasBatchFactory(getOwner()))
+    if (!hasPlaneTrailFactory(getOwner()))
         return;
     const char* const paths[kEngineTrailItems] = {kAirWashTrailPath, kCondensationTrailPath};
     for (int32_t which = 0; which < kEngineTrailItems; ++which)
@@ -148,7 +143,7 @@ void CPlane::setEnginesAirWashData(double dt)
     // need not be asked (the reset runs it as the aircraft goes).
     if (!anyItem)
         return;
-    if (!hasBatchFactory(getOwner()))
+    if (!hasPlaneTrailFactory(getOwner()))
     {
         deleteEngineTrailsEffects();
         return;
@@ -198,7 +193,7 @@ void CPlane::setEnginesAirWashData(double dt)
                                                (jet && isEngineRunningForTrails(e))))
                 level = kAirWashLeastLevel;
         }
-        header.m_auArgValue[0] = levelByte(level);
+        header.m_auArgValue[0] = planeTrailLevelByte(level);
 
         // Along the aircraft's heading laid on the ground.
         const double along[3] = {heading[0], -(normal[2] * heading[2] + normal[0] * heading[0]), heading[2]};
@@ -324,7 +319,7 @@ void CPlane::setEnginesCondensationTrailsData(double dt)
         if (SPlaneTrailItem* item = getEngineTrailItem(e, kEngineCondensationItem))
         {
             item->m_Header.m_auArgNumber[0] = kCondensationArgument;
-            item->m_Header.m_auArgValue[0] = levelByte(published);
+            item->m_Header.m_auArgValue[0] = planeTrailLevelByte(published);
         }
     }
 }
@@ -354,7 +349,7 @@ void CPlane::resetEngineTrails()
             items.push_back(generator.item);
     if (items.empty())
         return;
-    if (!hasBatchFactory(getOwner()))
+    if (!hasPlaneTrailFactory(getOwner()))
     {
         deleteEngineTrailsEffects();
         deleteSmokeGeneratorTrailsEffects();

@@ -142,7 +142,7 @@ void CPlane::placeFuselageTrail(const Kestrin::CEarth_Terrain* terrain)
         item.m_Position[1] = terrain->getGeneralSurfaceHeight(item.m_Position[0], item.m_Position[2]);
     else
         reportAssert(__LINE__);
-    const auto level = static_cast<uint8_t>(std::floor(std::clamp(m_fGroundScrape, 0.0f, 1.0f) * 255.0f));
+    const uint8_t level = planeTrailLevelByte(m_fGroundScrape);
     for (int k = 0; k < 3; ++k)
     {
         item.m_auArgNumber[k] = kFuselageTrailArgument;

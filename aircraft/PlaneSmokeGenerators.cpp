@@ -121,7 +121,7 @@ void CPlane::createSmokeGeneratorTrailsEffects(float intensity, const std::array
     // Only young aircraft get their smoke.
     if (!m_bSmokeTrailsCreated && getTickCount() * kStepSeconds < kSmokeTrailCreationAge)
     {
-        const bool factory = host && host->getBatchFactory();
+        const bool factory = hasPlaneTrailFactory(host);
         for (size_t g = 0; g < static_cast<size_t>(kSmokeGenerators); ++g)
         {
             SSmokeGeneratorTrail& generator = m_aSmokeGeneratorTrails[g];
@@ -141,7 +141,7 @@ void CPlane::createSmokeGeneratorTrailsEffects(float intensity, const std::array
         return;
     const bool anyItem = std::any_of(m_aSmokeGeneratorTrails.begin(), m_aSmokeGeneratorTrails.end(),
                                      [](const SSmokeGeneratorTrail& generator) { return generator.item != nullptr; });
-    if (!host || !host->getBatchFactory())
+    if (!hasPlaneTrailFactory(host))
     {
         deleteSmokeGeneratorTrailsEffects();
         m_bSmokeTrailsCreated = false;
@@ -176,7 +176,7 @@ void CPlane::createSmokeGeneratorTrailsEffects(float intensity, const std::array
         for (int k = 0; k < 3; ++k)
             header.m_Position[k] = at[k] - kSmokeLag * airflow[k];
         header.m_auArgNumber[0] = static_cast<uint16_t>(config->isSmokeGenerator - kSmokeCodeOffset);
-        header.m_auArgValue[0] = static_cast<uint8_t>(std::floor(std::clamp(level, 0.0, 1.0) * 255.0));
+        header.m_auArgValue[0] = planeTrailLevelByte(level);
     }
 }
 } // namespace SimulationSystem

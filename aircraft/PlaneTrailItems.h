@@ -7,6 +7,8 @@
 // keep every field at its offset.
 #include "ballistics/BatchItem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -42,6 +44,15 @@ inline void endPlaneTrailItem(SPlaneTrailItem& item)
 // A new item of the trail handler of a configuration, made by the host's
 // batch factory; null without a factory or when the handler refuses.
 SPlaneTrailItem* makePlaneTrailItem(ISimulationHost* host, const char* path);
+// Whether the mission has a batch factory: the items belong to it, and
+// without it they are gone.
+bool hasPlaneTrailFactory(const ISimulationHost* host);
+
+// An item's level byte of a level 0..1 (rounded down, limited).
+inline uint8_t planeTrailLevelByte(double level)
+{
+    return static_cast<uint8_t>(std::floor(std::clamp(level, 0.0, 1.0) * 255.0));
+}
 
 // Per engine: the air-wash item and the condensation trail item.
 constexpr int32_t kEngineTrailItems = 2;

@@ -15,14 +15,6 @@ namespace SimulationSystem
 {
 using Kestrin::CDebugInfo;
 
-namespace
-{
-bool hasBatchFactory(const ISimulationHost* host)
-{
-    return host && host->getBatchFactory();
-}
-} // namespace
-
 void CPlane::deleteEngineTrailsEffects(int32_t engine)
 {
     if (engine < 1 || engine > m_nEngines || engine > kMaxPlaneEngines)
@@ -32,7 +24,7 @@ void CPlane::deleteEngineTrailsEffects(int32_t engine)
                                  m_nEngines, engine, getModelName(true).c_str());
         return;
     }
-    const bool factory = hasBatchFactory(getOwner());
+    const bool factory = hasPlaneTrailFactory(getOwner());
     for (SPlaneTrailItem*& item : m_aEngineTrailItems[static_cast<size_t>(engine - 1)])
     {
         if (factory && item)
@@ -49,7 +41,7 @@ void CPlane::deleteEngineTrailsEffects()
 
 void CPlane::deleteSmokeGeneratorTrailsEffects()
 {
-    const bool factory = hasBatchFactory(getOwner());
+    const bool factory = hasPlaneTrailFactory(getOwner());
     for (SSmokeGeneratorTrail& generator : m_aSmokeGeneratorTrails)
     {
         if (generator.payloadSlot < 0)
