@@ -462,6 +462,9 @@ public:
     double getEngineDamageSoundVolume() const;
     double getBoostControl() const { return m_bBoost ? 1.0 : 0.0; }
     CStarter* getPointerToStarter() { return &m_Starter; }
+    // The start system cranks the engine: the starter runs and the engine
+    // sounds its start.
+    bool isCranking() const { return m_AECS.getStartMode() == CAECS::kStartModeCranking; }
     void simulateSounds(double dt);
 
 protected:

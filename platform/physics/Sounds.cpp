@@ -130,7 +130,7 @@ void CCockpitInstruments::simulateSounds(double dt, bool engineRunning)
 
 double CStarter::getStarterSoundVolume() const
 {
-    return m_Engine.m_AECS.getStartMode() == CAECS::kStartModeCranking ? 1.0 : 0.0;
+    return m_Engine.isCranking() ? 1.0 : 0.0;
 }
 
 double CStarter::getStarterStartSoundVolume() const
@@ -146,7 +146,7 @@ double CStarter::getStarterRPM() const
 
 double CEngine::getEngineStartSoundVolume() const
 {
-    return m_AECS.m_uStartMode == CAECS::kStartModeCranking ? 1.0 : 0.0;
+    return isCranking() ? 1.0 : 0.0;
 }
 
 double CEngine::getEngineSoundVolume() const
@@ -166,7 +166,7 @@ double CEngine::getEngineDamageSoundVolume() const
 
 void CEngine::simulateSounds(double dt)
 {
-    const bool cranking = m_AECS.m_uStartMode == CAECS::kStartModeCranking;
+    const bool cranking = isCranking();
     m_Starter.m_Clutch.step(dt, m_Starter.m_bCranking && !cranking);
     m_Starter.m_dCrankTime = cranking ? (m_Starter.m_bCranking ? m_Starter.m_dCrankTime + dt : dt) : 0.0;
     m_Starter.m_bCranking = cranking;
