@@ -224,6 +224,7 @@ public:
     bool init(HWND window, HINSTANCE instance, CFGREADER* commandLine) override; // GameThreadStartup.cpp
     bool frame() override;
     void shutdown() override; // GameThreadShutdown.cpp
+    int exitStatus() const override { return m_iExitStatus; }
     void setActive(bool active) override;
     void onCharacter(uint32_t character) override;
     void setUiMousePosition(float x, float y, float wheel) override; // GameThreadStartup.cpp
@@ -497,6 +498,10 @@ public:
 
     // The command-line mission run (GameCommandLineMission.cpp).
     void stepCommandLineMission();
+    // Ends the run that cannot do what its command line asked: the line
+    // ("Command line: " and the text) goes to the trace log, the frame step
+    // then ends the program, which exits with EXIT_COMMAND_LINE_FAILED.
+    void failCommandLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Frame rendering (GameFrame.cpp). renderFrame returns the renderer's
     // frame state; drawFrame one draw pass (eye mode 0 mono, 255 the left
@@ -691,6 +696,7 @@ public:
     float m_fAppliedTargetRate = 0.0f;
     float m_fTargetRate = 0.0f; // 0: unlimited
     uint8_t m_bExitRequest = 0;
+    int m_iExitStatus = 0; // the process's, once the run ends (CommandLine.h)
     uint8_t m_bHangarShown = 0;
     CInputListener m_keyScanListener;
     // State 3.

@@ -4,6 +4,7 @@
 // lost and restored, star occlusion), the headset set-up and the UI mouse.
 #include "app/GameThread.h"
 #include "app/GameThreadStartup.h"
+#include "app/CommandLine.h"
 #include "app/MissionGenerator.h"
 #include "app/NetworkServices.h"
 #include "app/SRSProcess.h"
@@ -122,9 +123,10 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
 {
     openTraceLog();
     CGPrintf("Start-up\n");
-    // The command line was read before this log opened: its skipped words go here.
+    // The command line was read before this log opened: the words it could
+    // not read, and the keys the game does not know, go here.
     if (commandLine)
-        for (const std::string& skipped : commandLine->GetSkipped())
+        for (const std::string& skipped : skippedCommandLineWords(*commandLine))
             CGPrintf("Start-up: %s\n", skipped.c_str());
 
     // 1-3: settings first; everything after reads them.
