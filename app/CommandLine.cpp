@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/common/Strings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace
@@ -16,14 +16,6 @@ const char* const HELP_OWN_TEXT = "this list; the game does not start";
 // The name column of the help: the widest "key=<value>" and two blanks.
 constexpr size_t HELP_INDENT = 2;
 constexpr size_t HELP_GAP = 2;
-
-bool sameName(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
 
 std::string keyColumn(const SCommandLineKey& key)
 {
@@ -51,7 +43,7 @@ const SCommandLineKey* findCommandLineKey(const char* name)
     if (!name)
         return nullptr;
     for (const SCommandLineKey& key : commandLineKeys())
-        if (sameName(key.name, name))
+        if (sameTextIgnoringCase(key.name, name))
             return &key;
     return nullptr;
 }
