@@ -147,6 +147,40 @@ bool replaceFile(const std::string& path, const std::string& content, std::strin
     return done;
 }
 
+bool replaceFileAppending(const std::string& path, const std::string& text, std::string* error)
+{
+    CFileReplace file(path);
+    errno = 0;
+    FILE* old = CPather::open(path, "rb");
+    if (!old && errno != ENOENT)
+    {
+        // Appending to what could not be read would lose it.
+        if (error)
+            *error = "cannot read " + path + ": " + std::generic_category().message(errno);
+        return false;
+    }
+    if (old)
+    {
+        char buffer[65536];
+        size_t got = 0;
+        bool written = true;
+        while (written && (got = std::fread(buffer, 1, sizeof buffer, old)) > 0)
+            written = file.write(buffer, got);
+        const bool readFault = std::ferror(old) != 0;
+        std::fclose(old);
+        if (readFault)
+        {
+            if (error)
+                *error = "cannot read " + path;
+            return false;
+        }
+    }
+    const bool done = file.write(text.data(), text.size()) && file.commit();
+    if (!done && error)
+        *error = file.error();
+    return done;
+}
+
 bool replaceFileByCopy(const std::string& source, const std::string& target, std::string* error)
 {
     FILE* in = CPather::open(source, "rb");
