@@ -273,7 +273,8 @@ int init(const char*, const char*, const char*, const char* databasePath, const 
         std::printf("WARNING: career data %s without a write-ahead log\n", databasePath);
     sqlite3_free(mode);
     if (sqlite3_exec(g_pDatabase, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        !inTransaction([] { g_bStatementFailed = sqlite3_exec(g_pDatabase, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK; }))
+        !inTransaction(
+            [] { g_bStatementFailed = sqlite3_exec(g_pDatabase, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK; }))
     {
         closeLocked();
         return 0;
@@ -334,7 +335,8 @@ bool storeText(const std::string& name, const std::string& text)
     if (!g_pDatabase)
         return false;
     return inTransaction([&] {
-        execute("INSERT INTO texts (name, value) VALUES (?1, ?2) ON CONFLICT(name) DO UPDATE SET value = ?2", {name, text});
+        execute("INSERT INTO texts (name, value) VALUES (?1, ?2) ON CONFLICT(name) DO UPDATE SET value = ?2",
+                {name, text});
     });
 }
 } // namespace CareerProcessor

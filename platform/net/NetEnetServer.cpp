@@ -204,7 +204,8 @@ void CNetEnetServer::onConnect(ENetPeer* peer, Clock::time_point now)
     const uint32_t address = peer->address.host;
     // A refused address, or one with its share of joins waiting already,
     // gets no place in the table at all.
-    if (m_Guard.isRefused(address, now) || pendingFrom(address) >= static_cast<size_t>(std::max(m_Policy.pendingPerAddress, 0)))
+    const size_t pendingLimit = static_cast<size_t>(std::max(m_Policy.pendingPerAddress, 0));
+    if (m_Guard.isRefused(address, now) || pendingFrom(address) >= pendingLimit)
     {
         enet_peer_disconnect_now(peer, REASON_REFUSED);
         return;

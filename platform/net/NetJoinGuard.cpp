@@ -66,7 +66,8 @@ void CNetJoinGuard::makeRoom(Clock::time_point now)
         return;
     auto oldest = m_Records.end();
     for (auto it = m_Records.begin(); it != m_Records.end(); ++it)
-        if (it->second.refusedUntil <= now && (oldest == m_Records.end() || it->second.lastFailure < oldest->second.lastFailure))
+        if (it->second.refusedUntil <= now &&
+            (oldest == m_Records.end() || it->second.lastFailure < oldest->second.lastFailure))
             oldest = it;
     // Every address refused: the oldest failure goes all the same.
     if (oldest == m_Records.end())
