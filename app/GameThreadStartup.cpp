@@ -108,8 +108,9 @@ CCommonSettings* ensureSettingsStore()
 
 void openTraceLog()
 {
-    // Each run writes a log of its own.
-    std::remove(TRACE_LOG_FILE);
+    // Each run writes a log of its own; the previous run's is kept beside
+    // it, so that a user can still read why that one failed.
+    std::rename(TRACE_LOG_FILE, TRACE_LOG_KEPT_FILE);
     if (!core::setTraceLog(TRACE_LOG_FILE))
         CGPrintf("Could not open the trace log %s\n", TRACE_LOG_FILE);
 }
