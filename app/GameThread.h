@@ -629,6 +629,9 @@ public:
     bool postStationKick(int32_t flag);
     void requestPlaneStations(int32_t objectId);
     bool setStationOccupation(int32_t objectId, int32_t stationId);
+    // The crew site the player holds: the one last asked for once the
+    // simulation says he took it; 0 until then and after a mission.
+    int32_t getPlayerSite() const { return m_iPlayerSite; }
     bool selectSlot(int32_t index);
     void sendBanVote(const std::string& text);
     void requestSpawnStatus();
@@ -897,6 +900,8 @@ public:
     SGameMedia m_media;
     SMissionFeeds m_feeds;
     int32_t m_iPlayerObjectId = -1; // the player's current object
+    int32_t m_iAskedSite = -1;      // the crew site of the last occupation request
+    int32_t m_iPlayerSite = 0;      // the crew site the player holds
     double m_adTarget[6] = {};      // two vectors of the targeting block
     int32_t m_iTargetId = 0;
     uint32_t m_uTargetTime = 0; // tick count of the targeting data
