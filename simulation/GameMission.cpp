@@ -110,6 +110,11 @@ void CGameMission::postOut(int32_t kind, int32_t a, int32_t b, const void* data,
     getOwner()->postOutMessage(message);
 }
 
+int32_t CGameMission::resolveCountry(int32_t coalition, int32_t viewerCoalition) const
+{
+    return CSimulationThread::getForcesColor(coalition, viewerCoalition == -1 ? m_iLocalCoalition : viewerCoalition);
+}
+
 void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* manager)
 {
     if (m_pManager || !manager)

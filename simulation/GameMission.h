@@ -411,6 +411,10 @@ public:
     int16_t getOwnNetIndex() const { return m_iOwnNetIndex; }
     void setOwnNetIndex(int16_t index) { m_iOwnNetIndex = static_cast<int16_t>(index & 0x3FF); }
     int32_t getLocalCoalition() const { return m_iLocalCoalition; }
+    // The colour index of a coalition as the viewer's coalition sees it (-1:
+    // the local player's), by the forces' colour rule of the setting
+    // "interface\forces_color_mode": 0 neutral, 1 red, 2 blue.
+    int32_t resolveCountry(int32_t coalition, int32_t viewerCoalition = -1) const;
     std::vector<SPlayerRecord>& players() { return m_Players; }
     bool isFullResend() const { return m_bFullResend; }
 
