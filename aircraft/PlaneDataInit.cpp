@@ -14,6 +14,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/AeroplaneType.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/DebugInfo.h"
@@ -164,6 +165,13 @@ void CPlane::initFuelTanks()
 void CPlane::initWheels()
 {
     m_bSpecialWheelSet = false;
+    // Our own types have wheels of their own; the built-in table serves the
+    // numbered types it lists.
+    if (const Kestrin::SAeroplaneType* own = Kestrin::CAeroplaneTypes::instance().getType(m_planeType))
+    {
+        getOwnTypeWheels(*own, m_planeType, m_aWheels, m_nWheels);
+        return;
+    }
     if (getPlaneTypeWheels(m_planeType, m_aWheels, m_nWheels, m_bSpecialWheelSet) != PLANE_TYPE_ROW)
     {
         CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kInitWheels, "%s",
