@@ -287,10 +287,9 @@ void CGameMission::simulateMission(float dt)
             m_pSound->updatePosition(kIdentity);
         }
         const float rain = m_iPrecipitation == 1 ? m_pManager->getDBSky()->getRain(m_aViewPosition) : 0.0f;
-        const bool water =
-            m_pManager->getDBLandscape()->isWater(m_aViewPosition[0], m_aViewPosition[2]);
-        // The flat map knows one kind of water.
-        m_Indicators.updateSurroundings(m_fViewAltitude, m_Clock.hour, rain, getSeasonFactor(), water ? 0.1f : 1.0f);
+        const int32_t water = m_pManager->getDBLandscape()->getWaterType(m_aViewPosition[0], m_aViewPosition[2]);
+        m_Indicators.updateSurroundings(m_fViewAltitude, m_Clock.hour, rain, getSeasonFactor(),
+                                        CMissionIndicators::waterFactor(water));
         m_Indicators.applySoundVariables(m_pSound, getOwner() ? getOwner()->getSoundManager() : nullptr);
         if (!isNetReplica())
             stepLocalMission();

@@ -283,6 +283,17 @@ TEST_F(GameMissionTest, SurroundingIndicatorsFollowTheMission)
     manager.getDBLandscape()->setFlatMap(0.0f, false);
     game.simulateMission(0.02f);
     EXPECT_FLOAT_EQ(map.value(5015), 1.0f);
+    // Over a lake the factor is inland water's.
+    std::string error;
+    ASSERT_TRUE(manager.getDBLandscape()->loadMap(GAME_TEST_FILE("/landscapes/lake.landscape"), error)) << error;
+    const double overLake[3] = {200, 300, 50};
+    game.setViewPosition(overLake);
+    game.simulateMission(0.02f);
+    EXPECT_FLOAT_EQ(map.value(5015), 2.2f);
+    const double overSea[3] = {0, 300, 50};
+    game.setViewPosition(overSea);
+    game.simulateMission(0.02f);
+    EXPECT_FLOAT_EQ(map.value(5015), 0.1f);
 }
 
 TEST_F(GameMissionTest, VotesToggleAndTellTheOwner)
