@@ -143,6 +143,18 @@ bool CGameMission::onGameMissionPacket(CNetPacket* packet)
 void CGameMission::postMissionMessage(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size)
 {
     postOut(kind, a, b, data, size);
+    const CSimulationThread* owner = thread();
+    const IRecorderFactory* track = owner ? owner->getRecorderFactory() : nullptr;
+    if (track && track->isRecording())
+    {
+        SStructMessage message;
+        message.kind = kind;
+        message.param1 = a;
+        message.param2 = b;
+        message.size = data ? size : 0;
+        message.data = const_cast<void*>(data); // the queue copies the block
+        m_TrackMessages.PostOutMessage(message);
+    }
 }
 
 void CGameMission::onGameMissionMessage(int32_t sender, const SStructMessage& message)
