@@ -566,8 +566,10 @@ public:
     // frame; 0 for a control that is not registered.
     float controlValue(const char* name) const;
     uint8_t controlEvents(const char* name) const;
-    // The video plays and has shown at least 95 % of itself.
-    bool videoNearEnd() const;
+    // A video plays faded in to 0.95 or more: it covers the screen, so the
+    // mission's frame pacing and the menu scene give way to it.
+    bool videoCoversScreen() const;
+    // The video player's step of the frame, when there is one.
     void advanceVideo();
     double realTimeSeconds() const;
     // The splash or preloader movie shows: the UI thread runs or has a
