@@ -8,6 +8,7 @@
 #include "aircraft/CockpitBlocks.h"
 #include "aircraft/ControlLinkBlocks.h"
 #include "aircraft/DataFileBlocks.h"
+#include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneMessages.h"
 
 #include "app/base/CommonRecord.h"
@@ -165,9 +166,11 @@ void CPlane::initFuelTanks()
 void CPlane::initWheels()
 {
     m_bSpecialWheelSet = false;
-    // Our own types have wheels of their own; the built-in table serves the
-    // numbered types it lists.
-    if (const Kestrin::SAeroplaneType* own = Kestrin::CAeroplaneTypes::instance().getType(m_planeType))
+    // Our own types (a physics type file and a named-part table of ours)
+    // have wheels of their own; the built-in table serves the numbered
+    // types it lists.
+    const Kestrin::SAeroplaneType* own = Kestrin::CAeroplaneTypes::instance().getType(m_planeType);
+    if (own && getNamedPlaneParts(m_planeType))
     {
         getOwnTypeWheels(*own, m_planeType, m_aWheels, m_nWheels);
         return;

@@ -99,15 +99,8 @@ bool CGameMission::uninit()
 
 void CGameMission::postOut(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size)
 {
-    if (!getOwner())
-        return;
-    SStructMessage message;
-    message.kind = kind;
-    message.param1 = a;
-    message.param2 = b;
-    message.size = data ? size : 0;
-    message.data = const_cast<void*>(data); // the queue copies the block
-    getOwner()->postOutMessage(message);
+    if (getOwner()) // the queue copies the block
+        getOwner()->postOutMessage(missionMessage(kind, a, b, data, size > 0 ? static_cast<size_t>(size) : 0));
 }
 
 int32_t CGameMission::resolveCountry(int32_t coalition, int32_t viewerCoalition) const

@@ -145,16 +145,8 @@ void CGameMission::postMissionMessage(int32_t kind, int32_t a, int32_t b, const 
     postOut(kind, a, b, data, size);
     const CSimulationThread* owner = thread();
     const IRecorderFactory* track = owner ? owner->getRecorderFactory() : nullptr;
-    if (track && track->isRecording())
-    {
-        SStructMessage message;
-        message.kind = kind;
-        message.param1 = a;
-        message.param2 = b;
-        message.size = data ? size : 0;
-        message.data = const_cast<void*>(data); // the queue copies the block
-        m_TrackMessages.PostOutMessage(message);
-    }
+    if (track && track->isRecording()) // the queue copies the block
+        m_TrackMessages.PostOutMessage(missionMessage(kind, a, b, data, size > 0 ? static_cast<size_t>(size) : 0));
 }
 
 void CGameMission::onGameMissionMessage(int32_t sender, const SStructMessage& message)

@@ -1,6 +1,7 @@
 // The per-type systems of an aircraft (air wash, classic tanks, radiators,
 // starting sound variables, wheels) and the two process-wide settings (the
 // force-feedback period and the propeller blur of the VR view).
+#include "PipitAsType.h"
 #include "PlaneTestHost.h"
 #include "SettingsScope.h"
 
@@ -341,6 +342,15 @@ protected:
     CDamageHost host;
 };
 } // namespace
+
+TEST_F(PlaneSystemsTest, ANumberWithoutNamedPartsOfOursTakesTheTablesWheels)
+{
+    CReports reports; // the copy's number is no type of the other tables
+    aircraft_test::CPipitAsType wheelless(78);
+    SPlane copy(host, aircraft_test::CPipitAsType::config());
+    ASSERT_EQ(copy->getPlaneType(), 78);
+    EXPECT_EQ(copy->getNumWheels(), 0) << "the table's 78 has no wheels, whatever its physics type has";
+}
 
 TEST_F(PlaneSystemsTest, AnAircraftSetsItsSystemsOnceByType)
 {
