@@ -44,6 +44,16 @@ public:
     int stops = 0;
 };
 
+// The render API the video player's texture comes from, for one test.
+struct SPublishedRenderApi
+{
+    explicit SPublishedRenderApi(RendAPI::IRenderApi* api) : previous(RendAPI::pRenderApi) { RendAPI::pRenderApi = api; }
+    ~SPublishedRenderApi() { RendAPI::pRenderApi = previous; }
+    SPublishedRenderApi(const SPublishedRenderApi&) = delete;
+    SPublishedRenderApi& operator=(const SPublishedRenderApi&) = delete;
+    RendAPI::IRenderApi* previous;
+};
+
 // A player whose every decode step gives a frame: 40 frames at 10 a second.
 class CSteppedPlayer : public CScriptedPlayer
 {
@@ -250,12 +260,7 @@ TEST_F(GameMediaTest, AVideoThatEndsByItselfIsToldOnce)
     runSimulation();
     // The player's texture comes from the published renderer (published
     // until the player is gone).
-    struct SPublished
-    {
-        explicit SPublished(RendAPI::IRenderApi* api) : previous(RendAPI::pRenderApi) { RendAPI::pRenderApi = api; }
-        ~SPublished() { RendAPI::pRenderApi = previous; }
-        RendAPI::IRenderApi* previous;
-    } published(&m_render);
+    SPublishedRenderApi published(&m_render);
     CScriptedPlayer player;
     m_game.m_pVideoPlayer = &player;
     player.openable = false;
@@ -282,12 +287,7 @@ TEST_F(GameMediaTest, AVideoThatEndsByItselfIsToldOnce)
 }
 TEST_F(GameMediaTest, TheFrameAdvancesTheVideoWhichCoversTheScreenWhileFadedIn)
 {
-    struct SPublished
-    {
-        explicit SPublished(RendAPI::IRenderApi* api) : previous(RendAPI::pRenderApi) { RendAPI::pRenderApi = api; }
-        ~SPublished() { RendAPI::pRenderApi = previous; }
-        RendAPI::IRenderApi* previous;
-    } published(&m_render);
+    SPublishedRenderApi published(&m_render);
     CSteppedPlayer player;
     m_game.m_pVideoPlayer = &player;
     m_game.advanceVideo(); // nothing opened: nothing to step
