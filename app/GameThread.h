@@ -571,8 +571,10 @@ public:
     // frame; 0 for a control that is not registered.
     float controlValue(const char* name) const;
     uint8_t controlEvents(const char* name) const;
-    // The video plays and has shown at least 95 % of itself.
-    bool videoNearEnd() const;
+    // A video plays faded in to 0.95 or more: it covers the screen, so the
+    // mission's frame pacing and the menu scene give way to it.
+    bool videoCoversScreen() const;
+    // The video player's step of the frame, when there is one.
     void advanceVideo();
     double realTimeSeconds() const;
     // The splash or preloader movie shows: the UI thread runs or has a
@@ -634,6 +636,9 @@ public:
     bool postStationKick(int32_t flag);
     void requestPlaneStations(int32_t objectId);
     bool setStationOccupation(int32_t objectId, int32_t stationId);
+    // The crew site the player holds: the one last asked for once the
+    // simulation says he took it; 0 until then and after a mission.
+    int32_t getPlayerSite() const { return m_iPlayerSite; }
     bool selectSlot(int32_t index);
     void sendBanVote(const std::string& text);
     void requestSpawnStatus();
@@ -903,6 +908,8 @@ public:
     SGameMedia m_media;
     SMissionFeeds m_feeds;
     int32_t m_iPlayerObjectId = -1; // the player's current object
+    int32_t m_iAskedSite = -1;      // the crew site of the last occupation request
+    int32_t m_iPlayerSite = 0;      // the crew site the player holds
     double m_adTarget[6] = {};      // two vectors of the targeting block
     int32_t m_iTargetId = 0;
     uint32_t m_uTargetTime = 0; // tick count of the targeting data

@@ -192,6 +192,8 @@ void CGameThread::handleCommonMessage(const SStructMessage& message)
         m_userObject.payload = message.param1 & 0xFFFF;
         const std::string path = payloadSize(message) ? payload(message).text(STATION_CONFIG_MAX) : std::string();
         std::snprintf(m_userObject.config, sizeof(m_userObject.config), "%s", path.c_str());
+        if (m_iAskedSite >= 0)
+            m_iPlayerSite = m_iAskedSite;
         if (m_pMainUI)
             m_pMainUI->callText("setStationOccupation", "STATUS=1");
         break;

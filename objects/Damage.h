@@ -24,6 +24,7 @@ class CBatchExplosion;
 class CDamage;
 class CDecalsContainer;
 class CPhysicsBody;
+struct SContactPoint;
 
 // Commands the damage component publishes on its body.
 constexpr int32_t CMD_HEALTH = 15000;          // status byte << 24 | 24-bit health
@@ -187,6 +188,12 @@ public:
     virtual float getTargetHeight() const { return m_fTargetHeight; }
     virtual void decreaseLife(float amount) { (void)amount; }
     virtual void onContactFeedback(const SContactFeedback* contact);
+    // A hard contact of the owner's solid body (its force above 50 times
+    // the owner's mass, the approach faster than 1 m/s): the base passes
+    // the point and the force to the crew of a controlled owner (the
+    // contact feedback); damage components that take collision damage add
+    // theirs.
+    virtual void onCollision(const SContactPoint& contact);
     virtual const SEnergyLoss* getEnergyLoss(const SHitPart* part) const;
     // The entry of a surface hit: that of its part here; a body may answer
     // by where the hit lies (the forest by its height above the ground).

@@ -101,6 +101,10 @@ public:
     // Network services of replicated bodies.
     // 0 single player, 1 server, 2 client.
     virtual int32_t getNetworkMode() const { return 0; }
+    // How the game started the mission (1 single mission, 2 joined server,
+    // 3 hosted server, 4 campaign, 5 generated, 6 quick, 7 track); 0 before
+    // the game says.
+    virtual int32_t getMissionMode() const { return 0; }
     // Attaches body to the object parentId at site on the next step (-1
     // detaches it); an entry whose parent does not exist yet stays pending.
     // A later request for the same body replaces the earlier one.

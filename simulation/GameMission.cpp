@@ -100,15 +100,13 @@ bool CGameMission::uninit()
 
 void CGameMission::postOut(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size)
 {
-    if (!getOwner())
-        return;
-    SStructMessage message;
-    message.kind = kind;
-    message.param1 = a;
-    message.param2 = b;
-    message.size = data ? size : 0;
-    message.data = const_cast<void*>(data); // the queue copies the block
-    getOwner()->postOutMessage(message);
+    if (getOwner()) // the queue copies the block
+        getOwner()->postOutMessage(missionMessage(kind, a, b, data, size > 0 ? static_cast<size_t>(size) : 0));
+}
+
+int32_t CGameMission::resolveCountry(int32_t coalition, int32_t viewerCoalition) const
+{
+    return CSimulationThread::getForcesColor(coalition, viewerCoalition == -1 ? m_iLocalCoalition : viewerCoalition);
 }
 
 void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* manager)
@@ -277,10 +275,9 @@ void CGameMission::simulateMission(float dt)
             m_pSound->updatePosition(kIdentity);
         }
         const float rain = m_iPrecipitation == 1 ? m_pManager->getDBSky()->getRain(m_aViewPosition) : 0.0f;
-        const bool water =
-            m_pManager->getDBLandscape()->isWater(m_aViewPosition[0], m_aViewPosition[2]);
-        // The flat map knows one kind of water.
-        m_Indicators.updateSurroundings(m_fViewAltitude, m_Clock.hour, rain, getSeasonFactor(), water ? 0.1f : 1.0f);
+        const int32_t water = m_pManager->getDBLandscape()->getWaterType(m_aViewPosition[0], m_aViewPosition[2]);
+        m_Indicators.updateSurroundings(m_fViewAltitude, m_Clock.hour, rain, getSeasonFactor(),
+                                        CMissionIndicators::waterFactor(water));
         m_Indicators.applySoundVariables(m_pSound, getOwner() ? getOwner()->getSoundManager() : nullptr);
         if (!isNetReplica())
             stepLocalMission();

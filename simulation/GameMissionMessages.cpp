@@ -143,6 +143,10 @@ bool CGameMission::onGameMissionPacket(CNetPacket* packet)
 void CGameMission::postMissionMessage(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size)
 {
     postOut(kind, a, b, data, size);
+    const CSimulationThread* owner = thread();
+    const IRecorderFactory* track = owner ? owner->getRecorderFactory() : nullptr;
+    if (track && track->isRecording()) // the queue copies the block
+        m_TrackMessages.PostOutMessage(missionMessage(kind, a, b, data, size > 0 ? static_cast<size_t>(size) : 0));
 }
 
 void CGameMission::onGameMissionMessage(int32_t sender, const SStructMessage& message)

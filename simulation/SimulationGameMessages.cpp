@@ -437,14 +437,17 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
         break;
     }
     case IN_MSG_MISSION_MODE:
-        in.u8(); // the mode itself is not used
+    {
+        const uint8_t mode = in.u8();
         if (in.ok())
         {
+            m_iMissionMode = mode;
             m_bTimeFactorLimit = true;
             m_fSpeedHighest = m_bTimeUnlimited ? 16.0f : 8.0f;
             setTimeScale(m_dStepPeriod, false);
         }
         break;
+    }
     case IN_MSG_RELAY:
         in.i32();
         in.i32();

@@ -393,6 +393,7 @@ public:
     bool isMouseControl() const { return m_bMouseControl; }
     bool isMouseSteeringOn() const override { return m_bMouseControl; }
     bool isTimeFactorLimited() const { return m_bTimeFactorLimit; }
+    int32_t getMissionMode() const override { return m_iMissionMode; }
     float getHighestSpeed() const { return m_fSpeedHighest; }
     void setTimeUnlimited(bool unlimited) { m_bTimeUnlimited = unlimited; }
 
@@ -1221,6 +1222,7 @@ private:
     std::string m_sLanguage;
     bool m_bMouseControl = false;
     bool m_bTimeFactorLimit = false;
+    int32_t m_iMissionMode = 0; // the mode byte of inbound message 50
     bool m_bTimeUnlimited = false;
 
     SMissionStartRecord m_MissionRecord;

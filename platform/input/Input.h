@@ -53,6 +53,9 @@ public:
     }
     virtual float getAspect() { return 1.0f; }
     virtual void getProjectionOffset(float offset[2]) { offset[0] = offset[1] = 0.0f; }
+    // The player's "ResetHMD": the head's present orientation becomes the
+    // headset's straight ahead.
+    virtual void resetOrientation() {}
 };
 
 // A headset of the OpenVR kind: the finished eye images are handed to it,

@@ -217,6 +217,10 @@ public:
     float getHeight(double x, double y, double z, float* normalOut, int32_t flags) const;
     // Whether (x, z) lies on water.
     bool isWater(double x, double z) const;
+    // The kind of water at (x, z): WATER_NONE, WATER_SEA or WATER_INLAND
+    // (the nearest sample of the map's water section; the flat map's water
+    // is the sea).
+    int32_t getWaterType(double x, double z) const;
     // The water value at (x, z), 0 dry .. 1 water, between the mask's samples.
     float getWater(const double& x, const double& z) const;
     // The height at the grid node (row along z, column along x) counted

@@ -340,6 +340,8 @@ public:
     float getEyeDistance() override { return 0.07f; }
     float getChromatic() override { return 0.25f; }
     bool wantsSystemPostEffect() override { return m_bPostEffect; }
+    void resetOrientation() override { ++resets; }
+    int resets = 0;
 
 private:
     bool m_bPostEffect;
@@ -379,6 +381,23 @@ TEST_F(StartupTest, TheHeadsetSetUpStoresItsRenderSizeAndAsksForThePostEffect)
 
     m_game.m_pInputInterface = own;
     m_game.shutdown();
+}
+
+TEST_F(StartupTest, ResetHMDTurnsTheActiveHeadsetsViewStraightAhead)
+{
+    CHeadsetInput headsetInput;
+    m_game.m_pInputInterface = &headsetInput;
+    m_game.resetHeadset(); // no headset: nothing to reset
+    CTestHeadset headset(false);
+    headsetInput.m_pHeadset = &headset;
+    m_game.m_bVRActive = false;
+    m_game.resetHeadset();
+    EXPECT_EQ(headset.resets, 0) << "a headset that is not in use";
+    m_game.m_bVRActive = true;
+    m_game.resetHeadset();
+    EXPECT_EQ(headset.resets, 1);
+    m_game.m_bVRActive = false;
+    m_game.m_pInputInterface = nullptr;
 }
 } // namespace
 

@@ -196,12 +196,15 @@ TEST_F(GameMessagesTest, SettingsMessagesStoreTheirValues)
 
     send(IN_MSG_MISSION_MODE, {});
     EXPECT_FALSE(thread.isTimeFactorLimited());
+    EXPECT_EQ(thread.getMissionMode(), 0);
     send(IN_MSG_MISSION_MODE, {3});
     EXPECT_TRUE(thread.isTimeFactorLimited());
     EXPECT_EQ(thread.getHighestSpeed(), 8.0f);
+    EXPECT_EQ(thread.getMissionMode(), 3) << "the mode is kept for the objects";
     thread.setTimeUnlimited(true);
     send(IN_MSG_MISSION_MODE, {0});
     EXPECT_EQ(thread.getHighestSpeed(), 16.0f);
+    EXPECT_EQ(thread.getMissionMode(), 0);
 }
 
 TEST_F(GameMessagesTest, ListRequestsOfOtherMissionsAnswerEmptyAndUnknownIdsAreDropped)
