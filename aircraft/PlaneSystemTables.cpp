@@ -302,6 +302,10 @@ const std::vector<SWheelSet>& wheelSets()
         // higher) on the items their named-part tables give the wheels.
         const SWheelRow pipitMain{13, 0.3, {0.5, -1.0, -1.2}, {0.5, -1.2, -1.2}};
         const SWheelRow heronMain{15, 0.4, {-0.5, -0.8, -2.5}, {-0.5, -1.1, -2.5}};
+        // Types 3 and 4 are the shipped Shrike and Curlew: two main wheels
+        // on a cross axle and a tail skid (no wheel).
+        const SWheelRow shrikeMain{13, 0.33, {0.55, -1.18, -0.8}, {0.55, -1.3, -0.8}};
+        const SWheelRow curlewMain{14, 0.38, {0.6, -1.31, -1.0}, {0.6, -1.45, -1.0}};
         const SWheelRow type30Main{26, 0.562, {-0.648, -1.344, -2.589}, {-0.648, -1.571, -2.589}};
         const SWheelRow type38Main{33, 0.343, {0.289, -1.159, -0.773}, {0.289, -1.253, -0.773}};
         const SWheelRow type83Inner{41, 0.45, {0.635, -2.597, -0.899}, {0.635, -2.699, -0.899}};
@@ -309,6 +313,8 @@ const std::vector<SWheelSet>& wheelSets()
         return std::vector<SWheelSet>{
             {{1}, {pipitMain, mirrored(pipitMain, 14), {15, 0.15, {-5.0, -0.1, 0}, {-5.0, -0.2, 0}}}},
             {{2}, {heronMain, mirrored(heronMain, 16), {17, 0.3, {3.8, -0.95, 0}, {3.8, -1.2, 0}}}},
+            {{3}, {shrikeMain, mirrored(shrikeMain, 14)}},
+            {{4}, {curlewMain, mirrored(curlewMain, 15)}},
             {{30}, {type30Main, mirrored(type30Main, 27), {30, 0.331, {3.577, -1.766, 0}, {3.621, -2.015, 0}}}},
             {{38}, {type38Main, mirrored(type38Main, 29)}},
             {{83}, {type83Inner, type83Outer, mirrored(type83Inner, 43), mirrored(type83Outer, 44)}},

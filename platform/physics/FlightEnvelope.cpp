@@ -103,9 +103,11 @@ public:
         const double q = body().getAngularVelocity()[2];
         const double error = target - pitch;
         if (integrate)
-            m_dPitchIntegral = CMathematics::limitValue(m_dPitchIntegral + 0.4 * error * kTick, -1, 1);
-        m_Pilot.setPitchSignal(limit(2.5 * error - 0.8 * q + m_dPitchIntegral));
+            m_dPitchIntegral = CMathematics::limitValue(m_dPitchIntegral + 1.0 * error * kTick, -1, 1);
+        m_Pilot.setPitchSignal(limit(5.0 * error - 1.0 * q + m_dPitchIntegral));
     }
+    // The stick the pitch hold starts from.
+    void presetPitchStick(double stick) { m_dPitchIntegral = CMathematics::limitValue(stick, -1, 1); }
     // Height through the pitch attitude.
     void holdHeight(double target)
     {
@@ -130,6 +132,21 @@ public:
         m_Pilot.setYawSignal(limit(8.0 * (target - heading) - 2.0 * r));
     }
     CPilot& pilot() { return m_Pilot; }
+    // Held where it stands for that long (s), as chocks hold it.
+    void holdInPlace(double seconds)
+    {
+        CDynamicBody& held = *m_pPlane->getPointerToDynamicBody();
+        const Vec3 at = held.getPositionVector();
+        const Quat attitude = held.getOrientationQuaternion();
+        for (int n = static_cast<int>(seconds * 50 + 0.5); n > 0; --n)
+        {
+            tick();
+            held.setPosition(at);
+            held.setOrientation(attitude);
+            held.setVelocity(Vec3(0, 0, 0));
+            held.setAngularVelocity(Vec3(0, 0, 0));
+        }
+    }
 
 private:
     CEarth_Terrain m_Ground;
@@ -272,23 +289,26 @@ double CFlightEnvelope::stallSpeed(int32_t typeNumber)
     return 0;
 }
 
-double CFlightEnvelope::takeOff(int32_t typeNumber, double& liftOffSpeed)
+STakeOff CFlightEnvelope::takeOff(int32_t typeNumber)
 {
-    liftOffSpeed = 0;
+    STakeOff run;
     CTestFlight flight(typeNumber);
     if (!flight.valid())
-        return 0;
+        return run;
     CAeroplane& plane = flight.plane();
     for (int e = 1; e <= plane.getNumberOfEngines(); ++e)
         flight.pilot().startEngine(e);
     for (int n = 0; n < 20 * 50; ++n)
         flight.tick();
+    // The run starts at full power: the chocks (or the brakes) hold the
+    // aeroplane while the engine runs up.
+    flight.throttle(1);
+    flight.holdInPlace(5);
     const double* start = flight.body().getPosition();
     const double x0 = start[0], z0 = start[2];
     double heading0, pitch0, roll0;
     flight.attitude(heading0, pitch0, roll0);
     (void)pitch0;
-    flight.throttle(1);
     // The pilot runs nearly level (the tail up, little drag) to just below
     // the stall speed, then rotates to the attitude at which the wing lifts
     // the aeroplane at about 1.1 times its stall speed; he keeps straight
@@ -297,24 +317,41 @@ double CFlightEnvelope::takeOff(int32_t typeNumber, double& liftOffSpeed)
     const double liftOff = (0.82 * type.clMax - type.cl0) / type.clAlpha;
     const double rotate = 0.9 * estimatedStallSpeed(typeNumber) / 3.6;
     constexpr double kRunAttitude = 0.04;
+    // The stick that holds the lift-off attitude against the wing's and the
+    // tail's pitching moment.
+    const double rotateStick = (-type.cm0 - type.cmAlpha * std::sin(liftOff)) / (type.cmElevator * type.elevatorMax);
+    bool rotated = false;
     for (int n = 0; n < 120 * 50; ++n)
     {
         flight.holdHeading(heading0);
         flight.holdBank(0);
-        const bool rotated = flight.tas() > rotate;
+        if (!rotated && flight.tas() > rotate)
+        {
+            rotated = true;
+            flight.presetPitchStick(rotateStick);
+        }
         flight.holdPitch(rotated ? liftOff : kRunAttitude, rotated);
         flight.tick();
+        double heading, pitch, roll;
+        flight.attitude(heading, pitch, roll);
+        double error = heading - heading0;
+        error -= 2 * kPi * std::round(error / (2 * kPi));
+        run.headingError = std::max(run.headingError, std::fabs(error) * kRadToDeg);
+        const double* p = flight.body().getPosition();
+        // The run's line: along the heading it started with.
+        const double across = -(p[0] - x0) * std::sin(heading0) + (p[2] - z0) * std::cos(heading0);
+        run.sideways = std::max(run.sideways, std::fabs(across));
         bool wheels = false;
         for (const CGearPost& post : plane.getPointerToLandingGear()->getGearPosts())
             wheels = wheels || post.getPointerToWheel()->isInContact();
         if (!plane.getPointerToLandingGear()->isAnyContact() && !wheels)
         {
-            liftOffSpeed = flight.tas() * 3.6;
-            const double* p = flight.body().getPosition();
-            return std::hypot(p[0] - x0, p[2] - z0);
+            run.liftOffSpeed = flight.tas() * 3.6;
+            run.distance = std::hypot(p[0] - x0, p[2] - z0);
+            return run;
         }
     }
-    return 0;
+    return run;
 }
 
 double CFlightEnvelope::rollRate(int32_t typeNumber, double speed)
@@ -370,7 +407,9 @@ SFlightEnvelope CFlightEnvelope::measure(int32_t typeNumber)
     e.bestClimbRate = bestClimb(typeNumber, e.bestClimbSpeed);
     e.timeTo3000 = timeToHeight(typeNumber, e.bestClimbSpeed, 3000);
     e.stallSpeed = stallSpeed(typeNumber);
-    e.takeOffRoll = takeOff(typeNumber, e.liftOffSpeed);
+    const STakeOff run = takeOff(typeNumber);
+    e.takeOffRoll = run.distance;
+    e.liftOffSpeed = run.liftOffSpeed;
     e.rollRate = rollRate(typeNumber, 150);
     e.turnTime = turnTime(typeNumber, std::max(e.bestClimbSpeed, 1.6 * e.stallSpeed), 60);
     return e;

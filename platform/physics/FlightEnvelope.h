@@ -26,6 +26,16 @@ struct SFlightEnvelope
     double turnTime = 0;        // s for a level 360 degree turn at full throttle and 60 degrees of bank
 };
 
+// A take-off run from standing, the engines started, full throttle; the
+// pilot keeps straight with the rudder.
+struct STakeOff
+{
+    double distance = 0;     // m from full throttle to the wheels leaving the ground (0: no lift-off)
+    double liftOffSpeed = 0; // km/h
+    double headingError = 0; // the largest, deg
+    double sideways = 0;     // the largest distance from the line of the run, m
+};
+
 class CFlightEnvelope
 {
 public:
@@ -40,8 +50,7 @@ public:
     static double bestClimb(int32_t typeNumber, double& speed);
     static double timeToHeight(int32_t typeNumber, double speed, double height);
     static double stallSpeed(int32_t typeNumber);
-    // The roll's length and the lift-off speed.
-    static double takeOff(int32_t typeNumber, double& liftOffSpeed);
+    static STakeOff takeOff(int32_t typeNumber);
     static double rollRate(int32_t typeNumber, double speed);
     static double turnTime(int32_t typeNumber, double speed, double bankDegrees);
 };

@@ -168,7 +168,10 @@ CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho, 
     const double sinBeta = std::sin(beta);
     const double cd = t.cd0 + induced * cl * cl + t.cdFlaps * flaps + gear +
                       t.cdAirBrakes * m_Controls.getAirBrakesPosition() + 0.5 * sinBeta * sinBeta;
-    // The tail's surfaces in the wash: their dynamic pressure over the free stream's.
+    // The tail in the wash: its dynamic pressure over the free stream's. The
+    // tail gives the elevator and rudder their power and most of the
+    // weathercock stability and damping in pitch and yaw, so all of these
+    // grow with it.
     const double tail = 1 + washPressure / q;
     const double fin = 1 - t.finStall * separatedArea;
     const double cy = t.cyBeta * beta + t.cyRudder * rudder * tail;
@@ -179,12 +182,15 @@ CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho, 
     const double hb = t.wingSpan / (2 * speed), hc = t.chord / (2 * speed);
     const double roll =
         t.clBeta * beta + clPRest * p * hb + t.clR * r * hb + t.clAileron * aileron * (1 - 0.7 * separatedOuter);
-    const double yaw = (t.cnBeta * beta + t.cnR * r * hb + t.cnRudder * rudder * tail) * fin + t.cnAileron * aileron;
+    const double yaw = (t.cnBeta * beta + t.cnR * r * hb + t.cnRudder * rudder) * tail * fin + t.cnAileron * aileron;
     const double tailBeyond = std::max(alpha - (alphaTop + kTailStallMargin), (alphaBottom - kTailStallMargin) - alpha);
     const double tailPlane = tailBeyond > 0 ? std::exp(-t.stallFall * tailBeyond) : 1.0;
-    const double pitch = t.cm0 + t.cmAlpha * std::sin(alpha) + t.cmQ * pitchRate * hc +
-                         t.cmElevator * elevator * tail * (1 - t.elevatorStall * separatedArea) * tailPlane +
-                         t.cmFlaps * flaps - t.stallPitch * separatedArea;
+    // The wing's separated wake blankets the tailplane: its stability and
+    // its elevator lose power together.
+    const double wake = 1 - t.elevatorStall * separatedArea;
+    const double pitch = t.cm0 + (t.cmAlpha * std::sin(alpha) * wake + t.cmQ * pitchRate * hc) * tail +
+                         t.cmElevator * elevator * tail * wake * tailPlane + t.cmFlaps * flaps -
+                         t.stallPitch * separatedArea;
     out.moment = Vec3(qS * t.wingSpan * roll, -qS * t.wingSpan * yaw, qS * t.chord * pitch) + panelMoment;
     out.separated = separatedArea;
     return out;
