@@ -220,16 +220,13 @@ double CFlightEnvelope::drift(int32_t typeNumber, double altitude, double speed,
 
 double CFlightEnvelope::bestClimb(int32_t typeNumber, double& speed)
 {
-    // Each candidate speed flown 40 s at full throttle; the rate of the
-    // last 15 s.
-    const double stall = estimatedStallSpeed(typeNumber);
-    double best = -1e9;
-    speed = 0;
-    for (double kmh = std::ceil(stall * 1.2 / 5) * 5; kmh <= stall * 3.5; kmh += 5)
-    {
+    // Each speed flown 40 s at full throttle near sea level, the rate of
+    // the last 15 s; the best speed by golden-section search (the rate has
+    // one top between the stall and the top speed) to within 2 km/h.
+    auto rateAt = [typeNumber](double kmh) {
         CTestFlight flight(typeNumber);
         if (!flight.valid() || !flight.fly(300, kmh))
-            return 0;
+            return -1e9;
         flight.throttle(1);
         double start = 0;
         for (int n = 0; n < 40 * 50; ++n)
@@ -241,14 +238,34 @@ double CFlightEnvelope::bestClimb(int32_t typeNumber, double& speed)
             if (n == 25 * 50)
                 start = flight.height();
         }
-        const double rate = (flight.height() - start) / 15.0;
-        if (rate > best)
+        return (flight.height() - start) / 15.0;
+    };
+    constexpr double kGolden = 0.6180339887498949;
+    const double stall = estimatedStallSpeed(typeNumber);
+    double low = stall * 1.2, high = stall * 3.2;
+    double a = high - kGolden * (high - low), b = low + kGolden * (high - low);
+    double rateA = rateAt(a), rateB = rateAt(b);
+    while (high - low > 2)
+    {
+        if (rateA > rateB)
         {
-            best = rate;
-            speed = kmh;
+            high = b;
+            b = a;
+            rateB = rateA;
+            a = high - kGolden * (high - low);
+            rateA = rateAt(a);
+        }
+        else
+        {
+            low = a;
+            a = b;
+            rateA = rateB;
+            b = low + kGolden * (high - low);
+            rateB = rateAt(b);
         }
     }
-    return best;
+    speed = rateA > rateB ? a : b;
+    return std::max(rateA, rateB);
 }
 
 double CFlightEnvelope::timeToHeight(int32_t typeNumber, double speed, double height)

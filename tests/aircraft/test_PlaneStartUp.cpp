@@ -202,7 +202,7 @@ void runTicks(SPlane& plane, int32_t count)
 TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
 {
     CPackagedType packaged;
-    ASSERT_EQ(packaged.number, 3);
+    ASSERT_EQ(packaged.number, 5) << "after the four shipped types";
     constexpr uint32_t kLeader = PLANE_INFO_GROUP_LEADER;
     constexpr uint32_t kPlayer = PLANE_INFO_PLAYER_ABOARD;
     struct SCase
