@@ -5,6 +5,8 @@
 // pulling. The counters are the envelope (speeds km/h, heights m, rates m/s
 // and deg/s, times s) and `plane_tick`, one aeroplane's share of a tick
 // (goal: within 2 us); the table is printed once more at the end.
+#include "ShippedTypes.h"
+
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/FlightEnvelope.h"
 #include "platform/physics/Pilot.h"
@@ -13,7 +15,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,21 +23,6 @@ namespace
 {
 constexpr int kPlanes = 256;
 
-// The shipped types: beside the build folder (build/data links to data/),
-// else below the working folder.
-bool loadTypes()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path candidates[] = {exe.parent_path() / ".." / "data" / "Physics", "data/Physics"};
-    for (const auto& folder : candidates)
-    {
-        std::string error;
-        if (Kestrin::CAeroplaneTypes::instance().loadTypes(folder.string().c_str(), error))
-            return true;
-    }
-    return false;
-}
 
 struct SRow
 {
@@ -144,7 +130,7 @@ void BM_FlightEnvelope(benchmark::State& state)
 
 // One benchmark per type; the table follows the benchmark's own output.
 const bool kRegistered = [] {
-    if (!loadTypes())
+    if (!bench::loadShippedTypes())
     {
         std::fprintf(stderr, "cannot read data/Physics\n");
         return false;

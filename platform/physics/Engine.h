@@ -125,6 +125,7 @@ struct SFixedPitchBlades
     double j0 = 0; // zero-thrust advance ratio: the pitch over the diameter
     double cT = 0;
     double cQ = 0;
+    double d4 = 0, d5 = 0; // the diameter's fourth and fifth powers
 
     // Null blades (cT = cQ = 0) when the spec gives no fixed pitch.
     static SFixedPitchBlades fromSpec(const SEngineSpec& spec);

@@ -13,7 +13,7 @@ namespace Kestrin
 namespace
 {
 constexpr double kTick = 0.02;
-constexpr double kGroundSubsteps = 5;
+constexpr int kGroundSubsteps = 5;
 constexpr double kGravity = 9.81;
 constexpr double kSeaLevelDensity = 1.225;
 constexpr double kRadToDeg = 57.29577951308232;
@@ -54,7 +54,7 @@ public:
     void tick()
     {
         const bool contact = m_pPlane->getPointerToLandingGear()->isAnyContact();
-        const int substeps = contact ? static_cast<int>(kGroundSubsteps) : 1;
+        const int substeps = contact ? kGroundSubsteps : 1;
         for (int i = 0; i < substeps; ++i)
         {
             m_Pilot.simulation(kTick / substeps);

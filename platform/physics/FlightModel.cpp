@@ -144,9 +144,12 @@ CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho, 
         panel.cl = stalledLift(a, clZero, t.clAlpha, alphaTop, alphaBottom, t.stallFall, separated);
         panel.lift = Vec3(-vp[1], vp[0], 0) / panelSpeed; // z x (vx, vy, 0), normalised
         panel.drag = Vec3(vp[0], vp[1], 0) / panelSpeed;
-        const double s = std::sin(a);
-        panel.separatedDrag = 0.5 * rho * (panelSpeed * panelSpeed + vp[2] * vp[2]) * t.wingArea * kPanelShare *
-                              kFlatPlateDrag * s * s * separated;
+        if (separated > 0)
+        {
+            const double s = std::sin(a);
+            panel.separatedDrag = 0.5 * rho * (panelSpeed * panelSpeed + vp[2] * vp[2]) * t.wingArea * kPanelShare *
+                                  kFlatPlateDrag * s * s * separated;
+        }
         clMean += kPanelShare * panel.cl;
         separatedArea += kPanelShare * separated;
         if (i == kOuterPanels[0] || i == kOuterPanels[1])

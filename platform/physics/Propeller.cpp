@@ -24,12 +24,14 @@ SFixedPitchBlades SFixedPitchBlades::fromSpec(const SEngineSpec& spec)
     if (spec.kind != ENGINE_PISTON || !(spec.propPitch > 0) || !(d > 0) || !(spec.rpmMax > 0) || !(spec.power > 0))
         return blades;
     blades.diameter = d;
+    blades.d4 = d * d * d * d;
+    blades.d5 = blades.d4 * d;
     blades.j0 = spec.propPitch / d;
     // At the design point: the rated power at the rated turns, and the
     // efficiency J cT(J) / cP(J) there (cP = 2 pi cQ).
     const double n = spec.rpmMax / 60.0;
     const double x = kDesignAdvance;
-    const double power = spec.power / (kSeaLevelDensity * n * n * n * std::pow(d, 5));
+    const double power = spec.power / (kSeaLevelDensity * n * n * n * blades.d5);
     const double cP0 = power / (1 - (x / kTorqueAdvance) * (x / kTorqueAdvance));
     blades.cQ = cP0 / kTwoPi;
     const double jd = x * blades.j0;
@@ -40,18 +42,18 @@ SFixedPitchBlades SFixedPitchBlades::fromSpec(const SEngineSpec& spec)
 double SFixedPitchBlades::thrust(double airDensity, double turns, double airspeed) const
 {
     const double advance = airspeed / (diameter * j0);
-    return airDensity * std::pow(diameter, 4) * cT * (turns * turns - advance * advance);
+    return airDensity * d4 * cT * (turns * turns - advance * advance);
 }
 
 double SFixedPitchBlades::torque(double airDensity, double turns, double airspeed) const
 {
     const double advance = airspeed / (diameter * j0 * kTorqueAdvance);
-    return airDensity * std::pow(diameter, 5) * cQ * (turns * turns - advance * advance);
+    return airDensity * d5 * cQ * (turns * turns - advance * advance);
 }
 
 double SFixedPitchBlades::torqueSlope(double airDensity, double turns) const
 {
-    return 2 * airDensity * std::pow(diameter, 5) * cQ * turns;
+    return 2 * airDensity * d5 * cQ * turns;
 }
 
 double CEngine::getRotorInertia() const

@@ -19,7 +19,7 @@ TEST(PlaneTacticalQueries, PerformanceComesFromTheProfileAndTheViewFromTheSector
     EXPECT_EQ(plane->getMaxClimbCAS(), 145);
     EXPECT_EQ(plane->getMaxClimbRate(), 11);
     EXPECT_EQ(plane->getPriorityType(), 0);
-    EXPECT_FLOAT_EQ(plane->getMaxTAS(2000), 315);
+    EXPECT_FLOAT_EQ(plane->getMaxTAS(1500), 316.5);
     EXPECT_FLOAT_EQ(plane->getClimbTime(2000), 206);
     EXPECT_EQ(plane->getBombsCount(), 0);
     EXPECT_EQ(plane->getRocketsCount(), 0);

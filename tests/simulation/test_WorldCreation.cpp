@@ -412,3 +412,25 @@ TEST_F(WorldCreationTest, LinkedCraftFormOneSharedGroupEach)
     // The members are this machine's: their owner is told at once, nothing travels.
     EXPECT_TRUE(mission->ofKind(GMM_SET_GROUP).empty());
 }
+
+TEST_F(WorldCreationTest, TheShippedMissionsAeroplanesOf1917FlyOnWithoutAReport)
+{
+    CClassStandIns standIns({{"LuaScripts/WorldObjects/Blocks/hangar.txt", "TestWorldStatic"},
+                             {"LuaScripts/WorldObjects/Vehicles/truck.txt", "TestWorldCraft"}});
+    CErrorRecorder errors;
+    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    mission->startSinglePlayerCraft();
+    // Past the 150th tick, when an aeroplane of the first war's content
+    // package may take its banner.
+    for (int i = 0; i < 200; ++i)
+        thread.simulateStep(0.02f);
+    for (int32_t entity : {32, 34})
+    {
+        auto* twoSeater = entityObject<CPlane>(entity);
+        ASSERT_NE(twoSeater, nullptr) << entity;
+        ASSERT_NE(twoSeater->getAeroplane(), nullptr) << entity;
+        EXPECT_EQ(twoSeater->getContentType(), 2) << entity;
+        EXPECT_GT(twoSeater->getDynamicBody()->getPosition()[1], 1000) << entity << ": it flies on";
+    }
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.size() << " errors, the first: " << errors.texts.front();
+}
