@@ -135,9 +135,9 @@ const bool kRegistered = [] {
         std::fprintf(stderr, "cannot read data/Physics\n");
         return false;
     }
-    for (int32_t type = 1; type <= Kestrin::CAeroplaneTypes::instance().getTypesTotal(); ++type)
-        benchmark::RegisterBenchmark(("BM_FlightEnvelope/" + Kestrin::CAeroplaneTypes::instance().getType(type)->className).c_str(),
-                                     BM_FlightEnvelope)
+    const Kestrin::CAeroplaneTypes& types = Kestrin::CAeroplaneTypes::instance();
+    for (int32_t type = 1; type <= types.getTypesTotal(); ++type)
+        benchmark::RegisterBenchmark(("BM_FlightEnvelope/" + types.getType(type)->className).c_str(), BM_FlightEnvelope)
             ->Arg(type)
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(1000);

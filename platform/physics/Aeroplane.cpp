@@ -34,7 +34,9 @@ Vec3 position(const double p[3])
 bool solve3(const double a[3][3], double b0, double b1, double b2, double x[3])
 {
     auto det = [](double m00, double m01, double m02, double m10, double m11, double m12, double m20, double m21,
-                  double m22) { return m00 * (m11 * m22 - m12 * m21) - m01 * (m10 * m22 - m12 * m20) + m02 * (m10 * m21 - m11 * m20); };
+                  double m22) {
+        return m00 * (m11 * m22 - m12 * m21) - m01 * (m10 * m22 - m12 * m20) + m02 * (m10 * m21 - m11 * m20);
+    };
     const double d = det(a[0][0], a[0][1], a[0][2], a[1][0], a[1][1], a[1][2], a[2][0], a[2][1], a[2][2]);
     if (!(std::fabs(d) > 1e-12))
         return false;
@@ -555,7 +557,8 @@ void CAeroplane::simulation(double dt)
         const auto& engine = m_Engines[i];
         const double available = engineFuelAvailable(static_cast<int32_t>(i));
         // The propeller meets the air along its axis.
-        const double burnt = engine->simulation(dt, rho, m_AirVelocity_ocs[0] > 0 ? m_AirVelocity_ocs[0] : 0, available);
+        const double axial = m_AirVelocity_ocs[0] > 0 ? m_AirVelocity_ocs[0] : 0;
+        const double burnt = engine->simulation(dt, rho, axial, available);
         drawEngineFuel(static_cast<int32_t>(i), burnt);
     }
     double wash = 0;

@@ -67,7 +67,10 @@ public:
     const CDynamicBody& body() const { return *m_pPlane->getPointerToDynamicBody(); }
     double height() const { return body().getPosition()[1]; }
     double tas() const { return m_pPlane->getVectorTAS_ocs().length(); }
-    double ias() const { return tas() * std::sqrt(m_pPlane->getPointerToInstruments()->m_fAirDensity / kSeaLevelDensity); }
+    double ias() const
+    {
+        return tas() * std::sqrt(m_pPlane->getPointerToInstruments()->m_fAirDensity / kSeaLevelDensity);
+    }
     double vario() const { return body().getVelocity()[1]; }
     void attitude(double& heading, double& pitch, double& roll) const
     {

@@ -46,8 +46,10 @@ TEST_P(ShippedPlaneTypes, TheProfileAndTheLeastSpeedAreTheFlightModelsWithin10Pe
         const char* what;
         double file, model;
     } figures[] = {
-        {"top speed at sea level", performance.maxAltTAS.interpolate(0), Kestrin::CFlightEnvelope::topSpeed(number, 0)},
-        {"top speed at 3000 m", performance.maxAltTAS.interpolate(3000), Kestrin::CFlightEnvelope::topSpeed(number, 3000)},
+        {"top speed at sea level", performance.maxAltTAS.interpolate(0),
+         Kestrin::CFlightEnvelope::topSpeed(number, 0)},
+        {"top speed at 3000 m", performance.maxAltTAS.interpolate(3000),
+         Kestrin::CFlightEnvelope::topSpeed(number, 3000)},
         {"best climb rate", performance.maxClimbRate, Kestrin::CFlightEnvelope::bestClimb(number, climbSpeed)},
         {"best climb speed", performance.maxClimbCAS, climbSpeed},
         {"stall speed", config.limits.minV, Kestrin::CFlightEnvelope::stallSpeed(number)},

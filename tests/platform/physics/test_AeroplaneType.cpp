@@ -122,10 +122,14 @@ TEST(AeroplaneType, theKeysOfThePropellerTheStallAndTheLegsReadWithTheirDefaults
     EXPECT_EQ(fixed.getRotationSense(), -1);
 
     const char* refused[][2] = {
-        {"class_name = A\nengine \"E\" { prop_rotation = up }\n", "T.cfg:2: engine \"E\": prop_rotation must be right or left"},
-        {"class_name = A\nengine \"E\" { prop_pitch = -1 }\n", "T.cfg:2: engine \"E\": prop_pitch must lie in 0.000000 .. 20.000000"},
-        {"class_name = A\nengine \"E\" { prop_inertia = -1 }\n", "T.cfg:2: engine \"E\": prop_inertia must lie in 0.000000 .. 10000.000000"},
-        {"class_name = A\nwheel \"W\" { sink_limit = -2 }\n", "T.cfg:2: wheel \"W\": sink_limit must lie in 0.000000 .. 100.000000"},
+        {"class_name = A\nengine \"E\" { prop_rotation = up }\n",
+         "T.cfg:2: engine \"E\": prop_rotation must be right or left"},
+        {"class_name = A\nengine \"E\" { prop_pitch = -1 }\n",
+         "T.cfg:2: engine \"E\": prop_pitch must lie in 0.000000 .. 20.000000"},
+        {"class_name = A\nengine \"E\" { prop_inertia = -1 }\n",
+         "T.cfg:2: engine \"E\": prop_inertia must lie in 0.000000 .. 10000.000000"},
+        {"class_name = A\nwheel \"W\" { sink_limit = -2 }\n",
+         "T.cfg:2: wheel \"W\": sink_limit must lie in 0.000000 .. 100.000000"},
         {"class_name = A\nfin_stall = 2\n", "T.cfg: fin_stall must lie in 0.000000 .. 1.000000"},
     };
     for (const auto& c : refused)

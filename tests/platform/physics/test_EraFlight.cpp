@@ -230,7 +230,10 @@ TEST_P(EraFlight, anIdleDiveNeverGainsEnergy)
     throttle(0);
     m_Pilot.setPitchSignal(-0.3);
     const CDynamicBody& body = *m_Plane->getPointerToDynamicBody();
-    auto energy = [&body]() { return 0.5 * body.getVelocityVector().dot(body.getVelocityVector()) + 9.81 * body.getPosition()[1]; };
+    auto energy = [&body]() {
+        const Vec3 v = body.getVelocityVector();
+        return 0.5 * v.dot(v) + 9.81 * body.getPosition()[1];
+    };
     double last = energy(), worst = -1e9;
     for (int n = 0; n < 40 * 50 && altitude() > 300; ++n)
     {
