@@ -558,7 +558,6 @@ private:
     {
         Vec3 force{0, 0, 0};
         Vec3 moment{0, 0, 0};
-        double separated = 0; // the wing's share of separated flow
     };
     // Air forces and moments (ocs, about the centre of gravity) in the body's
     // present state with air velocity vAir_ocs and density rho; the

@@ -1,13 +1,12 @@
 // The air forces on the airframe and what the engines add to them.
 //
-// The whole wing's lift is linear in the angle of attack at the centre of
-// gravity; four spanwise panels then each take off what the stall costs
-// them at their own angle of attack and speed (the body's roll and yaw
-// change both), and add the drag of their separated flow. A stalled panel
-// thus drops its wing, a wing that drops stalls deeper (autorotation) and
-// the drag of the stalled wing yaws the aeroplane into a spin. Past the
-// stall the elevator, ailerons and fin lose power, and the wing's centre of
-// pressure moves back (the nose-down break).
+// The wing is four spanwise panels, each lifting at its own angle of attack
+// (the body's roll and yaw turn the flow over it) and dragging where its
+// flow separates. A stalled panel thus drops its wing, a wing that drops
+// stalls deeper (autorotation) and the drag of the stalled wing yaws the
+// aeroplane into a spin. Past the stall the elevator, ailerons and fin lose
+// power, and the wing's centre of pressure moves back (the nose-down
+// break).
 //
 // A propeller pulls along the aircraft's x axis and gives back the engine's
 // torque to the airframe; its turning parts resist a change of their axis
@@ -195,7 +194,6 @@ CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho, 
                          t.cmElevator * elevator * tail * wake * tailPlane + t.cmFlaps * flaps -
                          t.stallPitch * separatedArea;
     out.moment = Vec3(qS * t.wingSpan * roll, -qS * t.wingSpan * yaw, qS * t.chord * pitch) + panelMoment;
-    out.separated = separatedArea;
     return out;
 }
 

@@ -49,6 +49,23 @@ protected:
     }
 };
 
+TEST_P(EraFlight, itsEnvelopeIsThatOfAnAeroplaneOfItsTime)
+{
+    // 180 to 220 km/h, 4 to 6 m/s climb, a stall at 60 to 80 km/h (the
+    // take-off's 50 to 100 m below).
+    const double top = CFlightEnvelope::topSpeed(type(), 0);
+    double climbSpeed = 0;
+    const double climb = CFlightEnvelope::bestClimb(type(), climbSpeed);
+    const double stall = stallSpeed();
+    std::printf("%s: %.0f km/h, %.1f m/s at %.0f km/h, stall %.0f km/h\n", GetParam(), top, climb, climbSpeed, stall);
+    EXPECT_GT(top, 180);
+    EXPECT_LT(top, 220);
+    EXPECT_GT(climb, 4);
+    EXPECT_LT(climb, 6);
+    EXPECT_GT(stall, 60);
+    EXPECT_LT(stall, 80);
+}
+
 TEST_P(EraFlight, trimmedFlightHoldsItsHeightWithin20MetresFor60SecondsHandsOff)
 {
     const double drift = CFlightEnvelope::drift(type(), 1000, 150, 60);
@@ -79,7 +96,7 @@ TEST_P(EraFlight, theTakeOffRunSwingsLeftWithTheTorqueUnlessTheRudderHoldsItAndL
     const STakeOff run = CFlightEnvelope::takeOff(type());
     std::printf("%s: lift-off after %.0f m at %.0f km/h, heading kept within %.1f deg, %.1f m off the line\n",
                 GetParam(), run.distance, run.liftOffSpeed, run.headingError, run.sideways);
-    EXPECT_GT(run.distance, 20);
+    EXPECT_GT(run.distance, 50);
     EXPECT_LT(run.distance, 100);
     EXPECT_GT(run.liftOffSpeed, stallSpeed());
     EXPECT_LT(run.liftOffSpeed, 1.35 * stallSpeed());
