@@ -66,6 +66,9 @@ const SField<SAeroplaneType> kTypeFields[] = {
     {"cn_rudder", &SAeroplaneType::cnRudder, -10, 10},
     {"cn_aileron", &SAeroplaneType::cnAileron, -10, 10},
     {"elevator_max", &SAeroplaneType::elevatorMax, 0, 1.5f},
+    {"stall_pitch", &SAeroplaneType::stallPitch, 0, 2},
+    {"elevator_stall", &SAeroplaneType::elevatorStall, 0, 1},
+    {"fin_stall", &SAeroplaneType::finStall, 0, 1},
     {"surface_time", &SAeroplaneType::surfaceTime, 0.01f, 60},
     {"trimmer_time", &SAeroplaneType::trimmerTime, 0.01f, 600},
     {"flaps_time", &SAeroplaneType::flapsTime, 0.01f, 600},
@@ -90,6 +93,11 @@ const SField<SEngineSpec> kEngineFields[] = {
     {"manifold_max", &SEngineSpec::manifoldMax, 0, 1e7f},
     {"oil_temp_max", &SEngineSpec::oilTempMax, 0, 2000},
     {"water_temp_max", &SEngineSpec::waterTempMax, 0, 2000},
+    {"prop_pitch", &SEngineSpec::propPitch, 0, 20},
+    {"prop_inertia", &SEngineSpec::propInertia, 0, 1e4f},
+    {"engine_inertia", &SEngineSpec::engineInertia, 0, 1e4f},
+    {"friction", &SEngineSpec::friction, 0, 1},
+    {"slipstream", &SEngineSpec::slipstream, 0, 1},
 };
 
 const SField<SWheelSpec> kWheelFields[] = {
@@ -101,6 +109,8 @@ const SField<SWheelSpec> kWheelFields[] = {
     {"grip", &SWheelSpec::grip, 0, 5},
     {"brake", &SWheelSpec::brake, 0, 1},
     {"steering", &SWheelSpec::steering, 0, 1.6f},
+    {"sink_limit", &SWheelSpec::sinkLimit, 0, 100},
+    {"side_limit", &SWheelSpec::sideLimit, 0, 1e8f},
 };
 
 const SField<SImpellerSpec> kSirenFields[] = {
@@ -135,6 +145,10 @@ bool readFields(const CFGREADER& reader, const SField<T> (&fields)[N], T& out, c
 {
     for (const SField<T>& field : fields)
     {
+        // A key not given keeps its default, which may stand outside the
+        // range (a derived value).
+        if (!reader.GetVar(field.key))
+            continue;
         float value = out.*field.member;
         reader.GetVarFloat(value, field.key, value);
         if (!std::isfinite(value) || value < field.low || value > field.high)
@@ -334,6 +348,18 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
             engine.propPitchSwitchable = block.GetVarBoolean("prop_pitch_switchable", false);
             engine.radiatorsAutoAndHand = block.GetVarBoolean("radiators_auto_and_hand", false);
             engine.intakeManifoldInjector = block.GetVarBoolean("intake_manifold_injector", false);
+            engine.rotary = block.GetVarBoolean("rotary", false);
+            engine.blipSwitch = block.GetVarBoolean("blip_switch", false);
+            const char* rotation = block.GetVarString("prop_rotation", "right");
+            if (strcasecmp(rotation, "right") == 0)
+                engine.rotation = 1;
+            else if (strcasecmp(rotation, "left") == 0)
+                engine.rotation = -1;
+            else
+            {
+                error = where + ": prop_rotation must be right or left";
+                return false;
+            }
             if (!readPropBlur(block, where, engine, error))
                 return false;
             type.engines.push_back(engine);

@@ -280,7 +280,7 @@ TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
     CTestGroup group(0x7000, &host);
     host.add(&group);
     CPackagedType packaged;
-    ASSERT_EQ(packaged.number, 3);
+    ASSERT_EQ(packaged.number, 5) << "after the four shipped types";
     constexpr uint32_t kLeader = PLANE_INFO_GROUP_LEADER;
     constexpr uint32_t kPlayer = PLANE_INFO_PLAYER_ABOARD;
     struct SCase

@@ -1,4 +1,4 @@
-// The shipped mission's trainer belly-lands (gear up, throttle closed,
+// The trainers' mission's trainer belly-lands (gear up, throttle closed,
 // sinking onto the ground, which the flight model carries) and slides on;
 // then, nosing over into the twin parked ahead of it, it touches the twin
 // through the pair collision: its turning propeller strikes the twin's
@@ -57,7 +57,7 @@ int32_t ramHits(CPlane& plane)
 
 TEST_F(WorldCreationTest, ABellyLandingThenANoseOverIntoTheParkedTwinStrikeItWithThePropeller)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
     CPlane* pipit = findCraft(thread, "Pipit");
     CPlane* heron = findCraft(thread, "Heron");

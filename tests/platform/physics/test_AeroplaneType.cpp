@@ -2,6 +2,7 @@
 #include "FlightFixture.h"
 
 #include "platform/physics/AeroplaneType.h"
+#include "platform/physics/Engine.h"
 
 #include "platform/core/Print.h"
 #include "platform/physics/Aeroplane.h"
@@ -26,13 +27,15 @@ TEST(AeroplaneType, theShippedTypesReadWithTheirParts)
     CAeroplaneTypes types;
     std::string error;
     ASSERT_TRUE(types.loadTypes(physics_test::shippedTypes().c_str(), error)) << error;
-    ASSERT_EQ(types.getTypesTotal(), 2);
+    ASSERT_EQ(types.getTypesTotal(), 4);
     EXPECT_EQ(types.getTypeNumber("Pipit"), 1);
     EXPECT_EQ(types.getTypeNumber("heron"), 2); // class names ignore case
+    EXPECT_EQ(types.getTypeNumber("Shrike"), 3);
+    EXPECT_EQ(types.getTypeNumber("Curlew"), 4);
     EXPECT_EQ(types.getTypeNumber("Albatross"), 0);
     EXPECT_EQ(types.getTypeNumber(nullptr), 0);
     EXPECT_EQ(types.getType(0), nullptr);
-    EXPECT_EQ(types.getType(3), nullptr);
+    EXPECT_EQ(types.getType(5), nullptr);
     const SAeroplaneType& pipit = *types.getType(1);
     EXPECT_EQ(pipit.engines.size(), 1u);
     EXPECT_EQ(pipit.wheels.size(), 3u);
@@ -47,8 +50,99 @@ TEST(AeroplaneType, theShippedTypesReadWithTheirParts)
     ASSERT_EQ(types.getType(2)->sirens.size(), 1u);
     EXPECT_FLOAT_EQ(types.getType(2)->sirens[0].rpmPerSpeed, 40);
     EXPECT_TRUE(pipit.sirens.empty());
+    EXPECT_EQ(pipit.engines[0].propPitch, 0) << "a governed propeller";
+    EXPECT_EQ(pipit.wheels[0].sinkLimit, 0) << "legs that never break";
+    // The aeroplanes of 1917: fixed-pitch propellers, a rotary with its blip
+    // switch, two wheels that break past their limits and a tail skid.
+    const SAeroplaneType& shrike = *types.getType(3);
+    ASSERT_EQ(shrike.engines.size(), 1u);
+    EXPECT_GT(shrike.engines[0].propPitch, 0);
+    EXPECT_TRUE(shrike.engines[0].rotary);
+    EXPECT_TRUE(shrike.engines[0].blipSwitch);
+    EXPECT_GT(shrike.engines[0].engineInertia, 0);
+    EXPECT_EQ(shrike.engines[0].rotation, 1);
+    const SAeroplaneType& curlew = *types.getType(4);
+    EXPECT_FALSE(curlew.engines[0].rotary);
+    EXPECT_FALSE(curlew.engines[0].blipSwitch);
+    for (const SAeroplaneType* type : {&shrike, &curlew})
+    {
+        EXPECT_EQ(type->flapsNotches, std::vector<float>{0}) << type->className << ": no flaps";
+        ASSERT_EQ(type->wheels.size(), 2u) << type->className;
+        for (const SWheelSpec& wheel : type->wheels)
+        {
+            EXPECT_FALSE(wheel.retractable) << type->className;
+            EXPECT_EQ(wheel.brake, 0) << type->className << ": no brakes";
+            EXPECT_GT(wheel.sinkLimit, 0) << type->className;
+            EXPECT_GT(wheel.sideLimit, 0) << type->className;
+        }
+        EXPECT_EQ(type->contacts.front().name, "Tail skid") << type->className;
+        EXPECT_FLOAT_EQ(type->contentType, 2) << type->className;
+    }
     // The registry keeps a class name once.
     EXPECT_EQ(types.addType(pipit), 0);
+}
+
+TEST(AeroplaneType, theKeysOfThePropellerTheStallAndTheLegsReadWithTheirDefaults)
+{
+    SAeroplaneType type;
+    std::string error;
+    ASSERT_TRUE(parse("class_name = A\nstall_pitch = 0.2; elevator_stall = 0.5; fin_stall = 0.4\n"
+                      "engine \"E\" { prop_pitch = 3; prop_inertia = 6; rotary = yes; engine_inertia = 9\n"
+                      "  blip_switch = yes; prop_rotation = left; friction = 0.1; slipstream = 0.3 }\n"
+                      "engine \"F\" { position = 0, 0, 3 }\n"
+                      "wheel \"W\" { sink_limit = 3; side_limit = 4000 }\n",
+                      type, error))
+        << error;
+    EXPECT_FLOAT_EQ(type.stallPitch, 0.2f);
+    EXPECT_FLOAT_EQ(type.elevatorStall, 0.5f);
+    EXPECT_FLOAT_EQ(type.finStall, 0.4f);
+    const SEngineSpec& e = type.engines[0];
+    EXPECT_FLOAT_EQ(e.propPitch, 3);
+    EXPECT_FLOAT_EQ(e.propInertia, 6);
+    EXPECT_TRUE(e.rotary);
+    EXPECT_FLOAT_EQ(e.engineInertia, 9);
+    EXPECT_TRUE(e.blipSwitch);
+    EXPECT_EQ(e.rotation, -1);
+    EXPECT_FLOAT_EQ(e.friction, 0.1f);
+    EXPECT_FLOAT_EQ(e.slipstream, 0.3f);
+    EXPECT_FLOAT_EQ(type.wheels[0].sinkLimit, 3);
+    EXPECT_FLOAT_EQ(type.wheels[0].sideLimit, 4000);
+    // Not given: a governed propeller of 0.5 D³, turning right, whose wash
+    // blows over the tail from the centre line only.
+    const SEngineSpec& f = type.engines[1];
+    EXPECT_EQ(f.propPitch, 0);
+    EXPECT_EQ(f.rotation, 1);
+    EXPECT_FALSE(f.rotary);
+    EXPECT_FALSE(f.blipSwitch);
+    CPistonEngine governed(f);
+    EXPECT_FALSE(governed.isFixedPitch());
+    EXPECT_DOUBLE_EQ(governed.getRotorInertia(), 0.5 * 8);
+    EXPECT_EQ(governed.getSlipstreamShare(), 0) << "off the centre line";
+    SEngineSpec centre = f;
+    centre.position[2] = 0;
+    EXPECT_DOUBLE_EQ(CPistonEngine(centre).getSlipstreamShare(), 0.6);
+    CPistonEngine fixed(e);
+    EXPECT_TRUE(fixed.isFixedPitch());
+    EXPECT_DOUBLE_EQ(fixed.getRotorInertia(), 15) << "the propeller and the rotary's cylinders";
+    EXPECT_EQ(fixed.getRotationSense(), -1);
+
+    const char* refused[][2] = {
+        {"class_name = A\nengine \"E\" { prop_rotation = up }\n",
+         "T.cfg:2: engine \"E\": prop_rotation must be right or left"},
+        {"class_name = A\nengine \"E\" { prop_pitch = -1 }\n",
+         "T.cfg:2: engine \"E\": prop_pitch must lie in 0.000000 .. 20.000000"},
+        {"class_name = A\nengine \"E\" { prop_inertia = -1 }\n",
+         "T.cfg:2: engine \"E\": prop_inertia must lie in 0.000000 .. 10000.000000"},
+        {"class_name = A\nwheel \"W\" { sink_limit = -2 }\n",
+         "T.cfg:2: wheel \"W\": sink_limit must lie in 0.000000 .. 100.000000"},
+        {"class_name = A\nfin_stall = 2\n", "T.cfg: fin_stall must lie in 0.000000 .. 1.000000"},
+    };
+    for (const auto& c : refused)
+    {
+        SAeroplaneType out;
+        EXPECT_FALSE(parse(c[0], out, error)) << c[0];
+        EXPECT_EQ(error, c[1]);
+    }
 }
 
 TEST(AeroplaneType, aTypeFileThatIsNotValidIsRefusedAndSaysWhy)
@@ -157,9 +251,9 @@ TEST(AeroplaneType, creationByTypeNumberGivesTheWholeObjectGraph)
     CAeroplaneTypes& types = CAeroplaneTypes::instance();
     std::string error;
     ASSERT_TRUE(types.loadTypes(physics_test::shippedTypes().c_str(), error)) << error;
-    EXPECT_EQ(CAeroplane::getPlaneTypesTotal(), 2);
+    EXPECT_EQ(CAeroplane::getPlaneTypesTotal(), 4);
     EXPECT_EQ(CAeroplane::createAeroplane(0), nullptr);
-    EXPECT_EQ(CAeroplane::createAeroplane(3), nullptr);
+    EXPECT_EQ(CAeroplane::createAeroplane(5), nullptr);
     const int32_t before = g_nNumPlanes;
     {
         std::unique_ptr<CAeroplane> plane(CAeroplane::createAeroplane(CAeroplane::getPlaneType("Heron")));
