@@ -138,7 +138,7 @@ TEST_F(WorldCreationTest, ABellyLandingThenANoseOverIntoTheParkedTwinStrikeItWit
 
 TEST_F(WorldCreationTest, TheTrainerFlownIntoTheServiceTruckDamagesItsPropellerAndTheTruck)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
     CPlane* pipit = findCraft(thread, "Pipit");
     ASSERT_NE(pipit, nullptr);

@@ -135,7 +135,7 @@ TEST(AeroplaneType, theKeysOfThePropellerTheStallAndTheLegsReadWithTheirDefaults
          "T.cfg:2: engine \"E\": prop_inertia must lie in 0.000000 .. 10000.000000"},
         {"class_name = A\nwheel \"W\" { sink_limit = -2 }\n",
          "T.cfg:2: wheel \"W\": sink_limit must lie in 0.000000 .. 100.000000"},
-        {"class_name = A\nfin_stall = 2\n", "T.cfg: fin_stall must lie in 0.000000 .. 1.000000"},
+        {"class_name = A\nfin_stall = 2\n", "T.cfg:2: fin_stall must lie in 0.000000 .. 1.000000"},
     };
     for (const auto& c : refused)
     {
