@@ -186,6 +186,10 @@ public:
     virtual float getArmor() { return 0; }
     virtual float getTargetHeight() const { return m_fTargetHeight; }
     virtual void decreaseLife(float amount) { (void)amount; }
+    // The mission's set-damage command: a value in 0..1 damages the object
+    // to that level, a negative one repairs it by that amount. Nothing here;
+    // the objects the mission damages so answer it.
+    virtual void setDamage(float value) { (void)value; }
     virtual void onContactFeedback(const SContactFeedback* contact);
     virtual const SEnergyLoss* getEnergyLoss(const SHitPart* part) const;
     // The entry of a surface hit: that of its part here; a body may answer
