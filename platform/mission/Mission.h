@@ -6,6 +6,7 @@
 // is flat, with one ground height and one water flag everywhere.
 #include "platform/mission/MissionDesc.h"
 #include "platform/mission/MissionObject.h"
+#include "platform/mission/PathAgents.h"
 #include "platform/mission/ScenarioProcessor.h"
 #include "platform/mission/Landscape.h"
 #include "platform/mission/StaticsCells.h"
@@ -338,6 +339,8 @@ public:
     DBLandscape* getDBLandscape() { return &m_Landscape; }
     CDBForest* getDBForest() { return m_Landscape.getDBForest(); }
     const CRoadDatabase* getDBRoad() const { return m_Landscape.getDBRoad(); }
+    // The path agents' manager over the map's roads.
+    CPathManager* getPathManager() { return &m_PathManager; }
     // The mission's damageable statics by kind, each in cells of the x, z
     // plane (filled by openMission; emptied with the mission).
     CDBStatics* getDBBlocks() { return &m_Blocks; }
@@ -406,6 +409,7 @@ private:
     mutable std::recursive_mutex m_ObjectsMutex;
     CDBSky m_Sky;
     DBLandscape m_Landscape;
+    CPathManager m_PathManager{m_Landscape.getDBRoad()};
     CDBStatics m_Blocks;
     CDBStatics m_Bridges;
     CDBStatics m_Ground;
