@@ -145,6 +145,7 @@ int32_t COstrelModule::Run(int)
 
     if (m_pGame)
     {
+        m_iExitStatus = m_pGame->getExitStatus();
         m_pGame->shutdown();
         m_pGame.reset();
     }
@@ -374,5 +375,5 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showMode)
     CCFGPool::inst().destroy();
     if (!startDirectory.empty())
         SetCurrentDirectoryA(startDirectory.c_str());
-    return result == 0 ? 0 : EXIT_STARTUP_FAILED;
+    return result == 0 ? module.getExitStatus() : EXIT_STARTUP_FAILED;
 }

@@ -35,6 +35,10 @@ constexpr int SW_SHOWDEFAULT = 10;
 // root object whose initialisation failed, or no single-instance lock. A
 // second instance and every run that started end with 0.
 constexpr int EXIT_STARTUP_FAILED = 1;
+// The exit status of a run whose command line asked for what could not be
+// done (a mission, track or server that is not there); the run ends with a
+// line saying why.
+constexpr int EXIT_COMMAND_FAILED = 2;
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showMode);
 
@@ -49,6 +53,8 @@ public:
     // Window class, window, message loop, teardown. 0 (success) or a failure
     // code: no window, or the root object's initialisation failed.
     int32_t Run(int showMode);
+    // The exit status the root object asked for (0 when it asked for none).
+    int getExitStatus() const { return m_iExitStatus; }
 
     static LRESULT wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -71,6 +77,7 @@ private:
     bool m_bWindowActive = false;
     bool m_bCursorRaised = false;
     bool m_bStartupFailed = false;
+    int m_iExitStatus = 0;
     HWND m_hHandshakeWindow = nullptr;
     std::unique_ptr<IGameRoot> m_pGame;
 };

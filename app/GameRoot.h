@@ -35,6 +35,10 @@ public:
     // True while the simulation thread hosts or joins a network game: the
     // window handshake answers 101 then, else 100.
     virtual bool isNetworkGame() const = 0;
+    // The process's exit status the run asks for once its loop ends: 0, or
+    // EXIT_COMMAND_FAILED (Entry.h) when the command line asked for what
+    // could not be done.
+    virtual int getExitStatus() const { return 0; }
 };
 
 // Builds the root object. The entry passes 0 and 0 for the first two values

@@ -15,6 +15,7 @@
 //
 // Services of the outside libraries are held by pointer and forward declared
 // here; a null pointer means the service is absent, and every use tests it.
+#include "app/CommandLineRoad.h"
 #include "app/GameMedia.h"
 #include "app/GameRoot.h"
 #include "app/GameUILink.h"
@@ -229,6 +230,7 @@ public:
     void setUiMousePosition(float x, float y, float wheel) override; // GameThreadStartup.cpp
     void onClipboardText(const char* text) override;
     bool isNetworkGame() const override;
+    int getExitStatus() const override { return m_iExitStatus; }
 
     // Frame step (GameThread.cpp).
     // The work of one frame; screenshot is passed on to rendering.
@@ -497,6 +499,31 @@ public:
 
     // The command-line mission run (GameCommandLineMission.cpp).
     void stepCommandLineMission();
+
+    // The command-line road (GameCommandLineRoad.cpp): "host", "join" and
+    // "play" through the menus' own calls, and the recording ("record") of
+    // the command line's flight. Stepped before the UI is told the state.
+    void stepCommandLineRoad();
+    // Ends the run because the command line asked for what cannot be done:
+    // the line goes to the trace, the exit status becomes
+    // EXIT_COMMAND_FAILED and the frame step then ends the program.
+    void endRunWithError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A reply of the online service, after the UI host had it: what the
+    // road waits for.
+    void noteCommandLineReply(int32_t type, int32_t status, int32_t error, const std::string& text);
+    // The player presses and releases a control, through the UI's game
+    // event call (the simulation's controls take it at their next step).
+    void pressPlayerControl(const char* name);
+    // The road's record= : arms the track the menus' recording call names
+    // (before the mission loads); false when none is asked for.
+    bool armCommandLineTrack();
+    // Once the command line's flight runs: the "Record" control, as the
+    // player starts a recording, when a track is armed.
+    void startCommandLineRecording();
+    // The single player's simulation pauses itself at tick 125: the
+    // command line resumes it once, as the player does with the pause
+    // control. True while it waits for the resume to take.
+    bool resumeCommandLinePause();
 
     // Frame rendering (GameFrame.cpp). renderFrame returns the renderer's
     // frame state; drawFrame one draw pass (eye mode 0 mono, 255 the left
@@ -811,6 +838,8 @@ public:
     uint32_t m_uCommandLineMissionMs = 0;
     uint32_t m_uCommandLineMissionStart = 0;
     int32_t m_iCommandLineMissionStep = 0;
+    SCommandLineRoad m_road;
+    int m_iExitStatus = 0; // see getExitStatus
     bool m_bMissionViewRendered = false;
     bool m_bSteamInitialised = false;
     uint64_t m_uSteamId = 0;
