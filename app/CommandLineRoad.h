@@ -50,6 +50,9 @@ struct SCommandLineRoad
     std::string listText;
     bool joinCheckAnswered = false;
     bool joinAllowed = false;
+    // Host: the master service was told once that the mission waits in
+    // its lobby (the host path's own report comes while it loads).
+    bool readyReported = false;
     // The command line's flight: the track is armed, the "Record" control
     // was pressed, the tick-125 pause was resumed.
     bool recordPressed = false;

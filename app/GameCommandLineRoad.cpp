@@ -484,6 +484,20 @@ void CGameThread::stepCommandLineRoad()
             SetThreadState(GTS_MAIN_MENU);
             return;
         }
+        // The host path reported its server while the mission was still
+        // loading; once it waits in its lobby (or runs) the master service
+        // is told, so that a player can join.
+        if (road.road == ROAD_HOST && !road.readyReported && m_pSimulationThread && isHostedState(m_iGameState))
+        {
+            SHostedServerDescription description;
+            const SHostedServerCalls* calls = getHostedServerCalls();
+            if (calls && calls->describe && calls->describe(*m_pSimulationThread, description) &&
+                description.serverState != 1)
+            {
+                road.readyReported = true;
+                reportServerState(0);
+            }
+        }
         // Hosting goes on through the statistics state and the rotation's
         // next mission; it ends in the main menu.
         if (m_iGameState == GTS_MAIN_MENU)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +77,11 @@ public:
     // rest); an empty or unsafe path serves nothing.
     void setServedMission(const std::string& missionPath);
     bool isServed(const std::string& name) const;
+    // The served file a requested name stands for: names compare as the
+    // game's paths do, whatever their case and separators (a joining player
+    // asks in the path normal form the server was reported with); empty
+    // when none.
+    std::string servedFile(const std::string& name) const;
     // Connections beyond the cap are closed at once; a connection without
     // traffic for the idle time is closed.
     void setLimits(size_t maxConnections, std::chrono::milliseconds idle);
@@ -117,7 +123,7 @@ private:
     std::atomic<size_t> m_uConnections{0};
     std::atomic<bool> m_bRunning{false};
     mutable std::mutex m_ServedMutex;
-    std::set<std::string> m_Served;
+    std::map<std::string, std::string> m_Served; // normal form -> the file's own name
     size_t m_uMaxConnections = kDefaultMaxConnections;
     std::chrono::milliseconds m_Idle = kDefaultIdle;
     std::chrono::milliseconds m_PiecePeriod{50};

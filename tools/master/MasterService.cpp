@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace master
@@ -33,6 +34,11 @@ std::string statusOnly(int status)
 // give out, as the game reads them.
 const char* const kListedKeys[] = {"serverId", "serverName", "ip", "port", "downloaderPort", "missionName",
                                    "isDogfight", "protected", "currTotalClients", "maxClients", "serverState"};
+// What a report changes: the server's state and mission. Its name,
+// address, ports and kind stay those of its registration.
+const char* const kReportedKeys[] = {"missionName", "fullMissionName", "missionCrc", "hmap", "missionType",
+                                     "serverState", "coalitionList", "protected", "password", "missionFlags",
+                                     "preset", "postMissionTime", "currTotalClients", "playersTable"};
 } // namespace
 
 std::string personageIdOf(const std::string& login)
@@ -71,7 +77,13 @@ CMasterService::CMasterService(int port) : m_pServer(new httplib::Server), m_pTh
             }
         }
         if (!scripted)
-            answer.text = this->answer(record.verb, record.body);
+            answer.text = this->answer(record.verb, record.body, request.remote_addr);
+        if (m_bTrace)
+        {
+            const SUVarValues reply(answer.text);
+            std::printf("%s: STATUS=%s\n", record.verb.c_str(), text(reply, "STATUS").c_str());
+            std::fflush(stdout);
+        }
         response.status = answer.status;
         response.set_content(answer.raw ? answer.text : NetConsoleSpace::encodeWebText(answer.text), "text/plain");
     });
@@ -119,7 +131,7 @@ SUVarValuesTable CMasterService::listServers()
     return SUVarValuesTable(SUVarValues(serverList())["list"].getString());
 }
 
-std::string CMasterService::answer(const std::string& verb, const std::string& bodyText)
+std::string CMasterService::answer(const std::string& verb, const std::string& bodyText, const std::string& from)
 {
     const SUVarValues body(bodyText);
     if (verb == "MASTER/GETPROXYLIST")
@@ -129,7 +141,7 @@ std::string CMasterService::answer(const std::string& verb, const std::string& b
     if (verb == "MASTER/GETPERSONAGES")
         return personages(body);
     if (verb == "ONLINE/REGISTERONPROXY")
-        return registerServer(body);
+        return registerServer(body, from);
     if (verb == "ONLINE/NOTIFYSERVER")
         return updateServer(body, true);
     if (verb == "ONLINE/KEEPALIVESERVER")
@@ -206,7 +218,7 @@ CMasterService::SServer* CMasterService::serverOfSession(const std::string& sess
     return nullptr;
 }
 
-std::string CMasterService::registerServer(const SUVarValues& body)
+std::string CMasterService::registerServer(const SUVarValues& body, const std::string& from)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string session = text(body, "sessionId");
@@ -221,6 +233,10 @@ std::string CMasterService::registerServer(const SUVarValues& body)
     server->fields = body;
     server->fields.removeValue("sessionId");
     server->fields["serverId"] = server->id;
+    // A server that does not know its own address is reached where it
+    // registered from.
+    if (text(body, "ip").empty())
+        server->fields["ip"] = from;
     server->heard = timeGetTime();
     SUVarValues answer;
     answer["STATUS"] = 1;
@@ -235,9 +251,9 @@ std::string CMasterService::updateServer(const SUVarValues& body, bool report)
     if (!server)
         return statusOnly(STATUS_NO_SERVER);
     if (report)
-        for (const std::string& key : body.getVarNames())
-            if (key != "sessionId" && key != "serverId")
-                server->fields[key] = text(body, key.c_str());
+        for (const char* key : kReportedKeys)
+            if (const SUVarVal* value = body.find(key))
+                server->fields[key] = value->getString();
     server->heard = timeGetTime();
     return statusOnly(1);
 }

@@ -63,15 +63,19 @@ public:
     int port() const { return m_iPort; }
     std::string portText() const { return std::to_string(m_iPort); }
 
+    // Each request's verb and the status of its answer to the standard
+    // output, one line each (never a body: they carry sessions and hashes).
+    void setTrace(bool trace) { m_bTrace = trace; }
+
     // From now on the verb gets this answer (HTTP status and text).
     void script(const std::string& verb, const SAnswer& answer);
     std::vector<SRequest> requests();
     // The servers listed now, as "ONLINE/GETSERVERLIST" rows.
     SUVarValuesTable listServers();
 
-    // The answer to a verb with its decoded body, as the service gives it
-    // (the text before the codec). Any thread.
-    std::string answer(const std::string& verb, const std::string& body);
+    // The answer to a verb with its decoded body from that address, as the
+    // service gives it (the text before the codec). Any thread.
+    std::string answer(const std::string& verb, const std::string& body, const std::string& from = "127.0.0.1");
 
 private:
     struct SServer
@@ -84,7 +88,9 @@ private:
 
     std::string login(const SUVarValues& body);
     std::string personages(const SUVarValues& body);
-    std::string registerServer(const SUVarValues& body);
+    // A registration names the server; its address is the sender's when
+    // it names none.
+    std::string registerServer(const SUVarValues& body, const std::string& from);
     std::string updateServer(const SUVarValues& body, bool report);
     std::string unregisterServer(const SUVarValues& body);
     std::string serverList();
@@ -102,6 +108,7 @@ private:
     std::vector<SRequest> m_requests;
     std::map<std::string, std::string> m_sessions; // session -> login
     std::vector<SServer> m_servers;
+    bool m_bTrace = false;
     uint32_t m_uNextSession = 1;
     uint32_t m_uNextServer = 1;
 };

@@ -48,6 +48,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "master_service: cannot serve on 127.0.0.1:%d (is the port taken?)\n", port);
         return 1;
     }
+    service.setTrace(true);
     std::printf("master service on 127.0.0.1:%d\n", service.port());
     std::fflush(stdout);
     while (!g_stop)
