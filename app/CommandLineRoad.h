@@ -31,7 +31,7 @@ struct SCommandLineRoad
 {
     // Waits on the master service and on the server's listing.
     static constexpr uint32_t SERVICE_WAIT_MS = 60000;
-    static constexpr uint32_t LISTING_WAIT_MS = 30000;
+    static constexpr uint32_t LISTING_WAIT_MS = 20000;
     static constexpr uint32_t LIST_RETRY_MS = 1000;
 
     int32_t road = ROAD_NONE;
