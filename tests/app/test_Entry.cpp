@@ -28,6 +28,7 @@ struct SFakeRoot
 {
     bool initResult = true;
     bool networkGame = false;
+    int exitStatus = 0; // what the root asks the process to end with
     int quitAtFrame = -1; // frame() returns false on this frame; -1 never
 
     int created = 0;
@@ -87,6 +88,7 @@ public:
     void setUiMousePosition(float x, float y, float wheel) override { g_root.mouse.push_back({x, y, wheel}); }
     void onClipboardText(const char* text) override { g_root.clipboard.push_back(text); }
     bool isNetworkGame() const override { return g_root.networkGame; }
+    int getExitStatus() const override { return g_root.exitStatus; }
 };
 
 std::unique_ptr<IGameRoot> makeFakeRoot(uint64_t first, uint64_t second, bool graphicsLibrary)
@@ -319,6 +321,19 @@ TEST_F(EntryTest, FailedInitQuitsAndStillShutsTheRootDown)
     EXPECT_EQ(g_root.shutdowns, 1);
     EXPECT_EQ(g_root.destroyed, 1);
     EXPECT_LT(m_clock.milliseconds() - 10000, 200u) << "quit at once, not at the close time";
+}
+
+TEST_F(EntryTest, TheRunEndsWithTheExitStatusTheRootAsksFor)
+{
+    g_root.exitStatus = EXIT_COMMAND_FAILED;
+    g_root.quitAtFrame = 3;
+    EXPECT_EQ(runEntry("quit_after=5000"), EXIT_COMMAND_FAILED);
+    EXPECT_EQ(g_root.shutdowns, 1) << "the root is shut down all the same";
+    // A start-up that failed keeps its own status whatever the root asks.
+    g_root = SFakeRoot();
+    g_root.exitStatus = EXIT_COMMAND_FAILED;
+    g_root.initResult = false;
+    EXPECT_EQ(runEntry("quit_after=5000"), EXIT_STARTUP_FAILED);
 }
 
 TEST_F(EntryTest, HandshakeAnswersTheLastAskingWindowOnceFromTheIdleLoop)
