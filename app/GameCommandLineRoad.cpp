@@ -281,7 +281,20 @@ void CGameThread::stepCommandLineRoad()
         road.stepStart = now;
     };
     const char* key = roadKey(road.road);
-    const bool overdue = now - road.stepStart > SCommandLineRoad::SERVICE_WAIT_MS;
+    // True while an answer of the master service has not come; after the
+    // service's time the run ends saying what did not come.
+    auto waiting = [&](bool answered, const char* what) {
+        if (answered)
+            return false;
+        if (now - road.stepStart > SCommandLineRoad::SERVICE_WAIT_MS)
+            endRunWithError("%s=%s: the master service did not %s", key, road.target.c_str(), what);
+        return true;
+    };
+    auto askServerList = [&] {
+        road.listAnswered = false;
+        road.lastRequest = now;
+        getServerListRequest(std::string());
+    };
 
     switch (road.step)
     {
@@ -329,12 +342,8 @@ void CGameThread::stepCommandLineRoad()
         return nextStep(ROAD_STEP_LOGIN);
 
     case ROAD_STEP_LOGIN:
-        if (!road.loginAnswered)
-        {
-            if (overdue)
-                endRunWithError("%s=%s: the master service did not answer the login", key, road.target.c_str());
+        if (waiting(road.loginAnswered, "answer the login"))
             return;
-        }
         if (m_iGameState != GTS_MAIN_MENU)
             return;
         road.profilesAnswered = false;
@@ -342,13 +351,8 @@ void CGameThread::stepCommandLineRoad()
         return nextStep(ROAD_STEP_PROFILE);
 
     case ROAD_STEP_PROFILE:
-        if (!road.profilesAnswered)
-        {
-            if (overdue)
-                endRunWithError("%s=%s: the master service did not list the pilot profiles", key,
-                                road.target.c_str());
+        if (waiting(road.profilesAnswered, "list the pilot profiles"))
             return;
-        }
         if (m_iGameState != GTS_MAIN_MENU)
             return;
         flyAsLoginUserWithoutProfile("Command line");
@@ -372,19 +376,13 @@ void CGameThread::stepCommandLineRoad()
                 return endRunWithError("host=%s: the mission could not be hosted", road.target.c_str());
             return nextStep(ROAD_STEP_LOADING);
         }
-        road.listAnswered = false;
-        road.lastRequest = now;
-        getServerListRequest(std::string());
+        askServerList();
         return nextStep(ROAD_STEP_SERVER_LIST);
 
     case ROAD_STEP_SERVER_LIST:
     {
-        if (!road.listAnswered)
-        {
-            if (overdue)
-                endRunWithError("join=%s: the master service did not send its server list", road.target.c_str());
+        if (waiting(road.listAnswered, "send its server list"))
             return;
-        }
         const SUVarValues reply(road.listText);
         const SUVarVal* list = reply.find("list");
         const SUVarValuesTable servers(list ? list->getString() : std::string());
@@ -396,11 +394,7 @@ void CGameThread::stepCommandLineRoad()
                 return endRunWithError("join=%s: the master service lists no such server (%d listed)",
                                        road.target.c_str(), servers.size());
             if (now - road.lastRequest >= SCommandLineRoad::LIST_RETRY_MS)
-            {
-                road.listAnswered = false;
-                road.lastRequest = now;
-                getServerListRequest(std::string());
-            }
+                askServerList();
             return;
         }
         SUVarValues preconnect;
@@ -421,12 +415,8 @@ void CGameThread::stepCommandLineRoad()
     case ROAD_STEP_PRECONNECT:
         // The join check's answer makes the UI ask for the connection data,
         // which the game keeps.
-        if (!road.joinCheckAnswered)
-        {
-            if (overdue)
-                endRunWithError("join=%s: the master service did not answer the join check", road.target.c_str());
+        if (waiting(road.joinCheckAnswered, "answer the join check"))
             return;
-        }
         if (!road.joinAllowed)
             return endRunWithError("join=%s: the master service does not let this player join", road.target.c_str());
         if (m_serverSettings.sAddress.empty() || m_serverSettings.sMissionFile.empty())

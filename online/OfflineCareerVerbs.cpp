@@ -81,6 +81,23 @@ std::string startCareer(const SUVarValues& body)
     return runCareerVerb("CAREER/MAKENEWCAREER", request).getString();
 }
 
+std::string notFound()
+{
+    SUVarValues answer;
+    answer["STATUS"] = CareerProcessor::kStatusNotFound;
+    return answer.getString();
+}
+
+// The career's settings text into the configuration; the processor's reply.
+SUVarValues storeSettings(const std::string& careerId, const std::string& list)
+{
+    SUVarValues config;
+    config[settingsKey(careerId)] = list;
+    SUVarValues update;
+    update["config"] = config.getString();
+    return runCareerVerb("CAREER/UPDATECONFIG", update);
+}
+
 std::string deleteCareer(const SUVarValues& body)
 {
     const std::string id = existingCareer(body);
@@ -88,27 +105,17 @@ std::string deleteCareer(const SUVarValues& body)
     request["careerId"] = text(body, "careerId");
     const SUVarValues answer = runCareerVerb("CAREER/DELETECAREER", request);
     if (status(answer) == 1 && !id.empty())
-    {
-        // The settings go with their career.
-        SUVarValues config;
-        config[settingsKey(id)] = "";
-        SUVarValues update;
-        update["config"] = config.getString();
-        runCareerVerb("CAREER/UPDATECONFIG", update);
-    }
+        storeSettings(id, ""); // the settings go with their career
     return answer.getString();
 }
 
 std::string careerSettings(const SUVarValues& body)
 {
     const std::string id = existingCareer(body);
-    SUVarValues answer;
     if (id.empty())
-    {
-        answer["STATUS"] = CareerProcessor::kStatusNotFound;
-        return answer.getString();
-    }
+        return notFound();
     const SUVarValues config(text(runCareerVerb("CAREER/GETCONFIG", SUVarValues()), "config"));
+    SUVarValues answer;
     answer["STATUS"] = 1;
     answer["careerId"] = id;
     answer["list"] = text(config, settingsKey(id).c_str());
@@ -118,17 +125,7 @@ std::string careerSettings(const SUVarValues& body)
 std::string setCareerSettings(const SUVarValues& body)
 {
     const std::string id = existingCareer(body);
-    SUVarValues answer;
-    if (id.empty())
-    {
-        answer["STATUS"] = CareerProcessor::kStatusNotFound;
-        return answer.getString();
-    }
-    SUVarValues config;
-    config[settingsKey(id)] = text(body, "list");
-    SUVarValues update;
-    update["config"] = config.getString();
-    return runCareerVerb("CAREER/UPDATECONFIG", update).getString();
+    return id.empty() ? notFound() : storeSettings(id, text(body, "list")).getString();
 }
 } // namespace
 

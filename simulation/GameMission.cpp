@@ -128,11 +128,11 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
     if (owner)
         owner->setCameraCoalition(m_iLocalCoalition);
     postHeightMap();
-    sendLocalPlayerRecord();
-    // The mission's date and time stamp every event from the start record on.
+    // The mission's date and time stamp every event, its start record first.
     readMissionDateTime();
     if (!isNetReplica())
         logMissionStart();
+    sendLocalPlayerRecord();
     startMode(getOwner() ? getOwner()->getNetworkMode() : 0);
 }
 

@@ -65,6 +65,7 @@ TEST(CommandLineRoad, ASixtySecondMissionStepsItsThreeThousandTicksAndLogsItsDat
     EXPECT_EQ(part[0], "T:0 AType:15 VER:17");
     const std::string all = readText(firstParts[0]);
     EXPECT_NE(all.find("T:0 AType:20 USERID:pilot USERNICKID:pilot\n"), std::string::npos) << all.substr(0, 400);
+    EXPECT_EQ(part[1].rfind("T:0 AType:0 ", 0), 0u) << "the start record comes first";
     EXPECT_TRUE(std::regex_search(all, std::regex(R"(T:0 AType:0 GDate:1942\.6\.15 GTime:7:30:0 MFile:Missions/Quiet\.mission )")))
         << all.substr(0, 400);
 }
