@@ -81,7 +81,10 @@ CMasterService::CMasterService(int port) : m_pServer(new httplib::Server), m_pTh
         if (m_bTrace)
         {
             const SUVarValues reply(answer.text);
-            std::printf("%s: STATUS=%s\n", record.verb.c_str(), text(reply, "STATUS").c_str());
+            if (reply.hasvalue("STATUS"))
+                std::printf("%s: STATUS=%s\n", record.verb.c_str(), text(reply, "STATUS").c_str());
+            else
+                std::printf("%s: answered\n", record.verb.c_str());
             std::fflush(stdout);
         }
         response.status = answer.status;
