@@ -14,13 +14,22 @@
 // ".msnbin" and its texts), with the random sequence seeded by
 // "quick_seed=<n>" when given; then that mission is played as above, in the
 // same frame, so that the menu never shows between the two.
+//
+// A mission that is not there, does not load or is not generated ends the
+// run with one line and the exit status EXIT_COMMAND_LINE_FAILED: the run
+// never goes on to fly something else.
+#include "app/CommandLine.h"
 #include "app/GameThread.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/common/Packages.h"
 #include "platform/core/Print.h"
+#include "platform/core/Vararg.h"
 #include "platform/win/Rand.h"
 #include "platform/win/Time.h"
 #include "simulation/SimulationThread.h"
+
+#include <cstdarg>
 
 namespace
 {
@@ -79,28 +88,38 @@ void CGameThread::stepCommandLineMission()
         CGPrintf("Command line: quick mission %s into %s\n", record, QUICK_MISSION_FILE);
         if (!runMissionGenerator(record, QUICK_MISSION_FILE))
         {
-            CGPrintf("Command line: the quick mission was not generated\n");
             m_iCommandLineMissionStep = CLM_DONE;
+            failCommandLine("the quick mission was not generated (the generator's log says why); the run ends");
             return;
         }
         m_iCommandLineMissionStep = CLM_WAIT_MENU;
     }
         [[fallthrough]];
     case CLM_WAIT_MENU:
+    {
         if (m_iGameState != GTS_MAIN_MENU)
             return;
+        const std::string path = resolveMissionPath(m_sCommandLineMission);
+        if (!m_pPackages || !m_pPackages->exists(path.c_str()))
+        {
+            m_iCommandLineMissionStep = CLM_DONE;
+            failCommandLine("no mission %s (no %s.msnbin, .mission or .cmpbin); the run ends",
+                            m_sCommandLineMission.c_str(), m_sCommandLineMission.c_str());
+            return;
+        }
         CGPrintf("Command line: mission %s for %u ms\n", m_sCommandLineMission.c_str(), m_uCommandLineMissionMs);
         armCommandLineTrack();
         flyAsLoginUserWithoutProfile("Command line");
         loadMission(m_sCommandLineMission, MM_SINGLE);
         if (m_iGameState != GTS_MISSION_LOADING)
         {
-            CGPrintf("Command line: the mission did not start\n");
             m_iCommandLineMissionStep = CLM_DONE;
+            failCommandLine("mission %s did not start; the run ends", m_sCommandLineMission.c_str());
             return;
         }
         m_iCommandLineMissionStep = CLM_LOADING;
         break;
+    }
     case CLM_LOADING:
         if (m_iGameState == GTS_BRIEFING)
         {
@@ -112,8 +131,8 @@ void CGameThread::stepCommandLineMission()
         }
         else if (m_iGameState != GTS_MISSION_LOADING)
         {
-            CGPrintf("Command line: the mission did not load\n");
             m_iCommandLineMissionStep = CLM_DONE;
+            failCommandLine("mission %s did not load; the run ends", m_sCommandLineMission.c_str());
         }
         break;
     case CLM_RUNNING:
@@ -137,4 +156,15 @@ void CGameThread::stepCommandLineMission()
     default:
         break;
     }
+}
+
+void CGameThread::failCommandLine(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = CVararg::format(format, args);
+    va_end(args);
+    CGPrintf("Command line: %s\n", text.c_str());
+    m_iExitStatus = EXIT_COMMAND_LINE_FAILED;
+    m_bExitRequest = 1;
 }

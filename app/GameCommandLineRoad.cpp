@@ -23,11 +23,10 @@
 //
 // What cannot be done (no such mission, track or server, a refused login)
 // ends the run with a line saying why and the exit status
-// EXIT_COMMAND_FAILED; there is no fallback.
+// EXIT_COMMAND_LINE_FAILED (failCommandLine); there is no fallback.
 #include "app/GameThread.h"
 
-#include "app/CommandLineKeys.h"
-#include "app/Entry.h"
+#include "app/CommandLine.h"
 #include "app/base/CommonRecord.h"
 #include "online/InetServiceThread.h"
 #include "online/ServiceReply.h"
@@ -45,11 +44,16 @@
 #include <cstdio>
 #include <cstring>
 
-using namespace commandline;
 using namespace InetService;
 
 namespace
 {
+// The road's keys (their help lines are in CommandLine.cpp).
+constexpr const char* KEY_HOST = "host";
+constexpr const char* KEY_SERVER_NAME = "server_name";
+constexpr const char* KEY_JOIN = "join";
+constexpr const char* KEY_RECORD = "record";
+constexpr const char* KEY_PLAY = "play";
 // The command-line keys that start a flight of their own; one at a time.
 const char* const FLIGHT_KEYS[] = {"mission", "quick_mission", KEY_HOST, KEY_JOIN, KEY_PLAY};
 constexpr const char* TRACK_EXTENSION = ".trk";
@@ -107,10 +111,8 @@ void CGameThread::endRunWithError(const char* format, ...)
     va_start(arguments, format);
     std::vsnprintf(text, sizeof(text), format, arguments);
     va_end(arguments);
-    CGPrintf("Command line: %s\n", text);
-    m_iExitStatus = EXIT_COMMAND_FAILED;
     m_road.step = ROAD_STEP_DONE;
-    m_bExitRequest = 1;
+    failCommandLine("%s", text);
 }
 
 void CGameThread::pressPlayerControl(const char* name)

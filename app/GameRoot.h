@@ -24,6 +24,9 @@ public:
     virtual bool frame() = 0;
     // Called once after the message loop ended, before the object is destroyed.
     virtual void shutdown() = 0;
+    // After shutdown: 0 when the run did what it was asked, else the status
+    // the process ends with (CommandLine.h).
+    virtual int exitStatus() const { return 0; }
 
     virtual void setActive(bool active) = 0;
     // A typed character (a wide character, never 0).
@@ -35,10 +38,6 @@ public:
     // True while the simulation thread hosts or joins a network game: the
     // window handshake answers 101 then, else 100.
     virtual bool isNetworkGame() const = 0;
-    // The process's exit status the run asks for once its loop ends: 0, or
-    // EXIT_COMMAND_FAILED (Entry.h) when the command line asked for what
-    // could not be done.
-    virtual int getExitStatus() const { return 0; }
 };
 
 // Builds the root object. The entry passes 0 and 0 for the first two values

@@ -225,12 +225,12 @@ public:
     bool init(HWND window, HINSTANCE instance, CFGREADER* commandLine) override; // GameThreadStartup.cpp
     bool frame() override;
     void shutdown() override; // GameThreadShutdown.cpp
+    int exitStatus() const override { return m_iExitStatus; }
     void setActive(bool active) override;
     void onCharacter(uint32_t character) override;
     void setUiMousePosition(float x, float y, float wheel) override; // GameThreadStartup.cpp
     void onClipboardText(const char* text) override;
     bool isNetworkGame() const override;
-    int getExitStatus() const override { return m_iExitStatus; }
 
     // Frame step (GameThread.cpp).
     // The work of one frame; screenshot is passed on to rendering.
@@ -499,14 +499,17 @@ public:
 
     // The command-line mission run (GameCommandLineMission.cpp).
     void stepCommandLineMission();
+    // Ends the run that cannot do what its command line asked: the line
+    // ("Command line: " and the text) goes to the trace log, the frame step
+    // then ends the program, which exits with EXIT_COMMAND_LINE_FAILED.
+    void failCommandLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // The command-line road (GameCommandLineRoad.cpp): "host", "join" and
     // "play" through the menus' own calls, and the recording ("record") of
     // the command line's flight. Stepped before the UI is told the state.
     void stepCommandLineRoad();
-    // Ends the run because the command line asked for what cannot be done:
-    // the line goes to the trace, the exit status becomes
-    // EXIT_COMMAND_FAILED and the frame step then ends the program.
+    // The road cannot be done: it stops, and the run ends through
+    // failCommandLine.
     void endRunWithError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // A reply of the online service, after the UI host had it: what the
     // road waits for.
@@ -718,6 +721,7 @@ public:
     float m_fAppliedTargetRate = 0.0f;
     float m_fTargetRate = 0.0f; // 0: unlimited
     uint8_t m_bExitRequest = 0;
+    int m_iExitStatus = 0; // the process's, once the run ends (CommandLine.h)
     uint8_t m_bHangarShown = 0;
     CInputListener m_keyScanListener;
     // State 3.
@@ -839,7 +843,6 @@ public:
     uint32_t m_uCommandLineMissionStart = 0;
     int32_t m_iCommandLineMissionStep = 0;
     SCommandLineRoad m_road;
-    int m_iExitStatus = 0; // see getExitStatus
     bool m_bMissionViewRendered = false;
     bool m_bSteamInitialised = false;
     uint64_t m_uSteamId = 0;

@@ -175,17 +175,26 @@ std::string CTARNProxyOffline::runLogParser(const SUVarValues& body, const std::
         std::remove(resultPath.c_str());
         return statusOnly(kStatusNoResult);
     }
-    FILE* file = std::fopen(resultPath.c_str(), "rb");
-    if (!file)
+    std::string result;
+    if (!readParserResult(resultPath, result))
         return statusOnly(kStatusNoResult);
+    std::remove(resultPath.c_str());
+    return result;
+}
+
+bool CTARNProxyOffline::readParserResult(const std::string& path, std::string& result)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
     std::string text;
     char chunk[kResultChunk];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
         text.append(chunk, strnlen(chunk, got));
     std::fclose(file);
-    std::remove(resultPath.c_str());
-    return SUVarValues(text).getString();
+    result = SUVarValues(text).getString();
+    return true;
 }
 
 std::string CTARNProxyOffline::safeAccountKey(const std::string& key)
@@ -249,7 +258,11 @@ void CTARNProxyOffline::applyMissionResult(const std::string& result)
     if (separator == std::string::npos || separator < 1)
         return;
     const std::string folder = lowerFolder(missionName.substr(0, separator), false);
-    const int number = std::atoi(missionName.c_str() + separator + 1);
+    // The number as the record reads one: a text too long for an integer
+    // keeps its low bits instead of overflowing.
+    SUVarVal numberText;
+    numberText = missionName.substr(separator + 1);
+    const int number = numberText.getInt();
 
     const SUVarVal* coalitionsValue = values.find("coalitions");
     const SUVarVal* playersValue = values.find("players");

@@ -198,7 +198,13 @@ void nr_Server::pass()
             startRequests(*conn);
         if (conn->outAt < conn->out.size())
             writeTo(*conn);
-        if (after - conn->lastTraffic > m_Idle)
+        // Idle: sent nothing for the idle time while it asks for nothing (a
+        // request trickled in byte by byte counts as nothing), or while it
+        // reads nothing of what it asked for.
+        if (conn->busy())
+            conn->lastBusy = after;
+        const auto quiet = conn->busy() ? after - conn->lastTraffic : after - conn->lastBusy;
+        if (quiet > m_Idle)
         {
             std::printf("[worker] idle socket %p closed\n", static_cast<void*>(conn->socket.get()));
             conn->socket->close();
@@ -220,19 +226,34 @@ void nr_Server::acceptAll()
     while (nr_ClientSocket* accepted = m_Listen.accept())
     {
         std::unique_ptr<nr_ClientSocket> socket(accepted);
-        if (m_Connections.size() >= m_uMaxConnections || !socket->setNonBlocking(true))
+        const size_t open = static_cast<size_t>(std::count_if(m_Connections.begin(), m_Connections.end(),
+                                                              [](const auto& conn) { return conn->socket->isOpen(); }));
+        if ((open >= m_uMaxConnections && !evictIdlest()) || !socket->setNonBlocking(true))
         {
-            std::printf("[acceptor] connection refused: %zu connections\n", m_Connections.size());
+            std::printf("[acceptor] connection refused: %zu connections\n", open);
             continue;
         }
         std::printf("[acceptor] accepted connection, socket %p\n", static_cast<void*>(socket.get()));
         auto conn = std::make_unique<SConnection>();
         conn->socket = std::move(socket);
-        conn->lastTraffic = Clock::now();
+        conn->lastTraffic = conn->lastBusy = Clock::now();
         m_Connections.push_back(std::move(conn));
     }
     if (!m_Listen.isOpen())
         std::printf("[acceptor] failed to accept connection\n");
+}
+
+bool nr_Server::evictIdlest()
+{
+    SConnection* idlest = nullptr;
+    for (auto& conn : m_Connections)
+        if (conn->socket->isOpen() && !conn->busy() && (!idlest || conn->lastBusy < idlest->lastBusy))
+            idlest = conn.get();
+    if (!idlest)
+        return false;
+    std::printf("[acceptor] idle socket %p closed for a new connection\n", static_cast<void*>(idlest->socket.get()));
+    idlest->socket->close();
+    return true;
 }
 
 void nr_Server::readFrom(SConnection& conn)

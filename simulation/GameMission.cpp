@@ -1,4 +1,5 @@
 #include "simulation/GameMission.h"
+#include "simulation/HeightMapValue.h"
 
 #include "objects/Bot.h"
 #include "objects/GameObjectFactory.h"
@@ -157,13 +158,7 @@ void CGameMission::postHeightMap()
     const int32_t type = mission ? mission->getMissionType() : 0;
     if (mission && (type == 1 || type == 2 || type == 4))
         return;
-    std::string text;
-    if (mission && !mission->getHeightMapFile().empty())
-    {
-        SSmartPtr<CFGREADER> config = CCFGPool::inst().getConfig(mission->getHeightMapFile().c_str());
-        if (const CFGVARIABLE* value = config->GetVar("height_map"))
-            text = value->apVal[0]->Text;
-    }
+    const std::string text = readHeightMapValue(mission);
     postOut(OUT_MSG_HEIGHT_MAP, 0, 0, text.data(), static_cast<int32_t>(text.size()));
 }
 

@@ -4,6 +4,7 @@
 // factory and camera operator objects, the cameras and the clock; track
 // recording on and off with its names; the interface sounds.
 #include "simulation/SimulationThread.h"
+#include "simulation/MissionConfigCheck.h"
 
 #include "app/base/CommonRecord.h"
 #include "collision/ConvexLibrary.h"
@@ -199,6 +200,15 @@ bool CSimulationThread::startMission()
             delete file;
         else if (playback)
             m_iMissionFailure = MISSION_FAILURE_NO_FILE;
+        failStart();
+        return false;
+    }
+    // A placed object that could not be made (its configuration, or the
+    // aircraft types, do not read) would leave the mission flown without it.
+    if (const std::string fault = findMissionConfigFault(*m_pMissionManager); !fault.empty())
+    {
+        m_MissionRecord.missionCrc = 0;
+        postText("Mission " + missionPath + " not opened: " + fault + "\n");
         failStart();
         return false;
     }

@@ -130,10 +130,16 @@ public:
     // The folder of the engine's type files in the working directory.
     static constexpr const char* kDefaultFolder = "Physics";
     // The process's types; while it has none, the engine reads them from
-    // kDefaultFolder (the aeroplane's static queries ask through this).
+    // kDefaultFolder (the aeroplane's static queries ask through this). A
+    // read that fails is printed once ("Aircraft types not loaded: <file>:
+    // <line>: <what>"), and again only when it fails otherwise.
     static CAeroplaneTypes& loaded();
 
+    // False with error "<file>:<line>: <what>" (file as the list names it,
+    // under folder) when the list or one of its types cannot be read; the
+    // error is also kept (getLoadError) until a read succeeds.
     bool loadTypes(const char* folder, std::string& error);
+    const std::string& getLoadError() const { return m_sLoadError; }
     // Adds a parsed type; its number, or 0 when its class name is taken.
     int32_t addType(const SAeroplaneType& type);
     void clear() { m_Types.clear(); }
@@ -145,6 +151,9 @@ public:
     const SAeroplaneType* getType(int32_t number) const;
 
 private:
+    bool readTypes(const char* folder, std::string& error);
+
     std::vector<SAeroplaneType> m_Types;
+    std::string m_sLoadError;
 };
 } // namespace Kestrin

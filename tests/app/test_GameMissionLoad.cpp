@@ -46,7 +46,7 @@ TEST_F(MissionLoadTest, ASingleMissionReachesTheBriefingInTheTenthFrame)
 
     EXPECT_EQ(loadUntilDone(), 10);
     EXPECT_EQ(m_game.getThreadState(), GTS_BRIEFING);
-    EXPECT_EQ(progressValues(), (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87, 100, 112}));
+    EXPECT_EQ(progressValues(), (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87, 100, 100}));
     EXPECT_GE(m_preloader.unloads, 1) << "the preloader goes before the briefing";
 
     // The mission started on the simulation thread as a single mission.
@@ -130,7 +130,7 @@ TEST_F(MissionLoadTest, TrackLoadsShowTheSimulationsErrorOrEnterPlaybackAFrameAf
     ASSERT_TRUE(m_game.requestTrackPlayback("Tracks/flight.trk", 3));
     EXPECT_EQ(loadUntilDone(), 11);
     EXPECT_EQ(m_game.getThreadState(), GTS_TRACK_PLAYBACK);
-    EXPECT_EQ(progressValues(), (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87, 100, 112}));
+    EXPECT_EQ(progressValues(), (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87, 100, 100}));
     EXPECT_STREQ(m_simulation.getMissionStartRecord().trackPath, "Tracks/flight.trk");
     EXPECT_EQ(m_simulation.getMissionStartRecord().trackMode, 3);
     m_simulation.requestStopMission();

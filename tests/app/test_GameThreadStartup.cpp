@@ -4,6 +4,7 @@
 #include "app/SRSProcess.h"
 #include "objects/GameObjectFactory.h"
 #include "online/InetServiceThread.h"
+#include "platform/core/Print.h"
 #include "platform/graphics/Effects.h"
 #include "platform/render/TexCache.h"
 #include "platform/sound/Sound.h"
@@ -97,6 +98,33 @@ TEST_F(StartupTest, BuildsEveryServiceInOrderAndTheShutdownLeavesNothingRunning)
         EXPECT_NE(saved.find(line), std::string::npos) << line;
     EXPECT_NE(startuptest::readFile(m_folder.path() / TRACE_LOG_FILE).find("Shutdown done"), std::string::npos)
         << "the trace log holds the run";
+}
+
+TEST_F(StartupTest, EachRunKeepsThePreviousRunsTraceLogBesideItsOwn)
+{
+    const std::filesystem::path log = m_folder.path() / TRACE_LOG_FILE;
+    const std::filesystem::path kept = m_folder.path() / TRACE_LOG_KEPT_FILE;
+    // No log before: none is kept, and the run's own opens.
+    openTraceLog();
+    CGPrintf("first run\n");
+    core::setTraceLog("");
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    EXPECT_NE(startuptest::readFile(log).find("first run"), std::string::npos);
+    // Each later run keeps the one before it, and only that one.
+    const char* previous = "first run";
+    for (const char* run : {"second run", "third run"})
+    {
+        SCOPED_TRACE(run);
+        const std::string before = startuptest::readFile(log);
+        openTraceLog();
+        CGPrintf("%s\n", run);
+        core::setTraceLog("");
+        EXPECT_EQ(startuptest::readFile(kept), before);
+        const std::string now = startuptest::readFile(log);
+        EXPECT_NE(now.find(run), std::string::npos);
+        EXPECT_EQ(now.find(previous), std::string::npos) << now;
+        previous = run;
+    }
 }
 
 TEST_F(StartupTest, TheFirstFrameMovesToTheLoginStateAndTheUIScriptEndsTheRun)

@@ -124,3 +124,8 @@ fuzz_target(fuzz_airfield_dialogue ai_plane_controller)
 fuzz_target(fuzz_flight_monitor ai_plane_monitor)
 # The radio phrase configuration, the radio database and the templates the generator cuts into words.
 fuzz_target(fuzz_radio_phrases simulation)
+# The career verbs over a scratch career database, the log parser's reader
+# and the offline proxy's reading of the parser's result.
+fuzz_target(fuzz_career_verbs online_career online)
+fuzz_target(fuzz_log_parser online_lparser)
+fuzz_target(fuzz_offline_result online online_career)

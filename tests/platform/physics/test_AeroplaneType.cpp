@@ -3,8 +3,13 @@
 
 #include "platform/physics/AeroplaneType.h"
 
+#include "platform/core/Print.h"
+#include "platform/physics/Aeroplane.h"
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace Kestrin;
 
@@ -55,14 +60,14 @@ TEST(AeroplaneType, aTypeFileThatIsNotValidIsRefusedAndSaysWhy)
     };
     const SCase cases[] = {
         {"empty_mass = 100\n", "T.cfg: class_name must be 1 to 63 characters"},
-        {"class_name = A\nempty_mass = 0\n", "T.cfg: empty_mass must lie in 1.000000 .. 1000000.000000"},
-        {"class_name = A\ncm_q = 3\n", "T.cfg: cm_q must lie in -200.000000 .. 0.000000"},
-        {"class_name = A\ninertia = 1, 2\n", "T.cfg: inertia takes three values"},
+        {"class_name = A\nempty_mass = 0\n", "T.cfg:2: empty_mass must lie in 1.000000 .. 1000000.000000"},
+        {"class_name = A\ncm_q = 3\n", "T.cfg:2: cm_q must lie in -200.000000 .. 0.000000"},
+        {"class_name = A\ninertia = 1, 2\n", "T.cfg:2: inertia takes three values"},
         {"class_name = A\ninertia = 100, 100, 100\ninertia_products = 90, 0, 0\n",
-         "T.cfg: inertia_products too large for the moments"},
-        {"class_name = A\nfuel_capacity = 10\nfuel = 20\n", "T.cfg: fuel exceeds fuel_capacity"},
-        {"class_name = A\nflaps_notches = 0, 0.5, 0.4\n", "T.cfg: flaps_notches must rise within 0 .. 1 (at most 8)"},
-        {"class_name = A\nflaps_notches = 0.2, 1\n", "T.cfg: flaps_notches must start at 0"},
+         "T.cfg:3: inertia_products too large for the moments"},
+        {"class_name = A\nfuel_capacity = 10\nfuel = 20\n", "T.cfg:3: fuel exceeds fuel_capacity"},
+        {"class_name = A\nflaps_notches = 0, 0.5, 0.4\n", "T.cfg:2: flaps_notches must rise within 0 .. 1 (at most 8)"},
+        {"class_name = A\nflaps_notches = 0.2, 1\n", "T.cfg:2: flaps_notches must start at 0"},
         {"class_name = A\nengine \"E\" { kind = rocket }\n", "T.cfg:2: engine \"E\": kind must be piston or jet"},
         {"class_name = A\nengine \"E\" { rpm_idle = 3000; rpm_max = 2000 }\n",
          "T.cfg:2: engine \"E\": rpm_idle must lie below rpm_max"},
@@ -111,6 +116,40 @@ TEST(AeroplaneType, aListThatCannotBeReadLeavesTheTypesAsTheyWere)
     EXPECT_FALSE(types.loadTypes(GAME_TEST_FILE("/missing"), error));
     EXPECT_NE(error.find("Planes.cfg"), std::string::npos) << error;
     EXPECT_EQ(types.getTypesTotal(), 1);
+}
+
+// The types of the working directory that do not read: the error names the
+// type file and the line, stays until a read succeeds, and the engine's own
+// read prints it once however often it is asked.
+TEST(AeroplaneType, typesThatDoNotReadAreNamedByFileAndLineAndPrintedOnce)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("aeroplane_types_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "Physics");
+    std::ofstream(folder / "Physics" / "Planes.cfg") << "plane = Bad.cfg\n";
+    std::ofstream(folder / "Physics" / "Bad.cfg") << "// a wing of no area\nclass_name = Bad\nwing_area = 0\n";
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    CAeroplaneTypes& types = CAeroplaneTypes::instance();
+    types.clear();
+    std::string printed;
+    core::setPrintQuiet(true);
+    core::setPrintSink([](const char* text, void* user) { *static_cast<std::string*>(user) += text; }, &printed);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CAeroplane::getPlaneTypesTotal(), 0);
+    core::setPrintSink(nullptr, nullptr);
+    core::setPrintQuiet(false);
+    const std::string error = "Physics/Bad.cfg:3: wing_area must lie in 0.100000 .. 10000.000000";
+    EXPECT_EQ(printed, "Aircraft types not loaded: " + error + "\n") << "once";
+    EXPECT_EQ(types.getLoadError(), error);
+
+    std::ofstream(folder / "Physics" / "Bad.cfg") << "class_name = Bad\n";
+    std::string ignored;
+    EXPECT_TRUE(types.loadTypes("Physics", ignored)) << ignored;
+    EXPECT_EQ(types.getLoadError(), "");
+    types.clear();
+    fs::current_path(previous);
+    fs::remove_all(folder);
 }
 
 TEST(AeroplaneType, creationByTypeNumberGivesTheWholeObjectGraph)
