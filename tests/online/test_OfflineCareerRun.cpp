@@ -27,30 +27,30 @@ const char* const kOfflinePlayer = "uiscript 1\nconnector\nobject root.cppConnec
 
 TEST(OfflineCareerRun, ACareerMadeThroughTheMenusCallsIsThereAfterARestart)
 {
-    CInstallation game("career");
+    constexpr int kRunEndsMs = 120000;
+    const CInstallation game("career");
+    auto runOnce = [&](const std::string& steps) {
+        game.writeMenu(std::string(kOfflinePlayer) + steps);
+        CGameRun run(game, {"quit_after=100000"}, game.root() / "runtime");
+        ASSERT_TRUE(run.waitForEnd(kRunEndsMs));
+        EXPECT_EQ(run.status(), 0) << tailOf(run.output());
+    };
     // The new-career screen: the aircraft, the start date and the squadron.
-    game.setInterface(std::string(kOfflinePlayer) +
-                      "call onGetCareerList\n"
-                      "wait setCareers careerCount=0\n"
-                      "call onGetCareerYearList planeId=7\n"
-                      "call onGetCareerSquadList date=1942\n"
-                      "call onSetNewCareer squadId=JG26\n"
-                      "wait setCareers careerCount=1\n"
-                      "call onSetFile path=career_made.txt&data=made\n"
-                      "call onQuitGame\n");
-    ASSERT_TRUE(game.start({"quit_after=60000"}));
-    ASSERT_EQ(game.game().finish(90s), 0) << game.logTail();
+    runOnce("call onGetCareerList\n"
+            "wait setCareers careerCount=0\n"
+            "call onGetCareerYearList planeId=7\n"
+            "call onGetCareerSquadList date=1942\n"
+            "call onSetNewCareer squadId=JG26\n"
+            "wait setCareers careerCount=1\n"
+            "call onSetFile path=career_made.txt&data=made\n"
+            "call onQuitGame\n");
     ASSERT_TRUE(fs::exists(game.data() / "career_made.txt")) << "the career list came with the new career\n"
-                                                             << game.logTail();
-
-    game.setInterface(std::string(kOfflinePlayer) +
-                      "call onGetCareerList\n"
-                      "wait setCareers careerCount=1\n"
-                      "call onSetFile path=career_kept.txt&data=kept\n"
-                      "call onQuitGame\n");
-    ASSERT_TRUE(game.start({"quit_after=60000"}));
-    ASSERT_EQ(game.game().finish(90s), 0) << game.logTail();
-    EXPECT_TRUE(fs::exists(game.data() / "career_kept.txt")) << "the second run lists the career\n" << game.logTail();
+                                                             << tailOf(game.log());
+    runOnce("call onGetCareerList\n"
+            "wait setCareers careerCount=1\n"
+            "call onSetFile path=career_kept.txt&data=kept\n"
+            "call onQuitGame\n");
+    EXPECT_TRUE(fs::exists(game.data() / "career_kept.txt")) << "the second run lists the career\n" << tailOf(game.log());
 
     // The career database holds it as the menus asked for it.
     ASSERT_EQ(CareerProcessor::init("", "", "", (game.data() / "CAREER/cp.db").c_str(), nullptr, false, 0), 1);

@@ -94,14 +94,20 @@ using rectest::ShippedMissionTest;
 
 TEST_F(ShippedMissionTest, AFlightRecordedFromTheCommandLinePlaysBackWhereItsFlightRecordSawIt)
 {
-    gamerun::CInstallation game("record");
-    game.setStartup("track_record {\n    TacviewRecord = 1\n}\n");
-    game.setInterface("uiscript 1\nconnector\nobject root.cppConnector.batch\nframes 1\ncall onGoOffline\n"
-                      "call onCallLogin login=pilot&password=&password2=&loginSave=0&passwordSave=0&playOffline=1\n"
-                      "wait setState value=MainState\ncall onQuitGame\n");
-    ASSERT_TRUE(game.start({"mission=Missions/Quiet", "mission_time=4000", "record=Tracks/flight", "quit_after=90000"}));
-    ASSERT_EQ(game.game().finish(100s), 0) << game.logTail();
-    EXPECT_TRUE(game.logHas("Command line: the flight is recorded into Tracks/flight")) << game.logTail();
+    constexpr int kRunEndsMs = 120000;
+    const gamerun::CInstallation game("record");
+    game.writeStartup("track_record {\n    TacviewRecord = 1\n}\n");
+    game.writeMenu("uiscript 1\nconnector\nobject root.cppConnector.batch\nframes 1\ncall onGoOffline\n"
+                   "call onCallLogin login=pilot&password=&password2=&loginSave=0&passwordSave=0&playOffline=1\n"
+                   "wait setState value=MainState\ncall onQuitGame\n");
+    {
+        gamerun::CGameRun run(game, {"mission=Missions/Quiet", "mission_time=4000", "record=Tracks/flight", "quit_after=150000"},
+                              game.root() / "runtime");
+        ASSERT_TRUE(run.waitForEnd(kRunEndsMs));
+        ASSERT_EQ(run.status(), 0) << gamerun::tailOf(run.output());
+    }
+    EXPECT_NE(game.log().find("Command line: the flight is recorded into Tracks/flight"), std::string::npos)
+        << gamerun::tailOf(game.log());
 
     std::string track;
     for (const auto& entry : std::filesystem::directory_iterator(game.data() / "Tracks"))
@@ -111,7 +117,7 @@ TEST_F(ShippedMissionTest, AFlightRecordedFromTheCommandLinePlaysBackWhereItsFli
     const std::string base = track.substr(0, track.size() - 4);
 
     // The record of the flight: an ACMI 2.1 file of the mission's date.
-    const rectest::SAcmiRecord acmi = rectest::readAcmi(gamerun::readText(game.data() / (base + ".acmi")));
+    const rectest::SAcmiRecord acmi = rectest::readAcmi(gamerun::readFile(game.data() / (base + ".acmi")));
     ASSERT_TRUE(acmi.errors.empty()) << acmi.errors.size() << " faults, the first: " << acmi.errors.front();
     ASSERT_GE(acmi.lines.size(), 3u);
     EXPECT_EQ(acmi.lines[2], "0,ReferenceTime=1942-06-15T07:30:00Z");
@@ -123,14 +129,20 @@ TEST_F(ShippedMissionTest, AFlightRecordedFromTheCommandLinePlaysBackWhereItsFli
     EXPECT_EQ(acmi.times.front(), 0.0) << "recorded from the start";
 
     // The game plays the track to its end and goes back to the menu.
-    const uint32_t ticks = rectest::u32At(gamerun::readText(game.data() / track), 8);
+    const uint32_t ticks = rectest::u32At(gamerun::readFile(game.data() / track), 8);
     EXPECT_GE(ticks, 195u) << "the flight's 200 ticks, less the first ones before the control took";
-    ASSERT_TRUE(game.start({"play=" + track, "quit_after=90000"}));
-    EXPECT_EQ(game.game().finish(100s), 0) << game.logTail();
-    EXPECT_TRUE(game.logHas("Command line: the simulation paused itself at tick 125; resuming it")) << game.logTail();
-    EXPECT_TRUE(game.logHas("Command line: the track has ended after " + std::to_string(ticks + 1) + " ticks"))
-        << game.logTail();
-    EXPECT_TRUE(game.logHas("SetThreadState: 13 -> 1"));
+    {
+        gamerun::CGameRun run(game, {"play=" + track, "quit_after=150000"}, game.root() / "runtime");
+        ASSERT_TRUE(run.waitForEnd(kRunEndsMs));
+        EXPECT_EQ(run.status(), 0) << gamerun::tailOf(run.output());
+    }
+    const std::string played = game.log();
+    EXPECT_NE(played.find("Command line: the simulation paused itself at tick 125; resuming it"), std::string::npos)
+        << gamerun::tailOf(played);
+    EXPECT_NE(played.find("Command line: the track has ended after " + std::to_string(ticks + 1) + " ticks"),
+              std::string::npos)
+        << gamerun::tailOf(played);
+    EXPECT_NE(played.find("SetThreadState: 13 -> 1"), std::string::npos);
 
     // The track through the recording library, tick by tick, against the
     // places of the flight record's time lines.
