@@ -305,10 +305,12 @@ L_SYNC:
 L_LDK:
     r[o->m_uD] = o->m_uK;
     VM_NEXT();
+// The variable's value into d and its address into a.
 L_LFV_I:
 {
     VM_FRAME(e, o->m_iX);
     VM_GUARD_VARIABLE(e);
+    r[o->m_uA] = e.m_uPayload;
     r[o->m_uD] = widen(load32(e.m_uPayload));
     VM_NEXT();
 }
@@ -316,6 +318,7 @@ L_LFV_D:
 {
     VM_FRAME(e, o->m_iX);
     VM_GUARD_VARIABLE(e);
+    r[o->m_uA] = e.m_uPayload;
     r[o->m_uD] = load64(e.m_uPayload);
     VM_NEXT();
 }
@@ -323,6 +326,7 @@ L_LFV_F:
 {
     VM_FRAME(e, o->m_iX);
     VM_GUARD_VARIABLE(e);
+    r[o->m_uA] = e.m_uPayload;
     r[o->m_uD] = load32Bits(e.m_uPayload);
     VM_NEXT();
 }
@@ -530,10 +534,12 @@ L_NOT_F:
 }
 
     // ----------------------------------------------- stores and steps
+// The variable's address into a.
 L_SFV_I:
 {
     VM_FRAME(e, o->m_iX);
     VM_GUARD_VARIABLE(e);
+    r[o->m_uA] = e.m_uPayload;
     store32(e.m_uPayload, r[o->m_uB]);
     VM_COMMIT();
     VM_NEXT();
@@ -542,6 +548,7 @@ L_SFV_D:
 {
     VM_FRAME(e, o->m_iX);
     VM_GUARD_VARIABLE(e);
+    r[o->m_uA] = e.m_uPayload;
     store64(e.m_uPayload, r[o->m_uB]);
     VM_COMMIT();
     VM_NEXT();
@@ -550,6 +557,7 @@ L_SFV_F:
 {
     VM_FRAME(e, o->m_iX);
     VM_GUARD_VARIABLE(e);
+    r[o->m_uA] = e.m_uPayload;
     store32(e.m_uPayload, r[o->m_uB]);
     VM_COMMIT();
     VM_NEXT();
@@ -567,6 +575,7 @@ L_IFV_I:
 {
     VM_FRAME(e, o->m_iX);
     VM_GUARD_VARIABLE(e);
+    r[o->m_uA] = e.m_uPayload;
     store32(e.m_uPayload, load32Bits(e.m_uPayload) + static_cast<uint64_t>(o->m_iY));
     VM_COMMIT();
     VM_NEXT();
@@ -605,6 +614,7 @@ L_DECL_D:
     uint8_t* data = &c->m_aTemp[static_cast<size_t>(c->m_iTempUsed)];
     c->m_iTempUsed += size;
     setValue(frame[fp--], reinterpret_cast<uintptr_t>(data), kVariable, reinterpret_cast<CCBaseType*>(o->m_uK));
+    r[o->m_uA] = reinterpret_cast<uintptr_t>(data);
     if (size == 8)
         store64(reinterpret_cast<uintptr_t>(data), r[o->m_uB]);
     else

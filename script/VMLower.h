@@ -51,7 +51,7 @@ class CExpVMContext;
     X(SYNC)       /* commits the pending pushes and values; x: the next operation */                   \
     /* loads */                                                                                       \
     X(LDK)    /* d = k */                                                                              \
-    X(LFV_I)  /* d = the int variable at frame x, of type k */                                         \
+    X(LFV_I)  /* d = the int variable at frame x, of type k; a = its address */                        \
     X(LFV_D)                                                                                          \
     X(LFV_F)                                                                                          \
     X(LFP_I)  /* d = the plain int at frame x */                                                       \
@@ -91,17 +91,17 @@ class CExpVMContext;
     X(CMP_F)                                                                                          \
     X(NEG_D) X(NEG_F) X(NOT_D) X(NOT_F)                                                               \
     /* committing stores and steps */                                                                 \
-    X(SFV_I)  /* the int variable at frame x (type k) = b */                                           \
+    X(SFV_I)  /* the int variable at frame x (type k) = b; a = its address */                          \
     X(SFV_D)                                                                                          \
     X(SFV_F)                                                                                          \
     X(STA_I)  /* the int at a = b */                                                                   \
     X(STA_D)                                                                                          \
     X(STA_F)                                                                                          \
-    X(IFV_I)  /* the int variable at frame x (type k) += y */                                          \
+    X(IFV_I)  /* the int variable at frame x (type k) += y; a = its address */                         \
     X(INC_I)  /* the int at a += y */                                                                  \
     X(INC_D)                                                                                          \
     X(INC_F)                                                                                          \
-    X(DECL_I) /* a new local of type k = b */                                                          \
+    X(DECL_I) /* a new local of type k = b; a = its address */                                         \
     X(DECL_D)                                                                                         \
     X(DECL_F)                                                                                         \
     /* frame pushes and operand values (pending until the next commit) */                            \

@@ -126,6 +126,10 @@ struct SAbs
     uint8_t m_uWhere = W_REG;
     uint8_t m_uScalar = S_NONE; // of W_REG and W_IMM
     uint8_t m_uReg = 0;
+    // An int that is its own low 32 bits sign-extended, or a float whose
+    // upper half is zero: stored into a variable and read back, it is the
+    // same value.
+    bool m_bClean = false;
     int32_t m_iSlot = 0;
     int32_t m_iOffset = 0;
     int32_t m_iSite = -1;
@@ -135,6 +139,20 @@ struct SAbs
     // when the block was entered), or kNowhere.
     int32_t m_iWritten = kNowhere;
     static constexpr int32_t kNowhere = INT32_MIN;
+};
+
+// What the block knows of a variable (a frame slot or a static) it has
+// reached: the register holding its address, once guarded, and the register
+// holding its value while no store may have changed it.
+struct SKnown
+{
+    bool m_bStatic = false;
+    int32_t m_iKey = 0;
+    bool m_bAddress = false;
+    uint8_t m_uAddress = 0;
+    bool m_bValue = false;
+    uint8_t m_uValue = 0;
+    bool m_bValueClean = false;
 };
 
 // A frame slot the block itself wrote.
@@ -151,7 +169,7 @@ public:
     // out on (start and out past what was lowered before it).
     CSpecialiser(CExpLoweredUnit& unit, const SExpBlock& block, const SExpMachineView& view, int32_t start, int32_t out)
         : m_unit(unit), m_block(block), m_pContext(view.m_pContext), m_uSp0(view.m_uValueCount), m_iFp0(view.m_iFrameTop),
-          m_code(unit.code()), m_ops(unit.ops() + block.m_iPc), m_iStart(start), m_iResume(start), m_iOut(out),
+          m_code(unit.code()), m_ops(unit.ops() + block.m_iPc), m_iStart(start), m_iEnd(block.m_iEnd), m_iResume(start), m_iOut(out),
           m_iCommitOut(out)
     {
         m_iDepth0 = m_pContext->m_iScopeDepth;
@@ -159,10 +177,11 @@ public:
 
     void run()
     {
-        for (int32_t ip = m_iStart; ip < m_block.m_iEnd; ++ip)
+        for (int32_t ip = m_iStart; ip < m_iEnd; ++ip)
         {
             m_iIp = ip;
             m_savedStack = m_stack;
+            m_savedKnown = m_known;
             m_iSavedHeight = m_iHeight;
             m_iSavedOut = m_iOut;
             const int32_t next = step(ip);
@@ -171,13 +190,13 @@ public:
             ip = next - 1;
         }
         // Falls through to the next block.
-        if (!commit(m_block.m_iEnd, true))
+        if (!commit(m_iEnd, true))
             return;
         SExpOp* sync = emit(LO_SYNC);
         if (!sync)
             return;
         applyPending(*sync);
-        sync->m_iX = successor(m_block.m_iEnd, m_block.m_iEnd - 1);
+        sync->m_iX = successor(m_iEnd, m_iEnd - 1);
     }
 
 private:
@@ -218,7 +237,7 @@ private:
     {
         m_bStopped = true;
         const int32_t next = last + 1;
-        if (next >= m_block.m_iEnd)
+        if (next >= m_block.m_iEnd || m_bInlined)
         {
             place(LO_GENERIC, from, -1);
             return;
@@ -247,6 +266,7 @@ private:
         {
             // The instruction's operands stay for the handlers.
             m_stack = m_savedStack;
+            m_known = m_savedKnown;
             m_iHeight = m_iSavedHeight;
             m_iOut = m_iSavedOut;
         }
@@ -341,7 +361,41 @@ private:
         found = classify(m_pContext->m_aFrame[static_cast<size_t>(at)]);
         return true;
     }
-    void wroteSlot(int32_t s, const SFound& found) { m_slots.push_back({s, found}); }
+    void wroteSlot(int32_t s, const SFound& found)
+    {
+        m_slots.push_back({s, found});
+        forgetSlot(s);
+    }
+    SKnown& known(bool isStatic, int32_t key)
+    {
+        for (SKnown& entry : m_known)
+            if (entry.m_bStatic == isStatic && entry.m_iKey == key)
+                return entry;
+        SKnown entry;
+        entry.m_bStatic = isStatic;
+        entry.m_iKey = key;
+        m_known.push_back(entry);
+        return m_known.back();
+    }
+    void forgetSlot(int32_t s)
+    {
+        for (SKnown& entry : m_known)
+            if (!entry.m_bStatic && entry.m_iKey == s)
+                entry = SKnown{true, INT32_MIN};
+    }
+    // A store through an address that may lie anywhere.
+    void forgetValues()
+    {
+        for (SKnown& entry : m_known)
+            entry.m_bValue = false;
+    }
+    // The value stored into a variable, as reading it back gives it.
+    void stored(SKnown& entry, const SAbs& v, uint8_t scalar)
+    {
+        entry.m_bValue = v.m_uWhere == W_REG && (scalar == S_DOUBLE || v.m_bClean);
+        entry.m_uValue = v.m_uReg;
+        entry.m_bValueClean = true;
+    }
     const ScriptValue* staticRecord(int32_t index) const
     {
         const CExeInst* instance = m_pContext->m_pInstance;
@@ -505,6 +559,27 @@ private:
             SFound found;
             if (!frameSlot(v.m_iSlot, found) || found.m_uScalar == S_NONE)
                 return false;
+            SKnown& entry = known(false, v.m_iSlot);
+            if (entry.m_bValue)
+            {
+                out = reg(entry.m_uValue, found.m_uScalar);
+                out.m_bClean = entry.m_bValueClean;
+                return true;
+            }
+            if (found.m_bVariable && entry.m_bAddress)
+            {
+                SAbs lvalue;
+                lvalue.m_uWhere = W_LVAL;
+                lvalue.m_uReg = entry.m_uAddress;
+                lvalue.m_pType = found.m_pType;
+                if (!load(lvalue, out))
+                    return false;
+                SKnown& again = known(false, v.m_iSlot);
+                again.m_bValue = true;
+                again.m_uValue = out.m_uReg;
+                again.m_bValueClean = true;
+                return true;
+            }
             static constexpr uint8_t kVariable[] = {0, LO_LFV_I, LO_LFV_F, LO_LFV_D};
             static constexpr uint8_t kPlain[] = {0, LO_LFP_I, LO_LFP_F, LO_LFP_D};
             SExpOp* o = emit(found.m_bVariable ? kVariable[found.m_uScalar] : kPlain[found.m_uScalar]);
@@ -514,6 +589,17 @@ private:
             o->m_iX = frameOffset(v.m_iSlot);
             o->m_uK = reinterpret_cast<uintptr_t>(found.m_pType);
             out = reg(o->m_uD, found.m_uScalar);
+            out.m_bClean = found.m_bVariable;
+            SKnown& again = known(false, v.m_iSlot);
+            if (found.m_bVariable)
+            {
+                o->m_uA = newReg();
+                again.m_bAddress = true;
+                again.m_uAddress = o->m_uA;
+            }
+            again.m_bValue = true;
+            again.m_uValue = o->m_uD;
+            again.m_bValueClean = out.m_bClean;
             return true;
         }
         case W_STACK:
@@ -544,8 +630,22 @@ private:
             if (!record)
                 return false;
             const SFound found = classify(*record);
+            if (!found.m_bVariable || found.m_uScalar == S_NONE)
+                return false;
+            if (const SKnown& entry = known(true, v.m_iSlot); entry.m_bValue)
+            {
+                out = reg(entry.m_uValue, found.m_uScalar);
+                out.m_bClean = entry.m_bValueClean;
+                return true;
+            }
             SAbs lvalue;
-            return found.m_bVariable && found.m_uScalar != S_NONE && addressOf(v, found.m_pType, lvalue) && load(lvalue, out);
+            if (!addressOf(v, found.m_pType, lvalue) || !load(lvalue, out))
+                return false;
+            SKnown& entry = known(true, v.m_iSlot);
+            entry.m_bValue = true;
+            entry.m_uValue = out.m_uReg;
+            entry.m_bValueClean = true;
+            return true;
         }
         case W_LVAL: return load(v, out);
         default: return false;
@@ -565,6 +665,7 @@ private:
         o->m_uA = lvalue.m_uReg;
         o->m_iX = lvalue.m_iOffset;
         out = reg(o->m_uD, scalar);
+        out.m_bClean = true;
         return true;
     }
     // The address of a variable of type expected (null: any type the
@@ -580,6 +681,8 @@ private:
             SFound found;
             if (!frameSlot(v.m_iSlot, found) || !found.m_bVariable || (expected && found.m_pType != expected))
                 return false;
+            if (const SKnown& entry = known(false, v.m_iSlot); entry.m_bAddress)
+                return knownAddress(entry.m_uAddress, found.m_pType, out);
             o = emit(LO_ADDR_F);
             if (!o)
                 return false;
@@ -594,6 +697,8 @@ private:
             const SFound found = record ? classify(*record) : SFound{};
             if (!found.m_bVariable || (expected && found.m_pType != expected))
                 return false;
+            if (const SKnown& entry = known(true, v.m_iSlot); entry.m_bAddress)
+                return knownAddress(entry.m_uAddress, found.m_pType, out);
             o = emit(LO_ADDR_G);
             if (!o)
                 return false;
@@ -619,10 +724,20 @@ private:
         default: return false;
         }
         o->m_uD = newReg();
+        if (v.m_uWhere == W_FRAME || v.m_uWhere == W_STATIC)
+        {
+            SKnown& entry = known(v.m_uWhere == W_STATIC, v.m_iSlot);
+            entry.m_bAddress = true;
+            entry.m_uAddress = o->m_uD;
+        }
+        return knownAddress(o->m_uD, out.m_pType, out);
+    }
+    bool knownAddress(uint8_t address, CCBaseType* type, SAbs& out)
+    {
+        out = SAbs{};
         out.m_uWhere = W_LVAL;
-        out.m_uReg = o->m_uD;
-        out.m_iOffset = 0;
-        out.m_iWritten = SAbs::kNowhere;
+        out.m_uReg = address;
+        out.m_pType = type;
         return true;
     }
     // The type of the variable a model value stands for, or null.
@@ -730,7 +845,22 @@ private:
         const SExpInstructionDesc* desc = m_code[ip].m_pDesc;
         return desc && desc->m_iOpcode >= 0 && desc->m_iOpcode < kInstructionCount ? desc->m_iOpcode : -1;
     }
-    bool inBlock(int32_t ip) const { return ip < m_block.m_iEnd; }
+    bool inBlock(int32_t ip) const { return ip < m_iEnd; }
+    // A short block that tests and branches (a loop's condition), which a
+    // jump to it may take in: its instructions are lowered in place of the
+    // jump, once per block.
+    bool inlinable(int32_t target, int32_t& end) const
+    {
+        if (m_bInlined || target >= m_unit.count() || !m_unit.isLeader(target))
+            return false;
+        end = target + 1;
+        while (end < m_unit.count() && !m_unit.isLeader(end) && end - target < 8)
+            ++end;
+        if (end - target >= 8 || (end < m_unit.count() && !m_unit.isLeader(end)))
+            return false;
+        const int32_t last = opcodeAt(end - 1);
+        return (last == OP_BRZ_ER || last == OP_BRNZ_ER) && (target < m_block.m_iStart || target >= m_block.m_iEnd);
+    }
     int32_t jumpTarget(int32_t ip) const
     {
         const int64_t to = static_cast<int64_t>(ip) + 1 + jumpOffset(m_code[ip].m_uOperand);
@@ -835,6 +965,13 @@ private:
         case OP_JUMP:
         {
             const int32_t target = jumpTarget(ip);
+            int32_t end = 0;
+            if (target >= 0 && inlinable(target, end))
+            {
+                m_bInlined = true;
+                m_iEnd = end;
+                return target;
+            }
             if (target < 0 || !commit(ip + 1, true))
                 return target < 0 ? stopAt(ip) : -1;
             SExpOp* o = emit(LO_JUMP);
@@ -1124,30 +1261,50 @@ private:
 
     // The store of a scalar into a variable of a known scalar type,
     // converting as the variable's assignment converts.
-    bool store(const SAbs& target, SAbs v, uint8_t targetScalar, bool frameVariable)
+    // The store of a scalar into a variable of a known scalar type,
+    // converting as the variable's assignment converts. The target is a
+    // frame slot (its address guarded here unless the block knows it) or an
+    // address; what the block knows of the variables follows the store.
+    bool store(const SAbs& target, SAbs v, uint8_t targetScalar)
     {
         if (!convert(v, targetScalar))
             return false;
         const uint8_t b = inReg(v);
         if (m_bStopped)
             return false;
+        SKnown* entry = nullptr;
+        if (target.m_uWhere == W_FRAME)
+            entry = &known(false, target.m_iSlot);
+        else if (target.m_uWhere == W_STATIC)
+            entry = &known(true, target.m_iSlot);
+        const bool guarded = target.m_uWhere == W_FRAME && !entry->m_bAddress;
         static constexpr uint8_t kFrame[] = {0, LO_SFV_I, LO_SFV_F, LO_SFV_D};
         static constexpr uint8_t kAddress[] = {0, LO_STA_I, LO_STA_F, LO_STA_D};
-        SExpOp* o = emit(frameVariable ? kFrame[targetScalar] : kAddress[targetScalar]);
+        SExpOp* o = emit(guarded ? kFrame[targetScalar] : kAddress[targetScalar]);
         if (!o)
             return false;
         o->m_uB = b;
-        if (frameVariable)
+        if (guarded)
         {
             o->m_iX = frameOffset(target.m_iSlot);
             o->m_uK = reinterpret_cast<uintptr_t>(variableType(target));
+            o->m_uA = newReg();
+            entry = &known(false, target.m_iSlot);
+            entry->m_bAddress = true;
+            entry->m_uAddress = o->m_uA;
         }
+        else if (entry)
+            o->m_uA = entry->m_uAddress;
         else
         {
             o->m_uA = target.m_uReg;
             o->m_iX = target.m_iOffset;
         }
         applyPending(*o);
+        if (entry)
+            stored(*entry, v.m_uWhere == W_REG ? v : reg(b, targetScalar), targetScalar);
+        else
+            forgetValues();
         return true;
     }
 
@@ -1169,14 +1326,17 @@ private:
             return stopAt(ip);
         if (target.m_uWhere == W_FRAME)
         {
-            if (!commit(ip + 1, false) || !store(target, v, targetScalar, true))
+            const bool guarded = !known(false, target.m_iSlot).m_bAddress;
+            if (!commit(ip + 1, !guarded) || !store(target, v, targetScalar))
                 return fail();
             return ip + 1;
         }
         SAbs address;
         if (!addressOf(target, type, address))
             return stopAt(ip);
-        if (!commit(ip + 1, true) || !store(address, v, targetScalar, false))
+        if (target.m_uWhere == W_STATIC)
+            address = target;
+        if (!commit(ip + 1, true) || !store(address, v, targetScalar))
             return fail();
         return ip + 1;
     }
@@ -1200,6 +1360,7 @@ private:
         if (!o)
             return -1;
         o->m_uB = b;
+        o->m_uA = newReg();
         o->m_uK = reinterpret_cast<uintptr_t>(type);
         const int32_t slot = m_iFpC + m_iFpP;
         applyPending(*o);
@@ -1209,6 +1370,10 @@ private:
         found.m_uScalar = v.m_uScalar;
         found.m_pType = type;
         wroteSlot(slot, found);
+        SKnown& entry = known(false, slot);
+        entry.m_bAddress = true;
+        entry.m_uAddress = o->m_uA;
+        stored(entry, v.m_uWhere == W_REG ? v : reg(b, v.m_uScalar), v.m_uScalar);
         return ip + 1;
     }
 
@@ -1228,14 +1393,15 @@ private:
             return stopAt(ip);
         SAbs address;
         SAbs current;
-        if (!addressOf(target, type, address) || !load(address, current))
+        if (!addressOf(target, type, address) || !value(target.m_uWhere == W_LVAL ? address : target, current))
             return stopAt(ip);
         const uint8_t promoted = std::max(current.m_uScalar, v.m_uScalar);
         SAbs result;
         if (!convert(current, promoted) || !convert(v, promoted) ||
             !operate(subtract ? OP_SUB : OP_ADD, promoted, current, v, result))
             return fail();
-        if (!commit(ip + 1, true) || !store(address, result, targetScalar, false))
+        const bool variable = target.m_uWhere == W_FRAME || target.m_uWhere == W_STATIC;
+        if (!commit(ip + 1, true) || !store(variable ? target : address, result, targetScalar))
             return fail();
         return ip + 1;
     }
@@ -1250,7 +1416,7 @@ private:
         const uint8_t scalar = variableScalar(type);
         if (scalar == S_NONE || type->getConst())
             return stopAt(ip);
-        if (target.m_uWhere == W_FRAME && scalar == S_INT)
+        if (target.m_uWhere == W_FRAME && scalar == S_INT && !known(false, target.m_iSlot).m_bAddress)
         {
             if (!commit(ip + 1, false))
                 return -1;
@@ -1260,7 +1426,12 @@ private:
             o->m_iX = frameOffset(target.m_iSlot);
             o->m_iY = delta;
             o->m_uK = reinterpret_cast<uintptr_t>(type);
+            o->m_uA = newReg();
             applyPending(*o);
+            SKnown& entry = known(false, target.m_iSlot);
+            entry.m_bAddress = true;
+            entry.m_uAddress = o->m_uA;
+            entry.m_bValue = false;
             return ip + 1;
         }
         SAbs address;
@@ -1276,6 +1447,10 @@ private:
         o->m_iX = address.m_iOffset;
         o->m_iY = delta;
         applyPending(*o);
+        if (target.m_uWhere == W_FRAME || target.m_uWhere == W_STATIC)
+            known(target.m_uWhere == W_STATIC, target.m_iSlot).m_bValue = false;
+        else
+            forgetValues();
         return ip + 1;
     }
 
@@ -1308,6 +1483,10 @@ private:
         applyPending(*o);
         o->m_iY = restored - m_iFpC;
         m_iFpC = restored;
+        // The slots it frees may be declared again, with new storage.
+        for (SKnown& entry : m_known)
+            if (!entry.m_bStatic && entry.m_iKey <= restored)
+                entry = SKnown{true, INT32_MIN};
         if (count <= saved)
             m_scopes.resize(static_cast<size_t>(saved - count));
         else
@@ -1602,9 +1781,13 @@ private:
     const SExpInstruction* m_code;
     SExpOp* m_ops;
     const int32_t m_iStart;
+    int32_t m_iEnd;              // the end of what is lowered: the block's, or an inlined one's
+    bool m_bInlined = false;
 
     std::vector<SAbs> m_stack; // the model's entries above m_iHeight - size
     std::vector<SAbs> m_savedStack; // the model before the instruction being lowered
+    std::vector<SKnown> m_known;
+    std::vector<SKnown> m_savedKnown;
     int32_t m_iSavedHeight = 0;
     int32_t m_iSavedOut = 0;
     int32_t m_iHeight = 0;      // the operand count the instructions have reached, from the block's
