@@ -139,18 +139,18 @@ bool CExpVM::execute()
         VM_LEAVE(true);
     }
 
-    CExpLoweredUnit& lowered = m_lowered.get(c->m_pUnit, code, count);
-    SExpOp* const ops = lowered.ops();
-    uint64_t r[kLoweredRegisters];
-    const SExpOp* o = nullptr;
-
     static const void* const kLabels[] = {
 #define SCRIPT_LOWERED_LABEL(name) &&L_##name,
         SCRIPT_LOWERED_OPERATIONS(SCRIPT_LOWERED_LABEL)
 #undef SCRIPT_LOWERED_LABEL
     };
     static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kLoweredOperationCount, "one label per operation");
-#define VM_DISPATCH() goto* kLabels[o->m_uOp]
+#define VM_DISPATCH() goto* o->m_pCase
+    CExpLoweredUnit& lowered = m_lowered.get(c->m_pUnit, code, count, kLabels);
+    SExpOp* const ops = lowered.ops();
+    uint64_t r[kLoweredRegisters];
+    const SExpOp* o = nullptr;
+
 #define VM_NEXT()          \
     do                     \
     {                      \
@@ -615,10 +615,18 @@ L_DECL_D:
     c->m_iTempUsed += size;
     setValue(frame[fp--], reinterpret_cast<uintptr_t>(data), kVariable, reinterpret_cast<CCBaseType*>(o->m_uK));
     r[o->m_uA] = reinterpret_cast<uintptr_t>(data);
+    // d: the value as the new local holds it.
+    const uint64_t value = r[o->m_uB];
     if (size == 8)
-        store64(reinterpret_cast<uintptr_t>(data), r[o->m_uB]);
+    {
+        store64(reinterpret_cast<uintptr_t>(data), value);
+        r[o->m_uD] = value;
+    }
     else
-        store32(reinterpret_cast<uintptr_t>(data), r[o->m_uB]);
+    {
+        store32(reinterpret_cast<uintptr_t>(data), value);
+        r[o->m_uD] = o->m_uOp == LO_DECL_I ? widen(static_cast<int32_t>(static_cast<uint32_t>(value))) : static_cast<uint32_t>(value);
+    }
     VM_NEXT();
 }
 
@@ -741,6 +749,63 @@ L_SP_STORE:
     record.m_uIsLevel = o->m_uB;
     c->m_pScope = &record;
     c->m_iScopeDepth = depth + 1;
+    VM_NEXT();
+}
+L_ENTER:
+{
+    // The level, then each argument, at frame top + 2 + i once the level's
+    // return word is below, declared as its declaration would declare it.
+    static CCBaseType* const kBasic[4] = {nullptr, getValueType(ScriptValue{0, VK_INT, nullptr}),
+                                          getValueType(ScriptValue{0, VK_FLOAT, nullptr}),
+                                          getValueType(ScriptValue{0, VK_DOUBLE, nullptr})};
+    static constexpr uint8_t kKinds[4] = {VK_NULL, VK_INT, VK_FLOAT, VK_DOUBLE};
+    const int32_t depth = c->m_iScopeDepth;
+    const int32_t count = o->m_iX;
+    const uint32_t kinds = static_cast<uint32_t>(o->m_iY);
+    const int32_t top = fp + o->m_iFp;
+    if (depth >= CExpVMContext::kScopeRecordCount || top < count - 1 || top + 1 + count > CExpVMContext::kFrameEmpty)
+        goto deopt;
+    int32_t size = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const uint32_t kind = (kinds >> (2 * i)) & 3;
+        if (frame[top + 2 + i].m_uKind != kKinds[kind])
+            goto deopt;
+        size += kind == 3 ? 8 : 4;
+    }
+    if (c->m_iTempUsed + size >= CExpVMContext::kTempAreaSize)
+        goto deopt;
+    VM_COMMIT();
+    SExpScopeRecord& record = c->m_aScopes[static_cast<size_t>(depth)];
+    record.m_iFrameTop = fp;
+    record.m_iTempUsed = c->m_iTempUsed;
+    record.m_iThisIndex = c->getThisIndex();
+    record.m_uIsLevel = 1;
+    c->m_pScope = &record;
+    c->m_iScopeDepth = depth + 1;
+    uint8_t* data = &c->m_aTemp[static_cast<size_t>(c->m_iTempUsed)];
+    for (int32_t i = 0; i < count; ++i)
+    {
+        // Argument i has moved up by the i locals declared before it.
+        const uint32_t kind = (kinds >> (2 * i)) & 3;
+        const uint64_t payload = frame[fp + 2 + 2 * i].m_uPayload;
+        const uint64_t address = reinterpret_cast<uintptr_t>(data);
+        if (kind == 3)
+        {
+            store64(address, payload);
+            r[o->m_uD + i] = payload;
+            data += 8;
+        }
+        else
+        {
+            store32(address, payload);
+            r[o->m_uD + i] = kind == 1 ? widen(load32(address)) : load32Bits(address);
+            data += 4;
+        }
+        setValue(frame[fp--], address, kVariable, kBasic[kind]);
+        r[o->m_uA + i] = address;
+    }
+    c->m_iTempUsed += size;
     VM_NEXT();
 }
 L_SP_RESTORE:

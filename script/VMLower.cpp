@@ -83,12 +83,14 @@ const char* loweredOperationName(uint8_t operation)
     return operation < kLoweredOperationCount ? kOperationNames[operation] : "?";
 }
 
-CExpLoweredUnit::CExpLoweredUnit(const SExpInstruction* code, int32_t count) : m_pCode(code), m_iCount(count > 0 ? count : 0)
+CExpLoweredUnit::CExpLoweredUnit(const SExpInstruction* code, int32_t count, const void* const* cases)
+    : m_pCode(code), m_iCount(count > 0 ? count : 0), m_pCases(cases)
 {
     findLeaders();
-    // Each block gets room for what its instructions may need: a load and
-    // a conversion for each operand, the operation, the values kept.
-    int32_t pc = 0;
+    // Each block gets room for what its instructions may need (a load and a
+    // conversion for each operand, the operation, the values kept), and for
+    // the short block it may take in: the one its branch falls into, or the
+    // loop condition its jump goes back to.
     for (int32_t ip = 0; ip < m_iCount;)
     {
         int32_t end = ip + 1;
@@ -97,11 +99,30 @@ CExpLoweredUnit::CExpLoweredUnit(const SExpInstruction* code, int32_t count) : m
         SExpBlock block;
         block.m_iStart = ip;
         block.m_iEnd = end;
-        block.m_iPc = pc;
-        block.m_iRoom = 4 * (end - ip) + 8;
-        pc += block.m_iRoom;
         m_blocks.push_back(block);
         ip = end;
+    }
+    auto lengthAt = [&](int64_t ip) -> int32_t {
+        if (ip < 0 || ip >= m_iCount || !m_leaders[static_cast<size_t>(ip)])
+            return 0;
+        int32_t end = static_cast<int32_t>(ip) + 1;
+        while (end < m_iCount && !m_leaders[static_cast<size_t>(end)])
+            ++end;
+        return end - static_cast<int32_t>(ip);
+    };
+    int32_t pc = 0;
+    for (SExpBlock& block : m_blocks)
+    {
+        const SExpInstruction& last = m_pCode[block.m_iEnd - 1];
+        const int32_t opcode = opcodeOf(last);
+        int32_t extra = 0;
+        if (opcode == OP_BRZ_ER || opcode == OP_BRNZ_ER)
+            extra = lengthAt(block.m_iEnd);
+        else if (opcode == OP_JUMP)
+            extra = lengthAt(static_cast<int64_t>(block.m_iEnd) + jumpOffset(last.m_uOperand));
+        block.m_iPc = pc;
+        block.m_iRoom = 4 * (block.m_iEnd - block.m_iStart + (extra <= 16 ? extra : 0)) + 8;
+        pc += block.m_iRoom;
     }
     const int32_t endOps = m_iCount + 1;
     m_ops.assign(static_cast<size_t>(pc + endOps), SExpOp{});
@@ -133,6 +154,18 @@ CExpLoweredUnit::CExpLoweredUnit(const SExpInstruction* code, int32_t count) : m
         m_endPc[static_cast<size_t>(j)] = static_cast<int32_t>(at);
     }
     m_pcAt[static_cast<size_t>(m_iCount)] = m_endPc[0];
+    link(0, static_cast<int32_t>(m_ops.size()));
+}
+
+void CExpLoweredUnit::link(int32_t from, int32_t to)
+{
+    if (!m_pCases)
+        return;
+    for (int32_t pc = from; pc < to; ++pc)
+    {
+        SExpOp& op = m_ops[static_cast<size_t>(pc)];
+        op.m_pCase = m_pCases[op.m_uOp < kLoweredOperationCount ? op.m_uOp : LO_END];
+    }
 }
 
 void CExpLoweredUnit::findLeaders()
@@ -198,6 +231,7 @@ void CExpLoweredUnit::failed(int32_t b)
         first.m_iX = block.m_iStart;
     }
     m_resume[static_cast<size_t>(block.m_iPc)] = block.m_iStart;
+    link(block.m_iPc, block.m_iPc + 1);
 }
 
 int32_t CExpLoweredUnit::addSite()
@@ -238,7 +272,7 @@ bool SExpMemberSite::find(const CCBaseType* type, const CExpReference* name)
     return true;
 }
 
-CExpLoweredUnit& CExpLoweredCache::get(const CECodeUnit* unit, const SExpInstruction* code, int32_t count)
+CExpLoweredUnit& CExpLoweredCache::get(const CECodeUnit* unit, const SExpInstruction* code, int32_t count, const void* const* cases)
 {
     const size_t size = static_cast<size_t>(count > 0 ? count : 0);
     auto found = m_units.find(unit);
@@ -253,6 +287,6 @@ CExpLoweredUnit& CExpLoweredCache::get(const CECodeUnit* unit, const SExpInstruc
         m_units.clear();
     SEntry& entry = m_units[unit];
     entry.m_source.assign(code, code + size);
-    entry.m_pLowered = std::make_unique<CExpLoweredUnit>(entry.m_source.data(), static_cast<int32_t>(size));
+    entry.m_pLowered = std::make_unique<CExpLoweredUnit>(entry.m_source.data(), static_cast<int32_t>(size), cases);
     return *entry.m_pLowered;
 }

@@ -101,7 +101,7 @@ class CExpVMContext;
     X(INC_I)  /* the int at a += y */                                                                  \
     X(INC_D)                                                                                          \
     X(INC_F)                                                                                          \
-    X(DECL_I) /* a new local of type k = b; a = its address */                                         \
+    X(DECL_I) /* a new local of type k = b; a = its address, d = its value */                          \
     X(DECL_D)                                                                                         \
     X(DECL_F)                                                                                         \
     /* frame pushes and operand values (pending until the next commit) */                            \
@@ -120,6 +120,8 @@ class CExpVMContext;
     X(CHK_SP) /* stack x is a value */                                                                 \
     /* scopes */                                                                                      \
     X(SP_STORE)   /* commits; b: 1 for a function level */                                             \
+    X(ENTER)      /* commits; a function level saved, then x arguments (their kinds in y, two bits      \
+                     each) declared as locals: values in d.., addresses in a.. */                     \
     X(SP_RESTORE) /* commits; x scopes, the frame top restored to y */                                 \
     /* branches: commit, then to x when the test holds, else to z */                                  \
     X(BRZ)    /* a is 0 */                                                                             \
@@ -153,6 +155,8 @@ const char* loweredOperationName(uint8_t operation);
 
 struct SExpOp
 {
+    // The machine's case for m_uOp (its loop dispatches through it).
+    const void* m_pCase = nullptr;
     uint8_t m_uOp = LO_END;
     uint8_t m_uD = 0;
     uint8_t m_uA = 0;
@@ -166,7 +170,7 @@ struct SExpOp
     int32_t m_iZ = 0;
     uint64_t m_uK = 0;
 };
-static_assert(sizeof(SExpOp) == 32, "lowered operations are 32-byte records");
+static_assert(sizeof(SExpOp) == 40, "lowered operations are 40-byte records");
 
 // Registers of one block.
 constexpr int kLoweredRegisters = 64;
@@ -223,7 +227,9 @@ class CExpLoweredUnit
 {
 public:
     // Cuts count instructions into blocks; every block starts unspecialised.
-    CExpLoweredUnit(const SExpInstruction* code, int32_t count);
+    // cases: the machine's case of each operation (null: the form is only
+    // looked at, never run).
+    CExpLoweredUnit(const SExpInstruction* code, int32_t count, const void* const* cases = nullptr);
 
     // Specialises block b against the machine as it stands (registers
     // written back); afterwards the block's operations run from its pc.
@@ -259,12 +265,15 @@ public:
     // The operation reached when an end of code follows instruction last.
     int32_t endAfter(int32_t last) const { return m_endPc[static_cast<size_t>(last + 1)]; }
     void setResume(int32_t pc, int32_t ip) { m_resume[static_cast<size_t>(pc)] = ip; }
+    // Gives operations [from, to) their machine cases.
+    void link(int32_t from, int32_t to);
 
 private:
     void findLeaders();
 
     const SExpInstruction* m_pCode; // the cache's copy
     int32_t m_iCount;
+    const void* const* m_pCases;
     std::vector<uint8_t> m_leaders;
     std::vector<SExpBlock> m_blocks;
     std::vector<SExpOp> m_ops;
@@ -283,7 +292,7 @@ private:
 class CExpLoweredCache
 {
 public:
-    CExpLoweredUnit& get(const CECodeUnit* unit, const SExpInstruction* code, int32_t count);
+    CExpLoweredUnit& get(const CECodeUnit* unit, const SExpInstruction* code, int32_t count, const void* const* cases);
     // The form last built for the unit, or null (for tests and dumps).
     const CExpLoweredUnit* find(const CECodeUnit* unit) const
     {

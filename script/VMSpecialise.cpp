@@ -29,6 +29,8 @@ using namespace ExpOperand;
 
 // Frame offsets beyond this are left to the handlers.
 constexpr int32_t kMaxFrameOffset = 1 << 14;
+// The longest block a branch falls into that is lowered after the branch.
+constexpr int32_t kContinuation = 16;
 
 enum EScalar : uint8_t
 {
@@ -237,7 +239,7 @@ private:
     {
         m_bStopped = true;
         const int32_t next = last + 1;
-        if (next >= m_block.m_iEnd || m_bInlined)
+        if (next >= m_block.m_iEnd || m_bInlined || m_bContinued)
         {
             place(LO_GENERIC, from, -1);
             return;
@@ -846,6 +848,17 @@ private:
         return desc && desc->m_iOpcode >= 0 && desc->m_iOpcode < kInstructionCount ? desc->m_iOpcode : -1;
     }
     bool inBlock(int32_t ip) const { return ip < m_iEnd; }
+    // The block a branch falls into, when it may be lowered after the
+    // branch (once per block, and short).
+    bool continuable(int32_t next, int32_t& end) const
+    {
+        if (m_bContinued || m_bInlined || next >= m_unit.count() || next != m_block.m_iEnd)
+            return false;
+        end = next + 1;
+        while (end < m_unit.count() && !m_unit.isLeader(end))
+            ++end;
+        return end - next <= kContinuation;
+    }
     // A short block that tests and branches (a loop's condition), which a
     // jump to it may take in: its instructions are lowered in place of the
     // jump, once per block.
@@ -948,8 +961,11 @@ private:
             o->m_iX = m_iFpP;
             return ip + 1;
         }
-        case OP_SP_STORE:
         case OP_SP_STORE_LEVEL:
+            if (const int32_t next = enter(ip); next != 0)
+                return next;
+            [[fallthrough]];
+        case OP_SP_STORE:
         {
             if (!commit(ip + 1, false))
                 return -1;
@@ -1361,6 +1377,7 @@ private:
             return -1;
         o->m_uB = b;
         o->m_uA = newReg();
+        o->m_uD = newReg();
         o->m_uK = reinterpret_cast<uintptr_t>(type);
         const int32_t slot = m_iFpC + m_iFpP;
         applyPending(*o);
@@ -1373,7 +1390,9 @@ private:
         SKnown& entry = known(false, slot);
         entry.m_bAddress = true;
         entry.m_uAddress = o->m_uA;
-        stored(entry, v.m_uWhere == W_REG ? v : reg(b, v.m_uScalar), v.m_uScalar);
+        entry.m_bValue = true;
+        entry.m_uValue = o->m_uD;
+        entry.m_bValueClean = true;
         return ip + 1;
     }
 
@@ -1455,6 +1474,61 @@ private:
     }
 
     // ------------------------------------------------------------ scopes
+
+    // A function's entry: its level saved and its arguments declared as
+    // its first locals, each from the plain int, float or double the call
+    // pushed. 0 when the entry is not of that form (the scope alone is
+    // saved then).
+    int32_t enter(int32_t ip)
+    {
+        int32_t count = 0;
+        uint32_t kinds = 0;
+        for (int32_t at = ip + 1; count < 16 && at + 2 < m_iEnd; at += 3, ++count)
+        {
+            const auto* reference = reinterpret_cast<const CExpReference*>(static_cast<uintptr_t>(m_code[at + 1].m_uOperand));
+            if (opcodeAt(at) != OP_LD_STACK || operandInt(at) != 2 + 2 * count || opcodeAt(at + 1) != OP_REFERENCE ||
+                !reference || reference->getRefKind() != REF_LOCAL || opcodeAt(at + 2) != OP_ASSIGN ||
+                m_code[at + 2].m_uOperand != kResultUnused)
+                break;
+            SFound found;
+            if (!frameSlot(m_iFpC + m_iFpP + 2 + count, found) || found.m_bVariable || found.m_uScalar == S_NONE)
+                break;
+            kinds |= static_cast<uint32_t>(found.m_uScalar) << (2 * count);
+        }
+        if (count == 0 || m_uRegs + 2 * count > kLoweredRegisters || !commit(ip + 1 + 3 * count, false))
+            return 0;
+        SExpOp* o = emit(LO_ENTER);
+        if (!o)
+            return -1;
+        o->m_iX = count;
+        o->m_iY = static_cast<int32_t>(kinds);
+        o->m_uD = m_uRegs;
+        m_uRegs = static_cast<uint8_t>(m_uRegs + count);
+        o->m_uA = m_uRegs;
+        m_uRegs = static_cast<uint8_t>(m_uRegs + count);
+        applyPending(*o);
+        m_scopes.push_back(m_iFpC);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const uint8_t scalar = static_cast<uint8_t>((kinds >> (2 * i)) & 3);
+            ScriptValue sample{};
+            sample.m_uKind = kindOfScalar(scalar);
+            SFound found;
+            found.m_bVariable = true;
+            found.m_uScalar = scalar;
+            found.m_pType = getValueType(sample);
+            const int32_t slot = m_iFpC;
+            --m_iFpC;
+            wroteSlot(slot, found);
+            SKnown& entry = known(false, slot);
+            entry.m_bAddress = true;
+            entry.m_uAddress = static_cast<uint8_t>(o->m_uA + i);
+            entry.m_bValue = true;
+            entry.m_uValue = static_cast<uint8_t>(o->m_uD + i);
+            entry.m_bValueClean = true;
+        }
+        return ip + 1 + 3 * count;
+    }
 
     int32_t spRestore(int32_t ip)
     {
@@ -1599,6 +1673,16 @@ private:
             o->m_iY = constant.m_uKind;
             o->m_iZ = constant.m_pType ? m_unit.addType(constant.m_pType) : -1;
         }
+        else if (model.m_uWhere == W_IMM)
+        {
+            o = emit(LO_PUSH_C);
+            if (!o)
+                return -1;
+            o->m_uK = model.m_uImm;
+            o->m_iY = kindOfScalar(model.m_uScalar);
+            o->m_iZ = -1;
+            pushed.m_uScalar = model.m_uScalar;
+        }
         else
         {
             SAbs v;
@@ -1712,6 +1796,15 @@ private:
         }
         applyPending(*o);
         o->m_iX = successor(target, ip);
+        int32_t end = 0;
+        if (continuable(ip + 1, end))
+        {
+            // The block the branch falls into is lowered right here.
+            o->m_iZ = m_block.m_iPc + m_iOut;
+            m_bContinued = true;
+            m_iEnd = end;
+            return ip + 1;
+        }
         o->m_iZ = successor(ip + 1, ip);
         m_bStopped = true;
         return -1;
@@ -1782,7 +1875,8 @@ private:
     SExpOp* m_ops;
     const int32_t m_iStart;
     int32_t m_iEnd;              // the end of what is lowered: the block's, or an inlined one's
-    bool m_bInlined = false;
+    bool m_bInlined = false;     // a loop's condition taken in
+    bool m_bContinued = false;   // the block a branch falls into taken in
 
     std::vector<SAbs> m_stack; // the model's entries above m_iHeight - size
     std::vector<SAbs> m_savedStack; // the model before the instruction being lowered
@@ -1820,6 +1914,7 @@ void CExpLoweredUnit::specialise(int32_t b, const SExpMachineView& view)
     SExpBlock& block = m_blocks[static_cast<size_t>(b)];
     ++block.m_uSpecialised;
     CSpecialiser(*this, block, view, block.m_iStart, 0).run();
+    link(block.m_iPc, block.m_iPc + block.m_iRoom);
 }
 
 void CExpLoweredUnit::specialiseFrom(int32_t pc, int32_t ip, const SExpMachineView& view)
@@ -1831,4 +1926,5 @@ void CExpLoweredUnit::specialiseFrom(int32_t pc, int32_t ip, const SExpMachineVi
     if (ip <= block.m_iStart || ip >= block.m_iEnd || pc <= block.m_iPc || pc >= block.m_iPc + block.m_iRoom)
         return;
     CSpecialiser(*this, block, view, ip, pc - block.m_iPc).run();
+    link(pc, block.m_iPc + block.m_iRoom);
 }
