@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -56,11 +57,85 @@ template <class T> inline T real(uint64_t bits)
         return dbl(bits);
 }
 
+// The shared basic types of the int, float and double kinds, by kind.
+CCBaseType* const kBasicTypes[6] = {nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     getValueType(ScriptValue{0, VK_INT, nullptr}),
+                                     getValueType(ScriptValue{0, VK_FLOAT, nullptr}),
+                                     getValueType(ScriptValue{0, VK_DOUBLE, nullptr})};
+
 inline void setValue(ScriptValue& slot, uint64_t payload, uint8_t kind, CCBaseType* type)
 {
     slot.m_uPayload = payload;
     slot.m_uKind = kind;
     slot.m_pType = type;
+}
+
+// Whether the count arguments from first on have the kind bytes of kinds
+// (one byte each, the first lowest); unrolled for each count up to 8.
+template <int32_t... I> inline bool argumentsOfKinds(const ScriptValue* first, uint64_t kinds, std::integer_sequence<int32_t, I...>)
+{
+    return (... && (first[I].m_uKind == static_cast<uint8_t>(kinds >> (8 * I))));
+}
+inline bool argumentsOfKinds(const ScriptValue* first, uint64_t kinds, int32_t count)
+{
+    switch (count)
+    {
+    case 1: return argumentsOfKinds(first, kinds, std::make_integer_sequence<int32_t, 1>());
+    case 2: return argumentsOfKinds(first, kinds, std::make_integer_sequence<int32_t, 2>());
+    case 3: return argumentsOfKinds(first, kinds, std::make_integer_sequence<int32_t, 3>());
+    case 4: return argumentsOfKinds(first, kinds, std::make_integer_sequence<int32_t, 4>());
+    case 5: return argumentsOfKinds(first, kinds, std::make_integer_sequence<int32_t, 5>());
+    case 6: return argumentsOfKinds(first, kinds, std::make_integer_sequence<int32_t, 6>());
+    case 7: return argumentsOfKinds(first, kinds, std::make_integer_sequence<int32_t, 7>());
+    case 8: return argumentsOfKinds(first, kinds, std::make_integer_sequence<int32_t, 8>());
+    default: return false;
+    }
+}
+
+// One argument declared as a local: its storage at data, its frame entry at
+// entry, the value as the local holds it in value and its address in
+// address. The storage of the next one.
+inline uint8_t* declareArgument(const ScriptValue& argument, uint8_t kind, uint8_t* data, ScriptValue& entry, uint64_t& value,
+                                uint64_t& address)
+{
+    const uint64_t payload = argument.m_uPayload;
+    address = reinterpret_cast<uintptr_t>(data);
+    setValue(entry, address, VK_TYPED | VK_ADDRESS, kBasicTypes[kind]);
+    if (kind == VK_DOUBLE)
+    {
+        store64(address, payload);
+        value = payload;
+        return data + 8;
+    }
+    store32(address, payload);
+    value = kind == VK_INT ? widen(static_cast<int32_t>(static_cast<uint32_t>(payload))) : static_cast<uint32_t>(payload);
+    return data + 4;
+}
+// The count arguments above top + 1 declared, each below the one before:
+// the first at top; unrolled for each count up to 8.
+template <int32_t... I>
+inline void declareArguments(ScriptValue* top, uint8_t* data, uint64_t kinds, uint64_t* values, uint64_t* addresses,
+                             std::integer_sequence<int32_t, I...>)
+{
+    const ScriptValue* const arguments = top + 2;
+    ((data = declareArgument(arguments[I], static_cast<uint8_t>(kinds >> (8 * I)), data, *(top - I), values[I], addresses[I])), ...);
+}
+inline void declareArguments(ScriptValue* top, uint8_t* data, uint64_t kinds, uint64_t* values, uint64_t* addresses, int32_t count)
+{
+    switch (count)
+    {
+    case 1: return declareArguments(top, data, kinds, values, addresses, std::make_integer_sequence<int32_t, 1>());
+    case 2: return declareArguments(top, data, kinds, values, addresses, std::make_integer_sequence<int32_t, 2>());
+    case 3: return declareArguments(top, data, kinds, values, addresses, std::make_integer_sequence<int32_t, 3>());
+    case 4: return declareArguments(top, data, kinds, values, addresses, std::make_integer_sequence<int32_t, 4>());
+    case 5: return declareArguments(top, data, kinds, values, addresses, std::make_integer_sequence<int32_t, 5>());
+    case 6: return declareArguments(top, data, kinds, values, addresses, std::make_integer_sequence<int32_t, 6>());
+    case 7: return declareArguments(top, data, kinds, values, addresses, std::make_integer_sequence<int32_t, 7>());
+    case 8: return declareArguments(top, data, kinds, values, addresses, std::make_integer_sequence<int32_t, 8>());
+    default: return;
+    }
 }
 
 // A comparison, remainder, bit operation or logic of two reals (kind T), as
@@ -663,6 +738,14 @@ L_PUSH_C:
     setValue(frame[at], o->m_uK, static_cast<uint8_t>(o->m_iY), o->m_iZ >= 0 ? lowered.type(o->m_iZ) : nullptr);
     VM_NEXT();
 }
+L_PUSH_K:
+{
+    const uint32_t at = static_cast<uint32_t>(fp + o->m_iX);
+    if (at >= kFrames)
+        goto deopt;
+    setValue(frame[at], o->m_uK, static_cast<uint8_t>(o->m_iY), nullptr);
+    VM_NEXT();
+}
 L_PUSH_P:
 {
     const uint32_t at = static_cast<uint32_t>(fp + o->m_iX);
@@ -701,6 +784,14 @@ L_MAT_C:
     if (at >= kValues)
         goto deopt;
     setValue(values[at], o->m_uK, static_cast<uint8_t>(o->m_iY), o->m_iZ >= 0 ? lowered.type(o->m_iZ) : nullptr);
+    VM_NEXT();
+}
+L_MAT_K:
+{
+    const uint32_t at = sp + static_cast<uint32_t>(o->m_iX);
+    if (at >= kValues)
+        goto deopt;
+    setValue(values[at], o->m_uK, static_cast<uint8_t>(o->m_iY), nullptr);
     VM_NEXT();
 }
 L_MAT_L:
@@ -751,63 +842,40 @@ L_SP_STORE:
     c->m_iScopeDepth = depth + 1;
     VM_NEXT();
 }
-L_ENTER:
-{
-    // The level, then each argument, at frame top + 2 + i once the level's
-    // return word is below, declared as its declaration would declare it.
-    static CCBaseType* const kBasic[4] = {nullptr, getValueType(ScriptValue{0, VK_INT, nullptr}),
-                                          getValueType(ScriptValue{0, VK_FLOAT, nullptr}),
-                                          getValueType(ScriptValue{0, VK_DOUBLE, nullptr})};
-    static constexpr uint8_t kKinds[4] = {VK_NULL, VK_INT, VK_FLOAT, VK_DOUBLE};
-    const int32_t depth = c->m_iScopeDepth;
-    const int32_t count = o->m_iX;
-    const uint32_t kinds = static_cast<uint32_t>(o->m_iY);
-    const int32_t top = fp + o->m_iFp;
-    if (depth >= CExpVMContext::kScopeRecordCount || top < count - 1 || top + 1 + count > CExpVMContext::kFrameEmpty)
-        goto deopt;
-    int32_t size = 0;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const uint32_t kind = (kinds >> (2 * i)) & 3;
-        if (frame[top + 2 + i].m_uKind != kKinds[kind])
-            goto deopt;
-        size += kind == 3 ? 8 : 4;
+// The level, then each argument (at frame top + 2 + i once the level's
+// return word is below: a declaration moves the top by one and the next
+// argument's offset by two) declared as its declaration would declare it.
+// k: each argument's kind byte; z: the storage they take. ENTER1 to ENTER4
+// take that many arguments, ENTER x.
+#define VM_ENTER(label, count, ...)                                                                                    \
+    label:                                                                                                             \
+    {                                                                                                                  \
+        const int32_t depth = c->m_iScopeDepth;                                                                        \
+        const int32_t top = fp + o->m_iFp;                                                                             \
+        if (depth >= CExpVMContext::kScopeRecordCount || top < (count) - 1 || top + 1 + (count) > CExpVMContext::kFrameEmpty || \
+            c->m_iTempUsed + o->m_iZ >= CExpVMContext::kTempAreaSize ||                                                 \
+            !argumentsOfKinds(&frame[top + 2], o->m_uK, __VA_ARGS__))                                                  \
+            goto deopt;                                                                                                \
+        VM_COMMIT();                                                                                                   \
+        SExpScopeRecord& record = c->m_aScopes[static_cast<size_t>(depth)];                                           \
+        record.m_iFrameTop = fp;                                                                                       \
+        record.m_iTempUsed = c->m_iTempUsed;                                                                           \
+        record.m_iThisIndex = c->getThisIndex();                                                                       \
+        record.m_uIsLevel = 1;                                                                                         \
+        c->m_pScope = &record;                                                                                         \
+        c->m_iScopeDepth = depth + 1;                                                                                  \
+        uint8_t* const data = &c->m_aTemp[static_cast<size_t>(c->m_iTempUsed)];                                       \
+        c->m_iTempUsed += o->m_iZ;                                                                                     \
+        declareArguments(&frame[fp], data, o->m_uK, &r[o->m_uD], &r[o->m_uA], __VA_ARGS__);                            \
+        fp -= (count);                                                                                                 \
+        VM_NEXT();                                                                                                     \
     }
-    if (c->m_iTempUsed + size >= CExpVMContext::kTempAreaSize)
-        goto deopt;
-    VM_COMMIT();
-    SExpScopeRecord& record = c->m_aScopes[static_cast<size_t>(depth)];
-    record.m_iFrameTop = fp;
-    record.m_iTempUsed = c->m_iTempUsed;
-    record.m_iThisIndex = c->getThisIndex();
-    record.m_uIsLevel = 1;
-    c->m_pScope = &record;
-    c->m_iScopeDepth = depth + 1;
-    uint8_t* data = &c->m_aTemp[static_cast<size_t>(c->m_iTempUsed)];
-    for (int32_t i = 0; i < count; ++i)
-    {
-        // Argument i has moved up by the i locals declared before it.
-        const uint32_t kind = (kinds >> (2 * i)) & 3;
-        const uint64_t payload = frame[fp + 2 + 2 * i].m_uPayload;
-        const uint64_t address = reinterpret_cast<uintptr_t>(data);
-        if (kind == 3)
-        {
-            store64(address, payload);
-            r[o->m_uD + i] = payload;
-            data += 8;
-        }
-        else
-        {
-            store32(address, payload);
-            r[o->m_uD + i] = kind == 1 ? widen(load32(address)) : load32Bits(address);
-            data += 4;
-        }
-        setValue(frame[fp--], address, kVariable, kBasic[kind]);
-        r[o->m_uA + i] = address;
-    }
-    c->m_iTempUsed += size;
-    VM_NEXT();
-}
+    VM_ENTER(L_ENTER1, 1, std::make_integer_sequence<int32_t, 1>())
+    VM_ENTER(L_ENTER2, 2, std::make_integer_sequence<int32_t, 2>())
+    VM_ENTER(L_ENTER3, 3, std::make_integer_sequence<int32_t, 3>())
+    VM_ENTER(L_ENTER4, 4, std::make_integer_sequence<int32_t, 4>())
+    VM_ENTER(L_ENTER, o->m_iX, o->m_iX)
+#undef VM_ENTER
 L_SP_RESTORE:
 {
     const int32_t depth = c->m_iScopeDepth;

@@ -109,19 +109,22 @@ class CExpVMContext;
     X(PUSH_D)                                                                                         \
     X(PUSH_F)                                                                                         \
     X(PUSH_C) /* frame x = the value k of kind y (type z: an index of the unit's types) */            \
+    X(PUSH_K) /* frame x = the plain value k of kind y */                                              \
     X(PUSH_P) /* frame x = the array at a decayed to the pointer type k */                            \
     X(MAT_I)  /* stack x = the int b */                                                                \
     X(MAT_D)                                                                                          \
     X(MAT_F)                                                                                          \
     X(MAT_C)  /* stack x = the value k of kind y (type z) */                                           \
+    X(MAT_K)  /* stack x = the plain value k of kind y */                                              \
     X(MAT_L)  /* stack x = the variable at a of type k */                                              \
     X(MAT_FR) /* stack x = a copy of frame y */                                                        \
     X(CHK_FP) /* frame top + x stays inside the frame stack */                                         \
     X(CHK_SP) /* stack x is a value */                                                                 \
     /* scopes */                                                                                      \
     X(SP_STORE)   /* commits; b: 1 for a function level */                                             \
-    X(ENTER)      /* commits; a function level saved, then x arguments (their kinds in y, two bits      \
-                     each) declared as locals: values in d.., addresses in a.. */                     \
+    X(ENTER)      /* commits; a function level saved, then x arguments (their kind bytes in k, their    \
+                     storage z bytes) declared as locals: values in d.., addresses in a.. */          \
+    X(ENTER1) X(ENTER2) X(ENTER3) X(ENTER4) /* the same with 1 to 4 arguments */                      \
     X(SP_RESTORE) /* commits; x scopes, the frame top restored to y */                                 \
     /* branches: commit, then to x when the test holds, else to z */                                  \
     X(BRZ)    /* a is 0 */                                                                             \

@@ -465,12 +465,11 @@ private:
             o->m_uB = value.m_uReg;
             break;
         case W_IMM:
-            o = emit(LO_MAT_C);
+            o = emit(LO_MAT_K);
             if (!o)
                 return false;
             o->m_uK = value.m_uImm;
             o->m_iY = kindOfScalar(value.m_uScalar);
-            o->m_iZ = -1;
             break;
         case W_FRAME:
             o = emit(LO_MAT_FR);
@@ -1483,7 +1482,7 @@ private:
     {
         int32_t count = 0;
         uint32_t kinds = 0;
-        for (int32_t at = ip + 1; count < 16 && at + 2 < m_iEnd; at += 3, ++count)
+        for (int32_t at = ip + 1; count < 8 && at + 2 < m_iEnd; at += 3, ++count)
         {
             const auto* reference = reinterpret_cast<const CExpReference*>(static_cast<uintptr_t>(m_code[at + 1].m_uOperand));
             if (opcodeAt(at) != OP_LD_STACK || operandInt(at) != 2 + 2 * count || opcodeAt(at + 1) != OP_REFERENCE ||
@@ -1497,11 +1496,17 @@ private:
         }
         if (count == 0 || m_uRegs + 2 * count > kLoweredRegisters || !commit(ip + 1 + 3 * count, false))
             return 0;
-        SExpOp* o = emit(LO_ENTER);
+        static constexpr uint8_t kEnter[] = {LO_ENTER, LO_ENTER1, LO_ENTER2, LO_ENTER3, LO_ENTER4};
+        SExpOp* o = emit(count <= 4 ? kEnter[count] : LO_ENTER);
         if (!o)
             return -1;
         o->m_iX = count;
-        o->m_iY = static_cast<int32_t>(kinds);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const uint8_t scalar = static_cast<uint8_t>((kinds >> (2 * i)) & 3);
+            o->m_uK |= static_cast<uint64_t>(kindOfScalar(scalar)) << (8 * i);
+            o->m_iZ += scalar == S_DOUBLE ? 8 : 4;
+        }
         o->m_uD = m_uRegs;
         m_uRegs = static_cast<uint8_t>(m_uRegs + count);
         o->m_uA = m_uRegs;
@@ -1675,12 +1680,11 @@ private:
         }
         else if (model.m_uWhere == W_IMM)
         {
-            o = emit(LO_PUSH_C);
+            o = emit(LO_PUSH_K);
             if (!o)
                 return -1;
             o->m_uK = model.m_uImm;
             o->m_iY = kindOfScalar(model.m_uScalar);
-            o->m_iZ = -1;
             pushed.m_uScalar = model.m_uScalar;
         }
         else
