@@ -932,13 +932,14 @@ L_BRE:
 }
 L_BRJ:
 {
+    // b 0: when 0 the value goes with the jump; b 1: when not 0.
     const uint64_t v = r[o->m_uA];
     if (sp + static_cast<uint32_t>(o->m_iY) >= kValues)
         goto deopt;
-    if (v == 0)
+    if ((v == 0) != (o->m_uB != 0))
     {
         VM_COMMIT();
-        --sp; // the value goes with the jump
+        --sp;
         VM_GOTO(o->m_iX);
     }
     setValue(values[sp + static_cast<uint32_t>(o->m_iY)], v, VK_INT, nullptr);

@@ -6,6 +6,7 @@
 
 #include "script/CodeUnit.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -115,13 +116,22 @@ CExpLoweredUnit::CExpLoweredUnit(const SExpInstruction* code, int32_t count, con
     {
         const SExpInstruction& last = m_pCode[block.m_iEnd - 1];
         const int32_t opcode = opcodeOf(last);
+        // The blocks it may take in: those after it up to 24 instructions,
+        // and a loop condition its jump goes back to.
         int32_t extra = 0;
-        if (opcode == OP_BRZ_ER || opcode == OP_BRNZ_ER)
-            extra = lengthAt(block.m_iEnd);
-        else if (opcode == OP_JUMP)
-            extra = lengthAt(static_cast<int64_t>(block.m_iEnd) + jumpOffset(last.m_uOperand));
+        if (opcode != OP_CALL && opcode != OP_RET && opcode != OP_FUNC_CALL && opcode != OP_ADD_SP)
+            for (int32_t at = block.m_iEnd; at < m_iCount;)
+            {
+                const int32_t length = lengthAt(at);
+                if (length == 0 || extra + length > 24)
+                    break;
+                extra += length;
+                at += length;
+            }
+        if (opcode == OP_JUMP)
+            extra += std::min(lengthAt(static_cast<int64_t>(block.m_iEnd) + jumpOffset(last.m_uOperand)), 8);
         block.m_iPc = pc;
-        block.m_iRoom = 4 * (block.m_iEnd - block.m_iStart + (extra <= 16 ? extra : 0)) + 8;
+        block.m_iRoom = 4 * (block.m_iEnd - block.m_iStart + extra) + 8;
         pc += block.m_iRoom;
     }
     const int32_t endOps = m_iCount + 1;

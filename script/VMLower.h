@@ -134,7 +134,7 @@ class CExpVMContext;
     X(BR_CMP_D) /* y: the comparison opcode of a and b; d: 1 when taken on its truth, 0 on falsehood */ \
     X(BR_CMP_F)                                                                                       \
     X(BRE)    /* the int a stays at stack y; b: 0 jump when 0 (BRZ_E), 1 jump when not (BRNZ_E) */     \
-    X(BRJ)    /* the int a at stack y: when 0 removed and to x (BRZ_ERJ), else kept */                 \
+    X(BRJ)    /* the int a at stack y: when 0 (b 1: when not 0) removed and to x, else kept */          \
     X(BRNEG)  /* the int a stays at stack y; to x when negative as 32 bits */                          \
     /* calls and returns */                                                                           \
     X(CALL)   /* commits; the return word of instruction y, then to the function at x */               \

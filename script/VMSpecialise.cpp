@@ -29,8 +29,9 @@ using namespace ExpOperand;
 
 // Frame offsets beyond this are left to the handlers.
 constexpr int32_t kMaxFrameOffset = 1 << 14;
-// The longest block a branch falls into that is lowered after the branch.
-constexpr int32_t kContinuation = 16;
+// The instructions of other blocks (a loop's condition, the blocks a branch
+// falls into) that a block may lower with its own.
+constexpr int32_t kTakeIn = 24;
 
 enum EScalar : uint8_t
 {
@@ -179,17 +180,27 @@ public:
 
     void run()
     {
-        for (int32_t ip = m_iStart; ip < m_iEnd; ++ip)
+        int32_t ip = m_iStart;
+        for (;;)
         {
-            m_iIp = ip;
-            m_savedStack = m_stack;
-            m_savedKnown = m_known;
-            m_iSavedHeight = m_iHeight;
-            m_iSavedOut = m_iOut;
-            const int32_t next = step(ip);
-            if (next < 0)
-                return;
-            ip = next - 1;
+            for (; ip < m_iEnd; ++ip)
+            {
+                m_iIp = ip;
+                m_savedStack = m_stack;
+                m_savedKnown = m_known;
+                m_iSavedHeight = m_iHeight;
+                m_iSavedOut = m_iOut;
+                const int32_t next = step(ip);
+                if (next < 0)
+                    return;
+                ip = next - 1;
+            }
+            // The next block, lowered right here while that may be.
+            int32_t end = 0;
+            if (m_bStopped || !continuable(m_iEnd, end))
+                break;
+            ip = m_iEnd;
+            takeIn(ip, end);
         }
         // Falls through to the next block.
         if (!commit(m_iEnd, true))
@@ -239,7 +250,7 @@ private:
     {
         m_bStopped = true;
         const int32_t next = last + 1;
-        if (next >= m_block.m_iEnd || m_bInlined || m_bContinued)
+        if (next >= m_block.m_iEnd || m_bTakenIn)
         {
             place(LO_GENERIC, from, -1);
             return;
@@ -847,23 +858,40 @@ private:
         return desc && desc->m_iOpcode >= 0 && desc->m_iOpcode < kInstructionCount ? desc->m_iOpcode : -1;
     }
     bool inBlock(int32_t ip) const { return ip < m_iEnd; }
-    // The block a branch falls into, when it may be lowered after the
-    // branch (once per block, and short).
+    // The block a branch falls into (or the lowering reaches), when it may
+    // be lowered right there: short enough for what the block may take in,
+    // and not lowered here already.
     bool continuable(int32_t next, int32_t& end) const
     {
-        if (m_bContinued || m_bInlined || next >= m_unit.count() || next != m_block.m_iEnd)
+        if (next != m_iEnd || next >= m_unit.count() || !m_unit.isLeader(next) || taken(next))
             return false;
         end = next + 1;
         while (end < m_unit.count() && !m_unit.isLeader(end))
             ++end;
-        return end - next <= kContinuation;
+        return m_iTaken + (end - next) <= kTakeIn;
+    }
+    bool taken(int32_t start) const
+    {
+        if (start >= m_block.m_iStart && start < m_block.m_iEnd)
+            return true;
+        for (int32_t at : m_takenIn)
+            if (at == start)
+                return true;
+        return false;
+    }
+    void takeIn(int32_t start, int32_t end)
+    {
+        m_takenIn.push_back(start);
+        m_iTaken += end - start;
+        m_iEnd = end;
+        m_bTakenIn = true;
     }
     // A short block that tests and branches (a loop's condition), which a
     // jump to it may take in: its instructions are lowered in place of the
     // jump, once per block.
     bool inlinable(int32_t target, int32_t& end) const
     {
-        if (m_bInlined || target >= m_unit.count() || !m_unit.isLeader(target))
+        if (m_bInlined || target >= m_unit.count() || !m_unit.isLeader(target) || taken(target))
             return false;
         end = target + 1;
         while (end < m_unit.count() && !m_unit.isLeader(end) && end - target < 8)
@@ -871,7 +899,7 @@ private:
         if (end - target >= 8 || (end < m_unit.count() && !m_unit.isLeader(end)))
             return false;
         const int32_t last = opcodeAt(end - 1);
-        return (last == OP_BRZ_ER || last == OP_BRNZ_ER) && (target < m_block.m_iStart || target >= m_block.m_iEnd);
+        return (last == OP_BRZ_ER || last == OP_BRNZ_ER) && m_iTaken + (end - target) <= kTakeIn;
     }
     int32_t jumpTarget(int32_t ip) const
     {
@@ -984,7 +1012,7 @@ private:
             if (target >= 0 && inlinable(target, end))
             {
                 m_bInlined = true;
-                m_iEnd = end;
+                takeIn(target, end);
                 return target;
             }
             if (target < 0 || !commit(ip + 1, true))
@@ -1800,16 +1828,20 @@ private:
         }
         applyPending(*o);
         o->m_iX = successor(target, ip);
+        return fallInto(*o, ip);
+    }
+    // A branch's fall-through: the block after it lowered right here when
+    // it may be, else the operation of that block.
+    int32_t fallInto(SExpOp& o, int32_t ip)
+    {
         int32_t end = 0;
         if (continuable(ip + 1, end))
         {
-            // The block the branch falls into is lowered right here.
-            o->m_iZ = m_block.m_iPc + m_iOut;
-            m_bContinued = true;
-            m_iEnd = end;
+            o.m_iZ = m_block.m_iPc + m_iOut;
+            takeIn(ip + 1, end);
             return ip + 1;
         }
-        o->m_iZ = successor(ip + 1, ip);
+        o.m_iZ = successor(ip + 1, ip);
         m_bStopped = true;
         return -1;
     }
@@ -1857,17 +1889,30 @@ private:
         if (!commit(ip + 1, true))
             return -1;
         const int32_t position = stackOffset(m_iHeight - 1);
-        SExpOp* o = emit(opcode == OP_BRNEG_E ? LO_BRNEG : opcode == OP_BRZ_ERJ ? LO_BRJ : LO_BRE);
+        // A short circuit whose jump lands on the branch that tests its value
+        // and removes it (a condition of "&&" or "||"): that branch jumps too,
+        // straight from here.
+        int32_t to = target;
+        uint8_t op = opcode == OP_BRNEG_E ? LO_BRNEG : opcode == OP_BRZ_ERJ ? LO_BRJ : LO_BRE;
+        const int32_t tested = opcodeAt(target);
+        if ((opcode == OP_BRZ_E && tested == OP_BRZ_ER) || (opcode == OP_BRNZ_E && tested == OP_BRNZ_ER))
+        {
+            if ((m_code[target].m_uOperand & kDropMask) == 0 && jumpTarget(target) >= 0)
+            {
+                to = jumpTarget(target);
+                op = LO_BRJ;
+            }
+        }
+        SExpOp* o = emit(op);
         if (!o)
             return -1;
         applyPending(*o);
         o->m_uA = a;
         o->m_uB = opcode == OP_BRNZ_E ? 1 : 0;
         o->m_iY = position;
-        o->m_iX = successor(target, ip);
-        o->m_iZ = successor(ip + 1, ip);
-        m_bStopped = true;
-        return -1;
+        o->m_iX = successor(to, to == target ? ip : target);
+        m_iLastCompare = -1;
+        return fallInto(*o, ip);
     }
 
     CExpLoweredUnit& m_unit;
@@ -1880,7 +1925,9 @@ private:
     const int32_t m_iStart;
     int32_t m_iEnd;              // the end of what is lowered: the block's, or an inlined one's
     bool m_bInlined = false;     // a loop's condition taken in
-    bool m_bContinued = false;   // the block a branch falls into taken in
+    bool m_bTakenIn = false;     // lowering other blocks' instructions
+    std::vector<int32_t> m_takenIn; // the blocks taken in
+    int32_t m_iTaken = 0;        // their instructions
 
     std::vector<SAbs> m_stack; // the model's entries above m_iHeight - size
     std::vector<SAbs> m_savedStack; // the model before the instruction being lowered

@@ -34,10 +34,13 @@ std::vector<std::string> loweredNames(const CExpVM& vm, const CECodeUnit& unit)
             const SExpOp& op = lowered->ops()[block.m_iPc + i];
             names.emplace_back(loweredOperationName(op.m_uOp));
             const uint8_t code = op.m_uOp;
+            const int32_t next = block.m_iPc + i + 1;
             const bool handedOver = code == LO_GENERIC && op.m_iY < 0;
-            const bool leaves = code == LO_SYNC && op.m_iX != block.m_iPc + i + 1;
+            const bool leaves = code == LO_SYNC && op.m_iX != next;
+            const bool branches = code >= LO_BRZ && code <= LO_BRNEG;
+            const bool calls = code == LO_CALLR || code == LO_METHOD;
             if (code == LO_SPECIALISE || code == LO_RESUME || handedOver || leaves || code == LO_JUMP || code == LO_CALL ||
-                code == LO_RET || code == LO_CALLR || code == LO_METHOD || (code >= LO_BRZ && code <= LO_BRNEG))
+                code == LO_RET || (branches && op.m_iZ != next) || (calls && op.m_iZ != next))
                 break;
         }
     }
