@@ -335,7 +335,7 @@ L_GENERIC:
     const int32_t from = o->m_iX;
     const int32_t to = o->m_iY;
     ip = from;
-    if (to < 0)
+    if (to <= from)
         goto generic;
     c->m_uValueCount = sp;
     c->m_iFrameTop = fp;
@@ -348,7 +348,7 @@ L_GENERIC:
         fp = c->m_iFrameTop;
         if (!stepped || static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
             VM_LEAVE(false);
-    } while (ip != to && static_cast<uint32_t>(ip - from) < static_cast<uint32_t>(to - from));
+    } while (ip > from && ip < to);
     if (ip == to)
         VM_NEXT();
     if (lowered.pcAt(ip) >= 0)

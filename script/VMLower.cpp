@@ -174,7 +174,7 @@ void CExpLoweredUnit::link(int32_t from, int32_t to)
     for (int32_t pc = from; pc < to; ++pc)
     {
         SExpOp& op = m_ops[static_cast<size_t>(pc)];
-        op.m_pCase = m_pCases[op.m_uOp < kLoweredOperationCount ? op.m_uOp : LO_END];
+        op.m_pCase = m_pCases[op.m_uOp < kLoweredOperationCount ? op.m_uOp : static_cast<uint8_t>(LO_END)];
     }
 }
 
@@ -239,6 +239,7 @@ void CExpLoweredUnit::failed(int32_t b)
     {
         first.m_uOp = LO_GENERIC;
         first.m_iX = block.m_iStart;
+        first.m_iY = -1;
     }
     m_resume[static_cast<size_t>(block.m_iPc)] = block.m_iStart;
     link(block.m_iPc, block.m_iPc + 1);
