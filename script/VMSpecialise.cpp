@@ -959,6 +959,7 @@ int32_t CSpecialiser::branch(int32_t ip, bool onNonZero)
     {
         o = compare;
         fuseCompare(*o, onNonZero);
+        m_iLastCompare = -1;
     }
     else
     {
