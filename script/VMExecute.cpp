@@ -9,6 +9,7 @@
 #include "script/VM.h"
 #include "script/VMHandlers.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -954,6 +955,22 @@ L_BRNEG:
     setValue(values[sp + static_cast<uint32_t>(o->m_iY)], v, VK_INT, nullptr);
     VM_COMMIT();
     VM_GOTO(static_cast<int32_t>(static_cast<uint32_t>(v)) < 0 ? o->m_iX : o->m_iZ);
+}
+
+L_SWITCH:
+{
+    // The value is gone on every way out of the dispatch.
+    VM_COMMIT();
+    const int64_t v = static_cast<int64_t>(r[o->m_uA]);
+    const SExpSwitchTable& table = lowered.switchTable(o->m_iX);
+    if (table.m_bDense)
+    {
+        const uint64_t at = static_cast<uint64_t>(v) - static_cast<uint64_t>(table.m_iFirst);
+        VM_GOTO(at < table.m_pcs.size() ? table.m_pcs[at] : o->m_iZ);
+    }
+    const auto found = std::lower_bound(table.m_values.begin(), table.m_values.end(), v);
+    VM_GOTO(found != table.m_values.end() && *found == v ? table.m_targets[static_cast<size_t>(found - table.m_values.begin())]
+                                                         : o->m_iZ);
 }
 
     // ------------------------------------------------ calls and returns

@@ -251,6 +251,12 @@ int32_t CExpLoweredUnit::addSite()
     return static_cast<int32_t>(m_sites.size() - 1);
 }
 
+int32_t CExpLoweredUnit::addSwitch(SExpSwitchTable table)
+{
+    m_switches.push_back(std::move(table));
+    return static_cast<int32_t>(m_switches.size() - 1);
+}
+
 int32_t CExpLoweredUnit::addType(CCBaseType* type)
 {
     for (size_t i = 0; i < m_types.size(); ++i)

@@ -137,6 +137,7 @@ class CExpVMContext;
     X(BRJ)    /* the int a at stack y: when 0 (b 1: when not 0) removed and to x, else kept */          \
     X(BRNEG)  /* the int a stays at stack y; to x when negative as 32 bits */                          \
     /* calls and returns */                                                                           \
+    X(SWITCH) /* commits; the int a removed, then to the case of table x that holds it, else to z */   \
     X(CALL)   /* commits; the return word of instruction y, then to the function at x */               \
     X(RET)    /* b: 0 no value, 1 int a, 2 float a, 3 double a, 4 the top value; x scopes first (-1   \
                  none); y: the instruction */                                                         \
@@ -206,6 +207,18 @@ struct SExpMemberSite
     bool find(const CCBaseType* type, const CExpReference* name);
 };
 
+// The cases of a switch's dispatch: the operation each value reaches; any
+// other value reaches the default. Dense (m_iFirst and one entry per value
+// from it) or sorted by value.
+struct SExpSwitchTable
+{
+    bool m_bDense = false;
+    int64_t m_iFirst = 0;
+    std::vector<int32_t> m_pcs;     // dense: by value - m_iFirst (-1: the default)
+    std::vector<int64_t> m_values;  // sorted: the values
+    std::vector<int32_t> m_targets; // sorted: their operations
+};
+
 // A block of the code: instructions [m_iStart, m_iEnd), its operations from
 // m_iPc (room for m_iRoom).
 struct SExpBlock
@@ -264,6 +277,8 @@ public:
     int32_t count() const { return m_iCount; }
     bool isLeader(int32_t ip) const { return m_leaders[static_cast<size_t>(ip)] != 0; }
     int32_t addSite();
+    int32_t addSwitch(SExpSwitchTable table);
+    const SExpSwitchTable& switchTable(int32_t index) const { return m_switches[static_cast<size_t>(index)]; }
     int32_t addType(CCBaseType* type);
     // The operation reached when an end of code follows instruction last.
     int32_t endAfter(int32_t last) const { return m_endPc[static_cast<size_t>(last + 1)]; }
@@ -285,6 +300,7 @@ private:
     std::vector<int32_t> m_pcAt;
     std::vector<int32_t> m_endPc; // by last instruction + 1
     std::vector<SExpMemberSite> m_sites;
+    std::vector<SExpSwitchTable> m_switches;
     std::vector<CCBaseType*> m_types;
 };
 

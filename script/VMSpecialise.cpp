@@ -111,7 +111,12 @@ int32_t CSpecialiser::step(int32_t ip)
         push(v);
         return ip + 1;
     }
-    case OP_LDI_I: push(immediate(static_cast<uint64_t>(static_cast<int64_t>(operandInt(ip))), S_INT)); return ip + 1;
+    case OP_LDI_I:
+        if (opcodeAt(ip + 2) == OP_BRZ_ERJ)
+            if (const int32_t next = dispatch(ip); next != 0)
+                return next;
+        push(immediate(static_cast<uint64_t>(static_cast<int64_t>(operandInt(ip))), S_INT));
+        return ip + 1;
     case OP_LDI_F: push(immediate(static_cast<uint32_t>(operand), S_FLOAT)); return ip + 1;
     case OP_LDI_D: push(immediate(operand, S_DOUBLE)); return ip + 1;
     case OP_REFERENCE:
@@ -1054,6 +1059,214 @@ int32_t CSpecialiser::keptBranch(int32_t ip, int32_t opcode)
     return fallInto(*o, ip);
 }
 
+namespace
+{
+// A switch's dispatch as the compiler lays it out: tests that subtract a
+// constant and jump when the difference is 0 (the case), tests of its sign
+// that pick the half to search, tails that drop the value and jump to the
+// default.
+struct SDispatchNode
+{
+    enum EKind : uint8_t
+    {
+        TEST,
+        SIGN,
+        TAIL,
+    } m_eKind = TAIL;
+    int64_t m_iConstant = 0; // TEST: subtracted
+    int32_t m_iTarget = 0;   // TEST: the case; TAIL: the default
+    int32_t m_iNext = -1;    // TEST: the node after it; SIGN: taken when not negative
+    int32_t m_iNegative = -1; // SIGN: taken when the difference is negative as 32 bits
+};
+
+class CDispatchReader
+{
+public:
+    CDispatchReader(const SExpInstruction* code, int32_t count) : m_code(code), m_iCount(count) {}
+
+    // The node at ip, or -1 when the instructions there are not one.
+    int32_t read(int32_t ip)
+    {
+        if (m_nodes.size() > 512 || ip < 0 || ip + 1 >= m_iCount)
+            return -1;
+        SDispatchNode node;
+        if (opcodeAt(ip) == OP_REDUCE_EP && opcodeAt(ip + 1) == OP_JUMP)
+        {
+            node.m_iTarget = target(ip + 1);
+            return node.m_iTarget < 0 ? -1 : add(node);
+        }
+        if (opcodeAt(ip) != OP_LDI_I || opcodeAt(ip + 1) != OP_SUB || (m_code[ip + 1].m_uOperand & kDropMask) != 1 ||
+            opcodeAt(ip + 2) != OP_BRZ_ERJ || (m_code[ip + 2].m_uOperand & kDropMask) != 0)
+            return -1;
+        node.m_eKind = SDispatchNode::TEST;
+        node.m_iConstant = static_cast<int32_t>(static_cast<uint32_t>(m_code[ip].m_uOperand));
+        node.m_iTarget = target(ip + 2);
+        if (node.m_iTarget < 0)
+            return -1;
+        const int32_t test = add(node);
+        int32_t next = -1;
+        if (opcodeAt(ip + 3) == OP_BRNEG_E && (m_code[ip + 3].m_uOperand & kDropMask) == 0)
+        {
+            SDispatchNode sign;
+            sign.m_eKind = SDispatchNode::SIGN;
+            const int32_t negative = target(ip + 3);
+            sign.m_iNext = read(ip + 4);
+            sign.m_iNegative = negative > ip + 3 ? read(negative) : -1;
+            if (sign.m_iNext < 0 || sign.m_iNegative < 0)
+                return -1;
+            next = add(sign);
+        }
+        else
+            next = read(ip + 3);
+        if (next < 0)
+            return -1;
+        m_nodes[static_cast<size_t>(test)].m_iNext = next;
+        return test;
+    }
+
+    // The instruction a value reaches from node first.
+    int32_t walk(int32_t first, uint64_t value) const
+    {
+        for (int32_t at = first, steps = 0; at >= 0 && steps < 1024; ++steps)
+        {
+            const SDispatchNode& node = m_nodes[static_cast<size_t>(at)];
+            switch (node.m_eKind)
+            {
+            case SDispatchNode::TEST:
+                value -= static_cast<uint64_t>(node.m_iConstant);
+                if (value == 0)
+                    return node.m_iTarget;
+                at = node.m_iNext;
+                break;
+            case SDispatchNode::SIGN:
+                at = static_cast<int32_t>(static_cast<uint32_t>(value)) < 0 ? node.m_iNegative : node.m_iNext;
+                break;
+            default: return node.m_iTarget;
+            }
+        }
+        return -1;
+    }
+    // The values a test may catch: each test's constant plus what the tests
+    // before it on its way subtracted.
+    void candidates(int32_t at, uint64_t base, std::vector<int64_t>& out) const
+    {
+        while (at >= 0 && out.size() < 1024)
+        {
+            const SDispatchNode& node = m_nodes[static_cast<size_t>(at)];
+            if (node.m_eKind == SDispatchNode::TAIL)
+                return;
+            if (node.m_eKind == SDispatchNode::SIGN)
+            {
+                candidates(node.m_iNegative, base, out);
+                at = node.m_iNext;
+                continue;
+            }
+            base += static_cast<uint64_t>(node.m_iConstant);
+            out.push_back(static_cast<int64_t>(base));
+            at = node.m_iNext;
+        }
+    }
+    // The one default every tail jumps to, or -1.
+    int32_t defaultTarget() const
+    {
+        int32_t found = -1;
+        for (const SDispatchNode& node : m_nodes)
+            if (node.m_eKind == SDispatchNode::TAIL)
+            {
+                if (found >= 0 && found != node.m_iTarget)
+                    return -1;
+                found = node.m_iTarget;
+            }
+        return found;
+    }
+
+private:
+    int32_t add(const SDispatchNode& node)
+    {
+        m_nodes.push_back(node);
+        return static_cast<int32_t>(m_nodes.size() - 1);
+    }
+    int32_t opcodeAt(int32_t ip) const
+    {
+        if (ip < 0 || ip >= m_iCount)
+            return -1;
+        const SExpInstructionDesc* desc = m_code[ip].m_pDesc;
+        return desc && desc->m_iOpcode >= 0 && desc->m_iOpcode < kInstructionCount ? desc->m_iOpcode : -1;
+    }
+    int32_t target(int32_t ip) const
+    {
+        const int64_t to = static_cast<int64_t>(ip) + 1 + jumpOffset(m_code[ip].m_uOperand);
+        return to < 0 || to >= m_iCount ? -1 : static_cast<int32_t>(to);
+    }
+
+    const SExpInstruction* m_code;
+    int32_t m_iCount;
+    std::vector<SDispatchNode> m_nodes;
+};
+} // namespace
+
+int32_t CSpecialiser::dispatch(int32_t ip)
+{
+    if (m_stack.empty() && incoming(m_iHeight - 1) == nullptr)
+        return 0;
+    CDispatchReader reader(m_code, m_unit.count());
+    const int32_t root = reader.read(ip);
+    const int32_t fallback = root >= 0 ? reader.defaultTarget() : -1;
+    if (fallback < 0 || m_unit.pcAt(fallback) < 0)
+        return 0;
+    std::vector<int64_t> values;
+    reader.candidates(root, 0, values);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    if (values.empty() || values.size() >= 1024)
+        return 0;
+    SExpSwitchTable table;
+    for (const int64_t value : values)
+    {
+        const int32_t reached = reader.walk(root, static_cast<uint64_t>(value));
+        if (reached < 0 || m_unit.pcAt(reached) < 0)
+            return 0;
+        if (reached == fallback)
+            continue;
+        table.m_values.push_back(value);
+        table.m_targets.push_back(m_unit.pcAt(reached));
+    }
+    const SAbs model = pop();
+    SAbs v;
+    if (!value(model, v) || v.m_uScalar != S_INT)
+    {
+        m_stack = m_savedStack;
+        m_iHeight = m_iSavedHeight;
+        m_iOut = m_iSavedOut;
+        m_known = m_savedKnown;
+        return 0;
+    }
+    const uint8_t a = inReg(v);
+    if (!table.m_values.empty())
+    {
+        const int64_t first = table.m_values.front();
+        const int64_t span = table.m_values.back() - first + 1;
+        if (span > 0 && span <= 256 && span <= 4 * static_cast<int64_t>(table.m_values.size()) + 8)
+        {
+            table.m_bDense = true;
+            table.m_iFirst = first;
+            table.m_pcs.assign(static_cast<size_t>(span), m_unit.pcAt(fallback));
+            for (size_t i = 0; i < table.m_values.size(); ++i)
+                table.m_pcs[static_cast<size_t>(table.m_values[i] - first)] = table.m_targets[i];
+        }
+    }
+    if (!commit(ip, true))
+        return -1;
+    SExpOp* o = emit(LO_SWITCH);
+    if (!o)
+        return -1;
+    applyPending(*o);
+    o->m_uA = a;
+    o->m_iX = m_unit.addSwitch(std::move(table));
+    o->m_iZ = m_unit.pcAt(fallback);
+    m_bStopped = true;
+    return -1;
+}
 } // namespace ExpLowering
 
 

@@ -353,6 +353,10 @@ private:
     // The branches that keep their int value on the stack (the short
     // circuits and the switch dispatch).
     int32_t keptBranch(int32_t ip, int32_t opcode);
+    // A switch's dispatch from ip, the switch value on top: its tests and
+    // their jumps as one table; 0 when the instructions there are not a
+    // dispatch of the compiler's form.
+    int32_t dispatch(int32_t ip);
 
     CExpLoweredUnit& m_unit;
     const SExpBlock& m_block;

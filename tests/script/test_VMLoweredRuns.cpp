@@ -115,6 +115,6 @@ TEST_P(VMLoweredRuns, LeaveWhatTheHandlersLeave)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, VMLoweredRuns,
                          testing::Values("fib", "shifts", "arrays", "loops", "strings", "native", "mixed", "divide", "calls",
-                                         "reals", "tables", "members", "cases", "bounds"),
+                                         "reals", "tables", "members", "cases", "switches", "bounds"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 } // namespace
