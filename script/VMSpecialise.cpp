@@ -274,6 +274,31 @@ bool CSpecialiser::operate(int32_t opcode, uint8_t scalar, SAbs left, SAbs right
     };
     if (scalar == S_INT)
     {
+        // A short circuit's kept value whose truth is known decides "&&"
+        // and "||", or leaves the other side's 0 or 1 as it is.
+        if (opcode == OP_LAND || opcode == OP_LOR)
+        {
+            auto truth = [](const SAbs& v) -> uint8_t {
+                return v.m_uWhere == W_IMM ? (v.m_uImm != 0 ? 1 : 2) : v.m_uTruth;
+            };
+            for (int side = 0; side < 2; ++side)
+            {
+                const SAbs& known = side ? right : left;
+                const SAbs& other = side ? left : right;
+                const uint8_t decides = opcode == OP_LAND ? 2 : 1; // the truth that decides alone
+                if (truth(known) == decides)
+                {
+                    result = immediate(opcode == OP_LAND ? 0 : 1, S_INT);
+                    result.m_bBoolean = result.m_bClean = true;
+                    return true;
+                }
+                if (truth(known) == 3 - decides && other.m_bBoolean)
+                {
+                    result = other;
+                    return true;
+                }
+            }
+        }
         for (const SIntRow& row : kInt)
         {
             if (row.m_iOpcode != opcode)
@@ -291,6 +316,7 @@ bool CSpecialiser::operate(int32_t opcode, uint8_t scalar, SAbs left, SAbs right
             o->m_uB = b;
             o->m_uK = right.m_uImm;
             result = reg(o->m_uD, S_INT);
+            result.m_bBoolean = result.m_bClean = (opcode >= OP_EQUAL && opcode <= OP_GATEEQ) || opcode == OP_LOR || opcode == OP_LAND;
             m_iLastCompare = (opcode >= OP_EQUAL && opcode <= OP_GATEEQ) ? m_iOut - 1 : -1;
             m_iLastCompareOpcode = opcode;
             return true;
@@ -338,6 +364,7 @@ bool CSpecialiser::operate(int32_t opcode, uint8_t scalar, SAbs left, SAbs right
     o->m_uB = b;
     o->m_iX = opcode;
     result = reg(o->m_uD, S_INT);
+    result.m_bBoolean = result.m_bClean = (opcode >= OP_EQUAL && opcode <= OP_GATEEQ) || opcode == OP_LOR || opcode == OP_LAND;
     m_iLastCompare = (opcode >= OP_EQUAL && opcode <= OP_GATEEQ) ? m_iOut - 1 : -1;
     m_iLastCompareOpcode = opcode;
     return true;
@@ -372,7 +399,9 @@ int32_t CSpecialiser::unary(int32_t ip, int32_t opcode)
         return -1;
     o->m_uD = newReg();
     o->m_uA = a;
-    push(reg(o->m_uD, scalar));
+    SAbs result = reg(o->m_uD, scalar);
+    result.m_bBoolean = result.m_bClean = opcode == OP_NOT;
+    push(result);
     m_iLastCompare = -1;
     return ip + 1;
 }
@@ -1056,6 +1085,10 @@ int32_t CSpecialiser::keptBranch(int32_t ip, int32_t opcode)
     o->m_iY = position;
     o->m_iX = successor(to, to == target ? ip : target);
     m_iLastCompare = -1;
+    // On the way on, the kept value is known: BRNZ_E kept a 0, the others a
+    // value that is not 0 (BRNEG_E tells nothing of it).
+    if (opcode != OP_BRNEG_E)
+        m_stack.back().m_uTruth = opcode == OP_BRNZ_E ? 2 : 1;
     return fallInto(*o, ip);
 }
 

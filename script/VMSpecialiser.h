@@ -123,6 +123,10 @@ struct SAbs
     // upper half is zero: stored into a variable and read back, it is the
     // same value.
     bool m_bClean = false;
+    // What is known of an int's truth: 1 not 0, 2 it is 0 (the value a
+    // short circuit's branch kept on its way); and an int that is 0 or 1.
+    uint8_t m_uTruth = 0;
+    bool m_bBoolean = false;
     int32_t m_iSlot = 0;
     int32_t m_iOffset = 0;
     int32_t m_iSite = -1;

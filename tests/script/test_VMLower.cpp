@@ -3,6 +3,7 @@
 // same program leaves with every instruction run by its handler: values,
 // kinds, variables, errors and their texts, including every case the
 // lowered form leaves to the handlers.
+#include "CompilerTestSupport.h"
 #include "VMTestSupport.h"
 
 #include "script/MethodRef.h"
@@ -50,6 +51,79 @@ bool contains(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
+
+// ------------------------------------------------------------ lowering
+
+// A source run once at the top level, the operations its blocks became
+// and some that must not appear (the handlers' way, a guard repeated).
+struct SLoweringCase
+{
+    const char* m_szName;
+    const char* m_szSource;
+    std::vector<std::string> m_present;
+    std::vector<std::string> m_absent;
+};
+
+class VMLoweringTest : public testing::TestWithParam<SLoweringCase>
+{
+};
+
+TEST_P(VMLoweringTest, StatementsBecomeTheirOperations)
+{
+    SCompiledRun run(GetParam().m_szSource);
+    ASSERT_TRUE(run.compiled) << run.compiler.messages();
+    ASSERT_TRUE(run.run());
+    const std::vector<std::string> names = loweredNames(run.vm, run.unit);
+    std::string all;
+    for (const std::string& name : names)
+        all += name + " ";
+    for (const std::string& name : GetParam().m_present)
+        EXPECT_TRUE(contains(names, name)) << name << " in " << all;
+    for (const std::string& name : GetParam().m_absent)
+        EXPECT_FALSE(contains(names, name)) << name << " in " << all;
+}
+
+const SLoweringCase kLoweringCases[] = {
+    // A local loop: the variables guarded once per block, the condition
+    // tested where it is compared, the loop's condition taken in where its
+    // body jumps back.
+    {"IntLoop", "auto f() { x = 12345; i = 0; for (i = 0; i < 50; i++) { x = x ^ (x << 3); x = x & 16777215; } return x; } r = f();",
+     {"DECL_I", "SHL_IK", "XOR_I", "AND_IK", "STA_I", "BR_GE_IK", "SP_STORE", "SP_RESTORE"},
+     {"LT_IK", "BRZ"}},
+    {"DoublesWithInts", "auto f() { s = 0.5; i = 3; s = s * 2.0 + i; s += i / 4.0; return s; } r = f();",
+     {"DECL_D", "MUL_DK", "I2D", "ADD_D", "DIV_DK", "STA_D"},
+     {}},
+    {"FloatsStoredIntoInts", "auto f() { n = 0; x = 2.75f; n = x * 2; n += x; return n; } r = f();",
+     {"DECL_F", "MUL_FK", "F2I", "STA_I"},
+     {}},
+    // A function's entry declares its arguments in one operation.
+    {"FunctionEntries", "auto add(a, b) { return a + b; } auto pick(a, b, c, d, e) { return e; } r = add(1, 2) + pick(1, 2, 3, 4, 5);",
+     {"ENTER2", "ENTER", "ADD_I", "PUSH_K", "CALL", "RET"},
+     {"DECL_I"}},
+    {"SwitchDispatch",
+     "auto f(x) { r = 0; switch (x) { case 1: r = 10; break; case 4: r = 40; break; case 9: r = 90; break; default: r = 1; } "
+     "return r; } s = f(4) + f(5);",
+     {"SWITCH"},
+     {"BRJ", "BRNEG"}},
+    // The right side of "&&" skipped straight to the loop's end, the
+    // comparison on the right tested where it is made.
+    {"ShortCircuit", "auto f() { j = 5; n = 0; while (j >= 0 && j != 2) { j--; n++; } return n; } r = f();",
+     {"BRJ", "BR_EQ_IK"},
+     {"LAND_I"}},
+    {"GlobalArrayElements", "values = array<TINT>[10]; auto f() { i = 0; for (i = 0; i < 10; i++) values[i] = i * 3; return values[4]; } r = f();",
+     {"ADDR_G", "ELEM", "STA_I", "LDA_I"},
+     {}},
+    {"StructureMembers", "struct { x = 0.0; n = 0; } body; auto f() { body.x = body.x + 1.5; body.n++; return body.n; } r = f();",
+     {"GEN", "ADDR_G", "LDA_D", "STA_D", "INC_I"},
+     {}},
+    {"BuiltInCalls", "auto f() { t = array<TCHAR>[8]; strcpy(t, \"ab\"); return strlen(t); } r = f();",
+     {"CALLR", "PUSH_P", "PUSH_C"},
+     {}},
+    // Locals of kinds the lowered form does not follow go to the handlers.
+    {"CharLocals", "auto f() { c = 'a'; c = c + 1; return c; } r = f();", {"GENERIC"}, {}},
+};
+INSTANTIATE_TEST_SUITE_P(Sources, VMLoweringTest, testing::ValuesIn(kLoweringCases),
+                         [](const testing::TestParamInfo<SLoweringCase>& info) { return std::string(info.param.m_szName); });
 
 // ------------------------------------------------ combined against single
 
