@@ -812,6 +812,12 @@ L_MAT_FR:
     values[at] = e;
     VM_NEXT();
 }
+L_CHK_FR:
+{
+    VM_FRAME(e, o->m_iX);
+    (void)e;
+    VM_NEXT();
+}
 L_CHK_FP:
 {
     const int32_t top = fp + o->m_iX;

@@ -118,6 +118,7 @@ class CExpVMContext;
     X(MAT_K)  /* stack x = the plain value k of kind y */                                              \
     X(MAT_L)  /* stack x = the variable at a of type k */                                              \
     X(MAT_FR) /* stack x = a copy of frame y */                                                        \
+    X(CHK_FR) /* frame x is inside the frame stack */                                                  \
     X(CHK_FP) /* frame top + x stays inside the frame stack */                                         \
     X(CHK_SP) /* stack x is a value */                                                                 \
     /* scopes */                                                                                      \

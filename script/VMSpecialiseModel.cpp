@@ -254,7 +254,23 @@ bool CSpecialiser::commit(int32_t resume, bool infallible)
         return false;
     m_bInfallibleCommit = infallible;
     const int32_t base = m_iHeight - static_cast<int32_t>(m_stack.size());
+    // The writes may fail (a frame entry or a stack slot out of range): none
+    // may come after a write over an operand the block consumed, which the
+    // handlers would find gone. So frame entries are checked first when such
+    // a write is to be made, and the highest slot is written first.
+    bool overConsumed = false;
     for (size_t i = 0; i < m_stack.size(); ++i)
+        overConsumed = overConsumed || (m_stack[i].m_iWritten != base + static_cast<int32_t>(i) && base + static_cast<int32_t>(i) < m_iSpC);
+    if (overConsumed)
+        for (size_t i = 0; i < m_stack.size(); ++i)
+            if (m_stack[i].m_uWhere == W_FRAME && m_stack[i].m_iWritten != base + static_cast<int32_t>(i))
+            {
+                SExpOp* o = emit(LO_CHK_FR);
+                if (!o)
+                    return fail() >= 0;
+                o->m_iX = frameOffset(m_stack[i].m_iSlot);
+            }
+    for (size_t i = m_stack.size(); i-- > 0;)
     {
         SAbs& value = m_stack[i];
         const int32_t position = base + static_cast<int32_t>(i);
