@@ -134,24 +134,18 @@ int32_t CSpecialiser::step(int32_t ip)
         if ((operand & kDropMask) != 1)
             return stopAt(ip);
         SAbs right = pop();
-        pop();
-        if (right.m_uWhere == W_STACK || right.m_uWhere == W_METHOD)
+        const SAbs left = pop();
+        if (right.m_uWhere == W_STACK || right.m_uWhere == W_METHOD || left.m_uWhere == W_METHOD)
             return stopAt(ip);
+        if (!discard(left))
+            return -1;
         push(right);
         return ip + 1;
     }
     case OP_REDUCE_EP:
     {
-        const SAbs dropped = pop();
-        if (dropped.m_uWhere == W_METHOD)
+        if (!discard(pop()))
             return fail();
-        if (dropped.m_uWhere == W_STACK)
-        {
-            SExpOp* o = emit(LO_CHK_SP);
-            if (!o)
-                return -1;
-            o->m_iX = stackOffset(dropped.m_iSlot);
-        }
         return ip + 1;
     }
     case OP_ADD_SP:

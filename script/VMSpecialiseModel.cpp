@@ -512,6 +512,19 @@ bool CSpecialiser::load(const SAbs& lvalue, SAbs& out)
     return true;
 }
 
+bool CSpecialiser::discard(const SAbs& v)
+{
+    if (v.m_uWhere == W_METHOD)
+        return false;
+    if (v.m_uWhere != W_STACK && v.m_uWhere != W_FRAME)
+        return true;
+    SExpOp* o = emit(v.m_uWhere == W_STACK ? LO_CHK_SP : LO_CHK_FR);
+    if (!o)
+        return false;
+    o->m_iX = v.m_uWhere == W_STACK ? stackOffset(v.m_iSlot) : frameOffset(v.m_iSlot);
+    return true;
+}
+
 bool CSpecialiser::addressOf(const SAbs& v, CCBaseType* expected, SAbs& out)
 {
     SExpOp* o = nullptr;

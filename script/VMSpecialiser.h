@@ -250,6 +250,9 @@ private:
     bool load(const SAbs& lvalue, SAbs& out);
     // The address of a variable of type expected (null: any type the
     // machine shows) as a W_LVAL, its type guarded.
+    // A value dropped unread: its load's checks kept (a stack operand that
+    // must be there, a frame entry that must exist). False for a method.
+    bool discard(const SAbs& v);
     bool addressOf(const SAbs& v, CCBaseType* expected, SAbs& out);
     bool knownAddress(uint8_t address, CCBaseType* type, SAbs& out);
     // The type of the variable a model value stands for, or null.
