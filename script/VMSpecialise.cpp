@@ -133,12 +133,14 @@ int32_t CSpecialiser::step(int32_t ip)
     {
         if ((operand & kDropMask) != 1)
             return stopAt(ip);
+        // The handler takes the kind of the higher operand, and has none
+        // for a name: the kinds must be known here, and not end in a name.
         SAbs right = pop();
         const SAbs left = pop();
-        if (right.m_uWhere == W_STACK || right.m_uWhere == W_METHOD || left.m_uWhere == W_METHOD)
+        const int32_t leftKind = kindOf(left);
+        const int32_t rightKind = kindOf(right);
+        if (leftKind < 0 || rightKind < 0 || std::max(leftKind, rightKind) == VK_REF)
             return stopAt(ip);
-        if (!discard(left))
-            return -1;
         push(right);
         return ip + 1;
     }

@@ -512,6 +512,27 @@ bool CSpecialiser::load(const SAbs& lvalue, SAbs& out)
     return true;
 }
 
+int32_t CSpecialiser::kindOf(const SAbs& v)
+{
+    switch (v.m_uWhere)
+    {
+    case W_REG:
+    case W_IMM: return v.m_uScalar == S_NONE ? -1 : kindOfScalar(v.m_uScalar);
+    case W_LVAL: return VK_TYPED;
+    case W_STATIC:
+    {
+        const ScriptValue* record = staticRecord(v.m_iSlot);
+        return record ? record->kind() : -1;
+    }
+    case W_REF:
+    {
+        ScriptValue loaded{};
+        return referenceValue(v.m_uImm, loaded) ? loaded.kind() : -1;
+    }
+    default: return -1;
+    }
+}
+
 bool CSpecialiser::discard(const SAbs& v)
 {
     if (v.m_uWhere == W_METHOD)

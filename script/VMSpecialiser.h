@@ -250,6 +250,9 @@ private:
     bool load(const SAbs& lvalue, SAbs& out);
     // The address of a variable of type expected (null: any type the
     // machine shows) as a W_LVAL, its type guarded.
+    // The kind a value has on the stack (ScriptValue::kind()), or -1 when
+    // only the run knows it.
+    int32_t kindOf(const SAbs& v);
     // A value dropped unread: its load's checks kept (a stack operand that
     // must be there, a frame entry that must exist). False for a method.
     bool discard(const SAbs& v);
