@@ -545,86 +545,66 @@ bool hAsrInt(ScriptValue* top, ScriptValue* second, CExpVMContext*)
     return true;
 }
 
-// Signed 64-bit division refuses x / 0 and INT64_MIN / -1 instead of
-// trapping the process.
-bool hDivInt(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
+// A quotient or remainder of l by r can be taken: x / 0 and MIN / -1 are
+// refused with their run-time errors instead of trapping the process.
+template <class T> bool divisible(CExpVMContext* c, T l, T r)
 {
-    const int64_t l = asSigned(*second);
-    const int64_t r = asSigned(*top);
     if (r == 0)
         return fault(c, RTE_DIVISION_BY_ZERO);
-    if (l == std::numeric_limits<int64_t>::min() && r == -1)
+    if (l == std::numeric_limits<T>::min() && r == -1)
         return fault(c, RTE_DIVISION_OVERFLOW);
-    second->m_uPayload = static_cast<uint64_t>(l / r);
     return true;
 }
-bool hModInt(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
+
+// Signed 64-bit division, or its remainder.
+template <bool Remainder> bool hDivideInt(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 {
     const int64_t l = asSigned(*second);
     const int64_t r = asSigned(*top);
-    if (r == 0)
-        return fault(c, RTE_DIVISION_BY_ZERO);
-    if (l == std::numeric_limits<int64_t>::min() && r == -1)
-        return fault(c, RTE_DIVISION_OVERFLOW);
-    second->m_uPayload = static_cast<uint64_t>(l % r);
+    if (!divisible(c, l, r))
+        return false;
+    second->m_uPayload = static_cast<uint64_t>(Remainder ? l % r : l / r);
     return true;
 }
 
 // --------------------------------------------------------- real arithmetic
 
-template <class T> bool hMulReal(ScriptValue* top, ScriptValue* second, CExpVMContext*)
-{
-    setReal<T>(*second, realOf<T>(*second) * realOf<T>(*top));
-    return true;
-}
-template <class T> bool hDivReal(ScriptValue* top, ScriptValue* second, CExpVMContext*)
-{
-    setReal<T>(*second, realOf<T>(*second) / realOf<T>(*top));
-    return true;
-}
-template <class T> bool hAddReal(ScriptValue* top, ScriptValue* second, CExpVMContext*)
-{
-    setReal<T>(*second, realOf<T>(*second) + realOf<T>(*top));
-    return true;
-}
-template <class T> bool hSubReal(ScriptValue* top, ScriptValue* second, CExpVMContext*)
-{
-    setReal<T>(*second, realOf<T>(*second) - realOf<T>(*top));
-    return true;
-}
+#define SCRIPT_REAL_ARITHMETIC(Name, op)                                            \
+    template <class T> bool Name(ScriptValue* top, ScriptValue* second, CExpVMContext*) \
+    {                                                                               \
+        setReal<T>(*second, realOf<T>(*second) op realOf<T>(*top));                 \
+        return true;                                                                \
+    }
+SCRIPT_REAL_ARITHMETIC(hMulReal, *)
+SCRIPT_REAL_ARITHMETIC(hDivReal, /)
+SCRIPT_REAL_ARITHMETIC(hAddReal, +)
+SCRIPT_REAL_ARITHMETIC(hSubReal, -)
+#undef SCRIPT_REAL_ARITHMETIC
+
 template <class T> bool hModReal(ScriptValue* top, ScriptValue* second, CExpVMContext* c)
 {
     const int32_t l = truncateToInt32(realOf<T>(*second));
     const int32_t r = truncateToInt32(realOf<T>(*top));
-    if (r == 0)
-        return fault(c, RTE_DIVISION_BY_ZERO);
-    if (l == std::numeric_limits<int32_t>::min() && r == -1)
-        return fault(c, RTE_DIVISION_OVERFLOW);
+    if (!divisible(c, l, r))
+        return false;
     setInt(*second, l % r);
     return true;
 }
 
 // Bit comparison of the payloads: +0.0 and -0.0 differ, a NaN equals itself.
-bool hEqualBits(ScriptValue* top, ScriptValue* second, CExpVMContext*)
-{
-    setInt(*second, second->m_uPayload == top->m_uPayload ? 1 : 0);
-    return true;
-}
-bool hNotEqualBits(ScriptValue* top, ScriptValue* second, CExpVMContext*)
-{
-    setInt(*second, second->m_uPayload != top->m_uPayload ? 1 : 0);
-    return true;
-}
-bool hLorBits(ScriptValue* top, ScriptValue* second, CExpVMContext*)
-{
-    setInt(*second, (second->m_uPayload != 0 || top->m_uPayload != 0) ? 1 : 0);
-    return true;
-}
-bool hLandBits(ScriptValue* top, ScriptValue* second, CExpVMContext*)
-{
-    setInt(*second, (second->m_uPayload != 0 && top->m_uPayload != 0) ? 1 : 0);
-    return true;
-}
+#define SCRIPT_BITS_TEST(Name, test)                                          \
+    bool Name(ScriptValue* top, ScriptValue* second, CExpVMContext*)          \
+    {                                                                         \
+        const uint64_t l = second->m_uPayload;                                \
+        const uint64_t r = top->m_uPayload;                                   \
+        setInt(*second, (test) ? 1 : 0);                                      \
+        return true;                                                          \
+    }
+SCRIPT_BITS_TEST(hEqualBits, l == r)
+SCRIPT_BITS_TEST(hNotEqualBits, l != r)
+SCRIPT_BITS_TEST(hLorBits, l != 0 || r != 0)
+SCRIPT_BITS_TEST(hLandBits, l != 0 && r != 0)
+#undef SCRIPT_BITS_TEST
 
 // An unordered pair (a NaN) compares true.
 #define SCRIPT_REAL_COMPARE(Name, op)                                               \
@@ -984,8 +964,8 @@ void registerOperatorHandlers(Table& vm, Table& fold)
         VMHandler m_fold;
     } integerRows[] = {
         {OP_MUL, hIntBinary<OP_MUL>, hIntBinary<OP_MUL>},
-        {OP_DIV, hDivInt, hDivInt},
-        {OP_MOD, hModInt, hModInt},
+        {OP_DIV, hDivideInt<false>, hDivideInt<false>},
+        {OP_MOD, hDivideInt<true>, hDivideInt<true>},
         {OP_ADD, hIntBinary<OP_ADD>, hIntBinary<OP_ADD>},
         {OP_SUB, hIntBinary<OP_SUB>, hIntBinary<OP_SUB>},
         {OP_EQUAL, hIntBinary<OP_EQUAL>, hIntBinary<OP_EQUAL>},
