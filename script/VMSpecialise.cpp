@@ -301,20 +301,11 @@ bool CSpecialiser::operate(int32_t opcode, uint8_t scalar, SAbs left, SAbs right
                 continue;
             if (left.m_uWhere == W_IMM && right.m_uWhere != W_IMM && row.m_iSwapped >= 0)
                 return operate(row.m_iSwapped, scalar, right, left, result);
-            const bool constant = right.m_uWhere == W_IMM && row.m_uRK != 0;
-            const uint8_t a = inReg(left);
-            const uint8_t b = constant ? 0 : inReg(right);
-            SExpOp* o = emit(constant ? row.m_uRK : row.m_uRR);
+            const SExpOp* o = emitBinary(row.m_uRR, row.m_uRK, left, right);
             if (!o)
                 return false;
-            o->m_uD = newReg();
-            o->m_uA = a;
-            o->m_uB = b;
-            o->m_uK = right.m_uImm;
             result = reg(o->m_uD, S_INT);
-            result.m_bBoolean = result.m_bClean = (opcode >= OP_EQUAL && opcode <= OP_GATEEQ) || opcode == OP_LOR || opcode == OP_LAND;
-            m_iLastCompare = (opcode >= OP_EQUAL && opcode <= OP_GATEEQ) ? m_iOut - 1 : -1;
-            m_iLastCompareOpcode = opcode;
+            noteIntResult(opcode, result);
             return true;
         }
         return false;
@@ -334,16 +325,9 @@ bool CSpecialiser::operate(int32_t opcode, uint8_t scalar, SAbs left, SAbs right
     {
         if (left.m_uWhere == W_IMM && right.m_uWhere != W_IMM && (opcode == OP_ADD || opcode == OP_MUL))
             std::swap(left, right);
-        const bool constant = right.m_uWhere == W_IMM;
-        const uint8_t a = inReg(left);
-        const uint8_t b = constant ? 0 : inReg(right);
-        SExpOp* o = emit(constant ? rk : rr);
+        const SExpOp* o = emitBinary(rr, rk, left, right);
         if (!o)
             return false;
-        o->m_uD = newReg();
-        o->m_uA = a;
-        o->m_uB = b;
-        o->m_uK = right.m_uImm;
         result = reg(o->m_uD, scalar);
         m_iLastCompare = -1;
         return true;
@@ -360,10 +344,31 @@ bool CSpecialiser::operate(int32_t opcode, uint8_t scalar, SAbs left, SAbs right
     o->m_uB = b;
     o->m_iX = opcode;
     result = reg(o->m_uD, S_INT);
-    result.m_bBoolean = result.m_bClean = (opcode >= OP_EQUAL && opcode <= OP_GATEEQ) || opcode == OP_LOR || opcode == OP_LAND;
-    m_iLastCompare = (opcode >= OP_EQUAL && opcode <= OP_GATEEQ) ? m_iOut - 1 : -1;
-    m_iLastCompareOpcode = opcode;
+    noteIntResult(opcode, result);
     return true;
+}
+
+SExpOp* CSpecialiser::emitBinary(uint8_t rr, uint8_t rk, const SAbs& left, const SAbs& right)
+{
+    const bool constant = right.m_uWhere == W_IMM && rk != 0;
+    const uint8_t a = inReg(left);
+    const uint8_t b = constant ? 0 : inReg(right);
+    SExpOp* o = emit(constant ? rk : rr);
+    if (!o)
+        return nullptr;
+    o->m_uD = newReg();
+    o->m_uA = a;
+    o->m_uB = b;
+    o->m_uK = right.m_uImm;
+    return o;
+}
+
+void CSpecialiser::noteIntResult(int32_t opcode, SAbs& result)
+{
+    const bool comparison = opcode >= OP_EQUAL && opcode <= OP_GATEEQ;
+    result.m_bBoolean = result.m_bClean = comparison || opcode == OP_LOR || opcode == OP_LAND;
+    m_iLastCompare = comparison ? m_iOut - 1 : -1;
+    m_iLastCompareOpcode = opcode;
 }
 
 int32_t CSpecialiser::unary(int32_t ip, int32_t opcode)

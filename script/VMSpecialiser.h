@@ -295,6 +295,12 @@ private:
 
     // Emits the operator on two operands of one scalar kind.
     bool operate(int32_t opcode, uint8_t scalar, SAbs left, SAbs right, SAbs& result);
+    // d = left op right: rr on two registers, rk (when there is one) on a
+    // register and right's immediate; null when the room is used up.
+    SExpOp* emitBinary(uint8_t rr, uint8_t rk, const SAbs& left, const SAbs& right);
+    // An int result of opcode: a comparison or logic gives 0 or 1, and the
+    // last comparison is the operation just emitted (a branch may take it).
+    void noteIntResult(int32_t opcode, SAbs& result);
 
     int32_t unary(int32_t ip, int32_t opcode);
 
