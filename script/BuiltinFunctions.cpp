@@ -140,55 +140,30 @@ bool fnPow(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*
     return true;
 }
 
-bool fnChar(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)
+// The one-argument conversions: Convert sets the result from the argument.
+template <void (*Convert)(ScriptValue&, const ScriptValue&)>
+bool conversion(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)
 {
     if (count != 1)
         return false;
-    result->m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(scriptValueToInt(args[0]))));
-    result->m_uKind = VK_CHAR;
+    Convert(*result, args[0]);
     return true;
 }
 
-bool fnShort(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)
+void toChar(ScriptValue& r, const ScriptValue& v)
 {
-    if (count != 1)
-        return false;
-    result->m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(scriptValueToInt(args[0]))));
-    result->m_uKind = VK_SHORT;
-    return true;
+    r.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(scriptValueToInt(v))));
+    r.m_uKind = VK_CHAR;
 }
-
-bool fnInt(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)
+void toShort(ScriptValue& r, const ScriptValue& v)
 {
-    if (count != 1)
-        return false;
-    setInt(*result, scriptValueToInt(args[0]));
-    return true;
+    r.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(scriptValueToInt(v))));
+    r.m_uKind = VK_SHORT;
 }
-
-bool fnFloat(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)
-{
-    if (count != 1)
-        return false;
-    setFloat(*result, scriptValueToFloat(args[0]));
-    return true;
-}
-
-bool fnDouble(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)
-{
-    if (count != 1)
-        return false;
-    setDouble(*result, scriptValueToDouble(args[0]));
-    return true;
-}
-
-bool fnRound(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)
-{
-    if (count != 1)
-        return false;
-    setInt(*result, truncateToInt32(std::floor(scriptValueToDouble(args[0]) + 0.5)));
-    return true;
-}
+void toInt(ScriptValue& r, const ScriptValue& v) { setInt(r, scriptValueToInt(v)); }
+void toFloat(ScriptValue& r, const ScriptValue& v) { setFloat(r, scriptValueToFloat(v)); }
+void toDouble(ScriptValue& r, const ScriptValue& v) { setDouble(r, scriptValueToDouble(v)); }
+void toRounded(ScriptValue& r, const ScriptValue& v) { setInt(r, truncateToInt32(std::floor(scriptValueToDouble(v) + 0.5))); }
 
 // Floor by truncation: a value outside the integer range is its own floor.
 float floorOf(float x)
@@ -206,33 +181,8 @@ double floorOf(double x)
     return t != x && x < 0.0 ? t - 1.0 : t;
 }
 
-bool fnFrac(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)
-{
-    if (count != 1)
-        return false;
-    if (isExactlyFloat(args[0]))
-    {
-        const float x = args[0].getFloat();
-        setFloat(*result, x - floorOf(x));
-    }
-    else
-    {
-        const double x = scriptValueToDouble(args[0]);
-        setDouble(*result, x - floorOf(x));
-    }
-    return true;
-}
-
-bool fnFloor(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)
-{
-    if (count != 1)
-        return false;
-    if (isExactlyFloat(args[0]))
-        setFloat(*result, floorOf(args[0].getFloat()));
-    else
-        setDouble(*result, floorOf(scriptValueToDouble(args[0])));
-    return true;
-}
+float fracOf(float x) { return x - floorOf(x); }
+double fracOf(double x) { return x - floorOf(x); }
 
 bool fnRandom(ScriptValue*, int32_t, ScriptValue* result, CExpVMContext*)
 {
@@ -270,23 +220,15 @@ bool fnClamp(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContex
     return true;
 }
 
-bool fnSaturate(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext*)
+float saturateOf(float x)
 {
-    if (count != 1)
-        return false;
-    if (isExactlyFloat(args[0]))
-    {
-        const float x = args[0].getFloat();
-        const float r = x < 1.0f ? x : 1.0f;
-        setFloat(*result, r > 0.0f ? r : 0.0f);
-    }
-    else
-    {
-        const double x = scriptValueToDouble(args[0]);
-        const double r = x < 1.0 ? x : 1.0;
-        setDouble(*result, r > 0.0 ? r : 0.0);
-    }
-    return true;
+    const float r = x < 1.0f ? x : 1.0f;
+    return r > 0.0f ? r : 0.0f;
+}
+double saturateOf(double x)
+{
+    const double r = x < 1.0 ? x : 1.0;
+    return r > 0.0 ? r : 0.0;
 }
 
 // The larger kind byte (flags included, so an unsigned integer wins over a
@@ -460,13 +402,22 @@ void setCharPointer(ScriptValue& result, const void* address)
     setTyped(result, address, getCharPointerType().get());
 }
 
+// The two texts of a copy: a writable char pointer to copy to and a char
+// pointer to copy from, neither null.
+bool copyTexts(const ScriptValue* args, char*& to, const char*& from)
+{
+    if (!isWritableCharPointer(args[0]) || !isCharPointer(args[1]))
+        return false;
+    to = args[0].address<char>();
+    from = textOf(args[1]);
+    return to && from;
+}
+
 bool fnStrcpy(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context)
 {
-    if (count != 2 || !isWritableCharPointer(args[0]) || !isCharPointer(args[1]))
-        return false;
-    char* to = args[0].address<char>();
-    const char* from = textOf(args[1]);
-    if (!to || !from)
+    char* to = nullptr;
+    const char* from = nullptr;
+    if (count != 2 || !copyTexts(args, to, from))
         return false;
     const size_t length = std::strlen(from);
     if (length + 1 > roomBehind(context, args[0], to))
@@ -478,11 +429,9 @@ bool fnStrcpy(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMConte
 
 bool fnStrcpyT(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context)
 {
-    if (count != 3 || !isWritableCharPointer(args[0]) || !isCharPointer(args[1]) || args[2].kind() > VK_DOUBLE)
-        return false;
-    char* to = args[0].address<char>();
-    const char* from = textOf(args[1]);
-    if (!to || !from)
+    char* to = nullptr;
+    const char* from = nullptr;
+    if (count != 3 || args[2].kind() > VK_DOUBLE || !copyTexts(args, to, from))
         return false;
     const int32_t n = scriptValueToInt(args[2]);
     if (n > 0)
@@ -503,11 +452,9 @@ bool fnStrcpyT(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMCont
 
 bool fnStrcat(ScriptValue* args, int32_t count, ScriptValue* result, CExpVMContext* context)
 {
-    if (count != 2 || !isWritableCharPointer(args[0]) || !isCharPointer(args[1]))
-        return false;
-    char* to = args[0].address<char>();
-    const char* from = textOf(args[1]);
-    if (!to || !from)
+    char* to = nullptr;
+    const char* from = nullptr;
+    if (count != 2 || !copyTexts(args, to, from))
         return false;
     const size_t have = std::strlen(to);
     const size_t add = std::strlen(from);
@@ -711,18 +658,18 @@ const SBuiltin kBuiltins[] = {
     {"atan", unaryMath<atanF, atanD>, "fTg"},
     {"pow", fnPow, "fVal,fPower"},
     {"sqrt", unaryMath<sqrtF, sqrtD>, "fVal"},
-    {"char", fnChar, "val"},
-    {"short", fnShort, "val"},
-    {"int", fnInt, "val"},
-    {"float", fnFloat, "val"},
-    {"double", fnDouble, "val"},
-    {"round", fnRound, "fVal"},
-    {"frac", fnFrac, "fVal"},
-    {"floor", fnFloor, "fVal"},
+    {"char", conversion<toChar>, "val"},
+    {"short", conversion<toShort>, "val"},
+    {"int", conversion<toInt>, "val"},
+    {"float", conversion<toFloat>, "val"},
+    {"double", conversion<toDouble>, "val"},
+    {"round", conversion<toRounded>, "fVal"},
+    {"frac", unaryMath<fracOf, fracOf>, "fVal"},
+    {"floor", unaryMath<floorOf, floorOf>, "fVal"},
     {"random", fnRandom, ""},
     {"IF", fnIf, "cond, ValTrue, ValFalse"},
     {"clamp", fnClamp, "val, min, max"},
-    {"saturate", fnSaturate, "fVal"},
+    {"saturate", unaryMath<saturateOf, saturateOf>, "fVal"},
     {"min", minMax<false>, "val0, val1"},
     {"max", minMax<true>, "val0, val1"},
     {"abs", fnAbs, "val"},
