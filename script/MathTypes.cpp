@@ -279,29 +279,32 @@ CExpBuiltins& CExpBuiltins::math()
     return registry;
 }
 
-CCBaseType* getVectorScriptType3d(const Math::Vector<3, double>* pointer, ScriptValue& result)
+namespace
 {
-    static const std::shared_ptr<CCTypedef> type = makePointerType(makeSharedCCVector<3, double>(1));
+// The result typed as a pointer of type to the record at pointer.
+CCBaseType* pointerValue(const std::shared_ptr<CCTypedef>& type, const void* pointer, ScriptValue& result)
+{
     result.setAddress(pointer);
     result.m_uKind = VK_TYPED;
     result.m_pType = type.get();
     return type.get();
+}
+} // namespace
+
+CCBaseType* getVectorScriptType3d(const Math::Vector<3, double>* pointer, ScriptValue& result)
+{
+    static const std::shared_ptr<CCTypedef> type = makePointerType(makeSharedCCVector<3, double>(1));
+    return pointerValue(type, pointer, result);
 }
 
 CCBaseType* getVectorScriptType3f(const Math::Vector<3, float>* pointer, ScriptValue& result)
 {
     static const std::shared_ptr<CCTypedef> type = makePointerType(makeSharedCCVector<3, float>(1));
-    result.setAddress(pointer);
-    result.m_uKind = VK_TYPED;
-    result.m_pType = type.get();
-    return type.get();
+    return pointerValue(type, pointer, result);
 }
 
 CCBaseType* getMatrixScriptType(const Math::Matrix<4, double>* pointer, ScriptValue& result)
 {
     static const std::shared_ptr<CCTypedef> type = makePointerType(makeSharedCCMatrix<4, double>(1));
-    result.setAddress(pointer);
-    result.m_uKind = VK_TYPED;
-    result.m_pType = type.get();
-    return type.get();
+    return pointerValue(type, pointer, result);
 }
