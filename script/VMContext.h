@@ -161,6 +161,19 @@ public:
             return nullptr;
         return &m_aFrame[static_cast<size_t>(index)];
     }
+    // Saves frameTop, the temporary area's use and the this index in the
+    // scope record at the current depth, which becomes the current scope;
+    // the caller has checked that the depth is below kScopeRecordCount.
+    void openScope(int32_t frameTop, uint8_t isLevel)
+    {
+        SExpScopeRecord& record = m_aScopes[static_cast<size_t>(m_iScopeDepth)];
+        record.m_iFrameTop = frameTop;
+        record.m_iTempUsed = m_iTempUsed;
+        record.m_iThisIndex = m_iThisIndex;
+        record.m_uIsLevel = isLevel;
+        m_pScope = &record;
+        ++m_iScopeDepth;
+    }
     // Continues at target (ip becomes target - 1; the loop steps past it).
     // A target outside [0, instruction count] reports error 29 and answers
     // false, so no code runs outside its instruction vector.

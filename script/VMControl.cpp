@@ -42,13 +42,7 @@ bool storeScope(CExpVMContext* c, uint8_t isLevel)
     // record of the enclosing scope.
     if (c->m_iScopeDepth < CExpVMContext::kScopeRecordCount)
     {
-        SExpScopeRecord& record = c->m_aScopes[c->m_iScopeDepth];
-        record.m_iFrameTop = c->m_iFrameTop;
-        record.m_iTempUsed = c->m_iTempUsed;
-        record.m_iThisIndex = c->getThisIndex();
-        record.m_uIsLevel = isLevel;
-        c->m_pScope = &record;
-        ++c->m_iScopeDepth;
+        c->openScope(c->m_iFrameTop, isLevel);
     }
     return true;
 }

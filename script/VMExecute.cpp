@@ -24,6 +24,8 @@ inline int64_t load32(uint64_t address)
     std::memcpy(&x, reinterpret_cast<const void*>(static_cast<uintptr_t>(address)), sizeof(x));
     return x;
 }
+// A 32-bit int as the 64-bit register holds it: sign-extended.
+inline uint64_t loadInt(uint64_t address) { return static_cast<uint64_t>(load32(address)); }
 inline uint64_t load32Bits(uint64_t address)
 {
     uint32_t x;
@@ -197,6 +199,19 @@ bool CExpVM::execute()
         c->m_iIp = ip;           \
         return (result);         \
     } while (0)
+    // One instruction through its handler, the registers taken back from the
+    // context; a failed step, or one that leaves the code, ends the run.
+#define VM_STEP_GENERIC()                                                             \
+    do                                                                                \
+    {                                                                                 \
+        int32_t next = ip;                                                            \
+        const bool stepped = stepGeneric(next);                                       \
+        ip = next;                                                                    \
+        sp = c->m_uValueCount;                                                        \
+        fp = c->m_iFrameTop;                                                          \
+        if (!stepped || static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))     \
+            VM_LEAVE(false);                                                          \
+    } while (0)
     if (static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
         VM_LEAVE(false);
     if (m_bHandlersOnly)
@@ -204,13 +219,7 @@ bool CExpVM::execute()
         // Every instruction through its handler.
         while (ip < count)
         {
-            int32_t next = ip;
-            const bool stepped = stepGeneric(next);
-            ip = next;
-            sp = c->m_uValueCount;
-            fp = c->m_iFrameTop;
-            if (!stepped || static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
-                VM_LEAVE(false);
+            VM_STEP_GENERIC();
         }
         VM_LEAVE(true);
     }
@@ -304,6 +313,64 @@ bool CExpVM::execute()
         VM_COMMIT();                                   \
         VM_GOTO((test) ? o->m_iX : o->m_iZ);          \
     }
+// The variable at frame entry fp + x: its address into a, its value as load
+// reads it into d.
+#define VM_LOAD_VARIABLE(label, load)      \
+    L_##label:                             \
+    {                                      \
+        VM_FRAME(e, o->m_iX);              \
+        VM_GUARD_VARIABLE(e);              \
+        r[o->m_uA] = e.m_uPayload;         \
+        r[o->m_uD] = load(e.m_uPayload);   \
+        VM_NEXT();                         \
+    }
+// A plain value of the kind into d, from the entry that entry names (a
+// frame entry or an operand) at x.
+#define VM_LOAD_PLAIN(label, entry, kind)  \
+    L_##label:                             \
+    {                                      \
+        entry(e, o->m_iX);                 \
+        if (e.m_uKind != (kind))           \
+            goto deopt;                    \
+        r[o->m_uD] = e.m_uPayload;         \
+        VM_NEXT();                         \
+    }
+// b into the variable at frame entry fp + x, its address into a.
+#define VM_STORE_VARIABLE(label, store)    \
+    L_##label:                             \
+    {                                      \
+        VM_FRAME(e, o->m_iX);              \
+        VM_GUARD_VARIABLE(e);              \
+        r[o->m_uA] = e.m_uPayload;         \
+        store(e.m_uPayload, r[o->m_uB]);   \
+        VM_COMMIT();                       \
+        VM_NEXT();                         \
+    }
+// The value at a + x stepped: stepped is the new value, computed from the
+// address.
+#define VM_INCREMENT(label, store, stepped)                          \
+    L_##label:                                                       \
+    {                                                                \
+        const uint64_t address = r[o->m_uA] + widen(o->m_iX);        \
+        store(address, (stepped));                                   \
+        VM_COMMIT();                                                 \
+        VM_NEXT();                                                   \
+    }
+// A value into entry `at` of slots (limit entries).
+#define VM_SET_ENTRY(label, slots, limit, at, payload, kind, type) \
+    L_##label:                                                   \
+    {                                                            \
+        const uint32_t index = (at);                             \
+        if (index >= (limit))                                    \
+            goto deopt;                                          \
+        setValue(slots[index], (payload), (kind), (type));       \
+        VM_NEXT();                                               \
+    }
+// Into the frame entry at fp + x, and into the operand at sp + x.
+#define VM_PUSH(label, payload, kind, type) \
+    VM_SET_ENTRY(label, frame, kFrames, static_cast<uint32_t>(fp + o->m_iX), payload, kind, type)
+#define VM_MATERIALISE(label, payload, kind, type) \
+    VM_SET_ENTRY(label, values, kValues, sp + static_cast<uint32_t>(o->m_iX), payload, kind, type)
 
     {
         const int32_t entry = lowered.pcAt(ip);
@@ -342,13 +409,7 @@ L_GENERIC:
     c->m_iFrameTop = fp;
     do
     {
-        int32_t next = ip;
-        const bool stepped = stepGeneric(next);
-        ip = next;
-        sp = c->m_uValueCount;
-        fp = c->m_iFrameTop;
-        if (!stepped || static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
-            VM_LEAVE(false);
+        VM_STEP_GENERIC();
     } while (ip > from && ip < to);
     if (ip == to)
         VM_NEXT();
@@ -381,79 +442,15 @@ L_SYNC:
 L_LDK:
     r[o->m_uD] = o->m_uK;
     VM_NEXT();
-// The variable's value into d and its address into a.
-L_LFV_I:
-{
-    VM_FRAME(e, o->m_iX);
-    VM_GUARD_VARIABLE(e);
-    r[o->m_uA] = e.m_uPayload;
-    r[o->m_uD] = widen(load32(e.m_uPayload));
-    VM_NEXT();
-}
-L_LFV_D:
-{
-    VM_FRAME(e, o->m_iX);
-    VM_GUARD_VARIABLE(e);
-    r[o->m_uA] = e.m_uPayload;
-    r[o->m_uD] = load64(e.m_uPayload);
-    VM_NEXT();
-}
-L_LFV_F:
-{
-    VM_FRAME(e, o->m_iX);
-    VM_GUARD_VARIABLE(e);
-    r[o->m_uA] = e.m_uPayload;
-    r[o->m_uD] = load32Bits(e.m_uPayload);
-    VM_NEXT();
-}
-L_LFP_I:
-{
-    VM_FRAME(e, o->m_iX);
-    if (e.m_uKind != VK_INT)
-        goto deopt;
-    r[o->m_uD] = e.m_uPayload;
-    VM_NEXT();
-}
-L_LFP_D:
-{
-    VM_FRAME(e, o->m_iX);
-    if (e.m_uKind != VK_DOUBLE)
-        goto deopt;
-    r[o->m_uD] = e.m_uPayload;
-    VM_NEXT();
-}
-L_LFP_F:
-{
-    VM_FRAME(e, o->m_iX);
-    if (e.m_uKind != VK_FLOAT)
-        goto deopt;
-    r[o->m_uD] = e.m_uPayload;
-    VM_NEXT();
-}
-L_LSP_I:
-{
-    VM_OPERAND(e, o->m_iX);
-    if (e.m_uKind != VK_INT)
-        goto deopt;
-    r[o->m_uD] = e.m_uPayload;
-    VM_NEXT();
-}
-L_LSP_D:
-{
-    VM_OPERAND(e, o->m_iX);
-    if (e.m_uKind != VK_DOUBLE)
-        goto deopt;
-    r[o->m_uD] = e.m_uPayload;
-    VM_NEXT();
-}
-L_LSP_F:
-{
-    VM_OPERAND(e, o->m_iX);
-    if (e.m_uKind != VK_FLOAT)
-        goto deopt;
-    r[o->m_uD] = e.m_uPayload;
-    VM_NEXT();
-}
+    VM_LOAD_VARIABLE(LFV_I, loadInt)
+    VM_LOAD_VARIABLE(LFV_D, load64)
+    VM_LOAD_VARIABLE(LFV_F, load32Bits)
+    VM_LOAD_PLAIN(LFP_I, VM_FRAME, VK_INT)
+    VM_LOAD_PLAIN(LFP_D, VM_FRAME, VK_DOUBLE)
+    VM_LOAD_PLAIN(LFP_F, VM_FRAME, VK_FLOAT)
+    VM_LOAD_PLAIN(LSP_I, VM_OPERAND, VK_INT)
+    VM_LOAD_PLAIN(LSP_D, VM_OPERAND, VK_DOUBLE)
+    VM_LOAD_PLAIN(LSP_F, VM_OPERAND, VK_FLOAT)
 L_ADDR_F:
 {
     VM_FRAME(e, o->m_iX);
@@ -499,7 +496,7 @@ L_OFFS:
     r[o->m_uD] = r[o->m_uA] + widen(o->m_iX);
     VM_NEXT();
 L_LDA_I:
-    r[o->m_uD] = widen(load32(r[o->m_uA] + widen(o->m_iX)));
+    r[o->m_uD] = loadInt(r[o->m_uA] + widen(o->m_iX));
     VM_NEXT();
 L_LDA_D:
     r[o->m_uD] = load64(r[o->m_uA] + widen(o->m_iX));
@@ -610,34 +607,9 @@ L_NOT_F:
 }
 
     // ----------------------------------------------- stores and steps
-// The variable's address into a.
-L_SFV_I:
-{
-    VM_FRAME(e, o->m_iX);
-    VM_GUARD_VARIABLE(e);
-    r[o->m_uA] = e.m_uPayload;
-    store32(e.m_uPayload, r[o->m_uB]);
-    VM_COMMIT();
-    VM_NEXT();
-}
-L_SFV_D:
-{
-    VM_FRAME(e, o->m_iX);
-    VM_GUARD_VARIABLE(e);
-    r[o->m_uA] = e.m_uPayload;
-    store64(e.m_uPayload, r[o->m_uB]);
-    VM_COMMIT();
-    VM_NEXT();
-}
-L_SFV_F:
-{
-    VM_FRAME(e, o->m_iX);
-    VM_GUARD_VARIABLE(e);
-    r[o->m_uA] = e.m_uPayload;
-    store32(e.m_uPayload, r[o->m_uB]);
-    VM_COMMIT();
-    VM_NEXT();
-}
+    VM_STORE_VARIABLE(SFV_I, store32)
+    VM_STORE_VARIABLE(SFV_D, store64)
+    VM_STORE_VARIABLE(SFV_F, store32)
 L_STA_I:
 L_STA_F:
     store32(r[o->m_uA] + widen(o->m_iX), r[o->m_uB]);
@@ -656,27 +628,9 @@ L_IFV_I:
     VM_COMMIT();
     VM_NEXT();
 }
-L_INC_I:
-{
-    const uint64_t address = r[o->m_uA] + widen(o->m_iX);
-    store32(address, load32Bits(address) + static_cast<uint64_t>(o->m_iY));
-    VM_COMMIT();
-    VM_NEXT();
-}
-L_INC_D:
-{
-    const uint64_t address = r[o->m_uA] + widen(o->m_iX);
-    store64(address, bitsOf(dbl(load64(address)) + static_cast<double>(o->m_iY)));
-    VM_COMMIT();
-    VM_NEXT();
-}
-L_INC_F:
-{
-    const uint64_t address = r[o->m_uA] + widen(o->m_iX);
-    store32(address, bitsOf(flt(load32Bits(address)) + static_cast<float>(o->m_iY)));
-    VM_COMMIT();
-    VM_NEXT();
-}
+    VM_INCREMENT(INC_I, store32, load32Bits(address) + static_cast<uint64_t>(o->m_iY))
+    VM_INCREMENT(INC_D, store64, bitsOf(dbl(load64(address)) + static_cast<double>(o->m_iY)))
+    VM_INCREMENT(INC_F, store32, bitsOf(flt(load32Bits(address)) + static_cast<float>(o->m_iY)))
 L_DECL_I:
 L_DECL_F:
 L_DECL_D:
@@ -707,102 +661,18 @@ L_DECL_D:
 }
 
     // ---------------------------------------- pushes and operand values
-L_PUSH_I:
-{
-    const uint32_t at = static_cast<uint32_t>(fp + o->m_iX);
-    if (at >= kFrames)
-        goto deopt;
-    setValue(frame[at], r[o->m_uB], VK_INT, nullptr);
-    VM_NEXT();
-}
-L_PUSH_D:
-{
-    const uint32_t at = static_cast<uint32_t>(fp + o->m_iX);
-    if (at >= kFrames)
-        goto deopt;
-    setValue(frame[at], r[o->m_uB], VK_DOUBLE, nullptr);
-    VM_NEXT();
-}
-L_PUSH_F:
-{
-    const uint32_t at = static_cast<uint32_t>(fp + o->m_iX);
-    if (at >= kFrames)
-        goto deopt;
-    setValue(frame[at], r[o->m_uB], VK_FLOAT, nullptr);
-    VM_NEXT();
-}
-L_PUSH_C:
-{
-    const uint32_t at = static_cast<uint32_t>(fp + o->m_iX);
-    if (at >= kFrames)
-        goto deopt;
-    setValue(frame[at], o->m_uK, static_cast<uint8_t>(o->m_iY), o->m_iZ >= 0 ? lowered.type(o->m_iZ) : nullptr);
-    VM_NEXT();
-}
-L_PUSH_K:
-{
-    const uint32_t at = static_cast<uint32_t>(fp + o->m_iX);
-    if (at >= kFrames)
-        goto deopt;
-    setValue(frame[at], o->m_uK, static_cast<uint8_t>(o->m_iY), nullptr);
-    VM_NEXT();
-}
-L_PUSH_P:
-{
-    const uint32_t at = static_cast<uint32_t>(fp + o->m_iX);
-    if (at >= kFrames)
-        goto deopt;
-    setValue(frame[at], r[o->m_uA], VK_TYPED, reinterpret_cast<CCBaseType*>(o->m_uK));
-    VM_NEXT();
-}
-L_MAT_I:
-{
-    const uint32_t at = sp + static_cast<uint32_t>(o->m_iX);
-    if (at >= kValues)
-        goto deopt;
-    setValue(values[at], r[o->m_uB], VK_INT, nullptr);
-    VM_NEXT();
-}
-L_MAT_D:
-{
-    const uint32_t at = sp + static_cast<uint32_t>(o->m_iX);
-    if (at >= kValues)
-        goto deopt;
-    setValue(values[at], r[o->m_uB], VK_DOUBLE, nullptr);
-    VM_NEXT();
-}
-L_MAT_F:
-{
-    const uint32_t at = sp + static_cast<uint32_t>(o->m_iX);
-    if (at >= kValues)
-        goto deopt;
-    setValue(values[at], r[o->m_uB], VK_FLOAT, nullptr);
-    VM_NEXT();
-}
-L_MAT_C:
-{
-    const uint32_t at = sp + static_cast<uint32_t>(o->m_iX);
-    if (at >= kValues)
-        goto deopt;
-    setValue(values[at], o->m_uK, static_cast<uint8_t>(o->m_iY), o->m_iZ >= 0 ? lowered.type(o->m_iZ) : nullptr);
-    VM_NEXT();
-}
-L_MAT_K:
-{
-    const uint32_t at = sp + static_cast<uint32_t>(o->m_iX);
-    if (at >= kValues)
-        goto deopt;
-    setValue(values[at], o->m_uK, static_cast<uint8_t>(o->m_iY), nullptr);
-    VM_NEXT();
-}
-L_MAT_L:
-{
-    const uint32_t at = sp + static_cast<uint32_t>(o->m_iX);
-    if (at >= kValues)
-        goto deopt;
-    setValue(values[at], r[o->m_uA], kVariable, reinterpret_cast<CCBaseType*>(o->m_uK));
-    VM_NEXT();
-}
+    VM_PUSH(PUSH_I, r[o->m_uB], VK_INT, nullptr)
+    VM_PUSH(PUSH_D, r[o->m_uB], VK_DOUBLE, nullptr)
+    VM_PUSH(PUSH_F, r[o->m_uB], VK_FLOAT, nullptr)
+    VM_PUSH(PUSH_C, o->m_uK, static_cast<uint8_t>(o->m_iY), o->m_iZ >= 0 ? lowered.type(o->m_iZ) : nullptr)
+    VM_PUSH(PUSH_K, o->m_uK, static_cast<uint8_t>(o->m_iY), nullptr)
+    VM_PUSH(PUSH_P, r[o->m_uA], VK_TYPED, reinterpret_cast<CCBaseType*>(o->m_uK))
+    VM_MATERIALISE(MAT_I, r[o->m_uB], VK_INT, nullptr)
+    VM_MATERIALISE(MAT_D, r[o->m_uB], VK_DOUBLE, nullptr)
+    VM_MATERIALISE(MAT_F, r[o->m_uB], VK_FLOAT, nullptr)
+    VM_MATERIALISE(MAT_C, o->m_uK, static_cast<uint8_t>(o->m_iY), o->m_iZ >= 0 ? lowered.type(o->m_iZ) : nullptr)
+    VM_MATERIALISE(MAT_K, o->m_uK, static_cast<uint8_t>(o->m_iY), nullptr)
+    VM_MATERIALISE(MAT_L, r[o->m_uA], kVariable, reinterpret_cast<CCBaseType*>(o->m_uK))
 L_MAT_FR:
 {
     const uint32_t at = sp + static_cast<uint32_t>(o->m_iX);
@@ -840,13 +710,7 @@ L_SP_STORE:
     if (depth >= CExpVMContext::kScopeRecordCount)
         goto deopt;
     VM_COMMIT();
-    SExpScopeRecord& record = c->m_aScopes[static_cast<size_t>(depth)];
-    record.m_iFrameTop = fp;
-    record.m_iTempUsed = c->m_iTempUsed;
-    record.m_iThisIndex = c->getThisIndex();
-    record.m_uIsLevel = o->m_uB;
-    c->m_pScope = &record;
-    c->m_iScopeDepth = depth + 1;
+    c->openScope(fp, static_cast<uint8_t>(o->m_uB));
     VM_NEXT();
 }
 // The level, then each argument (at frame top + 2 + i once the level's
@@ -864,13 +728,7 @@ L_SP_STORE:
             !argumentsOfKinds(&frame[top + 2], o->m_uK, __VA_ARGS__))                                                  \
             goto deopt;                                                                                                \
         VM_COMMIT();                                                                                                   \
-        SExpScopeRecord& record = c->m_aScopes[static_cast<size_t>(depth)];                                           \
-        record.m_iFrameTop = fp;                                                                                       \
-        record.m_iTempUsed = c->m_iTempUsed;                                                                           \
-        record.m_iThisIndex = c->getThisIndex();                                                                       \
-        record.m_uIsLevel = 1;                                                                                         \
-        c->m_pScope = &record;                                                                                         \
-        c->m_iScopeDepth = depth + 1;                                                                                  \
+        c->openScope(fp, 1);                                                                                           \
         uint8_t* const data = &c->m_aTemp[static_cast<size_t>(c->m_iTempUsed)];                                       \
         c->m_iTempUsed += o->m_iZ;                                                                                     \
         declareArguments(&frame[fp], data, o->m_uK, &r[o->m_uD], &r[o->m_uA], __VA_ARGS__);                            \
@@ -1132,13 +990,7 @@ generic:
     c->m_iFrameTop = fp;
     do
     {
-        int32_t next = ip;
-        const bool stepped = stepGeneric(next);
-        ip = next;
-        sp = c->m_uValueCount;
-        fp = c->m_iFrameTop;
-        if (!stepped || static_cast<uint32_t>(ip) > static_cast<uint32_t>(count))
-            VM_LEAVE(false);
+        VM_STEP_GENERIC();
     } while (lowered.pcAt(ip) < 0);
     VM_GOTO(lowered.pcAt(ip));
 }
@@ -1154,4 +1006,12 @@ generic:
 #undef VM_INT_RR
 #undef VM_REAL_RR
 #undef VM_BRANCH_I
+#undef VM_STEP_GENERIC
+#undef VM_LOAD_VARIABLE
+#undef VM_LOAD_PLAIN
+#undef VM_STORE_VARIABLE
+#undef VM_INCREMENT
+#undef VM_SET_ENTRY
+#undef VM_PUSH
+#undef VM_MATERIALISE
 }
