@@ -53,6 +53,28 @@ std::string consoleLines(const std::string& text)
     return lines;
 }
 
+// The kinds both passes handle: in a mission state they are handled twice,
+// once by each pass.
+void handleMessageOfBothPasses(CGameInterface* mainUI, const SStructMessage& message)
+{
+    switch (message.kind)
+    {
+    case SOK_STORAGE_READY:
+        if (mainUI)
+            mainUI->notifySharedStorageReady();
+        break;
+    case SOK_CONSOLE_TEXT:
+        // The simulation side's console texts (a mission that does not open
+        // and why, script build errors, what scripts print) go to the print
+        // channel: the console, stdout and the trace log.
+        if (const std::string lines = consoleLines(messageText(message)); !lines.empty())
+            CGPrintf("%s", lines.c_str());
+        break;
+    default:
+        break;
+    }
+}
+
 size_t payloadSize(const SStructMessage& message)
 {
     return message.data && message.size > 0 ? static_cast<size_t>(message.size) : 0;
@@ -202,18 +224,8 @@ void CGameThread::handleCommonMessage(const SStructMessage& message)
         if (m_pMainUI)
             m_pMainUI->sendMissionObjectIcons();
         break;
-    case SOK_STORAGE_READY:
-        if (m_pMainUI)
-            m_pMainUI->notifySharedStorageReady();
-        break;
-    case SOK_CONSOLE_TEXT:
-        // The simulation side's console texts (a mission that does not open
-        // and why, script build errors, what scripts print) go to the print
-        // channel: the console, stdout and the trace log.
-        if (const std::string lines = consoleLines(messageText(message)); !lines.empty())
-            CGPrintf("%s", lines.c_str());
-        break;
     default:
+        handleMessageOfBothPasses(m_pMainUI, message);
         break;
     }
 }
@@ -567,18 +579,8 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
         if (m_pMainUI)
             m_pMainUI->forwardSharedStorage(message.param2, message.param1);
         break;
-    case SOK_STORAGE_READY:
-        if (m_pMainUI)
-            m_pMainUI->notifySharedStorageReady();
-        break;
-    case SOK_CONSOLE_TEXT:
-        // The simulation side's console texts (a mission that does not open
-        // and why, script build errors, what scripts print) go to the print
-        // channel: the console, stdout and the trace log.
-        if (const std::string lines = consoleLines(messageText(message)); !lines.empty())
-            CGPrintf("%s", lines.c_str());
-        break;
     default:
+        handleMessageOfBothPasses(m_pMainUI, message);
         break;
     }
 }
