@@ -56,36 +56,36 @@ std::string overlayKey(const char* prefix, int n)
 }
 } // namespace
 
-bool CAbsentMissionGenerator::generateMission(PropertyNode&, const std::string&, int)
+bool IMissionGenerator::generateMission(PropertyNode&, const std::string&, int)
 {
     return notAvailable("mission generation");
 }
-bool CAbsentMissionGenerator::generateQuickMission(PropertyNode&, const std::string&)
+bool IMissionGenerator::generateQuickMission(PropertyNode&, const std::string&)
 {
     return notAvailable("quick-mission generation");
 }
-bool CAbsentMissionGenerator::getRoutePoints(PropertyNode&, std::string&)
+bool IMissionGenerator::getRoutePoints(PropertyNode&, std::string&)
 {
     return notAvailable("the route points query");
 }
-bool CAbsentMissionGenerator::getTargetPoint(PropertyNode&, std::string&)
+bool IMissionGenerator::getTargetPoint(PropertyNode&, std::string&)
 {
     return notAvailable("the target point query");
 }
-bool CAbsentMissionGenerator::getSquadronConditions(const std::string&, const std::string&, const std::string&,
+bool IMissionGenerator::getSquadronConditions(const std::string&, const std::string&, const std::string&,
                                                     const std::string&, std::string&)
 {
     return notAvailable("the squadron conditions query");
 }
-bool CAbsentMissionGenerator::getCareerAces(const std::string&, const std::string&, const std::string&, std::string&)
+bool IMissionGenerator::getCareerAces(const std::string&, const std::string&, const std::string&, std::string&)
 {
     return notAvailable("the aces query");
 }
-bool CAbsentMissionGenerator::getSquadronPeriodsById(int, const std::string&, std::string&)
+bool IMissionGenerator::getSquadronPeriodsById(int, const std::string&, std::string&)
 {
     return notAvailable("the squadron periods query");
 }
-bool CAbsentMissionGenerator::getSquadronPeriodsByPlaneType(const std::string&, const std::string&, std::string&)
+bool IMissionGenerator::getSquadronPeriodsByPlaneType(const std::string&, const std::string&, std::string&)
 {
     return notAvailable("the squadron periods query");
 }
