@@ -141,6 +141,20 @@ void CPullOut::fill(const double position[3], const double head[16], const Missi
     std::copy(eye, eye + 3, outPosition);
 }
 
+void CPullOut::place(const double position[3], const double head[16],
+                     const MissionManagerSpace::DBLandscape* landscape, SViewState& out, bool translationInMatrix) const
+{
+    if (isRunning())
+    {
+        fill(position, head, landscape, out.position, out.matrix);
+        return;
+    }
+    std::copy(head, head + 16, out.matrix);
+    if (translationInMatrix)
+        std::copy(position, position + 3, out.matrix + 12);
+    std::copy(position, position + 3, out.position);
+}
+
 CCameraCockpit::CCameraCockpit(CCameraManager* manager, int32_t cameraType) : CBaseCamera(manager, cameraType)
 {
     m_renderView.position[1] = 400;
@@ -260,17 +274,8 @@ void CCameraCockpit::fillView(SViewState& out, const double transform[16], const
     std::copy(transform, transform + 16, head);
     rotateOrientation(head, params.tilt);
     const double position[3] = {transform[12], transform[13], transform[14]};
-    if (!m_PullOut.isRunning())
-    {
-        std::copy(head, head + 16, out.matrix);
-        std::copy(position, position + 3, out.position);
-    }
-    else
-        m_PullOut.fill(position, head, m_pLandscape, out.position, out.matrix);
-    out.fieldOfView = params.fov;
-    out.cameraValues[0] = params.headCommand20000;
-    out.cameraValues[1] = params.headCommand20002;
-    out.absoluteSnap = m_bAbsSnap;
+    m_PullOut.place(position, head, m_pLandscape, out);
+    setFirstPersonValues(out, params, m_bAbsSnap);
     if (const auto* bothead = dynamic_cast<const CBotHead*>(m_pTarget))
     {
         out.singleEye = out.sight = out.rightEyeAim = 0;

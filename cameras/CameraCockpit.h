@@ -44,12 +44,26 @@ public:
     // into out, the ground from the landscape (10 m without one).
     void fill(const double position[3], const double head[16], const MissionManagerSpace::DBLandscape* landscape,
               double outPosition[3], double outMatrix[16]) const;
+    // The eye into out: at position with the orientation head while no
+    // pull-out runs (translationInMatrix also writes position into the
+    // matrix's last row), the running pull-out's view otherwise.
+    void place(const double position[3], const double head[16], const MissionManagerSpace::DBLandscape* landscape,
+               SViewState& out, bool translationInMatrix = false) const;
 
 private:
     float m_Direction[3] = {0, 0, 0};
     double m_fElapsed = 0;
     double m_fStart = 0;
 };
+
+// What every first-person view takes from its published parameters.
+template <class Params> void setFirstPersonValues(SViewState& out, const Params& params, uint8_t absoluteSnap)
+{
+    out.fieldOfView = params.fov;
+    out.cameraValues[0] = params.headCommand20000;
+    out.cameraValues[1] = params.headCommand20002;
+    out.absoluteSnap = absoluteSnap;
+}
 
 class CCameraCockpit : public CBaseCamera
 {

@@ -103,17 +103,8 @@ void CCameraHeadFree::fillView(SViewState& out, const double transform[16], cons
     writeAxes(turned, head);
     head[15] = 1;
     const double position[3] = {transform[12], transform[13], transform[14]};
-    if (!m_PullOut.isRunning())
-    {
-        std::copy(head, head + 16, out.matrix);
-        std::copy(position, position + 3, out.position);
-    }
-    else
-        m_PullOut.fill(position, head, m_pLandscape, out.position, out.matrix);
-    out.fieldOfView = params.fov;
-    out.cameraValues[0] = params.headCommand20000;
-    out.cameraValues[1] = params.headCommand20002;
-    out.absoluteSnap = m_bAbsSnap;
+    m_PullOut.place(position, head, m_pLandscape, out);
+    setFirstPersonValues(out, params, m_bAbsSnap);
     rotateOrientation(out.matrix, params.tilt);
     applyZoom(out);
 }

@@ -90,19 +90,8 @@ void CViewpointCamera::fillView(SViewState& out, const double transform[16], con
     double head[16] = {};
     storeLook(Math::multiply(axesOf(params.look), axesOf(transform)), head);
     const double position[3] = {transform[12], transform[13], transform[14]};
-    if (!m_PullOut.isRunning())
-    {
-        std::copy(head, head + 16, out.matrix);
-        if (m_bTranslationInMatrix)
-            std::copy(position, position + 3, out.matrix + 12);
-        std::copy(position, position + 3, out.position);
-    }
-    else
-        m_PullOut.fill(position, head, m_pLandscape, out.position, out.matrix);
-    out.fieldOfView = params.fov;
-    out.cameraValues[0] = params.headCommand20000;
-    out.cameraValues[1] = params.headCommand20002;
-    out.absoluteSnap = m_bAbsSnap;
+    m_PullOut.place(position, head, m_pLandscape, out, m_bTranslationInMatrix);
+    setFirstPersonValues(out, params, m_bAbsSnap);
     rotateOrientation(out.matrix, params.tilt);
     applyZoom(out);
 }
