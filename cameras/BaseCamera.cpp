@@ -98,6 +98,14 @@ float CBaseCamera::getShakeStep() const
     return m_pManager ? m_pManager->getShakeStepTime() : 0.0f;
 }
 
+void CBaseCamera::advanceShakes(std::initializer_list<CHeadShake*> shakes) const
+{
+    const float step = getShakeStep();
+    for (CHeadShake* shake : shakes)
+        if (shake)
+            shake->update(step);
+}
+
 void CBaseCamera::setViewState(const SViewState& view)
 {
     m_viewState = view;

@@ -8,6 +8,7 @@
 #include "simulation/ViewState.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -116,6 +117,9 @@ protected:
     std::unique_ptr<CHeadShake> createShake(const CFGREADER& reader, const char* block) const;
     // The manager's shake step time (0 without a manager).
     float getShakeStep() const;
+    // Advances each of the camera's shake generators that is there by the
+    // shake step.
+    void advanceShakes(std::initializer_list<CHeadShake*> shakes) const;
 
     float m_fHeadZoom = 1.0f;
     float m_fHeadZoomTarget = 1.0f;

@@ -91,11 +91,7 @@ void CCameraExtChase::update(float dt)
     CBaseCamera::update(dt);
     if (!m_bConfigured)
         return;
-    const float step = getShakeStep();
-    if (m_pAngularShake)
-        m_pAngularShake->update(step);
-    if (m_pPositionShake)
-        m_pPositionShake->update(step);
+    advanceShakes({m_pAngularShake.get(), m_pPositionShake.get()});
 
     SChaseParams& work = m_params.work();
     m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));

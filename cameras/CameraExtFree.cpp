@@ -86,11 +86,7 @@ void CCameraExtFree::update(float dt)
     CBaseCamera::update(dt);
     if (!m_bConfigured)
         return;
-    const float step = getShakeStep();
-    if (m_pAngularShake)
-        m_pAngularShake->update(step);
-    if (m_pPositionShake)
-        m_pPositionShake->update(step);
+    advanceShakes({m_pAngularShake.get(), m_pPositionShake.get()});
 
     const double v = m_dAngularVelocity;
     const float n = static_cast<float>(axisValue(m_pInputValues, AXIS_ROTATE_PITCH) * v);

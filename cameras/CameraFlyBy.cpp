@@ -99,8 +99,7 @@ void CCameraFlyBy::update(float dt)
     CBaseCamera::update(dt);
     if (!m_bConfigured)
         return;
-    if (m_pAngularShake)
-        m_pAngularShake->update(getShakeStep());
+    advanceShakes({m_pAngularShake.get()});
     m_fFadeIn = std::min(m_fFadeIn + dt, 1.0f);
     m_fFov = zoomAxisFov(m_fMinFov, m_fMaxFov, axisValue(m_pInputValues, AXIS_ZOOM));
     SFlyByParams& work = m_params.work();
