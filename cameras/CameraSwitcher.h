@@ -97,6 +97,13 @@ protected:
     // The manager's current switcher becomes the one of that key, with its
     // camera; returns it (null when there is none).
     CCameraConcreteSwitcher* switchTo(int32_t key) const;
+    // Switches to the view of that key and gives its camera the target (and
+    // no second target when clearSecondTarget); returns the view's switcher,
+    // or null when it or its camera is missing (the switch is made anyway).
+    CCameraConcreteSwitcher* switchToView(int32_t key, CPhysicsBody* target, bool clearSecondTarget = false) const;
+    // A bailed-out eye's parent watched from the orbit view: the orbit
+    // switcher, or null when the eye is not bailed out or there is no orbit.
+    CCameraConcreteSwitcher* orbitBailedOut(CPhysicsBody* eye) const;
     // The body the local player looks out of, and the player's vehicle.
     CPhysicsBody* findEyeBody() const;
     CPhysicsBody* findPlayerVehicle() const;

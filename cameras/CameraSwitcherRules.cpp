@@ -58,6 +58,25 @@ CCameraConcreteSwitcher* CCameraConcreteSwitcher::switchTo(int32_t key) const
     return m_pManager ? m_pManager->switchTo(key) : nullptr;
 }
 
+CCameraConcreteSwitcher* CCameraConcreteSwitcher::switchToView(int32_t key, CPhysicsBody* target,
+                                                               bool clearSecondTarget) const
+{
+    CCameraConcreteSwitcher* view = switchTo(key);
+    if (!view || !view->getCamera())
+        return nullptr;
+    view->getCamera()->setTarget(target);
+    if (clearSecondTarget)
+        view->getCamera()->setSecondTarget(nullptr);
+    return view;
+}
+
+CCameraConcreteSwitcher* CCameraConcreteSwitcher::orbitBailedOut(CPhysicsBody* eye) const
+{
+    if (!eye || !isBailedOut(eye->getParent()))
+        return nullptr;
+    return switchToView(SWITCHER_EXT_FREE, eye->getParent());
+}
+
 CPhysicsBody* CCameraConcreteSwitcher::findEyeBody() const
 {
     return m_pManager->getHost().findCameraTarget(nullptr, GOT_BOT, FILTER_PLAYER, -1.0f, false, nullptr);

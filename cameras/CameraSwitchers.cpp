@@ -366,15 +366,8 @@ bool CCameraExtChaseSwitcher::onPress(CCameraConcreteSwitcher* current, int32_t,
 CCameraConcreteSwitcher* CCameraExtChaseSwitcher::select(float dt)
 {
     CPhysicsBody* eye = findEyeBody();
-    if (eye && isBailedOut(eye->getParent()))
-    {
-        CCameraConcreteSwitcher* orbit = switchTo(SWITCHER_EXT_FREE);
-        if (orbit && orbit->getCamera())
-        {
-            orbit->getCamera()->setTarget(eye->getParent());
-            return orbit;
-        }
-    }
+    if (CCameraConcreteSwitcher* orbit = orbitBailedOut(eye))
+        return orbit;
     CBaseCamera* camera = getCamera();
     if (camera && camera->needsSecondTarget() && camera->getTarget() && !camera->getSecondTarget() &&
         camera->getCameraType() != CAMERA_TRACK)
@@ -382,25 +375,15 @@ CCameraConcreteSwitcher* CCameraExtChaseSwitcher::select(float dt)
         if (m_nSourceMode == SOURCE_COCKPIT && eye)
         {
             onLeave(nullptr, 0);
-            CCameraConcreteSwitcher* cockpit = switchTo(SWITCHER_COCKPIT);
-            if (cockpit && cockpit->getCamera())
-            {
-                cockpit->getCamera()->setTarget(eye);
-                cockpit->getCamera()->setSecondTarget(nullptr);
+            if (CCameraConcreteSwitcher* cockpit = switchToView(SWITCHER_COCKPIT, eye, true))
                 return cockpit->select(dt);
-            }
         }
         else if (m_nSourceMode != SOURCE_COCKPIT)
         {
             onLeave(nullptr, 0);
             CPhysicsBody* followed = camera->getTarget();
-            CCameraConcreteSwitcher* orbit = switchTo(SWITCHER_EXT_FREE);
-            if (orbit && orbit->getCamera())
-            {
-                orbit->getCamera()->setTarget(followed);
-                orbit->getCamera()->setSecondTarget(nullptr);
+            if (CCameraConcreteSwitcher* orbit = switchToView(SWITCHER_EXT_FREE, followed, true))
                 return orbit->select(dt);
-            }
         }
     }
     return CCameraConcreteSwitcher::select(dt);
@@ -553,12 +536,8 @@ CCameraConcreteSwitcher* CCameraMapLimitSwitcher::select(float dt)
     if (from == SWITCHER_COCKPIT || from == SWITCHER_MOUSE_CONTROL)
     {
         CPhysicsBody* eye = findEyeBody();
-        CCameraConcreteSwitcher* cockpit = eye ? switchTo(SWITCHER_COCKPIT) : nullptr;
-        if (cockpit && cockpit->getCamera())
-        {
-            cockpit->getCamera()->setTarget(eye);
+        if (CCameraConcreteSwitcher* cockpit = eye ? switchToView(SWITCHER_COCKPIT, eye) : nullptr)
             return cockpit->select(dt);
-        }
         CCameraConcreteSwitcher* overview = switchTo(SWITCHER_DEFAULT_OP);
         return overview ? overview : this;
     }

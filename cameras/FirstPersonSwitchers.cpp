@@ -107,9 +107,7 @@ CCameraConcreteSwitcher* CCameraCockpitSwitcher::select(float dt)
         return CCameraConcreteSwitcher::select(dt);
     if (isBailedOut(eye->getParent()))
     {
-        CCameraConcreteSwitcher* orbit = switchTo(SWITCHER_EXT_FREE);
-        if (orbit && orbit->getCamera())
-            orbit->getCamera()->setTarget(eye->getParent());
+        switchToView(SWITCHER_EXT_FREE, eye->getParent());
         return m_pManager->getCurrentSwitcher();
     }
     if (const auto* person = dynamic_cast<const CBotCharacter*>(eye->getParent());
@@ -162,12 +160,7 @@ bool CCameraBombAimSwitcher::onPress(CCameraConcreteSwitcher* current, int32_t, 
         if (CPhysicsBody* eye = findEyeBody())
         {
             onLeave(nullptr, commandId);
-            CCameraConcreteSwitcher* cockpit = switchTo(SWITCHER_COCKPIT);
-            if (cockpit && cockpit->getCamera())
-            {
-                cockpit->getCamera()->setTarget(eye);
-                cockpit->getCamera()->setSecondTarget(nullptr);
-            }
+            switchToView(SWITCHER_COCKPIT, eye, true);
         }
         return true;
     }
@@ -201,13 +194,8 @@ CCameraConcreteSwitcher* CCameraBombAimSwitcher::select(float dt)
     if (sight && sight->mustLeave() && eye)
     {
         onLeave(nullptr, 0);
-        CCameraConcreteSwitcher* cockpit = switchTo(SWITCHER_COCKPIT);
-        if (cockpit && cockpit->getCamera())
-        {
-            cockpit->getCamera()->setTarget(eye);
-            cockpit->getCamera()->setSecondTarget(nullptr);
+        if (CCameraConcreteSwitcher* cockpit = switchToView(SWITCHER_COCKPIT, eye, true))
             return cockpit->select(dt);
-        }
     }
     return CCameraConcreteSwitcher::select(dt);
 }
@@ -234,16 +222,8 @@ CCameraConcreteSwitcher* CCameraHeadFreeSwitcher::onCommand(CCameraConcreteSwitc
 
 CCameraConcreteSwitcher* CCameraHeadFreeSwitcher::select(float dt)
 {
-    CPhysicsBody* eye = findEyeBody();
-    if (eye && isBailedOut(eye->getParent()))
-    {
-        CCameraConcreteSwitcher* orbit = switchTo(SWITCHER_EXT_FREE);
-        if (orbit && orbit->getCamera())
-        {
-            orbit->getCamera()->setTarget(eye->getParent());
-            return orbit;
-        }
-    }
+    if (CCameraConcreteSwitcher* orbit = orbitBailedOut(findEyeBody()))
+        return orbit;
     return CCameraConcreteSwitcher::select(dt);
 }
 
@@ -320,32 +300,17 @@ CCameraConcreteSwitcher* CCameraMouseControlSwitcher::select(float dt)
     {
         if (mouse->getMode() == 2)
         {
-            CCameraConcreteSwitcher* cockpit = switchTo(SWITCHER_COCKPIT);
-            if (cockpit && cockpit->getCamera())
-            {
-                cockpit->getCamera()->setTarget(eye);
+            if (CCameraConcreteSwitcher* cockpit = switchToView(SWITCHER_COCKPIT, eye))
                 return cockpit->select(dt);
-            }
         }
         else if (mouse->getMode() == 1 && eye->getParent())
         {
-            CCameraConcreteSwitcher* orbit = switchTo(SWITCHER_EXT_FREE);
-            if (orbit && orbit->getCamera())
-            {
-                orbit->getCamera()->setTarget(eye->getParent());
+            if (CCameraConcreteSwitcher* orbit = switchToView(SWITCHER_EXT_FREE, eye->getParent()))
                 return orbit->select(dt);
-            }
         }
     }
-    if (eye && isBailedOut(eye->getParent()))
-    {
-        CCameraConcreteSwitcher* orbit = switchTo(SWITCHER_EXT_FREE);
-        if (orbit && orbit->getCamera())
-        {
-            orbit->getCamera()->setTarget(eye->getParent());
-            return orbit;
-        }
-    }
+    if (CCameraConcreteSwitcher* orbit = orbitBailedOut(eye))
+        return orbit;
     return CCameraConcreteSwitcher::select(dt);
 }
 
@@ -447,12 +412,7 @@ bool CCameraTurretSwitcher::onPress(CCameraConcreteSwitcher* current, int32_t, i
     if (!eye)
         return false;
     onLeave(nullptr, commandId);
-    CCameraConcreteSwitcher* cockpit = switchTo(SWITCHER_COCKPIT);
-    if (cockpit && cockpit->getCamera())
-    {
-        cockpit->getCamera()->setTarget(eye);
-        cockpit->getCamera()->setSecondTarget(nullptr);
-    }
+    switchToView(SWITCHER_COCKPIT, eye, true);
     if (m_nCommand == CMD_TURRET)
         m_pManager->setTurretReentry(false);
     else
@@ -464,11 +424,8 @@ CCameraConcreteSwitcher* CCameraTurretSwitcher::backToCockpit(float dt)
 {
     CPhysicsBody* eye = findEyeBody();
     m_pManager->setPlayerCoalition(m_pManager->getHost().getCoalition(eye));
-    CCameraConcreteSwitcher* cockpit = switchTo(SWITCHER_COCKPIT);
-    if (!cockpit || !cockpit->getCamera())
-        return this;
-    cockpit->getCamera()->setTarget(eye);
-    return cockpit->select(dt);
+    CCameraConcreteSwitcher* cockpit = switchToView(SWITCHER_COCKPIT, eye);
+    return cockpit ? cockpit->select(dt) : this;
 }
 
 CCameraConcreteSwitcher* CCameraTurretSwitcher::select(float dt)
@@ -485,12 +442,8 @@ CCameraConcreteSwitcher* CCameraTurretSwitcher::select(float dt)
     auto* person = eye ? dynamic_cast<CBotCharacter*>(eye->getParent()) : nullptr;
     if (person && person->isBailingOut() && person->getVehicleCanopyOpen() > kBailOutCanopy)
     {
-        CCameraConcreteSwitcher* orbit = switchTo(SWITCHER_EXT_FREE);
-        if (orbit && orbit->getCamera())
-        {
-            orbit->getCamera()->setTarget(person);
+        if (CCameraConcreteSwitcher* orbit = switchToView(SWITCHER_EXT_FREE, person))
             return orbit;
-        }
     }
     return this;
 }
