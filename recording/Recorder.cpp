@@ -144,6 +144,27 @@ bool CRecorder::writeFrame()
     return true;
 }
 
+bool CRecorder::readEntryData(size_t k)
+{
+    // Sized only once the file is known to hold the bytes.
+    if (!fitsInFile(k))
+        return false;
+    m_stream.Close(true);
+    m_stream.Seek(k, true);
+    if (k && !readExact(m_stream.GetDataPointer(), k))
+        return false;
+    m_stream.Seek(0);
+    return true;
+}
+
+void CRecorder::removePlayTracker(std::map<int32_t, std::unique_ptr<CObjectTracker>>::iterator found)
+{
+    std::unique_ptr<CObjectTracker> tracker = std::move(found->second);
+    m_playTrackers.erase(found);
+    tracker->release();
+    removePlaybackObject(std::move(tracker));
+}
+
 bool CRecorder::readFrame()
 {
     uint8_t flags = 0;
@@ -167,10 +188,7 @@ bool CRecorder::readFrame()
             auto found = m_playTrackers.find(*it);
             if (found == m_playTrackers.end())
                 continue;
-            std::unique_ptr<CObjectTracker> tracker = std::move(found->second);
-            m_playTrackers.erase(found);
-            tracker->release();
-            removePlaybackObject(std::move(tracker));
+            removePlayTracker(found);
         }
     }
     if (flags & FRAME_CREATIONS)
@@ -185,14 +203,8 @@ bool CRecorder::readFrame()
                 return false;
             const int32_t id = fromBytes<int32_t>(entry);
             const uint16_t k = fromBytes<uint16_t>(entry + 4);
-            // Sized only once the file is known to hold the bytes.
-            if (!fitsInFile(k))
+            if (!readEntryData(k))
                 return false;
-            m_stream.Close(true);
-            m_stream.Seek(k, true);
-            if (k && !readExact(m_stream.GetDataPointer(), k))
-                return false;
-            m_stream.Seek(0);
             std::unique_ptr<CObjectTracker> tracker = createPlaybackObject();
             if (tracker)
             {
@@ -200,12 +212,7 @@ bool CRecorder::readFrame()
                 // A recorded id created twice replaces its earlier object.
                 auto found = m_playTrackers.find(id);
                 if (found != m_playTrackers.end())
-                {
-                    std::unique_ptr<CObjectTracker> old = std::move(found->second);
-                    m_playTrackers.erase(found);
-                    old->release();
-                    removePlaybackObject(std::move(old));
-                }
+                    removePlayTracker(found);
                 m_playTrackers[id] = std::move(tracker);
             }
             m_stream.Close(true);
@@ -223,14 +230,8 @@ bool CRecorder::readFrame()
                 return false;
             const int32_t id = fromBytes<int32_t>(entry);
             const uint32_t k = fromBytes<uint32_t>(entry + 4);
-            // Sized only once the file is known to hold the bytes.
-            if (!fitsInFile(k))
+            if (!readEntryData(k))
                 return false;
-            m_stream.Close(true);
-            m_stream.Seek(k, true);
-            if (k && !readExact(m_stream.GetDataPointer(), k))
-                return false;
-            m_stream.Seek(0);
             auto found = m_playTrackers.find(id);
             if (found != m_playTrackers.end())
             {

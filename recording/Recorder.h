@@ -80,6 +80,11 @@ private:
     bool readExact(void* buffer, size_t n);
     // The read file holds n more bytes; otherwise the playback ends.
     bool fitsInFile(size_t n);
+    // The k bytes of an entry into m_stream, which then reads from its
+    // start; false when the file does not hold them.
+    bool readEntryData(size_t k);
+    // The playback object of that entry released and handed back.
+    void removePlayTracker(std::map<int32_t, std::unique_ptr<CObjectTracker>>::iterator found);
     void releasePlayTrackers();
 
     CRecorderFactory* m_pFactory = nullptr;
