@@ -18,21 +18,7 @@ constexpr int32_t kIterations = 100000;
 void assembleLoop(CTestAssembler& a, bool withCall)
 {
     if (withCall)
-    {
-        // add(a, b) { return a + b; }
-        a.jump(OP_JUMP, "after");
-        a.function("add", 2);
-        a.emit(OP_LD_STACK, 2);
-        a.declare(REF_LOCAL, "a");
-        a.emit(OP_LD_STACK, 4);
-        a.declare(REF_LOCAL, "b");
-        a.emit(OP_LDS, 2);
-        a.emit(OP_LDS, 1);
-        a.op(OP_ADD);
-        a.emit(OP_SP_RESTORE, 0);
-        a.emit(OP_RET, 1);
-        a.label("after");
-    }
+        a.addFunction(); // add(a, b) { return a + b; }
     a.ldi(0);
     a.declare(REF_LOCAL, "i");
     a.label("loop");

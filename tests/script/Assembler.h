@@ -4,6 +4,7 @@
 // compiler, and patches jumps, branches and calls to named labels.
 #include "script/CodeUnit.h"
 #include "script/Instructions.h"
+#include "script/Reference.h"
 
 #include <bit>
 #include <cstdint>
@@ -83,6 +84,24 @@ public:
     {
         label(name);
         return emit(OP_SP_STORE_LEVEL, (static_cast<uint64_t>(parameters) << ExpOperand::kParamCountShift) | (varArgs ? 1 : 0));
+    }
+
+    // add(a, b) { return a + b; } as the compiler lays it out, jumped over
+    // by the code before it.
+    void addFunction()
+    {
+        jump(OP_JUMP, "after");
+        function("add", 2);
+        emit(OP_LD_STACK, 2);
+        declare(REF_LOCAL, "a");
+        emit(OP_LD_STACK, 4);
+        declare(REF_LOCAL, "b");
+        emit(OP_LDS, 2);
+        emit(OP_LDS, 1);
+        op(OP_ADD);
+        emit(OP_SP_RESTORE, 0);
+        emit(OP_RET, 1);
+        label("after");
     }
 
     int32_t labelIndex(const std::string& name) const

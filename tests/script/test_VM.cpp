@@ -279,18 +279,7 @@ namespace
 // top-level call add(3, 4).
 void assembleAdd(CTestAssembler& a, bool callFromTop)
 {
-    a.jump(OP_JUMP, "after");
-    a.function("add", 2);
-    a.emit(OP_LD_STACK, 2);
-    a.declare(REF_LOCAL, "a");
-    a.emit(OP_LD_STACK, 4);
-    a.declare(REF_LOCAL, "b");
-    a.emit(OP_LDS, 2);
-    a.emit(OP_LDS, 1);
-    a.op(OP_ADD);
-    a.emit(OP_SP_RESTORE, 0);
-    a.emit(OP_RET, 1);
-    a.label("after");
+    a.addFunction();
     if (!callFromTop)
         return;
     a.ldi(4);
