@@ -420,6 +420,35 @@ void callWith(SProgram& p, uint32_t count)
     p.e(OP_ADD_SP, count);
 }
 
+// t = tstruct(); t.x = 4; as a local, the frame's next entry.
+void localT(SProgram& p)
+{
+    p.a.ref(REF_GLOBAL_FUNC, "tstruct");
+    if (p.separate)
+        p.a.emit(OP_NONE);
+    p.e(OP_FUNC_CALL, 0);
+    p.declare("t");
+    p.e(OP_LDI_F, std::bit_cast<uint32_t>(4.0f));
+    member(p, "x", true, 1);
+    p.e(OP_ASSIGN, kResultUnused);
+}
+
+// function().name("abc"): a native's method called with a text.
+void nameWithAText(SProgram& p, const char* function)
+{
+    p.a.ref(REF_GLOBAL_FUNC, function);
+    p.a.ref(REF_MEMBER, "name");
+    if (p.separate)
+        p.a.emit(OP_NONE);
+    p.op(OP_MEMBER_ACCESS);
+    p.a.text("abc");
+    if (p.separate)
+        p.a.emit(OP_NONE);
+    p.e(OP_PUSH_ARG);
+    callWith(p, 1);
+}
+
+
 // The value of a double local (d + 0.0).
 void doubleValue(SProgram& p, int32_t offset)
 {
@@ -725,14 +754,7 @@ const SRunCase kRunCases[] = {
          p.e(OP_LDI_F, std::bit_cast<uint32_t>(2.0f));
          member(p, "y");
          p.e(OP_ASSIGN, kResultUnused);
-         p.a.ref(REF_GLOBAL_FUNC, "tstruct");
-         if (p.separate)
-             p.a.emit(OP_NONE);
-         p.e(OP_FUNC_CALL, 0);
-         p.declare("t");
-         p.e(OP_LDI_F, std::bit_cast<uint32_t>(4.0f));
-         member(p, "x", true, 1);
-         p.e(OP_ASSIGN, kResultUnused);
+         localT(p);
          member(p, "y");
          member(p, "x", true, 1);
          p.op(OP_ADD);
@@ -785,30 +807,12 @@ const SRunCase kRunCases[] = {
      0, false, 0},
     {"ANativeCallWithAText",
      [](SProgram& p) {
-         p.a.ref(REF_GLOBAL_FUNC, "probe");
-         p.a.ref(REF_MEMBER, "name");
-         if (p.separate)
-             p.a.emit(OP_NONE);
-         p.op(OP_MEMBER_ACCESS);
-         p.a.text("abc");
-         if (p.separate)
-             p.a.emit(OP_NONE);
-         p.e(OP_PUSH_ARG);
-         callWith(p, 1);
+         nameWithAText(p, "probe");
      },
      0, true, 3},
     {"ABoundMethodOfANullObject",
      [](SProgram& p) {
-         p.a.ref(REF_GLOBAL_FUNC, "noProbe");
-         p.a.ref(REF_MEMBER, "name");
-         if (p.separate)
-             p.a.emit(OP_NONE);
-         p.op(OP_MEMBER_ACCESS);
-         p.a.text("abc");
-         if (p.separate)
-             p.a.emit(OP_NONE);
-         p.e(OP_PUSH_ARG);
-         callWith(p, 1);
+         nameWithAText(p, "noProbe");
      },
      0, false, 0},
     {"ABoundMethodOfALocalWithALoadedArgument",
@@ -816,14 +820,7 @@ const SRunCase kRunCases[] = {
          // n = 5; t = tstruct(); t.x = 4; t.sum(n, 2): 2 * 4 + 5.
          p.ldi(5);
          p.declare("n");
-         p.a.ref(REF_GLOBAL_FUNC, "tstruct");
-         if (p.separate)
-             p.a.emit(OP_NONE);
-         p.e(OP_FUNC_CALL, 0);
-         p.declare("t");
-         p.e(OP_LDI_F, std::bit_cast<uint32_t>(4.0f));
-         member(p, "x", true, 1);
-         p.e(OP_ASSIGN, kResultUnused);
+         localT(p);
          member(p, "sum", true, 1);
          p.ldi(2);
          p.e(OP_PUSH_ARG);
