@@ -12,6 +12,8 @@
 #include "platform/core/Print.h"
 #include "platform/net/NetLoopback.h"
 
+#include "tests/support/QuietSimulationHost.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -27,18 +29,9 @@ constexpr float kDt = 0.02f;
 constexpr int kMotionInterval = 10; // ticks between motion packets
 
 // The simulation thread as far as the stepped bodies ask for it.
-class CBenchHost : public ISimulationHost
+class CBenchHost : public CQuietSimulationHost
 {
 public:
-    CGameObject* getObjectByGID(int32_t) override { return nullptr; }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
     double getCurrentTime() const override { return now; }
     float getPeerLatency(int32_t peer) const override { return peer == -1 ? 0.02f : 0.03f; }
     int32_t getNetworkMode() const override { return networkMode; }

@@ -14,11 +14,13 @@
 #include "recording/Recorder.h"
 #include "recording/RecorderFactory.h"
 
+#include "tests/support/QuietSimulationHost.h"
+
 namespace rectest
 {
 using namespace SimulationSystem;
 
-class CTrackHost : public ISimulationHost
+class CTrackHost : public CQuietSimulationHost
 {
 public:
     ~CTrackHost() override
@@ -31,14 +33,6 @@ public:
         auto found = owned.find(gid);
         return found == owned.end() ? nullptr : found->second.get();
     }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
     CGameObject* createObject(const char* path, int32_t, const SObjectAttr&) override
     {
         created.emplace_back(path);
