@@ -53,34 +53,29 @@ CMenuScene::SMatrix CMenuScene::SMatrix::zero()
     return matrix;
 }
 
-CMenuScene::SMatrix CMenuScene::SMatrix::rotX(float a)
+CMenuScene::SMatrix CMenuScene::SMatrix::planeRotation(int p, int q, float a)
 {
     SMatrix r;
-    r.m[5] = std::cos(a);
-    r.m[6] = -std::sin(a);
-    r.m[9] = std::sin(a);
-    r.m[10] = std::cos(a);
+    r.m[p * 4 + p] = std::cos(a);
+    r.m[p * 4 + q] = std::sin(a);
+    r.m[q * 4 + p] = -std::sin(a);
+    r.m[q * 4 + q] = std::cos(a);
     return r;
+}
+
+CMenuScene::SMatrix CMenuScene::SMatrix::rotX(float a)
+{
+    return planeRotation(2, 1, a);
 }
 
 CMenuScene::SMatrix CMenuScene::SMatrix::rotY(float a)
 {
-    SMatrix r;
-    r.m[0] = std::cos(a);
-    r.m[2] = std::sin(a);
-    r.m[8] = -std::sin(a);
-    r.m[10] = std::cos(a);
-    return r;
+    return planeRotation(0, 2, a);
 }
 
 CMenuScene::SMatrix CMenuScene::SMatrix::rotZ(float a)
 {
-    SMatrix r;
-    r.m[0] = std::cos(a);
-    r.m[1] = std::sin(a);
-    r.m[4] = -std::sin(a);
-    r.m[5] = std::cos(a);
-    return r;
+    return planeRotation(0, 1, a);
 }
 
 CMenuScene::SMatrix CMenuScene::SMatrix::operator*(const SMatrix& other) const

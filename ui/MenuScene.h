@@ -55,6 +55,9 @@ public:
         static SMatrix rotX(float a);
         static SMatrix rotY(float a);
         static SMatrix rotZ(float a);
+        // The turn by a in the plane of axes p and q: rows p and q hold
+        // (cos, sin) and (-sin, cos) in columns p and q.
+        static SMatrix planeRotation(int p, int q, float a);
         SMatrix operator*(const SMatrix& other) const;
         float* translation() { return m + 12; }
         const float* translation() const { return m + 12; }
