@@ -9,6 +9,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -71,7 +73,7 @@ public:
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;)
         {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return got;
             pollfd fd{m_fd, POLLIN, 0};
@@ -112,6 +114,31 @@ inline std::string formHead(size_t bodyBytes)
 {
     return std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\nContent-Length: " +
            std::to_string(bodyBytes) + "\r\nContent-Type: multipart/form-data; boundary=" + kBoundary + "\r\n\r\n";
+}
+
+// The head of a form post whose body comes in chunks, of no announced size.
+inline std::string chunkedHead()
+{
+    return std::string("POST ") + kPath +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\nContent-Type: multipart/form-data; "
+           "boundary=" +
+           kBoundary + "\r\n\r\n";
+}
+
+// One chunk of a chunked body.
+inline std::string chunk(const std::string& bytes)
+{
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+    return size + bytes + "\r\n";
+}
+
+// A statistics upload's form up to the first byte of its log.
+inline std::string logStart()
+{
+    return std::string("--") + kBoundary +
+           "\r\nContent-Disposition: form-data; name=\"ACTIONNAME\"\r\n\r\nMASTER/SENDSTAT\r\n--" + kBoundary +
+           "\r\nContent-Disposition: form-data; name=\"MISSIONLOG\"\r\n\r\n";
 }
 
 inline std::string formPost(const Fields& fields)

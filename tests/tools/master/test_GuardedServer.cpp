@@ -60,6 +60,33 @@ std::string post(int port, const std::string& from, const std::string& bytes)
     return answer;
 }
 
+// Waits at most ms until that many of the clients were answered with the
+// status and closed (and no other was closed).
+bool waitForRefusals(const std::vector<std::unique_ptr<CRawClient>>& clients, int count, int status, int ms = 10000)
+{
+    std::vector<std::string> answers(clients.size());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;)
+    {
+        int refused = 0, closed = 0;
+        for (size_t i = 0; i < clients.size(); ++i)
+        {
+            if (!clients[i]->ended())
+                answers[i] += clients[i]->readToEnd(1);
+            closed += clients[i]->ended();
+            refused += clients[i]->ended() && rawclient::statusOf(answers[i]) == status;
+        }
+        if (refused == count && closed == count)
+            return true;
+        if (closed > count || std::chrono::steady_clock::now() > until)
+        {
+            ADD_FAILURE() << closed << " of the clients were closed, " << refused << " with status " << status
+                          << "; " << count << " were to be refused";
+            return false;
+        }
+    }
+}
+
 NetConsoleSpace::SWebAction login(const std::string& name)
 {
     NetConsoleSpace::SWebAction action;
@@ -73,36 +100,54 @@ NetConsoleSpace::SWebAction login(const std::string& name)
 
 TEST(GuardedServer, ALoginIsAnsweredWithinASecondWhileFortySlowHeadsWait)
 {
-    auto service = std::make_unique<CMasterService>();
-    ASSERT_GT(service->port(), 0);
-    std::vector<std::unique_ptr<CRawClient>> slow;
-    for (int i = 0; i < 40; ++i)
+    // Forty slow heads from forty machines all wait; from one machine only
+    // its share waits and the others are refused at once.
+    const SServiceLimits limits;
+    struct SCase
     {
-        slow.push_back(std::make_unique<CRawClient>(machine(i), service->port()));
-        ASSERT_TRUE(slow.back()->connected()) << "slow client " << i;
-        ASSERT_TRUE(slow.back()->send(kPartOfAHead));
+        const char* what;
+        int machines;
+        int waiting;
+    };
+    const SCase cases[] = {
+        {"forty machines", 40, 40},
+        {"one machine", 1, limits.connectionsPerAddress},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto service = std::make_unique<CMasterService>(0, CMasterService::ERequestLog::KEEP, limits);
+        ASSERT_GT(service->port(), 0);
+        std::vector<std::unique_ptr<CRawClient>> slow;
+        for (int i = 0; i < 40; ++i)
+        {
+            slow.push_back(std::make_unique<CRawClient>(machine(i % c.machines), service->port()));
+            ASSERT_TRUE(slow.back()->connected()) << "slow client " << i;
+            ASSERT_TRUE(slow.back()->send(kPartOfAHead));
+        }
+        ASSERT_TRUE(waitForConnections(*service, c.waiting));
+        EXPECT_TRUE(waitForRefusals(slow, 40 - c.waiting, 503));
+
+        // The real client, from 127.0.0.1.
+        NetConsoleSpace::CWebClient client(false, false, false, false, "127.0.0.1", service->portText());
+        ASSERT_TRUE(client.isReady());
+        auto reply = std::async(std::launch::async, [&client] { return client.send(login("pilot")); });
+        const bool answered = reply.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+        const int waiting = service->connections();
+        if (!answered)
+            service.reset(); // ends the request
+        const std::unique_ptr<NetConsoleSpace::SWebAction> got = reply.get();
+        ASSERT_TRUE(answered) << "no answer to the login within 1 s while " << waiting << " connections were served";
+        ASSERT_TRUE(got && got->hasData);
+        EXPECT_EQ(rawclient::textOf(SUVarValues(got->data), "userId"), "pilot");
+        EXPECT_EQ(client.getResponseCode(), 200);
+        EXPECT_GE(waiting, c.waiting) << "the slow heads still wait";
+
+        // Stopping ends them at once.
+        const auto stopping = std::chrono::steady_clock::now();
+        service.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(3));
     }
-    ASSERT_TRUE(waitForConnections(*service, 40));
-
-    // The real client, from 127.0.0.1.
-    NetConsoleSpace::CWebClient client(false, false, false, false, "127.0.0.1", service->portText());
-    ASSERT_TRUE(client.isReady());
-    auto reply = std::async(std::launch::async, [&client] { return client.send(login("pilot")); });
-    const bool answered = reply.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
-    const int waiting = service->connections();
-    if (!answered)
-        service.reset(); // ends the request
-    const std::unique_ptr<NetConsoleSpace::SWebAction> got = reply.get();
-    ASSERT_TRUE(answered) << "no answer to the login within 1 s while " << waiting << " connections were served";
-    ASSERT_TRUE(got && got->hasData);
-    EXPECT_EQ(rawclient::textOf(SUVarValues(got->data), "userId"), "pilot");
-    EXPECT_EQ(client.getResponseCode(), 200);
-    EXPECT_GE(waiting, 40) << "the slow heads still wait";
-
-    // Stopping ends them at once.
-    const auto stopping = std::chrono::steady_clock::now();
-    service.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(3));
 }
 
 TEST(GuardedServer, AHeadThatIsSlowLargeOrNoTextIsAnsweredAndClosed)
@@ -224,19 +269,8 @@ TEST(GuardedServer, AChunkedBodyIsCutOffAtItsFieldsBoundOrAtTheBodysBound)
     limits.logBytes = 64 * 1024;
     CMasterService service(0, CMasterService::ERequestLog::NONE, limits);
     service.setTrace(true);
-    const std::string head = std::string("POST ") + rawclient::kPath +
-                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\nContent-Type: "
-                             "multipart/form-data; boundary=" +
-                             rawclient::kBoundary + "\r\n\r\n";
-    const auto chunk = [](const std::string& bytes) {
-        char size[32];
-        std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
-        return size + bytes + "\r\n";
-    };
-    const std::string logStart = std::string("--") + rawclient::kBoundary +
-                                 "\r\nContent-Disposition: form-data; name=\"ACTIONNAME\"\r\n\r\nMASTER/SENDSTAT\r\n--" +
-                                 rawclient::kBoundary + "\r\nContent-Disposition: form-data; name=\"MISSIONLOG\"\r\n\r\n";
-    const std::string piece = chunk(std::string(64 * 1024, 'L'));
+    const std::string head = rawclient::chunkedHead();
+    const std::string piece = rawclient::chunk(std::string(64 * 1024, 'L'));
     const size_t plenty = 256 * 1024 * 1024; // far past the bounds and what the kernel buffers
     struct SCase
     {
@@ -245,7 +279,7 @@ TEST(GuardedServer, AChunkedBodyIsCutOffAtItsFieldsBoundOrAtTheBodysBound)
         const char* refusal;
     };
     const SCase cases[] = {
-        {"a log without end", chunk(logStart), "refused: a form field is too large for its verb"},
+        {"a log without end", rawclient::chunk(rawclient::logStart()), "refused: a form field is too large for its verb"},
         {"bytes that are no field at all", "", "refused: its request body is too large"},
     };
     for (const SCase& c : cases)

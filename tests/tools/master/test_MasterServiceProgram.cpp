@@ -59,18 +59,8 @@ TEST(MasterServiceProgram, A100MBBodyIsRefusedAndA30MBLogAnsweredWithoutGrowingP
     // Not announced (chunked, a log without end): cut off on the way.
     {
         CRawClient client("127.0.0.1", port);
-        const std::string start = std::string("--") + rawclient::kBoundary +
-                                  "\r\nContent-Disposition: form-data; name=\"ACTIONNAME\"\r\n\r\nMASTER/SENDSTAT\r\n--" +
-                                  rawclient::kBoundary +
-                                  "\r\nContent-Disposition: form-data; name=\"MISSIONLOG\"\r\n\r\n";
-        char size[32];
-        std::snprintf(size, sizeof size, "%zx\r\n", start.size());
-        ASSERT_TRUE(client.send(std::string("POST ") + rawclient::kPath +
-                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\nContent-Type: "
-                                "multipart/form-data; boundary=" +
-                                rawclient::kBoundary + "\r\n\r\n" + size + start + "\r\n"));
-        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
-        EXPECT_LT(sendUpTo(client, 100 * kMB, size + piece + "\r\n"), 100 * kMB) << "the service read all of it";
+        ASSERT_TRUE(client.send(rawclient::chunkedHead() + rawclient::chunk(rawclient::logStart())));
+        EXPECT_LT(sendUpTo(client, 100 * kMB, rawclient::chunk(piece)), 100 * kMB) << "the service read all of it";
     }
     // A statistics upload with a log of 30 MB, as a long mission may leave:
     // answered, and the log is kept nowhere.
