@@ -30,6 +30,30 @@ struct SAdmitted
     std::function<void()> leave;
 };
 
+// The connection this thread serves: each has a thread of its own.
+thread_local const CRequestStream* t_pServed = nullptr;
+
+// Points t_pServed at a stream while it is served.
+struct SServed
+{
+    explicit SServed(const CRequestStream& stream) { t_pServed = &stream; }
+    SServed(const SServed&) = delete;
+    SServed& operator=(const SServed&) = delete;
+    ~SServed() { t_pServed = nullptr; }
+};
+
+// The refusal of a stream's failure; false for a failure that is none.
+bool refusalOf(CRequestStream::EFailure failure, ERefusal& why)
+{
+    if (failure == CRequestStream::EFailure::TOO_MUCH)
+        why = ERefusal::BODY_TOO_LARGE;
+    else if (failure == CRequestStream::EFailure::TOO_SLOW)
+        why = ERefusal::REQUEST_TOO_SLOW;
+    else
+        return false;
+    return true;
+}
+
 bool startsWithNoCase(const std::string& text, size_t at, const char* word)
 {
     for (size_t i = 0; word[i]; ++i)
@@ -173,12 +197,20 @@ bool CGuardedServer::process_and_close_socket(socket_t sock)
     }
 
     bool closed = false;
-    const bool served = process_request(stream, true, closed, nullptr);
-    if (stream.failure() == CRequestStream::EFailure::TOO_MUCH)
-        report(address, ERefusal::BODY_TOO_LARGE);
-    else if (stream.failure() == CRequestStream::EFailure::TOO_SLOW)
-        report(address, ERefusal::REQUEST_TOO_SLOW);
+    bool served = false;
+    {
+        const SServed here(stream);
+        served = process_request(stream, true, closed, nullptr);
+    }
+    ERefusal why = ERefusal::BODY_TOO_LARGE;
+    if (refusalOf(stream.failure(), why))
+        report(address, why);
     return served;
+}
+
+bool CGuardedServer::brokenOffHere(ERefusal& why)
+{
+    return t_pServed && refusalOf(t_pServed->failure(), why);
 }
 
 void CConnectionPool::enqueue(std::function<void()> job)

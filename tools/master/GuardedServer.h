@@ -40,6 +40,10 @@ public:
     int connections() const;
     const SServiceLimits& limits() const { return m_limits; }
     void report(const std::string& address, ERefusal refusal) const;
+    // Why the body of the request served on this thread broke off, when it
+    // passed its bound or its time (for its handler's answer); false when
+    // it did not, or the client went.
+    static bool brokenOffHere(ERefusal& why);
 
 private:
     bool process_and_close_socket(socket_t sock) override;

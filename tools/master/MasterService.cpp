@@ -107,9 +107,10 @@ void CMasterService::serve(const httplib::Request& request, httplib::Response& r
         response.status = statusOf(refusal);
         return;
     }
-    if (!whole) // the request broke off: the server says why
+    if (!whole) // the body broke off: too large or too slow, or the client went
     {
-        response.status = 400;
+        ERefusal brokeOff = ERefusal::BODY_TOO_LARGE;
+        response.status = CGuardedServer::brokenOffHere(brokeOff) ? statusOf(brokeOff) : 400;
         return;
     }
 

@@ -182,6 +182,49 @@ TEST(GuardedServer, AHeadThatIsSlowLargeOrNoTextIsAnsweredAndClosed)
     EXPECT_EQ(rawclient::textOf(rawclient::replyOf(answer), "userId"), "a");
 }
 
+TEST(GuardedServer, ABodyThatStallsOrTricklesIsAnsweredInTimeAndClosed)
+{
+    SServiceLimits limits;
+    limits.idleMs = 300;
+    limits.requestMs = 1500;
+    CMasterService service(0, CMasterService::ERequestLog::KEEP, limits);
+    service.setTrace(true);
+    const std::string whole = rawclient::formPost(rawclient::verbPost("MASTER/LOGIN", "login=slow"));
+    const std::string head = whole.substr(0, whole.find("\r\n\r\n") + 4);
+    const std::string body = whole.substr(head.size());
+
+    // Half of the body, then nothing.
+    {
+        testing::internal::CaptureStdout();
+        CRawClient client("127.0.0.1", service.port());
+        ASSERT_TRUE(client.send(head + body.substr(0, body.size() / 2)));
+        const std::string answer = client.readToEnd(10000);
+        const std::string trace = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rawclient::statusOf(answer), 408) << answer;
+        EXPECT_TRUE(client.ended());
+        EXPECT_NE(trace.find("127.0.0.1: dropped: its request did not come whole in time"), std::string::npos)
+            << trace;
+    }
+    // A byte at a time, each within the idle bound, never whole within the
+    // request's time.
+    {
+        CRawClient client("127.0.0.1", service.port());
+        ASSERT_TRUE(client.send(head));
+        size_t sent = 0;
+        std::string answer;
+        while (sent < body.size() && !client.ended() && client.send(body.substr(sent, 1)))
+        {
+            ++sent;
+            answer += client.readToEnd(50);
+        }
+        answer += client.readToEnd(10000);
+        EXPECT_LT(sent, body.size()) << "the service waited for all of it";
+        EXPECT_EQ(rawclient::statusOf(answer), 408) << answer;
+    }
+    EXPECT_TRUE(waitForConnections(service, 0));
+    EXPECT_TRUE(service.requests().empty());
+}
+
 TEST(GuardedServer, ConnectionsAreBoundedPerAddressAndInAll)
 {
     SServiceLimits limits;
