@@ -7,6 +7,7 @@
 
 #include "app/SpawnListRecords.h"
 #include "objects/GameObjectFactory.h"
+#include "platform/common/BytesAt.h"
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Time.h"
@@ -42,20 +43,6 @@ constexpr size_t INSTRUMENTS_MARKER_POSITION = 8 + 72;
 CPayloadReader payload(const SStructMessage& message)
 {
     return CPayloadReader(message.data, message.size > 0 ? static_cast<size_t>(message.size) : 0);
-}
-
-int32_t readInt(const uint8_t* bytes, size_t offset)
-{
-    int32_t value;
-    std::memcpy(&value, bytes + offset, sizeof(value));
-    return value;
-}
-
-double readDouble(const uint8_t* bytes, size_t offset)
-{
-    double value;
-    std::memcpy(&value, bytes + offset, sizeof(value));
-    return value;
 }
 
 // The icon kind of a record's category; 0 for none.
@@ -140,13 +127,13 @@ int16_t currentTargetIconKind(int32_t targetKind)
 
 bool instrumentsMarkerIcon(const uint8_t* instruments, SScreenIcon& icon)
 {
-    if (!instruments || readInt(instruments, INSTRUMENTS_MARKER_ID) == -1)
+    if (!instruments || readAt<int32_t>(instruments, INSTRUMENTS_MARKER_ID) == -1)
         return false;
     icon.id = ICON_INSTRUMENTS;
     icon.kind = KIND_INSTRUMENTS_MARKER;
-    icon.subKind = static_cast<int16_t>(readInt(instruments, INSTRUMENTS_MARKER_ID));
+    icon.subKind = static_cast<int16_t>(readAt<int32_t>(instruments, INSTRUMENTS_MARKER_ID));
     for (int i = 0; i < 3; ++i)
-        icon.position[i] = readDouble(instruments, INSTRUMENTS_MARKER_POSITION + 8 * static_cast<size_t>(i));
+        icon.position[i] = readAt<double>(instruments, INSTRUMENTS_MARKER_POSITION + 8 * static_cast<size_t>(i));
     return true;
 }
 
@@ -247,7 +234,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
                  offset += PLAYER_OBJECT_RECORD_SIZE)
             {
                 const uint8_t* entry = m_playerObjects.data() + offset;
-                if ((readInt(entry, 0) & CLIENT_MASK) != (record.id & CLIENT_MASK))
+                if ((readAt<int32_t>(entry, 0) & CLIENT_MASK) != (record.id & CLIENT_MASK))
                     continue;
                 const char* name = reinterpret_cast<const char*>(entry + PLAYER_OBJECT_NAME);
                 icon.playerName.assign(name, strnlen(name, PLAYER_NAME_SIZE));
@@ -265,10 +252,10 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
     }
 
     // The current target.
-    if (m_pCurrentTarget && readInt(m_pCurrentTarget, 4) != 0)
+    if (m_pCurrentTarget && readAt<int32_t>(m_pCurrentTarget, 4) != 0)
     {
-        const int32_t targetKind = readInt(m_pCurrentTarget, 4);
-        const int32_t targetId = readInt(m_pCurrentTarget, 0);
+        const int32_t targetKind = readAt<int32_t>(m_pCurrentTarget, 4);
+        const int32_t targetId = readAt<int32_t>(m_pCurrentTarget, 0);
         SScreenIcon icon;
         icon.id = ICON_CURRENT_TARGET;
         icon.kind = currentTargetIconKind(targetKind);
@@ -282,7 +269,7 @@ void CGameThread::sendObjectIcons(const SStructMessage& message)
         }
         else
             for (int i = 0; i < 3; ++i)
-                icon.position[i] = readDouble(m_pCurrentTarget, 8 + 8 * static_cast<size_t>(i));
+                icon.position[i] = readAt<double>(m_pCurrentTarget, 8 + 8 * static_cast<size_t>(i));
         const char* name = reinterpret_cast<const char*>(m_pCurrentTarget + 32);
         icon.objectName.assign(name, strnlen(name, 32));
         icon.distance = distanceTo(icon.position);

@@ -6,6 +6,7 @@
 
 #include "app/SimulationMessages.h"
 #include "objects/TypeCodes.h"
+#include "platform/common/BytesAt.h"
 #include "platform/environment/Environment.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/mission/Mission.h"
@@ -121,20 +122,6 @@ std::string fieldText(const uint8_t* bytes, size_t size)
     return std::string(text, strnlen(text, size));
 }
 
-int32_t intAt(const uint8_t* bytes, size_t offset)
-{
-    int32_t value;
-    std::memcpy(&value, bytes + offset, sizeof(value));
-    return value;
-}
-
-double doubleAt(const uint8_t* bytes, size_t offset)
-{
-    double value;
-    std::memcpy(&value, bytes + offset, sizeof(value));
-    return value;
-}
-
 // The targeting text: a piece that would not fit its buffer is left out.
 class CTargetingText
 {
@@ -240,15 +227,15 @@ void CGameThread::sendScreenMapIcons()
 
     if (settings.flags[SSimulationSettings::FLAG_NAVIGATION_ICONS])
     {
-        const int32_t targetKind = m_pCurrentTarget ? intAt(m_pCurrentTarget, TARGET_OFFSET_KIND) : 0;
+        const int32_t targetKind = m_pCurrentTarget ? readAt<int32_t>(m_pCurrentTarget, TARGET_OFFSET_KIND) : 0;
         if (targetKind != 0)
         {
             SScreenIcon icon;
             icon.id = ICON_CURRENT_TARGET;
-            const int32_t targetId = intAt(m_pCurrentTarget, TARGET_OFFSET_ID);
+            const int32_t targetId = readAt<int32_t>(m_pCurrentTarget, TARGET_OFFSET_ID);
             double position[3];
             for (int i = 0; i < 3; ++i)
-                position[i] = doubleAt(m_pCurrentTarget, TARGET_OFFSET_POSITION + 8 * static_cast<size_t>(i));
+                position[i] = readAt<double>(m_pCurrentTarget, TARGET_OFFSET_POSITION + 8 * static_cast<size_t>(i));
             bool shown = false;
             if (targetId != -1 && !locate(targetId, position, shown))
                 shown = false;

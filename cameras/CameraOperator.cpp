@@ -4,6 +4,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/common/BytesAt.h"
 #include "platform/common/CfgReader.h"
 #include "platform/core/Print.h"
 #include "platform/math/Transform.h"
@@ -35,20 +36,6 @@ constexpr size_t kRecordApply = 82;
 constexpr double kLeastSpeed = 0.000001;
 constexpr double kDegreesToRadians = 0.017453293;
 constexpr int kCoalitionBytes = 5;
-
-template <class T>
-T readAt(const uint8_t* bytes, size_t offset)
-{
-    T value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
-
-template <class T>
-void writeAt(uint8_t* bytes, size_t offset, const T& value)
-{
-    std::memcpy(bytes + offset, &value, sizeof value);
-}
 
 const uint8_t* bytesOf(const SScenarioMessage* message)
 {
