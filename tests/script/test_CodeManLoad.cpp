@@ -4,11 +4,14 @@
 #include "script/Instructions.h"
 #include "script/ReferenceCreator.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,18 +80,11 @@ protected:
     {
         initInstructionDescs();
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::path(testing::TempDir()) / (std::string("codeman_") + info->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder / "LuaScripts" / "WorldObjects");
-        fs::create_directories(m_folder / "LuaScripts" / "scb");
-        m_previous = fs::current_path();
-        fs::current_path(m_folder);
+        m_scratch.emplace(fs::path(testing::TempDir()) / (std::string("codeman_") + info->name()));
+        fs::create_directories(m_scratch->path() / "LuaScripts" / "WorldObjects");
+        fs::create_directories(m_scratch->path() / "LuaScripts" / "scb");
     }
-    void TearDown() override
-    {
-        fs::current_path(m_previous);
-        fs::remove_all(m_folder);
-    }
+    void TearDown() override { m_scratch.reset(); }
 
     static void writeFile(const std::string& path, const std::string& text, fs::file_time_type time = t0())
     {
@@ -126,8 +122,7 @@ protected:
         using namespace std::chrono;
         return fs::file_time_type::clock::from_sys(sys_seconds(sys_days{year{2026} / March / 1} + hours(12)));
     }
-    fs::path m_folder;
-    fs::path m_previous;
+    std::optional<CScratchFolder> m_scratch;
 };
 
 constexpr uint32_t kAll = LF_COMPILE | LF_READ_CACHE | LF_WRITE_CACHE;

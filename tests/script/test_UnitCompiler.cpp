@@ -7,11 +7,14 @@
 #include "script/UnitCompiler.h"
 #include "script/VM.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -58,22 +61,13 @@ protected:
     void SetUp() override
     {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::path(testing::TempDir()) / (std::string("units_") + info->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        fs::copy(fs::path(GAME_TEST_DATA) / "units", m_folder, fs::copy_options::recursive);
-        fs::create_directories(m_folder / "LuaScripts" / "scb");
-        m_previous = fs::current_path();
-        fs::current_path(m_folder);
+        m_scratch.emplace(fs::path(testing::TempDir()) / (std::string("units_") + info->name()));
+        fs::copy(fs::path(GAME_TEST_DATA) / "units", m_scratch->path(), fs::copy_options::recursive);
+        fs::create_directories(m_scratch->path() / "LuaScripts" / "scb");
     }
-    void TearDown() override
-    {
-        fs::current_path(m_previous);
-        fs::remove_all(m_folder);
-    }
+    void TearDown() override { m_scratch.reset(); }
 
-    fs::path m_folder;
-    fs::path m_previous;
+    std::optional<CScratchFolder> m_scratch;
 };
 
 TEST_F(UnitCompilerTest, CompiledCachedReadBackAndRun)

@@ -7,10 +7,13 @@
 #include "script/ExeInst.h"
 #include "script/VM.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace
@@ -64,19 +67,11 @@ class VMCachedRuns : public testing::TestWithParam<SScript>
 protected:
     void SetUp() override
     {
-        m_folder = fs::path(testing::TempDir()) / (std::string("vm_cached_") + GetParam().m_pName);
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+        m_scratch.emplace(fs::path(testing::TempDir()) / (std::string("vm_cached_") + GetParam().m_pName));
         fs::copy_file(fs::path(GAME_TEST_DATA) / "runs" / (std::string(GetParam().m_pName) + ".txt"),
-                      m_folder / (std::string(GetParam().m_pName) + ".txt"));
-        m_previous = fs::current_path();
-        fs::current_path(m_folder);
+                      m_scratch->path() / (std::string(GetParam().m_pName) + ".txt"));
     }
-    void TearDown() override
-    {
-        fs::current_path(m_previous);
-        fs::remove_all(m_folder);
-    }
+    void TearDown() override { m_scratch.reset(); }
 
     static double numberOf(uint8_t kind, uint64_t payload)
     {
@@ -93,8 +88,7 @@ protected:
         }
     }
 
-    fs::path m_folder;
-    fs::path m_previous;
+    std::optional<CScratchFolder> m_scratch;
 };
 
 TEST_P(VMCachedRuns, FreshAndCachedUnitsRunAlike)

@@ -9,10 +9,13 @@
 #include "script/Types.h"
 #include "script/VM.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,22 +84,13 @@ class VMLoweredRuns : public testing::TestWithParam<const char*>
 protected:
     void SetUp() override
     {
-        m_folder = fs::path(testing::TempDir()) / (std::string("vm_lowered_") + GetParam());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+        m_scratch.emplace(fs::path(testing::TempDir()) / (std::string("vm_lowered_") + GetParam()));
         fs::copy_file(fs::path(GAME_TEST_DATA) / "runs" / (std::string(GetParam()) + ".txt"),
-                      m_folder / (std::string(GetParam()) + ".txt"));
-        m_previous = fs::current_path();
-        fs::current_path(m_folder);
+                      m_scratch->path() / (std::string(GetParam()) + ".txt"));
     }
-    void TearDown() override
-    {
-        fs::current_path(m_previous);
-        fs::remove_all(m_folder);
-    }
+    void TearDown() override { m_scratch.reset(); }
 
-    fs::path m_folder;
-    fs::path m_previous;
+    std::optional<CScratchFolder> m_scratch;
 };
 
 TEST_P(VMLoweredRuns, LeaveWhatTheHandlersLeave)
