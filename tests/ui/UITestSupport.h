@@ -9,6 +9,8 @@
 #include "ui/UI4Movie.h"
 #include "ui/UserInterface.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -43,32 +45,20 @@ inline void writeText(const std::filesystem::path& path, const std::string& text
 }
 
 // A fresh folder that is the working directory (the data folder) while the
-// object lives.
-class CScratchDataFolder
+// object lives, named after the test and the moment.
+class CScratchDataFolder : public CScratchFolder
 {
 public:
-    CScratchDataFolder()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("ui_" + std::string(info ? info->name() : "test") + "_" +
-                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder);
-    }
-    ~CScratchDataFolder()
-    {
-        std::filesystem::current_path(m_previous);
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
-    const std::filesystem::path& path() const { return m_folder; }
+    CScratchDataFolder() : CScratchFolder(uniqueFolder()) {}
 
 private:
-    std::filesystem::path m_folder;
-    std::filesystem::path m_previous;
+    static std::filesystem::path uniqueFolder()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::filesystem::temp_directory_path() /
+               ("ui_" + std::string(info ? info->name() : "test") + "_" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    }
 };
 
 // The transcript on and empty while the object lives.
