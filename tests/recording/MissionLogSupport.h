@@ -14,6 +14,8 @@
 #include "platform/settings/CommonSettings.h"
 #include "recording/MissionLogger.h"
 
+#include "tests/support/ScratchFolder.h"
+
 namespace rectest
 {
 // A settings store for the records the loggers and the export read; it
@@ -153,26 +155,14 @@ inline std::vector<std::string> fileLines(const std::filesystem::path& path)
     return lines;
 }
 
-// A scratch working directory for the files the loggers write.
-class CScratchFolder
+// A scratch working directory for the files the loggers write, named below
+// the system's temporary folder.
+class CLogScratchFolder : public CScratchFolder
 {
 public:
-    explicit CScratchFolder(const std::string& name)
-        : m_previous(std::filesystem::current_path()), m_folder(std::filesystem::temp_directory_path() / name)
+    explicit CLogScratchFolder(const std::string& name)
+        : CScratchFolder(std::filesystem::temp_directory_path() / name)
     {
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        std::filesystem::current_path(m_folder);
     }
-    ~CScratchFolder()
-    {
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_folder);
-    }
-    const std::filesystem::path& path() const { return m_folder; }
-
-private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_folder;
 };
 } // namespace rectest

@@ -17,7 +17,7 @@
 
 using namespace SimulationSystem;
 using rectest::CLogWorld;
-using rectest::CScratchFolder;
+using rectest::CLogScratchFolder;
 
 namespace
 {
@@ -180,7 +180,7 @@ const SLineCase kLineCases[] = {
 
 TEST(MissionLogLines, EachEventGivesItsTextLineAndABinaryRecordOfItsFields)
 {
-    CScratchFolder folder("mlog_lines");
+    CLogScratchFolder folder("mlog_lines");
     for (const SLineCase& c : kLineCases)
     {
         CLogWorld world;
@@ -210,7 +210,7 @@ TEST(MissionLogLines, EachEventGivesItsTextLineAndABinaryRecordOfItsFields)
 
 TEST(MissionLogLines, BinaryFieldsAreInt32Float32AndCountedTexts)
 {
-    CScratchFolder folder("mlog_binary");
+    CLogScratchFolder folder("mlog_binary");
     CLogWorld world;
     const std::string data = flushed<CMBinLogger>(world, {rectest::positionEvent(MLOG_TAKEOFF, 5121, 512.5, 120.25, 768.75),
                                                          rectest::hitEvent(3, 4, "explosion")});
@@ -235,7 +235,7 @@ TEST(MissionLogLines, BinaryFieldsAreInt32Float32AndCountedTexts)
 
 TEST(MissionLogLines, AnEmptyPartHoldsOnlyTheVersion)
 {
-    CScratchFolder folder("mlog_empty");
+    CLogScratchFolder folder("mlog_empty");
     CLogWorld world;
     EXPECT_EQ(flushed<CMTextLogger>(world, {}), "T:0 AType:15 VER:17\n");
     EXPECT_EQ(flushed<CMBinLogger>(world, {}).size(), 12u);
@@ -243,7 +243,7 @@ TEST(MissionLogLines, AnEmptyPartHoldsOnlyTheVersion)
 
 TEST(MissionLogLines, APartReplacesItsFileWholeAndOneThatCannotBeWrittenKeepsItsEvents)
 {
-    CScratchFolder folder("mlog_replace");
+    CLogScratchFolder folder("mlog_replace");
     CLogWorld world;
     CMTextLogger logger(world);
     logger.setMode(1);
@@ -277,7 +277,7 @@ TEST(MissionLogLines, APartReplacesItsFileWholeAndOneThatCannotBeWrittenKeepsIts
 
 TEST(MissionLogObjects, ObjectsAreIntroducedOnceParentFirstAndAgainWhenChangedOrRemoved)
 {
-    CScratchFolder folder("mlog_objects");
+    CLogScratchFolder folder("mlog_objects");
     CLogWorld world;
     world.body(3000, "Truck_3000", 101);
     world.body(5121, "Plane_5121", 101, true, 3000).title = "Red 1";
@@ -327,7 +327,7 @@ TEST(MissionLogObjects, ObjectsAreIntroducedOnceParentFirstAndAgainWhenChangedOr
 
 TEST(MissionLogObjects, ModesKeepOnlyWhatConcernsPlayersAndDropNeutralAndTerrainTargets)
 {
-    CScratchFolder folder("mlog_modes");
+    CLogScratchFolder folder("mlog_modes");
     struct SCase
     {
         const char* what;
@@ -390,7 +390,7 @@ TEST(MissionLogManager, ModesFollowTheMissionType)
     for (const auto& [type, mode] : cases)
         EXPECT_EQ(CMissionLogManager::modeOfMissionType(type), mode) << "type " << type;
 
-    CScratchFolder folder("mlog_reset");
+    CLogScratchFolder folder("mlog_reset");
     CSettingsScope settings;
     setInt("system\\mission_text_log", 1);
     CLogWorld world;
@@ -402,7 +402,7 @@ TEST(MissionLogManager, ModesFollowTheMissionType)
 
 TEST(MissionLogManager, PartsAreWrittenOnceAndAnnouncedWithTheirIndexKindAndMissionType)
 {
-    CScratchFolder folder("mlog_parts");
+    CLogScratchFolder folder("mlog_parts");
     CSettingsScope settings;
     std::filesystem::create_directories("old");
     std::ofstream("stale.mlg") << "x";
@@ -442,7 +442,7 @@ TEST(MissionLogManager, PartsAreWrittenOnceAndAnnouncedWithTheirIndexKindAndMiss
 
 TEST(MissionLogManager, TextPartsGoToTheirFolderWhenTheSettingIsOnAndBinaryLogsMayBeKept)
 {
-    CScratchFolder folder("mlog_text_parts");
+    CLogScratchFolder folder("mlog_text_parts");
     CSettingsScope settings;
     setInt("system\\mission_text_log", 1);
     setInt("system\\keep_binary_log", 1);
@@ -472,7 +472,7 @@ TEST(MissionLogManager, TextPartsGoToTheirFolderWhenTheSettingIsOnAndBinaryLogsM
 
 TEST(MissionLogManager, PlayerPathsGoIntoTheRepliesOfTheParts)
 {
-    CScratchFolder folder("mlog_paths");
+    CLogScratchFolder folder("mlog_paths");
     CSettingsScope settings;
     CLogWorld world;
     CMissionLogManager log(world);
