@@ -141,6 +141,14 @@ void CPullOut::fill(const double position[3], const double head[16], const Missi
     std::copy(eye, eye + 3, outPosition);
 }
 
+void CPullOut::stepWith(const CPhysicsBody& eye, double marginBase, const MissionManagerSpace::DBLandscape* landscape)
+{
+    const double* t = eye.getWorldTransform();
+    const TVec3f v = eye.getAbsVelocity();
+    const float velocity[3] = {v[0], v[1], v[2]};
+    step(t, velocity, marginBase, cockpitGroundHeight(landscape, t[12], t[14]), timer::timer.getTime());
+}
+
 void CPullOut::place(const double position[3], const double head[16],
                      const MissionManagerSpace::DBLandscape* landscape, SViewState& out, bool translationInMatrix) const
 {
@@ -255,14 +263,9 @@ void CCameraCockpit::update(float dt)
             const CPhysicsBody* parent = m_pTarget->getParent();
             if (const auto* vehicle = parent ? dynamic_cast<const CControlled*>(parent->getParent()) : nullptr)
                 marginBase = vehicle->getCameraRestrict();
-            const double* t = m_pTarget->getWorldTransform();
             if (!dynamic_cast<const CRobotCameraOperator*>(m_pTarget))
-            {
-                const TVec3f v = m_pTarget->getAbsVelocity();
-                const float velocity[3] = {v[0], v[1], v[2]};
-                m_PullOut.step(t, velocity, marginBase, groundAt(t[12], t[14]), timer::timer.getTime());
-            }
-            fillView(m_viewState, t, work);
+                m_PullOut.stepWith(*m_pTarget, marginBase, m_pLandscape);
+            fillView(m_viewState, m_pTarget->getWorldTransform(), work);
         }
     }
     m_params.publish();

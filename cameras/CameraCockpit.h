@@ -35,6 +35,9 @@ public:
     // One step with the eye's transform and velocity, a margin base (m)
     // and the ground height under the eye; now in seconds of the real timer.
     void step(const double transform[16], const float velocity[3], double marginBase, double ground, double now);
+    // The step of the eye body: its world transform and velocity, the
+    // ground under it from the landscape, now from the real timer.
+    void stepWith(const CPhysicsBody& eye, double marginBase, const MissionManagerSpace::DBLandscape* landscape);
     bool isRunning() const { return m_fStart != 0; }
     double getElapsed() const { return m_fElapsed; }
     double getStart() const { return m_fStart; }

@@ -9,7 +9,6 @@
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
-#include "platform/common/Timer.h"
 
 #include <algorithm>
 
@@ -83,12 +82,8 @@ void CCameraHeadFree::update(float dt)
         std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, work.tilt);
         if (m_pTargetParent)
         {
-            const double* t = m_pTarget->getWorldTransform();
-            const TVec3f v = m_pTarget->getAbsVelocity();
-            const float velocity[3] = {v[0], v[1], v[2]};
-            m_PullOut.step(t, velocity, 1, cockpitGroundHeight(m_pLandscape, t[12], t[14]),
-                           timer::timer.getTime());
-            fillView(m_viewState, t, m_pTargetParent->getWorldTransform(), work);
+            m_PullOut.stepWith(*m_pTarget, 1, m_pLandscape);
+            fillView(m_viewState, m_pTarget->getWorldTransform(), m_pTargetParent->getWorldTransform(), work);
         }
     }
     m_params.publish();

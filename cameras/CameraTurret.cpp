@@ -10,7 +10,6 @@
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
-#include "platform/common/Timer.h"
 #include "platform/input/ControlValue.h"
 #include "platform/math/Quaternion.h"
 
@@ -76,11 +75,8 @@ void CViewpointCamera::publishStep(const TAxes& look)
         work.headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
         work.headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
         storeLook(look, work.look);
-        const double* t = m_pTarget->getWorldTransform();
-        const TVec3f v = m_pTarget->getAbsVelocity();
-        const float velocity[3] = {v[0], v[1], v[2]};
-        m_PullOut.step(t, velocity, 1, cockpitGroundHeight(m_pLandscape, t[12], t[14]), timer::timer.getTime());
-        fillView(m_viewState, t, work);
+        m_PullOut.stepWith(*m_pTarget, 1, m_pLandscape);
+        fillView(m_viewState, m_pTarget->getWorldTransform(), work);
     }
     m_params.publish();
 }
