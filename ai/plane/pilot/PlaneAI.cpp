@@ -77,15 +77,20 @@ const SPlaneAIProfile* CPlaneAI::getProfile()
     const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return nullptr;
-    m_pProfile = std::make_unique<SPlaneAIProfile>(
-        SPlaneAIProfile::load(aircraft->getPlaneConfig().planeClass, getSkillLevel()));
-    applyGainRecords(m_bGroundGains ? m_pProfile->taxiingGains : m_pProfile->flightGains);
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        const float* g = m_pProfile->wheelBrakeGains;
-        m_aRegulators[REG_WHEEL_BRAKES + i].setGains(g[0], g[1], g[2]);
-    }
+    setProfile(std::make_unique<SPlaneAIProfile>(
+        SPlaneAIProfile::load(aircraft->getPlaneConfig().planeClass, getSkillLevel())));
     return m_pProfile.get();
+}
+
+void CPlaneAI::setProfile(std::unique_ptr<SPlaneAIProfile> profile)
+{
+    m_pProfile = std::move(profile);
+    if (!m_pProfile)
+        return;
+    applyGainRecords(m_bGroundGains ? m_pProfile->taxiingGains : m_pProfile->flightGains);
+    const float* g = m_pProfile->wheelBrakeGains;
+    for (int32_t i = 0; i < 3; ++i)
+        m_aRegulators[REG_WHEEL_BRAKES + i].setGains(g[0], g[1], g[2]);
 }
 
 void CPlaneAI::setActive(bool active)

@@ -79,6 +79,9 @@ public:
     // the skill level), which also gives the regulators the profile's gains;
     // null while there is neither profile nor aircraft.
     const SPlaneAIProfile* getProfile();
+    // Takes a ready profile in place of the one the aircraft's files would
+    // give, its gains set as on a load.
+    void setProfile(std::unique_ptr<SPlaneAIProfile> profile);
     const SPlaneAISettings& getSettings() const { return m_Settings; }
 
     // --- Regulators and gains (PlaneAIGains.cpp) ---
