@@ -187,6 +187,10 @@ public:
     virtual float getArmor() { return 0; }
     virtual float getTargetHeight() const { return m_fTargetHeight; }
     virtual void decreaseLife(float amount) { (void)amount; }
+    // The mission's set-damage command: a value in 0..1 damages the object
+    // to that level, a negative one repairs it by that amount. Nothing here;
+    // the objects the mission damages so answer it.
+    virtual void setDamage(float value) { (void)value; }
     virtual void onContactFeedback(const SContactFeedback* contact);
     // A hard contact of the owner's solid body (its force above 50 times
     // the owner's mass, the approach faster than 1 m/s): the base passes

@@ -274,6 +274,23 @@ public:
         (void)length;
         return false;
     }
+    // A game-mission message (kind, its two integers and length bytes of
+    // data) to the mission of the machine with that client index (the
+    // mission owner's index: the server); false between missions.
+    virtual bool sendGameMissionMessageTo(int32_t client, uint32_t kind, int32_t a, int32_t b, const void* data,
+                                          uint32_t length)
+    {
+        (void)client;
+        (void)kind;
+        (void)a;
+        (void)b;
+        (void)data;
+        (void)length;
+        return false;
+    }
+    // The running mission's tick count (one per mission step); 0 between
+    // missions.
+    virtual int32_t getMissionTickCount() const { return 0; }
     // A structure message (kind, length bytes of data) queued to the
     // running mission on this peer; false without a mission.
     virtual bool postMissionMessage(uint32_t kind, const void* data, uint32_t length)

@@ -8,6 +8,8 @@
 
 #include "simulation/SimulationThread.h"
 
+#include "ai/ground/TankCommandRequests.h"
+
 #include "objects/Bot.h"
 #include "objects/CommandMonitor.h"
 #include "objects/PhysicsBody.h"
@@ -213,6 +215,11 @@ void CGameMission::onGameMissionMessage(int32_t sender, const SStructMessage& me
         break;
     case GMM_FORWARD_DATA:
         postMissionMessage(OUT_MSG_FORWARD_DATA, 0, 0, data, static_cast<int32_t>(size));
+        break;
+    case GMM_TANK_COMMAND:
+    case GMM_TANK_COMMAND_STATE:
+        // The tank commands pool's requests, for its owner.
+        handleTankCommandRequest(host, sender, ownIndex(), message);
         break;
     case GMM_SWAP_ENTITY_IDS:
         swapEntityIds(message.param1, message.param2);

@@ -16,6 +16,8 @@
 #include "world/MissionLogicObjects.h"
 #include "world/WorldClasses.h"
 
+#include "ai/ground/GroundAIClasses.h"
+
 #include "characters/CharacterClasses.h"
 #include "turrets/TurretClasses.h"
 #include "cameras/CameraClasses.h"
@@ -53,6 +55,8 @@ const bool g_bCharactersRegistered = (registerCharacterClasses(), true);
 const bool g_bTurretsRegistered = (registerTurretClasses(), setTurretGunModelMaker(&makeTurretGunModel), true);
 // And the mission's camera rigs.
 const bool g_bCamerasRegistered = (registerCameraClasses(), true);
+// And the ground AI: the land monitors, the balloon observer and the tank commands pool.
+const bool g_bGroundAIRegistered = (registerGroundAIClasses(), true);
 
 constexpr const char* kMouseCameraOperator = "LuaScripts/WorldObjects/MouseControlCameraOperator.txt";
 constexpr const char* kCameraOperator = "LuaScripts/WorldObjects/CameraOperator.txt";

@@ -250,3 +250,19 @@ TEST_F(GameMessagesTest, TheHostClockIsTheMissionClock)
     thread.setMission(nullptr);
     EXPECT_FALSE(thread.getMissionClock(clock));
 }
+
+TEST_F(GameMessagesTest, AnObjectsMessageWithItsValuesGoesToTheClientsMissionAndTheTicksAreTheMissions)
+{
+    const int32_t issuer = 0x1402;
+    ASSERT_TRUE(thread.sendGameMissionMessageTo(3, GMM_TANK_COMMAND_STATE, issuer, -1, &issuer, sizeof issuer));
+    ASSERT_EQ(mission.sent.size(), 1u);
+    EXPECT_EQ(mission.sent[0].client, 3);
+    EXPECT_EQ(mission.sent[0].kind, GMM_TANK_COMMAND_STATE);
+    EXPECT_EQ(mission.sent[0].a, issuer);
+    EXPECT_EQ(mission.sent[0].b, -1);
+    EXPECT_EQ(mission.sent[0].data, bytesOf(issuer));
+    EXPECT_EQ(thread.getMissionTickCount(), static_cast<int32_t>(mission.getTickCount()));
+    thread.setMission(nullptr);
+    EXPECT_FALSE(thread.sendGameMissionMessageTo(3, GMM_TANK_COMMAND_STATE, 0, 0, nullptr, 0));
+    EXPECT_EQ(thread.getMissionTickCount(), 0);
+}
