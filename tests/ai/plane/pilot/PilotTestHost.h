@@ -20,6 +20,14 @@ namespace pilot_test
 {
 using namespace SimulationSystem;
 
+// The flight host with a clock the test sets.
+class CPilotHost : public flight_test::CFlightHost
+{
+public:
+    double getCurrentTime() const override { return time; }
+    double time = 0;
+};
+
 // The AI pilot's own files, which the configuration pool keeps by name.
 inline void forgetAIFiles()
 {
@@ -30,10 +38,11 @@ inline void forgetAIFiles()
 
 struct SPilotedPlane
 {
-    SPilotedPlane(flight_test::CFlightHost& host, int32_t gid, const char* types = "controlledtype = GOT_PLANE\n",
+    SPilotedPlane(CPilotHost& host, int32_t gid, const char* types = "controlledtype = GOT_PLANE\n",
                   bool active = true)
         : plane(host, gid), pilot(host, gid + 1), ai(gid + 2, &host)
     {
+        plane.engines.resize(1); // one engine, running
         reader.ParseText(types, std::strlen(types), "PlaneAI.txt");
         ai.init(&reader, SObjectAttr{});
         EXPECT_TRUE(plane.attachChild(&pilot, 0));
@@ -82,7 +91,7 @@ protected:
         std::filesystem::current_path(m_previous);
     }
 
-    flight_test::CFlightHost host;
+    CPilotHost host;
     std::filesystem::path m_previous;
 };
 } // namespace pilot_test

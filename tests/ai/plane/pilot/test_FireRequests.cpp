@@ -57,17 +57,21 @@ TEST_F(FireRequestTest, ARequestPressesForItsTimeThenReleasesTwiceAndLeaves)
         EXPECT_EQ(press(c.control, 5, &left), (std::vector<int>{136, 192, 65, 65, 65})) << c.kind;
         EXPECT_EQ(left, (std::vector<size_t>{1, 1, 1, 0, 0})) << "removed on its second release";
     }
-    // A pause presses nothing; the next request starts on the step after it leaves.
+    // A pause presses nothing for its time and its two release steps; the
+    // next request starts on the step after it leaves, with a press even
+    // when its time is shorter than a step.
     crew->ai.addFireRequest(AI::FIRE_PAUSE, 0.03f);
     crew->ai.addFireRequest(AI::FIRE_DROP_BOMBS, 0.01f);
     crew->ai.getControls().setButton(C::kThrowBombs, 0);
-    EXPECT_EQ(press(C::kThrowBombs, 7), (std::vector<int>{0, 0, 0, 0, 136, 65, 65}));
+    std::vector<size_t> left;
+    EXPECT_EQ(press(C::kThrowBombs, 7, &left), (std::vector<int>{0, 0, 0, 136, 65, 65, 65}));
+    EXPECT_EQ(left, (std::vector<size_t>{2, 2, 1, 1, 1, 0, 0}));
     EXPECT_TRUE(crew->ai.getFireRequests().empty());
 }
 
 TEST_F(FireRequestTest, ACeaseFireJumpsTheQueueAndTheInterruptedBurstStartsAfresh)
 {
-    crew->ai.addFireRequest(AI::FIRE_GUN_TRIGGERS, 0.1f);
+    crew->ai.addFireRequest(AI::FIRE_GUN_TRIGGERS, 0.11f);
     EXPECT_EQ(press(C::kGunFire1, 2), (std::vector<int>{136, 192}));
     crew->ai.addFireRequest(AI::FIRE_CEASE, 0.01f);
     ASSERT_EQ(crew->ai.getFireRequests().size(), 2u);
@@ -90,7 +94,7 @@ TEST_F(FireRequestTest, ACeaseFireJumpsTheQueueAndTheInterruptedBurstStartsAfres
     EXPECT_EQ(fire, (std::vector<int>{65, 65, 65}));
     EXPECT_EQ(reload, fire);
     EXPECT_EQ(safety, fire);
-    // Then the burst again, with a fresh press and the time it had left.
+    // Then the burst again, with a fresh press and the time it had left (0.07 s).
     EXPECT_EQ(press(C::kGunFire1, 6), (std::vector<int>{136, 192, 192, 65, 65, 65}));
     EXPECT_TRUE(crew->ai.getFireRequests().empty());
 }
