@@ -12,6 +12,9 @@ namespace
 float clamp01(float x) { return x > 0 ? (x < 1 ? x : 1.0f) : 0.0f; } // NaN gives 0
 float sign(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
 float sanitise(float x) { return std::isfinite(x) ? x : 0.0f; }
+// The position of an axis whose regulator output is no finite number is 0
+// (and so is the last position the next step starts from), filter or not.
+float positionOf(float output, float position) { return std::isfinite(output) ? sanitise(position) : 0.0f; }
 float clampUnit(float x) { return std::clamp(x, -1.0f, 1.0f); }
 
 // The change from last limited to +-limit (limit tripled when moving
@@ -39,21 +42,20 @@ SControlPositions computeControlOutputs(const SControlOutputInputs& in, const SC
     const bool filtering = !in.groundGains && in.needFilter;
     const float q = stickStepLimit(in);
 
-    // A regulator output that is no finite number counts as 0.
-    float roll = clampUnit(sanitise(in.roll) / in.rollRange);
+    float roll = clampUnit(in.roll / in.rollRange);
     if (filtering && !in.emergency)
         roll = rateLimited(roll, last.roll, 2 * q, sign(in.rollRate) != sign(roll - last.roll));
-    out.roll = sanitise(roll);
+    out.roll = positionOf(in.roll, roll);
 
     // The yaw regulator's sign is reversed.
-    float yaw = clampUnit(-sanitise(in.yaw) / in.yawRange);
+    float yaw = clampUnit(-in.yaw / in.yawRange);
     if (filtering && !in.emergency)
         yaw = rateLimited(yaw, last.yaw, 2 * q, sign(last.yaw) != sign(yaw - last.yaw));
-    out.yaw = sanitise(yaw);
+    out.yaw = positionOf(in.yaw, yaw);
 
     // The elevator may move faster (up to 0.1 a step) away from an angle
     // of attack ahead that nears its limit; never doubled or tripled.
-    float pitch = clampUnit(sanitise(in.pitch) / in.pitchRange);
+    float pitch = clampUnit(in.pitch / in.pitchRange);
     if (filtering)
     {
         float d = pitch - last.pitch;
@@ -73,14 +75,14 @@ SControlPositions computeControlOutputs(const SControlOutputInputs& in, const SC
         d = std::clamp(d, -limit, limit);
         pitch = last.pitch + d;
     }
-    out.pitch = sanitise(clampUnit(pitch));
+    out.pitch = positionOf(in.pitch, clampUnit(pitch));
 
     // The throttle: raised to its lower limit even past the upper one.
-    const float f = clamp01(sanitise(in.speed) / in.speedRange);
+    const float f = clamp01(in.speed / in.speedRange);
     float throttle = f < in.throttleLower ? in.throttleLower : std::min(f, in.throttleUpper);
     if (in.throttleRateLimited)
         throttle = last.throttle + std::clamp(throttle - last.throttle, -0.05f, 0.02f);
-    out.throttle = sanitise(throttle);
+    out.throttle = positionOf(in.speed, throttle);
 
     // The boost button toggles: pressed while the boost should change.
     if (!in.boostOn)
