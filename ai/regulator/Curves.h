@@ -21,6 +21,11 @@ struct SCurvePoint4
 };
 using TCurve4 = std::vector<SCurvePoint4>;
 
+// x within 0..1; a NaN gives 0.
+inline float clamp01(float x) { return x > 0 ? (x < 1 ? x : 1.0f) : 0.0f; }
+// -1, 0 or +1 (0 for a NaN).
+inline float signOf(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
+
 // Two breakpoints and the values there.
 struct SBlendRange
 {

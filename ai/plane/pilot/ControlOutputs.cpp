@@ -2,6 +2,8 @@
 
 #include "ai/plane/pilot/PlaneAIControls.h"
 
+#include "ai/regulator/Curves.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +11,6 @@ namespace AI
 {
 namespace
 {
-float clamp01(float x) { return x > 0 ? (x < 1 ? x : 1.0f) : 0.0f; } // NaN gives 0
-float sign(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
 float sanitise(float x) { return std::isfinite(x) ? x : 0.0f; }
 // The position of an axis whose regulator output is no finite number is 0
 // (and so is the last position the next step starts from), filter or not.
@@ -44,13 +44,13 @@ SControlPositions computeControlOutputs(const SControlOutputInputs& in, const SC
 
     float roll = clampUnit(in.roll / in.rollRange);
     if (filtering && !in.emergency)
-        roll = rateLimited(roll, last.roll, 2 * q, sign(in.rollRate) != sign(roll - last.roll));
+        roll = rateLimited(roll, last.roll, 2 * q, signOf(in.rollRate) != signOf(roll - last.roll));
     out.roll = positionOf(in.roll, roll);
 
     // The yaw regulator's sign is reversed.
     float yaw = clampUnit(-in.yaw / in.yawRange);
     if (filtering && !in.emergency)
-        yaw = rateLimited(yaw, last.yaw, 2 * q, sign(last.yaw) != sign(yaw - last.yaw));
+        yaw = rateLimited(yaw, last.yaw, 2 * q, signOf(last.yaw) != signOf(yaw - last.yaw));
     out.yaw = positionOf(in.yaw, yaw);
 
     // The elevator may move faster (up to 0.1 a step) away from an angle

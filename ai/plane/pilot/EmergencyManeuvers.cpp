@@ -2,6 +2,8 @@
 
 #include "ai/plane/pilot/PlaneAI.h"
 
+#include "ai/regulator/Curves.h"
+
 #include "aircraft/Plane.h"
 
 #include <algorithm>
@@ -13,7 +15,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-float clamp01(float x) { return x > 0 ? (x < 1 ? x : 1.0f) : 0.0f; } // NaN gives 0
 float clampTo(float x, float limit) { return std::clamp(x, -limit, limit); }
 
 // Both maneuvers close the throttle.

@@ -4,6 +4,8 @@
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
 
+#include "ai/regulator/Curves.h"
+
 #include "ai/plane/controller/FlightMessages.h"
 
 #include "aircraft/Plane.h"
@@ -22,7 +24,6 @@ namespace
 // Over terrain above the centre the circle is flown this much higher.
 constexpr float kTerrainMargin = 200;
 
-float clamp01(float x) { return x > 0 ? (x < 1 ? x : 1.0f) : 0.0f; }
 } // namespace
 
 CPlaneFlyAround::CPlaneFlyAround(CController* owner, int32_t priority, const float centre[3], float speed,

@@ -4,6 +4,8 @@
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
 
+#include "ai/regulator/Curves.h"
+
 #include "aircraft/Plane.h"
 
 #include "objects/MathHelpers.h"
@@ -35,7 +37,6 @@ constexpr float kWaitAltitudeError = 100;
 constexpr float kCloseWingman = 2500; // m², 50 m
 constexpr float kDegToRad = 0.017453292519943295f;
 
-float clamp01(float x) { return x > 0 ? (x < 1 ? x : 1.0f) : 0.0f; } // NaN gives 0
 float clampTo(float x, float limit) { return std::clamp(x, -limit, limit); }
 float sgn(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
 

@@ -4,6 +4,8 @@
 // and the direct attitude correction of the spin recovery.
 #include "ai/plane/pilot/PlaneAI.h"
 
+#include "ai/regulator/Curves.h"
+
 #include "aircraft/Plane.h"
 
 #include "platform/physics/Aeroplane.h"
@@ -29,7 +31,6 @@ const Kestrin::SInstruments* instrumentsOf(const CPlane* aircraft)
     return aeroplane ? aeroplane->getPointerToInstruments() : nullptr;
 }
 
-float sign(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
 
 // (1 - f) d, f the place of value in the band lower..upper (0..1, NaN 0).
 float fade(float demand, float value, float lower, float upper)
@@ -99,7 +100,7 @@ float CPlaneAI::limitByAttackAngle(float demand) const
     if ((a > 0 && demand < 0) || (a < 0 && demand > 0) || !m_pProfile)
         return demand;
     const SPlaneAIProfile& p = *m_pProfile;
-    const float s = sign(a);
+    const float s = signOf(a);
     return a > 0 ? fade(demand, a, p.minAttackAngle - kLimiterMargin * s, p.maxAttackAngle)
                  : fade(demand, a, p.minNegativeAttackAngle - kLimiterMargin * s, p.maxNegativeAttackAngle);
 }
@@ -110,7 +111,7 @@ float CPlaneAI::limitBySlipAngle(float demand) const
     if ((b > 0 && demand < 0) || (b < 0 && demand > 0) || !m_pProfile)
         return demand;
     const SPlaneAIProfile& p = *m_pProfile;
-    const float s = sign(b), side = b > 0 ? 1.0f : -1.0f;
+    const float s = signOf(b), side = b > 0 ? 1.0f : -1.0f;
     return fade(demand, b, side * p.minSlipAngle - kLimiterMargin * s, side * p.maxSlipAngle);
 }
 
