@@ -225,3 +225,60 @@ TEST_F(StandbyMissionTest, AWreckOnTheGroundOnlyGetsItsEngineSwitchedOff)
     EXPECT_EQ(trace.matching("wrecked").size(), 1u);
     EXPECT_TRUE(trace.matching("bail-out").empty()) << "the step ends before the bail-out";
 }
+
+TEST_F(StandbyMissionTest, TheAIFliesWithItsOwnAutomationAndHandsThePilotsBack)
+{
+    fly(0.1);
+    // The AI's: the automation on, the assists of bytes 15 to 17 off.
+    EXPECT_EQ(shrike->getPilotFlag(0), 1);
+    EXPECT_EQ(shrike->getPilotFlag(1), 0);
+    for (int32_t n : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+        EXPECT_EQ(shrike->getPilotFlag(n), 1) << n;
+    for (int32_t n : {15, 16, 17})
+        EXPECT_EQ(shrike->getPilotFlag(n), 0) << n;
+
+    // The pilot's own settings, taken over on activation and given back on
+    // deactivation.
+    ai->setActive(false);
+    shrike->setPilotAutomationSwitch(1, true);
+    for (int32_t n = 2; n <= 7; ++n)
+        shrike->setPilotAutomationSwitch(n, false);
+    shrike->setPilotFlag(9, 0);
+    shrike->setPilotFlag(16, 1);
+    ai->setActive(true);
+    fly(0.02);
+    EXPECT_EQ(shrike->getPilotFlag(1), 0);
+    EXPECT_EQ(shrike->getPilotFlag(9), 1);
+    EXPECT_EQ(shrike->getPilotFlag(16), 0);
+    ai->setActive(false);
+    EXPECT_EQ(shrike->getPilotFlag(0), 1);
+    EXPECT_EQ(shrike->getPilotFlag(1), 1);
+    for (int32_t n = 2; n <= 7; ++n)
+        EXPECT_EQ(shrike->getPilotFlag(n), 0) << n;
+    EXPECT_EQ(shrike->getPilotFlag(9), 0);
+    EXPECT_EQ(shrike->getPilotFlag(16), 1);
+    EXPECT_EQ(shrike->getDamageable(), 1) << "its damageability as it was";
+}
+
+TEST_F(StandbyMissionTest, BeyondItsSpeedTheAircraftIsSparedUnlessBadlyDamaged)
+{
+    fly(0.1);
+    const double at[3] = {2000, 800, 2000};
+    struct SCase
+    {
+        double kmh, life;
+        double damageable;
+    } cases[] = {
+        {150, 1, 1},   // within the Shrike's "MaxSpeed" (190 km/h)
+        {230, 1, 0},   // past it, above 50 m: spared
+        {150, 1, 1},
+        {230, 0.3, 1}, // below "MinStructureHealth" (0.35): damageable whatever its speed
+    };
+    for (const SCase& c : cases)
+    {
+        shrike->getAeroplane()->getPointerToBaseItem()->setLife(c.life);
+        shrike->getAeroplane()->setInTheFlight(at, 0, c.kmh / 3.6);
+        fly(0.04);
+        EXPECT_EQ(shrike->getDamageable(), c.damageable) << c.kmh << " km/h, life " << c.life;
+    }
+}

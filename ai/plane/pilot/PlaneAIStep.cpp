@@ -104,7 +104,10 @@ void CPlaneAI::control(float timeStep)
 
 void CPlaneAI::capturePilotSettings(CPlane& aircraft)
 {
-    if (!m_bRecapture)
+    // An aircraft whose physics pilot is not made yet has no settings to
+    // take: they are taken on the first step it has one, or the AI would
+    // fly (and later hand back) the record of a pilot that was not there.
+    if (!m_bRecapture || !aircraft.getPilot())
         return;
     m_bRecapture = false;
     for (int32_t i = 0; i < 15; ++i)
