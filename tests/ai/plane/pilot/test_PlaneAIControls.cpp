@@ -122,3 +122,44 @@ TEST_F(PilotFixture, WithoutAnInputBufferTheTableStaysUnsized)
     crew.run(3); // the step runs on; nothing reads its values
     EXPECT_EQ(crew.ai.getTickCount(), 3u);
 }
+
+TEST_F(PilotFixture, AHumanAboardKeepsTheHeadViewControlsRegisteredOnceAndAgainAfterUninit)
+{
+    SPilotedPlane crew(host, 100);
+    crew.ai.getInputItem(GOT_PLANE, C::kThrottle);
+    EXPECT_FALSE(crew.ai.hasHeadControls()) << "nobody aboard to look around";
+    crew.pilot.setPlayerControlled(true);
+    // The response curves the game ships.
+    std::filesystem::current_path(std::filesystem::path(GAME_TEST_DATA) / "../../../../../data");
+    struct SHead
+    {
+        int32_t control;
+        const char* name;
+        bool curve;
+    } heads[] = {{276, "BC_HEAD_TRANS_X", false}, {277, "BC_HEAD_TRANS_Y", false}, {278, "BC_HEAD_TRANS_Z", false},
+                 {279, "BC_HEAD_YAW", true},      {280, "BC_HEAD_PITCH", true},    {281, "BC_HEAD_ROLL", false},
+                 {282, "BC_HEAD_ZOOM", true}};
+    for (int round = 0; round < 2; ++round)
+    {
+        inputinterface::IControlValue* first = crew.ai.getInputItem(GOT_PLANE, 279);
+        ASSERT_TRUE(crew.ai.hasHeadControls());
+        EXPECT_EQ(crew.ai.getInputItem(GOT_PLANE, 279), first) << "registered once";
+        for (const SHead& h : heads)
+        {
+            inputinterface::IControlValue* item = crew.ai.getInputItem(GOT_PLANE, h.control);
+            ASSERT_NE(item, nullptr) << h.name;
+            EXPECT_EQ(item->getName(), h.name);
+            EXPECT_NE(inputinterface::asAxis(item), nullptr) << h.name;
+            EXPECT_EQ(item->hasCurve(), h.curve) << h.name;
+        }
+        // The AI's own values stay where they were.
+        EXPECT_EQ(crew.ai.getInputItem(GOT_PLANE, C::kThrottle), crew.ai.getControls().axis(C::kThrottle));
+        crew.ai.uninit();
+        EXPECT_FALSE(crew.ai.hasHeadControls());
+        for (const SHead& h : heads)
+            EXPECT_EQ(crew.ai.getInputItems()[static_cast<size_t>(h.control)], nullptr) << "given back: " << h.name;
+        // Initialised and seated again, the next request registers them again.
+        crew.ai.init(&crew.reader, SObjectAttr{});
+        crew.pilot.addController(&crew.ai);
+    }
+}
