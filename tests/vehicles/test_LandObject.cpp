@@ -28,7 +28,7 @@ TEST(LandObject, IsAGroundVehicleWithADamagePartWhoseHealthIsTheProductOfItsElem
     EXPECT_EQ(getDamagePart(&v), static_cast<CDamage*>(&v));
     EXPECT_EQ(v.getMaterialType(nullptr, nullptr), MT_ARMOR);
     EXPECT_FLOAT_EQ(v.getLandMass(), 4000);
-    EXPECT_EQ(v.getPosition()[1], 5);
+    EXPECT_EQ(v.getPosition()[1], 0) << "placed on the ground under it";
     ASSERT_EQ(v.getElements().size(), 2u);
     EXPECT_EQ(v.findElement("engine"), v.getElements()[1].get());
     EXPECT_EQ(v.findElement("engine")->getElementDamageArg(), 12);

@@ -1,0 +1,67 @@
+#include "vehicles/LandState.h"
+
+#include "vehicles/LimitedInt.h"
+
+#include "platform/net/NetPacket.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SimulationSystem
+{
+int16_t packQuaternionComponent(double q)
+{
+    const double limited = std::clamp(q, -1.0, 1.0);
+    return static_cast<int16_t>(limitedInt(limited * kQuaternionScale, -kQuaternionScale, kQuaternionScale, 0));
+}
+
+float unpackQuaternionComponent(int16_t packed) { return static_cast<float>(packed) / kQuaternionScale; }
+
+void rotationFromPackedQuaternion(const int16_t packed[4], double* m)
+{
+    const double x = unpackQuaternionComponent(packed[0]), y = unpackQuaternionComponent(packed[1]),
+                 z = unpackQuaternionComponent(packed[2]), w = unpackQuaternionComponent(packed[3]);
+    m[0] = 1 - 2 * (y * y + z * z);
+    m[1] = 2 * (x * y - w * z);
+    m[2] = 2 * (x * z + w * y);
+    m[4] = 2 * (x * y + w * z);
+    m[5] = 1 - 2 * (x * x + z * z);
+    m[6] = 2 * (y * z - w * x);
+    m[8] = 2 * (x * z - w * y);
+    m[9] = 2 * (y * z + w * x);
+    m[10] = 1 - 2 * (x * x + y * y);
+}
+
+void writeLandState(CNetPacket& packet, const SLandState& state)
+{
+    packet.add(state.country);
+    packet.add(state.belongsTo);
+    packet.add(state.creator);
+    packet.add(state.parent);
+    packet.add(state.site);
+    for (float v : state.position)
+        packet.add(v);
+    for (int16_t v : state.orientation)
+        packet.add(v);
+    packet.add(state.enabled);
+}
+
+bool readLandState(CNetPacket& packet, SLandState& state)
+{
+    if (packet.remaining() < kLandStateSize)
+        return false;
+    SLandState read;
+    packet.take(read.country);
+    packet.take(read.belongsTo);
+    packet.take(read.creator);
+    packet.take(read.parent);
+    packet.take(read.site);
+    for (float& v : read.position)
+        packet.take(v);
+    for (int16_t& v : read.orientation)
+        packet.take(v);
+    packet.take(read.enabled);
+    state = read;
+    return true;
+}
+} // namespace SimulationSystem
