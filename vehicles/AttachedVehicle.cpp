@@ -89,7 +89,8 @@ void CAttachedVehicle::updateFireAndSmoke(float timeStep)
         if (m_fFireElapsed < m_fFireEffectTime)
         {
             m_fFireElapsed += timeStep;
-            m_fFireIntensity = 1 - m_fFireElapsed / m_fFireEffectTime;
+            // The last step of the fire may pass its end: never below 0.
+            m_fFireIntensity = std::max(0.0f, 1 - m_fFireElapsed / m_fFireEffectTime);
         }
         else
             m_fFireIntensity = 0;

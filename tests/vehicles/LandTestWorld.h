@@ -100,7 +100,9 @@ public:
     }
     // Probe 0's smoothed plane and the footprint, as tests set them up.
     using CLandObject::m_ContactPoints;
+    using CLandObject::m_Orientation;
     using CLandObject::m_Position;
+    using CLandObject::m_PreviousOrientation;
     using CLandObject::m_Velocity;
     std::vector<float> impacts;
 };
@@ -150,7 +152,7 @@ class CTurretDouble : public SimulationSystem::CControlled, public SimulationSys
 public:
     CTurretDouble(CLandHost& host, int32_t gid) : CControlled(gid, 79, &host, GOT_VEHICLE_TURRET), host(host)
     {
-        static const char text[] = "class_name = \"CVehicleTurret\"\n";
+        static const char text[] = "class_name = \"CVehicleTurret\"\nattach 0 { }\n";
         reader.ParseText(text, std::strlen(text), "turret.txt");
         init(&reader, SimulationSystem::SObjectAttr{});
         host.add(this);
