@@ -15,7 +15,11 @@ int16_t packQuaternionComponent(double q)
     return static_cast<int16_t>(limitedInt(limited * kQuaternionScale, -kQuaternionScale, kQuaternionScale, 0));
 }
 
-float unpackQuaternionComponent(int16_t packed) { return static_cast<float>(packed) / kQuaternionScale; }
+float unpackQuaternionComponent(int16_t packed)
+{
+    // -32768 never comes from a packing: it reads as -1 too.
+    return static_cast<float>(std::max<int16_t>(packed, -kQuaternionScale)) / kQuaternionScale;
+}
 
 void rotationFromPackedQuaternion(const int16_t packed[4], double* m)
 {

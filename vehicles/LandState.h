@@ -33,7 +33,8 @@ struct SLandState
     uint8_t enabled = 1;
 };
 
-// A quaternion component in -1 .. 1 as the packet carries it (NaN as 0).
+// A quaternion component in -1 .. 1 as the packet carries it (NaN as 0),
+// and back (-32768, which no packing gives, as -1).
 int16_t packQuaternionComponent(double q);
 float unpackQuaternionComponent(int16_t packed);
 // Rows 0 to 2 of a 4x4 rotation (row by row) from the packed quaternion.

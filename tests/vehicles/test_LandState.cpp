@@ -129,6 +129,7 @@ TEST(LandState, QuaternionComponentsTravelAsSixteenBitsOfPlusMinus32767)
         EXPECT_EQ(packQuaternionComponent(c.q), c.packed) << c.q;
     EXPECT_FLOAT_EQ(unpackQuaternionComponent(32767), 1.0f);
     EXPECT_FLOAT_EQ(unpackQuaternionComponent(-32767), -1.0f);
+    EXPECT_FLOAT_EQ(unpackQuaternionComponent(-32768), -1.0f) << "no peer packs it; it stays within -1 .. 1";
 
     // The wire layout: 36 bytes in their order.
     SLandState state;
