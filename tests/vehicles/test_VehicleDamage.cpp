@@ -1,8 +1,11 @@
-// The land object's damage elements under projectile hits: the armour the
-// round meets (the element's own, its armour box's side, none for beam
-// hits), thickened by the angle of the hit up to a hundredfold, the life
-// rate, and which element of several takes the hit.
+// The land object's damage elements under projectile hits and explosions:
+// the armour the round meets (the element's own, its armour box's side, none
+// for beam hits), thickened by the angle of the hit up to a hundredfold, the
+// protection an explosion meets, the life rates, and which element of
+// several takes the hit.
 #include "LandTestWorld.h"
+
+#include "platform/physics/Kestrin.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,24 @@ constexpr float kSpeed = 600;
 const char* kRound = "ArmorSpeed = 100, 200, 300, 400, 500\n"
                      "ArmorPenetration = 100, 100, 100, 100, 100\n"
                      "ArmorDamage = 0.5, 0.5, 0.5, 0.5, 0.5\n";
+
+// A charge whose blast reaches 10 m, piercing 20 mm and taking 0.5 at
+// contact; its fragments pierce as much and take 0.1 each.
+class CCharge : public CBatchExplosion
+{
+public:
+    const Kestrin::ArmorParameters* getArmorParametersSpec1() const override { return &blast; }
+    const Kestrin::ArmorParameters* getArmorParametersSpec2() const override
+    {
+        return fragmentCount > 0 ? &fragments : nullptr;
+    }
+    float getShrapnelQuantity() const override { return fragmentCount; }
+    float getRadius() const override { return 5; }
+
+    Kestrin::ArmorParameters blast{10, 20, 0.5f};
+    Kestrin::ArmorParameters fragments{10, 20, 0.1f};
+    float fragmentCount = 0;
+};
 
 class VehicleDamageTest : public ::testing::Test
 {
@@ -127,4 +148,48 @@ TEST_F(VehicleDamageTest, OnlyTheFirstElementListingThePartIsHitAndTheHealthIsTh
     auto bare = land("");
     hit(bare->object, "plate", straight);
     EXPECT_FLOAT_EQ(bare->object.getLocalHealth(), 1);
+}
+
+TEST_F(VehicleDamageTest, AnExplosionMeetsTheSphereProtectionElseTheArmour)
+{
+    const double behind[3] = {kHitPoint[0], kHitPoint[1] - 1, kHitPoint[2]}; // a charge on the surface
+    struct SCase
+    {
+        const char* name;
+        const char* element;
+        float fragments;
+        float health;
+    };
+    const SCase cases[] = {
+        {"the sphere protection, not the armour", "SphereHitProtection = 10\nArmor = 90", 0, 1 - 0.5f * 0.5f},
+        {"without protection the armour", "Armor = 10", 0, 1 - 0.5f * 0.5f},
+        {"the sphere-hit armour box first", "SphereHitProtection = 15\nSphereHitArmorBox { ArmorTop = 10 }", 0,
+         1 - 0.5f * 0.5f},
+        {"unarmoured: the whole blast", "", 0, 0.5f},
+        {"three fragments on top", "", 3, 0.5f - 3 * 0.1f},
+        {"fragments by their own life rate", "LifeRateFrag = 2", 3, 0.5f - 3 * 0.1f / 2},
+        {"blast by the life rate", "LifeRate = 4", 0, 1 - 0.5f / 4},
+        {"never below 0", "", 9, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto made = land(std::string("dmgelement hull {\ndamageablePart = \"plate\"\n") + c.element + "\n}\n");
+        CTestLand& v = made->object;
+        CCharge charge;
+        charge.fragmentCount = c.fragments;
+        SHitPart part;
+        part.m_pName = "plate";
+        v.onExplosion(&charge, behind, 7, &part, kHitPoint, kUp);
+        EXPECT_NEAR(v.getElements()[0]->getElementHealth(), c.health, 1e-5f);
+        EXPECT_NEAR(v.getLocalHealth(), c.health, 1e-5f);
+    }
+    // Nothing without the hit part, or for a part no element lists.
+    auto made = land("dmgelement hull { damageablePart = \"plate\" }\n");
+    CCharge charge;
+    SHitPart other;
+    other.m_pName = "wheel";
+    made->object.onExplosion(&charge, behind, 7, nullptr, kHitPoint, kUp);
+    made->object.onExplosion(&charge, behind, 7, &other, kHitPoint, kUp);
+    EXPECT_FLOAT_EQ(made->object.getElements()[0]->getElementHealth(), 1);
 }
