@@ -2,6 +2,8 @@
 
 #include "vehicles/LimitedInt.h"
 
+#include "objects/MathHelpers.h"
+
 #include "platform/net/NetPacket.h"
 
 #include <algorithm>
@@ -23,17 +25,9 @@ float unpackQuaternionComponent(int16_t packed)
 
 void rotationFromPackedQuaternion(const int16_t packed[4], double* m)
 {
-    const double x = unpackQuaternionComponent(packed[0]), y = unpackQuaternionComponent(packed[1]),
-                 z = unpackQuaternionComponent(packed[2]), w = unpackQuaternionComponent(packed[3]);
-    m[0] = 1 - 2 * (y * y + z * z);
-    m[1] = 2 * (x * y - w * z);
-    m[2] = 2 * (x * z + w * y);
-    m[4] = 2 * (x * y + w * z);
-    m[5] = 1 - 2 * (x * x + z * z);
-    m[6] = 2 * (y * z - w * x);
-    m[8] = 2 * (x * z - w * y);
-    m[9] = 2 * (y * z + w * x);
-    m[10] = 1 - 2 * (x * x + y * y);
+    const double q[4] = {unpackQuaternionComponent(packed[0]), unpackQuaternionComponent(packed[1]),
+                         unpackQuaternionComponent(packed[2]), unpackQuaternionComponent(packed[3])};
+    quaternionToMatrix3d(q, m);
 }
 
 void writeLandState(CNetPacket& packet, const SLandState& state)

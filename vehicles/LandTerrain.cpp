@@ -40,16 +40,6 @@ void normalized(const double* v, double* out)
     normalize3d(out);
 }
 
-void cross(const double* a, const double* b, double* out)
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
-
 // out := normalised (a x + b y).
 void blend(double a, const double* x, double b, const double* y, double* out)
 {
@@ -76,7 +66,7 @@ void CLandObject::getCornerPoints(double corners[4][3]) const
     double forward[3], up[3], side[3];
     normalized(m_Orientation, forward);
     normalized(m_Orientation + 4, up);
-    cross(forward, up, side);
+    cross3d(forward, up, side);
     normalize3d(side);
     // A 4 m by 2 m footprint: front left, front right, back right, back left.
     const double f[4] = {2, 2, -2, -2};
@@ -257,9 +247,9 @@ void CLandObject::alignToGround(float timeStep)
             double side[3], forward[3];
             normalize3d(along);
             normalize3d(up);
-            cross(along, up, side);
+            cross3d(along, up, side);
             normalize3d(side);
-            cross(up, side, forward);
+            cross3d(up, side, forward);
             normalize3d(forward);
             setRow(m, 0, forward);
             setRow(m, 1, up);
@@ -281,9 +271,9 @@ void CLandObject::alignToGround(float timeStep)
         double n[3], f[3], up[3], lateral[3];
         blend(a, side, 1 - a, m + 8, n);
         blend(a, forward, 1 - a, m, f);
-        cross(n, f, up);
+        cross3d(n, f, up);
         normalize3d(up);
-        cross(f, up, lateral);
+        cross3d(f, up, lateral);
         normalize3d(lateral);
         setRow(m, 0, f);
         setRow(m, 1, up);
@@ -295,9 +285,9 @@ void CLandObject::alignToGround(float timeStep)
     double n[3], forward[3], up[3], lateral[3];
     blend(a, m_GroundSide, 1 - a, m + 8, n);
     normalized(m, forward);
-    cross(n, forward, up);
+    cross3d(n, forward, up);
     normalize3d(up);
-    cross(forward, up, lateral);
+    cross3d(forward, up, lateral);
     normalize3d(lateral);
     setRow(m, 0, forward);
     setRow(m, 1, up);
