@@ -287,3 +287,21 @@ TEST_F(CrewEscapeTest, ACancelledEscapeLetsNobodyOutAndCannotStartAgain)
     EXPECT_TRUE(untouched->object.getFlag());
     EXPECT_EQ(soldiers.size(), out) << "a cancelled escape never starts";
 }
+
+TEST_F(CrewEscapeTest, ACopyCountsItsCrewOutButMakesAndRemovesNoBot)
+{
+    const std::string text = escapeConfig("EscapeHealth = 0.5\nEscapeAtLeast = 4");
+    SLand<> copy(host, text.c_str(), kAt, 0x1800, true);
+    CTestLand& v = copy.object;
+    CCrewDouble seated(host, 0x1300);
+    ASSERT_TRUE(v.attachChild(&seated, 0));
+    // The owner's health as its peer sends it.
+    CDamage::setHealthCommand(&v, 0.4f, 0);
+    for (int t = 0; t < 16 * 151 + 2 && v.getEscaped() < 4; ++t)
+        copy.step();
+    EXPECT_TRUE(v.getFlag());
+    EXPECT_EQ(v.getEscaped(), 4);
+    EXPECT_TRUE(soldiers.empty()) << "the owner's peer makes the bots";
+    EXPECT_FALSE(seated.isMarkedForRemoval());
+    v.detachChild(&seated);
+}
