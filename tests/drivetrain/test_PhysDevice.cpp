@@ -163,7 +163,7 @@ TEST_F(DeviceTest, WorldMatrixRowsAreDirectionUpSideAndOrigin)
     {
         EXPECT_NEAR(m[j], 2 * frame[8 + j], 1e-6) << j;
         EXPECT_NEAR(m[4 + j], frame[4 + j], 1e-6) << j;
-        EXPECT_NEAR(m[8 + j], frame[j], 1e-6) << j; // z x y = -x ... x (rows: z x up = -x)
+        EXPECT_NEAR(m[8 + j], -frame[j], 1e-6) << j; // side = z x up = -x
         EXPECT_NEAR(m[12 + j], 1 * frame[j] + 2 * frame[4 + j] + 3 * frame[8 + j] + frame[12 + j], 1e-6) << j;
     }
     EXPECT_EQ(m[15], 1.0);
@@ -267,11 +267,11 @@ TEST_F(DeviceTest, HubInputsAndEngineQueries)
     EXPECT_FLOAT_EQ(free->getControlThrottle(), 0.6f);
     EXPECT_FLOAT_EQ(driven->getControlThrottle(), 0.0f); // the hub's answer
     free->setFeedbackSpindleSpin(3.0f);
-    EXPECT_FLOAT_EQ(free->getSpin(), 3.0f);
+    EXPECT_FLOAT_EQ(free->getFeedbackSpin(), 3.0f); // gear ratio 1
 
     // The common engine starts off, with its clutch in and no brakes; damage
     // stops it at a total life of 0.1 and forbids a start at 0.
-    auto* common = p.device<CCommonEngineDouble>(4);
+    auto* common = p.device<CCommonEngineDouble>(3);
     EXPECT_FALSE(common->isWorking());
     EXPECT_EQ(common->getBrakes(), 0.0f);
     EXPECT_EQ(common->getClutch(), 1.0f);

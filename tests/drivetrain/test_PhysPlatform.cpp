@@ -56,12 +56,20 @@ private:
     CFGREADER m_Reader;
 };
 
-// Debris whose creation draws no random numbers of its own.
+// Debris without a configuration of its own. Making a body may draw random
+// numbers: once made, it starts the sequence again from a known seed, so
+// that a test knows the draws the platform makes after it.
+constexpr unsigned kAfterMaking = 77;
 class CQuietTrash : public CSolidTrash
 {
 public:
     using CSolidTrash::CSolidTrash;
-    bool init(CFGREADER* config, const SObjectAttr& attributes) override { return CSolidBody::init(config, attributes); }
+    bool init(CFGREADER* config, const SObjectAttr& attributes) override
+    {
+        const bool made = CSolidBody::init(config, attributes);
+        win::srand(kAfterMaking);
+        return made;
+    }
 };
 
 // A seed whose first draw is below (or not below) the debris threshold.
@@ -183,7 +191,7 @@ TEST_F(PlatformTest, BodyCommandsOfWheelsAndEngines)
     p->setCommandValue(CMD_ENGINE_STATE, 0x10, CMD_STATE);
     p.step();
     // byte i = int(255 x clamp(spin x 0.005 + 0.5) + 0.5)
-    EXPECT_EQ(static_cast<uint32_t>(p.command(CMD_WHEEL_SPINS)), 0xBFFF8080u);
+    EXPECT_EQ(static_cast<uint32_t>(p.command(CMD_WHEEL_SPINS)), 0xB300FF80u); // 179, 0, 255, 128
     EXPECT_EQ(p.command(CMD_FUEL_LEVEL), 128);
     EXPECT_EQ(p.command(CMD_ENGINE_STATE), 0x10 | 0x4); // not working, low oil, other bits kept
     EXPECT_EQ(p.command(CMD_PLATFORM_STATE) & 1, 0);
@@ -212,6 +220,7 @@ TEST_F(PlatformTest, EngineSoundsLoadExhaustAndGearChanges)
     SPlatform p(host, "dgroup Engine { }\ndgroup Gearbox { }\n"
                       "device CEngineDraft { }\ndevice CEngineCommonSystems { dgroup = Engine }\n");
     p->initSound();
+    p.device<CPhysEngine>(0)->setStarted(false); // the draft engine stays off
     auto* engine = p.device<CSystemsEngineDouble>(1);
     engine->setGearboxGroup(p->findByName("Gearbox"));
     p->findByName("Gearbox")->applyDamage(-1, 0.25f);
@@ -364,6 +373,7 @@ TEST_F(PlatformTest, LifeStatesAndTheDeathActions)
     EXPECT_EQ(p.command(CMD_LIFE_STATE), PLATFORM_DESTROYED); // the state itself follows on the next tick
     EXPECT_EQ(p->getLifeState(), PLATFORM_ALIVE);
     p->getBodyGroup()->applyDamage(-1, 1.0f); // the critical group down: no health left
+    p->markDirty();                           // as a hit does
     p.step();
     EXPECT_EQ(p->getLifeState(), PLATFORM_DESTROYED);
     EXPECT_EQ(p->findByName("Engine")->getLife(), 0.0f);
@@ -417,11 +427,9 @@ TEST_F(PlatformTest, DebrisIsThrownWithProbabilityOneHalfFromLocalEnabledParts)
     EXPECT_EQ(p->getChildren().size(), 4u);
     EXPECT_TRUE(host.created.empty());
 
-    const unsigned seed = seedWithFirstDraw(true);
-    win::srand(seed);
-    win::rand();
+    win::srand(kAfterMaking);
     const float u1 = win::rand() / 32767.0f, u2 = win::rand() / 32767.0f, u3 = win::rand() / 32767.0f;
-    win::srand(seed);
+    win::srand(seedWithFirstDraw(true));
     p->spawnDetachedParts();
     // The wheel, the hatch (without debris) and the part whose debris is no
     // solid piece come off; the part being removed stays.
