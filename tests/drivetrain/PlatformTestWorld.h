@@ -227,12 +227,6 @@ private:
     CPlatformHost& m_Host;
 };
 
-// The hull shape of the test data as the collision body, then extra text.
-inline std::string hullConfig(const std::string& extra = "")
-{
-    return std::string("collisionbody = ") + GAME_TEST_FILE("/hull.col") + "\n" + extra;
-}
-
 // A platform built from configuration text and registered with the host;
 // uninit runs at the end of the test.
 struct SPlatform

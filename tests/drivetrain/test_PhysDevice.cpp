@@ -1,5 +1,6 @@
 // The device framework: blocks matched to the prototypes, hubs and their
 // clients, removal, the device's frame and world matrix.
+#include "HullConfig.h"
 #include "PlatformTestWorld.h"
 
 #include <gtest/gtest.h>

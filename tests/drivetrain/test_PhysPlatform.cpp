@@ -1,6 +1,7 @@
 // The physical platform's tick: placement, air resistance, the body
 // commands, the driver's controls, the state flags, life and death, debris,
 // removal, the tank commands pool and the mission's settings.
+#include "HullConfig.h"
 #include "PlatformTestWorld.h"
 
 #include "ai/ground/TankCommandsPool.h"
