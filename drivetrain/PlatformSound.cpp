@@ -38,6 +38,8 @@ constexpr SSoundRegistration kPlatformSounds[] = {
     {5329, kDispatched},               {5330, kDispatched}, {5356, kDispatchedState}, {5357, kDispatchedState},
     {5285, kDispatched},               {5331, kDispatched}, {5332, kDispatched}};
 
+constexpr int32_t kPrecipitationRain = 1;
+
 float clamp01(float x) { return x >= 0.0f ? std::min(x, 1.0f) : 0.0f; }
 } // namespace
 
@@ -78,8 +80,7 @@ bool CPhysPlatform::isRaining() const
     const MissionManagerSpace::Mission* mission = missions ? missions->getMission() : nullptr;
     if (!mission)
         return false;
-    // In winter the precipitation is snow.
-    return mission->getSeasonPrefix().compare(0, 2, "wi") != 0 && mission->getAtmosphereProperties().precipitationType == 1;
+    return mission->getAtmosphereProperties().precipitationType == kPrecipitationRain;
 }
 
 float CPhysPlatform::getDustLevel() const

@@ -36,6 +36,12 @@ class CPlatformHost : public CGroundTestHost
 public:
     CPlatformHost() { manager.getDBLandscape()->setFlatMap(kGround, false); }
     void reportObjectInfo(int32_t objectId) override { objectInfos.push_back(objectId); }
+    // The configurations set by path (a projectile's), none for another.
+    CFGREADER* getCachedConfig(const char* path) override
+    {
+        const auto found = path ? configs.find(path) : configs.end();
+        return found == configs.end() ? nullptr : found->second.get();
+    }
 
     static constexpr float kGround = 12.0f;
     std::vector<int32_t> objectInfos;
