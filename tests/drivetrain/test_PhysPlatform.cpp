@@ -4,6 +4,7 @@
 #include "HullConfig.h"
 #include "PlatformTestWorld.h"
 
+#include "ai/ground/LandObjectMonitor.h"
 #include "ai/ground/TankCommandsPool.h"
 #include "cameras/TurretCameraBody.h"
 #include "collision/ConvexSet.h"
@@ -354,6 +355,25 @@ TEST_F(PlatformTest, StateFlagsFollowTheCrewAndTheDamage)
     EXPECT_EQ(p->getLocalFlags(), 0x10u); // the player was here once
     EXPECT_EQ(p->getInfoFlags() & 0x1u, 0u);
     EXPECT_EQ(host.objectInfos.size(), 1u);
+}
+
+TEST_F(PlatformTest, TheGroupsLeaderSaysSoInItsInformationFlags)
+{
+    host.makers["monitors/vehicle.txt"] = [this](int32_t gid) { return std::make_unique<CVehicleMonitor>(gid, &host); };
+    SPlatform p(host, "commandmonitor = monitors/vehicle.txt\n");
+    CCommandMonitor* monitor = p->getCommandMonitor();
+    ASSERT_NE(monitor, nullptr);
+    CGroupDouble group(host, 0x3000, {SPlatform::kGid, 0x1010});
+    monitor->setGroup(0x3000);
+    monitor->simulate(0.02f);
+    ASSERT_TRUE(monitor->isGroupLeader());
+    p.step();
+    EXPECT_EQ(p->getInfoFlags() & 0x2u, 0x2u);
+    group.leader = 0x1010;
+    monitor->simulate(0.02f);
+    p.step();
+    EXPECT_EQ(p->getInfoFlags() & 0x2u, 0u);
+    monitor->uninit();
 }
 
 TEST_F(PlatformTest, LifeStatesAndTheDeathActions)
