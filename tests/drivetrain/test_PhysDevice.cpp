@@ -3,9 +3,13 @@
 #include "HullConfig.h"
 #include "PlatformTestWorld.h"
 
+#include "objects/ExpressionMan.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 using namespace platform_test;
 
@@ -287,4 +291,73 @@ TEST_F(DeviceTest, HubInputsAndEngineQueries)
     EXPECT_FALSE(common->canRun());
     EXPECT_TRUE(common->setStarted(false));
     EXPECT_FALSE(common->setStarted(true));
+}
+
+namespace
+{
+// A scratch folder as the working directory, where the device scripts are
+// written and their compiled units kept.
+class DeviceScriptTest : public DeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        m_previous = std::filesystem::current_path();
+        m_folder = std::filesystem::path(testing::TempDir()) /
+                   ("device_script_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder / "LuaScripts/Scripts");
+        std::filesystem::create_directories(m_folder / "LuaScripts/scb");
+        std::filesystem::current_path(m_folder);
+    }
+    void TearDown() override
+    {
+        host.expressionMan = nullptr;
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_folder);
+    }
+    void writeScript(const char* name, const char* text) { std::ofstream(std::string("LuaScripts/Scripts/") + name) << text; }
+
+private:
+    std::filesystem::path m_previous;
+    std::filesystem::path m_folder;
+};
+} // namespace
+
+TEST_F(DeviceScriptTest, TheScriptRunsOnceAtInitThenOnUpdateEachLocalStepWithTheUpdateCount)
+{
+    writeScript("counting.txt", "extern auto AppendText(a, b);\nextern UpdateCount;\nAppendText(\"init \", UpdateCount);\n"
+                                "export auto OnUpdate()\n{\n    AppendText(\"update \", UpdateCount);\n    return 0;\n}\n");
+    writeScript("once.txt", "extern auto AppendText(a);\nAppendText(\"once\");\n");
+    const std::string config = "device CWheelCar { script = LuaScripts\\Scripts\\counting.txt }\n"
+                               "device CWheelCar { script = LuaScripts\\Scripts\\once.txt }\n"
+                               "device CWheelCar { script = LuaScripts\\Scripts\\missing.txt }\n";
+    {
+        CFGREADER reader;
+        reader.ParseText(config.data(), config.size(), "Platform.txt");
+        CExpressionMan compiling(false);
+        compiling.compileConfigScripts(&reader);
+        std::string errors;
+        ASSERT_TRUE(compiling.flushCompileErrors(errors));
+        EXPECT_EQ(errors, "file not found: 'luascripts\\scripts\\missing.txt'\n"); // the only error
+    }
+    CExpressionMan reading(true);
+    host.expressionMan = &reading;
+    SPlatform p(host, config);
+    ASSERT_NE(p.device<CPhysDevice>(0)->getScriptInstance(), nullptr);
+    EXPECT_GT(p.device<CPhysDevice>(0)->getUpdateEntry(), 0);
+    ASSERT_NE(p.device<CPhysDevice>(1)->getScriptInstance(), nullptr);
+    EXPECT_EQ(p.device<CPhysDevice>(1)->getUpdateEntry(), -1); // no OnUpdate: the first run stays the only one
+    EXPECT_EQ(p.device<CPhysDevice>(2)->getScriptInstance(), nullptr);
+    p.step(2);
+    EXPECT_EQ(host.texts, (std::vector<std::string>{"init ", "0", "once", "update ", "1", "update ", "2"}));
+
+    // A network copy steps its devices without their scripts.
+    host.texts.clear();
+    SPlatform copy(host, config, 0x1400, true);
+    host.texts.clear();
+    copy.step(2);
+    EXPECT_TRUE(host.texts.empty());
+    EXPECT_EQ(copy.device<CPhysDevice>(0)->getUpdateCount(), 2);
 }
