@@ -27,9 +27,14 @@ const std::vector<SCommandLineKey>& commandLineKeys()
 {
     static const std::vector<SCommandLineKey> s_keys = {
         {"mission", "<name>", "play a mission (<name>.msnbin, .mission or .cmpbin) once the menu is reached"},
-        {"mission_time", "<ms>", "how long that mission runs (5000)"},
+        {"mission_time", "<ms>", "how much mission time that mission runs (5000: 250 ticks)"},
         {"quick_mission", "<record>", "generate a quick mission (\"tvd=1&loc_filename=front&...\") and play it"},
         {"quick_seed", "<n>", "seed the random sequence before the quick mission is generated"},
+        {"host", "<mission>", "log in to the master service, host the mission and serve until quit_after or a signal"},
+        {"server_name", "<name>", "the name the hosted server is listed under (\"Game Server\")"},
+        {"join", "<server>", "log in to the master service, find the server of that name in its list and join it"},
+        {"record", "<track>", "record the flight of mission=, quick_mission=, host= or join= from its start"},
+        {"play", "<track file>", "play the track back to its end, then go on in the main menu"},
         {"quit_after", "<ms>", "close the window after that many milliseconds"},
         {"console_stdin", "1", "run the console commands read from standard input"},
         {"exclusive", "0|1", "take the input devices exclusively (the setting input\\exclusive)"},
@@ -69,8 +74,8 @@ std::string commandLineHelp()
         help += line(keyColumn(key), key.text);
     help += line(HELP_OWN_LINE, HELP_OWN_TEXT);
     help += "Exit status: 0 done, " + std::to_string(EXIT_STARTUP_FAILED) + " the game could not start, " +
-            std::to_string(EXIT_COMMAND_LINE_FAILED) + " the command line asked for a mission that is not there or " +
-            "does not load, " + std::to_string(EXIT_ALREADY_RUNNING) + " another instance runs\n";
+            std::to_string(EXIT_COMMAND_LINE_FAILED) + " the command line asked for what cannot be done (a mission, " +
+            "track or server that is not there or does not load), " + std::to_string(EXIT_ALREADY_RUNNING) + " another instance runs\n";
     return help;
 }
 

@@ -15,6 +15,7 @@
 //
 // Services of the outside libraries are held by pointer and forward declared
 // here; a null pointer means the service is absent, and every use tests it.
+#include "app/CommandLineRoad.h"
 #include "app/GameMedia.h"
 #include "app/GameRoot.h"
 #include "app/GameUILink.h"
@@ -503,6 +504,30 @@ public:
     // then ends the program, which exits with EXIT_COMMAND_LINE_FAILED.
     void failCommandLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // The command-line road (GameCommandLineRoad.cpp): "host", "join" and
+    // "play" through the menus' own calls, and the recording ("record") of
+    // the command line's flight. Stepped before the UI is told the state.
+    void stepCommandLineRoad();
+    // The road cannot be done: it stops, and the run ends through
+    // failCommandLine.
+    void endRunWithError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A reply of the online service, after the UI host had it: what the
+    // road waits for.
+    void noteCommandLineReply(int32_t type, int32_t status, int32_t error, const std::string& text);
+    // The player presses and releases a control, through the UI's game
+    // event call (the simulation's controls take it at their next step).
+    void pressPlayerControl(const char* name);
+    // The road's record= : arms the track the menus' recording call names
+    // (before the mission loads); false when none is asked for.
+    bool armCommandLineTrack();
+    // Once the command line's flight runs: the "Record" control, as the
+    // player starts a recording, when a track is armed.
+    void startCommandLineRecording();
+    // The single player's simulation pauses itself at tick 125: the
+    // command line resumes it once, as the player does with the pause
+    // control. True while it waits for the resume to take.
+    bool resumeCommandLinePause();
+
     // Frame rendering (GameFrame.cpp). renderFrame returns the renderer's
     // frame state; drawFrame one draw pass (eye mode 0 mono, 255 the left
     // eye or both, 1 the right eye) and the renderer's frame number.
@@ -822,6 +847,7 @@ public:
     uint32_t m_uCommandLineMissionMs = 0;
     uint32_t m_uCommandLineMissionStart = 0;
     int32_t m_iCommandLineMissionStep = 0;
+    SCommandLineRoad m_road;
     bool m_bMissionViewRendered = false;
     bool m_bSteamInitialised = false;
     uint64_t m_uSteamId = 0;

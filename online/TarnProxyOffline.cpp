@@ -1,6 +1,7 @@
 #include "online/TarnProxyOffline.h"
 
 #include "online/CareerVerbs.h"
+#include "online/OfflineCareerVerbs.h"
 #include "online/career/CareerProcessor.h"
 
 #include "platform/win/ProcessStart.h"
@@ -115,13 +116,7 @@ bool CTARNProxyOffline::request(const std::string& verb, const std::string& body
         reply = answer.getString();
     }
     else if (verb == "MASTER/GETPERSONAGES")
-    {
-        SUVarValues answer;
-        answer["STATUS"] = 1;
-        answer["personages"] = "";
-        answer["personageCount"] = 0;
-        reply = answer.getString();
-    }
+        reply = offlinePersonages(m_pContext ? m_pContext->accountKey : std::string(), arguments["userId"].getString());
     else if (verb == "MASTER/SENDSTATOFFLINE")
     {
         reply = runLogParser(arguments, logFile);
@@ -142,6 +137,8 @@ bool CTARNProxyOffline::request(const std::string& verb, const std::string& body
     }
     else if (verb == "DATA/GETCAMPAIGNS")
         reply = campaignAnswer();
+    else if (isMenuCareerVerb(verb))
+        reply = answerMenuCareerVerb(verb, body);
     else if (isCareerAction(verb))
     {
         std::vector<char> out(kCareerReplyCapacity, 0);

@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -109,27 +110,43 @@ void nr_Server::stop()
     m_Listen.close();
 }
 
+namespace
+{
+std::string normalName(std::string name)
+{
+    for (char& c : name)
+        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+} // namespace
+
 void nr_Server::setServedMission(const std::string& missionPath)
 {
-    std::set<std::string> served;
+    std::map<std::string, std::string> served;
     if (isSafeDataPath(missionPath))
     {
         const std::string folder = folderOf(missionPath);
         const std::string list = missionListPath(missionPath);
-        served.insert(missionPath);
-        served.insert(list);
+        served.emplace(normalName(missionPath), missionPath);
+        served.emplace(normalName(list), list);
         for (const auto& [name, crc] : readMissionListFile(list))
             if (isInMissionFolder(name, folder))
-                served.insert(name);
+                served.emplace(normalName(name), name);
     }
     std::lock_guard<std::mutex> lock(m_ServedMutex);
     m_Served = std::move(served);
 }
 
-bool nr_Server::isServed(const std::string& name) const
+std::string nr_Server::servedFile(const std::string& name) const
 {
     std::lock_guard<std::mutex> lock(m_ServedMutex);
-    return m_Served.count(name) != 0;
+    const auto found = m_Served.find(normalName(name));
+    return found == m_Served.end() ? std::string() : found->second;
+}
+
+bool nr_Server::isServed(const std::string& name) const
+{
+    return !servedFile(name).empty();
 }
 
 void nr_Server::setLimits(size_t maxConnections, std::chrono::milliseconds idle)
@@ -269,8 +286,9 @@ void nr_Server::startRequests(SConnection& conn)
             continue;
         }
         std::unique_ptr<CPackageFile> file;
-        if (isServed(request.name))
-            file.reset(PACKMAN->open(request.name));
+        const std::string served = servedFile(request.name);
+        if (!served.empty())
+            file.reset(PACKMAN->open(served));
         if (!file || file->size() < 0)
         {
             std::printf("[worker] error: file not served (id: %u)\n", request.id);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +80,11 @@ public:
     // rest); an empty or unsafe path serves nothing.
     void setServedMission(const std::string& missionPath);
     bool isServed(const std::string& name) const;
+    // The served file a requested name stands for: names compare as the
+    // game's paths do, whatever their case and separators (a joining player
+    // asks in the path normal form the server was reported with); empty
+    // when none.
+    std::string servedFile(const std::string& name) const;
     // At most maxConnections at once: one beyond takes the place of the
     // connection idle longest, or is closed at once when every one is
     // sending. A connection that has been sent nothing for the idle time is
@@ -127,7 +133,7 @@ private:
     std::atomic<size_t> m_uConnections{0};
     std::atomic<bool> m_bRunning{false};
     mutable std::mutex m_ServedMutex;
-    std::set<std::string> m_Served;
+    std::map<std::string, std::string> m_Served; // normal form -> the file's own name
     size_t m_uMaxConnections = kDefaultMaxConnections;
     std::chrono::milliseconds m_Idle = kDefaultIdle;
     std::chrono::milliseconds m_PiecePeriod{50};

@@ -127,10 +127,11 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
     if (owner)
         owner->setCameraCoalition(m_iLocalCoalition);
     postHeightMap();
+    // The mission's date and time stamp every event, its start record first.
+    readMissionDateTime();
     if (!isNetReplica())
         logMissionStart();
     sendLocalPlayerRecord();
-    readMissionDateTime();
     startMode(getOwner() ? getOwner()->getNetworkMode() : 0);
 }
 
@@ -167,6 +168,12 @@ void CGameMission::sendLocalPlayerRecord()
     record.kickVoter = 1;
     record.coalition = static_cast<int8_t>(m_iLocalCoalition & 0xFF);
     copyField(record.name, getOwner() ? getOwner()->getPlayerName() : "");
+    if (const CSimulationThread* owner = thread())
+    {
+        copyField(record.userId, owner->getAccountId());
+        copyField(record.personageId, owner->getPersonageId());
+        copyField(record.nickColour, owner->getNickColour());
+    }
     record.streak = -1.0f;
     SStructMessage message;
     message.kind = GMM_PLAYER_JOIN;

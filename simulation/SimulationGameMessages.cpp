@@ -224,7 +224,8 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
         {
             const char* text = reinterpret_cast<const char*>(data);
             const std::string reply(text ? text : "", text ? strnlen(text, length) : 0);
-            const SUVarVal* part = SUVarValues(reply).find("logPartId");
+            const SUVarValues record(reply);
+            const SUVarVal* part = record.find("logPartId");
             const int32_t index = part ? part->getInt() : -1;
             m_pMissionLog->setEntryText(index, reply);
             const std::string entry = m_pMissionLog->getEntryText(index);

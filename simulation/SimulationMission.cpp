@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionFile.h"
+#include "platform/net/NetIndex.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/sound/Sound.h"
 #include "platform/win/DebugOutput.h"
@@ -236,6 +237,12 @@ bool CSimulationThread::startMission()
     compileScripts();
     preloadCollisionShapes();
     m_eNetworkMode = static_cast<ENetworkMode>(record.networkMode);
+    // Until a network role gives the process its index: 0 in single play
+    // and on a server, -1 on a client whose server has not assigned one,
+    // so that the objects a joining player makes before it connects share
+    // no id with the server's.
+    if (!m_pClient && !m_pServer)
+        CGNetIndex::sm_p->set(m_eNetworkMode == NET_CLIENT ? -1 : 0);
 
     input::IInputInterface* devices = input::g_pInputInterface;
     m_TimeInput.init(devices, 1);

@@ -5,7 +5,7 @@
 // folder; and the files that do not read (mission, landscape, aircraft,
 // template), each named with its file and line, the run ending with its
 // exit status instead of flying something else.
-#include "GameRunSupport.h"
+#include "tests/support/GameRun.h"
 
 #include "app/CommandLine.h"
 

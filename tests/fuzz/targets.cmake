@@ -9,6 +9,7 @@ fuzz_target(fuzz_track_reader recording)
 fuzz_target(fuzz_sim_track_reader recording)
 fuzz_target(fuzz_script_preprocessor script)
 fuzz_target(fuzz_scb_reader script)
+fuzz_target(fuzz_scb_machine script)
 fuzz_target(fuzz_body_packets objects)
 # The number routines' comparisons run millions of times a run: tracing them
 # costs most of the time and finds nothing the edges do not.

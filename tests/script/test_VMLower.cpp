@@ -1,14 +1,14 @@
-// The machine's decoded form: which entries the common sequences get, and
-// that a program run through its combined entries leaves exactly what the
-// same program leaves with every instruction on its own (an OP_NONE after
-// each instruction keeps any sequence from being combined): values, kinds,
-// variables, errors and their texts, including every case a combined entry
-// leaves to the handlers.
+// The machine's lowered form: which operations common sequences become,
+// and that a program run through the lowered form leaves exactly what the
+// same program leaves with every instruction run by its handler: values,
+// kinds, variables, errors and their texts, including every case the
+// lowered form leaves to the handlers.
+#include "CompilerTestSupport.h"
 #include "VMTestSupport.h"
 
 #include "script/MethodRef.h"
 #include "script/Struct.h"
-#include "script/VMDecode.h"
+#include "script/VMLower.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,63 +20,110 @@ namespace
 {
 using namespace ExpOperand;
 
-// ------------------------------------------------------------- decoding
-
-struct SDecodeCase
+// The names of the operations the machine specialised the unit's blocks
+// into, block by block, each block's up to the one that leaves it.
+std::vector<std::string> loweredNames(const CExpVM& vm, const CECodeUnit& unit)
 {
-    const char* m_szName;
-    std::vector<std::pair<int32_t, uint64_t>> m_code;
-    uint8_t m_uCase; // of the entry at 0
-    uint8_t m_uSpan;
-};
-
-class VMDecodeTest : public testing::TestWithParam<SDecodeCase>
+    std::vector<std::string> names;
+    const CExpLoweredUnit* lowered = vm.getLoweredCache().find(&unit);
+    if (!lowered)
+        return names;
+    for (const SExpBlock& block : lowered->blocks())
+    {
+        for (int32_t i = 0; i < block.m_iRoom; ++i)
+        {
+            const SExpOp& op = lowered->ops()[block.m_iPc + i];
+            names.emplace_back(loweredOperationName(op.m_uOp));
+            const uint8_t code = op.m_uOp;
+            const int32_t next = block.m_iPc + i + 1;
+            const bool handedOver = code == LO_GENERIC && op.m_iY < 0;
+            const bool leaves = code == LO_SYNC && op.m_iX != next;
+            const bool branches = code >= LO_BRZ && code <= LO_BRNEG;
+            const bool calls = code == LO_CALLR || code == LO_METHOD;
+            if (code == LO_SPECIALISE || code == LO_RESUME || handedOver || leaves || code == LO_JUMP || code == LO_CALL ||
+                code == LO_RET || (branches && op.m_iZ != next) || (calls && op.m_iZ != next))
+                break;
+        }
+    }
+    return names;
+}
+bool contains(const std::vector<std::string>& names, const std::string& name)
 {
-};
-
-TEST_P(VMDecodeTest, FirstEntry)
-{
-    initInstructionDescs();
-    std::vector<SExpInstruction> code;
-    for (const auto& [opcode, operand] : GetParam().m_code)
-        code.push_back({&g_instructionDescs[opcode], operand, 1, 0});
-    const std::vector<SExpDecoded> decoded = decodeInstructions(code.data(), static_cast<int32_t>(code.size()));
-    ASSERT_EQ(decoded.size(), code.size() + 1);
-    EXPECT_EQ(decoded.back().m_uCase, FX_END);
-    EXPECT_EQ(decoded[0].m_uCase, GetParam().m_uCase);
-    EXPECT_EQ(decoded[0].m_uSpan, GetParam().m_uSpan);
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-const SDecodeCase kDecodeCases[] = {
-    {"LoadImmediateCompareBranch", {{OP_LDS, 1}, {OP_LDI_I, 10}, {OP_LESS, 1}, {OP_BRZ_ER, makeJump(1)}, {OP_NONE, 0}}, FX_LDS_LDI_BRANCH, 4},
-    {"BranchOutsideTheCodeIsNotCombined", {{OP_LDS, 1}, {OP_LDI_I, 10}, {OP_LESS, 1}, {OP_BRZ_ER, makeJump(9)}, {OP_NONE, 0}}, FX_LDS_LDI_BINARY, 3},
-    {"LoadOperateStore", {{OP_LDS, 2}, {OP_LDI_I, 7}, {OP_AND, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}, {OP_NONE, 0}}, FX_LDS_LDI_BINARY_STORE, 5},
-    {"TwoOperatorsStored",
-     {{OP_LDS, 3}, {OP_LDS, 2}, {OP_LDI_I, 3}, {OP_ASL, 1}, {OP_XOR, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}, {OP_NONE, 0}},
-     FX_LDS_LDS_LDI_BINARY_BINARY_STORE, 7},
-    {"TwoOperatorsOnOneVariable",
-     {{OP_LDS, 2}, {OP_LDS, 2}, {OP_LDI_I, 3}, {OP_ASL, 1}, {OP_XOR, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}, {OP_NONE, 0}},
-     FX_SAME_LDI_BINARY_BINARY_STORE, 7},
-    {"ASequenceReachingTheEndIsNotCombined", {{OP_LDS, 2}, {OP_LDI_I, 7}, {OP_AND, 1}, {OP_LDS, 2}, {OP_ASSIGN, 2}}, FX_LDS_LDI_BINARY, 3},
-    {"AnAssignmentWhoseResultIsUsedIsNotCombined", {{OP_LDS, 1}, {OP_ASSIGN, 0}, {OP_NONE, 0}}, FX_LDS, 1},
-    {"ResultKeptByTheOperatorIsNotCombined", {{OP_LDS, 1}, {OP_LDI_I, 1}, {OP_ADD, 0}, {OP_NONE, 0}}, FX_LDS, 1},
-    {"DivisionStaysWithItsHandler", {{OP_DIV, 1}, {OP_NONE, 0}}, FX_GENERIC, 1},
-    {"StepAndJumpBack", {{OP_LDS, 1}, {OP_PRE_INC, 1}, {OP_JUMP, makeJump(-3)}}, FX_RESTORE_STEP_JUMP, 3},
-    {"ScopeStepAndJumpBack", {{OP_SP_RESTORE, 0}, {OP_LDS, 1}, {OP_POST_DEC, 1}, {OP_JUMP, makeJump(-4)}}, FX_RESTORE_STEP_JUMP, 4},
-    {"ElementStored", {{OP_LDS, 2}, {OP_LDS, 1}, {OP_ARRAYRESOLVE, 1}, {OP_ASSIGN, 2}, {OP_NONE, 0}}, FX_INDEX_STORE, 4},
-    {"ElementAdded", {{OP_LDS, 3}, {OP_LDS, 2}, {OP_ARRAYRESOLVE, 1}, {OP_LDS, 1}, {OP_ASSIGN_ADD, 2}, {OP_NONE, 0}}, FX_INDEX_ASSIGN_STEP, 5},
-    {"RestoreAndReturn", {{OP_SP_RESTORE, 1}, {OP_RET, 1}}, FX_RESTORE_RET, 2},
-    {"FrameOffsetsFarOutsideAreLeftToTheHandler", {{OP_LDS, 0x7FFFFFFF}, {OP_NONE, 0}}, FX_GENERIC, 1},
-    {"CallOutsideTheCode", {{OP_CALL, 5}, {OP_NONE, 0}}, FX_GENERIC, 1},
-    {"NoDescriptor", {{OP_NONE, 0}}, FX_GENERIC, 1},
-    {"CallAndFrameAdjustment", {{OP_FUNC_CALL, 2u << kArgCountShift}, {OP_ADD_SP, 2}, {OP_NONE, 0}}, FX_CALL_NATIVE, 2},
-    {"ACallDroppingItsTargetIsNotCombined", {{OP_FUNC_CALL, 1}, {OP_ADD_SP, 0}, {OP_NONE, 0}}, FX_CALL_REFERENCE, 1},
-    {"LoadedArgument", {{OP_LDS, 1}, {OP_PUSH_ARG, 0}, {OP_NONE, 0}}, FX_LDS_PUSH_ARG, 2},
-    {"ImmediateArgument", {{OP_LDI_I, 4}, {OP_PUSH_ARG, 0}, {OP_NONE, 0}}, FX_LDI_PUSH_ARG, 2},
-    {"AnArgumentPushThatDropsIsNotCombined", {{OP_LDI_I, 4}, {OP_PUSH_ARG, 1}, {OP_NONE, 0}}, FX_LDI_I, 1},
+// ------------------------------------------------------------ lowering
+
+// A source run once at the top level, the operations its blocks became
+// and some that must not appear (the handlers' way, a guard repeated).
+struct SLoweringCase
+{
+    const char* m_szName;
+    const char* m_szSource;
+    std::vector<std::string> m_present;
+    std::vector<std::string> m_absent;
 };
-INSTANTIATE_TEST_SUITE_P(Sequences, VMDecodeTest, testing::ValuesIn(kDecodeCases),
-                         [](const testing::TestParamInfo<SDecodeCase>& info) { return std::string(info.param.m_szName); });
+
+class VMLoweringTest : public testing::TestWithParam<SLoweringCase>
+{
+};
+
+TEST_P(VMLoweringTest, StatementsBecomeTheirOperations)
+{
+    SCompiledRun run(GetParam().m_szSource);
+    ASSERT_TRUE(run.compiled) << run.compiler.messages();
+    ASSERT_TRUE(run.run());
+    const std::vector<std::string> names = loweredNames(run.vm, run.unit);
+    std::string all;
+    for (const std::string& name : names)
+        all += name + " ";
+    for (const std::string& name : GetParam().m_present)
+        EXPECT_TRUE(contains(names, name)) << name << " in " << all;
+    for (const std::string& name : GetParam().m_absent)
+        EXPECT_FALSE(contains(names, name)) << name << " in " << all;
+}
+
+const SLoweringCase kLoweringCases[] = {
+    // A local loop: the variables guarded once per block, the condition
+    // tested where it is compared, the loop's condition taken in where its
+    // body jumps back.
+    {"IntLoop", "auto f() { x = 12345; i = 0; for (i = 0; i < 50; i++) { x = x ^ (x << 3); x = x & 16777215; } return x; } r = f();",
+     {"DECL_I", "SHL_IK", "XOR_I", "AND_IK", "STA_I", "BR_GE_IK", "SP_STORE", "SP_RESTORE"},
+     {"LT_IK", "BRZ"}},
+    {"DoublesWithInts", "auto f() { s = 0.5; i = 3; s = s * 2.0 + i; s += i / 4.0; return s; } r = f();",
+     {"DECL_D", "MUL_DK", "I2D", "ADD_D", "DIV_DK", "STA_D"},
+     {}},
+    {"FloatsStoredIntoInts", "auto f() { n = 0; x = 2.75f; n = x * 2; n += x; return n; } r = f();",
+     {"DECL_F", "MUL_FK", "F2I", "STA_I"},
+     {}},
+    // A function's entry declares its arguments in one operation.
+    {"FunctionEntries", "auto add(a, b) { return a + b; } auto pick(a, b, c, d, e) { return e; } r = add(1, 2) + pick(1, 2, 3, 4, 5);",
+     {"ENTER2", "ENTER", "ADD_I", "PUSH_K", "CALL", "RET"},
+     {"DECL_I"}},
+    {"SwitchDispatch",
+     "auto f(x) { r = 0; switch (x) { case 1: r = 10; break; case 4: r = 40; break; case 9: r = 90; break; default: r = 1; } "
+     "return r; } s = f(4) + f(5);",
+     {"SWITCH"},
+     {"BRJ", "BRNEG"}},
+    // The right side of "&&" skipped straight to the loop's end, the
+    // comparison on the right tested where it is made.
+    {"ShortCircuit", "auto f() { j = 5; n = 0; while (j >= 0 && j != 2) { j--; n++; } return n; } r = f();",
+     {"BRJ", "BR_EQ_IK"},
+     {"LAND_I"}},
+    {"GlobalArrayElements", "values = array<TINT>[10]; auto f() { i = 0; for (i = 0; i < 10; i++) values[i] = i * 3; return values[4]; } r = f();",
+     {"ADDR_G", "ELEM", "STA_I", "LDA_I"},
+     {}},
+    {"StructureMembers", "struct { x = 0.0; n = 0; } body; auto f() { body.x = body.x + 1.5; body.n++; return body.n; } r = f();",
+     {"GEN", "ADDR_G", "LDA_D", "STA_D", "INC_I"},
+     {}},
+    {"BuiltInCalls", "auto f() { t = array<TCHAR>[8]; strcpy(t, \"ab\"); return strlen(t); } r = f();",
+     {"CALLR", "PUSH_P", "PUSH_C"},
+     {}},
+    // Locals of kinds the lowered form does not follow go to the handlers.
+    {"CharLocals", "auto f() { c = 'a'; c = c + 1; return c; } r = f();", {"GENERIC"}, {}},
+};
+INSTANTIATE_TEST_SUITE_P(Sources, VMLoweringTest, testing::ValuesIn(kLoweringCases),
+                         [](const testing::TestParamInfo<SLoweringCase>& info) { return std::string(info.param.m_szName); });
 
 // ------------------------------------------------ combined against single
 
@@ -197,23 +244,15 @@ class CProgramRun : public VMTest
 {
 public:
     void TestBody() override {}
-    // The cases of the entries the combined program decodes to.
-    std::vector<uint8_t> decodedCases(const SRunCase& test)
+    // The operations the program was lowered to after one run.
+    std::vector<std::string> loweredOperations(const SRunCase& test)
     {
-        compiler.addRegistry(&CExpBuiltins::math());
-        compiler.getRegistry().addVariable("probe", probe());
-        compiler.getRegistry().addVariable("noProbe", probe(true));
-        SProgram program{a, false};
-        test.m_build(program);
-        a.emit(OP_NONE);
-        a.finish();
-        std::vector<uint8_t> cases;
-        for (const SExpDecoded& entry : decodeInstructions(unit.m_instructions.data(), static_cast<int32_t>(unit.m_instructions.size())))
-            cases.push_back(entry.m_uCase);
-        return cases;
+        run(test, false);
+        return loweredNames(vm, unit);
     }
-    SOutcome run(const SRunCase& test, bool separate)
+    SOutcome run(const SRunCase& test, bool separate, bool handlersOnly = false)
     {
+        vm.setHandlersOnly(handlersOnly);
         compiler.addRegistry(&CExpBuiltins::math()); // "tstruct"
         compiler.getRegistry().addVariable("probe", probe());
         compiler.getRegistry().addVariable("noProbe", probe(true));
@@ -242,22 +281,29 @@ public:
 class VMCombinedTest : public testing::TestWithParam<SRunCase>
 {
 protected:
-    static SOutcome run(bool separate) { return CProgramRun().run(GetParam(), separate); }
+    static SOutcome run(bool separate, bool handlersOnly) { return CProgramRun().run(GetParam(), separate, handlersOnly); }
 };
 
-TEST_P(VMCombinedTest, LeavesWhatSingleInstructionsLeave)
+// The program as one run of instructions, and with an OP_NONE after each
+// (other blocks, other resume points), against every instruction run by
+// its handler.
+TEST_P(VMCombinedTest, LeavesWhatTheHandlersLeave)
 {
-    const SOutcome combined = run(false);
-    const SOutcome single = run(true);
-    EXPECT_EQ(combined.m_bResult, GetParam().m_bSucceeds);
-    EXPECT_EQ(combined.m_errors, single.m_errors);
-    EXPECT_EQ(combined.m_values, single.m_values);
-    EXPECT_EQ(combined.m_locals, single.m_locals);
-    EXPECT_EQ(combined.m_bResult, single.m_bResult);
-    if (GetParam().m_bSucceeds)
+    const SOutcome handlers = run(false, true);
+    for (const bool separate : {false, true})
     {
-        ASSERT_FALSE(combined.m_values.empty());
-        EXPECT_EQ(static_cast<int64_t>(combined.m_values.back().first), GetParam().m_iTop);
+        SCOPED_TRACE(separate ? "separate" : "combined");
+        const SOutcome lowered = run(separate, false);
+        EXPECT_EQ(lowered.m_bResult, GetParam().m_bSucceeds);
+        EXPECT_EQ(lowered.m_errors, handlers.m_errors);
+        EXPECT_EQ(lowered.m_values, handlers.m_values);
+        EXPECT_EQ(lowered.m_locals, handlers.m_locals);
+        EXPECT_EQ(lowered.m_bResult, handlers.m_bResult);
+        if (GetParam().m_bSucceeds)
+        {
+            ASSERT_FALSE(lowered.m_values.empty());
+            EXPECT_EQ(static_cast<int64_t>(lowered.m_values.back().first), GetParam().m_iTop);
+        }
     }
 }
 
@@ -831,20 +877,19 @@ const SRunCase kRunCases[] = {
 INSTANTIATE_TEST_SUITE_P(Programs, VMCombinedTest, testing::ValuesIn(kRunCases),
                          [](const testing::TestParamInfo<SRunCase>& info) { return std::string(info.param.m_szName); });
 
-// The method calls above whose arguments are int immediates and loads run as
-// one entry each (the comparison above shows they leave what the single
-// instructions leave).
-TEST(VMNativeCallTest, MethodCallsWithPlainArgumentsAreOneEntry)
+// The method calls above are made directly, the method found at the
+// member access (the comparison above shows they leave what the handlers
+// leave).
+TEST(VMNativeCallTest, MethodCallsAreMadeDirectly)
 {
     for (const char* name : {"BoundMethodCallsInALoop", "ABoundMethodOfALocalWithALoadedArgument", "ABoundMethodGivenAFloatLocal",
-                             "ABoundMethodOfAStaticWhoseArgumentDoesNotConvert", "TooManyArgumentsForABoundMethod"})
+                             "ABoundMethodOfAStaticWhoseArgumentDoesNotConvert"})
     {
         const SRunCase* found = nullptr;
         for (const SRunCase& test : kRunCases)
             found = std::string(test.m_szName) == name ? &test : found;
         ASSERT_NE(found, nullptr) << name;
-        const std::vector<uint8_t> cases = CProgramRun().decodedCases(*found);
-        EXPECT_NE(std::find(cases.begin(), cases.end(), FX_METHOD_CALL), cases.end()) << name;
+        EXPECT_TRUE(contains(CProgramRun().loweredOperations(*found), "METHOD")) << name;
     }
 }
 
@@ -872,7 +917,7 @@ TEST(VMNativeCallTest, FailedCallsNameTheMethodAndItsArguments)
 
 // --------------------------------------------------------------- the cache
 
-TEST_F(VMTest, CodeChangedInPlaceIsDecodedAgain)
+TEST_F(VMTest, CodeChangedInPlaceIsLoweredAgain)
 {
     a.ldi(1);
     const int32_t second = a.ldi(2);
@@ -946,15 +991,14 @@ protected:
 
 TEST_F(VMMemberCacheTest, ATypeMadeAgainAtTheSameAddressIsLookedUpAgain)
 {
-    ASSERT_EQ(decodeInstructions(unit.m_instructions.data(), static_cast<int32_t>(unit.m_instructions.size()))[0].m_uCase,
-              FX_LOAD_MEMBER);
     const CCStruct* first = make({"a", "b"});
     ScriptValue result{};
-    for (int round = 0; round < 2; ++round) // the second run takes the cached member
+    for (int round = 0; round < 2; ++round) // the second run takes the member found
     {
         ASSERT_TRUE(runOn(result));
         EXPECT_EQ(result.m_uPayload, 20u);
     }
+    EXPECT_TRUE(contains(loweredNames(vm, unit), "GEN"));
     const uint64_t generation = CCStruct::layoutGeneration();
     const CCStruct* second = make({"b", "a", "c"});
     ASSERT_EQ(first, second);

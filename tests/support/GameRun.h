@@ -1,9 +1,14 @@
 #pragma once
 // The game as a user runs it: the executable of this build in an
 // installation of its own (bin/game/<exe> beside a copy of the shipped data
-// folder, or none), started as a process with its own single-instance
-// folder, its output kept in a file. Waiting is bounded: a run that does not
-// end in time is killed and the test says what it printed last.
+// folder with this build's log parser, or none), started as a process with
+// its own single-instance folder, its output kept in a file; and the master
+// service program of this build the same way. Waiting is bounded: a run that
+// does not end in time is killed and the test says what it printed last.
+//
+// The programs are found beside the test program (<build>/tests/...):
+// <build>/bin/game/game, <build>/bin/game/lparser/lparser and
+// <build>/bin/master_service, never by a path compiled in.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,9 +16,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +38,12 @@ inline std::string readFile(const fs::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+inline void writeFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 inline std::vector<std::string> linesOf(const std::string& text)
@@ -67,15 +80,27 @@ inline std::string tailOf(const std::string& text, size_t count = 25)
     return tail;
 }
 
+inline fs::path buildFolder()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
 // The executable this build made: <build>/bin/game/game beside
 // <build>/tests/<test program>.
 inline fs::path builtGame()
 {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "game" / "game";
+    return buildFolder() / "bin" / "game" / "game";
+}
+inline fs::path builtLogParser()
+{
+    return buildFolder() / "bin" / "game" / "lparser" / "lparser";
+}
+inline fs::path builtMasterService()
+{
+    return buildFolder() / "bin" / "master_service";
 }
 
-// The shipped data folder of the source tree (the test data folder is
-// <source>/tests/app/data).
+// The shipped data folder of the source tree (a test data folder is
+// <source>/tests/<folder>/data).
 inline fs::path shippedData()
 {
     return fs::path(GAME_TEST_DATA) / ".." / ".." / ".." / "data";
@@ -91,28 +116,55 @@ inline fs::path scratchFolder(const std::string& name)
     return fs::canonical(folder);
 }
 
+// A port nobody listens on at the moment, of that socket type, on loopback.
+inline int freeLoopbackPort(int type)
+{
+    const int fd = socket(AF_INET, type, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+inline void linkOrCopy(const fs::path& from, const fs::path& to)
+{
+    std::error_code linked;
+    fs::create_hard_link(from, to, linked);
+    if (linked)
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
 // An installation: <root>/bin/game/game, and <root>/data a copy of the
-// shipped data folder without what a run leaves there, unless withData is
-// false. The executable is a hard link where the file system allows one.
+// shipped data folder without what a run leaves there, with this build's
+// log parser, unless withData is false. The executable is a hard link where
+// the file system allows one.
 class CInstallation
 {
 public:
     CInstallation(const std::string& name, bool withData = true) : m_root(scratchFolder(name))
     {
         fs::create_directories(m_root / "bin" / "game");
-        std::error_code linked;
-        fs::create_hard_link(builtGame(), executable(), linked);
-        if (linked)
-            fs::copy_file(builtGame(), executable());
+        linkOrCopy(builtGame(), executable());
         if (!withData)
             return;
         fs::copy(shippedData(), data(), fs::copy_options::recursive);
         for (const char* left : {"game.log", "game.log.1", "startup.cfg", "exp.log", "FlightLogs", "CAREER",
-                                 "graphics/filter_settings.inc"})
+                                 "graphics/filter_settings.inc", "lparser", "Tracks"})
             fs::remove_all(data() / left);
         for (const fs::directory_entry& entry : fs::directory_iterator(data()))
             if (entry.path().filename().string().find("treecache") != std::string::npos)
                 fs::remove(entry.path());
+        fs::create_directories(data() / "Tracks");
+        fs::create_directories(data() / "lparser");
+        if (fs::exists(builtLogParser()))
+            linkOrCopy(builtLogParser(), data() / "lparser" / "lparser");
     }
     ~CInstallation() { fs::remove_all(m_root); }
     CInstallation(const CInstallation&) = delete;
@@ -126,6 +178,17 @@ public:
     {
         fs::copy_file(fs::path(GAME_TEST_DATA) / "runs" / "swf" / script, data() / "swf" / "interface.gfx",
                       fs::copy_options::overwrite_existing);
+    }
+    // The menu movie: a UI script the test writes.
+    void writeMenu(const std::string& script) const { writeFile(data() / "swf" / "interface.gfx", script); }
+    void writeStartup(const std::string& text) const { writeFile(data() / "startup.cfg", text); }
+    // The master service the online client talks to, on this machine.
+    void useMaster(int port) const
+    {
+        writeFile(data() / "master.cfg", "\\iservice\\use_proxy = 1\n\\iservice\\try_web_port = 1\n"
+                                         "\\iservice\\try_ping = 0\n\\iservice\\server_debug = \"\"\n"
+                                         "\\iservice\\proxy_name = \"127.0.0.1:" +
+                                             std::to_string(port) + "\"\n");
     }
     // Files of the test data folder "runs" copied into the data folder.
     void add(const std::vector<std::string>& files) const
@@ -142,18 +205,24 @@ private:
     fs::path m_root;
 };
 
-// One run of the game: started at once in folder (the installation's root
-// unless given), with XDG_RUNTIME_DIR at a folder of its own (the
-// single-instance lock lives there), standard output and error into one file.
+// One run of a program: started at once in folder (the installation's root
+// for a game unless given), with XDG_RUNTIME_DIR at a folder of its own (the
+// single-instance lock lives there), standard output and error into one
+// file.
 class CGameRun
 {
 public:
     CGameRun(const CInstallation& installation, const std::vector<std::string>& words, const fs::path& runtime,
              const fs::path& folder = fs::path())
+        : CGameRun(installation.executable(), words, runtime, folder.empty() ? installation.root() : folder)
+    {
+    }
+    CGameRun(const fs::path& program, const std::vector<std::string>& words, const fs::path& runtime,
+             const fs::path& folder)
         : m_output(runtime.parent_path() / (runtime.filename().string() + "_" + std::to_string(s_runs++) + ".out"))
     {
         fs::create_directories(runtime);
-        std::vector<std::string> args{installation.executable().string()};
+        std::vector<std::string> args{program.string()};
         args.insert(args.end(), words.begin(), words.end());
         std::vector<char*> argv;
         for (std::string& arg : args)
@@ -169,11 +238,11 @@ public:
             envp.push_back(e.data());
         envp.push_back(nullptr);
 
-        const fs::path start = folder.empty() ? installation.root() : folder;
         const fs::path previous = fs::current_path();
-        fs::current_path(start);
+        fs::current_path(folder);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         const int spawned = posix_spawn(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -201,29 +270,34 @@ public:
     bool waitForEnd(int ms)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (m_pid > 0 && !m_bEnded)
+        while (running())
         {
-            int status = 0;
-            const pid_t done = waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid)
-            {
-                m_bEnded = true;
-                m_iStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                break;
-            }
             if (std::chrono::steady_clock::now() > until)
             {
                 kill(m_pid, SIGKILL);
                 waitpid(m_pid, nullptr, 0);
                 m_bEnded = true;
-                ADD_FAILURE() << "the game did not end within " << ms << " ms; it printed last:\n" << tailOf(output());
+                ADD_FAILURE() << "the program did not end within " << ms << " ms; it printed last:\n"
+                              << tailOf(output());
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return m_bEnded;
     }
-    // Asks the game to end as a closed window does.
+    // Whether it still runs (it is reaped once it ended).
+    bool running()
+    {
+        if (m_pid <= 0 || m_bEnded)
+            return false;
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+            return true;
+        m_bEnded = true;
+        m_iStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return false;
+    }
+    // Asks the program to end as a closed window does.
     void terminate()
     {
         if (m_pid > 0 && !m_bEnded)
@@ -268,4 +342,36 @@ inline std::string firstLineWith(const std::string& text, const std::string& par
             return withoutTime(line);
     return std::string();
 }
+
+// The master service program of this build on a free loopback port, until
+// the object goes (it is asked to end as Ctrl-C does).
+class CMasterRun
+{
+public:
+    explicit CMasterRun(const fs::path& folder)
+        : m_run(builtMasterService(), {"0"}, folder / "master_runtime", folder)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (port() == 0 && m_run.running() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~CMasterRun()
+    {
+        m_run.terminate();
+        m_run.waitForEnd(10000);
+    }
+    // The port it said it listens on; 0 before that.
+    int port() const
+    {
+        const std::string text = m_run.output();
+        const std::string mark = "master service on 127.0.0.1:";
+        const size_t at = text.find(mark);
+        const size_t end = at == std::string::npos ? at : text.find('\n', at);
+        return end == std::string::npos ? 0 : std::atoi(text.c_str() + at + mark.size());
+    }
+    std::string output() const { return m_run.output(); }
+
+private:
+    CGameRun m_run;
+};
 } // namespace gamerun
