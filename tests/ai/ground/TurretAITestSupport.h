@@ -230,13 +230,15 @@ inline const char* kStationTurret = "StandDuration = 0.1\nSitDuration = 0.1\n"
 // The turret AI without an aim error and with a short wait on target.
 inline const char* kExactGunner = "CoefLow = 0\nCoefMed = 0\nCoefHigh = 0\nCoefAce = 0\nMaxWaitTime = 0.5\n";
 
-// A carrier of the own country with the turret on site 0 and room for a
-// crew member on site 1; the turret's gunner runs the AI.
+// A carrier of the own country (a static vehicle unless told) with the
+// turret on site 0 and room for a crew member on site 1; the turret's
+// gunner runs the AI.
 struct SGunStation
 {
     SGunStation(CTurretAIHost& host, const std::string& turretText = kStationTurret,
-                const std::string& aiText = kExactGunner, bool heavyGunner = false)
-        : host(host), carrier(0x6000, 5u, &host, GOT_STATIC_VEHICLE), ai(0x5001, &host)
+                const std::string& aiText = kExactGunner, bool heavyGunner = false,
+                int32_t carrierType = GOT_STATIC_VEHICLE)
+        : host(host), carrier(0x6000, 5u, &host, carrierType), ai(0x5001, &host)
     {
         SimulationSystem::setTurretGunMaker(&makeFakeGun);
         const char* carrierText = "attach 0 { }\nattach 1 { }\n";
