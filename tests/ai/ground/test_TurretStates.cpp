@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -265,4 +266,97 @@ TEST(TurretStates, TheRadioMixinTellsEachConditionOnceOnTheTurretsReportTicks)
         EXPECT_EQ(countOf(station.carrier, AI::GUNNER_MSG_OUT_OF_AMMO), 2 * c.expected);
         EXPECT_EQ(countOf(station.carrier, AI::GUNNER_MSG_TURRET_DAMAGED), c.expected) << "once per life";
     }
+}
+
+namespace
+{
+// An aircraft of the own side with the turret on site 0 and its pilot on
+// site 1, keeping the messages it receives.
+class CGunnedPlane : public CTargetPlane
+{
+public:
+    explicit CGunnedPlane(CTurretAIHost& host) : CTargetPlane(host, 0x6000, 3, kOwnCountry)
+    {
+        const char* text = "attach 0 { }\nattach 1 { }\n";
+        m_Sites.ParseText(text, std::strlen(text), "plane.txt");
+        CPhysicsBody::init(&m_Sites, SObjectAttr{});
+    }
+    ~CGunnedPlane() override { CPhysicsBody::uninit(); }
+    void receiveCustomMessage(int32_t, const SObjectMessage* message) override { kinds.push_back(message->m_uKind); }
+    size_t count(uint32_t kind) const { return static_cast<size_t>(std::count(kinds.begin(), kinds.end(), kind)); }
+
+    CFGREADER m_Sites;
+    std::vector<uint32_t> kinds;
+};
+} // namespace
+
+TEST(TurretStates, TheAircraftGunnerTellsEachConditionOnceAndTheAmmunitionAgain)
+{
+    CTurretAIHost host;
+    SimulationSystem::setTurretGunMaker(&makeFakeGun);
+    CGunnedPlane plane(host);
+    plane.place(0, 500, 0);
+    CFGREADER turretReader, aiReader;
+    const std::string turretText = std::string(kStationTurret) + "attach 0 { }\n";
+    turretReader.ParseText(turretText.c_str(), turretText.size(), "turret.txt");
+    CTurret turret(0x4000, 7u, &host);
+    turret.init(&turretReader, SObjectAttr{});
+    const std::string aiText = std::string(kExactGunner) + "artificial = 1\ncontrolledtype = GOT_VEHICLE_TURRET\n";
+    aiReader.ParseText(aiText.c_str(), aiText.size(), "TurretAI.txt");
+    AI::CTurretRadioAI ai(0x5001, &host);
+    ai.init(&aiReader, SObjectAttr{});
+    CBotBody gunner(0x5000, 5u, &host, GOT_BOT);
+    gunner.setInfoFlags(gunner.getInfoFlags() | BOT_INFO_ALIVE);
+    CBot pilot(0x6001, 5u, &host, GOT_BOT);
+    ASSERT_TRUE(plane.attachChild(&turret, 0));
+    gunner.addController(&ai);
+    ASSERT_TRUE(turret.attachChild(&gunner, 0));
+    ASSERT_TRUE(plane.attachChild(&pilot, 1));
+    pilot.setPlayerControlled(true);
+    ASSERT_EQ(ai.getOwnerBody(), &gunner);
+    auto& gun = *static_cast<CFakeGun*>(turret.getGun(0));
+    std::vector<int32_t> reportTicks;
+    auto run = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i)
+        {
+            const size_t before = plane.kinds.size();
+            ai.control(kDt); // the reports come at the end of the AI's step
+            if (plane.kinds.size() > before)
+                reportTicks.push_back(turret.getBodyTicks());
+            turret.simulate(kDt);
+            plane.updateWorldTransforms();
+        }
+    };
+
+    plane.burning = true;
+    gunner.setLife(0.5f);
+    gun.rounds = 0;
+    run(350);
+    EXPECT_EQ(plane.count(AI::GUNNER_MSG_FIRE_ON_BOARD), 1u);
+    EXPECT_EQ(plane.count(AI::GUNNER_MSG_WOUNDED), 1u);
+    EXPECT_EQ(plane.count(AI::GUNNER_MSG_OUT_OF_AMMO), 1u);
+    // Rounds again: told once; dry again: told again.
+    gun.rounds = 10;
+    run(150);
+    EXPECT_EQ(plane.count(AI::GUNNER_MSG_AMMO_RESTORED), 1u);
+    gun.rounds = 0;
+    run(150);
+    EXPECT_EQ(plane.count(AI::GUNNER_MSG_OUT_OF_AMMO), 2u);
+    EXPECT_EQ(plane.count(AI::GUNNER_MSG_FIRE_ON_BOARD), 1u) << "once per life";
+    for (const int32_t tick : reportTicks)
+        EXPECT_EQ((turret.getGID() + tick) % 100, 0) << "tick " << tick;
+
+    // An aircraft flown by the AI hears nothing.
+    pilot.setPlayerControlled(false);
+    gun.rounds = 10;
+    run(150);
+    EXPECT_EQ(plane.count(AI::GUNNER_MSG_AMMO_RESTORED), 1u);
+
+    plane.detachChild(&pilot);
+    turret.detachChild(&gunner);
+    gunner.removeController(&ai);
+    ai.uninit();
+    plane.detachChild(&turret);
+    turret.uninit();
+    SimulationSystem::setTurretGunMaker(nullptr);
 }
