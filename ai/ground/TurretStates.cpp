@@ -134,6 +134,13 @@ bool STurretOrderTarget::isStanding(ISimulationHost* host) const
     return damage && damage->getHealth() > kStandingHealth;
 }
 
+int32_t STurretOrderTarget::nextStateId(ISimulationHost* host, int32_t requested, int32_t ownId, int32_t defaultId) const
+{
+    if (requested != ownId)
+        return requested;
+    return isStanding(host) ? ownId : defaultId;
+}
+
 void STurretOrderTarget::collect(ISimulationHost* host, TTurretTargets& list) const
 {
     if (id == -1 || !host)
@@ -168,10 +175,7 @@ void CTurretStateAttackTarget::exit(int32_t nextId)
 
 int32_t CTurretStateAttackTarget::getNextStateId()
 {
-    const int32_t next = CTurretState::getNextStateId();
-    if (next != getId())
-        return next;
-    return m_Target.isStanding(host()) ? getId() : m_iDefaultId;
+    return m_Target.nextStateId(host(), CTurretState::getNextStateId(), getId(), m_iDefaultId);
 }
 
 void CTurretStateAttackTarget::collectOrderedTargets(TTurretTargets& list, float maxDistance)
@@ -330,10 +334,7 @@ void CTurretStateCover::exit(int32_t nextId)
 
 int32_t CTurretStateCover::getNextStateId()
 {
-    const int32_t next = CTurretState::getNextStateId();
-    if (next != getId())
-        return next;
-    return m_Target.isStanding(host()) ? getId() : m_iDefaultId;
+    return m_Target.nextStateId(host(), CTurretState::getNextStateId(), getId(), m_iDefaultId);
 }
 
 float CTurretStateCover::getSearchDistance() { return ownAttackDistance() * getOwner()->getSearchDistanceFactor(); }

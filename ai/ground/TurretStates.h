@@ -55,6 +55,10 @@ struct STurretOrderTarget
     }
     // A group with members, or an object above 0.1 health.
     bool isStanding(SimulationSystem::ISimulationHost* host) const;
+    // The state a family of ordered states goes on to: one requested, else
+    // its own while the order stands, else its Default state.
+    int32_t nextStateId(SimulationSystem::ISimulationHost* host, int32_t requested, int32_t ownId,
+                        int32_t defaultId) const;
     // The group's members, or the object, that are bodies.
     void collect(SimulationSystem::ISimulationHost* host, TTurretTargets& list) const;
 };
