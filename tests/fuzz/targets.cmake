@@ -131,3 +131,5 @@ fuzz_target(fuzz_radio_phrases simulation)
 fuzz_target(fuzz_career_verbs online_career online)
 fuzz_target(fuzz_log_parser online_lparser)
 fuzz_target(fuzz_offline_result online online_career)
+# The master service's reading of a request, over loopback into the service itself.
+fuzz_target(fuzz_master_requests master_service_core)

@@ -411,8 +411,11 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
     for (const auto& entry : std::filesystem::directory_iterator("."))
         if (entry.path().filename().string().rfind("missionReport(", 0) == 0)
             parts.push_back(entry.path());
-    ASSERT_EQ(parts.size(), 2u);
     std::sort(parts.begin(), parts.end());
+    std::string partNames;
+    for (const auto& part : parts)
+        partNames += " " + part.filename().string();
+    ASSERT_EQ(parts.size(), 2u) << partNames;
     EXPECT_EQ(parts[0].extension(), ".mlg");
     EXPECT_EQ(parts[1].extension(), ".txt");
     EXPECT_TRUE(std::regex_match(parts[1].filename().string(),
