@@ -110,8 +110,12 @@ struct SField
             if (auto* turret = dynamic_cast<CTurret*>(body))
                 turrets.push_back(turret);
         }
-        if (!heron || !heron->getAeroplane() || turrets.empty())
+        if (!heron || !heron->getAeroplane() || !heron->getCrewMember() || turrets.empty())
             return out;
+        // Its pilot holds the controls still, the AI pilot off: what a
+        // bomber's pilot does on a course over the field is not this test's,
+        // and the flight model holds the trim.
+        heron->getCrewMember()->selectController(false);
         std::vector<int32_t> full;
         for (CTurret* turret : turrets)
         {
@@ -126,8 +130,7 @@ struct SField
         out.chose.assign(turrets.size(), 0);
         out.onTarget.assign(turrets.size(), 0);
 
-        // From the east at 150 m and 250 km/h, straight over the pits (the
-        // stand-in flight model holds its trim: nobody flies it).
+        // From the east at 150 m and 250 km/h, straight over the pits.
         const double start[3] = {3000, 150, 2000};
         heron->getAeroplane()->setInTheFlight(start, M_PI, 250 / 3.6);
         for (int tick = 0; tick < kTicks; ++tick)
