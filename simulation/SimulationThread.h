@@ -689,6 +689,7 @@ public:
     // grid is sized).
     bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
                              CQuickVector<CPhysicsBody*>& out) override;
+    double getGridCellSize() const override { return m_Grid.getCellSize(); }
     // Appends the bodies of a cell whose search class shares a bit with the
     // mask (0: every body); a negative cell reads the outside list unless
     // it has been visited. The caller holds the grid for reading.
