@@ -2131,7 +2131,18 @@ public:
     void getAnimationState(TAnimationVals& list);
     // Appends (argument, value, flags) when the value lies within 0..1 (a
     // NaN or a value outside is dropped); without a list reported.
-    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
+    // Called for every argument of every tick: inline.
+    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags)
+    {
+        if (!list)
+        {
+            reportNoAnimationList();
+            return;
+        }
+        if (value >= 0.0f && value <= 1.0f)
+            addAnimationVal(*list, argument, value, flags);
+    }
+    static void reportNoAnimationList();
     // Cylinder counter slot (0..3) of position 470 for gun (its rounds over
     // size, or over its magazines when size is 0).
     void cylindricalAmmoCounterAnimation(int32_t gun, int32_t slot, int32_t size);

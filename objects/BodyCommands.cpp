@@ -25,9 +25,21 @@ float floatOf(uint32_t bits)
 }
 } // namespace
 
+int CPhysicsBody::findCommandIndex(int32_t id) const
+{
+    const int count = m_Commands.size();
+    int i = m_CommandIndex.find(id, m_Commands.keys().data(), count);
+    if (i >= 0)
+        return i;
+    i = m_Commands.findIndex(id);
+    if (i >= 0)
+        m_CommandIndex.store(id, i, count);
+    return i;
+}
+
 bool CPhysicsBody::getCommandI(int32_t id, int32_t* out) const
 {
-    const int i = m_Commands.findIndex(id);
+    const int i = findCommandIndex(id);
     if (i < 0 || !out)
         return false;
     *out = static_cast<int32_t>(bitsOf(m_Commands.value(i).m_fValue));
@@ -52,7 +64,7 @@ void CPhysicsBody::setCommand(int32_t id, float value, uint16_t flags)
 
 void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
 {
-    const int i = m_Commands.findIndex(id);
+    const int i = findCommandIndex(id);
     if (i >= 0)
     {
         // The flags were fixed by the first write.
@@ -63,19 +75,21 @@ void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
     }
     // A new entry's previous value is 0, for local and received entries
     // alike: an event command inserted at 0.75 plays at its first dispatch.
-    m_Commands.insert(id, SAnimationVal{id, floatOf(value), floatOf(0), flags, 0, 0});
+    const int at = m_Commands.insert(id, SAnimationVal{id, floatOf(value), floatOf(0), flags, 0, 0});
+    if (at >= 0)
+        m_CommandIndex.store(id, at, m_Commands.size());
 }
 
 void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags)
 {
-    const int i = m_Commands.findIndex(id);
+    const int i = findCommandIndex(id);
     const uint32_t old = i >= 0 ? bitsOf(m_Commands.value(i).m_fValue) : 0;
     setCommandValue(id, (old & ~clearMask) | setBits, flags);
 }
 
 bool CPhysicsBody::isCommandChanged(int32_t id) const
 {
-    const int i = m_Commands.findIndex(id);
+    const int i = findCommandIndex(id);
     if (i < 0)
         return false;
     const SAnimationVal& entry = m_Commands.value(i);

@@ -121,7 +121,7 @@ public:
     void interpolateNetState(SBodyRenderRecord& record) override;
     void collectAnimArgs(TArgTable& table) override;
     bool applyArgsToImage(TArgBindings& bindings, Collision::CConvexSet* image, const TAnimationVals& args,
-                          bool attachSitesOnly) override;
+                          bool attachSitesOnly, uint32_t layout = 0) override;
     void writeNetState(CNetPacket* packet) override;
     void readNetState(CNetPacket* packet) override;
     bool attachChild(CPhysicsBody* child, int32_t siteId) override;
@@ -289,7 +289,7 @@ private:
     void readCockpitArgs(CFGREADER* reader);
     void fillWriteModes();
     void readLightArg(CFGREADER* reader, const char* key, int32_t& id, float& closed, float& half, float& open);
-    void publishCockpitArgs(const TAnimationVals& args);
+    void publishCockpitArgs(const TAnimationVals& args, uint32_t layout);
     // The record of the body whose position this one borrows.
     void borrowSitePosition(SBodyRenderRecord& record);
     inputinterface::ITelemetryDevice* telemetryDevice() const;
@@ -311,6 +311,16 @@ private:
         int32_t m_iCockpitIndex; // -1: not published
     };
     CQuickVector<SImageArgCache, 16> m_ImageArgCache;
+    // The layout stamp the cache was last walked with (0: none) and, for a
+    // list of that layout, the list positions it publishes with their cache
+    // entries.
+    uint32_t m_uImageArgLayout = 0;
+    struct SPublishedArg
+    {
+        int32_t m_iPosition;
+        int32_t m_iCacheIndex;
+    };
+    std::vector<SPublishedArg> m_PublishedArgs;
     std::unique_ptr<CArmorBox> m_pOpenProtection;
     std::unique_ptr<CArmorBox> m_pClosedProtection;
     int32_t m_iDecalCountdown = -1;

@@ -204,11 +204,29 @@ void CControlled::setArgCommandByte(int32_t position, int32_t byteIndex, float x
     setCommandValue(id, withScaledField(old, wide ? 16 * byteIndex : 8 * byteIndex, wide ? 0xFFFFu : 0xFFu, x), flags);
 }
 
-void CControlled::publishCockpitArgs(const TAnimationVals& args)
+void CControlled::publishCockpitArgs(const TAnimationVals& args, uint32_t layout)
 {
-    int kept = 0;
-    for (const SAnimationVal& record : args)
+    const auto publish = [&](const SAnimationVal& record, int32_t cacheIndex) {
+        const int index = m_ImageArgCache[cacheIndex].m_iCockpitIndex;
+        if (index >= 0 && index < m_CockpitArgs.size())
+        {
+            const TCockpitArg& arg = m_CockpitArgs.value(index);
+            setArgCommandByte(arg.m_iPosition, arg.m_uByte, record.m_fValue);
+        }
+    };
+    if (layout != 0 && layout == m_uImageArgLayout)
     {
+        // The same ids and flags at the same positions: the cache holds for
+        // every one of them, and only the published ones do anything.
+        for (const SPublishedArg& published : m_PublishedArgs)
+            publish(args[published.m_iPosition], published.m_iCacheIndex);
+        return;
+    }
+    m_PublishedArgs.clear();
+    int kept = 0;
+    for (int position = 0; position < args.size(); ++position)
+    {
+        const SAnimationVal& record = args[position];
         if (record.m_uFlags & COCKPIT_PUBLISHED_MASK)
             continue;
         const int i = kept++;
@@ -221,21 +239,19 @@ void CControlled::publishCockpitArgs(const TAnimationVals& args)
                 index = -1;
             m_ImageArgCache[i] = SImageArgCache{record.m_iId, index};
         }
-        const int index = m_ImageArgCache[i].m_iCockpitIndex;
-        if (index >= 0 && index < m_CockpitArgs.size())
-        {
-            const TCockpitArg& arg = m_CockpitArgs.value(index);
-            setArgCommandByte(arg.m_iPosition, arg.m_uByte, record.m_fValue);
-        }
+        if (m_ImageArgCache[i].m_iCockpitIndex >= 0)
+            m_PublishedArgs.push_back(SPublishedArg{position, i});
+        publish(record, i);
     }
+    m_uImageArgLayout = layout;
 }
 
 bool CControlled::applyArgsToImage(TArgBindings& bindings, Collision::CConvexSet* image, const TAnimationVals& args,
-                                   bool attachSitesOnly)
+                                   bool attachSitesOnly, uint32_t layout)
 {
     if (m_bSetCockpitArgs && !isNetReplica())
-        publishCockpitArgs(args);
-    return CPhysicsBody::applyArgsToImage(bindings, image, args, attachSitesOnly);
+        publishCockpitArgs(args, layout);
+    return CPhysicsBody::applyArgsToImage(bindings, image, args, attachSitesOnly, layout);
 }
 
 void CControlled::collectArgValues(TAnimationVals& list)

@@ -49,6 +49,12 @@ public:
 
     void pushBack(const T& element)
     {
+        if (m_iCount < m_iCapacity)
+        {
+            // Room left: nothing moves, so the element may live here too.
+            m_pData[m_iCount++] = element;
+            return;
+        }
         // The element may live in this vector: copy it before growing.
         const T copy = element;
         growIfFull();
