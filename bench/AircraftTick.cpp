@@ -25,22 +25,30 @@ namespace
 {
 // Ticks flown before the measurement: past the start-up steps of the first ticks.
 constexpr int kWarmUpTicks = 50;
-constexpr int kPhysicsTicks = 200;
+constexpr int kPhysicsTicks = 100;
+constexpr int kRounds = 5;
+constexpr int kRoundTicks = 100;
 
-// The physics aeroplanes' own step, timed over kPhysicsTicks ticks: µs per
-// aeroplane per tick.
+// The physics aeroplanes' own step (pilot input and flight model), the
+// fastest of kRounds rounds of kPhysicsTicks ticks: µs per aeroplane per
+// tick.
 double physicsTick(const std::vector<SimulationSystem::CPlane*>& planes)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (int t = 0; t < kPhysicsTicks; ++t)
-        for (SimulationSystem::CPlane* plane : planes)
-        {
-            if (Kestrin::CPilot* pilot = plane->getPilot())
-                pilot->simulation(kDt);
-            plane->getAeroplane()->simulation(kDt);
-        }
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / (static_cast<double>(kPhysicsTicks) * static_cast<double>(planes.size()));
+    double fastest = 0;
+    for (int r = 0; r < kRounds; ++r)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int t = 0; t < kPhysicsTicks; ++t)
+            for (SimulationSystem::CPlane* plane : planes)
+            {
+                if (Kestrin::CPilot* pilot = plane->getPilot())
+                    pilot->simulation(kDt);
+                plane->getAeroplane()->simulation(kDt);
+            }
+        const double round = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        fastest = r == 0 ? round : std::min(fastest, round);
+    }
+    return fastest / (static_cast<double>(kPhysicsTicks) * static_cast<double>(planes.size()));
 }
 
 void BM_AircraftTick(benchmark::State& state)
@@ -54,11 +62,22 @@ void BM_AircraftTick(benchmark::State& state)
     }
     for (int i = 0; i < kWarmUpTicks; ++i)
         mission.step();
-    const auto start = std::chrono::steady_clock::now();
+    // The fastest of kRounds rounds of kRoundTicks ticks: the machine may be
+    // shared, and a round that another program slowed says nothing of ours.
+    double fastest = 0;
+    int ticks = 0;
+    auto roundStart = std::chrono::steady_clock::now();
     for (auto _ : state)
+    {
         mission.step();
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    const double aircraft = spent.count() / (static_cast<double>(std::max<int64_t>(state.iterations(), 1)) * count);
+        if (++ticks % kRoundTicks != 0)
+            continue;
+        const auto now = std::chrono::steady_clock::now();
+        const double round = std::chrono::duration<double, std::micro>(now - roundStart).count();
+        fastest = fastest == 0 ? round : std::min(fastest, round);
+        roundStart = now;
+    }
+    const double aircraft = fastest / (static_cast<double>(kRoundTicks) * count);
     const uint64_t hash = hashAeroplanes(1469598103934665603ull, mission.planes());
     const double physics = physicsTick(mission.planes());
     state.counters["aircraft_us"] = aircraft;
@@ -71,5 +90,5 @@ void BM_AircraftTick(benchmark::State& state)
     std::printf("aircraft x%d state hash %016llx after %lld ticks\n", count, static_cast<unsigned long long>(hash),
                 static_cast<long long>(state.iterations()) + kWarmUpTicks);
 }
-BENCHMARK(BM_AircraftTick)->Arg(1)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_AircraftTick)->Arg(1)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond)->Iterations(kRounds * kRoundTicks);
 } // namespace

@@ -143,9 +143,10 @@ inline bool writeFlightMission(int count)
 class CFlightMission
 {
 public:
-    explicit CFlightMission(int count)
+    // prepare, when given, runs in the data copy before the mission starts.
+    explicit CFlightMission(int count, bool (*prepare)() = nullptr)
     {
-        if (!m_data.ready() || !writeFlightMission(count))
+        if (!m_data.ready() || !writeFlightMission(count) || (prepare && !prepare()))
             return;
         m_thread.createObjectFactory();
         SimulationSystem::SMissionStartRecord record;

@@ -122,38 +122,37 @@ private:
     uint32_t m_uLayout = 0;
 };
 
-// The layout of a body's argument lists: their ids and flags in order. A
-// list gets the stamp of the list stamped before it when their layouts are
-// the same, else a new one; 0 is never a stamp (it stands for a list of
-// unknown layout). Stamps are the body's own: they compare only lists of
-// the same body.
+// The layout stamps of a body's argument lists. A stamp stands for one
+// layout (the ids and flags in order) among the lists of the same body; 0
+// is never a stamp (it stands for a list of unknown layout).
 class CArgLayout
 {
 public:
-    uint32_t stamp(const TAnimationVals& list)
+    // The stamp of list: kept when it is the stamp of a list whose layout
+    // list is known to have; else the stamp of current when the two lists
+    // have the same layout; else a new one.
+    uint32_t stamp(const TAnimationVals& list, uint32_t kept, const TAnimationVals& current, uint32_t currentStamp)
     {
-        const int count = list.size();
-        int same = 0;
-        if (count == static_cast<int>(m_Keys.size()))
-            while (same < count && m_Keys[static_cast<size_t>(same)] == keyOf(list[same]))
-                ++same;
-        if (same == count && m_uStamp != 0)
-            return m_uStamp;
-        m_Keys.resize(static_cast<size_t>(count));
-        for (int i = same; i < count; ++i)
-            m_Keys[static_cast<size_t>(i)] = keyOf(list[i]);
-        if (++m_uStamp == 0)
-            m_uStamp = 1;
-        return m_uStamp;
+        if (kept != 0)
+            return kept;
+        if (currentStamp != 0 && sameLayout(list, current))
+            return currentStamp;
+        if (++m_uLast == 0)
+            m_uLast = 1;
+        return m_uLast;
+    }
+
+    static bool sameLayout(const TAnimationVals& a, const TAnimationVals& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i)
+            if (a[i].m_iId != b[i].m_iId || a[i].m_uFlags != b[i].m_uFlags)
+                return false;
+        return true;
     }
 
 private:
-    static uint64_t keyOf(const SAnimationVal& value)
-    {
-        return static_cast<uint64_t>(static_cast<uint32_t>(value.m_iId)) << 16 | value.m_uFlags;
-    }
-
-    std::vector<uint64_t> m_Keys;
-    uint32_t m_uStamp = 0;
+    uint32_t m_uLast = 0;
 };
 } // namespace SimulationSystem

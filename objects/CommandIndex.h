@@ -1,63 +1,59 @@
 #pragma once
-// A direct-mapped look-aside from command ids to their index in a body's
-// command table (a sorted map searched by bisection). An entry is trusted
-// only while the table still holds its id at its index: an insert shifts
-// the indices behind it and merely makes their entries miss, so the cache
-// never has to be told of a change. It grows with the table (at most
-// kMaxSlots slots) and never on a look-up that hits.
-#include <bit>
+// The look-up of command ids in a body's command table, whose keys are one
+// sorted array. Hundreds of ids are looked up every tick, by hundreds of
+// bodies: what a look-up reads matters more than its instructions. The
+// keys are taken in blocks of kBlock (one cache line of ids) and a small
+// array holds the first id of each block, so that a look-up reads that
+// array and one block: a body's few hundred ids take a line for the firsts
+// and a line per block, which stay in the cache over a tick, where a
+// bisection wanders over the whole table and a hash over many more lines.
+// The block firsts are made again after the table has grown
+// (tableChanged); a look-up that finds them current allocates nothing.
 #include <cstdint>
 #include <vector>
 
 namespace SimulationSystem
 {
-class CCommandIndexCache
+class CCommandIndex
 {
 public:
-    static constexpr uint32_t kMaxSlots = 4096;
+    static constexpr int kBlock = 16;
 
-    // The index of id among keys[0..count), or -1 when the cache does not
-    // know it (the caller then searches and calls store).
+    // The index of id among keys[0..count) (ascending, no duplicates), or
+    // -1 when it is not there.
     int find(int32_t id, const int32_t* keys, int count) const
     {
-        if (m_Slots.empty())
+        if (m_bStale)
+            rebuild(keys, count);
+        const int blocks = static_cast<int>(m_Firsts.size());
+        if (blocks == 0 || id < m_Firsts[0])
             return -1;
-        const SSlot& slot = m_Slots[slotOf(id)];
-        return slot.id == id && slot.index >= 0 && slot.index < count && keys[slot.index] == id ? slot.index : -1;
+        // The last block whose first id is id or below.
+        int block = 0;
+        for (int step = blocks / 2; step > 0; step /= 2)
+            while (block + step < blocks && m_Firsts[static_cast<size_t>(block + step)] <= id)
+                block += step;
+        const int first = block * kBlock;
+        const int last = first + kBlock < count ? first + kBlock : count;
+        int i = first;
+        while (i < last && keys[i] < id)
+            ++i;
+        return i < last && keys[i] == id ? i : -1;
     }
 
-    // Remembers where id lies in a table of count entries.
-    void store(int32_t id, int index, int count)
-    {
-        const uint32_t wanted = std::bit_ceil(static_cast<uint32_t>(count) * 2u);
-        if (m_Slots.size() < wanted && m_Slots.size() < kMaxSlots)
-        {
-            m_Slots.assign(wanted < kMaxSlots ? wanted : kMaxSlots, SSlot{});
-            m_uShift = 32u - static_cast<uint32_t>(std::countr_zero(static_cast<uint32_t>(m_Slots.size())));
-        }
-        m_Slots[slotOf(id)] = SSlot{id, index};
-    }
-
-    void clear()
-    {
-        m_Slots.clear();
-        m_uShift = 32;
-    }
+    // The table took an insert: the block firsts are made again when needed.
+    void tableChanged() { m_bStale = true; }
 
 private:
-    struct SSlot
+    void rebuild(const int32_t* keys, int count) const
     {
-        int32_t id = 0;
-        int32_t index = -1;
-    };
-
-    size_t slotOf(int32_t id) const
-    {
-        // Fibonacci hashing: neighbouring ids land far apart.
-        return m_uShift >= 32 ? 0 : static_cast<size_t>((static_cast<uint32_t>(id) * 0x9E3779B1u) >> m_uShift);
+        m_Firsts.clear();
+        for (int i = 0; i < count; i += kBlock)
+            m_Firsts.push_back(keys[i]);
+        m_bStale = false;
     }
 
-    std::vector<SSlot> m_Slots;
-    uint32_t m_uShift = 32;
+    mutable std::vector<int32_t> m_Firsts;
+    mutable bool m_bStale = true;
 };
 } // namespace SimulationSystem

@@ -219,6 +219,10 @@ public:
     bool getCommandByte(int32_t id, int32_t byteIndex, float* out) const;
     bool setCommandByte(int32_t id, int32_t byteIndex, float x, uint16_t flags);
     void setArgCommandByte(int32_t position, int32_t byteIndex, float x);
+    // setArgCommandByte for count consecutive fields from firstByte (at most
+    // four), on one look-up of the command; a field beyond the position's
+    // last ends them.
+    void setArgCommandBytes(int32_t position, int32_t firstByte, const float* values, int count);
     bool isStalled() const;
     void setStalled(bool stalled);
 
@@ -283,7 +287,13 @@ private:
     void copyCarrierRate();
     // word with the field (mask at shift) replaced by x (0..1, NaN as 0)
     // scaled to the field's range and rounded.
-    static uint32_t withScaledField(uint32_t word, int shift, uint32_t mask, float x);
+    static uint32_t withScaledField(uint32_t word, int shift, uint32_t mask, float x)
+    {
+        // NaN fails both comparisons and reads as 0.
+        const float unit = x >= 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+        const uint32_t field = static_cast<uint32_t>(unit * static_cast<float>(mask) + 0.5f);
+        return (word & ~(mask << shift)) | (field << shift);
+    }
     void readConfig(CFGREADER* reader);
     void readEntrances(CFGREADER* reader);
     void readCockpitArgs(CFGREADER* reader);

@@ -193,15 +193,33 @@ void CControlled::updateCockpitArgs(bool useSites)
 
 void CControlled::setArgCommandByte(int32_t position, int32_t byteIndex, float x)
 {
-    if (!validArgSlot(position, byteIndex))
+    setArgCommandBytes(position, byteIndex, &x, 1);
+}
+
+void CControlled::setArgCommandBytes(int32_t position, int32_t firstByte, const float* values, int count)
+{
+    // Each field as setArgCommandByte would write it, on one look-up.
+    if (position < 0 || position >= kCockpitArgPositions || firstByte < 0)
         return;
-    const int32_t id = CMD_COCKPIT_ARG_BASE + position;
-    const auto& table = position < kCockpitArgWidePositions ? m_WriteModesLow : m_WriteModesHigh;
-    const int index = position % kCockpitArgWidePositions;
-    const uint16_t flags = index < table.size() ? table[index] : 0;
-    const uint32_t old = static_cast<uint32_t>(getCommandOrDefault(id, 0));
     const bool wide = position >= kCockpitArgWidePositions;
-    setCommandValue(id, withScaledField(old, wide ? 16 * byteIndex : 8 * byteIndex, wide ? 0xFFFFu : 0xFFu, x), flags);
+    const int32_t fieldsInWord = wide ? 2 : 4;
+    const int fields = std::min(count, fieldsInWord - firstByte);
+    if (fields <= 0)
+        return;
+    const int width = wide ? 16 : 8;
+    const uint32_t mask = wide ? 0xFFFFu : 0xFFu;
+    uint32_t setBits[4];
+    uint32_t clearMasks[4];
+    for (int k = 0; k < fields; ++k)
+    {
+        const int shift = width * (firstByte + k);
+        setBits[k] = withScaledField(0, shift, mask, values[k]);
+        clearMasks[k] = mask << shift;
+    }
+    const auto& table = wide ? m_WriteModesHigh : m_WriteModesLow;
+    const int index = wide ? position - kCockpitArgWidePositions : position;
+    const uint16_t flags = index < table.size() ? table[index] : 0;
+    setCommandFields(CMD_COCKPIT_ARG_BASE + position, setBits, clearMasks, fields, flags);
 }
 
 void CControlled::publishCockpitArgs(const TAnimationVals& args, uint32_t layout)

@@ -677,11 +677,11 @@ void CPhysicsBody::updateSoundVariables(float)
     if (!m_pSoundObject)
         return;
     SoundEngine::ISoundManager* manager = getOwner() ? getOwner()->getSoundManager() : nullptr;
-    for (int i = 0; i < m_Commands.size(); ++i)
+    for (int i = firstCommandFrom(CMD_SOUND_BASE + 1); i < m_Commands.size(); ++i)
     {
         const int32_t id = m_Commands.key(i);
-        if (id <= CMD_SOUND_BASE || id > CMD_SOUND_LAST)
-            continue;
+        if (id > CMD_SOUND_LAST)
+            break;
         const int32_t index = id - CMD_SOUND_BASE;
         if (!manager || manager->getVariableEvent(index) == SoundEngine::SOUND_TYPE_NONE)
             m_pSoundObject->setLVar(index, m_Commands.value(i).m_fValue);
@@ -797,7 +797,7 @@ void CPhysicsBody::simulate(float timeStep)
         interpolateNetState(*m_pWrite);
         collectAnimArgs(m_ReceivedArgs);
         smoothReceivedArguments(*m_pWrite);
-        m_pWrite->m_uArgLayout = m_ArgLayout.stamp(m_pWrite->m_Args);
+        m_pWrite->m_uArgLayout = m_ArgLayout.stamp(m_pWrite->m_Args, 0, m_pCurrent->m_Args, m_pCurrent->m_uArgLayout);
         imageStep();
         updateReplicaImage(timeStep);
         updateSoundVariables(timeStep);
@@ -812,9 +812,13 @@ void CPhysicsBody::simulate(float timeStep)
         if (m_pSoundObject)
             updateSoundVariables(timeStep);
         dispatchChangedCommands(0);
-        m_pWrite->m_Args.clear();
+        // The write record held this body's values of an earlier tick: they
+        // are filled again in place, and mostly stay as they were.
+        m_pWrite->m_Args.rewind();
         collectArgValues(m_pWrite->m_Args);
-        m_pWrite->m_uArgLayout = m_ArgLayout.stamp(m_pWrite->m_Args);
+        const bool kept = m_pWrite->m_Args.finishReplay();
+        m_pWrite->m_uArgLayout = m_ArgLayout.stamp(m_pWrite->m_Args, kept ? m_pWrite->m_uArgLayout : 0, m_pCurrent->m_Args,
+                                                   m_pCurrent->m_uArgLayout);
         imageStep();
         if (m_pParent)
             fillChildRenderState(*m_pWrite);

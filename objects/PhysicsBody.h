@@ -174,6 +174,9 @@ public:
     int32_t getCommandOrDefault(int32_t id, int32_t def) const;
     void setCommandValue(int32_t id, uint32_t value, uint16_t flags);
     void setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags);
+    // setCommandBits with each (setBits[k], clearMasks[k]) in order, on one
+    // look-up: a packed command written field by field.
+    void setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count, uint16_t flags);
     // The index of the command in the table, or -1.
     int findCommandIndex(int32_t id) const;
     const TCommandTable& getCommandTable() const { return m_Commands; }
@@ -415,9 +418,14 @@ private:
     double m_WorldTransform[16];
     CCommandMonitor* m_pCommandMonitor = nullptr; // not owned
     TCommandTable m_Commands;
-    // Where each id lies in m_Commands: most ids are read and written every
-    // tick, a bisection each time would dominate.
-    mutable CCommandIndexCache m_CommandIndex;
+    // Where each id lies in m_Commands: hundreds are read and written every tick.
+    CCommandIndex m_CommandIndex;
+    // An existing entry takes value (its previous value the one it held);
+    // a new one is inserted with flags.
+    void writeCommandEntry(SAnimationVal& entry, uint32_t value);
+    // The index of the first command whose id is id or above.
+    int firstCommandFrom(int32_t id) const;
+    void insertCommand(int32_t id, uint32_t value, uint16_t flags);
     int32_t m_iOnSimulate = -1;
     int32_t m_iOnNetworkUpdate = -1;
     int32_t m_iOnInitSound = -1;

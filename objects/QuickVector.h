@@ -125,6 +125,12 @@ public:
     const T* begin() const { return m_pData; }
     const T* end() const { return m_pData + m_iCount; }
 
+protected:
+    // Counts the n elements after the last as elements, unwritten: for a
+    // derived list that has checked that they already hold the right values
+    // (they must lie below the capacity and have been written before).
+    void keepNext(int n = 1) { m_iCount += n; }
+
 private:
     // An append or insert into a full vector grows it by an eighth plus N.
     void growIfFull()
