@@ -143,7 +143,7 @@ bool CSimulationThread::onBeginRun()
 
 void CSimulationThread::startWorkers(int32_t maximum)
 {
-    m_Pool.create(&CSimulationThread::simulateBody, nullptr, nullptr, maximum);
+    m_Pool.create(nullptr, &CSimulationThread::stepPoolItem, this, maximum);
 }
 
 void CSimulationThread::stopWorkers()
