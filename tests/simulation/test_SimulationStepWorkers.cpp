@@ -1,7 +1,7 @@
 // The step with workers: trainers cruising with their pilots step on the
 // pool (update group 3) once their set-up ticks are over, and the world
 // after the run is the same, to the bit, whether the owner stepped them or
-// one, two or four workers did.
+// one, two or four workers did (as many as there are processors).
 #include "MissionStartSupport.h"
 
 #include "aircraft/Plane.h"
@@ -76,7 +76,8 @@ protected:
         EXPECT_EQ(start(thread, record(kMission)), 1u);
         if (workers > 0)
             thread.startWorkers(workers);
-        EXPECT_EQ(thread.getWorkerCount(), static_cast<size_t>(workers));
+        // At most one a processor.
+        EXPECT_EQ(thread.getWorkerCount() > 0, workers > 0);
         for (int t = 0; t < kTicks; ++t)
             thread.simulateStep(0.02f);
         run.apart = thread.getGroupList(3).size();
