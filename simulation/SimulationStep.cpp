@@ -8,6 +8,7 @@
 #include "objects/BodyContact.h"
 #include "objects/PhysicsBody.h"
 #include "objects/Simulated.h"
+#include "objects/StepRandom.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/net/NetLoopback.h"
@@ -342,12 +343,18 @@ void CSimulationThread::stepPoolItem(CPhysicsBody* body)
     t_pSteppingApart = this;
     const std::span<CPhysicsBody* const> members = m_Units.membersOf(body);
     if (members.empty())
+    {
+        const CStepRandomScope draws(body->getGID(), body->getTickCount());
         body->simulate(kTimeStep);
+    }
     else
         // Each guarded as a body of its own: a throwing member leaves the
         // others of its unit stepping.
         for (CPhysicsBody* member : members)
+        {
+            const CStepRandomScope draws(member->getGID(), member->getTickCount());
             CParForJob<CPhysicsBody*>::callGuarded(member, &CSimulationThread::simulateBody, nullptr, nullptr);
+        }
     t_pSteppingApart = previous;
 }
 

@@ -38,7 +38,7 @@ std::vector<SAnimationVal> fresh(const std::vector<SValue>& values)
 
 bool same(const std::vector<SAnimationVal>& a, const std::vector<SAnimationVal>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(SAnimationVal)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SAnimationVal)) == 0);
 }
 
 // Fills list again with values; returns whether it kept its layout.

@@ -2,7 +2,7 @@
 // pool (update group 3) once their set-up ticks are over, and the world
 // after the run is the same, to the bit, whether the owner stepped them or
 // one, two or four workers did (as many as there are processors).
-#include "MissionStartSupport.h"
+#include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
 #include "objects/GameObjectFactory.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,17 +64,37 @@ struct SRun
     size_t bodies = 0;
 };
 
+// One world with the mission open, as the world creation tests make it.
+struct SWorld
+{
+    SWorld()
+    {
+        thread.createObjectFactory();
+        EXPECT_EQ(manager.openMission(kMission), 0) << manager.getLastError();
+        thread.setMissionManager(&manager);
+        thread.setMissionLogManager(&log);
+        mission = dynamic_cast<CWorldTestMission*>(thread.createObject("LuaScripts/WorldObjects/WorldMission.txt"));
+        EXPECT_NE(mission, nullptr);
+        if (mission)
+            mission->attachMissionManager(&manager);
+    }
+    MissionManagerSpace::MissionManager manager{true, nullptr, 0};
+    CWorldTestLog log;
+    CRegistryThread thread;
+    CWorldTestMission* mission = nullptr;
+};
+
 class SimulationStepWorkersTest : public MissionStartTest
 {
 protected:
-    // The mission flown kTicks ticks with that many workers (0: the owner
-    // steps the pool's groups itself).
     SRun fly(int workers)
     {
         SRun run;
-        CSimulationThread thread(true);
-        thread.createObjectFactory();
-        EXPECT_EQ(start(thread, record(kMission)), 1u);
+        // The C library's sequence, which the sound pass draws from, as a
+        // fresh process has it.
+        std::srand(1);
+        SWorld world;
+        CSimulationThread& thread = world.thread;
         if (workers > 0)
             thread.startWorkers(workers);
         // At most one a processor.
@@ -97,12 +118,11 @@ protected:
             hashBytes(run.hash, motion.getPosition(), 3 * sizeof(double));
             hashBytes(run.hash, motion.getVelocity(), 3 * sizeof(double));
             hashBytes(run.hash, motion.getAngularVelocity(), 3 * sizeof(double));
-            const TCommandTable& commands = plane->getCommandTable();
+            const auto& commands = plane->getCommandTable();
             for (int i = 0; i < commands.size(); ++i)
                 hashBytes(run.hash, &commands.value(i), sizeof(SAnimationVal));
         }
         thread.stopWorkers();
-        thread.stopMission();
         return run;
     }
 };
@@ -117,7 +137,8 @@ TEST_F(SimulationStepWorkersTest, CruisingTrainersStepOnThePoolWithTheSameWorldF
     EXPECT_EQ(owner.apart, static_cast<size_t>(kTrainers));
     EXPECT_EQ(owner.apartCalls, 0u);
     EXPECT_GT(owner.bodies, static_cast<size_t>(kTrainers));
-    for (int workers : {1, 2, 4})
+    // The owner again (the run repeats), then the workers.
+    for (int workers : {0, 1, 2, 4})
     {
         const SRun run = fly(workers);
         EXPECT_EQ(run.apart, owner.apart) << workers << " workers";
