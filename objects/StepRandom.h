@@ -5,7 +5,11 @@
 // draws from a sequence of its own instead, begun for each step from the
 // body's id and tick (CStepRandomScope): the C library's sequence is one for
 // the whole process, and what a body drew from it would depend on which
-// bodies the other workers had stepped first.
+// bodies the other workers had stepped first. The physics randomizer
+// likewise: the scope sets one of the step's own for the thread.
+#include "platform/physics/Kestrin.h"
+#include "platform/physics/ThreadRandomizer.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -43,13 +47,21 @@ public:
         if (m_uState == 0)
             m_uState = 1;
         StepRandomDetail::t_pState = &m_uState;
+        m_Randomizer.setSeed(m_uState * 0x2C1B3C6Du + 1u);
+        Kestrin::setThreadRandomizer(&m_Randomizer);
     }
-    ~CStepRandomScope() { StepRandomDetail::t_pState = m_pPrevious; }
+    ~CStepRandomScope()
+    {
+        // Scopes do not nest on a thread: the process's randomizer again.
+        Kestrin::setThreadRandomizer(nullptr);
+        StepRandomDetail::t_pState = m_pPrevious;
+    }
     CStepRandomScope(const CStepRandomScope&) = delete;
     CStepRandomScope& operator=(const CStepRandomScope&) = delete;
 
 private:
     uint32_t m_uState;
     uint32_t* m_pPrevious;
+    Kestrin::CRandomizer m_Randomizer;
 };
 } // namespace SimulationSystem

@@ -34,3 +34,23 @@ TEST(StepRandomTest, OutsideAScopeTheLibrarysSequenceInsideOneOfTheBodysOwn)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(stepRand(), library[static_cast<size_t>(i)]) << i;
 }
+
+TEST(StepRandomTest, InsideAScopeThePhysicsRandomizerIsTheStepsOwn)
+{
+    Kestrin::CRandomizer& process = Kestrin::CRandomizer::instance();
+    auto draws = [](int32_t id, int32_t tick) {
+        const CStepRandomScope scope(id, tick);
+        std::vector<float> out;
+        for (int i = 0; i < 4; ++i)
+            out.push_back(Kestrin::CRandomizer::instance().getRandom());
+        return out;
+    };
+    process.setSeed(99);
+    const float next = process.getRandom();
+    process.setSeed(99);
+    const std::vector<float> first = draws(5, 200);
+    EXPECT_EQ(draws(5, 200), first);
+    EXPECT_NE(draws(6, 200), first);
+    EXPECT_EQ(&Kestrin::CRandomizer::instance(), &process);
+    EXPECT_EQ(process.getRandom(), next) << "the scopes drew nothing from the process's randomizer";
+}
