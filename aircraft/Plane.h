@@ -213,6 +213,11 @@ public:
     void setAnimationArg(int32_t argument, float value);
     float getAnimationArg(int32_t argument, float fallback = 0) const;
     void collectArgValues(TAnimationVals& list) override;
+    // Update group 3, on the pool after the serial bodies, while the tick
+    // can touch nothing but the aircraft and what it carries
+    // (canStepApart); the serial group 2 otherwise.
+    int32_t getUpdateGroup() const override;
+    bool canStepApart() const;
     // The configuration of the turret to mount at a turret id; an empty
     // text records nothing.
     void setTurretConfig(int32_t turretId, const std::string& config);
@@ -1774,6 +1779,10 @@ private:
     SAimingRecord m_AimingRecord;
     uint32_t m_uGaussState = 0x2545F491u;
     std::vector<SItemPush> m_ItemPushes = std::vector<SItemPush>(kMaxItemPushes);
+    // Whether a record may hold anything (an anchor was stepped, or the
+    // last hand-over passed a push on): without, and without weights, the
+    // hand-over has nothing to do.
+    bool m_bItemPushesHeld = false;
     double m_forceWeight = 0;
     double m_momentWeight = 0;
     mutable std::array<double, 3> m_ItemForceMean{};
@@ -2133,7 +2142,18 @@ public:
     void getAnimationState(TAnimationVals& list);
     // Appends (argument, value, flags) when the value lies within 0..1 (a
     // NaN or a value outside is dropped); without a list reported.
-    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags);
+    // Called for every argument of every tick: inline.
+    static void animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags)
+    {
+        if (!list)
+        {
+            reportNoAnimationList();
+            return;
+        }
+        if (value >= 0.0f && value <= 1.0f)
+            addAnimationVal(*list, argument, value, flags);
+    }
+    static void reportNoAnimationList();
     // Cylinder counter slot (0..3) of position 470 for gun (its rounds over
     // size, or over its magazines when size is 0).
     void cylindricalAmmoCounterAnimation(int32_t gun, int32_t slot, int32_t size);

@@ -96,16 +96,9 @@ double handGunRoundsValue(double rounds, double magazines)
     return magazines != 1 ? limit01(1 - (rounds - 1) / (magazines - 1)) : 0.0;
 }
 
-void CPlane::animationArg_push_back(TAnimationVals* list, int32_t argument, float value, uint16_t flags)
+void CPlane::reportNoAnimationList()
 {
-    if (!list)
-    {
-        CDebugInfo::errorMessage(AR::kAssert, true, true, __LINE__, AF::kPushBack, "%s", AT::kAssert);
-        return;
-    }
-    if (!(value >= 0.0f && value <= 1.0f))
-        return;
-    addAnimationVal(*list, argument, value, flags);
+    CDebugInfo::errorMessage(AR::kAssert, true, true, __LINE__, AF::kPushBack, "%s", AT::kAssert);
 }
 
 void CPlane::getAnimationState(TAnimationVals& list)

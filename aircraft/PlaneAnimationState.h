@@ -40,6 +40,9 @@ struct SPlaneDamageCaches
     std::array<double, 10> gearLegs;     // 13300 + 10j
     std::array<double, 50> exterior;     // 13100 + 10j + a, j 0..9, a 0..4
     std::array<double, 4> bombBayDoors;
+    // The aeroplane's draw-argument revision the frames were read at (0:
+    // never read).
+    uint64_t framesRevision = 0;
     SPlaneDamageCaches()
     {
         frames.fill(-1);

@@ -129,15 +129,20 @@ template <size_t N>
 void writeRows(CPlane& plane, const Kestrin::CAeroplane& aeroplane, const SMirrorRow (&rows)[N], int32_t positionOffset = 0,
                int32_t argumentOffset = 0)
 {
+    // A row's slots are fields of one packed command: written together.
     for (const SMirrorRow& row : rows)
+    {
+        float values[4];
+        int count = 0;
         for (size_t i = 0; i < row.sources.size() && row.sources[i] != 0; ++i)
         {
             const int32_t source = row.sources[i];
             const double value = source > 0 ? aeroplane.getDrawArgument(source + argumentOffset)
                                              : aeroplane.getIndicatorValue(-source);
-            plane.setArgCommandByte(row.position + positionOffset, row.slot + static_cast<int32_t>(i),
-                                    static_cast<float>(value));
+            values[count++] = static_cast<float>(value);
         }
+        plane.setArgCommandBytes(row.position + positionOffset, row.slot, values, count);
+    }
 }
 } // namespace
 
@@ -269,6 +274,7 @@ void CPlane::refreshDamageCaches()
     SPlaneDamageCaches& c = m_Animation.caches;
     for (int32_t j = 0; j < 100; ++j)
         c.frames[static_cast<size_t>(j)] = a.getDrawArgument(22001 + 10 * j);
+    c.framesRevision = a.getDrawArgumentsRevision();
     const bool ww1 = m_iContentType == kContentWW1;
     struct SBlock
     {

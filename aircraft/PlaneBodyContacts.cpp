@@ -270,6 +270,7 @@ void CPlane::anchorStep(int32_t item, const SContactPoint& contact, double speed
         return;
     const Kestrin::CSimpleObject* object = (*m_apItems)[static_cast<size_t>(item)];
     const bool present = object && (!m_abItemExists || m_abItemExists[item]);
+    m_bItemPushesHeld = true;
     stepPlaneContactAnchor(m_ItemPushes[static_cast<size_t>(item)].anchor, object, present, *m_pDynamicBody, contact,
                            speed, normalForce, force, moment);
 }

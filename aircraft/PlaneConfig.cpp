@@ -249,6 +249,25 @@ void readPayloadVariant(const CFGREADER& block, SPayloadVariant& out)
     }
 }
 
+void indexPayloadSlots(SPlaneConfig& out)
+{
+    out.payloadSlotsInUse = 0;
+    while (out.payloadSlotsInUse < kPayloadSlots &&
+           out.payloadSlots[static_cast<size_t>(out.payloadSlotsInUse)].configured &&
+           out.payloadSlots[static_cast<size_t>(out.payloadSlotsInUse)].attachIdx >= 1)
+        ++out.payloadSlotsInUse;
+    out.payloadDoorSlots.clear();
+    out.payloadHiddenSlots.clear();
+    for (int32_t s = 0; s < kPayloadSlots; ++s)
+    {
+        const SPayloadSlot& slot = out.payloadSlots[static_cast<size_t>(s)];
+        if (slot.bombDoor >= 0 && slot.bombDoor < kBombDoors)
+            out.payloadDoorSlots.push_back(s);
+        if (slot.hideAttachedAmmo && slot.bombDoor >= 0)
+            out.payloadHiddenSlots.push_back(s);
+    }
+}
+
 void readPlaneConfig(const CFGREADER& config, SPlaneConfig& out)
 {
     out = SPlaneConfig();
@@ -286,6 +305,7 @@ void readPlaneConfig(const CFGREADER& config, SPlaneConfig& out)
             readPayloadVariant(*block, out.payloadVariants[static_cast<size_t>(label)]);
     }
     readBombDoors(config, out);
+    indexPayloadSlots(out);
 
     out.minCAS = config.GetVarInt("min_CAS", 100);
     out.maxCAS = config.GetVarInt("max_CAS", 500);

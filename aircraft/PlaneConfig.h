@@ -172,6 +172,13 @@ struct SPlaneConfig
     std::vector<SPayloadSlot> payloadSlots = std::vector<SPayloadSlot>(kPayloadSlots);
     std::vector<SPayloadVariant> payloadVariants = std::vector<SPayloadVariant>(kPayloadVariants);
     std::vector<SBombDoorPeriod> bombDoors; // at most kBombDoors
+    // Derived from payloadSlots as it is read: the slots in use (they form
+    // a prefix of the table), then in order those with a bomb door and
+    // those of them that hide their store in the closed bay. The tick reads
+    // these instead of walking every slot.
+    int32_t payloadSlotsInUse = 0;
+    std::vector<int32_t> payloadDoorSlots;
+    std::vector<int32_t> payloadHiddenSlots;
     int32_t bombDoorReportIndex = 0;
     int32_t minCAS = 100;
     int32_t maxCAS = 500;
@@ -197,6 +204,9 @@ struct SPlaneConfig
 // Reads every key of the aircraft's own configuration. Never fails: a key
 // that is missing, or carries too few values, takes its default.
 void readPlaneConfig(const CFGREADER& config, SPlaneConfig& out);
+
+// The derived payload slot lists of out from its payload slots.
+void indexPayloadSlots(SPlaneConfig& out);
 
 // The payload records alone (labels outside their range skipped).
 void readPayloadSlot(const CFGREADER& block, SPayloadSlot& out);

@@ -42,14 +42,49 @@ void bindExteriorAnimationParts(SExteriorAnimationData& data, Kestrin::CAeroplan
 }
 } // namespace
 
-double CExteriorRows::arg(int32_t id) const
+namespace
 {
-    return m_Data.aeroplane ? m_Data.aeroplane->getDrawArgument(id) : 0.0;
+// One row's value into the list as CPlane::animationArg_push_back takes it.
+inline void emit(TAnimationVals* list, int32_t id, double value, uint16_t flags)
+{
+    const float x = static_cast<float>(value);
+    if (x >= 0.0f && x <= 1.0f)
+        list->add(id, x, flags);
 }
+} // namespace
 
 void CExteriorRows::push(int32_t id, double value, uint16_t flags) const
 {
     CPlane::animationArg_push_back(m_Data.list, id, static_cast<float>(value), flags);
+}
+
+void CExteriorRows::mirror(int32_t id, uint16_t flags) const
+{
+    push(id, arg(id), flags);
+}
+
+void CExteriorRows::mirror(std::initializer_list<int32_t> ids, uint16_t flags) const
+{
+    if (!m_Data.list || !m_Data.aeroplane)
+    {
+        for (int32_t id : ids)
+            mirror(id, flags);
+        return;
+    }
+    for (int32_t id : ids)
+        emit(m_Data.list, id, m_Data.aeroplane->getDrawArgument(id), flags);
+}
+
+void CExteriorRows::mirrorRange(int32_t first, int32_t last, uint16_t flags) const
+{
+    if (!m_Data.list || !m_Data.aeroplane)
+    {
+        for (int32_t id = first; id <= last; ++id)
+            mirror(id, flags);
+        return;
+    }
+    for (int32_t id = first; id <= last; ++id)
+        emit(m_Data.list, id, m_Data.aeroplane->getDrawArgument(id), flags);
 }
 
 uint32_t CExteriorRows::engineCount() const
@@ -246,6 +281,7 @@ void CPlane::exteriorAnimationStep(TAnimationVals& list)
                            double(velocity[2]) * velocity[2]);
     const SPlaneDamageCaches& caches = m_Animation.caches;
     data.cache22001 = caches.frames;
+    data.cache22001Revision = caches.framesRevision;
     data.cache12600 = caches.block12600;
     data.cache12620 = caches.block12620;
     data.cache12860 = caches.block12860;

@@ -113,6 +113,9 @@ struct SExteriorAnimationData
     std::array<double, 20> cache12860;
     std::array<double, 100> cache22001;
     std::array<double, kExteriorBombBayDoors> bombBayDoors;
+    // The aeroplane's draw-argument revision cache22001 was read at (0: not
+    // known).
+    uint64_t cache22001Revision = 0;
     // Arguments set through CPlane::setAnimationArg, re-sent every tick.
     std::map<int32_t, float> extraArgs;
     // The new fuel system's effects by effect id (kind 2: a fire).

@@ -2,7 +2,10 @@
 // The rows of the exterior shape animation over one record: mirrored draw
 // arguments, cached values, the rows both argument sets share and the
 // propeller step. Every value goes through CPlane::animationArg_push_back.
+#include "aircraft/Plane.h"
 #include "aircraft/PlaneExteriorAnimation.h"
+
+#include "platform/physics/Aeroplane.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -22,24 +25,44 @@ public:
     explicit CExteriorRows(SExteriorAnimationData& data) : m_Data(data) {}
 
     // The aeroplane's draw argument (0 without aeroplane).
-    double arg(int32_t id) const;
+    double arg(int32_t id) const { return m_Data.aeroplane ? m_Data.aeroplane->getDrawArgument(id) : 0.0; }
     void push(int32_t id, double value, uint16_t flags) const;
-    // (id, A(id)) and (id, 1 - A(id)).
-    void mirror(int32_t id, uint16_t flags) const { push(id, arg(id), flags); }
+    // (id, A(id)) and (id, 1 - A(id)). Some two thousand a tick: the loops
+    // over several ids run in one call.
+    void mirror(int32_t id, uint16_t flags) const;
     void mirrorInverted(int32_t id, uint16_t flags) const { push(id, 1.0 - arg(id), flags); }
-    void mirror(std::initializer_list<int32_t> ids, uint16_t flags) const
-    {
-        for (int32_t id : ids)
-            mirror(id, flags);
-    }
+    void mirror(std::initializer_list<int32_t> ids, uint16_t flags) const;
     // first..last inclusive.
-    void mirrorRange(int32_t first, int32_t last, uint16_t flags) const
-    {
-        for (int32_t id = first; id <= last; ++id)
-            mirror(id, flags);
-    }
+    void mirrorRange(int32_t first, int32_t last, uint16_t flags) const;
     // A cached value that has been read (above -0.5).
     void pushCached(int32_t id, double cached, uint16_t flags) const;
+
+    // Rows that read nothing but the aeroplane's draw arguments (and, with
+    // the frames set, the frame cache read from them), under a key of
+    // their own: kept as the list holds them when the draw arguments did
+    // not change since the list was filled before (the rows' output is the
+    // same); else run.
+    template <class Rows> void stretch(uint32_t key, bool frames, Rows&& rows) const
+    {
+        TAnimationVals* list = m_Data.list;
+        if (!list || !m_Data.aeroplane)
+        {
+            rows();
+            return;
+        }
+        const uint64_t revision = m_Data.aeroplane->getDrawArgumentsRevision();
+        // Frames read at another revision are another input: not a stretch.
+        if (frames && m_Data.cache22001Revision != revision)
+        {
+            rows();
+            return;
+        }
+        if (list->keepStretch(key, revision))
+            return;
+        const int start = list->size();
+        rows();
+        list->endStretch(key, revision, start);
+    }
     uint32_t engineCount() const;
 
     // Rows 1 to 5 of both sets: argument 10, the engines' smoke and fire,

@@ -21,6 +21,20 @@ int32_t propellerBlades(uint32_t type)
     return type == 67 ? 5 : (type == 71 ? 7 : 4);
 }
 
+// The keys of the stretches of rows that mirror nothing but draw arguments.
+enum EStretch : uint32_t
+{
+    kStretchControlSurfaces = 1,
+    kStretchDamageGroups,
+    kStretchEngineParts,
+    kStretchEngineSystems,
+    kStretchPanels,
+    kStretchAirframe,
+    kStretchGear,
+};
+// The engine stretches' keys count the engines as well.
+constexpr uint32_t kStretchEngineStep = 16;
+
 // The flag of the animation value that is cyclic and sent every 2 ticks.
 constexpr uint16_t kCyclicSent = ANIMVAL_CYCLIC | 8;
 constexpr double kHalfPi = 1.5707963267948966;
@@ -52,13 +66,15 @@ void pushEngines(const CExteriorRows& rows, uint32_t type)
     SExteriorAnimationData& data = rows.data();
     const uint32_t engines = rows.engineCount();
     const int32_t blades = propellerBlades(type);
-    for (uint32_t e = 0; e < engines; ++e)
-    {
-        const int32_t n = 100 * static_cast<int32_t>(e + 1);
-        rows.mirrorRange(14000 + n, 14007 + n, 2);
-        rows.mirror({14010 + n, 14008 + n}, 2);
-        rows.mirrorRange(15001 + n, 15000 + n + blades, 2);
-    }
+    rows.stretch(kStretchEngineParts + kStretchEngineStep * engines, false, [&] {
+        for (uint32_t e = 0; e < engines; ++e)
+        {
+            const int32_t n = 100 * static_cast<int32_t>(e + 1);
+            rows.mirrorRange(14000 + n, 14007 + n, 2);
+            rows.mirror({14010 + n, 14008 + n}, 2);
+            rows.mirrorRange(15001 + n, 15000 + n + blades, 2);
+        }
+    });
     for (uint32_t e = 0; e < engines; ++e)
     {
         const int32_t n = 100 * static_cast<int32_t>(e + 1);
@@ -81,22 +97,24 @@ void pushEngines(const CExteriorRows& rows, uint32_t type)
                 CPlane::pushRotationAnimationArgs(data.list, turbo->getConstPointerToRotor());
         rows.mirror(16070 + 100 * static_cast<int32_t>(e + 1), 8);
     }
-    for (uint32_t e = 0; e < engines; ++e)
-    {
-        const int32_t n = 100 * static_cast<int32_t>(e + 1);
-        for (int32_t s = 0; s < 9; ++s)
-            for (int32_t base : {14040, 14050, 14060, 14070, 14080, 14090})
-                rows.mirror(base + n + s, 2);
-    }
-    for (uint32_t e = 0; e < engines; ++e)
-    {
-        const int32_t n = 100 * static_cast<int32_t>(e + 1);
-        rows.mirror({14019 + n, 14020 + n}, 8);
-        rows.mirrorRange(14011 + n, 14014 + n, 8);
-        rows.mirror({14037 + n, 14038 + n}, 8);
-        rows.mirrorRange(14015 + n, 14018 + n, 8);
-        rows.mirror(14040 + n, 8);
-    }
+    rows.stretch(kStretchEngineSystems + kStretchEngineStep * engines, false, [&] {
+        for (uint32_t e = 0; e < engines; ++e)
+        {
+            const int32_t n = 100 * static_cast<int32_t>(e + 1);
+            for (int32_t s = 0; s < 9; ++s)
+                for (int32_t base : {14040, 14050, 14060, 14070, 14080, 14090})
+                    rows.mirror(base + n + s, 2);
+        }
+        for (uint32_t e = 0; e < engines; ++e)
+        {
+            const int32_t n = 100 * static_cast<int32_t>(e + 1);
+            rows.mirror({14019 + n, 14020 + n}, 8);
+            rows.mirrorRange(14011 + n, 14014 + n, 8);
+            rows.mirror({14037 + n, 14038 + n}, 8);
+            rows.mirrorRange(14015 + n, 14018 + n, 8);
+            rows.mirror(14040 + n, 8);
+        }
+    });
 }
 
 // A cached damage block of 20 values.
@@ -113,84 +131,89 @@ void CPlane::exteriorShapeAnimation_WW2(SExteriorAnimationData& data)
     const uint32_t type = data.aircraftType;
     rows.pushCommon(false);
 
-    pushControlSurfaces(rows, type);
+    rows.stretch(kStretchControlSurfaces, false, [&] { pushControlSurfaces(rows, type); });
     rows.pushFocusArg();
-    rows.pushDamageGroups();
+    rows.stretch(kStretchDamageGroups, true, [&] { rows.pushDamageGroups(); });
     pushEngines(rows, type);
     if (type == 78)
         rows.mirror(14230, ANIMVAL_CYCLIC);
     rows.pushDoorGroups();
-    for (int32_t t = 0; t < 10; ++t)
-    {
-        rows.mirror(22006 + 100 * t, 2);
+    rows.stretch(kStretchPanels, false, [&] {
+        for (int32_t t = 0; t < 10; ++t)
+        {
+            rows.mirror(22006 + 100 * t, 2);
+            for (int32_t m = 0; m < 10; ++m)
+                rows.mirror(22008 + 100 * t + 10 * m, 2);
+            for (int32_t m = 0; m < 10; ++m)
+                rows.mirror(22007 + 100 * t + 10 * m, 9);
+        }
         for (int32_t m = 0; m < 10; ++m)
-            rows.mirror(22008 + 100 * t + 10 * m, 2);
-        for (int32_t m = 0; m < 10; ++m)
-            rows.mirror(22007 + 100 * t + 10 * m, 9);
-    }
-    for (int32_t m = 0; m < 10; ++m)
-        rows.mirror(22009 + 10 * m, 2);
-    for (int32_t g = 0; g < 90; ++g)
-        rows.mirror({11100 + 10 * g, 11101 + 10 * g}, 2);
-    for (int32_t block : {11104, 11204, 11304})
-        for (int32_t r = 0; r < 8; ++r)
-            rows.mirrorRange(block + 10 * r, block + 10 * r + 2, 3);
-
-    rows.mirrorRange(12650, 12669, 2);
+            rows.mirror(22009 + 10 * m, 2);
+        for (int32_t g = 0; g < 90; ++g)
+            rows.mirror({11100 + 10 * g, 11101 + 10 * g}, 2);
+        for (int32_t block : {11104, 11204, 11304})
+            for (int32_t r = 0; r < 8; ++r)
+                rows.mirrorRange(block + 10 * r, block + 10 * r + 2, 3);
+        rows.mirrorRange(12650, 12669, 2);
+    });
     pushCachedBlock(rows, 12600, data.cache12600);
     rows.mirrorRange(12670, 12689, 2);
     pushCachedBlock(rows, 12620, data.cache12620);
     rows.mirrorRange(12840, 12859, 2);
     pushCachedBlock(rows, 12860, data.cache12860);
 
-    rows.mirror({12240, 12241, 12245, 12246, 12250, 12253}, 2);
-    rows.mirrorInverted(12200, 9);
-    rows.mirrorInverted(12201, 9);
-    rows.mirror({12220, 12221}, 9);
-    rows.mirrorInverted(12205, 9);
-    rows.mirror(12225, 9);
-    rows.mirror(10620, 2);
-    rows.mirrorRange(10600, 10607, 2);
-    if (type == 57)
-        rows.mirror({10608, 10609}, 2);
-    rows.mirror({10650, 10680, 10710, 10651, 10681, 10711}, 3);
-    rows.mirror({12000, 12001, 12002}, 9);
-    rows.mirror({12050, 12053, 12056}, 2);
-    rows.mirror({12005, 12008, 12011}, 9);
-    rows.mirror({12065, 12068, 12071}, 2);
-    rows.mirror({12020, 12023, 12026}, 9);
-    rows.mirrorRange(10800, 10803, 2);
-    rows.mirror({10805, 10806}, 2);
-    if (type == 57)
-        rows.mirror({10804, 10807}, 2);
-    rows.mirror({10810, 10811}, 2);
-    rows.mirror({12450, 12453, 12456}, 2);
-    for (int32_t id : {12400, 12401, 12402})
-        rows.mirrorInverted(id, 9);
-    rows.mirror({12459, 12462, 12465}, 2);
-    rows.mirror({12412, 12415, 12418}, 9);
-    for (int32_t g = 0; g < 10; ++g)
-    {
-        rows.mirrorRange(13200 + 10 * g, 13204 + 10 * g, 2);
-        rows.mirror(13304 + 10 * g, 2);
-        rows.mirrorRange(13500 + 10 * g, 13504 + 10 * g, 2);
-        rows.mirrorRange(13700 + 10 * g, 13709 + 10 * g, 2);
-    }
-    rows.mirrorRange(13306, 13308, 3);
-    rows.mirrorRange(13316, 13318, 3);
-    rows.mirror({13800, 13810}, 2);
+    rows.stretch(kStretchAirframe, false, [&] {
+        rows.mirror({12240, 12241, 12245, 12246, 12250, 12253}, 2);
+        rows.mirrorInverted(12200, 9);
+        rows.mirrorInverted(12201, 9);
+        rows.mirror({12220, 12221}, 9);
+        rows.mirrorInverted(12205, 9);
+        rows.mirror(12225, 9);
+        rows.mirror(10620, 2);
+        rows.mirrorRange(10600, 10607, 2);
+        if (type == 57)
+            rows.mirror({10608, 10609}, 2);
+        rows.mirror({10650, 10680, 10710, 10651, 10681, 10711}, 3);
+        rows.mirror({12000, 12001, 12002}, 9);
+        rows.mirror({12050, 12053, 12056}, 2);
+        rows.mirror({12005, 12008, 12011}, 9);
+        rows.mirror({12065, 12068, 12071}, 2);
+        rows.mirror({12020, 12023, 12026}, 9);
+        rows.mirrorRange(10800, 10803, 2);
+        rows.mirror({10805, 10806}, 2);
+        if (type == 57)
+            rows.mirror({10804, 10807}, 2);
+        rows.mirror({10810, 10811}, 2);
+        rows.mirror({12450, 12453, 12456}, 2);
+        for (int32_t id : {12400, 12401, 12402})
+            rows.mirrorInverted(id, 9);
+        rows.mirror({12459, 12462, 12465}, 2);
+        rows.mirror({12412, 12415, 12418}, 9);
+        for (int32_t g = 0; g < 10; ++g)
+        {
+            rows.mirrorRange(13200 + 10 * g, 13204 + 10 * g, 2);
+            rows.mirror(13304 + 10 * g, 2);
+            rows.mirrorRange(13500 + 10 * g, 13504 + 10 * g, 2);
+            rows.mirrorRange(13700 + 10 * g, 13709 + 10 * g, 2);
+        }
+        rows.mirrorRange(13306, 13308, 3);
+        rows.mirrorRange(13316, 13318, 3);
+        rows.mirror({13800, 13810}, 2);
+    });
     for (int32_t g = 0; g < 10; ++g)
     {
         rows.pushCached(13300 + 10 * g, data.cache13300[static_cast<size_t>(g)], 9);
         for (int32_t m = 0; m < 5; ++m)
             rows.pushCached(13100 + 10 * g + m, data.cache13100[static_cast<size_t>(5 * g + m)], 9);
     }
-    for (int32_t g = 0; g < 10; ++g)
-        rows.mirror(13301 + 10 * g, kCyclicSent);
-    for (int32_t g = 0; g < 10; ++g)
-        rows.mirror(13302 + 10 * g, ANIMVAL_LINEAR);
-    rows.mirrorRange(13400, 13499, ANIMVAL_CYCLIC);
-    rows.mirror({18000, 9204}, 2);
+    rows.stretch(kStretchGear, false, [&] {
+        for (int32_t g = 0; g < 10; ++g)
+            rows.mirror(13301 + 10 * g, kCyclicSent);
+        for (int32_t g = 0; g < 10; ++g)
+            rows.mirror(13302 + 10 * g, ANIMVAL_LINEAR);
+        rows.mirrorRange(13400, 13499, ANIMVAL_CYCLIC);
+        rows.mirror({18000, 9204}, 2);
+    });
     for (int32_t k = 0; k < kExteriorSirens; ++k)
     {
         const SExteriorSirenAnimation& siren = data.sirens[static_cast<size_t>(k)];

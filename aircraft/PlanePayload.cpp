@@ -132,8 +132,10 @@ void CPlane::payloadSimulation(double dt)
     Kestrin::CStoresRelease* release = m_pAeroplane ? m_pAeroplane->getPointerToStoresRelease() : nullptr;
     // Fuses: a bomb is live while the safety lever is below half; a rocket always.
     const bool safe = release && release->getBombExplosionFusePosition() >= 0.5;
-    for (SPayloadSlotState& slot : m_Stores.slots)
+    // Stores are loaded into the slots in use only.
+    for (int32_t s = 0; s < m_Config.payloadSlotsInUse; ++s)
     {
+        SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
         if (slot.state != SLOT_ATTACHED || !slot.store)
             continue;
         if (auto* ballistic = dynamic_cast<CBallistics*>(slot.store); ballistic && ballistic->getParameters())
@@ -142,12 +144,8 @@ void CPlane::payloadSimulation(double dt)
             slot.store->setHitDelay(m_Stores.fuseDelay);
     }
     // A bay is blocked while a slot in it waits for another still aboard.
-    for (int32_t s = 0; s < kPayloadSlots; ++s)
-    {
-        const int32_t bay = m_Config.payloadSlots[static_cast<size_t>(s)].bombDoor;
-        if (bay >= 0 && bay < kBombDoors)
-            m_BombDoor.setBlocked(bay, isPayloadSlotWaiting(s));
-    }
+    for (const int32_t s : m_Config.payloadDoorSlots)
+        m_BombDoor.setBlocked(m_Config.payloadSlots[static_cast<size_t>(s)].bombDoor, isPayloadSlotWaiting(s));
     // The pilot's door command moves the bays that have doors.
     const bool doorsOpen = release && release->getBombDoorsFlag();
     for (int32_t bay = 0; bay < m_BombDoor.getNumStages(); ++bay)
@@ -156,11 +154,11 @@ void CPlane::payloadSimulation(double dt)
     if (doorsOpen)
         m_BombDoor.markChanged();
     if (m_BombDoor.simulate(static_cast<float>(dt)))
-        for (int32_t s = 0; s < kPayloadSlots; ++s)
+        for (const int32_t s : m_Config.payloadHiddenSlots)
         {
             SPayloadSlotState& slot = m_Stores.slots[static_cast<size_t>(s)];
             const SPayloadSlot& config = m_Config.payloadSlots[static_cast<size_t>(s)];
-            if (slot.state == SLOT_ATTACHED && config.hideAttachedAmmo && config.bombDoor >= 0)
+            if (slot.state == SLOT_ATTACHED)
                 slot.hidden = m_BombDoor.isValid(config.bombDoor) && m_BombDoor.getPosition(config.bombDoor) <= 0;
         }
     if (release)

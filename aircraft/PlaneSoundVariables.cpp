@@ -10,6 +10,7 @@
 #include "aircraft/PlaneSoundMessages.h"
 
 #include "objects/PhysicsBody.h"
+#include "objects/StepRandom.h"
 
 #include "platform/physics/DebugInfo.h"
 #include "platform/sound/Sound.h"
@@ -227,7 +228,7 @@ void toValue(CPhysicsBody& body, int32_t id, double value)
 float toRandomTrigger(CPhysicsBody& body, int32_t id, int32_t second)
 {
     const float value =
-        static_cast<float>(std::min(kSoundOn + (std::rand() & kRandomTriggerBits) * kRandomTriggerScale, kSoundVolumeLimit));
+        static_cast<float>(std::min(kSoundOn + (stepRand() & kRandomTriggerBits) * kRandomTriggerScale, kSoundVolumeLimit));
     body.setCommand(id, value, 0);
     if (second)
         body.setCommand(second, value, 0);

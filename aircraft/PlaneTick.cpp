@@ -494,6 +494,12 @@ const double* CPlane::getItemForce(int32_t item) const
 
 void CPlane::setExternalForcesAndMoments()
 {
+    // Nothing pushed, nothing anchored, and the items cleared their forces
+    // after the last step (the aeroplane does): every record is clear and
+    // every hand-over would be a zero.
+    if (!m_bItemPushesHeld && m_forceWeight == 0 && m_momentWeight == 0)
+        return;
+    m_bItemPushesHeld = m_forceWeight != 0 || m_momentWeight != 0;
     static const std::vector<Kestrin::CSimpleObject*> kNoItems;
     handItemPushes(m_ItemPushes, m_apItems ? *m_apItems : kNoItems, m_nItems, m_dPhysicsStep, m_forceWeight,
                    m_momentWeight, PlaneFunction::kSetExternalForces);
@@ -534,6 +540,10 @@ void CPlane::handItemPushes(std::vector<SItemPush>& records, const std::vector<K
         };
         hand(record.forceSet, record.force, forceWeight, true);
         hand(record.momentSet, record.moment, momentWeight, false);
+        // Without pushes the sums are zero and without a contact part the
+        // anchor is the empty one: the record is clear already.
+        if (!record.forceSet && !record.momentSet && !record.anchor.convex)
+            continue;
         // An item that took no push this step lets its contact anchor go.
         const SPlaneContactAnchor anchor = record.forceSet || record.momentSet ? record.anchor : SPlaneContactAnchor{};
         record = SItemPush{};

@@ -1,5 +1,7 @@
 #include "characters/CharacterAnimator.h"
 
+#include "objects/StepRandom.h"
+
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
 
@@ -265,7 +267,7 @@ void CCharacterAnimator::followUp(SAnimationChannel& channel, SAnimationTrack& t
     {
         // A draw of 0..100; the entries from the last to the second each
         // take their weight's share, the first the rest.
-        const int draw = (std::rand() % 32768) * 100 / 32767;
+        const int draw = stepRand() * 100 / 32767;
         int sum = 0;
         for (int n = desc.nextCount - 1; n >= 1; --n)
         {

@@ -7,6 +7,7 @@
 #include "ballistics/BatchItem.h"
 
 #include "objects/SimulationHost.h"
+#include "objects/StepRandom.h"
 
 #include "platform/common/CfgReader.h"
 
@@ -25,7 +26,7 @@ constexpr float RAND_SCALE = 32767.0f;
 // A draw of 0..32767 (the C library's range here may be wider).
 float draw15()
 {
-    return static_cast<float>(std::rand() % 32768);
+    return static_cast<float>(stepRand());
 }
 
 constexpr int32_t MAX_ROUNDS = 32767; // counts travel as 16-bit values

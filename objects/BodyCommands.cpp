@@ -6,6 +6,7 @@
 
 #include "platform/sound/Sound.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -25,9 +26,20 @@ float floatOf(uint32_t bits)
 }
 } // namespace
 
+int CPhysicsBody::findCommandIndex(int32_t id) const
+{
+    return m_CommandIndex.find(id, m_Commands.keys().data(), m_Commands.size());
+}
+
+int CPhysicsBody::firstCommandFrom(int32_t id) const
+{
+    const CQuickVector<int32_t, 16>& keys = m_Commands.keys();
+    return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), id) - keys.begin());
+}
+
 bool CPhysicsBody::getCommandI(int32_t id, int32_t* out) const
 {
-    const int i = m_Commands.findIndex(id);
+    const int i = findCommandIndex(id);
     if (i < 0 || !out)
         return false;
     *out = static_cast<int32_t>(bitsOf(m_Commands.value(i).m_fValue));
@@ -52,30 +64,68 @@ void CPhysicsBody::setCommand(int32_t id, float value, uint16_t flags)
 
 void CPhysicsBody::setCommandValue(int32_t id, uint32_t value, uint16_t flags)
 {
-    const int i = m_Commands.findIndex(id);
+    const int i = findCommandIndex(id);
     if (i >= 0)
-    {
-        // The flags were fixed by the first write.
-        SAnimationVal& entry = m_Commands.value(i);
-        entry.m_fPrevValue = entry.m_fValue;
-        entry.m_fValue = floatOf(value);
+        writeCommandEntry(m_Commands.value(i), value);
+    else
+        insertCommand(id, value, flags);
+}
+
+void CPhysicsBody::writeCommandEntry(SAnimationVal& entry, uint32_t value)
+{
+    // The flags were fixed by the first write. Written again with the value
+    // it holds twice over, an entry stays as it is.
+    const uint32_t old = bitsOf(entry.m_fValue);
+    if (old == value && bitsOf(entry.m_fPrevValue) == value)
         return;
-    }
+    entry.m_fPrevValue = entry.m_fValue;
+    entry.m_fValue = floatOf(value);
+}
+
+void CPhysicsBody::insertCommand(int32_t id, uint32_t value, uint16_t flags)
+{
     // A new entry's previous value is 0, for local and received entries
     // alike: an event command inserted at 0.75 plays at its first dispatch.
-    m_Commands.insert(id, SAnimationVal{id, floatOf(value), floatOf(0), flags, 0, 0});
+    const int at = m_Commands.insert(id, SAnimationVal{id, floatOf(value), floatOf(0), flags, 0, 0});
+    if (at < 0)
+        return;
+    m_CommandIndex.tableChanged();
 }
 
 void CPhysicsBody::setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags)
 {
-    const int i = m_Commands.findIndex(id);
-    const uint32_t old = i >= 0 ? bitsOf(m_Commands.value(i).m_fValue) : 0;
-    setCommandValue(id, (old & ~clearMask) | setBits, flags);
+    const int i = findCommandIndex(id);
+    if (i >= 0)
+    {
+        SAnimationVal& entry = m_Commands.value(i);
+        writeCommandEntry(entry, (bitsOf(entry.m_fValue) & ~clearMask) | setBits);
+    }
+    else
+        insertCommand(id, setBits, flags);
+}
+
+void CPhysicsBody::setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count,
+                                    uint16_t flags)
+{
+    if (count <= 0)
+        return;
+    const int i = findCommandIndex(id);
+    if (i < 0)
+    {
+        // The first write inserts, the others find it.
+        insertCommand(id, setBits[0], flags);
+        for (int k = 1; k < count; ++k)
+            setCommandBits(id, setBits[k], clearMasks[k], flags);
+        return;
+    }
+    SAnimationVal& entry = m_Commands.value(i);
+    for (int k = 0; k < count; ++k)
+        writeCommandEntry(entry, (bitsOf(entry.m_fValue) & ~clearMasks[k]) | setBits[k]);
 }
 
 bool CPhysicsBody::isCommandChanged(int32_t id) const
 {
-    const int i = m_Commands.findIndex(id);
+    const int i = findCommandIndex(id);
     if (i < 0)
         return false;
     const SAnimationVal& entry = m_Commands.value(i);
@@ -84,12 +134,13 @@ bool CPhysicsBody::isCommandChanged(int32_t id) const
 
 void CPhysicsBody::dispatchChangedCommands(int32_t base)
 {
+    // Only the block's own entries (the table is sorted by id).
     const int64_t end = int64_t(base) + CMD_BLOCK_SIZE;
-    for (int i = 0; i < m_Commands.size(); ++i)
+    for (int i = firstCommandFrom(base); i < m_Commands.size(); ++i)
     {
         const int32_t id = m_Commands.key(i);
-        if (id < base || id >= end)
-            continue;
+        if (id >= end)
+            break;
         SAnimationVal& entry = m_Commands.value(i);
         if (!(entry.m_uFlags & CMD_DISPATCHED))
             continue;

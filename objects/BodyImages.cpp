@@ -74,13 +74,13 @@ void CPhysicsBody::updateImages(const double centre[3], float radius, const floa
     bool refreshed = false;
     if (m_pCollisionImage && m_uImagesGenerationSeen != m_uImageGeneration)
     {
-        applyArgsToImage(m_CollisionBindings, m_pCollisionImage, m_pCurrent->m_Args, false);
+        applyArgsToImage(m_CollisionBindings, m_pCollisionImage, m_pCurrent->m_Args, false, m_pCurrent->m_uArgLayout);
         const Collision::Mat4d world = toCollisionMatrix(m_WorldTransform);
         m_pCollisionImage->updateInstances(world);
         m_pCollisionImage->setUpdateTick(m_iTickCounter);
         if (m_pHitImage)
         {
-            applyArgsToImage(m_HitBindings, m_pHitImage, m_pCurrent->m_Args, false);
+            applyArgsToImage(m_HitBindings, m_pHitImage, m_pCurrent->m_Args, false, m_pCurrent->m_uArgLayout);
             m_pHitImage->updateInstances(world);
         }
         m_uImagesGenerationSeen = m_uImageGeneration;

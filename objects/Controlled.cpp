@@ -458,15 +458,9 @@ bool CControlled::setCommandByte(int32_t id, int32_t byteIndex, float x, uint16_
 {
     if (byteIndex < 0 || byteIndex > 3 || id < 0 || id > 0xFFFF)
         return false;
-    const uint32_t old = static_cast<uint32_t>(getCommandOrDefault(id, 0));
-    setCommandValue(id, withScaledField(old, 8 * byteIndex, 0xFFu, x), flags);
+    const int shift = 8 * byteIndex;
+    setCommandBits(id, withScaledField(0, shift, 0xFFu, x), 0xFFu << shift, flags);
     return true;
-}
-
-uint32_t CControlled::withScaledField(uint32_t word, int shift, uint32_t mask, float x)
-{
-    const uint32_t field = static_cast<uint32_t>(clampUnit(x) * static_cast<float>(mask) + 0.5f);
-    return (word & ~(mask << shift)) | (field << shift);
 }
 
 bool CControlled::isStalled() const

@@ -121,7 +121,7 @@ public:
     void interpolateNetState(SBodyRenderRecord& record) override;
     void collectAnimArgs(TArgTable& table) override;
     bool applyArgsToImage(TArgBindings& bindings, Collision::CConvexSet* image, const TAnimationVals& args,
-                          bool attachSitesOnly) override;
+                          bool attachSitesOnly, uint32_t layout = 0) override;
     void writeNetState(CNetPacket* packet) override;
     void readNetState(CNetPacket* packet) override;
     bool attachChild(CPhysicsBody* child, int32_t siteId) override;
@@ -219,6 +219,10 @@ public:
     bool getCommandByte(int32_t id, int32_t byteIndex, float* out) const;
     bool setCommandByte(int32_t id, int32_t byteIndex, float x, uint16_t flags);
     void setArgCommandByte(int32_t position, int32_t byteIndex, float x);
+    // setArgCommandByte for count consecutive fields from firstByte (at most
+    // four), on one look-up of the command; a field beyond the position's
+    // last ends them.
+    void setArgCommandBytes(int32_t position, int32_t firstByte, const float* values, int count);
     bool isStalled() const;
     void setStalled(bool stalled);
 
@@ -283,13 +287,19 @@ private:
     void copyCarrierRate();
     // word with the field (mask at shift) replaced by x (0..1, NaN as 0)
     // scaled to the field's range and rounded.
-    static uint32_t withScaledField(uint32_t word, int shift, uint32_t mask, float x);
+    static uint32_t withScaledField(uint32_t word, int shift, uint32_t mask, float x)
+    {
+        // NaN fails both comparisons and reads as 0.
+        const float unit = x >= 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+        const uint32_t field = static_cast<uint32_t>(unit * static_cast<float>(mask) + 0.5f);
+        return (word & ~(mask << shift)) | (field << shift);
+    }
     void readConfig(CFGREADER* reader);
     void readEntrances(CFGREADER* reader);
     void readCockpitArgs(CFGREADER* reader);
     void fillWriteModes();
     void readLightArg(CFGREADER* reader, const char* key, int32_t& id, float& closed, float& half, float& open);
-    void publishCockpitArgs(const TAnimationVals& args);
+    void publishCockpitArgs(const TAnimationVals& args, uint32_t layout);
     // The record of the body whose position this one borrows.
     void borrowSitePosition(SBodyRenderRecord& record);
     inputinterface::ITelemetryDevice* telemetryDevice() const;
@@ -311,6 +321,16 @@ private:
         int32_t m_iCockpitIndex; // -1: not published
     };
     CQuickVector<SImageArgCache, 16> m_ImageArgCache;
+    // The layout stamp the cache was last walked with (0: none) and, for a
+    // list of that layout, the list positions it publishes with their cache
+    // entries.
+    uint32_t m_uImageArgLayout = 0;
+    struct SPublishedArg
+    {
+        int32_t m_iPosition;
+        int32_t m_iCacheIndex;
+    };
+    std::vector<SPublishedArg> m_PublishedArgs;
     std::unique_ptr<CArmorBox> m_pOpenProtection;
     std::unique_ptr<CArmorBox> m_pClosedProtection;
     int32_t m_iDecalCountdown = -1;

@@ -193,22 +193,58 @@ void CControlled::updateCockpitArgs(bool useSites)
 
 void CControlled::setArgCommandByte(int32_t position, int32_t byteIndex, float x)
 {
-    if (!validArgSlot(position, byteIndex))
-        return;
-    const int32_t id = CMD_COCKPIT_ARG_BASE + position;
-    const auto& table = position < kCockpitArgWidePositions ? m_WriteModesLow : m_WriteModesHigh;
-    const int index = position % kCockpitArgWidePositions;
-    const uint16_t flags = index < table.size() ? table[index] : 0;
-    const uint32_t old = static_cast<uint32_t>(getCommandOrDefault(id, 0));
-    const bool wide = position >= kCockpitArgWidePositions;
-    setCommandValue(id, withScaledField(old, wide ? 16 * byteIndex : 8 * byteIndex, wide ? 0xFFFFu : 0xFFu, x), flags);
+    setArgCommandBytes(position, byteIndex, &x, 1);
 }
 
-void CControlled::publishCockpitArgs(const TAnimationVals& args)
+void CControlled::setArgCommandBytes(int32_t position, int32_t firstByte, const float* values, int count)
 {
-    int kept = 0;
-    for (const SAnimationVal& record : args)
+    // Each field as setArgCommandByte would write it, on one look-up.
+    if (position < 0 || position >= kCockpitArgPositions || firstByte < 0)
+        return;
+    const bool wide = position >= kCockpitArgWidePositions;
+    const int32_t fieldsInWord = wide ? 2 : 4;
+    const int fields = std::min(count, fieldsInWord - firstByte);
+    if (fields <= 0)
+        return;
+    const int width = wide ? 16 : 8;
+    const uint32_t mask = wide ? 0xFFFFu : 0xFFu;
+    uint32_t setBits[4];
+    uint32_t clearMasks[4];
+    for (int k = 0; k < fields; ++k)
     {
+        const int shift = width * (firstByte + k);
+        setBits[k] = withScaledField(0, shift, mask, values[k]);
+        clearMasks[k] = mask << shift;
+    }
+    const auto& table = wide ? m_WriteModesHigh : m_WriteModesLow;
+    const int index = wide ? position - kCockpitArgWidePositions : position;
+    const uint16_t flags = index < table.size() ? table[index] : 0;
+    setCommandFields(CMD_COCKPIT_ARG_BASE + position, setBits, clearMasks, fields, flags);
+}
+
+void CControlled::publishCockpitArgs(const TAnimationVals& args, uint32_t layout)
+{
+    const auto publish = [&](const SAnimationVal& record, int32_t cacheIndex) {
+        const int index = m_ImageArgCache[cacheIndex].m_iCockpitIndex;
+        if (index >= 0 && index < m_CockpitArgs.size())
+        {
+            const TCockpitArg& arg = m_CockpitArgs.value(index);
+            setArgCommandByte(arg.m_iPosition, arg.m_uByte, record.m_fValue);
+        }
+    };
+    if (layout != 0 && layout == m_uImageArgLayout)
+    {
+        // The same ids and flags at the same positions: the cache holds for
+        // every one of them, and only the published ones do anything.
+        for (const SPublishedArg& published : m_PublishedArgs)
+            publish(args[published.m_iPosition], published.m_iCacheIndex);
+        return;
+    }
+    m_PublishedArgs.clear();
+    int kept = 0;
+    for (int position = 0; position < args.size(); ++position)
+    {
+        const SAnimationVal& record = args[position];
         if (record.m_uFlags & COCKPIT_PUBLISHED_MASK)
             continue;
         const int i = kept++;
@@ -221,21 +257,19 @@ void CControlled::publishCockpitArgs(const TAnimationVals& args)
                 index = -1;
             m_ImageArgCache[i] = SImageArgCache{record.m_iId, index};
         }
-        const int index = m_ImageArgCache[i].m_iCockpitIndex;
-        if (index >= 0 && index < m_CockpitArgs.size())
-        {
-            const TCockpitArg& arg = m_CockpitArgs.value(index);
-            setArgCommandByte(arg.m_iPosition, arg.m_uByte, record.m_fValue);
-        }
+        if (m_ImageArgCache[i].m_iCockpitIndex >= 0)
+            m_PublishedArgs.push_back(SPublishedArg{position, i});
+        publish(record, i);
     }
+    m_uImageArgLayout = layout;
 }
 
 bool CControlled::applyArgsToImage(TArgBindings& bindings, Collision::CConvexSet* image, const TAnimationVals& args,
-                                   bool attachSitesOnly)
+                                   bool attachSitesOnly, uint32_t layout)
 {
     if (m_bSetCockpitArgs && !isNetReplica())
-        publishCockpitArgs(args);
-    return CPhysicsBody::applyArgsToImage(bindings, image, args, attachSitesOnly);
+        publishCockpitArgs(args, layout);
+    return CPhysicsBody::applyArgsToImage(bindings, image, args, attachSitesOnly, layout);
 }
 
 void CControlled::collectArgValues(TAnimationVals& list)

@@ -22,6 +22,8 @@ public:
     // False (out untouched) while the grid is not sized.
     virtual bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
                                      CQuickVector<CPhysicsBody*>& out) = 0;
+    // The side of a grid cell (m); 0 while the grid is not sized.
+    virtual double getGridCellSize() const { return 0; }
     // The bodies filed in the 3 x 3 cells around the cell of the point (x,
     // z) whose search class meets the mask (the outside list at most once);
     // out is emptied first. A host without a grid finds nothing.

@@ -543,40 +543,21 @@ const std::vector<Collision::CConvexInstance*>* CPhysicsBody::getHitParts() cons
 }
 
 bool CPhysicsBody::applyArgsToImage(TArgBindings& bindings, Collision::CConvexSet* image, const TAnimationVals& args,
-                                    bool attachSitesOnly)
+                                    bool attachSitesOnly, uint32_t layout)
 {
     if (!image || args.empty())
         return false;
     bool changed = false;
-    for (size_t j = 0; j < args.size(); ++j)
-    {
-        const SAnimationVal& arg = args[j];
-        if (bindings.size() <= j || bindings[j].m_iId != arg.m_iId)
-        {
-            // The cache is positional: an argument that moved rebinds here.
-            if (bindings.size() <= j)
-                bindings.resize(j + 1);
-            SArgBinding& record = bindings[j];
-            record = SArgBinding{};
-            record.m_iId = arg.m_iId;
-            const std::vector<Collision::CConvexInstance*>& parts = image->instances();
-            for (size_t l = 0; l < parts.size() && record.m_iCount < SArgBinding::kMaxParts; ++l)
-            {
-                const Collision::CCAnim* animation = parts[l]->getAnimation();
-                int slot = 0;
-                if (!animation || !animation->findArgument(arg.m_iId, &slot))
-                    continue;
-                const bool attach = isConvexAttachSite(parts[l]);
-                record.m_Parts[record.m_iCount++] = SArgPartBinding{-1000000.0f, static_cast<int32_t>(l), attach, slot};
-                record.m_bAttachSite = record.m_bAttachSite || attach;
-            }
-        }
-        SArgBinding& record = bindings[j];
+    // Poses the parts of slot j for the argument's value; only parts that
+    // moved past the threshold are set again.
+    auto apply = [&](int j, const SAnimationVal& arg) {
+        const SArgBinding& record = bindings[j];
         if (record.m_iCount == 0 || (attachSitesOnly && !record.m_bAttachSite))
-            continue;
+            return;
+        SArgPartBinding* parts = bindings.parts(record);
         for (int32_t k = 0; k < record.m_iCount; ++k)
         {
-            SArgPartBinding& part = record.m_Parts[k];
+            SArgPartBinding& part = parts[k];
             if (attachSitesOnly && !part.m_bAttachSite)
                 continue;
             if (std::fabs(part.m_fLastApplied - arg.m_fValue) <= m_fConvexAnimThreshold)
@@ -588,6 +569,38 @@ bool CPhysicsBody::applyArgsToImage(TArgBindings& bindings, Collision::CConvexSe
             part.m_fLastApplied = arg.m_fValue;
             changed = true;
         }
+    };
+    if (layout != 0 && layout == bindings.layout())
+    {
+        // Every slot still serves the argument at its position: only the
+        // slots that move parts can change anything.
+        for (int32_t j : bindings.movingSlots())
+            apply(j, args[j]);
+    }
+    else
+    {
+        for (int j = 0; j < args.size(); ++j)
+        {
+            const SAnimationVal& arg = args[j];
+            if (bindings.size() <= j || bindings[j].m_iId != arg.m_iId)
+            {
+                // The cache is positional: an argument that moved rebinds here.
+                bindings.rebind(j, arg.m_iId);
+                const std::vector<Collision::CConvexInstance*>& parts = image->instances();
+                for (size_t l = 0; l < parts.size(); ++l)
+                {
+                    const Collision::CCAnim* animation = parts[l]->getAnimation();
+                    int slot = 0;
+                    if (!animation || !animation->findArgument(arg.m_iId, &slot))
+                        continue;
+                    const bool attach = isConvexAttachSite(parts[l]);
+                    if (!bindings.addPart(j, SArgPartBinding{-1000000.0f, static_cast<int32_t>(l), attach, slot}))
+                        break;
+                }
+            }
+            apply(j, arg);
+        }
+        bindings.matchLayout(layout, args.size());
     }
     if (changed)
         image->updateAnimations();
@@ -612,14 +625,14 @@ bool CPhysicsBody::isCollisionUpdateTick() const
 void CPhysicsBody::imageStep()
 {
     const bool fullUpdate = isCollisionUpdateTick();
-    if (applyArgsToImage(m_CollisionBindings, m_pCollisionImage, m_pWrite->m_Args, !fullUpdate))
+    if (applyArgsToImage(m_CollisionBindings, m_pCollisionImage, m_pWrite->m_Args, !fullUpdate, m_pWrite->m_uArgLayout))
         updateAttachSitesFromParts();
     if (!fullUpdate || !m_pCollisionImage)
         return;
     m_pCollisionImage->markChanged();
     if (m_pHitImage)
     {
-        applyArgsToImage(m_HitBindings, m_pHitImage, m_pCurrent->m_Args, false);
+        applyArgsToImage(m_HitBindings, m_pHitImage, m_pCurrent->m_Args, false, m_pCurrent->m_uArgLayout);
         m_pHitImage->markChanged();
     }
 }
@@ -664,11 +677,11 @@ void CPhysicsBody::updateSoundVariables(float)
     if (!m_pSoundObject)
         return;
     SoundEngine::ISoundManager* manager = getOwner() ? getOwner()->getSoundManager() : nullptr;
-    for (int i = 0; i < m_Commands.size(); ++i)
+    for (int i = firstCommandFrom(CMD_SOUND_BASE + 1); i < m_Commands.size(); ++i)
     {
         const int32_t id = m_Commands.key(i);
-        if (id <= CMD_SOUND_BASE || id > CMD_SOUND_LAST)
-            continue;
+        if (id > CMD_SOUND_LAST)
+            break;
         const int32_t index = id - CMD_SOUND_BASE;
         if (!manager || manager->getVariableEvent(index) == SoundEngine::SOUND_TYPE_NONE)
             m_pSoundObject->setLVar(index, m_Commands.value(i).m_fValue);
@@ -784,6 +797,7 @@ void CPhysicsBody::simulate(float timeStep)
         interpolateNetState(*m_pWrite);
         collectAnimArgs(m_ReceivedArgs);
         smoothReceivedArguments(*m_pWrite);
+        m_pWrite->m_uArgLayout = m_ArgLayout.stamp(m_pWrite->m_Args, 0, m_pCurrent->m_Args, m_pCurrent->m_uArgLayout);
         imageStep();
         updateReplicaImage(timeStep);
         updateSoundVariables(timeStep);
@@ -798,8 +812,13 @@ void CPhysicsBody::simulate(float timeStep)
         if (m_pSoundObject)
             updateSoundVariables(timeStep);
         dispatchChangedCommands(0);
-        m_pWrite->m_Args.clear();
+        // The write record held this body's values of an earlier tick: they
+        // are filled again in place, and mostly stay as they were.
+        m_pWrite->m_Args.rewind();
         collectArgValues(m_pWrite->m_Args);
+        const bool kept = m_pWrite->m_Args.finishReplay();
+        m_pWrite->m_uArgLayout = m_ArgLayout.stamp(m_pWrite->m_Args, kept ? m_pWrite->m_uArgLayout : 0, m_pCurrent->m_Args,
+                                                   m_pCurrent->m_uArgLayout);
         imageStep();
         if (m_pParent)
             fillChildRenderState(*m_pWrite);

@@ -5,8 +5,10 @@
 // collision and hit images, the visual images, a sound object, the command
 // table and the triple of render records the renderer reads.
 #include "objects/AnimationVal.h"
+#include "objects/ArgBindings.h"
 #include "objects/BodyReplication.h"
 #include "objects/BodyContact.h"
+#include "objects/CommandIndex.h"
 #include "objects/HashedString.h"
 #include "objects/NetSimulated.h"
 #include "objects/QuickVector.h"
@@ -31,24 +33,7 @@ class CShapeSet;
 } // namespace Collision
 namespace SimulationSystem
 {
-// Which parts of an image one argument moves: the record at position j of
-// a body's binding cache serves the j-th argument of its argument list.
-struct SArgPartBinding
-{
-    float m_fLastApplied; // -1000000 until first applied
-    int32_t m_iConvex;    // index in the image's part instance list
-    bool m_bAttachSite;   // the part or one below it carries an attach site
-    int32_t m_iPartIndex; // the part's animation slot of the argument (0 to 3, 4 keyframes)
-};
-struct SArgBinding
-{
-    static constexpr int kMaxParts = 32;
-    int32_t m_iId = 0;
-    bool m_bAttachSite = false; // any bound part carries an attach site
-    int32_t m_iCount = 0;
-    SArgPartBinding m_Parts[kMaxParts] = {};
-};
-using TArgBindings = std::vector<SArgBinding>;
+using TArgBindings = CArgBindings;
 } // namespace SimulationSystem
 
 namespace SimulationSystem
@@ -94,6 +79,7 @@ struct SBodyRenderRecord
 {
     SBodyState m_State;
     TAnimationVals m_Args;
+    uint32_t m_uArgLayout = 0; // the body's layout stamp of m_Args (0: unknown)
     int32_t m_iParentId = -1;
     uint8_t m_uAttachSite = 255; // 255: no parent, or not listed by it
     uint32_t m_uAnimation = kDefaultAnimationId;
@@ -188,6 +174,11 @@ public:
     int32_t getCommandOrDefault(int32_t id, int32_t def) const;
     void setCommandValue(int32_t id, uint32_t value, uint16_t flags);
     void setCommandBits(int32_t id, uint32_t setBits, uint32_t clearMask, uint16_t flags);
+    // setCommandBits with each (setBits[k], clearMasks[k]) in order, on one
+    // look-up: a packed command written field by field.
+    void setCommandFields(int32_t id, const uint32_t* setBits, const uint32_t* clearMasks, int count, uint16_t flags);
+    // The index of the command in the table, or -1.
+    int findCommandIndex(int32_t id) const;
     const TCommandTable& getCommandTable() const { return m_Commands; }
     CCommandMonitor* getCommandMonitor() const { return m_pCommandMonitor; }
 
@@ -253,8 +244,11 @@ public:
     float getRadiusOverride(int index) const { return m_RadiusOverrides[index != 0]; }
     // Applies arguments to the animated parts of image (only to convexes
     // carrying attach sites when attachSitesOnly); true when a part moved.
+    // layout is the body's stamp of the list (0: unknown): a list of the
+    // layout the bindings were matched against visits only the arguments
+    // that move parts.
     virtual bool applyArgsToImage(TArgBindings& bindings, Collision::CConvexSet* image, const TAnimationVals& args,
-                                  bool attachSitesOnly);
+                                  bool attachSitesOnly, uint32_t layout = 0);
     // The rest check, on every fifth tick of a body that is no copy: true
     // once the body has been quiet for 50 checks.
     virtual bool checkAtRest(float timeStep);
@@ -424,6 +418,14 @@ private:
     double m_WorldTransform[16];
     CCommandMonitor* m_pCommandMonitor = nullptr; // not owned
     TCommandTable m_Commands;
+    // Where each id lies in m_Commands: hundreds are read and written every tick.
+    CCommandIndex m_CommandIndex;
+    // An existing entry takes value (its previous value the one it held);
+    // a new one is inserted with flags.
+    void writeCommandEntry(SAnimationVal& entry, uint32_t value);
+    // The index of the first command whose id is id or above.
+    int firstCommandFrom(int32_t id) const;
+    void insertCommand(int32_t id, uint32_t value, uint16_t flags);
     int32_t m_iOnSimulate = -1;
     int32_t m_iOnNetworkUpdate = -1;
     int32_t m_iOnInitSound = -1;
@@ -454,6 +456,7 @@ private:
     std::unique_ptr<Collision::CConvex> m_pOwnConvex;
     TArgBindings m_CollisionBindings;
     TArgBindings m_HitBindings;
+    CArgLayout m_ArgLayout;
     float m_RadiusOverrides[2] = {-1, -1};
     uint32_t m_uCloseSphere = 0;
     bool m_bExtrudeCollisions = false;

@@ -49,6 +49,12 @@ public:
 
     void pushBack(const T& element)
     {
+        if (m_iCount < m_iCapacity)
+        {
+            // Room left: nothing moves, so the element may live here too.
+            m_pData[m_iCount++] = element;
+            return;
+        }
         // The element may live in this vector: copy it before growing.
         const T copy = element;
         growIfFull();
@@ -118,6 +124,12 @@ public:
     T* end() { return m_pData + m_iCount; }
     const T* begin() const { return m_pData; }
     const T* end() const { return m_pData + m_iCount; }
+
+protected:
+    // Counts the n elements after the last as elements, unwritten: for a
+    // derived list that has checked that they already hold the right values
+    // (they must lie below the capacity and have been written before).
+    void keepNext(int n = 1) { m_iCount += n; }
 
 private:
     // An append or insert into a full vector grows it by an eighth plus N.

@@ -38,7 +38,7 @@ constexpr int32_t kMaxDebris = 60;
 
 bool CSimulationThread::isSimulationThread() const
 {
-    return m_SimulationThreadId.load() == std::this_thread::get_id();
+    return m_SimulationThreadId.load() == std::this_thread::get_id() || isSteppingApart();
 }
 
 const CQuickVector<CPhysicsBody*>& CSimulationThread::getObjectList() const
@@ -193,6 +193,7 @@ void CSimulationThread::unregisterObject(CGameObject* object)
 
 CGameObject* CSimulationThread::createObject(const char* path, const SObjectAttr* attributes)
 {
+    const std::unique_lock<std::mutex> apart = serializeApartCall("createObject");
     if (!m_pFactory)
         return nullptr;
     CFGREADER* reader = nullptr;
@@ -236,6 +237,7 @@ bool CSimulationThread::createReplicaFromPacket(CNetPacket* packet)
 
 bool CSimulationThread::removeObject(CGameObject* object)
 {
+    const std::unique_lock<std::mutex> apart = serializeApartCall("removeObject");
     if (!object)
         return false;
     return retireObject(object);
@@ -363,6 +365,7 @@ void CSimulationThread::requestAttach(CPhysicsBody* body, int32_t parentGid, int
 
 void CSimulationThread::requestReattachment(CGameObject* body, int32_t parentId, int32_t site)
 {
+    const std::unique_lock<std::mutex> apart = serializeApartCall("requestReattachment");
     requestAttach(dynamic_cast<CPhysicsBody*>(body), parentId, static_cast<int8_t>(site));
 }
 

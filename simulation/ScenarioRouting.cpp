@@ -410,6 +410,7 @@ void CGameMission::sendServerInput(const char* name)
 bool CSimulationThread::routeMissionMessage(int32_t uniqueId, CGameObject* object, int32_t kind,
                                             const SScenarioMessage* message)
 {
+    const std::unique_lock<std::mutex> apart = serializeApartCall("routeMissionMessage");
     auto* mission = dynamic_cast<CGameMission*>(m_pMission);
     if (!mission || !message)
         return false;
@@ -421,6 +422,7 @@ bool CSimulationThread::routeMissionMessage(int32_t uniqueId, CGameObject* objec
 
 bool CSimulationThread::sendGameMissionMessage(uint32_t kind, const void* data, uint32_t length)
 {
+    const std::unique_lock<std::mutex> apart = serializeApartCall("sendGameMissionMessage");
     auto* mission = dynamic_cast<CGameMission*>(m_pMission);
     if (!mission)
         return false;

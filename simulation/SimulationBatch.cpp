@@ -23,7 +23,11 @@ void* CSimulationThread::createBatchItem(const char* name, uint32_t expectedSize
     if (!factory)
         return nullptr;
     std::lock_guard<std::recursive_mutex> lock(m_objectsMutex);
-    return factory->createItem(name, expectedSize);
+    uint8_t* item = factory->createItem(name, expectedSize);
+    // A refused item changes nothing; a made one takes a place in a pool.
+    if (item && isSteppingApart())
+        serializeApartCall("createBatchItem");
+    return item;
 }
 
 CFGREADER* CSimulationThread::getBatchConfig(const char* path)

@@ -43,6 +43,7 @@ bool CSimulationThread::getMissionClock(SMissionClock& clock) const
 
 bool CSimulationThread::postMissionMessage(uint32_t kind, const void* data, uint32_t length)
 {
+    const std::unique_lock<std::mutex> apart = serializeApartCall("postMissionMessage");
     auto* mission = dynamic_cast<CGameMission*>(m_pMission);
     if (!mission)
         return false;
@@ -56,6 +57,7 @@ bool CSimulationThread::postMissionMessage(uint32_t kind, const void* data, uint
 
 bool CSimulationThread::postMissionEvent(int32_t kind, int32_t objectId, const double* position)
 {
+    const std::unique_lock<std::mutex> apart = serializeApartCall("postMissionEvent");
     auto* mission = dynamic_cast<CGameMission*>(m_pMission);
     if (!mission)
         return false;

@@ -8,6 +8,7 @@
 #include "objects/BodyContact.h"
 #include "objects/PhysicsBody.h"
 #include "objects/Simulated.h"
+#include "objects/StepRandom.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/net/NetLoopback.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <span>
 
 namespace SimulationSystem
 {
@@ -80,26 +82,14 @@ void CSimulationThread::simulateStep(float dt)
 
     // Update groups: 0 and 1 on the pool, 2 here in registration order
     // while the pool may still run, then 3 and 4; the step waits for all.
-    for (std::vector<CPhysicsBody*>& group : m_aGroups)
-        group.clear();
-    for (CPhysicsBody* body : m_vBodies)
-    {
-        if (!body->isEnabled())
-            continue;
-        const int32_t group = body->getUpdateGroup();
-        if (group >= 0 && group < 5 && group != kSerialGroup)
-            m_aGroups[group].push_back(body);
-    }
+    formUpdateGroups();
     runGroupOnPool(m_aGroups[0]);
     runGroupOnPool(m_aGroups[1]);
     // simulate may create or mark objects: walk by index over the live list.
     for (int i = 0; i < m_vBodies.size(); ++i)
     {
         CPhysicsBody* body = m_vBodies[i];
-        if (!body->isEnabled())
-            continue;
-        const int32_t group = body->getUpdateGroup();
-        if (group < 0 || group >= 5 || group == kSerialGroup)
+        if (body->isEnabled() && !stepsOnPool(i))
             body->simulate(dt);
     }
     runGroupOnPool(m_aGroups[3]);
@@ -263,6 +253,72 @@ void CSimulationThread::updateSoundAndView(float dt)
     m_fSmoothedSound += (static_cast<float>(now() - start) - m_fSmoothedSound) * kSmoothing;
 }
 
+namespace
+{
+bool isPoolGroup(int32_t group)
+{
+    return group >= 0 && group < 5 && group != 2;
+}
+
+// The thread whose pool item the calling thread steps (null: none).
+thread_local const CSimulationThread* t_pSteppingApart = nullptr;
+} // namespace
+
+void CSimulationThread::formUpdateGroups()
+{
+    for (std::vector<CPhysicsBody*>& group : m_aGroups)
+        group.clear();
+    m_Units.clear();
+    const int count = m_vBodies.size();
+    m_StepMarks.assign(static_cast<size_t>(count), 0);
+    m_StepGroups.assign(static_cast<size_t>(count), kSerialGroup);
+    // The roots of pool groups head units...
+    for (int i = 0; i < count; ++i)
+    {
+        CPhysicsBody* body = m_vBodies[i];
+        if (!body->isEnabled() || body->getParent())
+            continue;
+        const int32_t group = body->getUpdateGroup();
+        m_StepGroups[static_cast<size_t>(i)] = static_cast<int8_t>(isPoolGroup(group) ? group : kSerialGroup);
+        if (isPoolGroup(group))
+            m_Units.addRoot(body, i, body);
+    }
+    m_Units.sealRoots();
+    // ...which take what hangs on them along; every other body goes by its
+    // own group. The lists keep the registration order.
+    for (int i = 0; i < count; ++i)
+    {
+        CPhysicsBody* body = m_vBodies[i];
+        if (!body->isEnabled())
+            continue;
+        int32_t group = m_StepGroups[static_cast<size_t>(i)];
+        if (body->getParent())
+        {
+            const CPhysicsBody* root = body->getRootBody();
+            if (m_Units.headsUnit(root))
+            {
+                m_Units.addMember(root, i, body);
+                m_StepMarks[static_cast<size_t>(i)] = 1;
+                continue;
+            }
+            group = body->getUpdateGroup();
+        }
+        if (!isPoolGroup(group))
+            continue;
+        m_aGroups[group].push_back(body);
+        m_StepMarks[static_cast<size_t>(i)] = 1;
+    }
+    m_Units.seal();
+}
+
+bool CSimulationThread::stepsOnPool(int i) const
+{
+    if (i < static_cast<int>(m_StepMarks.size()))
+        return m_StepMarks[static_cast<size_t>(i)] != 0;
+    // Made during this step: its own group decides.
+    return isPoolGroup(m_vBodies[i]->getUpdateGroup());
+}
+
 void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group)
 {
     if (m_Pool.getWorkerCount() > 0)
@@ -271,13 +327,60 @@ void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group)
         return;
     }
     // No workers while the thread does not run: the owner steps the group,
-    // each body guarded as on a worker.
+    // as a worker would.
     for (CPhysicsBody* body : group)
-        CParForJob<CPhysicsBody*>::callGuarded(body, &CSimulationThread::simulateBody, nullptr, nullptr);
+        CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
+}
+
+void CSimulationThread::stepPoolItem(CPhysicsBody** body, void* thread)
+{
+    static_cast<CSimulationThread*>(thread)->stepPoolItem(*body);
+}
+
+void CSimulationThread::stepPoolItem(CPhysicsBody* body)
+{
+    const CSimulationThread* previous = t_pSteppingApart;
+    t_pSteppingApart = this;
+    const std::span<CPhysicsBody* const> members = m_Units.membersOf(body);
+    if (members.empty())
+    {
+        const CStepRandomScope draws(body->getGID(), body->getTickCount());
+        body->simulate(kTimeStep);
+    }
+    else
+        // Each guarded as a body of its own: a throwing member leaves the
+        // others of its unit stepping.
+        for (CPhysicsBody* member : members)
+        {
+            const CStepRandomScope draws(member->getGID(), member->getTickCount());
+            CParForJob<CPhysicsBody*>::callGuarded(member, &CSimulationThread::simulateBody, nullptr, nullptr);
+        }
+    t_pSteppingApart = previous;
 }
 
 void CSimulationThread::simulateBody(CPhysicsBody** body)
 {
     (*body)->simulate(kTimeStep);
+}
+
+std::unique_lock<std::mutex> CSimulationThread::serializeApartCall(const char* what)
+{
+    if (t_pSteppingApart != this)
+        return {};
+    std::unique_lock<std::mutex> lock(m_ApartMutex);
+    if (m_uApartCalls.fetch_add(1, std::memory_order_relaxed) == 0)
+        m_sFirstApartCall = what ? what : "";
+    return lock;
+}
+
+std::string CSimulationThread::getFirstApartCall()
+{
+    std::lock_guard<std::mutex> lock(m_ApartMutex);
+    return m_sFirstApartCall;
+}
+
+bool CSimulationThread::isSteppingApart() const
+{
+    return t_pSteppingApart == this;
 }
 } // namespace SimulationSystem

@@ -137,8 +137,18 @@ bool CSimulationThread::onBeginRun()
     // The word is not reset here: init set it idle before the start, and a
     // request stored since then must not be lost.
     m_SimulationThreadId.store(std::this_thread::get_id());
-    m_Pool.create(&CSimulationThread::simulateBody, nullptr, nullptr, kMaxWorkers);
+    startWorkers(kMaxWorkers);
     return true;
+}
+
+void CSimulationThread::startWorkers(int32_t maximum)
+{
+    m_Pool.create(nullptr, &CSimulationThread::stepPoolItem, this, maximum);
+}
+
+void CSimulationThread::stopWorkers()
+{
+    m_Pool.destroy();
 }
 
 bool CSimulationThread::update()
@@ -156,7 +166,7 @@ bool CSimulationThread::update()
 bool CSimulationThread::onEndRun()
 {
     SetThreadExecutionState(ES_CONTINUOUS);
-    m_Pool.destroy(); // every worker stopped and joined
+    stopWorkers(); // every worker stopped and joined
     m_SimulationThreadId.store(std::thread::id());
     return true;
 }
@@ -546,6 +556,7 @@ void CSimulationThread::setNetworkPeer(CNetObjectController* peer, ENetworkMode 
 
 bool CSimulationThread::postOutMessage(const SStructMessage& message)
 {
+    const std::unique_lock<std::mutex> apart = serializeApartCall("postOutMessage");
     return m_OutQueue.PostOutMessage(message);
 }
 
@@ -560,6 +571,7 @@ void CSimulationThread::postText(const std::string& text)
 
 void CSimulationThread::postGuiMessage(int32_t id, float value, float extra)
 {
+    const std::unique_lock<std::mutex> apart = serializeApartCall("postGuiMessage");
     struct
     {
         int32_t id;

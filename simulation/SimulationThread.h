@@ -35,6 +35,7 @@
 #include "simulation/QuickHashMap.h"
 #include "simulation/ServerSettings.h"
 #include "simulation/SimulationNeighbours.h"
+#include "simulation/StepUnits.h"
 #include "simulation/ViewState.h"
 
 #include "objects/QuickVector.h"
@@ -379,8 +380,23 @@ public:
     HWND getWindow() const { return m_hWindow; }
     bool isHeadless() const { return m_bHeadless; }
     const SServerSettings& getServerSettings() const { return m_ServerSettings; }
-    // The workers of the body steps; they exist while the thread runs.
+    // The workers of the body steps; they exist while the thread runs. The
+    // thread's start makes min(kMaxWorkers, processors) of them; a thread
+    // stepped by its owner (benchmarks, tests) may make its own number.
     size_t getWorkerCount() const { return m_Pool.getWorkerCount(); }
+    void startWorkers(int32_t maximum);
+    void stopWorkers();
+    // A body stepping on the pool is to touch only itself and what it
+    // carries: a call that reaches the rest of the world from there (an
+    // object made, a message posted) makes the step depend on the order in
+    // which the workers ran. Such a call is counted, and done under one
+    // lock (the returned one; empty for a call from anywhere else).
+    std::unique_lock<std::mutex> serializeApartCall(const char* what);
+    uint32_t getApartCalls() const { return m_uApartCalls.load(std::memory_order_relaxed); }
+    std::string getFirstApartCall();
+    // True on a thread that steps this thread's pool item: it acts for the
+    // simulation thread (which waits meanwhile).
+    bool isSteppingApart() const;
     // Records the message pass took from the inbound buffer since start.
     uint32_t getInboundCount() const { return m_uInboundCount.load(std::memory_order_relaxed); }
     // One record of the inbound buffer (simulation thread): the ids this
@@ -689,6 +705,7 @@ public:
     // grid is sized).
     bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
                              CQuickVector<CPhysicsBody*>& out) override;
+    double getGridCellSize() const override { return m_Grid.getCellSize(); }
     // Appends the bodies of a cell whose search class shares a bit with the
     // mask (0: every body); a negative cell reads the outside list unless
     // it has been visited. The caller holds the grid for reading.
@@ -1087,6 +1104,13 @@ private:
     // (simulation thread only, where the map changes); null for none.
     CPhysicsBody* findBody(int32_t gid) const;
     static void simulateBody(CPhysicsBody** body);
+    // The pool's item: a unit's bodies in order, or the body alone.
+    static void stepPoolItem(CPhysicsBody** body, void* thread);
+    void stepPoolItem(CPhysicsBody* body);
+    // The update groups of this step (formUpdateGroups) and whether
+    // registered body i steps on the pool.
+    void formUpdateGroups();
+    bool stepsOnPool(int i) const;
     void postEmpty(int32_t kind);
     // The part of a stop that runs only while a mission is open (also from
     // the destructor, which leaves the sound and the clock alone).
@@ -1270,10 +1294,19 @@ private:
     float m_fSpeedHighest = 16.0f;
     float m_fSpeedLowest = 0.03125f;
 
-    // Update groups 0, 1, 3 and 4 run on the pool; group 2 serially.
+    // Update groups 0, 1, 3 and 4 run on the pool; group 2 serially. A root
+    // body of a pool group steps with the bodies it carries (m_Units); the
+    // marks tell the serial pass which registered bodies the pool steps.
     static constexpr int32_t kSerialGroup = 2;
     std::vector<CPhysicsBody*> m_aGroups[5];
     CParForJob<CPhysicsBody*> m_Pool;
+    CStepUnits m_Units;
+    std::vector<uint8_t> m_StepMarks;
+    std::vector<int8_t> m_StepGroups;
+    // Calls out of a body stepping on the pool (see serializeApartCall).
+    std::mutex m_ApartMutex;
+    std::atomic<uint32_t> m_uApartCalls{0};
+    std::string m_sFirstApartCall;
     std::atomic<std::thread::id> m_SimulationThreadId{};
 
     // Network roles, touched only on the simulation thread.

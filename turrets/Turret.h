@@ -128,6 +128,7 @@ public:
     void publishGunState();
     const STurretGunStatus* getPreviousGunStatus() const { return m_PrevStatus; }
     CTurretRadioSpeaker& getRadioSpeaker() { return m_RadioSpeaker; }
+    STurretGunnerReports& getGunnerReports() { return m_GunnerReports; }
 
     // Damage.
     int32_t getMaterialType(const SHitPart* part, const double* position) override;
@@ -450,6 +451,7 @@ private:
     uint8_t m_bTurnParentForAim = 0;
     float m_fStandDuration = 2, m_fSitDuration = 4, m_fPreEjectDuration = 1;
     CTurretRadioSpeaker m_RadioSpeaker;
+    STurretGunnerReports m_GunnerReports;
     struct SSight
     {
         SDamageGroup* m_pGroup;

@@ -1,7 +1,8 @@
 #pragma once
 // The small records a turret is made of besides its crew positions and
 // guns: canopy and window, the movement data that scales the joint drives by
-// the turret's damage, the reloader and the radio speaker of its crew.
+// the turret's damage, the reloader, the radio speaker of its crew and the
+// bookkeeping of its gunner's reports.
 #include <cstdint>
 
 namespace SimulationSystem
@@ -105,5 +106,24 @@ public:
 
 private:
     CTurret* m_pOwner; // not owned
+};
+
+// What the turret's gunner last told the body carrying it, whichever
+// controller works the gun: the target he announced, the one he reported
+// opening fire on (-1: none) and the turret tick of his last such report
+// (none yet: the first may come at once).
+struct STurretGunnerReports
+{
+    static constexpr int32_t kNoReport = INT32_MIN;
+
+    int32_t m_iAnnouncedTarget = -1;
+    int32_t m_iFiredAtTarget = -1;
+    int32_t m_iReportTick = kNoReport;
+
+    // More than spacing turret ticks since the last report.
+    bool isReportDue(int32_t tick, int32_t spacing) const
+    {
+        return m_iReportTick == kNoReport || static_cast<int64_t>(tick) - m_iReportTick > spacing;
+    }
 };
 } // namespace SimulationSystem

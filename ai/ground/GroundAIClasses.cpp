@@ -3,6 +3,8 @@
 #include "ai/ground/AerostatAI.h"
 #include "ai/ground/LandObjectMonitor.h"
 #include "ai/ground/TankCommandsPool.h"
+#include "ai/ground/TurretAI.h"
+#include "ai/ground/TurretRadioAI.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -14,5 +16,7 @@ void registerGroundAIClasses()
     registerCreator("CVehicleMonitor", &makeCreator<CSimCreator<CVehicleMonitor>>);
     registerCreator("CAerostatAI", &makeCreator<CSimCreator<AI::CAerostatAI>>);
     registerCreator("CTankCommandsPool", &makeCreator<CNetCreator<CTankCommandsPool>>);
+    registerCreator("CTurretAI", &makeCreator<CSimCreator<AI::CTurretAI>>);
+    registerCreator("CTurretRadioAI", &makeCreator<CSimCreator<AI::CTurretRadioAI>>);
 }
 } // namespace SimulationSystem

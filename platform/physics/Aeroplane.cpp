@@ -14,8 +14,8 @@
 namespace Kestrin
 {
 int32_t g_nNumPlanes = 0;
-bool g_FOR_TEST_bPlayerIsAboard = false;
-bool g_FOR_TEST_bDrawContactPoints = false;
+thread_local bool g_FOR_TEST_bPlayerIsAboard = false;
+thread_local bool g_FOR_TEST_bDrawContactPoints = false;
 bool g_bSimpleFM_changed = false;
 
 namespace

@@ -9,6 +9,7 @@
 #include "platform/physics/CockpitInstruments.h"
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/Damage.h"
+#include "platform/physics/DrawArguments.h"
 #include "platform/physics/DynamicBody.h"
 #include "platform/physics/Engine.h"
 #include "platform/physics/Guns.h"
@@ -34,11 +35,12 @@ struct SAdditionalElement;
 
 // Number of aeroplanes alive in the process.
 extern int32_t g_nNumPlanes;
-// Test flags of the engine, plain globals: the aeroplane being stepped has
-// the player aboard; contact points are drawn; the simple flight model was
+// Test flags of the engine: the aeroplane being stepped has the player
+// aboard; contact points are drawn (one of each per thread: aeroplanes may
+// be stepped on several threads at once); the simple flight model was
 // switched (the game sends the player's presence again).
-extern bool g_FOR_TEST_bPlayerIsAboard;
-extern bool g_FOR_TEST_bDrawContactPoints;
+extern thread_local bool g_FOR_TEST_bPlayerIsAboard;
+extern thread_local bool g_FOR_TEST_bDrawContactPoints;
 extern bool g_bSimpleFM_changed;
 constexpr float g_Pi2 = 6.28318530717958f;
 // Rad/s to revolutions per minute.
@@ -389,8 +391,10 @@ public:
     // centre and the aeroplane's velocity there): 0.
     void addCockpitDamage(int32_t zone, double damage);
     double getCockpitDamage(int32_t zone) const;
-    double getDrawArgument(int32_t argument) const;
-    void setDrawArgument(int32_t argument, double value);
+    double getDrawArgument(int32_t argument) const { return m_DrawArguments.get(argument); }
+    void setDrawArgument(int32_t argument, double value) { m_DrawArguments.set(argument, value); }
+    // Changes whenever a draw argument does (unique across aeroplanes).
+    uint64_t getDrawArgumentsRevision() const { return m_DrawArguments.revision(); }
     double getDoorsPosition() const { return m_dDoorsPosition; }
     void setDoorsPosition(double position) { m_dDoorsPosition = position; }
     int32_t getLeafTrashPositionAndVelocity(int32_t door, double position[3], double velocity[3]) const;
@@ -642,8 +646,7 @@ private:
     double m_aCockpitRepairBase[4] = {0, 0, 0, 0};
     int32_t m_iRepairStage = 0;
     uint32_t m_uRepairIndex = 0;
-    // By argument id: the exterior animation reads some two thousand a tick.
-    std::map<int32_t, double> m_DrawArguments;
+    CDrawArguments m_DrawArguments;
     double m_dDoorsPosition = 0;
     uint32_t m_uWeaponMode = 0;
     int32_t m_iGroundStartMode = 0;

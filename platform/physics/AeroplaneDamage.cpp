@@ -81,17 +81,6 @@ double CAeroplane::getCockpitDamage(int32_t zone) const
     return zone >= 0 && zone < 4 ? m_aCockpitDamage[zone] : 0;
 }
 
-double CAeroplane::getDrawArgument(int32_t argument) const
-{
-    const auto found = m_DrawArguments.find(argument);
-    return found == m_DrawArguments.end() ? 0.0 : found->second;
-}
-
-void CAeroplane::setDrawArgument(int32_t argument, double value)
-{
-    m_DrawArguments[argument] = value;
-}
-
 int32_t CAeroplane::getLeafTrashPositionAndVelocity(int32_t door, double position[3], double velocity[3]) const
 {
     (void)door;

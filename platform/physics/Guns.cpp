@@ -1,6 +1,7 @@
 #include "platform/physics/Guns.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Kestrin
@@ -34,12 +35,21 @@ void orientationByYawPitchRoll(const double ypr[3], double rows[9])
 
 // Belts.
 
+void CAmmunitionBelt::touch()
+{
+    // One sequence for every belt: a belt made where another was freed never
+    // shows that one's revision to a gun that remembers it.
+    static std::atomic<uint32_t> s_uRevisions{0};
+    m_uRevision = s_uRevisions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 int32_t CAmmunitionBelt::init(double caliber, int32_t elements)
 {
     if (elements <= 0)
         return -1;
     m_dCaliber = caliber;
     m_Elements.assign(static_cast<size_t>(elements), SElement());
+    touch();
     return 0;
 }
 
@@ -51,6 +61,7 @@ int32_t CAmmunitionBelt::loadElement(int32_t index, uint8_t kind, bool loaded, b
     e.kind = kind;
     e.status = kind == BELT_ELEMENT_ROUND && loaded ? CARTRIDGE_LIVE : CARTRIDGE_NONE;
     e.misfire = kind == BELT_ELEMENT_ROUND && misfire;
+    touch();
     return 0;
 }
 
@@ -59,6 +70,7 @@ int32_t CAmmunitionBelt::clearElement(int32_t index)
     if (index < 0 || index >= getNumberOfElements())
         return -1;
     m_Elements[static_cast<size_t>(index)].status = CARTRIDGE_NONE;
+    touch();
     return 0;
 }
 
@@ -81,16 +93,22 @@ bool CAmmunitionBelt::isMisFire(int32_t index) const
 
 int32_t CAmmunitionBelt::countLiveRounds(int32_t first) const
 {
+    if (m_LiveCount.revision == m_uRevision && m_LiveCount.first == first)
+        return m_LiveCount.count;
     int32_t n = 0;
     for (int32_t i = std::max(first, 0); i < getNumberOfElements(); ++i)
         n += m_Elements[static_cast<size_t>(i)].status == CARTRIDGE_LIVE;
+    m_LiveCount = SCount{m_uRevision, first, n};
     return n;
 }
 
 void CAmmunitionBelt::spend(int32_t index)
 {
     if (index >= 0 && index < getNumberOfElements() && m_Elements[static_cast<size_t>(index)].status == CARTRIDGE_LIVE)
+    {
         m_Elements[static_cast<size_t>(index)].status = CARTRIDGE_SPENT;
+        touch();
+    }
 }
 
 // Synchronisers.
@@ -154,6 +172,10 @@ bool CGun::isMagazineFinished() const
 
 int32_t CGun::getCartridgesInCurrentMagazine() const
 {
+    const SMagazineCount asked{m_pBelt, m_pBelt ? m_pBelt->getRevision() : 0u, m_iElement, 0};
+    if (m_MagazineCount.belt == asked.belt && m_MagazineCount.revision == asked.revision &&
+        m_MagazineCount.element == asked.element)
+        return m_MagazineCount.count;
     int32_t n = 0;
     for (int32_t i = m_pBelt ? m_iElement : 0; m_pBelt && i < m_pBelt->getNumberOfElements(); ++i)
     {
@@ -161,6 +183,8 @@ int32_t CGun::getCartridgesInCurrentMagazine() const
             break;
         n += m_pBelt->getCartridgeStatus(i) == CARTRIDGE_LIVE;
     }
+    m_MagazineCount = asked;
+    m_MagazineCount.count = n;
     return n;
 }
 

@@ -64,6 +64,21 @@ private:
     };
     double m_dCaliber = 0;
     std::vector<SElement> m_Elements;
+    // Counts over the belt are asked every tick and change only when an
+    // element does: the last answer is kept with the revision it read.
+    uint32_t m_uRevision = 0;
+    void touch();
+    struct SCount
+    {
+        uint32_t revision = ~0u;
+        int32_t first = 0;
+        int32_t count = 0;
+    };
+    mutable SCount m_LiveCount;
+
+public:
+    // Changes whenever an element changes.
+    uint32_t getRevision() const { return m_uRevision; }
 };
 
 // What a gun type is (the keys of a gun type file and of the gun's block).
@@ -346,6 +361,15 @@ private:
     bool m_bElectroTrigger = false;
     CAmmunitionBelt* m_pBelt = nullptr;
     int32_t m_iElement = 0;
+    // The last answer of getCartridgesInCurrentMagazine, with what it read.
+    struct SMagazineCount
+    {
+        const CAmmunitionBelt* belt = nullptr;
+        uint32_t revision = ~0u;
+        int32_t element = -1;
+        int32_t count = 0;
+    };
+    mutable SMagazineCount m_MagazineCount;
     double m_dSafetyCommand = -0.5;
     double m_dSafetyPosition = 0;
     double m_dTriggerCommand = -0.001;

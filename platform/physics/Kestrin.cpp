@@ -1,4 +1,5 @@
 #include "platform/physics/Kestrin.h"
+#include "platform/physics/ThreadRandomizer.h"
 
 #include "platform/common/CfgReader.h"
 
@@ -232,8 +233,20 @@ float CBullet::getDamageByDistance(const ArmorParameters* params, float distance
     return damageThrough(s * params->m_fPenetration, s * params->m_fDamage, armour);
 }
 
+namespace
+{
+thread_local CRandomizer* t_pThreadRandomizer = nullptr;
+}
+
+void setThreadRandomizer(CRandomizer* randomizer)
+{
+    t_pThreadRandomizer = randomizer;
+}
+
 CRandomizer& CRandomizer::instance()
 {
+    if (t_pThreadRandomizer)
+        return *t_pThreadRandomizer;
     std::lock_guard<std::mutex> lock(g_RandomizerMutex);
     if (!g_pRandomizer)
         g_pRandomizer = std::make_unique<CRandomizer>();

@@ -71,6 +71,16 @@ inline int64_t toInt64(const CBigNumber& n)
     return static_cast<int64_t>(bits);
 }
 
+// A fixed sequence of draws in the generator's range: a test that needs
+// "some" random values gets the same ones every run.
+inline std::function<int()> fixedDraws(uint32_t seed)
+{
+    return [seed]() mutable {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) & 0x7FFF);
+    };
+}
+
 // Installs a source of random values for the calling thread while it lives.
 class CScopedRandom
 {

@@ -13,11 +13,18 @@ using namespace cipher_test;
 
 namespace
 {
-// One pair of a size that generates quickly, made once for the whole program.
+// One pair of a size that generates quickly, made once for the whole program
+// from fixed draws.
+bool makePair(SRSAKey* keys)
+{
+    CScopedRandom fixed(fixedDraws(2024));
+    return cGenKeys(256, keys[0], keys[1]);
+}
+
 const SRSAKey& pairKey(int which)
 {
     static SRSAKey keys[2];
-    static const bool made = cGenKeys(256, keys[0], keys[1]);
+    static const bool made = makePair(keys);
     EXPECT_TRUE(made);
     return keys[which];
 }
@@ -41,6 +48,7 @@ std::vector<uint8_t> decode(const SRSAKey& key, const std::vector<uint8_t>& inpu
 
 TEST(RsaKey, KeySizes)
 {
+    CScopedRandom fixed(fixedDraws(7));
     for (int bits : {32, 48, 64, 128, 1024})
     {
         SRSAKey first;

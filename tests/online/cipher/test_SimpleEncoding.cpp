@@ -21,7 +21,10 @@ struct SPair
 const SPair& pair()
 {
     static SPair keys;
-    static const bool made = cGenKeys(256, keys.first, keys.second);
+    static const bool made = [] {
+        CScopedRandom fixed(fixedDraws(2025));
+        return cGenKeys(256, keys.first, keys.second);
+    }();
     EXPECT_TRUE(made);
     return keys;
 }
@@ -118,7 +121,10 @@ TEST(SimpleEncoding, WrongKeyAndDamageFail)
     EXPECT_EQ(decode(keys.first, form, out), 0); // the key that encoded
     SRSAKey other;
     SRSAKey otherPublic;
-    ASSERT_TRUE(cGenKeys(256, other, otherPublic));
+    {
+        CScopedRandom fixed(fixedDraws(99));
+        ASSERT_TRUE(cGenKeys(256, other, otherPublic));
+    }
     EXPECT_EQ(decode(otherPublic, form, out), 0);
 
     // A flipped text byte fails the checksum; the filler is not checked.

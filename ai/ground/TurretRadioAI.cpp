@@ -1,0 +1,155 @@
+// The gunner's reports of his own condition.
+#include "ai/ground/TurretRadioAI.h"
+
+#include "ai/ground/TurretAIIds.h"
+#include "ai/ground/TurretState.h"
+
+#include "turrets/Turret.h"
+
+#include "aircraft/Plane.h"
+
+#include "objects/Bot.h"
+#include "objects/Controlled.h"
+#include "objects/Damage.h"
+#include "objects/SimulationHost.h"
+#include "objects/TypeCodes.h"
+
+namespace AI
+{
+using namespace SimulationSystem;
+
+namespace
+{
+// Below this an aircraft or its gunner no longer reports.
+constexpr float kReportingHealth = 0.0001f;
+
+float healthOf(const CPhysicsBody* body)
+{
+    const CDamage* damage = body ? getDamagePart(body) : nullptr;
+    return damage ? damage->getHealth() : 1.0f;
+}
+
+const char* woundPhrase(uint8_t turretType)
+{
+    switch (turretType)
+    {
+    case CRadioPhysPlatformTurretAI::kLoaderTurretType:
+        return "load_wounded";
+    case CRadioPhysPlatformTurretAI::kRadioOperatorTurretType:
+        return "radmn_wounded";
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+bool CRadioAI::findReporters(CBot*& gunner, CTurret*& turret, CPhysicsBody*& vehicle, bool aircraft) const
+{
+    gunner = dynamic_cast<CBot*>(m_pOwnerBody);
+    turret = gunner ? dynamic_cast<CTurret*>(gunner->getParent()) : nullptr;
+    vehicle = turret ? turret->getParent() : nullptr;
+    if (!turret || turret->isNetReplica() || !vehicle || vehicle->isNetReplica())
+        return false;
+    if (aircraft ? !dynamic_cast<CPlane*>(vehicle) : vehicle->getType() != GOT_PHYS_PLATFORM)
+        return false;
+    if ((static_cast<int64_t>(turret->getGID()) + turret->getBodyTicks()) % kReportPeriod != 0)
+        return false;
+    return hasPlayerCrew(vehicle);
+}
+
+void CRadioAI::reportAmmunition(CTurret& turret, CPhysicsBody& vehicle, float gunnerHealth, bool restoredReport,
+                                uint32_t& flags)
+{
+    const int32_t group = turret.getCurrentPositionIndex();
+    if (group < 0 || group >= kReportedGunGroups)
+        return;
+    const uint32_t bit = 1u << (kReportOutOfAmmoBit + group);
+    if (turret.groupHasAmmo(-1, true))
+    {
+        if ((flags & bit) && restoredReport)
+            sendGunnerMessage(&turret, &vehicle, GUNNER_MSG_AMMO_RESTORED + static_cast<uint32_t>(group),
+                              turret.getGID());
+        flags &= ~bit;
+        return;
+    }
+    if (flags & bit)
+        return;
+    if (gunnerHealth > 0)
+        sendGunnerMessage(&turret, &vehicle, GUNNER_MSG_OUT_OF_AMMO + static_cast<uint32_t>(group), turret.getGID());
+    flags |= bit;
+}
+
+void CRadioPlaneTurretAI::update()
+{
+    CRadioAI::update();
+    CBot* gunner = nullptr;
+    CTurret* turret = nullptr;
+    CPhysicsBody* vehicle = nullptr;
+    if (!findReporters(gunner, turret, vehicle, true))
+        return;
+    auto& plane = *static_cast<CPlane*>(vehicle);
+    const float gunnerHealth = gunner->getHealth();
+    if (!(healthOf(vehicle) > kReportingHealth) || !(gunnerHealth > kReportingHealth))
+        return;
+    auto report = [&](uint32_t flag, uint32_t kind) {
+        if (m_uReportFlags & flag)
+            return;
+        sendGunnerMessage(vehicle, vehicle, kind, turret->getGID());
+        m_uReportFlags |= flag;
+    };
+    if (gunnerHealth < 1)
+        report(kReportWounded, GUNNER_MSG_WOUNDED);
+    if (healthOf(turret) <= 0)
+        report(kReportTurretDestroyed, GUNNER_MSG_TURRET_DAMAGED);
+    if (plane.isFireOnBoard())
+        report(kReportFireOnBoard, GUNNER_MSG_FIRE_ON_BOARD);
+    for (int32_t engine = 1; engine <= plane.getNumEngines(); ++engine)
+        if (plane.isEngineOnFire(engine))
+        {
+            report(kReportEngineOnFire, GUNNER_MSG_ENGINE_ON_FIRE);
+            break;
+        }
+    reportAmmunition(*turret, *vehicle, gunnerHealth, true, m_uReportFlags);
+}
+
+void CRadioPhysPlatformTurretAI::update()
+{
+    CRadioAI::update();
+    CBot* gunner = nullptr;
+    CTurret* turret = nullptr;
+    CPhysicsBody* vehicle = nullptr;
+    if (!findReporters(gunner, turret, vehicle, false))
+        return;
+    const float gunnerHealth = gunner->getHealth();
+    if (gunnerHealth < 1 && !(m_uReportFlags & kReportWounded))
+    {
+        if (const char* phrase = woundPhrase(turret->getTurretType()); phrase && turret->getOwner())
+            turret->getOwner()->sendRadioText(phrase, gunner->getGID());
+        m_uReportFlags |= kReportWounded;
+    }
+    if (healthOf(turret) <= 0 && !(m_uReportFlags & kReportTurretDestroyed))
+    {
+        sendGunnerMessage(vehicle, vehicle, GUNNER_MSG_TURRET_DAMAGED, turret->getGID());
+        m_uReportFlags |= kReportTurretDestroyed;
+    }
+    reportAmmunition(*turret, *vehicle, gunnerHealth, false, m_uReportFlags);
+}
+
+void CTurretRadioAI::attach(CBot* body)
+{
+    CTurretAI::attach(body);
+    setOwnerBody(body);
+}
+
+void CTurretRadioAI::detach()
+{
+    CTurretAI::detach();
+    setOwnerBody(nullptr);
+}
+
+void CTurretRadioAI::control(float timeStep)
+{
+    CTurretAI::control(timeStep);
+    CRadioPlaneTurretAI::update();
+}
+} // namespace AI

@@ -1,0 +1,312 @@
+#pragma once
+// The sixteen states of the turret AI. Below, D(air, ground) is the
+// turret's attack distance for those target kinds, F and M the skill
+// level's search and minimum search factors and K the range orders' scale;
+// (a, g) are the AI's own search kinds. The Default, AttackTarget,
+// AttackArea and Cover families come as High, Med and Low variants; the
+// ordered families fall back to the Default state of their priority once
+// their order is done.
+#include "ai/ground/TurretState.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace AI
+{
+// Never searches, engages nothing: the gun stays at rest.
+class CTurretStateDefaultHigh : public CTurretState
+{
+public:
+    explicit CTurretStateDefaultHigh(CTurretAI* owner) : CTurretState(TURRET_STATE_DEFAULT_HIGH, owner) {}
+};
+
+// Targets of priority 2 and up within K·D·M; tells the carrier's player
+// when a new target is chosen or the last one is lost.
+class CTurretStateDefaultMed : public CTurretState
+{
+public:
+    explicit CTurretStateDefaultMed(CTurretAI* owner) : CTurretState(TURRET_STATE_DEFAULT_MED, owner) {}
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+};
+
+// Every target within K·D·F.
+class CTurretStateDefaultLow : public CTurretState
+{
+public:
+    explicit CTurretStateDefaultLow(CTurretAI* owner) : CTurretState(TURRET_STATE_DEFAULT_LOW, owner) {}
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+};
+
+// The object (or group) an attack or cover order names, read from the
+// state's stored event on entry: with the group flag, the group of the
+// object's command monitor when it has one.
+struct STurretOrderTarget
+{
+    int32_t id = -1;
+    bool group = false;
+
+    void read(const SAIStateEvent& event, SimulationSystem::ISimulationHost* host);
+    void clear()
+    {
+        id = -1;
+        group = false;
+    }
+    // A group with members, or an object above 0.1 health.
+    bool isStanding(SimulationSystem::ISimulationHost* host) const;
+    // The state a family of ordered states goes on to: one requested, else
+    // its own while the order stands, else its Default state.
+    int32_t nextStateId(SimulationSystem::ISimulationHost* host, int32_t requested, int32_t ownId,
+                        int32_t defaultId) const;
+    // The group's members, or the object, that are bodies.
+    void collect(SimulationSystem::ISimulationHost* host, TTurretTargets& list) const;
+};
+
+class CTurretStateAttackTarget : public CTurretState
+{
+public:
+    CTurretStateAttackTarget(int32_t id, int32_t defaultId, CTurretAI* owner)
+        : CTurretState(id, owner), m_iDefaultId(defaultId)
+    {
+    }
+    void enter(int32_t previousId) override;
+    void exit(int32_t nextId) override;
+    int32_t getNextStateId() override;
+    // The ordered targets within maxDistance of the turret that a gun can
+    // be laid on.
+    virtual void collectOrderedTargets(TTurretTargets& list, float maxDistance);
+    const STurretOrderTarget& getOrderTarget() const { return m_Target; }
+
+private:
+    int32_t m_iDefaultId;
+    STurretOrderTarget m_Target;
+};
+
+class CTurretStateAttackTargetHigh : public CTurretStateAttackTarget
+{
+public:
+    explicit CTurretStateAttackTargetHigh(CTurretAI* owner)
+        : CTurretStateAttackTarget(TURRET_STATE_ATTACK_TARGET_HIGH, TURRET_STATE_DEFAULT_HIGH, owner)
+    {
+    }
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+};
+
+class CTurretStateAttackTargetMed : public CTurretStateAttackTarget
+{
+public:
+    explicit CTurretStateAttackTargetMed(CTurretAI* owner)
+        : CTurretStateAttackTarget(TURRET_STATE_ATTACK_TARGET_MED, TURRET_STATE_DEFAULT_MED, owner)
+    {
+    }
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+};
+
+class CTurretStateAttackTargetLow : public CTurretStateAttackTarget
+{
+public:
+    explicit CTurretStateAttackTargetLow(CTurretAI* owner)
+        : CTurretStateAttackTarget(TURRET_STATE_ATTACK_TARGET_LOW, TURRET_STATE_DEFAULT_LOW, owner)
+    {
+    }
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+};
+
+// An area to fire on for a time: its centre, radius, target kinds and
+// duration from the order.
+class CTurretStateAttackArea : public CTurretState
+{
+public:
+    CTurretStateAttackArea(int32_t id, int32_t defaultId, CTurretAI* owner)
+        : CTurretState(id, owner), m_iDefaultId(defaultId)
+    {
+    }
+    void enter(int32_t previousId) override;
+    void exit(int32_t nextId) override;
+    void update(double dt) override;
+    int32_t getNextStateId() override;
+
+    const double* getAreaCentre() const { return m_Centre; }
+    bool isAreaAir() const { return m_uAir != 0; }
+    bool isAreaGround() const { return m_uGround != 0; }
+    float getAreaRadius() const { return m_fRadius; }
+    float getAreaDuration() const { return m_fDuration; }
+    float getElapsed() const { return m_fElapsed; }
+
+protected:
+    // The hostiles in the area (horizontal distance) of its kinds.
+    void gatherArea(TTurretTargets& list);
+    // D of the area's kinds.
+    float areaDistance() const { return attackDistance(m_uAir != 0, m_uGround != 0); }
+
+private:
+    int32_t m_iDefaultId;
+    double m_Centre[3] = {0, 0, 0};
+    uint8_t m_uAir = 0;
+    uint8_t m_uGround = 0;
+    float m_fRadius = 0;
+    float m_fDuration = 0;
+    float m_fElapsed = 0;
+};
+
+class CTurretStateAttackAreaHigh : public CTurretStateAttackArea
+{
+public:
+    explicit CTurretStateAttackAreaHigh(CTurretAI* owner)
+        : CTurretStateAttackArea(TURRET_STATE_ATTACK_AREA_HIGH, TURRET_STATE_DEFAULT_HIGH, owner)
+    {
+    }
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+};
+
+class CTurretStateAttackAreaMed : public CTurretStateAttackArea
+{
+public:
+    explicit CTurretStateAttackAreaMed(CTurretAI* owner)
+        : CTurretStateAttackArea(TURRET_STATE_ATTACK_AREA_MED, TURRET_STATE_DEFAULT_MED, owner)
+    {
+    }
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+};
+
+class CTurretStateAttackAreaLow : public CTurretStateAttackArea
+{
+public:
+    explicit CTurretStateAttackAreaLow(CTurretAI* owner)
+        : CTurretStateAttackArea(TURRET_STATE_ATTACK_AREA_LOW, TURRET_STATE_DEFAULT_LOW, owner)
+    {
+    }
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+};
+
+// Shoots at what attacks the covered object (or group); the Med and Low
+// variants also at what threatens the turret itself.
+class CTurretStateCover : public CTurretState
+{
+public:
+    CTurretStateCover(int32_t id, int32_t defaultId, CTurretAI* owner)
+        : CTurretState(id, owner), m_iDefaultId(defaultId)
+    {
+    }
+    void enter(int32_t previousId) override;
+    void exit(int32_t nextId) override;
+    int32_t getNextStateId() override;
+    float getSearchDistance() override;
+    // The covered bodies.
+    virtual void collectOrderedTargets(TTurretTargets& list);
+    const STurretOrderTarget& getOrderTarget() const { return m_Target; }
+
+protected:
+    // The best attacker of any covered object among the candidates, and
+    // its score.
+    SimulationSystem::CPhysicsBody* bestAttacker(const TTurretTargets& candidates, float minPriority,
+                                                 float maxDistance, float& score);
+    // The own threat against the covered objects' attacker: the better
+    // scored, the own threat on a tie.
+    static int32_t preferOwnThreat(SimulationSystem::CPhysicsBody* attacker, float attackerScore,
+                                   SimulationSystem::CPhysicsBody* own, float ownScore);
+
+private:
+    int32_t m_iDefaultId;
+    STurretOrderTarget m_Target;
+};
+
+class CTurretStateCoverHigh : public CTurretStateCover
+{
+public:
+    explicit CTurretStateCoverHigh(CTurretAI* owner)
+        : CTurretStateCover(TURRET_STATE_COVER_HIGH, TURRET_STATE_DEFAULT_HIGH, owner)
+    {
+    }
+    int32_t selectTarget(float dt) override;
+};
+
+class CTurretStateCoverMed : public CTurretStateCover
+{
+public:
+    explicit CTurretStateCoverMed(CTurretAI* owner)
+        : CTurretStateCover(TURRET_STATE_COVER_MED, TURRET_STATE_DEFAULT_MED, owner)
+    {
+    }
+    int32_t selectTarget(float dt) override;
+};
+
+class CTurretStateCoverLow : public CTurretStateCover
+{
+public:
+    explicit CTurretStateCoverLow(CTurretAI* owner)
+        : CTurretStateCover(TURRET_STATE_COVER_LOW, TURRET_STATE_DEFAULT_LOW, owner)
+    {
+    }
+    int32_t selectTarget(float dt) override;
+};
+
+// Holds fire: the gun stays at rest.
+class CTurretStateCeaseFire : public CTurretState
+{
+public:
+    explicit CTurretStateCeaseFire(CTurretAI* owner) : CTurretState(TURRET_STATE_CEASE_FIRE, owner) {}
+};
+
+// Aircraft as DefaultMed does, else the nearest balloon.
+class CTurretStateAttackBalloons : public CTurretState
+{
+public:
+    explicit CTurretStateAttackBalloons(CTurretAI* owner) : CTurretState(TURRET_STATE_ATTACK_BALLOONS, owner) {}
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+};
+
+// Targets of priority 2 and up, else ground vehicles: tanks and
+// locomotives before the rest, the nearest of a class; a chosen ground
+// target is kept until a better class or one more than 100 m nearer comes.
+class CTurretStateAttackGround : public CTurretState
+{
+public:
+    static constexpr float kCloserBy = 100.0f;
+    static constexpr float kForgottenDistance = 1000000.0f;
+
+    explicit CTurretStateAttackGround(CTurretAI* owner) : CTurretState(TURRET_STATE_ATTACK_GROUND, owner) {}
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+
+    int32_t getGroundTarget() const { return m_iGroundTarget; }
+    int32_t getGroundClass() const { return m_iGroundClass; }
+    float getGroundDistance() const { return m_fGroundDistance; }
+
+private:
+    int32_t chooseGroundTarget();
+
+    int32_t m_iGroundTarget = -1;
+    int32_t m_iGroundClass = 1;
+    float m_fGroundDistance = 100000.0f;
+};
+
+// Aircraft closing in from behind the carrier (within "BackFire3DAngle"
+// of the carrier's line of sight to them), the one chosen kept for a while
+// after it leaves the cone.
+class CTurretStateBackFire : public CTurretState
+{
+public:
+    // The loss timer grows by this many units a second.
+    static constexpr float kLossRate = 100.0f;
+
+    explicit CTurretStateBackFire(CTurretAI* owner) : CTurretState(TURRET_STATE_BACK_FIRE, owner) {}
+    int32_t selectTarget(float dt) override;
+    float getSearchDistance() override;
+
+    int32_t getBackFireTarget() const { return m_iBackFireTarget; }
+    float getLossTimer() const { return m_fLossTimer; }
+
+private:
+    int32_t m_iBackFireTarget = -1;
+    float m_fLossTimer = 0;
+};
+} // namespace AI

@@ -1,0 +1,67 @@
+#pragma once
+// The random draws of a body's step, 0..32767 as the C library's. On the
+// simulation thread they are the C library's sequence, as always. A body
+// stepped on a worker (its update touches only itself and what it carries)
+// draws from a sequence of its own instead, begun for each step from the
+// body's id and tick (CStepRandomScope): the C library's sequence is one for
+// the whole process, and what a body drew from it would depend on which
+// bodies the other workers had stepped first. The physics randomizer
+// likewise: the scope sets one of the step's own for the thread.
+#include "platform/physics/Kestrin.h"
+#include "platform/physics/ThreadRandomizer.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace SimulationSystem
+{
+namespace StepRandomDetail
+{
+inline thread_local uint32_t* t_pState = nullptr;
+}
+
+// A draw of 0..32767.
+inline int32_t stepRand()
+{
+    uint32_t* state = StepRandomDetail::t_pState;
+    if (!state)
+        return std::rand() & 0x7FFF;
+    // xorshift32: never 0 once seeded with a non-zero word.
+    uint32_t x = *state;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    *state = x;
+    return static_cast<int32_t>(x >> 17);
+}
+
+// While it lives, the calling thread's draws come from the sequence of
+// (id, tick).
+class CStepRandomScope
+{
+public:
+    CStepRandomScope(int32_t id, int32_t tick)
+        : m_uState((static_cast<uint32_t>(id) * 0x9E3779B1u) ^ (static_cast<uint32_t>(tick) * 0x85EBCA77u) ^ 0x2545F491u),
+          m_pPrevious(StepRandomDetail::t_pState)
+    {
+        if (m_uState == 0)
+            m_uState = 1;
+        StepRandomDetail::t_pState = &m_uState;
+        m_Randomizer.setSeed(m_uState * 0x2C1B3C6Du + 1u);
+        Kestrin::setThreadRandomizer(&m_Randomizer);
+    }
+    ~CStepRandomScope()
+    {
+        // Scopes do not nest on a thread: the process's randomizer again.
+        Kestrin::setThreadRandomizer(nullptr);
+        StepRandomDetail::t_pState = m_pPrevious;
+    }
+    CStepRandomScope(const CStepRandomScope&) = delete;
+    CStepRandomScope& operator=(const CStepRandomScope&) = delete;
+
+private:
+    uint32_t m_uState;
+    uint32_t* m_pPrevious;
+    Kestrin::CRandomizer m_Randomizer;
+};
+} // namespace SimulationSystem

@@ -1,0 +1,161 @@
+// A body's list of animation values filled again over its own elements:
+// the values are those of a fresh list whatever the list held, the list
+// tells whether it kept its layout, and a stretch is kept only where the
+// filling before wrote it at the same place from the same revision.
+#include "objects/AnimationVal.h"
+#include "objects/CommandIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+struct SValue
+{
+    int32_t id;
+    float value;
+    uint16_t flags;
+};
+
+// The list after a filling with values, as a plain record array.
+std::vector<SAnimationVal> contents(const TAnimationVals& list)
+{
+    return std::vector<SAnimationVal>(list.begin(), list.end());
+}
+
+std::vector<SAnimationVal> fresh(const std::vector<SValue>& values)
+{
+    std::vector<SAnimationVal> out;
+    for (const SValue& v : values)
+        out.push_back(SAnimationVal{v.id, v.value, 0.0f, v.flags, 0, 0});
+    return out;
+}
+
+bool same(const std::vector<SAnimationVal>& a, const std::vector<SAnimationVal>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SAnimationVal)) == 0);
+}
+
+// Fills list again with values; returns whether it kept its layout.
+bool refill(TAnimationVals& list, const std::vector<SValue>& values)
+{
+    list.rewind();
+    for (const SValue& v : values)
+        addAnimationVal(list, v.id, v.value, v.flags);
+    return list.finishReplay();
+}
+} // namespace
+
+TEST(AnimationValsTest, AFillingAgainHoldsWhatAFreshListWouldAndTellsWhetherTheLayoutStayed)
+{
+    const std::vector<SValue> first = {{10, 0.5f, 2}, {11, 0.25f, 2}, {12, 0.0f, 9}};
+    struct SCase
+    {
+        const char* what;
+        std::vector<SValue> next;
+        bool layoutKept;
+    };
+    const SCase cases[] = {
+        {"the same values", first, true},
+        {"one value moved", {{10, 0.5f, 2}, {11, 0.75f, 2}, {12, 0.0f, 9}}, true},
+        {"a flag changed", {{10, 0.5f, 2}, {11, 0.25f, 3}, {12, 0.0f, 9}}, false},
+        {"an id changed", {{10, 0.5f, 2}, {13, 0.25f, 2}, {12, 0.0f, 9}}, false},
+        {"one value fewer", {{10, 0.5f, 2}, {11, 0.25f, 2}}, false},
+        {"one value more", {{10, 0.5f, 2}, {11, 0.25f, 2}, {12, 0.0f, 9}, {14, 0.0f, 0}}, false},
+        {"none", {}, false},
+        // -0 and 0 compare equal as floats but are other bits: written.
+        {"a zero's sign", {{10, 0.5f, 2}, {11, 0.25f, 2}, {12, -0.0f, 9}}, true},
+    };
+    for (const SCase& c : cases)
+    {
+        TAnimationVals list;
+        EXPECT_FALSE(refill(list, first)) << c.what; // the first filling has nothing to keep
+        // An element whose other fields were changed meanwhile is written whole.
+        if (list.size() > 1)
+            list.data()[1].m_fPrevValue = 7.0f;
+        EXPECT_EQ(refill(list, c.next), c.layoutKept) << c.what;
+        EXPECT_TRUE(same(contents(list), fresh(c.next))) << c.what;
+        // And once more with the same values: kept.
+        EXPECT_EQ(refill(list, c.next), true) << c.what;
+        EXPECT_TRUE(same(contents(list), fresh(c.next))) << c.what;
+    }
+}
+
+TEST(AnimationValsTest, AStretchIsKeptOnlyAtItsPlaceFromTheFillingBeforeAtTheSameRevision)
+{
+    TAnimationVals list;
+    int produced = 0;
+    // A head of `head` values, then stretch 1 (three values of `base`) from
+    // inputs of revision, then a tail value.
+    auto fill = [&](int head, float base, uint64_t revision) {
+        list.rewind();
+        for (int i = 0; i < head; ++i)
+            addAnimationVal(list, 1 + i, 0.1f, 2);
+        if (!list.keepStretch(1, revision))
+        {
+            const int start = list.size();
+            ++produced;
+            for (int i = 0; i < 3; ++i)
+                addAnimationVal(list, 100 + i, base + 0.1f * static_cast<float>(i), 2);
+            list.endStretch(1, revision, start);
+        }
+        addAnimationVal(list, 200, 0.9f, 2);
+        list.finishReplay();
+    };
+    auto stretchValue = [&](int head) { return list[head].m_fValue; };
+
+    fill(1, 0.2f, 5);
+    EXPECT_EQ(produced, 1);
+    fill(1, 0.2f, 5); // same place, same revision: kept
+    EXPECT_EQ(produced, 1);
+    EXPECT_EQ(list.size(), 5);
+    EXPECT_FLOAT_EQ(stretchValue(1), 0.2f);
+    fill(1, 0.4f, 6); // another revision: produced again
+    EXPECT_EQ(produced, 2);
+    EXPECT_FLOAT_EQ(stretchValue(1), 0.4f);
+    fill(2, 0.4f, 6); // another place: produced again
+    EXPECT_EQ(produced, 3);
+    EXPECT_EQ(list[2].m_iId, 100);
+    fill(2, 0.4f, 6);
+    EXPECT_EQ(produced, 3);
+    // A filling that skipped the stretch makes the next one produce it.
+    list.rewind();
+    addAnimationVal(list, 1, 0.1f, 2);
+    list.finishReplay();
+    fill(2, 0.4f, 6);
+    EXPECT_EQ(produced, 4);
+    // Emptying the list forgets the stretches.
+    list.clear();
+    fill(2, 0.4f, 6);
+    EXPECT_EQ(produced, 5);
+    EXPECT_EQ(list.size(), 6);
+    EXPECT_FLOAT_EQ(stretchValue(2), 0.4f);
+}
+
+TEST(CommandIndexTest, FindsEveryIdOfSortedTablesOfAnySizeAndNothingElse)
+{
+    for (int count : {0, 1, 15, 16, 17, 31, 32, 33, 200, 513})
+    {
+        std::vector<int32_t> keys;
+        for (int i = 0; i < count; ++i)
+            keys.push_back(-40 + 7 * i + (i % 3));
+        CCommandIndex index;
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(index.find(keys[static_cast<size_t>(i)], keys.data(), count), i) << count;
+        for (int32_t id : {-1000, -41, keys.empty() ? 0 : keys.back() + 1, 1 << 30})
+            EXPECT_EQ(index.find(id, keys.data(), count), -1) << count << " " << id;
+        for (int i = 0; i + 1 < count; ++i)
+            if (keys[static_cast<size_t>(i)] + 1 < keys[static_cast<size_t>(i) + 1])
+                EXPECT_EQ(index.find(keys[static_cast<size_t>(i)] + 1, keys.data(), count), -1) << count;
+        // An insert at the front shifts every index: told, it finds them at their new places.
+        keys.insert(keys.begin(), -500);
+        index.tableChanged();
+        for (int i = 0; i <= count; ++i)
+            ASSERT_EQ(index.find(keys[static_cast<size_t>(i)], keys.data(), count + 1), i) << count;
+    }
+}

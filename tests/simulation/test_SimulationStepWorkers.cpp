@@ -1,0 +1,149 @@
+// The step with workers: trainers cruising with their pilots step on the
+// pool (update group 3) once their set-up ticks are over, and the world
+// after the run is the same, to the bit, whether the owner stepped them or
+// one, two or four workers did (as many as there are processors).
+#include "WorldDoubles.h"
+
+#include "aircraft/Plane.h"
+#include "objects/GameObjectFactory.h"
+#include "simulation/SimulationThread.h"
+
+#include "platform/physics/Aeroplane.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr const char* kMission = "Missions/WorkersFlight.mission";
+constexpr int kTrainers = 6;
+// Past the aircraft's set-up ticks and three seconds in flight.
+constexpr int kTicks = 230;
+
+void writeMission()
+{
+    std::ofstream out(kMission);
+    out << "Mission\n{\n    Version = 1\n    Type = 0\n    Title = \"Workers\"\n    Map = \"flat\"\n"
+           "    Date = 1942, 6, 15\n    Time = 7, 30, 0\n    Season = su\n    Country = 101, 1\n"
+           "    Atmosphere\n    {\n        Wind = 0, 90, 2.5\n        Turbulence = 0\n        Temperature = 18\n"
+           "        Pressure = 760\n    }\n}\n";
+    for (int i = 0; i < kTrainers; ++i)
+    {
+        const int index = 100 + 2 * i;
+        char block[512];
+        std::snprintf(block, sizeof block,
+                      "Plane\n{\n    Index = %d\n    Name = \"Trainer %d\"\n"
+                      "    Script = \"LuaScripts/WorldObjects/Planes/pipit.txt\"\n"
+                      "    Position = %d, %d, %d\n    Orientation = 0, %d, 0\n    Country = 101\n"
+                      "    AILevel = 2\n    StartInAir = 0\n    NumberInFormation = 1\n}\n"
+                      "MCU_TR_Entity { Index = %d; MisObjID = %d; Enabled = 1 }\n",
+                      index, i, 1000 + 400 * i, 800 + 150 * i, 2000 + 90 * i, 45 * i, index + 1, index);
+        out << block;
+    }
+}
+
+void hashBytes(uint64_t& h, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+}
+
+struct SRun
+{
+    uint64_t hash = 1469598103934665603ull;
+    size_t apart = 0;      // bodies on the pool in the last tick
+    uint32_t apartCalls = 0;
+    size_t bodies = 0;
+};
+
+// One world with the mission open, as the world creation tests make it.
+struct SWorld
+{
+    SWorld()
+    {
+        thread.createObjectFactory();
+        EXPECT_EQ(manager.openMission(kMission), 0) << manager.getLastError();
+        thread.setMissionManager(&manager);
+        thread.setMissionLogManager(&log);
+        mission = dynamic_cast<CWorldTestMission*>(thread.createObject("LuaScripts/WorldObjects/WorldMission.txt"));
+        EXPECT_NE(mission, nullptr);
+        if (mission)
+            mission->attachMissionManager(&manager);
+    }
+    MissionManagerSpace::MissionManager manager{true, nullptr, 0};
+    CWorldTestLog log;
+    CRegistryThread thread;
+    CWorldTestMission* mission = nullptr;
+};
+
+class SimulationStepWorkersTest : public MissionStartTest
+{
+protected:
+    SRun fly(int workers)
+    {
+        SRun run;
+        // The C library's sequence, which the sound pass draws from, as a
+        // fresh process has it.
+        std::srand(1);
+        SWorld world;
+        CSimulationThread& thread = world.thread;
+        if (workers > 0)
+            thread.startWorkers(workers);
+        // At most one a processor.
+        EXPECT_EQ(thread.getWorkerCount() > 0, workers > 0);
+        for (int t = 0; t < kTicks; ++t)
+            thread.simulateStep(0.02f);
+        run.apart = thread.getGroupList(3).size();
+        run.apartCalls = thread.getApartCalls();
+        // Every body's place, and each aircraft's motion and commands.
+        for (CPhysicsBody* body : thread.getObjectList())
+        {
+            hashBytes(run.hash, body->getWorldTransform(), 16 * sizeof(double));
+            // The crew step with their aircraft, wherever it steps.
+            const int32_t ticks = body->getTickCount();
+            hashBytes(run.hash, &ticks, sizeof ticks);
+            ++run.bodies;
+            auto* plane = dynamic_cast<CPlane*>(body);
+            if (!plane || !plane->getAeroplane())
+                continue;
+            const Kestrin::CDynamicBody& motion = *plane->getAeroplane()->getPointerToDynamicBody();
+            hashBytes(run.hash, motion.getPosition(), 3 * sizeof(double));
+            hashBytes(run.hash, motion.getVelocity(), 3 * sizeof(double));
+            hashBytes(run.hash, motion.getAngularVelocity(), 3 * sizeof(double));
+            const auto& commands = plane->getCommandTable();
+            for (int i = 0; i < commands.size(); ++i)
+                hashBytes(run.hash, &commands.value(i), sizeof(SAnimationVal));
+        }
+        thread.stopWorkers();
+        return run;
+    }
+};
+} // namespace
+
+TEST_F(SimulationStepWorkersTest, CruisingTrainersStepOnThePoolWithTheSameWorldForEveryWorkerCount)
+{
+    writeMission();
+    const SRun owner = fly(0);
+    // Every trainer stepped apart, and nothing they did reached the rest
+    // of the world.
+    EXPECT_EQ(owner.apart, static_cast<size_t>(kTrainers));
+    EXPECT_EQ(owner.apartCalls, 0u);
+    EXPECT_GT(owner.bodies, static_cast<size_t>(kTrainers));
+    // The owner again (the run repeats), then the workers.
+    for (int workers : {0, 1, 2, 4})
+    {
+        const SRun run = fly(workers);
+        EXPECT_EQ(run.apart, owner.apart) << workers << " workers";
+        EXPECT_EQ(run.apartCalls, 0u) << workers << " workers";
+        EXPECT_EQ(run.bodies, owner.bodies) << workers << " workers";
+        EXPECT_EQ(run.hash, owner.hash) << workers << " workers";
+    }
+}
