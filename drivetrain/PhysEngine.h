@@ -1,8 +1,8 @@
 #pragma once
 // The engine base: a device with the engine's control inputs and running
 // state (SPhysEngineData), answering what the platform, the hubs, the wheels
-// and scripts ask of any engine. The engines derive from it; its
-// configuration keys and its own step come with them.
+// and scripts ask of any engine, with the tilt and air-intake checks every
+// engine shares. The concrete engines derive from it.
 #include "drivetrain/PhysDevice.h"
 
 namespace SimulationSystem
@@ -32,6 +32,14 @@ class CPhysEngine : public CPhysDevice, public SPhysEngineData
 {
 public:
     explicit CPhysEngine(CPhysPlatform* platform) : CPhysDevice(platform) {}
+
+    // The device part, then "OperatingTiltTime" (1 s), "MaxOperatingTilt"
+    // (90 degrees: no tilt check), "gearsratio" (1, kept to 0.01..100) and
+    // "AirIntakePos".
+    void init(CFGREADER* block) override;
+    // The device step; every 128th update of a working engine the air
+    // intake check (and off when it cannot run); then the tilt counter.
+    void simulate(float dt) override;
 
     // Output torque x gear ratio.
     virtual float getSpindleTorque() const = 0;
