@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include "platform/win/Rand.h"
 
 namespace SimulationSystem
 {
@@ -83,7 +83,7 @@ void CEngineCommon::simulate(float dt)
     if (working && group && getUpdateCount() % 50 == 0)
     {
         const float heat = getIndicator(CEI_ENGINE_T);
-        if (heat > m_fMaxEngineT && static_cast<float>(std::rand()) / 32767.0f < m_fTempDamageP)
+        if (heat > m_fMaxEngineT && static_cast<float>(win::rand()) / 32767.0f < m_fTempDamageP)
             group->applyDamage(-1, clamp01((heat - m_fMaxEngineT) / 150.0f));
     }
 

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include "platform/win/Rand.h"
 
 namespace SimulationSystem
 {
@@ -108,7 +108,7 @@ void CEngineCommonSystems::simulate(float dt)
             const float tank = clamp01((m - 1.0f) * std::min(fuelChange, oilChange) * m_fFireTanksK);
             chance = std::max(tank, root);
         }
-        if (static_cast<float>(std::rand()) / 32767.0f < chance)
+        if (static_cast<float>(win::rand()) / 32767.0f < chance)
             platform->setStalled(true);
     }
 
