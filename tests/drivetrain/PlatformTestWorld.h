@@ -195,9 +195,11 @@ public:
     }
 };
 
-// The doubles as the device classes of every platform of the tests.
+// The doubles as the device classes of every platform of the tests, and no
+// other class.
 inline bool registerDeviceDoubles()
 {
+    clearDeviceClasses();
     return registerDeviceClass("CWheelCar", &makeDevice<CWheelDouble>) &&
            registerDeviceClass("CWheelTrack", &makeDevice<CTrackDouble>) &&
            registerDeviceClass("CHubAuto", &makeDevice<CHubDouble>) &&
