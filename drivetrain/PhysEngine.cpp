@@ -1,11 +1,14 @@
 // The engine base's answers.
 #include "drivetrain/PhysEngine.h"
 
+#include "drivetrain/EngineScript.h"
 #include "drivetrain/Limits.h"
 #include "drivetrain/PhysHub.h"
 #include "drivetrain/PhysPlatform.h"
 
 #include "collision/bodies/DamageGroups.h"
+
+#include "script/TypesTypedef.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
@@ -21,6 +24,11 @@ namespace
 constexpr int32_t kIntakeCheckPeriod = 128;
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 } // namespace
+
+CPhysEngine::CPhysEngine(CPhysPlatform* platform) : CPhysDevice(platform)
+{
+    bindThisPointer(getPhysEnginePointerType());
+}
 
 void CPhysEngine::init(CFGREADER* block)
 {

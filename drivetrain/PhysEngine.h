@@ -31,7 +31,8 @@ struct SPhysEngineData
 class CPhysEngine : public CPhysDevice, public SPhysEngineData
 {
 public:
-    explicit CPhysEngine(CPhysPlatform* platform) : CPhysDevice(platform) {}
+    // Its script context's "thisptr" is of the script type "CPhysEngine".
+    explicit CPhysEngine(CPhysPlatform* platform);
 
     // The device part, then "OperatingTiltTime" (1 s), "MaxOperatingTilt"
     // (90 degrees: no tilt check), "gearsratio" (1, kept to 0.01..100) and

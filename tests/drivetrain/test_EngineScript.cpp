@@ -1,7 +1,13 @@
 // The platform script's engine functions.
 #include "EngineTestWorld.h"
 
+#include "drivetrain/EngineScript.h"
+
 #include "script/Converters.h"
+#include "script/Struct.h"
+#include "script/TypesTypedef.h"
+
+#include <cstddef>
 
 using namespace platform_test;
 
@@ -100,4 +106,54 @@ TEST_F(EngineTest, EngineFunctionsFailOnAWrongArgumentCountOrWithoutASystemsEngi
     // A removed engine is never reached.
     ASSERT_TRUE(with->removeDevice(with.device<CPhysDevice>(0)));
     EXPECT_FALSE(call(with, "engGetSpin", {}, result));
+}
+
+TEST_F(EngineTest, TheEngineRecordLiesUnderItsScriptStructAndEveryEngineIsThisptr)
+{
+    struct SCase
+    {
+        const char* member;
+        size_t offset;
+    } cases[] = {
+        {"m_afControlAxis", offsetof(SPhysEngineData, m_afControlAxis)},
+        {"m_fBrakes", offsetof(SPhysEngineData, m_fBrakes)},
+        {"m_fClutch", offsetof(SPhysEngineData, m_fClutch)},
+        {"m_fFeedbackSpin", offsetof(SPhysEngineData, m_fFeedbackSpin)},
+        {"m_fFeedbackSpindleSpin", offsetof(SPhysEngineData, m_fFeedbackSpindleSpin)},
+        {"m_fFeedbackSpindleTorque", offsetof(SPhysEngineData, m_fFeedbackSpindleTorque)},
+        {"m_fGearRatio", offsetof(SPhysEngineData, m_fGearRatio)},
+        {"m_fGroundSpinRatio", offsetof(SPhysEngineData, m_fGroundSpinRatio)},
+        {"m_fMinOperatingTiltCos", offsetof(SPhysEngineData, m_fMinOperatingTiltCos)},
+        {"m_bStarted", offsetof(SPhysEngineData, m_bStarted)},
+        {"m_bUnderWater", offsetof(SPhysEngineData, m_bUnderWater)},
+        {"m_bHasClutch", offsetof(SPhysEngineData, m_bHasClutch)},
+        {"m_vAirIntake", offsetof(SPhysEngineData, m_vAirIntake)},
+    };
+    const CCStruct& data = *getPhysEngineDataType();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.member);
+        const CCStruct::SMember* member = data.findMember(makeHashedName(c.member));
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(static_cast<size_t>(member->m_iOffset), c.offset);
+    }
+    EXPECT_EQ(data.getSize(), sizeof(SPhysEngineData));
+
+    const CCStruct& engineType = *getPhysEngineScriptType();
+    for (const char* method : {"getData", "getFeedbackSpin", "getSpin", "isWorking", "isStarting", "isStopping",
+                               "getControlThrottle", "getControl", "getCurrentThrottle", "getGearRatio",
+                               "getSpindleTorque", "getFeedbackSpindleTorque"})
+    {
+        const CCStruct::SMember* member = engineType.findMember(makeHashedName(method));
+        ASSERT_NE(member, nullptr) << method;
+        EXPECT_FALSE(member->isData()) << method;
+    }
+    SPlatform p(host, "device CEngineCommon { }\ndevice CEngineDraft { }\ndevice CEngineCommonAxle { }\n");
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const CPhysDevice* engine = p.device<CPhysDevice>(i);
+        ASSERT_NE(engine, nullptr);
+        EXPECT_EQ(engine->getThisType(), getPhysEnginePointerType().get());
+        EXPECT_EQ(engine->getThisPointer(), static_cast<const CExpDataContext*>(engine));
+    }
 }
