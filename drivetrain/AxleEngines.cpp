@@ -14,7 +14,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kRpm = 2.0f * 3.14159265358979323846f / 60.0f;
 constexpr float kTwoPi = 2.0f * 3.14159265358979323846f;
 } // namespace
 
@@ -38,8 +37,8 @@ void CEngineCommonAxle::init(CFGREADER* block)
     m_fSpindleFriction = block->GetVarFloat("SpindleFriction", 0.0f);
     m_fBrakeFriction = block->GetVarFloat("BrakeFriction", 0.2f);
     m_fStaticFrictionMul = block->GetVarFloat("StatifFrictionMul", 1.0f);
-    m_fFrictionAfterMin = block->GetVarFloat("FrictionAfterGearboxMin", 0.0f) * kRpm;
-    m_fFrictionAfterMax = block->GetVarFloat("FrictionAfterGearboxMax", 0.0f) * kRpm;
+    m_fFrictionAfterMin = block->GetVarFloat("FrictionAfterGearboxMin", 0.0f) * kRpmToSpin;
+    m_fFrictionAfterMax = block->GetVarFloat("FrictionAfterGearboxMax", 0.0f) * kRpmToSpin;
     const char* name = block->GetVarString("CommonEngine", "");
     if (getPlatform() && name && *name)
         if (auto* engine = dynamic_cast<CEngineCommon*>(getPlatform()->findDevice(name, "CEngineCommon")))

@@ -13,16 +13,11 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-constexpr float kRpm = 2.0f * 3.14159265358979323846f / 60.0f;
-} // namespace
-
 CEngineDraft::CEngineDraft(CPhysPlatform* platform) : CPhysEngine(platform)
 {
     m_fBrakes = 0.0f;
     m_fClutch = 1.0f;
-    m_fMaxSpin = 500.0f * kRpm;
+    m_fMaxSpin = 500.0f * kRpmToSpin;
 }
 
 std::unique_ptr<CPhysDevice> CEngineDraft::clone(CPhysPlatform* platform) const
@@ -36,13 +31,11 @@ void CEngineDraft::init(CFGREADER* block)
     if (!block)
         return;
     m_fMaxTorque = block->GetVarFloat("MaxTorque", 12000.0f);
-    const float maxSpin = block->GetVarFloat("MaxRPM", 500.0f) * kRpm;
+    const float maxSpin = block->GetVarFloat("MaxRPM", 500.0f) * kRpmToSpin;
     m_fMaxSpin = std::isnan(maxSpin) ? kMinConfiguredSpin : std::max(maxSpin, kMinConfiguredSpin);
     m_fBrakeFriction = block->GetVarFloat("BrakeFriction", 0.2f);
     m_fStaticFrictionMul = block->GetVarFloat("StatifFrictionMul", 1.0f);
-    static const char* const rows[3] = {"ControlMapRow0", "ControlMapRow1", "ControlMapRow2"};
-    for (int row = 0; row < 3; ++row)
-        block->GetVarFloatVector(m_ControlMap[row], 3, rows[row]);
+    readControlMap(block, m_ControlMap);
 }
 
 float CEngineDraft::getControlThrottle() const

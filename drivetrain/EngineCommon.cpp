@@ -15,7 +15,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kRpm = 2.0f * 3.14159265358979323846f / 60.0f;
 
 // Seconds to steps: int(seconds x 50 + 0.5), the absolute value when asked.
 int32_t toSteps(float seconds, bool absolute)
@@ -56,7 +55,7 @@ CEngineCommon::CEngineCommon(CPhysPlatform* platform) : CPhysEngine(platform)
     m_bHasClutch = true;
     m_GearsForward.assign(1, m_fGearRatio);
     m_GearsRear.assign(1, -m_fGearRatio);
-    m_GearboxFriction.assign(1, kRpm);
+    m_GearboxFriction.assign(1, kRpmToSpin);
     // The value array has room for every engine indicator from the start.
     CPhysIndicators::init(nullptr, engineIndicatorNames());
 }
@@ -82,25 +81,23 @@ void CEngineCommon::init(CFGREADER* block)
     m_fSpinSmoothK = block->GetVarFloat("SpinSmoothK", 1.0f);
     m_fMaxTorque = block->GetVarFloat("MaxTorque", 12000.0f);
     const float maxRpm = block->GetVarFloat("MaxRPM", 500.0f);
-    m_fMaxSpin = positiveSpin(maxRpm * kRpm);
-    m_fMaxPowerSpin = positiveSpin(block->GetVarFloat("MaxHPRPM", maxRpm) * kRpm);
+    m_fMaxSpin = positiveSpin(maxRpm * kRpmToSpin);
+    m_fMaxPowerSpin = positiveSpin(block->GetVarFloat("MaxHPRPM", maxRpm) * kRpmToSpin);
     m_fMaxPower = block->GetVarFloat("MaxHP", 100.0f);
     m_fCurveDistortion = block->GetVarFloat("CurveDistortion", 1.0f);
-    m_fIdleFraction = block->GetVarFloat("IdleRPM", 300.0f) * kRpm / m_fMaxSpin;
-    m_fCutoffSpin = positiveSpin(block->GetVarFloat("CutoffRPM", 300.0f) * kRpm);
+    m_fIdleFraction = block->GetVarFloat("IdleRPM", 300.0f) * kRpmToSpin / m_fMaxSpin;
+    m_fCutoffSpin = positiveSpin(block->GetVarFloat("CutoffRPM", 300.0f) * kRpmToSpin);
     m_iStartDuration = toSteps(block->GetVarFloat("StartDuration", 1.5f), false);
     m_iStartingDuration = toSteps(block->GetVarFloat("StartingDuration", 1.0f), true);
     m_iStoppingDuration = toSteps(block->GetVarFloat("StoppingDuration", 2.0f), true);
-    m_GearboxFriction.assign(1, kRpm);
-    readList(block, "GearboxFriction", kRpm, m_GearboxFriction);
+    m_GearboxFriction.assign(1, kRpmToSpin);
+    readList(block, "GearboxFriction", kRpmToSpin, m_GearboxFriction);
     if (m_GearboxFriction.empty())
         m_GearboxFriction.assign(1, 0.0f);
-    m_fFrictionAfterMin = block->GetVarFloat("FrictionAfterGearboxMin", 1.0f) * kRpm;
-    m_fFrictionAfterMax = block->GetVarFloat("FrictionAfterGearboxMax", 1.0f) * kRpm;
+    m_fFrictionAfterMin = block->GetVarFloat("FrictionAfterGearboxMin", 1.0f) * kRpmToSpin;
+    m_fFrictionAfterMax = block->GetVarFloat("FrictionAfterGearboxMax", 1.0f) * kRpmToSpin;
     m_fBalanceSpeed = block->GetVarFloat("BalanceSpeed", 0.02f);
-    static const char* const rows[3] = {"ControlMapRow0", "ControlMapRow1", "ControlMapRow2"};
-    for (int row = 0; row < 3; ++row)
-        block->GetVarFloatVector(m_ControlMap[row], 3, rows[row]);
+    readControlMap(block, m_ControlMap);
     readList(block, "GearsForward", 1.0f, m_GearsForward);
     readList(block, "GearsRear", -1.0f, m_GearsRear);
     // An empty list would leave no ratio to take.

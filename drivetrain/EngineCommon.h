@@ -41,9 +41,6 @@ enum EEngineIndicator : int32_t
 // The engine indicator names, built once.
 const TIndicatorNames& engineIndicatorNames();
 
-// A configured spin we divide by is kept at least this (rad/s).
-constexpr float kMinConfiguredSpin = 0.01f;
-
 class CEngineCommon : public CPhysEngine, public CClientsCollection, public CPhysIndicators
 {
 public:

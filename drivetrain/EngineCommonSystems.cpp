@@ -20,8 +20,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kSpinPerRpm = 60.0f / (2.0f * 3.14159265358979323846f);
-
 // Water's boiling point (degrees) over the pressure (Pa).
 constexpr float kBoilTemperatures[5] = {60, 70, 80, 90, 100};
 constexpr float kBoilPressures[5] = {19900, 31000, 47300, 70100, 101300};
@@ -42,13 +40,13 @@ void CEngineCommonSystems::init(CFGREADER* block)
     m_iSeason = season && std::strncmp(season, "su", 2) == 0 ? 0 : 1;
     if (block)
     {
-        m_fOilDamagePerSpin = block->GetVarFloat("SecOilDamagePerRPM", 5e-6f) * kSpinPerRpm;
+        m_fOilDamagePerSpin = block->GetVarFloat("SecOilDamagePerRPM", 5e-6f) * kSpinToRpm;
         m_fFuelTankMaxLeak = block->GetVarFloat("FuelTankMaxLeak", 0.1f);
-        m_fFuelPerSpin = block->GetVarFloat("HourFuelReducePerRPM", 0.048f) / 3600.0f * kSpinPerRpm;
+        m_fFuelPerSpin = block->GetVarFloat("HourFuelReducePerRPM", 0.048f) / 3600.0f * kSpinToRpm;
         m_fFuelCapacity = block->GetVarFloat("FuelTankCapacity", 500.0f);
         m_fRefuelSpeed = block->GetVarFloat("RefuelSpeed", 1.0f);
         m_fOilTankMaxLeak = block->GetVarFloat("OilTankMaxLeak", 0.1f);
-        m_fOilPerSpin = block->GetVarFloat("HourOilReducePerRPM", 0.0004f) / 3600.0f * kSpinPerRpm;
+        m_fOilPerSpin = block->GetVarFloat("HourOilReducePerRPM", 0.0004f) / 3600.0f * kSpinToRpm;
         m_fOilCapacity = block->GetVarFloat("OilTankCapacity", 40.0f);
         m_fOilRefuelSpeed = block->GetVarFloat("OilRefuelSpeed", 1.0f);
         m_fWaterBoiloutK = block->GetVarFloat("WaterBoiloutK", 1.0f);

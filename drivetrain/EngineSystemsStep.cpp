@@ -17,7 +17,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr float kTwoPi = 2.0f * 3.14159265358979323846f;
-constexpr float kRpmPerSpin = 60.0f / kTwoPi;
 // The scale of every heat conductance, and the heat capacities: cylinders
 // (1/897 per kg), oil (1/1530 per litre), water (1/4180.6 per litre), and
 // water's heat of evaporation (1/2.26e6).
@@ -155,8 +154,8 @@ void CEngineCommonSystems::updateIndicators(float dt)
     if (m_fPulsePhase < 0.0f)
         m_fPulsePhase += kTwoPi;
     m_fPulse = std::sin(m_fPulsePhase) / (m_fSpin + 1.0f) * clamp01((m_fSpin - 20.0f) * 0.05f);
-    setIndicator(CEI_RPM, m_fSpin * kRpmPerSpin);
-    setIndicator(CEI_RPMPULSE, m_fPulse * 4774.648f + m_fSpin * kRpmPerSpin);
+    setIndicator(CEI_RPM, m_fSpin * kSpinToRpm);
+    setIndicator(CEI_RPMPULSE, m_fPulse * 4774.648f + m_fSpin * kSpinToRpm);
     setIndicator(CEI_FUEL, m_fFuel);
 
     updateAmbient();

@@ -30,6 +30,13 @@ CPhysEngine::CPhysEngine(CPhysPlatform* platform) : CPhysDevice(platform)
     bindThisPointer(getPhysEnginePointerType());
 }
 
+void readControlMap(const CFGREADER* block, float map[3][3])
+{
+    static const char* const rows[3] = {"ControlMapRow0", "ControlMapRow1", "ControlMapRow2"};
+    for (int row = 0; row < 3 && block; ++row)
+        block->GetVarFloatVector(map[row], 3, rows[row]);
+}
+
 void CPhysEngine::init(CFGREADER* block)
 {
     CPhysDevice::init(block);

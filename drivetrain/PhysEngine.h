@@ -7,6 +7,16 @@
 
 namespace SimulationSystem
 {
+// Revolutions a minute to rad/s, and back.
+constexpr float kRpmToSpin = 2.0f * 3.14159265358979323846f / 60.0f;
+constexpr float kSpinToRpm = 60.0f / (2.0f * 3.14159265358979323846f);
+// A configured spin we divide by is kept at least this (rad/s).
+constexpr float kMinConfiguredSpin = 0.01f;
+
+// The control map rows "ControlMapRow0" .. "ControlMapRow2" (three values
+// each) of a block; a row that is absent stays as it was.
+void readControlMap(const CFGREADER* block, float map[3][3]);
+
 // The control inputs and running state of an engine. Scripts read these
 // members by name and offset: keep them in this order.
 struct SPhysEngineData
