@@ -126,10 +126,12 @@ protected:
     float m_fTorque = 0;
     float m_fBalance = 0.5f;
     float m_fMaxTorque = 12000;
-    float m_fMaxSpin = 0;
-    float m_fIdleFraction = 0;
+    // The defaults of the keys, so that even an engine never configured
+    // divides by no zero.
+    float m_fMaxSpin = 500.0f * kRpmToSpin;
+    float m_fIdleFraction = 0.6f;
     float m_fMaxPower = 100;
-    float m_fMaxPowerSpin = 0;
+    float m_fMaxPowerSpin = 500.0f * kRpmToSpin;
     float m_fCurveDistortion = 1;
     float m_fFrictionAfterMin = 0.1f;
     float m_fFrictionAfterMax = 0.1f;
@@ -139,7 +141,7 @@ protected:
     float m_fBalanceSpeed = 0.02f;
     float m_fInertia = 12;
     float m_fColdFrictionK = 1;
-    float m_fCutoffSpin = 0;
+    float m_fCutoffSpin = 300.0f * kRpmToSpin;
     float m_fSpinSmoothK = 1;
     float m_fSpin = 0;
     float m_fMaxEngineT = 200;

@@ -247,3 +247,49 @@ TEST_F(EngineTest, ZeroConfiguredSpinsLeaveTheStepFinite)
     EXPECT_GT(engine->getMaxSpin(), 0.0f);
     EXPECT_GT(draft->getMaxSpin(), 0.0f);
 }
+
+TEST_F(EngineTest, TiltHeldTooLongOrAnIntakeUnderWaterStopsTheEngineAtItsCheck)
+{
+    struct SCase
+    {
+        const char* keys;
+        bool tilt;
+        bool stops;
+    } cases[] = {
+        {"MaxOperatingTilt = 45; OperatingTiltTime = 1", true, true},
+        {"OperatingTiltTime = 1", true, false}, // 90 degrees: no tilt check
+        {"AirIntakePos = 0, -100, 0", false, true},
+        {"AirIntakePos = 0, 100, 0", false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        SPlatform p(host, std::string("device CEngineCommonSystems { ") + c.keys + " }\n");
+        setWiring(p, true);
+        CSystemsProbe* engine = freeEngine(p);
+        ASSERT_TRUE(engine->setStarted(true));
+        stepUntilWorking(p, *engine);
+        // 60 degrees about the forward axis, the platform kept where it is.
+        const double s = std::sin(60.0 * 3.14159265358979323846 / 180.0), co = 0.5;
+        double matrix[16] = {1, 0, 0, 0, 0, co, s, 0, 0, -s, co, 0, 0, 20, 0, 1};
+        if (!c.tilt)
+            matrix[5] = matrix[10] = 1, matrix[6] = matrix[9] = 0;
+        int tilted = 0;
+        while (engine->isWorking() && tilted < 300)
+        {
+            p->setMatrix(matrix);
+            p.step();
+            ++tilted;
+        }
+        EXPECT_EQ(!engine->isWorking(), c.stops);
+        if (c.stops)
+        {
+            EXPECT_EQ(engine->getUpdateCount() % 128, 0);
+            if (c.tilt)
+                EXPECT_GE(tilted, 51);
+            else
+                EXPECT_TRUE(engine->m_bUnderWater);
+            EXPECT_FALSE(engine->canStart());
+        }
+    }
+}
