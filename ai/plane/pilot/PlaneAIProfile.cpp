@@ -64,6 +64,30 @@ void readSkillValues(const CFGREADER& block, SPlaneAIProfile& p)
 void readFloat(const CFGREADER& b, const char* key, float& field) { field = b.GetVarFloat(key, field); }
 void readBool(const CFGREADER& b, const char* key, bool& field) { field = b.GetVarBoolean(key, field); }
 
+// A block's keys and the profile fields they fill.
+template <typename T>
+struct SKey
+{
+    const char* key;
+    T SPlaneAIProfile::*field;
+};
+using SFloatKey = SKey<float>;
+using SFlagKey = SKey<bool>;
+
+template <size_t N>
+void readKeys(const CFGREADER& b, const SFloatKey (&keys)[N], SPlaneAIProfile& p)
+{
+    for (const SFloatKey& k : keys)
+        readFloat(b, k.key, p.*k.field);
+}
+
+template <size_t N>
+void readKeys(const CFGREADER& b, const SFlagKey (&keys)[N], SPlaneAIProfile& p)
+{
+    for (const SFlagKey& k : keys)
+        readBool(b, k.key, p.*k.field);
+}
+
 void readPerformance(const CFGREADER& b, SPlaneAIProfile& p)
 {
     readFloat(b, "MaxSpeed", p.maxSpeed);
@@ -78,11 +102,7 @@ void readPerformance(const CFGREADER& b, SPlaneAIProfile& p)
 
 void readCruise(const CFGREADER& b, SPlaneAIProfile& p)
 {
-    const struct
-    {
-        const char* key;
-        float SPlaneAIProfile::*field;
-    } floats[] = {
+    const SFloatKey floats[] = {
         {"TakeoffRefAngle", &SPlaneAIProfile::takeoffRefAngle},
         {"RefAngle", &SPlaneAIProfile::refAngle},
         {"RefRoll", &SPlaneAIProfile::refRoll},
@@ -161,13 +181,8 @@ void readCruise(const CFGREADER& b, SPlaneAIProfile& p)
         {"HoldFormationInnerCircleSpeedFactor", &SPlaneAIProfile::holdFormationInnerCircleSpeedFactor},
         {"HoldFormationOuterCircleSpeedFactor", &SPlaneAIProfile::holdFormationOuterCircleSpeedFactor},
     };
-    for (const auto& f : floats)
-        readFloat(b, f.key, p.*f.field);
-    const struct
-    {
-        const char* key;
-        bool SPlaneAIProfile::*field;
-    } flags[] = {
+    readKeys(b, floats, p);
+    const SFlagKey flags[] = {
         {"LandingThrottleLimit", &SPlaneAIProfile::landingThrottleLimit},
         {"ApproachLowering", &SPlaneAIProfile::approachLowering},
         {"ApproachIgnition", &SPlaneAIProfile::approachIgnition},
@@ -182,8 +197,7 @@ void readCruise(const CFGREADER& b, SPlaneAIProfile& p)
         {"OpenCocpitWhileTaxi", &SPlaneAIProfile::openCocpitWhileTaxi},
         {"NeedFilter", &SPlaneAIProfile::needFilter},
     };
-    for (const auto& f : flags)
-        readBool(b, f.key, p.*f.field);
+    readKeys(b, flags, p);
     // The values that default to others.
     p.refDive = b.GetVarFloat("RefDive", p.refClimb);
     p.refDiveFactor = b.GetVarFloat("RefDiveFactor", p.refClimbFactor);
@@ -206,11 +220,7 @@ void readDogfight(const CFGREADER& b, const char* fileName, SPlaneAIProfile& p)
     const char* skillName = skillBlockName(p.skillLevel);
     if (const CFGREADER* s = b.GetBlock(skillName))
     {
-        const struct
-        {
-            const char* key;
-            float SPlaneAIProfile::*field;
-        } skill[] = {
+        const SFloatKey skill[] = {
             {"RefNoseAngle", &SPlaneAIProfile::refNoseAngle},
             {"MinCAS1", &SPlaneAIProfile::minCAS1},
             {"MaxCAS2", &SPlaneAIProfile::maxCAS2},
@@ -228,16 +238,11 @@ void readDogfight(const CFGREADER& b, const char* fileName, SPlaneAIProfile& p)
             {"CollisionTimeTreshold", &SPlaneAIProfile::collisionTimeTreshold},
             {"InterceptAltitudeAdvance", &SPlaneAIProfile::interceptAltitudeAdvance},
         };
-        for (const auto& f : skill)
-            readFloat(*s, f.key, p.*f.field);
+        readKeys(*s, skill, p);
     }
     else
         reportError("Block \"[dogfight[%s]]\" is missing in %s", skillName, fileName);
-    const struct
-    {
-        const char* key;
-        float SPlaneAIProfile::*field;
-    } own[] = {
+    const SFloatKey own[] = {
         {"MinSafeAltitude0", &SPlaneAIProfile::minSafeAltitude0},
         {"MaxSafeAltitude0", &SPlaneAIProfile::maxSafeAltitude0},
         {"MinSafeAltitude45", &SPlaneAIProfile::minSafeAltitude45},
@@ -255,19 +260,14 @@ void readDogfight(const CFGREADER& b, const char* fileName, SPlaneAIProfile& p)
         {"MaxPitchSSA", &SPlaneAIProfile::maxPitchSSA},
         {"GunAirAimSmooth", &SPlaneAIProfile::gunAirAimSmooth},
     };
-    for (const auto& f : own)
-        readFloat(b, f.key, p.*f.field);
+    readKeys(b, own, p);
     readBool(b, "CASPitchLimit", p.casPitchLimit);
     readBool(b, "RestrictPitchBySSA", p.restrictPitchBySSA);
 }
 
 void readApproach(const CFGREADER& b, SPlaneAIProfile& p)
 {
-    const struct
-    {
-        const char* key;
-        float SPlaneAIProfile::*field;
-    } floats[] = {
+    const SFloatKey floats[] = {
         {"VFAngle", &SPlaneAIProfile::vfAngle},
         {"ApproachRadius", &SPlaneAIProfile::approachRadius},
         {"ApproachDistance", &SPlaneAIProfile::approachDistance},
@@ -294,8 +294,7 @@ void readApproach(const CFGREADER& b, SPlaneAIProfile& p)
         {"GunAimSmooth", &SPlaneAIProfile::gunAimSmooth},
         {"AimDamperCompensationTime", &SPlaneAIProfile::aimDamperCompensationTime},
     };
-    for (const auto& f : floats)
-        readFloat(b, f.key, p.*f.field);
+    readKeys(b, floats, p);
     readBool(b, "SpiralAttackApproach", p.spiralAttackApproach);
     readBool(b, "OwerWingDive", p.owerWingDive);
     // Not a number reads as the shallowest dive.
