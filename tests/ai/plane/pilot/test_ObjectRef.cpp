@@ -3,6 +3,8 @@
 // the group look-ups.
 #include "tests/ai/plane/monitor/PictureTestHost.h"
 
+#include "vehicles/CommObjProperties.h"
+
 #include "objects/Damage.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +31,19 @@ struct SKind
     // the limit itself does not round to itself).
     float aliveHealth, deadHealth;
     bool grouped;                  // found by getSharedGroupOf
+    bool engageableFlag;           // the common settings' flag counts
+};
+
+// A land or sea object with the mission's common settings.
+class CPropertiedGround : public CTestGround, public CCommObjProperties
+{
+public:
+    CPropertiedGround(CPictureHost& host, int32_t kind) : CTestGround(host, kId, kind, 201, 0, 0) {}
 };
 
 std::unique_ptr<CPhysicsBody> ground(CPictureHost& host, int32_t kind)
 {
-    return std::make_unique<CTestGround>(host, kId, kind, 201, 0, 0);
+    return std::make_unique<CPropertiedGround>(host, kind);
 }
 } // namespace
 
@@ -41,21 +51,21 @@ TEST_F(PictureFixture, ReferencesAnswerOverEveryKindOfObject)
 {
     const SKind kinds[] = {
         {"aircraft", [](CPictureHost& h) { return std::make_unique<CPicturePlane>(h, kId, 201); }, true, false,
-         0.011f, 0.0099f, true},
+         0.011f, 0.0099f, true, false},
         {"balloon", [](CPictureHost& h) { return std::make_unique<CTestBalloon>(h, kId, 201, 0, 300, 0); }, true, true,
-         0.011f, 0.0099f, true},
-        {"vehicle", [](CPictureHost& h) { return ground(h, GOT_VEHICLE); }, true, false, 0.0002f, 0.00009f, true},
-        {"tank", [](CPictureHost& h) { return ground(h, GOT_TANK); }, true, false, 0.0002f, 0.00009f, true},
+         0.011f, 0.0099f, true, false},
+        {"vehicle", [](CPictureHost& h) { return ground(h, GOT_VEHICLE); }, true, false, 0.0002f, 0.00009f, true, true},
+        {"tank", [](CPictureHost& h) { return ground(h, GOT_TANK); }, true, false, 0.0002f, 0.00009f, true, true},
         {"static vehicle", [](CPictureHost& h) { return ground(h, GOT_STATIC_VEHICLE); }, true, false, 0.0002f,
-         0.00009f, true},
-        {"ship", [](CPictureHost& h) { return ground(h, GOT_SHIP); }, true, false, 0.0002f, 0.00009f, true},
-        {"submarine", [](CPictureHost& h) { return ground(h, GOT_SUBMARINE); }, true, false, 0.0002f, 0.00009f, true},
+         0.00009f, true, true},
+        {"ship", [](CPictureHost& h) { return ground(h, GOT_SHIP); }, true, false, 0.0002f, 0.00009f, true, true},
+        {"submarine", [](CPictureHost& h) { return ground(h, GOT_SUBMARINE); }, true, false, 0.0002f, 0.00009f, true, true},
         {"platform", [](CPictureHost& h) { return ground(h, GOT_PHYS_PLATFORM); }, true, false, 0.0002f, 0.00009f,
-         true},
+         true, false},
         {"static block", [](CPictureHost& h) { return std::make_unique<CTestBlock>(h, kId, 201, 0, 0); }, true, false,
-         0.5f, 0.4899f, false},
+         0.5f, 0.4899f, false, false},
         // A static object that is no block: no target, and destroyed whatever its health.
-        {"static object", [](CPictureHost& h) { return ground(h, GOT_STATIC); }, false, false, -1, -1, false},
+        {"static object", [](CPictureHost& h) { return ground(h, GOT_STATIC); }, false, false, -1, -1, false, false},
     };
     for (const SKind& k : kinds)
     {
@@ -66,6 +76,12 @@ TEST_F(PictureFixture, ReferencesAnswerOverEveryKindOfObject)
         EXPECT_EQ(ref.isValidTarget(), k.validTarget);
         EXPECT_EQ(ref.isInAir(), k.inAir);
         EXPECT_TRUE(ref.isEngageable());
+        if (auto* properties = dynamic_cast<CCommObjProperties*>(body.get()))
+        {
+            properties->setEngageable(0);
+            EXPECT_EQ(ref.isEngageable(), !k.engageableFlag);
+            properties->setEngageable(1);
+        }
         if (k.aliveHealth >= 0)
         {
             CDamage::setHealthCommand(body.get(), k.aliveHealth, 0);
