@@ -183,8 +183,8 @@ struct SPlaneAIProfile
     // A new record for the aircraft's AI file name (its "plane_class") and
     // the skill level. Missing files, blocks and gain keys are reported on
     // the error channel (the load runs inside the simulation step, which
-    // never waits on a box); their values keep zero or their presets, and a
-    // key without a default that a present block lacks reads 0.
+    // never waits on a box); their values keep their defaults (zero where
+    // the key has none).
     static SPlaneAIProfile load(const std::string& fileName, int32_t level);
 };
 } // namespace AI

@@ -1,6 +1,8 @@
 // The AI profile: the skill block and the aircraft's own file read into the
 // record, the derived defaults, the weapon-set lists, the regulator tables,
 // and every fault of the files reported on the error channel, never in a box.
+#include "PilotTestHost.h"
+
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
 #include "platform/common/CfgPool.h"
@@ -15,23 +17,10 @@
 #include <unistd.h>
 #include <vector>
 
+using pilot_test::CErrorLog;
+
 namespace
 {
-// Keeps every report of the error channel while it lives.
-class CErrorLog : public CError
-{
-public:
-    CErrorLog() : m_pPrevious(CGlobalError::ms_pErr) { CGlobalError::ms_pErr = this; }
-    ~CErrorLog() override { CGlobalError::ms_pErr = m_pPrevious; }
-    std::vector<std::string> texts;
-
-protected:
-    void report(const std::string&, const std::string& text) override { texts.push_back(text); }
-
-private:
-    CError* m_pPrevious;
-};
-
 int s_boxes = 0;
 void countBox(const char*, const char*, uint32_t) { ++s_boxes; }
 
