@@ -37,6 +37,12 @@ bool registerDeviceClass(const char* className, TDeviceMaker maker)
     return false;
 }
 
+void clearDeviceClasses()
+{
+    std::lock_guard<std::mutex> guard(makers().lock);
+    makers().makers.fill(nullptr);
+}
+
 std::vector<std::unique_ptr<CPhysDevice>> makeDevicePrototypes(CPhysPlatform* platform)
 {
     std::array<TDeviceMaker, kDeviceClassOrder.size()> table;

@@ -23,6 +23,9 @@ inline constexpr std::array<const char*, 12> kDeviceClassOrder = {
 // registered before platforms are made.
 bool registerDeviceClass(const char* className, TDeviceMaker maker);
 
+// Every maker is forgotten: a new set of device classes registers from scratch.
+void clearDeviceClasses();
+
 // One prototype of each class with a maker, in the order above.
 std::vector<std::unique_ptr<CPhysDevice>> makeDevicePrototypes(CPhysPlatform* platform);
 

@@ -1,12 +1,22 @@
 #pragma once
 // The engine base: a device with the engine's control inputs and running
 // state (SPhysEngineData), answering what the platform, the hubs, the wheels
-// and scripts ask of any engine. The engines derive from it; its
-// configuration keys and its own step come with them.
+// and scripts ask of any engine, with the tilt and air-intake checks every
+// engine shares. The concrete engines derive from it.
 #include "drivetrain/PhysDevice.h"
 
 namespace SimulationSystem
 {
+// Revolutions a minute to rad/s, and back.
+constexpr float kRpmToSpin = 2.0f * 3.14159265358979323846f / 60.0f;
+constexpr float kSpinToRpm = 60.0f / (2.0f * 3.14159265358979323846f);
+// A configured spin we divide by is kept at least this (rad/s).
+constexpr float kMinConfiguredSpin = 0.01f;
+
+// The control map rows "ControlMapRow0" .. "ControlMapRow2" (three values
+// each) of a block; a row that is absent stays as it was.
+void readControlMap(const CFGREADER* block, float map[3][3]);
+
 // The control inputs and running state of an engine. Scripts read these
 // members by name and offset: keep them in this order.
 struct SPhysEngineData
@@ -31,7 +41,16 @@ struct SPhysEngineData
 class CPhysEngine : public CPhysDevice, public SPhysEngineData
 {
 public:
-    explicit CPhysEngine(CPhysPlatform* platform) : CPhysDevice(platform) {}
+    // Its script context's "thisptr" is of the script type "CPhysEngine".
+    explicit CPhysEngine(CPhysPlatform* platform);
+
+    // The device part, then "OperatingTiltTime" (1 s), "MaxOperatingTilt"
+    // (90 degrees: no tilt check), "gearsratio" (1, kept to 0.01..100) and
+    // "AirIntakePos".
+    void init(CFGREADER* block) override;
+    // The device step; every 128th update of a working engine the air
+    // intake check (and off when it cannot run); then the tilt counter.
+    void simulate(float dt) override;
 
     // Output torque x gear ratio.
     virtual float getSpindleTorque() const = 0;

@@ -4,7 +4,8 @@
 #include "drivetrain/PhysPlatform.h"
 
 #include "drivetrain/DevicePrototypes.h"
-#include "drivetrain/EngineCommon.h"
+#include "drivetrain/EngineCommonSystems.h"
+#include "drivetrain/EngineScript.h"
 #include "drivetrain/Limits.h"
 #include "drivetrain/PhysHub.h"
 #include "drivetrain/PhysWheel.h"
@@ -99,6 +100,7 @@ bool CPhysPlatform::init(CFGREADER* config, const SObjectAttr& attributes)
     for (int i = 0; config && i < config->GetAllBlocks(); ++i)
         if (config->GetBlockID(i, deviceBlock) == 0)
             createDevice(config->GetBlock(i), nullptr);
+    registerEngineFunctions(*this);
 
     CCommObjProperties::init(config, this);
     CTrashSpawner::init(config);

@@ -8,7 +8,7 @@
 #include "tests/ai/ground/GroundTestHost.h"
 
 #include "drivetrain/DevicePrototypes.h"
-#include "drivetrain/EngineCommon.h"
+#include "drivetrain/EngineCommonSystems.h"
 #include "drivetrain/PhysHub.h"
 #include "drivetrain/PhysPlatform.h"
 #include "drivetrain/PhysWheel.h"
@@ -133,11 +133,20 @@ public:
     bool engineWorking = false;
 };
 
-// An engine whose running state, spin, load, gear ratio and phases the test sets.
+// An engine whose running state, spin, load, gear ratio and phases the test
+// sets: it switches at once (as the engine base does) and its step is only
+// the device step.
 template <class TBase> class TEngineDouble : public TDeviceDouble<TBase>
 {
 public:
     using TDeviceDouble<TBase>::TDeviceDouble;
+    void simulate(float dt) override
+    {
+        CPhysDevice::simulate(dt);
+        steppedDevices().push_back(this);
+    }
+    bool canStart() const override { return CPhysEngine::canRun(); }
+    bool setStarted(bool on) override { return CPhysEngine::setStarted(on); }
     float getSpindleTorque() const override { return 0; }
     float getCurrentThrottle() const override { return 0; }
     float getLoad() const override { return load; }
@@ -186,9 +195,11 @@ public:
     }
 };
 
-// The doubles as the device classes of every platform of the tests.
+// The doubles as the device classes of every platform of the tests, and no
+// other class.
 inline bool registerDeviceDoubles()
 {
+    clearDeviceClasses();
     return registerDeviceClass("CWheelCar", &makeDevice<CWheelDouble>) &&
            registerDeviceClass("CWheelTrack", &makeDevice<CTrackDouble>) &&
            registerDeviceClass("CHubAuto", &makeDevice<CHubDouble>) &&

@@ -19,6 +19,8 @@
 
 #include "tests/drivetrain/PlatformTestWorld.h"
 
+#include "drivetrain/EngineClasses.h"
+
 namespace
 {
 using namespace platform_test;
@@ -150,7 +152,8 @@ void exercise(SPlatform& p, uint8_t first)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool registered = registerDeviceDoubles();
+    // The wheels and hubs are doubles; the engines are the real ones.
+    static const bool registered = registerDeviceDoubles() && registerEngineClasses();
     if (!registered)
         abort();
     const std::string text(reinterpret_cast<const char*>(data), size);

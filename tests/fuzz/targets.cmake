@@ -57,6 +57,7 @@ target_sources(fuzz_shell_replies PRIVATE ${GAME_ROOT}/app/ServiceReplyReaders.c
 fuzz_target(fuzz_landscape platform_mission)
 fuzz_target(fuzz_aeroplane_type platform_physics)
 fuzz_target(fuzz_plane_config aircraft)
+fuzz_target(fuzz_ai_profile ai_plane_pilot)
 fuzz_target(fuzz_plane_blocks aircraft)
 fuzz_target(fuzz_plane_guns aircraft)
 fuzz_target(fuzz_world_packets world)

@@ -1,10 +1,11 @@
-// The step with workers: trainers cruising with their pilots step on the
-// pool (update group 3) once their set-up ticks are over, and the world
+// The step with workers: trainers cruising with their pilots (the AI off)
+// step on the pool (update group 3) once their set-up ticks are over, and the world
 // after the run is the same, to the bit, whether the owner stepped them or
 // one, two or four workers did (as many as there are processors).
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
+#include "objects/Bot.h"
 #include "objects/GameObjectFactory.h"
 #include "simulation/SimulationThread.h"
 
@@ -100,7 +101,16 @@ protected:
         // At most one a processor.
         EXPECT_EQ(thread.getWorkerCount() > 0, workers > 0);
         for (int t = 0; t < kTicks; ++t)
+        {
             thread.simulateStep(0.02f);
+            // Nobody at the controls: the pilots sit with their AI off, as
+            // an aircraft cruising on its trim does (the AI pilot reads the
+            // world and keeps its aircraft's tick on the simulation thread).
+            if (t == 0)
+                for (CPhysicsBody* body : thread.getObjectList())
+                    if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getCrewMember())
+                        plane->getCrewMember()->deselectController();
+        }
         run.apart = thread.getGroupList(3).size();
         run.apartCalls = thread.getApartCalls();
         // Every body's place, and each aircraft's motion and commands.

@@ -2,6 +2,8 @@
 
 #include "aircraft/Plane.h"
 
+#include "vehicles/CommObjProperties.h"
+
 #include "world/Aerostat.h"
 #include "world/StaticBlock.h"
 
@@ -173,9 +175,21 @@ bool CObjectRef::isEngageable() const
         return plane->isEngageable();
     if (const CAerostat* aerostat = getAerostat())
         return aerostat->isEngageable();
-    // The ground kinds keep their flag in their common-object properties,
-    // which are not among our vehicles yet: they count as engageable.
-    return true;
+    // Vehicles and ships keep their flag in their common-object properties;
+    // every other kind (and a body without the properties) may be engaged.
+    switch (object->getType())
+    {
+    case GOT_VEHICLE:
+    case GOT_TANK:
+    case GOT_STATIC_VEHICLE:
+    case GOT_SHIP:
+    case GOT_SUBMARINE:
+        if (const auto* properties = dynamic_cast<const CCommObjProperties*>(object))
+            return properties->isEngageable();
+        return true;
+    default:
+        return true;
+    }
 }
 
 bool isPlaneMovingOrAirborne(const CPlane* plane)

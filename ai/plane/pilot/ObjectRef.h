@@ -56,8 +56,9 @@ public:
     bool isInAir() const;
     // True for nothing resolved and for every kind without a test of its own.
     bool isDestroyed() const;
-    // The object's engageable flag where its kind has one; true for the
-    // other kinds, false for nothing resolved.
+    // The object's engageable flag where its kind has one (an aircraft's, a
+    // balloon's, the common-object properties of a vehicle or ship); true
+    // for the other kinds, false for nothing resolved.
     bool isEngageable() const;
 
 private:

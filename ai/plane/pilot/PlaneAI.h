@@ -164,6 +164,24 @@ public:
     // passes the profile's band on the demand's side.
     float limitByAttackAngle(float demand) const;
     float limitBySlipAngle(float demand) const;
+    // The load factor at which the aircraft counts as overstressed: the
+    // profile's "StructureAlertNy", moving to 2 as the pilot's vision loss
+    // grows from 0.5 to 0.9 (a pilot greying out pulls no more).
+    float getAlertLoadFactor() const;
+    static float alertLoadFactor(float structureAlertNy, double visionLoss);
+    // Metres above the terrain below which the AI counts as low.
+    static constexpr float kSafeHeight = 100;
+    float getSafeHeight() const { return kSafeHeight; }
+    // The switch of engine 1 to 4, for any other number the all-engines switch.
+    inputinterface::ButtonValue* getEngineSwitchControl(int32_t engine) const;
+    // Once a step: the flaps to the pilot's demand or, without one, by
+    // calibrated airspeed (all up while blocked or in an emergency).
+    void controlFlaps();
+    bool isFlapsBlocked() const { return m_bFlapsBlocked; }
+    // Once before a landing: every rocket and bomb away (the bombs fused to
+    // explode or not), the bomb doors opened for it and closed after.
+    void dropPayloadBeforeLanding(bool bombsExplode, bool withRockets);
+    bool isPayloadDropped() const { return m_bPayloadDropped; }
     // Turns the aircraft's nose toward the direction by at most the angle
     // (degrees), never past it: the spin recovery's correction.
     void turnAircraftTowards(const float direction[3], float largestAngle);
@@ -188,11 +206,25 @@ public:
     // The aircraft this pilot follows: its group's leader, unless that is
     // itself; null without group, leader or when the leader is no aircraft.
     SimulationSystem::CPlane* pickLeaderOrTarget() const;
+    // The aircraft of the nearest slot ahead of the own one that holds an
+    // id (slot 0 only for the second); null without group or none.
+    SimulationSystem::CPlane* getPrecedingGroupPlane() const;
+    // The wingman's slot (1 on) farthest from the own aircraft beyond the
+    // settings' "WingmanSearchDMin"; 0 when none is.
+    int32_t findFarthestWingman() const;
     // The place of slot k (from 1) of a formation relative to the followed
     // aircraft (x forward, y up, z to the side), spaced by its radius and
     // opened up near the ground.
     void getFormationOffset(int32_t type, int32_t variant, int32_t k, float out[3]) const;
-    // The world point of slot k of the current formation along the followed
+    // Slot k's offset in the current formation, blended with the formations
+    // still fading out by their weights.
+    void getBlendedFormationOffset(int32_t k, float out[3]) const;
+    // How far below slot k (current formation) the lowest slot of the flight lies.
+    float getLowestSlotDrop(int32_t k) const;
+    // The own side of the formation: negative left, positive right (the
+    // column counts places behind).
+    int32_t getFormationSideIndex() const;
+    // The world point of slot k of the blended formation along the followed
     // aircraft's track.
     void getFormationSlotPoint(int32_t k, double out[3]) const;
     // The own place in the flight's formation; the zero point without group
@@ -261,6 +293,8 @@ private:
     std::vector<SFormation> m_FadingFormations;
     std::unique_ptr<CVision> m_pVision;
     bool m_bGunAttack = false;
+    bool m_bFlapsBlocked = false;
+    bool m_bPayloadDropped = false;
     SStartRecord m_Start;
     std::deque<SFireRequest> m_FireRequests;
     // The pilot's automation before the AI took over: bytes 0 to 11 and 15

@@ -8,6 +8,10 @@
 
 #include "aircraft/Plane.h"
 
+#include "characters/BotPhysiology.h"
+
+#include "objects/Bot.h"
+
 #include "platform/physics/Aeroplane.h"
 
 #include <algorithm>
@@ -27,9 +31,13 @@ constexpr float kLimiterLookAhead = 0.1f;
 
 const Kestrin::SInstruments* instrumentsOf(const CPlane* aircraft)
 {
-    const Kestrin::CAeroplane* aeroplane = aircraft ? aircraft->getAeroplane() : nullptr;
-    return aeroplane ? aeroplane->getPointerToInstruments() : nullptr;
+    return aircraft ? aircraft->getInstruments() : nullptr;
 }
+
+// The alert load factor moves from the profile's to this one as the
+// pilot's vision loss grows over the band.
+constexpr float kGreyOutLoadFactor = 2;
+constexpr double kVisionLossStart = 0.5, kVisionLossScale = 2.5; // full at 0.9
 
 
 // (1 - f) d, f the place of value in the band lower..upper (0..1, NaN 0).
@@ -113,6 +121,26 @@ float CPlaneAI::limitBySlipAngle(float demand) const
     const SPlaneAIProfile& p = *m_pProfile;
     const float s = signOf(b), side = b > 0 ? 1.0f : -1.0f;
     return fade(demand, b, side * p.minSlipAngle - kLimiterMargin * s, side * p.maxSlipAngle);
+}
+
+float CPlaneAI::alertLoadFactor(float structureAlertNy, double visionLoss)
+{
+    const double b = std::clamp((std::fabs(visionLoss) - kVisionLossStart) * kVisionLossScale, 0.0, 1.0);
+    return static_cast<float>((1 - b) * structureAlertNy + kGreyOutLoadFactor * b);
+}
+
+float CPlaneAI::getAlertLoadFactor() const
+{
+    const float ny = m_pProfile ? m_pProfile->structureAlertNy : 0.0f;
+    // The pilot body's g indicator: blackout positive, redout negative.
+    const auto* physiology = dynamic_cast<const CBotPhysiology*>(getControlledBody());
+    return physiology ? alertLoadFactor(ny, physiology->getGIndicator()) : ny;
+}
+
+inputinterface::ButtonValue* CPlaneAI::getEngineSwitchControl(int32_t engine) const
+{
+    const bool single = engine >= 1 && engine <= AIControl::kEngines;
+    return m_Controls.button(single ? AIControl::kEngineSwitch1 + engine - 1 : AIControl::kAllEnginesSwitch);
 }
 
 void CPlaneAI::turnAircraftTowards(const float direction[3], float largestAngle)

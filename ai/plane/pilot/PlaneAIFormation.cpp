@@ -68,6 +68,42 @@ CPlane* CPlaneAI::pickLeaderOrTarget() const
     return leader == own ? nullptr : leader;
 }
 
+CPlane* CPlaneAI::getPrecedingGroupPlane() const
+{
+    const CPlane* own = getAircraft();
+    const IObjectGroup* group = getPlaneSharedGroup(own);
+    const int32_t s = group ? group->getGroupSlot(own->getGID()) : -1;
+    // The slots ahead down to 1; the leader's slot only for the second.
+    const int32_t last = s == 1 ? 0 : 1;
+    for (int32_t slot = s - 1; slot >= last; --slot)
+        if (group->getGroupMember(slot) != -1)
+            return getGroupPlane(slot);
+    return nullptr;
+}
+
+int32_t CPlaneAI::findFarthestWingman() const
+{
+    const CPlane* own = getAircraft();
+    const IObjectGroup* group = getPlaneSharedGroup(own);
+    if (!group)
+        return 0;
+    const double* at = own->getPosition();
+    int32_t farthest = 0;
+    double best = m_Settings.wingmanSearchDMin;
+    for (int32_t slot = 1; slot < group->getGroupSize(); ++slot)
+    {
+        const CPlane* mate = getGroupPlane(slot);
+        if (!mate)
+            continue;
+        const double* p = mate->getPosition();
+        const double d = std::sqrt((p[0] - at[0]) * (p[0] - at[0]) + (p[1] - at[1]) * (p[1] - at[1]) +
+                                   (p[2] - at[2]) * (p[2] - at[2]));
+        if (d > best)
+            best = d, farthest = slot;
+    }
+    return farthest;
+}
+
 CPlane* CPlaneAI::formationReference() const
 {
     CPlane* followed = pickLeaderOrTarget();
@@ -118,6 +154,58 @@ void CPlaneAI::getFormationOffset(int32_t type, int32_t variant, int32_t k, floa
     }
 }
 
+void CPlaneAI::getBlendedFormationOffset(int32_t k, float out[3]) const
+{
+    getFormationOffset(m_Formation.type, m_Formation.variant, k, out);
+    if (m_Formation.weight >= 1 || m_FadingFormations.empty())
+        return;
+    float total = m_Formation.weight;
+    for (const SFormation& f : m_FadingFormations)
+        total += f.weight;
+    const float r = total != 0 ? 1 / total : 0.0f;
+    for (int i = 0; i < 3; ++i)
+        out[i] *= r * m_Formation.weight;
+    for (const SFormation& f : m_FadingFormations)
+    {
+        float o[3];
+        getFormationOffset(f.type, f.variant, k, o);
+        for (int i = 0; i < 3; ++i)
+            out[i] += r * f.weight * o[i];
+    }
+}
+
+float CPlaneAI::getLowestSlotDrop(int32_t k) const
+{
+    float lowest = 0, o[3];
+    for (int32_t slot = 0; slot < getGroupSize(); ++slot)
+    {
+        getFormationOffset(m_Formation.type, m_Formation.variant, slot, o);
+        lowest = std::min(lowest, o[1]);
+    }
+    getFormationOffset(m_Formation.type, m_Formation.variant, k, o);
+    return lowest - o[1];
+}
+
+int32_t CPlaneAI::getFormationSideIndex() const
+{
+    const int32_t position = getPositionInGroup();
+    const int32_t s = position > 0 ? position - 1 : 0;
+    switch (m_Formation.type)
+    {
+    case 0:
+        return s + 1;
+    case 1:
+        // The vee: odd slots to the left, even ones to the right.
+        return s % 2 != 0 ? -((s + 1) / 2) : s / 2;
+    case 2:
+        return -s;
+    case 3:
+        return s;
+    default:
+        return 0;
+    }
+}
+
 void CPlaneAI::getFormationSlotPoint(int32_t k, double out[3]) const
 {
     out[0] = out[1] = out[2] = 0;
@@ -135,7 +223,7 @@ void CPlaneAI::getFormationSlotPoint(int32_t k, double out[3]) const
     else
         hx = hz = 0;
     float o[3];
-    getFormationOffset(m_Formation.type, m_Formation.variant, k, o);
+    getBlendedFormationOffset(k, o);
     out[0] = p[0] + hx * o[0] - hz * o[2];
     out[1] = p[1] + o[1];
     out[2] = p[2] + hz * o[0] + hx * o[2];

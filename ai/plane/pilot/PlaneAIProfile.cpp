@@ -2,8 +2,11 @@
 
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
-#include "platform/win/MessageBox.h"
+#include "platform/core/GlobalError.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <strings.h>
 
@@ -13,9 +16,21 @@ namespace
 {
 constexpr const char* kAIFolder = "LuaScripts\\AI\\";
 constexpr const char* kCommonFile = "CAeroplane";
-constexpr const char* kErrorCaption = "Error";
+constexpr float kShallowDiveMin = 10, kShallowDiveMax = 80; // degrees
+constexpr int32_t kMaxFlapsPositions = 64;
 
-void showError(const char* text) { MessageBoxA(nullptr, text, kErrorCaption, MB_OK); }
+// A fault of the files goes to the error channel and the load goes on: it
+// runs inside the simulation step, which must never wait on a box.
+void reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void reportError(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    CGlobalError::ms_pErr->message("AI::SPlaneAIProfile::load", "%s", text);
+}
 
 void readSkillValues(const CFGREADER& block, SPlaneAIProfile& p)
 {
@@ -41,85 +56,250 @@ void readSkillValues(const CFGREADER& block, SPlaneAIProfile& p)
     p.timerOffAdd8OZ = block.GetVarFloat("8OZ_Timer_OFF_Add", 70);
     p.distanceTreshold8OZ = block.GetVarFloat("8OZ_DistanceTreshold", 1000);
     const int32_t dodge = p.skillLevel >= 4 ? 3 : p.skillLevel == 3 ? 2 : 1;
-    p.hitRateToDodge = static_cast<uint8_t>(block.GetVarInt("HitRateToDodge", dodge));
+    p.hitRateToDodge = static_cast<uint8_t>(std::clamp(block.GetVarInt("HitRateToDodge", dodge), 0, 255));
     p.gndAttackGunFireDistanceK = block.GetVarFloat("GndAttackGunFireDistanceK", 0.8f);
 }
 
-void readPerformance(const CFGREADER& block, SPlaneAIProfile& p)
+// Each key's default is the field's present value (its table default).
+void readFloat(const CFGREADER& b, const char* key, float& field) { field = b.GetVarFloat(key, field); }
+void readBool(const CFGREADER& b, const char* key, bool& field) { field = b.GetVarBoolean(key, field); }
+
+// A block's keys and the profile fields they fill.
+template <typename T>
+struct SKey
 {
-    p.maxSpeed = block.GetVarFloat("MaxSpeed", 0);
-    p.maxClimbRate = block.GetVarFloat("MaxClimbRate", 0);
-    p.serviceCeiling = block.GetVarFloat("ServiceCeiling", 0);
-    p.minStructureHealth = block.GetVarFloat("MinStructureHealth", 0);
-    p.minEngineHealth = block.GetVarFloat("MinEngineHealth", 0);
-    p.engineWarming = block.GetVarBoolean("EngineWarming", false);
-    block.GetVarFloatVector(p.turnRate, 2, "TurnRate");
-    p.payloadDropBeforeLanding = block.GetVarBoolean("PayloadDropBeforeLanding", true);
+    const char* key;
+    T SPlaneAIProfile::*field;
+};
+using SFloatKey = SKey<float>;
+using SFlagKey = SKey<bool>;
+
+template <size_t N>
+void readKeys(const CFGREADER& b, const SFloatKey (&keys)[N], SPlaneAIProfile& p)
+{
+    for (const SFloatKey& k : keys)
+        readFloat(b, k.key, p.*k.field);
+}
+
+template <size_t N>
+void readKeys(const CFGREADER& b, const SFlagKey (&keys)[N], SPlaneAIProfile& p)
+{
+    for (const SFlagKey& k : keys)
+        readBool(b, k.key, p.*k.field);
+}
+
+void readPerformance(const CFGREADER& b, SPlaneAIProfile& p)
+{
+    readFloat(b, "MaxSpeed", p.maxSpeed);
+    readFloat(b, "MaxClimbRate", p.maxClimbRate);
+    readFloat(b, "ServiceCeiling", p.serviceCeiling);
+    readFloat(b, "MinStructureHealth", p.minStructureHealth);
+    readFloat(b, "MinEngineHealth", p.minEngineHealth);
+    readBool(b, "EngineWarming", p.engineWarming);
+    b.GetVarFloatVector(p.turnRate, 2, "TurnRate");
+    readBool(b, "PayloadDropBeforeLanding", p.payloadDropBeforeLanding);
 }
 
 void readCruise(const CFGREADER& b, SPlaneAIProfile& p)
 {
-    p.refAngle = b.GetVarFloat("RefAngle", 0);
-    p.refRoll = b.GetVarFloat("RefRoll", 0);
-    p.maxRoll = b.GetVarFloat("MaxRoll", 0);
-    p.maxRollClimb = b.GetVarFloat("MaxRollClimb", 0);
-    p.refRollFactor = b.GetVarFloat("RefRollFactor", 0);
-    p.refAltError = b.GetVarFloat("RefAltError", 0);
-    p.refClimb = b.GetVarFloat("RefClimb", 0);
-    p.refClimbFactor = b.GetVarFloat("RefClimbFactor", 0);
+    const SFloatKey floats[] = {
+        {"TakeoffRefAngle", &SPlaneAIProfile::takeoffRefAngle},
+        {"RefAngle", &SPlaneAIProfile::refAngle},
+        {"RefRoll", &SPlaneAIProfile::refRoll},
+        {"MaxRoll", &SPlaneAIProfile::maxRoll},
+        {"MaxRollClimb", &SPlaneAIProfile::maxRollClimb},
+        {"RefRollFactor", &SPlaneAIProfile::refRollFactor},
+        {"RefAltError", &SPlaneAIProfile::refAltError},
+        {"RefClimb", &SPlaneAIProfile::refClimb},
+        {"RefClimbFactor", &SPlaneAIProfile::refClimbFactor},
+        {"RefSSA", &SPlaneAIProfile::refSSA},
+        {"RefYawRate", &SPlaneAIProfile::refYawRate},
+        {"TurnOffError", &SPlaneAIProfile::turnOffError},
+        {"TurnOnError", &SPlaneAIProfile::turnOnError},
+        {"MinRPM", &SPlaneAIProfile::minRPM},
+        {"MinCruiseCAS", &SPlaneAIProfile::minCruiseCAS},
+        {"MinWingmanCAS", &SPlaneAIProfile::minWingmanCAS},
+        {"PursueWingmanDist", &SPlaneAIProfile::pursueWingmanDist},
+        {"LandingApproachCAS", &SPlaneAIProfile::landingApproachCAS},
+        {"LandRoundCAS0", &SPlaneAIProfile::landRoundCAS0},
+        {"LandRoundCAS1", &SPlaneAIProfile::landRoundCAS1},
+        {"LandRoundCAS2", &SPlaneAIProfile::landRoundCAS2},
+        {"LandingTouchDownCAS", &SPlaneAIProfile::landingTouchDownCAS},
+        {"TouchDownDistance", &SPlaneAIProfile::touchDownDistance},
+        {"TouchDownPitch", &SPlaneAIProfile::touchDownPitch},
+        {"BrakePitchMax", &SPlaneAIProfile::brakePitchMax},
+        {"BrakePitchMin", &SPlaneAIProfile::brakePitchMin},
+        {"BrakeLimMin", &SPlaneAIProfile::brakeLimMin},
+        {"TouchDownAlignHeight", &SPlaneAIProfile::touchDownAlignHeight},
+        {"SmoothTouchDownHeight", &SPlaneAIProfile::smoothTouchDownHeight},
+        {"StartTurnBeforeGlissadeDistance", &SPlaneAIProfile::startTurnBeforeGlissadeDistance},
+        {"TouchDownCYRFactor", &SPlaneAIProfile::touchDownCYRFactor},
+        {"MinAttackAngle", &SPlaneAIProfile::minAttackAngle},
+        {"MaxAttackAngle", &SPlaneAIProfile::maxAttackAngle},
+        {"MinSlipAngle", &SPlaneAIProfile::minSlipAngle},
+        {"MaxSlipAngle", &SPlaneAIProfile::maxSlipAngle},
+        {"TaxiD1", &SPlaneAIProfile::taxiD1},
+        {"TaxiD2", &SPlaneAIProfile::taxiD2},
+        {"TaxiD3", &SPlaneAIProfile::taxiD3},
+        {"TaxiD4", &SPlaneAIProfile::taxiD4},
+        {"TaxiSpeedD1", &SPlaneAIProfile::taxiSpeedD1},
+        {"TaxiSpeedD2D3", &SPlaneAIProfile::taxiSpeedD2D3},
+        {"TaxiSpeedD4", &SPlaneAIProfile::taxiSpeedD4},
+        {"TaxiBrakingThrottleUp", &SPlaneAIProfile::taxiBrakingThrottleUp},
+        {"TaxiMaxAngle", &SPlaneAIProfile::taxiMaxAngle},
+        {"TaxiMaxAside", &SPlaneAIProfile::taxiMaxAside},
+        {"TakeoffSafePitch", &SPlaneAIProfile::takeoffSafePitch},
+        {"TakeoffCriticalSlope", &SPlaneAIProfile::takeoffCriticalSlope},
+        {"CriticalTakeoffRoll", &SPlaneAIProfile::criticalTakeoffRoll},
+        {"TakeoffYawFactor", &SPlaneAIProfile::takeoffYawFactor},
+        {"StallRollRate", &SPlaneAIProfile::stallRollRate},
+        {"StallYawRate", &SPlaneAIProfile::stallYawRate},
+        {"StructureAlertNy", &SPlaneAIProfile::structureAlertNy},
+        {"StructureAlertTAS", &SPlaneAIProfile::structureAlertTAS},
+        {"StructureAlertMach", &SPlaneAIProfile::structureAlertMach},
+        {"WingLeaderThrottleLowLimit", &SPlaneAIProfile::wingLeaderThrottleLowLimit},
+        {"WingLeaderThrottleUpLimit", &SPlaneAIProfile::wingLeaderThrottleUpLimit},
+        {"WingLeaderLagCorrectionK", &SPlaneAIProfile::wingLeaderLagCorrectionK},
+        {"TakeoffPitch", &SPlaneAIProfile::takeoffPitch},
+        {"MaxFlapsCAS", &SPlaneAIProfile::maxFlapsCAS},
+        {"MinFlapsCAS", &SPlaneAIProfile::minFlapsCAS},
+        {"TakeOFFFlapsAngle", &SPlaneAIProfile::takeOffFlapsAngle},
+        {"LandingFlapsAngle", &SPlaneAIProfile::landingFlapsAngle},
+        {"TakeOffBrakingMax", &SPlaneAIProfile::takeOffBrakingMax},
+        {"TakeOffBrakingAngle", &SPlaneAIProfile::takeOffBrakingAngle},
+        {"taxiWindLimit", &SPlaneAIProfile::taxiWindLimit},
+        {"TouchDownPitchUpSpeed", &SPlaneAIProfile::touchDownPitchUpSpeed},
+        {"MinStickMoveTime", &SPlaneAIProfile::minStickMoveTime},
+        {"MaxStickMoveTime", &SPlaneAIProfile::maxStickMoveTime},
+        {"MinStickMoveCAS", &SPlaneAIProfile::minStickMoveCAS},
+        {"MaxStickMoveCAS", &SPlaneAIProfile::maxStickMoveCAS},
+        {"CruiseThrottleLimit", &SPlaneAIProfile::cruiseThrottleLimit},
+        {"WingmanLongDistSpeedFactor", &SPlaneAIProfile::wingmanLongDistSpeedFactor},
+        {"HoldFormationParamA", &SPlaneAIProfile::holdFormationParamA},
+        {"HoldFormationParamB", &SPlaneAIProfile::holdFormationParamB},
+        {"HoldFormationSupressDistInPlaneRadiuses", &SPlaneAIProfile::holdFormationSupressDistInPlaneRadiuses},
+        {"HoldFormationInnerCircleSpeedFactor", &SPlaneAIProfile::holdFormationInnerCircleSpeedFactor},
+        {"HoldFormationOuterCircleSpeedFactor", &SPlaneAIProfile::holdFormationOuterCircleSpeedFactor},
+    };
+    readKeys(b, floats, p);
+    const SFlagKey flags[] = {
+        {"LandingThrottleLimit", &SPlaneAIProfile::landingThrottleLimit},
+        {"ApproachLowering", &SPlaneAIProfile::approachLowering},
+        {"ApproachIgnition", &SPlaneAIProfile::approachIgnition},
+        {"LandingRoundIgnition", &SPlaneAIProfile::landingRoundIgnition},
+        {"RestrictAttackAngle", &SPlaneAIProfile::restrictAttackAngle},
+        {"TaxiingPitch", &SPlaneAIProfile::taxiingPitch},
+        {"TakeoffElevatorSafe", &SPlaneAIProfile::takeoffElevatorSafe},
+        {"TakeoffSurfaceSlope", &SPlaneAIProfile::takeoffSurfaceSlope},
+        {"StructureAlert", &SPlaneAIProfile::structureAlert},
+        {"AttackIgnitionControl", &SPlaneAIProfile::attackIgnitionControl},
+        {"DifferentialBrakes", &SPlaneAIProfile::differentialBrakes},
+        {"OpenCocpitWhileTaxi", &SPlaneAIProfile::openCocpitWhileTaxi},
+        {"NeedFilter", &SPlaneAIProfile::needFilter},
+    };
+    readKeys(b, flags, p);
+    // The values that default to others.
     p.refDive = b.GetVarFloat("RefDive", p.refClimb);
     p.refDiveFactor = b.GetVarFloat("RefDiveFactor", p.refClimbFactor);
-    p.turnOffError = b.GetVarFloat("TurnOffError", 0);
-    p.turnOnError = b.GetVarFloat("TurnOnError", 0);
-    p.minRPM = b.GetVarFloat("MinRPM", 0);
-    p.minCruiseCAS = b.GetVarFloat("MinCruiseCAS", 0);
-    p.landingApproachCAS = b.GetVarFloat("LandingApproachCAS", 0);
     p.takeOffCAS = b.GetVarFloat("TakeOffCAS", p.landingApproachCAS);
-    p.landingTouchDownCAS = b.GetVarFloat("LandingTouchDownCAS", 0);
-    p.brakePitchMax = b.GetVarFloat("BrakePitchMax", p.brakePitchMax);
-    p.brakePitchMin = b.GetVarFloat("BrakePitchMin", p.brakePitchMin);
-    p.brakeLimMin = b.GetVarFloat("BrakeLimMin", p.brakeLimMin);
-    p.minAttackAngle = b.GetVarFloat("MinAttackAngle", 0);
-    p.maxAttackAngle = b.GetVarFloat("MaxAttackAngle", 0);
+    p.landingApproachCASNoFuel = b.GetVarFloat("LandingApproachCAS_NoFuel", p.landingApproachCAS);
+    p.landingTouchDownCASNoFuel = b.GetVarFloat("LandingTouchDownCAS_NoFuel", p.landingTouchDownCAS);
+    p.touchDownDistanceNoFuel = b.GetVarFloat("TouchDownDistance_NoFuel", p.touchDownDistance);
+    p.touchDownPitchNoFuel = b.GetVarFloat("TouchDownPitch_NoFuel", p.touchDownPitch);
     p.minNegativeAttackAngle = b.GetVarFloat("MinNegativeAttackAngle", -p.minAttackAngle);
     p.maxNegativeAttackAngle = b.GetVarFloat("MaxNegativeAttackAngle", -p.maxAttackAngle);
-    p.minSlipAngle = b.GetVarFloat("MinSlipAngle", p.minSlipAngle);
-    p.maxSlipAngle = b.GetVarFloat("MaxSlipAngle", p.maxSlipAngle);
-    p.takeoffSurfaceSlope = b.GetVarBoolean("TakeoffSurfaceSlope", false);
-    p.stallRollRate = b.GetVarFloat("StallRollRate", 0);
-    p.stallYawRate = b.GetVarFloat("StallYawRate", 0);
-    p.structureAlert = b.GetVarBoolean("StructureAlert", false);
-    p.structureAlertNy = b.GetVarFloat("StructureAlertNy", 0);
-    p.structureAlertTAS = b.GetVarFloat("StructureAlertTAS", 0);
-    p.structureAlertMach = b.GetVarFloat("StructureAlertMach", p.structureAlertMach);
-    p.wingLeaderThrottleLowLimit = b.GetVarFloat("WingLeaderThrottleLowLimit", p.wingLeaderThrottleLowLimit);
-    p.wingLeaderThrottleUpLimit = b.GetVarFloat("WingLeaderThrottleUpLimit", p.wingLeaderThrottleUpLimit);
-    p.wingLeaderLagCorrectionK = b.GetVarFloat("WingLeaderLagCorrectionK", p.wingLeaderLagCorrectionK);
     p.taxiingPIDSpeed = b.GetVarFloat("TaxiingPIDSpeed", p.takeOffCAS + 10);
     p.switch2TaxiingPIDSpeed = b.GetVarFloat("Switch_2_TaxiingPIDSpeed", p.landingTouchDownCAS - 20);
-    p.needFilter = b.GetVarBoolean("NeedFilter", false);
-    p.minStickMoveTime = b.GetVarFloat("MinStickMoveTime", p.minStickMoveTime);
-    p.maxStickMoveTime = b.GetVarFloat("MaxStickMoveTime", p.maxStickMoveTime);
-    p.minStickMoveCAS = b.GetVarFloat("MinStickMoveCAS", p.minStickMoveCAS);
-    p.maxStickMoveCAS = b.GetVarFloat("MaxStickMoveCAS", p.maxStickMoveCAS);
-    p.cruiseThrottleLimit = b.GetVarFloat("CruiseThrottleLimit", p.cruiseThrottleLimit);
+    // One flaps position would be no steps at all: it reads as two.
+    const int32_t positions = std::clamp(b.GetVarInt("FlapsPosQuantity", p.flapsPosQuantity), 0, kMaxFlapsPositions);
+    p.flapsPosQuantity = positions == 1 ? 2 : positions;
 }
 
-void readDogfight(const CFGREADER& b, SPlaneAIProfile& p)
+void readDogfight(const CFGREADER& b, const char* fileName, SPlaneAIProfile& p)
 {
-    p.cruiseCAS = b.GetVarFloat("CruiseCAS", 0);
-    if (const CFGREADER* skill = b.GetBlock(skillBlockName(p.skillLevel)))
+    const char* skillName = skillBlockName(p.skillLevel);
+    if (const CFGREADER* s = b.GetBlock(skillName))
     {
-        p.attackDistance = skill->GetVarFloat("AttackDistance", p.attackDistance);
-        p.refNoseAngle = skill->GetVarFloat("RefNoseAngle", p.refNoseAngle);
-        p.collisionTimeTreshold = skill->GetVarFloat("CollisionTimeTreshold", p.collisionTimeTreshold);
+        const SFloatKey skill[] = {
+            {"RefNoseAngle", &SPlaneAIProfile::refNoseAngle},
+            {"MinCAS1", &SPlaneAIProfile::minCAS1},
+            {"MaxCAS2", &SPlaneAIProfile::maxCAS2},
+            {"MaxPitchRate", &SPlaneAIProfile::maxPitchRate},
+            {"MinFireDistance", &SPlaneAIProfile::minFireDistance},
+            {"MaxFireDistance", &SPlaneAIProfile::maxFireDistance},
+            {"MinOpenFireAngle", &SPlaneAIProfile::minOpenFireAngle},
+            {"MaxOpenFireAngle", &SPlaneAIProfile::maxOpenFireAngle},
+            {"MinStopFireAngle", &SPlaneAIProfile::minStopFireAngle},
+            {"MaxStopFireAngle", &SPlaneAIProfile::maxStopFireAngle},
+            {"AttackDistance", &SPlaneAIProfile::attackDistance},
+            {"EngageDistance", &SPlaneAIProfile::engageDistance},
+            {"HBTNegativeRoll", &SPlaneAIProfile::hbtNegativeRoll},
+            {"HBTPositiveBTRoll", &SPlaneAIProfile::hbtPositiveBTRoll},
+            {"CollisionTimeTreshold", &SPlaneAIProfile::collisionTimeTreshold},
+            {"InterceptAltitudeAdvance", &SPlaneAIProfile::interceptAltitudeAdvance},
+        };
+        readKeys(*s, skill, p);
     }
-    p.minSafeAltitude0 = b.GetVarFloat("MinSafeAltitude0", 0);
-    p.maxSafeAltitude0 = b.GetVarFloat("MaxSafeAltitude0", 0);
-    p.minSafeAltitude45 = b.GetVarFloat("MinSafeAltitude45", 0);
-    p.maxSafeAltitude45 = b.GetVarFloat("MaxSafeAltitude45", 0);
-    p.minSafeAltitudeVP = b.GetVarFloat("MinSafeAltitudeVP", 0);
-    p.maxSafeAltitudeVP = b.GetVarFloat("MaxSafeAltitudeVP", 0);
+    else
+        reportError("Block \"[dogfight[%s]]\" is missing in %s", skillName, fileName);
+    const SFloatKey own[] = {
+        {"MinSafeAltitude0", &SPlaneAIProfile::minSafeAltitude0},
+        {"MaxSafeAltitude0", &SPlaneAIProfile::maxSafeAltitude0},
+        {"MinSafeAltitude45", &SPlaneAIProfile::minSafeAltitude45},
+        {"MaxSafeAltitude45", &SPlaneAIProfile::maxSafeAltitude45},
+        {"MinSafeAltitudeVP", &SPlaneAIProfile::minSafeAltitudeVP},
+        {"MaxSafeAltitudeVP", &SPlaneAIProfile::maxSafeAltitudeVP},
+        {"DiveCAS", &SPlaneAIProfile::diveCAS},
+        {"CruiseCAS", &SPlaneAIProfile::cruiseCAS},
+        {"ClimbCAS", &SPlaneAIProfile::climbCAS},
+        {"MinPitchCAS", &SPlaneAIProfile::minPitchCAS},
+        {"MaxPitchCAS", &SPlaneAIProfile::maxPitchCAS},
+        {"STVOffset", &SPlaneAIProfile::stvOffset},
+        {"YawAimingAngle", &SPlaneAIProfile::yawAimingAngle},
+        {"MinPitchSSA", &SPlaneAIProfile::minPitchSSA},
+        {"MaxPitchSSA", &SPlaneAIProfile::maxPitchSSA},
+        {"GunAirAimSmooth", &SPlaneAIProfile::gunAirAimSmooth},
+    };
+    readKeys(b, own, p);
+    readBool(b, "CASPitchLimit", p.casPitchLimit);
+    readBool(b, "RestrictPitchBySSA", p.restrictPitchBySSA);
+}
+
+void readApproach(const CFGREADER& b, SPlaneAIProfile& p)
+{
+    const SFloatKey floats[] = {
+        {"VFAngle", &SPlaneAIProfile::vfAngle},
+        {"ApproachRadius", &SPlaneAIProfile::approachRadius},
+        {"ApproachDistance", &SPlaneAIProfile::approachDistance},
+        {"ApproachAltitude", &SPlaneAIProfile::approachAltitude},
+        {"ApproachAltitudeCluster", &SPlaneAIProfile::approachAltitudeCluster},
+        {"ClusterAimLeading", &SPlaneAIProfile::clusterAimLeading},
+        {"ApproachCAS", &SPlaneAIProfile::approachCAS},
+        {"GroundAttackDistance", &SPlaneAIProfile::groundAttackDistance},
+        {"GroundEngageDistance", &SPlaneAIProfile::groundEngageDistance},
+        {"GroundEngageRocketK", &SPlaneAIProfile::groundEngageRocketK},
+        {"DiveBombAltitude", &SPlaneAIProfile::diveBombAltitude},
+        {"DiveBombExitAltitude", &SPlaneAIProfile::diveBombExitAltitude},
+        {"NearRocketAimError", &SPlaneAIProfile::nearRocketAimError},
+        {"FarRocketAimError", &SPlaneAIProfile::farRocketAimError},
+        {"DiveSoftness", &SPlaneAIProfile::diveSoftness},
+        {"PushDiveEntranceDistance", &SPlaneAIProfile::pushDiveEntranceDistance},
+        {"PushDiveEntranceK", &SPlaneAIProfile::pushDiveEntranceK},
+        {"ShallowDiveAngle", &SPlaneAIProfile::shallowDiveAngle},
+        {"ShallowExitAltitude", &SPlaneAIProfile::shallowExitAltitude},
+        {"ShallowDiveEnterKoef", &SPlaneAIProfile::shallowDiveEnterKoef},
+        {"GroundAttackExitAltitude", &SPlaneAIProfile::groundAttackExitAltitude},
+        {"RoughtBombAiming", &SPlaneAIProfile::roughtBombAiming},
+        {"RocketAimSmooth", &SPlaneAIProfile::rocketAimSmooth},
+        {"GunAimSmooth", &SPlaneAIProfile::gunAimSmooth},
+        {"AimDamperCompensationTime", &SPlaneAIProfile::aimDamperCompensationTime},
+    };
+    readKeys(b, floats, p);
+    readBool(b, "SpiralAttackApproach", p.spiralAttackApproach);
+    readBool(b, "OwerWingDive", p.owerWingDive);
+    // Not a number reads as the shallowest dive.
+    p.shallowDiveAngle = std::isnan(p.shallowDiveAngle) ? kShallowDiveMin
+                                                         : std::clamp(p.shallowDiveAngle, kShallowDiveMin, kShallowDiveMax);
 }
 
 // The variables of the list's name append their values in file order, each
@@ -130,7 +310,9 @@ void readWeaponSets(const CFGREADER& b, SPlaneAIProfile& p)
     {
         const char* name;
         std::vector<uint8_t>* list;
-    } lists[] = {{"SalvoAllWeaponSet", &p.salvoAllWeaponSet},
+    } lists[] = {{"DeepDiveWeaponSet", &p.deepDiveWeaponSet},
+                 {"ShallowDiveWeaponSet", &p.shallowDiveWeaponSet},
+                 {"SalvoAllWeaponSet", &p.salvoAllWeaponSet},
                  {"Salvo2WeaponSet", &p.salvo2WeaponSet},
                  {"Salvo4WeaponSet", &p.salvo4WeaponSet}};
     for (int i = 0; i < b.GetAllVars(); ++i)
@@ -157,7 +339,7 @@ bool readGains(const CFGREADER& block, const char* key, float* out, int count)
     return true;
 }
 
-void readRegulatorGains(const CFGREADER& own, SPlaneAIProfile& p)
+void readRegulatorGains(const CFGREADER& own, const char* fileName, SPlaneAIProfile& p)
 {
     using P = SPlaneAIProfile;
     if (const CFGREADER* taxiing = own.GetBlock("pid_taxiing"))
@@ -168,9 +350,14 @@ void readRegulatorGains(const CFGREADER& own, SPlaneAIProfile& p)
             float v[4] = {0, 0, 0, 0};
             if (readGains(*taxiing, keys[axis], v, 4))
                 p.taxiingGains[axis] = P::SGains{v[0], v[1], v[2], v[3]};
+            else
+                reportError("%s taxiing PID info is missing in %s", keys[axis], fileName);
         }
-        readGains(*taxiing, "WheelBrakes", p.wheelBrakeGains, 3);
+        if (!readGains(*taxiing, "WheelBrakes", p.wheelBrakeGains, 3))
+            reportError("WheelBrakes taxiing PID info is missing in %s", fileName);
     }
+    else
+        reportError("Block \"pid_taxiing\" is missing in %s", fileName);
     // The tables end at the first block number missing.
     for (int n = 0;; ++n)
     {
@@ -183,32 +370,52 @@ void readRegulatorGains(const CFGREADER& own, SPlaneAIProfile& p)
         const struct
         {
             const char* key;
+            const char* text; // the name the message gives the key
             TCurve4* table;
-        } tables[] = {{"Roll", &p.rollTable},
-                      {"Pitch", &p.pitchTable},
-                      {"PitchVy", &p.pitchVyTable},
-                      {"Yaw", &p.yawTable},
-                      {"Speed", &p.speedTable}};
+        } tables[] = {{"Roll", "Roll", &p.rollTable},
+                      {"Pitch", "Pitch", &p.pitchTable},
+                      {"PitchVy", "Pitch Vy", &p.pitchVyTable},
+                      {"Yaw", "Yaw", &p.yawTable},
+                      {"Speed", "Speed", &p.speedTable}};
         for (const auto& t : tables)
         {
             float v[4] = {0, 0, 0, 0};
             if (readGains(*block, t.key, v, 4))
                 insertCurvePoint4(*t.table, cas, v);
+            else
+                reportError("%s taxiing PID info is missing in %s", t.text, fileName);
         }
     }
 }
 
-void readOwnFile(const CFGREADER& own, SPlaneAIProfile& p)
+// The aircraft's own file, block by block, each missing block reported.
+void readOwnFile(const CFGREADER& own, const char* fileName, SPlaneAIProfile& p)
 {
-    if (const CFGREADER* performance = own.GetBlock("performance"))
-        readPerformance(*performance, p);
-    if (const CFGREADER* cruise = own.GetBlock("cruise"))
-        readCruise(*cruise, p);
-    if (const CFGREADER* dogfight = own.GetBlock("dogfight"))
-        readDogfight(*dogfight, p);
-    if (const CFGREADER* approach = own.GetBlock("approach"))
-        readWeaponSets(*approach, p);
-    readRegulatorGains(own, p);
+    const struct
+    {
+        const char* name;
+        void (*read)(const CFGREADER&, const char*, SPlaneAIProfile&);
+    } blocks[] = {
+        {"performance", [](const CFGREADER& b, const char*, SPlaneAIProfile& q) { readPerformance(b, q); }},
+        {"cruise", [](const CFGREADER& b, const char*, SPlaneAIProfile& q) { readCruise(b, q); }},
+        {"dogfight", readDogfight},
+        {"approach",
+         [](const CFGREADER& b, const char*, SPlaneAIProfile& q)
+         {
+             readApproach(b, q);
+             readWeaponSets(b, q);
+         }},
+    };
+    for (const auto& block : blocks)
+    {
+        if (const CFGREADER* b = own.GetBlock(block.name))
+            block.read(*b, fileName, p);
+        else
+            reportError("Block \"%s\" is missing in %s", block.name, fileName);
+    }
+    if (own.GetBlock("pid"))
+        reportError("Not used block \"pid\" in %s", fileName);
+    readRegulatorGains(own, fileName, p);
 }
 } // namespace
 
@@ -241,23 +448,23 @@ SPlaneAIProfile SPlaneAIProfile::load(const std::string& fileName, int32_t level
 {
     SPlaneAIProfile profile;
     profile.skillLevel = profileSkillLevel(level);
-    if (const CFGREADER* own = fileName.empty() ? nullptr : getAIConfig(fileName))
-        readOwnFile(*own, profile);
-    const CFGREADER* common = getAIConfig(kCommonFile);
-    if (!common)
+    const char* blockName = skillBlockName(profile.skillLevel);
+    if (const CFGREADER* common = getAIConfig(kCommonFile))
     {
-        showError("Missing configuration file: CAeroplane.txt");
+        if (const CFGREADER* block = common->GetBlock(blockName))
+            readSkillValues(*block, profile);
+        else
+            reportError("Block \"%s\" is missing in CAeroplane.txt", blockName);
+    }
+    else
+        reportError("Missing configuration file: CAeroplane.txt");
+    const CFGREADER* own = fileName.empty() ? nullptr : getAIConfig(fileName);
+    if (!own)
+    {
+        reportError("Missing configuration file: %s", fileName.c_str());
         return profile;
     }
-    const char* blockName = skillBlockName(profile.skillLevel);
-    if (const CFGREADER* block = common->GetBlock(blockName))
-        readSkillValues(*block, profile);
-    else
-    {
-        char text[128];
-        std::snprintf(text, sizeof text, "Block \"%s\" is missing in CAeroplane.txt", blockName);
-        showError(text);
-    }
+    readOwnFile(*own, fileName.c_str(), profile);
     return profile;
 }
 } // namespace AI

@@ -91,6 +91,7 @@ void CPlaneAI::control(float timeStep)
     bailOutStep(*aircraft, dt);
     maneuverStep(*aircraft, dt);
     fireRequestStep(dt);
+    controlFlaps();
     applyControlOutputs(dt);
     updateRegulatorGains();
     if (m_uTickCount < kRandomThrottleTicks)

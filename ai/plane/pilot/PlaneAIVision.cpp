@@ -83,6 +83,14 @@ void CPlaneAI::CVision::update(float dt)
     }
 }
 
+std::vector<float> CPlaneAI::CVision::probeDistances()
+{
+    std::vector<float> distances;
+    for (float distance = kFirstProbe; distance > kLastProbe; distance *= kProbeShrink)
+        distances.push_back(distance);
+    return distances;
+}
+
 void CPlaneAI::CVision::scanTerrain(const CPlane& aircraft, bool offTrack)
 {
     m_fTerrainTimer = kTerrainScanPeriod;
@@ -96,7 +104,7 @@ void CPlaneAI::CVision::scanTerrain(const CPlane& aircraft, bool offTrack)
     }
     float heading[3];
     aircraft.getHeadingVectorHorizontal(heading);
-    for (float distance = kFirstProbe; distance > kLastProbe; distance *= kProbeShrink)
+    for (const float distance : probeDistances())
     {
         const float px = x + heading[0] * distance, pz = z + heading[2] * distance;
         const float h = terrainHeight(aircraft, px, pz);

@@ -6,6 +6,8 @@
 // aircraft on the ground, which the take-off reads.
 #include "ai/plane/pilot/PlaneAI.h"
 
+#include <vector>
+
 namespace AI
 {
 class CPlaneAI::CVision
@@ -16,6 +18,10 @@ public:
     static constexpr float kFirstProbe = 5000;
     static constexpr float kProbeShrink = 0.618f;
     static constexpr float kLastProbe = 100;
+
+    // The distances ahead the terrain scan probes, farthest first: 5000,
+    // 3090, 1909.6 ... 106.4 m.
+    static std::vector<float> probeDistances();
 
     explicit CVision(CPlaneAI* owner);
     virtual ~CVision() = default;

@@ -9,12 +9,14 @@
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "platform/common/CfgPool.h"
+#include "platform/core/GlobalError.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pilot_test
 {
@@ -26,6 +28,28 @@ class CPilotHost : public flight_test::CFlightHost
 public:
     double getCurrentTime() const override { return time; }
     double time = 0;
+};
+
+// Keeps every report of the error channel (function: text) while it lives.
+class CErrorLog : public CError
+{
+public:
+    CErrorLog() : m_pPrevious(CGlobalError::ms_pErr) { CGlobalError::ms_pErr = this; }
+    ~CErrorLog() override { CGlobalError::ms_pErr = m_pPrevious; }
+    CErrorLog(const CErrorLog&) = delete;
+    CErrorLog& operator=(const CErrorLog&) = delete;
+    std::vector<std::string> texts;
+    std::vector<std::string> functions;
+
+protected:
+    void report(const std::string& function, const std::string& text) override
+    {
+        functions.push_back(function);
+        texts.push_back(text);
+    }
+
+private:
+    CError* m_pPrevious;
 };
 
 // The AI pilot's own files, which the configuration pool keeps by name.

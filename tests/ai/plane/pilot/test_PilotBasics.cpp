@@ -3,6 +3,8 @@
 #include "tests/ai/plane/monitor/PictureTestHost.h"
 
 #include "platform/common/CfgPool.h"
+#include "platform/common/CfgReader.h"
+#include "platform/core/GlobalError.h"
 #include "platform/win/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -121,11 +123,16 @@ TEST_F(PictureFixture, TheProfileReadsTheSkillBlockOfItsLevelOverThePresets)
     EXPECT_EQ(novice.hitRateToDodge, 1);
     EXPECT_EQ(AI::SPlaneAIProfile::load("Pipit", 4).hitRateToDodge, 3);
 
+    // A missing skill block (and the missing own file) go to the error
+    // channel; the simulation step never waits on a box.
     s_boxes.clear();
+    CGlobalError::ms_pErr->clear();
     const auto previous = win::setMessageBoxHook(recordBox);
     const AI::SPlaneAIProfile normal = AI::SPlaneAIProfile::load("Pipit", 2);
     win::setMessageBoxHook(previous);
-    EXPECT_EQ(s_boxes, std::vector<std::string>{"Error: Block \"normal\" is missing in CAeroplane.txt"});
+    EXPECT_TRUE(s_boxes.empty());
+    EXPECT_EQ(CGlobalError::ms_pErr->count(), 2u);
+    EXPECT_EQ(CGlobalError::ms_pErr->lastMessage(), "Missing configuration file: Pipit");
     EXPECT_EQ(normal.criticalTargetReleaseTime, 360);
     EXPECT_EQ(normal.ignorJcritical, 6);
 }
@@ -149,38 +156,68 @@ TEST_F(PictureFixture, ThePilotLoadsItsProfileOnceWhenSeatedAndIsFoundAmongThePi
 TEST(ShippedPlaneAIProfile, EveryShippedAircraftLoadsEverySkillLevelWithoutAnError)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(GAME_TEST_DATA) / "../../../../../data");
-    const char* const kFiles[] = {"LuaScripts\\AI\\CAeroplane.txt", "LuaScripts\\AI\\Heron.txt",
-                                  "LuaScripts\\AI\\Pipit.txt"};
-    for (const char* file : kFiles)
-        CCFGPool::inst().free(file); // the pool may hold the test folder's copies
+    const std::filesystem::path data = std::filesystem::path(GAME_TEST_DATA) / "../../../../../data";
+    std::filesystem::current_path(data);
+    // Every aircraft the game ships names its AI file.
+    std::vector<std::string> aircraft;
+    for (const auto& entry : std::filesystem::directory_iterator("LuaScripts/WorldObjects/Planes"))
+    {
+        if (!entry.is_regular_file() || entry.path().extension() != ".txt")
+            continue;
+        const CFGREADER reader(entry.path().string().c_str());
+        ASSERT_FALSE(reader.HasError()) << entry.path();
+        aircraft.push_back(reader.GetVarString("plane_class", ""));
+        EXPECT_FALSE(aircraft.back().empty()) << entry.path();
+    }
+    EXPECT_GE(aircraft.size(), 4u);
+    std::vector<std::string> files = {"LuaScripts\\AI\\CAeroplane.txt"};
+    for (const std::string& name : aircraft)
+        files.push_back("LuaScripts\\AI\\" + name + ".txt");
+    for (const std::string& file : files)
+        CCFGPool::inst().free(file.c_str()); // the pool may hold the test folder's copies
     s_boxes.clear();
+    CGlobalError::ms_pErr->clear();
     const auto hook = win::setMessageBoxHook(recordBox);
-    for (const char* aircraft : {"Heron", "Pipit"})
+    for (const std::string& name : aircraft)
     {
         float lastAttack = 0, lastReach = 0;
         for (int32_t level = 1; level <= 4; ++level)
         {
-            const AI::SPlaneAIProfile p = AI::SPlaneAIProfile::load(aircraft, level);
+            const AI::SPlaneAIProfile p = AI::SPlaneAIProfile::load(name, level);
             EXPECT_EQ(p.skillLevel, level);
             // Every value the flight logic compares with is set, and a
             // better pilot reaches farther.
-            EXPECT_GT(p.wingmanCoordinationDistance, 0) << aircraft << level;
-            EXPECT_GT(p.targetCoordinationDistance, 0) << aircraft << level;
-            EXPECT_GT(p.situationTimeout, 0) << aircraft << level;
-            EXPECT_GT(p.threatTreshold, 0) << aircraft << level;
-            EXPECT_GT(p.dVisNight, 0) << aircraft << level;
-            EXPECT_GT(p.minStructureHealth, 0) << aircraft << level;
-            EXPECT_GT(p.minEngineHealth, 0) << aircraft << level;
-            EXPECT_GT(p.attackDistance, lastAttack) << aircraft << level;
+            EXPECT_GT(p.wingmanCoordinationDistance, 0) << name << level;
+            EXPECT_GT(p.targetCoordinationDistance, 0) << name << level;
+            EXPECT_GT(p.situationTimeout, 0) << name << level;
+            EXPECT_GT(p.threatTreshold, 0) << name << level;
+            EXPECT_GT(p.dVisNight, 0) << name << level;
+            EXPECT_GT(p.minStructureHealth, 0) << name << level;
+            EXPECT_GT(p.minEngineHealth, 0) << name << level;
+            EXPECT_GT(p.attackDistance, lastAttack) << name << level;
             const float reach = p.cruiseCAS * p.pursuitReturnTime * 1000;
-            EXPECT_GT(reach, lastReach) << aircraft << level;
+            EXPECT_GT(reach, lastReach) << name << level;
             lastAttack = p.attackDistance, lastReach = reach;
+            // The speeds of a sortie in their order, and the limits set.
+            EXPECT_GT(p.maxSpeed, p.cruiseCAS) << name;
+            EXPECT_GT(p.cruiseCAS, p.minCruiseCAS) << name;
+            EXPECT_GT(p.minCruiseCAS, p.landingApproachCAS) << name;
+            EXPECT_GT(p.landingApproachCAS, p.landingTouchDownCAS) << name;
+            EXPECT_GT(p.serviceCeiling, 1000) << name;
+            EXPECT_GT(p.touchDownDistance, 0) << name;
+            EXPECT_GT(p.approachCAS, p.minCruiseCAS) << name;
+            EXPECT_GT(p.maxFlapsCAS, p.landingTouchDownCAS) << name;
+            EXPECT_GT(p.minFlapsCAS, p.maxFlapsCAS) << name;
+            EXPECT_GT(p.maxAttackAngle, p.minAttackAngle) << name;
+            EXPECT_GT(p.structureAlertNy, 2) << name;
+            EXPECT_GE(p.rollTable.size(), 2u) << name;
+            EXPECT_GE(p.pitchVyTable.size(), 2u) << name;
         }
     }
     win::setMessageBoxHook(hook);
-    EXPECT_TRUE(s_boxes.empty()) << s_boxes.front();
-    for (const char* file : kFiles)
-        CCFGPool::inst().free(file);
+    EXPECT_TRUE(s_boxes.empty());
+    EXPECT_EQ(CGlobalError::ms_pErr->count(), 0u) << CGlobalError::ms_pErr->lastMessage();
+    for (const std::string& file : files)
+        CCFGPool::inst().free(file.c_str());
     std::filesystem::current_path(previous);
 }

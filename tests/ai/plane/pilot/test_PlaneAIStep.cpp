@@ -8,6 +8,8 @@
 #include "ai/plane/pilot/PlaneAIControls.h"
 #include "ai/plane/pilot/PlaneSchedule.h"
 
+#include "platform/win/MessageBox.h"
+
 #include <cmath>
 #include <set>
 
@@ -16,6 +18,9 @@ using namespace pilot_test;
 namespace
 {
 namespace C = AI::AIControl;
+
+int s_boxes = 0;
+void countBox(const char*, const char*, uint32_t) { ++s_boxes; }
 
 // An emergency maneuver that counts its steps and finishes when told.
 class CCountingManeuver : public AI::CPlaneManeuver
@@ -101,4 +106,26 @@ TEST_F(PilotFixture, TheStandbyCircleIsOnlyForAMovingAircraftInTheAir)
         EXPECT_NEAR(std::hypot(centre[0], centre[2]), crew.ai.getSettings().standByRadius, 1e-3);
         EXPECT_NEAR(centre[1], c.height, 1e-3);
     }
+}
+
+TEST_F(PilotFixture, AProfileMissingItsFileIsReportedAndTheStepFliesOnWithoutABox)
+{
+    SPilotedPlane crew(host, 100); // its aircraft names no AI file
+    crew.plane.place(0, 0, 0, 0);
+    CErrorLog log;
+    s_boxes = 0;
+    const auto hook = win::setMessageBoxHook(countBox);
+    crew.run(3);
+    win::setMessageBoxHook(hook);
+    EXPECT_EQ(s_boxes, 0);
+    std::vector<std::string> profileTexts;
+    for (size_t i = 0; i < log.texts.size(); ++i)
+        if (log.functions[i] == "AI::SPlaneAIProfile::load")
+            profileTexts.push_back(log.texts[i]);
+    // Loaded once: the test folder's skill file lacks the normal block.
+    EXPECT_EQ(profileTexts, (std::vector<std::string>{"Block \"normal\" is missing in CAeroplane.txt",
+                                                      "Missing configuration file: "}));
+    EXPECT_EQ(crew.ai.getTickCount(), 3u); // every step ran
+    ASSERT_NE(crew.ai.getProfile(), nullptr);
+    EXPECT_EQ(crew.ai.getProfile()->cruiseThrottleLimit, 1); // the defaults fly it
 }
