@@ -11,7 +11,7 @@
 #include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneMessages.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/physics/Aeroplane.h"

@@ -27,7 +27,7 @@
 #include "app/GameThread.h"
 
 #include "app/CommandLine.h"
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "online/InetServiceThread.h"
 #include "online/ServiceReply.h"
 #include "platform/common/CfgReader.h"

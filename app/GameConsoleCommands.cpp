@@ -9,7 +9,7 @@
 #include "platform/console/ConsoleInput.h"
 #include "platform/core/Print.h"
 #include "platform/scene/SceneManager.h"
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/sound/Sound.h"
 #include "simulation/SimulationThread.h"
 #include "ui/ContentTree.h"

@@ -6,7 +6,7 @@
 #include "app/GameThread.h"
 #include "app/MissionGenerator.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "missiongen/base/PropertyNode.h"
 #include "missiongen/entry/GeneratorEntry.h"
 #include "platform/common/CfgReader.h"

@@ -6,7 +6,7 @@
 #include "app/GameThread.h"
 
 #include "app/TextFields.h"
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/win/Time.h"
 #include "platform/core/Print.h"
 #include "platform/landscape/ChunkSystem.h"

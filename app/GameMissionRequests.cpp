@@ -4,7 +4,7 @@
 
 #include "platform/common/Packages.h"
 #include "platform/core/Print.h"
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "ui/ContentTree.h"
 #include "ui/SimulationSettings.h"
 

@@ -5,7 +5,7 @@
 #include "app/GameThread.h"
 #include "app/SRSProcess.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/common/CfgReader.h"
 #include "platform/graphics/Effects.h"
 #include "platform/landscape/ChunkSystem.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/common/CRC.h"
 #include "platform/common/VarValues.h"
 #include "platform/core/Print.h"

@@ -3,7 +3,7 @@
 // companion radio-client program among the system's processes and counts
 // each appearance once the program has run for 5 seconds. The game thread
 // asks, during a mission, whether a new appearance was counted.
-#include "app/base/Thread.h"
+#include "base/Thread.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -9,7 +9,7 @@
 
 #include "app/FileChecks.h"
 #include "app/SimulationMessages.h"
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/core/Print.h"
 #include "platform/environment/Environment.h"
 #include "platform/win/Time.h"

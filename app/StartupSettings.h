@@ -7,7 +7,7 @@
 // What needs the headset, the renderer or the package manager is left to the
 // root object, which acts on the values exposed here (m_bAloneFirst,
 // m_bVRRequested, hud3D, storeHeadset).
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 // Throughput of the inter-thread message channel: posting and draining records
 // of a few payload sizes, alone and with a writer on another thread.
-#include "app/base/ThreadBuffer.h"
+#include "base/ThreadBuffer.h"
 
 #include <benchmark/benchmark.h>
 

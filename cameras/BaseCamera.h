@@ -4,7 +4,7 @@
 // field-of-view limits, the zoom state of the zoom buttons, the explosion
 // tilt and the manager's axis values. The manager and the switchers drive
 // every camera through the virtual operations below, in this order.
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "simulation/ViewState.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // thread the visibility mode, marks the body the player looks out of and
 // gives the simulation thread the current view. It exists while a mission
 // runs and lives on the simulation thread.
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "objects/CameraRig.h"
 #include "cameras/CameraControls.h"
 #include "cameras/ExplosionTilt.h"

@@ -3,7 +3,7 @@
 #include "objects/GameScript.h"
 #include "objects/ScriptCompiler.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"

@@ -2,7 +2,7 @@
 
 #include "online/Preconnect.h"
 
-#include "app/base/Thread.h"
+#include "base/Thread.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/common/VarValues.h"

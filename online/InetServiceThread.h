@@ -19,7 +19,7 @@
 // The request state, the abort flag and the mode are words shared between the
 // game thread and the service thread; restart and shutdown wait on them by
 // polling every 10 ms.
-#include "app/base/ThreadBuffer.h"
+#include "base/ThreadBuffer.h"
 #include "online/BaseTarnProxy.h"
 #include "online/ServiceReply.h"
 #include "online/ServiceRequests.h"

@@ -2,7 +2,7 @@
 
 #include "online/ServiceRequests.h"
 
-#include "app/base/ThreadBuffer.h"
+#include "base/ThreadBuffer.h"
 
 #include "platform/win/Time.h"
 

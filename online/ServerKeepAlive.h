@@ -5,7 +5,7 @@
 //
 // Lives from start-up to shutdown; its thread runs only between the server's
 // registration (start) and its unregistration (stop).
-#include "app/base/Thread.h"
+#include "base/Thread.h"
 
 #include <cstdint>
 

@@ -25,7 +25,7 @@
 #include <map>
 #include <string>
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "recording/HandlerTracker.h"
 #include "recording/PhysicsTracker.h"
 #include "recording/RecorderFactorySim.h"

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
 #include "platform/common/VarValues.h"

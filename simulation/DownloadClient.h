@@ -6,7 +6,7 @@
 // the allowed folder are written, never through a symbolic link; a server
 // that stops sending in the middle of an answer is given up after the
 // time-out.
-#include "app/base/Thread.h"
+#include "base/Thread.h"
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/net/Socket.h"
 

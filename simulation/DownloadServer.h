@@ -9,7 +9,7 @@
 // out. It serves only the hosted mission's files (the mission, its ".list"
 // and the names the list gives inside the mission's folder); any other name
 // gets the error answer.
-#include "app/base/Thread.h"
+#include "base/Thread.h"
 #include "platform/common/Packages.h"
 #include "platform/net/Socket.h"
 #include "simulation/DownloadProtocol.h"

@@ -15,7 +15,7 @@
 #include "platform/math/Geometry3D.h"
 #include "platform/mission/Mission.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 
 #include <cstring>
 

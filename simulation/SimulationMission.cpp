@@ -6,7 +6,7 @@
 #include "simulation/SimulationThread.h"
 #include "simulation/MissionConfigCheck.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "collision/ConvexLibrary.h"
 #include "objects/ConfigLookup.h"
 #include "objects/ExpressionMan.h"

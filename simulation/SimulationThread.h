@@ -14,8 +14,8 @@
 // The game thread drives it through the command word: a request writes the
 // argument block, its size and the result word, then stores the code last;
 // the simulation thread answers by storing the next code after the result.
-#include "app/base/Thread.h"
-#include "app/base/ThreadBuffer.h"
+#include "base/Thread.h"
+#include "base/ThreadBuffer.h"
 #include "ballistics/BatchHost.h"
 #include "world/WorldHost.h"
 #include "objects/GameObjectFactory.h"

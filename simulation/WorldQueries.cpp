@@ -15,7 +15,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 
 #include "world/TrashMotion.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 
 #include "platform/common/CfgReader.h"
 

@@ -1,6 +1,6 @@
 #include "ui/FlashProcess.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/uikit/Device.h"
 #include "platform/win/Time.h"
 #include "ui/FileCalls.h"

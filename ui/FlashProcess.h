@@ -5,8 +5,8 @@
 // (which starts and stops the thread), switches the display on and off and
 // posts the loading progress; the thread loads, advances, renders, presents
 // and unloads the movie and serves its seven file-system calls.
-#include "app/base/Thread.h"
-#include "app/base/ThreadBuffer.h"
+#include "base/Thread.h"
+#include "base/ThreadBuffer.h"
 #include "ui/UserInterface.h"
 
 #include <atomic>

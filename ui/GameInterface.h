@@ -5,7 +5,7 @@
 // to the UI: UI functions by name, tables sent column-wise through the
 // movie's batch object and read back, the game state, key presses. It also
 // keeps the records the handlers cache between calls.
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/common/AsyncMessageQueue.h"
 #include "ui/SkinTable.h"
 #include "ui/UIGameLink.h"

@@ -2,7 +2,7 @@
 // lifecycle.
 #include "ui/MenuScene.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/common/CfgReader.h"
 #include "platform/graphics/Effects.h"
 

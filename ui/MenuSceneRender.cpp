@@ -4,7 +4,7 @@
 // antialiasing post pass.
 #include "ui/MenuScene.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/graphics/Effects.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderApi.h"

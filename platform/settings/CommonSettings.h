@@ -3,7 +3,7 @@
 // record a value text (the value as written in the settings file, elements
 // separated by commas). The store is loaded from and saved to one settings
 // file through the common library's configuration reader; typed access is
-// built on top of it (app/base/CommonRecord.h). One lock guards the whole tree.
+// built on top of it (base/CommonRecord.h). One lock guards the whole tree.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -10,7 +10,7 @@
 
 #include "aircraft/PlaneNetworkArgs.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 
 #include "ballistics/BatchHost.h"
 

@@ -7,7 +7,7 @@
 
 #include "aircraft/PlaneExteriorAnimation.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/input/Telemetry.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/AeroplaneType.h"

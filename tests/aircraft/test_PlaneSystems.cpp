@@ -7,7 +7,7 @@
 
 #include "aircraft/PlaneTypeData.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/settings/CommonSettings.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "MessagePassTestSupport.h"
 
 #include "app/GameThreadStartup.h"
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/common/FrameHeap.h"
 #include "platform/render/CallLog.h"
 #include "platform/render/RenderCamera.h"

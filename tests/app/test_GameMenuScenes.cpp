@@ -1,7 +1,7 @@
 #include "MissionLoadTestSupport.h"
 #include "SimulationDoubles.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/common/CfgPool.h"
 #include "platform/graphics/Models.h"
 #include "platform/mission/Mission.h"

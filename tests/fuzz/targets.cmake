@@ -110,9 +110,9 @@ target_sources(fuzz_block_config PRIVATE ${GAME_ROOT}/world/StaticBlockConfig.cp
 fuzz_target(fuzz_net_frames platform_net)
 # Both ends of the mission-file download, from their own files: the
 # simulation library needs the whole object core.
-fuzz_target(fuzz_download_server app_base platform_net platform_common)
+fuzz_target(fuzz_download_server base platform_net platform_common)
 target_sources(fuzz_download_server PRIVATE ${GAME_ROOT}/simulation/DownloadServer.cpp ${GAME_ROOT}/simulation/MissionFiles.cpp)
-fuzz_target(fuzz_download_client app_base platform_net platform_common)
+fuzz_target(fuzz_download_client base platform_net platform_common)
 target_sources(fuzz_download_client PRIVATE ${GAME_ROOT}/simulation/DownloadClient.cpp ${GAME_ROOT}/simulation/MissionFiles.cpp)
 # The replicated state of static blocks and block arrays.
 fuzz_target(fuzz_block_state world)

@@ -4,7 +4,7 @@
 
 #include "ScriptedFixture.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 
 #include "script/Preprocessor.h"
 

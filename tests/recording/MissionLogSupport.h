@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/settings/CommonSettings.h"
 #include "recording/MissionLogger.h"
 

@@ -13,7 +13,7 @@
 #include "MissionLogSupport.h"
 #include "MissionTrackSupport.h"
 #include "TrackWorldSupport.h"
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/mission/Mission.h"
 #include "platform/settings/CommonSettings.h"
 #include "recording/AcmiExport.h"

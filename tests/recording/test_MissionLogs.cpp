@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "MissionLogSupport.h"
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/common/VarValues.h"
 #include "platform/settings/CommonSettings.h"
 #include "recording/MissionLogManager.h"

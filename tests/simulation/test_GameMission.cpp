@@ -6,7 +6,7 @@
 #include "objects/SimulationHost.h"
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/CfgPool.h"
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/settings/CommonSettings.h"
 #include "platform/mission/Mission.h"
 #include "platform/sound/Sound.h"

@@ -4,7 +4,7 @@
 // object's actor records and requests. Also the shipped phrase files.
 #include "RadioPhraseFixture.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 
 #include "platform/win/DebugOutput.h"
 

@@ -2,7 +2,7 @@
 
 #include "ThreadCount.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "ballistics/BatchExplosion.h"
 #include "ballistics/BatchFactory.h"
 #include "platform/common/CRC.h"

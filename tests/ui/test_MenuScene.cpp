@@ -1,6 +1,6 @@
 #include "UITestSupport.h"
 
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 #include "platform/common/CfgReader.h"
 #include "platform/graphics/Effects.h"
 #include "platform/render/CallLog.h"

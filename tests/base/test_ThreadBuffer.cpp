@@ -1,4 +1,4 @@
-#include "app/base/ThreadBuffer.h"
+#include "base/ThreadBuffer.h"
 
 #include <gtest/gtest.h>
 

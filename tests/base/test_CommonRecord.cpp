@@ -1,4 +1,4 @@
-#include "app/base/CommonRecord.h"
+#include "base/CommonRecord.h"
 
 #include "platform/core/GlobalError.h"
 #include "platform/core/Print.h"

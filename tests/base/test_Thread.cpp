@@ -1,4 +1,4 @@
-#include "app/base/Thread.h"
+#include "base/Thread.h"
 
 #include "platform/win/Time.h"
 
