@@ -4,35 +4,21 @@
 // any thread runs; it reports on a pipe, line by line as it goes (tell) and
 // with the text its body returns when it ends. With a gate, the child waits
 // until open() is called. Waiting is bounded: the parent polls with a
-// deadline (waitFor), never for a fixed time.
+// deadline (waitFor, Wait.h), never for a fixed time.
+#include "tests/support/Wait.h"
+
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace test_support
 {
-// Pumps until done() holds; false when the deadline passed first.
-inline bool waitFor(const std::function<bool()>& done, const std::function<void()>& pump, int ms = 8000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        pump();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
-
 // A free UDP port on loopback, as the layer itself finds one.
 inline int32_t freePort()
 {
