@@ -7,6 +7,8 @@
 #include "online/WebClient.h"
 #include "online/WebCodec.h"
 
+#include "tests/support/Wait.h"
+
 #include <httplib.h>
 #include <zlib.h>
 
@@ -52,8 +54,7 @@ public:
         else
             m_iPort = m_server.bind_to_port("127.0.0.1", port) ? port : -1;
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        for (int i = 0; i < 2000 && !m_server.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        test_support::waitFor([&] { return m_server.is_running(); });
     }
     ~CLocalMasterService()
     {

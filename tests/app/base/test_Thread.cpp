@@ -2,6 +2,8 @@
 
 #include "platform/win/Time.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -59,17 +61,7 @@ public:
     std::function<void(CProbeThread&)> onUpdate;
 };
 
-// Polls with 1 ms sleeps; false when the condition did not come true in time.
-bool waitFor(const std::function<bool()>& condition, int maxMs = 2000)
-{
-    for (int i = 0; i < maxMs; ++i)
-    {
-        if (condition())
-            return true;
-        Sleep(1);
-    }
-    return condition();
-}
+using test_support::waitFor;
 } // namespace
 
 TEST(Thread, NeverStartedCountsAsStoppedAndStopsAtOnce)

@@ -6,6 +6,8 @@
 #include "platform/net/NetEnetServer.h"
 #include "platform/net/NetObject.h"
 
+#include "tests/support/Wait.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -113,18 +115,15 @@ private:
 
 // Pumps the peers until the condition holds; false after the time-out.
 inline bool pumpUntil(const std::vector<CTestPeer*>& peers, const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(test_support::kWaitMs))
 {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until)
-    {
-        for (CTestPeer* peer : peers)
-            peer->client.recv(0.02f);
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return test_support::waitFor(
+        done,
+        [&] {
+            for (CTestPeer* peer : peers)
+                peer->client.recv(0.02f);
+        },
+        static_cast<int>(timeout.count()));
 }
 
 // Runs the host's pumping on a thread of its own while the test's thread
