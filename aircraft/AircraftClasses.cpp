@@ -2,6 +2,7 @@
 
 #include "aircraft/Plane.h"
 #include "aircraft/PlaneFragment.h"
+#include "aircraft/PlaneTrailHandler.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -11,5 +12,6 @@ void registerAircraftClasses()
 {
     registerCreator("CPlane", &makeCreator<CNetCreator<CPlane>>);
     registerCreator(kAeroplaneFragmentClass, &makeCreator<CNetCreator<CAeroplaneFragment>>);
+    registerPlaneTrailHandler();
 }
 } // namespace SimulationSystem

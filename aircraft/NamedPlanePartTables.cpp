@@ -183,10 +183,124 @@ TTable makeType2()
     };
 }
 
-// Built on first use, never changed afterwards.
-const std::array<TTable, 2>& tables()
+// Type 3, the single-seat fighting biplane with a rotary engine. Items:
+// 0 Fuselage, 1 WingL1, 2 WingR1, 3 WingL2, 4 WingR2 (upper and lower wing
+// halves), 5 Tail, 6 ElevatorL, 7 ElevatorR, 8 Rudder, 9 AileronL,
+// 10 AileronR, 11 Engine1, 12 Propeller1, 13 GearL, 14 GearR, 15 Cockpit.
+// Fabric over wood, a metal cowling, wooden struts, propeller and skid.
+TTable makeType3()
 {
-    static const std::array<TTable, 2> all = {makeType1(), makeType2()};
+    return {
+        {"EngCowl_Ctl_0", 11, 0, false, 2, 1, 0.7},
+        {"EngCowl_Ctl_1", 11, 1, false, 2, 1, 0.7},
+        {"~eng01", 11, 2, false, 0, 0, 1.0},
+        {"~otank01", 11, 2, false, 0, 0, 1.0},
+        {"Fuse_Ctl_0", 0, 0, false, 3, 4, 0.7},
+        {"Fuse_Ctl_1", 0, 1, false, 3, 4, 0.7},
+        {"Fuse_Ctl_2", 0, 2, false, 3, 4, 0.7},
+        {"~ftank01", 0, 3, false, 0, 0, 1.0},
+        {"~gun01", 0, 4, false, 0, 0, 1.0},
+        {"~gun02", 0, 4, false, 0, 0, 1.0},
+        {"~gun01_ammo", 0, 4, false, 0, 0, 1.0},
+        {"~gun02_ammo", 0, 4, false, 0, 0, 1.0},
+        {"WingL1_In_0", 1, 0, true, 3, 4, 0.7},
+        {"WingL1_Out_0", 1, 1, true, 3, 4, 0.7},
+        {"StrutL_0", 1, 2, true, 4, 0, 1.0},
+        {"WingR1_In_0", 2, 0, true, 3, 4, 0.7},
+        {"WingR1_Out_0", 2, 1, true, 3, 4, 0.7},
+        {"StrutR_0", 2, 2, true, 4, 0, 1.0},
+        {"WingL2_In_0", 3, 0, true, 3, 4, 0.7},
+        {"WingL2_Out_0", 3, 1, true, 3, 4, 0.7},
+        {"WingR2_In_0", 4, 0, true, 3, 4, 0.7},
+        {"WingR2_Out_0", 4, 1, true, 3, 4, 0.7},
+        {"Fuse_Ctl_3", 5, 0, true, 3, 4, 0.7},
+        {"Stab_L_0", 5, 1, true, 3, 4, 0.7},
+        {"Stab_R_0", 5, 2, true, 3, 4, 0.7},
+        {"Fin_Ctl_0", 5, 3, true, 3, 4, 0.7},
+        {"Skid_0", 5, 4, true, 4, 0, 1.0},
+        {"Elev_L_0", 6, 0, true, 3, 4, 0.7},
+        {"Elev_R_0", 7, 0, true, 3, 4, 0.7},
+        {"Rudder_Ctl_0", 8, 0, true, 3, 4, 0.7},
+        {"Ailer_L_0", 9, 0, true, 3, 4, 0.7},
+        {"Ailer_R_0", 10, 0, true, 3, 4, 0.7},
+        {"Eng0_Spin0", 12, 0, false, 2, 1, 0.5},
+        {"Eng0_Blade1", 12, 1, false, 4, 0, 1.0},
+        {"Eng0_Blade2", 12, 2, false, 4, 0, 1.0},
+        {"GearL_0", 13, 0, true, 1, 0, 1.0},
+        {"WheelL_0", 13, 1, true, 7, 1, 0.7},
+        {"GearR_0", 14, 0, true, 1, 0, 1.0},
+        {"WheelR_0", 14, 1, true, 7, 1, 0.7},
+        {"Blister0", 15, 0, false, 6, 2, 0.9},
+        {"~Instr_C", 15, 0, false, 0, 0, 1.0},
+        {"~pilot", 15, 1, false, 0, 0, 1.0},
+        terminator(),
+    };
+}
+
+// Type 4, the two-seat reconnaissance biplane. Items: 0 Fuselage, 1 Cockpit,
+// 2 WingL1, 3 WingL2, 4 WingR1, 5 WingR2, 6 Tail, 7 ElevatorL, 8 ElevatorR,
+// 9 Rudder, 10 AileronL, 11 AileronR, 12 Engine1, 13 Propeller1, 14 GearL,
+// 15 GearR, 16 Gunner. The gravity tanks sit in the upper wing halves.
+TTable makeType4()
+{
+    return {
+        {"EngCowl_Ctl_0", 12, 0, false, 2, 1, 0.7},
+        {"EngCowl_Ctl_1", 12, 1, false, 2, 1, 0.7},
+        {"~eng01", 12, 2, false, 0, 0, 1.0},
+        {"~otank01", 12, 2, false, 0, 0, 1.0},
+        {"~wcooler01", 12, 3, false, 0, 0, 1.0},
+        {"~wtank01", 12, 3, false, 0, 0, 1.0},
+        {"Fuse_Ctl_0", 0, 0, false, 3, 4, 0.7},
+        {"Fuse_Ctl_1", 0, 1, false, 3, 4, 0.7},
+        {"Fuse_Ctl_2", 0, 2, false, 3, 4, 0.7},
+        {"~ftank01", 0, 3, false, 0, 0, 1.0},
+        {"~camera", 0, 4, false, 0, 0, 1.0},
+        {"~gun01", 0, 5, false, 0, 0, 1.0},
+        {"~gun01_ammo", 0, 5, false, 0, 0, 1.0},
+        {"Blister0", 1, 0, false, 6, 2, 0.9},
+        {"~Instr_C", 1, 0, false, 0, 0, 1.0},
+        {"~pilot", 1, 1, false, 0, 0, 1.0},
+        {"WingL1_In_0", 2, 0, true, 3, 4, 0.7},
+        {"WingL1_Out_0", 2, 1, true, 3, 4, 0.7},
+        {"~ftank02", 2, 2, false, 0, 0, 1.0},
+        {"StrutL_0", 2, 3, true, 4, 0, 1.0},
+        {"WingL2_In_0", 3, 0, true, 3, 4, 0.7},
+        {"WingL2_Out_0", 3, 1, true, 3, 4, 0.7},
+        {"WingR1_In_0", 4, 0, true, 3, 4, 0.7},
+        {"WingR1_Out_0", 4, 1, true, 3, 4, 0.7},
+        {"~ftank03", 4, 2, false, 0, 0, 1.0},
+        {"StrutR_0", 4, 3, true, 4, 0, 1.0},
+        {"WingR2_In_0", 5, 0, true, 3, 4, 0.7},
+        {"WingR2_Out_0", 5, 1, true, 3, 4, 0.7},
+        {"Fuse_Ctl_3", 6, 0, true, 3, 4, 0.7},
+        {"Stab_L_0", 6, 1, true, 3, 4, 0.7},
+        {"Stab_R_0", 6, 2, true, 3, 4, 0.7},
+        {"Fin_Ctl_0", 6, 3, true, 3, 4, 0.7},
+        {"Skid_0", 6, 4, true, 4, 0, 1.0},
+        {"Elev_L_0", 7, 0, true, 3, 4, 0.7},
+        {"Elev_R_0", 8, 0, true, 3, 4, 0.7},
+        {"Rudder_Ctl_0", 9, 0, true, 3, 4, 0.7},
+        {"Ailer_L_0", 10, 0, true, 3, 4, 0.7},
+        {"Ailer_R_0", 11, 0, true, 3, 4, 0.7},
+        {"Eng0_Spin0", 13, 0, false, 2, 1, 0.5},
+        {"Eng0_Blade1", 13, 1, false, 4, 0, 1.0},
+        {"Eng0_Blade2", 13, 2, false, 4, 0, 1.0},
+        {"GearL_0", 14, 0, true, 1, 0, 1.0},
+        {"WheelL_0", 14, 1, true, 7, 1, 0.7},
+        {"GearR_0", 15, 0, true, 1, 0, 1.0},
+        {"WheelR_0", 15, 1, true, 7, 1, 0.7},
+        {"Blister1", 16, 0, false, 6, 2, 0.9},
+        {"~gun02", 16, 1, false, 0, 0, 1.0},
+        {"~gun02_ammo", 16, 1, false, 0, 0, 1.0},
+        {"~gunner", 16, 2, false, 0, 0, 1.0},
+        terminator(),
+    };
+}
+
+// Built on first use, never changed afterwards.
+const std::array<TTable, 4>& tables()
+{
+    static const std::array<TTable, 4> all = {makeType1(), makeType2(), makeType3(), makeType4()};
     return all;
 }
 } // namespace

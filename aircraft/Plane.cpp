@@ -55,15 +55,19 @@ constexpr const char* kLeaderBanner = "LuaScripts/WorldObjects/Flags/Banner5.txt
 // A numbered banner: the stem, the number, ".txt".
 constexpr const char* kBannerStem = "LuaScripts/WorldObjects/Flags/Banner";
 constexpr const char* kAdvancedBannerStem = "LuaScripts/WorldObjects/Flags/advBanner";
+// The game's mission modes in which an aircraft starts engageable.
+constexpr int32_t kSingleMission = 1;
+constexpr int32_t kJoinedMission = 2;
+constexpr int32_t kCampaignMission = 4;
 } // namespace
 
 CPlane::CPlane(int32_t gid, uint32_t networkType, ISimulationHost* owner)
     : CControlled(gid, networkType, owner, GOT_PLANE)
 {
     ++s_nPlanes;
-    // The mission mode is not known to the simulation thread: an aircraft
-    // is engageable once the mission says so.
-    m_bEngageable = false;
+    // Engageable in a single, joined or campaign mission.
+    const int32_t mode = owner ? owner->getMissionMode() : 0;
+    m_bEngageable = mode == kSingleMission || mode == kJoinedMission || mode == kCampaignMission;
     setObjName("CPlane");
     m_dCreationStamp = m_dCreationStamp2 = timeGetTime() * 0.001;
 }

@@ -8,12 +8,14 @@
 #include "aircraft/CockpitBlocks.h"
 #include "aircraft/ControlLinkBlocks.h"
 #include "aircraft/DataFileBlocks.h"
+#include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneMessages.h"
 
 #include "app/base/CommonRecord.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/AeroplaneType.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/DebugInfo.h"
@@ -164,6 +166,15 @@ void CPlane::initFuelTanks()
 void CPlane::initWheels()
 {
     m_bSpecialWheelSet = false;
+    // Our own types (a physics type file and a named-part table of ours)
+    // have wheels of their own; the built-in table serves the numbered
+    // types it lists.
+    const Kestrin::SAeroplaneType* own = Kestrin::CAeroplaneTypes::instance().getType(m_planeType);
+    if (own && getNamedPlaneParts(m_planeType))
+    {
+        getOwnTypeWheels(*own, m_planeType, m_aWheels, m_nWheels);
+        return;
+    }
     if (getPlaneTypeWheels(m_planeType, m_aWheels, m_nWheels, m_bSpecialWheelSet) != PLANE_TYPE_ROW)
     {
         CDebugInfo::errorMessage(PlaneResult::kAssert, true, true, __LINE__, PlaneFunction::kInitWheels, "%s",

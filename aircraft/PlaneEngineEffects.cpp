@@ -230,8 +230,10 @@ void CPlane::enginesEffects(double dt)
             }
             else
             {
+                // A smoke up to the floor shows as level 0, never below: the
+                // smoke step takes levels of 0 to 1 only.
                 if (smoke > 0)
-                    level = (smoke - kLightSmokeFloor) * kLightSmokeScale;
+                    level = std::max((smoke - kLightSmokeFloor) * kLightSmokeScale, 0.0);
                 followLevel(shown.filteredSmoke, level, dt);
                 if (smoke <= 0 && shown.filteredSmoke <= 0)
                     shown.smoke = 0;

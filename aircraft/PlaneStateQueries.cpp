@@ -5,6 +5,7 @@
 #include "aircraft/Plane.h"
 #include "aircraft/PlaneMessages.h"
 
+#include "platform/mission/PhysicsRandom.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Filters.h"
@@ -255,12 +256,8 @@ float gaussianRandom(uint32_t& state, float* second)
     float x1 = 0, x2 = 0, s = 0;
     do
     {
-        state = state * 1664525u + 1013904223u;
-        const uint32_t u1 = state;
-        state = state * 1664525u + 1013904223u;
-        const uint32_t u2 = state;
-        x1 = static_cast<float>(static_cast<int32_t>(u1));
-        x2 = static_cast<float>(static_cast<int32_t>(u2));
+        x1 = static_cast<float>(MissionManagerSpace::drawPhysicsRandom(state));
+        x2 = static_cast<float>(MissionManagerSpace::drawPhysicsRandom(state));
         s = (x1 * x1 + x2 * x2) * 0x1p-62f;
     } while (s > 1);
     const float f = s > 0 ? std::sqrt(-2 * std::log(s) / s) : 0.0f;

@@ -1,11 +1,16 @@
 // The per-type tables of the aircraft's systems built into the program: the
 // engines' propeller wash, the classic fuel-tank layout, the oil and water
-// radiators and the wheels.
+// radiators and the wheels; and the wheels of the types the physics engine
+// reads from their type files.
+#include "aircraft/NamedPlaneParts.h"
 #include "aircraft/PlaneTypeData.h"
+
+#include "platform/physics/AeroplaneType.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 namespace SimulationSystem
@@ -278,6 +283,30 @@ struct SWheelRow
     double extended[3];
 };
 
+// A wheel within this of the centre line stands on it (m).
+constexpr double kCentreLineWidth = 0.024;
+
+void fillWheel(SPlaneWheel& wheel, const SWheelRow& row)
+{
+    wheel.itemIdx = row.item;
+    wheel.radius = row.radius;
+    std::copy(row.compressed, row.compressed + 3, wheel.posCompressed);
+    std::copy(row.extended, row.extended + 3, wheel.posExtended);
+    double square = 0;
+    for (int c = 0; c < 3; ++c)
+        square += (row.compressed[c] - row.extended[c]) * (row.compressed[c] - row.extended[c]);
+    wheel.strutTravel = std::sqrt(square);
+}
+
+// The item of a named part of the type, -1 when its table has none.
+int32_t findNamedPartItem(int32_t planeType, const char* name)
+{
+    for (const SNamedPlanePart* part = getNamedPlaneParts(planeType); part && part->name; ++part)
+        if (std::strcmp(part->name, name) == 0)
+            return part->itemIdx;
+    return -1;
+}
+
 struct SWheelSet
 {
     std::vector<int32_t> types;
@@ -297,18 +326,13 @@ SWheelRow mirrored(const SWheelRow& wheel, int32_t item)
 const std::vector<SWheelSet>& wheelSets()
 {
     static const std::vector<SWheelSet> sets = [] {
-        // Types 1 and 2 are the shipped Pipit and Heron: their physics
-        // types' wheels (the extended place, the compressed one a stroke
-        // higher) on the items their named-part tables give the wheels.
-        const SWheelRow pipitMain{13, 0.3, {0.5, -1.0, -1.2}, {0.5, -1.2, -1.2}};
-        const SWheelRow heronMain{15, 0.4, {-0.5, -0.8, -2.5}, {-0.5, -1.1, -2.5}};
+        const SWheelRow type1Main{23, 0.329, {0.598, -1.295, -1.355}, {0.646, -1.452, -1.354}};
         const SWheelRow type30Main{26, 0.562, {-0.648, -1.344, -2.589}, {-0.648, -1.571, -2.589}};
         const SWheelRow type38Main{33, 0.343, {0.289, -1.159, -0.773}, {0.289, -1.253, -0.773}};
         const SWheelRow type83Inner{41, 0.45, {0.635, -2.597, -0.899}, {0.635, -2.699, -0.899}};
         const SWheelRow type83Outer{42, 0.45, {0.635, -2.597, -2.176}, {0.635, -2.699, -2.176}};
         return std::vector<SWheelSet>{
-            {{1}, {pipitMain, mirrored(pipitMain, 14), {15, 0.15, {-5.0, -0.1, 0}, {-5.0, -0.2, 0}}}},
-            {{2}, {heronMain, mirrored(heronMain, 16), {17, 0.3, {3.8, -0.95, 0}, {3.8, -1.2, 0}}}},
+            {{1}, {type1Main, mirrored(type1Main, 24), {27, 0.149, {-4.489, -0.354, 0}, {-4.518, -0.415, 0}}}},
             {{30}, {type30Main, mirrored(type30Main, 27), {30, 0.331, {3.577, -1.766, 0}, {3.621, -2.015, 0}}}},
             {{38}, {type38Main, mirrored(type38Main, 29)}},
             {{83}, {type83Inner, type83Outer, mirrored(type83Inner, 43), mirrored(type83Outer, 44)}},
@@ -396,19 +420,49 @@ EPlaneTypeRow getPlaneTypeWheels(int32_t planeType, SPlaneWheel (&wheels)[kPlane
         if (std::find(set.types.begin(), set.types.end(), planeType) == set.types.end())
             continue;
         for (const SWheelRow& row : set.wheels)
-        {
-            SPlaneWheel& wheel = wheels[count++];
-            wheel.itemIdx = row.item;
-            wheel.radius = row.radius;
-            std::copy(row.compressed, row.compressed + 3, wheel.posCompressed);
-            std::copy(row.extended, row.extended + 3, wheel.posExtended);
-            double square = 0;
-            for (int c = 0; c < 3; ++c)
-                square += (row.compressed[c] - row.extended[c]) * (row.compressed[c] - row.extended[c]);
-            wheel.strutTravel = std::sqrt(square);
-        }
+            fillWheel(wheels[count++], row);
         return PLANE_TYPE_ROW;
     }
     return PLANE_TYPE_NO_ROW;
+}
+
+void getOwnTypeWheels(const Kestrin::SAeroplaneType& type, int32_t planeType, SPlaneWheel (&wheels)[kPlaneWheels],
+                      int32_t& count)
+{
+    // The wheels by side (left of the centre line, on it, right of it), in
+    // the file's order.
+    std::vector<const Kestrin::SWheelSpec*> sides[3];
+    for (const Kestrin::SWheelSpec& spec : type.wheels)
+    {
+        const double z = spec.position[2];
+        sides[z < -kCentreLineWidth ? 0 : z > kCentreLineWidth ? 2 : 1].push_back(&spec);
+    }
+    // The main wheels in left and right pairs first, then those on the
+    // centre line.
+    std::vector<std::pair<const Kestrin::SWheelSpec*, std::string>> ordered;
+    auto named = [](char side, size_t n) { return std::string("Wheel") + side + "_" + std::to_string(n); };
+    for (size_t n = 0; n < std::max(sides[0].size(), sides[2].size()); ++n)
+    {
+        if (n < sides[0].size())
+            ordered.emplace_back(sides[0][n], named('L', n));
+        if (n < sides[2].size())
+            ordered.emplace_back(sides[2][n], named('R', n));
+    }
+    for (size_t n = 0; n < sides[1].size(); ++n)
+        ordered.emplace_back(sides[1][n], named('C', n));
+    count = 0;
+    for (const auto& [spec, convex] : ordered)
+    {
+        if (count >= kPlaneWheels)
+            break;
+        const int32_t item = findNamedPartItem(planeType, convex.c_str());
+        if (item < 0)
+            continue; // a wheel the hit model does not name is no item of ours
+        SWheelRow row{item, spec->radius, {}, {}};
+        for (int c = 0; c < 3; ++c)
+            row.compressed[c] = row.extended[c] = spec->position[c];
+        row.compressed[1] += spec->travel;
+        fillWheel(wheels[count++], row);
+    }
 }
 } // namespace SimulationSystem

@@ -6,6 +6,7 @@
 #include "aircraft/PlaneMessages.h"
 
 #include "objects/Bot.h"
+#include "objects/CommandMonitor.h"
 #include "objects/Controller.h"
 #include "objects/SimulationHost.h"
 
@@ -30,12 +31,13 @@ namespace
 constexpr double kContactStep = 0.004;
 // An aircraft left by its crew is removed after this long on the ground.
 constexpr double kAbandonedGroundTime = 30.0;
-// Status flags: every tick during the first ticks, then every 57th.
+// Status flags: every tick during the first ticks, then every 57th (the
+// counter runs 1 to 57 and restarts at 0 on the tick it reaches 57).
 constexpr int32_t kStatusEveryTickCount = 10;
 constexpr int32_t kStatusPeriod = 57;
 // Information flags the tick keeps, and the ones it sets.
 constexpr uint32_t kInfoKeptBits = 0x30 | ~0xFFu;
-constexpr uint32_t kInfoGroupBits = PLANE_INFO_GROUP_LEADER | 0x4;
+constexpr uint32_t kInfoGroupMember = 0x4;
 constexpr uint32_t kInfoAlive = 0x8;
 constexpr float kAliveHealth = 0.0001f;
 constexpr uint32_t kInfoExploded = 0x10;
@@ -380,13 +382,20 @@ void CPlane::updateStatusFlags()
     const int32_t tick = getTickCount();
     if (tick > kStatusEveryTickCount)
     {
-        m_statusCounter = m_statusCounter >= kStatusPeriod ? 0 : m_statusCounter + 1;
-        if (m_statusCounter != kStatusPeriod)
+        if (++m_statusCounter < kStatusPeriod)
             return;
+        m_statusCounter = 0;
     }
-    uint32_t info = getInfoFlags() & (kInfoKeptBits | kInfoGroupBits);
+    uint32_t info = getInfoFlags() & kInfoKeptBits;
     if (m_bPlayerAboard)
         info |= PLANE_INFO_PLAYER_ABOARD;
+    // The shared group the command monitor keeps the aircraft in.
+    if (const CCommandMonitor* monitor = getCommandMonitor(); monitor && monitor->getSharedGroup())
+    {
+        info |= kInfoGroupMember;
+        if (monitor->isGroupLeader())
+            info |= PLANE_INFO_GROUP_LEADER;
+    }
     if (getHealth() > kAliveHealth)
         info |= kInfoAlive;
     if (const CBot* crew = getCrewMember(); crew && (crew->getInfoFlags() & BOT_INFO_ALIVE))

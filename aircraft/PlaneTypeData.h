@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace Kestrin
+{
+struct SAeroplaneType;
+}
+
 namespace SimulationSystem
 {
 // The engine records count from 1 to this.
@@ -147,6 +152,15 @@ struct SPlaneWheel
 // gives count 0.
 EPlaneTypeRow getPlaneTypeWheels(int32_t planeType, SPlaneWheel (&wheels)[kPlaneWheels], int32_t& count,
                                  bool& special);
+// The wheels of one of our own types, which the physics engine reads from
+// its type file: each wheel at its extended place, the compressed one its
+// leg's travel higher, on the item the type's named parts give the wheel
+// ("WheelL_n" left of the centre line, "WheelC_n" on it, "WheelR_n" right
+// of it, n counted per side in the file's order); the left and right
+// wheels first, pair by pair, then those on the centre line. A wheel
+// without such a part is left out.
+void getOwnTypeWheels(const Kestrin::SAeroplaneType& type, int32_t planeType, SPlaneWheel (&wheels)[kPlaneWheels],
+                      int32_t& count);
 
 // Whether a type number is one of a list of types.
 inline bool isPlaneTypeOneOf(int32_t planeType, std::initializer_list<int32_t> types)

@@ -1,6 +1,7 @@
 #include "app/Entry.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/common/CfgPool.h"
@@ -146,6 +147,7 @@ int32_t COstrelModule::Run(int)
     if (m_pGame)
     {
         m_pGame->shutdown();
+        m_iExitStatus = m_pGame->exitStatus();
         m_pGame.reset();
     }
 
@@ -317,6 +319,33 @@ void COstrelModule::answerHandshake()
 
 int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showMode)
 {
+    // The command line first: the help needs nothing else. Quiet: the root
+    // object writes the words it skipped to its trace log, which opens later.
+    auto reader = std::make_unique<CFGREADER>("", false, true);
+    reader->ParseLine(commandLine ? commandLine : "");
+    if (asksForCommandLineHelp(*reader))
+    {
+        CGPrintf("%s", commandLineHelp().c_str());
+        return 0;
+    }
+
+    // Without its data folder the game has nothing to run on: it ends before
+    // it writes anything (no lock, no log, no settings).
+    char executable[4096];
+    const DWORD length = GetModuleFileNameA(nullptr, executable, sizeof(executable));
+    const std::string installation = installationFolder(std::string(executable, length));
+    const std::string dataFolder = installation + "data";
+    if (installation.empty() || !PathIsDirectoryA(dataFolder.c_str()))
+    {
+        if (installation.empty())
+            CGPrintf("WinMain: the executable '%.*s' lies less than two folders deep: there is no data folder two "
+                     "levels above it; the game does not start\n",
+                     static_cast<int>(length), executable);
+        else
+            CGPrintf("WinMain: no data folder '%s'; the game does not start\n", dataFolder.c_str());
+        return EXIT_STARTUP_FAILED;
+    }
+
     HANDLE mutex = CreateMutexA(nullptr, TRUE, INSTANCE_MUTEX_NAME);
     if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS)
     {
@@ -327,7 +356,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showMode)
         else
             CGPrintf("WinMain: can not open the single-instance lock in '%s'\n", win::runtimeFolder().c_str());
         CloseHandle(mutex);
-        return mutex ? 0 : EXIT_STARTUP_FAILED;
+        return mutex ? EXIT_ALREADY_RUNNING : EXIT_STARTUP_FAILED;
     }
 
     InitCommonControls();
@@ -338,8 +367,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showMode)
     std::string startDirectory;
     {
         char buffer[4096];
-        DWORD length = GetCurrentDirectoryA(sizeof(buffer), buffer);
-        if (length > 0 && length < sizeof(buffer))
+        DWORD read = GetCurrentDirectoryA(sizeof(buffer), buffer);
+        if (read > 0 && read < sizeof(buffer))
             startDirectory = buffer;
         else
             CGPrintf("WinMain: can not read the start folder; it is not restored at exit\n");
@@ -350,29 +379,25 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showMode)
         if (!startDirectory.empty() && PathFileExistsA((startDirectory + "/" + library).c_str()))
             graphicsLibrary = true;
 
-    char executable[4096];
-    DWORD length = GetModuleFileNameA(nullptr, executable, sizeof(executable));
-    std::string installation = installationFolder(std::string(executable, length));
-    if (installation.empty())
-        CGPrintf("WinMain: the executable '%.*s' lies less than two folders deep; staying in '%s'\n",
-                 static_cast<int>(length), executable, startDirectory.c_str());
-    else if (!SetCurrentDirectoryA((installation + "data").c_str()))
-        CGPrintf("WinMain: can not enter the data folder '%sdata'; staying in '%s'\n", installation.c_str(),
-                 startDirectory.c_str());
+    if (!SetCurrentDirectoryA(dataFolder.c_str()))
+    {
+        CGPrintf("WinMain: can not enter the data folder '%s'; the game does not start\n", dataFolder.c_str());
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+        return EXIT_STARTUP_FAILED;
+    }
 
-    // Quiet: the root object writes the words it skipped to its trace log,
-    // which opens only later.
-    auto* reader = new CFGREADER("", false, true);
-    reader->ParseLine(commandLine ? commandLine : "");
-
-    COstrelModule module(instance, title, startDirectory, graphicsLibrary, reader);
-    const int32_t result = module.Run(showMode);
+    int status = 0;
+    {
+        COstrelModule module(instance, title, startDirectory, graphicsLibrary, reader.get());
+        status = module.Run(showMode) == 0 ? module.exitStatus() : EXIT_STARTUP_FAILED;
+    }
 
     ReleaseMutex(mutex);
     CloseHandle(mutex);
-    delete reader;
+    reader.reset();
     CCFGPool::inst().destroy();
     if (!startDirectory.empty())
         SetCurrentDirectoryA(startDirectory.c_str());
-    return result == 0 ? 0 : EXIT_STARTUP_FAILED;
+    return status;
 }

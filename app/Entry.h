@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/GameRoot.h"
 #include "platform/win/Window.h"
 
@@ -31,11 +32,10 @@ constexpr const char* COMMAND_LINE_QUIT_AFTER = "quit_after";
 
 constexpr int SW_SHOWDEFAULT = 10;
 
-// The process's exit status when the start-up did not finish: no window, a
-// root object whose initialisation failed, or no single-instance lock. A
-// second instance and every run that started end with 0.
-constexpr int EXIT_STARTUP_FAILED = 1;
-
+// 0 for a run that did what it was asked; else the exit status of
+// CommandLine.h: "--help" (0) prints the keys and starts nothing; a missing
+// data folder (EXIT_STARTUP_FAILED) and another running instance
+// (EXIT_ALREADY_RUNNING) end the process before anything is written.
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showMode);
 
 // The module: the window and its loop. One runs at a time.
@@ -49,6 +49,9 @@ public:
     // Window class, window, message loop, teardown. 0 (success) or a failure
     // code: no window, or the root object's initialisation failed.
     int32_t Run(int showMode);
+    // After a Run that returned 0: the root object's exit status (0 without
+    // a root object).
+    int exitStatus() const { return m_iExitStatus; }
 
     static LRESULT wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -71,6 +74,7 @@ private:
     bool m_bWindowActive = false;
     bool m_bCursorRaised = false;
     bool m_bStartupFailed = false;
+    int m_iExitStatus = 0;
     HWND m_hHandshakeWindow = nullptr;
     std::unique_ptr<IGameRoot> m_pGame;
 };

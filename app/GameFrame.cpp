@@ -141,10 +141,10 @@ uint32_t CGameThread::drawFrame(int32_t eyeMode)
         RendMan::pRenderMan->run(RendMan::LIST_DEFERRED);
     }
 
-    const bool videoEnded = videoNearEnd();
+    const bool videoCovers = videoCoversScreen();
     input::IHMD* sceneHeadset = m_bVRActive && m_pInputInterface ? m_pInputInterface->getHeadset() : nullptr;
     const auto sceneEye = static_cast<int8_t>(eyeMode);
-    if (isMenuState(m_iGameState) && m_pMainScene && (!videoEnded || m_bHud3D))
+    if (isMenuState(m_iGameState) && m_pMainScene && (!videoCovers || m_bHud3D))
         m_pMainScene->render(sceneEye, sceneHeadset, m_bHud3D);
     if (m_bHangarShown && m_pHangarScene)
         m_pHangarScene->render(sceneEye, sceneHeadset, m_bHud3D);

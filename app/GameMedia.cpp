@@ -19,6 +19,9 @@
 
 namespace
 {
+// A video faded in this far covers the screen.
+constexpr float kVideoCoversLevel = 0.95f;
+
 // Two decimals, as the UI reads its times.
 std::string fixed2(float value)
 {
@@ -309,6 +312,17 @@ void CGameThread::stepScreenFade()
     if (m_pRenderClientMan)
         if (renderBase::SysPostEffectRenderer* effect = m_pRenderClientMan->getSysPostEffect())
             effect->setStrength(m_media.strength);
+}
+
+bool CGameThread::videoCoversScreen() const
+{
+    return m_pVideoPlayer && m_pVideoPlayer->isPlaying() && m_pVideoPlayer->getFadeLevel() >= kVideoCoversLevel;
+}
+
+void CGameThread::advanceVideo()
+{
+    if (m_pVideoPlayer)
+        m_pVideoPlayer->update();
 }
 
 void CGameThread::checkVideoEnd()

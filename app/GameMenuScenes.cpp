@@ -10,6 +10,7 @@
 #include "platform/common/VarValues.h"
 #include "platform/landscape/ChunkSystem.h"
 #include "platform/common/CfgReader.h"
+#include "platform/common/Strings.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/render/RenderApi.h"
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <cctype>
 
 namespace
 {
@@ -38,16 +38,6 @@ constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float RADIANS_TO_DEGREES = 57.295776f;
 constexpr float FULL_TURN = 6.2831855f;
 
-// Configuration names compare without regard to letter case.
-bool sameName(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
-
 // The value of the last "parallaxdistance" with a value in the
 // configuration; false when there is none.
 bool readParallaxDistance(const char* config, float& distance)
@@ -59,7 +49,7 @@ bool readParallaxDistance(const char* config, float& distance)
     for (int i = 0; reader && i < reader->GetAllVars(); ++i)
     {
         const CFGVARIABLE* variable = reader->GetVar(i);
-        if (variable && variable->AllVals >= 1 && sameName(variable->Name, PARALLAX_DISTANCE))
+        if (variable && variable->AllVals >= 1 && sameTextIgnoringCase(variable->Name, PARALLAX_DISTANCE))
         {
             distance = variable->apVal[0]->F;
             found = true;
@@ -219,7 +209,7 @@ void CGameThread::applyWeaponModMask(CMenuScene* scene, const char* config, uint
         return;
     std::vector<const CFGREADER*> blocks;
     for (int i = 0; i < reader->GetAllBlocks(); ++i)
-        if (const CFGREADER* block = reader->GetBlock(i); block && sameName(block->GetName(), WEAPON_MODE_BLOCK))
+        if (const CFGREADER* block = reader->GetBlock(i); block && sameTextIgnoringCase(block->GetName(), WEAPON_MODE_BLOCK))
             blocks.push_back(block);
 
     for (const CFGREADER* block : blocks)

@@ -113,7 +113,8 @@ SimulationSystem::SConnectRecord CGameThread::buildHostConnectRecord(const std::
 
 void CGameThread::setPreloadProgress(int32_t stages)
 {
-    const int32_t percent = m_iLoadStage * 100 / stages;
+    // The last stages of a path run past its count: they show 100.
+    const int32_t percent = std::clamp(m_iLoadStage * 100 / stages, 0, 100);
     CGPrintf("Loading: stage %i, progress %i\n", m_iLoadStage, percent);
     if (m_pUIThread)
         m_pUIThread->setPreloadProgress(percent);

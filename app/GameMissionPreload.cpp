@@ -5,6 +5,7 @@
 #include "app/GameThread.h"
 
 #include "platform/common/CfgPool.h"
+#include "platform/core/Pather.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/scene/SceneManager.h"
@@ -120,7 +121,10 @@ void CGameThread::preloadConfigPair(const std::string& path)
     if (path.empty())
         return;
     CCFGPool::inst().getConfig(path.c_str());
+    // Most bodies have no text twin (the collision shapes read one only
+    // when it is there): only one that exists is preloaded.
     const size_t dot = path.rfind('.');
     const std::string text = (dot == std::string::npos ? path : path.substr(0, dot)) + ".txt";
-    CCFGPool::inst().getConfig(text.c_str());
+    if (CPather::exists(text))
+        CCFGPool::inst().getConfig(text.c_str());
 }

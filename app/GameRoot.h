@@ -24,6 +24,9 @@ public:
     virtual bool frame() = 0;
     // Called once after the message loop ended, before the object is destroyed.
     virtual void shutdown() = 0;
+    // After shutdown: 0 when the run did what it was asked, else the status
+    // the process ends with (CommandLine.h).
+    virtual int exitStatus() const { return 0; }
 
     virtual void setActive(bool active) = 0;
     // A typed character (a wide character, never 0).

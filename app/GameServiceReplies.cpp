@@ -117,6 +117,7 @@ void CGameThread::processServiceReplies()
             message.param2 = reply.type;
             m_pMainUI->onServiceReply(message);
         }
+        noteCommandLineReply(reply.type, reply.status, reply.error, reply.text());
     }
 }
 

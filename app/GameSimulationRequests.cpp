@@ -72,6 +72,7 @@ bool CGameThread::setStationOccupation(int32_t objectId, int32_t stationId)
         return false;
     const int32_t payload[2] = {objectId, stationId};
     postToSimulation(IN_MSG_TAKE_PLACE, payload, sizeof(payload));
+    m_iAskedSite = stationId;
     return true;
 }
 

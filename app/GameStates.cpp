@@ -187,6 +187,7 @@ void CGameThread::stepState()
     // Before the UI is shown the state: a mission named on the command line
     // leaves the main menu in the frame that reaches it.
     stepCommandLineMission();
+    stepCommandLineRoad();
     switch (m_iGameState)
     {
     case GTS_STARTUP:

@@ -202,7 +202,7 @@ bool CGameThread::isMissionFrameMode() const
 {
     if (m_bHangarShown || m_iDateReports < 2)
         return false;
-    if (videoNearEnd())
+    if (videoCoversScreen())
         return false;
     return isPlayedState(m_iGameState);
 }
@@ -625,6 +625,12 @@ void CGameThread::tellInputActive(bool active)
 bool CGameThread::headsetPresent() const
 {
     return m_pInputInterface && m_pInputInterface->getHeadset() != nullptr;
+}
+
+void CGameThread::resetHeadset()
+{
+    if (input::IHMD* headset = m_bVRActive && m_pInputInterface ? m_pInputInterface->getHeadset() : nullptr)
+        headset->resetOrientation();
 }
 
 // No model manager is made yet; its free "CMGMResource" entries join here

@@ -15,6 +15,7 @@
 //
 // Services of the outside libraries are held by pointer and forward declared
 // here; a null pointer means the service is absent, and every use tests it.
+#include "app/CommandLineRoad.h"
 #include "app/GameMedia.h"
 #include "app/GameRoot.h"
 #include "app/GameUILink.h"
@@ -224,6 +225,7 @@ public:
     bool init(HWND window, HINSTANCE instance, CFGREADER* commandLine) override; // GameThreadStartup.cpp
     bool frame() override;
     void shutdown() override; // GameThreadShutdown.cpp
+    int exitStatus() const override { return m_iExitStatus; }
     void setActive(bool active) override;
     void onCharacter(uint32_t character) override;
     void setUiMousePosition(float x, float y, float wheel) override; // GameThreadStartup.cpp
@@ -497,6 +499,34 @@ public:
 
     // The command-line mission run (GameCommandLineMission.cpp).
     void stepCommandLineMission();
+    // Ends the run that cannot do what its command line asked: the line
+    // ("Command line: " and the text) goes to the trace log, the frame step
+    // then ends the program, which exits with EXIT_COMMAND_LINE_FAILED.
+    void failCommandLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // The command-line road (GameCommandLineRoad.cpp): "host", "join" and
+    // "play" through the menus' own calls, and the recording ("record") of
+    // the command line's flight. Stepped before the UI is told the state.
+    void stepCommandLineRoad();
+    // The road cannot be done: it stops, and the run ends through
+    // failCommandLine.
+    void endRunWithError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A reply of the online service, after the UI host had it: what the
+    // road waits for.
+    void noteCommandLineReply(int32_t type, int32_t status, int32_t error, const std::string& text);
+    // The player presses and releases a control, through the UI's game
+    // event call (the simulation's controls take it at their next step).
+    void pressPlayerControl(const char* name);
+    // The road's record= : arms the track the menus' recording call names
+    // (before the mission loads); false when none is asked for.
+    bool armCommandLineTrack();
+    // Once the command line's flight runs: the "Record" control, as the
+    // player starts a recording, when a track is armed.
+    void startCommandLineRecording();
+    // The single player's simulation pauses itself at tick 125: the
+    // command line resumes it once, as the player does with the pause
+    // control. True while it waits for the resume to take.
+    bool resumeCommandLinePause();
 
     // Frame rendering (GameFrame.cpp). renderFrame returns the renderer's
     // frame state; drawFrame one draw pass (eye mode 0 mono, 255 the left
@@ -566,8 +596,10 @@ public:
     // frame; 0 for a control that is not registered.
     float controlValue(const char* name) const;
     uint8_t controlEvents(const char* name) const;
-    // The video plays and has shown at least 95 % of itself.
-    bool videoNearEnd() const;
+    // A video plays faded in to 0.95 or more: it covers the screen, so the
+    // mission's frame pacing and the menu scene give way to it.
+    bool videoCoversScreen() const;
+    // The video player's step of the frame, when there is one.
     void advanceVideo();
     double realTimeSeconds() const;
     // The splash or preloader movie shows: the UI thread runs or has a
@@ -629,6 +661,9 @@ public:
     bool postStationKick(int32_t flag);
     void requestPlaneStations(int32_t objectId);
     bool setStationOccupation(int32_t objectId, int32_t stationId);
+    // The crew site the player holds: the one last asked for once the
+    // simulation says he took it; 0 until then and after a mission.
+    int32_t getPlayerSite() const { return m_iPlayerSite; }
     bool selectSlot(int32_t index);
     void sendBanVote(const std::string& text);
     void requestSpawnStatus();
@@ -691,6 +726,7 @@ public:
     float m_fAppliedTargetRate = 0.0f;
     float m_fTargetRate = 0.0f; // 0: unlimited
     uint8_t m_bExitRequest = 0;
+    int m_iExitStatus = 0; // the process's, once the run ends (CommandLine.h)
     uint8_t m_bHangarShown = 0;
     CInputListener m_keyScanListener;
     // State 3.
@@ -811,6 +847,7 @@ public:
     uint32_t m_uCommandLineMissionMs = 0;
     uint32_t m_uCommandLineMissionStart = 0;
     int32_t m_iCommandLineMissionStep = 0;
+    SCommandLineRoad m_road;
     bool m_bMissionViewRendered = false;
     bool m_bSteamInitialised = false;
     uint64_t m_uSteamId = 0;
@@ -897,6 +934,8 @@ public:
     SGameMedia m_media;
     SMissionFeeds m_feeds;
     int32_t m_iPlayerObjectId = -1; // the player's current object
+    int32_t m_iAskedSite = -1;      // the crew site of the last occupation request
+    int32_t m_iPlayerSite = 0;      // the crew site the player holds
     double m_adTarget[6] = {};      // two vectors of the targeting block
     int32_t m_iTargetId = 0;
     uint32_t m_uTargetTime = 0; // tick count of the targeting data

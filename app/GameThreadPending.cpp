@@ -1,7 +1,8 @@
-// Operations of the root object whose full form is not built yet (the video
-// player, the headset reset) but that the frame step already calls. Each does the least that keeps the
-// game's flow sound: nothing is left pending, nothing piles up. Whoever
-// builds one moves it out of this file.
+// Operations of the root object whose full form is not built yet but that
+// the frame step already calls (the projection offsets, which no scene
+// asks for yet). Each does the least that keeps the game's flow sound:
+// nothing is left pending, nothing piles up. Whoever builds one moves it
+// out of this file.
 #include "app/GameThread.h"
 
 #include <vector>
@@ -23,19 +24,6 @@ void CGameThread::showUIMessage(int32_t code)
 bool CGameThread::companionStarted()
 {
     return m_pCompanionWatcher && m_pCompanionWatcher->takeNewStart();
-}
-
-void CGameThread::resetHeadset()
-{
-}
-
-bool CGameThread::videoNearEnd() const
-{
-    return false;
-}
-
-void CGameThread::advanceVideo()
-{
 }
 
 float CGameThread::getOffsetX(float)

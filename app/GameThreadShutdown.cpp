@@ -241,6 +241,8 @@ void CGameThread::endMission()
         m_pEffectsPlayer->setWindHandler(nullptr);
     clearGuiMedia();
     m_userObject = SUserObjectSettings();
+    m_iAskedSite = -1;
+    m_iPlayerSite = 0;
     // The force-feedback outputs have nothing to release yet; the
     // simulation thread passes its safe point all the same.
     if (m_pSimulationThread)

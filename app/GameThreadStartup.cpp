@@ -4,6 +4,7 @@
 // lost and restored, star occlusion), the headset set-up and the UI mouse.
 #include "app/GameThread.h"
 #include "app/GameThreadStartup.h"
+#include "app/CommandLine.h"
 #include "app/MissionGenerator.h"
 #include "app/NetworkServices.h"
 #include "app/SRSProcess.h"
@@ -108,8 +109,9 @@ CCommonSettings* ensureSettingsStore()
 
 void openTraceLog()
 {
-    // Each run writes a log of its own.
-    std::remove(TRACE_LOG_FILE);
+    // Each run writes a log of its own; the previous run's is kept beside
+    // it, so that a user can still read why that one failed.
+    std::rename(TRACE_LOG_FILE, TRACE_LOG_KEPT_FILE);
     if (!core::setTraceLog(TRACE_LOG_FILE))
         CGPrintf("Could not open the trace log %s\n", TRACE_LOG_FILE);
 }
@@ -123,9 +125,10 @@ bool CGameThread::init(HWND window, HINSTANCE instance, CFGREADER* commandLine)
 {
     openTraceLog();
     CGPrintf("Start-up\n");
-    // The command line was read before this log opened: its skipped words go here.
+    // The command line was read before this log opened: the words it could
+    // not read, and the keys the game does not know, go here.
     if (commandLine)
-        for (const std::string& skipped : commandLine->GetSkipped())
+        for (const std::string& skipped : skippedCommandLineWords(*commandLine))
             CGPrintf("Start-up: %s\n", skipped.c_str());
 
     // 1-3: settings first; everything after reads them.

@@ -11,6 +11,8 @@ class CCommonSettings;
 inline constexpr const char* SETTINGS_FILE = "startup.cfg";
 // The trace log of the run, in the working folder.
 inline constexpr const char* TRACE_LOG_FILE = "game.log";
+// The previous run's trace log, kept at start (replacing the one before).
+inline constexpr const char* TRACE_LOG_KEPT_FILE = "game.log.1";
 inline constexpr const char* OBJECT_FOLDER = "LuaScripts/WorldObjects/";
 inline constexpr const char* SPLASH_MOVIE = "swf\\gamesplash.gfx";
 inline constexpr const char* SOUND_BANK = "./audio/MasterBank";
@@ -79,7 +81,8 @@ inline constexpr const char* SHUTDOWN_CONTROLS[] = {
 
 // The process's settings store, made when there is none yet.
 CCommonSettings* ensureSettingsStore();
-// Opens the trace log of the print channel (TRACE_LOG_FILE), emptied first.
+// Opens the trace log of the print channel (TRACE_LOG_FILE) afresh; the
+// previous run's becomes TRACE_LOG_KEPT_FILE.
 void openTraceLog();
 // Entries of the texture cache for "graphics\max_cache_res" (0 or 1): 620.
 int32_t textureCacheEntries(int32_t maxCacheRes);

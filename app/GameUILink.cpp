@@ -242,6 +242,11 @@ void CGameUILink::setStationOccupation(int32_t objectId, int32_t stationId)
     m_game.setStationOccupation(objectId, stationId);
 }
 
+int32_t CGameUILink::getPlayerSite() const
+{
+    return m_game.getPlayerSite();
+}
+
 void CGameUILink::freeStation(int32_t stationId)
 {
     m_game.postStationOccupation(stationId);

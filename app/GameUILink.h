@@ -94,6 +94,7 @@ public:
     void requestLobbySlot(int32_t slot) override;
     void requestPlaneStations(int32_t objectId) override;
     void setStationOccupation(int32_t objectId, int32_t stationId) override;
+    int32_t getPlayerSite() const override;
     void freeStation(int32_t stationId) override;
     void lockStations(bool locked) override;
     void requestSpawn(int32_t creatorId, int32_t creatorState, int32_t objectIndex, int32_t timeout) override;

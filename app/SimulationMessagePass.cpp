@@ -11,6 +11,7 @@
 #include "app/SimulationMessages.h"
 #include "app/base/CommonRecord.h"
 #include "platform/core/LimitedInt.h"
+#include "platform/core/Print.h"
 #include "platform/environment/Environment.h"
 #include "platform/win/Time.h"
 #include "simulation/GameMessages.h"
@@ -38,6 +39,19 @@ std::string messageText(const SStructMessage& message)
 {
     CPayloadReader in = payload(message);
     return in.text();
+}
+
+// A console text as one or more whole lines of the print channel: control
+// bytes other than line breaks and tabs shown as '?', a line break at its end.
+std::string consoleLines(const std::string& text)
+{
+    std::string lines = text;
+    for (char& c : lines)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
+            c = '?';
+    if (!lines.empty() && lines.back() != '\n')
+        lines += '\n';
+    return lines;
 }
 
 size_t payloadSize(const SStructMessage& message)
@@ -179,6 +193,8 @@ void CGameThread::handleCommonMessage(const SStructMessage& message)
         m_userObject.payload = message.param1 & 0xFFFF;
         const std::string path = payloadSize(message) ? payload(message).text(STATION_CONFIG_MAX) : std::string();
         std::snprintf(m_userObject.config, sizeof(m_userObject.config), "%s", path.c_str());
+        if (m_iAskedSite >= 0)
+            m_iPlayerSite = m_iAskedSite;
         if (m_pMainUI)
             m_pMainUI->callText("setStationOccupation", "STATUS=1");
         break;
@@ -190,6 +206,13 @@ void CGameThread::handleCommonMessage(const SStructMessage& message)
     case SOK_STORAGE_READY:
         if (m_pMainUI)
             m_pMainUI->notifySharedStorageReady();
+        break;
+    case SOK_CONSOLE_TEXT:
+        // The simulation side's console texts (a mission that does not open
+        // and why, script build errors, what scripts print) go to the print
+        // channel: the console, stdout and the trace log.
+        if (const std::string lines = consoleLines(messageText(message)); !lines.empty())
+            CGPrintf("%s", lines.c_str());
         break;
     default:
         break;
@@ -548,6 +571,13 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
     case SOK_STORAGE_READY:
         if (m_pMainUI)
             m_pMainUI->notifySharedStorageReady();
+        break;
+    case SOK_CONSOLE_TEXT:
+        // The simulation side's console texts (a mission that does not open
+        // and why, script build errors, what scripts print) go to the print
+        // channel: the console, stdout and the trace log.
+        if (const std::string lines = consoleLines(messageText(message)); !lines.empty())
+            CGPrintf("%s", lines.c_str());
         break;
     default:
         break;

@@ -70,6 +70,7 @@ enum ESimulationOutKind : int32_t
     SOK_SHARED_STORAGE = 69,
     SOK_SHARED_STORAGE_READ = 70,
     SOK_STORAGE_READY = 71,
+    SOK_CONSOLE_TEXT = 72,
 };
 
 // Messages the pass and the media post to the online-service thread and to

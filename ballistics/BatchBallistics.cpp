@@ -50,6 +50,11 @@ void speedOf(const float v[3], float& speed)
 }
 } // namespace
 
+void CBatchBallistics::setItemMotion(uint8_t* item, const double position[3], const float velocity[3])
+{
+    SBatchBullet::setMotion(reinterpret_cast<SBatchBullet*>(item), position, velocity, nullptr);
+}
+
 void SBatchBullet::setMotion(SBatchBullet* bullet, const double* position, const float* velocity, const float* direction)
 {
     if (!bullet)

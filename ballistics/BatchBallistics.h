@@ -123,6 +123,8 @@ public:
     void initItem(uint8_t* item) override;
     bool loadConfig(const CFGREADER* config) override;
     const char* getClassName() const override { return "CBatchBallistics"; }
+    // SBatchBullet::setMotion without a direction.
+    void setItemMotion(uint8_t* item, const double position[3], const float velocity[3]) override;
 
     // One integration step of length dt.
     int32_t stepBullet(float dt, SBatchBullet* bullet);

@@ -13,6 +13,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
+#include "platform/mission/PhysicsRandom.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -169,7 +170,7 @@ int32_t drawBlastVariant(MissionManagerSpace::Mission* mission, int32_t count)
     if (!mission || count <= 0)
         return 0;
     uint32_t& state = mission->getPhysicsRandom();
-    state = state * 1664525u + 1013904223u;
+    state = MissionManagerSpace::advancePhysicsRandom(state);
     return static_cast<int32_t>(state % static_cast<uint32_t>(count));
 }
 

@@ -106,6 +106,16 @@ void CBatchHandler::initItem(uint8_t* item)
         header->m_uFlags |= BATCH_EPL_VISUAL;
 }
 
+void CBatchHandler::setItemMotion(uint8_t* item, const double position[3], const float velocity[3])
+{
+    (void)velocity;
+    if (!item || !position)
+        return;
+    auto* header = reinterpret_cast<SBatchItemHeader*>(item);
+    for (int i = 0; i < 3; ++i)
+        header->m_Position[i] = position[i];
+}
+
 void CBatchHandler::releaseItem(uint8_t* item)
 {
     auto* header = reinterpret_cast<SBatchItemHeader*>(item);

@@ -98,6 +98,10 @@ public:
     virtual void updateSoundPositions();
     virtual float getVisualRadius() const { return m_fVisualRadius; }
     virtual const char* getClassName() const = 0;
+    // Starts an item from a world position with a velocity (m/s): the base
+    // only places it (an item without a motion of its own); the handlers of
+    // moving items give it the velocity too.
+    virtual void setItemMotion(uint8_t* item, const double position[3], const float velocity[3]);
 
     // A new record, or null when the pool is full (or the handler has none).
     uint8_t* allocItem();

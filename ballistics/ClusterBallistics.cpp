@@ -30,6 +30,7 @@ constexpr float kStepBack = 0.02f;   // s: the pattern starts one step back
 constexpr float kRandMax = 32767.0f;
 constexpr float kPi = 3.14159265f;
 constexpr uint16_t kSpreadFlags = 1;
+constexpr float kOtherItemSpeed = 2000.0f; // m/s of a submunition that is no batched bullet
 } // namespace
 
 CClusterBallistics::CClusterBallistics(int32_t gid, uint32_t networkType, ISimulationHost* owner)
@@ -182,24 +183,26 @@ void CClusterBallistics::scatter()
                                     centre[2] + r * std::cos(theta) + rho * std::sin(phi)};
         auto* header = reinterpret_cast<SBatchItemHeader*>(item);
         header->m_uFlags &= static_cast<uint8_t>(~BATCH_REPLICATE);
-        // Only a batched bullet has a motion to set; another item is placed.
+        // A batched bullet starts at its handler's speed, any other item at
+        // kOtherItemSpeed, along the bomb's path.
         const auto* bullets = dynamic_cast<const CBatchBallistics*>(header->m_pHandler);
-        if (!bullets)
-        {
-            std::copy(position, position + 3, header->m_Position);
-            continue;
-        }
-        auto* bullet = reinterpret_cast<SBatchBullet*>(item);
-        bullet->m_iShooterId = getAttr().m_BelongsToID;
-        bullet->m_iOwnerGroupId = getIgnoreCollisionId();
-        if (isNetReplica())
-            bullet->m_uBulletFlags |= BULLET_NO_HIT_EFFECTS;
-        else
-            bullet->m_uBulletFlags &= static_cast<uint8_t>(~BULLET_NO_HIT_EFFECTS);
-        const float speed = bullets->getParameters().m_fDefaultStartSpeed;
+        const float speed = bullets ? bullets->getParameters().m_fDefaultStartSpeed : kOtherItemSpeed;
         const float v[3] = {d[0] * speed, d[1] * speed, d[2] * speed};
-        SBatchBullet::setNoTracer(bullet, true);
-        SBatchBullet::setMotion(bullet, position, v, nullptr);
+        if (bullets)
+        {
+            auto* bullet = reinterpret_cast<SBatchBullet*>(item);
+            bullet->m_iShooterId = getAttr().m_BelongsToID;
+            bullet->m_iOwnerGroupId = getIgnoreCollisionId();
+            if (isNetReplica())
+                bullet->m_uBulletFlags |= BULLET_NO_HIT_EFFECTS;
+            else
+                bullet->m_uBulletFlags &= static_cast<uint8_t>(~BULLET_NO_HIT_EFFECTS);
+            SBatchBullet::setNoTracer(bullet, true);
+        }
+        if (header->m_pHandler)
+            header->m_pHandler->setItemMotion(item, position, v);
+        else
+            std::copy(position, position + 3, header->m_Position);
     }
 }
 

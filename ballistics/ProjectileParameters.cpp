@@ -4,6 +4,7 @@
 #include "ballistics/VectorMath.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/mission/PhysicsRandom.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@ using namespace BallisticsMath;
 namespace
 {
 constexpr float kRandMax = 32767.0f;
-constexpr uint32_t kLcgMultiplier = 1664525u;
-constexpr uint32_t kLcgIncrement = 1013904223u;
 
 float getFloat(const CFGREADER* config, const char* key, float def)
 {
@@ -143,8 +142,8 @@ void computeRicochet(Kestrin::BulletParameters& p, const float v[3], const float
     const int r1 = win::rand();
     const int r2 = win::rand();
     float k = p.m_fVelDecK - static_cast<float>(r2) / kRandMax * p.m_fVelDecKRnd;
-    const uint32_t l1 = static_cast<uint32_t>(r1) * kLcgMultiplier + kLcgIncrement;
-    const uint32_t l2 = l1 * kLcgMultiplier + kLcgIncrement;
+    const uint32_t l1 = MissionManagerSpace::advancePhysicsRandom(static_cast<uint32_t>(r1));
+    const uint32_t l2 = MissionManagerSpace::advancePhysicsRandom(l1);
     constexpr float kNegInv31 = -1.0f / 2147483648.0f;
     const float yaw = static_cast<float>(static_cast<int32_t>(l1)) * kNegInv31 * p.m_fVelDirKRnd;
     const float pitch = std::clamp(static_cast<float>(static_cast<int32_t>(l2)) * kNegInv31 * p.m_fVelPitchKRnd, -0.9f, 0.9f);

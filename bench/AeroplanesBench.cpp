@@ -4,6 +4,8 @@
 // rolling and a quarter pulling, each stepped at 0.02 s. The "plane_tick"
 // counter is one aeroplane's share of a tick (goal: well under 20 µs); the
 // state hash after the run is printed and is the same from run to run.
+#include "ShippedTypes.h"
+
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Pilot.h"
 
@@ -11,7 +13,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,21 +21,6 @@ namespace
 {
 constexpr int kPlanes = 256;
 
-// The shipped types: beside the build folder (build/data links to data/),
-// else below the working folder.
-bool loadTypes()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path candidates[] = {exe.parent_path() / ".." / "data" / "Physics", "data/Physics"};
-    for (const auto& folder : candidates)
-    {
-        std::string error;
-        if (Kestrin::CAeroplaneTypes::instance().loadTypes(folder.string().c_str(), error))
-            return true;
-    }
-    return false;
-}
 
 struct SFlight
 {
@@ -61,7 +47,7 @@ uint64_t hashState(const std::vector<SFlight>& flights)
 
 void BM_AeroplanesInFlight(benchmark::State& state)
 {
-    if (!loadTypes())
+    if (!bench::loadShippedTypes())
     {
         state.SkipWithError("cannot read data/Physics");
         return;

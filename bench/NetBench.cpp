@@ -126,8 +126,8 @@ void BM_Relayed(benchmark::State& state)
     });
     for (CNetEnetClient* client : {&sender, &receiver})
     {
+        // The index comes with the join check.
         client->connect("127.0.0.1", port);
-        pumpUntil({client}, [&] { return client->getIndex().get() > 0; });
         client->requestUserData(10, nullptr);
         client->activate();
     }

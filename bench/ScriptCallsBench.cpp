@@ -60,7 +60,9 @@ int main(int argc, char** argv)
     else
     {
         CBenchScript::enterSamplesFolder();
-        const char* const samples[] = {"fib.txt", "loops.txt", "shifts.txt", "arrays.txt", "strings.txt", "native.txt"};
+        const char* const samples[] = {"fib.txt",    "calls4.txt",  "loops.txt",   "shifts.txt", "floats.txt",
+                                       "mixed.txt",  "arrays.txt",  "sort.txt",    "structs.txt", "strings.txt",
+                                       "switch.txt", "grid.txt",    "native.txt",  "callee.txt", "empty.txt"};
         for (const char* sample : samples)
             calls.push_back({sample, "Run", 0});
     }

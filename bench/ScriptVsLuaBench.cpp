@@ -1,11 +1,10 @@
-// The script machine against Lua 5.4's interpreter on the same three kinds
-// of work: recursive calls (fib), an integer loop with shifts and xor, and
-// an array fill and sum. Each kind runs its bench/scripts/ sample here and
-// its bench/lua/ twin in the lua5.4 program (LUA names another one), which
-// times its own calls; both sides count processor time (clock), as Lua's
-// os.clock does, so waiting for a loaded machine counts on neither.
-// "lua_us" is Lua's time per call and "ratio" ours over Lua's. "result"
-// must equal "lua_result".
+// The script machine against Lua 5.4's interpreter on the same kinds of
+// work (bench/README.md lists them). Each kind runs its bench/scripts/
+// sample here and its bench/lua/ twin in the lua5.4 program (LUA names
+// another one), which times its own calls; both sides count processor time
+// (clock), as Lua's os.clock does, so waiting for a loaded machine counts on
+// neither. "lua_us" is Lua's time per call and "ratio" ours over Lua's.
+// "result" must equal "lua_result".
 #include "bench/ScriptRunner.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +23,9 @@ struct SWork
     int m_iLuaCalls; // enough for a tenth of a second or so
 };
 
-const SWork kWork[] = {{"fib", 20}, {"shifts", 1000}, {"arrays", 2000}};
+const SWork kWork[] = {{"fib", 20},     {"calls4", 200}, {"shifts", 1000}, {"floats", 200},
+                       {"mixed", 200},  {"arrays", 200}, {"sort", 30},      {"structs", 200},
+                       {"strings", 2000}, {"switch", 200}, {"grid", 200},   {"native", 200}};
 
 // Seconds per call and the last result of the Lua twin, or false when the
 // interpreter cannot be run.

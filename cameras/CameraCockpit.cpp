@@ -147,7 +147,7 @@ CCameraCockpit::CCameraCockpit(CCameraManager* manager, int32_t cameraType) : CB
     m_renderView.fieldOfView = 1.2217305f;
     const double from[3] = {0, 600, 0}, to[3] = {600, 600, 0};
     lookAtOrientation(to, from, m_renderView.matrix);
-    m_renderParams = *m_pPublished;
+    m_renderParams = m_params.published();
 }
 
 ICameraHost* CCameraCockpit::host() const
@@ -228,12 +228,13 @@ void CCameraCockpit::update(float dt)
     if (!m_bConfigured)
         return;
     updateFov();
-    m_pWork->fov = m_fFov;
-    std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, m_pWork->tilt);
+    SParams& work = m_params.work();
+    work.fov = m_fFov;
+    std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, work.tilt);
     if (m_pTarget)
     {
-        m_pWork->headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
-        m_pWork->headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
+        work.headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
+        work.headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
         if (m_pTarget->hasValidPosition())
         {
             double marginBase = 1;
@@ -247,11 +248,10 @@ void CCameraCockpit::update(float dt)
                 const float velocity[3] = {v[0], v[1], v[2]};
                 m_PullOut.step(t, velocity, marginBase, groundAt(t[12], t[14]), timer::timer.getTime());
             }
-            fillView(m_viewState, t, *m_pWork);
+            fillView(m_viewState, t, work);
         }
     }
-    std::swap(m_pWork, m_pPublished);
-    m_bPublished = 1;
+    m_params.publish();
 }
 
 void CCameraCockpit::fillView(SViewState& out, const double transform[16], const SParams& params)
@@ -285,11 +285,7 @@ void CCameraCockpit::fillView(SViewState& out, const double transform[16], const
 
 const SViewState& CCameraCockpit::getRenderView(const IRenderTable& table)
 {
-    if (m_bPublished)
-    {
-        m_renderParams = *m_pPublished;
-        m_bPublished = 0;
-    }
+    m_params.take(m_renderParams);
     if (const double* transform = table.findWorldMatrix(m_nTargetId))
         fillView(m_renderView, transform, m_renderParams);
     m_renderView.cameraKind = static_cast<uint8_t>(m_nCameraType);
@@ -331,11 +327,7 @@ const SViewState& CCameraMouseControl::getRenderView(const IRenderTable& table)
 {
     if (const auto* rig = dynamic_cast<const CMouseControlCameraOperator*>(m_pTarget))
         m_renderView.viewMode = static_cast<uint8_t>(rig->getMode());
-    if (m_bPublished)
-    {
-        m_renderParams = *m_pPublished;
-        m_bPublished = 0;
-    }
+    m_params.take(m_renderParams);
     if (const double* transform = table.findWorldMatrix(m_nTargetId))
     {
         double view[16];

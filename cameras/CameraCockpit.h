@@ -6,6 +6,7 @@
 // the eye. The mouse-control camera views the mouse-control rig the same
 // way, the bomb-aim camera the aircraft's bomb sight.
 #include "cameras/BaseCamera.h"
+#include "cameras/ParamHandOver.h"
 #include "cameras/CameraHost.h"
 
 #include <cstdint>
@@ -78,7 +79,7 @@ public:
     int32_t getBoundObjectId() const override { return m_nTargetId; }
 
     const CPullOut& getPullOut() const { return m_PullOut; }
-    const SParams& getPublished() const { return *m_pPublished; }
+    const SParams& getPublished() const { return m_params.published(); }
     double getZoomVelocity() const { return m_fZoomVelocity; }
 
 protected:
@@ -88,9 +89,7 @@ protected:
     double groundAt(double x, double z) const;
     ICameraHost* host() const;
 
-    SParams m_blocks[2];
-    SParams* m_pPublished = &m_blocks[0];
-    SParams* m_pWork = &m_blocks[1];
+    TParamHandOver<SParams> m_params;
     SParams m_renderParams;
     CPhysicsBody* m_pTarget = nullptr;       // not owned
     CPhysicsBody* m_pSecondTarget = nullptr; // not owned

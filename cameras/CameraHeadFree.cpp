@@ -28,7 +28,7 @@ CCameraHeadFree::CCameraHeadFree(CCameraManager* manager) : CBaseCamera(manager,
     m_renderView.fieldOfView = 1.2217305f;
     const double from[3] = {0, 600, 0}, to[3] = {600, 600, 0};
     lookAtOrientation(to, from, m_renderView.matrix);
-    m_renderParams = *m_pPublished;
+    m_renderParams = m_params.published();
 }
 
 void CCameraHeadFree::loadConfig(const char* path)
@@ -71,15 +71,16 @@ void CCameraHeadFree::update(float dt)
     m_fRoll = m_fRollInput;
     m_fFov = m_fZoomFov;
     const TAxes look = Math::multiply(Math::multiply(turnZ(m_fPitch), turnY(m_fYaw)), turnX(m_fRoll));
-    m_pWork->fov = m_fFov;
+    SParams& work = m_params.work();
+    work.fov = m_fFov;
     if (m_pTarget)
     {
-        m_pWork->headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
-        m_pWork->headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
-        std::fill(m_pWork->look, m_pWork->look + 16, 0.0);
-        writeAxes(look, m_pWork->look);
-        m_pWork->look[15] = 1;
-        std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, m_pWork->tilt);
+        work.headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
+        work.headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
+        std::fill(work.look, work.look + 16, 0.0);
+        writeAxes(look, work.look);
+        work.look[15] = 1;
+        std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, work.tilt);
         if (m_pTargetParent)
         {
             const double* t = m_pTarget->getWorldTransform();
@@ -87,11 +88,10 @@ void CCameraHeadFree::update(float dt)
             const float velocity[3] = {v[0], v[1], v[2]};
             m_PullOut.step(t, velocity, 1, cockpitGroundHeight(m_pLandscape, t[12], t[14]),
                            timer::timer.getTime());
-            fillView(m_viewState, t, m_pTargetParent->getWorldTransform(), *m_pWork);
+            fillView(m_viewState, t, m_pTargetParent->getWorldTransform(), work);
         }
     }
-    std::swap(m_pWork, m_pPublished);
-    m_bPublished = 1;
+    m_params.publish();
 }
 
 void CCameraHeadFree::fillView(SViewState& out, const double transform[16], const double parent[16],
@@ -120,11 +120,7 @@ void CCameraHeadFree::fillView(SViewState& out, const double transform[16], cons
 
 const SViewState& CCameraHeadFree::getRenderView(const IRenderTable& table)
 {
-    if (m_bPublished)
-    {
-        m_renderParams = *m_pPublished;
-        m_bPublished = 0;
-    }
+    m_params.take(m_renderParams);
     const double* transform = table.findWorldMatrix(m_nTargetId);
     const double* parent = table.findWorldMatrix(m_nParentId);
     if (transform && parent)

@@ -4,6 +4,7 @@
 // of view straight from the zoom axis; the crash pull-out as the cockpit
 // view's, with a margin base of 1 m.
 #include "cameras/BaseCamera.h"
+#include "cameras/ParamHandOver.h"
 #include "cameras/CameraCockpit.h"
 
 #include <cstdint>
@@ -37,16 +38,14 @@ public:
     double getPitch() const { return m_fPitch; }
     double getYaw() const { return m_fYaw; }
     double getRoll() const { return m_fRoll; }
-    const SParams& getPublished() const { return *m_pPublished; }
+    const SParams& getPublished() const { return m_params.published(); }
     const CPullOut& getPullOut() const { return m_PullOut; }
     int32_t getParentId() const { return m_nParentId; }
 
 private:
     void fillView(SViewState& out, const double transform[16], const double parent[16], const SParams& params);
 
-    SParams m_blocks[2];
-    SParams* m_pPublished = &m_blocks[0];
-    SParams* m_pWork = &m_blocks[1];
+    TParamHandOver<SParams> m_params;
     SParams m_renderParams;
     CPhysicsBody* m_pTarget = nullptr;       // not owned
     CPhysicsBody* m_pTargetParent = nullptr; // not owned

@@ -430,12 +430,16 @@ void CCameraOperator::moveTo(const double position[3], const float orientation[4
 
 void CCameraOperator::startPath()
 {
-    if (m_Path.empty() || m_bPlaying)
+    if (m_bPlaying)
         return;
-    setCurrentFromPoint(m_Path.front());
-    pushFov();
-    m_bPlaying = 1;
     m_dElapsed = 0;
+    if (!m_Path.empty())
+    {
+        setCurrentFromPoint(m_Path.front());
+        pushFov();
+    }
+    m_bPlaying = m_Path.size() >= 2 ? 1 : 0;
+    m_bPathDone = m_bPlaying ? 0 : 1;
 }
 
 void CCameraOperator::setCurrentFromPoint(const SCameraPathPoint& point)
@@ -450,7 +454,14 @@ void CCameraOperator::setCurrentFromPoint(const SCameraPathPoint& point)
 void CCameraOperator::advancePath(float dt)
 {
     if (m_Path.size() < 2)
+    {
+        // The path was replaced by a shorter one while playing.
+        if (!m_Path.empty())
+            setCurrentFromPoint(m_Path.back());
+        m_bPlaying = 0;
+        m_bPathDone = 1;
         return;
+    }
     m_dElapsed += dt;
     double total = 0;
     for (const SCameraPathPoint& point : m_Path)
@@ -458,6 +469,7 @@ void CCameraOperator::advancePath(float dt)
     if (m_dElapsed >= total)
     {
         m_bPlaying = 0;
+        m_bPathDone = 1;
         setCurrentFromPoint(m_Path.back());
     }
     else

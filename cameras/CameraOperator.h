@@ -113,10 +113,13 @@ public:
     void readPathBlock(const CFGREADER& block);
     // A two-point path from where the rig is now to the target.
     void moveTo(const double position[3], const float orientation[4], float speed, float fov);
+    // Plays the path from its first point; a path of fewer than two points
+    // has nothing to play: the rig takes its point (when it has one) and
+    // the path is done at once.
     void startPath();
     void advancePath(float dt);
-    // The path holds points and is not playing.
-    bool isPathDone() const { return !m_Path.empty() && !m_bPlaying; }
+    // A started path has been played to its end.
+    bool isPathDone() const { return m_bPathDone != 0; }
     void applyCamera(int32_t type, int32_t firstId, int32_t secondId, bool lock);
     bool hasCoalition(int32_t coalition) const;
 
@@ -157,6 +160,7 @@ private:
     uint8_t m_bLock = 0;
     uint8_t m_bApply = 0;
     uint8_t m_bPlaying = 0;
+    uint8_t m_bPathDone = 0;
     double m_dElapsed = 0;
     std::string m_sPathFile;
     std::vector<SCameraPathPoint> m_Path;

@@ -45,8 +45,8 @@ CViewpointCamera::CViewpointCamera(CCameraManager* manager, int32_t cameraType) 
     lookAtOrientation(to, from, m_renderView.matrix);
     TAxes straight;
     straight.identity();
-    for (SParams* block : {&m_blocks[0], &m_blocks[1], &m_renderParams})
-        storeLook(straight, block->look);
+    m_params.forBoth([&straight](SParams& block) { storeLook(straight, block.look); });
+    storeLook(straight, m_renderParams.look);
 }
 
 void CViewpointCamera::readKeys(const char* path, const char* fallback, float inertDefault)
@@ -68,21 +68,21 @@ void CViewpointCamera::setTarget(CPhysicsBody* target)
 
 void CViewpointCamera::publishStep(const TAxes& look)
 {
-    m_pWork->fov = m_fFov;
-    std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, m_pWork->tilt);
+    SParams& work = m_params.work();
+    work.fov = m_fFov;
+    std::copy(m_explosionTiltOffset, m_explosionTiltOffset + 3, work.tilt);
     if (m_pTarget)
     {
-        m_pWork->headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
-        m_pWork->headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
-        storeLook(look, m_pWork->look);
+        work.headCommand20000 = commandValue(*m_pTarget, HEAD_CMD_FOCUS);
+        work.headCommand20002 = commandValue(*m_pTarget, HEAD_CMD_FOCUS_NEAR);
+        storeLook(look, work.look);
         const double* t = m_pTarget->getWorldTransform();
         const TVec3f v = m_pTarget->getAbsVelocity();
         const float velocity[3] = {v[0], v[1], v[2]};
         m_PullOut.step(t, velocity, 1, cockpitGroundHeight(m_pLandscape, t[12], t[14]), timer::timer.getTime());
-        fillView(m_viewState, t, *m_pWork);
+        fillView(m_viewState, t, work);
     }
-    std::swap(m_pWork, m_pPublished);
-    m_bPublished = 1;
+    m_params.publish();
 }
 
 void CViewpointCamera::fillView(SViewState& out, const double transform[16], const SParams& params)
@@ -109,11 +109,7 @@ void CViewpointCamera::fillView(SViewState& out, const double transform[16], con
 
 const SViewState& CViewpointCamera::getRenderView(const IRenderTable& table)
 {
-    if (m_bPublished)
-    {
-        m_renderParams = *m_pPublished;
-        m_bPublished = 0;
-    }
+    m_params.take(m_renderParams);
     if (const double* transform = table.findWorldMatrix(m_nViewTargetId))
         fillView(m_renderView, transform, m_renderParams);
     m_renderView.value = m_nViewTargetId;
@@ -161,10 +157,14 @@ void CCameraTurret::update(float dt)
         if (sight->isLookLocked())
             pitchTarget = yawTarget = 0;
     }
-    bool zoomValid = false;
-    const float zoom = sight ? sight->getZoomInput(zoomValid) : 0.0f;
-    m_fZoomFov = zoomAxisFov(m_fMinFov, m_fMaxFov, zoomValid ? zoom : axisValue(m_pInputValues, AXIS_ZOOM));
-    m_fFov = m_fZoomFov;
+    // Without a viewpoint the field of view stays where it was.
+    if (m_pTarget)
+    {
+        bool zoomValid = false;
+        const float zoom = sight ? sight->getZoomInput(zoomValid) : 0.0f;
+        m_fZoomFov = zoomAxisFov(m_fMinFov, m_fMaxFov, zoomValid ? zoom : axisValue(m_pInputValues, AXIS_ZOOM));
+        m_fFov = m_fZoomFov;
+    }
     m_fYaw += (yawTarget - m_fYaw) * kTurretLookFollow;
     m_fPitch += (pitchTarget - m_fPitch) * kTurretLookFollow;
     publishStep(Math::multiply(turnZ(m_fPitch), turnY(m_fYaw)));
@@ -211,8 +211,10 @@ void CCameraGoPro::update(float dt)
     CBaseCamera::update(dt);
     if (!m_bConfigured)
         return;
+    // Without a viewpoint the look turns back straight ahead and the field
+    // of view stays where it was.
     double pitch = 0, yaw = 0;
-    float fovTarget = 0;
+    float fovTarget = m_fZoomFov;
     if (m_pTarget)
     {
         pitch = -axisValue(m_pInputValues, AXIS_ROTATE_HF_PITCH) * kHalfPi;

@@ -33,7 +33,7 @@ public:
 
     float getZoomFov() const { return m_fZoomFov; }
     int32_t getViewTargetId() const { return m_nViewTargetId; }
-    const SParams& getPublished() const { return *m_pPublished; }
+    const SParams& getPublished() const { return m_params.published(); }
     const CPullOut& getPullOut() const { return m_PullOut; }
     double getRotateInert() const { return m_fRotateInert; }
     double getFovInert() const { return m_fFovInert; }
@@ -50,9 +50,7 @@ protected:
     // The look turned with the viewpoint body.
     void fillView(SViewState& out, const double transform[16], const SParams& params);
 
-    SParams m_blocks[2];
-    SParams* m_pPublished = &m_blocks[0];
-    SParams* m_pWork = &m_blocks[1];
+    TParamHandOver<SParams> m_params;
     SParams m_renderParams;
     CPhysicsBody* m_pTarget = nullptr; // not owned
     double m_fAngularVelocity = 1.5, m_fZoomVelocity = 0.5;

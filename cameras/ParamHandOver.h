@@ -1,12 +1,11 @@
 #pragma once
-// The hand-over of an external camera's parameter block from its simulation
-// step to its render step: two blocks, one being filled by the simulation
-// side, the other published. The simulation side exchanges them only after
-// the render side has taken the published one, and the render side copies
-// the published block before it clears the flag, so neither reads a block
-// the other is writing.
-#include <atomic>
-#include <utility>
+// The hand-over of a camera's parameter block from its simulation step to
+// its render step, which run on different threads. The simulation side
+// fills its own work block and publishes a copy of it; the render side
+// takes a copy of the last published block. Both copies are made under one
+// lock, so neither side ever reads a block the other is writing, and the
+// render side always gets the newest complete block.
+#include <mutex>
 
 namespace SimulationSystem
 {
@@ -14,41 +13,52 @@ template <class TParams>
 class TParamHandOver
 {
 public:
-    // Simulation thread: the block being filled.
-    TParams& work() { return *m_pWork; }
-    // Simulation thread: the last published block.
-    const TParams& published() const { return *m_pPublished; }
-    // Simulation thread: the work block is published unless the render side
-    // has not yet taken the last one.
+    TParamHandOver() = default;
+    TParamHandOver(const TParamHandOver&) = delete;
+    TParamHandOver& operator=(const TParamHandOver&) = delete;
+
+    // Simulation thread: the block being filled; it keeps its values from
+    // one step to the next.
+    TParams& work() { return m_work; }
+    // Simulation thread: the last published block (only the simulation
+    // thread writes it, so it reads it without the lock).
+    const TParams& published() const { return m_published; }
+    // Simulation thread: the work block becomes the published one.
     void publish()
     {
-        if (m_bPublished.load(std::memory_order_acquire))
-            return;
-        std::swap(m_pWork, m_pPublished);
-        m_bPublished.store(true, std::memory_order_release);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_published = m_work;
+        m_bNew = true;
     }
-    // Render thread: copies a newly published block; false when there is none.
+    // Render thread: copies a block published since the last take; false
+    // (out untouched) when there is none.
     bool take(TParams& out)
     {
-        if (!m_bPublished.load(std::memory_order_acquire))
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bNew)
             return false;
-        out = *m_pPublished;
-        m_bPublished.store(false, std::memory_order_release);
+        out = m_published;
+        m_bNew = false;
         return true;
     }
-    bool isPublished() const { return m_bPublished.load(std::memory_order_acquire); }
+    bool isPublished() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bNew;
+    }
     // Both blocks, on the simulation thread while no render step runs.
     template <class TFunction>
     void forBoth(TFunction&& function)
     {
-        function(m_blocks[0]);
-        function(m_blocks[1]);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        function(m_work);
+        function(m_published);
     }
 
 private:
-    TParams m_blocks[2];
-    TParams* m_pWork = &m_blocks[0];
-    TParams* m_pPublished = &m_blocks[1];
-    std::atomic<bool> m_bPublished{false};
+    mutable std::mutex m_mutex;
+    TParams m_work{};
+    TParams m_published{};
+    bool m_bNew = false;
 };
 } // namespace SimulationSystem

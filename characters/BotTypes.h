@@ -2,6 +2,8 @@
 // The numbers every part of a person agrees on: action states and their
 // stances, the control ids a person reads from its active controller, and
 // the fixed step the per-tick rates assume.
+#include "platform/input/ControlIds.h"
+
 #include <cstdint>
 
 namespace SimulationSystem
@@ -63,48 +65,49 @@ bool isAirborneState(int32_t state);
 // Seated in the vehicle (stood up in it, seated, knocked out, looking out).
 bool isSeatedState(int32_t state);
 
-// Control ids: the slot of each control in a controller's input table.
+// Control ids: the slot of each control in a controller's input table, the
+// program's ids of the controls (platform/input/ControlIds.h).
 enum EBotControl : int32_t
 {
-    BC_AIMING = 258, // "TC_AIMING"
-    BC_HEAD_TRANS_X = 276,
-    BC_HEAD_TRANS_Y = 277,
-    BC_HEAD_TRANS_Z = 278,
-    BC_HEAD_YAW = 279,
-    BC_HEAD_PITCH = 280,
-    BC_HEAD_ROLL = 281,
-    BC_HEAD_ZOOM = 282,
-    BC_CHANGE_ROOM = 283,
-    BC_LEAVE = 284,
-    BC_EJECT = 285,
-    BC_TO_GET_INTO = 286,
-    BC_DOWN_DOWN = 287,
-    BC_DOWN_UP = 288,
-    BC_LIE = 289,
-    BC_RUN = 290,
+    BC_AIMING = inputinterface::controls::TC_AIMING,
+    BC_HEAD_TRANS_X = inputinterface::controls::BC_HEAD_TRANS_X,
+    BC_HEAD_TRANS_Y = inputinterface::controls::BC_HEAD_TRANS_Y,
+    BC_HEAD_TRANS_Z = inputinterface::controls::BC_HEAD_TRANS_Z,
+    BC_HEAD_YAW = inputinterface::controls::BC_HEAD_YAW,
+    BC_HEAD_PITCH = inputinterface::controls::BC_HEAD_PITCH,
+    BC_HEAD_ROLL = inputinterface::controls::BC_HEAD_ROLL,
+    BC_HEAD_ZOOM = inputinterface::controls::BC_HEAD_ZOOM,
+    BC_CHANGE_ROOM = inputinterface::controls::BC_CHANGE_ROOM,
+    BC_LEAVE = inputinterface::controls::BC_LEAVE,
+    BC_EJECT = inputinterface::controls::BC_EJECT,
+    BC_TO_GET_INTO = inputinterface::controls::BC_TO_GET_INTO,
+    BC_DOWN_DOWN = inputinterface::controls::BC_DOWN_DOWN,
+    BC_DOWN_UP = inputinterface::controls::BC_DOWN_UP,
+    BC_LIE = inputinterface::controls::BC_LIE,
+    BC_RUN = inputinterface::controls::BC_RUN,
     BC_SEAT_TOGGLE = 291, // stand up in, or sit back into, the seat; no control is registered here
-    BC_GO_FORWARD = 292,
-    BC_GO_BACKWARD = 293,
-    BC_GO_LEFT_STRAFE = 294,
-    BC_GO_RIGHT_STRAFE = 295,
-    BC_GO_LEFT = 296,
-    BC_GO_RIGHT = 297,
-    BC_SIGNAL_GREETING = 298,
-    BC_SIGNAL_LAUNCH_A_ROCKET = 299,
-    BC_SIGNAL_DENOTE_ENEMY = 300,
-    BC_SIGNAL_HAND_UP = 301,
-    BC_SIGNAL_ATTACK = 302,
-    BC_SIGNAL_FLAP_TO_HEAD = 303,
-    BC_GUN0 = 324,
-    BC_GUNFIRE = 330,
-    MC_YAW = 337,
-    MC_PITCH = 338,
-    MC_YAW_FREE = 340,
-    MC_PITCH_FREE = 341,
+    BC_GO_FORWARD = inputinterface::controls::BC_GO_FORWARD,
+    BC_GO_BACKWARD = inputinterface::controls::BC_GO_BACKWARD,
+    BC_GO_LEFT_STRAFE = inputinterface::controls::BC_GO_LEFT_STRAFE,
+    BC_GO_RIGHT_STRAFE = inputinterface::controls::BC_GO_RIGHT_STRAFE,
+    BC_GO_LEFT = inputinterface::controls::BC_GO_LEFT,
+    BC_GO_RIGHT = inputinterface::controls::BC_GO_RIGHT,
+    BC_SIGNAL_GREETING = inputinterface::controls::BC_SIGNAL_GREETING,
+    BC_SIGNAL_LAUNCH_A_ROCKET = inputinterface::controls::BC_SIGNAL_LAUNCH_A_ROCKET,
+    BC_SIGNAL_DENOTE_ENEMY = inputinterface::controls::BC_SIGNAL_DENOTE_ENEMY,
+    BC_SIGNAL_HAND_UP = inputinterface::controls::BC_SIGNAL_HAND_UP,
+    BC_SIGNAL_ATTACK = inputinterface::controls::BC_SIGNAL_ATTACK,
+    BC_SIGNAL_FLAP_TO_HEAD = inputinterface::controls::BC_SIGNAL_FLAP_TO_HEAD,
+    BC_GUN0 = inputinterface::controls::BC_GUN0,
+    BC_GUNFIRE = inputinterface::controls::BC_GUNFIRE,
+    MC_YAW = inputinterface::controls::MC_YAW,
+    MC_PITCH = inputinterface::controls::MC_PITCH,
+    MC_YAW_FREE = inputinterface::controls::MC_YAW_FREE,
+    MC_PITCH_FREE = inputinterface::controls::MC_PITCH_FREE,
 };
 
 // The size of every controller's input table.
-constexpr int32_t BOT_INPUT_TABLE_SIZE = 349;
+constexpr int32_t BOT_INPUT_TABLE_SIZE = inputinterface::CONTROL_TABLE_SIZE;
 
 // What the person tells the running mission.
 constexpr uint32_t MISSION_MESSAGE_PLAYER_VEHICLE = 54; // the player's vehicle id (int32)

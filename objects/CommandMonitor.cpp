@@ -106,9 +106,26 @@ void CCommandMonitor::leaveGroup()
         if (IObjectGroup* group = getSharedGroup())
         {
             group->excludeMember(m_pOwnerBody->getGID());
-            m_pOwnerBody->setCommandValue(BODY_GROUP_COMMAND, 0xFFFFFFFFu, kMonitorCommandFlags);
+            writeGroup(-1);
         }
     m_bLeftGroup = true;
+}
+
+void CCommandMonitor::setGroup(int32_t groupId)
+{
+    if (groupId == -1 || (getOwner() && getOwner()->getObjectByGID(groupId)))
+    {
+        writeGroup(groupId);
+        m_iPendingGroupId = -1;
+    }
+    else
+        m_iPendingGroupId = groupId;
+}
+
+void CCommandMonitor::writeGroup(int32_t groupId)
+{
+    if (m_pOwnerBody)
+        m_pOwnerBody->setCommandValue(BODY_GROUP_COMMAND, static_cast<uint32_t>(groupId), kMonitorCommandFlags);
 }
 
 bool CCommandMonitor::isOwnerPlayerControlled() const
@@ -122,6 +139,11 @@ void CCommandMonitor::simulate(float timeStep)
 {
     CSimulated::simulate(timeStep);
     m_bLeader = false;
+    if (m_iPendingGroupId >= 0 && getOwner() && getOwner()->getObjectByGID(m_iPendingGroupId))
+    {
+        writeGroup(m_iPendingGroupId);
+        m_iPendingGroupId = -1;
+    }
     if (m_pOwnerBody)
         if (IObjectGroup* group = getSharedGroup())
             m_bLeader = group->getGroupLeader() >= 0 && group->getGroupLeader() == m_pOwnerBody->getGID();
@@ -151,6 +173,7 @@ void CCommandMonitor::reportCompletions()
     {
         if (!m_pOwnerBody || slot.completedKey < 0)
             continue;
+        m_iGroupId = m_pOwnerBody->getCommandOrDefault(BODY_GROUP_COMMAND, -1);
         IObjectGroup* group = getSharedGroup();
         const bool goes = !group || group->getGroupLeader() < 0 ||
                           (group->getGroupLeader() == m_pOwnerBody->getGID() && majority(slot.index, group));

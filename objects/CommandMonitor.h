@@ -9,7 +9,8 @@
 // subclass chooses; the subclass steps the channels and completes them, and
 // the base publishes each completion as the owner's command 10001 + channel
 // and reports it to the mission (a group member's report waits for its
-// leader, who reports once most of the group shows the same key).
+// leader, who reports once most of the group shows the same key). It also
+// keeps the owner's membership in its group (command 10000).
 #include "objects/Simulated.h"
 
 #include "platform/mission/ScenarioProcessor.h"
@@ -126,6 +127,10 @@ public:
     virtual void setPlayerControlled(bool controlled) { m_bPlayerControlled = controlled; }
     // The owner leaves its group (command 10000 becomes -1), once per monitor.
     virtual void leaveGroup();
+    // The owner joins the group of that object id (-1: none) through its
+    // command 10000. An id that names no object yet waits and is applied
+    // on the first tick on which the object exists.
+    virtual void setGroup(int32_t groupId);
 
     // Stores a task (completion byte set) in the channel channelFor gives,
     // then passes the command on to the bodies attached to the owner
@@ -134,6 +139,10 @@ public:
     // The group the owner's command 10000 names, or null.
     IObjectGroup* getSharedGroup() const;
     bool isGroupLeader() const { return m_bLeader; }
+    // The group id waiting for its object, -1 for none.
+    int32_t getPendingGroupId() const { return m_iPendingGroupId; }
+    // The owner's command 10000 as the last completion check read it.
+    int32_t getGroupId() const { return m_iGroupId; }
     bool isPlayerControlled() const { return m_bPlayerControlled; }
     const STaskChannel& getChannel(int32_t channel) const { return m_Channels[static_cast<size_t>(channel)]; }
     STaskChannel& getChannel(int32_t channel) { return m_Channels[static_cast<size_t>(channel)]; }
@@ -144,8 +153,12 @@ public:
 private:
     // Whether the owner's crew member is the player's.
     bool isOwnerPlayerControlled() const;
+    // Writes the group id to the owner's command 10000.
+    void writeGroup(int32_t groupId);
     void reportCompletions();
 
+    int32_t m_iPendingGroupId = -1;
+    int32_t m_iGroupId = -1;
     bool m_bLeftGroup = false;
     bool m_bPlayerControlled = false;
     bool m_bLeader = false;

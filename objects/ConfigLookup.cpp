@@ -78,8 +78,11 @@ CFGREADER* CConfigLookup::getConfig(const char* path)
         CGlobalError::ms_pErr->message("CGameObjectFactory::getConfig", "no reader for '%s'", path ? path : "");
         return nullptr;
     }
-    m_ConfigCache.try_emplace(reader, handle);
-    if (reader->GetAllVars() == 0 && reader->GetAllBlocks() == 0)
+    // The pool hands out one reader per file however its path is spelt, so a
+    // configuration that is missing or empty is reported once, when its
+    // reader first enters the cache: objects ask for it again every tick.
+    const bool first = m_ConfigCache.try_emplace(reader, handle).second;
+    if (first && reader->GetAllVars() == 0 && reader->GetAllBlocks() == 0)
         MessageBoxA(nullptr, path ? path : "", "Object undefined", MB_OK);
     // The local handle goes here; the cache's copy keeps the reader alive.
     return reader;

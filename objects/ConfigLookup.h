@@ -51,7 +51,8 @@ public:
     // The reader of the path, taken from the configuration pool and kept until
     // this object is destroyed; callers never release it. A reader without
     // variables and blocks (an empty or missing file) is reported in an
-    // "Object undefined" box and still returned.
+    // "Object undefined" box, once per reader (the first request of the
+    // file, however its path is spelt), and still returned.
     CFGREADER* getConfig(const char* path);
     // Every scanned path in ascending order of hash.
     const std::map<uint32_t, std::string>& getConfigPaths() const { return m_ConfigPaths; }

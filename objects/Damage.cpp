@@ -2,6 +2,7 @@
 
 #include "objects/ArmorBox.h"
 #include "objects/BatchObject.h"
+#include "objects/BodyContact.h"
 #include "objects/Controlled.h"
 #include "collision/Convex.h"
 #include "collision/ConvexSet.h"
@@ -571,6 +572,17 @@ void CDamage::onContactFeedback(const SContactFeedback* contact)
     toBodyPoint(contact->m_Point, data);
     toBodyVector(contact->m_Impulse, data + 3);
     controlled->sendFeedbackEvent(FEEDBACK_CONTACT, data, sizeof data);
+}
+
+void CDamage::onCollision(const SContactPoint& contact)
+{
+    SContactFeedback feedback{};
+    for (int k = 0; k < 3; ++k)
+    {
+        feedback.m_Point[k] = contact.m_Point[k];
+        feedback.m_Impulse[k] = contact.m_Force[k];
+    }
+    onContactFeedback(&feedback);
 }
 
 int32_t CDamage::getMaterialType(const SHitPart* part, const double* position)

@@ -24,6 +24,7 @@ class CBatchExplosion;
 class CDamage;
 class CDecalsContainer;
 class CPhysicsBody;
+struct SContactPoint;
 
 // Commands the damage component publishes on its body.
 constexpr int32_t CMD_HEALTH = 15000;          // status byte << 24 | 24-bit health
@@ -186,7 +187,17 @@ public:
     virtual float getArmor() { return 0; }
     virtual float getTargetHeight() const { return m_fTargetHeight; }
     virtual void decreaseLife(float amount) { (void)amount; }
+    // The mission's set-damage command: a value in 0..1 damages the object
+    // to that level, a negative one repairs it by that amount. Nothing here;
+    // the objects the mission damages so answer it.
+    virtual void setDamage(float value) { (void)value; }
     virtual void onContactFeedback(const SContactFeedback* contact);
+    // A hard contact of the owner's solid body (its force above 50 times
+    // the owner's mass, the approach faster than 1 m/s): the base passes
+    // the point and the force to the crew of a controlled owner (the
+    // contact feedback); damage components that take collision damage add
+    // theirs.
+    virtual void onCollision(const SContactPoint& contact);
     virtual const SEnergyLoss* getEnergyLoss(const SHitPart* part) const;
     // The entry of a surface hit: that of its part here; a body may answer
     // by where the hit lies (the forest by its height above the ground).

@@ -101,6 +101,10 @@ public:
     // Network services of replicated bodies.
     // 0 single player, 1 server, 2 client.
     virtual int32_t getNetworkMode() const { return 0; }
+    // How the game started the mission (1 single mission, 2 joined server,
+    // 3 hosted server, 4 campaign, 5 generated, 6 quick, 7 track); 0 before
+    // the game says.
+    virtual int32_t getMissionMode() const { return 0; }
     // Attaches body to the object parentId at site on the next step (-1
     // detaches it); an entry whose parent does not exist yet stays pending.
     // A later request for the same body replaces the earlier one.
@@ -270,6 +274,23 @@ public:
         (void)length;
         return false;
     }
+    // A game-mission message (kind, its two integers and length bytes of
+    // data) to the mission of the machine with that client index (the
+    // mission owner's index: the server); false between missions.
+    virtual bool sendGameMissionMessageTo(int32_t client, uint32_t kind, int32_t a, int32_t b, const void* data,
+                                          uint32_t length)
+    {
+        (void)client;
+        (void)kind;
+        (void)a;
+        (void)b;
+        (void)data;
+        (void)length;
+        return false;
+    }
+    // The running mission's tick count (one per mission step); 0 between
+    // missions.
+    virtual int32_t getMissionTickCount() const { return 0; }
     // A structure message (kind, length bytes of data) queued to the
     // running mission on this peer; false without a mission.
     virtual bool postMissionMessage(uint32_t kind, const void* data, uint32_t length)

@@ -105,6 +105,29 @@ bool isGroundOrNavalVehicleType(int32_t type)
            type == GOT_SUBMARINE || type == GOT_PHYS_PLATFORM;
 }
 
+int32_t getTargetCategory(int32_t type)
+{
+    switch (type)
+    {
+    case GOT_PLANE:
+    case GOT_AEROSTAT:
+    case GOT_AIRSHIP:
+        return TARGET_CATEGORY_AIR;
+    case GOT_VEHICLE:
+    case GOT_TANK:
+    case GOT_STATIC_VEHICLE:
+    case GOT_BOT:
+    case GOT_TRACK:
+    case GOT_PHYS_PLATFORM:
+        return TARGET_CATEGORY_GROUND;
+    case GOT_SHIP:
+    case GOT_SUBMARINE:
+        return TARGET_CATEGORY_NAVAL;
+    default:
+        return TARGET_CATEGORY_NONE;
+    }
+}
+
 int32_t getGameObjectTypeByName(const char* name)
 {
     // Built once, thread-safely, on first use; read-only afterwards.

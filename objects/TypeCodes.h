@@ -72,6 +72,18 @@ int32_t getGameObjectTypeByName(const char* name);
 // Ground and sea craft: vehicles, ships, tanks, static vehicles,
 // submarines and physics platforms.
 bool isGroundOrNavalVehicleType(int32_t type);
+// Target categories by which turrets and the AI choose per-kind values.
+enum ETargetCategory : int32_t
+{
+    TARGET_CATEGORY_NONE = 0,
+    TARGET_CATEGORY_GROUND = 1,
+    TARGET_CATEGORY_AIR = 2,
+    TARGET_CATEGORY_NAVAL = 3,
+};
+// Air for aircraft, balloons and airships; ground for vehicles, tanks,
+// static vehicles, people, recorded tracks and physics platforms; naval
+// for ships and submarines; none for every other code.
+int32_t getTargetCategory(int32_t type);
 
 namespace SimulationSystem
 {

@@ -1,5 +1,7 @@
 #include "online/BaseTarnProxy.h"
 
+#include "platform/common/FileReplace.h"
+
 #include <cstdio>
 
 namespace NetConsoleSpace
@@ -32,12 +34,11 @@ bool CBaseTarnProxy::appendFileToStream(const std::string& path, int partId, boo
 
 bool CBaseTarnProxy::writeStreamToFile(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
+    // A saved flight log is a new file renamed over the old one: it is there
+    // whole, or the older one stays.
+    CFileReplace file(path);
     if (m_pContext && m_pContext->logStream.GetSize())
-        std::fwrite(m_pContext->logStream.GetDataPointer(), 1, m_pContext->logStream.GetSize(), file);
-    std::fclose(file);
-    return true;
+        file.write(m_pContext->logStream.GetDataPointer(), m_pContext->logStream.GetSize());
+    return file.commit();
 }
 } // namespace NetConsoleSpace

@@ -65,7 +65,8 @@ public:
     // empties first; the file is deleted afterwards when asked. A file that
     // cannot be opened adds nothing and stays. Always true.
     bool appendFileToStream(const std::string& path, int partId, bool deleteAfter);
-    // Replaces the file by the whole log stream; false when it cannot be opened.
+    // Replaces the file by the whole log stream (a new file renamed over
+    // it); false, with the old file kept, when it cannot be written.
     bool writeStreamToFile(const std::string& path);
 
 protected:

@@ -1,6 +1,7 @@
 #include "online/TarnProxyOffline.h"
 
 #include "online/CareerVerbs.h"
+#include "online/OfflineCareerVerbs.h"
 #include "online/career/CareerProcessor.h"
 
 #include "platform/win/ProcessStart.h"
@@ -115,13 +116,7 @@ bool CTARNProxyOffline::request(const std::string& verb, const std::string& body
         reply = answer.getString();
     }
     else if (verb == "MASTER/GETPERSONAGES")
-    {
-        SUVarValues answer;
-        answer["STATUS"] = 1;
-        answer["personages"] = "";
-        answer["personageCount"] = 0;
-        reply = answer.getString();
-    }
+        reply = offlinePersonages(m_pContext ? m_pContext->accountKey : std::string(), arguments["userId"].getString());
     else if (verb == "MASTER/SENDSTATOFFLINE")
     {
         reply = runLogParser(arguments, logFile);
@@ -142,6 +137,8 @@ bool CTARNProxyOffline::request(const std::string& verb, const std::string& body
     }
     else if (verb == "DATA/GETCAMPAIGNS")
         reply = campaignAnswer();
+    else if (isMenuCareerVerb(verb))
+        reply = answerMenuCareerVerb(verb, body);
     else if (isCareerAction(verb))
     {
         std::vector<char> out(kCareerReplyCapacity, 0);
@@ -178,17 +175,26 @@ std::string CTARNProxyOffline::runLogParser(const SUVarValues& body, const std::
         std::remove(resultPath.c_str());
         return statusOnly(kStatusNoResult);
     }
-    FILE* file = std::fopen(resultPath.c_str(), "rb");
-    if (!file)
+    std::string result;
+    if (!readParserResult(resultPath, result))
         return statusOnly(kStatusNoResult);
+    std::remove(resultPath.c_str());
+    return result;
+}
+
+bool CTARNProxyOffline::readParserResult(const std::string& path, std::string& result)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
     std::string text;
     char chunk[kResultChunk];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
         text.append(chunk, strnlen(chunk, got));
     std::fclose(file);
-    std::remove(resultPath.c_str());
-    return SUVarValues(text).getString();
+    result = SUVarValues(text).getString();
+    return true;
 }
 
 std::string CTARNProxyOffline::safeAccountKey(const std::string& key)
@@ -252,7 +258,11 @@ void CTARNProxyOffline::applyMissionResult(const std::string& result)
     if (separator == std::string::npos || separator < 1)
         return;
     const std::string folder = lowerFolder(missionName.substr(0, separator), false);
-    const int number = std::atoi(missionName.c_str() + separator + 1);
+    // The number as the record reads one: a text too long for an integer
+    // keeps its low bits instead of overflowing.
+    SUVarVal numberText;
+    numberText = missionName.substr(separator + 1);
+    const int number = numberText.getInt();
 
     const SUVarVal* coalitionsValue = values.find("coalitions");
     const SUVarVal* playersValue = values.find("players");

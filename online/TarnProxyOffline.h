@@ -51,6 +51,10 @@ public:
     static std::vector<std::string> logParserArguments(int partId, const std::string& logFile);
     // The parser's result for one part, as key/value text.
     std::string runLogParser(const SUVarValues& body, const std::string& logFile);
+    // Reads a result file of the parser (in pieces of 1024 bytes, each up to
+    // its first zero byte) as key/value text into result; false when it
+    // cannot be opened.
+    static bool readParserResult(const std::string& path, std::string& result);
     // Writes the log stream to the account's folder; see the .cpp.
     bool saveFlightLog(const std::string& logFile);
     // The saved log's path for a part's file name; empty when the name has

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "ballistics/BatchExplosion.h"
@@ -197,14 +198,11 @@ std::string acmiEscape(const std::string& text)
     return out;
 }
 
-const char* acmiColour(int32_t coalition, int32_t localCoalition)
+const char* acmiColour(int32_t colourIndex)
 {
     static const char* const kColours[] = {"Green", "Red", "Blue", "Red", "Blue"};
-    if (coalition <= 0 || coalition > 4)
-        return kColours[0];
-    if (localCoalition <= 0)
-        return kColours[coalition];
-    return kColours[coalition == localCoalition ? 2 : 1];
+    return colourIndex >= 0 && colourIndex < static_cast<int32_t>(std::size(kColours)) ? kColours[colourIndex]
+                                                                                       : kColours[0];
 }
 
 const char* acmiTypeTag(int32_t type)
@@ -357,7 +355,7 @@ void CPhysicsTrackerTac::writeFirstLine(std::FILE* file, const CPhysicsBody* bod
     const MissionManagerSpace::Mission* running = manager ? manager->getMission() : nullptr;
     const int16_t coalition =
         running ? running->getMissionCountryCoalition(static_cast<int16_t>(body->getAttr().m_CountryID)) : 0;
-    const char* colour = mission ? acmiColour(coalition, mission->getLocalCoalition()) : "Green";
+    const char* colour = mission ? acmiColour(mission->resolveCountry(coalition)) : "Green";
     std::fprintf(file, "%x,T=%.9f|%.9f|%.9f|%.1f|%.1f|%.1f,AGL=%.2f,Name=%s,Type=%s,Coalition=%s,Color=%s\n",
                  static_cast<uint32_t>(body->getGID()), values[0], values[1], values[2], values[3], values[4],
                  values[5], agl, acmiEscape(bodyName(body)).c_str(), acmiTypeTag(body->getType()),

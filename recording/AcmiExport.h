@@ -60,10 +60,9 @@ std::string acmiNumber(double value, int digits);
 std::string acmiTransform(const double* values, const double* last, const int* digits, int count);
 // A text value with the format's escapes.
 std::string acmiEscape(const std::string& text);
-// The colour of a coalition seen by the local player's coalition: 0
-// (green) neutral, 1 (red) another side, 2 (blue) the own side; without a
-// local coalition the coalition number itself picks from the table.
-const char* acmiColour(int32_t coalition, int32_t localCoalition);
+// The colour of a forces' colour index (`CGameMission::resolveCountry`):
+// "Green", "Red", "Blue", "Red", "Blue"; "Green" for any other index.
+const char* acmiColour(int32_t colourIndex);
 // The ACMI type of a game-object type; null for a type that is not exported.
 const char* acmiTypeTag(int32_t gameObjectType);
 // The ACMI type of a batch handler class; null for a class that is not.

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/core/Pather.h"
+#include "platform/common/FileReplace.h"
 #include "recording/LittleEndian.h"
 
 namespace SimulationSystem
@@ -504,14 +504,21 @@ void CMLogger::flush()
     m_events.clear();
 }
 
-void CMLogger::flushTo(const char* mode)
+void CMLogger::flushTo()
 {
-    m_pFile = CPather::open(getFileName(), mode);
-    if (!m_pFile)
+    // The part is written beside its file and renamed over it: a reader
+    // (the service the part is sent to, a tool) sees a whole part or the
+    // previous file, never one cut short. A part that cannot be written
+    // keeps its events for the next flush.
+    CFileReplace file(getFileName());
+    if (!file.isOpen())
         return;
+    std::vector<SMissionLogEvent> events = m_events;
+    m_pFile = file.file();
     CMLogger::flush();
-    std::fclose(m_pFile);
     m_pFile = nullptr;
+    if (!file.commit())
+        m_events = std::move(events);
 }
 
 // ---- the text and binary forms ------------------------------------------

@@ -136,8 +136,9 @@ public:
     const std::vector<SMissionLogEvent>& getEvents() const { return m_events; }
 
 protected:
-    // Opens the file (mode "w" or "wb"), runs the base flush, closes it.
-    void flushTo(const char* mode);
+    // Runs the base flush into a new file that then replaces the old one;
+    // the events stay when the file cannot be written.
+    void flushTo();
     std::FILE* m_pFile = nullptr;
 
 private:
@@ -171,7 +172,7 @@ class CMTextLogger : public CMLogger
 public:
     using CMLogger::CMLogger;
     ~CMTextLogger() override;
-    void flush() override { flushTo("w"); }
+    void flush() override { flushTo(); }
     void writeRecord(int32_t tick, int32_t type, const char* format, const TLogValues& values) override;
 };
 
@@ -180,7 +181,7 @@ class CMBinLogger : public CMLogger
 public:
     using CMLogger::CMLogger;
     ~CMBinLogger() override;
-    void flush() override { flushTo("wb"); }
+    void flush() override { flushTo(); }
     void writeRecord(int32_t tick, int32_t type, const char* format, const TLogValues& values) override;
 };
 } // namespace SimulationSystem

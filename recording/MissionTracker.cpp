@@ -16,6 +16,7 @@
 #include "recording/TrackFormat.h"
 #include "simulation/GameMission.h"
 #include "simulation/SimulationThread.h"
+#include "world/TerrainArray.h"
 
 namespace SimulationSystem
 {
@@ -26,6 +27,10 @@ constexpr int32_t DAMAGE_TYPES[] = {MissionManagerSpace::OT_BLOCK, MissionManage
                                     MissionManagerSpace::OT_AIRFIELD};
 constexpr int32_t OUT_MSG_VIEW_COALITION = 44;
 constexpr float SOUND_SCALE = 20.0f;
+constexpr float STATIC_DAMAGE_SCALE = 32767.0f;
+constexpr size_t MAX_GROUP_COUNT = 65535;
+
+size_t bytesLeft(const CMemStream& stream) { return stream.GetSize() - stream.GetPointer(); }
 
 uint8_t levelByte(float level)
 {
@@ -152,6 +157,203 @@ MissionManagerSpace::MissionManager* CMissionTracker::missionManager() const
     return host ? host->getMissionManager() : nullptr;
 }
 
+CSimulationThread* CMissionTracker::thread() const
+{
+    const auto* sim = dynamic_cast<const CRecorderFactorySim*>(getRecorder()->getFactory());
+    return sim ? sim->getThread() : nullptr;
+}
+
+CMissionTracker::~CMissionTracker()
+{
+    freeMessages(m_messages);
+}
+
+void CMissionTracker::collectGroundImages(std::vector<int32_t>& made, std::vector<int32_t>& gone)
+{
+    CSimulationThread* owner = thread();
+    const auto* terrain = owner ? dynamic_cast<const CTerrainArray*>(owner->getTerrainArray()) : nullptr;
+    const std::vector<int32_t> none;
+    const std::vector<int32_t>& now = terrain ? terrain->getGroundMarks() : none;
+    for (auto it = m_groundImageIds.begin(); it != m_groundImageIds.end();)
+        if (std::find(now.begin(), now.end(), *it) == now.end())
+        {
+            gone.push_back(*it);
+            it = m_groundImageIds.erase(it);
+        }
+        else
+            ++it;
+    for (int32_t id : now)
+        if (m_groundImageIds.insert(id).second)
+            made.push_back(id);
+}
+
+void CMissionTracker::writeMessages(CMemStream& stream)
+{
+    const size_t count = std::min(m_messages.size(), MAX_GROUP_COUNT);
+    streamPut(stream, static_cast<uint16_t>(count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        const SStructMessage& message = m_messages[i];
+        const uint32_t length = message.data && message.size > 0 ? static_cast<uint32_t>(message.size) : 0;
+        streamPut(stream, static_cast<uint32_t>(message.kind));
+        streamPut(stream, static_cast<uint32_t>(message.param1));
+        streamPut(stream, static_cast<uint32_t>(message.param2));
+        streamPut(stream, length);
+        if (length)
+            stream.Write(message.data, 1, length);
+    }
+    freeMessages(m_messages);
+}
+
+void CMissionTracker::writeStaticDamage(CMemStream& stream)
+{
+    m_staticDamageCopy = m_pMission->getStaticDamageMap();
+    const size_t count = std::min(m_staticDamageCopy.size(), MAX_GROUP_COUNT);
+    streamPut(stream, static_cast<uint16_t>(count));
+    size_t written = 0;
+    for (const auto& [key, level] : m_staticDamageCopy)
+    {
+        if (written++ == count)
+            break;
+        streamPut(stream, key.first);
+        streamPut(stream, key.second);
+        streamPut<uint16_t>(stream, 0);
+        streamPut(stream, static_cast<int16_t>(std::trunc(
+                              std::clamp(level * STATIC_DAMAGE_SCALE, -STATIC_DAMAGE_SCALE, STATIC_DAMAGE_SCALE))));
+    }
+}
+
+void CMissionTracker::writeGroundImages(CMemStream& stream, const std::vector<int32_t>& made)
+{
+    MissionManagerSpace::MissionManager* manager = missionManager();
+    const size_t count = std::min(made.size(), MAX_GROUP_COUNT);
+    streamPut(stream, static_cast<uint16_t>(count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        const MissionManagerSpace::MissionObject* object = manager ? manager->getObjectByID(made[i]) : nullptr;
+        const auto* placed = dynamic_cast<const MissionManagerSpace::CommonMissionObject*>(object);
+        // A ground image made by name keeps its model in its name.
+        const std::string model = placed && !placed->getModelFilename().empty() ? placed->getModelFilename()
+                                  : object                                      ? object->getName()
+                                                                                : std::string();
+        streamPut(stream, made[i]);
+        streamPutText(stream, model, 255, false);
+        for (int k = 0; k < 3; ++k)
+            streamPut(stream, object ? object->getPosition()[k] : 0.0);
+        for (int k = 0; k < 3; ++k)
+            streamPut(stream, static_cast<float>(object ? object->getOrientation()[k] : 0.0));
+    }
+}
+
+bool CMissionTracker::readMessages(CMemStream& stream)
+{
+    uint16_t count = 0;
+    if (!streamGet(stream, count))
+        return false;
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        uint32_t kind = 0, first = 0, second = 0, length = 0;
+        if (!streamGet(stream, kind) || !streamGet(stream, first) || !streamGet(stream, second) ||
+            !streamGet(stream, length) || length > bytesLeft(stream))
+            return false;
+        std::vector<uint8_t> payload(length);
+        if (length && stream.Read(payload.data(), 1, length) != length)
+            return false;
+        SStructMessage message;
+        message.kind = static_cast<int32_t>(kind);
+        message.param1 = static_cast<int32_t>(first);
+        message.param2 = static_cast<int32_t>(second);
+        message.size = static_cast<int32_t>(length);
+        message.data = length ? payload.data() : nullptr; // the queue copies the block
+        PostOutMessage(message);
+    }
+    return true;
+}
+
+bool CMissionTracker::readStaticDamage(CMemStream& stream)
+{
+    uint16_t count = 0;
+    if (!streamGet(stream, count))
+        return false;
+    MissionManagerSpace::MissionManager* manager = missionManager();
+    if (manager)
+        manager->lockObjects();
+    bool whole = true;
+    for (uint16_t i = 0; i < count && whole; ++i)
+    {
+        int32_t id = 0;
+        int16_t part = 0, level = 0;
+        uint16_t padding = 0;
+        whole = streamGet(stream, id) && streamGet(stream, part) && streamGet(stream, padding) &&
+                streamGet(stream, level);
+        if (whole && manager)
+            if (auto* placed = MissionManagerSpace::asDamageableStatic(manager->getObjectByID(id)))
+                placed->setDamageLevel(part, level / STATIC_DAMAGE_SCALE);
+    }
+    if (manager)
+        manager->unlockObjects();
+    return whole;
+}
+
+bool CMissionTracker::readGroundImages(CMemStream& stream)
+{
+    uint16_t count = 0;
+    if (!streamGet(stream, count))
+        return false;
+    MissionManagerSpace::MissionManager* manager = missionManager();
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        int32_t id = 0;
+        std::string model;
+        double position[3];
+        float orientation[3];
+        if (!streamGet(stream, id) || !streamGetText(stream, model, 255, false))
+            return false;
+        for (double& value : position)
+            if (!streamGet(stream, value))
+                return false;
+        for (float& value : orientation)
+            if (!streamGet(stream, value))
+                return false;
+        const double angles[3] = {orientation[0], orientation[1], orientation[2]};
+        const MissionManagerSpace::MissionObject* made =
+            manager ? CGameMission::createMissionStatic(*manager, MISSION_GROUND_IMAGE_TYPE, model, position, angles)
+                    : nullptr;
+        m_createdStatics[id] = made ? made->getId() : -1;
+    }
+    return true;
+}
+
+bool CMissionTracker::readGroundImagesGone(CMemStream& stream)
+{
+    uint16_t count = 0;
+    if (!streamGet(stream, count))
+        return false;
+    CSimulationThread* owner = thread();
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        int32_t id = 0;
+        if (!streamGet(stream, id))
+            return false;
+        const auto found = m_createdStatics.find(id);
+        if (found == m_createdStatics.end())
+            continue;
+        if (owner && found->second != -1)
+            owner->removeMissionStatic(found->second);
+        m_createdStatics.erase(found);
+    }
+    return true;
+}
+
+void CMissionTracker::removeCreatedStatics()
+{
+    if (CSimulationThread* owner = thread())
+        for (const auto& [recorded, made] : m_createdStatics)
+            if (made != -1)
+                owner->removeMissionStatic(made);
+    m_createdStatics.clear();
+}
+
 void CMissionTracker::setupChannels()
 {
     addChannel(MISSION_CHANNEL_SOUND, 2, MISSION_SOUND_PERIOD);
@@ -188,6 +390,12 @@ int32_t CMissionTracker::writeState(CMemStream& stream)
     if (!m_pMission)
         return 0;
     uint8_t flags = 0;
+    freeMessages(m_messages);
+    m_pMission->getTrackMessages().PeekOutMessages(m_messages);
+    if (!m_messages.empty())
+        flags |= MISSION_MESSAGES;
+    if (m_pMission->getStaticDamageMap() != m_staticDamageCopy)
+        flags |= MISSION_STATIC_DAMAGE;
     TDamageDump dump;
     if (MissionManagerSpace::MissionManager* manager = missionManager())
     {
@@ -200,12 +408,22 @@ int32_t CMissionTracker::writeState(CMemStream& stream)
         dump.resize(std::size(DAMAGE_TYPES));
         flags |= MISSION_DAMAGED_STATICS;
     }
+    std::vector<int32_t> imagesMade, imagesGone;
+    collectGroundImages(imagesMade, imagesGone);
+    if (!imagesMade.empty())
+        flags |= MISSION_GROUND_IMAGES_MADE;
+    if (!imagesGone.empty())
+        flags |= MISSION_GROUND_IMAGES_GONE;
     std::vector<SRotationChange> rotations;
     if (MissionManagerSpace::MissionManager* manager = missionManager())
         rotations = collectRotationChanges(*manager);
     if (!rotations.empty())
         flags |= MISSION_TREE_ROTATIONS;
     streamPut(stream, flags);
+    if (flags & MISSION_MESSAGES)
+        writeMessages(stream);
+    if (flags & MISSION_STATIC_DAMAGE)
+        writeStaticDamage(stream);
     if (flags & MISSION_DAMAGED_STATICS)
     {
         for (const auto& statics : dump)
@@ -224,9 +442,18 @@ int32_t CMissionTracker::writeState(CMemStream& stream)
         }
         m_damageCopy = dump;
     }
+    if (flags & MISSION_GROUND_IMAGES_MADE)
+        writeGroundImages(stream, imagesMade);
+    if (flags & MISSION_GROUND_IMAGES_GONE)
+    {
+        const size_t count = std::min(imagesGone.size(), MAX_GROUP_COUNT);
+        streamPut(stream, static_cast<uint16_t>(count));
+        for (size_t i = 0; i < count; ++i)
+            streamPut(stream, imagesGone[i]);
+    }
     if (flags & MISSION_TREE_ROTATIONS)
     {
-        const size_t count = std::min<size_t>(rotations.size(), 65535);
+        const size_t count = std::min(rotations.size(), MAX_GROUP_COUNT);
         streamPut(stream, static_cast<uint16_t>(count));
         for (size_t i = 0; i < count; ++i)
         {
@@ -254,6 +481,10 @@ void CMissionTracker::readState(CMemStream& stream)
         return;
     uint8_t flags = 0;
     if (!streamGet(stream, flags))
+        return;
+    if ((flags & MISSION_MESSAGES) && !readMessages(stream))
+        return;
+    if ((flags & MISSION_STATIC_DAMAGE) && !readStaticDamage(stream))
         return;
     if (flags & MISSION_DAMAGED_STATICS)
     {
@@ -283,6 +514,10 @@ void CMissionTracker::readState(CMemStream& stream)
         if (MissionManagerSpace::MissionManager* manager = missionManager())
             applyDamage(*manager, dump);
     }
+    if ((flags & MISSION_GROUND_IMAGES_MADE) && !readGroundImages(stream))
+        return;
+    if ((flags & MISSION_GROUND_IMAGES_GONE) && !readGroundImagesGone(stream))
+        return;
     if (flags & MISSION_TREE_ROTATIONS)
     {
         uint16_t count = 0;
@@ -395,6 +630,8 @@ bool CTrackMission::uninit()
         if (SoundEngine::ISoundManager* sounds = getOwner()->getSoundManager())
             sounds->releaseSoundObject(m_pSound);
     m_pSound = nullptr;
+    if (m_pTracker)
+        m_pTracker->removeCreatedStatics();
     return CSimulated::uninit();
 }
 
@@ -416,6 +653,12 @@ void CTrackMission::simulate(float timeStep)
     }
     if (m_pTracker)
     {
+        // The recorded mission messages reach the game in their order.
+        std::vector<SStructMessage> messages;
+        m_pTracker->PeekOutMessages(messages);
+        for (const SStructMessage& message : messages)
+            host->postOutMessage(message);
+        freeMessages(messages);
         for (const STrackArgument& argument : m_pTracker->getSoundArguments())
             m_soundVars.set(argument.argId, argument.value, argument.flags);
         SoundEngine::ISoundManager* sounds = host->getSoundManager();

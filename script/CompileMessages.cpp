@@ -4,7 +4,7 @@
 #include "script/Tokens.h"
 #include "script/TypesHash.h"
 
-#include "platform/core/Pather.h"
+#include "platform/common/FileReplace.h"
 #include "platform/win/DebugOutput.h"
 
 #include <cstdarg>
@@ -231,19 +231,16 @@ int32_t CExpCompileReporter::flushErrors(std::string* output)
         return 0;
     if (output)
         output->clear();
+    std::string lines;
     for (const std::string& line : m_Kept)
     {
-        if (FILE* log = CPather::open(m_sLogFileName, "a"))
-        {
-            std::fprintf(log, "%s\n", line.c_str());
-            std::fclose(log);
-        }
-        if (output)
-        {
-            *output += line;
-            *output += '\n';
-        }
+        lines += line;
+        lines += '\n';
     }
+    // The log is rewritten beside itself and renamed: never seen cut short.
+    replaceFileAppending(m_sLogFileName, lines);
+    if (output)
+        *output += lines;
     const int32_t count = int32_t(m_Kept.size());
     m_Kept.clear();
     m_Reported.clear();
@@ -252,18 +249,20 @@ int32_t CExpCompileReporter::flushErrors(std::string* output)
 
 void CExpCompileReporter::clearLog()
 {
-    if (FILE* log = CPather::open(m_sLogFileName, "w"))
-        std::fclose(log);
+    replaceFile(m_sLogFileName, std::string());
 }
 
 void CExpCompileReporter::appendLog(const char* format, ...)
 {
-    FILE* log = CPather::open(m_sLogFileName, "a");
-    if (!log)
-        return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(log, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    std::fclose(log);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    replaceFileAppending(m_sLogFileName, text);
 }

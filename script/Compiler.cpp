@@ -278,7 +278,13 @@ void CExpCompiler::finishUnit()
             opcode = isUnsigned ? OP_LDI_B : OP_LDI_C;
             operand &= 0xFF;
             break;
-        case VK_INT: opcode = isUnsigned ? OP_LDI_DW : OP_LDI_I; operand &= 0xFFFFFFFFu; break;
+        case VK_INT:
+            // As the unit file reads them back: a signed int sign-extended,
+            // an unsigned one zero-extended.
+            opcode = isUnsigned ? OP_LDI_DW : OP_LDI_I;
+            operand = isUnsigned ? operand & 0xFFFFFFFFu
+                                 : static_cast<uint64_t>(int64_t(static_cast<int32_t>(uint32_t(operand))));
+            break;
         case VK_FLOAT: opcode = OP_LDI_F; operand &= 0xFFFFFFFFu; break;
         case VK_DOUBLE: opcode = OP_LDI_D; break;
         default: break;

@@ -537,7 +537,8 @@ void CExpCompiler::statementRuleMatched(int32_t rule, SParsePathEntry* path, int
             return int32_t(dispatch.size()) - 1;
         };
         auto test = [&](int32_t value, int32_t base) {
-            add(OP_LDI_I, uint32_t(value) - uint32_t(base));
+            const int32_t offset = static_cast<int32_t>(uint32_t(value) - uint32_t(base));
+            add(OP_LDI_I, static_cast<uint64_t>(static_cast<int64_t>(offset)));
             add(OP_SUB, 1);
             jumps.m_Cases[value] = add(OP_BRZ_ERJ, 0);
         };

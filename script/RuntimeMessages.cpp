@@ -123,16 +123,9 @@ int32_t CExpRuntimeLog::flush(bool truncate, std::string* text)
     std::string lines;
     for (const std::string& line : m_pending)
         lines += line + "\n";
-    bool written = false;
-    if (truncate)
-        written = replaceFile(m_sLogPath, kHeader + lines);
-    else if (FILE* file = std::fopen(m_sLogPath.c_str(), "a"))
-    {
-        std::fputs(kHeader, file);
-        std::fwrite(lines.data(), 1, lines.size(), file);
-        std::fclose(file);
-        written = true;
-    }
+    // Either way the log is rewritten beside itself and renamed over it.
+    const bool written =
+        truncate ? replaceFile(m_sLogPath, kHeader + lines) : replaceFileAppending(m_sLogPath, kHeader + lines);
     // A log that cannot be written loses its lines; the text gets none of them.
     if (written && text)
         *text += lines;

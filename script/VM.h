@@ -11,7 +11,7 @@
 // The owner serialises calls; nothing here is locked beyond that refusal.
 #include "script/RuntimeMessages.h"
 #include "script/VMContext.h"
-#include "script/VMDecode.h"
+#include "script/VMLower.h"
 
 #include <atomic>
 #include <memory>
@@ -58,6 +58,10 @@ public:
     const CExpRuntimeLog& getRuntimeLog() const { return m_log; }
     // The log file ("exp.log" unless a tool or test chooses another).
     void setLogPath(std::string path) { m_log.setLogPath(std::move(path)); }
+    // Runs every instruction through its handler instead of the lowered
+    // form: the reference the lowered form is compared against.
+    void setHandlersOnly(bool handlersOnly) { m_bHandlersOnly = handlersOnly; }
+    const CExpLoweredCache& getLoweredCache() const { return m_lowered; }
 
 private:
     bool execute();
@@ -66,5 +70,6 @@ private:
     CExpRuntimeLog m_log;
     std::unique_ptr<CExpVMContext> m_pContext;
     std::atomic<bool> m_bRunning{false};
-    CExpDecodedCache m_decoded;
+    bool m_bHandlersOnly = false;
+    CExpLoweredCache m_lowered;
 };

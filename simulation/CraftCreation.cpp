@@ -14,6 +14,7 @@
 #include "aircraft/Plane.h"
 
 #include "objects/Bot.h"
+#include "objects/CommandMonitor.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/PhysicsBody.h"
 
@@ -420,8 +421,8 @@ void CGameMission::onSetGroup(int32_t memberId, int32_t groupId)
     if (!body || body->isNetReplica() || !body->getCommandMonitor())
         return;
     // The member's command monitor keeps the membership in the body's
-    // group command.
-    body->setCommandValue(BODY_COMMAND_GROUP, static_cast<uint32_t>(groupId), 2);
+    // group command; a group not made here yet joins when it arrives.
+    body->getCommandMonitor()->setGroup(groupId);
 }
 
 void CGameMission::buildSharedGroups()

@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -109,27 +110,43 @@ void nr_Server::stop()
     m_Listen.close();
 }
 
+namespace
+{
+std::string normalName(std::string name)
+{
+    for (char& c : name)
+        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+} // namespace
+
 void nr_Server::setServedMission(const std::string& missionPath)
 {
-    std::set<std::string> served;
+    std::map<std::string, std::string> served;
     if (isSafeDataPath(missionPath))
     {
         const std::string folder = folderOf(missionPath);
         const std::string list = missionListPath(missionPath);
-        served.insert(missionPath);
-        served.insert(list);
+        served.emplace(normalName(missionPath), missionPath);
+        served.emplace(normalName(list), list);
         for (const auto& [name, crc] : readMissionListFile(list))
             if (isInMissionFolder(name, folder))
-                served.insert(name);
+                served.emplace(normalName(name), name);
     }
     std::lock_guard<std::mutex> lock(m_ServedMutex);
     m_Served = std::move(served);
 }
 
-bool nr_Server::isServed(const std::string& name) const
+std::string nr_Server::servedFile(const std::string& name) const
 {
     std::lock_guard<std::mutex> lock(m_ServedMutex);
-    return m_Served.count(name) != 0;
+    const auto found = m_Served.find(normalName(name));
+    return found == m_Served.end() ? std::string() : found->second;
+}
+
+bool nr_Server::isServed(const std::string& name) const
+{
+    return !servedFile(name).empty();
 }
 
 void nr_Server::setLimits(size_t maxConnections, std::chrono::milliseconds idle)
@@ -181,7 +198,13 @@ void nr_Server::pass()
             startRequests(*conn);
         if (conn->outAt < conn->out.size())
             writeTo(*conn);
-        if (after - conn->lastTraffic > m_Idle)
+        // Idle: sent nothing for the idle time while it asks for nothing (a
+        // request trickled in byte by byte counts as nothing), or while it
+        // reads nothing of what it asked for.
+        if (conn->busy())
+            conn->lastBusy = after;
+        const auto quiet = conn->busy() ? after - conn->lastTraffic : after - conn->lastBusy;
+        if (quiet > m_Idle)
         {
             std::printf("[worker] idle socket %p closed\n", static_cast<void*>(conn->socket.get()));
             conn->socket->close();
@@ -203,19 +226,34 @@ void nr_Server::acceptAll()
     while (nr_ClientSocket* accepted = m_Listen.accept())
     {
         std::unique_ptr<nr_ClientSocket> socket(accepted);
-        if (m_Connections.size() >= m_uMaxConnections || !socket->setNonBlocking(true))
+        const size_t open = static_cast<size_t>(std::count_if(m_Connections.begin(), m_Connections.end(),
+                                                              [](const auto& conn) { return conn->socket->isOpen(); }));
+        if ((open >= m_uMaxConnections && !evictIdlest()) || !socket->setNonBlocking(true))
         {
-            std::printf("[acceptor] connection refused: %zu connections\n", m_Connections.size());
+            std::printf("[acceptor] connection refused: %zu connections\n", open);
             continue;
         }
         std::printf("[acceptor] accepted connection, socket %p\n", static_cast<void*>(socket.get()));
         auto conn = std::make_unique<SConnection>();
         conn->socket = std::move(socket);
-        conn->lastTraffic = Clock::now();
+        conn->lastTraffic = conn->lastBusy = Clock::now();
         m_Connections.push_back(std::move(conn));
     }
     if (!m_Listen.isOpen())
         std::printf("[acceptor] failed to accept connection\n");
+}
+
+bool nr_Server::evictIdlest()
+{
+    SConnection* idlest = nullptr;
+    for (auto& conn : m_Connections)
+        if (conn->socket->isOpen() && !conn->busy() && (!idlest || conn->lastBusy < idlest->lastBusy))
+            idlest = conn.get();
+    if (!idlest)
+        return false;
+    std::printf("[acceptor] idle socket %p closed for a new connection\n", static_cast<void*>(idlest->socket.get()));
+    idlest->socket->close();
+    return true;
 }
 
 void nr_Server::readFrom(SConnection& conn)
@@ -248,8 +286,9 @@ void nr_Server::startRequests(SConnection& conn)
             continue;
         }
         std::unique_ptr<CPackageFile> file;
-        if (isServed(request.name))
-            file.reset(PACKMAN->open(request.name));
+        const std::string served = servedFile(request.name);
+        if (!served.empty())
+            file.reset(PACKMAN->open(served));
         if (!file || file->size() < 0)
         {
             std::printf("[worker] error: file not served (id: %u)\n", request.id);

@@ -2,10 +2,13 @@
 // The host's mission-file service: a listening socket and one worker thread
 // that polls every connection without blocking on any. Each connection has
 // its own buffers, so a peer that sends half a request, or stops reading,
-// holds up nobody else; it is closed after the idle time-out. It serves only
-// the hosted mission's files (the mission, its ".list" and the names the
-// list gives inside the mission's folder); any other name gets the error
-// answer.
+// holds up nobody else. A connection that is sent nothing for the idle time
+// (it asks for no file, or trickles a request, or stops reading one) is
+// closed, and when every place is taken a new connection takes the place of
+// the one idle longest: idle connections never keep a player's download
+// out. It serves only the hosted mission's files (the mission, its ".list"
+// and the names the list gives inside the mission's folder); any other name
+// gets the error answer.
 #include "app/base/Thread.h"
 #include "platform/common/Packages.h"
 #include "platform/net/Socket.h"
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,8 +80,15 @@ public:
     // rest); an empty or unsafe path serves nothing.
     void setServedMission(const std::string& missionPath);
     bool isServed(const std::string& name) const;
-    // Connections beyond the cap are closed at once; a connection without
-    // traffic for the idle time is closed.
+    // The served file a requested name stands for: names compare as the
+    // game's paths do, whatever their case and separators (a joining player
+    // asks in the path normal form the server was reported with); empty
+    // when none.
+    std::string servedFile(const std::string& name) const;
+    // At most maxConnections at once: one beyond takes the place of the
+    // connection idle longest, or is closed at once when every one is
+    // sending. A connection that has been sent nothing for the idle time is
+    // closed.
     void setLimits(size_t maxConnections, std::chrono::milliseconds idle);
     // The time between two pieces of one transfer.
     void setPiecePeriod(std::chrono::milliseconds period) { m_PiecePeriod = period; }
@@ -88,7 +99,7 @@ public:
     void pass();
 
     static constexpr size_t kDefaultMaxConnections = 32;
-    static constexpr std::chrono::milliseconds kDefaultIdle{30000};
+    static constexpr std::chrono::milliseconds kDefaultIdle{10000};
 
 private:
     struct SConnection
@@ -103,9 +114,14 @@ private:
         uint32_t sent = 0;
         std::chrono::steady_clock::time_point lastTraffic;
         std::chrono::steady_clock::time_point lastPiece;
+        // The last time it was being sent something (or its accept).
+        std::chrono::steady_clock::time_point lastBusy;
+        bool busy() const { return file || outAt < out.size(); }
     };
 
     void acceptAll();
+    // Closes the open connection idle longest; false when every one is busy.
+    bool evictIdlest();
     void readFrom(SConnection& conn);
     void startRequests(SConnection& conn);
     void loadPiece(SConnection& conn);
@@ -117,7 +133,7 @@ private:
     std::atomic<size_t> m_uConnections{0};
     std::atomic<bool> m_bRunning{false};
     mutable std::mutex m_ServedMutex;
-    std::set<std::string> m_Served;
+    std::map<std::string, std::string> m_Served; // normal form -> the file's own name
     size_t m_uMaxConnections = kDefaultMaxConnections;
     std::chrono::milliseconds m_Idle = kDefaultIdle;
     std::chrono::milliseconds m_PiecePeriod{50};

@@ -116,6 +116,13 @@ void CGameChat::sendDueMessages()
 
 void CGameChat::sendCreate()
 {
+    // Without a network game the chat has no peers: the creator goes to no
+    // one, and that is no fault.
+    if (!isAttached())
+    {
+        m_bCreateSent = 1;
+        return;
+    }
     const SPacketSlot* slot = getPacketSlot(CHAT_SLOT_CREATE);
     if (slot->packet)
     {

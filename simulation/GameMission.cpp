@@ -1,4 +1,5 @@
 #include "simulation/GameMission.h"
+#include "simulation/HeightMapValue.h"
 
 #include "objects/Bot.h"
 #include "objects/GameObjectFactory.h"
@@ -99,15 +100,13 @@ bool CGameMission::uninit()
 
 void CGameMission::postOut(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size)
 {
-    if (!getOwner())
-        return;
-    SStructMessage message;
-    message.kind = kind;
-    message.param1 = a;
-    message.param2 = b;
-    message.size = data ? size : 0;
-    message.data = const_cast<void*>(data); // the queue copies the block
-    getOwner()->postOutMessage(message);
+    if (getOwner()) // the queue copies the block
+        getOwner()->postOutMessage(missionMessage(kind, a, b, data, size > 0 ? static_cast<size_t>(size) : 0));
+}
+
+int32_t CGameMission::resolveCountry(int32_t coalition, int32_t viewerCoalition) const
+{
+    return CSimulationThread::getForcesColor(coalition, viewerCoalition == -1 ? m_iLocalCoalition : viewerCoalition);
 }
 
 void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* manager)
@@ -128,10 +127,11 @@ void CGameMission::attachMissionManager(MissionManagerSpace::MissionManager* man
     if (owner)
         owner->setCameraCoalition(m_iLocalCoalition);
     postHeightMap();
+    // The mission's date and time stamp every event, its start record first.
+    readMissionDateTime();
     if (!isNetReplica())
         logMissionStart();
     sendLocalPlayerRecord();
-    readMissionDateTime();
     startMode(getOwner() ? getOwner()->getNetworkMode() : 0);
 }
 
@@ -156,13 +156,7 @@ void CGameMission::postHeightMap()
     const int32_t type = mission ? mission->getMissionType() : 0;
     if (mission && (type == 1 || type == 2 || type == 4))
         return;
-    std::string text;
-    if (mission && !mission->getHeightMapFile().empty())
-    {
-        SSmartPtr<CFGREADER> config = CCFGPool::inst().getConfig(mission->getHeightMapFile().c_str());
-        if (const CFGVARIABLE* value = config->GetVar("height_map"))
-            text = value->apVal[0]->Text;
-    }
+    const std::string text = readHeightMapValue(mission);
     postOut(OUT_MSG_HEIGHT_MAP, 0, 0, text.data(), static_cast<int32_t>(text.size()));
 }
 
@@ -174,6 +168,12 @@ void CGameMission::sendLocalPlayerRecord()
     record.kickVoter = 1;
     record.coalition = static_cast<int8_t>(m_iLocalCoalition & 0xFF);
     copyField(record.name, getOwner() ? getOwner()->getPlayerName() : "");
+    if (const CSimulationThread* owner = thread())
+    {
+        copyField(record.userId, owner->getAccountId());
+        copyField(record.personageId, owner->getPersonageId());
+        copyField(record.nickColour, owner->getNickColour());
+    }
     record.streak = -1.0f;
     SStructMessage message;
     message.kind = GMM_PLAYER_JOIN;
@@ -282,10 +282,9 @@ void CGameMission::simulateMission(float dt)
             m_pSound->updatePosition(kIdentity);
         }
         const float rain = m_iPrecipitation == 1 ? m_pManager->getDBSky()->getRain(m_aViewPosition) : 0.0f;
-        const bool water =
-            m_pManager->getDBLandscape()->isWater(m_aViewPosition[0], m_aViewPosition[2]);
-        // The flat map knows one kind of water.
-        m_Indicators.updateSurroundings(m_fViewAltitude, m_Clock.hour, rain, getSeasonFactor(), water ? 0.1f : 1.0f);
+        const int32_t water = m_pManager->getDBLandscape()->getWaterType(m_aViewPosition[0], m_aViewPosition[2]);
+        m_Indicators.updateSurroundings(m_fViewAltitude, m_Clock.hour, rain, getSeasonFactor(),
+                                        CMissionIndicators::waterFactor(water));
         m_Indicators.applySoundVariables(m_pSound, getOwner() ? getOwner()->getSoundManager() : nullptr);
         if (!isNetReplica())
             stepLocalMission();

@@ -149,6 +149,15 @@ public:
     // statics database.
     MissionManagerSpace::MissionObject* placeGroundStatic(int32_t type, const std::string& name, const double position[3],
                                                           float offset, float angle, float limit);
+    // A mission static of the type and configuration name at the position,
+    // turned by the angles (radians), filed in the statics database of its
+    // type; null (and nothing kept) when the type has none.
+    static MissionManagerSpace::MissionObject* createMissionStatic(MissionManagerSpace::MissionManager& manager,
+                                                                   int32_t type, const std::string& name,
+                                                                   const double position[3], const double angles[3]);
+    // The mission messages posted while a track is being recorded, for the
+    // track's mission tracker to take.
+    CAsyncMessageQueue& getTrackMessages() { return m_TrackMessages; }
     // Creates the configuration with the parent's attributes and attaches
     // it at the site; a controlled parent takes its crew sites anew.
     void attachChildObject(CPhysicsBody* parent, int32_t site, const std::string& path, bool unlimitedAmmo);
@@ -411,6 +420,10 @@ public:
     int16_t getOwnNetIndex() const { return m_iOwnNetIndex; }
     void setOwnNetIndex(int16_t index) { m_iOwnNetIndex = static_cast<int16_t>(index & 0x3FF); }
     int32_t getLocalCoalition() const { return m_iLocalCoalition; }
+    // The colour index of a coalition as the viewer's coalition sees it (-1:
+    // the local player's), by the forces' colour rule of the setting
+    // "interface\forces_color_mode": 0 neutral, 1 red, 2 blue.
+    int32_t resolveCountry(int32_t coalition, int32_t viewerCoalition = -1) const;
     std::vector<SPlayerRecord>& players() { return m_Players; }
     bool isFullResend() const { return m_bFullResend; }
 
@@ -623,6 +636,7 @@ private:
     MissionManagerSpace::MissionManager* m_pManager = nullptr;
     SoundEngine::ISoundObject* m_pSound = nullptr;
     CAsyncMessageQueue m_SoundEvents; // filled on the sound library's side
+    CAsyncMessageQueue m_TrackMessages;
     CMissionIndicators m_Indicators;
     CMissionClock m_Clock;
     std::vector<CDaytimeEntry> m_DaytimeTable;

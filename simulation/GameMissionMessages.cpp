@@ -8,6 +8,8 @@
 
 #include "simulation/SimulationThread.h"
 
+#include "ai/ground/TankCommandRequests.h"
+
 #include "objects/Bot.h"
 #include "objects/CommandMonitor.h"
 #include "objects/PhysicsBody.h"
@@ -143,6 +145,10 @@ bool CGameMission::onGameMissionPacket(CNetPacket* packet)
 void CGameMission::postMissionMessage(int32_t kind, int32_t a, int32_t b, const void* data, int32_t size)
 {
     postOut(kind, a, b, data, size);
+    const CSimulationThread* owner = thread();
+    const IRecorderFactory* track = owner ? owner->getRecorderFactory() : nullptr;
+    if (track && track->isRecording()) // the queue copies the block
+        m_TrackMessages.PostOutMessage(missionMessage(kind, a, b, data, size > 0 ? static_cast<size_t>(size) : 0));
 }
 
 void CGameMission::onGameMissionMessage(int32_t sender, const SStructMessage& message)
@@ -209,6 +215,11 @@ void CGameMission::onGameMissionMessage(int32_t sender, const SStructMessage& me
         break;
     case GMM_FORWARD_DATA:
         postMissionMessage(OUT_MSG_FORWARD_DATA, 0, 0, data, static_cast<int32_t>(size));
+        break;
+    case GMM_TANK_COMMAND:
+    case GMM_TANK_COMMAND_STATE:
+        // The tank commands pool's requests, for its owner.
+        handleTankCommandRequest(host, sender, ownIndex(), message);
         break;
     case GMM_SWAP_ENTITY_IDS:
         swapEntityIds(message.param1, message.param2);

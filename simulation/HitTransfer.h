@@ -22,6 +22,10 @@ constexpr uint8_t HIT_FLAG_STOPPED = 0x10;
 // A group of hits more than this many ticks behind its body is dropped.
 constexpr int32_t kOutdatedHitTicks = 199;
 constexpr const char* kOutdatedHitText = "Outdated data hit recieved: %s -> %s,%.1f sec";
+// The notice goes out as a chat line of this sender type; an attacker
+// whose player is not known is named so.
+constexpr const char* kOutdatedHitSender = "chat";
+constexpr const char* kUnknownPlayerName = "???";
 // Friendly fire: the game-mission message that carries a scenario command
 // to an object's owner, the notices with the attacker's player name, and
 // the ticks within which a further friendly hit is not noted.

@@ -1,5 +1,6 @@
 #include "simulation/MissionIndicators.h"
 
+#include "platform/mission/Landscape.h"
 #include "platform/sound/Sound.h"
 
 #include <algorithm>
@@ -61,6 +62,19 @@ void CMissionIndicators::reset()
     set(5021, 0, 0);
     set(5001, 0, 0x100);
     set(5004, 1, 0);
+}
+
+float CMissionIndicators::waterFactor(int32_t waterType)
+{
+    switch (waterType)
+    {
+    case MissionManagerSpace::WATER_SEA:
+        return 0.1f;
+    case MissionManagerSpace::WATER_INLAND:
+        return 2.2f;
+    default:
+        return 1.0f;
+    }
 }
 
 void CMissionIndicators::updateSurroundings(float viewAltitude, int32_t hour, float rain, float season, float water)

@@ -50,6 +50,9 @@ public:
     void reset();
     // The surroundings: view altitude, hour, rain, season and water factors.
     void updateSurroundings(float viewAltitude, int32_t hour, float rain, float season, float water);
+    // The water factor (indicator 5015) of the landscape's water type under
+    // the viewer: 0.1 over the sea, 2.2 over inland water, else 1.
+    static float waterFactor(int32_t waterType);
     // Sound variables (ids above 5000 that are no event), then the events of
     // the block from 5000.
     void applySoundVariables(SoundEngine::ISoundObject* sound, const SoundEngine::ISoundManager* manager);

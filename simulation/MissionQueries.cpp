@@ -4,6 +4,7 @@
 #include "simulation/SimulationThread.h"
 
 #include "simulation/GameMission.h"
+#include "simulation/HeightMapValue.h"
 
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
@@ -140,13 +141,7 @@ void CSimulationThread::requestServerDescription(SServerDescription& description
         if (const MissionManagerSpace::Mission* mission = m_pMissionManager ? m_pMissionManager->getMission() : nullptr)
         {
             local.missionType = mission->getMissionType();
-            if (!mission->getHeightMapFile().empty())
-            {
-                SSmartPtr<CFGREADER> config = CCFGPool::inst().getConfig(mission->getHeightMapFile().c_str());
-                const CFGVARIABLE* value = config ? config->GetVar("height_map") : nullptr;
-                if (value && value->AllVals > 0)
-                    local.heightMap = value->apVal[0]->Text;
-            }
+            local.heightMap = readHeightMapValue(mission);
         }
         const int32_t state = m_pMission ? m_pMission->getServerState() : 0;
         local.stateCode = state == GMS_LOBBY ? 0 : (state >= GMS_STARTED_ASSIGNS && state <= GMS_STARTED ? 2 : 1);

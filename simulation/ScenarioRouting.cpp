@@ -429,4 +429,22 @@ bool CSimulationThread::sendGameMissionMessage(uint32_t kind, const void* data, 
                                                                     data ? length : 0));
     return true;
 }
+
+bool CSimulationThread::sendGameMissionMessageTo(int32_t client, uint32_t kind, int32_t a, int32_t b,
+                                                 const void* data, uint32_t length)
+{
+    auto* mission = dynamic_cast<CGameMission*>(m_pMission);
+    if (!mission)
+        return false;
+    mission->deliverGameMissionMessage(
+        client, CGameMission::missionMessage(static_cast<int32_t>(kind), a, b, data, data ? length : 0));
+    return true;
+}
+
+int32_t CSimulationThread::getMissionTickCount() const
+{
+    const auto* mission = dynamic_cast<const CGameMission*>(m_pMission);
+    // The count wraps as the mission's own unsigned counter does.
+    return mission ? static_cast<int32_t>(mission->getTickCount()) : 0;
+}
 } // namespace SimulationSystem

@@ -446,13 +446,17 @@ void CSimulationThread::receiveHitMessage(const SStructMessage& message)
     CPhysicsBody* body = findBody(message.param1);
     if (body && message.param2 != -1 && int64_t(body->getBodyTicks()) - message.param2 > kOutdatedHitTicks)
     {
+        // The notice names the player who owns the attacker's craft and the
+        // local player.
         CPhysicsBody* attacker = records.empty() ? nullptr : findBody(records.front().attackerId);
-        const std::string from = attacker ? objectName(attacker) : std::string();
-        const std::string to = objectName(body);
-        char text[512];
-        std::snprintf(text, sizeof text, kOutdatedHitText, from.c_str(), to.c_str(),
+        const SPlayerRecord* player =
+            attacker ? findPlayerOf(static_cast<int16_t>(attacker->getRootBody()->getGID() & 0x3FF)) : nullptr;
+        const std::string from =
+            player ? std::string(player->name, strnlen(player->name, sizeof(player->name))) : kUnknownPlayerName;
+        char text[1024];
+        std::snprintf(text, sizeof text, kOutdatedHitText, from.c_str(), m_sPlayerName.c_str(),
                       (int64_t(body->getBodyTicks()) - message.param2) * double(kTimeStep));
-        postText(text);
+        sendSystemText(text, kOutdatedHitSender);
         return;
     }
     for (const SHitTransferRecord& record : records)

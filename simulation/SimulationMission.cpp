@@ -4,6 +4,7 @@
 // factory and camera operator objects, the cameras and the clock; track
 // recording on and off with its names; the interface sounds.
 #include "simulation/SimulationThread.h"
+#include "simulation/MissionConfigCheck.h"
 
 #include "app/base/CommonRecord.h"
 #include "collision/ConvexLibrary.h"
@@ -16,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionFile.h"
+#include "platform/net/NetIndex.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/sound/Sound.h"
 #include "platform/win/DebugOutput.h"
@@ -201,6 +203,15 @@ bool CSimulationThread::startMission()
         failStart();
         return false;
     }
+    // A placed object that could not be made (its configuration, or the
+    // aircraft types, do not read) would leave the mission flown without it.
+    if (const std::string fault = findMissionConfigFault(*m_pMissionManager); !fault.empty())
+    {
+        m_MissionRecord.missionCrc = 0;
+        postText("Mission " + missionPath + " not opened: " + fault + "\n");
+        failStart();
+        return false;
+    }
     CCRC::crc_init();
     m_MissionRecord.missionCrc = CCRC::CalcFileCRC(missionPath.c_str());
     MissionManagerSpace::Mission* mission = m_pMissionManager->getMission();
@@ -226,6 +237,12 @@ bool CSimulationThread::startMission()
     compileScripts();
     preloadCollisionShapes();
     m_eNetworkMode = static_cast<ENetworkMode>(record.networkMode);
+    // Until a network role gives the process its index: 0 in single play
+    // and on a server, -1 on a client whose server has not assigned one,
+    // so that the objects a joining player makes before it connects share
+    // no id with the server's.
+    if (!m_pClient && !m_pServer)
+        CGNetIndex::sm_p->set(m_eNetworkMode == NET_CLIENT ? -1 : 0);
 
     input::IInputInterface* devices = input::g_pInputInterface;
     m_TimeInput.init(devices, 1);

@@ -140,8 +140,10 @@ bool CSimulationThread::processConnectClientState()
         address.empty() ? m_pClient->connect(kLocalHost, kDefaultGamePort) : m_pClient->connect(address.c_str());
     if (!connected)
         return false;
-    // The server assigns the own index; the wait alone fails nothing.
-    for (int attempt = 0; attempt < kIndexAttempts && CGNetIndex::sm_p->get() == -1; ++attempt)
+    // The server assigns the own index (a joining player's with the check
+    // below, which the client then says); the wait alone fails nothing.
+    for (int attempt = 0; attempt < kIndexAttempts && CGNetIndex::sm_p->get() == -1 && m_pClient->isIndexExpected();
+         ++attempt)
     {
         m_pClient->recv(1.0f);
         Sleep(10);

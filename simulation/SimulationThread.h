@@ -393,6 +393,7 @@ public:
     bool isMouseControl() const { return m_bMouseControl; }
     bool isMouseSteeringOn() const override { return m_bMouseControl; }
     bool isTimeFactorLimited() const { return m_bTimeFactorLimit; }
+    int32_t getMissionMode() const override { return m_iMissionMode; }
     float getHighestSpeed() const { return m_fSpeedHighest; }
     void setTimeUnlimited(bool unlimited) { m_bTimeUnlimited = unlimited; }
 
@@ -950,6 +951,11 @@ public:
                              const SScenarioMessage* message) override;
     // An object's game-mission message (no values) to the mission's owner.
     bool sendGameMissionMessage(uint32_t kind, const void* data, uint32_t length) override;
+    // An object's game-mission message with its values to a client's mission.
+    bool sendGameMissionMessageTo(int32_t client, uint32_t kind, int32_t a, int32_t b, const void* data,
+                                  uint32_t length) override;
+    // The running mission's tick count; 0 between missions.
+    int32_t getMissionTickCount() const override;
     // A body was attached or detached outside the parent-change pass: the
     // root bodies are refiled before the next collision pass.
     void onHierarchyChanged() override { m_bRootsChanged = true; }
@@ -1221,6 +1227,7 @@ private:
     std::string m_sLanguage;
     bool m_bMouseControl = false;
     bool m_bTimeFactorLimit = false;
+    int32_t m_iMissionMode = 0; // the mode byte of inbound message 50
     bool m_bTimeUnlimited = false;
 
     SMissionStartRecord m_MissionRecord;

@@ -16,6 +16,8 @@
 #include "world/MissionLogicObjects.h"
 #include "world/WorldClasses.h"
 
+#include "ai/ground/GroundAIClasses.h"
+
 #include "characters/CharacterClasses.h"
 #include "turrets/TurretClasses.h"
 #include "cameras/CameraClasses.h"
@@ -53,6 +55,8 @@ const bool g_bCharactersRegistered = (registerCharacterClasses(), true);
 const bool g_bTurretsRegistered = (registerTurretClasses(), setTurretGunModelMaker(&makeTurretGunModel), true);
 // And the mission's camera rigs.
 const bool g_bCamerasRegistered = (registerCameraClasses(), true);
+// And the ground AI: the land monitors, the balloon observer and the tank commands pool.
+const bool g_bGroundAIRegistered = (registerGroundAIClasses(), true);
 
 constexpr const char* kMouseCameraOperator = "LuaScripts/WorldObjects/MouseControlCameraOperator.txt";
 constexpr const char* kCameraOperator = "LuaScripts/WorldObjects/CameraOperator.txt";
@@ -509,25 +513,31 @@ MissionObject* CGameMission::placeGroundStatic(int32_t type, const std::string& 
                                                                    LANDSCAPE_HEIGHT_GROUND);
     if (!(position[1] - ground < limit))
         return nullptr;
-    m_pManager->lockObjects();
-    MissionObject* placed = m_pManager->createObjectFast(type, name);
-    CDBStatics* statics = m_pManager->getDBStatics(type);
+    const double at[3] = {position[0], ground + offset, position[2]};
+    const double nx = normal[0], ny = normal[1], nz = normal[2];
+    const double roll = std::acos(std::sqrt(std::max(0.0, 1.0 - nx * nx)));
+    const double angles[3] = {-std::atan2(nz, ny), angle, -nx < 0 ? -roll : roll};
+    return createMissionStatic(*m_pManager, type, name, at, angles);
+}
+
+MissionObject* CGameMission::createMissionStatic(MissionManager& manager, int32_t type, const std::string& name,
+                                                 const double position[3], const double angles[3])
+{
+    manager.lockObjects();
+    MissionObject* placed = manager.createObjectFast(type, name);
+    CDBStatics* statics = manager.getDBStatics(type);
     if (placed && !statics)
     {
-        m_pManager->destroyObjectFast(placed->getId());
+        manager.destroyObjectFast(placed->getId());
         placed = nullptr;
     }
     if (placed)
     {
-        const double at[3] = {position[0], ground + offset, position[2]};
-        placed->setPosition(at);
-        const double nx = normal[0], ny = normal[1], nz = normal[2];
-        const double roll = std::acos(std::sqrt(std::max(0.0, 1.0 - nx * nx)));
-        const double angles[3] = {-std::atan2(nz, ny), angle, -nx < 0 ? -roll : roll};
+        placed->setPosition(position);
         placed->setOrientation(angles);
         statics->addObject(placed);
     }
-    m_pManager->unlockObjects();
+    manager.unlockObjects();
     return placed;
 }
 

@@ -172,20 +172,12 @@ float CTurret::getAttackDistance(bool air, bool ground) const
 
 float CTurret::getAttackDistanceForType(int32_t typeCode)
 {
-    switch (typeCode)
+    switch (getTargetCategory(typeCode))
     {
-    case GOT_PLANE:
-    case GOT_AEROSTAT:
-    case GOT_AIRSHIP:
+    case TARGET_CATEGORY_AIR:
         return m_fAttackDistanceAir;
-    case GOT_VEHICLE:
-    case GOT_TANK:
-    case GOT_STATIC_VEHICLE:
-    case GOT_BOT:
-    case GOT_TRACK:
-    case GOT_PHYS_PLATFORM:
-    case GOT_SHIP:
-    case GOT_SUBMARINE:
+    case TARGET_CATEGORY_GROUND:
+    case TARGET_CATEGORY_NAVAL:
         return m_fAttackDistanceGround;
     default:
         return m_fAttackDistance;

@@ -24,6 +24,7 @@
 
 #include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
+#include "platform/mission/PhysicsRandom.h"
 #include "platform/physics/Kestrin.h"
 
 #include <algorithm>
@@ -196,10 +197,8 @@ void CTurretsMachineGun::computeShot(bool disperse, float speed, double position
         double r = 0;
         do
         {
-            s = s * 1664525u + 1013904223u;
-            a = static_cast<float>(static_cast<int32_t>(s));
-            s = s * 1664525u + 1013904223u;
-            b = static_cast<float>(static_cast<int32_t>(s));
+            a = static_cast<float>(MissionManagerSpace::drawPhysicsRandom(s));
+            b = static_cast<float>(MissionManagerSpace::drawPhysicsRandom(s));
             r = (static_cast<double>(a) * a + static_cast<double>(b) * b) * 0x1p-62;
         } while (r > 1);
         const double f = r > 0 ? std::sqrt(-2 * std::log(r) / r) : 0.0;

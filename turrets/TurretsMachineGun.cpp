@@ -234,16 +234,19 @@ bool CTurretsMachineGun::init(const CFGREADER* block, CTurret* turret, int32_t i
     m_iSavedBeltPosition = 0;
     m_iBulletCursor = 0;
 
-    // A claimed rate below 1 round a minute takes the shot animation period
-    // as its rate; a gun with neither never cycles.
-    double rate = m_pModel->getClaimedRateOfFire();
-    if (rate < 1 && m_pModel->getShotAnimationPeriod() > 0)
-        rate = m_pModel->getShotAnimationPeriod();
-    if (rate > 0 && std::isfinite(rate))
+    // A claimed rate of at least 1 round a minute gives the period between
+    // rounds; below that the shot animation period is the firing period
+    // (seconds). A gun with neither never cycles.
+    const double rate = m_pModel->getClaimedRateOfFire();
+    const double shotPeriod = m_pModel->getShotAnimationPeriod();
+    const double period = rate >= 1 && std::isfinite(rate) ? 60.0 / rate
+                          : shotPeriod > 0 && std::isfinite(shotPeriod) ? shotPeriod
+                                                                         : 0.0;
+    if (period > 0)
     {
-        m_fFireDuration = static_cast<float>(m_pModel->getShotAnimationPeriod());
+        m_fFireDuration = static_cast<float>(shotPeriod);
         m_fCockingDuration = static_cast<float>(m_pModel->getAutoCockingTime());
-        m_fFiringPeriod = static_cast<float>(60.0 / rate);
+        m_fFiringPeriod = static_cast<float>(period);
     }
     if (turret)
         turret->setCommand(CMD_TURRET_GUN_FIRE + index, 0.0f, kGunFireCommandFlags);

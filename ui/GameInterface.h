@@ -245,6 +245,7 @@ public:
     void onSetPlayerSlot(SUVarValues& arguments);
     void onGetPlaneStations(SUVarValues& arguments);
     void onSetStationOccupation(SUVarValues& arguments);
+    void onGetPlayerSite(SUVarValues& arguments);
     void onSetPlaneStationKick(SUVarValues& arguments);
     void onSetPlaneStationsLock(SUVarValues& arguments);
     void onSpawnDogfightPlane(SUVarValues& arguments);

@@ -119,7 +119,7 @@ void CGameInterface::onGetServerList(SUVarValues& arguments)
     answerListCache(*this, m_serverListCache, arguments, IUIServiceLink::MSG_GET_SERVER_LIST, true, "setServerList");
 }
 
-// A refusal (2) stays: it is answered without a new request from then on.
+// An answer or a refusal is given once; the next call asks again.
 void CGameInterface::onGetSingleMissionSettings(SUVarValues&)
 {
     if (!m_singleMissionSettings.hasvalue("STATUS"))
@@ -129,7 +129,7 @@ void CGameInterface::onGetSingleMissionSettings(SUVarValues&)
             m_pService->postServiceMessage(IUIServiceLink::MSG_GET_SINGLE_SETTINGS, std::string());
     }
     callText("setSingleMissionSettings", m_singleMissionSettings.getString().c_str());
-    if (status(m_singleMissionSettings) == 1)
+    if (status(m_singleMissionSettings) != 0)
         m_singleMissionSettings.clear();
 }
 

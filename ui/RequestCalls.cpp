@@ -1,6 +1,6 @@
 // The calls of a running mission that only post to it: the lobby's kick and
 // ban votes, the dogfight coalition and the lobby slot, the crew stations of
-// a craft and the spawn requests.
+// a craft (and the player's own site) and the spawn requests.
 #include "ui/GameInterface.h"
 
 namespace
@@ -52,6 +52,11 @@ void CGameInterface::onSetStationOccupation(SUVarValues& arguments)
 {
     if (m_pLink)
         m_pLink->setStationOccupation(intOr(arguments, "gId", -1), intOr(arguments, "stationId", -1));
+}
+
+void CGameInterface::onGetPlayerSite(SUVarValues&)
+{
+    invokef("setPlayerSite", "site=%i", m_pLink ? m_pLink->getPlayerSite() : 0);
 }
 
 void CGameInterface::onSetPlaneStationKick(SUVarValues& arguments)

@@ -4,6 +4,8 @@
 // reports refused requests through the UI's message box.
 #include "ui/GameInterface.h"
 
+#include <cstring>
+
 #include "ui/ServiceTexts.h"
 
 
@@ -50,8 +52,11 @@ std::string value(const SUVarValues& record, const char* key)
 
 void CGameInterface::onServiceReply(const SStructMessage& reply)
 {
-    const std::string text = reply.data && reply.size > 0
-                                 ? std::string(static_cast<const char*>(reply.data), static_cast<size_t>(reply.size))
+    // The reply's bytes end with the text's terminating zero, which is no
+    // part of its last value.
+    const char* bytes = static_cast<const char*>(reply.data);
+    const std::string text = bytes && reply.size > 0
+                                 ? std::string(bytes, ::strnlen(bytes, static_cast<size_t>(reply.size)))
                                  : std::string();
     if (reply.kind == REQUEST_SUCCESS)
         onServiceSuccess(reply.param2, text);

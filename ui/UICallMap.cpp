@@ -117,7 +117,7 @@ const SUICall s_uiCalls[] = {
     {"onGetMissionObjects", &CGameInterface::onGetMissionObjects},
     {"onGetMissionStat", &CGameInterface::onGetMissionStat},
     {"onGetMissionStatistics", &CGameInterface::onGetMissionStatistics},
-    {"onGetPlayerSite", nullptr},
+    {"onGetPlayerSite", &CGameInterface::onGetPlayerSite},
     {"onSetShowHangarScene", &CGameInterface::onSetShowHangarScene},
     {"onGetUserObjectSettings", &CGameInterface::onGetUserObjectSettings},
     {"onSetUserObjectSettings", &CGameInterface::onSetUserObjectSettings},

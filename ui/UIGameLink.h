@@ -146,6 +146,9 @@ public:
     virtual void requestLobbySlot(int32_t slot) = 0;
     virtual void requestPlaneStations(int32_t objectId) = 0;
     virtual void setStationOccupation(int32_t objectId, int32_t stationId) = 0;
+    // The crew site the player holds in the running mission: the one he
+    // last took, 0 (the craft's own seat) until then.
+    virtual int32_t getPlayerSite() const = 0;
     virtual void freeStation(int32_t stationId) = 0;
     virtual void lockStations(bool locked) = 0;
     virtual void requestSpawn(int32_t creatorId, int32_t creatorState, int32_t objectIndex, int32_t timeout) = 0;

@@ -63,6 +63,8 @@ public:
     void render();
     // The fade factor times the opacity.
     float getAlpha() const;
+    // The fade factor alone: 0..1 while fading in or out, 1 between.
+    float getFadeLevel() const { return fadeFactor(); }
 
     bool isOpened() const { return m_bOpened; }
     bool isPlaying() const { return m_iState == 1; }

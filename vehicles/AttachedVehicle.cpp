@@ -1,10 +1,12 @@
 #include "vehicles/AttachedVehicle.h"
 
+#include "objects/BodyContact.h"
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/win/Rand.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SimulationSystem
@@ -13,6 +15,13 @@ namespace
 {
 // Image attribute bits every attached vehicle starts with.
 constexpr uint16_t kImageAttributes = 16;
+// The restitution of an impact, and the tick that turns an impulse into a
+// force.
+constexpr float kImpactRestitution = 1.1f;
+constexpr float kTicksPerSecond = 50.0f;
+constexpr float kTick = 0.02f;
+
+float inverseMass(float mass) { return mass > 0 && std::isfinite(mass) ? 1.0f / mass : 0.0f; }
 } // namespace
 
 CAttachedVehicle::CAttachedVehicle(int32_t gid, uint32_t configHash, ISimulationHost* owner)
@@ -34,6 +43,35 @@ bool CAttachedVehicle::init(CFGREADER* reader, const SObjectAttr& attributes)
     const float r = static_cast<float>(win::rand()) / 32767.0f;
     m_iOwnSmokeArg = m_iSmokeArgBase + static_cast<int32_t>(std::floor(r * (static_cast<float>(m_iSmokeArgTotalNum) - 0.1f)));
     return true;
+}
+
+bool CAttachedVehicle::onContact(SContactPoint& contact)
+{
+    float v = 0;
+    for (int i = 0; i < 3; ++i)
+        v += (contact.m_OtherVelocity[i] - contact.m_OwnVelocity[i]) * contact.m_Normal[i];
+    if (v > 0)
+        return true; // separating
+    const float inverse = inverseMass(contact.m_pHitBody ? contact.m_pHitBody->getMass() : 0.0f) + inverseMass(getMass());
+    const float j = inverse > 0 ? -kImpactRestitution * v / inverse : 0.0f;
+    float force = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        m_ContactImpulse[i] = -kTicksPerSecond * j * contact.m_Normal[i];
+        force += m_ContactImpulse[i] * m_ContactImpulse[i];
+    }
+    if (isVulnerable())
+        applyImpactDamage(std::sqrt(force), contact);
+    return true;
+}
+
+void CAttachedVehicle::applyImpactDamage(float force, const SContactPoint& contact)
+{
+    (void)contact;
+    const float impulse = force * kTick;
+    if (!isVulnerable() || !(m_fImpulseMinimumLevel < impulse) || !(m_fImpulseToDestroy > 0))
+        return;
+    setCachedHealth(std::max(getCachedHealth() - impulse / m_fImpulseToDestroy, 0.0f));
 }
 
 void CAttachedVehicle::updateFireAndSmoke(float timeStep)

@@ -31,6 +31,9 @@ public:
     virtual void setAmmoLimited(uint8_t on) { m_bAmmoLimited = on; }
     virtual void setDeleteAfterDeath(uint8_t on) { m_bDeleteAfterDeath = on; }
     virtual float getMinAttackHealth() const { return 0; }
+    // A vehicle's "MinMovementHealth": at or below it the vehicle can no
+    // longer move; 0 for static land objects.
+    virtual float getMinMovementHealth() const { return 0; }
     // The AI treats an object whose health is not above this as disabled.
     virtual float getDisableHealth() const { return 0; }
 

@@ -78,6 +78,15 @@ void CBatchRocketFireworks::orientAlong(uint8_t* record, const float v[3])
     quaternionOfRows(x, y, z, item->m_Header.m_Quaternion);
 }
 
+void CBatchRocketFireworks::setItemMotion(uint8_t* record, const double position[3], const float velocity[3])
+{
+    CBatchHandler::setItemMotion(record, position, velocity);
+    if (!velocity)
+        return;
+    const float launch[4] = {velocity[0], velocity[1], velocity[2], 0};
+    launchItem(record, launch, 0, nullptr);
+}
+
 void CBatchRocketFireworks::launchItem(uint8_t* record, const float velocity[4], float, const float* thrust)
 {
     if (!record || !velocity)

@@ -48,6 +48,8 @@ public:
     void initItem(uint8_t* item) override;
     bool loadConfig(const CFGREADER* config) override;
     const char* getClassName() const override { return "CBatchRocketFireworks"; }
+    // Placed, then launched along the velocity.
+    void setItemMotion(uint8_t* item, const double position[3], const float velocity[3]) override;
 
     // Velocity (three values and a spare word) as given; the thrust along
     // thrust, or along the velocity without one; a rocket that holds its

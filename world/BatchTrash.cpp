@@ -142,6 +142,13 @@ void CBatchTrash::initItem(uint8_t* record)
     item->m_uFirstTick = 1;
 }
 
+void CBatchTrash::setItemMotion(uint8_t* record, const double position[3], const float velocity[3])
+{
+    CBatchHandler::setItemMotion(record, position, velocity);
+    if (record && velocity)
+        std::memcpy(reinterpret_cast<SBatchTrashItem*>(record)->m_Velocity, velocity, 3 * sizeof(float));
+}
+
 bool CBatchTrash::updateItem(float dt, uint8_t* record)
 {
     CBatchHandler::updateItem(dt, record);
@@ -220,6 +227,13 @@ void CBatchTrashAnimated::initItem(uint8_t* record)
     item->m_fAge = 0;
     item->m_iRangeIndex =
         static_cast<int32_t>(drawPhysicsRandom(m_pHost) % static_cast<uint32_t>(std::max(m_iRangeCount, 1)));
+}
+
+void CBatchTrashAnimated::setItemMotion(uint8_t* record, const double position[3], const float velocity[3])
+{
+    CBatchHandler::setItemMotion(record, position, velocity);
+    if (record && velocity)
+        std::memcpy(reinterpret_cast<SBatchTrashAnimatedItem*>(record)->m_Velocity, velocity, 3 * sizeof(float));
 }
 
 bool CBatchTrashAnimated::updateItem(float dt, uint8_t* record)

@@ -55,6 +55,7 @@ public:
     void initItem(uint8_t* item) override;
     bool loadConfig(const CFGREADER* config) override;
     const char* getClassName() const override { return "CBatchTrash"; }
+    void setItemMotion(uint8_t* item, const double position[3], const float velocity[3]) override;
 
     float getMass() const { return m_fMass; }
     float getTrashRadius() const { return m_fRadius; }
@@ -84,6 +85,7 @@ public:
     void initItem(uint8_t* item) override;
     bool loadConfig(const CFGREADER* config) override;
     const char* getClassName() const override { return "CBatchTrashAnimated"; }
+    void setItemMotion(uint8_t* item, const double position[3], const float velocity[3]) override;
 
     int32_t getRangeCount() const { return m_iRangeCount; }
     float getRangeStart() const { return m_fRangeStart; }

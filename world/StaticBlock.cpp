@@ -288,10 +288,11 @@ void CStaticBlock::readStaticState(CNetPacket* packet)
 
 std::string CStaticBlock::getPartName(int32_t partObjectId, int16_t partIndex) const
 {
-    std::string text = m_sObjectName.empty() ? CStaticBody::getPartName(partObjectId, partIndex) : m_sObjectName;
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "[%d,%d]", partObjectId, static_cast<int>(partIndex));
-    return text + suffix;
+    // The block's own "object_name" names its parts; without one the part
+    // object's name does. The suffix comes once.
+    bool damageable = false;
+    const std::string text = m_sObjectName.empty() ? getPartObjectName(partObjectId, damageable) : m_sObjectName;
+    return text + partSuffix(partObjectId, partIndex);
 }
 
 const std::vector<Collision::CConvexInstance*>* CStaticBlock::damageParts() const

@@ -8,11 +8,13 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -202,12 +204,37 @@ void CStaticBody::sendStaticState()
     sendPacket(*slot, kAllPeers, kDelivery);
 }
 
+std::string CStaticBody::getPartObjectName(int32_t partObjectId, bool& damageable) const
+{
+    std::string text;
+    {
+        std::lock_guard<std::recursive_mutex> lock(CHashedString::mutex());
+        text = getName().c_str();
+    }
+    ISimulationHost* host = getOwner();
+    MissionManagerSpace::MissionManager* missions = host ? host->getMissionManager() : nullptr;
+    MissionManagerSpace::MissionObject* object = missions ? missions->getObjectByID(partObjectId) : nullptr;
+    damageable = MissionManagerSpace::asDamageableStatic(object) != nullptr;
+    if (!damageable)
+        return text;
+    if (const CFGREADER* config = host->getCachedConfig(object->getScript().c_str()))
+        if (const CFGVARIABLE* name = config->GetVar("object_name"); name && name->AllVals >= 1 && name->apVal[0])
+            text = name->apVal[0]->Text ? name->apVal[0]->Text : "";
+    return text;
+}
+
+std::string CStaticBody::partSuffix(int32_t partObjectId, int16_t partIndex)
+{
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "[%d,%d]", partObjectId, static_cast<int>(partIndex));
+    return suffix;
+}
+
 std::string CStaticBody::getPartName(int32_t partObjectId, int16_t partIndex) const
 {
-    (void)partObjectId;
-    (void)partIndex;
-    std::lock_guard<std::recursive_mutex> lock(CHashedString::mutex());
-    return getName().c_str();
+    bool damageable = false;
+    const std::string text = getPartObjectName(partObjectId, damageable);
+    return damageable ? text + partSuffix(partObjectId, partIndex) : text;
 }
 
 void CStaticBody::postPartDamageEvent(int32_t attackerId, int32_t victimId, float damage, const double* position,

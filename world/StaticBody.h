@@ -71,11 +71,16 @@ public:
     // Takes what writeStaticState wrote; nothing of an incomplete state.
     virtual void readStaticState(CNetPacket* packet);
     void sendStaticState();
-    // The readable name of one part of a mission static: the body's name,
-    // and once the part object id names a damageable mission static, that
-    // static's "object_name" with "[id,index]". The mission library keeps
-    // no mission objects yet, so it is the body's own name.
+    // The readable name of one part of a mission static: when the part
+    // object id names a damageable mission static, its configuration's
+    // "object_name" (the body's name when it has none) with "[id,index]";
+    // otherwise the body's own name alone.
     virtual std::string getPartName(int32_t partObjectId, int16_t partIndex) const;
+    // The name without the suffix, and whether the id names a damageable
+    // mission static.
+    std::string getPartObjectName(int32_t partObjectId, bool& damageable) const;
+    // "[id,index]".
+    static std::string partSuffix(int32_t partObjectId, int16_t partIndex);
     // The per-part kill (kind 3) and damage (kind 2) messages of the damage
     // part, as 2080-byte game-mission messages; nothing without a body.
     virtual void postPartKillEvent(int32_t attackerId, int32_t victimId, const double* position,

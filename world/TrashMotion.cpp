@@ -5,6 +5,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/mission/Mission.h"
+#include "platform/mission/PhysicsRandom.h"
 #include "platform/win/Rand.h"
 
 #include <cmath>
@@ -84,7 +85,7 @@ uint32_t drawPhysicsRandom(ISimulationHost* host)
     if (!mission)
         return 0;
     uint32_t& state = mission->getPhysicsRandom();
-    state = state * 1664525u + 1013904223u;
+    state = MissionManagerSpace::advancePhysicsRandom(state);
     return state;
 }
 

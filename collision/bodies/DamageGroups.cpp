@@ -441,13 +441,7 @@ void CDamageGroups::onCollision(const SContactPoint& contact)
         if (f > 0)
             group->applyDamage(-1, f);
     }
-    SContactFeedback feedback{};
-    for (int k = 0; k < 3; ++k)
-    {
-        feedback.m_Point[k] = contact.m_Point[k];
-        feedback.m_Impulse[k] = contact.m_Force[k];
-    }
-    onContactFeedback(&feedback);
+    CDamage::onCollision(contact);
 }
 
 void CDamageGroups::repair(float rate, float timeStep)

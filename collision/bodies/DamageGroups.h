@@ -176,7 +176,7 @@ public:
     void applyBodyDamage(float value);
     // A contact of the collision pass: groups that take collision damage
     // take it, the parts on the side of the impact more.
-    void onCollision(const SContactPoint& contact);
+    void onCollision(const SContactPoint& contact) override;
     bool wasHitRecently() const;
 
     SDamageGroup* getGroup(int32_t index) const;

@@ -6,6 +6,7 @@
 #include "collision/ConvexSet.h"
 #include "collision/MassProperties.h"
 
+#include "objects/Damage.h"
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
 
@@ -534,8 +535,7 @@ void CSolidProperty::contactForce(const SContactPoint& c, float forceSum)
 
 void CSolidProperty::applyDamage(const SContactPoint& c)
 {
-    // The damage part has no collision hook yet: a hard contact reaches it
-    // as contact feedback once it grows one. Owners override this step.
-    (void)c;
+    if (CDamage* damage = getDamagePart(m_pOwner))
+        damage->onCollision(c);
 }
 } // namespace SimulationSystem

@@ -6,6 +6,7 @@
 #include "missiongen/entry/MissionOutput.h"
 #include "missiongen/reader/ParameterReader.h"
 #include "missiongen/template/TemplateParser.h"
+#include "platform/core/Pather.h"
 #include "platform/common/CfgReader.h"
 #include "platform/common/Packages.h"
 #include "platform/win/Rand.h"
@@ -109,11 +110,19 @@ bool generate(const GenerationKind& kind, PropertyNode* given, const char* outpu
     const std::string path = chooseTemplate(folder, parameters->getString("$template"), kind.defaultTemplate);
     mgen_Log(kind.started, path.c_str());
 
+    // A theatre without a blocks-folder file has no folder block sets.
     const std::string blocksPath = tvd + "blocksFolder.ini";
-    CFGREADER blocksFolders(blocksPath.c_str(), true, false);
+    CFGREADER blocksFolders(blocksPath.c_str(), CPather::exists(blocksPath), false);
     GeneratorRules rules;
     TemplateParser parser(path, &blocksFolders, tvd, rules);
     std::unique_ptr<MissionTemplate> parsed = parser.parse(parameters);
+    if (parsed && parser.getFailedStatements() > 0)
+    {
+        // A template read in part would make another mission than it says.
+        mgen_Log("[core]:error: %s: %d statements not read; the template is refused\n", path.c_str(),
+                 parser.getFailedStatements());
+        parsed.reset();
+    }
     if (!parsed)
     {
         mgen_Log("%s", kind.failed);

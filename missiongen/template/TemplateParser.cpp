@@ -107,6 +107,7 @@ TemplateParser::TemplateParser(const std::string& path, const CFGREADER* blocksF
                                const std::string& baseFolder, RuleFactory& rules)
     : m_pBlocksFolders(blocksFolders), m_sBaseFolder(baseFolder), m_rules(rules)
 {
+    m_sPath = path;
     m_file.reset(PACKMAN->open(path));
     if (!m_file)
     {
@@ -146,44 +147,46 @@ std::unique_ptr<MissionTemplate> TemplateParser::parse(PropertyNode* parameters)
 
     std::vector<char> line(kParameterLineBuffer);
     bool ended = false;
-    while (!ended && !m_file->eof())
+    m_iFailedStatements = 0;
+    for (int32_t number = 1; !ended && !m_file->eof(); ++number)
     {
         if (m_file->getString(line.data(), kParameterLineBuffer) == -1)
             break;
         std::unique_ptr<LexemList> statement = parseLexems(line.data(), false, false);
         if (!statement)
             continue;
+        bool read = true;
         switch (statement->keyword())
         {
         case KW_BLOCKS_SET:
-            parseBlockSet(*statement);
+            read = parseBlockSet(*statement);
             break;
         case KW_PHASE:
-            parsePhase(*statement);
+            read = parsePhase(*statement);
             break;
         case KW_CHECK:
-            parseCheck(*statement);
+            read = parseCheck(*statement);
             break;
         case KW_TLINK:
-            parseLink(*statement, PHASE_LINK_T);
+            read = parseLink(*statement, PHASE_LINK_T);
             break;
         case KW_OLINK:
-            parseLink(*statement, PHASE_LINK_O);
+            read = parseLink(*statement, PHASE_LINK_O);
             break;
         case KW_UNLINK_NONPLAYER_INPUT:
-            parseUnlink(*statement, UNLINK_INPUT);
+            read = parseUnlink(*statement, UNLINK_INPUT);
             break;
         case KW_UNLINK_NONPLAYER_OUTPUT:
-            parseUnlink(*statement, UNLINK_OUTPUT);
+            read = parseUnlink(*statement, UNLINK_OUTPUT);
             break;
         case KW_CASE:
-            parseCase(*statement);
+            read = parseCase(*statement);
             break;
         case KW_SWITCH:
-            parseSwitch(*statement);
+            read = parseSwitch(*statement);
             break;
         case KW_ACTION:
-            parseAction(*statement);
+            read = parseAction(*statement);
             break;
         case KW_GUI_HELPER:
             ended = true;
@@ -191,6 +194,12 @@ std::unique_ptr<MissionTemplate> TemplateParser::parse(PropertyNode* parameters)
         default:
             mgen_Log("[parser]:warning: skipped unknown token\n");
             break;
+        }
+        if (!read)
+        {
+            // The handler said what; this says where.
+            ++m_iFailedStatements;
+            mgen_Log("[parser]:error: %s:%d: statement not read\n", m_sPath.c_str(), number);
         }
     }
     if (parameters)

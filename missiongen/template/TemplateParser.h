@@ -12,8 +12,10 @@
 // belong only inside parentheses (a space elsewhere ends the statement), and
 // the first word must be a keyword (other lines are skipped silently). Call
 // words "name(params)" have their parameters cut in list mode (',' outside
-// brackets and quotes ends a word). Statement failures are logged and the
-// statement dropped; the pass always goes on to the end, or to "gui_helper".
+// brackets and quotes ends a word). Statement failures are logged, each
+// followed by "[parser]:error: <template>:<line>: statement not read", and
+// the statement dropped; the pass always goes on to the end, or to
+// "gui_helper", and counts them (getFailedStatements).
 //
 // The rules the statements name come from the RuleFactory; the rule library
 // "actions.cfg" of the base folder supplies "import_rules", and the
@@ -57,6 +59,9 @@ public:
     std::unique_ptr<MissionTemplate> parse(PropertyNode* parameters);
     // Releases the template file and the rule library.
     void close();
+    // The statements the last parse could not read.
+    int32_t getFailedStatements() const { return m_iFailedStatements; }
+    const std::string& getPath() const { return m_sPath; }
 
     // The statement handlers: one statement (its keyword already taken) each.
     bool parseBlockSet(LexemList& statement);
@@ -72,6 +77,8 @@ private:
     void readBlocksFolders();
     bool importRules(const std::string& ruleName, const std::string& phaseName, const std::string& objectName);
 
+    std::string m_sPath;
+    int32_t m_iFailedStatements = 0;
     std::unique_ptr<CPackageFile> m_file;
     const CFGREADER* m_pBlocksFolders;
     std::string m_sBaseFolder;

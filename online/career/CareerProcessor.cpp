@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,11 @@ namespace
 {
 std::mutex g_mutex;
 sqlite3* g_pDatabase = nullptr;
+// Set by any statement of the running verb that failed; the verb is then
+// rolled back whole.
+bool g_bStatementFailed = false;
+
+constexpr int kBusyTimeoutMs = 2000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS careers ("
@@ -47,8 +53,14 @@ public:
     CStatement& operator=(const CStatement&) = delete;
 
     bool valid() const { return m_pStatement != nullptr; }
-    // SQLITE_ROW, SQLITE_DONE or an error.
-    int step() { return m_pStatement ? sqlite3_step(m_pStatement) : SQLITE_ERROR; }
+    // SQLITE_ROW, SQLITE_DONE or an error (which the running verb notes).
+    int step()
+    {
+        const int result = m_pStatement ? sqlite3_step(m_pStatement) : SQLITE_ERROR;
+        if (result != SQLITE_ROW && result != SQLITE_DONE)
+            g_bStatementFailed = true;
+        return result;
+    }
     std::string text(int column) const
     {
         const unsigned char* value = sqlite3_column_text(m_pStatement, column);
@@ -200,6 +212,21 @@ const std::map<std::string, Handler>& handlers()
     return table;
 }
 
+// Runs work as one transaction: all of its changes are kept, or none (a
+// statement that failed, or a commit that did not, rolls it back). False
+// when it was rolled back or could not begin.
+bool inTransaction(const std::function<void()>& work)
+{
+    if (sqlite3_exec(g_pDatabase, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    g_bStatementFailed = false;
+    work();
+    if (!g_bStatementFailed && sqlite3_exec(g_pDatabase, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    sqlite3_exec(g_pDatabase, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
 void closeLocked()
 {
     if (g_pDatabase)
@@ -219,8 +246,35 @@ int init(const char*, const char*, const char*, const char* databasePath, const 
     if (create && path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), error);
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(databasePath, &g_pDatabase, flags, nullptr) != SQLITE_OK ||
-        sqlite3_exec(g_pDatabase, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(databasePath, &g_pDatabase, flags, nullptr) != SQLITE_OK)
+    {
+        closeLocked();
+        return 0;
+    }
+    // Another process on the same file (a second game, a tool) is waited
+    // for a while rather than failed at once.
+    sqlite3_busy_timeout(g_pDatabase, kBusyTimeoutMs);
+    // The write-ahead log: a process killed in a write leaves the last
+    // committed state, and readers never wait for a writer. Synchronous
+    // NORMAL keeps every commit through a crash of the game; only a power
+    // loss may take back the last ones. A file system without the shared
+    // memory the log needs keeps the rollback journal, whose transactions
+    // are whole too.
+    char* mode = nullptr;
+    sqlite3_exec(
+        g_pDatabase, "PRAGMA journal_mode=WAL",
+        [](void* out, int, char** values, char**) {
+            if (values[0])
+                *static_cast<char**>(out) = sqlite3_mprintf("%s", values[0]);
+            return 0;
+        },
+        &mode, nullptr);
+    if (!mode || std::strcmp(mode, "wal") != 0)
+        std::printf("WARNING: career data %s without a write-ahead log\n", databasePath);
+    sqlite3_free(mode);
+    if (sqlite3_exec(g_pDatabase, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !inTransaction(
+            [] { g_bStatementFailed = sqlite3_exec(g_pDatabase, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK; }))
     {
         closeLocked();
         return 0;
@@ -240,7 +294,13 @@ int doAction(const char* verb, const char* body, char* out, int outCapacity, cha
         return 0;
     const SUVarValues in(body ? body : "");
     SUVarValues answer;
-    handler->second(in, answer);
+    // A verb is one transaction: a process that dies in it, or a statement
+    // of it that fails, leaves the data as it was before the verb.
+    if (!inTransaction([&] { handler->second(in, answer); }))
+    {
+        answer = SUVarValues();
+        answer["STATUS"] = kStatusStoreFailed;
+    }
     const std::string text = answer.getString();
     const size_t length = std::min(text.size(), static_cast<size_t>(outCapacity - 1));
     std::memcpy(out, text.data(), length);
@@ -274,7 +334,9 @@ bool storeText(const std::string& name, const std::string& text)
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_pDatabase)
         return false;
-    return execute("INSERT INTO texts (name, value) VALUES (?1, ?2) ON CONFLICT(name) DO UPDATE SET value = ?2",
-                   {name, text});
+    return inTransaction([&] {
+        execute("INSERT INTO texts (name, value) VALUES (?1, ?2) ON CONFLICT(name) DO UPDATE SET value = ?2",
+                {name, text});
+    });
 }
 } // namespace CareerProcessor

@@ -3,8 +3,10 @@
 // database (SQLite). Its data (pilots and their careers, the configuration,
 // submitted flight logs and the offline campaign progress) is kept in one
 // database file whose schema is made on first use; every query is
-// parameterised. One database is open per process at a time; the calls may
-// come from any thread.
+// parameterised. Each verb is one transaction: its changes are kept whole
+// or not at all, also when the process dies in it (the file is kept in
+// write-ahead-log mode). One database is open per process at a time; the
+// calls may come from any thread.
 #include <string>
 
 namespace CareerProcessor
@@ -14,6 +16,9 @@ namespace CareerProcessor
 constexpr int kStatusNotFound = 10004;
 // Reply status of a request whose body lacks a value the verb needs.
 constexpr int kStatusBadRequest = 10005;
+// Reply status of a verb the database could not carry out (full disk,
+// locked or damaged file): nothing of it was kept.
+constexpr int kStatusStoreFailed = 10006;
 
 // Opens (with create, making it and its folder when missing) the database
 // at databasePath; the other texts and the cache size are accepted for the

@@ -147,6 +147,45 @@ bool replaceFile(const std::string& path, const std::string& content, std::strin
     return done;
 }
 
+namespace
+{
+// Copies the bytes of in (closed here) into file; false, with the error
+// naming source, when in could not be read to its end.
+bool copyInto(FILE* in, CFileReplace& file, const std::string& source, std::string* error)
+{
+    char buffer[65536];
+    size_t got = 0;
+    bool written = true;
+    while (written && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        written = file.write(buffer, got);
+    const bool readFault = std::ferror(in) != 0;
+    std::fclose(in);
+    if (readFault && error)
+        *error = "cannot read " + source;
+    return !readFault; // a failed write shows at the commit
+}
+} // namespace
+
+bool replaceFileAppending(const std::string& path, const std::string& text, std::string* error)
+{
+    CFileReplace file(path);
+    errno = 0;
+    FILE* old = CPather::open(path, "rb");
+    if (!old && errno != ENOENT)
+    {
+        // Appending to what could not be read would lose it.
+        if (error)
+            *error = "cannot read " + path + ": " + std::generic_category().message(errno);
+        return false;
+    }
+    if (old && !copyInto(old, file, path, error))
+        return false;
+    const bool done = file.write(text.data(), text.size()) && file.commit();
+    if (!done && error)
+        *error = file.error();
+    return done;
+}
+
 bool replaceFileByCopy(const std::string& source, const std::string& target, std::string* error)
 {
     FILE* in = CPather::open(source, "rb");
@@ -157,20 +196,9 @@ bool replaceFileByCopy(const std::string& source, const std::string& target, std
         return false;
     }
     CFileReplace file(target);
-    char buffer[65536];
-    size_t got = 0;
-    bool written = true;
-    while (written && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        written = file.write(buffer, got);
-    const bool readFault = std::ferror(in) != 0;
-    std::fclose(in);
-    if (readFault)
-    {
-        if (error)
-            *error = "cannot read " + source;
+    if (!copyInto(in, file, source, error))
         return false; // the temporary goes with file
-    }
-    const bool done = written && file.commit();
+    const bool done = file.commit();
     if (!done && error)
         *error = file.error();
     return done;

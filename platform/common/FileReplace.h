@@ -46,5 +46,8 @@ private:
 // Replaces path by content as a whole. On failure the old file stays and,
 // when error is given, it receives the text of CFileReplace::error.
 bool replaceFile(const std::string& path, const std::string& content, std::string* error = nullptr);
+// Replaces path by its old bytes (none when it does not exist) followed by
+// text, the same way: a log that grows is never seen cut short.
+bool replaceFileAppending(const std::string& path, const std::string& text, std::string* error = nullptr);
 // Replaces target by a copy of the bytes of source, the same way.
 bool replaceFileByCopy(const std::string& source, const std::string& target, std::string* error = nullptr);

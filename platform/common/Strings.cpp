@@ -1,5 +1,7 @@
 #include "platform/common/Strings.h"
 
+#include <cctype>
+
 char* strcpy_t(char* dst, const char* src, int size)
 {
     if (!dst || size <= 0)
@@ -10,6 +12,16 @@ char* strcpy_t(char* dst, const char* src, int size)
             dst[i] = src[i];
     dst[i] = '\0';
     return dst;
+}
+
+bool sameTextIgnoringCase(const char* a, const char* b)
+{
+    if (!a || !b)
+        return false;
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
 }
 
 std::string readableText(const char* text, size_t length, size_t shown)

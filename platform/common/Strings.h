@@ -8,6 +8,10 @@
 // or dst is null. Returns dst.
 char* strcpy_t(char* dst, const char* src, int size);
 
+// Two texts equal but for the letter case of ASCII letters (names of keys,
+// configurations and classes compare so). Null texts are never equal.
+bool sameTextIgnoringCase(const char* a, const char* b);
+
 // Outside text as a trace line can show it: in double quotes, at most shown
 // bytes of it, each byte outside printable ASCII as \xNN; a cut text ends in
 // "..." and its length in bytes: "abc..." (100000 bytes).

@@ -2,12 +2,17 @@
 
 #include "platform/core/Vararg.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
 namespace
 {
+// The process's start, as the trace log's time prefix counts it: taken
+// while the program loads, before anything is printed.
+const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
+
 struct SPrintChannel
 {
     std::mutex mutex;
@@ -15,6 +20,8 @@ struct SPrintChannel
     void* user = nullptr;
     FILE* log = nullptr;
     bool quiet = false;
+    // The next byte written to the log begins a line.
+    bool logLineStart = true;
 };
 
 SPrintChannel& channel()
@@ -40,7 +47,7 @@ void CGPrintf(const char* format, ...)
     }
     if (c.log)
     {
-        std::fwrite(text.data(), 1, text.size(), c.log);
+        core::writeTraceLines(c.log, text, c.logLineStart, core::millisecondsSinceStart());
         std::fflush(c.log);
     }
     if (c.sink)
@@ -49,6 +56,29 @@ void CGPrintf(const char* format, ...)
 
 namespace core
 {
+uint64_t millisecondsSinceStart()
+{
+    const auto elapsed = std::chrono::steady_clock::now() - g_start;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void writeTraceLines(FILE* log, const std::string& text, bool& lineStart, uint64_t milliseconds)
+{
+    char prefix[32];
+    const int prefixLength = std::snprintf(prefix, sizeof(prefix), "%8llu ", static_cast<unsigned long long>(milliseconds));
+    size_t from = 0;
+    while (from < text.size())
+    {
+        if (lineStart && prefixLength > 0)
+            std::fwrite(prefix, 1, static_cast<size_t>(prefixLength), log);
+        const size_t end = text.find('\n', from);
+        const size_t to = end == std::string::npos ? text.size() : end + 1;
+        std::fwrite(text.data() + from, 1, to - from, log);
+        lineStart = end != std::string::npos;
+        from = to;
+    }
+}
+
 void setPrintSink(PrintSink sink, void* user)
 {
     SPrintChannel& c = channel();
@@ -69,6 +99,7 @@ bool setTraceLog(const std::string& path)
     if (path.empty())
         return true;
     c.log = std::fopen(path.c_str(), "a");
+    c.logLineStart = true;
     return c.log != nullptr;
 }
 

@@ -63,6 +63,7 @@ bool CActionMapper::save(const std::string& path, const SInputMap& map) const
 
 int32_t CActionMapper::getEventId(const std::string& name)
 {
+    std::lock_guard<std::mutex> lock(m_IdMutex);
     const auto found = m_EventIds.find(name);
     if (found != m_EventIds.end())
         return found->second;
@@ -71,7 +72,42 @@ int32_t CActionMapper::getEventId(const std::string& name)
     return id;
 }
 
+std::string CActionMapper::getEventName(int32_t id) const
+{
+    std::lock_guard<std::mutex> lock(m_IdMutex);
+    for (const auto& [name, known] : m_EventIds)
+        if (known == id)
+            return name;
+    return {};
+}
+
 IInputInterface::~IInputInterface() = default;
+
+void IInputInterface::sendEvent(const SEvent& event)
+{
+    std::lock_guard<std::mutex> lock(m_EventMutex);
+    m_Events.push_back(event);
+    m_Routed.push_back(event);
+    if (m_Routed.size() > ROUTED_EVENTS)
+        m_Routed.pop_front();
+    ++m_uEventSequence;
+}
+
+uint64_t IInputInterface::getEventSequence() const
+{
+    std::lock_guard<std::mutex> lock(m_EventMutex);
+    return m_uEventSequence;
+}
+
+void IInputInterface::takeEventsSince(uint64_t& since, std::vector<SEvent>& out) const
+{
+    std::lock_guard<std::mutex> lock(m_EventMutex);
+    const uint64_t kept = m_Routed.size();
+    const uint64_t first = m_uEventSequence - kept; // sequence number before the oldest kept
+    for (uint64_t n = std::max(since, first); n < m_uEventSequence; ++n)
+        out.push_back(m_Routed[static_cast<size_t>(n - first)]);
+    since = m_uEventSequence;
+}
 
 bool IInputInterface::init(uint32_t flags, const std::string& mapPath)
 {
@@ -113,6 +149,7 @@ bool isButtonKind(int32_t kind) { return kind == CONTROL_BUTTON; }
 bool InputBuffer::init(input::IInputInterface* inputInterface, int32_t mode)
 {
     m_pInterface = inputInterface;
+    m_uEventSequence = inputInterface ? inputInterface->getEventSequence() : 0;
     m_iMode = mode;
     m_bInitialised = true;
     return true;
@@ -209,7 +246,52 @@ void InputBuffer::setControl(const std::string& name, float value, uint8_t event
         axis->setValue(value);
 }
 
-void InputBuffer::update(float) { ++m_uUpdates; }
+void InputBuffer::update(float)
+{
+    ++m_uUpdates;
+    // A button that events moved holds its presses and releases for one
+    // step, as a device's would.
+    for (auto& [name, control] : m_Controls)
+        if (control.routed)
+        {
+            control.routed = false;
+            if (ButtonValue* button = asButton(control.getItem()))
+            {
+                const uint8_t down = static_cast<uint8_t>(button->getValue()) & BUTTON_DOWN;
+                control.events = down ? BUTTON_WAS_DOWN : 0;
+                button->setValue(static_cast<char>(down | control.events));
+            }
+        }
+    if (!m_pInterface)
+        return;
+    std::vector<input::IInputInterface::SEvent> events;
+    m_pInterface->takeEventsSince(m_uEventSequence, events);
+    for (const input::IInputInterface::SEvent& event : events)
+    {
+        auto found = m_Controls.find(input::actionMapper.getEventName(event.id));
+        if (found == m_Controls.end())
+            continue;
+        SControl& control = found->second;
+        control.routed = true;
+        control.value = event.value;
+        if (ButtonValue* button = asButton(control.getItem()))
+        {
+            const uint8_t state = static_cast<uint8_t>(button->getValue());
+            const bool wasDown = (state & BUTTON_DOWN) != 0;
+            const bool down = event.value > 0.5f;
+            uint8_t presses = (state & BUTTON_PRESSES) >> BUTTON_PRESSES_SHIFT;
+            uint8_t releases = state & BUTTON_RELEASES;
+            if (down && !wasDown && presses < 7)
+                ++presses;
+            if (!down && wasDown && releases < 7)
+                ++releases;
+            control.events = static_cast<uint8_t>((state & BUTTON_WAS_DOWN) | presses << BUTTON_PRESSES_SHIFT | releases);
+            button->setValue(static_cast<char>(control.events | (down ? BUTTON_DOWN : 0)));
+        }
+        else if (AxisValue* axis = asAxis(control.getItem()))
+            axis->setValue(event.value);
+    }
+}
 
 void InputBuffer::uninit()
 {

@@ -6,7 +6,9 @@
 // registers with the loader under LIBRARY; its entry "create" makes the
 // interface.
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,9 @@ public:
     }
     virtual float getAspect() { return 1.0f; }
     virtual void getProjectionOffset(float offset[2]) { offset[0] = offset[1] = 0.0f; }
+    // The player's "ResetHMD": the head's present orientation becomes the
+    // headset's straight ahead.
+    virtual void resetOrientation() {}
 };
 
 // A headset of the OpenVR kind: the finished eye images are handed to it,
@@ -97,14 +102,23 @@ public:
     bool isPointerInverted() const { return false; }
     bool isGuiPointerActive() const { return true; }
     // A game event injected by id, with a mode and a value; kept in order.
+    // It also reaches the controls of that name: every input buffer bound
+    // to this interface takes the events sent since its last step at its
+    // next step (any thread may send; the buffer steps on its own).
     struct SEvent
     {
         int32_t id;
         int32_t mode;
         float value;
     };
-    void sendEvent(const SEvent& event) { m_Events.push_back(event); }
+    void sendEvent(const SEvent& event);
     const std::vector<SEvent>& getEvents() const { return m_Events; }
+    // The number of events sent so far; events after it are "since".
+    uint64_t getEventSequence() const;
+    // The events sent after sequence number since (at most the last
+    // ROUTED_EVENTS of them), in order; since becomes the current number.
+    void takeEventsSince(uint64_t& since, std::vector<SEvent>& out) const;
+    static constexpr size_t ROUTED_EVENTS = 256;
     void addListener(IEventListener* listener);
     void removeListener(IEventListener* listener);
     size_t getListenerCount() const { return m_Listeners.size(); }
@@ -144,6 +158,9 @@ private:
     bool m_bExclusive = false;
     std::vector<IEventListener*> m_Listeners;
     std::vector<SEvent> m_Events;
+    mutable std::mutex m_EventMutex;
+    std::deque<SEvent> m_Routed; // the latest ROUTED_EVENTS
+    uint64_t m_uEventSequence = 0;
     int32_t m_iDeviceMessageCode = 0;
     std::vector<uint8_t> m_DeviceMessage;
 };
@@ -187,12 +204,16 @@ public:
     // Writes map into the file at path; false when it cannot be written.
     bool save(const std::string& path, const SInputMap& map) const;
     // The id of a game event by name: the same name always has the same id,
-    // ids count from 1 in the order names are first asked for.
+    // ids count from 1 in the order names are first asked for. Any thread
+    // may ask.
     int32_t getEventId(const std::string& name);
+    // The name of an event id; empty for an id never given.
+    std::string getEventName(int32_t id) const;
 
 private:
     IKeyScanerEvents* m_pListener = nullptr;
     bool m_bScanning = false;
+    mutable std::mutex m_IdMutex;
     std::map<std::string, int32_t> m_EventIds;
 };
 

@@ -34,6 +34,7 @@ public:
         uint8_t events = 0; // releases in bits 0-2, presses in bits 3-5, bit 6: release first
         std::shared_ptr<IControlValue> item; // the value object: a button or an axis by kind
         int32_t registrations = 0;
+        bool routed = false; // the last step's events came from the interface
 
         IControlValue* getItem() const { return item.get(); }
     };
@@ -67,7 +68,10 @@ public:
     // value object takes the event byte with bit 7 set while value > 0.5,
     // an axis's takes the value.
     void setControl(const std::string& name, float value, uint8_t events);
-    // One input step (devices would be read here; fed values stay).
+    // One input step: the game events sent to the interface since the
+    // last step reach the controls of their names (a button counts the
+    // presses and releases they make, an axis takes the last value; what
+    // they made lasts this step); values a test fed stay.
     void update(float timeStep);
     uint32_t getUpdateCount() const { return m_uUpdates; }
     // Absolute snap mode of the head controls, as the current view asks.
@@ -110,6 +114,7 @@ private:
     std::shared_ptr<const CResponseCurve> curveFor(const std::string& path);
 
     input::IInputInterface* m_pInterface = nullptr;
+    uint64_t m_uEventSequence = 0; // the interface's events taken so far
     bool m_bInitialised = false;
     int32_t m_iMode = 0;
     std::map<std::string, SControl> m_Controls;

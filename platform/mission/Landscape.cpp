@@ -127,7 +127,7 @@ void CLandscapeMap::setFlat(float height, bool water, float roughness)
     m_fSpacing = 1.0f;
     m_iColumns = m_iRows = 1;
     m_Heights.assign(1, std::isfinite(height) ? height : 0.0f);
-    m_Water.assign(1, water ? 1 : 0);
+    m_Water.assign(1, water ? WATER_SEA : WATER_NONE);
     m_Roughness.assign(1, std::isfinite(roughness) ? std::clamp(roughness, 0.0f, 1.0f) : 0.0f);
     m_Sea = SSeaDesc{};
     m_fForestSpacing = 100.0f;
@@ -284,8 +284,8 @@ bool CLandscapeMap::parse(const char* text, size_t length, const char* name, std
                 water.clear();
                 for (double v : values)
                 {
-                    if (v != 0 && v != 1)
-                        return fail("water values are 0 or 1");
+                    if (v != WATER_NONE && v != WATER_SEA && v != WATER_INLAND)
+                        return fail("water values are 0, 1 or 2");
                     water.push_back(static_cast<uint8_t>(v));
                 }
             }
@@ -595,10 +595,15 @@ float CLandscapeMap::getHeight(double x, double z, float* normalOut) const
 
 bool CLandscapeMap::isWater(double x, double z) const
 {
+    return getWaterType(x, z) != WATER_NONE;
+}
+
+int32_t CLandscapeMap::getWaterType(double x, double z) const
+{
     const SCell c = locate(x, z);
     const int32_t column = c.fx < 0.5 ? c.c0 : c.c1;
     const int32_t row = c.fz < 0.5 ? c.r0 : c.r1;
-    return m_Water[index(column, row)] != 0;
+    return m_Water[index(column, row)];
 }
 
 float CLandscapeMap::getRoughness(double x, double z) const
@@ -783,6 +788,8 @@ float DBLandscape::getHeight(double x, double, double z, float* normalOut, int32
 }
 
 bool DBLandscape::isWater(double x, double z) const { return m_Map.isWater(x, z); }
+
+int32_t DBLandscape::getWaterType(double x, double z) const { return m_Map.getWaterType(x, z); }
 
 float DBLandscape::getWater(const double& x, const double& z) const { return m_Map.getWaterValue(x, z); }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The ground of one map: a regular grid of height samples with a water mask
+// The ground of one map: a regular grid of height samples with a water type
 // and a ground roughness per sample, optionally a forest density grid, the
 // ground meshes laid over block grids and the sea flag, read from a small
 // text file of the map (the format is described in this folder's README).
@@ -14,6 +14,11 @@
 
 namespace MissionManagerSpace
 {
+// The water types of a map's samples.
+constexpr int32_t WATER_NONE = 0;
+constexpr int32_t WATER_SEA = 1;
+constexpr int32_t WATER_INLAND = 2; // lakes and rivers
+
 // One kind of ground mesh: a collision shape repeated over a grid of square
 // blocks from the world origin. A cell is empty (-1) or holds the block
 // turned by 0 to 3 quarter turns.
@@ -85,6 +90,9 @@ public:
     float getHeight(double x, double z, float* normalOut) const;
     // Water at (x, z): the mask of the nearest sample.
     bool isWater(double x, double z) const;
+    // The water type of the nearest sample (WATER_NONE, WATER_SEA or
+    // WATER_INLAND).
+    int32_t getWaterType(double x, double z) const;
     // Ground roughness (0 smooth .. 1) at (x, z), bilinear.
     float getRoughness(double x, double z) const;
 

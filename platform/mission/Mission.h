@@ -6,6 +6,7 @@
 // is flat, with one ground height and one water flag everywhere.
 #include "platform/mission/MissionDesc.h"
 #include "platform/mission/MissionObject.h"
+#include "platform/mission/PathAgents.h"
 #include "platform/mission/ScenarioProcessor.h"
 #include "platform/mission/Landscape.h"
 #include "platform/mission/StaticsCells.h"
@@ -94,8 +95,8 @@ public:
     const std::string& getSeasonPrefix() const { return m_sSeasonPrefix; }
     void setSeasonPrefix(const std::string& prefix) { m_sSeasonPrefix = prefix; }
 
-    // The physics random state every peer advances alike (state × 1664525
-    // + 1013904223); its users advance it themselves.
+    // The physics random state every peer advances alike; its users draw
+    // from it with drawPhysicsRandom (PhysicsRandom.h).
     uint32_t& getPhysicsRandom() { return m_uPhysicsRandom; }
 
     // The mission file's own description (kind, texts, map, date and time).
@@ -217,6 +218,21 @@ public:
     float getHeight(double x, double y, double z, float* normalOut, int32_t flags) const;
     // Whether (x, z) lies on water.
     bool isWater(double x, double z) const;
+    // The kind of water at (x, z): WATER_NONE, WATER_SEA or WATER_INLAND
+    // (the nearest sample of the map's water section; the flat map's water
+    // is the sea).
+    int32_t getWaterType(double x, double z) const;
+    // How deep the water is at (x, z) (m): the map's water depth times the
+    // water value there (LandscapeQueries.cpp), so that it shoals towards
+    // the shore; 0 on land.
+    float getWaterDepth(double x, double z) const;
+    // Whether the ground hides nothing of the segment from one world point
+    // (x, y, z) to another: every point of it between the ends lies above
+    // the ground under it (LandscapeQueries.cpp).
+    bool isVisible(const double from[3], const double to[3]) const;
+    // Whether the map's rivers are frozen; false until set.
+    bool isRiversIce() const { return m_bRiversIce; }
+    void setRiversIce(bool frozen) { m_bRiversIce = frozen; }
     // The water value at (x, z), 0 dry .. 1 water, between the mask's samples.
     float getWater(const double& x, const double& z) const;
     // The height at the grid node (row along z, column along x) counted
@@ -263,6 +279,7 @@ private:
     double m_aCorners[4][2] = {{0.9, 0.0}, {0.9, 0.9}, {0.0, 0.9}, {0.0, 0.0}};
     double m_fMapSizeX = 100000.0;
     double m_fMapSizeY = 100000.0;
+    bool m_bRiversIce = false;
 };
 
 class MissionObject;
@@ -315,6 +332,9 @@ public:
 
     // The mission; null before one is loaded.
     Mission* getMission() { return m_pMission.get(); }
+    // The running mission's physics random state (Mission::getPhysicsRandom);
+    // null without a mission.
+    uint32_t* getPhysicsRandom() { return m_pMission ? &m_pMission->getPhysicsRandom() : nullptr; }
     // Starts a new, empty mission (its data set by the loader) and returns it.
     Mission* createMission();
     // Drops the mission, its objects and models; the sky and landscape stay.
@@ -323,6 +343,8 @@ public:
     DBLandscape* getDBLandscape() { return &m_Landscape; }
     CDBForest* getDBForest() { return m_Landscape.getDBForest(); }
     const CRoadDatabase* getDBRoad() const { return m_Landscape.getDBRoad(); }
+    // The path agents' manager over the map's roads.
+    CPathManager* getPathManager() { return &m_PathManager; }
     // The mission's damageable statics by kind, each in cells of the x, z
     // plane (filled by openMission; emptied with the mission).
     CDBStatics* getDBBlocks() { return &m_Blocks; }
@@ -391,6 +413,7 @@ private:
     mutable std::recursive_mutex m_ObjectsMutex;
     CDBSky m_Sky;
     DBLandscape m_Landscape;
+    CPathManager m_PathManager{m_Landscape.getDBRoad()};
     CDBStatics m_Blocks;
     CDBStatics m_Bridges;
     CDBStatics m_Ground;

@@ -112,6 +112,7 @@ bool CNetEnetClient::connect(const char* host, int32_t port)
     }
     m_pPeer = peer;
     m_bLeaving = false;
+    m_bHelloAnswered = false;
     m_Index.set(-1);
     SFrame hello;
     hello.kind = HELLO;
@@ -231,7 +232,10 @@ void CNetEnetClient::onFrame(SFrame& frame)
     switch (frame.kind)
     {
     case WELCOME:
-        m_Index.set(frame.index);
+        // -1: the hello was heard, the index comes with the join check.
+        m_bHelloAnswered = true;
+        if (frame.index >= 0)
+            m_Index.set(frame.index);
         break;
     case USER_ASK:
     {

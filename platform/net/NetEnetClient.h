@@ -48,6 +48,7 @@ public:
     void initUserCommand(const char* name, uint8_t id, Provider* provider, const char* password) override;
     SNetUserCommand requestUserData(uint8_t id, const char* password) override;
     int32_t getPing(int16_t index) const override;
+    bool isIndexExpected() const override { return m_pPeer && !m_bHelloAnswered; }
     CNetObjectController* getObjController() override { return this; }
 
     // The object controller.
@@ -97,6 +98,7 @@ private:
     _ENetPeer* m_pPeer = nullptr;
     bool m_bActive = false;
     bool m_bLeaving = false;
+    bool m_bHelloAnswered = false;
     uint32_t m_uInLimit = 0;
     uint32_t m_uOutLimit = 0;
     Handler* m_pConnectionLost = nullptr;

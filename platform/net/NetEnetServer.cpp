@@ -11,8 +11,6 @@ using namespace NetWire;
 
 namespace
 {
-// A connection must say hello within this time.
-constexpr auto kHelloTimeout = std::chrono::seconds(5);
 constexpr auto kPingPeriod = std::chrono::milliseconds(500);
 // Pending inbox messages beyond this are refused.
 constexpr size_t kInboxCapacity = 1024;
@@ -72,8 +70,10 @@ bool CNetEnetServer::start(int32_t port, uint16_t maxClients)
         enet_address_set_host(&address, m_sLocalAddress.c_str()) != 0)
         return false;
     m_uMaxClients = std::clamp<uint16_t>(maxClients, 1, kMaxClients);
-    // The host's own client takes a place of its own beside the players.
-    m_pHost = enet_host_create(&address, static_cast<size_t>(m_uMaxClients) + 1, kChannelCount, 0, 0);
+    // The host's own client takes a place of its own beside the players, and
+    // connections waiting for their join have room of their own, so that
+    // they never keep a player out.
+    m_pHost = enet_host_create(&address, static_cast<size_t>(m_uMaxClients) + 1 + kPendingRoom, kChannelCount, 0, 0);
     if (!m_pHost)
         return false;
     ENetAddress bound;
@@ -92,7 +92,8 @@ bool CNetEnetServer::start(int32_t port, uint16_t maxClients)
         g_Token = m_Token;
         g_bHasToken = true;
     }
-    m_LastPings = std::chrono::steady_clock::now();
+    m_Guard = CNetJoinGuard(m_Policy);
+    m_LastPings = Clock::now();
     m_bRunning = true;
     sm_bSrvInit = true;
     m_Thread = std::thread([this] { run(); });
@@ -137,20 +138,23 @@ void CNetEnetServer::run()
             handle(event);
             got = enet_host_check_events(m_pHost, &event);
         }
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
+        sendDueAnswers(now);
         if (now - m_LastPings >= kPingPeriod)
         {
             m_LastPings = now;
             sendPings();
-            for (auto& [peer, conn] : m_Connections)
-                if (conn.index < 0 && now - conn.since > kHelloTimeout)
-                    drop(conn, REASON_REFUSED);
+            dropLateJoins(now);
+            m_Guard.prune(now);
         }
+        sweepDropped();
         enet_host_flush(m_pHost);
     }
     for (auto& [peer, conn] : m_Connections)
         enet_peer_disconnect_now(peer, REASON_STOPPED);
     m_Connections.clear();
+    m_DropNow.clear();
+    m_DueAnswers.clear();
     m_iActive = 0;
     enet_host_destroy(m_pHost);
     m_pHost = nullptr;
@@ -169,17 +173,12 @@ void CNetEnetServer::handle(const ENetEvent& event)
     switch (event.type)
     {
     case ENET_EVENT_TYPE_CONNECT:
-    {
-        SConnection conn;
-        conn.peer = event.peer;
-        conn.since = std::chrono::steady_clock::now();
-        m_Connections[event.peer] = conn;
+        onConnect(event.peer, Clock::now());
         break;
-    }
     case ENET_EVENT_TYPE_RECEIVE:
     {
         auto found = m_Connections.find(event.peer);
-        if (found != m_Connections.end())
+        if (found != m_Connections.end() && !found->second.dropping)
             onFrame(found->second, event.packet->data, event.packet->dataLength, event.channelID,
                     (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
         enet_packet_destroy(event.packet);
@@ -200,13 +199,41 @@ void CNetEnetServer::handle(const ENetEvent& event)
     }
 }
 
+void CNetEnetServer::onConnect(ENetPeer* peer, Clock::time_point now)
+{
+    const uint32_t address = peer->address.host;
+    // A refused address, or one with its share of joins waiting already,
+    // gets no place in the table at all.
+    const size_t pendingLimit = static_cast<size_t>(std::max(m_Policy.pendingPerAddress, 0));
+    if (m_Guard.isRefused(address, now) || pendingFrom(address) >= pendingLimit)
+    {
+        enet_peer_disconnect_now(peer, REASON_REFUSED);
+        return;
+    }
+    SConnection conn;
+    conn.peer = peer;
+    conn.address = address;
+    conn.serial = ++m_uSerials;
+    conn.since = now;
+    m_Connections[peer] = conn;
+}
+
+size_t CNetEnetServer::pendingFrom(uint32_t address) const
+{
+    size_t n = 0;
+    for (const auto& [peer, conn] : m_Connections)
+        if (conn.address == address && !conn.active && !conn.dropping)
+            ++n;
+    return n;
+}
+
 void CNetEnetServer::onFrame(SConnection& from, const uint8_t* bytes, size_t length, uint8_t channel, bool reliable)
 {
     SFrame frame;
     if (!decode(bytes, length, frame))
         return;
     // Before its hello a connection may say nothing else.
-    if (from.index < 0)
+    if (!from.helloHeard)
     {
         if (frame.kind == HELLO)
             onHello(from, frame);
@@ -220,7 +247,7 @@ void CNetEnetServer::onFrame(SConnection& from, const uint8_t* bytes, size_t len
     case USER_ANSWER:
         // Only the host's client answers user commands.
         if (from.index == 0)
-            if (SConnection* asker = byIndex(frame.index); asker && asker != &from)
+            if (SConnection* asker = byIndex(frame.index); asker && asker != &from && !asker->dropping)
             {
                 SFrame reply;
                 reply.kind = USER_REPLY;
@@ -231,22 +258,7 @@ void CNetEnetServer::onFrame(SConnection& from, const uint8_t* bytes, size_t len
             }
         break;
     case ACTIVATE:
-        if (!from.authorised)
-        {
-            drop(from, REASON_REFUSED);
-            break;
-        }
-        if (!from.active)
-        {
-            from.active = true;
-            ++m_iActive;
-            SFrame joined;
-            joined.kind = PEER_JOINED;
-            joined.index = from.index;
-            for (auto& [peer, conn] : m_Connections)
-                if (conn.active && &conn != &from)
-                    NetEnet::sendFrame(conn.peer, joined, kReliableChannel, true);
-        }
+        onActivate(from);
         break;
     case OBJECT:
     case REMOVE:
@@ -272,42 +284,64 @@ void CNetEnetServer::onHello(SConnection& from, const SFrame& frame)
 {
     if (frame.version != kVersion)
     {
-        drop(from, REASON_REFUSED);
+        dropNow(from, REASON_REFUSED);
         return;
     }
-    int16_t index = -1;
-    if (frame.token == m_Token && !byIndex(0))
-    {
-        index = 0;
-        from.authorised = true;
-    }
-    else
-    {
-        for (int16_t i = 1; i <= static_cast<int16_t>(m_uMaxClients) && index < 0; ++i)
-            if (!byIndex(i))
-                index = i;
-    }
-    if (index < 0)
-    {
-        drop(from, REASON_FULL);
-        return;
-    }
-    from.index = index;
-    if (m_sPassword.empty())
-        from.authorised = true;
+    from.helloHeard = true;
+    // A joining player hears that he is heard; his index comes with the
+    // join check, so that a connection that never joins takes no place.
     SFrame welcome;
     welcome.kind = WELCOME;
-    welcome.index = index;
+    welcome.index = -1;
+    if (frame.token == m_Token && !byIndex(0))
+    {
+        from.index = 0;
+        from.authorised = true;
+        welcome.index = 0;
+    }
+    else if (m_sPassword.empty())
+        from.authorised = true;
     NetEnet::sendFrame(from.peer, welcome, kReliableChannel, true);
+}
+
+bool CNetEnetServer::takePlace(SConnection& conn)
+{
+    for (int16_t i = 1; i <= static_cast<int16_t>(m_uMaxClients); ++i)
+        if (!byIndex(i))
+        {
+            conn.index = i;
+            SFrame welcome;
+            welcome.kind = WELCOME;
+            welcome.index = i;
+            NetEnet::sendFrame(conn.peer, welcome, kReliableChannel, true);
+            return true;
+        }
+    dropNow(conn, REASON_FULL);
+    return false;
 }
 
 void CNetEnetServer::onUserRequest(SConnection& from, const SFrame& frame)
 {
+    // One check at a time: a connection waiting for a late answer asks
+    // nothing more until it has it.
+    if (from.answerDue)
+        return;
     const bool accepted = m_sPassword.empty() || samePassword(frame.password, m_sPassword);
-    if (accepted)
-        from.authorised = true;
+    SFrame reply;
+    reply.kind = USER_REPLY;
+    reply.accepted = accepted ? 1 : 0;
+    reply.id = frame.id;
+    if (!accepted)
+    {
+        onWrongPassword(from, reply);
+        return;
+    }
+    from.authorised = true;
+    m_Guard.onSuccess(from.address, Clock::now());
+    if (from.index < 0 && !takePlace(from))
+        return;
     SConnection* host = byIndex(0);
-    if (accepted && host && host != &from)
+    if (host && host != &from)
     {
         // The user commands are the host's client's: it answers through us.
         SFrame ask;
@@ -317,11 +351,69 @@ void CNetEnetServer::onUserRequest(SConnection& from, const SFrame& frame)
         NetEnet::sendFrame(host->peer, ask, kReliableChannel, true);
         return;
     }
-    SFrame reply;
-    reply.kind = USER_REPLY;
-    reply.accepted = accepted ? 1 : 0;
-    reply.id = frame.id;
     NetEnet::sendFrame(from.peer, reply, kReliableChannel, true);
+}
+
+void CNetEnetServer::onWrongPassword(SConnection& from, const SFrame& reply)
+{
+    const auto now = Clock::now();
+    bool refused = false;
+    const auto delay = m_Guard.onFailure(from.address, now, refused);
+    if (refused)
+    {
+        // Every join of the address that is still waiting goes with it.
+        for (auto& [peer, conn] : m_Connections)
+            if (conn.address == from.address && !conn.active && conn.index != 0 && !conn.dropping)
+                dropNow(conn, REASON_REFUSED);
+        if (!from.dropping)
+            NetEnet::sendFrame(from.peer, reply, kReliableChannel, true);
+        return;
+    }
+    from.answerDue = true;
+    m_DueAnswers.emplace(now + delay, SDueAnswer{from.peer, from.serial, reply});
+}
+
+void CNetEnetServer::sendDueAnswers(Clock::time_point now)
+{
+    while (!m_DueAnswers.empty() && m_DueAnswers.begin()->first <= now)
+    {
+        const SDueAnswer due = std::move(m_DueAnswers.begin()->second);
+        m_DueAnswers.erase(m_DueAnswers.begin());
+        auto found = m_Connections.find(due.peer);
+        if (found == m_Connections.end() || found->second.serial != due.serial || found->second.dropping)
+            continue;
+        found->second.answerDue = false;
+        NetEnet::sendFrame(due.peer, due.reply, kReliableChannel, true);
+    }
+}
+
+void CNetEnetServer::onActivate(SConnection& from)
+{
+    if (!from.authorised)
+    {
+        dropNow(from, REASON_REFUSED);
+        return;
+    }
+    // On an open server the activation is the whole join check.
+    if (from.index < 0 && !takePlace(from))
+        return;
+    if (from.active)
+        return;
+    from.active = true;
+    ++m_iActive;
+    SFrame joined;
+    joined.kind = PEER_JOINED;
+    joined.index = from.index;
+    for (auto& [peer, conn] : m_Connections)
+        if (conn.active && &conn != &from)
+            NetEnet::sendFrame(conn.peer, joined, kReliableChannel, true);
+}
+
+void CNetEnetServer::dropLateJoins(Clock::time_point now)
+{
+    for (auto& [peer, conn] : m_Connections)
+        if (!conn.active && !conn.dropping && now - conn.since > m_Policy.joinTimeout)
+            dropNow(conn, REASON_REFUSED);
 }
 
 void CNetEnetServer::forward(SConnection& from, const uint8_t* bytes, size_t length, int16_t target, uint8_t channel,
@@ -361,10 +453,33 @@ void CNetEnetServer::leave(SConnection& conn)
 
 void CNetEnetServer::drop(SConnection& conn, uint32_t reason)
 {
-    // The departure is told now; the connection goes when the layer ends it.
+    // The departure is told now; the connection goes when the layer ends it,
+    // after what was queued for it.
     leave(conn);
     conn.authorised = false;
+    conn.dropping = true;
     enet_peer_disconnect_later(conn.peer, reason);
+}
+
+void CNetEnetServer::dropNow(SConnection& conn, uint32_t reason)
+{
+    leave(conn);
+    conn.authorised = false;
+    conn.dropping = true;
+    m_DropNow.push_back(SDropNow{conn.peer, conn.serial, reason});
+}
+
+void CNetEnetServer::sweepDropped()
+{
+    for (const SDropNow& gone : m_DropNow)
+    {
+        auto found = m_Connections.find(gone.peer);
+        if (found == m_Connections.end() || found->second.serial != gone.serial)
+            continue;
+        m_Connections.erase(found);
+        enet_peer_disconnect_now(gone.peer, gone.reason);
+    }
+    m_DropNow.clear();
 }
 
 void CNetEnetServer::sendPings()

@@ -113,6 +113,10 @@ public:
         (void)index;
         return -1;
     }
+    // True while the own index may still come before the join check (the
+    // user-data request) is made; false once the server has said it comes
+    // with that check, or when there is no connection to bring it.
+    virtual bool isIndexExpected() const { return true; }
     // The peer side the world's network objects attach to; null when the
     // client has none (the objects then travel some other way).
     virtual CNetObjectController* getObjController() { return nullptr; }

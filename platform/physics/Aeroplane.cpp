@@ -23,13 +23,27 @@ namespace
 constexpr double kGravity = 9.81;
 constexpr double kMinAirspeed = 1.0; // below it the air exerts nothing
 constexpr double kSoundSpeed = 340.3;
-constexpr double kFlatPlateLift = 1.1;
-constexpr double kFlatPlateDrag = 1.2;
 constexpr double kRadToDeg = 57.29577951308232;
 
 Vec3 position(const double p[3])
 {
     return Vec3(p[0], p[1], p[2]);
+}
+
+// a x = b by Cramer's rule; false when a is singular.
+bool solve3(const double a[3][3], double b0, double b1, double b2, double x[3])
+{
+    auto det = [](double m00, double m01, double m02, double m10, double m11, double m12, double m20, double m21,
+                  double m22) {
+        return m00 * (m11 * m22 - m12 * m21) - m01 * (m10 * m22 - m12 * m20) + m02 * (m10 * m21 - m11 * m20);
+    };
+    const double d = det(a[0][0], a[0][1], a[0][2], a[1][0], a[1][1], a[1][2], a[2][0], a[2][1], a[2][2]);
+    if (!(std::fabs(d) > 1e-12))
+        return false;
+    x[0] = det(b0, a[0][1], a[0][2], b1, a[1][1], a[1][2], b2, a[2][1], a[2][2]) / d;
+    x[1] = det(a[0][0], b0, a[0][2], a[1][0], b1, a[1][2], a[2][0], b2, a[2][2]) / d;
+    x[2] = det(a[0][0], a[0][1], b0, a[1][0], a[1][1], b1, a[2][0], a[2][1], b2) / d;
+    return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
 }
 } // namespace
 
@@ -423,18 +437,22 @@ int32_t CAeroplane::setInTheFlight(const double p[3], double heading, double spe
     const Vec3 forward(std::cos(heading), 0, -std::sin(heading));
     m_Body.setVelocity(forward * speed);
     // Trim: the angle of attack where lift and thrust carry the weight and
-    // thrust meets drag, then the elevator trimmer that zeroes the pitching
-    // moment there, then the throttle that gives that thrust.
+    // thrust meets drag, then the throttle that gives that thrust, then the
+    // trimmers that zero the moments there (the engine's torque included).
     const double rho = airDensity();
     const double weight = m_Body.getMass() * kGravity;
     m_Wind = windAt(m_Body.getPositionVector());
+    {
+        const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
+        m_dHeightAboveGround = p[1] - terrain.getHeight(p[0], p[2], nullptr);
+    }
     double alpha = 0, thrust = 0;
     const double qS = 0.5 * rho * speed * speed * m_Type.wingArea;
     for (int i = 0; i < 40 && speed > kMinAirspeed; ++i)
     {
         m_Body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(heading, alpha, 0));
         const Vec3 vAir = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
-        const Vec3 aero = m_Body.toWorld(calcAerodynamics(vAir, rho).force);
+        const Vec3 aero = m_Body.toWorld(calcAerodynamics(vAir, rho, 0).force);
         const double horizontal = aero.dot(forward);
         thrust = -horizontal / std::cos(alpha);
         const double residual = aero[1] + thrust * std::sin(alpha) - weight;
@@ -442,23 +460,57 @@ int32_t CAeroplane::setInTheFlight(const double p[3], double heading, double spe
         alpha = CMathematics::limitValue(alpha, -0.3, 0.3);
     }
     m_Body.setOrientation(CDynamicBody::quaternionByYawPitchRoll(heading, alpha, 0));
-    if (speed > kMinAirspeed)
-    {
-        const Vec3 vAir = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
-        m_Controls.settle();
-        const double m0 = calcAerodynamics(vAir, rho).moment[2];
-        m_Controls.setTrimmer(CControlSystem::CHANNEL_PITCH, 3.0);
-        m_Controls.settle();
-        const double m1 = calcAerodynamics(vAir, rho).moment[2];
-        m_Controls.setTrimmer(CControlSystem::CHANNEL_PITCH, m1 != m0 ? -m0 / (m1 - m0) : 0);
-        m_Controls.settle();
-    }
+    const Vec3 vAir = m_Body.toBody(m_Body.getVelocityVector() - m_Wind);
+    m_AirVelocity_ocs = vAir;
+    const double axial = vAir[0] > 0 ? vAir[0] : 0;
     const double perEngine = m_Engines.empty() ? 0 : thrust / static_cast<double>(m_Engines.size());
     for (auto& engine : m_Engines)
-        engine->setRunning(engine->calcThrottleForThrust(perEngine, rho, speed));
+        engine->setRunning(engine->calcThrottleForThrust(perEngine, rho, axial), rho, axial);
+    m_Controls.settle();
+    if (speed > kMinAirspeed)
+        trimMoments(vAir, rho);
     resetTimers(true);
     updateInstruments(0);
     return 0;
+}
+
+void CAeroplane::trimMoments(const Vec3& vAir, double rho)
+{
+    // The moments are linear in the trimmers (until a surface reaches its
+    // stop): Newton's steps on the three together.
+    static constexpr CControlSystem::CONTROL_CHANEL kChannels[3] = {
+        CControlSystem::CHANNEL_ROLL, CControlSystem::CHANNEL_YAW, CControlSystem::CHANNEL_PITCH};
+    constexpr double kStep = 0.1;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const Vec3 m0 = calcTrimMoment(vAir, rho);
+        double jacobian[3][3]; // moment axis (x roll, y yaw, z pitch) by trimmer
+        for (int c = 0; c < 3; ++c)
+        {
+            const double was = m_Controls.getTrimmer(kChannels[c]);
+            m_Controls.setTrimmer(kChannels[c], was + kStep <= 1 ? was + kStep : was - kStep);
+            m_Controls.settle();
+            const Vec3 m1 = calcTrimMoment(vAir, rho);
+            const double moved = m_Controls.getTrimmer(kChannels[c]) - was;
+            for (int axis = 0; axis < 3; ++axis)
+                jacobian[axis][c] = moved != 0 ? (m1[axis] - m0[axis]) / moved : 0;
+            m_Controls.setTrimmer(kChannels[c], was);
+        }
+        double step[3];
+        if (!solve3(jacobian, -m0[0], -m0[1], -m0[2], step))
+            break;
+        for (int c = 0; c < 3; ++c)
+            m_Controls.setTrimmer(kChannels[c], m_Controls.getTrimmer(kChannels[c]) + step[c]);
+        m_Controls.settle();
+    }
+}
+
+Vec3 CAeroplane::calcTrimMoment(const Vec3& vAir, double rho) const
+{
+    Vec3 force(0, 0, 0), moment(0, 0, 0);
+    double wash = 0;
+    addEngineForces(vAir, force, moment, wash);
+    return moment + calcAerodynamics(vAir, rho, wash).moment;
 }
 
 void CAeroplane::calcAnglesOfAttackAndSlipInCoG(double& alpha, double& beta) const
@@ -467,67 +519,6 @@ void CAeroplane::calcAnglesOfAttackAndSlipInCoG(double& alpha, double& beta) con
     const double speed = v.length();
     alpha = speed > kMinAirspeed ? std::atan2(-v[1], v[0]) : 0;
     beta = speed > kMinAirspeed ? std::asin(CMathematics::limitValue(v[2] / speed, -1, 1)) : 0;
-}
-
-double CAeroplane::calcStallAngle() const
-{
-    const double flaps = m_Controls.getFlapsPosition();
-    return (m_Type.clMax - m_Type.cl0 - 0.3 * m_Type.clFlaps * flaps) / m_Type.clAlpha + m_Type.stallFlaps * flaps;
-}
-
-CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho) const
-{
-    SAeroForces out;
-    const double speed = v.length();
-    if (!(speed > kMinAirspeed))
-        return out;
-    const SAeroplaneType& t = m_Type;
-    const double alpha = std::atan2(-v[1], v[0]);
-    const double beta = std::asin(CMathematics::limitValue(v[2] / speed, -1, 1));
-    const double q = 0.5 * rho * speed * speed;
-    const double qS = q * t.wingArea;
-    const double flaps = m_Controls.getFlapsPosition();
-
-    // Lift: linear up to the stall, then falling towards the flat plate.
-    const double clZero = t.cl0 + t.clFlaps * flaps;
-    const double clTop = t.clMax + t.clFlaps * flaps * 0.7;
-    const double alphaTop = (clTop - clZero) / t.clAlpha + t.stallFlaps * flaps;
-    const double alphaBottom = (-0.8 * t.clMax - clZero) / t.clAlpha;
-    const double flat = kFlatPlateLift * std::sin(2 * alpha);
-    double cl = clZero + t.clAlpha * alpha;
-    double stalled = 0; // 0 attached .. 1 fully separated
-    if (alpha > alphaTop || alpha < alphaBottom)
-    {
-        const double beyond = alpha > alphaTop ? alpha - alphaTop : alphaBottom - alpha;
-        const double edge = alpha > alphaTop ? clZero + t.clAlpha * alphaTop : clZero + t.clAlpha * alphaBottom;
-        const double keep = std::exp(-t.stallFall * beyond);
-        cl = flat + (edge - flat) * keep;
-        stalled = 1 - keep;
-    }
-    const double sinAlpha = std::sin(alpha);
-    const double cd = t.cd0 + t.k * cl * cl + t.cdFlaps * flaps + t.cdGear * (m_Gear.isRetractionGear() ? m_Gear.getGearPosition() : 0) +
-                      t.cdAirBrakes * m_Controls.getAirBrakesPosition() +
-                      kFlatPlateDrag * sinAlpha * sinAlpha * stalled + 0.5 * std::sin(beta) * std::sin(beta);
-    const double aileron = m_Controls.getSurface(CControlSystem::CHANNEL_ROLL);
-    const double elevator = m_Controls.getSurface(CControlSystem::CHANNEL_PITCH) * t.elevatorMax;
-    const double rudder = m_Controls.getSurface(CControlSystem::CHANNEL_YAW);
-    const double cy = t.cyBeta * beta + t.cyRudder * rudder;
-
-    const Vec3 along = v / speed;
-    const Vec3 inPlane(v[0], v[1], 0);
-    const double planeSpeed = inPlane.length();
-    const Vec3 liftDirection = planeSpeed > 0 ? Math::cross(Vec3(0, 0, 1), inPlane) / planeSpeed : Vec3(0, 1, 0);
-    out.force = liftDirection * (qS * cl) - along * (qS * cd) + Vec3(0, 0, qS * cy);
-
-    // Moments: rates made non-dimensional by the span or the chord.
-    const Vec3 w = m_Body.getAngularVelocityVector();
-    const double p = w[0], r = -w[1], pitchRate = w[2];
-    const double hb = t.wingSpan / (2 * speed), hc = t.chord / (2 * speed);
-    const double roll = t.clBeta * beta + t.clP * p * hb + t.clR * r * hb + t.clAileron * aileron * (1 - 0.7 * stalled);
-    const double yaw = t.cnBeta * beta + t.cnR * r * hb + t.cnRudder * rudder + t.cnAileron * aileron;
-    const double pitch = t.cm0 + t.cmAlpha * sinAlpha + t.cmQ * pitchRate * hc + t.cmElevator * elevator + t.cmFlaps * flaps;
-    out.moment = Vec3(qS * t.wingSpan * roll, -qS * t.wingSpan * yaw, qS * t.chord * pitch);
-    return out;
 }
 
 void CAeroplane::simulation(double dt)
@@ -555,32 +546,36 @@ void CAeroplane::simulation(double dt)
     }
     m_Controls.setAirLoad(m_dDynamicPressure, getAerodynamicShake());
 
+    const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
+    {
+        const double* p = m_Body.getPosition();
+        m_dHeightAboveGround = p[1] - terrain.getHeight(p[0], p[2], nullptr);
+    }
     Vec3 force(0, 0, 0), moment(0, 0, 0);
-    const Vec3 cg = position(m_Type.centreOfGravity);
     for (size_t i = 0; i < m_Engines.size(); ++i)
     {
         const auto& engine = m_Engines[i];
         const double available = engineFuelAvailable(static_cast<int32_t>(i));
-        const double burnt = engine->simulation(dt, rho, airspeed, available);
+        // The propeller meets the air along its axis.
+        const double axial = m_AirVelocity_ocs[0] > 0 ? m_AirVelocity_ocs[0] : 0;
+        const double burnt = engine->simulation(dt, rho, axial, available);
         drawEngineFuel(static_cast<int32_t>(i), burnt);
-        const Vec3 thrust(engine->getThrust(), 0, 0);
-        force += thrust;
-        moment += Math::cross(position(engine->getSpec().position) - cg, thrust);
     }
+    double wash = 0;
+    addEngineForces(m_AirVelocity_ocs, force, moment, wash);
     simulateDamage(dt);
     if (m_pPipeline)
         m_pPipeline->simulation(dt);
     if (m_pInjection)
         m_pInjection->simulation(dt);
     updateMass();
-    const SAeroForces aero = calcAerodynamics(m_AirVelocity_ocs, rho);
+    const SAeroForces aero = calcAerodynamics(m_AirVelocity_ocs, rho, wash);
     force += aero.force;
     moment += aero.moment;
     double alpha = 0, beta = 0;
     calcAnglesOfAttackAndSlipInCoG(alpha, beta);
     m_bStalled = airspeed > kMinAirspeed && alpha > calcStallAngle();
 
-    const CEarth_Terrain& terrain = m_pTerrain ? *m_pTerrain : m_FlatGround;
     m_Gear.calcContactForces(m_Body, m_Type.centreOfGravity, terrain, m_Controls, dt, force, moment);
     // The items' forces hold for this step only.
     for (size_t i = 0; i < m_Items.size(); ++i)

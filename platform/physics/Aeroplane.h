@@ -560,8 +560,18 @@ private:
         Vec3 moment{0, 0, 0};
     };
     // Air forces and moments (ocs, about the centre of gravity) in the body's
-    // present state with air velocity vAir_ocs and density rho.
-    SAeroForces calcAerodynamics(const Vec3& vAir_ocs, double rho) const;
+    // present state with air velocity vAir_ocs and density rho; the
+    // propellers' wash adds washPressure (Pa) at the tail (FlightModel.cpp).
+    SAeroForces calcAerodynamics(const Vec3& vAir_ocs, double rho, double washPressure) const;
+    // What the engines' last outputs do: thrust, torque, the turning parts'
+    // gyroscopic moment and the blades' asymmetric pull, added to force and
+    // moment (ocs, about the centre of gravity), and their wash at the tail.
+    void addEngineForces(const Vec3& vAir_ocs, Vec3& force, Vec3& moment, double& washPressure) const;
+    // The sum of both at the present controls with the body not turning:
+    // what the trim of a placement in flight zeroes.
+    Vec3 calcTrimMoment(const Vec3& vAir_ocs, double rho) const;
+    // The trimmers that zero that moment.
+    void trimMoments(const Vec3& vAir_ocs, double rho);
     double airDensity() const;
     Vec3 windAt(const Vec3& position) const;
     void updateMass();
@@ -633,6 +643,7 @@ private:
     double m_dInFlightTimer = 0;
     double m_dInContactTimer = 0;
     double m_dDynamicPressure = 0;
+    double m_dHeightAboveGround = 1e9; // of the centre of gravity, for the ground effect
     double m_aDynamicPressures[3] = {0, 0, 0};
     double m_dLoadFactor = 1;
     double m_dDust = 0;

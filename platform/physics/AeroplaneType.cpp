@@ -1,5 +1,7 @@
 #include "platform/physics/AeroplaneType.h"
 
+#include "platform/core/Print.h"
+
 #include "platform/common/CfgReader.h"
 
 #include <cmath>
@@ -64,6 +66,9 @@ const SField<SAeroplaneType> kTypeFields[] = {
     {"cn_rudder", &SAeroplaneType::cnRudder, -10, 10},
     {"cn_aileron", &SAeroplaneType::cnAileron, -10, 10},
     {"elevator_max", &SAeroplaneType::elevatorMax, 0, 1.5f},
+    {"stall_pitch", &SAeroplaneType::stallPitch, 0, 2},
+    {"elevator_stall", &SAeroplaneType::elevatorStall, 0, 1},
+    {"fin_stall", &SAeroplaneType::finStall, 0, 1},
     {"surface_time", &SAeroplaneType::surfaceTime, 0.01f, 60},
     {"trimmer_time", &SAeroplaneType::trimmerTime, 0.01f, 600},
     {"flaps_time", &SAeroplaneType::flapsTime, 0.01f, 600},
@@ -88,6 +93,11 @@ const SField<SEngineSpec> kEngineFields[] = {
     {"manifold_max", &SEngineSpec::manifoldMax, 0, 1e7f},
     {"oil_temp_max", &SEngineSpec::oilTempMax, 0, 2000},
     {"water_temp_max", &SEngineSpec::waterTempMax, 0, 2000},
+    {"prop_pitch", &SEngineSpec::propPitch, 0, 20},
+    {"prop_inertia", &SEngineSpec::propInertia, 0, 1e4f},
+    {"engine_inertia", &SEngineSpec::engineInertia, 0, 1e4f},
+    {"friction", &SEngineSpec::friction, 0, 1},
+    {"slipstream", &SEngineSpec::slipstream, 0, 1},
 };
 
 const SField<SWheelSpec> kWheelFields[] = {
@@ -99,6 +109,8 @@ const SField<SWheelSpec> kWheelFields[] = {
     {"grip", &SWheelSpec::grip, 0, 5},
     {"brake", &SWheelSpec::brake, 0, 1},
     {"steering", &SWheelSpec::steering, 0, 1.6f},
+    {"sink_limit", &SWheelSpec::sinkLimit, 0, 100},
+    {"side_limit", &SWheelSpec::sideLimit, 0, 1e8f},
 };
 
 const SField<SImpellerSpec> kSirenFields[] = {
@@ -115,6 +127,16 @@ const SField<SContactPointSpec> kContactFields[] = {
     {"friction", &SContactPointSpec::friction, 0, 5},
 };
 
+// Where a key's fault lies: at the top level (where is the file alone) the
+// file and the key's line; in a block, where already names the block's line.
+std::string keyWhere(const std::string& where, const CFGREADER& reader, const char* key)
+{
+    const CFGVARIABLE* var = reader.GetVar(key, 0);
+    if (!var || var->uSrcLine == 0 || where.find(": ") != std::string::npos)
+        return where;
+    return where + ":" + std::to_string(var->uSrcLine);
+}
+
 // Reads the fields of a record from a reader; false and error on a value
 // out of range.
 template <class T, size_t N>
@@ -123,11 +145,15 @@ bool readFields(const CFGREADER& reader, const SField<T> (&fields)[N], T& out, c
 {
     for (const SField<T>& field : fields)
     {
+        // A key not given keeps its default, which may stand outside the
+        // range (a derived value).
+        if (!reader.GetVar(field.key))
+            continue;
         float value = out.*field.member;
         reader.GetVarFloat(value, field.key, value);
         if (!std::isfinite(value) || value < field.low || value > field.high)
         {
-            error = where + ": " + field.key + " must lie in " + std::to_string(field.low) + " .. " +
+            error = keyWhere(where, reader, field.key) + ": " + field.key + " must lie in " + std::to_string(field.low) + " .. " +
                     std::to_string(field.high);
             return false;
         }
@@ -145,7 +171,7 @@ bool readPosition(const CFGREADER& reader, const char* key, double out[3], const
         return true;
     if (var->AllVals != 3)
     {
-        error = where + ": " + key + " takes three values";
+        error = keyWhere(where, reader, key) + ": " + key + " takes three values";
         return false;
     }
     for (int i = 0; i < 3; ++i)
@@ -153,7 +179,7 @@ bool readPosition(const CFGREADER& reader, const char* key, double out[3], const
         const float v = var->apVal[i]->F;
         if (!std::isfinite(v) || std::fabs(v) > 1000)
         {
-            error = where + ": " + key + " must lie within 1000 m";
+            error = keyWhere(where, reader, key) + ": " + key + " must lie within 1000 m";
             return false;
         }
         out[i] = v;
@@ -170,7 +196,7 @@ bool readPropBlur(const CFGREADER& reader, const std::string& where, SEngineSpec
         return true;
     if (var->AllVals != 5)
     {
-        error = where + ": prop_blur takes five values";
+        error = keyWhere(where, reader, "prop_blur") + ": prop_blur takes five values";
         return false;
     }
     SAirscrewBlurData blur;
@@ -183,7 +209,8 @@ bool readPropBlur(const CFGREADER& reader, const std::string& where, SEngineSpec
                 (i == 0 || blur.speeds[i] > blur.speeds[i - 1]);
     if (!valid)
     {
-        error = where + ": prop_blur must be a period in 0 .. 10 s and four rising speeds in 0 .. 100000";
+        error = keyWhere(where, reader, "prop_blur") +
+                ": prop_blur must be a period in 0 .. 10 s and four rising speeds in 0 .. 100000";
         return false;
     }
     engine.hasPropBlur = true;
@@ -200,7 +227,7 @@ bool readVector3(const CFGREADER& reader, const char* key, float out[3], float l
         return true;
     if (var->AllVals != 3)
     {
-        error = where + ": " + key + " takes three values";
+        error = keyWhere(where, reader, key) + ": " + key + " takes three values";
         return false;
     }
     for (int i = 0; i < 3; ++i)
@@ -208,7 +235,7 @@ bool readVector3(const CFGREADER& reader, const char* key, float out[3], float l
         values[i] = var->apVal[i]->F;
         if (!std::isfinite(values[i]) || values[i] < low || values[i] > 1e9)
         {
-            error = where + ": " + key + " out of range";
+            error = keyWhere(where, reader, key) + ": " + key + " out of range";
             return false;
         }
         out[i] = static_cast<float>(values[i]);
@@ -235,7 +262,7 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
     type.className = reader.GetVarString("class_name", "");
     if (type.className.empty() || type.className.size() > 63)
     {
-        error = file + ": class_name must be 1 to 63 characters";
+        error = keyWhere(file, reader, "class_name") + ": class_name must be 1 to 63 characters";
         return false;
     }
     if (!readFields(reader, kTypeFields, type, file, error) ||
@@ -250,12 +277,12 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
     if (std::fabs(P[0]) > 0.5f * std::sqrt(I[0] * I[1]) || std::fabs(P[1]) > 0.5f * std::sqrt(I[1] * I[2]) ||
         std::fabs(P[2]) > 0.5f * std::sqrt(I[2] * I[0]))
     {
-        error = file + ": inertia_products too large for the moments";
+        error = keyWhere(file, reader, "inertia_products") + ": inertia_products too large for the moments";
         return false;
     }
     if (type.fuel > type.fuelCapacity)
     {
-        error = file + ": fuel exceeds fuel_capacity";
+        error = keyWhere(file, reader, "fuel") + ": fuel exceeds fuel_capacity";
         return false;
     }
     if (const CFGVARIABLE* notches = reader.GetVar("flaps_notches"))
@@ -267,7 +294,7 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
             const float v = notches->apVal[i]->F;
             if (!(v > last) || v > 1 || i >= kMaxNotches)
             {
-                error = file + ": flaps_notches must rise within 0 .. 1 (at most 8)";
+                error = keyWhere(file, reader, "flaps_notches") + ": flaps_notches must rise within 0 .. 1 (at most 8)";
                 return false;
             }
             type.flapsNotches.push_back(v);
@@ -275,7 +302,7 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
         }
         if (type.flapsNotches.empty() || type.flapsNotches.front() != 0)
         {
-            error = file + ": flaps_notches must start at 0";
+            error = keyWhere(file, reader, "flaps_notches") + ": flaps_notches must start at 0";
             return false;
         }
     }
@@ -321,6 +348,18 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
             engine.propPitchSwitchable = block.GetVarBoolean("prop_pitch_switchable", false);
             engine.radiatorsAutoAndHand = block.GetVarBoolean("radiators_auto_and_hand", false);
             engine.intakeManifoldInjector = block.GetVarBoolean("intake_manifold_injector", false);
+            engine.rotary = block.GetVarBoolean("rotary", false);
+            engine.blipSwitch = block.GetVarBoolean("blip_switch", false);
+            const char* rotation = block.GetVarString("prop_rotation", "right");
+            if (strcasecmp(rotation, "right") == 0)
+                engine.rotation = 1;
+            else if (strcasecmp(rotation, "left") == 0)
+                engine.rotation = -1;
+            else
+            {
+                error = where + ": prop_rotation must be right or left";
+                return false;
+            }
             if (!readPropBlur(block, where, engine, error))
                 return false;
             type.engines.push_back(engine);
@@ -389,13 +428,22 @@ CAeroplaneTypes& CAeroplaneTypes::loaded()
     CAeroplaneTypes& types = instance();
     if (types.getTypesTotal() == 0)
     {
+        const std::string before = types.m_sLoadError;
         std::string error;
-        types.loadTypes(kDefaultFolder, error);
+        if (!types.loadTypes(kDefaultFolder, error) && error != before)
+            CGPrintf("Aircraft types not loaded: %s\n", error.c_str());
     }
     return types;
 }
 
 bool CAeroplaneTypes::loadTypes(const char* folder, std::string& error)
+{
+    const bool read = readTypes(folder, error);
+    m_sLoadError = read ? std::string() : error;
+    return read;
+}
+
+bool CAeroplaneTypes::readTypes(const char* folder, std::string& error)
 {
     const std::string base = folder ? folder : ".";
     CFGREADER list((base + "/Planes.cfg").c_str(), true, true);
@@ -426,7 +474,7 @@ bool CAeroplaneTypes::loadTypes(const char* folder, std::string& error)
             return false;
         }
         SAeroplaneType type;
-        if (!parseAeroplaneType(text.data(), text.size(), var->apVal[0]->Text, type, error))
+        if (!parseAeroplaneType(text.data(), text.size(), path.c_str(), type, error))
             return false;
         for (const SAeroplaneType& other : read)
             if (strcasecmp(other.className.c_str(), type.className.c_str()) == 0)

@@ -32,6 +32,11 @@ struct SWheelSpec
     float grip = 0.8f;         // side and brake friction coefficient
     float brake = 0;           // share of grip the full brake uses; 0: no brake
     float steering = 0;        // largest steering angle (rad); 0: castor
+    // The leg breaks when it meets the ground faster than this (m/s along
+    // the ground's normal) or when the ground pushes the wheel sideways
+    // harder than sideLimit (N); 0: it never does.
+    float sinkLimit = 0;
+    float sideLimit = 0;
     bool castor = false;       // swivels freely unless locked
     bool retractable = true;
 };
@@ -69,6 +74,23 @@ struct SEngineSpec
     float manifoldMax = 120000;  // Pa at full throttle, sea level
     float oilTempMax = 360;      // K running at full power
     float waterTempMax = 370;
+    // A fixed-pitch propeller: the advance per turn (m) at which its blades
+    // stop pulling; 0: the governor holds the RPM the throttle asks.
+    float propPitch = 0;
+    // The turning parts: the propeller's moment of inertia (kg m²; below 0:
+    // 0.5 D³) and, on a rotary engine, the cylinders turning with it.
+    float propInertia = -1;
+    float engineInertia = 0;
+    // What the engine's friction and pumping take at its rated RPM, as a
+    // share of its power.
+    float friction = 0.08f;
+    // The share of the tail in the propeller's wash; below 0: 0.6 for an
+    // engine on the centre line, none off it.
+    float slipstream = -1;
+    // +1 the propeller turns clockwise seen from behind, -1 anticlockwise.
+    int32_t rotation = 1;
+    bool rotary = false;         // the cylinders turn with the propeller
+    bool blipSwitch = false;     // a button cuts the ignition while held
     bool propPitchSwitchable = false;  // the pilot can set the pitch directly
     bool radiatorsAutoAndHand = false; // automatic radiator shutters with a hand override
     bool intakeManifoldInjector = false; // fuel injected into the intake manifold
@@ -104,6 +126,10 @@ struct SAeroplaneType
     float clBeta = -0.08f, clP = -0.45f, clR = 0.1f, clAileron = 0.18f;
     float cnBeta = 0.08f, cnR = -0.12f, cnRudder = 0.09f, cnAileron = -0.01f;
     float elevatorMax = 0.5f;  // rad of full stick; the trimmer adds at most a third
+    // Past the stall: the nose-down pitching moment coefficient of a fully
+    // separated wing, and the shares of the elevator's power and of the
+    // fin's (rudder, weathercock and yaw damping) the separated flow takes.
+    float stallPitch = 0.1f, elevatorStall = 0.6f, finStall = 0.5f;
     // Movement times (s) over the full travel
     float surfaceTime = 0.3f, trimmerTime = 8, flapsTime = 6, gearTime = 7, airBrakesTime = 2, canopyTime = 3;
     std::vector<float> flapsNotches = {0, 1};
@@ -130,10 +156,16 @@ public:
     // The folder of the engine's type files in the working directory.
     static constexpr const char* kDefaultFolder = "Physics";
     // The process's types; while it has none, the engine reads them from
-    // kDefaultFolder (the aeroplane's static queries ask through this).
+    // kDefaultFolder (the aeroplane's static queries ask through this). A
+    // read that fails is printed once ("Aircraft types not loaded: <file>:
+    // <line>: <what>"), and again only when it fails otherwise.
     static CAeroplaneTypes& loaded();
 
+    // False with error "<file>:<line>: <what>" (file as the list names it,
+    // under folder) when the list or one of its types cannot be read; the
+    // error is also kept (getLoadError) until a read succeeds.
     bool loadTypes(const char* folder, std::string& error);
+    const std::string& getLoadError() const { return m_sLoadError; }
     // Adds a parsed type; its number, or 0 when its class name is taken.
     int32_t addType(const SAeroplaneType& type);
     void clear() { m_Types.clear(); }
@@ -145,6 +177,9 @@ public:
     const SAeroplaneType* getType(int32_t number) const;
 
 private:
+    bool readTypes(const char* folder, std::string& error);
+
     std::vector<SAeroplaneType> m_Types;
+    std::string m_sLoadError;
 };
 } // namespace Kestrin

@@ -14,6 +14,17 @@ constexpr double kAmbientTemperature = 288.15;
 constexpr double kTemperatureLag = 40; // s
 constexpr double kSpinDownLag = 1.5;   // s
 constexpr double kTwoPi = 6.283185307179586;
+// A governed propeller that the engine does not drive (at idle, or stopped
+// in the air) windmills at fine pitch: its drag over the disc's dynamic
+// pressure.
+constexpr double kWindmillDrag = 0.08;
+// A stopped engine's compression and bearings: a share of its rated torque.
+constexpr double kStillFriction = 0.03;
+
+double altitudeFactor(double sigma)
+{
+    return CMathematics::limitValue(1.13 * sigma - 0.13, 0, 1.2);
+}
 
 // Standard-atmosphere pressure ratio from the density ratio.
 double pressureRatio(double sigma)
@@ -29,6 +40,22 @@ CEngine::CEngine(const SEngineSpec& spec) : m_Spec(spec)
     m_Airscrew.m_bHasBlurData = spec.hasPropBlur;
     m_Airscrew.m_BlurData = spec.propBlur;
     m_Oil.autoAndHand = m_Cooling.autoAndHand = spec.radiatorsAutoAndHand;
+    m_Blades = SFixedPitchBlades::fromSpec(spec);
+    if (isFixedPitch())
+    {
+        // Closed, the throttle still feeds what holds the idle RPM standing
+        // at sea level against the blades and the friction.
+        const double rated = ratedTorque();
+        const double y = spec.rpmIdle / spec.rpmMax;
+        const double blades = m_Blades.torque(kSeaLevelDensity, spec.rpmIdle / 60.0, 0);
+        m_dIdleShare = CMathematics::limitValue(
+            (blades / rated + spec.friction * y + kStillFriction) / (1 + spec.friction + kStillFriction), 0, 1);
+    }
+}
+
+double CEngine::ratedTorque() const
+{
+    return m_Spec.rpmMax > 0 ? m_Spec.power / (m_Spec.rpmMax * kTwoPi / 60.0) : 0;
 }
 
 int32_t CAECS::reSetEngineAxisCommand(int32_t axis, double value)
@@ -100,14 +127,21 @@ double CEngine::getAxis(int32_t axis) const
     return axis >= 0 && axis < ENGINE_AXES ? m_Axis[axis] : 0;
 }
 
-void CEngine::setRunning(double throttle)
+void CEngine::setRunning(double throttle, double airDensity, double airspeed)
 {
     setAxis(ENGINE_AXIS_THROTTLE, throttle);
     m_iState = STATE_RUNNING;
     m_bIgnition = true;
     m_AECS.m_uStartMode = 0;
     m_AECS.m_iAnimation = 0;
-    m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor();
+    if (isFixedPitch())
+        fixedPitchOutput(steadyFixedPitchRPM(m_Axis[ENGINE_AXIS_THROTTLE], airDensity, airspeed), airDensity, airspeed,
+                         true);
+    else
+    {
+        m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor();
+        calcOutput(airDensity, airspeed);
+    }
     m_Airscrew.m_dRPM = m_dRPM;
     const double warm = kAmbientTemperature + (m_Spec.oilTempMax - kAmbientTemperature) * 0.7;
     m_Oil.temperatureIn = m_Oil.temperatureOut = warm;
@@ -117,26 +151,110 @@ void CEngine::setRunning(double throttle)
 double CEngine::calcThrottleForThrust(double thrust, double airDensity, double airspeed)
 {
     const double savedRPM = m_dRPM, savedThrust = m_dThrust, savedPower = m_dPower, savedThrottle = m_Axis[ENGINE_AXIS_THROTTLE];
+    const double savedTorque = m_dShaftTorque, savedLoad = m_dLoad;
     const double share = governor();
     double low = 0, high = 1;
     for (int i = 0; i < 40; ++i) // thrust rises with the throttle: bisection
     {
         const double mid = 0.5 * (low + high);
-        m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * mid) * share;
-        calcOutput(airDensity, airspeed);
+        if (isFixedPitch())
+            m_dThrust = m_Blades.thrust(airDensity, steadyFixedPitchRPM(mid, airDensity, airspeed) / 60.0, airspeed);
+        else
+        {
+            m_dRPM = (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * mid) * share;
+            calcOutput(airDensity, airspeed);
+        }
         (m_dThrust < thrust ? low : high) = mid;
     }
     m_dRPM = savedRPM;
     m_dThrust = savedThrust;
     m_dPower = savedPower;
+    m_dShaftTorque = savedTorque;
+    m_dLoad = savedLoad;
     m_Axis[ENGINE_AXIS_THROTTLE] = savedThrottle;
     return 0.5 * (low + high);
 }
 
 double CEngine::loadFraction() const
 {
+    if (isFixedPitch())
+        return m_dLoad;
     const double f = (m_dRPM - m_Spec.rpmIdle) / (m_Spec.rpmMax - m_Spec.rpmIdle);
     return CMathematics::limitValue(f, 0, 1);
+}
+
+double CEngine::engineTorque(double rpm, double sigma, double throttle, bool firing) const
+{
+    // The torque of a piston engine hardly changes with its RPM: the power
+    // grows with it. Friction and pumping grow with the RPM; the rated power
+    // is what is left of the charge's torque at the rated RPM.
+    const double rated = ratedTorque();
+    const double f = m_Spec.friction;
+    double torque = -rated * f * rpm / m_Spec.rpmMax;
+    if (rpm > 0)
+        torque -= rated * kStillFriction;
+    if (firing)
+    {
+        const double share = m_dIdleShare + (1 - m_dIdleShare) * CMathematics::limitValue(throttle, 0, 1);
+        torque += rated * (1 + f + kStillFriction) * share * altitudeFactor(sigma);
+    }
+    return torque;
+}
+
+double CEngine::steadyFixedPitchRPM(double throttle, double airDensity, double airspeed) const
+{
+    // The engine's torque falls and the blades' rises with the RPM: one
+    // crossing, found by bisection.
+    const double sigma = airDensity / kSeaLevelDensity;
+    double low = 0, high = 4 * m_Spec.rpmMax;
+    for (int i = 0; i < 50; ++i)
+    {
+        const double mid = 0.5 * (low + high);
+        const double blades = m_Airscrew.isPropBroken() ? 0 : m_Blades.torque(airDensity, mid / 60.0, airspeed);
+        (engineTorque(mid, sigma, throttle, true) > blades ? low : high) = mid;
+    }
+    return 0.5 * (low + high);
+}
+
+void CEngine::fixedPitchOutput(double rpm, double airDensity, double airspeed, bool firing)
+{
+    const double sigma = airDensity / kSeaLevelDensity;
+    m_dRPM = rpm;
+    m_dThrust = m_Airscrew.isPropBroken() ? 0 : m_Blades.thrust(airDensity, rpm / 60.0, airspeed);
+    m_dShaftTorque = engineTorque(rpm, sigma, m_Axis[ENGINE_AXIS_THROTTLE], firing);
+    const double power = m_dShaftTorque * rpm * kTwoPi / 60.0;
+    m_dPower = power > 0 ? power : 0;
+    m_dLoad = firing && m_Spec.power > 0 ? CMathematics::limitValue(power / m_Spec.power, 0, 1) : 0;
+}
+
+void CEngine::stepFixedPitch(double dt, double airDensity, double airspeed)
+{
+    const bool firing = m_iState == STATE_RUNNING && !isBlipped();
+    double rpm = m_dRPM;
+    // While the starter cranks it holds the RPM (set above).
+    if (m_AECS.m_uStartMode != CAECS::kStartModeCranking)
+    {
+        // The shaft: I dw/dt = engine torque - blades' torque, a step that
+        // takes both torques' change with the RPM into account (stable at
+        // any step length).
+        const double sigma = airDensity / kSeaLevelDensity;
+        const double omega = rpm * kTwoPi / 60.0;
+        const double turns = rpm / 60.0;
+        const bool blades = !m_Airscrew.isPropBroken();
+        const double net = engineTorque(rpm, sigma, m_Axis[ENGINE_AXIS_THROTTLE], firing) -
+                           (blades ? m_Blades.torque(airDensity, turns, airspeed) : 0);
+        const double slope = (blades ? m_Blades.torqueSlope(airDensity, turns) / kTwoPi : 0) +
+                             ratedTorque() * m_Spec.friction / (m_Spec.rpmMax * kTwoPi / 60.0);
+        const double inertia = getRotorInertia();
+        double next = omega + dt * net / (inertia + dt * slope);
+        if (!(next > 0))
+            next = 0;
+        rpm = next * 60.0 / kTwoPi;
+        // Too slow to fire, it dies.
+        if (m_iState == STATE_RUNNING && rpm < 0.5 * m_Spec.crankRpm)
+            m_iState = STATE_STOPPED;
+    }
+    fixedPitchOutput(rpm, airDensity, airspeed, m_iState == STATE_RUNNING && !isBlipped());
 }
 
 double CEngine::simulation(double dt, double airDensity, double airspeed, double fuelAvailable)
@@ -169,12 +287,18 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
     if (m_iState == STATE_RUNNING &&
         (!m_bIgnition || fuelAvailable <= 0 || m_Axis[ENGINE_AXIS_MIXTURE] <= 0.1))
         m_iState = STATE_STOPPED; // starved or switched off: it dies
+    m_dShaftTorque = 0;
+    if (isFixedPitch())
+        stepFixedPitch(dt, airDensity, airspeed);
     if (m_iState == STATE_RUNNING)
     {
-        const double target =
-            (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor();
-        m_dRPM = CAperiodicFilter::lag(m_dRPM, target, m_Spec.rpmLag, dt);
-        calcOutput(airDensity, airspeed);
+        if (!isFixedPitch())
+        {
+            const double target =
+                (m_Spec.rpmIdle + (m_Spec.rpmMax - m_Spec.rpmIdle) * m_Axis[ENGINE_AXIS_THROTTLE]) * governor();
+            m_dRPM = CAperiodicFilter::lag(m_dRPM, target, m_Spec.rpmLag, dt);
+            calcOutput(airDensity, airspeed);
+        }
         const double load = loadFraction();
         m_dFuelFlow = m_Spec.fuelFlow * (0.08 + 0.92 * load) * (sigma < 1 ? sigma : 1);
         const double wanted = m_dFuelFlow * dt;
@@ -183,10 +307,15 @@ double CEngine::simulation(double dt, double airDensity, double airspeed, double
     }
     else if (m_AECS.m_uStartMode != CAECS::kStartModeCranking)
     {
-        m_dRPM = CAperiodicFilter::lag(m_dRPM, 0, kSpinDownLag, dt);
+        if (!isFixedPitch())
+        {
+            m_dRPM = CAperiodicFilter::lag(m_dRPM, 0, kSpinDownLag, dt);
+            windmill(airDensity, airspeed, 1);
+        }
         if (m_dRPM < 1)
         {
-            m_dRPM = 0;
+            if (!isFixedPitch())
+                m_dRPM = 0;
             if (m_AECS.m_uStartMode == CAECS::kStartModeStopping)
                 m_AECS.m_uStartMode = 0;
         }
@@ -226,6 +355,19 @@ void CPistonEngine::calcOutput(double airDensity, double airspeed)
     // Never below 1 m/s: a type without static thrust still gives a finite one.
     const double v = std::fmax(std::fmax(airspeed, vStatic), 1.0);
     m_dThrust = m_Airscrew.isPropBroken() ? 0 : m_Spec.propEfficiency * m_dPower / v;
+    const double omega = m_dRPM * kTwoPi / 60.0;
+    m_dShaftTorque = omega > 1 ? m_dPower / omega : 0;
+    // The less the engine drives it, the more the propeller windmills.
+    const double idle = 1 - loadFraction();
+    windmill(airDensity, airspeed, idle * idle);
+}
+
+void CEngine::windmill(double airDensity, double airspeed, double share)
+{
+    if (m_Spec.kind != ENGINE_PISTON || m_Airscrew.isPropBroken() || m_Airscrew.m_PitchControl.isFeathered())
+        return;
+    const double radius = 0.5 * m_Spec.propDiameter;
+    m_dThrust -= 0.5 * airDensity * airspeed * airspeed * 3.141592653589793 * radius * radius * kWindmillDrag * share;
 }
 
 void CTurboJetEngine::calcOutput(double airDensity, double airspeed)

@@ -109,6 +109,32 @@ private:
 // The pitch control system as the sounds name it.
 using CPropPitchControlSystem = CPropPitchControl;
 
+// The blades of a fixed-pitch propeller (Propeller.cpp): by its turns n
+// (1/s) and the airspeed V along its axis it pulls
+// T = rho D^4 cT (n^2 - (V / (D J0))^2) and takes the torque
+// Q = rho D^5 cQ (n^2 - (V / (D J0 kTorqueAdvance))^2). Past J0 it drags,
+// past kTorqueAdvance J0 the air drives it (windmilling). cT and cQ follow
+// from the engine: at its rated RPM the blades take its rated power at sea
+// level at the advance ratio kDesignAdvance J0, with the type's efficiency.
+struct SFixedPitchBlades
+{
+    static constexpr double kDesignAdvance = 0.7;
+    static constexpr double kTorqueAdvance = 1.25;
+
+    double diameter = 0;
+    double j0 = 0; // zero-thrust advance ratio: the pitch over the diameter
+    double cT = 0;
+    double cQ = 0;
+    double d4 = 0, d5 = 0; // the diameter's fourth and fifth powers
+
+    // Null blades (cT = cQ = 0) when the spec gives no fixed pitch.
+    static SFixedPitchBlades fromSpec(const SEngineSpec& spec);
+    double thrust(double airDensity, double turns, double airspeed) const;
+    double torque(double airDensity, double turns, double airspeed) const;
+    // dQ / dn at those turns (N m s).
+    double torqueSlope(double airDensity, double turns) const;
+};
+
 class CAirscrew
 {
 public:
@@ -351,8 +377,9 @@ public:
     // The throttle (0..1) at which the running engine settles to that thrust
     // (N) in air of that density at that airspeed; 1 when it cannot reach it.
     double calcThrottleForThrust(double thrust, double airDensity, double airspeed);
-    // Placed in flight: running at the throttle's RPM at once.
-    void setRunning(double throttle);
+    // Placed in flight: running at once at the RPM the throttle settles to
+    // in that air at that airspeed, with its thrust and torque.
+    void setRunning(double throttle, double airDensity = 1.225, double airspeed = 0);
 
     // One step: fuelAvailable is what the fuel system can give this step (kg).
     // Returns the fuel burnt (kg). airDensity in kg/m³, airspeed m/s.
@@ -391,6 +418,29 @@ public:
     }
     // How hard the engine works: 0 at idle RPM .. 1 at full.
     double getLoad() const { return loadFraction(); }
+
+    // The turning parts (Propeller.cpp). The shaft turns the way the type
+    // says (getRotationSense: +1 clockwise seen from behind, -1 the other
+    // way). A fixed-pitch propeller's RPM is where the engine's torque meets
+    // the blades' (the airspeed drives it up, it windmills at idle); a
+    // governed one's follows the throttle. The shaft torque (N m, along the
+    // sense) is what the engine puts on the shaft: the airframe takes it
+    // back. The angular momentum (kg m²/s along the aircraft's x axis,
+    // signed by the sense) is the propeller's, with a rotary's cylinders.
+    bool isFixedPitch() const { return m_Blades.cT > 0; }
+    int32_t getRotationSense() const { return m_Spec.rotation < 0 ? -1 : 1; }
+    double getShaftTorque() const { return m_dShaftTorque; }
+    double getRotorInertia() const;
+    double getRotorAngularMomentum() const;
+    // The share of the tail in the propeller's wash, and the wash's extra
+    // dynamic pressure there (Pa) after the last step: the thrust over the
+    // disc times that share (none without thrust).
+    double getSlipstreamShare() const;
+    double getSlipstreamPressure() const;
+    // The blip switch cuts the ignition while it is held, on a type that
+    // has one; the engine keeps turning (and catches again on release)
+    // unless it slows below half its cranking RPM.
+    bool isBlipped() const { return m_bBlip && m_Spec.blipSwitch; }
 
     // Damage (EngineDamage.cpp). Life 1 whole .. 0 seized: hits take it
     // (a round by its damage behind protection, a blast by its fragments),
@@ -481,6 +531,20 @@ protected:
     void simulateFire(double dt);
     double m_dAirFlowSpeed = 0;
     double loadFraction() const; // 0 at idle RPM .. 1 at full
+    // A fixed-pitch engine's step in any state: the RPM from the engine's
+    // and the blades' torques, the thrust, power and load.
+    void stepFixedPitch(double dt, double airDensity, double airspeed);
+    // The torque (N m) the engine puts on its shaft at that RPM (negative:
+    // friction), running at the throttle or not.
+    double engineTorque(double rpm, double sigma, double throttle, bool firing) const;
+    // The RPM a running fixed-pitch engine settles to at that throttle.
+    double steadyFixedPitchRPM(double throttle, double airDensity, double airspeed) const;
+    // The outputs of the fixed-pitch engine at an RPM.
+    void fixedPitchOutput(double rpm, double airDensity, double airspeed, bool firing);
+    // The rated power over the rated RPM (N m).
+    double ratedTorque() const;
+    // A governed propeller's windmilling drag, that share of it, off the thrust.
+    void windmill(double airDensity, double airspeed, double share);
     // The propeller governor's share of the RPM the throttle asks (0.7 .. 1
     // by the pitch lever or the direct pitch; 0 feathered).
     double governor() const;
@@ -505,6 +569,10 @@ protected:
     double m_dRPM = 0;
     double m_dThrust = 0;
     double m_dPower = 0;
+    double m_dShaftTorque = 0;
+    double m_dLoad = 0; // a fixed-pitch engine's power over its rated one
+    double m_dIdleShare = 0; // of the charge's torque, the closed throttle's
+    SFixedPitchBlades m_Blades;
     double m_dFuelFlow = 0;
     double m_dManifold = 101325;
     double m_dLife = 1;

@@ -112,6 +112,15 @@ float CBullet::getDamageBySpeed(const ArmorParameters* params, float speed, floa
     return damageThrough(penetration, damage, armour);
 }
 
+float CBullet::getPenetrationBySpeed(const ArmorParameters* params, float speed)
+{
+    if (!params)
+        return 0;
+    float penetration = 0, damage = 0;
+    curveAtSpeed(params, nonNegative(speed), penetration, damage);
+    return penetration;
+}
+
 float CBullet::getEnergyLoss(float mass, float speed, const ArmorParameters* params, float thickness)
 {
     mass = nonNegative(mass);

@@ -157,6 +157,9 @@ public:
     // D × (1 − armour / P) while armour < P, else 0. Non-falling in speed,
     // non-rising in armour. A null params gives 0.
     static float getDamageBySpeed(const ArmorParameters* params, float speed, float armour);
+    // The armour (mm) a round at speed (m/s) pierces: the penetration of the
+    // five points interpolated as for the damage. 0 for a null params.
+    static float getPenetrationBySpeed(const ArmorParameters* params, float speed);
 
     // Damage of a blast or its fragments at distance (m) against armour:
     // with s = 1 − distance / reach (at least 0), P = s × penetration and
@@ -170,6 +173,21 @@ public:
     // never more than the whole energy (all of it when P is 0). 0 for no
     // armour, a null params or a round without mass or speed.
     static float getEnergyLoss(float mass, float speed, const ArmorParameters* params, float thickness);
+
+    // --- Firing solutions and armour by distance (BulletFiring.cpp) ---
+    // The flattest ballistic solution in vacuum from one point to another
+    // at the muzzle speed (m/s): the sine of the launch elevation and the
+    // time of flight (s); false (outputs untouched) when the point is out of
+    // reach or the input is not finite. drag asks for the air's drag too,
+    // which this engine does not model here.
+    static bool calcParamsToFire(const double from[3], const double to[3], float muzzleSpeed, double& sinElevation,
+                                 float& flightTime, bool drag);
+    // The armour (mm) a round of these five points pierces at a distance
+    // (m): it leaves at the curve's highest speed and slows as
+    // exp(-distance / kSpeedDecayLength); non-rising in distance. 0 for a
+    // null params.
+    static constexpr float kSpeedDecayLength = 5000.0f;
+    static float getMaxArmorByDistance(const ArmorParameters* params, float distance);
 
 private:
     std::unique_ptr<BulletParameters> m_pParameters;

@@ -79,6 +79,7 @@ void CLandingGear::init(const SAeroplaneType& type)
         m_Contacts[i].spec = &type.contacts[i];
     m_dGearTime = type.gearTime;
     m_bDown = true;
+    m_dLife = 1;
 }
 
 void CLandingGear::settle()
@@ -161,8 +162,8 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
         wheel.m_dNormal = 0;
         post.m_dCompression = 0;
         // Only a leg that is down and locked carries the aeroplane; a leg
-        // on its way folds under the load.
-        if (post.m_dPhase < 0.999)
+        // on its way folds under the load, a broken one carries nothing.
+        if (post.m_dPhase < 0.999 || post.m_bBroken)
         {
             wheel.m_dRPM = CAperiodicFilter::lag(wheel.m_dRPM, 0, 2, dt);
             continue;
@@ -180,6 +181,11 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
         if (hit.depth > stroke)
             spring += spec.stiffness * kBottomStiffness * (hit.depth - stroke);
         const double closing = hit.velocity.dot(hit.normal);
+        if (spec.sinkLimit > 0 && -closing > spec.sinkLimit && !hit.water)
+        {
+            breakLeg(post);
+            continue;
+        }
         double normal = spring - spec.damping * closing;
         if (hit.water)
             normal = spring * kWaterStiffness - spec.damping * kWaterStiffness * closing;
@@ -230,6 +236,11 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
             const double size = friction.length();
             if (size > limit && size > 0)
                 friction *= limit / size;
+            if (spec.sideLimit > 0 && std::fabs(friction.dot(side)) > spec.sideLimit)
+            {
+                breakLeg(post);
+                continue;
+            }
         }
         addAt(body, bottom, hit.normal * normal + friction, force_ocs, moment_ocs);
     }
@@ -258,6 +269,22 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
             friction = slide * (-mu * normal * slipFactor(speed) / speed);
         addAt(body, r, hit.normal * normal + friction, force_ocs, moment_ocs);
     }
+}
+
+void CLandingGear::breakLeg(CGearPost& post)
+{
+    post.m_bBroken = true;
+    post.m_dCompression = 0;
+    post.m_Wheel.m_bContact = false;
+    post.m_Wheel.m_dNormal = 0;
+    const double share = m_Posts.empty() ? 1 : 1.0 / static_cast<double>(m_Posts.size());
+    m_dLife = std::max(0.0, m_dLife - share);
+}
+
+int32_t CLandingGear::getBrokenLegs() const
+{
+    return static_cast<int32_t>(
+        std::count_if(m_Posts.begin(), m_Posts.end(), [](const CGearPost& post) { return post.m_bBroken; }));
 }
 
 bool CLandingGear::isTailWheelLockable() const

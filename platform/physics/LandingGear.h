@@ -52,12 +52,17 @@ public:
     double getStockCompressionNormalized() const { return m_dCompression; }
     CWheel* getPointerToWheel() { return &m_Wheel; }
     const CWheel* getPointerToWheel() const { return &m_Wheel; }
+    // A leg broken by a landing harder than its wheel's sink limit or by a
+    // side load beyond its side limit carries nothing until the gear is
+    // repaired.
+    bool isBroken() const { return m_bBroken; }
 
 private:
     friend class CLandingGear;
     CWheel m_Wheel;
     double m_dPhase = 1;
     double m_dCompression = 0;
+    bool m_bBroken = false;
 };
 
 struct SContactPoint
@@ -104,9 +109,11 @@ public:
     bool isTouchingWater() const;
     // The gear's own damage (1 whole) and its field repair: amount of work
     // done this call (rate x dt) over the stage's time gives the share
-    // restored; a time of 0 repairs at once.
+    // restored; a time of 0 repairs at once. A broken leg takes its share
+    // of the life; the repair that makes the gear whole mends the legs.
     double getLife() const { return m_dLife; }
     void setLife(double life) { m_dLife = life < 0 ? 0 : (life > 1 ? 1 : life); }
+    int32_t getBrokenLegs() const;
     bool isNeedToRepair() const { return m_dLife < 1; }
     void repair(double time, double amount);
 
@@ -128,6 +135,7 @@ private:
     double m_dLife = 1;
     // Force (world) at a point touching the surface, null when it does not.
     struct SSurfaceHit;
+    void breakLeg(CGearPost& post);
 
     std::vector<CGearPost> m_Posts;
     std::vector<SContactPoint> m_Contacts;

@@ -147,6 +147,9 @@ void CLandingGear::repair(double time, double amount)
         m_dLife = 1;
     else if (std::isfinite(amount) && amount > 0)
         m_dLife = std::min(m_dLife + amount / time, 1.0);
+    if (m_dLife >= 1)
+        for (CGearPost& post : m_Posts)
+            post.m_bBroken = false;
 }
 
 void COxygenSystem::repair(double value)

@@ -82,6 +82,12 @@ BOOL PathFileExistsA(const char* path)
     return path && stat(path, &st) == 0 ? TRUE : FALSE;
 }
 
+BOOL PathIsDirectoryA(const char* path)
+{
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? TRUE : FALSE;
+}
+
 BOOL CreateDirectoryA(const char* path, void*)
 {
     if (!path || !*path)

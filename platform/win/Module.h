@@ -18,6 +18,8 @@ DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
 BOOL SetCurrentDirectoryA(const char* path);
 // TRUE when the path names an existing file or folder.
 BOOL PathFileExistsA(const char* path);
+// TRUE when the path names an existing folder.
+BOOL PathIsDirectoryA(const char* path);
 // Makes one folder (its parent must exist); backslashes separate folders.
 // FALSE when it exists already or cannot be made. The attributes are not used.
 BOOL CreateDirectoryA(const char* path, void* attributes);

@@ -1,8 +1,8 @@
 #pragma once
-// The shipped Pipit registered again under a higher type number (the
-// numbers in between are more copies), with changes to its physics type,
-// for the rules the aircraft keeps by type number; the shipped types come
-// back when it goes.
+// The shipped Pipit registered again under another type number (the
+// numbers in between are more copies; shipped types from that number on
+// step aside), with changes to its physics type, for the rules the
+// aircraft keeps by type number; the shipped types come back when it goes.
 #include "PlaneTestHost.h"
 
 #include "platform/physics/AeroplaneType.h"
@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace aircraft_test
 {
@@ -21,6 +22,15 @@ public:
     {
         Kestrin::CAeroplaneTypes& types = Kestrin::CAeroplaneTypes::instance();
         Kestrin::SAeroplaneType type = *types.getType(1);
+        if (types.getTypesTotal() >= number)
+        {
+            std::vector<Kestrin::SAeroplaneType> kept;
+            for (int32_t i = 1; i < number; ++i)
+                kept.push_back(*types.getType(i));
+            types.clear();
+            for (const Kestrin::SAeroplaneType& t : kept)
+                types.addType(t);
+        }
         while (types.getTypesTotal() < number - 1)
         {
             type.className = "PipitFiller" + std::to_string(types.getTypesTotal() + 1);

@@ -75,11 +75,11 @@ TEST(NamedPlanePart, ARecordThatBreaksAMaterialRuleIsRepairedWithOneReport)
 
 TEST(NamedPlanePart, TheTablesFitTheShippedTypesAndHitModels)
 {
-    ASSERT_EQ(getNamedPlanePartTableCount(), 2);
+    ASSERT_EQ(getNamedPlanePartTableCount(), 4);
     EXPECT_EQ(getNamedPlaneParts(0), nullptr);
-    EXPECT_EQ(getNamedPlaneParts(3), nullptr);
+    EXPECT_EQ(getNamedPlaneParts(5), nullptr);
     EXPECT_EQ(getNamedPlaneParts(100), nullptr);
-    for (const char* className : {"Pipit", "Heron"})
+    for (const char* className : {"Pipit", "Heron", "Shrike", "Curlew"})
     {
         const int32_t type = Kestrin::CAeroplaneTypes::instance().getTypeNumber(className);
         const Kestrin::SAeroplaneType* physics = Kestrin::CAeroplaneTypes::instance().getType(type);

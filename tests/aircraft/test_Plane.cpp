@@ -246,14 +246,14 @@ TEST_F(PlaneTest, ACopyGetsNoPhysicsAeroplaneAndAnUnknownClassNone)
               (std::vector<std::string>{
                   "SimulationSystem::CPlane::initCollisionMap: Pointer to the HitConvices is NULL!\n\nAirplane class "
                   "name: \"Albatross\" (result 16)",
-                  "SimulationSystem::CPlane::initEnginespData: Plane type is out of range: [1...2]!\nm_planeType = 0 "
+                  "SimulationSystem::CPlane::initEnginespData: Plane type is out of range: [1...4]!\nm_planeType = 0 "
                   "(result 21)",
                   // The per-type systems know no type 0 either.
                   "SimulationSystem::CPlane::initEnginesAirWashData: Unknoun plane type! m_planeType = 0 (result 2)",
-                  "SimulationSystem::CPlane::initOilRadiators: Plane type is out of range: [1...2]!\nm_planeType = 0 "
+                  "SimulationSystem::CPlane::initOilRadiators: Plane type is out of range: [1...4]!\nm_planeType = 0 "
                   "(result 21)",
                   "SimulationSystem::CPlane::initWaterRadiators: Error inside CPlane::initWaterRadiators(pCFG):\n\n"
-                  "Plane type is out of range: [1...2]!\nm_planeType = 0 (result 21)",
+                  "Plane type is out of range: [1...4]!\nm_planeType = 0 (result 21)",
                   "SimulationSystem::CPlane::initWheels: ASSERTE! (result 2)",
                   "SimulationSystem::CPlane::initKestrin: The pointer to the Airplane is NULL!\n\nAirplane class "
                   "name: \"Albatross\" (result 16)",
@@ -328,7 +328,7 @@ TEST_F(PlaneTest, AnEmptyHitModelOrATypeWithoutTableLeavesTheMapEmpty)
     SPlane plane(host, withHitModel("plane_class = Albatross", "graphics/Planes/Pipit.col"));
     EXPECT_TRUE(plane->getCollisionMap().empty());
     ASSERT_FALSE(reports.texts.empty());
-    EXPECT_EQ(reports.texts.front(), "SimulationSystem::CPlane::initCollisionMap: PlaneType is out of range: [1...2]! "
+    EXPECT_EQ(reports.texts.front(), "SimulationSystem::CPlane::initCollisionMap: PlaneType is out of range: [1...4]! "
                                      "(m_planeType = 0)\n\nAirplane class name: \"Albatross\" (result 21)");
 }
 

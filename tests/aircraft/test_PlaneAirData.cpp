@@ -119,7 +119,7 @@ TEST_F(PlaneAirDataTest, AnOwnAircraftAnswersFromItsAeroplaneAndItsBodyFollowsIt
     float ground[3];
     plane->getVelocity_ocs(ground);
     EXPECT_NEAR(plane->getAirPathAngle(), std::atan2(5.0, ground[0]) * kDegrees, 0.05);
-    EXPECT_NEAR(plane->getFoldedHeading(), plane->getAirPathAngle(), 1e-6);
+    EXPECT_NEAR(plane->getFoldedHeading(), plane->getAirPathAngle(), 1e-4) << "within a float's precision at 90";
     EXPECT_NEAR(plane->getYaw(), 0, 0.05) << "weathervaning a little";
     EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
 }

@@ -307,7 +307,8 @@ TEST(PlaneConfig, TheShippedAircraftAndProfilesRead)
         float speed;
         int32_t variants;
     };
-    for (const SCase& c : {SCase{"pipit", "Pipit", 220, 1}, SCase{"heron", "Heron", 300, 2}})
+    for (const SCase& c : {SCase{"pipit", "Pipit", 220, 1}, SCase{"heron", "Heron", 300, 2},
+                           SCase{"shrike", "Shrike", 200, 1}, SCase{"curlew", "Curlew", 200, 1}})
     {
         const SPlaneConfig config = readConfigText(aircraft_test::shippedConfig(c.config));
         EXPECT_EQ(config.planeClass, c.planeClass);

@@ -268,7 +268,8 @@ TEST_F(PlaneControlsTest, StatusFlagsEveryTickThenEvery57th)
     ASSERT_GE(refreshed.size(), 12u);
     for (int32_t t = 1; t <= 10; ++t)
         EXPECT_EQ(refreshed[static_cast<size_t>(t - 1)], t);
-    EXPECT_EQ(refreshed[11] - refreshed[10], 58) << "the counter runs 0 to 57";
+    EXPECT_EQ(refreshed[10], 67) << "the counter runs 1 to 57 after the tenth tick";
+    EXPECT_EQ(refreshed[11] - refreshed[10], 57) << "and restarts at 0 on the tick it reaches 57";
     EXPECT_EQ(plane->getLocalFlags(), 0x100u);
     tick(60);
     EXPECT_EQ(plane->getLocalFlags() & 0x12, 0x12u) << "player aboard, and has been";

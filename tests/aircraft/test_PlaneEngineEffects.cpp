@@ -210,6 +210,30 @@ TEST_F(EngineEffectsTest, HeavySmokeRampsForThreeSecondsAndLightSmokeFollowsItsL
     EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
 }
 
+// An engine that smokes at most 0.01 smokes lightly at level 0: the level
+// never goes below 0, so the smoke step never refuses it, however long.
+TEST_F(EngineEffectsTest, ASmokeUpToTheLightFloorShowsLevelZeroWithoutAReport)
+{
+    for (double life : {0.999, 0.995})
+    {
+        SCOPED_TRACE(life);
+        CReports reports;
+        auto plane = make(aircraft_test::shippedConfig("pipit"));
+        const SExteriorEngineAnimation& shown = (*plane)->getExteriorAnimationData().engines[0];
+        Kestrin::CEngine& motor = engine(*plane, 1);
+        motor.setRunning(0);
+        motor.setLife(life);
+        ASSERT_GT(motor.getSmoke(), 0.0);
+        ASSERT_LT(motor.getSmoke(), 0.01);
+        effects(*plane, 5.0);
+        EXPECT_EQ(shown.filteredSmoke, 0.0);
+        EXPECT_NEAR(shown.smoke, 0.01, 1e-9) << "the slow band's floor at level 0";
+        EXPECT_TRUE(bitOf(*plane->plane, CMD_PLANE_ENGINE_BITS, kEngineSmokeBit));
+        EXPECT_EQ(byteOf(*plane->plane, CMD_PLANE_ENGINE_SMOKE_BYTES, 0), 0);
+        EXPECT_TRUE(reports.texts.empty()) << reports.texts.front();
+    }
+}
+
 TEST_F(EngineEffectsTest, FirstWarModelsShowTheSmokeAsItIsWithoutBits)
 {
     CReports reports;

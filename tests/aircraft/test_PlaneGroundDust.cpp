@@ -92,5 +92,6 @@ TEST_F(PlaneGroundDustTest, TheCloudIsTheAircraftsAndStandsOnTheGroundBelowIt)
     EXPECT_EQ(emitter->getAttr().m_BelongsToID, plane->getGID());
     EXPECT_FLOAT_EQ(emitter->getDuration(), 1.0f);
     EXPECT_NEAR(emitter->getStaticTransform().matrix[12], below[0], 3 * 12 * 0.02 + 1e-9);
-    EXPECT_NEAR(emitter->getStaticTransform().matrix[14], below[2], 1e-9);
+    // Held only along its path, the sliding aircraft drifts a little aside.
+    EXPECT_NEAR(emitter->getStaticTransform().matrix[14], below[2], 0.01);
 }

@@ -100,10 +100,10 @@ std::string runCopies(int32_t port)
         client.attach(*copy->plane);
         return copy->plane->parse(packet);
     });
-    if (!client.connect(("127.0.0.1:" + std::to_string(port)).c_str()) ||
-        !waitFor([&] { return client.getIndex().get() > 0; }, [&] { client.recv(0); }))
+    // The index comes with the join check.
+    if (!client.connect(("127.0.0.1:" + std::to_string(port)).c_str()))
         return "no connection\n";
-    if (!client.requestUserData(kPasswordCommand, nullptr).accepted)
+    if (!client.requestUserData(kPasswordCommand, nullptr).accepted || client.getIndex().get() <= 0)
         return "refused\n";
     client.activate();
 

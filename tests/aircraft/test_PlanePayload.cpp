@@ -1,5 +1,6 @@
 // The aircraft's stores: loading from the payload variant, fuses, bay
-// doors, the push out of the holder, and every way a release is made.
+// doors, the push out of the holder, every way a release is made, and a
+// store knocked off by a hit on its holder's part.
 #include "GunTestHost.h"
 
 #include "aircraft/BombDoor.h"
@@ -589,4 +590,61 @@ FUEL_SYSTEM {
               1u);
     EXPECT_EQ(plane.state(1), SLOT_ATTACHED);
     EXPECT_EQ(plane->dropFuelTank(100), 21);
+}
+
+TEST(PlanePayload, AHitOnAHoldersPartKnocksItsStoreOffWithTheAirframesVelocity)
+{
+    CGunHost host;
+    // Holders 0 and 1 hang on the left aileron and always let go when it is
+    // struck; holder 2 hangs there too but never lets go.
+    std::string text = kStores;
+    text.replace(text.find("AttachIdx = 30;"), 15, "AttachIdx = 30; Convex = \"Ailer_L_0\"; DamagedPushProp = 1;");
+    text.replace(text.find("AttachIdx = 31;"), 15, "AttachIdx = 31; Convex = \"Ailer_L_0\"; DamagedPushProp = 1;");
+    text.replace(text.find("AttachIdx = 32;"), 15, "AttachIdx = 32; Convex = \"Ailer_L_0\"; DamagedPushProp = 0;");
+    SStoresPlane plane(host, text);
+    plane.stores();
+    const double forward[3] = {50, 0, 10};
+    plane->getAeroplane()->getPointerToDynamicBody()->setVelocity(forward);
+    // Holder 0's store is being pushed down out of it.
+    plane->releasePayloadSlot(0, 0, false);
+    plane.stores(5);
+    ASSERT_EQ(plane.state(0), SLOT_RELEASED);
+    const float pushSpeed = plane->getPayloadSlot(0).pushSpeed;
+    ASSERT_NE(pushSpeed, 0.0f);
+    CAttachedObject* pushed = plane->getPayloadSlot(0).store;
+    CAttachedObject* hanging = plane->getPayloadSlot(1).store;
+    CAttachedObject* kept = plane->getPayloadSlot(2).store;
+    ASSERT_NE(pushed, nullptr);
+    ASSERT_NE(hanging, nullptr);
+    const int32_t bombs = plane->getBombsCount();
+
+    Kestrin::SDirectHitToArmored hit;
+    hit.m_iShell = 1;
+    hit.m_fCalibre = 7.92f;
+    hit.m_fDamage = hit.m_fDamage2 = 1;
+    Kestrin::SUnitPart aileron;
+    aileron.setName("Ailer_L_0", false);
+    plane->hitSystems(0x2400, aileron, &hit, nullptr);
+
+    for (int32_t slot : {0, 1})
+    {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(plane.state(slot), SLOT_EMPTY);
+        EXPECT_EQ(plane->getPayloadSlot(slot).store, nullptr) << "the slot forgets its store";
+    }
+    for (CAttachedObject* store : {pushed, hanging})
+    {
+        EXPECT_EQ(store->getParent(), nullptr) << "it flies free";
+        EXPECT_FALSE(store->isMarkedForRemoval());
+    }
+    // The airframe's velocity, plus the push a store had along its holder.
+    EXPECT_NEAR(hanging->getVelocity()[0], 50, 1e-3);
+    EXPECT_NEAR(hanging->getVelocity()[1], 0, 1e-3);
+    EXPECT_NEAR(hanging->getVelocity()[2], 10, 1e-3);
+    EXPECT_NEAR(pushed->getVelocity()[0], 50, 1e-3);
+    EXPECT_NEAR(pushed->getVelocity()[1], -pushSpeed, 1e-3);
+    EXPECT_NEAR(pushed->getVelocity()[2], 10, 1e-3);
+    EXPECT_EQ(plane.state(2), SLOT_ATTACHED) << "a holder that never lets go keeps its store";
+    EXPECT_EQ(kept->getParent(), plane.plane.get());
+    EXPECT_EQ(plane->getBombsCount(), bombs - 2) << "both are gone from the count";
 }

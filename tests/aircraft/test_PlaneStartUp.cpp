@@ -12,9 +12,13 @@
 #include "platform/sound/Sound.h"
 
 #include "world/SignalFlares.h"
+#include "objects/TypeCodes.h"
+#include "objects/ObjectGroup.h"
+#include "objects/CommandMonitor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +35,7 @@ class CStartUpHost : public CDamageHost
 {
 public:
     float getCameraHeadShake() const override { return headShake; }
+    int32_t getMissionMode() const override { return missionMode; }
     void attachCameras(CPhysicsBody* body, CFGREADER* config) override
     {
         cameraBodies.push_back(body);
@@ -38,6 +43,7 @@ public:
     }
 
     float headShake = 0;
+    int32_t missionMode = 0;
     std::vector<CPhysicsBody*> cameraBodies;
     std::vector<CFGREADER*> cameraConfigs;
 };
@@ -190,6 +196,37 @@ std::string packagedPipit(const std::string& extra = "")
 }
 
 const std::string kFlags = "LuaScripts/WorldObjects/Flags/";
+const std::string kPlaneMonitor = "LuaScripts/WorldObjects/PlaneMonitor.txt";
+
+// A shared group: its first member leads.
+class CTestGroup : public CSimulated, public IObjectGroup
+{
+public:
+    CTestGroup(int32_t gid, ISimulationHost* host) : CSimulated(gid, host, GOT_GROUP) {}
+    int32_t getGroupSize() const override { return static_cast<int32_t>(members.size()); }
+    int32_t getGroupMember(int32_t index) const override
+    {
+        return index >= 0 && index < getGroupSize() ? members[static_cast<size_t>(index)] : -1;
+    }
+    int32_t getGroupSlot(int32_t objectId) const override
+    {
+        const auto found = std::find(members.begin(), members.end(), objectId);
+        return found == members.end() ? -1 : static_cast<int32_t>(found - members.begin());
+    }
+    int32_t getGroupLeader() const override { return members.empty() ? -1 : members.front(); }
+    std::vector<int32_t> members;
+};
+
+// The aircraft's command monitor keeps it in the group (as its leader or as
+// a wingman) and has looked at it once.
+void joinGroup(CPlane& plane, CTestGroup& group, bool leader)
+{
+    constexpr int32_t kWingman = 0x7C00;
+    group.members = leader ? std::vector<int32_t>{plane.getGID(), kWingman} : std::vector<int32_t>{kWingman, plane.getGID()};
+    plane.setCommandValue(BODY_GROUP_COMMAND, static_cast<uint32_t>(group.getGID()), 0);
+    ASSERT_NE(plane.getCommandMonitor(), nullptr);
+    plane.getCommandMonitor()->simulate(0.02f);
+}
 
 // Runs ticks until the aircraft has run count of them.
 void runTicks(SPlane& plane, int32_t count)
@@ -199,10 +236,51 @@ void runTicks(SPlane& plane, int32_t count)
 }
 } // namespace
 
+TEST_F(PlaneStartUpTest, AnAircraftStartsEngageableInASingleAJoinedOrACampaignMission)
+{
+    // 1 single mission, 2 joined server, 4 campaign; 3 hosted, 5 to 7
+    // generated, quick and track; 0 before the game said.
+    for (int32_t mode = 0; mode <= 7; ++mode)
+    {
+        host.missionMode = mode;
+        CPlane plane(0x1400, 77, &host);
+        EXPECT_EQ(plane.isEngageable(), mode == 1 || mode == 2 || mode == 4) << mode;
+    }
+    CPlane orphan(0x1800, 77, nullptr);
+    EXPECT_FALSE(orphan.isEngageable());
+}
+
+TEST_F(PlaneStartUpTest, TheStatusFlagsTellTheLeaderAndTheMembersOfTheSharedGroup)
+{
+    host.makers[kPlaneMonitor] = [this](int32_t gid) { return std::make_unique<CCommandMonitor>(gid, &host, 40); };
+    CTestGroup group(0x7000, &host);
+    host.add(&group);
+    SPlane plane(host, aircraft_test::shippedConfig("pipit"));
+    ASSERT_TRUE(plane->initKestrin());
+    constexpr uint32_t kLeader = PLANE_INFO_GROUP_LEADER, kMember = 0x4;
+    // Set by someone else and kept by nothing: the tick says what is so.
+    plane->setInfoFlags(kLeader | kMember | 0x20);
+    plane->simulate(0.02f);
+    EXPECT_EQ(plane->getInfoFlags() & (kLeader | kMember | 0x20), 0x20u) << "no group: neither; bit 5 is kept";
+    joinGroup(*plane.plane, group, false);
+    plane->simulate(0.02f);
+    EXPECT_EQ(plane->getInfoFlags() & (kLeader | kMember), kMember) << "a wingman";
+    joinGroup(*plane.plane, group, true);
+    plane->simulate(0.02f);
+    EXPECT_EQ(plane->getInfoFlags() & (kLeader | kMember), kLeader | kMember) << "the leader";
+    plane->setCommandValue(BODY_GROUP_COMMAND, 0xFFFFFFFFu, 0);
+    plane->simulate(0.02f);
+    EXPECT_EQ(plane->getInfoFlags() & (kLeader | kMember), 0u) << "out of the group again";
+    host.objects.erase(group.getGID());
+}
+
 TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
 {
+    host.makers[kPlaneMonitor] = [this](int32_t gid) { return std::make_unique<CCommandMonitor>(gid, &host, 40); };
+    CTestGroup group(0x7000, &host);
+    host.add(&group);
     CPackagedType packaged;
-    ASSERT_EQ(packaged.number, 3);
+    ASSERT_EQ(packaged.number, 5) << "after the four shipped types";
     constexpr uint32_t kLeader = PLANE_INFO_GROUP_LEADER;
     constexpr uint32_t kPlayer = PLANE_INFO_PLAYER_ABOARD;
     struct SCase
@@ -254,7 +332,8 @@ TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
         EXPECT_EQ(plane->getBanner(), -2);
         if (c.banner != -2)
             plane->setBanner(c.banner, c.advanced);
-        plane->setInfoFlags(c.infoFlags);
+        if (c.infoFlags & kLeader)
+            joinGroup(*plane.plane, group, true);
         runTicks(plane, 149);
         EXPECT_TRUE(host.created.empty());
         runTicks(plane, 200);
@@ -272,11 +351,15 @@ TEST_F(PlaneStartUpTest, TheBannerOfAContentPackageComesOnceAtTick150)
         ASSERT_NE(banner, nullptr);
         EXPECT_FALSE(banner->isMarkedForRemoval());
     }
+    host.objects.erase(group.getGID());
 }
 
 TEST_F(PlaneStartUpTest, ABannerThatCannotBeAttachedIsRemoved)
 {
     CPackagedType packaged;
+    host.makers[kPlaneMonitor] = [this](int32_t gid) { return std::make_unique<CCommandMonitor>(gid, &host, 40); };
+    CTestGroup group(0x7000, &host);
+    host.add(&group);
     struct SCase
     {
         const char* name;
@@ -298,12 +381,13 @@ TEST_F(PlaneStartUpTest, ABannerThatCannotBeAttachedIsRemoved)
         };
         SPlane plane(host, c.config);
         ASSERT_TRUE(plane->initKestrin());
-        plane->setInfoFlags(PLANE_INFO_GROUP_LEADER);
+        joinGroup(*plane.plane, group, true);
         runTicks(plane, 150);
         ASSERT_FALSE(host.owned.empty());
         EXPECT_TRUE(host.owned.back()->isMarkedForRemoval());
         EXPECT_TRUE(plane->getChildren().empty());
     }
+    host.objects.erase(group.getGID());
 }
 
 TEST_F(PlaneStartUpTest, InitMakesTheSignalFlaresOfTheFlarePath)

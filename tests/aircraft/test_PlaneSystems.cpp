@@ -1,6 +1,7 @@
 // The per-type systems of an aircraft (air wash, classic tanks, radiators,
 // starting sound variables, wheels) and the two process-wide settings (the
 // force-feedback period and the propeller blur of the VR view).
+#include "PipitAsType.h"
 #include "PlaneTestHost.h"
 #include "SettingsScope.h"
 
@@ -220,10 +221,11 @@ TEST(PlaneSystems, WheelTablesByType)
         std::vector<SWheelCase> wheels;
     };
     const SCase cases[] = {
-        // The shipped Pipit: a mirrored main pair and a tail wheel.
-        {1, PLANE_TYPE_ROW, false, {{13, 0.3, 0.2, 0.5, -1.2}, {14, 0.3, 0.2, 0.5, 1.2}, {15, 0.15, 0.1, -5, 0}}},
-        // The shipped Heron: a nose wheel in front of the main pair.
-        {2, PLANE_TYPE_ROW, false, {{15, 0.4, 0.3, -0.5, -2.5}, {16, 0.4, 0.3, -0.5, 2.5}, {17, 0.3, 0.25, 3.8, 0}}},
+        // A mirrored main pair and a tail wheel.
+        {1, PLANE_TYPE_ROW, false,
+         {{23, 0.329, std::sqrt(0.048 * 0.048 + 0.157 * 0.157 + 0.001 * 0.001), 0.646, -1.354},
+          {24, 0.329, std::sqrt(0.048 * 0.048 + 0.157 * 0.157 + 0.001 * 0.001), 0.646, 1.354},
+          {27, 0.149, std::hypot(0.029, 0.061), -4.518, 0}}},
         {30, PLANE_TYPE_ROW, false,
          {{26, 0.562, 0.227, -0.648, -2.589}, {27, 0.562, 0.227, -0.648, 2.589},
           {30, 0.331, std::hypot(0.044, 0.249), 3.621, 0}}},
@@ -236,10 +238,22 @@ TEST(PlaneSystems, WheelTablesByType)
         {100, PLANE_TYPE_ROW, true, {}},
         // A known type whose wheels are not built in, and numbers that are no type.
         {50, PLANE_TYPE_NO_ROW, false, {}},
+        {2, PLANE_TYPE_NO_ROW, false, {}},
         {0, PLANE_TYPE_UNKNOWN, false, {}},
         {85, PLANE_TYPE_UNKNOWN, false, {}},
         {120, PLANE_TYPE_UNKNOWN, false, {}},
     };
+    {
+        // Type 1's strut travels, as the table gives them.
+        SPlaneWheel wheels[kPlaneWheels];
+        int32_t count = 0;
+        bool special = false;
+        ASSERT_EQ(getPlaneTypeWheels(1, wheels, count, special), PLANE_TYPE_ROW);
+        ASSERT_EQ(count, 3);
+        EXPECT_NEAR(wheels[0].strutTravel, 0.1642, 1e-4);
+        EXPECT_NEAR(wheels[1].strutTravel, 0.1642, 1e-4);
+        EXPECT_NEAR(wheels[2].strutTravel, 0.0675, 1e-4);
+    }
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.type);
@@ -260,7 +274,7 @@ TEST(PlaneSystems, WheelTablesByType)
             EXPECT_DOUBLE_EQ(wheel.posExtended[2], expected.z) << i;
             // The compressed place is the higher one, on the same side.
             EXPECT_GT(wheel.posCompressed[1], wheel.posExtended[1]) << i;
-            EXPECT_DOUBLE_EQ(wheel.posCompressed[2], expected.z) << i;
+            EXPECT_NEAR(wheel.posCompressed[2], expected.z, 0.002) << i;
             EXPECT_EQ(wheel.contactTimer, 0.2) << i;
             EXPECT_FALSE(wheel.inContact) << i;
         }
@@ -279,7 +293,7 @@ int32_t namedPartItem(int32_t type, const char* name)
 }
 } // namespace
 
-TEST(PlaneSystems, TheShippedTypesWheelsAgreeWithTheirPhysicsTypesAndNamedParts)
+TEST(PlaneSystems, OurTypesTakeTheirWheelsFromTheirPhysicsTypesAndNamedParts)
 {
     for (int32_t type : {1, 2})
     {
@@ -288,8 +302,7 @@ TEST(PlaneSystems, TheShippedTypesWheelsAgreeWithTheirPhysicsTypesAndNamedParts)
         ASSERT_NE(physics, nullptr);
         SPlaneWheel wheels[kPlaneWheels];
         int32_t count = 0;
-        bool special = false;
-        ASSERT_EQ(getPlaneTypeWheels(type, wheels, count, special), PLANE_TYPE_ROW);
+        getOwnTypeWheels(*physics, type, wheels, count);
         ASSERT_EQ(static_cast<size_t>(count), physics->wheels.size());
         const char* const convexes[] = {"WheelL_0", "WheelR_0", "WheelC_0"};
         for (int32_t i = 0; i < count; ++i)
@@ -309,6 +322,16 @@ TEST(PlaneSystems, TheShippedTypesWheelsAgreeWithTheirPhysicsTypesAndNamedParts)
             EXPECT_NEAR(wheel.posCompressed[1] - wheel.posExtended[1], spec->travel, 1e-6) << i;
         }
     }
+    // A wheel the named parts do not name is left out.
+    Kestrin::SAeroplaneType extra = *Kestrin::CAeroplaneTypes::instance().getType(1);
+    Kestrin::SWheelSpec outer = extra.wheels.front();
+    outer.position[2] = -3;
+    extra.wheels.insert(extra.wheels.begin() + 1, outer);
+    SPlaneWheel wheels[kPlaneWheels];
+    int32_t count = 0;
+    getOwnTypeWheels(extra, 1, wheels, count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(wheels[1].itemIdx, namedPartItem(1, "WheelR_0")) << "the second left wheel has no WheelL_1";
 }
 
 namespace
@@ -319,6 +342,15 @@ protected:
     CDamageHost host;
 };
 } // namespace
+
+TEST_F(PlaneSystemsTest, ANumberWithoutNamedPartsOfOursTakesTheTablesWheels)
+{
+    CReports reports; // the copy's number is no type of the other tables
+    aircraft_test::CPipitAsType wheelless(78);
+    SPlane copy(host, aircraft_test::CPipitAsType::config());
+    ASSERT_EQ(copy->getPlaneType(), 78);
+    EXPECT_EQ(copy->getNumWheels(), 0) << "the table's 78 has no wheels, whatever its physics type has";
+}
 
 TEST_F(PlaneSystemsTest, AnAircraftSetsItsSystemsOnceByType)
 {
@@ -334,7 +366,7 @@ TEST_F(PlaneSystemsTest, AnAircraftSetsItsSystemsOnceByType)
     EXPECT_EQ(pipit->getWaterRadiator(0).convexNames, (std::vector<std::string>{"~wtank01", "~wcooler01"}));
     ASSERT_EQ(pipit->getNumWheels(), 3);
     EXPECT_EQ(pipit->getWheel(2).itemIdx, 15);
-    EXPECT_DOUBLE_EQ(pipit->getWheel(0).strutTravel, 0.2);
+    EXPECT_NEAR(pipit->getWheel(0).strutTravel, 0.2, 1e-6) << "its own type's wheels, not the table's type 1";
     EXPECT_FALSE(pipit->isSpecialWheelSet());
     // A second call changes nothing, even with another reader.
     CFGREADER other;

@@ -16,11 +16,11 @@ TEST(PlaneTacticalQueries, PerformanceComesFromTheProfileAndTheViewFromTheSector
     // between 10 degrees below and 30 above the horizon can be seen.
     SPlane plane(host, aircraft_test::shippedConfig("pipit") + "\nSectorLimits = 100, 180, -10, 30\n");
     EXPECT_EQ(plane->getMaxAltitude(), 6000);
-    EXPECT_EQ(plane->getMaxClimbCAS(), 180);
-    EXPECT_EQ(plane->getMaxClimbRate(), 6);
+    EXPECT_EQ(plane->getMaxClimbCAS(), 145);
+    EXPECT_EQ(plane->getMaxClimbRate(), 11);
     EXPECT_EQ(plane->getPriorityType(), 0);
-    EXPECT_FLOAT_EQ(plane->getMaxTAS(1000), 305);
-    EXPECT_FLOAT_EQ(plane->getClimbTime(2000), 385);
+    EXPECT_FLOAT_EQ(plane->getMaxTAS(1500), 316.5);
+    EXPECT_FLOAT_EQ(plane->getClimbTime(2000), 206);
     EXPECT_EQ(plane->getBombsCount(), 0);
     EXPECT_EQ(plane->getRocketsCount(), 0);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The root object over a started simulation thread in a data folder with
-// the shipped missions and maps, a logged-in player, the preloader host
+// the shipped missions, maps and object configurations, a logged-in player, the preloader host
 // without its thread and the package manager: the start requests and the
 // staged loads run for real. Frames of state 4 are stepped by hand.
 #include "GameThreadTestSupport.h"
@@ -24,8 +24,11 @@ protected:
         // Configurations read by an earlier test's folder are not this one's.
         CCFGPool::inst().destroy();
         const std::filesystem::path shipped = std::filesystem::path(GAME_TEST_DATA) / "../../../data";
-        for (const char* folder : {"Missions", "landscapes"})
-            std::filesystem::copy(shipped / folder, folder, std::filesystem::copy_options::recursive);
+        // The missions and maps, and what their objects are made of: a
+        // mission whose objects cannot all be made does not start.
+        for (const char* folder : {"Missions", "landscapes", "LuaScripts", "Physics", "graphics"})
+            std::filesystem::copy(shipped / folder, folder, std::filesystem::copy_options::recursive |
+                                                                std::filesystem::copy_options::overwrite_existing);
         ASSERT_TRUE(m_landscape.init(SChunkSystemInit()));
         m_game.m_pPackages = &m_packages;
         m_game.m_pUIThread = &m_preloader;

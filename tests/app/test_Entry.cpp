@@ -29,6 +29,7 @@ struct SFakeRoot
     bool initResult = true;
     bool networkGame = false;
     int quitAtFrame = -1; // frame() returns false on this frame; -1 never
+    int exitStatus = 0;
 
     int created = 0;
     uint64_t createdAt = 0;
@@ -82,6 +83,7 @@ public:
         return g_root.frames != g_root.quitAtFrame;
     }
     void shutdown() override { ++g_root.shutdowns; }
+    int exitStatus() const override { return g_root.exitStatus; }
     void setActive(bool active) override { g_root.active.push_back(active); }
     void onCharacter(uint32_t character) override { g_root.characters.push_back(character); }
     void setUiMousePosition(float x, float y, float wheel) override { g_root.mouse.push_back({x, y, wheel}); }
@@ -218,7 +220,7 @@ TEST_F(EntryTest, SecondInstanceIsRefusedWithTheExactTextsAndTouchesNothing)
     HANDLE first = CreateMutexA(nullptr, TRUE, "OSTREL_mutex");
     ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
 
-    EXPECT_EQ(runEntry("quit_after=1000"), 0);
+    EXPECT_EQ(runEntry("quit_after=1000"), EXIT_ALREADY_RUNNING) << "a run that did not start is no success";
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].first, "Another instance of \"Pellion-Drovane Qen Editor\" or \"Pellion-Drovane Qen Game\" "
                                 "application is already running");
@@ -284,13 +286,96 @@ TEST_F(EntryTest, RunsInTheDataFolderWithTheCommandLineAndRestoresTheStartFolder
     }
 }
 
-TEST_F(EntryTest, AnExecutableWithoutTwoFoldersAboveStaysInTheStartFolder)
+// Without its data folder the game has nothing to run on: it says so and
+// ends before it takes the lock or writes anything.
+TEST_F(EntryTest, WithoutADataFolderNothingStartsAndNothingIsWritten)
 {
-    win::setModuleFileName("/game");
+    struct SCase
+    {
+        const char* what;
+        std::string executable;
+        std::string printed;
+    };
+    const SCase cases[] = {
+        {"no data folder", (m_folder / "bare" / "bin" / "game" / "game").string(),
+         "WinMain: no data folder '" + (m_folder / "bare" / "data").string() + "'; the game does not start\n"},
+        {"less than two folders deep", "/game",
+         "WinMain: the executable '/game' lies less than two folders deep: there is no data folder two levels above "
+         "it; the game does not start\n"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        g_printed.clear();
+        win::setModuleFileName(c.executable);
+        g_root.quitAtFrame = 1;
+        EXPECT_EQ(runEntry("quit_after=1000"), EXIT_STARTUP_FAILED);
+        EXPECT_EQ(g_printed, std::vector<std::string>{c.printed});
+        EXPECT_EQ(g_root.created, 0);
+        EXPECT_EQ(fs::current_path(), m_folder / "start");
+        EXPECT_TRUE(fs::is_empty(m_folder / "start"));
+        EXPECT_FALSE(fs::exists(m_folder / "run")) << "no lock was taken";
+    }
+}
+
+// "--help" and "-h" print the keys and start nothing, whatever else the
+// command line holds; the keys, one line each, are the program's table.
+TEST_F(EntryTest, TheHelpPrintsEveryKeyAndStartsNothing)
+{
+    for (const char* line : {"--help", "-h", "mission=Missions/Quiet -h"})
+    {
+        SCOPED_TRACE(line);
+        g_printed.clear();
+        EXPECT_EQ(runEntry(line), 0);
+        EXPECT_EQ(g_root.created, 0);
+        EXPECT_FALSE(fs::exists(m_folder / "run")) << "no lock was taken";
+        ASSERT_EQ(g_printed.size(), 1u);
+        EXPECT_EQ(g_printed[0], commandLineHelp());
+    }
+    const std::string help = commandLineHelp();
+    EXPECT_EQ(help.rfind("Usage: game [key=value ...]\n", 0), 0u);
+    const std::vector<SCommandLineKey>& keys = commandLineKeys();
+    for (const char* name : {"mission", "mission_time", "quick_mission", "quick_seed", "quit_after", "console_stdin",
+                             "exclusive", "or_enable"})
+        EXPECT_NE(findCommandLineKey(name), nullptr) << name;
+    size_t at = 0;
+    for (const SCommandLineKey& key : keys)
+    {
+        const std::string start = "\n  " + std::string(key.name) + (*key.value ? "=" + std::string(key.value) : "");
+        const size_t found = help.find(start);
+        EXPECT_NE(found, std::string::npos) << key.name;
+        EXPECT_GT(found, at) << key.name << " in the table's order";
+        at = found;
+        EXPECT_EQ(help.find(start, found + 1), std::string::npos) << key.name << " once";
+    }
+    EXPECT_NE(help.find("\n  --help, -h "), std::string::npos);
+}
+
+// The keys the program does not read are named as skipped, after the words
+// the reader could not read; known keys in any letter case are not.
+TEST(CommandLineKeys, UnknownKeysAreSkippedAfterTheUnreadableWords)
+{
+    CFGREADER line("", false, true);
+    line.ParseLine(("Mission=a QUIT_AFTER=5 bogus=1 " + std::string(70, 'x') + " -v").c_str());
+    EXPECT_EQ(skippedCommandLineWords(line),
+              (std::vector<std::string>{
+                  "command line:1: name longer than 63 characters; the word \"" + std::string(40, 'x') +
+                      "...\" (70 bytes) is skipped",
+                  "command line:1: unknown key 'bogus' is skipped (--help lists the keys)",
+                  "command line:1: unknown key '-v' is skipped (--help lists the keys)"}));
+    EXPECT_FALSE(asksForCommandLineHelp(line));
+    EXPECT_EQ(findCommandLineKey(nullptr), nullptr);
+}
+
+// The root object's exit status is the process's: a run that could not do
+// what its command line asked ends non-zero.
+TEST_F(EntryTest, TheRootObjectsExitStatusIsTheProcesss)
+{
     g_root.quitAtFrame = 1;
-    EXPECT_EQ(runEntry(""), 0);
-    EXPECT_EQ(g_root.initDirectory, m_folder / "start");
-    EXPECT_EQ(printedContaining("less than two folders deep"), 1u);
+    g_root.exitStatus = EXIT_COMMAND_LINE_FAILED;
+    EXPECT_EQ(runEntry("quit_after=1000"), EXIT_COMMAND_LINE_FAILED);
+    EXPECT_EQ(g_root.shutdowns, 1);
+    EXPECT_EQ(fs::current_path(), m_folder / "start");
 }
 
 TEST_F(EntryTest, RootIsCreatedOnceOnTheFirstTickWhileTheWindowIsActive)

@@ -44,6 +44,31 @@ public:
     int stops = 0;
 };
 
+// The render API the video player's texture comes from, for one test.
+struct SPublishedRenderApi
+{
+    explicit SPublishedRenderApi(RendAPI::IRenderApi* api) : previous(RendAPI::pRenderApi) { RendAPI::pRenderApi = api; }
+    ~SPublishedRenderApi() { RendAPI::pRenderApi = previous; }
+    SPublishedRenderApi(const SPublishedRenderApi&) = delete;
+    SPublishedRenderApi& operator=(const SPublishedRenderApi&) = delete;
+    RendAPI::IRenderApi* previous;
+};
+
+// A player whose every decode step gives a frame: 40 frames at 10 a second.
+class CSteppedPlayer : public CScriptedPlayer
+{
+public:
+    bool getInfo(SVideoInfo& info) override
+    {
+        CScriptedPlayer::getInfo(info);
+        info.frameRate = 10;
+        info.frameCount = 40;
+        return true;
+    }
+    bool decodeStep() override { return true; }
+    bool copyFrame(uint32_t*) override { return true; }
+};
+
 class GameMediaTest : public MessagePassTest
 {
 protected:
@@ -235,12 +260,7 @@ TEST_F(GameMediaTest, AVideoThatEndsByItselfIsToldOnce)
     runSimulation();
     // The player's texture comes from the published renderer (published
     // until the player is gone).
-    struct SPublished
-    {
-        explicit SPublished(RendAPI::IRenderApi* api) : previous(RendAPI::pRenderApi) { RendAPI::pRenderApi = api; }
-        ~SPublished() { RendAPI::pRenderApi = previous; }
-        RendAPI::IRenderApi* previous;
-    } published(&m_render);
+    SPublishedRenderApi published(&m_render);
     CScriptedPlayer player;
     m_game.m_pVideoPlayer = &player;
     player.openable = false;
@@ -265,6 +285,32 @@ TEST_F(GameMediaTest, AVideoThatEndsByItselfIsToldOnce)
     EXPECT_FALSE(m_game.m_media.videoShown);
     m_game.m_pVideoPlayer = nullptr;
 }
+TEST_F(GameMediaTest, TheFrameAdvancesTheVideoWhichCoversTheScreenWhileFadedIn)
+{
+    SPublishedRenderApi published(&m_render);
+    CSteppedPlayer player;
+    m_game.m_pVideoPlayer = &player;
+    m_game.advanceVideo(); // nothing opened: nothing to step
+    EXPECT_FALSE(m_game.videoCoversScreen());
+    // A second's fade in, half a second's fade out.
+    show(GMK_VIDEO, 3, medium("video/intro.bik", 4.0f, 1.0f, 0.5f, 100));
+    pass();
+    ASSERT_TRUE(player.isPlaying());
+    std::vector<int32_t> covering;
+    for (int32_t frame = 1; frame <= 45; ++frame)
+    {
+        m_game.advanceVideo();
+        if (m_game.videoCoversScreen())
+            covering.push_back(player.getFrameCounter());
+    }
+    ASSERT_FALSE(covering.empty());
+    EXPECT_EQ(covering.front(), 10) << "faded in by 0.95 or more";
+    EXPECT_EQ(covering.back(), 34) << "until its fade out begins, five frames before its end";
+    EXPECT_FALSE(player.isPlaying()) << "it played to its end";
+    EXPECT_FALSE(m_game.videoCoversScreen());
+    m_game.m_pVideoPlayer = nullptr;
+}
+
 TEST_F(GameMediaTest, TheEndOfAMissionClearsTheMediaAndTankCommands)
 {
     show(GMK_PICTURE, 5, medium("a.png"));

@@ -46,7 +46,7 @@ TEST_F(MissionLoadTest, ASingleMissionReachesTheBriefingInTheTenthFrame)
 
     EXPECT_EQ(loadUntilDone(), 10);
     EXPECT_EQ(m_game.getThreadState(), GTS_BRIEFING);
-    EXPECT_EQ(progressValues(), (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87, 100, 112}));
+    EXPECT_EQ(progressValues(), (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87, 100, 100}));
     EXPECT_GE(m_preloader.unloads, 1) << "the preloader goes before the briefing";
 
     // The mission started on the simulation thread as a single mission.
@@ -62,26 +62,26 @@ TEST_F(MissionLoadTest, ASingleMissionReachesTheBriefingInTheTenthFrame)
     EXPECT_EQ(m_render.getSeason(), "su");
     EXPECT_EQ(m_landscape.getStaticsUpdates(), 1u);
 
-    // The player's trainer and the two twins: the first of each type at
-    // level 2, the others whenever; the mission's player craft; the two
+    // The player's fighter and the two two-seaters: the first of each type
+    // at level 2, the others whenever; the mission's player craft; the two
     // trucks.
     std::vector<std::string> preloads;
     for (const sm::ISceneManager::SPreload& preload : m_scene.getPreloads())
         preloads.push_back(preload.path + " " + std::to_string(preload.level) + (preload.placed ? " placed" : ""));
-    const std::string trainer = "LuaScripts/WorldObjects/Planes/pipit.txt";
-    const std::string twin = "LuaScripts/WorldObjects/Planes/heron.txt";
-    EXPECT_EQ(preloads, (std::vector<std::string>{trainer + " 2 placed", twin + " 2 placed", twin + " 65535 placed",
-                                                  trainer + " 65535 placed",
+    const std::string fighter = "LuaScripts/WorldObjects/Planes/shrike.txt";
+    const std::string twoSeater = "LuaScripts/WorldObjects/Planes/curlew.txt";
+    EXPECT_EQ(preloads, (std::vector<std::string>{fighter + " 2 placed", twoSeater + " 2 placed",
+                                                  twoSeater + " 65535 placed", fighter + " 65535 placed",
                                                   "LuaScripts/WorldObjects/Vehicles/truck.txt 65535 placed",
                                                   "LuaScripts/WorldObjects/Vehicles/fuel_truck.txt 65535 placed"}));
 
     // The player's aircraft of the mission is the player's object.
     EXPECT_EQ(m_game.m_userObject.kind, 3);
-    EXPECT_STREQ(m_game.m_userObject.config, trainer.c_str());
+    EXPECT_STREQ(m_game.m_userObject.config, fighter.c_str());
     EXPECT_EQ(m_game.m_userObject.country, 101);
     SUserObjectSettings copied;
     std::memcpy(&copied, m_simulation.getCraftSelection(), sizeof(copied));
-    EXPECT_STREQ(copied.config, trainer.c_str()) << "the record was copied into the simulation thread";
+    EXPECT_STREQ(copied.config, fighter.c_str()) << "the record was copied into the simulation thread";
 
     // Later frames only wait; the briefing stays.
     m_print.clear();
@@ -130,7 +130,7 @@ TEST_F(MissionLoadTest, TrackLoadsShowTheSimulationsErrorOrEnterPlaybackAFrameAf
     ASSERT_TRUE(m_game.requestTrackPlayback("Tracks/flight.trk", 3));
     EXPECT_EQ(loadUntilDone(), 11);
     EXPECT_EQ(m_game.getThreadState(), GTS_TRACK_PLAYBACK);
-    EXPECT_EQ(progressValues(), (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87, 100, 112}));
+    EXPECT_EQ(progressValues(), (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87, 100, 100}));
     EXPECT_STREQ(m_simulation.getMissionStartRecord().trackPath, "Tracks/flight.trk");
     EXPECT_EQ(m_simulation.getMissionStartRecord().trackMode, 3);
     m_simulation.requestStopMission();

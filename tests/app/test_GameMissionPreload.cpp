@@ -79,19 +79,26 @@ TEST_F(MissionPreloadTest, AircraftTypesAreAskedForOnceAtTheHighLevelAndSpawnedO
 
 TEST_F(MissionPreloadTest, CollisionAndHitBodiesGoIntoThePoolWithTheirTextTwins)
 {
+    std::filesystem::create_directories("graphics/x");
+    std::ofstream("graphics/x/col.msh") << "allobjects = 0\n";
+    std::ofstream("graphics/x/col.txt") << "defarg = -1, 0\n";
+    std::ofstream("graphics/x/hit") << "allobjects = 0\n";
     open(plane(1, "cfg/a.txt"));
     const size_t before = CCFGPool::inst().size();
     m_game.preloadMissionObjects(&m_manager, MissionManagerSpace::OT_PLANE);
-    // The configuration itself, col.msh and col.txt, hit and hit.txt.
-    EXPECT_EQ(CCFGPool::inst().size(), before + 5);
+    // The configuration itself, col.msh and its twin col.txt, hit (which has
+    // no twin: hit.txt is not looked for in the pool).
+    EXPECT_EQ(CCFGPool::inst().size(), before + 4);
 
     CCFGPool::inst().destroy();
     m_game.preloadConfigPair("");
     EXPECT_EQ(CCFGPool::inst().size(), 0u) << "an empty path preloads nothing";
-    m_game.preloadConfigPair("graphics/x/hit.msh");
+    m_game.preloadConfigPair("graphics/x/col.msh");
     EXPECT_EQ(CCFGPool::inst().size(), 2u);
-    m_game.preloadConfigPair("graphics/x/hit.txt");
+    m_game.preloadConfigPair("graphics/x/col.txt");
     EXPECT_EQ(CCFGPool::inst().size(), 2u) << "its twin is itself";
+    m_game.preloadConfigPair("graphics/x/hit.msh");
+    EXPECT_EQ(CCFGPool::inst().size(), 3u) << "a body without a twin preloads itself alone";
 
     // A configuration without either body adds only itself.
     CCFGPool::inst().destroy();

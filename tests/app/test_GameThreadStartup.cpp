@@ -4,6 +4,7 @@
 #include "app/SRSProcess.h"
 #include "objects/GameObjectFactory.h"
 #include "online/InetServiceThread.h"
+#include "platform/core/Print.h"
 #include "platform/graphics/Effects.h"
 #include "platform/render/TexCache.h"
 #include "platform/sound/Sound.h"
@@ -97,6 +98,33 @@ TEST_F(StartupTest, BuildsEveryServiceInOrderAndTheShutdownLeavesNothingRunning)
         EXPECT_NE(saved.find(line), std::string::npos) << line;
     EXPECT_NE(startuptest::readFile(m_folder.path() / TRACE_LOG_FILE).find("Shutdown done"), std::string::npos)
         << "the trace log holds the run";
+}
+
+TEST_F(StartupTest, EachRunKeepsThePreviousRunsTraceLogBesideItsOwn)
+{
+    const std::filesystem::path log = m_folder.path() / TRACE_LOG_FILE;
+    const std::filesystem::path kept = m_folder.path() / TRACE_LOG_KEPT_FILE;
+    // No log before: none is kept, and the run's own opens.
+    openTraceLog();
+    CGPrintf("first run\n");
+    core::setTraceLog("");
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    EXPECT_NE(startuptest::readFile(log).find("first run"), std::string::npos);
+    // Each later run keeps the one before it, and only that one.
+    const char* previous = "first run";
+    for (const char* run : {"second run", "third run"})
+    {
+        SCOPED_TRACE(run);
+        const std::string before = startuptest::readFile(log);
+        openTraceLog();
+        CGPrintf("%s\n", run);
+        core::setTraceLog("");
+        EXPECT_EQ(startuptest::readFile(kept), before);
+        const std::string now = startuptest::readFile(log);
+        EXPECT_NE(now.find(run), std::string::npos);
+        EXPECT_EQ(now.find(previous), std::string::npos) << now;
+        previous = run;
+    }
 }
 
 TEST_F(StartupTest, TheFirstFrameMovesToTheLoginStateAndTheUIScriptEndsTheRun)
@@ -312,6 +340,8 @@ public:
     float getEyeDistance() override { return 0.07f; }
     float getChromatic() override { return 0.25f; }
     bool wantsSystemPostEffect() override { return m_bPostEffect; }
+    void resetOrientation() override { ++resets; }
+    int resets = 0;
 
 private:
     bool m_bPostEffect;
@@ -351,6 +381,23 @@ TEST_F(StartupTest, TheHeadsetSetUpStoresItsRenderSizeAndAsksForThePostEffect)
 
     m_game.m_pInputInterface = own;
     m_game.shutdown();
+}
+
+TEST_F(StartupTest, ResetHMDTurnsTheActiveHeadsetsViewStraightAhead)
+{
+    CHeadsetInput headsetInput;
+    m_game.m_pInputInterface = &headsetInput;
+    m_game.resetHeadset(); // no headset: nothing to reset
+    CTestHeadset headset(false);
+    headsetInput.m_pHeadset = &headset;
+    m_game.m_bVRActive = false;
+    m_game.resetHeadset();
+    EXPECT_EQ(headset.resets, 0) << "a headset that is not in use";
+    m_game.m_bVRActive = true;
+    m_game.resetHeadset();
+    EXPECT_EQ(headset.resets, 1);
+    m_game.m_bVRActive = false;
+    m_game.m_pInputInterface = nullptr;
 }
 } // namespace
 

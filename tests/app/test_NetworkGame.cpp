@@ -7,6 +7,7 @@
 // the joiner in its mission until it has seen it among its clients. Both
 // sides wait on the real clock, every wait bounded.
 #include "MissionLoadTestSupport.h"
+#include "tests/support/GameRun.h"
 
 #include "app/NetworkServices.h"
 #include "platform/common/CRC.h"
@@ -39,23 +40,6 @@ namespace
 const char* const JOINER_TEST = "LoopbackGameTest.DISABLED_JoinerHalf";
 const char* const MISSION = "Missions/Quiet.mission";
 constexpr auto WAIT_LIMIT = std::chrono::seconds(30);
-
-// A port nobody listens on at the moment, of that socket type, on loopback.
-int32_t unusedPort(int type)
-{
-    const int fd = socket(AF_INET, type, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int32_t port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
 
 // Polls until done or the limit, on the real clock.
 bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step = [] {})
@@ -175,8 +159,8 @@ private:
 
 TEST_F(LoopbackGameTest, ASecondProcessJoinsTheHostedMissionThroughTheConnectPath)
 {
-    const int32_t port = unusedPort(SOCK_DGRAM);
-    const int32_t downloaderPort = unusedPort(SOCK_STREAM);
+    const int32_t port = gamerun::freeLoopbackPort(SOCK_DGRAM);
+    const int32_t downloaderPort = gamerun::freeLoopbackPort(SOCK_STREAM);
     ASSERT_NE(port, 0);
     ASSERT_NE(downloaderPort, 0);
     setSetting("network\\tcp_port", port);

@@ -143,8 +143,12 @@ TEST_F(SimulationMessagePassTest, CommonKindsInTheMainMenu)
     EXPECT_STREQ(m_game.m_userObject.config, "LuaScripts/WorldObjects/Planes/a.txt");
     EXPECT_EQ(m_game.m_iGameState, GTS_MAIN_MENU) << "kind 24 is dropped outside a mission";
 
+    EXPECT_EQ(m_game.getPlayerSite(), 0) << "no site was asked for";
+    ASSERT_TRUE(m_game.setStationOccupation(77, 2));
+    EXPECT_EQ(m_game.getPlayerSite(), 0) << "asked, not yet taken";
     post(SOK_STATION_TAKEN, 2);
     pass();
+    EXPECT_EQ(m_game.getPlayerSite(), 2);
     EXPECT_STREQ(m_game.m_userObject.config, "") << "no data clears the path";
     post(SOK_STATION_TAKEN, 2, 0, CBytes().raw(std::string(400, 'p').data(), 400));
     pass();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace SimulationSystem;
@@ -16,6 +17,35 @@ using namespace BatchNames;
 
 namespace
 {
+// A handler of the test whose pieces drift by a velocity of their own.
+struct SDriftItem
+{
+    SBatchItemHeader header;
+    float velocity[3];
+    float unused;
+};
+
+class CDriftHandler : public CBatchHandler
+{
+public:
+    CDriftHandler(CBatchFactory* factory, CBatchPool* pool) : CBatchHandler(factory, pool, GOT_TRASH) {}
+    CBatchHandler* create(CBatchFactory* factory, CBatchPool* pool) override { return new CDriftHandler(factory, pool); }
+    int32_t getItemSize() const override { return sizeof(SDriftItem); }
+    const char* getClassName() const override { return "CTestDriftHandler"; }
+    void setItemMotion(uint8_t* item, const double position[3], const float velocity[3]) override
+    {
+        CBatchHandler::setItemMotion(item, position, velocity);
+        std::copy(velocity, velocity + 3, reinterpret_cast<SDriftItem*>(item)->velocity);
+    }
+};
+
+const bool g_driftClass = [] {
+    registerBatchHandlerClass([](CBatchFactory* factory) -> std::unique_ptr<CBatchHandler> {
+        return std::make_unique<CDriftHandler>(factory, nullptr);
+    });
+    return true;
+}();
+
 const double kHigh[3] = {0, 500, 0};
 const float kAhead[3] = {100, 0, 0};
 
@@ -174,4 +204,43 @@ TEST(ClusterBallistics, WithoutALiveTargetTheImpactGivesTheGroundOrWaterEffect)
     EXPECT_TRUE(none.hasExploded());
     EXPECT_EQ(f.itemsOf(kBullet), 0);
     none.uninit();
+}
+
+TEST(ClusterBallistics, SubmunitionsThatAreNoBulletsStartAlongThePathOrStandWhenTheyHaveNoMotion)
+{
+    (void)g_driftClass;
+    SClusterFixture f;
+    for (const char* path : {"LuaScripts/WorldObjects/Ballistics/ClusterDrift.txt",
+                             "LuaScripts/WorldObjects/Ballistics/ClusterPuff.txt"})
+    {
+        SCOPED_TRACE(path);
+        CClusterBallistics* bomb = f.make<CClusterBallistics>(path, 20, f.carrier.getGID());
+        ASSERT_NE(bomb, nullptr);
+        bomb->getParameters()->m_bArmed = true;
+        const double at[3] = {0, 300, 0};
+        const float velocity[3] = {60, -80, 0}; // 100 m/s
+        bomb->setMotion(at, velocity, nullptr);
+        f.host.nearBodies = {&f.target};
+        f.target.position[0] = 0;
+        f.target.position[1] = 300;
+        f.target.position[2] = 2;
+        EXPECT_TRUE(bomb->explode(MT_GROUND, hitAt(at)));
+    }
+    // The drifting pieces leave at 2000 m/s along the bomb's path, from the
+    // centre one step and the spread radius behind it.
+    CBatchHandler* drift = f.factory.getHandlerByName("LuaScripts/WorldObjects/Trash/Drift.txt");
+    ASSERT_NE(drift, nullptr);
+    ASSERT_EQ(drift->getItemCount(), 4);
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        const auto* item = reinterpret_cast<const SDriftItem*>(drift->getItemAddress(k, CBatchHandler::kLiveBuffer));
+        EXPECT_NEAR(item->velocity[0], 0.6f * 2000, 1e-2f) << k;
+        EXPECT_NEAR(item->velocity[1], -0.8f * 2000, 1e-2f) << k;
+        EXPECT_NEAR(item->velocity[2], 0, 1e-3f) << k;
+        EXPECT_NEAR(item->header.m_Position[1], 300 + 80 * 0.02 + 0.8 * 5, 1e-3) << k << " at the centre's height";
+    }
+    // Explosions only stand where they are put.
+    ASSERT_EQ(f.itemsOf(kGroundHit), 2);
+    for (int32_t k = 0; k < 2; ++k)
+        EXPECT_NEAR(f.explosionOf(kGroundHit, k)->m_Header.m_Position[1], 300 + 80 * 0.02 + 0.8 * 5, 1e-3) << k;
 }

@@ -444,15 +444,39 @@ TEST_F(CameraOperatorTest, TheMonitorCompletesItsTaskWithAMoveEventOnceTheGlideE
     tick(5);
     EXPECT_EQ(host.routes.size(), 1u) << "reported once";
 
-    // A command that wants no completion takes no channel; an empty path
-    // never completes.
+    // A command that wants no completion takes no channel.
     monitor->onMissionCommand(78, wayTo(2, 0, 0, 10, 90, false).get());
     EXPECT_FALSE(monitor->isChannelBusy(0));
-    SLocalFile empty(localName(".txt"), "nothing { x = 1 }\n");
-    monitor->onMissionCommand(79, SCommand(MSPM_CMD_SET_CAMERA_PATH, true).text(empty.path.c_str()).get());
-    tick(3);
-    EXPECT_TRUE(monitor->isChannelBusy(0));
-    EXPECT_EQ(host.routes.size(), 1u);
+}
+
+TEST_F(CameraOperatorTest, APathOfNoPointOrOfOnePointIsDoneAtOnce)
+{
+    struct SCase
+    {
+        const char* text;
+        double x; // where the rig ends
+    };
+    // No "cam" block: the rig stays; one block: the rig takes its point.
+    const SCase cases[] = {{"nothing { x = 1 }\n", 0.0}, {"cam { x = 3 }\n", 3.0}};
+    int32_t key = 90;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        place(0, 0, 0);
+        host.routes.clear();
+        SLocalFile path(localName(".txt"), c.text);
+        monitor->onMissionCommand(key, SCommand(MSPM_CMD_SET_CAMERA_PATH, true).text(path.path.c_str()).get());
+        EXPECT_TRUE(monitor->isChannelBusy(0));
+        EXPECT_FALSE(rig->isPlaying());
+        EXPECT_TRUE(rig->isPathDone());
+        EXPECT_DOUBLE_EQ(rig->getCurrentPosition()[0], c.x);
+        tick(1);
+        EXPECT_FALSE(monitor->isChannelBusy(0)) << "completed in the next step";
+        ASSERT_EQ(host.routes.size(), 1u);
+        EXPECT_EQ(host.routes[0].kind, key);
+        EXPECT_EQ(host.routes[0].mspmKind, MSPM_EVENT_MOVETO);
+        ++key;
+    }
 }
 } // namespace
 

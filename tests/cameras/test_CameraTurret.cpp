@@ -209,6 +209,33 @@ TEST(CameraGoPro, TheLookTurnsByTheRotateInertAndTheZoomAxisFollowsAFieldOfView)
     world.manager.uninit();
 }
 
+TEST(CameraViewpoint, WithoutAViewpointTheTurretAndGoProKeepTheirLastFieldOfView)
+{
+    SCameraTestWorld world;
+    CCameraTurret turret(&world.manager);
+    turret.loadConfig(writeCameraFile("CameraTurret.cfg", "").c_str());
+    CCameraGoPro goPro(&world.manager);
+    goPro.loadConfig(writeCameraFile("CameraGoPro.cfg", "").c_str());
+    CPosedTestBody mount(43, GOT_GOPROCAMERA);
+    for (CViewpointCamera* camera : {static_cast<CViewpointCamera*>(&turret), static_cast<CViewpointCamera*>(&goPro)})
+    {
+        SCOPED_TRACE(camera->getCameraType());
+        camera->setInputValues(&world.axes);
+        camera->setTarget(&mount);
+        world.axes[AXIS_ZOOM] = 0.5;
+        for (int i = 0; i < 60; ++i)
+            camera->update(0.02f);
+        const float zoomed = camera->getFov();
+        EXPECT_NEAR(zoomed, 45 * kDeg, 1e-3) << "a quarter of the way from the widest";
+        camera->setTarget(nullptr);
+        world.axes[AXIS_ZOOM] = -1;
+        for (int i = 0; i < 60; ++i)
+            camera->update(0.02f);
+        EXPECT_FLOAT_EQ(camera->getFov(), zoomed);
+        EXPECT_FLOAT_EQ(camera->getPublished().fov, zoomed);
+    }
+}
+
 TEST(CameraTrack, TheRecordedCameraGivesTheFieldOfViewAndTheFirstPersonFlagWithoutTilt)
 {
     SCameraTestWorld world;

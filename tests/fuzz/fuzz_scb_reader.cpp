@@ -1,7 +1,7 @@
 // Fuzz target of the compiled-unit reader. Any bytes are read as a ".scb"
 // file; a file the reader accepts must be writable again, and what it
 // writes must read back and write the same bytes a second time, and the
-// machine's decoded form of its code keeps every jump inside the code.
+// machine's lowered form of its code cuts it into blocks that cover it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "script/CodeUnit.h"
 #include "script/ReferenceCreator.h"
 #include "script/UnitFile.h"
-#include "script/VMDecode.h"
+#include "script/VMLower.h"
 
 namespace
 {
@@ -55,20 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(again.m_instructions.size() == unit.m_instructions.size());
     check(again.m_functions.size() == unit.m_functions.size());
     const int32_t count = static_cast<int32_t>(unit.m_instructions.size());
-    const std::vector<SExpDecoded> decoded = decodeInstructions(unit.m_instructions.data(), count);
-    check(decoded.size() == unit.m_instructions.size() + 1 && decoded.back().m_uCase == FX_END);
-    for (const SExpDecoded& entry : decoded)
+    const CExpLoweredUnit lowered(unit.m_instructions.data(), count);
+    int32_t covered = 0;
+    for (const SExpBlock& block : lowered.blocks())
     {
-        switch (entry.m_uCase)
-        {
-        case FX_JUMP:
-        case FX_CALL:
-        case FX_BRANCH:
-        case FX_LDS_LDI_BRANCH:
-        case FX_BINARY_BRANCH:
-        case FX_RESTORE_STEP_JUMP: check(entry.m_iTarget >= 0 && entry.m_iTarget <= count); break;
-        default: break;
-        }
+        check(block.m_iStart == covered && block.m_iEnd > block.m_iStart && block.m_iEnd <= count);
+        check(lowered.pcAt(block.m_iStart) == block.m_iPc);
+        covered = block.m_iEnd;
     }
+    check(covered == count && lowered.pcAt(count) >= 0);
     return 0;
 }

@@ -9,6 +9,7 @@ fuzz_target(fuzz_track_reader recording)
 fuzz_target(fuzz_sim_track_reader recording)
 fuzz_target(fuzz_script_preprocessor script)
 fuzz_target(fuzz_scb_reader script)
+fuzz_target(fuzz_scb_machine script)
 fuzz_target(fuzz_body_packets objects)
 # The number routines' comparisons run millions of times a run: tracing them
 # costs most of the time and finds nothing the edges do not.
@@ -34,6 +35,7 @@ fuzz_target(fuzz_store_files ballistics_stores)
 fuzz_target(fuzz_turret_guns turrets)
 fuzz_target(fuzz_turret_state turrets)
 fuzz_target(fuzz_camera_operator_state cameras)
+fuzz_target(fuzz_tank_commands ai_ground)
 # The UI bridge's readers are built from their own files: the bridge's
 # library needs the renderer, input and sound stand-ins as well.
 fuzz_target(fuzz_ui_texts platform_uikit platform_common)
@@ -124,3 +126,8 @@ fuzz_target(fuzz_airfield_dialogue ai_plane_controller)
 fuzz_target(fuzz_flight_monitor ai_plane_monitor)
 # The radio phrase configuration, the radio database and the templates the generator cuts into words.
 fuzz_target(fuzz_radio_phrases simulation)
+# The career verbs over a scratch career database, the log parser's reader
+# and the offline proxy's reading of the parser's result.
+fuzz_target(fuzz_career_verbs online_career online)
+fuzz_target(fuzz_log_parser online_lparser)
+fuzz_target(fuzz_offline_result online online_career)

@@ -207,7 +207,7 @@ TEST_F(ConfigLookupTest, ConfigCacheKeepsOneEntryPerReader)
     EXPECT_EQ(CCFGPool::inst().getConfig(banner.c_str()).useCount(), 2);
 }
 
-TEST_F(ConfigLookupTest, EmptyOrMissingConfigIsReportedAndStillReturned)
+TEST_F(ConfigLookupTest, EmptyOrMissingConfigIsReportedOnceAndStillReturned)
 {
     const std::string root = std::string(GAME_TEST_DATA) + "/LuaScripts/WorldObjects/";
     const std::string paths[] = {root + "Trash/Empty.txt", root + "Trash/Missing.txt"};
@@ -222,5 +222,13 @@ TEST_F(ConfigLookupTest, EmptyOrMissingConfigIsReportedAndStillReturned)
         EXPECT_EQ(g_boxes[0].text, path);
         EXPECT_EQ(g_boxes[0].caption, "Object undefined");
         EXPECT_EQ(g_boxes[0].type, MB_OK);
+        // Asked again, in any spelling, as objects ask every tick: the same
+        // reader and no second report.
+        std::string otherSpelling = path;
+        for (char& c : otherSpelling)
+            c = c == '/' ? '\\' : c;
+        for (const std::string& again : {path, otherSpelling, path})
+            EXPECT_EQ(lookup.getConfig(again.c_str()), reader) << again;
+        EXPECT_EQ(g_boxes.size(), 1u) << "reported once per name";
     }
 }

@@ -105,3 +105,26 @@ TEST(TypeCodes, MaterialsCompareExactlyAndSwitchInFlight)
         EXPECT_EQ(selectFlightMaterial(c.material, false), c.onGround) << c.material;
     }
 }
+
+TEST(TypeCodes, TargetCategoriesAndGroundOrNavalCraft)
+{
+    struct SCase
+    {
+        int32_t type;
+        int32_t category;
+        bool craft;
+    };
+    const SCase cases[] = {{GOT_PLANE, TARGET_CATEGORY_AIR, false},       {GOT_AEROSTAT, TARGET_CATEGORY_AIR, false},
+                           {GOT_AIRSHIP, TARGET_CATEGORY_AIR, false},     {GOT_VEHICLE, TARGET_CATEGORY_GROUND, true},
+                           {GOT_TANK, TARGET_CATEGORY_GROUND, true},      {GOT_STATIC_VEHICLE, TARGET_CATEGORY_GROUND, true},
+                           {GOT_BOT, TARGET_CATEGORY_GROUND, false},      {GOT_TRACK, TARGET_CATEGORY_GROUND, false},
+                           {GOT_PHYS_PLATFORM, TARGET_CATEGORY_GROUND, true}, {GOT_SHIP, TARGET_CATEGORY_NAVAL, true},
+                           {GOT_SUBMARINE, TARGET_CATEGORY_NAVAL, true},  {GOT_VEHICLE_TURRET, TARGET_CATEGORY_NONE, false},
+                           {GOT_STATIC, TARGET_CATEGORY_NONE, false},     {0, TARGET_CATEGORY_NONE, false},
+                           {-1, TARGET_CATEGORY_NONE, false},             {GOT_WIRE, TARGET_CATEGORY_NONE, false}};
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(getTargetCategory(c.type), c.category) << c.type;
+        EXPECT_EQ(isGroundOrNavalVehicleType(c.type), c.craft) << c.type;
+    }
+}

@@ -153,6 +153,65 @@ TEST_F(OfflineProxy, CareerVerbsAreAnsweredFromTheDatabaseAcrossARestart)
     EXPECT_EQ(reply, "before");
 }
 
+TEST_F(OfflineProxy, TheOfflineUserHasOnePilotProfileKeptWithTheCareerData)
+{
+    ask("MASTER/LOGIN", "login=pilot&stId=7");
+    SUVarValues profiles = ask("MASTER/GETPERSONAGES", "sessionId=offline&userId=pilot");
+    EXPECT_EQ(profiles["STATUS"].getInt(), 1);
+    EXPECT_EQ(profiles["personageCount"].getInt(), 1);
+    EXPECT_EQ(profiles["currentPersonageId"].getString(), "pilot");
+    EXPECT_EQ(profiles["currentPersonageNick"].getString(), "pilot");
+    EXPECT_EQ(SUVarValuesTable(profiles["personages"].getString()).size(), 1);
+    // Kept: a later login of the account finds the same profile even when
+    // it names itself differently.
+    restart();
+    ask("MASTER/LOGIN", "login=pilot&stId=7");
+    EXPECT_EQ(ask("MASTER/GETPERSONAGES", "userId=other")["currentPersonageId"].getString(), "pilot");
+    // Another account has a profile of its own.
+    ask("MASTER/LOGIN", "login=second&stId=7");
+    EXPECT_EQ(ask("MASTER/GETPERSONAGES", "userId=second")["currentPersonageId"].getString(), "second");
+}
+
+TEST_F(OfflineProxy, TheMenusCareerVerbsAreAnsweredFromTheCareerData)
+{
+    // The menus' own list before any career, then one started per profile.
+    SUVarValues none = ask("SCG/GETCAREERS", "personageId=pilot");
+    EXPECT_EQ(none["STATUS"].getInt(), 1);
+    EXPECT_EQ(none["careerCount"].getInt(), 0);
+    SUVarValues started = ask("SCG/STARTCAREER", "squadId=JG26&startYear=1942&planeId=3&personageId=pilot");
+    ASSERT_EQ(started["STATUS"].getInt(), 1);
+    const std::string id = started["careerId"].getString();
+    ASSERT_EQ(ask("SCG/STARTCAREER", "squadId=RAF1&startYear=1941&personageId=other")["STATUS"].getInt(), 1);
+    EXPECT_EQ(ask("SCG/STARTCAREER", "squadId=RAF1&startYear=1941")["STATUS"].getInt(), CareerProcessor::kStatusBadRequest)
+        << "a career belongs to a profile";
+
+    // Settings of the career survive a restart with the careers.
+    EXPECT_EQ(ask("SCG/SETCAREERSETTINGS", "careerId=" + id + "&list=" + SUVarValues::stringToURI("missionRange=15000"))
+                  ["STATUS"].getInt(),
+              1);
+    restart();
+    SUVarValues own = ask("SCG/GETCAREERS", "personageId=pilot");
+    EXPECT_EQ(own["careerCount"].getInt(), 1);
+    const SUVarValuesTable rows(own["careers"].getString());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.getRow(0)->find("careerId")->getString(), id);
+    EXPECT_EQ(rows.getRow(0)->find("squadronId")->getString(), "JG26");
+    EXPECT_EQ(rows.getRow(0)->find("date")->getString(), "1942");
+    SUVarValues settings = ask("SCG/GETCAREERSETTINGS", "careerId=" + id);
+    EXPECT_EQ(settings["STATUS"].getInt(), 1);
+    EXPECT_EQ(SUVarValues(settings["list"].getString())["missionRange"].getInt(), 15000);
+    EXPECT_EQ(ask("SCG/GETCAREERSETTINGS", "careerId=999")["STATUS"].getInt(), CareerProcessor::kStatusNotFound);
+    EXPECT_EQ(ask("SCG/SETCAREERSETTINGS", "careerId=999&list=a%3D1")["STATUS"].getInt(), CareerProcessor::kStatusNotFound);
+
+    EXPECT_EQ(ask("SCG/DELETECAREER", "careerId=" + id)["STATUS"].getInt(), 1);
+    EXPECT_EQ(ask("SCG/GETCAREERS", "personageId=pilot")["careerCount"].getInt(), 0);
+    EXPECT_EQ(ask("SCG/GETCAREERS", "personageId=other")["careerCount"].getInt(), 1);
+    EXPECT_EQ(ask("SCG/DELETECAREER", "careerId=" + id)["STATUS"].getInt(), CareerProcessor::kStatusNotFound);
+    // The menus' verbs the offline service has no data for stay unknown.
+    for (const char* verb : {"SCG/GETPLANES", "SCG/STARTNEXTCAMPAIGN", "SCG/getcareers"})
+        EXPECT_EQ(ask(verb, "")["STATUS"].getInt(), 10000) << verb;
+}
+
 TEST_F(OfflineProxy, LogParserCommandLine)
 {
     const std::vector<std::string> expected = {"lparser/lparser", "-f", "-p3", "../logs/mission[3].txt"};

@@ -132,10 +132,10 @@ TEST(AcmiText, ChangedValuesTagsColoursAndEscapes)
     EXPECT_STREQ(acmiHandlerTag("CBatchBallistics"), "Projectile+Shell");
     EXPECT_STREQ(acmiHandlerTag("CBatchExplosion"), "Explosion");
     EXPECT_EQ(acmiHandlerTag("CTrackHandler"), nullptr);
-    EXPECT_STREQ(acmiColour(0, 1), "Green");
-    EXPECT_STREQ(acmiColour(1, 1), "Blue") << "the own side";
-    EXPECT_STREQ(acmiColour(2, 1), "Red");
-    EXPECT_STREQ(acmiColour(2, 0), "Blue") << "without a side of his own, by the number";
+    const std::pair<int32_t, const char*> colours[] = {{0, "Green"}, {1, "Red"},   {2, "Blue"},
+                                                       {3, "Red"},   {4, "Blue"}, {5, "Green"}, {-1, "Green"}};
+    for (const auto& [index, colour] : colours)
+        EXPECT_STREQ(acmiColour(index), colour) << index;
 
     const std::pair<const char*, const char*> escapes[] = {
         {"Hans Meier", "Hans Meier"},
@@ -340,6 +340,7 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
     std::string acmiPath;
     int32_t ticks = 0;
     std::map<uint32_t, std::string> names;
+    std::map<uint32_t, std::string> colours; // by the forces' colour rule, mode 0
     {
         rectest::CTrackThread thread;
         ASSERT_TRUE(startMission(thread, "Missions/Quiet.mission", "Tracks/quiet.trk", 1));
@@ -367,7 +368,12 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
             else if (!title.empty() && title != "noname" && title != "NOICON")
                 name += " - " + title;
             names[static_cast<uint32_t>(body->getGID())] = name;
+            const int32_t local = mission->getLocalCoalition();
+            const int32_t coalition = thread.getMissionManager()->getMission()->getMissionCountryCoalition(
+                static_cast<int16_t>(body->getAttr().m_CountryID));
+            colours[static_cast<uint32_t>(body->getGID())] = local == 0 ? "Green" : coalition == local ? "Blue" : "Red";
         }
+        EXPECT_NE(mission->getLocalCoalition(), 0) << "the player has taken his side";
         stopMission(thread);
         EXPECT_FALSE(track.isAcmiOpen()) << "the file closes with the track";
     }
@@ -397,6 +403,7 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
     {
         ASSERT_TRUE(acmi.objects.count(id)) << name;
         EXPECT_EQ(acmi.objects.at(id).properties.at("Name"), name);
+        EXPECT_EQ(acmi.objects.at(id).properties.at("Color"), colours.at(id)) << name;
     }
 
     // The mission's end wrote its last log part: text and binary.
@@ -404,8 +411,11 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
     for (const auto& entry : std::filesystem::directory_iterator("."))
         if (entry.path().filename().string().rfind("missionReport(", 0) == 0)
             parts.push_back(entry.path());
-    ASSERT_EQ(parts.size(), 2u);
     std::sort(parts.begin(), parts.end());
+    std::string partNames;
+    for (const auto& part : parts)
+        partNames += " " + part.filename().string();
+    ASSERT_EQ(parts.size(), 2u) << partNames;
     EXPECT_EQ(parts[0].extension(), ".mlg");
     EXPECT_EQ(parts[1].extension(), ".txt");
     EXPECT_TRUE(std::regex_match(parts[1].filename().string(),

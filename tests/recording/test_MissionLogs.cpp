@@ -4,7 +4,10 @@
 // and the purge of old binary logs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "MissionLogSupport.h"
 #include "app/base/CommonRecord.h"
@@ -236,6 +239,40 @@ TEST(MissionLogLines, AnEmptyPartHoldsOnlyTheVersion)
     CLogWorld world;
     EXPECT_EQ(flushed<CMTextLogger>(world, {}), "T:0 AType:15 VER:17\n");
     EXPECT_EQ(flushed<CMBinLogger>(world, {}).size(), 12u);
+}
+
+TEST(MissionLogLines, APartReplacesItsFileWholeAndOneThatCannotBeWrittenKeepsItsEvents)
+{
+    CScratchFolder folder("mlog_replace");
+    CLogWorld world;
+    CMTextLogger logger(world);
+    logger.setMode(1);
+    logger.setFileName("part.txt");
+    logger.logEvent(rectest::logEvent(MLOG_MISSION_END));
+    logger.flush();
+    const std::string first = rectest::fileText("part.txt");
+    ASSERT_EQ(first, "T:0 AType:15 VER:17\nT:750 AType:7 \n");
+
+    // A reader of the first part still reads it whole while the second is
+    // written: the second is a new file renamed over it, not the old one cut.
+    std::ifstream reader("part.txt", std::ios::binary);
+    ASSERT_TRUE(reader.good());
+    logger.logEvent(rectest::positionEvent(MLOG_TAKEOFF, 5121, 512.5, 120.25, 768.75));
+    logger.flush();
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), first);
+    EXPECT_EQ(rectest::fileText("part.txt"), "T:0 AType:15 VER:17\nT:750 AType:5 PID:5121 POS(512.5000, 120.2500, 768.7500)\n");
+
+    // A part that cannot be written keeps its events for the next flush.
+    logger.logEvent(rectest::logEvent(MLOG_MISSION_END));
+    logger.setFileName("no such folder/part.txt");
+    logger.flush();
+    EXPECT_EQ(logger.getEventCount(), 1u);
+    logger.setFileName("part.txt");
+    logger.flush();
+    EXPECT_EQ(logger.getEventCount(), 0u);
+    EXPECT_EQ(rectest::fileText("part.txt"), first);
+    // Nothing but the part is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(MissionLogObjects, ObjectsAreIntroducedOnceParentFirstAndAgainWhenChangedOrRemoved)

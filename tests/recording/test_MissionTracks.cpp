@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "MissionTrackSupport.h"
@@ -18,6 +19,8 @@
 #include "recording/RecorderFactorySim.h"
 #include "recording/TrackBody.h"
 #include "recording/TrackFormat.h"
+#include "world/TerrainArray.h"
+#include "simulation/GameMission.h"
 
 using namespace SimulationSystem;
 
@@ -215,7 +218,23 @@ namespace
 // A mission tracker's state block read back as its parts.
 struct SMissionBlock
 {
+    struct SMessage
+    {
+        uint32_t kind, first, second;
+        std::string payload;
+    };
+    struct SImage
+    {
+        int32_t id;
+        std::string model;
+        double position[3];
+        float angles[3];
+    };
     uint8_t flags = 0;
+    std::vector<SMessage> messages;
+    std::vector<std::tuple<int32_t, int16_t, int16_t>> staticDamage; // id, part, level x 32767
+    std::vector<SImage> imagesMade;
+    std::vector<int32_t> imagesGone;
     std::vector<std::vector<std::pair<int32_t, std::vector<std::pair<uint16_t, uint8_t>>>>> damage;
     std::vector<std::array<uint32_t, 3>> trees; // block, pose word, index
     float hours = -1;
@@ -239,7 +258,36 @@ SMissionBlock parseMissionBlock(const CMemStream& stream)
     auto u8 = [&] { return field(1); };
     auto u16 = [&] { return field(2); };
     auto u32 = [&] { return field(4); };
+    auto bytes = [&](size_t n) {
+        const std::string text = at + n <= data.size() ? data.substr(at, n) : std::string();
+        at += n;
+        return text;
+    };
+    auto f64 = [&] {
+        const uint64_t low = u32(), high = u32();
+        const uint64_t bits = low | high << 32;
+        double value;
+        std::memcpy(&value, &bits, 8);
+        return value;
+    };
     out.flags = static_cast<uint8_t>(u8());
+    if (out.flags & MISSION_MESSAGES)
+        for (uint32_t n = u16(); n > 0; --n)
+        {
+            SMissionBlock::SMessage& message = out.messages.emplace_back();
+            message.kind = u32();
+            message.first = u32();
+            message.second = u32();
+            message.payload = bytes(u32());
+        }
+    if (out.flags & MISSION_STATIC_DAMAGE)
+        for (uint32_t n = u16(); n > 0; --n)
+        {
+            const auto id = static_cast<int32_t>(u32());
+            const auto part = static_cast<int16_t>(u16());
+            u16();
+            out.staticDamage.emplace_back(id, part, static_cast<int16_t>(u16()));
+        }
     if (out.flags & MISSION_DAMAGED_STATICS)
         for (int type = 0; type < 3; ++type)
         {
@@ -255,6 +303,23 @@ SMissionBlock parseMissionBlock(const CMemStream& stream)
                 }
             }
         }
+    if (out.flags & MISSION_GROUND_IMAGES_MADE)
+        for (uint32_t n = u16(); n > 0; --n)
+        {
+            SMissionBlock::SImage& image = out.imagesMade.emplace_back();
+            image.id = static_cast<int32_t>(u32());
+            image.model = bytes(u8());
+            for (double& v : image.position)
+                v = f64();
+            for (float& v : image.angles)
+            {
+                const uint32_t bits = u32();
+                std::memcpy(&v, &bits, 4);
+            }
+        }
+    if (out.flags & MISSION_GROUND_IMAGES_GONE)
+        for (uint32_t n = u16(); n > 0; --n)
+            out.imagesGone.push_back(static_cast<int32_t>(u32()));
     if (out.flags & MISSION_TREE_ROTATIONS)
         for (uint32_t n = u16(); n > 0; --n)
         {
@@ -338,4 +403,175 @@ TEST_F(ShippedMissionTest, MissionBlocksGiveTheDamageFirstAndOnChangeThenTheTree
         }
     }
     stopMission(thread);
+}
+
+namespace
+{
+constexpr const char* kCrater = "graphics/effects/crater.mgm";
+
+CTerrainArray* terrainOf(CSimulationThread& thread)
+{
+    return dynamic_cast<CTerrainArray*>(thread.getTerrainArray());
+}
+
+// The mission's ground body, which keeps the explosions' ground images.
+void writeTerrain()
+{
+    rectest::writeFile("LuaScripts/WorldObjects/Terrain.txt", "class_name = \"CTerrainArray\"\n");
+}
+
+// A point of the airfield's open ground, k times the marks' spacing apart.
+void placeCrater(CSimulationThread& thread, int k)
+{
+    const double point[3] = {1500.0 + 10 * k, 0, 2600};
+    terrainOf(thread)->addGroundImage(kCrater, point);
+}
+} // namespace
+
+TEST_F(ShippedMissionTest, MissionBlocksCarryTheMessagesTheDamageTableAndTheGroundImages)
+{
+    writeTerrain();
+    rectest::CTrackThread thread;
+    ASSERT_TRUE(startMission(thread, "Missions/Quiet.mission", "Tracks/groups.trk", 1));
+    auto* mission = dynamic_cast<CGameMission*>(thread.getMission());
+    ASSERT_NE(mission, nullptr);
+    ASSERT_NE(terrainOf(thread), nullptr);
+    // The mission's messages are queued for a track only while one records.
+    mission->sendMapObjects();
+    std::vector<SStructMessage> queued;
+    mission->getTrackMessages().PeekOutMessages(queued);
+    EXPECT_TRUE(queued.empty());
+    thread.toggleTrackRecording();
+    CRecorderFactorySim& track = simulationTrack(thread);
+    ASSERT_TRUE(track.isRecording());
+    CMissionTracker tracker(track.getRecorder(1), thread.getMissionObject()->getGID());
+    tracker.attach(nullptr);
+
+    mission->sendMapObjects();
+    const char payload[] = "hello";
+    SStructMessage own;
+    own.kind = 9999;
+    own.param1 = 1;
+    own.param2 = -2;
+    own.size = sizeof payload - 1;
+    own.data = const_cast<char*>(payload);
+    mission->getTrackMessages().PostOutMessage(own);
+    ASSERT_TRUE(thread.setStaticDamage(12, 5, 0.6f));
+    placeCrater(thread, 0);
+    ASSERT_EQ(terrainOf(thread)->getGroundMarks().size(), 1u);
+    const int32_t first = terrainOf(thread)->getGroundMarks()[0];
+
+    CMemStream stream;
+    ASSERT_NE(tracker.writeState(stream), 0);
+    SMissionBlock block = parseMissionBlock(stream);
+    EXPECT_TRUE(block.whole);
+    EXPECT_EQ(block.flags, MISSION_MESSAGES | MISSION_STATIC_DAMAGE | MISSION_DAMAGED_STATICS | MISSION_GROUND_IMAGES_MADE);
+    ASSERT_EQ(block.messages.size(), 2u) << "both messages, in their order";
+    EXPECT_EQ(block.messages[0].kind, 4u) << "the map objects";
+    EXPECT_EQ(block.messages[1].kind, 9999u);
+    EXPECT_EQ(block.messages[1].first, 1u);
+    EXPECT_EQ(block.messages[1].second, static_cast<uint32_t>(-2));
+    EXPECT_EQ(block.messages[1].payload, "hello");
+    ASSERT_EQ(block.staticDamage.size(), 1u);
+    EXPECT_EQ(block.staticDamage[0], std::make_tuple(12, int16_t{5}, static_cast<int16_t>(0.6f * 32767)));
+    ASSERT_EQ(block.imagesMade.size(), 1u);
+    EXPECT_EQ(block.imagesMade[0].id, first);
+    EXPECT_EQ(block.imagesMade[0].model, kCrater);
+    EXPECT_DOUBLE_EQ(block.imagesMade[0].position[0], 1500.0);
+    EXPECT_DOUBLE_EQ(block.imagesMade[0].position[2], 2600.0);
+
+    // Nothing new: only the time.
+    CMemStream quiet;
+    EXPECT_EQ(tracker.writeState(quiet), 0);
+    EXPECT_EQ(parseMissionBlock(quiet).flags, 0);
+
+    // A fifth crater takes the place of the first.
+    for (int k = 1; k <= 4; ++k)
+        placeCrater(thread, k);
+    CMemStream five;
+    ASSERT_NE(tracker.writeState(five), 0);
+    block = parseMissionBlock(five);
+    EXPECT_EQ(block.flags, MISSION_GROUND_IMAGES_MADE | MISSION_GROUND_IMAGES_GONE);
+    EXPECT_EQ(block.imagesMade.size(), 4u);
+    EXPECT_EQ(block.imagesGone, std::vector<int32_t>{first});
+    freeMessages(queued);
+    stopMission(thread);
+}
+
+TEST_F(ShippedMissionTest, APlaybackHandsOnTheMessagesAndMakesAndRemovesTheGroundImages)
+{
+    writeTerrain();
+    std::string trackName;
+    int32_t madeAt40 = -1;
+    int32_t recordedMission = -1;
+    {
+        rectest::CTrackThread thread;
+        ASSERT_TRUE(startMission(thread, "Missions/Quiet.mission", "Tracks/images.trk", 1));
+        thread.toggleTrackRecording();
+        trackName = simulationTrack(thread).getTrackName();
+        auto* mission = dynamic_cast<CGameMission*>(thread.getMission());
+        ASSERT_NE(mission, nullptr);
+        recordedMission = mission->getGID();
+        runTo(thread, 60, [&](uint32_t tick) {
+            if (tick == 30)
+            {
+                const char payload[] = "hello";
+                SStructMessage own;
+                own.kind = 9999;
+                own.size = sizeof payload - 1;
+                own.data = const_cast<char*>(payload);
+                mission->getTrackMessages().PostOutMessage(own);
+            }
+            if (tick == 40)
+            {
+                placeCrater(thread, 0);
+                madeAt40 = terrainOf(thread)->getGroundMarks().back();
+            }
+            if (tick == 50)
+                for (int k = 1; k <= 4; ++k)
+                    placeCrater(thread, k); // the first goes
+        });
+        stopMission(thread);
+    }
+    ASSERT_NE(madeAt40, -1);
+
+    rectest::CTrackThread player;
+    ASSERT_TRUE(startMission(player, "Missions/Quiet.mission", trackName.c_str(), 2));
+    MissionManagerSpace::MissionManager& manager = *player.getMissionManager();
+    auto craters = [&] {
+        int n = 0;
+        for (int32_t i = 0; i < manager.getObjectCount(); ++i)
+            if (const MissionManagerSpace::MissionObject* object = manager.getObjectByIndex(i);
+                object && object->getType() == MISSION_GROUND_IMAGE_TYPE && object->getName() == kCrater)
+                ++n;
+        return n;
+    };
+    int messageTick = -1;
+    std::vector<int> cratersAt(61, -1);
+    runTo(player, 60, [&](uint32_t tick) {
+        std::vector<SStructMessage> out;
+        player.getOutQueue().PeekOutMessages(out);
+        for (const SStructMessage& message : out)
+            if (message.kind == 9999 && message.size == 5 && std::memcmp(message.data, "hello", 5) == 0)
+                messageTick = static_cast<int>(tick);
+        freeMessages(out);
+        cratersAt[tick] = craters();
+    });
+    EXPECT_GT(messageTick, 30) << "the recorded message reaches the game";
+    EXPECT_LE(messageTick, 32);
+    EXPECT_EQ(cratersAt[39], 0);
+    EXPECT_EQ(cratersAt[45], 1) << "the crater is made again";
+    EXPECT_EQ(cratersAt[55], 4) << "the fifth took the first one's place";
+    // The playback mission takes its craters with it when it ends.
+    CRecorder* missions = simulationTrack(player).getRecorder(1);
+    ASSERT_EQ(missions->getPlayTrackerCount(), 1u);
+    auto* tracker = dynamic_cast<CMissionTracker*>(missions->getPlayTracker(recordedMission));
+    ASSERT_NE(tracker, nullptr);
+    auto* playback = dynamic_cast<CTrackMission*>(player.getObjectByGID(tracker->getId()));
+    ASSERT_NE(playback, nullptr);
+    EXPECT_EQ(playback->getTracker(), tracker);
+    EXPECT_EQ(tracker->getCreatedStatics().size(), 4u);
+    tracker->removeCreatedStatics();
+    EXPECT_EQ(craters(), 0);
+    stopMission(player);
 }

@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Scripts, VMCachedRuns,
                          testing::Values(SScript{"fib", true, VK_INT, 610}, SScript{"shifts", true, VK_INT, 13365582},
                                          SScript{"arrays", true, VK_INT, 1499500}, SScript{"loops", true, VK_INT, -130700},
                                          SScript{"strings", true, VK_INT, 690}, SScript{"native", true, VK_DOUBLE, 502503.75},
-                                         SScript{"mixed", true, VK_DOUBLE, 6666.4721357452563}, SScript{"divide", false, VK_NULL, 0}),
+                                         SScript{"mixed", true, VK_DOUBLE, 6666.4721357452563}, SScript{"divide", false, VK_NULL, 0},
+                                         SScript{"calls", true, VK_DOUBLE, 83878.0}, SScript{"reals", true, VK_DOUBLE, -569402.507579602},
+                                         SScript{"tables", true, VK_DOUBLE, 37732.5}, SScript{"members", true, VK_DOUBLE, 1504.0},
+                                         SScript{"cases", true, VK_INT, 1052}, SScript{"switches", true, VK_INT, 45768}),
                          [](const testing::TestParamInfo<SScript>& info) { return std::string(info.param.m_pName); });
 } // namespace

@@ -1,4 +1,4 @@
-// The shipped trainer's pilot bails out of it in the shipped mission: the
+// The shipped trainer's pilot bails out of it in the trainers' mission: the
 // engine shot through, the player presses the bail-out key, the pilot
 // climbs out along the trainer's exit, jumps, his canopy opens and he
 // comes down under it to stand on the ground.
@@ -40,7 +40,7 @@ double speedOf(const CBotCharacter& pilot)
 
 TEST_F(WorldCreationTest, APilotBailsOutOfTheDamagedTrainerAndLandsUnderHisCanopy)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
     CPlane* pipit = findPipit(thread);
     ASSERT_NE(pipit, nullptr);

@@ -294,7 +294,7 @@ TEST_F(DFMissionTest, PlayersSpawnAtAirfieldsWithTheRefusalCodes)
     EXPECT_EQ(spawn(first, red), SPAWN_REPLY_GRANTED);
     CPhysicsBody* craft = craftOf(first);
     ASSERT_NE(craft, nullptr);
-    EXPECT_STREQ(craft->getTitle().c_str(), "Red Pipit");
+    EXPECT_STREQ(craft->getTitle().c_str(), "Red Shrike");
     // The player's own pilot flies it, through his human controller.
     auto* plane = dynamic_cast<CPlane*>(craft);
     ASSERT_NE(plane, nullptr);

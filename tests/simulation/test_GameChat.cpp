@@ -5,6 +5,8 @@
 
 #include "simulation/GameChat.h"
 
+#include "platform/core/GlobalError.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -218,4 +220,20 @@ TEST_F(GameChatTest, ADelayedMessageLeavesTheListWhenItIsDue)
     stepAll(12);
     EXPECT_TRUE(chat->getDelayedMessages().empty());
     EXPECT_TRUE(chat->isCreateSent());
+}
+
+// A single-player chat has no network: its creator goes to no one, without
+// the report of a missing packet.
+TEST_F(GameChatTest, WithoutANetworkTheCreatorIsSentToNoOneWithoutAReport)
+{
+    CRegistryThread single;
+    startRunning(single);
+    auto* chat = dynamic_cast<CGameChat*>(single.createObject(kRealChat));
+    ASSERT_NE(chat, nullptr);
+    ASSERT_FALSE(chat->isAttached());
+    const unsigned before = CGlobalError::ms_pErr->count();
+    for (int i = 0; i < 3; ++i)
+        chat->simulate(0.02f);
+    EXPECT_EQ(CGlobalError::ms_pErr->count(), before) << CGlobalError::ms_pErr->lastMessage();
+    single.removeObject(chat);
 }

@@ -6,6 +6,8 @@
 #include "objects/SimulationHost.h"
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/CfgPool.h"
+#include "app/base/CommonRecord.h"
+#include "platform/settings/CommonSettings.h"
 #include "platform/mission/Mission.h"
 #include "platform/sound/Sound.h"
 #include "platform/win/Time.h"
@@ -127,6 +129,35 @@ private:
     std::filesystem::path m_folder;
 };
 } // namespace
+
+// The forces' colour of a coalition as a viewer's coalition sees it, by
+// the setting "interface\forces_color_mode".
+TEST_F(GameMissionTest, ResolveCountryPlacesACoalitionRelativeToTheViewer)
+{
+    CCommonSettings store;
+    g_pCommonSettings = &store;
+    struct SCase
+    {
+        int32_t mode, viewer, coalition, index;
+    };
+    const SCase cases[] = {
+        {0, 0, 1, 0}, {0, 0, 2, 0}, // a viewer without a side sees every side neutral
+        {0, 1, 1, 2}, {0, 1, 2, 1}, {0, 1, 0, 1}, // a neutral body is another side
+        {1, 1, 1, 1}, {1, 1, 2, 2}, {1, 2, 0, 2},
+        {2, 1, 1, 1}, {2, 1, 2, 2}, {2, 2, 2, 2}, {2, 2, 1, 1}, {2, 3, 3, 0},
+        {3, 1, 1, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        CCommonRecord<int>("interface\\forces_color_mode", 0).setValue(c.mode);
+        EXPECT_EQ(game.resolveCountry(c.coalition, c.viewer), c.index) << c.mode << " " << c.viewer << " " << c.coalition;
+    }
+    // -1 is the local player, who has no side before he takes a craft.
+    CCommonRecord<int>("interface\\forces_color_mode", 0).setValue(0);
+    EXPECT_EQ(game.getLocalCoalition(), 0);
+    EXPECT_EQ(game.resolveCountry(1), 0);
+    g_pCommonSettings = nullptr;
+}
 
 TEST_F(GameMissionTest, DoesNoMissionWorkUntilTheManagerIsAttached)
 {
@@ -252,6 +283,17 @@ TEST_F(GameMissionTest, SurroundingIndicatorsFollowTheMission)
     manager.getDBLandscape()->setFlatMap(0.0f, false);
     game.simulateMission(0.02f);
     EXPECT_FLOAT_EQ(map.value(5015), 1.0f);
+    // Over a lake the factor is inland water's.
+    std::string error;
+    ASSERT_TRUE(manager.getDBLandscape()->loadMap(GAME_TEST_FILE("/landscapes/lake.landscape"), error)) << error;
+    const double overLake[3] = {200, 300, 50};
+    game.setViewPosition(overLake);
+    game.simulateMission(0.02f);
+    EXPECT_FLOAT_EQ(map.value(5015), 2.2f);
+    const double overSea[3] = {0, 300, 50};
+    game.setViewPosition(overSea);
+    game.simulateMission(0.02f);
+    EXPECT_FLOAT_EQ(map.value(5015), 0.1f);
 }
 
 TEST_F(GameMissionTest, VotesToggleAndTellTheOwner)

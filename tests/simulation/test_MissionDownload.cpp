@@ -452,6 +452,53 @@ TEST_F(MissionDownloadTest, NoListAndAnUnreachableHostEndTheDownload)
     EXPECT_EQ(runDownload(lost), (std::vector<SSeen>{{MDL_MSG_NO_HOST, 0, ""}}));
 }
 
+TEST_F(MissionDownloadTest, AHundredIdleConnectionsKeepNoDownloadOut)
+{
+    const std::string mission = "Missions/Busy/m.msnbin";
+    writeFile(host(mission), "busy mission");
+    writeFile(host("Missions/Busy/a.txt"), std::string(20000, 'a'));
+    writeFile(host("Missions/Busy/m.list"),
+              "filename = Missions/Busy/a.txt, " + crcText(CCRC::CalcFileCRC(host("Missions/Busy/a.txt").string())) + "\n");
+    CHostProcess service(m_Root / "host", mission);
+    ASSERT_GT(service.port(), 0);
+
+    // Far more idle connections than the service has places, some of them
+    // with half a request.
+    std::vector<std::unique_ptr<nr_ClientSocket>> idle;
+    for (int i = 0; i < 100; ++i)
+    {
+        // (A connect that finds the listening queue of 10 full is retried by
+        // the system a second later.)
+        idle.push_back(std::make_unique<nr_ClientSocket>());
+        ASSERT_TRUE(idle.back()->connect(nr_inetAddress("127.0.0.1"), service.port())) << i;
+        if (i % 10 == 0)
+            ASSERT_TRUE(idle.back()->send(header(1, 10, 1, 0).data(), 8));
+    }
+
+    CMissionDownloadClient client("127.0.0.1", service.port(), mission.c_str(), CCRC::CalcFileCRC(host(mission).string()));
+    EXPECT_EQ(runDownload(client), (std::vector<SSeen>{{MDL_MSG_LISTED, 2, ""},
+                                                       {MDL_MSG_RECEIVED, 0, mission},
+                                                       {MDL_MSG_RECEIVED, 0, "Missions/Busy/a.txt"},
+                                                       {MDL_MSG_DONE, 0, ""}}));
+    EXPECT_EQ(readFile(player("Missions/Busy/a.txt")), std::string(20000, 'a'));
+
+    // The download took the place of the connection idle longest: the
+    // newest idle ones are still held.
+    int open = 0;
+    for (auto& peer : idle)
+    {
+        char byte;
+        peer->setNonBlocking(true);
+        open += peer->isOpen() && peer->readSome(&byte, 1) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(open, static_cast<int>(nr_Server::kDefaultMaxConnections) - 1);
+    for (size_t i = idle.size() - open; i < idle.size(); ++i)
+    {
+        char byte;
+        EXPECT_EQ(idle[i]->readSome(&byte, 1), 0) << i;
+    }
+}
+
 TEST(DownloadServer, AStartOnATakenPortFailsAndTheConnectionCapHolds)
 {
     nr_Server first;

@@ -1,4 +1,4 @@
-// The object info record of the shipped quiet mission's craft: the
+// The object info record of the trainers' mission's craft: the
 // player's trainer by the airfield with his record's names, an AI twin
 // away from it with its pilot's id text, an object without crew, and a
 // manned turret.
@@ -79,7 +79,7 @@ protected:
         WorldCreationTest::SetUp();
         std::ofstream(kLongName) << "class_name = TestBody\nobject_name = \"" << std::string(kLongNameLength, 'n')
                                  << "\"\n";
-        ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+        ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
         mission->startSinglePlayerCraft();
         for (CPhysicsBody* body : thread.getObjectList())
             if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == "Pipit")

@@ -1,4 +1,4 @@
-// The shipped mission with a real hangar: the patrol's leader, a twin with
+// The trainers' mission with a real hangar: the patrol's leader, a twin with
 // a bomb in its bay, hangs above the hangar with its bay open and drops the
 // bomb; it falls onto the roof, bursts, and its blast damages the hangar.
 #include "WorldDoubles.h"
@@ -29,7 +29,7 @@ CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
 
 TEST_F(WorldCreationTest, TheTwinsBombFallsOnTheHangarAndItsBlastDamagesIt)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
     auto* hangar = entityObject<CStaticBlock>(13);
     ASSERT_NE(hangar, nullptr);
@@ -57,7 +57,7 @@ TEST_F(WorldCreationTest, TheTwinsBombFallsOnTheHangarAndItsBlastDamagesIt)
         hold();
         thread.simulateStep(0.02f);
     }
-    // The shipped scenario closes the hangar a second after the mission
+    // The mission's scenario closes the hangar a second after the mission
     // begins (its entity disabled, so projectiles pass it): open it again
     // for the drop.
     EXPECT_FALSE(hangar->isEnabled()) << "the mission has begun";

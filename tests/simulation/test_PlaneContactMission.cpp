@@ -1,8 +1,10 @@
-// The shipped mission's trainer belly-lands (gear up, throttle closed,
+// The trainers' mission's trainer belly-lands (gear up, throttle closed,
 // sinking onto the ground, which the flight model carries) and slides on;
 // then, nosing over into the twin parked ahead of it, it touches the twin
 // through the pair collision: its turning propeller strikes the twin's
-// airframe and breaks, and both aircraft take the contact's push.
+// airframe and breaks, and both aircraft take the contact's push. And the
+// trainer, flown low into the airfield's service truck, damages its
+// propeller on the truck, which takes the impact's damage.
 #include "SeatedPlayer.h"
 #include "WorldDoubles.h"
 
@@ -14,6 +16,8 @@
 #include "platform/input/InputBuffer.h"
 #include "platform/mission/Mission.h"
 #include "platform/physics/Aeroplane.h"
+
+#include "vehicles/AttachedVehicle.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +57,7 @@ int32_t ramHits(CPlane& plane)
 
 TEST_F(WorldCreationTest, ABellyLandingThenANoseOverIntoTheParkedTwinStrikeItWithThePropeller)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
     CPlane* pipit = findCraft(thread, "Pipit");
     CPlane* heron = findCraft(thread, "Heron");
@@ -130,4 +134,46 @@ TEST_F(WorldCreationTest, ABellyLandingThenANoseOverIntoTheParkedTwinStrikeItWit
     EXPECT_TRUE(airscrew->isPropBroken());
     EXPECT_GT(ramHits(*heron), hitsBefore);
     EXPECT_TRUE(heron->getContactMarks().count(pipit->getGID()) != 0);
+}
+
+TEST_F(WorldCreationTest, TheTrainerFlownIntoTheServiceTruckDamagesItsPropellerAndTheTruck)
+{
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
+    mission->startSinglePlayerCraft();
+    CPlane* pipit = findCraft(thread, "Pipit");
+    ASSERT_NE(pipit, nullptr);
+    ASSERT_NE(pipit->getAeroplane(), nullptr);
+    CAttachedVehicle* truck = nullptr;
+    for (CPhysicsBody* body : thread.getObjectList())
+        if (auto* vehicle = dynamic_cast<CAttachedVehicle*>(body))
+            truck = vehicle;
+    ASSERT_NE(truck, nullptr);
+    SSeatedPlayer player(thread, *pipit, 0x7F001);
+    ASSERT_TRUE(player.seated);
+    thread.simulateStep(0.02f);
+    EXPECT_FLOAT_EQ(truck->getHealth(), 1.0f);
+    Kestrin::CAirscrew* airscrew = pipit->getPointerToAirscrew(1);
+    ASSERT_NE(airscrew, nullptr);
+    ASSERT_FALSE(airscrew->isNeedToRepair());
+
+    // Level at 35 m/s (faster than an idling propeller stands), a metre and
+    // a half over the ground, its engine running, straight at the truck's
+    // end 20 m ahead, the propeller's side of the airframe on the truck's
+    // middle.
+    const double* at = truck->getPosition();
+    const MissionManagerSpace::DBLandscape* landscape = manager.getDBLandscape();
+    const double start[3] = {at[0] - 20, landscape->getHeight(at[0] - 20, at[2], nullptr,
+                                                              MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND) + 1.5,
+                             at[2] + 1.2};
+    Kestrin::CAeroplane& trainer = *pipit->getAeroplane();
+    ASSERT_EQ(trainer.setInTheFlight(start, 0, 35), 0);
+    bool touched = false;
+    for (int tick = 0; tick < 100 && !(touched && truck->getHealth() < 1.0f && airscrew->isPropBroken()); ++tick)
+    {
+        thread.simulateStep(0.02f);
+        touched = touched || pipit->getContactMarks().count(truck->getGID()) != 0;
+    }
+    EXPECT_TRUE(touched) << "the trainer last at x " << trainer.getPointerToDynamicBody()->getPosition()[0];
+    EXPECT_LT(truck->getHealth(), 1.0f) << "the truck takes the impact";
+    EXPECT_TRUE(airscrew->isPropBroken()) << "the propeller struck the truck";
 }

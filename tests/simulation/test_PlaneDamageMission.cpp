@@ -1,4 +1,4 @@
-// The shipped mission with the trainer's nose gun against the patrol's
+// The trainers' mission with the trainer's nose gun against the patrol's
 // leading twin: burst by burst the rounds hole its fuel tank, which leaks
 // and catches fire, stop its engine and break its fuselage; it falls, and
 // its kill is reported in the trainer's name.
@@ -113,7 +113,7 @@ TEST_F(WorldCreationTest, TheTrainersGunHolesTheTwinWhichBurnsFallsAndIsReported
         std::ofstream(kRound) << text;
         CCFGPool::inst().resetConfig(kRound);
     }
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
     mission->startSinglePlayerCraft();
     CPlane* pipit = findPlane(thread, "Pipit");

@@ -1,4 +1,4 @@
-// The shipped mission with the player's trainer in the air: a crew person
+// The trainers' mission with the player's trainer in the air: a crew person
 // with the player's aircraft controller sits in it, and the stick and
 // throttle fed to the simulation thread's input buffer under the
 // controller's names make it climb, turn and roll. The player in the twin
@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -49,7 +52,7 @@ SFlightState flightState(const CPlane& plane)
 
 TEST_F(WorldCreationTest, ThePlayersTrainerClimbsTurnsAndRollsUnderStickAndThrottle)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
     CPlane* pipit = findPlane(thread, "Pipit");
     ASSERT_NE(pipit, nullptr);
@@ -62,41 +65,56 @@ TEST_F(WorldCreationTest, ThePlayersTrainerClimbsTurnsAndRollsUnderStickAndThrot
     inputinterface::InputBuffer& input = *thread.getInputBuffer();
     ASSERT_TRUE(input.isRegistered("RPC_PITCH"));
 
-    // Level at 800 m, 220 km/h, heading along x; full throttle.
+    // Level at 800 m, 220 km/h, heading along x; full throttle. The stick,
+    // pedals and throttle are held: the input buffer takes them each step,
+    // as a player's devices give them.
     const double start[3] = {2000, 800, 2000};
     pipit->getAeroplane()->setInTheFlight(start, 0, 220 / 3.6);
+    std::vector<std::pair<std::string, float>> held;
+    auto hold = [&held](const char* control, float value) {
+        for (auto& h : held)
+            if (h.first == control)
+            {
+                h.second = value;
+                return;
+            }
+        held.emplace_back(control, value);
+    };
     auto fly = [&](double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / 0.02 + 0.5); ++i)
+        {
+            for (const auto& h : held)
+                input.setControl(h.first, h.second, 0);
             thread.simulateStep(0.02f);
+        }
     };
     // The player's first step puts the levers where the engines' are; then full throttle.
     thread.simulateStep(0.02f);
-    input.setControl("RPC_ALL_ENGINES_THROTTLES", 1.0f, 0);
+    hold("RPC_ALL_ENGINES_THROTTLES", 1.0f);
     fly(3.2); // a player's first 3 s leave the stick as the pilot holds it
     EXPECT_EQ(pipit->getControlMode(), 2);
     EXPECT_NEAR(pipit->getAeroplane()->getEngineThrottle(0), 1.0, 1e-6);
     const SFlightState level = flightState(*pipit);
 
     // Stick back: it climbs.
-    input.setControl("RPC_PITCH", -0.3f, 0);
+    hold("RPC_PITCH", -0.3f);
     fly(3);
     const SFlightState climbing = flightState(*pipit);
     EXPECT_GT(climbing.climb, 3.0);
     EXPECT_GT(climbing.height, level.height + 5);
 
     // Stick to the side, pedal with it: it rolls and turns.
-    input.setControl("RPC_PITCH", -0.1f, 0);
-    input.setControl("RPC_ROLL", 0.4f, 0);
-    input.setControl("RPC_YAW", -0.3f, 0);
+    hold("RPC_PITCH", -0.1f);
+    hold("RPC_ROLL", 0.4f);
+    hold("RPC_YAW", -0.3f);
     fly(1.5);
     const SFlightState rolled = flightState(*pipit);
     EXPECT_GT(std::fabs(rolled.bank), 20 * M_PI / 180) << rolled.bank;
-    input.setControl("RPC_ROLL", 0.0f, 0);
+    hold("RPC_ROLL", 0.0f);
     fly(3);
     const SFlightState turned = flightState(*pipit);
     double turn = std::remainder(turned.heading - level.heading, 2 * M_PI);
     EXPECT_GT(std::fabs(turn), 15 * M_PI / 180) << turn;
-
     // The player's controller gives its registrations back; the twins'
     // pilots keep theirs.
     const auto registrations = [&input] {
@@ -110,7 +128,7 @@ TEST_F(WorldCreationTest, ThePlayersTrainerClimbsTurnsAndRollsUnderStickAndThrot
 
 TEST_F(WorldCreationTest, TheTwinStartsBothEnginesFromTheCockpitAndFliesOnOneAfterTheOtherIsStopped)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
     CPlane* heron = findPlane(thread, "Heron");
     ASSERT_NE(heron, nullptr);
@@ -171,7 +189,7 @@ TEST_F(WorldCreationTest, TheTwinStartsBothEnginesFromTheCockpitAndFliesOnOneAft
     EXPECT_EQ(engine(1).getState(), Kestrin::CEngine::STATE_RUNNING);
     EXPECT_EQ(engine(2).getState(), Kestrin::CEngine::STATE_STOPPED);
     EXPECT_GT(engine(1).getThrust(), 0);
-    EXPECT_EQ(engine(2).getThrust(), 0);
+    EXPECT_LT(engine(2).getThrust(), 0) << "the stopped engine's propeller windmills";
     EXPECT_TRUE(aeroplane.isInFlight());
     const double* velocity = heron->getDynamicBody()->getVelocity();
     EXPECT_GT(heron->getDynamicBody()->getPosition()[1], height - 150) << "it flies on, not falls";
@@ -182,7 +200,7 @@ TEST_F(WorldCreationTest, TheTwinStartsBothEnginesFromTheCockpitAndFliesOnOneAft
 
 TEST_F(WorldCreationTest, TheTrainerTaxisTakesOffFromTheFieldCyclesItsGearAndLandsOnItsWheels)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
     CPlane* pipit = findPlane(thread, "Pipit");
     ASSERT_NE(pipit, nullptr);

@@ -1,4 +1,4 @@
-// In the shipped mission the trainer skidding on its belly raises a cloud
+// In the trainers' mission the trainer skidding on its belly raises a cloud
 // of dust made from the shipped emitter configuration, which goes again
 // once it has run; a wing shot off the parked twin becomes a fragment of
 // the shipped fragment configuration that falls under its own aeroplane.
@@ -37,7 +37,7 @@ template <class T> T* findFirst(CSimulationThread& thread)
 
 TEST_F(WorldCreationTest, ABellySkidRaisesDustAndAWingShotOffFallsAsAFragment)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
     CPlane* pipit = findCraft(thread, "Pipit");
     CPlane* heron = findCraft(thread, "Heron");

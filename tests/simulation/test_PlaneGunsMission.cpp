@@ -1,4 +1,4 @@
-// The shipped mission with a real hangar: the player's trainer, armed with
+// The trainers' mission with a real hangar: the player's trainer, armed with
 // its nose guns, fires at the hangar across the field, and the hits of its
 // bullets reach the hangar and damage it.
 #include "SeatedPlayer.h"
@@ -37,7 +37,7 @@ CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
 
 TEST_F(WorldCreationTest, TheTrainersGunsHitTheHangarAndDamageIt)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
     auto* hangar = entityObject<CStaticBlock>(13);
     ASSERT_NE(hangar, nullptr);

@@ -1,4 +1,4 @@
-// The shipped mission's trainer on its field beside the service truck: it
+// The trainers' mission's trainer on its field beside the service truck: it
 // runs its engine and fires its guns, takes damage, stops its engine, and
 // after five seconds at rest the truck's offer reaches it: the crew asks for
 // fuel and ammunition, and it is refuelled, re-armed and repaired.
@@ -21,7 +21,7 @@ using namespace SimulationSystem;
 
 namespace
 {
-// The service truck's entity in the shipped mission.
+// The service truck's entity in the trainers' mission.
 constexpr int32_t kTruckEntity = 43;
 // Its offer: healing 10, repair, re-arm and refuel 50 (code 13), in 60 m.
 constexpr uint32_t kTruckOffer = (13u << 16) | (13u << 12) | (13u << 8) | (8u << 4) | 13u;
@@ -45,7 +45,7 @@ uint32_t commandOf(const CPhysicsBody& body, int32_t id)
 
 TEST_F(WorldCreationTest, TheTrainerStoppedBesideTheServiceTruckIsRefuelledReArmedAndRepaired)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr); // the rounds fly
     auto* truck = entityObject<CAttachedVehicle>(kTruckEntity);
     ASSERT_NE(truck, nullptr);

@@ -196,12 +196,15 @@ TEST_F(GameMessagesTest, SettingsMessagesStoreTheirValues)
 
     send(IN_MSG_MISSION_MODE, {});
     EXPECT_FALSE(thread.isTimeFactorLimited());
+    EXPECT_EQ(thread.getMissionMode(), 0);
     send(IN_MSG_MISSION_MODE, {3});
     EXPECT_TRUE(thread.isTimeFactorLimited());
     EXPECT_EQ(thread.getHighestSpeed(), 8.0f);
+    EXPECT_EQ(thread.getMissionMode(), 3) << "the mode is kept for the objects";
     thread.setTimeUnlimited(true);
     send(IN_MSG_MISSION_MODE, {0});
     EXPECT_EQ(thread.getHighestSpeed(), 16.0f);
+    EXPECT_EQ(thread.getMissionMode(), 0);
 }
 
 TEST_F(GameMessagesTest, ListRequestsOfOtherMissionsAnswerEmptyAndUnknownIdsAreDropped)
@@ -246,4 +249,20 @@ TEST_F(GameMessagesTest, TheHostClockIsTheMissionClock)
     EXPECT_EQ(clock.hour, 4);
     thread.setMission(nullptr);
     EXPECT_FALSE(thread.getMissionClock(clock));
+}
+
+TEST_F(GameMessagesTest, AnObjectsMessageWithItsValuesGoesToTheClientsMissionAndTheTicksAreTheMissions)
+{
+    const int32_t issuer = 0x1402;
+    ASSERT_TRUE(thread.sendGameMissionMessageTo(3, GMM_TANK_COMMAND_STATE, issuer, -1, &issuer, sizeof issuer));
+    ASSERT_EQ(mission.sent.size(), 1u);
+    EXPECT_EQ(mission.sent[0].client, 3);
+    EXPECT_EQ(mission.sent[0].kind, GMM_TANK_COMMAND_STATE);
+    EXPECT_EQ(mission.sent[0].a, issuer);
+    EXPECT_EQ(mission.sent[0].b, -1);
+    EXPECT_EQ(mission.sent[0].data, bytesOf(issuer));
+    EXPECT_EQ(thread.getMissionTickCount(), static_cast<int32_t>(mission.getTickCount()));
+    thread.setMission(nullptr);
+    EXPECT_FALSE(thread.sendGameMissionMessageTo(3, GMM_TANK_COMMAND_STATE, 0, 0, nullptr, 0));
+    EXPECT_EQ(thread.getMissionTickCount(), 0);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/MemStream.h"
+#include "platform/common/VarValues.h"
 
 #include "ballistics/BatchBallistics.h"
 #include "ballistics/BatchExplosion.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -156,18 +158,25 @@ TEST_F(SimulationHitsTest, TheOwnerAppliesAHitAndTheStopOfAStoppedBullet)
     EXPECT_TRUE(body->damage.calls.empty());
 }
 
-TEST_F(SimulationHitsTest, AGroupArrivingMoreThan199TicksLateIsDroppedWithANotice)
+TEST_F(SimulationHitsTest, AGroupArrivingMoreThan199TicksLateIsDroppedWithAChatNotice)
 {
     CGridBody* body = make(31, 0, 10, 10);
+    CGridBody* known = make(32, 5, 20, 10);   // its owner, client 5, has a player record
+    CGridBody* stranger = make(33, 6, 30, 10); // client 6 has none
     for (int i = 0; i < 250; ++i)
         body->simulate(0.02f);
     ASSERT_EQ(body->getBodyTicks(), 250);
+    SPlayerRecord pilot{};
+    pilot.clientIndex = 5;
+    std::snprintf(pilot.name, sizeof pilot.name, "%s", "Ace");
+    mission->players.push_back(pilot);
+    const std::string local = "Local";
+    thread.requestSetPersonageNick(local.c_str(), local.size());
     SHitTransferRecord record{};
     const float impact[3] = {10, 0, 0};
     packHitImpact(impact, record.impact);
     record.part = -1;
     record.bodyId = body->getGID();
-    record.attackerId = body->getGID();
     SStructMessage message;
     message.kind = GMM_BULLET_HITS;
     message.param1 = body->getGID();
@@ -177,24 +186,38 @@ TEST_F(SimulationHitsTest, AGroupArrivingMoreThan199TicksLateIsDroppedWithANotic
     struct SCase
     {
         int32_t arrival;
+        int32_t attacker;
         size_t applied;
-    } cases[] = {{-1, 1}, {51, 1}, {50, 0}, {300, 1}};
+        const char* notice; // nullptr: none
+    } cases[] = {
+        {-1, known->getGID(), 1, nullptr},
+        {51, known->getGID(), 1, nullptr},
+        {50, known->getGID(), 0, "Outdated data hit recieved: Ace -> Local,4.0 sec"},
+        {40, stranger->getGID(), 0, "Outdated data hit recieved: ??? -> Local,4.2 sec"},
+        {40, 12345 << 10, 0, "Outdated data hit recieved: ??? -> Local,4.2 sec"},
+        {300, known->getGID(), 1, nullptr},
+    };
     for (const SCase& c : cases)
     {
+        SCOPED_TRACE(c.arrival);
         body->damage.calls.clear();
+        record.attackerId = c.attacker;
         message.param2 = c.arrival;
         thread.receiveHitMessage(message);
-        EXPECT_EQ(body->damage.calls.size(), c.applied) << c.arrival;
+        EXPECT_EQ(body->damage.calls.size(), c.applied);
+        std::vector<SStructMessage> out;
+        thread.getOutQueue().PeekOutMessages(out);
+        std::vector<std::string> notices;
+        for (const SStructMessage& posted : out)
+            if (posted.kind == 34 && posted.data)
+            {
+                const SUVarValues line(std::string(static_cast<const char*>(posted.data), posted.size));
+                EXPECT_EQ(line.find("type")->getString(), "chat");
+                notices.push_back(line.find("chatString")->getString());
+            }
+        freeMessages(out);
+        EXPECT_EQ(notices, c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
     }
-    std::vector<SStructMessage> out;
-    thread.getOutQueue().PeekOutMessages(out);
-    int noticed = 0;
-    for (const SStructMessage& posted : out)
-        if (posted.data && std::string(static_cast<const char*>(posted.data)) ==
-                               "Outdated data hit recieved: GridBox -> GridBox,4.0 sec")
-            ++noticed;
-    freeMessages(out);
-    EXPECT_EQ(noticed, 1);
 }
 
 TEST_F(SimulationHitsTest, ExplosionHitsWarnTheAttackersPeerAndReachEveryHitBody)

@@ -71,10 +71,10 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     const char* burst = "LuaScripts/WorldObjects/Explosions/burst_20mm.txt";
     ASSERT_NE(thread.createBatchItem(burst, sizeof(SBatchExplosionItem)), nullptr);
     // With them the mission's airfield and its hangar, whose classes ship,
-    // its service truck, its three aircraft, each with its pilot, his head,
-    // his controller and its flight command monitor, and the robot camera
-    // operator.
-    EXPECT_EQ(thread.getObjectCount(), 22u);
+    // its service truck and its supply truck, its three aircraft, each with
+    // its pilot, his head, his controller and its flight command monitor, and
+    // the robot camera operator.
+    EXPECT_EQ(thread.getObjectCount(), 23u);
     EXPECT_NE(thread.findNextObjectOfType(GOT_ROBOTCAMERAOPERATOR, nullptr), nullptr);
     EXPECT_EQ(cameras.inits, std::vector<int32_t>{3}); // settings switch 8 and the record's camera flag
     EXPECT_EQ(thread.getTickCount(), 0u);
@@ -176,6 +176,11 @@ TEST_F(MissionStartTest, RefusedAndFailedStartsLeaveNothingOpen)
         {"dogfight in a single mission", with("Missions/first.mis", 1, 1), true, "", 2, ""},
         {"broken mission file", with("Missions/broken.mission", 1, 0), true, "", 0,
          "Mission Missions/broken.mission not opened: Missions/broken.mission:3: unknown object class 'Spaceship'\n"},
+        // A placed object that could not be made would be left out.
+        {"an object's configuration that does not read", with("Missions/badobject.mission", 1, 0), true, "", 0,
+         "Mission Missions/badobject.mission not opened: Configs/BrokenBody.txt:2: unterminated string\n"},
+        {"an object's configuration that is not there", with("Missions/noobject.mission", 1, 0), true, "", 0,
+         "Mission Missions/noobject.mission not opened: Configs/Nothing.txt: cannot open file\n"},
     };
     for (const SCase& c : cases)
     {
@@ -413,7 +418,7 @@ TEST_F(MissionStartTest, StartAndStopInALoopLeaveNoObjectsNorThreads)
                                              [&] { return "tick " + std::to_string(thread.getTickCount()); }));
         thread.requestSuspend();
         // The test world's five, or the shipped mission's, and the robot camera operator.
-        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 6u : 22u);
+        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 6u : 23u);
         thread.requestStopMission();
         EXPECT_EQ(thread.getObjectCount(), 0u);
         EXPECT_EQ(thread.getFactory(), nullptr);

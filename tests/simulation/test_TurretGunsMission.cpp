@@ -1,4 +1,4 @@
-// The shipped anti-aircraft mount in the shipped mission: its machine gun
+// The shipped anti-aircraft mount in the trainers' mission: its machine gun
 // is the physics engine's gun, fed from the engine's belts, and a pulled
 // trigger sends real batched bullets of the turret's rounds.
 #include "WorldDoubles.h"
@@ -36,7 +36,7 @@ constexpr const char* kRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
 
 TEST_F(WorldCreationTest, TheMountsEngineGunFiresRealBulletsFromItsBelt)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
     auto* hangar = entityObject<CStaticBlock>(13);
     ASSERT_NE(hangar, nullptr);
@@ -102,7 +102,7 @@ TEST_F(WorldCreationTest, TheMountsEngineGunFiresRealBulletsFromItsBelt)
 
 TEST_F(WorldCreationTest, TheMountsEngineGunChangesMagazinesAndStopsWhenDestroyed)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     CFGREADER block;
     const std::string text = "GunType = \"LuaScripts/WorldObjects/Guns/mg_7_92.txt\"\n";
     block.ParseText(text.c_str(), text.size(), "gun.txt");
@@ -205,7 +205,7 @@ CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
 
 TEST_F(WorldCreationTest, TheAntiAircraftMountLaysOnAndFiresAtAnAircraftFlyingPast)
 {
-    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
     auto* hangar = entityObject<CStaticBlock>(13);
     ASSERT_NE(hangar, nullptr);

@@ -92,16 +92,16 @@ TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
     EXPECT_EQ(field->getCallSign(), 3);
     EXPECT_EQ(field->getCallNum(), 1);
     EXPECT_EQ(field->getAttr().m_CountryID, 101);
-    // The two AI twins fly with their physics aeroplanes.
+    // The two AI two-seaters fly with their physics aeroplanes.
     for (int32_t entity : {32, 34})
     {
-        auto* twin = entityObject<CPlane>(entity);
-        ASSERT_NE(twin, nullptr) << entity;
-        EXPECT_EQ(twin->getPlaneClassName(), "Heron");
-        EXPECT_NE(twin->getAeroplane(), nullptr) << entity;
+        auto* twoSeater = entityObject<CPlane>(entity);
+        ASSERT_NE(twoSeater, nullptr) << entity;
+        EXPECT_EQ(twoSeater->getPlaneClassName(), "Curlew");
+        EXPECT_NE(twoSeater->getAeroplane(), nullptr) << entity;
     }
     EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
-    // The player's trainer is a craft slot of the local player.
+    // The player's fighter is a craft slot of the local player.
     EXPECT_EQ(slotsOf(*mission), std::vector<std::string>{"0 20 21"});
     // The field's service truck, whose class ships, with its offer.
     auto* service = entityObject<CPhysicsBody>(43);
@@ -109,15 +109,15 @@ TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
     EXPECT_EQ(service->getType(), GOT_VEHICLE);
     EXPECT_EQ(titleOf(service), "Service truck");
     // With the fixture's one singleton, the mouse camera operator, the
-    // service truck and the pilots of the two twins in their seats, each
-    // with his head.
+    // service truck and the pilots of the two two-seaters in their seats,
+    // each with his head.
     EXPECT_EQ(thread.getObjectList().size(), 11);
 
     // The start of the world creates the player's craft.
     mission->startSinglePlayerCraft();
     EXPECT_EQ(mission->getServerState(), GMS_STARTED_ASSIGNS);
     EXPECT_TRUE(errors.texts.empty());
-    EXPECT_EQ(thread.getObjectList().size(), 14); // the trainer, its pilot and his head too
+    EXPECT_EQ(thread.getObjectList().size(), 14); // the fighter, its pilot and his head too
     // A later resume of the running state makes no second craft.
     mission->startSinglePlayerCraft();
     EXPECT_EQ(thread.getObjectList().size(), 14);
@@ -411,4 +411,26 @@ TEST_F(WorldCreationTest, LinkedCraftFormOneSharedGroupEach)
     EXPECT_EQ(CWorldTestLog::at<int32_t>(log.events[1], 156), gidOf(33));
     // The members are this machine's: their owner is told at once, nothing travels.
     EXPECT_TRUE(mission->ofKind(GMM_SET_GROUP).empty());
+}
+
+TEST_F(WorldCreationTest, TheShippedMissionsAeroplanesOf1917FlyOnWithoutAReport)
+{
+    CClassStandIns standIns({{"LuaScripts/WorldObjects/Blocks/hangar.txt", "TestWorldStatic"},
+                             {"LuaScripts/WorldObjects/Vehicles/truck.txt", "TestWorldCraft"}});
+    CErrorRecorder errors;
+    ASSERT_NE(open("Missions/Quiet.mission"), nullptr);
+    mission->startSinglePlayerCraft();
+    // Past the 150th tick, when an aeroplane of the first war's content
+    // package may take its banner.
+    for (int i = 0; i < 200; ++i)
+        thread.simulateStep(0.02f);
+    for (int32_t entity : {32, 34})
+    {
+        auto* twoSeater = entityObject<CPlane>(entity);
+        ASSERT_NE(twoSeater, nullptr) << entity;
+        ASSERT_NE(twoSeater->getAeroplane(), nullptr) << entity;
+        EXPECT_EQ(twoSeater->getContentType(), 2) << entity;
+        EXPECT_GT(twoSeater->getDynamicBody()->getPosition()[1], 1000) << entity << ": it flies on";
+    }
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.size() << " errors, the first: " << errors.texts.front();
 }

@@ -199,11 +199,13 @@ TEST(TurretGunAmmo, TheFiringPeriodComesFromTheClaimedRateOrTheShotPeriod)
         float period;
         int rounds; // in ten steps
     };
-    // Below 1 round a minute the shot animation period stands for the rate;
-    // with neither the gun has no period and never cycles.
+    // Below 1 round a minute the shot animation period is the firing
+    // period; with neither the gun has no period and never cycles.
     const SCase cases[] = {
         {"TestRate = 600", 0.1f, 2},
-        {"TestRate = 0.5; TestShotPeriod = 0.5", 120.0f, 1},
+        {"TestRate = 0.5; TestShotPeriod = 0.5", 0.5f, 1},
+        {"TestRate = 0.5; TestShotPeriod = 0.05", 0.05f, 4},
+        {"TestRate = 0.5; TestShotPeriod = 0", 0.0f, 0},
         {"TestRate = 0; TestShotPeriod = 0", 0.0f, 0},
     };
     for (const SCase& c : cases)

@@ -130,6 +130,7 @@ public:
     {
         add("setStationOccupation " + std::to_string(objectId) + " " + std::to_string(stationId));
     }
+    int32_t getPlayerSite() const override { return playerSite; }
     void freeStation(int32_t stationId) override { add("freeStation " + std::to_string(stationId)); }
     void lockStations(bool locked) override { add("lockStations " + std::to_string(locked)); }
     void requestSpawn(int32_t creatorId, int32_t creatorState, int32_t objectIndex, int32_t timeout) override
@@ -236,6 +237,7 @@ public:
     // answer, the lobby's values.
     SServerSettings serverSettings;
     bool hostResult = true;
+    int32_t playerSite = 0;
     std::string lobbyList;
     float lobbyCountdown = 0.0f;
     std::string userId;

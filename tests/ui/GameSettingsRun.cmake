@@ -20,7 +20,10 @@ get_filename_component(exe ${GAME} NAME)
 function(run_game script mark)
   configure_file(${SCRIPTS}/${script} ${WORK}/data/swf/interface.gfx COPYONLY)
   # quit_after ends a run whose script got stuck.
-  execute_process(COMMAND ${WORK}/bin/game/${exe} quit_after=20000
+  # The single-instance lock in a folder of this run: a game the user or
+  # another test runs meanwhile is no second instance of this one.
+  file(MAKE_DIRECTORY ${WORK}/run)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${WORK}/run ${WORK}/bin/game/${exe} quit_after=20000
                   WORKING_DIRECTORY ${WORK}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
   if(NOT result EQUAL 0)

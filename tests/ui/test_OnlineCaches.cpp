@@ -53,7 +53,7 @@ TEST_F(OnlineCachesTest, GetCallsRequestOnceAndAnswerRules)
         {"onGetCampaignSettings", "setCampaignSettings", 27, 42, true, true, true},
         {"onGetTrackRecordSettings", "setTrackRecordSettings", 29, 26, false, true, true},
         {"onGetServerList", "setServerList", 21, 38, true, true, true},
-        {"onGetSingleMissionSettings", "setSingleMissionSettings", 41, 21, false, true, false},
+        {"onGetSingleMissionSettings", "setSingleMissionSettings", 41, 21, false, true, true},
         {"onGetProfessions", "setProfessions", 34, 30, true, false, false},
     };
     for (const SCase& c : cases)

@@ -58,4 +58,14 @@ TEST_F(RequestCallsTest, RepliesOfTheVotesTheCoalitionAndThePosition)
     EXPECT_FLOAT_EQ(position["value"].getFloat(), 0.5f);
     EXPECT_EQ(position["STATUS"].getInt(), 1);
 }
+
+TEST_F(RequestCallsTest, ThePlayersSiteIsAnsweredFromTheGame)
+{
+    call("onGetPlayerSite");
+    EXPECT_EQ(reply("setPlayerSite"), "site=0");
+    m_link.playerSite = 3;
+    call("onGetPlayerSite");
+    EXPECT_EQ(reply("setPlayerSite"), "site=3");
+    EXPECT_TRUE(m_link.take().empty()) << "it posts nothing";
+}
 } // namespace

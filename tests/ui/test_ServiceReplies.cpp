@@ -33,6 +33,21 @@ TEST_F(ServiceRepliesTest, LoginReplyStoresTheListsWithNormalPlaneConfigs)
     EXPECT_EQ(m_service.packListsChecked[0], packs.getString());
 }
 
+TEST_F(ServiceRepliesTest, TheReplysTerminatingZeroIsNoPartOfItsLastValue)
+{
+    // As the service thread leaves a reply: the text and its zero.
+    const std::string text("list=&userId=u&packList=", 25);
+    SStructMessage reply;
+    reply.size = static_cast<int32_t>(text.size());
+    reply.data = const_cast<char*>(text.data());
+    reply.kind = 0;
+    reply.param2 = 1;
+    m_host.onServiceReply(reply);
+    ASSERT_EQ(m_service.packListsChecked.size(), 1u);
+    EXPECT_EQ(m_service.packListsChecked[0], "") << "an empty package list, not a row of one zero byte";
+    EXPECT_EQ(take(), std::vector<std::string>{"invoke setLoginStatus status=0&bl =0"});
+}
+
 TEST_F(ServiceRepliesTest, LoginReplyFailuresTable)
 {
     struct SCase

@@ -97,3 +97,48 @@ TEST(LandObject, BurnsAtItsFiringRateOnlyAtOrBelowItsFiringHealth)
     v.applyFireDamage(1);
     EXPECT_FLOAT_EQ(v.getCachedHealth(), 0.0f);
 }
+
+TEST(LandObject, AnAttachedVehicleLosesHealthByTheImpulseOfWhatRunsIntoIt)
+{
+    CMaintenanceHost host;
+    SSupplier truck(host, 101, kAt, 0x2000, kTwoElements);
+    CAttachedVehicle& v = truck.vehicle;
+    v.simulate(0.02f);
+    v.rotateRenderRecords(); // the body's mass is its land mass from then on
+    ASSERT_FLOAT_EQ(v.getMass(), 4000);
+    // Something coming at it along the contact normal (from the vehicle into
+    // it) at a speed; the ground's side has no mass of its own.
+    auto contact = [](float speed) {
+        SContactPoint c{};
+        c.m_Normal[0] = 1;
+        c.m_OtherVelocity[0] = -speed;
+        return c;
+    };
+    struct SCase
+    {
+        float speed;      // m/s, positive: approaching
+        bool vulnerable;
+        float health;     // after the contact
+        float impulseX;   // the contact's force of one tick
+    };
+    // J = 1.1 x speed x 4000; the impulse J counts above 15000, taking
+    // J / 25000 of the health; the force is 50 J against the normal.
+    const SCase cases[] = {
+        {2.5f, true, 1.0f, -50 * 11000.0f},
+        {-3.0f, true, 1.0f, -50 * 11000.0f}, // separating: the last impulse stays
+        {5.0f, false, 1.0f, -50 * 22000.0f},
+        {5.0f, true, 1.0f - 22000.0f / 25000, -50 * 22000.0f},
+        {5.0f, true, 0.0f, -50 * 22000.0f}, // never below 0
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.speed);
+        v.setVulnerable(c.vulnerable);
+        SContactPoint record = contact(c.speed);
+        EXPECT_TRUE(v.onContact(record));
+        EXPECT_NEAR(v.getCachedHealth(), c.health, 1e-4f);
+        EXPECT_NEAR(v.getContactImpulse()[0], c.impulseX, 1.0f);
+    }
+    v.updateDeathState();
+    EXPECT_TRUE(v.isDead());
+}

@@ -153,6 +153,31 @@ TEST_F(BatchDebrisTest, OwnersSetVelocityWithASpreadAndTheOrientationAlongADirec
     EXPECT_NEAR(header->m_Quaternion[3], 1.0f, 1e-6f);
 }
 
+// What a dispenser gives its submunitions: a place and a velocity.
+TEST_F(BatchDebrisTest, TheMovingItemsTakeAStartPlaceAndVelocity)
+{
+    const double at[3] = {1, 2, 3};
+    const float v[3] = {4, 5, 6};
+    auto* piece = reinterpret_cast<uint8_t*>(make<SBatchTrashItem>(kLeaves, CBatchTrash::kItemSize));
+    auto* splinter = reinterpret_cast<uint8_t*>(make<SBatchTrashAnimatedItem>(kSplinter, CBatchTrashAnimated::kItemSize));
+    auto* rocket = reinterpret_cast<uint8_t*>(make<SBatchFireworksItem>(kRocket, CBatchRocketFireworks::kItemSize));
+    for (uint8_t* item : {piece, splinter, rocket})
+    {
+        ASSERT_NE(item, nullptr);
+        auto* header = reinterpret_cast<SBatchItemHeader*>(item);
+        header->m_pHandler->setItemMotion(item, at, v);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(header->m_Position[k], at[k]) << header->m_pHandler->getClassName();
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(reinterpret_cast<SBatchTrashItem*>(piece)->m_Velocity[k], v[k]);
+        EXPECT_EQ(reinterpret_cast<SBatchTrashAnimatedItem*>(splinter)->m_Velocity[k], v[k]);
+        EXPECT_EQ(reinterpret_cast<SBatchFireworksItem*>(rocket)->m_Velocity[k], v[k]);
+        EXPECT_NEAR(reinterpret_cast<SBatchFireworksItem*>(rocket)->m_Thrust[k], v[k] / speed(v), 1e-6f) << "along it";
+    }
+}
+
 TEST_F(BatchDebrisTest, SettlingDebrisStopsOnTheGroundPlaysItsArgumentAndEnds)
 {
     uint32_t& state = host.manager.getMission()->getPhysicsRandom();

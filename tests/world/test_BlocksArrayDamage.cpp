@@ -155,6 +155,28 @@ TEST(BlocksArrayDamageTest, AFallingPartThrowsDebrisStartsItsEmitterAndBringsDow
     EXPECT_EQ(peer.host.missionMessages.size(), posted);
 }
 
+TEST(BlocksArrayDamageTest, AKillMessageNamesTheStaticAndItsPartNotTheArray)
+{
+    SPeer peer(shedMission("Block", 2));
+    peer.host.add(peer.array.get());
+    peer.array->setName("BlocksArray_768");
+    peer.array->damagePart(2, 4, 0.6f, false, kAttacker, kPartFour, 1.73f);
+    int kills = 0;
+    for (const auto& m : peer.host.missionMessages)
+    {
+        int32_t kind = 0;
+        std::memcpy(&kind, m.data.data(), 4);
+        if (kind != 3)
+            continue;
+        ++kills;
+        EXPECT_STREQ(m.data.data() + 168, "Shed[2,4]") << "the static's object_name with its id and part";
+    }
+    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(peer.array->getPartName(2, 4), "Shed[2,4]");
+    EXPECT_EQ(peer.array->getPartName(77, 4), "BlocksArray_768") << "no mission static: the array's own name alone";
+    peer.host.objects.erase(peer.array->getGID());
+}
+
 TEST(BlocksArrayDamageTest, ABridgeArrayStopsPostingOnceAPartIsDown)
 {
     SPeer peer(shedMission("Bridge", 1), false, "OT_BRIDGE");

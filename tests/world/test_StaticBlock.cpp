@@ -123,6 +123,25 @@ TEST_F(StaticBlockTest, ItNumbersItsPartsReadsItsSettingsAndBindsToItsStatic)
     EXPECT_EQ(typed.getType(), GOT_AIRFIELD);
 }
 
+// Part names: the block's own "object_name", else that of the mission
+// static the part belongs to, else the block's name; "[id,index]" once.
+TEST_F(StaticBlockTest, ItsPartsAreNamedByItsOwnNameOrByTheirMissionStatics)
+{
+    const char* hangar = "object_name = \"Hangar\"\n";
+    auto reader = std::make_unique<CFGREADER>();
+    reader->ParseText(hangar, std::strlen(hangar), "shed.txt");
+    host.fileConfigs["shed.txt"] = std::move(reader);
+    make("");
+    b().setName("StaticBlock_4096");
+    EXPECT_EQ(b().getPartName(1, 3), "Hangar[1,3]") << "the mission static's name";
+    EXPECT_EQ(b().getPartName(9, 3), "StaticBlock_4096[9,3]") << "no mission static of that id";
+    // As a plain static body the block names only a mission static's parts.
+    EXPECT_EQ(b().CStaticBody::getPartName(1, 3), "Hangar[1,3]");
+    EXPECT_EQ(b().CStaticBody::getPartName(9, 3), "StaticBlock_4096");
+    make("object_name = \"Shed\"\n");
+    EXPECT_EQ(b().getPartName(1, 3), "Shed[1,3]") << "its own name first";
+}
+
 TEST_F(StaticBlockTest, AFallingHitDefersSpawnsItsEmitterDestroysDependantsAndAppliesAfterTheCrashDelay)
 {
     make("staticemitter = 1, \"dust.txt\"\nstaticemitter = 2, \"smoke.txt\"\n"

@@ -6,6 +6,8 @@
 // is released.
 #include "ai/plane/controller/PlaneController.h"
 
+#include "platform/input/ControlIds.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,15 +15,15 @@
 namespace SimulationSystem
 {
 // Head axes the look-at direction of a camera would replace.
-constexpr int32_t kHeadYawControl = 279;
-constexpr int32_t kHeadPitchControl = 280;
-constexpr int32_t kHeadRollControl = 281;
+constexpr int32_t kHeadYawControl = inputinterface::controls::BC_HEAD_YAW;
+constexpr int32_t kHeadPitchControl = inputinterface::controls::BC_HEAD_PITCH;
+constexpr int32_t kHeadRollControl = inputinterface::controls::BC_HEAD_ROLL;
 
 class CPlaneInputController : public CPlaneController
 {
 public:
-    // One numbered control: its number, name, registration kind and
-    // response curve file ("" for none).
+    // One numbered control: its number (the program's id of the name),
+    // name, registration kind and response curve file ("" for none).
     struct SControlEntry
     {
         int32_t number;

@@ -2,6 +2,8 @@
 // step, mass properties, forces and the contact response of its records.
 #include "SolidTestHost.h"
 
+#include "collision/bodies/DamageGroups.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +28,25 @@ public:
     CDamagedSolid(int32_t gid, uint32_t type, ISimulationHost* host, int32_t code) : CSolidBody(gid, type, host, code) {}
     void applyDamage(const SContactPoint&) override { ++damaged; }
     int damaged = 0;
+};
+
+// A solid body whose damage part is split into groups, as a vehicle's.
+class CGroupedSolid : public CSolidBody, public CDamageGroups
+{
+public:
+    CGroupedSolid(int32_t gid, uint32_t type, ISimulationHost* host, int32_t code) : CSolidBody(gid, type, host, code) {}
+    using CSolidBody::simulate;
+    bool init(CFGREADER* config, const SObjectAttr& attributes) override
+    {
+        const bool made = CSolidBody::init(config, attributes);
+        CDamageGroups::init(config, this);
+        return made;
+    }
+    bool uninit() override
+    {
+        CDamageGroups::uninit();
+        return CSolidBody::uninit();
+    }
 };
 
 SContactPoint groundContact(double y, float depth, float approach)
@@ -179,6 +200,34 @@ TEST_F(SolidPropertyTest, AContactIsResolvedOnceAndAHardOneReachesTheDamageStep)
     SContactPoint hard = groundContact(0, 0.01f, 10);
     EXPECT_TRUE(solid->resolveContact(hard));
     EXPECT_EQ(solid->damaged, 1);
+}
+
+TEST_F(SolidPropertyTest, AHardContactDamagesTheOwnersDamageGroups)
+{
+    STextSolid<CGroupedSolid> solid(
+        host, cubeConfig("mass = 1000\n"
+                         "dgroup hull { CollisionMinImpulse = 10; CollisionLifeRate = 1e7; AlwaysColDamage = true }\n"));
+    solid.step(2);
+    const double centre[3] = {0, 0, 0};
+    solid->setPosition(centre);
+    solid->getState().worldInverseInertia = Collision::Mat3f();
+    SDamageGroup& hull = *solid->getGroup(0);
+    // Resting hard on the ground is no collision.
+    SContactPoint deep = groundContact(0, 0.2f, 0);
+    solid->resolveContact(deep);
+    EXPECT_FLOAT_EQ(hull.getLife(), 1.0f);
+    // A fast landing hands its force to the group.
+    SContactPoint hard = groundContact(0, 0.01f, 10);
+    EXPECT_TRUE(solid->resolveContact(hard));
+    const float force = std::sqrt(hard.m_Force[0] * hard.m_Force[0] + hard.m_Force[1] * hard.m_Force[1] +
+                                  hard.m_Force[2] * hard.m_Force[2]);
+    ASSERT_GT(force, 50 * 1000.0f);
+    EXPECT_NEAR(hull.getLife(), 1.0f - force / 1e7f, 1e-5f);
+    // While the body is not vulnerable its groups take nothing.
+    solid->setVulnerable(false);
+    SContactPoint again = groundContact(0, 0.01f, 10);
+    solid->resolveContact(again);
+    EXPECT_NEAR(hull.getLife(), 1.0f - force / 1e7f, 1e-5f);
 }
 
 TEST_F(SolidPropertyTest, RegisteredContactsAreWeighedByTheirSumAndTheirTorqueCapped)

@@ -126,6 +126,28 @@ TEST_F(GeneratorEntry, AFolderWithoutTemplatesFallsBackOnTheDefaultOfTheKind)
     EXPECT_FALSE(std::filesystem::exists("out.mission"));
 }
 
+// A template with a statement that does not read would make another
+// mission than it says: it is refused, named with the statement's line, and
+// nothing is written.
+TEST_F(GeneratorEntry, ATemplateWithAStatementThatDoesNotReadIsRefused)
+{
+    std::filesystem::create_directories("scg/7/templates/test/broken");
+    write("scg/7/templates/test/broken/broken.mt", "# a phase without its set\n\nphase;p;random(1);set;\n");
+    auto parameters = makeRoot({{"$tvd", "scg\\7\\"}, {"$missiontype", "test"}, {"$starttype", "broken"}});
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(mgen_GenerateQuickMission(parameters.get(), "out"));
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(logHas("[parser]:error: unknown block set 'set'\n"
+                       "[parser]:error: scg\\7\\templates\\test\\broken\\broken.mt:3: statement not read\n"))
+        << log;
+    EXPECT_TRUE(logHas("[core]:error: scg\\7\\templates\\test\\broken\\broken.mt: 1 statements not read; the "
+                       "template is refused\n"))
+        << log;
+    EXPECT_TRUE(logHas("[core]: quick mission generation failed\n")) << log;
+    EXPECT_FALSE(std::filesystem::exists("out.mission"));
+    EXPECT_FALSE(logHas("blocksFolder.ini")) << "a theatre without one reads none";
+}
+
 TEST_F(GeneratorEntry, MissingParametersAndTheatre)
 {
     testing::internal::CaptureStdout();

@@ -46,6 +46,7 @@ protected:
         testing::internal::CaptureStdout();
         std::unique_ptr<MissionTemplate> result = parser.parse(parameters);
         log = testing::internal::GetCapturedStdout();
+        failed = parser.getFailedStatements();
         parser.close();
         return result;
     }
@@ -73,6 +74,7 @@ protected:
     std::unique_ptr<MissionTemplate> parsed;
     std::string opened;
     std::string log;
+    int32_t failed = 0; // the statements the last parse could not read
 };
 
 constexpr const char* kSet = "blocks_set;set;b1(blocks\\one.Group);b2(blocks\\!x10z20.Group);\n";
@@ -160,6 +162,7 @@ TEST_F(TemplateParse, StatementFailures)
     {
         const char* line;
         const char* logged;
+        bool failed = true; // the statement is not read: its place is logged after what the handler said
     };
     const Case cases[] = {
         // A space outside parentheses ends the statement.
@@ -195,19 +198,21 @@ TEST_F(TemplateParse, StatementFailures)
          "[parser]:error: import_rules requires actions.cfg, but it was not found\n"},
         {"blocks_set;", "[parser]:error: expected blocks_set; name; block0(path); ...;\n"},
         // Keywords that make no statement.
-        {"random;x;", "[parser]:warning: skipped unknown token\n"},
-        {"in_1;", "[parser]:warning: skipped unknown token\n"},
+        {"random;x;", "[parser]:warning: skipped unknown token\n", false},
+        {"in_1;", "[parser]:warning: skipped unknown token\n", false},
         // Lines that do not begin with a keyword are skipped silently.
-        {"# phase;p;random(1);set;", ""},
-        {"Phase;p;random(1);set;", ""},
-        {"", ""},
+        {"# phase;p;random(1);set;", "", false},
+        {"Phase;p;random(1);set;", "", false},
+        {"", "", false},
     };
     for (const Case& c : cases)
     {
         const std::string text = std::string(kSet) + "phase;p;random(1);set;\n" + c.line + "\n";
         std::unique_ptr<MissionTemplate> result = parse(text);
         ASSERT_NE(result, nullptr) << c.line;
-        EXPECT_EQ(log, c.logged) << c.line;
+        EXPECT_EQ(log, std::string(c.logged) + (c.failed ? "[parser]:error: test.mt:3: statement not read\n" : ""))
+            << c.line;
+        EXPECT_EQ(failed, c.failed ? 1 : 0) << c.line;
         // Nothing half-built is registered.
         EXPECT_EQ(result->phases().size(), 1u) << c.line;
         EXPECT_TRUE(result->checks().empty()) << c.line;
@@ -255,6 +260,7 @@ TEST_F(TemplateParse, BlockSets)
                    "blocks_set;bad;kept(blocks\\kept.Group);broken;\n"
                    "blocks_set;good;g2(blocks\\g2.Group);g1(blocks\\other.Group);\n");
     EXPECT_EQ(log, "[parser]:error: incorrect use of 'blocks_set'\n"
+                   "[parser]:error: test.mt:2: statement not read\n"
                    "[core]:warning: tried to redefine block set 'good'\n");
     EXPECT_EQ(keys(parsed->blockSets()), (std::vector<std::string>{"good"}));
     EXPECT_EQ(keys(parsed->blocks()), (std::vector<std::string>{"g1", "g2", "kept"}));
@@ -293,7 +299,7 @@ TEST_F(TemplateParse, ChecksOrderAndParameterWords)
                                        "check;A;squad(3);\n"
                                        "check;A;unknown(1);\n",
                    parameters.get());
-    EXPECT_EQ(log, "");
+    EXPECT_EQ(log, "[parser]:error: test.mt:9: statement not read\n") << "a condition of no kind says nothing itself";
     EXPECT_EQ(parsed->getParameters(), parameters.get());
     std::vector<int32_t> order;
     for (const auto& check : parsed->checks())
@@ -380,7 +386,9 @@ TEST_F(TemplateParse, ImportRulesFromTheRuleLibrary)
                    "case;after(convoy);\n");
     EXPECT_EQ(opened, "[parser]: processing 'actions.cfg'\n");
     EXPECT_EQ(log, "[parser]:error: failed to create action 'unknown'\n"
-                   "[parser]:error: no such rule name 'nobody'\n");
+                   "[parser]:error: test.mt:1: statement not read\n"
+                   "[parser]:error: no such rule name 'nobody'\n"
+                   "[parser]:error: test.mt:2: statement not read\n");
     // The rules before the failing child stay; the ones after it are not read.
     ASSERT_EQ(parsed->rules().size(), 2u);
     const ActionRule& first = *parsed->rules()[0];
@@ -396,7 +404,8 @@ TEST_F(TemplateParse, ImportWithoutActionsFileKeepsTheOtherStatements)
 {
     parsed = parse(std::string(kSet) + "action;A(x);import_rules(r);\nphase;A;random(1);set;\n");
     EXPECT_EQ(opened, "[parser]:error: file 'actions.cfg' not found\n");
-    EXPECT_EQ(log, "[parser]:error: import_rules requires actions.cfg, but it was not found\n");
+    EXPECT_EQ(log, "[parser]:error: import_rules requires actions.cfg, but it was not found\n"
+                   "[parser]:error: test.mt:2: statement not read\n");
     EXPECT_TRUE(parsed->rules().empty());
     EXPECT_NE(parsed->findPhase("A"), nullptr);
 }
@@ -416,7 +425,8 @@ TEST_F(TemplateParse, BlocksFolderSets)
     parsed = parse(std::string(kSet) + "phase;A;random(1);set;in_1;blocks\\tanks;\n"
                                        "phase;B;random(1);nothing;in_1;blocks\\none;\n",
                    nullptr, &folders);
-    EXPECT_EQ(log, "[parser]:error: unknown block set 'blocks\\none'\n");
+    EXPECT_EQ(log, "[parser]:error: unknown block set 'blocks\\none'\n"
+                   "[parser]:error: test.mt:3: statement not read\n");
     EXPECT_EQ(keys(parsed->blockSets()), (std::vector<std::string>{"blocks\\tanks", "set"}));
     const BlockSet& tanks = *parsed->findBlockSet("blocks\\tanks");
     ASSERT_EQ(tanks.blocks().size(), 2u);

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -224,4 +225,28 @@ TEST_F(FileReplaceTest, CopiesReplaceTheTargetTheSameWay)
     EXPECT_EQ(error, "cannot write " + file("target.bin") + ": File too large");
     EXPECT_EQ(readFile(file("target.bin")), "old target");
     EXPECT_EQ(namesIn(m_dir), (std::vector<std::string>{"source.bin", "target.bin"}));
+}
+
+TEST_F(FileReplaceTest, AppendingWritesTheOldBytesAndTheNewOnesAsANewFile)
+{
+    // No file yet: the text alone.
+    ASSERT_TRUE(replaceFileAppending(file("exp.log"), "first\n"));
+    EXPECT_EQ(readFile(file("exp.log")), "first\n");
+    // A reader of the old file still reads it whole: the log grows by a new
+    // file renamed over it, never by writing into the one being read.
+    std::ifstream reader(file("exp.log"), std::ios::binary);
+    ASSERT_TRUE(replaceFileAppending(file("exp.log"), "second\n"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "first\n");
+    EXPECT_EQ(readFile(file("exp.log")), "first\nsecond\n");
+
+    // A failure keeps the old log byte for byte and names it.
+    std::string error;
+    {
+        savetest::CWriteLimit disk(4);
+        EXPECT_FALSE(replaceFileAppending(file("exp.log"), "third\n", &error));
+    }
+    EXPECT_EQ(error, "cannot write " + file("exp.log") + ": File too large");
+    EXPECT_EQ(readFile(file("exp.log")), "first\nsecond\n");
+    EXPECT_FALSE(replaceFileAppending(file("missing/exp.log"), "lost\n", &error));
+    EXPECT_EQ(namesIn(m_dir), (std::vector<std::string>{"exp.log"}));
 }

@@ -53,3 +53,21 @@ TEST(Strings, ReadableTextQuotesEscapesAndCuts)
     for (const SCase& c : cases)
         EXPECT_EQ(readableText(c.text.data(), c.text.size(), c.shown), c.expected) << c.expected;
 }
+
+TEST(Strings, SameTextIgnoringCaseComparesLettersOnlyWithoutCase)
+{
+    struct SCase
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const SCase cases[] = {
+        {"Mission", "mISSION", true}, {"quit_after", "QUIT_AFTER", true}, {"", "", true},
+        {"mission", "missions", false}, {"missions", "mission", false}, {"a_b", "a-b", false},
+        {"\xC3\xA9", "\xC3\x89", false}, // only ASCII letters fold
+        {nullptr, "a", false}, {"a", nullptr, false}, {nullptr, nullptr, false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(sameTextIgnoringCase(c.a, c.b), c.same) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
+}

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -61,6 +63,63 @@ TEST(CorePrint, SinkReceivesEveryText)
     core::setPrintSink(nullptr, nullptr);
     core::setPrintQuiet(false);
     EXPECT_EQ(seen, "Could not load mission a.mission\n");
+}
+
+// Every line of the trace log carries its time, however the texts cut the
+// lines: a text with several lines, a line written in pieces.
+TEST(CorePrint, TraceLogLinesBeginWithTheMillisecondsSinceStart)
+{
+    struct SCase
+    {
+        const char* what;
+        std::vector<std::string> texts;
+        std::string log;
+    };
+    const SCase cases[] = {
+        {"one line", {"Start-up\n"}, "      42 Start-up\n"},
+        {"two lines in one text", {"a\nb\n"}, "      42 a\n      42 b\n"},
+        {"a line in pieces", {"Loading: ", "stage 1\n", "done\n"}, "      42 Loading: stage 1\n      42 done\n"},
+        {"an unended line", {"half"}, "      42 half"},
+        {"an empty line", {"\n"}, "      42 \n"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        bool lineStart = true;
+        for (const std::string& text : c.texts)
+            core::writeTraceLines(file, text, lineStart, 42);
+        std::rewind(file);
+        std::string written;
+        for (int ch; (ch = std::fgetc(file)) != EOF;)
+            written += static_cast<char>(ch);
+        std::fclose(file);
+        EXPECT_EQ(written, c.log);
+    }
+}
+
+TEST_F(CoreFiles, TheTraceLogTimesItsLinesAndTheSinkGetsTheTextAlone)
+{
+    std::string seen;
+    core::setPrintQuiet(true);
+    core::setPrintSink(&collect, &seen);
+    ASSERT_TRUE(core::setTraceLog("trace.log"));
+    const uint64_t before = core::millisecondsSinceStart();
+    CGPrintf("SetThreadState: %i -> %i\n", 0, 2);
+    const uint64_t after = core::millisecondsSinceStart();
+    core::setTraceLog("");
+    core::setPrintSink(nullptr, nullptr);
+    core::setPrintQuiet(false);
+    EXPECT_EQ(seen, "SetThreadState: 0 -> 2\n");
+    std::ifstream in("trace.log");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    ASSERT_GT(line.size(), 9u);
+    EXPECT_EQ(line.substr(9), "SetThreadState: 0 -> 2");
+    const uint64_t stamp = std::stoull(line.substr(0, 8));
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
 }
 
 TEST(CoreGlobalError, KeepsTheLastReportAndCounts)

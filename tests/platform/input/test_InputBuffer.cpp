@@ -89,6 +89,47 @@ TEST(InputBuffer, fedValuesReachTheValueObjects)
     buffer.setControl("none", 1.0f, 0xFF); // unknown names change nothing
 }
 
+TEST(InputBuffer, eventsSentToTheInterfaceMoveTheControlsOfTheirNamesForOneStep)
+{
+    input::IInputInterface devices;
+    devices.sendEvent({input::actionMapper.getEventId("Record"), 1, 1.0f}); // before the buffer: not its event
+    InputBuffer buffer;
+    buffer.init(&devices, 1);
+    buffer.regControl(CONTROL_BUTTON, "Record");
+    buffer.regControl(CONTROL_STICK_AXIS, "Pitch");
+    const ButtonValue* record = asButton(buffer.getItem("Record"));
+    buffer.update(1.0f);
+    EXPECT_EQ(static_cast<uint8_t>(record->getValue()), 0);
+
+    // A press and its release within one step: one of each, up again.
+    devices.sendEvent({input::actionMapper.getEventId("Record"), 1, 1.0f});
+    devices.sendEvent({input::actionMapper.getEventId("Record"), 1, 0.0f});
+    devices.sendEvent({input::actionMapper.getEventId("Pitch"), 1, 0.5f});
+    devices.sendEvent({input::actionMapper.getEventId("NotHere"), 1, 1.0f});
+    buffer.update(1.0f);
+    EXPECT_EQ(static_cast<uint8_t>(record->getValue()), 0x09);
+    EXPECT_TRUE(isDown(record) && isUp(record) && !isPressed(record)) << "went down and up, not held";
+    EXPECT_DOUBLE_EQ(asAxis(buffer.getItem("Pitch"))->getValue(), 0.5);
+    // The next step has none of it; a held press stays down.
+    devices.sendEvent({input::actionMapper.getEventId("Record"), 1, 1.0f});
+    buffer.update(1.0f);
+    EXPECT_EQ(static_cast<uint8_t>(record->getValue()), 0x88);
+    buffer.update(1.0f);
+    EXPECT_EQ(static_cast<uint8_t>(record->getValue()), 0xC0) << "down, and down at the step before";
+    devices.sendEvent({input::actionMapper.getEventId("Record"), 1, 0.0f});
+    buffer.update(1.0f);
+    EXPECT_EQ(static_cast<uint8_t>(record->getValue()), 0x41);
+    buffer.update(1.0f);
+    EXPECT_EQ(static_cast<uint8_t>(record->getValue()), 0);
+
+    // A buffer that steps rarely gets the latest events the interface keeps.
+    for (size_t i = 0; i < input::IInputInterface::ROUTED_EVENTS + 10; ++i)
+        devices.sendEvent({input::actionMapper.getEventId("Pitch"), 1, static_cast<float>(i)});
+    buffer.update(1.0f);
+    EXPECT_DOUBLE_EQ(asAxis(buffer.getItem("Pitch"))->getValue(), input::IInputInterface::ROUTED_EVENTS + 9);
+    EXPECT_EQ(devices.getEvents().size(), input::IInputInterface::ROUTED_EVENTS + 17) << "every event is kept in order";
+}
+
 TEST(ControlValue, buttonTestsReadTheirBitsAndNullIsNeverDown)
 {
     struct SCase

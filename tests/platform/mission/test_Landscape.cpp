@@ -67,6 +67,32 @@ TEST(LandscapeTest, WaterIsTheNearestSampleAndRoughnessIsBilinear)
     EXPECT_FLOAT_EQ(map.getRoughness(3000, 0), 0.0f);
 }
 
+TEST(LandscapeTest, TheWaterSectionGivesEachSampleItsKindOfWater)
+{
+    std::string error;
+    MissionManagerSpace::DBLandscape landscape;
+    EXPECT_EQ(landscape.getWaterType(0, 0), WATER_NONE) << "the flat map is dry";
+    landscape.setFlatMap(0, true);
+    EXPECT_EQ(landscape.getWaterType(0, 0), WATER_SEA) << "its water is the sea";
+    ASSERT_TRUE(landscape.loadMap(GAME_TEST_FILE("/lake.landscape"), error)) << error;
+    struct SCase
+    {
+        double x;
+        int32_t type;
+    };
+    for (const SCase c : {SCase{0, WATER_SEA}, SCase{40, WATER_SEA}, SCase{100, WATER_NONE}, SCase{160, WATER_INLAND},
+                          SCase{500, WATER_INLAND}})
+    {
+        EXPECT_EQ(landscape.getWaterType(c.x, 50), c.type) << c.x;
+        EXPECT_EQ(landscape.isWater(c.x, 50), c.type != WATER_NONE) << c.x;
+    }
+    EXPECT_FLOAT_EQ(landscape.getWater(200, 0), 1.0f) << "either kind is water";
+    // The harbour's 0 and 1 are dry land and the sea.
+    ASSERT_TRUE(landscape.loadMap(GAME_TEST_FILE("/harbour.landscape"), error)) << error;
+    EXPECT_EQ(landscape.getWaterType(1150, -450), WATER_SEA);
+    EXPECT_EQ(landscape.getWaterType(1000, -500), WATER_NONE);
+}
+
 TEST(LandscapeTest, ABadFileIsRefusedWithItsLineAndTheMapStaysAsItWas)
 {
     struct SCase
@@ -87,7 +113,8 @@ TEST(LandscapeTest, ABadFileIsRefusedWithItsLineAndTheMapStaysAsItWas)
         {"landscape 1\nsize 1 1\nspacing 0\n", "t.landscape:3: spacing must lie in 0.01..100000"},
         {"landscape 1\nsize 1 1\nheights 1e999\n", "t.landscape:3: bad heights '1e999'"},
         {"landscape 1\nsize 1 1\nheights 200000\n", "t.landscape:3: height out of range"},
-        {"landscape 1\nsize 1 1\nheights 1\nwater 0.5\n", "t.landscape:4: water values are 0 or 1"},
+        {"landscape 1\nsize 1 1\nheights 1\nwater 0.5\n", "t.landscape:4: water values are 0, 1 or 2"},
+        {"landscape 1\nsize 1 1\nheights 1\nwater 3\n", "t.landscape:4: water values are 0, 1 or 2"},
         {"landscape 1\nsize 1 1\nheights 1\nroughness 2\n", "t.landscape:4: roughness values lie in 0..1"},
         {"landscape 1\nsize 1 1\nheights 1\nslope 3\n", "t.landscape:4: unknown key 'slope'"},
         {"landscape 1\nsize 1 1\n", "a landscape needs 'size' and 'heights'"},

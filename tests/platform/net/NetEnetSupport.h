@@ -2,12 +2,15 @@
 // A server and clients of the datagram-layer network on loopback, pumped by
 // the test: a replicated test object with one event slot and one kept state
 // slot, and a client that builds the replicas of what it is told about.
+#include "platform/net/NetEnet.h"
 #include "platform/net/NetEnetClient.h"
 #include "platform/net/NetEnetServer.h"
 #include "platform/net/NetObject.h"
+#include "platform/net/NetWire.h"
 
 #include "tests/support/Wait.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -149,4 +152,115 @@ public:
 private:
     std::atomic<bool> m_bStop{false};
     std::thread m_Thread;
+};
+
+// A peer speaking the frames by hand, as a modified client would, from a
+// loopback address of its choice (any of 127.0.0.0/8).
+class CRawPeer
+{
+public:
+    explicit CRawPeer(int32_t port, const char* local = nullptr)
+    {
+        NetEnet::startLayer();
+        ENetAddress from;
+        from.host = ENET_HOST_ANY;
+        from.port = 0;
+        if (local)
+            enet_address_set_host_ip(&from, local);
+        m_pHost = enet_host_create(local ? &from : nullptr, 1, NetWire::kChannelCount, 0, 0);
+        ENetAddress address;
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = static_cast<enet_uint16>(port);
+        m_pPeer = enet_host_connect(m_pHost, &address, NetWire::kChannelCount, 0);
+        ENetEvent event;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_support::kWaitMs);
+        while (!connected && !disconnected && std::chrono::steady_clock::now() < until)
+            if (enet_host_service(m_pHost, &event, 5) > 0)
+                take(event);
+    }
+    ~CRawPeer()
+    {
+        if (m_pPeer)
+            enet_peer_reset(m_pPeer);
+        enet_host_destroy(m_pHost);
+    }
+    void send(const NetWire::SFrame& frame)
+    {
+        if (!m_pPeer)
+            return;
+        NetEnet::sendFrame(m_pPeer, frame, NetWire::kReliableChannel, true);
+        enet_host_flush(m_pHost);
+    }
+    void sendBytes(const std::vector<uint8_t>& bytes)
+    {
+        if (!m_pPeer)
+            return;
+        NetEnet::sendBytes(m_pPeer, bytes.data(), bytes.size(), NetWire::kReliableChannel, true);
+        enet_host_flush(m_pHost);
+    }
+    void hello()
+    {
+        NetWire::SFrame frame;
+        frame.kind = NetWire::HELLO;
+        send(frame);
+    }
+    void askWith(const std::string& password)
+    {
+        NetWire::SFrame frame;
+        frame.kind = NetWire::USER_REQUEST;
+        frame.id = 10;
+        frame.password = password;
+        send(frame);
+    }
+    // Services the connection until done() holds (on what arrived so far)
+    // or the time is up; false then.
+    bool pumpUntil(const std::function<bool()>& done, int ms = test_support::kWaitMs)
+    {
+        ENetEvent event;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            if (enet_host_service(m_pHost, &event, 2) > 0)
+                take(event);
+        return done();
+    }
+    // The last frame of a kind that arrived, or null.
+    const NetWire::SFrame* last(NetWire::EKind kind) const
+    {
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+            if (it->kind == kind)
+                return &*it;
+        return nullptr;
+    }
+    size_t count(NetWire::EKind kind) const
+    {
+        return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [&](const auto& f) { return f.kind == kind; }));
+    }
+
+    bool connected = false;
+    bool disconnected = false;
+    uint32_t reason = 0; // of the disconnection
+    std::vector<NetWire::SFrame> frames;
+
+private:
+    void take(const ENetEvent& event)
+    {
+        if (event.type == ENET_EVENT_TYPE_CONNECT)
+            connected = true;
+        else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+        {
+            disconnected = true;
+            reason = event.data;
+            m_pPeer = nullptr;
+        }
+        else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+        {
+            NetWire::SFrame frame;
+            if (NetWire::decode(event.packet->data, event.packet->dataLength, frame))
+                frames.push_back(frame);
+            enet_packet_destroy(event.packet);
+        }
+    }
+
+    ENetHost* m_pHost;
+    ENetPeer* m_pPeer;
 };

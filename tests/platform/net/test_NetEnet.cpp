@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -33,10 +35,11 @@ private:
 class NetEnetGame : public ::testing::Test
 {
 protected:
-    void startServer(const std::string& password, uint16_t maxClients = 20)
+    void startServer(const std::string& password, uint16_t maxClients = 20, const SNetJoinPolicy& policy = {})
     {
         m_pServer = std::make_unique<CNetEnetServer>(SNetInfo{"test", "127.0.0.1", 0, {}}, password);
         m_pServer->setLocalIP("127.0.0.1");
+        m_pServer->setJoinPolicy(policy);
         ASSERT_TRUE(m_pServer->start(0, maxClients));
         m_iPort = m_pServer->getNetInfo().port;
         ASSERT_GT(m_iPort, 0);
@@ -51,13 +54,16 @@ protected:
     {
         auto peer = std::make_unique<CTestPeer>(false);
         EXPECT_TRUE(peer->client.connect(("127.0.0.1:" + std::to_string(m_iPort)).c_str()));
-        EXPECT_TRUE(pumpUntil({peer.get()}, [&] { return peer->index() > 0; }));
+        // The hello is heard at once; the index comes with the password.
+        EXPECT_TRUE(pumpUntil({peer.get()}, [&] { return !peer->client.isIndexExpected(); }));
+        EXPECT_EQ(peer->index(), -1);
         SNetUserCommand reply;
         {
             CBackgroundPump pump(*m_pHost);
             reply = peer->client.requestUserData(10, password.c_str());
         }
         EXPECT_EQ(reply.accepted, 1);
+        EXPECT_GT(peer->index(), 0);
         peer->client.activate();
         return peer;
     }
@@ -184,7 +190,7 @@ TEST_F(NetEnetGame, AWrongPasswordIsRefusedAndTheServerWillNotActivateOrListen)
     CTestNetObject& hostObject = m_pHost->makeOwn(1);
     CTestPeer rogue(false);
     ASSERT_TRUE(rogue.client.connect("127.0.0.1", m_iPort));
-    ASSERT_TRUE(pumpUntil({&rogue}, [&] { return rogue.index() > 0; }));
+    ASSERT_TRUE(pumpUntil({&rogue}, [&] { return !rogue.client.isIndexExpected(); }));
     SNetUserCommand reply;
     {
         CBackgroundPump pump(*m_pHost);
@@ -193,6 +199,7 @@ TEST_F(NetEnetGame, AWrongPasswordIsRefusedAndTheServerWillNotActivateOrListen)
     EXPECT_EQ(reply.accepted, 0);
     EXPECT_EQ(reply.length, 0);
     EXPECT_EQ(m_Crc.asked, 0);
+    EXPECT_EQ(rogue.index(), -1); // no place for a wrong password
     // Activating anyway: the server closes the connection, and nothing the
     // rogue sent reached the host.
     rogue.client.activate();
@@ -349,58 +356,6 @@ TEST_F(NetEnetGame, DeparturesAndKicksAreToldAndTheKickedClientHearsItFromTheSer
     ASSERT_TRUE(pumpUntil({m_pHost.get(), stays.get()}, [&] { return stays->kicked == 1 && m_pHost->kicked == 1; }));
 }
 
-// A peer speaking the frames by hand, as a modified client would.
-class CRawPeer
-{
-public:
-    explicit CRawPeer(int32_t port)
-    {
-        m_pHost = enet_host_create(nullptr, 1, NetWire::kChannelCount, 0, 0);
-        ENetAddress address;
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        address.port = static_cast<enet_uint16>(port);
-        m_pPeer = enet_host_connect(m_pHost, &address, NetWire::kChannelCount, 0);
-        ENetEvent event;
-        connected = enet_host_service(m_pHost, &event, test_support::kWaitMs) > 0 && event.type == ENET_EVENT_TYPE_CONNECT;
-    }
-    ~CRawPeer()
-    {
-        enet_peer_reset(m_pPeer);
-        enet_host_destroy(m_pHost);
-    }
-    void send(const NetWire::SFrame& frame)
-    {
-        NetEnet::sendFrame(m_pPeer, frame, NetWire::kReliableChannel, true);
-        enet_host_flush(m_pHost);
-    }
-    void sendBytes(const std::vector<uint8_t>& bytes)
-    {
-        NetEnet::sendBytes(m_pPeer, bytes.data(), bytes.size(), NetWire::kReliableChannel, true);
-        enet_host_flush(m_pHost);
-    }
-    // Services the connection for a while; the frames that arrived.
-    std::vector<NetWire::SFrame> pump(int ms)
-    {
-        std::vector<NetWire::SFrame> frames;
-        ENetEvent event;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until)
-            if (enet_host_service(m_pHost, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
-            {
-                NetWire::SFrame frame;
-                if (NetWire::decode(event.packet->data, event.packet->dataLength, frame))
-                    frames.push_back(frame);
-                enet_packet_destroy(event.packet);
-            }
-        return frames;
-    }
-    bool connected = false;
-
-private:
-    ENetHost* m_pHost;
-    ENetPeer* m_pPeer;
-};
-
 TEST_F(NetEnetGame, AForgedAnnouncementOrRemovalOfAnotherPeersObjectIsDroppedAndGarbageIsIgnored)
 {
     startServer("");
@@ -441,16 +396,13 @@ TEST_F(NetEnetGame, AForgedAnnouncementOrRemovalOfAnotherPeersObjectIsDroppedAnd
     remove.index = -1;
     remove.gid = hostObject.getGID();
     forger.send(remove);
-    // Its own object is announced, with its real index whatever it claims.
+    // Its own object is announced, with its real index whatever it claims:
+    // the hello is answered first, the index comes with the activation.
     NetWire::SFrame own = announce;
-    int16_t forgerIndex = -1;
-    ASSERT_TRUE(test_support::waitFor([&] { return forgerIndex > 0; },
-                                      [&] {
-                                          for (const NetWire::SFrame& got : forger.pump(5))
-                                              if (got.kind == NetWire::WELCOME)
-                                                  forgerIndex = got.index;
-                                      }))
-        << "no welcome";
+    ASSERT_TRUE(forger.pumpUntil([&] { return forger.count(NetWire::WELCOME) == 2; }));
+    EXPECT_EQ(forger.frames.front().index, -1);
+    const int16_t forgerIndex = forger.last(NetWire::WELCOME)->index;
+    ASSERT_GT(forgerIndex, 0);
     own.header = CTestNetObject((12 << 10) | forgerIndex, 77).makeCreationHeader();
     forger.send(own);
     ASSERT_TRUE(pumpUntil({m_pHost.get(), honest.get()}, [&] { return honest->replicas.size() == 2; }));
@@ -472,4 +424,311 @@ TEST_F(NetEnetGame, ASecondServerOnTheSamePortFailsToStartAndAnUnreachableConnec
     CTestPeer peer(false);
     EXPECT_FALSE(peer.client.connect("127.0.0.1:notaport"));
     EXPECT_FALSE(peer.client.connect("127.0.0.1:0"));
+}
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Hostile peers on loopback addresses of their own, serviced on a thread of
+// their own: connections that say hello and nothing more and are held open,
+// and, from startJoins on, joins that each say hello and a wrong password on
+// a connection of their own, a few at a time from each address, until all
+// have ended (answered, refused or dropped by the server).
+class CHostileFlood
+{
+public:
+    struct SPlan
+    {
+        int helloAddresses = 8;     // 127.0.0.10 and on
+        int helloEach = 8;
+        int wrongAddresses = 10;    // 127.0.0.40 and on
+        int wrongJoins = 1000;      // in all, shared among the addresses
+        int inFlightEach = 10;
+    };
+
+    CHostileFlood(int32_t port, const SPlan& plan) : m_Plan(plan), m_iPort(port)
+    {
+        NetEnet::startLayer();
+        for (int a = 0; a < plan.helloAddresses; ++a)
+            m_Hello.push_back(makeHost(10 + a, plan.helloEach));
+        for (int a = 0; a < plan.wrongAddresses; ++a)
+        {
+            m_Wrong.push_back(makeHost(40 + a, plan.inFlightEach));
+            m_Left.push_back(plan.wrongJoins / plan.wrongAddresses + (a < plan.wrongJoins % plan.wrongAddresses ? 1 : 0));
+            m_InFlight.push_back(0);
+        }
+        for (ENetHost* host : m_Hello)
+            for (int i = 0; i < plan.helloEach; ++i)
+                enet_host_connect(host, &m_Server, NetWire::kChannelCount, 0);
+        m_Thread = std::thread([this] { run(); });
+    }
+    ~CHostileFlood()
+    {
+        m_bStop = true;
+        m_Thread.join();
+        for (ENetHost* host : m_Hello)
+            enet_host_destroy(host);
+        for (ENetHost* host : m_Wrong)
+            enet_host_destroy(host);
+    }
+    void startJoins() { m_bJoins = true; }
+    std::string seen() const
+    {
+        return "hello-only held " + std::to_string(helloHeld) + ", dropped " + std::to_string(helloDropped) +
+               "; wrong-password joins ended " + std::to_string(joinsEnded) + ", answered " + std::to_string(answered) +
+               ", refused " + std::to_string(refused) + "; indexes given " + std::to_string(indexesGiven);
+    }
+
+    std::atomic<int> helloHeld{0};    // said hello and are still connected
+    std::atomic<int> helloDropped{0}; // dropped by the server after their hello
+    std::atomic<int> joinsEnded{0};
+    std::atomic<int> answered{0};     // wrong-password answers that came
+    std::atomic<int> refused{0};      // joins the server closed as refused
+    std::atomic<int> indexesGiven{0}; // welcomes with an index: none may come
+
+private:
+    ENetHost* makeHost(int lastByte, int peers)
+    {
+        ENetAddress from;
+        enet_address_set_host_ip(&from, ("127.0.0." + std::to_string(lastByte)).c_str());
+        from.port = 0;
+        enet_address_set_host_ip(&m_Server, "127.0.0.1");
+        m_Server.port = static_cast<enet_uint16>(m_iPort);
+        ENetHost* host = enet_host_create(&from, static_cast<size_t>(peers), NetWire::kChannelCount, 0, 0);
+        EXPECT_NE(host, nullptr);
+        return host;
+    }
+    static void send(ENetHost* host, ENetPeer* peer, const NetWire::SFrame& frame)
+    {
+        NetEnet::sendFrame(peer, frame, NetWire::kReliableChannel, true);
+        enet_host_flush(host);
+    }
+    void run()
+    {
+        NetWire::SFrame hello;
+        hello.kind = NetWire::HELLO;
+        NetWire::SFrame wrong;
+        wrong.kind = NetWire::USER_REQUEST;
+        wrong.id = 10;
+        wrong.password = "guess";
+        while (!m_bStop)
+        {
+            for (ENetHost* host : m_Hello)
+                service(host, [&](ENetEvent& event) {
+                    if (event.type == ENET_EVENT_TYPE_CONNECT)
+                    {
+                        send(host, event.peer, hello);
+                        ++helloHeld;
+                    }
+                    else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                    {
+                        --helloHeld;
+                        ++helloDropped;
+                    }
+                });
+            for (size_t a = 0; a < m_Wrong.size(); ++a)
+            {
+                ENetHost* host = m_Wrong[a];
+                while (m_bJoins && m_Left[a] > 0 && m_InFlight[a] < m_Plan.inFlightEach &&
+                       enet_host_connect(host, &m_Server, NetWire::kChannelCount, 0))
+                {
+                    --m_Left[a];
+                    ++m_InFlight[a];
+                }
+                auto end = [&](ENetPeer* peer, bool now) {
+                    if (now)
+                        enet_peer_disconnect_now(peer, 0);
+                    --m_InFlight[a];
+                    ++joinsEnded;
+                };
+                service(host, [&](ENetEvent& event) {
+                    if (event.type == ENET_EVENT_TYPE_CONNECT)
+                    {
+                        send(host, event.peer, hello);
+                        send(host, event.peer, wrong);
+                    }
+                    else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                    {
+                        refused += event.data == NetWire::REASON_REFUSED ? 1 : 0;
+                        end(event.peer, false);
+                    }
+                    else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    {
+                        NetWire::SFrame frame;
+                        if (NetWire::decode(event.packet->data, event.packet->dataLength, frame) &&
+                            frame.kind == NetWire::USER_REPLY)
+                        {
+                            ++answered;
+                            end(event.peer, true);
+                        }
+                    }
+                });
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    template <class F> void service(ENetHost* host, F&& onEvent)
+    {
+        ENetEvent event;
+        int got = enet_host_service(host, &event, 0);
+        while (got > 0)
+        {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            {
+                NetWire::SFrame frame;
+                if (NetWire::decode(event.packet->data, event.packet->dataLength, frame) && frame.kind == NetWire::WELCOME &&
+                    frame.index >= 0)
+                    ++indexesGiven;
+            }
+            onEvent(event);
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+            got = enet_host_check_events(host, &event);
+        }
+    }
+
+    SPlan m_Plan;
+    int32_t m_iPort;
+    ENetAddress m_Server{};
+    std::vector<ENetHost*> m_Hello;
+    std::vector<ENetHost*> m_Wrong;
+    std::vector<int> m_Left;
+    std::vector<int> m_InFlight;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bJoins{false};
+    std::thread m_Thread;
+};
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound)
+{
+    const auto until = Clock::now() + bound;
+    while (!done() && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return done();
+}
+} // namespace
+
+TEST_F(NetEnetGame, HelloOnlyConnectionsAndWrongPasswordJoinsKeepNoPlayerOutWhoJoinsAndPlaysWithinTwoSeconds)
+{
+    // Eight places: 64 connections holding one each at their hello would
+    // keep the player out.
+    startServer("pw", 8);
+    CHostileFlood flood(m_iPort, CHostileFlood::SPlan{});
+    ASSERT_TRUE(waitUntil([&] { return flood.helloHeld == 64; }, std::chrono::seconds(8))) << flood.seen();
+
+    // The player joins and plays while the wrong passwords come: his object
+    // reaches the host and the host's reaches him, all within 2 s of his
+    // connect.
+    flood.startJoins();
+    const auto start = Clock::now();
+    CTestPeer player(false);
+    ASSERT_TRUE(player.client.connect(("127.0.0.1:" + std::to_string(m_iPort)).c_str()));
+    SNetUserCommand reply;
+    {
+        CBackgroundPump pump(*m_pHost);
+        reply = player.client.requestUserData(10, "pw");
+    }
+    ASSERT_EQ(reply.accepted, 1) << flood.seen();
+    ASSERT_GT(player.index(), 0);
+    player.client.activate();
+    CTestNetObject& mine = player.makeOwn(1);
+    CTestNetObject& hosts = m_pHost->makeOwn(1);
+    mine.sendOn(mine.m_pEvent, 7);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(start + std::chrono::seconds(2) - Clock::now());
+    const bool played = pumpUntil(
+        {m_pHost.get(), &player},
+        [&] {
+            CTestNetObject* copy = m_pHost->replica(mine.getGID());
+            return copy && !copy->received.empty() && player.replica(hosts.getGID()) != nullptr;
+        },
+        std::max(left, std::chrono::milliseconds(0)));
+    const int heldWhilePlaying = flood.helloHeld;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    EXPECT_TRUE(played) << "joined and played in " << took.count() << " ms; " << flood.seen();
+    EXPECT_EQ(heldWhilePlaying, 64) << flood.seen();
+    EXPECT_EQ(m_pServer->getNumActivClients(), 2);
+
+    // Every hostile join ended; none was given a place.
+    EXPECT_TRUE(waitUntil([&] { return flood.joinsEnded == 1000; }, std::chrono::seconds(20))) << flood.seen();
+    EXPECT_EQ(flood.indexesGiven, 0);
+    EXPECT_GT(flood.refused, 900) << flood.seen();
+}
+
+TEST_F(NetEnetGame, WrongPasswordsAreAnsweredLaterEachTimeUntilTheAddressIsRefusedAndUnjoinedConnectionsAreDropped)
+{
+    SNetJoinPolicy policy;
+    policy.joinTimeout = std::chrono::milliseconds(800);
+    policy.firstDelay = std::chrono::milliseconds(100);
+    policy.maxDelay = std::chrono::milliseconds(300);
+    policy.failuresBeforeRefusal = 4;
+    startServer("pw", 8, policy);
+    CBackgroundPump host(*m_pHost);
+
+    // Whatever a connection has said, it is dropped when it has not joined
+    // in time: silent, hello only, or with the right password and an index.
+    {
+        CRawPeer silent(m_iPort, "127.0.0.50"), hello(m_iPort, "127.0.0.51"), checked(m_iPort, "127.0.0.52");
+        ASSERT_TRUE(silent.connected && hello.connected && checked.connected);
+        hello.hello();
+        checked.hello();
+        checked.askWith("pw");
+        ASSERT_TRUE(checked.pumpUntil([&] { return checked.count(NetWire::USER_REPLY) == 1; }));
+        EXPECT_GT(checked.last(NetWire::WELCOME)->index, 0);
+        EXPECT_EQ(checked.last(NetWire::USER_REPLY)->accepted, 1);
+        for (CRawPeer* peer : {&silent, &hello, &checked})
+        {
+            ASSERT_TRUE(peer->pumpUntil([&] { return peer->disconnected; }));
+            EXPECT_EQ(peer->reason, NetWire::REASON_REFUSED);
+        }
+    }
+
+    // Each wrong password of one address waits longer for its answer (no
+    // sooner than 100, 200 and 300 ms), and gets no index.
+    const int delays[] = {100, 200, 300};
+    for (int delay : delays)
+    {
+        SCOPED_TRACE(delay);
+        CRawPeer guess(m_iPort, "127.0.0.60");
+        ASSERT_TRUE(guess.connected);
+        guess.hello();
+        const auto asked = Clock::now();
+        guess.askWith("nope");
+        ASSERT_TRUE(guess.pumpUntil([&] { return guess.count(NetWire::USER_REPLY) == 1; }));
+        EXPECT_GE(Clock::now() - asked, std::chrono::milliseconds(delay));
+        EXPECT_EQ(guess.last(NetWire::USER_REPLY)->accepted, 0);
+        EXPECT_EQ(guess.last(NetWire::WELCOME)->index, -1);
+    }
+    // The fourth refuses the address: that connection goes at once, and so
+    // does every later one from it, while another address still joins.
+    CRawPeer fourth(m_iPort, "127.0.0.60");
+    fourth.hello();
+    fourth.askWith("nope");
+    ASSERT_TRUE(fourth.pumpUntil([&] { return fourth.disconnected; }));
+    EXPECT_EQ(fourth.reason, NetWire::REASON_REFUSED);
+    EXPECT_EQ(fourth.count(NetWire::USER_REPLY), 0u);
+    CRawPeer again(m_iPort, "127.0.0.60");
+    ASSERT_TRUE(again.pumpUntil([&] { return again.disconnected; }));
+    EXPECT_EQ(again.reason, NetWire::REASON_REFUSED);
+    CRawPeer other(m_iPort, "127.0.0.61");
+    other.hello();
+    other.askWith("pw");
+    ASSERT_TRUE(other.pumpUntil([&] { return other.count(NetWire::USER_REPLY) == 1; }));
+    EXPECT_EQ(other.last(NetWire::USER_REPLY)->accepted, 1);
+    EXPECT_FALSE(other.disconnected);
+
+    // One address may have eight connections waiting for their join (each
+    // is heard); the ninth is refused at once.
+    std::vector<std::unique_ptr<CRawPeer>> waiting;
+    for (int i = 0; i < 8; ++i)
+    {
+        waiting.push_back(std::make_unique<CRawPeer>(m_iPort, "127.0.0.70"));
+        CRawPeer& peer = *waiting.back();
+        peer.hello();
+        ASSERT_TRUE(peer.pumpUntil([&] { return peer.count(NetWire::WELCOME) == 1 || peer.disconnected; }));
+        EXPECT_FALSE(peer.disconnected);
+    }
+    CRawPeer ninth(m_iPort, "127.0.0.70");
+    ASSERT_TRUE(ninth.pumpUntil([&] { return ninth.disconnected; }));
+    EXPECT_EQ(ninth.reason, NetWire::REASON_REFUSED);
 }

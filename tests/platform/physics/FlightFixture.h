@@ -64,6 +64,20 @@ protected:
             tick();
     }
 
+    // The heading (rad, clockwise seen from above as the instruments run),
+    // and the pedals that keep it on the ground (the run's torque swings it).
+    double headingRadians() const
+    {
+        double yaw, pitch, roll;
+        m_Plane->getPointerToDynamicBody()->getYawPitchRoll(yaw, pitch, roll);
+        return -yaw;
+    }
+    void holdHeading(double target)
+    {
+        const double r = -m_Plane->getPointerToDynamicBody()->getAngularVelocity()[1];
+        const double signal = 12.0 * (target - headingRadians()) - 3.0 * r;
+        m_Pilot.setYawSignal(signal < -1 ? -1 : (signal > 1 ? 1 : signal));
+    }
     double pitchDegrees() const { return m_Plane->getPointerToInstruments()->m_fPitch; }
     double rollDegrees() const { return m_Plane->getPointerToInstruments()->m_fRoll; }
     double altitude() const { return m_Plane->getPointerToDynamicBody()->getPosition()[1]; }

@@ -2,9 +2,15 @@
 #include "FlightFixture.h"
 
 #include "platform/physics/AeroplaneType.h"
+#include "platform/physics/Engine.h"
 
+#include "platform/core/Print.h"
+#include "platform/physics/Aeroplane.h"
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace Kestrin;
 
@@ -21,13 +27,15 @@ TEST(AeroplaneType, theShippedTypesReadWithTheirParts)
     CAeroplaneTypes types;
     std::string error;
     ASSERT_TRUE(types.loadTypes(physics_test::shippedTypes().c_str(), error)) << error;
-    ASSERT_EQ(types.getTypesTotal(), 2);
+    ASSERT_EQ(types.getTypesTotal(), 4);
     EXPECT_EQ(types.getTypeNumber("Pipit"), 1);
     EXPECT_EQ(types.getTypeNumber("heron"), 2); // class names ignore case
+    EXPECT_EQ(types.getTypeNumber("Shrike"), 3);
+    EXPECT_EQ(types.getTypeNumber("Curlew"), 4);
     EXPECT_EQ(types.getTypeNumber("Albatross"), 0);
     EXPECT_EQ(types.getTypeNumber(nullptr), 0);
     EXPECT_EQ(types.getType(0), nullptr);
-    EXPECT_EQ(types.getType(3), nullptr);
+    EXPECT_EQ(types.getType(5), nullptr);
     const SAeroplaneType& pipit = *types.getType(1);
     EXPECT_EQ(pipit.engines.size(), 1u);
     EXPECT_EQ(pipit.wheels.size(), 3u);
@@ -42,8 +50,99 @@ TEST(AeroplaneType, theShippedTypesReadWithTheirParts)
     ASSERT_EQ(types.getType(2)->sirens.size(), 1u);
     EXPECT_FLOAT_EQ(types.getType(2)->sirens[0].rpmPerSpeed, 40);
     EXPECT_TRUE(pipit.sirens.empty());
+    EXPECT_EQ(pipit.engines[0].propPitch, 0) << "a governed propeller";
+    EXPECT_EQ(pipit.wheels[0].sinkLimit, 0) << "legs that never break";
+    // The aeroplanes of 1917: fixed-pitch propellers, a rotary with its blip
+    // switch, two wheels that break past their limits and a tail skid.
+    const SAeroplaneType& shrike = *types.getType(3);
+    ASSERT_EQ(shrike.engines.size(), 1u);
+    EXPECT_GT(shrike.engines[0].propPitch, 0);
+    EXPECT_TRUE(shrike.engines[0].rotary);
+    EXPECT_TRUE(shrike.engines[0].blipSwitch);
+    EXPECT_GT(shrike.engines[0].engineInertia, 0);
+    EXPECT_EQ(shrike.engines[0].rotation, 1);
+    const SAeroplaneType& curlew = *types.getType(4);
+    EXPECT_FALSE(curlew.engines[0].rotary);
+    EXPECT_FALSE(curlew.engines[0].blipSwitch);
+    for (const SAeroplaneType* type : {&shrike, &curlew})
+    {
+        EXPECT_EQ(type->flapsNotches, std::vector<float>{0}) << type->className << ": no flaps";
+        ASSERT_EQ(type->wheels.size(), 2u) << type->className;
+        for (const SWheelSpec& wheel : type->wheels)
+        {
+            EXPECT_FALSE(wheel.retractable) << type->className;
+            EXPECT_EQ(wheel.brake, 0) << type->className << ": no brakes";
+            EXPECT_GT(wheel.sinkLimit, 0) << type->className;
+            EXPECT_GT(wheel.sideLimit, 0) << type->className;
+        }
+        EXPECT_EQ(type->contacts.front().name, "Tail skid") << type->className;
+        EXPECT_FLOAT_EQ(type->contentType, 2) << type->className;
+    }
     // The registry keeps a class name once.
     EXPECT_EQ(types.addType(pipit), 0);
+}
+
+TEST(AeroplaneType, theKeysOfThePropellerTheStallAndTheLegsReadWithTheirDefaults)
+{
+    SAeroplaneType type;
+    std::string error;
+    ASSERT_TRUE(parse("class_name = A\nstall_pitch = 0.2; elevator_stall = 0.5; fin_stall = 0.4\n"
+                      "engine \"E\" { prop_pitch = 3; prop_inertia = 6; rotary = yes; engine_inertia = 9\n"
+                      "  blip_switch = yes; prop_rotation = left; friction = 0.1; slipstream = 0.3 }\n"
+                      "engine \"F\" { position = 0, 0, 3 }\n"
+                      "wheel \"W\" { sink_limit = 3; side_limit = 4000 }\n",
+                      type, error))
+        << error;
+    EXPECT_FLOAT_EQ(type.stallPitch, 0.2f);
+    EXPECT_FLOAT_EQ(type.elevatorStall, 0.5f);
+    EXPECT_FLOAT_EQ(type.finStall, 0.4f);
+    const SEngineSpec& e = type.engines[0];
+    EXPECT_FLOAT_EQ(e.propPitch, 3);
+    EXPECT_FLOAT_EQ(e.propInertia, 6);
+    EXPECT_TRUE(e.rotary);
+    EXPECT_FLOAT_EQ(e.engineInertia, 9);
+    EXPECT_TRUE(e.blipSwitch);
+    EXPECT_EQ(e.rotation, -1);
+    EXPECT_FLOAT_EQ(e.friction, 0.1f);
+    EXPECT_FLOAT_EQ(e.slipstream, 0.3f);
+    EXPECT_FLOAT_EQ(type.wheels[0].sinkLimit, 3);
+    EXPECT_FLOAT_EQ(type.wheels[0].sideLimit, 4000);
+    // Not given: a governed propeller of 0.5 D³, turning right, whose wash
+    // blows over the tail from the centre line only.
+    const SEngineSpec& f = type.engines[1];
+    EXPECT_EQ(f.propPitch, 0);
+    EXPECT_EQ(f.rotation, 1);
+    EXPECT_FALSE(f.rotary);
+    EXPECT_FALSE(f.blipSwitch);
+    CPistonEngine governed(f);
+    EXPECT_FALSE(governed.isFixedPitch());
+    EXPECT_DOUBLE_EQ(governed.getRotorInertia(), 0.5 * 8);
+    EXPECT_EQ(governed.getSlipstreamShare(), 0) << "off the centre line";
+    SEngineSpec centre = f;
+    centre.position[2] = 0;
+    EXPECT_DOUBLE_EQ(CPistonEngine(centre).getSlipstreamShare(), 0.6);
+    CPistonEngine fixed(e);
+    EXPECT_TRUE(fixed.isFixedPitch());
+    EXPECT_DOUBLE_EQ(fixed.getRotorInertia(), 15) << "the propeller and the rotary's cylinders";
+    EXPECT_EQ(fixed.getRotationSense(), -1);
+
+    const char* refused[][2] = {
+        {"class_name = A\nengine \"E\" { prop_rotation = up }\n",
+         "T.cfg:2: engine \"E\": prop_rotation must be right or left"},
+        {"class_name = A\nengine \"E\" { prop_pitch = -1 }\n",
+         "T.cfg:2: engine \"E\": prop_pitch must lie in 0.000000 .. 20.000000"},
+        {"class_name = A\nengine \"E\" { prop_inertia = -1 }\n",
+         "T.cfg:2: engine \"E\": prop_inertia must lie in 0.000000 .. 10000.000000"},
+        {"class_name = A\nwheel \"W\" { sink_limit = -2 }\n",
+         "T.cfg:2: wheel \"W\": sink_limit must lie in 0.000000 .. 100.000000"},
+        {"class_name = A\nfin_stall = 2\n", "T.cfg:2: fin_stall must lie in 0.000000 .. 1.000000"},
+    };
+    for (const auto& c : refused)
+    {
+        SAeroplaneType out;
+        EXPECT_FALSE(parse(c[0], out, error)) << c[0];
+        EXPECT_EQ(error, c[1]);
+    }
 }
 
 TEST(AeroplaneType, aTypeFileThatIsNotValidIsRefusedAndSaysWhy)
@@ -55,14 +154,14 @@ TEST(AeroplaneType, aTypeFileThatIsNotValidIsRefusedAndSaysWhy)
     };
     const SCase cases[] = {
         {"empty_mass = 100\n", "T.cfg: class_name must be 1 to 63 characters"},
-        {"class_name = A\nempty_mass = 0\n", "T.cfg: empty_mass must lie in 1.000000 .. 1000000.000000"},
-        {"class_name = A\ncm_q = 3\n", "T.cfg: cm_q must lie in -200.000000 .. 0.000000"},
-        {"class_name = A\ninertia = 1, 2\n", "T.cfg: inertia takes three values"},
+        {"class_name = A\nempty_mass = 0\n", "T.cfg:2: empty_mass must lie in 1.000000 .. 1000000.000000"},
+        {"class_name = A\ncm_q = 3\n", "T.cfg:2: cm_q must lie in -200.000000 .. 0.000000"},
+        {"class_name = A\ninertia = 1, 2\n", "T.cfg:2: inertia takes three values"},
         {"class_name = A\ninertia = 100, 100, 100\ninertia_products = 90, 0, 0\n",
-         "T.cfg: inertia_products too large for the moments"},
-        {"class_name = A\nfuel_capacity = 10\nfuel = 20\n", "T.cfg: fuel exceeds fuel_capacity"},
-        {"class_name = A\nflaps_notches = 0, 0.5, 0.4\n", "T.cfg: flaps_notches must rise within 0 .. 1 (at most 8)"},
-        {"class_name = A\nflaps_notches = 0.2, 1\n", "T.cfg: flaps_notches must start at 0"},
+         "T.cfg:3: inertia_products too large for the moments"},
+        {"class_name = A\nfuel_capacity = 10\nfuel = 20\n", "T.cfg:3: fuel exceeds fuel_capacity"},
+        {"class_name = A\nflaps_notches = 0, 0.5, 0.4\n", "T.cfg:2: flaps_notches must rise within 0 .. 1 (at most 8)"},
+        {"class_name = A\nflaps_notches = 0.2, 1\n", "T.cfg:2: flaps_notches must start at 0"},
         {"class_name = A\nengine \"E\" { kind = rocket }\n", "T.cfg:2: engine \"E\": kind must be piston or jet"},
         {"class_name = A\nengine \"E\" { rpm_idle = 3000; rpm_max = 2000 }\n",
          "T.cfg:2: engine \"E\": rpm_idle must lie below rpm_max"},
@@ -113,14 +212,48 @@ TEST(AeroplaneType, aListThatCannotBeReadLeavesTheTypesAsTheyWere)
     EXPECT_EQ(types.getTypesTotal(), 1);
 }
 
+// The types of the working directory that do not read: the error names the
+// type file and the line, stays until a read succeeds, and the engine's own
+// read prints it once however often it is asked.
+TEST(AeroplaneType, typesThatDoNotReadAreNamedByFileAndLineAndPrintedOnce)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("aeroplane_types_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "Physics");
+    std::ofstream(folder / "Physics" / "Planes.cfg") << "plane = Bad.cfg\n";
+    std::ofstream(folder / "Physics" / "Bad.cfg") << "// a wing of no area\nclass_name = Bad\nwing_area = 0\n";
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    CAeroplaneTypes& types = CAeroplaneTypes::instance();
+    types.clear();
+    std::string printed;
+    core::setPrintQuiet(true);
+    core::setPrintSink([](const char* text, void* user) { *static_cast<std::string*>(user) += text; }, &printed);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CAeroplane::getPlaneTypesTotal(), 0);
+    core::setPrintSink(nullptr, nullptr);
+    core::setPrintQuiet(false);
+    const std::string error = "Physics/Bad.cfg:3: wing_area must lie in 0.100000 .. 10000.000000";
+    EXPECT_EQ(printed, "Aircraft types not loaded: " + error + "\n") << "once";
+    EXPECT_EQ(types.getLoadError(), error);
+
+    std::ofstream(folder / "Physics" / "Bad.cfg") << "class_name = Bad\n";
+    std::string ignored;
+    EXPECT_TRUE(types.loadTypes("Physics", ignored)) << ignored;
+    EXPECT_EQ(types.getLoadError(), "");
+    types.clear();
+    fs::current_path(previous);
+    fs::remove_all(folder);
+}
+
 TEST(AeroplaneType, creationByTypeNumberGivesTheWholeObjectGraph)
 {
     CAeroplaneTypes& types = CAeroplaneTypes::instance();
     std::string error;
     ASSERT_TRUE(types.loadTypes(physics_test::shippedTypes().c_str(), error)) << error;
-    EXPECT_EQ(CAeroplane::getPlaneTypesTotal(), 2);
+    EXPECT_EQ(CAeroplane::getPlaneTypesTotal(), 4);
     EXPECT_EQ(CAeroplane::createAeroplane(0), nullptr);
-    EXPECT_EQ(CAeroplane::createAeroplane(3), nullptr);
+    EXPECT_EQ(CAeroplane::createAeroplane(5), nullptr);
     const int32_t before = g_nNumPlanes;
     {
         std::unique_ptr<CAeroplane> plane(CAeroplane::createAeroplane(CAeroplane::getPlaneType("Heron")));

@@ -70,9 +70,17 @@ TEST_P(LevelFlight, fullBackStickRaisesThePitchAndFullRollBanksBothWays)
     fly(GetParam(), 1000, 300);
     const double pitch0 = pitchDegrees();
     m_Pilot.setPitchSignal(1);
-    run(2);
-    EXPECT_GT(pitchDegrees() - pitch0, 10);
-    EXPECT_GT(m_Plane->getLoadFactor(), 1.5);
+    // Held, full back stick at this speed may stall the wing: the nose and
+    // the load rise first.
+    double pitch = -90, load = 0;
+    for (int n = 0; n < 2 * 50; ++n)
+    {
+        tick();
+        pitch = std::max(pitch, pitchDegrees());
+        load = std::max(load, m_Plane->getLoadFactor());
+    }
+    EXPECT_GT(pitch - pitch0, 10);
+    EXPECT_GT(load, 1.5);
 
     for (int side : {1, -1})
     {
@@ -114,10 +122,14 @@ TEST_F(FlightTest, aTakeOffRunOnFlatGroundLiftsOffBelow200)
             m_Pilot.setEngineAxisSignal(e, ENGINE_AXIS_THROTTLE, 1);
         }
         m_Pilot.setPitchSignal(0.5);
-        double liftOff = -1;
+        double liftOff = -1, sideways = 0;
+        const double heading = headingRadians();
         for (int n = 0; n < 60 * 50 && liftOff < 0; ++n)
         {
+            holdHeading(heading);
             tick();
+            if (wheelsTouch())
+                sideways = m_Plane->getPointerToDynamicBody()->getPosition()[2];
             if (!wheelsTouch() && altitude() > rest + 3)
                 liftOff = kmh();
         }
@@ -125,7 +137,7 @@ TEST_F(FlightTest, aTakeOffRunOnFlatGroundLiftsOffBelow200)
         EXPECT_LT(liftOff, 200) << type;
         EXPECT_GT(liftOff, 80) << type;
         EXPECT_TRUE(m_Plane->isInFlight());
-        EXPECT_NEAR(m_Plane->getPointerToDynamicBody()->getPosition()[2], 0, 1) << type << ": the run stays straight";
+        EXPECT_NEAR(sideways, 0, 1) << type << ": the rudder keeps the run straight";
         std::printf("%s: lift-off at %.1f km/h\n", type, liftOff);
     }
 }
@@ -217,8 +229,12 @@ TEST_F(FlightTest, fullBrakesAtSpeedNoseATailWheelAeroplaneOver)
     run(5);
     m_Pilot.setEngineAxisSignal(1, ENGINE_AXIS_THROTTLE, 1);
     m_Pilot.setPitchSignal(-0.3);
+    const double heading = headingRadians();
     for (int n = 0; n < 30 * 50 && kmh() < 70; ++n)
+    {
+        holdHeading(heading);
         tick();
+    }
     ASSERT_GE(kmh(), 70);
     m_Pilot.setEngineAxisSignal(1, ENGINE_AXIS_THROTTLE, 0);
     m_Pilot.setBrakesSignal(1, 1);
@@ -270,7 +286,13 @@ TEST_F(FlightTest, twoRunsFromTheSameStartGiveTheSameStateHash)
         run(5);
         m_Pilot.setEngineAxisSignal(1, ENGINE_AXIS_THROTTLE, 1);
         m_Pilot.setPitchSignal(0.3);
-        run(25);
+        const double heading = headingRadians();
+        for (int n = 0; n < 25 * 50; ++n)
+        {
+            holdHeading(heading);
+            tick();
+        }
+        m_Pilot.setYawSignal(0);
         m_Pilot.setRollSignal(0.5);
         m_Pilot.setGearCommand(false);
         run(5);

@@ -1,0 +1,18 @@
+#include "ai/ground/GroundAIClasses.h"
+
+#include "ai/ground/AerostatAI.h"
+#include "ai/ground/LandObjectMonitor.h"
+#include "ai/ground/TankCommandsPool.h"
+
+#include "objects/GameObjectFactory.h"
+
+namespace SimulationSystem
+{
+void registerGroundAIClasses()
+{
+    registerCreator("CLandObjectMonitor", &makeCreator<CSimCreator<CLandObjectMonitor>>);
+    registerCreator("CVehicleMonitor", &makeCreator<CSimCreator<CVehicleMonitor>>);
+    registerCreator("CAerostatAI", &makeCreator<CSimCreator<AI::CAerostatAI>>);
+    registerCreator("CTankCommandsPool", &makeCreator<CNetCreator<CTankCommandsPool>>);
+}
+} // namespace SimulationSystem

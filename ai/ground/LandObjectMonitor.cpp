@@ -1,0 +1,270 @@
+// The land object and vehicle monitors: their commands, the fitness of
+// their owner and the completion of attack and movement tasks.
+#include "ai/ground/LandObjectMonitor.h"
+
+#include "ai/ground/GroundCommandRecord.h"
+
+#include "vehicles/CommObjProperties.h"
+#include "vehicles/CraftQueries.h"
+
+#include "objects/Damage.h"
+#include "objects/ObjectGroup.h"
+#include "objects/PhysicsBody.h"
+#include "objects/SimulationHost.h"
+#include "objects/TypeCodes.h"
+
+#include "platform/mission/Mission.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace SimulationSystem
+{
+using MissionManagerSpace::SWorldMessage;
+
+namespace
+{
+CCommObjProperties* propertiesOf(CPhysicsBody* body) { return dynamic_cast<CCommObjProperties*>(body); }
+} // namespace
+
+float CLandObjectMonitor::setDamageAmount(int32_t level, bool damage)
+{
+    static constexpr float kDamage[3] = {0.2f, 0.5f, 1.0f};
+    static constexpr float kRepair[3] = {-0.4f, -0.7f, -1.0f};
+    if (level < 0 || level > 2)
+        return 0.0f;
+    return damage ? kDamage[level] : kRepair[level];
+}
+
+int32_t CLandObjectMonitor::channelFor(const SWorldMessage& command) const
+{
+    const int32_t kind = command.getKind();
+    return kind == MSPM_CMD_ATTACK || kind == MSPM_CMD_ATTACK_AREA ? kAttackChannel : kMoveChannel;
+}
+
+bool CLandObjectMonitor::passesFlare() const
+{
+    const CPhysicsBody* owner = getOwnerBody();
+    const IObjectGroup* group = findObjectGroup(owner);
+    if (!group || !getOwner())
+        return true;
+    // The member in the leader slot, or the owner itself without one.
+    const int32_t leader = group->getGroupLeader();
+    if (leader == -1 || leader == owner->getGID())
+        return true;
+    return getOwner()->getObjectByGID(leader) == nullptr;
+}
+
+void CLandObjectMonitor::onMissionCommand(int32_t sourceKey, const SScenarioMessage* message)
+{
+    if (!message || !getOwnerBody())
+        return;
+    SWorldMessage command;
+    std::memcpy(command.bytes, message, sizeof command.bytes);
+    // Only the group's leader passes a flare command on.
+    if (command.getKind() == MSPM_CMD_FLARE && !passesFlare())
+        return;
+    takeCommand(sourceKey, command);
+    applyCommand(command);
+}
+
+void CLandObjectMonitor::applyCommand(const SWorldMessage& command)
+{
+    using namespace GroundCommand;
+    CPhysicsBody* owner = getOwnerBody();
+    const bool on = command.get<uint8_t>(kSwitch) != 0;
+    switch (command.getKind())
+    {
+    case MSPM_CMD_ATTACK:
+        startAttack(command);
+        break;
+    case MSPM_CMD_ATTACK_AREA:
+        m_fAreaDuration = command.get<float>(kAreaDuration);
+        m_fAreaElapsed = 0;
+        m_iAttackMode = ATTACK_AREA;
+        break;
+    case MSPM_CMD_BEHAVIOUR_VULNERABLE:
+        // The damage part passes the flag on to its children's.
+        if (CDamage* damage = getDamagePart(owner))
+            damage->setVulnerable(on);
+        break;
+    case MSPM_CMD_BEHAVIOUR_ENGAGEABLE:
+        if (CCommObjProperties* properties = propertiesOf(owner))
+            properties->setEngageable(on ? 1 : 0);
+        break;
+    case MSPM_CMD_BEHAVIOUR_LIMITAMMO:
+        if (CCommObjProperties* properties = propertiesOf(owner))
+            properties->setAmmoLimited(on ? 1 : 0);
+        break;
+    case MSPM_CMD_FORCECOMPLETE:
+        m_iAttackMode = ATTACK_NONE;
+        break;
+    case MSPM_CMD_SETDAMAGE:
+        if (const float amount = setDamageAmount(command.getI32(kObjectId), on); amount != 0.0f)
+            if (CDamage* damage = getDamagePart(owner))
+                damage->setDamage(amount);
+        break;
+    case MSPM_CMD_BEHAVIOUR_COUNTRY:
+        setCountry(command.get<int16_t>(kObjectId));
+        break;
+    default:
+        break;
+    }
+}
+
+void CLandObjectMonitor::startAttack(const SWorldMessage& command)
+{
+    using namespace GroundCommand;
+    const int32_t targetId = command.getI32(kObjectId);
+    if (command.get<uint8_t>(kWholeGroup) != 0)
+    {
+        auto* target = getOwner() ? dynamic_cast<CPhysicsBody*>(getOwner()->getObjectByGID(targetId)) : nullptr;
+        // An attack on the group of nothing leaves the mode as it was.
+        if (!target)
+            return;
+        const CCommandMonitor* monitor = target->getCommandMonitor();
+        if (monitor && monitor->getSharedGroup())
+        {
+            m_iAttackGroupId = target->getCommandOrDefault(BODY_GROUP_COMMAND, -1);
+            m_iAttackMode = ATTACK_GROUP;
+            return;
+        }
+    }
+    m_iAttackTargetId = targetId;
+    m_iAttackMode = ATTACK_TARGET;
+}
+
+void CLandObjectMonitor::setCountry(int16_t country)
+{
+    // The land object's replicated state does not carry its country yet:
+    // peers learn it from the same command.
+    CPhysicsBody* owner = getOwnerBody();
+    owner->getAttr().m_CountryID = country;
+    for (const auto& [child, info] : owner->getChildren())
+        child->getAttr().m_CountryID = country;
+}
+
+void CLandObjectMonitor::stepChannel(int32_t channel, float timeStep)
+{
+    CPhysicsBody* owner = getOwnerBody();
+    const CDamage* damage = getDamagePart(owner);
+    if (!damage)
+        return;
+    m_fHealth = damage->getHealth();
+    // A vehicle that cannot move, or a static object destroyed, leaves its group.
+    if (const auto* vehicle = dynamic_cast<const IMovingVehicle*>(owner))
+    {
+        if (!vehicle->canMove())
+            leaveGroup();
+    }
+    else if (const CCommObjProperties* properties = propertiesOf(owner))
+    {
+        if (properties->getMinMovementHealth() >= m_fHealth)
+            leaveGroup();
+    }
+    if (channel == kMoveChannel)
+        stepMoveChannel(channel, timeStep);
+    else if (channel == kAttackChannel)
+        stepAttackChannel(channel, timeStep);
+}
+
+void CLandObjectMonitor::stepAttackChannel(int32_t channel, float timeStep)
+{
+    if (!isChannelBusy(channel))
+        return;
+    const CCommObjProperties* properties = propertiesOf(getOwnerBody());
+    if ((properties ? properties->getMinAttackHealth() : 0.0f) >= m_fHealth)
+    {
+        // Too weak to fight on: the task ends unreported.
+        completeTask(channel, nullptr);
+        return;
+    }
+    const SWorldMessage& task = getChannel(channel).task;
+    if (task.getKind() == MSPM_CMD_ATTACK_AREA)
+    {
+        if (m_iAttackMode == ATTACK_NONE || m_fAreaDuration <= m_fAreaElapsed)
+        {
+            const SWorldMessage result = GroundCommand::makeResult(task, MSPM_CMD_ATTACK_AREA);
+            completeTask(channel, &result);
+            m_iAttackMode = ATTACK_NONE;
+        }
+        m_fAreaElapsed += timeStep;
+        return;
+    }
+    if (task.getKind() == MSPM_CMD_ATTACK)
+        stepAttack(channel, task);
+}
+
+void CLandObjectMonitor::stepAttack(int32_t channel, const SWorldMessage& task)
+{
+    ISimulationHost* host = getOwner();
+    bool done = false;
+    switch (m_iAttackMode)
+    {
+    case ATTACK_NONE:
+        done = true;
+        break;
+    case ATTACK_TARGET:
+    {
+        auto* target = host ? dynamic_cast<CPhysicsBody*>(host->getObjectByGID(m_iAttackTargetId)) : nullptr;
+        const CDamage* damage = getDamagePart(target);
+        done = !damage || !(damage->getHealth() > 0);
+        break;
+    }
+    case ATTACK_GROUP:
+    {
+        const auto* group = host ? dynamic_cast<const IObjectGroup*>(host->getObjectByGID(m_iAttackGroupId)) : nullptr;
+        done = !group || group->getGroupSize() == 0;
+        break;
+    }
+    default: // an area attack: its own task completes it
+        break;
+    }
+    if (!done)
+        return;
+    const SWorldMessage result = GroundCommand::makeResult(task, MSPM_CMD_ATTACK);
+    completeTask(channel, &result);
+    m_iAttackMode = ATTACK_NONE;
+}
+
+void CVehicleMonitor::stepMoveChannel(int32_t channel, float)
+{
+    using namespace GroundCommand;
+    CPhysicsBody* owner = getOwnerBody();
+    const CCommObjProperties* properties = dynamic_cast<const CCommObjProperties*>(owner);
+    if (!isChannelBusy(channel) || !properties)
+        return;
+    if (getHealth() <= properties->getMinMovementHealth())
+    {
+        // Too damaged to move on: the task ends unreported.
+        completeTask(channel, nullptr);
+        return;
+    }
+    const SWorldMessage& task = getChannel(channel).task;
+    if (task.getKind() != MSPM_CMD_WAYTO)
+        return;
+    const double goalX = task.getF64(kGoal), goalZ = task.getF64(kGoal + 16);
+    const double* at = owner->getPosition();
+    const double dx = goalX - at[0], dz = goalZ - at[2];
+    if (owner->getType() == GOT_SHIP)
+    {
+        ISimulationHost* host = getOwner();
+        MissionManagerSpace::MissionManager* missions = host ? host->getMissionManager() : nullptr;
+        const auto* ship = dynamic_cast<const IShipSlots*>(owner);
+        const float* v = owner->getVelocity();
+        const float speed2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        if (missions && missions->getDBLandscape()->getWaterDepth(goalX, goalZ) < kMooringDepth && ship &&
+            ship->hasFreeSlot() && speed2 < kMooredSpeed * kMooredSpeed)
+        {
+            const SWorldMessage result = makeResult(task, MSPM_EVENT_MOORED);
+            completeTask(channel, &result);
+        }
+    }
+    if (std::sqrt(dx * dx + dz * dz) < task.get<float>(kArrivalRadius))
+    {
+        // Nothing once the ship has moored: the channel is free.
+        const SWorldMessage result = makeResult(task, MSPM_EVENT_MOVETO);
+        completeTask(channel, &result);
+    }
+}
+} // namespace SimulationSystem

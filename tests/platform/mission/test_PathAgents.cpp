@@ -1,0 +1,115 @@
+// The path agents: routes along the roads (joined where they meet) and
+// across country, and what a vehicle asks of its route; points are
+// (world z, world x).
+#include "platform/mission/ForestData.h"
+#include "platform/mission/Mission.h"
+#include "platform/mission/PathAgents.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+using namespace MissionManagerSpace;
+
+namespace
+{
+// Road A along x from 0 to 200 at z = 0; road B from its end up to z = 100;
+// road C far away, joined to nothing.
+CRoadDatabase roads()
+{
+    CRoadDatabase db;
+    SDBRoad a, b, c;
+    a.width = b.width = c.width = 6;
+    a.points = {{0, 0}, {100, 0}, {200, 0}};
+    b.points = {{200.5, 0}, {200, 100}};
+    c.points = {{5000, 5000}, {5100, 5000}};
+    db.setRoads({a, b, c});
+    return db;
+}
+} // namespace
+
+TEST(PathAgents, ARoadRouteRunsOverTheJoinedRoadsBetweenTheNearestPoints)
+{
+    const CRoadDatabase db = roads();
+    CPathManager manager(&db);
+    CVehiclePathAgent agent;
+    EXPECT_FALSE(agent.searchRoadPath({5, -10}, {100, 205})) << "not registered";
+    manager.registerAgent(&agent, 1);
+    ASSERT_TRUE(agent.isRegistered());
+    EXPECT_EQ(agent.getRoadType(), 1);
+    ASSERT_TRUE(agent.searchRoadPath({5, -10}, {100, 205}));
+    EXPECT_TRUE(agent.isPathSearched());
+    std::vector<TPathPoint> path;
+    agent.getPathPoints(path);
+    const std::vector<TPathPoint> expected = {{5, -10}, {0, 0}, {0, 100}, {0, 200}, {0, 200.5}, {100, 200}, {100, 205}};
+    EXPECT_EQ(path, expected);
+    TPathPoint end{};
+    agent.getPathEnd(end);
+    EXPECT_EQ(end, (TPathPoint{100, 205}));
+    // No connection to the far road: nothing, the path cleared.
+    EXPECT_FALSE(agent.searchRoadPath({5, -10}, {5000, 5050}));
+    EXPECT_FALSE(agent.isPathSearched());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(agent.searchRoadPath({nan, 0}, {0, 0}));
+    // Without roads there is no road route.
+    CPathManager bare(nullptr);
+    bare.registerAgent(&agent, 1);
+    EXPECT_EQ(manager.getAgentCount(), 0u) << "moved to the other manager";
+    EXPECT_FALSE(agent.searchRoadPath({0, 0}, {0, 200}));
+}
+
+TEST(PathAgents, AVehicleFollowsItsRouteByThePointAhead)
+{
+    CVehiclePathAgent agent;
+    ASSERT_TRUE(agent.searchPath({0, 0}, {0, 100}));
+    agent.addSegment({0, 100}, {100, 100});
+    std::vector<TPathPoint> path;
+    agent.getPathPoints(path);
+    ASSERT_EQ(path.size(), 3u) << "a segment from the last point adds only its end";
+    TPathPoint point{}, direction{};
+    ASSERT_TRUE(agent.getPointAhead(95, {5, 10}, 1.0, point, direction, false, false));
+    EXPECT_NEAR(point[0], 5, 1e-9);
+    EXPECT_NEAR(point[1], 100, 1e-9);
+    EXPECT_NEAR(direction[0], 1, 1e-9);
+    EXPECT_NEAR(direction[1], 0, 1e-9);
+    ASSERT_TRUE(agent.getPointAhead(1000, {5, 10}, 1.0, point, direction, false, false));
+    EXPECT_EQ(point, (TPathPoint{100, 100})) << "held at the end";
+    double along = -1;
+    agent.getDistanceAlongPath({50, 103}, along);
+    EXPECT_NEAR(along, 150, 1e-9);
+    EXPECT_TRUE(agent.isPosInPath({50, 103}, 1, 5));
+    EXPECT_FALSE(agent.isPosInPath({50, 110}, 1, 5)) << "it left the path";
+    agent.removePoint();
+    agent.getPathEnd(point);
+    EXPECT_EQ(point, (TPathPoint{0, 100}));
+    agent.clearPath();
+    EXPECT_FALSE(agent.isPathSearched());
+    EXPECT_FALSE(agent.getPointAhead(1, {0, 0}, 1.0, point, direction, false, false));
+    EXPECT_FALSE(agent.isPosInPath({0, 0}, 1, 5));
+    agent.getDistanceAlongPath({0, 0}, along);
+    EXPECT_EQ(along, 0);
+    agent.markTrackChanged();
+    EXPECT_EQ(agent.getTrackChanges(), 1);
+}
+
+TEST(PathAgents, AgentsAndTheirManagerForgetEachOtherWhicheverGoesFirst)
+{
+    auto manager = std::make_unique<CPathManager>();
+    auto agent = std::make_unique<CVehiclePathAgent>();
+    CVehiclePathAgent other;
+    manager->registerAgent(agent.get(), 1);
+    manager->registerAgent(&other, 1);
+    EXPECT_EQ(manager->getAgentCount(), 2u);
+    agent.reset();
+    EXPECT_EQ(manager->getAgentCount(), 1u);
+    manager->unregisterAgent(&other);
+    EXPECT_FALSE(other.isRegistered());
+    manager->registerAgent(&other, 1);
+    manager.reset();
+    EXPECT_FALSE(other.isRegistered());
+    // The mission's manager has one over the map's roads.
+    MissionManager missions;
+    ASSERT_NE(missions.getPathManager(), nullptr);
+    EXPECT_EQ(missions.getPathManager()->getRoads(), missions.getDBRoad());
+}
