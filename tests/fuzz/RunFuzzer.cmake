@@ -92,10 +92,11 @@ endif()
 
 # What reaches new code joins the committed corpus: inputs that reach code
 # the corpus does not, not those that only run it more often
-# (-use_counters=0), so that the corpus stays small. A fault's input does
+# (-use_counters=0), and of those a small set that reaches it all (the
+# greedy set cover), so that the corpus stays small. A fault's input does
 # not join: it is in the artifacts folder.
 execute_process(
-  COMMAND ${FUZZER} -merge=1 -use_counters=0 -timeout=25 ${options} ${SEEDS} ${WORK}/new
+  COMMAND ${FUZZER} -set_cover_merge=1 -use_counters=0 -timeout=25 ${options} ${SEEDS} ${WORK}/new
   WORKING_DIRECTORY ${WORK}
   OUTPUT_FILE ${WORK}/merge.log ERROR_FILE ${WORK}/merge.log
   RESULT_VARIABLE merged)
