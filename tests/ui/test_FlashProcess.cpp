@@ -194,7 +194,9 @@ TEST(FlashProcessThreadTest, AMissingMovieLeavesTheThreadRunningWithout)
     CFlashProcess flash;
     EXPECT_TRUE(flash.loadMovie("swf\\missing.gfx")) << "the thread loads; the call itself always succeeds";
     flash.setActive(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    // Two steps of the thread, each after the messages it took.
+    ASSERT_TRUE(test_support::eventually([&] { return flash.getStepCount() >= 2; },
+                                         [&] { return "step " + std::to_string(flash.getStepCount()); }));
     EXPECT_TRUE(flash.CThread::isActive());
     EXPECT_EQ(flash.getCallCount(), 0u);
     EXPECT_TRUE(flash.unloadMovie());

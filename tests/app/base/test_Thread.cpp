@@ -72,9 +72,10 @@ TEST(Thread, NeverStartedCountsAsStoppedAndStopsAtOnce)
     EXPECT_FALSE(thread.runningFlag());
 
     const auto before = std::chrono::steady_clock::now();
-    // A no-op: the bound only has to catch a wait on a thread that never ran.
+    // A no-op: the bound only has to catch a wait on a thread that never ran,
+    // which would never end; a loaded machine may take its time.
     EXPECT_EQ(thread.stop(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(test_support::kWaitMs));
     EXPECT_EQ(thread.begins, 0);
     EXPECT_FALSE(thread.isActive());
 }
