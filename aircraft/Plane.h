@@ -296,6 +296,8 @@ public:
     // Engine 1..N: 1 running, 0 stopped (also without an aeroplane), -1
     // out of range.
     virtual int32_t getEngineState(int32_t engine) const;
+    // Whether engine n (from 1)'s boost is engaged; false out of range.
+    virtual bool isEngineBoostOn(int32_t engine) const;
     // The automatic engine-control unit's start mode of engine 1..N; 0 when
     // none is in progress or out of range.
     virtual uint32_t getEngineAECSStartMode(int32_t engine) const;

@@ -107,6 +107,14 @@ int32_t CPlane::getEngineState(int32_t engine) const
     return object && object->getState() == Kestrin::CEngine::STATE_RUNNING ? 1 : 0;
 }
 
+bool CPlane::isEngineBoostOn(int32_t engine) const
+{
+    if (engine < 1 || engine > m_nEngines)
+        return false;
+    const Kestrin::CEngine* object = m_pAeroplane ? m_pAeroplane->getPointerToEngine(engine - 1) : nullptr;
+    return object && object->getBoost();
+}
+
 uint32_t CPlane::getEngineAECSStartMode(int32_t engine) const
 {
     if (engine < 1 || engine > m_nEngines)

@@ -139,6 +139,16 @@ void fromQuaternion(const T* q, T* m, int stride)
 }
 } // namespace
 
+void cross3d(const double* a, const double* b, double* out)
+{
+    const double x = a[1] * b[2] - a[2] * b[1];
+    const double y = a[2] * b[0] - a[0] * b[2];
+    const double z = a[0] * b[1] - a[1] * b[0];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
 float* normalizedCopy3f(const float* in, float* out)
 {
     const float sum = in[0] * in[0] + in[1] * in[1] + in[2] * in[2];

@@ -14,6 +14,8 @@
 float* normalizedCopy3f(const float* in, float* out);
 float* normalize3f(float* v);
 double* normalize3d(double* v);
+// out = a x b; out may be a or b.
+void cross3d(const double* a, const double* b, double* out);
 
 double* toMatrix4d(double* out, const float* in);
 float* toMatrix4f(float* out, const double* in);

@@ -314,6 +314,10 @@ public:
     // The mission describes the turret (rounds left, parent, crew) to its
     // own peer; nothing without a mission.
     virtual void reportTurretInfo(int32_t turretId) { (void)turretId; }
+    // The mission's object info of a player's new vehicle (who sits in it,
+    // where it is) to the peer that created the mission object; nothing
+    // without a mission.
+    virtual void reportObjectInfo(int32_t objectId) { (void)objectId; }
     // A chat record of the type ("system", "chat"); nothing for an empty text.
     virtual void postChatMessage(const char* text, const char* type)
     {

@@ -9,6 +9,7 @@
 
 #include "ai/plane/controller/PlaneControllerClasses.h"
 #include "ai/plane/monitor/PlaneMonitorClasses.h"
+#include "ai/plane/pilot/PlaneAIClasses.h"
 
 #include "aircraft/AircraftClasses.h"
 #include "aircraft/Plane.h"
@@ -38,7 +39,8 @@ using namespace MissionManagerSpace;
 namespace
 {
 const bool g_bAircraftRegistered =
-    (registerAircraftClasses(), registerPlaneControllerClasses(), registerPlaneMonitorClasses(), true);
+    (registerAircraftClasses(), registerPlaneControllerClasses(), registerPlaneMonitorClasses(),
+     AI::registerPlaneAIClasses(), true);
 
 constexpr const char* kSharedGroup = "LuaScripts/WorldObjects/SharedGroup.txt";
 constexpr const char* kNoIconPrefix = "NOICON";

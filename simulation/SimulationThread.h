@@ -996,6 +996,9 @@ public:
     // The turret's object info record as game-mission message 47
     // (TurretInfoReport.cpp).
     void reportTurretInfo(int32_t turretId) override;
+    // The object info record of a player's vehicle as game-mission message 3
+    // (ObjectInfoReport.cpp).
+    void reportObjectInfo(int32_t objectId) override;
 
 protected:
     // The calling thread becomes the one that owns the lists (the running

@@ -1,7 +1,8 @@
 // The land objects of a mission: their classes enter the factory, the
-// mission hands a placed vehicle its common settings and, when it is a
-// maintenance supplier, its service times and radius; the thread answers the
-// damage components' question for the services around a body.
+// mission hands a placed vehicle its common settings, its service times and
+// radius when it is a maintenance supplier, and its country to its escaping
+// crew; the thread answers the damage components' question for the services
+// around a body.
 #include "simulation/GameMission.h"
 #include "simulation/SimulationThread.h"
 
@@ -38,6 +39,9 @@ void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionMan
                                                                 vehicle.getRepairTime()};
         supplier->configure(times, CVehicleMaintenance::kMaxServices, static_cast<float>(vehicle.getMaintenanceRadius()));
     }
+    // The escaping crew is of the vehicle's country unless its bots name one.
+    if (auto* escape = dynamic_cast<CCrewEscape*>(body))
+        escape->setDefaultCountry(vehicle.getCountry());
 }
 
 uint32_t CSimulationThread::queryServicesAround(CPhysicsBody* body)

@@ -20,6 +20,7 @@ constexpr uint16_t kImageAttributes = 16;
 constexpr float kImpactRestitution = 1.1f;
 constexpr float kTicksPerSecond = 50.0f;
 constexpr float kTick = 0.02f;
+constexpr uint16_t kDamageArgFlags = 4;
 
 float inverseMass(float mass) { return mass > 0 && std::isfinite(mass) ? 1.0f / mass : 0.0f; }
 } // namespace
@@ -61,17 +62,24 @@ bool CAttachedVehicle::onContact(SContactPoint& contact)
         force += m_ContactImpulse[i] * m_ContactImpulse[i];
     }
     if (isVulnerable())
-        applyImpactDamage(std::sqrt(force), contact);
+        applyImpactDamage(std::sqrt(force), &contact);
     return true;
 }
 
-void CAttachedVehicle::applyImpactDamage(float force, const SContactPoint& contact)
+void CAttachedVehicle::applyImpactDamage(float force, const SContactPoint* contact)
 {
     (void)contact;
     const float impulse = force * kTick;
     if (!isVulnerable() || !(m_fImpulseMinimumLevel < impulse) || !(m_fImpulseToDestroy > 0))
         return;
     setCachedHealth(std::max(getCachedHealth() - impulse / m_fImpulseToDestroy, 0.0f));
+}
+
+void CAttachedVehicle::collectDamageArgs(TAnimationVals& list)
+{
+    addAnimationVal(list, m_iOwnSmokeArg, m_fSmokeIntensity, kDamageArgFlags);
+    if (m_bIsFiring && !m_bSunk)
+        addAnimationVal(list, m_iFiringArg, m_fFireIntensity, kDamageArgFlags);
 }
 
 void CAttachedVehicle::updateFireAndSmoke(float timeStep)
@@ -81,7 +89,8 @@ void CAttachedVehicle::updateFireAndSmoke(float timeStep)
         if (m_fFireElapsed < m_fFireEffectTime)
         {
             m_fFireElapsed += timeStep;
-            m_fFireIntensity = 1 - m_fFireElapsed / m_fFireEffectTime;
+            // The last step of the fire may pass its end: never below 0.
+            m_fFireIntensity = std::max(0.0f, 1 - m_fFireElapsed / m_fFireEffectTime);
         }
         else
             m_fFireIntensity = 0;

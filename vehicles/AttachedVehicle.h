@@ -1,9 +1,9 @@
 #pragma once
 // A land object that another body carries, or that stands where the
 // mission put it without following the ground: a ground vehicle
-// (GOT_VEHICLE) that keeps its place, smokes while damaged and burns down
-// after death, is never removed by its own timer, and takes impact damage
-// from what runs into it.
+// (GOT_VEHICLE) that keeps its place (no ground contact, contact points or
+// alignment), smokes while damaged and burns down after death, is never
+// removed by its own timer, and takes impact damage from what runs into it.
 #include "vehicles/LandObject.h"
 
 namespace SimulationSystem
@@ -25,6 +25,12 @@ public:
         (void)timeStep;
         return m_fRemovalTimer;
     }
+    // It does not follow the ground.
+    void alignToGround(float timeStep) override { (void)timeStep; }
+    void updateContactPoints(double timeStep) override { (void)timeStep; }
+    void updateGroundContact(double timeStep) override { (void)timeStep; }
+    // Its own smoke argument, and the fire while it may burn and has not sunk.
+    void collectDamageArgs(TAnimationVals& list) override;
 
     // The impulse of an approaching contact as the force of one 0.02 s
     // tick: -50 x J along the normal, J = -1.1 v / (1 / m other + 1 / m own)
@@ -34,7 +40,7 @@ public:
     // Impulse above "ImpulseMinimumLevel" (force x 0.02): health loses
     // impulse / "ImpulseToDestroy", never below 0; nothing while not
     // vulnerable.
-    void applyImpactDamage(float force, const SContactPoint& contact);
+    void applyImpactDamage(float force, const SContactPoint* contact) override;
     const float* getContactImpulse() const { return m_ContactImpulse; }
 
     float getImpulseToDestroy() const { return m_fImpulseToDestroy; }

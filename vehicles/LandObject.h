@@ -1,31 +1,60 @@
 #pragma once
 // The common base of every object that stands or drives on land: a
 // controlled body with the vehicle damage component, the common mission
-// settings and the field-maintenance supply as mixins. It keeps its own
-// kinematic position, velocity and orientation, dies when its health falls
-// to 0 (and lives again when repaired), burns down while its fire lasts and
-// removes its wreck 450 s after death when the mission allows. The factory
-// creates only its subclasses, which pass their object type code.
-//
-// Not here yet: the turrets, spotlights and their ammunition list, crew
-// escape, terrain following, sinking, the destruction effect, the sound
-// variables, the animation arguments and the land-state packet.
+// settings, the ammunition list of its turrets, the crew escape and the
+// field-maintenance supply as mixins. It keeps the lists of its vehicle
+// turrets and spotlights, a kinematic position, velocity and orientation
+// that follow the terrain through cached probes (LandTerrain.cpp), dies when
+// its health falls to 0 (and lives again when repaired), plays its
+// destruction effect, burns and smokes, removes its wreck 450 s after death
+// when the mission allows, drives the sound variables and animation
+// arguments of its turrets' fire (LandObjectArgs.cpp) and replicates one
+// land-state packet (LandState.h). The factory creates only its subclasses,
+// which pass their object type code.
+#include "vehicles/AmmunitionList.h"
 #include "vehicles/CommObjProperties.h"
+#include "vehicles/CraftQueries.h"
+#include "vehicles/CrewEscape.h"
+#include "vehicles/LandState.h"
+#include "vehicles/TerrainProbe.h"
+#include "vehicles/TurretFireArgs.h"
 #include "vehicles/VehicleDamage.h"
 #include "vehicles/VehicleMaintenance.h"
 
 #include "objects/Controlled.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace SimulationSystem
 {
+class CSpotlight;
+class IVehicleTurret;
+
+// Animation arguments the land object writes.
+constexpr int32_t ARG_SEASON = 3;
+constexpr int32_t ARG_SMOKE_FLAG = 998;
+constexpr int32_t ARG_FIRE_FLAG = 999;
+// Sound variables (commands 5000 + n) of a land object.
+constexpr int32_t CMD_SOUND_EXPLOSION = 5375;
+constexpr int32_t CMD_SOUND_FIRE_LOOP = 5377;
+constexpr int32_t CMD_SOUND_FIRE_LEVEL = 5378;
+
 class CLandObject : public CControlled,
                     public CDamageVehicleObj,
                     public CCommObjProperties,
-                    public CVehicleMaintenance
+                    public CTurretParamProteries,
+                    public CCrewEscape,
+                    public CVehicleMaintenance,
+                    public ILandState
 {
 public:
     // Seconds after death at which the wreck marks itself for removal.
     static constexpr float kRemovalDelay = 450;
+    // The contact points of which the ground contact steps the first two.
+    static constexpr int kContactPoints = 4;
+    static constexpr int kProbes = 4;
 
     CLandObject(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
     ~CLandObject() override;
@@ -33,15 +62,31 @@ public:
     bool init(CFGREADER* reader, const SObjectAttr& attributes) override;
     bool uninit() override;
     using CPhysicsBody::simulate;
-    void update(float timeStep) override;
-    // Stores the position (x, height y, z).
+    // Disabling silences the turrets' gun sounds first.
+    void setEnabled(bool enabled) override;
+    // The controlled body's slots, then the land state (slot 18).
+    void registerPackets() override;
+    // Stores the position (x, height y, z) and places the probes there.
     void setPosition(const double position[3]) override;
     // Only the heading (the second angle) turns the object about its up axis.
     void setOrientation(const float angles[4]) override;
+    void update(float timeStep) override;
+    void collectArgValues(TAnimationVals& list) override;
     void fillRootRenderState(SBodyRenderRecord& record) override;
-    // A root object is where its kinematic position says, also before its
-    // first step; a carried one where its parent's transform puts it.
-    const double* getPosition() const override { return getParent() ? CControlled::getPosition() : m_Position; }
+    void initSound() override;
+    // The sound variables of fire, explosion and the turrets' guns.
+    void simulateLocal(float timeStep) override;
+    void networkUpdate(float timeStep, float delay) override;
+    void updateReplicaImage(float timeStep) override;
+    void collectAnimArgs(TArgTable& table) override;
+    bool attachChild(CPhysicsBody* child, int32_t siteId) override;
+    // A root object owned here is where its kinematic position says, also
+    // before its first step; a carried one or a network copy where its
+    // transform puts it.
+    const double* getPosition() const override
+    {
+        return getParent() || isNetReplica() ? CControlled::getPosition() : m_Position;
+    }
 
     // The damage part: hits damage the elements only while the object is
     // vulnerable, and only then is its health recomputed.
@@ -51,37 +96,166 @@ public:
     void onExplosion(const CBatchExplosion* explosion, const double* position, int32_t attackerId,
                      const SHitPart* shape, const double* target, const float* normal) override;
     int32_t getMaterialType(const SHitPart* part, const double* position) override;
+    // The skill goes to the object's own crew bot and its turrets' crews.
+    void setAISkill(int32_t level) override;
     float getMinAttackHealth() const override { return m_fMinAttackHealth; }
 
     // The steps of the tick that subclasses may change.
+    virtual void applyImpactDamage(float impulse, const SContactPoint* contact);
     virtual void updateDeathState();
     virtual float updateRemovalTimer(float timeStep);
+    virtual void collectDamageArgs(TAnimationVals& list) { (void)list; }
+    virtual void collectFireFlags(TAnimationVals& list);
     virtual void updateFireAndSmoke(float timeStep) { (void)timeStep; }
     virtual void applyFireDamage(float timeStep);
+    virtual bool isOtherTurretInSiege(const IVehicleTurret* turret) const;
+    // Forgets the turrets and spotlights and marks every child owned here
+    // for removal.
+    virtual void removeAttachments();
+    // The objects of "OnDropWaterScript" and "OnDropLandScript", placed at
+    // the object's position; null when none is made or it is no body.
+    virtual CPhysicsBody* spawnWaterDropObject(float fallHeight);
+    virtual CPhysicsBody* spawnLandDropObject(float fallHeight);
+    // Terrain following (LandTerrain.cpp).
+    virtual void alignToGround(float timeStep);
+    virtual void updateContactPoints(double timeStep);
+    virtual void updateGroundContact(double timeStep);
+    virtual void getCornerPoints(double corners[4][3]) const;
+    virtual void updateCornerPoints() { getCornerPoints(m_Corners); }
+    virtual float getGroundClearance() const { return kGroundClearance; }
+    virtual void updateReplicaGround(double timeStep);
+    virtual void sink(float timeStep);
+    virtual void checkWaterNearby();
 
+    // Sends the land state to every peer.
+    void sendLandState() override;
+    // Takes a land state of exactly 36 bytes; false, changing nothing, for
+    // a shorter one.
+    bool receiveLandState(CNetPacket* packet);
+    SLandState makeLandState() const;
+    // The object's height and probes at its position on the ground.
+    void initGroundProbes();
+    // Height of probe 0 less that of probe 1.
+    float getSurfaceHeightDifference() const;
     float getRemovalDelay() const { return kRemovalDelay; }
     bool isBurning() const { return m_fFireIntensity > 0.01f; }
+    void resetTurretAIs();
+    void updateTurretFireArgs(float timeStep);
+
     bool isDead() const { return m_bDead != 0; }
     bool areDestroyedEffectsDone() const { return m_bDestroyedEffectsDone != 0; }
     bool isExplosionSoundPending() const { return m_bExplosionSoundPending != 0; }
     float getFireIntensity() const { return m_fFireIntensity; }
     float getSmokeIntensity() const { return m_fSmokeIntensity; }
     float getFireElapsed() const { return m_fFireElapsed; }
+    float getFireEffectTime() const { return m_fFireEffectTime; }
     float getDestructArgValue() const { return m_fDestructArgValue; }
     float getRemovalTimer() const { return m_fRemovalTimer; }
     float getMinFiringHealth() const { return m_fMinFiringHealth; }
     float getLandMass() const { return m_fMass; }
+    float getMoveOrientSmooth() const { return m_fMoveOrientSmooth; }
+    float getCriticalWaterLevel() const { return m_fCriticalWaterLevel; }
+    float getCriticalHeightLevel() const { return m_fCriticalHeightLevel; }
+    float getDivingSpeed() const { return m_fDivingSpeed; }
+    float getSeasonValue() const { return m_fSeasonValue; }
+    bool getUseDistortions() const { return m_bUseDistortions != 0; }
+    bool isExplosive() const { return m_bIsExplosive != 0; }
+    bool isFiring() const { return m_bIsFiring != 0; }
+    bool getFreezeOnDestroy() const { return m_bFreezeOnDestroy != 0; }
+    int32_t getDestructArg() const { return m_iDestructArg; }
+    int32_t getFiringArg() const { return m_iFiringArg; }
+    int32_t getSmokeArgBase() const { return m_iSmokeArgBase; }
+    int32_t getSmokeArgTotalNum() const { return m_iSmokeArgTotalNum; }
+    float getSmokeStartHealth() const { return m_fSmokeStartHealth; }
+    const std::string& getExplosionScript() const { return m_sExplosionScript; }
+    const std::string& getDropLandScript() const { return m_sOnDropLandScript; }
+    const std::string& getDropWaterScript() const { return m_sOnDropWaterScript; }
     const double* getOrientationRows() const { return m_Orientation; }
+    const double* getLandVelocity() const { return m_Velocity; }
+    void setLandVelocity(const double velocity[3]);
+    const std::vector<IVehicleTurret*>& getTurrets() const { return m_Turrets; }
+    const std::vector<CSpotlight*>& getSpotlights() const { return m_Spotlights; }
+    const std::map<int32_t, SFireArgState>& getFireArgs() const { return m_FireArgs; }
+    const std::map<int32_t, int32_t>& getGunSounds() const { return m_GunSounds; }
+    // Ground state.
+    bool isOnGround() const { return m_bOnGround != 0; }
+    bool isInWater() const { return m_bInWater != 0; }
+    bool isWaterNearby() const { return m_bWaterNearby != 0; }
+    bool isSunk() const { return m_bSunk != 0; }
+    bool isParked() const { return m_bParked != 0; }
+    void setParked(bool parked) { m_bParked = parked ? 1 : 0; }
+    float getAirborneTime() const { return m_fAirborneTime; }
+    float getLastGroundHeight() const { return m_fLastGroundHeight; }
+    float getAlignFactor() const { return m_fAlignFactor; }
+    float getRoughness() const { return m_fRoughness; }
+    float getSurfaceRoughness() const { return m_fSurfaceRoughness; }
+    const STerrainProbe& getProbe(int i) const { return m_Probes[i]; }
+    STerrainProbe& probe(int i) { return m_Probes[i]; }
+    const SGroundContactPoint& getContactPoint(int i) const { return m_ContactPoints[i]; }
+    const double* getCorner(int i) const { return m_Corners[i]; }
+    const double* getGroundSide() const { return m_GroundSide; }
+    const float* getGroundPlane() const { return m_GroundPlane; }
+    bool isDistortionActive() const { return m_bDistortionActive != 0; }
+
+    static constexpr float kGroundClearance = 0.3f;
 
 protected:
     // The cached health of the damage part.
     float health() const { return getCachedHealth(); }
     void refreshInfoFlags();
+    // What the object explodes into at death ("ExplosionScript").
+    void spawnDestructionEffect();
+    CPhysicsBody* spawnDropObject(const std::string& path);
+    // The landscape of the running mission, or null.
+    MissionManagerSpace::DBLandscape* landscape() const;
+    // The landscape's height of the kind at (x, z); without a landscape
+    // the fallback.
+    double landscapeHeight(double x, double z, int32_t surfaceKind, double fallback) const;
+    // Radians per second at which an object airborne for more than 0.1 s
+    // tips over (about 65 degrees per second).
+    virtual float airborneTipRate() const { return kAirborneTipRate; }
+    static constexpr float kAirborneTipRate = 1.1344640f;
 
+    // Fire and attack animation of one turret gun, and the sound of its shot.
+    void driveGunFireArgs(IVehicleTurret& turret, int32_t gun, float timeStep);
+    void collectTurretArgs(TAnimationVals& list);
+    void soundTurretGuns();
+    void silenceGunSounds();
+    void rebuildAttachmentLists();
+    void readLandKeys(CFGREADER* reader);
+
+    std::vector<IVehicleTurret*> m_Turrets;     // not owned: children
+    std::vector<CSpotlight*> m_Spotlights;      // not owned: children
+    std::map<int32_t, SFireArgState> m_FireArgs; // by argument number
+    std::map<int32_t, int32_t> m_GunSounds;     // gun sound number to sound variable
+    MissionManagerSpace::DBLandscape* m_pLandscape = nullptr; // the mission's
+    uint8_t m_bInWater = 0;
+    uint8_t m_bOnGround = 1;
+    uint8_t m_bWaterNearby = 0;
+    float m_fAirborneTime = 0;
+    float m_fLastGroundHeight = 0;
+    float m_fCriticalWaterLevel = 1;
+    float m_fCriticalHeightLevel = 4;
+    float m_fDivingSpeed = 0.3f;
+    std::string m_sOnDropLandScript;
+    std::string m_sOnDropWaterScript;
+    float m_fMoveOrientSmooth = 0.35f;
     double m_Position[3] = {0, 0, 0};
     double m_Velocity[3] = {0, 0, 0};
     double m_Orientation[16];
+    double m_PreviousOrientation[16];
+    STerrainProbe m_Probes[kProbes];
+    float m_GroundPlane[4] = {0, 1, 0, 0};
+    float m_fRoughness = 0;
+    float m_fSurfaceRoughness = 0;
     double m_OrientationQuaternion[4] = {0, 0, 0, 1};
+    double m_OrientationQuaternionCopy[4] = {0, 0, 0, 1};
+    SGroundContactPoint m_ContactPoints[kContactPoints];
+    uint8_t m_bUseDistortions = 1;
+    uint8_t m_bDistortionActive = 0;
+    float m_fAlignFactor = 1;
+    double m_GroundSide[3] = {0, 0, 1};
+    double m_Corners[4][3] = {};
     float m_fMinFiringHealth = 0;
     float m_fMinAttackHealth = 0;
     float m_fFireEffectTime = 100;
@@ -90,6 +264,7 @@ protected:
     float m_fSmokeIntensity = 0;
     float m_fDestructArgValue = 0;
     int32_t m_iDestructArg = 281;
+    int32_t m_iFiringArg = 60100;
     int32_t m_iSmokeArg = 0;
     int32_t m_iSmokeArgTotalNum = 1;
     int32_t m_iSmokeArgBase = 60000;
@@ -101,8 +276,12 @@ protected:
     uint8_t m_bIsExplosive = 1;
     uint8_t m_bIsFiring = 1;
     uint8_t m_bSunk = 0;
+    uint8_t m_bParked = 0;
     uint8_t m_bFreezeOnDestroy = 0;
+    uint8_t m_bStateSendPending = 1;
     float m_fRemovalTimer = 0;
+    std::string m_sExplosionScript;
     int32_t m_iInfoFlagTicks = 0;
+    float m_fSeasonValue = 0;
 };
 } // namespace SimulationSystem

@@ -218,7 +218,10 @@ bool CDamageVehicleObj::kill()
 {
     if (getHealth() > 0)
     {
+        // The death stands until the next hit: a pending recomputation
+        // (one is due after init) would bring the elements' health back.
         m_fHealth = 0;
+        m_bDirty = 0;
         if (getBody())
             setHealthCommand(getBody(), 0, 0);
     }

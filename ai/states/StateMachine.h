@@ -96,26 +96,20 @@ public:
         m_pCurrent->update(dt);
     }
 
-    // The machine owns the state from now on. A state already held under
-    // the same id is destroyed; a current or requested pointer to it moves
-    // to the new state.
-    virtual void addState(std::unique_ptr<TState> state)
+    // The machine owns the state from now on. An id the machine already
+    // holds keeps its state: the second state is refused and handed back
+    // (null when it was taken), so that neither a state running in this
+    // very step nor a pointer a caller keeps to it is destroyed behind
+    // their backs, and the refused one is not lost.
+    virtual std::unique_ptr<TState> addState(std::unique_ptr<TState> state)
     {
         if (!state)
-            return;
+            return nullptr;
         const int32_t id = state->getId();
-        TState* added = state.get();
-        auto found = m_States.find(id);
-        if (found != m_States.end())
-        {
-            if (m_pCurrent == found->second.get())
-                m_pCurrent = added;
-            if (m_pRequested == found->second.get())
-                m_pRequested = added;
-            found->second = std::move(state);
-            return;
-        }
+        if (m_States.count(id))
+            return state;
         m_States.emplace(id, std::move(state));
+        return nullptr;
     }
     virtual void deleteAllStates()
     {

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <strings.h>
 
 namespace SimulationSystem
 {
@@ -602,8 +603,11 @@ SDamageGroup* CDamageGroups::getGroup(int32_t index) const
 
 SDamageGroup* CDamageGroups::findByName(const std::string& name) const
 {
+    if (name.empty())
+        return nullptr;
+    // Letter case is not part of a group's name.
     for (const auto& group : m_Groups)
-        if (group->getName() == name)
+        if (strcasecmp(group->getName().c_str(), name.c_str()) == 0)
             return group.get();
     return nullptr;
 }

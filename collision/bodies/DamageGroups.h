@@ -181,6 +181,7 @@ public:
 
     SDamageGroup* getGroup(int32_t index) const;
     int32_t getGroupCount() const { return static_cast<int32_t>(m_Groups.size()); }
+    // The group of that name, letter case ignored; none for an empty name.
     SDamageGroup* findByName(const std::string& name) const;
     SDamageGroup* findGroupByPart(const SHitPart* part) const;
     SDamageGroup* findGroupByPartIndex(int32_t index) const;

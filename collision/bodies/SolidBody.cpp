@@ -1,60 +1,70 @@
-// The solid body: a physics body routed to its solid property.
+// The solid body, and the routing of a body class to its solid property.
 #include "collision/bodies/SolidBody.h"
 
+#include "objects/Controlled.h"
 
 namespace SimulationSystem
 {
-CSolidBody::CSolidBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
-    : CPhysicsBody(gid, networkType, owner, typeCode)
+template <class TBody>
+TSolidOwner<TBody>::TSolidOwner(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
+    : TBody(gid, networkType, owner, typeCode)
 {
-    setCollisionGroup(static_cast<uint32_t>(SOLID_BODY_COLLISION_GROUP));
+    this->setCollisionGroup(static_cast<uint32_t>(SOLID_BODY_COLLISION_GROUP));
 }
 
-CSolidBody::~CSolidBody() = default;
-
-bool CSolidBody::init(CFGREADER* config, const SObjectAttr& attributes)
+template <class TBody> bool TSolidOwner<TBody>::init(CFGREADER* config, const SObjectAttr& attributes)
 {
-    const bool result = CPhysicsBody::init(config, attributes);
+    const bool result = TBody::init(config, attributes);
     CSolidProperty::init(config);
     return result;
 }
 
-bool CSolidBody::uninit() { return CPhysicsBody::uninit(); }
+template <class TBody> bool TSolidOwner<TBody>::uninit() { return TBody::uninit(); }
 
-void CSolidBody::setPosition(const double position[3])
+template <class TBody> void TSolidOwner<TBody>::setPosition(const double position[3])
 {
     double p[3] = {position[0], position[1], position[2]};
-    if (getBodyTicks() != 0)
+    if (this->getBodyTicks() != 0)
     {
-        const float* c = getCenterOfMass();
-        const double* w = getWorldTransform();
+        const float* c = this->getCenterOfMass();
+        const double* w = this->getWorldTransform();
         for (int j = 0; j < 3; ++j)
             p[j] += c[0] * w[j] + c[1] * w[4 + j] + c[2] * w[8 + j];
     }
     CSolidProperty::setPosition(p);
 }
 
-void CSolidBody::update(float dt)
+template <class TBody> void TSolidOwner<TBody>::update(float dt)
 {
-    CPhysicsBody::update(dt);
+    TBody::update(dt);
     CSolidProperty::simulate(dt);
 }
 
-void CSolidBody::fillRootRenderState(SBodyRenderRecord& record) { fillRenderState(record.m_State); }
-
-bool CSolidBody::onContact(SContactPoint& contact) { return resolvePassContact(contact); }
-
-void CSolidBody::registerContact(const SContactPoint& contact)
+template <class TBody> void TSolidOwner<TBody>::fillRootRenderState(SBodyRenderRecord& record)
 {
-    CPhysicsBody::registerContact(contact);
+    fillRenderState(record.m_State);
+}
+
+template <class TBody> bool TSolidOwner<TBody>::onContact(SContactPoint& contact)
+{
+    return resolvePassContact(contact);
+}
+
+template <class TBody> void TSolidOwner<TBody>::registerContact(const SContactPoint& contact)
+{
+    TBody::registerContact(contact);
     registerPassContact(contact);
 }
 
-void CSolidBody::setVelocity(const float velocity[4]) { CSolidProperty::setVelocity(velocity); }
+template <class TBody> void TSolidOwner<TBody>::setVelocity(const float velocity[4])
+{
+    CSolidProperty::setVelocity(velocity);
+}
 
-void CSolidBody::setOrientation(const float angles[4]) { setHeading(angles[1]); }
+template <class TBody> void TSolidOwner<TBody>::setOrientation(const float angles[4]) { setHeading(angles[1]); }
 
-void CSolidBody::getContactCoefficients(const void*, const void*, float* out) const
+template <class TBody>
+void TSolidOwner<TBody>::getContactCoefficients(const void*, const void*, float* out) const
 {
     if (!out)
         return;
@@ -62,11 +72,21 @@ void CSolidBody::getContactCoefficients(const void*, const void*, float* out) co
     out[1] = getFriction();
 }
 
-void CSolidBody::moveBy(const float offset[3])
+template <class TBody> void TSolidOwner<TBody>::moveBy(const float offset[3])
 {
-    if (isNetReplica())
+    if (this->isNetReplica())
         return;
     for (int i = 0; i < 3; ++i)
         getState().position[i] += offset[i];
 }
+
+template class TSolidOwner<CPhysicsBody>;
+template class TSolidOwner<CControlled>;
+
+CSolidBody::CSolidBody(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode)
+    : TSolidOwner<CPhysicsBody>(gid, networkType, owner, typeCode)
+{
+}
+
+CSolidBody::~CSolidBody() = default;
 } // namespace SimulationSystem

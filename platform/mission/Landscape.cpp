@@ -777,7 +777,8 @@ void CLandscapeMap::setWaterDepth(float depth) { m_Sea.m_fWaterDepth = std::isfi
 float DBLandscape::getHeight(double x, double z, float* normalOut, int32_t flags) const
 {
     const float h = m_Map.getHeight(x, z, normalOut);
-    if (flags == LANDSCAPE_HEIGHT_BOTTOM && m_Map.isWater(x, z))
+    const bool bottom = (flags & LANDSCAPE_HEIGHT_BOTTOM) != 0 && (flags & LANDSCAPE_HEIGHT_WATER_SURFACE) == 0;
+    if (bottom && m_Map.isWater(x, z))
         return h - m_Map.getSea().m_fWaterDepth;
     return h;
 }

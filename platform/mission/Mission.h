@@ -196,10 +196,15 @@ private:
     std::unique_ptr<CDBHCloudVol> m_pCloudVol;
 };
 
-// Landscape height query flags: the ground with everything placed on it;
-// the terrain alone (under water its bottom, the surface less the water depth).
+// Landscape height query flags (a bit set, the surface kind of a query):
+// the ground with everything placed on it; the terrain alone (under water
+// its bottom, the surface less the water depth); the water surface, which
+// takes precedence over the bottom. A kind with the bottom bit and without
+// the water-surface bit (1, 129, 1153) answers the bottom under water;
+// every other kind the surface.
 constexpr int32_t LANDSCAPE_HEIGHT_GROUND = 6;
 constexpr int32_t LANDSCAPE_HEIGHT_BOTTOM = 1;
+constexpr int32_t LANDSCAPE_HEIGHT_WATER_SURFACE = 4;
 
 // The mission's landscape: its answers come from the map's height grid
 // (Landscape.h), flat until a map file is loaded.
@@ -211,7 +216,8 @@ public:
     DBLandscape& operator=(const DBLandscape&) = delete;
     // The height at (x, z) (m); normalOut, when given, takes the unit
     // surface normal (x, y, z). Over water: the water surface, but the
-    // bottom under it for LANDSCAPE_HEIGHT_BOTTOM; other flags choose nothing.
+    // bottom under it for a kind with LANDSCAPE_HEIGHT_BOTTOM and without
+    // LANDSCAPE_HEIGHT_WATER_SURFACE; other flags choose nothing.
     float getHeight(double x, double z, float* normalOut, int32_t flags) const;
     // The height of the ground under the point (x, y, z): the one surface
     // of the map.

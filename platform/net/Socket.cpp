@@ -40,17 +40,54 @@ void nr_Socket::close()
 
 bool nr_Socket::waitFor(bool readable)
 {
-    if (m_iTimeoutMs <= 0)
-        return true;
+    return m_iTimeoutMs <= 0 || waitReady(readable, m_iTimeoutMs);
+}
+
+bool nr_Socket::waitReady(bool readable, int milliseconds)
+{
+    if (m_hSocket < 0)
+        return false;
     pollfd fd{m_hSocket, static_cast<short>(readable ? POLLIN : POLLOUT), 0};
     for (;;)
     {
-        const int got = ::poll(&fd, 1, m_iTimeoutMs);
+        const int got = ::poll(&fd, 1, std::max(milliseconds, 0));
         if (got > 0)
             return true;
         if (got == 0 || errno != EINTR)
             return false;
     }
+}
+
+namespace
+{
+bool nameOf(int handle, bool peer, std::string& address, int& port)
+{
+    address.clear();
+    port = 0;
+    sockaddr_in at{};
+    socklen_t size = sizeof at;
+    if (handle < 0 ||
+        (peer ? ::getpeername(handle, reinterpret_cast<sockaddr*>(&at), &size)
+              : ::getsockname(handle, reinterpret_cast<sockaddr*>(&at), &size)) != 0 ||
+        at.sin_family != AF_INET)
+        return false;
+    char text[INET_ADDRSTRLEN] = {};
+    if (!::inet_ntop(AF_INET, &at.sin_addr, text, sizeof text))
+        return false;
+    address = text;
+    port = ntohs(at.sin_port);
+    return true;
+}
+} // namespace
+
+bool nr_Socket::peerName(std::string& address, int& port) const
+{
+    return nameOf(m_hSocket, true, address, port);
+}
+
+bool nr_Socket::localName(std::string& address, int& port) const
+{
+    return nameOf(m_hSocket, false, address, port);
 }
 
 bool nr_Socket::send(const void* data, size_t length)
@@ -310,6 +347,11 @@ uint16_t nr_ServerSocket::getPort() const
     if (::getsockname(m_hSocket, reinterpret_cast<sockaddr*>(&at), &size) != 0)
         return 0;
     return ntohs(at.sin_port);
+}
+
+bool nr_setBacklog(int handle, int backlog)
+{
+    return handle >= 0 && ::listen(handle, backlog) == 0;
 }
 
 uint32_t nr_inetAddress(const char* dotted)

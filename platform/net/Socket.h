@@ -42,6 +42,13 @@ public:
     // move now, -1 when the connection ended or failed (it is closed then).
     long readSome(void* buffer, size_t length);
     long writeSome(const void* data, size_t length);
+    // Waits at most milliseconds until the socket can be read (or written):
+    // false after that time, at once for 0, and when it is not open.
+    bool waitReady(bool readable, int milliseconds);
+    // The dotted IPv4 address and port of the other end, or of this one;
+    // false (and "" and 0) when there is none.
+    bool peerName(std::string& address, int& port) const;
+    bool localName(std::string& address, int& port) const;
     int handle() const { return m_hSocket; }
 
     static constexpr size_t kPiece = 131072;
@@ -81,6 +88,10 @@ public:
     // The bound port; 0 when none.
     uint16_t getPort() const;
 };
+
+// Lets a listening socket's handle queue that many connections before they
+// are accepted; false when it is no listening socket.
+bool nr_setBacklog(int handle, int backlog);
 
 // The IPv4 address of dotted text in network byte order; 0xFFFFFFFF for
 // text that is none.

@@ -420,6 +420,7 @@ CImpeller* CAeroplane::getPointerToSiren(int32_t n)
 
 void CAeroplane::setSirensEngaged(bool engaged)
 {
+    m_bSirensEngaged = engaged;
     for (auto& siren : m_Sirens)
         siren->setEngaged(engaged);
 }

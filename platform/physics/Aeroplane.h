@@ -298,6 +298,32 @@ public:
     CImpeller* getPointerToSiren(int32_t n);
     // The pilot's attack-siren switch engages every siren.
     void setSirensEngaged(bool engaged);
+
+    // The commands an AI pilot gives the aeroplane directly
+    // (AeroplaneCommands.cpp), each one from the state it reads first: the
+    // toggles of the gear (0), the landing and navigation lights, the
+    // canopy, the tail-wheel lock, the air brakes and the attack siren; the
+    // flaps switches (a press starts the flaps one notch that way, the
+    // release leaves them); whether released bombs explode (the fuse
+    // armed, or safe). The siren state is 1 while the sirens are engaged,
+    // the landing-lights state 1 while they are on.
+    int32_t switchGearCommand();
+    // The lights of those bits (the pilot's LIGHT_* bits) toggled.
+    void switchLightsCommand(uint8_t lights);
+    void switchLandingLightsCommand();
+    void switchNavigationLightsCommand();
+    void switchCanopyCommand();
+    void switchTailWheelLockCommand();
+    void switchAirBrakesCommand();
+    void switchAttackSirenCommand();
+    void flapsUpCommand(bool pressed);
+    void flapsDnCommand(bool pressed);
+    void setBombExplosionCommand(bool explode);
+    uint8_t getAttackSirenState() const { return m_bSirensEngaged ? 1 : 0; }
+    uint8_t getLandingLightsState() const;
+    // The load factor the pilot feels: the normal load factor, the pilot
+    // sitting at the centre of gravity in this model.
+    double getPilotNy() const { return m_dLoadFactor; }
     const SInstruments* getPointerToInstruments() const { return &m_Instruments; }
     SInstruments* getPointerToInstruments() { return &m_Instruments; }
     int32_t getNumberOfEngines() const { return static_cast<int32_t>(m_Engines.size()); }
@@ -639,6 +665,7 @@ private:
     bool m_bExplosion = false;
     bool m_bInFlight = false;
     bool m_bAutoPropPitch = true;
+    bool m_bSirensEngaged = false;
     bool m_bStalled = false;
     double m_dInFlightTimer = 0;
     double m_dInContactTimer = 0;

@@ -82,6 +82,7 @@ public:
 
     // Read-back.
     double getStickSignal(CONTROL_CHANEL channel) const { return m_Stick[channel]; }
+    double getStickPitchPosition() const { return m_Stick[CHANNEL_PITCH]; }
     // How fast the pilot moves the stick and the pedals (signal units a
     // second): a signal's change at its latest set over the simulated time
     // since the set of an earlier step; 0 until a channel has been set twice.

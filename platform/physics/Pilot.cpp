@@ -149,10 +149,8 @@ void CPilot::setFlapsCommand(int32_t notch)
 
 void CPilot::switchAirBrakesCommand()
 {
-    if (!canAct())
-        return;
-    CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
-    controls.setAirBrakesCommand(!controls.getAirBrakesCommand());
+    if (canAct())
+        m_pAeroplane->switchAirBrakesCommand();
 }
 
 void CPilot::setBrakesSignal(double left, double right)
@@ -163,10 +161,8 @@ void CPilot::setBrakesSignal(double left, double right)
 
 void CPilot::switchCanopyCommand()
 {
-    if (!canAct())
-        return;
-    CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
-    controls.setCanopyCommand(!controls.getOpenCanopyCommand());
+    if (canAct())
+        m_pAeroplane->switchCanopyCommand();
 }
 
 void CPilot::setLightsCommand(uint8_t lights)
@@ -177,20 +173,14 @@ void CPilot::setLightsCommand(uint8_t lights)
 
 void CPilot::flapsUpCommand(bool pressed)
 {
-    if (pressed && canAct())
-    {
-        CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
-        controls.setFlapsCommand(controls.getFlapsCommand() - 1);
-    }
+    if (canAct())
+        m_pAeroplane->flapsUpCommand(pressed);
 }
 
 void CPilot::flapsDnCommand(bool pressed)
 {
-    if (pressed && canAct())
-    {
-        CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
-        controls.setFlapsCommand(controls.getFlapsCommand() + 1);
-    }
+    if (canAct())
+        m_pAeroplane->flapsDnCommand(pressed);
 }
 
 void CPilot::applyWheelBrakes()
@@ -218,16 +208,14 @@ void CPilot::switchParkingBrakesCommand()
 
 void CPilot::switchLight(uint8_t bit)
 {
-    if (!canAct())
-        return;
-    CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();
-    controls.setLightsCommand(static_cast<uint8_t>(controls.getLights() ^ bit));
+    if (canAct())
+        m_pAeroplane->switchLightsCommand(bit);
 }
 
 void CPilot::switchGearCommand()
 {
     if (canAct())
-        setGearCommand(!m_pAeroplane->getPointerToLandingGear()->getGearDnCommand());
+        m_pAeroplane->switchGearCommand();
 }
 
 void CPilot::setGearCommand(bool down)
@@ -238,10 +226,8 @@ void CPilot::setGearCommand(bool down)
 
 void CPilot::switchTailWheelLockCommand()
 {
-    if (!canAct())
-        return;
-    CLandingGear& gear = *m_pAeroplane->getPointerToLandingGear();
-    gear.setTailWheelLockCommand(!gear.getTailWheelLockCommand());
+    if (canAct())
+        m_pAeroplane->switchTailWheelLockCommand();
 }
 
 CEngine* CPilot::actingEngine(int32_t engine) const

@@ -36,6 +36,7 @@ fuzz_target(fuzz_turret_guns turrets)
 fuzz_target(fuzz_turret_state turrets)
 fuzz_target(fuzz_camera_operator_state cameras)
 fuzz_target(fuzz_tank_commands ai_ground)
+fuzz_target(fuzz_land_state vehicles)
 # The UI bridge's readers are built from their own files: the bridge's
 # library needs the renderer, input and sound stand-ins as well.
 fuzz_target(fuzz_ui_texts platform_uikit platform_common)
@@ -131,3 +132,6 @@ fuzz_target(fuzz_radio_phrases simulation)
 fuzz_target(fuzz_career_verbs online_career online)
 fuzz_target(fuzz_log_parser online_lparser)
 fuzz_target(fuzz_offline_result online online_career)
+# The master service's reading of a request, over loopback into the service itself.
+fuzz_target(fuzz_master_requests master_service_core)
+fuzz_target(fuzz_platform_config drivetrain)

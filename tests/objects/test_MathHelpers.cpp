@@ -68,6 +68,22 @@ TEST(MathHelpers, NormalizeLeavesZeroAndNanVectorsAlone)
     EXPECT_EQ(dz[2], 0.0);
 }
 
+TEST(MathHelpers, CrossProductFollowsTheRightHandAndMayOverwriteAnOperand)
+{
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    double z[3];
+    cross3d(x, y, z);
+    EXPECT_EQ(z[0], 0.0);
+    EXPECT_EQ(z[1], 0.0);
+    EXPECT_EQ(z[2], 1.0);
+    double a[3] = {2, 3, 4};
+    const double b[3] = {5, 6, 7};
+    cross3d(a, b, a);
+    EXPECT_EQ(a[0], 3 * 7 - 4 * 6.0);
+    EXPECT_EQ(a[1], 4 * 5 - 2 * 7.0);
+    EXPECT_EQ(a[2], 2 * 6 - 3 * 5.0);
+}
+
 TEST(MathHelpers, MatrixConversionAndPointTransform)
 {
     float f[16];

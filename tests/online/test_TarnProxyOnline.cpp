@@ -34,7 +34,10 @@ protected:
         proxy = std::make_unique<CTARNProxyOnline>("127.0.0.1", "DefaultProxy", master.portText(), false);
         proxy->setContext(&context);
         ASSERT_TRUE(proxy->connect(false, false, false));
-        logFile = (std::filesystem::temp_directory_path() / ("proxy_part_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt")).string();
+        // A file of this test's own: the tests run side by side.
+        logFile = (std::filesystem::path(::testing::TempDir()) /
+                   ("proxy_part_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt"))
+                      .string();
     }
     void TearDown() override { std::remove(logFile.c_str()); }
 

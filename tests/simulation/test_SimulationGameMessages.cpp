@@ -7,6 +7,10 @@
 
 #include "simulation/GameMessages.h"
 #include "simulation/GameMission.h"
+#include "simulation/GameMissionWire.h"
+
+#include "objects/PhysicsBody.h"
+#include "objects/TypeCodes.h"
 
 #include "platform/core/Print.h"
 
@@ -65,6 +69,14 @@ void collect(const char* text, void* user)
     static_cast<std::vector<std::string>*>(user)->push_back(text);
 }
 
+// The thread, with its object registry open to the tests.
+class CRegistryThread : public CSimulationThread
+{
+public:
+    using CSimulationThread::addObject;
+    using CSimulationThread::unregisterObject;
+};
+
 class GameMessagesTest : public SimulationFolderTest
 {
 protected:
@@ -103,7 +115,7 @@ protected:
         return n;
     }
 
-    CSimulationThread thread;
+    CRegistryThread thread;
     CSentMission mission{(9 << 10) | 4, &thread};
     std::vector<std::string> traces;
 };
@@ -265,4 +277,26 @@ TEST_F(GameMessagesTest, AnObjectsMessageWithItsValuesGoesToTheClientsMissionAnd
     thread.setMission(nullptr);
     EXPECT_FALSE(thread.sendGameMissionMessageTo(3, GMM_TANK_COMMAND_STATE, 0, 0, nullptr, 0));
     EXPECT_EQ(thread.getMissionTickCount(), 0);
+}
+
+// A player's new vehicle describes itself to the peer that made the mission
+// object: the mission's object info record of it, as message 3.
+TEST_F(GameMessagesTest, AVehiclesObjectInfoGoesToTheMissionsOwner)
+{
+    CPhysicsBody body(0x1234, 77u, &thread, GOT_PHYS_PLATFORM);
+    thread.addObject(&body, true);
+    thread.reportObjectInfo(body.getGID());
+    std::vector<uint8_t> expected;
+    mission.writeObjectInfo(body.getGID(), expected, body.getPosition());
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(mission.sent.size(), 1u);
+    EXPECT_EQ(mission.sent[0].client, 4);
+    EXPECT_EQ(mission.sent[0].kind, GMM_OBJECT_INFO);
+    EXPECT_EQ(mission.sent[0].data, expected);
+
+    thread.reportObjectInfo(0x4321); // no such object
+    thread.setMission(nullptr);
+    thread.reportObjectInfo(body.getGID()); // no mission
+    EXPECT_EQ(mission.sent.size(), 1u);
+    thread.unregisterObject(&body);
 }

@@ -72,9 +72,9 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     ASSERT_NE(thread.createBatchItem(burst, sizeof(SBatchExplosionItem)), nullptr);
     // With them the mission's airfield and its hangar, whose classes ship,
     // its service truck and its supply truck, its three aircraft, each with
-    // its pilot, his head, his controller and its flight command monitor, and
-    // the robot camera operator.
-    EXPECT_EQ(thread.getObjectCount(), 23u);
+    // its pilot, his head, his two controllers (the player's and the AI
+    // pilot) and its flight command monitor, and the robot camera operator.
+    EXPECT_EQ(thread.getObjectCount(), 26u);
     EXPECT_NE(thread.findNextObjectOfType(GOT_ROBOTCAMERAOPERATOR, nullptr), nullptr);
     EXPECT_EQ(cameras.inits, std::vector<int32_t>{3}); // settings switch 8 and the record's camera flag
     EXPECT_EQ(thread.getTickCount(), 0u);
@@ -418,7 +418,7 @@ TEST_F(MissionStartTest, StartAndStopInALoopLeaveNoObjectsNorThreads)
                                              [&] { return "tick " + std::to_string(thread.getTickCount()); }));
         thread.requestSuspend();
         // The test world's five, or the shipped mission's, and the robot camera operator.
-        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 6u : 23u);
+        EXPECT_EQ(thread.getObjectCount(), round % 2 ? 6u : 26u);
         thread.requestStopMission();
         EXPECT_EQ(thread.getObjectCount(), 0u);
         EXPECT_EQ(thread.getFactory(), nullptr);

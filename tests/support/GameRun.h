@@ -305,6 +305,7 @@ public:
     }
     int status() const { return m_iStatus; }
     std::string output() const { return readFile(m_output); }
+    pid_t pid() const { return m_pid; }
 
 private:
     static inline int s_runs = 0;
@@ -370,6 +371,7 @@ public:
         return end == std::string::npos ? 0 : std::atoi(text.c_str() + at + mark.size());
     }
     std::string output() const { return m_run.output(); }
+    pid_t pid() const { return m_run.pid(); }
 
 private:
     CGameRun m_run;

@@ -1,8 +1,12 @@
-#include "MaintenanceTestWorld.h"
+#include "LandTestWorld.h"
 
+#include "objects/Bot.h"
+#include "objects/MathHelpers.h"
 #include "objects/TypeCodes.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace SimulationSystem;
 
@@ -28,7 +32,7 @@ TEST(LandObject, IsAGroundVehicleWithADamagePartWhoseHealthIsTheProductOfItsElem
     EXPECT_EQ(getDamagePart(&v), static_cast<CDamage*>(&v));
     EXPECT_EQ(v.getMaterialType(nullptr, nullptr), MT_ARMOR);
     EXPECT_FLOAT_EQ(v.getLandMass(), 4000);
-    EXPECT_EQ(v.getPosition()[1], 5);
+    EXPECT_EQ(v.getPosition()[1], 0) << "placed on the ground under it";
     ASSERT_EQ(v.getElements().size(), 2u);
     EXPECT_EQ(v.findElement("engine"), v.getElements()[1].get());
     EXPECT_EQ(v.findElement("engine")->getElementDamageArg(), 12);
@@ -141,4 +145,353 @@ TEST(LandObject, AnAttachedVehicleLosesHealthByTheImpulseOfWhatRunsIntoIt)
     }
     v.updateDeathState();
     EXPECT_TRUE(v.isDead());
+}
+
+// --- the land object's own keys, lists and states ---
+
+namespace
+{
+// A crew member that keeps the skill its controllers were given.
+class CSkilledCrew : public CCrewDouble
+{
+public:
+    using CCrewDouble::CCrewDouble;
+    void setControllersAISkill(uint8_t level) override { skill = level; }
+    int skill = -1;
+};
+
+const char* kTurretConfig = "class_name = \"CVehicleTurret\"\nNumBulletsInQueue = 3\nQueueRechargeTime = 1.4\n"
+                            "BulletRechargeTime = 0.2\n";
+} // namespace
+
+TEST(LandObject, KeysTakeTheirDefaultsAndTheirLimits)
+{
+    CLandHost host;
+    {
+        SLand<> land(host, "");
+        const CTestLand& v = land.object;
+        EXPECT_FLOAT_EQ(v.getLandMass(), 1e15f);
+        EXPECT_FLOAT_EQ(v.getMinFiringHealth(), 0);
+        EXPECT_FLOAT_EQ(v.getDivingSpeed(), 0.3f);
+        EXPECT_FLOAT_EQ(v.getCriticalWaterLevel(), 1);
+        EXPECT_FLOAT_EQ(v.getCriticalHeightLevel(), 4);
+        EXPECT_FLOAT_EQ(v.getMoveOrientSmooth(), 0.35f);
+        EXPECT_EQ(v.getDestructArg(), 281);
+        EXPECT_EQ(v.getSmokeArgBase(), 60000);
+        EXPECT_EQ(v.getSmokeArgTotalNum(), 1);
+        EXPECT_FLOAT_EQ(v.getSmokeStartHealth(), 0.6f);
+        EXPECT_EQ(v.getFiringArg(), 60100);
+        EXPECT_TRUE(v.isExplosive());
+        EXPECT_TRUE(v.isFiring());
+        EXPECT_FALSE(v.getFreezeOnDestroy());
+        EXPECT_TRUE(v.getUseDistortions());
+        EXPECT_FLOAT_EQ(v.getFireEffectTime(), 100);
+        EXPECT_TRUE(v.getExplosionScript().empty());
+        EXPECT_FLOAT_EQ(v.getMinAttackHealth(), 0);
+        EXPECT_TRUE(v.isEngageable() && v.isAmmoLimited() && v.isDeleteAfterDeath());
+        EXPECT_EQ(v.getEscapeVisArg(), 1000);
+        EXPECT_FLOAT_EQ(v.getEscapeHealth(), -1);
+        const std::map<int32_t, int32_t> sounds = {{1, 381}, {2, 382}, {5, 379}, {6, 380}};
+        EXPECT_EQ(v.getGunSounds(), sounds);
+    }
+    const struct
+    {
+        const char* text;
+        float smooth;
+    } smoothing[] = {{"MoveOrientSmooth = 0", 0.01f},  {"MoveOrientSmooth = 5", 1.0f},
+                     {"MoveOrientSmooth = 0.5", 0.5f}, {"MoveOrientSmooth = -3", 0.01f},
+                     {"MoveOrientSmooth = 0.005", 0.01f}};
+    for (const auto& c : smoothing)
+    {
+        SCOPED_TRACE(c.text);
+        SLand<> land(host, c.text);
+        EXPECT_FLOAT_EQ(land.object.getMoveOrientSmooth(), c.smooth);
+    }
+    const std::string longPath(200, 'x');
+    const std::string text = "ExplosionScript = \"" + longPath + "\"\nOnDropLandScript = \"" + longPath + "\"\n";
+    SLand<> land(host, text.c_str());
+    EXPECT_EQ(land.object.getExplosionScript(), std::string(119, 'x'));
+    EXPECT_EQ(land.object.getDropLandScript(), std::string(119, 'x'));
+}
+
+TEST(LandObject, TheSeasonArgumentFollowsTheMissionsSeasonAndIsFullOnCopiesOutsideWinter)
+{
+    const struct
+    {
+        const char* season;
+        bool replica;
+        bool mission;
+        float value;
+    } cases[] = {
+        {"sp", false, true, 0.33f}, {"su", false, true, 0.66f}, {"au", false, true, 1.0f}, {"wi", false, true, 0.0f},
+        {"su", true, true, 1.0f},   {"wi", true, true, 0.0f},   {"su", false, false, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.season) + (c.replica ? " copy" : " owner") + (c.mission ? "" : " no mission"));
+        CLandHost host;
+        host.season = c.season;
+        host.withMission = c.mission;
+        SLand<> land(host, "", nullptr, 0x1000, c.replica);
+        EXPECT_FLOAT_EQ(land.object.getSeasonValue(), c.value);
+    }
+}
+
+TEST(LandObject, TheAmmunitionListHasOneEntryPerRoundAndTimingOfItsVehicleTurrets)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* turret; // the bullet blocks of the attached turret configuration
+        size_t entries;
+    };
+    const SCase cases[] = {
+        {"two blocks of the same round and timing", "bullet { BulletScript = \"ap\" }\nbullet { BulletScript = \"ap\" }\n", 1},
+        {"two rounds", "bullet { BulletScript = \"ap\" }\nbullet { BulletScript = \"he\" }\n", 2},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLandHost host;
+        host.setConfig("gun.txt", (std::string(kTurretConfig) + c.turret).c_str());
+        SLand<> land(host, "attach 1 { object = \"gun.txt\" }\n");
+        std::vector<SAmmunitionEntry> list = {SAmmunitionEntry{}, SAmmunitionEntry{}, SAmmunitionEntry{}};
+        land.object.getAmmunitionList(list);
+        EXPECT_EQ(list.size(), c.entries);
+    }
+
+    // The timing of a second turret makes its round another entry; other
+    // classes and configurations without a class list nothing.
+    CLandHost host;
+    host.setConfig("gun.txt", (std::string(kTurretConfig) +
+                               "bullet { BulletScript = \"ap\"; ExplosionScript = \"hit\"; PriorityArmorMin = 5; "
+                               "PriorityArmorMax = 40 }\n")
+                                  .c_str());
+    host.setConfig("slow.txt", "class_name = \"CVehicleExplosionTurret\"\nbullet { BulletScript = \"ap\" }\n");
+    host.setConfig("lamp.txt", "class_name = \"CSpotlight\"\nbullet { BulletScript = \"x\" }\n");
+    host.setConfig("bare.txt", "bullet { BulletScript = \"y\" }\n");
+    SLand<> land(host, "attach 1 { object = \"gun.txt\" }\nattach 2 { object = \"slow.txt\" }\n"
+                       "attach 3 { object = \"lamp.txt\" }\nattach 4 { object = \"bare.txt\" }\nattach 5 { }\n");
+    std::vector<SAmmunitionEntry> list;
+    land.object.getAmmunitionList(list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_FLOAT_EQ(list[0].meanRoundTime, (3 * 0.2f + 1.4f) / 3);
+    EXPECT_EQ(list[0].bulletScript, "ap");
+    EXPECT_EQ(list[0].explosionScript, "hit");
+    EXPECT_FLOAT_EQ(list[0].priorityArmorMin, 5);
+    EXPECT_FLOAT_EQ(list[0].priorityArmorMax, 40);
+    EXPECT_FLOAT_EQ(list[1].meanRoundTime, 2.0f) << "one round, 1 s apart, 1 s to reload";
+    EXPECT_FLOAT_EQ(list[1].priorityArmorMax, 100);
+}
+
+TEST(LandObject, DeathPlaysItsEffectsOnceAndARepairedObjectPlaysThemAgain)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* text;
+        const char* kind; // the item class of the handler "boom", or null: no handler
+        bool placed;
+    };
+    const SCase cases[] = {
+        {"debris", "ExplosionScript = \"boom\"", kBatchTrashAnimatedClass, true},
+        {"an explosion", "ExplosionScript = \"boom\"", kBatchExplosionClass, true},
+        {"another kind of item", "ExplosionScript = \"boom\"", "CBatchBullet", false},
+        {"no such handler", "ExplosionScript = \"boom\"", nullptr, false},
+        {"not explosive", "ExplosionScript = \"boom\"\nIsExplosive = 0", kBatchExplosionClass, false},
+        {"no script", "", kBatchExplosionClass, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLandHost host;
+        if (c.kind)
+            host.batchKinds["boom"] = c.kind;
+        const double at[3] = {30, 0, 40};
+        SLand<> land(host, c.text, at, 0x1400);
+        CTestLand& v = land.object;
+        v.setCachedHealth(0);
+        v.updateDeathState();
+        EXPECT_TRUE(v.isDead()) << "dead on the tick its health reaches 0";
+        EXPECT_TRUE(v.isExplosionSoundPending());
+        EXPECT_FLOAT_EQ(v.getDestructArgValue(), 1);
+        const bool asked = std::string(c.text).find("boom") != std::string::npos && std::string(c.text).find("IsExplosive") == std::string::npos;
+        EXPECT_EQ(host.batchNames.size(), asked ? 1u : 0u);
+        if (c.placed)
+        {
+            ASSERT_EQ(host.items.size(), 1u);
+            const CBatchItemDouble& item = *host.items[0];
+            ASSERT_EQ(item.position.size(), 3u);
+            EXPECT_DOUBLE_EQ(item.position[0], 30);
+            EXPECT_DOUBLE_EQ(item.position[2], 40);
+            if (item.kind == kBatchTrashAnimatedClass)
+            {
+                EXPECT_DOUBLE_EQ(item.position[1], 0.3) << "debris rises from above the object";
+                ASSERT_EQ(item.flags.size(), 1u);
+                EXPECT_EQ(item.flags[0].first, 2u);
+                EXPECT_FLOAT_EQ(item.spread, 0);
+            }
+            else
+            {
+                EXPECT_DOUBLE_EQ(item.position[1], 0);
+                ASSERT_EQ(item.placed.size(), 3u);
+                EXPECT_FLOAT_EQ(item.placed[1], 1) << "straight up";
+                EXPECT_FLOAT_EQ(item.power, 0);
+                EXPECT_EQ(item.attacker, 0x1400) << "an object on its own is the owner";
+            }
+        }
+        else
+            for (const auto& item : host.items)
+                EXPECT_TRUE(item->position.empty() && item->flags.empty());
+        // Once per death; a repair revives it and the next death plays again.
+        v.updateDeathState();
+        EXPECT_EQ(host.batchNames.size(), asked ? 1u : 0u);
+        v.setCachedHealth(0.01f);
+        v.updateDeathState();
+        EXPECT_FALSE(v.isDead());
+        EXPECT_FALSE(v.areDestroyedEffectsDone());
+        v.setCachedHealth(0);
+        v.updateDeathState();
+        EXPECT_EQ(host.batchNames.size(), asked ? 2u : 0u);
+    }
+}
+
+TEST(LandObject, TheWreckBurnsForItsFireTimeAndIsRemoved450SecondsAfterDeath)
+{
+    CMaintenanceHost host;
+    SSupplier truck(host, 101, kAt, 0x2000, "class_name = \"CAttachedVehicle\"\nFireEffectTime = 2\n");
+    CAttachedVehicle& v = truck.vehicle;
+    v.kill();
+    auto flag = [&](int32_t id) {
+        TAnimationVals list;
+        v.collectFireFlags(list);
+        for (const SAnimationVal& a : list)
+            if (a.m_iId == id)
+                return a.m_fValue;
+        return -1.0f;
+    };
+    for (int tick = 0; tick < 50; ++tick)
+        v.simulate(0.02f);
+    EXPECT_TRUE(v.isDead());
+    EXPECT_NEAR(v.getFireIntensity(), 0.5f, 0.011f);
+    EXPECT_TRUE(v.isBurning());
+    EXPECT_FLOAT_EQ(flag(ARG_FIRE_FLAG), 1);
+    for (int tick = 0; tick < 51; ++tick)
+        v.simulate(0.02f);
+    EXPECT_FLOAT_EQ(v.getFireIntensity(), 0);
+    EXPECT_FALSE(v.isBurning());
+    EXPECT_FLOAT_EQ(flag(ARG_FIRE_FLAG), 0);
+
+    // The base's removal: from the tick its timer reaches 450 s.
+    CLandHost landHost;
+    for (const bool deleteAfterDeath : {true, false})
+    {
+        SCOPED_TRACE(deleteAfterDeath);
+        SLand<> land(landHost, "");
+        CTestLand& wreck = land.object;
+        wreck.setDeleteAfterDeath(deleteAfterDeath ? 1 : 0);
+        wreck.setCachedHealth(0);
+        wreck.updateDeathState();
+        for (int second = 0; second < 450; ++second)
+            wreck.updateRemovalTimer(1);
+        EXPECT_FALSE(wreck.isMarkedForRemoval());
+        wreck.updateRemovalTimer(1);
+        EXPECT_EQ(wreck.isMarkedForRemoval(), deleteAfterDeath);
+        EXPECT_FLOAT_EQ(wreck.getRemovalTimer(), deleteAfterDeath ? 451.0f : 0.0f);
+        wreck.setCachedHealth(0.5f);
+        wreck.updateDeathState();
+        EXPECT_FLOAT_EQ(wreck.updateRemovalTimer(1), 0.0f) << "alive again: the timer starts afresh";
+    }
+}
+
+TEST(LandObject, InfoFlagsAreRewrittenOnEvery58thTick)
+{
+    CLandHost host;
+    SLand<> land(host, "", kAt);
+    CTestLand& v = land.object;
+    v.setInfoFlags(0x10 | 0x40 | 0x1);
+    land.step(57);
+    EXPECT_EQ(v.getInfoFlags(), 0x51u);
+    land.step();
+    EXPECT_EQ(v.getInfoFlags(), 0x18u) << "alive, the kept 0x10, nothing else";
+    v.kill();
+    land.step(57);
+    EXPECT_EQ(v.getInfoFlags(), 0x18u);
+    land.step();
+    EXPECT_EQ(v.getInfoFlags(), 0x10u);
+}
+
+TEST(LandObject, TheRenderStateTurnsTheLastTicksTurnIntoTheWorldsSpinAndFreezesAWreck)
+{
+    CLandHost host;
+    SLand<> land(host, "Mass = 2000\nFreezeOnDestroy = 1", kAt);
+    CTestLand& v = land.object;
+    v.setRadiusOverride(0, 2);
+    const float start[4] = {0, 0.5f, 0, 0};
+    v.setOrientation(start);
+    SBodyRenderRecord record;
+    v.fillRootRenderState(record);
+    for (float w : record.m_State.m_AngularVelocity)
+        EXPECT_FLOAT_EQ(w, 0) << "a placement is no turn";
+    EXPECT_FLOAT_EQ(record.m_State.m_Inertia[0], 0.4f * 2000 * 4);
+    EXPECT_FLOAT_EQ(record.m_State.m_fMass, 2000);
+
+    // The heading grew by 0.01 in the last tick: the body turned to the
+    // right, about -y, at 0.5 rad/s.
+    makeHeadingMatrix(v.m_PreviousOrientation, 0.5);
+    makeHeadingMatrix(v.m_Orientation, 0.51);
+    v.fillRootRenderState(record);
+    EXPECT_NEAR(record.m_State.m_AngularVelocity[0], 0, 1e-6);
+    EXPECT_NEAR(record.m_State.m_AngularVelocity[1], -0.5, 1e-4);
+    EXPECT_NEAR(record.m_State.m_AngularVelocity[2], 0, 1e-6);
+    double q[4];
+    matrixToQuaternion(v.m_Orientation, q);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(record.m_State.m_Orientation[i], q[i], 1e-6);
+
+    v.setCachedHealth(0);
+    v.updateDeathState();
+    v.fillRootRenderState(record);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(record.m_State.m_Velocity[i], 0);
+        EXPECT_FLOAT_EQ(record.m_State.m_AngularVelocity[i], 0);
+        EXPECT_FLOAT_EQ(record.m_State.m_Inertia[i], 1e15f);
+    }
+}
+
+TEST(LandObject, TheSkillGoesToTheCrewOfTheObjectAndOfItsTurrets)
+{
+    CLandHost host;
+    SLand<> land(host, "attach 0 { }\nattach 1 { }\nattach 2 { }\n", kAt);
+    CTestLand& v = land.object;
+    CTurretDouble first(host, 0x1100), second(host, 0x1200);
+    ASSERT_TRUE(v.attachChild(&first, 1));
+    ASSERT_TRUE(v.attachChild(&second, 2));
+    ASSERT_EQ(v.getTurrets().size(), 2u);
+    CSkilledCrew driver(host, 0x1300), gunner(host, 0x1301);
+    ASSERT_TRUE(v.attachChild(&driver, 0));
+    ASSERT_TRUE(first.attachChild(&gunner, 0));
+    ASSERT_EQ(v.getCrewMember(), &driver);
+    ASSERT_EQ(first.getCrewMember(), &gunner);
+    v.setAISkill(3);
+    EXPECT_EQ(driver.skill, 3);
+    EXPECT_EQ(gunner.skill, 3);
+
+    // Siege: another turret's counts, the asking one's not.
+    first.args.siegeArg = 40;
+    first.pose.siege = 0.5f;
+    EXPECT_FALSE(v.isOtherTurretInSiege(&first));
+    EXPECT_TRUE(v.isOtherTurretInSiege(&second));
+
+    v.resetTurretAIs();
+    EXPECT_EQ(first.aiLinksDropped, 1);
+    EXPECT_EQ(second.aiLinksDropped, 1);
+    v.removeAttachments();
+    EXPECT_TRUE(v.getTurrets().empty());
+    EXPECT_TRUE(first.isMarkedForRemoval() && second.isMarkedForRemoval() && driver.isMarkedForRemoval());
+    first.detachChild(&gunner);
+    v.detachChild(&driver);
+    v.detachChild(&first);
+    v.detachChild(&second);
 }

@@ -1,3 +1,4 @@
+#include "LandTestWorld.h"
 #include "MaintenanceTestWorld.h"
 
 #include "vehicles/VehicleMaintenance.h"
@@ -131,4 +132,36 @@ TEST(VehicleMaintenance, ABodyThatIsNoSupplierOffersNothingWhateverItsCommands)
     SSupplier receiver(host, 101, kOrigin, 0x2800);
     host.grid.pop_back();
     EXPECT_EQ(CVehicleMaintenance::getMaintenanceSupply(&receiver.vehicle), 0u);
+}
+
+TEST(VehicleMaintenance, TanksSupplyAsGroundVehiclesDoAndShipsNot)
+{
+    struct SCase
+    {
+        int32_t type;
+        bool contributes;
+    };
+    const SCase cases[] = {{GOT_VEHICLE, true}, {GOT_TANK, true}, {GOT_SHIP, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        CLandHost host;
+        CTestLand supplier(0x2000, &host, c.type);
+        CFGREADER empty;
+        SimulationSystem::SObjectAttr attributes;
+        attributes.m_CountryID = 101;
+        ASSERT_TRUE(supplier.init(&empty, attributes));
+        const double at[3] = {kOrigin[0] + 10, 0, kOrigin[2]};
+        supplier.setPosition(at);
+        supplier.simulate(0.02f); // its health is published
+        host.add(&supplier);
+        host.grid.push_back(&supplier);
+        const float values[5] = {1, 10, 100, 0, 0};
+        supplier.configure(values, 5, 50);
+        SSupplier receiver(host, 101, kOrigin, 0x2800);
+        host.grid.pop_back();
+        EXPECT_EQ(CVehicleMaintenance::getMaintenanceSupply(&receiver.vehicle), c.contributes ? 0xF81u : 0u);
+        host.objects.erase(supplier.getGID());
+        supplier.uninit();
+    }
 }

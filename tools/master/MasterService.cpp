@@ -1,10 +1,11 @@
 #include "tools/master/MasterService.h"
 
+#include "tools/master/FormFields.h"
+#include "tools/master/GuardedServer.h"
+
 #include "online/WebClient.h"
 #include "online/WebCodec.h"
 #include "platform/win/Time.h"
-
-#include <httplib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -47,60 +48,19 @@ std::string personageIdOf(const std::string& login)
     return id;
 }
 
-CMasterService::CMasterService(int port) : m_pServer(new httplib::Server), m_pThread(nullptr)
+CMasterService::CMasterService(int port, ERequestLog log, const SServiceLimits& limits)
+    : m_pServer(new CGuardedServer(limits,
+                                   [this](const std::string& address, ERefusal refusal) {
+                                       trace(address + ": " + describe(refusal));
+                                   })),
+      m_bKeepRequests(log == ERequestLog::KEEP), m_pThread(nullptr)
 {
-    m_pServer->Post(NetConsoleSpace::CWebClient::kPath, [this](const httplib::Request& request, httplib::Response& response) {
-        SRequest record;
-        record.path = request.path;
-        record.userAgent = request.get_header_value("User-Agent");
-        record.expectHeader = request.has_header("Expect");
-        for (const auto& [name, file] : request.files)
-            record.fields.push_back(name);
-        record.verb = request.get_file_value("ACTIONNAME").content;
-        record.hasBody = request.has_file("ACTIONBODY");
-        record.encodedBody = request.get_file_value("ACTIONBODY").content;
-        if (record.hasBody)
-            NetConsoleSpace::decodeWebText(record.encodedBody, record.body);
-        record.hasLog = request.has_file("MISSIONLOG");
-        record.log = request.get_file_value("MISSIONLOG").content;
-
-        SAnswer answer;
-        bool scripted = false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_requests.push_back(record);
-            const auto found = m_scripted.find(record.verb);
-            if (found != m_scripted.end())
-            {
-                answer = found->second;
-                scripted = true;
-            }
-        }
-        if (!scripted)
-            answer.text = this->answer(record.verb, record.body, request.remote_addr);
-        if (m_bTrace)
-        {
-            const SUVarValues reply(answer.text);
-            if (reply.hasvalue("STATUS"))
-                std::printf("%s: STATUS=%s\n", record.verb.c_str(), text(reply, "STATUS").c_str());
-            else
-                std::printf("%s: answered\n", record.verb.c_str());
-            std::fflush(stdout);
-        }
-        response.status = answer.status;
-        response.set_content(answer.raw ? answer.text : NetConsoleSpace::encodeWebText(answer.text), "text/plain");
-    });
-    // One request a connection, so that stopping never waits on an idle client.
-    m_pServer->set_keep_alive_max_count(1);
-    if (port == 0)
-        m_iPort = m_pServer->bind_to_any_port("127.0.0.1");
-    else
-        m_iPort = m_pServer->bind_to_port("127.0.0.1", port) ? port : -1;
+    m_pServer->Post(NetConsoleSpace::CWebClient::kPath,
+                    [this](const httplib::Request& request, httplib::Response& response,
+                           const httplib::ContentReader& content) { serve(request, response, content); });
+    m_iPort = m_pServer->bindLoopback(port);
     if (m_iPort <= 0)
-    {
-        m_iPort = -1;
         return;
-    }
     m_pThread = new std::thread([this] { m_pServer->listen_after_bind(); });
     for (int i = 0; i < kStartWaitMs && !m_pServer->is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -108,13 +68,88 @@ CMasterService::CMasterService(int port) : m_pServer(new httplib::Server), m_pTh
 
 CMasterService::~CMasterService()
 {
-    m_pServer->stop();
+    m_pServer->stopServing();
     if (auto* thread = static_cast<std::thread*>(m_pThread))
     {
         thread->join();
         delete thread;
     }
     delete m_pServer;
+}
+
+int CMasterService::connections() const
+{
+    return m_pServer->connections();
+}
+
+void CMasterService::trace(const std::string& line)
+{
+    if (!m_bTrace)
+        return;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void CMasterService::serve(const httplib::Request& request, httplib::Response& response,
+                           const httplib::ContentReader& content)
+{
+    CFormFields form(m_pServer->limits(), m_bKeepRequests, &CMasterService::answers);
+    bool whole = true;
+    if (request.is_multipart_form_data())
+        whole = content([&form](const httplib::MultipartFormData& field) { return form.begin(field.name); },
+                        [&form](const char* data, size_t size) { return form.add(data, size); });
+    else // no fields: read to its end all the same, within the bound of one
+        whole = form.begin("") && content([&form](const char* data, size_t size) { return form.add(data, size); });
+    ERefusal refusal = ERefusal::FIELD_TOO_LARGE;
+    if (form.refused(refusal))
+    {
+        trace(request.remote_addr + ": " + describe(refusal));
+        response.status = statusOf(refusal);
+        return;
+    }
+    if (!whole) // the body broke off: too large or too slow, or the client went
+    {
+        ERefusal brokeOff = ERefusal::BODY_TOO_LARGE;
+        response.status = CGuardedServer::brokenOffHere(brokeOff) ? statusOf(brokeOff) : 400;
+        return;
+    }
+
+    SRequest record;
+    record.path = request.path;
+    record.userAgent = request.get_header_value("User-Agent");
+    record.expectHeader = request.has_header("Expect");
+    if (request.is_multipart_form_data())
+        record.fields = form.names();
+    record.verb = form.verb();
+    record.hasBody = form.has(kBodyField);
+    record.encodedBody = form.value(kBodyField);
+    if (record.hasBody)
+        NetConsoleSpace::decodeWebText(record.encodedBody, record.body);
+    record.hasLog = form.has(kLogField);
+    record.log = form.value(kLogField);
+
+    SAnswer answer;
+    bool scripted = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_scripted.find(record.verb);
+        if (found != m_scripted.end())
+        {
+            answer = found->second;
+            scripted = true;
+        }
+    }
+    if (!scripted)
+        answer.text = this->answer(record.verb, record.body, request.remote_addr);
+    const SUVarValues reply(answer.text);
+    trace(record.verb + (reply.hasvalue("STATUS") ? ": STATUS=" + text(reply, "STATUS") : std::string(": answered")));
+    response.status = answer.status;
+    response.set_content(answer.raw ? answer.text : NetConsoleSpace::encodeWebText(answer.text), "text/plain");
+    if (m_bKeepRequests)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(std::move(record));
+    }
 }
 
 void CMasterService::script(const std::string& verb, const SAnswer& answer)
@@ -134,36 +169,66 @@ SUVarValuesTable CMasterService::listServers()
     return SUVarValuesTable(SUVarValues(serverList())["list"].getString());
 }
 
+const std::vector<CMasterService::SAnswerer>& CMasterService::answerers()
+{
+    static const std::vector<SAnswerer> table = {
+        {"MASTER/GETPROXYLIST",
+         [](CMasterService& service, const SUVarValues&, const std::string&) {
+             return "127.0.0.1:" + service.portText() + ";Local\n";
+         }},
+        {"MASTER/LOGIN",
+         [](CMasterService& service, const SUVarValues& body, const std::string&) { return service.login(body); }},
+        {"MASTER/GETPERSONAGES",
+         [](CMasterService& service, const SUVarValues& body, const std::string&) { return service.personages(body); }},
+        {"ONLINE/REGISTERONPROXY",
+         [](CMasterService& service, const SUVarValues& body, const std::string& from) {
+             return service.registerServer(body, from);
+         }},
+        {"ONLINE/NOTIFYSERVER",
+         [](CMasterService& service, const SUVarValues& body, const std::string&) {
+             return service.updateServer(body, true);
+         }},
+        {"ONLINE/KEEPALIVESERVER",
+         [](CMasterService& service, const SUVarValues& body, const std::string&) {
+             return service.updateServer(body, false);
+         }},
+        {"ONLINE/UNREGISTERONPROXY",
+         [](CMasterService& service, const SUVarValues& body, const std::string&) {
+             return service.unregisterServer(body);
+         }},
+        {"ONLINE/GETSERVERLIST",
+         [](CMasterService& service, const SUVarValues&, const std::string&) { return service.serverList(); }},
+        {"ONLINE/GETONSERVERBANSTATE",
+         [](CMasterService&, const SUVarValues& body, const std::string&) {
+             SUVarValues answer;
+             answer["STATUS"] = 1;
+             answer["serverId"] = text(body, "serverId");
+             answer["state"] = 1; // nobody is banned here
+             return answer.getString();
+         }},
+        {"ONLINE/PRECONNECTSERVER",
+         [](CMasterService& service, const SUVarValues& body, const std::string&) { return service.preconnect(body); }},
+    };
+    return table;
+}
+
+CMasterService::Answerer CMasterService::answererOf(const std::string& verb)
+{
+    for (const SAnswerer& entry : answerers())
+        if (verb == entry.verb)
+            return entry.answer;
+    return nullptr;
+}
+
+bool CMasterService::answers(const std::string& verb)
+{
+    return answererOf(verb) != nullptr;
+}
+
 std::string CMasterService::answer(const std::string& verb, const std::string& bodyText, const std::string& from)
 {
-    const SUVarValues body(bodyText);
-    if (verb == "MASTER/GETPROXYLIST")
-        return "127.0.0.1:" + portText() + ";Local\n";
-    if (verb == "MASTER/LOGIN")
-        return login(body);
-    if (verb == "MASTER/GETPERSONAGES")
-        return personages(body);
-    if (verb == "ONLINE/REGISTERONPROXY")
-        return registerServer(body, from);
-    if (verb == "ONLINE/NOTIFYSERVER")
-        return updateServer(body, true);
-    if (verb == "ONLINE/KEEPALIVESERVER")
-        return updateServer(body, false);
-    if (verb == "ONLINE/UNREGISTERONPROXY")
-        return unregisterServer(body);
-    if (verb == "ONLINE/GETSERVERLIST")
-        return serverList();
-    if (verb == "ONLINE/GETONSERVERBANSTATE")
-    {
-        SUVarValues answer;
-        answer["STATUS"] = 1;
-        answer["serverId"] = text(body, "serverId");
-        answer["state"] = 1; // nobody is banned here
-        return answer.getString();
-    }
-    if (verb == "ONLINE/PRECONNECTSERVER")
-        return preconnect(body);
-    return statusOnly(1);
+    const Answerer answerer = answererOf(verb);
+    return answerer ? answerer(*this, SUVarValues(bodyText), from) : statusOnly(1);
 }
 
 std::string CMasterService::login(const SUVarValues& body)

@@ -3,9 +3,12 @@
 // (cpp-httplib) that answers the frontend's form posts in the frontend's
 // codec (online/WebCodec.h). It answers what a login, a hosted server's
 // registration and reports, the server list and a pre-connect need, keeps
-// the registered servers, and answers every other verb "STATUS=1". A test
-// may script the answer of a verb and read the requests it got. Started by
-// the constructor, stopped by the destructor.
+// the registered servers, and answers every other verb "STATUS=1". It holds
+// its clients to its bounds (ServiceLimits.h): a slow or large client is
+// dropped in time and never keeps it from answering the others, and it
+// keeps no field of a request that it does not read. A test may script the
+// answer of a verb and read the requests it got. Started by the
+// constructor, stopped by the destructor.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -13,14 +16,19 @@
 #include <vector>
 
 #include "platform/common/VarValues.h"
+#include "tools/master/ServiceLimits.h"
 
 namespace httplib
 {
-class Server;
-}
+class ContentReader;
+struct Request;
+struct Response;
+} // namespace httplib
 
 namespace master
 {
+class CGuardedServer;
+
 // Reply statuses of the service's own refusals.
 constexpr int STATUS_NO_LOGIN = 10012;      // a login without a name
 constexpr int STATUS_NO_SESSION = 10013;    // a verb whose session the service did not give
@@ -54,8 +62,17 @@ public:
         bool raw = false; // text goes out as it stands, not encoded
     };
 
+    // Whether every request is kept, whole, for requests(): a test's
+    // service keeps them, the program none.
+    enum class ERequestLog
+    {
+        KEEP,
+        NONE,
+    };
+
     // Port 0 takes any free one; port() is -1 when the port was not free.
-    explicit CMasterService(int port = 0);
+    explicit CMasterService(int port = 0, ERequestLog log = ERequestLog::KEEP,
+                            const SServiceLimits& limits = SServiceLimits());
     ~CMasterService();
     CMasterService(const CMasterService&) = delete;
     CMasterService& operator=(const CMasterService&) = delete;
@@ -69,15 +86,36 @@ public:
 
     // From now on the verb gets this answer (HTTP status and text).
     void script(const std::string& verb, const SAnswer& answer);
+    // Every request so far, with the fields it carried (none without
+    // ERequestLog::KEEP).
     std::vector<SRequest> requests();
+    // Connections being served now.
+    int connections() const;
     // The servers listed now, as "ONLINE/GETSERVERLIST" rows.
     SUVarValuesTable listServers();
 
     // The answer to a verb with its decoded body from that address, as the
     // service gives it (the text before the codec). Any thread.
     std::string answer(const std::string& verb, const std::string& body, const std::string& from = "127.0.0.1");
+    // Whether the service reads the verb's body to answer it: the bodies of
+    // other verbs are never kept (but by ERequestLog::KEEP).
+    static bool answers(const std::string& verb);
 
 private:
+    using Answerer = std::string (*)(CMasterService& service, const SUVarValues& body, const std::string& from);
+    struct SAnswerer
+    {
+        const char* verb;
+        Answerer answer;
+    };
+    // The verbs the service answers and how; "STATUS=1" for any other.
+    static const std::vector<SAnswerer>& answerers();
+    static Answerer answererOf(const std::string& verb);
+
+    // One form post: its fields as they stream in, its answer.
+    void serve(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& content);
+    void trace(const std::string& line);
+
     struct SServer
     {
         std::string id;
@@ -100,8 +138,9 @@ private:
     SServer* serverOfSession(const std::string& session);
     void dropSilentServers();
 
-    httplib::Server* m_pServer; // owned
+    CGuardedServer* m_pServer; // owned
     int m_iPort = -1;
+    const bool m_bKeepRequests;
     void* m_pThread; // the listening thread (std::thread), owned
     std::mutex m_mutex;
     std::map<std::string, SAnswer> m_scripted;

@@ -42,7 +42,8 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, onStop);
     std::signal(SIGTERM, onStop);
-    master::CMasterService service(port);
+    // The program keeps no request: only the servers it lists and the sessions it gave.
+    master::CMasterService service(port, master::CMasterService::ERequestLog::NONE);
     if (service.port() <= 0)
     {
         std::fprintf(stderr, "master_service: cannot serve on 127.0.0.1:%d (is the port taken?)\n", port);

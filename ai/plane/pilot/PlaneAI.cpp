@@ -1,33 +1,68 @@
+// The AI pilot: its making, its controls, its activation and its profile.
 #include "ai/plane/pilot/PlaneAI.h"
+
+#include "ai/plane/pilot/PlaneAIVision.h"
+
+#include "ai/plane/controller/FlightMessages.h"
+#include "ai/plane/controller/PlaneInputController.h"
 
 #include "aircraft/Plane.h"
 
 #include "objects/Bot.h"
+#include "objects/SimulationHost.h"
+#include "objects/TypeCodes.h"
 
-#include "platform/common/CfgReader.h"
+#include "platform/input/InputBuffer.h"
+
+#include <algorithm>
 
 namespace AI
 {
 using namespace SimulationSystem;
 
-SPlaneAISettings SPlaneAISettings::load()
+namespace
 {
-    SPlaneAISettings settings;
-    if (const CFGREADER* config = getAIConfig("CPlaneAI"))
-    {
-        settings.wingmanRadioTimeoutMin = config->GetVarFloat("WingmanRadioTimeoutMin", settings.wingmanRadioTimeoutMin);
-        settings.wingmanRadioTimeoutMax = config->GetVarFloat("WingmanRadioTimeoutMax", settings.wingmanRadioTimeoutMax);
-    }
-    return settings;
-}
+// The gains the regulators start with (Kp, Ki, Kd), until a profile is read.
+constexpr float kInitialGains[CPlaneAI::REGULATORS][3] = {
+    {10, 12.5f, 5}, // yaw
+    {7.5f, 15, 5},  // pitch
+    {20, 25, 5},    // roll
+    {2, 4, 1},      // speed
+    {1, 0, 0},      // wheel brakes
+    {1, 0, 0},      // left wheel brake
+    {1, 0, 0},      // right wheel brake
+};
+// The head-view controls a human riding in the aircraft keeps.
+constexpr int32_t kHeadControls[] = {276, 277, 278, 279, 280, 281, 282};
+// How long the cease fire of an activation holds the guns released.
+constexpr float kActivationCeaseFire = 0.1f;
+constexpr float kGunReloadPress = 0.1f;
+} // namespace
 
 CPlaneAI::CPlaneAI(int32_t gid, ISimulationHost* owner)
-    : CPlaneController(gid, owner), m_Settings(SPlaneAISettings::load())
+    : CPlaneController(gid, owner), m_Settings(SPlaneAISettings::load()),
+      m_pMainSchedule(std::make_unique<CPlaneSchedule>(this))
 {
     setArtificial(true);
+    for (int32_t i = 0; i < REGULATORS; ++i)
+        m_aRegulators[i].setGains(kInitialGains[i][0], kInitialGains[i][1], kInitialGains[i][2]);
 }
 
-CPlaneAI::~CPlaneAI() = default;
+CPlaneAI::~CPlaneAI()
+{
+    // The maneuvers may still ask their pilot while they go.
+    m_pEmergency.reset();
+    m_pMainSchedule.reset();
+    unregisterHeadControls();
+}
+
+bool CPlaneAI::uninit()
+{
+    unregisterHeadControls();
+    return CPlaneController::uninit();
+}
+
+void CPlaneAI::createInputs() { m_Controls.bind(inputItems()); }
 
 CPlane* CPlaneAI::getAircraft() const
 {
@@ -42,9 +77,144 @@ const SPlaneAIProfile* CPlaneAI::getProfile()
     const CPlane* aircraft = getAircraft();
     if (!aircraft)
         return nullptr;
-    m_pProfile = std::make_unique<SPlaneAIProfile>(
-        SPlaneAIProfile::load(aircraft->getPlaneConfig().planeClass, getSkillLevel()));
+    setProfile(std::make_unique<SPlaneAIProfile>(
+        SPlaneAIProfile::load(aircraft->getPlaneConfig().planeClass, getSkillLevel())));
     return m_pProfile.get();
+}
+
+void CPlaneAI::setProfile(std::unique_ptr<SPlaneAIProfile> profile)
+{
+    m_pProfile = std::move(profile);
+    if (!m_pProfile)
+        return;
+    applyGainRecords(m_bGroundGains ? m_pProfile->taxiingGains : m_pProfile->flightGains);
+    const float* g = m_pProfile->wheelBrakeGains;
+    for (int32_t i = 0; i < 3; ++i)
+        m_aRegulators[REG_WHEEL_BRAKES + i].setGains(g[0], g[1], g[2]);
+}
+
+void CPlaneAI::setActive(bool active)
+{
+    CPlaneController::setActive(active);
+    CPlane* aircraft = getAircraft();
+    if (active)
+    {
+        // Every gun control released first; an interrupted request starts afresh.
+        addFireRequest(FIRE_CEASE, kActivationCeaseFire);
+        m_Controls.setButton(AIControl::kTrimsReset, AIButton::kPressed);
+        m_bRecapture = true;
+        if (aircraft)
+        {
+            SObjectMessage message;
+            message.m_uKind = FLIGHT_EVENT_AI_TAKES_CONTROL;
+            sendMessage(aircraft, message);
+            capturePilotSettings(*aircraft);
+            aircraft->setDesiredPoint(false, nullptr);
+        }
+        return;
+    }
+    if (!aircraft)
+        return;
+    // Only what was captured goes back: an AI that never held the aircraft
+    // would otherwise hand it back with zeros (and no damageability).
+    if (!m_bRecapture)
+    {
+        restorePilotSettings(*aircraft);
+        aircraft->setOptionsDamageable(m_dSavedDamageable);
+        m_bRecapture = true;
+    }
+    aircraft->setBombTargetingEnabled(true);
+    m_Controls.setButton(AIControl::kTrimsReset, AIButton::kIdle);
+    aircraft->setDesiredPoint(false, nullptr);
+}
+
+inputinterface::IControlValue* CPlaneAI::getInputItem(int32_t typeCode, int32_t controlId)
+{
+    const CBot* pilot = getControlledBody();
+    if (pilot && pilot->isPlayerControlled() && !m_bHeadControls)
+        registerHeadControls();
+    return CPlaneController::getInputItem(typeCode, controlId);
+}
+
+void CPlaneAI::registerHeadControls()
+{
+    inputinterface::InputBuffer* buffer = getInputBuffer();
+    if (!buffer)
+        return;
+    std::vector<inputinterface::IControlValue*>& table = inputItems();
+    for (int32_t control : kHeadControls)
+        for (const CPlaneInputController::SControlEntry& entry : CPlaneInputController::getControlTable())
+        {
+            if (entry.number != control)
+                continue;
+            inputinterface::IControlValue* value =
+                buffer->regControl(inputinterface::CONTROL_STICK_AXIS, entry.name, entry.curve);
+            m_HeadControlNames.emplace_back(entry.name);
+            if (static_cast<size_t>(control) < table.size())
+                table[static_cast<size_t>(control)] = value;
+        }
+    m_bHeadControls = true;
+}
+
+void CPlaneAI::unregisterHeadControls()
+{
+    inputinterface::InputBuffer* buffer = getInputBuffer();
+    for (const std::string& name : m_HeadControlNames)
+        if (buffer)
+            buffer->unRegControl(name);
+    m_HeadControlNames.clear();
+    std::vector<inputinterface::IControlValue*>& table = inputItems();
+    for (int32_t control : kHeadControls)
+        if (static_cast<size_t>(control) < table.size())
+            table[static_cast<size_t>(control)] = nullptr;
+    m_bHeadControls = false;
+}
+
+bool CPlaneAI::isLanding() const
+{
+    const CManeuver* current = getCurrentManeuver();
+    return current && current->getKind() == EManeuverKind::LANDING;
+}
+
+void CPlaneAI::addFireRequest(uint32_t kind, float seconds)
+{
+    SFireRequest request;
+    request.kind = kind;
+    request.timeLeft = seconds;
+    if (kind != FIRE_CEASE)
+    {
+        m_FireRequests.push_back(request);
+        return;
+    }
+    if (!m_FireRequests.empty())
+        m_FireRequests.front().started = 0;
+    m_FireRequests.push_front(request);
+}
+
+void CPlaneAI::cancelGunBurst()
+{
+    if (!m_FireRequests.empty() && m_FireRequests.front().timeLeft > 0)
+        m_FireRequests.front().timeLeft = 0;
+}
+
+void CPlaneAI::requestGunReload()
+{
+    const ISimulationHost* host = getOwner();
+    const double now = host ? host->getCurrentTime() : 0.0;
+    if (!(now > m_dNextGunReload))
+        return;
+    addFireRequest(FIRE_GUN_RELOAD, kGunReloadPress);
+    m_dNextGunReload = now + kGunReloadPeriod;
+}
+
+void CPlaneAI::fireRequestStep(float dt)
+{
+    if (m_FireRequests.empty())
+        return;
+    SFireRequest& first = m_FireRequests.front();
+    first.step(dt, m_Controls);
+    if (first.isDone())
+        m_FireRequests.pop_front();
 }
 
 CPlaneAI* findPlaneAI(const CPlane* aircraft)

@@ -1,14 +1,27 @@
 #pragma once
-// The AI pilot: the controller that flies an aircraft by itself. So far the
-// part of it that others read: its skill level (the controller's), its
-// profile, loaded on the first request for the aircraft's class at that
-// level, and its flight's formation places.
+// The AI pilot: the controller that flies an aircraft in place of a human.
+// It sits in the aircraft's pilot and acts on the aircraft only through the
+// value objects of its control table, which the aircraft reads as it reads
+// a player's controls, and through the physics aeroplane's commands. Every
+// tick its control step watches for a wrecked aircraft, overstress and
+// spins, bails out of a lost one, steps its emergency maneuver or its
+// schedule (whose maneuvers feed its seven regulators), presses the weapon
+// controls its fire requests ask for, and turns the regulator outputs into
+// stick, pedal, throttle and brake positions.
+#include "ai/plane/pilot/FireRequest.h"
+#include "ai/plane/pilot/PlaneAIControls.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
+#include "ai/plane/pilot/PlaneAISettings.h"
+#include "ai/plane/pilot/PlaneSchedule.h"
 
 #include "ai/plane/controller/PlaneController.h"
+#include "ai/regulator/PidRegulator.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace SimulationSystem
 {
@@ -17,34 +30,144 @@ class CPlane;
 
 namespace AI
 {
-// The AI pilots' common settings ("LuaScripts\AI\CPlaneAI.txt", every key
-// with its default when missing). So far the wingman's radio silence after
-// a message: a window from min to max seconds.
-struct SPlaneAISettings
-{
-    float wingmanRadioTimeoutMin = 20;
-    float wingmanRadioTimeoutMax = 50;
-
-    static SPlaneAISettings load();
-};
-
 class CPlaneAI : public SimulationSystem::CPlaneController
 {
 public:
+    class CVision;
+
+    // The seven regulators.
+    enum ERegulator : int32_t
+    {
+        REG_YAW,
+        REG_PITCH,
+        REG_ROLL,
+        REG_SPEED,
+        REG_WHEEL_BRAKES,
+        REG_WHEEL_BRAKE_LEFT,
+        REG_WHEEL_BRAKE_RIGHT,
+        REGULATORS
+    };
+    // Steps in which the throttle is a random position, to spread the
+    // aircraft of a mission over their first ticks.
+    static constexpr uint32_t kRandomThrottleTicks = 10;
+    // The bail-out timer's idle value, and the one it takes after a bail-out.
+    static constexpr float kBailOutIdle = -20;
+    static constexpr float kBailOutDone = -10;
+    // Seconds between two gun reload requests.
+    static constexpr double kGunReloadPeriod = 20;
+
     CPlaneAI(int32_t gid, SimulationSystem::ISimulationHost* owner);
     ~CPlaneAI() override;
 
     const char* getRuntimeClassName() const override { return "class AI::CPlaneAI"; }
-    // The AI's control values come with its control step (not here yet).
-    void createInputs() override {}
+    // Gives the head-view controls back, then the controller's uninit.
+    bool uninit() override;
+    // Binds the AI's control values into the control table.
+    void createInputs() override;
+    void control(float timeStep) override;
+    // On: the aircraft is the AI's (trims reset, the pilot's automation
+    // captured, the guns released); off: it goes back with the pilot's own
+    // automation and damageability.
+    void setActive(bool active) override;
+    // A human riding in an AI-flown aircraft keeps the head-view controls:
+    // they are registered on the first request.
+    inputinterface::IControlValue* getInputItem(int32_t typeCode, int32_t controlId) override;
 
     // The aircraft the pilot sits in, or null.
     SimulationSystem::CPlane* getAircraft() const;
     // The profile, loaded on the first call ("plane_class" of the aircraft,
-    // the skill level); null while there is neither profile nor aircraft.
+    // the skill level), which also gives the regulators the profile's gains;
+    // null while there is neither profile nor aircraft.
     const SPlaneAIProfile* getProfile();
-    // The common settings, read when the pilot is made.
+    // Takes a ready profile in place of the one the aircraft's files would
+    // give, its gains set as on a load.
+    void setProfile(std::unique_ptr<SPlaneAIProfile> profile);
     const SPlaneAISettings& getSettings() const { return m_Settings; }
+
+    // --- Regulators and gains (PlaneAIGains.cpp) ---
+    CPidRegulator& getRegulator(ERegulator which) { return m_aRegulators[which]; }
+    const CPidRegulator& getRegulator(ERegulator which) const { return m_aRegulators[which]; }
+    CPidRegulator& getRollRegulator() { return m_aRegulators[REG_ROLL]; }
+    CPidRegulator& getPitchRegulator() { return m_aRegulators[REG_PITCH]; }
+    CPidRegulator& getYawRegulator() { return m_aRegulators[REG_YAW]; }
+    CPidRegulator& getSpeedRegulator() { return m_aRegulators[REG_SPEED]; }
+    // After the control outputs: taxiing gains on the ground, speed-scheduled
+    // flight gains in the air (the "PitchVy" table while the pitch error of
+    // the step was a vertical-speed error).
+    void updateRegulatorGains();
+    bool hasGroundGains() const { return m_bGroundGains; }
+    // Set by a maneuver whose pitch error this step is a vertical speed
+    // (m/s); cleared at the start of every control step.
+    void setVerticalSpeedMode(bool on) { m_bVerticalSpeedMode = on; }
+    bool isVerticalSpeedMode() const { return m_bVerticalSpeedMode; }
+    // Set by the taxiing maneuver during its update; cleared every step.
+    void setTaxiing(bool on) { m_bTaxiing = on; }
+    bool isTaxiing() const { return m_bTaxiing; }
+
+    // --- Maneuvers ---
+    CPlaneSchedule& getMainSchedule() { return *m_pMainSchedule; }
+    // The schedule new maneuvers answering an order go to.
+    CPlaneSchedule& getActiveSchedule() { return *m_pMainSchedule; }
+    // The active schedule's current maneuver, or null.
+    CManeuver* getCurrentManeuver() const { return m_pMainSchedule->getCurrent(); }
+    // A collision evasion, braking or spin recovery that runs instead of the
+    // schedules until it reports finished; null when none runs.
+    CManeuver* getEmergencyManeuver() const { return m_pEmergency.get(); }
+    void setEmergencyManeuver(std::unique_ptr<CManeuver> maneuver) { m_pEmergency = std::move(maneuver); }
+    // The active schedule's current maneuver is a landing.
+    bool isLanding() const;
+
+    // --- Fire requests ---
+    std::deque<SFireRequest>& getFireRequests() { return m_FireRequests; }
+    // Appends a request; a cease fire (kind 1) goes first instead, and the
+    // request it interrupts starts again with a fresh press.
+    void addFireRequest(uint32_t kind, float seconds);
+    // The first request's time runs out now: it goes on to its releases.
+    void cancelGunBurst();
+    // A reload of every gun for 0.1 s, at most once every 20 s of simulation.
+    void requestGunReload();
+    const CPlaneAIControls& getControls() const { return m_Controls; }
+
+    // --- Control outputs (PlaneAIOutputs.cpp) ---
+    // The limits of the throttle in the present situation.
+    struct SThrottleLimits
+    {
+        float lower = 0;
+        float upper = 1;
+        bool boostAllowed = false;
+        bool rateLimited = false;
+    };
+    SThrottleLimits getThrottleLimits() const;
+    // The regulator outputs into the control values (once per step).
+    void applyControlOutputs(float dt);
+    float getLastRoll() const { return m_fLastRoll; }
+    float getLastPitch() const { return m_fLastPitch; }
+    float getLastYaw() const { return m_fLastYaw; }
+    float getLastThrottle() const { return m_fLastThrottle; }
+
+    // --- Flight state (PlaneAIFlightState.cpp): 0 without aircraft ---
+    // Calibrated airspeed of the instruments, km/h.
+    float getCAS() const;
+    // The instruments' angle of attack (degrees) and its look-ahead by the
+    // mean angle-of-attack rate of the last three steps.
+    float getAttackAngle() const;
+    float predictAttackAngle(float seconds) const;
+    float getMeanAttackAngleRate() const { return m_fMeanAoARate; }
+    // The attitude angles and the sideslip ahead by the leads of the gains.
+    float predictPitch() const;
+    float predictRoll() const;
+    float predictYaw() const;
+    float predictSlipAngle() const;
+    // The aeroplane's normal load factor.
+    double getLoadFactor() const;
+    // Fade a pitch (yaw) demand to 0 as the angle of attack (sideslip) ahead
+    // passes the profile's band on the demand's side.
+    float limitByAttackAngle(float demand) const;
+    float limitBySlipAngle(float demand) const;
+    // Turns the aircraft's nose toward the direction by at most the angle
+    // (degrees), never past it: the spin recovery's correction.
+    void turnAircraftTowards(const float direction[3], float largestAngle);
+    CVision* getVision() const { return m_pVision.get(); }
 
     // --- The flight and its formation (PlaneAIFormation.cpp) ---
     // A formation: its type (0 column, 1 vee, 2 left echelon, 3 right
@@ -60,6 +183,8 @@ public:
     int32_t getGroupSize() const;
     SimulationSystem::CPlane* getGroupPlane(int32_t slot) const;
     int32_t getPositionInGroup() const;
+    // The same place number for another aircraft of the own group.
+    int32_t getPositionInGroupOf(const SimulationSystem::CPlane* aircraft) const;
     // The aircraft this pilot follows: its group's leader, unless that is
     // itself; null without group, leader or when the leader is no aircraft.
     SimulationSystem::CPlane* pickLeaderOrTarget() const;
@@ -68,21 +193,90 @@ public:
     // opened up near the ground.
     void getFormationOffset(int32_t type, int32_t variant, int32_t k, float out[3]) const;
     // The world point of slot k of the current formation along the followed
-    // aircraft's track. (The formation changes and their blending come with
-    // the pilot's step.)
+    // aircraft's track.
     void getFormationSlotPoint(int32_t k, double out[3]) const;
     // The own place in the flight's formation; the zero point without group
     // or when not listed.
     void getFormationPoint(double out[3]) const;
     const SFormation& getFormation() const { return m_Formation; }
+    // A new formation fades in over "FormationBlendingTime"; the one it
+    // replaces fades out.
+    void setFormation(int32_t type, int32_t variant);
+    const std::vector<SFormation>& getFadingFormations() const { return m_FadingFormations; }
+
+    // --- State the step keeps (PlaneAIStep.cpp) ---
+    struct SStartRecord
+    {
+        bool recorded = false;
+        float position[3] = {0, 0, 0};
+        float heading = 0; // degrees
+        int32_t groupPlace = 0;
+        int32_t memberAhead = -1;
+    };
+    const SStartRecord& getStartRecord() const { return m_Start; }
+    float getBailOutTimer() const { return m_fBailOutTimer; }
+    uint32_t getTickCount() const { return m_uTickCount; }
+    float getFlapsDemand() const { return m_fFlapsDemand; }
+    void setFlapsDemand(float demand) { m_fFlapsDemand = demand; }
+    bool isGunAttack() const { return m_bGunAttack; }
+    void setGunAttack(bool on) { m_bGunAttack = on; }
+    bool hasHeadControls() const { return m_bHeadControls; }
 
 private:
+    // The control step's parts (PlaneAIStep.cpp), in their order.
+    void capturePilotSettings(SimulationSystem::CPlane& aircraft);
+    void restorePilotSettings(SimulationSystem::CPlane& aircraft);
+    void guardDamageability(SimulationSystem::CPlane& aircraft, const SPlaneAIProfile& profile);
+    bool stopWreck(SimulationSystem::CPlane& aircraft);
+    void watchStructure(SimulationSystem::CPlane& aircraft, const SPlaneAIProfile& profile);
+    void watchSpin(SimulationSystem::CPlane& aircraft, const SPlaneAIProfile& profile);
+    void trackAttackAngle(float dt);
+    void recordStart(SimulationSystem::CPlane& aircraft);
+    void blendFormations(float dt);
+    void bailOutStep(SimulationSystem::CPlane& aircraft, float dt);
+    void maneuverStep(SimulationSystem::CPlane& aircraft, float dt);
+    void pushStandby(SimulationSystem::CPlane& aircraft);
+    void fireRequestStep(float dt);
+    // Kp, Ki, Kd of the records (flight or taxiing) into the axis regulators.
+    void applyGainRecords(const SPlaneAIProfile::SGains* records);
+    void registerHeadControls();
+    void unregisterHeadControls();
     // The followed aircraft, else the own one (null without aircraft).
     SimulationSystem::CPlane* formationReference() const;
 
-    std::unique_ptr<SPlaneAIProfile> m_pProfile;
-    SFormation m_Formation;
     SPlaneAISettings m_Settings;
+    std::unique_ptr<SPlaneAIProfile> m_pProfile;
+    CPlaneAIControls m_Controls;
+    CPidRegulator m_aRegulators[REGULATORS];
+    bool m_bGroundGains = false;
+    bool m_bVerticalSpeedMode = false;
+    bool m_bTaxiing = false;
+    uint32_t m_uTickCount = 0;
+    // The positions written in the previous step (the rate limits).
+    float m_fLastYaw = 0, m_fLastPitch = 0, m_fLastRoll = 0, m_fLastThrottle = 0;
+    float m_fFlapsDemand = 0;
+    std::unique_ptr<CManeuver> m_pEmergency;
+    std::unique_ptr<CPlaneSchedule> m_pMainSchedule;
+    SFormation m_Formation;
+    std::vector<SFormation> m_FadingFormations;
+    std::unique_ptr<CVision> m_pVision;
+    bool m_bGunAttack = false;
+    SStartRecord m_Start;
+    std::deque<SFireRequest> m_FireRequests;
+    // The pilot's automation before the AI took over: bytes 0 to 11 and 15
+    // to 17 of the pilot record, and the aircraft's damageability.
+    bool m_bRecapture = true;
+    uint8_t m_aSavedPilotBytes[15] = {};
+    double m_dSavedDamageable = 0;
+    // The angle of attack of the last step and the rates of the last three.
+    float m_fLastAoA = 0;
+    float m_afAoARates[3] = {0, 0, 0};
+    float m_fMeanAoARate = 0;
+    float m_fBailOutTimer = kBailOutIdle;
+    bool m_bWreckReported = false;
+    double m_dNextGunReload = 0;
+    bool m_bHeadControls = false;
+    std::vector<std::string> m_HeadControlNames; // registered with the input buffer
 };
 
 // The first AI pilot among the controllers of the aircraft's pilot, or null.

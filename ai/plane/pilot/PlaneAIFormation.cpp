@@ -51,6 +51,13 @@ int32_t CPlaneAI::getPositionInGroup() const
     return slot < 0 ? 0 : slot + 1;
 }
 
+int32_t CPlaneAI::getPositionInGroupOf(const CPlane* aircraft) const
+{
+    const IObjectGroup* group = getPlaneSharedGroup(getAircraft());
+    const int32_t slot = group && aircraft ? group->getGroupSlot(aircraft->getGID()) : -1;
+    return slot < 0 ? 0 : slot + 1;
+}
+
 CPlane* CPlaneAI::pickLeaderOrTarget() const
 {
     const CPlane* own = getAircraft();

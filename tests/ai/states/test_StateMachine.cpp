@@ -131,20 +131,62 @@ TEST_F(StateMachineTest, EmptyOrUnrequestedMachinesDoNothing)
     EXPECT_TRUE(take().empty());
 }
 
-TEST_F(StateMachineTest, ReplacingAHeldIdDestroysTheOldStateAndKeepsTheMachineSound)
+TEST_F(StateMachineTest, ASecondStateUnderAHeldIdIsHandedBackAndTheHeldOneStays)
 {
     machine->setRequestedState(a);
     machine->switchToRequested();
     take();
-    auto replacement = std::make_unique<CLoggingState>(1, &owner);
-    CLoggingState* fresh = replacement.get();
-    machine->addState(std::move(replacement));
-    EXPECT_EQ(take(), (TLog{"delete 1"}));
-    EXPECT_EQ(machine->getCurrentState(), fresh);
-    EXPECT_EQ(machine->getRequestedState(), fresh);
+    auto second = std::make_unique<CLoggingState>(1, &owner);
+    CLoggingState* refused = second.get();
+    std::unique_ptr<AI::CState<SOwner>> back = machine->addState(std::move(second));
+    EXPECT_EQ(back.get(), refused);
+    EXPECT_TRUE(take().empty()); // nothing destroyed, nothing left or entered
+    EXPECT_EQ(machine->findState(1), a);
+    EXPECT_EQ(machine->getCurrentState(), a);
+    EXPECT_EQ(machine->getStateCount(), 2u);
     machine->step(0.02);
     EXPECT_EQ(take(), (TLog{"update 1:0"}));
+    // The caller decides: here it lets the refused state go.
+    back.reset();
+    EXPECT_EQ(take(), (TLog{"delete 1"}));
+    EXPECT_EQ(machine->findState(1), a);
+    // A new id is taken; null is refused with nothing to hand back.
+    EXPECT_EQ(machine->addState(std::make_unique<CLoggingState>(3, &owner)), nullptr);
+    EXPECT_EQ(machine->addState(nullptr), nullptr);
+    EXPECT_EQ(machine->getStateCount(), 3u);
     machine.reset();
-    EXPECT_EQ(take(), (TLog{"delete 1", "delete 2"}));
+    EXPECT_EQ(take(), (TLog{"delete 1", "delete 2", "delete 3"}));
+}
+
+// A state that, while it runs, adds another state under its own id: the
+// running state must survive its own step.
+class CSelfReplacingState : public CLoggingState
+{
+public:
+    CSelfReplacingState(int32_t id, SOwner* owner, AI::CStateMachine<SOwner>* machine)
+        : CLoggingState(id, owner), m_pMachine(machine)
+    {
+    }
+    void update(double dt) override
+    {
+        handedBack = m_pMachine->addState(std::make_unique<CLoggingState>(getId(), getOwner())) != nullptr;
+        CLoggingState::update(dt); // still alive: logs its update
+    }
+    bool handedBack = false;
+
+private:
+    AI::CStateMachine<SOwner>* m_pMachine;
+};
+
+TEST_F(StateMachineTest, AStateAddingUnderItsOwnIdWhileItRunsSurvives)
+{
+    auto running = std::make_unique<CSelfReplacingState>(5, &owner, machine.get());
+    CSelfReplacingState* state = running.get();
+    EXPECT_EQ(machine->addState(std::move(running)), nullptr);
+    machine->setRequestedState(state);
+    machine->step(0.02);
+    EXPECT_TRUE(state->handedBack);
+    EXPECT_EQ(take(), (TLog{"delete 5", "update 5:0"}));
+    EXPECT_EQ(machine->getCurrentState(), state);
 }
 } // namespace

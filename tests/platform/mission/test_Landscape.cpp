@@ -300,6 +300,15 @@ TEST(LandscapeTest, TheBottomQueryAnswersTheGroundUnderTheWater)
     landscape.setWaterDepth(12.0f);
     EXPECT_EQ(landscape.getHeight(5.0, 5.0, nullptr, LANDSCAPE_HEIGHT_GROUND), 0.0f);
     EXPECT_EQ(landscape.getHeight(5.0, 5.0, nullptr, LANDSCAPE_HEIGHT_BOTTOM), -12.0f);
+    // Surface kinds are bit sets: the bottom bit without the water-surface
+    // bit answers the bottom, everything else the surface.
+    const struct
+    {
+        int32_t kind;
+        float height;
+    } kinds[] = {{0, 0}, {1, -12}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {129, -12}, {1153, -12}, {768, 0}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(landscape.getHeight(5.0, 5.0, nullptr, k.kind), k.height) << "kind " << k.kind;
     landscape.setWaterDepth(-3.0f); // no negative depth
     EXPECT_EQ(landscape.getHeight(5.0, 5.0, nullptr, LANDSCAPE_HEIGHT_BOTTOM), 0.0f);
     landscape.setFlatMap(4.0f, false); // dry land: the bottom is the ground

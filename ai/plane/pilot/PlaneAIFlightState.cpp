@@ -1,0 +1,155 @@
+// The AI pilot's readings of its aircraft's flight state: the instruments,
+// the attitude and sideslip ahead by the leads of the present gains, the
+// limiters that fade demands near the angle-of-attack and sideslip limits,
+// and the direct attitude correction of the spin recovery.
+#include "ai/plane/pilot/PlaneAI.h"
+
+#include "ai/regulator/Curves.h"
+
+#include "aircraft/Plane.h"
+
+#include "platform/physics/Aeroplane.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace AI
+{
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr double kDegToRad = 0.017453292519943295;
+// The band of a limiter starts this much inside the minimum of its side.
+constexpr float kLimiterMargin = 3;
+// The look-ahead (s) of the angle of attack the limiter reads.
+constexpr float kLimiterLookAhead = 0.1f;
+
+const Kestrin::SInstruments* instrumentsOf(const CPlane* aircraft)
+{
+    const Kestrin::CAeroplane* aeroplane = aircraft ? aircraft->getAeroplane() : nullptr;
+    return aeroplane ? aeroplane->getPointerToInstruments() : nullptr;
+}
+
+
+// (1 - f) d, f the place of value in the band lower..upper (0..1, NaN 0).
+float fade(float demand, float value, float lower, float upper)
+{
+    const float f = (value - lower) / (upper - lower);
+    const float k = f > 0 ? (f < 1 ? f : 1.0f) : 0.0f;
+    return (1 - k) * demand;
+}
+} // namespace
+
+float CPlaneAI::getCAS() const
+{
+    const Kestrin::SInstruments* instruments = instrumentsOf(getAircraft());
+    return instruments ? static_cast<float>(instruments->cas) : 0.0f;
+}
+
+float CPlaneAI::getAttackAngle() const
+{
+    const Kestrin::SInstruments* instruments = instrumentsOf(getAircraft());
+    return instruments ? static_cast<float>(instruments->angleOfAttack) : 0.0f;
+}
+
+float CPlaneAI::predictAttackAngle(float seconds) const { return getAttackAngle() + seconds * m_fMeanAoARate; }
+
+float CPlaneAI::predictPitch() const
+{
+    const CPlane* aircraft = getAircraft();
+    const float lead = m_pProfile ? m_pProfile->pitchLead : 0.0f;
+    return aircraft ? aircraft->getPitch() + aircraft->getPitchRate() * lead : 0.0f;
+}
+
+float CPlaneAI::predictRoll() const
+{
+    const CPlane* aircraft = getAircraft();
+    const float lead = m_pProfile ? m_pProfile->rollLead : 0.0f;
+    return aircraft ? aircraft->getRoll() + aircraft->getRollRate() * lead : 0.0f;
+}
+
+float CPlaneAI::predictYaw() const
+{
+    const CPlane* aircraft = getAircraft();
+    const float lead = m_pProfile ? m_pProfile->yawLead : 0.0f;
+    return aircraft ? aircraft->getYaw() + aircraft->getYawRate() * lead : 0.0f;
+}
+
+float CPlaneAI::predictSlipAngle() const
+{
+    const CPlane* aircraft = getAircraft();
+    const Kestrin::SInstruments* instruments = instrumentsOf(aircraft);
+    if (!aircraft)
+        return 0;
+    const float lead = m_pProfile ? m_pProfile->yawLead : 0.0f;
+    return (instruments ? static_cast<float>(instruments->sideslip) : 0.0f) + aircraft->getYawRate() * lead;
+}
+
+double CPlaneAI::getLoadFactor() const
+{
+    const CPlane* aircraft = getAircraft();
+    const Kestrin::CAeroplane* aeroplane = aircraft ? aircraft->getAeroplane() : nullptr;
+    return aeroplane ? aeroplane->getLoadFactor() : 0.0;
+}
+
+float CPlaneAI::limitByAttackAngle(float demand) const
+{
+    const float a = predictAttackAngle(kLimiterLookAhead);
+    // A demand that already takes the angle back stays.
+    if ((a > 0 && demand < 0) || (a < 0 && demand > 0) || !m_pProfile)
+        return demand;
+    const SPlaneAIProfile& p = *m_pProfile;
+    const float s = signOf(a);
+    return a > 0 ? fade(demand, a, p.minAttackAngle - kLimiterMargin * s, p.maxAttackAngle)
+                 : fade(demand, a, p.minNegativeAttackAngle - kLimiterMargin * s, p.maxNegativeAttackAngle);
+}
+
+float CPlaneAI::limitBySlipAngle(float demand) const
+{
+    const float b = predictSlipAngle();
+    if ((b > 0 && demand < 0) || (b < 0 && demand > 0) || !m_pProfile)
+        return demand;
+    const SPlaneAIProfile& p = *m_pProfile;
+    const float s = signOf(b), side = b > 0 ? 1.0f : -1.0f;
+    return fade(demand, b, side * p.minSlipAngle - kLimiterMargin * s, side * p.maxSlipAngle);
+}
+
+void CPlaneAI::turnAircraftTowards(const float direction[3], float largestAngle)
+{
+    CPlane* aircraft = getAircraft();
+    Kestrin::CAeroplane* aeroplane = aircraft ? aircraft->getAeroplane() : nullptr;
+    if (!aeroplane)
+        return;
+    Kestrin::CDynamicBody& body = *aeroplane->getPointerToDynamicBody();
+    const double* rows = body.getOrientation();
+    double u[3] = {direction[0], direction[1], direction[2]};
+    const double ul = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    if (!(ul > 0))
+        return;
+    for (double& c : u)
+        c /= ul;
+    const double f[3] = {rows[0], rows[1], rows[2]};
+    double n[3] = {f[1] * u[2] - f[2] * u[1], f[2] * u[0] - f[0] * u[2], f[0] * u[1] - f[1] * u[0]};
+    const double nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(nl > 0))
+        return; // along the direction already (or straight against it: no axis)
+    for (double& c : n)
+        c /= nl;
+    const double phi = std::acos(std::clamp(f[0] * u[0] + f[1] * u[1] + f[2] * u[2], -1.0, 1.0));
+    const double angle = std::min(std::fabs(static_cast<double>(largestAngle)) * kDegToRad, phi);
+    // Every axis turns about n: the frame stays orthonormal around the new
+    // longitudinal axis.
+    const double c = std::cos(angle), s = std::sin(angle);
+    double turned[9];
+    for (int r = 0; r < 3; ++r)
+    {
+        const double* v = rows + 3 * r;
+        const double cross[3] = {n[1] * v[2] - n[2] * v[1], n[2] * v[0] - n[0] * v[2], n[0] * v[1] - n[1] * v[0]};
+        const double dot = n[0] * v[0] + n[1] * v[1] + n[2] * v[2];
+        for (int k = 0; k < 3; ++k)
+            turned[3 * r + k] = v[k] * c + cross[k] * s + n[k] * dot * (1 - c);
+    }
+    body.setOrientation(turned);
+}
+} // namespace AI

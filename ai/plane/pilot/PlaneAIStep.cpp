@@ -1,0 +1,327 @@
+// The AI pilot's control step, in its order: the pilot's automation taken
+// over, the damageability guard, the wreck rule, the overstress and spin
+// watches, the angle-of-attack rate, the terrain lookout, the start record,
+// the formations' blending, the bail-out, the maneuvers, the fire requests,
+// the control outputs and the gains.
+#include "ai/plane/pilot/EmergencyManeuvers.h"
+#include "ai/plane/pilot/FlyAround.h"
+#include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/PlaneAI.h"
+#include "ai/plane/pilot/PlaneAITexts.h"
+#include "ai/plane/pilot/PlaneAIVision.h"
+
+#include "aircraft/Plane.h"
+
+#include "characters/BotCharacter.h"
+
+#include "objects/Damage.h"
+#include "objects/ObjectGroup.h"
+
+#include "platform/core/Print.h"
+#include "platform/physics/Aeroplane.h"
+#include "platform/physics/Kestrin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace AI
+{
+using namespace SimulationSystem;
+
+namespace
+{
+// Bytes of the pilot record the AI takes over: 0 to 11 and 15 to 17.
+constexpr int32_t kSavedPilotBytes[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17};
+constexpr int32_t kFirstSwitch = 1, kLastSwitch = 7;
+// The damageability guard works above this height (m).
+constexpr double kGuardHeight = 50;
+// The wreck rule: on the ground, slower than this.
+constexpr double kWreckHeight = 10;
+constexpr float kWreckCAS = 50;
+// Standby: only a moving (m/s) aircraft in the air (m).
+constexpr float kStandbySpeed = 1;
+constexpr double kStandbyHeight = 10;
+// Bail-out: the pilot goes only above this height (m); the delay is 2 s
+// plus up to 13 s (a damaged aircraft) or 3 s (a destroyed one).
+constexpr double kBailOutHeight = 100;
+constexpr float kBailOutRearm = -15;
+constexpr float kBailOutDelay = 2, kBailOutDamagedSpread = 13, kBailOutDestroyedSpread = 3;
+constexpr float kMsToKmh = 3.6f;
+constexpr float kRadToDeg = 57.29577951f;
+
+const char* typeName(const CPlane& aircraft)
+{
+    return aircraft.getPlaneConfig().planeClass.c_str();
+}
+
+int32_t gidOf(const CPlane& aircraft) { return aircraft.getGID(); }
+} // namespace
+
+void CPlaneAI::control(float timeStep)
+{
+    const float dt = timeStep;
+    m_bVerticalSpeedMode = false;
+    m_bTaxiing = false;
+    CPlaneController::control(dt);
+    CPlane* aircraft = getAircraft();
+    if (!aircraft)
+        return;
+    capturePilotSettings(*aircraft);
+    const SPlaneAIProfile* profile = getProfile();
+    if (profile)
+        guardDamageability(*aircraft, *profile);
+    if (stopWreck(*aircraft))
+        return;
+    // (The collision watch comes with the flight's collision forecast.)
+    if (profile)
+    {
+        watchStructure(*aircraft, *profile);
+        watchSpin(*aircraft, *profile);
+    }
+    trackAttackAngle(dt);
+    if (!m_pVision)
+        m_pVision = std::make_unique<CVision>(this);
+    recordStart(*aircraft);
+    m_pVision->update(dt);
+    blendFormations(dt);
+    for (int32_t control = AIControl::kAllEnginesSwitch; control <= AIControl::kAllEnginesSwitch + AIControl::kEngines;
+         ++control)
+        m_Controls.setButton(control, AIButton::kIdle);
+    bailOutStep(*aircraft, dt);
+    maneuverStep(*aircraft, dt);
+    fireRequestStep(dt);
+    applyControlOutputs(dt);
+    updateRegulatorGains();
+    if (m_uTickCount < kRandomThrottleTicks)
+    {
+        // The C library's generator: spreads the first ticks of a mission's aircraft.
+        const double random = (std::rand() % 100) * 0.01;
+        m_Controls.setAxis(AIControl::kThrottle, random);
+    }
+    ++m_uTickCount;
+}
+
+void CPlaneAI::capturePilotSettings(CPlane& aircraft)
+{
+    // An aircraft whose physics pilot is not made yet has no settings to
+    // take: they are taken on the first step it has one, or the AI would
+    // fly (and later hand back) the record of a pilot that was not there.
+    if (!m_bRecapture || !aircraft.getPilot())
+        return;
+    m_bRecapture = false;
+    for (int32_t i = 0; i < 15; ++i)
+        m_aSavedPilotBytes[i] = aircraft.getPilotFlag(kSavedPilotBytes[i]);
+    m_dSavedDamageable = aircraft.getDamageable();
+    // The AI flies with the automation on, the assists off.
+    aircraft.setPilotFlag(0, 1);
+    aircraft.setPilotAutomationSwitch(1, false);
+    for (int32_t n = 2; n <= 6; ++n)
+        aircraft.setPilotAutomationSwitch(n, true);
+    for (int32_t n = 8; n <= 11; ++n)
+        aircraft.setPilotFlag(n, 1);
+    aircraft.setPilotAutomationSwitch(7, true);
+    for (int32_t n = 15; n <= 17; ++n)
+        aircraft.setPilotFlag(n, 0);
+}
+
+void CPlaneAI::restorePilotSettings(CPlane& aircraft)
+{
+    for (int32_t i = 0; i < 15; ++i)
+    {
+        const int32_t index = kSavedPilotBytes[i];
+        if (index >= kFirstSwitch && index <= kLastSwitch)
+            aircraft.setPilotAutomationSwitch(index, m_aSavedPilotBytes[i] != 0);
+        else
+            aircraft.setPilotFlag(index, m_aSavedPilotBytes[i]);
+    }
+}
+
+void CPlaneAI::guardDamageability(CPlane& aircraft, const SPlaneAIProfile& profile)
+{
+    if (!(m_dSavedDamageable > 0))
+        return;
+    // Beyond its speed or pitch rate, a mishandled aircraft is not broken
+    // by it; a badly damaged one is. A limit the profile lacks (0) is none.
+    double wanted = 1;
+    if (aircraft.getTrueAltitude() > kGuardHeight)
+    {
+        float tas[3];
+        aircraft.getTrueAirSpeed_ocs(tas);
+        if (profile.maxSpeed > 0 && tas[0] * kMsToKmh > profile.maxSpeed)
+            wanted = 0;
+        else if (profile.turnRate[1] > 0 && aircraft.getPitchRate() > profile.turnRate[1])
+            wanted = 0;
+    }
+    if (CDamage::getBodyHealth(&aircraft) < profile.minStructureHealth)
+        wanted = 1;
+    if (wanted != aircraft.getDamageable())
+        aircraft.setOptionsDamageable(wanted);
+}
+
+bool CPlaneAI::stopWreck(CPlane& aircraft)
+{
+    if (!(m_dSavedDamageable > 0) || CDamage::getBodyHealth(&aircraft) > 0 ||
+        !(aircraft.getTrueAltitude() < kWreckHeight) || !(getCAS() < kWreckCAS))
+        return false;
+    if (aircraft.getEngineState(1) == 1)
+        m_Controls.setButton(AIControl::kAllEnginesSwitch, AIButton::kShutDown);
+    if (!m_bWreckReported)
+    {
+        m_bWreckReported = true;
+        CGPrintf(PlaneAIText::kWreck, gidOf(aircraft), typeName(aircraft));
+    }
+    return true;
+}
+
+void CPlaneAI::watchStructure(CPlane& aircraft, const SPlaneAIProfile& profile)
+{
+    if (!profile.structureAlert || m_pEmergency)
+        return;
+    const Kestrin::CAeroplane* aeroplane = aircraft.getAeroplane();
+    const Kestrin::SInstruments* instruments = aeroplane ? aeroplane->getPointerToInstruments() : nullptr;
+    const double ny = getLoadFactor();
+    const float cas = getCAS();
+    const double mach = instruments ? instruments->mach : 0.0;
+    if (!(ny > profile.structureAlertNy || cas > profile.structureAlertTAS || mach > profile.structureAlertMach))
+        return;
+    m_pEmergency = std::make_unique<CPlaneBraking>(this, 0);
+    CGPrintf(PlaneAIText::kStructureAlert, gidOf(aircraft), typeName(aircraft), ny, cas, mach);
+}
+
+void CPlaneAI::watchSpin(CPlane& aircraft, const SPlaneAIProfile& profile)
+{
+    // Without the profile's stall rates there is nothing to compare with.
+    if (m_pEmergency || !(profile.stallRollRate > 0) || !(profile.stallYawRate > 0))
+        return;
+    const float roll = aircraft.getRollRate(), yaw = aircraft.getYawRate();
+    if (!(std::fabs(roll) > profile.stallRollRate && std::fabs(yaw) > profile.stallYawRate))
+        return;
+    m_pEmergency = std::make_unique<CPlaneSpinRecovery>(this, 0);
+    CGPrintf(PlaneAIText::kSpin, gidOf(aircraft), typeName(aircraft), roll, yaw);
+}
+
+void CPlaneAI::trackAttackAngle(float dt)
+{
+    const float a = getAttackAngle();
+    const float rate = dt > 0 ? (a - m_fLastAoA) / dt : 0.0f;
+    m_afAoARates[0] = m_afAoARates[1];
+    m_afAoARates[1] = m_afAoARates[2];
+    m_afAoARates[2] = std::isfinite(rate) ? rate : 0.0f;
+    m_fMeanAoARate = (m_afAoARates[0] + m_afAoARates[1] + m_afAoARates[2]) / 3;
+    m_fLastAoA = a;
+}
+
+void CPlaneAI::recordStart(CPlane& aircraft)
+{
+    if (m_Start.recorded || aircraft.getBodyTicks() <= 1)
+        return;
+    m_Start.recorded = true;
+    const double* at = aircraft.getPosition();
+    for (int k = 0; k < 3; ++k)
+        m_Start.position[k] = static_cast<float>(at[k]);
+    const double* m = aircraft.getWorldTransform();
+    m_Start.heading = static_cast<float>(std::atan2(m[0], m[2])) * kRadToDeg;
+    m_Start.groupPlace = getPositionInGroup();
+    if (m_Start.groupPlace > 1)
+        if (const IObjectGroup* group = getPlaneSharedGroup(&aircraft))
+            m_Start.memberAhead = group->getGroupMember(m_Start.groupPlace - 2);
+}
+
+void CPlaneAI::blendFormations(float dt)
+{
+    const float step = m_Settings.formationBlendingTime > 0 ? dt / m_Settings.formationBlendingTime : 1.0f;
+    m_Formation.weight = std::clamp(m_Formation.weight + step, 0.0f, 1.0f);
+    for (SFormation& fading : m_FadingFormations)
+        fading.weight -= step;
+    m_FadingFormations.erase(std::remove_if(m_FadingFormations.begin(), m_FadingFormations.end(),
+                                            [](const SFormation& f) { return f.weight <= 0; }),
+                             m_FadingFormations.end());
+}
+
+void CPlaneAI::setFormation(int32_t type, int32_t variant)
+{
+    if (type == m_Formation.type && variant == m_Formation.variant)
+        return;
+    m_FadingFormations.push_back(m_Formation);
+    m_Formation = SFormation{type, variant, 0};
+}
+
+void CPlaneAI::bailOutStep(CPlane& aircraft, float dt)
+{
+    if (m_fBailOutTimer >= 0)
+    {
+        m_fBailOutTimer -= dt;
+        if (m_fBailOutTimer < 0)
+        {
+            const auto* pilot = dynamic_cast<const CBotCharacter*>(getControlledBody());
+            const bool alive = pilot && pilot->getHealth() > 0;
+            const bool high = aircraft.getTrueAltitude() > kBailOutHeight;
+            if (alive && high)
+            {
+                m_fBailOutTimer = kBailOutDone;
+                const bool going = pilot->isBailingOut();
+                m_Controls.setButton(AIControl::kEject, going ? AIButton::kIdle : AIButton::kPressed);
+                if (going)
+                    CGPrintf(PlaneAIText::kBailOutRefused, gidOf(aircraft), typeName(aircraft),
+                             PlaneAIText::kBailOutGoing);
+                else
+                    CGPrintf(PlaneAIText::kBailOut, gidOf(aircraft), typeName(aircraft));
+            }
+            else
+                CGPrintf(PlaneAIText::kBailOutRefused, gidOf(aircraft), typeName(aircraft),
+                         alive ? PlaneAIText::kBailOutTooLow : PlaneAIText::kBailOutNoPilot);
+        }
+    }
+    const float health = CDamage::getBodyHealth(&aircraft);
+    if ((health <= 0 || aircraft.isOutOfAction()) && m_fBailOutTimer < kBailOutRearm)
+    {
+        const float u = Kestrin::CRandomizer::instance().getRandom();
+        m_fBailOutTimer = kBailOutDelay + u * (health > 0 ? kBailOutDamagedSpread : kBailOutDestroyedSpread);
+        CGPrintf(PlaneAIText::kBailOutArmed, gidOf(aircraft), typeName(aircraft), m_fBailOutTimer);
+    }
+}
+
+void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
+{
+    aircraft.setDesiredPoint(false, nullptr);
+    if (m_pEmergency)
+    {
+        m_pEmergency->update(dt);
+        if (m_pEmergency && m_pEmergency->status() == MANEUVER_FINISHED)
+        {
+            CGPrintf(PlaneAIText::kEmergencyEnd, gidOf(aircraft), typeName(aircraft),
+                     emergencyName(m_pEmergency->getKind()));
+            m_pEmergency.reset();
+        }
+        return;
+    }
+    m_pMainSchedule->update(dt);
+    float velocity[3];
+    aircraft.getVelocity_ocs(velocity);
+    if (m_pMainSchedule->isEmpty() && !isObjectDisabled(&aircraft) && velocity[0] > kStandbySpeed &&
+        aircraft.getTrueAltitude() > kStandbyHeight)
+        pushStandby(aircraft);
+}
+
+void CPlaneAI::pushStandby(CPlane& aircraft)
+{
+    // The circle runs through the aircraft: its centre lies the radius
+    // away along the horizontal lateral axis, at the aircraft's height. (A
+    // wingman's standby is the cruise after its leader; until there is
+    // one, a wingman circles as a leader does.)
+    const float radius = m_Settings.standByRadius;
+    const double* m = aircraft.getWorldTransform();
+    double side[3] = {m[8], 0, m[10]};
+    const double length = std::sqrt(side[0] * side[0] + side[2] * side[2]);
+    if (length > 0)
+        side[0] /= length, side[2] /= length;
+    const double* at = aircraft.getPosition();
+    const float centre[3] = {static_cast<float>(at[0] + side[0] * radius), static_cast<float>(at[1]),
+                             static_cast<float>(at[2] + side[2] * radius)};
+    const float speed = m_pProfile ? m_pProfile->minCruiseCAS : 0.0f;
+    m_pMainSchedule->push(std::make_unique<CPlaneFlyAround>(this, 0, centre, speed, radius));
+    CGPrintf(PlaneAIText::kStandby, gidOf(aircraft), typeName(aircraft), centre[0], centre[1], centre[2], radius,
+             speed);
+}
+} // namespace AI

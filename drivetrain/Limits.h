@@ -1,0 +1,20 @@
+#pragma once
+// The one way the drivetrain turns a number from outside (a configuration
+// value, a computed fraction of such values) into an integer.
+#include <cmath>
+#include <cstdint>
+
+namespace SimulationSystem
+{
+// x truncated toward zero and limited to lo..hi; NaN gives nanValue.
+inline int32_t limitToInt(double x, int32_t lo, int32_t hi, int32_t nanValue)
+{
+    if (std::isnan(x))
+        return nanValue;
+    if (x <= lo)
+        return lo;
+    if (x >= hi)
+        return hi;
+    return static_cast<int32_t>(x);
+}
+} // namespace SimulationSystem

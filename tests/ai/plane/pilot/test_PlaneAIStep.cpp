@@ -1,0 +1,104 @@
+// The AI pilot's control step on a test aircraft: the random throttle of
+// its first ten steps, an emergency maneuver that runs instead of the
+// schedule until it finishes, and the standby circle only for a moving
+// aircraft in the air.
+#include "PilotTestHost.h"
+
+#include "ai/plane/pilot/FlyAround.h"
+#include "ai/plane/pilot/PlaneAIControls.h"
+#include "ai/plane/pilot/PlaneSchedule.h"
+
+#include <cmath>
+#include <set>
+
+using namespace pilot_test;
+
+namespace
+{
+namespace C = AI::AIControl;
+
+// An emergency maneuver that counts its steps and finishes when told.
+class CCountingManeuver : public AI::CPlaneManeuver
+{
+public:
+    CCountingManeuver(int* steps, bool* finished) : CPlaneManeuver(nullptr, 0), m_pSteps(steps), m_pFinished(finished)
+    {
+    }
+    int32_t status() override { return *m_pFinished ? AI::MANEUVER_FINISHED : AI::MANEUVER_RUNNING; }
+    void update(double) override { ++*m_pSteps; }
+
+private:
+    int* m_pSteps;
+    bool* m_pFinished;
+};
+} // namespace
+
+TEST_F(PilotFixture, TheFirstTenStepsGiveARandomThrottleInHundredths)
+{
+    SPilotedPlane crew(host, 100);
+    crew.plane.place(0, 0, 0, 0);
+    std::set<double> seen;
+    for (int i = 0; i < 10; ++i)
+    {
+        crew.run(1);
+        const double throttle = crew.ai.getControls().axis(C::kThrottle)->getValue();
+        EXPECT_GE(throttle, 0);
+        EXPECT_LE(throttle, 0.99);
+        EXPECT_NEAR(throttle * 100, std::round(throttle * 100), 1e-6) << "whole hundredths";
+        seen.insert(throttle);
+    }
+    EXPECT_GT(seen.size(), 1u) << "not one fixed value";
+    // From the eleventh step the outputs decide: no speed error, a closed throttle.
+    crew.run(1);
+    EXPECT_EQ(crew.ai.getControls().axis(C::kThrottle)->getValue(), 0);
+}
+
+TEST_F(PilotFixture, AnEmergencyManeuverSuspendsTheScheduleUntilItFinishes)
+{
+    SPilotedPlane crew(host, 100);
+    crew.plane.place(0, 500, 0, 500);
+    crew.plane.own[0] = 50;
+    crew.run(1);
+    AI::CManeuver* standby = crew.ai.getCurrentManeuver();
+    ASSERT_NE(dynamic_cast<AI::CPlaneFlyAround*>(standby), nullptr) << "airborne with nothing to do: the circle";
+
+    int steps = 0;
+    bool finished = false;
+    crew.ai.setEmergencyManeuver(std::make_unique<CCountingManeuver>(&steps, &finished));
+    crew.run(5);
+    EXPECT_EQ(steps, 5);
+    EXPECT_NE(crew.ai.getEmergencyManeuver(), nullptr);
+    EXPECT_EQ(crew.ai.getCurrentManeuver(), standby) << "the schedule waits";
+    finished = true;
+    crew.run(1);
+    EXPECT_EQ(steps, 6) << "stepped once more, then destroyed";
+    EXPECT_EQ(crew.ai.getEmergencyManeuver(), nullptr);
+    EXPECT_EQ(crew.ai.getCurrentManeuver(), standby);
+}
+
+TEST_F(PilotFixture, TheStandbyCircleIsOnlyForAMovingAircraftInTheAir)
+{
+    struct SCase
+    {
+        double height;
+        float speed;
+        bool circles;
+    } cases[] = {{500, 50, true}, {500, 0.5f, false}, {8, 50, false}, {0, 0, false}, {11, 1.5f, true}};
+    for (const SCase& c : cases)
+    {
+        SPilotedPlane crew(host, 100);
+        crew.plane.place(0, c.height, 0, c.height);
+        crew.plane.own[0] = c.speed;
+        crew.run(2);
+        EXPECT_EQ(crew.ai.getCurrentManeuver() != nullptr, c.circles) << c.height << " m, " << c.speed << " m/s";
+        if (!c.circles)
+            continue;
+        // The circle runs through the aircraft: its centre the radius off
+        // along the horizontal lateral axis, at the aircraft's height.
+        auto* circle = dynamic_cast<AI::CPlaneFlyAround*>(crew.ai.getCurrentManeuver());
+        ASSERT_NE(circle, nullptr);
+        const float* centre = circle->getCenter();
+        EXPECT_NEAR(std::hypot(centre[0], centre[2]), crew.ai.getSettings().standByRadius, 1e-3);
+        EXPECT_NEAR(centre[1], c.height, 1e-3);
+    }
+}

@@ -1,0 +1,143 @@
+#include "vehicles/TerrainProbe.h"
+
+#include "platform/mission/Mission.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr float kTick = 0.02f;
+
+// A probe at rest on the flat map at the origin.
+struct SProbeOnFlat
+{
+    explicit SProbeOnFlat(float height = 0)
+    {
+        landscape.setFlatMap(height, false);
+        probe.landscape = &landscape;
+        resetTerrainProbe(probe, 0, height, 0, SURFACE_MAIN_GROUND);
+    }
+    // Steps at a point until the probe queries; the seconds that took.
+    float stepsUntilQuery(double x, double z, bool fine, float limit = 10)
+    {
+        probe.queried = 0;
+        float t = 0;
+        while (!probe.queried && t < limit)
+        {
+            stepTerrainProbe(probe, kTick, x, 0, z, nullptr, fine);
+            t += kTick;
+        }
+        return t;
+    }
+    MissionManagerSpace::DBLandscape landscape;
+    STerrainProbe probe;
+};
+} // namespace
+
+TEST(TerrainProbe, WithoutALandscapeTheQueryPointIsItsOwnGroundUnderAnUpNormal)
+{
+    STerrainProbe probe;
+    float plane[4] = {9, 9, 9, 9};
+    stepTerrainProbe(probe, kTick, 3, 17.5, -2, plane, false);
+    EXPECT_DOUBLE_EQ(probe.height, 17.5);
+    stepTerrainProbe(probe, kTick, 3, 12.0, -2, plane, false);
+    EXPECT_DOUBLE_EQ(probe.height, 12.0) << "every step answers its own point";
+    EXPECT_FLOAT_EQ(plane[0], 0);
+    EXPECT_FLOAT_EQ(plane[1], 1);
+    EXPECT_FLOAT_EQ(plane[2], 0);
+}
+
+TEST(TerrainProbe, QueriesOnlyWhenMovedAwayAfterItsTimeOrWhenForced)
+{
+    struct SCase
+    {
+        const char* name;
+        double x;       // where the probe steps
+        bool fine;
+        float seconds;  // until the next query
+    };
+    const SCase cases[] = {
+        {"at rest, coarse", 0, false, 3.02f},
+        {"at rest, fine", 0, true, 1.02f},
+        {"0.4 m away, coarse: inside both radii", 0.4, false, 3.02f},
+        {"0.6 m away, coarse: beyond 0.5 m", 0.6, false, kTick},
+        {"0.3 m away, fine: beyond 0.25 m", 0.3, true, kTick},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SProbeOnFlat flat;
+        EXPECT_NEAR(flat.stepsUntilQuery(c.x, 0, c.fine), c.seconds, 0.021f);
+    }
+    SProbeOnFlat flat;
+    stepTerrainProbe(flat.probe, kTick, 0, 0, 0, nullptr, false);
+    flat.probe.queried = 0;
+    flat.probe.forceQuery = 1;
+    stepTerrainProbe(flat.probe, kTick, 0, 0, 0, nullptr, false);
+    EXPECT_TRUE(flat.probe.queried);
+    EXPECT_FALSE(flat.probe.forceQuery);
+}
+
+TEST(TerrainProbe, ARiseIsEasedOverFourRootsOfItsHeightAndADropIsTakenAtOnce)
+{
+    // The ground moves under a probe at rest; its next query (forced) finds it.
+    auto track = [](float newGround, bool fine, std::vector<double>& heights) {
+        SProbeOnFlat flat;
+        flat.landscape.setFlatMap(newGround, false);
+        flat.probe.forceQuery = 1;
+        for (int tick = 0; tick <= 150; ++tick)
+        {
+            stepTerrainProbe(flat.probe, kTick, 0, 0, 0, nullptr, fine);
+            heights.push_back(flat.probe.height);
+        }
+    };
+    std::vector<double> h;
+    track(0.25f, false, h);
+    // k = 4 sqrt(0.25) = 2 s: 0.245 below on the query tick, (1/4)^2 one
+    // second later, on the ground after two.
+    EXPECT_NEAR(h[0], 0.25 - 1.98 * 1.98 / 16, 1e-6);
+    EXPECT_NEAR(h[49], 0.25 - 0.0625, 1e-6);
+    EXPECT_NEAR(h[98], 0.25, 1e-3);
+    EXPECT_DOUBLE_EQ(h[100], 0.25);
+    for (size_t i = 1; i < h.size(); ++i)
+        ASSERT_GE(h[i], h[i - 1]) << "the rise never goes back, tick " << i;
+
+    h.clear();
+    track(1.0f, false, h);
+    // Counted as 0.5 m: 4 sqrt(0.5) = 2.83 s, starting half a metre below.
+    EXPECT_NEAR(h[0], 1.0 - 0.5, 0.02);
+    EXPECT_LT(h[140], 1.0);
+    EXPECT_DOUBLE_EQ(h[142], 1.0);
+
+    h.clear();
+    track(-1.0f, false, h);
+    EXPECT_DOUBLE_EQ(h[0], -1.0) << "a drop is taken at once";
+    h.clear();
+    track(0.25f, true, h);
+    EXPECT_DOUBLE_EQ(h[0], 0.25) << "a fine probe takes a rise at once";
+}
+
+TEST(TerrainProbe, ResetPlacesTheProbeAtRestAndTheBottomKindSeesUnderTheWater)
+{
+    MissionManagerSpace::DBLandscape landscape;
+    landscape.setFlatMap(2, true);
+    landscape.setWaterDepth(6);
+    STerrainProbe surface, bed;
+    surface.landscape = bed.landscape = &landscape;
+    resetTerrainProbe(surface, 10, 5, 20, SURFACE_WATER);
+    resetTerrainProbe(bed, 10, 5, 20, SURFACE_SOLID_BED);
+    EXPECT_DOUBLE_EQ(surface.height, 2);
+    EXPECT_DOUBLE_EQ(bed.height, -4);
+    EXPECT_EQ(bed.surfaceKind, SURFACE_SOLID_BED);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(bed.hitVelocity[i], 0);
+        EXPECT_EQ(bed.previousHitPoint[i], bed.hitPoint[i]);
+    }
+    EXPECT_DOUBLE_EQ(bed.hitPoint[0], 10);
+    EXPECT_DOUBLE_EQ(bed.hitPoint[2], 20);
+}

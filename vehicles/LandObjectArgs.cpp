@@ -1,0 +1,238 @@
+// The land object's animation arguments (owner and network copy), the fire
+// and attack animations of its turrets' guns, and its sound variables.
+#include "vehicles/LandObject.h"
+
+#include "vehicles/VehicleTurretLink.h"
+
+#include "world/Spotlight.h"
+
+#include "platform/win/Rand.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr float kBurning = 0.01f; // fire and smoke count from here
+constexpr float kSoundOn = 0.75f;
+constexpr float kSoundOff = 0.5f;
+constexpr float kShotSoundSpread = 3.0518509e-6f; // rand() x this: 0 .. 0.1
+constexpr float kFadingFireLow = 0.001f;
+constexpr float kFadingFireHigh = 0.99f;
+constexpr float kReplicaFiringValue = 0.1f;
+constexpr int32_t kGunsShown = 2;
+
+// Argument flags.
+constexpr uint16_t kArgState = 2;
+constexpr uint16_t kArgGranted = 0x82;
+constexpr uint16_t kArgSmoothed = 0x88;
+constexpr uint16_t kArgUnsmoothed = 0x200;
+
+bool commandFloat(const CPhysicsBody& body, int32_t id, float& out)
+{
+    int32_t bits = 0;
+    if (!body.getCommand(id, &bits))
+        return false;
+    out = std::bit_cast<float>(bits);
+    return true;
+}
+
+void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
+{
+    SAnimationVal& entry = table.findOrInsert(id);
+    entry.m_iId = id;
+    entry.m_fValue = value;
+    entry.m_uFlags = flags;
+}
+
+float shotSound() { return kSoundOn + static_cast<float>(win::rand()) * kShotSoundSpread; }
+
+int32_t gunsOf(const IVehicleTurret& turret) { return turret.hasSecondGun() ? kGunsShown : 1; }
+} // namespace
+
+// --- the turrets' fire and attack animations ---
+
+void CLandObject::updateTurretFireArgs(float timeStep)
+{
+    for (const auto& [child, info] : getChildren())
+    {
+        (void)info;
+        auto* turret = dynamic_cast<IVehicleTurret*>(child);
+        if (!turret)
+            continue;
+        for (int32_t gun = 0; gun < gunsOf(*turret); ++gun)
+            driveGunFireArgs(*turret, gun, timeStep);
+    }
+}
+
+void CLandObject::driveGunFireArgs(IVehicleTurret& turret, int32_t gun, float timeStep)
+{
+    const STurretGunAnimation& animation = turret.getGunAnimation(gun);
+    const int32_t shots = turret.getShotCount();
+    if (m_FireArgs.find(animation.fireArg) == m_FireArgs.end())
+    {
+        m_FireArgs[animation.fireArg] = makeFireArgState(animation.fireTime, animation.frameCount, shots);
+        m_FireArgs.emplace(animation.attackArg, makeFireArgState(animation.attackTime, 1, shots));
+    }
+    float fireState = 0;
+    CControlled* body = turret.getTurretBody();
+    if (!body || !commandFloat(*body, CMD_TURRET_GUN_FIRE + gun, fireState))
+        return;
+    for (const int32_t arg : {animation.fireArg, animation.attackArg})
+    {
+        SFireArgState& state = m_FireArgs[arg];
+        driveFireArg(state, fireState, shots);
+        advanceFireArg(state, timeStep);
+    }
+}
+
+// --- arguments of the owner ---
+
+void CLandObject::collectFireFlags(TAnimationVals& list)
+{
+    addAnimationVal(list, ARG_SMOKE_FLAG, m_fSmokeIntensity > kBurning ? 1.0f : 0.0f, kArgState);
+    addAnimationVal(list, ARG_FIRE_FLAG, m_fFireIntensity > kBurning ? 1.0f : 0.0f, kArgState);
+}
+
+void CLandObject::collectTurretArgs(TAnimationVals& list)
+{
+    for (IVehicleTurret* turret : m_Turrets)
+    {
+        const STurretArgs& args = turret->getArgRecord();
+        const STurretPose pose = turret->getPose();
+        const float pitch = turretPitchArgValue(args, pose);
+        const float yaw = turretYawArgValue(args, pose);
+        addAnimationVal(list, args.pitchArg, pitch, args.pitchGranted ? kArgGranted : kArgSmoothed);
+        addAnimationVal(list, args.yawArg, yaw, kArgSmoothed);
+        if (args.siegeArg >= 0)
+            addAnimationVal(list, args.siegeArg, pose.siege, kArgGranted);
+        if (args.fireworksArg >= 0)
+            addAnimationVal(list, args.fireworksArg, pose.fireworks, kArgUnsmoothed);
+        if (args.coverArg >= 0)
+            addAnimationVal(list, args.coverArg, pose.cover, kArgGranted);
+        publishRestingAngles(*turret, yaw, pitch);
+    }
+}
+
+void CLandObject::collectArgValues(TAnimationVals& list)
+{
+    CControlled::collectArgValues(list);
+    addAnimationVal(list, m_iDestructArg, m_fDestructArgValue, kArgState);
+    addAnimationVal(list, getEscapeVisArg(), getFlag() ? 0.0f : 1.0f, 0);
+    collectDamageArgs(list);
+    collectFireFlags(list);
+    collectTurretArgs(list);
+    for (CSpotlight* spotlight : m_Spotlights)
+        if (spotlight->getSiegeArgNum() >= 0)
+            addAnimationVal(list, spotlight->getSiegeArgNum(), spotlight->getSiegeValue(), kArgGranted);
+    for (const auto& [number, state] : m_FireArgs)
+        addAnimationVal(list, number, state.value, 0);
+    addAnimationVal(list, ARG_SEASON, m_fSeasonValue, 0);
+}
+
+// --- arguments of a network copy ---
+
+void CLandObject::collectAnimArgs(TArgTable& table)
+{
+    CControlled::collectAnimArgs(table);
+    for (IVehicleTurret* turret : m_Turrets)
+    {
+        const STurretArgs& args = turret->getArgRecord();
+        CControlled* body = turret->getTurretBody();
+        float rest = 0;
+        // The owner's turret publishes its resting angles once; a copy
+        // that has not seen the arguments takes them from there.
+        if (body && table.findIndex(args.pitchArg) < 0 && commandFloat(*body, CMD_TURRET_REST_PITCH, rest))
+            setArg(table, args.pitchArg, rest, 0);
+        if (body && table.findIndex(args.yawArg) < 0 && commandFloat(*body, CMD_TURRET_REST_YAW, rest))
+            setArg(table, args.yawArg, rest, 0);
+        if (args.fireworksArg >= 0)
+            setArg(table, args.fireworksArg, turret->getPose().fireworks, kArgUnsmoothed);
+    }
+    for (const auto& [number, state] : m_FireArgs)
+        setArg(table, number, state.value, 0);
+    setArg(table, ARG_SEASON, m_fSeasonValue, 0);
+    setArg(table, getEscapeVisArg(), getFlag() ? 0.0f : 1.0f, 0);
+
+    // The owner sends the smoke and fire flags; the copy shows them.
+    const float smoke = table.findOrInsert(ARG_SMOKE_FLAG).m_fValue;
+    const float fire = table.findOrInsert(ARG_FIRE_FLAG).m_fValue;
+    table.findOrInsert(m_iSmokeArg).m_iId = m_iSmokeArg;
+    SAnimationVal& firing = table.findOrInsert(m_iFiringArg);
+    firing.m_iId = m_iFiringArg;
+    if (static_cast<int32_t>(smoke) == 0)
+        for (int32_t i = 0; i < m_iSmokeArgTotalNum; ++i)
+            setArg(table, m_iSmokeArgBase + i, 0, 0);
+    if (fire == 0)
+        setArg(table, m_iFiringArg, 0, 0);
+    else if (!(table.findOrInsert(m_iFiringArg).m_fValue > 0))
+        setArg(table, m_iFiringArg, kReplicaFiringValue, 0);
+}
+
+// --- sound variables ---
+
+void CLandObject::initSound()
+{
+    CControlled::initSound();
+    setCommand(CMD_SOUND_EXPLOSION, 0, 0x104);
+    setCommand(CMD_SOUND_FIRE_LOOP, 0, 0x104);
+    setCommand(CMD_SOUND_FIRE_LEVEL, 0, 0);
+    for (int32_t id = 5379; id <= 5382; ++id)
+        setCommand(id, 0, 0x108);
+}
+
+void CLandObject::simulateLocal(float timeStep)
+{
+    CControlled::simulateLocal(timeStep);
+    const bool fading = m_bDead && m_fFireIntensity > kFadingFireLow && m_fFireIntensity < kFadingFireHigh;
+    setCommand(CMD_SOUND_FIRE_LOOP, fading ? kSoundOn : kSoundOff, 0);
+    setCommand(CMD_SOUND_FIRE_LEVEL, m_fFireIntensity, 0);
+    if (m_bExplosionSoundPending)
+    {
+        setCommand(CMD_SOUND_EXPLOSION, shotSound(), 0);
+        m_bExplosionSoundPending = 0;
+    }
+    if (m_bDead)
+    {
+        silenceGunSounds();
+        return;
+    }
+    soundTurretGuns();
+}
+
+void CLandObject::soundTurretGuns()
+{
+    std::vector<int32_t> handled;
+    for (IVehicleTurret* turret : m_Turrets)
+        for (int32_t gun = 0; gun < gunsOf(*turret); ++gun)
+        {
+            const auto sound = m_GunSounds.find(turret->getGunSoundNumber(gun));
+            if (sound == m_GunSounds.end())
+                continue;
+            const int32_t variable = sound->second;
+            if (turret->isGunSoundLooped(gun))
+            {
+                if (std::find(handled.begin(), handled.end(), variable) != handled.end())
+                    continue;
+                // A looped sound plays while any turret whose same gun
+                // loops on the same variable fires.
+                const bool firing = std::any_of(m_Turrets.begin(), m_Turrets.end(), [&](IVehicleTurret* other) {
+                    if (gun >= gunsOf(*other) || !other->isGunSoundLooped(gun))
+                        return false;
+                    const auto same = m_GunSounds.find(other->getGunSoundNumber(gun));
+                    return same != m_GunSounds.end() && same->second == variable && other->getFireSoundFlag(gun);
+                });
+                setCommand(CMD_SOUND_BASE + variable, firing ? kSoundOn : kSoundOff, 0);
+                handled.push_back(variable);
+            }
+            else if (turret->getFireSoundFlag(gun))
+            {
+                setCommand(CMD_SOUND_BASE + variable, shotSound(), 0);
+                turret->clearFireSoundFlag(gun);
+            }
+        }
+}
+} // namespace SimulationSystem

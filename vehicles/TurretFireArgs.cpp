@@ -1,0 +1,145 @@
+#include "vehicles/TurretFireArgs.h"
+
+#include "vehicles/LimitedInt.h"
+
+#include "objects/Controlled.h"
+
+#include "platform/win/Rand.h"
+
+#include <cmath>
+
+namespace SimulationSystem
+{
+namespace
+{
+constexpr float kShotState = 0.5f;   // above: a single shot
+constexpr float kBurstState = 0.4f;  // from here to kShotState: a burst
+constexpr float kIdleState = 0.1f;   // at or below: no fire
+constexpr float kFrameMargin = 0.01f; // the value keeps this far inside its frame
+constexpr int kMaxFrameDraws = 64;    // then the frame after the current one
+constexpr uint16_t kRestingFlags = 2;
+
+int32_t drawFrame(int32_t current, int32_t frameCount)
+{
+    if (frameCount < 2)
+        return 1;
+    for (int i = 0; i < kMaxFrameDraws; ++i)
+    {
+        const double r = static_cast<double>(win::rand()) / 32767.0;
+        const int32_t frame = limitedInt(std::floor(r * (frameCount - 0.1)), 0, frameCount - 1, 0) + 1;
+        if (frame != current)
+            return frame;
+    }
+    return current % frameCount + 1;
+}
+
+float argValue(float low, float high, float angle, float argMin, float argMax)
+{
+    const float range = high - low;
+    const float t = range != 0 ? (angle - low) / range : 0.0f;
+    return argMin + t * (argMax - argMin);
+}
+
+void publishOne(CPhysicsBody* body, SRestingArgs& rest, int axis, float value, int32_t tick, int32_t command)
+{
+    if (value != rest.value[axis])
+    {
+        rest.value[axis] = value;
+        rest.changeTick[axis] = tick;
+        return;
+    }
+    if (rest.published[axis] || tick - rest.changeTick[axis] <= SRestingArgs::kStillTicks)
+        return;
+    if (body)
+        body->setCommand(command, value, kRestingFlags);
+    rest.published[axis] = true;
+}
+} // namespace
+
+SFireArgState makeFireArgState(float duration, int32_t frameCount, int32_t shotCount)
+{
+    SFireArgState state;
+    state.duration = duration;
+    state.frameCount = frameCount;
+    state.lastShotCount = shotCount;
+    return state;
+}
+
+void driveFireArg(SFireArgState& state, float fireState, int32_t shotCount)
+{
+    const float f = fireState;
+    if (f > kShotState && f != state.lastCommand)
+    {
+        state.active = 1;
+        state.loop = 0;
+        state.elapsed = 0;
+        state.lastCommand = f;
+    }
+    else if (f >= kBurstState && f <= kShotState && shotCount != state.lastShotCount)
+    {
+        if (!state.active)
+        {
+            state.active = 1;
+            state.elapsed = 0;
+        }
+        state.loop = 0;
+        state.lastCommand = f;
+        state.lastShotCount = shotCount;
+    }
+    else if (f <= kIdleState)
+    {
+        if (state.lastCommand != f && state.lastCommand > kIdleState)
+        {
+            state.active = 1;
+            state.loop = 0;
+            state.elapsed = 0;
+            state.lastCommand = f;
+        }
+        else
+            state.active = 0;
+    }
+}
+
+void advanceFireArg(SFireArgState& state, float timeStep)
+{
+    if (!state.active)
+    {
+        state.value = 0;
+        return;
+    }
+    state.elapsed += timeStep;
+    if (state.elapsed <= state.duration)
+    {
+        const float count = static_cast<float>(state.frameCount > 0 ? state.frameCount : 1);
+        const float low = static_cast<float>(state.frame - 1) / count + kFrameMargin;
+        const float high = static_cast<float>(state.frame) / count - kFrameMargin;
+        state.value = low + (high - low) * state.elapsed / state.duration;
+        return;
+    }
+    if (state.loop)
+        state.elapsed -= state.duration;
+    else
+        state.active = 0;
+    state.frame = drawFrame(state.frame, state.frameCount);
+    state.value = 0;
+}
+
+float turretPitchArgValue(const STurretArgs& args, const STurretPose& pose)
+{
+    return argValue(pose.pitchLow, pose.pitchHigh, pose.pitch, args.pitchMin, args.pitchMax);
+}
+
+float turretYawArgValue(const STurretArgs& args, const STurretPose& pose)
+{
+    return argValue(pose.yawLow, pose.yawHigh, pose.yaw, args.yawMin, args.yawMax);
+}
+
+void publishRestingAngles(IVehicleTurret& turret, float yawValue, float pitchValue)
+{
+    CControlled* body = turret.getTurretBody();
+    const int32_t tick = body ? body->getBodyTicks() : 0;
+    SRestingArgs& rest = turret.getRestingArgs();
+    publishOne(body, rest, 0, yawValue, tick, CMD_TURRET_REST_YAW);
+    publishOne(body, rest, 1, pitchValue, tick, CMD_TURRET_REST_PITCH);
+}
+} // namespace SimulationSystem

@@ -1,0 +1,44 @@
+#pragma once
+// The fire and attack animations a land object plays for the guns of its
+// turrets, and the turret argument values it shows: each animation argument
+// runs through frames of frameCount, one frame per shot or burst, driven by
+// the gun's fire state (command 100 + gun) and the turret's shot counter.
+#include "vehicles/VehicleTurretLink.h"
+
+#include <cstdint>
+
+namespace SimulationSystem
+{
+struct SFireArgState
+{
+    float elapsed = 0;
+    float duration = 0;
+    int32_t frame = 1; // 1-based
+    int32_t frameCount = 1;
+    float value = 0;
+    uint8_t loop = 0;
+    uint8_t active = 0;
+    float lastCommand = 0;
+    int32_t lastShotCount = 0;
+};
+
+// A fresh entry of an animation of that length over that many frames.
+SFireArgState makeFireArgState(float duration, int32_t frameCount, int32_t shotCount);
+// The gun's fire state f: above 0.5 and new, a shot starts; 0.4 .. 0.5 with
+// a new shot count, a burst goes on; 0.1 or less stops it (a last start
+// when it falls from above 0.1); between 0.1 and 0.4 nothing changes.
+void driveFireArg(SFireArgState& state, float fireState, int32_t shotCount);
+// Advances an entry by dt: the value runs from just above the frame's start
+// to just below its end; at the end the next frame is drawn at random (a
+// different one when there are two or more) and the value drops to 0.
+void advanceFireArg(SFireArgState& state, float timeStep);
+
+// The turret's pitch and yaw argument values from its angles within their
+// limits (the low end for a range of no width).
+float turretPitchArgValue(const STurretArgs& args, const STurretPose& pose);
+float turretYawArgValue(const STurretArgs& args, const STurretPose& pose);
+// Remembers the argument values; a value that has held still for more than
+// 300 ticks of the turret goes to its command 108 (yaw) or 109 (pitch),
+// once in the turret's life.
+void publishRestingAngles(IVehicleTurret& turret, float yawValue, float pitchValue);
+} // namespace SimulationSystem
