@@ -10,6 +10,7 @@
 
 #include "characters/BotPhysiology.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/input/ResponseCurve.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
@@ -75,7 +76,7 @@ uint8_t CPlane::getInputControlState(int32_t control)
         return 0;
     const auto raw = static_cast<uint8_t>(button->getValue());
     if (const inputinterface::CResponseCurve* curve = button->getCurve())
-        return static_cast<uint8_t>(static_cast<int32_t>(curve->evaluate(static_cast<float>(raw))));
+        return static_cast<uint8_t>(core::limitedInt<int32_t>(curve->evaluate(static_cast<float>(raw))));
     return raw;
 }
 

@@ -7,6 +7,7 @@
 #include "aircraft/PlaneMessages.h"
 #include "aircraft/PlaneTypeData.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/ControlSystem.h"
 #include "platform/physics/LandingGear.h"
@@ -396,9 +397,9 @@ void CPlane::tipsInTechnochat(double elapsed)
             continue;
         float value = 1.0f;
         if (id == TipId::kClimbSpeed || id == TipId::kClimbSpeedGroup)
-            value = static_cast<float>(static_cast<int32_t>(limits.climbV));
+            value = static_cast<float>(core::limitedInt<int32_t>(limits.climbV));
         else if (id == TipId::kDescendSpeed || id == TipId::kDescendSpeedGroup)
-            value = static_cast<float>(static_cast<int32_t>(limits.descendV));
+            value = static_cast<float>(core::limitedInt<int32_t>(limits.descendV));
         postTechMessage(id, value);
         clear(id);
     }

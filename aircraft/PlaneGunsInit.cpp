@@ -13,6 +13,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/ContentType.h"
 #include "platform/physics/DebugInfo.h"
@@ -80,7 +81,7 @@ void readRange(const CFGVARIABLE& var, double out[2], int32_t line)
 // An argument index of at least -1 (lower: reported, -1).
 int32_t argIndex(const CFGVARIABLE& var, int32_t line)
 {
-    const int32_t v = static_cast<int32_t>(var.apVal[0]->F);
+    const int32_t v = core::limitedInt<int32_t>(var.apVal[0]->F);
     if (v < -1)
     {
         reportAssert(PlaneFunction::kInitGun, line);
@@ -95,7 +96,7 @@ void readGunBlockPerformance(const CFGREADER& block, Kestrin::SGunPerformance& p
     for (int32_t i = 0; i < block.GetAllVars(); ++i)
     {
         const CFGVARIABLE& var = *block.GetVar(i);
-        const int32_t value = var.AllVals > 0 ? static_cast<int32_t>(var.apVal[0]->F) : 0;
+        const int32_t value = var.AllVals > 0 ? core::limitedInt<int32_t>(var.apVal[0]->F) : 0;
         if (is(block, i, "ReLoadingStagesTime:4"))
             for (int c = 0; c < 4; ++c)
                 perf.reLoadingStagesTime[c] = var.apVal[c]->F;
@@ -174,7 +175,7 @@ bool readGunTypeFile(const CFGREADER& file, Kestrin::SGunPerformance& perf)
         else if (is(file, i, "ShotAnimationPeriod:1"))
             perf.shotAnimationPeriod = f;
         else if (is(file, i, "ShotRate:1"))
-            perf.shotRate = static_cast<int32_t>(f);
+            perf.shotRate = core::limitedInt<int32_t>(f);
         else if (is(file, i, "FireUnLockedSafetyLockPosition:1"))
             perf.fireUnLockedSafetyLockPosition = f;
         else if (is(file, i, "FireLockedSafetyLockPosition:1"))
@@ -480,7 +481,7 @@ void CPlane::readWeaponMode(const CFGREADER& block, uint32_t bit)
         {
             if (bit == 0)
                 continue;
-            const int32_t value = static_cast<int32_t>(var.apVal[0]->F);
+            const int32_t value = core::limitedInt<int32_t>(var.apVal[0]->F);
             if (value < -1)
                 reportAssert(function, __LINE__);
             m_iPlaneModArg = std::max(value, 0);
@@ -496,7 +497,7 @@ void CPlane::readWeaponMode(const CFGREADER& block, uint32_t bit)
         }
         else if (is(block, i, "PayloadAdditionalArg:1"))
         {
-            m_iPayloadAdditionalArg = static_cast<int32_t>(var.apVal[0]->F);
+            m_iPayloadAdditionalArg = core::limitedInt<int32_t>(var.apVal[0]->F);
             if (m_iPayloadAdditionalArg < -1 || m_iPayloadAdditionalArg > kMaxPayloadArg)
             {
                 reportAssert(function, __LINE__);
@@ -540,7 +541,7 @@ void CPlane::readGunBlock(const CFGREADER& block, SPlaneGun& gun, Kestrin::SCarr
     {
         const CFGVARIABLE& var = *block.GetVar(i);
         const double f = var.AllVals > 0 ? var.apVal[0]->F : 0;
-        const int32_t n = static_cast<int32_t>(f);
+        const int32_t n = core::limitedInt<int32_t>(f);
         if (is(block, i, "AttachToPart:1"))
             gun.attachItem = partIndexOf(var.apVal[0]->Text);
         else if (is(block, i, "DamageConvex:1"))
@@ -818,8 +819,8 @@ void CPlane::initGun(ISimulationHost* host, const CFGREADER* block, std::unique_
         {
             const CFGVARIABLE& var = *block->GetVar(i);
             if (Kestrin::CGunDrawAnimation* animation =
-                    gun->findGunDrawAnimation(static_cast<int32_t>(var.apVal[0]->F)))
-                animation->setDrawArgumentIdx(static_cast<int32_t>(var.apVal[1]->F));
+                    gun->findGunDrawAnimation(core::limitedInt<int32_t>(var.apVal[0]->F)))
+                animation->setDrawArgumentIdx(core::limitedInt<int32_t>(var.apVal[1]->F));
         }
 }
 
@@ -850,7 +851,7 @@ int32_t CPlane::initGunAmmunitions()
         double expendable = 0;
         auto atLeast = [&](const char* key, int32_t low, int32_t def) {
             const CFGVARIABLE* var = block->GetVar(key, 1);
-            int32_t value = var ? static_cast<int32_t>(var->apVal[0]->F) : def;
+            int32_t value = var ? core::limitedInt<int32_t>(var->apVal[0]->F) : def;
             if (value < low)
             {
                 reportAssert(function, __LINE__);

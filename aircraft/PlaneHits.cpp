@@ -13,6 +13,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/DebugInfo.h"
 #include "platform/physics/Kestrin.h"
@@ -365,7 +366,7 @@ uint32_t CPlane::calcNumHitHoles(const Kestrin::SDirectHitToArmored* direct,
         return 0;
     if (n <= 1)
         return n;
-    return std::max(1u, static_cast<uint32_t>(n * p + 0.5));
+    return std::max(1u, core::limitedInt<uint32_t>(n * p + 0.5));
 }
 
 double CPlane::calcHitHoleLeak(const Kestrin::SDirectHitToArmored* direct,

@@ -7,6 +7,8 @@
 // keep every field at its offset.
 #include "ballistics/BatchItem.h"
 
+#include "platform/core/LimitedInt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -51,7 +53,7 @@ bool hasPlaneTrailFactory(const ISimulationHost* host);
 // An item's level byte of a level 0..1 (rounded down, limited).
 inline uint8_t planeTrailLevelByte(double level)
 {
-    return static_cast<uint8_t>(std::floor(std::clamp(level, 0.0, 1.0) * 255.0));
+    return core::limitedInt<uint8_t>(std::clamp(level, 0.0, 1.0) * 255.0);
 }
 
 // Per engine: the air-wash item and the condensation trail item.

@@ -7,6 +7,7 @@
 #include "app/SimulationMessages.h"
 #include "platform/common/FrameHeap.h"
 #include "platform/console/Console.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderApi.h"
 #include "platform/render/RenderCamera.h"
@@ -230,10 +231,10 @@ void CGameThread::drawStatusText()
         font->setColourFlag(1);
         char text[32];
         const float rate = m_pSceneManager ? m_pSceneManager->getFrameRate() : 0.0f;
-        std::snprintf(text, sizeof(text), "%d", saturatedInt(rate));
+        std::snprintf(text, sizeof(text), "%d", core::limitedInt<int32_t>(rate));
         font->drawText(m_fUiLeft, m_fUiTop, 0, text);
         const float fov = cam::cameraManager.getCurrentCamera()->getFieldOfView();
-        std::snprintf(text, sizeof(text), "%d", saturatedInt(fov * 180.0 / 3.14159265358979323846 + 0.5));
+        std::snprintf(text, sizeof(text), "%d", core::limitedInt<int32_t>(fov * 180.0 / 3.14159265358979323846 + 0.5));
         font->drawText(m_fUiLeft, m_fUiTop + FONT_LINE * scale, 0, text);
     }
 
@@ -246,7 +247,7 @@ void CGameThread::drawStatusText()
                 font->setScale(2.0f);
                 char text[32];
                 std::snprintf(text, sizeof(text), "IPD %i%%",
-                              saturatedInt(std::floor(m_settings.m_orSipdc.getValue() * 100.0 + 0.5)));
+                              core::limitedInt<int32_t>(std::floor(m_settings.m_orSipdc.getValue() * 100.0 + 0.5)));
                 int32_t width = 0;
                 int32_t height = 0;
                 if (m_pRenderApi)

@@ -8,6 +8,7 @@
 #include "app/SimulationMessages.h"
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/common/Timer.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/input/Input.h"
 #include "objects/TypeCodes.h"
 #include "platform/win/Time.h"
@@ -44,10 +45,10 @@ int controlByte(const inputinterface::InputBuffer::SControl& control)
     if (!item)
         return control.events;
     if (const auto* button = dynamic_cast<const inputinterface::ButtonValue*>(item))
-        return button->hasCurve() ? static_cast<int>(button->getCurvedValue())
+        return button->hasCurve() ? core::limitedInt<int>(button->getCurvedValue())
                                   : static_cast<uint8_t>(button->getValue());
     if (const auto* axis = dynamic_cast<const inputinterface::AxisValue*>(item))
-        return static_cast<int>(axis->hasCurve() ? axis->getCurvedValue() : axis->getValue());
+        return core::limitedInt<int>(axis->hasCurve() ? axis->getCurvedValue() : axis->getValue());
     return control.events;
 }
 } // namespace
@@ -134,7 +135,7 @@ void CGameThread::addSelectorMark()
             continue;
         SScreenIcon mark;
         const int32_t level =
-            entry->valueRecord ? saturatedInt(entry->valueRecord[1] * SELECTOR_LEVELS + 0.5f) : 0;
+            entry->valueRecord ? core::limitedInt<int32_t>(entry->valueRecord[1] * SELECTOR_LEVELS + 0.5f) : 0;
         if (level != 0)
         {
             mark.colour[0] = 0.75f;

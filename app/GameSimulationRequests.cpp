@@ -7,6 +7,7 @@
 
 #include "base/CommonRecord.h"
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/graphics/Effects.h"
 #include "platform/landscape/ChunkSystem.h"
 #include "platform/win/Time.h"
@@ -151,7 +152,7 @@ void CGameThread::setTrackPosition(double fraction)
     // query answers it.
     int32_t tick = 0;
     if (const IRecorderFactory* track = playedTrack(m_pSimulationThread))
-        tick = static_cast<int32_t>(std::floor(static_cast<double>(track->getTrackLength()) * fraction));
+        tick = core::limitedInt<int32_t>(std::floor(static_cast<double>(track->getTrackLength()) * fraction));
     postToSimulation(IN_MSG_TRACK_SEEK, &tick, sizeof(tick));
 }
 

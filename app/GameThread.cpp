@@ -13,6 +13,7 @@
 #include "platform/graphics/Effects.h"
 #include "platform/common/VarValues.h"
 #include "platform/core/GlobalError.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/core/Print.h"
 #include "platform/input/Input.h"
 #include "platform/landscape/ChunkSystem.h"
@@ -35,7 +36,7 @@ constexpr int DEFAULT_MOUSE_SPEED = 10;
 // The frame index at the target rate since the pacing clock started.
 int32_t frameIndex(uint32_t frameTime, uint32_t pacingStart, float target)
 {
-    return static_cast<int32_t>(static_cast<double>(frameTime - pacingStart) * target * 0.001 + 0.5);
+    return core::limitedInt<int32_t>(static_cast<double>(frameTime - pacingStart) * target * 0.001 + 0.5);
 }
 
 bool isPlayedState(int32_t state)
@@ -420,8 +421,8 @@ void CGameThread::readInput()
     IUIFlash* movie = m_pMainUI ? m_pMainUI->getMovie() : nullptr;
     if (!movie)
         return;
-    const int x = static_cast<int>(m_fCursorX);
-    const int y = static_cast<int>(m_fCursorY);
+    const int x = core::limitedInt<int>(m_fCursorX);
+    const int y = core::limitedInt<int>(m_fCursorY);
     for (int button = 0; button < 2; ++button)
     {
         const uint8_t events = m_auButtonEvents[button];

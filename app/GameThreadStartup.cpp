@@ -22,6 +22,7 @@
 #include "online/InetServiceThread.h"
 #include "online/ProxyFactory.h"
 #include "online/ServerKeepAlive.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/physics/Instruments.h"
 #include "platform/common/CfgReader.h"
 #include "platform/common/FileResourceManager.h"
@@ -485,8 +486,8 @@ void CGameThread::setUiMousePosition(float x, float y, float wheel)
     IUIFlash* movie = m_pMainUI->getMovie();
     if (!movie)
         return;
-    const int px = static_cast<int>(x + 0.5f);
-    const int py = static_cast<int>(y + 0.5f);
+    const int px = core::limitedInt<int>(x + 0.5f);
+    const int py = core::limitedInt<int>(y + 0.5f);
     movie->mouseMove(px, py);
     if (std::fabs(wheel) > 0.001f)
         movie->mouseWheel(px, py, static_cast<int>(std::clamp(wheel, -127.0f, 127.0f) * WHEEL_SCALE));

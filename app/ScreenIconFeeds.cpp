@@ -7,6 +7,7 @@
 #include "app/SimulationMessages.h"
 #include "objects/TypeCodes.h"
 #include "platform/common/BytesAt.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/environment/Environment.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/mission/Mission.h"
@@ -111,7 +112,7 @@ void setPosition(SScreenIcon& icon, const double position[3], const double* came
     for (int i = 0; i < 3; ++i)
     {
         icon.position[i] = position[i];
-        icon.rounded[i] = saturatedInt(position[i] + 0.5);
+        icon.rounded[i] = core::limitedInt<int32_t>(position[i] + 0.5);
     }
     icon.distance = distanceKm(position, camera);
 }
@@ -340,7 +341,7 @@ std::string CGameThread::buildTargetingText(bool show)
         for (int i = 0; i < 3; ++i)
         {
             marker.position[i] = point[i];
-            marker.rounded[i] = saturatedInt(point[i] + 0.5);
+            marker.rounded[i] = core::limitedInt<int32_t>(point[i] + 0.5);
         }
         m_targetMarks.push_back(marker);
         return m_targetMarks.back();

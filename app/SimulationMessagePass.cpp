@@ -10,6 +10,7 @@
 #include "app/FileChecks.h"
 #include "app/SimulationMessages.h"
 #include "base/CommonRecord.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/core/Print.h"
 #include "platform/environment/Environment.h"
 #include "platform/win/Time.h"
@@ -333,9 +334,9 @@ void CGameThread::handleMissionMessage(const SStructMessage& message)
         if (!SimulationSystem::readDateMessage(message.kind, message.data, message.size, date))
             break;
         m_MissionDate = date;
-        Astro::AstroManager::instance()->setDateTime(saturatedInt(date.year), saturatedInt(date.month),
-                                                     saturatedInt(date.day), saturatedInt(date.hour),
-                                                     saturatedInt(date.minute), saturatedInt(date.second));
+        Astro::AstroManager::instance()->setDateTime(core::limitedInt<int32_t>(date.year), core::limitedInt<int32_t>(date.month),
+                                                     core::limitedInt<int32_t>(date.day), core::limitedInt<int32_t>(date.hour),
+                                                     core::limitedInt<int32_t>(date.minute), core::limitedInt<int32_t>(date.second));
         ++m_iDateReports;
         Astro::AstroManager::instance()->setPos(0.0, 0.0, 0.0);
         break;

@@ -6,7 +6,6 @@
 // payload's end.
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 enum ESimulationOutKind : int32_t
 {
@@ -124,17 +123,3 @@ inline constexpr size_t TARGET_NAME_SIZE = 32;
 // The instruments block of the view data: 8 bytes of header, then the
 // physics engine's instruments record.
 inline constexpr size_t INSTRUMENTS_HEADER = 8;
-
-// A number of a payload truncated towards zero; values no 32-bit integer
-// holds (outside data may carry any bits) give 0 (not a number) or the
-// nearest bound.
-inline int32_t saturatedInt(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}

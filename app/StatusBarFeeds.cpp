@@ -5,6 +5,7 @@
 #include "app/GameThread.h"
 
 #include "app/SimulationMessages.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/physics/Instruments.h"
 #include "simulation/PayloadReader.h"
@@ -66,19 +67,19 @@ void CGameThread::sendNavigationBar(const void* state, size_t size, bool showSpe
     SUVarValuesTable table;
     SUVarValues& row = table[-1];
     row["show_speed"] = showSpeed ? "1" : "0";
-    row["direction"] = saturatedInt(in.heading * RADIANS_TO_DEGREES);
+    row["direction"] = core::limitedInt<int32_t>(in.heading * RADIANS_TO_DEGREES);
     if (showSpeed)
     {
-        row["speed"] = saturatedInt(in.speed);
-        row["min_speed"] = saturatedInt(in.minSpeed);
-        row["max_speed"] = saturatedInt(in.maxSpeed);
+        row["speed"] = core::limitedInt<int32_t>(in.speed);
+        row["min_speed"] = core::limitedInt<int32_t>(in.minSpeed);
+        row["max_speed"] = core::limitedInt<int32_t>(in.maxSpeed);
     }
     row["show_altitude"] = showSpeed ? 1 : 0;
     row["show_compass"] = showSpeed ? 1 : 0;
     if (showSpeed)
     {
-        row["wind"] = saturatedInt(in.windDirection * RADIANS_TO_DEGREES);
-        row["wind_force"] = saturatedInt(in.wind);
+        row["wind"] = core::limitedInt<int32_t>(in.windDirection * RADIANS_TO_DEGREES);
+        row["wind_force"] = core::limitedInt<int32_t>(in.wind);
         row["bullets"] = in.totalRounds;
         const bool hasTarget = m_pCurrentTarget && [this] {
             int32_t kind;
@@ -93,7 +94,7 @@ void CGameThread::sendNavigationBar(const void* state, size_t size, bool showSpe
                                           static_cast<float>(target[0] - in.position[0]));
         if (angle < 0.0f)
             angle += TWO_PI;
-        row["target"] = saturatedInt(angle * TARGET_DEGREES);
+        row["target"] = core::limitedInt<int32_t>(angle * TARGET_DEGREES);
     }
     row["bombs"] = in.bombs;
     row["innerBombs"] = in.innerBombs;
@@ -116,7 +117,7 @@ void CGameThread::sendNavigationBar(const void* state, size_t size, bool showSpe
         row[indexed("gunStates%d", i)] = in.gunState[i];
         row[indexed("gunHeating%d", i)] = in.gunHeat[i];
     }
-    row["altitude"] = saturatedInt(in.altitude);
+    row["altitude"] = core::limitedInt<int32_t>(in.altitude);
     row["pitch"] = in.pitch;
     row["horizont"] = in.bank;
     if (in.fuelCapacity > 1.0f)
@@ -135,8 +136,8 @@ void CGameThread::sendNavigationBar(const void* state, size_t size, bool showSpe
         row["show_rpm"] = 1;
         row["show_temp"] = 1;
         row["show_engine"] = 1;
-        row[indexed("max_rpm%d", i)] = saturatedInt(engine.maxRpm);
-        row[indexed("rpm%d", i)] = saturatedInt(engine.rpm);
+        row[indexed("max_rpm%d", i)] = core::limitedInt<int32_t>(engine.maxRpm);
+        row[indexed("rpm%d", i)] = core::limitedInt<int32_t>(engine.rpm);
         row[indexed("ign_on%d", i)] = engine.ignition != 0 ? 1 : 0;
         row[indexed("temp%d", i)] = engine.temperature;
         row[indexed("throttle%d", i)] = engine.throttle;
@@ -177,7 +178,7 @@ void CGameThread::addVehicleStateKeys(const void* state, size_t size, SUVarValue
     row["gear"] = gear;
     row["maxgear"] = highestGear;
     row["fuel"] = static_cast<float>(fuel) * 0.003921569f;
-    row["speed"] = saturatedInt(static_cast<double>(speed * 3.6f + 0.5f));
+    row["speed"] = core::limitedInt<int32_t>(static_cast<double>(speed * 3.6f + 0.5f));
     row["ign_on"] = (flags & VEHICLE_IGNITION) ? 1 : 0;
     row["reloading"] = (flags & VEHICLE_RELOADING) ? 1 : 0;
     row["indicators"] = indicators;

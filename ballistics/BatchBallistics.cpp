@@ -15,6 +15,7 @@
 #include "collision/ConvexSet.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
 
@@ -396,12 +397,12 @@ bool CBatchBallistics::updateItem(float dt, uint8_t* item)
         b->m_Header.m_auArgNumber[1] = static_cast<uint16_t>(m_Parameters.m_iMassAnimation);
         b->m_Header.m_auArgValue[1] =
             b->m_fMass == 0 ? 0
-                            : std::max<uint8_t>(100, static_cast<uint8_t>(static_cast<int32_t>(255.0f * b->m_fMass / m_Parameters.m_fMass)));
+                            : std::max<uint8_t>(100, static_cast<uint8_t>(core::limitedInt<int32_t>(255.0f * b->m_fMass / m_Parameters.m_fMass)));
     }
     else if (m_Parameters.m_iSizeArg)
     {
         b->m_Header.m_auArgNumber[1] = static_cast<uint16_t>(m_Parameters.m_iSizeArg);
-        b->m_Header.m_auArgValue[1] = static_cast<uint8_t>(static_cast<int32_t>(m_Parameters.m_fSizeArgValue * 255.0f));
+        b->m_Header.m_auArgValue[1] = static_cast<uint8_t>(core::limitedInt<int32_t>(m_Parameters.m_fSizeArgValue * 255.0f));
     }
     if (t == 255 && m_iLengthArg)
     {

@@ -11,6 +11,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
 #include "platform/win/Rand.h"
@@ -244,7 +245,7 @@ bool CBatchExplosionHandler::updateItem(float dt, uint8_t* record)
             item->m_uGroundImage = 1;
         }
     }
-    const auto byte = static_cast<uint8_t>(static_cast<int32_t>(value * 255.0f));
+    const auto byte = static_cast<uint8_t>(core::limitedInt<int32_t>(value * 255.0f));
     item->m_Header.m_auArgNumber[0] = m_uAnimationArg;
     item->m_Header.m_auArgNumber[1] = m_uAnimationArg;
     item->m_Header.m_auArgValue[0] = byte;

@@ -3,6 +3,8 @@
 
 #include "ballistics/BatchBallistics.h"
 
+#include "platform/core/LimitedInt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +21,7 @@ bool buildFiringTable(const CFGREADER* roundConfig, const SFiringTableLayout& la
     handler.loadConfig(roundConfig);
     table.setHeader(layout.m_iHeightLimit, layout.m_iStep, rows);
     // Long enough for the slowest round over the whole table.
-    const int32_t maxSteps = static_cast<int32_t>(CBatchBallistics::kMaxLife / layout.m_fTimeStep);
+    const int32_t maxSteps = core::limitedInt<int32_t>(CBatchBallistics::kMaxLife / layout.m_fTimeStep);
     for (int32_t row = 0; row < rows; ++row)
     {
         const float elevation = layout.m_fFirstElevation + layout.m_fElevationStep * static_cast<float>(row);

@@ -8,6 +8,8 @@
 #include "cameras/ParamHandOver.h"
 #include "cameras/ViewMath.h"
 
+#include "platform/core/LimitedInt.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -56,7 +58,7 @@ public:
     void restartFollow() override { restartSmoothing(); }
 
     // The switcher's search radius, whole metres.
-    int32_t getMaxDistance() const { return static_cast<int32_t>(m_dMaxDistance); }
+    int32_t getMaxDistance() const { return core::limitedInt<int32_t>(m_dMaxDistance); }
     double getDistanceToTarget() const { return m_dDistanceToTarget; }
     double getDeviation() const { return m_dDeviation; }
     const SChaseLead& getSimLead() const { return m_simLead; }

@@ -1,9 +1,11 @@
 #include "cameras/HeadShake.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace SimulationSystem
@@ -12,8 +14,11 @@ void CHeadShake::init(const IShakeOwner* owner, const CFGREADER* block)
 {
     *this = CHeadShake();
     m_pOwner = owner;
-    m_fMaxDeviation = block ? block->GetVarFloat("MaxDeviation", 0.0f) : 0.0f;
-    m_fHiFreqAmp = block ? block->GetVarFloat("HiFreqAmp", 0.5f) : 0.5f;
+    // The two scale every offset: a value that is no finite number counts as
+    // the key's default, or every offset would be one too.
+    const auto finite = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
+    m_fMaxDeviation = finite(block ? block->GetVarFloat("MaxDeviation", 0.0f) : 0.0f, 0.0f);
+    m_fHiFreqAmp = finite(block ? block->GetVarFloat("HiFreqAmp", 0.5f) : 0.5f, 0.5f);
     if (const CFGVARIABLE* periods = block ? block->GetVar("Periods", 2) : nullptr)
     {
         const float p0 = periods->apVal[0]->F;
@@ -34,9 +39,18 @@ void CHeadShake::update(float dt)
     m_fFrequency += (m_fFrequencyTarget - m_fFrequency) * 0.1f;
     const float a = m_fMaxDeviation * m_fAmplitude;
     const float h = m_fHiFreqAmp;
-    m_fOffset[0] = (std::sin(m_fPhase[0]) + h * std::cos(m_fPhase[2])) * a;
-    m_fOffset[1] = (std::cos(m_fPhase[1]) + h * std::sin(m_fPhase[3])) * a;
-    m_fOffset[2] = (std::cos(m_fPhase[0]) + h * std::sin(m_fPhase[3])) * a;
+    // (s + h c) a; where huge deviations overflow the float, in double and
+    // held to the float's range, so that an offset is always a number.
+    const auto offset = [&](float s, float c) {
+        const float value = (s + h * c) * a;
+        if (std::isfinite(value))
+            return value;
+        const double wide = (static_cast<double>(s) + static_cast<double>(h) * c) * a;
+        return static_cast<float>(std::clamp(wide, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+    };
+    m_fOffset[0] = offset(std::sin(m_fPhase[0]), std::cos(m_fPhase[2]));
+    m_fOffset[1] = offset(std::cos(m_fPhase[1]), std::sin(m_fPhase[3]));
+    m_fOffset[2] = offset(std::cos(m_fPhase[0]), std::sin(m_fPhase[3]));
     for (int i = 0; i < 4; ++i)
     {
         // An oscillator without a period (a block without two "Periods"), or

@@ -1,6 +1,7 @@
 #include "characters/BotConfig.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,7 +60,7 @@ SBotConfig readBotConfig(const CFGREADER* reader)
     c.canLookout = r.GetVarBoolean("CanLookout", c.canLookout);
     c.headPitchArg = r.GetVarInt("HeadPitchArg", c.headPitchArg);
     c.headYawArg = r.GetVarInt("HeadYawArg", c.headYawArg);
-    c.destroyDelayTicks = static_cast<int32_t>(r.GetVarFloat("DestroyDelay", 15.0f) * 50.0f);
+    c.destroyDelayTicks = core::limitedInt<int32_t>(r.GetVarFloat("DestroyDelay", 15.0f) * 50.0f);
     c.footLength = r.GetVarFloat("FootLength", c.footLength);
     c.autoGunCamera = r.GetVarBoolean("AutoGunCamera", c.autoGunCamera);
     c.stabFallK = r.GetVarFloat("StabFallK", c.stabFallK);

@@ -7,6 +7,7 @@
 #include "objects/BodyReplication.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Quaternion.h"
 #include "platform/net/NetIndex.h"
 
@@ -245,10 +246,6 @@ int32_t CPhysicsBody::getTickWithLatency(bool withLatency) const
             tick += getNetLatency() / dt;
     }
     // A corrupt offset or latency must not overflow the conversion.
-    if (!(tick >= static_cast<double>(INT32_MIN)))
-        return INT32_MIN;
-    if (tick > static_cast<double>(INT32_MAX))
-        return INT32_MAX;
-    return static_cast<int32_t>(tick);
+    return core::limitedInt<int32_t>(tick, INT32_MIN);
 }
 } // namespace SimulationSystem

@@ -13,6 +13,7 @@
 
 #include "platform/common/CfgParse.h"
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/input/Telemetry.h"
 #include "platform/net/NetPacket.h"
 
@@ -632,7 +633,7 @@ uint8_t CControlled::getDetailArgs()
             continue;
         const float value = findArgument(m_DetailArgs[i], -1.0f);
         if (value >= 0.0f)
-            result |= static_cast<uint8_t>(std::min(static_cast<int>(value * 15.0f + 0.5f), 15) << (4 * i));
+            result |= static_cast<uint8_t>(std::min(core::limitedInt<int>(value * 15.0f + 0.5f), 15) << (4 * i));
     }
     return result;
 }

@@ -15,6 +15,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"
 
@@ -765,7 +766,7 @@ int32_t CDamage::countFragmentHits(const CBatchExplosion* explosion, const SExpl
 {
     if (!explosion)
         return 0;
-    const int32_t n = static_cast<int32_t>(explosion->getShrapnelQuantity() + 0.5f);
+    const int32_t n = core::limitedInt<int32_t>(explosion->getShrapnelQuantity() + 0.5f);
     if (exposure.m_bContact || exposure.m_fDistance == 0 || n <= 0)
         return std::max(n, 0);
     float area = 0;

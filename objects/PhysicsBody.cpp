@@ -14,6 +14,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Quaternion.h"
 #include "platform/sound/Sound.h"
 #include "platform/win/Rand.h"
@@ -64,7 +65,7 @@ int8_t closeSphereByte(float v)
     const double scaled = static_cast<double>(v) * 32.0;
     double rounded = scaled < 0 ? -std::floor(-scaled + 0.5) : std::floor(scaled + 0.5);
     rounded = std::clamp(rounded, -127.0, 127.0);
-    return static_cast<int8_t>(rounded);
+    return core::limitedInt<int8_t>(rounded);
 }
 
 int strcasecmpAscii(const char* a, const char* b)
@@ -200,7 +201,7 @@ void CPhysicsBody::readInitKeys(CFGREADER* reader)
             m_uCloseSphere |= static_cast<uint32_t>(static_cast<uint8_t>(closeSphereByte(sphere[i]))) << (8 * i);
 
     const float delaySeconds = reader->GetVarFloat("CollisionUpdateDelay", 2.0f);
-    m_iCollisionUpdateDelay = static_cast<int32_t>(delaySeconds / dt + 0.5f);
+    m_iCollisionUpdateDelay = core::limitedInt<int32_t>(delaySeconds / dt + 0.5f);
     if (m_iCollisionUpdateDelay > 0)
     {
         m_iCollisionUpdateDelay = std::clamp(m_iCollisionUpdateDelay, 25, 1000);

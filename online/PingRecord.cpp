@@ -1,5 +1,6 @@
 #include "online/PingRecord.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/win/IcmpApi.h"
 #include "platform/win/Time.h"
 #include "platform/win/Winsock.h"
@@ -134,7 +135,7 @@ uint64_t SPingRecord::pingIcmp()
     uint32_t longest = 0;
     uint32_t sum = 0;
     uint64_t count = 0;
-    const DWORD timeoutMs = static_cast<DWORD>(timeoutSeconds * 1000 + timeoutMicroseconds * 0.001);
+    const DWORD timeoutMs = core::limitedInt<DWORD>(timeoutSeconds * 1000.0 + timeoutMicroseconds * 0.001);
     for (uint64_t i = 0; i < echoCount; ++i)
     {
         HANDLE handle = IcmpCreateFile();

@@ -11,6 +11,8 @@
 #include "recording/TrackFormat.h"
 #include "simulation/SimulationThread.h"
 
+#include "platform/core/LimitedInt.h"
+
 namespace SimulationSystem
 {
 namespace
@@ -44,7 +46,7 @@ uint32_t packItemOrientation(const float q[4])
     uint32_t word = 0;
     for (int k = 0; k < 4; ++k)
     {
-        const int8_t b = static_cast<int8_t>(std::trunc(std::clamp(q[k] * 127.0f, -127.0f, 127.0f)));
+        const int8_t b = core::limitedInt<int8_t>(std::clamp(q[k] * 127.0f, -127.0f, 127.0f));
         word |= static_cast<uint32_t>(static_cast<uint8_t>(b)) << (8 * k);
     }
     return word;
@@ -176,10 +178,10 @@ void CHandlerTracker::writeItem(CMemStream& stream, int32_t index)
     bool moved = false, far = false;
     for (int i = 0; i < 3; ++i)
     {
-        d[i] = static_cast<int32_t>(
+        d[i] = core::limitedInt<int32_t>(
             std::roundf(static_cast<float>((now.m_Position[i] - before.m_Position[i]) * ITEM_POSITION_UNITS)));
         moved = moved || d[i] != 0;
-        far = far || std::abs(d[i]) > 32767;
+        far = far || d[i] < -32767 || d[i] > 32767;
     }
     uint8_t flags = 0;
     if (moved)

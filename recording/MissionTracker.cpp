@@ -7,6 +7,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/sound/Sound.h"
@@ -33,7 +34,7 @@ size_t bytesLeft(const CMemStream& stream) { return stream.GetSize() - stream.Ge
 
 uint8_t levelByte(float level)
 {
-    return static_cast<uint8_t>(std::trunc(std::clamp(level, 0.0f, 1.0f) * 255.0f));
+    return core::limitedInt<uint8_t>(std::clamp(level, 0.0f, 1.0f) * 255.0f);
 }
 
 // Walks the statics of one type in the library's order.
@@ -557,7 +558,7 @@ void CMissionTracker::encodeChannels(uint8_t kind, std::vector<int32_t>& list)
         list.push_back(entry->flags);
     }
     for (const SIndicatorEntry* entry : picked)
-        list.push_back(static_cast<int32_t>(std::clamp(std::trunc(entry->value * SOUND_SCALE), 0.0f, 65535.0f)));
+        list.push_back(core::limitedInt<int32_t>(std::clamp(entry->value * SOUND_SCALE, 0.0f, 65535.0f)));
 }
 
 void CMissionTracker::decodeChannels(uint8_t kind, const std::vector<int32_t>& list)

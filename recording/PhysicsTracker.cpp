@@ -8,6 +8,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "recording/LittleEndian.h"
 #include "recording/RecorderFactorySim.h"
 #include "recording/TrackBody.h"
@@ -29,7 +30,7 @@ constexpr float SOUND_STEP = 0.05f;
 
 int16_t clampCode(double value)
 {
-    return static_cast<int16_t>(std::trunc(std::clamp(value, -32767.0, 32767.0)));
+    return core::limitedInt<int16_t>(std::clamp(value, -32767.0, 32767.0));
 }
 
 // The 56 bytes of a decal slot: int16 id, uint8 kind, uint8 0, float32
@@ -100,7 +101,7 @@ void encodeSoundList(const CPhysicsBody::TCommandTable& table, bool flagged, std
         list.push_back(value->m_uFlags);
     }
     for (const SAnimationVal* value : picked)
-        list.push_back(static_cast<int32_t>(std::clamp(std::trunc(value->m_fValue * SOUND_SCALE), 0.0f, 65535.0f)));
+        list.push_back(core::limitedInt<int32_t>(std::clamp(value->m_fValue * SOUND_SCALE, 0.0f, 65535.0f)));
 }
 } // namespace
 
@@ -286,10 +287,10 @@ int32_t CPhysicsTracker::writeState(CMemStream& stream)
     bool moved = false, far = false;
     for (int i = 0; i < 3; ++i)
     {
-        change[i] = static_cast<int32_t>(
+        change[i] = core::limitedInt<int32_t>(
             std::roundf(static_cast<float>((state.m_Position[i] - m_position[i]) * PHYS_POSITION_UNITS)));
         moved = moved || change[i] != 0;
-        far = far || std::abs(change[i]) > 32767;
+        far = far || change[i] < -32767 || change[i] > 32767;
     }
     if (moved)
         flags |= force || far ? PHYS_POSITION : PHYS_POSITION_CHANGE;
@@ -514,7 +515,7 @@ void CPhysicsTracker::encodeChannels(uint8_t kind, std::vector<int32_t>& list)
         break;
     case PHYS_CHANNEL_ARG_VALUES:
         for (const SAnimationVal& arg : args)
-            list.push_back(static_cast<int32_t>(std::trunc(std::clamp(arg.m_fValue, 0.0f, 1.0f) * 65535.0f + 0.5f)));
+            list.push_back(core::limitedInt<int32_t>(std::clamp(arg.m_fValue, 0.0f, 1.0f) * 65535.0f + 0.5f));
         break;
     case PHYS_CHANNEL_SOUND:
     case PHYS_CHANNEL_FLAGGED_SOUND:

@@ -8,8 +8,9 @@
 #include "script/Tokens.h"
 #include "script/TypesHash.h"
 
+#include "platform/win/SystemTime.h"
+
 #include <ctime>
-#include <mutex>
 
 namespace
 {
@@ -28,14 +29,19 @@ bool isBlank(char c)
     return uint8_t(c) >= 1 && uint8_t(c) <= 32;
 }
 
-// The local calendar time now; the C runtime's conversion is not reentrant.
+// The local calendar time now, as the system gives it (tests fix it).
 std::tm localNow()
 {
-    static std::mutex mutex;
-    const std::time_t now = std::time(nullptr);
-    std::lock_guard<std::mutex> lock(mutex);
-    const std::tm* local = std::localtime(&now);
-    return local ? *local : std::tm{};
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    std::tm local{};
+    local.tm_year = now.wYear - 1900;
+    local.tm_mon = now.wMonth - 1;
+    local.tm_mday = now.wDay;
+    local.tm_hour = now.wHour;
+    local.tm_min = now.wMinute;
+    local.tm_sec = now.wSecond;
+    return local;
 }
 
 std::string quoted(const std::string& text)

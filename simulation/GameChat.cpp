@@ -11,6 +11,7 @@
 
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/core/GlobalError.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetIndex.h"
 #include "platform/net/NetPacket.h"
@@ -303,7 +304,7 @@ SRadioNoise CGameChat::getRadioNoise(const SRadioActor& actor) const
         {
             noise.level = static_cast<float>(radioRange(body->getPosition(), actor.position));
             const double across = actor.position[0] + actor.position[2];
-            noise.seed = static_cast<int32_t>(across * 4.347826086956522e-5);  // / 23 km
+            noise.seed = core::limitedInt<int32_t>(across * 4.347826086956522e-5); // / 23 km
             noise.shift = static_cast<float>(across * 3.7037037037037037e-5); // / 27 km
             break;
         }

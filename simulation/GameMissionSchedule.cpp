@@ -17,6 +17,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/AsyncMessageQueue.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/input/Telemetry.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ void CGameMission::refreshPings()
     if (!getOwner())
         return;
     for (SPlayerRecord& record : m_Players)
-        record.ping = static_cast<int16_t>(getOwner()->getPeerLatency(record.clientIndex) * 1000.0f + 0.5f);
+        record.ping = core::limitedInt<int16_t>(getOwner()->getPeerLatency(record.clientIndex) * 1000.0f + 0.5f);
 }
 
 void CGameMission::addPendingMedia(int32_t entityId, int32_t kind)
@@ -220,8 +221,8 @@ void CGameMission::checkIdlePlayerTimes()
         if (idle == 0)
             continue;
         const double left = limit - idle;
-        const auto whole = static_cast<int32_t>(left);
-        if (left < kIdleWarningWindow && static_cast<int64_t>(std::floor(left)) % 10 == 0 && whole > 0)
+        const auto whole = core::limitedInt<int32_t>(left);
+        if (left < kIdleWarningWindow && core::limitedInt<int64_t>(std::floor(left)) % 10 == 0 && whole > 0)
         {
             char format[64];
             std::snprintf(format, sizeof(format), "sysIdlePlayerWarning;%%s;%i", whole);

@@ -1,6 +1,7 @@
 #include "simulation/MissionClock.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr float kPerMinute = 0.016666668f;
-
-int32_t trunc32(float v)
-{
-    return static_cast<int32_t>(v);
-}
 
 bool isLeap(int32_t year)
 {
@@ -78,7 +74,7 @@ void CMissionClock::advance(float s)
     second += s;
     if (second >= 60.0f)
     {
-        const int32_t k = trunc32(second * kPerMinute);
+        const int32_t k = core::limitedInt<int32_t>(second * kPerMinute);
         minute += k;
         second -= static_cast<float>(k) * 60.0f;
         if (minute >= 60)
@@ -94,7 +90,7 @@ void CMissionClock::advance(float s)
     }
     else if (second < 0.0f)
     {
-        const int32_t k = trunc32(second * kPerMinute + 0.00000016666667f);
+        const int32_t k = core::limitedInt<int32_t>(second * kPerMinute + 0.00000016666667f);
         minute += k - 1;
         second -= static_cast<float>(k - 1) * 60.0f;
         if (minute < 0)
@@ -116,7 +112,7 @@ int16_t daytimeMinutes(const char* text)
 {
     const float v = static_cast<float>(std::atof(text ? text : ""));
     const float h = std::trunc(v);
-    const int32_t minutes = static_cast<int32_t>(h) * 60 + trunc32((v - h) * 100.0f);
+    const int64_t minutes = int64_t{core::limitedInt<int32_t>(h)} * 60 + core::limitedInt<int32_t>((v - h) * 100.0f);
     return static_cast<int16_t>(minutes);
 }
 

@@ -16,6 +16,7 @@
 #include "world/MissionCommand.h"
 #include "world/StaticBody.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
@@ -253,7 +254,7 @@ void CSimulationThread::transferBulletHits(uint32_t configHash, uint32_t carrier
         // hits should arrive.
         int32_t arrival = -1;
         if (body->isNetReplica() && !body->isStatic() && body->getBodyTicks() < body->getTickWithLatency(false))
-            arrival = static_cast<int32_t>(body->getNetLatency() * 50.0f + body->getTickWithLatency(true) + 0.5f);
+            arrival = core::limitedInt<int32_t>(body->getNetLatency() * 50.0f + body->getTickWithLatency(true) + 0.5f);
         sendTo(m_pMission, body->getGID() & 0x3FF, GMM_BULLET_HITS, body->getGID(), arrival, group.data(),
                group.size() * sizeof(SHitTransferRecord));
     }

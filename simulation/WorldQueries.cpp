@@ -10,6 +10,7 @@
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/input/ControlValue.h"
 #include "platform/input/ResponseCurve.h"
 #include "platform/mission/Mission.h"
@@ -83,7 +84,7 @@ int32_t CSimulationThread::readControlValue(const inputinterface::ButtonValue& c
     // Through a response the byte is signed; raw it reads 0..255.
     const char value = control.getValue();
     if (const inputinterface::CResponseCurve* curve = control.getCurve())
-        return static_cast<int32_t>(curve->evaluate(static_cast<float>(static_cast<int8_t>(value))));
+        return core::limitedInt<int32_t>(curve->evaluate(static_cast<float>(static_cast<int8_t>(value))));
     return static_cast<uint8_t>(value);
 }
 

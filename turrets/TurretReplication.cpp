@@ -14,6 +14,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/MemStream.h"
+#include "platform/core/LimitedInt.h"
 
 #include <algorithm>
 #include <bit>
@@ -45,7 +46,7 @@ int32_t commandBitsOf(const CPhysicsBody* body, int32_t id)
 
 uint8_t scaledByte(float value, float scale)
 {
-    return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * scale + 0.5f);
+    return core::limitedInt<uint8_t>(std::clamp(value, 0.0f, 1.0f) * scale + 0.5f);
 }
 } // namespace
 
@@ -317,7 +318,7 @@ void CTurret::updateReplicaImage(float dt)
     CControlled::updateReplicaImage(dt);
     m_iCurrentPosition = commandBitsOf(this, CMD_TURRET_POSITION);
     m_fSeatedProgress = commandOf(this, CMD_TURRET_SEATED);
-    m_iPendingPosition = static_cast<int32_t>(std::floor(commandOf(this, CMD_TURRET_PENDING) + 0.5f));
+    m_iPendingPosition = core::limitedInt<int32_t>(std::floor(commandOf(this, CMD_TURRET_PENDING) + 0.5f));
     for (const auto& position : m_Positions)
         position->updateSeat(dt);
     updateCanopy(dt);
@@ -416,7 +417,7 @@ uint16_t CTurret::saveState(CMemStream& stream)
             ++length;
         }
     }
-    const uint8_t health = static_cast<uint8_t>(std::clamp(getHealth(), 0.0f, 1.0f) * 250.0f + 0.5f);
+    const uint8_t health = core::limitedInt<uint8_t>(std::clamp(getHealth(), 0.0f, 1.0f) * 250.0f + 0.5f);
     stream.Write(&health, 1, 1);
     uint32_t word = 0;
     if (const auto* character = dynamic_cast<const CBotCharacter*>(getCrewMember()))

@@ -12,6 +12,8 @@
 
 #include "objects/SimulationHost.h"
 
+#include "platform/core/LimitedInt.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -35,7 +37,7 @@ bool canSpeak(const CBot* bot)
 
 uint8_t healthByte(const CTurretsGun& gun)
 {
-    const int32_t health = static_cast<int32_t>(127.0f * std::clamp(1.0f - gun.getDamage(), 0.0f, 1.0f));
+    const int32_t health = core::limitedInt<int32_t>(127.0f * std::clamp(1.0f - gun.getDamage(), 0.0f, 1.0f));
     return static_cast<uint8_t>(std::min(health, 127) | (gun.wasHitRecently() ? 0x80 : 0));
 }
 } // namespace
@@ -265,7 +267,7 @@ bool CTurretMovementData::getPlatformStateBytes(uint8_t* main, uint8_t* traverse
             *hand |= axisCode(*joint);
     }
     auto toByte = [](float value, float scale, bool hit) {
-        const int32_t v = std::min(static_cast<int32_t>(value * scale), 127);
+        const int32_t v = std::min(core::limitedInt<int32_t>(value * scale), 127);
         return static_cast<uint8_t>(std::max(v, 0) | (hit ? 0x80 : 0));
     };
     *main = toByte(a, 127, hitA);

@@ -22,6 +22,7 @@
 
 #include "world/TrashMotion.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
 #include "platform/physics/Kestrin.h"
@@ -281,7 +282,7 @@ void CTurretsMachineGun::fireRound(float timeOffset)
     const double ground = manager ? manager->getDBLandscape()->getHeight(p[0], p[2], nullptr,
                                                                          MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND)
                                   : 0.0;
-    m_iLastGroundRef = static_cast<int16_t>(static_cast<int32_t>(2 * ground + 0.5));
+    m_iLastGroundRef = static_cast<int16_t>(core::limitedInt<int32_t>(2 * ground + 0.5));
     const bool artificial = crewIsArtificial();
     if (artificial)
         bullet->m_iOwnerGroupId = top ? top->getGID() : -1;

@@ -15,6 +15,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -452,7 +453,7 @@ void CTurretsMachineGun::setBeltFill(float fraction, int32_t set)
     if (!belt)
         return;
     fraction = std::clamp(fraction, 0.0f, 1.0f);
-    int32_t used = static_cast<int32_t>((belt->getNumberOfElements() + 1) * (1.0 - fraction) + 0.5);
+    int32_t used = core::limitedInt<int32_t>((belt->getNumberOfElements() + 1) * (1.0 - fraction) + 0.5);
     if (belt->getElementsUsed() < used)
         for (int32_t i = 0; i < used && i < belt->getNumberOfElements(); ++i)
             belt->clearElement(i);

@@ -1,5 +1,6 @@
 #include "ui/IconOverlay.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/render/RenderApi.h"
 #include "platform/renderers/RenderClients.h"
 
@@ -247,7 +248,7 @@ std::string CIconOverlay::distanceText(float distance, int decimals)
     const int64_t d = decimals == 2 ? 100 : 10;
     // Distances are not negative; a value past any map is capped.
     const double kilometres = std::clamp(static_cast<double>(distance), 0.0, 1e9);
-    const int64_t v = static_cast<int64_t>(kilometres * static_cast<double>(d) + 0.5);
+    const int64_t v = core::limitedInt<int64_t>(kilometres * static_cast<double>(d) + 0.5);
     const int64_t rest = v % d;
     return std::to_string(v / d) + "." + (d == 100 && rest < 10 ? "0" : "") + std::to_string(rest);
 }

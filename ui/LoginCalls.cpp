@@ -6,6 +6,7 @@
 #include "ui/GameInterface.h"
 
 #include "platform/common/MD5.h"
+#include "platform/core/LimitedInt.h"
 
 namespace
 {
@@ -236,9 +237,9 @@ void CGameInterface::onGetPlayerInfo(SUVarValues&)
     if (m_pService && m_pService->getPlayerPosition(player))
     {
         reply["gId"] = player.id;
-        reply["x"] = static_cast<int>(player.position[0]);
-        reply["y"] = static_cast<int>(player.position[1]);
-        reply["z"] = static_cast<int>(player.position[2]);
+        reply["x"] = core::limitedInt<int>(player.position[0]);
+        reply["y"] = core::limitedInt<int>(player.position[1]);
+        reply["z"] = core::limitedInt<int>(player.position[2]);
         reply["orientation"] = player.heading;
     }
     reply["STATUS"] = 1;

@@ -5,6 +5,7 @@
 #include "ui/GameInterface.h"
 
 #include "platform/common/CfgPool.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/core/Pather.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderApi.h"
@@ -239,7 +240,7 @@ void CGameInterface::onSetGameSetting(SUVarValues& arguments)
     else if (m_pLink)
     {
         if (key == "input/mouse_plane_control")
-            m_pLink->setMousePlaneControl(static_cast<int32_t>(value.getFloat()));
+            m_pLink->setMousePlaneControl(core::limitedInt<int32_t>(value.getFloat()));
         else if (key == "camera/head_smooth")
             m_pLink->setHeadSmoothing(value.getFloat());
         else if (key == "camera/shake")

@@ -1,5 +1,6 @@
 #include "ui/UI4Movie.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/uikit/Device.h"
 #include "platform/win/Time.h"
 #include "ui/GFX4Single.h"
@@ -65,9 +66,9 @@ void CUI4Movie::setBackground(float red, float green, float blue, float alpha)
         return;
     m_pMovie->SetBackgroundAlpha(alpha);
     Scaleform::GFx::Color color;
-    color.r = static_cast<uint8_t>(red * 255.0f);
-    color.g = static_cast<uint8_t>(green * 255.0f);
-    color.b = static_cast<uint8_t>(blue * 255.0f);
+    color.r = core::limitedInt<uint8_t>(red * 255.0f);
+    color.g = core::limitedInt<uint8_t>(green * 255.0f);
+    color.b = core::limitedInt<uint8_t>(blue * 255.0f);
     color.a = 0;
     m_pMovie->SetBackgroundColor(color);
 }
@@ -172,11 +173,7 @@ bool CUI4Movie::invoke(const std::string& functionName, const char* argumentText
                                                                      : returned.GetNumber();
         result->m_fFloat = static_cast<float>(number);
         // Truncated toward zero; a float beyond the int32 range saturates.
-        const float truncated = std::trunc(result->m_fFloat);
-        result->m_iInt = !(truncated == truncated)       ? 0
-                         : truncated >= 2147483648.0f   ? INT32_MAX
-                         : truncated <= -2147483648.0f ? INT32_MIN
-                                                        : static_cast<int32_t>(truncated);
+        result->m_iInt = core::limitedInt<int32_t>(result->m_fFloat);
         result->m_bFlag = result->m_iInt != 0;
         break;
     }

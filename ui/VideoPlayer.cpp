@@ -1,5 +1,6 @@
 #include "ui/VideoPlayer.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/renderers/RenderClients.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ void IVPlayer::stop()
 
 void IVPlayer::beginFadeOut()
 {
-    m_iEndFrame = std::min(m_iEndFrame, static_cast<int32_t>(m_fFadeOut * m_Info.frameRate + m_iFrameCounter));
+    m_iEndFrame = std::min(m_iEndFrame, core::limitedInt<int32_t>(m_fFadeOut * m_Info.frameRate + m_iFrameCounter));
 }
 
 void IVPlayer::update()

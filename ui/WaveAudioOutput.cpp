@@ -1,5 +1,6 @@
 #include "ui/WaveAudioOutput.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/win/Time.h"
 #include "ui/WPlayer.h"
 
@@ -51,7 +52,7 @@ CWaveAudioOutput::~CWaveAudioOutput()
 int16_t CWaveAudioOutput::toSample(float value, float volume)
 {
     const float scaled = std::clamp(volume * value, -1.0f, 1.0f);
-    return static_cast<int16_t>(std::floor(scaled * 32767.0f + 0.5f));
+    return core::limitedInt<int16_t>(std::floor(scaled * 32767.0f + 0.5f));
 }
 
 void CWaveAudioOutput::onAudioData(void* context, float* samples, size_t count)

@@ -8,6 +8,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ uint32_t CVehicleMaintenance::encodeLogNibble(float value)
 
 void CVehicleMaintenance::configure(const float* values, int32_t count, float radius)
 {
-    m_uRadius = static_cast<uint32_t>(std::max(0.0f, radius + 0.5f));
+    m_uRadius = core::limitedInt<uint32_t>(radius + 0.5f);
     const int32_t n = values ? std::clamp(count, 0, kMaxServices) : 0;
     // Each value enters at the top and moves down as the next one comes,
     // so after the last shift value k sits in code k.

@@ -4,6 +4,7 @@
 
 #include "objects/SimulationHost.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/net/NetPacket.h"
@@ -67,11 +68,7 @@ void CAIPoi::writeStaticState(CNetPacket* packet)
     packet->add(static_cast<uint8_t>(m_bAttractPlanes));
     packet->add(m_uPriority);
     // Truncated towards zero; a radius beyond the integer's range is held at its ends.
-    const double scaled = std::trunc(m_dRadius * kRadiusUnits);
-    const int32_t radius = scaled >= 2147483647.0    ? INT32_MAX
-                           : scaled <= -2147483648.0 ? INT32_MIN
-                           : std::isnan(scaled)      ? 0
-                                                     : static_cast<int32_t>(scaled);
+    const int32_t radius = core::limitedInt<int32_t>(m_dRadius * kRadiusUnits);
     packet->add(radius);
     packet->add(m_iType);
 }

@@ -10,6 +10,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
 
@@ -203,7 +204,7 @@ void CAirfield::onMissionCommand(int32_t sourceKey, const SScenarioMessage* mess
         changed();
         break;
     case MSPM_CMD_BEHAVIOUR_PARAMETER:
-        m_iActiveSet = static_cast<int32_t>(command->m_fParameter);
+        m_iActiveSet = core::limitedInt<int32_t>(command->m_fParameter);
         for (size_t i = 0; i < m_vPlanes.size() && i < m_vPlaneStates.size(); ++i)
             if (m_vPlanes[i].SetIndex == m_iActiveSet)
                 m_vPlaneStates[i] = {m_vPlanes[i].Number, 0.0, m_vPlaneStates[i].nextCallNum};

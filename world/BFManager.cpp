@@ -16,6 +16,7 @@
 #include "collision/Outliner.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionFile.h"
@@ -183,7 +184,7 @@ void CBFManager::playAmbientSound(int32_t objectId)
     {
         if (!sound.pattern.empty() && model.find(sound.pattern) == std::string::npos)
             continue;
-        if (win::rand() >= static_cast<int>(sound.probability * 32767 + 0.5f))
+        if (win::rand() >= core::limitedInt<int>(sound.probability * 32767 + 0.5f))
             continue;
         if (CBatchObject* item = getOwner()->createBatchObject(sound.item.c_str(), 0))
         {
@@ -257,7 +258,7 @@ std::unique_ptr<CBFManager::SBotField> CBFManager::makeField(int32_t objectId, c
                 minX = std::min(minX, node->getX()), maxX = std::max(maxX, node->getX());
                 minZ = std::min(minZ, node->getZ()), maxZ = std::max(maxZ, node->getZ());
             }
-        const auto size = static_cast<int>(std::trunc((maxX - minX) * (maxZ - minZ) * 0.00005 + 1.5));
+        const auto size = core::limitedInt<int>((maxX - minX) * (maxZ - minZ) * 0.00005 + 1.5);
         field->maxBots = static_cast<int16_t>(std::min(size, kMaxBots));
     }
     if (MissionManagerSpace::MissionObject* object = missionObject(getOwner(), objectId))
@@ -297,7 +298,7 @@ void CBFManager::updateBotField(SBotField& field, float elapsed, int32_t tick)
     if (field.clock - field.lastSpawn > 1.0f)
     {
         if (field.coolDown <= 0 && static_cast<int>(field.bots.size()) < field.maxBots &&
-            win::rand() < static_cast<int>(field.spawnProbability * 32767))
+            win::rand() < core::limitedInt<int>(field.spawnProbability * 32767))
         {
             bool wrecked = false;
             const auto* block = MissionManagerSpace::asDamageableStatic(missionObject(host, field.objectId));

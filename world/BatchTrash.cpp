@@ -9,6 +9,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
 
@@ -272,7 +273,7 @@ bool CBatchTrashAnimated::updateItem(float dt, uint8_t* record)
     const float f = m_fAnimationTime > 0 ? std::min(item->m_fAge / m_fAnimationTime, 1.0f) : 1.0f;
     const float value = m_fRangeStart + (m_fRangeEnd - m_fRangeStart) * f + item->m_iRangeIndex * m_fRangeStep;
     // Argument values are bytes: beyond the range they stay at its end.
-    const auto byte = static_cast<uint8_t>(std::clamp(static_cast<int>(255.0f * value), 0, 255));
+    const auto byte = core::limitedInt<uint8_t>(255.0f * value);
     for (int slot = 0; slot < 2; ++slot)
     {
         item->m_Header.m_auArgNumber[slot] = static_cast<uint16_t>(m_iAnimation);

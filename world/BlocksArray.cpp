@@ -18,6 +18,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionFile.h"
@@ -123,7 +124,7 @@ bool CBlocksArray::init(CFGREADER* config, const SObjectAttr& attributes)
             break;
         case 1:
             if (var->AllVals >= 1)
-                m_iCrashDelay = static_cast<int32_t>(var->apVal[0]->F * kTicksPerSecond + 0.5f);
+                m_iCrashDelay = core::limitedInt<int32_t>(var->apVal[0]->F * kTicksPerSecond + 0.5f);
             break;
         case 2:
             if (var->AllVals >= 1)

@@ -11,6 +11,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ constexpr int kHitsPerTree = 2;
 constexpr double kSegmentPiece = 25.0;
 constexpr int32_t kNearTreeDetail = 6;
 
-int16_t toUnits(float metres) { return static_cast<int16_t>(std::trunc(metres * 32.0f + 0.5f)); }
+int16_t toUnits(float metres) { return core::limitedInt<int16_t>(metres * 32.0f + 0.5f); }
 
 // The owner data of a tree instance: column, row and rotation index, 16 bits
 // each, and bit 48 to tell a tree from an instance without one.

@@ -10,6 +10,7 @@
 
 #include "objects/SimulationHost.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
@@ -317,7 +318,7 @@ void CForestBody::breakTree(const STreeKey& key, STreeMotion& motion, float yaw,
             float stamp = 0;
             getMissionStamp(stamp);
             m_BrokenTrees[key] = {key.column, key.row, key.rotation,
-                                  static_cast<int16_t>(std::trunc(yaw * 162.8155f + 0.5f)), stamp};
+                                  core::limitedInt<int16_t>(yaw * 162.8155f + 0.5f), stamp};
             markStateChanged();
         }
     }

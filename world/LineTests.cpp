@@ -2,6 +2,7 @@
 // heights, testing the two triangles of every cell the line may touch.
 #include "world/LineTests.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/mission/Mission.h"
 
@@ -88,7 +89,7 @@ private:
     // to the cell the line is heading into.
     int64_t cellIndex(double value, double dir) const
     {
-        auto i = static_cast<int64_t>(std::floor(value / m_dSpacing));
+        auto i = core::limitedInt<int64_t>(std::floor(value / m_dSpacing));
         if (dir < 0 && value - i * m_dSpacing < kBoundaryEpsilon)
             --i;
         else if (dir > 0 && (i + 1) * m_dSpacing - value < kBoundaryEpsilon)
@@ -178,7 +179,7 @@ bool forestBlocksLine(const MissionManagerSpace::DBLandscape& landscape, const M
     // Inside or outside at the start, on the triangle of the start's cell.
     bool inside = false;
     {
-        const auto i = static_cast<int64_t>(std::floor(from[0] / s)), j = static_cast<int64_t>(std::floor(from[2] / s));
+        const auto i = core::limitedInt<int64_t>(std::floor(from[0] / s)), j = core::limitedInt<int64_t>(std::floor(from[2] / s));
         const double fx = from[0] / s - i, fz = from[2] / s - j;
         SCell cell;
         for (int a = 0; a < 2; ++a)

@@ -9,6 +9,7 @@
 
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Quaternion.h"
 #include "platform/net/NetPacket.h"
 
@@ -28,12 +29,12 @@ constexpr float kMaxExtrapolation = 4; // seconds
 
 int8_t packVelocity(float v)
 {
-    return static_cast<int8_t>(std::floor(std::clamp(v / 2, -127.0f, 127.0f) + 0.5f));
+    return core::limitedInt<int8_t>(std::floor(std::clamp(v / 2, -127.0f, 127.0f) + 0.5f));
 }
 
 int8_t packUnit(float q)
 {
-    return static_cast<int8_t>(std::floor(std::clamp(q * 127, -127.0f, 127.0f) + 0.5f));
+    return core::limitedInt<int8_t>(std::floor(std::clamp(q * 127, -127.0f, 127.0f) + 0.5f));
 }
 
 bool isTrackedType(int32_t type)
@@ -85,7 +86,7 @@ void CRadar::writeEntry(CNetPacket* packet, const STrack& track) const
 {
     packet->add(track.objectId);
     packet->add(static_cast<float>(track.received[0]));
-    packet->add(static_cast<int16_t>(static_cast<int>(track.received[1] * 2 + 0.5)));
+    packet->add(static_cast<int16_t>(core::limitedInt<int>(track.received[1] * 2 + 0.5)));
     packet->add(static_cast<float>(track.received[2]));
     for (int k = 0; k < 3; ++k)
         packet->add(packVelocity(track.velocity[k]));

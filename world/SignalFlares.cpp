@@ -8,6 +8,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +41,7 @@ void CSignalFlares::loadConfig(const char* path)
     if (!config)
         return;
     m_fStartSpeed = config->GetVarFloat("StartSpeed", 0.0f);
-    m_iLockTime = static_cast<int32_t>(config->GetVarFloat("LockTime", 0.0f) * kTicksPerSecond);
+    m_iLockTime = core::limitedInt<int32_t>(config->GetVarFloat("LockTime", 0.0f) * kTicksPerSecond);
     for (int i = 0; i < config->GetAllBlocks(); ++i)
     {
         if (config->GetBlockID(i, "ColorIdx") != 0)

@@ -10,6 +10,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/math/Geometry3D.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
@@ -832,7 +833,7 @@ void CSpotlight::collectAnimArgs(TArgTable& table)
         entry.m_fValue = value;
         entry.m_uFlags = flags;
     };
-    if (CPhysicsBody* aircraft = aircraftById(static_cast<int32_t>(id)))
+    if (CPhysicsBody* aircraft = aircraftById(core::limitedInt<int32_t>(id, -1)))
     {
         float aim[3];
         toAircraft(*this, *aircraft, kLead, true, aim);

@@ -12,6 +12,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
 
@@ -540,7 +541,7 @@ std::vector<int32_t> CSpotter::collectTargetGroup(int32_t target) const
     std::memcpy(&asFloat, &groupId, sizeof asFloat);
     std::vector<int32_t> members;
     int32_t leader = -1;
-    if (host->getSharedGroupMembers(static_cast<int32_t>(asFloat), members, leader))
+    if (host->getSharedGroupMembers(core::limitedInt<int32_t>(asFloat, -1), members, leader))
         for (int32_t member : members)
             if (member != target)
                 ids.push_back(member);

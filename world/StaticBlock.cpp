@@ -13,6 +13,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
@@ -81,7 +82,7 @@ bool CStaticBlock::init(CFGREADER* config, const SObjectAttr& attributes)
         switch (config->GetVarID(i, keys))
         {
         case 0:
-            m_iCrashDelay = static_cast<int32_t>(var->apVal[0]->F * kTicksPerSecond);
+            m_iCrashDelay = core::limitedInt<int32_t>(var->apVal[0]->F * kTicksPerSecond);
             break;
         case 1:
             m_fShield = var->apVal[0]->F;

@@ -6,6 +6,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"
@@ -83,7 +84,7 @@ void CStaticExplosions::spawnExplosions()
     MissionManagerSpace::DBLandscape* landscape = manager->getDBLandscape();
     for (const SEmitter& emitter : m_vEmitters)
     {
-        if (!(win::rand() < static_cast<int32_t>(emitter.probability * 32767.0f)))
+        if (!(win::rand() < core::limitedInt<int32_t>(emitter.probability * 32767.0f)))
             continue;
         const double dist = emitter.rangeMin + (emitter.rangeMax - emitter.rangeMin) * unitRandom();
         const double theta = heading - kHalfSpread + 2.0 * kHalfSpread * unitRandom();
@@ -93,8 +94,8 @@ void CStaticExplosions::spawnExplosions()
         {
             const MissionManagerSpace::CDBForest* forest = manager->getDBForest();
             const double s = forest->getBlockSize();
-            const int32_t column = static_cast<int32_t>(at[0] / s);
-            const int32_t row = forest->getRenderHeight() - static_cast<int32_t>(at[2] / s) - 1;
+            const int32_t column = core::limitedInt<int32_t>(at[0] / s);
+            const int32_t row = core::limitedInt<int32_t>(forest->getRenderHeight() - std::trunc(at[2] / s) - 1);
             if (forest->getRendererID(column, row) != m_iRenderId)
                 continue;
         }

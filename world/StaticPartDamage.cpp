@@ -9,6 +9,7 @@
 
 #include "objects/SimulationHost.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
@@ -41,7 +42,7 @@ bool writeStaticLevel(ISimulationHost* host, int32_t staticId, int32_t part, flo
 
 uint8_t partDamageByte(float level)
 {
-    return static_cast<uint8_t>(std::clamp(level, 0.0f, 1.0f) * 255.0f);
+    return core::limitedInt<uint8_t>(std::clamp(level, 0.0f, 1.0f) * 255.0f);
 }
 
 SDebrisChoice chooseDebris(const SStaticBlockConfig& config, int32_t part)

@@ -13,6 +13,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/Mission.h"
 
 #include <algorithm>
@@ -360,9 +361,9 @@ void CTerrainArray::recentre(SQueryRegion& region, SQueryRegion& other, const do
             continue;
         const double s = slot.desc->getBlockSize();
         // Blocks beyond the grid have only empty corners.
-        const auto first = [s](double v) { return static_cast<int64_t>(std::max(0.0, std::trunc(v / s))); };
+        const auto first = [s](double v) { return core::limitedInt<int64_t>(std::max(0.0, v / s)); };
         const auto last = [s](double v, int32_t count) {
-            return static_cast<int64_t>(std::min(std::trunc(v / s), static_cast<double>(count) - 1));
+            return std::min(core::limitedInt<int64_t>(v / s), int64_t{count} - 1);
         };
         const int64_t rowEnd = last(p[2] + r, slot.desc->rows), columnEnd = last(p[0] + r, slot.desc->columns);
         for (int64_t i = first(p[2] - r); i <= rowEnd; ++i)

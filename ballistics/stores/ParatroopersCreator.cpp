@@ -15,6 +15,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,8 +157,8 @@ void CParatroopersCreator::update(float dt)
             m_bJumping = true;
     injureByAcceleration(dt);
     // In double: a whole load of any size stays within range.
-    int32_t alive = static_cast<int32_t>(std::clamp(static_cast<double>(getHealth()), 0.0, 1.0) *
-                                         (static_cast<double>(m_iTotal) + 0.5));
+    int32_t alive = core::limitedInt<int32_t>(std::clamp(static_cast<double>(getHealth()), 0.0, 1.0) *
+                                              (static_cast<double>(m_iTotal) + 0.5));
     alive = alive <= m_iTotal ? std::max(alive, 0) : m_iTotal;
     m_iRemaining = m_iJumped < alive ? alive - m_iJumped : 0;
     if (m_bJumping && m_iRemaining > 0)

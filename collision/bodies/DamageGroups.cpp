@@ -13,6 +13,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/win/Rand.h"
 
@@ -257,7 +258,7 @@ void SDamageGroup::repair(uint32_t state, float dt)
             m_pGroups->markDirty();
     }
     m_fLife = clampf(m_fLife, 0, 1);
-    const int32_t minutes = std::clamp(static_cast<int32_t>(remaining / b / 60 + 0.5f), 1, 10000);
+    const int32_t minutes = std::clamp(core::limitedInt<int32_t>(remaining / b / 60 + 0.5f), 1, 10000);
     ISimulationHost* host = m_pOwner ? m_pOwner->getOwner() : nullptr;
     if (minutes != m_iLastRepairMinutes && postsGui(GROUP_GUI_REPAIR_TIME))
     {

@@ -6,6 +6,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/net/NetPacket.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ bool CSolidTrash::onContact(SContactPoint& contact)
 {
     const CPhysicsBody* other = contact.m_pHitBody;
     if (!other || other->isFixed() || getPartnerId() != -1)
-        scheduleRemoval(static_cast<int32_t>(m_fDestroyDelay * 50.0f + 0.5f));
+        scheduleRemoval(core::limitedInt<int32_t>(m_fDestroyDelay * 50.0f + 0.5f));
     return CSolidBody::onContact(contact);
 }
 
@@ -188,7 +189,7 @@ void CSolidTrash::writeCloneState(CNetPacket* packet) const
         const SAnimationVal& v = m_ArgValues[i];
         const float value = std::clamp(v.m_fValue, 0.0f, 1.0f);
         packet->add(static_cast<uint16_t>(v.m_iId));
-        packet->add(static_cast<uint16_t>(value * 65535.0f + 0.5f));
+        packet->add(core::limitedInt<uint16_t>(value * 65535.0f + 0.5f));
     }
 }
 

@@ -1,12 +1,12 @@
 #include "missiongen/briefing/MissionWeather.h"
 
 #include "missiongen/base/TextNumbers.h"
+#include "platform/core/LimitedInt.h"
 #include "platform/win/Rand.h"
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,18 +29,6 @@ void editAtmosphere(MissionManagerSpace::MissionManager& missions, const std::fu
     MAtmosphere atmosphere = mission->getAtmosphereProperties();
     edit(atmosphere);
     mission->setAtmosphereProperties(atmosphere);
-}
-
-// The integer part, held to the 32-bit range (not a number gives 0).
-int32_t truncated(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 int32_t wrapDegrees(int32_t value)
@@ -71,7 +59,7 @@ int32_t roundCloudHeight(int32_t height)
     if (height >= 1 && height <= 99)
         return 100;
     if (height > 100)
-        return truncated(static_cast<float>(height) * 0.01f + 0.5f) * 100;
+        return core::limitedInt<int32_t>(static_cast<float>(height) * 0.01f + 0.5f) * 100;
     return height;
 }
 
@@ -131,11 +119,11 @@ bool applyWeather(PropertyNode* parameters, bool quickMission, MissionManagerSpa
         const int altitude = kLayerAltitudes[k];
         layers.push_back({static_cast<double>(altitude), direction, power});
         parameters->addProperty(layerName("$winddirection", altitude),
-                                formatInt(wrapDegrees(truncated(direction + 180.5))));
-        parameters->addProperty(layerName("$windpower", altitude), formatInt(truncated(power + 0.5)));
+                                formatInt(wrapDegrees(core::limitedInt<int32_t>(direction + 180.5))));
+        parameters->addProperty(layerName("$windpower", altitude), formatInt(core::limitedInt<int32_t>(power + 0.5)));
         if (power != 0.0)
             power = power * (gust + std::sqrt(3.0 / (power + 1.0)) * 1.6 / std::pow(2.0, k));
-        power = truncated(power * 100.0 + 0.5) / 100.0;
+        power = core::limitedInt<int32_t>(power * 100.0 + 0.5) / 100.0;
         direction += win::rand() / kRandMax * sense * 15.0;
         if (direction < 0.0 || direction >= 360.0)
         {

@@ -5,6 +5,8 @@
 #include "missiongen/briefing/NamedPointList.h"
 #include "missiongen/data/LocationManager.h"
 
+#include "platform/core/LimitedInt.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +57,7 @@ std::u16string directionText(const WidePropertyNode& keywords, float dx, float d
     // 6.28 rather than two pi: the sectors are those the texts were written for.
     const float angle = static_cast<float>(std::atan2(dx, dz) * 360.0 / 6.28);
     const float bearing = LocationManager::convertHeading(angle);
-    const int32_t sector = (static_cast<int32_t>(bearing / 45.0f) * 45) % 360;
+    const int32_t sector = (core::limitedInt<int32_t>(bearing / 45.0f) * 45) % 360;
     char key[32];
     std::snprintf(key, sizeof(key), "compas:%d", sector);
     const std::u16string wanted = wide(key);
@@ -107,8 +109,8 @@ void setTargetAreaVariables(WidePropertyNode& variables, const WidePropertyNode&
         const float dx = px - city->x;
         const float dz = pz - city->z;
         const float distance = std::sqrt(dx * dx + dz * dz);
-        variables.setInt(u"$city_to_primary_distance", static_cast<int32_t>(distance));
-        variables.setInt(u"$city_to_primary_distance_km", static_cast<int32_t>(std::floor(distance / 1000.0f + 0.5f)));
+        variables.setInt(u"$city_to_primary_distance", core::limitedInt<int32_t>(distance));
+        variables.setInt(u"$city_to_primary_distance_km", core::limitedInt<int32_t>(std::floor(distance / 1000.0f + 0.5f)));
         variables.setProperty(u"$city_to_primary_direction", directionText(keywords, dx, dz));
     }
     if (const NamedPoint* airfield = points.findNearest(ex, ez, 1))
@@ -119,21 +121,27 @@ void setTargetAreaVariables(WidePropertyNode& variables, const WidePropertyNode&
         std::printf("closest airfield is '%s'\n", toUtf8(name).c_str());
     }
     variables.setProperty(u"$primary_direction", directionText(keywords, px - sx, pz - sz));
-    variables.setInt(u"$primary_distance", static_cast<int32_t>(toTarget / 1000.0f));
+    variables.setInt(u"$primary_distance", core::limitedInt<int32_t>(toTarget / 1000.0f));
 
     const double hours = toTarget / kMetresPerHour + kExtraHours;
     const std::string daytime = toUtf8(variables.getString(u"$daytime", u""));
     double minutes = hours * 60.0 + std::atoi(daytime.c_str());
     // The arrival minute of its day: 1440 is midnight of the next day, and
-    // the days are counted as the minutes wrap.
+    // the days are counted as the minutes wrap. A thousand days or more (a
+    // target beyond any map) are counted at once rather than day by day.
     int32_t days = 0;
+    if (minutes >= kMinutesPerDay * 1000)
+    {
+        days = core::limitedInt<int32_t>(std::floor(minutes / kMinutesPerDay));
+        minutes = std::isfinite(minutes) ? std::fmod(minutes, kMinutesPerDay) : 0;
+    }
     while (minutes >= kMinutesPerDay)
     {
         minutes -= kMinutesPerDay;
         ++days;
     }
-    variables.setProperty(u"$primary_hour", twoDigits(static_cast<int32_t>(minutes / 60.0)));
-    variables.setProperty(u"$primary_minutes", twoDigits(static_cast<int32_t>(minutes) % 60));
+    variables.setProperty(u"$primary_hour", twoDigits(core::limitedInt<int32_t>(minutes / 60.0)));
+    variables.setProperty(u"$primary_minutes", twoDigits(core::limitedInt<int32_t>(minutes) % 60));
     variables.setInt(u"$primary_days", days);
 }
 } // namespace MissionGeneratorSpace

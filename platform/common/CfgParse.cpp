@@ -2,6 +2,7 @@
 // The parser walks the text once with an explicit block stack (no recursion),
 // never reads past length, and stops at the first fault.
 #include "platform/common/CfgParse.h"
+#include "platform/core/LimitedInt.h"
 
 #include <charconv>
 #include <cfloat>
@@ -85,15 +86,6 @@ size_t scanNumber(const char* s, size_t n, bool& whole)
     return i;
 }
 
-int saturateToInt(double d)
-{
-    if (d >= static_cast<double>(INT32_MAX))
-        return INT32_MAX;
-    if (d <= static_cast<double>(INT32_MIN))
-        return INT32_MIN;
-    return static_cast<int>(d);
-}
-
 // Fills I, F, B and Type from Text.
 void readNumbers(SCFGValue& v, size_t textLength, bool quoted)
 {
@@ -143,7 +135,7 @@ void readNumbers(SCFGValue& v, size_t textLength, bool quoted)
         }
         else
         {
-            v.I = saturateToInt(d);
+            v.I = core::limitedInt<int>(d);
         }
     }
 

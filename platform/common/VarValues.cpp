@@ -1,6 +1,7 @@
 #include "platform/common/VarValues.h"
 
 #include "platform/core/GlobalError.h"
+#include "platform/core/LimitedInt.h"
 
 #include <cctype>
 #include <charconv>
@@ -71,17 +72,6 @@ std::string decode(const char* begin, const char* end, bool& bad)
     return out;
 }
 
-// Toward zero, clamped to the 64-bit range; NaN gives 0.
-int64_t truncate(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 9223372036854775807.0)
-        return INT64_MAX;
-    if (value <= -9223372036854775808.0)
-        return INT64_MIN;
-    return static_cast<int64_t>(value);
-}
 
 template <typename T> std::string shortestText(T value)
 {
@@ -125,7 +115,7 @@ SUVarVal& SUVarVal::operator=(float value)
     m_iKind = KIND_FLOAT;
     m_sText = shortestText(value);
     m_dValue = value;
-    m_iValue = truncate(value);
+    m_iValue = core::limitedInt<int64_t>(value);
     return *this;
 }
 
@@ -134,7 +124,7 @@ SUVarVal& SUVarVal::operator=(double value)
     m_iKind = KIND_FLOAT;
     m_sText = shortestText(value);
     m_dValue = value;
-    m_iValue = truncate(value);
+    m_iValue = core::limitedInt<int64_t>(value);
     return *this;
 }
 

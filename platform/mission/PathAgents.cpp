@@ -5,6 +5,8 @@
 
 #include "platform/mission/ForestData.h"
 
+#include "platform/core/LimitedInt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -43,7 +45,11 @@ struct SRoadGraph
         // Points of two roads meet within the join distance: each point
         // is compared with those of its own and the eight cells around.
         std::unordered_map<int64_t, std::vector<size_t>> cells;
-        auto cellOf = [](double v) { return static_cast<int64_t>(std::floor(v / CPathManager::kJoinDistance)); };
+        // A road point is the landscape file's: a cell number far outside
+        // any map is held to the 32-bit range, so that the key stays exact.
+        auto cellOf = [](double v) {
+            return static_cast<int64_t>(core::limitedInt<int32_t>(std::floor(v / CPathManager::kJoinDistance)));
+        };
         auto key = [](int64_t i, int64_t j) { return i * 4000037 + j; };
         for (size_t n = 0; n < nodes.size(); ++n)
             cells[key(cellOf(nodes[n][0]), cellOf(nodes[n][1]))].push_back(n);

@@ -1,3 +1,4 @@
+#include "platform/core/LimitedInt.h"
 #include "platform/mission/StaticsCells.h"
 
 #include <algorithm>
@@ -12,13 +13,8 @@ namespace
 {
 int32_t cellOf(double v, double size)
 {
-    const double c = std::floor(v / size);
     // Far-off or invalid positions land in the outermost cells rather than overflow.
-    if (!(c > std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (c >= std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(c);
+    return core::limitedInt<int32_t>(std::floor(v / size), std::numeric_limits<int32_t>::min());
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "platform/core/LimitedInt.h"
 #include "platform/sound/Sound.h"
 
 #include "platform/common/CfgReader.h"
@@ -18,7 +19,7 @@ void ISoundObject::play(SOUND_TYPES event, bool looped)
     m_Calls.push_back({SCall::PLAY, event, looped ? 1.0f : 0.0f});
     auto sample = m_SampleEvents.find(event);
     if (sample != m_SampleEvents.end() && m_pManager)
-        m_pManager->startTimedSound(this, static_cast<uint16_t>(getLVar(sample->second)));
+        m_pManager->startTimedSound(this, core::limitedInt<uint16_t>(getLVar(sample->second)));
 }
 
 void ISoundObject::stop(SOUND_TYPES event, bool immediate)

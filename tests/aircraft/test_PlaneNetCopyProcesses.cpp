@@ -81,7 +81,8 @@ struct SPasswordAnswer
 };
 
 // The child: the joining player with the two copies; what they show, told
-// as it first shows. Returns the last lines when the copy's wing fell.
+// as it first shows. Returns the last lines when the copy's wing fell and the
+// other copy rests.
 std::string runCopies(int32_t port)
 {
     CReports reports;
@@ -115,8 +116,13 @@ std::string runCopies(int32_t port)
     };
     size_t firingFrom = 0, quietFrom = 0;
     int32_t firingTicks = 0, quietTicks = 0;
-    bool ended = waitFor(
-        [&] { return !host.owned.empty(); },
+    // The copy of the resting type 78 has come to rest too once it has kept
+    // its place for a second: between its owner's packets it may still be
+    // moving on from the last one.
+    double restingAt[2] = {0, 0};
+    int32_t stillTicks = 0;
+    waitFor(
+        [&] { return !host.owned.empty() && stillTicks >= 50; },
         [&] {
             client.receive();
             const size_t rounds = host.bullets.size();
@@ -128,12 +134,23 @@ std::string runCopies(int32_t port)
                     (*copy)->rotateRenderRecords();
                 }
             host.now += 0.02;
+            if (wheelless)
+            {
+                const double at[2] = {(*wheelless)->getPosition()[1], (*wheelless)->getPosition()[2]};
+                const bool still = std::fabs(at[0] - restingAt[0]) < 1e-4 && std::fabs(at[1] - restingAt[1]) < 1e-4;
+                stillTicks = still ? stillTicks + 1 : 0;
+                restingAt[0] = at[0];
+                restingAt[1] = at[1];
+            }
             if (!armed)
                 return;
             CPlane& copy = *armed->plane;
             tell(copy.getSkipInQueries(), "hidden");
             tell(copy.isNetGunsReady() && copy.getSkipInQueries(), "guns ready, still hidden");
             tell(copy.getNetShowState() == 2 && !copy.getSkipInQueries(), "shown");
+            // Its looks are the owner's gear and exterior animation: never shown without them.
+            int32_t legs = 0;
+            tell(!copy.getSkipInQueries() && !copy.getCommandI(CMD_PLANE_GEAR_LEGS, &legs), "shown without its gear");
             // The ground start: its owner stands on its wheels.
             tell(copy.getNetShowState() == 2 && copy.getPosition()[1] < 3 && copy.getNetInFlight() == 0,
                  "on the ground");
@@ -171,11 +188,12 @@ std::string runCopies(int32_t port)
             tell(copy.getNetInFlight() > 0.5 && copy.getPosition()[1] > 400 && copy.getPosition()[0] > 30, "flying");
         },
         30000);
-    std::string report = ended ? "wing fell\n" : "no wing\n";
+    std::string report = !host.owned.empty() ? "wing fell\n" : "no wing\n";
     report += "flares " + std::to_string(armed ? (*armed)->getSignalFlaresCount(1) : -1) + "\n";
     if (wheelless)
-        report += "type 78 at " + format("%.2f", (*wheelless)->getPosition()[1]) + ", " +
-                  format("%.1f", (*wheelless)->getPosition()[2]) + "\n";
+        report += std::string(stillTicks >= 50 ? "type 78 at " : "type 78 still moving at ") +
+                  format("%.2f", (*wheelless)->getPosition()[1]) + ", " + format("%.1f", (*wheelless)->getPosition()[2]) +
+                  "\n";
     if (armed)
         report += armed->plane->getAeroplane()->isItemPresent(itemIndex(*armed->plane, "WingL")) ? "wing there\n"
                                                                                                  : "wing gone\n";
@@ -241,20 +259,23 @@ TEST(PlaneNetCopyProcesses, TheOwnersAircraftReachesItsCopyInAnotherProcess)
         client.flush();
     };
     auto copyShows = [&](const std::string& line) {
-        EXPECT_TRUE(waitFor([&] { return child.told(line) || child.exited(); }, tick, 15000)) << line;
+        EXPECT_TRUE(waitFor([&] { return child.told(line) || child.exited(); }, tick, 15000))
+            << line << "; told so far:\n"
+            << child.report();
         return child.told(line);
     };
 
     ASSERT_TRUE(copyShows("guns ready, still hidden"));
     EXPECT_TRUE(child.told("hidden"));
-    EXPECT_FALSE(child.told("shown")) << "not before its looks arrived";
 
-    // The gear and an exterior argument show it; an access door broken off.
+    // The gear and an exterior argument show it (the owner's exterior
+    // animation may have sent them already); an access door broken off.
     owner->setCommandByte(CMD_PLANE_GEAR_LEGS, 0, 1.0f, 4);
     owner->exterior[10200] = 0.5f;
     other->setCommandByte(CMD_PLANE_GEAR_LEGS, 0, 1.0f, 4);
     owner->exterior[13203] = 1.0f;
     EXPECT_TRUE(copyShows("shown"));
+    EXPECT_FALSE(child.told("shown without its gear")) << child.report();
     EXPECT_TRUE(copyShows("on the ground"));
     EXPECT_TRUE(copyShows("door 13203 broken off"));
 
@@ -288,7 +309,7 @@ TEST(PlaneNetCopyProcesses, TheOwnersAircraftReachesItsCopyInAnotherProcess)
     const int32_t wing = itemIndex(*owner.plane, "WingL");
     ASSERT_GT(wing, 0);
     dynamic_cast<Kestrin::CItem*>(owner->getAeroplane()->getPointersToItems()[static_cast<size_t>(wing)])->setLife(0);
-    ASSERT_TRUE(waitFor([&] { return child.exited(); }, tick, 15000));
+    ASSERT_TRUE(test_support::eventually([&] { return child.exited(); }, [&] { return child.report(); }, tick, 30000));
     EXPECT_EQ(child.status(), 0);
     const std::string& report = child.report();
     // The other copy rests where its owner rests beside it.

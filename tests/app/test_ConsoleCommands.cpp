@@ -7,6 +7,8 @@
 #include "platform/console/ConsoleInput.h"
 #include "platform/sound/Sound.h"
 
+#include "tests/support/Wait.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -273,13 +275,12 @@ TEST_F(ConsoleCommandsTest, LinesFromStandardInputRunInTheFrame)
     const std::string typed = "res 4\nbogus\n";
     ASSERT_EQ(write(ends[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> posts;
-    for (int i = 0; i < 1000 && !m_print.contains("bogus"); ++i)
-    {
-        m_game.runConsoleInput();
-        for (auto& post : drainPosts(m_idle))
-            posts.push_back(std::move(post));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(test_support::waitFor([&] { return m_print.contains("bogus"); },
+                                      [&] {
+                                          m_game.runConsoleInput();
+                                          for (auto& post : drainPosts(m_idle))
+                                              posts.push_back(std::move(post));
+                                      }));
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].first, 16u);
     EXPECT_TRUE(m_print.contains("Unknown command \"bogus\"\n"));

@@ -4,6 +4,8 @@
 // and professions upload and the way back online.
 #include "ServiceTestSupport.h"
 
+#include "tests/support/Wait.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -263,17 +265,20 @@ TEST_F(ServiceRequestsTest, ServerListGoesOutInPostsThatFit)
     // post waits for the service to take the one before, a bounded while.
     m_game.requestServerList("list=");
     EXPECT_EQ(servicePosts(), (std::vector<SPosted>{{50, ""}})) << "an empty list still posts one empty table";
-    // Real 10 ms pauses: the reader has all the time it needs.
+    // A pause lasts until the reader has taken the post (bounded): the reader
+    // has all the time it needs, however loaded the machine.
     struct CSleepingClock : win::IClock
     {
+        explicit CSleepingClock(CThreadBuffer& service) : service(service) {}
         uint64_t milliseconds() override { return now.load(); }
         void sleep(uint32_t ms) override
         {
             now.fetch_add(ms);
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            test_support::waitFor([&] { return service.isWriteEmpty(); });
         }
+        CThreadBuffer& service;
         std::atomic<uint64_t> now{0};
-    } sleeping;
+    } sleeping(m_service);
     win::IClock* previous = win::setClock(&sleeping);
     std::atomic<bool> stop{false};
     std::vector<SPosted> taken;

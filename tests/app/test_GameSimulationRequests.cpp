@@ -8,6 +8,9 @@
 
 #include "platform/win/Process.h"
 
+#include "tests/support/Wait.h"
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -350,22 +353,44 @@ TEST_F(SimulationRequestsTest, TheCompanionIsReportedOnceBetweenFiveAndSixSecond
             count += post.first == 55 && post.second.empty() ? 1 : 0;
         return count;
     };
+    // The manual clock, counting the watcher's readings: a scan reads it as it
+    // looks (then waits a second) and as it counts, so the test moves the
+    // clock between known readings instead of guessing when scans come.
+    struct CWatchedClock : win::IClock
+    {
+        explicit CWatchedClock(win::CManualClock& clock) : manual(clock) {}
+        uint64_t milliseconds() override
+        {
+            if (std::this_thread::get_id() != test)
+                ++readings;
+            return manual.milliseconds();
+        }
+        void sleep(uint32_t ms) override { manual.sleep(ms); }
+        win::CManualClock& manual;
+        const std::thread::id test = std::this_thread::get_id();
+        std::atomic<int> readings{0};
+    } watched(m_time.clock());
+    win::IClock* previous = win::setClock(&watched);
+    // Waits for n more readings: three after the clock moved take in a count
+    // and the look that follows it, whichever reading came last before.
+    const auto readings = [&](int n) {
+        const int until = watched.readings.load() + n;
+        return test_support::eventually([&] { return watched.readings.load() >= until; },
+                                        [&] { return std::to_string(watched.readings.load()) + " readings"; });
+    };
     m_game.m_pCompanionWatcher = new CSRSProcess();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // its first scan sees the companion
+    EXPECT_TRUE(readings(1)); // its first scan sees the companion
     m_time.clock().advance(4900);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300)); // a later scan, still inside 5 s
+    EXPECT_TRUE(readings(3)); // it counts nothing yet and looks again, inside 5 s
     EXPECT_EQ(companionPosts(), 0) << "4.9 s after the start";
     m_time.clock().advance(200);
-    int posts = 0;
-    for (int i = 0; i < 300 && posts == 0; ++i)
-    {
-        posts += companionPosts();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(posts, 1) << "5.1 s after the start";
+    EXPECT_TRUE(readings(3));
+    EXPECT_EQ(companionPosts(), 1) << "5.1 s after the start";
+    EXPECT_TRUE(readings(2));
     EXPECT_EQ(companionPosts(), 0) << "once";
     delete m_game.m_pCompanionWatcher;
     m_game.m_pCompanionWatcher = nullptr;
+    win::setClock(previous);
     win::setProcessTableRoot("");
 }
 } // namespace

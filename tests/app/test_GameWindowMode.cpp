@@ -9,6 +9,8 @@
 #include "platform/win/ProcessStart.h"
 #include "platform/win/SystemTime.h"
 
+#include "tests/support/Wait.h"
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -221,17 +223,16 @@ TEST_F(WindowModeTest, RestartStartsTheRestartProgramInTheStartFolder)
 {
     const fs::path start = fs::current_path() / "start";
     fs::create_directories(start);
-    uitest::writeText(start / "Restarter.exe", "#!/bin/sh\n{ pwd -P; echo \"$*\"; } > restarted.txt\n");
+    uitest::writeText(start / "Restarter.exe",
+                      "#!/bin/sh\n{ pwd -P; echo \"$*\"; } > restarted.part && mv restarted.part restarted.txt\n");
     fs::permissions(start / "Restarter.exe", fs::perms::owner_all);
     std::strcpy(m_game.m_szFolder, start.string().c_str());
     m_game.restartGame();
     EXPECT_TRUE(g_debugOutput.empty()) << g_debugOutput;
     EXPECT_EQ(m_game.m_bExitRequest, 1);
-    // The program runs on by itself; give it a moment to write.
+    // The program runs on by itself: wait for what it writes (whole, renamed).
     const fs::path marker = start / "restarted.txt";
-    for (int i = 0; i < 200 && !(fs::exists(marker) && fs::file_size(marker) > 0); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(fs::exists(marker));
+    ASSERT_TRUE(test_support::waitFor([&] { return fs::exists(marker); }));
     // Its arguments are the game's own, after the game's name.
     const std::string own = GetCommandLineA();
     const std::string arguments = own.find(' ') == std::string::npos ? "" : own.substr(own.find(' ') + 1);

@@ -2,6 +2,8 @@
 
 #include "platform/win/Time.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -59,17 +61,7 @@ public:
     std::function<void(CProbeThread&)> onUpdate;
 };
 
-// Polls with 1 ms sleeps; false when the condition did not come true in time.
-bool waitFor(const std::function<bool()>& condition, int maxMs = 2000)
-{
-    for (int i = 0; i < maxMs; ++i)
-    {
-        if (condition())
-            return true;
-        Sleep(1);
-    }
-    return condition();
-}
+using test_support::waitFor;
 } // namespace
 
 TEST(Thread, NeverStartedCountsAsStoppedAndStopsAtOnce)
@@ -80,9 +72,10 @@ TEST(Thread, NeverStartedCountsAsStoppedAndStopsAtOnce)
     EXPECT_FALSE(thread.runningFlag());
 
     const auto before = std::chrono::steady_clock::now();
-    // A no-op: the bound only has to catch a wait on a thread that never ran.
+    // A no-op: the bound only has to catch a wait on a thread that never ran,
+    // which would never end; a loaded machine may take its time.
     EXPECT_EQ(thread.stop(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(test_support::kWaitMs));
     EXPECT_EQ(thread.begins, 0);
     EXPECT_FALSE(thread.isActive());
 }

@@ -65,6 +65,42 @@ TEST(HeadShake, DefaultsWithoutKeys)
         EXPECT_EQ(shake.getPeriod(i), 0.0f);
 }
 
+// A deviation that is no finite number counts as the key's default, and
+// huge ones keep every offset a number: an offset scales what a turret,
+// vehicle or camera publishes, where one NaN would spread.
+TEST(HeadShake, OffsetsStayNumbersWhateverTheDeviations)
+{
+    for (const char* text : {"MaxDeviation = 1e39\nHiFreqAmp = 1e39\nPeriods = 0.5, 0.2\n",
+                             "MaxDeviation = 3e38\nHiFreqAmp = 3e38\nPeriods = 0.5, 0.2\n",
+                             "MaxDeviation = -3e38\nHiFreqAmp = 3e38\nPeriods = 0.5, 0.2\n"})
+    {
+        SCOPED_TRACE(text);
+        auto block = readText(text);
+        CHeadShake shake;
+        shake.init(nullptr, block.get());
+        EXPECT_TRUE(std::isfinite(shake.getMaxDeviation()));
+        EXPECT_TRUE(std::isfinite(shake.getHiFreqAmp()));
+        for (float amplitude : {0.0f, 0.5f, 1.0f})
+        {
+            shake.setAmplitude(amplitude);
+            shake.setFrequency(1);
+            for (int step = 0; step < 50; ++step)
+            {
+                shake.update(0.02f);
+                float offset[3];
+                shake.getOffset(offset);
+                for (float value : offset)
+                    ASSERT_TRUE(std::isfinite(value)) << "amplitude " << amplitude << ", step " << step;
+            }
+        }
+    }
+    auto infinite = readText("MaxDeviation = 1e39\nHiFreqAmp = 1e39\n");
+    CHeadShake shake;
+    shake.init(nullptr, infinite.get());
+    EXPECT_EQ(shake.getMaxDeviation(), 0.0f);
+    EXPECT_EQ(shake.getHiFreqAmp(), 0.5f);
+}
+
 TEST(HeadShake, UpdateTakesTheOffsetFromThePhasesBeforeTheyAdvance)
 {
     auto block = readText(kShake);

@@ -9,6 +9,7 @@
 
 #include "platform/common/CfgPool.h"
 #include "platform/common/CfgReader.h"
+#include "FuzzScratch.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,8 +29,7 @@ void check(bool condition)
 void prepareFolder()
 {
     static const bool prepared = [] {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("fuzz_hangar_configs_" + std::to_string(::getpid()));
+        const std::filesystem::path folder = fuzzScratchFolder("fuzz_hangar_configs");
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
         return true;

@@ -8,6 +8,7 @@
 #include "platform/graphics/Models.h"
 #include "platform/render/RenderApi.h"
 #include "ui/MenuScene.h"
+#include "FuzzScratch.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,8 +29,7 @@ void check(bool condition)
 const std::string& scratchFile()
 {
     static const std::string path = [] {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("fuzz_menu_scene_" + std::to_string(::getpid()));
+        const std::filesystem::path folder = fuzzScratchFolder("fuzz_menu_scene");
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
         // A model the file may name.

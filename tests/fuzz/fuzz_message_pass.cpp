@@ -18,6 +18,7 @@
 
 #include "app/GameThread.h"
 #include "platform/core/Print.h"
+#include "platform/win/Time.h"
 #include "simulation/SimulationThread.h"
 #include "ui/GameInterface.h"
 #include "ui/IconOverlay.h"
@@ -60,6 +61,11 @@ struct SFuzzWorld
 
 SFuzzWorld& world()
 {
+    // Time moves only as the code sleeps: what a run reaches must not change
+    // with the clock.
+    static win::CManualClock clock(1000);
+    static win::IClock* const previous = win::setClock(&clock);
+    (void)previous;
     static SFuzzWorld* instance = new SFuzzWorld();
     return *instance;
 }

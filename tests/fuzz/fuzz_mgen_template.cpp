@@ -27,6 +27,7 @@
 #include "missiongen/reader/ParameterReader.h"
 #include "missiongen/template/TemplateParser.h"
 #include "tests/missiongen/template/RuleDoubles.h"
+#include "FuzzScratch.h"
 
 using namespace MissionGeneratorSpace;
 
@@ -45,7 +46,7 @@ class Capture
 public:
     Capture()
     {
-        m_folder = std::filesystem::temp_directory_path() / ("fuzz_mgen_template_" + std::to_string(::getpid()));
+        m_folder = fuzzScratchFolder("fuzz_mgen_template");
         std::filesystem::create_directories(m_folder);
         const std::string path = (m_folder / "stdout").string();
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);

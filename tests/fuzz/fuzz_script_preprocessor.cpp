@@ -17,6 +17,8 @@
 #include "script/ReferenceCreator.h"
 #include "script/Tokens.h"
 
+#include "platform/win/SystemTime.h"
+
 namespace
 {
 void check(bool condition)
@@ -48,6 +50,10 @@ struct SEngine
 
     SEngine()
     {
+        // __DATE__ and __TIME__ at one fixed time: what a run reaches must
+        // not change with the clock.
+        const SYSTEMTIME fixed{2000, 1, 6, 1, 8, 9, 0, 0};
+        win::setLocalTime(&fixed);
         preprocessor.setIncludeFolder("LuaScripts\\scommon");
         preprocessor.m_PredefinedMacros["_DEBUG"] = "";
         preprocessor.m_PredefinedMacros["LEVEL"] = "2";
@@ -113,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         files.files["luascripts\\scommon\\" + name] = parts[i];
     }
     const std::vector<int32_t> first = engine->run(files);
-    // __DATE__ and __TIME__ may differ between the runs, but not in kind.
+    // A second run gives the same tokens.
     const std::vector<int32_t> second = engine->run(files);
     check(first == second);
     return 0;

@@ -18,6 +18,8 @@
 #include "recording/SimulationRecorders.h"
 #include "simulation/SimulationThread.h"
 
+#include "platform/win/Time.h"
+
 namespace
 {
 void check(bool condition)
@@ -50,6 +52,9 @@ struct SWorld
         writeConfig(configs, "TrackHandler.txt", "CTrackHandler");
         writeConfig(configs, "BatchFactory.txt", "CBatchFactory");
         std::filesystem::current_path(root);
+        // Time moves only as the code sleeps: what a run reaches must not
+        // change with the clock.
+        win::setClock(&clock);
         SimulationSystem::registerBallisticsClasses();
         SimulationSystem::installTrackRecording();
         thread = std::make_unique<CFuzzThread>();
@@ -59,6 +64,7 @@ struct SWorld
         baseline = thread->getObjectCount();
         track = &static_cast<SimulationSystem::CSimulationRecorders*>(thread->getRecorderSet())->getSimulationTrack();
     }
+    win::CManualClock clock{1000};
     std::unique_ptr<CFuzzThread> thread;
     SimulationSystem::CRecorderFactorySim* track = nullptr;
     size_t baseline = 0;

@@ -8,6 +8,8 @@
 #include "platform/win/Time.h"
 #include "platform/win/Winsock.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -362,18 +364,11 @@ public:
     }
 };
 
-// Yields until done() holds; false after 10 s of real time, a bound no
+// Polls until done() holds; false after 10 s of real time, a bound no
 // passing run comes near (the loops here wait on other threads, not on time).
 template <class Done> bool waitUntil(Done&& done)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return test_support::waitFor(std::forward<Done>(done));
 }
 
 // Threads of this process whose system name is name.

@@ -122,6 +122,9 @@ TEST_F(Preconnect, ACallerThatGivesUpLeavesTheRecordToTheService)
     proxy->answer(true, "STATUS=1&ip=5.6.7.8&serverState=2");
     CPreconnectQuery query;
     ASSERT_TRUE(query.post(service, "serverId=t"));
+    // The query's own time-out runs on the test clock, which every sleep of
+    // either thread moves on: the wait for the answer is on the real one.
+    ASSERT_TRUE(waitUntil([&] { return query.isDone(); })) << "no answer";
     EXPECT_TRUE(query.wait());
     EXPECT_EQ(query.result(), 1);
     EXPECT_EQ(query.record().ip, "5.6.7.8");

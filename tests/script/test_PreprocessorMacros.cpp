@@ -5,6 +5,9 @@
 
 #include "PreprocessorTestSupport.h"
 
+#include "platform/win/SystemTime.h"
+
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -102,6 +105,13 @@ TEST(PreprocessorMacros, BuiltInMacros)
         << clock->tokens.records()[0].m_pText;
     EXPECT_TRUE(std::regex_match(clock->tokens.records()[2].m_pText, std::regex("\"[0-9]{2}:[0-9]{2}:[0-9]{2}\"")))
         << clock->tokens.records()[2].m_pText;
+
+    // They read the system's local time, which a test can fix.
+    const SYSTEMTIME fixed{1917, 3, 3, 7, 9, 5, 3, 0};
+    win::setLocalTime(&fixed);
+    auto atFixedTime = preprocessText("__DATE__;__TIME__\n");
+    win::setLocalTime(nullptr);
+    EXPECT_EQ(atFixedTime->text(), "\"Mar 7 1917\" ; \"09:05:03\"");
 }
 
 TEST(PreprocessorMacros, PredefinedMacrosAndTheDefinitionsStamp)

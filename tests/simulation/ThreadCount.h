@@ -1,11 +1,11 @@
 #pragma once
 // Counts this process's threads by their system name, so that tests can see
 // that what was started has ended.
-#include <chrono>
+#include "tests/support/Wait.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 inline int countThreadsNamed(const std::string& name)
 {
@@ -20,14 +20,11 @@ inline int countThreadsNamed(const std::string& name)
     return count;
 }
 
-// New threads name themselves when they start: give them a moment.
+// New threads name themselves when they start, ended ones go: the count
+// once it is the expected one, else the last one seen within the bound.
 inline int waitForThreadsNamed(const std::string& name, int expected)
 {
-    int count = countThreadsNamed(name);
-    for (int tries = 0; count != expected && tries < 500; ++tries)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        count = countThreadsNamed(name);
-    }
+    int count = -1;
+    test_support::waitFor([&] { return count == expected; }, [&] { count = countThreadsNamed(name); });
     return count;
 }

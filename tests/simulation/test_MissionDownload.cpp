@@ -10,6 +10,8 @@
 
 #include "platform/common/CRC.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -513,20 +515,19 @@ TEST(DownloadServer, AStartOnATakenPortFailsAndTheConnectionCapHolds)
         ASSERT_TRUE(peers.back()->connect(nr_inetAddress("127.0.0.1"), first.getPort()));
     }
     // The two beyond the cap are closed by the server; the idle ones later too.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int closedByServer = 0;
-    while (std::chrono::steady_clock::now() < until && closedByServer < 4)
-    {
-        closedByServer = 0;
-        for (auto& peer : peers)
-        {
-            char byte;
-            peer->setNonBlocking(true);
-            if (!peer->isOpen() || peer->readSome(&byte, 1) < 0)
-                ++closedByServer;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(closedByServer, 4);
-    EXPECT_EQ(first.getConnectionCount(), 0u);
+    EXPECT_TRUE(test_support::eventually(
+        [&] { return closedByServer == 4; }, [&] { return std::to_string(closedByServer) + " closed"; },
+        [&] {
+            closedByServer = 0;
+            for (auto& peer : peers)
+            {
+                char byte;
+                peer->setNonBlocking(true);
+                if (!peer->isOpen() || peer->readSome(&byte, 1) < 0)
+                    ++closedByServer;
+            }
+        }));
+    EXPECT_TRUE(test_support::eventually([&] { return first.getConnectionCount() == 0; },
+                                         [&] { return std::to_string(first.getConnectionCount()) + " connections"; }));
 }

@@ -6,6 +6,8 @@
 
 #include "platform/net/NetPacket.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -237,8 +239,8 @@ TEST_F(ObjectRegistryTest, ObjectsAreFoundFromOtherThreadsWhileStepsCreateAndRem
         passing->markForRemoval(true);
         thread.simulateStep(0.02f);
     }
-    while (lookups.load() < 100)
-        std::this_thread::yield();
+    EXPECT_TRUE(test_support::eventually([&] { return lookups.load() >= 100; },
+                                         [&] { return std::to_string(lookups.load()) + " lookups"; }));
     done = true;
     reader.join();
     EXPECT_EQ(misses.load(), 0);

@@ -1,6 +1,7 @@
 #include "MissionStartSupport.h"
 
 #include "ThreadCount.h"
+#include "tests/support/Wait.h"
 
 #include "base/CommonRecord.h"
 #include "ballistics/BatchExplosion.h"
@@ -413,9 +414,8 @@ TEST_F(MissionStartTest, StartAndStopInALoopLeaveNoObjectsNorThreads)
         ASSERT_TRUE(thread.requestStartMission(&start));
         thread.requestResume();
         m_clock.advance(100);
-        for (int guard = 0; thread.getTickCount() < 5 && guard < 5000; ++guard)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        EXPECT_GE(thread.getTickCount(), 5u);
+        EXPECT_TRUE(test_support::eventually([&] { return thread.getTickCount() >= 5; },
+                                             [&] { return "tick " + std::to_string(thread.getTickCount()); }));
         thread.requestSuspend();
         // The test world's five, or the shipped mission's, and the robot camera operator.
         EXPECT_EQ(thread.getObjectCount(), round % 2 ? 6u : 26u);

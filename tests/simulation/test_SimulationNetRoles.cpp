@@ -159,9 +159,12 @@ TEST_F(SimulationNetRolesTest, AWrongPasswordOrAnotherMissionFileIsRefusedWithIt
     };
     std::vector<std::unique_ptr<CJoiner>> joiners;
     for (const SCase& c : cases)
-        joiners.push_back(std::make_unique<CJoiner>([&] { return join(c.mission, c.password, nullptr); }, false));
+        joiners.push_back(std::make_unique<CJoiner>([&] { return join(c.mission, c.password, nullptr); }, true));
     CRoleThread thread;
     host(thread, "kite");
+    // They connect once the server is up: a connect waits only so long.
+    for (auto& joiner : joiners)
+        joiner->open();
     const uint32_t crc = thread.getMissionStartRecord().missionCrc;
     ASSERT_TRUE(waitFor([&] { return std::all_of(joiners.begin(), joiners.end(), [](auto& j) { return j->exited(); }); },
                         [&] { thread.pump(); }, 20000));
@@ -188,12 +191,13 @@ TEST_F(SimulationNetRolesTest, ObjectsReplicateADepartedPeersObjectsGoAndALateJo
             return join("host.mission", "", [&](CRoleThread& thread) {
                 std::string report = thread.createObject(kPeer) ? "own\n" : "no own\n";
                 report += seesHost(thread) ? "sees host\n" : "no host\n";
-                waitFor([] { return false; }, [&] { thread.pump(); }, 300);
+                // Until the host has seen his object.
+                waitFor([] { return CJoiner::parentOpened(); }, [&] { thread.pump(); });
                 thread.answer([&] { thread.requestDisconnectClient(); });
                 return report;
             });
         },
-        false);
+        true);
     // The late joiner gets the host's world, then waits to be kicked.
     CJoiner late(
         [&] {
@@ -220,11 +224,13 @@ TEST_F(SimulationNetRolesTest, ObjectsReplicateADepartedPeersObjectsGoAndALateJo
 
     CRoleThread thread;
     host(thread, "");
+    leaver.open();
     const size_t hostObjects = thread.objectsOf(0);
     ASSERT_NE(thread.createObject(kPeer), nullptr);
     auto pump = [&] { thread.pump(); };
     // The leaver's object arrives, and goes with him.
     ASSERT_TRUE(waitFor([&] { return thread.objectsNotOf(0) == 1; }, pump));
+    leaver.open();
     ASSERT_TRUE(waitFor([&] { return leaver.exited() && thread.objectsNotOf(0) == 0; }, pump));
     EXPECT_EQ(leaver.report(), "result 1\nown\nsees host\n");
 

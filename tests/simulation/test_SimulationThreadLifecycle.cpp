@@ -2,6 +2,7 @@
 
 #include "SimulationTestSupport.h"
 #include "ThreadCount.h"
+#include "tests/support/Wait.h"
 
 #include "platform/common/Processors.h"
 #include "platform/sound/Sound.h"
@@ -117,15 +118,14 @@ TEST(SimulationThreadLifecycle, TheRunningWorldStepsOnTheThreadAndAHoldKeepsItsC
     thread.requestResume();
     EXPECT_EQ(thread.getCommand(), CMD_RUNNING);
     // Real time: a few steps are due within 100 ms.
-    while (thread.getTickCount() < 3)
-        Sleep(1);
+    const auto ticks = [&] { return "tick " + std::to_string(thread.getTickCount()); };
+    ASSERT_TRUE(test_support::eventually([&] { return thread.getTickCount() >= 3; }, ticks));
     thread.requestSuspend();
     const uint32_t held = thread.getTickCount();
     Sleep(30);
     EXPECT_EQ(thread.getTickCount(), held); // idle: no steps
     thread.requestResume();
-    while (thread.getTickCount() < held + 2)
-        Sleep(1);
+    EXPECT_TRUE(test_support::eventually([&] { return thread.getTickCount() >= held + 2; }, ticks));
     thread.uninit();
 }
 

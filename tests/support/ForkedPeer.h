@@ -3,36 +3,23 @@
 // loopback port it meets the test's process on. The child is forked before
 // any thread runs; it reports on a pipe, line by line as it goes (tell) and
 // with the text its body returns when it ends. With a gate, the child waits
-// until open() is called. Waiting is bounded: the parent polls with a
-// deadline (waitFor), never for a fixed time.
+// until open() is called; later calls of open() are words the child polls
+// for (parentOpened). Waiting is bounded: the parent polls with a deadline
+// (waitFor, Wait.h), never for a fixed time.
+#include "tests/support/Wait.h"
+
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace test_support
 {
-// Pumps until done() holds; false when the deadline passed first.
-inline bool waitFor(const std::function<bool()>& done, const std::function<void()>& pump, int ms = 8000)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        pump();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
-
 // A free UDP port on loopback, as the layer itself finds one.
 inline int32_t freePort()
 {
@@ -65,6 +52,8 @@ public:
             if (gated && read(gate[0], &go, 1) != 1)
                 _exit(3);
             childReport() = report[1];
+            childGate() = gate[0];
+            fcntl(gate[0], F_SETFL, fcntl(gate[0], F_GETFL) | O_NONBLOCK);
             // Nothing may leave the child: the test's own body runs on there otherwise.
             std::string text;
             try
@@ -111,6 +100,15 @@ public:
         return m_sReport.find(line + "\n") != std::string::npos;
     }
 
+    // In the child: whether the parent has called open() (again) since the
+    // child last asked; it does not wait.
+    static bool parentOpened()
+    {
+        char go = 0;
+        return read(childGate(), &go, 1) == 1;
+    }
+
+    // Starts a gated child; later calls are words the child takes with parentOpened.
     void open() { EXPECT_EQ(write(m_Gate, "g", 1), 1); }
     bool exited()
     {
@@ -129,6 +127,11 @@ public:
 
 private:
     static int& childReport()
+    {
+        static int fd = -1;
+        return fd;
+    }
+    static int& childGate()
     {
         static int fd = -1;
         return fd;

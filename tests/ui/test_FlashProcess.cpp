@@ -4,6 +4,8 @@
 #include "platform/uikit/Device.h"
 #include "ui/UIKitFiles.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <OpenThreads/Thread>
@@ -170,14 +172,14 @@ TEST(FlashProcessThreadTest, RunsTheMovieOnItsOwnThread)
     flash.setActive(true);
     flash.setPreloadProgress(55);
 
-    bool shown = false;
-    for (int i = 0; i < 400 && !shown; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto lines = [&] {
+        std::string text = "\n";
         for (const std::string& line : transcript.lines())
-            shown = shown || line == "[preloader] invoke setPreload value=55";
-    }
-    EXPECT_TRUE(shown);
+            text += line + "\n";
+        return text;
+    };
+    EXPECT_TRUE(test_support::eventually(
+        [&] { return lines().find("\n[preloader] invoke setPreload value=55\n") != std::string::npos; }, lines));
     EXPECT_TRUE(flash.unloadMovie());
     EXPECT_FALSE(flash.CThread::isActive());
     EXPECT_TRUE(flash.getMoviePath().empty());
@@ -192,7 +194,9 @@ TEST(FlashProcessThreadTest, AMissingMovieLeavesTheThreadRunningWithout)
     CFlashProcess flash;
     EXPECT_TRUE(flash.loadMovie("swf\\missing.gfx")) << "the thread loads; the call itself always succeeds";
     flash.setActive(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    // Two steps of the thread, each after the messages it took.
+    ASSERT_TRUE(test_support::eventually([&] { return flash.getStepCount() >= 2; },
+                                         [&] { return "step " + std::to_string(flash.getStepCount()); }));
     EXPECT_TRUE(flash.CThread::isActive());
     EXPECT_EQ(flash.getCallCount(), 0u);
     EXPECT_TRUE(flash.unloadMovie());

@@ -10,6 +10,8 @@
 #include "platform/mission/DamageableStatic.h"
 #include "platform/mission/Mission.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -117,14 +119,8 @@ public:
     std::vector<SLevel> levels;
 };
 
-// Waits for a condition the tree builder's worker makes true.
+// Waits (bounded) for a condition the tree builder's worker makes true.
 template <class Pred> bool waitUntil(Pred pred)
 {
-    for (int i = 0; i < 5000; ++i)
-    {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return pred();
+    return test_support::waitFor(pred);
 }

@@ -2,6 +2,7 @@
 // controls and the head-view snap keys.
 #include "ai/plane/controller/PlaneInputController.h"
 
+#include "platform/core/LimitedInt.h"
 #include "platform/input/ControlIds.h"
 #include "platform/input/InputBuffer.h"
 
@@ -410,7 +411,7 @@ bool CPlaneInputController::isHeadViewSnapHeld()
         const inputinterface::ButtonValue* button = inputinterface::asButton(control);
         if (!button)
             continue;
-        const auto state = static_cast<uint8_t>(button->hasCurve() ? static_cast<int32_t>(button->getCurvedValue())
+        const auto state = static_cast<uint8_t>(button->hasCurve() ? core::limitedInt<int32_t>(button->getCurvedValue())
                                                                    : button->getValue());
         if (state & inputinterface::BUTTON_PRESSES)
             ++m_iSnapCounter;

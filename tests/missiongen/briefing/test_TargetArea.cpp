@@ -171,6 +171,29 @@ TEST_F(TargetArea, ArrivalWrapsAtMidnightAndCountsTheDays)
     EXPECT_EQ(variable(u"$primary_direction"), "S"); // from the start at x 30 km towards x 0
 }
 
+// A target no map holds (its distance overflows or is huge) is counted at
+// once: the days held to the largest count, the distance too, no endless
+// count of days.
+TEST_F(TargetArea, ATargetBeyondAnyMapIsCountedAtOnce)
+{
+    preset(0, 0.0f, 0.0f);
+    preset(1, 0.0f, 0.0f);
+    PropertyNode* target = preset(10, 3e38f, 3e38f);
+    variables.setInt(u"$daytime", 600);
+    run();
+    EXPECT_EQ(variable(u"$primary_distance"), "2147483647");
+    EXPECT_EQ(variable(u"$primary_days"), "2147483647");
+    EXPECT_EQ(variable(u"$primary_hour"), "00");
+    EXPECT_EQ(variable(u"$primary_minutes"), "00");
+
+    target->setPosition(1e15f, 0.0f, 0.0f);
+    run();
+    EXPECT_EQ(variable(u"$primary_distance"), "2147483647");
+    EXPECT_GT(std::stoll(variable(u"$primary_days")), 1000000);
+    const int hour = std::stoi(variable(u"$primary_hour")), minutes = std::stoi(variable(u"$primary_minutes"));
+    EXPECT_TRUE(hour >= 0 && hour < 24 && minutes >= 0 && minutes < 60) << hour << ":" << minutes;
+}
+
 TEST_F(TargetArea, AMissingPresetSetsNothing)
 {
     preset(0, 0.0f, 0.0f);

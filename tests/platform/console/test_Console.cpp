@@ -4,6 +4,8 @@
 
 #include "platform/core/Print.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -194,17 +196,16 @@ TEST_F(ConsoleTest, TypedLinesRunOnEnterOnlyWhileOpen)
     EXPECT_FALSE(m_console.isOpen());
 }
 
-// Waits on the wall clock for the reader's thread, a second at most.
+// Waits on the wall clock for the reader's thread (a bounded wait): the
+// lines once there are count, else those read when the bound passed.
 std::vector<std::string> readLines(CConsoleInputReader& reader, size_t count)
 {
     std::vector<std::string> lines;
-    for (int i = 0; i < 1000 && lines.size() < count; ++i)
-    {
-        for (std::string& line : reader.takeLines())
-            lines.push_back(std::move(line));
-        if (lines.size() < count)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    test_support::waitFor([&] { return lines.size() >= count; },
+                          [&] {
+                              for (std::string& line : reader.takeLines())
+                                  lines.push_back(std::move(line));
+                          });
     return lines;
 }
 
@@ -227,9 +228,7 @@ TEST(ConsoleInputReader, GathersWholeLinesFromAPipe)
         EXPECT_EQ(lines[1].size(), MAX_LINE + 1) << "cut so that the console refuses it";
         close(ends[1]);
         EXPECT_EQ(readLines(reader, 1), std::vector<std::string>{"last"}) << "the last line at the end of input";
-        for (int i = 0; i < 1000 && !reader.isFinished(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_TRUE(reader.isFinished());
+        EXPECT_TRUE(test_support::waitFor([&] { return reader.isFinished(); }));
     }
     close(ends[0]);
 }
@@ -243,7 +242,8 @@ TEST(ConsoleInputReader, EndsAtOnceWhileNothingIsTyped)
         CConsoleInputReader reader(ends[0]);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // Not a speed check: a reader that waited in its read would never end.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(test_support::kWaitMs));
     close(ends[0]);
     close(ends[1]);
 }

@@ -59,6 +59,25 @@ TEST(PathAgents, ARoadRouteRunsOverTheJoinedRoadsBetweenTheNearestPoints)
     EXPECT_FALSE(agent.searchRoadPath({0, 0}, {0, 200}));
 }
 
+TEST(PathAgents, RoadPointsFarOutsideAnyMapJoinNothingNear)
+{
+    // The landscape file's points: huge, infinite or not a number.
+    CRoadDatabase db;
+    SDBRoad near, far;
+    near.width = far.width = 6;
+    near.points = {{0, 0}, {100, 0}};
+    const double inf = std::numeric_limits<double>::infinity();
+    far.points = {{1e300, -1e300}, {inf, -inf}, {std::numeric_limits<double>::quiet_NaN(), 0}};
+    db.setRoads({near, far});
+    CPathManager manager(&db);
+    CVehiclePathAgent agent;
+    manager.registerAgent(&agent, 1);
+    ASSERT_TRUE(agent.searchRoadPath({-10, 0}, {10, 100}));
+    std::vector<TPathPoint> path;
+    agent.getPathPoints(path);
+    EXPECT_EQ(path, (std::vector<TPathPoint>{{-10, 0}, {0, 0}, {0, 100}, {10, 100}}));
+}
+
 TEST(PathAgents, AVehicleFollowsItsRouteByThePointAhead)
 {
     CVehiclePathAgent agent;

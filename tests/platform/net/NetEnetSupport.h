@@ -8,6 +8,8 @@
 #include "platform/net/NetObject.h"
 #include "platform/net/NetWire.h"
 
+#include "tests/support/Wait.h"
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -116,18 +118,15 @@ private:
 
 // Pumps the peers until the condition holds; false after the time-out.
 inline bool pumpUntil(const std::vector<CTestPeer*>& peers, const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(test_support::kWaitMs))
 {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until)
-    {
-        for (CTestPeer* peer : peers)
-            peer->client.recv(0.02f);
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return test_support::waitFor(
+        done,
+        [&] {
+            for (CTestPeer* peer : peers)
+                peer->client.recv(0.02f);
+        },
+        static_cast<int>(timeout.count()));
 }
 
 // Runs the host's pumping on a thread of its own while the test's thread
@@ -174,7 +173,7 @@ public:
         address.port = static_cast<enet_uint16>(port);
         m_pPeer = enet_host_connect(m_pHost, &address, NetWire::kChannelCount, 0);
         ENetEvent event;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_support::kWaitMs);
         while (!connected && !disconnected && std::chrono::steady_clock::now() < until)
             if (enet_host_service(m_pHost, &event, 5) > 0)
                 take(event);
@@ -215,7 +214,7 @@ public:
     }
     // Services the connection until done() holds (on what arrived so far)
     // or the time is up; false then.
-    bool pumpUntil(const std::function<bool()>& done, int ms = 5000)
+    bool pumpUntil(const std::function<bool()>& done, int ms = test_support::kWaitMs)
     {
         ENetEvent event;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -4,6 +4,8 @@
 // clock runs on a thread of its own.
 #include "platform/sound/Sound.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -108,8 +110,8 @@ TEST(SoundTimedSamples, TheClockMayRunOnAThreadOfItsOwn)
         object->setLVar(2, static_cast<float>(1 + i % 5));
         object->play(static_cast<SOUND_TYPES>(30), false);
     }
-    while (manager.getTimedSoundCount() != 0)
-        std::this_thread::yield();
+    EXPECT_TRUE(test_support::eventually([&] { return manager.getTimedSoundCount() == 0; },
+                                         [&] { return std::to_string(manager.getTimedSoundCount()) + " timed sounds"; }));
     done = true;
     clock.join();
     EXPECT_EQ(listener.ends.load(), kSamples);

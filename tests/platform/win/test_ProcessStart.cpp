@@ -6,6 +6,8 @@
 #include "platform/win/ProcessStart.h"
 #include "platform/win/SystemTime.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,21 +42,16 @@ private:
     fs::path m_path;
 };
 
+// The file a started program writes (whole: it writes another and renames
+// it), once it is there within the bound.
 std::string readWhenWritten(const fs::path& path)
 {
-    for (int i = 0; i < 250; ++i)
-    {
-        if (fs::exists(path) && fs::file_size(path) > 0)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            std::ifstream in(path);
-            std::stringstream text;
-            text << in.rdbuf();
-            return text.str();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return "<not written>";
+    if (!test_support::waitFor([&] { return fs::exists(path); }))
+        return "<not written>";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 } // namespace
 
@@ -90,7 +87,7 @@ TEST(ProcessStartTest, StartsInTheFolderWithTheCommandLineWords)
 {
     ScratchFolder scratch;
     const fs::path program = scratch.path() / "tool";
-    std::ofstream(program) << "#!/bin/sh\n{ pwd -P; for a in \"$@\"; do echo \"[$a]\"; done; } > out.txt\n";
+    std::ofstream(program) << "#!/bin/sh\n{ pwd -P; for a in \"$@\"; do echo \"[$a]\"; done; } > out.part && mv out.part out.txt\n";
     fs::permissions(program, fs::perms::owner_all);
     std::string backslashed = program.string();
     backslashed[backslashed.rfind('/')] = '\\';
@@ -110,7 +107,8 @@ TEST(ProcessStartTest, ShellOpenHandsTheAddressToTheHandlerAsOneArgument)
     ScratchFolder scratch;
     const fs::path handler = scratch.path() / win::URL_HANDLER;
     const fs::path out = scratch.path() / "opened.txt";
-    std::ofstream(handler) << "#!/bin/sh\n{ echo \"$#\"; echo \"[$1]\"; } > '" << out.string() << "'\n";
+    std::ofstream(handler) << "#!/bin/sh\n{ echo \"$#\"; echo \"[$1]\"; } > '" << out.string() << ".part' && mv '"
+                           << out.string() << ".part' '" << out.string() << "'\n";
     fs::permissions(handler, fs::perms::owner_all);
     const char* oldPath = std::getenv("PATH");
     const std::string keptPath = oldPath ? oldPath : "";

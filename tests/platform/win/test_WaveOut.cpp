@@ -1,5 +1,7 @@
 #include "platform/win/WaveOut.h"
 
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -74,15 +76,10 @@ TEST(WaveOut, BuffersComeBackInOrderAfterTheirPlayTime)
     const auto start = std::chrono::steady_clock::now();
     for (WAVEHDR& header : headers)
         ASSERT_EQ(waveOutWrite(device, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
-    for (int i = 0; i < 500; ++i)
-    {
-        {
-            std::lock_guard<std::mutex> lock(log.mutex);
-            if (log.done.size() == 3)
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    test_support::waitFor([&] {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        return log.done.size() == 3;
+    });
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
     {
         std::lock_guard<std::mutex> lock(log.mutex);
