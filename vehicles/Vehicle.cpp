@@ -123,34 +123,6 @@ double signedAngle4d(double* a, double* b, const double* axis)
     return s > 0 ? -angle : s < 0 ? angle : 0.0;
 }
 
-bool isGroundOrNavalVehicleType(int32_t type)
-{
-    return (type >= GOT_VEHICLE && type <= GOT_STATIC_VEHICLE) || type == GOT_SUBMARINE || type == GOT_PHYS_PLATFORM;
-}
-
-int32_t getTargetCategory(int32_t type)
-{
-    switch (type)
-    {
-    case GOT_PLANE:
-    case GOT_AEROSTAT:
-    case GOT_AIRSHIP:
-        return 2;
-    case GOT_VEHICLE:
-    case GOT_TANK:
-    case GOT_STATIC_VEHICLE:
-    case GOT_BOT:
-    case GOT_TRACK:
-    case GOT_PHYS_PLATFORM:
-        return 1;
-    case GOT_SHIP:
-    case GOT_SUBMARINE:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 float CMovingObjProperties::getTurnSpeedFactor(float headingError) const
 {
     constexpr float kLow = 0.17453294f, kHigh = 1.0471976f, kSlope = 1.1459156f;

@@ -33,11 +33,6 @@ constexpr int32_t ARG_ROLL_SWAY = 661;
 // zero vector stays zero), negative when (a x b) . axis is positive,
 // positive when it is negative, 0 when it is 0.
 double signedAngle4d(double* a, double* b, const double* axis);
-// GOT_VEHICLE, GOT_SHIP, GOT_TANK, GOT_STATIC_VEHICLE, GOT_SUBMARINE and
-// GOT_PHYS_PLATFORM.
-bool isGroundOrNavalVehicleType(int32_t type);
-// 2 air, 1 ground, 3 naval, 0 anything else.
-int32_t getTargetCategory(int32_t type);
 
 // A block obstacle the vehicle touched: the contact and the base of the
 // convex it touched, in world and in the convex's own coordinates.
