@@ -44,13 +44,25 @@ public:
     {
         CGNetIndex::sm_p = &m_pNet->getIndex();
         m_pNet->receive();
+        if (m_bReplicate)
+            host.now += 0.02;
         for (auto& o : m_Objects)
         {
             o->object.simulate(0.02f);
             if (!o->object.getParent())
                 o->object.updateWorldTransforms();
+            if (m_bReplicate && !o->object.isNetReplica())
+                o->object.sendNetworkState();
             o->object.rotateRenderRecords();
         }
+    }
+
+    // The owned objects send their motion, arguments and commands each
+    // step, as the thread does in a network game.
+    void replicate()
+    {
+        m_bReplicate = true;
+        host.networkMode = 1;
     }
 
     CLandHost host;
@@ -81,6 +93,7 @@ private:
     }
 
     std::string m_Config;
+    bool m_bReplicate = false;
     CNetLoopbackPeer* m_pNet;
     std::vector<std::unique_ptr<SObject>> m_Objects;
 };

@@ -4,6 +4,7 @@
 // throttle, the truck's wheel steering, terrain following, the off-road
 // coefficients on rough ground, and the drive integrator's edge cases.
 #include "GroundTestWorld.h"
+#include "LandPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -372,4 +373,56 @@ TEST(GroundVehicle, TheTurnSpeedFactorFallsBetween10And60DegreesOfHeadingError)
     EXPECT_FLOAT_EQ(p.getTurnSpeedFactor(-1.2f), 0.1f);
     const float mid = 0.5f * (0.17453294f + 1.0471976f);
     EXPECT_NEAR(p.getTurnSpeedFactor(mid), 0.55f, 1e-4);
+}
+
+TEST(GroundVehicleCopy, ACopyShowsTheOwnersTracksSteeringSwayAndElementStates)
+{
+    SIndexGuard guard;
+    CNetLoopback medium;
+    const char* config = "Mass = 3000\nPrioritySpeed = 10\nMaxEngineForce = 12000\nWheelRadius = 0.4\n"
+                         "dmgelement track_l { DamageArg = 90 }\ndmgelement track_r { }\n";
+    TLandPeer<CTestTank> server(medium, 0, config);
+    TLandPeer<CTestTank> client(medium, 1, config);
+    server.replicate();
+    client.replicate();
+    constexpr int32_t kGid = 6 << 10 | 1;
+    CTestTank& tank = client.own(kGid);
+    tank.setDriveInput(CONTROL_THROTTLE, 1);
+    tank.setDriveInput(CONTROL_STEERING, 1);
+    for (int i = 0; i < 300; ++i)
+    {
+        server.step();
+        client.step();
+    }
+    CTestTank* copy = server.find(kGid);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isNetReplica());
+    const double* own = tank.getPosition();
+    const double* seen = copy->getPosition();
+    EXPECT_GT(std::hypot(seen[0], seen[2]), 1) << "the copy moves";
+    EXPECT_LT(std::hypot(seen[0] - own[0], seen[2] - own[2]), 0.5) << "close behind the owner by its motion states";
+    EXPECT_NE(copy->getTrackOffset(), 0) << "its tracks run";
+    EXPECT_NE(copy->getWheelAngle(), 0) << "its wheels turn";
+    EXPECT_GT(copy->getVisualSteer(), 0) << "it shows the owner's turn";
+    CPhysicsBody::TArgTable table;
+    copy->collectAnimArgs(table);
+    for (int32_t arg : {ARG_PITCH_SWAY, ARG_ROLL_SWAY, ARG_TRACK_LEFT, ARG_TRACK_RIGHT, ARG_WHEELS, ARG_STEERING})
+        EXPECT_GE(table.findIndex(arg), 0) << "argument " << arg;
+    EXPECT_EQ(table.findOrInsert(ARG_TRACK_LEFT).m_uFlags, 0x280);
+    EXPECT_NEAR(table.findOrInsert(ARG_STEERING).m_fValue, copy->getVisualSteer() / std::numbers::pi + 0.5, 1e-6)
+        << "a copy scales its steering by 1 / pi";
+
+    // The owner's left track destroyed: the copy takes the state.
+    tank.findElement("track_l")->setElementHealth(0);
+    tank.markHealthDirty();
+    for (int i = 0; i < 30; ++i)
+    {
+        client.step();
+        server.step();
+    }
+    EXPECT_EQ(copy->findElement("track_l")->getElementHealth(), 0);
+    EXPECT_EQ(copy->findElement("track_r")->getElementHealth(), 1);
+    CPhysicsBody::TArgTable after;
+    copy->collectAnimArgs(after);
+    EXPECT_FLOAT_EQ(after.findOrInsert(90).m_fValue, 1);
 }
