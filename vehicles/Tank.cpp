@@ -109,6 +109,7 @@ void CTank::update(float timeStep)
 void CTank::drive(float dt)
 {
     SDriveState& d = m_Drive;
+    readDriveInputs(d);
     if (m_bDead)
     {
         d.throttle = d.steering = 0;

@@ -77,9 +77,10 @@ void CTruck::update(float timeStep)
 
 void CTruck::drive(float dt)
 {
+    SDriveState& d = m_Drive;
+    readDriveInputs(d);
     if (m_bSunk)
         return;
-    SDriveState& d = m_Drive;
     if (m_bDead)
     {
         d.throttle = d.steering = 0;

@@ -193,6 +193,8 @@ void CVehicle::update(float timeStep)
 
 void CVehicle::updateLights()
 {
+    if (ctrlDown(CONTROL_LANDING_LIGHTS))
+        toggleLights();
     const CVehicleDmgElement* engine = m_Named[EL_ENGINE];
     const CVehicleDmgElement* hull = m_Named[EL_HULL];
     if (engine && engine->getElementHealth() <= kLightsOffHealth)

@@ -21,7 +21,10 @@
 
 namespace SimulationSystem
 {
+struct SDriveState;
+
 // Commands of a ground vehicle.
+constexpr int32_t CONTROL_LANDING_LIGHTS = 167;
 constexpr int32_t CMD_ENGINE_RUNNING = 100;
 constexpr int32_t CMD_ENGINE_LOAD = 101;
 constexpr int32_t CMD_ELEMENT_STATES = 103;
@@ -170,6 +173,10 @@ protected:
     // or as a frozen wreck; any engine value, motion or contact force
     // releases it.
     void updateParking(float engine, float brake);
+    // The throttle, steering and brake inputs from the driver's controls
+    // 331, 332 and 334 that it offers (through their response curves); an
+    // input without its control keeps its value.
+    void readDriveInputs(SDriveState& drive);
     // The dust arguments (61000 and the wheel smoke argument) at a speed.
     void collectDustArgs(TAnimationVals& list, double speed, int32_t wheelSmokeArg) const;
     // Whether the horizontal heading and the horizontal velocity are more

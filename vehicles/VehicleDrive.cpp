@@ -186,6 +186,13 @@ bool CVehicle::isRaining() const
     return mission && mission->getAtmosphereProperties().precipitationType == kRain;
 }
 
+void CVehicle::readDriveInputs(SDriveState& drive)
+{
+    for (int32_t control : {CONTROL_THROTTLE, CONTROL_STEERING, CONTROL_BRAKE})
+        if (getControlValue(control))
+            drive.setInput(control, ctrlAxis(control));
+}
+
 void CVehicle::updateParking(float engine, float brake)
 {
     const bool moving = m_Velocity[0] != 0 || m_Velocity[1] != 0 || m_Velocity[2] != 0;

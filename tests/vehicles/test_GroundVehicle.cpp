@@ -6,6 +6,8 @@
 #include "GroundTestWorld.h"
 #include "LandPeers.h"
 
+#include "platform/input/ControlValue.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -425,4 +427,43 @@ TEST(GroundVehicleCopy, ACopyShowsTheOwnersTracksSteeringSwayAndElementStates)
     CPhysicsBody::TArgTable after;
     copy->collectAnimArgs(after);
     EXPECT_FLOAT_EQ(after.findOrInsert(90).m_fValue, 1);
+}
+
+TEST_F(GroundVehicleTest, TheDriversControlsDriveItAndSwitchItsLights)
+{
+    const std::string config = std::string(kTank) + "LightsArgBase = 700\nLightsCount = 2\n"
+                                                    "dmgelement engine { }\nattach 0 { }\n";
+    SLand<CTestTank> tank(host, config.c_str(), kOrigin);
+    CTestTank& t = tank.object;
+    inputinterface::AxisValue gas(inputinterface::CONTROL_LEVER_AXIS, "VC_GAS", nullptr);
+    inputinterface::ButtonValue lights(inputinterface::CONTROL_BUTTON, "Landing_Lights", nullptr);
+    gas.setValue(1);
+    CCrewDouble crew(host, 0x2400);
+    crew.items = {{CONTROL_THROTTLE, &gas}, {CONTROL_LANDING_LIGHTS, &lights}};
+    ASSERT_TRUE(t.attachChild(&crew, 0));
+    t.setDriveInput(CONTROL_STEERING, 0.5f);
+    tank.step(50);
+    EXPECT_FLOAT_EQ(t.getDrive().throttle, 1) << "from the control";
+    EXPECT_FLOAT_EQ(t.getDrive().steering, 0.5f) << "no steering control: the value it was given";
+    EXPECT_GT(t.getDrive().engine, 0.19f);
+    EXPECT_TRUE(t.areLightsOn());
+    lights.setValue(static_cast<char>(inputinterface::BUTTON_DOWN | (1 << inputinterface::BUTTON_PRESSES_SHIFT)));
+    tank.step();
+    EXPECT_FALSE(t.areLightsOn()) << "a press toggles them";
+    lights.setValue(0);
+    tank.step();
+    EXPECT_FALSE(t.areLightsOn());
+    TAnimationVals list;
+    t.collectArgValues(list);
+    int shown = 0;
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].m_iId == 700 || list[i].m_iId == 701)
+            shown += list[i].m_fValue == 0 && list[i].m_uFlags == 2;
+    EXPECT_EQ(shown, 2);
+    // With the engine at 0.5 they stay off, whatever the driver does.
+    t.findElement("engine")->setElementHealth(0.5f);
+    lights.setValue(static_cast<char>(inputinterface::BUTTON_DOWN | (1 << inputinterface::BUTTON_PRESSES_SHIFT)));
+    tank.step();
+    EXPECT_FALSE(t.areLightsOn());
+    t.detachChild(&crew);
 }
