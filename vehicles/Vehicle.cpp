@@ -32,6 +32,9 @@ constexpr double kWaterDragScale = 20;
 constexpr double kRestHeight = 0.001;
 constexpr double kRestSpeedTick = 0.02;
 constexpr float kMaxCAng = 49.9f;
+constexpr int32_t kSendPeriodCheck = 10;
+constexpr float kRestingTime = 2;
+constexpr int32_t kRestingSendInterval = 50;
 constexpr float kSpinLeast = 0.1f;
 constexpr float kSpinRest = 0.05f;
 constexpr float kSpinMoving = 0.01f;
@@ -186,6 +189,9 @@ void CVehicle::update(float timeStep)
 {
     CStaticVehicle::update(timeStep);
     m_fRestTime = m_bParked ? m_fRestTime + timeStep : 0.0f;
+    // A vehicle parked for 2 s sends its motion once a second.
+    if (getBodyTicks() % kSendPeriodCheck == 0)
+        setMotionSendInterval(m_fRestTime >= kRestingTime ? kRestingSendInterval : getConfiguredMotionSendInterval());
     updateLights();
     updateSway(timeStep);
     updateSurfaceCoefficients();

@@ -172,11 +172,13 @@ TEST_F(GroundVehicleTest, UnderTheBrakeItParksBelowHalfAMetrePerSecond)
     EXPECT_TRUE(t.isParked());
     EXPECT_GE(t.getRestTime(), 2.0f);
     EXPECT_TRUE(t.isStopped());
+    EXPECT_EQ(t.getMotionSendInterval(), 50) << "resting: once a second";
     t.setDriveInput(CONTROL_BRAKE, 0);
     t.setDriveInput(CONTROL_THROTTLE, 1);
     tank.step(20);
     EXPECT_FALSE(t.isParked());
     EXPECT_FALSE(t.isStopped());
+    EXPECT_EQ(t.getMotionSendInterval(), t.getConfiguredMotionSendInterval());
     EXPECT_GT(t.getPosition()[0], 0);
 }
 
