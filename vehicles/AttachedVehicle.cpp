@@ -77,28 +77,14 @@ void CAttachedVehicle::applyImpactDamage(float force, const SContactPoint* conta
 
 void CAttachedVehicle::collectDamageArgs(TAnimationVals& list)
 {
-    addAnimationVal(list, m_iOwnSmokeArg, m_fSmokeIntensity, kDamageArgFlags);
-    if (m_bIsFiring && !m_bSunk)
-        addAnimationVal(list, m_iFiringArg, m_fFireIntensity, kDamageArgFlags);
+    collectSmokeAndFire(list, m_iOwnSmokeArg, kDamageArgFlags);
 }
 
 void CAttachedVehicle::updateFireAndSmoke(float timeStep)
 {
     if (m_bDead)
-    {
-        if (m_fFireElapsed < m_fFireEffectTime)
-        {
-            m_fFireElapsed += timeStep;
-            // The last step of the fire may pass its end: never below 0.
-            m_fFireIntensity = std::max(0.0f, 1 - m_fFireElapsed / m_fFireEffectTime);
-        }
-        else
-            m_fFireIntensity = 0;
-        m_fSmokeIntensity = 0;
-        return;
-    }
-    m_fDestructArgValue = 0;
-    const float h = health();
-    m_fSmokeIntensity = h <= m_fSmokeStartHealth ? 1 - h : 0;
+        fadeWreckFire(timeStep, false);
+    else
+        smokeByHealth(health());
 }
 } // namespace SimulationSystem

@@ -48,20 +48,11 @@ void CFortification::collectDamageArgs(TAnimationVals& list)
 void CFortification::updateFireAndSmoke(float timeStep)
 {
     if (m_bDead)
+        fadeWreckFire(timeStep, true);
+    else
     {
-        if (m_fFireElapsed < m_fFireEffectTime)
-        {
-            m_fFireElapsed += timeStep;
-            m_fSmokeIntensity = std::max(0.0f, 1 - m_fFireElapsed / m_fFireEffectTime);
-        }
-        else
-            m_fSmokeIntensity = 0;
+        smokeByHealth(health());
         m_fFireIntensity = 0;
-        return;
     }
-    m_fDestructArgValue = 0;
-    const float h = health();
-    m_fSmokeIntensity = h <= m_fSmokeStartHealth ? 1 - h : 0;
-    m_fFireIntensity = 0;
 }
 } // namespace SimulationSystem

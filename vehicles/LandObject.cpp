@@ -312,6 +312,32 @@ void CLandObject::spawnDestructionEffect()
     }
 }
 
+void CLandObject::fadeWreckFire(float timeStep, bool intoSmoke)
+{
+    float fading = 0;
+    if (m_fFireElapsed < m_fFireEffectTime)
+    {
+        m_fFireElapsed += timeStep;
+        // The last step of the fire may pass its end: never below 0.
+        fading = std::max(0.0f, 1 - m_fFireElapsed / m_fFireEffectTime);
+    }
+    m_fFireIntensity = intoSmoke ? 0.0f : fading;
+    m_fSmokeIntensity = intoSmoke ? fading : 0.0f;
+}
+
+void CLandObject::smokeByHealth(float h)
+{
+    m_fDestructArgValue = 0;
+    m_fSmokeIntensity = h <= m_fSmokeStartHealth ? 1 - h : 0;
+}
+
+void CLandObject::collectSmokeAndFire(TAnimationVals& list, int32_t smokeArg, uint16_t flags) const
+{
+    addAnimationVal(list, smokeArg, m_fSmokeIntensity, flags);
+    if (m_bIsFiring && !m_bSunk)
+        addAnimationVal(list, m_iFiringArg, m_fFireIntensity, flags);
+}
+
 void CLandObject::applyFireDamage(float timeStep)
 {
     if (m_bDead || !(getFiring() > 0) || health() > m_fMinFiringHealth)

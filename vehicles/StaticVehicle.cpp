@@ -212,29 +212,18 @@ void CStaticVehicle::applyImpactDamage(float force, const SContactPoint* contact
 
 void CStaticVehicle::collectDamageArgs(TAnimationVals& list)
 {
-    addAnimationVal(list, m_iSmokeArg, m_fSmokeIntensity, kDamageArgFlags);
-    if (m_bIsFiring && !m_bSunk)
-        addAnimationVal(list, m_iFiringArg, m_fFireIntensity, kDamageArgFlags);
+    collectSmokeAndFire(list, m_iSmokeArg, kDamageArgFlags);
 }
 
 void CStaticVehicle::updateFireAndSmoke(float timeStep)
 {
     if (m_bDead)
+        fadeWreckFire(timeStep, false);
+    else
     {
-        if (m_fFireElapsed < m_fFireEffectTime)
-        {
-            m_fFireElapsed += timeStep;
-            m_fFireIntensity = std::max(0.0f, 1 - m_fFireElapsed / m_fFireEffectTime);
-        }
-        else
-            m_fFireIntensity = 0;
-        m_fSmokeIntensity = 0;
-        return;
+        smokeByHealth(health());
+        m_fFireIntensity = 0;
     }
-    m_fDestructArgValue = 0;
-    const float h = health();
-    m_fSmokeIntensity = h <= m_fSmokeStartHealth ? 1 - h : 0;
-    m_fFireIntensity = 0;
 }
 
 // --- the one-time placement on the slope ---

@@ -13,21 +13,10 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
-constexpr float kLeastThreshold = 0.1f;
-constexpr float kMostThreshold = 0.99f;
-constexpr float kLeastTurn = 0.001f;
 constexpr float kTrackStepLimit = 0.49f;
-constexpr float kDeadBrake = 4;
 constexpr float kEngineOn = 0.001f;
 constexpr double kStoppedSpeed = 0.01;
-constexpr float kYawSmoothing = 0.3f;
 constexpr float kReplicaSmoothing = 0.1f;
-constexpr uint16_t kTrackFlags = 0x80;
-constexpr uint16_t kReplicaTrackFlags = 0x280;
-
-float length3f(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 } // namespace
 
 CTank::CTank(int32_t gid, uint32_t configHash, ISimulationHost* owner) : CVehicle(gid, configHash, owner, GOT_TANK)
@@ -50,18 +39,18 @@ bool CTank::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_fMaxEngineForce = reader->GetVarFloat("MaxEngineForce", 10000.0f);
         m_fTransmissionK = reader->GetVarFloat("MaxTransmissionKoeff", 1.5f);
         m_fTransmissionK2 = reader->GetVarFloat("MaxTransmissionKoeff2", 1.0f);
-        m_fThresholdK = std::clamp(reader->GetVarFloat("TransmissionTresholdSpeedK", 0.3f), kLeastThreshold, kMostThreshold);
+        m_fThresholdK = limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK", 0.3f));
         m_fThresholdK2 =
-            std::clamp(reader->GetVarFloat("TransmissionTresholdSpeedK2", 0.1f), kLeastThreshold, kMostThreshold);
+            limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK2", 0.1f));
         m_fCBraking = reader->GetVarFloat("Cbraking", 1.0f);
-        m_fTurnAngleLow = 20 * kDegrees;
+        m_fTurnAngleLow = 20 * kDegreesToRadians;
         if (const CFGVARIABLE* angles = reader->GetVar("MaxTurningAngle"); angles && angles->AllVals >= 1)
         {
             const int count = std::min<int>(angles->AllVals, 5);
             const float p = m_fPrioritySpeed;
-            m_fTurnAngleLow = m_fTurnAngleHigh = angles->apVal[0]->F * kDegrees;
+            m_fTurnAngleLow = m_fTurnAngleHigh = angles->apVal[0]->F * kDegreesToRadians;
             if (count >= 2)
-                m_fTurnAngleHigh = angles->apVal[1]->F * kDegrees;
+                m_fTurnAngleHigh = angles->apVal[1]->F * kDegreesToRadians;
             m_fSpeedHigh = p;
             m_fSpeedLow = 0.25f * p;
             float low = 0.25f;
@@ -85,9 +74,7 @@ bool CTank::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_fTrackDistance = 0.3f;
     m_ContactPoints[0].localOffset[0] = m_fLengthTrack / 2;
     m_ContactPoints[1].localOffset[0] = -m_fLengthTrack / 2;
-    const double* p = getPosition();
-    std::copy(p, p + 3, m_PreviousPosition);
-    horizontalHeading(m_Orientation, m_PreviousHeading);
+    m_Observed.reset(getPosition(), m_Orientation);
     return true;
 }
 
@@ -110,15 +97,7 @@ void CTank::drive(float dt)
 {
     SDriveState& d = m_Drive;
     readDriveInputs(d);
-    if (m_bDead)
-    {
-        d.throttle = d.steering = 0;
-        d.idleTimer = 0;
-        if (!getCrewMember())
-            d.brake = kDeadBrake;
-    }
-    else
-        d.idleTimer = std::max(0.0f, d.idleTimer - dt);
+    d.beginStep(m_bDead != 0, getCrewMember() != nullptr, dt);
     d.followSteering(dt);
     d.followThrottle(dt);
     d.engine = std::clamp(d.engine, -1.0f, 1.0f);
@@ -131,7 +110,7 @@ void CTank::drive(float dt)
         m_fTransmission = transmissionFactor(m_fTransmissionK, m_fThresholdK, g, p) *
                           transmissionFactor(m_fTransmissionK2, m_fThresholdK2, g, p);
         const float force = engineForce(d.engine, m_fStartEngineForce, m_fMaxEngineForce, m_fTransmission);
-        const float radius = std::fabs(m_fTurnAngle) > kLeastTurn ? m_fLengthTrack / std::sin(m_fTurnAngle) : 0.0f;
+        const float radius = turningRadiusOf(m_fLengthTrack, m_fTurnAngle);
         float sigma = 1;
         integrateMotion(dt, force, radius, m_fCBraking * d.brake, sigma);
         const float step = std::clamp(sigma * g * dt, -kTrackStepLimit * m_fTrackDistance, kTrackStepLimit * m_fTrackDistance);
@@ -161,12 +140,12 @@ void CTank::collectArgValues(TAnimationVals& list)
     CVehicle::collectArgValues(list);
     addAnimationVal(list, ARG_STEERING, m_fTurnAngle / kTwoPi + 0.5f, 0);
     const float track = m_fTrackOffset / m_fTrackDistance;
-    addAnimationVal(list, ARG_TRACK_LEFT, track, kTrackFlags);
-    addAnimationVal(list, ARG_TRACK_RIGHT, track, kTrackFlags);
+    addAnimationVal(list, ARG_TRACK_LEFT, track, kCyclicArgFlags);
+    addAnimationVal(list, ARG_TRACK_RIGHT, track, kCyclicArgFlags);
     if (m_bHasWheels)
     {
-        addAnimationVal(list, ARG_WHEELS, m_fWheelAngle / kTwoPi, kTrackFlags);
-        addAnimationVal(list, ARG_WHEELS_RIGHT, m_fWheelAngle / kTwoPi, kTrackFlags);
+        addAnimationVal(list, ARG_WHEELS, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
+        addAnimationVal(list, ARG_WHEELS_RIGHT, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
     }
     collectDustArgs(list, landSpeed(), m_iWheelSmokeArg);
     addAnimationVal(list, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);
@@ -189,27 +168,14 @@ void CTank::networkUpdate(float timeStep, float delay)
     CVehicle::networkUpdate(timeStep, delay);
     if (!(timeStep > 0))
         return;
-    const double* p = getPosition();
-    const float ve[3] = {static_cast<float>((p[0] - m_PreviousPosition[0]) / timeStep),
-                         static_cast<float>((p[1] - m_PreviousPosition[1]) / timeStep),
-                         static_cast<float>((p[2] - m_PreviousPosition[2]) / timeStep)};
-    float h[3];
-    horizontalHeading(getWorldTransform(), h);
-    float sigma = 1;
-    const float speed = length3f(ve);
-    if (speed > 0)
-    {
-        m_fYawRate += (headingChange(m_PreviousHeading, h) / timeStep - m_fYawRate) * kYawSmoothing;
-        m_fVisualSteer = std::atan(m_fYawRate * m_fLengthBetweenAxis / speed);
-        sigma = headingAgainst(h, ve) ? -1.0f : 1.0f;
-    }
+    m_Observed.observe(getPosition(), getWorldTransform(), timeStep, m_fLengthBetweenAxis, true);
+    const float* ve = m_Observed.velocity;
+    const float sigma = headingAgainst(m_Observed.heading, ve) ? -1.0f : 1.0f;
     const float replicaSpeed = length3f(m_ReplicaVelocity);
     const float limit = kTrackStepLimit * m_fTrackDistance;
     m_fTrackOffset = wrapInto(m_fTrackOffset + std::clamp(replicaSpeed * sigma * timeStep, -limit, limit), m_fTrackDistance);
     if (m_bHasWheels)
         m_fWheelAngle = wrapInto(m_fWheelAngle + sigma / m_fWheelRadius * replicaSpeed * timeStep, kTwoPi);
-    std::copy(h, h + 3, m_PreviousHeading);
-    std::copy(p, p + 3, m_PreviousPosition);
     for (int i = 0; i < 3; ++i)
         m_ReplicaVelocity[i] += (ve[i] - m_ReplicaVelocity[i]) * kReplicaSmoothing;
 }
@@ -218,13 +184,13 @@ void CTank::collectAnimArgs(TArgTable& table)
 {
     CVehicle::collectAnimArgs(table);
     const float track = m_fTrackOffset / m_fTrackDistance;
-    setArg(table, ARG_TRACK_LEFT, track, kReplicaTrackFlags);
-    setArg(table, ARG_TRACK_RIGHT, track, kReplicaTrackFlags);
+    setArg(table, ARG_TRACK_LEFT, track, kReplicaCyclicArgFlags);
+    setArg(table, ARG_TRACK_RIGHT, track, kReplicaCyclicArgFlags);
     if (m_bHasWheels)
     {
-        setArg(table, ARG_WHEELS, m_fWheelAngle / kTwoPi, kReplicaTrackFlags);
-        setArg(table, ARG_WHEELS_RIGHT, m_fWheelAngle / kTwoPi, kReplicaTrackFlags);
-        setArg(table, ARG_STEERING, m_fVisualSteer / std::numbers::pi_v<float> + 0.5f, 0);
+        setArg(table, ARG_WHEELS, m_fWheelAngle / kTwoPi, kReplicaCyclicArgFlags);
+        setArg(table, ARG_WHEELS_RIGHT, m_fWheelAngle / kTwoPi, kReplicaCyclicArgFlags);
+        setArg(table, ARG_STEERING, m_Observed.visualSteer / std::numbers::pi_v<float> + 0.5f, 0);
     }
     setReplicaDustArgs(table, length3f(m_ReplicaVelocity), m_iWheelSmokeArg);
     setArg(table, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);

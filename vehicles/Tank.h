@@ -41,7 +41,7 @@ public:
     float getSpeedHigh() const { return m_fSpeedHigh; }
     float getTrackOffset() const { return m_fTrackOffset; }
     float getWheelAngle() const { return m_fWheelAngle; }
-    float getVisualSteer() const { return m_fVisualSteer; }
+    float getVisualSteer() const { return m_Observed.visualSteer; }
     float getTransmission() const { return m_fTransmission; }
     float getLengthTrack() const { return m_fLengthTrack; }
     float getWidthTrack() const { return m_fWidthTrack; }
@@ -58,11 +58,8 @@ private:
     float m_fWheelRadius = 0;
     uint8_t m_bHasWheels = 0;
     uint8_t m_bKeepEngineRunning = 0;
-    double m_PreviousPosition[3] = {0, 0, 0};
-    float m_PreviousHeading[3] = {1, 0, 0};
     float m_ReplicaVelocity[3] = {0, 0, 0};
-    float m_fVisualSteer = 0;
-    float m_fYawRate = 0;
+    SObservedMotion m_Observed; // a copy's
     float m_fLengthBetweenAxis = 3;
     float m_fWidthTrack = 3;
     float m_fLengthTrack = 5;

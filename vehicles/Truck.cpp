@@ -11,21 +11,6 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
-constexpr float kLeastThreshold = 0.1f;
-constexpr float kMostThreshold = 0.99f;
-constexpr float kLeastTurn = 0.001f;
-constexpr float kDeadBrake = 4;
-constexpr float kYawSmoothing = 0.3f;
-constexpr uint16_t kWheelFlags = 0x80;
-constexpr uint16_t kReplicaWheelFlags = 0x280;
-
-float length3f(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-} // namespace
-
 CTruck::CTruck(int32_t gid, uint32_t configHash, ISimulationHost* owner) : CVehicle(gid, configHash, owner, GOT_VEHICLE)
 {
 }
@@ -40,9 +25,9 @@ bool CTruck::init(CFGREADER* reader, const SObjectAttr& attributes)
     {
         m_fMaxEngineForce = reader->GetVarFloat("MaxEngineForce", 5000.0f);
         m_fTransmissionK = reader->GetVarFloat("MaxTransmissionKoeff", 1.5f);
-        m_fThresholdK = std::clamp(reader->GetVarFloat("TransmissionTresholdSpeedK", 0.3f), kLeastThreshold, kMostThreshold);
+        m_fThresholdK = limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK", 0.3f));
         m_fCBraking = reader->GetVarFloat("Cbraking", 2.0f);
-        m_fMaxWheelTurningAngle = reader->GetVarFloat("MaxWheelTurningAngle", 20.0f) * kDegrees;
+        m_fMaxWheelTurningAngle = reader->GetVarFloat("MaxWheelTurningAngle", 20.0f) * kDegreesToRadians;
         m_fLengthBetweenAxis = reader->GetVarFloat("LengthBetweenAxis", 3.0f);
         m_fWheelRadius = reader->GetVarFloat("WheelRadius", 0.5f);
         m_fLengthBetweenWheels = reader->GetVarFloat("LengthBetweenWheels", 1.0f);
@@ -55,17 +40,13 @@ bool CTruck::init(CFGREADER* reader, const SObjectAttr& attributes)
     }
     m_ContactPoints[0].localOffset[0] = m_fLengthBetweenAxis / 2;
     m_ContactPoints[1].localOffset[0] = -m_fLengthBetweenAxis / 2;
-    const double* p = getPosition();
-    std::copy(p, p + 3, m_PreviousPosition);
-    horizontalHeading(m_Orientation, m_PreviousHeading);
+    m_Observed.reset(getPosition(), m_Orientation);
     return true;
 }
 
 float CTruck::turningRadius() const
 {
-    if (!(std::fabs(m_fTurnAngle) > kLeastTurn))
-        return 0;
-    const float radius = m_fLengthBetweenAxis / std::sin(m_fTurnAngle);
+    const float radius = turningRadiusOf(m_fLengthBetweenAxis, m_fTurnAngle);
     return m_bAllWheelsTurn ? radius / 2 : radius;
 }
 
@@ -81,15 +62,7 @@ void CTruck::drive(float dt)
     readDriveInputs(d);
     if (m_bSunk)
         return;
-    if (m_bDead)
-    {
-        d.throttle = d.steering = 0;
-        d.idleTimer = 0;
-        if (!getCrewMember())
-            d.brake = kDeadBrake;
-    }
-    else
-        d.idleTimer = std::max(0.0f, d.idleTimer - dt);
+    d.beginStep(m_bDead != 0, getCrewMember() != nullptr, dt);
     d.followSteering(dt);
     d.steer = std::clamp(d.steer, -1.0f, 1.0f);
     d.followThrottle(dt);
@@ -117,7 +90,7 @@ void CTruck::collectArgValues(TAnimationVals& list)
     CVehicle::collectArgValues(list);
     addAnimationVal(list, ARG_STEERING, m_fTurnAngle / kTwoPi + 0.5f, 0);
     collectDustArgs(list, landSpeed(), m_iWheelSmokeArg);
-    addAnimationVal(list, ARG_WHEELS, m_fWheelAngle / kTwoPi, kWheelFlags);
+    addAnimationVal(list, ARG_WHEELS, m_fWheelAngle / kTwoPi, kCyclicArgFlags);
     addAnimationVal(list, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);
 }
 
@@ -143,23 +116,15 @@ void CTruck::networkUpdate(float timeStep, float delay)
     horizontalHeading(getWorldTransform(), h);
     const float sigma = headingAgainst(h, v) ? -1.0f : 1.0f;
     m_fWheelAngle = wrapInto(m_fWheelAngle + sigma / m_fWheelRadius * length3f(v) * timeStep, kTwoPi);
-    const double* p = getPosition();
-    const float ve[3] = {static_cast<float>((p[0] - m_PreviousPosition[0]) / timeStep),
-                         static_cast<float>((p[1] - m_PreviousPosition[1]) / timeStep),
-                         static_cast<float>((p[2] - m_PreviousPosition[2]) / timeStep)};
-    m_fYawRate += (headingChange(m_PreviousHeading, h) / timeStep - m_fYawRate) * kYawSmoothing;
-    if (const float speed = length3f(ve); speed > 0)
-        m_fVisualSteer = std::atan(m_fYawRate * m_fLengthBetweenAxis / speed);
-    std::copy(h, h + 3, m_PreviousHeading);
-    std::copy(p, p + 3, m_PreviousPosition);
+    m_Observed.observe(getPosition(), getWorldTransform(), timeStep, m_fLengthBetweenAxis, false);
 }
 
 void CTruck::collectAnimArgs(TArgTable& table)
 {
     CVehicle::collectAnimArgs(table);
-    setArg(table, ARG_STEERING, m_fVisualSteer / std::numbers::pi_v<float> + 0.5f, 0);
+    setArg(table, ARG_STEERING, m_Observed.visualSteer / std::numbers::pi_v<float> + 0.5f, 0);
     setReplicaDustArgs(table, length3f(getVelocity()), m_iWheelSmokeArg);
-    setArg(table, ARG_WHEELS, m_fWheelAngle / kTwoPi, kReplicaWheelFlags);
+    setArg(table, ARG_WHEELS, m_fWheelAngle / kTwoPi, kReplicaCyclicArgFlags);
     setArg(table, ARG_ENGINE_LOAD, engineLoadArg(*this), 0);
 }
 } // namespace SimulationSystem

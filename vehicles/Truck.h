@@ -31,7 +31,7 @@ public:
     float getTurnAngle() const { return m_fTurnAngle; }
     float getMaxWheelTurningAngle() const { return m_fMaxWheelTurningAngle; }
     float getWheelAngle() const { return m_fWheelAngle; }
-    float getVisualSteer() const { return m_fVisualSteer; }
+    float getVisualSteer() const { return m_Observed.visualSteer; }
     float getStartEngineForce() const { return m_fStartEngineForce; }
     bool getAllWheelsTurn() const { return m_bAllWheelsTurn != 0; }
     // The turning radius of the current wheel angle (0 straight).
@@ -43,10 +43,7 @@ private:
     SDriveState m_Drive;
     float m_fWheelAngle = 0;
     float m_fTurnAngle = 0;
-    double m_PreviousPosition[3] = {0, 0, 0};
-    float m_PreviousHeading[3] = {1, 0, 0};
-    float m_fVisualSteer = 0;
-    float m_fYawRate = 0;
+    SObservedMotion m_Observed; // a copy's
     float m_fLengthBetweenAxis = 3;
     float m_fLengthBetweenWheels = 1;
     float m_fWheelRadius = 0.5f;

@@ -34,17 +34,34 @@ constexpr double kMovingSpeed = 0.1;
 constexpr float kMaxLevel = 0.99f;
 constexpr double kKmh = 3.6;
 
-bool commandFloat(const CPhysicsBody& body, int32_t id, float& out)
-{
-    int32_t bits = 0;
-    if (!body.getCommand(id, &bits))
-        return false;
-    out = std::bit_cast<float>(bits);
-    return true;
-}
-
 float soundPitch() { return kSoundPitch + static_cast<float>(win::rand()) * kSoundSpread; }
 } // namespace
+
+float limitThreshold(float value)
+{
+    constexpr float kLeast = 0.1f, kMost = 0.99f;
+    return std::isfinite(value) ? std::clamp(value, kLeast, kMost) : kLeast;
+}
+
+float turningRadiusOf(float wheelBase, float angle)
+{
+    constexpr float kLeastTurn = 0.001f;
+    return std::fabs(angle) > kLeastTurn ? wheelBase / std::sin(angle) : 0.0f;
+}
+
+void SDriveState::beginStep(bool dead, bool hasCrew, float dt)
+{
+    constexpr float kDeadBrake = 4;
+    if (dead)
+    {
+        throttle = steering = 0;
+        idleTimer = 0;
+        if (!hasCrew)
+            brake = kDeadBrake;
+    }
+    else
+        idleTimer = std::max(0.0f, idleTimer - dt);
+}
 
 void SDriveState::setInput(int32_t control, float value)
 {
@@ -277,6 +294,28 @@ float headingChange(const float from[3], const float to[3])
     double a[4] = {from[0], from[1], from[2], 0}, b[4] = {to[0], to[1], to[2], 0};
     const double up[3] = {0, 1, 0};
     return static_cast<float>(signedAngle4d(a, b, up));
+}
+
+void SObservedMotion::reset(const double* position, const double* forward)
+{
+    std::copy(position, position + 3, previousPosition);
+    horizontalHeading(forward, previousHeading);
+}
+
+void SObservedMotion::observe(const double* position, const double* forward, float dt, float axleBase,
+                              bool turnOnlyMoving)
+{
+    constexpr float kYawSmoothing = 0.3f;
+    for (int i = 0; i < 3; ++i)
+        velocity[i] = static_cast<float>((position[i] - previousPosition[i]) / dt);
+    horizontalHeading(forward, heading);
+    const float speed = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
+    if (speed > 0 || !turnOnlyMoving)
+        yawRate += (headingChange(previousHeading, heading) / dt - yawRate) * kYawSmoothing;
+    if (speed > 0)
+        visualSteer = std::atan(yawRate * axleBase / speed);
+    std::copy(heading, heading + 3, previousHeading);
+    std::copy(position, position + 3, previousPosition);
 }
 
 bool headingAgainst(const float heading[3], const float* velocity)

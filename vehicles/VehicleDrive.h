@@ -5,7 +5,9 @@
 // and runs these steps from its own drive step.
 #include "objects/PhysicsBody.h"
 
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace SimulationSystem
 {
@@ -30,6 +32,18 @@ constexpr int32_t ARG_TRACK_RIGHT = 652;
 constexpr int32_t ARG_DUST = 61000;
 constexpr int32_t ARG_ENGINE_LOAD = 63000;
 
+constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
+constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+// Flags of the owner's cyclic wheel and track arguments, and of a copy's.
+constexpr uint16_t kCyclicArgFlags = 0x80;
+constexpr uint16_t kReplicaCyclicArgFlags = 0x280;
+
+inline float length3f(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+// A transmission threshold from the configuration, limited to 0.1 .. 0.99.
+float limitThreshold(float value);
+// The turning radius of a wheelbase at an angle: 0 within 0.001 of straight.
+float turningRadiusOf(float wheelBase, float angle);
+
 struct SDriveState
 {
     float throttle = 0;
@@ -41,6 +55,10 @@ struct SDriveState
     float turnShift = 1.3f;
     float idleTimer = 0;
 
+    // The start of a drive step: a dead vehicle loses throttle, steering
+    // and its engine's run-on, and without a crew member its brake goes to
+    // 4; a live one's run-on counts down.
+    void beginStep(bool dead, bool hasCrew, float dt);
     // Control 331, 332 or 334 sets throttle, steering or brake; others
     // are ignored.
     void setInput(int32_t control, float value);
@@ -83,6 +101,26 @@ void horizontalHeading(const double* forward, float out[3]);
 // The signed turn from one horizontal heading to the next about the up
 // axis, with the sign of the drive integrator's turn.
 float headingChange(const float from[3], const float to[3]);
+// What a network copy derives from the motion it sees: the velocity from
+// its position track, the yaw rate from its heading and the steering angle
+// that turns it so.
+struct SObservedMotion
+{
+    double previousPosition[3] = {0, 0, 0};
+    float previousHeading[3] = {1, 0, 0};
+    float yawRate = 0;
+    float visualSteer = 0;
+    float velocity[3] = {0, 0, 0}; // of the last step
+    float heading[3] = {1, 0, 0};  // horizontal, of the last step
+
+    // Starts the track at a position and forward row.
+    void reset(const double* position, const double* forward);
+    // One step: velocity and heading from the position and forward row;
+    // the yaw rate smoothed by 0.3 a step and the steering angle over the
+    // axle base, only while the copy moves when turnOnlyMoving.
+    void observe(const double* position, const double* forward, float dt, float axleBase, bool turnOnlyMoving);
+};
+
 // Sets one entry of a copy's argument table.
 void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags);
 // Whether a horizontal heading and the horizontal part of a velocity are

@@ -242,14 +242,7 @@ void CVehicle::updateFireAndSmoke(float timeStep)
 {
     if (m_bDead && m_bDestroyedEffectsDone)
     {
-        if (m_fFireElapsed >= m_fFireEffectTime)
-            m_fFireIntensity = 0;
-        else
-        {
-            m_fFireElapsed += timeStep;
-            m_fFireIntensity = std::max(0.0f, 1 - m_fFireElapsed / m_fFireEffectTime);
-        }
-        m_fSmokeIntensity = 0;
+        fadeWreckFire(timeStep, false);
         return;
     }
     if (!m_bDead)
