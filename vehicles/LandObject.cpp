@@ -1,5 +1,7 @@
 #include "vehicles/LandObject.h"
 
+#include "objects/BodyContact.h"
+
 #include "vehicles/LandState.h"
 #include "vehicles/VehicleTurretLink.h"
 
@@ -310,6 +312,22 @@ void CLandObject::spawnDestructionEffect()
         item->placeExplosionItem(up, m_Position, 0, nullptr);
         item->setAttackerId(getParent() ? getParent()->getGID() : getGID());
     }
+}
+
+bool CLandObject::contactForce(const SContactPoint& contact, float force[3]) const
+{
+    constexpr float kRestitution = 1.1f;
+    auto inverseMass = [](float mass) { return mass > 0 && std::isfinite(mass) ? 1.0f / mass : 0.0f; };
+    float v = 0;
+    for (int i = 0; i < 3; ++i)
+        v += (contact.m_OtherVelocity[i] - contact.m_OwnVelocity[i]) * contact.m_Normal[i];
+    if (v > 0)
+        return false;
+    const float inverse = inverseMass(contact.m_pHitBody ? contact.m_pHitBody->getMass() : 0.0f) + inverseMass(getMass());
+    const float j = inverse > 0 ? -kRestitution * v / inverse : 0.0f;
+    for (int i = 0; i < 3; ++i)
+        force[i] = -kTicksPerSecond * j * contact.m_Normal[i];
+    return true;
 }
 
 void CLandObject::fadeWreckFire(float timeStep, bool intoSmoke)

@@ -219,6 +219,10 @@ protected:
     virtual float airborneTipRate() const { return kAirborneTipRate; }
     static constexpr float kAirborneTipRate = 1.1344640f;
 
+    // The force of one 0.02 s tick of a contact's impulse, -50 J along the
+    // normal with J = -1.1 v / (1 / m other + 1 / m own) and v the approach
+    // speed along it; false, with force untouched, for a separating one.
+    bool contactForce(const SContactPoint& contact, float force[3]) const;
     // After death: the fire fades over "FireEffectTime" (fireIntensity, or
     // the smoke when intoSmoke) and the other one is 0.
     void fadeWreckFire(float timeStep, bool intoSmoke);

@@ -22,7 +22,6 @@ namespace SimulationSystem
 namespace
 {
 constexpr uint16_t kImageAttributes = 16;
-constexpr float kImpactRestitution = 1.1f;
 constexpr float kTicksPerSecond = 50.0f;
 constexpr float kTick = 0.02f;
 constexpr uint16_t kDamageArgFlags = 8;
@@ -31,8 +30,6 @@ constexpr uint32_t kDelivery = 500;
 constexpr int32_t kPlacementTick = 3;     // the slope placement waits for the ground
 constexpr double kLeastContactHeight = 0.1; // a static contact counts above this
 constexpr int32_t kGroundSurface = 6;
-
-float inverseMass(float mass) { return mass > 0 && std::isfinite(mass) ? 1.0f / mass : 0.0f; }
 
 void setRow(double* m, int row, const double* v)
 {
@@ -165,19 +162,10 @@ bool CStaticVehicle::takeContactImpulse(SContactPoint& contact)
             return false;
     if (dynamic_cast<CForestBody*>(other))
         return false;
-    float v = 0;
-    for (int i = 0; i < 3; ++i)
-        v += (contact.m_OtherVelocity[i] - contact.m_OwnVelocity[i]) * contact.m_Normal[i];
-    if (v > 0)
-    {
-        std::fill(m_ContactImpulse, m_ContactImpulse + 3, 0.0f);
-        return false;
-    }
-    const float inverse = inverseMass(other ? other->getMass() : 0.0f) + inverseMass(getMass());
-    const float j = inverse > 0 ? -kImpactRestitution * v / inverse : 0.0f;
-    for (int i = 0; i < 3; ++i)
-        m_ContactImpulse[i] = -kTicksPerSecond * j * contact.m_Normal[i];
-    return true;
+    if (contactForce(contact, m_ContactImpulse))
+        return true;
+    std::fill(m_ContactImpulse, m_ContactImpulse + 3, 0.0f); // separating
+    return false;
 }
 
 bool CStaticVehicle::onContact(SContactPoint& contact)
