@@ -27,7 +27,7 @@ constexpr float kTick = 0.02f;
 constexpr uint16_t kDamageArgFlags = 8;
 constexpr int16_t kAllPeers = -1;
 constexpr uint32_t kDelivery = 500;
-constexpr int32_t kPlacementTick = 3;     // the slope placement waits for the ground
+constexpr int32_t kPlacementTick = 3;       // the slope placement waits for the ground
 constexpr double kLeastContactHeight = 0.1; // a static contact counts above this
 constexpr int32_t kGroundSurface = 6;
 
@@ -58,7 +58,8 @@ bool CStaticVehicle::init(CFGREADER* reader, const SObjectAttr& attributes)
     }
     m_iColDamageDelay = limitedInt(delay * kTicksPerSecond + 0.5, 0, 1 << 30, 50);
     const float r = static_cast<float>(win::rand()) / 32767.0f;
-    m_iSmokeArg = m_iSmokeArgBase + static_cast<int32_t>(std::floor(r * (static_cast<float>(m_iSmokeArgTotalNum) - 0.1f)));
+    m_iSmokeArg =
+        m_iSmokeArgBase + static_cast<int32_t>(std::floor(r * (static_cast<float>(m_iSmokeArgTotalNum) - 0.1f)));
     const double offsets[kContactPoints][3] = {{1, 0, -1}, {1, 0, 1}, {-1, 0, -1}, {-1, 0, 1}};
     for (int i = 0; i < kContactPoints; ++i)
         for (int k = 0; k < 3; ++k)
@@ -78,7 +79,8 @@ void CStaticVehicle::setEnabled(bool enabled)
 void CStaticVehicle::registerPackets()
 {
     CLandObject::registerPackets();
-    registerPacketSlot(STATIC_VEHICLE_SLOT, this, &CStaticVehicle::receiveStaticState, STATIC_VEHICLE_PACKET_TYPE, false);
+    registerPacketSlot(STATIC_VEHICLE_SLOT, this, &CStaticVehicle::receiveStaticState, STATIC_VEHICLE_PACKET_TYPE,
+                       false);
 }
 
 void CStaticVehicle::update(float timeStep)

@@ -40,8 +40,7 @@ bool CTank::init(CFGREADER* reader, const SObjectAttr& attributes)
         m_fTransmissionK = reader->GetVarFloat("MaxTransmissionKoeff", 1.5f);
         m_fTransmissionK2 = reader->GetVarFloat("MaxTransmissionKoeff2", 1.0f);
         m_fThresholdK = limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK", 0.3f));
-        m_fThresholdK2 =
-            limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK2", 0.1f));
+        m_fThresholdK2 = limitThreshold(reader->GetVarFloat("TransmissionTresholdSpeedK2", 0.1f));
         m_fCBraking = reader->GetVarFloat("Cbraking", 1.0f);
         m_fTurnAngleLow = 20 * kDegreesToRadians;
         if (const CFGVARIABLE* angles = reader->GetVar("MaxTurningAngle"); angles && angles->AllVals >= 1)
@@ -83,7 +82,8 @@ float CTank::turningAngleAt(float g) const
     if (g > m_fSpeedHigh)
         return m_fTurnAngleHigh;
     if (g > m_fSpeedLow && m_fSpeedHigh > m_fSpeedLow)
-        return m_fTurnAngleLow + (m_fTurnAngleHigh - m_fTurnAngleLow) * (g - m_fSpeedLow) / (m_fSpeedHigh - m_fSpeedLow);
+        return m_fTurnAngleLow +
+               (m_fTurnAngleHigh - m_fTurnAngleLow) * (g - m_fSpeedLow) / (m_fSpeedHigh - m_fSpeedLow);
     return m_fTurnAngleLow;
 }
 
@@ -113,7 +113,8 @@ void CTank::drive(float dt)
         const float radius = turningRadiusOf(m_fLengthTrack, m_fTurnAngle);
         float sigma = 1;
         integrateMotion(dt, force, radius, m_fCBraking * d.brake, sigma);
-        const float step = std::clamp(sigma * g * dt, -kTrackStepLimit * m_fTrackDistance, kTrackStepLimit * m_fTrackDistance);
+        const float step =
+            std::clamp(sigma * g * dt, -kTrackStepLimit * m_fTrackDistance, kTrackStepLimit * m_fTrackDistance);
         m_fTrackOffset += step;
         if (m_fTrackOffset >= m_fTrackDistance)
             m_fTrackOffset -= m_fTrackDistance;
@@ -173,7 +174,8 @@ void CTank::networkUpdate(float timeStep, float delay)
     const float sigma = headingAgainst(m_Observed.heading, ve) ? -1.0f : 1.0f;
     const float replicaSpeed = length3f(m_ReplicaVelocity);
     const float limit = kTrackStepLimit * m_fTrackDistance;
-    m_fTrackOffset = wrapInto(m_fTrackOffset + std::clamp(replicaSpeed * sigma * timeStep, -limit, limit), m_fTrackDistance);
+    m_fTrackOffset =
+        wrapInto(m_fTrackOffset + std::clamp(replicaSpeed * sigma * timeStep, -limit, limit), m_fTrackDistance);
     if (m_bHasWheels)
         m_fWheelAngle = wrapInto(m_fWheelAngle + sigma / m_fWheelRadius * replicaSpeed * timeStep, kTwoPi);
     for (int i = 0; i < 3; ++i)

@@ -83,7 +83,10 @@ void CTruck::drive(float dt)
     updateEngineState(*this, d, false, dt);
 }
 
-void CTruck::getCornerPoints(double corners[4][3]) const { footprintCorners(m_fLengthBetweenAxis, m_fLengthBetweenWheels, corners); }
+void CTruck::getCornerPoints(double corners[4][3]) const
+{
+    footprintCorners(m_fLengthBetweenAxis, m_fLengthBetweenWheels, corners);
+}
 
 void CTruck::collectArgValues(TAnimationVals& list)
 {

@@ -431,11 +431,12 @@ bool CVehicle::onContact(SContactPoint& contact)
         double height = 0;
         for (int i = 0; i < 3; ++i)
             height += (contact.m_Point[i] - p[i]) * up[i];
-        if (contact.m_Normal[1] < kWallNormalY || std::fabs(contact.m_fDepth) < kLeastDepth || height < kLeastContactHeight)
+        if (contact.m_Normal[1] < kWallNormalY || std::fabs(contact.m_fDepth) < kLeastDepth ||
+            height < kLeastContactHeight)
             return true;
     }
-    const double inverse = (other && other->getMass() > 0 ? 1.0 / other->getMass() : 0.0) +
-                           (getMass() > 0 ? 1.0 / getMass() : 0.0);
+    const double inverse =
+        (other && other->getMass() > 0 ? 1.0 / other->getMass() : 0.0) + (getMass() > 0 ? 1.0 / getMass() : 0.0);
     const double push = inverse > 0 ? std::min(contact.m_fDepth, kMaxPush) / inverse * -10 : 0.0;
     for (int i = 0; i < 3; ++i)
         m_ContactImpulse[i] = static_cast<float>((m_ContactImpulse[i] + 20 * push * contact.m_Normal[i]));

@@ -35,10 +35,7 @@ bool holds(const SObstacleContact& record, const SObstacleShape& shape)
 }
 
 // Parts whose names start with '#' or '~#' are not obstacles.
-bool ignoredPart(const char* name)
-{
-    return name[0] == '#' || (name[0] == '~' && name[1] == '#');
-}
+bool ignoredPart(const char* name) { return name[0] == '#' || (name[0] == '~' && name[1] == '#'); }
 
 void refill(SObstacleContact& record, const SContactPoint& contact, const SObstacleShape& shape)
 {
@@ -69,8 +66,8 @@ void refill(SObstacleContact& record, const SContactPoint& contact, const SObsta
 }
 } // namespace
 
-bool CVehicle::recordObstacleContact(SObstacleContact& record, const SContactPoint* contact, const SObstacleShape* shape,
-                                     int32_t tick)
+bool CVehicle::recordObstacleContact(SObstacleContact& record, const SContactPoint* contact,
+                                     const SObstacleShape* shape, int32_t tick)
 {
     if (!contact)
     {
@@ -78,7 +75,8 @@ bool CVehicle::recordObstacleContact(SObstacleContact& record, const SContactPoi
         return false;
     }
     const float* n = contact->m_Normal;
-    const bool wall = std::fabs(n[1]) < kWallNormalY && (std::fabs(n[0]) > kWallNormalSide || std::fabs(n[2]) > kWallNormalSide);
+    const bool wall =
+        std::fabs(n[1]) < kWallNormalY && (std::fabs(n[0]) > kWallNormalSide || std::fabs(n[2]) > kWallNormalSide);
     if (!wall || !shape || !shape->partName)
         return true;
     if (ignoredPart(shape->partName))

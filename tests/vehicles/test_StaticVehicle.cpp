@@ -86,7 +86,8 @@ TEST_F(StaticVehicleTest, ItSettlesOnceOnTheSlopeFromItsThirdTickNoSteeperThanMa
         for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 3; ++b)
             {
-                const double d = rows[a * 4] * rows[b * 4] + rows[a * 4 + 1] * rows[b * 4 + 1] + rows[a * 4 + 2] * rows[b * 4 + 2];
+                const double d =
+                    rows[a * 4] * rows[b * 4] + rows[a * 4 + 1] * rows[b * 4 + 1] + rows[a * 4 + 2] * rows[b * 4 + 2];
                 EXPECT_NEAR(d, a == b ? 1 : 0, 1e-9) << c.config << " rows " << a << ", " << b;
             }
     }
