@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -468,4 +469,59 @@ TEST_F(GroundVehicleTest, TheDriversControlsDriveItAndSwitchItsLights)
     tank.step();
     EXPECT_FALSE(t.areLightsOn());
     t.detachChild(&crew);
+}
+
+TEST_F(GroundVehicleTest, ItRemembersTheWallsItTouchedAndOffersTheirCornersToDriveAround)
+{
+    SLand<CTestTank> tank(host, kTank, kOrigin);
+    CTestTank& t = tank.object;
+    // A 4 m box centred at (10, 0, 0): its four base corners.
+    const std::array<float, 3> local[] = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}, {-2, 3, -2}};
+    const std::array<double, 3> world[] = {{8, 0, -2}, {12, 0, -2}, {12, 0, 2}, {8, 0, 2}, {8, 3, -2}};
+    SObstacleShape box;
+    box.radius = 3;
+    box.centre[0] = 10;
+    box.partName = "wall";
+    box.vertexCount = 5;
+    box.local = local;
+    box.world = world;
+    SContactPoint wall{};
+    wall.m_Normal[0] = -1;
+    wall.m_Point[0] = 8;
+
+    t.feedObstacle(wall, &box);
+    ASSERT_TRUE(t.getObstacle(0).active);
+    EXPECT_EQ(t.getObstacle(0).vertexCount, 4) << "only the base";
+    EXPECT_EQ(t.getObstacleNext(), 1);
+    t.feedObstacle(wall, &box);
+    EXPECT_EQ(t.getObstacleNext(), 1) << "the same convex is not recorded twice";
+
+    // Seen from the vehicle at the origin, the nearest base corner.
+    const double q[3] = {0, 0, 0};
+    float radius = 0;
+    double centre[3], direction[3], corner[3];
+    ASSERT_TRUE(t.findObstacleCorner(q, radius, centre, direction, corner));
+    EXPECT_FLOAT_EQ(radius, 3);
+    EXPECT_DOUBLE_EQ(centre[0], 10);
+    EXPECT_DOUBLE_EQ(corner[0], 8) << "a corner on the vehicle's side";
+    EXPECT_DOUBLE_EQ(direction[0], 2) << "away from the convex's middle";
+
+    // A floor-like contact records nothing but moves on; a part named
+    // "#..." records nothing and does not.
+    SContactPoint floor{};
+    floor.m_Normal[1] = 1;
+    t.feedObstacle(floor, nullptr);
+    EXPECT_EQ(t.getObstacleNext(), 2);
+    SObstacleShape hidden = box;
+    hidden.centre[0] = 40;
+    hidden.partName = "#hidden";
+    t.feedObstacle(wall, &hidden);
+    EXPECT_EQ(t.getObstacleNext(), 2);
+    EXPECT_FALSE(t.getObstacle(2).active);
+
+    // Forgotten near a point.
+    const double near[3] = {11, 0, 1};
+    t.forgetObstaclesNear(near, 5);
+    EXPECT_FALSE(t.getObstacle(0).active);
+    EXPECT_FALSE(t.findObstacleCorner(q, radius, centre, direction, corner));
 }
