@@ -345,6 +345,9 @@ public:
     bool getExtrudeCollisions() const { return m_bExtrudeCollisions; }
     int32_t getMotionSendInterval() const { return m_iMotionSendInterval; }
     int32_t getConfiguredMotionSendInterval() const { return m_iConfiguredSendInterval; }
+    // Ticks between the motion states a free body sends (2 at least); a
+    // resting ground vehicle sends fewer.
+    void setMotionSendInterval(int32_t ticks) { m_iMotionSendInterval = ticks < 2 ? 2 : ticks; }
     int32_t getAttachedSendInterval() const { return m_iAttachedSendInterval; }
     int32_t getBodyTicks() const { return m_iTickCounter; }
     double getAccumulatedTime() const { return m_dAccumulatedTime; }

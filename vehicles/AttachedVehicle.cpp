@@ -15,14 +15,9 @@ namespace
 {
 // Image attribute bits every attached vehicle starts with.
 constexpr uint16_t kImageAttributes = 16;
-// The restitution of an impact, and the tick that turns an impulse into a
-// force.
-constexpr float kImpactRestitution = 1.1f;
-constexpr float kTicksPerSecond = 50.0f;
+// The tick that turns a force into an impulse.
 constexpr float kTick = 0.02f;
 constexpr uint16_t kDamageArgFlags = 4;
-
-float inverseMass(float mass) { return mass > 0 && std::isfinite(mass) ? 1.0f / mass : 0.0f; }
 } // namespace
 
 CAttachedVehicle::CAttachedVehicle(int32_t gid, uint32_t configHash, ISimulationHost* owner)
@@ -48,21 +43,11 @@ bool CAttachedVehicle::init(CFGREADER* reader, const SObjectAttr& attributes)
 
 bool CAttachedVehicle::onContact(SContactPoint& contact)
 {
-    float v = 0;
-    for (int i = 0; i < 3; ++i)
-        v += (contact.m_OtherVelocity[i] - contact.m_OwnVelocity[i]) * contact.m_Normal[i];
-    if (v > 0)
-        return true; // separating
-    const float inverse = inverseMass(contact.m_pHitBody ? contact.m_pHitBody->getMass() : 0.0f) + inverseMass(getMass());
-    const float j = inverse > 0 ? -kImpactRestitution * v / inverse : 0.0f;
-    float force = 0;
-    for (int i = 0; i < 3; ++i)
-    {
-        m_ContactImpulse[i] = -kTicksPerSecond * j * contact.m_Normal[i];
-        force += m_ContactImpulse[i] * m_ContactImpulse[i];
-    }
+    if (!contactForce(contact, m_ContactImpulse))
+        return true; // separating: the last impulse stays
+    const float* f = m_ContactImpulse;
     if (isVulnerable())
-        applyImpactDamage(std::sqrt(force), &contact);
+        applyImpactDamage(std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]), &contact);
     return true;
 }
 
@@ -77,28 +62,14 @@ void CAttachedVehicle::applyImpactDamage(float force, const SContactPoint* conta
 
 void CAttachedVehicle::collectDamageArgs(TAnimationVals& list)
 {
-    addAnimationVal(list, m_iOwnSmokeArg, m_fSmokeIntensity, kDamageArgFlags);
-    if (m_bIsFiring && !m_bSunk)
-        addAnimationVal(list, m_iFiringArg, m_fFireIntensity, kDamageArgFlags);
+    collectSmokeAndFire(list, m_iOwnSmokeArg, kDamageArgFlags);
 }
 
 void CAttachedVehicle::updateFireAndSmoke(float timeStep)
 {
     if (m_bDead)
-    {
-        if (m_fFireElapsed < m_fFireEffectTime)
-        {
-            m_fFireElapsed += timeStep;
-            // The last step of the fire may pass its end: never below 0.
-            m_fFireIntensity = std::max(0.0f, 1 - m_fFireElapsed / m_fFireEffectTime);
-        }
-        else
-            m_fFireIntensity = 0;
-        m_fSmokeIntensity = 0;
-        return;
-    }
-    m_fDestructArgValue = 0;
-    const float h = health();
-    m_fSmokeIntensity = h <= m_fSmokeStartHealth ? 1 - h : 0;
+        fadeWreckFire(timeStep, false);
+    else
+        smokeByHealth(health());
 }
 } // namespace SimulationSystem

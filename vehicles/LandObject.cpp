@@ -1,5 +1,7 @@
 #include "vehicles/LandObject.h"
 
+#include "objects/BodyContact.h"
+
 #include "vehicles/LandState.h"
 #include "vehicles/VehicleTurretLink.h"
 
@@ -310,6 +312,48 @@ void CLandObject::spawnDestructionEffect()
         item->placeExplosionItem(up, m_Position, 0, nullptr);
         item->setAttackerId(getParent() ? getParent()->getGID() : getGID());
     }
+}
+
+bool CLandObject::contactForce(const SContactPoint& contact, float force[3]) const
+{
+    constexpr float kRestitution = 1.1f;
+    auto inverseMass = [](float mass) { return mass > 0 && std::isfinite(mass) ? 1.0f / mass : 0.0f; };
+    float v = 0;
+    for (int i = 0; i < 3; ++i)
+        v += (contact.m_OtherVelocity[i] - contact.m_OwnVelocity[i]) * contact.m_Normal[i];
+    if (v > 0)
+        return false;
+    const float inverse = inverseMass(contact.m_pHitBody ? contact.m_pHitBody->getMass() : 0.0f) + inverseMass(getMass());
+    const float j = inverse > 0 ? -kRestitution * v / inverse : 0.0f;
+    for (int i = 0; i < 3; ++i)
+        force[i] = -kTicksPerSecond * j * contact.m_Normal[i];
+    return true;
+}
+
+void CLandObject::fadeWreckFire(float timeStep, bool intoSmoke)
+{
+    float fading = 0;
+    if (m_fFireElapsed < m_fFireEffectTime)
+    {
+        m_fFireElapsed += timeStep;
+        // The last step of the fire may pass its end: never below 0.
+        fading = std::max(0.0f, 1 - m_fFireElapsed / m_fFireEffectTime);
+    }
+    m_fFireIntensity = intoSmoke ? 0.0f : fading;
+    m_fSmokeIntensity = intoSmoke ? fading : 0.0f;
+}
+
+void CLandObject::smokeByHealth(float h)
+{
+    m_fDestructArgValue = 0;
+    m_fSmokeIntensity = h <= m_fSmokeStartHealth ? 1 - h : 0;
+}
+
+void CLandObject::collectSmokeAndFire(TAnimationVals& list, int32_t smokeArg, uint16_t flags) const
+{
+    addAnimationVal(list, smokeArg, m_fSmokeIntensity, flags);
+    if (m_bIsFiring && !m_bSunk)
+        addAnimationVal(list, m_iFiringArg, m_fFireIntensity, flags);
 }
 
 void CLandObject::applyFireDamage(float timeStep)

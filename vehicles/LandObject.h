@@ -41,6 +41,9 @@ constexpr int32_t CMD_SOUND_EXPLOSION = 5375;
 constexpr int32_t CMD_SOUND_FIRE_LOOP = 5377;
 constexpr int32_t CMD_SOUND_FIRE_LEVEL = 5378;
 
+// A command's value as a float; false when the body has no such command.
+bool commandFloat(const CPhysicsBody& body, int32_t id, float& out);
+
 class CLandObject : public CControlled,
                     public CDamageVehicleObj,
                     public CCommObjProperties,
@@ -216,6 +219,19 @@ protected:
     virtual float airborneTipRate() const { return kAirborneTipRate; }
     static constexpr float kAirborneTipRate = 1.1344640f;
 
+    // The force of one 0.02 s tick of a contact's impulse, -50 J along the
+    // normal with J = -1.1 v / (1 / m other + 1 / m own) and v the approach
+    // speed along it; false, with force untouched, for a separating one.
+    bool contactForce(const SContactPoint& contact, float force[3]) const;
+    // After death: the fire fades over "FireEffectTime" (fireIntensity, or
+    // the smoke when intoSmoke) and the other one is 0.
+    void fadeWreckFire(float timeStep, bool intoSmoke);
+    // Alive: no destroyed model state, and smoke 1 - h from
+    // "SmokeStartHealth" down.
+    void smokeByHealth(float h);
+    // The smoke argument at the smoke level, and the fire argument at the
+    // fire level while the object may burn and has not sunk.
+    void collectSmokeAndFire(TAnimationVals& list, int32_t smokeArg, uint16_t flags) const;
     // Fire and attack animation of one turret gun, and the sound of its shot.
     void driveGunFireArgs(IVehicleTurret& turret, int32_t gun, float timeStep);
     void collectTurretArgs(TAnimationVals& list);

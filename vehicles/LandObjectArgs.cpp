@@ -31,15 +31,6 @@ constexpr uint16_t kArgGranted = 0x82;
 constexpr uint16_t kArgSmoothed = 0x88;
 constexpr uint16_t kArgUnsmoothed = 0x200;
 
-bool commandFloat(const CPhysicsBody& body, int32_t id, float& out)
-{
-    int32_t bits = 0;
-    if (!body.getCommand(id, &bits))
-        return false;
-    out = std::bit_cast<float>(bits);
-    return true;
-}
-
 void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
 {
     SAnimationVal& entry = table.findOrInsert(id);
@@ -52,6 +43,15 @@ float shotSound() { return kSoundOn + static_cast<float>(win::rand()) * kShotSou
 
 int32_t gunsOf(const IVehicleTurret& turret) { return turret.hasSecondGun() ? kGunsShown : 1; }
 } // namespace
+
+bool commandFloat(const CPhysicsBody& body, int32_t id, float& out)
+{
+    int32_t bits = 0;
+    if (!body.getCommand(id, &bits))
+        return false;
+    out = std::bit_cast<float>(bits);
+    return true;
+}
 
 // --- the turrets' fire and attack animations ---
 

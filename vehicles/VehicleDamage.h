@@ -97,6 +97,8 @@ public:
     float getCachedHealth() const { return m_fHealth; }
     void setCachedHealth(float health) { m_fHealth = health; }
     void markHealthDirty() { m_bDirty = 1; }
+    bool isHealthDirty() const { return m_bDirty != 0; }
+    void clearHealthDirty() { m_bDirty = 0; }
 
 protected:
     // The first element that lists the part, or null.

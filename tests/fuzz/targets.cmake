@@ -37,6 +37,7 @@ fuzz_target(fuzz_turret_state turrets)
 fuzz_target(fuzz_camera_operator_state cameras)
 fuzz_target(fuzz_tank_commands ai_ground)
 fuzz_target(fuzz_land_state vehicles)
+fuzz_target(fuzz_vehicle_static_state vehicles)
 # The UI bridge's readers are built from their own files: the bridge's
 # library needs the renderer, input and sound stand-ins as well.
 fuzz_target(fuzz_ui_texts platform_uikit platform_common)

@@ -77,11 +77,15 @@ public:
         reattachments.push_back({body, parent, site});
     }
     MissionManagerSpace::DBLandscape& landscape() { return *missions.getDBLandscape(); }
+    int32_t getNetworkMode() const override { return networkMode; }
+    double getCurrentTime() const override { return now; }
 
     std::map<std::string, std::string> batchKinds; // handler name to item class
     std::vector<std::string> batchNames;
     std::vector<std::unique_ptr<CBatchItemDouble>> items;
     std::vector<SReattach> reattachments;
+    int32_t networkMode = 0; // single player
+    double now = 0;          // s
 };
 
 // The base land object's own steps, on a ground vehicle; what it is told of

@@ -2,14 +2,12 @@
 // client (peer 1) owns a land object, the server (peer 0) holds its copy,
 // built from the creation packet; each peer steps its objects as the
 // simulation thread does.
-#include "LandTestWorld.h"
+#include "LandPeers.h"
 
 #include "vehicles/LandState.h"
 
 #include "objects/MathHelpers.h"
 
-#include "platform/net/NetIndex.h"
-#include "platform/net/NetLoopback.h"
 #include "platform/net/NetPacket.h"
 
 #include <gtest/gtest.h>
@@ -25,80 +23,8 @@ namespace
 {
 constexpr int32_t kTruck = 5 << 10 | 1;
 constexpr int32_t kCarrier = 6 << 10 | 1;
-constexpr const char* kConfig = "attach 2 { }\n";
 
-class CLandPeer
-{
-public:
-    CLandPeer(CNetLoopback& medium, int16_t index) : m_pNet(medium.addPeer(index))
-    {
-        m_pNet->setCreationHandler([this](CNetPacket* packet) { return createCopy(packet); });
-    }
-    ~CLandPeer()
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-        {
-            (*it)->object.uninit();
-            m_pNet->detach((*it)->object);
-        }
-    }
-    CTestLand& own(int32_t gid) { return add(gid, false).object; }
-    CTestLand* find(int32_t gid)
-    {
-        for (auto& o : m_Objects)
-            if (o->object.getGID() == gid)
-                return &o->object;
-        return nullptr;
-    }
-    void step()
-    {
-        CGNetIndex::sm_p = &m_pNet->getIndex();
-        m_pNet->receive();
-        for (auto& o : m_Objects)
-        {
-            o->object.simulate(0.02f);
-            if (!o->object.getParent())
-                o->object.updateWorldTransforms();
-            o->object.rotateRenderRecords();
-        }
-    }
-
-    CLandHost host;
-
-private:
-    struct SObject
-    {
-        SObject(ISimulationHost& host, int32_t gid) : object(gid, &host) {}
-        CFGREADER reader;
-        CTestLand object;
-    };
-    SObject& add(int32_t gid, bool replica)
-    {
-        m_Objects.push_back(std::make_unique<SObject>(host, gid));
-        SObject& o = *m_Objects.back();
-        o.reader.ParseText(kConfig, std::strlen(kConfig), "land.txt");
-        if (replica)
-            o.object.setNetReplica();
-        m_pNet->attach(o.object);
-        o.object.init(&o.reader, SObjectAttr{});
-        host.add(&o.object);
-        return o;
-    }
-    bool createCopy(CNetPacket* packet)
-    {
-        SObject& o = add(packet->header()->getGID(), true);
-        return o.object.parse(packet);
-    }
-
-    CNetLoopbackPeer* m_pNet;
-    std::vector<std::unique_ptr<SObject>> m_Objects;
-};
-
-struct SIndexGuard
-{
-    CNetIndex* saved = CGNetIndex::sm_p;
-    ~SIndexGuard() { CGNetIndex::sm_p = saved; }
-};
+using CLandPeer = TLandPeer<>;
 
 CNetPacket packetOf(const std::vector<uint8_t>& bytes)
 {
