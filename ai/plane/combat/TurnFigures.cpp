@@ -91,7 +91,8 @@ int32_t SRollIn::step(const SFigureInputs& in, int32_t dir, float rollLimit, EVa
 
 // --- The level turn ---
 
-float CPlaneTurn::drawReversalTime() { return 20 + static_cast<float>(std::rand()) * 40 / 32768; }
+// rand() is taken as 0 to 32767 (its low 15 bits) on every platform.
+float CPlaneTurn::drawReversalTime() { return 20 + static_cast<float>(std::rand() & 0x7fff) * 40 / 32768; }
 
 CPlaneTurn::CPlaneTurn(CController* owner, int32_t id, float referenceAltitude, float holdSpeed, int32_t direction,
                        int32_t targetId)
