@@ -120,3 +120,52 @@ TEST_F(CombatFigureFlight, TheHalfLoopReversesTheCourse)
     ASSERT_TRUE(flyWhile(loop, 60, [&] { phase = loop->getPhase(); })) << "stuck in phase " << phase;
     EXPECT_GT(courseChange(course, horizontalCourse()), 120) << "from " << course;
 }
+
+namespace
+{
+// Two Shrikes 1000 m apart: the first flies the figures against the second.
+struct CombatPairFlight : CombatFigureFlight
+{
+    void SetUp() override
+    {
+        WorldCreationTest::SetUp();
+        ASSERT_NE(open("Missions/AIPair.mission"), nullptr);
+        fly(2); // placed at their mission positions and settled
+        for (CPhysicsBody* body : thread.getObjectList())
+            if (auto* plane = dynamic_cast<CPlane*>(body))
+                (plane->getPosition()[2] < 2500 ? shrike : opponent) = plane;
+        ASSERT_NE(shrike, nullptr);
+        ASSERT_NE(opponent, nullptr);
+        ai = AI::findPlaneAI(shrike);
+        ASSERT_NE(ai, nullptr);
+    }
+    double distance() const
+    {
+        const double* a = shrike->getPosition();
+        const double* b = opponent->getPosition();
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    }
+    CPlane* opponent = nullptr;
+};
+} // namespace
+
+TEST_F(CombatPairFlight, TheBreakAwayEndsOnItsTwentiethTickChecks)
+{
+    const float speed = ai->getProfile()->maxSpeed * 0.2777778f;
+    auto* away = give(std::make_unique<AI::CPlaneBreakDistance>(ai, 0, opponent->getGID(), speed));
+    int32_t lastRunning = 0;
+    const bool ended = flyWhile(away, 190, [&] { lastRunning = shrike->getTickCount(); });
+    ASSERT_TRUE(ended) << "after " << lastRunning << " ticks, " << distance() << " m apart";
+    // Removed on the step after the last one it ran: an examined tick.
+    EXPECT_EQ((lastRunning + 1) % AI::CPlaneBreakDistance::kExamineTicks, 0) << lastRunning;
+}
+
+TEST_F(CombatPairFlight, TheClimb45EndsNearItsTargetOrAboveItsHeightGoal)
+{
+    auto* climb = give(std::make_unique<AI::CPlaneClimb45>(ai, 0, static_cast<int32_t>(opponent->getGID())));
+    double nearest = 1e9;
+    const bool ended = flyWhile(climb, 240, [&] { nearest = std::min(nearest, distance()); });
+    const double advantage = shrike->getPosition()[1] - opponent->getPosition()[1];
+    ASSERT_TRUE(ended) << "nearest " << nearest << " m, " << advantage << " m above";
+    EXPECT_TRUE(distance() < 220 || advantage > 600) << distance() << " m, " << advantage << " m above";
+}
