@@ -169,3 +169,39 @@ TEST_F(CombatPairFlight, TheClimb45EndsNearItsTargetOrAboveItsHeightGoal)
     ASSERT_TRUE(ended) << "nearest " << nearest << " m, " << advantage << " m above";
     EXPECT_TRUE(distance() < 220 || advantage > 600) << distance() << " m, " << advantage << " m above";
 }
+
+TEST_F(CombatPairFlight, ALevelTurnOnATargetReversesOnlyWithTheTargetBehindAndCloseAndYoYosOnlyForSkill3Up)
+{
+    for (uint8_t skill : {2, 4})
+    {
+        SCOPED_TRACE(skill);
+        ai->setSkillLevel(skill);
+        const float altitude = static_cast<float>(shrike->getPosition()[1]);
+        auto* turn = give(std::make_unique<AI::CPlaneTurn>(ai, 0, altitude, shrike->getTurnOptimalCAS(altitude), 1,
+                                                           static_cast<int32_t>(opponent->getGID())));
+        int32_t direction = 1, reversals = 0;
+        bool yoYo = false;
+        for (int i = 0; i < (skill == 2 ? 60 : 90) * 50; ++i)
+        {
+            // The picture the turn saw on its last step.
+            float heading[3], d[3];
+            shrike->getHeadingVectorHorizontal(heading);
+            AI::figure::horizontalDirection(shrike->getPosition(), opponent->getPosition(), d);
+            const double dot = heading[0] * d[0] + heading[2] * d[2];
+            const double range = distance();
+            thread.simulateStep(kStep);
+            ASSERT_EQ(ai->getCurrentManeuver(), turn);
+            yoYo = yoYo || turn->isYoYoActive();
+            if (turn->getDirection() != direction)
+            {
+                direction = turn->getDirection();
+                ++reversals;
+                EXPECT_LT(dot, -0.25) << "reversal " << reversals;
+                EXPECT_LT(range, 860) << "reversal " << reversals;
+            }
+        }
+        if (skill == 2)
+            EXPECT_FALSE(yoYo);
+        ai->getMainSchedule().pop();
+    }
+}
