@@ -24,8 +24,16 @@ const float kDown[3] = {0, -1, 0};
 namespace
 {
 constexpr float kRadToDeg = 57.29577951308232f;
-float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
 } // namespace
+
+float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
+float clampTo(float x, float limit) { return std::clamp(x, -std::fabs(limit), std::fabs(limit)); }
+
+float reverseHeading(float yaw)
+{
+    const float reversed = yaw + 180;
+    return reversed > 360 ? reversed - 360 : reversed;
+}
 
 float standardBankFactor(float roll) { return clamp01((std::fabs(roll) - 45) / 45); }
 float steepBankFactor(float roll) { return clamp01(std::fabs(roll) / 45); }

@@ -20,6 +20,12 @@ struct SPlaneAIProfile;
 
 namespace figure
 {
+float lerp(float a, float b, float t);
+// x within +-|limit|.
+float clampTo(float x, float limit);
+// Heading + 180, less 360 above 360.
+float reverseHeading(float yaw);
+
 // The profile's three safe-height pairs, the bank factor c and the
 // vertical-path factor V.
 struct SSafeBand

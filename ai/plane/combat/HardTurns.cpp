@@ -18,8 +18,8 @@ namespace
 {
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kDegToRad = 0.017453292519943295f;
-float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
-float clampTo(float x, float limit) { return std::clamp(x, -std::fabs(limit), std::fabs(limit)); }
+using figure::clampTo;
+using figure::lerp;
 
 figure::SSafeBand standardBand(const SFigureInputs& in)
 {
@@ -35,13 +35,6 @@ float bankDemand(const SPlaneAIProfile& p, float alpha, float scale, bool square
     const float k = clamp01(0.2f * std::fabs(alpha));
     const float near = squareRoot ? std::sqrt(k) : k * k;
     return signOf(alpha) * near * std::pow(clamp01(std::fabs(alpha) / p.refAngle), p.refRollFactor) * scale;
-}
-
-// Heading + 180, less 360 above 360.
-float reverseOf(float yaw)
-{
-    const float reversed = yaw + 180;
-    return reversed > 360 ? reversed - 360 : reversed;
 }
 
 float optimalTurnSpeed(const SFigureInputs& in) { return in.aircraft->getTurnOptimalCAS(in.altitude()); }
@@ -178,7 +171,7 @@ void CPlaneMilTurn::fly(const SFigureInputs& in, double dt)
         if (m_iDirection == 0)
             m_iDirection = static_cast<int32_t>(signOf(in.roll));
         m_fRollTarget = static_cast<float>(m_iDirection) * 30;
-        m_fReversal = reverseOf(in.yaw);
+        m_fReversal = figure::reverseHeading(in.yaw);
     }
     if (const CPlane* target = findAircraft(in, m_iTargetId))
     {
@@ -215,7 +208,7 @@ void CPlaneMilTurn::fly(const SFigureInputs& in, double dt)
         if (absR < 5 && absP < 10 && in.cas > 1.3f * optimalTurnSpeed(in))
         {
             m_iPhase = 0;
-            m_fReversal = reverseOf(in.yaw);
+            m_fReversal = figure::reverseHeading(in.yaw);
         }
         break;
     default:

@@ -18,7 +18,7 @@ namespace
 {
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kDegToRad = 0.017453292519943295f;
-float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
+using figure::lerp;
 // The nose beyond this pitch starts the roll-in over.
 constexpr float kRollInPitch = 15;
 // A target this far off the nose (dot product) and this close (squared

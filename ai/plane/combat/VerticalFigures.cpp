@@ -15,8 +15,8 @@ using namespace SimulationSystem;
 
 namespace
 {
-float lerp(float a, float b, float t) { return (1 - t) * a + t * b; }
-float clampTo(float x, float limit) { return std::clamp(x, -std::fabs(limit), std::fabs(limit)); }
+using figure::clampTo;
+using figure::lerp;
 
 // The candle's and the hammerhead's climb: 80 degrees, less while banked
 // below 45 degrees of pitch.
@@ -68,10 +68,11 @@ void CPlaneVerticalFigure::aimAtTarget(const SFigureInputs& in)
         figure::horizontalDirection(in.position, target->getPosition(), m_afReference);
 }
 
-float CPlaneVerticalFigure::reverseOf(float yaw)
+void CPlaneCourseReversal::startReversal(const SFigureInputs& in)
 {
-    const float reversed = yaw + 180;
-    return reversed > 360 ? reversed - 360 : reversed;
+    start(in);
+    m_iPhase = 0;
+    m_fReversal = figure::reverseHeading(in.yaw);
 }
 
 // --- Candle ---
@@ -140,11 +141,7 @@ void CPlaneHalfLoop::fly(const SFigureInputs& in, double dt)
 {
     const SPlaneAIProfile& p = *in.profile;
     if (!m_bStarted)
-    {
-        start(in);
-        m_iPhase = 0;
-        m_fReversal = reverseOf(in.yaw);
-    }
+        startReversal(in);
     const float absR = std::fabs(in.R);
     switch (m_iPhase)
     {
@@ -172,7 +169,7 @@ void CPlaneHalfLoop::fly(const SFigureInputs& in, double dt)
         break;
     }
     if (m_iPhase == 4 && in.aircraft->getEAS() * 3.6f > p.cruiseCAS)
-        m_fReversal = reverseOf(in.yaw);
+        m_fReversal = figure::reverseHeading(in.yaw);
 
     float g;
     if (in.P > 75 || m_iPhase == 4)
@@ -226,11 +223,7 @@ void CPlaneSplit::fly(const SFigureInputs& in, double dt)
 {
     const SPlaneAIProfile& p = *in.profile;
     if (!m_bStarted)
-    {
-        start(in);
-        m_iPhase = 0;
-        m_fReversal = reverseOf(in.yaw);
-    }
+        startReversal(in);
     const float absR = std::fabs(in.R);
     if (m_iPhase == 0 && (absR > 175 || in.P < -20))
         m_iPhase = 1;

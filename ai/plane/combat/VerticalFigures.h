@@ -23,8 +23,6 @@ protected:
     void start(const SFigureInputs& in);
     // In the steep part: toward the target while it is there.
     void aimAtTarget(const SFigureInputs& in);
-    // Heading + 180, less 360 above 360.
-    static float reverseOf(float yaw);
 
     int32_t m_iTargetId;
     bool m_bStarted = false;
@@ -59,33 +57,37 @@ private:
     int32_t m_iPhase = 0;
 };
 
-class CPlaneHalfLoop : public CPlaneVerticalFigure
+// The half loop and the split: phases and the heading they reverse to.
+class CPlaneCourseReversal : public CPlaneVerticalFigure
 {
 public:
     using CPlaneVerticalFigure::CPlaneVerticalFigure;
-    // 1 in phase 5; never 2 (the aircraft is not asked for).
-    int32_t status() override { return m_iPhase == 5 ? MANEUVER_FINISHED : MANEUVER_RUNNING; }
-    void fly(const SFigureInputs& in, double dt) override;
     int32_t getPhase() const { return m_iPhase; }
     float getReversalHeading() const { return m_fReversal; }
 
-private:
+protected:
+    // The first step: phase 0, the reversed heading, the reference.
+    void startReversal(const SFigureInputs& in);
+
     int32_t m_iPhase = 0;
     float m_fReversal = 0;
 };
 
-class CPlaneSplit : public CPlaneVerticalFigure
+class CPlaneHalfLoop : public CPlaneCourseReversal
 {
 public:
-    using CPlaneVerticalFigure::CPlaneVerticalFigure;
+    using CPlaneCourseReversal::CPlaneCourseReversal;
+    // 1 in phase 5; never 2 (the aircraft is not asked for).
+    int32_t status() override { return m_iPhase == 5 ? MANEUVER_FINISHED : MANEUVER_RUNNING; }
+    void fly(const SFigureInputs& in, double dt) override;
+};
+
+class CPlaneSplit : public CPlaneCourseReversal
+{
+public:
+    using CPlaneCourseReversal::CPlaneCourseReversal;
     int32_t status() override;
     void fly(const SFigureInputs& in, double dt) override;
-    int32_t getPhase() const { return m_iPhase; }
-    float getReversalHeading() const { return m_fReversal; }
-
-private:
-    int32_t m_iPhase = 0;
-    float m_fReversal = 0;
 };
 
 class CPlaneClimb45 : public CPlaneFigure
