@@ -211,3 +211,36 @@ TEST_F(FigureFixture, NoStepWithoutInstrumentRecordOrProfileAndStatusWithoutAIPi
         EXPECT_EQ(orphan->status(), kind.statusWithoutAI) << kind.name;
     }
 }
+
+namespace
+{
+// The frame's own helpers, opened for the table below.
+class CFrameProbe : public AI::CPlaneFigure
+{
+public:
+    using CPlaneFigure::CPlaneFigure;
+    using CPlaneFigure::attackFade;
+    using CPlaneFigure::coordinatedYaw;
+    int32_t status() override { return 0; }
+    void fly(const AI::SFigureInputs&, double) override {}
+};
+} // namespace
+
+TEST_F(FigureFixture, YawCoordinationAndTheAttackAngleFade)
+{
+    SFigureCrew crew(host, 100);
+    const AI::SFigureInputs in = crew.level();
+    // YC(s; k) = clamp(s, +-k clamp01(|s| / 15)), then the slip limiter
+    // (no slip here: unchanged).
+    const float cases[][3] = {{-3, 5, -1}, {-20, 5, -5}, {10, 5, 10.0f / 3}, {0, 5, 0}, {30, 10, 10}};
+    for (const auto& [s, k, expected] : cases)
+        EXPECT_NEAR(CFrameProbe::coordinatedYaw(in, s, k), expected, 1e-5) << s << " " << k;
+    // FA(a0): open below a0, shut at the minimum attack angle (10 here).
+    AI::SFigureInputs a = in;
+    const float fades[][3] = {{0, 5, 1}, {7.5f, 5, 0.5f}, {10, 5, 0}, {12, 5, 0}};
+    for (const auto& [aoa, a0, expected] : fades)
+    {
+        a.aoa = aoa;
+        EXPECT_NEAR(CFrameProbe::attackFade(a, a0), expected, 1e-5) << aoa;
+    }
+}
