@@ -30,6 +30,8 @@ class CPlane;
 
 namespace AI
 {
+class IFlightTacticalPicture;
+
 class CPlaneAI : public SimulationSystem::CPlaneController
 {
 public:
@@ -186,6 +188,10 @@ public:
     // (degrees), never past it: the spin recovery's correction.
     void turnAircraftTowards(const float direction[3], float largestAngle);
     CVision* getVision() const { return m_pVision.get(); }
+    // The tactical picture of the aircraft's flight, through its command
+    // monitor (built first when there is none and build is set); null
+    // without an aircraft, a monitor that keeps one, or a picture.
+    IFlightTacticalPicture* getFlightTacticalPicture(bool build = false) const;
 
     // --- The flight and its formation (PlaneAIFormation.cpp) ---
     // A formation: its type (0 column, 1 vee, 2 left echelon, 3 right

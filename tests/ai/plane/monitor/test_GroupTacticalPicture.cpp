@@ -4,6 +4,7 @@
 // and the matrix's out-of-range access.
 #include "tests/ai/plane/monitor/PictureTestHost.h"
 
+#include "platform/core/GlobalError.h"
 #include "platform/core/Print.h"
 
 #include <gtest/gtest.h>
@@ -145,12 +146,13 @@ TEST_F(PictureFixture, AircraftAccelerationsAreSampledEverySecondTick)
     leader.fly(0, 1000, 0, 10, 0, 0);
     CGroupTacticalPicture picture(&host, 100, 4);
     const float dt = 0.02f;
-    picture.update(dt); // tick 1 samples: from rest to 10 m/s
+    picture.update(dt); // tick 1 samples: a new track only measures its velocity
     const AI::STrackedObject& track = picture.getTracks().at(100);
-    EXPECT_FLOAT_EQ(track.acceleration[0], 10 / dt);
+    EXPECT_EQ(track.acceleration[0], 0) << "not from rest to 10 m/s in one tick";
+    EXPECT_EQ(track.measuredVelocity[0], 10);
     leader.world[0] = 12;
     picture.update(dt); // tick 2 does not
-    EXPECT_FLOAT_EQ(track.acceleration[0], 10 / dt);
+    EXPECT_EQ(track.acceleration[0], 0);
     EXPECT_EQ(track.measuredVelocity[0], 10);
     picture.update(dt); // tick 3 does
     EXPECT_FLOAT_EQ(track.acceleration[0], 2 / dt);
@@ -381,29 +383,40 @@ TEST_F(PictureFixture, AnEmptyWorldGivesEmptyAnswers)
 
 namespace
 {
-void collect(const char* text, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(text); }
+// Keeps the error channel's texts while it lives.
+class CErrorTexts : public CError
+{
+public:
+    CErrorTexts() : m_pPrevious(CGlobalError::ms_pErr) { CGlobalError::ms_pErr = this; }
+    ~CErrorTexts() override { CGlobalError::ms_pErr = m_pPrevious; }
+    CErrorTexts(const CErrorTexts&) = delete;
+    CErrorTexts& operator=(const CErrorTexts&) = delete;
+    std::vector<std::string> texts;
+
+protected:
+    void report(const std::string& function, const std::string& text) override { texts.push_back(function + ": " + text); }
+
+private:
+    CError* m_pPrevious;
+};
 } // namespace
 
-TEST(QuickCellMatrix, AnOutOfRangeCellIsTheSpareCellAndIsLoggedAtMostOnceInTenSeconds)
+TEST(QuickCellMatrix, AnOutOfRangeCellIsTheSpareCellAndIsReportedAtMostOnceInTenSeconds)
 {
-    std::vector<std::string> lines;
-    core::setPrintQuiet(true);
-    core::setPrintSink(collect, &lines);
+    CErrorTexts errors;
     AI::SQuickCellMatrix matrix(2);
     matrix.at(1, 0) = 4;
     EXPECT_EQ(matrix.at(1, 0), 4);
     EXPECT_EQ(matrix.at(0, 1), 0);
     const uint64_t faults = AI::SQuickCellMatrix::getFaultCount();
-    matrix.at(2, 0) = 7;
+    matrix.at(2, 0) = 7; // an index equal to n
     EXPECT_EQ(matrix.at(0, 2), 7); // what was last written there
     EXPECT_EQ(matrix.at(1, 0), 4);
     matrix.resize(1);
     EXPECT_EQ(matrix.at(0, 0), 0);
-    core::setPrintSink(nullptr, nullptr);
-    core::setPrintQuiet(false);
     EXPECT_EQ(AI::SQuickCellMatrix::getFaultCount(), faults + 2);
-    const auto logged = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("Quick cell is out of range! Targeting will fail!") != std::string::npos;
+    const auto logged = std::count_if(errors.texts.begin(), errors.texts.end(), [](const std::string& line) {
+        return line.find("AI::SQuickCellMatrix::at: Quick cell is out of range! Targeting will fail!") == 0;
     });
     EXPECT_EQ(logged, 1);
 }
