@@ -6,7 +6,8 @@
 // speed regulators. On the way it flattens a leader's turns and climbs
 // while its wingmen are out of their places, weaves when asked, climbs
 // over the highest terrain ahead in time, and keeps engine 1 running with
-// ignition pulses (or cuts them to bleed speed when asked). It never
+// ignition pulses (or cuts them to bleed speed when asked), and banks away
+// from an aircraft it is about to collide with. It never
 // finishes by itself: its owner ends it.
 #include "ai/plane/pilot/Maneuver.h"
 
@@ -53,6 +54,10 @@ public:
     float getFormationClimb() const { return m_fFormationClimb; }
 
 private:
+    // The roll error turned away from an air collision forecast within 10 s.
+    static float evadeCollision(const CPlaneAI& ai, const SimulationSystem::CPlane& aircraft, float predictedRoll,
+                                float rollError);
+
     float m_fFormationTurn = 0;
     float m_fFormationClimb = 0;
     float m_fWeaveClock = 0;
