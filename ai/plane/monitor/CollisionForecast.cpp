@@ -133,6 +133,18 @@ float forecast(SMover a, SMover b, float horizon, float radiusFactor, int32_t st
 float CGroupTacticalPicture::collisionTimePlanes(const CPlane* a, const CPlane* b, float horizon, float radiusFactor,
                                                  int32_t steps) const
 {
+    return forecastPlanes(a, b, horizon, radiusFactor, steps, false);
+}
+
+float CGroupTacticalPicture::groundCollisionTime(const CPlane* a, const CPlane* b, float horizon, float radiusFactor,
+                                                 int32_t steps) const
+{
+    return forecastPlanes(a, b, horizon, radiusFactor, steps, true);
+}
+
+float CGroupTacticalPicture::forecastPlanes(const CPlane* a, const CPlane* b, float horizon, float radiusFactor,
+                                            int32_t steps, bool ground) const
+{
     const STrackedObject* ta = a ? findTrack(a->getGID()) : nullptr;
     const STrackedObject* tb = b ? findTrack(b->getGID()) : nullptr;
     if (!ta || !tb)
@@ -140,7 +152,7 @@ float CGroupTacticalPicture::collisionTimePlanes(const CPlane* a, const CPlane* 
     SMover ma, mb;
     fill(ma, a, *ta);
     fill(mb, b, *tb);
-    return forecast(ma, mb, horizon, radiusFactor, steps, false);
+    return forecast(ma, mb, horizon, radiusFactor, steps, ground);
 }
 
 float CGroupTacticalPicture::collisionTimeAerostat(const CObjectRef& aerostat, const CObjectRef& aircraft,
@@ -154,18 +166,5 @@ float CGroupTacticalPicture::collisionTimeAerostat(const CObjectRef& aerostat, c
     fill(ma, aerostat, *ta);
     fill(mb, aircraft, *tb);
     return forecast(ma, mb, horizon, radiusFactor, steps, false);
-}
-
-float CGroupTacticalPicture::groundCollisionTime(const CPlane* a, const CPlane* b, float horizon, float radiusFactor,
-                                                 int32_t steps) const
-{
-    const STrackedObject* ta = a ? findTrack(a->getGID()) : nullptr;
-    const STrackedObject* tb = b ? findTrack(b->getGID()) : nullptr;
-    if (!ta || !tb)
-        return kNever;
-    SMover ma, mb;
-    fill(ma, a, *ta);
-    fill(mb, b, *tb);
-    return forecast(ma, mb, horizon, radiusFactor, steps, true);
 }
 } // namespace AI

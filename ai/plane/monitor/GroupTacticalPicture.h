@@ -260,6 +260,9 @@ private:
     STrackedObject& trackOf(SimulationSystem::CPhysicsBody* body);
     const STrackedObject* findTrack(int32_t id) const;
     void clearWorkingLists();
+    // The air (ground false) or ground forecast of two tracked aircraft.
+    float forecastPlanes(const SimulationSystem::CPlane* a, const SimulationSystem::CPlane* b, float horizon,
+                         float radiusFactor, int32_t steps, bool ground) const;
     // The near-planes lists: aircraft tracks within 10 km of the leader.
     void collectNearPlanes(const SimulationSystem::CPlane* leader);
     void resetArea();

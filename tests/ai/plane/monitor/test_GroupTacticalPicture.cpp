@@ -3,8 +3,8 @@
 // nearest-enemy, along-direction, airfield and point-of-interest queries,
 // and the matrix's out-of-range access.
 #include "tests/ai/plane/monitor/PictureTestHost.h"
+#include "tests/ai/plane/pilot/PilotTestHost.h"
 
-#include "platform/core/GlobalError.h"
 #include "platform/core/Print.h"
 
 #include <gtest/gtest.h>
@@ -381,29 +381,9 @@ TEST_F(PictureFixture, AnEmptyWorldGivesEmptyAnswers)
     EXPECT_EQ(picture.findMainThreat(1).target.getId(), AI::kNoObject);
 }
 
-namespace
-{
-// Keeps the error channel's texts while it lives.
-class CErrorTexts : public CError
-{
-public:
-    CErrorTexts() : m_pPrevious(CGlobalError::ms_pErr) { CGlobalError::ms_pErr = this; }
-    ~CErrorTexts() override { CGlobalError::ms_pErr = m_pPrevious; }
-    CErrorTexts(const CErrorTexts&) = delete;
-    CErrorTexts& operator=(const CErrorTexts&) = delete;
-    std::vector<std::string> texts;
-
-protected:
-    void report(const std::string& function, const std::string& text) override { texts.push_back(function + ": " + text); }
-
-private:
-    CError* m_pPrevious;
-};
-} // namespace
-
 TEST(QuickCellMatrix, AnOutOfRangeCellIsTheSpareCellAndIsReportedAtMostOnceInTenSeconds)
 {
-    CErrorTexts errors;
+    pilot_test::CErrorLog errors;
     AI::SQuickCellMatrix matrix(2);
     matrix.at(1, 0) = 4;
     EXPECT_EQ(matrix.at(1, 0), 4);
@@ -415,8 +395,7 @@ TEST(QuickCellMatrix, AnOutOfRangeCellIsTheSpareCellAndIsReportedAtMostOnceInTen
     matrix.resize(1);
     EXPECT_EQ(matrix.at(0, 0), 0);
     EXPECT_EQ(AI::SQuickCellMatrix::getFaultCount(), faults + 2);
-    const auto logged = std::count_if(errors.texts.begin(), errors.texts.end(), [](const std::string& line) {
-        return line.find("AI::SQuickCellMatrix::at: Quick cell is out of range! Targeting will fail!") == 0;
-    });
-    EXPECT_EQ(logged, 1);
+    ASSERT_EQ(errors.texts.size(), 1u) << "once in ten seconds";
+    EXPECT_EQ(errors.functions[0], "AI::SQuickCellMatrix::at");
+    EXPECT_EQ(errors.texts[0].rfind("Quick cell is out of range! Targeting will fail!", 0), 0u) << errors.texts[0];
 }
