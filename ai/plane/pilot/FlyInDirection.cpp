@@ -3,6 +3,7 @@
 #include "ai/plane/pilot/FlightPicture.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
+#include "ai/plane/pilot/PlaneAISettings.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
 
 #include "ai/regulator/Curves.h"
@@ -165,6 +166,7 @@ void CPlaneFlyInDirection::update(double dt)
     if (!aircraft || !p)
         return;
     const float step = static_cast<float>(dt);
+    m_fTestClock -= step;
 
     float d[3];
     getTargetDirection(d);
@@ -298,8 +300,7 @@ void CPlaneFlyInDirection::update(double dt)
     eRoll = evadeCollision(*ai, *aircraft, predictedRoll, eRoll);
     eRoll = clampTo(eRoll, (1 - c) * 5 * clamp01(std::fabs(eRoll) / 15) + c);
 
-    const float slip = ai->predictSlipAngle();
-    const float eYaw = ai->limitBySlipAngle(clampTo(-slip, 5 * clamp01(std::fabs(slip) / 15)));
+    const float eYaw = slipError(*ai);
 
     // Faster in a bank, full power for a large climb, slower for lagging wingmen.
     const float b = std::pow(clamp01(predictedRoll / 45), 2.0f);
@@ -326,9 +327,18 @@ void CPlaneFlyInDirection::update(double dt)
     if (!running && noAutoStart)
         pulseIgnition();
 
-    ai->getRollRegulator().update(eRoll, step);
-    ai->getPitchRegulator().update(ePitch, step);
-    ai->getYawRegulator().update(eYaw, step);
-    ai->getSpeedRegulator().update(eSpeed, step);
+    SErrors e{eRoll, ePitch, eYaw, eSpeed};
+    if (SPlaneAISettings::s_bShowAIDebugInfo)
+        applyTestMode(*ai, *aircraft, *p, step, e);
+    ai->getRollRegulator().update(e.roll, step);
+    ai->getPitchRegulator().update(e.pitch, step);
+    ai->getYawRegulator().update(e.yaw, step);
+    ai->getSpeedRegulator().update(e.speed, step);
+}
+
+float CPlaneFlyInDirection::slipError(const CPlaneAI& ai)
+{
+    const float slip = ai.predictSlipAngle();
+    return ai.limitBySlipAngle(clampTo(-slip, 5 * clamp01(std::fabs(slip) / 15)));
 }
 } // namespace AI

@@ -11,6 +11,7 @@
 #include "ai/plane/pilot/FlightPicture.h"
 #include "ai/plane/pilot/FlyInDirection.h"
 #include "ai/plane/pilot/PlaneAIControls.h"
+#include "ai/plane/pilot/PlaneAISettings.h"
 
 #include "objects/CommandMonitor.h"
 
@@ -424,4 +425,29 @@ TEST_F(PilotFixture, AStoppedEngineWithoutAutoStartIsPulsedEveryQuarterSecond)
         controller.update(0.02);
         EXPECT_EQ(crew.ai.getControls().button(C::kAllEnginesSwitch)->getValue(), 0) << "running";
     }
+}
+
+TEST_F(PilotFixture, TheTestModeStepsTheBankThroughItsCycle)
+{
+    SCrew crew(host, 100);
+    crew.plane.instruments.cas = 150;
+    CStraightOn controller(&crew.ai, 0);
+    controller.update(0.02);
+    EXPECT_EQ(crew.rollError(), 0) << "the normal errors while the switch is off";
+    EXPECT_FLOAT_EQ(crew.speedError(), 0);
+    AI::SPlaneAISettings::s_bShowAIDebugInfo = true;
+    // "testTimer" 1: b + v for the first second of the 4 s cycle, then b,
+    // b - v, b; the speed error toward "testSpeed".
+    std::vector<float> rolls;
+    for (int tick = 0; tick < 200; ++tick)
+    {
+        controller.update(0.02);
+        if (tick % 50 == 10)
+            rolls.push_back(crew.rollError());
+        EXPECT_EQ(crew.pitchError(), 0);
+        EXPECT_FLOAT_EQ(crew.speedError(), 50);
+    }
+    AI::SPlaneAISettings::s_bShowAIDebugInfo = false;
+    EXPECT_EQ(rolls, (std::vector<float>{10, 0, -10, 0}));
+    EXPECT_FALSE(crew.ai.isVerticalSpeedMode());
 }
