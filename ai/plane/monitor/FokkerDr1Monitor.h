@@ -120,7 +120,7 @@ struct SRouteLeg
     double progress[3] = {0, 0, 0};
 };
 
-class CFokkerDr1Monitor : public CCommandMonitor
+class CFokkerDr1Monitor : public CCommandMonitor, public AI::IFlightPictureSource
 {
 public:
     CFokkerDr1Monitor(int32_t gid, ISimulationHost* owner);
@@ -254,6 +254,11 @@ public:
     int32_t getOrderPriority() const { return m_iOrderPriority; }
     const std::vector<int32_t>& getExplicitTargets() const { return m_ExplicitTargets; }
     AI::CGroupTacticalPicture* getTacticalPicture() const { return m_pPicture.get(); }
+    // The AI pilots' way to the picture (built first when asked to).
+    AI::IFlightTacticalPicture* getFlightTacticalPicture(bool build) override
+    {
+        return build && !m_pPicture ? rebuildTacticalPicture() : m_pPicture.get();
+    }
     const AI::CObjectRef& getCurrentTarget() const { return m_CurrentTarget; }
     int32_t getSpotter() const { return m_iSpotter; }
     int32_t getLastSpotter() const { return m_iLastSpotter; }

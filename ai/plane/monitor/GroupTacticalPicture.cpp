@@ -150,6 +150,10 @@ void CGroupTacticalPicture::update(float dt)
     m_fThreatTimer -= dt;
     m_fAirfieldTimer -= dt;
     m_fPoiTimer -= dt;
+    m_fAirCollisionTimer -= dt;
+    m_fGroundCollisionTimer -= dt;
+    m_fFireConeTimer -= dt;
+    m_fFriendsTimer -= dt;
 
     bool stop = false;
     updateIgnoreList(dt, stop);
@@ -258,11 +262,14 @@ void CGroupTacticalPicture::sampleAccelerations(float dt)
             continue;
         float now[3];
         plane->getVelocity_wcs(now);
+        // A new track's first sample only measures: from a velocity of 0
+        // it would forecast thousands of m/s² for every aircraft just seen.
         for (int k = 0; k < 3; ++k)
         {
-            track.acceleration[k] = (now[k] - track.measuredVelocity[k]) / dt;
+            track.acceleration[k] = track.sampled ? (now[k] - track.measuredVelocity[k]) / dt : 0.0f;
             track.measuredVelocity[k] = now[k];
         }
+        track.sampled = true;
     }
 }
 
@@ -379,6 +386,10 @@ void CGroupTacticalPicture::reset()
     m_fMainThreatTimer = 0;
     m_fThreatTimer = 0;
     m_fAirfieldTimer = 0;
+    m_fAirCollisionTimer = 0;
+    m_fGroundCollisionTimer = 0;
+    m_fFireConeTimer = 0;
+    m_fFriendsTimer = 0;
 }
 
 STargetEntry CGroupTacticalPicture::findNearestEnemy(bool air, bool ground)

@@ -15,9 +15,13 @@
 //
 // Files: GroupTacticalPicture.cpp (tracks, tasks, refresh, queries),
 // TacticalGeometry.cpp (the skill tables and the time and aspect
-// arithmetic), AirTargetSearch.cpp, GroundTargetSearch.cpp,
+// arithmetic), CollisionForecast.cpp (the closing times and the three
+// collision forecasts), PictureQueries.cpp (the pilots' cached questions:
+// nearest collisions, fire cone, line of fire, friends near the leader),
+// AirTargetSearch.cpp, GroundTargetSearch.cpp,
 // ProtectThreatSearch.cpp (the three searches and the main threat).
 #include "ai/plane/monitor/QuickCellMatrix.h"
+#include "ai/plane/pilot/FlightPicture.h"
 #include "ai/plane/pilot/ObjectRef.h"
 
 #include <cstdint>
@@ -60,6 +64,8 @@ struct STrackedObject
     float horizontalVelocity[3] = {0, 0, 0};
     float measuredVelocity[3] = {0, 0, 0};
     float acceleration[3] = {0, 0, 0};
+    // Whether the acceleration sampling has measured this track's velocity.
+    bool sampled = false;
 
     // A new sample: the velocity over interval seconds when interval > 0,
     // then the position; nothing without a leader or a body to sample.
@@ -94,7 +100,7 @@ enum ETaskPriority : uint32_t
     PRIORITY_HIGH = 2,
 };
 
-class CGroupTacticalPicture
+class CGroupTacticalPicture : public IFlightTacticalPicture
 {
 public:
     // Skill 1 novice, 2 normal, 3 high, 4 ace (0 reads as 4).
@@ -120,7 +126,7 @@ public:
     // Puts the id on the excluded set (remove false) or takes it off.
     void setTargetExcluded(int32_t id, bool remove);
     // Expires the cached queries so that each recomputes on its next call.
-    void reset();
+    void reset() override;
 
     // The nearest enemy in the air (air) or on the ground (ground); the
     // score is its distance.
@@ -179,6 +185,41 @@ public:
     // timeToReach to where the target moving at v will be by then.
     static float timeToIntercept(const SimulationSystem::CPlane* aircraft, const float p[3], const float q[3],
                                  const float v[3]);
+    // Horizontal gap over the closing speed along it; kNever when not closing.
+    static float horizontalClosingTime(const float a[3], const float va[3], const float b[3], const float vb[3]);
+    // Height gap over the difference of climb rates: 0 within 50 m, kNever
+    // when the gap and the rates' difference have different signs.
+    static float verticalClosingTime(const float a[3], const float va[3], const float b[3], const float vb[3]);
+
+    // --- Collision forecasts (CollisionForecast.cpp) ---
+    // The first time (s) two movers come within their swept radius over
+    // steps stretches of the horizon (m), the radius growing to factor
+    // times the two radii at the horizon; kNever when they never do or
+    // either has no track.
+    float collisionTimePlanes(const SimulationSystem::CPlane* a, const SimulationSystem::CPlane* b, float horizon,
+                              float radiusFactor, int32_t steps) const;
+    float collisionTimeAerostat(const CObjectRef& aerostat, const CObjectRef& aircraft, float horizon,
+                                float radiusFactor, int32_t steps) const;
+    // The same over the horizontal plane without accelerations, at most 1 s
+    // a stretch; ends with the elapsed time once the two are within
+    // 2 x b's radius + a's radius.
+    float groundCollisionTime(const SimulationSystem::CPlane* a, const SimulationSystem::CPlane* b, float horizon,
+                              float radiusFactor, int32_t steps) const;
+
+    // --- The pilots' questions (PictureQueries.cpp), cached for the period ---
+    SCollisionForecast getNearestAirCollision(float refreshPeriod) override;
+    SCollisionForecast getNearestGroundCollision(float refreshPeriod);
+    // No live friendly aircraft within range in the cone of the half angle
+    // (degrees) about the leader's heading, nor touching its edge.
+    bool isFireConeClear(float range, float halfAngle, float refreshPeriod);
+    // No friendly target-kind object within range along the direction
+    // closer to the line than the two radii and the margin (not cached).
+    bool isLineOfFireClear(const float direction[3], float range, float margin) const;
+    // Objects in the air within the skill's radius of the leader; the
+    // centroid (getFriendsCentroid) is their mean position with the leader's.
+    int32_t countFriendsNearLeader(float refreshPeriod);
+    const float* getFriendsCentroid() const { return m_FriendsCentroid; }
+
     static bool isFighter(const SimulationSystem::CPlane* aircraft);
     static bool isEscortFighter(const SimulationSystem::CPlane* aircraft);
 
@@ -219,6 +260,9 @@ private:
     STrackedObject& trackOf(SimulationSystem::CPhysicsBody* body);
     const STrackedObject* findTrack(int32_t id) const;
     void clearWorkingLists();
+    // The air (ground false) or ground forecast of two tracked aircraft.
+    float forecastPlanes(const SimulationSystem::CPlane* a, const SimulationSystem::CPlane* b, float horizon,
+                         float radiusFactor, int32_t steps, bool ground) const;
     // The near-planes lists: aircraft tracks within 10 km of the leader.
     void collectNearPlanes(const SimulationSystem::CPlane* leader);
     void resetArea();
@@ -261,6 +305,15 @@ private:
     SThreatChain m_Threats;
     float m_fAirfieldTimer = 0;
     int32_t m_iAirfield = -1;
+    SCollisionForecast m_AirCollision;
+    float m_fAirCollisionTimer = 0;
+    SCollisionForecast m_GroundCollision;
+    float m_fGroundCollisionTimer = 0;
+    bool m_bFireConeClear = true;
+    float m_fFireConeTimer = 0;
+    int32_t m_iFriendsNear = 0;
+    float m_FriendsCentroid[3] = {0, 0, 0};
+    float m_fFriendsTimer = 0;
     float m_fPoiTimer = 0;
     CObjectRef m_Poi;
     std::map<int32_t, float> m_IgnoreList;
@@ -276,4 +329,7 @@ private:
 // a x |b| when a > 0, else 0: a the cosine between va and the line from a to
 // b, b the cosine between va and vb (zero vectors give 0).
 float closingFactor(const float a[3], const float va[3], const float b[3], const float vb[3]);
+// How well a placed to attack b: the closing factor over the distance,
+// doubled from 250 m above, halved from 250 m below; 0 at one point.
+float attackAdvantage(const float a[3], const float va[3], const float b[3], const float vb[3]);
 } // namespace AI

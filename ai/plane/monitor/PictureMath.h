@@ -15,6 +15,14 @@ inline constexpr float kNearRadiusSquared = 1e8f;
 // as small against the scores as the searches expect.
 inline float drawJitter() { return static_cast<float>(std::rand() & 0x7FFF); }
 
+// The weight of a height advantage (m): 0.5 from 250 m below, 1 level, 2
+// from 250 m above.
+inline float altitudeFactor(float above)
+{
+    const auto unit = [](float x) { return x < 0 ? 0.0f : (x > 1 ? 1.0f : x); };
+    return above > 0 ? 1 + unit(0.004f * above) : 0.5f + 0.5f * unit(0.004f * (above + 250));
+}
+
 inline float distanceSquared(const double* a, const double* b)
 {
     float sum = 0;
@@ -35,6 +43,15 @@ inline float horizontalDistanceSquared(const double* a, const double* b)
 {
     const double dx = b[0] - a[0], dz = b[2] - a[2];
     return static_cast<float>(dx * dx + dz * dz);
+}
+
+// The radius the collision forecasts count a body by: its own (a collision
+// shape's or one set for it) when above 0, else 5 m.
+inline float collisionRadius(const SimulationSystem::CPhysicsBody* body)
+{
+    const bool own = body && (body->getCollisionImage() || body->getRadiusOverride(0) > 0);
+    const float r = own ? body->getRadius(false) : 0;
+    return r > 0 ? r : 5.0f;
 }
 
 inline void positionOf(const SimulationSystem::CPhysicsBody* body, float out[3])

@@ -1,6 +1,6 @@
 #include "ai/plane/monitor/QuickCellMatrix.h"
 
-#include "platform/core/Print.h"
+#include "platform/core/GlobalError.h"
 
 #include <atomic>
 #include <chrono>
@@ -26,8 +26,9 @@ void reportOutOfRange(uint32_t row, uint32_t column, uint32_t n)
         ++s_unlogged;
         return;
     }
-    CGPrintf("%s (cell %u, %u of %u x %u; %llu more since the last report)\n", kQuickCellOutOfRange, row, column, n,
-             n, static_cast<unsigned long long>(s_unlogged));
+    // The error channel, never a box: the searches run inside the simulation step.
+    CGlobalError::ms_pErr->message("AI::SQuickCellMatrix::at", "%s (cell %u, %u of %u x %u; %llu more since the last report)",
+                                   kQuickCellOutOfRange, row, column, n, n, static_cast<unsigned long long>(s_unlogged));
     s_logged = true;
     s_lastLog = now;
     s_unlogged = 0;

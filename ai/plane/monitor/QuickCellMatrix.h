@@ -2,7 +2,8 @@
 // The square matrix of pairwise scores the target searches rank by: n x n
 // cells, row-major, zeroed on every resize, and one spare cell that takes
 // any access outside the matrix so that a faulty index writes nowhere
-// harmful. Such an access is a fault of the caller: it is logged (at most
+// harmful. Such an access is a fault of the caller: it is reported on the
+// error channel (at most
 // once every ten seconds, with the number of accesses left unlogged) with
 // the text kQuickCellOutOfRange.
 #include <cstdint>

@@ -2,6 +2,7 @@
 // targets by: skill class, altitude margin and distance limit, target
 // class, closing factor, stepped intercept, climb and flight times.
 #include "ai/plane/monitor/GroupTacticalPicture.h"
+#include "ai/plane/monitor/PictureMath.h"
 
 #include "aircraft/Plane.h"
 
@@ -17,6 +18,9 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr int32_t kLastFighterType = 2;
+constexpr float kKmhPerMs = 3.6f;
+// Movers closer in height than this (m) count as level.
+constexpr float kLevelGap = 50;
 
 float length3(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
@@ -122,6 +126,39 @@ float closingFactor(const float a[3], const float va[3], const float b[3], const
     return h > 0 ? h * std::fabs(m) : 0.0f;
 }
 
+float attackAdvantage(const float a[3], const float va[3], const float b[3], const float vb[3])
+{
+    const float line[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const float distance = length3(line);
+    if (!(distance > 0))
+        return 0;
+    return altitudeFactor(a[1] - b[1]) * closingFactor(a, va, b, vb) / distance;
+}
+
+float CGroupTacticalPicture::horizontalClosingTime(const float a[3], const float va[3], const float b[3],
+                                                   const float vb[3])
+{
+    float u[2] = {b[0] - a[0], b[2] - a[2]};
+    const float distance = std::hypot(u[0], u[1]);
+    if (distance > 0)
+        u[0] /= distance, u[1] /= distance;
+    const float closing = (va[0] - vb[0]) * u[0] + (va[2] - vb[2]) * u[1];
+    return closing > 0 ? distance / closing : kNever;
+}
+
+float CGroupTacticalPicture::verticalClosingTime(const float a[3], const float va[3], const float b[3],
+                                                 const float vb[3])
+{
+    const float gap = b[1] - a[1];
+    if (std::fabs(gap) < kLevelGap)
+        return 0;
+    const float rate = va[1] - vb[1];
+    const auto sign = [](float x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); };
+    if (sign(gap) != sign(rate))
+        return kNever;
+    return gap / rate;
+}
+
 float CGroupTacticalPicture::interceptGeometry(const float a[3], const float va[3], const float b[3],
                                                const float vb[3], float step, float lookAhead, float threshold)
 {
@@ -164,10 +201,11 @@ float CGroupTacticalPicture::timeToReach(const CPlane* aircraft, const float p[3
     if (!aircraft)
         return 0;
     const float climb = q[1] >= p[1] ? aircraft->getClimbTime(q[1]) - aircraft->getClimbTime(p[1]) : 0.0f;
-    const float speed = aircraft->getMaxTAS(q[1]);
+    // Both speeds are the configuration's km/h; the distance is metres.
+    const float speed = aircraft->getMaxTAS(q[1]) / kKmhPerMs;
     if (!(speed > 0))
         return kNever;
-    return (horizontalDistance(p, q) - aircraft->getMaxClimbCAS() * climb) / speed + climb;
+    return (horizontalDistance(p, q) - aircraft->getMaxClimbCAS() / kKmhPerMs * climb) / speed + climb;
 }
 
 float CGroupTacticalPicture::timeToIntercept(const CPlane* aircraft, const float p[3], const float q[3],

@@ -1,6 +1,7 @@
 #include "ai/plane/pilot/EmergencyManeuvers.h"
 
 #include "ai/plane/pilot/PlaneAI.h"
+#include "ai/plane/pilot/PlaneAIProfile.h"
 
 #include "ai/regulator/Curves.h"
 
@@ -36,7 +37,212 @@ float loadFade(double ny, float alert)
 {
     return 1 - clamp01(static_cast<float>((ny - 0.9 * alert) / (alert - 0.9 * alert)));
 }
+// Collision evasion: the forecast asked at construction and every step (s).
+constexpr float kEvasionFirstRefresh = 0.02f;
+constexpr float kEvasionRefresh = 0.05f;
+// From this height above the terrain (m) the evasion banks 45 degrees, below 30.
+constexpr double kEvasionSteepHeight = 700;
+constexpr float kEvasionSteepBank = 45, kEvasionBank = 30;
+constexpr float kEvasionRollLimit = 10;
+constexpr float kEvasionPitch = 15, kEvasionGentlePitch = 5;
+
+float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void cross3(const float a[3], const float b[3], float out[3])
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// Normalised in place; a zero vector stays as it is.
+void normalised(float v[3])
+{
+    const float length = std::sqrt(dot3(v, v));
+    if (length > 0)
+        for (int k = 0; k < 3; ++k)
+            v[k] /= length;
+}
+
+float sgn(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
+
+bool isInTheAir(const CObjectRef& ref)
+{
+    if (ref.getAerostat())
+        return true;
+    const CPlane* plane = ref.getPlane();
+    return plane && isPlaneMovingOrAirborne(plane);
+}
 } // namespace
+
+CPlaneCollisionEvasion::CPlaneCollisionEvasion(CController* owner, int32_t priority) : CPlaneManeuver(owner, priority)
+{
+    CPlaneAI* ai = getAI();
+    if (!ai || !ai->getAircraft())
+        return;
+    if (askForecast(kEvasionFirstRefresh, true))
+        m_iLastThreatId = m_threat.object.getId();
+    // The guns cease fire and are reloaded.
+    std::deque<SFireRequest>& requests = ai->getFireRequests();
+    if (!requests.empty() && requests.front().kind == FIRE_GUN_TRIGGERS)
+    {
+        if (requests.front().timeLeft > 0)
+            requests.front().timeLeft = 0;
+        SFireRequest reload;
+        reload.kind = FIRE_GUN_RELOAD;
+        reload.timeLeft = 0.1f;
+        requests.push_back(reload);
+    }
+}
+
+bool CPlaneCollisionEvasion::askForecast(float refreshPeriod, bool afresh)
+{
+    IFlightTacticalPicture* picture = getAI()->getFlightTacticalPicture(true);
+    if (!picture)
+        return false;
+    if (afresh)
+        picture->reset();
+    m_threat = picture->getNearestAirCollision(refreshPeriod);
+    return true;
+}
+
+int32_t CPlaneCollisionEvasion::status()
+{
+    CPlaneAI* ai = getAI();
+    if (!ai || !ai->getAircraft())
+        return MANEUVER_CANNOT_RUN;
+    return !m_threat.namesObject() && m_fTimeLeft <= 0 ? MANEUVER_FINISHED : MANEUVER_RUNNING;
+}
+
+void CPlaneCollisionEvasion::chooseSense(const CPlane& aircraft, const CObjectRef& threat, const float d[3],
+                                         const float velocity[3])
+{
+    // The wing axis, and from it the normal and lateral axes about the heading.
+    const double* m = aircraft.getWorldTransform();
+    float wing[3] = {static_cast<float>(m[8]), static_cast<float>(m[9]), static_cast<float>(m[10])};
+    normalised(wing);
+    float h[3], normal[3], lateral[3];
+    aircraft.getHeadingVectorHorizontal(h);
+    cross3(wing, h, normal);
+    normalised(normal);
+    cross3(h, normal, lateral);
+    normalised(lateral);
+
+    float line[3] = {d[0], d[1], d[2]};
+    normalised(line);
+    m_fSide = dot3(lateral, line);
+    m_fVertical = dot3(normal, line);
+    if (std::fabs(m_fVertical) < 0.00001f)
+        m_fVertical = 1;
+    if (d[1] > 0)
+        m_fVertical = std::fabs(m_fVertical);
+    else if (d[1] < 0)
+        m_fVertical = -std::fabs(m_fVertical);
+
+    float w[3];
+    threat.getVelocity(w);
+    float wHat[3] = {w[0], w[1], w[2]};
+    normalised(wHat);
+    float vHat[3] = {velocity[0], velocity[1], velocity[2]};
+    normalised(vHat);
+    if (std::clamp(dot3(line, wHat), -1.0f, 1.0f) > 0.95f && line[1] < 0.05f)
+    {
+        // It flies away along the line of sight, not above: pull up.
+        m_fVertical = -1;
+        m_fSide = 0;
+    }
+    else if (dot3(wHat, vHat) > 0)
+    {
+        // Both fly the same way: under it when closing from below, over it
+        // when there is height to spare.
+        float closing[3] = {velocity[0] - w[0], velocity[1] - w[1], velocity[2] - w[2]};
+        normalised(closing);
+        if (closing[1] > line[1])
+            m_fVertical = -std::fabs(m_fVertical);
+        else if (aircraft.getTrueAltitude() > getAI()->getProfile()->maxSafeAltitude45)
+            m_fVertical = std::fabs(m_fVertical);
+    }
+    if (vHat[1] < -0.7f)
+    {
+        // In a steep dive: level the wings and pull up.
+        m_fVertical = -1;
+        m_fSide = 0;
+    }
+}
+
+void CPlaneCollisionEvasion::update(double dt)
+{
+    CPlaneAI* ai = getAI();
+    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
+    const SPlaneAIProfile* p = ai ? ai->getProfile() : nullptr;
+    if (!aircraft || !p)
+        return;
+    const float step = static_cast<float>(dt);
+    float velocity[3];
+    aircraft->getVelocity_wcs(velocity);
+
+    if (askForecast(kEvasionRefresh, false) && m_threat.namesObject())
+        m_iLastThreatId = m_threat.object.getId();
+    if (!m_threat.namesObject())
+        m_fTimeLeft -= step;
+    else if (!isInTheAir(m_threat.object))
+        m_threat = SCollisionForecast{};
+
+    // The threat itself, or the last one the forecast named.
+    CObjectRef reference;
+    bool fromForecast = false;
+    if (m_threat.namesObject())
+        reference = m_threat.object, fromForecast = true;
+    else if (m_iLastThreatId != kNoObject && isInTheAir(CObjectRef(aircraft->getOwner(), m_iLastThreatId)))
+        reference = CObjectRef(aircraft->getOwner(), m_iLastThreatId);
+    else
+    {
+        m_iLastThreatId = kNoObject;
+        m_fTimeLeft = 0;
+    }
+
+    if (reference.getId() != kNoObject)
+    {
+        float at[3], d[3];
+        reference.getPosition(at);
+        const double* own = aircraft->getPosition();
+        for (int k = 0; k < 3; ++k)
+            d[k] = at[k] - static_cast<float>(own[k]);
+        float u[3] = {d[0], d[1], d[2]};
+        normalised(u);
+        float heading[3];
+        aircraft->getHeadingVector(heading);
+        if (dot3(u, heading) <= 0)
+            m_fTimeLeft = 0; // behind
+        if (!m_bStarted)
+        {
+            m_fTimeLeft = fromForecast ? m_threat.time : 0;
+            m_bStarted = true;
+            chooseSense(*aircraft, reference, d, velocity);
+        }
+    }
+
+    const bool high = aircraft->getTrueAltitude() >= kEvasionSteepHeight;
+    const float bank = -sgn(m_fSide) * (high ? kEvasionSteepBank : kEvasionBank);
+    float eRoll = clampTo(bank - aircraft->getRoll(), kEvasionRollLimit);
+
+    float vHat[3] = {velocity[0], velocity[1], velocity[2]};
+    normalised(vHat);
+    const float pull = m_fVertical > 0 && vHat[1] < 0.1f ? kEvasionGentlePitch : kEvasionPitch;
+    const float demand = -sgn(m_fVertical) * pull;
+    const float limit = ai->limitByAttackAngle(kEvasionPitch) * loadFade(ai->getLoadFactor(), p->structureAlertNy);
+    float ePitch = ai->limitByAttackAngle(clampTo(demand, std::fabs(limit)));
+    if (!m_threat.namesObject())
+        eRoll = ePitch = 0;
+
+    const float eYaw = kYawDamping * aircraft->getYawRate();
+    ai->setVerticalSpeedMode(true);
+    aircraft->setDesiredPoint(false, nullptr);
+    ai->getRollRegulator().update(eRoll, step);
+    ai->getPitchRegulator().update(ePitch, step);
+    ai->getYawRegulator().update(eYaw, step);
+    ai->getSpeedRegulator().update(kSpeedError, step);
+}
 
 const char* emergencyName(EManeuverKind kind)
 {

@@ -1,7 +1,9 @@
 #include "ai/plane/pilot/FlyInDirection.h"
 
+#include "ai/plane/pilot/FlightPicture.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
+#include "ai/plane/pilot/PlaneAISettings.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
 
 #include "ai/regulator/Curves.h"
@@ -36,6 +38,11 @@ constexpr double kWaitHeight = 500;
 constexpr float kWaitAltitudeError = 100;
 constexpr float kCloseWingman = 2500; // m², 50 m
 constexpr float kDegToRad = 0.017453292519943295f;
+// A collision forecast nearer than this (s) banks the aircraft away, at up
+// to kEvasiveBank degrees; the forecast is asked for at most this often (s).
+constexpr float kCollisionHorizon = 10;
+constexpr float kEvasiveBank = 30;
+constexpr float kCollisionRefresh = 0.5f;
 
 float clampTo(float x, float limit) { return std::clamp(x, -limit, limit); }
 float sgn(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
@@ -68,6 +75,31 @@ void turnAboutVertical(float d[3], float degrees)
     normalize3f(d);
 }
 } // namespace
+
+float CPlaneFlyInDirection::evadeCollision(const CPlaneAI& ai, const CPlane& aircraft, float predictedRoll,
+                                           float rollError)
+{
+    IFlightTacticalPicture* picture = ai.getFlightTacticalPicture();
+    if (!picture)
+        return rollError;
+    const SCollisionForecast threat = picture->getNearestAirCollision(kCollisionRefresh);
+    if (!threat.namesObject() || !(threat.time < kCollisionHorizon))
+        return rollError;
+    // Bank away from the side the threat is on, harder the nearer it is.
+    const float w = clamp01(threat.time * 0.1f);
+    float at[3], to[3];
+    threat.object.getPosition(at);
+    const double* own = aircraft.getPosition();
+    for (int k = 0; k < 3; ++k)
+        to[k] = at[k] - static_cast<float>(own[k]);
+    normalize3f(to);
+    const double* m = aircraft.getWorldTransform();
+    float lateral[3] = {static_cast<float>(m[8]), static_cast<float>(m[9]), static_cast<float>(m[10])};
+    normalize3f(lateral);
+    const float side = sgn(to[0] * lateral[0] + to[1] * lateral[1] + to[2] * lateral[2]);
+    const float evasive = -side * ((1 - w) * kEvasiveBank + w * (predictedRoll + rollError));
+    return w * rollError + (1 - w) * (evasive - predictedRoll);
+}
 
 CPlaneFlyInDirection::CPlaneFlyInDirection(CController* owner, int32_t priority)
     : CPlaneIgnitionController(owner, priority)
@@ -134,6 +166,7 @@ void CPlaneFlyInDirection::update(double dt)
     if (!aircraft || !p)
         return;
     const float step = static_cast<float>(dt);
+    m_fTestClock -= step;
 
     float d[3];
     getTargetDirection(d);
@@ -264,10 +297,10 @@ void CPlaneFlyInDirection::update(double dt)
     bank = clampTo(bank, lowLimit);
     const float predictedRoll = ai->predictRoll();
     float eRoll = bank - predictedRoll;
+    eRoll = evadeCollision(*ai, *aircraft, predictedRoll, eRoll);
     eRoll = clampTo(eRoll, (1 - c) * 5 * clamp01(std::fabs(eRoll) / 15) + c);
 
-    const float slip = ai->predictSlipAngle();
-    const float eYaw = ai->limitBySlipAngle(clampTo(-slip, 5 * clamp01(std::fabs(slip) / 15)));
+    const float eYaw = slipError(*ai);
 
     // Faster in a bank, full power for a large climb, slower for lagging wingmen.
     const float b = std::pow(clamp01(predictedRoll / 45), 2.0f);
@@ -294,9 +327,18 @@ void CPlaneFlyInDirection::update(double dt)
     if (!running && noAutoStart)
         pulseIgnition();
 
-    ai->getRollRegulator().update(eRoll, step);
-    ai->getPitchRegulator().update(ePitch, step);
-    ai->getYawRegulator().update(eYaw, step);
-    ai->getSpeedRegulator().update(eSpeed, step);
+    SErrors e{eRoll, ePitch, eYaw, eSpeed};
+    if (SPlaneAISettings::s_bShowAIDebugInfo)
+        applyTestMode(*ai, *aircraft, *p, step, e);
+    ai->getRollRegulator().update(e.roll, step);
+    ai->getPitchRegulator().update(e.pitch, step);
+    ai->getYawRegulator().update(e.yaw, step);
+    ai->getSpeedRegulator().update(e.speed, step);
+}
+
+float CPlaneFlyInDirection::slipError(const CPlaneAI& ai)
+{
+    const float slip = ai.predictSlipAngle();
+    return ai.limitBySlipAngle(clampTo(-slip, 5 * clamp01(std::fabs(slip) / 15)));
 }
 } // namespace AI

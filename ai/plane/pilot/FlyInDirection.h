@@ -6,7 +6,8 @@
 // speed regulators. On the way it flattens a leader's turns and climbs
 // while its wingmen are out of their places, weaves when asked, climbs
 // over the highest terrain ahead in time, and keeps engine 1 running with
-// ignition pulses (or cuts them to bleed speed when asked). It never
+// ignition pulses (or cuts them to bleed speed when asked), and banks away
+// from an aircraft it is about to collide with. It never
 // finishes by itself: its owner ends it.
 #include "ai/plane/pilot/Maneuver.h"
 
@@ -17,6 +18,8 @@ class CPlane;
 
 namespace AI
 {
+struct SPlaneAIProfile;
+
 class CPlaneFlyInDirection : public CPlaneIgnitionController
 {
 public:
@@ -52,9 +55,30 @@ public:
     float getFormationTurn() const { return m_fFormationTurn; }
     float getFormationClimb() const { return m_fFormationClimb; }
 
+    // The four errors in the order the regulators take them.
+    struct SErrors
+    {
+        float roll, pitch, yaw, speed;
+    };
+    // The test mode (FlyInDirectionTest.cpp), asked while "ShowAIDebugInfo"
+    // is on: "testFlag" 1 to 10 of "CPlaneAI" replaces the errors (8 and 9
+    // leave them); false when it changed nothing.
+    bool applyTestMode(CPlaneAI& ai, const SimulationSystem::CPlane& aircraft, const SPlaneAIProfile& profile,
+                       float dt, SErrors& errors);
+    float getTestClock() const { return m_fTestClock; }
+
 private:
+    // The sideslip error: the slip taken out, at most 5 degrees, faded near its limit.
+    static float slipError(const CPlaneAI& ai);
+    // The roll error turned away from an air collision forecast within 10 s.
+    static float evadeCollision(const CPlaneAI& ai, const SimulationSystem::CPlane& aircraft, float predictedRoll,
+                                float rollError);
+
     float m_fFormationTurn = 0;
     float m_fFormationClimb = 0;
     float m_fWeaveClock = 0;
+    float m_fTestClock = -20;
+    float m_fTestLast = 300;
+    float m_fTestStartAltitude = -1000;
 };
 } // namespace AI

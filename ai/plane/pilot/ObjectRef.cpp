@@ -72,6 +72,19 @@ void CObjectRef::getVelocity(float out[3]) const
         out[k] = body ? body->getVelocity()[k] : 0.0f;
 }
 
+void CObjectRef::getTravelDirection(float out[3]) const
+{
+    const CPhysicsBody* body = getPhysicsBody();
+    if (body && (body->getType() == GOT_SHIP || body->getType() == GOT_SUBMARINE))
+    {
+        getVelocity(out);
+        return;
+    }
+    const double* m = body ? body->getWorldTransform() : nullptr;
+    for (int k = 0; k < 3; ++k)
+        out[k] = m ? static_cast<float>(m[k]) : 0.0f;
+}
+
 CPlane* CObjectRef::getPlane() const
 {
     CGameObject* object = getObject();

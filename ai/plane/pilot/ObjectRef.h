@@ -39,6 +39,9 @@ public:
     SimulationSystem::CPhysicsBody* getPhysicsBody() const;
     void getPosition(float out[3]) const;
     void getVelocity(float out[3]) const;
+    // Where it is going: a ship's or submarine's velocity, any other body's
+    // longitudinal axis (the first row of its world matrix).
+    void getTravelDirection(float out[3]) const;
     SimulationSystem::CPlane* getPlane() const;                // kind 1
     SimulationSystem::CAerostat* getAerostat() const;          // kind 2
     SimulationSystem::CPhysicsBody* getVehicle() const;        // kinds 4 and 6

@@ -1,6 +1,7 @@
 // The AI pilot: its making, its controls, its activation and its profile.
 #include "ai/plane/pilot/PlaneAI.h"
 
+#include "ai/plane/pilot/FlightPicture.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
 
 #include "ai/plane/controller/FlightMessages.h"
@@ -9,6 +10,7 @@
 #include "aircraft/Plane.h"
 
 #include "objects/Bot.h"
+#include "objects/CommandMonitor.h"
 #include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
@@ -215,6 +217,13 @@ void CPlaneAI::fireRequestStep(float dt)
     first.step(dt, m_Controls);
     if (first.isDone())
         m_FireRequests.pop_front();
+}
+
+IFlightTacticalPicture* CPlaneAI::getFlightTacticalPicture(bool build) const
+{
+    CPlane* aircraft = getAircraft();
+    auto* source = aircraft ? dynamic_cast<IFlightPictureSource*>(aircraft->getCommandMonitor()) : nullptr;
+    return source ? source->getFlightTacticalPicture(build) : nullptr;
 }
 
 CPlaneAI* findPlaneAI(const CPlane* aircraft)

@@ -30,6 +30,8 @@ class CPlane;
 
 namespace AI
 {
+class IFlightTacticalPicture;
+
 class CPlaneAI : public SimulationSystem::CPlaneController
 {
 public:
@@ -113,6 +115,17 @@ public:
     // A collision evasion, braking or spin recovery that runs instead of the
     // schedules until it reports finished; null when none runs.
     CManeuver* getEmergencyManeuver() const { return m_pEmergency.get(); }
+    // The collision watch: while set, an air collision forecast nearer than
+    // the profile's "CollisionTimeTreshold" (asked every 0.25 s) starts a
+    // collision evasion, unless the nose is down below the safe height for
+    // the bank and dive. Set by the attacks and approaches that fly close.
+    void setCollisionWatch(bool on) { m_bCollisionWatch = on; }
+    bool isCollisionWatchOn() const { return m_bCollisionWatch; }
+    // The height above the terrain (m) below which a nose-down aircraft may
+    // not start an evasion: from "MaxSafeAltitude0" level to
+    // "MaxSafeAltitude45" at 45 degrees of bank, toward "MaxSafeAltitudeVP"
+    // from 15 to 45 degrees of dive.
+    static float safeHeight(const SPlaneAIProfile& profile, float roll, float pitch);
     void setEmergencyManeuver(std::unique_ptr<CManeuver> maneuver) { m_pEmergency = std::move(maneuver); }
     // The active schedule's current maneuver is a landing.
     bool isLanding() const;
@@ -186,6 +199,10 @@ public:
     // (degrees), never past it: the spin recovery's correction.
     void turnAircraftTowards(const float direction[3], float largestAngle);
     CVision* getVision() const { return m_pVision.get(); }
+    // The tactical picture of the aircraft's flight, through its command
+    // monitor (built first when there is none and build is set); null
+    // without an aircraft, a monitor that keeps one, or a picture.
+    IFlightTacticalPicture* getFlightTacticalPicture(bool build = false) const;
 
     // --- The flight and its formation (PlaneAIFormation.cpp) ---
     // A formation: its type (0 column, 1 vee, 2 left echelon, 3 right
@@ -260,6 +277,7 @@ private:
     void restorePilotSettings(SimulationSystem::CPlane& aircraft);
     void guardDamageability(SimulationSystem::CPlane& aircraft, const SPlaneAIProfile& profile);
     bool stopWreck(SimulationSystem::CPlane& aircraft);
+    void watchCollision(SimulationSystem::CPlane& aircraft, const SPlaneAIProfile& profile);
     void watchStructure(SimulationSystem::CPlane& aircraft, const SPlaneAIProfile& profile);
     void watchSpin(SimulationSystem::CPlane& aircraft, const SPlaneAIProfile& profile);
     void trackAttackAngle(float dt);
@@ -288,6 +306,8 @@ private:
     float m_fLastYaw = 0, m_fLastPitch = 0, m_fLastRoll = 0, m_fLastThrottle = 0;
     float m_fFlapsDemand = 0;
     std::unique_ptr<CManeuver> m_pEmergency;
+    bool m_bCollisionWatch = false;
+    static constexpr float kCollisionWatchRefresh = 0.25f;
     std::unique_ptr<CPlaneSchedule> m_pMainSchedule;
     SFormation m_Formation;
     std::vector<SFormation> m_FadingFormations;

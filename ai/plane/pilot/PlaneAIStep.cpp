@@ -4,6 +4,7 @@
 // the formations' blending, the bail-out, the maneuvers, the fire requests,
 // the control outputs and the gains.
 #include "ai/plane/pilot/EmergencyManeuvers.h"
+#include "ai/plane/pilot/FlightPicture.h"
 #include "ai/plane/pilot/FlyAround.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
@@ -73,9 +74,9 @@ void CPlaneAI::control(float timeStep)
         guardDamageability(*aircraft, *profile);
     if (stopWreck(*aircraft))
         return;
-    // (The collision watch comes with the flight's collision forecast.)
     if (profile)
     {
+        watchCollision(*aircraft, *profile);
         watchStructure(*aircraft, *profile);
         watchSpin(*aircraft, *profile);
     }
@@ -173,6 +174,38 @@ bool CPlaneAI::stopWreck(CPlane& aircraft)
         CGPrintf(PlaneAIText::kWreck, gidOf(aircraft), typeName(aircraft));
     }
     return true;
+}
+
+float CPlaneAI::safeHeight(const SPlaneAIProfile& profile, float roll, float pitch)
+{
+    if (pitch <= -45)
+        return profile.maxSafeAltitudeVP;
+    const float w = clamp01(std::fabs(roll) / 45);
+    float c = (1 - w) * profile.maxSafeAltitude0 + w * profile.maxSafeAltitude45;
+    if (pitch < -15)
+    {
+        const float v = clamp01((std::fabs(pitch) - 15) / 30);
+        c = (1 - v) * c + v * profile.maxSafeAltitudeVP;
+    }
+    return c;
+}
+
+void CPlaneAI::watchCollision(CPlane& aircraft, const SPlaneAIProfile& profile)
+{
+    if (!m_bCollisionWatch || (m_pEmergency && m_pEmergency->getKind() == EManeuverKind::COLLISION_EVASION))
+        return;
+    IFlightTacticalPicture* picture = getFlightTacticalPicture(true);
+    if (!picture)
+        return;
+    const SCollisionForecast threat = picture->getNearestAirCollision(kCollisionWatchRefresh);
+    if (!threat.namesObject() || !(threat.time > 0 && threat.time < profile.collisionTimeTreshold))
+        return;
+    // Not with the nose down this near the ground.
+    const float pitch = predictPitch();
+    if (pitch < 10 && aircraft.getTrueAltitude() <= safeHeight(profile, predictRoll(), pitch))
+        return;
+    m_pEmergency = std::make_unique<CPlaneCollisionEvasion>(this, 0);
+    CGPrintf(PlaneAIText::kCollision, gidOf(aircraft), typeName(aircraft), threat.object.getId(), threat.time);
 }
 
 void CPlaneAI::watchStructure(CPlane& aircraft, const SPlaneAIProfile& profile)

@@ -10,6 +10,7 @@ constexpr const char* kStandby = "AI %d (%s): standby circle around (%.0f, %.0f,
 constexpr const char* kWreck = "AI %d (%s): wrecked on the ground, engines off\n";
 constexpr const char* kStructureAlert =
     "AI %d (%s): structure alert (Ny %.2f, CAS %.0f km/h, Mach %.2f): braking\n";
+constexpr const char* kCollision = "AI %d (%s): collision with %u forecast in %.2f s: collision evasion\n";
 constexpr const char* kSpin = "AI %d (%s): spin (roll rate %.0f, yaw rate %.0f deg/s): spin recovery\n";
 constexpr const char* kEmergencyEnd = "AI %d (%s): %s over\n";
 constexpr const char* kBailOutArmed = "AI %d (%s): aircraft lost, bail-out in %.1f s\n";

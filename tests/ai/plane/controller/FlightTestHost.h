@@ -83,10 +83,11 @@ public:
 class CTestPlane : public CPlane, public STestPose
 {
 public:
-    CTestPlane(CFlightHost& host, int32_t gid, int16_t country = 101) : CPlane(gid, 90, &host), host(host)
+    // config: the body's configuration text (by default one empty attach point).
+    CTestPlane(CFlightHost& host, int32_t gid, int16_t country = 101, const char* config = "attach 0 { }\n")
+        : CPlane(gid, 90, &host), host(host)
     {
-        const char text[] = "attach 0 { }\n";
-        reader.ParseText(text, sizeof text - 1, "Plane.txt");
+        reader.ParseText(config, std::strlen(config), "Plane.txt");
         SObjectAttr attributes;
         attributes.m_CountryID = country;
         // The body as configured, without the aircraft's own configuration.

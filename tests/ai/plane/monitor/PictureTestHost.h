@@ -84,7 +84,7 @@ public:
 
     CPictureHost& pictureHost;
     float maxAltitude = 9999;
-    float maxTAS = 100;
+    float maxTAS = 100; // km/h, as the aircraft files give it
     float tasPerMetre = 0;
     float climbRate = 10;
     float climbCAS = 0;

@@ -100,10 +100,11 @@ TEST_F(AirSearch, ASingleTargetScoresZeroAndTiesAreKeptApartByTheJitter)
 
 TEST_F(AirSearch, TheDifferencesOfTimeSpeedClimbAndAspectEnterTheMatrix)
 {
-    // b is 600 m farther away (6 s at 100 m/s: 0.1), climbs 2 m/s better
-    // (0.4) and is 20 m/s faster (0.2); a flies at the leader (aspect 1,
-    // type 3 against 1: 3).
+    // b is 600 m farther away (6 s at the leader's 360 km/h: 0.1), climbs
+    // 2 m/s better (0.4) and is 20 km/h faster (0.2); a flies at the leader
+    // (aspect 1, type 3 against 1: 3).
     leader->world[0] = 100;
+    leader->maxTAS = 360;
     CPicturePlane& a = enemy(110, 3000, 500, 0);
     a.world[0] = -100;
     CPicturePlane& b = enemy(112, 0, 500, 3600);

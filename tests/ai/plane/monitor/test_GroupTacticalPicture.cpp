@@ -3,6 +3,7 @@
 // nearest-enemy, along-direction, airfield and point-of-interest queries,
 // and the matrix's out-of-range access.
 #include "tests/ai/plane/monitor/PictureTestHost.h"
+#include "tests/ai/plane/pilot/PilotTestHost.h"
 
 #include "platform/core/Print.h"
 
@@ -145,12 +146,13 @@ TEST_F(PictureFixture, AircraftAccelerationsAreSampledEverySecondTick)
     leader.fly(0, 1000, 0, 10, 0, 0);
     CGroupTacticalPicture picture(&host, 100, 4);
     const float dt = 0.02f;
-    picture.update(dt); // tick 1 samples: from rest to 10 m/s
+    picture.update(dt); // tick 1 samples: a new track only measures its velocity
     const AI::STrackedObject& track = picture.getTracks().at(100);
-    EXPECT_FLOAT_EQ(track.acceleration[0], 10 / dt);
+    EXPECT_EQ(track.acceleration[0], 0) << "not from rest to 10 m/s in one tick";
+    EXPECT_EQ(track.measuredVelocity[0], 10);
     leader.world[0] = 12;
     picture.update(dt); // tick 2 does not
-    EXPECT_FLOAT_EQ(track.acceleration[0], 10 / dt);
+    EXPECT_EQ(track.acceleration[0], 0);
     EXPECT_EQ(track.measuredVelocity[0], 10);
     picture.update(dt); // tick 3 does
     EXPECT_FLOAT_EQ(track.acceleration[0], 2 / dt);
@@ -379,31 +381,21 @@ TEST_F(PictureFixture, AnEmptyWorldGivesEmptyAnswers)
     EXPECT_EQ(picture.findMainThreat(1).target.getId(), AI::kNoObject);
 }
 
-namespace
+TEST(QuickCellMatrix, AnOutOfRangeCellIsTheSpareCellAndIsReportedAtMostOnceInTenSeconds)
 {
-void collect(const char* text, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(text); }
-} // namespace
-
-TEST(QuickCellMatrix, AnOutOfRangeCellIsTheSpareCellAndIsLoggedAtMostOnceInTenSeconds)
-{
-    std::vector<std::string> lines;
-    core::setPrintQuiet(true);
-    core::setPrintSink(collect, &lines);
+    pilot_test::CErrorLog errors;
     AI::SQuickCellMatrix matrix(2);
     matrix.at(1, 0) = 4;
     EXPECT_EQ(matrix.at(1, 0), 4);
     EXPECT_EQ(matrix.at(0, 1), 0);
     const uint64_t faults = AI::SQuickCellMatrix::getFaultCount();
-    matrix.at(2, 0) = 7;
+    matrix.at(2, 0) = 7; // an index equal to n
     EXPECT_EQ(matrix.at(0, 2), 7); // what was last written there
     EXPECT_EQ(matrix.at(1, 0), 4);
     matrix.resize(1);
     EXPECT_EQ(matrix.at(0, 0), 0);
-    core::setPrintSink(nullptr, nullptr);
-    core::setPrintQuiet(false);
     EXPECT_EQ(AI::SQuickCellMatrix::getFaultCount(), faults + 2);
-    const auto logged = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("Quick cell is out of range! Targeting will fail!") != std::string::npos;
-    });
-    EXPECT_EQ(logged, 1);
+    ASSERT_EQ(errors.texts.size(), 1u) << "once in ten seconds";
+    EXPECT_EQ(errors.functions[0], "AI::SQuickCellMatrix::at");
+    EXPECT_EQ(errors.texts[0].rfind("Quick cell is out of range! Targeting will fail!", 0), 0u) << errors.texts[0];
 }

@@ -107,3 +107,23 @@ TEST_F(PictureFixture, ReferencesAnswerOverEveryKindOfObject)
     EXPECT_EQ(AI::getSharedGroupOf(nullptr), nullptr);
     EXPECT_EQ(AI::getPlaneSharedGroup(nullptr), nullptr);
 }
+
+TEST_F(PictureFixture, ATravelDirectionIsAShipsVelocityOrABodysLongitudinalAxis)
+{
+    auto ship = ground(host, GOT_SHIP);
+    static_cast<CTestGround*>(ship.get())->velocity[2] = 7;
+    float out[3];
+    AI::CObjectRef(&host, kId).getTravelDirection(out);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[2], 7);
+    ship.reset();
+    auto tank = ground(host, GOT_TANK);
+    AI::CObjectRef(&host, kId).getTravelDirection(out);
+    EXPECT_EQ(out[0], static_cast<float>(tank->getWorldTransform()[0]));
+    EXPECT_EQ(out[1], static_cast<float>(tank->getWorldTransform()[1]));
+    tank.reset();
+    AI::CObjectRef(&host, kId).getTravelDirection(out);
+    EXPECT_EQ(out[0], 0) << "nothing resolved";
+    AI::CObjectRef().getTravelDirection(out);
+    EXPECT_EQ(out[1], 0);
+}

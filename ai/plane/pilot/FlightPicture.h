@@ -1,0 +1,42 @@
+#pragma once
+// What the AI pilot asks of its flight's tactical picture, which the flight
+// command monitor (a library above this one) owns: the nearest collision in
+// the air. The monitor implements the source and the picture the questions;
+// the pilot reaches them through its aircraft's command monitor.
+#include "ai/plane/pilot/ObjectRef.h"
+
+namespace AI
+{
+// The object a collision is forecast with (none: id kNoObject) and the time
+// to it (s).
+struct SCollisionForecast
+{
+    CObjectRef object;
+    float time = 0;
+
+    bool namesObject() const { return object.getId() != kNoObject; }
+};
+
+class IFlightTacticalPicture
+{
+public:
+    // The nearest forecast collision of the flight's leader in the air,
+    // recomputed once the previous answer is refreshPeriod seconds old.
+    virtual SCollisionForecast getNearestAirCollision(float refreshPeriod) = 0;
+    // Expires every cached answer: the next question is answered afresh.
+    virtual void reset() = 0;
+
+protected:
+    ~IFlightTacticalPicture() = default;
+};
+
+class IFlightPictureSource
+{
+public:
+    // The flight's picture; built first when there is none and build is set.
+    virtual IFlightTacticalPicture* getFlightTacticalPicture(bool build) = 0;
+
+protected:
+    ~IFlightPictureSource() = default;
+};
+} // namespace AI
