@@ -27,6 +27,9 @@ constexpr uint16_t kArgFlagsDust = 1;
 constexpr uint16_t kArgFlagsTurn = 9;
 
 float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
+// A configured radius: spins and inertias divide by it, so it is kept at
+// 0.01 m or more (100 m at most); NaN gives the default 0.2.
+float dividingRadius(float r) { return std::isnan(r) ? 0.2f : std::clamp(r, 0.01f, 100.0f); }
 Vec3f toVec3f(const float* v) { return Vec3f(v[0], v[1], v[2]); }
 Vec3f toVec3f(const TVec3f& v) { return Vec3f(v[0], v[1], v[2]); }
 Vec3f row(const double* m, int r) { return Vec3f(float(m[r * 4]), float(m[r * 4 + 1]), float(m[r * 4 + 2])); }
@@ -62,8 +65,8 @@ void CPhysWheel::init(CFGREADER* block)
     m_fCasterCorrection = std::clamp(block->GetVarFloat("TurnCasterCorrection", 0.0f), -0.05f, 0.05f);
     if (const CFGVARIABLE* radius = block->GetVar("wheelrad", 1))
     {
-        m_fRadiusInflated = radius->apVal[0]->F;
-        m_fRadiusFlat = radius->AllVals >= 2 ? radius->apVal[1]->F : m_fRadiusInflated;
+        m_fRadiusInflated = dividingRadius(radius->apVal[0]->F);
+        m_fRadiusFlat = radius->AllVals >= 2 ? dividingRadius(radius->apVal[1]->F) : m_fRadiusInflated;
     }
     m_fRevolutionSpan = block->GetVarFloat("WheelRevolutions", 1.0f) * kTwoPi;
     if (!(m_fRevolutionSpan > 1e-6f))

@@ -1,5 +1,6 @@
 // Fuzz target of a physical platform's configuration: its "device" blocks
-// (over the drivetrain tests' device doubles), "DetachPart" lines,
+// (the real engines and ground wheels, doubles of the other kinds),
+// "DetachPart" lines,
 // "indicator" lines, damage groups and keys. Any text configures a local
 // platform and a network copy. Every device is of a class the platform
 // knows, its hub a hub made before it that lists it as a client, the kind
@@ -20,6 +21,8 @@
 #include "tests/drivetrain/PlatformTestWorld.h"
 
 #include "drivetrain/EngineClasses.h"
+#include "drivetrain/WheelCar.h"
+#include "drivetrain/WheelClasses.h"
 
 namespace
 {
@@ -104,6 +107,20 @@ void checkArgs(CPhysPlatform& platform)
     }
 }
 
+// A ground wheel keeps its segments, radius and steering within their ranges.
+void checkWheels(const CPhysPlatform& platform)
+{
+    for (const CPhysWheel* w : platform.getWheels())
+        if (const auto* wheel = dynamic_cast<const CWheelCar*>(w))
+        {
+            check(wheel->getSegmentCount() >= 2 && wheel->getSegmentCount() <= CWheelCar::kMaxSegments);
+            check(wheel->getIntactCount() >= 0 && wheel->getIntactCount() <= wheel->getSegmentCount());
+            check(std::isnan(wheel->getSteering()) || unit(wheel->getSteering()));
+            check(std::isnan(wheel->getRotation()) || wheel->getRotation() >= 0.0f);
+            check(wheel->getContacts().size() <= static_cast<size_t>(wheel->getSegmentCount()));
+        }
+}
+
 void checkSounds(const SPlatform& p)
 {
     for (int32_t id : kSoundEventVariables)
@@ -138,6 +155,7 @@ void exercise(SPlatform& p, uint8_t first)
         check(unit(p->getExhaustLevel()));
         check(p->getEngineLoad() >= 0.0f);
         checkArgs(*p.body);
+        checkWheels(*p.body);
         checkSounds(p);
     }
     // Removing devices (every other one, from the back) keeps the lists whole.
@@ -152,8 +170,8 @@ void exercise(SPlatform& p, uint8_t first)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The wheels and hubs are doubles; the engines are the real ones.
-    static const bool registered = registerDeviceDoubles() && registerEngineClasses();
+    // The hubs and tracks are doubles; the engines and ground wheels are the real ones.
+    static const bool registered = registerDeviceDoubles() && registerEngineClasses() && registerWheelClasses();
     if (!registered)
         abort();
     const std::string text(reinterpret_cast<const char*>(data), size);
