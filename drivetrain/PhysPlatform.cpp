@@ -151,17 +151,10 @@ bool CPhysPlatform::uninit()
         m_pIndicators->uninit();
     m_pIndicators.reset();
     CDamageGroups::uninit();
+    // Each removal tells the devices left (a wheel forgets its engine, a
+    // group its member); an uninit may remove devices of its own.
     while (!m_Devices.empty())
-    {
-        CPhysDevice* device = m_Devices.front().get();
-        device->uninit();
-        // Its uninit may have removed devices of its own (a wheel its engine).
-        const auto at = std::find_if(m_Devices.begin(), m_Devices.end(),
-                                     [device](const std::unique_ptr<CPhysDevice>& d) { return d.get() == device; });
-        if (at != m_Devices.end())
-            m_Devices.erase(at);
-        rebuildDeviceLists();
-    }
+        removeDevice(m_Devices.front().get());
     if (pool)
         pool->removeUnitOrders(getGID());
     return CSolidControlled::uninit();

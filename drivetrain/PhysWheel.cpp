@@ -101,6 +101,12 @@ void CPhysWheel::uninit()
         getPlatform()->removeDevice(engine);
 }
 
+void CPhysWheel::onDeviceRemoved(const CPhysDevice* device)
+{
+    if (device && device == m_pEngine)
+        m_pEngine = nullptr;
+}
+
 void CPhysWheel::setInflation(float x)
 {
     x = std::isnan(x) ? 0.0f : clamp01(x);

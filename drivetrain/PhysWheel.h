@@ -35,6 +35,8 @@ public:
     void uninit() override;
     void simulate(float dt) override;
     void simulateReplica(float dt) override;
+    // The wheel's engine removed on its own: the wheel rolls freely.
+    void onDeviceRemoved(const CPhysDevice* device) override;
 
     // Appends this step's contact records and their solver copies; the mean
     // rolling speed of the ground under them. None here.

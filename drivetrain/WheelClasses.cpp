@@ -1,10 +1,19 @@
-// The makers of the wheel device classes.
+// The makers of the wheel and hub device classes.
 #include "drivetrain/WheelClasses.h"
 
 #include "drivetrain/DevicePrototypes.h"
+#include "drivetrain/HubAuto.h"
+#include "drivetrain/HubDraft.h"
 #include "drivetrain/WheelCar.h"
 
 namespace SimulationSystem
 {
-bool registerWheelClasses() { return registerDeviceClass("CWheelCar", &makeDevice<CWheelCar>); }
+bool registerWheelClasses()
+{
+    bool all = registerDeviceClass("CWheelCar", &makeDevice<CWheelCar>);
+    all = registerDeviceClass("CHubDraft", &makeDevice<CHubDraft>) && all;
+    all = registerDeviceClass("CHubAuto", &makeDevice<CHubAuto>) && all;
+    all = registerDeviceClass("CHubGroup", &makeDevice<CHubGroup>) && all;
+    return all;
+}
 } // namespace SimulationSystem

@@ -1,7 +1,8 @@
 #pragma once
-// The makers of the wheel device classes.
+// The makers of the wheel and hub device classes.
 namespace SimulationSystem
 {
-// "CWheelCar"; false when a maker was refused.
+// "CWheelCar", "CHubDraft", "CHubAuto", "CHubGroup"; false when a maker
+// was refused.
 bool registerWheelClasses();
 } // namespace SimulationSystem

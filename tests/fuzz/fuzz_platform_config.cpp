@@ -1,5 +1,5 @@
 // Fuzz target of a physical platform's configuration: its "device" blocks
-// (the real engines and ground wheels, doubles of the other kinds),
+// (the real engines, ground wheels and hubs; the track is a double),
 // "DetachPart" lines,
 // "indicator" lines, damage groups and keys. Any text configures a local
 // platform and a network copy. Every device is of a class the platform
@@ -21,6 +21,7 @@
 #include "tests/drivetrain/PlatformTestWorld.h"
 
 #include "drivetrain/EngineClasses.h"
+#include "drivetrain/HubDraft.h"
 #include "drivetrain/WheelCar.h"
 #include "drivetrain/WheelClasses.h"
 
@@ -81,9 +82,17 @@ void checkDevices(const CPhysPlatform& platform)
             const auto& clients = hub->getClients();
             check(std::find(clients.begin(), clients.end(), device) != clients.end());
         }
+        // A hub's client names that hub, or is (or names) a group the hub is a member of.
         if (const auto* hub = dynamic_cast<const CPhysHub*>(device))
             for (const CPhysDevice* client : hub->getClients())
-                check(client->getControlHub() == hub);
+            {
+                const auto* group = dynamic_cast<const CHubGroup*>(client);
+                if (!group)
+                    group = dynamic_cast<const CHubGroup*>(client->getControlHub());
+                const bool member = group && std::find(group->getMembers().begin(), group->getMembers().end(),
+                                                       hub) != group->getMembers().end();
+                check(client->getControlHub() == hub || member);
+            }
     }
     check(platform.getWheels().size() == wheels && platform.getEngines().size() == engines &&
           platform.getHubs().size() == hubs);
@@ -170,7 +179,7 @@ void exercise(SPlatform& p, uint8_t first)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The hubs and tracks are doubles; the engines and ground wheels are the real ones.
+    // The track is a double; the engines, ground wheels and hubs are the real ones.
     static const bool registered = registerDeviceDoubles() && registerEngineClasses() && registerWheelClasses();
     if (!registered)
         abort();
