@@ -38,7 +38,7 @@ public:
     virtual bool isTrack() const { return false; }
     // The damage group's life as a state; a worse state breaks or deflates
     // the wheel (and tells the player), a better one mends it.
-    void updateDamage();
+    virtual void updateDamage();
 
     int32_t getSegmentCount() const { return m_iSegments; }
     int32_t getIntactCount() const { return m_iIntactCount; }

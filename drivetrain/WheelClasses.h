@@ -2,7 +2,7 @@
 // The makers of the wheel and hub device classes.
 namespace SimulationSystem
 {
-// "CWheelCar", "CHubDraft", "CHubAuto", "CHubGroup"; false when a maker
+// "CWheelCar", "CWheelTrack", "CHubDraft", "CHubAuto", "CHubGroup"; false when a maker
 // was refused.
 bool registerWheelClasses();
 } // namespace SimulationSystem

@@ -1,5 +1,5 @@
 // Fuzz target of a physical platform's configuration: its "device" blocks
-// (the real engines, ground wheels and hubs; the track is a double),
+// (the real engines, wheels, tracks and hubs),
 // "DetachPart" lines,
 // "indicator" lines, damage groups and keys. Any text configures a local
 // platform and a network copy. Every device is of a class the platform
@@ -54,6 +54,18 @@ template <class T> bool listed(const std::vector<T*>& list, const CPhysDevice* d
     return std::find(list.begin(), list.end(), device) != list.end();
 }
 
+// The hub is a member of the group, or of a group among its members.
+bool memberOf(const CPhysHub* hub, const CPhysDevice* device, int depth = 0)
+{
+    const auto* group = dynamic_cast<const CHubGroup*>(device);
+    if (!group || depth > 64)
+        return false;
+    for (const CPhysHub* member : group->getMembers())
+        if (member == hub || memberOf(hub, member, depth + 1))
+            return true;
+    return false;
+}
+
 void checkDevices(const CPhysPlatform& platform)
 {
     const auto& devices = platform.getDevices();
@@ -82,17 +94,12 @@ void checkDevices(const CPhysPlatform& platform)
             const auto& clients = hub->getClients();
             check(std::find(clients.begin(), clients.end(), device) != clients.end());
         }
-        // A hub's client names that hub, or is (or names) a group the hub is a member of.
+        // A hub's client names that hub, or is (or names) a group the hub is
+        // a member of, also through groups of groups.
         if (const auto* hub = dynamic_cast<const CPhysHub*>(device))
             for (const CPhysDevice* client : hub->getClients())
-            {
-                const auto* group = dynamic_cast<const CHubGroup*>(client);
-                if (!group)
-                    group = dynamic_cast<const CHubGroup*>(client->getControlHub());
-                const bool member = group && std::find(group->getMembers().begin(), group->getMembers().end(),
-                                                       hub) != group->getMembers().end();
-                check(client->getControlHub() == hub || member);
-            }
+                check(client->getControlHub() == hub || memberOf(hub, client) ||
+                      memberOf(hub, client->getControlHub()));
     }
     check(platform.getWheels().size() == wheels && platform.getEngines().size() == engines &&
           platform.getHubs().size() == hubs);
@@ -179,7 +186,7 @@ void exercise(SPlatform& p, uint8_t first)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The track is a double; the engines, ground wheels and hubs are the real ones.
+    // The engines, wheels, tracks and hubs are the real ones.
     static const bool registered = registerDeviceDoubles() && registerEngineClasses() && registerWheelClasses();
     if (!registered)
         abort();
