@@ -101,6 +101,10 @@ bool CPhysPlatform::init(CFGREADER* config, const SObjectAttr& attributes)
         if (config->GetBlockID(i, deviceBlock) == 0)
             createDevice(config->GetBlock(i), nullptr);
     registerEngineFunctions(*this);
+    CPlatformPoisoningProvider::init(this, config);
+    m_pHatch = createHatch();
+    if (m_pHatch)
+        m_pHatch->init(config);
 
     CCommObjProperties::init(config, this);
     CTrashSpawner::init(config);
@@ -116,6 +120,8 @@ bool CPhysPlatform::init(CFGREADER* config, const SObjectAttr& attributes)
             pool->registerUnit(getGID());
     return true;
 }
+
+std::unique_ptr<CPlatformHatch> CPhysPlatform::createHatch() { return std::make_unique<CPlatformHatch>(this); }
 
 void CPhysPlatform::readConfig(CFGREADER* config)
 {
@@ -251,6 +257,9 @@ void CPhysPlatform::update(float dt)
     if (m_pIndicators)
         m_pIndicators->update(dt);
     m_bCrewPlayerControlled = isCrewPlayer(getCrewMember()) ? 1 : 0;
+    CPlatformPoisoningProvider::simulate(dt);
+    if (m_pHatch)
+        m_pHatch->simulate(dt);
     CTrashSpawner::simulate(dt);
     updateVisorCameras();
 }
