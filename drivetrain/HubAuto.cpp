@@ -237,14 +237,15 @@ void CHubAuto::gearboxStep(CEngineCommon& engine)
         m_bParked = !(std::fabs(u) > m_fParkOffThrottle && engine.getSpin() > m_fParkOffSpin);
     }
     const float spin = std::fabs(engine.getSpin());
-    if (spin < m_fStallSpin)
+    const bool nearNeutral = engine.getGear() >= -1 && engine.getGear() <= 1;
+    if (spin < m_fStallSpin && (!m_bElectric || nearNeutral))
         k *= clamp01(1.0f - 3.0f * (m_fStallSpin - spin) / m_fStallSpin);
     if (m_iUpTimer != 0)
         --m_iUpTimer;
     if (m_iDownTimer != 0)
         --m_iDownTimer;
     selectGear(u, engine);
-    if (engine.getGear() == 0 || m_fGearboxLife <= 0.0f)
+    if (!m_bElectric && (engine.getGear() == 0 || m_fGearboxLife <= 0.0f))
         k = 0.0f;
     float g = 1.0f;
     if (m_iShiftCountdown > 0)
@@ -269,7 +270,9 @@ void CHubAuto::gearboxStep(CEngineCommon& engine)
         m_fClutch += (k - m_fClutch) * m_fClutchReleaseNow;
     else
         m_fClutch = k;
-    if ((g > 0.9f && m_fThrottleFactor > 0.9f) || (g < 0.1f && m_fThrottleFactor < 0.1f))
+    if (m_bElectric)
+        m_fThrottleFactor = clamp01(std::fabs(m_pMainEngine ? m_pMainEngine->getGearRatio() : 0.0f) * g);
+    else if ((g > 0.9f && m_fThrottleFactor > 0.9f) || (g < 0.1f && m_fThrottleFactor < 0.1f))
         m_fThrottleFactor = g;
     else
         m_fThrottleFactor += (g - m_fThrottleFactor) * 0.075f;
@@ -347,11 +350,7 @@ float CHubAuto::sideBrakes(const CPhysDevice& device) const
     const CEngineCommon* common = axle.getCommonEngine();
     const float t = throttleValue();
     const float balance = getControlValue(HUB_VALUE_BALANCE, &device);
-    float fastest = 0.0f;
-    if (common)
-        for (const CPhysDevice* client : getClients())
-            if (const auto* side = dynamic_cast<const CEngineCommonAxle*>(client))
-                fastest = std::max(fastest, std::fabs(side->getFeedbackSpin()));
+    const float fastest = common ? fastestSide() : 0.0f;
     if (balance < 0.0f)
     {
         if (common)
@@ -374,6 +373,88 @@ float CHubAuto::sideBrakes(const CPhysDevice& device) const
         std::printf("Balance %s: %.1f; Spin: %.1f (TSpin: %.1f; Ratio: %.1f)\n", device.getName().c_str(), b,
                     axle.getFeedbackSpin(), target, ratio);
     if (std::fabs(sideThrottle) >= 0.25f && ratio <= 1.3f)
+        return ratio < -0.1f ? clamp01(-ratio * m_fBalanceBrakes) : 0.0f;
+    return 1.0f;
+}
+float CHubAuto::fastestSide() const
+{
+    float fastest = 0.0f;
+    for (const CPhysDevice* client : getClients())
+        if (const auto* side = dynamic_cast<const CEngineCommonAxle*>(client))
+            fastest = std::max(fastest, std::fabs(side->getFeedbackSpin()));
+    return fastest;
+}
+
+std::unique_ptr<CPhysDevice> CHubElectroAuto::clone(CPhysPlatform* platform) const
+{
+    return std::make_unique<CHubElectroAuto>(platform);
+}
+
+void CHubElectroAuto::selectGear(float u, CEngineCommon& engine)
+{
+    const float r = engine.getSpin() / engine.getMaxSpin();
+    const int32_t n = engine.getGear();
+    const int32_t parking = m_iParkingGear;
+    const int32_t limit = m_iGearLimit;
+    const float up = m_ShiftSpinRatio[0];
+    const float down = m_ShiftSpinRatio[1];
+    if (!engine.isWorking())
+    {
+        if (n != 0)
+            engine.setGear(0); // neutral keeps the ratio of gear 1
+        return;
+    }
+    const bool waitUp = r <= up || m_iUpTimer != 0;
+    if (u >= 0.0f)
+    {
+        if (!((waitUp && n >= parking) || n >= limit))
+        {
+            requestShift(engine, +1);
+            timersAfterUp();
+        }
+        else if ((r < down && n > parking && m_iDownTimer == 0) || n > limit)
+        {
+            requestShift(engine, -1);
+            timersAfterDown();
+        }
+        return;
+    }
+    const int32_t c = std::max(parking - 1, 0);
+    if (!((waitUp && n < -c) || n <= -limit))
+    {
+        requestShift(engine, -1);
+        timersAfterUp();
+    }
+    else if ((r < down && n < -c - 1 && m_iDownTimer == 0) || n < -limit)
+    {
+        requestShift(engine, +1);
+        timersAfterDown();
+    }
+}
+
+float CHubElectroAuto::getBrakesFor(const CPhysDevice* device) const
+{
+    if (device && dynamic_cast<const CEngineCommonAxle*>(device))
+        return electricSideBrakes(*device);
+    return CHubAuto::getBrakesFor(device);
+}
+
+float CHubElectroAuto::electricSideBrakes(const CPhysDevice& device) const
+{
+    const auto& axle = static_cast<const CEngineCommonAxle&>(device);
+    const CEngineCommon* common = axle.getCommonEngine();
+    const float t = throttleValue();
+    const float balance = getControlValue(HUB_VALUE_BALANCE, &device);
+    if (balance < 0.0f)
+        return common ? common->getBrakes() : 0.0f;
+    const float fastest = common ? fastestSide() : 0.0f;
+    const float b = device.getName() == "left" ? balance : 1.0f - balance;
+    const float gears = axle.getGearRatio();
+    float target = common ? clamp01(2.0f * b) * fastest : 0.0f;
+    const float q = gears != 0.0f ? clamp01(fastest / gears * 0.1790493f) : 1.0f;
+    target = std::max(std::fabs(target), (2.0f - q) * 2.792527f * gears) * signOf(t);
+    const float ratio = std::fabs(t) <= 0.01f || target == 0.0f ? 0.0f : (target - axle.getFeedbackSpin()) / target;
+    if (std::fabs(t) >= 0.25f && (ratio <= 1.3f || std::fabs(b - 0.5f) >= 0.25f))
         return ratio < -0.1f ? clamp01(-ratio * m_fBalanceBrakes) : 0.0f;
     return 1.0f;
 }

@@ -55,6 +55,10 @@ protected:
     void timersAfterDown();
     // The hub's axle side (a common-engine axle) brake rule.
     float sideBrakes(const CPhysDevice& device) const;
+    // The largest feedback spin of the hub's axle sides.
+    float fastestSide() const;
+
+    bool m_bElectric = false; // the generator-electric drive's rules
 
     float m_ThrottleMap[3][3] = {};
     float m_BalanceMap[3][3] = {};
@@ -85,5 +89,20 @@ protected:
     int32_t m_DownDelays[2] = {0, 0}; // after a down shift, after an up shift
     bool m_bParked = true;
     bool m_bAutoBalance = true;
+};
+// The automatic gearbox of a generator-electric drive: the engine's own
+// spin shifts it, stall protection only near neutral, the throttle follows
+// the gear ratio, and the sides brake by their speed alone.
+class CHubElectroAuto : public CHubAuto
+{
+public:
+    explicit CHubElectroAuto(CPhysPlatform* platform) : CHubAuto(platform) { m_bElectric = true; }
+    const char* getClassName() const override { return "CHubElectroAuto"; }
+    std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override;
+    void selectGear(float throttle, CEngineCommon& engine) override;
+    float getBrakesFor(const CPhysDevice* device) const override;
+
+private:
+    float electricSideBrakes(const CPhysDevice& device) const;
 };
 } // namespace SimulationSystem

@@ -15,6 +15,7 @@ bool registerWheelClasses()
     all = registerDeviceClass("CWheelTrack", &makeDevice<CWheelTrack>) && all;
     all = registerDeviceClass("CHubDraft", &makeDevice<CHubDraft>) && all;
     all = registerDeviceClass("CHubAuto", &makeDevice<CHubAuto>) && all;
+    all = registerDeviceClass("CHubElectroAuto", &makeDevice<CHubElectroAuto>) && all;
     all = registerDeviceClass("CHubGroup", &makeDevice<CHubGroup>) && all;
     return all;
 }

@@ -189,6 +189,39 @@ TEST_F(HubTest, ASideRunningTooFastIsBrakedByItsBalance)
     }
 }
 
+TEST_F(HubTest, TheElectricHubShiftsByTheEnginesOwnSpinAndBrakesBySpeedAlone)
+{
+    SPlatform p(host, std::string("device CHubElectroAuto { name = hub; GearsSwitchDuration = 0; AutoBalance = 0; ") +
+                          kThrottleMap +
+                          "; BalanceMapRow0 = 0.5, 0.5, 0.5; BalanceMapRow1 = 0.5, 0.5, 0.5; "
+                          "BalanceMapRow2 = 0.5, 0.5, 0.5 }\n"
+                          "device CEngineCommon { name = e; ControlHub = hub; GearsForward = 3, 2, 1 }\n"
+                          "device CEngineCommonAxle { name = left; CommonEngine = e; ControlHub = hub }\n"
+                          "device CEngineCommonAxle { name = right; CommonEngine = e; ControlHub = hub }\n");
+    auto* hub = p.device<CHubElectroAuto>(0);
+    auto* engine = p.device<CCommonEngineDouble>(1);
+    auto* left = p.device<CEngineCommonAxle>(2);
+    auto* right = p.device<CEngineCommonAxle>(3);
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(right, nullptr);
+    ASSERT_TRUE(engine->setStarted(true));
+    hub->setInput(1, 1.0f);
+    // The feedback says nothing; the engine's own spin shifts.
+    engine->m_fFeedbackSpin = 0.0f;
+    engine->spin = 0.9f * engine->getMaxSpin();
+    stepHub(*hub);
+    EXPECT_EQ(engine->getGear(), 2);
+    engine->spin = 0.5f * engine->getMaxSpin(); // between the ratios: held
+    stepHub(*hub, 5);
+    EXPECT_EQ(engine->getGear(), 2);
+
+    // Left at 1.2 x its target of half the fastest side: brakes 0.4.
+    left->m_fFeedbackSpin = 6.0f;
+    right->m_fFeedbackSpin = 10.0f;
+    EXPECT_NEAR(hub->getBrakesFor(left), 0.4f, 1e-5f);
+    EXPECT_NEAR(hub->getBrakesFor(right), 0.0f, 1e-5f);
+}
+
 TEST_F(HubTest, ADraftTeamShiftsAtOnceAndDrownsInDeepWater)
 {
     MissionManagerSpace::DBLandscape* landscape = host.manager.getDBLandscape();
