@@ -70,3 +70,63 @@ TEST_F(WheelTest, ATruckUnparksDrivesAndShiftsUnderItsCrewsGas)
     EXPECT_GT(std::fabs(at[0]), 5.0) << "x " << at[0] << " z " << at[2];
     EXPECT_GT(highest, 1);
 }
+
+namespace
+{
+// Two tracks, each driven by an axle side of the one engine; the balance
+// map steers by braking the inner side.
+std::string tank()
+{
+    std::string text = hullConfig(
+        "mass = 8000\nattach 0 { }\n"
+        "device CHubAuto { name = hub; ThrottleMapRow0 = 1, 1, 1; ThrottleMapRow2 = -1, -1, -1; ParkOffRPM = 600; "
+        "GearsSwitchDuration = 0.3; AutoBalance = 0; BalanceMapRow0 = -1, 0, 1; BalanceMapRow1 = -1, 0, 1; "
+        "BalanceMapRow2 = -1, 0, 1 }\n"
+        "device CEngineCommonSystems { name = e; ControlHub = hub; MaxRPM = 2400; MaxHPRPM = 2000; MaxHP = 300; "
+        "MaxTorque = 1200; GearsForward = 6, 3.5; GearsRear = 6; gearsratio = 5 }\n");
+    const char* sides[2][2] = {{"left", "-1.5, -1.2, -0.9"}, {"right", "-1.5, -1.2, 0.9"}};
+    for (const auto& side : sides)
+        text += std::string("device CWheelTrack { name = ") + side[0] + "; localorigin = " + side[1] +
+                "; localdir = 3, 0, 0; subdiv = 6; wheelrad = 0.4; SpringsK = 30; SpringsD = 3; MaxSpringDeep = 0.3; "
+                "device CEngineCommonAxle { name = " + side[0] + "; CommonEngine = e; ControlHub = hub } }\n";
+    return text;
+}
+} // namespace
+
+TEST_F(WheelTest, ATankDrivesAndBrakesASideToTurn)
+{
+    CCrewBot crew(host, 0x2000);
+    SPlatform p(host, tank());
+    ASSERT_TRUE(p->attachChild(&crew, 0));
+    crew.setPlayerControlled(true);
+    const double start[3] = {0, 0, 0};
+    p->setPosition(start);
+    auto* hub = p.device<CHubAuto>(0);
+    auto* engine = p.device<CEngineCommon>(1);
+    ASSERT_EQ(p->getWheels().size(), 2u);
+    p.step(100);
+    p->setCommandBits(CMD_PLATFORM_STATE, PLATFORM_WIRING_INTACT, PLATFORM_WIRING_INTACT, CMD_STATE);
+    ASSERT_TRUE(engine->setStarted(true));
+    for (int i = 0; i < 200 && !engine->isWorking(); ++i)
+        p.step();
+    ASSERT_TRUE(engine->isWorking());
+    crew.setAxis(controls::VC_GAS, 1.0);
+    p.step(300);
+    EXPECT_FALSE(hub->isParked());
+    const double straight = p->getState().position[0];
+    EXPECT_GT(std::fabs(straight), 2.0);
+
+    // Full turn: one side brakes, the hull yaws.
+    crew.setAxis(controls::VC_TURN, 1.0);
+    float braked = 0.0f;
+    for (int i = 0; i < 200; ++i)
+    {
+        p.step();
+        for (size_t d = 2; d < p->getDevices().size(); ++d)
+            if (const auto* side = dynamic_cast<const CEngineCommonAxle*>(p->getDevices()[d].get()))
+                braked = std::max(braked, side->getBrakes());
+    }
+    EXPECT_GT(braked, 0.0f);
+    EXPECT_GT(std::fabs(p->getAngularVelocity()[1]) + std::fabs(p->getState().position[2]), 0.05)
+        << "spin " << p->getAngularVelocity()[1] << " z " << p->getState().position[2];
+}
