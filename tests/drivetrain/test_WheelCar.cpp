@@ -102,6 +102,40 @@ TEST_F(WheelTest, SpringsPushUpByDepthAndCompressionSpeed)
     EXPECT_EQ(free->getSegmentDepth(0), 0.0f);
 }
 
+TEST_F(WheelTest, ABottomedSpringHandsTheSolverACorrection)
+{
+    struct SCase
+    {
+        float depth;
+        bool bottomed;
+    };
+    // Max depth 0.2, the body sinking at 1 m/s: at 0.05 the solver copies
+    // carry no force; at 0.3 the spring has bottomed out and the copies
+    // stop the body.
+    const SCase cases[] = {{0.05f, false}, {0.3f, true}};
+    const float sinking[3] = {0, -1, 0};
+    int32_t gid = 0x2000;
+    for (const SCase& c : cases)
+    {
+        auto p = held(host, sunkWheel(c.depth, "MaxSpringDeep = 0.2"), sinking, gid++);
+        auto* wheel = wheelOf(*p);
+        std::vector<SContactPoint> solver;
+        wheel->updateContacts(0.02f, solver);
+        ASSERT_EQ(solver.size(), 4u) << c.depth;
+        for (size_t i = 0; i < solver.size(); ++i)
+        {
+            const SContactPoint& copy = solver[i];
+            const SContactPoint& record = wheel->getContacts()[i];
+            if (c.bottomed)
+                EXPECT_GT(copy.m_Force[1], 0.0f) << c.depth;
+            else
+                EXPECT_EQ(copy.m_Force[1], 0.0f) << c.depth;
+            // Raised by the spring's depth, which stops at its maximum.
+            EXPECT_NEAR(copy.m_Point[1] - record.m_Point[1], std::min(record.m_fDepth, 0.2f), 1e-4) << c.depth;
+        }
+    }
+}
+
 TEST_F(WheelTest, FrictionOpposesSideSlipUpToItsLimit)
 {
     const float sideways[3] = {0, 0, 1};
