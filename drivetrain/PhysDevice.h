@@ -73,6 +73,9 @@ public:
     // The hub forgets this client: the control hub becomes none when it is
     // that hub.
     void onHubRemoved(const CPhysHub* hub);
+    // Another device of the platform was removed: a device that keeps a
+    // pointer to it forgets it.
+    virtual void onDeviceRemoved(const CPhysDevice* device) { (void)device; }
 
     const double* getWorldMatrix() const { return m_WorldMatrix; }
     const float* getLocalOrigin() const { return m_LocalOrigin; }

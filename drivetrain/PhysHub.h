@@ -17,6 +17,12 @@ constexpr int32_t HUB_VALUE_BRAKES = 1;
 constexpr int32_t HUB_VALUE_CLUTCH = 2;
 constexpr int32_t HUB_VALUE_BALANCE = 3; // negative: automatic balance
 
+// The rows prefix0 .. prefix2 of a 3x3 map; the map is zeroed first and a
+// row is taken only from a key with more than two values.
+void readControlMapRows(const CFGREADER* block, const char* prefix, float map[3][3]);
+// Seconds of a configuration to steps of 0.02 s (x 50 + 0.5, truncated).
+int32_t secondsToSteps(float seconds);
+
 class CPhysHub : public CPhysDevice, public CClientsCollection
 {
 public:

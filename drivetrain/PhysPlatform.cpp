@@ -101,6 +101,10 @@ bool CPhysPlatform::init(CFGREADER* config, const SObjectAttr& attributes)
         if (config->GetBlockID(i, deviceBlock) == 0)
             createDevice(config->GetBlock(i), nullptr);
     registerEngineFunctions(*this);
+    CPlatformPoisoningProvider::init(this, config);
+    m_pHatch = createHatch();
+    if (m_pHatch)
+        m_pHatch->init(config);
 
     CCommObjProperties::init(config, this);
     CTrashSpawner::init(config);
@@ -116,6 +120,8 @@ bool CPhysPlatform::init(CFGREADER* config, const SObjectAttr& attributes)
             pool->registerUnit(getGID());
     return true;
 }
+
+std::unique_ptr<CPlatformHatch> CPhysPlatform::createHatch() { return std::make_unique<CPlatformHatch>(this); }
 
 void CPhysPlatform::readConfig(CFGREADER* config)
 {
@@ -151,17 +157,10 @@ bool CPhysPlatform::uninit()
         m_pIndicators->uninit();
     m_pIndicators.reset();
     CDamageGroups::uninit();
+    // Each removal tells the devices left (a wheel forgets its engine, a
+    // group its member); an uninit may remove devices of its own.
     while (!m_Devices.empty())
-    {
-        CPhysDevice* device = m_Devices.front().get();
-        device->uninit();
-        // Its uninit may have removed devices of its own (a wheel its engine).
-        const auto at = std::find_if(m_Devices.begin(), m_Devices.end(),
-                                     [device](const std::unique_ptr<CPhysDevice>& d) { return d.get() == device; });
-        if (at != m_Devices.end())
-            m_Devices.erase(at);
-        rebuildDeviceLists();
-    }
+        removeDevice(m_Devices.front().get());
     if (pool)
         pool->removeUnitOrders(getGID());
     return CSolidControlled::uninit();
@@ -258,6 +257,9 @@ void CPhysPlatform::update(float dt)
     if (m_pIndicators)
         m_pIndicators->update(dt);
     m_bCrewPlayerControlled = isCrewPlayer(getCrewMember()) ? 1 : 0;
+    CPlatformPoisoningProvider::simulate(dt);
+    if (m_pHatch)
+        m_pHatch->simulate(dt);
     CTrashSpawner::simulate(dt);
     updateVisorCameras();
 }

@@ -8,6 +8,7 @@
 // state, kills what it carries when it is destroyed, throws off detached
 // parts as debris and removes itself once it has stood without a crew for
 // its "DestroyDelay". The platform vehicles derive from it.
+#include "drivetrain/PlatformHatch.h"
 #include "drivetrain/PlatformIds.h"
 #include "drivetrain/PlatformIndicators.h"
 #include "drivetrain/SolidControlled.h"
@@ -45,7 +46,8 @@ class CPhysPlatform : public CSolidControlled,
                       public CDamageGroups,
                       public CCommObjProperties,
                       public CTrashSpawner,
-                      public CVisorCameraCarrier
+                      public CVisorCameraCarrier,
+                      public CPlatformPoisoningProvider
 {
 public:
     CPhysPlatform(int32_t gid, uint32_t networkType, ISimulationHost* owner, int32_t typeCode);
@@ -108,6 +110,8 @@ public:
     virtual void onLifeStateChanged(int32_t state);
     virtual void spawnDetachedParts();
     virtual std::unique_ptr<CPPIndicators> createIndicators();
+    // The hatch and window of the driver's place (a tank's knows its gun).
+    virtual std::unique_ptr<CPlatformHatch> createHatch();
     virtual void updateEngineRunningFlag(float dt);
     virtual void simulateWheels(float dt);
     virtual void applyMissionSettings(const SPlatformSettings& settings);
@@ -154,6 +158,7 @@ public:
     // else the solid property's.
     void getCurrentWorldMatrix(double out[16]) const;
     CPPIndicators* getIndicators() const { return m_pIndicators.get(); }
+    CPlatformHatch* getHatch() const { return m_pHatch.get(); }
     const std::map<int16_t, std::string>& getDetachParts() const { return m_DetachParts; }
     SDamageGroup* getBodyGroup() const { return m_pBodyGroup; }
     int32_t getCallSign() const { return m_iCallSign; }
@@ -185,6 +190,7 @@ private:
     bool isRaining() const;
 
     std::unique_ptr<CPPIndicators> m_pIndicators;
+    std::unique_ptr<CPlatformHatch> m_pHatch;
     std::vector<std::unique_ptr<CPhysDevice>> m_Prototypes;
     std::vector<std::unique_ptr<CPhysDevice>> m_Devices; // in configuration order
     std::vector<CPhysWheel*> m_Wheels;   // into m_Devices

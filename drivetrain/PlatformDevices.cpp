@@ -66,6 +66,8 @@ bool CPhysPlatform::removeDevice(CPhysDevice* device)
     if (still != m_Devices.end())
         m_Devices.erase(still);
     rebuildDeviceLists();
+    for (const auto& other : m_Devices)
+        other->onDeviceRemoved(device);
     return true;
 }
 

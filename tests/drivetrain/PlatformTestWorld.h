@@ -74,10 +74,23 @@ public:
     int32_t replicaSteps = 0;
 };
 
+// A wheel whose spin, radius and contact the test sets: its steps are only
+// the device steps.
 class CWheelDouble : public TDeviceDouble<CPhysWheel>
 {
 public:
     using TDeviceDouble::TDeviceDouble;
+    void simulate(float dt) override
+    {
+        CPhysDevice::simulate(dt);
+        steppedDevices().push_back(this);
+    }
+    void simulateReplica(float dt) override
+    {
+        CPhysDevice::simulateReplica(dt);
+        ++replicaSteps;
+        steppedDevices().push_back(this);
+    }
     const char* getClassName() const override { return "CWheelCar"; }
     std::unique_ptr<CPhysDevice> clone(CPhysPlatform* platform) const override
     {

@@ -1,5 +1,6 @@
 // Fuzz target of a physical platform's configuration: its "device" blocks
-// (over the drivetrain tests' device doubles), "DetachPart" lines,
+// (the real engines, wheels, tracks and hubs),
+// "DetachPart" lines,
 // "indicator" lines, damage groups and keys. Any text configures a local
 // platform and a network copy. Every device is of a class the platform
 // knows, its hub a hub made before it that lists it as a client, the kind
@@ -20,6 +21,9 @@
 #include "tests/drivetrain/PlatformTestWorld.h"
 
 #include "drivetrain/EngineClasses.h"
+#include "drivetrain/HubDraft.h"
+#include "drivetrain/WheelCar.h"
+#include "drivetrain/WheelClasses.h"
 
 namespace
 {
@@ -50,6 +54,18 @@ template <class T> bool listed(const std::vector<T*>& list, const CPhysDevice* d
     return std::find(list.begin(), list.end(), device) != list.end();
 }
 
+// The hub is a member of the group, or of a group among its members.
+bool memberOf(const CPhysHub* hub, const CPhysDevice* device, int depth = 0)
+{
+    const auto* group = dynamic_cast<const CHubGroup*>(device);
+    if (!group || depth > 64)
+        return false;
+    for (const CPhysHub* member : group->getMembers())
+        if (member == hub || memberOf(hub, member, depth + 1))
+            return true;
+    return false;
+}
+
 void checkDevices(const CPhysPlatform& platform)
 {
     const auto& devices = platform.getDevices();
@@ -78,9 +94,12 @@ void checkDevices(const CPhysPlatform& platform)
             const auto& clients = hub->getClients();
             check(std::find(clients.begin(), clients.end(), device) != clients.end());
         }
+        // A hub's client names that hub, or is (or names) a group the hub is
+        // a member of, also through groups of groups.
         if (const auto* hub = dynamic_cast<const CPhysHub*>(device))
             for (const CPhysDevice* client : hub->getClients())
-                check(client->getControlHub() == hub);
+                check(client->getControlHub() == hub || memberOf(hub, client) ||
+                      memberOf(hub, client->getControlHub()));
     }
     check(platform.getWheels().size() == wheels && platform.getEngines().size() == engines &&
           platform.getHubs().size() == hubs);
@@ -102,6 +121,20 @@ void checkArgs(CPhysPlatform& platform)
         const float compass = indicators->getIndicator(PPI_COMPASS);
         check(std::isnan(compass) || (compass >= 0.0f && compass <= 360.0f));
     }
+}
+
+// A ground wheel keeps its segments, radius and steering within their ranges.
+void checkWheels(const CPhysPlatform& platform)
+{
+    for (const CPhysWheel* w : platform.getWheels())
+        if (const auto* wheel = dynamic_cast<const CWheelCar*>(w))
+        {
+            check(wheel->getSegmentCount() >= 2 && wheel->getSegmentCount() <= CWheelCar::kMaxSegments);
+            check(wheel->getIntactCount() >= 0 && wheel->getIntactCount() <= wheel->getSegmentCount());
+            check(std::isnan(wheel->getSteering()) || unit(wheel->getSteering()));
+            check(std::isnan(wheel->getRotation()) || wheel->getRotation() >= 0.0f);
+            check(wheel->getContacts().size() <= static_cast<size_t>(wheel->getSegmentCount()));
+        }
 }
 
 void checkSounds(const SPlatform& p)
@@ -138,6 +171,7 @@ void exercise(SPlatform& p, uint8_t first)
         check(unit(p->getExhaustLevel()));
         check(p->getEngineLoad() >= 0.0f);
         checkArgs(*p.body);
+        checkWheels(*p.body);
         checkSounds(p);
     }
     // Removing devices (every other one, from the back) keeps the lists whole.
@@ -152,8 +186,8 @@ void exercise(SPlatform& p, uint8_t first)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The wheels and hubs are doubles; the engines are the real ones.
-    static const bool registered = registerDeviceDoubles() && registerEngineClasses();
+    // The engines, wheels, tracks and hubs are the real ones.
+    static const bool registered = registerDeviceDoubles() && registerEngineClasses() && registerWheelClasses();
     if (!registered)
         abort();
     const std::string text(reinterpret_cast<const char*>(data), size);
