@@ -205,3 +205,22 @@ TEST_F(CombatPairFlight, ALevelTurnOnATargetReversesOnlyWithTheTargetBehindAndCl
         ai->getMainSchedule().pop();
     }
 }
+
+TEST_F(CombatFigureFlight, TheSplitReversesTheCourseInOnePullThrough)
+{
+    const float course = horizontalCourse();
+    const double start = shrike->getPosition()[1];
+    auto* split = give(std::make_unique<AI::CPlaneSplit>(ai, 0, -1));
+    int32_t phase = 0;
+    double lowest = start;
+    // Rolled inverted, pulled through and level again: one pull, no second try.
+    const bool ended = flyWhile(split, 15, [&] {
+        phase = split->getPhase();
+        lowest = std::min(lowest, shrike->getPosition()[1]);
+    });
+    ASSERT_TRUE(ended) << "stuck in phase " << phase << " at pitch " << shrike->getPitch() << ", roll "
+                       << shrike->getRoll();
+    EXPECT_GT(courseChange(course, horizontalCourse()), 150) << "from " << course;
+    EXPECT_GT(lowest, start - 400) << "a split costs height, not the whole of it";
+    EXPECT_LT(std::fabs(shrike->getPitch()), 5.5) << "ends with the nose level";
+}

@@ -227,7 +227,10 @@ void CPlaneSplit::fly(const SFigureInputs& in, double dt)
     const float absR = std::fabs(in.R);
     if (m_iPhase == 0 && (absR > 175 || in.P < -20))
         m_iPhase = 1;
-    else if (m_iPhase == 1 && in.P < -75 && absR > 100)
+    // Inverted the pull raises the body pitch rate while the nose falls, so
+    // the predicted pitch lags the attitude by the pitch lead and may turn
+    // back before it passes -75 degrees; the attitude itself is taken too.
+    else if (m_iPhase == 1 && ((in.P < -75 && absR > 100) || (in.pitch < -75 && std::fabs(in.roll) > 100)))
         m_iPhase = 2;
     else if (m_iPhase == 2 && in.P > -10 && absR < 5)
         m_iPhase = 3;

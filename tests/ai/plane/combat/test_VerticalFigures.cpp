@@ -103,6 +103,21 @@ TEST_F(FigureFixture, ASplitRollsInvertedPullsThroughAndEndsLevel)
         EXPECT_EQ(split.getPhase(), static_cast<int32_t>(phase));
     }
     EXPECT_EQ(split.status(), 1) << "phase 3 with the aircraft's pitch level";
+
+    // Pulling through inverted, the prediction lags the nose: the attitude
+    // past -75 degrees, still inverted, takes the split on as well.
+    AI::CPlaneSplit lagging(&crew.ai, 0, -1);
+    const float pulls[][5] = {// P, R, pitch, roll, phase
+                              {-30, 170, -30, 170, 1},
+                              {-72, 165, -74, 165, 1},
+                              {-72, 160, -80, 90, 1},
+                              {-72, 160, -80, -160, 2}};
+    for (const auto& [p, r, pitch, roll, phase] : pulls)
+    {
+        in.P = p, in.R = r, in.pitch = pitch, in.roll = roll;
+        lagging.fly(in, 0.02);
+        EXPECT_EQ(lagging.getPhase(), static_cast<int32_t>(phase)) << pitch << " " << roll;
+    }
 }
 
 TEST_F(FigureFixture, AClimb45EndsNearItsTargetOrAboveItAndFoldsItsHeadingError)
