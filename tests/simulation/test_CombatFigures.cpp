@@ -11,11 +11,13 @@
 #include "aircraft/Plane.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/AeroplaneType.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 using namespace SimulationSystem;
 
@@ -129,6 +131,10 @@ struct CombatPairFlight : CombatFigureFlight
     void SetUp() override
     {
         WorldCreationTest::SetUp();
+        openPair();
+    }
+    void openPair()
+    {
         ASSERT_NE(open("Missions/AIPair.mission"), nullptr);
         fly(2); // placed at their mission positions and settled
         for (CPhysicsBody* body : thread.getObjectList())
@@ -223,4 +229,56 @@ TEST_F(CombatFigureFlight, TheSplitReversesTheCourseInOnePullThrough)
     EXPECT_GT(courseChange(course, horizontalCourse()), 150) << "from " << course;
     EXPECT_GT(lowest, start - 400) << "a split costs height, not the whole of it";
     EXPECT_LT(std::fabs(shrike->getPitch()), 5.5) << "ends with the nose level";
+}
+
+namespace
+{
+// The pair as aircraft of type 55, the one type the break-away lets run
+// beyond 1500 m: the shipped Shrike registered after 54 spare types.
+struct LongRunPairFlight : CombatPairFlight
+{
+    void SetUp() override
+    {
+        WorldCreationTest::SetUp();
+        Kestrin::CAeroplaneTypes& types = Kestrin::CAeroplaneTypes::instance();
+        types.clear();
+        std::string error;
+        ASSERT_TRUE(types.loadTypes("Physics", error)) << error;
+        const Kestrin::SAeroplaneType shrikeType = *types.getType(Kestrin::CAeroplane::getPlaneType("Shrike"));
+        types.clear();
+        for (int i = 1; i < AI::CPlaneBreakDistance::kLongRunType; ++i)
+        {
+            Kestrin::SAeroplaneType spare = shrikeType;
+            spare.className = "Spare" + std::to_string(i);
+            ASSERT_EQ(types.addType(spare), i);
+        }
+        ASSERT_EQ(types.addType(shrikeType), AI::CPlaneBreakDistance::kLongRunType);
+        openPair();
+        ASSERT_EQ(shrike->getPlaneType(), AI::CPlaneBreakDistance::kLongRunType);
+    }
+    void TearDown() override
+    {
+        CombatPairFlight::TearDown();
+        Kestrin::CAeroplaneTypes::instance().clear(); // the shipped list again for whoever comes next
+    }
+};
+} // namespace
+
+TEST_F(LongRunPairFlight, TheBreakAwayOfType55RunsOnBeyond1500m)
+{
+    const float speed = ai->getProfile()->maxSpeed * 0.2777778f;
+    auto* away = give(std::make_unique<AI::CPlaneBreakDistance>(ai, 0, opponent->getGID(), speed));
+    int32_t lastRunning = 0;
+    double farthestExamined = 0;
+    const bool ended = flyWhile(away, 190, [&] {
+        lastRunning = shrike->getTickCount();
+        if (lastRunning % AI::CPlaneBreakDistance::kExamineTicks == 0)
+            farthestExamined = std::max(farthestExamined, distance());
+    });
+    ASSERT_TRUE(ended) << "after " << lastRunning << " ticks, " << distance() << " m apart";
+    EXPECT_EQ((lastRunning + 1) % AI::CPlaneBreakDistance::kExamineTicks, 0) << lastRunning;
+    // Run on past 1500 m to the far distance, and ended there.
+    EXPECT_GT(farthestExamined, 3000) << "still running when examined beyond 1500 m";
+    EXPECT_GT(distance(), 3100);
+    EXPECT_LT(distance(), 3200);
 }
