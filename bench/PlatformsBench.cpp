@@ -8,9 +8,11 @@
 // "platform_tick_us" and "plane_tick_us" are one object's share of a tick,
 // "ratio" their quotient; the state hash printed after the run is the same
 // from run to run.
+#include "AeroplaneFleet.h"
 #include "ShippedTypes.h"
 
 #include "tests/support/DriveConfigs.h"
+#include "tests/support/QuietSimulationHost.h"
 
 #include "drivetrain/DevicePrototypes.h"
 #include "drivetrain/EngineClasses.h"
@@ -27,8 +29,6 @@
 #include "platform/input/ControlIds.h"
 #include "platform/input/ControlValue.h"
 #include "platform/mission/Mission.h"
-#include "platform/physics/Aeroplane.h"
-#include "platform/physics/Pilot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,29 +57,15 @@ constexpr double kMapSpacing = 20;
 constexpr float kDt = 0.02f;
 constexpr int kWarmTicks = 400;  // settle, start the engines, move off
 
-class CBenchHost : public ISimulationHost
+class CBenchHost : public CQuietSimulationHost
 {
 public:
-    CGameObject* getObjectByGID(int32_t gid) override
-    {
-        const auto found = objects.find(gid);
-        return found == objects.end() ? nullptr : found->second;
-    }
-    bool postOutMessage(const SStructMessage&) override { return true; }
-    void postGuiMessage(int32_t, float, float) override {}
-    void holdGuiMessage(int32_t, float) override {}
-    bool isDedicatedServer() const override { return false; }
-    void appendText(const char*) override {}
-    const char* getSeasonPrefix() const override { return "su"; }
-    bool getMissionClock(SMissionClock&) const override { return false; }
-    CExpressionMan* getExpressionMan() override { return nullptr; }
     double getCurrentTime() const override { return 0; }
     float getPeerLatency(int32_t) const override { return 0.02f; }
     int32_t getNetworkMode() const override { return 0; }
     MissionManagerSpace::MissionManager* getMissionManager() override { return &missions; }
 
     MissionManagerSpace::MissionManager missions;
-    std::map<int32_t, CGameObject*> objects;
 };
 
 // The driver: its gas and steering are axes the platform reads every tick.
@@ -242,22 +228,7 @@ void BM_PlatformsBesideAnAeroplane(benchmark::State& state)
         working[i % 2] += !body.getEngines().empty() && body.getEngines().front()->isWorking() ? 1 : 0;
     }
 
-    Kestrin::CEarth_Terrain ground;
-    struct SFlight
-    {
-        std::unique_ptr<Kestrin::CAeroplane> plane;
-        Kestrin::CPilot pilot;
-    };
-    std::vector<SFlight> flights(kPlanes);
-    for (int i = 0; i < kPlanes; ++i)
-    {
-        SFlight& f = flights[static_cast<size_t>(i)];
-        f.plane.reset(Kestrin::CAeroplane::createAeroplane(1 + i % 2));
-        f.plane->setTerrain(&ground);
-        f.pilot.setAeroplane(f.plane.get());
-        const double position[3] = {i * 200.0, 500.0 + (i * 37) % 2500, (i % 16) * 300.0};
-        f.plane->setInTheFlight(position, (i % 8) * 0.785, (200.0 + (i * 13) % 250) / 3.6);
-    }
+    bench::CAeroplaneFleet fleet(kPlanes);
 
     using Clock = std::chrono::steady_clock;
     Clock::duration platformTime{}, planeTime{};
@@ -267,11 +238,7 @@ void BM_PlatformsBesideAnAeroplane(benchmark::State& state)
         for (SDrive& d : drives)
             stepPlatform(*d.body);
         const Clock::time_point middle = Clock::now();
-        for (SFlight& f : flights)
-        {
-            f.pilot.simulation(kDt);
-            f.plane->simulation(kDt);
-        }
+        fleet.step(kDt);
         const Clock::time_point end = Clock::now();
         platformTime += middle - start;
         planeTime += end - middle;
