@@ -7,6 +7,7 @@
 // "vehicle_tick" and "plane_tick" are one object's share of a tick, "ratio"
 // their quotient; the state hash printed after the run is the same from
 // run to run.
+#include "AeroplaneFleet.h"
 #include "ShippedTypes.h"
 
 #include "vehicles/Tank.h"
@@ -16,8 +17,6 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
-#include "platform/physics/Aeroplane.h"
-#include "platform/physics/Pilot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -150,22 +149,7 @@ void BM_GroundVehiclesBesideAnAeroplane(benchmark::State& state)
         }
     }
 
-    Kestrin::CEarth_Terrain ground;
-    struct SFlight
-    {
-        std::unique_ptr<Kestrin::CAeroplane> plane;
-        Kestrin::CPilot pilot;
-    };
-    std::vector<SFlight> flights(kPlanes);
-    for (int i = 0; i < kPlanes; ++i)
-    {
-        SFlight& f = flights[static_cast<size_t>(i)];
-        f.plane.reset(Kestrin::CAeroplane::createAeroplane(1 + i % 2));
-        f.plane->setTerrain(&ground);
-        f.pilot.setAeroplane(f.plane.get());
-        const double position[3] = {i * 200.0, 500.0 + (i * 37) % 2500, (i % 16) * 300.0};
-        f.plane->setInTheFlight(position, (i % 8) * 0.785, (200.0 + (i * 13) % 250) / 3.6);
-    }
+    bench::CAeroplaneFleet fleet(kPlanes);
 
     using Clock = std::chrono::steady_clock;
     Clock::duration vehicleTime{}, planeTime{};
@@ -179,11 +163,7 @@ void BM_GroundVehiclesBesideAnAeroplane(benchmark::State& state)
             v->rotateRenderRecords();
         }
         const Clock::time_point middle = Clock::now();
-        for (SFlight& f : flights)
-        {
-            f.pilot.simulation(kDt);
-            f.plane->simulation(kDt);
-        }
+        fleet.step(kDt);
         const Clock::time_point end = Clock::now();
         vehicleTime += middle - start;
         planeTime += end - middle;
