@@ -66,8 +66,15 @@ double distance3(const double* a, const TRoutePoint& p)
 void setHorizontalUnit(float v[3])
 {
     v[1] = 0;
-    const float length = std::sqrt(v[0] * v[0] + v[2] * v[2]);
-    if (length > 0)
+    // The length without squaring: the squares of points far out (a route
+    // from the tower's reply) overflow a float and left the unit NaN.
+    const float length = std::hypot(v[0], v[2]);
+    if (!std::isfinite(length))
+    {
+        v[0] = 0;
+        v[2] = 0;
+    }
+    else if (length > 0)
     {
         v[0] /= length;
         v[2] /= length;
