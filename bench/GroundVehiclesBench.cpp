@@ -8,6 +8,7 @@
 // their quotient; the state hash printed after the run is the same from
 // run to run.
 #include "AeroplaneFleet.h"
+#include "PositionHash.h"
 #include "ShippedTypes.h"
 
 #include "vehicles/Tank.h"
@@ -93,13 +94,10 @@ const char* kTruckText = "Mass = 2000\nPrioritySpeed = 10\nMaxEngineForce = 1000
 
 uint64_t hashVehicles(const std::vector<std::unique_ptr<CVehicle>>& vehicles)
 {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = bench::kHashStart;
     for (const auto& v : vehicles)
     {
-        const double* p = v->getPosition();
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < 3 * sizeof(double); ++i)
-            h = (h ^ bytes[i]) * 1099511628211ull;
+        bench::hashPosition(h, v->getPosition());
     }
     return h;
 }

@@ -9,6 +9,7 @@
 // "ratio" their quotient; the state hash printed after the run is the same
 // from run to run.
 #include "AeroplaneFleet.h"
+#include "PositionHash.h"
 #include "ShippedTypes.h"
 
 #include "tests/support/DriveConfigs.h"
@@ -142,13 +143,10 @@ void stepPlatform(CPhysPlatform& body)
 
 uint64_t hashPlatforms(const std::vector<SDrive>& drives)
 {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = bench::kHashStart;
     for (const SDrive& d : drives)
     {
-        const double* p = d.body->getPosition();
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < 3 * sizeof(double); ++i)
-            h = (h ^ bytes[i]) * 1099511628211ull;
+        bench::hashPosition(h, d.body->getPosition());
     }
     return h;
 }
