@@ -29,7 +29,7 @@ bool CCompanionCounter::takeDue(uint32_t now)
     return false;
 }
 
-CSRSProcess::CSRSProcess()
+CSRSProcess::CSRSProcess(uint32_t scanPeriodMs) : m_uScanPeriodMs(scanPeriodMs)
 {
     m_sName = "CSRSProcess";
     start();
@@ -80,7 +80,7 @@ bool CSRSProcess::update()
         // The wait is on the wall clock, not the game's clock: it only spaces
         // the scans, and ends at once when the watcher is deleted.
         std::unique_lock<std::mutex> lock(m_waitMutex);
-        m_wake.wait_for(lock, std::chrono::milliseconds(SCAN_PERIOD_MS), [this] { return m_bEnding; });
+        m_wake.wait_for(lock, std::chrono::milliseconds(m_uScanPeriodMs), [this] { return m_bEnding; });
     }
     if (m_counter.takeDue(GetTickCount()))
         m_iAppearances.fetch_add(1);

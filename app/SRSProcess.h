@@ -37,8 +37,8 @@ public:
     static constexpr uint32_t MAX_PROCESSES = 512;
     static constexpr uint32_t MAX_MODULE_NAME = 260;
 
-    // Starts the watcher thread.
-    CSRSProcess();
+    // Starts the watcher thread, scanning every scanPeriodMs.
+    explicit CSRSProcess(uint32_t scanPeriodMs = SCAN_PERIOD_MS);
     // Wakes the thread from its wait and stops it.
     ~CSRSProcess() override;
 
@@ -56,6 +56,7 @@ private:
     int32_t m_iTaken = 0;
     std::atomic<int32_t> m_iAppearances{0};
     // The wait between scans ends early when the watcher is told to end.
+    uint32_t m_uScanPeriodMs;
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
     bool m_bEnding = false;

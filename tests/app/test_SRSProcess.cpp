@@ -89,15 +89,17 @@ TEST_F(CompanionProcessTest, TheCompanionIsFoundByTheBeginningOfItsModuleName)
 
 TEST(CompanionWatcher, RunsItsThreadAndEndsItAtOnceWhenDeleted)
 {
+    // A watcher that would wait an hour between scans: deleting it must not
+    // wait that out (the bound below is far from any load's delay).
     const int before = threadCount();
     const auto start = std::chrono::steady_clock::now();
     {
-        CSRSProcess watcher;
+        CSRSProcess watcher(3600u * 1000u);
         EXPECT_TRUE(watcher.isActive());
         EXPECT_FALSE(watcher.takeNewStart()) << "nothing counted yet";
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500))
-        << "deleting does not wait out the second between scans";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(5))
+        << "deleting does not wait out the hour between scans";
     EXPECT_EQ(threadCount(), before);
 }
 } // namespace
