@@ -179,8 +179,7 @@ bool CVehicleTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_fPitchMax = config.GetVarFloat("AnglePitchMax", 0) * kDegrees;
     m_fPitchDefault = std::clamp(config.GetVarFloat("AnglePitchDef", 0) * kDegrees, std::min(m_fPitchMin, m_fPitchMax),
                                  std::max(m_fPitchMin, m_fPitchMax));
-    m_fYawDefault = std::clamp(config.GetVarFloat("AngleYawDef", 0) * kDegrees, std::min(m_fYawMin, m_fYawMax),
-                               std::max(m_fYawMin, m_fYawMax));
+    m_fYawDefault = config.GetVarFloat("AngleYawDef", 0) * kDegrees;
     m_bTurnParentForAim = config.GetVarBoolean("TurnParentForAim", false);
     m_bStopVehicleWhenPointing = config.GetVarBoolean("StopVehicleWhenPointing", false);
     config.GetVarFloatVector(m_PitchPoint, 3, "PitchPoint");
@@ -258,6 +257,14 @@ bool CVehicleTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_fRelPitchMin = m_fPitchMin - m_fPitchCentre;
     m_fRelPitchMax = m_fPitchMax - m_fPitchCentre;
     m_fPitchDefault -= m_fPitchCentre;
+    // The default yaw, like the pitch, becomes an angle from the centre: a
+    // turn round lands it in a range through the rear, then it is held to
+    // the limits.
+    for (const float turn : {-kTwoPi, kTwoPi})
+        if ((m_fYawDefault < m_fYawMin || m_fYawDefault > m_fYawMax) && m_fYawDefault + turn >= m_fYawMin &&
+            m_fYawDefault + turn <= m_fYawMax)
+            m_fYawDefault += turn;
+    m_fYawDefault = std::clamp(m_fYawDefault, m_fYawMin, m_fYawMax) - m_fYawCentre;
 
     m_fMainTrigger = m_fCoaxialTrigger = 0;
     m_Main.timer = m_Coaxial.timer = 0;

@@ -202,6 +202,7 @@ protected:
     virtual void stepAim(float timeStep);
     // Turret and gun health by the carrier's kind.
     void updateHealth();
+    float getProgressCommand() const;
     void publishProgress(float value) { setCommand(CMD_TURRET_PROGRESS, value, kProgressCommandFlags); }
     void updateMount();
     bool weaponsAlive() const { return m_fTurretHealth > 0.001f && m_fGunHealth > 0.001f; }

@@ -131,8 +131,10 @@ void CVehicleTurret::updateReplicaImage(float timeStep)
     stepReplicaGun(timeStep, 0);
     if (m_bCoaxialPresent)
         stepReplicaGun(timeStep, 1);
-    m_Siege.value = commandValue(*this, CMD_TURRET_PROGRESS);
+    m_Siege.value = getProgressCommand();
 }
+
+float CVehicleTurret::getProgressCommand() const { return commandValue(*this, CMD_TURRET_PROGRESS); }
 
 void CVehicleTurret::fireReplicaRound(const std::vector<SBulletKind>& kinds, const SBulletKind& speedKind,
                                       SGunFireState& gun, bool& fired)
