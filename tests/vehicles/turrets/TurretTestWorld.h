@@ -22,8 +22,14 @@ public:
     void* createBatchItem(const char* name, uint32_t expectedSize) override
     {
         itemNames.emplace_back(name ? name : "");
-        if (!name || refused.count(name) || expectedSize != SimulationSystem::CBatchBallistics::kItemSize)
+        if (!name || refused.count(name))
             return nullptr;
+        if (expectedSize != SimulationSystem::CBatchBallistics::kItemSize)
+        {
+            effects.push_back(std::make_unique<uint8_t[]>(expectedSize));
+            effectNames.emplace_back(name);
+            return effects.back().get();
+        }
         bullets.push_back(std::make_unique<SimulationSystem::SBatchBullet>());
         bulletNames.emplace_back(name);
         return bullets.back().get();
@@ -44,6 +50,8 @@ public:
     std::vector<std::string> itemNames;
     std::vector<std::string> bulletNames;
     std::vector<std::unique_ptr<SimulationSystem::SBatchBullet>> bullets;
+    std::vector<std::string> effectNames; // items of other handlers, zeroed
+    std::vector<std::unique_ptr<uint8_t[]>> effects;
 };
 
 // A turret of class T from text (the gunner's site 0 added), optionally on
