@@ -2,6 +2,7 @@
 // of the red side, laid and fired by the test as their gunners' AI would,
 // hit an enemy twin flying straight over the truck and an enemy hangar
 // with the real batched shells of the shipped 20 mm round.
+#include "PlaneWorldState.h"
 #include "WorldDoubles.h"
 
 #include "vehicles/StaticVehicle.h"
@@ -20,32 +21,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
 using namespace SimulationSystem;
 
 namespace
 {
 constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
-constexpr const char* kWorldMission = "LuaScripts/WorldObjects/WorldMission.txt";
-constexpr const char* kMission = "Missions/VehicleTurrets.mission";
+constexpr const char* kGunsMission = "Missions/VehicleTurrets.mission";
 constexpr double kShellSpeed = 720;
 constexpr double kGravity = 9.81;
-
-// The aircraft's render record as its air-data fill writes it (see the
-// field's anti-aircraft mission test), so that its hit image flies with it.
-void writeWorldState(CPlane& plane)
-{
-    const Kestrin::CDynamicBody& body = *plane.getAeroplane()->getPointerToDynamicBody();
-    SBodyState& state = plane.getWriteRecord().m_State;
-    for (int i = 0; i < 3; ++i)
-    {
-        state.m_Position[i] = body.getPosition()[i];
-        state.m_CenterOfMass[i] = 0;
-    }
-    const float level[4] = {0, 0, 0, 1};
-    std::copy(level, level + 4, state.m_Orientation);
-}
 
 CVehicleTurret* turretOn(CPhysicsBody* carrier)
 {
@@ -85,38 +69,17 @@ bool layAndFire(CVehicleTurret& turret, const double target[3], const float velo
     return firing;
 }
 
-struct SGuns
-{
-    SGuns()
-    {
-        thread.createObjectFactory();
-        EXPECT_EQ(manager.openMission(kMission), 0) << manager.getLastError();
-        manager.getMission()->getPhysicsRandom() = 0x2468;
-        thread.setMissionManager(&manager);
-        thread.setMissionLogManager(&log);
-        mission = dynamic_cast<CWorldTestMission*>(thread.createObject(kWorldMission));
-        if (mission)
-            mission->attachMissionManager(&manager);
-    }
-    MissionManagerSpace::MissionManager manager{true, nullptr, 0};
-    CWorldTestLog log;
-    CNetLoopback medium;
-    CNetLoopbackPeer& peer = *medium.addPeer(0);
-    CRegistryThread thread;
-    CWorldTestMission* mission = nullptr;
-};
 } // namespace
 
-TEST_F(MissionStartTest, AnAATruckAndAFieldGunHitATwinAndAHangarWithTheirShells)
+TEST_F(WorldCreationTest, AnAATruckAndAFieldGunHitATwinAndAHangarWithTheirShells)
 {
-    auto guns = std::make_unique<SGuns>();
-    ASSERT_NE(guns->mission, nullptr);
-    ASSERT_NE(guns->thread.createObject(kFactoryConfig), nullptr);
+    ASSERT_NE(open(kGunsMission), nullptr);
+    ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
     CTruck* truck = nullptr;
     CStaticVehicle* field = nullptr;
     CPlane* heron = nullptr;
     CStaticBlock* hangar = nullptr;
-    for (CPhysicsBody* body : guns->thread.getObjectList())
+    for (CPhysicsBody* body : thread.getObjectList())
     {
         if (auto* t = dynamic_cast<CTruck*>(body))
             truck = t;
@@ -151,7 +114,7 @@ TEST_F(MissionStartTest, AnAATruckAndAFieldGunHitATwinAndAHangarWithTheirShells)
     for (int tick = 0; tick < 1500; ++tick) // 30 s
     {
         writeWorldState(*heron);
-        guns->thread.simulateStep(0.02f);
+        thread.simulateStep(0.02f);
         const double* v = heron->getAeroplane()->getPointerToDynamicBody()->getVelocity();
         const float velocity[3] = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
         aaFiring += layAndFire(*aa, heron->getPosition(), velocity, 1200);
@@ -165,10 +128,9 @@ TEST_F(MissionStartTest, AnAATruckAndAFieldGunHitATwinAndAHangarWithTheirShells)
     }
     const int32_t aaRounds = 600 - aa->getMainBulletKinds()[0].roundsLeft;
     const int32_t gunRounds = 40 - gun->getMainBulletKinds()[0].roundsLeft;
-    std::printf("AA gun: %d ticks on target, %d rounds, first hit at tick %d; field gun: %d ticks, %d rounds, first hit "
-                "at tick %d\n",
-                aaFiring, aaRounds, heronHit, gunFiring, gunRounds, hangarHit);
+    EXPECT_GT(aaFiring, 500) << "the AA gun lay on the twin";
     EXPECT_GT(aaRounds, 20) << "the AA gun fired bursts at the twin";
+    EXPECT_GT(gunFiring, 1000) << "the field gun lay on the hangar";
     EXPECT_GT(gunRounds, 3) << "the field gun fired at the hangar";
     EXPECT_GE(heronHit, 0) << "a shell of the truck's gun hit the twin";
     EXPECT_GE(hangarHit, 0) << "a shell of the field gun hit the hangar";

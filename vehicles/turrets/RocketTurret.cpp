@@ -1,5 +1,6 @@
 #include "vehicles/turrets/RocketTurret.h"
 
+#include "vehicles/LandObject.h"
 #include "vehicles/LimitedInt.h"
 
 #include "world/BatchEffects.h"
@@ -309,9 +310,7 @@ void CVehicleRocketTurret::updateReplicaImage(float timeStep)
     CVehicleTurret::updateReplicaImage(timeStep);
     discoverRocketSlots();
     float count = 0;
-    int32_t bits = 0;
-    if (getCommand(CMD_ROCKETS_LEFT, &bits))
-        std::memcpy(&count, &bits, sizeof count);
+    commandFloat(*this, CMD_ROCKETS_LEFT, count);
     const int32_t c = limitedInt(count, -1000000, 1000000, 0);
     if (c < m_iRocketsLeft)
     {

@@ -113,10 +113,7 @@ constexpr float kDeg = 3.14159265f / 180;
 // The float value of a body's command (0 without one).
 inline float commandOf(const SimulationSystem::CPhysicsBody& body, int32_t id)
 {
-    int32_t bits = 0;
-    if (!body.getCommand(id, &bits))
-        return 0;
     float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
+    SimulationSystem::commandFloat(body, id, value);
     return value;
 }
