@@ -122,7 +122,9 @@ void CVehicleRocketTurret::discoverRocketSlots()
         for (int i = 0; i < config->GetAllVars() && static_cast<int32_t>(m_Slots.size()) < kMaxSlots; ++i)
         {
             const CFGVARIABLE* var = config->GetVar(i);
-            if (!var || std::strcmp(var->Name, "rocket") != 0 || var->AllVals < 4 || !shapes->findPart(var->apVal[0]->Text))
+            if (!var || std::strcmp(var->Name, "rocket") != 0 || var->AllVals < 4)
+                continue;
+            if (!shapes->findPart(var->apVal[0]->Text))
                 continue;
             SRocketSlot slot;
             slot.part = std::string(var->apVal[0]->Text).substr(0, 63);

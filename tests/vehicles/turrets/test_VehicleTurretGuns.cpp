@@ -238,7 +238,8 @@ TEST_F(VehicleTurretGunsTest, AGunWithoutKindsOrHandlerFiresNothing)
     EXPECT_FALSE(none.turret.hasAmmunition());
 
     host.refused.insert("missing.txt");
-    STurret<> refused(host, "bullet\n{\n    BulletsCount = 5\n    BulletScript = \"missing.txt\"\n}\n", nullptr, true, 0x3200);
+    STurret<> refused(host, "bullet\n{\n    BulletsCount = 5\n    BulletScript = \"missing.txt\"\n}\n", nullptr, true,
+                      0x3200);
     refused.turret.setMainTrigger(1);
     EXPECT_TRUE(fireFor(refused, 300).empty());
     EXPECT_LT(refused.turret.getMainBulletKinds()[0].roundsLeft, 5) << "the burst still counts its rounds";
@@ -308,7 +309,8 @@ TEST_F(VehicleTurretGunsTest, TheLineOfFireIsBlockedByTheOwnVehicleButNotByTheCa
     // attached to it. The mount (the carrier) never blocks.
     const std::string hull = "collisionbody = " + shape_files::boxPath(5, 0, 0, 1, 1, 1) + "\nattach 2 { }\n";
     SLand<> root(host, hull.c_str(), kOrigin, 0x1000);
-    const std::string mountConfig = "collisionbody = " + shape_files::boxPath(0, 0, 0, 0.5, 0.5, 0.5) + "\nattach 1 { }\n";
+    const std::string mountConfig =
+        "collisionbody = " + shape_files::boxPath(0, 0, 0, 0.5, 0.5, 0.5) + "\nattach 1 { }\n";
     SLand<> mount(host, mountConfig.c_str(), nullptr, 0x1100);
     ASSERT_TRUE(root.object.attachChild(&mount.object, 2));
     STurret<> t(host, R"(AngleYawMin = -180
