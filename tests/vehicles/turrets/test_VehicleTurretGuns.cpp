@@ -361,3 +361,50 @@ bullet
     t.turret.setLineOfFireCheck(false);
     EXPECT_GT(stepAll(50), 5u);
 }
+
+TEST_F(VehicleTurretGunsTest, ALowGunRaisesItsBlastOnTheGroundOrTheWaterUnderIt)
+{
+    const char* config = R"(OnShotEffectMaxHeight = 3
+OnShotLandScript = "blast_land.txt"
+OnShotWaterScript = "blast_water.txt"
+bullet
+{
+    BulletsCount = 10
+    StartBulletSpeed = 500
+    BulletScript = "b_main.txt"
+}
+)";
+    host.batchKinds["blast_land.txt"] = "CBatchExplosion";
+    host.batchKinds["blast_water.txt"] = "CBatchExplosion";
+    // The gun's site 1 m or 10 m above the carrier on the ground.
+    const char* low = "attach 1 {\n    position = 0, 1, 0\n}\n";
+    const char* high = "attach 1 {\n    position = 0, 10, 0\n}\n";
+    struct
+    {
+        bool water;
+        const char* carrier;
+        const char* effect; // null: none
+    } cases[] = {{false, low, "blast_land.txt"}, {true, low, "blast_water.txt"}, {false, high, nullptr}};
+    for (const auto& c : cases)
+    {
+        host.landscape().setFlatMap(0, c.water);
+        host.items.clear();
+        host.batchNames.clear();
+        SLand<> land(host, c.carrier, kOrigin, 0x1000);
+        STurret<> t(host, config, &land.object);
+        t.turret.setMainTrigger(1);
+        fireFor(t, 100, &land.object);
+        ASSERT_FALSE(host.bullets.empty());
+        if (!c.effect)
+        {
+            EXPECT_TRUE(host.items.empty()) << "the muzzle above the effect's height";
+            continue;
+        }
+        ASSERT_FALSE(host.items.empty()) << c.effect;
+        EXPECT_EQ(host.batchNames.front(), c.effect);
+        const CBatchItemDouble& blast = *host.items.front();
+        EXPECT_NEAR(blast.position[1], 0.5, 1e-4) << "half a metre above the surface";
+        EXPECT_FLOAT_EQ(blast.placed[1], -1) << "facing into it";
+        EXPECT_EQ(blast.flags.front(), (std::pair<uint32_t, bool>{1, true}));
+    }
+}
