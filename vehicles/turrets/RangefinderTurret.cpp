@@ -43,6 +43,7 @@ void CVehicleRangefinderTurret::update(float timeStep)
         sendShotPacket();
         m_bSendInitialPacket = false;
     }
+    drawDebugLine();
     updateHealth();
     if (weaponsAlive())
     {

@@ -484,6 +484,17 @@ void CVehicleTurret::fillChildRenderState(SBodyRenderRecord& record)
     quaternionFromMount(m_Mount, record.m_State.m_Orientation);
 }
 
+void CVehicleTurret::drawDebugLine()
+{
+    ISimulationHost* host = getOwner();
+    if (!m_bDebug || !host)
+        return;
+    static const float kWhite[4] = {1, 1, 1, 1};
+    const double* m = getWorldTransform();
+    const double to[3] = {m[12] + 100 * m[0], m[13] + 100 * m[1], m[14] + 100 * m[2]};
+    host->drawOutlineLine(m + 12, to, kWhite);
+}
+
 void CVehicleTurret::update(float timeStep)
 {
     CControlled::update(timeStep);
@@ -494,6 +505,7 @@ void CVehicleTurret::update(float timeStep)
         sendShotPacket();
         m_bSendInitialPacket = false;
     }
+    drawDebugLine();
     m_Siege.step(timeStep);
     publishProgress(m_Siege.value);
     updateHealth();

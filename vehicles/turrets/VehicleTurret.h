@@ -205,6 +205,8 @@ protected:
     float getProgressCommand() const;
     void publishProgress(float value) { setCommand(CMD_TURRET_PROGRESS, value, kProgressCommandFlags); }
     void updateMount();
+    // With "Debug": the barrel's line, 100 m, to the outline drawer.
+    void drawDebugLine();
     bool weaponsAlive() const { return m_fTurretHealth > 0.001f && m_fGunHealth > 0.001f; }
     // The carrier's ammunition rule and crew skill.
     bool isAmmoLimited() const;

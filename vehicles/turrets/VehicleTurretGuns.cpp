@@ -335,10 +335,18 @@ bool CVehicleTurret::isLineOfFireClear(CPhysicsBody* body, const CPhysicsBody* e
         const double middle[3] = {p[0] + 50 * x[0], p[1] + 50 * x[1], p[2] + 50 * x[2]};
         body->updateImages(middle, 51, nullptr);
         Collision::Vec3d points[4], normals[4];
+        static const float kRed[4] = {1, 0, 0, 1};
         for (const Collision::Vec3d& from : starts)
             for (const Collision::CConvexInstance* part : *parts)
                 if (part && part->intersectSegment(from, end, points, normals, 4, 0) > 0)
+                {
+                    if (ISimulationHost* host = getOwner())
+                    {
+                        const double a[3] = {from[0], from[1], from[2]}, b[3] = {end[0], end[1], end[2]};
+                        host->drawOutlineLine(a, b, kRed);
+                    }
                     return false;
+                }
     }
     for (const auto& [child, info] : body->getChildren())
         if (!isLineOfFireClear(child, excluded))

@@ -10,6 +10,7 @@
 #include "ballistics/BatchBallistics.h"
 #include "ballistics/BatchHost.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -35,6 +36,10 @@ public:
         return bullets.back().get();
     }
     CFGREADER* getBatchConfig(const char* path) override { return getCachedConfig(path); }
+    void drawOutlineLine(const double*, const double*, const float colour[4]) override
+    {
+        lineColours.push_back({colour[0], colour[1], colour[2]});
+    }
     std::string getBatchConfigPath(uint32_t) override { return ""; }
     SimulationSystem::IGroundImages* getGroundImages() override { return nullptr; }
     void debugOutput(const char*) override {}
@@ -50,7 +55,8 @@ public:
     std::vector<std::string> itemNames;
     std::vector<std::string> bulletNames;
     std::vector<std::unique_ptr<SimulationSystem::SBatchBullet>> bullets;
-    std::vector<std::string> effectNames; // items of other handlers, zeroed
+    std::vector<std::array<float, 3>> lineColours; // of the lines handed to the outline drawer
+    std::vector<std::string> effectNames;         // items of other handlers, zeroed
     std::vector<std::unique_ptr<uint8_t[]>> effects;
 };
 

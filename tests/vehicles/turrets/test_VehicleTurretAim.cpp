@@ -192,15 +192,17 @@ TEST_F(VehicleTurretAimTest, ProgressCommandsAndAttackDistances)
 {
     STurret<> bare(host, "AttackDistanceTrgGnd = 800\nAttackDistanceTrgAir = 1500\n");
     bare.step();
+    EXPECT_TRUE(host.lineColours.empty());
     EXPECT_FLOAT_EQ(commandOf(bare.turret, CMD_TURRET_PROGRESS), 0) << "neither siege nor cover: 0";
     EXPECT_FLOAT_EQ(bare.turret.getAttackDistance(GOT_TANK), 800);
     EXPECT_FLOAT_EQ(bare.turret.getAttackDistance(GOT_PLANE), 1500);
     EXPECT_FLOAT_EQ(bare.turret.getAttackDistance(GOT_SHIP), 800) << "ship: falls back to the ground key";
     EXPECT_FLOAT_EQ(bare.turret.getAttackDistance(GOT_VEHICLE_TURRET), 800) << "generic: the ground key";
 
-    STurret<> siege(host, "SiegeArgNum = 40\nSiegeTime = 1\n", nullptr, true, 0x3100);
+    STurret<> siege(host, "SiegeArgNum = 40\nSiegeTime = 1\nDebug = 1\n", nullptr, true, 0x3100);
     siege.turret.setSiegeDirection(1);
     siege.step(nullptr, 25);
+    EXPECT_EQ(host.lineColours.size(), 25u) << "with \"Debug\" the barrel's line every step";
     EXPECT_NEAR(siege.turret.getSiegeValue(), 0.5f, 1e-4);
     EXPECT_NEAR(commandOf(siege.turret, CMD_TURRET_PROGRESS), 0.5f, 1e-4) << "no cover: the siege stays shown";
     siege.turret.setSiegeDirection(-1);

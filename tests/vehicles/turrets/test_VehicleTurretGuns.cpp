@@ -343,7 +343,10 @@ bullet
         return made;
     };
     stepAll(3);
+    host.lineColours.clear();
     EXPECT_FALSE(t.turret.isLineOfFireClear(&root.object, nullptr)) << "the hull ahead";
+    ASSERT_EQ(host.lineColours.size(), 1u) << "the blocked segment is drawn";
+    EXPECT_EQ(host.lineColours[0], (std::array<float, 3>{1, 0, 0})) << "in red";
     EXPECT_TRUE(t.turret.isLineOfFireClear(&root.object, &root.object)) << "excluded, with all below it";
     EXPECT_TRUE(t.turret.isLineOfFireClear(nullptr, nullptr));
     t.turret.setMainTrigger(1);
