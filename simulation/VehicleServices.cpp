@@ -9,6 +9,7 @@
 #include "vehicles/LandObject.h"
 #include "vehicles/VehicleClasses.h"
 #include "vehicles/VehicleMaintenance.h"
+#include "vehicles/turrets/VehicleTurretClasses.h"
 
 #include "platform/mission/MissionObject.h"
 
@@ -18,7 +19,7 @@ namespace SimulationSystem
 {
 namespace
 {
-const bool g_bVehiclesRegistered = (registerVehicleClasses(), true);
+const bool g_bVehiclesRegistered = (registerVehicleClasses(), registerVehicleTurretClasses(), true);
 } // namespace
 
 void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionManagerSpace::MVehicle& vehicle)
