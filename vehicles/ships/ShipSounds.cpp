@@ -242,8 +242,10 @@ void CShip::updateSplashes(float dt)
         double world[3];
         toWorld(local, world);
         const float height = static_cast<float>(world[1] - (waterHeight(world[0], world[2], WATER_WAVES) + 0.1));
+        // The new sample is the newest of the history it is compared in.
+        point.heights.push_back(height);
         bool dropped = false;
-        if (point.heights.size() > 2)
+        if (point.heights.size() > 3)
             for (size_t i = 0; i + 1 < point.heights.size() && !dropped; ++i)
                 for (size_t j = i + 1; j < point.heights.size(); ++j)
                     if (point.heights[i] - point.heights[j] > point.diffHeight)
@@ -256,13 +258,13 @@ void CShip::updateSplashes(float dt)
             point.timer = point.totalTime;
             point.heights.clear();
             point.heights.push_back(height);
+            point.heights.push_back(height);
             if (m_fSinceSplashSound > m_fMinSplashSoundDelta)
             {
                 m_fSinceSplashSound = 0;
                 m_bSplashFlag = 1;
             }
         }
-        point.heights.push_back(height);
         point.lastSample = point.running;
         if (point.heights.size() > static_cast<size_t>(point.stackCount))
             point.heights.pop_front();
