@@ -1,0 +1,80 @@
+// Fuzz target of the shot packet a network copy of a vehicle turret reads
+// (packet slot 30: barrel direction, fuse, attach site, offset from the
+// carrier and the carrier's id, 16 bytes). The input is a run of records
+// (uint16 length, that many bytes), each one packet, then a gun command
+// value (4 bytes, a float) the copy's step replays. A packet shorter than
+// 16 bytes is refused and changes nothing; a whole one leaves a unit (or
+// zero) direction and an origin within 5 m of the carrier.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "FuzzHost.h"
+
+#include "objects/SimulationHost.h"
+
+#include "platform/common/CfgReader.h"
+#include "platform/net/NetPacket.h"
+
+#include "vehicles/turrets/ShotPacket.h"
+#include "vehicles/turrets/VehicleTurret.h"
+
+using namespace SimulationSystem;
+
+namespace
+{
+void check(bool condition)
+{
+    if (!condition)
+        abort();
+}
+
+const char kConfig[] = "bullet\n{\n    BulletsCount = 10\n    StartBulletSpeed = 500\n    BulletScript = \"b.txt\"\n}\n"
+                       "gunCoaxial\n{\n    IsSoundLooped = 1\n}\n";
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CFuzzHostBase host;
+    CFGREADER config;
+    config.ParseText(kConfig, sizeof kConfig - 1, "turret.txt");
+    CVehicleTurret copy(0x1000, 0, &host);
+    copy.setNetReplica();
+    copy.init(&config, SObjectAttr{});
+    size_t at = 0;
+    while (at + 2 <= size)
+    {
+        const size_t length = std::min<size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
+        at += 2;
+        CNetPacket packet{SNetPacketHeader{}};
+        packet.open();
+        packet.add(length, data + at);
+        packet.close();
+        float before[3];
+        std::memcpy(before, copy.getReceivedDirection(), sizeof before);
+        const bool taken = copy.onShotPacket(&packet);
+        check(taken == (length >= kShotPacketSize));
+        const float* d = copy.getReceivedDirection();
+        if (!taken)
+            check(std::memcmp(before, d, sizeof before) == 0);
+        else
+        {
+            const float n = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            check(n == 0 || std::abs(n - 1) < 1e-4f);
+            for (int i = 0; i < 3; ++i)
+                check(std::abs(copy.getReceivedOrigin()[i]) <= 5.01);
+        }
+        at += length;
+        if (at + 4 <= size)
+        {
+            float value = 0;
+            std::memcpy(&value, data + at, sizeof value);
+            copy.setCommand(CMD_TURRET_GUN_FIRE + (data[at] & 1), value, kGunCommandFlags);
+            at += 4;
+        }
+        copy.simulate(0.02f);
+    }
+    copy.uninit();
+    return 0;
+}
