@@ -2,6 +2,7 @@
 
 #include "vehicles/ships/Ship.h"
 #include "vehicles/ships/Submarine.h"
+#include "vehicles/ships/TorpedoTurret.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -11,5 +12,6 @@ void registerShipClasses()
 {
     registerCreator("CShip", &makeCreator<CNetCreator<CShip>>);
     registerCreator("CSubmarine", &makeCreator<CNetCreator<CSubmarine>>);
+    registerCreator("CVehicleTorpedoTurret", &makeCreator<CNetCreator<CVehicleTorpedoTurret>>);
 }
 } // namespace SimulationSystem

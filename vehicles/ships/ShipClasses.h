@@ -2,6 +2,6 @@
 // The creatable ship classes.
 namespace SimulationSystem
 {
-// Enters "CShip" and "CSubmarine" into the object factory.
+// Enters "CShip", "CSubmarine" and "CVehicleTorpedoTurret" into the object factory.
 void registerShipClasses();
 } // namespace SimulationSystem
