@@ -63,6 +63,13 @@ bool CVehicleTorpedoTurret::init(CFGREADER* reader, const SObjectAttr& attribute
     m_fLeaveSpeed = reader->GetVarFloat("torpedoLeaveSpeed", 17.0f);
     m_fMinAttackDistance = reader->GetVarFloat("minAttackDistance", 1500.0f);
     m_fApproxTurnRadius = reader->GetVarFloat("TorpedoApproxTurnRadius", 50.0f);
+    // A tube no block configures has no attach site: the tube step ends there.
+    for (STorpedoTube& tube : m_Tubes)
+    {
+        tube = STorpedoTube();
+        tube.attachSite = 0;
+        tube.reloadTimer = 0;
+    }
     for (int i = 0; i < reader->GetAllBlocks(); ++i)
     {
         const CFGREADER* block = reader->GetBlock(i);

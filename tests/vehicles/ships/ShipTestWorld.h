@@ -26,7 +26,7 @@ inline std::string shipFixture(const char* name)
 }
 
 // A command's value as a float; NaN when the body has none.
-inline float commandOf(const SimulationSystem::CPhysicsBody& body, int32_t id)
+inline float shipCommand(const SimulationSystem::CPhysicsBody& body, int32_t id)
 {
     float value = std::nanf("");
     SimulationSystem::commandFloat(body, id, value);

@@ -72,7 +72,7 @@ TEST(Ship, SteamsAndTurnsUnderThrottleAndRudder)
     EXPECT_GT(rig.ship.getPosition()[0], 50) << "steams ahead along +x";
     EXPECT_GT(rig.ship.speed(), 3);
     EXPECT_NEAR(straight, 0, 1);
-    EXPECT_EQ(commandOf(rig.ship, CMD_SHIP_ENGINE_RUNNING), 1.0f);
+    EXPECT_EQ(shipCommand(rig.ship, CMD_SHIP_ENGINE_RUNNING), 1.0f);
 
     rig.ship.setControlValue(SHIP_CONTROL_RUDDER, 1);
     rig.step(1000);
@@ -160,6 +160,6 @@ TEST(Ship, HelmFromControlValuesAndCommands)
     EXPECT_EQ(rig.ship.getRudderInput(), -0.25f);
     EXPECT_EQ(rig.ship.getThrottleInput(), 0);
     rig.step();
-    EXPECT_EQ(commandOf(rig.ship, CMD_SHIP_ENGINE_RUNNING), 0.0f);
-    EXPECT_FLOAT_EQ(commandOf(rig.ship, CMD_SHIP_LIFE), 1.0f);
+    EXPECT_EQ(shipCommand(rig.ship, CMD_SHIP_ENGINE_RUNNING), 0.0f);
+    EXPECT_FLOAT_EQ(shipCommand(rig.ship, CMD_SHIP_LIFE), 1.0f);
 }

@@ -37,7 +37,7 @@ TEST(ShipSections, ADestroyedSectionFloodsAndSinksTheShip)
     rig.ship.getSections()[0].m_fHealth = 0;
     rig.step();
     EXPECT_EQ(rig.ship.shipHealth(), 0) << "one destroyed section: no life at once";
-    EXPECT_FLOAT_EQ(commandOf(rig.ship, CMD_SHIP_LIFE), 0);
+    EXPECT_FLOAT_EQ(shipCommand(rig.ship, CMD_SHIP_LIFE), 0);
     // The bow's points lose their flooding rate and every point its sinking rate.
     EXPECT_NEAR(rig.ship.m_Points[0].volume, 250 - 30 * 0.02, 1e-3);
     EXPECT_NEAR(rig.ship.m_Points[4].volume, 250 - 20 * 0.02, 1e-3);

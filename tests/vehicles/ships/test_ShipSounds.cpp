@@ -50,7 +50,7 @@ TEST(ShipSounds, AlarmAndOrderCuesAtMostOnceAMinute)
         EXPECT_EQ(rig.ship.getPendingCues().count(cue), 1u);
         rig.step();
         EXPECT_TRUE(rig.ship.getPendingCues().empty()) << "a pending cue sounds with the next tick";
-        EXPECT_GE(commandOf(rig.ship, cue + CMD_SOUND_BASE), 0.75f);
+        EXPECT_GE(shipCommand(rig.ship, cue + CMD_SOUND_BASE), 0.75f);
         for (int i = 0; i < 10; ++i)
             rig.ship.queueSoundCue(cue, 0.75f);
         EXPECT_TRUE(rig.ship.getPendingCues().empty()) << "however many come, within the minute";
@@ -77,10 +77,10 @@ TEST(ShipSounds, MoveOrdersAndASmokingSectionGiveTheirCues)
     rig.ship.onMissionCommand(0, asMessage(ahead));
     EXPECT_EQ(rig.ship.getPendingCues().count(CUE_MOVE_RIGHT), 1u) << "the target on the +z side";
     rig.step();
-    EXPECT_LT(commandOf(rig.ship, CUE_ALARM + CMD_SOUND_BASE), 0.75f);
+    EXPECT_LT(shipCommand(rig.ship, CUE_ALARM + CMD_SOUND_BASE), 0.75f);
     rig.ship.getSections()[1].m_fHealth = 0.5f;
     rig.step();
-    EXPECT_GE(commandOf(rig.ship, CUE_ALARM + CMD_SOUND_BASE), 0.75f) << "a section starts to smoke";
+    EXPECT_GE(shipCommand(rig.ship, CUE_ALARM + CMD_SOUND_BASE), 0.75f) << "a section starts to smoke";
 }
 
 TEST(ShipSounds, TurretGunsSoundWhileTheShipLivesAndFallSilentWhenLost)
@@ -93,26 +93,26 @@ TEST(ShipSounds, TurretGunsSoundWhileTheShipLivesAndFallSilentWhenLost)
     turret.sound[0] = 1; // variable 381
     turret.fired[0] = true;
     rig.step();
-    EXPECT_GE(commandOf(rig.ship, 5381), 0.75f) << "a healthy ship's gun sounds";
+    EXPECT_GE(shipCommand(rig.ship, 5381), 0.75f) << "a healthy ship's gun sounds";
     EXPECT_FALSE(turret.fired[0]);
     turret.looped[0] = true;
     turret.fired[0] = true;
     rig.step();
-    EXPECT_FLOAT_EQ(commandOf(rig.ship, 5381), 0.75f);
+    EXPECT_FLOAT_EQ(shipCommand(rig.ship, 5381), 0.75f);
     turret.fired[0] = false;
     rig.step();
-    EXPECT_FLOAT_EQ(commandOf(rig.ship, 5381), 0.5f);
+    EXPECT_FLOAT_EQ(shipCommand(rig.ship, 5381), 0.5f);
 
     turret.fired[0] = true;
     rig.ship.getSections()[0].m_fHealth = 0;
     rig.step();
-    EXPECT_FLOAT_EQ(commandOf(rig.ship, 5381), 0.5f) << "a lost ship's guns are silent";
+    EXPECT_FLOAT_EQ(shipCommand(rig.ship, 5381), 0.5f) << "a lost ship's guns are silent";
     rig.ship.getSections()[0].m_fHealth = 1;
     rig.step();
-    EXPECT_FLOAT_EQ(commandOf(rig.ship, 5381), 0.75f);
+    EXPECT_FLOAT_EQ(shipCommand(rig.ship, 5381), 0.75f);
     rig.ship.setEnabled(false);
-    EXPECT_FLOAT_EQ(commandOf(rig.ship, 5381), 0.5f) << "and so are a disabled ship's";
-    EXPECT_FLOAT_EQ(commandOf(rig.ship, SHIP_SOUND_WATER_SPEED), 11);
+    EXPECT_FLOAT_EQ(shipCommand(rig.ship, 5381), 0.5f) << "and so are a disabled ship's";
+    EXPECT_FLOAT_EQ(shipCommand(rig.ship, SHIP_SOUND_WATER_SPEED), 11);
     rig.ship.detachChild(&turret);
 }
 
@@ -132,7 +132,7 @@ TEST(ShipSounds, FloatHooksAndSplashes)
     rig.step(6);
     EXPECT_GT(rig.ship.getSplashPoints()[0].timer, 0) << "the splash animation runs";
     rig.step(); // the cue queued by the splash sounds with the next tick
-    EXPECT_GE(commandOf(rig.ship, CUE_SPLASH + CMD_SOUND_BASE), 0.75f) << "at 3 m/s the splash sounds";
+    EXPECT_GE(shipCommand(rig.ship, CUE_SPLASH + CMD_SOUND_BASE), 0.75f) << "at 3 m/s the splash sounds";
     TAnimationVals list;
     rig.ship.collectArgValues(list);
     EXPECT_GT(argOf(list, 901), 0.5f);

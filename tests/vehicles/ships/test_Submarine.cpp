@@ -46,7 +46,7 @@ TEST(Submarine, StaysUpUntilOrderedDown)
         ASSERT_EQ(boat.ship.getDepth(), 0);
         ASSERT_EQ(boat.ship.getCurrentMaxEngineForce(), boat.ship.getMaxEngineForce());
     }
-    EXPECT_FLOAT_EQ(commandOf(boat.ship, CMD_SUBMARINE_DEPTH), 0);
+    EXPECT_FLOAT_EQ(shipCommand(boat.ship, CMD_SUBMARINE_DEPTH), 0);
 }
 
 TEST(Submarine, DivesToItsDepthInAbout17Seconds)
@@ -72,7 +72,7 @@ TEST(Submarine, DivesToItsDepthInAbout17Seconds)
     EXPECT_TRUE(switched);
     EXPECT_TRUE(boat.ship.isSubmerged());
     EXPECT_GT(boat.ship.getDiveAnimation(), 0);
-    EXPECT_FLOAT_EQ(commandOf(boat.ship, CMD_SUBMARINE_DEPTH), 5);
+    EXPECT_FLOAT_EQ(shipCommand(boat.ship, CMD_SUBMARINE_DEPTH), 5);
     for (const SBuoyancyPoint& point : boat.ship.m_Points)
         EXPECT_DOUBLE_EQ(point.local[1], point.rest[1] + 5);
     boat.step(1500);
@@ -104,7 +104,7 @@ TEST(Submarine, CueCooldownsNeverRunOnABoat)
     boat.ship.initSound();
     boat.ship.queueSoundCue(CUE_ALARM, 0.75f);
     boat.step();
-    EXPECT_GE(commandOf(boat.ship, CUE_ALARM + CMD_SOUND_BASE), 0.75f);
+    EXPECT_GE(shipCommand(boat.ship, CUE_ALARM + CMD_SOUND_BASE), 0.75f);
     boat.step(4000);
     boat.ship.queueSoundCue(CUE_ALARM, 0.75f);
     EXPECT_TRUE(boat.ship.getPendingCues().empty()) << "each of cues 361 and 362 sounds once on a boat";
