@@ -26,7 +26,6 @@ namespace
 constexpr float kSoundOn = 0.75f;
 constexpr float kSoundOff = 0.5f;
 constexpr float kCueSpread = 3.051851e-6f;  // rand() x this: 0 .. 0.1
-constexpr float kShotSpread = 3.0518509e-6f;
 constexpr float kTinyStep = 3.051851e-6f;
 constexpr float kSpeedSoundScale = 10.799999f;
 constexpr float kArgPassTime = 0.02f;
@@ -175,36 +174,7 @@ void CShip::silenceTurretGuns()
     }
 }
 
-void CShip::soundTurretGuns()
-{
-    std::vector<int32_t> handled;
-    for (IVehicleTurret* turret : m_Turrets)
-        for (int32_t gun = 0; gun < gunsOf(*turret); ++gun)
-        {
-            const auto sound = m_TurretSounds.find(turret->getGunSoundNumber(gun));
-            if (sound == m_TurretSounds.end())
-                continue;
-            const int32_t variable = sound->second;
-            if (turret->isGunSoundLooped(gun))
-            {
-                if (std::find(handled.begin(), handled.end(), variable) != handled.end())
-                    continue;
-                const bool firing = std::any_of(m_Turrets.begin(), m_Turrets.end(), [&](IVehicleTurret* other) {
-                    if (gun >= gunsOf(*other))
-                        return false;
-                    const auto same = m_TurretSounds.find(other->getGunSoundNumber(gun));
-                    return same != m_TurretSounds.end() && same->second == variable && other->getFireSoundFlag(gun);
-                });
-                setCommand(CMD_SOUND_BASE + variable, firing ? kSoundOn : kSoundOff, 0);
-                handled.push_back(variable);
-            }
-            else if (turret->getFireSoundFlag(gun))
-            {
-                setCommand(CMD_SOUND_BASE + variable, kSoundOn + randomValue() * kShotSpread, 0);
-                turret->clearFireSoundFlag(gun);
-            }
-        }
-}
+void CShip::soundTurretGuns() { SimulationSystem::soundTurretGuns(*this, m_Turrets, m_TurretSounds); }
 
 // --- float hooks, splashes and gun channels ---
 

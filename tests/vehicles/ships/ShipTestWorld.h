@@ -43,6 +43,16 @@ inline std::string withSectionKeys(std::string text, const char* section, const 
     return text;
 }
 
+// The last value of an argument in the list (-1: none).
+inline float argOf(const SimulationSystem::TAnimationVals& list, int32_t id)
+{
+    float value = -1;
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].m_iId == id)
+            value = list[i].m_fValue;
+    return value;
+}
+
 // The host on the open sea: a flat water map 200 m deep.
 struct SShipHost
 {

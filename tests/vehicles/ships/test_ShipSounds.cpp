@@ -14,15 +14,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-// The last value of an argument in the list (-1: none).
-float argOf(const TAnimationVals& list, int32_t id)
-{
-    float value = -1;
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i].m_iId == id)
-            value = list[i].m_fValue;
-    return value;
-}
 
 MissionManagerSpace::SWorldMessage moveOrder(double x, double y, double z)
 {
