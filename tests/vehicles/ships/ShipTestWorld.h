@@ -53,6 +53,39 @@ inline float argOf(const SimulationSystem::TAnimationVals& list, int32_t id)
     return value;
 }
 
+// The land test host with a list of bodies of the test's.
+class CShipHost : public CLandHost
+{
+public:
+    const CQuickVector<SimulationSystem::CPhysicsBody*>* getBodyList() const override { return &bodies; }
+    CQuickVector<SimulationSystem::CPhysicsBody*> bodies;
+};
+
+// An aircraft where the test puts it, of a country, alive.
+class CPlaneDouble : public SimulationSystem::CPhysicsBody
+{
+public:
+    CPlaneDouble(CShipHost& host, int32_t gid, int16_t country, double x, double y, double z)
+        : CPhysicsBody(gid, 77, &host, GOT_PLANE), host(host), at{x, y, z}
+    {
+        SimulationSystem::SObjectAttr attributes;
+        attributes.m_CountryID = country;
+        init(&reader, attributes);
+        setInfoFlags(8);
+        host.add(this);
+        host.bodies.pushBack(this);
+    }
+    ~CPlaneDouble() override
+    {
+        host.objects.erase(getGID());
+        uninit();
+    }
+    const double* getPosition() const override { return at; }
+    CShipHost& host;
+    CFGREADER reader;
+    double at[3];
+};
+
 // The host on the open sea: a flat water map 200 m deep.
 struct SShipHost
 {
@@ -61,7 +94,7 @@ struct SShipHost
         host.landscape().setFlatMap(0, true);
         host.landscape().setWaterDepth(200);
     }
-    CLandHost host;
+    CShipHost host;
 };
 
 template <class T = SimulationSystem::CShip>

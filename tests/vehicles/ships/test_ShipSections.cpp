@@ -206,3 +206,44 @@ TEST(ShipSections, CollisionDamageOncePerDelay)
     contact.m_fDepth = 0;
     EXPECT_FALSE(rig.ship.onContact(contact)) << "no depth, no contact";
 }
+
+TEST(ShipSections, ASinkingShipThrowsItsSinkEffectsAtTheSurface)
+{
+    SShipRig<> rig("SinkEffectScript = \"SinkFoam\"\nMaxDeleteTime = 1000\n");
+    rig.host.batchKinds["SinkFoam"] = "CBatchTrashAnimated";
+    rig.ship.getSections()[1].m_fHealth = 0;
+    rig.step(600);
+    ASSERT_LT(rig.ship.m_Velocity[1], -0.02f) << "going down";
+    ASSERT_GE(rig.host.items.size(), 3u);
+    for (const auto& item : rig.host.items)
+        EXPECT_NEAR(item->position[1], 0.1, 1e-6) << "on the surface";
+    EXPECT_GE(rig.ship.getSinkEffectInterval(), 0.8f);
+    EXPECT_LE(rig.ship.getSinkEffectInterval(), 1.6f);
+}
+
+TEST(ShipSections, ANetworkCopyTakesThrottleAndLifeFromTheCommands)
+{
+    CShipHost host;
+    host.landscape().setFlatMap(0, true);
+    const std::string text = shipFixture("/ship.txt");
+    CFGREADER reader;
+    reader.ParseText(text.c_str(), text.size(), "ship.txt");
+    CShip copy(0x3300, 77, &host);
+    copy.setNetReplica();
+    ASSERT_TRUE(copy.init(&reader, SObjectAttr{}));
+    host.add(&copy);
+    CPhysicsBody& body = copy;
+    body.simulate(0.02f);
+    EXPECT_FLOAT_EQ(copy.getThrottle(), 0.05f) << "no throttle heard yet";
+    copy.setCommand(CMD_SHIP_ENGINE_RUNNING, 1, 2);
+    copy.setCommand(CMD_SHIP_THROTTLE, 0.7f, 16);
+    copy.setCommand(CMD_SHIP_LIFE, 0.4f, 2);
+    body.simulate(0.02f);
+    EXPECT_FLOAT_EQ(copy.getThrottle(), 0.7f);
+    EXPECT_FLOAT_EQ(copy.shipHealth(), 0.4f);
+    copy.setCommand(CMD_SHIP_ENGINE_RUNNING, 0, 2);
+    body.simulate(0.02f);
+    EXPECT_EQ(copy.getThrottle(), 0) << "the engine stopped";
+    host.objects.erase(copy.getGID());
+    copy.uninit();
+}

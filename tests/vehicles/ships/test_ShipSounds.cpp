@@ -135,3 +135,25 @@ TEST(ShipSounds, FloatHooksAndSplashes)
     rig.ship.collectArgValues(list);
     EXPECT_FLOAT_EQ(argOf(list, 60200), 1) << "lights by night";
 }
+
+TEST(ShipSounds, NewEnemyAircraftWithin1000MetresSoundTheAlarmOnce)
+{
+    SShipRig<> rig; // country 101, coalition 1
+    rig.ship.initSound();
+    CPlaneDouble far(rig.host, 0x4000, 201, 1500, 300, 0);
+    CPlaneDouble friendly(rig.host, 0x4001, 101, 100, 300, 0);
+    rig.step(60);
+    EXPECT_TRUE(rig.ship.getEnemyAircraft().empty()) << "a friend, and an enemy 1.5 km off";
+    CPlaneDouble near(rig.host, 0x4002, 201, 600, 500, 0);
+    rig.step(50);
+    ASSERT_EQ(rig.ship.getEnemyAircraft(), (std::vector<int32_t>{0x4002}));
+    EXPECT_GE(shipCommand(rig.ship, CUE_ALARM + CMD_SOUND_BASE), 0.75f);
+    EXPECT_GT(rig.ship.getCueCooldown(CUE_ALARM), 0);
+    far.at[0] = 900;
+    rig.step(50);
+    EXPECT_EQ(rig.ship.getEnemyAircraft().size(), 2u);
+    EXPECT_TRUE(rig.ship.getPendingCues().empty()) << "within the minute no second alarm";
+    near.setInfoFlags(0); // shot down
+    rig.step(50);
+    EXPECT_EQ(rig.ship.getEnemyAircraft(), (std::vector<int32_t>{0x4000}));
+}
