@@ -5,6 +5,7 @@
 #include "vehicles/LandObject.h"
 #include "vehicles/LimitedInt.h"
 #include "vehicles/VehicleTurretLink.h"
+#include "vehicles/turrets/VehicleTurret.h"
 
 #include "collision/Convex.h"
 #include "collision/ConvexInstance.h"
@@ -621,7 +622,25 @@ void CShip::simulateSections()
     updatePropulsionLost();
     if (m_iShipTicks % kAlarmTicks == 0)
         checkEnemyAircraft();
-    m_bLineOfFireSwitched = true;
+    if (!m_bLineOfFireSwitched)
+    {
+        // The turrets of the ship and of everything it carries keep their
+        // fire off the ship's own hull.
+        m_bLineOfFireSwitched = true;
+        std::vector<CPhysicsBody*> open = {this};
+        while (!open.empty())
+        {
+            CPhysicsBody* body = open.back();
+            open.pop_back();
+            for (const auto& [child, info] : body->getChildren())
+            {
+                (void)info;
+                if (auto* turret = dynamic_cast<CVehicleTurret*>(child))
+                    turret->setLineOfFireCheck(true);
+                open.push_back(child);
+            }
+        }
+    }
 }
 
 void CShip::updatePropulsionLost()

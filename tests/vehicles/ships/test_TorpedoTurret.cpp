@@ -231,3 +231,56 @@ TEST(TorpedoTurret, YawLimits)
     EXPECT_EQ(two.t().nearestYawLimit(190), 200);
     EXPECT_EQ(two.t().nearestYawLimit(359), 30);
 }
+
+// The turret with its line-of-fire switch in view.
+class CTorpedoTurretProbe : public CVehicleTorpedoTurret
+{
+public:
+    using CVehicleTorpedoTurret::CVehicleTorpedoTurret;
+    using CVehicleTurret::m_bLineOfFireCheck;
+};
+
+TEST(TorpedoTurret, TheShipSwitchesItsTurretsLineOfFireCheckOn)
+{
+    CTorpedoHost host;
+    host.landscape().setFlatMap(0, true);
+    const std::string text = shipText();
+    CFGREADER reader;
+    reader.ParseText(text.c_str(), text.size(), "ship.txt");
+    CShip ship(0x3000, 77, &host);
+    ship.init(&reader, SObjectAttr{});
+    host.add(&ship);
+    {
+        STurret<CTorpedoTurretProbe> turret(host, kTurret, &ship);
+        turret.turret.m_bLineOfFireCheck = false;
+        turret.step(&ship);
+        EXPECT_TRUE(turret.turret.m_bLineOfFireCheck) << "on with the ship's first section step";
+    }
+    host.objects.erase(ship.getGID());
+    ship.uninit();
+}
+
+TEST(TorpedoTurret, RocketVariablesOfTheCarrierNameTheTubes)
+{
+    // Two "rocket" variables on the carrier: they replace tubes 0 and 1
+    // with tubes of no attach site, loaded, and the tube step ends there.
+    CTorpedoHost host;
+    host.landscape().setFlatMap(0, true);
+    const std::string text = "rocket = 1, \"tube_l\", 2, 1, 3\nrocket = 1, \"tube_r\", 2, 1, -3\n" + shipText();
+    CFGREADER reader;
+    reader.ParseText(text.c_str(), text.size(), "ship.txt");
+    CShip ship(0x3000, 77, &host);
+    ship.init(&reader, SObjectAttr{});
+    host.add(&ship);
+    {
+        STurret<CVehicleTorpedoTurret> turret(host, kTurret, &ship);
+        turret.step(&ship, 2);
+        EXPECT_EQ(turret.turret.getTubeCount(), 2);
+        EXPECT_EQ(turret.turret.getTube(0).partName, "tube_l");
+        EXPECT_EQ(turret.turret.getTube(0).attachSite, 0);
+        EXPECT_FLOAT_EQ(turret.turret.getTube(1).offset[2], -3);
+        EXPECT_TRUE(host.torpedoes.empty()) << "no configured tube is stepped";
+    }
+    host.objects.erase(ship.getGID());
+    ship.uninit();
+}
