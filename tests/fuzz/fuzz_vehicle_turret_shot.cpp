@@ -1,10 +1,13 @@
-// Fuzz target of the shot packet a network copy of a vehicle turret reads
-// (packet slot 30: barrel direction, fuse, attach site, offset from the
-// carrier and the carrier's id, 16 bytes). The input is a run of records
-// (uint16 length, that many bytes), each one packet, then a gun command
-// value (4 bytes, a float) the copy's step replays. A packet shorter than
-// 16 bytes is refused and changes nothing; a whole one leaves a unit (or
-// zero) direction and an origin within 5 m of the carrier.
+// Fuzz target of what a network copy of a vehicle turret reads from its
+// owner: the shot packet (slot 30: barrel direction, fuse, attach site,
+// offset from the carrier and the carrier's id, 16 bytes) and a rocket
+// launcher's count packet (slot 31, 4 bytes). The input is a run of
+// records (uint16 length, that many bytes), each one packet to both copies,
+// then a command value (4 bytes, a float) the copies' step replays: a gun
+// command of the turret, the rockets left of the launcher. A shot packet
+// shorter than 16 bytes is refused and changes nothing; a whole one leaves
+// a unit (or zero) direction and an origin within 5 m of the carrier. A
+// count packet shorter than 4 bytes is refused.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/net/NetPacket.h"
 
+#include "vehicles/turrets/RocketTurret.h"
 #include "vehicles/turrets/ShotPacket.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
@@ -42,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CVehicleTurret copy(0x1000, 0, &host);
     copy.setNetReplica();
     copy.init(&config, SObjectAttr{});
+    CVehicleRocketTurret launcher(0x1001, 0, &host);
+    launcher.setNetReplica();
+    launcher.init(&config, SObjectAttr{});
     size_t at = 0;
     while (at + 2 <= size)
     {
@@ -65,16 +72,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int i = 0; i < 3; ++i)
                 check(std::abs(copy.getReceivedOrigin()[i]) <= 5.01);
         }
+        CNetPacket count{SNetPacketHeader{}};
+        count.open();
+        count.add(length, data + at);
+        count.close();
+        check(launcher.onRocketCountPacket(&count) == (length >= 4));
         at += length;
         if (at + 4 <= size)
         {
             float value = 0;
             std::memcpy(&value, data + at, sizeof value);
             copy.setCommand(CMD_TURRET_GUN_FIRE + (data[at] & 1), value, kGunCommandFlags);
+            launcher.setCommand(CMD_ROCKETS_LEFT, value, 2);
             at += 4;
         }
         copy.simulate(0.02f);
+        launcher.simulate(0.02f);
+        check(launcher.getFireworksValue() == 0.001f); // no rails without a carrier
     }
+    launcher.uninit();
     copy.uninit();
     return 0;
 }

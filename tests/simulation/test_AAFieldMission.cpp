@@ -1,6 +1,7 @@
 // The airfield's anti-aircraft defence: the pits' AI gunners find an enemy
 // twin flying a straight, level course over the field, lay their guns on
 // it, fire and bring it down; the same random seed flies the same fight.
+#include "PlaneWorldState.h"
 #include "WorldDoubles.h"
 
 #include "ai/ground/TurretAI.h"
@@ -33,22 +34,6 @@ constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt
 constexpr const char* kWorldMission = "LuaScripts/WorldObjects/WorldMission.txt";
 constexpr const char* kFieldMission = "Missions/AAField.mission";
 constexpr int kTicks = 2250; // 45 s: the approach, the pass and the fall
-
-// The aircraft's render-state fill belongs to its air-data queries; the test
-// writes the record as that fill does (the dynamic body's position, level),
-// so that the hit images stand where the aircraft flies.
-void writeWorldState(CPlane& plane)
-{
-    const Kestrin::CDynamicBody& body = *plane.getAeroplane()->getPointerToDynamicBody();
-    SBodyState& state = plane.getWriteRecord().m_State;
-    for (int i = 0; i < 3; ++i)
-    {
-        state.m_Position[i] = body.getPosition()[i];
-        state.m_CenterOfMass[i] = 0;
-    }
-    const float level[4] = {0, 0, 0, 1};
-    std::copy(level, level + 4, state.m_Orientation);
-}
 
 AI::CTurretAI* gunnerOf(const CTurret& turret)
 {

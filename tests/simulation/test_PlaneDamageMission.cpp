@@ -3,6 +3,7 @@
 // and catches fire, stop its engine and break its fuselage; it falls, and
 // its kill is reported in the trainer's name.
 #include "SeatedPlayer.h"
+#include "PlaneWorldState.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -69,22 +70,6 @@ struct SCrewAboard
     CBot person;
     bool seated = false;
 };
-
-// The aircraft's render-state fill belongs to its air-data queries; the test
-// writes the record as that fill does (the dynamic body's position and
-// orientation), so that the hit images stand where the aircraft flies.
-void writeWorldState(CPlane& plane)
-{
-    const Kestrin::CDynamicBody& body = *plane.getAeroplane()->getPointerToDynamicBody();
-    SBodyState& state = plane.getWriteRecord().m_State;
-    for (int i = 0; i < 3; ++i)
-    {
-        state.m_Position[i] = body.getPosition()[i];
-        state.m_CenterOfMass[i] = 0;
-    }
-    const float level[4] = {0, 0, 0, 1};
-    std::copy(level, level + 4, state.m_Orientation);
-}
 
 // The hit parts of the shipped models lie side by side in one layer: seen
 // from above each stands alone, so the trainer fires straight down.

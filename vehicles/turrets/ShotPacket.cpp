@@ -16,8 +16,8 @@ SShotPacket SShotPacket::make(const float direction[3], bool fuseSet, float fuse
                               const double offset[3], int32_t carrierId)
 {
     SShotPacket packet;
-    const double length =
-        std::sqrt(double(direction[0]) * direction[0] + double(direction[1]) * direction[1] + double(direction[2]) * direction[2]);
+    const double x = direction[0], y = direction[1], z = direction[2];
+    const double length = std::sqrt(x * x + y * y + z * z);
     for (int i = 0; i < 3; ++i)
     {
         const double unit = length > 0 ? direction[i] / length : 0.0;

@@ -381,8 +381,11 @@ void CVehicleTurret::updateHealth()
         if (!m_bElementsResolved)
         {
             m_bElementsResolved = true;
-            m_pTurretElement = m_sDmgElementTurret.empty() ? nullptr : vehicle->findElement(m_sDmgElementTurret.c_str());
-            m_pGunElement = m_sDmgElementGun.empty() ? nullptr : vehicle->findElement(m_sDmgElementGun.c_str());
+            auto named = [vehicle](const std::string& name) {
+                return name.empty() ? nullptr : vehicle->findElement(name.c_str());
+            };
+            m_pTurretElement = named(m_sDmgElementTurret);
+            m_pGunElement = named(m_sDmgElementGun);
         }
         m_fTurretHealth = m_pTurretElement ? m_pTurretElement->getElementHealth() : vehicle->getTurretHealth();
         m_fGunHealth = m_pGunElement ? m_pGunElement->getElementHealth() : vehicle->getGunHealth();

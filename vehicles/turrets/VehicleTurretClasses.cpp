@@ -2,6 +2,7 @@
 
 #include "vehicles/turrets/ExplosionTurret.h"
 #include "vehicles/turrets/RangefinderTurret.h"
+#include "vehicles/turrets/RocketTurret.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
 #include "objects/GameObjectFactory.h"
@@ -12,6 +13,7 @@ void registerVehicleTurretClasses()
 {
     registerCreator("CVehicleTurret", &makeCreator<CNetCreator<CVehicleTurret>>);
     registerCreator("CVehicleExplosionTurret", &makeCreator<CNetCreator<CVehicleExplosionTurret>>);
+    registerCreator("CVehicleRocketTurret", &makeCreator<CNetCreator<CVehicleRocketTurret>>);
     registerCreator("CVehicleRangefinderTurret", &makeCreator<CNetCreator<CVehicleRangefinderTurret>>);
 }
 } // namespace SimulationSystem

@@ -207,9 +207,10 @@ void* CVehicleTurret::launchRound(const std::string& handler, float startSpeed, 
                                   const SRoundFrame& frame, bool realPhysics, bool replica)
 {
     auto* batch = dynamic_cast<IBatchHost*>(getOwner());
-    auto* bullet = batch && !handler.empty()
-                       ? static_cast<SBatchBullet*>(batch->createBatchItem(handler.c_str(), CBatchBallistics::kItemSize))
-                       : nullptr;
+    void* item = nullptr;
+    if (batch && !handler.empty())
+        item = batch->createBatchItem(handler.c_str(), CBatchBallistics::kItemSize);
+    auto* bullet = static_cast<SBatchBullet*>(item);
     if (!bullet)
         return nullptr;
     CPhysicsBody* carrier = getCarrier();
@@ -258,11 +259,12 @@ void CVehicleTurret::fireRound(const SBulletKind& kind, SGunFireState& gun, bool
     worldAxes(frame.x, frame.y, frame.z);
     const float length = std::sqrt(frame.x[0] * frame.x[0] + frame.x[1] * frame.x[1] + frame.x[2] * frame.x[2]);
     const float* m = gun.muzzles[gun.muzzle];
+    const double along = length > 0 ? m[0] / length : 0.0;
     const double* p = getPosition();
     for (int i = 0; i < 3; ++i)
-        frame.origin[i] = p[i] + (length > 0 ? m[0] * frame.x[i] / length : 0.0) + m[1] * frame.y[i] + m[2] * frame.z[i];
-    auto* bullet =
-        static_cast<SBatchBullet*>(launchRound(kind.bulletScript, kind.startSpeed, gun, frame, kind.realPhysics, false));
+        frame.origin[i] = p[i] + along * frame.x[i] + m[1] * frame.y[i] + m[2] * frame.z[i];
+    void* item = launchRound(kind.bulletScript, kind.startSpeed, gun, frame, kind.realPhysics, false);
+    auto* bullet = static_cast<SBatchBullet*>(item);
     if (bullet)
     {
         if (withBlast && m_fOnShotEffectMaxHeight > 0)
@@ -290,7 +292,8 @@ void CVehicleTurret::placeShotBlast(const double origin[3])
         return;
     const MissionManagerSpace::DBLandscape* landscape = missions->getDBLandscape();
     float normal[3] = {0, 1, 0};
-    const float ground = landscape->getHeight(origin[0], origin[2], normal, MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND);
+    const float ground =
+        landscape->getHeight(origin[0], origin[2], normal, MissionManagerSpace::LANDSCAPE_HEIGHT_GROUND);
     const double height = origin[1] - ground;
     if (!(height > 0 && height < m_fOnShotEffectMaxHeight))
         return;

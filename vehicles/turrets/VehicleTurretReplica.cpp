@@ -4,6 +4,8 @@
 #include "vehicles/turrets/ShotPacket.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
+#include "vehicles/LandObject.h"
+
 #include "ballistics/BatchBallistics.h"
 
 #include "platform/net/NetPacket.h"
@@ -22,11 +24,8 @@ constexpr uint32_t kCarrierShown = 8; // info flag of a carrier whose rounds a c
 
 float commandValue(const CPhysicsBody& body, int32_t id)
 {
-    int32_t bits = 0;
-    if (!body.getCommand(id, &bits))
-        return 0;
     float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
+    commandFloat(body, id, value);
     return value;
 }
 } // namespace

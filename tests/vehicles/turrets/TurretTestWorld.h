@@ -22,8 +22,14 @@ public:
     void* createBatchItem(const char* name, uint32_t expectedSize) override
     {
         itemNames.emplace_back(name ? name : "");
-        if (!name || refused.count(name) || expectedSize != SimulationSystem::CBatchBallistics::kItemSize)
+        if (!name || refused.count(name))
             return nullptr;
+        if (expectedSize != SimulationSystem::CBatchBallistics::kItemSize)
+        {
+            effects.push_back(std::make_unique<uint8_t[]>(expectedSize));
+            effectNames.emplace_back(name);
+            return effects.back().get();
+        }
         bullets.push_back(std::make_unique<SimulationSystem::SBatchBullet>());
         bulletNames.emplace_back(name);
         return bullets.back().get();
@@ -44,6 +50,8 @@ public:
     std::vector<std::string> itemNames;
     std::vector<std::string> bulletNames;
     std::vector<std::unique_ptr<SimulationSystem::SBatchBullet>> bullets;
+    std::vector<std::string> effectNames; // items of other handlers, zeroed
+    std::vector<std::unique_ptr<uint8_t[]>> effects;
 };
 
 // A turret of class T from text (the gunner's site 0 added), optionally on
@@ -105,10 +113,7 @@ constexpr float kDeg = 3.14159265f / 180;
 // The float value of a body's command (0 without one).
 inline float commandOf(const SimulationSystem::CPhysicsBody& body, int32_t id)
 {
-    int32_t bits = 0;
-    if (!body.getCommand(id, &bits))
-        return 0;
     float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
+    SimulationSystem::commandFloat(body, id, value);
     return value;
 }

@@ -34,7 +34,8 @@ class ExplosionTurretTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        host.addConfig("shell.txt", "HitGround = \"blast_ground.txt\"\nHitWater = \"blast_water.txt\"\nHitDefaultDelay = 0.25\n");
+        host.addConfig("shell.txt",
+                       "HitGround = \"blast_ground.txt\"\nHitWater = \"blast_water.txt\"\nHitDefaultDelay = 0.25\n");
         host.batchKinds["blast_ground.txt"] = "CBatchExplosion";
         host.batchKinds["blast_water.txt"] = "CBatchExplosion";
     }

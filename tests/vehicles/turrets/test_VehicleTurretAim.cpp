@@ -4,9 +4,14 @@
 // health, and the mount the carrier draws.
 #include "TurretTestWorld.h"
 
+#include "vehicles/turrets/VehicleTurretAILink.h"
+
+#include "objects/Controller.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace SimulationSystem;
 
@@ -201,4 +206,38 @@ TEST_F(VehicleTurretAimTest, ProgressCommandsAndAttackDistances)
     siege.turret.setSiegeDirection(-1);
     siege.step(nullptr, 50);
     EXPECT_FLOAT_EQ(siege.turret.getSiegeValue(), 0);
+}
+
+namespace
+{
+// The turret AI's side of the link: it is told to forget the carrier's
+// vehicle AI.
+class CLinkedAI : public CController, public IVehicleTurretAILink
+{
+public:
+    CLinkedAI(int32_t gid, ISimulationHost* host) : CController(gid, host, GOT_VEHICLE_TURRET) {}
+    void createInputs() override {}
+    void clearVehicleAILink() override { ++cleared; }
+    int cleared = 0;
+};
+} // namespace
+
+TEST_F(VehicleTurretAimTest, TheCarrierDropsTheLinkOfTheTurretAIThroughTheTurret)
+{
+    SLand<> land(host, "attach 1 { }\n", kOrigin);
+    STurret<> t(host, "", &land.object);
+    ASSERT_EQ(land.object.getTurrets().size(), 1u);
+    land.object.resetTurretAIs(); // a gunner without such an AI: nothing
+    CLinkedAI ai(0x5000, &host);
+    static const char text[] = "controlledtype = 8\nartificial = 1\n";
+    CFGREADER reader;
+    reader.ParseText(text, std::strlen(text), "ai.txt");
+    ai.initController(&reader, SObjectAttr{}, 0);
+    t.gunner.addController(&ai);
+    t.gunner.selectController(true);
+    ASSERT_EQ(t.gunner.getActiveController(), &ai);
+    land.object.resetTurretAIs();
+    EXPECT_EQ(ai.cleared, 1);
+    t.gunner.removeController(&ai);
+    ai.uninit();
 }

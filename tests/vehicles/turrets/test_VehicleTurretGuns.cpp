@@ -238,7 +238,8 @@ TEST_F(VehicleTurretGunsTest, AGunWithoutKindsOrHandlerFiresNothing)
     EXPECT_FALSE(none.turret.hasAmmunition());
 
     host.refused.insert("missing.txt");
-    STurret<> refused(host, "bullet\n{\n    BulletsCount = 5\n    BulletScript = \"missing.txt\"\n}\n", nullptr, true, 0x3200);
+    STurret<> refused(host, "bullet\n{\n    BulletsCount = 5\n    BulletScript = \"missing.txt\"\n}\n", nullptr, true,
+                      0x3200);
     refused.turret.setMainTrigger(1);
     EXPECT_TRUE(fireFor(refused, 300).empty());
     EXPECT_LT(refused.turret.getMainBulletKinds()[0].roundsLeft, 5) << "the burst still counts its rounds";
@@ -308,7 +309,8 @@ TEST_F(VehicleTurretGunsTest, TheLineOfFireIsBlockedByTheOwnVehicleButNotByTheCa
     // attached to it. The mount (the carrier) never blocks.
     const std::string hull = "collisionbody = " + shape_files::boxPath(5, 0, 0, 1, 1, 1) + "\nattach 2 { }\n";
     SLand<> root(host, hull.c_str(), kOrigin, 0x1000);
-    const std::string mountConfig = "collisionbody = " + shape_files::boxPath(0, 0, 0, 0.5, 0.5, 0.5) + "\nattach 1 { }\n";
+    const std::string mountConfig =
+        "collisionbody = " + shape_files::boxPath(0, 0, 0, 0.5, 0.5, 0.5) + "\nattach 1 { }\n";
     SLand<> mount(host, mountConfig.c_str(), nullptr, 0x1100);
     ASSERT_TRUE(root.object.attachChild(&mount.object, 2));
     STurret<> t(host, R"(AngleYawMin = -180
@@ -358,4 +360,51 @@ bullet
     stepAll(50);
     t.turret.setLineOfFireCheck(false);
     EXPECT_GT(stepAll(50), 5u);
+}
+
+TEST_F(VehicleTurretGunsTest, ALowGunRaisesItsBlastOnTheGroundOrTheWaterUnderIt)
+{
+    const char* config = R"(OnShotEffectMaxHeight = 3
+OnShotLandScript = "blast_land.txt"
+OnShotWaterScript = "blast_water.txt"
+bullet
+{
+    BulletsCount = 10
+    StartBulletSpeed = 500
+    BulletScript = "b_main.txt"
+}
+)";
+    host.batchKinds["blast_land.txt"] = "CBatchExplosion";
+    host.batchKinds["blast_water.txt"] = "CBatchExplosion";
+    // The gun's site 1 m or 10 m above the carrier on the ground.
+    const char* low = "attach 1 {\n    position = 0, 1, 0\n}\n";
+    const char* high = "attach 1 {\n    position = 0, 10, 0\n}\n";
+    struct
+    {
+        bool water;
+        const char* carrier;
+        const char* effect; // null: none
+    } cases[] = {{false, low, "blast_land.txt"}, {true, low, "blast_water.txt"}, {false, high, nullptr}};
+    for (const auto& c : cases)
+    {
+        host.landscape().setFlatMap(0, c.water);
+        host.items.clear();
+        host.batchNames.clear();
+        SLand<> land(host, c.carrier, kOrigin, 0x1000);
+        STurret<> t(host, config, &land.object);
+        t.turret.setMainTrigger(1);
+        fireFor(t, 100, &land.object);
+        ASSERT_FALSE(host.bullets.empty());
+        if (!c.effect)
+        {
+            EXPECT_TRUE(host.items.empty()) << "the muzzle above the effect's height";
+            continue;
+        }
+        ASSERT_FALSE(host.items.empty()) << c.effect;
+        EXPECT_EQ(host.batchNames.front(), c.effect);
+        const CBatchItemDouble& blast = *host.items.front();
+        EXPECT_NEAR(blast.position[1], 0.5, 1e-4) << "half a metre above the surface";
+        EXPECT_FLOAT_EQ(blast.placed[1], -1) << "facing into it";
+        EXPECT_EQ(blast.flags.front(), (std::pair<uint32_t, bool>{1, true}));
+    }
 }

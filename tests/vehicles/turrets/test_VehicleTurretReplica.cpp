@@ -5,6 +5,8 @@
 // 0.4 .. 0.5, one closing round when it falls to 0.1 or below.
 #include "TurretTestWorld.h"
 
+#include "tests/vehicles/LandPeers.h"
+
 #include "vehicles/turrets/ShotPacket.h"
 
 #include "platform/net/NetPacket.h"
@@ -172,4 +174,41 @@ TEST_F(VehicleTurretReplicaTest, TheCopyTakesTheSiegeFromCommand102)
     t.turret.setCommand(CMD_TURRET_PROGRESS, 0.75f, kProgressCommandFlags);
     t.step();
     EXPECT_FLOAT_EQ(t.turret.getSiegeValue(), 0.75f);
+}
+
+namespace
+{
+// A turret as the peers' fixture makes it (object id and host).
+class CPeerTurret : public CVehicleTurret
+{
+public:
+    CPeerTurret(int32_t gid, ISimulationHost* host) : CVehicleTurret(gid, 80, host) {}
+};
+} // namespace
+
+TEST(VehicleTurretPeers, TheOwnersShotPacketsReachItsCopyOnTheirSlot)
+{
+    SIndexGuard guard;
+    CNetLoopback medium;
+    const char* config = "bullet\n{\n    BulletsCount = 5\n    BulletScript = \"b.txt\"\n}\n";
+    TLandPeer<CPeerTurret> server(medium, 0, config);
+    TLandPeer<CPeerTurret> client(medium, 1, config);
+    constexpr int32_t kGid = 7 << 10 | 1;
+    CPeerTurret& turret = client.own(kGid);
+    server.step();
+    client.step(); // the first step sends the barrel
+    server.step();
+    CPeerTurret* copy = server.find(kGid);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isNetReplica());
+    EXPECT_FLOAT_EQ(copy->getReceivedDirection()[0], 1);
+    EXPECT_FALSE(copy->isFuseSet());
+    EXPECT_TRUE(copy->getMainFired()) << "a received packet counts as a shot";
+
+    // A new fuse is sent at once.
+    turret.setFuse(4);
+    turret.setFuse(4);
+    server.step();
+    EXPECT_TRUE(copy->isFuseSet());
+    EXPECT_NEAR(copy->getFuse(), 4, 0.04);
 }
