@@ -7,6 +7,9 @@
 
 #include "ballistics/stores/Torpedo.h"
 
+#include "collision/ConvexSet.h"
+#include "collision/ShapeSet.h"
+
 #include "objects/BodyContact.h"
 #include "objects/Damage.h"
 
@@ -127,12 +130,22 @@ void CVehicleTorpedoTurret::discoverTorpedoTubes()
     if (m_iTubeCount >= 0)
         return;
     m_iTubeCount = 0;
-    const CPhysicsBody* carrier = getCarrier();
+    CPhysicsBody* carrier = getCarrier();
     const CFGREADER* config = carrier ? carrier->getConfig() : nullptr;
+    // A carrier with a collision image names only parts it has, as its
+    // rocket rails do.
+    const Collision::CShapeSet* shapes = nullptr;
+    if (carrier && carrier->getCollisionImage())
+    {
+        carrier->updateImages(carrier->getPosition(), 0, nullptr);
+        shapes = carrier->getCollisionImage()->getShapeSet();
+    }
     for (int i = 0; config && i < config->GetAllVars() && m_iTubeCount < kMaxTubes; ++i)
     {
         const CFGVARIABLE* var = config->GetVar(i);
-        if (!var || std::strcmp(var->Name, "rocket") != 0 || var->AllVals < 5)
+        if (!var || std::strcmp(var->Name, "rocket") != 0 || var->AllVals < 4)
+            continue;
+        if (shapes && !shapes->findPart(var->apVal[0]->Text))
             continue;
         // A discovered tube replaces the configured one of its index whole.
         STorpedoTube& tube = m_Tubes[m_iTubeCount];
@@ -140,11 +153,9 @@ void CVehicleTorpedoTurret::discoverTorpedoTubes()
         tube.attachSite = 0;
         tube.reloadTime = tube.reloadTimer = tube.leaveSpeed = 0;
         tube.direction[0] = 0;
-        tube.partName = var->apVal[1]->Text ? var->apVal[1]->Text : "";
-        if (tube.partName.size() > 63)
-            tube.partName.resize(63);
+        tube.partName = std::string(var->apVal[0]->Text).substr(0, 63);
         for (int k = 0; k < 3; ++k)
-            tube.offset[k] = var->apVal[2 + k]->F;
+            tube.offset[k] = var->apVal[1 + k]->F;
         tube.loaded = 1;
         ++m_iTubeCount;
         ++m_iLoadedCount;

@@ -266,7 +266,7 @@ TEST(TorpedoTurret, RocketVariablesOfTheCarrierNameTheTubes)
     // with tubes of no attach site, loaded, and the tube step ends there.
     CTorpedoHost host;
     host.landscape().setFlatMap(0, true);
-    const std::string text = "rocket = 1, \"tube_l\", 2, 1, 3\nrocket = 1, \"tube_r\", 2, 1, -3\n" + shipText();
+    const std::string text = "rocket = \"tube_l\", 2, 1, 3\nrocket = \"tube_r\", 2, 1, -3\n" + shipText();
     CFGREADER reader;
     reader.ParseText(text.c_str(), text.size(), "ship.txt");
     CShip ship(0x3000, 77, &host);
