@@ -7,6 +7,7 @@
 
 #include "ballistics/stores/Torpedo.h"
 
+#include "collision/ConvexInstance.h"
 #include "collision/ConvexSet.h"
 #include "collision/ShapeSet.h"
 
@@ -14,6 +15,7 @@
 #include "objects/Damage.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 #include "platform/win/Rand.h"
 
 #include <algorithm>
@@ -229,6 +231,23 @@ void CVehicleTorpedoTurret::getTubeLaunchPose(const STorpedoTube& tube, double a
     {
         std::copy(tube.torpedo->getPosition(), tube.torpedo->getPosition() + 3, point);
         return;
+    }
+    // A tube on a part of the carrier: its offset in that part's frame.
+    CPhysicsBody* carrier = getCarrier();
+    if (!tube.partName.empty() && carrier && carrier->getCollisionImage())
+    {
+        carrier->updateImages(carrier->getPosition(), 0, nullptr);
+        const Collision::CConvexSet* image = carrier->getCollisionImage();
+        const Collision::CShapeSet* shapes = image->getShapeSet();
+        const Collision::CConvex* part = shapes ? shapes->findPart(tube.partName) : nullptr;
+        if (const Collision::CConvexInstance* instance = part ? image->instanceOf(part) : nullptr)
+        {
+            const Collision::Vec3d world = Math::transformPoint(
+                Collision::Vec3d(tube.offset[0], tube.offset[1], tube.offset[2]), instance->getWorldMatrix());
+            for (int i = 0; i < 3; ++i)
+                point[i] = world[i];
+            return;
+        }
     }
     for (int j = 0; j < 3; ++j)
         point[j] = m[12 + j] + tube.offset[0] * m[j] + tube.offset[1] * m[4 + j] + tube.offset[2] * m[8 + j];
