@@ -1,4 +1,4 @@
-// The land objects of a mission: their classes enter the factory, the
+// The land and sea objects of a mission: their classes enter the factory, the
 // mission hands a placed vehicle its common settings, its service times and
 // radius when it is a maintenance supplier, and its country to its escaping
 // crew; the thread answers the damage components' question for the services
@@ -7,6 +7,8 @@
 #include "simulation/SimulationThread.h"
 
 #include "vehicles/LandObject.h"
+#include "vehicles/ships/Ship.h"
+#include "vehicles/ships/ShipClasses.h"
 #include "vehicles/VehicleClasses.h"
 #include "vehicles/VehicleMaintenance.h"
 #include "vehicles/turrets/VehicleTurretClasses.h"
@@ -19,7 +21,7 @@ namespace SimulationSystem
 {
 namespace
 {
-const bool g_bVehiclesRegistered = (registerVehicleClasses(), registerVehicleTurretClasses(), true);
+const bool g_bVehiclesRegistered = (registerVehicleClasses(), registerVehicleTurretClasses(), registerShipClasses(), true);
 } // namespace
 
 void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionManagerSpace::MVehicle& vehicle)
@@ -32,6 +34,13 @@ void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionMan
         land->setVulnerable(vehicle.getVulnerable());
         land->setAmmoLimited(vehicle.getLimitAmmo() ? 1 : 0);
         land->setDeleteAfterDeath(vehicle.getDeleteAfterDeath() ? 1 : 0);
+    }
+    if (auto* ship = dynamic_cast<CShip*>(body))
+    {
+        ship->setEngageable(vehicle.getEngageable() ? 1 : 0);
+        ship->setVulnerable(vehicle.getVulnerable());
+        ship->setAmmoLimited(vehicle.getLimitAmmo() ? 1 : 0);
+        ship->setDeleteAfterDeath(vehicle.getDeleteAfterDeath() ? 1 : 0);
     }
     if (auto* supplier = dynamic_cast<CVehicleMaintenance*>(body))
     {

@@ -203,36 +203,5 @@ void CLandObject::simulateLocal(float timeStep)
     soundTurretGuns();
 }
 
-void CLandObject::soundTurretGuns()
-{
-    std::vector<int32_t> handled;
-    for (IVehicleTurret* turret : m_Turrets)
-        for (int32_t gun = 0; gun < gunsOf(*turret); ++gun)
-        {
-            const auto sound = m_GunSounds.find(turret->getGunSoundNumber(gun));
-            if (sound == m_GunSounds.end())
-                continue;
-            const int32_t variable = sound->second;
-            if (turret->isGunSoundLooped(gun))
-            {
-                if (std::find(handled.begin(), handled.end(), variable) != handled.end())
-                    continue;
-                // A looped sound plays while any turret whose same gun
-                // loops on the same variable fires.
-                const bool firing = std::any_of(m_Turrets.begin(), m_Turrets.end(), [&](IVehicleTurret* other) {
-                    if (gun >= gunsOf(*other) || !other->isGunSoundLooped(gun))
-                        return false;
-                    const auto same = m_GunSounds.find(other->getGunSoundNumber(gun));
-                    return same != m_GunSounds.end() && same->second == variable && other->getFireSoundFlag(gun);
-                });
-                setCommand(CMD_SOUND_BASE + variable, firing ? kSoundOn : kSoundOff, 0);
-                handled.push_back(variable);
-            }
-            else if (turret->getFireSoundFlag(gun))
-            {
-                setCommand(CMD_SOUND_BASE + variable, shotSound(), 0);
-                turret->clearFireSoundFlag(gun);
-            }
-        }
-}
+void CLandObject::soundTurretGuns() { SimulationSystem::soundTurretGuns(*this, m_Turrets, m_GunSounds); }
 } // namespace SimulationSystem

@@ -3,9 +3,11 @@
 #include "vehicles/LimitedInt.h"
 
 #include "objects/Controlled.h"
+#include "objects/PhysicsBody.h"
 
 #include "platform/win/Rand.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SimulationSystem
@@ -18,6 +20,11 @@ constexpr float kIdleState = 0.1f;   // at or below: no fire
 constexpr float kFrameMargin = 0.01f; // the value keeps this far inside its frame
 constexpr int kMaxFrameDraws = 64;    // then the frame after the current one
 constexpr uint16_t kRestingFlags = 2;
+constexpr float kGunSoundOn = 0.75f;
+constexpr float kGunSoundOff = 0.5f;
+constexpr float kGunShotSpread = 3.0518509e-6f; // rand() x this: 0 .. 0.1
+
+int32_t gunCount(const IVehicleTurret& turret) { return turret.hasSecondGun() ? 2 : 1; }
 
 int32_t drawFrame(int32_t current, int32_t frameCount)
 {
@@ -141,5 +148,39 @@ void publishRestingAngles(IVehicleTurret& turret, float yawValue, float pitchVal
     SRestingArgs& rest = turret.getRestingArgs();
     publishOne(body, rest, 0, yawValue, tick, CMD_TURRET_REST_YAW);
     publishOne(body, rest, 1, pitchValue, tick, CMD_TURRET_REST_PITCH);
+}
+
+void soundTurretGuns(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& turrets,
+                     const std::map<int32_t, int32_t>& sounds)
+{
+    std::vector<int32_t> handled;
+    for (IVehicleTurret* turret : turrets)
+        for (int32_t gun = 0; gun < gunCount(*turret); ++gun)
+        {
+            const auto sound = sounds.find(turret->getGunSoundNumber(gun));
+            if (sound == sounds.end())
+                continue;
+            const int32_t variable = sound->second;
+            if (turret->isGunSoundLooped(gun))
+            {
+                if (std::find(handled.begin(), handled.end(), variable) != handled.end())
+                    continue;
+                // A looped sound plays while any turret whose same gun
+                // loops on the same variable fires.
+                const bool firing = std::any_of(turrets.begin(), turrets.end(), [&](IVehicleTurret* other) {
+                    if (gun >= gunCount(*other) || !other->isGunSoundLooped(gun))
+                        return false;
+                    const auto same = sounds.find(other->getGunSoundNumber(gun));
+                    return same != sounds.end() && same->second == variable && other->getFireSoundFlag(gun);
+                });
+                carrier.setCommand(CMD_SOUND_BASE + variable, firing ? kGunSoundOn : kGunSoundOff, 0);
+                handled.push_back(variable);
+            }
+            else if (turret->getFireSoundFlag(gun))
+            {
+                carrier.setCommand(CMD_SOUND_BASE + variable, kGunSoundOn + static_cast<float>(win::rand()) * kGunShotSpread, 0);
+                turret->clearFireSoundFlag(gun);
+            }
+        }
 }
 } // namespace SimulationSystem

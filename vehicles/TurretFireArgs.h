@@ -6,9 +6,12 @@
 #include "vehicles/VehicleTurretLink.h"
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 namespace SimulationSystem
 {
+class CPhysicsBody;
 struct SFireArgState
 {
     float elapsed = 0;
@@ -41,4 +44,9 @@ float turretYawArgValue(const STurretArgs& args, const STurretPose& pose);
 // 300 ticks of the turret goes to its command 108 (yaw) or 109 (pitch),
 // once in the turret's life.
 void publishRestingAngles(IVehicleTurret& turret, float yawValue, float pitchValue);
+// The carrier's gun sounds (sound variable of each turret sound number): a
+// looped one plays while any turret whose same gun loops on that variable
+// fires; a single shot sounds once and clears the turret's fired mark.
+void soundTurretGuns(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& turrets,
+                     const std::map<int32_t, int32_t>& sounds);
 } // namespace SimulationSystem
