@@ -111,7 +111,7 @@ private:
 class CDriverDouble : public SimulationSystem::CBot
 {
 public:
-    CDriverDouble(CGroundTestHost& host, int32_t gid) : CBot(gid, 77, &host, GOT_BOT), m_Host(host)
+    CDriverDouble(CTestHost& host, int32_t gid) : CBot(gid, 77, &host, GOT_BOT), m_Host(host)
     {
         CBot::init(&m_Reader, SimulationSystem::SObjectAttr{});
         host.add(this);
@@ -123,7 +123,7 @@ public:
     }
 
 private:
-    CGroundTestHost& m_Host;
+    CTestHost& m_Host;
     CFGREADER m_Reader;
 };
 
