@@ -32,6 +32,7 @@
 namespace SimulationSystem
 {
 class CControlled;
+class CMovingObjProperties;
 class CPhysicsBody;
 class IObjectGroup;
 } // namespace SimulationSystem
@@ -273,6 +274,9 @@ private:
     bool columnPacing();
     bool formationPacing();
     void orderedMembers(std::vector<int32_t>& out) const;
+    // The smallest speed of the group's members (from 1000), or the
+    // vehicle's own without a group.
+    float slowestOfGroup(float (SimulationSystem::CMovingObjProperties::*speedOf)() const) const;
 
     // Group pacing.
     bool m_bWait = false;
