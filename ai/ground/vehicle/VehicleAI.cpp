@@ -6,6 +6,7 @@
 
 #include "vehicles/CommObjProperties.h"
 #include "vehicles/CraftQueries.h"
+#include "vehicles/LandObject.h"
 #include "vehicles/LimitedInt.h"
 #include "vehicles/MovingObjProperties.h"
 #include "vehicles/Vehicle.h"
@@ -191,6 +192,10 @@ bool CVehicleAI::init(CFGREADER* reader, const SObjectAttr& attributes)
 
 bool CVehicleAI::uninit()
 {
+    // The turrets' AIs forget this hull AI (each turret knows whether its
+    // AI holds a link to it).
+    if (auto* land = dynamic_cast<CLandObject*>(getVehicle()))
+        land->resetTurretAIs();
     m_bHeadControls = false;
     const bool done = CController::uninit();
     m_pDriveMachine.reset();

@@ -183,3 +183,15 @@ TEST_F(VehicleAIDrivingTest, AutomaticLightsGoOnInTheDarkAndOutAfterStandingTenS
     tank.tick(3);
     EXPECT_FALSE(body.areLightsOn());
 }
+
+TEST_F(VehicleAIDrivingTest, TheTurretsForgetTheHullAIWhenItIsRemoved)
+{
+    const double at[3] = {0, 0, 0};
+    CTurretDouble turret(host, 0x3000);
+    const std::string config = std::string(kTank) + "attach 1 { }\n";
+    SAIVehicle<CTestTank> tank(host, config.c_str(), at, 0x1000, GOT_TANK);
+    ASSERT_TRUE(tank.land.object.attachChild(&turret, 1));
+    ASSERT_EQ(tank.land.object.getTurrets().size(), 1u);
+    tank.ai->uninit();
+    EXPECT_EQ(turret.aiLinksDropped, 1);
+}
