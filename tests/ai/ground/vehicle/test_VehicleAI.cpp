@@ -342,3 +342,18 @@ TEST_F(VehicleAITest, StandingStillWithoutDemandsDrainsTheStuckCounter)
     tank.tick(4);
     EXPECT_EQ(ai.getStuckCounter(), 0);
 }
+
+TEST_F(VehicleAITest, TheHeadControlsAreRegisteredOnceAndOnlyForAPlayersDriver)
+{
+    SDrivenVehicle tank(host, 0x100);
+    CVehicleAI& ai = *tank.ai;
+    ai.getInputItem(GOT_TANK, 331);
+    EXPECT_FALSE(ai.areHeadControlsRegistered()) << "an AI's driver";
+    tank.driver.setPlayerControlled(true);
+    EXPECT_EQ(ai.getInputItem(GOT_TANK, 331), &ai.getMissionInputs().throttle);
+    EXPECT_TRUE(ai.areHeadControlsRegistered());
+    EXPECT_EQ(ai.getInputItem(GOT_TANK, 332), &ai.getMissionInputs().steering) << "once; the items stay";
+    ai.uninit();
+    EXPECT_FALSE(ai.areHeadControlsRegistered());
+    tank.driver.setPlayerControlled(false);
+}
