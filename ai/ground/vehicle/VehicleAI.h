@@ -34,6 +34,7 @@ namespace SimulationSystem
 class CControlled;
 class CMovingObjProperties;
 class CPhysicsBody;
+class CVehicle;
 class IObjectGroup;
 } // namespace SimulationSystem
 
@@ -74,6 +75,13 @@ struct SAvoidance
     uint8_t blocked = 0;    // stuck at the stuck point
     int32_t obstacleId = -1;
     uint8_t avoiding = 0;   // 1 while avoiding (and for 10 s after being stuck)
+};
+
+// The turn that clears one obstacle: p to the negative side, q to the positive.
+struct SAvoidInterval
+{
+    float p;
+    float q;
 };
 
 class CVehicleAI : public CVehicleBaseAI
@@ -268,6 +276,10 @@ private:
     bool giveUpOnWater(const double position[3], const double heading[3], double lookAhead, SAvoidance& out);
     bool scanObstacles(const double position[3], const double heading[3], double lookAhead, SAvoidance& out);
     void writeAvoidance(SAvoidance& out) const;
+    // A block obstacle the vehicle touched, ahead along its track.
+    void addRecordedObstacle(SimulationSystem::CVehicle& vehicle, const double position[3], const double heading[3],
+                             double lookAhead, bool noNegativeDemand, bool negativePreferred,
+                             std::vector<SAvoidInterval>& intervals);
     // Group parts (VehicleGroup.cpp).
     SimulationSystem::IObjectGroup* findGroup() const;
     SimulationSystem::CControlled* controlledById(int32_t id) const;

@@ -195,3 +195,37 @@ TEST_F(VehicleAIDrivingTest, TheTurretsForgetTheHullAIWhenItIsRemoved)
     tank.ai->uninit();
     EXPECT_EQ(turret.aiLinksDropped, 1);
 }
+
+TEST_F(VehicleAIDrivingTest, AWallTheTankTouchedTurnsItsHeadingAside)
+{
+    const double at[3] = {0, 0, 0};
+    SAIVehicle<CTestTank> tank(host, kTank, at, 0x1000, GOT_TANK);
+    CTestTank& t = tank.land.object;
+    tank.tick();
+    const double east[3] = {1, 0, 0};
+    SAvoidance free;
+    tank.ai->avoidObstacles(t.getPosition(), east, 40, false, free);
+    ASSERT_EQ(free.avoiding, 0) << "nothing in the way";
+
+    // A 4 m box centred 10 m ahead, a little to the right (+z): its base corners.
+    const std::array<float, 3> local[] = {{-2, 0, -1}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
+    const std::array<double, 3> world[] = {{8, 0, -1}, {12, 0, -1}, {12, 0, 3}, {8, 0, 3}};
+    SObstacleShape box;
+    box.radius = 3;
+    box.centre[0] = 10;
+    box.centre[2] = 1;
+    box.partName = "wall";
+    box.vertexCount = 4;
+    box.local = local;
+    box.world = world;
+    SContactPoint wall{};
+    wall.m_Normal[0] = -1;
+    wall.m_Point[0] = 8;
+    t.feedObstacle(wall, &box);
+    ASSERT_TRUE(t.getObstacle(0).active);
+    SAvoidance out;
+    tank.ai->avoidObstacles(t.getPosition(), east, 40, false, out);
+    EXPECT_EQ(out.avoiding, 1);
+    const float* turned = tank.ai->getAvoidanceHeading();
+    EXPECT_GT(std::fabs(turned[2]), 0.2f) << "turned aside: " << turned[0] << ", " << turned[2];
+}
