@@ -12,6 +12,7 @@
 // the control step; VehicleGroup.cpp: leader, group order, formation slots,
 // pacing and cruise speeds; VehicleAvoidance.cpp: the obstacle search, the
 // stuck watch and hull aiming.
+#include "ai/ground/vehicle/AvoidanceRecords.h"
 #include "ai/ground/vehicle/VehicleAIIds.h"
 
 #include "ai/regulator/PidRegulator.h"
@@ -63,25 +64,6 @@ public:
 
 private:
     SimulationSystem::CControlled* m_pVehicle = nullptr; // not owned
-};
-
-// What one avoidance search tells its caller (the last search's answer
-// between searches).
-struct SAvoidance
-{
-    float side = 0;         // -1, 0 or +1: the side to turn to
-    uint8_t wayOpen = 1;    // the way is free (0: back off)
-    uint8_t unobstructed = 1;
-    uint8_t blocked = 0;    // stuck at the stuck point
-    int32_t obstacleId = -1;
-    uint8_t avoiding = 0;   // 1 while avoiding (and for 10 s after being stuck)
-};
-
-// The turn that clears one obstacle: p to the negative side, q to the positive.
-struct SAvoidInterval
-{
-    float p;
-    float q;
 };
 
 class CVehicleAI : public CVehicleBaseAI
@@ -269,6 +251,8 @@ private:
     void updateBailOut(float dt);
     void writeOutputs(float dt);
     void updateLights(float dt);
+    // A device-driven platform whose engine does not run.
+    bool isPlatformEngineOff() const;
     void registerHeadControls();
     // Avoidance parts (VehicleAvoidance.cpp).
     void clearProgressRecord();

@@ -559,13 +559,8 @@ bool CVehicleAI::updateHullAim(float dt)
         m_bHullAligned = true;
         return true;
     }
-    if (vehicle->getType() == GOT_PHYS_PLATFORM && vehicle->getBodyTicks() % kEngineStartPeriod == 0)
-    {
-        int32_t bits = 0;
-        vehicle->getCommandI(3, &bits);
-        if (!(bits & 2))
-            currentSet().engineStart.setValue(VehicleInput::kPressed);
-    }
+    if (isPlatformEngineOff() && vehicle->getBodyTicks() % kEngineStartPeriod == 0)
+        currentSet().engineStart.setValue(VehicleInput::kPressed);
     const double speed = getVehicleSpeed();
     const double t = std::fabs(e) >= 0.5 * m_fHullCoarse ? 3.0 : 1.5;
     m_TurnRegulator.update(static_cast<float>(std::clamp(e, -1.7, 1.7)), step);
