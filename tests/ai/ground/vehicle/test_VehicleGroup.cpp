@@ -171,3 +171,59 @@ TEST_F(VehicleGroupTest, TheCruiseSpeedIsTheGroupsSlowestCappedByTheOrder)
     members[1]->tick(30);
     EXPECT_FLOAT_EQ(ai(1).getCruiseSpeed(), 10) << "the order's 36 km/h";
 }
+
+namespace
+{
+// A follow state standing in for the column and formation followers: it
+// keeps itself and counts its entries.
+class CFollowerDouble : public CVehicleState
+{
+public:
+    CFollowerDouble(int32_t id, CVehicleAI* owner) : CVehicleState(id, owner) {}
+    void enter(int32_t) override { ++entries; }
+    void requestNextState(int32_t code) override { requested = code; }
+    int32_t getNextStateId() override
+    {
+        // The codes of the follow states lead to their ids, as Idle's do.
+        return requested >= DriveRequest::kFollow && requested <= DriveRequest::kFollowFormation ? requested - 1
+                                                                                                 : getId();
+    }
+    int entries = 0;
+    int32_t requested = -1;
+};
+} // namespace
+
+TEST_F(VehicleGroupTest, MoveToFollowsTheLeaderByModeAndAColumnIgnoresAStopAtOnce)
+{
+    SDrivenVehicle& second = *members[1];
+    auto* moveTo = dynamic_cast<CVehicleStateMoveTo*>(ai(1).getDriveMachine()->findState(VEHICLE_STATE_MOVETO));
+    ASSERT_NE(moveTo, nullptr);
+    auto column = std::make_unique<CFollowerDouble>(VEHICLE_STATE_FOLLOW_COLUMN, &ai(1));
+    auto formation = std::make_unique<CFollowerDouble>(VEHICLE_STATE_FOLLOW_FORMATION, &ai(1));
+    CFollowerDouble* columnState = column.get();
+    CFollowerDouble* formationState = formation.get();
+    ASSERT_EQ(moveTo->addState(std::move(column)), nullptr);
+    ASSERT_EQ(moveTo->addState(std::move(formation)), nullptr);
+
+    // With a leader, the column modes follow the column, mode 3 the formation.
+    second.command(formationOrder(FormationOrder::kColumnCrossCountry));
+    second.command(waypointOrder(300, 0, 20, 36));
+    second.tick(2);
+    ASSERT_EQ(second.driveState(), VEHICLE_STATE_MOVETO);
+    EXPECT_EQ(moveTo->getCurrentState(), columnState);
+    second.command(formationOrder(FormationOrder::kFormation));
+    second.tick(2);
+    EXPECT_EQ(moveTo->getCurrentState(), formationState) << "the mode's change switches on the next steps";
+    second.command(formationOrder(FormationOrder::kColumnRoad));
+    second.tick(2);
+    EXPECT_EQ(moveTo->getCurrentState(), columnState);
+
+    // A stop at once is ignored while following; a stop near the heading is not.
+    second.command(formationOrder(FormationOrder::kStopAtOnce));
+    second.tick(2);
+    EXPECT_EQ(second.driveState(), VEHICLE_STATE_MOVETO);
+    second.command(formationOrder(FormationOrder::kStopNearHeading));
+    second.tick();
+    EXPECT_EQ(second.driveState(), VEHICLE_STATE_STOP);
+    EXPECT_GE(columnState->entries, 2);
+}
