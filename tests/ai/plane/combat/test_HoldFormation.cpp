@@ -111,8 +111,8 @@ TEST_F(FigureFixture, TheLeadersSpiralOrderFliesTheClimbUntilPastItsWholeMetreHe
     hold.update(0.02);
     EXPECT_NE(hold.getClimb(), nullptr);
     EXPECT_EQ(pair.wingman.samples(R::REG_ROLL), 1);
-    // A new order replaces the climb.
-    hold.handleEvent(200, spiralOrder(1, 3600));
+    // A new order replaces the climb; its side is only a sign.
+    hold.handleEvent(200, spiralOrder(7, 3600));
     EXPECT_EQ(hold.getClimb()->getDirection(), 1);
     // Past the height: the climb goes and the formation is held again.
     pair.wingman.plane.fly(-100, 3700, 30, 100, 0, 0);
