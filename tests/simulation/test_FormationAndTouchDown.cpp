@@ -3,6 +3,7 @@
 // straight, circling, low, parked, ordering a spiral climb), and a Pipit
 // (the Pipit carries the flight command monitor that keeps a flight, and
 // flaps) put on final that flares, touches down on the runway and brakes.
+#include "HoldCourse.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/combat/HoldFormation.h"
@@ -27,26 +28,6 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr float kStep = 0.02f;
-constexpr double kRadToDeg = 57.29577951308232;
-
-// The three wishes of the flight controller, fixed: the leader's straight
-// flight.
-class CHoldCourse : public AI::CPlaneFlyInDirection
-{
-public:
-    CHoldCourse(CController* owner, const float direction[3], float altitude, float speed)
-        : CPlaneFlyInDirection(owner, 0), m_fAltitude(altitude), m_fSpeed(speed)
-    {
-        std::copy(direction, direction + 3, m_Direction);
-    }
-    void getTargetDirection(float out[3]) override { std::copy(m_Direction, m_Direction + 3, out); }
-    float getTargetAltitude() override { return m_fAltitude; }
-    float getTargetSpeed() override { return m_fSpeed; }
-
-private:
-    float m_Direction[3];
-    float m_fAltitude, m_fSpeed;
-};
 
 double distance3(const double a[3], const double b[3]) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
