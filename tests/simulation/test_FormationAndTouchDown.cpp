@@ -9,13 +9,13 @@
 #include "ai/plane/combat/HoldFormation.h"
 #include "ai/plane/combat/TouchDown.h"
 #include "ai/plane/controller/FlightMessages.h"
-#include "ai/plane/pilot/FlyInDirection.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
 #include "aircraft/Plane.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/Kestrin.h"
 
 #include <gtest/gtest.h>
 
@@ -219,10 +219,11 @@ namespace
 // at its approach speed, and given the touch-down.
 struct TouchDownFlight : WorldCreationTest
 {
+    explicit TouchDownFlight(const char* missionName = "Missions/AIFinal.mission") : missionName(missionName) {}
     void SetUp() override
     {
         WorldCreationTest::SetUp();
-        ASSERT_NE(open("Missions/AIFinal.mission"), nullptr);
+        ASSERT_NE(open(missionName), nullptr);
         for (CPhysicsBody* body : thread.getObjectList())
             if (auto* plane = dynamic_cast<CPlane*>(body))
                 pipit = plane;
@@ -232,21 +233,33 @@ struct TouchDownFlight : WorldCreationTest
         thread.simulateStep(kStep);
         ASSERT_NE(ai->getProfile(), nullptr);
     }
-    // The runway: threshold A at x 3000, 2000 m long toward +x.
-    void putOnFinal(float cas)
+    // From (2000, 50, 2000) along a horizontal unit direction: the
+    // threshold A 1000 m on, B 2000 m beyond it.
+    void putOnFinal(float cas, const float direction[3] = kEast)
     {
         const double at[3] = {2000, 50, 2000};
-        pipit->getAeroplane()->setInTheFlight(at, 0, cas / 3.6);
-        const float direction[3] = {1, 0, 0};
+        std::copy(direction, direction + 3, along);
+        a[0] = 2000 + 1000 * direction[0], a[1] = 2000 + 1000 * direction[2];
+        b[0] = a[0] + 2000 * direction[0], b[1] = 0, b[2] = a[1] + 2000 * direction[2];
+        pipit->getAeroplane()->setInTheFlight(at, std::atan2(-direction[2], direction[0]), cas / 3.6);
         ai->getMainSchedule().clear();
         ai->getMainSchedule().push(std::make_unique<CHoldCourse>(ai, direction, 50, cas));
         for (int i = 0; i < 3 * 50; ++i)
             thread.simulateStep(kStep);
-        ASSERT_LT(pipit->getPosition()[0], kA[0] - 300) << "still on final";
-        auto made = std::make_unique<AI::CPlaneTouchDown>(ai, 0, kA, kB);
+        ASSERT_GT(alongRunway(pipit->getPosition()), -950) << "flown on";
+        ASSERT_LT(alongRunway(pipit->getPosition()), -300) << "still on final";
+        auto made = std::make_unique<AI::CPlaneTouchDown>(ai, 0, a, b);
         touchDown = made.get();
         ai->getMainSchedule().clear();
         ai->getMainSchedule().push(std::move(made));
+    }
+    // How far past A a point lies along the runway, and how far beside it.
+    double alongRunway(const double* at) const { return (at[0] - a[0]) * along[0] + (at[2] - a[1]) * along[2]; }
+    double besideRunway(const double* at) const { return (at[0] - a[0]) * along[2] - (at[2] - a[1]) * along[0]; }
+    double aimDistance() const
+    {
+        const double aim[3] = {touchDown->getAimPoint()[0], 0, touchDown->getAimPoint()[2]};
+        return alongRunway(aim);
     }
     float forwardSpeed() const
     {
@@ -256,11 +269,43 @@ struct TouchDownFlight : WorldCreationTest
         return static_cast<float>(v[0] * m[0] + v[1] * m[1] + v[2] * m[2]) * 3.6f;
     }
 
-    static constexpr float kA[2] = {3000, 2000};
-    static constexpr float kB[3] = {5000, 0, 2000};
+    static constexpr float kEast[3] = {1, 0, 0};
+    const char* missionName;
+    float along[3] = {1, 0, 0};
+    float a[2] = {0, 0};
+    float b[3] = {0, 0, 0};
     CPlane* pipit = nullptr;
     AI::CPlaneAI* ai = nullptr;
     AI::CPlaneTouchDown* touchDown = nullptr;
+};
+
+// The same Pipit in a wind of 10 m/s toward +z (the mission's winds do not
+// reach the air yet: the test sets the air's wind itself, and calms it after).
+struct WindyTouchDownFlight : TouchDownFlight
+{
+    void SetUp() override
+    {
+        TouchDownFlight::SetUp();
+        const float wind[3] = {0, 0, 10};
+        Kestrin::CAtmosphere::create()->setWind(wind);
+    }
+    void TearDown() override
+    {
+        const float calm[3] = {0, 0, 0};
+        Kestrin::CAtmosphere::create()->setWind(calm);
+        TouchDownFlight::TearDown();
+    }
+    // The aim point's distance past A on a final along the direction.
+    double aimInTheWind(const float direction[3])
+    {
+        putOnFinal(ai->getProfile()->landingApproachCAS, direction);
+        float wind[3];
+        pipit->getWindSpeed_wcs(wind);
+        EXPECT_NEAR(wind[2], 10, 0.01) << "the air's wind at the aircraft";
+        thread.simulateStep(kStep);
+        EXPECT_GE(pipit->getFlapsPosition(), 0.05f) << "flaps partly out";
+        return aimDistance();
+    }
 };
 } // namespace
 
@@ -273,7 +318,7 @@ TEST_F(TouchDownFlight, ThePipitFlaresTouchesDownOnTheRunwayBrakesAndFinishesSlo
     // The flaps partly out at the approach speed: "TouchDownDistance" down
     // the runway from A (not short of it).
     ASSERT_GE(pipit->getFlapsPosition(), 0.05f);
-    EXPECT_NEAR(touchDown->getAimPoint()[0], kA[0] + p.touchDownDistance, 1);
+    EXPECT_NEAR(aimDistance(), p.touchDownDistance, 1);
     double touchX = 0, touchZ = 0, sinkAtTouch = 0, pitchAtTouch = 0;
     bool touched = false, braked = false, finished = false;
     int i = 0;
@@ -285,20 +330,32 @@ TEST_F(TouchDownFlight, ThePipitFlaresTouchesDownOnTheRunwayBrakesAndFinishesSlo
         if (!touched && pipit->getAeroplane()->getInContactTimer() > 0)
         {
             touched = true;
-            touchX = at[0], touchZ = at[2], sinkAtTouch = v[1], pitchAtTouch = pipit->getPitch();
+            touchX = alongRunway(at), touchZ = besideRunway(at), sinkAtTouch = v[1], pitchAtTouch = pipit->getPitch();
         }
         thread.simulateStep(kStep);
         braked = braked || ai->getRegulator(AI::CPlaneAI::REG_WHEEL_BRAKES).getLastError() > 0.5f;
         finished = ai->getCurrentManeuver() != touchDown;
     }
     ASSERT_TRUE(touched) << "at " << pipit->getPosition()[0] << ", " << pipit->getTrueAltitude() << " m up";
-    EXPECT_GT(touchX, kA[0]) << "on the runway, past the threshold";
-    EXPECT_LT(touchX, kB[0]);
-    EXPECT_LT(std::fabs(touchZ - kA[1]), 30) << "on the runway's axis";
+    EXPECT_GT(touchX, 0) << "on the runway, past the threshold";
+    EXPECT_LT(touchX, 2000);
+    EXPECT_LT(std::fabs(touchZ), 30) << "on the runway's axis";
     EXPECT_GT(sinkAtTouch, -3) << "flared: no hard landing";
     EXPECT_GT(pitchAtTouch, 0) << "nose up";
     EXPECT_TRUE(braked);
     ASSERT_TRUE(finished) << "still " << forwardSpeed() << " km/h after " << i * kStep << " s";
     EXPECT_LT(forwardSpeed(), AI::CPlaneTouchDown::kStopSpeed);
     EXPECT_LT(pipit->getTrueAltitude(), AI::CPlaneTouchDown::kStopHeight);
+}
+
+TEST_F(WindyTouchDownFlight, ATailwindAimsOneAndAHalfTimesTheTouchDownDistanceOn)
+{
+    const float downwind[3] = {0, 0, 1};
+    EXPECT_NEAR(aimInTheWind(downwind), 1.5 * ai->getProfile()->touchDownDistance, 4);
+}
+
+TEST_F(WindyTouchDownFlight, AHeadwindAimsHalfTheTouchDownDistanceOn)
+{
+    const float upwind[3] = {0, 0, -1};
+    EXPECT_NEAR(aimInTheWind(upwind), 0.5 * ai->getProfile()->touchDownDistance, 4);
 }
