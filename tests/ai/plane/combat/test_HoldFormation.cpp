@@ -153,3 +153,20 @@ TEST_F(FigureFixture, HighUpTheClimbRateComesFromTheHighestThousandMetresThatTak
     crew.plane.climbRate = 8;
     EXPECT_FLOAT_EQ(AI::CPlaneHoldFormation::climbRateAt(crew.plane, 6000), 8);
 }
+
+TEST_F(FigureFixture, APointFarStraightBehindGivesNoTurnOfItsOwnAndSlowsTheWingman)
+{
+    SFormationPair pair(host);
+    AI::CPlaneAI& ai = pair.wingman.ai;
+    double point[3];
+    ai.getFormationPoint(point);
+    // 3000 m ahead of its place, on the formation's line and height.
+    pair.wingman.plane.fly(point[0] + 3000, point[1], point[2], 100, 0, 0);
+    pair.leader.eas = 100;
+    AI::CPlaneHoldFormation hold(&ai, 0);
+    hold.update(0.02);
+    EXPECT_NEAR(hold.getTrack()[0], -1, 1e-4) << "straight at the point";
+    EXPECT_TRUE(hold.isOvershooting());
+    EXPECT_FLOAT_EQ(pair.wingman.error(R::REG_ROLL), 0) << "180 degrees folds to 0";
+    EXPECT_LT(hold.getSpeedDemand(), 100 * 3.6f) << "slower than the formation";
+}
