@@ -41,24 +41,24 @@ TVec3 turnAboutVertical(const TVec3& v, double phi)
     return TVec3(v.x() * c - v.z() * s, v.y(), v.x() * s + v.z() * c);
 }
 
-bool applyAvoidanceSide(double& lookAheadSide, SAvoidance& avoidance)
+bool applyAvoidanceSide(double& lookAheadSide, float& preferredSide, bool unobstructed, bool wayOpen)
 {
-    if (avoidance.side > 0)
+    if (preferredSide > 0.0f)
     {
         if (lookAheadSide < 0.0)
-            lookAheadSide = avoidance.side;
+            lookAheadSide = preferredSide;
     }
-    else if (avoidance.side < 0)
+    else if (preferredSide < 0.0f)
     {
         if (lookAheadSide > 0.0)
-            lookAheadSide = avoidance.side;
+            lookAheadSide = preferredSide;
     }
-    else if (!avoidance.unobstructed)
+    else if (!unobstructed)
     {
-        if (!avoidance.wayOpen)
+        if (!wayOpen)
             return false;
         lookAheadSide = -1.0;
-        avoidance.side = -1;
+        preferredSide = -1.0f;
     }
     return true;
 }

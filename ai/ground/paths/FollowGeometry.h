@@ -35,21 +35,10 @@ double wrapSide(double side);
 // v turned by phi about the vertical: x' = x cos - z sin, z' = x sin + z cos.
 TVec3 turnAboutVertical(const TVec3& v, double phi);
 
-// What the owner's obstacle search reports, in its order. The values a
-// state starts from before it asks.
-struct SAvoidance
-{
-    int32_t side = 0; // G: -1, 0 or +1
-    bool wayOpen = true;
-    bool unobstructed = true;
-    bool blocked = false;
-    int32_t obstacleId = -1;
-    bool avoiding = false;
-};
-
-// The side rule of an active avoidance: a preferred side G overrides a
-// look-ahead side B pointing the other way; without a preference and with
-// the way ahead obstructed, the vehicle turns to -1, or, when the way is
-// not open either, stops for this tick (the result is false then).
-bool applyAvoidanceSide(double& lookAheadSide, SAvoidance& avoidance);
+// The side rule of an active avoidance: a preferred side G (-1, 0 or +1)
+// overrides a look-ahead side B pointing the other way; without a
+// preference and with the way ahead obstructed, the vehicle turns to -1
+// (G too), or, when the way is not open either, stops for this tick (the
+// result is false then).
+bool applyAvoidanceSide(double& lookAheadSide, float& preferredSide, bool unobstructed, bool wayOpen);
 } // namespace AI

@@ -71,32 +71,25 @@ TEST(FollowGeometry, ThePreferredSideOverridesAndAnObstructedClosedWayStops)
     struct SCase
     {
         double side;
-        SAvoidance avoidance;
+        float preferred;
+        bool unobstructed, wayOpen;
         bool goesOn;
         double sideAfter;
-        int32_t preferenceAfter;
+        float preferredAfter;
     };
-    SAvoidance left;
-    left.side = 1;
-    SAvoidance right;
-    right.side = -1;
-    SAvoidance obstructed;
-    obstructed.unobstructed = false;
-    SAvoidance closed = obstructed;
-    closed.wayOpen = false;
     const SCase cases[] = {
-        {-0.3, left, true, 1.0, 1},        {0.3, left, true, 0.3, 1},
-        {0.3, right, true, -1.0, -1},      {-0.3, right, true, -0.3, -1},
-        {0.3, obstructed, true, -1.0, -1}, {0.3, closed, false, 0.3, 0},
-        {0.3, SAvoidance{}, true, 0.3, 0},
+        {-0.3, 1, true, true, true, 1.0, 1},     {0.3, 1, true, true, true, 0.3, 1},
+        {0.3, -1, true, true, true, -1.0, -1},   {-0.3, -1, false, false, true, -0.3, -1},
+        {0.3, 0, false, true, true, -1.0, -1},   {0.3, 0, false, false, false, 0.3, 0},
+        {0.3, 0, true, false, true, 0.3, 0},
     };
     for (const SCase& c : cases)
     {
         double side = c.side;
-        SAvoidance avoidance = c.avoidance;
-        EXPECT_EQ(applyAvoidanceSide(side, avoidance), c.goesOn);
+        float preferred = c.preferred;
+        EXPECT_EQ(applyAvoidanceSide(side, preferred, c.unobstructed, c.wayOpen), c.goesOn);
         EXPECT_EQ(side, c.sideAfter);
-        EXPECT_EQ(avoidance.side, c.preferenceAfter);
+        EXPECT_EQ(preferred, c.preferredAfter);
     }
 }
 
