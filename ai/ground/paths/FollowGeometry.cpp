@@ -16,9 +16,9 @@ double signedTurnAngle(const TVec3& h, const TVec3& s)
         return angle;
     if (cross < 0.0)
         return -angle;
-    // In line: none ahead, a half turn (positive) straight behind, so that a
-    // vehicle facing away from its goal still turns.
-    return angle;
+    // In line, ahead or straight behind, counts as no turn: the same rule
+    // as every other signed angle of the vehicle AI.
+    return 0.0;
 }
 
 double wrapSide(double side)

@@ -24,7 +24,7 @@ double horizontalDistance(const TVec3& a, const TVec3& b);
 
 // The angle between the unit vectors h and s in [0, pi], positive when s
 // lies to the +z side of h (h.x s.z - h.z s.x > 0), negative to the other;
-// exactly in line: 0 ahead, +pi straight behind. The cosine is limited to [-1, 1] first, so raw
+// exactly in line (ahead or straight behind) 0. The cosine is limited to [-1, 1] first, so raw
 // vectors a little off unit length give no NaN.
 double signedTurnAngle(const TVec3& h, const TVec3& s);
 

@@ -51,7 +51,7 @@ TEST(FollowGeometry, TheTurnAngleIsSignedTowardsPlusZAndTheSideWraps)
     EXPECT_EQ(signedTurnAngle(east, east), 0.0);
     // A raw vector a hair longer than unit gives no NaN.
     EXPECT_EQ(signedTurnAngle(east, TVec3(1.0000001, 0, 0)), 0.0);
-    EXPECT_NEAR(signedTurnAngle(east, TVec3(-1, 0, 0)), std::numbers::pi, 1e-12) << "straight behind: a half turn";
+    EXPECT_EQ(signedTurnAngle(east, TVec3(-1, 0, 0)), 0.0) << "straight behind: in line";
     // A look-ahead point exactly ahead gives side -1.
     EXPECT_EQ(wrapSide(-signedTurnAngle(east, east)), -1.0);
     EXPECT_EQ(wrapSide(std::numeric_limits<double>::quiet_NaN()), -1.0);
