@@ -105,7 +105,7 @@ bool buildWaterRoute(MissionManagerSpace::CPathAgent& agent, const CPathCreate& 
     SRouteNode root{horizontal(start), horizontal(end), false, nullptr, nullptr, nullptr};
     CRouteBuilder builder(water,
                           std::max(SWaterRouteLimits::kMinSplitLength, length / SWaterRouteLimits::kSplitDivisor),
-                          length);
+                          std::min(length, SWaterRouteLimits::kMaxSideways));
     builder.subdivide(root);
     if (builder.getBudget() <= 0)
     {

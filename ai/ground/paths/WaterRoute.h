@@ -59,12 +59,16 @@ struct SWaterRouteLimits
     static constexpr double kSplitDivisor = 60.0;    // M is at least L / 60
     static constexpr double kSideStep = 50.0;        // sideways step of a moved midpoint
     static constexpr int32_t kNodeBudget = 128;
+    // The sideways search goes as far as the leg is long, but never beyond
+    // this (m): a leg longer than any map would otherwise search for ever.
+    static constexpr double kMaxSideways = 100000.0;
 };
 
 // Builds the route from start to end into the agent (points as the agent
 // takes them). A route that needs more nodes than the budget allows fails:
 // the agent's path is dropped and false returned. A leg whose midpoints
-// are all on land, as far sideways as the leg is long, stays straight.
+// are all on land, as far sideways as the leg is long (at most 100 km),
+// stays straight.
 bool buildWaterRoute(MissionManagerSpace::CPathAgent& agent, const CPathCreate& water, const TVec3& start,
                      const TVec3& end);
 } // namespace AI

@@ -72,6 +72,12 @@ TEST(WaterRoute, OpenWaterAndShortLegsGoWhole)
     ASSERT_TRUE(buildWaterRoute(agent, land, TVec3(0, 0, 0), TVec3(1000, 0, 0)));
     EXPECT_EQ(pathOf(agent), (std::vector<TPathPoint>{{0, 0}, {0, 1000}}));
     EXPECT_EQ(land.calls, 2 * 20) << "offsets 0, 50, ... 950 on both sides";
+    // A leg longer than any map searches 100 km to either side, no further.
+    land.calls = 0;
+    agent.clearPath();
+    ASSERT_TRUE(buildWaterRoute(agent, land, TVec3(0, 0, 0), TVec3(1e300, 0, 0)));
+    EXPECT_EQ(land.calls, 2 * 2000);
+    EXPECT_EQ(pathOf(agent).size(), 2u);
 }
 
 TEST(WaterRoute, AMidpointOnLandMovesSidewaysInFiftyMetreStepsAndOnlyTheDetourIsBroken)
