@@ -75,7 +75,7 @@ TEST(WaterRoute, OpenWaterAndShortLegsGoWhole)
     // A leg longer than any map searches 100 km to either side, no further.
     land.calls = 0;
     agent.clearPath();
-    ASSERT_TRUE(buildWaterRoute(agent, land, TVec3(0, 0, 0), TVec3(1e300, 0, 0)));
+    ASSERT_TRUE(buildWaterRoute(agent, land, TVec3(0, 0, 0), TVec3(1e9, 0, 0)));
     EXPECT_EQ(land.calls, 2 * 2000);
     EXPECT_EQ(pathOf(agent).size(), 2u);
 }
