@@ -6,6 +6,8 @@
 #include "ai/ground/TurretAI.h"
 #include "ai/ground/TurretRadioAI.h"
 
+#include "ai/ground/vehicle/VehicleAI.h"
+
 #include "objects/GameObjectFactory.h"
 
 namespace SimulationSystem
@@ -18,5 +20,6 @@ void registerGroundAIClasses()
     registerCreator("CTankCommandsPool", &makeCreator<CNetCreator<CTankCommandsPool>>);
     registerCreator("CTurretAI", &makeCreator<CSimCreator<AI::CTurretAI>>);
     registerCreator("CTurretRadioAI", &makeCreator<CSimCreator<AI::CTurretRadioAI>>);
+    registerCreator("CVehicleAI", &makeCreator<CSimCreator<AI::CVehicleAI>>);
 }
 } // namespace SimulationSystem

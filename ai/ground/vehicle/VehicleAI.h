@@ -1,0 +1,378 @@
+#pragma once
+// The artificial driver of a ground vehicle. It is the controller of the
+// vehicle's driver and drives the vehicle by writing brake, throttle,
+// steering, engine start, lights and a crew action into the input values
+// the vehicle reads, exactly where a human driver's inputs go. What the
+// vehicle does is chosen by the drive machine (mission orders: move to a
+// waypoint, stop, idle, formation and column orders; VehicleDriveStates.h)
+// while the controller is in mission mode, or by the commander machine
+// while a commander's orders rule it.
+//
+// VehicleAI.cpp: construction, configuration, inputs, mission orders and
+// the control step; VehicleGroup.cpp: leader, group order, formation slots,
+// pacing and cruise speeds; VehicleAvoidance.cpp: the obstacle search, the
+// stuck watch and hull aiming.
+#include "ai/ground/vehicle/VehicleAIIds.h"
+
+#include "ai/regulator/PidRegulator.h"
+#include "ai/states/StateMachine.h"
+
+#include "objects/Controller.h"
+
+#include "platform/input/ControlValue.h"
+#include "platform/mission/PathAgents.h"
+#include "platform/mission/ScenarioProcessor.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace SimulationSystem
+{
+class CControlled;
+class CPhysicsBody;
+class IObjectGroup;
+} // namespace SimulationSystem
+
+namespace AI
+{
+class CVehicleAI;
+using CVehicleState = CState<CVehicleAI>;
+using CVehicleMachine = CStateMachine<CVehicleAI>;
+
+// The part the vehicle, ship and train AIs share: the vehicle the driven
+// crew member sits in, followed on every change of the served type.
+class CVehicleBaseAI : public SimulationSystem::CController
+{
+public:
+    CVehicleBaseAI(int32_t gid, SimulationSystem::ISimulationHost* owner, int32_t typeCode);
+
+    // The base type, then the vehicle: the crew member's seat for a ground
+    // or naval vehicle type, else none.
+    void setCurrentType(int32_t typeCode) override;
+    void createInputs() override {}
+    SimulationSystem::CControlled* getVehicle() const { return m_pVehicle; }
+    const char* getRuntimeClassName() const override { return "class AI::CVehicleBaseAI"; }
+
+    // GOT codes 4 to 7, 36 and 37.
+    static bool isGroundOrNavalVehicleType(int32_t typeCode);
+
+private:
+    SimulationSystem::CControlled* m_pVehicle = nullptr; // not owned
+};
+
+// What one avoidance search tells its caller (the last search's answer
+// between searches).
+struct SAvoidance
+{
+    float side = 0;         // -1, 0 or +1: the side to turn to
+    uint8_t wayOpen = 1;    // the way is free (0: back off)
+    uint8_t unobstructed = 1;
+    uint8_t blocked = 0;    // stuck at the stuck point
+    int32_t obstacleId = -1;
+    uint8_t avoiding = 0;   // 1 while avoiding (and for 10 s after being stuck)
+};
+
+class CVehicleAI : public CVehicleBaseAI
+{
+public:
+    // Tuning of the control step.
+    static constexpr int32_t kEngineStartPeriod = 120;   // ticks between engine start presses
+    static constexpr float kTimedLimitDuration = 5.0f;   // s
+    static constexpr float kLightsHoldTime = 10.0f;      // s standing before the lights go out
+    static constexpr float kBailOutArmed = -20.0f;       // the bail-out timer at construction
+    static constexpr float kBailOutDone = -10.0f;
+    static constexpr float kGroupQueryPeriod = 0.5f;     // s between the group's speed queries
+    static constexpr int32_t kMaxNearbyObjects = 512;
+    static constexpr int32_t kPositionHistory = 12;
+    static constexpr int32_t kHullAimRenewTicks = 10;
+
+    CVehicleAI(int32_t gid, SimulationSystem::ISimulationHost* owner, int32_t typeCode = 0);
+    ~CVehicleAI() override;
+
+    // Configuration, both machines, the regulators' gains, the path agents.
+    bool init(CFGREADER* reader, const SimulationSystem::SObjectAttr& attributes) override;
+    // Deletes both machines and both path agents.
+    bool uninit() override;
+    void control(float timeStep) override;
+    // The base type; a vehicle with moving properties gives its "PrioritySpeed".
+    void setCurrentType(int32_t typeCode) override;
+    // While a player drives the crew member, the head-look controls are
+    // registered once; then the controller's item.
+    inputinterface::IControlValue* getInputItem(int32_t typeCode, int32_t controlId) override;
+    // Mission orders (the command record is read, never written).
+    void propagateCommand(const SimulationSystem::SScenarioMessage* command) override;
+    const char* getRuntimeClassName() const override { return "class AI::CVehicleAI"; }
+
+    // The mission set in the input table (and the shared lights and crew action).
+    void bindInputs();
+    // Redirects what the vehicle reads to the commander set (on) or the
+    // mission set (off); the values themselves stay.
+    void setCommanderMode(bool on);
+    bool isCommanderMode() const { return m_bCommanderMode; }
+
+    // Timed speed limit: v for 5 s (v of 0.01 m/s or less holds the vehicle).
+    virtual void setTimedSpeedLimit(float speed);
+    virtual void clearTimedSpeedLimit();
+    virtual void cancelSpeedLimit() { m_bTimedLimit = false; }
+    bool isTimedLimitActive() const { return m_bTimedLimit; }
+    float getTimedLimitTime() const { return m_fTimedLimitTime; }
+
+    // Hull aiming (VehicleAvoidance.cpp).
+    virtual void requestHullAim(int32_t targetIndex, bool forward, float coarse, float fine);
+    virtual void requestHullAimAtTarget(float heading, int32_t targetId, float coarse, float fine);
+    // One step of turning the hull; false without a (valid) request.
+    virtual bool updateHullAim(float dt);
+    bool isHullAimRequested() const { return m_bHullAimRequest; }
+    bool isHullAligned() const { return m_bHullAligned; }
+    int32_t getHullAimTargetId() const { return m_iHullAimTargetId; }
+
+    // Obstacle avoidance (VehicleAvoidance.cpp).
+    virtual bool avoidsWater() const { return true; }
+    // One call a tick from the states; a search every "TimeColSearch"
+    // seconds, the last answer between. Returns the avoiding flag.
+    virtual uint8_t avoidObstacles(const double position[3], const double heading[3], double lookAhead, bool filter,
+                                   SAvoidance& out);
+    virtual bool isObstacleType(const SimulationSystem::CPhysicsBody* object) const;
+    // The single straight segment from start to end (pairs of world z, x).
+    virtual void buildPath(MissionManagerSpace::CPathAgent& agent, const MissionManagerSpace::TPathPoint& start,
+                           const MissionManagerSpace::TPathPoint& end);
+    virtual void setColumnMode() { m_iMovementMode = MOVEMENT_COLUMN_ROAD; }
+    void collectNearbyObjects();
+    void resetAvoidance();
+    bool isMovingWrongWay() const;
+    const float* getAvoidanceHeading() const { return m_AvoidHeading; }
+    const std::vector<int32_t>& getNearbyObjects() const { return m_Nearby; }
+    int32_t getStuckCounter() const { return m_iStuckCounter; }
+    int32_t getAttemptCounter() const { return m_iAttempts; }
+    int32_t getGrace() const { return m_iGrace; }
+    float getSearchTimer() const { return m_fSearchTimer; }
+    float getHoldTimer() const { return m_fHoldTimer; }
+
+    // Group, formation and pacing (VehicleGroup.cpp).
+    SimulationSystem::CControlled* findLeader() const;
+    SimulationSystem::CControlled* getLeader() const { return findLeader(); }
+    SimulationSystem::CControlled* getLastLeader();
+    int32_t getGroupSize() const;
+    void collectGroupMembers(std::vector<int32_t>& out) const;
+    int32_t getIndexInGroup();
+    SimulationSystem::CControlled* getPredecessor() const;
+    void getFormationOffset(float out[2]) const;
+    void setOwnOffset(const float offset[2]);
+    bool computeFormationOffsets(int32_t kind, int32_t density, bool commanderLayoutInCommanderMode,
+                                 bool commanderLayout);
+    bool captureFormation();
+    bool updateDriveSpeed();
+    float getDriveSpeedFactor() const { return m_fPaceFactor; }
+    bool isWaiting() const { return m_bWait; }
+    float getCruiseSpeed();
+    float getCruiseSpeedRoad();
+    const std::map<int32_t, std::pair<float, float>>& getFormationOffsets() const { return m_Offsets; }
+
+    // Values the states read.
+    float getSearchDist() const { return m_fSearchDist; }
+    float getCoeff() const { return m_fCoeff; }
+    float getColumnIntervalDense() const { return static_cast<float>(m_iColumnInterval[0]); }
+    float getColumnIntervalSafe() const { return static_cast<float>(m_iColumnInterval[1]); }
+    float getColumnIntervalLoose() const { return static_cast<float>(m_iColumnInterval[2]); }
+    float getWaitingDist(int32_t density) const;
+    // The column interval of a density (1 dense, 2 safe, 3 loose; others dense).
+    float getColumnInterval(int32_t density) const;
+    int32_t getMovementMode() const { return m_iMovementMode; }
+    int32_t getCommanderFormation() const { return m_iCommanderFormation; }
+    int32_t getFormationDensity() const { return m_bCommanderMode ? m_iCommanderDensity : m_iMissionDensity; }
+    bool isReverse() const { return m_iReverse != 0; }
+    int32_t getStopKind() const { return m_iStopKind; }
+    float getStopHeading() const { return m_fStopHeading; }
+    const double* getWaypoint() const { return m_Waypoint; }
+    double getWaypointRadius() const { return m_dWaypointRadius; }
+    float getCommandedSpeed() const { return m_fCommandedSpeed; }
+    float getTargetSpeed() const { return m_fTargetSpeed; }
+    bool isNaval() const { return m_bNaval; }
+    bool isManeuvering() const { return m_bManeuvering; }
+    void setManeuvering(bool on) { m_bManeuvering = on; }
+    float getMaxSpeed() const;
+    float getMaxSpeedRoad() const;
+    // The timed limit's speed while it is active, else the smaller of the
+    // speed cap and the commander's commanded speed.
+    float getSpeedLimit() const;
+    void setSpeedCap(float speed) { m_fSpeedCap = speed; }
+    void setCommanderSpeed(float speed) { m_fCommanderSpeed = speed; }
+    int32_t getLightsMode() const { return m_iLightsMode; }
+    void setLightsMode(int32_t mode) { m_iLightsMode = mode; }
+    float getBailOutTimer() const { return m_fBailOutTimer; }
+    double getAccumulatedTime() const { return m_dTime; }
+
+    // Regulators and demands of the two modes.
+    CPidRegulator& getForceRegulator() { return m_ForceRegulator; }
+    CPidRegulator& getTurnRegulator() { return m_TurnRegulator; }
+    CPidRegulator& getCommanderForceRegulator() { return m_CommanderForceRegulator; }
+    CPidRegulator& getCommanderTurnRegulator() { return m_CommanderTurnRegulator; }
+    double& getBrakeDemand() { return m_dBrakeDemand; }
+    double& getCommanderBrakeDemand() { return m_dCommanderBrakeDemand; }
+    // The speed and steering demands of commander mode, written by the
+    // commander's drive controller.
+    void setCommanderDemands(float speed, float steering)
+    {
+        m_fCommanderSpeedDemand = speed;
+        m_fCommanderSteerDemand = steering;
+    }
+    void setSteerTarget(const float direction[3]);
+    const float* getSteerTarget() const { return m_SteerTarget; }
+    MissionManagerSpace::CVehiclePathAgent* getPathAgent() const { return m_pPathAgent.get(); }
+    MissionManagerSpace::CVehiclePathAgent* getCommanderPathAgent() const { return m_pCommanderPathAgent.get(); }
+    CVehicleMachine* getDriveMachine() const { return m_pDriveMachine.get(); }
+    CVehicleMachine* getCommanderMachine() const { return m_pCommanderMachine.get(); }
+
+    // The input values (what the vehicle reads through the input table).
+    struct SInputSet
+    {
+        inputinterface::AxisValue brake;
+        inputinterface::AxisValue throttle;
+        inputinterface::AxisValue steering;
+        inputinterface::ButtonValue engineStart;
+        inputinterface::ButtonValue lights;
+        SInputSet();
+    };
+    const SInputSet& getMissionInputs() const { return m_Mission; }
+    const SInputSet& getCommanderInputs() const { return m_Commander; }
+    const inputinterface::ButtonValue& getCrewAction() const { return m_CrewAction; }
+    bool areHeadControlsRegistered() const { return m_bHeadControls; }
+
+    // The vehicle's body (null without one), its tick count and speed.
+    SimulationSystem::CPhysicsBody* getVehicleBody() const;
+    double getVehicleSpeed() const;
+    // The horizontal forward axis of the vehicle, normalised (x, 0, z).
+    void getHorizontalForward(double out[3]) const;
+    // The next value of the mission's shared physics random state (0 without one).
+    uint32_t nextPhysicsRandom();
+    bool hasPhysicsRandom() const;
+
+private:
+    SInputSet& currentSet() { return m_bCommanderMode ? m_Commander : m_Mission; }
+    void plugSet(SInputSet& set);
+    void readConfiguration(CFGREADER* reader);
+    void buildMachines();
+    void onFormationCommand(const MissionManagerSpace::SWorldMessage& record);
+    void checkMobility();
+    void updateBailOut(float dt);
+    void writeOutputs(float dt);
+    void updateLights(float dt);
+    void registerHeadControls();
+    // Avoidance parts (VehicleAvoidance.cpp).
+    void clearProgressRecord();
+    bool monitorProgress(const double position[3], const double heading[3], double lookAhead, SAvoidance& out);
+    bool giveUpOnWater(const double position[3], const double heading[3], double lookAhead, SAvoidance& out);
+    bool scanObstacles(const double position[3], const double heading[3], double lookAhead, SAvoidance& out);
+    void writeAvoidance(SAvoidance& out) const;
+    // Group parts (VehicleGroup.cpp).
+    SimulationSystem::IObjectGroup* findGroup() const;
+    SimulationSystem::CControlled* controlledById(int32_t id) const;
+    bool columnPacing();
+    bool formationPacing();
+    void orderedMembers(std::vector<int32_t>& out) const;
+
+    // Group pacing.
+    bool m_bWait = false;
+    float m_fPaceFactor = 1;
+    // Path agents, regulators.
+    std::unique_ptr<MissionManagerSpace::CVehiclePathAgent> m_pPathAgent;
+    std::unique_ptr<MissionManagerSpace::CVehiclePathAgent> m_pCommanderPathAgent;
+    CPidRegulator m_ForceRegulator, m_TurnRegulator, m_CommanderForceRegulator, m_CommanderTurnRegulator;
+    // Input values.
+    SInputSet m_Mission;
+    SInputSet m_Commander;
+    inputinterface::ButtonValue m_CrewAction;
+    double m_dBrakeDemand = 0;
+    double m_dCommanderBrakeDemand = 0;
+    float m_fCommanderSpeedDemand = 0;
+    float m_fCommanderSteerDemand = 0;
+    std::unique_ptr<CVehicleMachine> m_pDriveMachine;
+    std::unique_ptr<CVehicleMachine> m_pCommanderMachine;
+    // Leader bookkeeping and commander mode.
+    int32_t m_iLastLeaderId = -1;
+    bool m_bFormationCaptured = false;
+    bool m_bCommanderMode = false;
+    int32_t m_iCommanderFormation = 0;
+    int32_t m_iCommanderDensity = 2;
+    // Mission orders.
+    double m_Waypoint[3] = {0, 0, 0};
+    double m_dWaypointRadius = 0;
+    float m_fCommandedSpeed = 0;
+    int32_t m_iMovementMode = 0;
+    int32_t m_iReverse = 0;
+    int32_t m_iStopKind = 0;
+    float m_fStopHeading = 0;
+    int32_t m_iMissionDensity = 0;
+    // Speeds.
+    float m_fTargetSpeed = 0;
+    float m_fCommanderSpeed = 0;
+    float m_fSpeedCap = 0;
+    float m_fCruiseRoad = 0;
+    float m_fSteerDamping = 1;
+    // Timed speed limit.
+    bool m_bTimedLimit = false;
+    float m_fTimedLimitTime = 0;
+    float m_fTimedLimitSpeed = 0;
+    // Hull aim.
+    bool m_bHullAimRequest = false;
+    bool m_bHullAligned = false;
+    bool m_bHullForward = true;
+    bool m_bHullFinePhase = true;
+    float m_fHullHeading = 0;
+    float m_fHullCoarse = 90;
+    float m_fHullFine = 5;
+    int32_t m_iHullAimTargetId = -1;
+    int32_t m_iHullAimTargetIndex = -1;
+    int32_t m_iHullAimTick = 0;
+    bool m_bManeuvering = true;
+    // Lights and bail-out.
+    int32_t m_iLightsMode = LIGHTS_AUTO;
+    float m_fLightsHoldTimer = 0;
+    float m_fLightsHoldTime = kLightsHoldTime;
+    bool m_bLightsWanted = false;
+    float m_fBailOutTimer = kBailOutArmed;
+    // Time keeping.
+    double m_dTime = 0;
+    double m_dPaceStamp = -1e9, m_dCruiseStamp = -1e9, m_dCruiseRoadStamp = -1e9;
+    // Formation data.
+    std::map<int32_t, std::pair<float, float>> m_Offsets;
+    std::map<int32_t, std::pair<float, float>> m_SavedOffsets;
+    float m_OwnOffset[2] = {0, 0};
+    std::vector<int32_t> m_Members;
+    int32_t m_iMemberCount = 0;
+    // Avoidance data.
+    std::vector<int32_t> m_Nearby;
+    float m_fSearchTimer = 0;
+    float m_fSearchPeriod = 0.3f;
+    float m_fNearbyTimer = 0;
+    float m_fNearbyPeriod = 10;
+    float m_fSide = 0;
+    bool m_bAvoiding = false;
+    bool m_bUnobstructed = true;
+    bool m_bWayOpen = true;
+    bool m_bBlocked = false;
+    int32_t m_iClosestObstacle = -1;
+    float m_AvoidHeading[3] = {1, 0, 0};
+    float m_fHoldTimer = 0;
+    double m_LastPosition[3] = {0, 0, 0};
+    double m_LastForward[3] = {0, 0, 0};
+    double m_StuckPoint[3] = {0, 0, 0};
+    double m_PreviousStuckPoint[3] = {0, 0, 0};
+    double m_History[kPositionHistory][3] = {};
+    int32_t m_iHistoryIndex = 0;
+    int32_t m_iStuckCounter = 0;
+    int32_t m_iAttempts = 0;
+    int32_t m_iGrace = 0;
+    // Configuration.
+    float m_fSearchDist = 0;
+    float m_fCoeff = 0;
+    int32_t m_iWaitingDist[3] = {40, 55, 70};
+    int32_t m_iColumnInterval[3] = {30, 50, 80};
+    bool m_bNaval = false;
+    float m_SteerTarget[3] = {0, 0, 0};
+    bool m_bHeadControls = false;
+};
+} // namespace AI

@@ -1,0 +1,102 @@
+#pragma once
+// The numbers the vehicle AI and its states share: the state ids of the
+// drive machine and of the MoveTo machine inside it, the request codes the
+// controller sends them, the input table indices it plugs its values into,
+// and the fields of the mission command record it reads.
+#include <cstddef>
+#include <cstdint>
+
+namespace AI
+{
+// Drive machine, top level.
+constexpr int32_t VEHICLE_STATE_MOVETO = 1;
+constexpr int32_t VEHICLE_STATE_IDLE = 2;
+constexpr int32_t VEHICLE_STATE_STOP = 3;
+// Inside MoveTo (beside a second Idle, id 2).
+constexpr int32_t VEHICLE_STATE_FOLLOW = 4;
+constexpr int32_t VEHICLE_STATE_FOLLOW_ROAD = 5;
+constexpr int32_t VEHICLE_STATE_FOLLOW_COLUMN = 6;
+constexpr int32_t VEHICLE_STATE_FOLLOW_FORMATION = 7;
+// Commander machine (its states come with the commander orders).
+constexpr int32_t VEHICLE_COMMANDER_STATE_IDLE = 2;
+
+// Request codes handed to the drive machine's current state.
+namespace DriveRequest
+{
+constexpr int32_t kNone = -1;
+constexpr int32_t kMoveTo = 1;
+constexpr int32_t kIdle = 2;
+constexpr int32_t kStop = 3;
+constexpr int32_t kResume = 4;
+// Inside MoveTo: the sub-states 2, 4, 5, 6, 7.
+constexpr int32_t kSubIdle = 2;
+constexpr int32_t kFollow = 5;
+constexpr int32_t kFollowRoad = 6;
+constexpr int32_t kFollowColumn = 7;
+constexpr int32_t kFollowFormation = 8;
+} // namespace DriveRequest
+
+// Where the vehicle reads the driver's demands (the input table).
+namespace VehicleInput
+{
+constexpr int32_t kBrake = 28;
+constexpr int32_t kBrakeVehicle = 334;
+constexpr int32_t kThrottle = 52;
+constexpr int32_t kThrottleVehicle = 331;
+constexpr int32_t kSteering = 332;
+constexpr int32_t kEngineStart = 41;
+constexpr int32_t kEngineStartVehicle = 333;
+constexpr int32_t kLights = 167;
+constexpr int32_t kCrewAction = 285;
+// The value of a pressed button, and the crew action that lets the crew out.
+constexpr char kPressed = 127;
+constexpr char kBailOut = static_cast<char>(136);
+} // namespace VehicleInput
+
+// Movement modes (which follow state MoveTo takes).
+constexpr int32_t MOVEMENT_COLUMN_CROSS_COUNTRY = 1;
+constexpr int32_t MOVEMENT_COLUMN_ROAD = 2;
+constexpr int32_t MOVEMENT_FORMATION = 3;
+
+// Stop kinds.
+constexpr int32_t STOP_AT_ONCE = 1;
+constexpr int32_t STOP_ON_HEADING = 2;
+constexpr int32_t STOP_NEAR_HEADING = 3;
+
+// Lights modes.
+constexpr int32_t LIGHTS_ON = 0;
+constexpr int32_t LIGHTS_OFF = 1;
+constexpr int32_t LIGHTS_AUTO = 2;
+
+// The mission command record (152 bytes, little-endian, unaligned).
+namespace VehicleCommand
+{
+constexpr uint32_t kTimedSpeedLimit = 0xBABA0001u; // a command code of its own
+constexpr size_t kSpeedLimit = 12;                 // i32: mm/s (timed speed limit)
+constexpr size_t kWaypoint = 21;                   // f64 x3: way-to point
+constexpr size_t kOrder = 21;                      // i32: formation command's order
+constexpr size_t kSkill = 21;                      // byte: skill level
+constexpr size_t kDensity = 25;                    // i32: 0 dense, 1 safe, 2 loose
+constexpr size_t kStopHeading = 33;                // f32: radians (order 12)
+constexpr size_t kWaypointRadius = 89;             // f32: metres
+constexpr size_t kWaypointSpeed = 93;              // f32: km/h
+constexpr float kKmhToMs = 0.2777778f;
+} // namespace VehicleCommand
+
+// Orders of the formation command (13).
+namespace FormationOrder
+{
+constexpr int32_t kColumnRoad = 4;
+constexpr int32_t kColumnCrossCountry = 5;
+constexpr int32_t kFormation = 6;
+constexpr int32_t kForward = 7;
+constexpr int32_t kReverse = 8;
+constexpr int32_t kStopAtOnce = 9;
+constexpr int32_t kStopNearHeading = 10;
+constexpr int32_t kResume = 11;
+constexpr int32_t kStopOnHeading = 12;
+constexpr int32_t kCapture = 13;
+constexpr int32_t kFirstLayout = 14;
+constexpr int32_t kLastLayout = 17;
+} // namespace FormationOrder
+} // namespace AI
