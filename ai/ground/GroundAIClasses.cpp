@@ -6,7 +6,9 @@
 #include "ai/ground/TurretAI.h"
 #include "ai/ground/TurretRadioAI.h"
 
+#include "ai/ground/follow/FollowStates.h"
 #include "ai/ground/vehicle/VehicleAI.h"
+#include "ai/ground/vehicle/VehicleDriveStates.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -21,5 +23,6 @@ void registerGroundAIClasses()
     registerCreator("CTurretAI", &makeCreator<CSimCreator<AI::CTurretAI>>);
     registerCreator("CTurretRadioAI", &makeCreator<CSimCreator<AI::CTurretRadioAI>>);
     registerCreator("CVehicleAI", &makeCreator<CSimCreator<AI::CVehicleAI>>);
+    AI::setFollowStatesMaker(&AI::addFollowStates);
 }
 } // namespace SimulationSystem

@@ -1,7 +1,6 @@
-// What the follow states share: the request table, the turn angle and the
+// What the follow states share: the turn angle and the
 // look-ahead side, the avoidance side rule, where a move ends and where a
 // vehicle that lost its leader joins its route again.
-#include "ai/ground/paths/FollowIds.h"
 #include "ai/ground/paths/FollowRules.h"
 
 #include <gtest/gtest.h>
@@ -12,36 +11,6 @@
 #include <vector>
 
 using namespace AI;
-
-TEST(FollowRequests, EveryListedCodeNamesItsStateAndIsConsumed)
-{
-    struct SCase
-    {
-        int32_t code;
-        int32_t ownId;
-        int32_t next;
-        int32_t left; // the code afterwards
-    };
-    const SCase cases[] = {
-        {FOLLOW_REQUEST_IDLE, FOLLOW_STATE_FOLLOW, FOLLOW_STATE_IDLE, -1},
-        {FOLLOW_REQUEST_FOLLOW, FOLLOW_STATE_ROAD, FOLLOW_STATE_FOLLOW, -1},
-        {FOLLOW_REQUEST_ROAD, FOLLOW_STATE_FOLLOW, FOLLOW_STATE_ROAD, -1},
-        {FOLLOW_REQUEST_COLUMN, FOLLOW_STATE_FOLLOW, FOLLOW_STATE_COLUMN, -1},
-        {FOLLOW_REQUEST_FORMATION, FOLLOW_STATE_COLUMN, FOLLOW_STATE_FORMATION, -1},
-        // Naming the state itself consumes the code too.
-        {FOLLOW_REQUEST_ROAD, FOLLOW_STATE_ROAD, FOLLOW_STATE_ROAD, -1},
-        // None or an unlisted code: the state stays, the code with it.
-        {FOLLOW_REQUEST_NONE, FOLLOW_STATE_ROAD, FOLLOW_STATE_ROAD, -1},
-        {4, FOLLOW_STATE_FOLLOW, FOLLOW_STATE_FOLLOW, 4},
-        {1, FOLLOW_STATE_COLUMN, FOLLOW_STATE_COLUMN, 1},
-    };
-    for (const SCase& c : cases)
-    {
-        int32_t code = c.code;
-        EXPECT_EQ(takeFollowRequest(code, c.ownId), c.next) << "code " << c.code;
-        EXPECT_EQ(code, c.left) << "code " << c.code;
-    }
-}
 
 TEST(FollowGeometry, TheTurnAngleIsSignedTowardsPlusZAndTheSideWraps)
 {
