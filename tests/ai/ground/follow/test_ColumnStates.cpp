@@ -1,0 +1,133 @@
+// Group members with a leader: a column of five following a road route in
+// order and keeping its spacing when the leader is destroyed, and the
+// formation member's rejoin point and slot.
+#include "FollowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace SimulationSystem;
+using namespace AI;
+
+namespace
+{
+class ColumnStatesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.manager.createMission();
+        addMonitorMaker(host);
+    }
+    // Vehicles 0x100, 0x200, ... at x = 200, 150, ... along the road's first
+    // leg, heading east, in one group led by the first.
+    void makeColumn(int count)
+    {
+        std::vector<int32_t> ids;
+        for (int i = 0; i < count; ++i)
+        {
+            const int32_t gid = 0x100 * (i + 1);
+            ids.push_back(gid);
+            members.push_back(std::make_unique<SDrivenVehicle>(host, gid, GOT_TANK, kMonitored, kFollowAIConfig));
+            members.back()->vehicle.place(200.0 - 50.0 * i, 0, 0);
+        }
+        group = std::make_unique<CGroupDouble>(host, 0x50, ids);
+        for (auto& m : members)
+        {
+            m->vehicle.getCommandMonitor()->setGroup(0x50);
+            m->vehicle.step();
+        }
+    }
+    void command(const MissionManagerSpace::SWorldMessage& record)
+    {
+        for (auto& m : members)
+            m->command(record);
+    }
+    void drive(int ticks)
+    {
+        for (int t = 0; t < ticks; ++t)
+            for (auto& m : members)
+            {
+                m->tick();
+                if (m->vehicle.moves)
+                    moveByInputs(*m, 0.02);
+            }
+    }
+    // How far along the road (east 800 m, then north) a vehicle is.
+    static double alongRoad(const SDrivenVehicle& v)
+    {
+        const double x = v.vehicle.at[0], z = v.vehicle.at[2];
+        return x < 790 ? x : 800 + std::max(0.0, z);
+    }
+
+    SFollowStatesInstalled installed;
+    CGroundTestHost host;
+    std::vector<std::unique_ptr<SDrivenVehicle>> members;
+    std::unique_ptr<CGroupDouble> group;
+};
+} // namespace
+
+TEST_F(ColumnStatesTest, AColumnOfFiveFollowsTheRoadInOrderAndKeepsItsSpacingWhenTheLeaderIsDestroyed)
+{
+    std::string error;
+    ASSERT_TRUE(host.manager.getDBLandscape()->loadMap(GAME_TEST_FILE("/road.landscape"), error)) << error;
+    makeColumn(5);
+    command(formationOrder(4)); // column on the road
+    command(waypointOrder(800, 700, 5, 36));
+    drive(5);
+    EXPECT_EQ(followStateId(*members[0]), VEHICLE_STATE_FOLLOW_ROAD);
+    for (size_t i = 1; i < members.size(); ++i)
+        EXPECT_EQ(followStateId(*members[i]), VEHICLE_STATE_FOLLOW_COLUMN) << i;
+
+    double closest = 1e9;
+    auto watch = [&](size_t from) {
+        for (size_t i = from + 1; i < members.size(); ++i)
+        {
+            const double gap = alongRoad(*members[i - 1]) - alongRoad(*members[i]);
+            EXPECT_GT(gap, 0.0) << "member " << i << " passed the one ahead";
+            closest = std::min(closest, gap);
+        }
+    };
+    for (int second = 0; second < 60; ++second)
+    {
+        drive(50);
+        watch(0);
+    }
+    EXPECT_GT(alongRoad(*members[4]), 300.0) << "the column moves";
+    EXPECT_GT(closest, 45.0) << "the safe interval of 50 m, never within 0.9 of it";
+
+    // The leader is destroyed where it is (pushed off the road); the group
+    // goes on under the next.
+    SDrivenVehicle& dead = *members[0];
+    dead.vehicle.setHealth(0);
+    dead.vehicle.moves = false;
+    dead.vehicle.setSpeed(0);
+    dead.vehicle.place(dead.vehicle.at[0], dead.vehicle.at[2] + 40, 0);
+    group->members.erase(group->members.begin());
+    group->leader = group->members.front();
+    closest = 1e9;
+    for (int second = 0; second < 120; ++second)
+    {
+        drive(50);
+        watch(1);
+    }
+    EXPECT_EQ(followStateId(*members[2]), VEHICLE_STATE_FOLLOW_COLUMN);
+    const auto* column = dynamic_cast<const CVehicleStateFollowColumn*>(followState(*members[2]));
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->getLeaderId(), 0x200);
+    EXPECT_GT(closest, 45.0);
+    // The new leader drove on to the waypoint on the road; the column
+    // stands behind it, the interval kept.
+    EXPECT_EQ(followStateId(*members[1]), VEHICLE_STATE_FOLLOW_ROAD);
+    EXPECT_LT(distanceTo(*members[1], 800, 700), 10.0);
+    for (size_t i = 2; i < members.size(); ++i)
+    {
+        const double gap = alongRoad(*members[i - 1]) - alongRoad(*members[i]);
+        EXPECT_GT(gap, 45.0) << i;
+        EXPECT_LT(gap, 100.0) << i;
+        EXPECT_LT(speedOf(*members[i]), 0.1) << i;
+    }
+}
