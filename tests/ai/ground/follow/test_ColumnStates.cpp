@@ -131,3 +131,62 @@ TEST_F(ColumnStatesTest, AColumnOfFiveFollowsTheRoadInOrderAndKeepsItsSpacingWhe
         EXPECT_LT(speedOf(*members[i]), 0.1) << i;
     }
 }
+
+TEST_F(ColumnStatesTest, AMemberWhoseLeaderIsDestroyedRejoinsAtLeastThreeSearchDistancesPastIt)
+{
+    makeColumn(2); // leader at x = 200, the member at 150
+    command(formationOrder(5)); // column across country
+    command(waypointOrder(1000, 0, 5, 36));
+    drive(50 * 5);
+    ASSERT_EQ(followStateId(*members[1]), VEHICLE_STATE_FOLLOW_COLUMN);
+    SDrivenVehicle& dead = *members[0];
+    const double lx = dead.vehicle.at[0];
+    dead.vehicle.setHealth(0);
+    dead.vehicle.moves = false;
+    dead.vehicle.setSpeed(0);
+    group->members.erase(group->members.begin());
+    group->leader = group->members.front();
+    drive(1);
+    ASSERT_EQ(followStateId(*members[1]), VEHICLE_STATE_FOLLOW);
+    const auto* follow = dynamic_cast<const CVehicleStateFollow*>(followState(*members[1]));
+    ASSERT_NE(follow, nullptr);
+    EXPECT_TRUE(follow->isRejoinPending());
+    // The member was about 50 m behind: 3 S = 60 m beyond the old leader.
+    EXPECT_NEAR(follow->getRejoinPoint().x(), lx + 60.0, 1.0);
+    EXPECT_NEAR(follow->getRejoinPoint().z(), 0.0, 1e-6);
+    float offset[2] = {1, 1};
+    members[1]->ai->getFormationOffset(offset);
+    EXPECT_EQ(offset[0], 0.0f);
+    EXPECT_EQ(offset[1], 0.0f);
+    // It drives past the wreck to the rejoin point and on to the waypoint.
+    int ticks = 0;
+    for (; ticks < 50 * 60 && follow->isRejoinPending(); ++ticks)
+        drive(1);
+    EXPECT_FALSE(follow->isRejoinPending()) << "within S of the rejoin point";
+    EXPECT_GT(members[1]->vehicle.at[0], lx + 60.0 - 20.0);
+    drive(50 * 90);
+    EXPECT_LT(distanceTo(*members[1], 1000, 0), 12.0);
+}
+
+TEST_F(ColumnStatesTest, AFormationMemberKeepsItsSlotBesideTheLeader)
+{
+    makeColumn(2);
+    command(formationOrder(6)); // formation
+    command(waypointOrder(1500, 0, 5, 36));
+    drive(5);
+    ASSERT_EQ(followStateId(*members[0]), VEHICLE_STATE_FOLLOW);
+    ASSERT_EQ(followStateId(*members[1]), VEHICLE_STATE_FOLLOW_FORMATION);
+    float offset[2] = {0, 0};
+    members[1]->ai->getFormationOffset(offset);
+    ASSERT_GT(std::hypot(offset[0], offset[1]), 1.0f) << "a slot of its own";
+    const auto* formation = dynamic_cast<const CVehicleStateFollowFormation*>(followState(*members[1]));
+    ASSERT_NE(formation, nullptr);
+    drive(50 * 60);
+    // Leader heading east: the slot is the offset itself, led by the speed.
+    const SDrivenVehicle& leader = *members[0];
+    const double lead = 1.5 * std::min(speedOf(leader), 10.0);
+    const double sx = leader.vehicle.at[0] + offset[0] + lead, sz = leader.vehicle.at[2] + offset[1];
+    EXPECT_LT(distanceTo(*members[1], sx, sz), 15.0) << "slot " << sx << ", " << sz << " member at "
+                                                      << members[1]->vehicle.at[0] << ", " << members[1]->vehicle.at[2];
+    EXPECT_GT(speedOf(*members[1]), 5.0);
+}
