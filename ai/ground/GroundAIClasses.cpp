@@ -7,6 +7,7 @@
 #include "ai/ground/TurretRadioAI.h"
 
 #include "ai/ground/follow/FollowStates.h"
+#include "ai/ground/ship/ShipAI.h"
 #include "ai/ground/vehicle/VehicleAI.h"
 #include "ai/ground/vehicle/VehicleDriveStates.h"
 
@@ -23,6 +24,7 @@ void registerGroundAIClasses()
     registerCreator("CTurretAI", &makeCreator<CSimCreator<AI::CTurretAI>>);
     registerCreator("CTurretRadioAI", &makeCreator<CSimCreator<AI::CTurretRadioAI>>);
     registerCreator("CVehicleAI", &makeCreator<CSimCreator<AI::CVehicleAI>>);
+    registerCreator("CShipAI", &makeCreator<CSimCreator<AI::CShipAI>>);
     AI::setFollowStatesMaker(&AI::addFollowStates);
 }
 } // namespace SimulationSystem

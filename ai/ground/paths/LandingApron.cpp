@@ -21,7 +21,7 @@ float apronStep(const ILandingCraft& ship, double dt)
 SApronOutput stepLandingApron(ILandingCraft& ship, const SApronSituation& s, double dt)
 {
     SApronOutput out;
-    const bool beached = s.pathSearched && s.healthy && s.waypoint.y() > -0.5 && ship.getLandingApronArg() >= 0 &&
+    const bool beached = s.underway && s.pathSearched && s.healthy && s.waypoint.y() > -0.5 && ship.getLandingApronArg() >= 0 &&
                          ship.hasFreeSlot() && ship.getSpeedSquared() < 1.0 && s.waypointDepth <= 0.0f;
     const float position = ship.getLandingApronPosition();
     if (beached)

@@ -33,6 +33,10 @@ struct SApronSituation
     bool healthy = false;      // health above the minimum movement health
     TVec3 waypoint;
     float waypointDepth = 0.0f; // water depth at the waypoint; 0 or less on land
+    // The ship has been under way (1 m/s or more) since its waypoint was
+    // set: one that stands when the order comes has not come to the beach
+    // yet and must not hold itself there with its apron down.
+    bool underway = true;
 };
 
 struct SApronOutput

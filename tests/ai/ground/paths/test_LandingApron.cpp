@@ -83,6 +83,7 @@ TEST(LandingApron, AnyConditionMissingKeepsTheApronUp)
         {"damaged", [](CCraftDouble&, SApronSituation& s) { s.healthy = false; }},
         {"waypoint in the water", [](CCraftDouble&, SApronSituation& s) { s.waypointDepth = 0.1f; }},
         {"waypoint below the waterline", [](CCraftDouble&, SApronSituation& s) { s.waypoint.y() = -0.5; }},
+        {"not under way since the order", [](CCraftDouble&, SApronSituation& s) { s.underway = false; }},
     };
     for (const SCase& c : cases)
     {
