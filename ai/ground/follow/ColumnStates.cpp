@@ -46,15 +46,6 @@ TVec3 velocityOf(const CControlled& body)
     return TVec3(v[0], v[1], v[2]);
 }
 
-double sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
-
-void stopForTick(CVehicleAI& ai, double dt, double brake)
-{
-    ai.getTurnRegulator().update(0.0f, static_cast<float>(dt));
-    ai.getForceRegulator().update(0.0f, static_cast<float>(dt));
-    ai.getBrakeDemand() = brake;
-}
-
 CControlled* vehicleById(const CVehicleAI& ai, int32_t id)
 {
     SimulationSystem::ISimulationHost* host = ai.getOwner();
@@ -254,7 +245,7 @@ void CVehicleStateFollowColumn::update(double dt)
         const bool gentle = avoidance.obstacleId >= 0 && u > 1.0 && predecessorHeading.dot(h) > 0.7 &&
                             toPredecessor.dot(h) > 0.7 && P > 0.4 * u;
         const double magnitude = (gentle ? 0.2 : 0.4) * std::numbers::pi;
-        steer = p + dA + turnAboutVertical(dA, sign(B) * magnitude) * S;
+        steer = p + dA + turnAboutVertical(dA, signOf(B) * magnitude) * S;
     }
     const TVec3 s = unitHorizontal(steer - p);
     bool blocked = avoidance.blocked != 0;
@@ -497,9 +488,9 @@ void CVehicleStateFollowFormation::update(double dt)
             d *= 0.5;
         constexpr double kAvoidTurn = 0.4 * std::numbers::pi;
         if (ai.isNaval())
-            steer = p + h + turnAboutVertical(h, sign(B) * kAvoidTurn) * S;
+            steer = p + h + turnAboutVertical(h, signOf(B) * kAvoidTurn) * S;
         else
-            steer = p + dS + turnAboutVertical(dS, sign(B) * kAvoidTurn) * S;
+            steer = p + dS + turnAboutVertical(dS, signOf(B) * kAvoidTurn) * S;
         dS = unitHorizontal(steer - p);
     }
 

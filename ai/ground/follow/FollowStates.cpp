@@ -28,15 +28,6 @@ TVec3 waypointOf(const CVehicleAI& ai)
     return TVec3(w[0], 0.0, w[2]);
 }
 
-double sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
-
-// Both regulators fed 0 for a tick the vehicle stops in.
-void stopForTick(CVehicleAI& ai, double dt, double brake)
-{
-    ai.getTurnRegulator().update(0.0f, static_cast<float>(dt));
-    ai.getForceRegulator().update(0.0f, static_cast<float>(dt));
-    ai.getBrakeDemand() = brake;
-}
 } // namespace
 
 void addFollowStates(CVehicleStateMoveTo& moveTo)
@@ -153,7 +144,7 @@ void CVehicleStateFollow::update(double dt)
                 return;
             }
             if (ai.isNaval())
-                steer = p + h + turnAboutVertical(h, sign(B) * kHalfTurn) * S;
+                steer = p + h + turnAboutVertical(h, signOf(B) * kHalfTurn) * S;
             else
             {
                 const float* away = ai.getAvoidanceHeading();
@@ -290,7 +281,7 @@ void CVehicleStateFollowRoad::update(double dt)
                 stopForTick(ai, dt, kBrakeSlow);
                 return;
             }
-            steer = p + dA + turnAboutVertical(h, sign(B) * kHalfTurn) * S;
+            steer = p + dA + turnAboutVertical(h, signOf(B) * kHalfTurn) * S;
         }
     }
     else

@@ -43,6 +43,13 @@ double SFollowVehicle::turnSpeedFactor(double angle) const
     return moving ? moving->getTurnSpeedFactor(static_cast<float>(angle)) : 1.0;
 }
 
+void stopForTick(CVehicleAI& ai, double dt, double brake)
+{
+    ai.getTurnRegulator().update(0.0f, static_cast<float>(dt));
+    ai.getForceRegulator().update(0.0f, static_cast<float>(dt));
+    ai.getBrakeDemand() = brake;
+}
+
 int32_t takeFollowRequest(int32_t& requested, int32_t ownId)
 {
     int32_t next = ownId;

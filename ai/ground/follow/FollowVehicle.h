@@ -35,6 +35,12 @@ struct SFollowVehicle
     bool isLevel() const { return upY >= 0.98; }
 };
 
+// -1, 0 or +1.
+inline double signOf(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
+
+// A tick the vehicle stops in: both regulators fed 0, that brake demand.
+void stopForTick(CVehicleAI& ai, double dt, double brake);
+
 // The state a follow state hands over to: the state a listed request code
 // names (the code is consumed, also when it names the state itself), the
 // own id for none or any other code (kept).

@@ -11,6 +11,8 @@
 #include "objects/CommandMonitor.h"
 #include "objects/ObjectGroup.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,19 @@ struct SFollowStatesInstalled
 {
     SFollowStatesInstalled() { AI::setFollowStatesMaker(&AI::addFollowStates); }
     ~SFollowStatesInstalled() { AI::setFollowStatesMaker(nullptr); }
+};
+
+// A mission on the host, plain monitors to be made, the follow states in.
+class CFollowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.manager.createMission();
+        addMonitorMaker(host);
+    }
+    SFollowStatesInstalled installed;
+    CGroundTestHost host;
 };
 
 inline void moveByInputs(SDrivenVehicle& v, double dt)

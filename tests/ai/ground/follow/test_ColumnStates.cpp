@@ -14,14 +14,9 @@ using namespace AI;
 
 namespace
 {
-class ColumnStatesTest : public ::testing::Test
+class ColumnStatesTest : public CFollowTest
 {
 protected:
-    void SetUp() override
-    {
-        host.manager.createMission();
-        addMonitorMaker(host);
-    }
     // Vehicles 0x100, 0x200, ... at x = 200, 150, ... along the road's first
     // leg, heading east, in one group led by the first.
     void makeColumn(int count)
@@ -63,8 +58,6 @@ protected:
         return x < 790 ? x : 800 + std::max(0.0, z);
     }
 
-    SFollowStatesInstalled installed;
-    CGroundTestHost host;
     std::vector<std::unique_ptr<SDrivenVehicle>> members;
     std::unique_ptr<CGroupDouble> group;
 };

@@ -14,14 +14,9 @@ using namespace AI;
 
 namespace
 {
-class FollowStatesTest : public ::testing::Test
+class FollowStatesTest : public CFollowTest
 {
 protected:
-    void SetUp() override
-    {
-        host.manager.createMission();
-        addMonitorMaker(host);
-    }
     void drive(SDrivenVehicle& v, int ticks)
     {
         for (int i = 0; i < ticks; ++i)
@@ -30,8 +25,6 @@ protected:
             moveByInputs(v, 0.02);
         }
     }
-    SFollowStatesInstalled installed;
-    CGroundTestHost host;
 };
 } // namespace
 

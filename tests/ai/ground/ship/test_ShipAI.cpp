@@ -95,16 +95,8 @@ int32_t stateOf(const SShip& s)
     return state ? state->getId() : -1;
 }
 
-class ShipAITest : public ::testing::Test
+class ShipAITest : public CFollowTest
 {
-protected:
-    void SetUp() override
-    {
-        host.manager.createMission();
-        addMonitorMaker(host);
-    }
-    SFollowStatesInstalled installed;
-    CGroundTestHost host;
 };
 } // namespace
 
