@@ -36,6 +36,7 @@ fuzz_target(fuzz_turret_guns turrets)
 fuzz_target(fuzz_turret_state turrets)
 fuzz_target(fuzz_camera_operator_state cameras)
 fuzz_target(fuzz_tank_commands ai_ground)
+fuzz_target(fuzz_vehicle_orders ai_ground_vehicle)
 fuzz_target(fuzz_land_state vehicles)
 fuzz_target(fuzz_vehicle_static_state vehicles)
 # The UI bridge's readers are built from their own files: the bridge's

@@ -6,6 +6,7 @@
 
 #include "vehicles/CommObjProperties.h"
 #include "vehicles/CraftQueries.h"
+#include "vehicles/LandObject.h"
 #include "vehicles/LimitedInt.h"
 #include "vehicles/MovingObjProperties.h"
 #include "vehicles/Vehicle.h"
@@ -40,9 +41,6 @@ namespace
 {
 constexpr int32_t kSetFormation = 13;
 constexpr int32_t kSkillLevel = 23;
-// The engine runs while bit 1 of body command 3 is set.
-constexpr int32_t kEngineStateCommand = 3;
-constexpr int32_t kEngineRunningBit = 2;
 
 struct SHeadControl
 {
@@ -191,6 +189,10 @@ bool CVehicleAI::init(CFGREADER* reader, const SObjectAttr& attributes)
 
 bool CVehicleAI::uninit()
 {
+    // The turrets' AIs forget this hull AI (each turret knows whether its
+    // AI holds a link to it).
+    if (auto* land = dynamic_cast<CLandObject*>(getVehicle()))
+        land->resetTurretAIs();
     m_bHeadControls = false;
     const bool done = CController::uninit();
     m_pDriveMachine.reset();
@@ -560,16 +562,12 @@ void CVehicleAI::writeOutputs(float dt)
     const double& brakeDemand = m_bCommanderMode ? m_dCommanderBrakeDemand : m_dBrakeDemand;
     float h = m_bCommanderMode ? m_fCommanderSpeedDemand : m_ForceRegulator.getOutput();
     float l = m_bCommanderMode ? m_fCommanderSteerDemand : m_TurnRegulator.getOutput();
-    if (vehicle->getType() == GOT_PHYS_PLATFORM)
+    if (isPlatformEngineOff())
     {
-        int32_t bits = 0;
-        vehicle->getCommandI(kEngineStateCommand, &bits);
-        const bool running = (bits & kEngineRunningBit) != 0;
         const float gas = brakeDemand > 0.5 ? 1.0f : 0.1f;
-        if (!running && (std::fabs(h) > gas || std::fabs(l) > 0.001f) && vehicle->getBodyTicks() % kEngineStartPeriod == 0)
+        if ((std::fabs(h) > gas || std::fabs(l) > 0.001f) && vehicle->getBodyTicks() % kEngineStartPeriod == 0)
             set.engineStart.setValue(VehicleInput::kPressed);
-        if (!running)
-            resetAvoidance();
+        resetAvoidance();
     }
     if (std::fabs(h) < 0.001f && std::fabs(l) < 0.001f && speed < 0.05 && m_iStuckCounter > 0)
         if (--m_iStuckCounter == 0)
@@ -602,6 +600,16 @@ void CVehicleAI::writeOutputs(float dt)
         set.throttle.setValue(std::clamp(h + signOf(h) * std::min(5 * std::fabs(h), 1.0f) * pull, -1.0f, 1.0f));
         set.brake.setValue(brakeDemand);
     }
+}
+
+bool CVehicleAI::isPlatformEngineOff() const
+{
+    const CControlled* vehicle = getVehicle();
+    if (!vehicle || vehicle->getType() != GOT_PHYS_PLATFORM)
+        return false;
+    int32_t bits = 0;
+    vehicle->getCommandI(PLATFORM_ENGINE_COMMAND, &bits);
+    return (bits & PLATFORM_ENGINE_RUNNING) == 0;
 }
 
 void CVehicleAI::updateLights(float dt)

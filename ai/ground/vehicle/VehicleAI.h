@@ -12,6 +12,7 @@
 // the control step; VehicleGroup.cpp: leader, group order, formation slots,
 // pacing and cruise speeds; VehicleAvoidance.cpp: the obstacle search, the
 // stuck watch and hull aiming.
+#include "ai/ground/vehicle/AvoidanceRecords.h"
 #include "ai/ground/vehicle/VehicleAIIds.h"
 
 #include "ai/regulator/PidRegulator.h"
@@ -32,7 +33,9 @@
 namespace SimulationSystem
 {
 class CControlled;
+class CMovingObjProperties;
 class CPhysicsBody;
+class CVehicle;
 class IObjectGroup;
 } // namespace SimulationSystem
 
@@ -61,18 +64,6 @@ public:
 
 private:
     SimulationSystem::CControlled* m_pVehicle = nullptr; // not owned
-};
-
-// What one avoidance search tells its caller (the last search's answer
-// between searches).
-struct SAvoidance
-{
-    float side = 0;         // -1, 0 or +1: the side to turn to
-    uint8_t wayOpen = 1;    // the way is free (0: back off)
-    uint8_t unobstructed = 1;
-    uint8_t blocked = 0;    // stuck at the stuck point
-    int32_t obstacleId = -1;
-    uint8_t avoiding = 0;   // 1 while avoiding (and for 10 s after being stuck)
 };
 
 class CVehicleAI : public CVehicleBaseAI
@@ -266,6 +257,8 @@ private:
     void updateBailOut(float dt);
     void writeOutputs(float dt);
     void updateLights(float dt);
+    // A device-driven platform whose engine does not run.
+    bool isPlatformEngineOff() const;
     void registerHeadControls();
     // Avoidance parts (VehicleAvoidance.cpp).
     void clearProgressRecord();
@@ -273,12 +266,19 @@ private:
     bool giveUpOnWater(const double position[3], const double heading[3], double lookAhead, SAvoidance& out);
     bool scanObstacles(const double position[3], const double heading[3], double lookAhead, SAvoidance& out);
     void writeAvoidance(SAvoidance& out) const;
+    // A block obstacle the vehicle touched, ahead along its track.
+    void addRecordedObstacle(SimulationSystem::CVehicle& vehicle, const double position[3], const double heading[3],
+                             double lookAhead, bool noNegativeDemand, bool negativePreferred,
+                             std::vector<SAvoidInterval>& intervals);
     // Group parts (VehicleGroup.cpp).
     SimulationSystem::IObjectGroup* findGroup() const;
     SimulationSystem::CControlled* controlledById(int32_t id) const;
     bool columnPacing();
     bool formationPacing();
     void orderedMembers(std::vector<int32_t>& out) const;
+    // The smallest speed of the group's members (from 1000), or the
+    // vehicle's own without a group.
+    float slowestOfGroup(float (SimulationSystem::CMovingObjProperties::*speedOf)() const) const;
 
     // Group pacing.
     bool m_bWait = false;

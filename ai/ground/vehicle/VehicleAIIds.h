@@ -53,6 +53,10 @@ constexpr char kPressed = 127;
 constexpr char kBailOut = static_cast<char>(136);
 } // namespace VehicleInput
 
+// A device-driven platform's engine runs while this bit of body command 3 is set.
+constexpr int32_t PLATFORM_ENGINE_COMMAND = 3;
+constexpr int32_t PLATFORM_ENGINE_RUNNING = 2;
+
 // Movement modes (which follow state MoveTo takes).
 constexpr int32_t MOVEMENT_COLUMN_CROSS_COUNTRY = 1;
 constexpr int32_t MOVEMENT_COLUMN_ROAD = 2;

@@ -47,11 +47,6 @@ double angleTo(const double* heading, const double* v)
     return signedAngleUp(heading, unit);
 }
 
-struct SInterval
-{
-    float p;
-    float q;
-};
 } // namespace
 
 // --- records ---
@@ -248,7 +243,7 @@ bool CVehicleAI::monitorProgress(const double position[3], const double heading[
             }
             std::copy(position, position + 3, m_StuckPoint);
             if (auto* vehicle = dynamic_cast<CVehicle*>(getVehicle()))
-                vehicle->forgetObstaclesNear(position, 0.7 * r * std::sqrt(0.5));
+                vehicle->forgetObstaclesNear(position, 0.7 * r); // within 0.7 r sqrt(0.5)
             stuck = true;
         }
     }
@@ -289,6 +284,54 @@ bool CVehicleAI::monitorProgress(const double position[3], const double heading[
     return true;
 }
 
+void CVehicleAI::addRecordedObstacle(CVehicle& vehicle, const double position[3], const double heading[3],
+                                     double lookAhead, bool noNegativeDemand, bool negativePreferred,
+                                     std::vector<SAvoidInterval>& intervals)
+{
+    bool any = false;
+    for (int i = 0; i < CVehicle::kObstacles; ++i)
+        any = any || vehicle.getObstacle(i).active;
+    float k = 0;
+    double reference[3], track[3], O[3];
+    if (!any || !vehicle.findObstacleCorner(position, k, reference, track, O))
+        return;
+    double T[3];
+    VehicleMath::horizontalUnit(track, T);
+    const double* D = heading;
+    const double toReference[3] = {reference[0] - position[0], 0, reference[2] - position[2]};
+    const double b = VehicleMath::dot3(toReference, T);
+    if (!(b > 0) || !(VehicleMath::dot3(D, T) > 0))
+        return;
+    const double r = vehicle.getRadius(false);
+    const double rel[3] = {O[0] - position[0], 0, O[2] - position[2]};
+    const double v = VehicleMath::horizontalLength(rel);
+    const double n[3] = {v > 0 ? rel[0] / v : 0, 0, v > 0 ? rel[2] / v : 0};
+    const double c = VehicleMath::dot3(n, D);
+    const double l = std::max(v - r, 1.0);
+    const double along = VehicleMath::dot3(rel, D);
+    const double lateral[3] = {rel[0] - along * D[0], 0, rel[2] - along * D[2]};
+    const bool passing = (v > k && VehicleMath::horizontalLength(lateral) >= 1.5 * r + k) || (v <= k && c < -0.985);
+    const double a = std::max(c, 0.0) * lookAhead;
+    if (!passing && m_iStuckCounter > 1 && m_iGrace == 0 && m_iAttempts == 0)
+        m_iStuckCounter += 3;
+    if (l >= k + r + a || passing)
+    {
+        const double w = k + r;
+        const double s1[3] = {rel[0] + w * n[2], 0, rel[2] - w * n[0]};
+        const double s2[3] = {rel[0] - w * n[2], 0, rel[2] + w * n[0]};
+        intervals.push_back({static_cast<float>(-angleTo(D, s1)), static_cast<float>(angleTo(D, s2))});
+        return;
+    }
+    const double turn = b <= r ? 90 * kDegree : (b <= 3 * r ? (45 + (3 - b / r) * 22.5) * kDegree : 0.7853981852531433);
+    const double phi = signedAngleUp(D, T);
+    intervals.push_back({static_cast<float>(turn - phi), static_cast<float>(turn + phi)});
+    if (phi < 0)
+        m_fSide = negativePreferred ? -1.0f : 0.0f;
+    else
+        m_fSide = noNegativeDemand ? 1.0f : 0.0f;
+    m_bAvoiding = true;
+}
+
 bool CVehicleAI::scanObstacles(const double position[3], const double heading[3], double lookAhead, SAvoidance& out)
 {
     const CPhysicsBody* self = getVehicleBody();
@@ -306,7 +349,7 @@ bool CVehicleAI::scanObstacles(const double position[3], const double heading[3]
     m_iClosestObstacle = -1;
     double nearest = 1e6, negativeNearest = 1e6, positiveNearest = 1e6;
     bool noNegativeDemand = true, negativePreferred = true;
-    std::vector<SInterval> intervals;
+    std::vector<SAvoidInterval> intervals;
     const double* D = heading;
     const double L = lookAhead;
 
@@ -396,10 +439,14 @@ bool CVehicleAI::scanObstacles(const double position[3], const double heading[3]
             return true;
     }
 
+    // The block obstacles the vehicle touched.
+    if (auto* vehicle = dynamic_cast<CVehicle*>(getVehicle()))
+        addRecordedObstacle(*vehicle, position, heading, lookAhead, noNegativeDemand, negativePreferred, intervals);
+
     // The free turn to either side.
     float f = 0, g = 0;
     for (size_t round = 0; round < intervals.size(); ++round)
-        for (const SInterval& iv : intervals)
+        for (const SAvoidInterval& iv : intervals)
         {
             if (iv.p > 0)
             {
@@ -512,13 +559,8 @@ bool CVehicleAI::updateHullAim(float dt)
         m_bHullAligned = true;
         return true;
     }
-    if (vehicle->getType() == GOT_PHYS_PLATFORM && vehicle->getBodyTicks() % kEngineStartPeriod == 0)
-    {
-        int32_t bits = 0;
-        vehicle->getCommandI(3, &bits);
-        if (!(bits & 2))
-            currentSet().engineStart.setValue(VehicleInput::kPressed);
-    }
+    if (isPlatformEngineOff() && vehicle->getBodyTicks() % kEngineStartPeriod == 0)
+        currentSet().engineStart.setValue(VehicleInput::kPressed);
     const double speed = getVehicleSpeed();
     const double t = std::fabs(e) >= 0.5 * m_fHullCoarse ? 3.0 : 1.5;
     m_TurnRegulator.update(static_cast<float>(std::clamp(e, -1.7, 1.7)), step);

@@ -367,6 +367,21 @@ bool CVehicleAI::formationPacing()
     return wait;
 }
 
+float CVehicleAI::slowestOfGroup(float (CMovingObjProperties::*speedOf)() const) const
+{
+    const IObjectGroup* group = findGroup();
+    if (!group)
+    {
+        const auto* own = dynamic_cast<const CMovingObjProperties*>(getVehicle());
+        return own ? (own->*speedOf)() : 0.0f;
+    }
+    float speed = 1000;
+    for (int32_t i = 0; i < group->getGroupSize(); ++i)
+        if (const auto* moving = dynamic_cast<const CMovingObjProperties*>(controlledById(group->getGroupMember(i))))
+            speed = std::min(speed, (moving->*speedOf)());
+    return speed;
+}
+
 float CVehicleAI::getCruiseSpeed()
 {
     const CControlled* vehicle = getVehicle();
@@ -377,21 +392,13 @@ float CVehicleAI::getCruiseSpeed()
     if (m_dTime - m_dCruiseStamp < kGroupQueryPeriod)
         return m_fTargetSpeed;
     m_dCruiseStamp = m_dTime;
-    float speed = 1000;
-    if (const IObjectGroup* group = findGroup())
-    {
-        for (int32_t i = 0; i < group->getGroupSize(); ++i)
-            if (const auto* moving = dynamic_cast<const CMovingObjProperties*>(controlledById(group->getGroupMember(i))))
-                speed = std::min(speed, moving->getPrioritySpeed());
-    }
-    else
-        speed = getMaxSpeed();
-    m_fTargetSpeed = std::min(speed, m_fCommandedSpeed);
+    m_fTargetSpeed = std::min(slowestOfGroup(&CMovingObjProperties::getPrioritySpeed), m_fCommandedSpeed);
     return m_fTargetSpeed;
 }
 
 float CVehicleAI::getCruiseSpeedRoad()
 {
+    // The throttle comes first here, before the commander's speed.
     if (m_dTime - m_dCruiseRoadStamp < kGroupQueryPeriod)
         return m_fCruiseRoad;
     m_dCruiseRoadStamp = m_dTime;
@@ -400,16 +407,7 @@ float CVehicleAI::getCruiseSpeedRoad()
         return m_fCruiseRoad;
     if (m_bCommanderMode || m_fCommanderSpeed > 0.01f)
         return m_fCruiseRoad = m_fCommanderSpeed;
-    float speed = 1000;
-    if (const IObjectGroup* group = findGroup())
-    {
-        for (int32_t i = 0; i < group->getGroupSize(); ++i)
-            if (const auto* moving = dynamic_cast<const CMovingObjProperties*>(controlledById(group->getGroupMember(i))))
-                speed = std::min(speed, moving->getPrioritySpeedRoad());
-    }
-    else
-        speed = getMaxSpeedRoad();
-    m_fCruiseRoad = std::min(speed, m_fCommandedSpeed);
+    m_fCruiseRoad = std::min(slowestOfGroup(&CMovingObjProperties::getPrioritySpeedRoad), m_fCommandedSpeed);
     return m_fCruiseRoad;
 }
 } // namespace AI

@@ -92,7 +92,7 @@ TEST_F(LandMonitorTest, ABodyNamingAMonitorGetsItAndTheClassesAreRegistered)
     std::vector<std::string> names;
     for (const auto& entry : getCreatorTable())
         names.push_back(entry.first);
-    for (const char* name : {"CLandObjectMonitor", "CVehicleMonitor", "CAerostatAI", "CTankCommandsPool"})
+    for (const char* name : {"CLandObjectMonitor", "CVehicleMonitor", "CAerostatAI", "CTankCommandsPool", "CVehicleAI"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 
     host.makers["monitors/vehicle.txt"] = [this](int32_t gid) { return std::make_unique<CVehicleMonitor>(gid, &host); };

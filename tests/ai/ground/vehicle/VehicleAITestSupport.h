@@ -13,6 +13,7 @@
 
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
+#include "objects/GridSearch.h"
 
 #include <cmath>
 #include <memory>
@@ -42,6 +43,7 @@ public:
         setHealth(1);
         m_fPrioritySpeed = 10;
         m_fPrioritySpeedRoad = 15;
+        setRadiusOverride(0, 3);
         place(0, 0, 0);
     }
     ~CDriveDouble() override
@@ -109,7 +111,7 @@ private:
 class CDriverDouble : public SimulationSystem::CBot
 {
 public:
-    CDriverDouble(CGroundTestHost& host, int32_t gid) : CBot(gid, 77, &host, GOT_BOT), m_Host(host)
+    CDriverDouble(CTestHost& host, int32_t gid) : CBot(gid, 77, &host, GOT_BOT), m_Host(host)
     {
         CBot::init(&m_Reader, SimulationSystem::SObjectAttr{});
         host.add(this);
@@ -121,7 +123,7 @@ public:
     }
 
 private:
-    CGroundTestHost& m_Host;
+    CTestHost& m_Host;
     CFGREADER m_Reader;
 };
 
@@ -192,4 +194,43 @@ inline MissionManagerSpace::SWorldMessage speedLimitOrder(int32_t millimetresPer
     c.setKind(static_cast<int32_t>(AI::VehicleCommand::kTimedSpeedLimit));
     c.setI32(AI::VehicleCommand::kSpeedLimit, millimetresPerSecond);
     return c;
+}
+
+// A host whose grid finds every body it holds, and that makes the command
+// monitors the test vehicles name ("commandmonitor = monitors/drive.txt").
+class CDriveHost : public CGroundTestHost, public SimulationSystem::IGridSearch
+{
+public:
+    CDriveHost()
+    {
+        manager.createMission();
+        makers["monitors/drive.txt"] = [this](int32_t gid) { return std::make_unique<CMonitorDouble>(gid, this); };
+    }
+    bool collectBodiesInArea(double, double, double, double, CQuickVector<SimulationSystem::CPhysicsBody*>& out) override
+    {
+        out.clear();
+        return true;
+    }
+    void queryGridCellAt(double, double, CQuickVector<SimulationSystem::CPhysicsBody*>& out, uint32_t) override
+    {
+        out.clear();
+        ++gridQueries;
+        for (auto& [gid, object] : objects)
+            if (auto* body = dynamic_cast<SimulationSystem::CPhysicsBody*>(object))
+                out.pushBack(body);
+    }
+    int gridQueries = 0;
+};
+
+inline const char* kWithMonitor = "commandmonitor = monitors/drive.txt\n";
+
+// Puts the vehicles into a group (body command 10000 names it).
+inline void joinGroup(CGroupDouble& group, std::initializer_list<SDrivenVehicle*> vehicles)
+{
+    for (SDrivenVehicle* v : vehicles)
+    {
+        group.members.push_back(v->vehicle.getGID());
+        v->vehicle.setCommandValue(SimulationSystem::BODY_GROUP_COMMAND, static_cast<uint32_t>(group.getGID()), 0);
+    }
+    group.leader = group.members.front();
 }

@@ -284,3 +284,76 @@ TEST_F(VehicleAITest, APlatformWithItsEngineOffGetsAStartPulseEvery120Ticks)
         EXPECT_EQ(tank.ai->getMissionInputs().engineStart.getValue(), 0);
     }
 }
+
+TEST_F(VehicleAITest, ADestroyedPlatformDrawsItsBailOutTimeAndCountsItDown)
+{
+    SDrivenVehicle platform(host, 0x100, GOT_PHYS_PLATFORM);
+    CVehicleAI& ai = *platform.ai;
+    EXPECT_FLOAT_EQ(ai.getBailOutTimer(), CVehicleAI::kBailOutArmed);
+    platform.tick(5);
+    EXPECT_FLOAT_EQ(ai.getBailOutTimer(), CVehicleAI::kBailOutArmed) << "intact: armed";
+
+    // Destroyed: 2 - 3u seconds, u the next physics draw over 2^31 (signed).
+    const struct
+    {
+        uint32_t seed;
+    } seeds[] = {{1u}, {0x40000000u}, {0xC0000000u}};
+    for (const auto& c : seeds)
+    {
+        SDrivenVehicle wreck(host, 0x300, GOT_PHYS_PLATFORM);
+        *host.manager.getPhysicsRandom() = c.seed;
+        const uint32_t next = c.seed * 1664525u + 1013904223u;
+        const double u = static_cast<double>(static_cast<int32_t>(next)) / 2147483648.0;
+        const auto expected = static_cast<float>(2 - 3 * u);
+        wreck.vehicle.setHealth(0);
+        wreck.tick();
+        EXPECT_FLOAT_EQ(wreck.ai->getBailOutTimer(), expected) << c.seed;
+        wreck.tick(10);
+        if (expected >= 0.2f)
+            EXPECT_NEAR(wreck.ai->getBailOutTimer(), expected - 0.2f, 1e-4) << "counts down";
+        else if (expected < 0)
+            EXPECT_FLOAT_EQ(wreck.ai->getBailOutTimer(), expected) << "a negative draw never counts down";
+        // The driver is no character that can bail out: no signal, no second draw.
+        wreck.tick(300);
+        EXPECT_EQ(wreck.ai->getCrewAction().getValue(), 0);
+        EXPECT_GT(wreck.ai->getBailOutTimer(), CVehicleAI::kBailOutDone - 0.01f);
+    }
+    // A tank is no platform: its timer stays armed.
+    SDrivenVehicle tank(host, 0x500);
+    tank.vehicle.setHealth(0);
+    tank.tick(5);
+    EXPECT_FLOAT_EQ(tank.ai->getBailOutTimer(), CVehicleAI::kBailOutArmed);
+}
+
+TEST_F(VehicleAITest, StandingStillWithoutDemandsDrainsTheStuckCounter)
+{
+    SDrivenVehicle tank(host, 0x100, GOT_TANK, "", std::string(kVehicleAIConfig) + "TimeColSearch = -1\n");
+    CVehicleAI& ai = *tank.ai;
+    tank.vehicle.place(500, 500, 0);
+    tank.tick();
+    const double heading[3] = {1, 0, 0};
+    SAvoidance out;
+    for (int i = 0; i < 8; ++i)
+        ai.avoidObstacles(tank.vehicle.getPosition(), heading, 40, false, out);
+    ASSERT_EQ(ai.getStuckCounter(), 7);
+    // Idle holds the vehicle with zero demands: one a tick.
+    tank.tick(3);
+    EXPECT_EQ(ai.getStuckCounter(), 4);
+    tank.tick(4);
+    EXPECT_EQ(ai.getStuckCounter(), 0);
+}
+
+TEST_F(VehicleAITest, TheHeadControlsAreRegisteredOnceAndOnlyForAPlayersDriver)
+{
+    SDrivenVehicle tank(host, 0x100);
+    CVehicleAI& ai = *tank.ai;
+    ai.getInputItem(GOT_TANK, 331);
+    EXPECT_FALSE(ai.areHeadControlsRegistered()) << "an AI's driver";
+    tank.driver.setPlayerControlled(true);
+    EXPECT_EQ(ai.getInputItem(GOT_TANK, 331), &ai.getMissionInputs().throttle);
+    EXPECT_TRUE(ai.areHeadControlsRegistered());
+    EXPECT_EQ(ai.getInputItem(GOT_TANK, 332), &ai.getMissionInputs().steering) << "once; the items stay";
+    ai.uninit();
+    EXPECT_FALSE(ai.areHeadControlsRegistered());
+    tank.driver.setPlayerControlled(false);
+}

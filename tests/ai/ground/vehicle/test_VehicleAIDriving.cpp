@@ -1,0 +1,231 @@
+// The vehicle AI driving a real tank and a real truck headless on the flat
+// stand-in terrain: its demands reach their drive models through the input
+// table, a stop on a heading turns them and brings them to rest, the two
+// coming head-on each turn to their own side, and the lights follow the day.
+#include "VehicleAITestSupport.h"
+
+#include "tests/vehicles/GroundTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+using namespace SimulationSystem;
+using namespace AI;
+
+namespace
+{
+const char* kTank = "Mass = 3000\nPrioritySpeed = 10\nMaxEngineForce = 12000\nStartEngineForce = 3000\nattach 0 { }\n";
+const char* kTruck = "Mass = 2000\nPrioritySpeed = 10\nMaxEngineForce = 10000\nattach 0 { }\n";
+const std::string kDriverAI = std::string(kVehicleAIConfig) + "TimeColSearch = -1\n";
+
+class CDrivingHost : public CLandHost
+{
+public:
+    float getDaylightFactor() const override { return daylight; }
+    float daylight = 1;
+};
+
+// A real vehicle with its driver and AI.
+template <typename T> struct SAIVehicle
+{
+    SAIVehicle(CDrivingHost& host, const char* config, const double at[3], int32_t gid, int32_t type)
+        : land(host, config, at, gid), driver(host, gid + 1)
+    {
+        aiReader.ParseText(kDriverAI.data(), kDriverAI.size(), "VehicleAI.txt");
+        ai = std::make_unique<CVehicleAI>(gid + 2, &host);
+        ai->init(&aiReader, SObjectAttr{});
+        land.object.attachChild(&driver, 0);
+        driver.setSeat(&land.object, type);
+        driver.addController(ai.get());
+        driver.selectController(true);
+        ai->setCurrentType(type);
+        host.grid.push_back(&land.object);
+    }
+    ~SAIVehicle()
+    {
+        ai->uninit();
+        land.object.detachChild(&driver);
+    }
+    void tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            land.step();
+            ai->control(0.02f);
+        }
+    }
+    void command(const MissionManagerSpace::SWorldMessage& record) { ai->propagateCommand(asScenario(record)); }
+    double heading() const { return headingOf(land.object.m_Orientation); }
+    double speed() const
+    {
+        const double* v = land.object.getLandVelocity();
+        return std::sqrt(v[0] * v[0] + v[2] * v[2]);
+    }
+
+    SLand<T> land;
+    CDriverDouble driver;
+    CFGREADER aiReader;
+    std::unique_ptr<CVehicleAI> ai;
+};
+
+class VehicleAIDrivingTest : public ::testing::Test
+{
+protected:
+    CDrivingHost host;
+};
+} // namespace
+
+TEST_F(VehicleAIDrivingTest, AStopOnAHeadingTurnsTheTankAndTheTruckAndBringsThemToRest)
+{
+    const double tankAt[3] = {0, 0, 0};
+    const double truckAt[3] = {0, 0, 200};
+    SAIVehicle<CTestTank> tank(host, kTank, tankAt, 0x1000, GOT_TANK);
+    SAIVehicle<CTestTruck> truck(host, kTruck, truckAt, 0x2000, GOT_VEHICLE);
+    // The demands reach the drive models through the controls they read.
+    ASSERT_EQ(tank.land.object.getControlValue(CONTROL_THROTTLE), &tank.ai->getMissionInputs().throttle);
+    ASSERT_EQ(truck.land.object.getControlValue(CONTROL_BRAKE), &truck.ai->getMissionInputs().brake);
+
+    for (auto* v : {&tank.ai, &truck.ai})
+        (*v)->propagateCommand(asScenario(waypointOrder(500, 0, 20, 36)));
+    tank.tick();
+    truck.tick();
+    // Stop facing +z (90 degrees to the left of their +x heading).
+    tank.command(formationOrder(FormationOrder::kStopOnHeading, -1, 1.5707964f));
+    truck.command(formationOrder(FormationOrder::kStopOnHeading, -1, 1.5707964f));
+    double tankTop = 0, truckTop = 0;
+    for (int i = 0; i < 1500; ++i)
+    {
+        tank.tick();
+        truck.tick();
+        tankTop = std::max(tankTop, tank.speed());
+        truckTop = std::max(truckTop, truck.speed());
+    }
+    for (auto* stop : {dynamic_cast<CVehicleStateStop*>(tank.ai->getDriveMachine()->getCurrentState()),
+                       dynamic_cast<CVehicleStateStop*>(truck.ai->getDriveMachine()->getCurrentState())})
+    {
+        ASSERT_NE(stop, nullptr);
+        EXPECT_TRUE(stop->isStopped());
+    }
+    EXPECT_GT(tankTop, 0.5) << "the tank drove while it turned";
+    EXPECT_GT(truckTop, 0.5) << "the truck drove while it turned";
+    EXPECT_NEAR(tank.heading(), std::numbers::pi / 2, 0.25) << "the tank faces its ordered heading";
+    EXPECT_NEAR(truck.heading(), std::numbers::pi / 2, 0.25) << "the truck faces its ordered heading";
+    EXPECT_LT(tank.speed(), 0.05) << "at rest";
+    EXPECT_LT(truck.speed(), 0.05) << "at rest";
+    EXPECT_DOUBLE_EQ(tank.ai->getMissionInputs().brake.getValue(), 1.0);
+}
+
+TEST_F(VehicleAIDrivingTest, TheTankAndTheTruckComingHeadOnTurnEachToItsOwnSide)
+{
+    const double tankAt[3] = {0, 0, 0};
+    const double truckAt[3] = {30, 0, -0.5};
+    SAIVehicle<CTestTank> tank(host, kTank, tankAt, 0x1000, GOT_TANK);
+    SAIVehicle<CTestTruck> truck(host, kTruck, truckAt, 0x2000, GOT_VEHICLE);
+    // The truck heads -x; both roll at 5 m/s towards each other.
+    double* m = truck.land.object.m_Orientation;
+    m[0] = -1;
+    m[2] = 0;
+    m[8] = 0;
+    m[10] = -1;
+    const double tankVelocity[3] = {5, 0, 0}, truckVelocity[3] = {-5, 0, 0};
+    tank.land.object.setLandVelocity(tankVelocity);
+    truck.land.object.setLandVelocity(truckVelocity);
+    tank.land.step();
+    truck.land.step();
+    const double east[3] = {1, 0, 0}, west[3] = {-1, 0, 0};
+    SAvoidance forTank, forTruck;
+    tank.ai->avoidObstacles(tank.land.object.getPosition(), east, 40, false, forTank);
+    truck.ai->avoidObstacles(truck.land.object.getPosition(), west, 40, false, forTruck);
+    EXPECT_EQ(forTank.side, 1);
+    EXPECT_EQ(forTruck.side, 1);
+    EXPECT_EQ(forTank.obstacleId, truck.land.object.getGID());
+    EXPECT_EQ(forTruck.obstacleId, tank.land.object.getGID());
+    EXPECT_GT(tank.ai->getAvoidanceHeading()[2], 0.01f) << "the tank to +z";
+    EXPECT_LT(truck.ai->getAvoidanceHeading()[2], -0.01f) << "the truck to -z: they pass";
+}
+
+TEST_F(VehicleAIDrivingTest, AutomaticLightsGoOnInTheDarkAndOutAfterStandingTenSeconds)
+{
+    const double at[3] = {0, 0, 0};
+    SAIVehicle<CTestTank> tank(host, kTank, at, 0x1000, GOT_TANK);
+    CTestTank& body = tank.land.object;
+    ASSERT_TRUE(body.areLightsOn()) << "a vehicle starts with its lights on";
+    // Daylight: the automatic mode switches them off.
+    tank.tick(3);
+    EXPECT_FALSE(body.areLightsOn());
+    // Dark and moving: on.
+    host.daylight = 0.2f;
+    const double rolling[3] = {2, 0, 0};
+    for (int i = 0; i < 3; ++i)
+    {
+        body.setLandVelocity(rolling);
+        tank.tick();
+    }
+    EXPECT_TRUE(body.areLightsOn());
+    // Standing in the dark: they stay on for 10 s, then go out.
+    const double still[3] = {0, 0, 0};
+    body.setLandVelocity(still);
+    tank.tick(450);
+    EXPECT_TRUE(body.areLightsOn()) << "9 s standing";
+    tank.tick(75);
+    EXPECT_FALSE(body.areLightsOn()) << "10.5 s standing";
+    // Mode on keeps them on whatever the day; mode off keeps them off.
+    tank.ai->setLightsMode(LIGHTS_ON);
+    tank.tick(3);
+    EXPECT_TRUE(body.areLightsOn());
+    host.daylight = 1;
+    tank.tick(3);
+    EXPECT_TRUE(body.areLightsOn());
+    tank.ai->setLightsMode(LIGHTS_OFF);
+    tank.tick(3);
+    EXPECT_FALSE(body.areLightsOn());
+}
+
+TEST_F(VehicleAIDrivingTest, TheTurretsForgetTheHullAIWhenItIsRemoved)
+{
+    const double at[3] = {0, 0, 0};
+    CTurretDouble turret(host, 0x3000);
+    const std::string config = std::string(kTank) + "attach 1 { }\n";
+    SAIVehicle<CTestTank> tank(host, config.c_str(), at, 0x1000, GOT_TANK);
+    ASSERT_TRUE(tank.land.object.attachChild(&turret, 1));
+    ASSERT_EQ(tank.land.object.getTurrets().size(), 1u);
+    tank.ai->uninit();
+    EXPECT_EQ(turret.aiLinksDropped, 1);
+}
+
+TEST_F(VehicleAIDrivingTest, AWallTheTankTouchedTurnsItsHeadingAside)
+{
+    const double at[3] = {0, 0, 0};
+    SAIVehicle<CTestTank> tank(host, kTank, at, 0x1000, GOT_TANK);
+    CTestTank& t = tank.land.object;
+    tank.tick();
+    const double east[3] = {1, 0, 0};
+    SAvoidance free;
+    tank.ai->avoidObstacles(t.getPosition(), east, 40, false, free);
+    ASSERT_EQ(free.avoiding, 0) << "nothing in the way";
+
+    // A 4 m box centred 10 m ahead, a little to the right (+z): its base corners.
+    const std::array<float, 3> local[] = {{-2, 0, -1}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
+    const std::array<double, 3> world[] = {{8, 0, -1}, {12, 0, -1}, {12, 0, 3}, {8, 0, 3}};
+    SObstacleShape box;
+    box.radius = 3;
+    box.centre[0] = 10;
+    box.centre[2] = 1;
+    box.partName = "wall";
+    box.vertexCount = 4;
+    box.local = local;
+    box.world = world;
+    SContactPoint wall{};
+    wall.m_Normal[0] = -1;
+    wall.m_Point[0] = 8;
+    t.feedObstacle(wall, &box);
+    ASSERT_TRUE(t.getObstacle(0).active);
+    SAvoidance out;
+    tank.ai->avoidObstacles(t.getPosition(), east, 40, false, out);
+    EXPECT_EQ(out.avoiding, 1);
+    const float* turned = tank.ai->getAvoidanceHeading();
+    EXPECT_GT(std::fabs(turned[2]), 0.2f) << "turned aside: " << turned[0] << ", " << turned[2];
+}
