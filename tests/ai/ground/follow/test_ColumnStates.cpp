@@ -183,3 +183,43 @@ TEST_F(ColumnStatesTest, AFormationMemberKeepsItsSlotBesideTheLeader)
                                                       << members[1]->vehicle.at[0] << ", " << members[1]->vehicle.at[2];
     EXPECT_GT(speedOf(*members[1]), 5.0);
 }
+
+TEST_F(ColumnStatesTest, AFormationMemberAheadOfItsSlotDrivesParallelAtAHalfOfTheLeadersSpeed)
+{
+    makeColumn(2);
+    command(formationOrder(6));
+    command(waypointOrder(3000, 0, 5, 72));
+    // The leader is driven by the test: east at 8 m/s.
+    SDrivenVehicle& leader = *members[0];
+    SDrivenVehicle& member = *members[1];
+    const auto step = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i)
+        {
+            leader.vehicle.at[0] += 8 * 0.02;
+            leader.vehicle.setSpeed(8);
+            leader.vehicle.step();
+            member.tick();
+            moveByInputs(member, 0.02);
+        }
+    };
+    step(5);
+    ASSERT_EQ(followStateId(member), VEHICLE_STATE_FOLLOW_FORMATION);
+    float offset[2] = {0, 0};
+    member.ai->getFormationOffset(offset);
+    ASSERT_NEAR(offset[0], -50.0f, 1.0f) << "its slot 50 m behind the leader, taken where they stood";
+    const auto* formation = dynamic_cast<const CVehicleStateFollowFormation*>(followState(member));
+    ASSERT_NE(formation, nullptr);
+    // Now the member finds itself 60 m ahead of the leader.
+    leader.vehicle.place(0, 0, 0);
+    member.vehicle.place(60, 0, 0);
+    member.vehicle.setSpeed(4);
+    step(50 * 3);
+    EXPECT_TRUE(formation->isHoldingCourse()) << "its slot lies behind it";
+    EXPECT_NEAR(speedOf(member), 0.475 * 8, 0.5);
+    EXPECT_NEAR(member.vehicle.heading, 0.0f, 0.05f) << "parallel to the leader";
+    // The leader draws level and the slot comes ahead: it steers for the slot.
+    int ticks = 0;
+    for (; ticks < 50 * 60 && formation->isHoldingCourse(); ++ticks)
+        step(1);
+    EXPECT_FALSE(formation->isHoldingCourse());
+}
