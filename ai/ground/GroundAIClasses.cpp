@@ -6,7 +6,11 @@
 #include "ai/ground/TurretAI.h"
 #include "ai/ground/TurretRadioAI.h"
 
+#include "ai/ground/follow/FollowStates.h"
+#include "ai/ground/ship/ShipAI.h"
+#include "ai/ground/train/TrainAI.h"
 #include "ai/ground/vehicle/VehicleAI.h"
+#include "ai/ground/vehicle/VehicleDriveStates.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -21,5 +25,8 @@ void registerGroundAIClasses()
     registerCreator("CTurretAI", &makeCreator<CSimCreator<AI::CTurretAI>>);
     registerCreator("CTurretRadioAI", &makeCreator<CSimCreator<AI::CTurretRadioAI>>);
     registerCreator("CVehicleAI", &makeCreator<CSimCreator<AI::CVehicleAI>>);
+    registerCreator("CShipAI", &makeCreator<CSimCreator<AI::CShipAI>>);
+    registerCreator("CTrainAI", &makeCreator<CSimCreator<AI::CTrainAI>>);
+    AI::setFollowStatesMaker(&AI::addFollowStates);
 }
 } // namespace SimulationSystem
