@@ -452,18 +452,9 @@ int32_t CBlocksArray::collideBody(CPhysicsBody* body, SContactPoint* records, in
         }
     }
     if (tested && body->getCollideChildren())
-        for (const auto& [child, info] : body->getChildren())
-        {
-            if (written >= max)
-                break;
-            const int32_t start = written;
-            written += collideBody(child, records + written, max - written);
-            for (int32_t i = start; i < written; ++i)
-            {
-                records[i].m_pHitBody = body;
-                records[i].m_pHitPart = nullptr;
-            }
-        }
+        written += collideChildren(body, records + written, max - written, true,
+                                   [this](CPhysicsBody* child, SContactPoint* out, int32_t room)
+                                   { return collideBody(child, out, room); });
     return written;
 }
 
