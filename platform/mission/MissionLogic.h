@@ -30,6 +30,18 @@ private:
     std::vector<COALITION> m_vCoalitions;
 };
 
+// What the logic's displays share: the coalitions that see them.
+class MCoalitions
+{
+public:
+    virtual ~MCoalitions() = default;
+    CoalitionVector& getCoalitions() { return m_Coalitions; }
+    const CoalitionVector& getCoalitions() const { return m_Coalitions; }
+
+private:
+    CoalitionVector m_Coalitions;
+};
+
 // A colour of the logic's displays, 0..255 a channel.
 class MColour
 {
@@ -57,22 +69,19 @@ struct SubtitleInfo
     int32_t textId = 0;
 };
 
-class MCU_TR_Subtitle : public MCUObject
+class MCU_TR_Subtitle : public MCUObject, public MCoalitions
 {
 public:
     MCU_TR_Subtitle() : MCUObject(OT_MCU_TR_SUBTITLE) {}
     SubtitleInfo& getSubtitleInfo() { return m_Info; }
     const SubtitleInfo& getSubtitleInfo() const { return m_Info; }
-    CoalitionVector& getCoalitions() { return m_Coalitions; }
-    const CoalitionVector& getCoalitions() const { return m_Coalitions; }
 
 private:
     SubtitleInfo m_Info;
-    CoalitionVector m_Coalitions;
 };
 
 // A map icon: its kind, line to the next icon, colour, texts and who sees it.
-class MCU_Icon : public MCUObject, public MColour
+class MCU_Icon : public MCUObject, public MColour, public MCoalitions
 {
 public:
     MCU_Icon() : MCUObject(OT_MCU_ICON) {}
@@ -84,20 +93,17 @@ public:
     void setLCNameId(int32_t id) { m_iLCName = id; }
     int32_t getLCDescId() const { return m_iLCDesc; }
     void setLCDescId(int32_t id) { m_iLCDesc = id; }
-    CoalitionVector& getCoalitions() { return m_Coalitions; }
-    const CoalitionVector& getCoalitions() const { return m_Coalitions; }
 
 private:
     int32_t m_iIconId = 0;
     int32_t m_iLineType = 0;
     int32_t m_iLCName = 0;
     int32_t m_iLCDesc = 0;
-    CoalitionVector m_Coalitions;
 };
 
 // A camera operator: which camera, on which objects, its field of view (deg)
 // and speed, and who sees through it.
-class MCU_TR_CameraOperator : public MCUObject
+class MCU_TR_CameraOperator : public MCUObject, public MCoalitions
 {
 public:
     MCU_TR_CameraOperator() : MCUObject(OT_MCU_TR_CAMERAOPERATOR) {}
@@ -111,14 +117,11 @@ public:
     void setFov(double fov) { m_dFov = fov; }
     double getSpeed() const { return m_dSpeed; }
     void setSpeed(double speed) { m_dSpeed = speed; }
-    CoalitionVector& getCoalitions() { return m_Coalitions; }
-    const CoalitionVector& getCoalitions() const { return m_Coalitions; }
 
 private:
     int32_t m_iCameraType = 0;
     int32_t m_iFirst = 0, m_iSecond = 0;
     double m_dFov = 90, m_dSpeed = 0;
-    CoalitionVector m_Coalitions;
 };
 
 // What check zones and proximities share: closer or farther, and the

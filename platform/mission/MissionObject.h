@@ -564,6 +564,9 @@ public:
     using MCUObject::MCUObject;
     MCUOnEventVector& getOnEvents() { return m_Events; }
     const MCUOnEventVector& getOnEvents() const { return m_Events; }
+    // The logic objects an event (its kind or code) fires.
+    const std::vector<MCUOnEvent>& getEvents() const { return m_Events.getEvents(); }
+    void addEvent(int32_t kind, int32_t target) { m_Events.addNew(kind, target); }
 
 private:
     MCUOnEventVector m_Events;
@@ -579,8 +582,6 @@ public:
     using SEvent = MCUOnEvent;
 
     MCU_TR_Entity() : MCU_TRanslatorWithEvents(OT_MCU_TR_ENTITY) {}
-    const std::vector<SEvent>& getEvents() const { return getOnEvents().getEvents(); }
-    void addEvent(int32_t kind, int32_t target) { getOnEvents().addNew(kind, target); }
     MCUOnReportVector& getOnReports() { return m_Reports; }
     const MCUOnReportVector& getOnReports() const { return m_Reports; }
     // The placed object it stands for; null until the mission links it.
@@ -711,9 +712,6 @@ public:
     void setCheckPlanes(bool on) { m_bCheckPlanes = on; }
     uint32_t getEventsFilter() const { return m_uEventsFilter; }
     void setEventsFilter(uint32_t filter) { m_uEventsFilter = filter; }
-    // The logic objects an event code fires (its events, getOnEvents()).
-    const std::vector<MCU_TR_Entity::SEvent>& getEvents() const { return getOnEvents().getEvents(); }
-    void addEvent(int32_t code, int32_t target) { getOnEvents().addNew(code, target); }
     // The names of the events filter's 21 bits, in bit order, and the
     // code each bit reports.
     static const char* const kEventsFilterNames[21];

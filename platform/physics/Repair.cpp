@@ -20,6 +20,17 @@ double share(double value)
     return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
 }
 
+// A fluid system's repair: the charge rises to the work's share; the whole
+// work repairs the system as well.
+template <class System>
+void refill(System& system, double value)
+{
+    const double v = share(value);
+    system.charge = std::max(system.charge, v);
+    if (v >= 1)
+        system.repair();
+}
+
 bool startsWith(const std::string& text, const char* prefix)
 {
     const size_t n = std::char_traits<char>::length(prefix);
@@ -116,10 +127,7 @@ void CEngine::repair(double value)
 
 void SOilSystem::repair(double value)
 {
-    const double v = share(value);
-    charge = std::max(charge, v);
-    if (v >= 1)
-        repair();
+    refill(*this, value);
 }
 
 void SOilSystem::warming(double value)
@@ -130,10 +138,7 @@ void SOilSystem::warming(double value)
 
 void SCoolingSystem::repair(double value)
 {
-    const double v = share(value);
-    charge = std::max(charge, v);
-    if (v >= 1)
-        repair();
+    refill(*this, value);
 }
 
 void SCoolingSystem::warming(double value)
