@@ -347,18 +347,10 @@ private:
 
 // Changes how its objects behave: AI level, whether they can be engaged or
 // hurt, their ammunition and country.
-class MCU_CMD_Behaviour : public MCUObject
+class MCU_CMD_Behaviour : public MCUObject, public MAIBehaviour
 {
 public:
     MCU_CMD_Behaviour() : MCUObject(OT_MCU_CMD_BEHAVIOUR) {}
-    int32_t getAILevel() const { return m_iAILevel; }
-    void setAILevel(int32_t level) { m_iAILevel = level; }
-    bool getEngageable() const { return m_bEngageable; }
-    void setEngageable(bool on) { m_bEngageable = on; }
-    bool getVulnerable() const { return m_bVulnerable; }
-    void setVulnerable(bool on) { m_bVulnerable = on; }
-    bool getLimitAmmo() const { return m_bLimitAmmo; }
-    void setLimitAmmo(bool on) { m_bLimitAmmo = on; }
     uint32_t getFilter() const { return m_uFilter; }
     void setFilter(uint32_t mask) { m_uFilter = mask; }
     float getFloatParam() const { return m_fParam; }
@@ -367,8 +359,6 @@ public:
     void setCountry(int32_t country) { m_iCountry = country; }
 
 private:
-    int32_t m_iAILevel = 2;
-    bool m_bEngageable = true, m_bVulnerable = true, m_bLimitAmmo = true;
     uint32_t m_uFilter = 0;
     float m_fParam = 0;
     int32_t m_iCountry = 0;
