@@ -200,16 +200,18 @@ CComplexTrigger::STracked CComplexTrigger::freshRecord(CPhysicsBody& body) const
                     flareShots(body)};
 }
 
+std::vector<CPhysicsBody*> CComplexTrigger::candidateBodies() const
+{
+    const CQuickVector<CPhysicsBody*>* bodies = getOwner() ? getOwner()->getBodyList() : nullptr;
+    if (!bodies)
+        return {};
+    return std::vector<CPhysicsBody*>(bodies->begin(), bodies->end());
+}
+
 void CComplexTrigger::collectObjects(double distance, TTrackedList& out) const
 {
     out.clear();
-    const CQuickVector<CPhysicsBody*>* bodies = getOwner() ? getOwner()->getBodyList() : nullptr;
-    if (!bodies)
-        return;
-    // A copy: nothing gathered here may change the thread's list, but the
-    // walk must not depend on it.
-    std::vector<CPhysicsBody*> candidates(bodies->begin(), bodies->end());
-    for (CPhysicsBody* body : candidates)
+    for (CPhysicsBody* body : candidateBodies())
     {
         if (!body || !body->isEnabled())
             continue;
@@ -230,11 +232,7 @@ void CComplexTrigger::collectObjects(double distance, TTrackedList& out) const
 void CComplexTrigger::collectNewObjects(TNewList& out) const
 {
     out.clear();
-    const CQuickVector<CPhysicsBody*>* bodies = getOwner() ? getOwner()->getBodyList() : nullptr;
-    if (!bodies)
-        return;
-    std::vector<CPhysicsBody*> candidates(bodies->begin(), bodies->end());
-    for (CPhysicsBody* body : candidates)
+    for (CPhysicsBody* body : candidateBodies())
     {
         if (!body || body->getParent())
             continue;

@@ -118,6 +118,9 @@ private:
     bool passesCountry(const CPhysicsBody& body) const;
     static bool passesText(const std::vector<std::string>& filter, const char* text);
     bool isWithin(const CPhysicsBody& body, double distance) const;
+    // The host's bodies, copied: nothing gathered here may change the
+    // thread's list, but the walk must not depend on it. None without host.
+    std::vector<CPhysicsBody*> candidateBodies() const;
     void collectObjects(double distance, TTrackedList& out) const;
     void collectNewObjects(TNewList& out) const;
     STracked freshRecord(CPhysicsBody& body) const;
