@@ -576,14 +576,10 @@ void CBlocksArray::getContactCoefficients(const void* part, const void*, float* 
 {
     if (!out)
         return;
-    out[0] = 0.1f;
-    out[1] = 0.9f;
     const auto* instance = static_cast<const Collision::CConvexInstance*>(part);
-    if ((m_iContactMask & kSoftContactMask) || !instance || !isDestructible(*instance))
-        return;
+    const bool destructible = !(m_iContactMask & kSoftContactMask) && instance && isDestructible(*instance);
     auto* self = const_cast<CBlocksArray*>(this);
-    if (const float s = self->getBlockConfig(staticOf(*instance)).getStrength(*instance)[0]; s < 0.999f)
-        out[0] = s - 1;
+    partContactCoefficients(destructible ? &self->getBlockConfig(staticOf(*instance)) : nullptr, instance, out);
 }
 
 void CBlocksArray::excludeStatic(int32_t staticId)

@@ -167,4 +167,13 @@ bool contactBreaksPart(const SStaticBlockConfig& config, const SContactPoint& co
     const float step = host ? host->getTimeStep() : 0.02f;
     return -contact.m_pHitBody->getMass() * approach / step > strength[1];
 }
+
+void partContactCoefficients(const SStaticBlockConfig* config, const Collision::CConvexInstance* part, float* out)
+{
+    out[0] = 0.1f;
+    out[1] = 0.9f;
+    if (config && part)
+        if (const float s = config->getStrength(*part)[0]; s < kNoContactBreak)
+            out[0] = s - 1;
+}
 } // namespace SimulationSystem

@@ -53,6 +53,11 @@ constexpr float kMinEmitterRadius = 1.0f;
 bool contactBreaksPart(const SStaticBlockConfig& config, const SContactPoint& contact,
                        const Collision::CConvexInstance& part, const ISimulationHost* host);
 
+// The (rebound, friction) of a contact with a static's part: 0.1 and 0.9;
+// a destructible part (config given) whose strength stays below
+// kNoContactBreak rebounds by its strength less 1.
+void partContactCoefficients(const SStaticBlockConfig* config, const Collision::CConvexInstance* part, float* out);
+
 // Hands a part's new level to the running mission (the world host's
 // setStaticDamage); a host without world services writes it into the
 // mission static under the mission library's lock. False between missions.
