@@ -1,6 +1,8 @@
 // Packing and unpacking of the airfield, influence-area and flag records.
 #include "world/AirfieldInfo.h"
 
+#include "platform/net/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -9,30 +11,6 @@ namespace SimulationSystem
 {
 namespace
 {
-template <class T> void put(uint8_t* at, T value)
-{
-    using U = std::conditional_t<sizeof(T) == 8, uint64_t,
-                                 std::conditional_t<sizeof(T) == 4, uint32_t,
-                                                    std::conditional_t<sizeof(T) == 2, uint16_t, uint8_t>>>;
-    U bits;
-    std::memcpy(&bits, &value, sizeof(T));
-    for (size_t i = 0; i < sizeof(T); ++i)
-        at[i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
-template <class T> T get(const uint8_t* at)
-{
-    using U = std::conditional_t<sizeof(T) == 8, uint64_t,
-                                 std::conditional_t<sizeof(T) == 4, uint32_t,
-                                                    std::conditional_t<sizeof(T) == 2, uint16_t, uint8_t>>>;
-    U bits = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        bits |= static_cast<U>(static_cast<U>(at[i]) << (8 * i));
-    T value;
-    std::memcpy(&value, &bits, sizeof(T));
-    return value;
-}
-
 template <size_t N> void putText(uint8_t* at, const char (&text)[N])
 {
     char field[N];
@@ -56,7 +34,7 @@ template <class T> void putField(uint8_t* at, const T& value)
     else if constexpr (std::is_array_v<T>)
         std::memcpy(at, value, sizeof value);
     else
-        put<T>(at, value);
+        LittleEndian::write<T>(at, value);
 }
 
 template <class T> void getField(const uint8_t* at, T& value)
@@ -66,7 +44,7 @@ template <class T> void getField(const uint8_t* at, T& value)
     else if constexpr (std::is_array_v<T>)
         std::memcpy(value, at, sizeof value);
     else
-        value = get<T>(at);
+        value = LittleEndian::read<T>(at);
 }
 
 // The packing and the unpacking of a record walk its one list of fields.
@@ -156,7 +134,7 @@ std::unique_ptr<uint8_t[]> packAirfieldInfo(size_t& size, const SAirfieldInfo& i
     uint8_t* b = buffer.get();
     std::memset(b, 0, size);
     airfieldFields(info, SPacker{b});
-    put<int32_t>(b + 178, static_cast<int32_t>(n));
+    LittleEndian::write<int32_t>(b + 178, static_cast<int32_t>(n));
     for (size_t i = 0; i < n; ++i)
         airfieldPlaneFields(info.planes[i], SPacker{b + kAirfieldInfoHeaderSize + kAirfieldPlaneInfoSize * i});
     return buffer;
@@ -166,7 +144,7 @@ const uint8_t* unpackAirfieldInfo(const uint8_t* bytes, size_t available, SAirfi
 {
     if (!bytes || available < kAirfieldInfoHeaderSize)
         return nullptr;
-    const int32_t count = get<int32_t>(bytes + 178);
+    const int32_t count = LittleEndian::read<int32_t>(bytes + 178);
     if (count < 0 || static_cast<size_t>(count) > (available - kAirfieldInfoHeaderSize) / kAirfieldPlaneInfoSize)
         return nullptr;
     SAirfieldInfo out;
@@ -185,11 +163,11 @@ std::unique_ptr<uint8_t[]> packInfluenceAreaInfo(size_t& size, const SInfluenceA
     auto buffer = std::make_unique<uint8_t[]>(size);
     uint8_t* b = buffer.get();
     influenceAreaFields(info, SPacker{b});
-    put<int32_t>(b + 16, static_cast<int32_t>(n));
+    LittleEndian::write<int32_t>(b + 16, static_cast<int32_t>(n));
     for (size_t i = 0; i < n; ++i)
     {
-        put<float>(b + 20 + 8 * i, static_cast<float>(info.boundary[i][0]));
-        put<float>(b + 24 + 8 * i, static_cast<float>(info.boundary[i][2]));
+        LittleEndian::write<float>(b + 20 + 8 * i, static_cast<float>(info.boundary[i][0]));
+        LittleEndian::write<float>(b + 24 + 8 * i, static_cast<float>(info.boundary[i][2]));
     }
     return buffer;
 }
@@ -198,7 +176,7 @@ const uint8_t* unpackInfluenceAreaInfo(const uint8_t* bytes, size_t available, S
 {
     if (!bytes || available < kInfluenceAreaInfoHeaderSize)
         return nullptr;
-    const int32_t count = get<int32_t>(bytes + 16);
+    const int32_t count = LittleEndian::read<int32_t>(bytes + 16);
     if (count < 0 ||
         static_cast<size_t>(count) > (available - kInfluenceAreaInfoHeaderSize) / kInfluenceAreaPointSize)
         return nullptr;
@@ -206,7 +184,8 @@ const uint8_t* unpackInfluenceAreaInfo(const uint8_t* bytes, size_t available, S
     influenceAreaFields(out, SUnpacker{bytes});
     out.boundary.resize(static_cast<size_t>(count));
     for (size_t i = 0; i < out.boundary.size(); ++i)
-        out.boundary[i] = {get<float>(bytes + 20 + 8 * i), 0.0, get<float>(bytes + 24 + 8 * i)};
+        out.boundary[i] = {LittleEndian::read<float>(bytes + 20 + 8 * i), 0.0,
+                           LittleEndian::read<float>(bytes + 24 + 8 * i)};
     info = std::move(out);
     return bytes + kInfluenceAreaInfoHeaderSize + kInfluenceAreaPointSize * static_cast<size_t>(count);
 }
