@@ -20,17 +20,6 @@ double share(double value)
     return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
 }
 
-// A fluid system's repair: the charge rises to the work's share; the whole
-// work repairs the system as well.
-template <class System>
-void refill(System& system, double value)
-{
-    const double v = share(value);
-    system.charge = std::max(system.charge, v);
-    if (v >= 1)
-        system.repair();
-}
-
 bool startsWith(const std::string& text, const char* prefix)
 {
     const size_t n = std::char_traits<char>::length(prefix);
@@ -125,20 +114,18 @@ void CEngine::repair(double value)
     m_dLife = std::max(m_dLife, share(value));
 }
 
-void SOilSystem::repair(double value)
+void SFluidSystem::repair(double value)
 {
-    refill(*this, value);
+    const double v = share(value);
+    charge = std::max(charge, v);
+    if (v >= 1)
+        repair();
 }
 
 void SOilSystem::warming(double value)
 {
     temperatureOut = warmedTemperature(temperatureOut, value);
     temperatureIn = std::max(temperatureIn, temperatureOut - 10);
-}
-
-void SCoolingSystem::repair(double value)
-{
-    refill(*this, value);
 }
 
 void SCoolingSystem::warming(double value)
