@@ -79,16 +79,21 @@ void CPilot::applyTrimmer(int32_t channel)
                                                                 rate);
 }
 
+void CPilot::setChannelTrimmer(int32_t channel, double signal, int8_t command)
+{
+    m_TrimmerSignal[channel] = signal;
+    m_TrimmerCommand[channel] = command;
+    applyTrimmer(channel);
+}
+
 void CPilot::setRollTrimmerSignal(double rate)
 {
-    m_TrimmerSignal[CControlSystem::CHANNEL_ROLL] = rate;
-    applyTrimmer(CControlSystem::CHANNEL_ROLL);
+    setChannelTrimmer(CControlSystem::CHANNEL_ROLL, rate, m_TrimmerCommand[CControlSystem::CHANNEL_ROLL]);
 }
 
 void CPilot::setPitchTrimmerSignal(double rate)
 {
-    m_TrimmerSignal[CControlSystem::CHANNEL_PITCH] = rate;
-    applyTrimmer(CControlSystem::CHANNEL_PITCH);
+    setChannelTrimmer(CControlSystem::CHANNEL_PITCH, rate, m_TrimmerCommand[CControlSystem::CHANNEL_PITCH]);
 }
 
 void CPilot::setAdjustableStabilizerSignal(double rate)
@@ -99,26 +104,22 @@ void CPilot::setAdjustableStabilizerSignal(double rate)
 
 void CPilot::setYawTrimmerSignal(double rate)
 {
-    m_TrimmerSignal[CControlSystem::CHANNEL_YAW] = rate;
-    applyTrimmer(CControlSystem::CHANNEL_YAW);
+    setChannelTrimmer(CControlSystem::CHANNEL_YAW, rate, m_TrimmerCommand[CControlSystem::CHANNEL_YAW]);
 }
 
 void CPilot::setYawTrimmerCommand(int8_t command)
 {
-    m_TrimmerCommand[CControlSystem::CHANNEL_YAW] = command;
-    applyTrimmer(CControlSystem::CHANNEL_YAW);
+    setChannelTrimmer(CControlSystem::CHANNEL_YAW, m_TrimmerSignal[CControlSystem::CHANNEL_YAW], command);
 }
 
 void CPilot::setPitchTrimmerCommand(int8_t command)
 {
-    m_TrimmerCommand[CControlSystem::CHANNEL_PITCH] = command;
-    applyTrimmer(CControlSystem::CHANNEL_PITCH);
+    setChannelTrimmer(CControlSystem::CHANNEL_PITCH, m_TrimmerSignal[CControlSystem::CHANNEL_PITCH], command);
 }
 
 void CPilot::setRollTrimmerCommand(int8_t command)
 {
-    m_TrimmerCommand[CControlSystem::CHANNEL_ROLL] = command;
-    applyTrimmer(CControlSystem::CHANNEL_ROLL);
+    setChannelTrimmer(CControlSystem::CHANNEL_ROLL, m_TrimmerSignal[CControlSystem::CHANNEL_ROLL], command);
 }
 
 void CPilot::setAdjustableStabilizerCommand(int8_t command)

@@ -214,6 +214,8 @@ private:
     // The trimmer of a channel runs at its signal plus its switch (plus the
     // stabilizer for pitch).
     void applyTrimmer(int32_t channel);
+    // A channel's trimmer signal and switch, then its trimmer.
+    void setChannelTrimmer(int32_t channel, double signal, int8_t command);
     void switchLight(uint8_t bit);
     void applyWheelBrakes();
     void setWheelBrake(int32_t which, double value);
