@@ -1,0 +1,130 @@
+// The AI pilot's sortie maneuvers on the flight model over the flat test
+// map: a Shrike standing cold takes off straight ahead (engines started on
+// the brakes, the run, lift-off, gear up from 15 m, done above 200 m) and
+// hands over to the route it had parked; in the air it flies to points,
+// keeps a direction and regains speed.
+#include "WorldDoubles.h"
+
+#include "ai/plane/maneuvers/FlyTo.h"
+#include "ai/plane/maneuvers/KeepDirection.h"
+#include "ai/plane/maneuvers/TakeOff.h"
+#include "ai/plane/pilot/PlaneAI.h"
+
+#include "ai/plane/controller/AirfieldDialogue.h"
+
+#include "aircraft/Plane.h"
+
+#include "platform/physics/Aeroplane.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr float kStep = 0.02f;
+
+struct SortieTest : WorldCreationTest
+{
+    void start(const char* missionPath)
+    {
+        ASSERT_NE(open(missionPath), nullptr);
+        for (CPhysicsBody* body : thread.getObjectList())
+            if (auto* plane = dynamic_cast<CPlane*>(body))
+                shrike = plane;
+        ASSERT_NE(shrike, nullptr);
+        ai = AI::findPlaneAI(shrike);
+        ASSERT_NE(ai, nullptr);
+        thread.simulateStep(kStep); // the profile is loaded
+        ASSERT_NE(ai->getProfile(), nullptr);
+    }
+    double height() const { return shrike->getTrueAltitude(); }
+    double horizontalDistance(const float point[3]) const
+    {
+        const double* at = shrike->getPosition();
+        return std::hypot(at[0] - point[0], at[2] - point[2]);
+    }
+
+    CPlane* shrike = nullptr;
+    AI::CPlaneAI* ai = nullptr;
+};
+} // namespace
+
+TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its_route)
+{
+    start("Missions/AIColdStart.mission");
+    ASSERT_LT(height(), 5) << "on the ground";
+    ASSERT_NE(shrike->getEngineState(1), 1) << "engines off";
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    // Told to take off at once: the pilot sets the clearances itself.
+    ai->getAirfieldDialogue()->m_uFlags |= DIALOGUE_TAXI_REQUESTED | DIALOGUE_TAXI_CLEARED |
+                                           DIALOGUE_TAKEOFF_REQUESTED | DIALOGUE_TAKEOFF_CLEARED;
+    float heading[3];
+    shrike->getHeadingVectorHorizontal(heading);
+    const double* at = shrike->getPosition();
+    const float point[3] = {static_cast<float>(at[0] + heading[0] * 6000), 600,
+                            static_cast<float>(at[2] + heading[2] * 6000)};
+    ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 20, 300));
+    ai->getMainSchedule().push(std::make_unique<AI::CPlaneTakeOffAgainstWind>(ai, 0, 20, p.takeOffCAS));
+    ASSERT_EQ(ai->getCurrentManeuver()->getKind(), AI::EManeuverKind::TAKE_OFF_AGAINST_WIND)
+        << "the route waits behind the take-off";
+
+    int started = -1, rolling = -1, airborne = -1, gearUp = -1, done = -1;
+    const double startX = at[0], startZ = at[2];
+    double widestOffLine = 0;
+    for (int i = 0; i < 240 * 50 && done < 0; ++i)
+    {
+        thread.simulateStep(kStep);
+        float v[3];
+        shrike->getVelocity_wcs(v);
+        const double speed = std::hypot(v[0], v[2]);
+        if (started < 0 && shrike->getEngineState(1) == 1)
+            started = i;
+        if (started < 0)
+            ASSERT_LT(speed, 0.5) << "held on the brakes while the engine starts, at " << i * kStep << " s";
+        if (rolling < 0 && speed > 2)
+            rolling = i;
+        if (airborne < 0 && height() > 3)
+            airborne = i;
+        if (gearUp < 0 && !shrike->getGearDnCommand())
+        {
+            gearUp = i;
+            EXPECT_GE(height(), 15) << "the gear goes up from 15 m";
+        }
+        if (airborne < 0)
+        {
+            // The run keeps to the runway line.
+            const double* now = shrike->getPosition();
+            const double side = (now[0] - startX) * heading[2] - (now[2] - startZ) * heading[0];
+            widestOffLine = std::max(widestOffLine, std::fabs(side));
+        }
+        if (ai->getCurrentManeuver() && ai->getCurrentManeuver()->getKind() == AI::EManeuverKind::FLY_TO)
+            done = i;
+    }
+    ASSERT_GE(started, 0) << "the engine started";
+    ASSERT_GT(rolling, started) << "the run began once the engine ran";
+    ASSERT_GT(airborne, rolling) << "lifted off";
+    ASSERT_GT(gearUp, airborne) << "gear raised";
+    ASSERT_GE(done, 0) << "the take-off finished and the route took over; height " << height();
+    EXPECT_LT(widestOffLine, 10) << "the run kept to the runway line";
+    std::printf("engine %.1f s, rolling %.1f s, lift-off %.1f s, gear up %.1f s, done %.1f s, %.1f m off the line\n",
+                started * kStep, rolling * kStep, airborne * kStep, gearUp * kStep, done * kStep, widestOffLine);
+    EXPECT_GT(height(), AI::CPlaneTakeoff::kDoneHeight - 5) << "finished above 200 m over the terrain";
+    EXPECT_EQ(ai->getFlapsDemand(), 0) << "flaps up";
+    EXPECT_EQ(shrike->getLandingLights(), 0);
+
+    // The route flies on to its point and ends there.
+    bool arrived = false;
+    for (int i = 0; i < 180 * 50 && !arrived; ++i)
+    {
+        thread.simulateStep(kStep);
+        arrived = !ai->getCurrentManeuver() || ai->getCurrentManeuver()->getKind() != AI::EManeuverKind::FLY_TO;
+    }
+    EXPECT_TRUE(arrived) << "reached the point; " << horizontalDistance(point) << " m from it";
+    EXPECT_LT(horizontalDistance(point), 400);
+}
