@@ -140,18 +140,24 @@ float CPlaneTakeoff::weightedRate(const std::deque<float>& rates)
     return sum / static_cast<float>(n * n);
 }
 
-void CPlaneTakeoff::runLightsTimer(CPlane& aircraft, float dt)
+void runTakeoffLightsTimer(CPlaneAI& ai, CPlane& aircraft, float& timer, float dt)
 {
-    if (m_fLightsTimer < 0)
+    if (timer < 0)
         return;
-    m_fLightsTimer -= dt;
-    if (m_fLightsTimer <= 4.5f)
+    timer -= dt;
+    if (timer <= 4.5f)
         switchTakeoffLightsOn(aircraft, true, false);
-    if (m_fLightsTimer <= 3.5f)
+    if (timer <= 3.5f)
         switchTakeoffLightsOn(aircraft, false, true);
-    if (m_fLightsTimer < 1)
-        if (const SPlaneAIProfile* profile = getAI()->getProfile())
-            getAI()->setFlapsDemand(profile->takeOffFlapsAngle);
+    if (timer < 1)
+        if (const SPlaneAIProfile* profile = ai.getProfile())
+            ai.setFlapsDemand(profile->takeOffFlapsAngle);
+}
+
+void armTakeoffLightsTimer(const CPlane& aircraft, float& timer)
+{
+    if (timer <= -5)
+        timer = static_cast<float>(aircraft.getGID() % 5) + 5;
 }
 
 void CPlaneTakeoff::handleEngines(CPlane& aircraft, float dt, bool& ready, bool& starting)
@@ -246,7 +252,7 @@ void CPlaneTakeoff::update(double dt)
         if ((locked && std::fabs(u) > kUnlockError) || (!locked && std::fabs(u) < kLockError))
             aeroplane->switchTailWheelLockCommand();
     }
-    runLightsTimer(*aircraft, step);
+    runTakeoffLightsTimer(*ai, *aircraft, m_fLightsTimer, step);
     if (std::fabs(m_fLastError) > 180)
         m_fLastError = u;
     m_Rates.push_back((u - m_fLastError) / step);
@@ -338,8 +344,8 @@ void CPlaneTakeoff::update(double dt)
     bool ready = false, starting = false;
     handleEngines(*aircraft, step, ready, starting);
     m_bReady = ready && !starting;
-    if (m_bReady && m_fLightsTimer <= -5)
-        m_fLightsTimer = static_cast<float>(aircraft->getGID() % 5) + 5;
+    if (m_bReady)
+        armTakeoffLightsTimer(*aircraft, m_fLightsTimer);
 
     auto brakes = [ai, step](float all, float left, float right) {
         ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKES).update(all, step);

@@ -60,7 +60,6 @@ private:
     void switchLightsOff(SimulationSystem::CPlane& aircraft) const;
     // The engines: started, and whether ready and whether starting.
     void handleEngines(SimulationSystem::CPlane& aircraft, float dt, bool& ready, bool& starting);
-    void runLightsTimer(SimulationSystem::CPlane& aircraft, float dt);
 
     float m_fFirstSpeed;
     float m_fSecondSpeed;
@@ -100,4 +99,10 @@ private:
 // The lights shared by the departure and the run: landing lights only at night.
 void switchTakeoffLightsOn(SimulationSystem::CPlane& aircraft, bool navigation, bool landing);
 bool isNight(const SimulationSystem::CPlane& aircraft);
+// The lights timer of a departure (-10 until armed, then counting down to
+// just below 0): navigation lights at 4.5 s, landing lights at night at
+// 3.5 s, the take-off flaps below 1 s.
+void runTakeoffLightsTimer(CPlaneAI& ai, SimulationSystem::CPlane& aircraft, float& timer, float dt);
+// Arms a timer that is still idle: 5 to 9 s by the aircraft's object id.
+void armTakeoffLightsTimer(const SimulationSystem::CPlane& aircraft, float& timer);
 } // namespace AI
