@@ -8,6 +8,8 @@
 #include "ai/plane/maneuvers/FlyTo.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
 #include "ai/plane/maneuvers/TakeOff.h"
+#include "ai/plane/maneuvers/TakeOffFromAirfield.h"
+#include "ai/plane/maneuvers/Taxiing.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "ai/plane/controller/AirfieldDialogue.h"
@@ -127,4 +129,60 @@ TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its
     }
     EXPECT_TRUE(arrived) << "reached the point; " << horizontalDistance(point) << " m from it";
     EXPECT_LT(horizontalDistance(point), 400);
+}
+
+TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_clearance)
+{
+    start("Missions/AIDeparture.mission");
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    auto departure = std::make_unique<AI::CPlaneTakeOffFromAirfield>(ai, 0, 30, p.takeOffCAS);
+    AI::CPlaneTakeOffFromAirfield* watched = departure.get();
+    ai->getMainSchedule().push(std::move(departure));
+    const CAirfieldDialogue& dialogue = *ai->getAirfieldDialogue();
+
+    int engines = -1, taxiCleared = -1, firstLeg = -1, lineUp = -1, run = -1, airborne = -1;
+    double fastestTaxi = 0;
+    for (int i = 0; i < 300 * 50 && airborne < 0; ++i)
+    {
+        thread.simulateStep(kStep);
+        if (ai->getCurrentManeuver() != watched)
+            break;
+        if (engines < 0 && shrike->getEngineState(1) == 1)
+            engines = i;
+        if (taxiCleared < 0 && (dialogue.m_uFlags & DIALOGUE_TAXI_CLEARED))
+            taxiCleared = i;
+        float own[3];
+        shrike->getVelocity_ocs(own);
+        if (dynamic_cast<AI::CPlaneTaxiing*>(watched->getSubManeuver()))
+        {
+            if (firstLeg < 0)
+                firstLeg = i;
+            fastestTaxi = std::max(fastestTaxi, double(own[0]) * 3.6);
+        }
+        if (taxiCleared < 0)
+            ASSERT_LT(std::fabs(own[0]), 0.5) << "on the brakes until cleared to taxi, at " << i * kStep << " s";
+        if (lineUp < 0 && firstLeg >= 0 && !watched->getSubManeuver())
+            lineUp = i;
+        if (run < 0 && dynamic_cast<AI::CPlaneTakeoff*>(watched->getSubManeuver()))
+        {
+            run = i;
+            EXPECT_NE(dialogue.m_uFlags & DIALOGUE_TAKEOFF_CLEARED, 0u) << "the run starts once cleared";
+        }
+        if (airborne < 0 && height() > 10)
+            airborne = i;
+    }
+    std::printf("engine %.1f s, cleared %.1f s, first leg %.1f s, line-up %.1f s, run %.1f s, airborne %.1f s, "
+                "fastest taxi %.1f km/h\n",
+                engines * kStep, taxiCleared * kStep, firstLeg * kStep, lineUp * kStep, run * kStep,
+                airborne * kStep, fastestTaxi);
+    ASSERT_NE(watched->getAirfield(), nullptr) << "the field was chosen";
+    ASSERT_GE(engines, 0) << "the engine started";
+    ASSERT_GE(taxiCleared, engines) << "taxi clearance asked for once the engine ran, and given";
+    ASSERT_GE(firstLeg, taxiCleared) << "taxied once cleared";
+    EXPECT_LE(fastestTaxi, p.taxiSpeedD4 + 5) << "within the taxi speed bands";
+    ASSERT_GT(lineUp, firstLeg) << "lined up after the legs";
+    ASSERT_GT(run, lineUp) << "the run after the line-up";
+    EXPECT_GE(airborne, run) << "and off the ground";
+    const double* at = shrike->getPosition();
+    EXPECT_NEAR(at[2], 2000, 40) << "along the runway";
 }
