@@ -80,12 +80,19 @@ float groundAvoidance(float e, float vp, float h, float cas, float p, const SSaf
                    ((1 - k) * clamp01((cas - 150) / 150) * 15 + k * (e + p));
 }
 
-float altitudeHold(float e, float l0, float refNoseAngle)
+SShapedError altitudeHoldShape(float e, float l0, float refNoseAngle)
 {
     const float q = clamp01(std::fabs(e) * 2 / refNoseAngle);
-    const float shaped = e * (2 * q + 0.25f * (1 - q));
-    const float limit = shaped > 0 ? lerp(3, 5, clamp01((std::fabs(shaped) - 2) / 13)) : l0;
-    return std::clamp(shaped, -limit, limit);
+    SShapedError out;
+    out.error = e * (2 * q + 0.25f * (1 - q));
+    out.limit = out.error > 0 ? lerp(3, 5, clamp01((std::fabs(out.error) - 2) / 13)) : l0;
+    return out;
+}
+
+float altitudeHold(float e, float l0, float refNoseAngle)
+{
+    const SShapedError shaped = altitudeHoldShape(e, l0, refNoseAngle);
+    return clampTo(shaped.error, shaped.limit);
 }
 
 float altitudeTerm(float vp, float j)

@@ -52,7 +52,13 @@ float rollBase(float e, float scale);
 float loadFade(double ny, float f, float alert);
 // Nose-up demand near the ground: up to 15 degrees below hMin, fully at 30 m.
 float groundAvoidance(float e, float vp, float h, float cas, float p, const SSafeBand& band);
-// Altitude-hold shaping of a pitch error with its limit L0.
+// Altitude-hold shaping of a pitch error with its limit L0: the shaped
+// error and the limit it is held within.
+struct SShapedError
+{
+    float error = 0, limit = 0;
+};
+SShapedError altitudeHoldShape(float e, float l0, float refNoseAngle);
 float altitudeHold(float e, float l0, float refNoseAngle);
 // The turn family's altitude term of an altitude error J (m).
 float altitudeTerm(float vp, float j);

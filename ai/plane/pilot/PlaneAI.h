@@ -267,6 +267,10 @@ public:
     uint32_t getTickCount() const { return m_uTickCount; }
     float getFlapsDemand() const { return m_fFlapsDemand; }
     void setFlapsDemand(float demand) { m_fFlapsDemand = demand; }
+    // The slope (degrees) of the runway of the airfield it lands on, which
+    // the landing fixes (`runwaySlopeOf`) and the touch-down reads.
+    float getRunwaySlope() const { return m_fRunwaySlope; }
+    void setRunwaySlope(float degrees) { m_fRunwaySlope = degrees; }
     bool isGunAttack() const { return m_bGunAttack; }
     void setGunAttack(bool on) { m_bGunAttack = on; }
     bool hasHeadControls() const { return m_bHeadControls; }
@@ -305,6 +309,7 @@ private:
     // The positions written in the previous step (the rate limits).
     float m_fLastYaw = 0, m_fLastPitch = 0, m_fLastRoll = 0, m_fLastThrottle = 0;
     float m_fFlapsDemand = 0;
+    float m_fRunwaySlope = 0;
     std::unique_ptr<CManeuver> m_pEmergency;
     bool m_bCollisionWatch = false;
     static constexpr float kCollisionWatchRefresh = 0.25f;

@@ -29,6 +29,8 @@ public:
     float getTurnOptimalCAS(float altitude) const override { return optimalCAS + 0 * altitude; }
     float getMaxClimbCAS() const override { return climbCAS; }
     float getEAS() const override { return eas; }
+    // The climb-time table of a steady climb rate.
+    float getClimbTime(float altitude) const override { return altitude / climbRate; }
     const float* getVelocity() const override { return world; }
     void fly(double x, double y, double z, float vx = 0, float vy = 0, float vz = 0)
     {
@@ -40,7 +42,8 @@ public:
     Kestrin::SInstruments instruments{};
     float optimalCAS = 300;
     float climbCAS = 250;
-    float eas = 0; // m/s
+    float eas = 0;        // m/s
+    float climbRate = 10; // m/s
 };
 
 // The profile values the figures read.
