@@ -5,7 +5,9 @@
 // keeps a direction and regains speed.
 #include "WorldDoubles.h"
 
+#include "ai/plane/maneuvers/BoxLandingApproach.h"
 #include "ai/plane/maneuvers/FlyTo.h"
+#include "ai/plane/maneuvers/Landing.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
 #include "ai/plane/maneuvers/TakeOff.h"
 #include "ai/plane/maneuvers/TakeOffFromAirfield.h"
@@ -185,4 +187,79 @@ TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_cleara
     EXPECT_GE(airborne, run) << "and off the ground";
     const double* at = shrike->getPosition();
     EXPECT_NEAR(at[2], 2000, 40) << "along the runway";
+}
+
+TEST_F(SortieTest, A_landing_flies_the_box_touches_down_taxies_aside_and_removes_the_aircraft)
+{
+    start("Missions/AILanding.mission");
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    const float touchDown[3] = {1000, 0, 2000};
+    auto landing = std::make_unique<AI::CPlaneLanding>(ai, 0, touchDown, 180);
+    AI::CPlaneLanding* watched = landing.get();
+    ai->getMainSchedule().clear();
+    ai->getMainSchedule().push(std::move(landing));
+
+    const int32_t gid = shrike->getGID();
+    int corners = 0, lastCorner = -1, onFinal = -1, touchDownAt = -1, aside = -1, parked = -1, removed = -1;
+    double asideSpeed = 0;
+    bool hadLeg = false;
+    double parkedOff = 0, parkedSide = 0;
+    double asideX = 0, asideZ = 0;
+    for (int i = 0; i < 900 * 50; ++i)
+    {
+        thread.simulateStep(kStep);
+        if (!thread.getObjectByGID(gid))
+        {
+            // Removed with its pilot.
+            removed = i;
+            shrike = nullptr;
+            break;
+        }
+        ASSERT_EQ(ai->getCurrentManeuver(), watched) << "the landing stays current";
+        if (auto* box = dynamic_cast<AI::CPlaneBoxLandingApproach*>(watched->getSubManeuver()))
+        {
+            if (box->getPointIndex() != lastCorner)
+                ++corners, lastCorner = box->getPointIndex();
+            if (onFinal < 0 && box->isOnFinal())
+                onFinal = i;
+        }
+        if (touchDownAt < 0 && watched->getPhase() == AI::CPlaneLanding::PHASE_TOUCH_DOWN)
+            touchDownAt = i;
+        if (aside < 0 && watched->getPhase() == AI::CPlaneLanding::PHASE_TAXIING_ASIDE)
+        {
+            aside = i;
+            float own[3];
+            shrike->getVelocity_ocs(own);
+            asideSpeed = own[0] * 3.6;
+            asideX = shrike->getPosition()[0], asideZ = shrike->getPosition()[2];
+        }
+        // Parked when the last leg ends (the parking timer starts again).
+        auto* taxi = dynamic_cast<AI::CPlaneTaxiingAside*>(watched->getSubManeuver());
+        if (taxi && taxi->getLeg())
+            hadLeg = true, parked = -1;
+        else if (taxi && parked < 0)
+            parked = i;
+        if (parked == i)
+        {
+            const double* at = shrike->getPosition();
+            parkedOff = std::hypot(at[0] - asideX, at[2] - asideZ);
+            parkedSide = at[2] - 2000;
+        }
+    }
+    std::printf("%d corners, final %.1f s, touch-down %.1f s, aside %.1f s at %.1f km/h, parked %.1f s, removed %.1f s, "
+                "%d go-rounds\n",
+                corners, onFinal * kStep, touchDownAt * kStep, aside * kStep, asideSpeed, parked * kStep,
+                removed * kStep, watched->getGoRounds());
+    ASSERT_GE(onFinal, 0) << "on final";
+    EXPECT_GE(corners, 2) << "the pattern's corners were flown";
+    ASSERT_GT(touchDownAt, onFinal) << "touched down";
+    ASSERT_GT(aside, touchDownAt) << "rolled out";
+    EXPECT_LT(asideSpeed, AI::CPlaneLanding::kTaxiAsideSpeed) << "below 55 km/h";
+    ASSERT_TRUE(hadLeg) << "a leg aside was driven";
+    ASSERT_GT(parked, aside) << "taxied aside and parked";
+    EXPECT_GT(parkedOff, 50) << "75 m to the side of where it rolled out";
+    EXPECT_GT(std::fabs(parkedSide), 40) << "off the runway";
+    ASSERT_GT(removed, parked) << "removed";
+    EXPECT_NEAR((removed - parked) * kStep, AI::CPlaneTaxiingAside::kRemovalTime, 0.1) << "30 s after parking";
+    (void)p;
 }

@@ -322,8 +322,11 @@ void CPlaneTaxiingAside::update(double dt)
     if (m_pLeg)
     {
         m_pLeg->update(dt);
+        // A new target of the tower replaces the leg. (Only a pending one:
+        // the target a dialogue keeps from before would end the side leg at
+        // once.)
         float moved = 0;
-        if (dialogue)
+        if (dialogue && dialogue->m_bOnRoute)
             for (int i = 0; i < 3; ++i)
                 moved += (dialogue->m_Target[i] - m_vRemembered[i]) * (dialogue->m_Target[i] - m_vRemembered[i]);
         if (m_pLeg->status() == MANEUVER_FINISHED || moved > kMovedTarget)
