@@ -19,6 +19,7 @@
 #include "aircraft/Plane.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/Kestrin.h"
 
 #include <gtest/gtest.h>
 
@@ -262,4 +263,81 @@ TEST_F(SortieTest, A_landing_flies_the_box_touches_down_taxies_aside_and_removes
     ASSERT_GT(removed, parked) << "removed";
     EXPECT_NEAR((removed - parked) * kStep, AI::CPlaneTaxiingAside::kRemovalTime, 0.1) << "30 s after parking";
     (void)p;
+}
+
+TEST_F(SortieTest, In_a_gale_the_taxiing_aside_stays_on_its_brakes_and_removes_the_aircraft_after_20_s)
+{
+    start("Missions/AIColdStart.mission");
+    // The process's atmosphere blows 25 m/s while the test runs.
+    struct SGale
+    {
+        SGale()
+        {
+            const float wind[3] = {0, 0, 25};
+            Kestrin::CAtmosphere::instance()->setWind(wind);
+        }
+        ~SGale()
+        {
+            const float calm[3] = {0, 0, 0};
+            Kestrin::CAtmosphere::instance()->setWind(calm);
+        }
+    };
+    ASSERT_NE(Kestrin::CAtmosphere::instance(), nullptr);
+    SGale gale;
+    const int32_t gid = shrike->getGID();
+    auto aside = std::make_unique<AI::CPlaneTaxiingAside>(ai, 0);
+    ASSERT_TRUE(aside->isWindy()) << "the wind is above the taxi limit " << ai->getProfile()->taxiWindLimit;
+    ASSERT_EQ(aside->getLeg(), nullptr) << "no leg in a gale";
+    AI::CPlaneTaxiingAside* watched = aside.get();
+    ai->getMainSchedule().push(std::move(aside));
+    int removed = -1;
+    for (int i = 0; i < 30 * 50; ++i)
+    {
+        thread.simulateStep(kStep);
+        if (!thread.getObjectByGID(gid))
+        {
+            removed = i;
+            break;
+        }
+        ASSERT_EQ(watched->getLeg(), nullptr) << "never taxies";
+        ASSERT_EQ(ai->getRegulator(AI::CPlaneAI::REG_WHEEL_BRAKES).getLastError(), 1) << "full brakes";
+        ASSERT_LT(ai->getSpeedRegulator().getLastError(), -99) << "throttle shut";
+    }
+    ASSERT_GE(removed, 0) << "removed";
+    EXPECT_NEAR(removed * kStep, AI::CPlaneTaxiingAside::kWindyRemovalTime, 0.1) << "20 s after parking";
+}
+
+// The end of the approach on final decides: too high for the glide path or
+// too fast, the landing goes round into a new approach with gear and flaps up.
+TEST_F(SortieTest, At_the_end_of_the_approach_a_high_or_fast_aircraft_goes_round)
+{
+    start("Missions/AILanding.mission");
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    struct Case
+    {
+        const char* name;
+        double height, kmh;
+    };
+    for (const Case& c : {Case{"high", 500, p.landRoundCAS2}, Case{"fast", 150, 1.2 * p.landRoundCAS2 + 60}})
+    {
+        SCOPED_TRACE(c.name);
+        const float touchDown[3] = {1000, 0, 2000};
+        auto landing = std::make_unique<AI::CPlaneLanding>(ai, 0, touchDown, 180);
+        AI::CPlaneLanding* watched = landing.get();
+        CAirfieldDialogue& dialogue = *ai->getAirfieldDialogue();
+        const float* r = dialogue.m_RunwayDirection;
+        const float* t = dialogue.m_RunwayPoint;
+        const double place[3] = {t[0] - 1500.0 * r[0], c.height, t[2] - 1500.0 * r[2]};
+        shrike->getAeroplane()->setInTheFlight(place, std::atan2(-r[2], r[0]), c.kmh / 3.6);
+        ai->getMainSchedule().clear();
+        ai->getMainSchedule().push(std::move(landing));
+        dialogue.m_uFlags |= DIALOGUE_LANDING_REQUESTED | DIALOGUE_LANDING_CLEARED;
+        for (int i = 0; i < 5 * 50 && watched->getGoRounds() == 0; ++i)
+            thread.simulateStep(kStep);
+        EXPECT_EQ(watched->getGoRounds(), 1) << "went round";
+        EXPECT_EQ(watched->getPhase(), AI::CPlaneLanding::PHASE_APPROACH);
+        EXPECT_NE(dynamic_cast<AI::CPlaneBoxLandingApproach*>(watched->getSubManeuver()), nullptr) << "a new approach";
+        EXPECT_FALSE(shrike->getGearDnCommand()) << "gear up";
+        EXPECT_EQ(ai->getFlapsDemand(), 0) << "flaps up";
+    }
 }
