@@ -341,3 +341,115 @@ TEST_F(SortieTest, At_the_end_of_the_approach_a_high_or_fast_aircraft_goes_round
         EXPECT_EQ(ai->getFlapsDemand(), 0) << "flaps up";
     }
 }
+
+TEST_F(SortieTest, The_course_of_a_fly_to_turns_at_5_to_60_degrees_a_second_by_the_distance)
+{
+    EXPECT_FLOAT_EQ(AI::CPlaneFlyTo::courseTurnRate(5000), 5);
+    EXPECT_FLOAT_EQ(AI::CPlaneFlyTo::courseTurnRate(20000), 5);
+    EXPECT_FLOAT_EQ(AI::CPlaneFlyTo::courseTurnRate(400), 60);
+    EXPECT_FLOAT_EQ(AI::CPlaneFlyTo::courseTurnRate(100), 60);
+    EXPECT_NEAR(AI::CPlaneFlyTo::courseTurnRate(2700), 32.5, 1e-3);
+}
+
+// In the air: a point close behind is reached by a turn-around, one far
+// behind by the course turning toward it; a fly-to ends within its radius
+// at any altitude.
+TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within_its_radius)
+{
+    start("Missions/AIStandby.mission");
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    struct Case
+    {
+        const char* name;
+        float behind;
+        bool turnAround;
+    };
+    for (const Case& c : {Case{"close behind", 400, true}, Case{"far behind", 3000, false}})
+    {
+        SCOPED_TRACE(c.name);
+        const double at[3] = {2000, 800, 2000};
+        shrike->getAeroplane()->setInTheFlight(at, 0, 200 / 3.6);
+        thread.simulateStep(kStep);
+        float heading[3];
+        shrike->getHeadingVectorHorizontal(heading);
+        const double* now = shrike->getPosition();
+        // Behind, 300 m higher.
+        const float point[3] = {static_cast<float>(now[0] - heading[0] * c.behind), 1100,
+                                static_cast<float>(now[2] - heading[2] * c.behind)};
+        auto fly = std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, p.minCruiseCAS + 30, 150);
+        AI::CPlaneFlyTo* watched = fly.get();
+        ai->getMainSchedule().clear();
+        ai->getMainSchedule().push(std::move(fly));
+        bool turnedAround = false, arrived = false;
+        float fastestCourseTurn = 0, lastCourse[3] = {watched->getCourse()[0], 0, watched->getCourse()[2]};
+        for (int i = 0; i < 240 * 50 && !arrived; ++i)
+        {
+            thread.simulateStep(kStep);
+            if (ai->getCurrentManeuver() != watched)
+            {
+                arrived = true;
+                break;
+            }
+            if (auto* sub = dynamic_cast<AI::CPlaneFlyTo*>(watched->getSubManeuver()))
+            {
+                turnedAround = true;
+                EXPECT_TRUE(sub->isTurnAround());
+            }
+            const float* course = watched->getCourse();
+            const float turn = std::acos(std::clamp(course[0] * lastCourse[0] + course[2] * lastCourse[2], -1.0f, 1.0f));
+            fastestCourseTurn = std::max(fastestCourseTurn, turn * 57.29578f / kStep);
+            lastCourse[0] = course[0], lastCourse[2] = course[2];
+            ASSERT_EQ(ai->getEmergencyManeuver(), nullptr);
+        }
+        EXPECT_EQ(turnedAround, c.turnAround);
+        EXPECT_TRUE(arrived) << "reached the point";
+        EXPECT_LE(fastestCourseTurn, 60.5f) << "at most 60 degrees a second";
+    }
+}
+
+TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when_the_speed_is_back)
+{
+    start("Missions/AIStandby.mission");
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    // Keep direction: 30 s north-east at 900 m.
+    const float direction[3] = {0.7071f, 0.3f, 0.7071f};
+    auto keep = std::make_unique<AI::CPlaneKeepDirection>(ai, 0, 30.0f, direction, 0.0f, 900.0f, p.minCruiseCAS + 30);
+    AI::CPlaneKeepDirection* watched = keep.get();
+    ai->getMainSchedule().clear();
+    ai->getMainSchedule().push(std::move(keep));
+    int ended = -1;
+    for (int i = 0; i < 40 * 50 && ended < 0; ++i)
+    {
+        thread.simulateStep(kStep);
+        if (ai->getCurrentManeuver() != watched)
+            ended = i;
+    }
+    EXPECT_NEAR(ended * kStep, 30, 0.1) << "ends once its time runs out";
+    float v[3];
+    shrike->getVelocity_wcs(v);
+    EXPECT_GT((v[0] + v[2]) / std::hypot(v[0], v[2]) * 0.7071f, 0.95f) << "flying the direction";
+
+    // Stabilize: slow at 800 m, it regains the speed and ends.
+    const double at[3] = {2000, 800, 2000};
+    shrike->getAeroplane()->setInTheFlight(at, 0, 0.6f * p.minCruiseCAS / 3.6f);
+    float heading[3];
+    shrike->getHeadingVectorHorizontal(heading);
+    auto stabilize = std::make_unique<AI::CPlaneStabilize>(ai, 0, heading, p.minCruiseCAS);
+    AI::CPlaneStabilize* steadied = stabilize.get();
+    ai->getMainSchedule().clear();
+    ai->getMainSchedule().push(std::move(stabilize));
+    float time = 0;
+    bool done = false;
+    for (int i = 0; i < 20 * 50 && !done; ++i)
+    {
+        thread.simulateStep(kStep);
+        if (ai->getCurrentManeuver() != steadied)
+            done = true;
+        else
+            time = steadied->getTime();
+    }
+    EXPECT_TRUE(done);
+    EXPECT_LE(time, AI::CPlaneStabilize::kLongest + 0.05f) << "a little over 15 s at most";
+    EXPECT_TRUE(shrike->getTAS() * 3.6f >= p.minCruiseCAS || time > AI::CPlaneStabilize::kLongest)
+        << "the speed was regained";
+}
