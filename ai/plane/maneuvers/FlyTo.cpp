@@ -3,17 +3,22 @@
 #include "ai/plane/maneuvers/HorizontalMath.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
 
+#include "ai/plane/combat/SpiralUp.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIVision.h"
 
 #include "ai/regulator/Curves.h"
 
+#include "ai/plane/controller/AirfieldDialogue.h"
 #include "ai/plane/controller/FlightMessages.h"
 
 #include "aircraft/Plane.h"
 
+#include "objects/Bot.h"
 #include "objects/MathHelpers.h"
+
+#include "platform/physics/Kestrin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +49,37 @@ constexpr float kNear = 400, kFar = 5000, kNearRate = 60, kFarRate = 5;
 // second pair).
 constexpr float kWeaveNear = 500, kWeaveSpan = 1000, kLandingWeaveNear = 1500, kLandingWeaveSpan = 5000;
 
+// The spiral: its turn radius per squared horizontal speed (s²/m), its
+// quarter turn (radians), the climb's margin and the terrain's clearance (m).
+constexpr float kSpiralRadiusFactor = 0.25230242377924106f;
+constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kClimbMargin = 1.2f, kSpiralClearance = 50;
+// The altitude is held after a spiral: the way back to the obstacle at the
+// speed, 30 to 120 s, and 30 s more; a turn of (1 - cos) is this long (m).
+constexpr float kHoldTurn = 1570.7964f, kHoldShortest = 30, kHoldLongest = 120, kHoldExtra = 30;
+constexpr float kKmhToMs = 0.2777778f;
+
 float position(const CPlane& aircraft, int axis) { return static_cast<float>(aircraft.getPosition()[axis]); }
+
+// How much longer than the turn allows the climb over the terrain at the
+// quarter and the half turn of a spiral to one side takes (s, 0 when none).
+float spiralShortfall(const CPlane& aircraft, const float u[3], float v, float side)
+{
+    const float rho = kSpiralRadiusFactor * v * v;
+    const float s[3] = {-u[2] * side, 0, u[0] * side};
+    const float altitude = position(aircraft, 1);
+    const float w = std::max(aircraft.getTurnOptimalCAS(altitude) * kKmhToMs, 1.0f);
+    const float q = kQuarterTurn * rho / w;
+    const float now = aircraft.getClimbTime(altitude);
+    const float x0 = position(aircraft, 0), z0 = position(aircraft, 2);
+    const float p1[2] = {x0 + (u[0] + s[0]) * rho, z0 + (u[2] + s[2]) * rho};
+    const float p2[2] = {x0 + 2 * rho * s[0], z0 + 2 * rho * s[2]};
+    const float c1 =
+        kClimbMargin * (aircraft.getClimbTime(CPlaneAI::CVision::terrainHeight(aircraft, p1[0], p1[1]) + kSpiralClearance) - now);
+    const float c2 =
+        kClimbMargin * (aircraft.getClimbTime(CPlaneAI::CVision::terrainHeight(aircraft, p2[0], p2[1]) + kSpiralClearance) - now);
+    return std::max({c1 - q > 0 ? c1 - q : 0.0f, c2 - 2 * q > 0 ? c2 - 2 * q : 0.0f, 0.0f});
+}
 } // namespace
 
 CPlaneFlyTo::CPlaneFlyTo(CController* owner, int32_t priority, const float point[3], float speed, float radius)
@@ -133,6 +168,21 @@ void CPlaneFlyTo::update(double dt)
     else
         m_fWeaveFactor = 0;
 
+    if (dynamic_cast<CPlaneSpiralUp*>(m_pSubManeuver.get()) && at[1] > m_fHoldAltitude)
+    {
+        m_pSubManeuver.reset();
+        float velocity[3], track[3], toObstacle[3];
+        aircraft->getVelocity_wcs(velocity);
+        const float speed = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
+        const float offset[3] = {m_vObstacle[0] - at[0], 0, m_vObstacle[2] - at[2]};
+        const float r = std::hypot(offset[0], offset[2]);
+        float cosine = 1;
+        if (horizontal::unit(velocity, track) && horizontal::unit(offset, toObstacle))
+            cosine = track[0] * toObstacle[0] + track[2] * toObstacle[2];
+        m_fHoldAltitudeTime =
+            std::min(std::max((r + (1 - cosine) * kHoldTurn) / std::max(speed, 1.0f), kHoldShortest), kHoldLongest) +
+            kHoldExtra;
+    }
     if (m_pSubManeuver)
     {
         m_pSubManeuver->update(dt);
@@ -193,10 +243,57 @@ void CPlaneFlyTo::checkTerrain(const CPlane& aircraft)
     const CPlaneAI::CVision* vision = getAI()->getVision();
     if (!vision)
         return;
-    // The climbing spiral over terrain that cannot be outclimbed in time is
-    // the combat figures' to fly; until it is there the flight controller's
-    // own climb over the highest terrain ahead has to do.
-    m_fTerrainClear = vision->getHighestHeight() <= position(aircraft, 1) ? 1.0f : 0.0f;
+    const float altitude = position(aircraft, 1), height = vision->getHighestHeight();
+    if (height <= altitude)
+    {
+        m_fTerrainClear = 1;
+        return;
+    }
+    m_fTerrainClear = 0;
+    // Too high to outclimb before it is reached: a climbing spiral.
+    const float* obstacle = vision->getHighestPoint();
+    const double* at = aircraft.getPosition();
+    const double dx = obstacle[0] - at[0], dy = obstacle[1] - at[1], dz = obstacle[2] - at[2];
+    float velocity[3];
+    aircraft.getVelocity_wcs(velocity);
+    const float speed = std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]);
+    const float reach = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz)) /
+                        std::max((speed + aircraft.getMaxClimbCAS() / 3.6f) / 2, 1.0f);
+    if (aircraft.getClimbTime(height) - aircraft.getClimbTime(altitude) > reach && !m_bTurnAround &&
+        !aircraft.getGearDnCommand())
+        startSpiral(aircraft, obstacle);
+}
+
+void CPlaneFlyTo::startSpiral(const CPlane& aircraft, const float obstacle[3])
+{
+    float velocity[3], u[3];
+    aircraft.getVelocity_wcs(velocity);
+    if (!horizontal::unit(velocity, u))
+        aircraft.getHeadingVectorHorizontal(u);
+    const float v = std::hypot(velocity[0], velocity[2]);
+    float side = Kestrin::CRandomizer::instance().getRandom() > 0.5f ? -1.0f : 1.0f;
+    const float shortfall = spiralShortfall(aircraft, u, v, side);
+    if (shortfall > 0 && spiralShortfall(aircraft, u, v, -side) < shortfall)
+        side = -side;
+    const int32_t direction = static_cast<int32_t>(side);
+    m_pSubManeuver.reset();
+    m_pSubManeuver = std::make_unique<CPlaneSpiralUp>(getOwner(), getPriority(), direction);
+    m_fHoldAltitude = getTargetAltitude();
+    std::copy(obstacle, obstacle + 3, m_vObstacle);
+    // The flight climbs the same way.
+    CPlaneAI* ai = getAI();
+    const CAirfieldDialogue* dialogue = ai->getAirfieldDialogue();
+    CPhysicsBody* pilot = dialogue ? dialogue->getBody() : nullptr;
+    if (!pilot)
+        return;
+    SObjectMessage task;
+    task.m_uKind = FLIGHT_TASK_CLIMB_SPIRAL;
+    task.m_iParam1 = direction;
+    task.m_iParam2 = static_cast<int32_t>(std::clamp(m_fHoldAltitude, -1.0e6f, 1.0e6f));
+    for (int32_t slot = 1; slot < ai->getGroupSize(); ++slot)
+        if (CPlane* member = ai->getGroupPlane(slot))
+            if (CPhysicsBody* memberPilot = CAirfieldDialogue::pilotOf(member))
+                pilot->sendMessage(memberPilot, task);
 }
 
 void CPlaneFlyTo::turnCourse(const CPlane& aircraft, float dt)

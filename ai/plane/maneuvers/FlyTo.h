@@ -4,7 +4,9 @@
 // the climb rate allows and blends into the point's altitude once near it,
 // a point within 500 m but well off the nose is reached by a turn-around
 // over a point 1600 m ahead, a slow descent is stopped by a stabilize
-// first, and the terrain ahead is watched below 2500 m. Finished once the
+// first, and below 2500 m terrain ahead that cannot be outclimbed in time
+// is climbed over in a spiral (the flight told to do the same), the
+// altitude held a while after it. Finished once the
 // horizontal distance to the point is below the arrival radius, at any
 // altitude.
 #include "ai/plane/pilot/FlyInDirection.h"
@@ -48,6 +50,7 @@ public:
 private:
     void startSubManeuvers(const SimulationSystem::CPlane& aircraft, float bearing, float distance);
     void checkTerrain(const SimulationSystem::CPlane& aircraft);
+    void startSpiral(const SimulationSystem::CPlane& aircraft, const float obstacle[3]);
     void turnCourse(const SimulationSystem::CPlane& aircraft, float dt);
 
     float m_vTarget[3];
@@ -58,5 +61,6 @@ private:
     bool m_bTurnAround = false;
     float m_fGlideBlend = 0;
     float m_fTerrainClear = 1;
+    float m_vObstacle[3] = {0, 0, 0};
 };
 } // namespace AI

@@ -19,7 +19,7 @@ TEST(FlightMessages, EveryCodeIsListedOnceWithItsPayload)
     const SCase cases[] = {
         {0xFAAC0001, 0}, {0xFAAC0002, 0}, {0xFAAC0003, 0}, {0xFAAC0004, 0}, {0xFAAC0005, 0}, {0xFAAC0006, 0},
         {0xFAAC0007, 0}, {0xFAAC0008, 0}, {0xFAAC0009, 0}, {0xFAAC0010, 0}, {0xFAAC0011, 0}, {0xFAAC0012, 0},
-        {0xFAAC0013, 0}, {0xFAAC0014, 0}, {0xFAAC0015, 0}, {0xFAAC0017, 0}, {0xFAAC0019, 0},
+        {0xFAAC0013, 0}, {0xFAAC0014, 0}, {0xFAAC0015, 0}, {0xFAAC0017, 0}, {0xFAAC0019, 0}, {0xFAAC0020, 0},
         {0xCEFF0001, 0}, {0xCEFF0002, 0}, {0xCEFF0003, 0}, {0xCEFF0004, 0}, {0xCEFF0005, 0}, {0xCEFF0006, 0},
         {0xCEFF0007, 0}, {0xCEFF0008, 0}, {0xCEFF0009, 0}, {0xCEFF000A, 80}, {0xCEFF000B, 0}, {0xCEFF000C, 0},
         {0xCEFF000D, 0}, {0xCEFF000E, 0},
