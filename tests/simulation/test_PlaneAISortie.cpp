@@ -6,6 +6,7 @@
 #include "WorldDoubles.h"
 
 #include "ai/plane/maneuvers/BoxLandingApproach.h"
+#include "ai/plane/maneuvers/Cruise.h"
 #include "ai/plane/maneuvers/FlyTo.h"
 #include "ai/plane/maneuvers/Landing.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
@@ -452,4 +453,62 @@ TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when
     EXPECT_LE(time, AI::CPlaneStabilize::kLongest + 0.05f) << "a little over 15 s at most";
     EXPECT_TRUE(shrike->getTAS() * 3.6f >= p.minCruiseCAS || time > AI::CPlaneStabilize::kLongest)
         << "the speed was regained";
+}
+
+// A wingman's fly-for chooses by its table: on the ground a take-off, slow a
+// stabilize, over a parked leader a circle, far from its leader a catch-up,
+// near it the formation hold.
+TEST_F(SortieTest, A_wingmans_fly_for_chooses_by_its_table)
+{
+    ASSERT_NE(open("Missions/AIFlight.mission"), nullptr);
+    mission->buildSharedGroups();
+    CPlane* leader = nullptr;
+    CPlane* wingman = nullptr;
+    for (CPhysicsBody* body : thread.getObjectList())
+        if (auto* plane = dynamic_cast<CPlane*>(body))
+            (plane->getStartMode() == 0 ? leader : wingman) = plane;
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(wingman, nullptr);
+    ai = AI::findPlaneAI(wingman);
+    ASSERT_NE(ai, nullptr);
+    thread.simulateStep(kStep);
+    ASSERT_NE(ai->getProfile(), nullptr);
+    ASSERT_EQ(ai->pickLeaderOrTarget(), leader) << "the wingman follows its leader";
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    using EChoice = AI::CPlaneFlyFor::EChoice;
+    auto choice = [&] {
+        AI::CPlaneFlyFor flyFor(ai, 0);
+        flyFor.update(kStep);
+        EXPECT_EQ(flyFor.status(), AI::MANEUVER_RUNNING) << "it has a leader";
+        return flyFor.getChoice();
+    };
+    EXPECT_EQ(choice(), EChoice::TAKE_OFF) << "on the ground";
+
+    struct Case
+    {
+        const char* name;
+        double x, z, kmh;
+        bool leaderParked;
+        EChoice expected;
+    };
+    const Case cases[] = {
+        {"slow", 2300, 2000, 0.5 * p.minCruiseCAS, false, EChoice::STABILIZE},
+        {"far", 14000, 2000, p.cruiseCAS, false, EChoice::CATCH_UP},
+        {"near", 2400, 2400, p.cruiseCAS, false, EChoice::HOLD_FORMATION},
+        {"leader parked", 4000, 4000, p.cruiseCAS, true, EChoice::CIRCLE_PARKED_LEADER},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.leaderParked)
+        {
+            const double ground[3] = {2000, 0, 2000};
+            leader->getAeroplane()->setOnTheGround(ground, 0, 0, 0);
+            thread.simulateStep(kStep);
+        }
+        const double at[3] = {c.x, 800, c.z};
+        wingman->getAeroplane()->setInTheFlight(at, 0, c.kmh / 3.6);
+        thread.simulateStep(kStep);
+        EXPECT_EQ(choice(), c.expected);
+    }
 }
