@@ -58,7 +58,7 @@ constexpr SFlightMessageInfo kMessages[] = {
     {FLIGHT_TASK_RELEASE_ALL_STORES, "release all stores", 0},
     {FLIGHT_TASK_ATTACK_POI, "attack the point of interest", 0},
     {FLIGHT_TASK_CHECK_FORMATION, "check the formation place", 0},
-    {FLIGHT_TASK_CLIMB_SPIRAL, "climb in a spiral over the terrain", 0},
+    {FLIGHT_TASK_SPIRAL_CLIMB, "climb in a spiral to the hold altitude", 0},
 };
 } // namespace
 

@@ -32,7 +32,7 @@ enum EFlightMessage : uint32_t
     FLIGHT_TASK_RELEASE_ALL_STORES = 0xFAAC0015,
     FLIGHT_TASK_ATTACK_POI = 0xFAAC0017,      // point of interest id, the order's second integer
     FLIGHT_TASK_CHECK_FORMATION = 0xFAAC0019, // leader id, 1
-    FLIGHT_TASK_CLIMB_SPIRAL = 0xFAAC0020,    // side (-1 or 1), altitude to hold (m)
+    FLIGHT_TASK_SPIRAL_CLIMB = 0xFAAC0020,    // side (-1 or +1), hold altitude (whole metres)
 
     // Flight orders, to an aircraft; a kind in [first order, last order] is an order.
     FLIGHT_ORDER_ATTACK = 0xCEFF0001,          // target id, 1 close in

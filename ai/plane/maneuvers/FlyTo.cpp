@@ -287,7 +287,7 @@ void CPlaneFlyTo::startSpiral(const CPlane& aircraft, const float obstacle[3])
     if (!pilot)
         return;
     SObjectMessage task;
-    task.m_uKind = FLIGHT_TASK_CLIMB_SPIRAL;
+    task.m_uKind = FLIGHT_TASK_SPIRAL_CLIMB;
     task.m_iParam1 = direction;
     task.m_iParam2 = static_cast<int32_t>(std::clamp(m_fHoldAltitude, -1.0e6f, 1.0e6f));
     for (int32_t slot = 1; slot < ai->getGroupSize(); ++slot)

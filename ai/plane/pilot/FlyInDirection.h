@@ -67,12 +67,15 @@ public:
                        float dt, SErrors& errors);
     float getTestClock() const { return m_fTestClock; }
 
-private:
-    // The sideslip error: the slip taken out, at most 5 degrees, faded near its limit.
+    // The sideslip error: the slip taken out, at most 5 degrees, faded near
+    // its limit (the formation hold's too).
     static float slipError(const CPlaneAI& ai);
-    // The roll error turned away from an air collision forecast within 10 s.
+    // The roll error turned away from an air collision forecast within 10 s
+    // (the formation hold's too).
     static float evadeCollision(const CPlaneAI& ai, const SimulationSystem::CPlane& aircraft, float predictedRoll,
                                 float rollError);
+
+private:
 
     float m_fFormationTurn = 0;
     float m_fFormationClimb = 0;
