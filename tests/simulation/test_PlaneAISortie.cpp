@@ -5,6 +5,7 @@
 // keeps a direction and regains speed.
 #include "WorldDoubles.h"
 
+#include "ai/plane/combat/HoldFormation.h"
 #include "ai/plane/maneuvers/BoxLandingApproach.h"
 #include "ai/plane/maneuvers/Cruise.h"
 #include "ai/plane/maneuvers/FlyTo.h"
@@ -480,6 +481,8 @@ TEST_F(SortieTest, A_wingmans_fly_for_chooses_by_its_table)
         AI::CPlaneFlyFor flyFor(ai, 0);
         flyFor.update(kStep);
         EXPECT_EQ(flyFor.status(), AI::MANEUVER_RUNNING) << "it has a leader";
+        if (flyFor.getChoice() == EChoice::HOLD_FORMATION)
+            EXPECT_NE(dynamic_cast<AI::CPlaneHoldFormation*>(flyFor.getSubManeuver()), nullptr);
         return flyFor.getChoice();
     };
     EXPECT_EQ(choice(), EChoice::TAKE_OFF) << "on the ground";

@@ -5,8 +5,11 @@
 #include "ai/plane/maneuvers/KeepDirection.h"
 #include "ai/plane/maneuvers/TakeOffFromAirfield.h"
 
+#include "ai/plane/combat/HoldFormation.h"
 #include "ai/plane/pilot/FlyAround.h"
 #include "ai/plane/pilot/PlaneAI.h"
+
+#include "ai/plane/controller/FlightMessages.h"
 
 #include "aircraft/Plane.h"
 
@@ -86,10 +89,9 @@ int32_t CPlaneFlyFor::status()
 
 void CPlaneFlyFor::handleEvent(uint32_t senderId, const SAIEvent& event)
 {
-    // The spiral's side and height go to the formation hold, the release
-    // tasks to the stores; neither is flown here.
-    (void)senderId;
-    (void)event;
+    // The leader's spiral order goes to the formation hold.
+    if (event.m_uKind == FLIGHT_TASK_SPIRAL_CLIMB && dynamic_cast<CPlaneHoldFormation*>(m_pSubManeuver.get()))
+        m_pSubManeuver->handleEvent(senderId, event);
 }
 
 void CPlaneFlyFor::catchUpPoint(const float own[3], const float leader[3], const float leaderVelocity[3], float out[3])
@@ -174,6 +176,7 @@ void CPlaneFlyFor::choose(CPlane& aircraft)
             return;
         }
         m_eChoice = EChoice::HOLD_FORMATION;
+        m_pSubManeuver = std::make_unique<CPlaneHoldFormation>(getOwner(), getPriority());
         return;
     }
     m_eChoice = EChoice::CIRCLE_ALONE;
