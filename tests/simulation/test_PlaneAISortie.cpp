@@ -515,3 +515,60 @@ TEST_F(SortieTest, A_wingmans_fly_for_chooses_by_its_table)
         EXPECT_EQ(choice(), c.expected);
     }
 }
+
+// A wingman's cruise in the air near its leader flies for it: the fly-for
+// holds the formation, and the wingman closes on its place.
+TEST_F(SortieTest, A_wingmans_cruise_closes_on_its_formation_place)
+{
+    ASSERT_NE(open("Missions/AIFlight.mission"), nullptr);
+    mission->buildSharedGroups();
+    CPlane* leader = nullptr;
+    CPlane* wingman = nullptr;
+    for (CPhysicsBody* body : thread.getObjectList())
+        if (auto* plane = dynamic_cast<CPlane*>(body))
+            (plane->getStartMode() == 0 ? leader : wingman) = plane;
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(wingman, nullptr);
+    AI::CPlaneAI* leaderAI = AI::findPlaneAI(leader);
+    ai = AI::findPlaneAI(wingman);
+    ASSERT_NE(leaderAI, nullptr);
+    ASSERT_NE(ai, nullptr);
+    thread.simulateStep(kStep);
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    // The leader flies straight on, the wingman starts 600 m behind it and to the side.
+    float heading[3];
+    leader->getHeadingVectorHorizontal(heading);
+    const double* at = leader->getPosition();
+    const float far[3] = {static_cast<float>(at[0] + heading[0] * 40000), 800,
+                          static_cast<float>(at[2] + heading[2] * 40000)};
+    leaderAI->getMainSchedule().clear();
+    leaderAI->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(leaderAI, 0, far, p.cruiseCAS, 200));
+    const double start[3] = {at[0] - heading[0] * 600 - heading[2] * 150, 780, at[2] - heading[2] * 600 + heading[0] * 150};
+    wingman->getAeroplane()->setInTheFlight(start, std::atan2(-heading[2], heading[0]), p.cruiseCAS / 3.6);
+    thread.simulateStep(kStep);
+    auto cruise = std::make_unique<AI::CPlaneCruise>(ai, 0, far, p.cruiseCAS, 200);
+    AI::CPlaneCruise* watched = cruise.get();
+    ai->getMainSchedule().clear();
+    ai->getMainSchedule().push(std::move(cruise));
+    auto fromPlace = [&] {
+        double place[3];
+        ai->getFormationPoint(place);
+        const double* w = wingman->getPosition();
+        return std::sqrt((place[0] - w[0]) * (place[0] - w[0]) + (place[1] - w[1]) * (place[1] - w[1]) +
+                         (place[2] - w[2]) * (place[2] - w[2]));
+    };
+    thread.simulateStep(kStep);
+    const double first = fromPlace();
+    double nearest = first;
+    for (int i = 0; i < 150 * 50; ++i)
+    {
+        thread.simulateStep(kStep);
+        ASSERT_EQ(ai->getCurrentManeuver(), watched);
+        nearest = std::min(nearest, fromPlace());
+    }
+    auto* flyFor = dynamic_cast<AI::CPlaneFlyFor*>(watched->getSubManeuver());
+    ASSERT_NE(flyFor, nullptr) << "a wingman flies for its leader";
+    EXPECT_EQ(flyFor->getChoice(), AI::CPlaneFlyFor::EChoice::HOLD_FORMATION);
+    std::printf("from its place: %.0f m at the start, nearest %.0f m, %.0f m after 150 s\n", first, nearest, fromPlace());
+    EXPECT_LT(nearest, first / 2) << "closed on its place";
+}

@@ -1,5 +1,6 @@
 #include "ai/plane/maneuvers/TakeOff.h"
 
+#include "ai/plane/maneuvers/Cruise.h"
 #include "ai/plane/maneuvers/HorizontalMath.h"
 
 #include "ai/plane/pilot/FlyAround.h"
@@ -81,11 +82,14 @@ CPlaneTakeoff::CPlaneTakeoff(CController* owner, int32_t priority, float firstSp
         m_vFarPoint[i] = start[i] + kRunLength * m_vDirection[i];
         m_vLine[i] = start[i] - m_vFarPoint[i];
     }
-    // Circling the start point until someone gives it work.
+    // After its leader, or circling the start point until someone gives it work.
     const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
     const float centre[3] = {start[0], kCircleAltitude, start[2]};
-    m_pFollowUp = std::make_unique<CPlaneFlyAround>(owner, priority, centre, profile ? profile->minCruiseCAS : 0.0f,
-                                                    kCircleRadius);
+    if (ai && ai->pickLeaderOrTarget())
+        m_pFollowUp = std::make_unique<CPlaneFlyFor>(owner, priority);
+    else
+        m_pFollowUp = std::make_unique<CPlaneFlyAround>(owner, priority, centre,
+                                                        profile ? profile->minCruiseCAS : 0.0f, kCircleRadius);
     if (aircraft && aircraft->getAeroplane() && aircraft->getOpenCanopyCommand())
         aircraft->getAeroplane()->switchCanopyCommand();
 }

@@ -5,8 +5,8 @@
 // with rudder, wheel brakes and the tail-wheel lock, lifts the tail from
 // the first speed and rotates from the middle one, brakes the wheels and
 // raises the gear after lift-off and is finished above 200 m over the
-// terrain; it then flies its follow-up (circling the start point) for as
-// long as it stays the current maneuver. Nothing about the phase is
+// terrain; it then flies its follow-up (after its leader, or circling the
+// start point) for as long as it stays the current maneuver. Nothing about the phase is
 // stored: every step reads it from heights, speeds, engines and the
 // dialogue's flags.
 #include "ai/plane/pilot/Maneuver.h"
