@@ -3,7 +3,7 @@
 #include "ai/plane/maneuvers/Cruise.h"
 #include "ai/plane/maneuvers/FlyTo.h"
 #include "ai/plane/maneuvers/HorizontalMath.h"
-#include "ai/plane/maneuvers/TakeOff.h"
+#include "ai/plane/maneuvers/AircraftSwitches.h"
 
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
@@ -208,16 +208,10 @@ void CPlaneBoxLandingApproach::configureForLanding(CPlane& aircraft, bool down)
     CPlaneAI* ai = getAI();
     Kestrin::CAeroplane* aeroplane = aircraft.getAeroplane();
     ai->setFlapsDemand(down ? ai->getProfile()->landingFlapsAngle : 0.0f);
-    if (aeroplane && aircraft.getGearDnCommand() != down)
-        aeroplane->switchGearCommand();
-    if (down)
-        switchTakeoffLightsOn(aircraft, true, true);
-    else
-    {
-        if (aeroplane && aircraft.getLandingLights())
-            aeroplane->switchLandingLightsCommand();
-        switchTakeoffLightsOn(aircraft, true, false);
-    }
+    setGearDown(aircraft, down);
+    if (!down && aeroplane && aircraft.getLandingLights())
+        aeroplane->switchLandingLightsCommand();
+    switchLightsOn(aircraft, true, down);
 }
 
 void CPlaneBoxLandingApproach::joinPattern(CPlane& aircraft)

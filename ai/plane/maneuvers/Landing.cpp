@@ -1,5 +1,6 @@
 #include "ai/plane/maneuvers/Landing.h"
 
+#include "ai/plane/maneuvers/AircraftSwitches.h"
 #include "ai/plane/maneuvers/BoxLandingApproach.h"
 #include "ai/plane/maneuvers/HorizontalMath.h"
 #include "ai/plane/maneuvers/TakeOff.h"
@@ -42,16 +43,6 @@ constexpr float kTakeOffFirst = 20, kTakeOffSecondDefault = 50;
 constexpr double kFlyingHeight = 10;
 constexpr float kFlyingSpeed = 10;
 
-void lightsOff(CPlane& aircraft)
-{
-    Kestrin::CAeroplane* aeroplane = aircraft.getAeroplane();
-    if (!aeroplane)
-        return;
-    if (aircraft.getLandingLights())
-        aeroplane->switchLandingLightsCommand();
-    if (aircraft.getNavigationLights())
-        aeroplane->switchNavigationLightsCommand();
-}
 } // namespace
 
 CPlaneLanding::CPlaneLanding(CController* owner, int32_t priority, const float touchDown[3], float heading)
@@ -75,7 +66,7 @@ CPlaneLanding::~CPlaneLanding()
 {
     CPlaneAI* ai = getAI();
     if (CPlane* aircraft = ai ? ai->getAircraft() : nullptr)
-        lightsOff(*aircraft);
+        switchLightsOff(*aircraft);
 }
 
 int32_t CPlaneLanding::status()
@@ -94,7 +85,7 @@ void CPlaneLanding::onScheduled(CPlaneSchedule* schedule)
     CPlaneAI* ai = getAI();
     CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
     if (schedule && aircraft && schedule->getCurrent() != this)
-        lightsOff(*aircraft);
+        switchLightsOff(*aircraft);
 }
 
 bool CPlaneLanding::isInApproach(const CPlaneLanding* landing)
@@ -123,13 +114,10 @@ void CPlaneLanding::goRound(CPlane& aircraft)
     m_iPhase = PHASE_APPROACH;
     ++m_iGoRounds;
     ai->setFlapsDemand(0);
-    Kestrin::CAeroplane* aeroplane = aircraft.getAeroplane();
-    if (aeroplane && aircraft.getGearDnCommand())
-        aeroplane->switchGearCommand();
-    if (aeroplane && aircraft.getLandingLights())
+    setGearDown(aircraft, false);
+    if (Kestrin::CAeroplane* aeroplane = aircraft.getAeroplane(); aeroplane && aircraft.getLandingLights())
         aeroplane->switchLandingLightsCommand();
-    if (aeroplane && !aircraft.getNavigationLights())
-        aeroplane->switchNavigationLightsCommand();
+    switchLightsOn(aircraft, true, false);
 }
 
 void CPlaneLanding::endApproach(CPlane& aircraft)
@@ -158,8 +146,7 @@ void CPlaneLanding::endApproach(CPlane& aircraft)
         float far[3];
         for (int i = 0; i < 3; ++i)
             far[i] = threshold[i] + kRunwayAhead * runway[i];
-        if (Kestrin::CAeroplane* aeroplane = aircraft.getAeroplane(); aeroplane && !aircraft.getGearDnCommand())
-            aeroplane->switchGearCommand();
+        setGearDown(aircraft, true);
         const float a[2] = {threshold[0], threshold[2]};
         m_pSubManeuver = std::make_unique<CPlaneTouchDown>(getOwner(), getPriority(), a, far);
         if (dialogue && !dialogue->m_bRouteReceived)

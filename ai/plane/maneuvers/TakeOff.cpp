@@ -1,5 +1,6 @@
 #include "ai/plane/maneuvers/TakeOff.h"
 
+#include "ai/plane/maneuvers/AircraftSwitches.h"
 #include "ai/plane/maneuvers/Cruise.h"
 #include "ai/plane/maneuvers/HorizontalMath.h"
 
@@ -14,7 +15,6 @@
 
 #include "objects/Damage.h"
 #include "objects/MathHelpers.h"
-#include "objects/SimulationHost.h"
 
 #include "platform/physics/Aeroplane.h"
 
@@ -49,23 +49,6 @@ float sgn(float x) { return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f); }
 float limit(float x, float bound) { return std::clamp(x, -std::fabs(bound), std::fabs(bound)); }
 float positionOf(const CPlane& aircraft, int axis) { return static_cast<float>(aircraft.getPosition()[axis]); }
 } // namespace
-
-bool isNight(const CPlane& aircraft)
-{
-    const ISimulationHost* host = aircraft.getOwner();
-    return host && host->getDaylightFactor() < 0.5f;
-}
-
-void switchTakeoffLightsOn(CPlane& aircraft, bool navigation, bool landing)
-{
-    Kestrin::CAeroplane* aeroplane = aircraft.getAeroplane();
-    if (!aeroplane)
-        return;
-    if (navigation && !aircraft.getNavigationLights())
-        aeroplane->switchNavigationLightsCommand();
-    if (landing && !aircraft.getLandingLights() && isNight(aircraft))
-        aeroplane->switchLandingLightsCommand();
-}
 
 CPlaneTakeoff::CPlaneTakeoff(CController* owner, int32_t priority, float firstSpeed, float secondSpeed,
                              const float direction[3])
@@ -109,17 +92,6 @@ bool CPlaneTakeoff::isDone(const CPlane& aircraft) const
     return aircraft.getTrueAltitude() > kDoneHeight;
 }
 
-void CPlaneTakeoff::switchLightsOff(CPlane& aircraft) const
-{
-    Kestrin::CAeroplane* aeroplane = aircraft.getAeroplane();
-    if (!aeroplane)
-        return;
-    if (aircraft.getLandingLights())
-        aeroplane->switchLandingLightsCommand();
-    if (aircraft.getNavigationLights())
-        aeroplane->switchNavigationLightsCommand();
-}
-
 int32_t CPlaneTakeoff::status()
 {
     CPlaneAI* ai = getAI();
@@ -127,8 +99,7 @@ int32_t CPlaneTakeoff::status()
     if (!aircraft || !isDone(*aircraft))
         return MANEUVER_RUNNING;
     ai->setFlapsDemand(0);
-    if (aircraft->getAeroplane() && aircraft->getGearDnCommand())
-        aircraft->getAeroplane()->switchGearCommand();
+    setGearDown(*aircraft, false);
     switchLightsOff(*aircraft);
     return MANEUVER_FINISHED;
 }
@@ -150,9 +121,9 @@ void runTakeoffLightsTimer(CPlaneAI& ai, CPlane& aircraft, float& timer, float d
         return;
     timer -= dt;
     if (timer <= 4.5f)
-        switchTakeoffLightsOn(aircraft, true, false);
+        switchLightsOn(aircraft, true, false);
     if (timer <= 3.5f)
-        switchTakeoffLightsOn(aircraft, false, true);
+        switchLightsOn(aircraft, false, true);
     if (timer < 1)
         if (const SPlaneAIProfile* profile = ai.getProfile())
             ai.setFlapsDemand(profile->takeOffFlapsAngle);
@@ -351,11 +322,7 @@ void CPlaneTakeoff::update(double dt)
     if (m_bReady)
         armTakeoffLightsTimer(*aircraft, m_fLightsTimer);
 
-    auto brakes = [ai, step](float all, float left, float right) {
-        ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKES).update(all, step);
-        ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKE_LEFT).update(left, step);
-        ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKE_RIGHT).update(right, step);
-    };
+    auto brakes = [ai, step](float all, float left, float right) { driveWheelBrakes(*ai, all, left, right, step); };
     if (!m_bReady)
     {
         brakes(1, 1, 1);
@@ -424,8 +391,7 @@ void CPlaneTakeoff::update(double dt)
 
     if (aircraft->getBodyTicks() % 5 == 0 && height >= kGearUpHeight)
     {
-        if (aeroplane && aircraft->getGearDnCommand())
-            aeroplane->switchGearCommand();
+        setGearDown(*aircraft, false);
         switchLightsOff(*aircraft);
     }
     ai->getRollRegulator().update(rollError, step);

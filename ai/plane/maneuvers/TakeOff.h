@@ -57,7 +57,6 @@ public:
 
 private:
     bool isDone(const SimulationSystem::CPlane& aircraft) const;
-    void switchLightsOff(SimulationSystem::CPlane& aircraft) const;
     // The engines: started, and whether ready and whether starting.
     void handleEngines(SimulationSystem::CPlane& aircraft, float dt, bool& ready, bool& starting);
 
@@ -96,9 +95,6 @@ private:
     std::unique_ptr<CPlaneTakeoff> m_pTakeoff;
 };
 
-// The lights shared by the departure and the run: landing lights only at night.
-void switchTakeoffLightsOn(SimulationSystem::CPlane& aircraft, bool navigation, bool landing);
-bool isNight(const SimulationSystem::CPlane& aircraft);
 // The lights timer of a departure (-10 until armed, then counting down to
 // just below 0): navigation lights at 4.5 s, landing lights at night at
 // 3.5 s, the take-off flaps below 1 s.

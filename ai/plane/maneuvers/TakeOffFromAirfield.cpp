@@ -1,5 +1,6 @@
 #include "ai/plane/maneuvers/TakeOffFromAirfield.h"
 
+#include "ai/plane/maneuvers/AircraftSwitches.h"
 #include "ai/plane/maneuvers/HorizontalMath.h"
 #include "ai/plane/maneuvers/TakeOff.h"
 #include "ai/plane/maneuvers/Taxiing.h"
@@ -85,10 +86,7 @@ void CPlaneTakeOffFromAirfield::handleEvent(uint32_t senderId, const SAIEvent& e
 
 void CPlaneTakeOffFromAirfield::brakes(float all, float left, float right, float dt)
 {
-    CPlaneAI* ai = getAI();
-    ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKES).update(all, dt);
-    ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKE_LEFT).update(left, dt);
-    ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKE_RIGHT).update(right, dt);
+    driveWheelBrakes(*getAI(), all, left, right, dt);
 }
 
 void CPlaneTakeOffFromAirfield::chooseAirfield(CPlane& aircraft)
@@ -119,7 +117,7 @@ void CPlaneTakeOffFromAirfield::chooseAirfield(CPlane& aircraft)
         if ((p.openCocpitWhileTaxi && m_pAirfield && !open) || (open && !p.openCocpitWhileTaxi))
             aeroplane->switchCanopyCommand();
     }
-    switchTakeoffLightsOn(aircraft, true, true);
+    switchLightsOn(aircraft, true, true);
 }
 
 bool CPlaneTakeOffFromAirfield::startEngines(CPlane& aircraft)
@@ -167,7 +165,7 @@ void CPlaneTakeOffFromAirfield::update(double dt)
         brakes(1, 1, 1, step);
         if (allRunning)
         {
-            switchTakeoffLightsOn(*aircraft, true, true);
+            switchLightsOn(*aircraft, true, true);
             m_pSubManeuver =
                 std::make_unique<CPlaneTakeOffAgainstWind>(getOwner(), getPriority(), m_fFirstSpeed, m_fSecondSpeed);
         }

@@ -1,5 +1,7 @@
 #include "ai/plane/maneuvers/Taxiing.h"
 
+#include "ai/plane/maneuvers/AircraftSwitches.h"
+
 #include "ai/plane/pilot/FlightPicture.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
@@ -255,9 +257,7 @@ void CPlaneTaxiing::update(double dt)
     ai->getPitchRegulator().update(pitchError, step);
     ai->getYawRegulator().update(yawError, step);
     ai->getSpeedRegulator().update(E, step);
-    ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKES).update(B, step);
-    ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKE_LEFT).update(left, step);
-    ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKE_RIGHT).update(right, step);
+    driveWheelBrakes(*ai, B, left, right, step);
     ai->setTaxiing(true);
 }
 
@@ -312,9 +312,7 @@ void CPlaneTaxiingAside::update(double dt)
     if (m_bWindy)
     {
         ai->getSpeedRegulator().update(-100, step);
-        ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKES).update(1, step);
-        ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKE_LEFT).update(1, step);
-        ai->getRegulator(CPlaneAI::REG_WHEEL_BRAKE_RIGHT).update(1, step);
+        driveWheelBrakes(*ai, 1, 1, 1, step);
         park(step, kWindyRemovalTime);
         return;
     }
