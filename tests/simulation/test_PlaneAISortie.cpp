@@ -50,6 +50,21 @@ struct SortieTest : WorldCreationTest
         thread.simulateStep(kStep); // the profile is loaded
         ASSERT_NE(ai->getProfile(), nullptr);
     }
+    // The flight of two: the leader in the air, the AI under test its wingman (shrike).
+    void startFlight()
+    {
+        ASSERT_NE(open("Missions/AIFlight.mission"), nullptr);
+        mission->buildSharedGroups();
+        for (CPhysicsBody* body : thread.getObjectList())
+            if (auto* plane = dynamic_cast<CPlane*>(body))
+                (plane->getStartMode() == 0 ? leader : shrike) = plane;
+        ASSERT_NE(leader, nullptr);
+        ASSERT_NE(shrike, nullptr);
+        ai = AI::findPlaneAI(shrike);
+        ASSERT_NE(ai, nullptr);
+        thread.simulateStep(kStep);
+        ASSERT_NE(ai->getProfile(), nullptr);
+    }
     double height() const { return shrike->getTrueAltitude(); }
     double horizontalDistance(const float point[3]) const
     {
@@ -58,6 +73,7 @@ struct SortieTest : WorldCreationTest
     }
 
     CPlane* shrike = nullptr;
+    CPlane* leader = nullptr;
     AI::CPlaneAI* ai = nullptr;
 };
 } // namespace
@@ -65,6 +81,7 @@ struct SortieTest : WorldCreationTest
 TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its_route)
 {
     start("Missions/AIColdStart.mission");
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_LT(height(), 5) << "on the ground";
     ASSERT_NE(shrike->getEngineState(1), 1) << "engines off";
     const AI::SPlaneAIProfile& p = *ai->getProfile();
@@ -139,6 +156,7 @@ TEST_F(SortieTest, ACold_aircraft_takes_off_straight_ahead_and_hands_over_to_its
 TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_clearance)
 {
     start("Missions/AIDeparture.mission");
+    ASSERT_FALSE(HasFatalFailure());
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     auto departure = std::make_unique<AI::CPlaneTakeOffFromAirfield>(ai, 0, 30, p.takeOffCAS);
     AI::CPlaneTakeOffFromAirfield* watched = departure.get();
@@ -195,6 +213,7 @@ TEST_F(SortieTest, A_departure_taxies_its_legs_lines_up_and_waits_for_the_cleara
 TEST_F(SortieTest, A_landing_flies_the_box_touches_down_taxies_aside_and_removes_the_aircraft)
 {
     start("Missions/AILanding.mission");
+    ASSERT_FALSE(HasFatalFailure());
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     const float touchDown[3] = {1000, 0, 2000};
     auto landing = std::make_unique<AI::CPlaneLanding>(ai, 0, touchDown, 180);
@@ -270,6 +289,7 @@ TEST_F(SortieTest, A_landing_flies_the_box_touches_down_taxies_aside_and_removes
 TEST_F(SortieTest, In_a_gale_the_taxiing_aside_stays_on_its_brakes_and_removes_the_aircraft_after_20_s)
 {
     start("Missions/AIColdStart.mission");
+    ASSERT_FALSE(HasFatalFailure());
     // The process's atmosphere blows 25 m/s while the test runs.
     struct SGale
     {
@@ -314,6 +334,7 @@ TEST_F(SortieTest, In_a_gale_the_taxiing_aside_stays_on_its_brakes_and_removes_t
 TEST_F(SortieTest, At_the_end_of_the_approach_a_high_or_fast_aircraft_goes_round)
 {
     start("Missions/AILanding.mission");
+    ASSERT_FALSE(HasFatalFailure());
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     struct Case
     {
@@ -359,6 +380,7 @@ TEST_F(SortieTest, The_course_of_a_fly_to_turns_at_5_to_60_degrees_a_second_by_t
 TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within_its_radius)
 {
     start("Missions/AIStandby.mission");
+    ASSERT_FALSE(HasFatalFailure());
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     struct Case
     {
@@ -412,6 +434,7 @@ TEST_F(SortieTest, A_fly_to_turns_round_for_a_point_close_behind_and_ends_within
 TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when_the_speed_is_back)
 {
     start("Missions/AIStandby.mission");
+    ASSERT_FALSE(HasFatalFailure());
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     // Keep direction: 30 s north-east at 900 m.
     const float direction[3] = {0.7071f, 0.3f, 0.7071f};
@@ -461,18 +484,10 @@ TEST_F(SortieTest, Keep_direction_ends_when_its_time_runs_out_and_stabilize_when
 // near it the formation hold.
 TEST_F(SortieTest, A_wingmans_fly_for_chooses_by_its_table)
 {
-    ASSERT_NE(open("Missions/AIFlight.mission"), nullptr);
-    mission->buildSharedGroups();
-    CPlane* leader = nullptr;
-    CPlane* wingman = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body))
-            (plane->getStartMode() == 0 ? leader : wingman) = plane;
-    ASSERT_NE(leader, nullptr);
-    ASSERT_NE(wingman, nullptr);
-    ai = AI::findPlaneAI(wingman);
-    ASSERT_NE(ai, nullptr);
-    thread.simulateStep(kStep);
+    startFlight();
+    ASSERT_FALSE(HasFatalFailure());
+    CPlane* leader = this->leader;
+    CPlane* wingman = shrike;
     ASSERT_NE(ai->getProfile(), nullptr);
     ASSERT_EQ(ai->pickLeaderOrTarget(), leader) << "the wingman follows its leader";
     const AI::SPlaneAIProfile& p = *ai->getProfile();
@@ -520,20 +535,12 @@ TEST_F(SortieTest, A_wingmans_fly_for_chooses_by_its_table)
 // holds the formation, and the wingman closes on its place.
 TEST_F(SortieTest, A_wingmans_cruise_closes_on_its_formation_place)
 {
-    ASSERT_NE(open("Missions/AIFlight.mission"), nullptr);
-    mission->buildSharedGroups();
-    CPlane* leader = nullptr;
-    CPlane* wingman = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body))
-            (plane->getStartMode() == 0 ? leader : wingman) = plane;
-    ASSERT_NE(leader, nullptr);
-    ASSERT_NE(wingman, nullptr);
+    startFlight();
+    ASSERT_FALSE(HasFatalFailure());
+    CPlane* leader = this->leader;
+    CPlane* wingman = shrike;
     AI::CPlaneAI* leaderAI = AI::findPlaneAI(leader);
-    ai = AI::findPlaneAI(wingman);
     ASSERT_NE(leaderAI, nullptr);
-    ASSERT_NE(ai, nullptr);
-    thread.simulateStep(kStep);
     const AI::SPlaneAIProfile& p = *ai->getProfile();
     // The leader flies straight on, the wingman starts 600 m behind it and to the side.
     float heading[3];
