@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -578,4 +579,79 @@ TEST_F(SortieTest, A_wingmans_cruise_closes_on_its_formation_place)
     EXPECT_EQ(flyFor->getChoice(), AI::CPlaneFlyFor::EChoice::HOLD_FORMATION);
     std::printf("from its place: %.0f m at the start, nearest %.0f m, %.0f m after 150 s\n", first, nearest, fromPlace());
     EXPECT_LT(nearest, first / 2) << "closed on its place";
+}
+
+// The status rules that hang on the flight: a stabilize keeps at least as
+// many whole seconds as the wingman's place even with the speed back; a
+// keep-direction toward a target above it, until an altitude, ends after
+// its first height-rate sample (negative: it does not climb away).
+TEST_F(SortieTest, A_wingmans_stabilize_keeps_its_place_in_seconds_and_a_keep_direction_below_its_target_ends)
+{
+    startFlight();
+    ASSERT_FALSE(HasFatalFailure());
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    const int32_t place = ai->getPositionInGroup();
+    ASSERT_GT(place, 1) << "a wingman";
+    const double* lead = leader->getPosition();
+    const double at[3] = {lead[0] - 300, lead[1] - 200, lead[2]};
+    shrike->getAeroplane()->setInTheFlight(at, 0, (p.minCruiseCAS + 40) / 3.6);
+    thread.simulateStep(kStep);
+    float heading[3];
+    shrike->getHeadingVectorHorizontal(heading);
+
+    auto stabilize = std::make_unique<AI::CPlaneStabilize>(ai, 0, heading, p.minCruiseCAS);
+    AI::CPlaneStabilize* steadied = stabilize.get();
+    ai->getMainSchedule().clear();
+    ai->getMainSchedule().push(std::move(stabilize));
+    int ended = -1;
+    for (int i = 0; i < 5 * 50 && ended < 0; ++i)
+    {
+        thread.simulateStep(kStep);
+        if (ai->getCurrentManeuver() != steadied)
+            ended = i + 1;
+    }
+    EXPECT_NEAR(ended * kStep, place, 0.05) << "ran as many seconds as its place with the speed already there";
+
+    auto keep = std::make_unique<AI::CPlaneKeepDirection>(ai, 0, 0.0f, static_cast<uint32_t>(leader->getGID()), 0.0f,
+                                                          3000.0f, p.minCruiseCAS + 40);
+    ASSERT_TRUE(keep->isUntilAltitude());
+    EXPECT_EQ(keep->status(), AI::MANEUVER_RUNNING) << "near its target, far from its altitude, no sample yet";
+    keep->update(kStep);
+    EXPECT_EQ(keep->getSamples(), 1);
+    EXPECT_LT(keep->getHeightRate(), 0) << "the first rate is the height difference over the step";
+    EXPECT_EQ(keep->status(), AI::MANEUVER_FINISHED);
+}
+
+// A taxiing leg is done with its target behind within twice the arrival
+// distance at any speed; ahead only within it and below 1 km/h.
+TEST_F(SortieTest, A_taxiing_leg_ends_with_its_target_close_behind_or_reached_at_a_standstill)
+{
+    start("Missions/AIColdStart.mission");
+    ASSERT_FALSE(HasFatalFailure());
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    float heading[3];
+    shrike->getHeadingVectorHorizontal(heading);
+    const double* at = shrike->getPosition();
+    const float origin[3] = {0, 0, 0};
+    auto target = [&](float along) {
+        return std::array<float, 3>{static_cast<float>(at[0] + heading[0] * along), 0,
+                                    static_cast<float>(at[2] + heading[2] * along)};
+    };
+    struct Case
+    {
+        const char* name;
+        float along;
+        int32_t status;
+    };
+    const float r = p.taxiD1;
+    for (const Case& c : {Case{"behind within 2R", -1.5f * r, AI::MANEUVER_FINISHED},
+                          Case{"behind beyond 2R", -2.5f * r, AI::MANEUVER_RUNNING},
+                          Case{"ahead within R, standing", 0.5f * r, AI::MANEUVER_FINISHED},
+                          Case{"ahead beyond R", 1.5f * r, AI::MANEUVER_RUNNING}})
+    {
+        SCOPED_TRACE(c.name);
+        const auto point = target(c.along);
+        AI::CPlaneTaxiing leg(ai, 0, point.data(), heading, p.taxiSpeedD2D3, r, origin);
+        EXPECT_EQ(leg.status(), c.status);
+    }
 }
