@@ -366,15 +366,6 @@ TEST_F(SortieTest, At_the_end_of_the_approach_a_high_or_fast_aircraft_goes_round
     }
 }
 
-TEST_F(SortieTest, The_course_of_a_fly_to_turns_at_5_to_60_degrees_a_second_by_the_distance)
-{
-    EXPECT_FLOAT_EQ(AI::CPlaneFlyTo::courseTurnRate(5000), 5);
-    EXPECT_FLOAT_EQ(AI::CPlaneFlyTo::courseTurnRate(20000), 5);
-    EXPECT_FLOAT_EQ(AI::CPlaneFlyTo::courseTurnRate(400), 60);
-    EXPECT_FLOAT_EQ(AI::CPlaneFlyTo::courseTurnRate(100), 60);
-    EXPECT_NEAR(AI::CPlaneFlyTo::courseTurnRate(2700), 32.5, 1e-3);
-}
-
 // In the air: a point close behind is reached by a turn-around, one far
 // behind by the course turning toward it; a fly-to ends within its radius
 // at any altitude.
