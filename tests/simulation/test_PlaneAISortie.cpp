@@ -20,6 +20,8 @@
 
 #include "aircraft/Plane.h"
 
+#include "world/Airfield.h"
+
 #include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
 
@@ -30,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -645,4 +648,101 @@ TEST_F(SortieTest, A_taxiing_leg_ends_with_its_target_close_behind_or_reached_at
         AI::CPlaneTaxiing leg(ai, 0, point.data(), heading, p.taxiSpeedD2D3, r, origin);
         EXPECT_EQ(leg.status(), c.status);
     }
+}
+
+// The landing queue of the field: queued within 4000 m, at the front when
+// lower than the first and close in, 150 m of height for each aircraft
+// ahead, and an entry gone far away purged once an airfield step.
+TEST_F(SortieTest, The_landing_queue_orders_the_arrivals_and_spaces_them_by_height)
+{
+    ASSERT_NE(open("Missions/AITraffic.mission"), nullptr);
+    thread.simulateStep(kStep);
+    CAirfield* field = nullptr;
+    CPlane* low = nullptr;
+    CPlane* high = nullptr;
+    for (CPhysicsBody* body : thread.getObjectList())
+    {
+        if (auto* airfield = dynamic_cast<CAirfield*>(body))
+            field = airfield;
+        if (auto* plane = dynamic_cast<CPlane*>(body))
+            (plane->getPosition()[0] < 2750 ? low : high) = plane;
+    }
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(high, nullptr);
+    thread.simulateStep(kStep);
+    double origin[3];
+    field->getTakeoffPoint(origin);
+    const float reference[3] = {static_cast<float>(origin[0]), static_cast<float>(origin[1]),
+                                static_cast<float>(origin[2])};
+    using AI::CPlaneBoxLandingApproach;
+    auto queue = [&] {
+        const int32_t* ids = nullptr;
+        const int32_t count = field->getLandingQueue(&ids);
+        return std::vector<int32_t>(ids, ids + count);
+    };
+    EXPECT_EQ(CPlaneBoxLandingApproach::queueSpacing(*high, *field, reference), 0) << "first in line";
+    EXPECT_EQ(queue(), (std::vector<int32_t>{high->getGID()}));
+    EXPECT_EQ(CPlaneBoxLandingApproach::queueSpacing(*low, *field, reference), 0) << "lower and close in: to the front";
+    EXPECT_EQ(queue(), (std::vector<int32_t>{low->getGID(), high->getGID()}));
+    EXPECT_EQ(CPlaneBoxLandingApproach::queueSpacing(*high, *field, reference), CPlaneBoxLandingApproach::kPlaneSpacing)
+        << "one aircraft ahead";
+
+    // The high one leaves for 8 km: the next airfield step's purge drops it.
+    const double away[3] = {reference[0] + 8000.0, 500, reference[2]};
+    high->getAeroplane()->setInTheFlight(away, 0, 60);
+    thread.simulateStep(kStep);
+    EXPECT_EQ(CPlaneBoxLandingApproach::queueSpacing(*low, *field, reference), 0);
+    EXPECT_EQ(queue(), (std::vector<int32_t>{low->getGID()})) << "purged";
+    EXPECT_EQ(CPlaneBoxLandingApproach::queueSpacing(*high, *field, reference), CPlaneBoxLandingApproach::kPlaneSpacing)
+        << "not queued from 8 km, the one queued still ahead";
+    EXPECT_EQ(queue(), (std::vector<int32_t>{low->getGID()}));
+}
+
+// Without the dialogue's approach data the approach flies a racetrack of its
+// own in front of the threshold, 300 m up: 1000 m before it, 4000 m before
+// and 2000 m to the side, 3000 m before, then final.
+TEST_F(SortieTest, Without_airfield_data_the_approach_flies_its_own_racetrack)
+{
+    start("Missions/AIStandby.mission");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(ai->getAirfieldDialogue()->m_bPatternReady) << "no field was ever chosen";
+    const float touchDown[3] = {3000, 0, 2000};
+    auto box = std::make_unique<AI::CPlaneBoxLandingApproach>(ai, 0, touchDown, 0.0f, false);
+    AI::CPlaneBoxLandingApproach* watched = box.get();
+    ai->getMainSchedule().clear();
+    ai->getMainSchedule().push(std::move(box));
+    std::vector<int32_t> order;
+    for (int i = 0; i < 900 * 50 && order.size() < 5; ++i)
+    {
+        thread.simulateStep(kStep);
+        ASSERT_EQ(ai->getCurrentManeuver(), watched) << "it does not finish before final";
+        if (order.empty() || order.back() != watched->getPointIndex())
+        {
+            order.push_back(watched->getPointIndex());
+            const float* t = watched->getThreshold();
+            const float* target = watched->getTargetPoint();
+            const float back = t[0] - target[0]; // the runway runs +x
+            if (order.back() == 1)
+                EXPECT_NEAR(back, 1000, 1);
+            if (order.back() == 2)
+                EXPECT_NEAR(back, 4000, 1);
+            if (order.back() == 3 && order.size() > 1)
+                EXPECT_NEAR(back, 3000, 1);
+            if (order.size() > 1 && order.back() != 0)
+                EXPECT_NEAR(target[1], t[1] + 300 + 40 * ai->getPositionInGroup(), 1);
+            if (order.back() == 0)
+            {
+                // Toward 4500 m along the dialogue's runway, which without
+                // its data has no direction: at the threshold itself.
+                EXPECT_TRUE(watched->isOnFinal());
+                const float* r = ai->getAirfieldDialogue()->m_RunwayDirection;
+                EXPECT_NEAR(target[0], t[0] + 4500 * r[0], 1);
+                EXPECT_NEAR(target[2], t[2] + 4500 * r[2], 1);
+                EXPECT_NEAR(target[1], t[1] + 190, 1);
+            }
+        }
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 2, 3, 0})) << "round the racetrack, then final";
+    EXPECT_FALSE(watched->hasAirfieldData());
 }
