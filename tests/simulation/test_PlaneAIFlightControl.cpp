@@ -3,6 +3,7 @@
 // turns onto the heading, settles at the altitude and the airspeed, keeps
 // its errors within their limits and banks no more than 40 degrees low
 // over the ground.
+#include "HoldCourse.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/pilot/FlyInDirection.h"
@@ -24,24 +25,6 @@ namespace
 {
 constexpr float kStep = 0.02f;
 constexpr double kRadToDeg = 57.29577951308232;
-
-// The three wishes, fixed.
-class CHoldCourse : public AI::CPlaneFlyInDirection
-{
-public:
-    CHoldCourse(CController* owner, const float direction[3], float altitude, float speed)
-        : CPlaneFlyInDirection(owner, 0), m_fAltitude(altitude), m_fSpeed(speed)
-    {
-        std::copy(direction, direction + 3, m_Direction);
-    }
-    void getTargetDirection(float out[3]) override { std::copy(m_Direction, m_Direction + 3, out); }
-    float getTargetAltitude() override { return m_fAltitude; }
-    float getTargetSpeed() override { return m_fSpeed; }
-
-private:
-    float m_Direction[3];
-    float m_fAltitude, m_fSpeed;
-};
 
 struct FlightControlTest : WorldCreationTest
 {

@@ -93,8 +93,10 @@ void CPlaneHoldFormation::handleEvent(uint32_t senderId, const SAIEvent& event)
     m_fStopHeight = static_cast<float>(event.m_iParam2);
     m_pClimb.reset();
     CPlaneAI* ai = getAI();
+    // The side is a sign: any other number would multiply the spiral's bank.
+    const int32_t side = event.m_iParam1 < 0 ? -1 : 1;
     if (ai && ai->getAircraft())
-        m_pClimb = std::make_unique<CPlaneSpiralUp>(ai, getPriority(), event.m_iParam1);
+        m_pClimb = std::make_unique<CPlaneSpiralUp>(ai, getPriority(), side);
 }
 
 float CPlaneHoldFormation::climbRateAt(const CPlane& aircraft, float altitude)
@@ -164,7 +166,11 @@ void CPlaneHoldFormation::keepTurnCentre(const CPlane& leader, double dt)
         float inward[3] = {heading[0] - along * m_afLeaderHeading[0], 0, heading[2] - along * m_afLeaderHeading[2]};
         flatUnit(inward, inward);
         const float radius = length3(velocity) / std::fabs(omega);
-        if (length2(inward) > 0)
+        // A turn wider than twice the circling range is no circle the
+        // wingman could be near the centre of: taken for straight flight
+        // (the yaw rate's small wobble would otherwise put centres far out
+        // on both sides, whose mean lies on the track).
+        if (length2(inward) > 0 && radius < 2 * kCirclingRange)
             for (int k = 0; k < 3; ++k)
                 slot[k] = static_cast<float>(m_adLeaderPosition[k]) + inward[k] * radius;
     }

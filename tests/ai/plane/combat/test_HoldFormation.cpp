@@ -111,8 +111,8 @@ TEST_F(FigureFixture, TheLeadersSpiralOrderFliesTheClimbUntilPastItsWholeMetreHe
     hold.update(0.02);
     EXPECT_NE(hold.getClimb(), nullptr);
     EXPECT_EQ(pair.wingman.samples(R::REG_ROLL), 1);
-    // A new order replaces the climb.
-    hold.handleEvent(200, spiralOrder(1, 3600));
+    // A new order replaces the climb; its side is only a sign.
+    hold.handleEvent(200, spiralOrder(7, 3600));
     EXPECT_EQ(hold.getClimb()->getDirection(), 1);
     // Past the height: the climb goes and the formation is held again.
     pair.wingman.plane.fly(-100, 3700, 30, 100, 0, 0);
@@ -152,4 +152,21 @@ TEST_F(FigureFixture, HighUpTheClimbRateComesFromTheHighestThousandMetresThatTak
     SFigureCrew crew(host, 100);
     crew.plane.climbRate = 8;
     EXPECT_FLOAT_EQ(AI::CPlaneHoldFormation::climbRateAt(crew.plane, 6000), 8);
+}
+
+TEST_F(FigureFixture, APointFarStraightBehindGivesNoTurnOfItsOwnAndSlowsTheWingman)
+{
+    SFormationPair pair(host);
+    AI::CPlaneAI& ai = pair.wingman.ai;
+    double point[3];
+    ai.getFormationPoint(point);
+    // 3000 m ahead of its place, on the formation's line and height.
+    pair.wingman.plane.fly(point[0] + 3000, point[1], point[2], 100, 0, 0);
+    pair.leader.eas = 100;
+    AI::CPlaneHoldFormation hold(&ai, 0);
+    hold.update(0.02);
+    EXPECT_NEAR(hold.getTrack()[0], -1, 1e-4) << "straight at the point";
+    EXPECT_TRUE(hold.isOvershooting());
+    EXPECT_FLOAT_EQ(pair.wingman.error(R::REG_ROLL), 0) << "180 degrees folds to 0";
+    EXPECT_LT(hold.getSpeedDemand(), 100 * 3.6f) << "slower than the formation";
 }

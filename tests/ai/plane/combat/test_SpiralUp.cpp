@@ -128,3 +128,21 @@ TEST_F(FigureFixture, WithoutAPilotTheSpiralCannotFly)
     AI::CPlaneSpiralUp flying(&crew.ai, 0, 1);
     EXPECT_EQ(flying.status(), 0);
 }
+
+TEST_F(FigureFixture, WhenOnlyTheSteepCircleOnTheSameSideIsClearTheSpiralSteepensAndHoldsIt)
+{
+    SFigureCrew crew(host, 100);
+    // A band of high ground 150 to 300 m to either side: the 45-degree
+    // circles' first probes (about 207 m out) and the reversed steep circle
+    // meet it; the steep circle on the same side probes beyond it.
+    CTerrainSpiral spiral(&crew.ai, 1, [](float, float z) {
+        return std::fabs(z) > 150 && std::fabs(z) < 300 ? 5000.0f : 0.0f;
+    });
+    fly(spiral, crew, 1);
+    EXPECT_TRUE(spiral.isSteep());
+    EXPECT_EQ(spiral.getDirection(), 1);
+    EXPECT_FLOAT_EQ(spiral.getRollTarget(), 55);
+    // A quarter of the 55-degree circle at 100 m/s is about 11 s: held for a
+    // quarter of that, whole seconds.
+    EXPECT_FLOAT_EQ(spiral.getSteepHold(), 2);
+}
