@@ -746,3 +746,48 @@ TEST_F(SortieTest, Without_airfield_data_the_approach_flies_its_own_racetrack)
     EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 2, 3, 0})) << "round the racetrack, then final";
     EXPECT_FALSE(watched->hasAirfieldData());
 }
+
+// A take-off run begun in the air waits for no clearance; a departure's
+// progress goes over to the next one through its state record.
+TEST_F(SortieTest, A_take_off_in_the_air_waits_for_no_clearance_and_a_departure_carries_its_state_over)
+{
+    start("Missions/AIStandby.mission");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(ai->getAirfieldDialogue()->m_uFlags & DIALOGUE_TAKEOFF_CLEARED, 0u) << "not cleared";
+    // Between 10 and 200 m: airborne, and the run not yet finished.
+    const double low[3] = {2000, 120, 2000};
+    shrike->getAeroplane()->setInTheFlight(low, 0, 180 / 3.6);
+    thread.simulateStep(kStep);
+    ASSERT_GT(height(), 10);
+    float heading[3];
+    shrike->getHeadingVectorHorizontal(heading);
+    const AI::SPlaneAIProfile& p = *ai->getProfile();
+    AI::CPlaneTakeoff run(ai, 0, 20, p.takeOffCAS, heading);
+    EXPECT_EQ(run.status(), AI::MANEUVER_RUNNING) << "below 200 m";
+    for (int i = 0; i < 5; ++i)
+    {
+        thread.simulateStep(kStep);
+        run.update(kStep);
+    }
+    ASSERT_TRUE(run.areEnginesReady());
+    EXPECT_GT(ai->getSpeedRegulator().getLastError(), 0) << "full power, not held for the tower";
+    EXPECT_EQ(ai->getRegulator(AI::CPlaneAI::REG_WHEEL_BRAKES).getLastError(), 0) << "no brakes above 10 m";
+
+    AI::CPlaneTakeOffFromAirfield first(ai, 0, 30, 90);
+    AI::STakeOffAirfieldState state;
+    EXPECT_EQ(state.firstSpeed, 50);
+    EXPECT_EQ(state.lightsTimer, -10);
+    first.update(kStep); // searches for a field: none here
+    first.saveState(&state);
+    EXPECT_EQ(state.firstSpeed, 30);
+    EXPECT_EQ(state.secondSpeed, 90);
+    EXPECT_EQ(state.airfieldSearched, 1);
+    EXPECT_EQ(state.airfield, nullptr);
+    AI::CPlaneTakeOffFromAirfield next(ai, 0, 50, 100);
+    next.restoreState(&state);
+    AI::STakeOffAirfieldState again;
+    next.saveState(&again);
+    EXPECT_EQ(again.firstSpeed, 30);
+    EXPECT_EQ(again.airfieldSearched, 1);
+    next.restoreState(nullptr); // nothing for a missing record
+}
