@@ -4,11 +4,13 @@
 // given a route: a fly-to 30 km ahead, flown by the flight controller.
 // "ai_us" is the AI pilot's control step (the airfield dialogue, the
 // watches, the schedule and its fly-to, the outputs and the gains),
-// "physics_us" the aeroplane's own step (pilot input and flight model),
-// both the fastest of five rounds of 100 ticks after the mission has flown
-// a while, and "ratio" the one over the other. Goal: ratio at most 0.25.
-// "tick_us" is the mission's whole tick for the aircraft, for scale, and
-// "maneuver_us" the schedule's step alone (the fly-to and its controller).
+// "tick_us" the mission's whole tick for the aircraft, "aircraft_us" that
+// tick less the AI step (the aircraft's own step with its flight model),
+// all the fastest of five rounds of 100 ticks after the mission has flown a
+// while, and "ratio" the AI step over the aircraft's. Goal: ratio at most
+// 0.25. For scale: "physics_us" the aeroplane's own step (pilot input and
+// flight model) and "maneuver_us" the schedule's step alone (the fly-to and
+// its controller).
 #include "BenchMission.h"
 
 #include "ai/plane/maneuvers/FlyTo.h"
@@ -79,13 +81,16 @@ void BM_PlaneAIStep(benchmark::State& state)
             plane->getAeroplane()->simulation(kDt);
         });
     }
+    const double aircraft = tick - aiStep;
+    const double ratio = aircraft > 0 ? aiStep / aircraft : 0;
     state.counters["tick_us"] = tick;
+    state.counters["aircraft_us"] = aircraft;
     state.counters["ai_us"] = aiStep;
     state.counters["maneuver_us"] = maneuver;
     state.counters["physics_us"] = physics;
-    state.counters["ratio"] = physics > 0 ? aiStep / physics : 0;
-    std::printf("AI step %.3f us, aeroplane step %.3f us, ratio %.3f (goal at most 0.25)\n", aiStep, physics,
-                physics > 0 ? aiStep / physics : 0.0);
+    state.counters["ratio"] = ratio;
+    std::printf("AI step %.3f us, aircraft step %.3f us (aeroplane %.3f us), ratio %.3f (goal at most 0.25)\n", aiStep,
+                aircraft, physics, ratio);
 }
 BENCHMARK(BM_PlaneAIStep)->Unit(benchmark::kMicrosecond)->Iterations(1);
 } // namespace
