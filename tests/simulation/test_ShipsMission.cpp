@@ -156,6 +156,8 @@ TEST_F(WorldCreationTest, ATorpedoFromTheBoatSinksTheFreighter)
     }
     ASSERT_NE(torpedo, nullptr) << "a tube launched; the gunner lay on the freighter for " << firing << " ticks";
     turret->setMainTrigger(0);
+    EXPECT_NEAR(freighter->getPosition()[1], 0, 0.05) << "she floats, every point half immersed";
+    EXPECT_LT(tiltOf(*freighter), 0.5) << "and level";
     const int32_t torpedoId = torpedo->getGID();
 
     // The run: 400 m at about 20 m/s, the arming run within it.
