@@ -4,6 +4,7 @@
 // helmsman the test plays through the ship's input items steams, turns,
 // rocks on the waves, grounds on the beach and stays there frozen with her
 // apron down.
+#include "TurretLaying.h"
 #include "WorldDoubles.h"
 
 #include "vehicles/ships/Ship.h"
@@ -113,13 +114,10 @@ CVehicleTorpedoTurret* torpedoTurretOn(CPhysicsBody& carrier)
 bool layAndFire(CVehicleTorpedoTurret& turret, const double target[3])
 {
     const double* m = turret.getWorldTransform();
-    const double* c = turret.getParent()->getWorldTransform();
     double d[3] = {target[0] - m[12], 0, target[2] - m[14]};
     double local[3];
-    for (int k = 0; k < 3; ++k)
-        local[k] = d[0] * c[k * 4] + d[1] * c[k * 4 + 1] + d[2] * c[k * 4 + 2];
-    const double yaw = std::atan2(-local[2], local[0]);
-    turret.setYawCommand(static_cast<float>(yaw / turret.getYawMax()));
+    inCarrierFrame(turret, d, local);
+    turret.setYawCommand(yawCommandToward(turret, local));
     turret.setCourse(d);
     const double along = (m[0] * d[0] + m[2] * d[2]) / std::hypot(d[0], d[2]) / std::hypot(m[0], m[2]);
     const bool firing = along > std::cos(2.0 * M_PI / 180);
