@@ -229,6 +229,12 @@ void CShip::readHelmControls()
 
 float CShip::horizontalSpeed() const { return std::hypot(m_Velocity[0], m_Velocity[2]); }
 
+double CShip::getSpeedSquared() const
+{
+    return static_cast<double>(m_Velocity[0]) * m_Velocity[0] + static_cast<double>(m_Velocity[1]) * m_Velocity[1] +
+           static_cast<double>(m_Velocity[2]) * m_Velocity[2];
+}
+
 float CShip::speed() const
 {
     return std::sqrt(m_Velocity[0] * m_Velocity[0] + m_Velocity[1] * m_Velocity[1] + m_Velocity[2] * m_Velocity[2]);

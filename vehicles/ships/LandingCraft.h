@@ -1,0 +1,25 @@
+#pragma once
+// What a landing craft's crew needs of its ship to lower the apron at a
+// beach: the apron's argument, position and time, a free slot to land
+// something in, and the ship's speed. The ship answers it.
+#include <cstdint>
+
+namespace SimulationSystem
+{
+class ILandingCraft
+{
+public:
+    virtual ~ILandingCraft() = default;
+    // "LandingApronArg": the apron's animation argument, -1 without one.
+    virtual int32_t getLandingApronArg() const = 0;
+    // Whether one of its slot records is free (something may land).
+    virtual bool hasFreeSlot() const = 0;
+    // 0 raised .. 1 down.
+    virtual float getLandingApronPosition() const = 0;
+    virtual void setLandingApronPosition(float position) = 0;
+    // "LandingApronTime": seconds the apron takes to go down or up.
+    virtual float getLandingApronTime() const = 0;
+    // The ship's squared speed (m/s squared).
+    virtual double getSpeedSquared() const = 0;
+};
+} // namespace SimulationSystem
