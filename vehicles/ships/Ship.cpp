@@ -231,8 +231,8 @@ float CShip::horizontalSpeed() const { return std::hypot(m_Velocity[0], m_Veloci
 
 double CShip::getSpeedSquared() const
 {
-    return static_cast<double>(m_Velocity[0]) * m_Velocity[0] + static_cast<double>(m_Velocity[1]) * m_Velocity[1] +
-           static_cast<double>(m_Velocity[2]) * m_Velocity[2];
+    // Over the water: a hull rising and falling on the waves is not under way.
+    return static_cast<double>(m_Velocity[0]) * m_Velocity[0] + static_cast<double>(m_Velocity[2]) * m_Velocity[2];
 }
 
 float CShip::speed() const

@@ -181,7 +181,8 @@ public:
     void setApronValue(float value) { m_fApronValue = value; }
 
     // The landing craft: the apron ("LandingApronArg", "LandingApronTime")
-    // and the speed. No body takes a slot of a ship yet: all four are free.
+    // and the speed over the water (horizontal). No body takes a slot of a
+    // ship yet: all four are free.
     int32_t getLandingApronArg() const override { return m_iLandingApronArg; }
     bool hasFreeSlot() const override { return true; }
     float getLandingApronPosition() const override { return m_fApronValue; }

@@ -128,3 +128,49 @@ TEST_F(ShipAIOnRealShipTest, TheBoatSailsItsRouteRoundACapeWithoutGrounding)
     EXPECT_GT(fastest, 6.0) << "under way at cruise";
     EXPECT_GT(boat.ship.shipHealth(), 0.99f);
 }
+
+TEST_F(ShipAIOnRealShipTest, ALandingCraftRunsUpOnTheBeachLowersItsApronAndRaisesItToSailAgain)
+{
+    loadMap("/landing.landscape");
+    // Heading west towards the beach.
+    SCrewedShip craft(host, "LandingApronArg = 30\nLandingApronTime = 2\n", 600, 0, 3.14159265);
+    ASSERT_EQ(craft.ship.getLandingApronArg(), 30);
+    craft.command(formationOrder(5));
+    craft.command(waypointOrder(50, 0, 5, 18)); // on the beach
+    craft.step(3);
+    EXPECT_EQ(craft.ship.getApronValue(), 0.0f) << "standing when ordered: it sails first";
+    int ticks = 0;
+    for (; ticks < 50 * 300 && craft.ship.getApronValue() < 1.0f; ++ticks)
+        craft.step(1);
+    EXPECT_EQ(craft.ship.getApronValue(), 1.0f) << "after " << ticks * 0.02 << " s at " << craft.x();
+    EXPECT_LT(craft.x(), 300.0) << "it came in to the shoals";
+    EXPECT_LT(craft.ship.horizontalSpeed(), 1.0f);
+    EXPECT_EQ(craft.ai->getMissionInputs().brake.getValue(), 1.0f);
+    EXPECT_EQ(craft.ai->getMissionInputs().throttle.getValue(), 0.0f);
+    craft.step(50 * 5);
+    EXPECT_EQ(craft.ship.getApronValue(), 1.0f) << "it stays down while the craft stands";
+
+    // Ordered out to sea: the apron comes up over 2 s, the craft held meanwhile.
+    craft.command(waypointOrder(600, 0, 5, 18));
+    craft.step(50);
+    EXPECT_GT(craft.ship.getApronValue(), 0.0f);
+    EXPECT_LT(craft.ship.getApronValue(), 1.0f);
+    EXPECT_EQ(craft.ai->getMissionInputs().brake.getValue(), 1.0f);
+    craft.step(60);
+    EXPECT_EQ(craft.ship.getApronValue(), 0.0f);
+}
+
+TEST_F(ShipAIOnRealShipTest, ABoatWithoutAnApronNeverLowersOne)
+{
+    loadMap("/landing.landscape");
+    SCrewedShip boat(host, "", 600, 0, 3.14159265);
+    ASSERT_EQ(boat.ship.getLandingApronArg(), -1);
+    boat.command(formationOrder(5));
+    boat.command(waypointOrder(50, 0, 5, 18));
+    for (int second = 0; second < 120; ++second)
+    {
+        boat.step(50);
+        ASSERT_EQ(boat.ship.getApronValue(), 0.0f);
+    }
+    EXPECT_LT(boat.x(), 400.0) << "it sailed in";
+}
