@@ -103,6 +103,9 @@ TEST_F(ShipAIOnRealShipTest, TheBoatSailsItsRouteRoundACapeWithoutGrounding)
     const MissionManagerSpace::DBLandscape& landscape = host.landscape();
     SCrewedShip boat(host, "", 0, 0, 0);
     ASSERT_NE(dynamic_cast<ILandingCraft*>(&boat.ship), nullptr) << "the crew reads the ship as a landing craft";
+    const auto* slots = dynamic_cast<IShipSlots*>(&boat.ship);
+    ASSERT_NE(slots, nullptr) << "and its command monitor asks it for a free slot";
+    EXPECT_TRUE(slots->hasFreeSlot());
     boat.command(formationOrder(5));
     boat.command(waypointOrder(2000, 0, 30, 36));
     boat.step(3);
