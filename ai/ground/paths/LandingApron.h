@@ -5,27 +5,15 @@
 // down.
 #include "ai/ground/paths/FollowGeometry.h"
 
+#include "vehicles/ships/LandingCraft.h"
+
 #include <cstdint>
 
 namespace AI
 {
-// What the apron needs of the ship.
-class ILandingCraft
-{
-public:
-    virtual ~ILandingCraft() = default;
-    // "LandingApronArg": the apron's animation argument, -1 without one.
-    virtual int32_t getLandingApronArg() const = 0;
-    // Whether one of its slot records is free (something may land).
-    virtual bool hasFreeSlot() const = 0;
-    // 0 raised .. 1 down.
-    virtual float getLandingApronPosition() const = 0;
-    virtual void setLandingApronPosition(float position) = 0;
-    // "LandingApronTime": seconds the apron takes to go down or up.
-    virtual float getLandingApronTime() const = 0;
-    // The ship's squared speed (m/s squared).
-    virtual double getSpeedSquared() const = 0;
-};
+// What the apron needs of the ship (the ship's side of it lives with the
+// ship).
+using SimulationSystem::ILandingCraft;
 
 struct SApronSituation
 {

@@ -22,7 +22,7 @@ inline const char* kFollowAIConfig = "controlledtype = GOT_TANK\ncontrolledtype 
 // A vehicle's configuration with a plain command monitor (the group and
 // the cruise speeds are found through it).
 inline const char* kMonitored = "commandmonitor = monitors/plain.txt\n";
-inline void addMonitorMaker(CGroundTestHost& host)
+inline void addMonitorMaker(CBodyTestHost& host)
 {
     host.makers["monitors/plain.txt"] = [&host](int32_t gid) {
         return std::make_unique<SimulationSystem::CCommandMonitor>(gid, &host, 0);
