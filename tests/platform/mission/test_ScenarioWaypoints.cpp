@@ -3,15 +3,15 @@
 // one of them reports it is there; a formation command gives its objects
 // its order and density. The keys read and write back, and a file without
 // them reads as before.
+#include "ScenarioEvents.h"
+
 #include "platform/mission/Mission.h"
-#include "platform/mission/MissionFileWriter.h"
 #include "platform/mission/MissionLogic.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/mission/ScenarioProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -42,15 +42,6 @@ std::vector<SWorldMessage> output(const MissionScenarioProcessor& processor)
     int32_t count = 0;
     const SWorldMessage* records = processor.getMessageBuffer(count);
     return {records, records + count};
-}
-
-SWorldMessage event(int32_t kind, int32_t entity, const std::string& text = "")
-{
-    SWorldMessage record;
-    record.setKind(kind);
-    record.setEntityId(entity);
-    record.setText(text);
-    return record;
 }
 
 class ScenarioWaypointsTest : public ::testing::Test
