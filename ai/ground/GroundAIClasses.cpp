@@ -8,6 +8,7 @@
 
 #include "ai/ground/follow/FollowStates.h"
 #include "ai/ground/ship/ShipAI.h"
+#include "ai/ground/train/TrainAI.h"
 #include "ai/ground/vehicle/VehicleAI.h"
 #include "ai/ground/vehicle/VehicleDriveStates.h"
 
@@ -25,6 +26,7 @@ void registerGroundAIClasses()
     registerCreator("CTurretRadioAI", &makeCreator<CSimCreator<AI::CTurretRadioAI>>);
     registerCreator("CVehicleAI", &makeCreator<CSimCreator<AI::CVehicleAI>>);
     registerCreator("CShipAI", &makeCreator<CSimCreator<AI::CShipAI>>);
+    registerCreator("CTrainAI", &makeCreator<CSimCreator<AI::CTrainAI>>);
     AI::setFollowStatesMaker(&AI::addFollowStates);
 }
 } // namespace SimulationSystem

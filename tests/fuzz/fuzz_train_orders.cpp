@@ -5,7 +5,7 @@
 // Whatever the records hold, the throttle stays within -1..1, the brake
 // within 0..1, every path point is a number, and the route either fails
 // with the path dropped or ends at its end point.
-#include "ai/ground/paths/TrainAI.h"
+#include "ai/ground/train/TrainAI.h"
 #include "ai/ground/paths/WaterRoute.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ public:
     float getForwardSlope() const override { return slope; }
     float getTrackSpeedLimit() const override { return 30.0f; }
     AI::TVec3 getLeadPosition() const override { return position; }
-    AI::TVec3 getPosition() const override { return position; }
+    AI::TVec3 getTrainPosition() const override { return position; }
     void requestCarRefresh() override {}
     void setControlInput(int32_t input, float value) override { inputs[input] = value; }
     void requestHorn() override {}
@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     CTrack track;
-    AI::CTrainAI ai;
-    ai.init();
+    AI::CTrainAI ai(0x10, nullptr);
+    ai.initDriver();
     ai.setTrain(&track);
     constexpr size_t kRecord = MissionManagerSpace::SWorldMessage::kSize;
     for (size_t offset = 0; offset < size; offset += kRecord)

@@ -155,12 +155,14 @@ void CVehicleStateFollow::update(double dt)
     const TVec3 s = unitHorizontal(steer - p);
     const bool blocked = avoidance.blocked != 0;
 
-    const bool waiting = ai.updateDriveSpeed();
-    if (!m_bRejoinPending && waiting)
+    // While rejoining the vehicle leads on its own: the group's pacing is
+    // not asked.
+    const bool waiting = !m_bRejoinPending && ai.updateDriveSpeed();
+    if (waiting)
         v *= ai.getDriveSpeedFactor();
     if (blocked)
         v *= 0.5;
-    if (!m_bRejoinPending && waiting && v < 0.0)
+    if (waiting && v < 0.0)
         v *= 0.2;
     if (blocked || !avoidance.unobstructed || avoidance.avoiding)
         v = std::min(v, 3.0);

@@ -172,6 +172,8 @@ TEST_F(ColumnStatesTest, AFormationMemberKeepsItsSlotBesideTheLeader)
     float offset[2] = {0, 0};
     members[1]->ai->getFormationOffset(offset);
     ASSERT_GT(std::hypot(offset[0], offset[1]), 1.0f) << "a slot of its own";
+    // The slot is taken where the member stood: within 3 m of it, it holds.
+    EXPECT_EQ(members[1]->ai->getBrakeDemand(), 4.0);
     const auto* formation = dynamic_cast<const CVehicleStateFollowFormation*>(followState(*members[1]));
     ASSERT_NE(formation, nullptr);
     drive(50 * 60);

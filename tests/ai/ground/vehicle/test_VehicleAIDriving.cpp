@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -228,4 +229,34 @@ TEST_F(VehicleAIDrivingTest, AWallTheTankTouchedTurnsItsHeadingAside)
     EXPECT_EQ(out.avoiding, 1);
     const float* turned = tank.ai->getAvoidanceHeading();
     EXPECT_GT(std::fabs(turned[2]), 0.2f) << "turned aside: " << turned[0] << ", " << turned[2];
+}
+
+TEST_F(VehicleAIDrivingTest, AStopNearTheHeadingDrawsAnAngleWithinNinetyDegreesForALandObject)
+{
+    const double at[3] = {0, 0, 0};
+    SAIVehicle<CTestTank> tank(host, kTank, at, 0x1000, GOT_TANK);
+    tank.command(waypointOrder(300, 0, 25, 36));
+    tank.tick();
+    const struct
+    {
+        uint32_t seed;
+    } seeds[] = {{7u}, {0x80000000u}, {0x3FFFFFFFu}};
+    for (const auto& c : seeds)
+    {
+        tank.command(formationOrder(FormationOrder::kResume));
+        tank.tick();
+        ASSERT_EQ(tank.ai->getDriveMachine()->getCurrentState()->getId(), VEHICLE_STATE_MOVETO);
+        uint32_t* state = host.missions.getPhysicsRandom();
+        ASSERT_NE(state, nullptr);
+        *state = c.seed;
+        const uint32_t next = c.seed * 1664525u + 1013904223u;
+        const double u = std::clamp(-static_cast<double>(static_cast<int32_t>(next)) / 2147483648.0, -1.0, 1.0);
+        const double h = tank.heading();
+        tank.command(formationOrder(FormationOrder::kStopNearHeading));
+        tank.tick();
+        auto* stop = dynamic_cast<CVehicleStateStop*>(tank.ai->getDriveMachine()->getCurrentState());
+        ASSERT_NE(stop, nullptr);
+        const double wanted = std::atan2(stop->getFinalHeading()[2], stop->getFinalHeading()[0]);
+        EXPECT_NEAR(std::remainder(wanted - h - u * std::numbers::pi / 2, 2 * std::numbers::pi), 0, 1e-3) << c.seed;
+    }
 }

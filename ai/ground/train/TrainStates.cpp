@@ -1,4 +1,4 @@
-#include "ai/ground/paths/TrainStates.h"
+#include "ai/ground/train/TrainStates.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ int32_t CTrainStateMoveTo::getNextStateId()
     CTrainAI& ai = *getOwner();
     if (!hasPath(ai) || !ai.getTrain())
         return TRAIN_STATE_IDLE;
-    const TVec3 position = ai.getTrain()->getPosition();
+    const TVec3 position = ai.getTrain()->getTrainPosition();
     if (horizontalDistance(position, ai.getWaypoint()) < ai.getArrivalRadius())
         return TRAIN_STATE_IDLE;
     MissionManagerSpace::TPathPoint end{};

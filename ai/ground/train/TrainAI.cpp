@@ -1,11 +1,17 @@
-#include "ai/ground/paths/TrainAI.h"
+#include "ai/ground/train/TrainAI.h"
 
-#include "ai/ground/paths/TrainStates.h"
+#include "ai/ground/train/TrainStates.h"
 
 #include "world/MissionCommand.h"
 
+#include "objects/Controlled.h"
+#include "objects/TypeCodes.h"
+
+#include "platform/input/ControlIds.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace AI
 {
@@ -14,9 +20,20 @@ namespace
 constexpr float kSpeedKp = 0.7f, kSpeedKi = 0.4f, kSpeedKd = 0.12f;
 } // namespace
 
+CTrainAI::CTrainAI(int32_t gid, SimulationSystem::ISimulationHost* owner, int32_t typeCode)
+    : CVehicleBaseAI(gid, owner, typeCode)
+{
+}
+
 CTrainAI::~CTrainAI() = default;
 
-bool CTrainAI::init()
+bool CTrainAI::init(CFGREADER* reader, const SimulationSystem::SObjectAttr& attributes)
+{
+    initController(reader, attributes, inputinterface::CONTROL_TABLE_SIZE);
+    return initDriver();
+}
+
+bool CTrainAI::initDriver()
 {
     m_pMachine = std::make_unique<TTrainStateMachine>(0, this);
     m_pMachine->addState(std::make_unique<CTrainStateMoveTo>(this));
@@ -32,7 +49,23 @@ bool CTrainAI::uninit()
     if (m_pTrain)
         brakeTrain();
     m_pMachine.reset();
-    return true;
+    return CVehicleBaseAI::uninit();
+}
+
+void CTrainAI::setCurrentType(int32_t typeCode)
+{
+    CVehicleBaseAI::setCurrentType(typeCode);
+    setTrain(typeCode == GOT_VEHICLE ? dynamic_cast<ITrainBody*>(getVehicle()) : nullptr);
+}
+
+void CTrainAI::propagateCommand(const SimulationSystem::SScenarioMessage* command)
+{
+    CVehicleBaseAI::propagateCommand(command);
+    if (!command)
+        return;
+    MissionManagerSpace::SWorldMessage record;
+    std::memcpy(record.bytes, command, sizeof record.bytes);
+    onCommand(record);
 }
 
 void CTrainAI::setTrain(ITrainBody* train)
@@ -43,6 +76,7 @@ void CTrainAI::setTrain(ITrainBody* train)
 
 void CTrainAI::detach()
 {
+    CVehicleBaseAI::detach();
     if (m_pTrain)
         brakeTrain();
 }
@@ -90,7 +124,7 @@ void CTrainAI::searchPath()
         m_pAgent->clearPath();
 }
 
-void CTrainAI::control(double dt)
+void CTrainAI::control(float dt)
 {
     if (!m_pTrain || !m_pMachine)
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // The train driver's two states: moving along the searched path to the
 // waypoint, and standing with the brake on.
-#include "ai/ground/paths/TrainAI.h"
+#include "ai/ground/train/TrainAI.h"
 
 namespace AI
 {

@@ -27,7 +27,7 @@ public:
     virtual float getTrackSpeedLimit() const = 0;
     // The position of the leading car and of the locomotive.
     virtual TVec3 getLeadPosition() const = 0;
-    virtual TVec3 getPosition() const = 0;
+    virtual TVec3 getTrainPosition() const = 0;
     // Every car refreshes where it stands on the track.
     virtual void requestCarRefresh() = 0;
     virtual void setControlInput(int32_t input, float value) = 0;

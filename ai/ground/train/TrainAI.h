@@ -5,7 +5,8 @@
 // regulates throttle and brake along it, slows down on descents and
 // sounds the horn now and then. Two states: moving to the waypoint and
 // standing (TrainStates.h).
-#include "ai/ground/paths/TrainBody.h"
+#include "ai/ground/train/TrainBody.h"
+#include "ai/ground/vehicle/VehicleAI.h"
 
 #include "ai/regulator/PidRegulator.h"
 #include "ai/states/StateMachine.h"
@@ -31,7 +32,7 @@ constexpr size_t kArrivalRadius = 89; // f32: metres; 0 or less: 30 m
 constexpr size_t kSpeed = 93;         // f32: km/h
 } // namespace TrainOrder
 
-class CTrainAI
+class CTrainAI : public CVehicleBaseAI
 {
 public:
     static constexpr float kDefaultArrivalRadius = 30.0f;
@@ -40,23 +41,30 @@ public:
     static constexpr float kSlopeGain = 20.0f;
     static constexpr float kMinSlopeFactor = 0.25f;
 
-    CTrainAI() = default;
-    ~CTrainAI();
-    CTrainAI(const CTrainAI&) = delete;
-    CTrainAI& operator=(const CTrainAI&) = delete;
+    CTrainAI(int32_t gid, SimulationSystem::ISimulationHost* owner, int32_t typeCode = 0);
+    ~CTrainAI() override;
 
+    // The controller's initialisation, then the driver's.
+    bool init(CFGREADER* reader, const SimulationSystem::SObjectAttr& attributes) override;
     // Builds the machine, standing; sets the regulator's gains.
-    bool init();
+    bool initDriver();
     // Leaves the train braked and drops the machine.
-    bool uninit();
+    bool uninit() override;
+    // The base type; for a vehicle (type 4) the crew member's seat is the
+    // train when it is one, for any other type there is none.
+    void setCurrentType(int32_t typeCode) override;
     // The train the driver now serves (null: none), with its path agent.
     void setTrain(ITrainBody* train);
     // The driver leaves: throttle 0, full brake.
-    void detach();
+    void detach() override;
+    // The mission's orders, as onCommand.
+    void propagateCommand(const SimulationSystem::SScenarioMessage* command) override;
     // Idle (0) and way-to (11) orders; others are ignored.
     void onCommand(const MissionManagerSpace::SWorldMessage& command);
-    // One step: the state, then the throttle and brake inputs.
-    void control(double dt);
+    // One step: the state, then the throttle and brake inputs. Without a
+    // train nothing happens.
+    void control(float timeStep) override;
+    const char* getRuntimeClassName() const override { return "class AI::CTrainAI"; }
 
     ITrainBody* getTrain() const { return m_pTrain; }
     MissionManagerSpace::CPathAgent* getPathAgent() const { return m_pAgent; }

@@ -1,7 +1,7 @@
 // The train's driver: its orders, its speed along the track, its horn and
 // a run along a route to its end.
-#include "ai/ground/paths/TrainAI.h"
-#include "ai/ground/paths/TrainStates.h"
+#include "ai/ground/train/TrainAI.h"
+#include "ai/ground/train/TrainStates.h"
 
 #include "world/MissionCommand.h"
 
@@ -27,7 +27,7 @@ public:
     float getForwardSlope() const override { return slope; }
     float getTrackSpeedLimit() const override { return trackLimit; }
     TVec3 getLeadPosition() const override { return position + TVec3(10, 0, 0); }
-    TVec3 getPosition() const override { return position; }
+    TVec3 getTrainPosition() const override { return position; }
     void requestCarRefresh() override { ++refreshes; }
     void setControlInput(int32_t input, float value) override { inputs[input] = value; }
     void requestHorn() override { horns.push_back(time); }
@@ -69,11 +69,11 @@ MissionManagerSpace::SWorldMessage wayTo(const TVec3& goal, float kmh, float rad
 
 int32_t stateOf(const CTrainAI& ai) { return ai.getMachine()->getCurrentState()->getId(); }
 
-struct CTrainFixture : ::testing::Test
+struct TrainDriverTest : ::testing::Test
 {
     void SetUp() override
     {
-        ASSERT_TRUE(ai.init());
+        ASSERT_TRUE(ai.initDriver());
         ai.setTrain(&train);
     }
     void TearDown() override { ai.uninit(); }
@@ -87,15 +87,15 @@ struct CTrainFixture : ::testing::Test
     }
 
     CTrainDouble train;
-    CTrainAI ai;
+    CTrainAI ai{0x10, nullptr};
 };
 } // namespace
 
 TEST(TrainAI, TheOrderedSpeedIsCutOnADescentToAQuarterAtMost)
 {
     CTrainDouble train;
-    CTrainAI ai;
-    ASSERT_TRUE(ai.init());
+    CTrainAI ai{0x10, nullptr};
+    ASSERT_TRUE(ai.initDriver());
     ai.setTrain(&train);
     ai.onCommand(wayTo(TVec3(5000, 0, 0), 72, 0)); // 20 m/s
     struct SCase
@@ -111,7 +111,7 @@ TEST(TrainAI, TheOrderedSpeedIsCutOnADescentToAQuarterAtMost)
     ai.uninit();
 }
 
-TEST_F(CTrainFixture, AWayToOrderSearchesTheTrackFromTheLeadingCarAndAimsAtTheSlowerLimit)
+TEST_F(TrainDriverTest, AWayToOrderSearchesTheTrackFromTheLeadingCarAndAimsAtTheSlowerLimit)
 {
     EXPECT_EQ(stateOf(ai), TRAIN_STATE_IDLE);
     ai.onCommand(wayTo(TVec3(3000, 0, 40), 36, -1));
@@ -144,7 +144,7 @@ TEST_F(CTrainFixture, AWayToOrderSearchesTheTrackFromTheLeadingCarAndAimsAtTheSl
     EXPECT_EQ(stateOf(ai), TRAIN_STATE_IDLE);
 }
 
-TEST_F(CTrainFixture, WithoutAPathOrAbleToMoveTheTrainStands)
+TEST_F(TrainDriverTest, WithoutAPathOrAbleToMoveTheTrainStands)
 {
     // Unregistered agent: no search, MoveTo gives way at once.
     train.manager.unregisterAgent(&train.agent);
@@ -169,7 +169,7 @@ TEST_F(CTrainFixture, WithoutAPathOrAbleToMoveTheTrainStands)
     EXPECT_EQ(stateOf(ai), TRAIN_STATE_IDLE);
 }
 
-TEST_F(CTrainFixture, TheHornSoundsTwentySecondsIntoTheMoveThenEveryHundred)
+TEST_F(TrainDriverTest, TheHornSoundsTwentySecondsIntoTheMoveThenEveryHundred)
 {
     train.trackLimit = 0.0f; // standing on the spot, so it never arrives
     ai.onCommand(wayTo(TVec3(30000, 0, 0), 36, 50));
@@ -186,7 +186,7 @@ TEST_F(CTrainFixture, TheHornSoundsTwentySecondsIntoTheMoveThenEveryHundred)
     EXPECT_EQ(train.horns.size(), 4u);
 }
 
-TEST_F(CTrainFixture, DetachingOrEndingTheDriverLeavesTheTrainBraked)
+TEST_F(TrainDriverTest, DetachingOrEndingTheDriverLeavesTheTrainBraked)
 {
     ai.onCommand(wayTo(TVec3(3000, 0, 0), 36, 50));
     run(5.0f);
@@ -200,15 +200,15 @@ TEST_F(CTrainFixture, DetachingOrEndingTheDriverLeavesTheTrainBraked)
     EXPECT_EQ(train.inputs[TRAIN_INPUT_BRAKE], 1.0f);
     ai.control(0.02); // no machine: nothing
     // Without a train the driver does nothing.
-    CTrainAI alone;
-    ASSERT_TRUE(alone.init());
+    CTrainAI alone{0x11, nullptr};
+    ASSERT_TRUE(alone.initDriver());
     alone.onCommand(wayTo(TVec3(3000, 0, 0), 36, 50));
     alone.control(0.02);
     alone.detach();
     EXPECT_TRUE(alone.uninit());
 }
 
-TEST_F(CTrainFixture, ATrainRunsItsRouteAndStopsAtItsEnd)
+TEST_F(TrainDriverTest, ATrainRunsItsRouteAndStopsAtItsEnd)
 {
     ai.onCommand(wayTo(TVec3(2000, 0, 0), 54, 5)); // 15 m/s, arrival radius 5 m
     float topSpeed = 0.0f;
