@@ -71,9 +71,10 @@ protected:
     {
         m_clock.advance(20);
         thread.simulateStep(kStep);
-        closest = std::min(closest, horizontal(tank->getPosition(), lorry->getPosition()));
+        const double apart = horizontal(tank->getPosition(), lorry->getPosition());
+        closest = std::min(closest, apart);
         // Each keeps to its right of the other while they are close.
-        if (closest < 20 && horizontal(tank->getPosition(), lorry->getPosition()) < 20)
+        if (apart < 20)
         {
             tankAside = std::max(tankAside, tank->getPosition()[2]);
             lorryAside = std::min(lorryAside, lorry->getPosition()[2]);
