@@ -287,7 +287,8 @@ void MissionScenarioProcessor::sendWaypoint(const MCU_Waypoint& waypoint)
         for (int k = 0; k < 3; ++k)
             record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), waypoint.getPosition()[k]);
         const std::string& name = waypoint.getName();
-        std::memcpy(record.bytes + ScenarioOrder::kName, name.data(), std::min(name.size(), ScenarioOrder::kNameLength));
+        const size_t length = std::min(name.size(), ScenarioOrder::kNameLength);
+        std::memcpy(record.bytes + ScenarioOrder::kName, name.data(), length);
         record.set<float>(ScenarioOrder::kArea, static_cast<float>(waypoint.getArea()));
         record.set<float>(ScenarioOrder::kSpeed, static_cast<float>(waypoint.getSpeed()));
         record.set<uint32_t>(ScenarioOrder::kPriority, waypoint.getPriority());

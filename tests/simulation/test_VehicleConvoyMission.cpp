@@ -159,8 +159,8 @@ TEST_F(VehicleConvoyMissionTest, TheLorryHaltsOnOrderAndDrivesOnWhenTold)
 {
     ASSERT_TRUE(runUntil([&] { return speedOf(*lorry) > 3; }, 30)) << "the lorry drives off";
     mission->sendServerInput("halt");
-    ASSERT_TRUE(runUntil([&] { return lorryAI->getDriveMachine()->getCurrentState()->getId() == AI::VEHICLE_STATE_STOP; },
-                         1));
+    const auto lorryState = [&] { return lorryAI->getDriveMachine()->getCurrentState()->getId(); };
+    ASSERT_TRUE(runUntil([&] { return lorryState() == AI::VEHICLE_STATE_STOP; }, 1));
     ASSERT_TRUE(runUntil([&] { return speedOf(*lorry) < 0.05; }, 15)) << "last speed " << speedOf(*lorry);
     const double halted[3] = {lorry->getPosition()[0], 0, lorry->getPosition()[2]};
     // It stays where it halted while the tank drives on.
@@ -173,5 +173,5 @@ TEST_F(VehicleConvoyMissionTest, TheLorryHaltsOnOrderAndDrivesOnWhenTold)
 
     mission->sendServerInput("go");
     ASSERT_TRUE(runUntil([&] { return horizontal(lorry->getPosition(), halted) > 10; }, 30));
-    EXPECT_EQ(lorryAI->getDriveMachine()->getCurrentState()->getId(), AI::VEHICLE_STATE_MOVETO);
+    EXPECT_EQ(lorryState(), AI::VEHICLE_STATE_MOVETO);
 }
