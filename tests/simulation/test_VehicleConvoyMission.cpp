@@ -175,3 +175,25 @@ TEST_F(VehicleConvoyMissionTest, TheLorryHaltsOnOrderAndDrivesOnWhenTold)
     ASSERT_TRUE(runUntil([&] { return horizontal(lorry->getPosition(), halted) > 10; }, 30));
     EXPECT_EQ(lorryState(), AI::VEHICLE_STATE_MOVETO);
 }
+
+TEST_F(VehicleConvoyMissionTest, APlayersVehicleIsDrivenByItsPlayerNotByTheAI)
+{
+    // The lorry made again as the player's craft (game-mission message 2, b = 0).
+    SStructMessage create;
+    create.kind = GMM_CREATE_OBJECT;
+    create.param1 = 20;
+    create.param2 = 0;
+    auto* own = dynamic_cast<CTruck*>(mission->createCraftFromMessage(create, nullptr));
+    ASSERT_NE(own, nullptr);
+    const CBot* driver = own->getCrewMember();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(driver->isPlayerControlled());
+    EXPECT_EQ(driver->getActiveController(), nullptr) << "no player's controller of a lorry, and the AI is off";
+    // The AI craft made the same way is the AI's.
+    create.param2 = 1;
+    auto* ai = dynamic_cast<CTruck*>(mission->createCraftFromMessage(create, nullptr));
+    ASSERT_NE(ai, nullptr);
+    ASSERT_NE(driverOf(*ai), nullptr);
+    EXPECT_TRUE(driverOf(*ai)->isActive());
+    EXPECT_FALSE(ai->getCrewMember()->isPlayerControlled());
+}
