@@ -8,6 +8,7 @@
 #include "platform/mission/MissionObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace MissionManagerSpace
@@ -101,6 +102,7 @@ void MissionScenarioProcessor::update(double dt, const SWorldMessage* messages, 
         if (const auto* timer = dynamic_cast<const MCUObject*>(getPointerById(id)))
             fireTargets(*timer);
     }
+    checkWaypointPositions();
     runQueue();
     for (int32_t i = 0; messages && i < count; ++i)
     {
@@ -307,6 +309,23 @@ void MissionScenarioProcessor::sendFormation(const MCU_CMD_Formation& formation)
         record.setI32(ScenarioOrder::kFormationOrder, formation.getFormationType());
         record.setI32(ScenarioOrder::kFormationDensity, formation.getFormationDensity());
     }
+}
+
+void MissionScenarioProcessor::checkWaypointPositions()
+{
+    std::vector<int32_t> arrived;
+    for (const auto& [entity, id] : m_Waypoints)
+    {
+        const auto* waypoint = dynamic_cast<const MCU_Waypoint*>(getPointerById(id));
+        const auto at = m_Positions.find(entity);
+        if (!waypoint || at == m_Positions.end())
+            continue;
+        const double* point = waypoint->getPosition();
+        if (std::hypot(at->second[0] - point[0], at->second[2] - point[2]) <= waypoint->getArea())
+            arrived.push_back(entity);
+    }
+    for (const int32_t entity : arrived)
+        onWaypointReached(entity);
 }
 
 void MissionScenarioProcessor::onWaypointReached(int32_t entityId)

@@ -183,8 +183,10 @@ private:
     // its order and density.
     void sendWaypoint(const MCU_Waypoint& waypoint);
     void sendFormation(const MCU_CMD_Formation& formation);
-    // An entity reports it reached the waypoint it was sent to.
+    // An entity reached the waypoint it was sent to: it reports so, or its
+    // position is inside the waypoint's area (horizontally).
     void onWaypointReached(int32_t entityId);
+    void checkWaypointPositions();
     void runQueue();
     void emit(int32_t kind, int32_t entityId);
     SWorldMessage& emitRecord(int32_t kind, int32_t entityId);

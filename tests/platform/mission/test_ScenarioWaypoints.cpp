@@ -106,6 +106,21 @@ TEST_F(ScenarioWaypointsTest, AWaypointOrdersItsObjectsThereAndFiresItsTargetsOn
     EXPECT_TRUE(step({event(ScenarioOrder::kWayReached, 2)}).empty());
 }
 
+TEST_F(ScenarioWaypointsTest, AnObjectSeenInsideTheAreaHasArrivedWithoutAReport)
+{
+    // An aircraft reports no arrival: the position the game gives counts,
+    // horizontally, within the area.
+    open(kRoute);
+    processor->setTRPosition(2, 126, 900, -200);
+    ASSERT_EQ(step({event(MSPM_TR_MISSIONBEGIN, 0)}).size(), 2u);
+    EXPECT_TRUE(step().empty()) << "26 m from the point, its area 25 m";
+    processor->setTRPosition(2, 100, 900, -224.5);
+    const std::vector<SWorldMessage> next = step();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].getF64(21), 300);
+    EXPECT_TRUE(step({event(ScenarioOrder::kWayReached, 4)}).empty()) << "the waypoint fired once";
+}
+
 TEST_F(ScenarioWaypointsTest, AWaypointSkipsDestroyedObjectsAndADisabledOneFiresNothing)
 {
     open(kRoute);
