@@ -833,6 +833,10 @@ private:
                 timer->setTime(seconds);
             return true;
         }
+        if (auto* waypoint = dynamic_cast<MCU_Waypoint*>(object))
+            return readWaypointKey(var, *waypoint, ok);
+        if (auto* formation = dynamic_cast<MCU_CMD_Formation*>(object))
+            return readFormationKey(var, *formation, ok);
         if (auto* command = dynamic_cast<MCU_Command*>(object))
         {
             int32_t number = 0;
@@ -848,6 +852,49 @@ private:
                     command->setArgument(number);
                 return true;
             }
+        }
+        return false;
+    }
+
+    // A waypoint's area (its arrival radius, metres), speed (km/h) and
+    // priority; true when the key is one of them.
+    bool readWaypointKey(const CFGVARIABLE* var, MCU_Waypoint& waypoint, bool& ok)
+    {
+        const char* name = var->Name;
+        if (sameName(name, "Priority"))
+        {
+            uint32_t priority = 0;
+            if ((ok = whole(var, 0, 0, UINT32_MAX, priority)))
+                waypoint.setPriority(priority);
+            return true;
+        }
+        if (!sameName(name, "Area") && !sameName(name, "Speed"))
+            return false;
+        double value = 0;
+        if ((ok = real(var, 0, value)) && value < 0)
+            ok = fail(var->uSrcLine, "'" + std::string(name) + "' is below 0");
+        if (ok && sameName(name, "Area"))
+            waypoint.setArea(value);
+        else if (ok)
+            waypoint.setSpeed(value);
+        return true;
+    }
+
+    // A formation command's order and density; true when the key is one of them.
+    bool readFormationKey(const CFGVARIABLE* var, MCU_CMD_Formation& formation, bool& ok)
+    {
+        int32_t number = 0;
+        if (sameName(var->Name, "FormationType"))
+        {
+            if ((ok = whole(var, 0, 0, 255, number)))
+                formation.setFormationType(number);
+            return true;
+        }
+        if (sameName(var->Name, "FormationDensity"))
+        {
+            if ((ok = whole(var, 0, 0, 2, number)))
+                formation.setFormationDensity(number);
+            return true;
         }
         return false;
     }
