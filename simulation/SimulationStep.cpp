@@ -262,7 +262,53 @@ bool isPoolGroup(int32_t group)
 
 // The thread whose pool item the calling thread steps (null: none).
 thread_local const CSimulationThread* t_pSteppingApart = nullptr;
+// The thread whose pass share the calling thread runs (null: none).
+thread_local const CSimulationThread* t_pPassingApart = nullptr;
 } // namespace
+
+bool CSimulationThread::isPassingApart() const
+{
+    return t_pPassingApart == this;
+}
+
+void CSimulationThread::siftBulletShare(SBulletShare** share)
+{
+    CSimulationThread* thread = (*share)->thread;
+    const CSimulationThread* previous = t_pPassingApart;
+    t_pPassingApart = thread;
+    thread->siftBullets(**share);
+    t_pPassingApart = previous;
+}
+
+void CSimulationThread::siftAllBullets(int32_t total, int32_t viewerCell)
+{
+    m_iBulletViewerCell = viewerCell;
+    gatherBulletTargets();
+    // A few shares a worker, so that a slow worker leaves the rest to the
+    // others.
+    const size_t workers = m_PassPool.getWorkerCount();
+    const int32_t count = static_cast<int32_t>(std::max<size_t>(workers, 1)) * 4;
+    while (m_vBulletShares.size() < static_cast<size_t>(count))
+        m_vBulletShares.push_back(std::make_unique<SBulletShare>());
+    m_vBulletShareItems.clear();
+    for (int32_t k = 0; k < count; ++k)
+    {
+        SBulletShare& share = *m_vBulletShares[static_cast<size_t>(k)];
+        share.thread = this;
+        share.first = static_cast<int32_t>(static_cast<int64_t>(total) * k / count);
+        share.end = static_cast<int32_t>(static_cast<int64_t>(total) * (k + 1) / count);
+        share.near.clear();
+        m_vBulletShareItems.push_back(&share);
+    }
+    if (workers > 0)
+    {
+        m_PassPool.run(m_vBulletShareItems);
+        m_PassPool.wait();
+        return;
+    }
+    for (SBulletShare*& share : m_vBulletShareItems)
+        CParForJob<SBulletShare*>::callGuarded(share, &CSimulationThread::siftBulletShare, nullptr, nullptr);
+}
 
 void CSimulationThread::formUpdateGroups()
 {

@@ -144,11 +144,13 @@ bool CSimulationThread::onBeginRun()
 void CSimulationThread::startWorkers(int32_t maximum)
 {
     m_Pool.create(nullptr, &CSimulationThread::stepPoolItem, this, maximum);
+    m_PassPool.create(&CSimulationThread::siftBulletShare, nullptr, nullptr, maximum);
 }
 
 void CSimulationThread::stopWorkers()
 {
     m_Pool.destroy();
+    m_PassPool.destroy();
 }
 
 bool CSimulationThread::update()
