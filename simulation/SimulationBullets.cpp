@@ -74,37 +74,30 @@ SBatchBullet* CSimulationThread::passBullet(int32_t number, CBatchBallistics*& h
 
 void CSimulationThread::gatherBulletTargets()
 {
-    // What collectObjectsAroundCell finds of each cell and the bullet's
-    // own test asks of it, once for every bullet of the pass.
-    const int32_t cells = m_Grid.getCellCount();
+    // What the bullet's own test asks of each body of the grid it may
+    // hit, once for every bullet of the pass, by GID.
     m_vBulletTargets.clear();
-    m_vCellTargets.assign(static_cast<size_t>(cells) + 2, 0);
-    const auto lock = lockGridForReading();
-    for (int32_t cell = -1; cell < cells; ++cell)
+    for (CPhysicsBody* body : m_vBodies)
     {
-        m_vCellTargets[static_cast<size_t>(cell + 1)] = static_cast<int32_t>(m_vBulletTargets.size());
-        const int32_t* items = nullptr;
-        const int32_t count = m_Grid.peekCell(cell, items);
-        for (int32_t k = 0; k < count; ++k)
+        SBulletTarget target{};
+        target.gid = body->getGID();
+        target.eligible = (body->getSearchClass() & m_uBulletMask) && body->isEnabled() && body->isPositionValid() &&
+                          body->getCollisionImage();
+        if (target.eligible)
         {
-            CPhysicsBody* body = findBody(items[k]);
-            if (!body || !(body->getSearchClass() & m_uBulletMask) || !body->isEnabled() || !body->isPositionValid() ||
-                !body->getCollisionImage())
-                continue;
-            SBulletTarget target;
-            target.gid = body->getGID();
             const float* v = body->getVelocity();
             std::copy(v, v + 3, target.velocity);
             const TVec3d centre = body->getBoundsCenterWorld(true);
             std::copy(centre.begin(), centre.end(), target.centre);
             target.radius = body->getRadius(true);
-            m_vBulletTargets.push_back(target);
         }
+        m_vBulletTargets.push_back(target);
     }
-    m_vCellTargets[static_cast<size_t>(cells) + 1] = static_cast<int32_t>(m_vBulletTargets.size());
+    std::sort(m_vBulletTargets.begin(), m_vBulletTargets.end(),
+              [](const SBulletTarget& a, const SBulletTarget& b) { return a.gid < b.gid; });
 }
 
-bool CSimulationThread::nearBulletTarget(const SBatchBullet& bullet) const
+bool CSimulationThread::nearBulletTarget(const SBatchBullet& bullet)
 {
     const float* v = bullet.m_Velocity;
     const double* at = bullet.m_Header.m_Position;
@@ -112,6 +105,7 @@ bool CSimulationThread::nearBulletTarget(const SBatchBullet& bullet) const
     int32_t ix, iz;
     m_Grid.getCellCoordinates(at[0], at[2], ix, iz);
     bool outsideVisited = false;
+    const auto lock = lockGridForReading();
     for (int64_t z = int64_t(iz) - 1; z <= int64_t(iz) + 1; ++z)
         for (int64_t x = int64_t(ix) - 1; x <= int64_t(ix) + 1; ++x)
         {
@@ -123,26 +117,36 @@ bool CSimulationThread::nearBulletTarget(const SBatchBullet& bullet) const
                     continue;
                 outsideVisited = true;
             }
-            const size_t slot = static_cast<size_t>(std::max(cell, -1) + 1);
-            if (slot + 1 >= m_vCellTargets.size())
-                continue;
-            for (int32_t t = m_vCellTargets[slot]; t < m_vCellTargets[slot + 1]; ++t)
+            const int32_t* items = nullptr;
+            const int32_t count = m_Grid.peekCell(cell, items);
+            for (int32_t k = 0; k < count; ++k)
             {
-                const SBulletTarget& target = m_vBulletTargets[static_cast<size_t>(t)];
-                if (target.gid == bullet.m_iShooterId)
+                const int32_t gid = items[k];
+                if (gid == bullet.m_iShooterId || gid == -1)
+                    continue;
+                const auto found = std::lower_bound(m_vBulletTargets.begin(), m_vBulletTargets.end(), gid,
+                                                    [](const SBulletTarget& t, int32_t g) { return t.gid < g; });
+                if (found == m_vBulletTargets.end() || found->gid != gid)
+                {
+                    // Not a body of the list: the full test decides.
+                    if (findBody(gid))
+                        return true;
+                    continue;
+                }
+                if (!found->eligible)
                     continue;
                 // The path relative to the body, and the first test of the
                 // body's segment test: the capsule around its bounds.
-                const float rel[3] = {v[0] - target.velocity[0], v[1] - target.velocity[1], v[2] - target.velocity[2]};
+                const float rel[3] = {v[0] - found->velocity[0], v[1] - found->velocity[1], v[2] - found->velocity[2]};
                 const double to[3] = {at[0] + rel[0] * step, at[1] + rel[1] * step, at[2] + rel[2] * step};
-                if (isPointInCapsule(at, to, target.centre, target.radius))
+                if (isPointInCapsule(at, to, found->centre, found->radius))
                     return true;
             }
         }
     return false;
 }
 
-void CSimulationThread::siftBullets(SBulletShare& share) const
+void CSimulationThread::siftBullets(SPassShare& share)
 {
     for (int32_t n = share.first; n < share.end; ++n)
     {
@@ -191,18 +195,22 @@ void CSimulationThread::collideBullets(float dt)
     // full.
     const int32_t viewerCell = m_Grid.getCellIndexAt(m_ViewState.position[0], m_ViewState.position[2]);
     const bool sift = m_PassPool.getWorkerCount() > 1 && total > 0;
-    m_vBulletShareItems.clear();
+    m_vPassShareItems.clear();
     if (sift)
-        siftAllBullets(total, viewerCell);
+    {
+        m_iBulletViewerCell = viewerCell;
+        gatherBulletTargets();
+        runPassShares(total, &CSimulationThread::siftBullets);
+    }
     const bool arrays = std::any_of(m_vStaticArrays.begin(), m_vStaticArrays.end(),
                                     [this](CPhysicsBody* array) { return (array->getSearchClass() & m_uBulletMask) != 0; });
     // The near bullets of the shares, in order.
     size_t shareIndex = 0;
     size_t nearIndex = 0;
     auto nextNear = [&]() {
-        for (; shareIndex < m_vBulletShareItems.size(); ++shareIndex, nearIndex = 0)
-            if (nearIndex < m_vBulletShareItems[shareIndex]->near.size())
-                return m_vBulletShareItems[shareIndex]->near[nearIndex];
+        for (; shareIndex < m_vPassShareItems.size(); ++shareIndex, nearIndex = 0)
+            if (nearIndex < m_vPassShareItems[shareIndex]->near.size())
+                return m_vPassShareItems[shareIndex]->near[nearIndex];
         return INT32_MAX;
     };
     auto takeNear = [&]() { ++nearIndex; };

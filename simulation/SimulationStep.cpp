@@ -104,17 +104,14 @@ void CSimulationThread::simulateStep(float dt)
     // bounds read only its own tree, so one walk does both. In single
     // player the changed flags are taken in the same walk, since nothing
     // is sent; a network game sends after every transform is done.
+    // Each root's walk reads and writes its own tree only: with workers
+    // the roots are placed on them.
     const bool single = m_eNetworkMode == NET_SINGLE;
-    for (CPhysicsBody* body : m_vBodies)
-    {
-        if (single && !body->isNetReplica())
-            body->takeChangedFlag();
-        if (!body->isEnabled() || body->getParent())
-            continue;
-        body->updateWorldTransforms();
-        if (!body->isNetReplica() || body->isPositionValid())
-            body->updateBoundingSphere(1);
-    }
+    if (m_PassPool.getWorkerCount() > 1)
+        runPassShares(m_vBodies.size(), &CSimulationThread::placeBodies);
+    else
+        for (CPhysicsBody* body : m_vBodies)
+            placeBody(body, single);
     // State packets of the local bodies that changed.
     if (!single)
         for (CPhysicsBody* body : m_vBodies)
@@ -271,43 +268,60 @@ bool CSimulationThread::isPassingApart() const
     return t_pPassingApart == this;
 }
 
-void CSimulationThread::siftBulletShare(SBulletShare** share)
+void CSimulationThread::runPassShare(SPassShare** share)
 {
     CSimulationThread* thread = (*share)->thread;
     const CSimulationThread* previous = t_pPassingApart;
     t_pPassingApart = thread;
-    thread->siftBullets(**share);
+    (thread->*(*share)->run)(**share);
     t_pPassingApart = previous;
 }
 
-void CSimulationThread::siftAllBullets(int32_t total, int32_t viewerCell)
+void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share))
 {
-    m_iBulletViewerCell = viewerCell;
-    gatherBulletTargets();
     // A few shares a worker, so that a slow worker leaves the rest to the
     // others.
     const size_t workers = m_PassPool.getWorkerCount();
     const int32_t count = static_cast<int32_t>(std::max<size_t>(workers, 1)) * 4;
-    while (m_vBulletShares.size() < static_cast<size_t>(count))
-        m_vBulletShares.push_back(std::make_unique<SBulletShare>());
-    m_vBulletShareItems.clear();
+    while (m_vPassShares.size() < static_cast<size_t>(count))
+        m_vPassShares.push_back(std::make_unique<SPassShare>());
+    m_vPassShareItems.clear();
     for (int32_t k = 0; k < count; ++k)
     {
-        SBulletShare& share = *m_vBulletShares[static_cast<size_t>(k)];
+        SPassShare& share = *m_vPassShares[static_cast<size_t>(k)];
         share.thread = this;
+        share.run = run;
         share.first = static_cast<int32_t>(static_cast<int64_t>(total) * k / count);
         share.end = static_cast<int32_t>(static_cast<int64_t>(total) * (k + 1) / count);
         share.near.clear();
-        m_vBulletShareItems.push_back(&share);
+        m_vPassShareItems.push_back(&share);
     }
     if (workers > 0)
     {
-        m_PassPool.run(m_vBulletShareItems);
+        m_PassPool.run(m_vPassShareItems);
         m_PassPool.wait();
         return;
     }
-    for (SBulletShare*& share : m_vBulletShareItems)
-        CParForJob<SBulletShare*>::callGuarded(share, &CSimulationThread::siftBulletShare, nullptr, nullptr);
+    for (SPassShare*& share : m_vPassShareItems)
+        CParForJob<SPassShare*>::callGuarded(share, &CSimulationThread::runPassShare, nullptr, nullptr);
+}
+
+void CSimulationThread::placeBodies(SPassShare& share)
+{
+    const bool single = m_eNetworkMode == NET_SINGLE;
+    for (int32_t i = share.first; i < share.end; ++i)
+        placeBody(m_vBodies[i], single);
+}
+
+void CSimulationThread::placeBody(CPhysicsBody* body, bool single)
+{
+    if (single && !body->isNetReplica())
+        body->takeChangedFlag();
+    if (!body->isEnabled() || body->getParent())
+        return;
+    body->updateWorldTransforms();
+    if (!body->isNetReplica() || body->isPositionValid())
+        body->updateBoundingSphere(1);
 }
 
 void CSimulationThread::formUpdateGroups()

@@ -147,7 +147,7 @@ bool CSimulationThread::onBeginRun()
 void CSimulationThread::startWorkers(int32_t maximum)
 {
     m_Pool.create(nullptr, &CSimulationThread::stepPoolItem, this, maximum);
-    m_PassPool.create(&CSimulationThread::siftBulletShare, nullptr, nullptr, maximum, kPassWorkerName);
+    m_PassPool.create(&CSimulationThread::runPassShare, nullptr, nullptr, maximum, kPassWorkerName);
 }
 
 void CSimulationThread::stopWorkers()

@@ -666,30 +666,39 @@ public:
     // around them: a bullet carried by a body, or one whose path crosses
     // the bounds of a body around it. The others can hit no such body; the
     // second part tests them against the static arrays only.
-    struct SBulletShare
+    struct SPassShare
     {
         CSimulationThread* thread = nullptr;
+        void (CSimulationThread::*run)(SPassShare& share) = nullptr;
         int32_t first = 0;
         int32_t end = 0;
         std::vector<int32_t> near;
     };
-    // A body of the grid a bullet may hit, as the first part reads it: its
-    // velocity and the capsule of its bounds, taken once for the pass.
+    // A body a bullet may hit, as the first part reads it: its velocity and
+    // the capsule of its bounds, taken once for the pass.
     struct SBulletTarget
     {
         int32_t gid;
+        bool eligible; // of the bullet's class mask, enabled, placed, with a collision image
         float velocity[3];
         double centre[3];
         double radius;
     };
-    static void siftBulletShare(SBulletShare** share);
-    void siftBullets(SBulletShare& share) const;
+    // A pass over many items that reach nothing but themselves, in shares
+    // of [0, total) on the workers (or here without them): run takes each
+    // share, and the shares stay for the caller to read in order.
+    void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
+    static void runPassShare(SPassShare** share);
+    void siftBullets(SPassShare& share);
     // Whether the bullet's path of this step crosses the bounds of a body
     // of the cells around it (other than its shooter's).
-    bool nearBulletTarget(const SBatchBullet& bullet) const;
-    // The first part over every share, on the workers (targets first).
-    void siftAllBullets(int32_t total, int32_t viewerCell);
+    bool nearBulletTarget(const SBatchBullet& bullet);
     void gatherBulletTargets();
+    // The world transforms and bounds of a root body and what hangs on it
+    // (and, in single player, the changed flag of any local body), after
+    // the bodies have stepped; placeBodies over a share of the bodies.
+    void placeBody(CPhysicsBody* body, bool single);
+    void placeBodies(SPassShare& share);
     // A bullet's handler and item by its number in the pass.
     SBatchBullet* passBullet(int32_t number, CBatchBallistics*& handler) const;
     // The second part for one bullet; near: it is tested against the bodies
@@ -1251,12 +1260,10 @@ private:
     std::vector<int32_t> m_vBulletStarts;
     uint32_t m_uBulletMask = 0xFFFFFFFFu;
     int32_t m_iBulletViewerCell = -1;
-    // The targets of the grid's cells in cell order, the outside list's
-    // first; cell c's begin at m_vCellTargets[c + 1].
+    // The bodies as the bullet pass's first part reads them, by GID.
     std::vector<SBulletTarget> m_vBulletTargets;
-    std::vector<int32_t> m_vCellTargets;
-    std::vector<std::unique_ptr<SBulletShare>> m_vBulletShares;
-    std::vector<SBulletShare*> m_vBulletShareItems;
+    std::vector<std::unique_ptr<SPassShare>> m_vPassShares;
+    std::vector<SPassShare*> m_vPassShareItems;
     // The projectile pass: the kept hit of each body, per projectile.
     struct SProjectileHit
     {
@@ -1361,7 +1368,7 @@ private:
     CParForJob<CPhysicsBody*> m_Pool;
     // The same number of workers for the passes over many items that run
     // before the bodies step (the bullet pass's first part).
-    CParForJob<SBulletShare*> m_PassPool;
+    CParForJob<SPassShare*> m_PassPool;
     CStepUnits m_Units;
     std::vector<uint8_t> m_StepMarks;
     std::vector<int8_t> m_StepGroups;
