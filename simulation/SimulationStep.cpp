@@ -296,14 +296,14 @@ void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*r
         share.near.clear();
         m_vPassShareItems.push_back(&share);
     }
-    if (workers > 0)
-    {
-        m_PassPool.run(m_vPassShareItems);
-        m_PassPool.wait();
-        return;
-    }
-    for (SPassShare*& share : m_vPassShareItems)
-        CParForJob<SPassShare*>::callGuarded(share, &CSimulationThread::runPassShare, nullptr, nullptr);
+    // This thread takes its part of the shares while the workers run the
+    // rest, then waits for them.
+    const size_t own = static_cast<size_t>(count) / (workers + 1);
+    m_vPassPoolItems.assign(m_vPassShareItems.begin() + static_cast<std::ptrdiff_t>(own), m_vPassShareItems.end());
+    m_PassPool.run(m_vPassPoolItems);
+    for (size_t k = 0; k < own; ++k)
+        CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[k], &CSimulationThread::runPassShare, nullptr, nullptr);
+    m_PassPool.wait();
 }
 
 void CSimulationThread::placeBodies(SPassShare& share)

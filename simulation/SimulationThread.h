@@ -1264,6 +1264,7 @@ private:
     std::vector<SBulletTarget> m_vBulletTargets;
     std::vector<std::unique_ptr<SPassShare>> m_vPassShares;
     std::vector<SPassShare*> m_vPassShareItems;
+    std::vector<SPassShare*> m_vPassPoolItems; // those the workers take
     // The projectile pass: the kept hit of each body, per projectile.
     struct SProjectileHit
     {
