@@ -104,45 +104,37 @@ bool CSimulationThread::nearBulletTarget(const SBatchBullet& bullet)
     const double step = bullet.m_fStepLength;
     int32_t ix, iz;
     m_Grid.getCellCoordinates(at[0], at[2], ix, iz);
-    bool outsideVisited = false;
     const auto lock = lockGridForReading();
-    for (int64_t z = int64_t(iz) - 1; z <= int64_t(iz) + 1; ++z)
-        for (int64_t x = int64_t(ix) - 1; x <= int64_t(ix) + 1; ++x)
+    int32_t cells[9];
+    const int32_t around = cellsAround(ix, iz, cells);
+    for (int32_t c = 0; c < around; ++c)
+    {
+        const int32_t* items = nullptr;
+        const int32_t count = m_Grid.peekCell(cells[c], items);
+        for (int32_t k = 0; k < count; ++k)
         {
-            const bool inRange = x >= INT32_MIN && x <= INT32_MAX && z >= INT32_MIN && z <= INT32_MAX;
-            const int32_t cell = inRange ? m_Grid.getCellIndex(static_cast<int32_t>(x), static_cast<int32_t>(z)) : -1;
-            if (cell < 0)
+            const int32_t gid = items[k];
+            if (gid == bullet.m_iShooterId || gid == -1)
+                continue;
+            const auto found = std::lower_bound(m_vBulletTargets.begin(), m_vBulletTargets.end(), gid,
+                                                [](const SBulletTarget& t, int32_t g) { return t.gid < g; });
+            if (found == m_vBulletTargets.end() || found->gid != gid)
             {
-                if (outsideVisited)
-                    continue;
-                outsideVisited = true;
-            }
-            const int32_t* items = nullptr;
-            const int32_t count = m_Grid.peekCell(cell, items);
-            for (int32_t k = 0; k < count; ++k)
-            {
-                const int32_t gid = items[k];
-                if (gid == bullet.m_iShooterId || gid == -1)
-                    continue;
-                const auto found = std::lower_bound(m_vBulletTargets.begin(), m_vBulletTargets.end(), gid,
-                                                    [](const SBulletTarget& t, int32_t g) { return t.gid < g; });
-                if (found == m_vBulletTargets.end() || found->gid != gid)
-                {
-                    // Not a body of the list: the full test decides.
-                    if (findBody(gid))
-                        return true;
-                    continue;
-                }
-                if (!found->eligible)
-                    continue;
-                // The path relative to the body, and the first test of the
-                // body's segment test: the capsule around its bounds.
-                const float rel[3] = {v[0] - found->velocity[0], v[1] - found->velocity[1], v[2] - found->velocity[2]};
-                const double to[3] = {at[0] + rel[0] * step, at[1] + rel[1] * step, at[2] + rel[2] * step};
-                if (isPointInCapsule(at, to, found->centre, found->radius))
+                // Not a body of the list: the full test decides.
+                if (findBody(gid))
                     return true;
+                continue;
             }
+            if (!found->eligible)
+                continue;
+            // The path relative to the body, and the first test of the
+            // body's segment test: the capsule around its bounds.
+            const float rel[3] = {v[0] - found->velocity[0], v[1] - found->velocity[1], v[2] - found->velocity[2]};
+            const double to[3] = {at[0] + rel[0] * step, at[1] + rel[1] * step, at[2] + rel[2] * step};
+            if (isPointInCapsule(at, to, found->centre, found->radius))
+                return true;
         }
+    }
     return false;
 }
 

@@ -753,6 +753,9 @@ public:
     // out is emptied first.
     void queryGridCellAt(double x, double z, CQuickVector<CPhysicsBody*>& out, uint32_t mask) override;
     void collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
+    // The cells of the 3 × 3 around a cell, z outer and x inner, a cell
+    // outside the grid (-1) once; their number.
+    int32_t cellsAround(int32_t ix, int32_t iz, int32_t cells[9]) const;
     // The bodies of the cells over an area, row by row (false before the
     // grid is sized).
     bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
