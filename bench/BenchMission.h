@@ -6,6 +6,7 @@
 // by the benchmark.
 #include "aircraft/Plane.h"
 
+#include "objects/Bot.h"
 #include "objects/GameObjectFactory.h"
 #include "simulation/SimulationThread.h"
 
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -112,7 +114,7 @@ inline void flightPosition(int i, double out[3], double& heading)
 }
 
 // The mission file: the flat map, fair weather, `count` trainers in flight
-// flown by the AI (whose pilot flies nothing yet: the stick stays centred).
+// under the AI (which CFlightMission takes off after the first tick).
 inline bool writeFlightMission(int count)
 {
     std::ofstream out(kMissionName);
@@ -139,13 +141,19 @@ inline bool writeFlightMission(int count)
 }
 
 // A simulation thread with the mission started on it (not running: the
-// benchmark steps it).
+// benchmark steps it). After the first tick nobody is at the controls: the
+// pilots sit with their AI off and the trainers cruise on their trim, as
+// the measured figures have always had them (the AI pilot reads the world
+// and keeps its aircraft's tick on the simulation thread).
 class CFlightMission
 {
 public:
     // prepare, when given, runs in the data copy before the mission starts.
     explicit CFlightMission(int count, bool (*prepare)() = nullptr)
     {
+        // The C library's sequence, which the sound pass draws from, as a
+        // fresh process has it: every run in one process flies alike.
+        std::srand(1);
         if (!m_data.ready() || !writeFlightMission(count) || (prepare && !prepare()))
             return;
         m_thread.createObjectFactory();
@@ -166,7 +174,16 @@ public:
     bool started(int count) const { return static_cast<int>(m_planes.size()) == count; }
     SimulationSystem::CSimulationThread& thread() { return m_thread; }
     const std::vector<SimulationSystem::CPlane*>& planes() const { return m_planes; }
-    void step() { m_thread.simulateStep(kDt); }
+    void step()
+    {
+        m_thread.simulateStep(kDt);
+        if (m_bPilotsOff)
+            return;
+        for (SimulationSystem::CPlane* plane : m_planes)
+            if (SimulationSystem::CBot* crew = plane->getCrewMember())
+                crew->deselectController();
+        m_bPilotsOff = true;
+    }
     const CQuietErrors& errors() const { return m_errors; }
 
 private:
@@ -174,6 +191,7 @@ private:
     CDataCopy m_data;
     SimulationSystem::CSimulationThread m_thread{true};
     std::vector<SimulationSystem::CPlane*> m_planes;
+    bool m_bPilotsOff = false;
 };
 
 inline void hashBytes(uint64_t& h, const void* data, size_t size)

@@ -65,9 +65,10 @@ public:
     CParForJob& operator=(const CParForJob&) = delete;
     ~CParForJob() { destroy(); }
 
-    // Starts min(maximum, processor count) workers (at least one); any
-    // workers of an earlier create are ended first.
-    void create(Callback callback, DataCallback dataCallback, void* userData, int32_t maximum)
+    // Starts min(maximum, processor count) workers (at least one), named
+    // threadName; any workers of an earlier create are ended first.
+    void create(Callback callback, DataCallback dataCallback, void* userData, int32_t maximum,
+                const char* threadName = kTypeName)
     {
         destroy();
         const int32_t count = std::max(1, std::min(maximum, std::max(1, pfGetProcCount())));
@@ -83,7 +84,7 @@ public:
             desc->state = std::make_unique<std::atomic<int32_t>>(STATE_IDLE);
             SThreadDesc* raw = desc.get();
             m_vWorkers.push_back(std::move(desc));
-            raw->thread = std::make_unique<std::thread>([raw] { workerLoop(*raw); });
+            raw->thread = std::make_unique<std::thread>([raw, threadName] { workerLoop(*raw, threadName); });
         }
     }
 
@@ -167,10 +168,10 @@ public:
     size_t getWorkerCount() const { return m_vWorkers.size(); }
 
 private:
-    static void workerLoop(SThreadDesc& desc)
+    static void workerLoop(SThreadDesc& desc, const char* threadName)
     {
         // Not the name of the thread that created it: workers are told apart.
-        win::setCurrentThreadName(kTypeName);
+        win::setCurrentThreadName(threadName);
         if (desc.idealProcessor != -1)
             SetThreadIdealProcessor(GetCurrentThread(), static_cast<DWORD>(desc.idealProcessor));
         for (;;)

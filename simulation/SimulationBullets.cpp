@@ -33,21 +33,131 @@ constexpr uint16_t kRingAgainstNormal = 0x8000;
 constexpr float kWhizSpeedSquared = 22500.0f;
 } // namespace
 
+bool CSimulationThread::isBulletIdle(const SBatchBullet& bullet)
+{
+    return (bullet.m_Header.m_uFlags & BATCH_NETWORK_COPY) || (bullet.m_uBulletFlags & BULLET_STOPPED) ||
+           bullet.m_fInjectionLeft <= 0 || bullet.m_fMass <= 0;
+}
+
+void CSimulationThread::bulletPathEnd(const SBatchBullet& bullet, const CPhysicsBody& body, double to[3])
+{
+    const float* v = bullet.m_Velocity;
+    const float* own = body.getVelocity();
+    const float rel[3] = {v[0] - own[0], v[1] - own[1], v[2] - own[2]};
+    const double step = bullet.m_fStepLength;
+    const double* from = bullet.m_Header.m_Position;
+    for (int i = 0; i < 3; ++i)
+        to[i] = from[i] + rel[i] * step;
+}
+
 void CSimulationThread::collectBulletHits(const SBatchBullet& bullet, CPhysicsBody* body, TSegmentHits& hits)
 {
     const float* v = bullet.m_Velocity;
     if (v[0] == 0 && v[1] == 0 && v[2] == 0)
         return;
     // The path of this step relative to the body.
-    const float* own = body->getVelocity();
-    const float rel[3] = {v[0] - own[0], v[1] - own[1], v[2] - own[2]};
-    const double step = bullet.m_fStepLength;
-    const double* from = bullet.m_Header.m_Position;
-    const double to[3] = {from[0] + rel[0] * step, from[1] + rel[1] * step, from[2] + rel[2] * step};
+    double to[3];
+    bulletPathEnd(bullet, *body, to);
     const int32_t before = hits.size();
-    intersectBodyWithSegment(from, to, body, hits);
+    intersectBodyWithSegment(bullet.m_Header.m_Position, to, body, hits);
     for (int32_t i = before; i < hits.size(); ++i)
         std::copy(v, v + 3, hits[i].hit.m_OwnVelocity); // the impact of the hit
+}
+
+SBatchBullet* CSimulationThread::passBullet(int32_t number, CBatchBallistics*& handler) const
+{
+    const auto after = std::upper_bound(m_vBulletStarts.begin(), m_vBulletStarts.end(), number);
+    const size_t k = static_cast<size_t>(after - m_vBulletStarts.begin()) - 1;
+    handler = m_vBulletHandlers[k];
+    return reinterpret_cast<SBatchBullet*>(handler->getItemAddress(number - m_vBulletStarts[k], CBatchHandler::kLiveBuffer));
+}
+
+void CSimulationThread::gatherBulletTargets()
+{
+    // What the bullet's own test asks of each body of the grid it may
+    // hit, once for every bullet of the pass, by GID.
+    m_vBulletTargets.clear();
+    for (CPhysicsBody* body : m_vBodies)
+    {
+        SBulletTarget target{};
+        target.gid = body->getGID();
+        target.eligible = (body->getSearchClass() & m_uBulletMask) && body->isEnabled() && body->isPositionValid() &&
+                          body->getCollisionImage();
+        if (target.eligible)
+        {
+            const float* v = body->getVelocity();
+            std::copy(v, v + 3, target.velocity);
+            const TVec3d centre = body->getBoundsCenterWorld(true);
+            std::copy(centre.begin(), centre.end(), target.centre);
+            target.radius = body->getRadius(true);
+        }
+        m_vBulletTargets.push_back(target);
+    }
+    std::sort(m_vBulletTargets.begin(), m_vBulletTargets.end(),
+              [](const SBulletTarget& a, const SBulletTarget& b) { return a.gid < b.gid; });
+}
+
+bool CSimulationThread::nearBulletTarget(const SBatchBullet& bullet)
+{
+    const float* v = bullet.m_Velocity;
+    const double* at = bullet.m_Header.m_Position;
+    const double step = bullet.m_fStepLength;
+    int32_t ix, iz;
+    m_Grid.getCellCoordinates(at[0], at[2], ix, iz);
+    const auto lock = lockGridForReading();
+    int32_t cells[9];
+    const int32_t around = cellsAround(ix, iz, cells);
+    for (int32_t c = 0; c < around; ++c)
+    {
+        const int32_t* items = nullptr;
+        const int32_t count = m_Grid.peekCell(cells[c], items);
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const int32_t gid = items[k];
+            if (gid == bullet.m_iShooterId || gid == -1)
+                continue;
+            const auto found = std::lower_bound(m_vBulletTargets.begin(), m_vBulletTargets.end(), gid,
+                                                [](const SBulletTarget& t, int32_t g) { return t.gid < g; });
+            if (found == m_vBulletTargets.end() || found->gid != gid)
+            {
+                // Not a body of the list: the full test decides.
+                if (findBody(gid))
+                    return true;
+                continue;
+            }
+            if (!found->eligible)
+                continue;
+            // The path relative to the body, and the first test of the
+            // body's segment test: the capsule around its bounds.
+            const float rel[3] = {v[0] - found->velocity[0], v[1] - found->velocity[1], v[2] - found->velocity[2]};
+            const double to[3] = {at[0] + rel[0] * step, at[1] + rel[1] * step, at[2] + rel[2] * step};
+            if (isPointInCapsule(at, to, found->centre, found->radius))
+                return true;
+        }
+    }
+    return false;
+}
+
+void CSimulationThread::siftBullets(SPassShare& share)
+{
+    for (int32_t n = share.first; n < share.end; ++n)
+    {
+        CBatchBallistics* handler = nullptr;
+        const SBatchBullet* bullet = passBullet(n, handler);
+        if (!bullet || isBulletIdle(*bullet))
+            continue;
+        // Carried by a body, it moves with it first.
+        bool near = bullet->m_iAttachedId != -1;
+        const float* v = bullet->m_Velocity;
+        const float speed2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        const double* at = bullet->m_Header.m_Position;
+        // One that whizzes past the viewer.
+        near = near || (m_pMission && speed2 > kWhizSpeedSquared && m_Grid.getCellIndexAt(at[0], at[2]) == m_iBulletViewerCell);
+        // Without a path it hits nothing.
+        near = near || ((v[0] != 0 || v[1] != 0 || v[2] != 0) && nearBulletTarget(*bullet));
+        if (near)
+            share.near.push_back(n);
+    }
 }
 
 void CSimulationThread::collideBullets(float dt)
@@ -56,52 +166,110 @@ void CSimulationThread::collideBullets(float dt)
     auto* factory = dynamic_cast<CBatchFactory*>(m_pBatchFactory);
     if (!factory)
         return;
-    const uint32_t mask = (m_bDedicated || m_bHeadless) ? ~kUndrawnClass : 0xFFFFFFFFu;
-    TSegmentHits hits;
-    const int32_t viewerCell = m_Grid.getCellIndexAt(m_ViewState.position[0], m_ViewState.position[2]);
-    int32_t candidatesCell = INT32_MIN;
-    bool filled = false;
+    m_uBulletMask = (m_bDedicated || m_bHeadless) ? ~kUndrawnClass : 0xFFFFFFFFu;
+    m_vBulletHandlers.clear();
+    m_vBulletStarts.clear();
+    int32_t total = 0;
     for (const CBatchFactory::SHandlerEntry& entry : factory->getHandlerTable())
     {
         auto* handler = dynamic_cast<CBatchBallistics*>(entry.m_pHandler);
         if (!handler || handler->getTypeCode() != GOT_AMMO)
             continue;
-        for (int32_t i = 0; i < handler->getItemCount(); ++i)
-        {
-            auto* bullet = reinterpret_cast<SBatchBullet*>(handler->getItemAddress(i, CBatchHandler::kLiveBuffer));
-            if (!bullet || (bullet->m_Header.m_uFlags & BATCH_NETWORK_COPY) || (bullet->m_uBulletFlags & BULLET_STOPPED) ||
-                bullet->m_fInjectionLeft <= 0 || bullet->m_fMass <= 0)
-                continue;
-            if (bullet->m_iAttachedId != -1)
-                handler->applyAttachment(bullet); // carried along by the body it sticks in
-            hits.clear();
-            const double* at = bullet->m_Header.m_Position;
-            const int32_t cell = m_Grid.getCellIndexAt(at[0], at[2]);
-            if (!filled || cell != candidatesCell)
-            {
-                int32_t ix, iz;
-                m_Grid.getCellCoordinates(at[0], at[2], ix, iz);
-                collectObjectsAroundCell(ix, iz, m_vExplosionCandidates, 0xFFFFFFFFu);
-                candidatesCell = cell;
-                filled = true;
-            }
-            for (CPhysicsBody* body : m_vExplosionCandidates)
-                if (body->getGID() != bullet->m_iShooterId && (body->getSearchClass() & mask) && body->isEnabled() &&
-                    body->isPositionValid())
-                    collectBulletHits(*bullet, body, hits);
-            for (CPhysicsBody* array : m_vStaticArrays)
-                if (array->getSearchClass() & mask)
-                    collectBulletHits(*bullet, array, hits);
-            const float* v = bullet->m_Velocity;
-            if (cell == viewerCell && m_pMission && v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > kWhizSpeedSquared)
-            {
-                const float path[3] = {v[0] * bullet->m_fStepLength, v[1] * bullet->m_fStepLength,
-                                       v[2] * bullet->m_fStepLength};
-                m_pMission->spawnBulletWhiz(m_ViewState.position, *bullet, path);
-            }
-            resolveBulletHits(*handler, *bullet, hits);
-        }
+        m_vBulletHandlers.push_back(handler);
+        m_vBulletStarts.push_back(total);
+        total += handler->getItemCount();
     }
+    // The bodies stand still and the grid stays as it is for the whole
+    // pass, so with workers which bullets come near a body (or whiz past
+    // the viewer) is found for all at once on them; those bullets' own
+    // tests and their hits follow in order here. The others meet only the
+    // static arrays, if any. Without workers every bullet is tested in
+    // full.
+    const int32_t viewerCell = m_Grid.getCellIndexAt(m_ViewState.position[0], m_ViewState.position[2]);
+    const bool sift = m_PassPool.getWorkerCount() > 1 && total > 0;
+    m_vPassShareItems.clear();
+    if (sift)
+    {
+        m_iBulletViewerCell = viewerCell;
+        gatherBulletTargets();
+        runPassShares(total, &CSimulationThread::siftBullets);
+    }
+    const bool arrays = std::any_of(m_vStaticArrays.begin(), m_vStaticArrays.end(),
+                                    [this](CPhysicsBody* array) { return (array->getSearchClass() & m_uBulletMask) != 0; });
+    // The near bullets of the shares, in order.
+    size_t shareIndex = 0;
+    size_t nearIndex = 0;
+    auto nextNear = [&]() {
+        for (; shareIndex < m_vPassShareItems.size(); ++shareIndex, nearIndex = 0)
+            if (nearIndex < m_vPassShareItems[shareIndex]->near.size())
+                return m_vPassShareItems[shareIndex]->near[nearIndex];
+        return INT32_MAX;
+    };
+    auto takeNear = [&]() { ++nearIndex; };
+    TSegmentHits hits;
+    int32_t candidatesCell = INT32_MIN;
+    bool filled = false;
+    auto collideAt = [&](CBatchBallistics& handler, int32_t i, bool near) {
+        auto* bullet = reinterpret_cast<SBatchBullet*>(handler.getItemAddress(i, CBatchHandler::kLiveBuffer));
+        if (bullet && !isBulletIdle(*bullet))
+            collideBullet(handler, *bullet, near, viewerCell, hits, candidatesCell, filled);
+    };
+    for (size_t k = 0; k < m_vBulletHandlers.size(); ++k)
+    {
+        CBatchBallistics& handler = *m_vBulletHandlers[k];
+        const int32_t start = m_vBulletStarts[k];
+        const int32_t sifted = sift ? (k + 1 < m_vBulletStarts.size() ? m_vBulletStarts[k + 1] : total) - start : 0;
+        if (arrays)
+            for (int32_t i = 0; i < sifted; ++i)
+            {
+                const bool near = nextNear() == start + i;
+                if (near)
+                    takeNear();
+                collideAt(handler, i, near);
+            }
+        else
+            // A bullet neither near a body nor whizzing past meets nothing.
+            for (int32_t n = nextNear(); n < start + sifted; takeNear(), n = nextNear())
+                collideAt(handler, n - start, true);
+        // Unsifted, and fired during the pass: each tested in full.
+        for (int32_t i = sifted; i < handler.getItemCount(); ++i)
+            collideAt(handler, i, true);
+    }
+}
+
+void CSimulationThread::collideBullet(CBatchBallistics& handler, SBatchBullet& bullet, bool near, int32_t viewerCell,
+                                      TSegmentHits& hits, int32_t& candidatesCell, bool& filled)
+{
+    if (bullet.m_iAttachedId != -1)
+        handler.applyAttachment(&bullet); // carried along by the body it sticks in
+    hits.clear();
+    const double* at = bullet.m_Header.m_Position;
+    const int32_t cell = m_Grid.getCellIndexAt(at[0], at[2]);
+    if (near)
+    {
+        if (!filled || cell != candidatesCell)
+        {
+            int32_t ix, iz;
+            m_Grid.getCellCoordinates(at[0], at[2], ix, iz);
+            collectObjectsAroundCell(ix, iz, m_vExplosionCandidates, 0xFFFFFFFFu);
+            candidatesCell = cell;
+            filled = true;
+        }
+        for (CPhysicsBody* body : m_vExplosionCandidates)
+            if (body->getGID() != bullet.m_iShooterId && (body->getSearchClass() & m_uBulletMask) && body->isEnabled() &&
+                body->isPositionValid())
+                collectBulletHits(bullet, body, hits);
+    }
+    for (CPhysicsBody* array : m_vStaticArrays)
+        if (array->getSearchClass() & m_uBulletMask)
+            collectBulletHits(bullet, array, hits);
+    const float* v = bullet.m_Velocity;
+    if (cell == viewerCell && m_pMission && v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > kWhizSpeedSquared)
+    {
+        const float path[3] = {v[0] * bullet.m_fStepLength, v[1] * bullet.m_fStepLength, v[2] * bullet.m_fStepLength};
+        m_pMission->spawnBulletWhiz(m_ViewState.position, bullet, path);
+    }
+    resolveBulletHits(handler, bullet, hits);
 }
 
 void CSimulationThread::resolveBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, TSegmentHits& hits)

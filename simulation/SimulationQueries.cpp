@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace SimulationSystem
 {
@@ -39,13 +40,26 @@ void CSimulationThread::collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickV
         return; // no class asked for
     bool outsideVisited = false;
     const auto lock = lockGridForReading();
+    int32_t cells[9];
+    const int32_t count = cellsAround(ix, iz, cells);
+    for (int32_t k = 0; k < count; ++k)
+        appendCellBodies(cells[k], outsideVisited, out, mask);
+}
+
+int32_t CSimulationThread::cellsAround(int32_t ix, int32_t iz, int32_t cells[9]) const
+{
+    int32_t count = 0;
+    bool outside = false;
     for (int64_t z = int64_t(iz) - 1; z <= int64_t(iz) + 1; ++z)
         for (int64_t x = int64_t(ix) - 1; x <= int64_t(ix) + 1; ++x)
         {
             const bool inRange = x >= INT32_MIN && x <= INT32_MAX && z >= INT32_MIN && z <= INT32_MAX;
             const int32_t cell = inRange ? m_Grid.getCellIndex(static_cast<int32_t>(x), static_cast<int32_t>(z)) : -1;
-            appendCellBodies(cell, outsideVisited, out, mask);
+            if (cell < 0 && std::exchange(outside, true))
+                continue;
+            cells[count++] = cell;
         }
+    return count;
 }
 
 void CSimulationThread::appendCellBodies(int32_t cell, bool& outsideVisited, CQuickVector<CPhysicsBody*>& out,

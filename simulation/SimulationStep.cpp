@@ -104,17 +104,14 @@ void CSimulationThread::simulateStep(float dt)
     // bounds read only its own tree, so one walk does both. In single
     // player the changed flags are taken in the same walk, since nothing
     // is sent; a network game sends after every transform is done.
+    // Each root's walk reads and writes its own tree only: with workers
+    // the roots are placed on them.
     const bool single = m_eNetworkMode == NET_SINGLE;
-    for (CPhysicsBody* body : m_vBodies)
-    {
-        if (single && !body->isNetReplica())
-            body->takeChangedFlag();
-        if (!body->isEnabled() || body->getParent())
-            continue;
-        body->updateWorldTransforms();
-        if (!body->isNetReplica() || body->isPositionValid())
-            body->updateBoundingSphere(1);
-    }
+    if (m_PassPool.getWorkerCount() > 1)
+        runPassShares(m_vBodies.size(), &CSimulationThread::placeBodies);
+    else
+        for (CPhysicsBody* body : m_vBodies)
+            placeBody(body, single);
     // State packets of the local bodies that changed.
     if (!single)
         for (CPhysicsBody* body : m_vBodies)
@@ -262,7 +259,70 @@ bool isPoolGroup(int32_t group)
 
 // The thread whose pool item the calling thread steps (null: none).
 thread_local const CSimulationThread* t_pSteppingApart = nullptr;
+// The thread whose pass share the calling thread runs (null: none).
+thread_local const CSimulationThread* t_pPassingApart = nullptr;
 } // namespace
+
+bool CSimulationThread::isPassingApart() const
+{
+    return t_pPassingApart == this;
+}
+
+void CSimulationThread::runPassShare(SPassShare** share)
+{
+    CSimulationThread* thread = (*share)->thread;
+    const CSimulationThread* previous = t_pPassingApart;
+    t_pPassingApart = thread;
+    (thread->*(*share)->run)(**share);
+    t_pPassingApart = previous;
+}
+
+void CSimulationThread::runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share))
+{
+    // A few shares a worker, so that a slow worker leaves the rest to the
+    // others.
+    const size_t workers = m_PassPool.getWorkerCount();
+    const int32_t count = static_cast<int32_t>(std::max<size_t>(workers, 1)) * 4;
+    while (m_vPassShares.size() < static_cast<size_t>(count))
+        m_vPassShares.push_back(std::make_unique<SPassShare>());
+    m_vPassShareItems.clear();
+    for (int32_t k = 0; k < count; ++k)
+    {
+        SPassShare& share = *m_vPassShares[static_cast<size_t>(k)];
+        share.thread = this;
+        share.run = run;
+        share.first = static_cast<int32_t>(static_cast<int64_t>(total) * k / count);
+        share.end = static_cast<int32_t>(static_cast<int64_t>(total) * (k + 1) / count);
+        share.near.clear();
+        m_vPassShareItems.push_back(&share);
+    }
+    // This thread takes its part of the shares while the workers run the
+    // rest, then waits for them.
+    const size_t own = static_cast<size_t>(count) / (workers + 1);
+    m_vPassPoolItems.assign(m_vPassShareItems.begin() + static_cast<std::ptrdiff_t>(own), m_vPassShareItems.end());
+    m_PassPool.run(m_vPassPoolItems);
+    for (size_t k = 0; k < own; ++k)
+        CParForJob<SPassShare*>::callGuarded(m_vPassShareItems[k], &CSimulationThread::runPassShare, nullptr, nullptr);
+    m_PassPool.wait();
+}
+
+void CSimulationThread::placeBodies(SPassShare& share)
+{
+    const bool single = m_eNetworkMode == NET_SINGLE;
+    for (int32_t i = share.first; i < share.end; ++i)
+        placeBody(m_vBodies[i], single);
+}
+
+void CSimulationThread::placeBody(CPhysicsBody* body, bool single)
+{
+    if (single && !body->isNetReplica())
+        body->takeChangedFlag();
+    if (!body->isEnabled() || body->getParent())
+        return;
+    body->updateWorldTransforms();
+    if (!body->isNetReplica() || body->isPositionValid())
+        body->updateBoundingSphere(1);
+}
 
 void CSimulationThread::formUpdateGroups()
 {

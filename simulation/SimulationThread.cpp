@@ -27,6 +27,9 @@ namespace
 {
 // Held GUI values not refreshed for this long are dropped.
 constexpr double kHeldGuiLifetime = 1.0;
+// The workers of the passes over many items (the bullet pass) beside the
+// body steps' own "CParForJob".
+constexpr const char* kPassWorkerName = "CParForPass";
 constexpr const char* kInterfaceSound = "LuaScripts\\Sound\\Interface.cfg";
 // The inbound buffer's halves: the largest capacity its 16-bit type holds.
 constexpr uint16_t kInboundCapacity = 0xFFFE;
@@ -144,11 +147,13 @@ bool CSimulationThread::onBeginRun()
 void CSimulationThread::startWorkers(int32_t maximum)
 {
     m_Pool.create(nullptr, &CSimulationThread::stepPoolItem, this, maximum);
+    m_PassPool.create(&CSimulationThread::runPassShare, nullptr, nullptr, maximum, kPassWorkerName);
 }
 
 void CSimulationThread::stopWorkers()
 {
     m_Pool.destroy();
+    m_PassPool.destroy();
 }
 
 bool CSimulationThread::update()

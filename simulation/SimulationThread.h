@@ -659,6 +659,58 @@ public:
     // first: the bullet glances off, penetrates (losing energy by its power
     // and each surface's armour) or stops, and the hits are reported.
     void collideBullets(float dt);
+    // One share of the bullet pass's first part, which runs on the workers
+    // while the bodies stand still: a run of the pass's bullets (numbered
+    // in pass order over the handlers), of which it keeps those that the
+    // second part, in order on this thread, tests against the bodies
+    // around them: a bullet carried by a body, or one whose path crosses
+    // the bounds of a body around it. The others can hit no such body; the
+    // second part tests them against the static arrays only.
+    struct SPassShare
+    {
+        CSimulationThread* thread = nullptr;
+        void (CSimulationThread::*run)(SPassShare& share) = nullptr;
+        int32_t first = 0;
+        int32_t end = 0;
+        std::vector<int32_t> near;
+    };
+    // A body a bullet may hit, as the first part reads it: its velocity and
+    // the capsule of its bounds, taken once for the pass.
+    struct SBulletTarget
+    {
+        int32_t gid;
+        bool eligible; // of the bullet's class mask, enabled, placed, with a collision image
+        float velocity[3];
+        double centre[3];
+        double radius;
+    };
+    // A pass over many items that reach nothing but themselves, in shares
+    // of [0, total) on the workers (or here without them): run takes each
+    // share, and the shares stay for the caller to read in order.
+    void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
+    static void runPassShare(SPassShare** share);
+    void siftBullets(SPassShare& share);
+    // Whether the bullet's path of this step crosses the bounds of a body
+    // of the cells around it (other than its shooter's).
+    bool nearBulletTarget(const SBatchBullet& bullet);
+    void gatherBulletTargets();
+    // The world transforms and bounds of a root body and what hangs on it
+    // (and, in single player, the changed flag of any local body), after
+    // the bodies have stepped; placeBodies over a share of the bodies.
+    void placeBody(CPhysicsBody* body, bool single);
+    void placeBodies(SPassShare& share);
+    // A bullet's handler and item by its number in the pass.
+    SBatchBullet* passBullet(int32_t number, CBatchBallistics*& handler) const;
+    // The second part for one bullet; near: it is tested against the bodies
+    // around it too (the candidates of the cell candidatesCell, kept from
+    // bullet to bullet).
+    void collideBullet(CBatchBallistics& handler, SBatchBullet& bullet, bool near, int32_t viewerCell,
+                       TSegmentHits& hits, int32_t& candidatesCell, bool& filled);
+    // Whether the pass leaves the bullet alone (a copy, stopped, spent or
+    // without mass).
+    static bool isBulletIdle(const SBatchBullet& bullet);
+    // The end of the bullet's path of this step relative to the body.
+    static void bulletPathEnd(const SBatchBullet& bullet, const CPhysicsBody& body, double to[3]);
     void collectBulletHits(const SBatchBullet& bullet, CPhysicsBody* body, TSegmentHits& hits);
     void resolveBulletHits(CBatchBallistics& handler, SBatchBullet& bullet, TSegmentHits& hits);
     // The energy walk over the sorted hits (d the unit direction).
@@ -701,6 +753,9 @@ public:
     // out is emptied first.
     void queryGridCellAt(double x, double z, CQuickVector<CPhysicsBody*>& out, uint32_t mask) override;
     void collectObjectsAroundCell(int32_t ix, int32_t iz, CQuickVector<CPhysicsBody*>& out, uint32_t mask);
+    // The cells of the 3 × 3 around a cell, z outer and x inner, a cell
+    // outside the grid (-1) once; their number.
+    int32_t cellsAround(int32_t ix, int32_t iz, int32_t cells[9]) const;
     // The bodies of the cells over an area, row by row (false before the
     // grid is sized).
     bool collectBodiesInArea(double minX, double minZ, double maxX, double maxZ,
@@ -1093,13 +1148,16 @@ private:
                            double maxDistance, bool viewRange, double* distanceOut) const;
     // The grid's mutex for a read of its cells: taken off the simulation
     // thread only, since nothing but the simulation thread changes the grid.
+    // A worker of a pass that runs for this thread (which waits meanwhile)
+    // reads without it too.
     std::unique_lock<std::recursive_mutex> lockGridForReading()
     {
         std::unique_lock<std::recursive_mutex> lock(m_Grid.getMX(), std::defer_lock);
-        if (!isSimulationThread())
+        if (!isSimulationThread() && !isPassingApart())
             lock.lock();
         return lock;
     }
+    bool isPassingApart() const;
     // A registered physics body by GID, read without the objects lock
     // (simulation thread only, where the map changes); null for none.
     CPhysicsBody* findBody(int32_t gid) const;
@@ -1198,6 +1256,18 @@ private:
     std::vector<int32_t> m_vVisitedCells;
     CQuickVector<int32_t> m_vCellCandidates;
     CQuickVector<CPhysicsBody*> m_vExplosionCandidates;
+    // The bullet pass: its handlers in order with the number of their first
+    // bullet, the class mask, and the shares of its first part (their
+    // storage kept from step to step).
+    std::vector<CBatchBallistics*> m_vBulletHandlers;
+    std::vector<int32_t> m_vBulletStarts;
+    uint32_t m_uBulletMask = 0xFFFFFFFFu;
+    int32_t m_iBulletViewerCell = -1;
+    // The bodies as the bullet pass's first part reads them, by GID.
+    std::vector<SBulletTarget> m_vBulletTargets;
+    std::vector<std::unique_ptr<SPassShare>> m_vPassShares;
+    std::vector<SPassShare*> m_vPassShareItems;
+    std::vector<SPassShare*> m_vPassPoolItems; // those the workers take
     // The projectile pass: the kept hit of each body, per projectile.
     struct SProjectileHit
     {
@@ -1300,6 +1370,9 @@ private:
     static constexpr int32_t kSerialGroup = 2;
     std::vector<CPhysicsBody*> m_aGroups[5];
     CParForJob<CPhysicsBody*> m_Pool;
+    // The same number of workers for the passes over many items that run
+    // before the bodies step (the bullet pass's first part).
+    CParForJob<SPassShare*> m_PassPool;
     CStepUnits m_Units;
     std::vector<uint8_t> m_StepMarks;
     std::vector<int8_t> m_StepGroups;

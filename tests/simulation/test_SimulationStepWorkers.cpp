@@ -5,6 +5,8 @@
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
+#include "ballistics/BatchBallistics.h"
+#include "ballistics/BatchFactory.h"
 #include "objects/Bot.h"
 #include "objects/GameObjectFactory.h"
 #include "simulation/SimulationThread.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +30,12 @@ constexpr const char* kMission = "Missions/WorkersFlight.mission";
 constexpr int kTrainers = 6;
 // Past the aircraft's set-up ticks and three seconds in flight.
 constexpr int kTicks = 230;
+constexpr const char* kBatchFactory = "LuaScripts/WorldObjects/BatchFactory.txt";
+constexpr const char* kRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
+// From this tick on, a burst a tick: a round at each trainer from just
+// behind it, and rounds passing high over the trainers' cells.
+constexpr int kFirstBurst = 200;
+constexpr int kPassingRounds = 40;
 
 void writeMission()
 {
@@ -63,6 +72,8 @@ struct SRun
     size_t apart = 0;      // bodies on the pool in the last tick
     uint32_t apartCalls = 0;
     size_t bodies = 0;
+    int rounds = 0; // rounds alive at the end, and their hits
+    int hits = 0;
 };
 
 // One world with the mission open, as the world creation tests make it.
@@ -88,7 +99,42 @@ struct SWorld
 class SimulationStepWorkersTest : public MissionStartTest
 {
 protected:
-    SRun fly(int workers)
+    // A round from behind each trainer into it, and rounds passing over.
+    static void fireBurst(CSimulationThread& thread, int tick)
+    {
+        int n = 0;
+        for (CPhysicsBody* body : thread.getObjectList())
+        {
+            auto* plane = dynamic_cast<CPlane*>(body);
+            if (!plane || !plane->getAeroplane())
+                continue;
+            const double* at = plane->getPosition();
+            const float* v = plane->getVelocity();
+            const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            if (speed <= 0)
+                continue;
+            const double from[3] = {at[0] - v[0] / speed * 12, at[1] - v[1] / speed * 12 + 0.3 * (tick % 3),
+                                    at[2] - v[2] / speed * 12};
+            const float velocity[3] = {v[0] + v[0] / speed * 700, v[1] + v[1] / speed * 700, v[2] + v[2] / speed * 700};
+            fire(thread, from, velocity, 1000 + n);
+            for (int k = 0; k < kPassingRounds / kTrainers; ++k)
+            {
+                const double over[3] = {at[0] + 37.0 * k, at[1] + 400 + 9.0 * k, at[2] - 23.0 * k};
+                const float across[3] = {700.0f * (k % 2 ? 1 : -1), 5.0f * k, 300};
+                fire(thread, over, across, 2000 + n);
+            }
+            ++n;
+        }
+    }
+    static void fire(CSimulationThread& thread, const double* from, const float* velocity, int32_t shooter)
+    {
+        auto* bullet = static_cast<SBatchBullet*>(thread.createBatchItem(kRound, CBatchBallistics::kItemSize));
+        ASSERT_NE(bullet, nullptr);
+        SBatchBullet::setMotion(bullet, from, velocity, nullptr);
+        bullet->m_iShooterId = shooter;
+    }
+
+    SRun fly(int workers, bool bursts = false)
     {
         SRun run;
         // The C library's sequence, which the sound pass draws from, as a
@@ -96,12 +142,16 @@ protected:
         std::srand(1);
         SWorld world;
         CSimulationThread& thread = world.thread;
+        if (bursts && !thread.getBatchFactory())
+            thread.createObject(kBatchFactory);
         if (workers > 0)
             thread.startWorkers(workers);
         // At most one a processor.
         EXPECT_EQ(thread.getWorkerCount() > 0, workers > 0);
         for (int t = 0; t < kTicks; ++t)
         {
+            if (bursts && t >= kFirstBurst)
+                fireBurst(thread, t);
             thread.simulateStep(0.02f);
             // Nobody at the controls: the pilots sit with their AI off, as
             // an aircraft cruising on its trim does (the AI pilot reads the
@@ -132,6 +182,20 @@ protected:
             for (int i = 0; i < commands.size(); ++i)
                 hashBytes(run.hash, &commands.value(i), sizeof(SAnimationVal));
         }
+        // Every round's place and velocity, and what the pass did to it.
+        if (auto* factory = dynamic_cast<CBatchFactory*>(thread.getBatchFactory()))
+            if (CBatchHandler* handler = factory->getHandlerByName(kRound))
+                for (int i = 0; i < handler->getItemCount(); ++i)
+                {
+                    const auto* bullet =
+                        reinterpret_cast<const SBatchBullet*>(handler->getItemAddress(i, CBatchHandler::kLiveBuffer));
+                    hashBytes(run.hash, bullet->m_Header.m_Position, sizeof(double) * 3);
+                    hashBytes(run.hash, bullet->m_Velocity, sizeof(float) * 3);
+                    hashBytes(run.hash, &bullet->m_uBulletFlags, sizeof bullet->m_uBulletFlags);
+                    hashBytes(run.hash, &bullet->m_iObjectsHit, sizeof bullet->m_iObjectsHit);
+                    run.hits += bullet->m_iObjectsHit;
+                    ++run.rounds;
+                }
         thread.stopWorkers();
         return run;
     }
@@ -153,6 +217,26 @@ TEST_F(SimulationStepWorkersTest, CruisingTrainersStepOnThePoolWithTheSameWorldF
         const SRun run = fly(workers);
         EXPECT_EQ(run.apart, owner.apart) << workers << " workers";
         EXPECT_EQ(run.apartCalls, 0u) << workers << " workers";
+        EXPECT_EQ(run.bodies, owner.bodies) << workers << " workers";
+        EXPECT_EQ(run.hash, owner.hash) << workers << " workers";
+    }
+}
+
+// Rounds flying into the trainers and over them: with workers the bullet
+// pass finds on them which rounds come near a body, and tests and resolves
+// those in order; the world and every round end the same whatever the
+// workers.
+TEST_F(SimulationStepWorkersTest, RoundsHitAndPassTheTrainersAlikeForEveryWorkerCount)
+{
+    writeMission();
+    const SRun owner = fly(0, true);
+    EXPECT_GT(owner.rounds, 0);
+    EXPECT_GT(owner.hits, 0) << "no round hit a trainer";
+    for (int workers : {2, 4})
+    {
+        const SRun run = fly(workers, true);
+        EXPECT_EQ(run.rounds, owner.rounds) << workers << " workers";
+        EXPECT_EQ(run.hits, owner.hits) << workers << " workers";
         EXPECT_EQ(run.bodies, owner.bodies) << workers << " workers";
         EXPECT_EQ(run.hash, owner.hash) << workers << " workers";
     }
