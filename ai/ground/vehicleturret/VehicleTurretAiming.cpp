@@ -185,7 +185,8 @@ bool CVehicleTurretAI::computeFiringSolution(const double aimPoint[3], const flo
         H[0] = F[0], H[2] = F[2];
     double K[3] = {std::hypot(D[0], D[2]), D[1], 0};
     normalise(K);
-    const double up[3] = {0, 1, 0}, side[3] = {0, 0, -1};
+    // Yaw grows toward -z and pitch upward, as the turret turns.
+    const double up[3] = {0, 1, 0}, side[3] = {0, 0, 1};
     out.yaw = static_cast<float>(signedAngle(F, H, up));
     out.pitch = static_cast<float>(signedAngle(E, K, side));
     return true;
