@@ -430,7 +430,11 @@ void CVehicleTurretAI::control(float timeStep)
     }
     else
         m_fSearchTimer += timeStep;
-    if (searchDue)
+    // A destroyed target stays in sight until its drop tick: no search
+    // replaces it before.
+    if (searchDue && m_iDropTick > now() && m_iTargetId >= 0)
+        m_bSearchNow = true;
+    else if (searchDue)
     {
         runSearch(true);
         m_bSearchNow = false;

@@ -14,6 +14,7 @@
 
 #include "platform/mission/ScenarioProcessor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -140,7 +141,7 @@ bullet
 
 // A truck of a country at a point with a turret on site 1 worked by an AI
 // of class T configured from text.
-template <class T = AI::CVehicleTurretAI>
+template <class T = AI::CVehicleTurretAI, class Turret = SimulationSystem::CVehicleTurret>
 struct SGunCrew
 {
     SGunCrew(CVehicleTurretAIHost& host, const char* aiText, const double at[3] = nullptr, int32_t gid = 0x1000,
@@ -166,9 +167,28 @@ struct SGunCrew
         }
     }
     SLand<CTestTruck> carrier;
-    STurret<> gun;
+    STurret<Turret> gun;
     CExposed<T> ai;
     CFGREADER reader;
+};
+
+// A turret that remembers the highest trigger values it was given.
+template <class Base>
+class CTriggerRecorder : public Base
+{
+public:
+    using Base::Base;
+    void setMainTrigger(float value) override
+    {
+        mainHigh = std::max(mainHigh, value);
+        Base::setMainTrigger(value);
+    }
+    void setCoaxialTrigger(float value) override
+    {
+        coaxialHigh = std::max(coaxialHigh, value);
+        Base::setCoaxialTrigger(value);
+    }
+    float mainHigh = 0, coaxialHigh = 0;
 };
 
 inline MissionManagerSpace::SWorldMessage turretCommand(int32_t kind)
