@@ -252,6 +252,15 @@ protected:
     // Time per round of the own or a target's weapons.
     const std::vector<SimulationSystem::SBulletKind>* getGuns() const;
     const std::array<Kestrin::ArmorParameters, 5>* bulletParameters(const std::string& script);
+    // What an explosion script does: blast and fragment curves, the reduced
+    // radius and the fragments' density there.
+    struct SExplosionParameters
+    {
+        std::array<Kestrin::ArmorParameters, 5> blast{}, fragments{};
+        float radius = 0;
+        float density = 0;
+    };
+    const SExplosionParameters* explosionParameters(const std::string& script);
 
     SimulationSystem::CVehicleTurret* m_pTurret = nullptr; // not owned
     CVehicleAI* m_pVehicleAI = nullptr;                    // not owned
@@ -324,6 +333,7 @@ protected:
     // Caches and flags.
     std::vector<std::unique_ptr<SimulationSystem::CBallisticTable>> m_Tables;
     std::map<std::string, std::array<Kestrin::ArmorParameters, 5>> m_BulletCache;
+    std::map<std::string, SExplosionParameters> m_ExplosionCache;
     std::map<int32_t, SRecognitionRecord> m_Recognition;
     bool m_bTablesBuilt = false;
     bool m_bBarrelClear = true;

@@ -295,6 +295,28 @@ const std::array<Kestrin::ArmorParameters, 5>* CVehicleTurretAI::bulletParameter
     return &(m_BulletCache[script] = parameters);
 }
 
+const CVehicleTurretAI::SExplosionParameters* CVehicleTurretAI::explosionParameters(const std::string& script)
+{
+    auto found = m_ExplosionCache.find(script);
+    if (found != m_ExplosionCache.end())
+        return &found->second;
+    CFGREADER* config = getOwner() ? getOwner()->getCachedConfig(script.c_str()) : nullptr;
+    if (!config)
+        return nullptr;
+    const float radius = config->GetVarFloat("Radius", 0);
+    SExplosionParameters parameters;
+    if (!(radius > 0) || !config->GetVarBoolean("SphereHitDamage", true) ||
+        Kestrin::CBullet::readArmorParameters(config, true, Kestrin::ARMOR_KIND_BLAST, parameters.blast.data(), true) !=
+            0 ||
+        Kestrin::CBullet::readArmorParameters(config, true, Kestrin::ARMOR_KIND_FRAGMENT, parameters.fragments.data(),
+                                              true) != 0)
+        return nullptr;
+    parameters.radius = radius / 8;
+    parameters.density = static_cast<float>(config->GetVarFloat("ShrapnelQuantity", 0) * 10 /
+                                            (4 * kPi * parameters.radius * parameters.radius));
+    return &(m_ExplosionCache[script] = parameters);
+}
+
 float CVehicleTurretAI::estimateKillTime(const SBulletKind* gun, CDamage* target, float distance)
 {
     if (!gun || !target)
@@ -303,7 +325,18 @@ float CVehicleTurretAI::estimateKillTime(const SBulletKind* gun, CDamage* target
     if (!gun->bulletScript.empty())
         if (const auto* parameters = bulletParameters(gun->bulletScript))
             b = Kestrin::CBullet::getDamageByDistance(parameters->data(), distance, target->getArmor());
+    double e = 0;
+    if (!gun->explosionScript.empty())
+        if (const SExplosionParameters* explosion = explosionParameters(gun->explosionScript))
+        {
+            b += Kestrin::CBullet::getDamageByDistance(explosion->blast.data(), explosion->radius, target->getArmor());
+            e = Kestrin::CBullet::getDamageByDistance(explosion->fragments.data(), explosion->radius,
+                                                      target->getArmor()) *
+                explosion->density;
+        }
     b = target->getLifeRate() > 0 ? b / target->getLifeRate() : 0;
+    if (target->getLifeRateFrag() > 0)
+        b += e / target->getLifeRateFrag();
     const double t = b > 0 ? target->getHealth() * gun->timePerRound / b : kWorstTime;
     return static_cast<float>(std::min((distance * 0.001 + 1) * t, static_cast<double>(kWorstTime)));
 }

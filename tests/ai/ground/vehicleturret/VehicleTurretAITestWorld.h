@@ -78,12 +78,14 @@ public:
     const float* getVelocity() const override { return velocity; }
     float getArmor() override { return armour; }
     float getLifeRate() override { return lifeRate; }
+    float getLifeRateFrag() override { return lifeRateFrag; }
     float getMass() const override { return mass; }
 
     double position[3] = {0, 0, 0};
     float velocity[3] = {0, 0, 0};
     float armour = 0;
     float lifeRate = 1;
+    float lifeRateFrag = 0;
     float mass = 1000;
 
 private:

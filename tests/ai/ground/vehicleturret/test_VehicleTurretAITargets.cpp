@@ -118,6 +118,26 @@ TEST_F(VehicleTurretAITargetsTest, KillTimesFollowTheRoundsDamageAndTheTargetsLi
     unread.bulletScript = "missing.txt";
     tank.armour = 30;
     EXPECT_EQ(crew.ai.estimateKillTime(&unread, &tank, 500), CVehicleTurretAI::kWorstTime);
+
+    // A shell's explosion adds its blast and, against a target that takes
+    // fragment damage, its fragments at an eighth of its radius.
+    host.addConfig("he.txt", "Radius = 16\nShrapnelQuantity = 50\nBlastReach = 10\nBlastPenetration = 40\n"
+                             "BlastDamage = 0.2\nFragmentReach = 20\nFragmentPenetration = 50\nFragmentDamage = 0.01\n");
+    SBulletKind he = unread;
+    he.explosionScript = "he.txt";
+    tank.lifeRateFrag = 4;
+    Kestrin::ArmorParameters blast[5] = {}, fragments[5] = {};
+    ASSERT_EQ(Kestrin::CBullet::readArmorParameters(host.getCachedConfig("he.txt"), true, 1, blast, true), 0);
+    ASSERT_EQ(Kestrin::CBullet::readArmorParameters(host.getCachedConfig("he.txt"), true, 2, fragments, true), 0);
+    const double density = 50 * 10 / (4 * M_PI * 2 * 2);
+    const double bh = Kestrin::CBullet::getDamageByDistance(blast, 2, 30) / 2 +
+                      Kestrin::CBullet::getDamageByDistance(fragments, 2, 30) * density / 4;
+    ASSERT_GT(bh, 0);
+    const double heTime = std::min((500 * 0.001 + 1) * 0.5 * he.timePerRound / bh, 3000.0);
+    EXPECT_NEAR(crew.ai.estimateKillTime(&he, &tank, 500), heTime, heTime * 1e-5);
+    host.addConfig("dud.txt", "Radius = 0\n"); // no radius: the explosion adds nothing
+    he.explosionScript = "dud.txt";
+    EXPECT_EQ(crew.ai.estimateKillTime(&he, &tank, 500), CVehicleTurretAI::kWorstTime);
 }
 
 TEST_F(VehicleTurretAITargetsTest, TheBestTargetIsTheQuickestKillAndStaticsScore3000)
