@@ -3,6 +3,7 @@
 #include "ai/ground/vehicleturret/VehicleTurretAI.h"
 
 #include "ai/ground/vehicleturret/VehicleTurretGeometry.h"
+#include "ai/ground/vehicleturret/VehicleTurretKinds.h"
 
 #include "ai/ground/vehicle/VehicleAI.h"
 

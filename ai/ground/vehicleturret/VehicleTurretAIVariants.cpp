@@ -2,6 +2,7 @@
 #include "ai/ground/vehicleturret/VehicleTurretAIVariants.h"
 
 #include "ai/ground/vehicleturret/VehicleTurretGeometry.h"
+#include "ai/ground/vehicleturret/VehicleTurretKinds.h"
 
 #include "vehicles/ships/Ship.h"
 #include "vehicles/ships/TorpedoTurret.h"
@@ -29,21 +30,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kGravity = 9.8;
 constexpr uint32_t kSegmentMask = 28;
 
-const MissionManagerSpace::DBLandscape* landscapeOf(ISimulationHost* host)
-{
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
-    return manager ? manager->getDBLandscape() : nullptr;
-}
 bool visibleFrom(ISimulationHost* host, const double* t, const double* p)
 {
     const MissionManagerSpace::DBLandscape* landscape = landscapeOf(host);
     const double from[3] = {t[0], t[1] + 2.5, t[2]}, to[3] = {p[0], p[1] + 3.5, p[2]};
     return !landscape || landscape->isVisible(from, to);
-}
-bool isVehicleType(int32_t type)
-{
-    return type == GOT_VEHICLE || type == GOT_SHIP || type == GOT_TANK || type == GOT_STATIC_VEHICLE ||
-           type == GOT_SUBMARINE || type == GOT_PHYS_PLATFORM;
 }
 CPhysicsBody* topmostOf(CPhysicsBody* body)
 {
@@ -247,7 +238,7 @@ void CVehicleTorpedoTurretAI::filterReachableTargets(TVehicleTurretTargets& list
                                       return true;
                                   if (!isYawReachable(solution.yaw))
                                       return true;
-                                  return !isVehicleType(body->getType()) &&
+                                  return !isVehicleTargetType(body->getType()) &&
                                          (!host || host->getVisibility(m_pTurret, body, 0) <= 0.1f);
                               }),
                list.end());

@@ -5,6 +5,7 @@
 #include "ai/ground/vehicleturret/VehicleTurretAI.h"
 
 #include "ai/ground/vehicleturret/VehicleTurretGeometry.h"
+#include "ai/ground/vehicleturret/VehicleTurretKinds.h"
 
 #include "ai/ground/vehicle/VehicleAI.h"
 
@@ -34,18 +35,7 @@ constexpr int32_t kTicksPerSecond = 50;
 constexpr int32_t kBarrelHits = 64;
 constexpr double kPi = 3.14159265358979323846;
 
-bool isAirType(int32_t type) { return type == GOT_PLANE || type == GOT_AEROSTAT; }
-bool isVehicleType(int32_t type)
-{
-    return type == GOT_VEHICLE || type == GOT_SHIP || type == GOT_TANK || type == GOT_STATIC_VEHICLE ||
-           type == GOT_SUBMARINE || type == GOT_PHYS_PLATFORM;
-}
 
-const MissionManagerSpace::DBLandscape* landscapeOf(ISimulationHost* host)
-{
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
-    return manager ? manager->getDBLandscape() : nullptr;
-}
 
 // The speed of a body (its own velocity; 0 without one).
 double speedOf(const CPhysicsBody* body)
@@ -221,7 +211,7 @@ void CVehicleTurretAI::drawTargetAimOffset(int32_t targetId)
     const int32_t type = target->getType();
     const int32_t entry = skillEntry(getSkillLevel());
     double g1, g2, g3, g4;
-    if (isVehicleType(type) || type == GOT_BOT)
+    if (isVehicleTargetType(type) || type == GOT_BOT)
     {
         const SAimErrorPair& pair = m_LandPair[entry];
         const double limit = pair.clampLimit();
@@ -230,7 +220,7 @@ void CVehicleTurretAI::drawTargetAimOffset(int32_t targetId)
         m_TargetOffset[1] = 0;
         m_TargetOffset[2] = std::clamp(g2, -limit, limit) * pair.sigma * c;
     }
-    else if (isAirType(type))
+    else if (isAirTargetType(type))
     {
         const SAimErrorPair& pair = m_AirPair[entry];
         const double limit = pair.clampLimit();
@@ -543,7 +533,7 @@ bool CVehicleTurretAI::computeAimPoint(float timeStep, double aim[3], float velo
             resetAim();
             return false;
         }
-        if (!isVehicleType(target->getType()) && isBelowLowTargetAngle(target))
+        if (!isVehicleTargetType(target->getType()) && isBelowLowTargetAngle(target))
         {
             m_iTargetId = -1;
             resetAim();
@@ -557,7 +547,7 @@ bool CVehicleTurretAI::computeAimPoint(float timeStep, double aim[3], float velo
         const double height = damage ? damage->getTargetHeight() : 0.0;
         for (int i = 0; i < 3; ++i)
             aim[i] = p[i] + m[4 + i] * height + (withErrors ? m_TargetOffset[i] : 0.0);
-        if (withErrors && isVehicleType(target->getType()))
+        if (withErrors && isVehicleTargetType(target->getType()))
             applyAngularError(aim, velocity);
         m_iSelectedGun = chooseGunForTarget(target);
         m_bAirPoint = m_fAirPriority > m_fLandPriority;
@@ -620,7 +610,7 @@ void CVehicleTurretAI::pullTriggers(const double aim[3], const SFiringSolution& 
         m_bReRefine = true;
     m_fPostShotTimer = 2;
     float fuse = 0;
-    const bool airTarget = target && isAirType(target->getType());
+    const bool airTarget = target && isAirTargetType(target->getType());
     if (m_bHasFuse && (airTarget || (m_bGroundAttack && !target && m_bAirPoint)))
     {
         const int32_t entry = skillEntry(getSkillLevel());

@@ -6,6 +6,7 @@
 #include "ai/ground/vehicleturret/VehicleTurretAI.h"
 
 #include "ai/ground/vehicleturret/VehicleTurretGeometry.h"
+#include "ai/ground/vehicleturret/VehicleTurretKinds.h"
 
 #include "vehicles/CommObjProperties.h"
 #include "vehicles/turrets/VehicleTurret.h"
@@ -40,24 +41,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kAliveFlag = 8;
 constexpr uint32_t kSegmentMask = 28;
 
-bool isAirType(int32_t type) { return type == GOT_PLANE || type == GOT_AEROSTAT; }
-bool isVehicleType(int32_t type)
-{
-    return type == GOT_VEHICLE || type == GOT_SHIP || type == GOT_TANK || type == GOT_STATIC_VEHICLE ||
-           type == GOT_SUBMARINE || type == GOT_PHYS_PLATFORM;
-}
 bool isAlive(const CPhysicsBody* body) { return body && body->isEnabled() && (body->getInfoFlags() & kAliveFlag); }
 
-MissionManagerSpace::Mission* missionOf(ISimulationHost* host)
-{
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
-    return manager ? manager->getMission() : nullptr;
-}
-const MissionManagerSpace::DBLandscape* landscapeOf(ISimulationHost* host)
-{
-    MissionManagerSpace::MissionManager* manager = host ? host->getMissionManager() : nullptr;
-    return manager ? manager->getDBLandscape() : nullptr;
-}
 bool contains(const TVehicleTurretTargets& list, const CPhysicsBody* body)
 {
     return std::find(list.begin(), list.end(), body) != list.end();
@@ -125,14 +110,14 @@ void CVehicleTurretAI::collectCandidates(double x, double z, double radius, bool
             continue;
         const int32_t type = object->getType();
         bool wanted = false;
-        if (isAirType(type) && air)
+        if (isAirTargetType(type) && air)
         {
             if (const auto* plane = dynamic_cast<const CPlane*>(object))
                 wanted = plane->isEngageable();
             else if (const auto* balloon = dynamic_cast<const CAerostat*>(object))
                 wanted = balloon->isEngageable();
         }
-        else if (isVehicleType(type) && ground && object != parent)
+        else if (isVehicleTargetType(type) && ground && object != parent)
         {
             const auto* properties = dynamic_cast<const CCommObjProperties*>(object);
             wanted = !properties || properties->isEngageable();
@@ -196,7 +181,7 @@ bool CVehicleTurretAI::isBelowLowTargetAngle(const CPhysicsBody* body) const
 
 void CVehicleTurretAI::removeLowAngleTargets(TVehicleTurretTargets& list)
 {
-    removeIf(list, [this](CPhysicsBody* body) { return !isVehicleType(body->getType()) && isBelowLowTargetAngle(body); });
+    removeIf(list, [this](CPhysicsBody* body) { return !isVehicleTargetType(body->getType()) && isBelowLowTargetAngle(body); });
 }
 
 int32_t CVehicleTurretAI::computeRecognitionDelay(const CPhysicsBody* body) const
@@ -221,7 +206,7 @@ void CVehicleTurretAI::filterRecognizedVehicles(TVehicleTurretTargets& list)
 {
     const int32_t tick = now();
     removeIf(list, [this, tick](CPhysicsBody* body) {
-        if (!isVehicleType(body->getType()))
+        if (!isVehicleTargetType(body->getType()))
             return false;
         auto found = m_Recognition.find(body->getGID());
         if (found == m_Recognition.end())
@@ -259,7 +244,7 @@ void CVehicleTurretAI::filterReachableTargets(TVehicleTurretTargets& list)
         if (solution.distance > m_pTurret->getAttackDistance(body->getType()) || !isYawReachable(solution.yaw) ||
             !isPitchReachable(solution.pitch))
             return true;
-        return !isVehicleType(body->getType()) && (!host || host->getVisibility(m_pTurret, body, 0) <= 0.1f);
+        return !isVehicleTargetType(body->getType()) && (!host || host->getVisibility(m_pTurret, body, 0) <= 0.1f);
     });
 }
 
@@ -381,7 +366,7 @@ int32_t CVehicleTurretAI::chooseBestTarget(const TVehicleTurretTargets& list, fl
         const double d = distance3(p, carrier->getPosition());
         double value = 0;
         int32_t gun = -1;
-        if (isAirType(type))
+        if (isAirTargetType(type))
         {
             const double h = std::max(0.0, p[1] - carrier->getPosition()[1]);
             const double s = d * 0.01 + 10, k = h * 0.002 + 1;
@@ -409,7 +394,7 @@ int32_t CVehicleTurretAI::chooseBestTarget(const TVehicleTurretTargets& list, fl
             if (m_fAirPriority > 0)
                 value /= m_fAirPriority;
         }
-        else if (isVehicleType(type) || type == GOT_BOT)
+        else if (isVehicleTargetType(type) || type == GOT_BOT)
         {
             CDamage* damage = getDamagePart(candidate);
             const float a = damage ? damage->getArmor() : 0.0f;
@@ -478,7 +463,7 @@ void CVehicleTurretAI::dropBeyondRadius(TVehicleTurretTargets& list, double radi
     const double* t = m_pTurret->getPosition();
     removeIf(list, [&](CPhysicsBody* body) {
         const int32_t type = body->getType();
-        const bool allowed = (isAirType(type) && isAirAllowed()) || ((isVehicleType(type) || type == GOT_BOT) &&
+        const bool allowed = (isAirTargetType(type) && isAirAllowed()) || ((isVehicleTargetType(type) || type == GOT_BOT) &&
                                                                      isGroundAllowed());
         return allowed && horizontalDistance(body->getPosition(), t) > radius;
     });
@@ -604,7 +589,7 @@ int32_t CVehicleTurretAI::searchAttackArea(bool& shell)
     }
     const auto wantedKind = [air, ground](const CPhysicsBody* body) {
         const int32_t type = body->getType();
-        return (isAirType(type) && air) || ((isVehicleType(type) || type == GOT_BOT) && ground);
+        return (isAirTargetType(type) && air) || ((isVehicleTargetType(type) || type == GOT_BOT) && ground);
     };
     const auto inArea = [this](const CPhysicsBody* body) {
         return horizontalDistance(body->getPosition(), m_AreaCentre) < m_fAreaRadius;
@@ -623,7 +608,7 @@ int32_t CVehicleTurretAI::searchAttackArea(bool& shell)
     const double D = std::min<double>(m_fDangerDistance, R / 2);
     const auto dropFar = [&](TVehicleTurretTargets& l) {
         removeIf(l, [&](CPhysicsBody* body) {
-            return isVehicleType(body->getType()) && horizontalDistance(body->getPosition(), t) >= D;
+            return isVehicleTargetType(body->getType()) && horizontalDistance(body->getPosition(), t) >= D;
         });
     };
     if (area.empty())
