@@ -1,12 +1,13 @@
 // Two platoons of gun trucks of enemy countries in a mission: their
 // gunners' vehicle turret AIs find the enemy, fire with lead, walk their
-// fire onto the trucks and hit them with the real batched shells; the same
-// seed gives the same fight.
+// fire onto the trucks and shoot their hulls to pieces with the real
+// batched shells; the same seed gives the same fight.
 #include "WorldDoubles.h"
 
 #include "ai/ground/vehicleturret/VehicleTurretAI.h"
 
 #include "vehicles/Truck.h"
+#include "vehicles/VehicleDamage.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
 #include "objects/Bot.h"
@@ -33,6 +34,7 @@ struct SFight
     std::vector<int32_t> targets;   // first target of each
     std::vector<int32_t> attackers; // the last to hit each
     std::vector<float> health;
+    std::vector<float> hull; // the hull element's health
     std::vector<int32_t> ids;
 };
 
@@ -88,6 +90,8 @@ public:
             out.attackers.push_back(damage ? damage->getLastAttacker() : -1);
             out.health.push_back(damage ? damage->getHealth() : 1);
             out.ids.push_back(trucks[i]->getGID());
+            const CVehicleDmgElement* hull = trucks[i]->findElement("hull");
+            out.hull.push_back(hull ? hull->getElementHealth() : 1);
         }
         return out;
     }
@@ -113,7 +117,7 @@ TEST(GunTrucksMissionTest, TwoPlatoonsFindEachOtherFireAndHitTheEnemyAlikeForThe
                 return first.countries[k];
         return -1;
     };
-    int hitByEnemy[2] = {0, 0};
+    int hitByEnemy[2] = {0, 0}, hullsDestroyed = 0;
     for (size_t i = 0; i < 4; ++i)
     {
         EXPECT_GE(first.firstShot[i], 0) << "truck " << i << " fired";
@@ -128,9 +132,11 @@ TEST(GunTrucksMissionTest, TwoPlatoonsFindEachOtherFireAndHitTheEnemyAlikeForThe
             ++hitByEnemy[first.countries[i] == 101 ? 0 : 1];
             EXPECT_LT(first.health[i], 1) << "truck " << i << " damaged";
         }
+        hullsDestroyed += first.hull[i] <= 0;
     }
     EXPECT_GE(hitByEnemy[0], 1) << "a red truck hit by the blue gunners";
     EXPECT_GE(hitByEnemy[1], 1) << "a blue truck hit by the red gunners";
+    EXPECT_GE(hullsDestroyed, 1) << "a truck's hull shot to pieces";
     const SFight again = runFight(6000);
     EXPECT_EQ(first.firstShot, again.firstShot);
     EXPECT_EQ(first.targets, again.targets);
@@ -138,4 +144,5 @@ TEST(GunTrucksMissionTest, TwoPlatoonsFindEachOtherFireAndHitTheEnemyAlikeForThe
     EXPECT_EQ(first.halvings, again.halvings);
     EXPECT_EQ(first.attackers, again.attackers);
     EXPECT_EQ(first.health, again.health);
+    EXPECT_EQ(first.hull, again.hull);
 }
