@@ -226,8 +226,10 @@ void CVehicleTurretAI::propagateCommand(const SScenarioMessage* command)
         m_AreaCentre[0] = record.get<double>(21);
         m_AreaCentre[1] = record.get<double>(29);
         m_AreaCentre[2] = record.get<double>(37);
-        m_fAreaRadius = record.get<float>(53);
-        m_fAreaDuration = record.get<float>(57);
+        // A radius or duration that is no number is none (an area of no
+        // size; no end but force-complete).
+        m_fAreaRadius = std::isfinite(record.get<float>(53)) ? std::max(0.0f, record.get<float>(53)) : 0.0f;
+        m_fAreaDuration = std::isnan(record.get<float>(57)) ? 99999.0f : record.get<float>(57);
         m_bAreaAir = record.get<uint8_t>(49) != 0;
         m_bAreaShell = record.get<uint8_t>(50) != 0;
         m_bAreaGround = record.get<uint8_t>(51) != 0;

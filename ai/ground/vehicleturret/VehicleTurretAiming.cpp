@@ -10,6 +10,7 @@
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include "vehicles/LandObject.h"
+#include "vehicles/LimitedInt.h"
 #include "vehicles/Tank.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
@@ -260,7 +261,7 @@ void CVehicleTurretAI::resetStartAimError(int32_t targetId)
     int32_t interval = kStartErrorResetTicks;
     if (const auto* land = dynamic_cast<const CLandObject*>(getParentBody()))
         if (const std::vector<SBulletKind>* guns = getGuns(); guns && land && !guns->empty())
-            interval += static_cast<int32_t>(std::trunc(50 * std::clamp((*guns)[0].timePerRound, 0.0f, 1e6f)));
+            interval += limitedInt(std::trunc(50.0f * (*guns)[0].timePerRound), 0, 100000000, 0);
     bool due = getParentBody() && now() - m_iLastResetTick > interval;
     if (targetId >= 0 && !due)
     {

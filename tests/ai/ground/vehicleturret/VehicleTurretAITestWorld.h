@@ -112,6 +112,7 @@ public:
     using Base::m_bAreaGround;
     using Base::m_bAreaShell;
     using Base::m_iMode;
+    using Base::m_iCommandGroupId;
 };
 
 inline const char* kCarrierConfig = R"(Mass = 3000

@@ -3,6 +3,8 @@
 // in sight for 2 to 4 s, and an engagement of two enemy platoons.
 #include "VehicleTurretAITestWorld.h"
 
+#include "tests/objects/GroupDouble.h"
+
 #include "platform/physics/Kestrin.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +212,32 @@ TEST_F(VehicleTurretAITargetsTest, TheAreaSearchWeighsTheAreaAgainstNearThreatsB
     near.setInfoFlags(0);
     EXPECT_EQ(crew.ai.searchAttackArea(shell), -1);
     EXPECT_TRUE(shell);
+}
+
+TEST_F(VehicleTurretAITargetsTest, TheGroupSearchTakesTheBestLivingMemberOrEndsTheOrder)
+{
+    SGunCrew<> crew(host, "LandPriority = 1\nCanFreeSearchTargets = 1\n", kOrigin);
+    crew.step();
+    const double pa[3] = {600, 0, 0}, pb[3] = {700, 0, 100}, pc[3] = {5000, 0, 0};
+    CTargetDouble a(host, 0x7000, GOT_TANK, pa), b(host, 0x7001, GOT_TANK, pb), far(host, 0x7002, GOT_TANK, pc);
+    a.armour = 50;
+    CGroupDouble group(host, 0x7100, {a.getGID(), b.getGID(), far.getGID()});
+    crew.ai.m_iCommandGroupId = 0x7200; // no such group
+    crew.ai.m_iMode = VTAI_MODE_GROUP;
+    EXPECT_EQ(crew.ai.searchAttackGroup(), -1);
+    EXPECT_EQ(crew.ai.getMode(), VTAI_MODE_GROUP);
+
+    crew.ai.m_iCommandGroupId = group.getGID();
+    crew.ai.setPriorities(2, 2);
+    EXPECT_EQ(crew.ai.searchAttackGroup(), -1) << "first sight: not yet recognised";
+    crew.ai.m_iTick += 10000;
+    EXPECT_EQ(crew.ai.searchAttackGroup(), b.getGID()) << "the quicker kill of the members in reach";
+    b.setInfoFlags(0);
+    EXPECT_EQ(crew.ai.searchAttackGroup(), a.getGID());
+    a.setInfoFlags(0);
+    far.setInfoFlags(0);
+    EXPECT_EQ(crew.ai.searchAttackGroup(), -1);
+    EXPECT_EQ(crew.ai.getMode(), VTAI_MODE_FREE) << "an empty group ends the order";
 }
 
 TEST_F(VehicleTurretAITargetsTest, ADestroyedTargetIsKeptInSightForTwoToFourSeconds)
