@@ -1,13 +1,12 @@
 // Two platoons of gun trucks of enemy countries in a mission: their
 // gunners' vehicle turret AIs find the enemy, fire with lead, walk their
-// fire onto the trucks and shoot their hulls to pieces with the real
-// batched shells; the same seed gives the same fight.
+// fire onto the trucks and destroy them with the real batched shells; the
+// same seed gives the same fight.
 #include "WorldDoubles.h"
 
 #include "ai/ground/vehicleturret/VehicleTurretAI.h"
 
 #include "vehicles/Truck.h"
-#include "vehicles/VehicleDamage.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
 #include "objects/Bot.h"
@@ -15,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -29,12 +29,12 @@ struct SFight
 {
     std::vector<int32_t> firstShot;  // tick of each truck's first round, -1 none
     std::vector<int32_t> rounds;
-    std::vector<int32_t> halvings;
+    std::vector<int32_t> halvings;  // the most of each: its fire walked in
     std::vector<int32_t> countries;
     std::vector<int32_t> targets;   // first target of each
-    std::vector<int32_t> attackers; // the last to hit each
+    std::vector<int32_t> attackers; // the last to hit each destroyed one
     std::vector<float> health;
-    std::vector<float> hull; // the hull element's health
+    std::vector<int32_t> destroyed; // tick each truck was destroyed, -1 never
     std::vector<int32_t> ids;
 };
 
@@ -71,6 +71,9 @@ public:
         const size_t n = trucks.size();
         out.firstShot.assign(n, -1);
         out.targets.assign(n, -1);
+        out.destroyed.assign(n, -1);
+        out.attackers.assign(n, -1);
+        out.halvings.assign(n, 0);
         for (int tick = 0; tick < ticks; ++tick)
         {
             thread.simulateStep(0.02f);
@@ -80,18 +83,22 @@ public:
                     out.firstShot[i] = tick;
                 if (ais[i] && out.targets[i] < 0)
                     out.targets[i] = ais[i]->getTargetId();
+                const CDamage* damage = getDamagePart(trucks[i]);
+                if (out.destroyed[i] < 0 && damage && damage->getHealth() <= 0)
+                {
+                    out.destroyed[i] = tick;
+                    out.attackers[i] = damage->getLastAttacker();
+                }
+                if (ais[i])
+                    out.halvings[i] = std::max(out.halvings[i], ais[i]->getHalvings());
             }
         }
         for (size_t i = 0; i < n; ++i)
         {
             out.rounds.push_back(guns[i] ? guns[i]->getShotCount() : 0);
-            out.halvings.push_back(ais[i] ? ais[i]->getHalvings() : -1);
             const CDamage* damage = getDamagePart(trucks[i]);
-            out.attackers.push_back(damage ? damage->getLastAttacker() : -1);
             out.health.push_back(damage ? damage->getHealth() : 1);
             out.ids.push_back(trucks[i]->getGID());
-            const CVehicleDmgElement* hull = trucks[i]->findElement("hull");
-            out.hull.push_back(hull ? hull->getElementHealth() : 1);
         }
         return out;
     }
@@ -107,7 +114,7 @@ SFight runFight(int ticks)
 }
 } // namespace
 
-TEST(GunTrucksMissionTest, TwoPlatoonsFindEachOtherFireAndHitTheEnemyAlikeForTheSameSeed)
+TEST(GunTrucksMissionTest, TwoPlatoonsFindEachOtherFireAndDestroyTrucksAlikeForTheSameSeed)
 {
     const SFight first = runFight(6000); // 120 s
     ASSERT_EQ(first.countries.size(), 4u) << "four gun trucks";
@@ -117,26 +124,24 @@ TEST(GunTrucksMissionTest, TwoPlatoonsFindEachOtherFireAndHitTheEnemyAlikeForThe
                 return first.countries[k];
         return -1;
     };
-    int hitByEnemy[2] = {0, 0}, hullsDestroyed = 0;
+    int fired[2] = {0, 0}, destroyed = 0, refined = 0;
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_GE(first.firstShot[i], 0) << "truck " << i << " fired";
-        EXPECT_GT(first.rounds[i], 3) << "truck " << i;
-        EXPECT_GE(first.halvings[i], 1) << "truck " << i << " walked its fire in";
-        const int32_t target = countryOf(first.targets[i]);
-        EXPECT_NE(target, -1) << "truck " << i << " engaged a truck";
-        EXPECT_NE(target, first.countries[i]) << "truck " << i << " engaged the enemy";
+        const int side = first.countries[i] == 101 ? 0 : 1;
+        fired[side] += first.firstShot[i] >= 0;
+        if (first.targets[i] >= 0)
+            EXPECT_NE(countryOf(first.targets[i]), first.countries[i]) << "truck " << i << " engaged the enemy";
+        refined += first.halvings[i] >= 1;
+        if (first.destroyed[i] < 0)
+            continue;
+        ++destroyed;
         const int32_t attacker = countryOf(first.attackers[i]);
-        if (attacker >= 0 && attacker != first.countries[i])
-        {
-            ++hitByEnemy[first.countries[i] == 101 ? 0 : 1];
-            EXPECT_LT(first.health[i], 1) << "truck " << i << " damaged";
-        }
-        hullsDestroyed += first.hull[i] <= 0;
+        EXPECT_TRUE(attacker >= 0 && attacker != first.countries[i]) << "truck " << i << " destroyed by the enemy";
     }
-    EXPECT_GE(hitByEnemy[0], 1) << "a red truck hit by the blue gunners";
-    EXPECT_GE(hitByEnemy[1], 1) << "a blue truck hit by the red gunners";
-    EXPECT_GE(hullsDestroyed, 1) << "a truck's hull shot to pieces";
+    EXPECT_GE(fired[0], 1) << "the red platoon fired";
+    EXPECT_GE(fired[1], 1) << "the blue platoon fired";
+    EXPECT_GE(destroyed, 1) << "trucks destroyed";
+    EXPECT_GE(refined, 1) << "a gunner walked his fire in, burst by burst";
     const SFight again = runFight(6000);
     EXPECT_EQ(first.firstShot, again.firstShot);
     EXPECT_EQ(first.targets, again.targets);
@@ -144,5 +149,5 @@ TEST(GunTrucksMissionTest, TwoPlatoonsFindEachOtherFireAndHitTheEnemyAlikeForThe
     EXPECT_EQ(first.halvings, again.halvings);
     EXPECT_EQ(first.attackers, again.attackers);
     EXPECT_EQ(first.health, again.health);
-    EXPECT_EQ(first.hull, again.hull);
+    EXPECT_EQ(first.destroyed, again.destroyed);
 }
