@@ -10,6 +10,7 @@
 #include "ai/ground/ship/ShipAI.h"
 #include "ai/ground/train/TrainAI.h"
 #include "ai/ground/vehicle/VehicleAI.h"
+#include "ai/ground/vehicleturret/VehicleTurretAIVariants.h"
 #include "ai/ground/vehicle/VehicleDriveStates.h"
 
 #include "objects/GameObjectFactory.h"
@@ -25,6 +26,10 @@ void registerGroundAIClasses()
     registerCreator("CTurretAI", &makeCreator<CSimCreator<AI::CTurretAI>>);
     registerCreator("CTurretRadioAI", &makeCreator<CSimCreator<AI::CTurretRadioAI>>);
     registerCreator("CVehicleAI", &makeCreator<CSimCreator<AI::CVehicleAI>>);
+    registerCreator("CVehicleTurretAI", &makeCreator<CSimCreator<AI::CVehicleTurretAI>>);
+    registerCreator("CVehicleRangefinderTurretAI", &makeCreator<CSimCreator<AI::CVehicleRangefinderTurretAI>>);
+    registerCreator("CVehicleTorpedoTurretAI", &makeCreator<CSimCreator<AI::CVehicleTorpedoTurretAI>>);
+    registerCreator("CVehicleRocketTurretAI", &makeCreator<CSimCreator<AI::CVehicleRocketTurretAI>>);
     registerCreator("CShipAI", &makeCreator<CSimCreator<AI::CShipAI>>);
     registerCreator("CTrainAI", &makeCreator<CSimCreator<AI::CTrainAI>>);
     AI::setFollowStatesMaker(&AI::addFollowStates);
