@@ -11,6 +11,7 @@
 #include "vehicles/ships/ShipClasses.h"
 #include "vehicles/VehicleClasses.h"
 #include "vehicles/VehicleMaintenance.h"
+#include "vehicles/trains/TrainClasses.h"
 #include "vehicles/turrets/VehicleTurretClasses.h"
 
 #include "platform/mission/MissionObject.h"
@@ -21,7 +22,8 @@ namespace SimulationSystem
 {
 namespace
 {
-const bool g_bVehiclesRegistered = (registerVehicleClasses(), registerVehicleTurretClasses(), registerShipClasses(), true);
+const bool g_bVehiclesRegistered = (registerVehicleClasses(), registerVehicleTurretClasses(), registerShipClasses(),
+                                     registerTrainClasses(), true);
 } // namespace
 
 void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionManagerSpace::MVehicle& vehicle)
