@@ -239,7 +239,8 @@ bool CTrain::receiveConsistState(CNetPacket* packet)
         m_iLeadId = -1;
         ISimulationHost* host = getOwner();
         CGameObject* lead = host ? host->getObjectByGID(s.c) : nullptr;
-        if (!lead)
+        // A car is never its own lead: it would run after itself.
+        if (!lead || lead == this)
             return false;
         m_fDistanceBehindLead = static_cast<float>(s.b * 0.001);
         m_iLeadId = s.c;

@@ -325,6 +325,10 @@ TEST_F(TrainTest, AReceivedConsistStateMakesAFollowerAHeadOrTakesTheCarOffTheTra
     EXPECT_FALSE(copy.receiveConsistState(&refused)) << "no object 7";
     EXPECT_EQ(copy.getLeadId(), -1);
 
+    CNetPacket itself = recordOf(-1, 6000, 0x1002);
+    EXPECT_FALSE(copy.receiveConsistState(&itself)) << "never its own lead";
+    EXPECT_EQ(copy.getLeadId(), -1);
+
     CNetPacket head = recordOf(3, 4, -1);
     EXPECT_TRUE(copy.receiveConsistState(&head));
     EXPECT_EQ(copy.getPreviousEdge(), 3);
