@@ -90,6 +90,8 @@ float CTrainLocomotive::computeDriveForce() const
 
 void CTrainLocomotive::setDriveControl(int32_t controlId, float value)
 {
+    if (!std::isfinite(value))
+        return;
     if (controlId == AI::TRAIN_INPUT_THROTTLE)
         m_fThrottleDemand = value;
     else if (controlId == AI::TRAIN_INPUT_BRAKE)
