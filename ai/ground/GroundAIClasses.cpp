@@ -11,6 +11,7 @@
 #include "ai/ground/train/TrainAI.h"
 #include "ai/ground/vehicle/VehicleAI.h"
 #include "ai/ground/vehicle/VehicleDriveStates.h"
+#include "ai/ground/vehicleturret/VehicleTurretAIVariants.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -28,5 +29,9 @@ void registerGroundAIClasses()
     registerCreator("CShipAI", &makeCreator<CSimCreator<AI::CShipAI>>);
     registerCreator("CTrainAI", &makeCreator<CSimCreator<AI::CTrainAI>>);
     AI::setFollowStatesMaker(&AI::addFollowStates);
+    registerCreator("CVehicleTurretAI", &makeCreator<CSimCreator<AI::CVehicleTurretAI>>);
+    registerCreator("CVehicleRangefinderTurretAI", &makeCreator<CSimCreator<AI::CVehicleRangefinderTurretAI>>);
+    registerCreator("CVehicleTorpedoTurretAI", &makeCreator<CSimCreator<AI::CVehicleTorpedoTurretAI>>);
+    registerCreator("CVehicleRocketTurretAI", &makeCreator<CSimCreator<AI::CVehicleRocketTurretAI>>);
 }
 } // namespace SimulationSystem

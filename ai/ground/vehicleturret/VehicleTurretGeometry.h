@@ -1,0 +1,32 @@
+#pragma once
+// Small vector helpers of the vehicle turret AI.
+#include <cmath>
+
+namespace AI
+{
+inline double horizontalDistance(const double a[3], const double b[3])
+{
+    return std::hypot(a[0] - b[0], a[2] - b[2]);
+}
+inline double distance3(const double a[3], const double b[3])
+{
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+inline bool normalise(double v[3])
+{
+    const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(n > 0))
+        return false;
+    v[0] /= n, v[1] /= n, v[2] /= n;
+    return true;
+}
+// The angle from a to b, signed by the turn about axis (all unit vectors).
+inline double signedAngle(const double a[3], const double b[3], const double axis[3])
+{
+    const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double sine = c[0] * axis[0] + c[1] * axis[1] + c[2] * axis[2];
+    const double cosine = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    return std::atan2(sine, cosine);
+}
+} // namespace AI
