@@ -17,19 +17,9 @@ namespace ids = inputinterface::controls;
 constexpr int32_t kAxis = inputinterface::CONTROL_STICK_AXIS;
 constexpr int32_t kButton = inputinterface::CONTROL_BUTTON;
 
-double axisValue(const inputinterface::IControlValue* item)
-{
-    const auto* axis = dynamic_cast<const inputinterface::AxisValue*>(item);
-    return axis ? axis->getCurvedValue() : 0.0;
-}
-
-inputinterface::IControlValue* itemAt(const std::vector<inputinterface::IControlValue*>& items, int32_t id)
-{
-    return id >= 0 && static_cast<size_t>(id) < items.size() ? items[static_cast<size_t>(id)] : nullptr;
-}
 } // namespace
 
-const std::vector<CVehicleInputController::SControlEntry>& CVehicleInputController::getControlTable()
+const std::vector<SControlEntry>& CVehicleInputController::getControlTable()
 {
     static const std::vector<SControlEntry> table = {
         {ids::VC_GAS, "VC_GAS", kAxis, "LuaScripts/PCCurves/VC_GAS.cfg"},
@@ -57,10 +47,7 @@ void CVehicleInputController::createInputs()
     inputinterface::InputBuffer* buffer = getInputBuffer();
     if (!buffer)
         return;
-    std::vector<inputinterface::IControlValue*>& items = inputItems();
-    for (const SControlEntry& entry : getControlTable())
-        if (entry.number >= 0 && static_cast<size_t>(entry.number) < items.size())
-            items[static_cast<size_t>(entry.number)] = buffer->regControl(entry.kind, entry.name, entry.curve);
+    registerControlTable(*buffer, getControlTable(), inputItems());
     m_pRegisteredBuffer = buffer;
 }
 
@@ -68,8 +55,7 @@ bool CVehicleInputController::uninit()
 {
     CVehicleController::uninit();
     if (inputinterface::InputBuffer* buffer = m_pRegisteredBuffer)
-        for (const SControlEntry& entry : getControlTable())
-            buffer->unRegControl(entry.name);
+        unregisterControlTable(*buffer, getControlTable());
     m_pRegisteredBuffer = nullptr;
     std::fill(inputItems().begin(), inputItems().end(), nullptr);
     m_pVehicle = nullptr;
@@ -90,9 +76,9 @@ void CVehicleInputController::control(float timeStep)
     if (!vehicle)
         return;
     const std::vector<inputinterface::IControlValue*>& items = getInputItems();
-    vehicle->setDriveControl(ids::VC_TURN, static_cast<float>(axisValue(itemAt(items, ids::VC_TURN))));
-    vehicle->setDriveControl(ids::VC_GAS, static_cast<float>(axisValue(itemAt(items, ids::VC_GAS))));
-    replayButton(inputinterface::asButton(itemAt(items, ids::VC_BRAKE)), [vehicle](bool pressed) {
+    vehicle->setDriveControl(ids::VC_TURN, static_cast<float>(curvedAxisValue(controlAt(items, ids::VC_TURN))));
+    vehicle->setDriveControl(ids::VC_GAS, static_cast<float>(curvedAxisValue(controlAt(items, ids::VC_GAS))));
+    replayButton(inputinterface::asButton(controlAt(items, ids::VC_BRAKE)), [vehicle](bool pressed) {
         vehicle->setDriveControl(ids::VC_BRAKE, pressed ? 1.0f : 0.0f);
     });
 }

@@ -7,6 +7,7 @@
 // brake 334 ("VC_BRAKE") 1 on each press and 0 on each release, in the
 // order they happened. "VC_ENGINE_SWITCH" and "Landing_Lights" the vehicle
 // reads itself.
+#include "vehicles/controllers/ControlTable.h"
 #include "vehicles/controllers/VehicleController.h"
 
 #include <cstdint>
@@ -19,14 +20,6 @@ class CControlled;
 class CVehicleInputController : public CVehicleController
 {
 public:
-    struct SControlEntry
-    {
-        int32_t number;
-        const char* name;
-        int32_t kind;
-        const char* curve; // "" for none
-    };
-
     CVehicleInputController(int32_t gid, ISimulationHost* owner, int32_t typeCode = 0);
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CVehicleInputController"; }
 
