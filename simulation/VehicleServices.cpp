@@ -11,6 +11,7 @@
 #include "vehicles/ships/ShipClasses.h"
 #include "vehicles/VehicleClasses.h"
 #include "vehicles/VehicleMaintenance.h"
+#include "vehicles/controllers/VehicleControllerClasses.h"
 #include "vehicles/trains/TrainClasses.h"
 #include "vehicles/turrets/VehicleTurretClasses.h"
 
@@ -23,7 +24,7 @@ namespace SimulationSystem
 namespace
 {
 const bool g_bVehiclesRegistered = (registerVehicleClasses(), registerVehicleTurretClasses(), registerShipClasses(),
-                                     registerTrainClasses(), true);
+                                     registerTrainClasses(), registerVehicleControllerClasses(), true);
 } // namespace
 
 void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionManagerSpace::MVehicle& vehicle)

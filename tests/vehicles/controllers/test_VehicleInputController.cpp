@@ -6,8 +6,11 @@
 #include "tests/vehicles/trains/TrainTestWorld.h"
 
 #include "vehicles/controllers/ButtonReplay.h"
+#include "vehicles/controllers/VehicleControllerClasses.h"
 #include "vehicles/controllers/VehicleInputController.h"
 #include "vehicles/ships/Ship.h"
+
+#include "objects/GameObjectFactory.h"
 
 #include "platform/input/ControlIds.h"
 #include "platform/input/InputBuffer.h"
@@ -170,4 +173,16 @@ TEST_F(VehicleInputControllerTest, ItDrivesATankAShipAndALocomotive)
     feed("VC_BRAKE", 0, inputinterface::BUTTON_WAS_DOWN | 1);
     controller.control(0.02f);
     EXPECT_FLOAT_EQ(locomotive.object.getBrakeDemand(), 0);
+}
+
+TEST(VehicleControllerClasses, TheFactoryKnowsTheVehicleControllersByClassName)
+{
+    registerVehicleControllerClasses();
+    for (const char* name : {"CVehicleInputController", "CVehicleTurretInputController"})
+    {
+        bool found = false;
+        for (const auto& entry : getCreatorTable())
+            found = found || entry.first == name;
+        EXPECT_TRUE(found) << name;
+    }
 }
