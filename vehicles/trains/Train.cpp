@@ -1,5 +1,6 @@
 #include "vehicles/trains/Train.h"
 
+#include "vehicles/VehicleDamage.h"
 #include "vehicles/VehicleDrive.h"
 #include "vehicles/trains/TrainTrack.h"
 
@@ -12,6 +13,7 @@
 
 #include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
+#include "platform/win/Rand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,11 @@ constexpr int32_t kGroundGrace = 50;
 constexpr float kDerailShare = 0.05f;
 constexpr double kRouteTurnedBack = -0.5;
 constexpr int32_t kRailRoadType = 0;
+constexpr float kDaylightWithoutMission = 0.8f;
+constexpr float kLightsDaylight = 0.5f;
+constexpr float kLightsOffHealth = 0.5f;
+constexpr float kLightsDelay = 10; // s standing before the lights go off
+constexpr float kMovingSoundSpeed = 0.5f;
 
 float signOf(float v) { return v < 0 ? -1.0f : 1.0f; }
 
@@ -156,18 +163,7 @@ void CTrain::setPosition(const double position[3])
 void CTrain::update(float dt)
 {
     CVehicle::update(dt);
-    if (!isStopped())
-        m_fLightsTimer = 10;
-    else if (m_bLightsOn)
-    {
-        if (m_fLightsTimer > 0)
-            m_fLightsTimer -= dt;
-        if (!(m_fLightsTimer > 0))
-        {
-            m_bLightsOn = 0;
-            m_fLightsTimer = 0;
-        }
-    }
+    updateHeadlights(dt);
     if (m_bSunk)
         return;
     if (health() <= 0)
@@ -190,6 +186,57 @@ void CTrain::update(float dt)
         m_bStateDirty = 0;
     }
     updateWheelRotation(dt);
+}
+
+void CTrain::updateHeadlights(float dt)
+{
+    ISimulationHost* host = getOwner();
+    const float daylight = host && host->getMissionManager() ? host->getDaylightFactor() : kDaylightWithoutMission;
+    m_bLightsOn = daylight <= kLightsDaylight ? 1 : 0;
+    const CVehicleDmgElement* engine = element(EL_ENGINE);
+    const CVehicleDmgElement* hull = element(EL_HULL);
+    if (engine ? engine->getElementHealth() <= kLightsOffHealth : hull && hull->getElementHealth() <= kLightsOffHealth)
+        m_bLightsOn = 0;
+    if (!isStopped())
+        m_fLightsTimer = kLightsDelay;
+    else if (m_bLightsOn)
+    {
+        if (m_fLightsTimer > 0)
+            m_fLightsTimer -= dt;
+        if (!(m_fLightsTimer > 0))
+        {
+            m_bLightsOn = 0;
+            m_fLightsTimer = 0;
+        }
+    }
+}
+
+void CTrain::simulateLocal(float timeStep)
+{
+    CVehicle::simulateLocal(timeStep);
+    const float jitter = static_cast<float>(win::rand()) / 32767.0f * soundJitter();
+    setCommand(CMD_TRAIN_MOVING_SOUND, std::fabs(m_fSpeed) > kMovingSoundSpeed && !m_bDead ? 0.75f : 0.5f, 0);
+    setCommand(CMD_TRAIN_SPEED_SOUND, std::fabs(m_fSpeed * 3.6f + jitter), 0);
+}
+
+void CTrain::initSound()
+{
+    CVehicle::initSound();
+    setCommand(CMD_TRAIN_MOVING_SOUND, 0, 0x102);
+    if (isLocomotive())
+        setCommand(CMD_TRAIN_HORN_SOUND, 0, 0x102);
+    setCommand(CMD_TRAIN_SPEED_SOUND, 0, 4);
+}
+
+void CTrain::setEnabled(bool enabled)
+{
+    CVehicle::setEnabled(enabled);
+    if (enabled)
+        return;
+    setCommand(CMD_TRAIN_MOVING_SOUND, 0.5f, 0);
+    setCommand(CMD_TRAIN_SPEED_SOUND, 0.5f, 0);
+    if (isLocomotive())
+        setCommand(CMD_TRAIN_HORN_SOUND, 0.5f, 0);
 }
 
 void CTrain::leavePath()

@@ -22,6 +22,11 @@ class CNetPacket;
 namespace SimulationSystem
 {
 constexpr int32_t ARG_TRAIN_WHEELS = 601;
+// Sound commands: running (0.75 above 0.5 m/s, else 0.5), speed in km/h,
+// the locomotive's horn.
+constexpr int32_t CMD_TRAIN_MOVING_SOUND = 5373;
+constexpr int32_t CMD_TRAIN_SPEED_SOUND = 5374;
+constexpr int32_t CMD_TRAIN_HORN_SOUND = 5358;
 
 class CTrain : public CVehicle
 {
@@ -40,6 +45,11 @@ public:
     void collectAnimArgs(TArgTable& table) override;
     bool onContact(SContactPoint& contact) override;
     void updateDeathState() override;
+    void simulateLocal(float timeStep) override;
+    // The running and speed sounds at rest (and the horn, for the locomotive).
+    void initSound() override;
+    // Disabled: the sounds fall silent (0.5).
+    void setEnabled(bool enabled) override;
 
     // The force of this car at a traction and a brake factor, drag,
     // rolling resistance, static friction and brakes against the motion.
@@ -105,6 +115,11 @@ public:
 
 protected:
     void leavePath();
+    // Headlights at night; off with the engine or hull at 0.5 and 10 s
+    // after the train stopped.
+    void updateHeadlights(float dt);
+    // The random part of the speed sound's value.
+    virtual float soundJitter() const { return 0.001f; }
     void sendConsistState();
     // Rows 0 and 2 of the orientation from the direction, the up row kept.
     void orientAlongDirection();

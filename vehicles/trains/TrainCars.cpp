@@ -6,6 +6,7 @@
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/win/Rand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,16 @@ void CTrainLocomotive::setEnabled(bool enabled)
     for (int32_t id : m_RearCars)
         if (CTrain* car = resolveCar(id))
             car->setEnabled(enabled);
+}
+
+void CTrainLocomotive::simulateLocal(float timeStep)
+{
+    CTrain::simulateLocal(timeStep);
+    if (m_iHornRequest)
+    {
+        setCommand(CMD_TRAIN_HORN_SOUND, 0.75f + static_cast<float>(win::rand()) / 32767.0f * 0.1f, 0);
+        m_iHornRequest = 0;
+    }
 }
 
 AI::TVec3 CTrainLocomotive::getLeadPosition() const

@@ -29,6 +29,7 @@ public:
     float computeDriveForce() const override;
     bool isLocomotive() const override { return true; }
     void requestHorn(int32_t value) override { m_iHornRequest = value; }
+    void simulateLocal(float timeStep) override;
 
     // The driver's view (AI::ITrainBody).
     MissionManagerSpace::CPathAgent* getPathAgent() override { return m_pPathAgent; }
@@ -50,6 +51,7 @@ public:
 
 private:
     void stepThrottle(float dt);
+    float soundJitter() const override { return 0.01f; }
 
     float m_fThrottle = 0;
     float m_fEngineShift = 0.2f;

@@ -57,6 +57,14 @@ protected:
     CCarShelf shelf;
 };
 
+// A command's value as a float; NaN when the body has none.
+float commandOf(const CPhysicsBody& body, int32_t id)
+{
+    float value = std::nanf("");
+    commandFloat(body, id, value);
+    return value;
+}
+
 CNetPacket recordOf(int32_t x, int32_t y, int32_t z)
 {
     CNetPacket packet{SNetPacketHeader{}};
@@ -365,4 +373,54 @@ TEST(ConsistStateTest, TheRecordIsClassifiedAndTheDistancePacked)
     EXPECT_EQ(packConsistDistance(-0.0019f), -1) << "truncated toward zero";
     EXPECT_EQ(packConsistDistance(1e12f), 2147483647);
     EXPECT_EQ(packConsistDistance(std::nanf("")), 0);
+}
+
+TEST_F(TrainTest, TheLightsOfATrainStandingAtNightGoOffAfterTenSeconds)
+{
+    host.daylight = 0.3f;
+    couple();
+    crewed();
+    locomotive.object.setDriveControl(331, 1);
+    step(100);
+    ASSERT_GT(locomotive.object.getSpeed(), 0.1f);
+    EXPECT_TRUE(locomotive.object.areLightsOn()) << "moving at night";
+    locomotive.object.setDriveControl(331, 0);
+    locomotive.object.setDriveControl(334, 1);
+    int ticks = 0;
+    while (!locomotive.object.isStopped() && ticks < 5000)
+    {
+        step();
+        ++ticks;
+    }
+    ASSERT_LT(ticks, 5000) << "the brakes stop the train";
+    step(490);
+    EXPECT_TRUE(locomotive.object.areLightsOn());
+    step(15);
+    EXPECT_FALSE(locomotive.object.areLightsOn()) << "10 s after it stopped";
+    host.daylight = 0.9f;
+    locomotive.object.setDriveControl(334, 0);
+    locomotive.object.setDriveControl(331, 1);
+    step(100);
+    EXPECT_FALSE(locomotive.object.areLightsOn()) << "by day";
+}
+
+TEST_F(TrainTest, TheSoundsFollowTheSpeedAndTheHornSoundsOnce)
+{
+    couple();
+    crewed();
+    locomotive.object.initSound();
+    EXPECT_FLOAT_EQ(commandOf(locomotive.object, CMD_TRAIN_MOVING_SOUND), 0);
+    locomotive.object.setDriveControl(331, 1);
+    step(300);
+    locomotive.object.requestHorn();
+    locomotive.object.simulateLocal(0.02f);
+    EXPECT_FLOAT_EQ(commandOf(locomotive.object, CMD_TRAIN_MOVING_SOUND), 0.75f);
+    EXPECT_NEAR(commandOf(locomotive.object, CMD_TRAIN_SPEED_SOUND), locomotive.object.getSpeed() * 3.6f, 0.011f);
+    const float horn = commandOf(locomotive.object, CMD_TRAIN_HORN_SOUND);
+    EXPECT_GE(horn, 0.75f);
+    EXPECT_LE(horn, 0.85f);
+    EXPECT_EQ(locomotive.object.getHornRequest(), 0);
+    locomotive.object.setEnabled(false);
+    EXPECT_FLOAT_EQ(commandOf(locomotive.object, CMD_TRAIN_MOVING_SOUND), 0.5f);
+    EXPECT_FLOAT_EQ(commandOf(locomotive.object, CMD_TRAIN_HORN_SOUND), 0.5f);
 }
