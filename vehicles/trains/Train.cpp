@@ -388,7 +388,14 @@ void CTrain::moveStep(float dt)
             if (const CTrain* car = resolveCar(id))
                 mass += car->getLandMass();
         if (mass > 0)
+        {
+            // Brakes, drag and rolling resistance stop the train; they never
+            // carry it across standstill into the other direction.
+            const float before = m_fSpeed;
             m_fSpeed += dt / mass * force;
+            if ((before > 0 && m_fSpeed < 0) || (before < 0 && m_fSpeed > 0))
+                m_fSpeed = 0;
+        }
         setVelocityAlong();
         if (m_pPathAgent)
         {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace SimulationSystem;
 
@@ -423,4 +424,24 @@ TEST_F(TrainTest, TheSoundsFollowTheSpeedAndTheHornSoundsOnce)
     locomotive.object.setEnabled(false);
     EXPECT_FLOAT_EQ(commandOf(locomotive.object, CMD_TRAIN_MOVING_SOUND), 0.5f);
     EXPECT_FLOAT_EQ(commandOf(locomotive.object, CMD_TRAIN_HORN_SOUND), 0.5f);
+}
+
+TEST(TrainBrakes, HardBrakesStopTheTrainWithoutRockingItBackAndForth)
+{
+    CLandHost host;
+    const std::string text = std::string("Cbraking = 40000\n") + kLocomotiveText;
+    SLand<CTestLocomotive> locomotive(host, text.c_str(), nullptr, 0x1000);
+    CTestLocomotive& l = locomotive.object;
+    layStraightTrack(*l.getPathAgent());
+    const double origin[3] = {0, 0, 0};
+    l.setPosition(origin);
+    locomotive.step();
+    l.m_fSpeed = 0.05f; // far less than the brakes take off in one tick
+    locomotive.step();
+    EXPECT_FLOAT_EQ(l.getSpeed(), 0) << "no crew: full brake";
+    for (int i = 0; i < 10; ++i)
+    {
+        locomotive.step();
+        EXPECT_FLOAT_EQ(l.getSpeed(), 0) << "tick " << i;
+    }
 }
