@@ -1,5 +1,6 @@
 #include "vehicles/trains/Train.h"
 
+#include "vehicles/AttachedVehicle.h"
 #include "vehicles/VehicleDamage.h"
 #include "vehicles/VehicleDrive.h"
 #include "vehicles/trains/TrainTrack.h"
@@ -553,8 +554,40 @@ bool CTrain::onContact(SContactPoint& contact)
 
 void CTrain::updateDeathState()
 {
-    if (!m_bDead && health() <= 0)
+    if (!m_bDead)
+    {
+        if (health() > 0)
+            return;
+        setCachedHealth(0);
         m_fSpeed = 0;
-    CVehicle::updateDeathState();
+        m_bDead = 1;
+    }
+    if (!m_bDestroyedEffectsDone)
+    {
+        if (!m_bSunk)
+        {
+            m_bExplosionSoundPending = 1;
+            spawnDestructionEffect();
+        }
+        // The guns and vehicles carried on the car go with it.
+        for (const auto& [child, info] : getChildren())
+        {
+            (void)info;
+            auto* carried = dynamic_cast<CAttachedVehicle*>(child);
+            if (carried && CDamage::getBodyHealth(carried) > 0)
+                carried->decreaseLife(1.0f);
+        }
+        m_bDestroyedEffectsDone = 1;
+    }
+    if (!m_bSunk)
+        m_fDestructArgValue = 1;
+}
+
+float CTrain::updateRemovalTimer(float timeStep)
+{
+    // A dead car is removed alone, not with the cars it was built with.
+    if (m_bDead && isDeleteAfterDeath() && m_fRemovalTimer >= getRemovalDelay())
+        std::fill(m_RemovalList.begin(), m_RemovalList.end(), -1);
+    return CVehicle::updateRemovalTimer(timeStep);
 }
 } // namespace SimulationSystem

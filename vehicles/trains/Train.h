@@ -44,7 +44,10 @@ public:
     void networkUpdate(float timeStep, float delay) override;
     void collectAnimArgs(TArgTable& table) override;
     bool onContact(SContactPoint& contact) override;
+    // Death is for good: a later rise of the health does not revive the
+    // car. The vehicles it carries are destroyed with it.
     void updateDeathState() override;
+    float updateRemovalTimer(float timeStep) override;
     void simulateLocal(float timeStep) override;
     // The running and speed sounds at rest (and the horn, for the locomotive).
     void initSound() override;

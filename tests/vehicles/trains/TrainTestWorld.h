@@ -32,11 +32,18 @@ public:
     using Car::m_Velocity;
     bool airborne = false;
 };
+// A load carried on a car.
+class CTestLoad : public SimulationSystem::CAttachedVehicle
+{
+public:
+    CTestLoad(int32_t gid, SimulationSystem::ISimulationHost* host) : CAttachedVehicle(gid, 77, host) {}
+};
+
 using CTestLocomotive = TTestCar<SimulationSystem::CTrainLocomotive>;
 using CTestWagon = TTestCar<SimulationSystem::CTrainWagon>;
 
 inline const char* kLocomotiveText = "Mass = 10000\nCsf = 0.01\nPrioritySpeed = 10\nMaxEngineForce = 40000\nattach 0 { }\n";
-inline const char* kWagonText = "Mass = 5000\nCsf = 0.01\ndmgelement engine { }\n";
+inline const char* kWagonText = "Mass = 5000\nCsf = 0.01\ndmgelement engine { }\nattach 0 { }\n";
 
 // The cars a carriage list names, made beforehand by the test.
 class CCarShelf : public SimulationSystem::ITrainCarSource

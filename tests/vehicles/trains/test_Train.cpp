@@ -445,3 +445,35 @@ TEST(TrainBrakes, HardBrakesStopTheTrainWithoutRockingItBackAndForth)
         EXPECT_FLOAT_EQ(l.getSpeed(), 0) << "tick " << i;
     }
 }
+
+TEST_F(TrainTest, ADeadCarStaysDeadTakesItsLoadWithItAndIsRemovedAlone)
+{
+    couple();
+    SLand<CTestLoad> load(host, "dmgelement hull { }\n", nullptr, 0x1010);
+    ASSERT_TRUE(a.object.attachChild(&load.object, 0));
+    load.step();
+    ASSERT_GT(CDamage::getBodyHealth(&load.object), 0);
+    step();
+    a.object.element(CVehicle::EL_ENGINE)->setElementHealth(0);
+    a.object.markHealthDirty();
+    step(2);
+    EXPECT_TRUE(a.object.isDead());
+    EXPECT_FLOAT_EQ(a.object.getSpeed(), 0);
+    load.step();
+    EXPECT_LE(CDamage::getBodyHealth(&load.object), 0) << "the load is destroyed with the car";
+    a.object.element(CVehicle::EL_ENGINE)->setElementHealth(1);
+    a.object.markHealthDirty();
+    step();
+    EXPECT_TRUE(a.object.isDead()) << "not revived";
+    // The head was built with a and b: removing it would remove them too;
+    // the dead a goes alone 450 s after its death.
+    EXPECT_EQ(locomotive.object.getRemovalList(), (std::vector<int32_t>{0x1001, 0x1002}));
+    a.object.setDeleteAfterDeath(1);
+    int ticks = 0;
+    for (; ticks < 460 * 50 && !a.object.isMarkedForRemoval(); ++ticks)
+        a.step();
+    EXPECT_TRUE(a.object.isMarkedForRemoval());
+    EXPECT_NEAR(ticks * 0.02, 450, 1) << "450 s after its death";
+    EXPECT_FALSE(b.object.isMarkedForRemoval()) << "removed alone";
+    a.object.detachChild(&load.object);
+}
