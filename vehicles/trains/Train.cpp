@@ -321,7 +321,8 @@ void CTrain::moveStep(float dt)
         }
         return;
     }
-    const float s = signOf(m_fSpeed);
+    // The cars behind lie behind along the route whichever way the train
+    // runs.
     if (CTrain* lead = resolveCar(m_iLeadId))
     {
         // A follower: its place behind the head along the head's route.
@@ -350,7 +351,7 @@ void CTrain::moveStep(float dt)
             if (m_pPathAgent && m_pPathAgent->isRegistered())
             {
                 MissionManagerSpace::TPathPoint point{}, direction{};
-                if (TrainTrack::advance(*m_pPathAgent, -s * m_fDistanceBehindLead, agentPointOf(lead->getPosition()),
+                if (TrainTrack::advance(*m_pPathAgent, -m_fDistanceBehindLead, agentPointOf(lead->getPosition()),
                                         point, direction))
                 {
                     m_PathPos = point;
@@ -444,7 +445,7 @@ void CTrain::moveStep(float dt)
                     {
                         MissionManagerSpace::CPathAgent* frontAgent = front->getPathAgent();
                         MissionManagerSpace::TPathPoint held{}, heldDirection{};
-                        if (frontAgent && TrainTrack::advance(*frontAgent, -s * m_fDistanceBehindLead,
+                        if (frontAgent && TrainTrack::advance(*frontAgent, -m_fDistanceBehindLead,
                                                               agentPointOf(fp), held, heldDirection))
                         {
                             m_PathPos = held;

@@ -477,3 +477,20 @@ TEST_F(TrainTest, ADeadCarStaysDeadTakesItsLoadWithItAndIsRemovedAlone)
     EXPECT_FALSE(b.object.isMarkedForRemoval()) << "removed alone";
     a.object.detachChild(&load.object);
 }
+
+TEST_F(TrainTest, BackingUpTheWagonsStayBehindTheLocomotive)
+{
+    couple();
+    crewed();
+    locomotive.object.setDriveControl(331, 1);
+    step(400);
+    const double before = locomotive.object.getPosition()[0];
+    locomotive.object.setDriveControl(331, 0);
+    locomotive.object.m_fSpeed = -1; // pushed back
+    step();
+    const double x = locomotive.object.getPosition()[0];
+    EXPECT_LT(x, before) << "it rolled back";
+    EXPECT_LT(locomotive.object.getSpeed(), 0);
+    EXPECT_NEAR(a.object.getPosition()[0], x - 6, 1e-3);
+    EXPECT_NEAR(b.object.getPosition()[0], x - 12, 1e-3);
+}
