@@ -3,6 +3,7 @@
 #include "vehicles/VehicleDrive.h"
 
 #include "objects/Bot.h"
+#include "objects/Damage.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/common/CfgReader.h"
@@ -17,6 +18,11 @@ namespace
 {
 constexpr float kNoThrottle = 0.05f;
 constexpr float kCrewOutOfAction = 0.1f;
+constexpr float kExhaustIdle = 0.15f;
+constexpr float kExhaustPerSpeed = 0.05666667f;
+constexpr float kPuffShare = 0.6666667f;
+constexpr float kPuffSpeed = 0.1f;
+constexpr float kCopyAliveHealth = 0.01f;
 
 float limitThresholdFactor(float k) { return std::clamp(k, 0.1f, 0.99f); }
 
@@ -24,6 +30,52 @@ AI::TVec3 vecOf(const double* p) { return AI::TVec3(p[0], p[1], p[2]); }
 } // namespace
 
 // --- locomotive ---
+
+SExhaust exhaustOf(bool alive, float speed, float wheelAngle)
+{
+    SExhaust out;
+    const float v = std::fabs(speed);
+    out.strength = kExhaustIdle;
+    if (alive)
+    {
+        out.strength = v * kExhaustPerSpeed + kExhaustIdle;
+        out.puffs = out.strength * kPuffShare;
+        const float f = std::sin(wheelAngle * 0.5f) * out.strength;
+        if (out.puffs <= f)
+            out.puffs = std::min(f, out.strength);
+        out.strength = std::clamp(out.strength, kExhaustIdle, 1.0f);
+    }
+    if (v > kPuffSpeed)
+        out.puffs = 1;
+    return out;
+}
+
+void CTrainLocomotive::collectArgValues(TAnimationVals& list)
+{
+    CTrain::collectArgValues(list);
+    const double* vel = m_Velocity;
+    const float u = static_cast<float>(std::sqrt(vel[0] * vel[0] + vel[1] * vel[1] + vel[2] * vel[2]));
+    SExhaust exhaust;
+    if (!(health() <= 0 && u < kPuffSpeed))
+        exhaust = exhaustOf(health() > 0, m_fSpeed, m_fWheelAngle);
+    addAnimationVal(list, ARG_EXHAUST, exhaust.strength, 0);
+    addAnimationVal(list, ARG_EXHAUST_PUFF_A, exhaust.puffs, 0);
+    addAnimationVal(list, ARG_EXHAUST_PUFF_B, exhaust.puffs, 0);
+}
+
+void CTrainLocomotive::collectAnimArgs(TArgTable& table)
+{
+    CTrain::collectAnimArgs(table);
+    const float* vel = getVelocity();
+    const float u = std::sqrt(vel[0] * vel[0] + vel[1] * vel[1] + vel[2] * vel[2]);
+    const float published = CDamage::getBodyHealth(this);
+    SExhaust exhaust;
+    if (published > 0 && !std::isnan(u))
+        exhaust = exhaustOf(published >= kCopyAliveHealth, u, m_fWheelAngle);
+    setArg(table, ARG_EXHAUST, exhaust.strength, 0);
+    setArg(table, ARG_EXHAUST_PUFF_A, exhaust.puffs, 0);
+    setArg(table, ARG_EXHAUST_PUFF_B, exhaust.puffs, 0);
+}
 
 CTrainLocomotive::CTrainLocomotive(int32_t gid, uint32_t configHash, ISimulationHost* owner)
     : CTrain(gid, configHash, owner)

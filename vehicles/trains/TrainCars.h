@@ -14,6 +14,19 @@
 
 namespace SimulationSystem
 {
+constexpr int32_t ARG_EXHAUST = 63100;
+constexpr int32_t ARG_EXHAUST_PUFF_A = 63101;
+constexpr int32_t ARG_EXHAUST_PUFF_B = 63102;
+
+// The exhaust of a locomotive at a health, a speed (m/s, either sign) and a
+// wheel turn: the smoke's strength and its puffs.
+struct SExhaust
+{
+    float strength = 0;
+    float puffs = 0;
+};
+SExhaust exhaustOf(bool alive, float speed, float wheelAngle);
+
 class CTrainLocomotive : public CTrain, public AI::ITrainBody
 {
 public:
@@ -30,6 +43,10 @@ public:
     bool isLocomotive() const override { return true; }
     void requestHorn(int32_t value) override { m_iHornRequest = value; }
     void simulateLocal(float timeStep) override;
+    // The car's arguments, then the exhaust (63100 the smoke's strength,
+    // 63101 and 63102 its puffs).
+    void collectArgValues(TAnimationVals& list) override;
+    void collectAnimArgs(TArgTable& table) override;
 
     // The driver's view (AI::ITrainBody).
     MissionManagerSpace::CPathAgent* getPathAgent() override { return m_pPathAgent; }

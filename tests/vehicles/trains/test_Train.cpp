@@ -494,3 +494,26 @@ TEST_F(TrainTest, BackingUpTheWagonsStayBehindTheLocomotive)
     EXPECT_NEAR(a.object.getPosition()[0], x - 6, 1e-3);
     EXPECT_NEAR(b.object.getPosition()[0], x - 12, 1e-3);
 }
+
+TEST(TrainExhaust, TheSmokeGrowsWithSpeedAndPuffsWhileMoving)
+{
+    struct SCase
+    {
+        bool alive;
+        float speed, wheelAngle;
+        float strength, puffs;
+    };
+    const SCase cases[] = {
+        {true, 0, 0, 0.15f, 0.1f},                       // idle: two thirds of the idle smoke
+        {true, 0, 3.14159265f, 0.15f, 0.15f},            // the wheel's half turn puffs up to the smoke
+        {true, 5, 0, 5 * 0.05666667f + 0.15f, 1},        // moving: full puffs
+        {true, -30, 0, 1, 1},                             // either way, the smoke at most 1
+        {false, 0, 1, 0.15f, 0},                          // dead: a thin smoke, no puffs
+    };
+    for (const SCase& c : cases)
+    {
+        const SExhaust e = exhaustOf(c.alive, c.speed, c.wheelAngle);
+        EXPECT_NEAR(e.strength, c.strength, 1e-5) << c.speed << " " << c.wheelAngle;
+        EXPECT_NEAR(e.puffs, c.puffs, 1e-5) << c.speed << " " << c.wheelAngle;
+    }
+}
