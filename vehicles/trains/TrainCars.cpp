@@ -23,6 +23,7 @@ constexpr float kExhaustPerSpeed = 0.05666667f;
 constexpr float kPuffShare = 0.6666667f;
 constexpr float kPuffSpeed = 0.1f;
 constexpr float kCopyAliveHealth = 0.01f;
+constexpr uint16_t kDamageArgFlags = 4;
 
 float limitThresholdFactor(float k) { return std::clamp(k, 0.1f, 0.99f); }
 
@@ -191,6 +192,30 @@ void CTrainLocomotive::simulateLocal(float timeStep)
         setCommand(CMD_TRAIN_HORN_SOUND, 0.75f + static_cast<float>(win::rand()) / 32767.0f * 0.1f, 0);
         m_iHornRequest = 0;
     }
+}
+
+void CTrainLocomotive::collectDamageArgs(TAnimationVals& list)
+{
+    const float h = health();
+    const int32_t n = getSmokeArgTotalNum();
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float jitter = static_cast<float>(win::rand()) / 32767.0f * 0.001f;
+        const float low = static_cast<float>(i) / static_cast<float>(n);
+        const float high = static_cast<float>(i + 1) / static_cast<float>(n);
+        float value = 0;
+        if (!m_bDead)
+        {
+            if (h < low)
+                value = 1 + jitter;
+            else if (h < high)
+                value = (1 - h) + jitter;
+        }
+        addAnimationVal(list, getSmokeArgBase() + i, value, kDamageArgFlags);
+    }
+    if (isFiring() && !m_bSunk)
+        addAnimationVal(list, getFiringArg(),
+                        getFireIntensity() + static_cast<float>(win::rand()) / 32767.0f * 0.001f, kDamageArgFlags);
 }
 
 AI::TVec3 CTrainLocomotive::getLeadPosition() const

@@ -47,6 +47,9 @@ public:
     // 63101 and 63102 its puffs).
     void collectArgValues(TAnimationVals& list) override;
     void collectAnimArgs(TArgTable& table) override;
+    // Smoke over "SmokeArgTotalNum" arguments from "SmokeArgBase", band by
+    // band of the health, and the fire while "IsFiring".
+    void collectDamageArgs(TAnimationVals& list) override;
 
     // The driver's view (AI::ITrainBody).
     MissionManagerSpace::CPathAgent* getPathAgent() override { return m_pPathAgent; }

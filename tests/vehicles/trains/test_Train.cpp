@@ -517,3 +517,24 @@ TEST(TrainExhaust, TheSmokeGrowsWithSpeedAndPuffsWhileMoving)
         EXPECT_NEAR(e.puffs, c.puffs, 1e-5) << c.speed << " " << c.wheelAngle;
     }
 }
+
+TEST(TrainSmoke, TheLocomotiveSmokesBandByBandOfItsHealth)
+{
+    CLandHost host;
+    const std::string text = std::string("SmokeArgTotalNum = 4\nSmokeArgBase = 700\ndmgelement engine { }\n") +
+                             kLocomotiveText;
+    SLand<CTestLocomotive> locomotive(host, text.c_str(), nullptr, 0x1000);
+    CTestLocomotive& l = locomotive.object;
+    l.element(CVehicle::EL_ENGINE)->setElementHealth(0.36f); // health sqrt 0.36 = 0.6
+    l.markHealthDirty();
+    locomotive.step();
+    TAnimationVals list;
+    l.collectDamageArgs(list);
+    const float expected[4] = {0, 0, 0.4f, 1}; // bands 0-.25, .25-.5 above; .5-.75 inside; .75-1 below
+    ASSERT_GE(list.size(), 4); // and the fire argument
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(list[i].m_iId, 700 + i);
+        EXPECT_NEAR(list[i].m_fValue, expected[i], 0.0011) << "band " << i;
+    }
+}
