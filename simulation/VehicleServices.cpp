@@ -11,6 +11,8 @@
 #include "vehicles/ships/ShipClasses.h"
 #include "vehicles/VehicleClasses.h"
 #include "vehicles/VehicleMaintenance.h"
+#include "vehicles/controllers/VehicleControllerClasses.h"
+#include "vehicles/trains/TrainClasses.h"
 #include "vehicles/turrets/VehicleTurretClasses.h"
 
 #include "platform/mission/MissionObject.h"
@@ -21,7 +23,8 @@ namespace SimulationSystem
 {
 namespace
 {
-const bool g_bVehiclesRegistered = (registerVehicleClasses(), registerVehicleTurretClasses(), registerShipClasses(), true);
+const bool g_bVehiclesRegistered = (registerVehicleClasses(), registerVehicleTurretClasses(), registerShipClasses(),
+                                     registerTrainClasses(), registerVehicleControllerClasses(), true);
 } // namespace
 
 void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionManagerSpace::MVehicle& vehicle)

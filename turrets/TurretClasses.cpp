@@ -1,6 +1,7 @@
 #include "turrets/TurretClasses.h"
 
 #include "turrets/Turret.h"
+#include "turrets/PlaneTurret.h"
 #include "turrets/TurretRiffle.h"
 #include "turrets/TurretsMachineGun.h"
 
@@ -12,6 +13,7 @@ void registerTurretClasses()
 {
     registerCreator("CTurret", &makeCreator<CNetCreator<CTurret>>);
     registerCreator("CTurretRiffle", &makeCreator<CNetCreator<CTurretRiffle>>);
+    registerCreator("CPlaneTurret", &makeCreator<CNetCreator<CPlaneTurret>>);
     // Every "TurretsGun" block is a machine gun.
     setTurretGunMaker(&makeTurretMachineGun);
 }

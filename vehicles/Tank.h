@@ -30,6 +30,8 @@ public:
 
     // Throttle (331), steering (332) and brake (334) from a controller.
     void setDriveInput(int32_t control, float value) { m_Drive.setInput(control, value); }
+    // The driver's controller drives it the same way.
+    void setDriveControl(int32_t controlId, float value) override { setDriveInput(controlId, value); }
     // The turret AI asks the engine to keep running this step.
     void keepEngineRunning() { m_bKeepEngineRunning = 1; }
 

@@ -26,6 +26,8 @@ public:
     int32_t getVehicleKind() const override { return 2; }
 
     void setDriveInput(int32_t control, float value) { m_Drive.setInput(control, value); }
+    // The driver's controller drives it the same way.
+    void setDriveControl(int32_t controlId, float value) override { setDriveInput(controlId, value); }
 
     const SDriveState& getDrive() const { return m_Drive; }
     float getTurnAngle() const { return m_fTurnAngle; }

@@ -1,6 +1,12 @@
 #include "vehicles/VisorController.h"
 
+#include "characters/BotBody.h"
+
+#include "objects/Bot.h"
 #include "objects/Controlled.h"
+
+#include "platform/input/ControlIds.h"
+#include "platform/input/ControlValue.h"
 
 #include "platform/common/CfgReader.h"
 
@@ -14,6 +20,43 @@ namespace
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 constexpr float kDegToRad = 0.017453292f;
+// The crew member's local flag of the aiming mode.
+constexpr uint32_t kAimingFlag = 1u << 4;
+
+// The crew's visor controls, looked up with the owner's object type.
+struct SVisorControls
+{
+    inputinterface::AxisValue* pitch = nullptr;
+    inputinterface::AxisValue* yaw = nullptr;
+    inputinterface::ButtonValue* reset = nullptr;
+
+    SVisorControls(CBot* crew, const CControlled* owner)
+    {
+        if (!crew || !owner)
+            return;
+        const int32_t type = owner->getType();
+        pitch = inputinterface::asAxis(crew->getControl(type, inputinterface::controls::TC_VISOR_PITCH));
+        yaw = inputinterface::asAxis(crew->getControl(type, inputinterface::controls::TC_VISOR_YAW));
+        reset = inputinterface::asButton(crew->getControl(type, inputinterface::controls::TC_VISOR_RESET));
+    }
+    void write(float pitchValue, float yawValue) const
+    {
+        if (pitch)
+            pitch->setValue(pitchValue);
+        if (yaw)
+            yaw->setValue(yawValue);
+    }
+    static float read(const inputinterface::AxisValue* axis)
+    {
+        return axis ? static_cast<float>(axis->getCurvedValue()) : 0.0f;
+    }
+};
+
+bool isOutOfAction(const CBot& crew)
+{
+    const auto* body = dynamic_cast<const CBotBody*>(&crew);
+    return body && body->getConsciousnessLoss() >= 1.0;
+}
 
 float intoTurn(float a, float half)
 {
@@ -98,16 +141,51 @@ float CVisorController::drive(float angle, float target, float speed, float prec
 
 void CVisorController::step(float dt)
 {
+    CBot* crew = m_pOwner ? m_pOwner->getCrewMember() : nullptr;
+    const SVisorControls controls(crew, m_pOwner);
     if (m_bResetPending)
     {
         m_fTargetYaw = m_fYaw = m_fYawDefault;
         m_fTargetPitch = m_fPitch = m_fPitchDefault;
+        if (crew && crew->isPlayerControlled())
+        {
+            controls.write(pitchAxisOf(m_fPitch), yawAxisOf(m_fYaw));
+            resetToDefaults(nullptr, nullptr);
+        }
         m_bResetPending = 0;
     }
     m_bPitchMoving = 0;
     m_bYawMoving = 0;
     if (!isVisorControlEnabled())
-        resetToDefaults(nullptr, nullptr);
+    {
+        float pitch = 0, yaw = 0;
+        resetToDefaults(&pitch, &yaw);
+        if (crew)
+            controls.write(pitch, yaw);
+    }
+    else if (crew && !isOutOfAction(*crew))
+    {
+        const bool aiming = (crew->getLocalFlags() & kAimingFlag) != 0;
+        if (!aiming)
+            m_bAimLatch = 0;
+        else if (!m_bAimLatch)
+        {
+            // Entering the aiming mode leaves the visor where it is.
+            m_bAimLatch = 1;
+            const float pitch = pitchAxisOf(m_fPitch), yaw = yawAxisOf(m_fYaw);
+            controls.write(pitch, yaw);
+            setTargetsFromAxes(pitch, yaw);
+        }
+        if (aiming && inputinterface::isDown(controls.reset))
+        {
+            float pitch = 0, yaw = 0;
+            resetToDefaults(&pitch, &yaw);
+            controls.write(pitch, yaw);
+        }
+        const float pitch = SVisorControls::read(controls.pitch), yaw = SVisorControls::read(controls.yaw);
+        if (aiming)
+            setTargetsFromAxes(pitch, yaw);
+    }
 
     bool moving = false;
     m_fYaw = intoTurn(drive(m_fYaw, m_fTargetYaw, m_fYawSpeed, m_fPrecisionAngle, dt, true, moving), kTwoPi);

@@ -10,8 +10,8 @@
 #include "ai/ground/ship/ShipAI.h"
 #include "ai/ground/train/TrainAI.h"
 #include "ai/ground/vehicle/VehicleAI.h"
-#include "ai/ground/vehicleturret/VehicleTurretAIVariants.h"
 #include "ai/ground/vehicle/VehicleDriveStates.h"
+#include "ai/ground/vehicleturret/VehicleTurretAIVariants.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -26,12 +26,12 @@ void registerGroundAIClasses()
     registerCreator("CTurretAI", &makeCreator<CSimCreator<AI::CTurretAI>>);
     registerCreator("CTurretRadioAI", &makeCreator<CSimCreator<AI::CTurretRadioAI>>);
     registerCreator("CVehicleAI", &makeCreator<CSimCreator<AI::CVehicleAI>>);
+    registerCreator("CShipAI", &makeCreator<CSimCreator<AI::CShipAI>>);
+    registerCreator("CTrainAI", &makeCreator<CSimCreator<AI::CTrainAI>>);
+    AI::setFollowStatesMaker(&AI::addFollowStates);
     registerCreator("CVehicleTurretAI", &makeCreator<CSimCreator<AI::CVehicleTurretAI>>);
     registerCreator("CVehicleRangefinderTurretAI", &makeCreator<CSimCreator<AI::CVehicleRangefinderTurretAI>>);
     registerCreator("CVehicleTorpedoTurretAI", &makeCreator<CSimCreator<AI::CVehicleTorpedoTurretAI>>);
     registerCreator("CVehicleRocketTurretAI", &makeCreator<CSimCreator<AI::CVehicleRocketTurretAI>>);
-    registerCreator("CShipAI", &makeCreator<CSimCreator<AI::CShipAI>>);
-    registerCreator("CTrainAI", &makeCreator<CSimCreator<AI::CTrainAI>>);
-    AI::setFollowStatesMaker(&AI::addFollowStates);
 }
 } // namespace SimulationSystem

@@ -42,6 +42,7 @@ fuzz_target(fuzz_land_state vehicles)
 fuzz_target(fuzz_vehicle_static_state vehicles)
 fuzz_target(fuzz_vehicle_turret_shot vehicle_turrets)
 fuzz_target(fuzz_ship_commands vehicles_ships)
+fuzz_target(fuzz_train_state vehicles_trains)
 # The UI bridge's readers are built from their own files: the bridge's
 # library needs the renderer, input and sound stand-ins as well.
 fuzz_target(fuzz_ui_texts platform_uikit platform_common)

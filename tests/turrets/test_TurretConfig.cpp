@@ -1,5 +1,6 @@
 #include "TurretTestDoubles.h"
 
+#include "turrets/PlaneTurret.h"
 #include "turrets/TurretClasses.h"
 #include "turrets/TurretMath.h"
 
@@ -203,10 +204,20 @@ TEST(TurretConfig, WithoutAGunMakerNoGunsAreBuilt)
 TEST(TurretConfig, TheFactoryCreatesTheTurretByClassName)
 {
     registerTurretClasses();
-    bool found = false;
-    for (const auto& entry : getCreatorTable())
-        found = found || entry.first == "CTurret";
-    EXPECT_TRUE(found);
+    for (const char* name : {"CTurret", "CPlaneTurret"})
+    {
+        bool found = false;
+        for (const auto& entry : getCreatorTable())
+            found = found || entry.first == name;
+        EXPECT_TRUE(found) << name;
+    }
+    // The aircraft's gun position is a turret of its own class name.
+    CTurretTestHost host;
+    CFGREADER reader;
+    CPlaneTurret turret(0x11, 1u, &host);
+    EXPECT_TRUE(turret.init(&reader, SObjectAttr{}));
+    EXPECT_STREQ(turret.getRuntimeClassName(), "class SimulationSystem::CPlaneTurret");
+    turret.uninit();
 }
 
 TEST(TurretMath, SignedAnglesAndPackedBytes)

@@ -1,5 +1,10 @@
 #include "vehicles/VisorController.h"
 
+#include "GroundTestWorld.h"
+
+#include "platform/input/ControlIds.h"
+#include "platform/input/ControlValue.h"
+
 #include "platform/common/CfgReader.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +111,98 @@ TEST(VisorController, ADisabledVisorReturnsToItsDefaults)
     visor.step(0.02f);
     EXPECT_FLOAT_EQ(visor.getTargetYaw(), 20 * kDeg);
     EXPECT_FLOAT_EQ(visor.getYaw(), 20 * kDeg);
+}
+
+namespace
+{
+// A visor on a tank whose crew member works the visor axes.
+struct SCrewedVisor
+{
+    explicit SCrewedVisor(const char* text)
+        : tank(host, "attach 0 { }\n", nullptr), crew(host, 0x2400),
+          pitch(inputinterface::CONTROL_LEVER_AXIS, "TC_VISOR_PITCH", nullptr),
+          yaw(inputinterface::CONTROL_LEVER_AXIS, "TC_VISOR_YAW", nullptr),
+          reset(inputinterface::CONTROL_BUTTON, "TC_VISOR_RESET", nullptr)
+    {
+        crew.items = {{inputinterface::controls::TC_VISOR_PITCH, &pitch},
+                      {inputinterface::controls::TC_VISOR_YAW, &yaw},
+                      {inputinterface::controls::TC_VISOR_RESET, &reset}};
+        EXPECT_TRUE(tank.object.attachChild(&crew, 0));
+        reader.ParseText(text, std::strlen(text), "visor.txt");
+        visor.init(&reader, &tank.object);
+    }
+    ~SCrewedVisor() { tank.object.detachChild(&crew); }
+    void aim(bool on) { crew.setLocalFlags(on ? 1u << 4 : 0u); }
+
+    CLandHost host;
+    SLand<CTestTank> tank;
+    CCrewDouble crew;
+    inputinterface::AxisValue pitch, yaw;
+    inputinterface::ButtonValue reset;
+    CFGREADER reader;
+    CVisorController visor;
+};
+} // namespace
+
+TEST(VisorController, ThePlayersAxesStartAtTheDefaultsAndSteerTheVisorWhileAiming)
+{
+    SCrewedVisor v("VisorYawDefault = 45\nVisorPitchDefault = 20\n");
+    v.crew.setPlayerControlled(true);
+    v.pitch.setValue(-1);
+    v.yaw.setValue(-1);
+    v.visor.step(0.02f);
+    EXPECT_NEAR(v.yaw.getValue(), 0.5, 1e-6) << "45 of -90 .. 90";
+    EXPECT_NEAR(v.pitch.getValue(), 0.5, 1e-6) << "20 of -40 .. 40";
+    // Not aiming: the axes are not followed.
+    v.yaw.setValue(1);
+    v.visor.step(0.02f);
+    EXPECT_FLOAT_EQ(v.visor.getTargetYaw(), 45 * kDeg);
+    // Entering the aiming mode leaves the visor where it is...
+    v.aim(true);
+    v.visor.step(0.02f);
+    EXPECT_FLOAT_EQ(v.visor.getTargetYaw(), 45 * kDeg);
+    EXPECT_NEAR(v.yaw.getValue(), 0.5, 1e-6) << "the axis follows the visor";
+    // ... and from then on the axes steer it.
+    v.yaw.setValue(1);
+    v.visor.step(0.02f);
+    EXPECT_FLOAT_EQ(v.visor.getTargetYaw(), 90 * kDeg);
+    EXPECT_TRUE(v.visor.isYawMoving());
+    // Leaving it: the visor holds its targets.
+    v.aim(false);
+    v.yaw.setValue(-1);
+    for (int i = 0; i < 100; ++i)
+        v.visor.step(0.02f);
+    EXPECT_FLOAT_EQ(v.visor.getTargetYaw(), 90 * kDeg);
+    EXPECT_NEAR(v.visor.getYaw(), 90 * kDeg, 1e-5);
+}
+
+TEST(VisorController, TheResetButtonWhileAimingReturnsTheTargetsAndTheAxesToTheDefaults)
+{
+    SCrewedVisor v("VisorYawDefault = 0\n");
+    v.visor.step(0.02f);
+    v.aim(true);
+    v.visor.step(0.02f);
+    v.yaw.setValue(1);
+    v.visor.step(0.02f);
+    ASSERT_FLOAT_EQ(v.visor.getTargetYaw(), 90 * kDeg);
+    v.reset.setValue(static_cast<char>(1 << inputinterface::BUTTON_PRESSES_SHIFT));
+    v.yaw.setValue(0.25); // read after the reset wrote the axis back
+    v.visor.step(0.02f);
+    EXPECT_NEAR(v.yaw.getValue(), 0, 1e-6) << "the default's axis value";
+    EXPECT_FLOAT_EQ(v.visor.getTargetYaw(), 0);
+}
+
+TEST(VisorController, ADisabledVisorPutsTheCrewsAxesAtTheDefaults)
+{
+    struct CLockedVisor : CVisorController
+    {
+        bool isVisorControlEnabled() override { return false; }
+    };
+    SCrewedVisor v("VisorYawDefault = -45\n");
+    CLockedVisor locked;
+    locked.init(&v.reader, &v.tank.object);
+    v.yaw.setValue(1);
+    locked.step(0.02f);
+    locked.step(0.02f);
+    EXPECT_NEAR(v.yaw.getValue(), -0.5, 1e-6);
 }

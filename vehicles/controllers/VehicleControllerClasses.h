@@ -1,0 +1,8 @@
+#pragma once
+
+namespace SimulationSystem
+{
+// Registers "CVehicleInputController" and "CVehicleTurretInputController"
+// with the object factory.
+void registerVehicleControllerClasses();
+} // namespace SimulationSystem
