@@ -470,7 +470,7 @@ TEST_F(ShippedDataTest, StartsLogsInOfflineFliesTheShippedMissionAndEndsThroughT
     uikit::transcript().enable(false);
     uikit::transcript().clear();
     EXPECT_TRUE(startuptest::inOrder(
-        movie, {"call onGetFileTree rootdir=Missions/", "invoke setFileTree STATUS=1&subFolder=fileName%3DQuiet",
+        movie, {"call onGetFileTree rootdir=Missions/", "invoke setFileTree STATUS=1&subFolder=", "fileName%3DQuiet%26", // among the missions, in any order
                 "call onStartTrackRecord fileName=Tracks/quiet",
                 "call onStartSinglePlayerMission value=Missions/Quiet", "invoke setState value=PreloadState",
                 "invoke setState value=PreMissionState", "call onGetMapDesc", "invoke setMapDesc STATUS=1",
