@@ -214,7 +214,8 @@ const char* acmiTypeTag(int32_t type)
     case GOT_AIRSHIP: return "Air+Light";
     case GOT_VEHICLE:
     case GOT_PHYS_PLATFORM: return "Ground+Vehicle";
-    case GOT_SHIP: return "Sea+Watercraft";
+    case GOT_SHIP:
+    case GOT_SUBMARINE: return "Sea+Watercraft";
     case GOT_TANK: return "Ground+Vehicle+Tank";
     case GOT_TRASH:
     case GOT_DEBRIS: return "Misc+Shrapnel";

@@ -121,6 +121,24 @@ CPhysicsBody* CGameMission::createCraft(const MCraftObject& craft, bool ai, int3
     return body;
 }
 
+void CGameMission::takeCrewControl(CControlled& craft, const MCraftObject& object, bool ai)
+{
+    CBot* crew = craft.getCrewMember();
+    if (!crew)
+        return;
+    const auto level = static_cast<uint8_t>(object.getAILevel());
+    crew->setControllersAISkill(level);
+    if (ai)
+        crew->selectController(true);
+    else
+    {
+        crew->setPlayerControlled(true);
+        crew->selectController(false);
+        takePlayerCraft(craft);
+    }
+    crew->setControllersAISkill(level);
+}
+
 CPhysicsBody* CGameMission::createPlane(const MPlane* plane, int8_t mode, int32_t countryOverride)
 {
     if (!plane)
@@ -133,22 +151,8 @@ CPhysicsBody* CGameMission::createPlane(const MPlane* plane, int8_t mode, int32_
 
 void CGameMission::setUpPlane(CPlane& aircraft, const MPlane& plane, int8_t mode)
 {
-    const bool ai = isAICraft(plane, mode);
-    const auto level = static_cast<uint8_t>(plane.getAILevel());
+    takeCrewControl(aircraft, plane, isAICraft(plane, mode));
     CBot* pilot = aircraft.getCrewMember();
-    if (pilot)
-    {
-        pilot->setControllersAISkill(level);
-        if (ai)
-            pilot->selectController(true);
-        else
-        {
-            pilot->setPlayerControlled(true);
-            pilot->selectController(false);
-            takePlayerCraft(aircraft);
-        }
-        pilot->setControllersAISkill(level);
-    }
 
     // The physics aeroplane, then the mission's settings.
     aircraft.initKestrin();
@@ -358,6 +362,8 @@ CPhysicsBody* CGameMission::createVehicle(const MVehicle* vehicle, int32_t mode,
     if (!body)
         return nullptr;
     body->setSkinName(vehicle->getSkin().c_str());
+    if (auto* craft = dynamic_cast<CControlled*>(body))
+        takeCrewControl(*craft, *vehicle, isAICraft(*vehicle, mode));
     configureVehicleServices(body, *vehicle);
     return body;
 }

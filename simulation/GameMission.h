@@ -68,6 +68,7 @@ enum EGameMissionMessage : int32_t
 };
 
 class CBot;
+class CControlled;
 class CPhysicsBody;
 class CPlane;
 class CSharedGroup;
@@ -620,6 +621,9 @@ private:
                          const MissionManagerSpace::MCUObject& entity, bool positioned, bool titled);
     // The craft creation both kinds share (CraftCreation.cpp).
     CPhysicsBody* createCraft(const MissionManagerSpace::MCraftObject& craft, bool ai, int32_t countryOverride);
+    // The craft's crew member takes the mission's AI level and drives by
+    // his AI controller, or by his player's (the player's craft).
+    void takeCrewControl(CControlled& craft, const MissionManagerSpace::MCraftObject& object, bool ai);
     // The aircraft steps of a created plane (pilot, physics, the mission's
     // settings, the player's selection and messages).
     void setUpPlane(CPlane& aircraft, const MissionManagerSpace::MPlane& plane, int8_t mode);

@@ -11,6 +11,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Transform.h"
 #include "platform/mission/Mission.h"
 #include "platform/net/NetPacket.h"
 #include "platform/physics/Aerostat.h"
@@ -35,16 +36,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kHeightFlags = 6;
 constexpr const char* kDefaultRope = "LuaScripts\\WorldObjects\\Ropes\\Rope1600.txt";
 
-void cross(const double a[3], const double b[3], double out[3])
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using Math::cross;
+using Math::dot;
 
 bool readPoint(const CFGREADER* config, const char* key, float out[3])
 {

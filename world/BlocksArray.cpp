@@ -452,18 +452,9 @@ int32_t CBlocksArray::collideBody(CPhysicsBody* body, SContactPoint* records, in
         }
     }
     if (tested && body->getCollideChildren())
-        for (const auto& [child, info] : body->getChildren())
-        {
-            if (written >= max)
-                break;
-            const int32_t start = written;
-            written += collideBody(child, records + written, max - written);
-            for (int32_t i = start; i < written; ++i)
-            {
-                records[i].m_pHitBody = body;
-                records[i].m_pHitPart = nullptr;
-            }
-        }
+        written += collideChildren(body, records + written, max - written, true,
+                                   [this](CPhysicsBody* child, SContactPoint* out, int32_t room)
+                                   { return collideBody(child, out, room); });
     return written;
 }
 
@@ -585,14 +576,10 @@ void CBlocksArray::getContactCoefficients(const void* part, const void*, float* 
 {
     if (!out)
         return;
-    out[0] = 0.1f;
-    out[1] = 0.9f;
     const auto* instance = static_cast<const Collision::CConvexInstance*>(part);
-    if ((m_iContactMask & kSoftContactMask) || !instance || !isDestructible(*instance))
-        return;
+    const bool destructible = !(m_iContactMask & kSoftContactMask) && instance && isDestructible(*instance);
     auto* self = const_cast<CBlocksArray*>(this);
-    if (const float s = self->getBlockConfig(staticOf(*instance)).getStrength(*instance)[0]; s < 0.999f)
-        out[0] = s - 1;
+    partContactCoefficients(destructible ? &self->getBlockConfig(staticOf(*instance)) : nullptr, instance, out);
 }
 
 void CBlocksArray::excludeStatic(int32_t staticId)

@@ -25,11 +25,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kUnknownDamage = 0.15f;
-constexpr float kNoContactBreak = 0.999f;
-constexpr uint32_t kDebrisCollisionMask = 32;
-constexpr int32_t kDebrisDelay = 2;
-constexpr float kMinEmitterRadius = 1.0f;
 constexpr int16_t kMaxEmitters = 15; // more than this many recent emitters: no new one
 constexpr int32_t kEmitterWindowTicks = 500;
 constexpr float kAppliedRadius = 10.0f;
@@ -326,19 +321,7 @@ bool CBlocksArray::onContact(SContactPoint& contact)
     if (!other || other->getCollisionMask() == kDebrisCollisionMask || !part || partOf(*part) == -1)
         return false;
     const int32_t staticId = staticOf(*part);
-    const float* strength = getBlockConfig(staticId).getStrength(*part);
-    if (strength[0] >= kNoContactBreak)
-        return false;
-    bool breaks = contact.m_fDepth > getBlockConfig(staticId).destroyPenetration;
-    if (!breaks)
-    {
-        const float approach = contact.m_Normal[0] * contact.m_OtherVelocity[0] +
-                               contact.m_Normal[1] * contact.m_OtherVelocity[1] +
-                               contact.m_Normal[2] * contact.m_OtherVelocity[2];
-        const float step = getOwner() ? getOwner()->getTimeStep() : 0.02f;
-        breaks = -other->getMass() * approach / step > strength[1];
-    }
-    if (breaks)
+    if (contactBreaksPart(getBlockConfig(staticId), contact, *part, getOwner()))
     {
         const Collision::Vec3d c = part->getPosition();
         const double centre[3] = {c[0], c[1], c[2]};

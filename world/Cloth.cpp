@@ -33,6 +33,15 @@ void wrapPhase(float& phase)
     while (phase > kTwoPi)
         phase -= kTwoPi;
 }
+
+// Two phases of a jitter, turning at rate times pi and 0.7 pi a second.
+void advancePhases(float phase[2], float rate, float dt)
+{
+    phase[0] += kPi * rate * dt;
+    phase[1] += kSecondJitter * rate * dt;
+    wrapPhase(phase[0]);
+    wrapPhase(phase[1]);
+}
 } // namespace
 
 SClothState::SClothState(EKind clothKind) : kind(clothKind), podHeight(clothKind == FLAG ? 35.0f : 15.0f) {}
@@ -89,10 +98,7 @@ void SClothState::stepRotation(float s, float dt, float yaw)
         {
             heading += d * kTwoPi * dt;
             const float h = 10 - 9.8f / (0.05f * s * s + 1);
-            rotationJitter[0] += kPi * h * dt;
-            rotationJitter[1] += kSecondJitter * h * dt;
-            wrapPhase(rotationJitter[0]);
-            wrapPhase(rotationJitter[1]);
+            advancePhases(rotationJitter, h, dt);
             const float b = 0.0055f / (0.01f * s * s + 1) + 0.0005f;
             heading += b * std::sin(rotationJitter[0]) + 0.7f * b * std::sin(rotationJitter[1]);
             while (heading < 0)
@@ -119,10 +125,7 @@ void SClothState::stepRoll(float s, float dt)
 {
     const SConstants& c = constantsOf(kind);
     const float f = c.f - c.g / (0.005f * s * s * s + 1);
-    rollPhase[0] += kPi * f * dt;
-    rollPhase[1] += kSecondJitter * f * dt;
-    wrapPhase(rollPhase[0]);
-    wrapPhase(rollPhase[1]);
+    advancePhases(rollPhase, f, dt);
     const float a = 0.035f / (0.02f * s * s * s + 1) + 0.005f;
     roll = 0.5f + a * std::sin(rollPhase[0]) + 0.7f * a * std::sin(rollPhase[1]);
 }
@@ -139,10 +142,7 @@ void SClothState::stepElevation(float s, float dt)
     const float target = s > 5 ? 0.505f : 0.1f * s;
     const float v = std::clamp(elevation + (target - elevation) * 5 * dt, 0.0f, 0.5f);
     const float h = 10 - 9.8f / (0.05f * s * s + 1);
-    elevationJitter[0] += kPi * h * dt;
-    elevationJitter[1] += kSecondJitter * h * dt;
-    wrapPhase(elevationJitter[0]);
-    wrapPhase(elevationJitter[1]);
+    advancePhases(elevationJitter, h, dt);
     const float c = 0.00095f / (0.01f * s * s + 1) + 0.0005f;
     elevation = v + c * std::sin(elevationJitter[0]) + 0.7f * c * std::sin(elevationJitter[1]);
 }

@@ -200,16 +200,18 @@ CComplexTrigger::STracked CComplexTrigger::freshRecord(CPhysicsBody& body) const
                     flareShots(body)};
 }
 
+std::vector<CPhysicsBody*> CComplexTrigger::candidateBodies() const
+{
+    const CQuickVector<CPhysicsBody*>* bodies = getOwner() ? getOwner()->getBodyList() : nullptr;
+    if (!bodies)
+        return {};
+    return std::vector<CPhysicsBody*>(bodies->begin(), bodies->end());
+}
+
 void CComplexTrigger::collectObjects(double distance, TTrackedList& out) const
 {
     out.clear();
-    const CQuickVector<CPhysicsBody*>* bodies = getOwner() ? getOwner()->getBodyList() : nullptr;
-    if (!bodies)
-        return;
-    // A copy: nothing gathered here may change the thread's list, but the
-    // walk must not depend on it.
-    std::vector<CPhysicsBody*> candidates(bodies->begin(), bodies->end());
-    for (CPhysicsBody* body : candidates)
+    for (CPhysicsBody* body : candidateBodies())
     {
         if (!body || !body->isEnabled())
             continue;
@@ -230,11 +232,7 @@ void CComplexTrigger::collectObjects(double distance, TTrackedList& out) const
 void CComplexTrigger::collectNewObjects(TNewList& out) const
 {
     out.clear();
-    const CQuickVector<CPhysicsBody*>* bodies = getOwner() ? getOwner()->getBodyList() : nullptr;
-    if (!bodies)
-        return;
-    std::vector<CPhysicsBody*> candidates(bodies->begin(), bodies->end());
-    for (CPhysicsBody* body : candidates)
+    for (CPhysicsBody* body : candidateBodies())
     {
         if (!body || body->getParent())
             continue;
@@ -345,6 +343,20 @@ void CComplexTrigger::stateChecks(float dt)
             report(kOrder[i]);
 }
 
+void CComplexTrigger::reportCrossings(const TTrackedList& from, const TTrackedList& near, const TTrackedList& other,
+                                      uint32_t simple, uint32_t alive)
+{
+    if (!(m_uEventsFilter & (simple | alive)))
+        return;
+    for (const STracked& record : from)
+        if (findId(near, record.id) >= 0 && findId(other, record.id) < 0)
+        {
+            report(simple);
+            if (record.health > 0)
+                report(alive);
+        }
+}
+
 void CComplexTrigger::update(float dt)
 {
     CStaticBody::update(dt);
@@ -381,22 +393,8 @@ void CComplexTrigger::update(float dt)
                 if (record.aliveTime > 10.0f && record.stationaryTime > 10.0f)
                     report(CTE_FINISHED_STATIONARY_ALIVE);
             }
-    if (m_uEventsFilter & (CTE_ENTERED_SIMPLE | CTE_ENTERED_ALIVE))
-        for (const STracked& record : m_Inner)
-            if (findId(m_PrevOuter, record.id) >= 0 && findId(m_PrevInner, record.id) < 0)
-            {
-                report(CTE_ENTERED_SIMPLE);
-                if (record.health > 0)
-                    report(CTE_ENTERED_ALIVE);
-            }
-    if (m_uEventsFilter & (CTE_LEFT_SIMPLE | CTE_LEFT_ALIVE))
-        for (const STracked& record : m_PrevInner)
-            if (findId(m_Outer, record.id) >= 0 && findId(m_Inner, record.id) < 0)
-            {
-                report(CTE_LEFT_SIMPLE);
-                if (record.health > 0)
-                    report(CTE_LEFT_ALIVE);
-            }
+    reportCrossings(m_Inner, m_PrevOuter, m_PrevInner, CTE_ENTERED_SIMPLE, CTE_ENTERED_ALIVE);
+    reportCrossings(m_PrevInner, m_Outer, m_Inner, CTE_LEFT_SIMPLE, CTE_LEFT_ALIVE);
     if (m_uEventsFilter & kNewObjectBits)
         for (const SNewObject& entry : m_New)
         {

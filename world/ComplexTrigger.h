@@ -118,11 +118,20 @@ private:
     bool passesCountry(const CPhysicsBody& body) const;
     static bool passesText(const std::vector<std::string>& filter, const char* text);
     bool isWithin(const CPhysicsBody& body, double distance) const;
+    // The host's bodies, copied: nothing gathered here may change the
+    // thread's list, but the walk must not depend on it. None without host.
+    std::vector<CPhysicsBody*> candidateBodies() const;
     void collectObjects(double distance, TTrackedList& out) const;
     void collectNewObjects(TNewList& out) const;
     STracked freshRecord(CPhysicsBody& body) const;
     void stateChecks(float dt);
     void report(uint32_t bit);
+    // Crossings of the zone's edge: each record of from that stands in near
+    // but not in other reports simple, and alive too while it has health
+    // (entered: inside now, near but not inside the tick before; left:
+    // inside the tick before, near but not inside now).
+    void reportCrossings(const TTrackedList& from, const TTrackedList& near, const TTrackedList& other, uint32_t simple,
+                         uint32_t alive);
 
     std::vector<std::string> m_vScripts;
     std::vector<std::string> m_vNames;

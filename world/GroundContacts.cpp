@@ -134,4 +134,24 @@ int32_t segmentHitsOfPart(Collision::CConvexInstance* part, const double from[3]
     }
     return std::max(found, 0);
 }
+
+int32_t collideChildren(CPhysicsBody* body, SContactPoint* records, int32_t max, bool clearPart,
+                        const std::function<int32_t(CPhysicsBody*, SContactPoint*, int32_t)>& collideChild)
+{
+    int32_t written = 0;
+    for (const auto& [child, info] : body->getChildren())
+    {
+        if (written >= max)
+            break;
+        const int32_t start = written;
+        written += collideChild(child, records + written, max - written);
+        for (int32_t i = start; i < written; ++i)
+        {
+            records[i].m_pHitBody = body;
+            if (clearPart)
+                records[i].m_pHitPart = nullptr;
+        }
+    }
+    return written;
+}
 } // namespace SimulationSystem

@@ -9,6 +9,7 @@
 #include "objects/BodyContact.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace MissionManagerSpace
 {
@@ -34,6 +35,12 @@ int32_t collideWithGround(CPhysicsBody* body, MissionManagerSpace::DBLandscape* 
 SContactPoint makeStaticContact(const Collision::Vec3d& point, const Collision::Vec3f& normal, float depth,
                                 CPhysicsBody* body, Collision::CConvexInstance* hitPart,
                                 Collision::CConvexInstance* ownPart = nullptr);
+// The contacts of body's children, each child's found by collideChild
+// (records, room: how many it wrote), at most max in all, as contacts of
+// body itself: the hit body becomes body and, with clearPart, the hit part
+// null. How many were written.
+int32_t collideChildren(CPhysicsBody* body, SContactPoint* records, int32_t max, bool clearPart,
+                        const std::function<int32_t(CPhysicsBody*, SContactPoint*, int32_t)>& collideChild);
 // The hits of the segment from..to on one static part (none when the segment
 // misses the part's bounding capsule): at most room records, at most two,
 // each with its point and normal and hitBody as the body hit.

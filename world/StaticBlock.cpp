@@ -238,12 +238,10 @@ void CStaticBlock::getContactCoefficients(const void* part, const void*, float* 
 {
     if (!out)
         return;
-    out[0] = 0.1f;
-    out[1] = 0.9f;
     const auto* instance = static_cast<const Collision::CConvexInstance*>(part);
-    if (instance && instance->getConvex() && isDestructiblePartName(instance->getConvex()->getName()))
-        if (const float s = m_Config.getStrength(*instance)[0]; s < 0.999f)
-            out[0] = s - 1;
+    const bool destructible =
+        instance && instance->getConvex() && isDestructiblePartName(instance->getConvex()->getName());
+    partContactCoefficients(destructible ? &m_Config : nullptr, instance, out);
 }
 
 void CStaticBlock::writeStaticState(CNetPacket* packet)

@@ -25,12 +25,6 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kUnknownDamage = 0.15f; // without a durability to divide by
-constexpr float kNoContactBreak = 0.999f;
-constexpr uint32_t kDebrisCollisionMask = 32;
-constexpr int32_t kDebrisDelay = 2;
-constexpr float kMinEmitterRadius = 1.0f;
-
 float speedOf(const float* velocity)
 {
     return velocity ? std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2])
@@ -94,19 +88,7 @@ bool CStaticBlock::onContact(SContactPoint& contact)
     Collision::CConvexInstance* part = contact.m_pOwnPart;
     if (!other || other->getCollisionMask() == kDebrisCollisionMask || !part || partOf(*part) == -1)
         return false;
-    const float* strength = m_Config.getStrength(*part);
-    if (strength[0] >= kNoContactBreak)
-        return false;
-    bool breaks = contact.m_fDepth > m_Config.destroyPenetration;
-    if (!breaks)
-    {
-        const float approach = contact.m_Normal[0] * contact.m_OtherVelocity[0] +
-                               contact.m_Normal[1] * contact.m_OtherVelocity[1] +
-                               contact.m_Normal[2] * contact.m_OtherVelocity[2];
-        const float step = getOwner() ? getOwner()->getTimeStep() : 0.02f;
-        breaks = -other->getMass() * approach / step > strength[1];
-    }
-    if (breaks)
+    if (contactBreaksPart(m_Config, contact, *part, getOwner()))
         damagePart(partOf(*part), 1.0f, -1, true, part);
     return false;
 }

@@ -7,6 +7,8 @@
 
 #include "collision/bodies/SolidDebris.h"
 
+#include "objects/BodyContact.h"
+#include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
 
 #include "platform/core/LimitedInt.h"
@@ -149,5 +151,29 @@ void damageRandomCandidates(int32_t code, std::vector<SPartCandidate> candidates
         apply(chosen, destroy ? 1.0f : -1.0f);
         --count;
     }
+}
+
+bool contactBreaksPart(const SStaticBlockConfig& config, const SContactPoint& contact,
+                       const Collision::CConvexInstance& part, const ISimulationHost* host)
+{
+    const float* strength = config.getStrength(part);
+    if (strength[0] >= kNoContactBreak)
+        return false;
+    if (contact.m_fDepth > config.destroyPenetration)
+        return true;
+    const float approach = contact.m_Normal[0] * contact.m_OtherVelocity[0] +
+                           contact.m_Normal[1] * contact.m_OtherVelocity[1] +
+                           contact.m_Normal[2] * contact.m_OtherVelocity[2];
+    const float step = host ? host->getTimeStep() : 0.02f;
+    return -contact.m_pHitBody->getMass() * approach / step > strength[1];
+}
+
+void partContactCoefficients(const SStaticBlockConfig* config, const Collision::CConvexInstance* part, float* out)
+{
+    out[0] = 0.1f;
+    out[1] = 0.9f;
+    if (config && part)
+        if (const float s = config->getStrength(*part)[0]; s < kNoContactBreak)
+            out[0] = s - 1;
 }
 } // namespace SimulationSystem

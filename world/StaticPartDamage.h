@@ -17,6 +17,7 @@ class CConvexInstance;
 namespace SimulationSystem
 {
 class ISimulationHost;
+struct SContactPoint;
 struct SStaticBlockConfig;
 struct SStaticEmitterRef;
 
@@ -31,6 +32,31 @@ constexpr int32_t kMaxDamagedPart = 127;
 constexpr uint8_t kDestroyedPartByte = 128;
 // A part whose level passes this has been killed (its kill message posted).
 constexpr float kPartKillLevel = 0.5f;
+
+// Contacts of bodies of this collision mask (debris) break nothing.
+constexpr uint32_t kDebrisCollisionMask = 32;
+// A part whose contact strength reaches this never breaks by contact.
+constexpr float kNoContactBreak = 0.999f;
+// The damage of a hit or blast on a part without a durability to divide by.
+constexpr float kUnknownDamage = 0.15f;
+// The ticks the fall of a part with debris is deferred (without debris:
+// the crash delay).
+constexpr int32_t kDebrisDelay = 2;
+// Parts smaller than this (radius, m) start no emitter.
+constexpr float kMinEmitterRadius = 1.0f;
+
+// Whether a hard contact breaks the static's part: deeper than the
+// configuration's destroy penetration, or pressing (the other body's mass
+// times its approach speed over the host's time step, 0.02 s without a
+// host) harder than the part's strength; never for a part whose strength
+// reaches kNoContactBreak.
+bool contactBreaksPart(const SStaticBlockConfig& config, const SContactPoint& contact,
+                       const Collision::CConvexInstance& part, const ISimulationHost* host);
+
+// The (rebound, friction) of a contact with a static's part: 0.1 and 0.9;
+// a destructible part (config given) whose strength stays below
+// kNoContactBreak rebounds by its strength less 1.
+void partContactCoefficients(const SStaticBlockConfig* config, const Collision::CConvexInstance* part, float* out);
 
 // Hands a part's new level to the running mission (the world host's
 // setStaticDamage); a host without world services writes it into the

@@ -93,15 +93,9 @@ int32_t CTerrainArray::collideBody(CPhysicsBody* body, SContactPoint* records, i
     if (p[1] - h <= r && written < max)
     {
         written += collideWithGround(body, landscape, records + written, max - written, sweep.data());
-        for (const auto& [child, info] : body->getChildren())
-        {
-            if (written >= max)
-                break;
-            const int32_t start = written;
-            written += collideBody(child, records + written, max - written);
-            for (int32_t i = start; i < written; ++i)
-                records[i].m_pHitBody = body;
-        }
+        written += collideChildren(body, records + written, max - written, false,
+                                   [this](CPhysicsBody* child, SContactPoint* out, int32_t room)
+                                   { return collideBody(child, out, room); });
     }
     return written;
 }

@@ -6,8 +6,12 @@
 #include "ai/ground/TurretAI.h"
 #include "ai/ground/TurretRadioAI.h"
 
+#include "ai/ground/follow/FollowStates.h"
+#include "ai/ground/ship/ShipAI.h"
+#include "ai/ground/train/TrainAI.h"
 #include "ai/ground/vehicle/VehicleAI.h"
 #include "ai/ground/vehicleturret/VehicleTurretAIVariants.h"
+#include "ai/ground/vehicle/VehicleDriveStates.h"
 
 #include "objects/GameObjectFactory.h"
 
@@ -26,5 +30,8 @@ void registerGroundAIClasses()
     registerCreator("CVehicleRangefinderTurretAI", &makeCreator<CSimCreator<AI::CVehicleRangefinderTurretAI>>);
     registerCreator("CVehicleTorpedoTurretAI", &makeCreator<CSimCreator<AI::CVehicleTorpedoTurretAI>>);
     registerCreator("CVehicleRocketTurretAI", &makeCreator<CSimCreator<AI::CVehicleRocketTurretAI>>);
+    registerCreator("CShipAI", &makeCreator<CSimCreator<AI::CShipAI>>);
+    registerCreator("CTrainAI", &makeCreator<CSimCreator<AI::CTrainAI>>);
+    AI::setFollowStatesMaker(&AI::addFollowStates);
 }
 } // namespace SimulationSystem

@@ -456,7 +456,8 @@ bool CTorpedo::resolveContact(SContactPoint& contact)
     auto* item = host ? static_cast<SBatchExplosionItem*>(host->createBatchItem(m_sHit.c_str(), sizeof(SBatchExplosionItem))) : nullptr;
     if (item)
     {
-        item->m_iShooterId = getAttr().m_BelongsToID;
+        // The one its launcher credits (a tube names its ship), else its creator.
+        item->m_iShooterId = getBodyOwnerId() != -1 ? getBodyOwnerId() : getAttr().m_BelongsToID;
         const float upward[3] = {0.0f, 1.0f, 0.0f};
         CBatchExplosionHandler::placeExplosionItem(item, upward, contact.m_Point, kExplosionDelay, nullptr);
     }

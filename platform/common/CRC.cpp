@@ -40,6 +40,23 @@ long long fileSize(FILE* file)
         return -1;
     return static_cast<long long>(info.st_size);
 }
+
+using TFile = std::unique_ptr<FILE, CFileCloser>;
+
+// The named regular file, opened for reading, and its size; null for no
+// path, a file that does not open, or what is no regular file.
+TFile openRegularFile(const char* path, long long& size)
+{
+    if (!path)
+        return nullptr;
+    TFile file(CPather::open(path, "rb"));
+    if (!file)
+        return nullptr;
+    size = fileSize(file.get());
+    if (size < 0)
+        return nullptr;
+    return file;
+}
 } // namespace
 
 void CCRC::crc_init()
@@ -49,14 +66,11 @@ void CCRC::crc_init()
 
 uint32_t CCRC::CalcFileCRC(const char* path)
 {
-    if (!path)
+    long long size = 0;
+    const TFile file = openRegularFile(path, size);
+    if (!file)
         return 0;
-    FILE* raw = CPather::open(path, "rb");
-    if (!raw)
-        return 0;
-    std::unique_ptr<FILE, CFileCloser> file(raw);
-    if (fileSize(raw) < 0)
-        return 0;
+    FILE* raw = file.get();
     uint32_t crc = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
     std::vector<unsigned char> buffer(65536);
     size_t got;
@@ -70,15 +84,11 @@ uint32_t CCRC::CalcFileCRC(const char* path)
 
 uint32_t CCRC::CalcFileFastCRC(const char* path)
 {
-    if (!path)
+    long long size = 0;
+    const TFile file = openRegularFile(path, size);
+    if (!file)
         return 0;
-    FILE* raw = CPather::open(path, "rb");
-    if (!raw)
-        return 0;
-    std::unique_ptr<FILE, CFileCloser> file(raw);
-    const long long size = fileSize(raw);
-    if (size < 0)
-        return 0;
+    FILE* raw = file.get();
 
     unsigned char sizeBytes[8];
     for (int i = 0; i < 8; ++i)

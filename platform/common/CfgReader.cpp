@@ -26,6 +26,17 @@ std::string trimmed(const std::string& s)
         --b;
     return s.substr(a, b - a);
 }
+
+// The first count readings of a variable's values (fewer when it has
+// fewer), each the given reading of its value.
+template <class T> bool readVector(const CFGVARIABLE* var, T* out, int count, T SCFGValue::*reading)
+{
+    if (!var || !out)
+        return false;
+    for (int i = 0; i < count && i < var->AllVals; ++i)
+        out[i] = var->apVal[i]->*reading;
+    return true;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -486,22 +497,12 @@ bool CFGREADER::GetVarString(char* buf, size_t size, const char* name, const cha
 
 bool CFGREADER::GetVarFloatVector(float* out, int count, const char* name) const
 {
-    const CFGVARIABLE* var = GetVar(name, 1);
-    if (!var || !out)
-        return false;
-    for (int i = 0; i < count && i < var->AllVals; ++i)
-        out[i] = var->apVal[i]->F;
-    return true;
+    return readVector(GetVar(name, 1), out, count, &SCFGValue::F);
 }
 
 bool CFGREADER::GetVarIntVector(int* out, int count, const char* name) const
 {
-    const CFGVARIABLE* var = GetVar(name, 1);
-    if (!var || !out)
-        return false;
-    for (int i = 0; i < count && i < var->AllVals; ++i)
-        out[i] = var->apVal[i]->I;
-    return true;
+    return readVector(GetVar(name, 1), out, count, &SCFGValue::I);
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,24 @@ Vector<3, T> cross(const Vector<3, T>& a, const Vector<3, T>& b)
     return Vector<3, T>(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
 }
 
+// The same over plain arrays of three; out may be a or b.
+template <class T>
+void cross(const T a[3], const T b[3], T out[3])
+{
+    const T x = a[1] * b[2] - a[2] * b[1];
+    const T y = a[2] * b[0] - a[0] * b[2];
+    const T z = a[0] * b[1] - a[1] * b[0];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
+template <class T>
+T dot(const T a[3], const T b[3])
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
 // a x b.
 template <int N, class T>
 Matrix<N, T> multiply(const Matrix<N, T>& a, const Matrix<N, T>& b)

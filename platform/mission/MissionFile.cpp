@@ -654,37 +654,63 @@ private:
         return true;
     }
 
+    // A key of a table of flags (0 or 1), or of whole numbers with their
+    // ranges: the value goes to the object through the key's setter. True
+    // when the key is one of the table's.
+    template <class T, size_t N>
+    bool readFlagKey(const CFGVARIABLE* var, T& object, const std::pair<const char*, void (T::*)(bool)> (&table)[N],
+                     bool& ok)
+    {
+        for (const auto& [key, setter] : table)
+            if (sameName(var->Name, key))
+            {
+                bool on = false;
+                if ((ok = flag(var, on)))
+                    (object.*setter)(on);
+                return true;
+            }
+        return false;
+    }
+    template <class T> struct SWholeKey
+    {
+        const char* key;
+        int64_t lo, hi;
+        void (T::*setter)(int32_t);
+    };
+    template <class T, size_t N>
+    bool readWholeKey(const CFGVARIABLE* var, T& object, const SWholeKey<T> (&table)[N], bool& ok)
+    {
+        for (const SWholeKey<T>& entry : table)
+            if (sameName(var->Name, entry.key))
+            {
+                int32_t number = 0;
+                if ((ok = whole(var, 0, entry.lo, entry.hi, number)))
+                    (object.*entry.setter)(number);
+                return true;
+            }
+        return false;
+    }
+
     bool readCraftKey(const CFGVARIABLE* var, MCraftObject& craft, MPlane* plane, bool& ok)
     {
+        static const SWholeKey<MCraftObject> kWholes[] = {
+            {"AILevel", 0, 255, &MCraftObject::setAILevel},
+            {"NumberInFormation", -1, 127, &MCraftObject::setNumberInFormation},
+            {"Spotter", -1, INT32_MAX, &MCraftObject::setSpotter},
+            {"BeaconChannel", 0, 255, &MCraftObject::setBeaconChannel},
+            {"PayloadId", 0, 127, &MCraftObject::setPayloadId},
+        };
+        static const std::pair<const char*, void (MCraftObject::*)(bool)> kFlags[] = {
+            {"CoopStart", &MCraftObject::setCoopStart},     {"Vulnerable", &MCraftObject::setVulnerable},
+            {"Engageable", &MCraftObject::setEngageable},   {"LimitAmmo", &MCraftObject::setLimitAmmo},
+            {"DeleteAfterDeath", &MCraftObject::setDeleteAfterDeath},
+        };
+        if (readWholeKey(var, craft, kWholes, ok) || readFlagKey(var, craft, kFlags, ok))
+            return true;
         const char* name = var->Name;
         bool boolean = false;
         int32_t number = 0;
-        if (sameName(name, "AILevel"))
-        {
-            if ((ok = whole(var, 0, 0, 255, number)))
-                craft.setAILevel(number);
-        }
-        else if (sameName(name, "NumberInFormation"))
-        {
-            if ((ok = whole(var, 0, -1, 127, number)))
-                craft.setNumberInFormation(number);
-        }
-        else if (sameName(name, "Spotter"))
-        {
-            if ((ok = whole(var, 0, -1, INT32_MAX, number)))
-                craft.setSpotter(number);
-        }
-        else if (sameName(name, "BeaconChannel"))
-        {
-            if ((ok = whole(var, 0, 0, 255, number)))
-                craft.setBeaconChannel(number);
-        }
-        else if (sameName(name, "PayloadId"))
-        {
-            if ((ok = whole(var, 0, 0, 127, number)))
-                craft.setPayloadId(number);
-        }
-        else if (sameName(name, "WMMask"))
+        if (sameName(name, "WMMask"))
         {
             uint32_t mask = 0;
             if ((ok = whole(var, 0, 0, UINT32_MAX, mask)))
@@ -721,22 +747,7 @@ private:
                 plane->setAiRTBDecision(boolean);
         }
         else
-        {
-            using TSetter = void (MCraftObject::*)(bool);
-            static const std::pair<const char*, TSetter> kFlags[] = {
-                {"CoopStart", &MCraftObject::setCoopStart},     {"Vulnerable", &MCraftObject::setVulnerable},
-                {"Engageable", &MCraftObject::setEngageable},   {"LimitAmmo", &MCraftObject::setLimitAmmo},
-                {"DeleteAfterDeath", &MCraftObject::setDeleteAfterDeath},
-            };
-            for (const auto& [key, setter] : kFlags)
-                if (sameName(name, key))
-                {
-                    if ((ok = flag(var, boolean)))
-                        (craft.*setter)(boolean);
-                    return true;
-                }
             return false;
-        }
         return true;
     }
 
@@ -822,6 +833,10 @@ private:
                 timer->setTime(seconds);
             return true;
         }
+        if (auto* waypoint = dynamic_cast<MCU_Waypoint*>(object))
+            return readWaypointKey(var, *waypoint, ok);
+        if (auto* formation = dynamic_cast<MCU_CMD_Formation*>(object))
+            return readFormationKey(var, *formation, ok);
         if (auto* command = dynamic_cast<MCU_Command*>(object))
         {
             int32_t number = 0;
@@ -837,6 +852,49 @@ private:
                     command->setArgument(number);
                 return true;
             }
+        }
+        return false;
+    }
+
+    // A waypoint's area (its arrival radius, metres), speed (km/h) and
+    // priority; true when the key is one of them.
+    bool readWaypointKey(const CFGVARIABLE* var, MCU_Waypoint& waypoint, bool& ok)
+    {
+        const char* name = var->Name;
+        if (sameName(name, "Priority"))
+        {
+            uint32_t priority = 0;
+            if ((ok = whole(var, 0, 0, UINT32_MAX, priority)))
+                waypoint.setPriority(priority);
+            return true;
+        }
+        if (!sameName(name, "Area") && !sameName(name, "Speed"))
+            return false;
+        double value = 0;
+        if ((ok = real(var, 0, value)) && value < 0)
+            ok = fail(var->uSrcLine, "'" + std::string(name) + "' is below 0");
+        if (ok && sameName(name, "Area"))
+            waypoint.setArea(value);
+        else if (ok)
+            waypoint.setSpeed(value);
+        return true;
+    }
+
+    // A formation command's order and density; true when the key is one of them.
+    bool readFormationKey(const CFGVARIABLE* var, MCU_CMD_Formation& formation, bool& ok)
+    {
+        int32_t number = 0;
+        if (sameName(var->Name, "FormationType"))
+        {
+            if ((ok = whole(var, 0, 0, 255, number)))
+                formation.setFormationType(number);
+            return true;
+        }
+        if (sameName(var->Name, "FormationDensity"))
+        {
+            if ((ok = whole(var, 0, 0, 2, number)))
+                formation.setFormationDensity(number);
+            return true;
         }
         return false;
     }
@@ -923,22 +981,15 @@ private:
     bool readPoiKey(const CFGVARIABLE* var, MCU_TR_AI_Poi& poi, bool& ok)
     {
         const char* name = var->Name;
-        using TSetter = void (MCU_TR_AI_Poi::*)(bool);
-        static const std::pair<const char*, TSetter> kFlags[] = {
+        static const std::pair<const char*, void (MCU_TR_AI_Poi::*)(bool)> kFlags[] = {
             {"AttractVehicles", &MCU_TR_AI_Poi::setAttractVehicles},
             {"AttractPlanes", &MCU_TR_AI_Poi::setAttractPlanes},
             {"AttackGround", &MCU_TR_AI_Poi::setAttackGround},
             {"AttackAir", &MCU_TR_AI_Poi::setAttackAir},
             {"AttackGroundTargets", &MCU_TR_AI_Poi::setAttackGroundTargets},
         };
-        for (const auto& [key, setter] : kFlags)
-            if (sameName(name, key))
-            {
-                bool on = false;
-                if ((ok = flag(var, on)))
-                    (poi.*setter)(on);
-                return true;
-            }
+        if (readFlagKey(var, poi, kFlags, ok))
+            return true;
         if (sameName(name, "Country"))
         {
             int16_t country = 0;

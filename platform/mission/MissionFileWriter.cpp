@@ -228,6 +228,17 @@ private:
                 list.push_back(std::to_string(coalition));
             value(block, "Coalitions", list);
         }
+        if (const auto* waypoint = dynamic_cast<const MCU_Waypoint*>(&object))
+        {
+            value(block, "Area", {number(waypoint->getArea())});
+            value(block, "Speed", {number(waypoint->getSpeed())});
+            value(block, "Priority", {std::to_string(waypoint->getPriority())});
+        }
+        if (const auto* formation = dynamic_cast<const MCU_CMD_Formation*>(&object))
+        {
+            value(block, "FormationType", {std::to_string(formation->getFormationType())});
+            value(block, "FormationDensity", {std::to_string(formation->getFormationDensity())});
+        }
         if (const auto* command = dynamic_cast<const MCU_Command*>(&object))
         {
             value(block, "Command", {std::to_string(command->getCommand())});

@@ -30,6 +30,18 @@ private:
     std::vector<COALITION> m_vCoalitions;
 };
 
+// What the logic's displays share: the coalitions that see them.
+class MCoalitions
+{
+public:
+    virtual ~MCoalitions() = default;
+    CoalitionVector& getCoalitions() { return m_Coalitions; }
+    const CoalitionVector& getCoalitions() const { return m_Coalitions; }
+
+private:
+    CoalitionVector m_Coalitions;
+};
+
 // A colour of the logic's displays, 0..255 a channel.
 class MColour
 {
@@ -57,22 +69,19 @@ struct SubtitleInfo
     int32_t textId = 0;
 };
 
-class MCU_TR_Subtitle : public MCUObject
+class MCU_TR_Subtitle : public MCUObject, public MCoalitions
 {
 public:
     MCU_TR_Subtitle() : MCUObject(OT_MCU_TR_SUBTITLE) {}
     SubtitleInfo& getSubtitleInfo() { return m_Info; }
     const SubtitleInfo& getSubtitleInfo() const { return m_Info; }
-    CoalitionVector& getCoalitions() { return m_Coalitions; }
-    const CoalitionVector& getCoalitions() const { return m_Coalitions; }
 
 private:
     SubtitleInfo m_Info;
-    CoalitionVector m_Coalitions;
 };
 
 // A map icon: its kind, line to the next icon, colour, texts and who sees it.
-class MCU_Icon : public MCUObject, public MColour
+class MCU_Icon : public MCUObject, public MColour, public MCoalitions
 {
 public:
     MCU_Icon() : MCUObject(OT_MCU_ICON) {}
@@ -84,20 +93,17 @@ public:
     void setLCNameId(int32_t id) { m_iLCName = id; }
     int32_t getLCDescId() const { return m_iLCDesc; }
     void setLCDescId(int32_t id) { m_iLCDesc = id; }
-    CoalitionVector& getCoalitions() { return m_Coalitions; }
-    const CoalitionVector& getCoalitions() const { return m_Coalitions; }
 
 private:
     int32_t m_iIconId = 0;
     int32_t m_iLineType = 0;
     int32_t m_iLCName = 0;
     int32_t m_iLCDesc = 0;
-    CoalitionVector m_Coalitions;
 };
 
 // A camera operator: which camera, on which objects, its field of view (deg)
 // and speed, and who sees through it.
-class MCU_TR_CameraOperator : public MCUObject
+class MCU_TR_CameraOperator : public MCUObject, public MCoalitions
 {
 public:
     MCU_TR_CameraOperator() : MCUObject(OT_MCU_TR_CAMERAOPERATOR) {}
@@ -111,14 +117,11 @@ public:
     void setFov(double fov) { m_dFov = fov; }
     double getSpeed() const { return m_dSpeed; }
     void setSpeed(double speed) { m_dSpeed = speed; }
-    CoalitionVector& getCoalitions() { return m_Coalitions; }
-    const CoalitionVector& getCoalitions() const { return m_Coalitions; }
 
 private:
     int32_t m_iCameraType = 0;
     int32_t m_iFirst = 0, m_iSecond = 0;
     double m_dFov = 90, m_dSpeed = 0;
-    CoalitionVector m_Coalitions;
 };
 
 // What check zones and proximities share: closer or farther, and the
@@ -344,18 +347,10 @@ private:
 
 // Changes how its objects behave: AI level, whether they can be engaged or
 // hurt, their ammunition and country.
-class MCU_CMD_Behaviour : public MCUObject
+class MCU_CMD_Behaviour : public MCUObject, public MAIBehaviour
 {
 public:
     MCU_CMD_Behaviour() : MCUObject(OT_MCU_CMD_BEHAVIOUR) {}
-    int32_t getAILevel() const { return m_iAILevel; }
-    void setAILevel(int32_t level) { m_iAILevel = level; }
-    bool getEngageable() const { return m_bEngageable; }
-    void setEngageable(bool on) { m_bEngageable = on; }
-    bool getVulnerable() const { return m_bVulnerable; }
-    void setVulnerable(bool on) { m_bVulnerable = on; }
-    bool getLimitAmmo() const { return m_bLimitAmmo; }
-    void setLimitAmmo(bool on) { m_bLimitAmmo = on; }
     uint32_t getFilter() const { return m_uFilter; }
     void setFilter(uint32_t mask) { m_uFilter = mask; }
     float getFloatParam() const { return m_fParam; }
@@ -364,8 +359,6 @@ public:
     void setCountry(int32_t country) { m_iCountry = country; }
 
 private:
-    int32_t m_iAILevel = 2;
-    bool m_bEngageable = true, m_bVulnerable = true, m_bLimitAmmo = true;
     uint32_t m_uFilter = 0;
     float m_fParam = 0;
     int32_t m_iCountry = 0;

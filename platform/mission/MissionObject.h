@@ -329,16 +329,37 @@ private:
     bool m_bHydrodrome = false;
 };
 
+// How the AI treats an object, as crafts, balloons and the behaviour
+// command give it: its AI level (0: a player's craft; 1 low to 4 ace:
+// flown or driven by the AI), whether it can be damaged, whether the AI
+// engages it, and whether its ammunition is limited.
+class MAIBehaviour
+{
+public:
+    virtual ~MAIBehaviour() = default;
+    int32_t getAILevel() const { return m_iAILevel; }
+    void setAILevel(int32_t level) { m_iAILevel = level; }
+    bool getVulnerable() const { return m_bVulnerable; }
+    void setVulnerable(bool vulnerable) { m_bVulnerable = vulnerable; }
+    bool getEngageable() const { return m_bEngageable; }
+    void setEngageable(bool engageable) { m_bEngageable = engageable; }
+    bool getLimitAmmo() const { return m_bLimitAmmo; }
+    void setLimitAmmo(bool limited) { m_bLimitAmmo = limited; }
+
+private:
+    int32_t m_iAILevel = 2;
+    bool m_bVulnerable = true;
+    bool m_bEngageable = true;
+    bool m_bLimitAmmo = true;
+};
+
 // What vehicles and planes share: who flies or drives it, its place in
 // its formation and what it carries.
-class MCraftObject : public CommonMissionObject, public MDamageSettings, public MCallSign
+class MCraftObject : public CommonMissionObject, public MDamageSettings, public MCallSign, public MAIBehaviour
 {
 public:
     using CommonMissionObject::CommonMissionObject;
 
-    // 0: a player's craft; 1 low to 4 ace: flown or driven by the AI.
-    int32_t getAILevel() const { return m_iAILevel; }
-    void setAILevel(int32_t level) { m_iAILevel = level; }
     // A cooperative mission offers it to the players.
     bool getCoopStart() const { return m_bCoopStart; }
     void setCoopStart(bool coop) { m_bCoopStart = coop; }
@@ -349,12 +370,6 @@ public:
     void setSpotter(int32_t spotter) { m_iSpotter = spotter; }
     int32_t getBeaconChannel() const { return m_iBeaconChannel; }
     void setBeaconChannel(int32_t channel) { m_iBeaconChannel = channel; }
-    bool getVulnerable() const { return m_bVulnerable; }
-    void setVulnerable(bool vulnerable) { m_bVulnerable = vulnerable; }
-    bool getEngageable() const { return m_bEngageable; }
-    void setEngageable(bool engageable) { m_bEngageable = engageable; }
-    bool getLimitAmmo() const { return m_bLimitAmmo; }
-    void setLimitAmmo(bool limited) { m_bLimitAmmo = limited; }
     bool getDeleteAfterDeath() const { return m_bDeleteAfterDeath; }
     void setDeleteAfterDeath(bool remove) { m_bDeleteAfterDeath = remove; }
     int32_t getPayloadId() const { return m_iPayloadId; }
@@ -371,14 +386,10 @@ public:
     virtual void setTCodeColor(const std::string& colours) { m_sTCodeColor = colours; }
 
 private:
-    int32_t m_iAILevel = 2;
     bool m_bCoopStart = false;
     int32_t m_iNumberInFormation = -1;
     int32_t m_iSpotter = -1;
     int32_t m_iBeaconChannel = 0;
-    bool m_bVulnerable = true;
-    bool m_bEngageable = true;
-    bool m_bLimitAmmo = true;
     bool m_bDeleteAfterDeath = false;
     int32_t m_iPayloadId = 0;
     uint32_t m_uWMMask = 1;
@@ -413,20 +424,12 @@ public:
 };
 
 // An observation balloon: crewed like a craft, it watches over its radius.
-class MAerostat : public CommonMissionObject, public MDamageSettings
+class MAerostat : public CommonMissionObject, public MDamageSettings, public MAIBehaviour
 {
 public:
     MAerostat() : CommonMissionObject(OT_AEROSTAT) {}
-    int32_t getAILevel() const { return m_iAILevel; }
-    void setAILevel(int32_t level) { m_iAILevel = level; }
     bool getDeleteAfterDeath() const { return m_bDeleteAfterDeath; }
     void setDeleteAfterDeath(bool remove) { m_bDeleteAfterDeath = remove; }
-    bool getEngageable() const { return m_bEngageable; }
-    void setEngageable(bool on) { m_bEngageable = on; }
-    bool getVulnerable() const { return m_bVulnerable; }
-    void setVulnerable(bool on) { m_bVulnerable = on; }
-    bool getLimitAmmo() const { return m_bLimitAmmo; }
-    void setLimitAmmo(bool on) { m_bLimitAmmo = on; }
     int32_t getPayloadId() const { return m_iPayloadId; }
     void setPayloadId(int32_t payload) { m_iPayloadId = payload; }
     double getObservationRadius() const { return m_dRadius; }
@@ -438,11 +441,7 @@ public:
     void setFuel(float fuel) { m_fFuel = fuel; }
 
 private:
-    int32_t m_iAILevel = 2;
     bool m_bDeleteAfterDeath = false;
-    bool m_bEngageable = true;
-    bool m_bVulnerable = true;
-    bool m_bLimitAmmo = true;
     int32_t m_iPayloadId = 0;
     double m_dRadius = 0;
     bool m_bStartInAir = false;
@@ -564,6 +563,9 @@ public:
     using MCUObject::MCUObject;
     MCUOnEventVector& getOnEvents() { return m_Events; }
     const MCUOnEventVector& getOnEvents() const { return m_Events; }
+    // The logic objects an event (its kind or code) fires.
+    const std::vector<MCUOnEvent>& getEvents() const { return m_Events.getEvents(); }
+    void addEvent(int32_t kind, int32_t target) { m_Events.addNew(kind, target); }
 
 private:
     MCUOnEventVector m_Events;
@@ -579,8 +581,6 @@ public:
     using SEvent = MCUOnEvent;
 
     MCU_TR_Entity() : MCU_TRanslatorWithEvents(OT_MCU_TR_ENTITY) {}
-    const std::vector<SEvent>& getEvents() const { return getOnEvents().getEvents(); }
-    void addEvent(int32_t kind, int32_t target) { getOnEvents().addNew(kind, target); }
     MCUOnReportVector& getOnReports() { return m_Reports; }
     const MCUOnReportVector& getOnReports() const { return m_Reports; }
     // The placed object it stands for; null until the mission links it.
@@ -711,9 +711,6 @@ public:
     void setCheckPlanes(bool on) { m_bCheckPlanes = on; }
     uint32_t getEventsFilter() const { return m_uEventsFilter; }
     void setEventsFilter(uint32_t filter) { m_uEventsFilter = filter; }
-    // The logic objects an event code fires (its events, getOnEvents()).
-    const std::vector<MCU_TR_Entity::SEvent>& getEvents() const { return getOnEvents().getEvents(); }
-    void addEvent(int32_t code, int32_t target) { getOnEvents().addNew(code, target); }
     // The names of the events filter's 21 bits, in bit order, and the
     // code each bit reports.
     static const char* const kEventsFilterNames[21];

@@ -4,9 +4,12 @@
 #include "platform/mission/ScenarioProcessor.h"
 
 #include "platform/mission/Mission.h"
+#include "platform/mission/MissionLogic.h"
 #include "platform/mission/MissionObject.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace MissionManagerSpace
 {
@@ -31,6 +34,7 @@ void MissionScenarioProcessor::startProcess()
     m_Timers.clear();
     m_Aliases.clear();
     m_Destroyed.clear();
+    m_Waypoints.clear();
     m_Queue.clear();
     m_Output.clear();
 }
@@ -98,6 +102,7 @@ void MissionScenarioProcessor::update(double dt, const SWorldMessage* messages, 
         if (const auto* timer = dynamic_cast<const MCUObject*>(getPointerById(id)))
             fireTargets(*timer);
     }
+    checkWaypointPositions();
     runQueue();
     for (int32_t i = 0; messages && i < count; ++i)
     {
@@ -120,6 +125,8 @@ void MissionScenarioProcessor::update(double dt, const SWorldMessage* messages, 
             const MissionObject* reporter = getPointerById(entityId);
             const auto* entity = dynamic_cast<const MCU_TR_Entity*>(reporter);
             const auto* trigger = dynamic_cast<const MCU_TR_ComplexTrigger*>(reporter);
+            if (kind == ScenarioOrder::kWayReached)
+                onWaypointReached(message.getEntityId());
             if (entity && entity->getEnabled() && !m_Destroyed.count(message.getEntityId()))
                 for (const MCU_TR_Entity::SEvent& event : entity->getEvents())
                     if (event.kind == kind)
@@ -226,6 +233,12 @@ void MissionScenarioProcessor::fire(int32_t id)
         });
         break;
     }
+    case OT_MCU_WAYPOINT:
+        sendWaypoint(*static_cast<const MCU_Waypoint*>(logic));
+        return; // its targets fire when its objects arrive
+    case OT_MCU_CMD_FORMATION:
+        sendFormation(*static_cast<const MCU_CMD_Formation*>(logic));
+        break;
     case OT_MCU_DELETE:
         objects([&](int32_t entity) { emitRecord(MSPM_CMD_DELETE, id).setI32(16, alias(entity)); });
         break;
@@ -262,5 +275,69 @@ void MissionScenarioProcessor::fire(int32_t id)
         break;
     }
     fireTargets(*logic);
+}
+
+void MissionScenarioProcessor::sendWaypoint(const MCU_Waypoint& waypoint)
+{
+    for (int32_t i = 0; i < waypoint.getObjectCount(); ++i)
+    {
+        const int32_t entity = alias(waypoint.getObjectByIndex(i));
+        if (m_Destroyed.count(entity))
+            continue;
+        SWorldMessage& record = emitRecord(ScenarioOrder::kWayTo, entity);
+        record.set<uint8_t>(ScenarioOrder::kTaskByte, 1);
+        for (int k = 0; k < 3; ++k)
+            record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), waypoint.getPosition()[k]);
+        const std::string& name = waypoint.getName();
+        const size_t length = std::min(name.size(), ScenarioOrder::kNameLength);
+        std::memcpy(record.bytes + ScenarioOrder::kName, name.data(), length);
+        record.set<float>(ScenarioOrder::kArea, static_cast<float>(waypoint.getArea()));
+        record.set<float>(ScenarioOrder::kSpeed, static_cast<float>(waypoint.getSpeed()));
+        record.set<uint32_t>(ScenarioOrder::kPriority, waypoint.getPriority());
+        m_Waypoints[entity] = waypoint.getId();
+    }
+}
+
+void MissionScenarioProcessor::sendFormation(const MCU_CMD_Formation& formation)
+{
+    for (int32_t i = 0; i < formation.getObjectCount(); ++i)
+    {
+        const int32_t entity = alias(formation.getObjectByIndex(i));
+        if (m_Destroyed.count(entity))
+            continue;
+        SWorldMessage& record = emitRecord(ScenarioOrder::kSetFormation, entity);
+        record.setI32(ScenarioOrder::kFormationOrder, formation.getFormationType());
+        record.setI32(ScenarioOrder::kFormationDensity, formation.getFormationDensity());
+    }
+}
+
+void MissionScenarioProcessor::checkWaypointPositions()
+{
+    std::vector<int32_t> arrived;
+    for (const auto& [entity, id] : m_Waypoints)
+    {
+        const auto* waypoint = dynamic_cast<const MCU_Waypoint*>(getPointerById(id));
+        const auto at = m_Positions.find(entity);
+        if (!waypoint || at == m_Positions.end())
+            continue;
+        const double* point = waypoint->getPosition();
+        if (std::hypot(at->second[0] - point[0], at->second[2] - point[2]) <= waypoint->getArea())
+            arrived.push_back(entity);
+    }
+    for (const int32_t entity : arrived)
+        onWaypointReached(entity);
+}
+
+void MissionScenarioProcessor::onWaypointReached(int32_t entityId)
+{
+    const auto found = m_Waypoints.find(entityId);
+    if (found == m_Waypoints.end())
+        return;
+    // The first of the waypoint's objects to arrive fires its targets, once.
+    const int32_t id = found->second;
+    for (auto it = m_Waypoints.begin(); it != m_Waypoints.end();)
+        it = it->second == id ? m_Waypoints.erase(it) : std::next(it);
+    if (const auto* waypoint = dynamic_cast<const MCUObject*>(getPointerById(id)); waypoint && waypoint->getEnabled())
+        fireTargets(*waypoint);
 }
 } // namespace MissionManagerSpace

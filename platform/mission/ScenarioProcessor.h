@@ -18,6 +18,8 @@ namespace MissionManagerSpace
 class MissionObject;
 class MissionManager;
 class MCUObject;
+class MCU_Waypoint;
+class MCU_CMD_Formation;
 
 // Scenario message kinds: events the game reports, triggers of the
 // processor, and the commands it sends. Codes 0 to 79.
@@ -90,6 +92,29 @@ struct alignas(8) SWorldMessage
 };
 static_assert(sizeof(SWorldMessage) == SWorldMessage::kSize, "a scenario message is 152 bytes");
 
+// The orders a waypoint and a formation command send their objects, and
+// the report that a way-to order is done. A way-to record: the task byte
+// at 20 set (its completion is reported), the point as f64 at 21, 29 and
+// 37, the waypoint's name at 57 (at most 31 characters), its area as f32
+// at 89 (the arrival radius, metres), its speed as f32 at 93 (km/h), its
+// priority as u32 at 97. A formation record: the order as i32 at 21, the
+// density at 25; no task byte.
+namespace ScenarioOrder
+{
+constexpr int32_t kWayTo = 11;
+constexpr int32_t kSetFormation = 13;
+constexpr int32_t kWayReached = 8;
+constexpr size_t kTaskByte = 20;
+constexpr size_t kPoint = 21;
+constexpr size_t kName = 57;
+constexpr size_t kNameLength = 31;
+constexpr size_t kArea = 89;
+constexpr size_t kSpeed = 93;
+constexpr size_t kPriority = 97;
+constexpr size_t kFormationOrder = 21;
+constexpr size_t kFormationDensity = 25;
+} // namespace ScenarioOrder
+
 // Mission object id to the id of the game object made for it (-1: none).
 class IGlobalIDResolver
 {
@@ -154,6 +179,14 @@ private:
     // Fires the logic object: its own action, then its targets.
     void fire(int32_t id);
     void fireTargets(const MCUObject& logic);
+    // A waypoint orders its objects there; a formation command gives them
+    // its order and density.
+    void sendWaypoint(const MCU_Waypoint& waypoint);
+    void sendFormation(const MCU_CMD_Formation& formation);
+    // An entity reached the waypoint it was sent to: it reports so, or its
+    // position is inside the waypoint's area (horizontally).
+    void onWaypointReached(int32_t entityId);
+    void checkWaypointPositions();
     void runQueue();
     void emit(int32_t kind, int32_t entityId);
     SWorldMessage& emitRecord(int32_t kind, int32_t entityId);
@@ -167,6 +200,9 @@ private:
     std::map<int32_t, std::array<double, 3>> m_Positions;
     std::map<int32_t, int32_t> m_Aliases;
     std::set<int32_t> m_Destroyed;
+    // Entity: the waypoint whose way-to order it drives to; its arrival
+    // fires the waypoint's targets.
+    std::map<int32_t, int32_t> m_Waypoints;
     std::vector<int32_t> m_Queue;
     std::vector<SWorldMessage> m_Output;
     SWorldMessage m_Overflow; // what an emit past kMaxOutput writes into

@@ -8,23 +8,22 @@ void CNetPacket::open()
 
 bool CNetPacket::add(size_t length, const void* bytes)
 {
-    if (length == 0)
-        return true;
-    if (!bytes || length > kMaxSize - m_data.size())
-        return false;
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    m_data.insert(m_data.end(), p, p + length);
-    return true;
+    return place(false, length, bytes);
 }
 
 bool CNetPacket::insert(size_t length, const void* bytes)
+{
+    return place(true, length, bytes);
+}
+
+bool CNetPacket::place(bool front, size_t length, const void* bytes)
 {
     if (length == 0)
         return true;
     if (!bytes || length > kMaxSize - m_data.size())
         return false;
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    m_data.insert(m_data.begin(), p, p + length);
+    m_data.insert(front ? m_data.begin() : m_data.end(), p, p + length);
     return true;
 }
 

@@ -11,6 +11,8 @@
 //   10   slot number within the object (kCreationSlot: the creation packet)
 //   11   packet type
 //   12   flag
+#include "platform/net/LittleEndian.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +88,7 @@ public:
     bool add(T value)
     {
         uint8_t bytes[sizeof(T)];
-        toLittleEndian(value, bytes);
+        LittleEndian::write(bytes, value);
         return add(sizeof(T), bytes);
     }
     template <class T>
@@ -96,7 +98,7 @@ public:
         uint8_t bytes[sizeof(T)];
         if (!take(sizeof(T), bytes))
             return false;
-        value = fromLittleEndian<T>(bytes);
+        value = LittleEndian::read<T>(bytes);
         return true;
     }
 
@@ -112,28 +114,8 @@ public:
     void setSenderIndex(int16_t index) { m_iSender = index; }
 
 private:
-    template <class T>
-    static void toLittleEndian(T value, uint8_t* out)
-    {
-        using U = std::conditional_t<sizeof(T) == 8, uint64_t, std::conditional_t<sizeof(T) == 4, uint32_t,
-                                     std::conditional_t<sizeof(T) == 2, uint16_t, uint8_t>>>;
-        U bits;
-        std::memcpy(&bits, &value, sizeof(T));
-        for (size_t i = 0; i < sizeof(T); ++i)
-            out[i] = static_cast<uint8_t>(bits >> (8 * i));
-    }
-    template <class T>
-    static T fromLittleEndian(const uint8_t* in)
-    {
-        using U = std::conditional_t<sizeof(T) == 8, uint64_t, std::conditional_t<sizeof(T) == 4, uint32_t,
-                                     std::conditional_t<sizeof(T) == 2, uint16_t, uint8_t>>>;
-        U bits = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            bits |= static_cast<U>(static_cast<U>(in[i]) << (8 * i));
-        T value;
-        std::memcpy(&value, &bits, sizeof(T));
-        return value;
-    }
+    // add (at the end) and insert (in front).
+    bool place(bool front, size_t length, const void* bytes);
 
     SNetPacketHeader m_header;
     std::vector<uint8_t> m_data;

@@ -1,5 +1,7 @@
 #include "platform/net/Socket.h"
 
+#include "platform/net/LittleEndian.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -16,12 +18,6 @@ namespace
 int newSocket()
 {
     return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-}
-
-void putWord(uint8_t* out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 } // namespace
 
@@ -151,10 +147,9 @@ bool nr_Socket::receive(void* buffer, size_t length, bool closeOnShutdown)
 bool nr_Socket::sendHeader(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     uint8_t bytes[16];
-    putWord(bytes, a);
-    putWord(bytes + 4, b);
-    putWord(bytes + 8, c);
-    putWord(bytes + 12, d);
+    const uint32_t words[4] = {a, b, c, d};
+    for (int w = 0; w < 4; ++w)
+        LittleEndian::write(bytes + 4 * w, words[w]);
     return send(bytes, sizeof bytes);
 }
 
@@ -164,7 +159,7 @@ bool nr_Socket::receiveHeader(uint32_t out[4])
     if (!receive(bytes, sizeof bytes, true))
         return false;
     for (int w = 0; w < 4; ++w)
-        out[w] = bytes[4 * w] | (bytes[4 * w + 1] << 8) | (bytes[4 * w + 2] << 16) | (static_cast<uint32_t>(bytes[4 * w + 3]) << 24);
+        out[w] = LittleEndian::read<uint32_t>(bytes + 4 * w);
     return true;
 }
 

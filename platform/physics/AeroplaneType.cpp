@@ -127,6 +127,13 @@ const SField<SContactPointSpec> kContactFields[] = {
     {"friction", &SContactPointSpec::friction, 0, 5},
 };
 
+// Sets the error; false, for returning at once.
+bool fail(std::string& error, std::string text)
+{
+    error = std::move(text);
+    return false;
+}
+
 // Where a key's fault lies: at the top level (where is the file alone) the
 // file and the key's line; in a block, where already names the block's line.
 std::string keyWhere(const std::string& where, const CFGREADER& reader, const char* key)
@@ -152,12 +159,30 @@ bool readFields(const CFGREADER& reader, const SField<T> (&fields)[N], T& out, c
         float value = out.*field.member;
         reader.GetVarFloat(value, field.key, value);
         if (!std::isfinite(value) || value < field.low || value > field.high)
-        {
-            error = keyWhere(where, reader, field.key) + ": " + field.key + " must lie in " + std::to_string(field.low) + " .. " +
-                    std::to_string(field.high);
-            return false;
-        }
+            return fail(error, keyWhere(where, reader, field.key) + ": " + field.key + " must lie in " +
+                                   std::to_string(field.low) + " .. " + std::to_string(field.high));
         out.*field.member = value;
+    }
+    return true;
+}
+
+// A key's three values, each finite and passing the check (else the fault
+// names what they must be); a key not given keeps what out holds.
+template <class T, class Check>
+bool readThree(const CFGREADER& reader, const char* key, T out[3], Check valid, const char* fault,
+               const std::string& where, std::string& error)
+{
+    const CFGVARIABLE* var = reader.GetVar(key);
+    if (!var)
+        return true;
+    if (var->AllVals != 3)
+        return fail(error, keyWhere(where, reader, key) + ": " + key + " takes three values");
+    for (int i = 0; i < 3; ++i)
+    {
+        const float v = var->apVal[i]->F;
+        if (!std::isfinite(v) || !valid(v))
+            return fail(error, keyWhere(where, reader, key) + ": " + key + " " + fault);
+        out[i] = static_cast<T>(v);
     }
     return true;
 }
@@ -166,25 +191,8 @@ bool readFields(const CFGREADER& reader, const SField<T> (&fields)[N], T& out, c
 bool readPosition(const CFGREADER& reader, const char* key, double out[3], const std::string& where,
                   std::string& error)
 {
-    const CFGVARIABLE* var = reader.GetVar(key);
-    if (!var)
-        return true;
-    if (var->AllVals != 3)
-    {
-        error = keyWhere(where, reader, key) + ": " + key + " takes three values";
-        return false;
-    }
-    for (int i = 0; i < 3; ++i)
-    {
-        const float v = var->apVal[i]->F;
-        if (!std::isfinite(v) || std::fabs(v) > 1000)
-        {
-            error = keyWhere(where, reader, key) + ": " + key + " must lie within 1000 m";
-            return false;
-        }
-        out[i] = v;
-    }
-    return true;
+    return readThree(reader, key, out, [](float v) { return std::fabs(v) <= 1000; }, "must lie within 1000 m",
+                     where, error);
 }
 
 // An engine's "prop_blur = h, t1, t2, t3, t4": the dither period (s, above
@@ -195,10 +203,7 @@ bool readPropBlur(const CFGREADER& reader, const std::string& where, SEngineSpec
     if (!var)
         return true;
     if (var->AllVals != 5)
-    {
-        error = keyWhere(where, reader, "prop_blur") + ": prop_blur takes five values";
-        return false;
-    }
+        return fail(error, keyWhere(where, reader, "prop_blur") + ": prop_blur takes five values");
     SAirscrewBlurData blur;
     blur.period = var->apVal[0]->F;
     for (int i = 0; i < 4; ++i)
@@ -208,11 +213,8 @@ bool readPropBlur(const CFGREADER& reader, const std::string& where, SEngineSpec
         valid = std::isfinite(blur.speeds[i]) && blur.speeds[i] >= 0 && blur.speeds[i] <= 100000 &&
                 (i == 0 || blur.speeds[i] > blur.speeds[i - 1]);
     if (!valid)
-    {
-        error = keyWhere(where, reader, "prop_blur") +
-                ": prop_blur must be a period in 0 .. 10 s and four rising speeds in 0 .. 100000";
-        return false;
-    }
+        return fail(error, keyWhere(where, reader, "prop_blur") +
+                               ": prop_blur must be a period in 0 .. 10 s and four rising speeds in 0 .. 100000");
     engine.hasPropBlur = true;
     engine.propBlur = blur;
     return true;
@@ -221,25 +223,22 @@ bool readPropBlur(const CFGREADER& reader, const std::string& where, SEngineSpec
 bool readVector3(const CFGREADER& reader, const char* key, float out[3], float low, const std::string& where,
                  std::string& error)
 {
-    double values[3] = {out[0], out[1], out[2]};
-    const CFGVARIABLE* var = reader.GetVar(key);
-    if (!var)
-        return true;
-    if (var->AllVals != 3)
-    {
-        error = keyWhere(where, reader, key) + ": " + key + " takes three values";
-        return false;
-    }
-    for (int i = 0; i < 3; ++i)
-    {
-        values[i] = var->apVal[i]->F;
-        if (!std::isfinite(values[i]) || values[i] < low || values[i] > 1e9)
-        {
-            error = keyWhere(where, reader, key) + ": " + key + " out of range";
-            return false;
-        }
-        out[i] = static_cast<float>(values[i]);
-    }
+    return readThree(reader, key, out, [low](float v) { return v >= low && v <= 1e9; }, "out of range", where,
+                     error);
+}
+
+// A key of one of two words, each standing for a value; first when not given.
+template <class T>
+bool readChoice(const CFGREADER& block, const char* key, const char* first, T firstValue, const char* second,
+                T secondValue, T& out, const std::string& where, std::string& error)
+{
+    const char* word = block.GetVarString(key, first);
+    if (strcasecmp(word, first) == 0)
+        out = firstValue;
+    else if (strcasecmp(word, second) == 0)
+        out = secondValue;
+    else
+        return fail(error, where + ": " + key + " must be " + first + " or " + second);
     return true;
 }
 
@@ -253,18 +252,12 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
 {
     CFGREADER reader;
     if (!reader.ParseText(text, length, name))
-    {
-        error = reader.GetError();
-        return false;
-    }
+        return fail(error, reader.GetError());
     const std::string file = name;
     SAeroplaneType type;
     type.className = reader.GetVarString("class_name", "");
     if (type.className.empty() || type.className.size() > 63)
-    {
-        error = keyWhere(file, reader, "class_name") + ": class_name must be 1 to 63 characters";
-        return false;
-    }
+        return fail(error, keyWhere(file, reader, "class_name") + ": class_name must be 1 to 63 characters");
     if (!readFields(reader, kTypeFields, type, file, error) ||
         !readVector3(reader, "inertia", type.inertia, 1, file, error) ||
         !readVector3(reader, "inertia_products", type.products, -1e9f, file, error) ||
@@ -276,15 +269,9 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
     const float* P = type.products;
     if (std::fabs(P[0]) > 0.5f * std::sqrt(I[0] * I[1]) || std::fabs(P[1]) > 0.5f * std::sqrt(I[1] * I[2]) ||
         std::fabs(P[2]) > 0.5f * std::sqrt(I[2] * I[0]))
-    {
-        error = keyWhere(file, reader, "inertia_products") + ": inertia_products too large for the moments";
-        return false;
-    }
+        return fail(error, keyWhere(file, reader, "inertia_products") + ": inertia_products too large for the moments");
     if (type.fuel > type.fuelCapacity)
-    {
-        error = keyWhere(file, reader, "fuel") + ": fuel exceeds fuel_capacity";
-        return false;
-    }
+        return fail(error, keyWhere(file, reader, "fuel") + ": fuel exceeds fuel_capacity");
     if (const CFGVARIABLE* notches = reader.GetVar("flaps_notches"))
     {
         type.flapsNotches.clear();
@@ -293,18 +280,13 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
         {
             const float v = notches->apVal[i]->F;
             if (!(v > last) || v > 1 || i >= kMaxNotches)
-            {
-                error = keyWhere(file, reader, "flaps_notches") + ": flaps_notches must rise within 0 .. 1 (at most 8)";
-                return false;
-            }
+                return fail(error, keyWhere(file, reader, "flaps_notches") +
+                                       ": flaps_notches must rise within 0 .. 1 (at most 8)");
             type.flapsNotches.push_back(v);
             last = v;
         }
         if (type.flapsNotches.empty() || type.flapsNotches.front() != 0)
-        {
-            error = keyWhere(file, reader, "flaps_notches") + ": flaps_notches must start at 0";
-            return false;
-        }
+            return fail(error, keyWhere(file, reader, "flaps_notches") + ": flaps_notches must start at 0");
     }
     for (int i = 0; i < reader.GetAllVars(); ++i)
     {
@@ -315,10 +297,7 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
             type.items.emplace_back(var->apVal[v]->Text);
     }
     if (type.items.size() > kMaxItems)
-    {
-        error = file + ": more than 64 items";
-        return false;
-    }
+        return fail(error, file + ": more than 64 items");
     for (int b = 0; b < reader.GetAllBlocks(); ++b)
     {
         const CFGREADER& block = *reader.GetBlock(b);
@@ -327,40 +306,19 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
         {
             SEngineSpec engine;
             engine.name = block.GetParam();
-            const char* kind = block.GetVarString("kind", "piston");
-            if (strcasecmp(kind, "piston") == 0)
-                engine.kind = ENGINE_PISTON;
-            else if (strcasecmp(kind, "jet") == 0)
-                engine.kind = ENGINE_JET;
-            else
-            {
-                error = where + ": kind must be piston or jet";
-                return false;
-            }
-            if (!readFields(block, kEngineFields, engine, where, error) ||
+            if (!readChoice(block, "kind", "piston", ENGINE_PISTON, "jet", ENGINE_JET, engine.kind, where, error) ||
+                !readFields(block, kEngineFields, engine, where, error) ||
                 !readPosition(block, "position", engine.position, where, error))
                 return false;
             if (engine.rpmIdle >= engine.rpmMax)
-            {
-                error = where + ": rpm_idle must lie below rpm_max";
-                return false;
-            }
+                return fail(error, where + ": rpm_idle must lie below rpm_max");
             engine.propPitchSwitchable = block.GetVarBoolean("prop_pitch_switchable", false);
             engine.radiatorsAutoAndHand = block.GetVarBoolean("radiators_auto_and_hand", false);
             engine.intakeManifoldInjector = block.GetVarBoolean("intake_manifold_injector", false);
             engine.rotary = block.GetVarBoolean("rotary", false);
             engine.blipSwitch = block.GetVarBoolean("blip_switch", false);
-            const char* rotation = block.GetVarString("prop_rotation", "right");
-            if (strcasecmp(rotation, "right") == 0)
-                engine.rotation = 1;
-            else if (strcasecmp(rotation, "left") == 0)
-                engine.rotation = -1;
-            else
-            {
-                error = where + ": prop_rotation must be right or left";
-                return false;
-            }
-            if (!readPropBlur(block, where, engine, error))
+            if (!readChoice<int32_t>(block, "prop_rotation", "right", 1, "left", -1, engine.rotation, where, error) ||
+                !readPropBlur(block, where, engine, error))
                 return false;
             type.engines.push_back(engine);
         }
@@ -391,28 +349,16 @@ bool parseAeroplaneType(const char* text, size_t length, const char* name, SAero
             if (!readFields(block, kSirenFields, siren, where, error))
                 return false;
             if (siren.blurLow >= siren.blurHigh)
-            {
-                error = where + ": blur_low must lie below blur_high";
-                return false;
-            }
+                return fail(error, where + ": blur_low must lie below blur_high");
             type.sirens.push_back(siren);
         }
         else
-        {
-            error = where + ": unknown block";
-            return false;
-        }
+            return fail(error, where + ": unknown block");
     }
     if (type.sirens.size() > kMaxSirens)
-    {
-        error = file + ": at most 2 sirens";
-        return false;
-    }
+        return fail(error, file + ": at most 2 sirens");
     if (type.engines.size() > kMaxEngines || type.wheels.size() > kMaxWheels || type.contacts.size() > kMaxContacts)
-    {
-        error = file + ": at most 4 engines, 8 wheels and 16 contact points";
-        return false;
-    }
+        return fail(error, file + ": at most 4 engines, 8 wheels and 16 contact points");
     out = std::move(type);
     return true;
 }
@@ -448,10 +394,7 @@ bool CAeroplaneTypes::readTypes(const char* folder, std::string& error)
     const std::string base = folder ? folder : ".";
     CFGREADER list((base + "/Planes.cfg").c_str(), true, true);
     if (list.HasError())
-    {
-        error = list.GetError();
-        return false;
-    }
+        return fail(error, list.GetError());
     std::vector<SAeroplaneType> read;
     for (int i = 0; i < list.GetAllVars(); ++i)
     {
@@ -469,19 +412,13 @@ bool CAeroplaneTypes::readTypes(const char* folder, std::string& error)
             std::fclose(f);
         }
         else
-        {
-            error = path + ": cannot open file";
-            return false;
-        }
+            return fail(error, path + ": cannot open file");
         SAeroplaneType type;
         if (!parseAeroplaneType(text.data(), text.size(), path.c_str(), type, error))
             return false;
         for (const SAeroplaneType& other : read)
             if (strcasecmp(other.className.c_str(), type.className.c_str()) == 0)
-            {
-                error = path + ": class_name " + type.className + " is listed twice";
-                return false;
-            }
+                return fail(error, path + ": class_name " + type.className + " is listed twice");
         read.push_back(std::move(type));
     }
     m_Types = std::move(read);

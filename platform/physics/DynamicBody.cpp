@@ -1,6 +1,7 @@
 #include "platform/physics/DynamicBody.h"
 
 #include "platform/math/Quaternion.h"
+#include "platform/math/Transform.h"
 
 #include <cmath>
 
@@ -8,16 +9,8 @@ namespace Kestrin
 {
 namespace
 {
-void cross(const double a[3], const double b[3], double out[3])
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using Math::cross;
+using Math::dot;
 void normalise(double v[3])
 {
     const double length = std::sqrt(dot(v, v));

@@ -252,12 +252,27 @@ struct SRadiatorShutter
 // Oil and coolant leak through the holes hits make (EngineDamage.cpp): the
 // charge (1 full .. 0 empty) falls by the holes' leak a second; an engine
 // that runs on an empty charge seizes.
-struct SOilSystem : SRadiatorShutter
+struct SFluidSystem : SRadiatorShutter
 {
-    double temperatureIn = 288, temperatureOut = 288; // K
     double charge = 1;
     double leak = 0; // share of the charge a second
     int32_t holes = 0;
+    // Whole again: full, no leak, no holes.
+    void repair();
+    // Field repair (Repair.cpp): holes or a lost charge need it; value 0..1
+    // closes that share of the leak and refills that share of what was
+    // lost, all of it at 1.
+    bool isNeedToRepair() const { return holes > 0 || leak > 0 || charge < 1; }
+    void repair(double value);
+
+protected:
+    // One more hole, its leak (when finite and above 0) added.
+    void addHole(double holeLeak);
+};
+
+struct SOilSystem : SFluidSystem
+{
+    double temperatureIn = 288, temperatureOut = 288; // K
     // A hole of that leak; stopOnEmpty is the engine's to decide here.
     void hitHole(double holeLeak, bool stopOnEmpty);
     double getOilTemperature() const { return temperatureOut; }
@@ -266,39 +281,27 @@ struct SOilSystem : SRadiatorShutter
     // The oil leaving the engine through the holes: a share of the charge
     // a second, none once the charge is gone.
     double getOilLeakFromEngine() const { return charge > 0 ? leak : 0.0; }
-    void repair();
-    // Field repair (Repair.cpp): holes or a lost charge need it; value 0..1
-    // closes that share of the leak and refills that share of what was
-    // lost, all of it at 1. Cold oil (below kWarmTemperature) needs warming;
-    // warming with value 0..1 brings it that share of the way from the
-    // ambient temperature.
+    // Cold oil (below kWarmTemperature) needs warming; warming with value
+    // 0..1 brings it that share of the way from the ambient temperature.
     static constexpr double kWarmTemperature = 313.15; // K
-    bool isNeedToRepair() const { return holes > 0 || leak > 0 || charge < 1; }
-    void repair(double value);
     bool isNeedToWarming() const { return temperatureOut < kWarmTemperature; }
     void warming(double value);
 };
 
-struct SCoolingSystem : SRadiatorShutter
+struct SCoolingSystem : SFluidSystem
 {
     double temperature = 288; // K
     // The coolant's boiling point over its sea-level one: the system is
     // sealed, so it keeps its sea-level boiling point at every height.
     double getBoilingTemperatureCorrectionCoefficient() const { return 1.0; }
-    double charge = 1;
-    double leak = 0;
-    int32_t holes = 0;
     // The coolant on board: the charge (1 full .. 0 empty).
     double getWater() const { return charge; }
     // How hard the coolant boils (0 .. 1): from its boiling point up over
     // 10 K, none once the charge is gone (EngineEffects.cpp).
     double getSteam() const;
     void hitHole(double holeLeak);
-    void repair();
-    // Field repair and warming as the oil system's.
+    // Warming as the oil system's.
     static constexpr double kWarmTemperature = 313.15; // K
-    bool isNeedToRepair() const { return holes > 0 || leak > 0 || charge < 1; }
-    void repair(double value);
     bool isNeedToWarming() const { return temperature < kWarmTemperature; }
     void warming(double value);
 };

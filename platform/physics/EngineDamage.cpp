@@ -20,31 +20,28 @@ constexpr double kDryCoolantLife = 60;
 double finiteOrZero(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
 } // namespace
 
-void SOilSystem::hitHole(double holeLeak, bool stopOnEmpty)
+void SFluidSystem::addHole(double holeLeak)
 {
-    (void)stopOnEmpty;
     ++holes;
     leak += finiteOrZero(holeLeak);
 }
 
-void SOilSystem::repair()
+void SFluidSystem::repair()
 {
     charge = 1;
     leak = 0;
     holes = 0;
+}
+
+void SOilSystem::hitHole(double holeLeak, bool stopOnEmpty)
+{
+    (void)stopOnEmpty;
+    addHole(holeLeak);
 }
 
 void SCoolingSystem::hitHole(double holeLeak)
 {
-    ++holes;
-    leak += finiteOrZero(holeLeak);
-}
-
-void SCoolingSystem::repair()
-{
-    charge = 1;
-    leak = 0;
-    holes = 0;
+    addHole(holeLeak);
 }
 
 int32_t CEngine::directHit(const SDirectHitToArmored& hit)

@@ -6,6 +6,20 @@
 
 namespace Kestrin
 {
+namespace
+{
+// The shutter of an engine's water (null for an engine without coolant) or
+// oil radiator; null without the engine.
+SRadiatorShutter* radiatorOf(CEngine* engine, bool water)
+{
+    if (!engine)
+        return nullptr;
+    if (water)
+        return engine->getPointerToCoolingSystem();
+    return engine->getPointerToOilSystem();
+}
+} // namespace
+
 void CPilot::switchAttackSirenCommand()
 {
     m_bAttackSiren = !m_bAttackSiren;
@@ -26,22 +40,32 @@ void CPilot::simulation(double dt)
     }
 }
 
+void CPilot::setStick(int32_t channel, double signal)
+{
+    const auto c = static_cast<CControlSystem::CONTROL_CHANEL>(channel);
+    if (canAct())
+        m_pAeroplane->getPointerToControlSystem()->setStickSignal(c, signal);
+}
+
+double CPilot::getStick(int32_t channel) const
+{
+    const auto c = static_cast<CControlSystem::CONTROL_CHANEL>(channel);
+    return m_pAeroplane ? m_pAeroplane->getPointerToControlSystem()->getStickSignal(c) : 0;
+}
+
 void CPilot::setRollSignal(double signal)
 {
-    if (canAct())
-        m_pAeroplane->getPointerToControlSystem()->setStickSignal(CControlSystem::CHANNEL_ROLL, signal);
+    setStick(CControlSystem::CHANNEL_ROLL, signal);
 }
 
 void CPilot::setPitchSignal(double signal)
 {
-    if (canAct())
-        m_pAeroplane->getPointerToControlSystem()->setStickSignal(CControlSystem::CHANNEL_PITCH, signal);
+    setStick(CControlSystem::CHANNEL_PITCH, signal);
 }
 
 void CPilot::setYawSignal(double signal)
 {
-    if (canAct())
-        m_pAeroplane->getPointerToControlSystem()->setStickSignal(CControlSystem::CHANNEL_YAW, signal);
+    setStick(CControlSystem::CHANNEL_YAW, signal);
 }
 
 void CPilot::applyTrimmer(int32_t channel)
@@ -55,16 +79,21 @@ void CPilot::applyTrimmer(int32_t channel)
                                                                 rate);
 }
 
+void CPilot::setChannelTrimmer(int32_t channel, double signal, int8_t command)
+{
+    m_TrimmerSignal[channel] = signal;
+    m_TrimmerCommand[channel] = command;
+    applyTrimmer(channel);
+}
+
 void CPilot::setRollTrimmerSignal(double rate)
 {
-    m_TrimmerSignal[CControlSystem::CHANNEL_ROLL] = rate;
-    applyTrimmer(CControlSystem::CHANNEL_ROLL);
+    setChannelTrimmer(CControlSystem::CHANNEL_ROLL, rate, m_TrimmerCommand[CControlSystem::CHANNEL_ROLL]);
 }
 
 void CPilot::setPitchTrimmerSignal(double rate)
 {
-    m_TrimmerSignal[CControlSystem::CHANNEL_PITCH] = rate;
-    applyTrimmer(CControlSystem::CHANNEL_PITCH);
+    setChannelTrimmer(CControlSystem::CHANNEL_PITCH, rate, m_TrimmerCommand[CControlSystem::CHANNEL_PITCH]);
 }
 
 void CPilot::setAdjustableStabilizerSignal(double rate)
@@ -75,26 +104,22 @@ void CPilot::setAdjustableStabilizerSignal(double rate)
 
 void CPilot::setYawTrimmerSignal(double rate)
 {
-    m_TrimmerSignal[CControlSystem::CHANNEL_YAW] = rate;
-    applyTrimmer(CControlSystem::CHANNEL_YAW);
+    setChannelTrimmer(CControlSystem::CHANNEL_YAW, rate, m_TrimmerCommand[CControlSystem::CHANNEL_YAW]);
 }
 
 void CPilot::setYawTrimmerCommand(int8_t command)
 {
-    m_TrimmerCommand[CControlSystem::CHANNEL_YAW] = command;
-    applyTrimmer(CControlSystem::CHANNEL_YAW);
+    setChannelTrimmer(CControlSystem::CHANNEL_YAW, m_TrimmerSignal[CControlSystem::CHANNEL_YAW], command);
 }
 
 void CPilot::setPitchTrimmerCommand(int8_t command)
 {
-    m_TrimmerCommand[CControlSystem::CHANNEL_PITCH] = command;
-    applyTrimmer(CControlSystem::CHANNEL_PITCH);
+    setChannelTrimmer(CControlSystem::CHANNEL_PITCH, m_TrimmerSignal[CControlSystem::CHANNEL_PITCH], command);
 }
 
 void CPilot::setRollTrimmerCommand(int8_t command)
 {
-    m_TrimmerCommand[CControlSystem::CHANNEL_ROLL] = command;
-    applyTrimmer(CControlSystem::CHANNEL_ROLL);
+    setChannelTrimmer(CControlSystem::CHANNEL_ROLL, m_TrimmerSignal[CControlSystem::CHANNEL_ROLL], command);
 }
 
 void CPilot::setAdjustableStabilizerCommand(int8_t command)
@@ -105,17 +130,17 @@ void CPilot::setAdjustableStabilizerCommand(int8_t command)
 
 double CPilot::getRollSignal() const
 {
-    return m_pAeroplane ? m_pAeroplane->getPointerToControlSystem()->getStickSignal(CControlSystem::CHANNEL_ROLL) : 0;
+    return getStick(CControlSystem::CHANNEL_ROLL);
 }
 
 double CPilot::getPitchSignal() const
 {
-    return m_pAeroplane ? m_pAeroplane->getPointerToControlSystem()->getStickSignal(CControlSystem::CHANNEL_PITCH) : 0;
+    return getStick(CControlSystem::CHANNEL_PITCH);
 }
 
 double CPilot::getYawSignal() const
 {
-    return m_pAeroplane ? m_pAeroplane->getPointerToControlSystem()->getStickSignal(CControlSystem::CHANNEL_YAW) : 0;
+    return getStick(CControlSystem::CHANNEL_YAW);
 }
 
 void CPilot::outCockpit()
@@ -328,14 +353,8 @@ void CPilot::setRadiatorManualMode(bool water, bool manual, int32_t first, int32
         return;
     setFlag(water ? 13 : 12, manual ? 1 : 0);
     for (int32_t n = first; n <= last; ++n)
-    {
-        CEngine* e = m_pAeroplane->getPointerToEngine(n);
-        SRadiatorShutter* shutter = !e ? nullptr
-                                    : water ? static_cast<SRadiatorShutter*>(e->getPointerToCoolingSystem())
-                                            : static_cast<SRadiatorShutter*>(e->getPointerToOilSystem());
-        if (shutter)
+        if (SRadiatorShutter* shutter = radiatorOf(m_pAeroplane->getPointerToEngine(n), water))
             shutter->manualMode = manual;
-    }
 }
 
 void CPilot::setInbuiltAutomaticOilRadiatorManualMode(bool manual)
@@ -360,27 +379,23 @@ void CPilot::setInbuiltAutomaticWaterRadiatorManualMode(bool manual, int32_t eng
     setRadiatorManualMode(true, manual, engineIndex, engineIndex);
 }
 
-int32_t CPilot::setOilRadiatorDirectControl(int32_t engine, int32_t direction)
+int32_t CPilot::setRadiatorDirectControl(bool water, int32_t engine, int32_t direction)
 {
     if (!engineOf(engine))
         return -1;
-    CEngine* e = actingEngine(engine);
-    if (!e)
-        return 0;
-    e->getPointerToOilSystem()->directControl = static_cast<int8_t>(direction < 0 ? -1 : (direction > 0 ? 1 : 0));
+    if (SRadiatorShutter* shutter = radiatorOf(actingEngine(engine), water))
+        shutter->directControl = static_cast<int8_t>(direction < 0 ? -1 : (direction > 0 ? 1 : 0));
     return 0;
+}
+
+int32_t CPilot::setOilRadiatorDirectControl(int32_t engine, int32_t direction)
+{
+    return setRadiatorDirectControl(false, engine, direction);
 }
 
 int32_t CPilot::setWaterRadiatorDirectControl(int32_t engine, int32_t direction)
 {
-    if (!engineOf(engine))
-        return -1;
-    CEngine* e = actingEngine(engine);
-    if (!e)
-        return 0;
-    if (SCoolingSystem* cooling = e->getPointerToCoolingSystem())
-        cooling->directControl = static_cast<int8_t>(direction < 0 ? -1 : (direction > 0 ? 1 : 0));
-    return 0;
+    return setRadiatorDirectControl(true, engine, direction);
 }
 
 void CPilot::oilRadiatorOpen(int32_t engine)

@@ -204,9 +204,18 @@ private:
     CEngine* actingEngine(int32_t engine) const;
     const CEngine* engineOf(int32_t engine) const;
     void setRadiatorManualMode(bool water, bool manual, int32_t first, int32_t last);
+    // The lever's direct control (the sign of direction) of an engine's
+    // water or oil radiator: -1 for no such engine, else 0.
+    int32_t setRadiatorDirectControl(bool water, int32_t engine, int32_t direction);
+    // The stick signal of a channel, set when the pilot can act; read as 0
+    // without an aeroplane.
+    void setStick(int32_t channel, double signal);
+    double getStick(int32_t channel) const;
     // The trimmer of a channel runs at its signal plus its switch (plus the
     // stabilizer for pitch).
     void applyTrimmer(int32_t channel);
+    // A channel's trimmer signal and switch, then its trimmer.
+    void setChannelTrimmer(int32_t channel, double signal, int8_t command);
     void switchLight(uint8_t bit);
     void applyWheelBrakes();
     void setWheelBrake(int32_t which, double value);

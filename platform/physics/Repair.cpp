@@ -114,7 +114,7 @@ void CEngine::repair(double value)
     m_dLife = std::max(m_dLife, share(value));
 }
 
-void SOilSystem::repair(double value)
+void SFluidSystem::repair(double value)
 {
     const double v = share(value);
     charge = std::max(charge, v);
@@ -126,14 +126,6 @@ void SOilSystem::warming(double value)
 {
     temperatureOut = warmedTemperature(temperatureOut, value);
     temperatureIn = std::max(temperatureIn, temperatureOut - 10);
-}
-
-void SCoolingSystem::repair(double value)
-{
-    const double v = share(value);
-    charge = std::max(charge, v);
-    if (v >= 1)
-        repair();
 }
 
 void SCoolingSystem::warming(double value)

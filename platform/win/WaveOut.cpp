@@ -25,6 +25,17 @@ namespace
 std::atomic<bool> s_available{true};
 std::atomic<uint64_t> s_bytesPlayed{0};
 
+// What a header call answers for a device and header it cannot take;
+// MMSYSERR_NOERROR when both will do.
+MMRESULT headerFault(HWAVEOUT device, const WAVEHDR* header, UINT size)
+{
+    if (!device)
+        return MMSYSERR_INVALHANDLE;
+    if (!header || size < sizeof(WAVEHDR))
+        return MMSYSERR_INVALPARAM;
+    return MMSYSERR_NOERROR;
+}
+
 void play(HWAVEOUT device)
 {
     std::unique_lock<std::mutex> lock(device->mutex);
@@ -75,9 +86,9 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT /*deviceId*/, const WAVEFORMATEX* fo
 
 MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, UINT size)
 {
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (!header || size < sizeof(WAVEHDR) || !header->lpData)
+    if (const MMRESULT fault = headerFault(device, header, size))
+        return fault;
+    if (!header->lpData)
         return MMSYSERR_INVALPARAM;
     header->dwFlags = WHDR_PREPARED;
     return MMSYSERR_NOERROR;
@@ -85,10 +96,8 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, UINT size)
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, UINT size)
 {
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (!header || size < sizeof(WAVEHDR))
-        return MMSYSERR_INVALPARAM;
+    if (const MMRESULT fault = headerFault(device, header, size))
+        return fault;
     std::lock_guard<std::mutex> lock(device->mutex);
     if (header->dwFlags & WHDR_INQUEUE)
         return MMSYSERR_ERROR;
@@ -98,10 +107,8 @@ MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, UINT size)
 
 MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT size)
 {
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (!header || size < sizeof(WAVEHDR))
-        return MMSYSERR_INVALPARAM;
+    if (const MMRESULT fault = headerFault(device, header, size))
+        return fault;
     std::lock_guard<std::mutex> lock(device->mutex);
     if (!(header->dwFlags & WHDR_PREPARED))
         return WAVERR_UNPREPARED;

@@ -1,3 +1,4 @@
+#include "BulletTestHost.h"
 #include "CharacterTestFixture.h"
 
 #include "ballistics/BatchBallistics.h"
@@ -12,7 +13,7 @@ using namespace SimulationSystem;
 namespace
 {
 // Gun files by name and a bullet record for every shot.
-class CGunCharacterHost : public CBotTestHost, public IBatchHost
+class CGunCharacterHost : public CBulletTestHost
 {
 public:
     CGunCharacterHost()
@@ -24,22 +25,6 @@ public:
         setConfig("guns/scope.txt", "NarrowFOV = 1\nFOV = 20\nLockTime = 0.2\nVisAnimVal = 0.25\nAnim_Aim = aim_zoom\nclip {\n Ammo = 4\n"
                                     " Capacity = 2\n FName = bullets/pistol\n}\n");
     }
-    void* createBatchItem(const char* name, uint32_t size) override
-    {
-        if (size != sizeof(SBatchBullet))
-            return nullptr;
-        names.emplace_back(name);
-        bullets.emplace_back();
-        std::memset(static_cast<void*>(&bullets.back()), 0, sizeof(SBatchBullet));
-        return &bullets.back();
-    }
-    CFGREADER* getBatchConfig(const char*) override { return nullptr; }
-    std::string getBatchConfigPath(uint32_t) override { return {}; }
-    IGroundImages* getGroundImages() override { return nullptr; }
-    void debugOutput(const char*) override {}
-
-    std::deque<SBatchBullet> bullets;
-    std::deque<std::string> names;
 };
 
 class HandGunCharacterTest : public CharacterTestOf<CGunCharacterHost>

@@ -1,4 +1,4 @@
-#include "BotTestHost.h"
+#include "BulletTestHost.h"
 
 #include "characters/HandGun.h"
 
@@ -22,7 +22,7 @@ using namespace SimulationSystem;
 namespace
 {
 // Gun files by name and a bullet record for every shot.
-class CGunHost : public CBotTestHost, public IBatchHost
+class CGunHost : public CBulletTestHost
 {
 public:
     CFGREADER* getCachedConfig(const char* path) override
@@ -38,25 +38,9 @@ public:
         }
         return reader.get();
     }
-    void* createBatchItem(const char* name, uint32_t size) override
-    {
-        if (!knowsBullets || size != sizeof(SBatchBullet))
-            return nullptr;
-        names.emplace_back(name);
-        bullets.emplace_back();
-        std::memset(static_cast<void*>(&bullets.back()), 0, sizeof(SBatchBullet));
-        return &bullets.back();
-    }
-    CFGREADER* getBatchConfig(const char*) override { return nullptr; }
-    std::string getBatchConfigPath(uint32_t) override { return {}; }
-    IGroundImages* getGroundImages() override { return nullptr; }
-    void debugOutput(const char*) override {}
 
     std::map<std::string, std::string> files;
     std::map<std::string, std::unique_ptr<CFGREADER>> readers;
-    std::deque<SBatchBullet> bullets;
-    std::deque<std::string> names;
-    bool knowsBullets = true;
 };
 
 class CGunOwner : public IHandGunOwner

@@ -141,3 +141,4 @@ fuzz_target(fuzz_offline_result online online_career)
 # The master service's reading of a request, over loopback into the service itself.
 fuzz_target(fuzz_master_requests master_service_core)
 fuzz_target(fuzz_platform_config drivetrain)
+fuzz_target(fuzz_train_orders ai_ground_train)

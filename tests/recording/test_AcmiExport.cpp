@@ -128,6 +128,8 @@ TEST(AcmiText, ChangedValuesTagsColoursAndEscapes)
     EXPECT_STREQ(acmiTypeTag(GOT_PLANE), "Air+FixedWing");
     EXPECT_STREQ(acmiTypeTag(GOT_PARACHUTE), "Air+Parachutist");
     EXPECT_STREQ(acmiTypeTag(GOT_AIRFIELD), "Ground+Static+Building+Aerodrome");
+    EXPECT_STREQ(acmiTypeTag(GOT_SHIP), "Sea+Watercraft");
+    EXPECT_STREQ(acmiTypeTag(GOT_SUBMARINE), "Sea+Watercraft") << "a submarine is a ship of the sea too";
     EXPECT_EQ(acmiTypeTag(GOT_MISSION), nullptr);
     EXPECT_STREQ(acmiHandlerTag("CBatchBallistics"), "Projectile+Shell");
     EXPECT_STREQ(acmiHandlerTag("CBatchExplosion"), "Explosion");
@@ -439,4 +441,34 @@ TEST_F(ShippedMissionTest, ARecordedRunOfTheShippedMissionLeavesAFlightRecordAnd
     }
     EXPECT_TRUE(wellFormed && at == binary.size());
     EXPECT_EQ(records, log.size()) << "one record per line";
+}
+
+TEST_F(ShippedMissionTest, TheHarbourExportShowsTheCoasterAndTheSubmarine)
+{
+    CSettingsScope settings; // outlives the thread
+    setInt("track_record\\TacviewRecord", 1);
+    std::string acmiPath;
+    std::map<uint32_t, std::string> ships; // by id: the name the export gives
+    {
+        rectest::CTrackThread thread;
+        ASSERT_TRUE(startMission(thread, "Missions/Harbour.mission", "Tracks/harbour.trk", 1));
+        thread.toggleTrackRecording();
+        auto& track = dynamic_cast<CRecorderFactorySimTac&>(
+            static_cast<CSimulationRecorders*>(thread.getRecorderSet())->getSimulationTrack());
+        ASSERT_TRUE(track.isAcmiOpen());
+        acmiPath = CRecorderFactorySimTac::acmiPathOf(track.getTrackName());
+        runTo(thread, 20);
+        for (CPhysicsBody* body : thread.getObjectList())
+            if (!body->getParent() && (body->getType() == GOT_SHIP || body->getType() == GOT_SUBMARINE))
+                ships[static_cast<uint32_t>(body->getGID())] = body->getName().c_str();
+        stopMission(thread);
+    }
+    ASSERT_EQ(ships.size(), 2u) << "the coaster and the submarine are in the mission";
+    const rectest::SAcmiRecord acmi = rectest::readAcmi(rectest::fileText(acmiPath));
+    EXPECT_TRUE(acmi.errors.empty()) << acmi.errors.size() << " faults, the first: " << acmi.errors.front();
+    for (const auto& [id, name] : ships)
+    {
+        ASSERT_TRUE(acmi.objects.count(id)) << name << " is in the export";
+        EXPECT_EQ(acmi.objects.at(id).properties.at("Type"), "Sea+Watercraft") << name;
+    }
 }

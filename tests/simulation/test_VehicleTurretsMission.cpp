@@ -3,6 +3,7 @@
 // hit an enemy twin flying straight over the truck and an enemy hangar
 // with the real batched shells of the shipped 20 mm round.
 #include "PlaneWorldState.h"
+#include "TurretLaying.h"
 #include "WorldDoubles.h"
 
 #include "vehicles/StaticVehicle.h"
@@ -46,7 +47,6 @@ CVehicleTurret* turretOn(CPhysicsBody* carrier)
 bool layAndFire(CVehicleTurret& turret, const double target[3], const float velocity[3], double reach)
 {
     const double* m = turret.getWorldTransform();
-    const double* c = turret.getParent()->getWorldTransform();
     double d[3];
     for (int i = 0; i < 3; ++i)
         d[i] = target[i] - m[12 + i];
@@ -56,11 +56,9 @@ bool layAndFire(CVehicleTurret& turret, const double target[3], const float velo
         d[i] += velocity[i] * flight;
     d[1] += 0.5 * kGravity * flight * flight;
     double local[3];
-    for (int k = 0; k < 3; ++k)
-        local[k] = d[0] * c[k * 4] + d[1] * c[k * 4 + 1] + d[2] * c[k * 4 + 2];
-    const double yaw = std::atan2(-local[2], local[0]);
+    inCarrierFrame(turret, d, local);
     const double pitch = std::atan2(local[1], std::hypot(local[0], local[2])) - turret.getPitchCentre();
-    turret.setYawCommand(static_cast<float>(yaw / turret.getYawMax()));
+    turret.setYawCommand(yawCommandToward(turret, local));
     turret.setPitchCommand(static_cast<float>(pitch / turret.getPitchMax()));
     const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const double along = (m[0] * d[0] + m[1] * d[1] + m[2] * d[2]) / length;

@@ -38,6 +38,15 @@ public:
 
     CBlockTestHost() { missionRunning = true; }
 
+    // The MSPM kinds of the routed mission messages, in order.
+    std::vector<int32_t> routedKinds() const
+    {
+        std::vector<int32_t> kinds;
+        for (const auto& r : routes)
+            kinds.push_back(r.mspmKind);
+        return kinds;
+    }
+
     bool sendGameMissionMessage(uint32_t kind, const void* data, uint32_t length) override
     {
         missionMessages.push_back({kind, std::string(static_cast<const char*>(data), data ? length : 0)});

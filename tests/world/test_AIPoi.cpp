@@ -35,6 +35,16 @@ protected:
         poi->setOrientation(angles);
         poi->setPosition(host.manager.getObjectByID(4)->getPosition());
     }
+    // The state the point sends to the other peers.
+    CNetPacket sentState()
+    {
+        CNetPacket packet{SNetPacketHeader{}};
+        packet.open();
+        poi->writeStaticState(&packet);
+        packet.close();
+        return packet;
+    }
+
     CBlockTestHost host;
     STextSolid<CAIPoi> poi{host, kConfig};
 };
@@ -64,10 +74,7 @@ TEST_F(AIPoiTest, TheMissionsSettingsCountryAndPlaceAreTaken)
 TEST_F(AIPoiTest, PeersReceiveTheStateWithTheRadiusInCentimetres)
 {
     poi->setEnabled(false);
-    CNetPacket packet{SNetPacketHeader{}};
-    packet.open();
-    poi->writeStaticState(&packet);
-    packet.close();
+    CNetPacket packet = sentState();
 
     CBlockTestHost peer;
     STextSolid<CAIPoi> replica(peer, kConfig, 0x1000, true);
@@ -117,10 +124,7 @@ TEST_F(AIPoiTest, ARadiusIsTruncatedAndHeldWithinTheIntegerOnTheWire)
     for (const SCase& c : cases)
     {
         poi->setPoiRadius(c.radius);
-        CNetPacket packet{SNetPacketHeader{}};
-        packet.open();
-        poi->writeStaticState(&packet);
-        packet.close();
+        CNetPacket packet = sentState();
         CBlockTestHost peer;
         STextSolid<CAIPoi> replica(peer, kConfig, 0x1000, true);
         replica->readStaticState(&packet);

@@ -90,13 +90,7 @@ protected:
         c.m_fParameter = parameter;
         f().onMissionCommand(0, &c);
     }
-    std::vector<int32_t> events() const
-    {
-        std::vector<int32_t> kinds;
-        for (const auto& r : host.routes)
-            kinds.push_back(r.mspmKind);
-        return kinds;
-    }
+    std::vector<int32_t> events() const { return host.routedKinds(); }
 
     CBlockTestHost host;
     std::unique_ptr<STextSolid<CAirfield>> field;

@@ -2,6 +2,7 @@
 // state between peers and the drop-out with the part that holds them.
 #include "tests/collision/bodies/SolidTestHost.h"
 #include "tests/objects/ReplicationTestPeers.h"
+#include "tests/world/WindTestHelpers.h"
 
 #include "world/Banner.h"
 
@@ -23,25 +24,6 @@ constexpr const char* kBannerKeys = "AxisXArg = 1\nAxisYArg = 2\nAxisZArg = 3\nP
 std::string mastConfig()
 {
     return std::string("collisionbody = ") + GAME_TEST_FILE("/cube.col") + "\nattach 0 { convex = cube }\nattach 1 { }\n";
-}
-
-// The wind of the process's atmosphere for one test.
-struct SWind
-{
-    explicit SWind(float x)
-    {
-        const float wind[3] = {x, 0, 0};
-        Kestrin::CAtmosphere::create()->setWind(wind);
-    }
-    ~SWind() { Kestrin::CAtmosphere::closeInstance(); }
-};
-
-float argValue(const TAnimationVals& list, int32_t id)
-{
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i].m_iId == id)
-            return list[i].m_fValue;
-    return -1;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // enemy and changing hands with their events, and influence areas that
 // count active planes per coalition and send their descriptions.
 #include "tests/world/BlockTestHost.h"
+#include "tests/world/WindTestHelpers.h"
 
 #include "world/Flag.h"
 #include "world/InfluenceArea.h"
@@ -26,24 +27,6 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr float kPi = 3.14159265f;
-
-struct SWind
-{
-    SWind(float x, float z)
-    {
-        const float wind[3] = {x, 0, z};
-        Kestrin::CAtmosphere::create()->setWind(wind);
-    }
-    ~SWind() { Kestrin::CAtmosphere::closeInstance(); }
-};
-
-float argValue(const TAnimationVals& list, int32_t id)
-{
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i].m_iId == id)
-            return list[i].m_fValue;
-    return -1;
-}
 
 // A body of a given type and country in the host's body list.
 template <int32_t Type> class CTypedBody : public CSolidBody
@@ -83,13 +66,7 @@ protected:
         owned.push_back(std::move(made));
         return b;
     }
-    std::vector<int32_t> events() const
-    {
-        std::vector<int32_t> kinds;
-        for (const auto& r : host.routes)
-            kinds.push_back(r.mspmKind);
-        return kinds;
-    }
+    std::vector<int32_t> events() const { return host.routedKinds(); }
 
     CBlockTestHost host;
     std::vector<std::shared_ptr<void>> owned;

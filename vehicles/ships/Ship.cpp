@@ -229,6 +229,12 @@ void CShip::readHelmControls()
 
 float CShip::horizontalSpeed() const { return std::hypot(m_Velocity[0], m_Velocity[2]); }
 
+double CShip::getSpeedSquared() const
+{
+    // Over the water: a hull rising and falling on the waves is not under way.
+    return static_cast<double>(m_Velocity[0]) * m_Velocity[0] + static_cast<double>(m_Velocity[2]) * m_Velocity[2];
+}
+
 float CShip::speed() const
 {
     return std::sqrt(m_Velocity[0] * m_Velocity[0] + m_Velocity[1] * m_Velocity[1] + m_Velocity[2] * m_Velocity[2]);

@@ -6,6 +6,7 @@
 // grounds and rests on shores (frozen on the beach with a landing apron
 // down), and drives its sounds and model arguments (ShipSounds.cpp). It
 // derives from the controlled body directly, not from the land object.
+#include "vehicles/ships/LandingCraft.h"
 #include "vehicles/ships/OnWaterPlatform.h"
 #include "vehicles/ships/SectionAnimObject.h"
 
@@ -74,7 +75,8 @@ class CShip : public CControlled,
               public CCommObjProperties,
               public CCrewEscape,
               public CTacticalCodeAnimator,
-              public IWaterWorld
+              public IWaterWorld,
+              public ILandingCraft
 {
 public:
     // Throttle change per second toward the input; easing off is 5 times faster.
@@ -177,6 +179,16 @@ public:
     bool isPropulsionLost() const { return m_bPropulsionLost != 0; }
     float getApronValue() const { return m_fApronValue; }
     void setApronValue(float value) { m_fApronValue = value; }
+
+    // The landing craft: the apron ("LandingApronArg", "LandingApronTime")
+    // and the speed over the water (horizontal). No body takes a slot of a
+    // ship yet: all four are free.
+    int32_t getLandingApronArg() const override { return m_iLandingApronArg; }
+    bool hasFreeSlot() const override { return true; }
+    float getLandingApronPosition() const override { return m_fApronValue; }
+    void setLandingApronPosition(float position) override { m_fApronValue = position; }
+    float getLandingApronTime() const override { return m_fLandingApronTime; }
+    double getSpeedSquared() const override;
     float getWakeIntensity() const { return m_fWakeIntensity; }
     float getTimeSinceDestruction() const { return m_fTimeSinceDestruction; }
     float getMaxDeleteTime() const { return m_fMaxDeleteTime; }

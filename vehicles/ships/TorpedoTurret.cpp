@@ -166,11 +166,7 @@ void CVehicleTorpedoTurret::discoverTorpedoTubes()
         m_iTubeCount = m_iConfiguredTubes;
 }
 
-bool CVehicleTorpedoTurret::isUnlimited() const
-{
-    const auto* properties = dynamic_cast<const CCommObjProperties*>(getCarrier());
-    return properties ? !properties->isAmmoLimited() : false;
-}
+bool CVehicleTorpedoTurret::isUnlimited() const { return !isAmmoLimited(); }
 
 CShip* CVehicleTorpedoTurret::carrierShip() const
 {

@@ -4,7 +4,7 @@
 // on the ground or water under it, the ammunition choice and the fuse.
 #include "vehicles/turrets/VehicleTurret.h"
 
-#include "vehicles/LandObject.h"
+#include "vehicles/CommObjProperties.h"
 
 #include "ballistics/BatchBallistics.h"
 #include "ballistics/BatchHost.h"
@@ -69,8 +69,9 @@ void CVehicleTurret::worldAxes(float x[3], float y[3], float z[3]) const
 
 bool CVehicleTurret::isAmmoLimited() const
 {
-    const auto* land = dynamic_cast<const CLandObject*>(getCarrier());
-    return land ? land->isAmmoLimited() : true;
+    // Land objects and ships carry the setting; any other carrier is limited.
+    const auto* properties = dynamic_cast<const CCommObjProperties*>(getCarrier());
+    return properties ? properties->isAmmoLimited() : true;
 }
 
 int32_t CVehicleTurret::getCarrierSkill() const
@@ -174,8 +175,7 @@ void CVehicleTurret::stepGun(float timeStep, int32_t index)
             --gun.burstLeft;
             gun.roundReady = false;
             gun.soundHold += gun.roundInterval;
-            const auto* land = dynamic_cast<const CLandObject*>(getCarrier());
-            if (!land || land->isAmmoLimited())
+            if (isAmmoLimited())
                 --kinds[static_cast<size_t>(kind)].roundsLeft;
             if (!gun.soundLooped)
                 setCommand(CMD_TURRET_GUN_FIRE + index, 0.5f + crtRandom() / 65534.0f, kGunCommandFlags);

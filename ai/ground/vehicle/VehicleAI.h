@@ -241,6 +241,12 @@ public:
     uint32_t nextPhysicsRandom();
     bool hasPhysicsRandom() const;
 
+protected:
+    // For the AIs built on this one (ships): the naval steering, and the
+    // input set the vehicle reads now.
+    void setNaval(bool naval) { m_bNaval = naval; }
+    SInputSet& getCurrentInputs() { return currentSet(); }
+
 private:
     SInputSet& currentSet() { return m_bCommanderMode ? m_Commander : m_Mission; }
     void plugSet(SInputSet& set);

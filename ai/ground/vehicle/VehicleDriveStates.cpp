@@ -160,10 +160,18 @@ int32_t CVehicleStateStop::getNextStateId()
 
 // --- MoveTo ---
 
+namespace
+{
+TFollowStatesMaker s_pFollowStatesMaker = nullptr;
+} // namespace
+
+void setFollowStatesMaker(TFollowStatesMaker maker) { s_pFollowStatesMaker = maker; }
+
 void CVehicleStateMoveTo::reset()
 {
-    // The follow states (ids 4 to 7) join the idle one as they are built.
     deleteAllStates();
+    if (s_pFollowStatesMaker)
+        s_pFollowStatesMaker(*this);
     auto idle = std::make_unique<CVehicleStateIdle>(getOwner());
     CVehicleStateIdle* first = idle.get();
     addState(std::move(idle));

@@ -53,6 +53,14 @@ private:
     bool m_bStopped = false;
 };
 
+class CVehicleStateMoveTo;
+// Adds the follow states (ids 4 to 7) to a MoveTo state's machine. They
+// live in the library above the drive machine, which sets the maker when
+// the ground AI's classes are registered; without one MoveTo holds only
+// its idle sub-state.
+using TFollowStatesMaker = void (*)(CVehicleStateMoveTo& moveTo);
+void setFollowStatesMaker(TFollowStatesMaker maker);
+
 class CVehicleStateMoveTo : public CVehicleMachine
 {
 public:

@@ -208,7 +208,7 @@ public:
 
     // --- The pilots' questions (PictureQueries.cpp), cached for the period ---
     SCollisionForecast getNearestAirCollision(float refreshPeriod) override;
-    SCollisionForecast getNearestGroundCollision(float refreshPeriod);
+    SCollisionForecast getNearestGroundCollision(float refreshPeriod) override;
     // No live friendly aircraft within range in the cone of the half angle
     // (degrees) about the leader's heading, nor touching its edge.
     bool isFireConeClear(float range, float halfAngle, float refreshPeriod);

@@ -1,8 +1,9 @@
 #pragma once
 // What the AI pilot asks of its flight's tactical picture, which the flight
 // command monitor (a library above this one) owns: the nearest collision in
-// the air. The monitor implements the source and the picture the questions;
-// the pilot reaches them through its aircraft's command monitor.
+// the air and on the ground. The monitor implements the source and the
+// picture the questions; the pilot reaches them through its aircraft's
+// command monitor.
 #include "ai/plane/pilot/ObjectRef.h"
 
 namespace AI
@@ -23,6 +24,9 @@ public:
     // The nearest forecast collision of the flight's leader in the air,
     // recomputed once the previous answer is refreshPeriod seconds old.
     virtual SCollisionForecast getNearestAirCollision(float refreshPeriod) = 0;
+    // The nearest forecast collision of the leader with a moving or
+    // airborne aircraft on the ground, cached the same way.
+    virtual SCollisionForecast getNearestGroundCollision(float refreshPeriod) = 0;
     // Expires every cached answer: the next question is answered afresh.
     virtual void reset() = 0;
 

@@ -43,19 +43,29 @@ CPlane* CPlaneAI::getGroupPlane(int32_t slot) const
     return CObjectRef(own->getOwner(), static_cast<uint32_t>(group->getGroupMember(slot))).getPlane();
 }
 
-int32_t CPlaneAI::getPositionInGroup() const
+namespace
 {
-    const CPlane* own = getAircraft();
-    const IObjectGroup* group = getPlaneSharedGroup(own);
-    const int32_t slot = group ? group->getGroupSlot(own->getGID()) : -1;
-    return slot < 0 ? 0 : slot + 1;
+// A member's index in the group's order (-1 when it is not listed). The
+// group's slots are the formation numbers the mission gave, which start at 1
+// (or above 100 for members without one): a place counted from them would
+// put the leader second.
+int32_t memberIndex(const IObjectGroup* group, const CPlane* aircraft)
+{
+    if (!group || !aircraft)
+        return -1;
+    for (int32_t i = 0; i < group->getGroupSize(); ++i)
+        if (group->getGroupMember(i) == aircraft->getGID())
+            return i;
+    return -1;
 }
+} // namespace
+
+int32_t CPlaneAI::getPositionInGroup() const { return getPositionInGroupOf(getAircraft()); }
 
 int32_t CPlaneAI::getPositionInGroupOf(const CPlane* aircraft) const
 {
-    const IObjectGroup* group = getPlaneSharedGroup(getAircraft());
-    const int32_t slot = group && aircraft ? group->getGroupSlot(aircraft->getGID()) : -1;
-    return slot < 0 ? 0 : slot + 1;
+    const int32_t index = memberIndex(getPlaneSharedGroup(getAircraft()), aircraft);
+    return index < 0 ? 0 : index + 1;
 }
 
 CPlane* CPlaneAI::pickLeaderOrTarget() const
@@ -72,7 +82,7 @@ CPlane* CPlaneAI::getPrecedingGroupPlane() const
 {
     const CPlane* own = getAircraft();
     const IObjectGroup* group = getPlaneSharedGroup(own);
-    const int32_t s = group ? group->getGroupSlot(own->getGID()) : -1;
+    const int32_t s = memberIndex(group, own);
     // The slots ahead down to 1; the leader's slot only for the second.
     const int32_t last = s == 1 ? 0 : 1;
     for (int32_t slot = s - 1; slot >= last; --slot)

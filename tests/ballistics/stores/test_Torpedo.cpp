@@ -172,6 +172,20 @@ TEST(Torpedo, AContactBeforeTheArmingRunIsADudAndAfterItAnExplosion)
     EXPECT_EQ(item->m_Header.m_Position[1], 2.0);
     EXPECT_FLOAT_EQ(item->m_fDelay, 0.1f);
 
+    // A torpedo a tube released credits the ship the tube named its owner.
+    auto* launched = f.makeFromText<CTorpedo>(keys, 42);
+    ASSERT_TRUE(launched);
+    launched->setBodyOwnerId(77);
+    place(launched, 100.0);
+    f.tick(launched, 301);
+    SContactPoint struck = contactAt(1, 2, 3);
+    EXPECT_TRUE(launched->onContact(struck));
+    ASSERT_EQ(f.itemsOf(kTorpedoHit), 2);
+    bool credited = false;
+    for (int i = 0; i < 2; ++i)
+        credited = credited || f.explosionOf(kTorpedoHit, i)->m_iShooterId == 77;
+    EXPECT_TRUE(credited) << "the owner the tube set";
+
     // Without a hit explosion a contact is an ordinary one.
     auto* inert = f.makeFromText<CTorpedo>("object_name = T\nmass = 800\nGravityK = 0\n");
     place(inert, 100.0);

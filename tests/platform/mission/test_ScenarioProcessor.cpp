@@ -1,6 +1,8 @@
 // The scenario processor runs a mission's logic: triggers fire their
 // targets, timers wait their time, commands become messages for the game,
 // and the objects' events fire what their entities name.
+#include "ScenarioEvents.h"
+
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/mission/ScenarioProcessor.h"
@@ -52,15 +54,6 @@ std::vector<SOut> output(const MissionScenarioProcessor& processor)
     for (int32_t i = 0; i < count; ++i)
         out.push_back({records[i].getKind(), records[i].getEntityId()});
     return out;
-}
-
-SWorldMessage event(int32_t kind, int32_t entity, const std::string& text = "")
-{
-    SWorldMessage record;
-    record.setKind(kind);
-    record.setEntityId(entity);
-    record.setText(text);
-    return record;
 }
 
 class ScenarioProcessorTest : public ::testing::Test

@@ -3,7 +3,8 @@
 // with the carrier's velocity, at least 15 s apart; a tube without a push
 // range releases at once; limited ammunition fires once, unlimited
 // reloads; a sunk carrier hides its torpedoes; a launch under water sends
-// no launch command; the yaw limits.
+// no launch command; the yaw limits; the guns of a ship follow its
+// ammunition setting.
 #include "tests/vehicles/turrets/TurretTestWorld.h"
 
 #include "vehicles/ships/Ship.h"
@@ -283,4 +284,44 @@ TEST(TorpedoTurret, RocketVariablesOfTheCarrierNameTheTubes)
     }
     host.objects.erase(ship.getGID());
     ship.uninit();
+}
+
+TEST(TorpedoTurret, AShipsGunsReadTheShipsAmmunitionSetting)
+{
+    // A gun turret beside the torpedo tubes: the ship's own setting decides
+    // whether its rounds run out.
+    const char* gun = "NumBulletsInQueue = 3\nBulletRechargeTime = 0.1\nQueueRechargeTime = 0.5\n"
+                      "bullet\n{\n    BulletsCount = 2\n    StartBulletSpeed = 500\n    BulletScript = \"b_main.txt\"\n}\n";
+    for (const bool limited : {true, false})
+    {
+        CTorpedoHost host;
+        host.landscape().setFlatMap(0, true);
+        host.landscape().setWaterDepth(200);
+        const std::string text = shipText();
+        CFGREADER reader;
+        reader.ParseText(text.c_str(), text.size(), "ship.txt");
+        CShip ship(0x3000, 77, &host);
+        ship.init(&reader, SObjectAttr{});
+        ship.setAmmoLimited(limited ? 1 : 0);
+        host.add(&ship);
+        {
+            STurret<CVehicleTurret> turret(host, gun, &ship, true, 0x4000);
+            ASSERT_TRUE(turret.initialised);
+            turret.turret.setMainTrigger(1);
+            turret.step(&ship, 500);
+            EXPECT_GT(host.bullets.size(), 0u);
+            if (limited)
+            {
+                EXPECT_EQ(host.bullets.size(), 2u) << "the two rounds, then silence";
+                EXPECT_EQ(turret.turret.getMainBulletKinds()[0].roundsLeft, 0);
+            }
+            else
+            {
+                EXPECT_GE(host.bullets.size(), 9u) << "bursts for as long as the trigger is held";
+                EXPECT_EQ(turret.turret.getMainBulletKinds()[0].roundsLeft, 2) << "the stock untouched";
+            }
+        }
+        host.objects.erase(ship.getGID());
+        ship.uninit();
+    }
 }

@@ -2,9 +2,7 @@
 // stand-in terrain: its demands reach their drive models through the input
 // table, a stop on a heading turns them and brings them to rest, the two
 // coming head-on each turn to their own side, and the lights follow the day.
-#include "VehicleAITestSupport.h"
-
-#include "tests/vehicles/GroundTestWorld.h"
+#include "RealVehicleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,57 +18,8 @@ namespace
 {
 const char* kTank = "Mass = 3000\nPrioritySpeed = 10\nMaxEngineForce = 12000\nStartEngineForce = 3000\nattach 0 { }\n";
 const char* kTruck = "Mass = 2000\nPrioritySpeed = 10\nMaxEngineForce = 10000\nattach 0 { }\n";
-const std::string kDriverAI = std::string(kVehicleAIConfig) + "TimeColSearch = -1\n";
 
-class CDrivingHost : public CLandHost
-{
-public:
-    float getDaylightFactor() const override { return daylight; }
-    float daylight = 1;
-};
-
-// A real vehicle with its driver and AI.
-template <typename T> struct SAIVehicle
-{
-    SAIVehicle(CDrivingHost& host, const char* config, const double at[3], int32_t gid, int32_t type)
-        : land(host, config, at, gid), driver(host, gid + 1)
-    {
-        aiReader.ParseText(kDriverAI.data(), kDriverAI.size(), "VehicleAI.txt");
-        ai = std::make_unique<CVehicleAI>(gid + 2, &host);
-        ai->init(&aiReader, SObjectAttr{});
-        land.object.attachChild(&driver, 0);
-        driver.setSeat(&land.object, type);
-        driver.addController(ai.get());
-        driver.selectController(true);
-        ai->setCurrentType(type);
-        host.grid.push_back(&land.object);
-    }
-    ~SAIVehicle()
-    {
-        ai->uninit();
-        land.object.detachChild(&driver);
-    }
-    void tick(int count = 1)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            land.step();
-            ai->control(0.02f);
-        }
-    }
-    void command(const MissionManagerSpace::SWorldMessage& record) { ai->propagateCommand(asScenario(record)); }
-    double heading() const { return headingOf(land.object.m_Orientation); }
-    double speed() const
-    {
-        const double* v = land.object.getLandVelocity();
-        return std::sqrt(v[0] * v[0] + v[2] * v[2]);
-    }
-
-    SLand<T> land;
-    CDriverDouble driver;
-    CFGREADER aiReader;
-    std::unique_ptr<CVehicleAI> ai;
-};
+using CDrivingHost = CRealDriveHost;
 
 class VehicleAIDrivingTest : public ::testing::Test
 {

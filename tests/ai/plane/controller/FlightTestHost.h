@@ -194,22 +194,30 @@ public:
     {
         return index >= 0 && index < getGroupSize() ? members[static_cast<size_t>(index)] : -1;
     }
+    // The slot is the member's index plus firstSlot (a mission's formation
+    // numbers start at 1).
     int32_t getGroupSlot(int32_t id) const override
+    {
+        const int32_t index = indexOf(id);
+        return index < 0 ? -1 : index + firstSlot;
+    }
+    int32_t getGroupLeader() const override { return members.empty() ? -1 : members[0]; }
+    void excludeMember(int32_t id) override
+    {
+        const int32_t index = indexOf(id);
+        if (index >= 0)
+            members.erase(members.begin() + index);
+    }
+    int32_t indexOf(int32_t id) const
     {
         for (size_t i = 0; i < members.size(); ++i)
             if (members[i] == id)
                 return static_cast<int32_t>(i);
         return -1;
     }
-    int32_t getGroupLeader() const override { return members.empty() ? -1 : members[0]; }
-    void excludeMember(int32_t id) override
-    {
-        const int32_t slot = getGroupSlot(id);
-        if (slot >= 0)
-            members.erase(members.begin() + slot);
-    }
     CFlightHost& host;
     std::vector<int32_t> members;
+    int32_t firstSlot = 0;
 };
 
 // One aircraft with its pilot and that pilot's active controller.

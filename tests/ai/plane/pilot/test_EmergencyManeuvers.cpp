@@ -39,6 +39,11 @@ public:
         periods.push_back(refreshPeriod);
         return forecast;
     }
+    AI::SCollisionForecast getNearestGroundCollision(float refreshPeriod) override
+    {
+        (void)refreshPeriod;
+        return {};
+    }
     void reset() override { ++resets; }
     AI::SCollisionForecast forecast;
     std::vector<float> periods;

@@ -49,6 +49,12 @@ TEST_F(PlaneAIFormationTest, TheGroupsSlotsAndWhomThePilotFollows)
     EXPECT_EQ(wingman.ai.getGroupPlane(2), nullptr);
     EXPECT_EQ(wingman.ai.pickLeaderOrTarget(), &leader.plane);
     EXPECT_EQ(leader.ai.pickLeaderOrTarget(), nullptr); // a leader follows nobody
+    // The places follow the group's order whatever slots the mission gave.
+    flight->firstSlot = 1;
+    EXPECT_EQ(leader.ai.getPositionInGroup(), 1);
+    EXPECT_EQ(wingman.ai.getPositionInGroup(), 2);
+    EXPECT_EQ(wingman.ai.getPositionInGroupOf(&leader.plane), 1);
+    EXPECT_EQ(wingman.ai.getPrecedingGroupPlane(), &leader.plane);
     flight->members = {200};
     EXPECT_EQ(leader.ai.getPositionInGroup(), 0); // not listed
     EXPECT_EQ(wingman.ai.pickLeaderOrTarget(), nullptr);

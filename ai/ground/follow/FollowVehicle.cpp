@@ -1,0 +1,68 @@
+#include "ai/ground/follow/FollowVehicle.h"
+
+#include "vehicles/MovingObjProperties.h"
+
+#include "objects/PhysicsBody.h"
+#include "objects/TypeCodes.h"
+
+namespace AI
+{
+bool SFollowVehicle::read(const CVehicleAI& ai)
+{
+    const SimulationSystem::CPhysicsBody* body = ai.getVehicleBody();
+    if (!body)
+        return false;
+    const double* p = body->getPosition();
+    position = TVec3(p[0], 0.0, p[2]);
+    double forward[3];
+    ai.getHorizontalForward(forward);
+    heading = TVec3(forward[0], 0.0, forward[2]);
+    const auto v = body->getAbsVelocity();
+    velocity = TVec3(v[0], v[1], v[2]);
+    upY = body->getWorldTransform()[5];
+    type = body->getType();
+    moving = dynamic_cast<const SimulationSystem::CMovingObjProperties*>(body);
+    return true;
+}
+
+double SFollowVehicle::signedSpeed(const TVec3& along) const
+{
+    const TVec3 flat = horizontal(velocity);
+    return flat.dot(along) < 0.0 ? -flat.length() : flat.length();
+}
+
+bool SFollowVehicle::slowsForTurns() const
+{
+    if (!moving)
+        return true;
+    return (type == GOT_TANK || type == GOT_PHYS_PLATFORM) && moving->getVehicleKind() != 2;
+}
+
+double SFollowVehicle::turnSpeedFactor(double angle) const
+{
+    return moving ? moving->getTurnSpeedFactor(static_cast<float>(angle)) : 1.0;
+}
+
+void stopForTick(CVehicleAI& ai, double dt, double brake)
+{
+    ai.getTurnRegulator().update(0.0f, static_cast<float>(dt));
+    ai.getForceRegulator().update(0.0f, static_cast<float>(dt));
+    ai.getBrakeDemand() = brake;
+}
+
+int32_t takeFollowRequest(int32_t& requested, int32_t ownId)
+{
+    int32_t next = ownId;
+    switch (requested)
+    {
+    case DriveRequest::kSubIdle: next = VEHICLE_STATE_IDLE; break;
+    case DriveRequest::kFollow: next = VEHICLE_STATE_FOLLOW; break;
+    case DriveRequest::kFollowRoad: next = VEHICLE_STATE_FOLLOW_ROAD; break;
+    case DriveRequest::kFollowColumn: next = VEHICLE_STATE_FOLLOW_COLUMN; break;
+    case DriveRequest::kFollowFormation: next = VEHICLE_STATE_FOLLOW_FORMATION; break;
+    default: return ownId;
+    }
+    requested = DriveRequest::kNone;
+    return next;
+}
+} // namespace AI

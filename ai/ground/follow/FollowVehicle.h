@@ -1,0 +1,48 @@
+#pragma once
+// What every follow state reads of its vehicle each tick, in the plane
+// geometry of the paths library, and the table of request codes they all
+// answer with.
+#include "ai/ground/paths/FollowGeometry.h"
+#include "ai/ground/vehicle/VehicleAI.h"
+
+#include <cstdint>
+
+namespace SimulationSystem
+{
+class CMovingObjProperties;
+} // namespace SimulationSystem
+
+namespace AI
+{
+struct SFollowVehicle
+{
+    TVec3 position; // y 0
+    TVec3 heading;  // horizontal unit forward
+    TVec3 velocity; // world, m/s
+    double upY = 1.0;
+    int32_t type = 0;
+    const SimulationSystem::CMovingObjProperties* moving = nullptr;
+
+    // False without a vehicle body.
+    bool read(const CVehicleAI& ai);
+    // Horizontal speed, negative when the velocity points against along.
+    double signedSpeed(const TVec3& along) const;
+    // Tanks and physical platforms slow down for turns, unless wheeled
+    // (movement kind 2); a vehicle without moving properties does too.
+    bool slowsForTurns() const;
+    // The turn slow-down of its moving properties (1 without them).
+    double turnSpeedFactor(double angle) const;
+    bool isLevel() const { return upY >= 0.98; }
+};
+
+// -1, 0 or +1.
+inline double signOf(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
+
+// A tick the vehicle stops in: both regulators fed 0, that brake demand.
+void stopForTick(CVehicleAI& ai, double dt, double brake);
+
+// The state a follow state hands over to: the state a listed request code
+// names (the code is consumed, also when it names the state itself), the
+// own id for none or any other code (kept).
+int32_t takeFollowRequest(int32_t& requested, int32_t ownId);
+} // namespace AI
