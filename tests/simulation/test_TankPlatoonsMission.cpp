@@ -1,0 +1,215 @@
+// Two platoons of AI tanks of enemy countries in a mission: their drivers
+// drive them toward each other on the mission's waypoints, their gunners'
+// vehicle turret AIs find the enemy, lay their guns ahead of the moving
+// tanks by the flight time of the round, walk their fire in burst by burst
+// and destroy tanks with the real batched shells; the same seed gives the
+// same fight.
+#include "WorldDoubles.h"
+
+#include "ai/ground/vehicle/VehicleAI.h"
+#include "ai/ground/vehicleturret/VehicleTurretAI.h"
+
+#include "vehicles/Tank.h"
+#include "vehicles/turrets/VehicleTurret.h"
+
+#include "objects/Bot.h"
+#include "objects/Damage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+#include <vector>
+
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
+constexpr const char* kMission = "Missions/TankPlatoons.mission";
+constexpr float kStep = 0.02f;
+
+struct SFight
+{
+    std::vector<int32_t> ids, countries;
+    std::vector<int32_t> firstShot; // tick of each tank's first round, -1 none
+    std::vector<int32_t> targets;   // first target of each
+    std::vector<int32_t> halvings;  // the most of each: its fire walked in
+    std::vector<int32_t> destroyed; // tick each tank was destroyed, -1 never
+    std::vector<int32_t> attackers; // the last to hit each destroyed one
+    std::vector<int32_t> rounds;
+    std::vector<float> health;
+    std::vector<std::tuple<int32_t, size_t, int32_t>> log; // each round: tick, tank, target
+    double moved[2] = {0, 0};       // how far the red and the blue platoon drove, m
+    int32_t ledRounds = 0;          // rounds at a moving tank laid ahead of it
+    int32_t wrongLeads = 0;         // rounds at a moving tank laid elsewhere
+    double widestLead = 0;          // m
+};
+
+double horizontal(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
+
+class CTankPlatoonsRun : public WorldCreationTest
+{
+public:
+    void TestBody() override {}
+    using WorldCreationTest::SetUp;
+    using WorldCreationTest::TearDown;
+
+    SFight fight(int ticks)
+    {
+        SFight out;
+        std::srand(77);
+        if (!open(kMission) || !thread.createObject(kFactoryConfig))
+            return out;
+        std::vector<CTank*> tanks;
+        for (CPhysicsBody* body : thread.getObjectList())
+            if (auto* tank = dynamic_cast<CTank*>(body))
+                tanks.push_back(tank);
+        std::vector<CVehicleTurret*> guns;
+        std::vector<AI::CVehicleTurretAI*> gunners;
+        std::vector<std::array<double, 3>> start;
+        for (CTank* tank : tanks)
+        {
+            CVehicleTurret* gun = nullptr;
+            for (const auto& [child, info] : tank->getChildren())
+                if (auto* turret = dynamic_cast<CVehicleTurret*>(child))
+                    gun = turret;
+            guns.push_back(gun);
+            CBot* crew = gun ? gun->getCrewMember() : nullptr;
+            gunners.push_back(crew ? dynamic_cast<AI::CVehicleTurretAI*>(crew->getActiveController()) : nullptr);
+            const CBot* driver = tank->getCrewMember();
+            if (!driver || !dynamic_cast<AI::CVehicleAI*>(driver->getActiveController()))
+                ADD_FAILURE() << "tank " << tank->getGID() << " has no AI driver";
+            out.ids.push_back(tank->getGID());
+            out.countries.push_back(tank->getAttr().m_CountryID);
+            start.push_back({tank->getPosition()[0], 0, tank->getPosition()[2]});
+        }
+        const size_t n = tanks.size();
+        out.firstShot.assign(n, -1);
+        out.targets.assign(n, -1);
+        out.halvings.assign(n, 0);
+        out.destroyed.assign(n, -1);
+        out.attackers.assign(n, -1);
+        std::vector<int32_t> shots(n, 0);
+        mission->startSinglePlayerCraft();
+        for (int tick = 0; tick < ticks; ++tick)
+        {
+            m_clock.advance(20);
+            thread.simulateStep(kStep);
+            for (size_t i = 0; i < n; ++i)
+            {
+                if (guns[i] && out.firstShot[i] < 0 && guns[i]->getShotCount() > 0)
+                    out.firstShot[i] = tick;
+                AI::CVehicleTurretAI* ai = gunners[i];
+                if (ai && out.targets[i] < 0)
+                    out.targets[i] = ai->getTargetId();
+                if (ai)
+                    out.halvings[i] = std::max(out.halvings[i], ai->getHalvings());
+                if (ai && guns[i] && guns[i]->getShotCount() != shots[i])
+                {
+                    shots[i] = guns[i]->getShotCount();
+                    noteRound(out, i, tick, ai->getLastBurstAim());
+                }
+                const CDamage* damage = getDamagePart(tanks[i]);
+                if (out.destroyed[i] < 0 && damage && damage->getHealth() <= 0)
+                {
+                    out.destroyed[i] = tick;
+                    out.attackers[i] = damage->getLastAttacker();
+                }
+            }
+        }
+        for (size_t i = 0; i < n; ++i)
+        {
+            out.rounds.push_back(guns[i] ? guns[i]->getShotCount() : 0);
+            const CDamage* damage = getDamagePart(tanks[i]);
+            out.health.push_back(damage ? damage->getHealth() : 1);
+            const int side = out.countries[i] == 101 ? 0 : 1;
+            out.moved[side] = std::max(out.moved[side], horizontal(tanks[i]->getPosition(), start[i].data()));
+        }
+        return out;
+    }
+
+private:
+    // A round at a tank driving faster than 1 m/s: the barrel was laid at the
+    // aim point moved on by the target's velocity for the round's flight
+    // (the flight time settles within 0.25 s).
+    static void noteRound(SFight& out, size_t shooter, int32_t tick, const AI::SBurstAim& burst)
+    {
+        out.log.emplace_back(tick, shooter, burst.targetId);
+        const float* v = burst.velocity;
+        const double speed = std::hypot(v[0], v[2]);
+        if (speed < 1)
+            return;
+        const double* laid = burst.solution.laidAt;
+        const double lead[3] = {laid[0] - burst.aim[0], laid[1] - burst.aim[1], laid[2] - burst.aim[2]};
+        const float t = burst.solution.flightTime;
+        const double miss = std::sqrt(std::pow(lead[0] - v[0] * t, 2) + std::pow(lead[1] - v[1] * t, 2) +
+                                      std::pow(lead[2] - v[2] * t, 2));
+        const double along = (lead[0] * v[0] + lead[2] * v[2]) / speed;
+        if (t > 0 && along > 0.5 * speed * t && miss <= speed * AI::CVehicleTurretAI::kLeadSettled + 0.01)
+        {
+            ++out.ledRounds;
+            out.widestLead = std::max(out.widestLead, along);
+        }
+        else
+            ++out.wrongLeads;
+    }
+};
+
+SFight runFight(int ticks)
+{
+    CTankPlatoonsRun run;
+    run.SetUp();
+    SFight fight = run.fight(ticks);
+    run.TearDown();
+    return fight;
+}
+} // namespace
+
+TEST(TankPlatoonsMissionTest, TwoPlatoonsMeetFireWithLeadWalkTheirFireInAndDestroyTanksAlikeForTheSameSeed)
+{
+    const SFight first = runFight(6000); // 120 s
+    ASSERT_EQ(first.countries.size(), 4u) << "four tanks";
+    const auto countryOf = [&](int32_t id) {
+        for (size_t k = 0; k < first.ids.size(); ++k)
+            if (first.ids[k] == id)
+                return first.countries[k];
+        return -1;
+    };
+    EXPECT_GT(first.moved[0], 50) << "the red platoon drove its route";
+    EXPECT_GT(first.moved[1], 50) << "the blue platoon drove its route";
+    int fired[2] = {0, 0}, destroyed = 0, refined = 0;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const int side = first.countries[i] == 101 ? 0 : 1;
+        fired[side] += first.firstShot[i] >= 0;
+        if (first.targets[i] >= 0)
+            EXPECT_NE(countryOf(first.targets[i]), first.countries[i]) << "tank " << i << " engaged the enemy";
+        refined += first.halvings[i] >= 1;
+        if (first.destroyed[i] < 0)
+            continue;
+        ++destroyed;
+        const int32_t attacker = countryOf(first.attackers[i]);
+        EXPECT_TRUE(attacker >= 0 && attacker != first.countries[i]) << "tank " << i << " destroyed by the enemy";
+    }
+    EXPECT_GE(fired[0], 1) << "the red platoon fired";
+    EXPECT_GE(fired[1], 1) << "the blue platoon fired";
+    EXPECT_GE(first.ledRounds, 3) << "rounds at moving tanks laid ahead of them";
+    EXPECT_EQ(first.wrongLeads, 0) << "every round at a moving tank is led by its flight time";
+    EXPECT_GT(first.widestLead, 1) << "a lead of more than a metre ahead";
+    EXPECT_GE(refined, 1) << "a gunner walked his fire in, burst by burst";
+    EXPECT_GE(destroyed, 1) << "tanks destroyed";
+
+    const SFight again = runFight(6000);
+    EXPECT_EQ(first.firstShot, again.firstShot);
+    EXPECT_EQ(first.targets, again.targets);
+    EXPECT_EQ(first.log, again.log);
+    EXPECT_EQ(first.rounds, again.rounds);
+    EXPECT_EQ(first.halvings, again.halvings);
+    EXPECT_EQ(first.attackers, again.attackers);
+    EXPECT_EQ(first.health, again.health);
+    EXPECT_EQ(first.destroyed, again.destroyed);
+}
