@@ -42,7 +42,14 @@ struct SFight
     std::vector<int32_t> attackers; // the last to hit each destroyed one
     std::vector<int32_t> rounds;
     std::vector<float> health;
-    std::vector<std::tuple<int32_t, size_t, int32_t>> log; // each round: tick, tank, target
+    std::vector<std::tuple<int32_t, size_t, int32_t, int32_t>> log; // each round: tick, tank, target, halvings
+    struct SRound
+    {
+        int32_t target = -1, halvings = 0;
+        float yawError = 0;
+    };
+    std::vector<SRound> lastRound;
+    int32_t walkedIn = 0, notWalkedIn = 0; // bursts after the first at one target with the error halved, or not
     double moved[2] = {0, 0};       // how far the red and the blue platoon drove, m
     int32_t ledRounds = 0;          // rounds at a moving tank laid ahead of it
     int32_t wrongLeads = 0;         // rounds at a moving tank laid elsewhere
@@ -93,6 +100,7 @@ public:
         out.halvings.assign(n, 0);
         out.destroyed.assign(n, -1);
         out.attackers.assign(n, -1);
+        out.lastRound.assign(n, {});
         std::vector<int32_t> shots(n, 0);
         mission->startSinglePlayerCraft();
         for (int tick = 0; tick < ticks; ++tick)
@@ -111,7 +119,7 @@ public:
                 if (ai && guns[i] && guns[i]->getShotCount() != shots[i])
                 {
                     shots[i] = guns[i]->getShotCount();
-                    noteRound(out, i, tick, ai->getLastBurstAim());
+                    noteRound(out, i, tick, *ai);
                 }
                 const CDamage* damage = getDamagePart(tanks[i]);
                 if (out.destroyed[i] < 0 && damage && damage->getHealth() <= 0)
@@ -136,9 +144,21 @@ private:
     // A round at a tank driving faster than 1 m/s: the barrel was laid at the
     // aim point moved on by the target's velocity for the round's flight
     // (the flight time settles within 0.25 s).
-    static void noteRound(SFight& out, size_t shooter, int32_t tick, const AI::SBurstAim& burst)
+    // A later burst at the same target with one halving more has half the
+    // angular error of the one before: the gunner walks his fire in.
+    static void noteRound(SFight& out, size_t shooter, int32_t tick, const AI::CVehicleTurretAI& gunner)
     {
-        out.log.emplace_back(tick, shooter, burst.targetId);
+        const AI::SBurstAim& burst = gunner.getLastBurstAim();
+        out.log.emplace_back(tick, shooter, burst.targetId, gunner.getHalvings());
+        SFight::SRound& last = out.lastRound[shooter];
+        if (last.target == burst.targetId && gunner.getHalvings() == last.halvings + 1)
+        {
+            if (std::abs(gunner.getYawError()) == 0.5f * std::abs(last.yawError) && last.yawError != 0)
+                ++out.walkedIn;
+            else
+                ++out.notWalkedIn;
+        }
+        last = {burst.targetId, gunner.getHalvings(), gunner.getYawError()};
         const float* v = burst.velocity;
         const double speed = std::hypot(v[0], v[2]);
         if (speed < 1)
@@ -201,6 +221,8 @@ TEST(TankPlatoonsMissionTest, TwoPlatoonsMeetFireWithLeadWalkTheirFireInAndDestr
     EXPECT_EQ(first.wrongLeads, 0) << "every round at a moving tank is led by its flight time";
     EXPECT_GT(first.widestLead, 1) << "a lead of more than a metre ahead";
     EXPECT_GE(refined, 1) << "a gunner walked his fire in, burst by burst";
+    EXPECT_GE(first.walkedIn, 2) << "bursts with the error halved";
+    EXPECT_EQ(first.notWalkedIn, 0) << "a halving always halves the error";
     EXPECT_GE(destroyed, 1) << "tanks destroyed";
 
     const SFight again = runFight(6000);
