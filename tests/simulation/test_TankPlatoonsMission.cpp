@@ -43,6 +43,7 @@ struct SFight
     std::vector<int32_t> rounds;
     std::vector<float> health;
     std::vector<std::tuple<int32_t, size_t, int32_t, int32_t>> log; // each round: tick, tank, target, halvings
+    std::vector<std::tuple<int32_t, size_t, int32_t, float>> hits;  // each hit: tick, tank, attacker, health
     struct SRound
     {
         int32_t target = -1, halvings = 0;
@@ -102,6 +103,7 @@ public:
         out.attackers.assign(n, -1);
         out.lastRound.assign(n, {});
         std::vector<int32_t> shots(n, 0);
+        std::vector<float> health(n, 1);
         mission->startSinglePlayerCraft();
         for (int tick = 0; tick < ticks; ++tick)
         {
@@ -122,6 +124,11 @@ public:
                     noteRound(out, i, tick, *ai);
                 }
                 const CDamage* damage = getDamagePart(tanks[i]);
+                if (damage && damage->getHealth() < health[i])
+                {
+                    health[i] = damage->getHealth();
+                    out.hits.emplace_back(tick, i, damage->getLastAttacker(), health[i]);
+                }
                 if (out.destroyed[i] < 0 && damage && damage->getHealth() <= 0)
                 {
                     out.destroyed[i] = tick;
@@ -224,11 +231,20 @@ TEST(TankPlatoonsMissionTest, TwoPlatoonsMeetFireWithLeadWalkTheirFireInAndDestr
     EXPECT_GE(first.walkedIn, 2) << "bursts with the error halved";
     EXPECT_EQ(first.notWalkedIn, 0) << "a halving always halves the error";
     EXPECT_GE(destroyed, 1) << "tanks destroyed";
+    int hitsBy[2] = {0, 0};
+    for (const auto& [tick, victim, attacker, health] : first.hits)
+    {
+        EXPECT_NE(countryOf(attacker), first.countries[victim]) << "tank " << victim << " hit by the enemy at " << tick;
+        ++hitsBy[first.countries[victim] == 101 ? 1 : 0];
+    }
+    EXPECT_GE(hitsBy[0], 1) << "the red platoon hit";
+    EXPECT_GE(hitsBy[1], 1) << "the blue platoon hit";
 
     const SFight again = runFight(6000);
     EXPECT_EQ(first.firstShot, again.firstShot);
     EXPECT_EQ(first.targets, again.targets);
     EXPECT_EQ(first.log, again.log);
+    EXPECT_EQ(first.hits, again.hits);
     EXPECT_EQ(first.rounds, again.rounds);
     EXPECT_EQ(first.halvings, again.halvings);
     EXPECT_EQ(first.attackers, again.attackers);
