@@ -34,27 +34,29 @@ constexpr float kStep = 0.02f;
 
 struct SFight
 {
+    // The outcome of each tank.
     std::vector<int32_t> ids, countries;
-    std::vector<int32_t> firstShot; // tick of each tank's first round, -1 none
-    std::vector<int32_t> targets;   // first target of each
-    std::vector<int32_t> halvings;  // the most of each: its fire walked in
-    std::vector<int32_t> destroyed; // tick each tank was destroyed, -1 never
-    std::vector<int32_t> attackers; // the last to hit each destroyed one
+    std::vector<int32_t> firstShot; // tick of its first round, -1 none
+    std::vector<int32_t> targets;   // its first target
+    std::vector<int32_t> halvings;  // the most: its fire walked in
+    std::vector<int32_t> destroyed; // tick it was destroyed, -1 never
+    std::vector<int32_t> attackers; // the last to hit it
     std::vector<int32_t> rounds;
     std::vector<float> health;
-    std::vector<std::tuple<int32_t, size_t, int32_t, int32_t>> log; // each round: tick, tank, target, halvings
-    std::vector<std::tuple<int32_t, size_t, int32_t, float>> hits;  // each hit: tick, tank, attacker, health
+    // Each round: tick, tank, target, halvings; each hit: tick, tank, attacker, health.
+    std::vector<std::tuple<int32_t, size_t, int32_t, int32_t>> log;
+    std::vector<std::tuple<int32_t, size_t, int32_t, float>> hits;
+    // Each tank's round before: its target, halvings and yaw error.
     struct SRound
     {
         int32_t target = -1, halvings = 0;
         float yawError = 0;
     };
     std::vector<SRound> lastRound;
-    int32_t walkedIn = 0, notWalkedIn = 0; // bursts after the first at one target with the error halved, or not
-    double moved[2] = {0, 0};       // how far the red and the blue platoon drove, m
-    int32_t ledRounds = 0;          // rounds at a moving tank laid ahead of it
-    int32_t wrongLeads = 0;         // rounds at a moving tank laid elsewhere
-    double widestLead = 0;          // m
+    int32_t walkedIn = 0, notWalkedIn = 0; // later bursts at one target with the error halved, or not
+    int32_t ledRounds = 0, wrongLeads = 0; // rounds at a moving tank laid ahead of it, or elsewhere
+    double widestLead = 0;                 // m
+    double moved[2] = {0, 0};              // how far the red and the blue platoon drove, m
 };
 
 double horizontal(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[2] - b[2]); }
@@ -88,6 +90,8 @@ public:
             guns.push_back(gun);
             CBot* crew = gun ? gun->getCrewMember() : nullptr;
             gunners.push_back(crew ? dynamic_cast<AI::CVehicleTurretAI*>(crew->getActiveController()) : nullptr);
+            if (!gunners.back())
+                ADD_FAILURE() << "tank " << tank->getGID() << " has no AI gunner";
             const CBot* driver = tank->getCrewMember();
             if (!driver || !dynamic_cast<AI::CVehicleAI*>(driver->getActiveController()))
                 ADD_FAILURE() << "tank " << tank->getGID() << " has no AI driver";
@@ -150,8 +154,7 @@ public:
 private:
     // A round at a tank driving faster than 1 m/s: the barrel was laid at the
     // aim point moved on by the target's velocity for the round's flight
-    // (the flight time settles within 0.25 s).
-    // A later burst at the same target with one halving more has half the
+    // (the flight time settles within 0.25 s). A later burst at the same target with one halving more has half the
     // angular error of the one before: the gunner walks his fire in.
     static void noteRound(SFight& out, size_t shooter, int32_t tick, const AI::CVehicleTurretAI& gunner)
     {
@@ -234,7 +237,8 @@ TEST(TankPlatoonsMissionTest, TwoPlatoonsMeetFireWithLeadWalkTheirFireInAndDestr
     int hitsBy[2] = {0, 0};
     for (const auto& [tick, victim, attacker, health] : first.hits)
     {
-        EXPECT_NE(countryOf(attacker), first.countries[victim]) << "tank " << victim << " hit by the enemy at " << tick;
+        const int32_t by = countryOf(attacker);
+        EXPECT_TRUE(by >= 0 && by != first.countries[victim]) << "tank " << victim << " hit by the enemy at " << tick;
         ++hitsBy[first.countries[victim] == 101 ? 1 : 0];
     }
     EXPECT_GE(hitsBy[0], 1) << "the red platoon hit";
