@@ -4,6 +4,7 @@
 // tanks by the flight time of the round, walk their fire in burst by burst
 // and destroy tanks with the real batched shells; the same seed gives the
 // same fight.
+#include "PlatoonFight.h"
 #include "WorldDoubles.h"
 
 #include "ai/ground/vehicle/VehicleAI.h"
@@ -32,17 +33,8 @@ constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt
 constexpr const char* kMission = "Missions/TankPlatoons.mission";
 constexpr float kStep = 0.02f;
 
-struct SFight
+struct SFight : SPlatoonFight
 {
-    // The outcome of each tank.
-    std::vector<int32_t> ids, countries;
-    std::vector<int32_t> firstShot; // tick of its first round, -1 none
-    std::vector<int32_t> targets;   // its first target
-    std::vector<int32_t> halvings;  // the most: its fire walked in
-    std::vector<int32_t> destroyed; // tick it was destroyed, -1 never
-    std::vector<int32_t> attackers; // the last to hit it
-    std::vector<int32_t> rounds;
-    std::vector<float> health;
     // Each round: tick, tank, target, halvings; each hit: tick, tank, attacker, health.
     std::vector<std::tuple<int32_t, size_t, int32_t, int32_t>> log;
     std::vector<std::tuple<int32_t, size_t, int32_t, float>> hits;
@@ -83,28 +75,17 @@ public:
         std::vector<std::array<double, 3>> start;
         for (CTank* tank : tanks)
         {
-            CVehicleTurret* gun = nullptr;
-            for (const auto& [child, info] : tank->getChildren())
-                if (auto* turret = dynamic_cast<CVehicleTurret*>(child))
-                    gun = turret;
-            guns.push_back(gun);
-            CBot* crew = gun ? gun->getCrewMember() : nullptr;
-            gunners.push_back(crew ? dynamic_cast<AI::CVehicleTurretAI*>(crew->getActiveController()) : nullptr);
+            guns.push_back(gunOf(*tank));
+            gunners.push_back(gunnerOf(guns.back()));
             if (!gunners.back())
                 ADD_FAILURE() << "tank " << tank->getGID() << " has no AI gunner";
             const CBot* driver = tank->getCrewMember();
             if (!driver || !dynamic_cast<AI::CVehicleAI*>(driver->getActiveController()))
                 ADD_FAILURE() << "tank " << tank->getGID() << " has no AI driver";
-            out.ids.push_back(tank->getGID());
-            out.countries.push_back(tank->getAttr().m_CountryID);
+            out.add(*tank);
             start.push_back({tank->getPosition()[0], 0, tank->getPosition()[2]});
         }
         const size_t n = tanks.size();
-        out.firstShot.assign(n, -1);
-        out.targets.assign(n, -1);
-        out.halvings.assign(n, 0);
-        out.destroyed.assign(n, -1);
-        out.attackers.assign(n, -1);
         out.lastRound.assign(n, {});
         std::vector<int32_t> shots(n, 0);
         std::vector<float> health(n, 1);
@@ -115,13 +96,8 @@ public:
             thread.simulateStep(kStep);
             for (size_t i = 0; i < n; ++i)
             {
-                if (guns[i] && out.firstShot[i] < 0 && guns[i]->getShotCount() > 0)
-                    out.firstShot[i] = tick;
+                out.note(tick, i, *tanks[i], guns[i], gunners[i]);
                 AI::CVehicleTurretAI* ai = gunners[i];
-                if (ai && out.targets[i] < 0)
-                    out.targets[i] = ai->getTargetId();
-                if (ai)
-                    out.halvings[i] = std::max(out.halvings[i], ai->getHalvings());
                 if (ai && guns[i] && guns[i]->getShotCount() != shots[i])
                 {
                     shots[i] = guns[i]->getShotCount();
@@ -133,18 +109,11 @@ public:
                     health[i] = damage->getHealth();
                     out.hits.emplace_back(tick, i, damage->getLastAttacker(), health[i]);
                 }
-                if (out.destroyed[i] < 0 && damage && damage->getHealth() <= 0)
-                {
-                    out.destroyed[i] = tick;
-                    out.attackers[i] = damage->getLastAttacker();
-                }
             }
         }
         for (size_t i = 0; i < n; ++i)
         {
-            out.rounds.push_back(guns[i] ? guns[i]->getShotCount() : 0);
-            const CDamage* damage = getDamagePart(tanks[i]);
-            out.health.push_back(damage ? damage->getHealth() : 1);
+            out.finish(*tanks[i], guns[i]);
             const int side = out.countries[i] == 101 ? 0 : 1;
             out.moved[side] = std::max(out.moved[side], horizontal(tanks[i]->getPosition(), start[i].data()));
         }
@@ -203,41 +172,18 @@ TEST(TankPlatoonsMissionTest, TwoPlatoonsMeetFireWithLeadWalkTheirFireInAndDestr
 {
     const SFight first = runFight(6000); // 120 s
     ASSERT_EQ(first.countries.size(), 4u) << "four tanks";
-    const auto countryOf = [&](int32_t id) {
-        for (size_t k = 0; k < first.ids.size(); ++k)
-            if (first.ids[k] == id)
-                return first.countries[k];
-        return -1;
-    };
+    first.expectFoughtTheEnemy();
     EXPECT_GT(first.moved[0], 50) << "the red platoon drove its route";
     EXPECT_GT(first.moved[1], 50) << "the blue platoon drove its route";
-    int fired[2] = {0, 0}, destroyed = 0, refined = 0;
-    for (size_t i = 0; i < 4; ++i)
-    {
-        const int side = first.countries[i] == 101 ? 0 : 1;
-        fired[side] += first.firstShot[i] >= 0;
-        if (first.targets[i] >= 0)
-            EXPECT_NE(countryOf(first.targets[i]), first.countries[i]) << "tank " << i << " engaged the enemy";
-        refined += first.halvings[i] >= 1;
-        if (first.destroyed[i] < 0)
-            continue;
-        ++destroyed;
-        const int32_t attacker = countryOf(first.attackers[i]);
-        EXPECT_TRUE(attacker >= 0 && attacker != first.countries[i]) << "tank " << i << " destroyed by the enemy";
-    }
-    EXPECT_GE(fired[0], 1) << "the red platoon fired";
-    EXPECT_GE(fired[1], 1) << "the blue platoon fired";
     EXPECT_GE(first.ledRounds, 3) << "rounds at moving tanks laid ahead of them";
     EXPECT_EQ(first.wrongLeads, 0) << "every round at a moving tank is led by its flight time";
     EXPECT_GT(first.widestLead, 1) << "a lead of more than a metre ahead";
-    EXPECT_GE(refined, 1) << "a gunner walked his fire in, burst by burst";
     EXPECT_GE(first.walkedIn, 2) << "bursts with the error halved";
     EXPECT_EQ(first.notWalkedIn, 0) << "a halving always halves the error";
-    EXPECT_GE(destroyed, 1) << "tanks destroyed";
     int hitsBy[2] = {0, 0};
     for (const auto& [tick, victim, attacker, health] : first.hits)
     {
-        const int32_t by = countryOf(attacker);
+        const int32_t by = first.countryOf(attacker);
         EXPECT_TRUE(by >= 0 && by != first.countries[victim]) << "tank " << victim << " hit by the enemy at " << tick;
         ++hitsBy[first.countries[victim] == 101 ? 1 : 0];
     }
@@ -245,13 +191,7 @@ TEST(TankPlatoonsMissionTest, TwoPlatoonsMeetFireWithLeadWalkTheirFireInAndDestr
     EXPECT_GE(hitsBy[1], 1) << "the blue platoon hit";
 
     const SFight again = runFight(6000);
-    EXPECT_EQ(first.firstShot, again.firstShot);
-    EXPECT_EQ(first.targets, again.targets);
+    first.expectSameAs(again);
     EXPECT_EQ(first.log, again.log);
     EXPECT_EQ(first.hits, again.hits);
-    EXPECT_EQ(first.rounds, again.rounds);
-    EXPECT_EQ(first.halvings, again.halvings);
-    EXPECT_EQ(first.attackers, again.attackers);
-    EXPECT_EQ(first.health, again.health);
-    EXPECT_EQ(first.destroyed, again.destroyed);
 }
