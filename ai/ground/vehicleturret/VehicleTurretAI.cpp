@@ -551,7 +551,7 @@ void CVehicleTurretAI::control(float timeStep)
             {
                 m_iLastFiredTargetId = m_iTargetId;
                 m_bFireDelayArmed = false;
-                pullTriggers(aim, solution, mainMayFire, coaxialLoaded);
+                pullTriggers(aim, velocity, solution, mainMayFire, coaxialLoaded);
             }
         }
     }

@@ -95,6 +95,18 @@ struct SFiringSolution
     float distance = 0; // m, horizontal, before the lead
     float flightTime = 0;
     int32_t passes = 0; // of the lead iteration
+    double laidAt[3] = {0, 0, 0}; // the point the barrel is laid at: the aim point led by the flight
+};
+
+// The last burst's aim: the tick, the target, the aim point, the target's
+// velocity then and the solution the barrel was laid by.
+struct SBurstAim
+{
+    int32_t tick = -1;
+    int32_t targetId = -1;
+    double aim[3] = {0, 0, 0};
+    float velocity[3] = {0, 0, 0};
+    SFiringSolution solution;
 };
 
 // What the recognition filter remembers of a vehicle (ticks of the turret).
@@ -197,6 +209,7 @@ public:
     int32_t getDropTick() const { return m_iDropTick; }
     int32_t getTick() const { return m_iTick; }
     float getFireDelay() const { return m_fFireDelay; }
+    const SBurstAim& getLastBurstAim() const { return m_LastBurst; }
     bool isFireDelayArmed() const { return m_bFireDelayArmed; }
     const std::map<int32_t, SRecognitionRecord>& getRecognitionMemory() const { return m_Recognition; }
     const std::vector<std::unique_ptr<SimulationSystem::CBallisticTable>>& getFiringTables() const { return m_Tables; }
@@ -233,7 +246,8 @@ protected:
     // The aim point of the target or the ground point; false ends the tick.
     bool computeAimPoint(float timeStep, double aim[3], float velocity[3], bool withErrors);
     void setAimCommands(const SFiringSolution& solution);
-    void pullTriggers(const double aim[3], const SFiringSolution& solution, bool mainMayFire, bool coaxialLoaded);
+    void pullTriggers(const double aim[3], const float velocity[3], const SFiringSolution& solution, bool mainMayFire,
+                      bool coaxialLoaded);
     void requestHullTurn(const double aim[3], const SFiringSolution& solution);
     // The lead iterations of the ballistic solution.
     bool leadByTable(const SimulationSystem::CBallisticTable& table, const double muzzle[3], double point[3],
@@ -329,6 +343,7 @@ protected:
     int32_t m_iLastResetTick = -1000;
     double m_ResetPosition[3] = {0, 0, 0};
     int32_t m_iRefinedTargetId = -1;
+    SBurstAim m_LastBurst;
 
     // Caches and flags.
     std::vector<std::unique_ptr<SimulationSystem::CBallisticTable>> m_Tables;

@@ -169,6 +169,7 @@ bool CVehicleTurretAI::computeFiringSolution(const double aimPoint[3], const flo
     else
         for (int i = 0; i < 3; ++i)
             D[i] = point[i] - muzzle[i];
+    std::copy(point, point + 3, out.laidAt);
     if (!normalise(D))
         return false;
     double H[3] = {D[0], 0, D[2]};
@@ -585,9 +586,14 @@ bool CVehicleTurretAI::computeAimPoint(float timeStep, double aim[3], float velo
     return true;
 }
 
-void CVehicleTurretAI::pullTriggers(const double aim[3], const SFiringSolution& solution, bool mainMayFire,
-                                    bool coaxialLoaded)
+void CVehicleTurretAI::pullTriggers(const double aim[3], const float velocity[3], const SFiringSolution& solution,
+                                    bool mainMayFire, bool coaxialLoaded)
 {
+    m_LastBurst.tick = now();
+    m_LastBurst.targetId = m_iTargetId;
+    std::copy(aim, aim + 3, m_LastBurst.aim);
+    std::copy(velocity, velocity + 3, m_LastBurst.velocity);
+    m_LastBurst.solution = solution;
     updateBarrelClearance(0);
     CPhysicsBody* target = findBody(m_iTargetId);
     if (m_bBarrelClear)
