@@ -18,6 +18,7 @@
 #include "objects/CommandMonitor.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/PhysicsBody.h"
+#include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
 #include "platform/common/VarValues.h"
@@ -85,6 +86,21 @@ bool isAICraft(const MCraftObject& craft, int32_t mode)
     return mode == 0 || (mode < 0 && craft.getAILevel() != 0);
 }
 
+// A crew member takes the mission's AI level and drives by his AI
+// controller, or by his player's.
+void seatCrew(CBot& crew, uint8_t level, bool ai)
+{
+    crew.setControllersAISkill(level);
+    if (ai)
+        crew.selectController(true);
+    else
+    {
+        crew.setPlayerControlled(true);
+        crew.selectController(false);
+    }
+    crew.setControllersAISkill(level);
+}
+
 } // namespace
 
 CPhysicsBody* CGameMission::createCraftFromMessage(const SStructMessage& message, double* positionOut)
@@ -126,17 +142,9 @@ void CGameMission::takeCrewControl(CControlled& craft, const MCraftObject& objec
     CBot* crew = craft.getCrewMember();
     if (!crew)
         return;
-    const auto level = static_cast<uint8_t>(object.getAILevel());
-    crew->setControllersAISkill(level);
-    if (ai)
-        crew->selectController(true);
-    else
-    {
-        crew->setPlayerControlled(true);
-        crew->selectController(false);
+    seatCrew(*crew, static_cast<uint8_t>(object.getAILevel()), ai);
+    if (!ai)
         takePlayerCraft(craft);
-    }
-    crew->setControllersAISkill(level);
 }
 
 CPhysicsBody* CGameMission::createPlane(const MPlane* plane, int8_t mode, int32_t countryOverride)
@@ -363,7 +371,16 @@ CPhysicsBody* CGameMission::createVehicle(const MVehicle* vehicle, int32_t mode,
         return nullptr;
     body->setSkinName(vehicle->getSkin().c_str());
     if (auto* craft = dynamic_cast<CControlled*>(body))
-        takeCrewControl(*craft, *vehicle, isAICraft(*vehicle, mode));
+    {
+        const bool ai = isAICraft(*vehicle, mode);
+        takeCrewControl(*craft, *vehicle, ai);
+        // The player of a vehicle also mans its guns.
+        if (!ai)
+            for (const auto& [child, site] : craft->getChildren())
+                if (auto* gun = dynamic_cast<CControlled*>(child); gun && gun->getType() == GOT_VEHICLE_TURRET)
+                    if (CBot* gunner = gun->getCrewMember())
+                        seatCrew(*gunner, static_cast<uint8_t>(vehicle->getAILevel()), false);
+    }
     configureVehicleServices(body, *vehicle);
     return body;
 }
