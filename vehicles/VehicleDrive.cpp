@@ -6,6 +6,7 @@
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
 
+#include "platform/input/ControlValue.h"
 #include "platform/mission/Mission.h"
 #include "platform/win/Rand.h"
 
@@ -205,8 +206,10 @@ bool CVehicle::isRaining() const
 
 void CVehicle::readDriveInputs(SDriveState& drive)
 {
+    // Only the axes: a button of the same number (the player's brake) comes
+    // through the controller's setDriveInput and must not read as 0 here.
     for (int32_t control : {CONTROL_THROTTLE, CONTROL_STEERING, CONTROL_BRAKE})
-        if (getControlValue(control))
+        if (inputinterface::asAxis(getControlValue(control)))
             drive.setInput(control, ctrlAxis(control));
 }
 

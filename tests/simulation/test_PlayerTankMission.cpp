@@ -82,7 +82,7 @@ TEST_F(PlayerTankTest, ThePlayerDrivesTheTankAndFiresItsGunThroughTheNumberedCon
     for (const char* name : {"VC_GAS", "VC_TURN", "VC_ENGINE_SWITCH", "VC_BRAKE", "Landing_Lights"})
         EXPECT_TRUE(input().isRegistered(name)) << name;
 
-    // Full throttle, half right: the tank drives off and turns, the gun
+    // Full throttle, half steering: the tank drives off and turns, the gun
     // swings round and rises; nothing fires.
     const double start[3] = {tank->getPosition()[0], tank->getPosition()[1], tank->getPosition()[2]};
     const float yaw = gun->getYaw(), pitch = gun->getPitch();
@@ -90,17 +90,21 @@ TEST_F(PlayerTankTest, ThePlayerDrivesTheTankAndFiresItsGunThroughTheNumberedCon
     feed("VC_TURN", 0.5f);
     run(250, 0);
     const double driven = distance(tank->getPosition(), start);
+    EXPECT_GT(tank->getDrive().throttle, 0.5f) << "331 reached the tank's throttle";
+    EXPECT_GT(tank->getDrive().steering, 0.0f) << "332 reached the tank's steering";
+    EXPECT_EQ(tank->getDrive().brake, 0.0f);
     EXPECT_GT(driven, 5.0) << "the tank drove off";
     EXPECT_NE(gun->getYaw(), yaw) << "the steering swung the gun";
     EXPECT_GT(gun->getPitch(), pitch) << "the throttle raised the gun";
     EXPECT_EQ(gun->getShotCount(), 0) << "nothing fired before the brake";
 
-    // The brake pressed and held: the gun fires bursts.
+    // The brake pressed and held: the tank brakes and the gun fires bursts.
     feed("VC_GAS", 0.0f);
     feed("VC_TURN", 0.0f);
     feed("VC_BRAKE", 1.0f, kPressed);
     run(150, 1.0f);
     const int32_t rounds = gun->getShotCount();
+    EXPECT_EQ(tank->getDrive().brake, 1.0f) << "334 held the tank's brake";
     EXPECT_GE(rounds, 3) << "the brake's trigger fired the gun";
 
     // Released: the trigger lets go and the gun falls silent.
@@ -110,5 +114,6 @@ TEST_F(PlayerTankTest, ThePlayerDrivesTheTankAndFiresItsGunThroughTheNumberedCon
     run(150, 0);
     EXPECT_EQ(gun->getShotCount(), afterRelease) << "no more rounds once the brake was released";
     EXPECT_LE(afterRelease - rounds, 3) << "at most the burst under way ends";
+    EXPECT_EQ(tank->getDrive().brake, 0.0f) << "the release let the brake go";
 }
 } // namespace
