@@ -30,6 +30,35 @@ double headingAngleOf(const CPhysicsBody& body)
     const double z = l > 0 ? m[2] / l : 0.0;
     return z >= 0 ? std::acos(x) : 2 * std::numbers::pi - std::acos(x);
 }
+// The leader's frame on the ground: its position and heading, in which a
+// member's formation offset (along, across) is taken.
+struct SLeaderFrame
+{
+    explicit SLeaderFrame(const CControlled& leader) : origin(leader.getPosition())
+    {
+        const double theta = headingAngleOf(leader);
+        c = std::cos(theta);
+        s = std::sin(theta);
+    }
+    // Where the member stands, as an offset.
+    std::pair<float, float> offsetOf(const CControlled& member) const
+    {
+        const double dx = member.getPosition()[0] - origin[0];
+        const double dz = member.getPosition()[2] - origin[2];
+        return {static_cast<float>(c * dx + s * dz), static_cast<float>(c * dz - s * dx)};
+    }
+    // The slot (x, z) of an offset.
+    void slotAt(const std::pair<float, float>& offset, double slot[2]) const
+    {
+        const double a = offset.first, b = offset.second;
+        slot[0] = origin[0] + c * a - s * b;
+        slot[1] = origin[2] + s * a + c * b;
+    }
+
+    const double* origin;
+    double c = 1;
+    double s = 0;
+};
 } // namespace
 
 IObjectGroup* CVehicleAI::findGroup() const
@@ -220,9 +249,7 @@ bool CVehicleAI::captureFormation()
     const CControlled* leader = controlledById(group->getGroupLeader());
     if (!leader)
         return false;
-    const double theta = headingAngleOf(*leader);
-    const double c = std::cos(theta), s = std::sin(theta);
-    const double* origin = leader->getPosition();
+    const SLeaderFrame frame(*leader);
     m_Offsets.clear();
     collectNearbyObjects();
     for (int32_t i = 0; i < group->getGroupSize(); ++i)
@@ -233,9 +260,7 @@ bool CVehicleAI::captureFormation()
             continue;
         if (std::find(m_Nearby.begin(), m_Nearby.end(), id) == m_Nearby.end())
             m_Nearby.push_back(id);
-        const double dx = member->getPosition()[0] - origin[0];
-        const double dz = member->getPosition()[2] - origin[2];
-        const std::pair<float, float> offset{static_cast<float>(c * dx + s * dz), static_cast<float>(c * dz - s * dx)};
+        const std::pair<float, float> offset = frame.offsetOf(*member);
         m_Offsets[id] = offset;
         if (member == vehicle)
         {
@@ -330,9 +355,7 @@ bool CVehicleAI::formationPacing()
     const CControlled* leader = controlledById(group->getGroupLeader());
     if (leader)
     {
-        const double theta = headingAngleOf(*leader);
-        const double c = std::cos(theta), s = std::sin(theta);
-        const double* origin = leader->getPosition();
+        const SLeaderFrame frame(*leader);
         const TVec3f velocity = leader->getAbsVelocity();
         const double vx = velocity[0], vz = velocity[2];
         const double speed2 = vx * vx + vz * vz;
@@ -346,8 +369,8 @@ bool CVehicleAI::formationPacing()
                 const CControlled* member = controlledById(id);
                 if (found == m_Offsets.end() || !member)
                     continue;
-                const double a = found->second.first, b = found->second.second;
-                const double slot[2] = {origin[0] + c * a - s * b, origin[2] + s * a + c * b};
+                double slot[2];
+                frame.slotAt(found->second, slot);
                 const double tx = slot[0] - member->getPosition()[0];
                 const double tz = slot[1] - member->getPosition()[2];
                 const double distance = std::sqrt(tx * tx + tz * tz);
