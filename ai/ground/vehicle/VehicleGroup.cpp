@@ -61,6 +61,12 @@ struct SLeaderFrame
 };
 } // namespace
 
+const CControlled* CVehicleAI::commandedVehicle() const
+{
+    const CControlled* vehicle = getVehicle();
+    return vehicle && vehicle->getCommandMonitor() ? vehicle : nullptr;
+}
+
 IObjectGroup* CVehicleAI::findGroup() const
 {
     const CControlled* vehicle = getVehicle();
@@ -163,8 +169,8 @@ void CVehicleAI::setOwnOffset(const float offset[2])
 bool CVehicleAI::computeFormationOffsets(int32_t kind, int32_t density, bool commanderLayoutInCommanderMode,
                                          bool commanderLayout)
 {
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return false;
     const IObjectGroup* group = findGroup();
     if (!group)
@@ -237,8 +243,8 @@ bool CVehicleAI::computeFormationOffsets(int32_t kind, int32_t density, bool com
 
 bool CVehicleAI::captureFormation()
 {
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return false;
     const IObjectGroup* group = findGroup();
     if (!group)
@@ -286,8 +292,8 @@ bool CVehicleAI::updateDriveSpeed()
 
 bool CVehicleAI::columnPacing()
 {
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return m_bWait;
     const IObjectGroup* group = findGroup();
     if (!group || group->getGroupSize() <= 0)
@@ -342,8 +348,8 @@ bool CVehicleAI::columnPacing()
 
 bool CVehicleAI::formationPacing()
 {
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return m_bWait;
     const IObjectGroup* group = findGroup();
     if (!group)
@@ -407,8 +413,8 @@ float CVehicleAI::slowestOfGroup(float (CMovingObjProperties::*speedOf)() const)
 
 float CVehicleAI::getCruiseSpeed()
 {
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return m_fTargetSpeed;
     if (m_bCommanderMode || m_fCommanderSpeed > 0.01f)
         return m_fTargetSpeed = m_fCommanderSpeed;
@@ -425,8 +431,8 @@ float CVehicleAI::getCruiseSpeedRoad()
     if (m_dTime - m_dCruiseRoadStamp < kGroupQueryPeriod)
         return m_fCruiseRoad;
     m_dCruiseRoadStamp = m_dTime;
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return m_fCruiseRoad;
     if (m_bCommanderMode || m_fCommanderSpeed > 0.01f)
         return m_fCruiseRoad = m_fCommanderSpeed;
