@@ -2,6 +2,7 @@
 
 #include "objects/BodyContact.h"
 
+#include "vehicles/GroundInfoFlags.h"
 #include "vehicles/LandState.h"
 #include "vehicles/VehicleTurretLink.h"
 
@@ -27,12 +28,6 @@ namespace SimulationSystem
 {
 namespace
 {
-// Info flags the land object keeps.
-constexpr uint32_t kInfoAlive = 8;
-constexpr uint32_t kInfoGroupLeader = 2;
-constexpr uint32_t kInfoInGroup = 4;
-constexpr uint32_t kInfoKept = 0x10;
-constexpr float kAliveHealth = 0.0001f;
 // The info flags are refreshed on every 58th tick.
 constexpr int32_t kInfoFlagPeriod = 56;
 constexpr float kInertiaFactor = 0.4f;
@@ -249,17 +244,7 @@ void CLandObject::refreshInfoFlags()
     if (m_iInfoFlagTicks++ <= kInfoFlagPeriod)
         return;
     m_iInfoFlagTicks = 0;
-    uint32_t flags = getInfoFlags() & kInfoKept;
-    if (getHealth() > kAliveHealth)
-        flags |= kInfoAlive;
-    if (const CCommandMonitor* monitor = getCommandMonitor())
-    {
-        if (monitor->isGroupLeader())
-            flags |= kInfoGroupLeader;
-        if (monitor->getSharedGroup())
-            flags |= kInfoInGroup;
-    }
-    setInfoFlags(flags);
+    setInfoFlags(GroundInfoFlags::refreshed(getInfoFlags(), getHealth(), getCommandMonitor()));
 }
 
 // --- death, fire and removal ---

@@ -70,23 +70,7 @@ void CLandObject::updateTurretFireArgs(float timeStep)
 
 void CLandObject::driveGunFireArgs(IVehicleTurret& turret, int32_t gun, float timeStep)
 {
-    const STurretGunAnimation& animation = turret.getGunAnimation(gun);
-    const int32_t shots = turret.getShotCount();
-    if (m_FireArgs.find(animation.fireArg) == m_FireArgs.end())
-    {
-        m_FireArgs[animation.fireArg] = makeFireArgState(animation.fireTime, animation.frameCount, shots);
-        m_FireArgs.emplace(animation.attackArg, makeFireArgState(animation.attackTime, 1, shots));
-    }
-    float fireState = 0;
-    CControlled* body = turret.getTurretBody();
-    if (!body || !commandFloat(*body, CMD_TURRET_GUN_FIRE + gun, fireState))
-        return;
-    for (const int32_t arg : {animation.fireArg, animation.attackArg})
-    {
-        SFireArgState& state = m_FireArgs[arg];
-        driveFireArg(state, fireState, shots);
-        advanceFireArg(state, timeStep);
-    }
+    driveGunAnimations(m_FireArgs, turret, gun, timeStep);
 }
 
 // --- arguments of the owner ---

@@ -1,5 +1,6 @@
 #include "vehicles/TurretFireArgs.h"
 
+#include "vehicles/LandObject.h"
 #include "vehicles/LimitedInt.h"
 
 #include "objects/Controlled.h"
@@ -182,5 +183,26 @@ void soundTurretGuns(CPhysicsBody& carrier, const std::vector<IVehicleTurret*>& 
                 turret->clearFireSoundFlag(gun);
             }
         }
+}
+void driveGunAnimations(std::map<int32_t, SFireArgState>& channels, IVehicleTurret& turret, int32_t gun,
+                        float timeStep)
+{
+    const STurretGunAnimation& animation = turret.getGunAnimation(gun);
+    const int32_t shots = turret.getShotCount();
+    if (channels.find(animation.fireArg) == channels.end())
+    {
+        channels[animation.fireArg] = makeFireArgState(animation.fireTime, animation.frameCount, shots);
+        channels.emplace(animation.attackArg, makeFireArgState(animation.attackTime, 1, shots));
+    }
+    float fireState = 0;
+    CControlled* body = turret.getTurretBody();
+    if (!body || !commandFloat(*body, CMD_TURRET_GUN_FIRE + gun, fireState))
+        return;
+    for (const int32_t arg : {animation.fireArg, animation.attackArg})
+    {
+        SFireArgState& state = channels[arg];
+        driveFireArg(state, fireState, shots);
+        advanceFireArg(state, timeStep);
+    }
 }
 } // namespace SimulationSystem

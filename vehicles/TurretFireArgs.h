@@ -35,6 +35,12 @@ void driveFireArg(SFireArgState& state, float fireState, int32_t shotCount);
 // to just below its end; at the end the next frame is drawn at random (a
 // different one when there are two or more) and the value drops to 0.
 void advanceFireArg(SFireArgState& state, float timeStep);
+// One gun's fire and attack animations in `channels` (by argument
+// number): entered when first seen, then driven by the gun's fire state and
+// advanced by dt; nothing more while the turret has no body or the gun no
+// fire state.
+void driveGunAnimations(std::map<int32_t, SFireArgState>& channels, IVehicleTurret& turret, int32_t gun,
+                        float timeStep);
 
 // The turret's pitch and yaw argument values from its angles within their
 // limits (the low end for a range of no width).

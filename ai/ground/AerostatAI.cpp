@@ -4,6 +4,8 @@
 
 #include "ai/plane/controller/FlightMessages.h"
 
+#include "ai/ground/vehicle/HeadControls.h"
+
 #include "world/Aerostat.h"
 
 #include "collision/bodies/CrewEjector.h"
@@ -24,20 +26,10 @@ namespace controls = inputinterface::controls;
 
 namespace
 {
-struct SHeadControl
-{
-    int32_t id;
-    const char* curve;
-};
 // In the order of registration.
-constexpr SHeadControl kHeadControls[] = {
-    {controls::BC_HEAD_TRANS_X, ""},
-    {controls::BC_HEAD_TRANS_Y, ""},
-    {controls::BC_HEAD_TRANS_Z, ""},
-    {controls::BC_HEAD_ROLL, ""},
-    {controls::BC_HEAD_PITCH, "LuaScripts/PCCurves/HEAD_AXIS_PITCH.cfg"},
-    {controls::BC_HEAD_YAW, "LuaScripts/PCCurves/HEAD_AXIS_YAW.cfg"},
-    {controls::BC_HEAD_ZOOM, "LuaScripts/PCCurves/DEFAULT_AXIS.cfg"},
+constexpr int32_t kHeadControls[] = {
+    controls::BC_HEAD_TRANS_X, controls::BC_HEAD_TRANS_Y, controls::BC_HEAD_TRANS_Z, controls::BC_HEAD_ROLL,
+    controls::BC_HEAD_PITCH,   controls::BC_HEAD_YAW,     controls::BC_HEAD_ZOOM,
 };
 } // namespace
 
@@ -83,10 +75,7 @@ void CAerostatAI::bindHeadControls()
     inputinterface::InputBuffer* buffer = getInputBuffer();
     if (!buffer)
         return;
-    std::vector<inputinterface::IControlValue*>& items = inputItems();
-    for (const SHeadControl& control : kHeadControls)
-        items[static_cast<size_t>(control.id)] = buffer->regControl(
-            inputinterface::CONTROL_STICK_AXIS, inputinterface::getControlName(control.id), control.curve);
+    HeadControls::registerAxes(*buffer, inputItems(), kHeadControls);
     m_pHeadBuffer = buffer;
     m_bHeadControlsBound = true;
 }
@@ -94,11 +83,11 @@ void CAerostatAI::bindHeadControls()
 void CAerostatAI::unbindHeadControls()
 {
     if (m_pHeadBuffer)
-        for (const SHeadControl& control : kHeadControls)
+        for (int32_t control : kHeadControls)
         {
-            m_pHeadBuffer->unRegControl(inputinterface::getControlName(control.id));
-            if (static_cast<size_t>(control.id) < inputItems().size())
-                inputItems()[static_cast<size_t>(control.id)] = nullptr;
+            m_pHeadBuffer->unRegControl(inputinterface::getControlName(control));
+            if (static_cast<size_t>(control) < inputItems().size())
+                inputItems()[static_cast<size_t>(control)] = nullptr;
         }
     m_pHeadBuffer = nullptr;
     m_bHeadControlsBound = false;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "FuzzHost.h"
+#include "FuzzRecords.h"
 
 #include "FuzzScratch.h"
 
@@ -113,12 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int turn = 0;
     while (at + 2 <= size)
     {
-        const size_t length = std::min<size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
-        at += 2;
+        const size_t length = takeFuzzRecordLength(data, size, at);
         CNetPacket packet{SNetPacketHeader{}};
-        packet.open();
-        packet.add(length, data + at);
-        packet.close();
+        fillFuzzPacket(packet, data + at, length);
         if (turn == 2 || turn == 3 || turn == 4)
         {
             CStaticBody& body = turn == 2 ? static_cast<CStaticBody&>(airfield)

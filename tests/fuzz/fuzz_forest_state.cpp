@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "FuzzHost.h"
+#include "FuzzRecords.h"
 
 #include "tests/fuzz/FuzzScratch.h"
 
@@ -90,12 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t at = 0;
     while (at + 2 <= size)
     {
-        const size_t length = std::min<size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
-        at += 2;
+        const size_t length = takeFuzzRecordLength(data, size, at);
         CNetPacket packet{SNetPacketHeader{}};
-        packet.open();
-        packet.add(length, data + at);
-        packet.close();
+        fillFuzzPacket(packet, data + at, length);
         copy->readStaticState(&packet);
         check(copy->getBrokenTrees().size() <= 0xFFFF);
         for (const auto& [key, tree] : copy->getBrokenTrees())

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "FuzzHost.h"
+#include "FuzzRecords.h"
 
 #include "objects/SimulationHost.h"
 
@@ -44,12 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t at = 0;
     while (at + 2 <= size)
     {
-        const size_t length = std::min<size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
-        at += 2;
+        const size_t length = takeFuzzRecordLength(data, size, at);
         CNetPacket packet{SNetPacketHeader{}};
-        packet.open();
-        packet.add(length, data + at);
-        packet.close();
+        fillFuzzPacket(packet, data + at, length);
         const float phase = copy.getPhase(), start = copy.getRangeStart();
         const SStaticTransform before = copy.getStaticTransform();
         copy.readStaticState(&packet);

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "FuzzHost.h"
+#include "FuzzRecords.h"
 
 #include "objects/SimulationHost.h"
 
@@ -52,12 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t at = 0;
     while (at + 2 <= size)
     {
-        const size_t length = std::min<size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
-        at += 2;
+        const size_t length = takeFuzzRecordLength(data, size, at);
         CNetPacket packet{SNetPacketHeader{}};
-        packet.open();
-        packet.add(length, data + at);
-        packet.close();
+        fillFuzzPacket(packet, data + at, length);
         float before[3];
         std::memcpy(before, copy.getReceivedDirection(), sizeof before);
         const bool taken = copy.onShotPacket(&packet);
@@ -73,9 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 check(std::abs(copy.getReceivedOrigin()[i]) <= 5.01);
         }
         CNetPacket count{SNetPacketHeader{}};
-        count.open();
-        count.add(length, data + at);
-        count.close();
+        fillFuzzPacket(count, data + at, length);
         check(launcher.onRocketCountPacket(&count) == (length >= 4));
         at += length;
         if (at + 4 <= size)

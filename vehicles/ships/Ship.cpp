@@ -2,6 +2,7 @@
 
 #include "vehicles/ships/ShipIds.h"
 
+#include "vehicles/GroundInfoFlags.h"
 #include "vehicles/LandObject.h"
 #include "vehicles/LimitedInt.h"
 #include "vehicles/VehicleTurretLink.h"
@@ -33,11 +34,6 @@ namespace
 constexpr float kTicksPerSecond = 50;
 constexpr double kInvTwo31 = 4.656612873077393e-10;
 constexpr double kInvTwo32 = 2.3283064365386963e-10;
-constexpr uint32_t kInfoAlive = 8;
-constexpr uint32_t kInfoGroupLeader = 2;
-constexpr uint32_t kInfoInGroup = 4;
-constexpr uint32_t kInfoKept = 16;
-constexpr float kAliveHealth = 1e-4f;
 constexpr int32_t kAssignmentTicks = 30000;
 // Where the objective's position of a scenario record lies (x, y, z).
 constexpr size_t kObjectiveX = 37;
@@ -252,17 +248,7 @@ void CShip::update(float dt)
 
     if (m_iShipTicks % kStatusTicks == 0)
     {
-        uint32_t flags = getInfoFlags() & kInfoKept;
-        if (health() > kAliveHealth)
-            flags |= kInfoAlive;
-        if (const CCommandMonitor* monitor = getCommandMonitor())
-        {
-            if (monitor->isGroupLeader())
-                flags |= kInfoGroupLeader;
-            if (monitor->getSharedGroup())
-                flags |= kInfoInGroup;
-        }
-        setInfoFlags(flags);
+        setInfoFlags(GroundInfoFlags::refreshed(getInfoFlags(), health(), getCommandMonitor()));
     }
     updateDestroyed(dt);
     m_fTorpedoLaunchTimeout = std::max(m_fTorpedoLaunchTimeout - dt, 0.0f);
@@ -683,7 +669,7 @@ void CShip::checkEnemyAircraft()
     for (int i = 0; i < bodies->size(); ++i)
     {
         const CPhysicsBody* body = (*bodies)[i];
-        if (!body || body->getType() != GOT_PLANE || !body->isEnabled() || !(body->getInfoFlags() & kInfoAlive) ||
+        if (!body || body->getType() != GOT_PLANE || !body->isEnabled() || !(body->getInfoFlags() & GroundInfoFlags::kAlive) ||
             body->getParent() || !isHostile(*body))
             continue;
         const double* p = body->getPosition();

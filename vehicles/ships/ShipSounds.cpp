@@ -245,25 +245,7 @@ void CShip::updateGunChannels(float dt)
 {
     for (IVehicleTurret* turret : m_Turrets)
         for (int32_t gun = 0; gun < gunsOf(*turret); ++gun)
-        {
-            const STurretGunAnimation& animation = turret->getGunAnimation(gun);
-            const int32_t shots = turret->getShotCount();
-            if (m_GunChannels.find(animation.fireArg) == m_GunChannels.end())
-            {
-                m_GunChannels[animation.fireArg] = makeFireArgState(animation.fireTime, animation.frameCount, shots);
-                m_GunChannels.emplace(animation.attackArg, makeFireArgState(animation.attackTime, 1, shots));
-            }
-            float fireState = 0;
-            CControlled* body = turret->getTurretBody();
-            if (!body || !commandFloat(*body, CMD_TURRET_GUN_FIRE + gun, fireState))
-                continue;
-            for (const int32_t arg : {animation.fireArg, animation.attackArg})
-            {
-                SFireArgState& state = m_GunChannels[arg];
-                driveFireArg(state, fireState, shots);
-                advanceFireArg(state, dt);
-            }
-        }
+            driveGunAnimations(m_GunChannels, *turret, gun, dt);
 }
 
 // --- animation arguments ---

@@ -261,6 +261,15 @@ void CTrain::updateWheelRotation(float dt)
     m_fWheelAngle = static_cast<float>(angle);
 }
 
+void CTrain::placeBehindLead(const double* leadPosition, double x, double z)
+{
+    m_Position[0] = leadPosition[0] - x * m_fDistanceBehindLead;
+    m_Position[2] = leadPosition[2] - z * m_fDistanceBehindLead;
+    m_Direction[0] = x;
+    m_Direction[1] = 0;
+    m_Direction[2] = z;
+}
+
 void CTrain::orientAlongDirection()
 {
     const double* up = m_Orientation + 4;
@@ -310,12 +319,7 @@ void CTrain::moveStep(float dt)
         {
             double fx = 0, fz = 0;
             groundAxis(front->getOrientationRows(), fx, fz);
-            const double* p = front->getPosition();
-            m_Position[0] = p[0] - fx * m_fDistanceBehindLead;
-            m_Position[2] = p[2] - fz * m_fDistanceBehindLead;
-            m_Direction[0] = fx;
-            m_Direction[1] = 0;
-            m_Direction[2] = fz;
+            placeBehindLead(front->getPosition(), fx, fz);
             m_fSpeed = front->getSpeed();
             orientAlongDirection();
         }
@@ -372,12 +376,7 @@ void CTrain::moveStep(float dt)
             m_bOnPath = 0;
         if (!placed)
         {
-            const double* p = lead->getPosition();
-            m_Position[0] = p[0] - lx * m_fDistanceBehindLead;
-            m_Position[2] = p[2] - lz * m_fDistanceBehindLead;
-            m_Direction[0] = lx;
-            m_Direction[1] = 0;
-            m_Direction[2] = lz;
+            placeBehindLead(lead->getPosition(), lx, lz);
         }
         setVelocityAlong();
     }

@@ -126,6 +126,9 @@ protected:
     void sendConsistState();
     // Rows 0 and 2 of the orientation from the direction, the up row kept.
     void orientAlongDirection();
+    // The car stands its distance behind the lead's position along the
+    // ground axis (x, z), facing along it.
+    void placeBehindLead(const double* leadPosition, double x, double z);
     void releasePathAgent();
     MissionManagerSpace::CPathManager* pathManager() const;
 

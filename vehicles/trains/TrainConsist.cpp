@@ -165,14 +165,18 @@ void CTrain::placeOnPath(const float point[2], const float direction[2])
         return;
     const MissionManagerSpace::TPathPoint p{point[0], point[1]};
     const MissionManagerSpace::TPathPoint t{direction[0], direction[1]};
+    // The route's (z, x) points stand as (x, 0, z).
+    auto standAt = [this](const MissionManagerSpace::TPathPoint& at, const MissionManagerSpace::TPathPoint& along) {
+        m_Position[0] = at[1];
+        m_Position[1] = 0;
+        m_Position[2] = at[0];
+        m_Direction[0] = along[1];
+        m_Direction[1] = 0;
+        m_Direction[2] = along[0];
+    };
     auto offPath = [&] {
         m_bOnPath = 0;
-        m_Position[0] = p[1];
-        m_Position[1] = 0;
-        m_Position[2] = p[0];
-        m_Direction[0] = t[1];
-        m_Direction[1] = 0;
-        m_Direction[2] = t[0];
+        standAt(p, t);
     };
     if (!TrainTrack::place(*m_pPathAgent, p, t))
     {
@@ -183,14 +187,7 @@ void CTrain::placeOnPath(const float point[2], const float direction[2])
     const bool inPath = m_pPathAgent->isPosInPath(p, kPlaceRadius, kPlaceRadius);
     const double dz = p[0] - m_PathPos[0], dx = p[1] - m_PathPos[1];
     if (m_iLeadId >= 0 || (inPath && dx * dx + dz * dz < kHeadSnapDistanceSq))
-    {
-        m_Position[0] = m_PathPos[1];
-        m_Position[1] = 0;
-        m_Position[2] = m_PathPos[0];
-        m_Direction[0] = m_PathDir[1];
-        m_Direction[1] = 0;
-        m_Direction[2] = m_PathDir[0];
-    }
+        standAt(m_PathPos, m_PathDir);
     else
         offPath();
 }

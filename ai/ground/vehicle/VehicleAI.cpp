@@ -2,6 +2,7 @@
 // mission orders and the control step.
 #include "ai/ground/vehicle/VehicleAI.h"
 
+#include "ai/ground/vehicle/HeadControls.h"
 #include "ai/ground/vehicle/VehicleDriveStates.h"
 
 #include "vehicles/CommObjProperties.h"
@@ -42,19 +43,10 @@ namespace
 constexpr int32_t kSetFormation = 13;
 constexpr int32_t kSkillLevel = 23;
 
-struct SHeadControl
-{
-    int32_t id;
-    const char* curve;
-};
-constexpr SHeadControl kHeadControls[] = {
-    {controls::BC_HEAD_TRANS_X, ""},
-    {controls::BC_HEAD_TRANS_Y, ""},
-    {controls::BC_HEAD_TRANS_Z, ""},
-    {controls::BC_HEAD_YAW, "LuaScripts/PCCurves/HEAD_AXIS_YAW.cfg"},
-    {controls::BC_HEAD_PITCH, "LuaScripts/PCCurves/HEAD_AXIS_PITCH.cfg"},
-    {controls::BC_HEAD_ROLL, ""},
-    {controls::BC_HEAD_ZOOM, "LuaScripts/PCCurves/DEFAULT_AXIS.cfg"},
+// The head axes in the order of registration.
+constexpr int32_t kHeadControls[] = {
+    controls::BC_HEAD_TRANS_X, controls::BC_HEAD_TRANS_Y, controls::BC_HEAD_TRANS_Z, controls::BC_HEAD_YAW,
+    controls::BC_HEAD_PITCH,   controls::BC_HEAD_ROLL,    controls::BC_HEAD_ZOOM,
 };
 
 float signOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
@@ -232,9 +224,7 @@ void CVehicleAI::registerHeadControls()
 {
     inputinterface::InputBuffer* buffer = getInputBuffer();
     if (buffer)
-        for (const SHeadControl& control : kHeadControls)
-            inputItems()[static_cast<size_t>(control.id)] = buffer->regControl(
-                inputinterface::CONTROL_STICK_AXIS, inputinterface::getControlName(control.id), control.curve);
+        HeadControls::registerAxes(*buffer, inputItems(), kHeadControls);
     m_bHeadControls = true;
 }
 

@@ -271,6 +271,8 @@ private:
                              double lookAhead, bool noNegativeDemand, bool negativePreferred,
                              std::vector<SAvoidInterval>& intervals);
     // Group parts (VehicleGroup.cpp).
+    // The vehicle, when it has a command monitor (else null).
+    const SimulationSystem::CControlled* commandedVehicle() const;
     SimulationSystem::IObjectGroup* findGroup() const;
     SimulationSystem::CControlled* controlledById(int32_t id) const;
     bool columnPacing();

@@ -30,7 +30,42 @@ double headingAngleOf(const CPhysicsBody& body)
     const double z = l > 0 ? m[2] / l : 0.0;
     return z >= 0 ? std::acos(x) : 2 * std::numbers::pi - std::acos(x);
 }
+// The leader's frame on the ground: its position and heading, in which a
+// member's formation offset (along, across) is taken.
+struct SLeaderFrame
+{
+    explicit SLeaderFrame(const CControlled& leader) : origin(leader.getPosition())
+    {
+        const double theta = headingAngleOf(leader);
+        c = std::cos(theta);
+        s = std::sin(theta);
+    }
+    // Where the member stands, as an offset.
+    std::pair<float, float> offsetOf(const CControlled& member) const
+    {
+        const double dx = member.getPosition()[0] - origin[0];
+        const double dz = member.getPosition()[2] - origin[2];
+        return {static_cast<float>(c * dx + s * dz), static_cast<float>(c * dz - s * dx)};
+    }
+    // The slot (x, z) of an offset.
+    void slotAt(const std::pair<float, float>& offset, double slot[2]) const
+    {
+        const double a = offset.first, b = offset.second;
+        slot[0] = origin[0] + c * a - s * b;
+        slot[1] = origin[2] + s * a + c * b;
+    }
+
+    const double* origin;
+    double c = 1;
+    double s = 0;
+};
 } // namespace
+
+const CControlled* CVehicleAI::commandedVehicle() const
+{
+    const CControlled* vehicle = getVehicle();
+    return vehicle && vehicle->getCommandMonitor() ? vehicle : nullptr;
+}
 
 IObjectGroup* CVehicleAI::findGroup() const
 {
@@ -134,8 +169,8 @@ void CVehicleAI::setOwnOffset(const float offset[2])
 bool CVehicleAI::computeFormationOffsets(int32_t kind, int32_t density, bool commanderLayoutInCommanderMode,
                                          bool commanderLayout)
 {
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return false;
     const IObjectGroup* group = findGroup();
     if (!group)
@@ -208,8 +243,8 @@ bool CVehicleAI::computeFormationOffsets(int32_t kind, int32_t density, bool com
 
 bool CVehicleAI::captureFormation()
 {
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return false;
     const IObjectGroup* group = findGroup();
     if (!group)
@@ -220,9 +255,7 @@ bool CVehicleAI::captureFormation()
     const CControlled* leader = controlledById(group->getGroupLeader());
     if (!leader)
         return false;
-    const double theta = headingAngleOf(*leader);
-    const double c = std::cos(theta), s = std::sin(theta);
-    const double* origin = leader->getPosition();
+    const SLeaderFrame frame(*leader);
     m_Offsets.clear();
     collectNearbyObjects();
     for (int32_t i = 0; i < group->getGroupSize(); ++i)
@@ -233,9 +266,7 @@ bool CVehicleAI::captureFormation()
             continue;
         if (std::find(m_Nearby.begin(), m_Nearby.end(), id) == m_Nearby.end())
             m_Nearby.push_back(id);
-        const double dx = member->getPosition()[0] - origin[0];
-        const double dz = member->getPosition()[2] - origin[2];
-        const std::pair<float, float> offset{static_cast<float>(c * dx + s * dz), static_cast<float>(c * dz - s * dx)};
+        const std::pair<float, float> offset = frame.offsetOf(*member);
         m_Offsets[id] = offset;
         if (member == vehicle)
         {
@@ -261,8 +292,8 @@ bool CVehicleAI::updateDriveSpeed()
 
 bool CVehicleAI::columnPacing()
 {
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return m_bWait;
     const IObjectGroup* group = findGroup();
     if (!group || group->getGroupSize() <= 0)
@@ -317,8 +348,8 @@ bool CVehicleAI::columnPacing()
 
 bool CVehicleAI::formationPacing()
 {
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return m_bWait;
     const IObjectGroup* group = findGroup();
     if (!group)
@@ -330,9 +361,7 @@ bool CVehicleAI::formationPacing()
     const CControlled* leader = controlledById(group->getGroupLeader());
     if (leader)
     {
-        const double theta = headingAngleOf(*leader);
-        const double c = std::cos(theta), s = std::sin(theta);
-        const double* origin = leader->getPosition();
+        const SLeaderFrame frame(*leader);
         const TVec3f velocity = leader->getAbsVelocity();
         const double vx = velocity[0], vz = velocity[2];
         const double speed2 = vx * vx + vz * vz;
@@ -346,8 +375,8 @@ bool CVehicleAI::formationPacing()
                 const CControlled* member = controlledById(id);
                 if (found == m_Offsets.end() || !member)
                     continue;
-                const double a = found->second.first, b = found->second.second;
-                const double slot[2] = {origin[0] + c * a - s * b, origin[2] + s * a + c * b};
+                double slot[2];
+                frame.slotAt(found->second, slot);
                 const double tx = slot[0] - member->getPosition()[0];
                 const double tz = slot[1] - member->getPosition()[2];
                 const double distance = std::sqrt(tx * tx + tz * tz);
@@ -384,8 +413,8 @@ float CVehicleAI::slowestOfGroup(float (CMovingObjProperties::*speedOf)() const)
 
 float CVehicleAI::getCruiseSpeed()
 {
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return m_fTargetSpeed;
     if (m_bCommanderMode || m_fCommanderSpeed > 0.01f)
         return m_fTargetSpeed = m_fCommanderSpeed;
@@ -402,8 +431,8 @@ float CVehicleAI::getCruiseSpeedRoad()
     if (m_dTime - m_dCruiseRoadStamp < kGroupQueryPeriod)
         return m_fCruiseRoad;
     m_dCruiseRoadStamp = m_dTime;
-    const CControlled* vehicle = getVehicle();
-    if (!vehicle || !vehicle->getCommandMonitor())
+    const CControlled* vehicle = commandedVehicle();
+    if (!vehicle)
         return m_fCruiseRoad;
     if (m_bCommanderMode || m_fCommanderSpeed > 0.01f)
         return m_fCruiseRoad = m_fCommanderSpeed;

@@ -19,8 +19,7 @@ using namespace SimulationSystem;
 namespace
 {
 using figure::clampTo;
-
-constexpr float kRadToDeg = 57.29577951308232f;
+using figure::kRadToDeg;
 
 // The bank of the standard safe band at the aircraft's state.
 float standardRollLimit(const SFigureInputs& in)

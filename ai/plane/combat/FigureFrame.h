@@ -20,6 +20,9 @@ struct SPlaneAIProfile;
 
 namespace figure
 {
+constexpr float kRadToDeg = 57.29577951308232f;
+constexpr float kDegToRad = 0.017453292519943295f;
+
 float lerp(float a, float b, float t);
 // x within +-|limit|.
 float clampTo(float x, float limit);

@@ -16,8 +16,8 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kRadToDeg = 57.29577951308232f;
-constexpr float kDegToRad = 0.017453292519943295f;
+using figure::kRadToDeg;
+using figure::kDegToRad;
 using figure::lerp;
 // The nose beyond this pitch starts the roll-in over.
 constexpr float kRollInPitch = 15;

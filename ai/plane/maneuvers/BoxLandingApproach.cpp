@@ -30,7 +30,7 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kDegToRad = 0.017453292519943295f;
+using horizontal::kDegToRad;
 // The first target: this far before the threshold (m), this high (m) plus
 // the place's kPlaceStep.
 constexpr float kFirstTargetBack = 3000, kFirstTargetHeight = 200, kPlaceStep = 40;

@@ -2,6 +2,7 @@
 
 #include "ai/plane/maneuvers/HorizontalMath.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
+#include "ai/plane/maneuvers/TerrainFloor.h"
 
 #include "ai/plane/combat/SpiralUp.h"
 #include "ai/plane/pilot/ObjectRef.h"
@@ -29,8 +30,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-// The terrain ahead is passed this high (m).
-constexpr float kTerrainMargin = 100;
 // Above this altitude (m) the terrain ahead is not checked.
 constexpr float kTerrainWatchCeiling = 2500;
 // A point within this distance (m) and this far off the track (degrees)
@@ -131,8 +130,7 @@ float CPlaneFlyTo::getTargetAltitude()
 {
     CPlaneAI* ai = getAI();
     const CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    const CPlaneAI::CVision* vision = ai ? ai->getVision() : nullptr;
-    const float floor = (vision ? vision->getHighestHeight() : 0.0f) + kTerrainMargin;
+    const float floor = terrainFloor(ai);
     const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
     if (!aircraft || !profile)
         return std::max(m_vTarget[1], floor);

@@ -1,6 +1,7 @@
 #include "ai/plane/maneuvers/KeepDirection.h"
 
 #include "ai/plane/maneuvers/HorizontalMath.h"
+#include "ai/plane/maneuvers/TerrainFloor.h"
 
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
@@ -21,19 +22,11 @@ using namespace SimulationSystem;
 
 namespace
 {
-// The terrain ahead is passed this high (m).
-constexpr float kTerrainMargin = 100;
 // An until-altitude hold ends this near its altitude (m), or once the
 // aircraft climbs away from its target slower than this (m/s).
 constexpr float kAltitudeReached = 50;
 constexpr float kClosingRate = 0.1f;
 constexpr float kKmh = 3.6f;
-
-float terrainFloor(const CPlaneAI* ai)
-{
-    const CPlaneAI::CVision* vision = ai ? ai->getVision() : nullptr;
-    return (vision ? vision->getHighestHeight() : 0.0f) + kTerrainMargin;
-}
 } // namespace
 
 CPlaneKeepDirection::CPlaneKeepDirection(CController* owner, int32_t priority, float time, const float direction[3],

@@ -26,7 +26,7 @@ using namespace SimulationSystem;
 
 namespace
 {
-constexpr float kDegToRad = 0.017453292519943295f;
+using horizontal::kDegToRad;
 constexpr float kKmh = 3.6f;
 // The dialogue's field search for a landing (m).
 constexpr float kSearchRadius = 2000;
