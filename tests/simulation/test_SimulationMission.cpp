@@ -10,6 +10,8 @@
 #include "platform/mission/Mission.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/sound/Sound.h"
+#include "simulation/GridDB.h"
+#include "world/Airfield.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,19 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     CBatchHandler* bursts = batches->getHandlerByName(burst);
     ASSERT_EQ(bursts->getItemCount(), 1);
     EXPECT_EQ(reinterpret_cast<SBatchItemHeader*>(bursts->getItemAddress(0, 0))->m_iAge, 5);
+    // The home field takes aircraft and its tower's body puts it in the
+    // search grid, where an aircraft's airfield dialogue looks.
+    const CPhysicsBody* field = nullptr;
+    for (CPhysicsBody* body : *thread.getBodyList())
+        if (body && body->getType() == GOT_AIRFIELD)
+            field = body;
+    ASSERT_NE(field, nullptr);
+    const auto* airfield = dynamic_cast<const CAirfield*>(field);
+    ASSERT_NE(airfield, nullptr);
+    EXPECT_TRUE(airfield->acceptsObjectType(GOT_PLANE));
+    thread.updateGrid();
+    EXPECT_TRUE(CSimulationThread::isGridFiled(const_cast<CPhysicsBody*>(field)));
+    EXPECT_GT(CGridDB::entryOf(const_cast<CPhysicsBody*>(field)).count, 0) << "the field is not in the grid";
 
     thread.storeCommand(CMD_STOP_MISSION);
     thread.stepCommand();
