@@ -144,6 +144,23 @@ void CSimulationThread::preloadCollisionShapes()
     }
 }
 
+void CSimulationThread::setupAtmosphere(const MissionManagerSpace::MAtmosphere& weather)
+{
+    Kestrin::CAtmosphere* air = Kestrin::CAtmosphere::instance();
+    if (!air)
+        return;
+    constexpr float kDegreesToRadians = 0.017453293f;
+    const float still[3] = {0, 0, 0};
+    air->setWind(still);
+    for (const MissionManagerSpace::MAtmosphere::SWindLayer& layer : weather.windLayers)
+    {
+        // A layer at height 0 lies on the ground.
+        const double height = layer.height == 0 ? air->getGroundHeight() : layer.height;
+        air->setWindLayer(height, static_cast<float>(layer.speed),
+                          static_cast<float>(layer.direction) * kDegreesToRadians);
+    }
+}
+
 bool CSimulationThread::startMission()
 {
     const bool resetConfigs = CCommonRecord<int>("system\\reset_configs", 0).getValue() != 0;
@@ -227,7 +244,12 @@ bool CSimulationThread::startMission()
         }
     }
     if (mission)
+    {
         m_sSeasonPrefix = mission->getSeasonPrefix();
+        // The mission's air, for every object that flies, drifts or fires.
+        Kestrin::CAtmosphere::create();
+        setupAtmosphere(mission->getAtmosphereProperties());
+    }
     MissionManagerSpace::MissionManager::getMissionDescription(m_MissionDesc, m_pMissionManager->getMissionFile());
 
     m_pFactory = std::make_unique<CGameObjectFactory>(this, kConfigFolder);
@@ -388,6 +410,7 @@ void CSimulationThread::closeMission()
         m_TimeInput.uninit();
         m_MissionRecord = SMissionStartRecord{};
         Kestrin::CRandomizer::closeInstance();
+        Kestrin::CAtmosphere::closeInstance();
     }
 }
 

@@ -508,6 +508,9 @@ public:
     void compileScripts();
     // Loads the ".col" shape file of every mission model of kinds 1, 5, 7, 9.
     void preloadCollisionShapes();
+    // The mission's wind layers into the physics atmosphere, when there is
+    // one; its old wind goes first, so a mission without layers has none.
+    static void setupAtmosphere(const MissionManagerSpace::MAtmosphere& weather);
     // Track mode 1 only: starts recording a numbered track (and its camera
     // track), or stops the recording.
     void toggleTrackRecording();

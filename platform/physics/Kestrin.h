@@ -211,7 +211,8 @@ struct ArmorDescription
 
 // The atmosphere of the running mission as projectiles ask it: air density
 // by height and the wind. One per process; the wind is what the mission set
-// (none until then), the same everywhere below its layer heights.
+// (none until then): by layers, each layer's wind from its height up to the
+// next layer, the lowest layer's below it too.
 class IAtmosphere
 {
 public:
@@ -253,8 +254,18 @@ public:
     // sound (m/s); the temperature stays at the tropopause's above 11000 m.
     void getAirState(double height, float& temperature, float& pressure, float& density, float& soundSpeed) const;
 
-    // The wind the mission sets: one vector (m/s) at every height.
+    // One wind vector (m/s) at every height; it replaces any layers.
     void setWind(const float wind[3]);
+    // A wind layer the mission sets: from height (m) up, speed (m/s)
+    // blowing towards direction (radians from the x axis towards z); a
+    // layer at a height already set replaces it. Returns the number of
+    // layers, or -1 (nothing set) for a height, speed or direction that is
+    // not a finite number or a negative speed.
+    int32_t setWindLayer(double height, float speed, float direction);
+    // The ground height (m) the lowest wind layer starts at: this
+    // atmosphere knows no terrain, so sea level.
+    double getGroundHeight() const { return 0.0; }
+    int32_t getWindLayerCount() const { return static_cast<int32_t>(m_WindLayers.size()); }
     void getWind(const double position[3], float radius, float out[3]) const override;
     void getWindDetailed(const double position[3], bool gusts, int32_t seed, bool turbulence, bool heightProfile,
                          float scale, int32_t layer, float out[3]) const override;
@@ -279,7 +290,13 @@ public:
 
 private:
     std::vector<std::unique_ptr<CBlastWave>> m_BlastWaves;
+    struct SWindLayer
+    {
+        double height;
+        float wind[3];
+    };
     float m_Wind[3] = {0, 0, 0};
+    std::vector<SWindLayer> m_WindLayers; // by height, lowest first
     bool m_bLocalArea = false;
     double m_LocalCentre[3] = {0, 0, 0};
     float m_fLocalRadius = 0;

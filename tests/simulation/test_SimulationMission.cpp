@@ -8,10 +8,15 @@
 #include "ballistics/BatchFactory.h"
 #include "platform/common/CRC.h"
 #include "platform/mission/Mission.h"
+#include "platform/physics/Kestrin.h"
 #include "platform/sound/Sound.h"
+#include "simulation/GridDB.h"
+#include "world/Airfield.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -100,6 +105,19 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     CBatchHandler* bursts = batches->getHandlerByName(burst);
     ASSERT_EQ(bursts->getItemCount(), 1);
     EXPECT_EQ(reinterpret_cast<SBatchItemHeader*>(bursts->getItemAddress(0, 0))->m_iAge, 5);
+    // The home field takes aircraft and its tower's body puts it in the
+    // search grid, where an aircraft's airfield dialogue looks.
+    const CPhysicsBody* field = nullptr;
+    for (CPhysicsBody* body : *thread.getBodyList())
+        if (body && body->getType() == GOT_AIRFIELD)
+            field = body;
+    ASSERT_NE(field, nullptr);
+    const auto* airfield = dynamic_cast<const CAirfield*>(field);
+    ASSERT_NE(airfield, nullptr);
+    EXPECT_TRUE(airfield->acceptsObjectType(GOT_PLANE));
+    thread.updateGrid();
+    EXPECT_TRUE(CSimulationThread::isGridFiled(const_cast<CPhysicsBody*>(field)));
+    EXPECT_GT(CGridDB::entryOf(const_cast<CPhysicsBody*>(field)).count, 0) << "the field is not in the grid";
 
     thread.storeCommand(CMD_STOP_MISSION);
     thread.stepCommand();
@@ -113,6 +131,48 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     EXPECT_TRUE(player.getOrder().empty());
     EXPECT_TRUE(thread.getTimeControls().getOrder().empty());
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), "destroy mission"), g_events.end());
+}
+
+// The wind at a height over the field, or a note that there is no air.
+static std::string windAt(double height)
+{
+    const Kestrin::CAtmosphere* air = Kestrin::CAtmosphere::instance();
+    if (!air)
+        return "no atmosphere";
+    const double at[3] = {100, height, -200};
+    float wind[3];
+    air->getWind(at, 0, wind);
+    // To the centimetre, a negative zero read as zero.
+    auto cents = [](float v) { return std::round(v * 100.0) / 100.0 + 0.0; };
+    char text[96];
+    std::snprintf(text, sizeof(text), "%.2f %.2f %.2f", cents(wind[0]), cents(wind[1]), cents(wind[2]));
+    return text;
+}
+
+TEST_F(MissionStartTest, TheMissionsWindLayersReachTheAtmosphereUntilTheStop)
+{
+    CRegistryThread thread;
+    // Quiet: 2.5 m/s towards 90 degrees on the ground, 6 m/s towards 100
+    // from 1000 m up.
+    ASSERT_EQ(start(thread, record("Missions/Quiet.mission")), 1u);
+    EXPECT_EQ(windAt(15), "0.00 0.00 2.50");
+    EXPECT_EQ(windAt(999), "0.00 0.00 2.50");
+    EXPECT_EQ(windAt(1500), "-1.04 0.00 5.91");
+    EXPECT_EQ(Kestrin::CAtmosphere::instance()->getWindLayerCount(), 2);
+    thread.storeCommand(CMD_STOP_MISSION);
+    thread.stepCommand();
+    EXPECT_EQ(windAt(15), "no atmosphere");
+
+    // A mission without wind layers starts in still air, whatever the air
+    // held before.
+    const float gale[3] = {30, 0, 0};
+    Kestrin::CAtmosphere::create()->setWind(gale);
+    ASSERT_EQ(start(thread, record("Missions/world.mission")), 1u);
+    EXPECT_EQ(windAt(15), "0.00 0.00 0.00");
+    EXPECT_EQ(windAt(3000), "0.00 0.00 0.00");
+    EXPECT_EQ(Kestrin::CAtmosphere::instance()->getWindLayerCount(), 0);
+    thread.storeCommand(CMD_STOP_MISSION);
+    thread.stepCommand();
 }
 
 TEST_F(MissionStartTest, PlacedObjectsOfTheMissionAreSteppedAndResolvedUntilTheStop)

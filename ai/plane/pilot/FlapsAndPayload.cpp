@@ -15,6 +15,8 @@ constexpr float kStartError = 0.2f;
 constexpr float kStopError = 0.01f;
 // Stepped flaps: the speed band of a step is widened by this share of a step.
 constexpr float kStepHysteresis = 0.2f;
+// The control system's answer between these two: the flaps cannot follow.
+constexpr float kFlapsStuckLow = 0.1f, kFlapsStuckHigh = 0.9f;
 
 SFlapsDecision decideContinuous(const SFlapsState& s)
 {
@@ -68,6 +70,17 @@ SFlapsDecision decideFlaps(const SFlapsState& state)
         return d;
     }
     return state.positions <= 0 ? decideContinuous(state) : decideStepped(state);
+}
+
+bool flapsBlockedAfter(const SFlapsState& state, float answer)
+{
+    return state.command == 0 && answer > kFlapsStuckLow && answer < kFlapsStuckHigh;
+}
+
+float flapsQueryPosition(SFlapsState state)
+{
+    state.blocked = false;
+    return decideFlaps(state).wanted;
 }
 
 std::vector<SPayloadPress> payloadDropPresses(bool withRockets, int32_t rockets, int32_t bombs, bool hasDoors,

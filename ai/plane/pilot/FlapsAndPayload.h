@@ -39,6 +39,16 @@ struct SFlapsDecision
 
 SFlapsDecision decideFlaps(const SFlapsState& state);
 
+// The flaps-blocked flag after the control system answered how much of the
+// wanted position the flaps hold (asked on decision ticks, the flag set or
+// not, so that it clears once the flaps follow again): blocked when the
+// answer lies between 0.1 and 0.9 while the flaps are at rest; running
+// flaps are on their way, not stuck.
+bool flapsBlockedAfter(const SFlapsState& state, float answer);
+// The position the control system is asked about: what the pilot wants of
+// the flaps, also while they are blocked and running up.
+float flapsQueryPosition(SFlapsState state);
+
 struct SPayloadPress
 {
     uint32_t kind; // EFireRequestKind

@@ -18,8 +18,6 @@ namespace
 // The flaps are decided, and their control system asked, every 50th tick.
 constexpr uint32_t kFlapsDecisionTicks = 50;
 constexpr float kFlapsQueryTolerance = 0.1f;
-// The control system's answer between these two: the flaps cannot follow.
-constexpr float kFlapsStuckLow = 0.1f, kFlapsStuckHigh = 0.9f;
 // An aircraft with this local flag drops nothing unless the AI flies it.
 constexpr uint32_t kLocalFlagKeepPayload = 16;
 } // namespace
@@ -61,10 +59,10 @@ void CPlaneAI::controlFlaps()
     case EFlapsAction::KEEP:
         break;
     }
-    if (state.blocked || !state.decisionTick)
+    if (m_pEmergency || !state.decisionTick)
         return;
-    const float q = aircraft->queryFlapsControl(decision.wanted, kFlapsQueryTolerance);
-    m_bFlapsBlocked = q > kFlapsStuckLow && q < kFlapsStuckHigh;
+    const float q = aircraft->queryFlapsControl(flapsQueryPosition(state), kFlapsQueryTolerance);
+    m_bFlapsBlocked = flapsBlockedAfter(state, q);
 }
 
 void CPlaneAI::dropPayloadBeforeLanding(bool bombsExplode, bool withRockets)

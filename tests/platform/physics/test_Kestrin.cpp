@@ -150,6 +150,44 @@ TEST(KestrinAtmosphere, TheMissionsWindIsTheSameEverywhereAndScaledByTheDetailed
     EXPECT_EQ(CAtmosphere::instance(), nullptr);
 }
 
+TEST(KestrinAtmosphere, WindLayersHoldFromTheirHeightUpAndRefuseWhatIsNoWind)
+{
+    CAtmosphere* air = CAtmosphere::create();
+    constexpr float kQuarter = 1.5707964f;
+    EXPECT_EQ(air->setWindLayer(1000, 6, 0), 1);
+    EXPECT_EQ(air->setWindLayer(0, 2, kQuarter), 2);
+    EXPECT_EQ(air->setWindLayer(3000, 10, 2 * kQuarter), 3);
+    EXPECT_EQ(air->setWindLayer(1000, 8, 0), 3) << "a layer at a height set already replaces it";
+    for (const float bad : {-1.0f, std::nanf(""), INFINITY})
+        EXPECT_EQ(air->setWindLayer(500, bad, 0), -1) << bad;
+    EXPECT_EQ(air->setWindLayer(std::nan(""), 1, 0), -1);
+    EXPECT_EQ(air->setWindLayer(500, 1, std::nanf("")), -1);
+    EXPECT_EQ(air->getWindLayerCount(), 3);
+    const struct
+    {
+        double height;
+        float x, z;
+    } cases[] = {{-50, 0, 2}, {0, 0, 2}, {999, 0, 2}, {1000, 8, 0}, {2999, 8, 0}, {3000, -10, 0}, {9000, -10, 0}};
+    for (const auto& c : cases)
+    {
+        const double at[3] = {10, c.height, 20};
+        float out[3];
+        air->getWind(at, 0, out);
+        EXPECT_NEAR(out[0], c.x, 1e-5f) << c.height;
+        EXPECT_EQ(out[1], 0.0f) << c.height;
+        EXPECT_NEAR(out[2], c.z, 1e-5f) << c.height;
+    }
+    // One vector again replaces the layers.
+    const float still[3] = {0, 0, 0};
+    air->setWind(still);
+    EXPECT_EQ(air->getWindLayerCount(), 0);
+    const double high[3] = {0, 5000, 0};
+    float out[3];
+    air->getWind(high, 0, out);
+    EXPECT_EQ(out[0], 0.0f);
+    CAtmosphere::closeInstance();
+}
+
 TEST(KestrinArmor, EnergyLossIsTheShareOfTheRoundsEnergyThatTheArmourTakes)
 {
     const ArmorParameters p[CBullet::kSpeedPoints] = {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -336,6 +338,63 @@ TEST(FlapsControl, SteppedFlapsMoveOneStepAtATimeOnTheirDecisionTicks)
         EXPECT_EQ(d.action, c.action) << c.demand << " " << c.cas << " step " << c.selected;
         EXPECT_FLOAT_EQ(d.wanted, c.demand / 4);
     }
+}
+
+TEST(FlapsControl, TheBlockedFlagClearsOnceTheFlapsFollowAgain)
+{
+    AI::SFlapsState s;
+    s.demand = 1, s.cas = 150, s.decisionTick = true;
+    // At rest short of the wanted position: blocked; on the way there, or
+    // holding it, or at rest with nothing wanted: not.
+    const struct
+    {
+        int8_t command;
+        float answer;
+        bool blocked;
+    } cases[] = {{0, 0.5f, true}, {1, 0.5f, false}, {-1, 0.5f, false}, {0, 1, false},
+                 {0, 0.95f, false}, {0, 0.05f, false}, {0, 0.1f, false}, {0, 0.9f, false}};
+    for (const auto& c : cases)
+    {
+        s.command = c.command;
+        EXPECT_EQ(AI::flapsBlockedAfter(s, c.answer), c.blocked) << int(c.command) << " " << c.answer;
+    }
+    // While blocked the flaps run up, yet the control system is still asked
+    // about the demand, which is what lets the flag clear.
+    s.blocked = true, s.position = 0.4f, s.command = 0;
+    EXPECT_EQ(AI::decideFlaps(s).action, AI::EFlapsAction::UP);
+    EXPECT_FLOAT_EQ(AI::flapsQueryPosition(s), 1);
+    s.positions = 4, s.demand = 3;
+    EXPECT_FLOAT_EQ(AI::flapsQueryPosition(s), 0.75f);
+
+    // Flaps that take 5 s from up to down, decided every second, with a
+    // control system that answers their share of the wanted position: they
+    // come fully down and are never left blocked on the way.
+    AI::SFlapsState f;
+    f.demand = 1, f.cas = 150;
+    bool blocked = false;
+    int8_t lever = 0;
+    for (int second = 0; second < 12; ++second)
+    {
+        f.blocked = blocked;
+        f.decisionTick = true;
+        f.command = lever;
+        const AI::SFlapsDecision d = AI::decideFlaps(f);
+        if (d.action == AI::EFlapsAction::UP)
+            lever = -1;
+        else if (d.action == AI::EFlapsAction::DOWN)
+            lever = 1;
+        else if (d.action == AI::EFlapsAction::STOP)
+            lever = 0;
+        f.position = std::clamp(f.position + lever * 0.2f, 0.0f, 1.0f);
+        if ((lever > 0 && f.position >= 1) || (lever < 0 && f.position <= 0))
+            lever = 0;
+        f.command = lever;
+        const float wanted = AI::flapsQueryPosition(f);
+        const float answer = std::fabs(f.position - wanted) <= 0.1f ? 1 : std::clamp(f.position / wanted, 0.0f, 1.0f);
+        blocked = AI::flapsBlockedAfter(f, answer);
+        EXPECT_FALSE(blocked) << "second " << second << " at " << f.position;
+    }
+    EXPECT_FLOAT_EQ(f.position, 1);
 }
 
 TEST(PayloadDrop, RocketsThenTheBombsThroughTheDoors)
