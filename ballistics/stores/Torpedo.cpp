@@ -178,7 +178,13 @@ void CTorpedo::update(float dt)
         return;
     }
     if (m_fArmingTimer > 0.0f)
+    {
         m_fArmingTimer -= dt;
+        // Armed, it is clear of the ship that launched it: from now on it
+        // meets that hull like any other.
+        if (!(m_fArmingTimer > 0.0f))
+            setIgnoreCollisionId(getGID());
+    }
     updateWaterState();
     switch (m_iWaterState)
     {

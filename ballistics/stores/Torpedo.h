@@ -6,7 +6,9 @@
 // cruise depth, a heading rudder follows the course its launcher gave, a
 // roll couple keeps it upright, buoyancy carries its weight and the water's
 // drag damps it. After an arming run any contact sets off its hit
-// explosion; a contact before that destroys it silently.
+// explosion; a contact before that destroys it silently. A launcher that
+// exempts itself from the torpedo's collision (its ignore-collision id) is
+// exempt until the arming run ends.
 #include "ballistics/stores/ParachutedContainer.h"
 
 #include <deque>

@@ -349,6 +349,9 @@ void CVehicleTorpedoTurret::releaseTube(STorpedoTube& tube)
         return;
     }
     tube.state = STorpedoTube::EMPTY;
+    // Out of a tube over the deck it would drop onto its own ship: the ship
+    // (and all it carries) is exempt from its collision until it is armed.
+    torpedo->setIgnoreCollisionId(root ? root->getGID() : getGID());
     const float v[3] = {static_cast<float>(velocity[0]), static_cast<float>(velocity[1]), static_cast<float>(velocity[2])};
     torpedo->setMotionWithRoll(position, v, axis, -pitch);
     torpedo->unfreeze();

@@ -172,12 +172,17 @@ TEST(Torpedo, AContactBeforeTheArmingRunIsADudAndAfterItAnExplosion)
     EXPECT_EQ(item->m_Header.m_Position[1], 2.0);
     EXPECT_FLOAT_EQ(item->m_fDelay, 0.1f);
 
-    // A torpedo a tube released credits the ship the tube named its owner.
+    // A torpedo a tube released credits the ship the tube named its owner,
+    // and does not meet that ship until its arming run is over.
     auto* launched = f.makeFromText<CTorpedo>(keys, 42);
     ASSERT_TRUE(launched);
     launched->setBodyOwnerId(77);
+    launched->setIgnoreCollisionId(77);
     place(launched, 100.0);
-    f.tick(launched, 301);
+    f.tick(launched, 299);
+    EXPECT_EQ(launched->getIgnoreCollisionId(), 77) << "exempt from its ship during the arming run";
+    f.tick(launched, 2);
+    EXPECT_EQ(launched->getIgnoreCollisionId(), launched->getGID()) << "armed, it meets its ship again";
     SContactPoint struck = contactAt(1, 2, 3);
     EXPECT_TRUE(launched->onContact(struck));
     ASSERT_EQ(f.itemsOf(kTorpedoHit), 2);

@@ -164,6 +164,8 @@ TEST(TorpedoTurret, TubesLoadPushOutAtLeaveSpeedAndReleaseFifteenSecondsApart)
     EXPECT_LT(v[0], 17 + 3.5);
     EXPECT_EQ(rig.host.torpedoes[0]->getParent(), nullptr);
     EXPECT_EQ(rig.host.torpedoes[0]->getBodyOwnerId(), rig.ship.getGID()) << "the carrier is its owner";
+    EXPECT_EQ(rig.host.torpedoes[0]->getIgnoreCollisionId(), rig.ship.getGID())
+        << "it does not meet the ship that launched it";
     EXPECT_EQ(rig.t().getTube(0).state, STorpedoTube::EMPTY);
     EXPECT_GT(rig.ship.getTorpedoLaunchTimeout(), 0) << "held while the tube pushed";
 
