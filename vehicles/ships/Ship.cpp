@@ -83,7 +83,15 @@ double CShip::waterHeight(double x, double z, int32_t kind) const
 float CShip::waterFactor(double x, double z) const
 {
     const MissionManagerSpace::DBLandscape* land = landscape();
-    return land ? land->getWater(x, z) : 1.0f;
+    if (!land)
+        return 1.0f;
+    // The landscape blends its water across a whole grid cell, so on a
+    // coarse map the value falls below 1 far out from the coast. Water
+    // deeper than the hull is tall is open water to the ship.
+    const float factor = land->getWater(x, z);
+    if (factor < 1.0f && land->getWaterDepth(x, z) >= m_fHeight)
+        return 1.0f;
+    return factor;
 }
 
 int32_t CShip::drawRandom()

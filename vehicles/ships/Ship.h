@@ -152,6 +152,8 @@ public:
     // The water world of the platform: the mission's landscape and random state.
     bool hasWater() const override;
     double waterHeight(double x, double z, int32_t kind) const override;
+    // The landscape's water factor, 1 where the water is at least as deep
+    // as the hull is tall.
     float waterFactor(double x, double z) const override;
     int32_t drawRandom() override;
     int32_t nowTick() const override { return m_iShipTicks; }

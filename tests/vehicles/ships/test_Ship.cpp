@@ -128,6 +128,41 @@ TEST(Ship, GroundsOnAShoreAndFreezesBeachedWithItsApronDown)
     EXPECT_FALSE(rig.ship.isBeachedFrozen());
 }
 
+TEST(Ship, OnACoarseMapDeepWaterNearTheCoastIsNoShallows)
+{
+    // Between the sea node at 500 m and the coast node at 1000 m the water
+    // value blends from 1 to 0: at x = 600 m it is 0.8 over 160 m of water,
+    // at x = 990 m 0.02 over 4 m, less than the hull's 5 m.
+    struct SCase
+    {
+        double x;
+        bool shallow;
+    };
+    for (const SCase c : {SCase{600, false}, SCase{950, false}, SCase{990, true}})
+    {
+        SShipRig<> rig;
+        std::string error;
+        ASSERT_TRUE(rig.host.landscape().loadMap(GAME_TEST_FILE("/coarse.landscape"), error)) << error;
+        const double at[3] = {c.x, 0, 0};
+        rig.ship.setPosition(at);
+        rig.step(5);
+        EXPECT_EQ(rig.ship.isShallow(), c.shallow) << "at x " << c.x;
+    }
+    // Out in deep water it sails on towards the coast (the nearest sample's
+    // land from 750 m) rather than stopping dead.
+    SShipRig<> rig;
+    std::string error;
+    ASSERT_TRUE(rig.host.landscape().loadMap(GAME_TEST_FILE("/coarse.landscape"), error)) << error;
+    const double at[3] = {520, 0, 0};
+    rig.ship.setPosition(at);
+    rig.ship.setControlValue(SHIP_CONTROL_THROTTLE, 1);
+    rig.step(500);
+    EXPECT_GT(rig.ship.getPosition()[0], 560);
+    EXPECT_LT(rig.ship.getPosition()[0], 750);
+    EXPECT_GT(rig.ship.speed(), 1) << "at x " << rig.ship.getPosition()[0];
+    EXPECT_FALSE(rig.ship.isShallow());
+}
+
 TEST(Ship, TorpedoLaunchCountdownAndAssignments)
 {
     SShipRig<> rig("minTorpedoLaunchTimeout = 2\n");
