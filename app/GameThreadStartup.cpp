@@ -61,8 +61,9 @@ std::unique_ptr<CCommonSettings> s_pOwnStore;
 effect::CStaticEmitter s_staticEmitter;
 effect::CDynamicEmitter s_dynamicEmitter;
 
-// Wind for drifting effects, from the simulation thread's weather. The
-// simulation has no weather yet: the air is still.
+// Wind for drifting effects. The mission's wind lives in the simulation
+// thread's atmosphere, which this thread does not read yet: the effects'
+// air is still.
 class CWindHandler : public effect::IWindHandler
 {
 public:
