@@ -1,6 +1,6 @@
 #include "vehicles/controllers/VehicleInputController.h"
 
-#include "vehicles/controllers/ButtonReplay.h"
+#include "objects/ButtonReplay.h"
 
 #include "objects/Bot.h"
 #include "objects/Controlled.h"

@@ -7,7 +7,7 @@
 // brake 334 ("VC_BRAKE") 1 on each press and 0 on each release, in the
 // order they happened. "VC_ENGINE_SWITCH" and "Landing_Lights" the vehicle
 // reads itself.
-#include "vehicles/controllers/ControlTable.h"
+#include "objects/ControlTable.h"
 #include "vehicles/controllers/VehicleController.h"
 
 #include <cstdint>

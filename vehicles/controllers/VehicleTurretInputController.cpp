@@ -1,6 +1,6 @@
 #include "vehicles/controllers/VehicleTurretInputController.h"
 
-#include "vehicles/controllers/ButtonReplay.h"
+#include "objects/ButtonReplay.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
 #include "objects/Bot.h"

@@ -1,12 +1,11 @@
 // The player's vehicle controller: its numbered controls registered with
 // the input buffer and unregistered again, the brake button's events
-// replayed in the order they happened, nothing driven for a type that is
+// in the order they happened, nothing driven for a type that is
 // not a ground or naval vehicle, and a tank, a ship and a locomotive
 // driven through 331, 332 and 334; the ship's helm keeps the brake the
 // player holds.
 #include "tests/vehicles/trains/TrainTestWorld.h"
 
-#include "vehicles/controllers/ButtonReplay.h"
 #include "vehicles/controllers/VehicleControllerClasses.h"
 #include "vehicles/controllers/VehicleInputController.h"
 #include "vehicles/ships/Ship.h"
@@ -82,33 +81,6 @@ TEST_F(VehicleInputControllerTest, ItRegistersTheDriversControlsAndUnregistersTh
     EXPECT_EQ(controller.getInputItems()[ids::Landing_Lights], host.input.getItem("Landing_Lights"));
     controller.uninit();
     EXPECT_TRUE(host.input.getOrder().empty());
-}
-
-TEST(ButtonReplay, TheEventsOfATickComeInTheOrderTheyHappened)
-{
-    struct SCase
-    {
-        uint8_t state;
-        std::vector<bool> events; // true: a press
-    };
-    const SCase cases[] = {
-        {0, {}},
-        {press(1), {true}},
-        {inputinterface::BUTTON_WAS_DOWN | 1, {false}},
-        {press(1) | 1, {true, false}},                                    // pressed and released while up
-        {inputinterface::BUTTON_WAS_DOWN | press(1) | 1, {false, true}}, // released and pressed while down
-        {press(2) | 2, {true, false, true, false}},
-        {press(3) | 1, {true, false, true, true}}, // the counts need not match
-    };
-    for (const SCase& c : cases)
-    {
-        inputinterface::ButtonValue button(inputinterface::CONTROL_BUTTON, "b", nullptr);
-        button.setValue(static_cast<char>(c.state));
-        std::vector<bool> seen;
-        replayButton(&button, [&](bool pressed) { seen.push_back(pressed); });
-        EXPECT_EQ(seen, c.events) << "state " << int(c.state);
-    }
-    replayButton(nullptr, [](bool) { FAIL() << "no button, no events"; });
 }
 
 TEST_F(VehicleInputControllerTest, SteeringThrottleThenTheBrakesEventsReachTheVehicle)

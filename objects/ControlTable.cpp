@@ -1,4 +1,4 @@
-#include "vehicles/controllers/ControlTable.h"
+#include "objects/ControlTable.h"
 
 #include "platform/input/ControlValue.h"
 #include "platform/input/InputBuffer.h"
