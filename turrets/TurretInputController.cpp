@@ -119,22 +119,13 @@ bool CTurretInputController::init(CFGREADER* reader, const SObjectAttr& attribut
 void CTurretInputController::registerControls()
 {
     CTurretController::registerControls();
-    inputinterface::InputBuffer* buffer = getInputBuffer();
-    if (!buffer)
-        return;
-    registerControlTable(*buffer, getControlTable(), inputItems());
-    m_pRegisteredBuffer = buffer;
+    m_Registration.registerTable(getInputBuffer(), getControlTable(), inputItems());
 }
 
 bool CTurretInputController::uninit()
 {
     CTurretController::uninit();
-    if (inputinterface::InputBuffer* buffer = m_pRegisteredBuffer)
-        unregisterControlTable(*buffer, getControlTable());
-    m_pRegisteredBuffer = nullptr;
-    for (const SControlEntry& entry : getControlTable())
-        if (static_cast<size_t>(entry.number) < inputItems().size())
-            inputItems()[static_cast<size_t>(entry.number)] = nullptr;
+    m_Registration.unregisterTable(getControlTable(), inputItems());
     return true;
 }
 

@@ -55,7 +55,7 @@ private:
     double axis(int32_t id) const;
     void setAxis(int32_t id, double value);
 
-    inputinterface::InputBuffer* m_pRegisteredBuffer = nullptr; // not owned
+    CControlRegistration m_Registration;
     uint8_t m_bCanopyFlag = 0;
     uint8_t m_bWindowFlag = 0;
     uint8_t m_bResyncPending = 1;

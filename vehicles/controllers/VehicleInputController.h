@@ -36,7 +36,7 @@ public:
     CControlled* getVehicle() const { return m_pVehicle; }
 
 private:
-    inputinterface::InputBuffer* m_pRegisteredBuffer = nullptr; // not owned
+    CControlRegistration m_Registration;
     CControlled* m_pVehicle = nullptr;                          // not owned
 };
 } // namespace SimulationSystem

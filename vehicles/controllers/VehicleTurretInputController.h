@@ -36,7 +36,7 @@ public:
     CVehicleTurret* getTurret() const { return m_pTurret; }
 
 private:
-    inputinterface::InputBuffer* m_pRegisteredBuffer = nullptr; // not owned
+    CControlRegistration m_Registration;
     CVehicleTurret* m_pTurret = nullptr;                        // not owned
 };
 } // namespace SimulationSystem
