@@ -5,6 +5,7 @@
 // seat memory that takes the gunner back to the gun.
 #include "TurretTestDoubles.h"
 
+#include "turrets/TurretAimSolver.h"
 #include "turrets/TurretClasses.h"
 #include "turrets/TurretInputController.h"
 
@@ -345,6 +346,33 @@ TEST(TurretInputController, AGunnerOutOfActionCannotFire)
         s.tick();
         EXPECT_FALSE(s.t.gun(0).cannon) << "tick " << tick;
     }
+}
+
+TEST(TurretInputController, AtTheGunItAimsAlongTheLookAndAwayFromItRechecksOncePerInterval)
+{
+    SStation s;
+    ASSERT_TRUE(s.t->isTurretCameraAllowed());
+    const double north[3] = {0, 0, 1};
+    s.t->setSightDirection(north);
+    s.standAtTheGun();
+    const double* aim = s.controller.getAimSolver()->getAimDirection();
+    EXPECT_DOUBLE_EQ(aim[2], 1) << "along the stored sight direction";
+    EXPECT_EQ(s.controller.getAimRecheckCountdown(), s.t->getAimRecheckInterval());
+
+    // Away from the gun: nothing new until the interval has run out, then
+    // once the gun's own sight.
+    s.bot.setSeatFlag(false);
+    const int32_t interval = s.t->getAimRecheckInterval();
+    for (int32_t tick = 1; tick < interval; ++tick)
+    {
+        s.tick();
+        ASSERT_DOUBLE_EQ(s.controller.getAimSolver()->getAimDirection()[2], 1) << "tick " << tick;
+    }
+    s.tick();
+    EXPECT_NEAR(s.controller.getAimSolver()->getAimDirection()[0], 1, 1e-9) << "the gun's sight, ahead";
+    EXPECT_EQ(s.controller.getAimRecheckCountdown(), -1);
+    s.controller.onActivationChanged(true);
+    EXPECT_EQ(s.controller.getAimRecheckCountdown(), 0) << "taking the station looks again at once";
 }
 
 TEST(TurretInputController, WithoutACrewMemberItLetsGoOfTheTrigger)
