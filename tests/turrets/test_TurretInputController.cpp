@@ -206,6 +206,30 @@ TEST(TurretInputController, GunsightResetBlendsTheKnobsToTheirDefaultsInHalfASec
     EXPECT_EQ(s.controller.getAimRecheckCountdown(), 0);
 }
 
+TEST(TurretInputController, TheVisorAxesStartAtTheDefaultsAndTheYawWrapsOnlyAllTheWayRound)
+{
+    struct SCase
+    {
+        const char* keys;
+        double wrap;
+        double yawAxis; // the default yaw 30 degrees as an axis value
+    };
+    const SCase cases[] = {
+        {"VisorYawMin = -180\nVisorYawMax = 180\nVisorYawDefault = 30\n", 1, 30.0 / 180},
+        {"VisorYawMin = -90\nVisorYawMax = 90\nVisorYawDefault = 30\n", 0, 30.0 / 90},
+    };
+    for (const SCase& c : cases)
+    {
+        SStation s(std::string(c.keys) + kStation);
+        s.feed("TC_VISOR_YAW", -1);
+        s.tick();
+        EXPECT_NEAR(s.axis("TC_VISOR_YAW"), c.yawAxis, 1e-5) << c.keys;
+        EXPECT_NEAR(s.axis("TC_VISOR_PITCH"), 0, 1e-6) << c.keys;
+        s.controller.onActivationChanged(true);
+        EXPECT_EQ(s.t.host.buffer.getItem("TC_VISOR_YAW")->getMovementParameter(1), c.wrap) << c.keys;
+    }
+}
+
 TEST(TurretInputController, CoversReloadGunAndGroupSwitchesFollowThePresses)
 {
     SStation s;
