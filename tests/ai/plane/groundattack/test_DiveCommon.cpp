@@ -1,0 +1,3 @@
+#include "ai/plane/groundattack/DiveCommon.h"
+
+#include <gtest/gtest.h>
