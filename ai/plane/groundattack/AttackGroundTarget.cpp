@@ -374,16 +374,28 @@ void CPlaneAttackGroundTarget::update(double dt)
     aircraft->getHeadingVectorHorizontal(heading);
     const SSightGeometry g = sightGeometry(aircraft->getPosition(), T, heading);
 
+    // A destroyed object is not attacked again: a leg is dropped, a run
+    // that has ended is followed by its pull-out and nothing after it.
+    const bool destroyedObject = m_nTargetID != -1 && !isTargetPointInUse() && targetRef().isDestroyed();
     CPlaneManeuver* sub = m_pSubManeuver.get();
+    const bool pullingOut = dynamic_cast<CPlanePostAttackGroundTarget*>(sub) != nullptr;
     if (dynamic_cast<CPlaneFlyAround*>(sub))
-        approachLeg(*aircraft, p, T, g, approachHeight);
+    {
+        if (destroyedObject)
+            m_pSubManeuver.reset();
+        else
+            approachLeg(*aircraft, p, T, g, approachHeight);
+    }
     else if (dynamic_cast<CPlaneAttackShallowDiveBombing*>(sub))
         breakOff(*aircraft, p, g);
     else if (!sub || sub->status() == MANEUVER_FINISHED)
     {
-        const bool done = targetRef().isDestroyed() && (m_nTargetID != -1 || bombs <= 0) &&
-                          dynamic_cast<CPlanePostAttackGroundTarget*>(sub);
-        if (!done)
+        if (destroyedObject)
+        {
+            if (sub && !pullingOut)
+                m_pSubManeuver = std::make_unique<CPlanePostAttackGroundTarget>(getOwner(), getPriority(), m_nTargetID);
+        }
+        else if (!(targetRef().isDestroyed() && bombs <= 0 && pullingOut))
             newApproach(*aircraft, p, T, g, approachHeight);
     }
 
