@@ -75,6 +75,7 @@ CPlaneAttackStaticTarget::SRocketSalvo CPlaneAttackStaticTarget::rocketSalvo(int
         salvo = {std::clamp(rockets - 1, 0, 1) + 1, 0.5f};
     else if (salvo4)
         salvo = {std::clamp(rockets - 1, 0, 3) + 1, 0.5f};
+    salvo.spent = rockets <= salvo.requests;
     return salvo;
 }
 
@@ -298,7 +299,7 @@ void CPlaneAttackStaticTarget::launchRockets(CPlane& aircraft, STick& t)
     m_fHoldTimer = m_fAimHoldTimer = salvo.hold;
     for (int32_t i = 0; i < salvo.requests; ++i)
         t.ai->addFireRequest(FIRE_LAUNCH_ROCKETS, 0);
-    if (aircraft.getRocketsCount() == 0 || rockets <= salvo.requests)
+    if (salvo.spent)
         m_bRocketsSpent = true;
 }
 

@@ -77,12 +77,13 @@ public:
     // in their order for n stores, spacing s, the salvo flags and whether
     // the whole load goes (a point target or a salvo-all load).
     static std::deque<float> releaseTimes(int32_t stores, float spacing, bool wholeLoad, bool salvo2, bool salvo4);
-    // The number of kind-9 requests of a rocket salvo and the seconds the
-    // controls and aim are held after it.
+    // The number of kind-9 requests of a rocket salvo, the seconds the
+    // controls and aim are held after it, and whether it takes the last.
     struct SRocketSalvo
     {
         int32_t requests = 1;
         float hold = 0.1f;
+        bool spent = false;
     };
     static SRocketSalvo rocketSalvo(int32_t rockets, bool wholeLoad, bool salvo2, bool salvo4);
     // The altitude commanded for a wanted one: never below 30 m above the
