@@ -3,6 +3,9 @@
 #include "ai/plane/groundattack/DeepDiveBombing.h"
 #include "ai/plane/groundattack/ShallowDiveBombing.h"
 
+#include "ai/plane/attack/AttackStaticTarget.h"
+#include "ai/plane/combat/EvasiveFigures.h"
+
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/maneuvers/KeepDirection.h"
 #include "ai/plane/pilot/FlyAround.h"
@@ -261,7 +264,30 @@ void CPlaneAttackGroundTarget::approachLeg(CPlane& aircraft, const SPlaneAIProfi
             m_pSubManeuver = std::make_unique<CPlaneAttackShallowDiveBombing>(getOwner(), getPriority(), m_nTargetID,
                                                                              m_bSalvoAll, m_bSalvo2, m_bSalvo4);
     }
-    // The level run is not flown yet: the leg goes on circling its point.
+    else
+    {
+        // The level run: within its distance band, lined up, at a sight
+        // angle the true altitude allows.
+        const bool point = m_nTargetID == -1;
+        const float far = (point ? 2.8f : 1.2f) * p.approachDistance;
+        const float trueAltitude = static_cast<float>(aircraft.getTrueAltitude());
+        if (!point)
+        {
+            const float legHeight = static_cast<float>(aircraft.getTrueAltitude(m_vApproachPoint));
+            if (!(trueAltitude >= 0.8f * legHeight && trueAltitude <= 2 * legHeight))
+                return;
+        }
+        const float sight = std::atan2(g.hT, g.r) * 57.29577951308232f;
+        if (0.3f * far <= g.r && g.r <= far && g.c > 0.95f &&
+            sight <= 15 + 60 * std::clamp((trueAltitude - 200) / 1800, 0.0f, 1.0f))
+        {
+            if (point)
+                m_pSubManeuver = std::make_unique<CPlaneAttackStaticTarget>(getOwner(), getPriority(), T,
+                                                                           m_fPointAltitudeOffset);
+            else
+                m_pSubManeuver = std::make_unique<CPlaneAttackStaticTarget>(getOwner(), getPriority(), m_nTargetID);
+        }
+    }
 }
 
 void CPlaneAttackGroundTarget::breakOff(CPlane& aircraft, const SPlaneAIProfile& p, const SSightGeometry& g)
@@ -272,7 +298,9 @@ void CPlaneAttackGroundTarget::breakOff(CPlane& aircraft, const SPlaneAIProfile&
     const float exitHeight = bombs > 0 && rockets == 0 ? p.shallowExitAltitude : p.groundAttackExitAltitude;
     const float trueAltitude = static_cast<float>(aircraft.getTrueAltitude());
     const bool low = exitHeight > trueAltitude || exitHeight > g.hT;
-    const bool breakOffNow = low && (rockets > 0 || bombs <= 0 || m_bDeepDiveMode);
+    auto* run = dynamic_cast<CPlaneAttackStaticTarget*>(m_pSubManeuver.get());
+    const bool breakOffNow = (low && (rockets > 0 || bombs <= 0 || m_bDeepDiveMode)) ||
+                             (run && run->areRocketsSpent() && run->getHoldTimer() <= 0);
     const auto& requests = ai->getFireRequests();
     bool keepOn = std::any_of(requests.begin(), requests.end(),
                               [](const SFireRequest& r) { return r.kind == FIRE_DROP_BOMBS; });
@@ -283,6 +311,15 @@ void CPlaneAttackGroundTarget::breakOff(CPlane& aircraft, const SPlaneAIProfile&
     const bool destroyed = m_nTargetID >= 0 && targetRef().isDestroyed() && !isTargetPointInUse() && !shallowInFlight;
     if (!(destroyed || (g.c < -0.1f && !keepOn) || breakOffNow))
         return;
+    if (run)
+    {
+        // The next pass chooses its weapons again; a spiral descent onto a
+        // live target goes on.
+        m_bWeaponModeDecided = false;
+        if (!targetRef().isDestroyed() && g.r >= 25 && dynamic_cast<CPlaneSpiralDown*>(run->getSubManeuver()) &&
+            !run->isSubManeuverExclusive())
+            return;
+    }
     stopGunBurst(*ai);
     m_pSubManeuver = std::make_unique<CPlanePostAttackGroundTarget>(getOwner(), getPriority(), m_nTargetID);
 }
@@ -386,7 +423,7 @@ void CPlaneAttackGroundTarget::update(double dt)
         else
             approachLeg(*aircraft, p, T, g, approachHeight);
     }
-    else if (dynamic_cast<CPlaneAttackShallowDiveBombing*>(sub))
+    else if (dynamic_cast<CPlaneAttackShallowDiveBombing*>(sub) || dynamic_cast<CPlaneAttackStaticTarget*>(sub))
         breakOff(*aircraft, p, g);
     else if (!sub || sub->status() == MANEUVER_FINISHED)
     {

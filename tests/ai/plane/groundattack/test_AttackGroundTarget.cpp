@@ -4,6 +4,7 @@
 // the pull-out, and the attack's first steps and end.
 #include "DiveTestHost.h"
 
+#include "ai/plane/attack/AttackStaticTarget.h"
 #include "ai/plane/groundattack/ApproachGeometry.h"
 #include "ai/plane/groundattack/AttackGroundTarget.h"
 #include "ai/plane/pilot/FlyAround.h"
@@ -213,4 +214,31 @@ TEST_F(AttackFixture, TheAttackApproachesItsPointWeavesOnTheTaskAndEndsWithItsTa
     target.fly(5000, 500, 0, 80, 0, 0);
     AI::CPlaneAttackGroundTarget air(&crew.ai, 0, 200);
     EXPECT_EQ(air.status(), 1);
+}
+
+TEST_F(AttackFixture, WithoutADiveTheLevelRunStartsInItsWindowLinedUpAndItsEndPullsOut)
+{
+    // 1500 m ahead, 3000 m up: within 0.3 to 1.2 x "ApproachDistance" and a
+    // sight angle of 63 degrees under the 75 the height allows.
+    target.fly(1500, 0, 0);
+    AI::CPlaneAttackGroundTarget attack(&crew.ai, 0, 200);
+    attack.update(0.02);
+    ASSERT_NE(dynamic_cast<AI::CPlaneFlyAround*>(attack.getSubManeuver()), nullptr) << "the approach leg first";
+    attack.update(0.02);
+    auto* run = dynamic_cast<AI::CPlaneAttackStaticTarget*>(attack.getSubManeuver());
+    ASSERT_NE(run, nullptr) << "the level run";
+    EXPECT_EQ(run->getTargetId(), 200);
+    // The target falls behind: the run is broken off into the pull-out, and
+    // the weapons are chosen again for the next pass.
+    target.fly(-1500, 0, 0);
+    attack.update(0.02);
+    EXPECT_NE(dynamic_cast<AI::CPlanePostAttackGroundTarget*>(attack.getSubManeuver()), nullptr);
+    EXPECT_FALSE(attack.isWeaponModeDecided());
+
+    // Not lined up (the target 90 degrees off the nose): the leg goes on.
+    target.fly(0, 0, 1500);
+    AI::CPlaneAttackGroundTarget aside(&crew.ai, 0, 200);
+    aside.update(0.02);
+    aside.update(0.02);
+    EXPECT_NE(dynamic_cast<AI::CPlaneFlyAround*>(aside.getSubManeuver()), nullptr);
 }
