@@ -45,42 +45,15 @@ void setDiveDevices(CPlane& aircraft, bool on)
 
 CPlaneAttackDeepDiveBombing::CPlaneAttackDeepDiveBombing(CController* owner, int32_t priority, int32_t targetId,
                                                          bool salvoAll, bool salvo2, bool salvo4)
-    : CPlaneManeuver(owner, priority), m_nTargetID(targetId), m_bSalvoAll(salvoAll), m_bSalvo2(salvo2),
-      m_bSalvo4(salvo4)
+    : CPlaneDiveBombing(owner, priority, targetId, salvoAll, salvo2, salvo4)
 {
 }
 
 CPlaneAttackDeepDiveBombing::~CPlaneAttackDeepDiveBombing()
 {
     CPlaneAI* ai = getAI();
-    if (!ai)
-        return;
-    stopGunBurst(*ai);
-    if (CPlane* aircraft = ai->getAircraft())
+    if (CPlane* aircraft = ai ? ai->getAircraft() : nullptr)
         setDiveDevices(*aircraft, false);
-}
-
-int32_t CPlaneAttackDeepDiveBombing::status()
-{
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    if (!aircraft)
-        return MANEUVER_RUNNING;
-    if (m_nPhase == DONE)
-        return MANEUVER_FINISHED;
-    if (m_nTargetID != -1)
-        return CObjectRef(aircraft->getOwner(), static_cast<uint32_t>(m_nTargetID)).isDestroyed() ? MANEUVER_FINISHED
-                                                                                                  : MANEUVER_RUNNING;
-    // A point: done once a bomb of the reference count has gone.
-    return m_nBombsReference == 0 || aircraft->getBombsCount() < m_nBombsReference ? MANEUVER_FINISHED
-                                                                                   : MANEUVER_RUNNING;
-}
-
-void CPlaneAttackDeepDiveBombing::update(double dt)
-{
-    SDiveInputs in;
-    if (readDiveInputs(getAI(), m_nTargetID, m_vTargetPoint, in))
-        fly(in, dt);
 }
 
 void CPlaneAttackDeepDiveBombing::switchDiveDevices(const SDiveInputs& in, bool on)
@@ -142,9 +115,12 @@ void CPlaneAttackDeepDiveBombing::changePhase(const SDiveInputs& in, float hd, f
         m_nPhase = PULL_OUT;
 }
 
-float CPlaneAttackDeepDiveBombing::rollDemand(const SDiveInputs& in, float hA, float hd, float pTA, bool near,
-                                              const float A[3], const float hD[3]) const
+float CPlaneAttackDeepDiveBombing::rollDemand(const SDiveInputs& in, const SDiveSight& s, float hA) const
 {
+    const float hd = s.hd, pTA = s.pTA;
+    const float* A = m_vAim;
+    const float* hD = s.hD;
+    const bool near = s.near;
     const SPlaneAIProfile& p = *in.profile;
     float bank = shapedBank(p, hA);
     const float skill = in.skillLevel == 1 ? 10.0f : in.skillLevel == 2 ? 8.0f : in.skillLevel == 3 ? 6.0f : 4.0f;
@@ -190,9 +166,11 @@ float CPlaneAttackDeepDiveBombing::rollDemand(const SDiveInputs& in, float hA, f
     return limit(err, softLimit(err));
 }
 
-float CPlaneAttackDeepDiveBombing::pitchDemand(const SDiveInputs& in, float pTA, float plTA, float hd, bool near,
+float CPlaneAttackDeepDiveBombing::pitchDemand(const SDiveInputs& in, const SDiveSight& s, float pTA, float plTA,
                                                float avgRate, bool& vs)
 {
+    const float hd = s.hd;
+    const bool near = s.near;
     const SPlaneAIProfile& p = *in.profile;
     const float vy = in.velocity[1];
     const float dtAoA = in.A(m_fStep);
@@ -271,47 +249,27 @@ void CPlaneAttackDeepDiveBombing::fly(const SDiveInputs& in, double dt)
     const float step = static_cast<float>(dt);
     m_fStep = step;
     const float* T = in.target.position;
-    const float* vT = in.target.velocity;
-    float hv[3];
-    hor(vT, hv);
-    const float P[3] = {static_cast<float>(in.position[0]), static_cast<float>(in.position[1]),
-                        static_cast<float>(in.position[2])};
     const float gs = std::hypot(in.velocity[0], in.velocity[2]);
     if (m_fExitAltitude < 0)
         m_fExitAltitude = p.diveBombExitAltitude;
 
     // The aim point leads a moving target by its track over the fall time
     // and 2 s more, fading out from 2500 to 3500 m.
-    const float k = clamp01((std::hypot(P[0] - T[0], P[2] - T[2]) - 2500) * 0.001f);
-    const float lead = length(vT) * (in.fallTime + 2) * (1 - k);
-    float* A = m_vAim;
-    for (int i = 0; i < 3; ++i)
-        A[i] = T[i] + hv[i] * lead;
-
-    const float m[3] = {in.impact[0] - A[0], 0, in.impact[2] - A[2]};
-    const float missH = length(m);
-    const float missRate = (missH - length(m_vLastMiss)) / step;
-    m_fMiss = missH;
-    const bool near = isNear(in.predictionValid, in.impact, A);
-
-    const float IP[3] = {in.impact[0] - P[0], in.impact[1] - P[1], in.impact[2] - P[2]};
-    float R[3], hIP[3], uIP[3];
-    hor(IP, hIP);
-    unit(IP, uIP);
-    if (near)
-        std::copy(hIP, hIP + 3, R);
-    else
-        hor(in.F, R);
-    const float D[3] = {A[0] - P[0], A[1] - P[1], A[2] - P[2]};
-    float Dhat[3], hD[3];
-    unit(D, Dhat);
-    hor(D, hD);
-    const float hd = std::hypot(D[0], D[2]);
-    float hA = sAng(hD, R, kUp) +
-               crossingTargetCorrection(D, vT, in.velocity, in.W, hd, p.attackDistance, p.engageDistance);
-    float pTA = sAng(Dhat, uIP, in.W);
-    float plTA = sAng(Dhat, in.F, in.W);
-    const float a = sAng(hD, hIP, kUp);
+    const float k = clamp01((std::hypot(static_cast<float>(in.position[0]) - T[0],
+                                        static_cast<float>(in.position[2]) - T[2]) -
+                             2500) *
+                            0.001f);
+    aimAt(in, length(in.target.velocity) * (in.fallTime + 2) * (1 - k));
+    const float* A = m_vAim;
+    const SDiveSight sight = diveSight(in, A, m_vLastMiss, step);
+    const bool near = sight.near;
+    const float* hD = sight.hD;
+    const float hd = sight.hd;
+    m_fMiss = sight.missH;
+    float hA = sight.hA;
+    float pTA = sight.pTA;
+    float plTA = sight.plTA;
+    const float a = sAng(hD, sight.hIP, kUp);
     const float c = limit(a * std::min(std::fabs(a), 1.0f), 10);
     if (near)
     {
@@ -340,22 +298,19 @@ void CPlaneAttackDeepDiveBombing::fly(const SDiveInputs& in, double dt)
     changePhase(in, hd, gs, hA, plTA);
 
     SDiveDemands out;
-    out.roll = rollDemand(in, hA, hd, pTA, near, A, hD);
+    out.roll = rollDemand(in, sight, hA);
     if (near)
         m_fTargAngleOffset = pTA - plTA;
     else
         pTA = plTA + m_fTargAngleOffset;
-    out.pitch = pitchDemand(in, pTA, plTA, hd, near, avgRate, out.verticalSpeed);
+    out.pitch = pitchDemand(in, sight, pTA, plTA, avgRate, out.verticalSpeed);
 
     // Yaw: the sideslip, or toward the line in the approach and the dive.
     const float base = -0.25f * in.S;
     float yaw = base;
     if (m_nPhase == APPROACH || m_nPhase == RUN_IN)
     {
-        const float hDR = dot(hD, R), hDW = dot(hD, in.W);
-        float v[3] = {hDR * R[0] + hDW * in.W[0], hDR * R[1] + hDW * in.W[1], hDR * R[2] + hDW * in.W[2]};
-        unit(v, v);
-        const float x = (1 - clamp01(std::fabs(hA) / 15)) * hA + sAng(v, R, in.U);
+        const float x = (1 - clamp01(std::fabs(hA) / 15)) * hA + lineYaw(in, sight);
         const float raw = limit(x, 5 * clamp01(std::fabs(x) / 15));
         const float q = 1 - clamp01(std::fabs(hA) / 45);
         yaw = (1 - q) * base + q * raw;
@@ -391,25 +346,17 @@ void CPlaneAttackDeepDiveBombing::fly(const SDiveInputs& in, double dt)
     // away from it, within the tolerance.
     const float tolerance = (5 + 15 * clamp01((in.h - 500) / 2000)) * (in.wind > 10 ? 2.0f : 1.0f);
     if (in.predictionValid && m_nPhase == DIVE && fireListFree(*in.ai) &&
-        (missH <= tolerance || (in.h < p.diveBombExitAltitude + 50 && missH < 50)) && missRate > 5)
+        (sight.missH <= tolerance || (in.h < p.diveBombExitAltitude + 50 && sight.missH < 50)) && sight.missRate > 5)
     {
-        m_nReleaseKind = FIRE_DROP_BOMBS;
-        queueBombRelease(*in.ai, in.bombs, m_nTargetID, m_bSalvoAll, m_bSalvo2, m_bSalvo4);
-        m_bReleased = true;
+        releaseBombs(in);
         if (in.h - 100 > p.diveBombExitAltitude)
             m_fExitAltitude = in.h - 100;
         notifyFlightOfRelease(*in.ai, m_nTargetID);
     }
 
-    std::copy(m, m + 3, m_vLastMiss);
+    std::copy(sight.miss, sight.miss + 3, m_vLastMiss);
     m_fLastPitchTargAngle = pTA;
-    out.fed = true;
     m_Demands = out;
-    if (out.verticalSpeed)
-        in.ai->setVerticalSpeedMode(true);
-    in.ai->getRollRegulator().update(out.roll, step);
-    in.ai->getPitchRegulator().update(out.pitch, step);
-    in.ai->getYawRegulator().update(out.yaw, step);
-    in.ai->getSpeedRegulator().update(out.speed, step);
+    feedDive(in, m_Demands, step);
 }
 } // namespace AI

@@ -4,6 +4,7 @@
 #include "ai/plane/controller/FlightMessages.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
+#include "ai/plane/pilot/PlaneAIProfile.h"
 #include "ai/regulator/Curves.h"
 
 #include "aircraft/Plane.h"
@@ -143,6 +144,57 @@ std::vector<float> bombReleasePresses(int32_t bombs, bool pointTarget, bool salv
     return presses;
 }
 } // namespace dive
+
+SDiveSight diveSight(const SDiveInputs& in, const float A[3], const float lastMiss[3], float dt)
+{
+    using namespace dive;
+    static const float kUp[3] = {0, 1, 0};
+    const SPlaneAIProfile& p = *in.profile;
+    SDiveSight s;
+    const float P[3] = {static_cast<float>(in.position[0]), static_cast<float>(in.position[1]),
+                        static_cast<float>(in.position[2])};
+    s.miss[0] = in.impact[0] - A[0], s.miss[2] = in.impact[2] - A[2];
+    s.missH = length(s.miss);
+    s.missRate = (s.missH - length(lastMiss)) / dt;
+    s.near = isNear(in.predictionValid, in.impact, A);
+    const float IP[3] = {in.impact[0] - P[0], in.impact[1] - P[1], in.impact[2] - P[2]};
+    float uIP[3];
+    hor(IP, s.hIP);
+    unit(IP, uIP);
+    if (s.near)
+        std::copy(s.hIP, s.hIP + 3, s.R);
+    else
+        hor(in.F, s.R);
+    for (int i = 0; i < 3; ++i)
+        s.D[i] = A[i] - P[i];
+    unit(s.D, s.Dhat);
+    hor(s.D, s.hD);
+    s.hd = std::hypot(s.D[0], s.D[2]);
+    s.hA = sAng(s.hD, s.R, kUp) + crossingTargetCorrection(s.D, in.target.velocity, in.velocity, in.W, s.hd,
+                                                           p.attackDistance, p.engageDistance);
+    s.pTA = sAng(s.Dhat, uIP, in.W);
+    s.plTA = sAng(s.Dhat, in.F, in.W);
+    return s;
+}
+
+float lineYaw(const SDiveInputs& in, const SDiveSight& s)
+{
+    const float hDR = dive::dot(s.hD, s.R), hDW = dive::dot(s.hD, in.W);
+    float v[3] = {hDR * s.R[0] + hDW * in.W[0], hDR * s.R[1] + hDW * in.W[1], hDR * s.R[2] + hDW * in.W[2]};
+    dive::unit(v, v);
+    return dive::sAng(v, s.R, in.U);
+}
+
+void feedDive(const SDiveInputs& in, SDiveDemands& out, float dt)
+{
+    out.fed = true;
+    if (out.verticalSpeed)
+        in.ai->setVerticalSpeedMode(true);
+    in.ai->getRollRegulator().update(out.roll, dt);
+    in.ai->getPitchRegulator().update(out.pitch, dt);
+    in.ai->getYawRegulator().update(out.yaw, dt);
+    in.ai->getSpeedRegulator().update(out.speed, dt);
+}
 
 SDiveTarget resolveDiveTarget(const CPlane& aircraft, int32_t targetId, const float point[3])
 {

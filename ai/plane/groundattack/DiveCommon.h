@@ -88,6 +88,37 @@ struct SDiveInputs : SFigureInputs
     bool bombDoorsOpen = false;
 };
 
+// The four demands of a dive step (degrees, m/s or km/h as fed).
+struct SDiveDemands
+{
+    float roll = 0, pitch = 0, yaw = 0, speed = 0;
+    bool verticalSpeed = false;
+    bool fed = false;
+};
+
+// The sight of a dive step toward its aim point A: the horizontal miss of
+// the predicted impact (and how fast it grows), whether the prediction is
+// near, the reference direction (to the impact when near, else the
+// heading), the line of sight and its horizontal part, the bearing hA with
+// the crossing correction, and in the vertical plane of the wings the
+// angles from the sight line to the impact (pTA) and to the nose (plTA).
+struct SDiveSight
+{
+    float miss[3] = {0, 0, 0};
+    float missH = 0, missRate = 0;
+    bool near = false;
+    float R[3] = {0, 0, 0}, hIP[3] = {0, 0, 0};
+    float D[3] = {0, 0, 0}, Dhat[3] = {0, 0, 0}, hD[3] = {0, 0, 0};
+    float hd = 0, hA = 0, pTA = 0, plTA = 0;
+};
+SDiveSight diveSight(const SDiveInputs& in, const float aim[3], const float lastMiss[3], float dt);
+// The sideslip that swings the nose onto the sight line: the angle about
+// the up axis from the line's part in the plane of R and the wings to R.
+float lineYaw(const SDiveInputs& in, const SDiveSight& s);
+// The demands to the roll, pitch, yaw and speed regulators, with the
+// vertical-speed flag where the pitch demand is one.
+void feedDive(const SDiveInputs& in, SDiveDemands& out, float dt);
+
 // The target of an id (-1: the point, standing still): an aircraft's,
 // vehicle's or tank's motion (with the body it rides on), none for others.
 SDiveTarget resolveDiveTarget(const SimulationSystem::CPlane& aircraft, int32_t targetId, const float point[3]);

@@ -51,8 +51,7 @@ float CPlaneAttackShallowDiveBombing::pushOverDistance(float theta, float gs, fl
 CPlaneAttackShallowDiveBombing::CPlaneAttackShallowDiveBombing(CController* owner, int32_t priority,
                                                                int32_t targetId, bool salvoAll, bool salvo2,
                                                                bool salvo4)
-    : CPlaneManeuver(owner, priority), m_nTargetID(targetId), m_bSalvoAll(salvoAll), m_bSalvo2(salvo2),
-      m_bSalvo4(salvo4)
+    : CPlaneDiveBombing(owner, priority, targetId, salvoAll, salvo2, salvo4)
 {
     CPlaneAI* ai = getAI();
     const SPlaneAIProfile* profile = ai ? ai->getProfile() : nullptr;
@@ -67,27 +66,6 @@ CPlaneAttackShallowDiveBombing::CPlaneAttackShallowDiveBombing(CController* owne
     }
 }
 
-CPlaneAttackShallowDiveBombing::~CPlaneAttackShallowDiveBombing()
-{
-    if (CPlaneAI* ai = getAI())
-        stopGunBurst(*ai);
-}
-
-int32_t CPlaneAttackShallowDiveBombing::status()
-{
-    CPlaneAI* ai = getAI();
-    CPlane* aircraft = ai ? ai->getAircraft() : nullptr;
-    if (!aircraft)
-        return MANEUVER_RUNNING;
-    if (m_nPhase == PULL_OUT)
-        return MANEUVER_FINISHED;
-    if (m_nTargetID != -1)
-        return CObjectRef(aircraft->getOwner(), static_cast<uint32_t>(m_nTargetID)).isDestroyed() ? MANEUVER_FINISHED
-                                                                                                  : MANEUVER_RUNNING;
-    return m_nBombsReference == 0 || aircraft->getBombsCount() < m_nBombsReference ? MANEUVER_FINISHED
-                                                                                   : MANEUVER_RUNNING;
-}
-
 void CPlaneAttackShallowDiveBombing::update(double dt)
 {
     CPlaneAI* ai = getAI();
@@ -95,9 +73,7 @@ void CPlaneAttackShallowDiveBombing::update(double dt)
         return;
     if (m_fReleaseTimer >= 0)
         m_fReleaseTimer -= static_cast<float>(dt);
-    SDiveInputs in;
-    if (readDiveInputs(ai, m_nTargetID, m_vTargetPoint, in))
-        fly(in, dt);
+    CPlaneDiveBombing::update(dt);
 }
 
 void CPlaneAttackShallowDiveBombing::changePhase(const SDiveInputs& in, float hd, float gs, float h, float ah,
@@ -155,8 +131,6 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     const bool turnIn = theta >= kTurnInAngle;
     const float* T = in.target.position;
     const float* vT = in.target.velocity;
-    float hv[3];
-    hor(vT, hv);
     const float P[3] = {static_cast<float>(in.position[0]), static_cast<float>(in.position[1]),
                         static_cast<float>(in.position[2])};
     float gs = std::hypot(in.velocity[0], in.velocity[2]);
@@ -169,37 +143,23 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     const float vy = in.velocity[1];
 
     // The aim point leads a moving target by the bomb's fall and 2 s.
-    const float lead = (fallTime(vy, h) + 2) * length(vT);
-    float* A = m_vAim;
-    for (int i = 0; i < 3; ++i)
-        A[i] = T[i] + hv[i] * lead;
-
-    const float m[3] = {in.impact[0] - A[0], 0, in.impact[2] - A[2]};
-    const float missH = length(m);
-    const float missRate = (missH - length(m_vLastMiss)) / step;
+    aimAt(in, (fallTime(vy, h) + 2) * length(vT));
+    const float* A = m_vAim;
+    const SDiveSight sight = diveSight(in, A, m_vLastMiss, step);
+    const float* m = sight.miss;
+    const float missH = sight.missH, missRate = sight.missRate;
+    m_fMiss = missH;
     const float m2[3] = {2 * m[0] - m_vLastMiss[0], 0, 2 * m[2] - m_vLastMiss[2]};
     if (m_fExitAltitude < -10)
         m_fExitAltitude = p.shallowExitAltitude;
 
-    const bool near = isNear(in.predictionValid, in.impact, A);
-    const float IP[3] = {in.impact[0] - P[0], in.impact[1] - P[1], in.impact[2] - P[2]};
-    float R[3], hIP[3], uIP[3];
-    hor(IP, hIP);
-    unit(IP, uIP);
-    if (near)
-        std::copy(hIP, hIP + 3, R);
-    else
-        hor(in.F, R);
-    const float D[3] = {A[0] - P[0], A[1] - P[1], A[2] - P[2]};
-    float Dhat[3], hD[3];
-    unit(D, Dhat);
-    hor(D, hD);
-    const float hd = std::hypot(D[0], D[2]);
-    float hA = sAng(hD, R, kUp) +
-               crossingTargetCorrection(D, vT, in.velocity, in.W, hd, p.attackDistance, p.engageDistance);
-    float pTA = sAng(Dhat, uIP, in.W);
-    float plTA = sAng(Dhat, in.F, in.W);
-    const float c = limit(sAng(hD, hIP, kUp), 10);
+    const bool near = sight.near;
+    const float* hD = sight.hD;
+    const float hd = sight.hd;
+    float hA = sight.hA;
+    float pTA = sight.pTA;
+    float plTA = sight.plTA;
+    const float c = limit(sAng(hD, sight.hIP, kUp), 10);
     if (near && m_nPhase < DIVE && !turnIn)
         hA += 1.5f * c;
 
@@ -373,10 +333,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
                               : (m_nPhase == APPROACH || m_nPhase == ENTRY || m_nPhase == DIVE);
     if (steer)
     {
-        const float hDR = dot(hD, R), hDW = dot(hD, in.W);
-        float v[3] = {hDR * R[0] + hDW * in.W[0], hDR * R[1] + hDW * in.W[1], hDR * R[2] + hDW * in.W[2]};
-        unit(v, v);
-        const float x = sAng(v, R, in.U) - (1 - clamp01(std::fabs(ta) / 15)) * ta;
+        const float x = lineYaw(in, sight) - (1 - clamp01(std::fabs(ta) / 15)) * ta;
         const float raw = limit(x, 3 * clamp01(std::fabs(x) / 15));
         float q = turnIn ? 0.5f * (1 - clamp01(std::fabs(ta) / 90)) : 1 - clamp01(std::fabs(ta) / 45);
         if (pTA < -0.5f)
@@ -441,9 +398,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
         (missH <= tol || (lowEnough && missH < spread + 10)) && !(in.hasBombDoors && !in.bombDoorsOpen) &&
         (spread > 2 || missRate > lin(15, 5, 50, 10, tolerance) || along > 0))
     {
-        m_nReleaseKind = FIRE_DROP_BOMBS;
-        queueBombRelease(*in.ai, in.bombs, m_nTargetID, m_bSalvoAll, m_bSalvo2, m_bSalvo4);
-        m_bReleased = true;
+        releaseBombs(in);
         in.ai->addFireRequest(FIRE_BOMB_DOORS, 0.1f);
         if (alt - 100 > m_fExitAltitude && h - 100 > m_fExitAltitude)
         {
@@ -454,13 +409,7 @@ void CPlaneAttackShallowDiveBombing::fly(const SDiveInputs& in, double dt)
     }
 
     std::copy(m, m + 3, m_vLastMiss);
-    out.fed = true;
     m_Demands = out;
-    if (out.verticalSpeed)
-        in.ai->setVerticalSpeedMode(true);
-    in.ai->getRollRegulator().update(out.roll, step);
-    in.ai->getPitchRegulator().update(out.pitch, step);
-    in.ai->getYawRegulator().update(out.yaw, step);
-    in.ai->getSpeedRegulator().update(out.speed, step);
+    feedDive(in, m_Demands, step);
 }
 } // namespace AI

@@ -6,13 +6,13 @@
 // impact is brought onto it, the bomb-bay doors opened, the release through
 // the fire requests and the pull-out above the exit height. It feeds the
 // AI pilot's roll, pitch, yaw and speed regulators every tick.
-#include "ai/plane/groundattack/DeepDiveBombing.h"
+#include "ai/plane/groundattack/DiveBombing.h"
 
 #include <cstdint>
 
 namespace AI
 {
-class CPlaneAttackShallowDiveBombing : public CPlaneManeuver
+class CPlaneAttackShallowDiveBombing : public CPlaneDiveBombing
 {
 public:
     enum EPhase : int32_t
@@ -30,13 +30,12 @@ public:
 
     CPlaneAttackShallowDiveBombing(SimulationSystem::CController* owner, int32_t priority, int32_t targetId,
                                    bool salvoAll, bool salvo2, bool salvo4);
-    // A gun burst in progress stops.
-    ~CPlaneAttackShallowDiveBombing() override;
 
     // 0 without aircraft; 1 in the pull-out or once the target is destroyed.
-    int32_t status() override;
+    int32_t status() override { return diveStatus(PULL_OUT); }
+    // The post-release timer counts down first, then the step.
     void update(double dt) override;
-    void fly(const SDiveInputs& in, double dt);
+    void fly(const SDiveInputs& in, double dt) override;
 
     // The slope factor of the push-over distance of a dive angle (degrees):
     // tan, times (2 - tan within 0..1), at least 0.1.
@@ -45,38 +44,20 @@ public:
     // over: ground speed gs m/s, height h above the target.
     static float pushOverDistance(float theta, float gs, float h, float slope, float enterKoef);
 
-    int32_t getPhase() const { return m_nPhase; }
-    void setPhase(int32_t phase) { m_nPhase = phase; }
-    float getExitAltitude() const { return m_fExitAltitude; }
     float getSlopeFactor() const { return m_fSlopeFactor; }
     const float* getCourse() const { return m_vCourse; }
     const float* getEntryOffset() const { return m_vEntryOffset; }
     float getStartAltitude() const { return m_fStartAltitude; }
     float getReleaseTimer() const { return m_fReleaseTimer; }
-    bool isReleased() const { return m_bReleased; }
-    const SDiveDemands& getDemands() const { return m_Demands; }
-    const float* getAimPoint() const { return m_vAim; }
 
 private:
     void changePhase(const SDiveInputs& in, float hd, float gs, float h, float ah, float hA, float plTA,
                      const float hD[3], float c);
 
-    int32_t m_nPhase = APPROACH;
-    int32_t m_nTargetID;
-    float m_vTargetPoint[3] = {0, 0, 0};
-    int32_t m_nBombsReference = 0;
-    int32_t m_nReleaseKind = FIRE_DROP_BOMBS;
-    float m_vLastMiss[3] = {0, 0, 0};
-    float m_fTargAngleOffset = 0;
-    float m_fExitAltitude = -100;
     float m_fReleaseTimer = -100;
-    bool m_bReleased = false;
-    bool m_bSalvoAll, m_bSalvo2, m_bSalvo4;
     float m_fSlopeFactor = 1;
     float m_vCourse[3] = {0, 0, 0};
     float m_vEntryOffset[3] = {0, 0, 0};
     float m_fStartAltitude = 0;
-    SDiveDemands m_Demands;
-    float m_vAim[3] = {0, 0, 0};
 };
 } // namespace AI
