@@ -4,10 +4,12 @@
 // approaches, pushes over into the dive, releases when the predicted impact
 // passes the aim point and pulls out; the bomb bursts on the shed's roof and
 // destroys it, which ends the attack. The impact is printed against it.
+// Ordered low in a dive, the twin first pulls out for 3.4 s.
 #include "WorldDoubles.h"
 
 #include "ai/plane/groundattack/AttackGroundTarget.h"
 #include "ai/plane/groundattack/DeepDiveBombing.h"
+#include "ai/plane/pilot/FlyAround.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
@@ -17,6 +19,7 @@
 #include "ballistics/Ballistics.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/DynamicBody.h"
 
 #include "world/StaticBlock.h"
 
@@ -149,4 +152,51 @@ TEST_F(WorldCreationTest, ADiveBomberDestroysAStaticTargetWithItsBombs)
     EXPECT_TRUE(destroyed) << "the shed is destroyed";
     EXPECT_GT(lowest, 100) << "pulled out well above the ground";
     EXPECT_FALSE(attacking()) << "the attack ends with its target";
+}
+
+TEST_F(WorldCreationTest, AnAttackOrderedLowInADiveFirstPullsOutThenApproaches)
+{
+    ASSERT_NE(open("Missions/DiveBombing.mission"), nullptr);
+    auto* target = entityObject<CStaticBlock>(11);
+    ASSERT_NE(target, nullptr);
+    CPlane* heron = nullptr;
+    for (CPhysicsBody* body : thread.getObjectList())
+        if (auto* plane = dynamic_cast<CPlane*>(body))
+            heron = plane;
+    ASSERT_NE(heron, nullptr);
+    AI::CPlaneAI* ai = AI::findPlaneAI(heron);
+    ASSERT_NE(ai, nullptr);
+    thread.simulateStep(kStep);
+    // 200 m up, the nose 10 degrees down at 80 m/s toward the target.
+    Kestrin::CDynamicBody& body = *heron->getAeroplane()->getPointerToDynamicBody();
+    const double s = std::sin(10 * 0.017453292519943295), c = std::cos(10 * 0.017453292519943295);
+    const double at[3] = {5000, 200, 4000};
+    const double rows[9] = {c, -s, 0, s, c, 0, 0, 0, 1};
+    const double velocity[3] = {80 * c, -80 * s, 0};
+    body.setPosition(at);
+    body.setOrientation(rows);
+    body.setVelocity(velocity);
+    thread.simulateStep(kStep);
+    ASSERT_LT(heron->getTrueAltitude(), 250);
+    ASSERT_LT(heron->getPitch(), -5);
+    ai->getMainSchedule().push(std::make_unique<AI::CPlaneAttackGroundTarget>(ai, 0, target->getGID()));
+    auto* attack = dynamic_cast<AI::CPlaneAttackGroundTarget*>(ai->getCurrentManeuver());
+    ASSERT_NE(attack, nullptr);
+    ASSERT_NE(dynamic_cast<AI::CPlanePostAttackGroundTarget*>(attack->getSubManeuver()), nullptr)
+        << "the pull-out first";
+    const float startPitch = heron->getPitch();
+    float highestPitch = startPitch;
+    int ticks = 0;
+    while (dynamic_cast<AI::CPlanePostAttackGroundTarget*>(attack->getSubManeuver()) && ticks < 10 * 50)
+    {
+        thread.simulateStep(kStep);
+        highestPitch = std::max(highestPitch, heron->getPitch());
+        ++ticks;
+    }
+    std::printf("pulled out for %.2f s: pitch %.1f to %.1f degrees, %.0f m above the terrain\n", ticks * kStep,
+                startPitch, highestPitch, heron->getTrueAltitude());
+    EXPECT_NEAR(ticks * kStep, AI::CPlanePostAttackGroundTarget::kDuration, 0.05) << "3.4 s";
+    EXPECT_GT(highestPitch, 5) << "climbing toward 17.5 degrees";
+    thread.simulateStep(kStep); // the next tick sets up the approach
+    EXPECT_NE(dynamic_cast<AI::CPlaneFlyAround*>(attack->getSubManeuver()), nullptr) << "then the approach";
 }
