@@ -85,7 +85,7 @@ TEST_F(WorldCreationTest, ADiveBomberDestroysAStaticTargetWithItsBombs)
     const double* T = target->getPosition();
     std::map<CBallistics*, SBombTrack> bombs;
     int lastPhase = -1, phases = 0;
-    bool deepMode = false;
+    bool deepMode = false, brakesAndSiren = false;
     double releaseHeight = -1, lowest = 1e9;
     int tick = 0;
     for (; tick < 300 * 50 && attacking(); ++tick)
@@ -104,6 +104,8 @@ TEST_F(WorldCreationTest, ADiveBomberDestroysAStaticTargetWithItsBombs)
                             tick * kStep, lastPhase, heron->getTrueAltitude(),
                             std::hypot(heron->getPosition()[0] - T[0], heron->getPosition()[2] - T[2]));
             }
+            if (lastPhase == AI::CPlaneAttackDeepDiveBombing::DIVE)
+                brakesAndSiren = heron->getAirBrakesCommand() && heron->getAeroplane()->getAttackSirenState() != 0;
             if (dive->isReleased() && releaseHeight < 0)
             {
                 releaseHeight = heron->getTrueAltitude();
@@ -143,6 +145,9 @@ TEST_F(WorldCreationTest, ADiveBomberDestroysAStaticTargetWithItsBombs)
                     track.last[1], track.last[2] - T[2], off);
     }
     EXPECT_TRUE(deepMode) << "the weapon set dives deep";
+    EXPECT_TRUE(brakesAndSiren) << "air brakes and siren on in the dive";
+    EXPECT_FALSE(heron->getAirBrakesCommand()) << "and off after it";
+    EXPECT_EQ(heron->getAeroplane()->getAttackSirenState(), 0);
     EXPECT_NE(phases & (1 << AI::CPlaneAttackDeepDiveBombing::DIVE), 0) << "dived";
     EXPECT_EQ(phases & (1 << AI::CPlaneAttackDeepDiveBombing::PULL_THROUGH), 0) << "a push-over never pulls through";
     EXPECT_GT(releaseHeight, 250) << "released above the exit altitude";

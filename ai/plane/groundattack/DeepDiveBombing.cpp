@@ -38,7 +38,8 @@ void setDiveDevices(CPlane& aircraft, bool on)
         return;
     if (aircraft.getAirBrakesCommand() != on)
         aeroplane->switchAirBrakesCommand();
-    if ((aircraft.getAttackSirenState() != 0) != on)
+    // The siren's own state: the aircraft's query answers the pilot's switch.
+    if ((aeroplane->getAttackSirenState() != 0) != on)
         aeroplane->switchAttackSirenCommand();
 }
 } // namespace
