@@ -6,6 +6,7 @@
 #include "ai/plane/groundattack/ShallowDiveBombing.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace dive_test;
 using Shallow = AI::CPlaneAttackShallowDiveBombing;
@@ -173,4 +174,41 @@ TEST_F(ShallowDiveFixture, OverspeedTheExitAltitudeOrALostAimPointEndTheDive)
     in.impact[0] = 0, in.impact[2] = 1700;
     lost.fly(in, 0.02);
     EXPECT_EQ(lost.getPhase(), Shallow::PULL_OUT) << "the aim point lost";
+}
+
+TEST_F(ShallowDiveFixture, TheTurnInPhasesFrom41DegreesOn)
+{
+    crew.p().shallowDiveAngle = 45;
+    struct Case
+    {
+        const char* what;
+        int from;
+        std::function<void(AI::SDiveInputs&)> set;
+        int to;
+    } cases[] = {
+        {"the aim point still within 50 degrees of the nose", Shallow::APPROACH,
+         [](AI::SDiveInputs& in) { in.F[0] = 0.7f, in.F[2] = 0.7141f; }, Shallow::APPROACH},
+        {"passed: more than 50 degrees off", Shallow::APPROACH,
+         [](AI::SDiveInputs& in) { in.F[0] = 0.6f, in.F[2] = 0.8f; }, Shallow::ENTRY},
+        {"turning in, the nose not yet round", Shallow::ENTRY,
+         [](AI::SDiveInputs& in) { in.F[0] = 0.9f, in.F[2] = 0.43589f, in.yawRate = 10; }, Shallow::ENTRY},
+        {"the nose swings onto the aim point", Shallow::ENTRY,
+         [](AI::SDiveInputs& in) { in.yawRate = 10; }, Shallow::ALIGNMENT},
+        {"aligned and steady", Shallow::ALIGNMENT, nullptr, Shallow::DIVE},
+        {"still rolling", Shallow::ALIGNMENT, [](AI::SDiveInputs& in) { in.rollRate = 5; }, Shallow::ALIGNMENT},
+        {"pulled out", Shallow::PULL_OUT, [](AI::SDiveInputs& in) { in.tasVy = -2; }, Shallow::CLIMB_OUT},
+        {"climbing away at 3 m/s", Shallow::CLIMB_OUT, [](AI::SDiveInputs& in) { in.tasVy = 3; }, Shallow::DONE},
+        {"climbing slowly, low", Shallow::CLIMB_OUT,
+         [](AI::SDiveInputs& in) { in.tasVy = 1, in.h = 150, in.position[1] = 150; }, Shallow::CLIMB_OUT},
+    };
+    for (const Case& c : cases)
+    {
+        Shallow dive(&crew.ai, 0, 200, false, false, false);
+        dive.setPhase(c.from);
+        AI::SDiveInputs in = low(3000);
+        if (c.set)
+            c.set(in);
+        dive.fly(in, 0.02);
+        EXPECT_EQ(dive.getPhase(), c.to) << c.what;
+    }
 }
