@@ -15,7 +15,7 @@
 
 #include "platform/physics/Aeroplane.h"
 
-#include "world/StaticBlock.h"
+#include "world/Aerostat.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +41,16 @@ CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
 
 struct AttackFlight : WorldCreationTest
 {
-    void openWith(const char* missionPath, const char* planeClass)
+    // settle: seconds flown before the test's run (the standby circle
+    // turns the aircraft away from its start heading).
+    void openWith(const char* missionPath, const char* planeClass, double settle = 2)
     {
         ASSERT_NE(open(missionPath), nullptr);
         plane = findPlane(thread, planeClass);
         ASSERT_NE(plane, nullptr);
         ai = AI::findPlaneAI(plane);
         ASSERT_NE(ai, nullptr);
-        fly(2); // settled on its standby circle
+        fly(settle);
     }
     void fly(double seconds)
     {
@@ -179,4 +181,113 @@ TEST_F(AttackFlight, ALevelBombRunReleasesItsStickBehindOpenDoorsWingsLevelAndHi
         EXPECT_FALSE(seen.flying);
         EXPECT_LT(miss, 50);
     }
+}
+
+
+namespace
+{
+// The fighter of the balloon mission and a kite balloon the test places.
+struct BalloonAttackFlight : AttackFlight
+{
+    void openWithBalloon(const double at[3], double settle = 0.1)
+    {
+        openWith("Missions/AIBalloon.mission", "Pipit", settle);
+        ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+        balloon = dynamic_cast<CAerostat*>(thread.createObject("LuaScripts/WorldObjects/TestBalloon.txt"));
+        ASSERT_NE(balloon, nullptr);
+        balloon->setPosition(at);
+        plane->setWeaponMode(1);
+        plane->applyPayloadVariant(0);
+        plane->resetWeaponInstruments();
+        ASSERT_TRUE(plane->getGun(0).ammunitionLoaded);
+    }
+    // The run's own profile with one change.
+    template <class F> void changeProfile(F&& change)
+    {
+        auto profile = std::make_unique<AI::SPlaneAIProfile>(*ai->getProfile());
+        change(*profile);
+        ai->setProfile(std::move(profile));
+    }
+    CAerostat* balloon = nullptr;
+};
+} // namespace
+
+
+TEST_F(BalloonAttackFlight, ABalloonFarOffTheNoseIsAttackedAgainAfterARepositioningLegAtTheApproachAltitude)
+{
+    // 1500 m abeam: close, and the target far off the heading.
+    float u[3];
+    const double far[3] = {0, 400, 20000};
+    openWithBalloon(far);
+    track(u);
+    const double* p = plane->getPosition();
+    const double abeam[3] = {p[0] - 1500 * u[2], 400, p[2] + 1500 * u[0]}; // 1100 m down
+    balloon->setPosition(abeam);
+    const AI::SPlaneAIProfile& profile = *ai->getProfile();
+    AI::CPlaneAttackStaticTarget* attack =
+        give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, balloon->getGID()));
+    fly(kStep);
+    ++ticks;
+    auto* leg = dynamic_cast<AI::CPlaneFlyTo*>(attack->getSubManeuver());
+    ASSERT_NE(leg, nullptr) << "a repositioning leg";
+    EXPECT_TRUE(attack->isSubManeuverExclusive()) << "flown alone";
+    const double* centre = balloon->getPosition();
+    EXPECT_NEAR(leg->getTarget()[1], centre[1] + profile.approachAltitude, 20) << "at the approach altitude over it";
+    // Calm air: beyond the balloon from where the aircraft flies, by the
+    // approach distance and 100 m.
+    EXPECT_NEAR(std::hypot(leg->getTarget()[0] - centre[0], leg->getTarget()[2] - centre[2]),
+                profile.approachDistance + 100, 20);
+    // The leg ends at its point and the run takes over again.
+    while (attack->getSubManeuver() && now() < 240)
+    {
+        ASSERT_EQ(ai->getCurrentManeuver(), attack) << "a balloon under guns is not given up off the nose";
+        thread.simulateStep(kStep);
+        ++ticks;
+    }
+    std::printf("repositioned in %.1f s\n", now());
+    EXPECT_EQ(attack->getSubManeuver(), nullptr) << "the leg finished";
+    EXPECT_FALSE(attack->isSubManeuverExclusive());
+    EXPECT_EQ(ai->getCurrentManeuver(), attack);
+}
+
+TEST_F(BalloonAttackFlight, FromFarTooHighTheRunSpiralsDownAndAttacksBelowTheSpiralsHeight)
+{
+    const double far[3] = {0, 400, 20000};
+    openWithBalloon(far);
+    changeProfile([](AI::SPlaneAIProfile& profile) {
+        profile.spiralAttackApproach = true;
+        profile.approachAltitude = 400;
+    });
+    const float approach = ai->getProfile()->approachAltitude;
+    // The balloon 3 km ahead and 920 m down: more than twice the approach
+    // altitude over it.
+    float u[3];
+    track(u);
+    const double* p = plane->getPosition();
+    const double below[3] = {p[0] + 3000 * u[0], p[1] - 2.3 * approach, p[2] + 3000 * u[2]};
+    ASSERT_GT(below[1], 100);
+    balloon->setPosition(below);
+    AI::CPlaneAttackStaticTarget* attack =
+        give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, balloon->getGID()));
+    bool spiralled = false;
+    double spiralEnd = -1, top = p[1];
+    while (now() < 240 && spiralEnd < 0)
+    {
+        ASSERT_EQ(ai->getCurrentManeuver(), attack);
+        thread.simulateStep(kStep);
+        ++ticks;
+        const bool spiral = dynamic_cast<AI::CPlaneSpiralDown*>(attack->getSubManeuver()) != nullptr;
+        if (spiral)
+        {
+            spiralled = true;
+            EXPECT_FALSE(attack->isSubManeuverExclusive());
+        }
+        else if (spiralled)
+            spiralEnd = plane->getPosition()[1] - balloon->getPosition()[1];
+    }
+    ASSERT_TRUE(spiralled) << "a spiral descent from far too high";
+    ASSERT_GE(spiralEnd, 0) << "the descent ends";
+    std::printf("spiralled down from %.0f m to %.0f m over the balloon in %.1f s\n", top - below[1], spiralEnd, now());
+    EXPECT_LT(spiralEnd, 1.8 * approach) << "ended below 1.8 x the approach altitude over it";
+    EXPECT_GT(spiralEnd, 1.8 * approach - 100) << "on the first tick below it";
 }
