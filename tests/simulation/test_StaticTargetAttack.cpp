@@ -291,3 +291,42 @@ TEST_F(BalloonAttackFlight, FromFarTooHighTheRunSpiralsDownAndAttacksBelowTheSpi
     EXPECT_LT(spiralEnd, 1.8 * approach) << "ended below 1.8 x the approach altitude over it";
     EXPECT_GT(spiralEnd, 1.8 * approach - 100) << "on the first tick below it";
 }
+
+TEST_F(BalloonAttackFlight, AGunBurstOnABalloonOnTheGunLineHitsIt)
+{
+    const double far[3] = {0, 400, 20000};
+    openWithBalloon(far);
+    // 280 m out on the line of the guns: inside the fire window and on the
+    // aim, so the first tick opens fire.
+    SGunMuzzleState muzzle;
+    plane->getGunMuzzleState(muzzle);
+    const double speed = std::sqrt(muzzle.velocity[0] * muzzle.velocity[0] + muzzle.velocity[1] * muzzle.velocity[1] +
+                                   muzzle.velocity[2] * muzzle.velocity[2]);
+    ASSERT_GT(speed, 0);
+    double on[3];
+    for (int i = 0; i < 3; ++i)
+        on[i] = muzzle.position[i] + 280 * muzzle.velocity[i] / speed;
+    balloon->setPosition(on);
+    const int32_t rounds = plane->getAmmoCount();
+    const float life = balloon->getLife();
+    AI::CPlaneAttackStaticTarget* attack =
+        give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, balloon->getGID()));
+    int bursts = 0;
+    bool firing = false;
+    while (now() < 5 && !(balloon->getLife() < life))
+    {
+        thread.simulateStep(kStep);
+        ++ticks;
+        if (ai->getCurrentManeuver() != attack)
+            break;
+        const auto& requests = ai->getFireRequests();
+        const bool trigger = !requests.empty() && requests.front().kind == AI::FIRE_GUN_TRIGGERS;
+        bursts += trigger && !firing;
+        firing = trigger;
+    }
+    std::printf("%d bursts, %d of %d rounds fired, the balloon's life %.2f after %.2f s\n", bursts,
+                rounds - plane->getAmmoCount(), rounds, balloon->getLife(), now());
+    EXPECT_EQ(bursts, 1);
+    EXPECT_LT(plane->getAmmoCount(), rounds);
+    EXPECT_LT(balloon->getLife(), life) << "hit";
+}
