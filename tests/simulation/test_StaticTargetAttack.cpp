@@ -1,6 +1,7 @@
 // The static-target attack flown on the flight model: the tests' four-bomb
-// Heron's level run on a point, a fighter's gun run on a hangar and a
-// fighter's attack on a kite balloon, each handed to the AI pilot in place
+// Heron's level run on a point, a fighter's gun run in a dive at a hangar,
+// and a fighter's attacks on a kite balloon (repositioning, the spiral
+// descent, a burst on the gun line), each handed to the AI pilot in place
 // of its standby circle.
 #include "WorldDoubles.h"
 
@@ -14,13 +15,16 @@
 #include "ballistics/Ballistics.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/Kestrin.h"
 
 #include "world/Aerostat.h"
+#include "world/StaticBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,6 +49,9 @@ struct AttackFlight : WorldCreationTest
     // turns the aircraft away from its start heading).
     void openWith(const char* missionPath, const char* planeClass, double settle = 2)
     {
+        // The same draws whatever ran before in the process.
+        Kestrin::CRandomizer::instance().setSeed(7);
+        std::srand(7);
         ASSERT_NE(open(missionPath), nullptr);
         plane = findPlane(thread, planeClass);
         ASSERT_NE(plane, nullptr);
@@ -183,6 +190,54 @@ TEST_F(AttackFlight, ALevelBombRunReleasesItsStickBehindOpenDoorsWingsLevelAndHi
     }
 }
 
+
+TEST_F(AttackFlight, AGunRunInADiveAtAHangarHitsIt)
+{
+    openWith("Missions/AIGunRun.mission", "Pipit", 0.1);
+    ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+    auto* hangar = entityObject<CStaticBlock>(13);
+    ASSERT_NE(hangar, nullptr);
+    plane->setWeaponMode(1);
+    plane->applyPayloadVariant(0);
+    plane->resetWeaponInstruments();
+    ASSERT_TRUE(plane->getGun(0).ammunitionLoaded);
+    const int32_t rounds = plane->getAmmoCount();
+    // In a 35 degree dive 800 m from the hangar, heading at it: above the
+    // safe height of that dive, inside the fire window.
+    const double* base = hangar->getPosition();
+    const double c = std::cos(35 / 57.29577951308232), s = std::sin(35 / 57.29577951308232);
+    const double at[3] = {base[0] - 800 * c, base[1] + 800 * s, base[2]};
+    const double dive[9] = {c, -s, 0, s, c, 0, 0, 0, 1};
+    const double velocity[3] = {70 * c, -70 * s, 0};
+    const double still[3] = {0, 0, 0};
+    Kestrin::CDynamicBody& body = *plane->getAeroplane()->getPointerToDynamicBody();
+    body.setPosition(at);
+    body.setOrientation(dive);
+    body.setVelocity(velocity);
+    body.setAngularVelocity(still);
+    thread.simulateStep(kStep);
+
+    AI::CPlaneAttackStaticTarget* attack =
+        give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, hangar->getGID()));
+    int bursts = 0;
+    bool firing = false;
+    for (int i = 0; i < 150 && ai->getCurrentManeuver() == attack; ++i)
+    {
+        thread.simulateStep(kStep);
+        ++ticks;
+        const auto& requests = ai->getFireRequests();
+        const bool trigger = !requests.empty() && requests.front().kind == AI::FIRE_GUN_TRIGGERS;
+        bursts += trigger && !firing;
+        firing = trigger;
+    }
+    fly(1); // the last rounds arrive
+    std::printf("%d bursts, %d of %d rounds fired, the aircraft %.0f m over the ground\n", bursts,
+                rounds - plane->getAmmoCount(), rounds, plane->getTrueAltitude());
+    EXPECT_GE(bursts, 1);
+    EXPECT_LT(plane->getAmmoCount(), rounds);
+    ASSERT_FALSE(hangar->getPartDamage().empty()) << "hit";
+    EXPECT_GT(hangar->getPartDamage().begin()->second, 0);
+}
 
 namespace
 {
