@@ -1,6 +1,7 @@
 // The static-target attack flown on the flight model: the tests' four-bomb
-// Heron's level run on a point, a fighter's gun run on a hangar and a
-// fighter's attack on a kite balloon, each handed to the AI pilot in place
+// Heron's level run on a point, a fighter's gun run in a dive at a hangar,
+// and a fighter's attacks on a kite balloon (repositioning, the spiral
+// descent, a burst on the gun line), each handed to the AI pilot in place
 // of its standby circle.
 #include "WorldDoubles.h"
 
@@ -14,13 +15,16 @@
 #include "ballistics/Ballistics.h"
 
 #include "platform/physics/Aeroplane.h"
+#include "platform/physics/Kestrin.h"
 
+#include "world/Aerostat.h"
 #include "world/StaticBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -41,14 +45,19 @@ CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
 
 struct AttackFlight : WorldCreationTest
 {
-    void openWith(const char* missionPath, const char* planeClass)
+    // settle: seconds flown before the test's run (the standby circle
+    // turns the aircraft away from its start heading).
+    void openWith(const char* missionPath, const char* planeClass, double settle = 2)
     {
+        // The same draws whatever ran before in the process.
+        Kestrin::CRandomizer::instance().setSeed(7);
+        std::srand(7);
         ASSERT_NE(open(missionPath), nullptr);
         plane = findPlane(thread, planeClass);
         ASSERT_NE(plane, nullptr);
         ai = AI::findPlaneAI(plane);
         ASSERT_NE(ai, nullptr);
-        fly(2); // settled on its standby circle
+        fly(settle);
     }
     void fly(double seconds)
     {
@@ -179,4 +188,200 @@ TEST_F(AttackFlight, ALevelBombRunReleasesItsStickBehindOpenDoorsWingsLevelAndHi
         EXPECT_FALSE(seen.flying);
         EXPECT_LT(miss, 50);
     }
+}
+
+
+TEST_F(AttackFlight, AGunRunInADiveAtAHangarHitsIt)
+{
+    openWith("Missions/AIGunRun.mission", "Pipit", 0.1);
+    ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+    auto* hangar = entityObject<CStaticBlock>(13);
+    ASSERT_NE(hangar, nullptr);
+    plane->setWeaponMode(1);
+    plane->applyPayloadVariant(0);
+    plane->resetWeaponInstruments();
+    ASSERT_TRUE(plane->getGun(0).ammunitionLoaded);
+    const int32_t rounds = plane->getAmmoCount();
+    // In a 35 degree dive 800 m from the hangar, heading at it: above the
+    // safe height of that dive, inside the fire window.
+    const double* base = hangar->getPosition();
+    const double c = std::cos(35 / 57.29577951308232), s = std::sin(35 / 57.29577951308232);
+    const double at[3] = {base[0] - 800 * c, base[1] + 800 * s, base[2]};
+    const double dive[9] = {c, -s, 0, s, c, 0, 0, 0, 1};
+    const double velocity[3] = {70 * c, -70 * s, 0};
+    const double still[3] = {0, 0, 0};
+    Kestrin::CDynamicBody& body = *plane->getAeroplane()->getPointerToDynamicBody();
+    body.setPosition(at);
+    body.setOrientation(dive);
+    body.setVelocity(velocity);
+    body.setAngularVelocity(still);
+    thread.simulateStep(kStep);
+
+    AI::CPlaneAttackStaticTarget* attack =
+        give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, hangar->getGID()));
+    int bursts = 0;
+    bool firing = false;
+    for (int i = 0; i < 150 && ai->getCurrentManeuver() == attack; ++i)
+    {
+        thread.simulateStep(kStep);
+        ++ticks;
+        const auto& requests = ai->getFireRequests();
+        const bool trigger = !requests.empty() && requests.front().kind == AI::FIRE_GUN_TRIGGERS;
+        bursts += trigger && !firing;
+        firing = trigger;
+    }
+    fly(1); // the last rounds arrive
+    std::printf("%d bursts, %d of %d rounds fired, the aircraft %.0f m over the ground\n", bursts,
+                rounds - plane->getAmmoCount(), rounds, plane->getTrueAltitude());
+    EXPECT_GE(bursts, 1);
+    EXPECT_LT(plane->getAmmoCount(), rounds);
+    ASSERT_FALSE(hangar->getPartDamage().empty()) << "hit";
+    EXPECT_GT(hangar->getPartDamage().begin()->second, 0);
+}
+
+namespace
+{
+// The fighter of the balloon mission and a kite balloon the test places.
+struct BalloonAttackFlight : AttackFlight
+{
+    void openWithBalloon(const double at[3], double settle = 0.1)
+    {
+        openWith("Missions/AIBalloon.mission", "Pipit", settle);
+        ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+        balloon = dynamic_cast<CAerostat*>(thread.createObject("LuaScripts/WorldObjects/TestBalloon.txt"));
+        ASSERT_NE(balloon, nullptr);
+        balloon->setPosition(at);
+        plane->setWeaponMode(1);
+        plane->applyPayloadVariant(0);
+        plane->resetWeaponInstruments();
+        ASSERT_TRUE(plane->getGun(0).ammunitionLoaded);
+    }
+    // The run's own profile with one change.
+    template <class F> void changeProfile(F&& change)
+    {
+        auto profile = std::make_unique<AI::SPlaneAIProfile>(*ai->getProfile());
+        change(*profile);
+        ai->setProfile(std::move(profile));
+    }
+    CAerostat* balloon = nullptr;
+};
+} // namespace
+
+
+TEST_F(BalloonAttackFlight, ABalloonFarOffTheNoseIsAttackedAgainAfterARepositioningLegAtTheApproachAltitude)
+{
+    // 1500 m abeam: close, and the target far off the heading.
+    float u[3];
+    const double far[3] = {0, 400, 20000};
+    openWithBalloon(far);
+    track(u);
+    const double* p = plane->getPosition();
+    const double abeam[3] = {p[0] - 1500 * u[2], 400, p[2] + 1500 * u[0]}; // 1100 m down
+    balloon->setPosition(abeam);
+    const AI::SPlaneAIProfile& profile = *ai->getProfile();
+    AI::CPlaneAttackStaticTarget* attack =
+        give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, balloon->getGID()));
+    fly(kStep);
+    ++ticks;
+    auto* leg = dynamic_cast<AI::CPlaneFlyTo*>(attack->getSubManeuver());
+    ASSERT_NE(leg, nullptr) << "a repositioning leg";
+    EXPECT_TRUE(attack->isSubManeuverExclusive()) << "flown alone";
+    const double* centre = balloon->getPosition();
+    EXPECT_NEAR(leg->getTarget()[1], centre[1] + profile.approachAltitude, 20) << "at the approach altitude over it";
+    // Calm air: beyond the balloon from where the aircraft flies, by the
+    // approach distance and 100 m.
+    EXPECT_NEAR(std::hypot(leg->getTarget()[0] - centre[0], leg->getTarget()[2] - centre[2]),
+                profile.approachDistance + 100, 20);
+    // The leg ends at its point and the run takes over again.
+    while (attack->getSubManeuver() && now() < 240)
+    {
+        ASSERT_EQ(ai->getCurrentManeuver(), attack) << "a balloon under guns is not given up off the nose";
+        thread.simulateStep(kStep);
+        ++ticks;
+    }
+    std::printf("repositioned in %.1f s\n", now());
+    EXPECT_EQ(attack->getSubManeuver(), nullptr) << "the leg finished";
+    EXPECT_FALSE(attack->isSubManeuverExclusive());
+    EXPECT_EQ(ai->getCurrentManeuver(), attack);
+}
+
+TEST_F(BalloonAttackFlight, FromFarTooHighTheRunSpiralsDownAndAttacksBelowTheSpiralsHeight)
+{
+    const double far[3] = {0, 400, 20000};
+    openWithBalloon(far);
+    changeProfile([](AI::SPlaneAIProfile& profile) {
+        profile.spiralAttackApproach = true;
+        profile.approachAltitude = 400;
+    });
+    const float approach = ai->getProfile()->approachAltitude;
+    // The balloon 3 km ahead and 920 m down: more than twice the approach
+    // altitude over it.
+    float u[3];
+    track(u);
+    const double* p = plane->getPosition();
+    const double below[3] = {p[0] + 3000 * u[0], p[1] - 2.3 * approach, p[2] + 3000 * u[2]};
+    ASSERT_GT(below[1], 100);
+    balloon->setPosition(below);
+    AI::CPlaneAttackStaticTarget* attack =
+        give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, balloon->getGID()));
+    bool spiralled = false;
+    double spiralEnd = -1, top = p[1];
+    while (now() < 240 && spiralEnd < 0)
+    {
+        ASSERT_EQ(ai->getCurrentManeuver(), attack);
+        thread.simulateStep(kStep);
+        ++ticks;
+        const bool spiral = dynamic_cast<AI::CPlaneSpiralDown*>(attack->getSubManeuver()) != nullptr;
+        if (spiral)
+        {
+            spiralled = true;
+            EXPECT_FALSE(attack->isSubManeuverExclusive());
+        }
+        else if (spiralled)
+            spiralEnd = plane->getPosition()[1] - balloon->getPosition()[1];
+    }
+    ASSERT_TRUE(spiralled) << "a spiral descent from far too high";
+    ASSERT_GE(spiralEnd, 0) << "the descent ends";
+    std::printf("spiralled down from %.0f m to %.0f m over the balloon in %.1f s\n", top - below[1], spiralEnd, now());
+    EXPECT_LT(spiralEnd, 1.8 * approach) << "ended below 1.8 x the approach altitude over it";
+    EXPECT_GT(spiralEnd, 1.8 * approach - 100) << "on the first tick below it";
+}
+
+TEST_F(BalloonAttackFlight, AGunBurstOnABalloonOnTheGunLineHitsIt)
+{
+    const double far[3] = {0, 400, 20000};
+    openWithBalloon(far);
+    // 280 m out on the line of the guns: inside the fire window and on the
+    // aim, so the first tick opens fire.
+    SGunMuzzleState muzzle;
+    plane->getGunMuzzleState(muzzle);
+    const double speed = std::sqrt(muzzle.velocity[0] * muzzle.velocity[0] + muzzle.velocity[1] * muzzle.velocity[1] +
+                                   muzzle.velocity[2] * muzzle.velocity[2]);
+    ASSERT_GT(speed, 0);
+    double on[3];
+    for (int i = 0; i < 3; ++i)
+        on[i] = muzzle.position[i] + 280 * muzzle.velocity[i] / speed;
+    balloon->setPosition(on);
+    const int32_t rounds = plane->getAmmoCount();
+    const float life = balloon->getLife();
+    AI::CPlaneAttackStaticTarget* attack =
+        give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, balloon->getGID()));
+    int bursts = 0;
+    bool firing = false;
+    while (now() < 5 && !(balloon->getLife() < life))
+    {
+        thread.simulateStep(kStep);
+        ++ticks;
+        if (ai->getCurrentManeuver() != attack)
+            break;
+        const auto& requests = ai->getFireRequests();
+        const bool trigger = !requests.empty() && requests.front().kind == AI::FIRE_GUN_TRIGGERS;
+        bursts += trigger && !firing;
+        firing = trigger;
+    }
+    std::printf("%d bursts, %d of %d rounds fired, the balloon's life %.2f after %.2f s\n", bursts,
+                rounds - plane->getAmmoCount(), rounds, balloon->getLife(), now());
+    EXPECT_EQ(bursts, 1);
+    EXPECT_LT(plane->getAmmoCount(), rounds);
+    EXPECT_LT(balloon->getLife(), life) << "hit";
 }

@@ -127,8 +127,10 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
         repositionAgainstAerostat(aircraft, t);
     t.phi *= t.c;
 
-    // 6. Close-range bank.
-    if (!m_bBombMode && t.D < 2 * profile.attackDistance)
+    // 6. Close-range bank, against aircraft only: on a fixed target, whose
+    // line the aircraft flies along, it would throw the bank from one
+    // limit to the other at every crossing of that line.
+    if (!m_bBombMode && t.D < 2 * profile.attackDistance && t.movingAircraft)
     {
         float line[3];
         normalizedCopy3f(t.Vm, line);
@@ -376,14 +378,11 @@ void CPlaneAttackStaticTarget::feedRegulators(CPlane& aircraft, STick& t, float 
 {
     const SPlaneAIProfile& profile = *t.profile;
     CPlaneAI& ai = *t.ai;
-    // The desired point: off on a bomb run and low near the ground.
-    if (m_bBombMode || (t.H <= t.Smax && (t.H <= t.Smin || t.thetaP <= 3)))
-        aircraft.setDesiredPoint(false, nullptr);
-    else
-    {
-        const double direction[3] = {t.toB[0], t.toB[1], t.toB[2]};
-        aircraft.setDesiredPoint(true, direction);
-    }
+    // The desired point stays off: while it is on, the aircraft hands its
+    // stick to the physics pilot's commanded-direction steering, which our
+    // physics layer does not fly, and the run's regulators would steer
+    // nothing.
+    aircraft.setDesiredPoint(false, nullptr);
     const bool pointBombing = m_bBombMode && m_nTargetID == -1;
     if (m_fHoldTimer > 0)
     {
