@@ -1,21 +1,19 @@
 // The air attack flown on the flight model: two AI Shrikes of enemy
-// countries, each set on the other, close in and fight with their guns.
+// countries, each set on the other, close in by interception; one close
+// behind another is given the gun pass.
 #include "WorldDoubles.h"
 
 #include "ai/plane/airattack/AttackAirTarget.h"
 #include "ai/plane/airattack/LongRangeInterception.h"
-#include "ai/plane/airattack/ShortRangeInterception.h"
-#include "ai/plane/airattack/ShortRangeManeuvers.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
-#include "objects/Damage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 using namespace SimulationSystem;
@@ -23,6 +21,7 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr float kStep = 0.02f;
+constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
 
 struct AirAttackFlight : WorldCreationTest
 {
@@ -30,6 +29,7 @@ struct AirAttackFlight : WorldCreationTest
     {
         WorldCreationTest::SetUp();
         ASSERT_NE(open("Missions/AIDogfight.mission"), nullptr);
+        ASSERT_NE(thread.createObject(kFactoryConfig), nullptr) << "the bullets' factory";
         fly(1);
         for (CPhysicsBody* body : thread.getObjectList())
             if (auto* plane = dynamic_cast<CPlane*>(body))
@@ -52,7 +52,18 @@ struct AirAttackFlight : WorldCreationTest
         const double* b = blue->getPosition();
         return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
     }
-    static float health(CPlane* plane) { return static_cast<CDamage*>(plane)->getHealth(); }
+    // The pilot's schedule takes an attack on the other aircraft.
+    static AI::CPlaneAttackAirTarget* attack(AI::CPlaneAI* ai, CPlane* target)
+    {
+        auto* attack = new AI::CPlaneAttackAirTarget(ai, 1, static_cast<uint32_t>(target->getGID()));
+        ai->getMainSchedule().push(std::unique_ptr<AI::CManeuver>(attack));
+        EXPECT_EQ(ai->getCurrentManeuver(), attack);
+        return attack;
+    }
+    static bool intercepting(const AI::CPlaneAttackAirTarget* attack)
+    {
+        return dynamic_cast<const AI::CPlaneLongRangeInterception*>(attack->getSubManeuver()) != nullptr;
+    }
 
     CPlane* red = nullptr;
     CPlane* blue = nullptr;
@@ -61,38 +72,60 @@ struct AirAttackFlight : WorldCreationTest
 };
 } // namespace
 
-TEST_F(AirAttackFlight, Probe)
+// Both attack from 12 km: each flies the interception, holding its height,
+// until the other is within twice its engage distance head-on.
+TEST_F(AirAttackFlight, TwoEnemyFightersCloseInOnEachOtherByInterception)
 {
-    auto* redAttack = new AI::CPlaneAttackAirTarget(redAI, 1, blue->getGID());
-    auto* blueAttack = new AI::CPlaneAttackAirTarget(blueAI, 1, red->getGID());
-    redAI->getMainSchedule().push(std::unique_ptr<AI::CManeuver>(redAttack));
-    blueAI->getMainSchedule().push(std::unique_ptr<AI::CManeuver>(blueAttack));
-    int i = 0;
-    for (; i < 200 * 50; ++i)
+    auto* redAttack = attack(redAI, blue);
+    auto* blueAttack = attack(blueAI, red);
+    // The pilots' first maneuver steps.
+    for (int i = 0; i < 10 && !(redAttack->getSubManeuver() && blueAttack->getSubManeuver()); ++i)
+        thread.simulateStep(kStep);
+    ASSERT_TRUE(intercepting(redAttack) && intercepting(blueAttack)) << "far: the interception";
+    EXPECT_TRUE(redAI->isCollisionWatchOn());
+    const double start = distance();
+    double lowest = 1e9;
+    int steps = 0;
+    for (; steps < 200 * 50 && intercepting(redAttack) && intercepting(blueAttack); ++steps)
     {
         thread.simulateStep(kStep);
-        if (!dynamic_cast<AI::CPlaneLongRangeInterception*>(redAttack->getSubManeuver()))
-            break;
+        lowest = std::min({lowest, red->getPosition()[1], blue->getPosition()[1]});
     }
-    std::printf("phase1 end t=%.1f d=%.0f red y=%.0f blue y=%.0f\n", i * kStep, distance(), red->getPosition()[1], blue->getPosition()[1]);
-    auto* rs = new AI::CPlaneShortRangeInterception(redAI, 1, blue->getGID(), true);
-    redAI->getMainSchedule().push(std::unique_ptr<AI::CManeuver>(rs));
-    float minE = 999, minD = 0;
-    std::printf("profile fire %.0f..%.0f open %.2f %.2f\n", redAI->getProfile()->minFireDistance, redAI->getProfile()->maxFireDistance, redAI->getProfile()->minOpenFireAngle, redAI->getProfile()->maxOpenFireAngle);
-    blueAI->getMainSchedule().push(std::make_unique<AI::CPlaneShortRangeInterception>(blueAI, 1, red->getGID(), true));
-    int fires[2] = {0, 0};
-    for (i = 0; i < 180 * 50; ++i)
+    EXPECT_LT(steps, 200 * 50) << "still intercepting at " << distance() << " m";
+    EXPECT_GT(start - distance(), 6000) << "closed from " << start << " to " << distance() << " m";
+    EXPECT_LT(distance(), 2 * redAI->getProfile()->engageDistance + 500);
+    EXPECT_GT(lowest, 900) << "the interception keeps its height";
+}
+
+namespace
+{
+struct TailChaseFlight : AirAttackFlight
+{
+    void SetUp() override
     {
-        thread.simulateStep(kStep);
-        if (!redAI->getFireRequests().empty() && redAI->getFireRequests().front().kind == 4) ++fires[0];
-        if (distance() < 300 && rs->getAimError() < minE) minE = rs->getAimError(), minD = distance();
-        if (!blueAI->getFireRequests().empty() && blueAI->getFireRequests().front().kind == 4) ++fires[1];
-        if (i % 50 == 0 && distance() < 600)
-            std::printf("t=%.1f d=%.0f red y=%.0f blue y=%.0f fires %d %d hp %.2f %.2f dis %d %d E %.1f ev %p\n", i * kStep, distance(),
-                        red->getPosition()[1], blue->getPosition()[1], fires[0], fires[1], health(red), health(blue),
-                        AI::isObjectDisabled(red), AI::isObjectDisabled(blue), rs->getAimError(), (void*)rs->getEvasion());
-        if (AI::isObjectDisabled(red) || AI::isObjectDisabled(blue)) break;
+        WorldCreationTest::SetUp();
+        ASSERT_NE(open("Missions/AITailChase.mission"), nullptr);
+        ASSERT_NE(thread.createObject(kFactoryConfig), nullptr) << "the bullets' factory";
+        fly(1);
+        for (CPhysicsBody* body : thread.getObjectList())
+            if (auto* plane = dynamic_cast<CPlane*>(body))
+                (plane->getPosition()[0] < 2350 ? red : blue) = plane;
+        ASSERT_NE(red, nullptr);
+        ASSERT_NE(blue, nullptr);
+        redAI = AI::findPlaneAI(red);
+        blueAI = AI::findPlaneAI(blue);
     }
-    std::printf("minE %.2f at %.0f m; fr %zu\n", minE, minD, redAI->getFireRequests().size());
-    std::printf("end t=%.1f hp %.2f %.2f\n", i * kStep, health(red), health(blue));
+};
+
+} // namespace
+
+// 700 m behind a fighter on the same course, level: the head-on (or
+// tail-on) gun pass, flown by the static-target attack.
+TEST_F(TailChaseFlight, CloseBehindAnotherFighterTheAttackFliesTheGunPass)
+{
+    auto* redAttack = attack(redAI, blue);
+    for (int i = 0; i < 10 && !redAttack->getSubManeuver(); ++i)
+        thread.simulateStep(kStep);
+    EXPECT_EQ(redAttack->getSubManeuver() ? redAttack->getSubManeuver()->getKind() : AI::EManeuverKind::OTHER,
+              AI::EManeuverKind::ATTACK_STATIC_TARGET);
 }

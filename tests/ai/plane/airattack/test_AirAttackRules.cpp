@@ -380,3 +380,84 @@ TEST_F(DodgeRule, AgainstAnotherFighterHitsNeverDodge)
     EXPECT_EQ(dynamic_cast<const AI::CPlaneDodge*>(attack.getSubManeuver()), nullptr);
 }
 } // namespace
+
+namespace
+{
+// The gun attack's fire control on test aircraft (no guns: the bullets
+// leave along the nose at 800 m/s).
+class GunAttackFire : public AirAttackGeometry
+{
+protected:
+    GunAttackFire()
+    {
+        crew.profile->attackDistance = 2000;
+        crew.profile->maxSafeAltitudeVP = 1000;
+        crew.ai.setSkillLevel(4);
+    }
+    const AI::SFireRequest* first()
+    {
+        const auto& requests = crew.ai.getFireRequests();
+        return requests.empty() ? nullptr : &requests.front();
+    }
+};
+
+TEST_F(GunAttackFire, OpensWithinTheConeAtFireRangeAndStopsOutsideIt)
+{
+    placeTarget(200, 3000, 0, 100, 0, 0); // 200 m dead ahead, same course and speed
+    AI::CPlaneShortRangeInterception guns(&crew.ai, 1, targetId(), true);
+    guns.update(0.02);
+    EXPECT_LT(guns.getFlightTime(), 1) << "the first estimate";
+    const auto cones = CPlaneShortRangeInterception::fireCones(*crew.profile, 200);
+    ASSERT_LT(guns.getAimError(), cones.open);
+    ASSERT_NE(first(), nullptr) << "aim error " << guns.getAimError();
+    EXPECT_EQ(first()->kind, AI::FIRE_GUN_TRIGGERS);
+    EXPECT_NEAR(first()->timeLeft, CPlaneShortRangeInterception::burstLength(guns.getAimError(), cones.open), 1e-4);
+    EXPECT_TRUE(crew.ai.isGunAttack());
+    // Well off the nose: the burst is cut.
+    placeTarget(200, 3000, 150, 100, 0, 0);
+    guns.update(0.02);
+    ASSERT_NE(first(), nullptr);
+    EXPECT_GT(guns.getAimError(), CPlaneShortRangeInterception::fireCones(*crew.profile, 250).stop);
+    EXPECT_EQ(first()->timeLeft, 0);
+}
+
+TEST_F(GunAttackFire, HoldsFireBeyondRangeAndBehindAnotherRequest)
+{
+    // Dead ahead but beyond "MaxFireDistance".
+    placeTarget(600, 3000, 0, 100, 0, 0);
+    {
+        AI::CPlaneShortRangeInterception guns(&crew.ai, 1, targetId(), true);
+        guns.update(0.02);
+        EXPECT_EQ(first(), nullptr);
+    }
+    // In range, but the bomb doors' request leads the list.
+    placeTarget(200, 3000, 0, 100, 0, 0);
+    crew.ai.addFireRequest(AI::FIRE_BOMB_DOORS, 1);
+    AI::CPlaneShortRangeInterception guns(&crew.ai, 1, targetId(), true);
+    guns.update(0.02);
+    ASSERT_EQ(crew.ai.getFireRequests().size(), 1u);
+    EXPECT_EQ(first()->kind, AI::FIRE_BOMB_DOORS);
+}
+
+TEST_F(GunAttackFire, ABurstStillRunningIsCutWhenTheAttackEnds)
+{
+    placeTarget(200, 3000, 0, 100, 0, 0);
+    {
+        AI::CPlaneShortRangeInterception guns(&crew.ai, 1, targetId(), true);
+        guns.update(0.02);
+        ASSERT_NE(first(), nullptr);
+        ASSERT_GT(first()->timeLeft, 0);
+    }
+    EXPECT_EQ(first()->timeLeft, 0);
+}
+
+TEST_F(GunAttackFire, FatigueBuildsUnderLoadOnlyThroughTheGunAttack)
+{
+    placeTarget(200, 3000, 0, 100, 0, 0);
+    crew.ai.setGFatigue(50);
+    AI::CPlaneShortRangeInterception guns(&crew.ai, 1, targetId(), true);
+    guns.update(0.02);
+    // The test aircraft has no aeroplane: load factor 0, level, fading.
+    EXPECT_NEAR(crew.ai.getGFatigue(), 50 - 0.005f, 1e-4);
+}
+} // namespace
