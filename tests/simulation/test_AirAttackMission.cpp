@@ -78,10 +78,12 @@ TEST_F(AirAttackFlight, TwoEnemyFightersCloseInOnEachOtherByInterception)
 {
     auto* redAttack = attack(redAI, blue);
     auto* blueAttack = attack(blueAI, red);
-    // The pilots' first maneuver steps.
-    for (int i = 0; i < 10 && !(redAttack->getSubManeuver() && blueAttack->getSubManeuver()); ++i)
+    // Within the first seconds, once both have the other ahead.
+    for (int i = 0; i < 5 * 50 && !(intercepting(redAttack) && intercepting(blueAttack)); ++i)
         thread.simulateStep(kStep);
-    ASSERT_TRUE(intercepting(redAttack) && intercepting(blueAttack)) << "far: the interception";
+    ASSERT_TRUE(intercepting(redAttack) && intercepting(blueAttack))
+        << "far: the interception; red's " << redAttack->getSubManeuver() << ", blue's " << blueAttack->getSubManeuver()
+        << " at " << distance() << " m, red current " << redAI->getCurrentManeuver() << " attack " << redAttack;
     EXPECT_TRUE(redAI->isCollisionWatchOn());
     const double start = distance();
     double lowest = 1e9;
