@@ -5,6 +5,7 @@
 
 #include "ai/plane/airattack/AttackAirTarget.h"
 #include "ai/plane/airattack/LongRangeInterception.h"
+#include "ai/plane/combat/HardTurns.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
@@ -130,4 +131,36 @@ TEST_F(TailChaseFlight, CloseBehindAnotherFighterTheAttackFliesTheGunPass)
         thread.simulateStep(kStep);
     EXPECT_EQ(redAttack->getSubManeuver() ? redAttack->getSubManeuver()->getKind() : AI::EManeuverKind::OTHER,
               AI::EManeuverKind::ATTACK_STATIC_TARGET);
+}
+
+// The leading fighter set on the one 700 m behind it, its own type made a
+// quarter faster than the other's: it breaks away, and when the break-away
+// ends (beyond 1500 m for this type) or the other is beyond 2000 m it
+// becomes a military turn back toward the other.
+TEST_F(TailChaseFlight, AFasterTypeWithTheTargetBehindBreaksAwayAndTurnsBackWhenItEnds)
+{
+    auto faster = std::make_unique<AI::SPlaneAIProfile>(*blueAI->getProfile());
+    faster->maxSpeed *= 1.25f;
+    blueAI->setProfile(std::move(faster));
+    auto* blueAttack = attack(blueAI, red);
+    for (int i = 0; i < 10 && !blueAttack->getSubManeuver(); ++i)
+        thread.simulateStep(kStep);
+    ASSERT_NE(dynamic_cast<const AI::CPlaneBreakDistance*>(blueAttack->getSubManeuver()), nullptr);
+    EXPECT_EQ(blueAttack->getSubManeuver()->getPriority(), 0);
+    EXPECT_GT(blueAttack->getLastBreakTick(), 0);
+    // Kept running: the tick follows the aircraft's.
+    fly(1);
+    if (dynamic_cast<const AI::CPlaneBreakDistance*>(blueAttack->getSubManeuver()))
+        EXPECT_GE(blueAttack->getLastBreakTick(), blue->getTickCount() - 2);
+    bool turned = false;
+    double farthest = 0;
+    for (int i = 0; i < 180 * 50 && !turned; ++i)
+    {
+        thread.simulateStep(kStep);
+        farthest = std::max(farthest, distance());
+        turned = dynamic_cast<const AI::CPlaneMilTurn*>(blueAttack->getSubManeuver()) != nullptr;
+        if (turned)
+            EXPECT_GT(distance(), 1490);
+    }
+    EXPECT_TRUE(turned) << "farthest " << farthest << " m";
 }
