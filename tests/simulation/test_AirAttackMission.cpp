@@ -24,17 +24,19 @@ namespace
 constexpr float kStep = 0.02f;
 constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
 
+// The mission's red aircraft starts west of the x given, the blue one east.
 struct AirAttackFlight : WorldCreationTest
 {
-    void SetUp() override
+    void SetUp() override { openFight("Missions/AIDogfight.mission", 8000); }
+    void openFight(const char* mission, double split)
     {
         WorldCreationTest::SetUp();
-        ASSERT_NE(open("Missions/AIDogfight.mission"), nullptr);
+        ASSERT_NE(open(mission), nullptr);
         ASSERT_NE(thread.createObject(kFactoryConfig), nullptr) << "the bullets' factory";
         fly(1);
         for (CPhysicsBody* body : thread.getObjectList())
             if (auto* plane = dynamic_cast<CPlane*>(body))
-                (plane->getPosition()[0] < 8000 ? red : blue) = plane;
+                (plane->getPosition()[0] < split ? red : blue) = plane;
         ASSERT_NE(red, nullptr);
         ASSERT_NE(blue, nullptr);
         redAI = AI::findPlaneAI(red);
@@ -104,20 +106,7 @@ namespace
 {
 struct TailChaseFlight : AirAttackFlight
 {
-    void SetUp() override
-    {
-        WorldCreationTest::SetUp();
-        ASSERT_NE(open("Missions/AITailChase.mission"), nullptr);
-        ASSERT_NE(thread.createObject(kFactoryConfig), nullptr) << "the bullets' factory";
-        fly(1);
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                (plane->getPosition()[0] < 2350 ? red : blue) = plane;
-        ASSERT_NE(red, nullptr);
-        ASSERT_NE(blue, nullptr);
-        redAI = AI::findPlaneAI(red);
-        blueAI = AI::findPlaneAI(blue);
-    }
+    void SetUp() override { openFight("Missions/AITailChase.mission", 2350); }
 };
 
 } // namespace
