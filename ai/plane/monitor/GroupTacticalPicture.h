@@ -217,8 +217,8 @@ public:
     bool isLineOfFireClear(const float direction[3], float range, float margin) const override;
     // Objects in the air within the skill's radius of the leader; the
     // centroid (getFriendsCentroid) is their mean position with the leader's.
-    int32_t countFriendsNearLeader(float refreshPeriod);
-    const float* getFriendsCentroid() const { return m_FriendsCentroid; }
+    int32_t countFriendsNearLeader(float refreshPeriod) override;
+    const float* getFriendsCentroid() const override { return m_FriendsCentroid; }
 
     static bool isFighter(const SimulationSystem::CPlane* aircraft);
     static bool isEscortFighter(const SimulationSystem::CPlane* aircraft);

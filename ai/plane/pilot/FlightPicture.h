@@ -36,6 +36,15 @@ public:
     // No friendly target-kind object within range along the direction
     // closer to the line than the two radii and the margin (not cached).
     virtual bool isLineOfFireClear(const float direction[3], float range, float margin) const = 0;
+    // Aircraft in the air near the leader, cached the same way; the centroid
+    // is their mean position with the leader's (world axes). A picture that
+    // tracks nobody has no friends near.
+    virtual int32_t countFriendsNearLeader(float refreshPeriod)
+    {
+        (void)refreshPeriod;
+        return 0;
+    }
+    virtual const float* getFriendsCentroid() const { return nullptr; }
 
 protected:
     ~IFlightTacticalPicture() = default;
