@@ -110,7 +110,10 @@ TEST(PlayerInputScriptTest, TheScriptDrivesThePlayersTankAndFiresItsGunAndAFault
             EXPECT_NE(log.find("Input: script Input/drive_tank.txt done at step 400"), std::string::npos);
             EXPECT_GT(moved, 5.0) << "331 drove the tank off";
             EXPECT_GT(std::fabs(end.z - kStartZ), 0.1) << "332 turned it";
-            EXPECT_GE(end.rounds, 3) << "the trigger fired the gun";
+            // Bursts of three a second: three bursts in the 3 s held, none
+            // in the 2 s after the release but the one under way.
+            EXPECT_GE(end.rounds, 6) << "the trigger fired the gun";
+            EXPECT_LE(end.rounds, 12) << "the release let the trigger go";
         }
         else
         {
