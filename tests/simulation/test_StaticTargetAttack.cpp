@@ -1,5 +1,6 @@
 // The static-target attack flown on the flight model: the tests' four-bomb
-// Heron's level run on a point, a fighter's gun run in a dive at a hangar,
+// Heron's level run on a point, a fighter's gun runs at a hangar (in a dive
+// at it, and from a distance with the nose off it),
 // and a fighter's attacks on a kite balloon (repositioning, the spiral
 // descent, a burst on the gun line), each handed to the AI pilot in place
 // of its standby circle.
@@ -238,6 +239,84 @@ TEST_F(AttackFlight, AGunRunInADiveAtAHangarHitsIt)
     ASSERT_FALSE(hangar->getPartDamage().empty()) << "hit";
     EXPECT_GT(hangar->getPartDamage().begin()->second, 0);
 }
+
+namespace
+{
+struct SDistantStart
+{
+    const char* name;
+    double distance; // m, horizontally from the hangar
+    double off;      // degrees the nose points right of the hangar
+    double height;   // m over the hangar
+};
+
+struct DistantGunRun : AttackFlight, ::testing::WithParamInterface<SDistantStart>
+{
+};
+} // namespace
+
+// From a distance and with the nose well off the hangar, the run steers its
+// guns onto it through the pilot's steering toward the gun line point.
+TEST_P(DistantGunRun, AGunRunFromADistanceTurnsOntoTheHangarAndHitsIt)
+{
+    const SDistantStart& start = GetParam();
+    openWith("Missions/AIGunRun.mission", "Pipit", 0.1);
+    ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+    auto* hangar = entityObject<CStaticBlock>(13);
+    ASSERT_NE(hangar, nullptr);
+    plane->setWeaponMode(1);
+    plane->applyPayloadVariant(0);
+    plane->resetWeaponInstruments();
+    const int32_t rounds = plane->getAmmoCount();
+    // Level at 300 km/h, west of the hangar, the nose turned off its line.
+    const double* base = hangar->getPosition();
+    const double at[3] = {base[0] - start.distance, base[1] + start.height, base[2]};
+    const double heading = start.off / 57.29577951308232;
+    const double c = std::cos(heading), s = std::sin(heading);
+    const double level[9] = {c, 0, s, 0, 1, 0, -s, 0, c};
+    const double velocity[3] = {83 * c, 0, 83 * s};
+    const double still[3] = {0, 0, 0};
+    Kestrin::CDynamicBody& body = *plane->getAeroplane()->getPointerToDynamicBody();
+    body.setPosition(at);
+    body.setOrientation(level);
+    body.setVelocity(velocity);
+    body.setAngularVelocity(still);
+    thread.simulateStep(kStep);
+
+    AI::CPlaneAttackStaticTarget* attack =
+        give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, hangar->getGID()));
+    int bursts = 0;
+    bool firing = false;
+    double firstBurst = -1, lowest = plane->getTrueAltitude();
+    int unsteered = 0; // ticks the desired point was off
+    for (int i = 0; i < 90 * 50 && ai->getCurrentManeuver() == attack && hangar->getPartDamage().empty(); ++i)
+    {
+        thread.simulateStep(kStep);
+        ++ticks;
+        unsteered += !plane->isDesiredPointOn();
+        const auto& requests = ai->getFireRequests();
+        const bool trigger = !requests.empty() && requests.front().kind == AI::FIRE_GUN_TRIGGERS;
+        if (trigger && !firing && firstBurst < 0)
+            firstBurst = now();
+        bursts += trigger && !firing;
+        firing = trigger;
+        lowest = std::fmin(lowest, plane->getTrueAltitude());
+    }
+    fly(1); // the last rounds arrive
+    std::printf("%s: first burst after %.1f s, %d bursts, %d of %d rounds fired, lowest %.0f m over the ground\n",
+                start.name, firstBurst, bursts, rounds - plane->getAmmoCount(), rounds, lowest);
+    EXPECT_EQ(unsteered, 0) << "ticks of the gun run not steered by the pilot";
+    EXPECT_GE(bursts, 1);
+    ASSERT_FALSE(hangar->getPartDamage().empty()) << "hit";
+    EXPECT_GT(hangar->getPartDamage().begin()->second, 0);
+    EXPECT_GT(lowest, 30) << "the run kept clear of the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, DistantGunRun,
+                         ::testing::Values(SDistantStart{"near30Right", 1500, 30, 400},
+                                           SDistantStart{"mid40Left", 2000, -40, 600},
+                                           SDistantStart{"far45Right", 3000, 45, 800}),
+                         [](const ::testing::TestParamInfo<SDistantStart>& info) { return info.param.name; });
 
 namespace
 {
