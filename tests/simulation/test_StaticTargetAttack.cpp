@@ -192,17 +192,57 @@ TEST_F(AttackFlight, ALevelBombRunReleasesItsStickBehindOpenDoorsWingsLevelAndHi
 }
 
 
-TEST_F(AttackFlight, AGunRunInADiveAtAHangarHitsIt)
+namespace
 {
-    openWith("Missions/AIGunRun.mission", "Pipit", 0.1);
-    ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
-    auto* hangar = entityObject<CStaticBlock>(13);
-    ASSERT_NE(hangar, nullptr);
-    plane->setWeaponMode(1);
-    plane->applyPayloadVariant(0);
-    plane->resetWeaponInstruments();
-    ASSERT_TRUE(plane->getGun(0).ammunitionLoaded);
-    const int32_t rounds = plane->getAmmoCount();
+// The gun-run mission's fighter, armed, and the hangar of its batch.
+struct HangarGunRun : AttackFlight
+{
+    void openHangar()
+    {
+        openWith("Missions/AIGunRun.mission", "Pipit", 0.1);
+        ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+        hangar = entityObject<CStaticBlock>(13);
+        ASSERT_NE(hangar, nullptr);
+        plane->setWeaponMode(1);
+        plane->applyPayloadVariant(0);
+        plane->resetWeaponInstruments();
+        ASSERT_TRUE(plane->getGun(0).ammunitionLoaded);
+        rounds = plane->getAmmoCount();
+    }
+    // The aircraft put at a place with an attitude (rows) and velocity, not
+    // turning, for one step.
+    void place(const double at[3], const double rows[9], const double velocity[3])
+    {
+        const double still[3] = {0, 0, 0};
+        Kestrin::CDynamicBody& body = *plane->getAeroplane()->getPointerToDynamicBody();
+        body.setPosition(at);
+        body.setOrientation(rows);
+        body.setVelocity(velocity);
+        body.setAngularVelocity(still);
+        thread.simulateStep(kStep);
+    }
+    // One step of the run; true when a burst opened in it.
+    bool stepOpensBurst()
+    {
+        thread.simulateStep(kStep);
+        ++ticks;
+        const auto& requests = ai->getFireRequests();
+        const bool trigger = !requests.empty() && requests.front().kind == AI::FIRE_GUN_TRIGGERS;
+        const bool opened = trigger && !firing;
+        firing = trigger;
+        return opened;
+    }
+    CStaticBlock* hangar = nullptr;
+    int32_t rounds = 0;
+    bool firing = false;
+};
+} // namespace
+
+TEST_F(HangarGunRun, AGunRunInADiveAtAHangarHitsIt)
+{
+    openHangar();
+    if (HasFatalFailure())
+        return;
     // In a 35 degree dive 800 m from the hangar, heading at it: above the
     // safe height of that dive, inside the fire window.
     const double* base = hangar->getPosition();
@@ -210,27 +250,13 @@ TEST_F(AttackFlight, AGunRunInADiveAtAHangarHitsIt)
     const double at[3] = {base[0] - 800 * c, base[1] + 800 * s, base[2]};
     const double dive[9] = {c, -s, 0, s, c, 0, 0, 0, 1};
     const double velocity[3] = {70 * c, -70 * s, 0};
-    const double still[3] = {0, 0, 0};
-    Kestrin::CDynamicBody& body = *plane->getAeroplane()->getPointerToDynamicBody();
-    body.setPosition(at);
-    body.setOrientation(dive);
-    body.setVelocity(velocity);
-    body.setAngularVelocity(still);
-    thread.simulateStep(kStep);
+    place(at, dive, velocity);
 
     AI::CPlaneAttackStaticTarget* attack =
         give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, hangar->getGID()));
     int bursts = 0;
-    bool firing = false;
     for (int i = 0; i < 150 && ai->getCurrentManeuver() == attack; ++i)
-    {
-        thread.simulateStep(kStep);
-        ++ticks;
-        const auto& requests = ai->getFireRequests();
-        const bool trigger = !requests.empty() && requests.front().kind == AI::FIRE_GUN_TRIGGERS;
-        bursts += trigger && !firing;
-        firing = trigger;
-    }
+        bursts += stepOpensBurst();
     fly(1); // the last rounds arrive
     std::printf("%d bursts, %d of %d rounds fired, the aircraft %.0f m over the ground\n", bursts,
                 rounds - plane->getAmmoCount(), rounds, plane->getTrueAltitude());
@@ -250,7 +276,7 @@ struct SDistantStart
     double height;   // m over the hangar
 };
 
-struct DistantGunRun : AttackFlight, ::testing::WithParamInterface<SDistantStart>
+struct DistantGunRun : HangarGunRun, ::testing::WithParamInterface<SDistantStart>
 {
 };
 } // namespace
@@ -260,14 +286,9 @@ struct DistantGunRun : AttackFlight, ::testing::WithParamInterface<SDistantStart
 TEST_P(DistantGunRun, AGunRunFromADistanceTurnsOntoTheHangarAndHitsIt)
 {
     const SDistantStart& start = GetParam();
-    openWith("Missions/AIGunRun.mission", "Pipit", 0.1);
-    ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
-    auto* hangar = entityObject<CStaticBlock>(13);
-    ASSERT_NE(hangar, nullptr);
-    plane->setWeaponMode(1);
-    plane->applyPayloadVariant(0);
-    plane->resetWeaponInstruments();
-    const int32_t rounds = plane->getAmmoCount();
+    openHangar();
+    if (HasFatalFailure())
+        return;
     // Level at 300 km/h, west of the hangar, the nose turned off its line.
     const double* base = hangar->getPosition();
     const double at[3] = {base[0] - start.distance, base[1] + start.height, base[2]};
@@ -275,31 +296,20 @@ TEST_P(DistantGunRun, AGunRunFromADistanceTurnsOntoTheHangarAndHitsIt)
     const double c = std::cos(heading), s = std::sin(heading);
     const double level[9] = {c, 0, s, 0, 1, 0, -s, 0, c};
     const double velocity[3] = {83 * c, 0, 83 * s};
-    const double still[3] = {0, 0, 0};
-    Kestrin::CDynamicBody& body = *plane->getAeroplane()->getPointerToDynamicBody();
-    body.setPosition(at);
-    body.setOrientation(level);
-    body.setVelocity(velocity);
-    body.setAngularVelocity(still);
-    thread.simulateStep(kStep);
+    place(at, level, velocity);
 
     AI::CPlaneAttackStaticTarget* attack =
         give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, hangar->getGID()));
     int bursts = 0;
-    bool firing = false;
     double firstBurst = -1, lowest = plane->getTrueAltitude();
     int unsteered = 0; // ticks the desired point was off
     for (int i = 0; i < 90 * 50 && ai->getCurrentManeuver() == attack && hangar->getPartDamage().empty(); ++i)
     {
-        thread.simulateStep(kStep);
-        ++ticks;
+        const bool opened = stepOpensBurst();
         unsteered += !plane->isDesiredPointOn();
-        const auto& requests = ai->getFireRequests();
-        const bool trigger = !requests.empty() && requests.front().kind == AI::FIRE_GUN_TRIGGERS;
-        if (trigger && !firing && firstBurst < 0)
+        if (opened && firstBurst < 0)
             firstBurst = now();
-        bursts += trigger && !firing;
-        firing = trigger;
+        bursts += opened;
         lowest = std::fmin(lowest, plane->getTrueAltitude());
     }
     fly(1); // the last rounds arrive
