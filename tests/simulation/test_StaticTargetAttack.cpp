@@ -141,10 +141,12 @@ TEST_F(AttackFlight, ALevelBombRunReleasesItsStickBehindOpenDoorsWingsLevelAndHi
     double doorsOpening = -1, doorsClosing = -1, ended = -1;
     float closeRequest = 0;
     int32_t stores = 4;
+    int steered = 0; // ticks with the desired point on
     while (ended < 0 && now() < 180)
     {
         thread.simulateStep(kStep);
         ++ticks;
+        steered += plane->isDesiredPointOn();
         watch.look(thread);
         if (doorsOpening < 0 && plane->getBombDoor().getPosition(0) > 0)
             doorsOpening = now();
@@ -161,6 +163,7 @@ TEST_F(AttackFlight, ALevelBombRunReleasesItsStickBehindOpenDoorsWingsLevelAndHi
         if (ai->getCurrentManeuver() != attack)
             ended = now();
     }
+    EXPECT_EQ(steered, 0) << "ticks a bomb run handed its stick to the pilot's steering";
     ASSERT_EQ(drops.size(), 4u) << "the whole stick on a point";
     ASSERT_GT(ended, 0) << "the run ends";
     // The doors opened at least the toggle's 2 s ahead of the first store;
