@@ -1,5 +1,6 @@
 // The static-target attack flown on the flight model: the tests' four-bomb
-// Heron's level run on a point, a fighter's gun run in a dive at a hangar,
+// Heron's level run on a point, a fighter's gun runs at a hangar (in a dive
+// at it, and from a distance with the nose off it),
 // and a fighter's attacks on a kite balloon (repositioning, the spiral
 // descent, a burst on the gun line), each handed to the AI pilot in place
 // of its standby circle.
@@ -140,10 +141,12 @@ TEST_F(AttackFlight, ALevelBombRunReleasesItsStickBehindOpenDoorsWingsLevelAndHi
     double doorsOpening = -1, doorsClosing = -1, ended = -1;
     float closeRequest = 0;
     int32_t stores = 4;
+    int steered = 0; // ticks with the desired point on
     while (ended < 0 && now() < 180)
     {
         thread.simulateStep(kStep);
         ++ticks;
+        steered += plane->isDesiredPointOn();
         watch.look(thread);
         if (doorsOpening < 0 && plane->getBombDoor().getPosition(0) > 0)
             doorsOpening = now();
@@ -160,6 +163,7 @@ TEST_F(AttackFlight, ALevelBombRunReleasesItsStickBehindOpenDoorsWingsLevelAndHi
         if (ai->getCurrentManeuver() != attack)
             ended = now();
     }
+    EXPECT_EQ(steered, 0) << "ticks a bomb run handed its stick to the pilot's steering";
     ASSERT_EQ(drops.size(), 4u) << "the whole stick on a point";
     ASSERT_GT(ended, 0) << "the run ends";
     // The doors opened at least the toggle's 2 s ahead of the first store;
@@ -191,17 +195,57 @@ TEST_F(AttackFlight, ALevelBombRunReleasesItsStickBehindOpenDoorsWingsLevelAndHi
 }
 
 
-TEST_F(AttackFlight, AGunRunInADiveAtAHangarHitsIt)
+namespace
 {
-    openWith("Missions/AIGunRun.mission", "Pipit", 0.1);
-    ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
-    auto* hangar = entityObject<CStaticBlock>(13);
-    ASSERT_NE(hangar, nullptr);
-    plane->setWeaponMode(1);
-    plane->applyPayloadVariant(0);
-    plane->resetWeaponInstruments();
-    ASSERT_TRUE(plane->getGun(0).ammunitionLoaded);
-    const int32_t rounds = plane->getAmmoCount();
+// The gun-run mission's fighter, armed, and the hangar of its batch.
+struct HangarGunRun : AttackFlight
+{
+    void openHangar()
+    {
+        openWith("Missions/AIGunRun.mission", "Pipit", 0.1);
+        ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+        hangar = entityObject<CStaticBlock>(13);
+        ASSERT_NE(hangar, nullptr);
+        plane->setWeaponMode(1);
+        plane->applyPayloadVariant(0);
+        plane->resetWeaponInstruments();
+        ASSERT_TRUE(plane->getGun(0).ammunitionLoaded);
+        rounds = plane->getAmmoCount();
+    }
+    // The aircraft put at a place with an attitude (rows) and velocity, not
+    // turning, for one step.
+    void place(const double at[3], const double rows[9], const double velocity[3])
+    {
+        const double still[3] = {0, 0, 0};
+        Kestrin::CDynamicBody& body = *plane->getAeroplane()->getPointerToDynamicBody();
+        body.setPosition(at);
+        body.setOrientation(rows);
+        body.setVelocity(velocity);
+        body.setAngularVelocity(still);
+        thread.simulateStep(kStep);
+    }
+    // One step of the run; true when a burst opened in it.
+    bool stepOpensBurst()
+    {
+        thread.simulateStep(kStep);
+        ++ticks;
+        const auto& requests = ai->getFireRequests();
+        const bool trigger = !requests.empty() && requests.front().kind == AI::FIRE_GUN_TRIGGERS;
+        const bool opened = trigger && !firing;
+        firing = trigger;
+        return opened;
+    }
+    CStaticBlock* hangar = nullptr;
+    int32_t rounds = 0;
+    bool firing = false;
+};
+} // namespace
+
+TEST_F(HangarGunRun, AGunRunInADiveAtAHangarHitsIt)
+{
+    openHangar();
+    if (HasFatalFailure())
+        return;
     // In a 35 degree dive 800 m from the hangar, heading at it: above the
     // safe height of that dive, inside the fire window.
     const double* base = hangar->getPosition();
@@ -209,27 +253,13 @@ TEST_F(AttackFlight, AGunRunInADiveAtAHangarHitsIt)
     const double at[3] = {base[0] - 800 * c, base[1] + 800 * s, base[2]};
     const double dive[9] = {c, -s, 0, s, c, 0, 0, 0, 1};
     const double velocity[3] = {70 * c, -70 * s, 0};
-    const double still[3] = {0, 0, 0};
-    Kestrin::CDynamicBody& body = *plane->getAeroplane()->getPointerToDynamicBody();
-    body.setPosition(at);
-    body.setOrientation(dive);
-    body.setVelocity(velocity);
-    body.setAngularVelocity(still);
-    thread.simulateStep(kStep);
+    place(at, dive, velocity);
 
     AI::CPlaneAttackStaticTarget* attack =
         give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, hangar->getGID()));
     int bursts = 0;
-    bool firing = false;
     for (int i = 0; i < 150 && ai->getCurrentManeuver() == attack; ++i)
-    {
-        thread.simulateStep(kStep);
-        ++ticks;
-        const auto& requests = ai->getFireRequests();
-        const bool trigger = !requests.empty() && requests.front().kind == AI::FIRE_GUN_TRIGGERS;
-        bursts += trigger && !firing;
-        firing = trigger;
-    }
+        bursts += stepOpensBurst();
     fly(1); // the last rounds arrive
     std::printf("%d bursts, %d of %d rounds fired, the aircraft %.0f m over the ground\n", bursts,
                 rounds - plane->getAmmoCount(), rounds, plane->getTrueAltitude());
@@ -238,6 +268,68 @@ TEST_F(AttackFlight, AGunRunInADiveAtAHangarHitsIt)
     ASSERT_FALSE(hangar->getPartDamage().empty()) << "hit";
     EXPECT_GT(hangar->getPartDamage().begin()->second, 0);
 }
+
+namespace
+{
+struct SDistantStart
+{
+    const char* name;
+    double distance; // m, horizontally from the hangar
+    double off;      // degrees the nose points right of the hangar
+    double height;   // m over the hangar
+};
+
+struct DistantGunRun : HangarGunRun, ::testing::WithParamInterface<SDistantStart>
+{
+};
+} // namespace
+
+// From a distance and with the nose well off the hangar, the run steers its
+// guns onto it through the pilot's steering toward the gun line point.
+TEST_P(DistantGunRun, AGunRunFromADistanceTurnsOntoTheHangarAndHitsIt)
+{
+    const SDistantStart& start = GetParam();
+    openHangar();
+    if (HasFatalFailure())
+        return;
+    // Level at 300 km/h, west of the hangar, the nose turned off its line.
+    const double* base = hangar->getPosition();
+    const double at[3] = {base[0] - start.distance, base[1] + start.height, base[2]};
+    const double heading = start.off / 57.29577951308232;
+    const double c = std::cos(heading), s = std::sin(heading);
+    const double level[9] = {c, 0, s, 0, 1, 0, -s, 0, c};
+    const double velocity[3] = {83 * c, 0, 83 * s};
+    place(at, level, velocity);
+
+    AI::CPlaneAttackStaticTarget* attack =
+        give(std::make_unique<AI::CPlaneAttackStaticTarget>(ai, 1, hangar->getGID()));
+    int bursts = 0;
+    double firstBurst = -1, lowest = plane->getTrueAltitude();
+    int unsteered = 0; // ticks the desired point was off
+    for (int i = 0; i < 90 * 50 && ai->getCurrentManeuver() == attack && hangar->getPartDamage().empty(); ++i)
+    {
+        const bool opened = stepOpensBurst();
+        unsteered += !plane->isDesiredPointOn();
+        if (opened && firstBurst < 0)
+            firstBurst = now();
+        bursts += opened;
+        lowest = std::fmin(lowest, plane->getTrueAltitude());
+    }
+    fly(1); // the last rounds arrive
+    std::printf("%s: first burst after %.1f s, %d bursts, %d of %d rounds fired, lowest %.0f m over the ground\n",
+                start.name, firstBurst, bursts, rounds - plane->getAmmoCount(), rounds, lowest);
+    EXPECT_EQ(unsteered, 0) << "ticks of the gun run not steered by the pilot";
+    EXPECT_GE(bursts, 1);
+    ASSERT_FALSE(hangar->getPartDamage().empty()) << "hit";
+    EXPECT_GT(hangar->getPartDamage().begin()->second, 0);
+    EXPECT_GT(lowest, 30) << "the run kept clear of the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, DistantGunRun,
+                         ::testing::Values(SDistantStart{"near30Right", 1500, 30, 400},
+                                           SDistantStart{"mid40Left", 2000, -40, 600},
+                                           SDistantStart{"far45Right", 3000, 45, 800}),
+                         [](const ::testing::TestParamInfo<SDistantStart>& info) { return info.param.name; });
 
 namespace
 {

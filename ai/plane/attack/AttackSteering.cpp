@@ -378,11 +378,17 @@ void CPlaneAttackStaticTarget::feedRegulators(CPlane& aircraft, STick& t, float 
 {
     const SPlaneAIProfile& profile = *t.profile;
     CPlaneAI& ai = *t.ai;
-    // The desired point stays off: while it is on, the aircraft hands its
-    // stick to the physics pilot's commanded-direction steering, which our
-    // physics layer does not fly, and the run's regulators would steer
-    // nothing.
-    aircraft.setDesiredPoint(false, nullptr);
+    // Under guns and rockets the aircraft hands its stick to the pilot's
+    // steering toward the gun line point. A bomb run keeps it off: the
+    // point lies on the ground, and steering the nose at it would dive the
+    // bomber at its target instead of holding the height it bombs from.
+    if (m_bBombMode)
+        aircraft.setDesiredPoint(false, nullptr);
+    else
+    {
+        const double toB[3] = {t.toB[0], t.toB[1], t.toB[2]};
+        aircraft.setDesiredPoint(true, toB);
+    }
     const bool pointBombing = m_bBombMode && m_nTargetID == -1;
     if (m_fHoldTimer > 0)
     {
