@@ -15,9 +15,12 @@
 // kWarmUpTicks, and the cost per AI aircraft per tick (goal: at most
 // 30 µs with its AI), measured as the difference between the mean tick of
 // the whole mission and that of the same ground without the aircraft,
-// divided by their number. Also the rounds fired and the trucks that moved.
+// divided by their number. Also the trucks that moved and the rounds the
+// gunners fired (so far none: in this mission the gunners keep to their
+// default state and choose no target, though trainers of the other side
+// pass within 700 m of them at 500 m).
 // Not in it yet: air combat between the flights (their AI is being built),
-// bombs, ships and trains.
+// take-off and landing, bombs, ships and trains.
 #include "BenchMission.h"
 
 #include "ai/plane/maneuvers/FlyTo.h"
@@ -311,9 +314,14 @@ SRun runMission(int aircraft)
                     mission.errors().first();
         return run;
     }
+    // The pits' armourers load the belts (the mission gives no ammunition
+    // of its own to a block's mount).
     std::vector<int> loaded;
     for (CTurret* mount : ground.mounts)
+    {
+        mount->selectAmmunitionSet(0);
         loaded.push_back(roundsLeft(*mount));
+    }
     thread.startWorkers(kWorkers);
     // The mission steps as the simulation thread steps it; the AI pilots
     // stay at the controls (BenchMission.h's step would take them off).
