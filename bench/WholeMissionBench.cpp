@@ -16,9 +16,11 @@
 // 30 µs with its AI), measured as the difference between the mean tick of
 // the whole mission and that of the same ground without the aircraft,
 // divided by their number. Also the trucks that moved and the rounds the
-// gunners fired (so far none: in this mission the gunners keep to their
-// default state and choose no target, though trainers of the other side
-// pass within 700 m of them at 500 m).
+// gunners fired. The gunners keep to their default state of medium
+// priority, which takes targets of priority 2 or more; a trainer's
+// "PriorityType" 0 gives it priority 0, so the copy's trainers are typed 1
+// (a fighter, as 0 is to the AI pilots). So far a few gunners at a time
+// take a trainer as their target, but none fires a round within the run.
 // Not in it yet: air combat between the flights (their AI is being built),
 // take-off and landing, bombs, ships and trains.
 #include "BenchMission.h"
@@ -70,6 +72,7 @@ constexpr const char* kMount = "LuaScripts/WorldObjects/Turrets/bench_aa_mount.t
 constexpr const char* kPit = "LuaScripts/WorldObjects/Blocks/bench_aa_pit.txt";
 constexpr const char* kShippedTruck = "LuaScripts/WorldObjects/Vehicles/truck.txt";
 constexpr const char* kShippedMount = "LuaScripts/WorldObjects/Turrets/aa_mg_7_92.txt";
+constexpr const char* kTrainerProfile = "LuaScripts/AI/Pipit.txt";
 constexpr const char* kShippedRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
 
 std::string readText(const char* path)
@@ -96,6 +99,18 @@ bool writeConfigs()
     const std::string emptySeat = "attach 0 { }";
     const size_t seat = mount.find(emptySeat);
     if (truck.empty() || seat == std::string::npos)
+        return false;
+    // The trainers are weighed as fighters (priority type 1, still a
+    // fighter to the AI as 0 is), so that the gunners' default state, which
+    // takes targets of priority 2 or more, takes them: a trainer's type 0
+    // has priority 0.
+    std::string profile = readText(kTrainerProfile);
+    const std::string trainerType = "PriorityType = 0";
+    const size_t type = profile.find(trainerType);
+    if (type == std::string::npos)
+        return false;
+    profile.replace(type, trainerType.size(), "PriorityType = 1");
+    if (!writeText(kTrainerProfile, profile))
         return false;
     truck += std::string("\ncommandmonitor = \"") + kMonitor + "\"\nattach 0 {\n    object = \"" + kDriver + "\"\n}\n";
     mount.replace(seat, emptySeat.size(), std::string("attach 0 {\n    object = \"") + kGunner + "\"\n}");
