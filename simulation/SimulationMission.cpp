@@ -273,8 +273,9 @@ bool CSimulationThread::startMission()
     {
         m_sSeasonPrefix = mission->getSeasonPrefix();
         // The mission's air, for every object that flies, drifts or fires.
-        Kestrin::CAtmosphere::create();
+        Kestrin::CAtmosphere* air = Kestrin::CAtmosphere::create();
         setupAtmosphere(mission->getAtmosphereProperties());
+        m_PublishedWind.publish(air->getWindField());
     }
     MissionManagerSpace::MissionManager::getMissionDescription(m_MissionDesc, m_pMissionManager->getMissionFile());
 
@@ -438,6 +439,7 @@ void CSimulationThread::closeMission()
         m_TimeInput.uninit();
         m_MissionRecord = SMissionStartRecord{};
         Kestrin::CRandomizer::closeInstance();
+        m_PublishedWind.withdraw();
         Kestrin::CAtmosphere::closeInstance();
     }
 }

@@ -32,6 +32,7 @@
 #include "simulation/ServerDescription.h"
 #include "simulation/NetworkRecords.h"
 #include "simulation/ParForJob.h"
+#include "simulation/PublishedWind.h"
 #include "simulation/QuickHashMap.h"
 #include "simulation/ServerSettings.h"
 #include "simulation/SimulationNeighbours.h"
@@ -920,6 +921,10 @@ public:
     void setMissionManager(MissionManagerSpace::MissionManager* manager) { m_pMissionManager = manager; }
     const SViewState& getViewState() const { return m_ViewState; }
     const double* getViewerPosition() const { return m_ViewState.position; }
+    // Any thread: the running mission's wind at a position, as this thread
+    // published it after the mission set up its atmosphere; false, and
+    // still air, without a mission.
+    bool getMissionWind(const double position[3], float out[3]) const { return m_PublishedWind.getWind(position, out); }
     // The controls of the time and debug keys ("TimeSlower", "TimeFaster",
     // "TimePause", "Explosion", "Record").
     inputinterface::InputBuffer& getTimeControls() { return m_TimeInput; }
@@ -1362,6 +1367,7 @@ private:
     double m_dOverloadAccumulated = 0;
     double m_dLastOverloadWarning = 0;
     std::atomic<uint16_t> m_uPauseCounter{0}; // read by the game thread
+    CPublishedWind m_PublishedWind;           // read by the game thread
     bool m_bPausingAllowed = false;
     bool m_bTimeControlAllowed = false;
     float m_fSpeedHighest = 16.0f;
