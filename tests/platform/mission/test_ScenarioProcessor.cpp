@@ -140,15 +140,21 @@ TEST_F(ScenarioProcessorTest, ServerInputsByNameDeletesAndLoopsEnd)
 
 TEST(ScenarioProcessor, MessagesPastAnUpdatesCapWaitForTheNextUpdatesInOrder)
 {
-    // One command to 2,500 icons: 1,024 messages an update, none lost.
-    constexpr int32_t kIcons = 2500;
-    std::string text = "Mission { Type = 0 }\nMCU_TR_MissionBegin { Index = 1; Targets = 2 }\n"
-                       "MCU_Command { Index = 2; Command = 42; Objects = ";
+    // A chain of 250 commands, each to 10 icons, fired by the begin: 2,500
+    // messages in one update, handed out 1,024 an update, none lost.
+    constexpr int32_t kCommands = 250;
+    constexpr int32_t kPerCommand = 10;
+    constexpr int32_t kIcons = kCommands * kPerCommand;
+    std::string text = "Mission { Type = 0 }\nMCU_TR_MissionBegin { Index = 1; Targets = 10 }\n";
+    for (int32_t c = 0; c < kCommands; ++c)
+    {
+        text += "MCU_Command { Index = " + std::to_string(10 + c) + "; Command = 42; Objects = ";
+        for (int32_t i = 0; i < kPerCommand; ++i)
+            text += (i ? ", " : "") + std::to_string(1000 + c * kPerCommand + i);
+        text += c + 1 < kCommands ? "; Targets = " + std::to_string(11 + c) + " }\n" : " }\n";
+    }
     for (int32_t i = 0; i < kIcons; ++i)
-        text += (i ? ", " : "") + std::to_string(100 + i);
-    text += " }\n";
-    for (int32_t i = 0; i < kIcons; ++i)
-        text += "MCU_Icon { Index = " + std::to_string(100 + i) + " }\n";
+        text += "MCU_Icon { Index = " + std::to_string(1000 + i) + " }\n";
     const std::string path = testing::TempDir() + "/many_orders.mission";
     std::ofstream(path) << text;
     MissionManager manager{true, nullptr, 0};
@@ -170,7 +176,7 @@ TEST(ScenarioProcessor, MessagesPastAnUpdatesCapWaitForTheNextUpdatesInOrder)
     }
     ASSERT_EQ(entities.size(), static_cast<size_t>(kIcons));
     for (int32_t i = 0; i < kIcons; ++i)
-        ASSERT_EQ(entities[static_cast<size_t>(i)], 100 + i) << "in the order they were made";
+        ASSERT_EQ(entities[static_cast<size_t>(i)], 1000 + i) << "in the order they were made";
 }
 
 TEST(ScenarioProcessor, TheShippedMissionsLogicRuns)
