@@ -156,7 +156,7 @@ void CBombSiteAim::computeAimDirection(bool playerAngles, double out[3]) const
             normaliseIfLong(local);
         }
     }
-    if (std::sqrt(dot3(local, local)) < kShortestDirection)
+    if (std::sqrt(Math::dot(local, local)) < kShortestDirection)
     {
         local[0] = local[2] = 0;
         local[1] = -1;
@@ -169,7 +169,7 @@ void CBombSiteAim::computeAimDirection(bool playerAngles, double out[3]) const
         return;
     }
     aircraftToWorld(aircraft, out);
-    if (std::sqrt(dot3(out, out)) == 0)
+    if (std::sqrt(Math::dot(out, out)) == 0)
     {
         std::copy(local, local + 3, out);
         return;
@@ -219,7 +219,7 @@ void CBombSiteAim::computeSightOrientation(const double direction[3], double pos
     }
     normaliseIfLong(a);
     double second[3];
-    cross(a, d, second);
+    Math::cross(a, d, second);
     normaliseIfLong(second);
     double frame[9];
     setFrameRows(frame, d, second, a);

@@ -15,14 +15,8 @@ template <class V>
 void putValue(CRecorderFactory& factory, V value)
 {
     uint8_t bytes[sizeof(V)];
-    putLittleEndian(bytes, value);
+    LittleEndian::write(bytes, value);
     factory.writeBytes(bytes, sizeof bytes);
-}
-
-template <class V>
-V fromBytes(const uint8_t* bytes)
-{
-    return getLittleEndian<V>(bytes);
 }
 } // namespace
 
@@ -175,13 +169,13 @@ bool CRecorder::readFrame()
     {
         if (!readExact(word, 2))
             return false;
-        const uint16_t count = fromBytes<uint16_t>(word);
+        const uint16_t count = LittleEndian::read<uint16_t>(word);
         std::vector<int32_t> ids(count);
         for (uint16_t i = 0; i < count; ++i)
         {
             if (!readExact(word, 4))
                 return false;
-            ids[i] = fromBytes<int32_t>(word);
+            ids[i] = LittleEndian::read<int32_t>(word);
         }
         for (auto it = ids.rbegin(); it != ids.rend(); ++it)
         {
@@ -195,14 +189,14 @@ bool CRecorder::readFrame()
     {
         if (!readExact(word, 2))
             return false;
-        const uint16_t count = fromBytes<uint16_t>(word);
+        const uint16_t count = LittleEndian::read<uint16_t>(word);
         for (uint16_t i = 0; i < count; ++i)
         {
             uint8_t entry[6];
             if (!readExact(entry, sizeof entry))
                 return false;
-            const int32_t id = fromBytes<int32_t>(entry);
-            const uint16_t k = fromBytes<uint16_t>(entry + 4);
+            const int32_t id = LittleEndian::read<int32_t>(entry);
+            const uint16_t k = LittleEndian::read<uint16_t>(entry + 4);
             if (!readEntryData(k))
                 return false;
             std::unique_ptr<CObjectTracker> tracker = createPlaybackObject();
@@ -222,14 +216,14 @@ bool CRecorder::readFrame()
     {
         if (!readExact(word, 2))
             return false;
-        const uint16_t count = fromBytes<uint16_t>(word);
+        const uint16_t count = LittleEndian::read<uint16_t>(word);
         for (uint16_t i = 0; i < count; ++i)
         {
             uint8_t entry[8];
             if (!readExact(entry, sizeof entry))
                 return false;
-            const int32_t id = fromBytes<int32_t>(entry);
-            const uint32_t k = fromBytes<uint32_t>(entry + 4);
+            const int32_t id = LittleEndian::read<int32_t>(entry);
+            const uint32_t k = LittleEndian::read<uint32_t>(entry + 4);
             if (!readEntryData(k))
                 return false;
             auto found = m_playTrackers.find(id);

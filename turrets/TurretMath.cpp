@@ -86,33 +86,18 @@ void transform3d(double* out, const double* p, const double* m, double w)
     out[2] = r[2];
 }
 
-double dot3d(const double* a, const double* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-void cross3d(double* out, const double* a, const double* b)
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
-
 double length3d(const double* v)
 {
-    return std::sqrt(dot3d(v, v));
+    return std::sqrt(Math::dot(v, v));
 }
 
 double signedAngleAroundAxisd(const double* a, const double* b, const double* axis)
 {
-    const double x = dot3d(a, b);
+    const double x = Math::dot(a, b);
     const double angle = x > 1 ? 0.0 : (x < -1 ? 3.1415927 : std::acos(x));
     double c[3];
-    cross3d(c, a, b);
-    const double side = dot3d(c, axis);
+    Math::cross(a, b, c);
+    const double side = Math::dot(c, axis);
     const double sign = side > 0 ? 1.0 : (side < 0 ? -1.0 : 0.0);
     return -sign * angle;
 }
