@@ -12,7 +12,19 @@ namespace SimulationSystem
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
+
+// The key's count numbers into out; false (out unchanged) without them.
+template <class T>
+bool readValues(const CFGREADER* reader, const char* key, T* out, int count)
+{
+    const CFGVARIABLE* var = reader ? reader->GetVar(key, count) : nullptr;
+    if (!var)
+        return false;
+    for (int i = 0; i < count; ++i)
+        out[i] = var->apVal[i]->F;
+    return true;
 }
+} // namespace
 
 void identity4d(double* m)
 {
@@ -108,23 +120,14 @@ int32_t readPackedSignedByte(const CPhysicsBody* body, int32_t kind, int32_t k)
     const uint32_t half = (k % 2 != 0) ? (signWord & 0xFFFF) : (signWord >> 16);
     return half != 0 ? value : -value;
 }
+
 bool readFloatValues(const CFGREADER* reader, const char* key, float* out, int count)
 {
-    const CFGVARIABLE* var = reader ? reader->GetVar(key, count) : nullptr;
-    if (!var)
-        return false;
-    for (int i = 0; i < count; ++i)
-        out[i] = var->apVal[i]->F;
-    return true;
+    return readValues(reader, key, out, count);
 }
 
 bool readDoubleValues(const CFGREADER* reader, const char* key, double* out, int count)
 {
-    const CFGVARIABLE* var = reader ? reader->GetVar(key, count) : nullptr;
-    if (!var)
-        return false;
-    for (int i = 0; i < count; ++i)
-        out[i] = var->apVal[i]->F;
-    return true;
+    return readValues(reader, key, out, count);
 }
 } // namespace SimulationSystem
