@@ -55,15 +55,22 @@ void setRow(double* m, int row, const double* v)
     m[row * 4 + 2] = v[2];
 }
 
+// Two unit axes square to a kept one: first = hint x kept, then second =
+// kept x first.
+void squareTo(const double* kept, const double* hint, double* first, double* second)
+{
+    cross3d(hint, kept, first);
+    normalize3d(first);
+    cross3d(kept, first, second);
+    normalize3d(second);
+}
+
 // The axes of m from the unit forward and a lateral hint: up = lateral x
 // forward, then the lateral axis again square to both.
 void setUprightRows(double* m, const double* lateralHint, const double* forward)
 {
     double up[3], lateral[3];
-    cross3d(lateralHint, forward, up);
-    normalize3d(up);
-    cross3d(forward, up, lateral);
-    normalize3d(lateral);
+    squareTo(forward, lateralHint, up, lateral);
     setRow(m, 0, forward);
     setRow(m, 1, up);
     setRow(m, 2, lateral);
@@ -261,10 +268,7 @@ void CLandObject::alignToGround(float timeStep)
             double side[3], forward[3];
             normalize3d(along);
             normalize3d(up);
-            cross3d(along, up, side);
-            normalize3d(side);
-            cross3d(up, side, forward);
-            normalize3d(forward);
+            squareTo(up, along, side, forward);
             setRow(m, 0, forward);
             setRow(m, 1, up);
             setRow(m, 2, side);
