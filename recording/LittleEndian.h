@@ -27,6 +27,14 @@ void streamPut(CMemStream& stream, V value)
     stream.Write(bytes, sizeof bytes, 1);
 }
 
+// Every value of an array, in order.
+template <class V, size_t N>
+void streamPutEach(CMemStream& stream, const V (&values)[N])
+{
+    for (const V& value : values)
+        streamPut(stream, value);
+}
+
 // False (value unchanged) when the stream holds fewer bytes.
 template <class V>
 bool streamGet(CMemStream& stream, V& value)

@@ -331,16 +331,14 @@ int32_t CPhysicsTracker::writeState(CMemStream& stream)
         m_uAttachSite = record.m_uAttachSite;
     }
     if (flags & PHYS_POSITION)
-        for (double v : state.m_Position)
-            streamPut(stream, v);
+        streamPutEach(stream, state.m_Position);
     if (flags & PHYS_ORIENTATION)
     {
         streamPut(stream, words[0]);
         streamPut(stream, words[1]);
     }
     if (flags & PHYS_CENTER_OF_MASS)
-        for (float v : state.m_CenterOfMass)
-            streamPut(stream, v);
+        streamPutEach(stream, state.m_CenterOfMass);
     if (flags & PHYS_POSITION_CHANGE)
         for (int32_t d : change)
             streamPut(stream, static_cast<int16_t>(d));
