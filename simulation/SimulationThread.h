@@ -302,7 +302,7 @@ public:
     void updateSoundAndView(float dt);
     // Pausing is refused unless allowed; resuming always works.
     void setPaused(bool pause);
-    bool isPaused() const { return m_uPauseCounter.load(std::memory_order_relaxed) != 0; }
+    bool isPaused() const { return m_uPauseCounter.load(std::memory_order_acquire) != 0; }
     void setPausingAllowed(bool allowed) { m_bPausingAllowed = allowed; }
     // Sets the real time per step within the speed limits, keeping the
     // fraction of the current step; forced also re-sends the time factor to

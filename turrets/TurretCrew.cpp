@@ -191,6 +191,7 @@ void CTurret::requestIdlePosition()
 
 void CTurret::ceaseFire()
 {
+    m_bMainTrigger = m_bSecondaryTrigger = 0;
     setCannonTriggers(false);
     setMachineGunTriggers(false);
 }
@@ -281,23 +282,26 @@ void CTurret::updateFigureArgs()
 
 bool CTurret::isAimingAllowed()
 {
-    if (m_Positions.empty())
+    if (m_Positions.empty() || !coversAllowAiming())
         return false;
+    return !(m_bNoAimIfGunsDamaged && allGroupGunsDestroyed());
+}
+
+bool CTurret::coversAllowAiming()
+{
     if (m_bNoAimingWhenOpened && getCanopyOpen() > 0.05f && m_Canopy.m_fOpen > 0.05f)
         return false;
-    if (m_bNoAimingWhenClosed && getCanopyOpen() < 0.94f)
-        return false;
-    if (m_bNoAimIfGunsDamaged)
-    {
-        const std::vector<int32_t>& group = getCurrentGroup();
-        bool allDamaged = !group.empty();
-        for (const int32_t index : group)
-            if (const CTurretsGun* gun = getGun(index); gun && gun->getDamage() < 1.0f)
-                allDamaged = false;
-        if (allDamaged)
-            return false;
-    }
-    return true;
+    return !(m_bNoAimingWhenClosed && getCanopyOpen() < 0.94f);
+}
+
+bool CTurret::allGroupGunsDestroyed()
+{
+    const std::vector<int32_t>& group = getCurrentGroup();
+    bool allDamaged = !group.empty();
+    for (const int32_t index : group)
+        if (const CTurretsGun* gun = getGun(index); gun && gun->getDamage() < 1.0f)
+            allDamaged = false;
+    return allDamaged;
 }
 
 bool CTurret::isSightUsable()
@@ -309,11 +313,7 @@ bool CTurret::isSightUsable()
         return true;
     if (m_bNoAimIfGunsDamaged && !getCurrentGroup().empty())
     {
-        bool allDamaged = true;
-        for (const int32_t index : getCurrentGroup())
-            if (const CTurretsGun* gun = getGun(index); gun && gun->getDamage() < 1.0f)
-                allDamaged = false;
-        if (allDamaged)
+        if (allGroupGunsDestroyed())
             return false;
         if (const CTurretsGun* gun = getGunByIndex(m_iCurrentGun); gun && gun->getDamage() >= 1.0f)
             return false;
