@@ -12,6 +12,7 @@
 #include "objects/HashedString.h"
 #include "objects/NetSimulated.h"
 #include "objects/QuickVector.h"
+#include "objects/ScriptValues.h"
 
 #include <cstdint>
 #include <map>
@@ -653,14 +654,4 @@ private:
     SBodyReplication m_Replication;
     uint32_t m_uCollisionMask = 16;
 };
-} // namespace SimulationSystem
-
-namespace SimulationSystem
-{
-// Script values for the hooks a body calls ("OnAddVisualImage",
-// "OnObjectAttach"): an int, and a char buffer the script may rewrite.
-ScriptValue intValue(int32_t value);
-ScriptValue textBufferValue(char* buffer);
-ScriptValue floatValue(float value);
-bool scriptResultIsTrue(const ScriptValue& value);
 } // namespace SimulationSystem

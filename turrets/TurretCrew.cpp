@@ -33,8 +33,8 @@ void rotateAbout(double* v, const double* k, double angle)
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     double kxv[3];
-    cross3d(kxv, k, v);
-    const double kv = dot3d(k, v);
+    Math::cross(k, v, kxv);
+    const double kv = Math::dot(k, v);
     for (int i = 0; i < 3; ++i)
         v[i] = v[i] * c + kxv[i] * s + k[i] * kv * (1 - c);
 }
@@ -229,12 +229,12 @@ void CTurret::updateFigureArgs()
                 for (int i = 0; i < 3; ++i)
                     point[i] += (point2[i] - point[i]) * t;
                 double axis[3];
-                cross3d(axis, direction, direction2);
+                Math::cross(direction, direction2, axis);
                 if (length3d(axis) < 0.001)
                     for (int i = 0; i < 3; ++i)
                         axis[i] = getWorldTransform()[4 + i];
                 normalize3d(axis);
-                const double x = std::clamp(dot3d(direction, direction2) /
+                const double x = std::clamp(Math::dot(direction, direction2) /
                                                 std::max(length3d(direction) * length3d(direction2), 1e-12),
                                             -1.0, 1.0);
                 rotateAbout(direction, axis, t * std::acos(x));
@@ -632,7 +632,7 @@ void CTurret::updateWindow(float dt)
         double b[3] = {carrierFrame[0], 0, carrierFrame[2]};
         normalize3d(a);
         normalize3d(b);
-        const double x = dot3d(a, b);
+        const double x = Math::dot(a, b);
         const double e = x > 1 ? 0.0 : (x < -1 ? 3.1415927 : std::acos(x));
         if (std::fabs(e) >= 0.017453292)
         {
