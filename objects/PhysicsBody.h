@@ -40,6 +40,7 @@ using TArgBindings = CArgBindings;
 namespace SimulationSystem
 {
 class CCommandMonitor;
+class CControlled;
 class CPhysicsBody;
 struct SObjectMessage;
 struct SScenarioMessage;
@@ -266,6 +267,10 @@ public:
     virtual bool hasValidPosition() const { return isPositionValid(); }
     virtual bool isPositionValid() const { return isNetReplica() ? m_bPositionValid : true; }
     virtual int32_t getUpdateGroup() const { return 2; }
+    // The body as a controlled body, null for one that is none: the cast
+    // that every vehicle and its crew make every tick, without a type walk.
+    virtual CControlled* asControlled() { return nullptr; }
+    virtual const CControlled* asControlled() const { return nullptr; }
     // (rebound, friction) of a contact part: 0.1 and 0.9; nothing for a null out.
     virtual void getContactCoefficients(const void* part, const void* contact, float* out) const;
     // Placement of the bodies that can be placed (solid and static bodies);
