@@ -211,14 +211,14 @@ public:
     SCollisionForecast getNearestGroundCollision(float refreshPeriod) override;
     // No live friendly aircraft within range in the cone of the half angle
     // (degrees) about the leader's heading, nor touching its edge.
-    bool isFireConeClear(float range, float halfAngle, float refreshPeriod);
+    bool isFireConeClear(float range, float halfAngle, float refreshPeriod) override;
     // No friendly target-kind object within range along the direction
     // closer to the line than the two radii and the margin (not cached).
     bool isLineOfFireClear(const float direction[3], float range, float margin) const;
     // Objects in the air within the skill's radius of the leader; the
     // centroid (getFriendsCentroid) is their mean position with the leader's.
-    int32_t countFriendsNearLeader(float refreshPeriod);
-    const float* getFriendsCentroid() const { return m_FriendsCentroid; }
+    int32_t countFriendsNearLeader(float refreshPeriod) override;
+    const float* getFriendsCentroid() const override { return m_FriendsCentroid; }
 
     static bool isFighter(const SimulationSystem::CPlane* aircraft);
     static bool isEscortFighter(const SimulationSystem::CPlane* aircraft);

@@ -29,6 +29,22 @@ public:
     virtual SCollisionForecast getNearestGroundCollision(float refreshPeriod) = 0;
     // Expires every cached answer: the next question is answered afresh.
     virtual void reset() = 0;
+    // No live friendly aircraft within range in the cone of the half angle
+    // (degrees) about the leader's heading, cached the same way. A picture
+    // that tracks nobody has the cone clear and no friends near.
+    virtual bool isFireConeClear(float range, float halfAngle, float refreshPeriod)
+    {
+        (void)range, (void)halfAngle, (void)refreshPeriod;
+        return true;
+    }
+    // Aircraft in the air near the leader, cached the same way; the centroid
+    // is their mean position with the leader's (world axes).
+    virtual int32_t countFriendsNearLeader(float refreshPeriod)
+    {
+        (void)refreshPeriod;
+        return 0;
+    }
+    virtual const float* getFriendsCentroid() const { return nullptr; }
 
 protected:
     ~IFlightTacticalPicture() = default;

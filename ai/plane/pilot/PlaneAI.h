@@ -273,6 +273,15 @@ public:
     void setRunwaySlope(float degrees) { m_fRunwaySlope = degrees; }
     bool isGunAttack() const { return m_bGunAttack; }
     void setGunAttack(bool on) { m_bGunAttack = on; }
+    // The pilot's g-fatigue, 0 to 100: the gun attack adds to it under load
+    // and lets it fade in level flight; the weave of the less skilled eases
+    // off as it grows.
+    float getGFatigue() const { return m_fGFatigue; }
+    void setGFatigue(float fatigue) { m_fGFatigue = fatigue; }
+    // Set when the pilot takes a command, cleared by the flight task that
+    // releases it; the interception climbs above its target while it is set.
+    bool isOrderReceived() const { return m_bOrderReceived; }
+    void setOrderReceived(bool on) { m_bOrderReceived = on; }
     bool hasHeadControls() const { return m_bHeadControls; }
 
 private:
@@ -318,6 +327,8 @@ private:
     std::vector<SFormation> m_FadingFormations;
     std::unique_ptr<CVision> m_pVision;
     bool m_bGunAttack = false;
+    float m_fGFatigue = 0;
+    bool m_bOrderReceived = false;
     bool m_bFlapsBlocked = false;
     bool m_bPayloadDropped = false;
     SStartRecord m_Start;

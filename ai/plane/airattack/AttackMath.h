@@ -1,0 +1,70 @@
+#pragma once
+// The arithmetic the air attack's maneuvers share: the two-point blends of
+// a value onto a range, the soft error limit, and small vector helpers on
+// float triples (world axes, y up).
+#include "ai/regulator/Curves.h"
+
+#include <cmath>
+
+namespace AI::attack
+{
+constexpr float kUp[3] = {0, 1, 0};
+constexpr float kDegToRad = 0.017453292519943295f;
+constexpr float kRadToDeg = 57.29577951308232f;
+
+// p at x <= a, q at x >= b, linear between (the ends swap for a > b).
+inline float ramp(float x, float a, float p, float b, float q) { return blendLinear({a, p, b, q}, x); }
+// The same with the blend factor raised to the exponent.
+inline float powRamp(float x, float a, float p, float b, float q, float exponent)
+{
+    return blendPower({a, p, b, q}, x, exponent);
+}
+// e within +-min(|e| / 3, 5): small errors kept small.
+inline float soft(float e)
+{
+    const float limit = ramp(std::fabs(e), 0, 0, 15, 5);
+    return e < -limit ? -limit : (e > limit ? limit : e);
+}
+inline float clampf(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+
+inline float dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline float length(const float a[3]) { return std::sqrt(dot(a, a)); }
+// a normalised in place; a vector of no length stays as it is.
+inline void normalise(float a[3])
+{
+    const float l = length(a);
+    if (l > 0)
+        a[0] /= l, a[1] /= l, a[2] /= l;
+}
+inline void cross(const float a[3], const float b[3], float out[3])
+{
+    const float x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
+    out[0] = x, out[1] = y, out[2] = z;
+}
+// (x, 0, z) of v, normalised; zero when it has no horizontal length.
+inline void horizontalUnit(const float v[3], float out[3])
+{
+    const float l = std::hypot(v[0], v[2]);
+    if (l > 0)
+        out[0] = v[0] / l, out[1] = 0, out[2] = v[2] / l;
+    else
+        out[0] = out[1] = out[2] = 0;
+}
+inline void difference(const double a[3], const double b[3], float out[3])
+{
+    out[0] = static_cast<float>(a[0] - b[0]), out[1] = static_cast<float>(a[1] - b[1]),
+    out[2] = static_cast<float>(a[2] - b[2]);
+}
+// The unsigned angle (degrees) between two unit vectors.
+inline float angleBetween(const float a[3], const float b[3])
+{
+    return std::acos(clampf(dot(a, b), -1, 1)) * kRadToDeg;
+}
+// A row of a body's world transform (0 longitudinal, 1 up, 2 lateral), normalised.
+inline void transformRow(const double* m, int row, float out[3])
+{
+    out[0] = static_cast<float>(m[4 * row]), out[1] = static_cast<float>(m[4 * row + 1]),
+    out[2] = static_cast<float>(m[4 * row + 2]);
+    normalise(out);
+}
+} // namespace AI::attack
