@@ -296,7 +296,7 @@ int32_t CPlaneStateTestManeuver::getNextStateId()
 
 // --- Assembly ---
 
-void assembleCloseCombatStates(TCombatMachine& machine, CPlaneAI* ai, int32_t maneuverId, int32_t targetId,
+void addCloseCombatStates(TCombatMachine& machine, CPlaneAI* ai, int32_t maneuverId, int32_t targetId,
                                const SCloseCombatTimers& timers, TInterceptionFactory interception)
 {
     machine.addState(std::make_unique<CPlaneStateIdle>(ai, targetId, timers));
@@ -309,7 +309,5 @@ void assembleCloseCombatStates(TCombatMachine& machine, CPlaneAI* ai, int32_t ma
     machine.addState(std::make_unique<CPlaneStateGainAltitude>(ai, targetId, timers));
     machine.addState(std::make_unique<CPlaneStateCollisionEvasion>(ai, timers));
     machine.addState(std::make_unique<CPlaneStateTestManeuver>(ai, maneuverId, targetId, timers));
-    machine.setRequestedState(machine.findState(CLOSE_COMBAT_IDLE));
-    machine.switchToRequested();
 }
 } // namespace AI

@@ -249,7 +249,8 @@ private:
     int32_t m_iManeuverId;
 };
 
-// The nine states in id order into the machine, Idle requested and entered.
-void assembleCloseCombatStates(TCombatMachine& machine, CPlaneAI* ai, int32_t maneuverId, int32_t targetId,
+// The nine states into the machine in id order; the host then requests
+// and enters Idle.
+void addCloseCombatStates(TCombatMachine& machine, CPlaneAI* ai, int32_t maneuverId, int32_t targetId,
                                const SCloseCombatTimers& timers, TInterceptionFactory interception);
 } // namespace AI

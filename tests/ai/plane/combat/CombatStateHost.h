@@ -136,16 +136,18 @@ struct SCombatWorld
         Kestrin::CRandomizer::instance().setSeed(1);
         std::srand(1);
     }
-    // The machine of an AI of that skill, Idle entered.
+    // The machine of an AI of that skill, Idle entered as the host enters it.
     void assemble(uint8_t skill = 4)
     {
         crew = std::make_unique<SCombatCrew>(host, kOwnId, skill);
         machine = std::make_unique<AI::TCombatMachine>(0, &crew->ai);
-        AI::assembleCloseCombatStates(*machine, &crew->ai, kManeuverId, kTargetId, timers.links(),
+        AI::addCloseCombatStates(*machine, &crew->ai, kManeuverId, kTargetId, timers.links(),
                                       [this](AI::CPlaneAI* ai, int32_t maneuverId, int32_t targetId) {
                                           made.push_back({maneuverId, targetId});
                                           return std::make_unique<CTestInterception>(ai, &interceptionUpdates);
                                       });
+        machine->setRequestedState(machine->findState(AI::CLOSE_COMBAT_IDLE));
+        machine->switchToRequested();
     }
     int32_t current() const { return machine->getCurrentState()->getId(); }
     // One tick of the short-range maneuver; the states entered are noted.
