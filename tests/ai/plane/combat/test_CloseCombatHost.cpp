@@ -5,6 +5,7 @@
 
 #include "ai/plane/airattack/ShortRangeInterception.h"
 #include "ai/plane/airattack/ShortRangeManeuvers.h"
+#include "ai/plane/controller/FlightMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -82,3 +83,57 @@ TEST_F(CloseCombatHost, TheStatesSetTheHostsOwnTimers)
     }
 }
 } // namespace
+
+namespace
+{
+// An air attack that flies nothing but its close-combat host.
+class CTestAirAttack : public CPlaneManeuver
+{
+public:
+    CTestAirAttack(CPlaneAI* ai, bool* alive)
+        : CPlaneManeuver(ai, 0), m_pAlive(alive),
+          m_Host(ai, kManeuverId, static_cast<uint32_t>(kTargetId))
+    {
+        *m_pAlive = true;
+    }
+    ~CTestAirAttack() override { *m_pAlive = false; }
+    int32_t status() override { return MANEUVER_RUNNING; }
+    void update(double dt) override { m_Host.update(dt); }
+    EManeuverKind getKind() const override { return EManeuverKind::ATTACK_AIR_TARGET; }
+    CPlaneShortRangeManeuvers& host() { return m_Host; }
+
+private:
+    bool* m_pAlive;
+    CPlaneShortRangeManeuvers m_Host;
+};
+} // namespace
+
+TEST_F(CloseCombatHost, ANovicesSearchEndsTheAirAttackAfterAboutASecond)
+{
+    crew.reset();
+    crew = std::make_unique<SCombatCrew>(host, kOwnId, 1);
+    own().visible = false;
+    bool alive = false;
+    auto attack = std::make_unique<CTestAirAttack>(&crew->ai, &alive);
+    CPlaneShortRangeManeuvers& srm = attack->host();
+    crew->ai.getMainSchedule().push(std::move(attack));
+    srm.getMachine()->requestStateById(CLOSE_COMBAT_SEARCH_LOOSE_TARGET);
+    srm.getMachine()->switchToRequested();
+    int ticks = 0;
+    while (alive && ticks < 200)
+    {
+        crew->ai.control(kDt);
+        ++ticks;
+    }
+    EXPECT_FALSE(alive) << "the attack is still flown";
+    EXPECT_GE(ticks * kDt, 1.0f);
+    EXPECT_LE(ticks * kDt, 1.1f);
+    EXPECT_EQ(crew->pilot.count(FLIGHT_TASK_CANCEL_ATTACK), 1) << "one report, and the attack ended on it";
+    EXPECT_FALSE(crew->ai.isBreakOffPending());
+    // A break-off with no attack flown changes nothing.
+    const SimulationSystem::SObjectMessage breakOff = makeFlightMessage(FLIGHT_TASK_CANCEL_ATTACK, kTargetId, 0);
+    crew->pilot.receiveCustomMessage(crew->pilot.getGID(), &breakOff);
+    EXPECT_TRUE(crew->ai.isBreakOffPending());
+    crew->ai.control(kDt);
+    EXPECT_FALSE(crew->ai.isBreakOffPending());
+}
