@@ -925,6 +925,8 @@ public:
     int32_t dropFuelTank(int32_t holder);
     // Whether any bay door is open (true when no bay has doors).
     bool isAnyBombBayOpen() const;
+    // No holder that carries a store is assigned to a bay door.
+    bool isPayloadClearOfBombDoors() const;
     void setBombFuseDelay(float seconds) { m_Stores.fuseDelay = seconds; }
     CBombDoor& getBombDoor() { return m_BombDoor; }
     const CBombDoor& getBombDoor() const { return m_BombDoor; }

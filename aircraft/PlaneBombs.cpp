@@ -742,4 +742,12 @@ bool CPlane::isAnyBombBayOpen() const
             return true;
     return false;
 }
+
+bool CPlane::isPayloadClearOfBombDoors() const
+{
+    for (int32_t s = 0; isPayloadSlotInUse(m_Config, s); ++s)
+        if (m_Stores.slots[static_cast<size_t>(s)].store && m_Config.payloadSlots[static_cast<size_t>(s)].bombDoor >= 0)
+            return false;
+    return true;
+}
 } // namespace SimulationSystem

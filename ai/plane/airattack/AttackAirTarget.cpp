@@ -4,6 +4,7 @@
 #include "ai/plane/airattack/DefensiveManeuvers.h"
 #include "ai/plane/airattack/LongRangeInterception.h"
 #include "ai/plane/airattack/ShortRangeManeuvers.h"
+#include "ai/plane/attack/AttackStaticTarget.h"
 #include "ai/plane/combat/HardTurns.h"
 #include "ai/plane/combat/VerticalFigures.h"
 #include "ai/plane/maneuvers/HorizontalMath.h"
@@ -329,6 +330,6 @@ void CPlaneAttackAirTarget::update(double dt)
 std::unique_ptr<CPlaneManeuver> CPlaneAttackAirTarget::makeGunPass()
 {
     // The head-on pass is flown by the static-target attack.
-    return nullptr;
+    return std::make_unique<CPlaneAttackStaticTarget>(getOwner(), getPriority(), static_cast<int32_t>(m_nTargetID));
 }
 } // namespace AI

@@ -122,8 +122,13 @@ float CPlaneLongRangeInterception::getTargetAltitude()
     if (!ai->isOrderReceived() && dot(Lh, H) > 0)
         altitude = ramp(E > 0 ? (g - E) / E : 1.0f, 0, targetAltitude - 50, 1, targetAltitude + 50);
     altitude += profile->interceptAltitudeAdvance;
-    if (const CPlaneAI::CVision* vision = ai->getVision())
-        altitude = std::max(altitude, vision->getHighestHeight() + 100);
+    // The terrain the vision reports; before its first look, the terrain below.
+    const CPlaneAI::CVision* vision = ai->getVision();
+    const double* at = own->getPosition();
+    const float terrain = vision ? vision->getHighestHeight()
+                                 : CPlaneAI::CVision::terrainHeight(*own, static_cast<float>(at[0]),
+                                                                    static_cast<float>(at[2]));
+    altitude = std::max(altitude, terrain + 100);
     return altitude;
 }
 } // namespace AI

@@ -407,6 +407,7 @@ void CPlaneShortRangeInterception::update(double dt)
 
     // Aim errors.
     const float E = angleBetween(S, B);
+    m_fAimError = E;
     const float noseA = signedAngleDeg(S, B, W);
     const float eH = signedAngleDeg(B, S, kUp);
 
@@ -463,7 +464,10 @@ void CPlaneShortRangeInterception::update(double dt)
     // Pitch demand.
     const float gp = ramp(std::fabs(noseA), 5, 2, 25, 20);
     float pd = clampf(noseA, -2.5f * gp, 2.5f * gp);
-    const float slow = ramp(cas, 120, 1, p.minPitchCAS, 0);
+    // Slow flight: full at the slower of 120 km/h and "MinPitchCAS", none
+    // from the faster on (a type whose "MinPitchCAS" is below 120 would
+    // otherwise count as slow at every speed above it).
+    const float slow = ramp(cas, std::min(120.0f, p.minPitchCAS), 1, std::max(120.0f, p.minPitchCAS), 0);
     pd = (1 - slow) * pd + slow * clampf(-tas[1], -5, 0);
     const bool turnRegime = !facing || std::fabs(phiP) < 45 || low;
     if (turnRegime)

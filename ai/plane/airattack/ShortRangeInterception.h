@@ -37,6 +37,8 @@ public:
     double getFlightTime() const { return m_dFlightTime; }
     // The aim point of the last step (world axes).
     const float* getAimPoint() const { return m_vAimPoint; }
+    // The angle (degrees) between the aim direction and the guns of the last step.
+    float getAimError() const { return m_fAimError; }
 
     // The fire cones at a distance: half-angles (degrees) within which fire
     // opens and beyond which it stops, and the burst for an aim error.
@@ -66,5 +68,6 @@ private:
     float m_fLastWingAngle = 0;
     double m_dFlightTime = -1;
     float m_vAimPoint[3] = {0, 0, 0};
+    float m_fAimError = 180;
 };
 } // namespace AI

@@ -214,7 +214,7 @@ public:
     bool isFireConeClear(float range, float halfAngle, float refreshPeriod) override;
     // No friendly target-kind object within range along the direction
     // closer to the line than the two radii and the margin (not cached).
-    bool isLineOfFireClear(const float direction[3], float range, float margin) const;
+    bool isLineOfFireClear(const float direction[3], float range, float margin) const override;
     // Objects in the air within the skill's radius of the leader; the
     // centroid (getFriendsCentroid) is their mean position with the leader's.
     int32_t countFriendsNearLeader(float refreshPeriod) override;

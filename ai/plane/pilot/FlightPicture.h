@@ -1,7 +1,7 @@
 #pragma once
 // What the AI pilot asks of its flight's tactical picture, which the flight
 // command monitor (a library above this one) owns: the nearest collision in
-// the air and on the ground. The monitor implements the source and the
+// the air and on the ground, and whether friends are in the way of fire. The monitor implements the source and the
 // picture the questions; the pilot reaches them through its aircraft's
 // command monitor.
 #include "ai/plane/pilot/ObjectRef.h"
@@ -30,15 +30,15 @@ public:
     // Expires every cached answer: the next question is answered afresh.
     virtual void reset() = 0;
     // No live friendly aircraft within range in the cone of the half angle
-    // (degrees) about the leader's heading, cached the same way. A picture
-    // that tracks nobody has the cone clear and no friends near.
-    virtual bool isFireConeClear(float range, float halfAngle, float refreshPeriod)
-    {
-        (void)range, (void)halfAngle, (void)refreshPeriod;
-        return true;
-    }
+    // (degrees) about the leader's heading, nor touching its edge; cached
+    // for the period.
+    virtual bool isFireConeClear(float range, float halfAngle, float refreshPeriod) = 0;
+    // No friendly target-kind object within range along the direction
+    // closer to the line than the two radii and the margin (not cached).
+    virtual bool isLineOfFireClear(const float direction[3], float range, float margin) const = 0;
     // Aircraft in the air near the leader, cached the same way; the centroid
-    // is their mean position with the leader's (world axes).
+    // is their mean position with the leader's (world axes). A picture that
+    // tracks nobody has no friends near.
     virtual int32_t countFriendsNearLeader(float refreshPeriod)
     {
         (void)refreshPeriod;

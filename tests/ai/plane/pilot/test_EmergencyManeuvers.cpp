@@ -45,6 +45,8 @@ public:
         return {};
     }
     void reset() override { ++resets; }
+    bool isFireConeClear(float, float, float) override { return true; }
+    bool isLineOfFireClear(const float*, float, float) const override { return true; }
     AI::SCollisionForecast forecast;
     std::vector<float> periods;
     int resets = 0;
