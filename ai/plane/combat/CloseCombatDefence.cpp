@@ -33,17 +33,6 @@ constexpr float kAimTolerance = 3;
 int32_t searchStartCount(int32_t skill) { return skill == 1 ? 2 : (skill == 2 ? 4 : 5); }
 int32_t searchReportLimit(int32_t skill) { return skill == 1 ? 2 : (skill == 2 ? 10 : 15); }
 
-// The way from one heading to another, -180..180.
-float headingDifference(float from, float to)
-{
-    float d = std::fmod(to - from, 360.0f);
-    if (d > 180)
-        d -= 360;
-    else if (d < -180)
-        d += 360;
-    return d;
-}
-
 std::unique_ptr<CManeuver> evasiveFigure(CPlaneAI* ai, int32_t index, int32_t side, int32_t targetId)
 {
     switch (index)
@@ -194,7 +183,7 @@ void CPlaneStateSearchLooseTarget::update(double dt)
         m_iTurnDirection = figureRandom() >= 0.5f ? -1 : 1;
     }
     // Compared the short way round: a yaw of -170 is 190.
-    if (std::fabs(headingDifference(m_fAimHeading, yaw)) <= kAimTolerance)
+    if (std::fabs(figure::headingError(m_fAimHeading, yaw)) <= kAimTolerance)
     {
         m_iTurnDirection = -m_iTurnDirection;
         m_fAimHeading = nextAimHeading(yaw, m_iTurnDirection, figureRandom());

@@ -116,6 +116,17 @@ void CPlaneCombatState::restart8OZ(const SCombatSituation& s) const
         *m_Timers.onTimer8OZ = drawOnTimer8OZ(*s.profile);
 }
 
+void CPlaneCombatState::checkAltitude(bool low, float period, int32_t& result)
+{
+    if (m_fAltitudeTimer > 0)
+        return;
+    m_fAltitudeTimer = period;
+    if (!low)
+        m_iLowCount = 0;
+    else if (++m_iLowCount >= 2)
+        result = CLOSE_COMBAT_GAIN_ALTITUDE;
+}
+
 bool CPlaneCombatState::apply8OZ(const SCombatSituation& s, float heightBelow)
 {
     if (!m_Timers.onTimer8OZ || *m_Timers.onTimer8OZ > 0 || !(s.dH < heightBelow) ||
@@ -189,15 +200,8 @@ int32_t CPlaneStateFineTurn_Fire::getNextStateId()
         }
     }
     confirmThreat(s, result);
-    if (m_fAltitudeTimer <= 0)
-    {
-        m_fAltitudeTimer = kFireAltitudePeriod;
-        const bool low = s.dH > (s.skill <= 2 ? 400.0f : 200.0f) || s.h < s.profile->minSafeAltitude45;
-        if (!low)
-            m_iLowCount = 0;
-        else if (++m_iLowCount >= 2)
-            result = CLOSE_COMBAT_GAIN_ALTITUDE;
-    }
+    checkAltitude(s.dH > (s.skill <= 2 ? 400.0f : 200.0f) || s.h < s.profile->minSafeAltitude45, kFireAltitudePeriod,
+                  result);
     return result;
 }
 
@@ -257,14 +261,7 @@ int32_t CPlaneStateVerticalApproach::getNextStateId()
     int32_t result = CLOSE_COMBAT_VERTICAL_APPROACH;
     confirmThreat(s, result);
     watchSight(s, result);
-    if (m_fAltitudeTimer <= 0)
-    {
-        m_fAltitudeTimer = kApproachAltitudePeriod;
-        if (!(s.dH > 300))
-            m_iLowCount = 0;
-        else if (++m_iLowCount >= 2)
-            result = CLOSE_COMBAT_GAIN_ALTITUDE;
-    }
+    checkAltitude(s.dH > 300, kApproachAltitudePeriod, result);
     return result;
 }
 
@@ -316,14 +313,7 @@ int32_t CPlaneStateHorizontalApproach::getNextStateId()
     if (evasionWeights(s).total() > 0)
         confirmThreat(s, result);
     watchSight(s, result);
-    if (m_fAltitudeTimer <= 0)
-    {
-        m_fAltitudeTimer = kApproachAltitudePeriod;
-        if (!(s.dH > 300 || s.h < s.profile->minSafeAltitude45))
-            m_iLowCount = 0;
-        else if (++m_iLowCount >= 2)
-            result = CLOSE_COMBAT_GAIN_ALTITUDE;
-    }
+    checkAltitude(s.dH > 300 || s.h < s.profile->minSafeAltitude45, kApproachAltitudePeriod, result);
     return result;
 }
 

@@ -80,6 +80,9 @@ protected:
     // Whether the target more than the threshold lower lets the 8OZ rule
     // return to Idle (restarting the on-timer).
     bool apply8OZ(const SCombatSituation& s, float heightBelow);
+    // Every period a look at the situation: the second low one in a row
+    // gives the climb.
+    void checkAltitude(bool low, float period, int32_t& result);
     void restart8OZ(const SCombatSituation& s) const;
 
     int32_t m_iTargetId;

@@ -4,6 +4,7 @@
 #include "tests/ai/plane/combat/CombatStateHost.h"
 
 #include "ai/plane/combat/EvasiveFigures.h"
+#include "ai/plane/combat/FigureFrame.h"
 #include "ai/plane/combat/HardTurns.h"
 #include "ai/plane/combat/ShortRangeAttackLog.h"
 #include "ai/plane/combat/TurnFigures.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -489,6 +491,42 @@ TEST_F(CombatFixture, TheSearchTurnsAndEndsWhenTheTargetIsSeenAgain)
     EXPECT_EQ(visits.back(), CLOSE_COMBAT_FINE_TURN_FIRE) << visitsText(visits);
     EXPECT_EQ(search.getLostCount(), 0) << "the count goes back on exit";
     EXPECT_EQ(search.getFigure(), nullptr);
+}
+
+TEST_F(CombatFixture, TheSearchReversesItsTurnOnceTheNoseReachesTheAimHeading)
+{
+    assemble(4);
+    own().visible = false;
+    enterState(CLOSE_COMBAT_SEARCH_LOOSE_TARGET);
+    tick();
+    auto& search = state<CPlaneStateSearchLooseTarget>(CLOSE_COMBAT_SEARCH_LOOSE_TARGET);
+    for (int turn = 0; turn < 4; ++turn)
+    {
+        const int32_t direction = search.getTurnDirection();
+        const CManeuver* figure = search.getFigure();
+        const float aim = search.getAimHeading();
+        EXPECT_GE(aim, 0.0f);
+        EXPECT_LE(aim, 360.0f);
+        // Short of the aim the turn goes on.
+        own().pose(0, 3000, 0, aim + 20);
+        if (std::fabs(figure::headingError(aim, own().getYaw())) < 10)
+            own().pose(0, 3000, 0, -aim - 20); // the other sense of turning
+        tick();
+        EXPECT_EQ(search.getFigure(), figure) << turn;
+        // Within 3 degrees of it (the yaw reads -180..180, the aim 0..360).
+        own().pose(0, 3000, 0, aim + 2);
+        if (std::fabs(figure::headingError(aim, own().getYaw())) > 3)
+            own().pose(0, 3000, 0, -aim - 2);
+        ASSERT_LE(std::fabs(figure::headingError(aim, own().getYaw())), 3.0f) << own().getYaw();
+        tick();
+        EXPECT_EQ(search.getTurnDirection(), -direction) << turn;
+        const auto* next = dynamic_cast<const CPlaneTurn*>(search.getFigure());
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->getDirection(), -direction);
+        const float swing = std::fabs(figure::headingError(search.getAimHeading(), own().getYaw()));
+        EXPECT_GE(swing, 58.0f) << turn;
+        EXPECT_LE(swing, 122.0f) << turn;
+    }
 }
 
 // --- The two states no rule leads to ---
