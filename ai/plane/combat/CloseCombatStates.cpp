@@ -335,26 +335,26 @@ void CPlaneStateHorizontalApproach::selectSubManeuver()
     std::string sideText;
     if (m_iSideSign == 0)
     {
-        sideText = "    Side selection(current=0): \n";
+        sideText = AttackLogText::kSideSelection;
         if (K >= 30 && K <= 150)
         {
             m_iSideSign = G < 0 ? 1 : -1;
-            sideText += format("    Angle MyHeading2Target = %.1f >30 && <150, side = %i; CurrentRoll = %.1f;\n",
+            sideText += format(AttackLogText::kSideByBearing,
                                static_cast<double>(G), m_iSideSign, static_cast<double>(own.getRoll()));
         }
         else
         {
-            sideText += format("    Angle MyHeading2Target = %.1f <30 || >150 \n", static_cast<double>(G));
+            sideText += format(AttackLogText::kSideNotByBearing, static_cast<double>(G));
             const float P = ai()->predictRoll();
             if (std::fabs(P) >= 15)
             {
                 m_iSideSign = P > 0 ? 1 : -1;
-                sideText += format("    Roll =%.1f > 15, side = %i  \n", static_cast<double>(P), m_iSideSign);
+                sideText += format(AttackLogText::kSideByRoll, static_cast<double>(P), m_iSideSign);
             }
             else
             {
                 m_iSideSign = r < 0.5f ? 1 : -1;
-                sideText += format("    Roll =%.1f < 15 , random , side = %i \n", static_cast<double>(P), m_iSideSign);
+                sideText += format(AttackLogText::kSideByChance, static_cast<double>(P), m_iSideSign);
             }
         }
     }
@@ -402,15 +402,11 @@ void CPlaneStateHorizontalApproach::selectSubManeuver()
                     c[0] /= l, c[1] /= l, c[2] /= l;
                 float air[3];
                 own.getTrueAirSpeed_wcs(air);
-                std::string text = format(
-                    "   STATE HorizontalApproach; SelectSubManeuver(current SideSign=%i)[cross(%.2f,%.2f,%.2f);Roll=%.1f]: \n",
-                    previousSide, static_cast<double>(c[0]), static_cast<double>(c[1]), static_cast<double>(c[2]),
+                std::string text = format(AttackLogText::kHorizontalChoice, previousSide, static_cast<double>(c[0]), static_cast<double>(c[1]), static_cast<double>(c[2]),
                     static_cast<double>(own.getRoll()));
                 text += sideText;
-                text += format("    Maneuver: MilTurn; Reason: HeightDiff=%.1f > 300 && planarTargetAngle=%.1f > 150 && "
-                               "fDistanceToEnemy=%.1f > 900;\n",
-                               static_cast<double>(s.dH), static_cast<double>(K), static_cast<double>(s.D));
-                text += format("           Alt=%.1f; CAS=%.1f; CR=%.1f; P=%.1f;R=%.1f;\n\n", static_cast<double>(y),
+                text += format(AttackLogText::kMilTurnReason, static_cast<double>(s.dH), static_cast<double>(K), static_cast<double>(s.D));
+                text += format(AttackLogText::kFlightState, static_cast<double>(y),
                                static_cast<double>(s.cas), static_cast<double>(air[1]),
                                static_cast<double>(own.getPitch()), static_cast<double>(own.getRoll()));
                 if (text.size() >= kAttackLogRecordSize)

@@ -37,10 +37,7 @@ std::string composeShortRangeAttackLog(CPlaneAI& ai, int32_t targetId, const cha
     SCombatSituation s;
     readSituation(&ai, targetId, s, false);
     const float targetHeight = s.target ? static_cast<float>(s.target->getTrueAltitude()) : 0.0f;
-    std::snprintf(record, sizeof record,
-                  "ID:%i;TargetId:%i; Time: %i:%i:%i; Tick:%i; \n "
-                  "    Situation: MyAlt=%.1f;TargAlt=%.1f; Dist = %.1f; Angle2Targ = %.1f;\n %s",
-                  own->getGID(), targetId, clock.hour, clock.minute, static_cast<int>(clock.seconds),
+    std::snprintf(record, sizeof record, AttackLogText::kSituation, own->getGID(), targetId, clock.hour, clock.minute, static_cast<int>(clock.seconds),
                   own->getTickCount(), static_cast<double>(own->getTrueAltitude()), static_cast<double>(targetHeight),
                   static_cast<double>(s.D), static_cast<double>(s.B), text);
     return record;
