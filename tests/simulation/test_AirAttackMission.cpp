@@ -1,21 +1,20 @@
 // The air attack flown on the flight model: two AI Shrikes of enemy
-// countries, each set on the other, close in and fight with their guns.
+// countries, each set on the other, close in by interception; one close
+// behind another is given the gun pass.
 #include "WorldDoubles.h"
 
 #include "ai/plane/airattack/AttackAirTarget.h"
 #include "ai/plane/airattack/LongRangeInterception.h"
-#include "ai/plane/airattack/ShortRangeInterception.h"
-#include "ai/plane/airattack/ShortRangeManeuvers.h"
+#include "ai/plane/combat/HardTurns.h"
 #include "ai/plane/pilot/ObjectRef.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
-#include "objects/Damage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 using namespace SimulationSystem;
@@ -23,17 +22,21 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr float kStep = 0.02f;
+constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
 
+// The mission's red aircraft starts west of the x given, the blue one east.
 struct AirAttackFlight : WorldCreationTest
 {
-    void SetUp() override
+    void SetUp() override { openFight("Missions/AIDogfight.mission", 8000); }
+    void openFight(const char* mission, double split)
     {
         WorldCreationTest::SetUp();
-        ASSERT_NE(open("Missions/AIDogfight.mission"), nullptr);
+        ASSERT_NE(open(mission), nullptr);
+        ASSERT_NE(thread.createObject(kFactoryConfig), nullptr) << "the bullets' factory";
         fly(1);
         for (CPhysicsBody* body : thread.getObjectList())
             if (auto* plane = dynamic_cast<CPlane*>(body))
-                (plane->getPosition()[0] < 8000 ? red : blue) = plane;
+                (plane->getPosition()[0] < split ? red : blue) = plane;
         ASSERT_NE(red, nullptr);
         ASSERT_NE(blue, nullptr);
         redAI = AI::findPlaneAI(red);
@@ -52,7 +55,18 @@ struct AirAttackFlight : WorldCreationTest
         const double* b = blue->getPosition();
         return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
     }
-    static float health(CPlane* plane) { return static_cast<CDamage*>(plane)->getHealth(); }
+    // The pilot's schedule takes an attack on the other aircraft.
+    static AI::CPlaneAttackAirTarget* attack(AI::CPlaneAI* ai, CPlane* target)
+    {
+        auto* attack = new AI::CPlaneAttackAirTarget(ai, 1, static_cast<uint32_t>(target->getGID()));
+        ai->getMainSchedule().push(std::unique_ptr<AI::CManeuver>(attack));
+        EXPECT_EQ(ai->getCurrentManeuver(), attack);
+        return attack;
+    }
+    static bool intercepting(const AI::CPlaneAttackAirTarget* attack)
+    {
+        return dynamic_cast<const AI::CPlaneLongRangeInterception*>(attack->getSubManeuver()) != nullptr;
+    }
 
     CPlane* red = nullptr;
     CPlane* blue = nullptr;
@@ -61,38 +75,81 @@ struct AirAttackFlight : WorldCreationTest
 };
 } // namespace
 
-TEST_F(AirAttackFlight, Probe)
+// Both attack from 12 km: each flies the interception, holding its height,
+// until the other is within twice its engage distance head-on.
+TEST_F(AirAttackFlight, TwoEnemyFightersCloseInOnEachOtherByInterception)
 {
-    auto* redAttack = new AI::CPlaneAttackAirTarget(redAI, 1, blue->getGID());
-    auto* blueAttack = new AI::CPlaneAttackAirTarget(blueAI, 1, red->getGID());
-    redAI->getMainSchedule().push(std::unique_ptr<AI::CManeuver>(redAttack));
-    blueAI->getMainSchedule().push(std::unique_ptr<AI::CManeuver>(blueAttack));
-    int i = 0;
-    for (; i < 200 * 50; ++i)
+    auto* redAttack = attack(redAI, blue);
+    auto* blueAttack = attack(blueAI, red);
+    // Within the first seconds, once both have the other ahead.
+    for (int i = 0; i < 5 * 50 && !(intercepting(redAttack) && intercepting(blueAttack)); ++i)
+        thread.simulateStep(kStep);
+    ASSERT_TRUE(intercepting(redAttack) && intercepting(blueAttack))
+        << "far: the interception; red's " << redAttack->getSubManeuver() << ", blue's " << blueAttack->getSubManeuver()
+        << " at " << distance() << " m, red current " << redAI->getCurrentManeuver() << " attack " << redAttack;
+    EXPECT_TRUE(redAI->isCollisionWatchOn());
+    const double start = distance();
+    double lowest = 1e9;
+    int steps = 0;
+    for (; steps < 200 * 50 && intercepting(redAttack) && intercepting(blueAttack); ++steps)
     {
         thread.simulateStep(kStep);
-        if (!dynamic_cast<AI::CPlaneLongRangeInterception*>(redAttack->getSubManeuver()))
-            break;
+        lowest = std::min({lowest, red->getPosition()[1], blue->getPosition()[1]});
     }
-    std::printf("phase1 end t=%.1f d=%.0f red y=%.0f blue y=%.0f\n", i * kStep, distance(), red->getPosition()[1], blue->getPosition()[1]);
-    auto* rs = new AI::CPlaneShortRangeInterception(redAI, 1, blue->getGID(), true);
-    redAI->getMainSchedule().push(std::unique_ptr<AI::CManeuver>(rs));
-    float minE = 999, minD = 0;
-    std::printf("profile fire %.0f..%.0f open %.2f %.2f\n", redAI->getProfile()->minFireDistance, redAI->getProfile()->maxFireDistance, redAI->getProfile()->minOpenFireAngle, redAI->getProfile()->maxOpenFireAngle);
-    blueAI->getMainSchedule().push(std::make_unique<AI::CPlaneShortRangeInterception>(blueAI, 1, red->getGID(), true));
-    int fires[2] = {0, 0};
-    for (i = 0; i < 180 * 50; ++i)
+    EXPECT_LT(steps, 200 * 50) << "still intercepting at " << distance() << " m";
+    EXPECT_GT(start - distance(), 6000) << "closed from " << start << " to " << distance() << " m";
+    EXPECT_LT(distance(), 2 * redAI->getProfile()->engageDistance + 500);
+    EXPECT_GT(lowest, 900) << "the interception keeps its height";
+}
+
+namespace
+{
+struct TailChaseFlight : AirAttackFlight
+{
+    void SetUp() override { openFight("Missions/AITailChase.mission", 2350); }
+};
+
+} // namespace
+
+// 700 m behind a fighter on the same course, level: the head-on (or
+// tail-on) gun pass, flown by the static-target attack.
+TEST_F(TailChaseFlight, CloseBehindAnotherFighterTheAttackFliesTheGunPass)
+{
+    auto* redAttack = attack(redAI, blue);
+    for (int i = 0; i < 10 && !redAttack->getSubManeuver(); ++i)
+        thread.simulateStep(kStep);
+    EXPECT_EQ(redAttack->getSubManeuver() ? redAttack->getSubManeuver()->getKind() : AI::EManeuverKind::OTHER,
+              AI::EManeuverKind::ATTACK_STATIC_TARGET);
+}
+
+// The leading fighter set on the one 700 m behind it, its own type made a
+// quarter faster than the other's: it breaks away, and when the break-away
+// ends (beyond 1500 m for this type) or the other is beyond 2000 m it
+// becomes a military turn back toward the other.
+TEST_F(TailChaseFlight, AFasterTypeWithTheTargetBehindBreaksAwayAndTurnsBackWhenItEnds)
+{
+    auto faster = std::make_unique<AI::SPlaneAIProfile>(*blueAI->getProfile());
+    faster->maxSpeed *= 1.25f;
+    blueAI->setProfile(std::move(faster));
+    auto* blueAttack = attack(blueAI, red);
+    for (int i = 0; i < 10 && !blueAttack->getSubManeuver(); ++i)
+        thread.simulateStep(kStep);
+    ASSERT_NE(dynamic_cast<const AI::CPlaneBreakDistance*>(blueAttack->getSubManeuver()), nullptr);
+    EXPECT_EQ(blueAttack->getSubManeuver()->getPriority(), 0);
+    EXPECT_GT(blueAttack->getLastBreakTick(), 0);
+    // Kept running: the tick follows the aircraft's.
+    fly(1);
+    if (dynamic_cast<const AI::CPlaneBreakDistance*>(blueAttack->getSubManeuver()))
+        EXPECT_GE(blueAttack->getLastBreakTick(), blue->getTickCount() - 2);
+    bool turned = false;
+    double farthest = 0;
+    for (int i = 0; i < 180 * 50 && !turned; ++i)
     {
         thread.simulateStep(kStep);
-        if (!redAI->getFireRequests().empty() && redAI->getFireRequests().front().kind == 4) ++fires[0];
-        if (distance() < 300 && rs->getAimError() < minE) minE = rs->getAimError(), minD = distance();
-        if (!blueAI->getFireRequests().empty() && blueAI->getFireRequests().front().kind == 4) ++fires[1];
-        if (i % 50 == 0 && distance() < 600)
-            std::printf("t=%.1f d=%.0f red y=%.0f blue y=%.0f fires %d %d hp %.2f %.2f dis %d %d E %.1f ev %p\n", i * kStep, distance(),
-                        red->getPosition()[1], blue->getPosition()[1], fires[0], fires[1], health(red), health(blue),
-                        AI::isObjectDisabled(red), AI::isObjectDisabled(blue), rs->getAimError(), (void*)rs->getEvasion());
-        if (AI::isObjectDisabled(red) || AI::isObjectDisabled(blue)) break;
+        farthest = std::max(farthest, distance());
+        turned = dynamic_cast<const AI::CPlaneMilTurn*>(blueAttack->getSubManeuver()) != nullptr;
+        if (turned)
+            EXPECT_GT(distance(), 1490);
     }
-    std::printf("minE %.2f at %.0f m; fr %zu\n", minE, minD, redAI->getFireRequests().size());
-    std::printf("end t=%.1f hp %.2f %.2f\n", i * kStep, health(red), health(blue));
+    EXPECT_TRUE(turned) << "farthest " << farthest << " m";
 }

@@ -606,6 +606,7 @@ void CPlaneShortRangeInterception::update(double dt)
         lookOff();
 
     // Regulators.
+    m_afErrors[0] = Re, m_afErrors[1] = pd, m_afErrors[2] = y, m_afErrors[3] = es;
     ai->getRollRegulator().update(Re, step);
     ai->getPitchRegulator().update(pd, step);
     ai->getYawRegulator().update(y, step);

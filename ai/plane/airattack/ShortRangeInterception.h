@@ -39,6 +39,8 @@ public:
     const float* getAimPoint() const { return m_vAimPoint; }
     // The angle (degrees) between the aim direction and the guns of the last step.
     float getAimError() const { return m_fAimError; }
+    // The four errors fed last step: roll, pitch, yaw (degrees), speed (km/h).
+    const float* getLastErrors() const { return m_afErrors; }
 
     // The fire cones at a distance: half-angles (degrees) within which fire
     // opens and beyond which it stops, and the burst for an aim error.
@@ -69,5 +71,6 @@ private:
     double m_dFlightTime = -1;
     float m_vAimPoint[3] = {0, 0, 0};
     float m_fAimError = 180;
+    float m_afErrors[4] = {0, 0, 0, 0};
 };
 } // namespace AI

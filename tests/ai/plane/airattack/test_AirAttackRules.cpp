@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -290,5 +291,173 @@ TEST_F(AirAttackGeometry, AnInitialManeuverRunsAloneUntilItFinishes)
     EXPECT_FALSE(attack.isExclusiveSub());
     attack.update(0.02);
     EXPECT_NE(dynamic_cast<const AI::CPlaneLongRangeInterception*>(attack.getSubManeuver()), nullptr);
+}
+} // namespace
+
+namespace
+{
+// A bomber for the dodge rule: priority type 3.
+class CBomberPlane : public CFigurePlane
+{
+public:
+    using CFigurePlane::CFigurePlane;
+    int32_t getPriorityType() const override { return 3; }
+};
+
+class DodgeRule : public FigureFixture
+{
+protected:
+    DodgeRule() : crew(host, 100), bomber(host, 200)
+    {
+        crew.plane.engines.resize(1);
+        bomber.engines.resize(1);
+        crew.profile->engageDistance = 3000;
+        crew.profile->approachAltitude = 600;
+        bomber.fly(5000, 3000, 0, 60, 0, 0);
+    }
+    // One update per entry: a hit where the entry is true.
+    int32_t dodgeAfter(uint8_t hitRate, const std::vector<bool>& hits, float dt)
+    {
+        crew.profile->hitRateToDodge = hitRate;
+        crew.plane.setHealth(1);
+        AI::CPlaneAttackAirTarget attack(&crew.ai, 1, static_cast<uint32_t>(bomber.getGID()));
+        float health = 1;
+        for (size_t i = 0; i < hits.size(); ++i)
+        {
+            if (hits[i])
+                crew.plane.setHealth(health -= 0.05f);
+            attack.update(dt);
+            if (dynamic_cast<const AI::CPlaneDodge*>(attack.getSubManeuver()))
+            {
+                EXPECT_TRUE(attack.isExclusiveSub());
+                for (int w = 0; w < AI::CPlaneAttackAirTarget::kHitWindows; ++w)
+                    EXPECT_EQ(attack.getHitWindows()[w], 0);
+                return static_cast<int32_t>(i);
+            }
+        }
+        return -1;
+    }
+
+    SFigureCrew crew;
+    CBomberPlane bomber;
+};
+
+TEST_F(DodgeRule, AFighterDodgesABomberAfterMoreHitsThanItsRateWithinFiveSeconds)
+{
+    // Rate 2: the third hit within the windows dodges.
+    EXPECT_EQ(dodgeAfter(2, {true, false, true, false, true}, 1.0f), 4);
+    // Spread beyond 5 s: the first window has run out by the third hit.
+    EXPECT_EQ(dodgeAfter(2, {true, false, false, true, false, false, true}, 1.0f), -1);
+    // Rate 3 (an ace's): three windows can never exceed it.
+    EXPECT_EQ(dodgeAfter(3, {true, true, true, true, true, true}, 0.5f), -1);
+    // Rate 0: the first hit dodges.
+    EXPECT_EQ(dodgeAfter(0, {false, true}, 0.5f), 1);
+}
+
+TEST_F(DodgeRule, ANoviceDodgesByReversingItsCourse)
+{
+    crew.ai.setSkillLevel(1);
+    crew.profile->hitRateToDodge = 0;
+    AI::CPlaneAttackAirTarget attack(&crew.ai, 1, static_cast<uint32_t>(bomber.getGID()));
+    crew.plane.setHealth(0.9f);
+    attack.update(0.02);
+    const auto* dodge = dynamic_cast<const AI::CPlaneDodge*>(attack.getSubManeuver());
+    ASSERT_NE(dodge, nullptr);
+    EXPECT_NEAR(dodge->getDirection()[0], -1, 1e-4);
+    EXPECT_NEAR(dodge->getDirection()[2], 0, 1e-4);
+    EXPECT_EQ(dodge->getPriority(), 0);
+}
+
+TEST_F(DodgeRule, AgainstAnotherFighterHitsNeverDodge)
+{
+    SFigureCrew other(host, 300);
+    other.plane.engines.resize(1);
+    other.plane.fly(5000, 3000, 0, 60, 0, 0);
+    crew.profile->hitRateToDodge = 0;
+    AI::CPlaneAttackAirTarget attack(&crew.ai, 1, static_cast<uint32_t>(other.plane.getGID()));
+    crew.plane.setHealth(0.5f);
+    attack.update(0.02);
+    EXPECT_EQ(dynamic_cast<const AI::CPlaneDodge*>(attack.getSubManeuver()), nullptr);
+}
+} // namespace
+
+namespace
+{
+// The gun attack's fire control on test aircraft (no guns: the bullets
+// leave along the nose at 800 m/s).
+class GunAttackFire : public AirAttackGeometry
+{
+protected:
+    GunAttackFire()
+    {
+        crew.profile->attackDistance = 2000;
+        crew.profile->maxSafeAltitudeVP = 1000;
+        crew.ai.setSkillLevel(4);
+    }
+    const AI::SFireRequest* first()
+    {
+        const auto& requests = crew.ai.getFireRequests();
+        return requests.empty() ? nullptr : &requests.front();
+    }
+};
+
+TEST_F(GunAttackFire, OpensWithinTheConeAtFireRangeAndStopsOutsideIt)
+{
+    placeTarget(200, 3000, 0, 100, 0, 0); // 200 m dead ahead, same course and speed
+    AI::CPlaneShortRangeInterception guns(&crew.ai, 1, targetId(), true);
+    guns.update(0.02);
+    EXPECT_LT(guns.getFlightTime(), 1) << "the first estimate";
+    const auto cones = CPlaneShortRangeInterception::fireCones(*crew.profile, 200);
+    ASSERT_LT(guns.getAimError(), cones.open);
+    ASSERT_NE(first(), nullptr) << "aim error " << guns.getAimError();
+    EXPECT_EQ(first()->kind, AI::FIRE_GUN_TRIGGERS);
+    EXPECT_NEAR(first()->timeLeft, CPlaneShortRangeInterception::burstLength(guns.getAimError(), cones.open), 1e-4);
+    EXPECT_TRUE(crew.ai.isGunAttack());
+    // Well off the nose: the burst is cut.
+    placeTarget(200, 3000, 150, 100, 0, 0);
+    guns.update(0.02);
+    ASSERT_NE(first(), nullptr);
+    EXPECT_GT(guns.getAimError(), CPlaneShortRangeInterception::fireCones(*crew.profile, 250).stop);
+    EXPECT_EQ(first()->timeLeft, 0);
+}
+
+TEST_F(GunAttackFire, HoldsFireBeyondRangeAndBehindAnotherRequest)
+{
+    // Dead ahead but beyond "MaxFireDistance".
+    placeTarget(600, 3000, 0, 100, 0, 0);
+    {
+        AI::CPlaneShortRangeInterception guns(&crew.ai, 1, targetId(), true);
+        guns.update(0.02);
+        EXPECT_EQ(first(), nullptr);
+    }
+    // In range, but the bomb doors' request leads the list.
+    placeTarget(200, 3000, 0, 100, 0, 0);
+    crew.ai.addFireRequest(AI::FIRE_BOMB_DOORS, 1);
+    AI::CPlaneShortRangeInterception guns(&crew.ai, 1, targetId(), true);
+    guns.update(0.02);
+    ASSERT_EQ(crew.ai.getFireRequests().size(), 1u);
+    EXPECT_EQ(first()->kind, AI::FIRE_BOMB_DOORS);
+}
+
+TEST_F(GunAttackFire, ABurstStillRunningIsCutWhenTheAttackEnds)
+{
+    placeTarget(200, 3000, 0, 100, 0, 0);
+    {
+        AI::CPlaneShortRangeInterception guns(&crew.ai, 1, targetId(), true);
+        guns.update(0.02);
+        ASSERT_NE(first(), nullptr);
+        ASSERT_GT(first()->timeLeft, 0);
+    }
+    EXPECT_EQ(first()->timeLeft, 0);
+}
+
+TEST_F(GunAttackFire, FatigueBuildsUnderLoadOnlyThroughTheGunAttack)
+{
+    placeTarget(200, 3000, 0, 100, 0, 0);
+    crew.ai.setGFatigue(50);
+    AI::CPlaneShortRangeInterception guns(&crew.ai, 1, targetId(), true);
+    guns.update(0.02);
+    // The test aircraft has no aeroplane: load factor 0, level, fading.
+    EXPECT_NEAR(crew.ai.getGFatigue(), 50 - 0.005f, 1e-4);
 }
 } // namespace
