@@ -23,6 +23,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 namespace
@@ -244,6 +245,55 @@ INSTANTIATE_TEST_SUITE_P(
         STransitionCase{"a novice keeps firing when the target swings off", 1, nullptr, 3, {IDLE, FIRE}, 0, 0, 0,
                         [](SCombatWorld& f) { EXPECT_EQ(f.visits.size(), 2u) << visitsText(f.visits); }, onTheBeam}),
     [](const ::testing::TestParamInfo<STransitionCase>& info) { return "case" + std::to_string(info.index); });
+
+// The horizontal approach's figure for the situation on entry.
+TEST_F(CombatFixture, TheHorizontalApproachChoosesItsFigureBySkillAndSituation)
+{
+    struct SCase
+    {
+        const char* name;
+        uint8_t skill;
+        double x, y, z, turn; // the target; the own aircraft flies +x at 3000 m
+        float cas;
+        std::function<bool(const CManeuver*)> expected;
+    };
+    auto is = [](auto* sample) {
+        using F = std::remove_pointer_t<decltype(sample)>;
+        return [](const CManeuver* m) { return dynamic_cast<const F*>(m) != nullptr; };
+    };
+    auto reversal = [](const CManeuver* m) {
+        return dynamic_cast<const CPlaneHalfLoop*>(m) != nullptr || dynamic_cast<const CPlaneMilTurn*>(m) != nullptr;
+    };
+    const SCase cases[] = {
+        {"far below behind: an ace splits", 4, -1000, 2400, 0, 0, 400, is((CPlaneSplit*)nullptr)},
+        {"far below behind: a normal pilot spirals down", 2, -1000, 2400, 0, 0, 400, is((CPlaneSpiralDown*)nullptr)},
+        {"head-on on the beam: an ace reverses", 4, 0, 3000, 500, 180, 400, reversal},
+        {"head-on on the beam: a normal pilot turns", 2, 0, 3000, 500, 180, 400, is((CPlaneTurn*)nullptr)},
+        {"above: the climbing turn", 4, 0, 3200, 800, 0, 400, is((CPlaneTurnSpiralUp*)nullptr)},
+        {"60 degrees off, fast: an ace forces the turn", 4, 400, 3000, 693, 0, 400, is((CPlaneForceTurn*)nullptr)},
+        {"60 degrees off, fast: a normal pilot forces the turn", 2, 400, 3000, 693, 0, 400,
+         is((CPlaneForceTurn*)nullptr)},
+        {"60 degrees off, fast: a novice turns", 1, 400, 3000, 693, 0, 400, is((CPlaneTurn*)nullptr)},
+        {"60 degrees off, slow: the plain turn", 4, 400, 3000, 693, 0, 350, is((CPlaneTurn*)nullptr)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCombatWorld f;
+        f.assemble(c.skill);
+        f.own().instruments.cas = c.cas;
+        f.target.pose(c.x, c.y, c.z, c.turn);
+        f.enterState(CLOSE_COMBAT_HORIZONTAL_APPROACH);
+        const auto& approach = f.state<CPlaneStateHorizontalApproach>(CLOSE_COMBAT_HORIZONTAL_APPROACH);
+        const CManeuver* figure = approach.getFigure();
+        ASSERT_NE(figure, nullptr) << c.name;
+        EXPECT_TRUE(c.expected(figure)) << c.name << ": " << typeid(*figure).name();
+        EXPECT_NE(approach.getSideSign(), 0) << c.name;
+        // A re-selection 3 s on keeps a figure of the kind asked for.
+        f.runSeconds(3.1f);
+        if (f.current() == CLOSE_COMBAT_HORIZONTAL_APPROACH)
+            EXPECT_EQ(approach.getFigure(), figure) << c.name << ": replaced by a figure of its own kind";
+    }
+}
 
 TEST_F(CombatFixture, TheClimbEndsWithinFiveSecondsThoughTheTargetStaysAbove)
 {
