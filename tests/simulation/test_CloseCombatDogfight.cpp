@@ -9,7 +9,6 @@
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
-#include "objects/CommandMonitor.h"
 
 #include "platform/physics/Kestrin.h"
 
@@ -49,10 +48,8 @@ public:
         blueAI = AI::findPlaneAI(blue);
         ASSERT_NE(redAI, nullptr);
         ASSERT_NE(blueAI, nullptr);
-        // The flight command monitors, which order attacks and call them
-        // off, are switched off: the test gives each pilot its attack.
-        red->getCommandMonitor()->setEnabled(false);
-        blue->getCommandMonitor()->setEnabled(false);
+        // Each pilot is given its attack by the test: the pilot does not
+        // yet start one on its flight monitor's order.
         redAttack = give(redAI, blue);
         blueAttack = give(blueAI, red);
     }

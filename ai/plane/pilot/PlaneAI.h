@@ -130,10 +130,10 @@ public:
     // The active schedule's current maneuver is a landing.
     bool isLanding() const;
     // Object messages to the pilot (PlaneAIMessages.cpp): a break-off
-    // (flight task 0xFAAC0002) ends the air, static-target or ground attack
-    // the active schedule flies, once that schedule's step is over (the
-    // attack itself may have sent it); every message then goes to the
-    // airfield dialogue.
+    // (flight task 0xFAAC0002) that names a target ends the air,
+    // static-target or ground attack the active schedule flies, once that
+    // schedule's step is over (the attack itself may have sent it); every
+    // message then goes to the airfield dialogue.
     void handleMessage(int32_t senderId, const SimulationSystem::SObjectMessage* message) override;
     bool isBreakOffPending() const { return m_bBreakOffPending; }
 

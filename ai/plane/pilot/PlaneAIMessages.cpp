@@ -11,8 +11,12 @@ using namespace SimulationSystem;
 void CPlaneAI::handleMessage(int32_t senderId, const SObjectMessage* message)
 {
     // The attack that asks to be ended is still running: it goes after the
-    // schedule's step.
-    if (message && message->m_uKind == FLIGHT_TASK_CANCEL_ATTACK)
+    // schedule's step. Only a break-off that names its target counts for
+    // now: the pilot does not start attacks on its flight monitor's orders
+    // yet, and the monitor's own call-off (naming none) would end every
+    // attack it never ordered.
+    if (message && message->m_uKind == FLIGHT_TASK_CANCEL_ATTACK && message->m_iParam1 != 0 &&
+        message->m_iParam1 != -1)
         m_bBreakOffPending = true;
     CPlaneController::handleMessage(senderId, message);
 }

@@ -137,3 +137,17 @@ TEST_F(CloseCombatHost, ANovicesSearchEndsTheAirAttackAfterAboutASecond)
     crew->ai.control(kDt);
     EXPECT_FALSE(crew->ai.isBreakOffPending());
 }
+
+TEST_F(CloseCombatHost, AFlightMonitorsCallOffNamingNoTargetLeavesTheAttack)
+{
+    bool alive = false;
+    crew->ai.getMainSchedule().push(std::make_unique<CTestAirAttack>(&crew->ai, &alive));
+    for (int32_t none : {0, -1})
+    {
+        const SimulationSystem::SObjectMessage callOff = makeFlightMessage(FLIGHT_TASK_CANCEL_ATTACK, none, 0);
+        crew->pilot.receiveCustomMessage(crew->pilot.getGID(), &callOff);
+        EXPECT_FALSE(crew->ai.isBreakOffPending()) << none;
+        crew->ai.control(kDt);
+        EXPECT_TRUE(alive) << none;
+    }
+}
