@@ -39,6 +39,18 @@ double gunFlightTime(const CPlane& own, float d)
     double t = 0;
     return own.getGunBulletFlightTime(d, t) && t > 0 ? t : 0.002 * d;
 }
+// The speed (km/h) the own aircraft must have over the target's, and the
+// angle off the target's course, for the extension, by skill 1 to 4.
+float extensionMargin(int32_t skill)
+{
+    static constexpr float kMargins[] = {50, 40, 35, 30};
+    return kMargins[std::clamp(skill, 1, 4) - 1];
+}
+float extensionAngle(int32_t skill)
+{
+    static constexpr float kAngles[] = {10, 20, 30, 45};
+    return kAngles[std::clamp(skill, 1, 4) - 1];
+}
 void lerp3(const float a[3], const float b[3], float t, float out[3])
 {
     for (int i = 0; i < 3; ++i)
@@ -612,6 +624,17 @@ void CPlaneShortRangeInterception::update(double dt)
     ai->getYawRegulator().update(y, step);
     ai->getSpeedRegulator().update(es, step);
     ai->setGunAttack(true);
+
+    // The extension from a slower aircraft that is no fighter, at short
+    // range and off its course: it is asked for here, but its last test
+    // wants the target to be a fighter, so it never starts; kept so.
+    if (!target->isFighter() && d < 0.33f * p.attackDistance && Vof - Vtf > extensionMargin(skill) &&
+        angleBetween(L, Ht) > extensionAngle(skill) && target->isFighter())
+    {
+        m_pEvasion = std::make_unique<CPlaneKeepDirection>(getOwner(), getPriority(), 2.0f, m_nTargetID, 30.0f,
+                                                           Pt[1] + p.forestallingAltitude, own->getEAS());
+        return;
+    }
 
     // Escape from a fight gone bad.
     if (F > 10 && defensive && own->getTickCount() % 25 == 0)
