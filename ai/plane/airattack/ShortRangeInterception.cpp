@@ -133,6 +133,46 @@ float CPlaneShortRangeInterception::fatigueAfter(float fatigue, double n, float 
     return clampf(fatigue, 0, 100);
 }
 
+float CPlaneShortRangeInterception::noseAngle(const float S[3], const float B[3], const float W[3])
+{
+    // Seen along the wing axis: the whole angle signed by the wing axis
+    // would change sign with a small vertical part of an aim lying mostly
+    // abeam, and the pull with it.
+    float s[3], b[3];
+    const float ks = dot(S, W), kb = dot(B, W);
+    for (int i = 0; i < 3; ++i)
+        s[i] = S[i] - W[i] * ks, b[i] = B[i] - W[i] * kb;
+    if (dot(s, s) < kNearZero || dot(b, b) < kNearZero)
+        return 0;
+    normalise(s);
+    normalise(b);
+    return signedAngleDeg(s, b, W);
+}
+
+float CPlaneShortRangeInterception::wingAngle(const float H[3], const float W[3], const float Q[3], const float Wt[3],
+                                              float z)
+{
+    float Wd[3];
+    cross(H, Q, Wd);
+    normalise(Wd);
+    for (int i = 0; i < 3; ++i)
+        Wd[i] = (1 - z) * Wd[i] + z * Wt[i];
+    // The blend is shorter than a unit vector where the two axes differ;
+    // read as it is, the shortening would count as bank to roll.
+    normalise(Wd);
+    return signedAngleDeg(Wd, W, H);
+}
+
+float CPlaneShortRangeInterception::turnRoll(float roll, float wingAngle, float lastWingAngle, float rollLead,
+                                             float dt)
+{
+    // The wing angle is measured from the wings as they are. Added to the
+    // predicted roll it would carry the roll rate into the bank asked for,
+    // and the roll error, taken against the predicted roll, would lose the
+    // rate's damping.
+    return roll + wingAngle + 0.4f * rollLead * (wingAngle - lastWingAngle) / dt;
+}
+
 float CPlaneShortRangeInterception::fullPowerRatio(int32_t skill)
 {
     switch (skill)
@@ -420,7 +460,7 @@ void CPlaneShortRangeInterception::update(double dt)
     // Aim errors.
     const float E = angleBetween(S, B);
     m_fAimError = E;
-    const float noseA = signedAngleDeg(S, B, W);
+    const float noseA = noseAngle(S, B, W);
     const float eH = signedAngleDeg(B, S, kUp);
 
     // Wing angle.
@@ -429,13 +469,7 @@ void CPlaneShortRangeInterception::update(double dt)
     normalise(Q);
     if (flatAim)
         flatten(Q, cA);
-    float Wd[3];
-    cross(H, Q, Wd);
-    normalise(Wd);
-    const float z = std::max(0.0f, dot(Ut, H));
-    for (int i = 0; i < 3; ++i)
-        Wd[i] = (1 - z) * Wd[i] + z * Wt[i];
-    float wingA = signedAngleDeg(Wd, W, H);
+    float wingA = wingAngle(H, W, Q, Wt, std::max(0.0f, dot(Ut, H)));
     const float casLimit = p.casPitchLimit ? std::min(p.minPitchCAS, p.maxSpeed) : p.maxSpeed;
     const bool defensive = facing && cNose < 0 && cas < casLimit && thetaP > -45 && h > p.maxSafeAltitudeVP &&
                            d < p.attackDistance && healthOf(*own) > p.minStructureHealth;
@@ -454,7 +488,7 @@ void CPlaneShortRangeInterception::update(double dt)
                          ? clamp01((dot(Ht, H) - 0.707f) * 3.4129696f) * clamp01((dot(H, S) - 0.707f) * 3.4129696f)
                          : 0.0f;
     const float Rl = ramp(h, hmax, ramp(h, hmin, 15, hmax, 120), 1.1f * hmax, 180);
-    const float Rt = phiP + wingA + 0.4f * p.rollLead * (wingA - m_fLastWingAngle) / step;
+    const float Rt = turnRoll(own->getRoll(), wingA, m_fLastWingAngle, p.rollLead, step);
     m_fLastWingAngle = wingA;
     const float Rm = ramp(h, hmin, 0, hmax, 1) * target->getRoll();
     const float Bm = ramp(d, 2 * p.minFireDistance, 1, 2 * p.maxFireDistance, 0) * tc;

@@ -55,6 +55,17 @@ public:
     // The own forward speed over the target's above which full power is
     // demanded, by skill (0 never: always full power).
     static float fullPowerRatio(int32_t skill);
+    // The nose angle (degrees): the aim direction S off the bullet line B
+    // in the pitch plane, the plane across the wing axis W; positive when
+    // the aim lies above (a pull), 0 when either lies along W.
+    static float noseAngle(const float S[3], const float B[3], const float W[3]);
+    // The wing angle (degrees): the roll about the heading H that turns the
+    // wing axis W onto the one across H and the lift point's direction Q,
+    // blended by z toward the target's wing axis Wt (all unit vectors).
+    static float wingAngle(const float H[3], const float W[3], const float Q[3], const float Wt[3], float z);
+    // The bank the turn asks for: the present roll plus the wing angle,
+    // led by the wing angle's rate over the roll lead time.
+    static float turnRoll(float roll, float wingAngle, float lastWingAngle, float rollLead, float dt);
 
 private:
     struct SReadings;

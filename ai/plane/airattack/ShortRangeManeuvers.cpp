@@ -1,5 +1,8 @@
 #include "ai/plane/airattack/ShortRangeManeuvers.h"
 
+#include "ai/plane/airattack/ShortRangeInterception.h"
+#include "ai/plane/combat/CloseCombatStates.h"
+
 #include "ai/plane/pilot/PlaneAI.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
 
@@ -43,11 +46,12 @@ CPlaneShortRangeManeuvers::~CPlaneShortRangeManeuvers()
 
 void CPlaneShortRangeManeuvers::addCombatStates(int32_t priority)
 {
-    (void)priority;
-    // Until the combat states fly, the machine holds each id as a plain
-    // state that stays where it is.
-    for (int32_t id = COMBAT_STATE_IDLE; id <= COMBAT_STATE_TEST_MANEUVER; ++id)
-        m_pMachine->addState(std::make_unique<TState>(id, getAI()));
+    const SCloseCombatTimers timers{&m_fThreatEvasionTimer, &m_f8OZTimerOn, &m_fOZTimerOff, &m_fCombatTimer4};
+    // The fire state's gun attack, with the tail-chase blends on.
+    auto interception = [](CPlaneAI* ai, int32_t maneuverId, int32_t targetId) -> std::unique_ptr<CManeuver> {
+        return std::make_unique<CPlaneShortRangeInterception>(ai, maneuverId, static_cast<uint32_t>(targetId), true);
+    };
+    addCloseCombatStates(*m_pMachine, getAI(), priority, static_cast<int32_t>(m_nTargetID), timers, interception);
 }
 
 void CPlaneShortRangeManeuvers::update(double dt)

@@ -129,6 +129,13 @@ public:
     void setEmergencyManeuver(std::unique_ptr<CManeuver> maneuver) { m_pEmergency = std::move(maneuver); }
     // The active schedule's current maneuver is a landing.
     bool isLanding() const;
+    // Object messages to the pilot (PlaneAIMessages.cpp): a break-off
+    // (flight task 0xFAAC0002) that names a target ends the air,
+    // static-target or ground attack the active schedule flies, once that
+    // schedule's step is over (the attack itself may have sent it); every
+    // message then goes to the airfield dialogue.
+    void handleMessage(int32_t senderId, const SimulationSystem::SObjectMessage* message) override;
+    bool isBreakOffPending() const { return m_bBreakOffPending; }
 
     // --- Fire requests ---
     std::deque<SFireRequest>& getFireRequests() { return m_FireRequests; }
@@ -299,6 +306,7 @@ private:
     void bailOutStep(SimulationSystem::CPlane& aircraft, float dt);
     void maneuverStep(SimulationSystem::CPlane& aircraft, float dt);
     void pushStandby(SimulationSystem::CPlane& aircraft);
+    void breakOffIfAsked();
     void fireRequestStep(float dt);
     // Kp, Ki, Kd of the records (flight or taxiing) into the axis regulators.
     void applyGainRecords(const SPlaneAIProfile::SGains* records);
@@ -327,6 +335,7 @@ private:
     std::vector<SFormation> m_FadingFormations;
     std::unique_ptr<CVision> m_pVision;
     bool m_bGunAttack = false;
+    bool m_bBreakOffPending = false;
     float m_fGFatigue = 0;
     bool m_bOrderReceived = false;
     bool m_bFlapsBlocked = false;

@@ -331,6 +331,7 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
         return;
     }
     m_pMainSchedule->update(dt);
+    breakOffIfAsked();
     float velocity[3];
     aircraft.getVelocity_ocs(velocity);
     if (m_pMainSchedule->isEmpty() && !isObjectDisabled(&aircraft) && velocity[0] > kStandbySpeed &&

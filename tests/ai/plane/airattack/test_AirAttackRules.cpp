@@ -80,6 +80,71 @@ TEST(AirAttackRules, SkillSetsTheFullPowerRatioAndTheDodgeTurn)
     }
 }
 
+// Heading +x, up +y, the right wing +z: a positive nose angle pulls, a
+// positive wing angle rolls right.
+namespace
+{
+void aimAt(float azimuthDeg, float elevationDeg, float out[3])
+{
+    const float a = azimuthDeg * 0.017453292f, e = elevationDeg * 0.017453292f;
+    out[0] = std::cos(e) * std::cos(a), out[1] = std::sin(e), out[2] = std::cos(e) * std::sin(a);
+}
+} // namespace
+
+TEST(AirAttackRules, TheNoseAngleIsTheAimsErrorInThePitchPlane)
+{
+    const float B[3] = {1, 0, 0}, W[3] = {0, 0, 1};
+    struct Case
+    {
+        float azimuth, elevation, nose;
+    };
+    // An aim mostly abeam with a small part below or above asks for that
+    // small part, not the whole angle with its sign.
+    const Case cases[] = {{0, 4, 4},        {0, -4, -4},        {6, -0.5f, -0.503f},
+                          {-6, 0.5f, 0.503f}, {30, 10, 11.51f}, {0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        float S[3];
+        aimAt(c.azimuth, c.elevation, S);
+        EXPECT_NEAR(CPlaneShortRangeInterception::noseAngle(S, B, W), c.nose, 0.01f)
+            << c.azimuth << ", " << c.elevation;
+    }
+    EXPECT_EQ(CPlaneShortRangeInterception::noseAngle(W, B, W), 0) << "an aim along the wing";
+}
+
+TEST(AirAttackRules, TheWingAngleRollsTheLiftTowardTheAimAndHalfWayToTheTargetsWings)
+{
+    const float H[3] = {1, 0, 0}, W[3] = {0, 0, 1};
+    const float s = std::sqrt(0.5f);
+    const float ahead[3] = {s, s, 0}; // the aim on the nose seen from the lift point below
+    float right[3] = {1, 1, 0.1f};    // a little to the right
+    const float n = std::sqrt(2.01f);
+    for (float& x : right)
+        x /= n;
+    // The target banked 20 degrees right.
+    const float banked[3] = {0, -std::sin(20 * 0.017453292f), std::cos(20 * 0.017453292f)};
+    struct Case
+    {
+        const float* Q;
+        float z, wing;
+    };
+    // Half way to the target's wings is half its bank: a blend left
+    // shorter than a unit vector read as 14 degrees.
+    const Case cases[] = {{ahead, 0, 0}, {ahead, 0.5f, 10}, {ahead, 1, 20}, {right, 0, 5.71f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(CPlaneShortRangeInterception::wingAngle(H, W, c.Q, banked, c.z), c.wing, 0.01f)
+            << c.z << ", " << c.wing;
+}
+
+TEST(AirAttackRules, TheTurnAsksForThePresentRollPlusTheWingAngleLedByItsRate)
+{
+    // Steady wing angle: the roll as it is plus the angle, whatever the
+    // roll rate; a wing angle growing 1 degree a step leads by 0.4 x 0.25 s x 50.
+    EXPECT_FLOAT_EQ(CPlaneShortRangeInterception::turnRoll(10, 5, 5, 0.25f, 0.02f), 15);
+    EXPECT_NEAR(CPlaneShortRangeInterception::turnRoll(10, 6, 5, 0.25f, 0.02f), 21, 1e-4);
+    EXPECT_NEAR(CPlaneShortRangeInterception::turnRoll(-30, -4, -2, 0.25f, 0.02f), -44, 1e-4);
+}
+
 TEST(AirAttackRules, TheEngageDistanceDoublesHeadOn)
 {
     const float cases[][2] = {{-1, 6000}, {-0.5f, 4500}, {0, 3000}, {1, 3000}};
