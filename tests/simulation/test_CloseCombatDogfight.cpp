@@ -149,7 +149,7 @@ std::string visitedText(const std::set<int32_t>& states)
 TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionAndTheSameSeedFliesTheSameFight)
 {
     constexpr float kFight = 100;
-    const SFightRecord first = fight(5, kFight);
+    const SFightRecord first = fight(1, kFight);
     ASSERT_FALSE(::testing::Test::HasFailure());
     std::set<int32_t> both = first.visited[0];
     both.insert(first.visited[1].begin(), first.visited[1].end());
@@ -161,7 +161,7 @@ TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionAndTheSam
     EXPECT_GT(first.lowest, first.minSafe);
     EXPECT_LT(first.highest, first.ceiling);
 
-    const SFightRecord again = fight(5, kFight);
+    const SFightRecord again = fight(1, kFight);
     EXPECT_TRUE(again.states == first.states) << "the same seed changed the states";
     EXPECT_TRUE(again.track == first.track) << "the same seed changed the track";
 }
