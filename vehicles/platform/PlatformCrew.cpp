@@ -3,7 +3,6 @@
 // radio-loss message; the radio mode the chat follows.
 #include "vehicles/platform/PlatformVehicle.h"
 
-#include "characters/BotCharacter.h"
 #include "turrets/Turret.h"
 
 #include "objects/Bot.h"
@@ -43,7 +42,7 @@ int32_t partnerCoalition(int32_t coalition)
 
 // The crew member of a radioman's place, when the place is one and its
 // crew member lives.
-CBotCharacter* radiomanOf(CPhysicsBody* child)
+CBot* radiomanOf(CPhysicsBody* child)
 {
     auto* controlled = dynamic_cast<CControlled*>(child);
     if (!controlled)
@@ -53,7 +52,7 @@ CBotCharacter* radiomanOf(CPhysicsBody* child)
     const CFGREADER* config = child->getConfig();
     if (!place || !config || !config->GetVarBoolean("IsRadioman", false))
         return nullptr;
-    auto* crew = dynamic_cast<CBotCharacter*>(controlled->getCrewMember());
+    CBot* crew = controlled->getCrewMember();
     return crew && crew->getHealth() > kRadiomanAlive ? crew : nullptr;
 }
 } // namespace
@@ -196,7 +195,7 @@ void CPlatformVehicle::updateRadioman(float dt)
     CPhysicsBody* root = getRootBody();
     if (m_iRadiomanId > 0 && getOwner())
     {
-        auto* crew = dynamic_cast<CBotCharacter*>(getOwner()->getObjectByGID(m_iRadiomanId));
+        auto* crew = dynamic_cast<CBot*>(getOwner()->getObjectByGID(m_iRadiomanId));
         if (crew && crew->getParent() && crew->getRootBody() == root && crew->getHealth() >= kRadiomanAlive)
             return;
     }
@@ -205,7 +204,7 @@ void CPlatformVehicle::updateRadioman(float dt)
         return;
     for (CControlled* child : root->asControlled() ? root->asControlled()->getControlledChildren()
                                                   : std::vector<CControlled*>{})
-        if (const CBotCharacter* crew = radiomanOf(child))
+        if (const CBot* crew = radiomanOf(child))
             m_iRadiomanId = crew->getGID();
 }
 } // namespace SimulationSystem
