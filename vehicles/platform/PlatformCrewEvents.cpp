@@ -203,8 +203,9 @@ void CPlatformVehicle::raiseTrackEvents(int32_t driverId, int32_t vehicleId, boo
 {
     for (const auto& device : getDevices())
     {
-        const auto* track = dynamic_cast<const CWheelTrack*>(device.get());
-        const SDamageGroup* group = track && track->isEnabled() ? track->getDamageGroup() : nullptr;
+        const CPhysDevice* track = device.get();
+        const bool isTrack = dynamic_cast<const CWheelTrack*>(track) || std::strcmp(track->getClassName(), "CWheelTrack") == 0;
+        const SDamageGroup* group = isTrack && track->isEnabled() ? track->getDamageGroup() : nullptr;
         if (!group)
             continue;
         const bool right = track->getName() == "right";
