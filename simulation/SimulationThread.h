@@ -1024,6 +1024,9 @@ public:
                         int32_t addressing) override;
     void sendRadioPhrase(const char* key, int32_t speakerId, int32_t addresseeId) override;
     void sendRadioPhraseAt(const char* key, int32_t speakerId, int32_t addresseeId, const double relative[3]) override;
+    // A vehicle crew's event phrase through the chat channel (sendChatMessage)
+    // with no target, a zero point, key -1 and no values.
+    void sendCrewEvent(const char* key, int32_t speakerId, int32_t recipients, bool localOnly) override;
 
     // ISimulationHost
     CGameObject* getObjectByGID(int32_t gid) override;
