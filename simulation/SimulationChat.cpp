@@ -131,6 +131,17 @@ void CSimulationThread::sendCrewEvent(const char* key, int32_t speakerId, int32_
     sendChatMessage(key, speakerId, -1, nowhere, recipients, -1, &none, localOnly);
 }
 
+bool CSimulationThread::setChatRadio(bool on, int32_t coalition)
+{
+    auto* chat = dynamic_cast<CGameChat*>(getGameChat());
+    if (!chat)
+        return false;
+    chat->setRadioOn(on);
+    if (coalition >= 0)
+        chat->setCoalition(coalition);
+    return true;
+}
+
 void CSimulationThread::sendRadioMessage(const std::string& text, uint8_t kind, int32_t key)
 {
     if (text.empty())
