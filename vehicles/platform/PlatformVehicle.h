@@ -217,8 +217,20 @@ private:
     void updateTiltPair(float dt, CHeadShake* shake, float dirK, float dirSmooth, float sideK, float sideSmooth,
                         float prioritySpeed, float verticalSign, float last[3], float& dirTilt, float& sideTilt);
     void stepGearLever(float dt);
-    void raiseEngineEvents(int32_t driverId, int32_t vehicleId, bool human);
-    void raiseTrackEvents(int32_t driverId, int32_t vehicleId, bool human);
+    // Who speaks the driver's events and whether a human hears them.
+    struct SCrewVoices
+    {
+        int32_t driver;
+        int32_t vehicle;
+        bool human;
+    };
+    // One latch: set by raise (the event posted for every crew when
+    // everyCrew, else for a human crew only), cleared by repaired (the
+    // repair event fix, when given, posted by the driver for a human crew).
+    void stepEventLatch(const SCrewVoices& voices, int32_t index, bool raise, bool repaired, const char* key,
+                        bool everyCrew, int32_t speaker, int32_t recipients, bool local, const char* fix);
+    void raiseEngineEvents(const SCrewVoices& voices);
+    void raiseTrackEvents(const SCrewVoices& voices);
 
     std::vector<SSpringAnim> m_SpringAnims;
     std::vector<STireAnim> m_TireAnims;
