@@ -109,8 +109,11 @@ bool CPlatformVehicle::init(CFGREADER* config, const SObjectAttr& attributes)
     }
     // The platform's answer does not stop the vehicle.
     (void)CPhysPlatform::init(config, attributes);
+    CTacticalCodeAnimator::init(config, this);
     CWeaponModAnimator::init(config, this);
+    CVisorController::init(config, this);
     CVehicleMaintenance::init(config, this);
+    CCrewEjector::init(config, this);
     readVehicleConfig(config);
     sizeStatusBuffer();
     return true;
@@ -175,6 +178,7 @@ void CPlatformVehicle::sizeStatusBuffer()
 
 bool CPlatformVehicle::uninit()
 {
+    CVisorController::clearOwner();
     CWeaponModAnimator::release();
     return CPhysPlatform::uninit();
 }
@@ -183,7 +187,9 @@ bool CPlatformVehicle::uninit()
 
 void CPlatformVehicle::update(float dt)
 {
+    CVisorController::step(dt);
     CPhysPlatform::update(dt);
+    CCrewEjector::simulate();
     const int32_t tick = getBodyTicks();
 
     const bool quieter = ctrlPressed(ids::Radio_Volume_Decrease);
@@ -229,6 +235,7 @@ void CPlatformVehicle::update(float dt)
 void CPlatformVehicle::simulateLocal(float dt)
 {
     CPhysPlatform::simulateLocal(dt);
+    CVisorController::updateSound();
     const CBot* driver = getDriver();
     if (getBodyTicks() == 1 && driver && driver->isPlayerControlled())
     {
@@ -267,6 +274,7 @@ void CPlatformVehicle::postStatusRecord()
 void CPlatformVehicle::initSound()
 {
     CPhysPlatform::initSound();
+    CVisorController::initSound();
     setCommand(SND_EXTINGUISHER, 0, 258);
     setCommand(SND_CREW_A, 0, 258);
     setCommand(SND_CREW_B, 0, 258);

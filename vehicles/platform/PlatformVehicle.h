@@ -20,6 +20,10 @@
 #include "drivetrain/PhysPlatform.h"
 #include "vehicles/MovingObjProperties.h"
 #include "vehicles/VehicleMaintenance.h"
+#include "vehicles/VisorController.h"
+
+#include "collision/bodies/CrewEjector.h"
+#include "world/TacticalCodeAnimator.h"
 
 #include <array>
 #include <cstdint>
@@ -73,8 +77,11 @@ constexpr int32_t kMaxEventLatches = 24; // room for the tank's
 
 class CPlatformVehicle : public CPhysPlatform,
                          public CVehicleMaintenance,
+                         public CVisorController,
                          public CWeaponModAnimator,
-                         public CMovingObjProperties
+                         public CTacticalCodeAnimator,
+                         public CMovingObjProperties,
+                         public CCrewEjector
 {
 public:
     struct SSpringAnim
@@ -102,6 +109,7 @@ public:
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CPlatformVehicle"; }
 
     // --- The body ---
+    using CPhysPlatform::simulate;
     bool init(CFGREADER* config, const SObjectAttr& attributes) override;
     bool uninit() override;
     void update(float dt) override;
