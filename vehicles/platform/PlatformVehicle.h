@@ -34,6 +34,7 @@ namespace SimulationSystem
 {
 class CEngineCommon;
 class CHeadShake;
+class IObjectGroup;
 
 // Body commands of the platform vehicle.
 constexpr int32_t CMD_TYRE_DAMAGE = 4;       // nibble i: tyre entry i's damage 0..15
@@ -204,27 +205,6 @@ public:
     CBot* getDriver() const { return getCrewMember(); }
 
 protected:
-    // Posts a crew event: the key to the chat, spoken by speaker.
-    void postCrewEvent(const char* key, int32_t speakerId, int32_t recipients, bool localOnly);
-    uint8_t& eventLatch(int32_t index) { return m_EventLatches[static_cast<size_t>(index)]; }
-    // The shared part of the status record (everything but the maintenance word).
-    void fillCommonStatus(uint8_t* record);
-    // The nibble of a guid group entry (0 for none).
-    int32_t guidGroupNibble(const SDamageGroup* group) const;
-    // The number of other live platform vehicles of the group this one leads.
-    int32_t countLedMembers() const;
-    // The group this vehicle leads (null when it leads none).
-    const class IObjectGroup* ledGroup() const;
-
-private:
-    void readVehicleConfig(CFGREADER* config);
-    void sizeStatusBuffer();
-    void stepExtinguishers(float dt);
-    void postStatusRecord();
-    int32_t extinguisherStage() const { return m_FireExCount[0] != 0 ? 0 : 1; }
-    void updateTiltPair(float dt, CHeadShake* shake, float dirK, float dirSmooth, float sideK, float sideSmooth,
-                        float prioritySpeed, float verticalSign, float last[3], float& dirTilt, float& sideTilt);
-    void stepGearLever(float dt);
     // Who speaks the driver's events and whether a human hears them.
     struct SCrewVoices
     {
@@ -237,6 +217,27 @@ private:
     // repair event fix, when given, posted by the driver for a human crew).
     void stepEventLatch(const SCrewVoices& voices, int32_t index, bool raise, bool repaired, const char* key,
                         bool everyCrew, int32_t speaker, int32_t recipients, bool local, const char* fix);
+    // Posts a crew event: the key to the chat, spoken by speaker.
+    void postCrewEvent(const char* key, int32_t speakerId, int32_t recipients, bool localOnly);
+    uint8_t& eventLatch(int32_t index) { return m_EventLatches[static_cast<size_t>(index)]; }
+    // The shared part of the status record (everything but the maintenance word).
+    void fillCommonStatus(uint8_t* record);
+    // The nibble of a guid group entry (0 for none).
+    int32_t guidGroupNibble(const SDamageGroup* group) const;
+    // The number of other live platform vehicles of the group this one leads.
+    int32_t countLedMembers() const;
+    // The group this vehicle leads (null when it leads none).
+    const IObjectGroup* ledGroup() const;
+
+private:
+    void readVehicleConfig(CFGREADER* config);
+    void sizeStatusBuffer();
+    void stepExtinguishers(float dt);
+    void postStatusRecord();
+    int32_t extinguisherStage() const { return m_FireExCount[0] != 0 ? 0 : 1; }
+    void updateTiltPair(float dt, CHeadShake* shake, float dirK, float dirSmooth, float sideK, float sideSmooth,
+                        float prioritySpeed, float verticalSign, float last[3], float& dirTilt, float& sideTilt);
+    void stepGearLever(float dt);
     void raiseEngineEvents(const SCrewVoices& voices);
     void raiseTrackEvents(const SCrewVoices& voices);
 
