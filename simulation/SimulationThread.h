@@ -23,6 +23,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/CameraRig.h"
 #include "simulation/BodyPairContacts.h"
+#include "simulation/CollisionPassRecords.h"
 #include "simulation/CraftSelection.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/GameMessages.h"
@@ -32,10 +33,13 @@
 #include "simulation/ServerDescription.h"
 #include "simulation/NetworkRecords.h"
 #include "simulation/ParForJob.h"
+#include "simulation/PlayerControls.h"
 #include "simulation/PublishedWind.h"
 #include "simulation/QuickHashMap.h"
 #include "simulation/ServerSettings.h"
+#include "simulation/SimulationCommand.h"
 #include "simulation/SimulationNeighbours.h"
+#include "simulation/SimulationOutput.h"
 #include "simulation/StepUnits.h"
 #include "simulation/ViewState.h"
 
@@ -91,55 +95,6 @@ struct SBatchBullet;
 struct SHitRecord;
 class CPhysicsBody;
 class CSimulated;
-
-// Codes of the command word. Only the game thread stores the request codes
-// and END; only the simulation thread stores IDLE after a request and RUNNING
-// after PREPARE_RUNNING.
-enum ECommand : uint32_t
-{
-    CMD_IDLE = 0,
-    CMD_START_MISSION = 1,
-    CMD_STOP_MISSION = 2,
-    CMD_PREPARE_RUNNING = 3,
-    CMD_RUNNING = 4,
-    CMD_HOLD = 5,
-    CMD_END = 6,
-    CMD_MISSION_VALUE = 7,
-    CMD_START_SERVER = 8,
-    CMD_INIT_CLIENT = 9,
-    CMD_ACKNOWLEDGE = 11,
-    CMD_STOP_SERVER = 12,
-    CMD_RELEASE_CLIENT = 13,
-    CMD_CONNECT_CLIENT = 14,
-    CMD_DISCONNECT_CLIENT = 16,
-};
-
-// Argument of a mission start: 536 bytes, every field on a 4-byte boundary.
-struct SMissionStartRecord
-{
-    char missionPath[256] = "";
-    char trackPath[256] = "track.trk";
-    int32_t trackMode = 1; // 1 recording allowed, 2 play, 3 play and record the camera
-    int32_t networkMode = 0; // 0 single player, 1 server, 2 client
-    uint8_t dogfight = 0;
-    uint8_t pad0[3] = {};
-    int32_t trackSizeLimit = 500; // MiB
-    uint8_t flag = 0;
-    uint8_t pad1[3] = {};
-    uint32_t missionCrc = 0;
-};
-static_assert(sizeof(SMissionStartRecord) == 536, "the mission start record is 536 bytes");
-
-// The 104-byte simulation settings the game thread hands over in a hold.
-struct SSimulationSettings
-{
-    // The switch that lets a recording write its ACMI flight record.
-    static constexpr int kTacviewRecord = 30;
-    uint8_t switches[32];
-    uint8_t carried[64];
-    int32_t values[2];
-};
-static_assert(sizeof(SSimulationSettings) == 104, "the simulation settings are 104 bytes");
 
 class CSimulationThread : public CThread,
                           public CThreadBuffer,
@@ -655,18 +610,17 @@ public:
     // The contact test of one pair with the pair's links; true when
     // contacts were applied.
     bool testBodyPair(CPhysicsBody* a, CPhysicsBody* b, const CQuickVector<CLink*, 4>* links);
-    // A hit of a segment test and its distance from the segment's start.
-    struct SSegmentHit
-    {
-        SContactPoint hit;
-        float distance;
-    };
-    using TSegmentHits = CQuickVector<SSegmentHit>;
     // The bullet pass: the hits of every live bullet along its path of the
     // step on the bodies around it and the static arrays, walked nearest
     // first: the bullet glances off, penetrates (losing energy by its power
     // and each surface's armour) or stops, and the hits are reported.
     void collideBullets(float dt);
+    // A pass over many items that reach nothing but themselves, in shares
+    // of [0, total) on the workers (or here without them): run takes each
+    // share (CollisionPassRecords.h), and the shares stay for the caller to
+    // read in order.
+    void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
+    static void runPassShare(SPassShare** share);
     // One share of the bullet pass's first part, which runs on the workers
     // while the bodies stand still: a run of the pass's bullets (numbered
     // in pass order over the handlers), of which it keeps those that the
@@ -674,29 +628,6 @@ public:
     // around them: a bullet carried by a body, or one whose path crosses
     // the bounds of a body around it. The others can hit no such body; the
     // second part tests them against the static arrays only.
-    struct SPassShare
-    {
-        CSimulationThread* thread = nullptr;
-        void (CSimulationThread::*run)(SPassShare& share) = nullptr;
-        int32_t first = 0;
-        int32_t end = 0;
-        std::vector<int32_t> near;
-    };
-    // A body a bullet may hit, as the first part reads it: its velocity and
-    // the capsule of its bounds, taken once for the pass.
-    struct SBulletTarget
-    {
-        int32_t gid;
-        bool eligible; // of the bullet's class mask, enabled, placed, with a collision image
-        float velocity[3];
-        double centre[3];
-        double radius;
-    };
-    // A pass over many items that reach nothing but themselves, in shares
-    // of [0, total) on the workers (or here without them): run takes each
-    // share, and the shares stay for the caller to read in order.
-    void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
-    static void runPassShare(SPassShare** share);
     void siftBullets(SPassShare& share);
     // Whether the bullet's path of this step crosses the bounds of a body
     // of the cells around it (other than its shooter's).
@@ -952,15 +883,9 @@ public:
     };
     // A step of a seek reads at most this many frames more than its budget.
     static constexpr int32_t kSeekBudget = 25;
-    // The frame statistics posted once a second as message 35.
-    struct SFrameRecord
-    {
-        float stepsPerSecond = 0;
-        float smoothedStep = 0; // seconds
-        float shortest = 0;     // since the last post, 0 = none yet
-        float longest = 0;
-    };
-    static_assert(sizeof(SFrameRecord) == 16, "the frame record is 16 bytes");
+    // The frame statistics posted once a second as message 35
+    // (SimulationOutput.h).
+    using SFrameRecord = SimulationSystem::SFrameRecord;
     const SFrameRecord& getFrameRecord() const { return m_FrameRecord; }
     // Decayed maxima of the step's parts (seconds): whole step, input and
     // network, mission, update groups, statistics and removal, render copy.
@@ -1118,11 +1043,6 @@ private:
     void answer(uint32_t result, uint32_t next);
     static void copyText(char* field, size_t fieldSize, size_t maxLength, const char* text, size_t length);
 
-    struct SHeldGui
-    {
-        float value;
-        double stamp;
-    };
 
     // Steps 2 to 8 of a removal (everything after the null check).
     bool retireObject(CGameObject* object);
@@ -1197,21 +1117,8 @@ private:
     void registerPlayerControls();
     static int64_t freeDiskMiB();
 
-    static constexpr int32_t kCrewPositions = 10;
-    // The player's controls of the running mission (null: not registered,
-    // or of another value type).
-    struct SPlayerControls
-    {
-        inputinterface::ButtonValue* autopilot = nullptr;
-        inputinterface::ButtonValue* switchPilot = nullptr;
-        inputinterface::ButtonValue* gunPositions[kCrewPositions] = {};
-        inputinterface::AxisValue* robotZoom = nullptr;
-        inputinterface::AxisValue* robotHead = nullptr;
-        inputinterface::AxisValue* mouseZoom = nullptr;
-        inputinterface::ButtonValue* freeLook = nullptr;
-        inputinterface::ButtonValue* headModes = nullptr;
-        inputinterface::ButtonValue* headSnaps = nullptr;
-    };
+    static constexpr int32_t kCrewPositions = kPlayerCrewPositions;
+    // The player's controls of the running mission (PlayerControls.h).
     SPlayerControls m_Controls;
     std::unique_ptr<MissionManagerSpace::MissionManager> m_pOwnedMissionManager;
     MissionManagerSpace::MissionDesc m_MissionDesc;
@@ -1252,11 +1159,6 @@ private:
     CQuickVector<int32_t> m_RemovedBodies[2];
     int32_t m_iRemovedCurrent = 0;
     // The render frame pair: the one being filled and the published one.
-    struct SRenderFrame
-    {
-        int32_t listCounts[8] = {};
-        uint8_t flag = 0;
-    };
     SRenderFrame m_RenderFrames[2];
     int32_t m_iFilledFrame = 0;
 
@@ -1288,11 +1190,6 @@ private:
     std::vector<SPassShare*> m_vPassPoolItems; // those the workers take
     const std::function<void(int32_t, int32_t)>* m_pItemPart = nullptr; // of runItemShares
     // The projectile pass: the kept hit of each body, per projectile.
-    struct SProjectileHit
-    {
-        CBallistics* projectile;
-        SSegmentHit hit;
-    };
     std::vector<SProjectileHit> m_vProjectileHits;
     TSegmentHits m_vProjectileSegmentHits;
     // The tick of the last noted friendly hit (0: none yet).
