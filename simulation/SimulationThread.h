@@ -143,6 +143,7 @@ public:
     // Ends the thread (as uninit does) before any member goes away.
     ~CSimulationThread() override;
 
+    // --- lifecycle (SimulationThread.cpp) ---
     // Game thread. Stores the aspect ratio and the sound manager (may be
     // null), starts the thread once (a second init only sets the word idle),
     // sets the step period, takes the 1 ms timer resolution for the run,
@@ -155,6 +156,7 @@ public:
     bool uninit();
     bool isStarted() const { return m_bStarted; }
 
+    // --- the game thread's requests through the command word (SimulationThread.cpp) ---
     // Requests with an outcome (game thread). Each stores its code and
     // polls with 1 ms sleeps until the simulation thread has answered.
     // A null record sends the previous argument block again.
@@ -242,6 +244,8 @@ public:
     void setMission(IGameMission* mission) { m_pMission = mission; }
     IGameMission* getMission() const { return m_pMission; }
 
+    // --- the command state machine (SimulationThread.cpp) and the running state
+    // (SimulationTicks.cpp) ---
     // One pass of the command state machine (simulation thread).
     void stepCommand();
     uint32_t getCommand() const { return m_uCommand.load(std::memory_order_acquire); }
@@ -275,6 +279,7 @@ public:
     const std::string& getThreadName() const { return m_sName; }
     const SMissionStartRecord& getMissionStartRecord() const { return m_MissionRecord; }
 
+    // --- the records and settings the game thread hands over ---
     // Records written under a hold; read them on the simulation thread or
     // while it is held.
     const uint8_t* getCraftSelection() const { return m_aCraftSelection; }
@@ -336,6 +341,7 @@ public:
     HWND getWindow() const { return m_hWindow; }
     bool isHeadless() const { return m_bHeadless; }
     const SServerSettings& getServerSettings() const { return m_ServerSettings; }
+    // --- the workers and the inbound messages ---
     // The workers of the body steps; they exist while the thread runs. The
     // thread's start makes min(kMaxWorkers, processors) of them; a thread
     // stepped by its owner (benchmarks, tests) may make its own number.
@@ -369,6 +375,8 @@ public:
     float getHighestSpeed() const { return m_fSpeedHighest; }
     void setTimeUnlimited(bool unlimited) { m_bTimeUnlimited = unlimited; }
 
+    // --- network roles, players and chat (SimulationNetwork.cpp,
+    // SimulationChat.cpp) ---
     // Network roles (simulation thread; codes 8, 9, 14, 12, 13). The server
     // and the client are made through the network library's role maker:
     // without one, starting either fails.
@@ -435,6 +443,7 @@ public:
     // 2 a group, 3 one player, never the own client; any other kind nobody.
     void deliverPlayerChat(const std::string& record, int32_t kind, int32_t key);
 
+    // --- the thread loop ---
     // CThread: the loop ends when the word is END.
     bool update() override;
     bool onBeginRun() override;
@@ -442,6 +451,8 @@ public:
     // True on the simulation thread while it runs.
     bool isSimulationThread() const;
 
+    // --- mission start and stop, tracks and player input (SimulationMission.cpp,
+    // SimulationPlayerInput.cpp) ---
     // The work of request code 1 on the argument block: the start record
     // is checked (whole, a terminated mission path, a known network mode,
     // a playback's track opens), the mission file opens in a new mission
@@ -514,6 +525,7 @@ public:
     void postSnapViewName(const char* name);
     CGameObjectFactory* getFactory() const { return m_pFactory.get(); }
 
+    // --- objects: creation, removal and the registry (ObjectRegistry.cpp) ---
     // The factory builds the object (no attributes); it is registered under
     // the objects lock, then its init runs with the reader and attributes
     // (default attributes when null). Null when the factory gives none.
@@ -537,6 +549,7 @@ public:
     void removeMarkedObjects();
     void removeAllObjects();
 
+    // --- the world step (SimulationStep.cpp) ---
     // One step of the world (dt is always the step constant): input and
     // network, the mission, collisions, parent changes, the update groups
     // (pool groups on the workers, group 2 here in registration order), world
@@ -601,6 +614,8 @@ public:
     void requestAttach(CPhysicsBody* body, int32_t parentGid, int8_t point);
     void applyAttachRequests();
     size_t getAttachRequestCount() const { return m_mAttachRequests.size(); }
+    // --- collisions: body pairs, bullets, projectiles, explosions
+    // (SimulationCollision.cpp, SimulationBullets.cpp, SimulationProjectiles.cpp) ---
     // The collision step of a tick (SimulationCollision.cpp): the link
     // pairs, the grid's upkeep, the pairs of each occupied cell with its own
     // bodies and those of its forward neighbours, the static arrays and
@@ -831,6 +846,7 @@ public:
                                                     uint32_t configHash, uint32_t carrierSerial, int32_t attackerId,
                                                     const float impact[3]);
 
+    // --- neighbours, playback and the step's statistics ---
     // Neighbours (null: not installed; the thread does not own them).
     void setContactRegistry(IContactRegistry* registry) { m_pContactRegistry = registry; }
     enum ERecorder : int32_t
@@ -927,6 +943,7 @@ public:
     std::string getNicknameColor() const { return fieldText(m_aNickColour); }
     std::string getMissionId() const { return fieldText(m_aGeneratedId); }
 
+    // --- the hosts the objects and the world reach it through ---
     // IWorldHost (SimulationWorldHost.cpp): the view, the mission's
     // statics on the ground (through the mission object; -1 without one),
     // mission object positions, the mission time, static damage (false
