@@ -135,13 +135,7 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
     const bool started = state == GMS_STARTED;
     const bool lobbyOrStarted = state == GMS_LOBBY || started;
     auto sendToOwner = [&](int32_t kind, int32_t a, int32_t b, const void* bytes, size_t size) {
-        SStructMessage message;
-        message.kind = kind;
-        message.param1 = a;
-        message.param2 = b;
-        message.size = static_cast<int32_t>(size);
-        message.data = const_cast<void*>(bytes);
-        mission->sendGameMissionMessage(mission->getOwnerIndex(), message);
+        mission->sendGameMissionMessage(mission->getOwnerIndex(), CGameMission::missionMessage(kind, a, b, bytes, size));
     };
     auto postEmpty = [this](int32_t kind) {
         SStructMessage message;

@@ -4,6 +4,7 @@
 // its kill is reported in the trainer's name.
 #include "SeatedPlayer.h"
 #include "PlaneWorldState.h"
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -33,14 +34,6 @@ constexpr const char* kRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
 // aircraft's systems count damage on their own scale (holes from 20 on), so
 // the test's copy of the round carries that.
 constexpr const char* kRoundDamage = "ArmorDamage = 200, 200, 200, 200, 200\n";
-
-CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
-{
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
-            return plane;
-    return nullptr;
-}
 
 const Collision::CConvexInstance* partOf(CPlane& plane, const char* name)
 {
