@@ -19,8 +19,10 @@
 // gunners fired. The gunners keep to their default state of medium
 // priority, which takes targets of priority 2 or more; a trainer's
 // "PriorityType" 0 gives it priority 0, so the copy's trainers are typed 1
-// (a fighter, as 0 is to the AI pilots). So far a few gunners at a time
-// take a trainer as their target, but none fires a round within the run.
+// (a fighter, as 0 is to the AI pilots). The gunners search every 2 s
+// (against 7.5 s by default: their first search, on the mission's first
+// tick, finds the world not yet placed, and the run is shorter than a
+// default period and the laying after it), so they fire within the run.
 // Not in it yet: air combat between the flights (their AI is being built),
 // take-off and landing, bombs, ships and trains.
 #include "BenchMission.h"
@@ -126,7 +128,7 @@ bool writeConfigs()
                                   kGunnerAI + "\"\n") &&
            writeText(kGunnerAI, "class_name = \"CTurretAI\"\nobject_name = \"AA gunner AI\"\nartificial = 1\n"
                                 "controlledtype = GOT_VEHICLE_TURRET\nCoefLow = 0\nCoefMed = 0\nCoefHigh = 0\n"
-                                "CoefAce = 0\nMaxWaitTime = 1\nFireShootTimeMin = 2\nFireShootTimeMax = 3\n"
+                                "CoefAce = 0\nMaxSearchTime = 2\nMaxWaitTime = 1\nFireShootTimeMin = 2\nFireShootTimeMax = 3\n"
                                 "FireWaitTimeMin = 0.5\nFireWaitTimeMax = 1\n") &&
            writeText(kPit, std::string("class_name = \"CStaticBlock\"\nobject_name = \"AA pit\"\nattach 0 {\n"
                                        "    position = 0, 0.5, 0\n    object = \"") +
@@ -329,14 +331,11 @@ SRun runMission(int aircraft)
                     mission.errors().first();
         return run;
     }
-    // The pits' armourers load the belts (the mission gives no ammunition
-    // of its own to a block's mount).
+    // The rounds the mounts came with, as the gunners found them from
+    // their first search at the mission's first tick on.
     std::vector<int> loaded;
     for (CTurret* mount : ground.mounts)
-    {
-        mount->selectAmmunitionSet(0);
         loaded.push_back(roundsLeft(*mount));
-    }
     thread.startWorkers(kWorkers);
     // The mission steps as the simulation thread steps it; the AI pilots
     // stay at the controls (BenchMission.h's step would take them off).

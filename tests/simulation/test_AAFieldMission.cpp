@@ -106,9 +106,10 @@ struct SField
         {
             if (!gunnerOf(*turret))
                 return out;
-            // The field's armourer loads the belts.
-            turret->selectAmmunitionSet(0);
+            // The mounts come loaded: nobody hands them their belts.
             full.push_back(roundsLeft(*turret));
+            if (full.back() <= 0)
+                return out;
         }
         out.ready = true;
         out.turrets = static_cast<int32_t>(turrets.size());
