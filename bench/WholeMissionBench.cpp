@@ -8,7 +8,8 @@
 // its AI gunner, who fires the batched rounds at the trainers that come
 // within his range. The configurations the
 // shipped data lacks (the driver and his AI, the truck's command monitor,
-// the manned mount and its pit) are written into the data copy.
+// the manned mount and its pit with the monitor that passes the mission's
+// orders on to the gunner) are written into the data copy.
 //
 // Printed: the mean and the worst tick as a share of the 20 ms budget
 // (goal: the mean under 1.0, the worst under 2.0), over kTicks ticks after
@@ -72,6 +73,7 @@ constexpr const char* kGunner = "LuaScripts/WorldObjects/Bots/bench_gunner.txt";
 constexpr const char* kGunnerAI = "LuaScripts/WorldObjects/Controllers/BenchTurretAI.txt";
 constexpr const char* kMount = "LuaScripts/WorldObjects/Turrets/bench_aa_mount.txt";
 constexpr const char* kPit = "LuaScripts/WorldObjects/Blocks/bench_aa_pit.txt";
+constexpr const char* kPitMonitor = "LuaScripts/WorldObjects/BenchLandObjectMonitor.txt";
 constexpr const char* kShippedTruck = "LuaScripts/WorldObjects/Vehicles/truck.txt";
 constexpr const char* kShippedMount = "LuaScripts/WorldObjects/Turrets/aa_mg_7_92.txt";
 constexpr const char* kTrainerProfile = "LuaScripts/AI/Pipit.txt";
@@ -93,7 +95,8 @@ bool writeText(const char* path, const std::string& text)
 }
 
 // The crews and their machines: the shipped truck with a driver and a
-// command monitor, the shipped mount with a gunner in its empty seat.
+// command monitor, the shipped mount with a gunner in its empty seat, on a
+// pit with a command monitor.
 bool writeConfigs()
 {
     std::string truck = readText(kShippedTruck);
@@ -130,9 +133,10 @@ bool writeConfigs()
                                 "controlledtype = GOT_VEHICLE_TURRET\nCoefLow = 0\nCoefMed = 0\nCoefHigh = 0\n"
                                 "CoefAce = 0\nMaxSearchTime = 2\nMaxWaitTime = 1\nFireShootTimeMin = 2\nFireShootTimeMax = 3\n"
                                 "FireWaitTimeMin = 0.5\nFireWaitTimeMax = 1\n") &&
-           writeText(kPit, std::string("class_name = \"CStaticBlock\"\nobject_name = \"AA pit\"\nattach 0 {\n"
-                                       "    position = 0, 0.5, 0\n    object = \"") +
-                               kMount + "\"\n}\n");
+           writeText(kPitMonitor, "class_name = \"CLandObjectMonitor\"\nobject_name = \"LandObjectMonitor\"\n") &&
+           writeText(kPit, std::string("class_name = \"CStaticBlock\"\nobject_name = \"AA pit\"\ncommandmonitor = \"") +
+                               kPitMonitor + "\"\nattach 0 {\n    position = 0, 0.5, 0\n    object = \"" + kMount +
+                               "\"\n}\n");
 }
 
 // The ground of the mission, after the aircraft BenchMission.h wrote: the
@@ -331,8 +335,7 @@ SRun runMission(int aircraft)
                     mission.errors().first();
         return run;
     }
-    // The rounds the mounts came with, as the gunners found them from
-    // their first search at the mission's first tick on.
+    // The rounds in the belts the mounts came loaded with.
     std::vector<int> loaded;
     for (CTurret* mount : ground.mounts)
         loaded.push_back(roundsLeft(*mount));

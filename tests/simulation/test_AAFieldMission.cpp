@@ -8,11 +8,15 @@
 #include "ai/ground/TurretAIIds.h"
 #include "ai/ground/TurretState.h"
 
+#include "platform/mission/ScenarioProcessor.h"
+
 #include "turrets/Turret.h"
 #include "turrets/TurretGunModel.h"
 #include "turrets/TurretsGun.h"
 
 #include "aircraft/Plane.h"
+
+#include "world/MissionCommand.h"
 
 #include "objects/Bot.h"
 
@@ -79,6 +83,19 @@ struct SField
         mission = dynamic_cast<CWorldTestMission*>(thread.createObject(kWorldMission));
         if (mission)
             mission->attachMissionManager(&manager);
+    }
+
+    // The mounts, after the first step has placed the field.
+    std::vector<CTurret*> mounts()
+    {
+        std::vector<CTurret*> found;
+        if (!mission || !thread.createObject(kFactoryConfig))
+            return found;
+        thread.simulateStep(0.02f);
+        for (CPhysicsBody* body : thread.getObjectList())
+            if (auto* turret = dynamic_cast<CTurret*>(body))
+                found.push_back(turret);
+        return found;
     }
 
     SOutcome fly()
@@ -203,3 +220,42 @@ TEST_F(MissionStartTest, TheFieldsGunnersBringDownATwinFlyingStraightOverThemAnd
     EXPECT_EQ(again.track, first.track);
 }
 
+
+TEST_F(MissionStartTest, AWaypointSentToAPitReachesItsGunnerAtItsPriority)
+{
+    // A way-to of each priority, as the scenario sends it to the pit's
+    // entity: the pit's command monitor passes it to the mount and its
+    // gunner, who takes the default state of that priority (low is not his
+    // own default, medium).
+    struct SCase
+    {
+        uint32_t priority;
+        int32_t state;
+    };
+    for (const SCase& c : {SCase{0, AI::TURRET_STATE_DEFAULT_LOW}, SCase{2, AI::TURRET_STATE_DEFAULT_HIGH},
+                           SCase{7, AI::TURRET_STATE_DEFAULT_LOW}, SCase{1, AI::TURRET_STATE_DEFAULT_MED}})
+    {
+        auto field = std::make_unique<SField>(0x1234);
+        const std::vector<CTurret*> mounts = field->mounts();
+        ASSERT_EQ(mounts.size(), 6u);
+        int32_t key = 100;
+        for (CTurret* mount : mounts)
+        {
+            CPhysicsBody* pit = mount->getParent();
+            ASSERT_NE(pit, nullptr);
+            MissionManagerSpace::SWorldMessage record;
+            record.setI32(4, MSPM_CMD_WAYTO);
+            record.set<uint8_t>(MissionManagerSpace::ScenarioOrder::kTaskByte, 1);
+            record.set<uint32_t>(MissionManagerSpace::ScenarioOrder::kPriority, c.priority);
+            pit->onMissionCommand(key++, reinterpret_cast<const SScenarioMessage*>(record.bytes));
+        }
+        field->thread.simulateStep(0.02f);
+        for (size_t i = 0; i < mounts.size(); ++i)
+        {
+            const AI::CTurretAI* ai = gunnerOf(*mounts[i]);
+            ASSERT_NE(ai, nullptr);
+            EXPECT_EQ(ai->getStateMachine()->getCurrentState()->getId(), c.state)
+                << "priority " << c.priority << ", pit " << i;
+        }
+    }
+}
