@@ -172,29 +172,20 @@ bool writeGround()
                       base + 1, base + 3);
         out << block;
     }
-    // The mission's scenario hands out at most 1024 orders an update, and a
-    // logic object has at most 16 targets: the trucks set off in 16 slices
-    // a tenth of a second apart, each slice's timer firing relays (timers of
-    // no time) of 16 trucks each.
-    constexpr int kSlices = 16, kFanOut = 16, kPerSlice = kTrucks / kSlices;
+    // The trucks set off in 16 slices a tenth of a second apart (the
+    // scenario hands out 1024 orders an update and carries the rest over):
+    // each slice's timer names its trucks' first waypoints, 16 to a line.
+    constexpr int kSlices = 16, kPerSlice = kTrucks / kSlices, kPerLine = 16;
     out << "MCU_TR_MissionBegin { Index = 9000; Targets = 9001";
     for (int slice = 1; slice < kSlices; ++slice)
         out << ", " << 9001 + slice;
     out << " }\n";
-    int relay = 9100;
     for (int slice = 0; slice < kSlices; ++slice)
     {
-        out << "MCU_Timer { Index = " << 9001 + slice << "; Time = " << 0.1 * (slice + 1) << "; Targets = ";
-        for (int r = 0; r < kPerSlice / kFanOut; ++r)
-            out << (r ? ", " : "") << relay + r;
-        out << " }\n";
-        for (int r = 0; r < kPerSlice / kFanOut; ++r, ++relay)
-        {
-            out << "MCU_Timer { Index = " << relay << "; Time = 0; Targets = ";
-            for (int i = 0; i < kFanOut; ++i)
-                out << (i ? ", " : "") << 10000 + 10 * (slice * kPerSlice + r * kFanOut + i) + 3;
-            out << " }\n";
-        }
+        out << "MCU_Timer\n{\n    Index = " << 9001 + slice << "\n    Time = " << 0.1 * (slice + 1);
+        for (int i = 0; i < kPerSlice; ++i)
+            out << (i % kPerLine ? ", " : "\n    Targets = ") << 10000 + 10 * (slice * kPerSlice + i) + 3;
+        out << "\n}\n";
     }
     // Four pits under each trainer's first position, 300 m to each side:
     // the low ones fly into their guns' reach at once.
