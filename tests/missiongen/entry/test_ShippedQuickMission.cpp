@@ -75,13 +75,21 @@ struct SQuickMission
                     found.push_back(plane);
         return found;
     }
-    std::vector<const MissionManagerSpace::MissionObject*> blocks(const std::string& script) const
+    std::vector<const MissionManagerSpace::MissionObject*> ofType(MissionManagerSpace::ObjectType type) const
     {
         std::vector<const MissionManagerSpace::MissionObject*> found;
         each([&](const MissionManagerSpace::MissionObject& object) {
-            if (object.getType() == MissionManagerSpace::OT_BLOCK && object.getScript() == script)
+            if (object.getType() == type)
                 found.push_back(&object);
         });
+        return found;
+    }
+    std::vector<const MissionManagerSpace::MissionObject*> blocks(const std::string& script) const
+    {
+        std::vector<const MissionManagerSpace::MissionObject*> found;
+        for (const auto* block : ofType(MissionManagerSpace::OT_BLOCK))
+            if (block->getScript() == script)
+                found.push_back(block);
         return found;
     }
     std::vector<const MissionManagerSpace::MVehicle*> vehicles(const std::string& script) const
@@ -226,6 +234,27 @@ TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
     EXPECT_GT(distance(bombers[0]->getPosition(), escort[0]->getPosition()), 3000) << "two fields";
     for (const auto* flight : {&bombers, &escort})
         EXPECT_GT(distance((*flight)[0]->getPosition(), home), 20000) << "an enemy field far from the player's";
+    // Each flight stands on an airfield of its side, the enemy flights on
+    // two of them.
+    const auto fields = mission.ofType(MissionManagerSpace::OT_AIRFIELD);
+    ASSERT_EQ(fields.size(), 3u) << text;
+    const auto fieldOf = [&](const MissionManagerSpace::MPlane& plane) {
+        const MissionManagerSpace::MissionObject* nearest = nullptr;
+        for (const auto* field : fields)
+            if (!nearest || distance(field->getPosition(), plane.getPosition()) <
+                                distance(nearest->getPosition(), plane.getPosition()))
+                nearest = field;
+        return nearest;
+    };
+    for (const auto* flight : {&bombers, &escort, &interceptors})
+        for (const auto* plane : *flight)
+        {
+            EXPECT_LT(distance(fieldOf(*plane)->getPosition(), plane->getPosition()), 300) << plane->getName();
+            EXPECT_EQ(dynamic_cast<const MissionManagerSpace::CommonMissionObject*>(fieldOf(*plane))->getCountry(),
+                      plane->getCountry());
+        }
+    EXPECT_NE(fieldOf(*bombers[0]), fieldOf(*escort[0]));
+    EXPECT_EQ(fieldOf(*interceptors[0]), fieldOf(*mission.named("Player")[0]));
 
     // The four manned anti-aircraft pits of the depot, and the points the
     // flights are sent to, each by the mission's begin, the flight's
