@@ -214,6 +214,14 @@ TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
     const MissionManagerSpace::MissionDesc& desc = missions.getMission()->getDescription();
     EXPECT_EQ(desc.heightMap, "front");
     EXPECT_EQ(desc.year * 10000 + desc.month * 100 + desc.day, 19170712);
+    // The sides are the theatre's coalitions: the player's Britain and the
+    // enemy's Germany are enemies, Britain and France allies.
+    const MissionManagerSpace::Mission& header = *missions.getMission();
+    EXPECT_EQ(header.getMissionCountryCoalition(102), 1);
+    EXPECT_EQ(header.getMissionCountryCoalition(201), 2);
+    EXPECT_TRUE(header.areEnemies(102, 201));
+    EXPECT_FALSE(header.areEnemies(102, 103));
+    EXPECT_EQ(header.getMissionCountries().size(), 5u);
     std::string error;
     ASSERT_TRUE(missions.getDBLandscape()->loadMap("landscapes/front.landscape", error)) << error;
     const SQuickMission mission(missions);
