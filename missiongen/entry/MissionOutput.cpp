@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-
 namespace MissionGeneratorSpace
 {
 using MissionManagerSpace::MAtmosphere;

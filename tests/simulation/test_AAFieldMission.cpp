@@ -220,7 +220,6 @@ TEST_F(MissionStartTest, TheFieldsGunnersBringDownATwinFlyingStraightOverThemAnd
     EXPECT_EQ(again.track, first.track);
 }
 
-
 TEST_F(MissionStartTest, AWaypointSentToAPitReachesItsGunnerAtItsPriority)
 {
     // A way-to of each priority, as the scenario sends it to the pit's
@@ -244,7 +243,7 @@ TEST_F(MissionStartTest, AWaypointSentToAPitReachesItsGunnerAtItsPriority)
             CPhysicsBody* pit = mount->getParent();
             ASSERT_NE(pit, nullptr);
             MissionManagerSpace::SWorldMessage record;
-            record.setI32(4, MSPM_CMD_WAYTO);
+            record.setKind(MSPM_CMD_WAYTO);
             record.set<uint8_t>(MissionManagerSpace::ScenarioOrder::kTaskByte, 1);
             record.set<uint32_t>(MissionManagerSpace::ScenarioOrder::kPriority, c.priority);
             pit->onMissionCommand(key++, reinterpret_cast<const SScenarioMessage*>(record.bytes));
