@@ -6,6 +6,7 @@
 #include "ai/ground/TurretAI.h"
 #include "ai/ground/TurretRadioAI.h"
 
+#include "ai/ground/commander/CommanderStates.h"
 #include "ai/ground/follow/FollowStates.h"
 #include "ai/ground/ship/ShipAI.h"
 #include "ai/ground/train/TrainAI.h"
@@ -29,6 +30,7 @@ void registerGroundAIClasses()
     registerCreator("CShipAI", &makeCreator<CSimCreator<AI::CShipAI>>);
     registerCreator("CTrainAI", &makeCreator<CSimCreator<AI::CTrainAI>>);
     AI::setFollowStatesMaker(&AI::addFollowStates);
+    AI::setCommanderStatesMaker(&AI::addCommanderStates);
     registerCreator("CVehicleTurretAI", &makeCreator<CSimCreator<AI::CVehicleTurretAI>>);
     registerCreator("CVehicleRangefinderTurretAI", &makeCreator<CSimCreator<AI::CVehicleRangefinderTurretAI>>);
     registerCreator("CVehicleTorpedoTurretAI", &makeCreator<CSimCreator<AI::CVehicleTorpedoTurretAI>>);
