@@ -1,0 +1,18 @@
+#include "vehicles/platform/PlatformTankClasses.h"
+
+#include "vehicles/platform/CrewPlaces.h"
+#include "vehicles/platform/EjectorController.h"
+#include "vehicles/platform/PlatformTank.h"
+
+#include "objects/GameObjectFactory.h"
+
+namespace SimulationSystem
+{
+void registerPlatformTankClasses()
+{
+    registerCreator("CPlatformTank", &makeCreator<CNetCreator<CPlatformTank>>);
+    registerCreator("CEjectionPlace", &makeCreator<CNetCreator<CEjectionPlace>>);
+    registerCreator("CCommanderPlace", &makeCreator<CNetCreator<CCommanderPlace>>);
+    registerCreator("CEjectorController", &makeCreator<CSimCreator<CEjectorController>>);
+}
+} // namespace SimulationSystem
