@@ -3,6 +3,7 @@
 #include "ai/ground/AerostatAI.h"
 #include "ai/ground/LandObjectMonitor.h"
 #include "ai/ground/TankCommandsPool.h"
+#include "ai/ground/TankPlatformMonitor.h"
 #include "ai/ground/TurretAI.h"
 #include "ai/ground/TurretRadioAI.h"
 
@@ -22,6 +23,7 @@ void registerGroundAIClasses()
 {
     registerCreator("CLandObjectMonitor", &makeCreator<CSimCreator<CLandObjectMonitor>>);
     registerCreator("CVehicleMonitor", &makeCreator<CSimCreator<CVehicleMonitor>>);
+    registerCreator("CTankPlatformMonitor", &makeCreator<CSimCreator<CTankPlatformMonitor>>);
     registerCreator("CAerostatAI", &makeCreator<CSimCreator<AI::CAerostatAI>>);
     registerCreator("CTankCommandsPool", &makeCreator<CNetCreator<CTankCommandsPool>>);
     registerCreator("CTurretAI", &makeCreator<CSimCreator<AI::CTurretAI>>);

@@ -536,6 +536,7 @@ void CVehicleAI::control(float timeStep)
         updateBailOut(timeStep);
         writeOutputs(timeStep);
         updateLights(timeStep);
+        checkMainTurretFire();
     }
     m_fSearchTimer += timeStep;
     m_fNearbyTimer += timeStep;

@@ -36,6 +36,7 @@ namespace SimulationSystem
 class CControlled;
 class CMovingObjProperties;
 class CPhysicsBody;
+class CTurret;
 class CVehicle;
 class IObjectGroup;
 } // namespace SimulationSystem
@@ -302,6 +303,10 @@ private:
     void onPlatformOrder(int32_t sub);
     void releaseCommander();
     void navigate(float dt);
+    // A platform tank's main turret (null for other vehicles).
+    SimulationSystem::CTurret* mainTurret() const;
+    // A platform tank's main turret that fires (command 600) ends the timed limit.
+    void checkMainTurretFire();
     void checkMobility();
     void updateBailOut(float dt);
     void writeOutputs(float dt);

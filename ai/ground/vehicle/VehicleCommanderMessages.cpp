@@ -7,7 +7,11 @@
 #include "ai/ground/vehicle/VehicleMath.h"
 
 #include "drivetrain/PlatformHatch.h"
+#include "vehicles/platform/PlatformTank.h"
 #include "vehicles/platform/PlatformVehicle.h"
+
+#include "turrets/Turret.h"
+#include "turrets/TurretIds.h"
 
 #include "objects/BodyReplication.h"
 #include "objects/Bot.h"
@@ -252,7 +256,14 @@ void CVehicleAI::onTankOrder(int32_t senderId, const SObjectMessage& message)
         }
         else if (argumentOf(command, TANK_ARG_DIRECTION, 0) != 9)
             m_fTurnAngle = 0;
-        // 9 (the main turret's facing) needs a platform tank; the angle stays.
+        else if (const CTurret* turret = mainTurret())
+        {
+            // 9: where the main turret faces (without one the angle stays).
+            double heading[3], facing[3];
+            getHorizontalForward(heading);
+            VehicleMath::horizontalUnit(turret->getWorldTransform(), facing);
+            m_fTurnAngle = static_cast<float>(VehicleMath::signedAngleUp(heading, facing));
+        }
         m_iCommanderTargetId = -1;
         m_fCommanderSpeed = 0;
         m_iReverse = 0;
@@ -459,6 +470,24 @@ void CVehicleAI::onTankOrderEnd(const SObjectMessage& message)
         releaseCommander();
         break;
     }
+}
+
+CTurret* CVehicleAI::mainTurret() const
+{
+    auto* tank = dynamic_cast<CPlatformTank*>(getVehicle());
+    return tank ? tank->getMainTurret() : nullptr;
+}
+
+void CVehicleAI::checkMainTurretFire()
+{
+    const CTurret* turret = m_bTimedLimit ? mainTurret() : nullptr;
+    int32_t bits = 0;
+    if (!turret || !turret->getCommandI(CMD_TURRET_GUN_FIRE, &bits))
+        return;
+    float fire;
+    std::memcpy(&fire, &bits, sizeof fire);
+    if (fire > 0.1f)
+        m_bTimedLimit = false;
 }
 
 void CVehicleAI::releaseCommander()
