@@ -217,6 +217,8 @@ void CPlatformVehicle::collectArgValues(TAnimationVals& list)
     CWeaponModAnimator::collectArgValues(list);
     if (m_iGearArg != 0)
         addAnimationVal(list, m_iGearArg, m_fLeverPos, 0);
+    if (m_pEngine)
+        static_cast<const CPhysIndicators*>(m_pEngine)->collectArgs(list);
     if (m_iFireExArg != 0)
         addAnimationVal(list, m_iFireExArg, m_fDischargeFraction, 0);
     if (m_iHeadLightArg != 0)

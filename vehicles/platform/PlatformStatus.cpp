@@ -34,12 +34,6 @@ void put32(uint8_t* record, size_t at, uint32_t value)
     for (size_t i = 0; i < 4; ++i)
         record[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
-void putFloat(uint8_t* record, size_t at, float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    put32(record, at, bits);
-}
 
 bool hitRecently(const CPhysicsBody* body)
 {

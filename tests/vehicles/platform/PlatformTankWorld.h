@@ -10,6 +10,7 @@
 #include "vehicles/platform/EjectorController.h"
 #include "vehicles/platform/PlatformTank.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,58 @@ using platform_vehicle_test::CVehicleHost;
 
 using CTankProbe = CPlatformTank;
 
+// The vehicle tests' host that also keeps the arguments of crew events.
+class CTankHost : public CVehicleHost
+{
+public:
+    void sendCrewEventWith(const char* key, int32_t speakerId, int32_t recipients, bool localOnly,
+                           const char* arguments) override
+    {
+        sendCrewEvent(key, speakerId, recipients, localOnly);
+        eventArguments.emplace_back(arguments ? arguments : "");
+    }
+    void sendCommandPhrase(const char* text, int32_t speakerId, int32_t addresseeId, const float position[4],
+                           const char* values) override
+    {
+        phrases.push_back({text ? text : "", speakerId, addresseeId, {position[0], position[1], position[2]},
+                           values ? values : ""});
+    }
+    struct SPhrase
+    {
+        std::string text;
+        int32_t speaker;
+        int32_t addressee;
+        std::array<float, 3> position;
+        std::string values;
+    };
+    std::vector<std::string> eventArguments;
+    std::vector<SPhrase> phrases;
+};
+
+// A fake gun that records the ammunition blocks a set loads into it.
+class CAmmoGun : public CFakeGun
+{
+public:
+    void loadAmmoConfig(const CFGREADER* const* blocks, int32_t count) override
+    {
+        (void)blocks;
+        loads.push_back(count);
+    }
+    std::vector<int32_t> loads;
+};
+inline std::unique_ptr<CTurretsGun> makeAmmoGun() { return std::make_unique<CAmmoGun>(); }
+
+// A turret whose configuration is its text.
+class CTextTurret : public CTurret
+{
+public:
+    CTextTurret(int32_t gid, ISimulationHost* host, CFGREADER& reader) : CTurret(gid, 7u, host), m_Reader(reader) {}
+    CFGREADER* getConfig() const override { return &m_Reader; }
+
+private:
+    CFGREADER& m_Reader;
+};
+
 // A turret on the tank: its configuration from text, fake guns, a crew
 // member on its seat when asked.
 struct STankTurret
@@ -29,10 +82,10 @@ struct STankTurret
     STankTurret(CVehicleHost& host, int32_t gid, const std::string& text = "TurretsPos { }\nTurretsGun { }\n")
         : host(host)
     {
-        setTurretGunMaker(&makeFakeGun);
+        setTurretGunMaker(&makeAmmoGun);
         const std::string withSites = text + "\nattach 0 { }\nattach 1 { }\n";
         reader.ParseText(withSites.c_str(), withSites.size(), "turret.txt");
-        body = std::make_unique<CTurret>(gid, 7u, &host);
+        body = std::make_unique<CTextTurret>(gid, &host, reader);
         body->init(&reader, SObjectAttr{});
         host.add(body.get());
     }
@@ -52,6 +105,7 @@ struct STankTurret
         return *crew;
     }
     void set(int32_t id, uint32_t value) { body->setCommandValue(id, value, 0); }
+    CAmmoGun& gun(int32_t index) { return *static_cast<CAmmoGun*>(body->getGun(index)); }
     CTurret* operator->() { return body.get(); }
 
     CVehicleHost& host;
@@ -140,6 +194,10 @@ struct STank
             step();
     }
     CTankProbe* operator->() { return body.get(); }
+    CPhysDevice* device(size_t index) const
+    {
+        return index < body->getDevices().size() ? body->getDevices()[index].get() : nullptr;
+    }
     // The last status record of the tank's kind posted to the game thread.
     std::string lastRecord() const
     {

@@ -130,9 +130,12 @@ struct SVehicle
     static constexpr int32_t kGid = 0x1000;
     static constexpr int32_t kDriverGid = 0x2000;
 
-    SVehicle(CVehicleHost& host, const std::string& text, bool human = true, bool withDriver = true)
+    SVehicle(CVehicleHost& host, const std::string& text, bool human = true, bool withDriver = true,
+             bool replica = false)
         : host(host), body(std::make_unique<CTruckProbe>(kGid, 77u, &host))
     {
+        if (replica)
+            body->setNetReplica();
         // The driver's seat, then the test's keys.
         const std::string config = "attach 0 { }\n" + text;
         reader.ParseText(config.data(), config.size(), "PlatformTruck.txt");

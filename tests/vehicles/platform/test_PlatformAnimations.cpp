@@ -25,7 +25,8 @@ protected:
 TEST_F(PlatformAnimationsTest, AShiftFromFirstToSecondRunsTheLeverIntoTheMiddleOfItsSlot)
 {
     // One reverse and five forward gears: seven slots.
-    SVehicle v(host, "geararg = 77\ndevice CEngineCommon { GearsForward = 5, 4, 3, 2, 1; GearsRear = 5 }\n");
+    SVehicle v(host, "geararg = 77\ndevice CEngineCommon { GearsForward = 5, 4, 3, 2, 1; GearsRear = 5\n"
+                     "indicator = CEI_RPM, 78, 0, 3000 }\n");
     auto* engine = v.device<CEngineCommon>(0);
     ASSERT_NE(engine, nullptr);
     v.step();
@@ -51,6 +52,7 @@ TEST_F(PlatformAnimationsTest, AShiftFromFirstToSecondRunsTheLeverIntoTheMiddleO
     TAnimationVals args;
     v->collectArgValues(args);
     EXPECT_FLOAT_EQ(argValue(args, 77), 3.5f / 7.0f);
+    EXPECT_FALSE(std::isnan(argValue(args, 78))) << "the engine's indicators are shown too";
 }
 
 TEST_F(PlatformAnimationsTest, WithoutAccelerationTheFourTiltArgumentsStayAtOneHalf)
