@@ -27,12 +27,6 @@ TVec3 flatTarget(const CVehicleAI& ai)
     return TVec3(t[0], 0.0, t[2]);
 }
 
-void steerAlong(CVehicleAI& ai, const TVec3& d)
-{
-    const float s[3] = {static_cast<float>(d.x()), 0.0f, static_cast<float>(d.z())};
-    ai.setSteerTarget(s);
-}
-
 // Speed cap 0 and the commander brake: the vehicle stands at its goal.
 void standAtGoal(CVehicleAI& ai)
 {
@@ -95,6 +89,12 @@ bool followedObjectPosition(const CVehicleAI& ai, bool withOffset, TVec3& out)
     return true;
 }
 
+void CCommanderFollowState::exit(int32_t)
+{
+    if (MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent())
+        agent->clearPath();
+}
+
 void CCommanderFollowState::searchRoute(const TVec3& p, const TVec3& T)
 {
     MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent();
@@ -123,12 +123,6 @@ void CVehicleCommanderStateFollowPoint::enter(int32_t)
     ai.buildPath(*agent, toAgentPoint(ahead), toAgentPoint(m_Target));
     if (ai.isOnRoad() && agent->isRegistered())
         searchRoute(p, m_Target);
-}
-
-void CVehicleCommanderStateFollowPoint::exit(int32_t)
-{
-    if (MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent())
-        agent->clearPath();
 }
 
 void CVehicleCommanderStateFollowPoint::update(double)
@@ -299,12 +293,6 @@ void CVehicleCommanderStateFollowObject::enter(int32_t)
     SFollowVehicle vehicle;
     if (ai.isOnRoad() && agent && agent->isRegistered() && vehicle.read(ai))
         searchRoute(vehicle.position, T);
-}
-
-void CVehicleCommanderStateFollowObject::exit(int32_t)
-{
-    if (MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent())
-        agent->clearPath();
 }
 
 void CVehicleCommanderStateFollowObject::update(double)

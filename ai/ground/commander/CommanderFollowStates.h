@@ -33,6 +33,8 @@ class CCommanderFollowState : public CVehicleState
 {
 public:
     using CVehicleState::CVehicleState;
+    // The commander path is cleared (the road states: while registered).
+    void exit(int32_t nextId) override;
     void requestNextState(int32_t code) override { m_iRequested = code; }
     int32_t getNextStateId() override { return nextCommanderFollowState(m_iRequested, getId(), *getOwner()); }
 
@@ -50,7 +52,6 @@ public:
     {
     }
     void enter(int32_t previousId) override;
-    void exit(int32_t nextId) override;
     void update(double dt) override;
     const TVec3& getTarget() const { return m_Target; }
 
@@ -109,7 +110,6 @@ public:
     {
     }
     void enter(int32_t previousId) override;
-    void exit(int32_t nextId) override;
     void update(double dt) override;
 
 private:

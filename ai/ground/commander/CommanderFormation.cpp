@@ -23,36 +23,6 @@ using SimulationSystem::CControlled;
 
 namespace
 {
-TVec3 flatPosition(const CControlled& body)
-{
-    const double* p = body.getPosition();
-    return TVec3(p[0], 0.0, p[2]);
-}
-
-TVec3 headingOf(const CControlled& body)
-{
-    const double* m = body.getWorldTransform();
-    return unitHorizontal(TVec3(m[0], 0.0, m[2]));
-}
-
-TVec3 velocityOf(const CControlled& body)
-{
-    const auto v = body.getAbsVelocity();
-    return TVec3(v[0], v[1], v[2]);
-}
-
-CControlled* vehicleById(const CVehicleAI& ai, int32_t id)
-{
-    SimulationSystem::ISimulationHost* host = ai.getOwner();
-    return host && id >= 0 ? dynamic_cast<CControlled*>(host->getObjectByGID(id)) : nullptr;
-}
-
-void steerAlong(CVehicleAI& ai, const TVec3& d)
-{
-    const float s[3] = {static_cast<float>(d.x()), 0.0f, static_cast<float>(d.z())};
-    ai.setSteerTarget(s);
-}
-
 bool isColumnKind(int32_t kind) { return kind == 0 || kind == 1; }
 } // namespace
 

@@ -34,18 +34,6 @@ TVec3 drivingHeading(const CVehicleAI& ai)
     return ai.isReverse() ? -h : h;
 }
 
-void steerAlong(CVehicleAI& ai, const TVec3& d)
-{
-    const float s[3] = {static_cast<float>(d.x()), 0.0f, static_cast<float>(d.z())};
-    ai.setSteerTarget(s);
-}
-
-// The heading of a body (horizontal, unit; +x without a frame).
-TVec3 headingOf(const CPhysicsBody& body)
-{
-    const double* m = body.getWorldTransform();
-    return unitHorizontal(TVec3(m[0], m[1], m[2]));
-}
 } // namespace
 
 void addCommanderStates(CVehicleMachine& commander, CVehicleAI& owner)
@@ -111,6 +99,12 @@ int32_t nextCommanderState(int32_t& code, int32_t own, const CVehicleAI& ai)
     }
     code = kNone;
     return next;
+}
+
+void steerAlong(CVehicleAI& ai, const TVec3& d)
+{
+    const float s[3] = {static_cast<float>(d.x()), 0.0f, static_cast<float>(d.z())};
+    ai.setSteerTarget(s);
 }
 
 void holdCommanderStill(CVehicleAI& ai, double dt)

@@ -6,6 +6,7 @@
 // the commander path, and set the commander brake demand. Orders arrive as
 // request codes; each state translates them by one table
 // (`nextCommanderState`).
+#include "ai/ground/paths/FollowGeometry.h"
 #include "ai/ground/vehicle/VehicleAI.h"
 
 #include <cstdint>
@@ -121,6 +122,9 @@ public:
 private:
     int32_t m_iRequested = CommanderRequest::kNone;
 };
+
+// The steer target along the horizontal direction d.
+void steerAlong(CVehicleAI& ai, const TVec3& d);
 
 // What every commander state does on a tick it stands still: speed cap 0,
 // commander brake 1, both commander regulators fed 0.

@@ -28,30 +28,6 @@ constexpr double kSmallTurn = 0.08726647; // 5 degrees
 constexpr double kPathRefreshJitter = 6.103702e-6;
 constexpr double kStallJitter = 7.629627e-5;
 
-TVec3 flatPosition(const CControlled& body)
-{
-    const double* p = body.getPosition();
-    return TVec3(p[0], 0.0, p[2]);
-}
-
-TVec3 headingOf(const CControlled& body)
-{
-    const double* m = body.getWorldTransform();
-    return unitHorizontal(TVec3(m[0], 0.0, m[2]));
-}
-
-TVec3 velocityOf(const CControlled& body)
-{
-    const auto v = body.getAbsVelocity();
-    return TVec3(v[0], v[1], v[2]);
-}
-
-CControlled* vehicleById(const CVehicleAI& ai, int32_t id)
-{
-    SimulationSystem::ISimulationHost* host = ai.getOwner();
-    return host && id >= 0 ? dynamic_cast<CControlled*>(host->getObjectByGID(id)) : nullptr;
-}
-
 double columnIntervalOf(const CVehicleAI& ai)
 {
     const SColumnIntervals intervals{ai.getColumnIntervalDense(), ai.getColumnIntervalSafe(),
