@@ -7,7 +7,6 @@
 #include "ai/ground/vehicle/TankCommand.h"
 
 #include "turrets/Turret.h"
-#include "vehicles/CommObjProperties.h"
 #include "world/WorldHost.h"
 
 #include "collision/bodies/DamageGroups.h"
@@ -99,41 +98,8 @@ void CTankPlatformMonitor::onMissionCommand(int32_t sourceKey, const SScenarioMe
     SWorldMessage command;
     std::memcpy(command.bytes, message, sizeof command.bytes);
     takeCommand(sourceKey, command);
-    applyCommand(command);
+    applyOwnerCommand(getOwnerBody(), command, &setDamageAmount);
     updateOrderStatus(command);
-}
-
-void CTankPlatformMonitor::applyCommand(const SWorldMessage& command)
-{
-    using namespace GroundCommand;
-    CPhysicsBody* owner = getOwnerBody();
-    const bool on = command.get<uint8_t>(kSwitch) != 0;
-    switch (command.getKind())
-    {
-    case MSPM_CMD_BEHAVIOUR_VULNERABLE:
-        if (CDamage* damage = getDamagePart(owner))
-            damage->setVulnerable(on);
-        break;
-    case MSPM_CMD_BEHAVIOUR_ENGAGEABLE:
-        if (auto* properties = dynamic_cast<CCommObjProperties*>(owner))
-            properties->setEngageable(on ? 1 : 0);
-        break;
-    case MSPM_CMD_SETDAMAGE:
-        if (const float amount = setDamageAmount(command.getI32(kObjectId), on); amount != 0.0f)
-            if (CDamage* damage = getDamagePart(owner))
-                damage->setDamage(amount);
-        break;
-    case MSPM_CMD_BEHAVIOUR_COUNTRY:
-    {
-        const int16_t country = command.get<int16_t>(kObjectId);
-        owner->getAttr().m_CountryID = country;
-        for (const auto& [child, info] : owner->getChildren())
-            child->getAttr().m_CountryID = country;
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 void CTankPlatformMonitor::updateOrderStatus(const SWorldMessage& command)

@@ -83,7 +83,6 @@ private:
     void readMovementGroups();
     bool movementGroupFailed() const;
     void reportPosition();
-    void applyCommand(const MissionManagerSpace::SWorldMessage& command);
     void updateOrderStatus(const MissionManagerSpace::SWorldMessage& command);
     // The radio call of one of the crew's messages.
     void sayFor(const SObjectMessage& message);

@@ -69,27 +69,13 @@ void CVehicleCommanderStateFollowFormation::enter(int32_t previousId)
         m_iGroupSize = ai.getGroupSize();
     }
     // A changed leader: wait at the rejoin point first.
-    const CControlled* last = ai.getLastLeader();
-    if (!last || !leader || last == leader)
-    {
-        m_bRejoinPending = false;
-        return;
-    }
-    const double* w = ai.getWaypoint();
-    m_RejoinPoint = rejoinPoint(flatPosition(*last), TVec3(w[0], 0.0, w[2]), flatPosition(*leader),
-                                ai.getSearchDist());
-    m_bRejoinPending = true;
+    m_bRejoinPending = formationRejoin(ai, m_RejoinPoint);
 }
 
 int32_t CVehicleCommanderStateFollowFormation::getNextStateId()
 {
     CVehicleAI& ai = *getOwner();
-    if (m_bRejoinPending)
-    {
-        const CControlled* leader = ai.getLeader();
-        if (!leader || horizontalDistance(flatPosition(*leader), m_RejoinPoint) < ai.getSearchDist())
-            m_bRejoinPending = false;
-    }
+    m_bRejoinPending = m_bRejoinPending && isRejoinStillPending(ai, m_RejoinPoint);
     return nextCommanderState(m_iRequested, getId(), ai);
 }
 

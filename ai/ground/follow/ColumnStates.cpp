@@ -345,27 +345,12 @@ void CVehicleStateFollowFormation::enter(int32_t)
 {
     CVehicleAI& ai = *getOwner();
     m_iTurnSide = 0;
-    const CControlled* last = ai.getLastLeader();
-    const CControlled* current = ai.getLeader();
-    if (!last || !current || last == current)
-    {
-        m_bRejoinPending = false;
-        return;
-    }
-    const double* w = ai.getWaypoint();
-    m_RejoinPoint = rejoinPoint(flatPosition(*last), TVec3(w[0], 0.0, w[2]), flatPosition(*current),
-                                ai.getSearchDist());
-    m_bRejoinPending = true;
+    m_bRejoinPending = formationRejoin(ai, m_RejoinPoint);
 }
 
 int32_t CVehicleStateFollowFormation::getNextStateId()
 {
-    if (m_bRejoinPending)
-    {
-        const CControlled* leader = getOwner()->getLeader();
-        if (!leader || horizontalDistance(flatPosition(*leader), m_RejoinPoint) < getOwner()->getSearchDist())
-            m_bRejoinPending = false;
-    }
+    m_bRejoinPending = m_bRejoinPending && isRejoinStillPending(*getOwner(), m_RejoinPoint);
     return takeFollowRequest(m_iRequested, VEHICLE_STATE_FOLLOW_FORMATION);
 }
 

@@ -1,5 +1,7 @@
 #include "ai/ground/follow/FollowVehicle.h"
 
+#include "ai/ground/paths/FollowRules.h"
+
 #include "vehicles/MovingObjProperties.h"
 
 #include "objects/Controlled.h"
@@ -49,6 +51,23 @@ SimulationSystem::CControlled* vehicleById(const CVehicleAI& ai, int32_t id)
 {
     SimulationSystem::ISimulationHost* host = ai.getOwner();
     return host && id >= 0 ? dynamic_cast<SimulationSystem::CControlled*>(host->getObjectByGID(id)) : nullptr;
+}
+
+bool formationRejoin(CVehicleAI& ai, TVec3& point)
+{
+    const SimulationSystem::CControlled* last = ai.getLastLeader();
+    const SimulationSystem::CControlled* current = ai.getLeader();
+    if (!last || !current || last == current)
+        return false;
+    const double* w = ai.getWaypoint();
+    point = rejoinPoint(flatPosition(*last), TVec3(w[0], 0.0, w[2]), flatPosition(*current), ai.getSearchDist());
+    return true;
+}
+
+bool isRejoinStillPending(const CVehicleAI& ai, const TVec3& point)
+{
+    const SimulationSystem::CControlled* leader = ai.getLeader();
+    return leader && horizontalDistance(flatPosition(*leader), point) >= ai.getSearchDist();
 }
 
 double SFollowVehicle::signedSpeed(const TVec3& along) const

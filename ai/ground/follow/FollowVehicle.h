@@ -44,6 +44,14 @@ TVec3 headingOf(const SimulationSystem::CControlled& body);
 TVec3 velocityOf(const SimulationSystem::CControlled& body);
 SimulationSystem::CControlled* vehicleById(const CVehicleAI& ai, int32_t id);
 
+// The formation member's rejoin: when its leader changed (the last and
+// the current leader differ), the point on the old leader's way to the
+// waypoint where it waits (true); false without a change.
+bool formationRejoin(CVehicleAI& ai, TVec3& point);
+// A pending rejoin ends when the new leader is within "SearchDist" of the
+// point, or gone.
+bool isRejoinStillPending(const CVehicleAI& ai, const TVec3& point);
+
 // -1, 0 or +1.
 inline double signOf(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
 
