@@ -8,6 +8,7 @@
 #include "ai/ground/vehicle/TankCommand.h"
 
 #include "collision/bodies/DamageGroups.h"
+#include "turrets/Turret.h"
 #include "world/WorldHost.h"
 
 #include <gtest/gtest.h>
@@ -326,5 +327,55 @@ TEST_F(TankPlatformMonitorTest, OrdersAndResetsGoOnToTheCrew)
     tank.monitor().receiveCustomMessage(-1, &reset);
     EXPECT_FALSE(child.ai->isCommanderMode());
     tank.detachChild(&child.vehicle);
+}
+TEST_F(TankPlatformMonitorTest, TheCommandersTurretVoicesItsOrders)
+{
+    CFGREADER turretReader;
+    const char* text = "TurretType = 12\nattach 0 { }\n";
+    turretReader.ParseText(text, std::strlen(text), "commander.txt");
+    CTurret turret(0x800, 7u, &host);
+    turret.init(&turretReader, SObjectAttr{});
+    CBot commander(0x801, 77, &host, GOT_BOT);
+    host.add(&turret);
+    host.add(&commander);
+    ASSERT_TRUE(turret.attachChild(&commander, 0));
+    ASSERT_TRUE(tank.attachChild(&turret, 2));
+
+    SimulationSystem::STankCommand order;
+    SObjectMessage m;
+    m.m_uKind = TANK_ORDER_IN_FORCE;
+    m.m_uLength = sizeof order;
+    m.m_pData = reinterpret_cast<const uint8_t*>(&order);
+    const auto say = [&](int32_t code, uint8_t squad, uint32_t length) {
+        host.phrases.clear();
+        order.code = static_cast<int16_t>(code);
+        order.squad = squad;
+        order.targetId = 0x123;
+        m.m_iParam1 = code;
+        m.m_uLength = length;
+        tank.monitor().receiveCustomMessage(-1, &m);
+        return host.phrases;
+    };
+    const auto fire = say(104, 0, 32);
+    ASSERT_EQ(fire.size(), 1u);
+    EXPECT_EQ(fire[0].key, "cmdr_squad_fire_gnd");
+    EXPECT_EQ(fire[0].speaker, commander.getGID());
+    EXPECT_EQ(say(105, 0, 32).at(0).key, "cmdr_crew_fire_air");
+    EXPECT_EQ(say(106, 1, 32).at(0).key, "cmdr_squad_dolikeme");
+    const auto likeMe = say(106, 0, 32);
+    ASSERT_EQ(likeMe.size(), 1u);
+    EXPECT_EQ(likeMe[0].key, "cmdr_tank_dolikeme");
+    EXPECT_EQ(likeMe[0].addressee, 0x123);
+    EXPECT_TRUE(say(106, 0, 31).empty()) << "a short order says nothing";
+    EXPECT_TRUE(say(3, 0, 32).empty());
+    // A wounded-out commander says nothing.
+    commander.setCommandValue(CMD_HEALTH, 0, 0);
+    EXPECT_TRUE(say(104, 0, 32).empty());
+
+    tank.detachChild(&turret);
+    turret.detachChild(&commander);
+    host.objects.erase(turret.getGID());
+    host.objects.erase(commander.getGID());
+    turret.uninit();
 }
 } // namespace
