@@ -146,11 +146,15 @@ bool CVehicleAI::isOrderIgnored(int32_t senderId, const SObjectMessage& message)
 {
     if (message.m_uLength < sizeof(STankCommand) || !message.m_pData)
         return false;
+    STankCommand command;
+    std::memcpy(&command, message.m_pData, sizeof command);
+    // A target point that is no number is no order (it would steer nowhere).
+    for (const float v : command.position)
+        if (!std::isfinite(v))
+            return true;
     const IObjectGroup* group = findGroup();
     if (!group)
         return false;
-    STankCommand command;
-    std::memcpy(&command, message.m_pData, sizeof command);
     if (argumentOf(command, TANK_ARG_WHO, 0) == kWhoLeader)
         return false;
     CControlled* leader = controlledById(group->getGroupLeader());

@@ -301,3 +301,16 @@ TEST_F(CommanderMessagesTest, CrewMessages)
     EXPECT_EQ(tank.ai->getHullAimTargetId(), 0x999);
 }
 } // namespace
+
+namespace
+{
+TEST(CommanderMessagesGuard, AnOrderToAPointThatIsNoNumberIsIgnored)
+{
+    CDriveHost host;
+    SDrivenVehicle tank{host, 0x100, GOT_TANK, kWithMonitor};
+    STankOrder move(1, {{SimulationSystem::TANK_ARG_SPEED, 1}}, std::nan(""), 0);
+    tank.ai->receiveCustomMessage(-1, &move.message);
+    EXPECT_FALSE(tank.ai->isCommanderMode());
+    EXPECT_EQ(tank.ai->getCommanderTarget()[0], 0.0);
+}
+} // namespace
