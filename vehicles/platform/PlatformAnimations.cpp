@@ -210,11 +210,13 @@ void CPlatformVehicle::updateSuspensionAnimation()
 void CPlatformVehicle::collectArgValues(TAnimationVals& list)
 {
     CPhysPlatform::collectArgValues(list);
+    CTacticalCodeAnimator::collectArgValues(list);
     for (const SSpringAnim& spring : m_SpringAnims)
         addAnimationVal(list, spring.argument, spring.state, 1);
     for (const STireAnim& tyre : m_TireAnims)
         addAnimationVal(list, tyre.argument, tyre.state, 1);
     CWeaponModAnimator::collectArgValues(list);
+    CVisorController::collectArgValues(list);
     if (m_iGearArg != 0)
         addAnimationVal(list, m_iGearArg, m_fLeverPos, 0);
     if (m_pEngine)
@@ -238,6 +240,7 @@ void CPlatformVehicle::collectArgValues(TAnimationVals& list)
 void CPlatformVehicle::collectAnimArgs(TArgTable& table)
 {
     CPhysPlatform::collectAnimArgs(table);
+    CTacticalCodeAnimator::update(table);
     for (const SSpringAnim& spring : m_SpringAnims)
         setArg(table, spring.argument, spring.state, kReplicaSpringFlags);
     for (const STireAnim& tyre : m_TireAnims)
