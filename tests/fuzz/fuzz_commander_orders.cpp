@@ -6,25 +6,14 @@
 // starts with one of the three prefixes, and the selection's records stay
 // key/value text.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "tests/fuzz/FuzzCheck.h"
 #include "tests/vehicles/platform/CommanderWorld.h"
 
 namespace
 {
 using namespace commander_test;
-
-void checkAt(bool condition, int line)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "check failed at line %d\n", line);
-        abort();
-    }
-}
-#define check(condition) checkAt(condition, __LINE__)
 
 bool hasPrefix(const std::string& text)
 {
