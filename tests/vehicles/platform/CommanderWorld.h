@@ -13,7 +13,9 @@
 #include "ai/ground/TankCommandsPool.h"
 #include "characters/BotBody.h"
 
+#include "objects/CommandMonitor.h"
 #include "objects/GridSearch.h"
+#include "objects/ObjectGroup.h"
 
 #include "platform/common/VarValues.h"
 #include "platform/input/InputBuffer.h"
@@ -119,6 +121,45 @@ public:
     std::vector<SPhrase> phrases;
 };
 
+// A group of the test's members (group order), its leader the first.
+class CTestGroup : public CGameObject, public IObjectGroup
+{
+public:
+    CTestGroup(CCommanderHost& host, int32_t gid, std::vector<int32_t> ids)
+        : CGameObject(gid, &host, GOT_GROUP), members(std::move(ids)), m_Host(host)
+    {
+        leader = members.empty() ? -1 : members.front();
+        host.objects[gid] = this;
+    }
+    ~CTestGroup() override { m_Host.objects.erase(getGID()); }
+    int32_t getGroupSize() const override { return static_cast<int32_t>(members.size()); }
+    int32_t getGroupMember(int32_t index) const override
+    {
+        return index >= 0 && index < getGroupSize() ? members[static_cast<size_t>(index)] : -1;
+    }
+    int32_t getGroupSlot(int32_t id) const override
+    {
+        for (size_t i = 0; i < members.size(); ++i)
+            if (members[i] == id)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+    int32_t getGroupLeader() const override { return leader; }
+
+    std::vector<int32_t> members;
+    int32_t leader = -1;
+
+private:
+    CCommanderHost& m_Host;
+};
+
+// A command monitor that only keeps its body in a group.
+class CGroupMonitor : public CCommandMonitor
+{
+public:
+    CGroupMonitor(int32_t gid, ISimulationHost* host) : CCommandMonitor(gid, host, 40) {}
+};
+
 // The player at the commander's place: a turret with one fake gun, the
 // commander's person with the controller, the selector's maker, and the
 // world's tank commands pool.
@@ -128,21 +169,13 @@ struct SCommander
         : turret(0x4000, 7u, &host), bot(0x5000, 5u, &host, GOT_BOT), controller(0x5001, &host)
     {
         setTurretGunMaker(&makeFakeGun);
-        const char* text = "TurretsPos { }\nTurretsGun { }\nattach 0 { }\n";
+        const char* text = "TurretsPos { }\nTurretsGun { }\nattach 0 { }\ncommandmonitor = monitor.txt\n";
         turretReader.ParseText(text, std::strlen(text), "turret.txt");
+        installCreator();
         turret.init(&turretReader, SObjectAttr{});
         host.objects[turret.getGID()] = &turret;
         host.objects[bot.getGID()] = &bot;
         selectorReader.ParseText("RayLength = 100\n", 16, "selector.txt");
-        host.creator = [this](const std::string& path, const SObjectAttr& attributes) -> CGameObject* {
-            if (path != CCommanderSelector::kSelectorPath)
-                return nullptr;
-            selectors.push_back(std::make_unique<CTestSelector>(0x7000 + static_cast<int32_t>(selectors.size()), 3u, &host));
-            CTestSelector* made = selectors.back().get();
-            made->init(&selectorReader, attributes);
-            host.objects[made->getGID()] = made;
-            return made;
-        };
         const char* poolText = "add_cmd_template = 5, tank_move\nremove_cmd_template = 5, 1, 3, tank_move_cancel\n";
         poolReader.ParseText(poolText, std::strlen(poolText), "TankCommandsPool.txt");
         pool = std::make_unique<CTankCommandsPool>(0x6000, 77, &host);
@@ -168,6 +201,30 @@ struct SCommander
         turret.uninit();
         setTurretGunMaker(nullptr);
     }
+    void installCreator()
+    {
+        host.creator = [this](const std::string& path, const SObjectAttr& attributes) -> CGameObject* {
+            if (path == "monitor.txt")
+            {
+                monitor = std::make_unique<CGroupMonitor>(0x7800, &host);
+                host.objects[monitor->getGID()] = monitor.get();
+                return monitor.get();
+            }
+            if (path != CCommanderSelector::kSelectorPath)
+                return nullptr;
+            selectors.push_back(std::make_unique<CTestSelector>(0x7000 + static_cast<int32_t>(selectors.size()), 3u, &host));
+            CTestSelector* made = selectors.back().get();
+            made->init(&selectorReader, attributes);
+            host.objects[made->getGID()] = made;
+            return made;
+        };
+    }
+    // The commander's vehicle joins a group of these members.
+    void joinGroup(std::vector<int32_t> members)
+    {
+        group = std::make_unique<CTestGroup>(host, 0x7900, std::move(members));
+        turret.setCommandValue(BODY_GROUP_COMMAND, static_cast<uint32_t>(group->getGID()), 0);
+    }
     void tick(int n = 1)
     {
         for (int i = 0; i < n; ++i)
@@ -192,5 +249,7 @@ struct SCommander
     CCommanderInputController controller;
     std::unique_ptr<CTankCommandsPool> pool;
     std::vector<std::unique_ptr<CTestSelector>> selectors;
+    std::unique_ptr<CGroupMonitor> monitor;
+    std::unique_ptr<CTestGroup> group;
 };
 } // namespace commander_test

@@ -252,3 +252,34 @@ TEST(CommanderController, TheOrderOfTheUserInterfaceReachesTheActiveCommander)
     EXPECT_FALSE(deliverCommanderOrder(&c.host, "cmdGroup=1&cmdID=5", false));
     EXPECT_FALSE(deliverCommanderOrder(nullptr, "commanderGID=20480", false));
 }
+
+TEST(CommanderController, InAGroupTheLeaderOrdersTheGroupOrOneUnitByItsNumber)
+{
+    SCommander c;
+    ASSERT_NE(c.turret.getCommandMonitor(), nullptr);
+    c.joinGroup({c.turret.getGID(), 0x4100, 0x4200});
+    const std::string base = "commanderGID=20480&cmdGroup=2&cmdSubGroup=1&cmdID=5&x=4&y=0&z=6";
+
+    ASSERT_TRUE(c.order(base + "&who=1"));
+    ASSERT_EQ(c.host.phrases.size(), 1u);
+    EXPECT_EQ(c.host.phrases[0].text, "cmdr_squad_tank_move");
+    EXPECT_EQ(c.host.phrases[0].addressee, -1) << "the whole group";
+
+    // "unit" 3 is the member in slot 2.
+    ASSERT_TRUE(c.order(base + "&who=2&unit=3"));
+    ASSERT_EQ(c.host.phrases.size(), 2u);
+    EXPECT_EQ(c.host.phrases[1].text, "cmdr_tank_tank_move");
+    EXPECT_EQ(c.host.phrases[1].addressee, 0x4200);
+    const auto orders = c.pool->getOrders().find(0x4200);
+    ASSERT_NE(orders, c.pool->getOrders().end());
+    EXPECT_FALSE(orders->second.relations.empty());
+    EXPECT_FALSE(c.order(base + "&who=2&unit=7")) << "no member has that number";
+
+    // A commander who does not lead his group commands nobody in it.
+    c.group->leader = 0x4100;
+    EXPECT_FALSE(c.order(base + "&who=1"));
+    EXPECT_FALSE(c.order(base + "&who=2&unit=3"));
+    EXPECT_TRUE(c.order(base + "&who=3")) << "his own vehicle he still commands";
+    EXPECT_EQ(c.host.phrases.back().text, "cmdr_crew_tank_move");
+    EXPECT_EQ(c.host.phrases.back().addressee, c.turret.getGID());
+}
