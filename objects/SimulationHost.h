@@ -203,6 +203,8 @@ public:
         (void)hitNormal;
         return findBodyOnSegment(from, to, hitPoint, mask, excludedId);
     }
+    // The mission's terrain array (its line-of-sight queries); null without one.
+    virtual CGameObject* getTerrainArray() const { return nullptr; }
     // The local player's person as the cameras search it (its head when it
     // has one); null when there is none.
     virtual CPhysicsBody* findPlayerPerson() { return nullptr; }

@@ -12,6 +12,7 @@
 #include "vehicles/VehicleClasses.h"
 #include "vehicles/VehicleMaintenance.h"
 #include "vehicles/controllers/VehicleControllerClasses.h"
+#include "vehicles/platform/PlatformTankClasses.h"
 #include "vehicles/platform/PlatformVehicleClasses.h"
 #include "vehicles/trains/TrainClasses.h"
 #include "vehicles/turrets/VehicleTurretClasses.h"
@@ -26,7 +27,7 @@ namespace
 {
 const bool g_bVehiclesRegistered = (registerVehicleClasses(), registerVehicleTurretClasses(), registerShipClasses(),
                                      registerTrainClasses(), registerVehicleControllerClasses(),
-                                     registerPlatformVehicleClasses(), true);
+                                     registerPlatformVehicleClasses(), (registerPlatformTankClasses(), true));
 } // namespace
 
 void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionManagerSpace::MVehicle& vehicle)

@@ -49,13 +49,7 @@ SRun start(const char* name, const char* script)
 {
     SRun run{script, std::make_unique<CInstallation>(name), nullptr};
     run.installation->useMenu("fly_command_line.gfx");
-    if (script)
-        run.installation->writeStartup(std::string("input {\n    script = \"") + script + "\"\n}\n");
-    run.run = std::make_unique<CGameRun>(
-        *run.installation,
-        std::vector<std::string>{"mission=Missions/PlatformTruck", "mission_time=" + std::to_string(kMissionTimeMs),
-                                 "quit_after=" + std::to_string(kRunEndsMs)},
-        run.installation->root() / "runtime");
+    run.run = startScriptedMission(*run.installation, "Missions/PlatformTruck", script, kMissionTimeMs, kRunEndsMs);
     return run;
 }
 } // namespace

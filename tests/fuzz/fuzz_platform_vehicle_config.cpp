@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/fuzz/FuzzCheck.h"
 #include "tests/vehicles/platform/PlatformVehicleWorld.h"
 
 #include "drivetrain/EngineClasses.h"
@@ -26,16 +27,6 @@ namespace
 {
 using namespace platform_vehicle_test;
 namespace ids = inputinterface::controls;
-
-void checkAt(bool condition, int line)
-{
-    if (!condition)
-    {
-        std::fprintf(stderr, "check failed at line %d\n", line);
-        abort();
-    }
-}
-#define check(condition) checkAt(condition, __LINE__)
 
 bool unit(float x) { return x >= 0.0f && x <= 1.0f; }
 bool unitOrNaN(float x) { return std::isnan(x) || unit(x); }

@@ -1,5 +1,7 @@
 #include "vehicles/platform/CrewPlaces.h"
 
+#include "vehicles/platform/TiltDeviation.h"
+
 #include "cameras/HeadShake.h"
 #include "collision/bodies/DamageGroups.h"
 
@@ -17,27 +19,10 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kGravity = 9.8f;
-constexpr float kShakeLevelScale = 1.0526316f;
 constexpr float kCanopyRate = 0.25f;
 constexpr int32_t CMD_PARENT_MIRROR = 2000;
 constexpr int32_t CMD_PARENT_STATE = 20012;
 constexpr uint16_t kReplicaArgFlags = 512;
-
-// The horizontal part of a matrix row, normalised (left as it is when it
-// has none).
-void horizontal(const double* row, float out[3])
-{
-    out[0] = static_cast<float>(row[0]);
-    out[1] = 0.0f;
-    out[2] = static_cast<float>(row[2]);
-    const float length = std::sqrt(out[0] * out[0] + out[2] * out[2]);
-    if (length > 0.0f)
-    {
-        out[0] /= length;
-        out[2] /= length;
-    }
-}
 
 // Value n (0-based) of a value list, or the fallback.
 float listValue(const CFGREADER& config, const char* name, int n, float fallback)
@@ -137,39 +122,13 @@ void CEjectionPlace::updateBotTilt(float dt)
 {
     if (!m_pBotHeadShake)
         return;
+    // The figure's pair of the vehicle's tilt, with the place's own velocity
+    // and the shake's offset at full scale.
     const TVec3f v = getAbsVelocity();
-    const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    const double* world = getWorldTransform();
-    const float gx = kGravity * static_cast<float>(world[1]);
-    const float gz = -kGravity * static_cast<float>(world[9]);
-
-    const float p = m_fPriorityBotSpeed != 0.0f ? m_fPriorityBotSpeed : 1.0f;
-    const float level = std::clamp((speed - 0.05f * p) * (kShakeLevelScale / p), 0.0f, 1.0f);
-    m_pBotHeadShake->setFrequency(level);
-    m_pBotHeadShake->update(dt);
-    float offset[3];
-    m_pBotHeadShake->getOffset(offset);
-    const float shakeDir = (offset[1] + gx) * level;
-    const float shakeSide = (offset[2] + gz) * level;
-
-    if (getBodyTicks() <= 1)
-        std::copy(v.begin(), v.end(), m_LastVelocity);
-    const float step = dt > 0.0f ? dt : 0.02f;
-    const float a[3] = {(v[0] - m_LastVelocity[0]) / step + gx, (v[1] - m_LastVelocity[1]) / step,
-                        (v[2] - m_LastVelocity[2]) / step + gz};
-    std::copy(v.begin(), v.end(), m_LastVelocity);
-    const float magnitude = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-    float along = 0, side = 0;
-    if (magnitude != 0.0f)
-    {
-        float forward[3], across[3];
-        horizontal(world, forward);
-        horizontal(world + 8, across);
-        along = (a[0] * forward[0] + a[2] * forward[2]) * magnitude * m_fAccelBotDirK;
-        side = -(a[0] * across[0] + a[2] * across[2]) * magnitude * m_fAccelBotSideK;
-    }
-    m_fAlongTilt += (std::clamp(along + shakeDir, -1.0f, 1.0f) - m_fAlongTilt) * m_fAccelBotDirSmooth;
-    m_fSideTilt += (std::clamp(side + shakeSide, -1.0f, 1.0f) - m_fSideTilt) * m_fAccelBotSideSmooth;
+    const STiltGains gains{m_fAccelBotDirK, m_fAccelBotDirSmooth,
+                           m_fAccelBotSideK, m_fAccelBotSideSmooth, m_fPriorityBotSpeed, 1.0f, -1.0f};
+    stepTiltDeviation(dt, v.data(), getWorldTransform(), getBodyTicks() <= 1, m_pBotHeadShake.get(), gains,
+                      m_LastVelocity, m_fAlongTilt, m_fSideTilt);
 }
 
 void CEjectionPlace::collectArgValues(TAnimationVals& list)

@@ -46,58 +46,37 @@ void CPlatformVehicle::raiseDriverEvents()
     const CBot* driver = getDriver();
     if (getBodyTicks() < kFirstEventTick || isNetReplica() || !driver || driver->getHealth() <= kDriverSpeaks)
         return;
-    const bool human = hasHumanCrew(this);
-    const int32_t driverId = driver->getGID();
-    const int32_t vehicleId = getGID();
-
-    uint8_t& wounded = eventLatch(LATCH_WOUNDED);
-    if (!wounded && driver->getHealth() < kWounded)
-    {
-        wounded = 1;
-        if (human)
-            postCrewEvent("drv_wounded", driverId, ALL_PLAYERS, true);
-    }
-    else if (wounded && driver->getHealth() > kHealed)
-        wounded = 0;
-
-    raiseEngineEvents(driverId, vehicleId, human);
-    raiseTrackEvents(driverId, vehicleId, human);
+    const SCrewVoices voices{driver->getGID(), getGID(), hasHumanCrew(this)};
+    const float health = driver->getHealth();
+    stepEventLatch(voices, LATCH_WOUNDED, health < kWounded, health > kHealed, "drv_wounded", false, voices.driver,
+                   ALL_PLAYERS, true, nullptr);
+    raiseEngineEvents(voices);
+    raiseTrackEvents(voices);
 }
 
-void CPlatformVehicle::raiseEngineEvents(int32_t driverId, int32_t vehicleId, bool human)
+void CPlatformVehicle::stepEventLatch(const SCrewVoices& voices, int32_t index, bool raise, bool repaired,
+                                      const char* key, bool everyCrew, int32_t speaker, int32_t recipients,
+                                      bool local, const char* fix)
 {
-    // A latch set by its condition (the event posted when it is the crew's
-    // to hear), cleared by its own condition.
-    const auto latch = [this, human](int32_t index, bool raise, bool clear, const char* key, int32_t speaker,
-                                     int32_t recipients, bool local) {
-        uint8_t& set = eventLatch(index);
-        if (!set && raise)
-        {
-            set = 1;
-            if (human)
-                postCrewEvent(key, speaker, recipients, local);
-        }
-        else if (set && clear)
-            set = 0;
-    };
-    // A damage latch: posted for every crew in its "drv_" or "ext_" form; its
-    // repair event only for a human crew.
-    const auto damage = [this, human](int32_t index, bool raise, bool repaired, const char* name, const char* fix,
-                                      int32_t speaker, int32_t fixSpeaker, bool local) {
-        uint8_t& set = eventLatch(index);
-        if (!set && raise)
-        {
-            set = 1;
-            postCrewEvent(crewKey(name, human).c_str(), speaker, ALL_PLAYERS, local);
-        }
-        else if (set && repaired)
-        {
-            set = 0;
-            if (human)
-                postCrewEvent(fix, fixSpeaker, NOBODY, false);
-        }
-    };
+    uint8_t& set = eventLatch(index);
+    if (!set && raise)
+    {
+        set = 1;
+        if (everyCrew || voices.human)
+            postCrewEvent(key, speaker, recipients, local);
+    }
+    else if (set && repaired)
+    {
+        set = 0;
+        if (fix && voices.human)
+            postCrewEvent(fix, voices.driver, NOBODY, false);
+    }
+}
 
+void CPlatformVehicle::raiseEngineEvents(const SCrewVoices& voices)
+{
+    const int32_t driver = voices.driver, vehicle = voices.vehicle;
+    const bool human = voices.human;
     for (CPhysEngine* device : getEngines())
     {
         auto* engine = dynamic_cast<CEngineCommonSystems*>(device);
@@ -111,119 +90,77 @@ void CPlatformVehicle::raiseEngineEvents(int32_t driverId, int32_t vehicleId, bo
         const float g2 = lifeOf(engine->getSystemGroup(CEngineCommonSystems::SYSTEM_WATER_TANK));
         const float g3 = lifeOf(engine->getSystemGroup(CEngineCommonSystems::SYSTEM_GEARBOX));
 
-        latch(LATCH_FUEL_EMPTY, fuel < 0.0001f, fuel > 0.0001f, "drv_fuelempty", driverId, NOBODY, false);
-        latch(LATCH_FUEL_FILLED, fuel > 0.9999f, fuel < 0.9999f, "drv_fuelfilled", driverId, NOBODY, false);
-        latch(LATCH_FUEL_LOW, fuel > 0.0001f && fuel < 0.1f, fuel > 0.1f, "drv_fuellow", driverId, NOBODY, false);
-        latch(LATCH_ENGINE_TEMPERATURE, temperature > 0.97f, temperature < 0.97f, "drv_damenginetemp", driverId,
-              NOBODY, false);
-
-        uint8_t& oilLatch = eventLatch(LATCH_OIL);
-        if (!oilLatch && g1 < 1.0f)
-        {
-            oilLatch = 1;
-            if (human)
-                postCrewEvent("drv_damoil", driverId, ALL_PLAYERS, true);
-        }
-        else if (oilLatch && g1 >= 1.0f)
-        {
-            oilLatch = 0;
+        stepEventLatch(voices, LATCH_FUEL_EMPTY, fuel < 0.0001f, fuel > 0.0001f, "drv_fuelempty", false, driver,
+                       NOBODY, false, nullptr);
+        stepEventLatch(voices, LATCH_FUEL_FILLED, fuel > 0.9999f, fuel < 0.9999f, "drv_fuelfilled", false, driver,
+                       NOBODY, false, nullptr);
+        stepEventLatch(voices, LATCH_FUEL_LOW, fuel > 0.0001f && fuel < 0.1f, fuel > 0.1f, "drv_fuellow", false,
+                       driver, NOBODY, false, nullptr);
+        stepEventLatch(voices, LATCH_ENGINE_TEMPERATURE, temperature > 0.97f, temperature < 0.97f,
+                       "drv_damenginetemp", false, driver, NOBODY, false, nullptr);
+        // The oil's repair also forgets that the oil ran out.
+        const bool oilDamaged = eventLatch(LATCH_OIL) != 0;
+        stepEventLatch(voices, LATCH_OIL, g1 < 1.0f, g1 >= 1.0f, "drv_damoil", false, driver, ALL_PLAYERS, true,
+                       "drv_fixoil");
+        if (oilDamaged && !eventLatch(LATCH_OIL))
             eventLatch(LATCH_OIL_EMPTY) = 0;
-            if (human)
-                postCrewEvent("drv_fixoil", driverId, NOBODY, false);
-        }
-        latch(LATCH_OIL_EMPTY, oil <= 0.5f, oil > 0.5f, "drv_damoilempty", driverId, ALL_PLAYERS, false);
+        stepEventLatch(voices, LATCH_OIL_EMPTY, oil <= 0.5f, oil > 0.5f, "drv_damoilempty", false, driver,
+                       ALL_PLAYERS, false, nullptr);
+        stepEventLatch(voices, LATCH_COOLANT, g2 < 1.0f, g2 >= 1.0f, "drv_damcool", false, driver, ALL_PLAYERS,
+                       true, "drv_fixcool");
 
-        uint8_t& coolant = eventLatch(LATCH_COOLANT);
-        if (!coolant && g2 < 1.0f)
-        {
-            coolant = 1;
-            if (human)
-                postCrewEvent("drv_damcool", driverId, ALL_PLAYERS, true);
-        }
-        else if (coolant && g2 >= 1.0f)
-        {
-            coolant = 0;
-            if (human)
-                postCrewEvent("drv_fixcool", driverId, NOBODY, false);
-        }
+        // The fuel system: a fire risk at 0.8 or less (told to every crew),
+        // a leak above (to a human crew).
+        if (g0 <= 0.8f)
+            stepEventLatch(voices, LATCH_FUEL_SYSTEM, true, false, crewKey("damfuelfire", human).c_str(), true,
+                           vehicle, ALL_PLAYERS, human, nullptr);
+        else
+            stepEventLatch(voices, LATCH_FUEL_SYSTEM, g0 < 1.0f, g0 >= 1.0f, "drv_damfuel", false, vehicle, NOBODY,
+                           true, "drv_fixfuel");
 
-        // The fuel system: a fire risk at 0.8 or less, a leak above.
-        uint8_t& fuelSystem = eventLatch(LATCH_FUEL_SYSTEM);
-        if (!fuelSystem && g0 <= 0.8f)
+        // The gearbox: damaged below a quarter, the transmission at none
+        // (which counts as the gear's damage too); one repair clears both.
+        stepEventLatch(voices, LATCH_GEAR, g3 > 0.0f && g3 < 0.25f, false, "drv_damgear", false, driver,
+                       ALL_PLAYERS, true, nullptr);
+        if (!eventLatch(LATCH_TRANSMISSION) && g3 <= 0.0f)
         {
-            fuelSystem = 1;
-            postCrewEvent(crewKey("damfuelfire", human).c_str(), vehicleId, ALL_PLAYERS, human);
+            stepEventLatch(voices, LATCH_TRANSMISSION, true, false, crewKey("damtransmis", human).c_str(), true,
+                           vehicle, ALL_PLAYERS, true, nullptr);
+            eventLatch(LATCH_GEAR) = 1;
         }
-        else if (!fuelSystem && g0 > 0.8f && g0 < 1.0f)
+        if ((eventLatch(LATCH_GEAR) || eventLatch(LATCH_TRANSMISSION)) && g3 >= 1.0f)
         {
-            fuelSystem = 1;
+            eventLatch(LATCH_GEAR) = eventLatch(LATCH_TRANSMISSION) = 0;
             if (human)
-                postCrewEvent("drv_damfuel", vehicleId, NOBODY, true);
-        }
-        else if (fuelSystem && g0 >= 1.0f)
-        {
-            fuelSystem = 0;
-            if (human)
-                postCrewEvent("drv_fixfuel", driverId, NOBODY, false);
-        }
-
-        // The gearbox: damaged below a quarter, the transmission at none.
-        uint8_t& gear = eventLatch(LATCH_GEAR);
-        uint8_t& transmission = eventLatch(LATCH_TRANSMISSION);
-        if (!gear && g3 > 0.0f && g3 < 0.25f)
-        {
-            gear = 1;
-            if (human)
-                postCrewEvent("drv_damgear", driverId, ALL_PLAYERS, true);
-        }
-        if (!transmission && g3 <= 0.0f)
-        {
-            transmission = 1;
-            gear = 1;
-            postCrewEvent(crewKey("damtransmis", human).c_str(), vehicleId, ALL_PLAYERS, true);
-        }
-        if ((gear || transmission) && g3 >= 1.0f)
-        {
-            gear = transmission = 0;
-            if (human)
-                postCrewEvent("drv_fixtransmis", driverId, NOBODY, false);
+                postCrewEvent("drv_fixtransmis", driver, NOBODY, false);
         }
 
         if (const SDamageGroup* own = engine->getDamageGroup())
-            damage(LATCH_ENGINE, own->getLife() < 0.9f, own->getLife() >= 1.0f, "damengine", "drv_fixengine",
-                   vehicleId, driverId, true);
+            stepEventLatch(voices, LATCH_ENGINE, own->getLife() < 0.9f, own->getLife() >= 1.0f,
+                           crewKey("damengine", human).c_str(), true, vehicle, ALL_PLAYERS, true, "drv_fixengine");
         const CPhysHub* hub = engine->getControlHub();
         if (const SDamageGroup* steering = hub ? hub->getDamageGroup() : nullptr)
-            damage(LATCH_STEERING, steering->getLife() < 0.8f, steering->getLife() >= 1.0f, "damsteer",
-                   "drv_fixsteer", vehicleId, driverId, true);
+            stepEventLatch(voices, LATCH_STEERING, steering->getLife() < 0.8f, steering->getLife() >= 1.0f,
+                           crewKey("damsteer", human).c_str(), true, vehicle, ALL_PLAYERS, true, "drv_fixsteer");
     }
 }
 
-void CPlatformVehicle::raiseTrackEvents(int32_t driverId, int32_t vehicleId, bool human)
+void CPlatformVehicle::raiseTrackEvents(const SCrewVoices& voices)
 {
     for (const auto& device : getDevices())
     {
         const CPhysDevice* track = device.get();
-        const bool isTrack = dynamic_cast<const CWheelTrack*>(track) || std::strcmp(track->getClassName(), "CWheelTrack") == 0;
+        const bool isTrack =
+            dynamic_cast<const CWheelTrack*>(track) || std::strcmp(track->getClassName(), "CWheelTrack") == 0;
         const SDamageGroup* group = isTrack && track->isEnabled() ? track->getDamageGroup() : nullptr;
         if (!group)
             continue;
         const bool right = track->getName() == "right";
         if (!right && track->getName() != "left")
             continue;
-        uint8_t& latch = eventLatch(right ? LATCH_RIGHT_TRACK : LATCH_LEFT_TRACK);
-        if (!latch && group->getLife() <= 0.0f)
-        {
-            latch = 1;
-            postCrewEvent(crewKey(right ? "damtrackrgt" : "damtracklft", human).c_str(), vehicleId, ALL_PLAYERS,
-                          true);
-        }
-        else if (latch && group->getLife() >= 1.0f)
-        {
-            latch = 0;
-            if (human)
-                postCrewEvent(right ? "drv_fixtrackrgt" : "drv_fixtracklft", driverId, NOBODY, false);
-        }
+        stepEventLatch(voices, right ? LATCH_RIGHT_TRACK : LATCH_LEFT_TRACK, group->getLife() <= 0.0f,
+                       group->getLife() >= 1.0f, crewKey(right ? "damtrackrgt" : "damtracklft", voices.human).c_str(),
+                       true, voices.vehicle, ALL_PLAYERS, true, right ? "drv_fixtrackrgt" : "drv_fixtracklft");
     }
 }
 

@@ -86,17 +86,11 @@ void CPlatformTank::raiseDriverEvents()
         start = 1;
     }
 
-    uint8_t& fireLatch = eventLatch(LATCH_FIRE);
-    if (!fireLatch && fire)
-    {
-        fireLatch = 1;
-        postCrewEvent(human ? "drv_fire" : "ext_fire", getGID(), ALL_PLAYERS, true);
-    }
-    else if (fireLatch && !fire && human)
-    {
-        fireLatch = 0;
-        postCrewEvent("drv_firestop", driverId, NOBODY, false);
-    }
+    // The fire is told to every crew; its end only to a human one, and
+    // without one the latch stays set.
+    const SCrewVoices voices{driverId, getGID(), human};
+    stepEventLatch(voices, LATCH_FIRE, fire != 0, fire == 0 && human, human ? "drv_fire" : "ext_fire", true, getGID(),
+                   ALL_PLAYERS, true, "drv_firestop");
 
     uint8_t& wiring = eventLatch(LATCH_WIRING);
     const bool wired = (state & PLATFORM_WIRING_INTACT) != 0;

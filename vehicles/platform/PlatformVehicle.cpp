@@ -46,6 +46,18 @@ float firstValue(const CFGVARIABLE* var, int index, float fallback)
     return var && var->AllVals > index ? var->apVal[index]->F : fallback;
 }
 
+// A head shake of its block at amplitude and frequency levels 1; none
+// without a block.
+std::unique_ptr<CHeadShake> headShakeOf(const CFGREADER* block)
+{
+    if (!block)
+        return nullptr;
+    auto shake = std::make_unique<CHeadShake>();
+    shake->init(nullptr, block);
+    shake->setLevel(1.0f);
+    return shake;
+}
+
 SDamageGroup* groupNamed(const CDamageGroups& groups, const char* name)
 {
     return name && *name ? groups.findByName(name) : nullptr;
@@ -97,8 +109,11 @@ bool CPlatformVehicle::init(CFGREADER* config, const SObjectAttr& attributes)
     }
     // The platform's answer does not stop the vehicle.
     (void)CPhysPlatform::init(config, attributes);
+    CTacticalCodeAnimator::init(config, this);
     CWeaponModAnimator::init(config, this);
+    CVisorController::init(config, this);
     CVehicleMaintenance::init(config, this);
+    CCrewEjector::init(config, this);
     readVehicleConfig(config);
     sizeStatusBuffer();
     return true;
@@ -137,22 +152,12 @@ void CPlatformVehicle::readVehicleConfig(CFGREADER* config)
                 m_GuidGroups.push_back(groupNamed(*this, var->apVal[0]->Text));
         }
     m_iCustomPhotoArg = c.GetVarInt("CustomPhotoArg", -1);
-    if (const CFGREADER* block = c.GetBlock("movedeviator"))
-    {
-        m_pHeadShake = std::make_unique<CHeadShake>();
-        m_pHeadShake->init(nullptr, block);
-        m_pHeadShake->setLevel(1.0f);
-    }
+    m_pHeadShake = headShakeOf(c.GetBlock("movedeviator"));
     m_fAccelDirK = c.GetVarFloat("accelDirK", 0.3f);
     m_fAccelDirSmooth = c.GetVarFloat("accelDirSmooth", 0.05f);
     m_fAccelSideK = c.GetVarFloat("accelSideK", 0.3f);
     m_fAccelSideSmooth = c.GetVarFloat("accelSideSmooth", 0.05f);
-    if (const CFGREADER* block = c.GetBlock("botmovedeviator"))
-    {
-        m_pBotHeadShake = std::make_unique<CHeadShake>();
-        m_pBotHeadShake->init(nullptr, block);
-        m_pBotHeadShake->setLevel(1.0f);
-    }
+    m_pBotHeadShake = headShakeOf(c.GetBlock("botmovedeviator"));
     m_fAccelBotDirK = c.GetVarFloat("accelBotDirK", 0.3f);
     m_fAccelBotDirSmooth = c.GetVarFloat("accelBotDirSmooth", 0.15f);
     m_fAccelBotSideK = c.GetVarFloat("accelBotSideK", 0.3f);
@@ -173,6 +178,7 @@ void CPlatformVehicle::sizeStatusBuffer()
 
 bool CPlatformVehicle::uninit()
 {
+    CVisorController::clearOwner();
     CWeaponModAnimator::release();
     return CPhysPlatform::uninit();
 }
@@ -181,7 +187,9 @@ bool CPlatformVehicle::uninit()
 
 void CPlatformVehicle::update(float dt)
 {
+    CVisorController::step(dt);
     CPhysPlatform::update(dt);
+    CCrewEjector::simulate();
     const int32_t tick = getBodyTicks();
 
     const bool quieter = ctrlPressed(ids::Radio_Volume_Decrease);
@@ -227,6 +235,7 @@ void CPlatformVehicle::update(float dt)
 void CPlatformVehicle::simulateLocal(float dt)
 {
     CPhysPlatform::simulateLocal(dt);
+    CVisorController::updateSound();
     const CBot* driver = getDriver();
     if (getBodyTicks() == 1 && driver && driver->isPlayerControlled())
     {
@@ -265,6 +274,7 @@ void CPlatformVehicle::postStatusRecord()
 void CPlatformVehicle::initSound()
 {
     CPhysPlatform::initSound();
+    CVisorController::initSound();
     setCommand(SND_EXTINGUISHER, 0, 258);
     setCommand(SND_CREW_A, 0, 258);
     setCommand(SND_CREW_B, 0, 258);

@@ -20,6 +20,10 @@
 #include "drivetrain/PhysPlatform.h"
 #include "vehicles/MovingObjProperties.h"
 #include "vehicles/VehicleMaintenance.h"
+#include "vehicles/VisorController.h"
+
+#include "collision/bodies/CrewEjector.h"
+#include "world/TacticalCodeAnimator.h"
 
 #include <array>
 #include <cstdint>
@@ -30,6 +34,7 @@ namespace SimulationSystem
 {
 class CEngineCommon;
 class CHeadShake;
+class IObjectGroup;
 
 // Body commands of the platform vehicle.
 constexpr int32_t CMD_TYRE_DAMAGE = 4;       // nibble i: tyre entry i's damage 0..15
@@ -73,8 +78,11 @@ constexpr int32_t kMaxEventLatches = 24; // room for the tank's
 
 class CPlatformVehicle : public CPhysPlatform,
                          public CVehicleMaintenance,
+                         public CVisorController,
                          public CWeaponModAnimator,
-                         public CMovingObjProperties
+                         public CTacticalCodeAnimator,
+                         public CMovingObjProperties,
+                         public CCrewEjector
 {
 public:
     struct SSpringAnim
@@ -102,6 +110,7 @@ public:
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CPlatformVehicle"; }
 
     // --- The body ---
+    using CPhysPlatform::simulate;
     bool init(CFGREADER* config, const SObjectAttr& attributes) override;
     bool uninit() override;
     void update(float dt) override;
@@ -196,6 +205,18 @@ public:
     CBot* getDriver() const { return getCrewMember(); }
 
 protected:
+    // Who speaks the driver's events and whether a human hears them.
+    struct SCrewVoices
+    {
+        int32_t driver;
+        int32_t vehicle;
+        bool human;
+    };
+    // One latch: set by raise (the event posted for every crew when
+    // everyCrew, else for a human crew only), cleared by repaired (the
+    // repair event fix, when given, posted by the driver for a human crew).
+    void stepEventLatch(const SCrewVoices& voices, int32_t index, bool raise, bool repaired, const char* key,
+                        bool everyCrew, int32_t speaker, int32_t recipients, bool local, const char* fix);
     // Posts a crew event: the key to the chat, spoken by speaker.
     void postCrewEvent(const char* key, int32_t speakerId, int32_t recipients, bool localOnly);
     uint8_t& eventLatch(int32_t index) { return m_EventLatches[static_cast<size_t>(index)]; }
@@ -206,7 +227,7 @@ protected:
     // The number of other live platform vehicles of the group this one leads.
     int32_t countLedMembers() const;
     // The group this vehicle leads (null when it leads none).
-    const class IObjectGroup* ledGroup() const;
+    const IObjectGroup* ledGroup() const;
 
 private:
     void readVehicleConfig(CFGREADER* config);
@@ -217,8 +238,8 @@ private:
     void updateTiltPair(float dt, CHeadShake* shake, float dirK, float dirSmooth, float sideK, float sideSmooth,
                         float prioritySpeed, float verticalSign, float last[3], float& dirTilt, float& sideTilt);
     void stepGearLever(float dt);
-    void raiseEngineEvents(int32_t driverId, int32_t vehicleId, bool human);
-    void raiseTrackEvents(int32_t driverId, int32_t vehicleId, bool human);
+    void raiseEngineEvents(const SCrewVoices& voices);
+    void raiseTrackEvents(const SCrewVoices& voices);
 
     std::vector<SSpringAnim> m_SpringAnims;
     std::vector<STireAnim> m_TireAnims;

@@ -159,10 +159,7 @@ struct SVehicle
     {
         for (int i = 0; i < ticks; ++i)
         {
-            body->simulate(0.02f);
-            body->updateWorldTransforms();
-            body->rotateRenderRecords();
-            body->updateImages(nullptr, 0.0f, nullptr);
+            platform_test::stepAsThread(*body);
             // A press lasts one step.
             if (driver)
                 for (auto& [id, item] : driver->items)
@@ -188,15 +185,7 @@ struct SVehicle
         return body->getCommand(id, &value) ? value : -1;
     }
     // A command as a float (NaN when absent).
-    float commandValue(int32_t id) const
-    {
-        int32_t bits = 0;
-        if (!body->getCommand(id, &bits))
-            return std::numeric_limits<float>::quiet_NaN();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    float commandValue(int32_t id) const { return platform_test::commandFloat(*body, id); }
     SDamageGroup* group(const char* name) const { return body->findByName(name); }
     template <class T> T* device(size_t index) const
     {

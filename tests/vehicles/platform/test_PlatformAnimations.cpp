@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace platform_vehicle_test;
 
@@ -122,4 +123,20 @@ TEST_F(PlatformAnimationsTest, TheWeaponModsOfAMaskAreShownAtOneAndListedAgainWh
     TAnimationVals none;
     v->collectArgValues(none);
     EXPECT_EQ(argCount(none, 50), 0);
+}
+
+TEST_F(PlatformAnimationsTest, TheVisorsAnglesAreShownAfterTheWeaponModsAndBeforeTheGearLever)
+{
+    SVehicle v(host, "VisorYawArg = 95\nVisorPitchArg = 96\ngeararg = 97\nweaponmode 1 { planemodarg = 50 }\n"
+                     "device CEngineCommon { GearsForward = 2, 1 }\n");
+    v->applyWeaponMods(0x2);
+    v.step(2);
+    EXPECT_EQ(v->getVisorOwner(), v.body.get());
+    TAnimationVals args;
+    v->collectArgValues(args);
+    std::vector<int32_t> order;
+    for (const SAnimationVal& value : args)
+        if (value.m_iId == 50 || value.m_iId == 95 || value.m_iId == 96 || value.m_iId == 97)
+            order.push_back(value.m_iId);
+    EXPECT_EQ(order, (std::vector<int32_t>{50, 95, 96, 97}));
 }

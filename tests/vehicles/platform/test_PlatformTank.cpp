@@ -354,3 +354,49 @@ TEST(PlatformTankLoader, TheFirstEvaluationRecordsTheTypeThenEachEndedReloadIsTo
     reload(4, -1);
     EXPECT_TRUE(host.eventArguments.empty()) << "negative rounds end the step";
 }
+
+TEST(PlatformTankGunner, GunMachineGunAndTraverseDamageAreToldOnceUntilRepaired)
+{
+    platform_test::registerDeviceDoubles();
+    CTankHost host;
+    STankTurret main(host, 0x3001,
+                     "TurretsPos { }\nTurretsGun { }\nTurretsGun { }\n"
+                     "dgroup TurretTurnMain { }\ndgroup TurretTurn { }\n");
+    CCrewBot& gunner = main.seat(0x3101, false);
+    STank tank(host);
+    tank.attach(main.body.get(), 1);
+    for (int i = 0; i < 101; ++i)
+        main->simulate(0.02f);
+    ASSERT_GT(main->getBodyTicks(), 100);
+    auto crewStep = [&] {
+        host.events.clear();
+        tank.stepTo((tank->getBodyTicks() / 16 + 1) * 16);
+        return host.eventKeys();
+    };
+    main.set(0, 0);
+    main.set(2, 0x7F7F);
+    tank.stepTo(99);
+    crewStep();
+    EXPECT_EQ(tank->getCrewEventBits() & ~TANK_EVENT_RELOADING, 0u) << "intact guns and drives";
+
+    main.set(2, 0x0000);
+    EXPECT_EQ(crewStep(), (std::vector<std::string>{"gun_damgun", "gun_dammg"}));
+    EXPECT_EQ(host.events.front().speaker, gunner.getGID());
+    EXPECT_TRUE(crewStep().empty()) << "told once";
+    main.set(2, 0x7F7F);
+    crewStep();
+    EXPECT_EQ(tank->getCrewEventBits() & (TANK_EVENT_GUN_DAMAGED | TANK_EVENT_MG_DAMAGED), 0u) << "repaired";
+
+    SDamageGroup* turnMain = main->findByName("TurretTurnMain");
+    SDamageGroup* turn = main->findByName("TurretTurn");
+    ASSERT_NE(turnMain, nullptr);
+    ASSERT_NE(turn, nullptr);
+    turnMain->m_fLife = 0.0f;
+    EXPECT_EQ(crewStep(), std::vector<std::string>{"gun_reserve"}) << "the reserve drive takes over";
+    turn->m_fLife = 0.0f;
+    EXPECT_EQ(crewStep(), std::vector<std::string>{"gun_damturret"});
+    turnMain->m_fLife = 1.0f;
+    turn->m_fLife = 1.0f;
+    crewStep();
+    EXPECT_EQ(tank->getCrewEventBits() & (TANK_EVENT_RESERVE_TRAVERSE | TANK_EVENT_TRAVERSE_DAMAGED), 0u);
+}
