@@ -26,6 +26,8 @@ void horizontal(const double* row, float out[3])
         out[2] /= length;
     }
 }
+
+float smoothing(float k) { return k == k ? std::clamp(k, 0.0f, 1.0f) : 0.0f; }
 } // namespace
 
 void stepTiltDeviation(float dt, const float velocity[3], const double world[16], bool firstTick, CHeadShake* shake,
@@ -64,7 +66,8 @@ void stepTiltDeviation(float dt, const float velocity[3], const double world[16]
         along = (a[0] * forward[0] + a[2] * forward[2]) * magnitude * gains.dirK;
         side = -(a[0] * across[0] + a[2] * across[2]) * magnitude * gains.sideK;
     }
-    dirTilt += (std::clamp(along + shakeDir, -1.0f, 1.0f) - dirTilt) * gains.dirSmooth;
-    sideTilt += (std::clamp(side + shakeSide, -1.0f, 1.0f) - sideTilt) * gains.sideSmooth;
+    // A smoothing beyond 0 .. 1 would overshoot: the tilt stays within -1 .. 1.
+    dirTilt += (std::clamp(along + shakeDir, -1.0f, 1.0f) - dirTilt) * smoothing(gains.dirSmooth);
+    sideTilt += (std::clamp(side + shakeSide, -1.0f, 1.0f) - sideTilt) * smoothing(gains.sideSmooth);
 }
 } // namespace SimulationSystem

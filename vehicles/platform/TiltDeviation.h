@@ -12,7 +12,7 @@ class CHeadShake;
 
 struct STiltGains
 {
-    float dirK, dirSmooth;   // along the heading
+    float dirK, dirSmooth;   // along the heading; the smoothings are taken within 0 .. 1
     float sideK, sideSmooth; // across it
     float prioritySpeed;     // the speed the shake's level is measured against
     float shakeScale;        // of the shake's offset

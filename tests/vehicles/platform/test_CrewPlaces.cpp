@@ -223,3 +223,23 @@ TEST_F(CrewPlacesTest, EjectorsLeaveOnlyAfterTheDriverDiesInTheirEjectOrderAtThe
     first.controller.detach();
     second.controller.detach();
 }
+
+TEST_F(CrewPlacesTest, TheSeatedFigureTiltsWithThePlaceAndStaysWithinItsRangeWhateverItsSmoothing)
+{
+    // A smoothing above 1 is taken as 1: the tilt never overshoots.
+    SEjectionPlace place(host, 0x20,
+                         "moveBotDeviator { MaxDeviation = 0.1 }\naccelBotDirK = 50\naccelBotSideK = 50\n"
+                         "accelBotDirSmooth = 2.5\naccelBotSideSmooth = -3\n");
+    for (int i = 0; i < 50; ++i)
+    {
+        place->update(0.02f);
+        EXPECT_GE(place->getAlongTilt(), -1.0f);
+        EXPECT_LE(place->getAlongTilt(), 1.0f);
+        EXPECT_FLOAT_EQ(place->getSideTilt(), 0.0f) << "a negative smoothing holds the tilt";
+    }
+    TAnimationVals args;
+    place->collectArgValues(args);
+    const float along = argValue(args, 662);
+    EXPECT_GE(along, 0.0f);
+    EXPECT_LE(along, 1.0f);
+}

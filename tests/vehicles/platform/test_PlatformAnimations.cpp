@@ -140,3 +140,20 @@ TEST_F(PlatformAnimationsTest, TheVisorsAnglesAreShownAfterTheWeaponModsAndBefor
             order.push_back(value.m_iId);
     EXPECT_EQ(order, (std::vector<int32_t>{50, 95, 96, 97}));
 }
+
+TEST_F(PlatformAnimationsTest, ANetworkCopyPutsItsSpringsTyresAndTiltsIntoItsArgumentTable)
+{
+    SVehicle v(host, "SpringAnim = 0, -1.5, 1, 80, 0.5\ntireanim = 0.2, 90\n", false, false, true);
+    v.step(3);
+    CPhysicsBody::TArgTable table;
+    v->collectAnimArgs(table);
+    for (const auto& [id, flags] : std::vector<std::pair<int32_t, uint16_t>>{
+             {80, 513}, {90, 513}, {660, 512}, {661, 512}, {662, 512}, {663, 512}})
+    {
+        SCOPED_TRACE(id);
+        const SAnimationVal& value = table.findOrInsert(id);
+        EXPECT_EQ(value.m_iId, id);
+        EXPECT_EQ(value.m_uFlags, flags);
+    }
+    EXPECT_NEAR(table.findOrInsert(660).m_fValue, 0.5f, 1e-4) << "a copy at rest";
+}
