@@ -314,3 +314,41 @@ TEST(CommanderMessagesGuard, AnOrderToAPointThatIsNoNumberIsIgnored)
     EXPECT_EQ(tank.ai->getCommanderTarget()[0], 0.0);
 }
 } // namespace
+
+namespace
+{
+// A host whose daylight the test sets.
+class CDaylightHost : public CDriveHost
+{
+public:
+    float getDaylightFactor() const override { return daylight; }
+    float daylight = 1.0f;
+};
+
+TEST(CommanderMessagesLights, TheLightsOrdersByDaylight)
+{
+    CDaylightHost host;
+    SDrivenVehicle tank{host, 0x100, GOT_TANK, kWithMonitor};
+    const auto lights = [&](int16_t code) {
+        STankOrder o(code);
+        tank.ai->receiveCustomMessage(-1, &o.message);
+        return tank.ai->getLightsMode();
+    };
+    // Daylight: 203 turns them on, 204 makes "on" automatic.
+    EXPECT_EQ(lights(203), LIGHTS_ON);
+    EXPECT_EQ(lights(204), LIGHTS_AUTO);
+    tank.ai->setLightsMode(LIGHTS_OFF);
+    EXPECT_EQ(lights(204), LIGHTS_OFF) << "off stays off in daylight";
+    // Dark: 203 steps off -> automatic -> on; 204 switches them off.
+    host.daylight = 0.3f;
+    EXPECT_EQ(lights(203), LIGHTS_AUTO);
+    EXPECT_EQ(lights(203), LIGHTS_ON);
+    EXPECT_EQ(lights(203), LIGHTS_ON);
+    EXPECT_EQ(lights(204), LIGHTS_OFF);
+    // Exactly 0.5 counts as dark for 203, as daylight for 204.
+    host.daylight = 0.5f;
+    EXPECT_EQ(lights(203), LIGHTS_AUTO);
+    tank.ai->setLightsMode(LIGHTS_ON);
+    EXPECT_EQ(lights(204), LIGHTS_AUTO);
+}
+} // namespace
