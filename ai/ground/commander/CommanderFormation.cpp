@@ -86,6 +86,8 @@ void CVehicleCommanderStateFollowFormation::update(double dt)
     {
         ai.getForceRegulator().update(static_cast<float>(-ai.getVehicleSpeed()), static_cast<float>(dt));
         ai.getBrakeDemand() = 1;
+        // Commander mode drives by the speed cap and the commander brake: it waits there.
+        holdCommanderStill(ai, dt);
         m_Stability.forget();
         return;
     }
@@ -193,6 +195,7 @@ void CVehicleCommanderStateFollowFormation::updateFormation(double dt)
         ai.getTurnRegulator().update(0.0f, static_cast<float>(dt));
         ai.getForceRegulator().update(0.0f, static_cast<float>(dt));
         ai.getBrakeDemand() = 1;
+        holdCommanderStill(ai, dt);
         return;
     }
 

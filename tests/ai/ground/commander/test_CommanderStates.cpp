@@ -208,3 +208,32 @@ TEST(CommanderColumn, TheSpeedKeepsTheIntervalToTheVehicleInFront)
     EXPECT_TRUE(forget);
 }
 } // namespace
+
+namespace
+{
+TEST(CommanderFormation, AMemberStandsAtItsSlotAndDrivesTowardIt)
+{
+    CDriveHost host;
+    SDrivenVehicle leader(host, 0x200, GOT_TANK, kWithMonitor);
+    SDrivenVehicle member(host, 0x300, GOT_TANK, kWithMonitor);
+    CGroupDouble group{host, 0x50};
+    joinGroup(group, {&leader, &member});
+    STankOrder wedge(7, {{TANK_ARG_FORMATION, 3}});
+    member.ai->receiveCustomMessage(-1, &wedge.message);
+    member.tick();
+    ASSERT_EQ(commanderState(*member.ai), VEHICLE_COMMANDER_STATE_FOLLOW_FORMATION);
+    float offset[2];
+    member.ai->getFormationOffset(offset);
+    // Far from the slot: it drives toward it.
+    member.vehicle.place(offset[0] - 200, offset[1], 0);
+    member.tick();
+    EXPECT_GT(member.ai->getSpeedLimit(), 0.0f);
+    EXPECT_EQ(member.ai->getCommanderBrakeDemand(), 0.0);
+    EXPECT_GT(member.ai->getSteerTarget()[0], 0.9f) << "toward the slot ahead";
+    // At the slot: it stands.
+    member.vehicle.place(offset[0], offset[1], 0);
+    member.tick();
+    EXPECT_EQ(member.ai->getSpeedLimit(), 0.0f);
+    EXPECT_EQ(member.ai->getCommanderBrakeDemand(), 1.0);
+}
+} // namespace
