@@ -414,3 +414,23 @@ TEST_F(PlatformTankTest, TheWiringIsToldWhenItGoesAndWhenItComesBack)
     keys = nextEventKeys(tank);
     EXPECT_NE(std::find(keys.begin(), keys.end(), "drv_electro_fix"), keys.end());
 }
+
+TEST(PlatformTankGunner, ATurretLeaningBeyondItsLimitHoldsTheTiltMessage)
+{
+    platform_test::registerDeviceDoubles();
+    for (const bool leaning : {false, true})
+    {
+        CTankHost host;
+        STankTurret main(host, 0x3001,
+                         "TurretsPos { Joint { Axis = 0, 1, 0; SectorAngleMin = -180; SectorAngleMax = 180;"
+                         " MaxInclineAngle = 60 } }\nTurretsGun { }\n");
+        main.seat(0x3101, false);
+        STank tank(host, leaning ? "attach 1 { rotation = 0, 0, 40 }\n" : "");
+        tank.attach(main.body.get(), 1);
+        main->simulate(0.02f); // the turret takes its place on the site
+        tank.stepTo(99);
+        host.gui.clear();
+        tank.stepTo(112);
+        EXPECT_EQ(host.guiOf(701).empty(), !leaning) << (leaning ? "leaning 40 degrees" : "upright");
+    }
+}
