@@ -5,6 +5,7 @@
 #include "vehicles/platform/PlatformTank.h"
 
 #include "turrets/Turret.h"
+#include "turrets/TurretPosition.h"
 
 #include "collision/bodies/DamageGroups.h"
 #include "objects/Bot.h"
@@ -27,6 +28,7 @@ constexpr int32_t ALL_PLAYERS = 0;
 constexpr int32_t NOBODY = -1;
 constexpr int32_t kGunIntact = 126;
 constexpr int32_t kAmmoTypeShownAs3 = 7;
+constexpr int32_t GUI_GUN_TILT_LIMIT = 701;
 
 // A drive works without a damage group or while the group holds.
 bool driveWorks(const SDamageGroup* group) { return !group || group->getLife() > kDriveWorks; }
@@ -162,6 +164,11 @@ void CPlatformTank::raiseGunnerEvents()
         else if ((m_uCrewEventBits & TANK_EVENT_TRAVERSE_DAMAGED) && (mainDrive || reserveDrive))
             m_uCrewEventBits &= ~TANK_EVENT_TRAVERSE_DAMAGED;
     }
+    // The gun cannot be laid while the turret leans beyond its limit.
+    if (const STurretPosition* position = main->getCurrentPosition();
+        position && !position->m_Joints.empty() && position->m_Joints.front().isTiltedTooFar())
+        if (ISimulationHost* host = getOwner())
+            host->holdGuiMessage(GUI_GUN_TILT_LIMIT, 1.0f);
     raiseLoaderEvents(gunCrew);
 }
 

@@ -143,7 +143,7 @@ struct SEjectionPlace
 };
 
 // A platform tank from configuration text, its driver seated at site 0
-// (the player's when human) and sites 1 to 4 free.
+// (the player's when human) and sites 1 to 4 free unless its text declares them.
 struct STank
 {
     static constexpr int32_t kGid = 0x1000;
@@ -152,7 +152,8 @@ struct STank
     STank(CVehicleHost& host, const std::string& text = "", bool human = true)
         : host(host), body(std::make_unique<CTankProbe>(kGid, 77u, &host))
     {
-        const std::string config = "attach 0 { }\nattach 1 { }\nattach 2 { }\nattach 3 { }\nattach 4 { }\n" + text;
+        // The test's keys before the free sites: its own site blocks win.
+        const std::string config = "attach 0 { }\n" + text + "\nattach 1 { }\nattach 2 { }\nattach 3 { }\nattach 4 { }\n";
         reader.ParseText(config.data(), config.size(), "PlatformTank.txt");
         initialised = body->init(&reader, SObjectAttr{});
         host.add(body.get());

@@ -257,7 +257,7 @@ TEST_F(PlatformTankTest, AHumanGunnerMakesTheRecordDueOnEveryTick)
     EXPECT_EQ(host.outsOf(61).size(), 3u);
 }
 
-TEST_F(PlatformTankTest, TheDriverTellsTheStartOnceFireAndWiringThroughTheirLatches)
+TEST_F(PlatformTankTest, TheDriverTellsTheStartOnceAndTheFireThroughItsLatch)
 {
     STank tank(host, kEngine);
     ASSERT_NE(tank.device(0), nullptr);
@@ -273,9 +273,7 @@ TEST_F(PlatformTankTest, TheDriverTellsTheStartOnceFireAndWiringThroughTheirLatc
     keys = nextEventKeys(tank);
     EXPECT_NE(std::find(keys.begin(), keys.end(), "drv_firestop"), keys.end());
 
-    // The wiring: a vehicle without a wiring group keeps bit 1 set; clear
-    // it by hand between crew steps is not possible, so only its damage is
-    // told when the crew step finds it clear.
+    // An engine started after the first evaluation is never announced.
     STank late(host, kEngine);
     late.stepTo(99);
     EXPECT_TRUE(nextEventKeys(late).empty());
@@ -399,4 +397,40 @@ TEST(PlatformTankGunner, GunMachineGunAndTraverseDamageAreToldOnceUntilRepaired)
     turn->m_fLife = 1.0f;
     crewStep();
     EXPECT_EQ(tank->getCrewEventBits() & (TANK_EVENT_RESERVE_TRAVERSE | TANK_EVENT_TRAVERSE_DAMAGED), 0u);
+}
+
+TEST_F(PlatformTankTest, TheWiringIsToldWhenItGoesAndWhenItComesBack)
+{
+    STank tank(host, std::string(kEngine) + "dgroup Wiring { }\nDGWiring = Wiring\n");
+    tank.stepTo(99);
+    EXPECT_TRUE(nextEventKeys(tank).empty()) << "intact wiring";
+    tank->findByName("Wiring")->m_fLife = 0.0f;
+    std::vector<std::string> keys = nextEventKeys(tank);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "drv_electro_dmg"), keys.end());
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "drv_electro_dmg"), 1);
+    keys = nextEventKeys(tank);
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "drv_electro_dmg"), keys.end()) << "told once";
+    tank->findByName("Wiring")->m_fLife = 1.0f;
+    keys = nextEventKeys(tank);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "drv_electro_fix"), keys.end());
+}
+
+TEST(PlatformTankGunner, ATurretLeaningBeyondItsLimitHoldsTheTiltMessage)
+{
+    platform_test::registerDeviceDoubles();
+    for (const bool leaning : {false, true})
+    {
+        CTankHost host;
+        STankTurret main(host, 0x3001,
+                         "TurretsPos { Joint { Axis = 0, 1, 0; SectorAngleMin = -180; SectorAngleMax = 180;"
+                         " MaxInclineAngle = 60 } }\nTurretsGun { }\n");
+        main.seat(0x3101, false);
+        STank tank(host, leaning ? "attach 1 { rotation = 0, 0, 40 }\n" : "");
+        tank.attach(main.body.get(), 1);
+        main->simulate(0.02f); // the turret takes its place on the site
+        tank.stepTo(99);
+        host.gui.clear();
+        tank.stepTo(112);
+        EXPECT_EQ(host.guiOf(701).empty(), !leaning) << (leaning ? "leaning 40 degrees" : "upright");
+    }
 }
