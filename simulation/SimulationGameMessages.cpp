@@ -17,6 +17,7 @@
 #include "simulation/GameChat.h"
 #include "simulation/GameMission.h"
 #include "simulation/PayloadReader.h"
+#include "vehicles/platform/CommanderSelector.h"
 
 #include <algorithm>
 #include <cstring>
@@ -422,6 +423,10 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
     }
     case IN_MSG_LANGUAGE:
         m_sLanguage = in.text();
+        return;
+    case IN_MSG_COMMANDER:
+    case IN_MSG_COMMANDER_FLAG:
+        deliverCommanderOrder(this, in.text().c_str(), id == IN_MSG_COMMANDER_FLAG);
         return;
     case IN_MSG_MOUSE_CONTROL:
     {

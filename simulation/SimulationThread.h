@@ -576,7 +576,7 @@ public:
     // Singletons: the chat (found lazily among the simulated objects), the
     // terrain array and the batch factory; null when there is none.
     CGameObject* getGameChat();
-    CGameObject* getTerrainArray() const { return m_pTerrainArray; }
+    CGameObject* getTerrainArray() const override { return m_pTerrainArray; }
     CGameObject* getBatchFactory() const override { return m_pBatchFactory; }
     // The batch services (SimulationBatch.cpp): items under the objects
     // lock, configurations through the object factory, the terrain array's
