@@ -24,6 +24,8 @@ struct SLineCase
 {
     double range;
     double speed;
+    double heading; // degrees about the vertical, from the mission's start
+    double bank;    // degrees about the nose
 };
 
 class FighterGunsOnAircraft : public WorldCreationTest
@@ -47,8 +49,27 @@ void FighterGunsOnAircraft::fireOnLine(const SLineCase c)
     ASSERT_NE(blue, nullptr);
     Kestrin::CDynamicBody& shooter = *red->getAeroplane()->getPointerToDynamicBody();
     Kestrin::CDynamicBody& target = *blue->getAeroplane()->getPointerToDynamicBody();
-    double orientation[9];
-    std::copy(shooter.getOrientation(), shooter.getOrientation() + 9, orientation);
+    // Both turned by the heading and banked: a rotation about the vertical,
+    // then about the mission start's nose (the world's x), times the start.
+    const double h = c.heading * 3.14159265358979 / 180, r = c.bank * 3.14159265358979 / 180;
+    const double yaw[9] = {std::cos(h), 0, std::sin(h), 0, 1, 0, -std::sin(h), 0, std::cos(h)};
+    const double roll[9] = {1, 0, 0, 0, std::cos(r), -std::sin(r), 0, std::sin(r), std::cos(r)};
+    double turn[9], orientation[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+        {
+            turn[3 * i + j] = 0;
+            for (int k = 0; k < 3; ++k)
+                turn[3 * i + j] += roll[3 * i + k] * yaw[3 * k + j];
+        }
+    const double* start = shooter.getOrientation();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+        {
+            orientation[3 * i + j] = 0;
+            for (int k = 0; k < 3; ++k)
+                orientation[3 * i + j] += turn[3 * i + k] * start[3 * k + j];
+        }
     const double still[3] = {0, 0, 0};
     double along[3] = {0, 0, 0};
     auto hold = [&](bool place) {
@@ -102,5 +123,9 @@ void FighterGunsOnAircraft::fireOnLine(const SLineCase c)
 }
 
 // Held still in the air, and both flying at 60 m/s on the line.
-TEST_F(FighterGunsOnAircraft, RoundsFiredStraightAtAnAircraftHeldStillHitIt) { fireOnLine({150, 0}); }
-TEST_F(FighterGunsOnAircraft, RoundsFiredStraightAtAnAircraftFlyingAheadOnTheSameCourseHitIt) { fireOnLine({150, 60}); }
+TEST_F(FighterGunsOnAircraft, RoundsFiredStraightAtAnAircraftHeldStillHitIt) { fireOnLine({150, 0, 0, 0}); }
+TEST_F(FighterGunsOnAircraft, RoundsFiredStraightAtAnAircraftFlyingAheadOnTheSameCourseHitIt) { fireOnLine({150, 60, 0, 0}); }
+// Turned and banked, as in a turning fight, at the close range of one.
+TEST_F(FighterGunsOnAircraft, RoundsFiredStraightAtAnAircraftTurnedAndBankedHitIt) { fireOnLine({50, 60, 120, 60}); }
+TEST_F(FighterGunsOnAircraft, RoundsFiredStraightAtAnAircraftTurnedHitIt) { fireOnLine({50, 60, 120, 0}); }
+TEST_F(FighterGunsOnAircraft, RoundsFiredStraightAtAnAircraftBankedHitIt) { fireOnLine({50, 60, 0, 60}); }
