@@ -79,7 +79,8 @@ public:
 
 // What one fight went through: each tick's close-combat state of the two
 // pilots (0 while not in close combat), their positions once a second, the
-// lowest either flew above the terrain and whether one went down.
+// lowest either flew above the terrain, the tick each one's rounds first hit
+// the other (the hit aircraft names its attacker) and whether one went down.
 struct SFightRecord
 {
     std::vector<std::array<int32_t, 2>> states;
@@ -88,6 +89,7 @@ struct SFightRecord
     double highest = -1e9;
     float minSafe = 0, ceiling = 0;
     bool shotDown = false;
+    int firstHit[2] = {-1, -1}; // the tick red's, then blue's rounds first hit
     std::set<int32_t> visited[2];
 };
 
@@ -123,6 +125,13 @@ SFightRecord fight(uint32_t seed, float seconds)
             record.lowest = std::min(record.lowest, plane->getTrueAltitude());
             record.highest = std::max(record.highest, plane->getPosition()[1]);
         }
+        for (int k = 0; k < 2; ++k)
+        {
+            CPlane* hit = k ? f.red : f.blue;
+            CPlane* by = k ? f.blue : f.red;
+            if (record.firstHit[k] < 0 && hit->getLastAttacker() == by->getGID())
+                record.firstHit[k] = i;
+        }
         if (i % 50 == 0)
         {
             const double* a = f.red->getPosition();
@@ -143,12 +152,12 @@ std::string visitedText(const std::set<int32_t>& states)
 }
 } // namespace
 
-// A fight of 100 s: the pilots go through the approaches, the fire
-// state and the evasion, above the safe minimum and below the ceiling; the
-// same seed flies the same fight.
-TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionAndTheSameSeedFliesTheSameFight)
+// A fight of 120 s: the pilots go through the approaches, the fire
+// state and the evasion, above the safe minimum and below the ceiling, and
+// one's rounds hit the other; the same seed flies the same fight.
+TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionOneHitsTheOtherAndTheSameSeedFliesTheSameFight)
 {
-    constexpr float kFight = 100;
+    constexpr float kFight = 120;
     const SFightRecord first = fight(5, kFight);
     ASSERT_FALSE(::testing::Test::HasFailure());
     std::set<int32_t> both = first.visited[0];
@@ -160,8 +169,11 @@ TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionAndTheSam
     EXPECT_TRUE(both.count(AI::CLOSE_COMBAT_THREAT_EVASION)) << visitedText(both);
     EXPECT_GT(first.lowest, first.minSafe);
     EXPECT_LT(first.highest, first.ceiling);
+    EXPECT_TRUE(first.firstHit[0] >= 0 || first.firstHit[1] >= 0) << "neither pilot's rounds hit the other";
 
     const SFightRecord again = fight(5, kFight);
     EXPECT_TRUE(again.states == first.states) << "the same seed changed the states";
     EXPECT_TRUE(again.track == first.track) << "the same seed changed the track";
+    EXPECT_EQ(again.firstHit[0], first.firstHit[0]);
+    EXPECT_EQ(again.firstHit[1], first.firstHit[1]);
 }
