@@ -150,8 +150,9 @@ void CPlane::cockpitMirrorControlsAndEngines()
 {
     const Kestrin::CAeroplane& a = *m_pAeroplane;
     setArgCommandByte(0, 0, static_cast<float>(m_Animation.pedals.stage2));
-    setArgCommandByte(1000, 0, static_cast<float>(m_Animation.stickPitch.stage2));
-    setArgCommandByte(1000, 1, static_cast<float>(m_Animation.stickRoll.stage2));
+    const float stick[2] = {static_cast<float>(m_Animation.stickPitch.stage2),
+                            static_cast<float>(m_Animation.stickRoll.stage2)};
+    setArgCommandBytes(1000, 0, stick, 2);
     writeRows(*this, a, kControlRows);
     const double factor = m_Config.smoothControlFactor;
     const double k = factor > kAnimationTick ? kAnimationTick / factor : 1.0;
@@ -165,8 +166,8 @@ void CPlane::cockpitMirrorControlsAndEngines()
         setArgCommandByte(100 + d, 0, static_cast<float>(lever.stage2));
         writeRows(*this, a, kEngineLeverRows, d, b);
         // The aircraft keeps no filters of its engines' readings: both read 0.
-        setArgCommandByte(kEngineFilterPosition + d, 0, 0.0f);
-        setArgCommandByte(kEngineFilterPosition + d, 1, 0.0f);
+        const float filters[2] = {0.0f, 0.0f};
+        setArgCommandBytes(kEngineFilterPosition + d, 0, filters, 2);
     }
     writeRows(*this, a, kAfterLeverRows);
     for (int32_t e = 0; e < engines; ++e)
@@ -195,17 +196,18 @@ void CPlane::cockpitClock()
     }
     else
         CDebugInfo::errorMessage(AR::kAssert, true, true, __LINE__, AF::kGetAnimationState, "%s", AT::kAssert);
-    setArgCommandByte(kClockPosition, 0, static_cast<float>(r));
-    setArgCommandByte(kClockPosition, 1, static_cast<float>(n));
+    // The fields of a position go together: each position's writes come
+    // in their order, whatever the order of the positions.
+    const float dial[4] = {static_cast<float>(r), static_cast<float>(n), static_cast<float>(a.getDrawArgument(8515)),
+                           static_cast<float>(a.getDrawArgument(8514))};
+    setArgCommandBytes(kClockPosition, 0, dial, 4);
     if (isAmong(kOwnClockTypes, m_planeType))
         setArgCommandByte(kSecondHandPosition, 0, static_cast<float>(a.getDrawArgument(kSecondHandArg)));
     else if (m_planeType != kNoSecondHandType)
         setArgCommandByte(kSecondHandPosition, 0,
                           static_cast<float>(std::floor(m * kSecondHandSteps) / kSecondHandSteps));
-    setArgCommandByte(kClockPosition, 2, static_cast<float>(a.getDrawArgument(8515)));
-    setArgCommandByte(kClockPosition, 3, static_cast<float>(a.getDrawArgument(8514)));
-    setArgCommandByte(kClockPosition - 1, 0, static_cast<float>(a.getDrawArgument(8518)));
-    setArgCommandByte(kClockPosition - 1, 1, static_cast<float>(a.getDrawArgument(8520)));
+    const float subDial[2] = {static_cast<float>(a.getDrawArgument(8518)), static_cast<float>(a.getDrawArgument(8520))};
+    setArgCommandBytes(kClockPosition - 1, 0, subDial, 2);
 }
 
 void CPlane::cockpitMirrorInstruments()
@@ -214,12 +216,14 @@ void CPlane::cockpitMirrorInstruments()
     const bool ww1 = m_iContentType == kContentWW1;
     setArgCommandByte(kSecondHandPosition, 1, static_cast<float>(a.getDrawArgument(ww1 ? 204 : 8551)));
     writeRows(*this, a, kInstrumentRows);
-    for (int32_t t = 0; t < 3; ++t)
+    // Positions 470 to 473, three fields each.
+    const int32_t firstArgs[4] = {461, 471, 761, 771};
+    for (int32_t p = 0; p < 4; ++p)
     {
-        setArgCommandByte(470, t, static_cast<float>(a.getDrawArgument(461 + t)));
-        setArgCommandByte(471, t, static_cast<float>(a.getDrawArgument(471 + t)));
-        setArgCommandByte(472, t, static_cast<float>(a.getDrawArgument(761 + t)));
-        setArgCommandByte(473, t, static_cast<float>(a.getDrawArgument(771 + t)));
+        float values[3];
+        for (int32_t t = 0; t < 3; ++t)
+            values[t] = static_cast<float>(a.getDrawArgument(firstArgs[p] + t));
+        setArgCommandBytes(470 + p, 0, values, 3);
     }
     writeRows(*this, a, kLampRows);
     // Position 650 shows the gun-control handles; this aircraft has none.
@@ -237,9 +241,13 @@ void CPlane::cockpitMirrorWeapons()
         fuse = delay == 0 ? 0.4 : (delay > 2 ? 0.2 : 0.8);
     }
     setArgCommandByte(454, 3, static_cast<float>(fuse));
-    for (int32_t slot = 0; slot < 4; ++slot)
-        for (int32_t z = 0; z < 6; ++z)
-            setArgCommandByte(480 + z, slot, static_cast<float>(a.getDrawArgument(9500 + 4 * z + slot)));
+    for (int32_t z = 0; z < 6; ++z)
+    {
+        float slots[4];
+        for (int32_t slot = 0; slot < 4; ++slot)
+            slots[slot] = static_cast<float>(a.getDrawArgument(9500 + 4 * z + slot));
+        setArgCommandBytes(480 + z, 0, slots, 4);
+    }
     if (m_iContentType == kContentWW1)
     {
         setArgCommandByte(490, 0, static_cast<float>(a.getDrawArgument(9004)));

@@ -61,14 +61,18 @@ std::unique_ptr<CCommonSettings> s_pOwnStore;
 effect::CStaticEmitter s_staticEmitter;
 effect::CDynamicEmitter s_dynamicEmitter;
 
-// Wind for drifting effects. The mission's wind lives in the simulation
-// thread's atmosphere, which this thread does not read yet: the effects'
-// air is still.
+// Wind for drifting effects: the running mission's wind, as the simulation
+// thread publishes it from its atmosphere (this thread never reads the
+// atmosphere itself); still air without a mission.
 class CWindHandler : public effect::IWindHandler
 {
 public:
     explicit CWindHandler(SimulationSystem::CSimulationThread* simulation) : m_pSimulation(simulation) {}
-    void getWind(const double[3], float wind[3]) override { wind[0] = wind[1] = wind[2] = 0.0f; }
+    void getWind(const double position[3], float wind[3]) override
+    {
+        if (!m_pSimulation || !m_pSimulation->getMissionWind(position, wind))
+            wind[0] = wind[1] = wind[2] = 0.0f;
+    }
 
 private:
     SimulationSystem::CSimulationThread* m_pSimulation;

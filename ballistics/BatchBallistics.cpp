@@ -287,6 +287,24 @@ void CBatchBallistics::spawnBurst(SBatchBullet* bullet, const double* point)
     onSurfaceHit(bullet, MT_DUMMY, point, kUp, nullptr, true);
 }
 
+bool CBatchBallistics::stepsAlone(const uint8_t* item) const
+{
+    // What updateItem and stepBullet would do beyond the bullet's own
+    // record, told from the record before the step.
+    const auto* b = reinterpret_cast<const SBatchBullet*>(item);
+    const SBatchItemHeader& header = b->m_Header;
+    if (m_bDebug || (header.m_iAge == 0 && (header.m_uFlags & BATCH_REPLICATE)) ||
+        ((header.m_uFlags & BATCH_SOUND_ACTIVE) && header.m_pSound))
+        return false;
+    if (b->m_fLife <= 0 || b->m_fMass < kMinMass || b->m_fExplodeTime > 0)
+        return false;
+    if (!(b->m_uBulletFlags & BULLET_STOPPED) && b->m_fInjectionLeft <= 0)
+        return false;
+    const Kestrin::BulletParameters& p = m_Parameters;
+    const bool drifts = p.m_fChDirMinPeriod > 0 && p.m_fChFreq > 0;
+    return !(drifts && b->m_fDriftTimer < 0);
+}
+
 bool CBatchBallistics::updateItem(float dt, uint8_t* item)
 {
     CBatchHandler::updateItem(dt, item);

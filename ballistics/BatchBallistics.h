@@ -125,6 +125,11 @@ public:
     const char* getClassName() const override { return "CBatchBallistics"; }
     // SBatchBullet::setMotion without a direction.
     void setItemMotion(uint8_t* item, const double position[3], const float velocity[3]) override;
+    // A bullet in plain flight steps alone: one that is new to the network,
+    // sounds, bursts or runs out, draws a new drift or explodes on a timer
+    // steps in order with the rest.
+    bool stepsAlone(const uint8_t* item) const override;
+    bool mayStepAlone() const override { return !m_bDebug; }
 
     // One integration step of length dt.
     int32_t stepBullet(float dt, SBatchBullet* bullet);

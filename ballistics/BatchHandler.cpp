@@ -2,6 +2,7 @@
 #include "ballistics/BatchHandler.h"
 
 #include "ballistics/BatchFactory.h"
+#include "ballistics/BatchHost.h"
 
 #include "objects/PhysicsBody.h"
 #include "objects/SimulationHost.h"
@@ -209,11 +210,38 @@ void CBatchHandler::releaseItemAt(int32_t handleIndex)
     m_Handles.erase(handleIndex);
 }
 
+void CBatchHandler::stepItemsAlone(float dt)
+{
+    m_AloneSteps.clear();
+    IBatchHost* host = m_pFactory ? m_pFactory->getBatchHost() : nullptr;
+    const int32_t count = m_Handles.size();
+    if (!host || count == 0 || !mayStepAlone())
+        return;
+    m_AloneSteps.assign(static_cast<size_t>(count), ALONE_NOT);
+    const size_t size = static_cast<size_t>(getItemSize());
+    const auto part = [&](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; ++i)
+        {
+            if (m_Handles[i].m_uDead)
+                continue;
+            uint8_t* item = m_pPool->getLive() + static_cast<size_t>(m_Handles[i].m_iIndex) * size;
+            if (stepsAlone(item))
+                m_AloneSteps[static_cast<size_t>(i)] = updateItem(dt, item) ? ALONE_KEPT : ALONE_ENDED;
+        }
+    };
+    // Without workers every item steps in order below.
+    if (!host->runItemShares(count, part))
+        m_AloneSteps.clear();
+}
+
 void CBatchHandler::update(float dt)
 {
     m_DeadList.clear();
     if (!m_pPool)
         return;
+    // The items that step alone have stepped; the others step here in
+    // order, so that what they make, send or draw comes as it always did.
+    stepItemsAlone(dt);
     // updateItem may create items of this handler (appended at the end):
     // walk by index over the growing array.
     for (int32_t i = 0; i < m_Handles.size(); ++i)
@@ -221,7 +249,11 @@ void CBatchHandler::update(float dt)
         if (m_Handles[i].m_uDead)
             continue;
         const int32_t index = m_Handles[i].m_iIndex;
-        if (updateItem(dt, m_pPool->getLive() + static_cast<size_t>(index) * getItemSize()))
+        const size_t at = static_cast<size_t>(i);
+        const uint8_t alone = at < m_AloneSteps.size() ? m_AloneSteps[at] : uint8_t{ALONE_NOT};
+        const bool kept = alone == ALONE_NOT ? updateItem(dt, m_pPool->getLive() + static_cast<size_t>(index) * getItemSize())
+                                             : alone == ALONE_KEPT;
+        if (kept)
             continue;
         if (m_pFactory)
             m_pFactory->queueRemoval(this, i);
@@ -258,11 +290,21 @@ void CBatchHandler::copyToRenderBuffer()
 {
     if (!m_pPool)
         return;
+    // Each handle's record goes to a place of its own: shares of the
+    // handles copy at once on the host's workers where it has them.
+    IBatchHost* host = m_pFactory ? m_pFactory->getBatchHost() : nullptr;
+    const int32_t count = m_Handles.size();
+    if (!host || !host->runItemShares(count, [this](int32_t first, int32_t end) { copyToRenderBuffer(first, end); }))
+        copyToRenderBuffer(0, count);
+}
+
+void CBatchHandler::copyToRenderBuffer(int32_t first, int32_t end)
+{
     // Handles of neighbouring indices (a fresh pool hands them out downwards)
     // are copied as one block.
     const size_t size = static_cast<size_t>(getItemSize());
-    const int32_t count = m_Handles.size();
-    for (int32_t i = 0; i < count;)
+    const int32_t count = end;
+    for (int32_t i = first; i < count;)
     {
         int32_t low = m_Handles[i].m_iIndex;
         int32_t high = low;

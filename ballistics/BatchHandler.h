@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CFGREADER;
 
@@ -102,6 +103,19 @@ public:
     // only places it (an item without a motion of its own); the handlers of
     // moving items give it the velocity too.
     virtual void setItemMotion(uint8_t* item, const double position[3], const float velocity[3]);
+    // Whether updateItem of the item as it stands reaches nothing but the
+    // item and the handler's own settings (nothing sent, played, made or
+    // drawn from a shared random sequence): such items may step at once on
+    // the host's workers before the others step in order. The base says
+    // no; a handler that overrides updateItem answers for its own step.
+    virtual bool stepsAlone(const uint8_t* item) const
+    {
+        (void)item;
+        return false;
+    }
+    // Whether any item of the handler may step alone (stepsAlone is asked
+    // of each only then).
+    virtual bool mayStepAlone() const { return false; }
 
     // A new record, or null when the pool is full (or the handler has none).
     uint8_t* allocItem();
@@ -154,6 +168,18 @@ protected:
     std::shared_ptr<TVisualImageNames> m_pVisualImages;
 
 private:
+    // The items that step alone, on the host's workers where it has them;
+    // m_AloneSteps tells, per handle of the step's start, how that went.
+    void stepItemsAlone(float dt);
+    // The render copy of the handles [first, end).
+    void copyToRenderBuffer(int32_t first, int32_t end);
+    enum EAloneStep : uint8_t
+    {
+        ALONE_NOT = 0, // steps in order with the others
+        ALONE_KEPT = 1,
+        ALONE_ENDED = 2,
+    };
+    std::vector<uint8_t> m_AloneSteps;
     // Whether the "too many" report was already given for this handler.
     bool m_bReportedTooMany = false;
 };

@@ -6,6 +6,7 @@
 #include "objects/EjectOrder.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,17 @@ public:
     {
         (void)position;
         out.clear();
+    }
+    // Runs part over shares [first, end) of [0, count) that together cover
+    // it once, at once on the host's workers, each share reaching nothing
+    // but the items it takes; true when all are done. False, having run
+    // nothing, where the host has no workers for them (the default) or
+    // the items are too few to share: the caller takes them itself.
+    virtual bool runItemShares(int32_t count, const std::function<void(int32_t first, int32_t end)>& part)
+    {
+        (void)count;
+        (void)part;
+        return false;
     }
     // The bail-out order of a body on a vehicle: 0 when it may be left now;
     // by default the crew's rule (objects/EjectOrder.h).

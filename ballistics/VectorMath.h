@@ -2,22 +2,13 @@
 // Small vector operations of the projectile code on plain float triples.
 #include <cmath>
 
+#include "platform/math/Transform.h"
+
 namespace SimulationSystem::BallisticsMath
 {
-inline float dot(const float a[3], const float b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-inline void cross(const float a[3], const float b[3], float out[3])
-{
-    const float x = a[1] * b[2] - a[2] * b[1];
-    const float y = a[2] * b[0] - a[0] * b[2];
-    const float z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
+// The math library's products over plain arrays (out may be a or b).
+using Math::cross;
+using Math::dot;
 
 inline float length(const float a[3])
 {

@@ -87,13 +87,8 @@ bool CBombSiteAim::init(CFGREADER* reader, const SObjectAttr& attributes)
     setLocalFlags(getLocalFlags() & ~kSightActive);
     if (carrier())
     {
-        double direction[3], position[3];
-        computeAimDirection(false, direction);
-        computeSightOrientation(direction, position, m_Target);
-        std::copy(m_Current, m_Current + 4, m_Previous);
-        const Math::Vector<4, float> q = Math::slerp(quat(m_Previous), quat(m_Target), m_fSmooth);
-        for (int i = 0; i < 4; ++i)
-            m_Current[i] = q[i];
+        double position[3];
+        stepTowardsAim(false, position);
     }
     return true;
 }
@@ -156,7 +151,7 @@ void CBombSiteAim::computeAimDirection(bool playerAngles, double out[3]) const
             normaliseIfLong(local);
         }
     }
-    if (std::sqrt(dot3(local, local)) < kShortestDirection)
+    if (std::sqrt(Math::dot(local, local)) < kShortestDirection)
     {
         local[0] = local[2] = 0;
         local[1] = -1;
@@ -169,12 +164,23 @@ void CBombSiteAim::computeAimDirection(bool playerAngles, double out[3]) const
         return;
     }
     aircraftToWorld(aircraft, out);
-    if (std::sqrt(dot3(out, out)) == 0)
+    if (std::sqrt(Math::dot(out, out)) == 0)
     {
         std::copy(local, local + 3, out);
         return;
     }
     normaliseIfLong(out);
+}
+
+void CBombSiteAim::stepTowardsAim(bool playerAngles, double position[3])
+{
+    double direction[3];
+    computeAimDirection(playerAngles, direction);
+    computeSightOrientation(direction, position, m_Target);
+    std::copy(m_Current, m_Current + 4, m_Previous);
+    const Math::Vector<4, float> q = Math::slerp(quat(m_Previous), quat(m_Target), m_fSmooth);
+    for (int i = 0; i < 4; ++i)
+        m_Current[i] = q[i];
 }
 
 void CBombSiteAim::computeSightOrientation(const double direction[3], double position[3], float rotation[4]) const
@@ -219,7 +225,7 @@ void CBombSiteAim::computeSightOrientation(const double direction[3], double pos
     }
     normaliseIfLong(a);
     double second[3];
-    cross(a, d, second);
+    Math::cross(a, d, second);
     normaliseIfLong(second);
     double frame[9];
     setFrameRows(frame, d, second, a);
@@ -295,13 +301,7 @@ void CBombSiteAim::update(float timeStep)
     const double c = std::cos(roll), s = std::sin(roll);
     const double levelling[9] = {1, 0, 0, 0, c, -s, 0, s, c};
     std::copy(levelling, levelling + 9, m_Roll);
-    double direction[3];
-    computeAimDirection(m_bPlayerAngles, direction);
-    computeSightOrientation(direction, m_SightPosition, m_Target);
-    std::copy(m_Current, m_Current + 4, m_Previous);
-    const Math::Vector<4, float> q = Math::slerp(quat(m_Previous), quat(m_Target), m_fSmooth);
-    for (int i = 0; i < 4; ++i)
-        m_Current[i] = q[i];
+    stepTowardsAim(m_bPlayerAngles, m_SightPosition);
     // The sight's forward axis: its own, levelled, on its site, in the world.
     const double rotation[4] = {m_Current[0], m_Current[1], m_Current[2], m_Current[3]};
     double m[16] = {};

@@ -62,6 +62,9 @@ public:
 
 private:
     IBombSightCarrier* carrier() const;
+    // The target orientation along the wanted aim (and the site's position
+    // into position), and the current one a smoothing step towards it.
+    void stepTowardsAim(bool playerAngles, double position[3]);
     // The sight angle settings as angles within the limits.
     double settingPitch() const;
     double settingYaw() const;

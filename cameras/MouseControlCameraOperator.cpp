@@ -120,8 +120,8 @@ void CMouseControlCameraOperator::setAnglesFromDirection(const CBotBody& bot, co
 {
     double f[3], u[3], s[3];
     rows(bot, f, u, s);
-    m_fFreeYaw = static_cast<float>(std::atan2(dot3(direction, s), dot3(direction, f)));
-    m_fFreePitch = static_cast<float>(-std::asin(std::clamp(dot3(direction, u), -1.0, 1.0)));
+    m_fFreeYaw = static_cast<float>(std::atan2(Math::dot(direction, s), Math::dot(direction, f)));
+    m_fFreePitch = static_cast<float>(-std::asin(std::clamp(Math::dot(direction, u), -1.0, 1.0)));
 }
 
 void CMouseControlCameraOperator::enterThirdPerson()
@@ -243,7 +243,7 @@ void CMouseControlCameraOperator::dragAim(double aim[3], const double f[3], cons
 {
     // In the pilot's frame: about the up axis towards the side, then about
     // the side axis towards down.
-    double af = dot3(aim, f), au = dot3(aim, u), as = dot3(aim, s);
+    double af = Math::dot(aim, f), au = Math::dot(aim, u), as = Math::dot(aim, s);
     const double turn = kTwoPi * yawInput, tilt = kTwoPi * pitchInput;
     const double f1 = af * std::cos(turn) - as * std::sin(turn);
     as = af * std::sin(turn) + as * std::cos(turn);
@@ -287,9 +287,9 @@ void CMouseControlCameraOperator::frameStep(const CBotBody& bot)
     const double vertical[3] = {0, 1, 0};
     const double* up = m_iMode == kFirstPerson ? m + 4 : vertical;
     double side[3], frameUp[3];
-    cross(m_View, up, side);
+    Math::cross(m_View, up, side);
     normaliseIfLong(side);
-    cross(side, m_View, frameUp);
+    Math::cross(side, m_View, frameUp);
     normaliseIfLong(frameUp);
     setFrameRows(m_TargetFrame, m_View, frameUp, side);
     for (int i = 0; i < 3; ++i)
@@ -318,7 +318,7 @@ void CMouseControlCameraOperator::terrainStep(const CBotBody& bot)
             const double t = distanceOf(m_Pivot, centre);
             double away[3] = {centre[0] - m_Pivot[0], centre[1] - m_Pivot[1], centre[2] - m_Pivot[2]};
             const double n[3] = {normal[0], normal[1], normal[2]};
-            const double along = dot3(away, n);
+            const double along = Math::dot(away, n);
             for (int i = 0; i < 3; ++i)
                 away[i] = -(away[i] - along * n[i]);
             normaliseIfLong(away);

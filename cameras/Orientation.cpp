@@ -1,5 +1,7 @@
 #include "cameras/Orientation.h"
 
+#include "cameras/RigMath.h"
+
 #include "platform/math/Transform.h"
 
 #include <algorithm>
@@ -7,25 +9,6 @@
 
 namespace SimulationSystem
 {
-namespace
-{
-// Divides v by its length when the length is above 0.
-void normalize(double v[3])
-{
-    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length > 0)
-        for (int i = 0; i < 3; ++i)
-            v[i] /= length;
-}
-
-void cross(const double a[3], const double b[3], double out[3])
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-} // namespace
-
 namespace
 {
 // Rows of a unit (or zero) forward vector: the side from its horizontal
@@ -39,18 +22,18 @@ void writeLookRows(const double forward[3], bool vertical, double out[16])
         side[0] = -forward[2];
         side[1] = 0;
         side[2] = forward[0];
-        normalize(side);
-        cross(side, forward, up);
-        normalize(up);
+        normaliseIfLong(side);
+        Math::cross(side, forward, up);
+        normaliseIfLong(up);
     }
     else
     {
         up[0] = -forward[1];
         up[1] = forward[0];
         up[2] = 0;
-        normalize(up);
-        cross(forward, up, side);
-        normalize(side);
+        normaliseIfLong(up);
+        Math::cross(forward, up, side);
+        normaliseIfLong(side);
     }
     for (int i = 0; i < 3; ++i)
     {
@@ -64,7 +47,7 @@ void writeLookRows(const double forward[3], bool vertical, double out[16])
 void lookAtOrientation(const double target[3], const double eye[3], double out[16])
 {
     double forward[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
-    normalize(forward);
+    normaliseIfLong(forward);
     // Looking nearly straight up or down: the up axis comes from the
     // horizontal part of the view.
     writeLookRows(forward, std::fabs(static_cast<float>(forward[1])) >= 0.99f, out);
@@ -73,7 +56,7 @@ void lookAtOrientation(const double target[3], const double eye[3], double out[1
 void lookAtRows(const double direction[3], double out[16])
 {
     double forward[3] = {direction[0], direction[1], direction[2]};
-    normalize(forward);
+    normaliseIfLong(forward);
     writeLookRows(forward, forward[0] == 0 && forward[2] == 0, out);
 }
 

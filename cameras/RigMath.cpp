@@ -9,31 +9,16 @@ namespace SimulationSystem
 {
 void normaliseIfLong(double v[3])
 {
-    const double length = std::sqrt(dot3(v, v));
+    const double length = std::sqrt(Math::dot(v, v));
     if (length > 0)
         for (int i = 0; i < 3; ++i)
             v[i] /= length;
 }
 
-void cross(const double a[3], const double b[3], double out[3])
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
-
-double dot3(const double a[3], const double b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
 double distanceOf(const double a[3], const double b[3])
 {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(dot3(d, d));
+    return std::sqrt(Math::dot(d, d));
 }
 
 void setFrameRows(double frame[9], const double forward[3], const double up[3], const double side[3])
@@ -50,11 +35,11 @@ bool lineCrossPlane(const double normal[3], const double point[3], const double 
                     double out[3])
 {
     const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double along = dot3(normal, d);
+    const double along = Math::dot(normal, d);
     if (std::abs(along) < 1e-12)
         return false;
     const double w[3] = {point[0] - a[0], point[1] - a[1], point[2] - a[2]};
-    const double t = dot3(normal, w) / along;
+    const double t = Math::dot(normal, w) / along;
     for (int i = 0; i < 3; ++i)
         out[i] = a[i] + d[i] * t;
     return true;

@@ -2,8 +2,11 @@
 // The small vector arithmetic of the camera rigs (the robot and
 // mouse-control camera operators and the bomb-sight aim): three-double
 // vectors, frames of rows forward, up, side (9 doubles), and the rig's render
-// state from a position and a frame.
+// state from a position and a frame. Cross and dot products are the math
+// library's (`Math::cross`, `Math::dot`).
 #include <cstdint>
+
+#include "platform/math/Transform.h"
 
 namespace SimulationSystem
 {
@@ -12,8 +15,6 @@ struct SBodyRenderRecord;
 
 // Normalised when its length is above 0; else left as it is.
 void normaliseIfLong(double v[3]);
-void cross(const double a[3], const double b[3], double out[3]);
-double dot3(const double a[3], const double b[3]);
 double distanceOf(const double a[3], const double b[3]);
 void setFrameRows(double frame[9], const double forward[3], const double up[3], const double side[3]);
 // The crossing of the line through a and b with the plane through point

@@ -158,9 +158,9 @@ void CRobotCameraOperator::pullInTest(const CBotBody& bot)
     const double* m = bot.getWorldTransform();
     const double botUp[3] = {m[4], m[5], m[6]};
     double n[3], v[3];
-    cross(forward, botUp, n);
+    Math::cross(forward, botUp, n);
     normaliseIfLong(n);
-    cross(n, botUp, v);
+    Math::cross(n, botUp, v);
     normaliseIfLong(v);
     double crossing[3];
     if (!lineCrossPlane(v, bot.getBotPosition(), m_Pivot, m_LookAt, crossing))

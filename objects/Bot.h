@@ -89,6 +89,10 @@ public:
         m_pSeat = seat;
         m_iSeatType = seat ? seatType : 0;
     }
+    // A gunner's seat flag: set while the person is to be at the gun (the
+    // gunner station stands him up to it), clear to sit back.
+    bool getSeatFlag() const { return m_bSeatFlag; }
+    void setSeatFlag(bool on) { m_bSeatFlag = on; }
     CPhysicsBody* getHead() const { return m_pHead; }
     void setHead(CPhysicsBody* head) { m_pHead = head; }
     // The oil on the person's face, 0..1 (the head shows it); NaN gives 0.
@@ -121,6 +125,7 @@ private:
     float m_fLife = 1.0f;
     float m_fOverloadLimit = 0.0f;
     bool m_bExternalView = false;
+    bool m_bSeatFlag = false;
     std::string m_sIdText;
 };
 } // namespace SimulationSystem

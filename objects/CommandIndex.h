@@ -9,7 +9,14 @@
 // bisection wanders over the whole table and a hash over many more lines.
 // The block firsts are made again after the table has grown
 // (tableChanged); a look-up that finds them current allocates nothing.
+// In front of the blocks, a small table by a hash of the id remembers
+// where an id was last found: a body writes the same ids tick after tick,
+// and a remembered place, checked against the key there, takes one load
+// of the keys instead of the blocks' walk.
+#include <atomic>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace SimulationSystem
@@ -25,6 +32,31 @@ public:
     {
         if (m_bStale)
             rebuild(keys, count);
+        std::atomic<int16_t>& remembered = m_pPlaces[placeOf(id)];
+        const int place = remembered.load(std::memory_order_relaxed);
+        if (place >= 0 && place < count && keys[place] == id)
+            return place;
+        const int found = search(id, keys, count);
+        if (found >= 0 && found <= std::numeric_limits<int16_t>::max())
+            remembered.store(static_cast<int16_t>(found), std::memory_order_relaxed);
+        return found;
+    }
+
+    // The table took an insert: the block firsts are made again when needed.
+    void tableChanged() { m_bStale = true; }
+
+private:
+    // At least twice as many places as ids, a power of two.
+    static constexpr int kLeastPlaceBits = 4;
+    static constexpr int kMostPlaceBits = 15;
+
+    size_t placeOf(int32_t id) const
+    {
+        return (static_cast<uint32_t>(id) * 2654435761u) >> (32 - m_iPlaceBits);
+    }
+
+    int search(int32_t id, const int32_t* keys, int count) const
+    {
         const int blocks = static_cast<int>(m_Firsts.size());
         if (blocks == 0 || id < m_Firsts[0])
             return -1;
@@ -41,12 +73,18 @@ public:
         return i < last && keys[i] == id ? i : -1;
     }
 
-    // The table took an insert: the block firsts are made again when needed.
-    void tableChanged() { m_bStale = true; }
-
-private:
     void rebuild(const int32_t* keys, int count) const
     {
+        int bits = kLeastPlaceBits;
+        while (bits < kMostPlaceBits && (1 << bits) < 2 * count)
+            ++bits;
+        if (bits != m_iPlaceBits || !m_pPlaces)
+        {
+            m_iPlaceBits = bits;
+            m_pPlaces = std::make_unique<std::atomic<int16_t>[]>(size_t{1} << bits);
+        }
+        for (size_t i = 0; i < (size_t{1} << m_iPlaceBits); ++i)
+            m_pPlaces[i].store(-1, std::memory_order_relaxed);
         m_Firsts.clear();
         for (int i = 0; i < count; i += kBlock)
             m_Firsts.push_back(keys[i]);
@@ -55,5 +93,10 @@ private:
 
     mutable std::vector<int32_t> m_Firsts;
     mutable bool m_bStale = true;
+    // Where an id of each hash was last found (-1: nowhere yet), sized
+    // with the table; relaxed, since a place read is checked against the
+    // keys before it is used.
+    mutable std::unique_ptr<std::atomic<int16_t>[]> m_pPlaces;
+    mutable int m_iPlaceBits = kLeastPlaceBits;
 };
 } // namespace SimulationSystem

@@ -130,7 +130,7 @@ void CCommandMonitor::writeGroup(int32_t groupId)
 
 bool CCommandMonitor::isOwnerPlayerControlled() const
 {
-    const auto* controlled = dynamic_cast<const CControlled*>(m_pOwnerBody);
+    const CControlled* controlled = m_pOwnerBody ? m_pOwnerBody->asControlled() : nullptr;
     const CBot* crew = controlled ? controlled->getCrewMember() : nullptr;
     return crew && crew->isPlayerControlled();
 }

@@ -167,6 +167,8 @@ public:
 
     // The person attached to this body (script "GetBot"), or null.
     CBot* getCrewMember() const;
+    CControlled* asControlled() override { return this; }
+    const CControlled* asControlled() const override { return this; }
     const std::vector<CControlled*>& getControlledChildren() const { return m_ControlledChildren; }
     CControlled* getControlledParent() const { return m_pControlledParent; }
     const TCrewSiteMap& getCrewSiteMap() const { return m_CrewSites; }

@@ -25,7 +25,7 @@ namespace
 // alone: a person deleted without its uninit is no longer among them.
 void collectSeated(CPhysicsBody* body, std::vector<const CBot*>& out)
 {
-    if (const auto* controlled = dynamic_cast<const CControlled*>(body))
+    if (const CControlled* controlled = body->asControlled())
         if (const CBot* crew = controlled->getCrewMember())
             out.push_back(crew);
     for (const auto& [child, info] : body->getChildren())

@@ -323,6 +323,8 @@ void CDamage::simulate()
 
 void CDamage::handDecals()
 {
+    if (m_Decals.empty())
+        return;
     CDecalsContainer* decals = decalContainer();
     const int32_t now = tick();
     for (int i = 0; i < m_Decals.size();)

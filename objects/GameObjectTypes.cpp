@@ -2,6 +2,7 @@
 
 #include "objects/ExpDataContext.h"
 #include "objects/GameObject.h"
+#include "objects/ScriptValues.h"
 
 #include "platform/common/CfgReader.h"
 
@@ -44,20 +45,6 @@ SObjectAttr* getAttrOf(void* object)
     return o ? &o->getAttr() : nullptr;
 }
 
-ScriptValue intValue(int32_t v)
-{
-    ScriptValue value{};
-    value.m_uPayload = static_cast<uint64_t>(static_cast<int64_t>(v));
-    value.m_uKind = VK_INT;
-    return value;
-}
-ScriptValue doubleValue(double d)
-{
-    ScriptValue value{};
-    value.setDouble(d);
-    value.m_uKind = VK_DOUBLE;
-    return value;
-}
 ScriptValue emptyTextValue()
 {
     static const char empty[] = "";

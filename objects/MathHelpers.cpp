@@ -1,5 +1,7 @@
 #include "objects/MathHelpers.h"
 
+#include "platform/math/Transform.h"
+
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -141,12 +143,7 @@ void fromQuaternion(const T* q, T* m, int stride)
 
 void cross3d(const double* a, const double* b, double* out)
 {
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
+    Math::cross(a, b, out);
 }
 
 float* normalizedCopy3f(const float* in, float* out)
@@ -293,7 +290,7 @@ void quaternionToMatrix3d(const double* q, double* m)
 
 float signedAngleDeg(const float* a, const float* b, const float* n)
 {
-    const float d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    const float d = Math::dot(a, b);
     float angle;
     if (d > 1)
         angle = 0;
@@ -301,8 +298,9 @@ float signedAngleDeg(const float* a, const float* b, const float* n)
         angle = 180;
     else
         angle = std::acos(d) * DEGREES_PER_RADIAN;
-    const float cross[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    const float k = cross[0] * n[0] + cross[1] * n[1] + cross[2] * n[2];
+    float across[3];
+    Math::cross(a, b, across);
+    const float k = Math::dot<float>(across, n);
     if (k > 0)
         return -angle;
     if (k < 0)

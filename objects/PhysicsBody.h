@@ -12,6 +12,7 @@
 #include "objects/HashedString.h"
 #include "objects/NetSimulated.h"
 #include "objects/QuickVector.h"
+#include "objects/ScriptValues.h"
 
 #include <cstdint>
 #include <map>
@@ -39,6 +40,7 @@ using TArgBindings = CArgBindings;
 namespace SimulationSystem
 {
 class CCommandMonitor;
+class CControlled;
 class CPhysicsBody;
 struct SObjectMessage;
 struct SScenarioMessage;
@@ -265,6 +267,10 @@ public:
     virtual bool hasValidPosition() const { return isPositionValid(); }
     virtual bool isPositionValid() const { return isNetReplica() ? m_bPositionValid : true; }
     virtual int32_t getUpdateGroup() const { return 2; }
+    // The body as a controlled body, null for one that is none: the cast
+    // that every vehicle and its crew make every tick, without a type walk.
+    virtual CControlled* asControlled() { return nullptr; }
+    virtual const CControlled* asControlled() const { return nullptr; }
     // (rebound, friction) of a contact part: 0.1 and 0.9; nothing for a null out.
     virtual void getContactCoefficients(const void* part, const void* contact, float* out) const;
     // Placement of the bodies that can be placed (solid and static bodies);
@@ -653,14 +659,4 @@ private:
     SBodyReplication m_Replication;
     uint32_t m_uCollisionMask = 16;
 };
-} // namespace SimulationSystem
-
-namespace SimulationSystem
-{
-// Script values for the hooks a body calls ("OnAddVisualImage",
-// "OnObjectAttach"): an int, and a char buffer the script may rewrite.
-ScriptValue intValue(int32_t value);
-ScriptValue textBufferValue(char* buffer);
-ScriptValue floatValue(float value);
-bool scriptResultIsTrue(const ScriptValue& value);
 } // namespace SimulationSystem

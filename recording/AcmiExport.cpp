@@ -50,12 +50,12 @@ CGameMission* missionOf(CSimulationThread* thread)
 
 uint32_t headerU32(const uint8_t* header, size_t offset)
 {
-    return getLittleEndian<uint32_t>(header + offset);
+    return LittleEndian::read<uint32_t>(header + offset);
 }
 
 uint16_t headerU16(const uint8_t* header, size_t offset)
 {
-    return getLittleEndian<uint16_t>(header + offset);
+    return LittleEndian::read<uint16_t>(header + offset);
 }
 
 void writeTime(std::FILE* file, const char* key, int year, int month, int day, uint32_t packed)

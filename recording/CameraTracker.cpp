@@ -9,6 +9,7 @@
 #include "objects/ObjectAttr.h"
 #include "objects/SimulationHost.h"
 #include "recording/LittleEndian.h"
+#include "recording/PlaybackObjects.h"
 #include "recording/RecorderFactory.h"
 #include "recording/TrackCamera.h"
 #include "recording/TrackFormat.h"
@@ -209,14 +210,8 @@ std::unique_ptr<CObjectTracker> CCameraRecorder::createPlaybackObject()
 
 void CCameraRecorder::removePlaybackObject(std::unique_ptr<CObjectTracker> tracker)
 {
-    ISimulationHost* host = getFactory()->getHost();
-    if (host && tracker && tracker->getId() != -1)
-        if (CGameObject* object = host->getObjectByGID(tracker->getId()))
-        {
-            if (auto* camera = dynamic_cast<CTrackCamera*>(object))
-                camera->setTracker(nullptr);
-            host->removeObject(object);
-        }
+    removePlaybackOf<CTrackCamera>(getFactory()->getHost(), tracker.get(),
+                                   [](CTrackCamera& camera) { camera.setTracker(nullptr); });
     tracker.reset();
 }
 

@@ -74,8 +74,6 @@ public:
     CCameraRecorder(CRecorderFactory* factory, const ICameraViewSource* view) : CRecorder(factory), m_pView(view) {}
 
     int32_t getObjectCount() override { return 1; }
-    void beginEnumeration() override { m_iCursor = 0; }
-    void nextObject() override { ++m_iCursor; }
     int32_t getCurrentObjectId() override { return -1; }
     std::unique_ptr<CObjectTracker> createTracker(int32_t id) override;
     std::unique_ptr<CObjectTracker> createPlaybackObject() override;
@@ -87,6 +85,5 @@ public:
 
 private:
     const ICameraViewSource* m_pView = nullptr;
-    int32_t m_iCursor = 0;
 };
 } // namespace SimulationSystem

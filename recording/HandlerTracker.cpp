@@ -197,8 +197,7 @@ void CHandlerTracker::writeItem(CMemStream& stream, int32_t index)
         flags |= ITEM_ARG_VALUES;
     streamPut(stream, flags);
     if (flags & ITEM_POSITION)
-        for (double v : now.m_Position)
-            streamPut(stream, v);
+        streamPutEach(stream, now.m_Position);
     if (flags & ITEM_POSITION_CHANGE)
         for (int32_t v : d)
             streamPut(stream, static_cast<int16_t>(v));
@@ -207,11 +206,9 @@ void CHandlerTracker::writeItem(CMemStream& stream, int32_t index)
     if (flags & ITEM_FLAGS)
         streamPut(stream, static_cast<uint8_t>(now.m_uFlags & ~BATCH_REPLICATE));
     if (flags & ITEM_ARG_NUMBERS)
-        for (uint16_t v : now.m_auArgNumber)
-            streamPut(stream, v);
+        streamPutEach(stream, now.m_auArgNumber);
     if (flags & ITEM_ARG_VALUES)
-        for (uint8_t v : now.m_auArgValue)
-            streamPut(stream, v);
+        streamPutEach(stream, now.m_auArgValue);
     tracked.isNew = 0;
 }
 

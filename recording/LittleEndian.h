@@ -1,47 +1,38 @@
 #pragma once
-// Little-endian integers of the track files, whatever the host's order.
+// The values and texts of the track files' records, little-endian whatever
+// the host's order.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
-#include <type_traits>
 
 #include "platform/common/MemStream.h"
+#include "platform/net/LittleEndian.h"
 
 namespace SimulationSystem
 {
-template <class V>
-void putLittleEndian(uint8_t* at, V value)
-{
-    const uint64_t v = static_cast<uint64_t>(value);
-    for (size_t i = 0; i < sizeof(V); ++i)
-        at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
+// A value of a track's bytes, as the net layer reads it.
 template <class V>
 V getLittleEndian(const uint8_t* at)
 {
-    uint64_t v = 0;
-    for (size_t i = 0; i < sizeof(V); ++i)
-        v |= static_cast<uint64_t>(at[i]) << (8 * i);
-    return static_cast<V>(v);
+    return LittleEndian::read<V>(at);
 }
 
 // Values of a state block or creation record, floating-point ones included,
 // by their bits in little-endian order.
 template <class V>
-using TrackBits = std::conditional_t<sizeof(V) == 8, uint64_t,
-                                     std::conditional_t<sizeof(V) == 4, uint32_t,
-                                                        std::conditional_t<sizeof(V) == 2, uint16_t, uint8_t>>>;
-
-template <class V>
 void streamPut(CMemStream& stream, V value)
 {
-    TrackBits<V> bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    uint8_t bytes[sizeof bits];
-    putLittleEndian(bytes, bits);
+    uint8_t bytes[sizeof(V)];
+    LittleEndian::write(bytes, value);
     stream.Write(bytes, sizeof bytes, 1);
+}
+
+// Every value of an array, in order.
+template <class V, size_t N>
+void streamPutEach(CMemStream& stream, const V (&values)[N])
+{
+    for (const V& value : values)
+        streamPut(stream, value);
 }
 
 // False (value unchanged) when the stream holds fewer bytes.
@@ -51,8 +42,7 @@ bool streamGet(CMemStream& stream, V& value)
     uint8_t bytes[sizeof(V)];
     if (stream.Read(bytes, sizeof bytes, 1) != 1)
         return false;
-    const TrackBits<V> bits = getLittleEndian<TrackBits<V>>(bytes);
-    std::memcpy(&value, &bits, sizeof value);
+    value = LittleEndian::read<V>(bytes);
     return true;
 }
 

@@ -96,22 +96,22 @@ int32_t field(const SMissionLogEvent& e, size_t at)
 
 int32_t SMissionLogEvent::i32(size_t offset) const
 {
-    return offset + 4 <= bytes.size() ? getLittleEndian<int32_t>(bytes.data() + offset) : 0;
+    return offset + 4 <= bytes.size() ? LittleEndian::read<int32_t>(bytes.data() + offset) : 0;
 }
 
 int16_t SMissionLogEvent::i16(size_t offset) const
 {
-    return offset + 2 <= bytes.size() ? getLittleEndian<int16_t>(bytes.data() + offset) : 0;
+    return offset + 2 <= bytes.size() ? LittleEndian::read<int16_t>(bytes.data() + offset) : 0;
 }
 
 float SMissionLogEvent::f32(size_t offset) const
 {
-    return offset + 4 <= bytes.size() ? std::bit_cast<float>(getLittleEndian<uint32_t>(bytes.data() + offset)) : 0.0f;
+    return offset + 4 <= bytes.size() ? std::bit_cast<float>(LittleEndian::read<uint32_t>(bytes.data() + offset)) : 0.0f;
 }
 
 double SMissionLogEvent::f64(size_t offset) const
 {
-    return offset + 8 <= bytes.size() ? std::bit_cast<double>(getLittleEndian<uint64_t>(bytes.data() + offset)) : 0.0;
+    return offset + 8 <= bytes.size() ? std::bit_cast<double>(LittleEndian::read<uint64_t>(bytes.data() + offset)) : 0.0;
 }
 
 std::string SMissionLogEvent::text(size_t offset, size_t fieldSize) const
@@ -126,19 +126,19 @@ std::string SMissionLogEvent::text(size_t offset, size_t fieldSize) const
 void SMissionLogEvent::putI32(size_t offset, int32_t value)
 {
     if (offset + 4 <= bytes.size())
-        putLittleEndian(bytes.data() + offset, value);
+        LittleEndian::write(bytes.data() + offset, value);
 }
 
 void SMissionLogEvent::putI16(size_t offset, int16_t value)
 {
     if (offset + 2 <= bytes.size())
-        putLittleEndian(bytes.data() + offset, value);
+        LittleEndian::write(bytes.data() + offset, value);
 }
 
 void SMissionLogEvent::putF64(size_t offset, double value)
 {
     if (offset + 8 <= bytes.size())
-        putLittleEndian(bytes.data() + offset, std::bit_cast<uint64_t>(value));
+        LittleEndian::write(bytes.data() + offset, std::bit_cast<uint64_t>(value));
 }
 
 bool SMissionLogEvent::putText(size_t offset, size_t fieldSize, const std::string& value)
@@ -576,9 +576,9 @@ void CMBinLogger::writeRecord(int32_t tick, int32_t type, const char* format, co
             }
         });
     uint8_t head[7];
-    putLittleEndian(head, tick);
+    LittleEndian::write(head, tick);
     head[4] = static_cast<uint8_t>(type);
-    putLittleEndian(head + 5, static_cast<uint16_t>(payload.size()));
+    LittleEndian::write(head + 5, static_cast<uint16_t>(payload.size()));
     std::fwrite(head, 1, sizeof head, m_pFile);
     std::fwrite(payload.data(), 1, payload.size(), m_pFile);
     std::fputc(0x0A, m_pFile);

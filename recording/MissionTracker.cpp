@@ -12,6 +12,7 @@
 #include "platform/mission/Mission.h"
 #include "platform/sound/Sound.h"
 #include "recording/LittleEndian.h"
+#include "recording/PlaybackObjects.h"
 #include "recording/RecorderFactorySim.h"
 #include "recording/TrackFormat.h"
 #include "simulation/GameMission.h"
@@ -588,24 +589,14 @@ std::unique_ptr<CObjectTracker> CMissionRecorder::createTracker(int32_t id)
 
 std::unique_ptr<CObjectTracker> CMissionRecorder::createPlaybackObject()
 {
-    CSimulationThread* thread = m_pSim->getThread();
-    CGameObject* object = thread ? thread->createObject(TRACK_MISSION_CONFIG, 0, SObjectAttr{}) : nullptr;
-    auto* mission = dynamic_cast<CTrackMission*>(object);
-    if (!mission && object)
-        thread->removeObject(object);
+    const CTrackMission* mission = createPlaybackAs<CTrackMission>(m_pSim->getThread(), TRACK_MISSION_CONFIG);
     return std::make_unique<CMissionTracker>(this, mission ? mission->getGID() : -1);
 }
 
 void CMissionRecorder::removePlaybackObject(std::unique_ptr<CObjectTracker> tracker)
 {
-    CSimulationThread* thread = m_pSim->getThread();
-    if (thread && tracker && tracker->getId() != -1)
-        if (CGameObject* object = thread->getObjectByGID(tracker->getId()))
-        {
-            if (auto* mission = dynamic_cast<CTrackMission*>(object))
-                mission->setTracker(nullptr);
-            thread->removeObject(object);
-        }
+    removePlaybackOf<CTrackMission>(m_pSim->getThread(), tracker.get(),
+                                    [](CTrackMission& mission) { mission.setTracker(nullptr); });
     tracker.reset();
 }
 

@@ -158,8 +158,6 @@ public:
 
     // The mission object, when there is one.
     int32_t getObjectCount() override;
-    void beginEnumeration() override { m_iCursor = 0; }
-    void nextObject() override { ++m_iCursor; }
     int32_t getCurrentObjectId() override;
     std::unique_ptr<CObjectTracker> createTracker(int32_t id) override;
     std::unique_ptr<CObjectTracker> createPlaybackObject() override;
@@ -167,7 +165,6 @@ public:
 
 private:
     CRecorderFactorySim* m_pSim;
-    int32_t m_iCursor = 0;
 };
 
 // The playback mission: shows the recorded player's side and drives the

@@ -63,24 +63,6 @@ CMemStream& scratch()
     return stream;
 }
 
-template <class V>
-bool readValue(CMemStream& stream, V& value)
-{
-    uint8_t bytes[sizeof(V)];
-    if (stream.Read(bytes, sizeof bytes, 1) != 1)
-        return false;
-    value = getLittleEndian<V>(bytes);
-    return true;
-}
-
-template <class V>
-void writeValue(CMemStream& stream, V value)
-{
-    uint8_t bytes[sizeof(V)];
-    putLittleEndian(bytes, value);
-    stream.Write(bytes, sizeof bytes, 1);
-}
-
 uint32_t widthMask(uint8_t width)
 {
     return width == 1 ? 0xFFu : width == 2 ? 0xFFFFu : 0xFFFFFFFFu;
@@ -158,13 +140,13 @@ int32_t CObjectTracker::writeFrame(CMemStream& stream)
     CMemStream& block = scratch();
     block.Close(true);
     const int32_t result = writeState(block);
-    writeValue<uint32_t>(stream, static_cast<uint32_t>(block.GetSize()));
+    streamPut<uint32_t>(stream, static_cast<uint32_t>(block.GetSize()));
     if (block.GetSize())
         stream.Write(block.GetDataPointer(), 1, block.GetSize());
     block.Close(true);
 
     const size_t countAt = stream.GetPointer();
-    writeValue<uint8_t>(stream, 0);
+    streamPut<uint8_t>(stream, 0);
     const int32_t t = getTick();
     uint8_t written = 0;
     for (auto& [kind, channel] : *m_pCurrent)
@@ -186,15 +168,15 @@ int32_t CObjectTracker::writeFrame(CMemStream& stream)
                                                    static_cast<uint32_t>(previous[i]))
                             : channel.values[i];
         const std::vector<uint8_t> coded = encodeChannelValues(deltas, channel.width);
-        writeValue<uint8_t>(stream, kind);
-        writeValue<uint16_t>(stream, static_cast<uint16_t>(coded.size()));
+        streamPut<uint8_t>(stream, kind);
+        streamPut<uint16_t>(stream, static_cast<uint16_t>(coded.size()));
         if (!coded.empty())
             stream.Write(coded.data(), 1, coded.size());
         ++written;
     }
     const size_t end = stream.GetPointer();
     stream.Seek(countAt);
-    writeValue<uint8_t>(stream, written);
+    streamPut<uint8_t>(stream, written);
     stream.Seek(end);
     if (result == 0 && written == 0)
         return 0;
@@ -206,7 +188,7 @@ bool CObjectTracker::readFrame(CMemStream& stream)
     std::swap(m_pCurrent, m_pPrevious);
     bool whole = true;
     uint32_t length = 0;
-    if (!readValue(stream, length) || length > stream.GetSize() - stream.GetPointer())
+    if (!streamGet(stream, length) || length > stream.GetSize() - stream.GetPointer())
     {
         length = 0;
         whole = false;
@@ -225,13 +207,13 @@ bool CObjectTracker::readFrame(CMemStream& stream)
 
     std::vector<uint8_t> received;
     uint8_t count = 0;
-    if (whole && !readValue(stream, count))
+    if (whole && !streamGet(stream, count))
         whole = false;
     for (uint8_t c = 0; whole && c < count; ++c)
     {
         uint8_t kind = 0;
         uint16_t size = 0;
-        if (!readValue(stream, kind) || !readValue(stream, size) || size > stream.GetSize() - stream.GetPointer())
+        if (!streamGet(stream, kind) || !streamGet(stream, size) || size > stream.GetSize() - stream.GetPointer())
         {
             whole = false;
             break;

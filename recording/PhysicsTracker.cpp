@@ -10,6 +10,7 @@
 #include "platform/common/CfgReader.h"
 #include "platform/core/LimitedInt.h"
 #include "recording/LittleEndian.h"
+#include "recording/PlaybackObjects.h"
 #include "recording/RecorderFactorySim.h"
 #include "recording/TrackBody.h"
 #include "recording/TrackFormat.h"
@@ -330,16 +331,14 @@ int32_t CPhysicsTracker::writeState(CMemStream& stream)
         m_uAttachSite = record.m_uAttachSite;
     }
     if (flags & PHYS_POSITION)
-        for (double v : state.m_Position)
-            streamPut(stream, v);
+        streamPutEach(stream, state.m_Position);
     if (flags & PHYS_ORIENTATION)
     {
         streamPut(stream, words[0]);
         streamPut(stream, words[1]);
     }
     if (flags & PHYS_CENTER_OF_MASS)
-        for (float v : state.m_CenterOfMass)
-            streamPut(stream, v);
+        streamPutEach(stream, state.m_CenterOfMass);
     if (flags & PHYS_POSITION_CHANGE)
         for (int32_t d : change)
             streamPut(stream, static_cast<int16_t>(d));
@@ -615,11 +614,7 @@ std::unique_ptr<CObjectTracker> CPhysicsRecorder::createTracker(int32_t id)
 
 std::unique_ptr<CObjectTracker> CPhysicsRecorder::createPlaybackObject()
 {
-    CSimulationThread* thread = m_pSim->getThread();
-    CGameObject* object = thread ? thread->createObject(TRACK_BODY_CONFIG, 0, SObjectAttr{}) : nullptr;
-    auto* body = dynamic_cast<CTrackBody*>(object);
-    if (!body && object)
-        thread->removeObject(object);
+    CTrackBody* body = createPlaybackAs<CTrackBody>(m_pSim->getThread(), TRACK_BODY_CONFIG);
     auto tracker = std::make_unique<CPhysicsTracker>(this, body ? body->getGID() : -1);
     if (body)
         body->setTracker(tracker.get());
@@ -628,17 +623,10 @@ std::unique_ptr<CObjectTracker> CPhysicsRecorder::createPlaybackObject()
 
 void CPhysicsRecorder::removePlaybackObject(std::unique_ptr<CObjectTracker> tracker)
 {
-    CSimulationThread* thread = m_pSim->getThread();
-    if (thread && tracker && tracker->getId() != -1)
-        if (CGameObject* object = thread->getObjectByGID(tracker->getId()))
-        {
-            if (auto* body = dynamic_cast<CTrackBody*>(object))
-            {
-                body->setTracker(nullptr);
-                m_pendingAttachments.erase(body);
-            }
-            thread->removeObject(object);
-        }
+    removePlaybackOf<CTrackBody>(m_pSim->getThread(), tracker.get(), [this](CTrackBody& body) {
+        body.setTracker(nullptr);
+        m_pendingAttachments.erase(&body);
+    });
     tracker.reset();
 }
 

@@ -15,14 +15,8 @@ template <class V>
 void putValue(CRecorderFactory& factory, V value)
 {
     uint8_t bytes[sizeof(V)];
-    putLittleEndian(bytes, value);
+    LittleEndian::write(bytes, value);
     factory.writeBytes(bytes, sizeof bytes);
-}
-
-template <class V>
-V fromBytes(const uint8_t* bytes)
-{
-    return getLittleEndian<V>(bytes);
 }
 } // namespace
 
@@ -165,23 +159,42 @@ void CRecorder::removePlayTracker(std::map<int32_t, std::unique_ptr<CObjectTrack
     removePlaybackObject(std::move(tracker));
 }
 
+bool CRecorder::readCount(uint16_t& count)
+{
+    uint8_t word[2];
+    if (!readExact(word, sizeof word))
+        return false;
+    count = LittleEndian::read<uint16_t>(word);
+    return true;
+}
+
+template <class TSize>
+bool CRecorder::readEntry(int32_t& id)
+{
+    uint8_t entry[4 + sizeof(TSize)];
+    if (!readExact(entry, sizeof entry))
+        return false;
+    id = LittleEndian::read<int32_t>(entry);
+    return readEntryData(LittleEndian::read<TSize>(entry + 4));
+}
+
 bool CRecorder::readFrame()
 {
     uint8_t flags = 0;
     if (!readExact(&flags, 1))
         return false;
-    uint8_t word[4];
+    uint16_t count = 0;
     if (flags & FRAME_REMOVALS)
     {
-        if (!readExact(word, 2))
+        if (!readCount(count))
             return false;
-        const uint16_t count = fromBytes<uint16_t>(word);
         std::vector<int32_t> ids(count);
         for (uint16_t i = 0; i < count; ++i)
         {
-            if (!readExact(word, 4))
+            uint8_t word[4];
+            if (!readExact(word, sizeof word))
                 return false;
-            ids[i] = fromBytes<int32_t>(word);
+            ids[i] = LittleEndian::read<int32_t>(word);
         }
         for (auto it = ids.rbegin(); it != ids.rend(); ++it)
         {
@@ -193,17 +206,12 @@ bool CRecorder::readFrame()
     }
     if (flags & FRAME_CREATIONS)
     {
-        if (!readExact(word, 2))
+        if (!readCount(count))
             return false;
-        const uint16_t count = fromBytes<uint16_t>(word);
         for (uint16_t i = 0; i < count; ++i)
         {
-            uint8_t entry[6];
-            if (!readExact(entry, sizeof entry))
-                return false;
-            const int32_t id = fromBytes<int32_t>(entry);
-            const uint16_t k = fromBytes<uint16_t>(entry + 4);
-            if (!readEntryData(k))
+            int32_t id = 0;
+            if (!readEntry<uint16_t>(id))
                 return false;
             std::unique_ptr<CObjectTracker> tracker = createPlaybackObject();
             if (tracker)
@@ -220,17 +228,12 @@ bool CRecorder::readFrame()
     }
     if (flags & FRAME_UPDATES)
     {
-        if (!readExact(word, 2))
+        if (!readCount(count))
             return false;
-        const uint16_t count = fromBytes<uint16_t>(word);
         for (uint16_t i = 0; i < count; ++i)
         {
-            uint8_t entry[8];
-            if (!readExact(entry, sizeof entry))
-                return false;
-            const int32_t id = fromBytes<int32_t>(entry);
-            const uint32_t k = fromBytes<uint32_t>(entry + 4);
-            if (!readEntryData(k))
+            int32_t id = 0;
+            if (!readEntry<uint32_t>(id))
                 return false;
             auto found = m_playTrackers.find(id);
             if (found != m_playTrackers.end())

@@ -83,6 +83,12 @@ private:
     // The k bytes of an entry into m_stream, which then reads from its
     // start; false when the file does not hold them.
     bool readEntryData(size_t k);
+    // A section's uint16 entry count.
+    bool readCount(uint16_t& count);
+    // An entry's int32 id and its size (of type TSize), then its bytes into
+    // m_stream as readEntryData reads them.
+    template <class TSize>
+    bool readEntry(int32_t& id);
     // The playback object of that entry released and handed back.
     void removePlayTracker(std::map<int32_t, std::unique_ptr<CObjectTracker>>::iterator found);
     void releasePlayTrackers();

@@ -11,17 +11,17 @@ namespace SimulationSystem
 {
 uint32_t trackGetU32(const uint8_t* at)
 {
-    return getLittleEndian<uint32_t>(at);
+    return LittleEndian::read<uint32_t>(at);
 }
 
 void trackPutU32(uint8_t* at, uint32_t value)
 {
-    putLittleEndian(at, value);
+    LittleEndian::write(at, value);
 }
 
 void trackPutU16(uint8_t* at, uint16_t value)
 {
-    putLittleEndian(at, value);
+    LittleEndian::write(at, value);
 }
 
 std::string trackFolderOf(const std::string& trackPath)

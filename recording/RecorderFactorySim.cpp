@@ -83,8 +83,8 @@ void CRecorderFactorySim::fillHeader(uint8_t* header)
     {
         header[SIM_HEADER_MISSION_DAY] = static_cast<uint8_t>(clock.day);
         header[SIM_HEADER_MISSION_MONTH] = static_cast<uint8_t>(clock.month);
-        putLittleEndian(header + SIM_HEADER_MISSION_YEAR, static_cast<uint16_t>(clock.year));
-        putLittleEndian(header + SIM_HEADER_MISSION_TIME,
+        LittleEndian::write(header + SIM_HEADER_MISSION_YEAR, static_cast<uint16_t>(clock.year));
+        LittleEndian::write(header + SIM_HEADER_MISSION_TIME,
                         packTime(clock.hour, clock.minute, static_cast<int32_t>(clock.seconds)));
     }
     const std::time_t now = std::time(nullptr);
@@ -92,8 +92,8 @@ void CRecorderFactorySim::fillHeader(uint8_t* header)
     localtime_r(&now, &local);
     header[SIM_HEADER_RECORD_DAY] = static_cast<uint8_t>(local.tm_mday);
     header[SIM_HEADER_RECORD_MONTH] = static_cast<uint8_t>(local.tm_mon + 1);
-    putLittleEndian(header + SIM_HEADER_RECORD_YEAR, static_cast<uint16_t>(local.tm_year + 1900));
-    putLittleEndian(header + SIM_HEADER_RECORD_TIME, packTime(local.tm_hour, local.tm_min, local.tm_sec));
+    LittleEndian::write(header + SIM_HEADER_RECORD_YEAR, static_cast<uint16_t>(local.tm_year + 1900));
+    LittleEndian::write(header + SIM_HEADER_RECORD_TIME, packTime(local.tm_hour, local.tm_min, local.tm_sec));
 }
 
 void CRecorderFactorySim::copyMissionFiles(const std::string& missionPath, const std::string& trackFolder)

@@ -109,7 +109,7 @@ CPhysicsBody* CGameMission::createCraftFromMessage(const SStructMessage& message
     if (!object)
         return nullptr;
     CPhysicsBody* body = nullptr;
-    if (object->getType() == OT_VEHICLE)
+    if (object->getType() == OT_VEHICLE || object->getType() == OT_TRAIN)
         body = createVehicle(static_cast<const MVehicle*>(object), 1 - message.param2, -1);
     else if (object->getType() == OT_PLANE)
         body = createPlane(static_cast<const MPlane*>(object), static_cast<int8_t>(1 - message.param2), -1);
@@ -382,6 +382,8 @@ CPhysicsBody* CGameMission::createVehicle(const MVehicle* vehicle, int32_t mode,
                         seatCrew(*gunner, static_cast<uint8_t>(vehicle->getAILevel()), false);
     }
     configureVehicleServices(body, *vehicle);
+    if (const auto* train = dynamic_cast<const MTrain*>(vehicle))
+        buildTrain(*body, *train);
     return body;
 }
 

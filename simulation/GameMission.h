@@ -43,6 +43,7 @@ class MDamageableStatic;
 class MDamageSettings;
 class MissionObject;
 class MPlane;
+class MTrain;
 class MVehicle;
 } // namespace MissionManagerSpace
 
@@ -193,6 +194,10 @@ public:
     // player's). A country override of -1 keeps the object's country.
     CPhysicsBody* createPlane(const MissionManagerSpace::MPlane* plane, int8_t mode, int32_t countryOverride);
     CPhysicsBody* createVehicle(const MissionManagerSpace::MVehicle* vehicle, int32_t mode, int32_t countryOverride);
+    // A mission train's carriages made with the head's country and the
+    // mission's common settings, and coupled behind its head (a wagon at
+    // the head makes its own agent on the rails first). The cars made.
+    std::vector<CGameObject*> buildTrain(CPhysicsBody& head, const MissionManagerSpace::MTrain& train);
     // A vehicle's mission settings on its land object: the common settings
     // and, for a maintenance supplier, its services and their radius.
     static void configureVehicleServices(CPhysicsBody* body, const MissionManagerSpace::MVehicle& vehicle);

@@ -57,6 +57,24 @@ void CSimulationThread::debugOutput(const char* text)
     (void)text;
 }
 
+bool CSimulationThread::runItemShares(int32_t count, const std::function<void(int32_t first, int32_t end)>& part)
+{
+    // Fewer items step faster here than the workers wake.
+    constexpr int32_t kLeastSharedItems = 64;
+    if (count < kLeastSharedItems || m_PassPool.getWorkerCount() <= 1 || m_pItemPart || isPassingApart() ||
+        isSteppingApart())
+        return false;
+    m_pItemPart = &part;
+    runPassShares(count, &CSimulationThread::runItemShare);
+    m_pItemPart = nullptr;
+    return true;
+}
+
+void CSimulationThread::runItemShare(SPassShare& share)
+{
+    (*m_pItemPart)(share.first, share.end);
+}
+
 // Called with the objects lock held.
 void CSimulationThread::endBatchStep(bool render)
 {

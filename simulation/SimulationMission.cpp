@@ -11,6 +11,7 @@
 #include "objects/ConfigLookup.h"
 #include "objects/ExpressionMan.h"
 #include "objects/PhysicsBody.h"
+#include "objects/TypeCodes.h"
 
 #include "platform/common/CRC.h"
 #include "platform/common/Packages.h"
@@ -20,8 +21,10 @@
 #include "platform/net/NetIndex.h"
 #include "platform/physics/Kestrin.h"
 #include "platform/sound/Sound.h"
+#include "platform/core/Print.h"
 #include "platform/win/DebugOutput.h"
 #include "simulation/GameMission.h"
+#include "vehicles/turrets/VehicleTurret.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +53,29 @@ constexpr int32_t kClickVariable = 409;
 constexpr int32_t kMusicVariable = 410;
 
 const char* const kTimeControls[] = {"TimeSlower", "TimeFaster", "TimePause", "Explosion", "Record"};
+
+// The local player's craft as the mission ends, a line of the game's log:
+// where it is and, for a vehicle with guns, the rounds they fired.
+void logPlayerCraft(const CPhysicsBody* craft)
+{
+    while (craft && craft->getParent())
+        craft = craft->getParent();
+    if (!craft)
+        return;
+    const double* at = craft->getPosition();
+    int32_t guns = 0, rounds = 0;
+    for (const auto& [child, info] : craft->getChildren())
+        if (const auto* gun = dynamic_cast<const CVehicleTurret*>(child))
+        {
+            ++guns;
+            rounds += gun->getShotCount();
+        }
+    char fired[64] = "";
+    if (guns > 0)
+        std::snprintf(fired, sizeof(fired), "; its guns fired %d rounds", rounds);
+    CGPrintf("Mission end: the player's %s is at %.1f, %.1f, %.1f%s\n", craft->getName().c_str(), at[0], at[1], at[2],
+             fired);
+}
 
 // The text before the last '.', or the whole text without one.
 std::string cutAtLastDot(const std::string& text)
@@ -247,8 +273,9 @@ bool CSimulationThread::startMission()
     {
         m_sSeasonPrefix = mission->getSeasonPrefix();
         // The mission's air, for every object that flies, drifts or fires.
-        Kestrin::CAtmosphere::create();
+        Kestrin::CAtmosphere* air = Kestrin::CAtmosphere::create();
         setupAtmosphere(mission->getAtmosphereProperties());
+        m_PublishedWind.publish(air->getWindField());
     }
     MissionManagerSpace::MissionManager::getMissionDescription(m_MissionDesc, m_pMissionManager->getMissionFile());
 
@@ -377,6 +404,8 @@ void CSimulationThread::closeMission()
             m_pMissionManager->getMSP()->stopProcess();
         if (auto* mission = dynamic_cast<CGameMission*>(m_pMission))
             mission->endMissionLog();
+        if (!m_bDedicated)
+            logPlayerCraft(findLocalPlayerObject(::GOT_VEHICLE));
         removeAllObjects();
         m_pMission = nullptr; // it went with the objects
         for (IRecorderFactory* recorder : m_pRecorders)
@@ -410,6 +439,7 @@ void CSimulationThread::closeMission()
         m_TimeInput.uninit();
         m_MissionRecord = SMissionStartRecord{};
         Kestrin::CRandomizer::closeInstance();
+        m_PublishedWind.withdraw();
         Kestrin::CAtmosphere::closeInstance();
     }
 }

@@ -81,7 +81,8 @@ void CSimulationThread::simulateStep(float dt)
     applyAttachRequests();
 
     // Update groups: 0 and 1 on the pool, 2 here in registration order
-    // while the pool may still run, then 3 and 4; the step waits for all.
+    // while the pool may still run, then 3 and 4, of which this thread,
+    // with nothing else to do, takes a share; the step waits for all.
     formUpdateGroups();
     runGroupOnPool(m_aGroups[0]);
     runGroupOnPool(m_aGroups[1]);
@@ -92,8 +93,8 @@ void CSimulationThread::simulateStep(float dt)
         if (body->isEnabled() && !stepsOnPool(i))
             body->simulate(dt);
     }
-    runGroupOnPool(m_aGroups[3]);
-    runGroupOnPool(m_aGroups[4]);
+    runGroupOnPool(m_aGroups[3], true);
+    runGroupOnPool(m_aGroups[4], true);
     m_Pool.wait();
     next = now();
     decay(m_aDecayedMax[TIME_GROUPS], static_cast<float>(next - mark));
@@ -379,11 +380,29 @@ bool CSimulationThread::stepsOnPool(int i) const
     return isPoolGroup(m_vBodies[i]->getUpdateGroup());
 }
 
-void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group)
+void CSimulationThread::runGroupOnPool(const std::vector<CPhysicsBody*>& group, bool ownerShare)
 {
-    if (m_Pool.getWorkerCount() > 0)
+    const size_t workers = m_Pool.getWorkerCount();
+    // As many bodies as a worker gets: none of a group smaller than the
+    // workers and this thread together.
+    const size_t own = ownerShare ? group.size() / (workers + 1) : 0;
+    if (workers > 0 && own == 0)
     {
         m_Pool.run(group);
+        return;
+    }
+    if (workers > 0)
+    {
+        // The group's bodies start once the dispatch before has ended, the
+        // workers' part and this thread's alike.
+        m_Pool.wait();
+        m_vWorkerShare.assign(group.begin() + static_cast<std::ptrdiff_t>(own), group.end());
+        m_Pool.run(m_vWorkerShare);
+        for (size_t k = 0; k < own; ++k)
+        {
+            CPhysicsBody* body = group[k];
+            CParForJob<CPhysicsBody*>::callGuarded(body, nullptr, &CSimulationThread::stepPoolItem, this);
+        }
         return;
     }
     // No workers while the thread does not run: the owner steps the group,

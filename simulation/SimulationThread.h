@@ -32,6 +32,7 @@
 #include "simulation/ServerDescription.h"
 #include "simulation/NetworkRecords.h"
 #include "simulation/ParForJob.h"
+#include "simulation/PublishedWind.h"
 #include "simulation/QuickHashMap.h"
 #include "simulation/ServerSettings.h"
 #include "simulation/SimulationNeighbours.h"
@@ -302,7 +303,7 @@ public:
     void updateSoundAndView(float dt);
     // Pausing is refused unless allowed; resuming always works.
     void setPaused(bool pause);
-    bool isPaused() const { return m_uPauseCounter.load(std::memory_order_relaxed) != 0; }
+    bool isPaused() const { return m_uPauseCounter.load(std::memory_order_acquire) != 0; }
     void setPausingAllowed(bool allowed) { m_bPausingAllowed = allowed; }
     // Sets the real time per step within the speed limits, keeping the
     // fraction of the current step; forced also re-sends the time factor to
@@ -622,6 +623,10 @@ public:
     void debugOutput(const char* text) override;
     // The grid's bodies of the 3 × 3 cells around a point (every class).
     void queryBodiesNear(const double position[3], std::vector<CPhysicsBody*>& out) override;
+    // On the pass workers, from this thread's own step only (not from a
+    // share or a body already stepping apart), for at least
+    // kLeastSharedItems items.
+    bool runItemShares(int32_t count, const std::function<void(int32_t first, int32_t end)>& part) override;
     // The batch factory's end of the step, under the objects lock: the ids
     // of the items that died go to the removed list, the items are
     // released and, unless render is false, the render copies refreshed.
@@ -702,6 +707,8 @@ public:
     // the bodies have stepped; placeBodies over a share of the bodies.
     void placeBody(CPhysicsBody* body, bool single);
     void placeBodies(SPassShare& share);
+    // A share of runItemShares: the part it was given over the share.
+    void runItemShare(SPassShare& share);
     // A bullet's handler and item by its number in the pass.
     SBatchBullet* passBullet(int32_t number, CBatchBallistics*& handler) const;
     // The second part for one bullet; near: it is tested against the bodies
@@ -920,6 +927,10 @@ public:
     void setMissionManager(MissionManagerSpace::MissionManager* manager) { m_pMissionManager = manager; }
     const SViewState& getViewState() const { return m_ViewState; }
     const double* getViewerPosition() const { return m_ViewState.position; }
+    // Any thread: the running mission's wind at a position, as this thread
+    // published it after the mission set up its atmosphere; false, and
+    // still air, without a mission.
+    bool getMissionWind(const double position[3], float out[3]) const { return m_PublishedWind.getWind(position, out); }
     // The controls of the time and debug keys ("TimeSlower", "TimeFaster",
     // "TimePause", "Explosion", "Record").
     inputinterface::InputBuffer& getTimeControls() { return m_TimeInput; }
@@ -1138,7 +1149,11 @@ private:
     // Reset at mission start: the clock, the pause and the time controls.
     void resetClock();
     static double now();
-    void runGroupOnPool(const std::vector<CPhysicsBody*>& group);
+    // Dispatches a group to the workers; with ownerShare (the groups after
+    // the serial one, when this thread would only wait) this thread steps a
+    // worker's share of the group itself, the first bodies, after the
+    // dispatch before has ended.
+    void runGroupOnPool(const std::vector<CPhysicsBody*>& group, bool ownerShare = false);
     // The common qualification of a target of the queries, and the
     // distance, view-range and coalition tests (distance measured from point).
     bool qualifiesAsTarget(const CPhysicsBody* body, int32_t type) const;
@@ -1271,6 +1286,7 @@ private:
     std::vector<std::unique_ptr<SPassShare>> m_vPassShares;
     std::vector<SPassShare*> m_vPassShareItems;
     std::vector<SPassShare*> m_vPassPoolItems; // those the workers take
+    const std::function<void(int32_t, int32_t)>* m_pItemPart = nullptr; // of runItemShares
     // The projectile pass: the kept hit of each body, per projectile.
     struct SProjectileHit
     {
@@ -1362,6 +1378,7 @@ private:
     double m_dOverloadAccumulated = 0;
     double m_dLastOverloadWarning = 0;
     std::atomic<uint16_t> m_uPauseCounter{0}; // read by the game thread
+    CPublishedWind m_PublishedWind;           // read by the game thread
     bool m_bPausingAllowed = false;
     bool m_bTimeControlAllowed = false;
     float m_fSpeedHighest = 16.0f;
@@ -1372,6 +1389,7 @@ private:
     // marks tell the serial pass which registered bodies the pool steps.
     static constexpr int32_t kSerialGroup = 2;
     std::vector<CPhysicsBody*> m_aGroups[5];
+    std::vector<CPhysicsBody*> m_vWorkerShare; // the part of a group the workers take
     CParForJob<CPhysicsBody*> m_Pool;
     // The same number of workers for the passes over many items that run
     // before the bodies step (the bullet pass's first part).

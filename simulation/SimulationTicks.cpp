@@ -133,12 +133,16 @@ bool CSimulationThread::runTicks()
                 result = true;
                 if (m_uPauseCounter.load(std::memory_order_relaxed) < kPausedCounter)
                 {
-                    if (playback && !track->tick())
-                        setPaused(true); // the end of the played track
+                    const bool trackEnded = playback && !track->tick();
                     if (cameraPlayback && cameraPlayback->isOpen())
                         cameraPlayback->tick();
                     simulateStep(kTimeStep);
                     stepped = true;
+                    // The end of the played track pauses once its last step
+                    // has run, so that whoever sees the pause reads the
+                    // track's final tick count.
+                    if (trackEnded)
+                        setPaused(true);
                     const bool recording = track && track->isRecording();
                     if (recording)
                         track->tick();
@@ -243,7 +247,7 @@ void CSimulationThread::setPaused(bool pause)
 {
     if (pause && !m_bPausingAllowed)
         return;
-    m_uPauseCounter.store(pause ? kPausedCounter : 0, std::memory_order_relaxed);
+    m_uPauseCounter.store(pause ? kPausedCounter : 0, std::memory_order_release);
     if (m_pSoundManager)
         m_pSoundManager->setOutputEnabled(!pause && m_dStepPeriod >= kStep);
 }

@@ -279,6 +279,7 @@ void CGameMission::createEntityObject(const MCUObject& logic, const std::set<int
         break;
     }
     case OT_VEHICLE:
+    case OT_TRAIN:
     case OT_PLANE:
     {
         const auto& craft = static_cast<const MCraftObject&>(*placed);

@@ -162,6 +162,49 @@ public:
     virtual float getAttackDistanceForType(int32_t typeCode);
     float getAttackDistance(bool air, bool ground) const;
 
+    // The gunner station's operations (the player's turret input).
+    // The main trigger of the selected gun, of every gun of the group while
+    // none is selected; held only while the triggers are enabled.
+    void setTrigger(bool on);
+    // The same with the secondary trigger.
+    void setSecondaryTrigger(bool on);
+    void reload() { requestReload(); }
+    // The next gun of the current group, wrapping.
+    void switchGun() { selectNextGun(); }
+    // The triggers held move to the gun now selected.
+    void refreshGunSwitch();
+    // The gun group of a crew position; -1 the next, wrapping.
+    void selectGunGroup(int32_t index) { requestPositionChange(index); }
+    // Guns, the covers as aiming needs them and a gun of the current group
+    // that is not destroyed.
+    bool isOperational();
+    // No group switch pending, no fire-blocking flag, guns, and the current
+    // gun (a gun of the group while all fire) not destroyed.
+    bool isReadyToFire();
+    // The aim is held ("StopIfAimingProhibited") while the turret is not
+    // operational.
+    bool isAimFrozen() { return m_bStopIfAimingProhibited && !isOperational(); }
+    bool isTurretCameraAllowed() { return !isTurretCameraDenied(); }
+    // The requests of the two animated covers.
+    void setGunnerFlag(bool open) { setCanopyOpenRequest(open); }
+    void setWindowFlag(bool open) { setWindowOpenRequest(open); }
+    // Seconds left of the knobs' return to their defaults.
+    float getGunSightResetTime() const { return m_fGunSightResetTime; }
+    void setGunSightResetTime(float t) { m_fGunSightResetTime = t; }
+    // The direction the gunner last looked along, in the world.
+    const double* getSightDirection() const { return m_SightDirection; }
+    void setSightDirection(const double d[3]) { std::copy(d, d + 3, m_SightDirection); }
+    // Steps between two aim checks of a gunner away from the gun.
+    int32_t getAimRecheckInterval() const { return m_iAimRecheckInterval; }
+    // Two flags that hold the guns' fire (0 and 1).
+    bool isFireBlocked(int32_t i) const { return i >= 0 && i < 2 && m_FireBlocked[i] != 0; }
+    void setFireBlocked(int32_t i, bool on)
+    {
+        if (i >= 0 && i < 2)
+            m_FireBlocked[i] = on;
+    }
+    void clearFireBlocking() { m_FireBlocked[0] = m_FireBlocked[1] = 0; }
+
     // Gun groups.
     int32_t getPositionCount() const { return static_cast<int32_t>(m_Positions.size()); }
     // The body's world position stays reachable beside the crew positions.
@@ -360,6 +403,10 @@ private:
     void readDeviators(const CFGREADER* reader);
     void readAttackDistances(const CFGREADER* reader);
     void readSights(const CFGREADER* reader);
+    // The canopy's state as "NoAimingWhenOpened" and "NoAimingWhenClosed" ask.
+    bool coversAllowAiming();
+    // Every gun of the current group destroyed (an empty group is not).
+    bool allGroupGunsDestroyed();
     // The first position marked idle (or default), or -1.
     int32_t findMarkedPosition(bool idle) const;
     CControlled* rootCarrier();
@@ -514,5 +561,11 @@ private:
     float m_fAttackDistanceAir = 500;
     float m_GunGasPoisoning[2] = {0.05f, 0.05f};
     int32_t m_iDefaultTimeout = 0;
+    float m_fGunSightResetTime = 0;
+    double m_SightDirection[3] = {1, 0, 0};
+    int32_t m_iAimRecheckInterval = 25;
+    uint8_t m_FireBlocked[2] = {0, 0};
+    uint8_t m_bMainTrigger = 0;
+    uint8_t m_bSecondaryTrigger = 0;
 };
 } // namespace SimulationSystem

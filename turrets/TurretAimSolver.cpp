@@ -215,7 +215,7 @@ void CTurretAimSolver::computeErrorOffset(float dt, double out[3])
         second[1] = d[0];
         second[2] = 0;
         normalize3d(second);
-        cross3d(third, d, second);
+        Math::cross(d, second, third);
     }
     else
     {
@@ -223,14 +223,14 @@ void CTurretAimSolver::computeErrorOffset(float dt, double out[3])
         third[1] = 0;
         third[2] = d[0];
         normalize3d(third);
-        cross3d(second, third, d);
+        Math::cross(third, d, second);
     }
     // The crossing speed: target and shooter across the line of sight.
     const float* parent = velocityOf(m_pTurret->getParent());
     double across[3];
     for (int i = 0; i < 3; ++i)
         across[i] = m_TargetVelocity[i] - (m_pTurret->getParent() ? parent[i] : 0.0f);
-    const double along = dot3d(across, d);
+    const double along = Math::dot(across, d);
     for (int i = 0; i < 3; ++i)
         across[i] -= along * d[i];
     const double K = length3d(across) * m_fProjSpeedCoef + m_fAddCoef;
@@ -402,7 +402,7 @@ void CTurretAimSolver::update(float dt)
 
     double R[3];
     referenceDirection(*position, position->m_BaseFrame, R);
-    const double x = dot3d(R, m_CommandedDirection);
+    const double x = Math::dot(R, m_CommandedDirection);
     const bool changing = m_pTurret->isChangePending();
     const CBot* bot = m_pTurret->getCrewMember();
     const bool userDirection = m_pTurret->holdsKeptUserDirection();
@@ -451,7 +451,7 @@ double CTurretAimSolver::solvedPosition(const STurretPosition& position, const S
     double local[3];
     rotate(local, m_AimDirection, inverse);
     normalize3d(local);
-    const double along = dot3d(local, joint.m_Axis);
+    const double along = Math::dot(local, joint.m_Axis);
     for (int i = 0; i < 3; ++i)
         local[i] -= along * joint.m_Axis[i];
     normalize3d(local);
@@ -516,7 +516,7 @@ double CTurretAimSolver::jointCommand(STurretPosition& position, int32_t index, 
     {
         double line[3] = {joint.m_World[0], joint.m_World[1], joint.m_World[2]};
         normalize3d(line);
-        if (std::acos(std::clamp(dot3d(line, m_AimDirection), -1.0, 1.0)) > kNoMoveFarAngle)
+        if (std::acos(std::clamp(Math::dot(line, m_AimDirection), -1.0, 1.0)) > kNoMoveFarAngle)
             f = 0;
     }
 
@@ -566,7 +566,7 @@ double CTurretAimSolver::jointCommand(STurretPosition& position, int32_t index, 
             out[0] = m[0];
             out[1] = m[1];
             out[2] = m[2];
-            const double along = dot3d(out, axis);
+            const double along = Math::dot(out, axis);
             for (int i = 0; i < 3; ++i)
                 out[i] -= along * axis[i];
             normalize3d(out);

@@ -53,6 +53,7 @@ public:
     bool isEjectRequested() const { return m_bEjectRequest != 0; }
     bool isPreEjectDone() const { return m_fPreEjectProgress >= 1; }
     bool isSitRequested() const { return m_bSitRequest != 0; }
+    bool isStandRequested() const { return m_bStandRequest != 0; }
     bool isStanding() const { return m_fSitProgress <= 0; }
     void setSitRequest(bool on) { m_bSitRequest = on; }
     void setBailOutRequest(bool on) { m_bEjectRequest = on; }

@@ -33,8 +33,8 @@ void rotateAbout(double* v, const double* k, double angle)
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     double kxv[3];
-    cross3d(kxv, k, v);
-    const double kv = dot3d(k, v);
+    Math::cross(k, v, kxv);
+    const double kv = Math::dot(k, v);
     for (int i = 0; i < 3; ++i)
         v[i] = v[i] * c + kxv[i] * s + k[i] * kv * (1 - c);
 }
@@ -191,6 +191,7 @@ void CTurret::requestIdlePosition()
 
 void CTurret::ceaseFire()
 {
+    m_bMainTrigger = m_bSecondaryTrigger = 0;
     setCannonTriggers(false);
     setMachineGunTriggers(false);
 }
@@ -228,12 +229,12 @@ void CTurret::updateFigureArgs()
                 for (int i = 0; i < 3; ++i)
                     point[i] += (point2[i] - point[i]) * t;
                 double axis[3];
-                cross3d(axis, direction, direction2);
+                Math::cross(direction, direction2, axis);
                 if (length3d(axis) < 0.001)
                     for (int i = 0; i < 3; ++i)
                         axis[i] = getWorldTransform()[4 + i];
                 normalize3d(axis);
-                const double x = std::clamp(dot3d(direction, direction2) /
+                const double x = std::clamp(Math::dot(direction, direction2) /
                                                 std::max(length3d(direction) * length3d(direction2), 1e-12),
                                             -1.0, 1.0);
                 rotateAbout(direction, axis, t * std::acos(x));
@@ -281,23 +282,26 @@ void CTurret::updateFigureArgs()
 
 bool CTurret::isAimingAllowed()
 {
-    if (m_Positions.empty())
+    if (m_Positions.empty() || !coversAllowAiming())
         return false;
+    return !(m_bNoAimIfGunsDamaged && allGroupGunsDestroyed());
+}
+
+bool CTurret::coversAllowAiming()
+{
     if (m_bNoAimingWhenOpened && getCanopyOpen() > 0.05f && m_Canopy.m_fOpen > 0.05f)
         return false;
-    if (m_bNoAimingWhenClosed && getCanopyOpen() < 0.94f)
-        return false;
-    if (m_bNoAimIfGunsDamaged)
-    {
-        const std::vector<int32_t>& group = getCurrentGroup();
-        bool allDamaged = !group.empty();
-        for (const int32_t index : group)
-            if (const CTurretsGun* gun = getGun(index); gun && gun->getDamage() < 1.0f)
-                allDamaged = false;
-        if (allDamaged)
-            return false;
-    }
-    return true;
+    return !(m_bNoAimingWhenClosed && getCanopyOpen() < 0.94f);
+}
+
+bool CTurret::allGroupGunsDestroyed()
+{
+    const std::vector<int32_t>& group = getCurrentGroup();
+    bool allDamaged = !group.empty();
+    for (const int32_t index : group)
+        if (const CTurretsGun* gun = getGun(index); gun && gun->getDamage() < 1.0f)
+            allDamaged = false;
+    return allDamaged;
 }
 
 bool CTurret::isSightUsable()
@@ -309,11 +313,7 @@ bool CTurret::isSightUsable()
         return true;
     if (m_bNoAimIfGunsDamaged && !getCurrentGroup().empty())
     {
-        bool allDamaged = true;
-        for (const int32_t index : getCurrentGroup())
-            if (const CTurretsGun* gun = getGun(index); gun && gun->getDamage() < 1.0f)
-                allDamaged = false;
-        if (allDamaged)
+        if (allGroupGunsDestroyed())
             return false;
         if (const CTurretsGun* gun = getGunByIndex(m_iCurrentGun); gun && gun->getDamage() >= 1.0f)
             return false;
@@ -632,7 +632,7 @@ void CTurret::updateWindow(float dt)
         double b[3] = {carrierFrame[0], 0, carrierFrame[2]};
         normalize3d(a);
         normalize3d(b);
-        const double x = dot3d(a, b);
+        const double x = Math::dot(a, b);
         const double e = x > 1 ? 0.0 : (x < -1 ? 3.1415927 : std::acos(x));
         if (std::fabs(e) >= 0.017453292)
         {

@@ -3,6 +3,7 @@
 #include "objects/PhysicsBody.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/math/Geometry3D.h"
 
 #include <cmath>
 
@@ -11,7 +12,19 @@ namespace SimulationSystem
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
+
+// The key's count numbers into out; false (out unchanged) without them.
+template <class T>
+bool readValues(const CFGREADER* reader, const char* key, T* out, int count)
+{
+    const CFGVARIABLE* var = reader ? reader->GetVar(key, count) : nullptr;
+    if (!var)
+        return false;
+    for (int i = 0; i < count; ++i)
+        out[i] = var->apVal[i]->F;
+    return true;
 }
+} // namespace
 
 void identity4d(double* m)
 {
@@ -34,39 +47,7 @@ void multiply4d(double* out, const double* a, const double* b)
 void inverse4d(double* out, const double* m)
 {
     double inv[16];
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-    const double det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    const double det = _3DMath::adjugate4x4(m, inv);
     if (det == 0 || !std::isfinite(det))
     {
         identity4d(out);
@@ -86,33 +67,18 @@ void transform3d(double* out, const double* p, const double* m, double w)
     out[2] = r[2];
 }
 
-double dot3d(const double* a, const double* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-void cross3d(double* out, const double* a, const double* b)
-{
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
-
 double length3d(const double* v)
 {
-    return std::sqrt(dot3d(v, v));
+    return std::sqrt(Math::dot(v, v));
 }
 
 double signedAngleAroundAxisd(const double* a, const double* b, const double* axis)
 {
-    const double x = dot3d(a, b);
+    const double x = Math::dot(a, b);
     const double angle = x > 1 ? 0.0 : (x < -1 ? 3.1415927 : std::acos(x));
     double c[3];
-    cross3d(c, a, b);
-    const double side = dot3d(c, axis);
+    Math::cross(a, b, c);
+    const double side = Math::dot(c, axis);
     const double sign = side > 0 ? 1.0 : (side < 0 ? -1.0 : 0.0);
     return -sign * angle;
 }
@@ -154,23 +120,14 @@ int32_t readPackedSignedByte(const CPhysicsBody* body, int32_t kind, int32_t k)
     const uint32_t half = (k % 2 != 0) ? (signWord & 0xFFFF) : (signWord >> 16);
     return half != 0 ? value : -value;
 }
+
 bool readFloatValues(const CFGREADER* reader, const char* key, float* out, int count)
 {
-    const CFGVARIABLE* var = reader ? reader->GetVar(key, count) : nullptr;
-    if (!var)
-        return false;
-    for (int i = 0; i < count; ++i)
-        out[i] = var->apVal[i]->F;
-    return true;
+    return readValues(reader, key, out, count);
 }
 
 bool readDoubleValues(const CFGREADER* reader, const char* key, double* out, int count)
 {
-    const CFGVARIABLE* var = reader ? reader->GetVar(key, count) : nullptr;
-    if (!var)
-        return false;
-    for (int i = 0; i < count; ++i)
-        out[i] = var->apVal[i]->F;
-    return true;
+    return readValues(reader, key, out, count);
 }
 } // namespace SimulationSystem

@@ -1,8 +1,11 @@
 #pragma once
 // The frame arithmetic of turrets. Frames are 4x4 doubles row by row whose
 // rows are the x, y and z axes and the origin; points are row vectors
-// multiplied from the left.
+// multiplied from the left. Dot and cross products are the math library's
+// (`Math::dot`, `Math::cross`).
 #include <cstdint>
+
+#include "platform/math/Transform.h"
 
 class CFGREADER;
 
@@ -17,8 +20,6 @@ void multiply4d(double* out, const double* a, const double* b);
 void inverse4d(double* out, const double* in);
 // The point p (w = 1) or direction (w = 0) through m.
 void transform3d(double* out, const double* p, const double* m, double w);
-double dot3d(const double* a, const double* b);
-void cross3d(double* out, const double* a, const double* b);
 double length3d(const double* v);
 
 // The angle from unit vector a to unit vector b: acos of their dot product

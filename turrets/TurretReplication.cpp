@@ -342,7 +342,7 @@ void CTurret::updateReplicaImage(float dt)
             normalize3d(py);
             normalize3d(bx);
             const double yaw = signedAngleAroundAxisd(px, bx, py);
-            const double pitch = std::acos(std::clamp(dot3d(py, bx), -1.0, 1.0));
+            const double pitch = std::acos(std::clamp(Math::dot(py, bx), -1.0, 1.0));
             const uint32_t flags = static_cast<uint32_t>(commandBitsOf(this, CMD_TURRET_MOVE_STATE)) >> 24;
             updateJointSounds(false, flags, std::fabs(yaw - m_dMeasuredYaw) / dt,
                               std::fabs(pitch - m_dMeasuredPitch) / dt);

@@ -16,9 +16,23 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace SimulationSystem
 {
+namespace
+{
+// A deviator of the block's shake at amplitude and frequency 1.
+std::unique_ptr<CHeadShake> unitDeviator(const CFGREADER* block)
+{
+    auto deviator = std::make_unique<CHeadShake>();
+    deviator->init(nullptr, block);
+    deviator->setAmplitude(1);
+    deviator->setFrequency(1);
+    return deviator;
+}
+} // namespace
+
 void CTurret::readServices(const CFGREADER* reader)
 {
     m_iGunSightDistanceArg = reader->GetVarInt("GunSightDistanceArg", 0);
@@ -44,24 +58,14 @@ void CTurret::readServices(const CFGREADER* reader)
 void CTurret::readDeviators(const CFGREADER* reader)
 {
     if (const CFGREADER* block = reader->GetBlock("movedeviator"))
-    {
-        m_pMoveDeviator = std::make_unique<CHeadShake>();
-        m_pMoveDeviator->init(nullptr, block);
-        m_pMoveDeviator->setAmplitude(1);
-        m_pMoveDeviator->setFrequency(1);
-    }
+        m_pMoveDeviator = unitDeviator(block);
     m_fAccelDirK = reader->GetVarFloat("accelDirK", 0.3f);
     m_fAccelDirSmooth = reader->GetVarFloat("accelDirSmooth", 0.05f);
     m_fAccelSideK = reader->GetVarFloat("accelSideK", 0.3f);
     m_fAccelSideSmooth = reader->GetVarFloat("accelSideSmooth", 0.05f);
     m_fPrioritySpeed = reader->GetVarFloat("PrioritySpeed", 1.0f);
     if (const CFGREADER* block = reader->GetBlock("botmovedeviator"))
-    {
-        m_pBotMoveDeviator = std::make_unique<CHeadShake>();
-        m_pBotMoveDeviator->init(nullptr, block);
-        m_pBotMoveDeviator->setAmplitude(1);
-        m_pBotMoveDeviator->setFrequency(1);
-    }
+        m_pBotMoveDeviator = unitDeviator(block);
     m_fAccelBotDirK = reader->GetVarFloat("accelBotDirK", 0.3f);
     m_fAccelBotDirSmooth = reader->GetVarFloat("accelBotDirSmooth", 0.15f);
     m_fAccelBotSideK = reader->GetVarFloat("accelBotSideK", 0.3f);

@@ -97,6 +97,15 @@ public:
         return 0;
     }
     virtual bool isMagazineEmpty() const { return true; }
+    // The full magazines of the current set left to load; -1 for a gun that
+    // holds no magazines.
+    int32_t getReloadCounter() const
+    {
+        const int32_t capacity = getMagazineCapacity();
+        if (capacity <= 0 || getAmmunitionSetCount() <= 0)
+            return -1;
+        return getRounds(true, getCurrentAmmunitionSet()) / capacity;
+    }
     virtual int32_t getRoundsFired(int32_t set) const
     {
         (void)set;

@@ -55,6 +55,27 @@ void setRow(double* m, int row, const double* v)
     m[row * 4 + 2] = v[2];
 }
 
+// Two unit axes square to a kept one: first = hint x kept, then second =
+// kept x first.
+void squareTo(const double* kept, const double* hint, double* first, double* second)
+{
+    cross3d(hint, kept, first);
+    normalize3d(first);
+    cross3d(kept, first, second);
+    normalize3d(second);
+}
+
+// The axes of m from the unit forward and a lateral hint: up = lateral x
+// forward, then the lateral axis again square to both.
+void setUprightRows(double* m, const double* lateralHint, const double* forward)
+{
+    double up[3], lateral[3];
+    squareTo(forward, lateralHint, up, lateral);
+    setRow(m, 0, forward);
+    setRow(m, 1, up);
+    setRow(m, 2, lateral);
+}
+
 double meanHeight(const double corners[4][3])
 {
     return (corners[0][1] + corners[1][1] + corners[2][1] + corners[3][1]) / 4;
@@ -247,10 +268,7 @@ void CLandObject::alignToGround(float timeStep)
             double side[3], forward[3];
             normalize3d(along);
             normalize3d(up);
-            cross3d(along, up, side);
-            normalize3d(side);
-            cross3d(up, side, forward);
-            normalize3d(forward);
+            squareTo(up, along, side, forward);
             setRow(m, 0, forward);
             setRow(m, 1, up);
             setRow(m, 2, side);
@@ -268,30 +286,18 @@ void CLandObject::alignToGround(float timeStep)
         normalize3d(forward);
         std::copy(side, side + 3, m_GroundSide);
         const double a = m_fAlignFactor;
-        double n[3], f[3], up[3], lateral[3];
+        double n[3], f[3];
         blend(a, side, 1 - a, m + 8, n);
         blend(a, forward, 1 - a, m, f);
-        cross3d(n, f, up);
-        normalize3d(up);
-        cross3d(f, up, lateral);
-        normalize3d(lateral);
-        setRow(m, 0, f);
-        setRow(m, 1, up);
-        setRow(m, 2, lateral);
+        setUprightRows(m, n, f);
         return;
     }
     // In the air: the lateral axis keeps toward the ground's.
     const double a = m_fAlignFactor;
-    double n[3], forward[3], up[3], lateral[3];
+    double n[3], forward[3];
     blend(a, m_GroundSide, 1 - a, m + 8, n);
     normalized(m, forward);
-    cross3d(n, forward, up);
-    normalize3d(up);
-    cross3d(forward, up, lateral);
-    normalize3d(lateral);
-    setRow(m, 0, forward);
-    setRow(m, 1, up);
-    setRow(m, 2, lateral);
+    setUprightRows(m, n, forward);
     if (m_fAirborneTime > kTipDelay)
     {
         // Tips about the horizontal axis across its heading.

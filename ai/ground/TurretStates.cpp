@@ -391,9 +391,8 @@ int32_t CTurretStateCoverHigh::selectTarget(float dt)
     return idOf(bestAttacker(list, 2, D * F * ai.getMinSearchDistanceFactor(), score));
 }
 
-int32_t CTurretStateCoverMed::selectTarget(float dt)
+int32_t CTurretStateCover::attackerOrOwnThreat(float ownMinPriority, float ownReachFactor)
 {
-    (void)dt;
     CTurretAI& ai = *getOwner();
     const float D = ownAttackDistance();
     TTurretTargets list;
@@ -401,22 +400,20 @@ int32_t CTurretStateCoverMed::selectTarget(float dt)
                      ai.searchLandTargets());
     float attackerScore = 0, ownScore = 0;
     CPhysicsBody* attacker = bestAttacker(list, 2, D * ai.getMinSearchDistanceFactor(), attackerScore);
-    CPhysicsBody* own = ai.chooseCoverTarget(turret(), list, 3, D * ai.getMinSearchDistanceFactor(), 30, ownScore);
+    CPhysicsBody* own = ai.chooseCoverTarget(turret(), list, ownMinPriority, D * ownReachFactor, 30, ownScore);
     return preferOwnThreat(attacker, attackerScore, own, ownScore);
+}
+
+int32_t CTurretStateCoverMed::selectTarget(float dt)
+{
+    (void)dt;
+    return attackerOrOwnThreat(3, getOwner()->getMinSearchDistanceFactor());
 }
 
 int32_t CTurretStateCoverLow::selectTarget(float dt)
 {
     (void)dt;
-    CTurretAI& ai = *getOwner();
-    const float D = ownAttackDistance();
-    TTurretTargets list;
-    ai.gatherTargets(turretPosition(), D * ai.getSearchDistanceFactor(), false, list, ai.searchAirTargets(),
-                     ai.searchLandTargets());
-    float attackerScore = 0, ownScore = 0;
-    CPhysicsBody* attacker = bestAttacker(list, 2, D * ai.getMinSearchDistanceFactor(), attackerScore);
-    CPhysicsBody* own = ai.chooseCoverTarget(turret(), list, 0, D * ai.getSearchDistanceFactor(), 30, ownScore);
-    return preferOwnThreat(attacker, attackerScore, own, ownScore);
+    return attackerOrOwnThreat(0, getOwner()->getSearchDistanceFactor());
 }
 
 // --- AttackBalloons ---

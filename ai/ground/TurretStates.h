@@ -212,6 +212,10 @@ protected:
     // scored, the own threat on a tie.
     static int32_t preferOwnThreat(SimulationSystem::CPhysicsBody* attacker, float attackerScore,
                                    SimulationSystem::CPhysicsBody* own, float ownScore);
+    // Of the targets within the search distance: the covered objects' best
+    // attacker against the best own threat of at least that priority within
+    // the attack distance times the reach factor.
+    int32_t attackerOrOwnThreat(float ownMinPriority, float ownReachFactor);
 
 private:
     int32_t m_iDefaultId;

@@ -96,6 +96,45 @@ double aspectAngle(const CPhysicsBody* candidate, const double point[3])
     return std::acos(c);
 }
 
+// What an aspect rule answers for a candidate it leaves out.
+constexpr double kRefused = -1;
+
+// The candidates to score around the turret's parent: those not preferred
+// within maxDistance of it, usable and seen from it, at their priority and
+// the angle aspect(candidate, priority) gives unless it refuses them; then
+// the preferred ones within reach, usable and seen, at the preferred
+// priority and their aspect angle when preferredAspect, else 0.
+template <typename Aspect>
+std::vector<SScored> scoreInReach(CTurretAI& ai, CPhysicsBody* parent, const TTurretTargets& candidates,
+                                  const TTurretTargets& preferred, float maxDistance, bool preferredAspect,
+                                  Aspect aspect)
+{
+    const double* R = parent->getPosition();
+    std::vector<SScored> scored;
+    for (CPhysicsBody* candidate : candidates)
+    {
+        if (!candidate || contains(preferred, candidate))
+            continue;
+        const double d = distanceBetween(candidate->getPosition(), R, false);
+        if (d > maxDistance || !isUsable(candidate) || !ai.isTargetVisible(parent, candidate))
+            continue;
+        const float p = ai.getTargetPriority(candidate);
+        const double a = aspect(candidate, p);
+        if (a == kRefused)
+            continue;
+        scored.push_back({candidate, d, a, p});
+    }
+    for (CPhysicsBody* object : preferred)
+    {
+        if (!object)
+            continue;
+        const double d = distanceBetween(object->getPosition(), R, false);
+        if (d <= maxDistance && isUsable(object) && ai.isTargetVisible(parent, object))
+            scored.push_back({object, d, preferredAspect ? aspectAngle(object, R) : 0, kPreferredPriority});
+    }
+    return scored;
+}
+
 // The candidate with the highest score (strictly: of equal ones the first
 // scored); accept may refuse one. Null when none is taken.
 template <typename Accept>
@@ -268,28 +307,12 @@ CPhysicsBody* CTurretAI::chooseTarget(const TTurretTargets& candidates, const TT
         return nullptr;
     const double* R = parent->getPosition();
     const bool groundHost = isGroundOrNavalVehicleType(parent->getType());
-    std::vector<SScored> scored;
-    for (CPhysicsBody* candidate : candidates)
-    {
-        if (!candidate || contains(preferred, candidate))
-            continue;
-        const double d = distanceBetween(candidate->getPosition(), R, false);
-        if (d > maxDistance || !isUsable(candidate) || !isTargetVisible(parent, candidate))
-            continue;
-        const float p = getTargetPriority(candidate);
-        if (p < minPriority)
-            continue;
-        const double a = isGroundOrNavalVehicleType(candidate->getType()) ? kGroundAspect : aspectAngle(candidate, R);
-        scored.push_back({candidate, d, a, p});
-    }
-    for (CPhysicsBody* object : preferred)
-    {
-        if (!object)
-            continue;
-        const double d = distanceBetween(object->getPosition(), R, false);
-        if (d <= maxDistance && isUsable(object) && isTargetVisible(parent, object))
-            scored.push_back({object, d, 0, kPreferredPriority});
-    }
+    const std::vector<SScored> scored =
+        scoreInReach(*this, parent, candidates, preferred, maxDistance, false, [&](CPhysicsBody* candidate, float p) {
+            if (p < minPriority)
+                return kRefused;
+            return isGroundOrNavalVehicleType(candidate->getType()) ? kGroundAspect : aspectAngle(candidate, R);
+        });
     MissionManagerSpace::MissionManager* manager = getOwner() ? getOwner()->getMissionManager() : nullptr;
     const MissionManagerSpace::DBLandscape* landscape = manager ? manager->getDBLandscape() : nullptr;
     const double* eye = turret->getWorldTransform() + 12;
@@ -334,27 +357,11 @@ CPhysicsBody* CTurretAI::chooseBackFireTarget(const TTurretTargets& candidates, 
     if (!parent)
         return nullptr;
     const double* R = parent->getPosition();
-    std::vector<SScored> scored;
-    for (CPhysicsBody* candidate : candidates)
-    {
-        if (!candidate || contains(preferred, candidate))
-            continue;
-        const double d = distanceBetween(candidate->getPosition(), R, false);
-        if (d > maxDistance || !isUsable(candidate) || !isTargetVisible(parent, candidate))
-            continue;
-        const float p = getTargetPriority(candidate);
-        const double a = aspectAngle(candidate, R);
-        if (p >= minPriority && a < maxAngle)
-            scored.push_back({candidate, d, a, p});
-    }
-    for (CPhysicsBody* object : preferred)
-    {
-        if (!object)
-            continue;
-        const double d = distanceBetween(object->getPosition(), R, false);
-        if (d <= maxDistance && isUsable(object) && isTargetVisible(parent, object))
-            scored.push_back({object, d, aspectAngle(object, R), kPreferredPriority});
-    }
+    const std::vector<SScored> scored =
+        scoreInReach(*this, parent, candidates, preferred, maxDistance, true, [&](CPhysicsBody* candidate, float p) {
+            const double a = aspectAngle(candidate, R);
+            return p >= minPriority && a < maxAngle ? a : kRefused;
+        });
     return bestScored(scored, kAngleWeight, [](const CPhysicsBody*) { return true; }, nullptr);
 }
 } // namespace AI

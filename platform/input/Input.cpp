@@ -1,9 +1,12 @@
 #include "platform/input/Input.h"
 
 #include "platform/core/Pather.h"
+#include "platform/core/Print.h"
+#include "platform/settings/CommonSettings.h"
 #include "platform/settings/Loader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cstdio>
 #include <memory>
@@ -18,6 +21,31 @@ namespace
 // Beside g_pInputInterface, which the game always uses, so that the linker
 // keeps it.
 const REGISTRY::CLibraryRegistration s_registration(LIBRARY, {{ENTRY_CREATE, REGISTRY::toFunction(&create)}});
+
+// The setting's value (its first element, without the quotes of a quoted
+// one); empty when there is no store or no such setting.
+std::string readSetting(const std::string& path)
+{
+    if (!g_pCommonSettings)
+        return {};
+    const size_t slash = path.find('\\');
+    std::lock_guard<CSettingsLock> guard(g_pCommonSettings->m_lock);
+    CConfigBlock* block = g_pCommonSettings->getRootBlock();
+    auto inner = block->m_blocks.find(path.substr(0, slash));
+    if (slash == std::string::npos || inner == block->m_blocks.end())
+        return {};
+    auto record = inner->second->m_records.find(path.substr(slash + 1));
+    if (record == inner->second->m_records.end())
+        return {};
+    std::vector<std::string> elements;
+    CConfigBlock::GetVector(record->second->m_sValue, elements);
+    if (elements.empty())
+        return {};
+    std::string value = elements[0];
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
 } // namespace
 
 void* create(void*) { return new IInputInterface(); }
@@ -116,7 +144,33 @@ bool IInputInterface::init(uint32_t flags, const std::string& mapPath)
     m_uFlags = flags;
     m_sMapPath = mapPath;
     m_bInitialised = true;
+    const std::string script = readSetting(SETTING_SCRIPT);
+    if (!script.empty())
+        openScript(script);
     return true;
+}
+
+bool IInputInterface::openScript(const std::string& path)
+{
+    auto device = std::make_unique<CScriptedDevice>();
+    std::string error;
+    if (!device->load(path, error))
+    {
+        CGPrintf("Input: script %s; it is not replayed\n", error.c_str());
+        m_pScript.reset();
+        return false;
+    }
+    CGPrintf("Input: script %s read: %zu events over %d steps\n", path.c_str(), device->getEvents().size(),
+             device->getLastTick());
+    m_pScript = std::move(device);
+    return true;
+}
+
+void IInputInterface::stepDevices(const inputinterface::InputBuffer& buffer)
+{
+    if (m_pScript)
+        m_pScript->step(buffer.getSerial(),
+                        [&buffer](const std::string& name) { return buffer.isRegistered(name); }, *this);
 }
 
 void IInputInterface::addListener(IEventListener* listener)
@@ -148,6 +202,8 @@ bool isButtonKind(int32_t kind) { return kind == CONTROL_BUTTON; }
 
 bool InputBuffer::init(input::IInputInterface* inputInterface, int32_t mode)
 {
+    static std::atomic<uint64_t> s_serials{0};
+    m_uSerial = ++s_serials;
     m_pInterface = inputInterface;
     m_uEventSequence = inputInterface ? inputInterface->getEventSequence() : 0;
     m_iMode = mode;
@@ -264,6 +320,7 @@ void InputBuffer::update(float)
         }
     if (!m_pInterface)
         return;
+    m_pInterface->stepDevices(*this);
     std::vector<input::IInputInterface::SEvent> events;
     m_pInterface->takeEventsSince(m_uEventSequence, events);
     for (const input::IInputInterface::SEvent& event : events)

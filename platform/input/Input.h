@@ -1,25 +1,35 @@
 #pragma once
 // The input library as the game drives it: the input interface (window,
 // devices, exclusive mode, the headset, listeners of input events) and the
-// input buffer of named controls the game reads each frame. No device is
-// read here: controls keep the values a test feeds them. The library
-// registers with the loader under LIBRARY; its entry "create" makes the
-// interface.
+// input buffer of named controls the game reads each frame. No keyboard or
+// joystick is read here: controls keep the values a test feeds them, or the
+// events of the scripted device (ScriptedDevice.h). The library registers
+// with the loader under LIBRARY; its entry "create" makes the interface.
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/common/AsyncMessageQueue.h"
 #include "platform/input/InputMap.h"
+#include "platform/input/ScriptedDevice.h"
 #include "platform/win/Types.h"
+
+namespace inputinterface
+{
+class InputBuffer;
+}
 
 namespace input
 {
 inline constexpr const char* LIBRARY = "input";
 inline constexpr const char* ENTRY_CREATE = "create";
+// The setting that names the scripted device's script (startup.cfg:
+// "input { script = "Input/drive.txt" }"); empty or absent for none.
+inline constexpr const char* SETTING_SCRIPT = "input\\script";
 
 // The VR headset; the stand-in has none.
 class IHMD
@@ -84,7 +94,8 @@ public:
     void setWindow(HWND window) { m_hWindow = window; }
     HWND getWindow() const { return m_hWindow; }
     // Opens the devices with the flags and reads the input map at path;
-    // false for an empty path.
+    // false for an empty path. The scripted device opens when the setting
+    // names a script.
     bool init(uint32_t flags, const std::string& mapPath);
     bool isInitialised() const { return m_bInitialised; }
     uint32_t getFlags() const { return m_uFlags; }
@@ -124,6 +135,16 @@ public:
     size_t getListenerCount() const { return m_Listeners.size(); }
     // Closes the devices; the interface may be deleted then.
     void release();
+    // The scripted device opened by init (the setting "input\\script"), or
+    // null when none is named or its script did not read.
+    CScriptedDevice* getScriptedDevice() { return m_pScript.get(); }
+    // Opens the scripted device on the script at path (a file of the data
+    // folder); a script that does not read is refused with a trace line
+    // naming its file and line, and no device is open. False then.
+    bool openScript(const std::string& path);
+    // The devices' part of an input buffer's step, before the buffer takes
+    // the events sent: the scripted device sends what is due.
+    void stepDevices(const inputinterface::InputBuffer& buffer);
     bool isReleased() const { return m_bReleased; }
     // Input action contexts by owner (1 the menus, 2 the chat window): the
     // context's name decides which actions pass, "all" every one. An owner
@@ -163,6 +184,7 @@ private:
     uint64_t m_uEventSequence = 0;
     int32_t m_iDeviceMessageCode = 0;
     std::vector<uint8_t> m_DeviceMessage;
+    std::unique_ptr<CScriptedDevice> m_pScript;
 };
 
 // The key events of the keyboard, as the devices queue them for the UI: kind

@@ -4,8 +4,8 @@
 // its value object (a button's state byte or an axis value, see
 // ControlValue.h). Controls are registered by name; several owners may
 // register the same name and share its value object, which lives until the
-// last of them unregisters it. No device is read: controls keep the values
-// a test or the game feeds them.
+// last of them unregisters it. Controls keep the values a test or the game
+// feeds them, or the interface's devices send (the scripted device).
 #include "platform/input/ControlValue.h"
 #include "platform/input/HeadControl.h"
 #include "platform/input/ResponseCurve.h"
@@ -43,6 +43,9 @@ public:
     bool init(input::IInputInterface* inputInterface, int32_t mode);
     bool isInitialised() const { return m_bInitialised; }
     int32_t getMode() const { return m_iMode; }
+    // The buffer's serial number, new at each init (0 before the first):
+    // the one a device follows.
+    uint64_t getSerial() const { return m_uSerial; }
 
     // Registers the control (kind, name, response curve file or "") and
     // returns its value object; a name already registered gives its
@@ -68,8 +71,9 @@ public:
     // value object takes the event byte with bit 7 set while value > 0.5,
     // an axis's takes the value.
     void setControl(const std::string& name, float value, uint8_t events);
-    // One input step: the game events sent to the interface since the
-    // last step reach the controls of their names (a button counts the
+    // One input step: the interface's devices send what is due
+    // (IInputInterface::stepDevices), then the game events sent to the
+    // interface since the last step reach the controls of their names (a button counts the
     // presses and releases they make, an axis takes the last value; what
     // they made lasts this step); values a test fed stay.
     void update(float timeStep);
@@ -114,6 +118,7 @@ private:
     std::shared_ptr<const CResponseCurve> curveFor(const std::string& path);
 
     input::IInputInterface* m_pInterface = nullptr;
+    uint64_t m_uSerial = 0;
     uint64_t m_uEventSequence = 0; // the interface's events taken so far
     bool m_bInitialised = false;
     int32_t m_iMode = 0;

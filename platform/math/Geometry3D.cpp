@@ -36,12 +36,8 @@ bool LineCrossFace(const Math::Vector<3, double>& a, const Math::Vector<3, doubl
     return true;
 }
 
-Math::Matrix<4, float> matrixInverse(const Math::Matrix<4, float>& in)
+double adjugate4x4(const double a[16], double inv[16])
 {
-    // Cofactors in double precision.
-    double a[16], inv[16];
-    for (int i = 0; i < 16; ++i)
-        a[i] = in.m[i / 4][i % 4];
     inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] + a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
     inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] - a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
     inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] + a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
@@ -58,7 +54,16 @@ Math::Matrix<4, float> matrixInverse(const Math::Matrix<4, float>& in)
     inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] + a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
     inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] - a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
     inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
-    const double det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+    return a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+}
+
+Math::Matrix<4, float> matrixInverse(const Math::Matrix<4, float>& in)
+{
+    // Cofactors in double precision.
+    double a[16], inv[16];
+    for (int i = 0; i < 16; ++i)
+        a[i] = in.m[i / 4][i % 4];
+    const double det = adjugate4x4(a, inv);
     Math::Matrix<4, float> out;
     if (det == 0.0 || !std::isfinite(det))
         return out.identity();

@@ -18,6 +18,10 @@ bool LineCrossFace(const Math::Vector<3, double>& a, const Math::Vector<3, doubl
 // (0 along x, pi/2 along y); 0 for the zero direction.
 float Get2DAngle(float y, float x);
 
+// The adjugate of a 4 x 4 matrix of 16 values row by row (the inverse times
+// the determinant), into out; answers the determinant.
+double adjugate4x4(const double a[16], double out[16]);
+
 // The inverse of a 4 x 4 matrix; a singular matrix gives the identity.
 Math::Matrix<4, float> matrixInverse(const Math::Matrix<4, float>& m);
 } // namespace _3DMath

@@ -450,6 +450,18 @@ private:
             if ((ok = whole(var, 0, 0, 32767, value)))
                 sameName(name, "Callsign") ? call->setCallSign(value) : call->setCallNum(value);
         }
+        else if (auto* train = dynamic_cast<MTrain*>(object); train && sameName(name, "Carriage"))
+        {
+            std::string path;
+            if (!(ok = text(var, path)))
+                return true;
+            if (path.empty())
+                return ok = fail(var->uSrcLine, "'Carriage' is empty (the configuration of a car)");
+            if (train->getCarriages().size() >= MissionFileReader::kMaxCarriages)
+                return ok = fail(var->uSrcLine, "more than " + std::to_string(MissionFileReader::kMaxCarriages) +
+                                                    " carriages in one train");
+            train->getCarriages().push_back(path);
+        }
         else if (auto* vehicle = dynamic_cast<MVehicle*>(object); vehicle && readServicesKey(var, *vehicle, ok))
             return true;
         else if (auto* craft = dynamic_cast<MCraftObject*>(object))

@@ -48,6 +48,7 @@ public:
     static constexpr size_t kMaxWindLayers = 32;
     static constexpr size_t kMaxLinks = 4096;
     static constexpr size_t kMaxCountries = 256;
+    static constexpr size_t kMaxCarriages = 256;
 
     // Reads the file at path; false with the error text on any fault.
     static bool readFile(const std::string& path, MissionContent& out, std::string& error);

@@ -331,6 +331,9 @@ private:
         }
         if (const auto* vehicle = dynamic_cast<const MVehicle*>(&craft))
             writeServices(block, *vehicle);
+        if (const auto* train = dynamic_cast<const MTrain*>(&craft))
+            for (const std::string& carriage : train->getCarriages())
+                value(block, "Carriage", {carriage});
     }
 
     bool fail(const std::string& what)

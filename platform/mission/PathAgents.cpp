@@ -164,6 +164,42 @@ bool CPathAgent::searchRoadPath(const TPathPoint& from, const TPathPoint& to)
     return true;
 }
 
+bool CPathAgent::placeOnRoad(const TPathPoint& point, const TPathPoint& direction, double radius)
+{
+    const CRoadDatabase* roads = m_pManager ? m_pManager->getRoads() : nullptr;
+    if (!roads || !isFinite(point) || !isFinite(direction))
+        return false;
+    const SDBRoad* best = nullptr;
+    double bestDistance = radius;
+    double bestAlong = 0; // the road's direction at its nearest segment, along direction
+    for (const SDBRoad& road : roads->getRoads())
+        for (size_t i = 0; i + 1 < road.points.size(); ++i)
+        {
+            // Segment a..b as path points (z before x).
+            const TPathPoint a = {road.points[i][1], road.points[i][0]};
+            const TPathPoint b = {road.points[i + 1][1], road.points[i + 1][0]};
+            const double dz = b[0] - a[0], dx = b[1] - a[1];
+            const double length2 = dz * dz + dx * dx;
+            double t = length2 > 0 ? ((point[0] - a[0]) * dz + (point[1] - a[1]) * dx) / length2 : 0;
+            t = std::clamp(t, 0.0, 1.0);
+            const double d = std::hypot(point[0] - (a[0] + t * dz), point[1] - (a[1] + t * dx));
+            if (d <= bestDistance)
+            {
+                best = &road;
+                bestDistance = d;
+                bestAlong = dz * direction[0] + dx * direction[1];
+            }
+        }
+    if (!best || best->points.size() < 2)
+        return false;
+    m_Path.clear();
+    for (const auto& p : best->points)
+        m_Path.push_back({p[1], p[0]});
+    if (bestAlong < 0)
+        std::reverse(m_Path.begin(), m_Path.end());
+    return true;
+}
+
 bool CPathAgent::searchPath(const TPathPoint& from, const TPathPoint& to)
 {
     m_Path.clear();

@@ -46,6 +46,11 @@ public:
     // to, then to. False (the path cleared) without roads, without a
     // connection between the two, or unregistered.
     virtual bool searchRoadPath(const TPathPoint& from, const TPathPoint& to);
+    // The route along the manager's road whose centre line passes nearest
+    // to point, within radius: that road's points, in the order that runs
+    // along direction. False (the path untouched) without such a road, for
+    // a point that is not finite, or unregistered.
+    bool placeOnRoad(const TPathPoint& point, const TPathPoint& direction, double radius);
     // The route across country: the straight segment. False (the path
     // cleared) for a point that is not finite.
     virtual bool searchPath(const TPathPoint& from, const TPathPoint& to);

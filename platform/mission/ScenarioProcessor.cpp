@@ -37,6 +37,7 @@ void MissionScenarioProcessor::startProcess()
     m_Waypoints.clear();
     m_Queue.clear();
     m_Output.clear();
+    m_Pending.clear();
 }
 
 void MissionScenarioProcessor::setTRPosition(int32_t entityId, double x, double y, double z)
@@ -88,6 +89,11 @@ void MissionScenarioProcessor::update(double dt, const SWorldMessage* messages, 
     m_Output.clear();
     if (!m_bRunning)
         return;
+    while (!m_Pending.empty() && m_Output.size() < kMaxOutput)
+    {
+        m_Output.push_back(m_Pending.front());
+        m_Pending.pop_front();
+    }
     m_iActivations = 0;
     for (auto it = m_Timers.begin(); it != m_Timers.end();)
     {
@@ -160,12 +166,10 @@ void MissionScenarioProcessor::fireTargets(const MCUObject& logic)
 
 SWorldMessage& MissionScenarioProcessor::emitRecord(int32_t kind, int32_t entityId)
 {
-    if (m_Output.size() >= kMaxOutput)
-    {
-        m_Overflow = SWorldMessage{};
-        return m_Overflow;
-    }
-    SWorldMessage& record = m_Output.emplace_back();
+    // Past the cap a record waits for the next update (a deque keeps the
+    // reference valid while more are added).
+    SWorldMessage& record = m_Output.size() < kMaxOutput && m_Pending.empty() ? m_Output.emplace_back()
+                                                                              : m_Pending.emplace_back();
     record.setEntityId(entityId);
     record.setKind(kind);
     return record;

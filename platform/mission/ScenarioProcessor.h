@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -205,7 +206,9 @@ private:
     std::map<int32_t, int32_t> m_Waypoints;
     std::vector<int32_t> m_Queue;
     std::vector<SWorldMessage> m_Output;
-    SWorldMessage m_Overflow; // what an emit past kMaxOutput writes into
+    // What an update made past kMaxOutput, in order: handed out by the
+    // next updates before their own.
+    std::deque<SWorldMessage> m_Pending;
     int32_t m_iActivations = 0;
 };
 } // namespace MissionManagerSpace

@@ -190,25 +190,41 @@ void CAtmosphere::getAirState(double height, float& temperature, float& pressure
     soundSpeed = std::sqrt(1.4f * kGasConstant * temperature);
 }
 
-void CAtmosphere::setWind(const float wind[3])
+void CWindField::setWind(const float wind[3])
 {
     for (int i = 0; i < 3; ++i)
         m_Wind[i] = wind ? wind[i] : 0.0f;
-    m_WindLayers.clear();
+    m_Layers.clear();
 }
 
-int32_t CAtmosphere::setWindLayer(double height, float speed, float direction)
+int32_t CWindField::setLayer(double height, float speed, float direction)
 {
     if (!std::isfinite(height) || !std::isfinite(speed) || !std::isfinite(direction) || speed < 0)
         return -1;
-    SWindLayer layer{height, {speed * std::cos(direction), 0.0f, speed * std::sin(direction)}};
-    auto at = std::lower_bound(m_WindLayers.begin(), m_WindLayers.end(), height,
-                               [](const SWindLayer& l, double h) { return l.height < h; });
-    if (at != m_WindLayers.end() && at->height == height)
+    SLayer layer{height, {speed * std::cos(direction), 0.0f, speed * std::sin(direction)}};
+    auto at = std::lower_bound(m_Layers.begin(), m_Layers.end(), height,
+                               [](const SLayer& l, double h) { return l.height < h; });
+    if (at != m_Layers.end() && at->height == height)
         *at = layer;
     else
-        m_WindLayers.insert(at, layer);
-    return static_cast<int32_t>(m_WindLayers.size());
+        m_Layers.insert(at, layer);
+    return static_cast<int32_t>(m_Layers.size());
+}
+
+void CWindField::getWind(const double position[3], float out[3]) const
+{
+    const float* wind = m_Wind;
+    if (!m_Layers.empty())
+    {
+        // The highest layer at or below the position, the lowest below all.
+        const double height = position ? position[1] : 0.0;
+        wind = m_Layers.front().wind;
+        for (const SLayer& layer : m_Layers)
+            if (layer.height <= height)
+                wind = layer.wind;
+    }
+    for (int i = 0; i < 3; ++i)
+        out[i] = wind[i];
 }
 
 void CAtmosphere::prepareLocalArea(const double position[3], float radius, bool, bool, const CEarth_Terrain*)
@@ -222,18 +238,7 @@ void CAtmosphere::prepareLocalArea(const double position[3], float radius, bool,
 void CAtmosphere::getWind(const double position[3], float radius, float out[3]) const
 {
     (void)radius;
-    const float* wind = m_Wind;
-    if (!m_WindLayers.empty())
-    {
-        // The highest layer at or below the position, the lowest below all.
-        const double height = position ? position[1] : 0.0;
-        wind = m_WindLayers.front().wind;
-        for (const SWindLayer& layer : m_WindLayers)
-            if (layer.height <= height)
-                wind = layer.wind;
-    }
-    for (int i = 0; i < 3; ++i)
-        out[i] = wind[i];
+    m_WindField.getWind(position, out);
 }
 
 void CAtmosphere::getWindDetailed(const double position[3], bool gusts, int32_t seed, bool turbulence,

@@ -209,6 +209,35 @@ struct ArmorDescription
     ArmorParameters m_Parameters[CBullet::kSpeedPoints];
 };
 
+// The mission's wind as a value: one vector everywhere, or layers by height
+// (each layer's wind from its height up to the next layer, the lowest
+// layer's below it too). The atmosphere holds one; a copy answers the same
+// wherever it is read.
+class CWindField
+{
+public:
+    // One wind vector (m/s) at every height; it replaces any layers.
+    void setWind(const float wind[3]);
+    // A layer from height (m) up, speed (m/s) blowing towards direction
+    // (radians from the x axis towards z); a layer at a height already set
+    // replaces it. Returns the number of layers, or -1 (nothing set) for a
+    // height, speed or direction that is not a finite number or a negative
+    // speed.
+    int32_t setLayer(double height, float speed, float direction);
+    int32_t getLayerCount() const { return static_cast<int32_t>(m_Layers.size()); }
+    // The wind (m/s, world axes) at a position (still air for none).
+    void getWind(const double position[3], float out[3]) const;
+
+private:
+    struct SLayer
+    {
+        double height;
+        float wind[3];
+    };
+    float m_Wind[3] = {0, 0, 0};
+    std::vector<SLayer> m_Layers; // by height, lowest first
+};
+
 // The atmosphere of the running mission as projectiles ask it: air density
 // by height and the wind. One per process; the wind is what the mission set
 // (none until then): by layers, each layer's wind from its height up to the
@@ -255,17 +284,18 @@ public:
     void getAirState(double height, float& temperature, float& pressure, float& density, float& soundSpeed) const;
 
     // One wind vector (m/s) at every height; it replaces any layers.
-    void setWind(const float wind[3]);
-    // A wind layer the mission sets: from height (m) up, speed (m/s)
-    // blowing towards direction (radians from the x axis towards z); a
-    // layer at a height already set replaces it. Returns the number of
-    // layers, or -1 (nothing set) for a height, speed or direction that is
-    // not a finite number or a negative speed.
-    int32_t setWindLayer(double height, float speed, float direction);
+    void setWind(const float wind[3]) { m_WindField.setWind(wind); }
+    // A wind layer the mission sets (CWindField::setLayer).
+    int32_t setWindLayer(double height, float speed, float direction)
+    {
+        return m_WindField.setLayer(height, speed, direction);
+    }
     // The ground height (m) the lowest wind layer starts at: this
     // atmosphere knows no terrain, so sea level.
     double getGroundHeight() const { return 0.0; }
-    int32_t getWindLayerCount() const { return static_cast<int32_t>(m_WindLayers.size()); }
+    int32_t getWindLayerCount() const { return m_WindField.getLayerCount(); }
+    // The wind as it stands, for a copy that another thread reads.
+    const CWindField& getWindField() const { return m_WindField; }
     void getWind(const double position[3], float radius, float out[3]) const override;
     void getWindDetailed(const double position[3], bool gusts, int32_t seed, bool turbulence, bool heightProfile,
                          float scale, int32_t layer, float out[3]) const override;
@@ -290,13 +320,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<CBlastWave>> m_BlastWaves;
-    struct SWindLayer
-    {
-        double height;
-        float wind[3];
-    };
-    float m_Wind[3] = {0, 0, 0};
-    std::vector<SWindLayer> m_WindLayers; // by height, lowest first
+    CWindField m_WindField;
     bool m_bLocalArea = false;
     double m_LocalCentre[3] = {0, 0, 0};
     float m_fLocalRadius = 0;

@@ -30,6 +30,8 @@ void CPilot::switchAttackSirenCommand()
 void CPilot::simulation(double dt)
 {
     (void)dt;
+    if (canAct() && m_Flags[kDirectionCommandedFlag])
+        steerByCommandedDirection();
     if (!m_pAeroplane || m_dLife > 0)
         return;
     CControlSystem& controls = *m_pAeroplane->getPointerToControlSystem();

@@ -141,7 +141,12 @@ public:
     void turnLeft() { m_iLevelFlightTurn = -1; }
     void turnRight() { m_iLevelFlightTurn = 1; }
     int32_t getLevelFlightTurn() const { return m_iLevelFlightTurn; }
-    // The commanded direction of the steering by direction (rad).
+    // The commanded direction of the steering by direction (rad), against
+    // the aeroplane's own axes: yaw (azimuth) positive to the right, pitch
+    // (elevation) positive up. While the direction-commanded flag byte is
+    // set, each step of the pilot flies the stick and pedals to bring the
+    // nose onto it (see steerByCommandedDirection).
+    static constexpr int32_t kDirectionCommandedFlag = 18;
     void setCommandedYaw(double yaw) { m_dCommandedYaw = yaw; }
     void setCommandedPitch(double pitch) { m_dCommandedPitch = pitch; }
     double getCommandedYaw() const { return m_dCommandedYaw; }
@@ -198,6 +203,11 @@ public:
     double getEngineAxisControl(int32_t engine, int32_t axis) const;
 
 private:
+    // The stick and pedals toward the commanded direction: the wings banked
+    // toward its azimuth (levelled as the error closes), the stick pulled
+    // for its elevation, the pedals into the azimuth, each damped by its
+    // rate.
+    void steerByCommandedDirection();
     bool canAct() const { return m_pAeroplane && m_dLife > 0; }
     // Engine n (from 1) when the pilot can act, else null; the read-only one
     // whenever the aeroplane has it.

@@ -220,9 +220,13 @@ TEST_F(PlaneStateOperationsTest, TheAircraftsOwnDirectionSteersBeforeTheMouse)
     tick(200); // older than the settling time: the level-flight byte stays
     pilot().setFlag(17, 1);
     EXPECT_TRUE(plane->commandedDirectionControl());
-    // The point was set square to the left; trimmed, the aircraft has
-    // turned a hair since.
-    EXPECT_NEAR(pilot().getCommandedYaw(), -M_PI / 2, 0.01);
+    // The point was set square to the left, against the mouse's aim to the
+    // right: the pilot has turned the nose most of the way onto it.
+    double nose[3];
+    plane->calcVector3D_wcsByVector3D_ocs(std::array<double, 3>{1, 0, 0}.data(), nose);
+    EXPECT_GT(nose[0] * left[0] + nose[1] * left[1] + nose[2] * left[2], 0.5);
+    EXPECT_LT(pilot().getCommandedYaw(), 0.05);
+    EXPECT_GT(pilot().getCommandedYaw(), -M_PI / 2);
     EXPECT_EQ(pilot().getFlag(17), 1);
     plane->setDesiredPoint(false, nullptr);
 }

@@ -507,9 +507,26 @@ TEST_F(ShippedDataTest, ACommandLineMissionLoadsRunsAndEndsBeforeTheMenuQuits)
     ASSERT_TRUE(m_game.init(nullptr, nullptr, &commandLine));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool running = true;
+    // While it flies, the effects drift in the mission's wind (Quiet: 2.5
+    // m/s towards +z on the ground) that the simulation thread publishes.
+    float windInFlight[3] = {0, 0, 0};
     while (running && std::chrono::steady_clock::now() < deadline)
+    {
         running = m_game.frame();
+        if (m_game.m_iGameState == GTS_SINGLE_GAME && effect::pPlayerMan)
+            if (effect::IWindHandler* wind = effect::pPlayerMan->getWindHandler())
+            {
+                const double at[3] = {100, 15, -200};
+                float now[3];
+                wind->getWind(at, now);
+                if (now[2] != 0)
+                    std::copy(now, now + 3, windInFlight);
+            }
+    }
     EXPECT_FALSE(running) << "the menu movie quits once the mission has ended";
+    EXPECT_NEAR(windInFlight[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(windInFlight[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(windInFlight[2], 2.5f, 1e-5f) << "the effects' wind handler gives the mission's wind";
     m_game.shutdown();
     EXPECT_EQ(startuptest::threadCount(), m_iThreadsBefore);
     const std::string log = startuptest::readFile(m_folder.path() / TRACE_LOG_FILE);

@@ -145,6 +145,7 @@ constexpr const char* kTwin = "LuaScripts/WorldObjects/Bullets/BulletTwin.txt";
 constexpr const char* kShell = "LuaScripts/WorldObjects/Bullets/Shell.txt";
 constexpr const char* kCavity = "LuaScripts/WorldObjects/Bullets/Cavity.txt";
 constexpr const char* kSounding = "LuaScripts/WorldObjects/Bullets/Sounding.txt";
+constexpr const char* kDrifting = "LuaScripts/WorldObjects/Bullets/Drifting.txt";
 constexpr const char* kUnknown = "LuaScripts/WorldObjects/Bullets/Unknown.txt";
 constexpr const char* kDummy = "LuaScripts/WorldObjects/Explosions/Dummy.txt";
 constexpr const char* kBlast = "LuaScripts/WorldObjects/Explosions/Blast.txt";

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 using namespace SimulationSystem;
 using namespace BatchNames;
@@ -467,5 +470,107 @@ TEST(BatchBallistics, TheRicochetTestAsksTheBodyForTheEnergyLossOfTheHitItself)
             glances += f.handler->ricochetTest(f.bullet, hit, 1) ? 1 : 0;
         EXPECT_GE(glances, c.least) << c.height;
         EXPECT_LE(glances, c.most) << c.height;
+    }
+}
+
+namespace
+{
+// A host with workers: each share of the items on a thread of its own, all
+// at once, the shares counted.
+class CSharingHost : public CBatchTestHost
+{
+public:
+    bool runItemShares(int32_t count, const std::function<void(int32_t, int32_t)>& part) override
+    {
+        constexpr int32_t kShares = 3;
+        std::vector<std::thread> workers;
+        for (int32_t k = 0; k < kShares; ++k)
+            workers.emplace_back(part, count * k / kShares, count * (k + 1) / kShares);
+        for (std::thread& worker : workers)
+            worker.join();
+        ++shared;
+        return true;
+    }
+    int shared = 0;
+};
+
+// A sky of every kind of round, fired alike on either host and stepped:
+// plain rounds, time-fused shells that burst, rounds heard as they pass,
+// rounds that draw new drifts, run past their range and out of life, and
+// rounds without tracers.
+template <class THost> struct SSky : SFactoryFixtureOf<THost>
+{
+    static constexpr int kRounds = 90;
+    static constexpr int kTicks = 60;
+
+    SSky()
+    {
+        Kestrin::CRandomizer::closeInstance();
+        const char* kinds[] = {kBullet, kShell, kSounding, kDrifting, kTwin};
+        for (int n = 0; n < kRounds; ++n)
+        {
+            auto* b = reinterpret_cast<SBatchBullet*>(this->factory.createItem(kinds[n % 5], 288));
+            const double at[3] = {10.0 * n, 1000.0 + n, -5.0 * n};
+            const float v[3] = {300.0f + 5.0f * static_cast<float>(n), 10.0f * static_cast<float>(n % 7),
+                                -2.0f * static_cast<float>(n)};
+            SBatchBullet::setMotion(b, at, v, nullptr);
+            SBatchBullet::setNoTracer(b, n % 4 == 0);
+        }
+        for (int t = 0; t < kTicks; ++t)
+        {
+            std::vector<int32_t> ids;
+            this->step(&ids);
+            removed.push_back(ids);
+            CBatchHandler* dummy = this->factory.getHandlerByName(kDummy);
+            bursts.push_back(dummy ? dummy->getItemCount() : 0);
+        }
+    }
+    // Each round's record as it flies (not the pointers to its handler and
+    // sound), handler by handler, and whether its render copy matches.
+    std::vector<std::vector<uint8_t>> records(const char* name, bool& rendered)
+    {
+        std::vector<std::vector<uint8_t>> out;
+        CBatchHandler* handler = this->factory.getHandlerByName(name);
+        for (int32_t i = 0; handler && i < handler->getItemCount(); ++i)
+        {
+            const uint8_t* live = handler->getItemAddress(i, CBatchHandler::kLiveBuffer);
+            rendered = rendered && std::memcmp(live, handler->getItemAddress(i, 0), 288) == 0;
+            SBatchBullet copy;
+            std::memcpy(&copy, live, sizeof copy);
+            copy.m_Header.m_pHandler = nullptr;
+            copy.m_Header.m_pSound = nullptr;
+            copy.m_uSerial = 0; // counted over the process's bullets
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&copy);
+            out.emplace_back(bytes, bytes + sizeof copy);
+        }
+        return out;
+    }
+    std::vector<std::vector<int32_t>> removed;
+    std::vector<int32_t> bursts; // the burst effects after each tick
+};
+} // namespace
+
+// Rounds in plain flight step on the host's workers, the others in order:
+// every round, every burst and every removal comes out as when all step in
+// order, and the render copies are whole.
+TEST(BatchBallistics, RoundsSharedOnWorkersFlyAsRoundsSteppedInOrder)
+{
+    SSky<CBatchTestHost> alone;
+    SSky<CSharingHost> shared;
+    EXPECT_GT(shared.host.shared, SSky<CSharingHost>::kTicks) << "the rounds were not shared";
+    EXPECT_EQ(shared.removed, alone.removed);
+    size_t gone = 0;
+    for (const auto& ids : alone.removed)
+        gone += ids.size();
+    EXPECT_GT(gone, 0u) << "no round ran out";
+    EXPECT_GT(*std::max_element(alone.bursts.begin(), alone.bursts.end()), 0) << "no shell burst";
+    EXPECT_EQ(shared.bursts, alone.bursts);
+    for (const char* name : {kBullet, kShell, kSounding, kDrifting, kTwin})
+    {
+        bool aloneRendered = true, sharedRendered = true;
+        const auto expected = alone.records(name, aloneRendered);
+        EXPECT_EQ(shared.records(name, sharedRendered), expected) << name;
+        EXPECT_TRUE(sharedRendered) << name;
+        EXPECT_TRUE(aloneRendered) << name;
     }
 }

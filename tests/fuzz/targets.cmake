@@ -49,6 +49,7 @@ fuzz_target(fuzz_ui_texts platform_uikit platform_common)
 target_sources(fuzz_ui_texts PRIVATE ${GAME_ROOT}/ui/SkinTable.cpp ${GAME_ROOT}/ui/ServerSettings.cpp ${GAME_ROOT}/ui/ServiceTexts.cpp
                                      ${GAME_ROOT}/ui/SimulationSettings.cpp)
 fuzz_target(fuzz_input_map platform_input)
+fuzz_target(fuzz_scripted_device platform_input)
 fuzz_target(fuzz_tree_cache platform_mission platform_common)
 target_sources(fuzz_tree_cache PRIVATE ${GAME_ROOT}/ui/ContentTree.cpp ${GAME_ROOT}/ui/ContentTreeCache.cpp)
 # The firing-table reader is built from its own file: the ballistics library

@@ -159,3 +159,30 @@ TEST(CommandIndexTest, FindsEveryIdOfSortedTablesOfAnySizeAndNothingElse)
             ASSERT_EQ(index.find(keys[static_cast<size_t>(i)], keys.data(), count + 1), i) << count;
     }
 }
+
+// Ids are found again and again in any order (each remembered where it was
+// last found, ids of one hash taking turns), an absent id never takes the
+// place of a present one, and a table grown past its places finds them all.
+TEST(CommandIndexTest, LooksUpTheSameIdsTickAfterTickInAnyOrder)
+{
+    std::vector<int32_t> keys;
+    for (int i = 0; i < 300; ++i)
+        keys.push_back(28000 + 3 * i);
+    CCommandIndex index;
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < 300; ++k)
+        {
+            const int i = (k * 97 + round * 13) % 300; // a different order each round
+            ASSERT_EQ(index.find(keys[static_cast<size_t>(i)], keys.data(), 300), i) << round;
+            ASSERT_EQ(index.find(keys[static_cast<size_t>(i)] + 1, keys.data(), 300), -1) << round;
+        }
+    // Grown one id at a time at the front, as a body's first ticks grow it.
+    for (int n = 1; n <= 40; ++n)
+    {
+        keys.insert(keys.begin(), 27000 - n);
+        index.tableChanged();
+        const int count = static_cast<int>(keys.size());
+        for (int i = 0; i < count; i += 7)
+            ASSERT_EQ(index.find(keys[static_cast<size_t>(i)], keys.data(), count), i) << n;
+    }
+}

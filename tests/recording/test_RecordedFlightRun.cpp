@@ -141,6 +141,7 @@ TEST_F(ShippedMissionTest, AFlightRecordedFromTheCommandLinePlaysBackWhereItsFli
         << gamerun::tailOf(played);
     EXPECT_NE(played.find("Command line: the track has ended after " + std::to_string(ticks + 1) + " ticks"),
               std::string::npos)
+        << "the track holds " << ticks << " ticks\n"
         << gamerun::tailOf(played);
     EXPECT_NE(played.find("SetThreadState: 13 -> 1"), std::string::npos);
 

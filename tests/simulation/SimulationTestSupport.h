@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,8 +97,10 @@ protected:
         // Taken first: TearDown restores them even when the copy below fails.
         m_previousIndex = CGNetIndex::sm_p;
         m_previousDir = std::filesystem::current_path();
-        m_folder = std::filesystem::path(testing::TempDir()) /
-                   ("simulation_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A parameterised test's name holds a '/': one folder all the same.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_folder = std::filesystem::path(testing::TempDir()) / ("simulation_" + name);
         std::filesystem::remove_all(m_folder);
         std::filesystem::copy(std::string(GAME_TEST_DATA), m_folder, std::filesystem::copy_options::recursive);
         std::filesystem::current_path(m_folder);

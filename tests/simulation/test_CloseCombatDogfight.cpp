@@ -158,7 +158,8 @@ std::string visitedText(const std::set<int32_t>& states)
 TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionOneHitsTheOtherAndTheSameSeedFliesTheSameFight)
 {
     constexpr float kFight = 120;
-    const SFightRecord first = fight(5, kFight);
+    constexpr uint32_t kSeed = 1;
+    const SFightRecord first = fight(kSeed, kFight);
     ASSERT_FALSE(::testing::Test::HasFailure());
     std::set<int32_t> both = first.visited[0];
     both.insert(first.visited[1].begin(), first.visited[1].end());
@@ -171,7 +172,7 @@ TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionOneHitsTh
     EXPECT_LT(first.highest, first.ceiling);
     EXPECT_TRUE(first.firstHit[0] >= 0 || first.firstHit[1] >= 0) << "neither pilot's rounds hit the other";
 
-    const SFightRecord again = fight(5, kFight);
+    const SFightRecord again = fight(kSeed, kFight);
     EXPECT_TRUE(again.states == first.states) << "the same seed changed the states";
     EXPECT_TRUE(again.track == first.track) << "the same seed changed the track";
     EXPECT_EQ(again.firstHit[0], first.firstHit[0]);

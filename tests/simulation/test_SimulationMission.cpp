@@ -19,7 +19,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <atomic>
+#include <mutex>
 #include <regex>
+#include <set>
+#include <thread>
 
 using namespace SimulationSystem;
 
@@ -133,6 +137,15 @@ TEST_F(MissionStartTest, TheShippedMissionOpensWithItsObjectsAndStopRemovesThem)
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), "destroy mission"), g_events.end());
 }
 
+// A wind to the centimetre, a negative zero read as zero.
+static std::string windText(const float wind[3])
+{
+    auto cents = [](float v) { return std::round(v * 100.0) / 100.0 + 0.0; };
+    char text[96];
+    std::snprintf(text, sizeof(text), "%.2f %.2f %.2f", cents(wind[0]), cents(wind[1]), cents(wind[2]));
+    return text;
+}
+
 // The wind at a height over the field, or a note that there is no air.
 static std::string windAt(double height)
 {
@@ -142,11 +155,17 @@ static std::string windAt(double height)
     const double at[3] = {100, height, -200};
     float wind[3];
     air->getWind(at, 0, wind);
-    // To the centimetre, a negative zero read as zero.
-    auto cents = [](float v) { return std::round(v * 100.0) / 100.0 + 0.0; };
-    char text[96];
-    std::snprintf(text, sizeof(text), "%.2f %.2f %.2f", cents(wind[0]), cents(wind[1]), cents(wind[2]));
-    return text;
+    return windText(wind);
+}
+
+// The wind the thread publishes for other threads at a height over the
+// field, or a note that none is published.
+static std::string publishedWindAt(const CSimulationThread& thread, double height)
+{
+    const double at[3] = {100, height, -200};
+    float wind[3] = {-1, -1, -1};
+    const bool published = thread.getMissionWind(at, wind);
+    return published ? windText(wind) : "none " + windText(wind);
 }
 
 TEST_F(MissionStartTest, TheMissionsWindLayersReachTheAtmosphereUntilTheStop)
@@ -159,9 +178,13 @@ TEST_F(MissionStartTest, TheMissionsWindLayersReachTheAtmosphereUntilTheStop)
     EXPECT_EQ(windAt(999), "0.00 0.00 2.50");
     EXPECT_EQ(windAt(1500), "-1.04 0.00 5.91");
     EXPECT_EQ(Kestrin::CAtmosphere::instance()->getWindLayerCount(), 2);
+    // Other threads get the same wind from the thread's copy.
+    EXPECT_EQ(publishedWindAt(thread, 15), "0.00 0.00 2.50");
+    EXPECT_EQ(publishedWindAt(thread, 1500), "-1.04 0.00 5.91");
     thread.storeCommand(CMD_STOP_MISSION);
     thread.stepCommand();
     EXPECT_EQ(windAt(15), "no atmosphere");
+    EXPECT_EQ(publishedWindAt(thread, 15), "none 0.00 0.00 0.00") << "withdrawn with the atmosphere";
 
     // A mission without wind layers starts in still air, whatever the air
     // held before.
@@ -171,8 +194,61 @@ TEST_F(MissionStartTest, TheMissionsWindLayersReachTheAtmosphereUntilTheStop)
     EXPECT_EQ(windAt(15), "0.00 0.00 0.00");
     EXPECT_EQ(windAt(3000), "0.00 0.00 0.00");
     EXPECT_EQ(Kestrin::CAtmosphere::instance()->getWindLayerCount(), 0);
+    EXPECT_EQ(publishedWindAt(thread, 15), "0.00 0.00 0.00") << "published: still air";
     thread.storeCommand(CMD_STOP_MISSION);
     thread.stepCommand();
+}
+
+// The game thread reads the wind while the simulation thread starts and
+// stops missions, which makes and closes the atmosphere: it only ever sees
+// the mission's wind, still air, or none published, and the wind of the
+// mission that runs once its start has been answered.
+TEST_F(MissionStartTest, AnotherThreadReadsThePublishedWindWhileMissionsStartAndStop)
+{
+    CSimulationThread thread;
+    thread.init(nullptr, 1.5f);
+    std::atomic<bool> reading{true};
+    std::atomic<int> reads{0};
+    std::mutex seenMutex;
+    std::set<std::string> seen; // every answer the reader had
+    std::string last;           // and its latest
+    std::thread reader([&] {
+        while (reading.load())
+        {
+            const std::string wind = publishedWindAt(thread, 1500);
+            {
+                const std::lock_guard<std::mutex> lock(seenMutex);
+                seen.insert(wind);
+                last = wind;
+            }
+            ++reads;
+        }
+    });
+    auto lastRead = [&] {
+        const std::lock_guard<std::mutex> lock(seenMutex);
+        return last;
+    };
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE(round);
+        const bool quiet = round % 2 == 0;
+        SMissionStartRecord start = record(quiet ? "Missions/Quiet.mission" : "Missions/world.mission");
+        ASSERT_TRUE(thread.requestStartMission(&start));
+        const std::string expected = quiet ? "-1.04 0.00 5.91" : "0.00 0.00 0.00";
+        EXPECT_EQ(publishedWindAt(thread, 1500), expected);
+        // The reader comes to it too, in its own time.
+        EXPECT_TRUE(test_support::eventually([&] { return lastRead() == expected; },
+                                             [&] { return lastRead() + " after " + std::to_string(reads.load()) + " reads"; }));
+        thread.requestStopMission();
+        EXPECT_EQ(publishedWindAt(thread, 1500), "none 0.00 0.00 0.00");
+        EXPECT_TRUE(test_support::eventually([&] { return lastRead() == "none 0.00 0.00 0.00"; }, lastRead));
+    }
+    reading = false;
+    reader.join();
+    thread.uninit();
+    const std::set<std::string> allowed = {"-1.04 0.00 5.91", "0.00 0.00 0.00", "none 0.00 0.00 0.00"};
+    for (const std::string& wind : seen)
+        EXPECT_EQ(allowed.count(wind), 1u) << "read: " << wind;
 }
 
 TEST_F(MissionStartTest, PlacedObjectsOfTheMissionAreSteppedAndResolvedUntilTheStop)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -280,6 +281,48 @@ TEST_F(SimulationStepTest, UpdateGroupsRunOnThePoolAndAThrowingBodyDoesNotStopTh
     win::setMessageBoxHook(previous);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].rfind("CParForJob exception: body ", 0), 0u);
+}
+
+// Groups 3 and 4 come when the thread would only wait: it steps a worker's
+// share of each itself, the first bodies, and still each body steps once,
+// and group 4 only after every body of group 3.
+TEST_F(SimulationStepTest, TheThreadStepsAShareOfTheGroupsAfterTheSerialOne)
+{
+    CRegistryThread thread;
+    thread.createObjectFactory();
+    thread.getPool().create([](CPhysicsBody** body) { (*body)->simulate(0.02f); }, nullptr, nullptr, 2);
+    const int workers = static_cast<int>(thread.getPool().getWorkerCount());
+    ASSERT_GT(workers, 0);
+    const int share = 3; // bodies a worker and the thread each take, per group
+    const int perGroup = share * (workers + 1);
+    std::atomic<int> sequence{0};
+    std::vector<CTestBody*> bodies;
+    for (int32_t group : {3, 4})
+        for (int i = 0; i < perGroup; ++i)
+        {
+            auto* body = dynamic_cast<CTestBody*>(thread.createObject(kBody));
+            ASSERT_NE(body, nullptr);
+            body->group = group;
+            body->sequence = &sequence;
+            bodies.push_back(body);
+        }
+    thread.simulateStep(0.02f);
+
+    int latest3 = 0, earliest4 = perGroup * 2;
+    for (int i = 0; i < perGroup * 2; ++i)
+    {
+        const CTestBody& body = *bodies[static_cast<size_t>(i)];
+        EXPECT_EQ(body.steps, 1) << i;
+        const bool own = i % perGroup < share;
+        EXPECT_EQ(body.ranOn == std::this_thread::get_id(), own) << i;
+        if (i < perGroup)
+            latest3 = std::max(latest3, body.order);
+        else
+            earliest4 = std::min(earliest4, body.order);
+    }
+    EXPECT_LT(latest3, earliest4) << "group 4 began before group 3 had ended";
+    EXPECT_FALSE(thread.getPool().isRunning());
+    thread.stopMission();
 }
 
 TEST_F(SimulationStepTest, WithoutWorkersTheOwnerStepsThePoolGroupsAndReportsAThrow)

@@ -1,6 +1,6 @@
 #include "vehicles/controllers/VehicleInputController.h"
 
-#include "vehicles/controllers/ButtonReplay.h"
+#include "objects/ButtonReplay.h"
 
 #include "objects/Bot.h"
 #include "objects/Controlled.h"
@@ -44,20 +44,13 @@ bool CVehicleInputController::init(CFGREADER* reader, const SObjectAttr& attribu
 
 void CVehicleInputController::createInputs()
 {
-    inputinterface::InputBuffer* buffer = getInputBuffer();
-    if (!buffer)
-        return;
-    registerControlTable(*buffer, getControlTable(), inputItems());
-    m_pRegisteredBuffer = buffer;
+    m_Registration.registerTable(getInputBuffer(), getControlTable(), inputItems());
 }
 
 bool CVehicleInputController::uninit()
 {
     CVehicleController::uninit();
-    if (inputinterface::InputBuffer* buffer = m_pRegisteredBuffer)
-        unregisterControlTable(*buffer, getControlTable());
-    m_pRegisteredBuffer = nullptr;
-    std::fill(inputItems().begin(), inputItems().end(), nullptr);
+    m_Registration.unregisterTable(getControlTable(), inputItems());
     m_pVehicle = nullptr;
     return true;
 }

@@ -7,7 +7,7 @@
 // brake 334 ("VC_BRAKE") 1 on each press and 0 on each release, in the
 // order they happened. "VC_ENGINE_SWITCH" and "Landing_Lights" the vehicle
 // reads itself.
-#include "vehicles/controllers/ControlTable.h"
+#include "objects/ControlTable.h"
 #include "vehicles/controllers/VehicleController.h"
 
 #include <cstdint>
@@ -36,7 +36,7 @@ public:
     CControlled* getVehicle() const { return m_pVehicle; }
 
 private:
-    inputinterface::InputBuffer* m_pRegisteredBuffer = nullptr; // not owned
+    CControlRegistration m_Registration;
     CControlled* m_pVehicle = nullptr;                          // not owned
 };
 } // namespace SimulationSystem

@@ -1,6 +1,6 @@
 #include "vehicles/controllers/VehicleTurretInputController.h"
 
-#include "vehicles/controllers/ButtonReplay.h"
+#include "objects/ButtonReplay.h"
 #include "vehicles/turrets/VehicleTurret.h"
 
 #include "objects/Bot.h"
@@ -41,20 +41,13 @@ bool CVehicleTurretInputController::init(CFGREADER* reader, const SObjectAttr& a
 
 void CVehicleTurretInputController::registerControls()
 {
-    inputinterface::InputBuffer* buffer = getInputBuffer();
-    if (!buffer)
-        return;
-    registerControlTable(*buffer, getControlTable(), inputItems());
-    m_pRegisteredBuffer = buffer;
+    m_Registration.registerTable(getInputBuffer(), getControlTable(), inputItems());
 }
 
 bool CVehicleTurretInputController::uninit()
 {
     CVehicleTurretController::uninit();
-    if (inputinterface::InputBuffer* buffer = m_pRegisteredBuffer)
-        unregisterControlTable(*buffer, getControlTable());
-    m_pRegisteredBuffer = nullptr;
-    std::fill(inputItems().begin(), inputItems().end(), nullptr);
+    m_Registration.unregisterTable(getControlTable(), inputItems());
     m_pTurret = nullptr;
     return true;
 }

@@ -4,7 +4,7 @@
 // and fire the gun: "VC_TURN" the yaw command, "VC_GAS" the pitch command,
 // and "VC_BRAKE" the main trigger (1 on each press, 0 on each release, in
 // the order they happened).
-#include "vehicles/controllers/ControlTable.h"
+#include "objects/ControlTable.h"
 
 #include "ai/ground/vehicleturret/VehicleTurretAI.h"
 
@@ -36,7 +36,7 @@ public:
     CVehicleTurret* getTurret() const { return m_pTurret; }
 
 private:
-    inputinterface::InputBuffer* m_pRegisteredBuffer = nullptr; // not owned
+    CControlRegistration m_Registration;
     CVehicleTurret* m_pTurret = nullptr;                        // not owned
 };
 } // namespace SimulationSystem

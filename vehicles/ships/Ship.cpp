@@ -17,6 +17,7 @@
 #include "objects/TypeCodes.h"
 
 #include "platform/common/CfgReader.h"
+#include "platform/input/ControlValue.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/PhysicsRandom.h"
 #include "platform/mission/ScenarioProcessor.h"
@@ -226,8 +227,10 @@ void CShip::setControlValue(int32_t controlId, float value)
 
 void CShip::readHelmControls()
 {
+    // Only the axes: the player's brake is a button whose events reach the
+    // helm through setDriveControl, and reading it as an axis would zero it.
     for (int32_t control : {SHIP_CONTROL_THROTTLE, SHIP_CONTROL_RUDDER, SHIP_CONTROL_BRAKE})
-        if (getControlValue(control))
+        if (inputinterface::asAxis(getControlValue(control)))
             setControlValue(control, ctrlAxis(control));
 }
 

@@ -187,7 +187,10 @@ void CTrain::placeOnPath(const float point[2], const float direction[2])
     const bool inPath = m_pPathAgent->isPosInPath(p, kPlaceRadius, kPlaceRadius);
     const double dz = p[0] - m_PathPos[0], dx = p[1] - m_PathPos[1];
     if (m_iLeadId >= 0 || (inPath && dx * dx + dz * dz < kHeadSnapDistanceSq))
+    {
+        m_bOnPath = 1;
         standAt(m_PathPos, m_PathDir);
+    }
     else
         offPath();
 }

@@ -11,9 +11,10 @@ constexpr double kPlaceRadius = 50;
 constexpr double kStuck = 1e-9;
 } // namespace
 
-bool place(const CPathAgent& agent, const TPathPoint& point, const TPathPoint& direction)
+bool place(CPathAgent& agent, const TPathPoint& point, const TPathPoint& direction)
 {
-    (void)direction;
+    if (!agent.isPathSearched())
+        agent.placeOnRoad(point, direction, kPlaceRadius);
     return agent.isPathSearched() && agent.isPosInPath(point, kPlaceRadius, kPlaceRadius);
 }
 

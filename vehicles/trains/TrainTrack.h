@@ -12,8 +12,10 @@ using MissionManagerSpace::CPathAgent;
 using MissionManagerSpace::TPathPoint;
 
 // Whether the agent accepts to run from point heading direction: it holds
-// a route and the point lies within 50 m of it.
-bool place(const CPathAgent& agent, const TPathPoint& point, const TPathPoint& direction);
+// a route and the point lies within 50 m of it. An agent without a route
+// first takes the rails that pass within 50 m of the point, run along the
+// direction.
+bool place(CPathAgent& agent, const TPathPoint& point, const TPathPoint& direction);
 // The route's point nearest to point and the route's direction there;
 // false without a route.
 bool nearest(const CPathAgent& agent, const TPathPoint& point, TPathPoint& out, TPathPoint& direction);

@@ -171,7 +171,7 @@ void CVehicleStateFollow::update(double dt)
     double t = 0.0, e = 0.0;
     if (!reverse)
     {
-        const double a = signedTurnAngle(h, s);
+        const double a = waypointTurnAngle(h, s);
         t = std::clamp(a * k, -kMaxTurn, kMaxTurn);
         if (eligible && !blocked)
             v *= vehicle.turnSpeedFactor(a);
@@ -186,7 +186,7 @@ void CVehicleStateFollow::update(double dt)
     }
     else
     {
-        t = std::clamp(-signedTurnAngle(-h, s) * k, -kMaxTurn, kMaxTurn);
+        t = std::clamp(-waypointTurnAngle(-h, s) * k, -kMaxTurn, kMaxTurn);
         const double u = vehicle.signedSpeed(-h);
         e = blocked ? std::max(-(u - v), 0.0) : std::min(u - v, 0.0);
     }
@@ -308,7 +308,7 @@ void CVehicleStateFollowRoad::update(double dt)
     double limit = kRoadSteerLimit, t = 0.0, n = 0.0, o = 0.0;
     if (reverse)
     {
-        const double a = signedTurnAngle(-h, s);
+        const double a = waypointTurnAngle(-h, s);
         if (eligible && !blocked)
             v *= vehicle.turnSpeedFactor(a);
         n = speed - v;
@@ -317,7 +317,7 @@ void CVehicleStateFollowRoad::update(double dt)
     }
     else
     {
-        const double a = -signedTurnAngle(h, s);
+        const double a = -waypointTurnAngle(h, s);
         const double x = -a * k;
         n = v;
         if (vehicle.moving)

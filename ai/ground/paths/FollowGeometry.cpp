@@ -21,6 +21,14 @@ double signedTurnAngle(const TVec3& h, const TVec3& s)
     return 0.0;
 }
 
+double waypointTurnAngle(const TVec3& h, const TVec3& s)
+{
+    const double angle = signedTurnAngle(h, s);
+    if (angle == 0.0 && h.x() * s.x() + h.z() * s.z() < 0.0)
+        return std::numbers::pi;
+    return angle;
+}
+
 double wrapSide(double side)
 {
     constexpr double kTurn = 2.0 * std::numbers::pi;

@@ -27,6 +27,13 @@ double horizontalDistance(const TVec3& a, const TVec3& b);
 // exactly in line (ahead or straight behind) 0. The cosine is limited to [-1, 1] first, so raw
 // vectors a little off unit length give no NaN.
 double signedTurnAngle(const TVec3& h, const TVec3& s);
+// The turn a vehicle steers towards its own waypoint's path by: the signed
+// turn angle, except that a steer point straight behind is half a turn to
+// the +z side (pi), so that a vehicle facing away from its waypoint turns
+// round instead of driving on straight. (A column member's look-ahead point
+// a hair behind it is the end of its leader's track: it steers by
+// `signedTurnAngle` and holds its course.)
+double waypointTurnAngle(const TVec3& h, const TVec3& s);
 
 // A look-ahead side brought into [-pi, pi] by whole turns; a side that is
 // exactly 0, not a number, or beyond 3.1415 either way becomes -1.

@@ -117,6 +117,9 @@ void CTrainAI::onCommand(const MissionManagerSpace::SWorldMessage& command)
 
 void CTrainAI::searchPath()
 {
+    // The train makes its agent after its crew is seated: it is asked again.
+    if (m_pTrain)
+        m_pAgent = m_pTrain->getPathAgent();
     if (!m_pAgent || !m_pTrain || !m_pAgent->isRegistered())
         return;
     m_pAgent->clearPath();

@@ -127,8 +127,10 @@ bool CPlaneAttackStaticTarget::steer(CPlane& aircraft, STick& t)
         repositionAgainstAerostat(aircraft, t);
     t.phi *= t.c;
 
-    // 6. Close-range bank.
-    if (!m_bBombMode && t.D < 2 * profile.attackDistance)
+    // 6. Close-range bank, against aircraft only: on a fixed target, whose
+    // line the aircraft flies along, it would throw the bank from one
+    // limit to the other at every crossing of that line.
+    if (!m_bBombMode && t.D < 2 * profile.attackDistance && t.movingAircraft)
     {
         float line[3];
         normalizedCopy3f(t.Vm, line);
@@ -376,13 +378,16 @@ void CPlaneAttackStaticTarget::feedRegulators(CPlane& aircraft, STick& t, float 
 {
     const SPlaneAIProfile& profile = *t.profile;
     CPlaneAI& ai = *t.ai;
-    // The desired point: off on a bomb run and low near the ground.
-    if (m_bBombMode || (t.H <= t.Smax && (t.H <= t.Smin || t.thetaP <= 3)))
+    // Under guns and rockets the aircraft hands its stick to the pilot's
+    // steering toward the gun line point. A bomb run keeps it off: the
+    // point lies on the ground, and steering the nose at it would dive the
+    // bomber at its target instead of holding the height it bombs from.
+    if (m_bBombMode)
         aircraft.setDesiredPoint(false, nullptr);
     else
     {
-        const double direction[3] = {t.toB[0], t.toB[1], t.toB[2]};
-        aircraft.setDesiredPoint(true, direction);
+        const double toB[3] = {t.toB[0], t.toB[1], t.toB[2]};
+        aircraft.setDesiredPoint(true, toB);
     }
     const bool pointBombing = m_bBombMode && m_nTargetID == -1;
     if (m_fHoldTimer > 0)

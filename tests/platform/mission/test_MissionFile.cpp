@@ -172,6 +172,25 @@ TEST(MissionFile, craftStaticsAndTheirEntitiesAreRead)
     EXPECT_EQ(spawner->getObjectByIndex(0), 15);
 }
 
+TEST(MissionFile, aTrainKeepsItsCarriagesInTrainOrder)
+{
+    MissionContent content;
+    std::string error;
+    ASSERT_TRUE(MissionFileReader::readFile(GAME_TEST_FILE("/Train.mission"), content, error)) << error;
+    ASSERT_EQ(content.objects.size(), 3u);
+    const auto* train = dynamic_cast<const MTrain*>(content.objects[0].get());
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->getType(), OT_TRAIN);
+    EXPECT_EQ(train->getCountry(), 201);
+    EXPECT_TRUE(train->getDeleteAfterDeath()) << "a train has a vehicle's keys";
+    const std::vector<std::string> carriages = {"LuaScripts/WorldObjects/Trains/wagon.txt",
+                                                "LuaScripts/WorldObjects/Trains/tanker.txt"};
+    EXPECT_EQ(train->getCarriages(), carriages);
+    const auto* alone = dynamic_cast<const MTrain*>(content.objects[1].get());
+    ASSERT_NE(alone, nullptr);
+    EXPECT_TRUE(alone->getCarriages().empty()) << "a locomotive running light";
+}
+
 TEST(MissionFile, faultsNameFileAndLineAndKeepNothing)
 {
     const std::string huge = std::to_string(int64_t(1) << 40);
@@ -252,6 +271,16 @@ TEST(MissionFile, faultsNameFileAndLineAndKeepNothing)
          "test.mission:4: 'OnEvent' names object 7, which the mission does not have"},
         {"event without its target", kHeader + "Block { Index = 1; Script = a.txt }\nMCU_TR_Entity { Index = 2; MisObjID = 1\nOnEvent = 9 }\n",
          "test.mission:4: 'OnEvent' needs 2 values"},
+        {"empty carriage", kHeader + "Train { Index = 1; Script = a.txt\nCarriage = \"\" }\n",
+         "test.mission:3: 'Carriage' is empty (the configuration of a car)"},
+        {"too many carriages",
+         [] {
+             std::string t = kHeader + "Train { Index = 1; Script = a.txt\n";
+             for (int i = 0; i < 257; ++i)
+                 t += "Carriage = w.txt\n";
+             return t + "}\n";
+         }(),
+         "test.mission:259: more than 256 carriages in one train"},
         {"weapon mask", kHeader + "Plane { Index = 1; Script = a.txt; WMMask = 4294967296 }\n",
          "test.mission:2: 'WMMask' value 1 is not a whole number from 0 to 4294967295"},
         {"too many wind layers",

@@ -33,7 +33,7 @@ bool readText(const std::string& text, MissionContent& content, std::string& err
 TEST(MissionFileWriter, writtenMissionsReadBackTheSame)
 {
     const std::vector<std::string> paths = {GAME_TEST_FILE("/Full.mission"), GAME_TEST_FILE("/World.mission"),
-                                            GAME_TEST_FILE("/Triggers.mission"),
+                                            GAME_TEST_FILE("/Triggers.mission"), GAME_TEST_FILE("/Train.mission"),
                                             std::string(GAME_TEST_DATA) + "/../../../../data/Missions/Quiet.mission"};
     for (const std::string& path : paths)
     {
@@ -85,6 +85,10 @@ TEST(MissionFileWriter, writtenMissionsReadBackTheSame)
                 EXPECT_EQ(other.getFuel(), craft->getFuel());
                 EXPECT_EQ(other.getWMMask(), craft->getWMMask());
                 EXPECT_EQ(other.getTCode(), craft->getTCode());
+            }
+            if (const auto* train = dynamic_cast<const MTrain*>(&a))
+            {
+                EXPECT_EQ(dynamic_cast<const MTrain&>(b).getCarriages(), train->getCarriages());
             }
         }
     }

@@ -132,3 +132,38 @@ TEST(PathAgents, AgentsAndTheirManagerForgetEachOtherWhicheverGoesFirst)
     ASSERT_NE(missions.getPathManager(), nullptr);
     EXPECT_EQ(missions.getPathManager()->getRoads(), missions.getDBRoad());
 }
+
+TEST(PathAgents, PlacedOnARoadTheAgentTakesTheNearestRoadRunningItsWay)
+{
+    const CRoadDatabase db = roads();
+    CPathManager manager(&db);
+    CPathAgent agent;
+    EXPECT_FALSE(agent.placeOnRoad({10, 50}, {0, 1}, 50)) << "not registered";
+    manager.registerAgent(&agent, 0);
+    struct SCase
+    {
+        TPathPoint point, direction;
+        bool placed;
+        std::vector<TPathPoint> route;
+    };
+    const SCase cases[] = {
+        {{10, 50}, {0, 1}, true, {{0, 0}, {0, 100}, {0, 200}}},     // along road A
+        {{-10, 150}, {0, -1}, true, {{0, 200}, {0, 100}, {0, 0}}},  // against it: reversed
+        {{60, 190}, {1, 0}, true, {{0, 200.5}, {100, 200}}},        // road B is nearer
+        {{5020, 5050}, {0, 1}, true, {{5000, 5000}, {5000, 5100}}}, // the far road
+        {{80, 50}, {0, 1}, false, {}},                              // 80 m off any road
+    };
+    for (const SCase& c : cases)
+    {
+        agent.clearPath();
+        EXPECT_EQ(agent.placeOnRoad(c.point, c.direction, 50), c.placed) << c.point[0] << ", " << c.point[1];
+        std::vector<TPathPoint> route;
+        agent.getPathPoints(route);
+        EXPECT_EQ(route, c.route) << c.point[0] << ", " << c.point[1];
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(agent.placeOnRoad({nan, 0}, {0, 1}, 50));
+    CPathManager bare(nullptr);
+    bare.registerAgent(&agent, 0);
+    EXPECT_FALSE(agent.placeOnRoad({10, 50}, {0, 1}, 50)) << "a map without roads";
+}

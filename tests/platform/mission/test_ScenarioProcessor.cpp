@@ -138,6 +138,47 @@ TEST_F(ScenarioProcessorTest, ServerInputsByNameDeletesAndLoopsEnd)
     EXPECT_TRUE(output(*processor).empty());
 }
 
+TEST(ScenarioProcessor, MessagesPastAnUpdatesCapWaitForTheNextUpdatesInOrder)
+{
+    // A chain of 250 commands, each to 10 icons, fired by the begin: 2,500
+    // messages in one update, handed out 1,024 an update, none lost.
+    constexpr int32_t kCommands = 250;
+    constexpr int32_t kPerCommand = 10;
+    constexpr int32_t kIcons = kCommands * kPerCommand;
+    std::string text = "Mission { Type = 0 }\nMCU_TR_MissionBegin { Index = 1; Targets = 10 }\n";
+    for (int32_t c = 0; c < kCommands; ++c)
+    {
+        text += "MCU_Command { Index = " + std::to_string(10 + c) + "; Command = 42; Objects = ";
+        for (int32_t i = 0; i < kPerCommand; ++i)
+            text += (i ? ", " : "") + std::to_string(1000 + c * kPerCommand + i);
+        text += c + 1 < kCommands ? "; Targets = " + std::to_string(11 + c) + " }\n" : " }\n";
+    }
+    for (int32_t i = 0; i < kIcons; ++i)
+        text += "MCU_Icon { Index = " + std::to_string(1000 + i) + " }\n";
+    const std::string path = testing::TempDir() + "/many_orders.mission";
+    std::ofstream(path) << text;
+    MissionManager manager{true, nullptr, 0};
+    ASSERT_EQ(manager.openMission(path), 0) << manager.getLastError();
+    MissionScenarioProcessor* processor = manager.getMSP();
+    const SWorldMessage begin = event(MSPM_TR_MISSIONBEGIN, 0);
+    processor->update(0.02, &begin, 1);
+    std::vector<int32_t> entities;
+    for (size_t expected : {size_t{1024}, size_t{1024}, size_t{452}, size_t{0}})
+    {
+        const std::vector<SOut> out = output(*processor);
+        ASSERT_EQ(out.size(), expected);
+        for (const SOut& message : out)
+        {
+            EXPECT_EQ(message.kind, 42);
+            entities.push_back(message.entity);
+        }
+        processor->update(0.02, nullptr, 0);
+    }
+    ASSERT_EQ(entities.size(), static_cast<size_t>(kIcons));
+    for (int32_t i = 0; i < kIcons; ++i)
+        ASSERT_EQ(entities[static_cast<size_t>(i)], 1000 + i) << "in the order they were made";
+}
+
 TEST(ScenarioProcessor, TheShippedMissionsLogicRuns)
 {
     MissionManager manager(true, nullptr, 0);

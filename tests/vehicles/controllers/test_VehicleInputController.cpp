@@ -1,11 +1,11 @@
 // The player's vehicle controller: its numbered controls registered with
 // the input buffer and unregistered again, the brake button's events
-// replayed in the order they happened, nothing driven for a type that is
+// in the order they happened, nothing driven for a type that is
 // not a ground or naval vehicle, and a tank, a ship and a locomotive
-// driven through 331, 332 and 334.
+// driven through 331, 332 and 334; the ship's helm keeps the brake the
+// player holds.
 #include "tests/vehicles/trains/TrainTestWorld.h"
 
-#include "vehicles/controllers/ButtonReplay.h"
 #include "vehicles/controllers/VehicleControllerClasses.h"
 #include "vehicles/controllers/VehicleInputController.h"
 #include "vehicles/ships/Ship.h"
@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,33 +81,6 @@ TEST_F(VehicleInputControllerTest, ItRegistersTheDriversControlsAndUnregistersTh
     EXPECT_EQ(controller.getInputItems()[ids::Landing_Lights], host.input.getItem("Landing_Lights"));
     controller.uninit();
     EXPECT_TRUE(host.input.getOrder().empty());
-}
-
-TEST(ButtonReplay, TheEventsOfATickComeInTheOrderTheyHappened)
-{
-    struct SCase
-    {
-        uint8_t state;
-        std::vector<bool> events; // true: a press
-    };
-    const SCase cases[] = {
-        {0, {}},
-        {press(1), {true}},
-        {inputinterface::BUTTON_WAS_DOWN | 1, {false}},
-        {press(1) | 1, {true, false}},                                    // pressed and released while up
-        {inputinterface::BUTTON_WAS_DOWN | press(1) | 1, {false, true}}, // released and pressed while down
-        {press(2) | 2, {true, false, true, false}},
-        {press(3) | 1, {true, false, true, true}}, // the counts need not match
-    };
-    for (const SCase& c : cases)
-    {
-        inputinterface::ButtonValue button(inputinterface::CONTROL_BUTTON, "b", nullptr);
-        button.setValue(static_cast<char>(c.state));
-        std::vector<bool> seen;
-        replayButton(&button, [&](bool pressed) { seen.push_back(pressed); });
-        EXPECT_EQ(seen, c.events) << "state " << int(c.state);
-    }
-    replayButton(nullptr, [](bool) { FAIL() << "no button, no events"; });
 }
 
 TEST_F(VehicleInputControllerTest, SteeringThrottleThenTheBrakesEventsReachTheVehicle)
@@ -173,6 +147,67 @@ TEST_F(VehicleInputControllerTest, ItDrivesATankAShipAndALocomotive)
     feed("VC_BRAKE", 0, inputinterface::BUTTON_WAS_DOWN | 1);
     controller.control(0.02f);
     EXPECT_FLOAT_EQ(locomotive.object.getBrakeDemand(), 0);
+}
+
+// A 50 m boat on eight buoyancy points, with the driver's seat.
+constexpr const char* kBoatText = "length = 50\nheight = 5\nwidth = 10\nmass = 1000000\ncw = 40\n"
+                                  "FrictionPos = 0, -0.5, 0\nTurnShift = 0.5\nMaxWave = 0\nTotalPoints = 8\n"
+                                  "point0 = 20, 0, 3, 250, 10, 20\npoint1 = 20, 0, -3, 250, 10, 20\n"
+                                  "point2 = 7, 0, 3, 250, 10, 20\npoint3 = 7, 0, -3, 250, 10, 20\n"
+                                  "point4 = -7, 0, 3, 250, 10, 20\npoint5 = -7, 0, -3, 250, 10, 20\n"
+                                  "point6 = -20, 0, 3, 250, 10, 20\npoint7 = -20, 0, -3, 250, 10, 20\n"
+                                  "attach 0 { }\n";
+
+TEST_F(VehicleInputControllerTest, TheShipsHelmKeepsThePlayersBrakeUntilItIsReleased)
+{
+    host.landscape().setFlatMap(0, true);
+    host.landscape().setWaterDepth(200);
+    CFGREADER boatReader;
+    boatReader.ParseText(kBoatText, std::strlen(kBoatText), "boat.txt");
+    CShip ship(0x3002, 77, &host);
+    ASSERT_TRUE(ship.init(&boatReader, SObjectAttr{}));
+    const double at[3] = {0, 0, 0};
+    ship.setPosition(at);
+    host.add(&ship);
+    // The helm reads the player's controls through its crew member.
+    for (int32_t id : {ids::VC_GAS, ids::VC_TURN, ids::VC_BRAKE})
+        crew.items[id] = controller.getInputItems()[id];
+    ASSERT_TRUE(ship.attachChild(&crew, 0));
+    seat(&ship, GOT_SHIP);
+    ASSERT_EQ(controller.getVehicle(), &ship);
+    const auto tick = [&] {
+        controller.control(0.02f);
+        CPhysicsBody& body = ship;
+        body.simulate(0.02f);
+    };
+    struct SStep
+    {
+        float gas, turn, brake;
+        uint8_t events;
+        float wantBrake;
+        const char* what;
+    };
+    const SStep steps[] = {
+        {0.6f, -0.25f, 1, press(1), 1, "pressed"},
+        {0.6f, -0.25f, 1, inputinterface::BUTTON_WAS_DOWN, 1, "held: the helm's own read keeps it"},
+        {0.6f, -0.25f, 1, inputinterface::BUTTON_WAS_DOWN, 1, "still held"},
+        {0.3f, 0.5f, 0, inputinterface::BUTTON_WAS_DOWN | 1, 0, "released"},
+        {0.3f, 0.5f, 0, 0, 0, "up"},
+        {0.3f, 0.5f, 0, press(1) | 1, 0, "pressed and released within the tick"},
+    };
+    for (const SStep& step : steps)
+    {
+        feed("VC_GAS", step.gas);
+        feed("VC_TURN", step.turn);
+        feed("VC_BRAKE", step.brake, step.events);
+        tick();
+        EXPECT_FLOAT_EQ(ship.getBrakeInput(), step.wantBrake) << step.what;
+        EXPECT_FLOAT_EQ(ship.getThrottleInput(), step.gas) << step.what;
+        EXPECT_FLOAT_EQ(ship.getRudderInput(), step.turn) << step.what;
+    }
+    ship.detachChild(&crew);
+    host.objects.erase(ship.getGID());
+    ship.uninit();
 }
 
 TEST(VehicleControllerClasses, TheFactoryKnowsTheVehicleControllersByClassName)

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace SimulationSystem;
 
@@ -312,10 +313,37 @@ TEST_F(TrainTest, PlacingAHeadFarFromTheRouteLeavesItOffThePathWhereItWasPut)
     l.placeOnPath(far, along);
     EXPECT_FALSE(l.isOnPath());
     EXPECT_NEAR(l.getPosition()[2], 25, 1e-9);
+    // Placed near the route again, it is back on the rails.
+    l.placeOnPath(near, along);
+    EXPECT_TRUE(l.isOnPath());
     // A follower is always snapped.
     couple();
     a.object.placeOnPath(far, along);
     EXPECT_NEAR(a.object.getPosition()[2], 0, 1e-9);
+}
+
+TEST_F(TrainTest, AHeadWithoutARouteTakesTheRailsItIsPlacedOn)
+{
+    // The map's rails along x at z = 0; the agent holds no route yet.
+    std::string error;
+    ASSERT_TRUE(host.landscape().loadMap(GAME_TEST_FILE("/rails.landscape"), error)) << error;
+    CTestLocomotive& l = locomotive.object;
+    l.getPathAgent()->clearPath();
+    const float near[2] = {3, 50};
+    const float along[2] = {0, 1};
+    l.placeOnPath(near, along);
+    EXPECT_TRUE(l.isOnPath());
+    EXPECT_NEAR(l.getPosition()[2], 0, 1e-9) << "on the rails";
+    std::vector<MissionManagerSpace::TPathPoint> route;
+    l.getPathAgent()->getPathPoints(route);
+    ASSERT_EQ(route.size(), 3u);
+    EXPECT_DOUBLE_EQ(route.front()[1], -100) << "run the way it heads";
+    // Farther than 50 m from any rails it stands where it was put.
+    l.getPathAgent()->clearPath();
+    const float far[2] = {80, 50};
+    l.placeOnPath(far, along);
+    EXPECT_FALSE(l.isOnPath());
+    EXPECT_NEAR(l.getPosition()[2], 80, 1e-9);
 }
 
 TEST_F(TrainTest, AReceivedConsistStateMakesAFollowerAHeadOrTakesTheCarOffTheTrack)

@@ -160,3 +160,52 @@ TEST_F(FollowStatesTest, FollowRoadSearchesItsRouteAgainEveryTenSecondsWhenOffIt
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), (MissionManagerSpace::TPathPoint{300, 300})) << "searched from where it is";
 }
+
+TEST_F(FollowStatesTest, AVehicleFacingAwayFromItsWaypointTurnsRoundAndArrives)
+{
+    // Facing +x, its way straight down -x: across country the point ahead
+    // on its path lies exactly behind it once past its first leg, on the
+    // road the route's first point does at once. It must turn round (to
+    // one fixed side) and arrive, not drive on straight away from it.
+    std::string error;
+    ASSERT_TRUE(host.manager.getDBLandscape()->loadMap(GAME_TEST_FILE("/road.landscape"), error)) << error;
+    struct SCase
+    {
+        const char* name;
+        int32_t order; // 5 across country, 4 on the road
+        double x, z, wx, wz, radius;
+        int32_t state;
+    };
+    const SCase cases[] = {
+        {"across country", 5, 0, -300, -300, -300, 2, VEHICLE_STATE_FOLLOW},
+        {"on the road", 4, 400, 0, 0, 0, 3, VEHICLE_STATE_FOLLOW_ROAD},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SDrivenVehicle tank(host, 0x100, GOT_TANK, kMonitored, kFollowAIConfig);
+        tank.vehicle.place(c.x, c.z, 0);
+        tank.tick();
+        tank.command(formationOrder(c.order));
+        tank.command(waypointOrder(c.wx, c.wz, static_cast<float>(c.radius), 36));
+        tank.tick(3);
+        ASSERT_EQ(followStateId(tank), c.state);
+        auto arrived = [&] {
+            if (const auto* follow = dynamic_cast<const CVehicleStateFollow*>(followState(tank)))
+                return follow->isArrived();
+            const auto* road = dynamic_cast<const CVehicleStateFollowRoad*>(followState(tank));
+            return road && road->isArrived();
+        };
+        int ticks = 0;
+        double farthest = 0.0;
+        for (; ticks < 50 * 200 && !arrived(); ++ticks)
+        {
+            drive(tank, 1);
+            farthest = std::max(farthest, tank.vehicle.at[0] - c.x);
+        }
+        ASSERT_TRUE(arrived()) << "after " << ticks * 0.02 << " s at " << tank.vehicle.at[0] << ", "
+                               << tank.vehicle.at[2] << ", heading " << tank.vehicle.heading;
+        EXPECT_LT(distanceTo(tank, c.wx, c.wz), std::max(c.radius, 10.0));
+        EXPECT_LT(farthest, 60.0) << "it turned round near where it started";
+    }
+}

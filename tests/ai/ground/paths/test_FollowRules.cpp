@@ -21,6 +21,13 @@ TEST(FollowGeometry, TheTurnAngleIsSignedTowardsPlusZAndTheSideWraps)
     // A raw vector a hair longer than unit gives no NaN.
     EXPECT_EQ(signedTurnAngle(east, TVec3(1.0000001, 0, 0)), 0.0);
     EXPECT_EQ(signedTurnAngle(east, TVec3(-1, 0, 0)), 0.0) << "straight behind: in line";
+    // Steering to a waypoint, straight behind is half a turn to +z; the
+    // rest as the signed angle, no direction no turn.
+    EXPECT_EQ(waypointTurnAngle(east, TVec3(-1, 0, 0)), std::numbers::pi);
+    EXPECT_EQ(waypointTurnAngle(east, TVec3(-1.0000001, 0, 0)), std::numbers::pi);
+    EXPECT_EQ(waypointTurnAngle(east, east), 0.0);
+    EXPECT_EQ(waypointTurnAngle(east, TVec3(0, 0, 0)), 0.0);
+    EXPECT_NEAR(waypointTurnAngle(east, TVec3(-1, 0, -1e-9)), -std::numbers::pi, 1e-6);
     // A look-ahead point exactly ahead gives side -1.
     EXPECT_EQ(wrapSide(-signedTurnAngle(east, east)), -1.0);
     EXPECT_EQ(wrapSide(std::numeric_limits<double>::quiet_NaN()), -1.0);

@@ -384,3 +384,34 @@ TEST_F(AttackFixture, TheDestructorCutsARunningBurstAndTheInitialLegFliesAlone)
     EXPECT_EQ(attack.getSubManeuver(), nullptr);
     EXPECT_FALSE(attack.isFirstUpdatePending()) << "the run starts on the tick the leg ends";
 }
+
+TEST_F(AttackFixture, AnObjectTargetIsGivenUpOnceMoreThanSixtyDegreesOffTheNoseOrDestroyed)
+{
+    struct SCase
+    {
+        const char* what;
+        double x, z; // the target's place; the own aircraft at the origin heading +x
+        bool destroyed;
+        int32_t status;
+    };
+    const SCase cases[] = {
+        {"ahead", 2000, 0, false, AI::MANEUVER_RUNNING},
+        {"55 degrees off", 1147, 1638, false, AI::MANEUVER_RUNNING},
+        {"65 degrees off", 845, 1813, false, AI::MANEUVER_FINISHED},
+        {"behind", -2000, 0, false, AI::MANEUVER_FINISHED},
+        {"ahead, destroyed", 2000, 0, true, AI::MANEUVER_FINISHED},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SArmedCrew crew(host, 100);
+        crew.plane.fly(0, 3000, 0, 100, 0, 0);
+        CArmedPlane target(host, 200);
+        target.fly(c.x, 3000, c.z, 0, 0, 0);
+        if (c.destroyed)
+            target.setHealth(0);
+        Attack attack(&crew.ai, 1, target.getGID());
+        attack.update(kStep);
+        EXPECT_EQ(attack.status(), c.status);
+    }
+}

@@ -1,4 +1,4 @@
-#include "vehicles/controllers/ControlTable.h"
+#include "objects/ControlTable.h"
 
 #include "platform/input/ControlValue.h"
 #include "platform/input/InputBuffer.h"
@@ -20,6 +20,26 @@ void unregisterControlTable(inputinterface::InputBuffer& buffer, const std::vect
 {
     for (const SControlEntry& entry : table)
         buffer.unRegControl(entry.name);
+}
+
+void CControlRegistration::registerTable(inputinterface::InputBuffer* buffer, const std::vector<SControlEntry>& table,
+                                         std::vector<inputinterface::IControlValue*>& items)
+{
+    if (!buffer)
+        return;
+    registerControlTable(*buffer, table, items);
+    m_pBuffer = buffer;
+}
+
+void CControlRegistration::unregisterTable(const std::vector<SControlEntry>& table,
+                                           std::vector<inputinterface::IControlValue*>& items)
+{
+    if (m_pBuffer)
+        unregisterControlTable(*m_pBuffer, table);
+    m_pBuffer = nullptr;
+    for (const SControlEntry& entry : table)
+        if (entry.number >= 0 && static_cast<size_t>(entry.number) < items.size())
+            items[static_cast<size_t>(entry.number)] = nullptr;
 }
 
 inputinterface::IControlValue* controlAt(const std::vector<inputinterface::IControlValue*>& items, int32_t number)

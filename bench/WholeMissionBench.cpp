@@ -1,0 +1,398 @@
+// The simulation tick of a whole mission as the AI fights it, on 2 workers:
+// 256 shipped trainers in flight under their AI pilots, each flying a
+// fly-to 30 km ahead at its cruise speed (BenchMission.h places them), and
+// 4,096 ground objects over the same 50 km square: 3,072 trucks, each with
+// its AI driver on a route of two waypoints 400 m apart that it drives to
+// and fro, and 1,024 anti-aircraft pits of the other side, four under each
+// trainer's first position, each a mount of the shipped 7.92 mm gun with
+// its AI gunner, who fires the batched rounds at the trainers that come
+// within his range. The configurations the
+// shipped data lacks (the driver and his AI, the truck's command monitor,
+// the manned mount and its pit) are written into the data copy.
+//
+// Printed: the mean and the worst tick as a share of the 20 ms budget
+// (goal: the mean under 1.0, the worst under 2.0), over kTicks ticks after
+// kWarmUpTicks, and the cost per AI aircraft per tick (goal: at most
+// 30 µs with its AI), measured as the difference between the mean tick of
+// the whole mission and that of the same ground without the aircraft,
+// divided by their number. Also the trucks that moved and the rounds the
+// gunners fired. The gunners keep to their default state of medium
+// priority, which takes targets of priority 2 or more; a trainer's
+// "PriorityType" 0 gives it priority 0, so the copy's trainers are typed 1
+// (a fighter, as 0 is to the AI pilots). So far a few gunners at a time
+// take a trainer as their target, but none fires a round within the run.
+// Not in it yet: air combat between the flights (their AI is being built),
+// take-off and landing, bombs, ships and trains.
+#include "BenchMission.h"
+
+#include "ai/plane/maneuvers/FlyTo.h"
+#include "ai/plane/pilot/PlaneAI.h"
+
+#include "ballistics/BatchFactory.h"
+#include "ballistics/BatchHandler.h"
+#include "turrets/Turret.h"
+#include "turrets/TurretGunModel.h"
+#include "turrets/TurretsGun.h"
+
+#include "objects/TypeCodes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace bench_mission;
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr int kAircraft = 256;
+constexpr int kTrucks = 3072;
+constexpr int kPits = 1024;
+constexpr int kWorkers = 2;
+constexpr int kBeginTicks = 1000;
+constexpr int kWarmUpTicks = 100;
+constexpr int kTicks = 300;
+constexpr double kBudgetMs = 20.0;
+
+constexpr const char* kDriver = "LuaScripts/WorldObjects/Bots/bench_driver.txt";
+constexpr const char* kDriverAI = "LuaScripts/WorldObjects/Controllers/BenchVehicleAI.txt";
+constexpr const char* kMonitor = "LuaScripts/WorldObjects/BenchVehicleMonitor.txt";
+constexpr const char* kTruck = "LuaScripts/WorldObjects/Vehicles/bench_truck.txt";
+constexpr const char* kGunner = "LuaScripts/WorldObjects/Bots/bench_gunner.txt";
+constexpr const char* kGunnerAI = "LuaScripts/WorldObjects/Controllers/BenchTurretAI.txt";
+constexpr const char* kMount = "LuaScripts/WorldObjects/Turrets/bench_aa_mount.txt";
+constexpr const char* kPit = "LuaScripts/WorldObjects/Blocks/bench_aa_pit.txt";
+constexpr const char* kShippedTruck = "LuaScripts/WorldObjects/Vehicles/truck.txt";
+constexpr const char* kShippedMount = "LuaScripts/WorldObjects/Turrets/aa_mg_7_92.txt";
+constexpr const char* kTrainerProfile = "LuaScripts/AI/Pipit.txt";
+constexpr const char* kShippedRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
+
+std::string readText(const char* path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return in ? text.str() : std::string();
+}
+
+bool writeText(const char* path, const std::string& text)
+{
+    std::ofstream out(path);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// The crews and their machines: the shipped truck with a driver and a
+// command monitor, the shipped mount with a gunner in its empty seat.
+bool writeConfigs()
+{
+    std::string truck = readText(kShippedTruck);
+    std::string mount = readText(kShippedMount);
+    const std::string emptySeat = "attach 0 { }";
+    const size_t seat = mount.find(emptySeat);
+    if (truck.empty() || seat == std::string::npos)
+        return false;
+    // The trainers are weighed as fighters (priority type 1, still a
+    // fighter to the AI as 0 is), so that the gunners' default state, which
+    // takes targets of priority 2 or more, takes them: a trainer's type 0
+    // has priority 0.
+    std::string profile = readText(kTrainerProfile);
+    const std::string trainerType = "PriorityType = 0";
+    const size_t type = profile.find(trainerType);
+    if (type == std::string::npos)
+        return false;
+    profile.replace(type, trainerType.size(), "PriorityType = 1");
+    if (!writeText(kTrainerProfile, profile))
+        return false;
+    truck += std::string("\ncommandmonitor = \"") + kMonitor + "\"\nattach 0 {\n    object = \"" + kDriver + "\"\n}\n";
+    mount.replace(seat, emptySeat.size(), std::string("attach 0 {\n    object = \"") + kGunner + "\"\n}");
+    mount += "\nAttackDistanceTrgAir = 1000\nStandDuration = 0.5\nSitDuration = 1\n";
+    return writeText(kTruck, truck) && writeText(kMount, mount) &&
+           writeText(kDriver, std::string("class_name = \"CBotCharacter\"\nobject_name = \"Driver\"\ncontroller = \"") +
+                                  kDriverAI + "\"\n") &&
+           writeText(kDriverAI, "class_name = \"CVehicleAI\"\nobject_name = \"VehicleAI\"\nartificial = 1\n"
+                                "controlledtype = GOT_TANK\ncontrolledtype = GOT_VEHICLE\n"
+                                "ForceP = 1\nTurnP = 1\nSearchDist = 40\nCoeff = 1\n") &&
+           writeText(kMonitor, "class_name = \"CVehicleMonitor\"\nobject_name = \"VehicleMonitor\"\n") &&
+           writeText(kGunner, std::string("class_name = \"CBotCharacter\"\nobject_name = \"AA gunner\"\ncontroller = \"") +
+                                  kGunnerAI + "\"\n") &&
+           writeText(kGunnerAI, "class_name = \"CTurretAI\"\nobject_name = \"AA gunner AI\"\nartificial = 1\n"
+                                "controlledtype = GOT_VEHICLE_TURRET\nCoefLow = 0\nCoefMed = 0\nCoefHigh = 0\n"
+                                "CoefAce = 0\nMaxWaitTime = 1\nFireShootTimeMin = 2\nFireShootTimeMax = 3\n"
+                                "FireWaitTimeMin = 0.5\nFireWaitTimeMax = 1\n") &&
+           writeText(kPit, std::string("class_name = \"CStaticBlock\"\nobject_name = \"AA pit\"\nattach 0 {\n"
+                                       "    position = 0, 0.5, 0\n    object = \"") +
+                               kMount + "\"\n}\n");
+}
+
+// The ground of the mission, after the aircraft BenchMission.h wrote: the
+// trucks on a 64 x 48 grid over the 50 km square, each sent at the mission's
+// begin to a waypoint 400 m east and from there back, to and fro; the pits
+// on a 32 x 32 grid between them, of the other side.
+bool writeGround()
+{
+    // The pits' side beside the trainers' in the mission's header.
+    std::string mission = readText(kMissionName);
+    const std::string side = "Country = 101, 1\n";
+    const size_t at = mission.find(side);
+    if (!writeConfigs() || at == std::string::npos)
+        return false;
+    mission.insert(at + side.size(), "    Country = 201, 2\n");
+    if (!writeText(kMissionName, mission))
+        return false;
+    std::ofstream out(kMissionName, std::ios::app);
+    char block[1024];
+    for (int k = 0; k < kTrucks; ++k)
+    {
+        const int base = 10000 + 10 * k;
+        const double x = 1000.0 + (k % 64) * 760.0, z = 1500.0 + (k / 64) * 1010.0;
+        std::snprintf(block, sizeof block,
+                      "Vehicle\n{\n    Index = %d\n    Name = \"Truck %d\"\n    Script = \"%s\"\n"
+                      "    Position = %.1f, 0, %.1f\n    Orientation = 0, 0, 0\n    Country = 101\n    AILevel = 2\n}\n"
+                      "MCU_TR_Entity { Index = %d; MisObjID = %d; Enabled = 1 }\n"
+                      "MCU_Waypoint { Index = %d; Position = %.1f, 0, %.1f; Area = 15; Speed = 30; Objects = %d; "
+                      "Targets = %d }\n"
+                      "MCU_Waypoint { Index = %d; Position = %.1f, 0, %.1f; Area = 15; Speed = 30; Objects = %d; "
+                      "Targets = %d }\n",
+                      base, k, kTruck, x, z, base + 1, base, base + 3, x + 400, z, base + 1, base + 4, base + 4, x, z,
+                      base + 1, base + 3);
+        out << block;
+    }
+    // The mission's scenario hands out at most 1024 orders an update, and a
+    // logic object has at most 16 targets: the trucks set off in 16 slices
+    // a tenth of a second apart, each slice's timer firing relays (timers of
+    // no time) of 16 trucks each.
+    constexpr int kSlices = 16, kFanOut = 16, kPerSlice = kTrucks / kSlices;
+    out << "MCU_TR_MissionBegin { Index = 9000; Targets = 9001";
+    for (int slice = 1; slice < kSlices; ++slice)
+        out << ", " << 9001 + slice;
+    out << " }\n";
+    int relay = 9100;
+    for (int slice = 0; slice < kSlices; ++slice)
+    {
+        out << "MCU_Timer { Index = " << 9001 + slice << "; Time = " << 0.1 * (slice + 1) << "; Targets = ";
+        for (int r = 0; r < kPerSlice / kFanOut; ++r)
+            out << (r ? ", " : "") << relay + r;
+        out << " }\n";
+        for (int r = 0; r < kPerSlice / kFanOut; ++r, ++relay)
+        {
+            out << "MCU_Timer { Index = " << relay << "; Time = 0; Targets = ";
+            for (int i = 0; i < kFanOut; ++i)
+                out << (i ? ", " : "") << 10000 + 10 * (slice * kPerSlice + r * kFanOut + i) + 3;
+            out << " }\n";
+        }
+    }
+    // Four pits under each trainer's first position, 300 m to each side:
+    // the low ones fly into their guns' reach at once.
+    for (int g = 0; g < kPits; ++g)
+    {
+        const int base = 50000 + 2 * g;
+        double above[3];
+        double heading = 0;
+        flightPosition(g % 256, above, heading);
+        const int corner = g / 256;
+        const double x = above[0] + (corner % 2 ? 300.0 : -300.0), z = above[2] + (corner / 2 ? 300.0 : -300.0);
+        std::snprintf(block, sizeof block,
+                      "Block\n{\n    Index = %d\n    Name = \"AA pit %d\"\n    Script = \"%s\"\n"
+                      "    Position = %.1f, 0, %.1f\n    Orientation = 0, 0, 0\n    Country = 201\n}\n"
+                      "MCU_TR_Entity { Index = %d; MisObjID = %d; Enabled = 1 }\n",
+                      base, g, kPit, x, z, base + 1, base);
+        out << block;
+    }
+    return static_cast<bool>(out);
+}
+
+// Each AI pilot flies on 30 km ahead at his cruise speed.
+int sendOnSortie(const std::vector<CPlane*>& planes)
+{
+    int sent = 0;
+    for (CPlane* plane : planes)
+    {
+        AI::CPlaneAI* ai = AI::findPlaneAI(plane);
+        if (!ai)
+            continue;
+        float heading[3];
+        plane->getHeadingVectorHorizontal(heading);
+        const double* at = plane->getPosition();
+        const float point[3] = {static_cast<float>(at[0] + 30000 * heading[0]), static_cast<float>(at[1]),
+                                static_cast<float>(at[2] + 30000 * heading[2])};
+        const float speed = ai->getProfile() ? ai->getProfile()->cruiseCAS : 300.0f;
+        ai->getMainSchedule().clear();
+        ai->getMainSchedule().push(std::make_unique<AI::CPlaneFlyTo>(ai, 0, point, speed, 200));
+        ++sent;
+    }
+    return sent;
+}
+
+// The rounds the batch factory holds in flight now.
+int roundsInFlight(CSimulationThread& thread)
+{
+    auto* factory = dynamic_cast<CBatchFactory*>(thread.getBatchFactory());
+    CBatchHandler* handler = factory ? factory->getHandlerByName(kShippedRound) : nullptr;
+    return handler ? handler->getItemCount() : 0;
+}
+
+struct SGround
+{
+    std::vector<CPhysicsBody*> trucks;
+    std::vector<CTurret*> mounts;
+    std::vector<double> startX;
+};
+
+SGround findGround(CSimulationThread& thread)
+{
+    SGround ground;
+    for (CGameObject* object : thread.getFactory()->getObjects())
+    {
+        auto* body = dynamic_cast<CPhysicsBody*>(object);
+        if (!body)
+            continue;
+        if (body->getType() == GOT_VEHICLE)
+        {
+            ground.trucks.push_back(body);
+            ground.startX.push_back(body->getPosition()[0]);
+        }
+        else if (auto* mount = dynamic_cast<CTurret*>(body))
+            ground.mounts.push_back(mount);
+    }
+    return ground;
+}
+
+int roundsLeft(const CTurret& mount)
+{
+    const CTurretsGun* gun = mount.getGun(0);
+    const ITurretGunModel* model = gun ? gun->getGunModel() : nullptr;
+    const ITurretAmmunitionBelt* belt = model ? model->getLoadedBelt() : nullptr;
+    return belt ? belt->getRoundsLeft() : 0;
+}
+
+struct SRun
+{
+    bool ok = false;
+    std::string error;
+    double meanMs = 0, worstMs = 0;
+    int aircraft = 0, trucks = 0, mounts = 0, moved = 0, roundsFired = 0, roundsFlying = 0;
+    unsigned reports = 0;
+};
+
+// One mission of `aircraft` trainers over the ground, stepped on the
+// workers: warm-up, then kTicks timed ticks.
+SRun runMission(int aircraft)
+{
+    SRun run;
+    CFlightMission mission(aircraft, &writeGround);
+    if (!mission.started(aircraft))
+    {
+        // Why, as the thread posted it for the game's log.
+        std::vector<SStructMessage> posted;
+        mission.thread().getOutQueue().PeekOutMessages(posted);
+        run.error = "the mission did not start";
+        for (const SStructMessage& m : posted)
+            if (m.data && m.size > 0)
+                run.error += ": " + std::string(static_cast<const char*>(m.data), ::strnlen(static_cast<const char*>(m.data), m.size));
+        freeMessages(posted);
+        return run;
+    }
+    CSimulationThread& thread = mission.thread();
+    // The mission begins as it does for a player who takes his seat: the
+    // groups are formed, the scenario starts and sends the trucks off.
+    IGameMission* game = thread.getMission();
+    if (!game)
+    {
+        run.error = "the mission has no mission object";
+        return run;
+    }
+    game->startSinglePlayerCraft();
+    for (int i = 0; i < kBeginTicks && game->getServerState() != GMS_STARTED; ++i)
+        thread.simulateStep(kDt);
+    if (game->getServerState() != GMS_STARTED)
+    {
+        run.error = "the mission did not begin";
+        return run;
+    }
+    run.aircraft = sendOnSortie(mission.planes());
+    SGround ground = findGround(thread);
+    run.trucks = static_cast<int>(ground.trucks.size());
+    run.mounts = static_cast<int>(ground.mounts.size());
+    if (run.trucks != kTrucks || run.mounts != kPits)
+    {
+        run.error = "the mission made " + std::to_string(run.trucks) + " trucks and " + std::to_string(run.mounts) +
+                    " mounts of " + std::to_string(thread.getFactory()->getObjects().size()) + " objects; first report: " +
+                    mission.errors().first();
+        return run;
+    }
+    // The pits' armourers load the belts (the mission gives no ammunition
+    // of its own to a block's mount).
+    std::vector<int> loaded;
+    for (CTurret* mount : ground.mounts)
+    {
+        mount->selectAmmunitionSet(0);
+        loaded.push_back(roundsLeft(*mount));
+    }
+    thread.startWorkers(kWorkers);
+    // The mission steps as the simulation thread steps it; the AI pilots
+    // stay at the controls (BenchMission.h's step would take them off).
+    for (int i = 0; i < kWarmUpTicks; ++i)
+        thread.simulateStep(kDt);
+    double total = 0;
+    for (int i = 0; i < kTicks; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        thread.simulateStep(kDt);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        total += ms;
+        run.worstMs = std::max(run.worstMs, ms);
+    }
+    thread.stopWorkers();
+    run.meanMs = total / kTicks;
+    for (size_t i = 0; i < ground.trucks.size(); ++i)
+        if (std::fabs(ground.trucks[i]->getPosition()[0] - ground.startX[i]) > 5.0)
+            ++run.moved;
+    for (size_t i = 0; i < ground.mounts.size(); ++i)
+        run.roundsFired += std::max(0, loaded[i] - roundsLeft(*ground.mounts[i]));
+    run.roundsFlying = roundsInFlight(thread);
+    run.reports = mission.errors().reports();
+    run.ok = true;
+    return run;
+}
+
+void BM_WholeMissionTick(benchmark::State& state)
+{
+    SRun full, ground;
+    for (auto _ : state)
+    {
+        full = runMission(kAircraft);
+        ground = runMission(0);
+    }
+    if (!full.ok || !ground.ok)
+    {
+        state.SkipWithError((full.ok ? ground.error : full.error).c_str());
+        return;
+    }
+    const double perAircraftUs = (full.meanMs - ground.meanMs) * 1000.0 / std::max(1, full.aircraft);
+    state.counters["mean_share"] = full.meanMs / kBudgetMs;
+    state.counters["worst_share"] = full.worstMs / kBudgetMs;
+    state.counters["aircraft_us"] = perAircraftUs;
+    state.counters["ground_mean_ms"] = ground.meanMs;
+    state.counters["rounds_fired"] = full.roundsFired;
+    state.counters["trucks_moved"] = full.moved;
+    state.counters["reports"] = full.reports;
+    std::printf("whole mission, %d workers, %d ticks: %d AI aircraft, %d trucks, %d AA mounts\n", kWorkers, kTicks,
+                full.aircraft, full.trucks, full.mounts);
+    std::printf("  tick mean %.2f ms (%.2f of the 20 ms budget, goal under 1.0), worst %.2f ms (%.2f, goal under 2.0)\n",
+                full.meanMs, full.meanMs / kBudgetMs, full.worstMs, full.worstMs / kBudgetMs);
+    std::printf("  the ground alone: mean %.2f ms, worst %.2f ms; per AI aircraft %.1f us a tick (goal at most 30)\n",
+                ground.meanMs, ground.worstMs, perAircraftUs);
+    std::printf("  %d of %d trucks moved, %d rounds fired (%d in flight at the end), %u error reports\n", full.moved,
+                full.trucks, full.roundsFired, full.roundsFlying, full.reports);
+}
+BENCHMARK(BM_WholeMissionTick)->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace
