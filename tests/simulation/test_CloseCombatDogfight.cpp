@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -122,6 +123,14 @@ SFightRecord fight(uint32_t seed, float seconds)
             record.visited[k].insert(now[static_cast<size_t>(k)]);
         for (CPlane* plane : {f.red, f.blue})
         {
+            // A brush of the two airframes or a tumble leaves the flight
+            // model's state finite.
+            const Kestrin::CDynamicBody* body = plane->getDynamicBody();
+            EXPECT_NE(body, nullptr);
+            for (int k = 0; body && k < 3; ++k)
+                EXPECT_TRUE(std::isfinite(body->getPosition()[k]) && std::isfinite(body->getVelocity()[k]) &&
+                            std::isfinite(body->getAngularVelocity()[k]))
+                    << "tick " << i << ": " << plane->getGID() << "'s state is not finite";
             record.lowest = std::min(record.lowest, plane->getTrueAltitude());
             record.highest = std::max(record.highest, plane->getPosition()[1]);
         }
@@ -158,7 +167,7 @@ std::string visitedText(const std::set<int32_t>& states)
 TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionOneHitsTheOtherAndTheSameSeedFliesTheSameFight)
 {
     constexpr float kFight = 120;
-    constexpr uint32_t kSeed = 1;
+    constexpr uint32_t kSeed = 5;
     const SFightRecord first = fight(kSeed, kFight);
     ASSERT_FALSE(::testing::Test::HasFailure());
     std::set<int32_t> both = first.visited[0];
@@ -173,7 +182,12 @@ TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionOneHitsTh
     EXPECT_TRUE(first.firstHit[0] >= 0 || first.firstHit[1] >= 0) << "neither pilot's rounds hit the other";
 
     const SFightRecord again = fight(kSeed, kFight);
-    EXPECT_TRUE(again.states == first.states) << "the same seed changed the states";
+    {
+        size_t d = 0;
+        while (d < again.states.size() && d < first.states.size() && again.states[d] == first.states[d])
+            ++d;
+        EXPECT_TRUE(again.states == first.states) << "the same seed changed the states from tick " << d;
+    }
     EXPECT_TRUE(again.track == first.track) << "the same seed changed the track";
     EXPECT_EQ(again.firstHit[0], first.firstHit[0]);
     EXPECT_EQ(again.firstHit[1], first.firstHit[1]);
