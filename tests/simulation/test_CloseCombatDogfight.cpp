@@ -10,6 +10,7 @@
 
 #include "aircraft/Plane.h"
 
+#include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
 
 #include <gtest/gtest.h>
@@ -191,4 +192,56 @@ TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionOneHitsTh
     EXPECT_TRUE(again.track == first.track) << "the same seed changed the track";
     EXPECT_EQ(again.firstHit[0], first.firstHit[0]);
     EXPECT_EQ(again.firstHit[1], first.firstHit[1]);
+}
+
+// Two Shrikes flown into each other, the one meeting the other from its
+// side at 40 m/s: the airframes touch, and every tick after leaves both
+// flight models finite.
+class MidAirCollision : public WorldCreationTest
+{
+};
+
+TEST_F(MidAirCollision, TwoAircraftFlownIntoEachOtherLeaveBothFlightModelsFinite)
+{
+    ASSERT_NE(open("Missions/CloseCombat.mission"), nullptr);
+    thread.simulateStep(kStep);
+    CPlane* red = nullptr;
+    CPlane* blue = nullptr;
+    for (CPhysicsBody* body : thread.getObjectList())
+        if (auto* plane = dynamic_cast<CPlane*>(body))
+            (plane->getAttr().m_CountryID == 101 ? red : blue) = plane;
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    Kestrin::CDynamicBody& a = *red->getAeroplane()->getPointerToDynamicBody();
+    Kestrin::CDynamicBody& b = *blue->getAeroplane()->getPointerToDynamicBody();
+    b.setOrientation(a.getOrientation());
+    const double forward[3] = {60, 0, 0}, across[3] = {60, 0, -40};
+    const double still[3] = {0, 0, 0};
+    a.setVelocity(forward);
+    b.setVelocity(across);
+    a.setAngularVelocity(still);
+    b.setAngularVelocity(still);
+    const double at[3] = {a.getPosition()[0], a.getPosition()[1], a.getPosition()[2] + 4};
+    b.setPosition(at);
+    double least = 1e9, fastest = 0;
+    for (int i = 0; i < 500; ++i)
+    {
+        thread.simulateStep(kStep);
+        const double* p = a.getPosition();
+        const double* q = b.getPosition();
+        least = std::min(least, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+        for (const Kestrin::CDynamicBody* body : {&a, &b})
+        {
+            const double* w = body->getAngularVelocity();
+            fastest = std::max(fastest, std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]));
+        }
+        for (const Kestrin::CDynamicBody* body : {&a, &b})
+            for (int k = 0; k < 3; ++k)
+                ASSERT_TRUE(std::isfinite(body->getPosition()[k]) && std::isfinite(body->getVelocity()[k]) &&
+                            std::isfinite(body->getAngularVelocity()[k]))
+                    << "tick " << i;
+    }
+    // They met, and the contact set them turning.
+    EXPECT_LT(least, 2.0);
+    EXPECT_GT(fastest, 1.0);
 }
