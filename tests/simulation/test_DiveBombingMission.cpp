@@ -45,21 +45,37 @@ struct SBombTrack
     bool falling = false;
     bool gone = false;
 };
+
+// The dive-bombing mission: its target block and its one twin under its
+// AI pilot.
+class DiveBombingTest : public WorldCreationTest
+{
+protected:
+    void openMission()
+    {
+        ASSERT_NE(open("Missions/DiveBombing.mission"), nullptr);
+        target = entityObject<CStaticBlock>(11);
+        ASSERT_NE(target, nullptr);
+        for (CPhysicsBody* body : thread.getObjectList())
+            if (auto* plane = dynamic_cast<CPlane*>(body))
+                heron = plane;
+        ASSERT_NE(heron, nullptr);
+        ai = AI::findPlaneAI(heron);
+        ASSERT_NE(ai, nullptr);
+    }
+
+    CStaticBlock* target = nullptr;
+    CPlane* heron = nullptr;
+    AI::CPlaneAI* ai = nullptr;
+};
 } // namespace
 
-TEST_F(WorldCreationTest, ADiveBomberDestroysAStaticTargetWithItsBombs)
+TEST_F(DiveBombingTest, ADiveBomberDestroysAStaticTargetWithItsBombs)
 {
-    ASSERT_NE(open("Missions/DiveBombing.mission"), nullptr);
+    openMission();
+    if (HasFatalFailure())
+        return;
     ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
-    auto* target = entityObject<CStaticBlock>(11);
-    ASSERT_NE(target, nullptr);
-    CPlane* heron = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body))
-            heron = plane;
-    ASSERT_NE(heron, nullptr);
-    AI::CPlaneAI* ai = AI::findPlaneAI(heron);
-    ASSERT_NE(ai, nullptr);
     thread.simulateStep(kStep);
     ASSERT_NE(ai->getProfile(), nullptr);
     ASSERT_GT(heron->getBombsCount(), 0) << "the bomb in the bay";
@@ -159,18 +175,11 @@ TEST_F(WorldCreationTest, ADiveBomberDestroysAStaticTargetWithItsBombs)
     EXPECT_FALSE(attacking()) << "the attack ends with its target";
 }
 
-TEST_F(WorldCreationTest, AnAttackOrderedLowInADiveFirstPullsOutThenApproaches)
+TEST_F(DiveBombingTest, AnAttackOrderedLowInADiveFirstPullsOutThenApproaches)
 {
-    ASSERT_NE(open("Missions/DiveBombing.mission"), nullptr);
-    auto* target = entityObject<CStaticBlock>(11);
-    ASSERT_NE(target, nullptr);
-    CPlane* heron = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body))
-            heron = plane;
-    ASSERT_NE(heron, nullptr);
-    AI::CPlaneAI* ai = AI::findPlaneAI(heron);
-    ASSERT_NE(ai, nullptr);
+    openMission();
+    if (HasFatalFailure())
+        return;
     thread.simulateStep(kStep);
     // 200 m up, the nose 10 degrees down at 80 m/s toward the target.
     Kestrin::CDynamicBody& body = *heron->getAeroplane()->getPointerToDynamicBody();
