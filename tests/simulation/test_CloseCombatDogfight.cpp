@@ -1,5 +1,6 @@
 // A dogfight flown on the flight model: two AI Shrikes of enemy countries,
 // each set on the other, fight through their close-combat states.
+#include "CloseCombatPair.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/airattack/AttackAirTarget.h"
@@ -42,9 +43,8 @@ public:
         // The batch factory flies the guns' bullets.
         ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
         thread.simulateStep(kStep);
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                (plane->getAttr().m_CountryID == 101 ? red : blue) = plane;
+        const SCloseCombatPair pair = findCloseCombatPair(thread);
+        red = pair.red, blue = pair.blue;
         ASSERT_NE(red, nullptr);
         ASSERT_NE(blue, nullptr);
         redAI = AI::findPlaneAI(red);
@@ -257,11 +257,7 @@ TEST_F(MidAirCollision, TwoAircraftFlownIntoEachOtherLeaveBothFlightModelsFinite
 {
     ASSERT_NE(open("Missions/CloseCombat.mission"), nullptr);
     thread.simulateStep(kStep);
-    CPlane* red = nullptr;
-    CPlane* blue = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body))
-            (plane->getAttr().m_CountryID == 101 ? red : blue) = plane;
+    const auto [red, blue] = findCloseCombatPair(thread);
     ASSERT_NE(red, nullptr);
     ASSERT_NE(blue, nullptr);
     Kestrin::CDynamicBody& a = *red->getAeroplane()->getPointerToDynamicBody();

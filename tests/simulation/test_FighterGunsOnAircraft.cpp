@@ -1,6 +1,7 @@
 // Two Shrikes of the close-combat mission on one line: the one behind fires
 // its guns straight at the one ahead, both held on the same course and
 // speed, and the rounds hit and damage the aircraft ahead.
+#include "CloseCombatPair.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/pilot/ObjectRef.h"
@@ -62,11 +63,9 @@ SBurst FighterGunsOnAircraft::fireOnLine(const SLineCase c, float seconds, bool 
     if (HasFailure())
         return burst;
     thread.simulateStep(kStep);
-    CPlane* red = nullptr;
-    CPlane* blue = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body))
-            (plane->getAttr().m_CountryID == 101 ? red : blue) = plane;
+    const SCloseCombatPair pair = findCloseCombatPair(thread);
+    CPlane* const red = pair.red;
+    CPlane* const blue = pair.blue;
     EXPECT_NE(red, nullptr);
     EXPECT_NE(blue, nullptr);
     if (!red || !blue)
