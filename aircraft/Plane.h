@@ -138,6 +138,7 @@ public:
     bool init(CFGREADER* config, const SObjectAttr& attributes) override;
     bool uninit() override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CPlane"; }
+    CPlane* asPlane() override { return this; }
     // Disabling mutes the aircraft at once.
     void setEnabled(bool enabled) override;
     // The body leaving the pilot's crew site is remembered.
