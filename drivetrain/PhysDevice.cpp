@@ -20,6 +20,7 @@
 #include "platform/math/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -44,12 +45,25 @@ void fromMat4d(double out[16], const Collision::Mat4d& m)
         out[i] = m.m[i / 4][i % 4];
 }
 
-// Three floats from the variable when it holds three values.
+// A device's offsets and directions lie within this many metres of the body.
+constexpr float kMaxDeviceOffset = 100000.0f;
+
+// Three floats from the variable when it holds three finite values within the body's reach; anything else
+// (an overflowing number read as infinity) keeps the default, which would otherwise turn the device's
+// frame and every wheel spin after it into NaN.
 void readVector3(const CFGREADER* block, const char* name, float out[3])
 {
-    if (const CFGVARIABLE* var = block->GetVar(name, 3))
-        for (int i = 0; i < 3; ++i)
-            out[i] = var->apVal[i]->F;
+    const CFGVARIABLE* var = block->GetVar(name, 3);
+    if (!var)
+        return;
+    float value[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        value[i] = var->apVal[i]->F;
+        if (!(std::fabs(value[i]) <= kMaxDeviceOffset))
+            return;
+    }
+    std::copy(value, value + 3, out);
 }
 } // namespace
 

@@ -190,6 +190,28 @@ TEST_F(DeviceTest, WorldMatrixRowsAreDirectionUpSideAndOrigin)
     }
 }
 
+TEST_F(DeviceTest, AnOverflowingOrFarOffsetKeepsTheDefaultAndTheFrameStaysFinite)
+{
+    // 1e50 overflows a float to infinity; 1e6 m is beyond any body.
+    SPlatform p(host, "device CWheelCar { localorigin = 1, 1e50, 0; localdir = 0, 1e50, 1 }\n"
+                      "device CWheelCar { localorigin = 1e6, 0, 0; localdir = -1e6, 0, 0 }\n"
+                      "device CWheelCar { localorigin = 0, -0.5, 2; localdir = 0, 0, 1 }\n");
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const CPhysDevice* device = p.device<CPhysDevice>(i);
+        for (int j = 0; j < 3; ++j)
+        {
+            EXPECT_EQ(device->getLocalOrigin()[j], 0.0f) << i << " " << j;
+            EXPECT_EQ(device->getLocalDirection()[j], 0.0f) << i << " " << j;
+        }
+        p.device<CPhysDevice>(i)->updateWorldMatrix();
+        for (int j = 0; j < 16; ++j)
+            EXPECT_TRUE(std::isfinite(device->getWorldMatrix()[j])) << i << " " << j;
+    }
+    EXPECT_EQ(p.device<CPhysDevice>(2)->getLocalOrigin()[2], 2.0f) << "an ordinary offset is read";
+    EXPECT_EQ(p.device<CPhysDevice>(2)->getLocalDirection()[2], 1.0f);
+}
+
 TEST_F(DeviceTest, AttachedConvexCarriesTheDeviceAndWithoutAShapeTheBodyDoes)
 {
     SPlatform bare(host, "device CWheelCar { AttachToConvex = turret; localorigin = 0, 0, 1 }\n");
