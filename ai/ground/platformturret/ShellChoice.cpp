@@ -74,6 +74,9 @@ int32_t findSetForShellType(const SShellSet* sets, int32_t count, int32_t curren
 {
     if (type <= 0)
         return -1;
+    // The loaded set holds the shell already.
+    if (current >= 0 && current < count && current < 8 && sets[current].type == type && sets[current].hasRounds)
+        return -1;
     for (int32_t i = 0; i < count && i < 8; ++i)
         if (sets[i].type == type && sets[i].hasRounds && i != current)
             return i;

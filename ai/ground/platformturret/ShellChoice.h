@@ -35,7 +35,8 @@ int32_t shellRank(int32_t type);
 SShellChoice chooseShellSet(const SShellSet* sets, int32_t count, int32_t current, int32_t requested, float armour);
 
 // The set a shell order switches to: the first other set of that type
-// with rounds, -1 for none (the gun keeps its set).
+// with rounds; -1 for none, or when the loaded set holds that type and
+// has rounds (the gun keeps its set).
 int32_t findSetForShellType(const SShellSet* sets, int32_t count, int32_t current, int32_t type);
 
 // The penetration computed at lastDistance still serves at distance:

@@ -68,6 +68,9 @@ TEST(ShellChoice, RanksOrderSetsAndPenetrationCache)
     EXPECT_EQ(findSetForShellType(gun.data(), 4, 0, 2), 2); // the first with rounds
     EXPECT_EQ(findSetForShellType(gun.data(), 4, 0, 1), -1); // already the current set
     EXPECT_EQ(findSetForShellType(gun.data(), 4, 0, -1), -1);
+    EXPECT_EQ(findSetForShellType(gun.data(), 4, 2, 2), -1); // loaded already
+    EXPECT_EQ(findSetForShellType(gun.data(), 4, 1, 2), 2);  // loaded, but dry
+    EXPECT_EQ(findSetForShellType(gun.data(), 4, 0, 6), 3);
 
     EXPECT_TRUE(penetrationStillValid(50, 90));
     EXPECT_TRUE(penetrationStillValid(1000, 1150));
