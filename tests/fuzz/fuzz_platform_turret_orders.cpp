@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::memcpy(&command, data + at, sizeof(command));
             at += sizeof(command);
         }
-        const SPlatformOrderEffects effects = cancel ? orders.onCancel(code, context, priority)
-                                                     : orders.onOrder(code, whole ? &command : nullptr, context, priority);
+        const SPlatformOrderEffects effects =
+            cancel ? orders.onCancel(code, context, priority)
+                   : orders.onOrder(code, whole ? &command : nullptr, context, priority);
         check(orders.getFireControl() >= FIRE_CONTROL_FREE && orders.getFireControl() <= FIRE_CONTROL_ON_ORDER);
         check(orders.getFireMode() >= FIRE_MODE_DEFAULT && orders.getFireMode() <= FIRE_MODE_SLOW);
         check(priority >= kPriorityLow && priority <= kPriorityHigh);

@@ -32,7 +32,8 @@ TEST(CommanderRequests, EachStateMapsItsPendingRequest)
             {
                 const int32_t expected = bound ? row.bound[s] : row.free[s];
                 const SCommanderRequestAnswer answer = mapCommanderRequest(states[s], row.code, bound);
-                SCOPED_TRACE(::testing::Message() << "state " << states[s] << " code " << row.code << " bound " << bound);
+                SCOPED_TRACE(::testing::Message()
+                             << "state " << states[s] << " code " << row.code << " bound " << bound);
                 if (expected == 0)
                 {
                     EXPECT_FALSE(answer.consumed);

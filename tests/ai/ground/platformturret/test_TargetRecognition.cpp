@@ -24,7 +24,8 @@ TEST(TargetRecognition, DelayByDistanceBearingAndDraw)
     };
     for (const Case& c : cases)
     {
-        const int32_t ticks = computeRecognitionDelayTicks(30.0f, c.distance, c.bearingDegrees * kDeg, c.randValue, 1.0f);
+        const int32_t ticks =
+            computeRecognitionDelayTicks(30.0f, c.distance, c.bearingDegrees * kDeg, c.randValue, 1.0f);
         EXPECT_NEAR(ticks / 50.0, c.seconds, 0.03) << c.distance << " " << c.bearingDegrees;
     }
     EXPECT_EQ(computeRecognitionDelayTicks(30.0f, 2000, 0.6, 0, 2.0f), 1500);
