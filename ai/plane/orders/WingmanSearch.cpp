@@ -81,7 +81,9 @@ void CWingmanSearch::decide()
     }
     const CManeuver* current = m_AI.getMainSchedule().getCurrent();
     const SPlaneAIProfile* profile = m_AI.getProfile();
-    if (!current || current->getPriority() >= 2 || !profile || profile->skillLevel <= 1 ||
+    // Only a leader searches: a wingman whose timer ran out while it had
+    // no leader for a moment goes on following.
+    if (m_AI.pickLeaderOrTarget() || !current || current->getPriority() >= 2 || !profile || profile->skillLevel <= 1 ||
         current->getKind() == EManeuverKind::LANDING)
         return;
     CPlane* own = m_AI.getAircraft();
