@@ -511,6 +511,8 @@ Vec3 CAeroplane::calcTrimMoment(const Vec3& vAir, double rho) const
     Vec3 force(0, 0, 0), moment(0, 0, 0);
     double wash = 0;
     addEngineForces(vAir, force, moment, wash);
+    // The turning parts resist the body's present turn.
+    moment -= Math::cross(m_Body.getAngularVelocityVector(), calcRotorAngularMomentum());
     return moment + calcAerodynamics(vAir, rho, wash).moment;
 }
 
@@ -589,7 +591,7 @@ void CAeroplane::simulation(double dt)
         m_Items[i]->setExternalForce_ocs(nullptr);
         m_Items[i]->setExternalMoment_ocs(nullptr);
     }
-    m_Body.integrate(force, moment, dt);
+    m_Body.integrate(force, moment, dt, calcRotorAngularMomentum());
     for (auto& siren : m_Sirens)
         siren->simulation(dt, airspeed);
     m_dLoadFactor = m_Body.getAcceleration_ocs()[1] / kGravity;

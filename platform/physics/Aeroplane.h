@@ -593,10 +593,14 @@ private:
     // present state with air velocity vAir_ocs and density rho; the
     // propellers' wash adds washPressure (Pa) at the tail (FlightModel.cpp).
     SAeroForces calcAerodynamics(const Vec3& vAir_ocs, double rho, double washPressure) const;
-    // What the engines' last outputs do: thrust, torque, the turning parts'
-    // gyroscopic moment and the blades' asymmetric pull, added to force and
-    // moment (ocs, about the centre of gravity), and their wash at the tail.
+    // What the engines' last outputs do: thrust, torque and the blades'
+    // asymmetric pull, added to force and moment (ocs, about the centre of
+    // gravity), and their wash at the tail.
     void addEngineForces(const Vec3& vAir_ocs, Vec3& force, Vec3& moment, double& washPressure) const;
+    // The angular momentum of the engines' turning parts (ocs, along x by
+    // their rotation sense): the body's step takes their gyroscopic moment
+    // with its own.
+    Vec3 calcRotorAngularMomentum() const;
     // The sum of both at the present controls with the body not turning:
     // what the trim of a placement in flight zeroes.
     Vec3 calcTrimMoment(const Vec3& vAir_ocs, double rho) const;

@@ -34,7 +34,7 @@ struct SWheelSpec
     float steering = 0;        // largest steering angle (rad); 0: castor
     // The leg breaks when it meets the ground faster than this (m/s along
     // the ground's normal) or when the ground pushes the wheel sideways
-    // harder than sideLimit (N); 0: it never does.
+    // harder than sideLimit (N) as it skids across; 0: it never does.
     float sinkLimit = 0;
     float sideLimit = 0;
     bool castor = false;       // swivels freely unless locked

@@ -28,6 +28,21 @@ void rotate(double v[3], const double axis[3], double angle)
     for (int i = 0; i < 3; ++i)
         v[i] = v[i] * c + k[i] * s + axis[i] * d;
 }
+// x of a x = b (a row by row) by Cramer's rule; false when a is singular.
+bool solve3(const double a[9], const double b[3], double x[3])
+{
+    const double det = a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
+                       a[2] * (a[3] * a[7] - a[4] * a[6]);
+    if (!std::isfinite(det) || det == 0)
+        return false;
+    x[0] = (b[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (b[1] * a[8] - a[5] * b[2]) +
+            a[2] * (b[1] * a[7] - a[4] * b[2])) / det;
+    x[1] = (a[0] * (b[1] * a[8] - a[5] * b[2]) - b[0] * (a[3] * a[8] - a[5] * a[6]) +
+            a[2] * (a[3] * b[2] - b[1] * a[6])) / det;
+    x[2] = (a[0] * (a[4] * b[2] - b[1] * a[7]) - a[1] * (a[3] * b[2] - b[1] * a[6]) +
+            b[0] * (a[3] * a[7] - a[4] * a[6])) / det;
+    return true;
+}
 
 Quat axisAngle(double x, double y, double z, double angle)
 {
@@ -202,18 +217,41 @@ void CDynamicBody::turnFrame(double dt)
     cross(x, y, z);
 }
 
-void CDynamicBody::integrate(const Vec3& force_ocs, const Vec3& moment_ocs, double dt)
+void CDynamicBody::integrate(const Vec3& force_ocs, const Vec3& moment_ocs, double dt, const Vec3& rotorMomentum_ocs)
 {
     if (!(dt > 0))
         return;
+    // The gyroscopic term, the spin crossed with the angular momentum at
+    // the step's start (the body's and its rotors'), is taken at the mean
+    // of the old and the new spin: I (w1 - w0) / dt = M + L0 x (w0 + w1) / 2.
+    // It then turns the spin without changing its energy at any step
+    // length; taken at the old spin alone it would feed the spin a share of
+    // itself every step and, fast enough (a big rotor, a tumble), grow it
+    // without bound.
     const double* I = m_Tensor;
     const double* w = m_Spin;
-    const Vec3 L(I[0] * w[0] + I[1] * w[1] + I[2] * w[2], I[3] * w[0] + I[4] * w[1] + I[5] * w[2],
-                 I[6] * w[0] + I[7] * w[1] + I[8] * w[2]);
-    const Vec3 m = moment_ocs - Math::cross(getAngularVelocityVector(), L);
-    const double* J = m_InverseTensor;
+    double L[3];
     for (int i = 0; i < 3; ++i)
-        m_Spin[i] += (J[3 * i] * m[0] + J[3 * i + 1] * m[1] + J[3 * i + 2] * m[2]) * dt;
+        L[i] = I[3 * i] * w[0] + I[3 * i + 1] * w[1] + I[3 * i + 2] * w[2] + rotorMomentum_ocs[i];
+    // step x = I x / dt - (L x x) / 2
+    double step[9];
+    for (int i = 0; i < 9; ++i)
+        step[i] = I[i] / dt;
+    step[1] += 0.5 * L[2];
+    step[2] -= 0.5 * L[1];
+    step[3] -= 0.5 * L[2];
+    step[5] += 0.5 * L[0];
+    step[6] += 0.5 * L[1];
+    step[7] -= 0.5 * L[0];
+    double turn[3];
+    cross(L, w, turn);
+    double b[3];
+    for (int i = 0; i < 3; ++i)
+        b[i] = (I[3 * i] * w[0] + I[3 * i + 1] * w[1] + I[3 * i + 2] * w[2]) / dt + moment_ocs[i] + 0.5 * turn[i];
+    double spin[3];
+    if (solve3(step, b, spin) && std::isfinite(spin[0]) && std::isfinite(spin[1]) && std::isfinite(spin[2]))
+        for (int i = 0; i < 3; ++i)
+            m_Spin[i] = spin[i];
     m_Acceleration = force_ocs / m_dMass;
     const Vec3 a = toWorld(m_Acceleration);
     for (int i = 0; i < 3; ++i)

@@ -101,9 +101,13 @@ public:
     // The aeroplane's step, semi-implicit Euler with the full tensor and
     // gravity: the velocities take the force and moment (object frame,
     // about the centre of gravity) first, then the position and
-    // orientation move with the new velocities. The external force and
-    // moment are not used.
-    void integrate(const Vec3& force_ocs, const Vec3& moment_ocs, double dt);
+    // orientation move with the new velocities. The gyroscopic term of the
+    // body and of its rotors (their angular momentum, object frame) is
+    // taken at the mean of the old and the new spin, so that it turns the
+    // spin without feeding it.
+    // The external force and moment are not used.
+    void integrate(const Vec3& force_ocs, const Vec3& moment_ocs, double dt,
+                   const Vec3& rotorMomentum_ocs = Vec3(0, 0, 0));
 
     // The same state as vectors; the orientation as a unit quaternion
     // (object axes to world axes).

@@ -197,10 +197,17 @@ CAeroplane::SAeroForces CAeroplane::calcAerodynamics(const Vec3& v, double rho, 
     return out;
 }
 
+Vec3 CAeroplane::calcRotorAngularMomentum() const
+{
+    double h = 0;
+    for (const std::unique_ptr<CEngine>& engine : m_Engines)
+        h += engine->getRotorAngularMomentum();
+    return Vec3(h, 0, 0);
+}
+
 void CAeroplane::addEngineForces(const Vec3& vAir, Vec3& force, Vec3& moment, double& washPressure) const
 {
     const Vec3 cg(m_Type.centreOfGravity[0], m_Type.centreOfGravity[1], m_Type.centreOfGravity[2]);
-    const Vec3 w = m_Body.getAngularVelocityVector();
     const double speed = vAir.length();
     // The air's angles to the discs (all along the aircraft's x axis).
     const double alpha = speed > kMinAirspeed ? std::atan2(-vAir[1], vAir[0]) : 0;
@@ -221,9 +228,6 @@ void CAeroplane::addEngineForces(const Vec3& vAir, Vec3& force, Vec3& moment, do
         // The airframe takes the engine's torque back; the wash's swirl
         // pushes the fin aside (a right-hand propeller's yaws the nose left).
         moment += Vec3(-sense * torque, sense * kSwirlYaw * share * torque, 0);
-        // The turning parts: a pitch of the body yaws it, a yaw pitches it.
-        const double h = engine->getRotorAngularMomentum();
-        moment += Vec3(0, -h * w[2], h * w[1]);
         // The descending blade: air from below pulls the nose away from it.
         moment += Vec3(0, sense * kPFactor * thrust * radius * alpha, -sense * kPFactor * thrust * radius * beta);
         washPressure += engine->getSlipstreamPressure();

@@ -18,6 +18,10 @@ constexpr double kWaterDrag = 0.8;
 constexpr double kBottomStiffness = 10;
 // Friction grows with slip up to this speed (m/s), then stays at its limit.
 constexpr double kSlipSpeed = 0.3;
+// A tyre scrubbing across slower than this (m/s), as on a touch-down with
+// a little drift, takes its side load in its rubber and the leg's spring;
+// skidding faster it digs in, and a side load beyond the leg's limit folds it.
+constexpr double kSideSkidSpeed = 2.0;
 
 // Where a body point meets the surface: its depth below it, the surface's
 // normal and the point's world velocity.
@@ -236,7 +240,7 @@ void CLandingGear::calcContactForces(const CDynamicBody& body, const double cog[
             const double size = friction.length();
             if (size > limit && size > 0)
                 friction *= limit / size;
-            if (spec.sideLimit > 0 && std::fabs(friction.dot(side)) > spec.sideLimit)
+            if (spec.sideLimit > 0 && std::fabs(vSide) > kSideSkidSpeed && std::fabs(friction.dot(side)) > spec.sideLimit)
             {
                 breakLeg(post);
                 continue;

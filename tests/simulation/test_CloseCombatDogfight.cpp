@@ -10,12 +10,14 @@
 
 #include "aircraft/Plane.h"
 
+#include "platform/physics/Aeroplane.h"
 #include "platform/physics/Kestrin.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -79,7 +81,8 @@ public:
 
 // What one fight went through: each tick's close-combat state of the two
 // pilots (0 while not in close combat), their positions once a second, the
-// lowest either flew above the terrain and whether one went down.
+// lowest either flew above the terrain, the tick each one's rounds first hit
+// the other (the hit aircraft names its attacker) and whether one went down.
 struct SFightRecord
 {
     std::vector<std::array<int32_t, 2>> states;
@@ -88,6 +91,7 @@ struct SFightRecord
     double highest = -1e9;
     float minSafe = 0, ceiling = 0;
     bool shotDown = false;
+    int firstHit[2] = {-1, -1}; // the tick red's, then blue's rounds first hit
     std::set<int32_t> visited[2];
 };
 
@@ -120,8 +124,23 @@ SFightRecord fight(uint32_t seed, float seconds)
             record.visited[k].insert(now[static_cast<size_t>(k)]);
         for (CPlane* plane : {f.red, f.blue})
         {
+            // A brush of the two airframes or a tumble leaves the flight
+            // model's state finite.
+            const Kestrin::CDynamicBody* body = plane->getDynamicBody();
+            EXPECT_NE(body, nullptr);
+            for (int k = 0; body && k < 3; ++k)
+                EXPECT_TRUE(std::isfinite(body->getPosition()[k]) && std::isfinite(body->getVelocity()[k]) &&
+                            std::isfinite(body->getAngularVelocity()[k]))
+                    << "tick " << i << ": " << plane->getGID() << "'s state is not finite";
             record.lowest = std::min(record.lowest, plane->getTrueAltitude());
             record.highest = std::max(record.highest, plane->getPosition()[1]);
+        }
+        for (int k = 0; k < 2; ++k)
+        {
+            CPlane* hit = k ? f.red : f.blue;
+            CPlane* by = k ? f.blue : f.red;
+            if (record.firstHit[k] < 0 && hit->getLastAttacker() == by->getGID())
+                record.firstHit[k] = i;
         }
         if (i % 50 == 0)
         {
@@ -143,13 +162,14 @@ std::string visitedText(const std::set<int32_t>& states)
 }
 } // namespace
 
-// A fight of 100 s: the pilots go through the approaches, the fire
-// state and the evasion, above the safe minimum and below the ceiling; the
-// same seed flies the same fight.
-TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionAndTheSameSeedFliesTheSameFight)
+// A fight of 120 s: the pilots go through the approaches, the fire
+// state and the evasion, above the safe minimum and below the ceiling, and
+// one's rounds hit the other; the same seed flies the same fight.
+TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionOneHitsTheOtherAndTheSameSeedFliesTheSameFight)
 {
-    constexpr float kFight = 100;
-    const SFightRecord first = fight(1, kFight);
+    constexpr float kFight = 120;
+    constexpr uint32_t kSeed = 5;
+    const SFightRecord first = fight(kSeed, kFight);
     ASSERT_FALSE(::testing::Test::HasFailure());
     std::set<int32_t> both = first.visited[0];
     both.insert(first.visited[1].begin(), first.visited[1].end());
@@ -160,8 +180,68 @@ TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionAndTheSam
     EXPECT_TRUE(both.count(AI::CLOSE_COMBAT_THREAT_EVASION)) << visitedText(both);
     EXPECT_GT(first.lowest, first.minSafe);
     EXPECT_LT(first.highest, first.ceiling);
+    EXPECT_TRUE(first.firstHit[0] >= 0 || first.firstHit[1] >= 0) << "neither pilot's rounds hit the other";
 
-    const SFightRecord again = fight(1, kFight);
-    EXPECT_TRUE(again.states == first.states) << "the same seed changed the states";
+    const SFightRecord again = fight(kSeed, kFight);
+    {
+        size_t d = 0;
+        while (d < again.states.size() && d < first.states.size() && again.states[d] == first.states[d])
+            ++d;
+        EXPECT_TRUE(again.states == first.states) << "the same seed changed the states from tick " << d;
+    }
     EXPECT_TRUE(again.track == first.track) << "the same seed changed the track";
+    EXPECT_EQ(again.firstHit[0], first.firstHit[0]);
+    EXPECT_EQ(again.firstHit[1], first.firstHit[1]);
+}
+
+// Two Shrikes flown into each other, the one meeting the other from its
+// side at 40 m/s: the airframes touch, and every tick after leaves both
+// flight models finite.
+class MidAirCollision : public WorldCreationTest
+{
+};
+
+TEST_F(MidAirCollision, TwoAircraftFlownIntoEachOtherLeaveBothFlightModelsFinite)
+{
+    ASSERT_NE(open("Missions/CloseCombat.mission"), nullptr);
+    thread.simulateStep(kStep);
+    CPlane* red = nullptr;
+    CPlane* blue = nullptr;
+    for (CPhysicsBody* body : thread.getObjectList())
+        if (auto* plane = dynamic_cast<CPlane*>(body))
+            (plane->getAttr().m_CountryID == 101 ? red : blue) = plane;
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    Kestrin::CDynamicBody& a = *red->getAeroplane()->getPointerToDynamicBody();
+    Kestrin::CDynamicBody& b = *blue->getAeroplane()->getPointerToDynamicBody();
+    b.setOrientation(a.getOrientation());
+    const double forward[3] = {60, 0, 0}, across[3] = {60, 0, -40};
+    const double still[3] = {0, 0, 0};
+    a.setVelocity(forward);
+    b.setVelocity(across);
+    a.setAngularVelocity(still);
+    b.setAngularVelocity(still);
+    const double at[3] = {a.getPosition()[0], a.getPosition()[1], a.getPosition()[2] + 4};
+    b.setPosition(at);
+    double least = 1e9, fastest = 0;
+    for (int i = 0; i < 500; ++i)
+    {
+        thread.simulateStep(kStep);
+        const double* p = a.getPosition();
+        const double* q = b.getPosition();
+        least = std::min(least, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+        for (const Kestrin::CDynamicBody* body : {&a, &b})
+        {
+            const double* w = body->getAngularVelocity();
+            fastest = std::max(fastest, std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]));
+        }
+        for (const Kestrin::CDynamicBody* body : {&a, &b})
+            for (int k = 0; k < 3; ++k)
+                ASSERT_TRUE(std::isfinite(body->getPosition()[k]) && std::isfinite(body->getVelocity()[k]) &&
+                            std::isfinite(body->getAngularVelocity()[k]))
+                    << "tick " << i;
+    }
+    // They met, and the contact set them turning.
+    EXPECT_LT(least, 2.0);
+    EXPECT_GT(fastest, 1.0);
 }

@@ -442,8 +442,10 @@ void CPlaneShortRangeInterception::update(double dt)
     }
     std::copy(P1, P1 + 3, m_vAimPoint);
 
-    // Aim direction.
-    float S[3] = {P1[0] - Po[0], P1[1] - Po[1], P1[2] - Po[2]};
+    // Aim direction, from the muzzle: the rounds leave there, and at the
+    // close range of a turning fight the muzzle's offset from the aircraft's
+    // centre would put them over or beside the aim point.
+    float S[3] = {P1[0] - M[0], P1[1] - M[1], P1[2] - M[2]};
     normalise(S);
     const float cA = dot(S, H);
     const float wA = ramp(cA, -1, 0, 0, ramp(cA, 0, 0.5f, 0.707f, 0));
@@ -601,7 +603,7 @@ void CPlaneShortRangeInterception::update(double dt)
         y = (1 - v) * yt + v * y;
     }
     {
-        float Ay[3] = {P1[0] - Po[0], P1[1] - Po[1], P1[2] - Po[2]};
+        float Ay[3] = {P1[0] - M[0], P1[1] - M[1], P1[2] - M[2]};
         normalise(Ay);
         const float aH = dot(Ay, H), aW = dot(Ay, W);
         for (int i = 0; i < 3; ++i)

@@ -50,6 +50,63 @@ TEST(KestrinDynamicBody, FramesTurnBothWaysAndAForceAcceleratesByItsMass)
     EXPECT_EQ(body.getVerticalSpeed(), 0.0);
 }
 
+// A fighter-sized body tumbling free, with and without a big rotor (a
+// rotary engine's turning cylinders) along its x axis: the gyroscopic term
+// turns the spin and keeps its energy, step after step, however fast it
+// turns; a constant pitching moment on the rotor still yaws the body.
+TEST(KestrinDynamicBody, AFastTumbleKeepsItsSpinEnergyAndTheRotorTurnsAPitchIntoAYaw)
+{
+    struct SCase
+    {
+        double rotor;
+        double spin[3];
+    };
+    const SCase cases[] = {
+        {14000, {0, 5, 5}},      // the rotor's nutation, 21 rad/s: a step of 0.02 s turns it 0.4 rad
+        {14000, {30, -10, 20}},  // a tumble on top
+        {0, {0.01, 30, 0.01}},   // about the intermediate axis, unstable
+        {-14000, {2, -40, 35}},  // a left-hand rotor
+    };
+    for (const SCase& c : cases)
+    {
+        CDynamicBody body;
+        body.setMass(660);
+        const double inertia[3] = {450, 800, 550};
+        body.setInertia(inertia);
+        body.setAngularVelocity(c.spin);
+        auto energy = [&body, &inertia] {
+            const double* w = body.getAngularVelocity();
+            return inertia[0] * w[0] * w[0] + inertia[1] * w[1] * w[1] + inertia[2] * w[2] * w[2];
+        };
+        const double start = energy();
+        for (int i = 0; i < 3000; ++i)
+        {
+            body.integrate(Vec3(0, 0, 0), Vec3(0, 0, 0), 0.02, Vec3(c.rotor, 0, 0));
+            const double now = energy();
+            ASSERT_TRUE(std::isfinite(now)) << "rotor " << c.rotor << ", step " << i;
+            ASSERT_NEAR(now, start, start * 1e-9) << "rotor " << c.rotor << ", step " << i;
+        }
+        const double* p = body.getPosition();
+        EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
+    }
+
+    // A right-hand rotor pitching up (a moment about z) yaws the nose right
+    // (a negative rate about y); without the rotor it only pitches.
+    double yaw[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        CDynamicBody body;
+        const double inertia[3] = {450, 800, 550};
+        body.setInertia(inertia);
+        for (int i = 0; i < 10; ++i)
+            body.integrate(Vec3(0, 0, 0), Vec3(0, 0, 1000), 0.02, Vec3(k ? 0 : 3000, 0, 0));
+        yaw[k] = body.getAngularVelocity()[1];
+        EXPECT_GT(body.getAngularVelocity()[2], 0.1);
+    }
+    EXPECT_LT(yaw[0], -0.05);
+    EXPECT_NEAR(yaw[1], 0, 1e-12);
+}
+
 TEST(KestrinTerrain, HeightsNormalsAndWaterComeFromTheLandscape)
 {
     MissionManagerSpace::DBLandscape land;

@@ -214,6 +214,7 @@ TEST_P(EraFlight, aLandingFasterThanTheSinkLimitOrASideLoadBreaksALeg)
         {"a firm landing", -1.5, 0, false},
         {"a landing beyond the sink limit", 1.5, 0, true},
         {"a landing sliding sideways", -1.5, 12, true},
+        {"a firm landing with a little drift", -1.5, 0.6, false},
     };
     for (const SCase& c : cases)
     {
