@@ -48,7 +48,7 @@ int32_t CPhysIndicators::init(const CFGREADER* config, const TIndicatorNames& na
         const auto found = names.find(var->apVal[0]->Text);
         if (found == names.end())
             continue;
-        SIndicatorEntry entry{};
+        SDeviceIndicatorEntry entry{};
         entry.m_iId = found->second;
         entry.m_iArgument = var->apVal[1]->I;
         entry.m_fMinimum = var->apVal[2]->F;
@@ -79,7 +79,7 @@ float CPhysIndicators::getSmoothed(int32_t index) const
 
 void CPhysIndicators::update(float)
 {
-    for (const SIndicatorEntry& entry : m_Entries)
+    for (const SDeviceIndicatorEntry& entry : m_Entries)
     {
         if (!(entry.m_fSmoothing < 0.999f))
             continue;
@@ -91,7 +91,7 @@ void CPhysIndicators::update(float)
 
 void CPhysIndicators::collectArgs(TAnimationVals& list) const
 {
-    for (const SIndicatorEntry& entry : m_Entries)
+    for (const SDeviceIndicatorEntry& entry : m_Entries)
     {
         if (entry.m_iArgument == 0)
             continue;

@@ -22,7 +22,7 @@ using TIndicatorNames = std::map<std::string, int32_t, std::less<>>;
 TIndicatorNames makeIndicatorNames(const char* text);
 
 // One "indicator" entry: 7 x 4 bytes.
-struct SIndicatorEntry
+struct SDeviceIndicatorEntry
 {
     int32_t m_iId;
     int32_t m_iArgument; // model animation argument; 0 drives nothing
@@ -32,7 +32,7 @@ struct SIndicatorEntry
     float m_fInverseRange; // 1 / (maximum - minimum); 0 when they are equal
     float m_fSmoothing;  // share of the difference taken per step; 1: none
 };
-static_assert(sizeof(SIndicatorEntry) == 28, "an indicator entry is 28 bytes");
+static_assert(sizeof(SDeviceIndicatorEntry) == 28, "an indicator entry is 28 bytes");
 
 // A smoothed value not yet smoothed holds this mark.
 constexpr float kIndicatorNotSmoothed = 1e20f;
@@ -61,11 +61,11 @@ public:
 
     int32_t getIndicatorCount() const { return static_cast<int32_t>(m_Raw.size()); }
     float getSmoothed(int32_t index) const;
-    const CQuickVector<SIndicatorEntry, 16>& getEntries() const { return m_Entries; }
+    const CQuickVector<SDeviceIndicatorEntry, 16>& getEntries() const { return m_Entries; }
 
 private:
     std::vector<float> m_Raw;
     std::vector<float> m_Smoothed;
-    CQuickVector<SIndicatorEntry, 16> m_Entries;
+    CQuickVector<SDeviceIndicatorEntry, 16> m_Entries;
 };
 } // namespace SimulationSystem

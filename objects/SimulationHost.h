@@ -339,6 +339,25 @@ public:
         (void)recipientKind;
         (void)textKey;
     }
+    // A crew member's spoken event of a vehicle: the phrase key, spoken by
+    // speakerId, to recipients (0 every player, -1 none); localOnly queues
+    // it for the local player alone.
+    virtual void sendCrewEvent(const char* key, int32_t speakerId, int32_t recipients, bool localOnly)
+    {
+        (void)key;
+        (void)speakerId;
+        (void)recipients;
+        (void)localOnly;
+    }
+    // The local player's vehicle radio in the game chat: on or off, and the
+    // coalition it hears (-1 keeps the one it has); false when there is no
+    // game chat, which changes nothing.
+    virtual bool setChatRadio(bool on, int32_t coalition)
+    {
+        (void)on;
+        (void)coalition;
+        return false;
+    }
     // The local player's name; never null.
     virtual const char* getPlayerName() const { return ""; }
     // Whether system lines ("sysPilotKilled;%s") are posted.

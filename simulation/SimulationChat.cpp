@@ -124,6 +124,24 @@ void CSimulationThread::sendChatMessage(const char* phraseName, int32_t actorId,
     // for those aboard the speaker's craft only when he is one of them.
     chat->speakPhrase(phraseName, actorId, targetId, point, values, false, kind == kAboardSpeakersCraft);
 }
+void CSimulationThread::sendCrewEvent(const char* key, int32_t speakerId, int32_t recipients, bool localOnly)
+{
+    const double nowhere[4] = {0, 0, 0, 0};
+    const SUVarValues none;
+    sendChatMessage(key, speakerId, -1, nowhere, recipients, -1, &none, localOnly);
+}
+
+bool CSimulationThread::setChatRadio(bool on, int32_t coalition)
+{
+    auto* chat = dynamic_cast<CGameChat*>(getGameChat());
+    if (!chat)
+        return false;
+    chat->setRadioOn(on);
+    if (coalition >= 0)
+        chat->setCoalition(coalition);
+    return true;
+}
+
 void CSimulationThread::sendRadioMessage(const std::string& text, uint8_t kind, int32_t key)
 {
     if (text.empty())

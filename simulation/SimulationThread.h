@@ -1024,6 +1024,11 @@ public:
                         int32_t addressing) override;
     void sendRadioPhrase(const char* key, int32_t speakerId, int32_t addresseeId) override;
     void sendRadioPhraseAt(const char* key, int32_t speakerId, int32_t addresseeId, const double relative[3]) override;
+    // A vehicle crew's event phrase through the chat channel (sendChatMessage)
+    // with no target, a zero point, key -1 and no values.
+    void sendCrewEvent(const char* key, int32_t speakerId, int32_t recipients, bool localOnly) override;
+    // The chat's radio switch and coalition (-1 keeps it); false without a chat.
+    bool setChatRadio(bool on, int32_t coalition) override;
 
     // ISimulationHost
     CGameObject* getObjectByGID(int32_t gid) override;

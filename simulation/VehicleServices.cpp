@@ -12,6 +12,7 @@
 #include "vehicles/VehicleClasses.h"
 #include "vehicles/VehicleMaintenance.h"
 #include "vehicles/controllers/VehicleControllerClasses.h"
+#include "vehicles/platform/PlatformVehicleClasses.h"
 #include "vehicles/trains/TrainClasses.h"
 #include "vehicles/turrets/VehicleTurretClasses.h"
 
@@ -24,7 +25,8 @@ namespace SimulationSystem
 namespace
 {
 const bool g_bVehiclesRegistered = (registerVehicleClasses(), registerVehicleTurretClasses(), registerShipClasses(),
-                                     registerTrainClasses(), registerVehicleControllerClasses(), true);
+                                     registerTrainClasses(), registerVehicleControllerClasses(),
+                                     registerPlatformVehicleClasses(), true);
 } // namespace
 
 void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionManagerSpace::MVehicle& vehicle)

@@ -72,12 +72,7 @@ SRun start(const char* name, const char* script)
     SRun run{script, std::make_unique<CInstallation>(name), nullptr};
     run.installation->useMenu("fly_command_line.gfx");
     run.installation->add(kTankFiles);
-    run.installation->writeStartup(std::string("input {\n    script = \"") + script + "\"\n}\n");
-    run.run = std::make_unique<CGameRun>(
-        *run.installation,
-        std::vector<std::string>{"mission=Missions/PlayerTank", "mission_time=" + std::to_string(kMissionTimeMs),
-                                 "quit_after=" + std::to_string(kRunEndsMs)},
-        run.installation->root() / "runtime");
+    run.run = startScriptedMission(*run.installation, "Missions/PlayerTank", script, kMissionTimeMs, kRunEndsMs);
     return run;
 }
 } // namespace

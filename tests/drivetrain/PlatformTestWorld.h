@@ -257,6 +257,27 @@ private:
     CPlatformHost& m_Host;
 };
 
+// The simulation thread's step of a body: the body, its transforms and
+// records, then its images.
+inline void stepAsThread(CPhysicsBody& body)
+{
+    body.simulate(0.02f);
+    body.updateWorldTransforms();
+    body.rotateRenderRecords();
+    body.updateImages(nullptr, 0.0f, nullptr);
+}
+
+// A command of the body as a float (NaN when absent).
+inline float commandFloat(const CPhysicsBody& body, int32_t id)
+{
+    int32_t bits = 0;
+    if (!body.getCommand(id, &bits))
+        return std::numeric_limits<float>::quiet_NaN();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 // A platform built from configuration text and registered with the host;
 // uninit runs at the end of the test.
 struct SPlatform
@@ -282,12 +303,7 @@ struct SPlatform
     void step(int ticks = 1)
     {
         for (int i = 0; i < ticks; ++i)
-        {
-            body->simulate(0.02f);
-            body->updateWorldTransforms();
-            body->rotateRenderRecords();
-            body->updateImages(nullptr, 0.0f, nullptr);
-        }
+            stepAsThread(*body);
     }
     CPhysPlatform* operator->() { return body.get(); }
     template <class T> T* device(size_t index) const
@@ -301,15 +317,7 @@ struct SPlatform
         return body->getCommand(id, &value) ? value : -1;
     }
     // A command as a float (NaN when absent).
-    float commandValue(int32_t id) const
-    {
-        int32_t bits = 0;
-        if (!body->getCommand(id, &bits))
-            return std::numeric_limits<float>::quiet_NaN();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    float commandValue(int32_t id) const { return commandFloat(*body, id); }
 
     CPlatformHost& host;
     CFGREADER reader;

@@ -1,11 +1,13 @@
 // A dogfight flown on the flight model: two AI Shrikes of enemy countries,
 // each set on the other, fight through their close-combat states.
+#include "CloseCombatPair.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/airattack/AttackAirTarget.h"
 #include "ai/plane/airattack/ShortRangeManeuvers.h"
 #include "ai/plane/combat/CloseCombatStates.h"
 #include "ai/plane/pilot/ObjectRef.h"
+#include "ai/plane/pilot/FireRequest.h"
 #include "ai/plane/pilot/PlaneAI.h"
 
 #include "aircraft/Plane.h"
@@ -41,9 +43,8 @@ public:
         // The batch factory flies the guns' bullets.
         ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
         thread.simulateStep(kStep);
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                (plane->getAttr().m_CountryID == 101 ? red : blue) = plane;
+        const SCloseCombatPair pair = findCloseCombatPair(thread);
+        red = pair.red, blue = pair.blue;
         ASSERT_NE(red, nullptr);
         ASSERT_NE(blue, nullptr);
         redAI = AI::findPlaneAI(red);
@@ -81,8 +82,10 @@ public:
 
 // What one fight went through: each tick's close-combat state of the two
 // pilots (0 while not in close combat), their positions once a second, the
-// lowest either flew above the terrain, the tick each one's rounds first hit
-// the other (the hit aircraft names its attacker) and whether one went down.
+// lowest and highest either flew, the tick each one's rounds first hit the
+// other (the hit aircraft names its attacker), the ticks each pressed its
+// gun triggers (fire requests of kind 4), and the tick one went down (shot
+// down or disabled), which one and by whom.
 struct SFightRecord
 {
     std::vector<std::array<int32_t, 2>> states;
@@ -90,11 +93,25 @@ struct SFightRecord
     double lowest = 1e9;
     double highest = -1e9;
     float minSafe = 0, ceiling = 0;
-    bool shotDown = false;
     int firstHit[2] = {-1, -1}; // the tick red's, then blue's rounds first hit
+    int firing[2] = {0, 0};     // ticks with red's, then blue's triggers pressed
     std::set<int32_t> visited[2];
+    int down = -1;              // the tick one went down
+    int downSide = -1;          // 0 red, 1 blue
+    bool downByTheOther = false; // its last attacker is the other fighter
 };
 
+bool pressesTriggers(AI::CPlaneAI* ai)
+{
+    for (const AI::SFireRequest& request : ai->getFireRequests())
+        if (request.kind == AI::FIRE_GUN_TRIGGERS)
+            return true;
+    return false;
+}
+
+// The fight of the seed, at most the given seconds: it ends when one goes
+// down. A failure inside it (an attack that ended before, a state that is
+// not finite) is the test's, and ends the fight at once.
 SFightRecord fight(uint32_t seed, float seconds)
 {
     Kestrin::CRandomizer::instance().setSeed(seed);
@@ -111,17 +128,30 @@ SFightRecord fight(uint32_t seed, float seconds)
     {
         f.step();
         // Once one is down the attacks end; until then each pilot flies its own.
-        record.shotDown = AI::isObjectDisabled(f.red) || AI::isObjectDisabled(f.blue);
-        if (record.shotDown)
+        for (int k = 0; k < 2 && record.down < 0; ++k)
+        {
+            CPlane* plane = k ? f.blue : f.red;
+            CPlane* other = k ? f.red : f.blue;
+            if (AI::isObjectDisabled(plane))
+            {
+                record.down = i;
+                record.downSide = k;
+                record.downByTheOther = plane->getLastAttacker() == other->getGID();
+            }
+        }
+        if (record.down >= 0)
             break;
-        EXPECT_EQ(f.redAI->getCurrentManeuver(), f.redAttack) << i;
-        EXPECT_EQ(f.blueAI->getCurrentManeuver(), f.blueAttack) << i;
+        EXPECT_EQ(f.redAI->getCurrentManeuver(), f.redAttack) << "tick " << i << ": red's attack ended";
+        EXPECT_EQ(f.blueAI->getCurrentManeuver(), f.blueAttack) << "tick " << i << ": blue's attack ended";
         if (::testing::Test::HasFailure())
             break;
         const std::array<int32_t, 2> now = {CDogfight::combatState(f.redAttack), CDogfight::combatState(f.blueAttack)};
         record.states.push_back(now);
         for (int k = 0; k < 2; ++k)
+        {
             record.visited[k].insert(now[static_cast<size_t>(k)]);
+            record.firing[k] += pressesTriggers(k ? f.blueAI : f.redAI) ? 1 : 0;
+        }
         for (CPlane* plane : {f.red, f.blue})
         {
             // A brush of the two airframes or a tumble leaves the flight
@@ -160,29 +190,49 @@ std::string visitedText(const std::set<int32_t>& states)
         text += std::to_string(s) + " ";
     return text;
 }
+
+// What a fight must show: both pilots fire and go through the fire state,
+// an approach and the threat evasion are flown, both keep between the safe
+// minimum and the ceiling, and one is shot down by the other's rounds.
+void expectAFightToTheEnd(const SFightRecord& fight, const char* which)
+{
+    std::set<int32_t> both = fight.visited[0];
+    both.insert(fight.visited[1].begin(), fight.visited[1].end());
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_TRUE(fight.visited[k].count(AI::CLOSE_COMBAT_FINE_TURN_FIRE))
+            << which << ", " << (k ? "blue" : "red") << ": " << visitedText(fight.visited[k]);
+        EXPECT_GT(fight.firing[k], 0) << which << ", " << (k ? "blue" : "red") << " never pressed its triggers";
+    }
+    EXPECT_TRUE(both.count(AI::CLOSE_COMBAT_HORIZONTAL_APPROACH) || both.count(AI::CLOSE_COMBAT_VERTICAL_APPROACH))
+        << which << ": " << visitedText(both);
+    EXPECT_TRUE(both.count(AI::CLOSE_COMBAT_THREAT_EVASION)) << which << ": " << visitedText(both);
+    EXPECT_GT(fight.lowest, fight.minSafe) << which;
+    EXPECT_LT(fight.highest, fight.ceiling) << which;
+    EXPECT_TRUE(fight.firstHit[0] >= 0 || fight.firstHit[1] >= 0) << which << ": neither pilot's rounds hit the other";
+    ASSERT_GE(fight.down, 0) << which << ": neither was shot down in " << fight.states.size() * kStep << " s";
+    EXPECT_TRUE(fight.downByTheOther) << which << ": " << (fight.downSide ? "blue" : "red")
+                                      << " went down, not by the other's rounds";
+}
 } // namespace
 
-// A fight of 120 s: the pilots go through the approaches, the fire
-// state and the evasion, above the safe minimum and below the ceiling, and
-// one's rounds hit the other; the same seed flies the same fight.
-TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionOneHitsTheOtherAndTheSameSeedFliesTheSameFight)
+// A fight of at most 100 s: the pilots go through the approaches, the fire
+// state and the evasion, above the safe minimum and below the ceiling,
+// firing and hitting each other, until one is shot down; the same seed
+// flies the same fight.
+TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionUntilOneIsShotDownAndTheSameSeedFliesTheSameFight)
 {
-    constexpr float kFight = 120;
-    constexpr uint32_t kSeed = 5;
+    constexpr float kFight = 100;
+    constexpr uint32_t kSeed = 13;
     const SFightRecord first = fight(kSeed, kFight);
-    ASSERT_FALSE(::testing::Test::HasFailure());
-    std::set<int32_t> both = first.visited[0];
-    both.insert(first.visited[1].begin(), first.visited[1].end());
-    for (int k = 0; k < 2; ++k)
-        EXPECT_TRUE(first.visited[k].count(AI::CLOSE_COMBAT_FINE_TURN_FIRE)) << k << ": " << visitedText(first.visited[k]);
-    EXPECT_TRUE(both.count(AI::CLOSE_COMBAT_HORIZONTAL_APPROACH) || both.count(AI::CLOSE_COMBAT_VERTICAL_APPROACH))
-        << visitedText(both);
-    EXPECT_TRUE(both.count(AI::CLOSE_COMBAT_THREAT_EVASION)) << visitedText(both);
-    EXPECT_GT(first.lowest, first.minSafe);
-    EXPECT_LT(first.highest, first.ceiling);
-    EXPECT_TRUE(first.firstHit[0] >= 0 || first.firstHit[1] >= 0) << "neither pilot's rounds hit the other";
+    const bool firstFlown = !::testing::Test::HasFailure();
+    ASSERT_TRUE(firstFlown) << "the first fight failed; the second is not flown";
+    expectAFightToTheEnd(first, "the first fight");
+    if (::testing::Test::HasFailure())
+        return; // the same fight again says nothing more
 
     const SFightRecord again = fight(kSeed, kFight);
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "the second fight of the same seed failed where the first did not";
     {
         size_t d = 0;
         while (d < again.states.size() && d < first.states.size() && again.states[d] == first.states[d])
@@ -192,6 +242,8 @@ TEST(CloseCombatDogfight, TwoFightersCycleThroughApproachFireAndEvasionOneHitsTh
     EXPECT_TRUE(again.track == first.track) << "the same seed changed the track";
     EXPECT_EQ(again.firstHit[0], first.firstHit[0]);
     EXPECT_EQ(again.firstHit[1], first.firstHit[1]);
+    EXPECT_EQ(again.down, first.down);
+    EXPECT_EQ(again.downSide, first.downSide);
 }
 
 // Two Shrikes flown into each other, the one meeting the other from its
@@ -205,11 +257,7 @@ TEST_F(MidAirCollision, TwoAircraftFlownIntoEachOtherLeaveBothFlightModelsFinite
 {
     ASSERT_NE(open("Missions/CloseCombat.mission"), nullptr);
     thread.simulateStep(kStep);
-    CPlane* red = nullptr;
-    CPlane* blue = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body))
-            (plane->getAttr().m_CountryID == 101 ? red : blue) = plane;
+    const auto [red, blue] = findCloseCombatPair(thread);
     ASSERT_NE(red, nullptr);
     ASSERT_NE(blue, nullptr);
     Kestrin::CDynamicBody& a = *red->getAeroplane()->getPointerToDynamicBody();

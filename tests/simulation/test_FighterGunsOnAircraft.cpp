@@ -1,6 +1,7 @@
 // Two Shrikes of the close-combat mission on one line: the one behind fires
 // its guns straight at the one ahead, both held on the same course and
 // speed, and the rounds hit and damage the aircraft ahead.
+#include "CloseCombatPair.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/pilot/ObjectRef.h"
@@ -28,25 +29,47 @@ struct SLineCase
     double bank;    // degrees about the nose
 };
 
+// What a burst did: the rounds fired, the hits on the target's parts and
+// the tick it went down (-1: it did not).
+struct SBurst
+{
+    int32_t fired = 0;
+    int32_t hits = 0;
+    int down = -1;
+};
+
 class FighterGunsOnAircraft : public WorldCreationTest
 {
 protected:
     void fireOnLine(const SLineCase c);
+    // Fires for the given seconds (triggers pressed all along), with
+    // untilDown only until the target is down.
+    SBurst fireOnLine(const SLineCase c, float seconds, bool untilDown);
 };
 } // namespace
 
 void FighterGunsOnAircraft::fireOnLine(const SLineCase c)
 {
-    ASSERT_NE(open("Missions/CloseCombat.mission"), nullptr);
-    ASSERT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+    const SBurst burst = fireOnLine(c, 1.0f, false);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(burst.fired, 10);
+}
+
+SBurst FighterGunsOnAircraft::fireOnLine(const SLineCase c, float seconds, bool untilDown)
+{
+    SBurst burst;
+    EXPECT_NE(open("Missions/CloseCombat.mission"), nullptr);
+    EXPECT_NE(thread.createObject("LuaScripts/WorldObjects/BatchFactory.txt"), nullptr);
+    if (HasFailure())
+        return burst;
     thread.simulateStep(kStep);
-    CPlane* red = nullptr;
-    CPlane* blue = nullptr;
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body))
-            (plane->getAttr().m_CountryID == 101 ? red : blue) = plane;
-    ASSERT_NE(red, nullptr);
-    ASSERT_NE(blue, nullptr);
+    const SCloseCombatPair pair = findCloseCombatPair(thread);
+    CPlane* const red = pair.red;
+    CPlane* const blue = pair.blue;
+    EXPECT_NE(red, nullptr);
+    EXPECT_NE(blue, nullptr);
+    if (!red || !blue)
+        return burst;
     Kestrin::CDynamicBody& shooter = *red->getAeroplane()->getPointerToDynamicBody();
     Kestrin::CDynamicBody& target = *blue->getAeroplane()->getPointerToDynamicBody();
     // Both turned by the heading and banked: a rotation about the vertical,
@@ -75,9 +98,10 @@ void FighterGunsOnAircraft::fireOnLine(const SLineCase c)
     auto hold = [&](bool place) {
         SGunMuzzleState muzzle;
         red->getGunMuzzleState(muzzle);
-        const double speed = std::sqrt(muzzle.velocity[0] * muzzle.velocity[0] + muzzle.velocity[1] * muzzle.velocity[1] +
-                                       muzzle.velocity[2] * muzzle.velocity[2]);
-        ASSERT_GT(speed, 0);
+        double speed = std::sqrt(muzzle.velocity[0] * muzzle.velocity[0] + muzzle.velocity[1] * muzzle.velocity[1] +
+                                 muzzle.velocity[2] * muzzle.velocity[2]);
+        EXPECT_GT(speed, 0);
+        speed = speed > 0 ? speed : 1;
         if (place)
             for (int i = 0; i < 3; ++i)
                 along[i] = muzzle.velocity[i] / speed;
@@ -100,7 +124,7 @@ void FighterGunsOnAircraft::fireOnLine(const SLineCase c)
     red->setWeaponMode(1);
     red->applyPayloadVariant(0);
     red->resetWeaponInstruments();
-    ASSERT_TRUE(red->getGun(0).ammunitionLoaded);
+    EXPECT_TRUE(red->getGun(0).ammunitionLoaded);
     for (int fix = 0; fix < 3; ++fix)
     {
         hold(true);
@@ -108,18 +132,27 @@ void FighterGunsOnAircraft::fireOnLine(const SLineCase c)
     }
     const int32_t before = red->getGun(0).gun->getRoundsLeft() + red->getGun(1).gun->getRoundsLeft();
     AI::CPlaneAI* pilot = AI::findPlaneAI(red);
-    ASSERT_NE(pilot, nullptr);
-    // The pilot presses the triggers for a second, as its gun attack does.
-    pilot->addFireRequest(AI::FIRE_GUN_TRIGGERS, 1.0f);
-    for (int tick = 0; tick < 100; ++tick)
+    EXPECT_NE(pilot, nullptr);
+    if (!pilot)
+        return burst;
+    // The pilot presses the triggers, as its gun attack does.
+    pilot->addFireRequest(AI::FIRE_GUN_TRIGGERS, seconds);
+    const int ticks = static_cast<int>(seconds / kStep + 0.5f);
+    for (int tick = 0; tick < ticks && !(untilDown && burst.down >= 0); ++tick)
     {
         hold(false);
         thread.simulateStep(kStep);
+        if (burst.down < 0 && AI::isObjectDisabled(blue))
+            burst.down = tick;
     }
-    const int32_t fired = before - red->getGun(0).gun->getRoundsLeft() - red->getGun(1).gun->getRoundsLeft();
-    EXPECT_GT(fired, 10);
+    burst.fired = before - red->getGun(0).gun->getRoundsLeft() - red->getGun(1).gun->getRoundsLeft();
+    Kestrin::CAeroplane* hit = blue->getAeroplane();
+    for (int32_t i = 0; hit && i < hit->getNumberOfItems(); ++i)
+        if (auto* item = dynamic_cast<Kestrin::CItem*>(hit->getPointersToItems()[static_cast<size_t>(i)]))
+            burst.hits += item->getHits();
     EXPECT_EQ(blue->getLastAttacker(), red->getGID());
     EXPECT_LT(blue->getLocalHealth(), 1.0f);
+    return burst;
 }
 
 // Held still in the air, and both flying at 60 m/s on the line.
@@ -129,3 +162,14 @@ TEST_F(FighterGunsOnAircraft, RoundsFiredStraightAtAnAircraftFlyingAheadOnTheSam
 TEST_F(FighterGunsOnAircraft, RoundsFiredStraightAtAnAircraftTurnedAndBankedHitIt) { fireOnLine({50, 60, 120, 60}); }
 TEST_F(FighterGunsOnAircraft, RoundsFiredStraightAtAnAircraftTurnedHitIt) { fireOnLine({50, 60, 120, 0}); }
 TEST_F(FighterGunsOnAircraft, RoundsFiredStraightAtAnAircraftBankedHitIt) { fireOnLine({50, 60, 0, 60}); }
+
+// The shipped rifle-calibre rounds down a fighter in tens of hits: a burst
+// of a few seconds from the two guns on the line at 150 m.
+TEST_F(FighterGunsOnAircraft, AFewSecondsBurstOfRifleCalibreRoundsDownsTheAircraftAheadInTensOfHits)
+{
+    const SBurst burst = fireOnLine({150, 60, 0, 0}, 8.0f, true);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GE(burst.down, 0) << burst.hits << " hits of " << burst.fired << " rounds left it flying";
+    EXPECT_GE(burst.hits, 5) << "not one round or two";
+    EXPECT_LE(burst.hits, 60) << "tens of hits, not hundreds";
+}

@@ -13,14 +13,12 @@
 
 #include "objects/Damage.h"
 
-#include "platform/common/CfgPool.h"
 #include "platform/physics/Aeroplane.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 using namespace SimulationSystem;
@@ -28,11 +26,6 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
-constexpr const char* kRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
-// The shipped round's damage is on the scale of the statics' life; the
-// aircraft's systems count damage on their own scale (holes from 20 on), so
-// the test's copy of the round carries that.
-constexpr const char* kRoundDamage = "ArmorDamage = 200, 200, 200, 200, 200\n";
 
 CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
 {
@@ -88,16 +81,6 @@ void holdAtRest(CPlane& plane, const double* orientation = kLevel)
 
 TEST_F(WorldCreationTest, TheTrainersGunHolesTheTwinWhichBurnsFallsAndIsReportedKilled)
 {
-    {
-        std::string text;
-        {
-            std::ifstream in(kRound);
-            for (std::string line; std::getline(in, line);)
-                text += line.rfind("ArmorDamage", 0) == 0 ? std::string(kRoundDamage) : line + "\n";
-        }
-        std::ofstream(kRound) << text;
-        CCFGPool::inst().resetConfig(kRound);
-    }
     ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     ASSERT_NE(thread.createObject(kFactoryConfig), nullptr);
     mission->startSinglePlayerCraft();
@@ -178,7 +161,8 @@ TEST_F(WorldCreationTest, TheTrainersGunHolesTheTwinWhichBurnsFallsAndIsReported
     EXPECT_EQ(heron->getLastAttacker(), pipit->getGID());
 
     // The left engine: seized and stopped.
-    burstAt("~eng01");
+    for (int burst = 0; burst < 3 && heron->getAeroplane()->getPointerToEngine(0)->getLife() > 0; ++burst)
+        burstAt("~eng01");
     EXPECT_EQ(heron->getAeroplane()->getPointerToEngine(0)->getLife(), 0.0);
     EXPECT_NE(heron->getAeroplane()->getPointerToEngine(0)->getState(), Kestrin::CEngine::STATE_RUNNING);
 

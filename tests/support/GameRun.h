@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
@@ -314,6 +315,22 @@ private:
     bool m_bEnded = false;
     int m_iStatus = -1;
 };
+
+// A mission run from the command line ("mission=", its mission time in ms,
+// the run's bound "quit_after") in the installation, with the input script
+// the scripted device replays written into its startup.cfg (none: no
+// startup.cfg).
+inline std::unique_ptr<CGameRun> startScriptedMission(const CInstallation& installation, const std::string& mission,
+                                                      const char* script, int missionTimeMs, int quitAfterMs)
+{
+    if (script)
+        installation.writeStartup(std::string("input {\n    script = \"") + script + "\"\n}\n");
+    return std::make_unique<CGameRun>(installation,
+                                      std::vector<std::string>{"mission=" + mission,
+                                                               "mission_time=" + std::to_string(missionTimeMs),
+                                                               "quit_after=" + std::to_string(quitAfterMs)},
+                                      installation.root() / "runtime");
+}
 
 // Waits at most ms until text() holds part; false (and a failure with what
 // it last held) otherwise.
