@@ -1,10 +1,9 @@
 // The shipped sortie, flown by its mission commands alone: the red flight of
 // four is told to take off at once, flies to its first waypoint once it is
 // up, takes the vee there and goes on to the second, where the blue pair
-// waits. Each phase goes to the test's output as it is reached. (Only the
-// leader and the second get up for now: the third and fourth wait on their
-// run for the one ahead to move, and the world velocity of an aircraft in
-// the air still reads near zero to the others.)
+// waits, and is told there to land at home. Each phase goes to the test's
+// output as it is reached. (The flight reaches the second waypoint, and so
+// its landing order, before its monitor engages the pair circling there.)
 #include "WorldDoubles.h"
 
 #include "ai/plane/maneuvers/Cruise.h"
@@ -76,17 +75,21 @@ protected:
 };
 } // namespace
 
-TEST_F(SortieMissionTest, The_flight_takes_off_by_command_and_flies_its_waypoints_in_formation)
+TEST_F(SortieMissionTest, The_flight_takes_off_by_command_flies_its_waypoints_in_formation_and_is_sent_home)
 {
-    for (int i = 0; i < 320 * 50 && !phase.count("second waypoint taken"); ++i)
+    for (int i = 0; i < 320 * 50 && !phase.count("home: all four land"); ++i)
     {
         tick();
-        int taking = 0, airborne = 0, cruising = 0;
+        int taking = 0, airborne = 0, cruising = 0, fighting = 0, landing = 0, down = 0;
         for (int32_t entity : kRed)
         {
             const EManeuverKind kind = kindOf(entity);
             taking += kind == EManeuverKind::TAKE_OFF_AGAINST_WIND;
             cruising += kind == EManeuverKind::CRUISE;
+            fighting += kind == EManeuverKind::ATTACK_AIR_TARGET;
+            landing += kind == EManeuverKind::LANDING || kind == EManeuverKind::LAND_AFTER_TARGET;
+            if (const CPlane* aircraft = plane(entity); !aircraft || (landing && aircraft->getTrueAltitude() < 3))
+                ++down;
             if (const CPlane* aircraft = plane(entity))
                 airborne += aircraft->getTrueAltitude() > 50;
         }
@@ -97,6 +100,26 @@ TEST_F(SortieMissionTest, The_flight_takes_off_by_command_and_flies_its_waypoint
         }
         if (airborne >= 2)
             mark("leader and second airborne", i);
+        if (airborne == 4)
+            mark("all four airborne", i);
+        if (fighting)
+            mark("engaged", i);
+        if (landing == 4)
+            mark("home: all four land", i);
+        if (down == 4)
+            mark("all down", i);
+        if (i % 3000 == 0)
+        {
+            std::printf("%7.1f s", i * kStep);
+            for (int32_t entity : kRed)
+                if (const CPlane* aircraft = plane(entity))
+                    std::printf("  %d: %d at %.0f %.0f %.0f", entity, static_cast<int>(kindOf(entity)),
+                                aircraft->getPosition()[0], aircraft->getPosition()[1], aircraft->getPosition()[2]);
+            for (int32_t entity : kBlue)
+                if (CPlane* aircraft = plane(entity))
+                    std::printf("  %d: %d h %.2f", entity, static_cast<int>(kindOf(entity)), aircraft->calcHealth());
+            std::printf("\n");
+        }
         if (cruising > 0)
             mark("on the route", i);
         if (pilot(kRed[0])->getFormation().type == 1)
@@ -107,11 +130,13 @@ TEST_F(SortieMissionTest, The_flight_takes_off_by_command_and_flies_its_waypoint
         if (leg && std::hypot(leg->getTarget()[0] - kSecondWaypoint[0], leg->getTarget()[2] - kSecondWaypoint[2]) < 1)
             mark("second waypoint taken", i);
     }
-    for (const char* name : {"take-off ordered", "leader and second airborne", "on the route", "first waypoint: the vee",
-                             "second waypoint taken"})
+    for (const char* name : {"take-off ordered", "all four airborne", "on the route", "first waypoint: the vee",
+                             "second waypoint taken", "home: all four land"})
         EXPECT_EQ(phase.count(name), 1u) << name;
     if (phase.count("on the route"))
         EXPECT_GE(phase["on the route"], 119) << "the route waits for the mission's timer";
-    // The second follows its leader on the way.
-    EXPECT_EQ(kindOf(kRed[1]), EManeuverKind::CRUISE) << "a wingman's cruise: formation on the leader";
+    // The leader lands, its wingmen after it.
+    EXPECT_EQ(kindOf(kRed[0]), EManeuverKind::LANDING);
+    for (int32_t entity : {kRed[1], kRed[2], kRed[3]})
+        EXPECT_EQ(kindOf(entity), EManeuverKind::LAND_AFTER_TARGET) << entity;
 }
