@@ -14,16 +14,27 @@
 #include "aircraft/PlaneAnimationState.h"
 #include "aircraft/PlaneConfig.h"
 #include "aircraft/PlaneContactLaw.h"
+#include "aircraft/PlaneControlsState.h"
+#include "aircraft/PlaneCrewState.h"
+#include "aircraft/PlaneDamageState.h"
 #include "aircraft/PlaneExteriorAnimation.h"
+#include "aircraft/PlaneForceFeedbackState.h"
 #include "aircraft/PlaneGuns.h"
+#include "aircraft/PlaneItemPushes.h"
+#include "aircraft/PlaneMaintenanceState.h"
+#include "aircraft/PlaneNetCopyState.h"
 #include "aircraft/PlaneNetworkArgs.h"
 #include "aircraft/PlanePayload.h"
 #include "aircraft/PlanePartProtection.h"
 #include "aircraft/PlaneSettingCaches.h"
+#include "aircraft/PlaneSettingsState.h"
 #include "aircraft/PlaneSoundState.h"
+#include "aircraft/PlaneSystemsState.h"
 #include "aircraft/PlaneTechMessages.h"
 #include "aircraft/PlaneTrailItems.h"
+#include "aircraft/PlaneTrailState.h"
 #include "aircraft/PlaneTypeData.h"
+#include "aircraft/PlaneWeaponsState.h"
 
 #include "world/CameraOperatorMotion.h"
 #include "world/TacticalCodeAnimator.h"
@@ -98,7 +109,23 @@ constexpr double kEngageableVulnerability = 0.3;
 double calcSignedAngleBetweenVectors(const double a[3], const double b[3], const double reference[3]);
 
 
-class CPlane : public CControlled, public CDamage, public CTacticalCodeAnimator, public IBombSightCarrier
+// The aircraft's fields lie in the state records of their families, which
+// the class derives from privately and reads as its own.
+class CPlane : public CControlled,
+               public CDamage,
+               public CTacticalCodeAnimator,
+               public IBombSightCarrier,
+               private SPlaneSystemsState,
+               private SPlaneWeaponsState,
+               private SPlaneItemPushState,
+               private SPlaneDamageState,
+               private SPlaneControlsState,
+               private SPlaneCrewState,
+               private SPlaneSettingsState,
+               private SPlaneMaintenanceState,
+               private SPlaneForceFeedbackState,
+               private SPlaneTrailState,
+               private SPlaneNetCopyState
 {
 public:
     CPlane(int32_t gid, uint32_t networkType, ISimulationHost* owner);
@@ -111,6 +138,7 @@ public:
     bool init(CFGREADER* config, const SObjectAttr& attributes) override;
     bool uninit() override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CPlane"; }
+    CPlane* asPlane() override { return this; }
     // Disabling mutes the aircraft at once.
     void setEnabled(bool enabled) override;
     // The body leaving the pilot's crew site is remembered.
@@ -254,23 +282,7 @@ public:
     void setSecondValue(float value) { m_fSecondValue = value; }
     float getSecondValue() const { return m_fSecondValue; }
     // The player's assists of the difficulty options, each stored as set.
-    struct SAssists
-    {
-        bool noMisfire = false;
-        bool aimingHelp = false;
-        bool courseWeaponsAimingHelp = false;
-        bool simpleDevices = false;
-        bool autoThrottle = false;
-        bool autoMix[4] = {};
-        bool autoRadiator[4] = {};
-        bool autoThrottleLimit[2] = {};
-        bool engineNoStop = false;
-        bool hotEngine = false;
-        bool noMoment = false;
-        bool autoCoordination = false;
-        bool easyFlight = false;
-        bool autoPilot = false;
-    };
+    using SAssists = SPlaneAssists;
     const SAssists& getAssists() const { return m_Assists; }
     void setNoMisfire(bool on) { m_Assists.noMisfire = on; }
     void setAimingHelp(bool on) { m_Assists.aimingHelp = on; }
@@ -491,16 +503,7 @@ public:
     // phase, flicker, blur and normalised speed; bits 11 and 12 of 2001 and
     // commands 2058, 2059.
     void simulateSirens(double dt);
-    struct SSirenRecord
-    {
-        Kestrin::CImpeller* siren = nullptr;
-        bool running = false;
-        double rpm = 0;
-        double phase = 0; // 0..1, from a random start
-        double flicker = 0;
-        double blur = 0;
-        double normalisedSpeed = 0;
-    };
+    using SSirenRecord = SPlaneSirenRecord;
     const SSirenRecord& getSiren(int32_t k) const { return m_aSirens[static_cast<size_t>(k)]; }
 
     // --- the sound state ---
@@ -672,25 +675,7 @@ public:
     // crew body or the store, or when the store refuses.
     bool launchSignalFlare(double dt, int32_t colour);
     // A copy's state, for the other parts of the aircraft and for tests.
-    struct SNetEngine
-    {
-        bool running = false;
-        double parameter[3] = {0, 0, 0};
-        double parameter4 = 0;
-        double rotation = 0; // the propeller's signed speed
-        double phase = 0;    // rad, 0..2 pi
-        uint8_t startState = 0;
-        double startTimer = 0;
-        std::unique_ptr<Kestrin::CTimer> stallTimer;
-        bool stall = false;
-        double started = 0, starting = 0, runningValue = 0, turbojet = 0, startValue = 0;
-        std::array<std::array<std::unique_ptr<Kestrin::CAperiodicFilter>, 2>, 5> filters;
-        // The propeller's blur: its dither time (-1 until drawn), the shown
-        // phase and blur level, and whether its missing rotor was reported.
-        double blurTimer = -1;
-        float blurPhase = 0, blurLevel = 0;
-        bool rotorReported = false;
-    };
+    using SNetEngine = SPlaneNetEngine;
     const SNetEngine& getNetEngine(int32_t slot) const { return m_aNetEngines[static_cast<size_t>(slot)]; }
     bool isNetHidden() const { return m_bNetHidden; }
     // 0 waiting for gear and exterior arguments, 1 seen, 2 shown.
@@ -962,12 +947,7 @@ public:
     bool isPilotNotPlayer() const override;
     void setBombSightOutputs(bool playerAngles, float vertical, float lateral) override;
     void setBombSightAirspeed(float tas) override { m_BombSight.airspeed = tas; }
-    struct SBombSightRecord
-    {
-        double target[3] = {0, -1, 0}; // the sight vector eases towards it
-        float outputs[2][2] = {};      // [player's angles][vertical, lateral]
-        float airspeed = 0;
-    };
+    using SBombSightRecord = SPlaneBombSightRecord;
     const SBombSightRecord& getBombSightRecord() const { return m_BombSight; }
 
     // Gunner orders: the order controls, and one order to every turret.
@@ -1007,15 +987,8 @@ public:
     // What other objects push an item with, gathered until the next physics
     // step: a force and moment accumulator (each push weighted by its size)
     // and whether each was given.
-    struct SItemPush
-    {
-        double force[3] = {0, 0, 0};
-        double moment[3] = {0, 0, 0};
-        bool forceSet = false;
-        bool momentSet = false;
-        SPlaneContactAnchor anchor; // kept while the item takes pushes
-    };
-    static constexpr int32_t kMaxItemPushes = 200;
+    using SItemPush = SPlaneItemPush;
+    static constexpr int32_t kMaxItemPushes = kMaxPlaneItemPushes;
     // The push F at a point (aircraft axes) on an item: its moment about the
     // item, then the force; the weights grow by the sizes.
     static int32_t addExternalForce(std::vector<SItemPush>* records, Kestrin::CAeroplane* aeroplane, int32_t item,
@@ -1200,14 +1173,7 @@ public:
     // Per engine: the air wash's surface timer, over-water flag, set-up
     // marker (the record's propeller radius, -1 until the record is set up)
     // and world point; the condensation level (0..1).
-    struct SEngineTrailState
-    {
-        std::unique_ptr<Kestrin::CTimer> airWashTimer;
-        uint8_t overWater = 0;
-        double setUp = -1;
-        double airWashPoint[3] = {0, 0, 0};
-        double condensation = 0;
-    };
+    using SEngineTrailState = SPlaneEngineTrailState;
     // Engine 1..4 (not checked).
     const SEngineTrailState& getEngineTrailState(int32_t engine) const
     {
@@ -1665,6 +1631,10 @@ public:
     static void pushRotationAnimationArgs(TAnimationVals* list, const Kestrin::CAnimatedRotationObject* object);
 
 private:
+    using SWeaponGroup = SPlaneWeaponGroup;
+    using SSmokeGeneratorTrail = SPlaneSmokeGeneratorTrail;
+
+    // --- set-up and the early ticks (Plane.cpp, PlaneInit.cpp) ---
     void setNumberOfEnginesByType();
     void markCockpitEngineByType();
     void createTerrainObjects();
@@ -1684,7 +1654,7 @@ private:
     // the aircraft has no aeroplane or the aeroplane no fuel system.
     bool findFuelSystem(const char* function, Kestrin::CFuelSystem*& classic, Kestrin::CPipelineSystem*& pipeline) const;
 
-    // Guns.
+    // --- guns ---
     // Two normal numbers (the second through second) of the aircraft's own sequence.
     double gaussianRandom(double& second);
     bool checkGunSlot(int32_t slot, const char* function, int32_t line) const;
@@ -1711,7 +1681,7 @@ private:
     // bullet of that speed along the gun, both world axes.
     void gunMuzzle(const SPlaneGun& gun, double speed, double position[3], double velocity[3]) const;
 
-    // Stores.
+    // --- stores ---
     void loadPayloadSlot(int32_t slot);
     void pushReleasedStore(int32_t slot, double dt);
     void releaseStore(int32_t slot, CAttachedObject& store, float delay);
@@ -1728,174 +1698,19 @@ private:
     int32_t countBombsOf(int32_t slot, int32_t& next, int32_t& containers) const;
     void buildPayloadLists();
     void updatePayloadLists();
-
     // Where a store of a slot leaves (world), the unit push direction
     // (world), the acceleration along the push and the push-out time;
     // false when the acceleration is below 0.01 m/s^2.
     bool storeLeaving(int32_t slot, double release[3], double push[3], double& acceleration, double& pushTime) const;
-    SBombSightRecord m_BombSight;
-    SPlaneStores m_Stores;
-    CBombDoor m_BombDoor;
-    bool m_bTelemetryReady = false;
-    int32_t m_iListedBombs = 0;   // stores of the cockpit's lists, as last counted
-    int32_t m_iListedRockets = 0;
 
-    std::array<SPlaneGun, kPlaneGuns> m_aGuns;
-    std::array<SGunAmmunition, kGunAmmunitionKinds> m_aGunAmmunition;
-    struct SWeaponGroup
-    {
-        bool exists = false;
-        bool fire = false;
-        double trigger = 0;
-    };
-    std::array<SWeaponGroup, kWeaponGroups> m_aGroups;
-    uint32_t m_uWeaponMode = 1;
-    bool m_bPayloadSet = false;
-    bool m_bGunsInitialised = false;
-    bool m_bConvergenceDone = false;
-    bool m_bGunsVisualize = false;
-    int32_t m_iPlaneModArg = 0;
-    int32_t m_iPayloadAdditionalArg = -1;
-    double m_dCargoUnloadTime = 0;
-    int32_t m_iCargoState = 0;
-    bool m_bUnlimitedAmmo = false;
-    bool m_bNoMisfires = false;
-    bool m_bGunsCheck = false;
-    double m_dServiceTimer = 0;
-    std::array<double, kFlashGroups> m_aFlashTimers{-1, -1, -1, -1, -1, -1};
-    std::array<double, kFlashGroups> m_aFlashIntensity{};
-    std::array<double, kPlaneGuns> m_aLastCaseTime{};
-    std::array<uint8_t, kPlaneGuns> m_aLastFiring{};
-    std::array<uint8_t, kPlaneGuns + 1> m_GunStates{};
-    bool m_bAnyGunFiring = false;
-    double m_dGunResendTimer = 0;
-    bool m_bGunStateChanged = false;
-    double m_dLastFiringChange = 0;
-    bool m_bGunFired = false;
-    bool m_bTriggerPressedSound = false;
-    bool m_bTriggerReleasedSound = false;
-    double m_dParallaxDistance = 150;
-    bool m_bAimingAid = true;
-    bool m_bPlayerAboard = false;
-    int32_t m_iAimingTarget = 0;
-    SAimingRecord m_AimingRecord;
-    uint32_t m_uGaussState = 0x2545F491u;
-    std::vector<SItemPush> m_ItemPushes = std::vector<SItemPush>(kMaxItemPushes);
-    // Whether a record may hold anything (an anchor was stepped, or the
-    // last hand-over passed a push on): without, and without weights, the
-    // hand-over has nothing to do.
-    bool m_bItemPushesHeld = false;
-    double m_forceWeight = 0;
-    double m_momentWeight = 0;
-    mutable std::array<double, 3> m_ItemForceMean{};
-
-    std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;
-    std::unique_ptr<Kestrin::CPilot> m_pPilot;
-    Kestrin::CDynamicBody* m_pDynamicBody = nullptr; // the aeroplane's
-    Kestrin::CAtmosphere* m_pAtmosphere = nullptr;   // the engine's singleton
-    std::unique_ptr<Kestrin::CEarth_Terrain> m_pTerrain[2];
-    std::unique_ptr<Kestrin::CTerrainPoint> m_pTerrainPoint;
-    std::unique_ptr<CCameraOperatorMotion> m_pSnowTrailShake;
-    int32_t m_planeType = 0;
-    int32_t m_nItems = 0;
-    const std::vector<Kestrin::CSimpleObject*>* m_apItems = nullptr;
-    const bool* m_abItemExists = nullptr;
-    int32_t m_nEngines = 0;
-    int32_t m_iCockpitEngine = 0;
-
-    SPlaneConfig m_Config;
-    SPlanePerformance m_Performance;
-    TPlaneCollisionMap m_collisionMap;
-    std::vector<const Collision::CConvexInstance*> m_PayloadConvexes;
-    std::map<int32_t, std::string> m_PendingAttachments;
-    SEngineAirWash m_aAirWash[kMaxPlaneEngines];
-    SClassicFuelTank m_aFuelTanks[kClassicFuelTanks];
-    SPlaneRadiator m_aOilRadiators[kPlaneRadiators];
-    SPlaneRadiator m_aWaterRadiators[kPlaneRadiators];
-    SPlaneWheel m_aWheels[kPlaneWheels];
-    int32_t m_nWheels = 0;
-    bool m_bSpecialWheelSet = false;
-    std::unique_ptr<CSignalFlares> m_pSignalFlares;
-    float m_fPayloadSetting = -1;
-    TPlanePartProtectionMap m_partProtection;
-    int32_t m_iContentType = 0;
-    TFuelEffects m_fuelEffects;
-    bool m_bFuelLeak = false;
-    bool m_bTankFire = false;
-    double m_tankFireTime = 0;
-    double m_burningTime = 0;
-
-    CPhysicsBody* m_pLastCrew = nullptr;
-    int32_t m_lastCrewId = -1;
-    double m_explosionTime = -1;
-    int32_t m_iPayloadVariant = -1;
-    int32_t m_iStartMode = 2;
-    bool m_bEngageable = false;
-    bool m_bRemovalEnabled = true;
-    bool m_bEffectsStopped = false;
-    bool m_bDestroyed = false;
-    bool m_bAeroplaneReady = false;
-    double m_dPhysicsStep = 0.02;
-    float m_fHealth = 1;
-    double m_burnThreshold = -1;
-    double m_dOptionsDamageable = 1, m_dMissionDamageable = 1, m_dDamageable = 1;
-    double m_dOptionsVulnerable = 1, m_dMissionVulnerable = 1, m_dVulnerable = 1;
-    float m_fHeadShake = 0;
-    bool m_bTakeoffClearanceTip = false;
-    double m_dCreationStamp = 0;
-    double m_dCreationStamp2 = 0;
-    // Settings of the mission and of the player's selection.
-    // The exterior animation record (its extra arguments are the drawing
-    // arguments set on the aircraft).
-    SExteriorAnimationData m_ExteriorAnimation;
-    std::map<int32_t, std::string> m_TurretConfigs;
-    SAssists m_Assists;
-    int32_t m_iRouteTime = 0;
-    float m_fSecondValue = 0;
-    uint8_t m_uCallSign = 0;
-    uint8_t m_uCallNum = 0;
-    int8_t m_iBanner = -2;
-    bool m_bAdvancedBanner = false;
-    bool m_bOptionFlag = false;
-    bool m_bAiRTBDecision = false;
-    bool m_bDeleteAfterDeath = false;
-    bool m_bUnlimFuel = false;
-
-    // The tick and the controls.
+    // --- the tick and the controls ---
     bool checkPointers() const;
     void canopyControl();
     void cockpitToggles();
     void updateDetectionLevel();
     void updateBurnThreshold();
-    int32_t m_controlMode = 0;
-    bool m_bControlModeSent = false;
-    bool m_bPresenceSent = false;
-    bool m_bGunsightResync = false;
-    double m_age = 0;
-    double m_eas = 0;
-    double m_dSmoothedVerticalSpeed = 0;
-    double m_dDustTimer = 0.2;
-    int32_t m_statusCounter = 0;
-    bool m_bPlayerHasBeenAboard = false;
-    double m_explosionPoint[3] = {0, 0, 0};
-    int32_t m_explosionCount = 0;
-    bool m_bHidden = false;
-    bool m_bInputAxesConfigured = false;
-    IEAC_controllersBank m_EngineAxes;
-    std::array<SEngineRotation, kMaxBankEngines> m_aEngineRotation{engineRotationStart(1), engineRotationStart(2),
-                                                                    engineRotationStart(3), engineRotationStart(4)};
-    std::array<uint8_t, kEngineSlots> m_aEngineStartUp{}; // by engine 1..4
-    // The turbosupercharger interlock of engines 1..4 as the cockpit shows it.
-    std::array<std::array<uint8_t, 2>, kEngineSlots> m_aTurboInterlockShown{};
-    bool m_bRefuelRequest = false;
-    bool m_bRearmRequest = false;
-    int32_t m_iRepairStage = 0;
-    double m_dCockpitAirAlarm = 0;
-    int32_t m_iPendingBombs = 0;
-    int32_t m_iPendingRockets = 0;
-    double m_MouseAimPoint[3] = {0, 0, 0};
-    bool m_bCanopyKept = false;
-    // The cockpit messages and flight tips.
+
+    // --- the cockpit messages and flight tips ---
     void postTechMessage(int32_t id, float value, float param = 0);
     void switchReport(int32_t id, bool on);
     void changeReport(int32_t id, int32_t value);
@@ -1923,52 +1738,12 @@ private:
     void damageMessages();
     void gunMessages();
     void oxygenMessages();
-    double m_dCargoUnloadTimer = 0; // the cargo's unloading time so far (s)
-    struct SGunsightMemory
-    {
-        double value = 0;
-        bool known = false;
-    };
-    SPlaneTechChat m_TechChat;
-    SPlaneFlightTips m_FlightTips;
     // The flight tips of the engines, the tank leak and the oxygen system
     // (PlaneFlightTipsEngines.cpp), posted in their turn of a tips pass.
     void engineFlightTips(double elapsed, double height);
     void tankAndOxygenTips(const Kestrin::CFuelSystem* classic, const Kestrin::CPipelineSystem* pipeline);
-    std::array<SGunsightMemory, 4> m_GunsightMemory{};
-    // Automation and options.
-    std::array<uint8_t, 12> m_aAutomationAllowed{};
-    bool m_bImpactMarkers = false;
-    bool m_bAimingHelperWanted = false;
-    bool m_bBombTargeting = false;
-    bool m_bMaintenanceRequested = false;
-    uint8_t m_uGroundStartOption = 0;
-    uint8_t m_uPlayerOption = 0;
-    bool m_bDesiredDirection = false;
-    double m_DesiredDirection[3] = {0, 0, 0};
-    int32_t m_iDamageLevel = 0;
-    // Crew equipment.
-    double m_dAntiGPressure = 0;     // mm of mercury
-    double m_dGlassesTimer = 0;      // s: a reason lasts (> 0), none (< 0)
-    bool m_bGlassesOn = false;
-    bool m_bGlassesOnReplica = false;
-    bool m_bRadioAmbientSound = true;
-    float m_fRadioReceiverVolume = 1;
-    int32_t m_iRadioChannel = 0;
-    bool m_bNetOnGround = false;
-    std::array<SSirenRecord, 2> m_aSirens{};
-    double m_dEquipmentTimer = 0; // s: the request lasts (> 0), none (< 0)
-    bool m_bEquipmentTimerOn = false;
-    uint8_t m_uCallByte = 0;
-    SPlaneSoundState m_SoundState;
-    std::array<double, kMaxPlaneEngines> m_aEngineAxialAirflow{};
-    int32_t m_iMissionSetting = 0;
-    // A copy's view of the gun states.
-    bool m_bNetGunsReady = false;
-    std::array<bool, kGunStateEntries> m_aNetGunFiring{};
-    std::array<uint8_t, kGunStateEntries> m_aNetGunPrevious{};
-    double m_dNetFiringTimer = 0;
-    // The network copy (PlaneNetCopy*.cpp).
+
+    // --- the network copy (PlaneNetCopy*.cpp) ---
     void netCopyCreateAeroplane();
     void netCopyWheels(double dt);
     void netCopyFlares(double dt);
@@ -1995,39 +1770,15 @@ private:
     bool getNetFloat(int32_t id, double& out) const;
     // Writes a byte-fed argument when it moved by more than 0.001.
     void writeNetByteArgument(TArgTable& args, int32_t id, double value);
-    bool m_bNetHidden = false;
-    bool m_bNetPositionApplied = false;
-    bool m_bNetFuelSystemDone = false;
-    bool m_bNetFuelSystemBlock = false;
-    bool m_bNetLocalCrew = false;
-    bool m_bNetEquipmentStarted = false;
-    bool m_bNetToggle20s = false;
-    double m_dNetInFlight = 0;
-    int32_t m_iNetShowState = 0;
-    std::array<SNetEngine, 3> m_aNetEngines;
-    std::map<int32_t, double> m_NetByteArgs;  // the last value written, by argument
-    double m_dNetCockpitState = -1;
-    std::array<uint16_t, 2> m_aNetRadio{};
-    std::array<double, kPlaneGuns> m_aNetShotAccumulator{};
-    std::array<double, kPlaneGuns> m_aNetGunRate{};
-    int16_t m_iFlareCounter = 0;       // the owner's launches, 0..99
-    int16_t m_iNetFlareNumber = 0;     // the copy's last launch number seen
-    int32_t m_iNetFlaresLaunched = 0;
-    double m_dNetPreviousVerticalSpeed = 0;
 
-    // The engine effects' own steps: the true airspeed and wind component
-    // at engines 1..4, each computed at most once a step (tas -1 until then),
-    // and one kind of radiator's leaks.
-    struct SEngineAirspeeds
-    {
-        std::array<double, kMaxPlaneEngines> tas;
-        std::array<double, kMaxPlaneEngines> wind{};
-        SEngineAirspeeds() { tas.fill(-1); }
-    };
+    // --- the engine effects' own steps: the true airspeed and wind
+    // component at engines 1..4 (PlaneSystemsState.h), and one kind of
+    // radiator's leaks ---
+    using SEngineAirspeeds = SPlaneEngineAirspeeds;
     double engineAirspeed(int32_t engine, SEngineAirspeeds& airspeeds) const;
     void radiatorsEffects(bool oil, bool fast, double fade, SEngineAirspeeds& airspeeds, double dt);
 
-    // Damage.
+    // --- damage ---
     int32_t hitRadiators(bool oil, const char* part, int32_t count, float damage,
                          const Kestrin::SDirectHitToArmored* direct, const Kestrin::SExplosionHitToArmored* explosion,
                          bool& claimed);
@@ -2041,38 +1792,11 @@ private:
     void propellerStrikes(const SContactPoint& contact, CPlane* otherPlane, double speed, double surface);
     void anchorStep(int32_t item, const SContactPoint& contact, double speed, double normalForce,
                     std::array<double, 3>& force, std::array<double, 3>& moment);
-    uint8_t m_uTestEvent = 0;
-    uint8_t m_uTestEventToggle = 0;
-    std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aOilRadiatorDamage{};
-    std::array<SPlaneRadiatorDamage, kPlaneRadiators> m_aWaterRadiatorDamage{};
-    double m_dSparkTimer = 0;
-    bool m_bEngineFire = false;
-    bool m_bBurning = false;
-    bool m_bExplosion = false;
-    bool m_bFuelTanksExploded = false;
-    int32_t m_iExplosionKind = -1;
-    double m_ExplosionVelocity[3] = {0, 0, 0};
-    bool m_bAirborneReported = false;
-    double m_dRemovalCountdown = -1;
-    uint8_t m_uCrewArmored = 0;
-    bool m_bCrewArmoredKnown = false;
-    // Set by the flight command monitor and the mission.
-    uint8_t m_uCombatAlert = 0;
-    uint8_t m_uAltMessages = 0;
 
-    double m_dTelemetrySetupAge = -1; // the age of the last set-up; -1 none
-    // Force feedback and view shake.
+    // --- force feedback and view shake ---
     void FFB_updateAxis(bool pitch, const Kestrin::CShake& shake);
-    bool m_bForceFeedbackActive = false;
-    std::unique_ptr<Kestrin::CFFB_Shake> m_pPitchAxisShake;
-    std::unique_ptr<Kestrin::CFFB_Shake> m_pRollAxisShake;
-    double m_dFFBLastUpdate = 0;
-    double m_dForceScale = 0;
-    double m_dPitchKick = 0;
-    double m_dRollKick = 0;
-    double m_adViewShake[4] = {0, 0, 0, 0};
 
-    // Field maintenance.
+    // --- field maintenance ---
     enum class ERepairRun : int32_t;
     ERepairRun repairStageStep(double rate, double dt);
     ERepairRun repairFires(double rate, double dt, double time);
@@ -2082,57 +1806,68 @@ private:
     bool reArmSlots(double rate, double dt);
     bool isBurningNow() const;
     void clearRearm();
-    uint32_t m_uMaintenanceWord = 0;
-    uint8_t m_uRefuelState = 0;
-    uint8_t m_uRearmState = 0;
-    uint8_t m_uRepairState = 0;
-    uint8_t m_uRearmStage = 0;
-    uint32_t m_uRearmIndex = 0;
-    double m_dRearmProgress = 0;
-    uint32_t m_uRepairIndex = 0;
-    double m_dRepairProgress = 0;
-    double m_dWindscreenOil = 0;
 
-    static int32_t s_nPlanes;
-    static CFFBUpdatePeriod s_FFBPeriod;
-
-    // Trail items (PlaneTrailRemoval.cpp).
-    struct SSmokeGeneratorTrail
-    {
-        int32_t payloadSlot = -1;
-        SPlaneTrailItem* item = nullptr;
-        bool active = false;
-    };
-    std::array<std::array<SPlaneTrailItem*, kEngineTrailItems>, kMaxPlaneEngines> m_aEngineTrailItems{};
-    std::array<SSmokeGeneratorTrail, kSmokeGenerators> m_aSmokeGeneratorTrails{};
-    // Air wash, condensation and smoke generators (PlaneEngineTrails.cpp,
-    // PlaneSmokeGenerators.cpp).
+    // --- trails: air wash, condensation and smoke generators
+    // (PlaneEngineTrails.cpp, PlaneSmokeGenerators.cpp), the ground trail
+    // (PlaneGroundTrail.cpp) ---
     void initEngineAirWashTimers();
     SPlaneTrailItem* createTrailItem(const char* path, const char* function);
     bool isEngineRunningForTrails(int32_t engine) const;
     double getPropellerRPMForTrails(int32_t engine) const;
-    std::array<SEngineTrailState, kMaxPlaneEngines> m_aEngineTrails;
-    std::unique_ptr<Kestrin::CSimulatedRandomizer> m_pCondensationRandomizer;
-    double m_dCondensationFactor = 0;
-    bool m_bTrailItemReported = false;
-    bool m_bSmokeGeneratorScanDone = false;
-    bool m_bSmokeTrailsCreated = false;
-    double m_dSmokeIntensity = 0; // 0..1
+    void placeFuselageTrail(const Kestrin::CEarth_Terrain* terrain);
+
+    // --- the aircraft's own state; the rest lies in the state records of
+    // the families the class derives from ---
+    std::unique_ptr<Kestrin::CAeroplane> m_pAeroplane;
+    std::unique_ptr<Kestrin::CPilot> m_pPilot;
+    Kestrin::CDynamicBody* m_pDynamicBody = nullptr; // the aeroplane's
+    Kestrin::CAtmosphere* m_pAtmosphere = nullptr;   // the engine's singleton
+    std::unique_ptr<Kestrin::CEarth_Terrain> m_pTerrain[2];
+    std::unique_ptr<Kestrin::CTerrainPoint> m_pTerrainPoint;
+    std::unique_ptr<CCameraOperatorMotion> m_pSnowTrailShake;
+    int32_t m_planeType = 0;
+    int32_t m_nItems = 0;
+    const std::vector<Kestrin::CSimpleObject*>* m_apItems = nullptr;
+    const bool* m_abItemExists = nullptr;
+    int32_t m_nEngines = 0;
+    int32_t m_iCockpitEngine = 0;
+
+    SPlaneConfig m_Config;
+    SPlanePerformance m_Performance;
+    TPlaneCollisionMap m_collisionMap;
+    std::vector<const Collision::CConvexInstance*> m_PayloadConvexes;
+    std::map<int32_t, std::string> m_PendingAttachments;
+    std::unique_ptr<CSignalFlares> m_pSignalFlares;
+    int32_t m_iContentType = 0;
+
+    CPhysicsBody* m_pLastCrew = nullptr;
+    int32_t m_lastCrewId = -1;
+    int32_t m_iPayloadVariant = -1;
+    bool m_bEngageable = false;
+    bool m_bRemovalEnabled = true;
+    bool m_bEffectsStopped = false;
+    bool m_bDestroyed = false;
+    bool m_bAeroplaneReady = false;
+    double m_dPhysicsStep = 0.02;
+    float m_fHealth = 1;
+    double m_dOptionsDamageable = 1, m_dMissionDamageable = 1, m_dDamageable = 1;
+    double m_dOptionsVulnerable = 1, m_dMissionVulnerable = 1, m_dVulnerable = 1;
+    float m_fHeadShake = 0;
+    bool m_bTakeoffClearanceTip = false;
+    double m_dCreationStamp = 0;
+    double m_dCreationStamp2 = 0;
+    // The exterior animation record (its extra arguments are the drawing
+    // arguments set on the aircraft).
+    SExteriorAnimationData m_ExteriorAnimation;
+    SPlaneTechChat m_TechChat;
+    SPlaneFlightTips m_FlightTips;
+    std::array<SPlaneGunsightMemory, 4> m_GunsightMemory{};
+    SPlaneSoundState m_SoundState;
     // Broken-off parts (PlaneFragmentRelease.cpp).
     std::unique_ptr<SAeroplaneFragment> m_pFragmentRecord;
-    // Ground trail, heartbeat (PlaneGroundTrail.cpp, PlaneCrewCues.cpp).
-    void placeFuselageTrail(const Kestrin::CEarth_Terrain* terrain);
-    double m_dGroundTrailTimer = 0; // s since the terrain was last asked
-    float m_fGroundScrape = 0;      // smoothed 0..1
-    double m_dGroundTrailLevel = 0;
-    double m_dGroundKind = 0;
-    double m_dGroundSpeed = 0; // m/s
-    int32_t m_aGroundProperties[3] = {0, 0, 0};
-    SPlaneTrailItem* m_pFuselageTrail = nullptr;
-    const void* m_pFuselageTrailFactory = nullptr; // the factory the item belongs to
-    bool m_bFuselageTrailReported = false;
-    double m_dHeartbeatTimer = 0;
-    bool m_bHeartbeat = false;
+
+    static int32_t s_nPlanes;
+    static CFFBUpdatePeriod s_FFBPeriod;
 
     // --- the animation collection of the tick and the gun and
     // ammunition-counter animation (PlaneAnimationState*.cpp,

@@ -338,7 +338,8 @@ void CPlane::smoothControls()
 
 void CPlane::animateHandGuns(TAnimationVals& list)
 {
-    const auto* figure = dynamic_cast<const CBotCharacter*>(getCrewMember());
+    const CBot* crew = getCrewMember();
+    const CBotCharacter* figure = crew ? crew->getCharacter() : nullptr;
     if (!figure)
         return;
     animationArg_push_back(&list, kHandGunSelectedArg, figure->getSelectedHandGun() >= 0 ? 1.0f : 0.0f, 0);
@@ -375,7 +376,8 @@ void CPlane::animateDistantModel(TAnimationVals& list)
 
 void CPlane::animateCockpitHandGun(TAnimationVals& list)
 {
-    const auto* figure = dynamic_cast<const CBotCharacter*>(getCrewMember());
+    const CBot* crew = getCrewMember();
+    const CBotCharacter* figure = crew ? crew->getCharacter() : nullptr;
     if (!figure)
         return;
     if (figure->getSelectedHandGun() < 0)

@@ -282,7 +282,8 @@ void CPlane::oldFuelSystemEffects(double dt)
             continue;
         Kestrin::CItem* item = nullptr;
         if (tank.part >= 0 && tank.part < m_nItems && m_apItems)
-            item = dynamic_cast<Kestrin::CItem*>((*m_apItems)[static_cast<size_t>(tank.part)]);
+            if (Kestrin::CSimpleObject* part = (*m_apItems)[static_cast<size_t>(tank.part)])
+                item = part->asItem();
         if (!item)
         {
             CDebugInfo::errorMessage(PlaneResult::kNullPointer, true, true, __LINE__,

@@ -49,6 +49,12 @@ struct SGunsightReading
 constexpr int32_t kMaxGunsightReadings = 8;
 int32_t gunsightReadings(int32_t type, uint32_t weaponMode, double distance, double base, double angle, int32_t mode,
                          SGunsightReading out[kMaxGunsightReadings]);
+// What the messages last posted of a gunsight memory slot.
+struct SPlaneGunsightMemory
+{
+    double value = 0;
+    bool known = false;
+};
 
 struct SPlaneTechChat
 {

@@ -8,7 +8,8 @@
 // its AI gunner, who fires the batched rounds at the trainers that come
 // within his range. The configurations the
 // shipped data lacks (the driver and his AI, the truck's command monitor,
-// the manned mount and its pit) are written into the data copy.
+// the manned mount and its pit with the monitor that passes the mission's
+// orders on to the gunner) are written into the data copy.
 //
 // Printed: the mean and the worst tick as a share of the 20 ms budget
 // (goal: the mean under 1.0, the worst under 2.0), over kTicks ticks after
@@ -19,8 +20,10 @@
 // gunners fired. The gunners keep to their default state of medium
 // priority, which takes targets of priority 2 or more; a trainer's
 // "PriorityType" 0 gives it priority 0, so the copy's trainers are typed 1
-// (a fighter, as 0 is to the AI pilots). So far a few gunners at a time
-// take a trainer as their target, but none fires a round within the run.
+// (a fighter, as 0 is to the AI pilots). The gunners search every 2 s
+// (against 7.5 s by default: their first search, on the mission's first
+// tick, finds the world not yet placed, and the run is shorter than a
+// default period and the laying after it), so they fire within the run.
 // Not in it yet: air combat between the flights (their AI is being built),
 // take-off and landing, bombs, ships and trains.
 #include "BenchMission.h"
@@ -70,6 +73,7 @@ constexpr const char* kGunner = "LuaScripts/WorldObjects/Bots/bench_gunner.txt";
 constexpr const char* kGunnerAI = "LuaScripts/WorldObjects/Controllers/BenchTurretAI.txt";
 constexpr const char* kMount = "LuaScripts/WorldObjects/Turrets/bench_aa_mount.txt";
 constexpr const char* kPit = "LuaScripts/WorldObjects/Blocks/bench_aa_pit.txt";
+constexpr const char* kPitMonitor = "LuaScripts/WorldObjects/BenchLandObjectMonitor.txt";
 constexpr const char* kShippedTruck = "LuaScripts/WorldObjects/Vehicles/truck.txt";
 constexpr const char* kShippedMount = "LuaScripts/WorldObjects/Turrets/aa_mg_7_92.txt";
 constexpr const char* kTrainerProfile = "LuaScripts/AI/Pipit.txt";
@@ -91,7 +95,8 @@ bool writeText(const char* path, const std::string& text)
 }
 
 // The crews and their machines: the shipped truck with a driver and a
-// command monitor, the shipped mount with a gunner in its empty seat.
+// command monitor, the shipped mount with a gunner in its empty seat, on a
+// pit with a command monitor.
 bool writeConfigs()
 {
     std::string truck = readText(kShippedTruck);
@@ -126,11 +131,12 @@ bool writeConfigs()
                                   kGunnerAI + "\"\n") &&
            writeText(kGunnerAI, "class_name = \"CTurretAI\"\nobject_name = \"AA gunner AI\"\nartificial = 1\n"
                                 "controlledtype = GOT_VEHICLE_TURRET\nCoefLow = 0\nCoefMed = 0\nCoefHigh = 0\n"
-                                "CoefAce = 0\nMaxWaitTime = 1\nFireShootTimeMin = 2\nFireShootTimeMax = 3\n"
+                                "CoefAce = 0\nMaxSearchTime = 2\nMaxWaitTime = 1\nFireShootTimeMin = 2\nFireShootTimeMax = 3\n"
                                 "FireWaitTimeMin = 0.5\nFireWaitTimeMax = 1\n") &&
-           writeText(kPit, std::string("class_name = \"CStaticBlock\"\nobject_name = \"AA pit\"\nattach 0 {\n"
-                                       "    position = 0, 0.5, 0\n    object = \"") +
-                               kMount + "\"\n}\n");
+           writeText(kPitMonitor, "class_name = \"CLandObjectMonitor\"\nobject_name = \"LandObjectMonitor\"\n") &&
+           writeText(kPit, std::string("class_name = \"CStaticBlock\"\nobject_name = \"AA pit\"\ncommandmonitor = \"") +
+                               kPitMonitor + "\"\nattach 0 {\n    position = 0, 0.5, 0\n    object = \"" + kMount +
+                               "\"\n}\n");
 }
 
 // The ground of the mission, after the aircraft BenchMission.h wrote: the
@@ -166,29 +172,20 @@ bool writeGround()
                       base + 1, base + 3);
         out << block;
     }
-    // The mission's scenario hands out at most 1024 orders an update, and a
-    // logic object has at most 16 targets: the trucks set off in 16 slices
-    // a tenth of a second apart, each slice's timer firing relays (timers of
-    // no time) of 16 trucks each.
-    constexpr int kSlices = 16, kFanOut = 16, kPerSlice = kTrucks / kSlices;
+    // The trucks set off in 16 slices a tenth of a second apart (the
+    // scenario hands out 1024 orders an update and carries the rest over):
+    // each slice's timer names its trucks' first waypoints, 16 to a line.
+    constexpr int kSlices = 16, kPerSlice = kTrucks / kSlices, kPerLine = 16;
     out << "MCU_TR_MissionBegin { Index = 9000; Targets = 9001";
     for (int slice = 1; slice < kSlices; ++slice)
         out << ", " << 9001 + slice;
     out << " }\n";
-    int relay = 9100;
     for (int slice = 0; slice < kSlices; ++slice)
     {
-        out << "MCU_Timer { Index = " << 9001 + slice << "; Time = " << 0.1 * (slice + 1) << "; Targets = ";
-        for (int r = 0; r < kPerSlice / kFanOut; ++r)
-            out << (r ? ", " : "") << relay + r;
-        out << " }\n";
-        for (int r = 0; r < kPerSlice / kFanOut; ++r, ++relay)
-        {
-            out << "MCU_Timer { Index = " << relay << "; Time = 0; Targets = ";
-            for (int i = 0; i < kFanOut; ++i)
-                out << (i ? ", " : "") << 10000 + 10 * (slice * kPerSlice + r * kFanOut + i) + 3;
-            out << " }\n";
-        }
+        out << "MCU_Timer\n{\n    Index = " << 9001 + slice << "\n    Time = " << 0.1 * (slice + 1);
+        for (int i = 0; i < kPerSlice; ++i)
+            out << (i % kPerLine ? ", " : "\n    Targets = ") << 10000 + 10 * (slice * kPerSlice + i) + 3;
+        out << "\n}\n";
     }
     // Four pits under each trainer's first position, 300 m to each side:
     // the low ones fly into their guns' reach at once.
@@ -329,14 +326,10 @@ SRun runMission(int aircraft)
                     mission.errors().first();
         return run;
     }
-    // The pits' armourers load the belts (the mission gives no ammunition
-    // of its own to a block's mount).
+    // The rounds in the belts the mounts came loaded with.
     std::vector<int> loaded;
     for (CTurret* mount : ground.mounts)
-    {
-        mount->selectAmmunitionSet(0);
         loaded.push_back(roundsLeft(*mount));
-    }
     thread.startWorkers(kWorkers);
     // The mission steps as the simulation thread steps it; the AI pilots
     // stay at the controls (BenchMission.h's step would take them off).

@@ -382,7 +382,8 @@ bool CBotBody::isBurning() const
 {
     int32_t fire = 0;
     // The person itself is no controlled body: its root is one only when seated.
-    auto* root = dynamic_cast<CControlled*>(const_cast<CBotBody*>(this)->getRootBody());
+    CPhysicsBody* body = const_cast<CBotBody*>(this)->getRootBody();
+    const CControlled* root = body ? body->asControlled() : nullptr;
     if (root && root->getCommandI(CMD_FIRE, &fire) && fire != 0)
         return true;
     return getSeat() && getSeat()->getCommandI(CMD_FIRE, &fire) && fire != 0;

@@ -105,6 +105,7 @@ public:
     CBotCharacter(int32_t gid, uint32_t configHash, ISimulationHost* owner);
     ~CBotCharacter() override;
     const char* getRuntimeClassName() const override { return "class SimulationSystem::CBotCharacter"; }
+    const CBotCharacter* getCharacter() const override { return this; }
     // The body's step (the physiology's has its own arguments).
     using CPhysicsBody::simulate;
 

@@ -31,6 +31,8 @@ constexpr uint32_t BOT_LOCAL_PLAYER_INPUT = 0x4; // the local player's input dri
 constexpr int32_t BOT_STATE_KNOCKED_OUT = 3; // its controls give nothing
 constexpr int32_t BOT_STATE_OUTSIDE = 4;     // outside the vehicle
 
+class CBotCharacter;
+
 class CBot : public CPhysicsBody
 {
 public:
@@ -80,6 +82,9 @@ public:
     bool isAlive() const { return (getInfoFlags() & BOT_INFO_ALIVE) != 0; }
     // The configured kind of the person (EBotSubType); common here.
     virtual int32_t getBotSubType() const { return BOT_SUBTYPE_COMMON; }
+    // The person's figure (null for a bot without one): the aircraft's
+    // tick reads its crew's hand guns through it rather than by a cast.
+    virtual const CBotCharacter* getCharacter() const { return nullptr; }
     // The vehicle the person sits in, with its game-object type code (0
     // without a seat).
     CControlled* getSeat() const { return m_pSeat; }

@@ -806,6 +806,7 @@ void CPhysicsBody::simulate(float timeStep)
     }
     else
     {
+        prefetchTickData();
         update(timeStep);
         if (m_iTickCounter % 5 == 0)
             freezeStep(timeStep);
@@ -834,6 +835,25 @@ void CPhysicsBody::simulate(float timeStep)
     const SAttachInfo* info = m_pParent ? m_pParent->getAttachInfo(this) : nullptr;
     m_pWrite->m_uAttachSite = info ? static_cast<uint8_t>(info->m_iAttachSiteID) : 255;
     m_PendingArgs.clear();
+}
+
+namespace
+{
+// Asks for the lines of [data, data + bytes) ahead of their use.
+void prefetchBytes(const void* data, size_t bytes)
+{
+    const char* at = static_cast<const char*>(data);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(at + offset, 1, 3);
+}
+} // namespace
+
+void CPhysicsBody::prefetchTickData() const
+{
+    const TAnimationVals& args = m_pWrite->m_Args;
+    prefetchBytes(args.data(), static_cast<size_t>(args.size()) * sizeof(SAnimationVal));
+    prefetchBytes(m_Commands.keys().data(), static_cast<size_t>(m_Commands.size()) * sizeof(int32_t));
+    prefetchBytes(m_Commands.values().data(), static_cast<size_t>(m_Commands.size()) * sizeof(SAnimationVal));
 }
 
 bool CPhysicsBody::uninit()

@@ -42,6 +42,7 @@ namespace SimulationSystem
 class CCommandMonitor;
 class CControlled;
 class CPhysicsBody;
+class CPlane;
 struct SObjectMessage;
 struct SScenarioMessage;
 
@@ -159,6 +160,9 @@ public:
     bool isConvexAttachSite(const Collision::CConvexInstance* part) const;
     // World transforms of this body and its descendants (root bodies only).
     void updateWorldTransforms();
+    // Asks the caches for what the tick reads in bulk: the argument list it
+    // fills again and the command table.
+    void prefetchTickData() const;
 
     // Command table.
     virtual void dispatchChangedCommands(int32_t base);
@@ -271,6 +275,9 @@ public:
     // that every vehicle and its crew make every tick, without a type walk.
     virtual CControlled* asControlled() { return nullptr; }
     virtual const CControlled* asControlled() const { return nullptr; }
+    // The body as an aircraft, null for any other: the flight monitors ask
+    // it of their owner many times a tick.
+    virtual CPlane* asPlane() { return nullptr; }
     // (rebound, friction) of a contact part: 0.1 and 0.9; nothing for a null out.
     virtual void getContactCoefficients(const void* part, const void* contact, float* out) const;
     // Placement of the bodies that can be placed (solid and static bodies);

@@ -203,6 +203,8 @@ public:
         (void)hitNormal;
         return findBodyOnSegment(from, to, hitPoint, mask, excludedId);
     }
+    // The mission's terrain array (its line-of-sight queries); null without one.
+    virtual CGameObject* getTerrainArray() const { return nullptr; }
     // The local player's person as the cameras search it (its head when it
     // has one); null when there is none.
     virtual CPhysicsBody* findPlayerPerson() { return nullptr; }
@@ -348,6 +350,26 @@ public:
         (void)speakerId;
         (void)recipients;
         (void)localOnly;
+    }
+    // The same with the phrase's arguments as key/value text
+    // ("ammotype=3&ammoleft=5"); the event without them by default.
+    virtual void sendCrewEventWith(const char* key, int32_t speakerId, int32_t recipients, bool localOnly,
+                                   const char* arguments)
+    {
+        (void)arguments;
+        sendCrewEvent(key, speakerId, recipients, localOnly);
+    }
+    // A commander's order voiced on the radio by his vehicle (speakerId): the
+    // phrase text, the addressed unit (-1 for a whole group), the order's
+    // position (x, y, z, 0) and its values as key/value text.
+    virtual void sendCommandPhrase(const char* text, int32_t speakerId, int32_t addresseeId, const float position[4],
+                                   const char* values)
+    {
+        (void)text;
+        (void)speakerId;
+        (void)addresseeId;
+        (void)position;
+        (void)values;
     }
     // The local player's vehicle radio in the game chat: on or off, and the
     // coalition it hears (-1 keeps the one it has); false when there is no

@@ -17,6 +17,7 @@
 #include "simulation/GameChat.h"
 #include "simulation/GameMission.h"
 #include "simulation/PayloadReader.h"
+#include "vehicles/platform/CommanderSelector.h"
 
 #include <algorithm>
 #include <cstring>
@@ -135,13 +136,7 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
     const bool started = state == GMS_STARTED;
     const bool lobbyOrStarted = state == GMS_LOBBY || started;
     auto sendToOwner = [&](int32_t kind, int32_t a, int32_t b, const void* bytes, size_t size) {
-        SStructMessage message;
-        message.kind = kind;
-        message.param1 = a;
-        message.param2 = b;
-        message.size = static_cast<int32_t>(size);
-        message.data = const_cast<void*>(bytes);
-        mission->sendGameMissionMessage(mission->getOwnerIndex(), message);
+        mission->sendGameMissionMessage(mission->getOwnerIndex(), CGameMission::missionMessage(kind, a, b, bytes, size));
     };
     auto postEmpty = [this](int32_t kind) {
         SStructMessage message;
@@ -428,6 +423,10 @@ void CSimulationThread::handleGameMessage(uint32_t id, const uint8_t* data, size
     }
     case IN_MSG_LANGUAGE:
         m_sLanguage = in.text();
+        return;
+    case IN_MSG_COMMANDER:
+    case IN_MSG_COMMANDER_FLAG:
+        deliverCommanderOrder(this, in.text().c_str(), id == IN_MSG_COMMANDER_FLAG);
         return;
     case IN_MSG_MOUSE_CONTROL:
     {

@@ -11,6 +11,7 @@
 #include "objects/BodyContact.h"
 #include "objects/Damage.h"
 #include "objects/PhysicsBody.h"
+#include "simulation/GameMission.h"
 #include "simulation/GameMissionWire.h"
 #include "simulation/MissionLogEvent.h"
 #include "world/MissionCommand.h"
@@ -120,13 +121,7 @@ void putName(CMissionLogEvent& event, size_t offset, const std::string& name)
 void sendTo(IGameMission* mission, int32_t client, int32_t kind, int32_t param1, int32_t param2, const void* data,
             size_t size)
 {
-    SStructMessage message;
-    message.kind = kind;
-    message.param1 = param1;
-    message.param2 = param2;
-    message.size = static_cast<int32_t>(size);
-    message.data = const_cast<void*>(data);
-    mission->deliverGameMissionMessage(client, message);
+    mission->deliverGameMissionMessage(client, CGameMission::missionMessage(kind, param1, param2, data, size));
 }
 } // namespace
 

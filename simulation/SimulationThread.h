@@ -23,6 +23,7 @@
 #include "objects/SimulationHost.h"
 #include "objects/CameraRig.h"
 #include "simulation/BodyPairContacts.h"
+#include "simulation/CollisionPassRecords.h"
 #include "simulation/CraftSelection.h"
 #include "simulation/GameMissionLink.h"
 #include "simulation/GameMessages.h"
@@ -32,10 +33,13 @@
 #include "simulation/ServerDescription.h"
 #include "simulation/NetworkRecords.h"
 #include "simulation/ParForJob.h"
+#include "simulation/PlayerControls.h"
 #include "simulation/PublishedWind.h"
 #include "simulation/QuickHashMap.h"
 #include "simulation/ServerSettings.h"
+#include "simulation/SimulationCommand.h"
 #include "simulation/SimulationNeighbours.h"
+#include "simulation/SimulationOutput.h"
 #include "simulation/StepUnits.h"
 #include "simulation/ViewState.h"
 
@@ -92,55 +96,6 @@ struct SHitRecord;
 class CPhysicsBody;
 class CSimulated;
 
-// Codes of the command word. Only the game thread stores the request codes
-// and END; only the simulation thread stores IDLE after a request and RUNNING
-// after PREPARE_RUNNING.
-enum ECommand : uint32_t
-{
-    CMD_IDLE = 0,
-    CMD_START_MISSION = 1,
-    CMD_STOP_MISSION = 2,
-    CMD_PREPARE_RUNNING = 3,
-    CMD_RUNNING = 4,
-    CMD_HOLD = 5,
-    CMD_END = 6,
-    CMD_MISSION_VALUE = 7,
-    CMD_START_SERVER = 8,
-    CMD_INIT_CLIENT = 9,
-    CMD_ACKNOWLEDGE = 11,
-    CMD_STOP_SERVER = 12,
-    CMD_RELEASE_CLIENT = 13,
-    CMD_CONNECT_CLIENT = 14,
-    CMD_DISCONNECT_CLIENT = 16,
-};
-
-// Argument of a mission start: 536 bytes, every field on a 4-byte boundary.
-struct SMissionStartRecord
-{
-    char missionPath[256] = "";
-    char trackPath[256] = "track.trk";
-    int32_t trackMode = 1; // 1 recording allowed, 2 play, 3 play and record the camera
-    int32_t networkMode = 0; // 0 single player, 1 server, 2 client
-    uint8_t dogfight = 0;
-    uint8_t pad0[3] = {};
-    int32_t trackSizeLimit = 500; // MiB
-    uint8_t flag = 0;
-    uint8_t pad1[3] = {};
-    uint32_t missionCrc = 0;
-};
-static_assert(sizeof(SMissionStartRecord) == 536, "the mission start record is 536 bytes");
-
-// The 104-byte simulation settings the game thread hands over in a hold.
-struct SSimulationSettings
-{
-    // The switch that lets a recording write its ACMI flight record.
-    static constexpr int kTacviewRecord = 30;
-    uint8_t switches[32];
-    uint8_t carried[64];
-    int32_t values[2];
-};
-static_assert(sizeof(SSimulationSettings) == 104, "the simulation settings are 104 bytes");
-
 class CSimulationThread : public CThread,
                           public CThreadBuffer,
                           public ISimulationHost,
@@ -188,6 +143,7 @@ public:
     // Ends the thread (as uninit does) before any member goes away.
     ~CSimulationThread() override;
 
+    // --- lifecycle (SimulationThread.cpp) ---
     // Game thread. Stores the aspect ratio and the sound manager (may be
     // null), starts the thread once (a second init only sets the word idle),
     // sets the step period, takes the 1 ms timer resolution for the run,
@@ -200,6 +156,7 @@ public:
     bool uninit();
     bool isStarted() const { return m_bStarted; }
 
+    // --- the game thread's requests through the command word (SimulationThread.cpp) ---
     // Requests with an outcome (game thread). Each stores its code and
     // polls with 1 ms sleeps until the simulation thread has answered.
     // A null record sends the previous argument block again.
@@ -287,6 +244,8 @@ public:
     void setMission(IGameMission* mission) { m_pMission = mission; }
     IGameMission* getMission() const { return m_pMission; }
 
+    // --- the command state machine (SimulationThread.cpp) and the running state
+    // (SimulationTicks.cpp) ---
     // One pass of the command state machine (simulation thread).
     void stepCommand();
     uint32_t getCommand() const { return m_uCommand.load(std::memory_order_acquire); }
@@ -320,6 +279,7 @@ public:
     const std::string& getThreadName() const { return m_sName; }
     const SMissionStartRecord& getMissionStartRecord() const { return m_MissionRecord; }
 
+    // --- the records and settings the game thread hands over ---
     // Records written under a hold; read them on the simulation thread or
     // while it is held.
     const uint8_t* getCraftSelection() const { return m_aCraftSelection; }
@@ -381,6 +341,7 @@ public:
     HWND getWindow() const { return m_hWindow; }
     bool isHeadless() const { return m_bHeadless; }
     const SServerSettings& getServerSettings() const { return m_ServerSettings; }
+    // --- the workers and the inbound messages ---
     // The workers of the body steps; they exist while the thread runs. The
     // thread's start makes min(kMaxWorkers, processors) of them; a thread
     // stepped by its owner (benchmarks, tests) may make its own number.
@@ -414,6 +375,8 @@ public:
     float getHighestSpeed() const { return m_fSpeedHighest; }
     void setTimeUnlimited(bool unlimited) { m_bTimeUnlimited = unlimited; }
 
+    // --- network roles, players and chat (SimulationNetwork.cpp,
+    // SimulationChat.cpp) ---
     // Network roles (simulation thread; codes 8, 9, 14, 12, 13). The server
     // and the client are made through the network library's role maker:
     // without one, starting either fails.
@@ -480,6 +443,7 @@ public:
     // 2 a group, 3 one player, never the own client; any other kind nobody.
     void deliverPlayerChat(const std::string& record, int32_t kind, int32_t key);
 
+    // --- the thread loop ---
     // CThread: the loop ends when the word is END.
     bool update() override;
     bool onBeginRun() override;
@@ -487,6 +451,8 @@ public:
     // True on the simulation thread while it runs.
     bool isSimulationThread() const;
 
+    // --- mission start and stop, tracks and player input (SimulationMission.cpp,
+    // SimulationPlayerInput.cpp) ---
     // The work of request code 1 on the argument block: the start record
     // is checked (whole, a terminated mission path, a known network mode,
     // a playback's track opens), the mission file opens in a new mission
@@ -559,6 +525,7 @@ public:
     void postSnapViewName(const char* name);
     CGameObjectFactory* getFactory() const { return m_pFactory.get(); }
 
+    // --- objects: creation, removal and the registry (ObjectRegistry.cpp) ---
     // The factory builds the object (no attributes); it is registered under
     // the objects lock, then its init runs with the reader and attributes
     // (default attributes when null). Null when the factory gives none.
@@ -582,6 +549,7 @@ public:
     void removeMarkedObjects();
     void removeAllObjects();
 
+    // --- the world step (SimulationStep.cpp) ---
     // One step of the world (dt is always the step constant): input and
     // network, the mission, collisions, parent changes, the update groups
     // (pool groups on the workers, group 2 here in registration order), world
@@ -608,7 +576,7 @@ public:
     // Singletons: the chat (found lazily among the simulated objects), the
     // terrain array and the batch factory; null when there is none.
     CGameObject* getGameChat();
-    CGameObject* getTerrainArray() const { return m_pTerrainArray; }
+    CGameObject* getTerrainArray() const override { return m_pTerrainArray; }
     CGameObject* getBatchFactory() const override { return m_pBatchFactory; }
     // The batch services (SimulationBatch.cpp): items under the objects
     // lock, configurations through the object factory, the terrain array's
@@ -646,6 +614,8 @@ public:
     void requestAttach(CPhysicsBody* body, int32_t parentGid, int8_t point);
     void applyAttachRequests();
     size_t getAttachRequestCount() const { return m_mAttachRequests.size(); }
+    // --- collisions: body pairs, bullets, projectiles, explosions
+    // (SimulationCollision.cpp, SimulationBullets.cpp, SimulationProjectiles.cpp) ---
     // The collision step of a tick (SimulationCollision.cpp): the link
     // pairs, the grid's upkeep, the pairs of each occupied cell with its own
     // bodies and those of its forward neighbours, the static arrays and
@@ -655,18 +625,17 @@ public:
     // The contact test of one pair with the pair's links; true when
     // contacts were applied.
     bool testBodyPair(CPhysicsBody* a, CPhysicsBody* b, const CQuickVector<CLink*, 4>* links);
-    // A hit of a segment test and its distance from the segment's start.
-    struct SSegmentHit
-    {
-        SContactPoint hit;
-        float distance;
-    };
-    using TSegmentHits = CQuickVector<SSegmentHit>;
     // The bullet pass: the hits of every live bullet along its path of the
     // step on the bodies around it and the static arrays, walked nearest
     // first: the bullet glances off, penetrates (losing energy by its power
     // and each surface's armour) or stops, and the hits are reported.
     void collideBullets(float dt);
+    // A pass over many items that reach nothing but themselves, in shares
+    // of [0, total) on the workers (or here without them): run takes each
+    // share (CollisionPassRecords.h), and the shares stay for the caller to
+    // read in order.
+    void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
+    static void runPassShare(SPassShare** share);
     // One share of the bullet pass's first part, which runs on the workers
     // while the bodies stand still: a run of the pass's bullets (numbered
     // in pass order over the handlers), of which it keeps those that the
@@ -674,29 +643,6 @@ public:
     // around them: a bullet carried by a body, or one whose path crosses
     // the bounds of a body around it. The others can hit no such body; the
     // second part tests them against the static arrays only.
-    struct SPassShare
-    {
-        CSimulationThread* thread = nullptr;
-        void (CSimulationThread::*run)(SPassShare& share) = nullptr;
-        int32_t first = 0;
-        int32_t end = 0;
-        std::vector<int32_t> near;
-    };
-    // A body a bullet may hit, as the first part reads it: its velocity and
-    // the capsule of its bounds, taken once for the pass.
-    struct SBulletTarget
-    {
-        int32_t gid;
-        bool eligible; // of the bullet's class mask, enabled, placed, with a collision image
-        float velocity[3];
-        double centre[3];
-        double radius;
-    };
-    // A pass over many items that reach nothing but themselves, in shares
-    // of [0, total) on the workers (or here without them): run takes each
-    // share, and the shares stay for the caller to read in order.
-    void runPassShares(int32_t total, void (CSimulationThread::*run)(SPassShare& share));
-    static void runPassShare(SPassShare** share);
     void siftBullets(SPassShare& share);
     // Whether the bullet's path of this step crosses the bounds of a body
     // of the cells around it (other than its shooter's).
@@ -900,6 +846,7 @@ public:
                                                     uint32_t configHash, uint32_t carrierSerial, int32_t attackerId,
                                                     const float impact[3]);
 
+    // --- neighbours, playback and the step's statistics ---
     // Neighbours (null: not installed; the thread does not own them).
     void setContactRegistry(IContactRegistry* registry) { m_pContactRegistry = registry; }
     enum ERecorder : int32_t
@@ -952,15 +899,9 @@ public:
     };
     // A step of a seek reads at most this many frames more than its budget.
     static constexpr int32_t kSeekBudget = 25;
-    // The frame statistics posted once a second as message 35.
-    struct SFrameRecord
-    {
-        float stepsPerSecond = 0;
-        float smoothedStep = 0; // seconds
-        float shortest = 0;     // since the last post, 0 = none yet
-        float longest = 0;
-    };
-    static_assert(sizeof(SFrameRecord) == 16, "the frame record is 16 bytes");
+    // The frame statistics posted once a second as message 35
+    // (SimulationOutput.h).
+    using SFrameRecord = SimulationSystem::SFrameRecord;
     const SFrameRecord& getFrameRecord() const { return m_FrameRecord; }
     // Decayed maxima of the step's parts (seconds): whole step, input and
     // network, mission, update groups, statistics and removal, render copy.
@@ -1002,6 +943,7 @@ public:
     std::string getNicknameColor() const { return fieldText(m_aNickColour); }
     std::string getMissionId() const { return fieldText(m_aGeneratedId); }
 
+    // --- the hosts the objects and the world reach it through ---
     // IWorldHost (SimulationWorldHost.cpp): the view, the mission's
     // statics on the ground (through the mission object; -1 without one),
     // mission object positions, the mission time, static damage (false
@@ -1123,11 +1065,6 @@ private:
     void answer(uint32_t result, uint32_t next);
     static void copyText(char* field, size_t fieldSize, size_t maxLength, const char* text, size_t length);
 
-    struct SHeldGui
-    {
-        float value;
-        double stamp;
-    };
 
     // Steps 2 to 8 of a removal (everything after the null check).
     bool retireObject(CGameObject* object);
@@ -1202,21 +1139,8 @@ private:
     void registerPlayerControls();
     static int64_t freeDiskMiB();
 
-    static constexpr int32_t kCrewPositions = 10;
-    // The player's controls of the running mission (null: not registered,
-    // or of another value type).
-    struct SPlayerControls
-    {
-        inputinterface::ButtonValue* autopilot = nullptr;
-        inputinterface::ButtonValue* switchPilot = nullptr;
-        inputinterface::ButtonValue* gunPositions[kCrewPositions] = {};
-        inputinterface::AxisValue* robotZoom = nullptr;
-        inputinterface::AxisValue* robotHead = nullptr;
-        inputinterface::AxisValue* mouseZoom = nullptr;
-        inputinterface::ButtonValue* freeLook = nullptr;
-        inputinterface::ButtonValue* headModes = nullptr;
-        inputinterface::ButtonValue* headSnaps = nullptr;
-    };
+    static constexpr int32_t kCrewPositions = kPlayerCrewPositions;
+    // The player's controls of the running mission (PlayerControls.h).
     SPlayerControls m_Controls;
     std::unique_ptr<MissionManagerSpace::MissionManager> m_pOwnedMissionManager;
     MissionManagerSpace::MissionDesc m_MissionDesc;
@@ -1257,11 +1181,6 @@ private:
     CQuickVector<int32_t> m_RemovedBodies[2];
     int32_t m_iRemovedCurrent = 0;
     // The render frame pair: the one being filled and the published one.
-    struct SRenderFrame
-    {
-        int32_t listCounts[8] = {};
-        uint8_t flag = 0;
-    };
     SRenderFrame m_RenderFrames[2];
     int32_t m_iFilledFrame = 0;
 
@@ -1293,11 +1212,6 @@ private:
     std::vector<SPassShare*> m_vPassPoolItems; // those the workers take
     const std::function<void(int32_t, int32_t)>* m_pItemPart = nullptr; // of runItemShares
     // The projectile pass: the kept hit of each body, per projectile.
-    struct SProjectileHit
-    {
-        CBallistics* projectile;
-        SSegmentHit hit;
-    };
     std::vector<SProjectileHit> m_vProjectileHits;
     TSegmentHits m_vProjectileSegmentHits;
     // The tick of the last noted friendly hit (0: none yet).

@@ -40,12 +40,7 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(getMX());
         CSpaceDB::close();
-        std::free(m_pOffsets);
-        m_pOffsets = nullptr;
-        m_iCellCount = 0;
-        m_iUsedBytes = 0;
-        m_iEnd = 0;
-        resetFreeLists();
+        dropCells();
     }
 
     // Removes the index-th item of the cell, keeping the order of the rest.
@@ -103,12 +98,7 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(getMX());
         CSpaceDB::init();
-        std::free(m_pOffsets);
-        m_pOffsets = nullptr;
-        m_iCellCount = 0;
-        m_iUsedBytes = 0;
-        m_iEnd = 0;
-        resetFreeLists();
+        dropCells();
         if (cellCount < 0 || itemCapacity < 0 || int64_t(cellCount) + 16 + 4 * int64_t(itemCapacity) > kBufferLimit)
             return false;
         // The chunks begin on a 16-byte boundary after the counts.
@@ -160,8 +150,14 @@ protected:
     int32_t classOfCell(int32_t cell) const { return static_cast<int32_t>(static_cast<uint32_t>(m_pOffsets[cell]) >> 30); }
     TItem* chunkItems(int32_t cell) { return reinterpret_cast<TItem*>(m_pData + chunkOf(cell)); }
 
-    void resetFreeLists()
+    // No cells, no chunks, empty free lists (the buffer itself is kept).
+    void dropCells()
     {
+        std::free(m_pOffsets);
+        m_pOffsets = nullptr;
+        m_iCellCount = 0;
+        m_iUsedBytes = 0;
+        m_iEnd = 0;
         for (int32_t& head : m_aFree)
             head = 0;
     }

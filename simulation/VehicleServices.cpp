@@ -12,6 +12,8 @@
 #include "vehicles/VehicleClasses.h"
 #include "vehicles/VehicleMaintenance.h"
 #include "vehicles/controllers/VehicleControllerClasses.h"
+#include "vehicles/platform/PlatformTank.h"
+#include "vehicles/platform/PlatformTankClasses.h"
 #include "vehicles/platform/PlatformVehicleClasses.h"
 #include "vehicles/trains/TrainClasses.h"
 #include "vehicles/turrets/VehicleTurretClasses.h"
@@ -26,7 +28,7 @@ namespace
 {
 const bool g_bVehiclesRegistered = (registerVehicleClasses(), registerVehicleTurretClasses(), registerShipClasses(),
                                      registerTrainClasses(), registerVehicleControllerClasses(),
-                                     registerPlatformVehicleClasses(), true);
+                                     registerPlatformVehicleClasses(), (registerPlatformTankClasses(), true));
 } // namespace
 
 void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionManagerSpace::MVehicle& vehicle)
@@ -53,6 +55,13 @@ void CGameMission::configureVehicleServices(CPhysicsBody* body, const MissionMan
                                                                 vehicle.getRearmTime(), vehicle.getRefuelTime(),
                                                                 vehicle.getRepairTime()};
         supplier->configure(times, CVehicleMaintenance::kMaxServices, static_cast<float>(vehicle.getMaintenanceRadius()));
+    }
+    // A tank loads the vehicle's payload as its ammunition set (a payload
+    // outside 0 .. 127 keeps the set it has) into its main turret.
+    if (auto* ammunition = dynamic_cast<CPhysPlatformAmmunition*>(body))
+    {
+        ammunition->setAmmunitionSet(vehicle.getPayloadId());
+        ammunition->applyToMainTurret();
     }
     // The escaping crew is of the vehicle's country unless its bots name one.
     if (auto* escape = dynamic_cast<CCrewEscape*>(body))

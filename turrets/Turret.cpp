@@ -141,6 +141,9 @@ bool CTurret::init(CFGREADER* reader, const SObjectAttr& attributes)
     m_bSwapSectorAxes = reader->GetVarBoolean("SwapSectorAxes", false);
 
     readServices(reader);
+    // The gun comes loaded: ammunition set 0 into every gun (a neighbour,
+    // a tank platform's choice say, may load another later).
+    selectAmmunitionSet(0);
     CTrashSpawner::init(reader);
     readDeviators(reader);
     m_uTurretType = static_cast<uint8_t>(reader->GetVarInt("TurretType", 0));

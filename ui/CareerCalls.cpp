@@ -43,31 +43,38 @@ void CGameInterface::onGetCareerAeroplaneList(SUVarValues& /*arguments*/)
     postCareerRequest(IUIServiceLink::MSG_GET_CAREER_PLANES, request);
 }
 
+void CGameInterface::postCareerChoice(SUVarValues& arguments, int32_t step, const char* key, uint32_t message)
+{
+    // The profile, then the choices in the order the screens make them,
+    // each under the key the service reads it by.
+    struct SChoice
+    {
+        ECareerText text;
+        const char* key;
+    };
+    static constexpr SChoice kChoices[] = {{CAREER_PERSONAGE, "personageId"},
+                                           {CAREER_PLANE, "planeId"},
+                                           {CAREER_DATE, "startYear"},
+                                           {CAREER_SQUAD, "squadId"}};
+    m_careerTexts[kChoices[step + 1].text] = text(arguments, key);
+    for (int32_t i = step + 1; i >= 0; --i)
+        arguments[kChoices[i].key] = m_careerTexts[kChoices[i].text];
+    postCareerRequest(message, arguments);
+}
+
 void CGameInterface::onGetCareerYearList(SUVarValues& arguments)
 {
-    m_careerTexts[CAREER_PLANE] = text(arguments, "planeId");
-    arguments["planeId"] = m_careerTexts[CAREER_PLANE];
-    arguments["personageId"] = m_careerTexts[CAREER_PERSONAGE];
-    postCareerRequest(IUIServiceLink::MSG_GET_CAREER_YEARS, arguments);
+    postCareerChoice(arguments, 0, "planeId", IUIServiceLink::MSG_GET_CAREER_YEARS);
 }
 
 void CGameInterface::onGetCareerSquadList(SUVarValues& arguments)
 {
-    m_careerTexts[CAREER_DATE] = text(arguments, "date");
-    arguments["startYear"] = m_careerTexts[CAREER_DATE];
-    arguments["planeId"] = m_careerTexts[CAREER_PLANE];
-    arguments["personageId"] = m_careerTexts[CAREER_PERSONAGE];
-    postCareerRequest(IUIServiceLink::MSG_GET_CAREER_SQUADS, arguments);
+    postCareerChoice(arguments, 1, "date", IUIServiceLink::MSG_GET_CAREER_SQUADS);
 }
 
 void CGameInterface::onSetNewCareer(SUVarValues& arguments)
 {
-    m_careerTexts[CAREER_SQUAD] = text(arguments, "squadId");
-    arguments["squadId"] = m_careerTexts[CAREER_SQUAD];
-    arguments["startYear"] = m_careerTexts[CAREER_DATE];
-    arguments["planeId"] = m_careerTexts[CAREER_PLANE];
-    arguments["personageId"] = m_careerTexts[CAREER_PERSONAGE];
-    postCareerRequest(IUIServiceLink::MSG_NEW_CAREER, arguments);
+    postCareerChoice(arguments, 2, "squadId", IUIServiceLink::MSG_NEW_CAREER);
 }
 
 void CGameInterface::onRemoveCareer(SUVarValues& arguments)

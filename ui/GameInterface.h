@@ -497,6 +497,11 @@ private:
     std::function<void()> simulationRequest(uint32_t message);
     // Posts the record's text to the online service (nothing without it).
     void postCareerRequest(uint32_t message, const SUVarValues& record);
+    // A step of the new career's choices (0 the aeroplane, 1 the start
+    // year, 2 the squadron): its text is taken from the argument of that
+    // key and kept, then it and every choice before it, the profile first
+    // of all, go with the request under the keys the service reads.
+    void postCareerChoice(SUVarValues& arguments, int32_t step, const char* key, uint32_t message);
     void onServiceSuccess(int32_t type, const std::string& text);
     void onServiceFailure(int32_t type, uint32_t code, const std::string& text);
     void onLoginReply(const SUVarValues& record);

@@ -37,4 +37,13 @@ inline MissionManagerSpace::SWorldMessage makeResult(const MissionManagerSpace::
     return result;
 }
 } // namespace GroundCommand
+
+class CPhysicsBody;
+// The commands a ground monitor applies to its owner itself: vulnerable
+// (20, passed to the children's damage parts), engageable (21), set-damage
+// (42, by the monitor's table of levels: damageOf(level, damage) gives the
+// amount, 0 none) and country (59, the low 16 bits, for the owner and its
+// children). False for any other command. (LandObjectMonitor.cpp)
+bool applyOwnerCommand(CPhysicsBody* owner, const MissionManagerSpace::SWorldMessage& command,
+                       float (*damageOf)(int32_t level, bool damage));
 } // namespace SimulationSystem

@@ -68,6 +68,41 @@ void CLandObjectMonitor::onMissionCommand(int32_t sourceKey, const SScenarioMess
     applyCommand(command);
 }
 
+bool applyOwnerCommand(CPhysicsBody* owner, const SWorldMessage& command, float (*damageOf)(int32_t, bool))
+{
+    using namespace GroundCommand;
+    const bool on = command.get<uint8_t>(kSwitch) != 0;
+    switch (command.getKind())
+    {
+    case MSPM_CMD_BEHAVIOUR_VULNERABLE:
+        // The damage part passes the flag on to its children's.
+        if (CDamage* damage = getDamagePart(owner))
+            damage->setVulnerable(on);
+        return true;
+    case MSPM_CMD_BEHAVIOUR_ENGAGEABLE:
+        if (CCommObjProperties* properties = propertiesOf(owner))
+            properties->setEngageable(on ? 1 : 0);
+        return true;
+    case MSPM_CMD_SETDAMAGE:
+        if (const float amount = damageOf(command.getI32(kObjectId), on); amount != 0.0f)
+            if (CDamage* damage = getDamagePart(owner))
+                damage->setDamage(amount);
+        return true;
+    case MSPM_CMD_BEHAVIOUR_COUNTRY:
+    {
+        // The land object's replicated state does not carry its country
+        // yet: peers learn it from the same command.
+        const int16_t country = command.get<int16_t>(kObjectId);
+        owner->getAttr().m_CountryID = country;
+        for (const auto& [child, info] : owner->getChildren())
+            child->getAttr().m_CountryID = country;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void CLandObjectMonitor::applyCommand(const SWorldMessage& command)
 {
     using namespace GroundCommand;
@@ -83,15 +118,6 @@ void CLandObjectMonitor::applyCommand(const SWorldMessage& command)
         m_fAreaElapsed = 0;
         m_iAttackMode = ATTACK_AREA;
         break;
-    case MSPM_CMD_BEHAVIOUR_VULNERABLE:
-        // The damage part passes the flag on to its children's.
-        if (CDamage* damage = getDamagePart(owner))
-            damage->setVulnerable(on);
-        break;
-    case MSPM_CMD_BEHAVIOUR_ENGAGEABLE:
-        if (CCommObjProperties* properties = propertiesOf(owner))
-            properties->setEngageable(on ? 1 : 0);
-        break;
     case MSPM_CMD_BEHAVIOUR_LIMITAMMO:
         if (CCommObjProperties* properties = propertiesOf(owner))
             properties->setAmmoLimited(on ? 1 : 0);
@@ -99,15 +125,8 @@ void CLandObjectMonitor::applyCommand(const SWorldMessage& command)
     case MSPM_CMD_FORCECOMPLETE:
         m_iAttackMode = ATTACK_NONE;
         break;
-    case MSPM_CMD_SETDAMAGE:
-        if (const float amount = setDamageAmount(command.getI32(kObjectId), on); amount != 0.0f)
-            if (CDamage* damage = getDamagePart(owner))
-                damage->setDamage(amount);
-        break;
-    case MSPM_CMD_BEHAVIOUR_COUNTRY:
-        setCountry(command.get<int16_t>(kObjectId));
-        break;
     default:
+        applyOwnerCommand(owner, command, &setDamageAmount);
         break;
     }
 }
@@ -132,16 +151,6 @@ void CLandObjectMonitor::startAttack(const SWorldMessage& command)
     }
     m_iAttackTargetId = targetId;
     m_iAttackMode = ATTACK_TARGET;
-}
-
-void CLandObjectMonitor::setCountry(int16_t country)
-{
-    // The land object's replicated state does not carry its country yet:
-    // peers learn it from the same command.
-    CPhysicsBody* owner = getOwnerBody();
-    owner->getAttr().m_CountryID = country;
-    for (const auto& [child, info] : owner->getChildren())
-        child->getAttr().m_CountryID = country;
 }
 
 void CLandObjectMonitor::stepChannel(int32_t channel, float timeStep)

@@ -64,7 +64,6 @@ private:
     // The effect of the command on the owner itself.
     void applyCommand(const MissionManagerSpace::SWorldMessage& command);
     void startAttack(const MissionManagerSpace::SWorldMessage& command);
-    void setCountry(int16_t country);
     // The attack task's completion by its kind and the attack mode.
     void stepAttack(int32_t channel, const MissionManagerSpace::SWorldMessage& task);
 

@@ -6,7 +6,7 @@
 // peers. The world has one (type GOT_TANKCOMMANDSPOOL); its owner (the
 // server, or the only peer) applies every change, and the other peers send
 // their requests to it as game-mission messages.
-#include "ai/ground/TankCommand.h"
+#include "ai/ground/vehicle/TankCommand.h"
 
 #include "world/StaticBody.h"
 

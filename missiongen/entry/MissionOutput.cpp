@@ -4,8 +4,10 @@
 #include "missiongen/base/TextNumbers.h"
 #include "missiongen/base/WideText.h"
 #include "missiongen/briefing/MissionWeather.h"
+#include "missiongen/data/CountryDatabase.h"
 #include "missiongen/objects/MissionObjects.h"
 
+#include <algorithm>
 
 namespace MissionGeneratorSpace
 {
@@ -37,6 +39,24 @@ void ifGiven(const PropertyNode& parameters, const char* name, Setter&& set)
 {
     if (parameters.hasProperty(name))
         set(parameters.getString(name));
+}
+
+// The theatre's countries into the mission's country table, each with the
+// coalition of its coalition's mask (bit n: coalition n + 1), so that the
+// generated sides are enemies as the theatre has them; a mask without a bit
+// in reach leaves its countries out (neutral).
+void applyCountries(const CountryDatabase* countries, Mission& mission)
+{
+    if (!countries)
+        return;
+    for (const auto& [name, country] : countries->countries())
+        for (int16_t bit = 0; bit < 4; ++bit)
+            if (country->coalitionMask & (1 << bit))
+            {
+                mission.setCountryCoalition(static_cast<int16_t>(std::clamp(country->id, 0, 32767)),
+                                            static_cast<int16_t>(bit + 1));
+                break;
+            }
 }
 
 void applyAtmosphereParameters(PropertyNode& parameters, MAtmosphere& atmosphere)
@@ -174,6 +194,7 @@ bool applyMissionOptions(MissionGenerator& generator, MissionManager& missions)
     if (generator.isQuickMission())
         generator.applyWeather(missions);
     mission.setSeasonPrefix("su");
+    applyCountries(generator.getCountries(), mission);
 
     PropertyNode* parameters = generator.getParameters();
     if (parameters)

@@ -111,6 +111,7 @@ class CItem : public CSimpleObject, public CDamageModel
 {
 public:
     explicit CItem(std::string name) : m_sName(std::move(name)) {}
+    CItem* asItem() override { return this; }
     const std::string& getName() const { return m_sName; }
     // Hits on the part (AeroplaneDamage.cpp): a round takes life by its
     // damage (behind protection when it pierces), a blast by its fragments;

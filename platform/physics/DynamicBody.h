@@ -40,9 +40,14 @@ protected:
 
 // An object that takes a force and a moment for the next step, both in its
 // own frame; the step uses them up.
+class CItem;
+
 class CSimpleObject : public CStaticObject
 {
 public:
+    // The object as a named airframe part (null for any other object):
+    // the aircraft's tick asks it of its parts without a cast.
+    virtual CItem* asItem() { return nullptr; }
     // Null clears it.
     void setExternalForce_ocs(const double force[3]);
     void setExternalMoment_ocs(const double moment[3]);

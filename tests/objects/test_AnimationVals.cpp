@@ -186,3 +186,23 @@ TEST(CommandIndexTest, LooksUpTheSameIdsTickAfterTickInAnyOrder)
             ASSERT_EQ(index.find(keys[static_cast<size_t>(i)], keys.data(), count), i) << n;
     }
 }
+
+// Ids whose hashes share places, and tables past the hashed size (which
+// are bisected), find every key and nothing else.
+TEST(CommandIndexTest, FindsIdsOfCrowdedPlacesAndOfTablesPastTheHash)
+{
+    for (int count : {64, 8191, 8192, 20000})
+    {
+        std::vector<int32_t> keys;
+        // Ids a power of two apart land on few distinct places of a
+        // multiplicative hash: the probes run past the crowded ones.
+        for (int i = 0; i < count; ++i)
+            keys.push_back(i * (count <= 64 ? 4096 : 2));
+        CCommandIndex index;
+        for (int i = 0; i < count; i += (count > 64 ? 13 : 1))
+            ASSERT_EQ(index.find(keys[static_cast<size_t>(i)], keys.data(), count), i) << count;
+        ASSERT_EQ(index.find(keys.back(), keys.data(), count), count - 1) << count;
+        for (int32_t id : {-1, 1, keys.back() + 1, keys[static_cast<size_t>(count / 2)] + 1})
+            EXPECT_EQ(index.find(id, keys.data(), count), -1) << count << " " << id;
+    }
+}

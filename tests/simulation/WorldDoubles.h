@@ -5,6 +5,7 @@
 // names (the shipped "CGameMission" is the start tests' double in this
 // program), a recording mission log and an error object that keeps every
 // report.
+#include "ActingAs.h"
 #include "MissionStartSupport.h"
 
 #include "simulation/GameMission.h"
@@ -152,17 +153,6 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> m_configs;
-};
-
-// Makes one peer's index the process's own while its thread works.
-class CActingAs
-{
-public:
-    explicit CActingAs(CNetLoopbackPeer& peer) : m_previous(CGNetIndex::sm_p) { CGNetIndex::sm_p = &peer.getIndex(); }
-    ~CActingAs() { CGNetIndex::sm_p = m_previous; }
-
-private:
-    CNetIndex* m_previous;
 };
 
 inline const bool g_worldTestClasses = [] {

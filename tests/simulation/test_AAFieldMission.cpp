@@ -8,11 +8,15 @@
 #include "ai/ground/TurretAIIds.h"
 #include "ai/ground/TurretState.h"
 
+#include "platform/mission/ScenarioProcessor.h"
+
 #include "turrets/Turret.h"
 #include "turrets/TurretGunModel.h"
 #include "turrets/TurretsGun.h"
 
 #include "aircraft/Plane.h"
+
+#include "world/MissionCommand.h"
 
 #include "objects/Bot.h"
 
@@ -81,6 +85,19 @@ struct SField
             mission->attachMissionManager(&manager);
     }
 
+    // The mounts, after the first step has placed the field.
+    std::vector<CTurret*> mounts()
+    {
+        std::vector<CTurret*> found;
+        if (!mission || !thread.createObject(kFactoryConfig))
+            return found;
+        thread.simulateStep(0.02f);
+        for (CPhysicsBody* body : thread.getObjectList())
+            if (auto* turret = dynamic_cast<CTurret*>(body))
+                found.push_back(turret);
+        return found;
+    }
+
     SOutcome fly()
     {
         SOutcome out;
@@ -106,9 +123,10 @@ struct SField
         {
             if (!gunnerOf(*turret))
                 return out;
-            // The field's armourer loads the belts.
-            turret->selectAmmunitionSet(0);
+            // The mounts come loaded: nobody hands them their belts.
             full.push_back(roundsLeft(*turret));
+            if (full.back() <= 0)
+                return out;
         }
         out.ready = true;
         out.turrets = static_cast<int32_t>(turrets.size());
@@ -202,3 +220,41 @@ TEST_F(MissionStartTest, TheFieldsGunnersBringDownATwinFlyingStraightOverThemAnd
     EXPECT_EQ(again.track, first.track);
 }
 
+TEST_F(MissionStartTest, AWaypointSentToAPitReachesItsGunnerAtItsPriority)
+{
+    // A way-to of each priority, as the scenario sends it to the pit's
+    // entity: the pit's command monitor passes it to the mount and its
+    // gunner, who takes the default state of that priority (low is not his
+    // own default, medium).
+    struct SCase
+    {
+        uint32_t priority;
+        int32_t state;
+    };
+    for (const SCase& c : {SCase{0, AI::TURRET_STATE_DEFAULT_LOW}, SCase{2, AI::TURRET_STATE_DEFAULT_HIGH},
+                           SCase{7, AI::TURRET_STATE_DEFAULT_LOW}, SCase{1, AI::TURRET_STATE_DEFAULT_MED}})
+    {
+        auto field = std::make_unique<SField>(0x1234);
+        const std::vector<CTurret*> mounts = field->mounts();
+        ASSERT_EQ(mounts.size(), 6u);
+        int32_t key = 100;
+        for (CTurret* mount : mounts)
+        {
+            CPhysicsBody* pit = mount->getParent();
+            ASSERT_NE(pit, nullptr);
+            MissionManagerSpace::SWorldMessage record;
+            record.setKind(MSPM_CMD_WAYTO);
+            record.set<uint8_t>(MissionManagerSpace::ScenarioOrder::kTaskByte, 1);
+            record.set<uint32_t>(MissionManagerSpace::ScenarioOrder::kPriority, c.priority);
+            pit->onMissionCommand(key++, reinterpret_cast<const SScenarioMessage*>(record.bytes));
+        }
+        field->thread.simulateStep(0.02f);
+        for (size_t i = 0; i < mounts.size(); ++i)
+        {
+            const AI::CTurretAI* ai = gunnerOf(*mounts[i]);
+            ASSERT_NE(ai, nullptr);
+            EXPECT_EQ(ai->getStateMachine()->getCurrentState()->getId(), c.state)
+                << "priority " << c.priority << ", pit " << i;
+        }
+    }
+}

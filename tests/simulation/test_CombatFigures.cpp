@@ -1,6 +1,7 @@
 // Combat figures flown on the flight model: the AI fighter of the standby
 // mission (a Shrike at 800 m) is given a figure in place of its circle and
 // flies it with its own regulators and controls.
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/combat/HardTurns.h"
@@ -26,18 +27,12 @@ namespace
 constexpr float kStep = 0.02f;
 constexpr double kRadToDeg = 57.29577951308232;
 
-struct CombatFigureFlight : WorldCreationTest
+struct CombatFigureFlight : AiCraftMissionTest
 {
     void SetUp() override
     {
         WorldCreationTest::SetUp();
-        ASSERT_NE(open("Missions/AIStandby.mission"), nullptr);
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                shrike = plane;
-        ASSERT_NE(shrike, nullptr);
-        ai = AI::findPlaneAI(shrike);
-        ASSERT_NE(ai, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openAiCraft("Missions/AIStandby.mission"));
         fly(2); // settled on its standby circle
     }
     void fly(double seconds)
@@ -74,8 +69,6 @@ struct CombatFigureFlight : WorldCreationTest
     }
     static float courseChange(float from, float to) { return std::fabs(std::remainder(to - from, 360.0f)); }
 
-    CPlane* shrike = nullptr;
-    AI::CPlaneAI* ai = nullptr;
 };
 } // namespace
 

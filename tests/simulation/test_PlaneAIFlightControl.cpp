@@ -4,6 +4,7 @@
 // its errors within their limits and banks no more than 40 degrees low
 // over the ground.
 #include "HoldCourse.h"
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/pilot/FlyInDirection.h"
@@ -26,18 +27,12 @@ namespace
 constexpr float kStep = 0.02f;
 constexpr double kRadToDeg = 57.29577951308232;
 
-struct FlightControlTest : WorldCreationTest
+struct FlightControlTest : AiCraftMissionTest
 {
     void SetUp() override
     {
         WorldCreationTest::SetUp();
-        ASSERT_NE(open("Missions/AIStandby.mission"), nullptr);
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                shrike = plane;
-        ASSERT_NE(shrike, nullptr);
-        ai = AI::findPlaneAI(shrike);
-        ASSERT_NE(ai, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openAiCraft("Missions/AIStandby.mission"));
         thread.simulateStep(kStep); // the profile is loaded and the standby circle pushed
         ASSERT_NE(ai->getProfile(), nullptr);
     }
@@ -57,8 +52,6 @@ struct FlightControlTest : WorldCreationTest
     }
     double altitude() const { return shrike->getPosition()[1]; }
 
-    CPlane* shrike = nullptr;
-    AI::CPlaneAI* ai = nullptr;
 };
 } // namespace
 

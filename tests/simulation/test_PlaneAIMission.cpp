@@ -2,6 +2,7 @@
 // AI pilot pushes the standby circle and flies it; overspeed, a spin, the
 // loss of the aircraft and a wreck on the ground show in the trace as its
 // watches, its bail-out and its wreck rule take them.
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/pilot/FlyAround.h"
@@ -49,19 +50,13 @@ private:
     static void sink(const char* text, void* user) { static_cast<CTraceLines*>(user)->lines.emplace_back(text); }
 };
 
-struct StandbyMissionTest : WorldCreationTest
+struct StandbyMissionTest : AiCraftMissionTest
 {
     void SetUp() override
     {
         WorldCreationTest::SetUp();
-        ASSERT_NE(open("Missions/AIStandby.mission"), nullptr);
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                shrike = plane;
-        ASSERT_NE(shrike, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openAiCraft("Missions/AIStandby.mission"));
         ASSERT_NE(shrike->getAeroplane(), nullptr);
-        ai = AI::findPlaneAI(shrike);
-        ASSERT_NE(ai, nullptr);
         ASSERT_TRUE(ai->isActive()) << "the AI flies an AI craft";
     }
     void fly(double seconds)
@@ -83,8 +78,6 @@ struct StandbyMissionTest : WorldCreationTest
     double heightOf() const { return shrike->getPosition()[1]; }
 
     CTraceLines trace;
-    CPlane* shrike = nullptr;
-    AI::CPlaneAI* ai = nullptr;
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 // the brakes, the run, lift-off, gear up from 15 m, done above 200 m) and
 // hands over to the route it had parked; in the air it flies to points,
 // keeps a direction and regains speed.
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/combat/HoldFormation.h"
@@ -40,17 +41,11 @@ namespace
 {
 constexpr float kStep = 0.02f;
 
-struct SortieTest : WorldCreationTest
+struct SortieTest : AiCraftMissionTest
 {
     void start(const char* missionPath)
     {
-        ASSERT_NE(open(missionPath), nullptr);
-        for (CPhysicsBody* body : thread.getObjectList())
-            if (auto* plane = dynamic_cast<CPlane*>(body))
-                shrike = plane;
-        ASSERT_NE(shrike, nullptr);
-        ai = AI::findPlaneAI(shrike);
-        ASSERT_NE(ai, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openAiCraft(missionPath));
         thread.simulateStep(kStep); // the profile is loaded
         ASSERT_NE(ai->getProfile(), nullptr);
     }
@@ -76,9 +71,7 @@ struct SortieTest : WorldCreationTest
         return std::hypot(at[0] - point[0], at[2] - point[2]);
     }
 
-    CPlane* shrike = nullptr;
     CPlane* leader = nullptr;
-    AI::CPlaneAI* ai = nullptr;
 };
 } // namespace
 

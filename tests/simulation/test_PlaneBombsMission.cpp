@@ -1,6 +1,7 @@
 // The trainers' mission with a real hangar: the patrol's leader, a twin with
 // a bomb in its bay, hangs above the hangar with its bay open and drops the
 // bomb; it falls onto the roof, bursts, and its blast damages the hangar.
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -15,17 +16,6 @@
 
 
 using namespace SimulationSystem;
-
-namespace
-{
-CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
-{
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
-            return plane;
-    return nullptr;
-}
-} // namespace
 
 TEST_F(WorldCreationTest, TheTwinsBombFallsOnTheHangarAndItsBlastDamagesIt)
 {

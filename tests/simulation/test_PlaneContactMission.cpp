@@ -6,6 +6,7 @@
 // trainer, flown low into the airfield's service truck, damages its
 // propeller on the truck, which takes the impact's damage.
 #include "SeatedPlayer.h"
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -27,14 +28,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-CPlane* findCraft(CSimulationThread& thread, const char* planeClass)
-{
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
-            return plane;
-    return nullptr;
-}
-
 const Collision::CConvexInstance* collisionPart(CPlane& plane, const char* name)
 {
     plane.updateImages(plane.getPosition(), plane.getRadius(false), nullptr);
@@ -59,8 +52,8 @@ TEST_F(WorldCreationTest, ABellyLandingThenANoseOverIntoTheParkedTwinStrikeItWit
 {
     ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
-    CPlane* pipit = findCraft(thread, "Pipit");
-    CPlane* heron = findCraft(thread, "Heron");
+    CPlane* pipit = findPlane(thread, "Pipit");
+    CPlane* heron = findPlane(thread, "Heron");
     ASSERT_NE(pipit, nullptr);
     ASSERT_NE(heron, nullptr);
     ASSERT_NE(pipit->getAeroplane(), nullptr);
@@ -140,7 +133,7 @@ TEST_F(WorldCreationTest, TheTrainerFlownIntoTheServiceTruckDamagesItsPropellerA
 {
     ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
-    CPlane* pipit = findCraft(thread, "Pipit");
+    CPlane* pipit = findPlane(thread, "Pipit");
     ASSERT_NE(pipit, nullptr);
     ASSERT_NE(pipit->getAeroplane(), nullptr);
     CAttachedVehicle* truck = nullptr;

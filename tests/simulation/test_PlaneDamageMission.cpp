@@ -4,6 +4,7 @@
 // its kill is reported in the trainer's name.
 #include "SeatedPlayer.h"
 #include "PlaneWorldState.h"
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -26,14 +27,6 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
-
-CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
-{
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
-            return plane;
-    return nullptr;
-}
 
 const Collision::CConvexInstance* partOf(CPlane& plane, const char* name)
 {

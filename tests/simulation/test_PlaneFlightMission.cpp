@@ -4,6 +4,7 @@
 // controller's names make it climb, turn and roll. The player in the twin
 // stops and starts its engines from the cockpit and flies on one.
 #include "SeatedPlayer.h"
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -25,14 +26,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
-{
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
-            return plane;
-    return nullptr;
-}
-
 struct SFlightState
 {
     double height;

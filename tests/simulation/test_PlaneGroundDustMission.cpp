@@ -2,6 +2,7 @@
 // of dust made from the shipped emitter configuration, which goes again
 // once it has run; a wing shot off the parked twin becomes a fragment of
 // the shipped fragment configuration that falls under its own aeroplane.
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -18,14 +19,6 @@ using namespace SimulationSystem;
 
 namespace
 {
-CPlane* findCraft(CSimulationThread& thread, const char* planeClass)
-{
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
-            return plane;
-    return nullptr;
-}
-
 template <class T> T* findFirst(CSimulationThread& thread)
 {
     for (CPhysicsBody* body : thread.getObjectList())
@@ -39,8 +32,8 @@ TEST_F(WorldCreationTest, ABellySkidRaisesDustAndAWingShotOffFallsAsAFragment)
 {
     ASSERT_NE(open("Missions/Trainers.mission"), nullptr);
     mission->startSinglePlayerCraft();
-    CPlane* pipit = findCraft(thread, "Pipit");
-    CPlane* heron = findCraft(thread, "Heron");
+    CPlane* pipit = findPlane(thread, "Pipit");
+    CPlane* heron = findPlane(thread, "Heron");
     ASSERT_NE(pipit, nullptr);
     ASSERT_NE(heron, nullptr);
     ASSERT_NE(pipit->getAeroplane(), nullptr);

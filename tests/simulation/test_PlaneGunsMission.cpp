@@ -2,6 +2,7 @@
 // its nose guns, fires at the hangar across the field, and the hits of its
 // bullets reach the hangar and damage it.
 #include "SeatedPlayer.h"
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -26,13 +27,6 @@ namespace
 constexpr const char* kFactoryConfig = "LuaScripts/WorldObjects/BatchFactory.txt";
 constexpr const char* kRound = "LuaScripts/WorldObjects/Bullets/b_7_92.txt";
 
-CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
-{
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
-            return plane;
-    return nullptr;
-}
 } // namespace
 
 TEST_F(WorldCreationTest, TheTrainersGunsHitTheHangarAndDamageIt)

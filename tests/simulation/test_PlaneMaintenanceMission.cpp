@@ -3,6 +3,7 @@
 // after five seconds at rest the truck's offer reaches it: the crew asks for
 // fuel and ammunition, and it is refuelled, re-armed and repaired.
 #include "SeatedPlayer.h"
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "aircraft/Plane.h"
@@ -27,14 +28,6 @@ constexpr int32_t kTruckEntity = 43;
 constexpr uint32_t kTruckOffer = (13u << 16) | (13u << 12) | (13u << 8) | (8u << 4) | 13u;
 // Service states of the aircraft.
 constexpr uint8_t kEnginesRunning = 1, kWaiting = 2, kDone = 4;
-
-CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
-{
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
-            return plane;
-    return nullptr;
-}
 
 uint32_t commandOf(const CPhysicsBody& body, int32_t id)
 {

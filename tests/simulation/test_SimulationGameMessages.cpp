@@ -9,9 +9,13 @@
 #include "simulation/GameMission.h"
 #include "simulation/GameMissionWire.h"
 
+#include "vehicles/platform/CommanderInputController.h"
+
+#include "characters/BotBody.h"
 #include "objects/PhysicsBody.h"
 #include "objects/TypeCodes.h"
 
+#include "platform/common/VarValues.h"
 #include "platform/core/Print.h"
 
 #include <gtest/gtest.h>
@@ -299,4 +303,44 @@ TEST_F(GameMessagesTest, AVehiclesObjectInfoGoesToTheMissionsOwner)
     thread.reportObjectInfo(body.getGID()); // no mission
     EXPECT_EQ(mission.sent.size(), 1u);
     thread.unregisterObject(&body);
+}
+
+namespace
+{
+// A commander's controller that records the orders it is handed.
+class CRecordingCommander : public CCommanderInputController
+{
+public:
+    using CCommanderInputController::CCommanderInputController;
+    bool onCommand(const SUVarValues& values, bool withdraw) override
+    {
+        const SUVarVal* code = values.find("cmdID");
+        orders.emplace_back(code ? code->getInt() : -1, withdraw);
+        return true;
+    }
+    std::vector<std::pair<int32_t, bool>> orders;
+};
+} // namespace
+
+// Messages 51 and 52: the order goes to the active commander named by
+// "commanderGID", 52 as a withdrawal.
+TEST_F(GameMessagesTest, CommanderOrdersReachTheActiveCommanderNamedInThem)
+{
+    CBotBody commander(0x4001, 0, &thread, GOT_BOT);
+    CRecordingCommander controller(0x4002, &thread);
+    commander.addController(&controller);
+    thread.addObject(&commander, true);
+    const std::string to = "commanderGID=" + std::to_string(commander.getGID());
+
+    send(IN_MSG_COMMANDER, textOf((to + "&cmdID=5").c_str()));
+    EXPECT_TRUE(controller.orders.empty()) << "the controller is not active";
+    controller.setActive(true);
+    send(IN_MSG_COMMANDER, textOf((to + "&cmdID=5").c_str()));
+    send(IN_MSG_COMMANDER_FLAG, textOf((to + "&cmdID=6").c_str()));
+    send(IN_MSG_COMMANDER, textOf("commanderGID=99&cmdID=7"));
+    send(IN_MSG_COMMANDER, {});
+    EXPECT_EQ(controller.orders, (std::vector<std::pair<int32_t, bool>>{{5, false}, {6, true}}));
+
+    thread.unregisterObject(&commander);
+    commander.removeController(&controller);
 }

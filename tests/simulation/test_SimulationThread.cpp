@@ -1,5 +1,6 @@
 #include "simulation/SimulationThread.h"
 
+#include "ActingAs.h"
 #include "SimulationTestSupport.h"
 
 #include "objects/Simulated.h"
@@ -115,20 +116,6 @@ TEST_F(SimulationFolderTest, GuiMessagesAndHeldValues)
     EXPECT_EQ(id, 7);
     freeMessages(raw);
 }
-
-namespace
-{
-// Makes one peer's index the process's own while its thread works.
-class CActingAs
-{
-public:
-    explicit CActingAs(CNetLoopbackPeer& peer) : m_previous(CGNetIndex::sm_p) { CGNetIndex::sm_p = &peer.getIndex(); }
-    ~CActingAs() { CGNetIndex::sm_p = m_previous; }
-
-private:
-    CNetIndex* m_previous;
-};
-} // namespace
 
 TEST_F(SimulationFolderTest, TwoPeersShareAnObjectAndItsReplicaExchangesAPacketSlot)
 {

@@ -4,6 +4,7 @@
 // and a fighter's attacks on a kite balloon (repositioning, the spiral
 // descent, a burst on the gun line), each handed to the AI pilot in place
 // of its standby circle.
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "ai/plane/attack/AttackStaticTarget.h"
@@ -35,14 +36,6 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr float kStep = 0.02f;
-
-CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
-{
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
-            return plane;
-    return nullptr;
-}
 
 struct AttackFlight : WorldCreationTest
 {

@@ -1,6 +1,7 @@
 // The shipped anti-aircraft mount in the trainers' mission: its machine gun
 // is the physics engine's gun, fed from the engine's belts, and a pulled
 // trigger sends real batched bullets of the turret's rounds.
+#include "MissionCraft.h"
 #include "WorldDoubles.h"
 
 #include "simulation/TurretGunModel.h"
@@ -194,13 +195,6 @@ public:
     bool firing = false;
 };
 
-CPlane* findPlane(CSimulationThread& thread, const char* planeClass)
-{
-    for (CPhysicsBody* body : thread.getObjectList())
-        if (auto* plane = dynamic_cast<CPlane*>(body); plane && plane->getPlaneClassName() == planeClass)
-            return plane;
-    return nullptr;
-}
 } // namespace
 
 TEST_F(WorldCreationTest, TheAntiAircraftMountLaysOnAndFiresAtAnAircraftFlyingPast)

@@ -51,6 +51,25 @@ TEST(TurretGunAmmo, SetsAreReadWithTheirDefaultsAndShellTypes)
     EXPECT_EQ(t.gun(0).getMagazineCapacity(), 40);
 }
 
+TEST(TurretGunAmmo, ATurretComesOutOfItsConfigurationWithSetZeroLoaded)
+{
+    // Nobody selects a set: the configured turret has loaded set 0 into its
+    // guns itself, and its gun can fire (a gunner who searches at once finds
+    // ammunition in his group). Without "ammunition0" the guns stay empty.
+    SGunTurret loaded(gunTurret("gunammunition0 { RoundsInMagazine = 40 }\ngunammunition1 { RoundsInMagazine = 70 }\n",
+                                "0"));
+    ASSERT_TRUE(loaded.ok);
+    ASSERT_EQ(loaded.gun(0).getAmmunitionSetCount(), 1);
+    EXPECT_EQ(loaded.gun(0).getMagazineCapacity(), 40);
+    EXPECT_EQ(loaded.model(0).loaded, loaded.gun(0).getLimitedBelt(0));
+    EXPECT_TRUE(loaded->groupHasAmmo(-1, true));
+
+    SGunTurret empty("TurretsPos { }\nTurretsGun { }\ngunammunition0 { RoundsInMagazine = 40 }\n");
+    ASSERT_TRUE(empty.ok);
+    EXPECT_EQ(empty.gun(0).getAmmunitionSetCount(), 0);
+    EXPECT_FALSE(empty->groupHasAmmo(-1, true));
+}
+
 TEST(TurretGunAmmo, ConfigurationsOfOneSetMustAgreeOnTheCalibre)
 {
     struct SCase

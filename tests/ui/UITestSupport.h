@@ -137,6 +137,17 @@ private:
     };
 };
 
+// The transcript's lines since the last take, without their tags; the
+// transcript is left empty.
+inline std::vector<std::string> takeTranscript()
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : uikit::transcript().lines())
+        lines.push_back(line.substr(line.find("] ") + 2));
+    uikit::transcript().clear();
+    return lines;
+}
+
 // A movie file written into the scratch folder from script lines.
 inline std::string writeMovie(const std::string& name, const std::string& body)
 {

@@ -57,14 +57,7 @@ protected:
     }
 
     // Transcript lines since the last call, without the tag.
-    std::vector<std::string> take()
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : uikit::transcript().lines())
-            lines.push_back(line.substr(line.find("] ") + 2));
-        uikit::transcript().clear();
-        return lines;
-    }
+    std::vector<std::string> take() { return takeTranscript(); }
 
     CScratchDataFolder m_data;
     CSettingsStore m_settings;

@@ -65,14 +65,7 @@ protected:
         g_pBuffer = nullptr;
     }
 
-    std::vector<std::string> take()
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : uikit::transcript().lines())
-            lines.push_back(line.substr(line.find("] ") + 2));
-        uikit::transcript().clear();
-        return lines;
-    }
+    std::vector<std::string> take() { return takeTranscript(); }
     // The record of the one "invoke <name> <text>" line taken.
     SUVarValues answer(const std::string& name)
     {

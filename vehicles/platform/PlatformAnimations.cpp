@@ -3,6 +3,8 @@
 // acceleration, and the animation arguments of the owner and of a copy.
 #include "vehicles/platform/PlatformVehicle.h"
 
+#include "vehicles/platform/TiltDeviation.h"
+
 #include "drivetrain/EngineCommon.h"
 
 #include "cameras/HeadShake.h"
@@ -17,32 +19,15 @@ namespace SimulationSystem
 {
 namespace
 {
-constexpr float kGravity = 9.8f;
 constexpr float kLeverSlotsPerSecond = 2.5f;
 constexpr int32_t kNoTarget = -100;
 constexpr float kShakeScale = 0.6666667f;
-constexpr float kShakeLevelScale = 1.0526316f;
 constexpr float kTyreNibble = 0.06666667f;
 // Arguments of a copy's table.
 constexpr uint16_t kReplicaSpringFlags = 513;
 constexpr uint16_t kReplicaFlags = 512;
 constexpr int32_t SND_BURNING = 5377;
 constexpr int32_t SND_BURNING_LEVEL = 5378;
-
-// The horizontal part of a matrix row, normalised (left as it is when it
-// has no length).
-void horizontal(const double* row, float out[3])
-{
-    out[0] = static_cast<float>(row[0]);
-    out[1] = 0.0f;
-    out[2] = static_cast<float>(row[2]);
-    const float length = std::sqrt(out[0] * out[0] + out[2] * out[2]);
-    if (length > 0.0f)
-    {
-        out[0] /= length;
-        out[2] /= length;
-    }
-}
 
 void setArg(CPhysicsBody::TArgTable& table, int32_t id, float value, uint16_t flags)
 {
@@ -114,45 +99,10 @@ void CPlatformVehicle::updateTiltPair(float dt, CHeadShake* shake, float dirK, f
                                       float sideSmooth, float prioritySpeed, float verticalSign, float last[3],
                                       float& dirTilt, float& sideTilt)
 {
-    const float* v = getVelocity();
-    const float speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     double world[16];
     getCurrentWorldMatrix(world);
-    const float gx = kGravity * static_cast<float>(world[1]);
-    const float gz = verticalSign * kGravity * static_cast<float>(world[9]);
-
-    float shakeDir = 0, shakeSide = 0;
-    if (shake)
-    {
-        const float p = prioritySpeed != 0.0f ? prioritySpeed : 1.0f;
-        const float level = std::clamp((speed - 0.05f * p) * (kShakeLevelScale / p), 0.0f, 1.0f);
-        shake->setFrequency(level);
-        shake->update(dt);
-        float offset[3];
-        shake->getOffset(offset);
-        shakeDir = (offset[1] + gx) * kShakeScale * level;
-        shakeSide = (offset[2] + gz) * kShakeScale * level;
-    }
-
-    if (getBodyTicks() <= 1)
-        std::copy(v, v + 3, last);
-    const float step = dt > 0.0f ? dt : 0.02f;
-    const float a[3] = {(v[0] - last[0]) / step + gx, (v[1] - last[1]) / step, (v[2] - last[2]) / step + gz};
-    std::copy(v, v + 3, last);
-    const float magnitude = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-    float along = 0, side = 0;
-    if (magnitude != 0.0f)
-    {
-        float forward[3], across[3];
-        horizontal(world, forward);
-        horizontal(world + 8, across);
-        along = (a[0] * forward[0] + a[2] * forward[2]) * magnitude * dirK;
-        side = -(a[0] * across[0] + a[2] * across[2]) * magnitude * sideK;
-    }
-    const float dir = std::clamp(along + shakeDir, -1.0f, 1.0f);
-    const float sideValue = std::clamp(side + shakeSide, -1.0f, 1.0f);
-    dirTilt += (dir - dirTilt) * dirSmooth;
-    sideTilt += (sideValue - sideTilt) * sideSmooth;
+    const STiltGains gains{dirK, dirSmooth, sideK, sideSmooth, prioritySpeed, kShakeScale, verticalSign};
+    stepTiltDeviation(dt, getVelocity(), world, getBodyTicks() <= 1, shake, gains, last, dirTilt, sideTilt);
 }
 
 // ---- suspension -----------------------------------------------------------------------

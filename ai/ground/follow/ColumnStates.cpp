@@ -28,30 +28,6 @@ constexpr double kSmallTurn = 0.08726647; // 5 degrees
 constexpr double kPathRefreshJitter = 6.103702e-6;
 constexpr double kStallJitter = 7.629627e-5;
 
-TVec3 flatPosition(const CControlled& body)
-{
-    const double* p = body.getPosition();
-    return TVec3(p[0], 0.0, p[2]);
-}
-
-TVec3 headingOf(const CControlled& body)
-{
-    const double* m = body.getWorldTransform();
-    return unitHorizontal(TVec3(m[0], 0.0, m[2]));
-}
-
-TVec3 velocityOf(const CControlled& body)
-{
-    const auto v = body.getAbsVelocity();
-    return TVec3(v[0], v[1], v[2]);
-}
-
-CControlled* vehicleById(const CVehicleAI& ai, int32_t id)
-{
-    SimulationSystem::ISimulationHost* host = ai.getOwner();
-    return host && id >= 0 ? dynamic_cast<CControlled*>(host->getObjectByGID(id)) : nullptr;
-}
-
 double columnIntervalOf(const CVehicleAI& ai)
 {
     const SColumnIntervals intervals{ai.getColumnIntervalDense(), ai.getColumnIntervalSafe(),
@@ -369,27 +345,12 @@ void CVehicleStateFollowFormation::enter(int32_t)
 {
     CVehicleAI& ai = *getOwner();
     m_iTurnSide = 0;
-    const CControlled* last = ai.getLastLeader();
-    const CControlled* current = ai.getLeader();
-    if (!last || !current || last == current)
-    {
-        m_bRejoinPending = false;
-        return;
-    }
-    const double* w = ai.getWaypoint();
-    m_RejoinPoint = rejoinPoint(flatPosition(*last), TVec3(w[0], 0.0, w[2]), flatPosition(*current),
-                                ai.getSearchDist());
-    m_bRejoinPending = true;
+    m_bRejoinPending = formationRejoin(ai, m_RejoinPoint);
 }
 
 int32_t CVehicleStateFollowFormation::getNextStateId()
 {
-    if (m_bRejoinPending)
-    {
-        const CControlled* leader = getOwner()->getLeader();
-        if (!leader || horizontalDistance(flatPosition(*leader), m_RejoinPoint) < getOwner()->getSearchDist())
-            m_bRejoinPending = false;
-    }
+    m_bRejoinPending = m_bRejoinPending && isRejoinStillPending(*getOwner(), m_RejoinPoint);
     return takeFollowRequest(m_iRequested, VEHICLE_STATE_FOLLOW_FORMATION);
 }
 

@@ -1,8 +1,12 @@
 #include "ai/ground/follow/FollowVehicle.h"
 
+#include "ai/ground/paths/FollowRules.h"
+
 #include "vehicles/MovingObjProperties.h"
 
+#include "objects/Controlled.h"
 #include "objects/PhysicsBody.h"
+#include "objects/SimulationHost.h"
 #include "objects/TypeCodes.h"
 
 namespace AI
@@ -23,6 +27,47 @@ bool SFollowVehicle::read(const CVehicleAI& ai)
     type = body->getType();
     moving = dynamic_cast<const SimulationSystem::CMovingObjProperties*>(body);
     return true;
+}
+
+TVec3 flatPosition(const SimulationSystem::CControlled& body)
+{
+    const double* p = body.getPosition();
+    return TVec3(p[0], 0.0, p[2]);
+}
+
+TVec3 headingOf(const SimulationSystem::CControlled& body)
+{
+    const double* m = body.getWorldTransform();
+    return unitHorizontal(TVec3(m[0], 0.0, m[2]));
+}
+
+TVec3 velocityOf(const SimulationSystem::CControlled& body)
+{
+    const auto v = body.getAbsVelocity();
+    return TVec3(v[0], v[1], v[2]);
+}
+
+SimulationSystem::CControlled* vehicleById(const CVehicleAI& ai, int32_t id)
+{
+    SimulationSystem::ISimulationHost* host = ai.getOwner();
+    return host && id >= 0 ? dynamic_cast<SimulationSystem::CControlled*>(host->getObjectByGID(id)) : nullptr;
+}
+
+bool formationRejoin(CVehicleAI& ai, TVec3& point)
+{
+    const SimulationSystem::CControlled* last = ai.getLastLeader();
+    const SimulationSystem::CControlled* current = ai.getLeader();
+    if (!last || !current || last == current)
+        return false;
+    const double* w = ai.getWaypoint();
+    point = rejoinPoint(flatPosition(*last), TVec3(w[0], 0.0, w[2]), flatPosition(*current), ai.getSearchDist());
+    return true;
+}
+
+bool isRejoinStillPending(const CVehicleAI& ai, const TVec3& point)
+{
+    const SimulationSystem::CControlled* leader = ai.getLeader();
+    return leader && horizontalDistance(flatPosition(*leader), point) >= ai.getSearchDist();
 }
 
 double SFollowVehicle::signedSpeed(const TVec3& along) const

@@ -9,6 +9,7 @@
 
 namespace SimulationSystem
 {
+class CControlled;
 class CMovingObjProperties;
 } // namespace SimulationSystem
 
@@ -34,6 +35,22 @@ struct SFollowVehicle
     double turnSpeedFactor(double angle) const;
     bool isLevel() const { return upY >= 0.98; }
 };
+
+// What the states read of another vehicle: its position (y 0), its
+// horizontal unit heading, its world velocity; a controlled vehicle of the
+// world by id (null for none or a negative id).
+TVec3 flatPosition(const SimulationSystem::CControlled& body);
+TVec3 headingOf(const SimulationSystem::CControlled& body);
+TVec3 velocityOf(const SimulationSystem::CControlled& body);
+SimulationSystem::CControlled* vehicleById(const CVehicleAI& ai, int32_t id);
+
+// The formation member's rejoin: when its leader changed (the last and
+// the current leader differ), the point on the old leader's way to the
+// waypoint where it waits (true); false without a change.
+bool formationRejoin(CVehicleAI& ai, TVec3& point);
+// A pending rejoin ends when the new leader is within "SearchDist" of the
+// point, or gone.
+bool isRejoinStillPending(const CVehicleAI& ai, const TVec3& point);
 
 // -1, 0 or +1.
 inline double signOf(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }

@@ -15,6 +15,7 @@
 #include "characters/BotCharacter.h"
 
 #include "objects/Bot.h"
+#include "objects/CommandMonitor.h"
 #include "objects/Controlled.h"
 #include "objects/Damage.h"
 #include "objects/SimulationHost.h"
@@ -51,11 +52,15 @@ constexpr int32_t kHeadControls[] = {
 
 float signOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
+TCommanderStatesMaker g_CommanderStatesMaker = nullptr;
+
 MissionManagerSpace::MissionManager* missionsOf(ISimulationHost* host)
 {
     return host ? host->getMissionManager() : nullptr;
 }
 } // namespace
+
+void setCommanderStatesMaker(TCommanderStatesMaker maker) { g_CommanderStatesMaker = maker; }
 
 // --- the base ---
 
@@ -128,6 +133,10 @@ void CVehicleAI::readConfiguration(CFGREADER* reader)
     m_CommanderForceRegulator.setGains(fp, fi, fd);
     m_TurnRegulator.setGains(tp, ti, td);
     m_CommanderTurnRegulator.setGains(tp, ti, td);
+    m_Drive.setSpeedGains(reader->GetVarFloat("CommandForceP", 0.25f), reader->GetVarFloat("CommandForceI", 0.001f),
+                          reader->GetVarFloat("CommandForceD", 0));
+    m_Drive.setTurnGains(reader->GetVarFloat("CommandTurnP", 2), reader->GetVarFloat("CommandTurnI", 0),
+                         reader->GetVarFloat("CommandTurnD", 0));
 }
 
 void CVehicleAI::buildMachines()
@@ -140,8 +149,13 @@ void CVehicleAI::buildMachines()
     m_pDriveMachine->addState(std::make_unique<CVehicleStateStop>(this));
     m_pDriveMachine->setRequestedState(first);
     m_pDriveMachine->switchToRequested();
-    // The commander's states join its machine with the commander orders.
     m_pCommanderMachine = std::make_unique<CVehicleMachine>(VEHICLE_STATE_IDLE, this);
+    if (g_CommanderStatesMaker)
+    {
+        g_CommanderStatesMaker(*m_pCommanderMachine, *this);
+        m_pCommanderMachine->requestStateById(VEHICLE_COMMANDER_STATE_IDLE);
+        m_pCommanderMachine->switchToRequested();
+    }
 }
 
 bool CVehicleAI::init(CFGREADER* reader, const SObjectAttr& attributes)
@@ -457,6 +471,29 @@ void CVehicleAI::checkMobility()
         m_pDriveMachine->requestNextState(DriveRequest::kIdle);
 }
 
+bool CVehicleAI::isEngineRunning() const
+{
+    const CControlled* vehicle = getVehicle();
+    int32_t bits = 0;
+    if (vehicle)
+        vehicle->getCommandI(PLATFORM_ENGINE_COMMAND, &bits);
+    return (bits & PLATFORM_ENGINE_RUNNING) != 0;
+}
+
+void CVehicleAI::navigate(float dt)
+{
+    m_Navigation.setTarget(m_SteerTarget);
+    m_Navigation.update(dt);
+    float speed = m_Navigation.getSpeedDemand();
+    const float slowLimit = 0.9f * m_fTimedLimitSpeed - 0.01f;
+    if (m_bTimedLimit && getVehicleSpeed() > m_fTimedLimitSpeed)
+        speed = slowLimit;
+    m_Drive.setSpeed(speed);
+    m_Drive.setHeading(m_Navigation.getHeading());
+    m_Drive.update(dt);
+    setCommanderDemands(m_Drive.getSpeedOutput(), m_Drive.getSteer());
+}
+
 void CVehicleAI::control(float timeStep)
 {
     if (!m_pDriveMachine)
@@ -472,6 +509,9 @@ void CVehicleAI::control(float timeStep)
             m_iLastLeaderId = leader->getGID();
     }
     checkMobility();
+    if (vehicle)
+        if (auto* monitor = dynamic_cast<IMobilityMonitor*>(vehicle->getCommandMonitor()); monitor && !monitor->isMobile())
+            m_pDriveMachine->requestNextState(DriveRequest::kIdle);
     m_fHoldTimer = std::max(0.0f, m_fHoldTimer - timeStep);
     m_Mission.engineStart.setValue(0);
     m_Commander.engineStart.setValue(0);
@@ -489,11 +529,14 @@ void CVehicleAI::control(float timeStep)
         m_bTimedLimit = false;
         m_fTimedLimitTime = 0;
     }
+    if (m_bCommanderMode)
+        navigate(timeStep);
     if (vehicle)
     {
         updateBailOut(timeStep);
         writeOutputs(timeStep);
         updateLights(timeStep);
+        checkMainTurretFire();
     }
     m_fSearchTimer += timeStep;
     m_fNearbyTimer += timeStep;

@@ -14,6 +14,7 @@
 // stuck watch and hull aiming.
 #include "ai/ground/vehicle/AvoidanceRecords.h"
 #include "ai/ground/vehicle/VehicleAIIds.h"
+#include "ai/ground/vehicle/VehicleNavigation.h"
 
 #include "ai/regulator/PidRegulator.h"
 #include "ai/states/StateMachine.h"
@@ -35,6 +36,7 @@ namespace SimulationSystem
 class CControlled;
 class CMovingObjProperties;
 class CPhysicsBody;
+class CTurret;
 class CVehicle;
 class IObjectGroup;
 } // namespace SimulationSystem
@@ -44,6 +46,23 @@ namespace AI
 class CVehicleAI;
 using CVehicleState = CState<CVehicleAI>;
 using CVehicleMachine = CStateMachine<CVehicleAI>;
+
+// Adds the commander states to the commander machine. They live in the
+// library above the vehicle AI, which sets the maker when the ground AI's
+// classes are registered; without one the commander machine stays empty.
+using TCommanderStatesMaker = void (*)(CVehicleMachine& commander, CVehicleAI& owner);
+void setCommanderStatesMaker(TCommanderStatesMaker maker);
+
+// A command monitor that can tell whether its vehicle may still move (the
+// tank platform monitor); the control step asks it every tick.
+class IMobilityMonitor
+{
+public:
+    virtual bool isMobile() = 0;
+
+protected:
+    ~IMobilityMonitor() = default;
+};
 
 // The part the vehicle, ship and train AIs share: the vehicle the driven
 // crew member sits in, followed on every change of the served type.
@@ -95,6 +114,9 @@ public:
     inputinterface::IControlValue* getInputItem(int32_t typeCode, int32_t controlId) override;
     // Mission orders (the command record is read, never written).
     void propagateCommand(const SimulationSystem::SScenarioMessage* command) override;
+    // The commander's and the crew's object messages (VehicleCommanderMessages.cpp):
+    // timed speed limit, hull aim, release, engine switch, tank orders and their end.
+    void receiveCustomMessage(int32_t senderId, const SimulationSystem::SObjectMessage* message) override;
     const char* getRuntimeClassName() const override { return "class AI::CVehicleAI"; }
 
     // The mission set in the input table (and the shared lights and crew action).
@@ -191,6 +213,24 @@ public:
     float getSpeedLimit() const;
     void setSpeedCap(float speed) { m_fSpeedCap = speed; }
     void setCommanderSpeed(float speed) { m_fCommanderSpeed = speed; }
+    // The commander's order: target point, object (-1 none) and the offset
+    // added to the object's position, the road flag, the turn angle.
+    const double* getCommanderTarget() const { return m_CommanderTarget; }
+    int32_t getCommanderTargetId() const { return m_iCommanderTargetId; }
+    const double* getCommanderTargetOffset() const { return m_CommanderOffset; }
+    bool isOnRoad() const { return m_bOnRoad; }
+    float getTurnAngle() const { return m_fTurnAngle; }
+    float getCommanderSpeed() const { return m_fCommanderSpeed; }
+    int32_t getCommanderDensity() const { return m_iCommanderDensity; }
+    int32_t getMissionDensity() const { return m_iMissionDensity; }
+    // The engine-stop flag and the commander engine switch (0 or 127).
+    void setEngineStop(bool on) { m_bEngineStop = on; }
+    bool isEngineStop() const { return m_bEngineStop; }
+    void setCommanderEngineSwitch(char value) { m_Commander.engineStart.setValue(value); }
+    // Whether a device-driven platform's engine runs (body command 3, bit value 2).
+    bool isEngineRunning() const;
+    CVehicleNavigationController& getNavigation() { return m_Navigation; }
+    CVehicleDriveController& getDriveController() { return m_Drive; }
     int32_t getLightsMode() const { return m_iLightsMode; }
     void setLightsMode(int32_t mode) { m_iLightsMode = mode; }
     float getBailOutTimer() const { return m_fBailOutTimer; }
@@ -253,6 +293,20 @@ private:
     void readConfiguration(CFGREADER* reader);
     void buildMachines();
     void onFormationCommand(const MissionManagerSpace::SWorldMessage& record);
+    // Commander messages (VehicleCommanderMessages.cpp).
+    void onTankOrder(int32_t senderId, const SimulationSystem::SObjectMessage& message);
+    void onTankOrderEnd(const SimulationSystem::SObjectMessage& message);
+    bool isOrderIgnored(int32_t senderId, const SimulationSystem::SObjectMessage& message) const;
+    void takeCommanderSpeed(int32_t speedClass);
+    void onFormationOrder(int32_t sub, int32_t interval, int32_t formation);
+    void onLightsOrder(int32_t sub);
+    void onPlatformOrder(int32_t sub);
+    void releaseCommander();
+    void navigate(float dt);
+    // A platform tank's main turret (null for other vehicles).
+    SimulationSystem::CTurret* mainTurret() const;
+    // A platform tank's main turret that fires (command 600) ends the timed limit.
+    void checkMainTurretFire();
     void checkMobility();
     void updateBailOut(float dt);
     void writeOutputs(float dt);
@@ -303,6 +357,14 @@ private:
     int32_t m_iLastLeaderId = -1;
     bool m_bFormationCaptured = false;
     bool m_bCommanderMode = false;
+    CVehicleNavigationController m_Navigation{this};
+    CVehicleDriveController m_Drive{this};
+    double m_CommanderTarget[3] = {0, 0, 0};
+    int32_t m_iCommanderTargetId = -1;
+    double m_CommanderOffset[2] = {0, 0};
+    bool m_bOnRoad = false;
+    float m_fTurnAngle = 0;
+    bool m_bEngineStop = false;
     int32_t m_iCommanderFormation = 0;
     int32_t m_iCommanderDensity = 2;
     // Mission orders.

@@ -17,8 +17,50 @@ constexpr int32_t VEHICLE_STATE_FOLLOW = 4;
 constexpr int32_t VEHICLE_STATE_FOLLOW_ROAD = 5;
 constexpr int32_t VEHICLE_STATE_FOLLOW_COLUMN = 6;
 constexpr int32_t VEHICLE_STATE_FOLLOW_FORMATION = 7;
-// Commander machine (its states come with the commander orders).
+// Commander machine, top level (its states come from the commander
+// library, ai/ground/commander/).
 constexpr int32_t VEHICLE_COMMANDER_STATE_IDLE = 2;
+constexpr int32_t VEHICLE_COMMANDER_STATE_MOVETO = 8;
+constexpr int32_t VEHICLE_COMMANDER_STATE_FOLLOW_DIRECTION = 13;
+constexpr int32_t VEHICLE_COMMANDER_STATE_TURN = 14;
+constexpr int32_t VEHICLE_COMMANDER_STATE_FOLLOW_FORMATION = 15;
+constexpr int32_t VEHICLE_COMMANDER_STATE_ENGINE_OFF = 16;
+// Inside the commander's MoveTo (beside a second Idle and a second FollowFormation).
+constexpr int32_t VEHICLE_COMMANDER_STATE_FOLLOW_POINT = 9;
+constexpr int32_t VEHICLE_COMMANDER_STATE_FOLLOW_POINT_ROAD = 10;
+constexpr int32_t VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT = 11;
+constexpr int32_t VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT_ROAD = 12;
+
+// Request codes handed to the commander machine's current state.
+namespace CommanderRequest
+{
+constexpr int32_t kNone = -1;
+constexpr int32_t kMoveTo = 1;
+constexpr int32_t kRelease = 2;
+constexpr int32_t kStop = 3;
+constexpr int32_t kFollowPoint = 9;
+constexpr int32_t kFollowPointRoad = 10;
+constexpr int32_t kFollowObject = 11;
+constexpr int32_t kFollowObjectRoad = 12;
+constexpr int32_t kFollowDirection = 13;
+constexpr int32_t kTurn = 14;
+constexpr int32_t kFollowFormation = 15;
+constexpr int32_t kEngineOff = 16;
+constexpr int32_t kEngineStart = 17;
+} // namespace CommanderRequest
+
+// The crew's and the commander's object messages to the vehicle AI.
+namespace VehicleMessage
+{
+constexpr uint32_t kTimedSpeedLimit = 0xBABA0001u; // first int: mm/s
+constexpr uint32_t kHullAim = 0xBABA0003u;         // first int: degrees, second: target id
+constexpr uint32_t kRelease = 0xBABA0004u;
+constexpr uint32_t kEngineSwitch = 0xBABA0005u;
+// Bit value of the platform status word (body command 20011) that puts a
+// tank out of its group's orders.
+constexpr int32_t kStatusCommand = 20011;
+constexpr int32_t kStatusOutOfAction = 8;
+} // namespace VehicleMessage
 
 // Request codes handed to the drive machine's current state.
 namespace DriveRequest

@@ -133,7 +133,7 @@ CPlane* CAirfieldDialogue::resolveAircraft()
 
 CBot* CAirfieldDialogue::pilotOf(CPhysicsBody* aircraft)
 {
-    auto* controlled = dynamic_cast<CControlled*>(aircraft);
+    CControlled* controlled = aircraft ? aircraft->asControlled() : nullptr;
     return controlled ? controlled->getCrewMember() : nullptr;
 }
 

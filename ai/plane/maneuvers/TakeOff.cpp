@@ -37,6 +37,8 @@ constexpr float kUnlockError = 20, kLockError = 10;
 constexpr float kTailDown = 15;
 // Full power from this true airspeed on (km/h); the speed wish of the climb-out.
 constexpr float kFullPowerTAS = 100, kClimbOutSpeed = 500;
+// From here to the lift-off speed the rudder steers ever more gently (km/h).
+constexpr float kTightYawCAS = 120;
 // Heights above the terrain (m): the clearance is waited for below kHoldHeight;
 // the wheels are braked from kBrakeHeight and no more from kFreeHeight;
 // gear up and lights off from kGearUpHeight.
@@ -113,6 +115,18 @@ float CPlaneTakeoff::weightedRate(const std::deque<float>& rates)
     for (size_t i = 0; i < n; ++i)
         sum += static_cast<float>(i + 1) * rates[i];
     return sum / static_cast<float>(n * n);
+}
+
+float CPlaneTakeoff::groundYawLimit(float rateError, float cas, float first, float pidSpeed, float second)
+{
+    const float span = pidSpeed - first;
+    const float slow = lerp(15, 5, span != 0 ? clamp01((cas - first) / span) : 1.0f);
+    // The tight limit takes over from 120 km/h to the lift-off speed. An
+    // aircraft that lifts off at 120 km/h or slower never gets there on the
+    // ground: reversed, the ramp would hold it to a third of its rate error
+    // from standstill on and leave the rudder too weak to hold the line.
+    const float rotation = second > kTightYawCAS ? clamp01((cas - kTightYawCAS) / (second - kTightYawCAS)) : 0.0f;
+    return lerp(slow, 5 * clamp01(std::fabs(rateError) / 15), rotation);
 }
 
 void runTakeoffLightsTimer(CPlaneAI& ai, CPlane& aircraft, float& timer, float dt)
@@ -307,10 +321,7 @@ void CPlaneTakeoff::update(double dt)
         const float share = clamp01(std::fabs(steer) / 15);
         const float rateWanted = -(1 - w) * share * share * rMax * sgn(steer) + w * rollTerm;
         const float E = rateWanted - yawRate * (p.yawLead + 1) - a;
-        const float span = p.taxiingPIDSpeed - first;
-        const float slow = lerp(15, 5, span != 0 ? clamp01((cas - first) / span) : 1.0f);
-        const float bound = lerp(slow, 5 * clamp01(std::fabs(E) / 15), second != 120 ? clamp01((cas - 120) / (second - 120)) : 1.0f);
-        yawError = limit(E, bound);
+        yawError = limit(E, groundYawLimit(E, cas, first, p.taxiingPIDSpeed, second));
     }
     const float slip = ai->predictSlipAngle();
     const float centred = limit(-slip, 5 * clamp01(std::fabs(slip) / 15));

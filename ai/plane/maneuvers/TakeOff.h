@@ -55,6 +55,11 @@ public:
     // 1 (oldest) to n (newest), over n².
     static float weightedRate(const std::deque<float>& rates);
 
+    // The bound of the yaw-rate error while steering on the ground below the
+    // PID speed: 15 to 5 from the first to the PID speed, and tighter (a third
+    // of the error) from 120 km/h to the lift-off speed.
+    static float groundYawLimit(float rateError, float cas, float first, float pidSpeed, float second);
+
 private:
     bool isDone(const SimulationSystem::CPlane& aircraft) const;
     // The engines: started, and whether ready and whether starting.

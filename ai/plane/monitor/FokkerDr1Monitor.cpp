@@ -122,7 +122,7 @@ void CFokkerDr1Monitor::setMapLimits(double minX, double minZ, double maxX, doub
 CPlane* CFokkerDr1Monitor::getOwnerPlane() const
 {
     CPhysicsBody* owner = getOwnerBody();
-    return owner && owner->getType() == GOT_PLANE ? dynamic_cast<CPlane*>(owner) : nullptr;
+    return owner && owner->getType() == GOT_PLANE ? owner->asPlane() : nullptr;
 }
 
 CBot* CFokkerDr1Monitor::getOwnerPilot() const

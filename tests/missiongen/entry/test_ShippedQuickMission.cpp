@@ -1,8 +1,11 @@
 // The quick mission of the shipped theatre folder, generated through the
 // entry point as the game shell asks for it, saved, and opened as the game
-// opens a shipped mission; one seed gives one mission file.
+// opens a shipped mission: its flights, its depot and their orders, its
+// column, train and ship on the shipped map; one seed gives one mission
+// file.
 #include "missiongen/entry/GeneratorEntry.h"
 
+#include "platform/common/CfgReader.h"
 #include "platform/mission/Mission.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/win/Rand.h"
@@ -10,25 +13,158 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace MissionGeneratorSpace;
 
 namespace
 {
+double distance(const double* a, const double* b)
+{
+    return std::hypot(a[0] - b[0], a[2] - b[2]);
+}
+
+// The class of the controller of the first crew member a configuration
+// seats, through mounts that seat him in turn ("" for none).
+std::string crewController(const std::string& path)
+{
+    const CFGREADER config(path.c_str());
+    for (int i = 0; i < config.GetAllBlocks(); ++i)
+    {
+        const CFGREADER* site = config.GetBlock(i);
+        const std::string object = site->GetVarString("object");
+        if (std::string(site->GetName()) != "attach" || object.empty())
+            continue;
+        const CFGREADER seated(object.c_str());
+        const std::string controller = seated.GetVarString("controller");
+        if (!controller.empty())
+            return CFGREADER(controller.c_str()).GetVarString("class_name");
+        return crewController(object);
+    }
+    return "";
+}
+
+// The generated mission's objects as the checks ask for them.
+struct SQuickMission
+{
+    explicit SQuickMission(MissionManagerSpace::MissionManager& missions) : m_Missions(missions) {}
+
+    std::vector<const MissionManagerSpace::MPlane*> named(const std::string& name) const
+    {
+        std::vector<const MissionManagerSpace::MPlane*> found;
+        each([&](const MissionManagerSpace::MissionObject& object) {
+            if (const auto* plane = dynamic_cast<const MissionManagerSpace::MPlane*>(&object); plane && plane->getName() == name)
+                found.push_back(plane);
+        });
+        return found;
+    }
+    // A flight of AI aircraft named "<name> 1" to "<name> n", of one type and country.
+    std::vector<const MissionManagerSpace::MPlane*> flight(const std::string& name, const std::string& script,
+                                                           int country) const
+    {
+        std::vector<const MissionManagerSpace::MPlane*> found;
+        for (int i = 1; i <= 8; ++i)
+            for (const auto* plane : named(name + " " + std::to_string(i)))
+                if (plane->getAILevel() > 0 && plane->getCountry() == country && plane->getScript().ends_with(script))
+                    found.push_back(plane);
+        return found;
+    }
+    std::vector<const MissionManagerSpace::MissionObject*> ofType(MissionManagerSpace::ObjectType type) const
+    {
+        std::vector<const MissionManagerSpace::MissionObject*> found;
+        each([&](const MissionManagerSpace::MissionObject& object) {
+            if (object.getType() == type)
+                found.push_back(&object);
+        });
+        return found;
+    }
+    std::vector<const MissionManagerSpace::MissionObject*> blocks(const std::string& script) const
+    {
+        std::vector<const MissionManagerSpace::MissionObject*> found;
+        for (const auto* block : ofType(MissionManagerSpace::OT_BLOCK))
+            if (block->getScript() == script)
+                found.push_back(block);
+        return found;
+    }
+    std::vector<const MissionManagerSpace::MVehicle*> vehicles(const std::string& script) const
+    {
+        std::vector<const MissionManagerSpace::MVehicle*> found;
+        each([&](const MissionManagerSpace::MissionObject& object) {
+            const auto* vehicle = dynamic_cast<const MissionManagerSpace::MVehicle*>(&object);
+            if (vehicle && vehicle->getScript() == script && vehicle->getAILevel() > 0)
+                found.push_back(vehicle);
+        });
+        return found;
+    }
+    // Where the object is sent: the waypoint that names its entity, fired
+    // by a waypoint or the mission's begin, itself fired by the begin (the
+    // last of such a chain of at most two waypoints).
+    const double* sentTo(const MissionManagerSpace::MissionObject& object) const
+    {
+        int32_t entity = -1;
+        each([&](const MissionManagerSpace::MissionObject& o) {
+            if (const auto* e = dynamic_cast<const MissionManagerSpace::MCU_TR_Entity*>(&o); e && e->getMisObjID() == object.getId())
+                entity = e->getId();
+        });
+        const MissionManagerSpace::MissionObject* last = nullptr;
+        std::vector<int32_t> fired = firedBy(MissionManagerSpace::OT_MCU_TR_MISSIONBEGIN);
+        for (int step = 0; step < 3 && !fired.empty(); ++step)
+        {
+            std::vector<int32_t> next;
+            for (int32_t id : fired)
+            {
+                const auto* logic = dynamic_cast<const MissionManagerSpace::MCUObject*>(m_Missions.getObjectByID(id));
+                if (!logic)
+                    continue;
+                for (int32_t i = 0; i < logic->getObjectCount(); ++i)
+                    if (logic->getObjectByIndex(i) == entity && logic->getType() == MissionManagerSpace::OT_MCU_WAYPOINT)
+                        last = logic;
+                for (int32_t i = 0; i < logic->getTargetCount(); ++i)
+                    next.push_back(logic->getTargetByIndex(i));
+            }
+            fired = next;
+        }
+        return last ? last->getPosition() : nullptr;
+    }
+
+private:
+    template <class Visit>
+    void each(Visit&& visit) const
+    {
+        for (int32_t i = 0; i < m_Missions.getObjectCount(); ++i)
+            visit(*m_Missions.getObjectByIndex(i));
+    }
+    std::vector<int32_t> firedBy(MissionManagerSpace::ObjectType trigger) const
+    {
+        std::vector<int32_t> targets;
+        each([&](const MissionManagerSpace::MissionObject& o) {
+            if (const auto* logic = dynamic_cast<const MissionManagerSpace::MCUObject*>(&o); logic && o.getType() == trigger)
+                for (int32_t i = 0; i < logic->getTargetCount(); ++i)
+                    targets.push_back(logic->getTargetByIndex(i));
+        });
+        return targets;
+    }
+
+    MissionManagerSpace::MissionManager& m_Missions;
+};
+
 class ShippedQuickMission : public mgen_test::ScratchFolder
 {
 protected:
     void SetUp() override
     {
         ScratchFolder::SetUp();
-        // The generator's files and the map, copied from the shipped data folder.
+        // The generator's files, the map and the objects' configurations, copied
+        // from the shipped data folder.
         const std::filesystem::path data =
             (std::filesystem::path(GAME_TEST_DATA) / ".." / ".." / ".." / ".." / "data").lexically_normal();
-        for (const char* folder : {"scg", "landscapes"})
+        for (const char* folder : {"scg", "landscapes", "LuaScripts"})
             std::filesystem::copy(data / folder, folder, std::filesystem::copy_options::recursive);
         std::filesystem::create_directories("Missions/Generated");
     }
@@ -52,14 +188,19 @@ protected:
 TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
 {
     ASSERT_TRUE(generate(7, "Missions/Generated/quick")) << log;
-    // The theatre ships its English briefing only: the other languages are told missing.
+    // Every language's briefing is shipped: nothing is missing, and each
+    // renders its text.
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        if (line.find("error") != std::string::npos)
-            EXPECT_TRUE(line.find("i18n") != std::string::npos || line == "[briefing]:error: failed to open file")
-                << line;
-    EXPECT_NE(log.find("Patrol over the front on 12.7.1917 at 10:30. The weather holds."), std::string::npos)
-        << log;
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+    for (const char* text :
+         {"Take off with the flight and intercept them on 12.7.1917 at 10:30. The weather holds.",
+          "Starten Sie mit der Kette und fangen Sie sie am 12.7.1917 um 10:30 ab.", "12.7.1917 10:30"})
+        EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+    for (const char* language : {"eng", "rus", "ger", "pol", "fra", "spa", "chs"})
+        EXPECT_NE(log.find(std::string("[briefing]: using template 'scg\\1\\i18n\\") + language + "\\template.cfg'"),
+                  std::string::npos)
+            << language;
     EXPECT_NE(log.find("[core]: quick mission generation [template: scg\\1\\templates\\default\\default\\default.mt]\n"),
               std::string::npos)
         << log;
@@ -71,18 +212,117 @@ TEST_F(ShippedQuickMission, GeneratesSavesAndOpensLikeAShippedMission)
     MissionManagerSpace::MissionManager missions;
     ASSERT_EQ(missions.openMission("Missions/Generated/quick.msnbin"), 0) << missions.getLastError() << "\n" << text;
     const MissionManagerSpace::MissionDesc& desc = missions.getMission()->getDescription();
-    EXPECT_EQ(desc.heightMap, "flat");
+    EXPECT_EQ(desc.heightMap, "front");
     EXPECT_EQ(desc.year * 10000 + desc.month * 100 + desc.day, 19170712);
-    int planes = 0;
-    int players = 0;
-    for (int32_t i = 0; i < missions.getObjectCount(); ++i)
-        if (const auto* plane = dynamic_cast<const MissionManagerSpace::MPlane*>(missions.getObjectByIndex(i)))
+    // The sides are the theatre's coalitions: the player's Britain and the
+    // enemy's Germany are enemies, Britain and France allies.
+    const MissionManagerSpace::Mission& header = *missions.getMission();
+    EXPECT_EQ(header.getMissionCountryCoalition(102), 1);
+    EXPECT_EQ(header.getMissionCountryCoalition(201), 2);
+    EXPECT_TRUE(header.areEnemies(102, 201));
+    EXPECT_FALSE(header.areEnemies(102, 103));
+    EXPECT_EQ(header.getMissionCountries().size(), 5u);
+    std::string error;
+    ASSERT_TRUE(missions.getDBLandscape()->loadMap("landscapes/front.landscape", error)) << error;
+    const SQuickMission mission(missions);
+
+    // The player's fighter, and beside him on his field a flight of four
+    // friendly fighters; two enemy flights of four, bombers and fighters,
+    // each on an enemy airfield of its own.
+    ASSERT_EQ(mission.named("Player").size(), 1u) << text;
+    EXPECT_EQ(mission.named("Player")[0]->getAILevel(), 0);
+    const double* home = mission.named("Player")[0]->getPosition();
+    const auto bombers = mission.flight("Bomber", "heron.txt", 201);
+    const auto escort = mission.flight("Escort", "shrike.txt", 201);
+    const auto interceptors = mission.flight("Interceptor", "shrike.txt", 102);
+    ASSERT_EQ(bombers.size(), 4u) << text;
+    ASSERT_EQ(escort.size(), 4u) << text;
+    ASSERT_EQ(interceptors.size(), 4u) << text;
+    EXPECT_LT(distance(interceptors[0]->getPosition(), home), 500);
+    EXPECT_GT(distance(bombers[0]->getPosition(), escort[0]->getPosition()), 3000) << "two fields";
+    for (const auto* flight : {&bombers, &escort})
+        EXPECT_GT(distance((*flight)[0]->getPosition(), home), 20000) << "an enemy field far from the player's";
+    // Each flight stands on an airfield of its side, the enemy flights on
+    // two of them.
+    const auto fields = mission.ofType(MissionManagerSpace::OT_AIRFIELD);
+    ASSERT_EQ(fields.size(), 3u) << text;
+    const auto fieldOf = [&](const MissionManagerSpace::MPlane& plane) {
+        const MissionManagerSpace::MissionObject* nearest = nullptr;
+        for (const auto* field : fields)
+            if (!nearest || distance(field->getPosition(), plane.getPosition()) <
+                                distance(nearest->getPosition(), plane.getPosition()))
+                nearest = field;
+        return nearest;
+    };
+    for (const auto* flight : {&bombers, &escort, &interceptors})
+        for (const auto* plane : *flight)
         {
-            ++planes;
-            players += plane->getAILevel() == 0 ? 1 : 0;
+            EXPECT_LT(distance(fieldOf(*plane)->getPosition(), plane->getPosition()), 300) << plane->getName();
+            EXPECT_EQ(dynamic_cast<const MissionManagerSpace::CommonMissionObject*>(fieldOf(*plane))->getCountry(),
+                      plane->getCountry());
         }
-    EXPECT_EQ(planes, 3) << text;
-    EXPECT_EQ(players, 1) << text;
+    EXPECT_NE(fieldOf(*bombers[0]), fieldOf(*escort[0]));
+    EXPECT_EQ(fieldOf(*interceptors[0]), fieldOf(*mission.named("Player")[0]));
+
+    // The four manned anti-aircraft pits of the depot, and the points the
+    // flights are sent to, each by the mission's begin, the flight's
+    // take-off waypoint and the point it reports to: the bombers and their
+    // escort over the depot, the interceptors short of it on the bombers'
+    // way.
+    const auto pits = mission.blocks("LuaScripts/WorldObjects/Blocks/aa_pit.txt");
+    ASSERT_EQ(pits.size(), 4u) << text;
+    double depot[3] = {0, 0, 0};
+    for (const auto* pit : pits)
+        for (int i = 0; i < 3; ++i)
+            depot[i] += pit->getPosition()[i] / 4;
+    EXPECT_EQ(crewController("LuaScripts/WorldObjects/Blocks/aa_pit.txt"), "CTurretAI");
+    const double* run = mission.sentTo(*bombers[0]);
+    const double* cover = mission.sentTo(*escort[0]);
+    const double* intercept = mission.sentTo(*interceptors[0]);
+    ASSERT_NE(run, nullptr) << text;
+    ASSERT_NE(cover, nullptr) << text;
+    ASSERT_NE(intercept, nullptr) << text;
+    EXPECT_LT(distance(run, depot), 100);
+    EXPECT_LT(distance(cover, depot), 100);
+    EXPECT_LT(distance(intercept, depot), distance(bombers[0]->getPosition(), depot));
+    EXPECT_LT(distance(intercept, bombers[0]->getPosition()), distance(bombers[0]->getPosition(), depot));
+
+    // The column on the road, the train on the line and the steamer on her
+    // sea route, each with its AI and sent on at the mission's begin.
+    const MissionManagerSpace::DBLandscape& map = *missions.getDBLandscape();
+    const auto column = mission.vehicles("LuaScripts/WorldObjects/Vehicles/lorry.txt");
+    ASSERT_EQ(column.size(), 4u) << text;
+    EXPECT_EQ(crewController("LuaScripts/WorldObjects/Vehicles/lorry.txt"), "CVehicleAI");
+    for (const auto* lorry : column)
+        EXPECT_GT(map.getDBRoad()->isRoadsAt(lorry->getPosition()[0], lorry->getPosition()[2], false, 1.0f), 0)
+            << lorry->getName();
+    const double* roadEnd = mission.sentTo(*column[0]);
+    ASSERT_NE(roadEnd, nullptr);
+    EXPECT_GT(map.getDBRoad()->isRoadsAt(roadEnd[0], roadEnd[2], false, 1.0f), 0);
+    EXPECT_GT(distance(roadEnd, column[0]->getPosition()), 1000);
+
+    const auto trains = mission.vehicles("LuaScripts/WorldObjects/Trains/locomotive.txt");
+    ASSERT_EQ(trains.size(), 1u) << text;
+    const auto* train = dynamic_cast<const MissionManagerSpace::MTrain*>(trains[0]);
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->getCarriages().size(), 3u);
+    EXPECT_EQ(crewController("LuaScripts/WorldObjects/Trains/locomotive.txt"), "CTrainAI");
+    EXPECT_GT(map.getDBRoad()->isRoadsAt(train->getPosition()[0], train->getPosition()[2], false, 1.0f), 0);
+    const double* lineEnd = mission.sentTo(*train);
+    ASSERT_NE(lineEnd, nullptr);
+    EXPECT_GT(map.getDBRoad()->isRoadsAt(lineEnd[0], lineEnd[2], false, 1.0f), 0);
+
+    const auto ships = mission.vehicles("LuaScripts/WorldObjects/Ships/steamer.txt");
+    ASSERT_EQ(ships.size(), 1u) << text;
+    EXPECT_EQ(crewController("LuaScripts/WorldObjects/Ships/steamer.txt"), "CShipAI");
+    EXPECT_TRUE(map.isWater(ships[0]->getPosition()[0], ships[0]->getPosition()[2]));
+    const double* route = mission.sentTo(*ships[0]);
+    ASSERT_NE(route, nullptr);
+    EXPECT_TRUE(map.isWater(route[0], route[2]));
+
+    // The same seed, the same file.
+    ASSERT_TRUE(generate(7, "Missions/Generated/again")) << log;
+    EXPECT_EQ(read("Missions/Generated/again.mission"), text);
 }
 
 TEST_F(ShippedQuickMission, OneSeedOneMissionFile)

@@ -66,7 +66,7 @@ TEST_F(ShippedTheatre, GeneratesFromItsOwnParametersAndDatabases)
     ASSERT_NE(parsed, nullptr);
     EXPECT_EQ(parsed->phases().size(), 2u);
     EXPECT_EQ(parsed->links().size(), 1u);
-    EXPECT_EQ(parsed->checks().size(), 1u);
+    EXPECT_EQ(parsed->checks().size(), 2u);
 
     std::unique_ptr<PropertyNode> parameters = shippedParameters();
     ASSERT_NE(parameters, nullptr);
@@ -136,7 +136,7 @@ TEST_F(ShippedTheatre, PlacesThePatrolOnItsDatabase)
     EXPECT_EQ(log.find(":error:"), std::string::npos) << log;
 
     ASSERT_NE(generator->getLocationManager(), nullptr);
-    EXPECT_EQ(generator->getLocationManager()->getLocationCount(), 3u);
+    EXPECT_EQ(generator->getLocationManager()->getLocationCount(), 8u);
     const Phase* patrol = generator->findPhase("patrol");
     ASSERT_NE(patrol->getLocation(), nullptr);
     EXPECT_EQ(patrol->getLocation()->name, "Northfield");
@@ -180,7 +180,7 @@ TEST_F(ShippedTheatre, LocationDatabaseHoldsItsRecordsBackToBack)
     EXPECT_EQ(bytes.substr(0, 4), "LDB0");
     uint32_t count = 0;
     std::memcpy(&count, bytes.data() + 4, 4);
-    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(count, 8u);
     size_t at = 8;
     std::vector<std::string> names;
     for (uint32_t i = 0; i < count; ++i)
@@ -196,6 +196,7 @@ TEST_F(ShippedTheatre, LocationDatabaseHoldsItsRecordsBackToBack)
         at += size;
     }
     EXPECT_EQ(at, bytes.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"Northfield", "Eastfield", "Hill 304"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Northfield", "Eastfield", "Hill 304", "Marshfield", "Northfield depot",
+                                              "Supply road", "Railway", "Coast"}));
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include "ScenarioEvents.h"
 
 #include "platform/mission/Mission.h"
+#include "platform/mission/MissionFile.h"
+#include "platform/mission/MissionFileWriter.h"
 #include "platform/mission/MissionObject.h"
 #include "platform/mission/ScenarioProcessor.h"
 
@@ -232,4 +234,60 @@ TEST(ScenarioProcessor, CommandsCarryTheirPointHeadingAndTakeOffFlag)
     EXPECT_EQ(records[1].getI32(21), 0) << "priority 0";
     EXPECT_EQ(records[1].get<uint8_t>(ScenarioOrder::kTakeOffAtOnce), 1);
     EXPECT_EQ(records[2].get<uint8_t>(ScenarioOrder::kTakeOffAtOnce), 0);
+}
+
+TEST(ScenarioProcessor, ALogicObjectFiresAnyNumberOfTargetsNamedOverRepeatedLines)
+{
+    // A line names at most 16 values; a logic object's "Targets" (and
+    // "Objects") repeat, so the begin fires 3,000 commands, each to its
+    // icon, all of them, in the order written; the file written back holds
+    // the same links.
+    constexpr int32_t kTargets = 3000;
+    std::string text = "Mission { Type = 0 }\nMCU_TR_MissionBegin\n{\n    Index = 1\n";
+    for (int32_t i = 0; i < kTargets; ++i)
+        text += (i % 16 ? ", " : i ? "\n    Targets = " : "    Targets = ") + std::to_string(10 + i);
+    text += "\n}\n";
+    for (int32_t i = 0; i < kTargets; ++i)
+        text += "MCU_Command { Index = " + std::to_string(10 + i) + "; Command = 42; Objects = " +
+                std::to_string(10000 + i) + " }\nMCU_Icon { Index = " + std::to_string(10000 + i) + " }\n";
+    MissionContent content;
+    std::string error;
+    ASSERT_TRUE(MissionFileReader::readText(text.data(), text.size(), "wide.mission", content, error)) << error;
+    std::string written;
+    ASSERT_TRUE(MissionFileWriter::writeText(content, written, error)) << error;
+    MissionContent again;
+    ASSERT_TRUE(MissionFileReader::readText(written.data(), written.size(), "written.mission", again, error)) << error;
+    for (const MissionContent* c : {&content, &again})
+    {
+        const auto* begin = dynamic_cast<const MCUObject*>(c->objects.front().get());
+        ASSERT_NE(begin, nullptr);
+        ASSERT_EQ(begin->getTargetCount(), kTargets);
+        EXPECT_EQ(begin->getTargetByIndex(kTargets - 1), 10 + kTargets - 1);
+    }
+
+    const std::string path = testing::TempDir() + "/wide_logic.mission";
+    std::ofstream(path) << written;
+    MissionManager manager{true, nullptr, 0};
+    ASSERT_EQ(manager.openMission(path), 0) << manager.getLastError();
+    MissionScenarioProcessor* processor = manager.getMSP();
+    const SWorldMessage event0 = event(MSPM_TR_MISSIONBEGIN, 0);
+    processor->update(0.02, &event0, 1);
+    std::vector<int32_t> entities;
+    for (int update = 0; update < 5; ++update)
+    {
+        for (const SOut& message : output(*processor))
+            entities.push_back(message.entity);
+        processor->update(0.02, nullptr, 0);
+    }
+    ASSERT_EQ(entities.size(), static_cast<size_t>(kTargets));
+    for (int32_t i = 0; i < kTargets; ++i)
+        ASSERT_EQ(entities[static_cast<size_t>(i)], 10000 + i);
+
+    // Past 16 on one line the file does not read, and says where.
+    const std::string crowded = "Mission { Type = 0 }\nMCU_Icon { Index = 2 }\nMCU_TR_MissionBegin { Index = 1\n"
+                                "Targets = 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2 }\n";
+    MissionContent refused;
+    EXPECT_FALSE(MissionFileReader::readText(crowded.data(), crowded.size(), "crowded.mission", refused, error));
+    EXPECT_NE(error.find("crowded.mission:4"), std::string::npos) << error;
+    EXPECT_NE(error.find("'Targets'"), std::string::npos) << error;
 }

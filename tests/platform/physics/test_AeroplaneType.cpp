@@ -271,6 +271,10 @@ TEST(AeroplaneType, creationByTypeNumberGivesTheWholeObjectGraph)
         ASSERT_EQ(plane->getNumberOfItems(), 19);
         EXPECT_EQ(plane->getPointersToItems()[0], plane->getPointerToBaseItem());
         EXPECT_EQ(static_cast<CItem*>(plane->getPointersToItems()[18])->getName(), "Cockpit");
+        // Each part answers as a named part without a cast, as the cast would.
+        for (CSimpleObject* item : plane->getPointersToItems())
+            EXPECT_EQ(item->asItem(), dynamic_cast<CItem*>(item));
+        EXPECT_EQ(plane->getPointersToItems()[18]->asItem()->getName(), "Cockpit");
         EXPECT_TRUE(plane->getExistsItems()[18]);
         EXPECT_FALSE(plane->isItemPresent(19));
         EXPECT_EQ(plane->getPointerToLandingGear()->getNumGearItems(), 3);

@@ -8,6 +8,7 @@ phase;patrol;random();flights;random_pos;
 phase;enemy|1;random_at_range(patrol,3000,90);flights;in_1;
 
 check;patrol;coalition(f);
+check;patrol;location_type(Airfield);
 
 tlink;patrol(out_1);enemy|1(in_1);
 action;enemy|1(Plane);import_rules(flight_skills);

@@ -1,7 +1,7 @@
 // The sortie maneuvers' arithmetic apart from any aircraft: the fly-to's
 // course turn rate by distance, the take-off run's weighted heading-error
-// rate, the fly-for's catch-up point off a far leader and the horizontal
-// turn the maneuvers share. (Their flying is tested on the flight model in
+// rate and its rudder's bound on the ground, the fly-for's catch-up point
+// off a far leader and the horizontal turn the maneuvers share. (Their flying is tested on the flight model in
 // tests/simulation/test_PlaneAISortie.cpp.)
 #include "ai/plane/maneuvers/Cruise.h"
 #include "ai/plane/maneuvers/FlyTo.h"
@@ -34,6 +34,26 @@ TEST(ManeuverGeometry, TheHeadingErrorRateWeighsTheNewestMost)
     // A steady rate reads (n + 1) / (2n) of itself.
     const std::deque<float> steady(10, 2.0f);
     EXPECT_FLOAT_EQ(AI::CPlaneTakeoff::weightedRate(steady), 2.0f * 11 / 20);
+}
+
+TEST(ManeuverGeometry, TheGroundYawLimitTightensOnlyFrom120KmhToTheLiftOffSpeed)
+{
+    // first speed 20, PID speed 120 (or 170), lift-off 110 (or 160).
+    struct Case
+    {
+        float error, cas, pidSpeed, second, limit;
+        const char* what;
+    };
+    for (const Case& c : {
+             Case{3, 0, 120, 110, 15, "standstill, slow lift-off: the wide limit"},
+             Case{3, 70, 120, 110, 10, "halfway to the PID speed"},
+             Case{3, 105, 120, 110, 6.5f, "near a lift-off below 120 km/h: never the tight limit"},
+             Case{3, 100, 170, 160, 9.666667f, "below 120 km/h, lift-off above"},
+             Case{3, 140, 170, 160, 4, "halfway from 120 to the lift-off"},
+             Case{3, 160, 170, 160, 1, "at the lift-off speed: a third of the error"},
+         })
+        EXPECT_NEAR(AI::CPlaneTakeoff::groundYawLimit(c.error, c.cas, 20, c.pidSpeed, c.second), c.limit, 1e-4)
+            << c.what;
 }
 
 TEST(ManeuverGeometry, TheCatchUpPointLiesOffTheLeadersTrackTowardTheWingman)

@@ -1,5 +1,5 @@
 // The arguments of a tank commander's order.
-#include "ai/ground/TankCommand.h"
+#include "ai/ground/vehicle/TankCommand.h"
 
 #include <algorithm>
 

@@ -1,0 +1,386 @@
+// The commander MoveTo's followers of a point and of an object, across
+// country and along roads.
+#include "ai/ground/commander/CommanderFollowStates.h"
+
+#include "ai/ground/commander/CommanderStates.h"
+
+#include "objects/PhysicsBody.h"
+#include "objects/SimulationHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace AI
+{
+using namespace SimulationSystem;
+
+namespace
+{
+constexpr double kHalfTurn = std::numbers::pi / 2.0;
+constexpr double kMaxTurn = 1.5;
+
+TVec3 flatTarget(const CVehicleAI& ai)
+{
+    const double* t = ai.getCommanderTarget();
+    return TVec3(t[0], 0.0, t[2]);
+}
+
+// Speed cap 0 and the commander brake: the vehicle stands at its goal.
+void standAtGoal(CVehicleAI& ai)
+{
+    ai.setSpeedCap(0);
+    ai.getCommanderBrakeDemand() = 1;
+}
+} // namespace
+
+void addCommanderFollowStates(CVehicleMachine& moveTo, CVehicleAI& owner)
+{
+    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowPoint>(&owner));
+    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowPointRoad>(&owner));
+    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowObject>(&owner));
+    moveTo.addState(std::make_unique<CVehicleCommanderStateFollowObjectRoad>(&owner));
+}
+
+int32_t nextCommanderFollowState(int32_t& code, int32_t own, const CVehicleAI& ai)
+{
+    using namespace CommanderRequest;
+    int32_t next = own;
+    switch (code)
+    {
+    case kMoveTo:
+        next = VEHICLE_COMMANDER_STATE_MOVETO;
+        break;
+    case kFollowPoint:
+    case kFollowPointRoad:
+    case kFollowObject:
+    case kFollowObjectRoad:
+    case kFollowDirection:
+    case kEngineOff:
+        next = code;
+        break;
+    case kFollowFormation:
+        next = ai.getLeader() ? VEHICLE_COMMANDER_STATE_FOLLOW_FORMATION : own;
+        break;
+    default:
+        return own;
+    }
+    code = kNone;
+    return next;
+}
+
+double followObjectSpeedFactor(double l, double searchDist)
+{
+    const double range = 8 * searchDist;
+    return l < range ? std::clamp(l / range, 0.25, 1.0) : 1.0;
+}
+
+bool followedObjectPosition(const CVehicleAI& ai, bool withOffset, TVec3& out)
+{
+    const int32_t id = ai.getCommanderTargetId();
+    ISimulationHost* host = ai.getOwner();
+    const auto* body = id >= 0 && host ? dynamic_cast<const CPhysicsBody*>(host->getObjectByGID(id)) : nullptr;
+    if (!body)
+        return false;
+    const double* p = body->getPosition();
+    const double* offset = ai.getCommanderTargetOffset();
+    out = TVec3(p[0] + (withOffset ? offset[0] : 0.0), 0.0, p[2] + (withOffset ? offset[1] : 0.0));
+    return true;
+}
+
+void CCommanderFollowState::exit(int32_t)
+{
+    if (MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent())
+        agent->clearPath();
+}
+
+void CCommanderFollowState::searchRoute(const TVec3& p, const TVec3& T)
+{
+    MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent();
+    if (!agent)
+        return;
+    agent->clearPath();
+    if (!agent->searchRoadPath(toAgentPoint(p), toAgentPoint(T)))
+        agent->clearPath();
+}
+
+// --- FollowPoint ---
+
+void CVehicleCommanderStateFollowPoint::enter(int32_t)
+{
+    CVehicleAI& ai = *getOwner();
+    m_Target = flatTarget(ai);
+    MissionManagerSpace::CVehiclePathAgent* agent = ai.getCommanderPathAgent();
+    SFollowVehicle vehicle;
+    if (!agent || !vehicle.read(ai))
+        return;
+    agent->clearPath();
+    ai.setSpeedCap(ai.getCruiseSpeed());
+    const TVec3 p = vehicle.position;
+    const TVec3 ahead = p + (ai.isReverse() ? -vehicle.heading : vehicle.heading) * ai.getSearchDist();
+    agent->addSegment(toAgentPoint(p), toAgentPoint(ahead));
+    ai.buildPath(*agent, toAgentPoint(ahead), toAgentPoint(m_Target));
+    if (ai.isOnRoad() && agent->isRegistered())
+        searchRoute(p, m_Target);
+}
+
+void CVehicleCommanderStateFollowPoint::update(double)
+{
+    CVehicleAI& ai = *getOwner();
+    SFollowVehicle vehicle;
+    if (!vehicle.read(ai))
+        return;
+    const TVec3 p = vehicle.position;
+    if (horizontalDistance(m_Target, p) < ai.getSearchDist())
+    {
+        standAtGoal(ai);
+        return;
+    }
+    ai.setSpeedCap(ai.getCruiseSpeed());
+    ai.getCommanderBrakeDemand() = 0;
+    const TVec3 d = unitHorizontal(m_Target - p);
+    steerAlong(ai, ai.isReverse() ? -d : d);
+}
+
+// --- the road states ---
+
+void CCommanderRoadState::exit(int32_t)
+{
+    MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent();
+    if (agent && agent->isRegistered())
+        agent->clearPath();
+}
+
+int32_t CCommanderRoadState::getNextStateId()
+{
+    const MissionManagerSpace::CPathAgent* agent = getOwner()->getCommanderPathAgent();
+    if (!agent || !agent->isPathSearched())
+        return VEHICLE_COMMANDER_STATE_IDLE;
+    return CCommanderFollowState::getNextStateId();
+}
+
+bool CCommanderRoadState::driveAlongRoute(double dt, const TVec3& routeTarget, double v, double aheadShare,
+                                          double speedFactor, SRoadTick& out)
+{
+    CVehicleAI& ai = *getOwner();
+    MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
+    SFollowVehicle vehicle;
+    vehicle.read(ai);
+    const double S = ai.getSearchDist(), k = ai.getCoeff(), r = ai.getWaypointRadius();
+    const TVec3 p = vehicle.position, h = vehicle.heading;
+
+    MissionManagerSpace::TPathPoint ahead{}, direction{}, unused{}, unusedDirection{};
+    agent->getPointAhead(S, toAgentPoint(p), 1.0, ahead, direction, true, false);
+    agent->getPointAhead(S * aheadShare, toAgentPoint(p), 1.0, unused, unusedDirection, false, false);
+    const TVec3 A = fromAgentPoint(ahead), dA = unitHorizontal(fromAgentPoint(direction));
+
+    if (m_Reroute.advance(static_cast<float>(dt), false) && !agent->isPosInPath(toAgentPoint(p), r * 0.5, r * 2.0))
+        searchRoute(p, routeTarget);
+
+    MissionManagerSpace::TPathPoint end{};
+    agent->getPathEnd(end);
+    TVec3 steer = A;
+    SAvoidance avoidance;
+    if (horizontalDistance(fromAgentPoint(end), p) < std::max(r, 2.0))
+    {
+        ai.resetAvoidance();
+        v = 0;
+    }
+    else
+    {
+        v *= speedFactor;
+        const double position[3] = {p.x(), 0.0, p.z()}, heading[3] = {h.x(), 0.0, h.z()};
+        if (v > 0 && ai.avoidObstacles(position, heading, 2 * S, false, avoidance))
+        {
+            double B = wrapSide(-signedTurnAngle(h, A - p));
+            if (!applyAvoidanceSide(B, avoidance.side, avoidance.unobstructed, avoidance.wayOpen))
+            {
+                ai.getCommanderTurnRegulator().update(0.0f, static_cast<float>(dt));
+                ai.getCommanderForceRegulator().update(0.0f, static_cast<float>(dt));
+                ai.getCommanderBrakeDemand() = 1;
+                return false;
+            }
+            steer = p + dA + turnAboutVertical(dA, signOf(B) * kHalfTurn) * S;
+        }
+    }
+    out.steer = unitHorizontal(steer - p);
+    out.blocked = avoidance.blocked != 0;
+    if (ai.updateDriveSpeed())
+        v *= ai.getDriveSpeedFactor();
+    if (out.blocked)
+        v *= 0.5;
+
+    const double speed = ai.getVehicleSpeed();
+    const bool eligible = vehicle.slowsForTurns() && !out.blocked;
+    double n;
+    if (!ai.isReverse())
+    {
+        const double a = signedTurnAngle(h, out.steer);
+        out.turn = std::clamp(a * k, -kMaxTurn, kMaxTurn);
+        if (eligible)
+            v *= vehicle.turnSpeedFactor(a);
+        n = v - speed;
+        out.force = out.blocked ? -n : std::max(n, 0.0);
+    }
+    else
+    {
+        const double a = signedTurnAngle(-h, out.steer);
+        out.turn = std::clamp(-a * k, -kMaxTurn, kMaxTurn);
+        if (eligible)
+            v *= vehicle.turnSpeedFactor(a);
+        n = speed - v;
+        out.force = out.blocked ? -n : std::min(n, 0.0);
+    }
+    out.speed = v;
+    return true;
+}
+
+// --- FollowPointRoad ---
+
+void CVehicleCommanderStateFollowPointRoad::enter(int32_t)
+{
+    CVehicleAI& ai = *getOwner();
+    m_Target = flatTarget(ai);
+    const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
+    SFollowVehicle vehicle;
+    if (agent && agent->isRegistered() && vehicle.read(ai))
+        searchRoute(vehicle.position, m_Target);
+}
+
+void CVehicleCommanderStateFollowPointRoad::update(double dt)
+{
+    CVehicleAI& ai = *getOwner();
+    SFollowVehicle vehicle;
+    if (!vehicle.read(ai))
+        return;
+    const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
+    const TVec3 p = vehicle.position, current = flatTarget(ai);
+    const double S = ai.getSearchDist();
+    if (horizontalDistance(current, m_Target) > S)
+    {
+        m_Target = current;
+        if (agent && agent->isRegistered())
+            searchRoute(p, m_Target);
+    }
+    if (horizontalDistance(current, p) < S)
+    {
+        holdCommanderStill(ai, dt);
+        return;
+    }
+    if (!agent || !agent->isRegistered())
+        return;
+    SRoadTick tick;
+    if (!driveAlongRoute(dt, m_Target, ai.getCruiseSpeedRoad(), 0.25, 1.0, tick))
+        return;
+    const double i = std::clamp(tick.force, -1.0, 1.0);
+    ai.getCommanderTurnRegulator().update(static_cast<float>(tick.blocked ? 0.0 : tick.turn), static_cast<float>(dt));
+    ai.getCommanderForceRegulator().update(static_cast<float>(i), static_cast<float>(dt));
+    const bool driving = ai.isReverse() ? i <= 0 : i >= 0;
+    ai.getCommanderBrakeDemand() = tick.blocked || driving ? 0.0 : 1.0;
+}
+
+// --- FollowObject ---
+
+void CVehicleCommanderStateFollowObject::enter(int32_t)
+{
+    CVehicleAI& ai = *getOwner();
+    TVec3 T = flatTarget(ai);
+    followedObjectPosition(ai, false, T);
+    m_LastPlanned = TVec3(0.0, 0.0, 0.0);
+    ai.setSpeedCap(ai.getCruiseSpeed());
+    const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
+    SFollowVehicle vehicle;
+    if (ai.isOnRoad() && agent && agent->isRegistered() && vehicle.read(ai))
+        searchRoute(vehicle.position, T);
+}
+
+void CVehicleCommanderStateFollowObject::update(double)
+{
+    CVehicleAI& ai = *getOwner();
+    SFollowVehicle vehicle;
+    if (!vehicle.read(ai))
+        return;
+    const double S = ai.getSearchDist();
+    const TVec3 p = vehicle.position;
+    TVec3 T = flatTarget(ai);
+    followedObjectPosition(ai, true, T);
+    const double l = horizontalDistance(T, p);
+    if (l < S)
+    {
+        standAtGoal(ai);
+        return;
+    }
+    ai.setSpeedCap(ai.getCruiseSpeed());
+    ai.getCommanderBrakeDemand() = 0;
+    if (ai.isOnRoad())
+    {
+        const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
+        if (!agent || !agent->isRegistered())
+            return;
+        const double u = std::min(horizontalDistance(m_LastPlanned, p), l);
+        if (u < 2 * S)
+        {
+            standAtGoal(ai);
+            return;
+        }
+        ai.setSpeedCap(static_cast<float>(ai.getCruiseSpeedRoad() * followObjectSpeedFactor(u, S)));
+        if (horizontalDistance(T, m_LastPlanned) > 2 * S)
+        {
+            searchRoute(p, T);
+            m_LastPlanned = T;
+        }
+    }
+    const TVec3 d = unitHorizontal(T - p);
+    steerAlong(ai, ai.isReverse() ? -d : d);
+}
+
+// --- FollowObjectRoad ---
+
+void CVehicleCommanderStateFollowObjectRoad::enter(int32_t)
+{
+    CVehicleAI& ai = *getOwner();
+    TVec3 T = flatTarget(ai);
+    followedObjectPosition(ai, false, T);
+    m_LastPlanned = TVec3(T.x(), 0.0, T.z());
+    const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
+    SFollowVehicle vehicle;
+    if (agent && agent->isRegistered() && vehicle.read(ai))
+        searchRoute(vehicle.position, T);
+}
+
+void CVehicleCommanderStateFollowObjectRoad::update(double dt)
+{
+    CVehicleAI& ai = *getOwner();
+    SFollowVehicle vehicle;
+    if (!vehicle.read(ai))
+        return;
+    const double S = ai.getSearchDist();
+    const TVec3 p = vehicle.position;
+    TVec3 T = m_LastPlanned;
+    followedObjectPosition(ai, true, T);
+    const double l = std::min(horizontalDistance(m_LastPlanned, p), horizontalDistance(T, p));
+    if (l < 2 * S)
+    {
+        holdCommanderStill(ai, dt);
+        return;
+    }
+    const double f = followObjectSpeedFactor(l, S);
+    const MissionManagerSpace::CPathAgent* agent = ai.getCommanderPathAgent();
+    if (!agent || !agent->isRegistered())
+        return;
+    if (horizontalDistance(T, m_LastPlanned) > 2 * S)
+    {
+        searchRoute(p, T);
+        m_LastPlanned = T;
+    }
+    SRoadTick tick;
+    if (!driveAlongRoute(dt, T, ai.getCruiseSpeedRoad(), 0.5, f, tick))
+        return;
+    steerAlong(ai, tick.steer);
+    ai.setSpeedCap(static_cast<float>(tick.speed));
+    const double e = std::clamp(tick.force, -1.0, 1.0);
+    const bool driving = ai.isReverse() ? e <= 0 : e >= 0;
+    ai.getCommanderBrakeDemand() = tick.blocked || driving ? 0.0 : 1.0;
+}
+} // namespace AI

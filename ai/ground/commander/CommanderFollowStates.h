@@ -1,0 +1,133 @@
+#pragma once
+// The four sub-states of the commander's MoveTo that carry out a move
+// order: FollowPoint drives straight to the ordered point, FollowPointRoad
+// along a road route to it, FollowObject follows the ordered object across
+// country and FollowObjectRoad along roads. All plan in the commander path
+// agent; the road point follower drives the commander regulators itself,
+// the others leave a steer direction and a speed cap.
+#include "ai/ground/follow/FollowVehicle.h"
+#include "ai/ground/paths/FollowRules.h"
+#include "ai/ground/vehicle/VehicleAI.h"
+
+#include <cstdint>
+
+namespace AI
+{
+// Adds FollowPoint, FollowPointRoad, FollowObject and FollowObjectRoad.
+void addCommanderFollowStates(CVehicleMachine& moveTo, CVehicleAI& owner);
+
+// The next state of a follower with id own for the stored code: 1, 9 to
+// 13 and 16 name their state, 15 the formation with a leader (else own);
+// anything else is own. A listed code is consumed.
+int32_t nextCommanderFollowState(int32_t& code, int32_t own, const CVehicleAI& ai);
+
+// The road speed factor of an object follower l metres from the object:
+// l / (8 S) below 8 S, at least 0.25; 1 beyond.
+double followObjectSpeedFactor(double l, double searchDist);
+
+// The followed object's position (plus the follow offset in x and z), or
+// false when the order names none or it is gone.
+bool followedObjectPosition(const CVehicleAI& ai, bool withOffset, TVec3& out);
+
+class CCommanderFollowState : public CVehicleState
+{
+public:
+    using CVehicleState::CVehicleState;
+    // The commander path is cleared (the road states: while registered).
+    void exit(int32_t nextId) override;
+    void requestNextState(int32_t code) override { m_iRequested = code; }
+    int32_t getNextStateId() override { return nextCommanderFollowState(m_iRequested, getId(), *getOwner()); }
+
+protected:
+    // The road route from p to T in the commander agent, cleared when none.
+    void searchRoute(const TVec3& p, const TVec3& T);
+    int32_t m_iRequested = CommanderRequest::kNone;
+};
+
+class CVehicleCommanderStateFollowPoint : public CCommanderFollowState
+{
+public:
+    explicit CVehicleCommanderStateFollowPoint(CVehicleAI* owner)
+        : CCommanderFollowState(VEHICLE_COMMANDER_STATE_FOLLOW_POINT, owner)
+    {
+    }
+    void enter(int32_t previousId) override;
+    void update(double dt) override;
+    const TVec3& getTarget() const { return m_Target; }
+
+private:
+    TVec3 m_Target;
+};
+
+// The road states yield to the idle sub-state while there is no route.
+class CCommanderRoadState : public CCommanderFollowState
+{
+public:
+    using CCommanderFollowState::CCommanderFollowState;
+    void exit(int32_t nextId) override;
+    int32_t getNextStateId() override;
+
+protected:
+    struct SRoadTick
+    {
+        TVec3 steer;          // unit direction to the steer point
+        double speed = 0;     // the speed wanted
+        double turn = 0;      // the turn regulator's input
+        double force = 0;     // the force input before its limit
+        bool blocked = false;
+    };
+    // One tick along the commander route: the look-ahead point, the check
+    // every 10 s that the vehicle is still on it (else a new route to
+    // routeTarget), the arrival near its end, the avoidance and the speed.
+    // The speed starts at v and is scaled by speedFactor while the end is
+    // far. False when the avoidance stops the vehicle for this tick (both
+    // commander regulators fed 0, brake 1).
+    bool driveAlongRoute(double dt, const TVec3& routeTarget, double v, double aheadShare, double speedFactor,
+                         SRoadTick& out);
+    CRerouteTimer m_Reroute;
+};
+
+class CVehicleCommanderStateFollowPointRoad : public CCommanderRoadState
+{
+public:
+    explicit CVehicleCommanderStateFollowPointRoad(CVehicleAI* owner)
+        : CCommanderRoadState(VEHICLE_COMMANDER_STATE_FOLLOW_POINT_ROAD, owner)
+    {
+    }
+    void enter(int32_t previousId) override;
+    void update(double dt) override;
+    const TVec3& getTarget() const { return m_Target; }
+
+private:
+    TVec3 m_Target;
+};
+
+class CVehicleCommanderStateFollowObject : public CCommanderFollowState
+{
+public:
+    explicit CVehicleCommanderStateFollowObject(CVehicleAI* owner)
+        : CCommanderFollowState(VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT, owner)
+    {
+    }
+    void enter(int32_t previousId) override;
+    void update(double dt) override;
+
+private:
+    TVec3 m_LastPlanned;
+};
+
+class CVehicleCommanderStateFollowObjectRoad : public CCommanderRoadState
+{
+public:
+    explicit CVehicleCommanderStateFollowObjectRoad(CVehicleAI* owner)
+        : CCommanderRoadState(VEHICLE_COMMANDER_STATE_FOLLOW_OBJECT_ROAD, owner)
+    {
+    }
+    void enter(int32_t previousId) override;
+    void update(double dt) override;
+    const TVec3& getLastPlanned() const { return m_LastPlanned; }
+
+private:
+    TVec3 m_LastPlanned;
+};
+} // namespace AI

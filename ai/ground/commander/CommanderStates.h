@@ -1,0 +1,132 @@
+#pragma once
+// The states of the vehicle AI's commander machine, which runs while a
+// tank commander's orders rule the vehicle. They do not drive the
+// regulators themselves (but for the road follower): they leave a steer
+// direction and a speed cap for the navigation and drive controllers, plan
+// the commander path, and set the commander brake demand. Orders arrive as
+// request codes; each state translates them by one table
+// (`nextCommanderState`).
+#include "ai/ground/paths/FollowGeometry.h"
+#include "ai/ground/vehicle/VehicleAI.h"
+
+#include <cstdint>
+
+namespace AI
+{
+// Adds the six top-level states to the commander machine (the vehicle
+// AI's maker of its commander states).
+void addCommanderStates(CVehicleMachine& commander, CVehicleAI& owner);
+
+// The next state of a top-level commander state with id own for the stored
+// code (consumed when it leads to a listed id); own when the code stays.
+int32_t nextCommanderState(int32_t& code, int32_t own, const CVehicleAI& ai);
+
+class CVehicleCommanderStateIdle : public CVehicleMachine
+{
+public:
+    explicit CVehicleCommanderStateIdle(CVehicleAI* owner) : CVehicleMachine(VEHICLE_COMMANDER_STATE_IDLE, owner) {}
+    void enter(int32_t previousId) override;
+    void update(double dt) override;
+    void requestNextState(int32_t code) override { m_iRequested = code; }
+    int32_t getNextStateId() override { return nextCommanderState(m_iRequested, getId(), *getOwner()); }
+    int32_t getRequested() const { return m_iRequested; }
+
+private:
+    int32_t m_iRequested = CommanderRequest::kNone;
+};
+
+class CVehicleCommanderStateMoveTo : public CVehicleMachine
+{
+public:
+    // Updates after a change of the road flag or of the leader.
+    static constexpr int32_t kSettleUpdates = 4;
+
+    explicit CVehicleCommanderStateMoveTo(CVehicleAI* owner)
+        : CVehicleMachine(VEHICLE_COMMANDER_STATE_MOVETO, owner)
+    {
+    }
+    // Builds the sub-states (the four followers, a second FollowFormation
+    // and a second Idle) and starts in that Idle.
+    void reset() override;
+    void enter(int32_t previousId) override;
+    void update(double dt) override;
+    void requestNextState(int32_t code) override { m_iRequested = code; }
+    int32_t getNextStateId() override;
+    int32_t getRequested() const { return m_iRequested; }
+
+private:
+    int32_t m_iRequested = CommanderRequest::kNone;
+    uint8_t m_iRoadMemory = 0;
+    bool m_bJustSwitched = false;
+    int32_t m_iSwitchedCount = 0;
+};
+
+class CVehicleCommanderStateFollowDirection : public CVehicleState
+{
+public:
+    explicit CVehicleCommanderStateFollowDirection(CVehicleAI* owner)
+        : CVehicleState(VEHICLE_COMMANDER_STATE_FOLLOW_DIRECTION, owner)
+    {
+    }
+    // Drives on along the heading it had when the order came.
+    void enter(int32_t previousId) override;
+    void exit(int32_t nextId) override;
+    void update(double dt) override;
+    void requestNextState(int32_t code) override { m_iRequested = code; }
+    int32_t getNextStateId() override { return nextCommanderState(m_iRequested, getId(), *getOwner()); }
+    const double* getDirection() const { return m_Direction; }
+
+private:
+    int32_t m_iRequested = CommanderRequest::kNone;
+    double m_Direction[3] = {1, 0, 0};
+};
+
+class CVehicleCommanderStateTurn : public CVehicleState
+{
+public:
+    // The steer direction turns at most this far from the heading (radians).
+    static constexpr double kMaxSteer = 1.5;
+
+    explicit CVehicleCommanderStateTurn(CVehicleAI* owner) : CVehicleState(VEHICLE_COMMANDER_STATE_TURN, owner) {}
+    // The reference: the leader's heading, or its own.
+    void enter(int32_t previousId) override;
+    void update(double dt) override;
+    // After a release (stored code 2) the next order takes a new reference.
+    void requestNextState(int32_t code) override;
+    int32_t getNextStateId() override { return nextCommanderState(m_iRequested, getId(), *getOwner()); }
+    const double* getReference() const { return m_Reference; }
+    // The turn still to go for the commanded angle m from the reference's
+    // angle a already turned, wrapped by the side of m.
+    static double remainingTurn(double m, double turned);
+
+private:
+    int32_t m_iRequested = CommanderRequest::kNone;
+    double m_Reference[3] = {1, 0, 0};
+};
+
+class CVehicleCommanderStateEngineOff : public CVehicleState
+{
+public:
+    // Ticks between presses of the engine switch.
+    static constexpr int32_t kSwitchPeriod = 120;
+
+    explicit CVehicleCommanderStateEngineOff(CVehicleAI* owner)
+        : CVehicleState(VEHICLE_COMMANDER_STATE_ENGINE_OFF, owner)
+    {
+    }
+    void enter(int32_t previousId) override;
+    void update(double dt) override;
+    void requestNextState(int32_t code) override { m_iRequested = code; }
+    int32_t getNextStateId() override { return nextCommanderState(m_iRequested, getId(), *getOwner()); }
+
+private:
+    int32_t m_iRequested = CommanderRequest::kNone;
+};
+
+// The steer target along the horizontal direction d.
+void steerAlong(CVehicleAI& ai, const TVec3& d);
+
+// What every commander state does on a tick it stands still: speed cap 0,
+// commander brake 1, both commander regulators fed 0.
+void holdCommanderStill(CVehicleAI& ai, double dt);
+} // namespace AI

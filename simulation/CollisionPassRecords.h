@@ -1,0 +1,54 @@
+#pragma once
+// The records of the simulation thread's collision passes: a hit of a
+// segment test, a share of a pass run on the workers, a body as the bullet
+// pass reads it, and the kept hit of a projectile.
+#include "objects/BodyContact.h"
+#include "objects/QuickVector.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace SimulationSystem
+{
+class CBallistics;
+class CSimulationThread;
+
+// A hit of a segment test and its distance from the segment's start.
+struct SSegmentHit
+{
+    SContactPoint hit;
+    float distance;
+};
+using TSegmentHits = CQuickVector<SSegmentHit>;
+
+// One share of a pass over many items that reach nothing but themselves:
+// the items [first, end) and what the share keeps for the caller (the
+// bullet pass: the bullets the second part tests against the bodies
+// around them).
+struct SPassShare
+{
+    CSimulationThread* thread = nullptr;
+    void (CSimulationThread::*run)(SPassShare& share) = nullptr;
+    int32_t first = 0;
+    int32_t end = 0;
+    std::vector<int32_t> near;
+};
+
+// A body a bullet may hit, as the bullet pass's first part reads it: its
+// velocity and the capsule of its bounds, taken once for the pass.
+struct SBulletTarget
+{
+    int32_t gid;
+    bool eligible; // of the bullet's class mask, enabled, placed, with a collision image
+    float velocity[3];
+    double centre[3];
+    double radius;
+};
+
+// The projectile pass: the kept hit of a body on a projectile's path.
+struct SProjectileHit
+{
+    CBallistics* projectile;
+    SSegmentHit hit;
+};
+} // namespace SimulationSystem
