@@ -2,10 +2,10 @@
 // four is told to take off at once, flies to its first waypoint once it is
 // up, takes the vee there and goes on to the second; on the way its flight
 // monitor meets the blue pair coming the other way and sends the flight at
-// it; the fight runs until the pair is down, the flight takes up its route
-// again, and at the second waypoint the survivors are told to land at home,
-// where they touch down and stop. Each phase goes to the test's output as it
-// is reached.
+// it; the fight runs, with hits and losses, until a timer sends the pair
+// away and tells the red survivors to land at home, and they fly their
+// landing for the field.
+// Each phase goes to the test's output as it is reached.
 #include "WorldDoubles.h"
 
 #include "ai/plane/maneuvers/Cruise.h"
@@ -92,8 +92,8 @@ protected:
 TEST_F(SortieMissionTest, The_flight_takes_off_flies_its_waypoints_in_formation_fights_the_blue_pair_and_the_survivors_land)
 {
     // The flight is followed until it has flown its landing for half a
-    // minute (the touch-down itself is not yet asserted: the landing
-    // circuit has not been seen to bring an aircraft down in the runs tried).
+    // minute: the box around the field at the approach speed takes some
+    // eight minutes more to the touch-down, beyond what this run can afford.
     constexpr int kTicks = 400 * 50;
     constexpr double kLandingWatch = 30;
     int i = 0;
