@@ -422,7 +422,10 @@ void CPlane::getWorldState(SBodyRenderRecord& record)
                                  PlaneText::kAssert);
         return;
     }
-    fillWorldState(*m_pDynamicBody, !isFrozen(), record);
+    // The motion is written even while the body counts as at rest: the rest
+    // check reads it, and a stale one would keep a cold-started aircraft that
+    // has since taken off "at rest" with the speed it had on the ground.
+    fillWorldState(*m_pDynamicBody, true, record);
 }
 
 void CPlane::fillWorldState(const Kestrin::CDynamicBody& body, bool motion, SBodyRenderRecord& record)

@@ -9,6 +9,7 @@
 
 #include "ai/plane/controller/PlaneControllerClasses.h"
 #include "ai/plane/monitor/PlaneMonitorClasses.h"
+#include "ai/plane/orders/PlaneAIOrderClasses.h"
 #include "ai/plane/pilot/PlaneAIClasses.h"
 
 #include "aircraft/AircraftClasses.h"
@@ -41,7 +42,7 @@ namespace
 {
 const bool g_bAircraftRegistered =
     (registerAircraftClasses(), registerPlaneControllerClasses(), registerPlaneMonitorClasses(),
-     AI::registerPlaneAIClasses(), true);
+     AI::registerPlaneAIClasses(), AI::registerPlaneAIOrders(), true);
 
 constexpr const char* kSharedGroup = "LuaScripts/WorldObjects/SharedGroup.txt";
 constexpr const char* kNoIconPrefix = "NOICON";

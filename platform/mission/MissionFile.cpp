@@ -849,6 +849,13 @@ private:
             return readWaypointKey(var, *waypoint, ok);
         if (auto* formation = dynamic_cast<MCU_CMD_Formation*>(object))
             return readFormationKey(var, *formation, ok);
+        if (auto* takeOff = dynamic_cast<MCU_CMD_TakeOff*>(object); takeOff && sameName(name, "NoTaxiTakeoff"))
+        {
+            int32_t number = 0;
+            if ((ok = whole(var, 0, 0, 1, number)))
+                takeOff->setNoTaxiTakeoff(number);
+            return true;
+        }
         if (auto* command = dynamic_cast<MCU_Command*>(object))
         {
             int32_t number = 0;

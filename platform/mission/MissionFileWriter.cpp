@@ -239,6 +239,8 @@ private:
             value(block, "FormationType", {std::to_string(formation->getFormationType())});
             value(block, "FormationDensity", {std::to_string(formation->getFormationDensity())});
         }
+        if (const auto* takeOff = dynamic_cast<const MCU_CMD_TakeOff*>(&object))
+            value(block, "NoTaxiTakeoff", {std::to_string(takeOff->getNoTaxiTakeoff())});
         if (const auto* command = dynamic_cast<const MCU_Command*>(&object))
         {
             value(block, "Command", {std::to_string(command->getCommand())});

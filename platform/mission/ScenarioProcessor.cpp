@@ -233,7 +233,25 @@ void MissionScenarioProcessor::fire(int32_t id)
             entity = alias(entity);
             if (m_Destroyed.count(entity))
                 return;
-            emitRecord(command->getCommand(), entity).setI32(8, command->getArgument());
+            SWorldMessage& record = emitRecord(command->getCommand(), entity);
+            record.setI32(8, command->getArgument());
+            // Its point and heading: where a landing touches down.
+            for (int k = 0; k < 3; ++k)
+                record.setF64(ScenarioOrder::kPoint + 8 * static_cast<size_t>(k), command->getPosition()[k]);
+            record.set<float>(ScenarioOrder::kCommandHeading, static_cast<float>(command->getOrientation()[1]));
+        });
+        break;
+    }
+    case OT_MCU_CMD_TAKEOFF:
+    {
+        const auto* takeOff = static_cast<const MCU_CMD_TakeOff*>(logic);
+        objects([&](int32_t entity) {
+            entity = alias(entity);
+            if (m_Destroyed.count(entity))
+                return;
+            // The take-off order: priority 0 at 21, the at-once flag at 25.
+            emitRecord(ScenarioOrder::kTakeOff, entity)
+                .set<uint8_t>(ScenarioOrder::kTakeOffAtOnce, takeOff->getNoTaxiTakeoff() ? 1 : 0);
         });
         break;
     }

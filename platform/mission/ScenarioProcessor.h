@@ -112,6 +112,14 @@ constexpr size_t kNameLength = 31;
 constexpr size_t kArea = 89;
 constexpr size_t kSpeed = 93;
 constexpr size_t kPriority = 97;
+// A command's point (its Position) as f64 at 21, 29 and 37, its heading
+// (the yaw of its Orientation, radians) as f32 at 45: a landing's
+// touch-down point and runway heading.
+constexpr size_t kCommandHeading = 45;
+// A take-off order (MCU_CMD_TakeOff): kind 1, its priority as i32 at 21 (0)
+// and its at-once flag (no taxiing) at 25.
+constexpr int32_t kTakeOff = 1;
+constexpr size_t kTakeOffAtOnce = 25;
 constexpr size_t kFormationOrder = 21;
 constexpr size_t kFormationDensity = 25;
 } // namespace ScenarioOrder

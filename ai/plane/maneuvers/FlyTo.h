@@ -34,6 +34,8 @@ public:
     // above the highest terrain ahead.
     float getTargetAltitude() override;
     float getTargetSpeed() override { return m_fSpeed; }
+    // A new speed (km/h) from the next tick on: the return slows near its field.
+    void setSpeed(float speed) { m_fSpeed = speed; }
 
     const float* getTarget() const { return m_vTarget; }
     const float* getCourse() const { return m_vCourse; }

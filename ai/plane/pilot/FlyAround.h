@@ -27,6 +27,7 @@ public:
 
     const float* getCenter() const { return m_vCenter; }
     void setCenter(const float centre[3]);
+    void setSpeed(float speed) { m_fSpeed = speed; }
     float getRadius() const { return m_fRadius; }
     float getTime() const { return m_fTime; }
 

@@ -54,7 +54,9 @@ CPlaneAI::~CPlaneAI()
 {
     // The maneuvers may still ask their pilot while they go.
     m_pEmergency.reset();
+    m_pTaskSchedule.reset();
     m_pMainSchedule.reset();
+    m_pOrders.reset();
     unregisterHeadControls();
 }
 
@@ -65,6 +67,50 @@ bool CPlaneAI::uninit()
 }
 
 void CPlaneAI::createInputs() { m_Controls.bind(inputItems()); }
+
+namespace
+{
+PlaneAIOrdersMaker g_OrdersMaker = nullptr;
+} // namespace
+
+void setPlaneAIOrdersMaker(PlaneAIOrdersMaker maker) { g_OrdersMaker = maker; }
+PlaneAIOrdersMaker getPlaneAIOrdersMaker() { return g_OrdersMaker; }
+
+IPlaneAIOrders* CPlaneAI::getOrders()
+{
+    if (!m_bOrdersMade && g_OrdersMaker)
+    {
+        m_bOrdersMade = true;
+        m_pOrders = g_OrdersMaker(*this);
+    }
+    return m_pOrders.get();
+}
+
+CPlaneSchedule& CPlaneAI::createTaskSchedule()
+{
+    m_pTaskSchedule = std::make_unique<CPlaneSchedule>(this);
+    return *m_pTaskSchedule;
+}
+
+void CPlaneAI::setLastCommand(int32_t type, const uint8_t* payload, size_t length)
+{
+    m_iLastCommand = type;
+    m_CommandPayload.assign(payload, payload + (payload ? length : 0));
+}
+
+void CPlaneAI::handleCommand(const SScenarioMessage* command)
+{
+    CPlaneController::handleCommand(command);
+    if (command)
+        if (IPlaneAIOrders* orders = getOrders())
+            orders->onMissionCommand(*command);
+}
+
+void CPlaneAI::reloadProfile()
+{
+    m_pProfile.reset();
+    getProfile();
+}
 
 CPlane* CPlaneAI::getAircraft() const
 {

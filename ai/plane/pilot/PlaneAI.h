@@ -10,6 +10,7 @@
 // stick, pedal, throttle and brake positions.
 #include "ai/plane/pilot/FireRequest.h"
 #include "ai/plane/pilot/PlaneAIControls.h"
+#include "ai/plane/pilot/PlaneAIOrders.h"
 #include "ai/plane/pilot/PlaneAIProfile.h"
 #include "ai/plane/pilot/PlaneAISettings.h"
 #include "ai/plane/pilot/PlaneSchedule.h"
@@ -108,10 +109,40 @@ public:
 
     // --- Maneuvers ---
     CPlaneSchedule& getMainSchedule() { return *m_pMainSchedule; }
-    // The schedule new maneuvers answering an order go to.
-    CPlaneSchedule& getActiveSchedule() { return *m_pMainSchedule; }
+    // The schedule of a flight task or a wingman search, or null while
+    // neither runs; it suspends the main schedule while it exists.
+    CPlaneSchedule* getTaskSchedule() const { return m_pTaskSchedule.get(); }
+    // A new, empty task schedule in place of the old one.
+    CPlaneSchedule& createTaskSchedule();
+    void destroyTaskSchedule() { m_pTaskSchedule.reset(); }
+    // The schedule new maneuvers answering an order go to: the task
+    // schedule while it exists, else the main schedule.
+    CPlaneSchedule& getActiveSchedule() { return m_pTaskSchedule ? *m_pTaskSchedule : *m_pMainSchedule; }
     // The active schedule's current maneuver, or null.
-    CManeuver* getCurrentManeuver() const { return m_pMainSchedule->getCurrent(); }
+    CManeuver* getCurrentManeuver() const
+    {
+        return (m_pTaskSchedule ? m_pTaskSchedule : m_pMainSchedule)->getCurrent();
+    }
+    // The running flight task (0xFAAC0007 to 0xFAAC0011), 0 for none.
+    uint32_t getFlightTask() const { return m_uFlightTask; }
+    void setFlightTask(uint32_t code) { m_uFlightTask = code; }
+    // The speed mode of the return to base: 0 full, 1 cruise, else between.
+    int32_t getReturnSpeedMode() const { return m_iReturnSpeedMode; }
+    void setReturnSpeedMode(int32_t mode) { m_iReturnSpeedMode = mode; }
+    // The altitude a cover order holds, or -1 for none.
+    int32_t getCoverAltitude() const { return m_iCoverAltitude; }
+    void setCoverAltitude(int32_t altitude) { m_iCoverAltitude = altitude; }
+    // The type of the last mission command and the payload bytes kept of it.
+    int32_t getLastCommandType() const { return m_iLastCommand; }
+    const std::vector<uint8_t>& getCommandPayload() const { return m_CommandPayload; }
+    void setLastCommand(int32_t type, const uint8_t* payload, size_t length);
+    // The orders of this pilot (null without a maker installed), made on
+    // the first call.
+    IPlaneAIOrders* getOrders();
+    // A mission command: the airfield dialogue, then the orders.
+    void handleCommand(const SimulationSystem::SScenarioMessage* command) override;
+    // Drops the profile; the next request loads it for the present skill.
+    void reloadProfile();
     // A collision evasion, braking or spin recovery that runs instead of the
     // schedules until it reports finished; null when none runs.
     CManeuver* getEmergencyManeuver() const { return m_pEmergency.get(); }
@@ -133,9 +164,14 @@ public:
     // (flight task 0xFAAC0002) that names a target ends the air,
     // static-target or ground attack the active schedule flies, once that
     // schedule's step is over (the attack itself may have sent it); every
-    // message then goes to the airfield dialogue.
+    // message then goes to the airfield dialogue and to the orders. A
+    // message that arrives while the maneuvers step (a maneuver sent it)
+    // is kept and handled once the step is over, so that no order replaces
+    // a maneuver inside its own update.
     void handleMessage(int32_t senderId, const SimulationSystem::SObjectMessage* message) override;
     bool isBreakOffPending() const { return m_bBreakOffPending; }
+    // The break-off of the orders: the attack ends after the step.
+    void requestBreakOff() { m_bBreakOffPending = true; }
 
     // --- Fire requests ---
     std::deque<SFireRequest>& getFireRequests() { return m_FireRequests; }
@@ -285,8 +321,8 @@ public:
     // off as it grows.
     float getGFatigue() const { return m_fGFatigue; }
     void setGFatigue(float fatigue) { m_fGFatigue = fatigue; }
-    // Set when the pilot takes a command, cleared by the flight task that
-    // releases it; the interception climbs above its target while it is set.
+    // The engage flag: set by every mission command, cleared by the cover
+    // command; the interception climbs above its target while it is set.
     bool isOrderReceived() const { return m_bOrderReceived; }
     void setOrderReceived(bool on) { m_bOrderReceived = on; }
     bool hasHeadControls() const { return m_bHeadControls; }
@@ -307,6 +343,9 @@ private:
     void maneuverStep(SimulationSystem::CPlane& aircraft, float dt);
     void pushStandby(SimulationSystem::CPlane& aircraft);
     void breakOffIfAsked();
+    // The messages kept while the maneuvers stepped, handled in order.
+    void handleDeferredMessages();
+    void dispatchMessage(int32_t senderId, const SimulationSystem::SObjectMessage& message);
     void fireRequestStep(float dt);
     // Kp, Ki, Kd of the records (flight or taxiing) into the axis regulators.
     void applyGainRecords(const SPlaneAIProfile::SGains* records);
@@ -331,13 +370,31 @@ private:
     bool m_bCollisionWatch = false;
     static constexpr float kCollisionWatchRefresh = 0.25f;
     std::unique_ptr<CPlaneSchedule> m_pMainSchedule;
+    std::unique_ptr<CPlaneSchedule> m_pTaskSchedule;
+    uint32_t m_uFlightTask = 0;
+    int32_t m_iReturnSpeedMode = 0;
+    int32_t m_iCoverAltitude = -1;
+    int32_t m_iLastCommand = -1;
+    std::vector<uint8_t> m_CommandPayload;
+    std::unique_ptr<IPlaneAIOrders> m_pOrders;
+    bool m_bOrdersMade = false;
+    // Messages that came while the maneuvers stepped: sender, the record
+    // and its payload's copy.
+    struct SDeferredMessage
+    {
+        int32_t sender;
+        SimulationSystem::SObjectMessage message;
+        std::vector<uint8_t> payload;
+    };
+    std::vector<SDeferredMessage> m_DeferredMessages;
+    bool m_bSteppingManeuvers = false;
     SFormation m_Formation;
     std::vector<SFormation> m_FadingFormations;
     std::unique_ptr<CVision> m_pVision;
     bool m_bGunAttack = false;
     bool m_bBreakOffPending = false;
     float m_fGFatigue = 0;
-    bool m_bOrderReceived = false;
+    bool m_bOrderReceived = true;
     bool m_bFlapsBlocked = false;
     bool m_bPayloadDropped = false;
     SStartRecord m_Start;

@@ -86,6 +86,8 @@ void CPlaneAI::control(float timeStep)
     recordStart(*aircraft);
     m_pVision->update(dt);
     blendFormations(dt);
+    if (IPlaneAIOrders* orders = getOrders())
+        orders->stepWingmanSearch(dt, pickLeaderOrTarget() == nullptr);
     for (int32_t control = AIControl::kAllEnginesSwitch; control <= AIControl::kAllEnginesSwitch + AIControl::kEngines;
          ++control)
         m_Controls.setButton(control, AIButton::kIdle);
@@ -321,7 +323,10 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
     aircraft.setDesiredPoint(false, nullptr);
     if (m_pEmergency)
     {
+        m_bSteppingManeuvers = true;
         m_pEmergency->update(dt);
+        m_bSteppingManeuvers = false;
+        handleDeferredMessages();
         if (m_pEmergency && m_pEmergency->status() == MANEUVER_FINISHED)
         {
             CGPrintf(PlaneAIText::kEmergencyEnd, gidOf(aircraft), typeName(aircraft),
@@ -330,8 +335,19 @@ void CPlaneAI::maneuverStep(CPlane& aircraft, float dt)
         }
         return;
     }
-    m_pMainSchedule->update(dt);
+    m_bSteppingManeuvers = true;
+    if (m_pTaskSchedule)
+    {
+        if (IPlaneAIOrders* orders = getOrders())
+            orders->stepFlightTask(dt);
+    }
+    else
+        m_pMainSchedule->update(dt);
+    m_bSteppingManeuvers = false;
+    handleDeferredMessages();
     breakOffIfAsked();
+    if (m_pTaskSchedule)
+        return;
     float velocity[3];
     aircraft.getVelocity_ocs(velocity);
     if (m_pMainSchedule->isEmpty() && !isObjectDisabled(&aircraft) && velocity[0] > kStandbySpeed &&

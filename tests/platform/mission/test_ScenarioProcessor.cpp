@@ -204,6 +204,38 @@ TEST(ScenarioProcessor, TheShippedMissionsLogicRuns)
     EXPECT_EQ(output(processor), (std::vector<SOut>{{MSPM_TR_MISSIONOBJECT, 53}, {MSPM_TR_MISSIONEND, 54}}));
 }
 
+// A command carries its point and heading (a landing's touch-down point and
+// runway heading); the take-off order its at-once flag.
+TEST(ScenarioProcessor, CommandsCarryTheirPointHeadingAndTakeOffFlag)
+{
+    const std::string path = testing::TempDir() + "/orders.mission";
+    std::ofstream(path) << "Mission { Type = 0 }\n"
+                           "Vehicle { Index = 1; Script = \"truck.txt\" }\n"
+                           "MCU_TR_Entity { Index = 2; MisObjID = 1 }\n"
+                           "MCU_TR_MissionBegin { Index = 10; Targets = 11, 12, 13 }\n"
+                           "MCU_Command { Index = 11; Command = 2; Position = 1000, 5, 2000; Orientation = 0, 180, 0; "
+                           "Objects = 2 }\n"
+                           "MCU_CMD_TakeOff { Index = 12; NoTaxiTakeoff = 1; Objects = 2 }\n"
+                           "MCU_CMD_TakeOff { Index = 13; Objects = 2 }\n";
+    MissionManager manager{true, nullptr, 0};
+    ASSERT_EQ(manager.openMission(path), 0) << manager.getLastError();
+    MissionScenarioProcessor* processor = manager.getMSP();
+    const SWorldMessage begin = event(MSPM_TR_MISSIONBEGIN, 0);
+    processor->update(0.02, &begin, 1);
+    int32_t count = 0;
+    const SWorldMessage* records = processor->getMessageBuffer(count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(records[0].getKind(), 2);
+    EXPECT_EQ(records[0].getF64(21), 1000);
+    EXPECT_EQ(records[0].getF64(29), 5);
+    EXPECT_EQ(records[0].getF64(37), 2000);
+    EXPECT_NEAR(records[0].get<float>(ScenarioOrder::kCommandHeading), 3.14159f, 1e-4);
+    EXPECT_EQ(records[1].getKind(), ScenarioOrder::kTakeOff);
+    EXPECT_EQ(records[1].getI32(21), 0) << "priority 0";
+    EXPECT_EQ(records[1].get<uint8_t>(ScenarioOrder::kTakeOffAtOnce), 1);
+    EXPECT_EQ(records[2].get<uint8_t>(ScenarioOrder::kTakeOffAtOnce), 0);
+}
+
 TEST(ScenarioProcessor, ALogicObjectFiresAnyNumberOfTargetsNamedOverRepeatedLines)
 {
     // A line names at most 16 values; a logic object's "Targets" (and

@@ -1,0 +1,42 @@
+#pragma once
+// The seam between the AI pilot and its orders: the mission commands, the
+// object messages and flight tasks, and the lost-wingman search make
+// maneuvers of every kind, which are built above this library. The orders
+// library installs its maker once (`setPlaneAIOrdersMaker`); every AI pilot
+// then makes its own handler on first use. A pilot without a maker takes
+// no orders.
+#include "ai/plane/pilot/Maneuver.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace SimulationSystem
+{
+struct SScenarioMessage;
+} // namespace SimulationSystem
+
+namespace AI
+{
+class CPlaneAI;
+
+class IPlaneAIOrders
+{
+public:
+    virtual ~IPlaneAIOrders() = default;
+    // A mission command, after the airfield dialogue heard it.
+    virtual void onMissionCommand(const SimulationSystem::SScenarioMessage& command) = 0;
+    // An object message, after the airfield dialogue heard it; never while
+    // the pilot steps its maneuvers (such a message waits for the step's end).
+    virtual void onMessage(int32_t senderId, const SAIEvent& event) = 0;
+    // The flight task's step while a task schedule exists.
+    virtual void stepFlightTask(float dt) = 0;
+    // The wingman search's timers and, when due, its step; followsNobody:
+    // the pilot leads its flight.
+    virtual void stepWingmanSearch(float dt, bool followsNobody) = 0;
+};
+
+using PlaneAIOrdersMaker = std::unique_ptr<IPlaneAIOrders> (*)(CPlaneAI& ai);
+// Installs the maker every AI pilot makes its order handler with.
+void setPlaneAIOrdersMaker(PlaneAIOrdersMaker maker);
+PlaneAIOrdersMaker getPlaneAIOrdersMaker();
+} // namespace AI
