@@ -211,14 +211,10 @@ void CVehicleCommanderStateFollowFormation::updateFormation(double dt)
     look.platform = vehicle.type == GOT_PHYS_PLATFORM;
     if (m_HoldCourse.update(look))
         ai.resetAvoidance();
-    TVec3 steer = slot;
-    double J = u;
-    if (m_HoldCourse.isHolding())
-    {
-        steer = p + D * S;
-        dS = D;
-        J = holdCourseSpeed(leaderVelocity.length(), D, h);
-    }
+    const CFormationHoldCourse::SSteer held = m_HoldCourse.steer(slot, dS, u, p, D, S, leaderVelocity.length(), h);
+    TVec3 steer = held.point;
+    dS = held.slotDirection;
+    double J = held.speed;
     if (ai.updateDriveSpeed())
         J /= 3.0;
     const double M = horizontalDistance(steer, p);

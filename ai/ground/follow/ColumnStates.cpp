@@ -416,14 +416,10 @@ void CVehicleStateFollowFormation::update(double dt)
     hold.platform = platform;
     if (m_HoldCourse.update(hold))
         ai.resetAvoidance();
-    TVec3 steer = slot;
-    double J = cruise;
-    if (m_HoldCourse.isHolding())
-    {
-        steer = p + D * S;
-        dS = D;
-        J = holdCourseSpeed(leaderVelocity.length(), D, h);
-    }
+    const CFormationHoldCourse::SSteer held = m_HoldCourse.steer(slot, dS, cruise, p, D, S, leaderVelocity.length(), h);
+    TVec3 steer = held.point;
+    dS = held.slotDirection;
+    double J = held.speed;
     const TVec3 target = steer;
 
     // 10: the speed.

@@ -53,6 +53,16 @@ bool CFormationHoldCourse::update(const SLook& l)
     return false;
 }
 
+CFormationHoldCourse::SSteer CFormationHoldCourse::steer(const TVec3& slot, const TVec3& slotDirection, double baseSpeed,
+                                                         const TVec3& position, const TVec3& direction,
+                                                         double searchDist, double leaderSpeed,
+                                                         const TVec3& heading) const
+{
+    if (!m_bHolding)
+        return {slot, slotDirection, baseSpeed};
+    return {position + direction * searchDist, direction, holdCourseSpeed(leaderSpeed, direction, heading)};
+}
+
 double holdCourseSpeed(double leaderSpeed, const TVec3& direction, const TVec3& heading)
 {
     return leaderSpeed * (2.0 - direction.dot(heading)) * 0.475;

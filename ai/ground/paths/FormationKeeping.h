@@ -47,6 +47,19 @@ public:
     bool isHolding() const { return m_bHolding; }
     void reset() { m_bHolding = false; }
 
+    // Where the member steers and at what base speed: while holding course,
+    // the search distance S ahead along the leader's direction D at the
+    // hold-course speed (D then stands for the slot direction); otherwise
+    // the slot at the member's own speed.
+    struct SSteer
+    {
+        TVec3 point;
+        TVec3 slotDirection;
+        double speed = 0.0;
+    };
+    SSteer steer(const TVec3& slot, const TVec3& slotDirection, double baseSpeed, const TVec3& position,
+                 const TVec3& direction, double searchDist, double leaderSpeed, const TVec3& heading) const;
+
 private:
     bool m_bHolding = false;
 };
