@@ -5,7 +5,7 @@
 // followed by a few control steps. Whatever arrives, the commander machine
 // stays in one of its six states, and the throttle and steering the
 // vehicle reads stay finite numbers within -1 .. 1 and the brake finite.
-#include "FuzzHost.h"
+#include "VehicleOrdersWorld.h"
 
 #include "ai/ground/commander/CommanderStates.h"
 #include "ai/ground/vehicle/TankCommand.h"
@@ -36,38 +36,7 @@ void check(bool condition)
         abort();
 }
 
-class COrdersHost : public CFuzzHostBase
-{
-public:
-    COrdersHost() { manager.createMission(); }
-    MissionManagerSpace::MissionManager* getMissionManager() override { return &manager; }
-    MissionManagerSpace::MissionManager manager;
-};
-
-class CTankBody : public CControlled
-{
-public:
-    CTankBody(COrdersHost& host, int32_t gid) : CControlled(gid, 77, &host, GOT_TANK)
-    {
-        const std::string text = "attach 1 { }\n";
-        m_Reader.ParseText(text.data(), text.size(), "tank.txt");
-        CControlled::init(&m_Reader, SObjectAttr{});
-    }
-
-private:
-    CFGREADER m_Reader;
-};
-
-class CDriver : public CBot
-{
-public:
-    CDriver(COrdersHost& host) : CBot(0x101, 77, &host, GOT_BOT) { CBot::init(&m_Reader, SObjectAttr{}); }
-
-private:
-    CFGREADER m_Reader;
-};
-
-bool withinUnit(double v) { return std::isfinite(v) && v >= -1 && v <= 1; }
+using namespace vehicle_orders_fuzz;
 
 const uint32_t kKinds[] = {AI::VehicleMessage::kTimedSpeedLimit, AI::VehicleMessage::kHullAim,
                            AI::VehicleMessage::kRelease, AI::VehicleMessage::kEngineSwitch, TANK_ORDER_IN_FORCE,

@@ -5,7 +5,7 @@
 // Whatever arrives, the drive machine stays in one of its three states, the
 // movement mode, density and stop kind keep their ranges, and the throttle
 // and steering the vehicle reads stay finite numbers within -1 .. 1.
-#include "FuzzHost.h"
+#include "VehicleOrdersWorld.h"
 
 #include "ai/ground/vehicle/VehicleAI.h"
 
@@ -32,38 +32,7 @@ void check(bool condition)
         abort();
 }
 
-class COrdersHost : public CFuzzHostBase
-{
-public:
-    COrdersHost() { manager.createMission(); }
-    MissionManagerSpace::MissionManager* getMissionManager() override { return &manager; }
-    MissionManagerSpace::MissionManager manager;
-};
-
-class CTankBody : public CControlled
-{
-public:
-    CTankBody(COrdersHost& host) : CControlled(0x100, 77, &host, GOT_TANK)
-    {
-        const std::string text = "attach 1 { }\n";
-        m_Reader.ParseText(text.data(), text.size(), "tank.txt");
-        CControlled::init(&m_Reader, SObjectAttr{});
-    }
-
-private:
-    CFGREADER m_Reader;
-};
-
-class CDriver : public CBot
-{
-public:
-    CDriver(COrdersHost& host) : CBot(0x101, 77, &host, GOT_BOT) { CBot::init(&m_Reader, SObjectAttr{}); }
-
-private:
-    CFGREADER m_Reader;
-};
-
-bool withinUnit(double v) { return std::isfinite(v) && v >= -1 && v <= 1; }
+using namespace vehicle_orders_fuzz;
 
 // The codes the AI acts on; other values keep the record's own code.
 const int32_t kCodes[] = {0, 11, 13, 23, static_cast<int32_t>(AI::VehicleCommand::kTimedSpeedLimit)};
