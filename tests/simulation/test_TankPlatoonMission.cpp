@@ -154,7 +154,7 @@ TEST_F(TankPlatoonMission, TheCommandersOrdersDriveThePlatoonsTanks)
 
     // Move: number 1 to a point 150 m east at full speed.
     order("cmdID=1&who=2&unit=2&speed=1&x=1150&y=0&z=1950");
-    // Turn: number 2 a quarter to the left (+z) at two thirds of the top speed.
+    // Turn: number 2 a quarter toward +z (angle step 5).
     order("cmdID=4&who=2&unit=3&angleNum=5");
     // Follow: number 3 after number 1, across country.
     order("cmdID=2&who=2&unit=4&speed=1&targetGID=" + std::to_string(mover.getGID()));
