@@ -28,7 +28,6 @@ using namespace SimulationSystem;
 namespace
 {
 constexpr const char* kMission = "Missions/TankCommands.mission";
-constexpr const char* kPool = "LuaScripts/WorldObjects/Commander/TankCommandsPool.txt";
 constexpr float kStep = 0.02f;
 
 double horizontalDistance(const double* a, double x, double z) { return std::hypot(a[0] - x, a[2] - z); }
@@ -46,7 +45,8 @@ protected:
     {
         WorldCreationTest::SetUp();
         ASSERT_NE(open(kMission), nullptr);
-        pool = dynamic_cast<CTankCommandsPool*>(thread.createObject(kPool));
+        // The world's pool, which world creation makes.
+        pool = CTankCommandsPool::find(&thread);
         ASSERT_NE(pool, nullptr);
         // The commanded tanks are those with the tank platform monitor.
         for (CPhysicsBody* body : thread.getObjectList())

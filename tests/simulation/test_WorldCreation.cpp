@@ -109,18 +109,18 @@ TEST_F(WorldCreationTest, TheShippedMissionCreatesItsWorld)
     EXPECT_EQ(service->getType(), GOT_VEHICLE);
     EXPECT_EQ(titleOf(service), "Service truck");
     // With the fixture's one singleton, the mouse camera operator, the
-    // service truck and the pilots of the two two-seaters in their seats,
-    // each with his head.
-    EXPECT_EQ(thread.getObjectList().size(), 11);
+    // shipped tank commands pool, the service truck and the pilots of the
+    // two two-seaters in their seats, each with his head.
+    EXPECT_EQ(thread.getObjectList().size(), 12);
 
     // The start of the world creates the player's craft.
     mission->startSinglePlayerCraft();
     EXPECT_EQ(mission->getServerState(), GMS_STARTED_ASSIGNS);
     EXPECT_TRUE(errors.texts.empty());
-    EXPECT_EQ(thread.getObjectList().size(), 14); // the fighter, its pilot and his head too
+    EXPECT_EQ(thread.getObjectList().size(), 15); // the fighter, its pilot and his head too
     // A later resume of the running state makes no second craft.
     mission->startSinglePlayerCraft();
-    EXPECT_EQ(thread.getObjectList().size(), 14);
+    EXPECT_EQ(thread.getObjectList().size(), 15);
 }
 
 TEST_F(WorldCreationTest, EachKindOfMissionObjectInSinglePlayer)
