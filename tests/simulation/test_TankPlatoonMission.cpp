@@ -126,8 +126,8 @@ protected:
 };
 
 // The player takes a target with the selection, then gives his orders:
-// number 1 drives east to a point, number 2 turns a quarter toward +z on
-// the move and is then halted, number 3 follows number 1.
+// number 1 drives east to a point and stops there, number 2 turns a quarter
+// toward +z on the move and is then halted, number 3 follows number 1.
 TEST_F(TankPlatoonMission, TheCommandersOrdersDriveThePlatoonsTanks)
 {
     CPlatformTank& mover = *platoon[0];
@@ -165,30 +165,48 @@ TEST_F(TankPlatoonMission, TheCommandersOrdersDriveThePlatoonsTanks)
     });
     EXPECT_GE(taken, 0) << "not every driver is in commander mode";
 
-    // Number 2 turns toward +z, number 1 drives east to its point, number 3
-    // comes up behind number 1.
-    double turnedBy = 0, closest = 1e9;
-    const int turned = run(40, [&] {
+    // Number 2 turns a quarter toward +z on the move, as a tank does: in a
+    // few seconds, by braking its inner track.
+    double turnedBy = 0;
+    const int turned = run(10, [&] {
         turnedBy = headingOf(turner);
-        closest = std::min(closest, horizontalDistance(mover.getPosition(), 1150, 1950));
-        return turnedBy > std::numbers::pi / 4 && closest < 20;
+        return turnedBy > 80 * std::numbers::pi / 180;
     });
-    EXPECT_GE(turned, 0) << "the turner's heading reached " << turnedBy << ", the mover came within " << closest
-                         << " m of its point";
+    EXPECT_GE(turned, 0) << "the turner's heading reached " << turnedBy;
     EXPECT_GT(std::hypot(turner.getPosition()[0] - 1000, turner.getPosition()[2] - 1900), 3.0) << "it turned on the move";
+
+    // Halt: number 2's driver takes his gas off, his tracks brake and the
+    // tank stops within a few metres and stays.
+    order("cmdID=11&who=2&unit=3");
+    const double haltedAt[3] = {turner.getPosition()[0], turner.getPosition()[1], turner.getPosition()[2]};
+    double speed = 0;
+    const int stopped = run(5, [&] {
+        speed = speedOf(turner);
+        return speed < 0.5 && turner.ctrlAxis(inputinterface::controls::VC_GAS) < 0.01f;
+    });
+    EXPECT_GE(stopped, 0) << "the halted tank still runs at " << speed << " m/s, gas "
+                          << turner.ctrlAxis(inputinterface::controls::VC_GAS);
+    const double stopPlace[3] = {turner.getPosition()[0], turner.getPosition()[1], turner.getPosition()[2]};
+    EXPECT_LT(horizontalDistance(stopPlace, haltedAt[0], haltedAt[2]), 8.0) << "the halted tank ran on";
+
+    // Number 1 drives east to its point and stops near it; number 3 comes
+    // up behind number 1. The halted tank stays where it stopped.
+    double closest = 1e9;
+    const int arrived = run(40, [&] {
+        closest = std::min(closest, horizontalDistance(mover.getPosition(), 1150, 1950));
+        return horizontalDistance(mover.getPosition(), 1150, 1950) < 20 && speedOf(mover) < 0.5;
+    });
+    EXPECT_GE(arrived, 0) << "the mover came within " << closest << " m of its point and is now "
+                          << horizontalDistance(mover.getPosition(), 1150, 1950) << " m from it at " << speedOf(mover)
+                          << " m/s";
     EXPECT_LT(std::fabs(mover.getPosition()[2] - 1950), 10) << "the mover kept its line";
     const double gap = horizontalDistance(follower.getPosition(), mover.getPosition()[0], mover.getPosition()[2]);
     EXPECT_GT(follower.getPosition()[0], 1050) << "the follower followed east";
     EXPECT_LT(gap, 110) << "the follower is " << gap << " m behind";
-
-    // Halt: number 2's driver takes his gas off and keeps it off.
-    order("cmdID=11&who=2&unit=3");
-    int gasOff = 0;
-    run(5, [&] {
-        gasOff = turner.ctrlAxis(inputinterface::controls::VC_GAS) < 0.01f ? gasOff + 1 : 0;
-        return false;
-    });
-    EXPECT_GT(gasOff, 100) << "the turner's driver still gives gas " << turner.ctrlAxis(inputinterface::controls::VC_GAS);
+    EXPECT_LT(horizontalDistance(turner.getPosition(), stopPlace[0], stopPlace[2]), 1.0) << "the halted tank moved on";
+    EXPECT_LT(speedOf(turner), 0.5);
+    EXPECT_LT(turner.ctrlAxis(inputinterface::controls::VC_GAS), 0.01f)
+        << "the turner's driver gives gas again " << turner.ctrlAxis(inputinterface::controls::VC_GAS);
 
     // The player's own tank stayed where it was.
     EXPECT_LT(horizontalDistance(player->getPosition(), 1000, 2000), 2.0);
