@@ -131,6 +131,14 @@ void CSimulationThread::sendCrewEvent(const char* key, int32_t speakerId, int32_
     sendChatMessage(key, speakerId, -1, nowhere, recipients, -1, &none, localOnly);
 }
 
+void CSimulationThread::sendCommandPhrase(const char* text, int32_t speakerId, int32_t addresseeId,
+                                          const float position[4], const char* values)
+{
+    const double point[4] = {position ? position[0] : 0, position ? position[1] : 0, position ? position[2] : 0, 0};
+    const SUVarValues arguments(values ? values : "");
+    sendChatMessage(text, speakerId, addresseeId, point, -1, -1, &arguments, false);
+}
+
 bool CSimulationThread::setChatRadio(bool on, int32_t coalition)
 {
     auto* chat = dynamic_cast<CGameChat*>(getGameChat());

@@ -969,6 +969,10 @@ public:
     // A vehicle crew's event phrase through the chat channel (sendChatMessage)
     // with no target, a zero point, key -1 and no values.
     void sendCrewEvent(const char* key, int32_t speakerId, int32_t recipients, bool localOnly) override;
+    // A commander's order voiced by his vehicle through the chat channel
+    // (sendChatMessage): no recipient kind, key -1, the order's values.
+    void sendCommandPhrase(const char* text, int32_t speakerId, int32_t addresseeId, const float position[4],
+                           const char* values) override;
     // The chat's radio switch and coalition (-1 keeps it); false without a chat.
     bool setChatRadio(bool on, int32_t coalition) override;
 

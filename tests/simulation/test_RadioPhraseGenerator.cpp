@@ -8,6 +8,9 @@
 
 #include "platform/win/DebugOutput.h"
 
+#include <fstream>
+#include <regex>
+
 using namespace SimulationSystem;
 
 namespace
@@ -373,4 +376,56 @@ TEST_F(RadioPhraseGeneratorTest, TheShippedPhrasesSayWhatTheRadioMonitorAsks)
             EXPECT_GT(bytes, 0) << name << " " << country;
             EXPECT_FALSE(text.empty()) << name << " " << country;
         }
+}
+
+// Every order the shipped tank commands pool voices is said by the shipped
+// radio database in each of the three forms the commander's vehicle gives it
+// (to the platoon, to one tank, to his own crew), and so are the turret
+// commander's calls the tank platform monitor makes.
+TEST_F(RadioPhraseGeneratorTest, TheShippedTankCommandPhrasesSayEveryOrderOfThePool)
+{
+    std::string error;
+    sound.getRadioDatabase().clear();
+    ASSERT_TRUE(sound.getRadioDatabase().load(GAME_TEST_FILE("/../../../data/audio/MasterBank.radio"), error))
+        << error;
+    CPhraseGenerator generator(&sound, &mission, chat.get(),
+                               GAME_TEST_FILE("/../../../data/LuaScripts/SoundEngine.cfg"));
+    CPhraseBody tank(thread, 0x440, "DET_TANK", 0, 0, 0);
+    std::ifstream pool(GAME_TEST_FILE("/../../../data/LuaScripts/WorldObjects/TankCommandsPool.txt"));
+    ASSERT_TRUE(pool.good());
+    const std::regex entry(R"(^add_cmd_template\s*=\s*(\d+)\s*,\s*(\w+)\s*$)");
+    std::vector<std::string> phrases;
+    for (std::string line; std::getline(pool, line);)
+        if (std::smatch match; std::regex_match(line, match, entry))
+            for (const char* prefix : {"cmdr_squad_", "cmdr_tank_", "cmdr_crew_"})
+                phrases.push_back(prefix + match[2].str());
+    EXPECT_GE(phrases.size(), 3u * 20) << "the pool voices the orders";
+    for (const char* call : {"cmdr_squad_fire_gnd", "cmdr_crew_fire_air", "cmdr_squad_dolikeme", "cmdr_tank_dolikeme"})
+        phrases.emplace_back(call);
+    for (const std::string& name : phrases)
+        for (const int32_t country : {101, 201})
+        {
+            uint8_t buffer[128];
+            int32_t bytes = 0, priority = -1;
+            std::string text;
+            generator.generateSamples(buffer, 128, bytes, priority, name.c_str(), actor(0x440, country), nobody(),
+                                      nullptr, nullptr);
+            generator.generateText(text, name.c_str(), actor(0x440, country), nobody(), nullptr, nullptr);
+            EXPECT_EQ(bytes, 4) << name << " " << country << ": the address and the order";
+            EXPECT_GT(priority, 0) << name << " " << country;
+            EXPECT_FALSE(text.empty()) << name << " " << country;
+        }
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } said[] = {{"cmdr_tank_halt", "Tank, halt!"},
+                {"cmdr_squad_moveto", "Platoon, move to the marked point."},
+                {"cmdr_crew_engineoff", "Crew, engine off."}};
+    for (const auto& s : said)
+    {
+        std::string text;
+        generator.generateText(text, s.name, actor(0x440, 101), nobody(), nullptr, nullptr);
+        EXPECT_EQ(text, s.text) << s.name;
+    }
 }
