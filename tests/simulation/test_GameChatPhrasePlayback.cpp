@@ -285,3 +285,26 @@ TEST_F(PhrasePlaybackTest, APhraseSentHereIsComposedAndQueuedAsTheListenerHearsI
     EXPECT_EQ(entries[1]->kind, PHRASE_INTERCOM);
     crew->setParent(nullptr);
 }
+
+// A tank commander's order, as his vehicle voices it, is heard on the radio
+// in the shipped words.
+TEST_F(PhrasePlaybackTest, ACommandersOrderIsSaidOnTheRadioByHisVehicle)
+{
+    CRadioBody* vehicle = make();
+    CRadioBody* tank = make();
+    ASSERT_TRUE(vehicle && tank);
+    vehicle->getAttr().m_CountryID = 101;
+    vehicle->place(1000, 3000, 0);
+    tank->place(1050, 3000, 0);
+    {
+        CActingAs acting(server.peer);
+        const float point[4] = {1150, 0, 1950, 0};
+        server.thread.sendCommandPhrase("cmdr_tank_halt", vehicle->getGID(), tank->getGID(), point, "who=2&unit=3");
+    }
+    const auto& entries = chat->getPhraseQueue().getEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->templateName, "cmdr_tank_halt");
+    EXPECT_EQ(entries[0]->kind, PHRASE_RADIO);
+    EXPECT_EQ(entries[0]->speaker.objectId, vehicle->getGID());
+    EXPECT_EQ(entries[0]->text, "Tank, halt!");
+}
