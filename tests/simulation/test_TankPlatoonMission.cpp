@@ -126,8 +126,9 @@ protected:
 };
 
 // The player takes a target with the selection, then gives his orders:
-// number 1 drives east to a point and stops there, number 2 turns a quarter
-// toward +z on the move and is then halted, number 3 follows number 1.
+// number 1 drives east to a point, stops there and faces north on the spot,
+// number 2 turns a quarter toward +z on the move and is then halted, number
+// 3 follows number 1.
 TEST_F(TankPlatoonMission, TheCommandersOrdersDriveThePlatoonsTanks)
 {
     CPlatformTank& mover = *platoon[0];
@@ -207,6 +208,18 @@ TEST_F(TankPlatoonMission, TheCommandersOrdersDriveThePlatoonsTanks)
     EXPECT_LT(speedOf(turner), 0.5);
     EXPECT_LT(turner.ctrlAxis(inputinterface::controls::VC_GAS), 0.01f)
         << "the turner's driver gives gas again " << turner.ctrlAxis(inputinterface::controls::VC_GAS);
+
+    // At its point number 1 faces north (+z) on the spot: the outer track
+    // drives, the inner one brakes.
+    order("cmdID=6&who=2&unit=2&direction=3");
+    const double pivot[3] = {mover.getPosition()[0], mover.getPosition()[1], mover.getPosition()[2]};
+    double facing = 0;
+    const int faced = run(12, [&] {
+        facing = headingOf(mover);
+        return facing > 80 * std::numbers::pi / 180;
+    });
+    EXPECT_GE(faced, 0) << "the mover's heading reached " << facing;
+    EXPECT_LT(horizontalDistance(mover.getPosition(), pivot[0], pivot[2]), 5.0) << "it turned on the spot";
 
     // The player's own tank stayed where it was.
     EXPECT_LT(horizontalDistance(player->getPosition(), 1000, 2000), 2.0);
