@@ -21,29 +21,43 @@ namespace controls = inputinterface::controls;
 namespace
 {
 std::string truck() { return hullConfig(drive_configs::truckDevices()); }
+
+// The crew member in the driver's seat, driving; the platform at the origin,
+// settled on its springs, its wiring intact.
+bool seat(SPlatform& p, CCrewBot& crew)
+{
+    if (!p.initialised || !p->attachChild(&crew, 0))
+        return false;
+    crew.setPlayerControlled(true);
+    const double start[3] = {0, 0, 0};
+    p->setPosition(start);
+    p.step(100);
+    p->setCommandBits(CMD_PLATFORM_STATE, PLATFORM_WIRING_INTACT, PLATFORM_WIRING_INTACT, CMD_STATE);
+    return true;
+}
+// The engine started; true once it works (within 4 s).
+bool startEngine(SPlatform& p, CEngineCommon& engine)
+{
+    if (!engine.setStarted(true))
+        return false;
+    for (int i = 0; i < 200 && !engine.isWorking(); ++i)
+        p.step();
+    return engine.isWorking();
+}
 } // namespace
 
 TEST_F(WheelTest, ATruckUnparksDrivesAndShiftsUnderItsCrewsGas)
 {
     CCrewBot crew(host, 0x2000);
     SPlatform p(host, truck());
-    ASSERT_TRUE(p.initialised);
-    ASSERT_TRUE(p->attachChild(&crew, 0));
-    crew.setPlayerControlled(true);
-    const double start[3] = {0, 0, 0};
-    p->setPosition(start);
+    ASSERT_TRUE(seat(p, crew));
     auto* hub = p.device<CHubAuto>(0);
     auto* engine = p.device<CEngineCommon>(1);
     ASSERT_NE(hub, nullptr);
     ASSERT_NE(engine, nullptr);
     ASSERT_EQ(p->getWheels().size(), 4u);
-    p.step(100); // settle on the springs
-    p->setCommandBits(CMD_PLATFORM_STATE, PLATFORM_WIRING_INTACT, PLATFORM_WIRING_INTACT, CMD_STATE);
     ASSERT_TRUE(engine->canRun()) << p->getState().position[1] << " up " << p->getWorldTransform()[5];
-    ASSERT_TRUE(engine->setStarted(true));
-    for (int i = 0; i < 200 && !engine->isWorking(); ++i)
-        p.step();
-    ASSERT_TRUE(engine->isWorking());
+    ASSERT_TRUE(startEngine(p, *engine));
     EXPECT_TRUE(hub->isParked());
     for (const CPhysWheel* wheel : p->getWheels())
         EXPECT_TRUE(wheel->isInContact());
@@ -72,19 +86,13 @@ TEST_F(WheelTest, ATankDrivesAndBrakesASideToTurn)
 {
     CCrewBot crew(host, 0x2000);
     SPlatform p(host, tank());
-    ASSERT_TRUE(p->attachChild(&crew, 0));
-    crew.setPlayerControlled(true);
-    const double start[3] = {0, 0, 0};
-    p->setPosition(start);
+    ASSERT_TRUE(seat(p, crew));
     auto* hub = p.device<CHubAuto>(0);
     auto* engine = p.device<CEngineCommon>(1);
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(engine, nullptr);
     ASSERT_EQ(p->getWheels().size(), 2u);
-    p.step(100);
-    p->setCommandBits(CMD_PLATFORM_STATE, PLATFORM_WIRING_INTACT, PLATFORM_WIRING_INTACT, CMD_STATE);
-    ASSERT_TRUE(engine->setStarted(true));
-    for (int i = 0; i < 200 && !engine->isWorking(); ++i)
-        p.step();
-    ASSERT_TRUE(engine->isWorking());
+    ASSERT_TRUE(startEngine(p, *engine));
     crew.setAxis(controls::VC_GAS, 1.0);
     p.step(300);
     EXPECT_FALSE(hub->isParked());
@@ -132,11 +140,7 @@ TEST_F(WheelTest, ATanksHeavyTracksHaltItUnderTheBrakesAndTurnItOnTheSpot)
 {
     CCrewBot crew(host, 0x2000);
     SPlatform p(host, heavyTrackTank());
-    ASSERT_TRUE(p.initialised);
-    ASSERT_TRUE(p->attachChild(&crew, 0));
-    crew.setPlayerControlled(true);
-    const double start[3] = {0, 0, 0};
-    p->setPosition(start);
+    ASSERT_TRUE(seat(p, crew));
     auto* engine = p.device<CEngineCommon>(1);
     ASSERT_NE(engine, nullptr);
     std::vector<const CEngineCommonAxle*> sides;
@@ -144,12 +148,7 @@ TEST_F(WheelTest, ATanksHeavyTracksHaltItUnderTheBrakesAndTurnItOnTheSpot)
         if (const auto* side = dynamic_cast<const CEngineCommonAxle*>(device.get()))
             sides.push_back(side);
     ASSERT_EQ(sides.size(), 2u);
-    p.step(100);
-    p->setCommandBits(CMD_PLATFORM_STATE, PLATFORM_WIRING_INTACT, PLATFORM_WIRING_INTACT, CMD_STATE);
-    ASSERT_TRUE(engine->setStarted(true));
-    for (int i = 0; i < 200 && !engine->isWorking(); ++i)
-        p.step();
-    ASSERT_TRUE(engine->isWorking());
+    ASSERT_TRUE(startEngine(p, *engine));
 
     crew.setAxis(controls::VC_GAS, 1.0);
     for (int i = 0; i < 1000 && speedOf(*p.body) < 6.0; ++i)

@@ -9,6 +9,7 @@
 #include "platform/win/DebugOutput.h"
 
 #include <fstream>
+#include <memory>
 #include <regex>
 
 using namespace SimulationSystem;
@@ -34,6 +35,20 @@ protected:
         chat = std::make_unique<CGameChat>(kChatId, 0, &thread);
         win::setDebugOutputHook([](const char* text, void* user) { *static_cast<std::string*>(user) += text; },
                                 &m_sDebug);
+    }
+    // The shipped radio database in place of the fixture's, and a generator
+    // over it and the shipped phrase tables.
+    std::unique_ptr<CPhraseGenerator> shippedGenerator()
+    {
+        std::string error;
+        sound.getRadioDatabase().clear();
+        if (!sound.getRadioDatabase().load(GAME_TEST_FILE("/../../../data/audio/MasterBank.radio"), error))
+        {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        return std::make_unique<CPhraseGenerator>(&sound, &mission, chat.get(),
+                                                  GAME_TEST_FILE("/../../../data/LuaScripts/SoundEngine.cfg"));
     }
     std::string m_sDebug;
     CCommonSettings m_Settings;
@@ -309,12 +324,9 @@ TEST_F(RadioPhraseGeneratorTest, TheChatBuildsTheActorsAndAsksOnlyForKnownOnes)
 
 TEST_F(RadioPhraseGeneratorTest, TheShippedPhrasesSayWhatTheRadioMonitorAsks)
 {
-    std::string error;
-    sound.getRadioDatabase().clear();
-    ASSERT_TRUE(sound.getRadioDatabase().load(GAME_TEST_FILE("/../../../data/audio/MasterBank.radio"), error))
-        << error;
-    CPhraseGenerator generator(&sound, &mission, chat.get(),
-                               GAME_TEST_FILE("/../../../data/LuaScripts/SoundEngine.cfg"));
+    const std::unique_ptr<CPhraseGenerator> shipped = shippedGenerator();
+    ASSERT_NE(shipped, nullptr);
+    CPhraseGenerator& generator = *shipped;
     CPhraseBody plane(thread, 0x400, "DET_PLANE", 0, 1000, 0);
     CPhraseBody tank(thread, 0x440, "DET_TANK", 3000, 0, 0);
     SPhraseActor speaker = actor(0x400, 101);
@@ -384,12 +396,9 @@ TEST_F(RadioPhraseGeneratorTest, TheShippedPhrasesSayWhatTheRadioMonitorAsks)
 // commander's calls the tank platform monitor makes.
 TEST_F(RadioPhraseGeneratorTest, TheShippedTankCommandPhrasesSayEveryOrderOfThePool)
 {
-    std::string error;
-    sound.getRadioDatabase().clear();
-    ASSERT_TRUE(sound.getRadioDatabase().load(GAME_TEST_FILE("/../../../data/audio/MasterBank.radio"), error))
-        << error;
-    CPhraseGenerator generator(&sound, &mission, chat.get(),
-                               GAME_TEST_FILE("/../../../data/LuaScripts/SoundEngine.cfg"));
+    const std::unique_ptr<CPhraseGenerator> shipped = shippedGenerator();
+    ASSERT_NE(shipped, nullptr);
+    CPhraseGenerator& generator = *shipped;
     CPhraseBody tank(thread, 0x440, "DET_TANK", 0, 0, 0);
     std::ifstream pool(GAME_TEST_FILE("/../../../data/LuaScripts/WorldObjects/TankCommandsPool.txt"));
     ASSERT_TRUE(pool.good());
