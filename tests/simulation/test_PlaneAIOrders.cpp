@@ -509,3 +509,39 @@ TEST_F(OrdersTest, No_search_decision_under_a_priority_two_order_or_without_a_gr
     search.tick(0.5f, true);
     EXPECT_NEAR(search.getTimer(), s.wingmanSearchT / 2 - 0.5f, 0.01);
 }
+
+TEST_F(OrdersTest, A_cover_order_during_an_air_attack_continues_the_attack_one_priority_higher_with_its_counters)
+{
+    startFlight();
+    ASSERT_FALSE(HasFatalFailure());
+    AI::CPlaneSchedule& main = leaderAI->getMainSchedule();
+    main.clear();
+    const auto target = static_cast<uint32_t>(wingman->getGID());
+    auto running = std::make_unique<AI::CPlaneAttackAirTarget>(leaderAI, 0, target);
+    AI::SAirAttackState was;
+    was.targetId = target;
+    was.hitWindows[0] = 3.5f;
+    was.hitWindows[2] = 1.25f;
+    was.lastHealth = 0.7f;
+    was.lastBreakTick = 1234;
+    running->restoreState(&was);
+    main.push(std::move(running));
+
+    command(leader, SCommand(44, wingman->getGID()).at<int32_t>(0, 1));
+    auto* attack = dynamic_cast<AI::CPlaneAttackAirTarget*>(main.getCurrent());
+    ASSERT_NE(attack, nullptr) << "the attack goes on in front of the cover";
+    EXPECT_EQ(parked(leaderAI), EManeuverKind::COVER_TARGET);
+    EXPECT_EQ(attack->getPriority(), 2) << "one above the order";
+    EXPECT_EQ(attack->getTargetId(), target);
+    EXPECT_FLOAT_EQ(attack->getHitWindows()[0], 3.5f);
+    EXPECT_FLOAT_EQ(attack->getHitWindows()[1], 0);
+    EXPECT_FLOAT_EQ(attack->getHitWindows()[2], 1.25f);
+    EXPECT_FLOAT_EQ(attack->getLastHealth(), 0.7f);
+    EXPECT_EQ(attack->getLastBreakTick(), 1234);
+
+    // An area attack carries no air attack over: it replaces it.
+    main.clear();
+    main.push(std::make_unique<AI::CPlaneAttackAirTarget>(leaderAI, 0, target));
+    command(leader, SCommand(15).at<float>(32, 800));
+    EXPECT_EQ(current(leaderAI), EManeuverKind::ATTACK_AREA);
+}

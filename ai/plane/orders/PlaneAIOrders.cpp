@@ -223,7 +223,11 @@ void CPlaneAIOrders::pushCarryingOver(std::unique_ptr<CManeuver> order, int32_t 
         restoreDepartureState(departure);
     }
     else if (attacking)
+    {
         main.push(std::make_unique<CPlaneAttackAirTarget>(&m_AI, priority + 1, attack.targetId));
+        if (auto* resumed = dynamic_cast<CPlaneAttackAirTarget*>(main.getCurrent()))
+            resumed->restoreState(&attack);
+    }
     else if (aircraft && worldSpeed(*aircraft) < 1 && aircraft->getTrueAltitude() < 50)
         main.push(
             std::make_unique<CPlaneTakeOffFromAirfield>(&m_AI, priority + 1, kDepartureFirstSpeed, approachCAS));
@@ -260,8 +264,7 @@ bool CPlaneAIOrders::saveAirAttackState(SAirAttackState& state)
     const auto* attack = dynamic_cast<const CPlaneAttackAirTarget*>(m_AI.getMainSchedule().getCurrent());
     if (!attack)
         return false;
-    state.targetId = attack->getTargetId();
-    state.priority = attack->getPriority();
+    attack->saveState(&state);
     return true;
 }
 

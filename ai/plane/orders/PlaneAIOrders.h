@@ -8,6 +8,7 @@
 
 #include "ai/plane/pilot/PlaneAIOrders.h"
 
+#include "ai/plane/airattack/AttackAirTarget.h"
 #include "ai/plane/controller/AirfieldDialogue.h"
 #include "ai/plane/maneuvers/TakeOffFromAirfield.h"
 
@@ -47,13 +48,6 @@ struct SDepartureState
 {
     SimulationSystem::SDialogueSnapshot dialogue;
     STakeOffAirfieldState takeOff;
-};
-
-// The air attack a new order carries over.
-struct SAirAttackState
-{
-    uint32_t targetId = 0;
-    int32_t priority = 0;
 };
 
 class CPlaneAIOrders : public IPlaneAIOrders
