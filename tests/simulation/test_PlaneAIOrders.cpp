@@ -545,3 +545,33 @@ TEST_F(OrdersTest, A_cover_order_during_an_air_attack_continues_the_attack_one_p
     command(leader, SCommand(15).at<float>(32, 800));
     EXPECT_EQ(current(leaderAI), EManeuverKind::ATTACK_AREA);
 }
+
+TEST_F(OrdersTest, A_route_leg_releases_stores_on_a_flight_task_only_under_an_order_that_permits_it)
+{
+    startFlight();
+    ASSERT_FALSE(HasFatalFailure());
+    AI::CPlaneSchedule& main = leaderAI->getMainSchedule();
+    const auto releases = [&]() {
+        int n = 0;
+        for (const AI::SFireRequest& r : leaderAI->getFireRequests())
+            n += r.kind == AI::FIRE_DROP_BOMBS ? 1 : 0;
+        return n;
+    };
+    // A waypoint order: the leader's fly-to keeps its bombs.
+    main.clear();
+    command(leader, SCommand(3).at<double>(0, 9000).at<double>(8, 900));
+    ASSERT_EQ(current(leaderAI), EManeuverKind::CRUISE);
+    leaderAI->getFireRequests().clear();
+    message(leaderAI, FLIGHT_TASK_RELEASE_BOMBS);
+    EXPECT_EQ(releases(), 0);
+    // After a formation command it releases.
+    command(leader, SCommand(13).at<int32_t>(0, 1));
+    EXPECT_TRUE(leaderAI->isStoreReleaseAllowed());
+    message(leaderAI, FLIGHT_TASK_RELEASE_BOMBS);
+    EXPECT_EQ(releases(), 1);
+    // An area attack that bombs its area permits it, one that does not, not.
+    command(leader, SCommand(15).at<uint8_t>(29, 1).at<float>(32, 800));
+    EXPECT_TRUE(leaderAI->isStoreReleaseAllowed());
+    command(leader, SCommand(15).at<uint8_t>(28, 1).at<float>(32, 800));
+    EXPECT_FALSE(leaderAI->isStoreReleaseAllowed());
+}

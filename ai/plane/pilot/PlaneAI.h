@@ -136,6 +136,10 @@ public:
     int32_t getLastCommandType() const { return m_iLastCommand; }
     const std::vector<uint8_t>& getCommandPayload() const { return m_CommandPayload; }
     void setLastCommand(int32_t type, const uint8_t* payload, size_t length);
+    // Whether the present order lets a route leg release stores on a flight
+    // task: after a formation command, an area attack that bombs its area,
+    // or under the follow-me task.
+    bool isStoreReleaseAllowed() const;
     // The orders of this pilot (null without a maker installed), made on
     // the first call.
     IPlaneAIOrders* getOrders();
