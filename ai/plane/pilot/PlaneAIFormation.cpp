@@ -68,8 +68,19 @@ int32_t CPlaneAI::getPositionInGroupOf(const CPlane* aircraft) const
     return index < 0 ? 0 : index + 1;
 }
 
+CManeuver* CPlaneAI::getEscortManeuver() const
+{
+    const CPlane* own = getAircraft();
+    CManeuver* current = getCurrentManeuver();
+    return own && !own->isFighter() && current && current->getKind() == EManeuverKind::COVER_TARGET ? current
+                                                                                                   : nullptr;
+}
+
 CPlane* CPlaneAI::pickLeaderOrTarget() const
 {
+    if (const CManeuver* escort = getEscortManeuver())
+        if (CPlane* covered = escort->getEscortedAircraft())
+            return covered;
     const CPlane* own = getAircraft();
     const IObjectGroup* group = getPlaneSharedGroup(own);
     if (!group || group->getGroupLeader() == -1)
@@ -241,6 +252,12 @@ void CPlaneAI::getFormationSlotPoint(int32_t k, double out[3]) const
 
 void CPlaneAI::getFormationPoint(double out[3]) const
 {
+    float station[3];
+    if (const CManeuver* escort = getEscortManeuver(); escort && escort->getEscortStation(station))
+    {
+        std::copy(station, station + 3, out);
+        return;
+    }
     const int32_t position = getPositionInGroup();
     if (position == 0)
     {
