@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -574,4 +575,40 @@ TEST_F(OrdersTest, A_route_leg_releases_stores_on_a_flight_task_only_under_an_or
     EXPECT_TRUE(leaderAI->isStoreReleaseAllowed());
     command(leader, SCommand(15).at<uint8_t>(28, 1).at<float>(32, 800));
     EXPECT_FALSE(leaderAI->isStoreReleaseAllowed());
+}
+
+TEST_F(OrdersTest, An_order_whose_point_is_no_number_is_ignored)
+{
+    startFlight();
+    ASSERT_FALSE(HasFatalFailure());
+    AI::CPlaneSchedule& main = leaderAI->getMainSchedule();
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    struct SCase
+    {
+        const char* what;
+        SCommand command;
+    } const cases[] = {
+        {"move-to", SCommand(3).at<double>(0, nan).at<double>(8, 900)},
+        {"way-to beyond a float", SCommand(11).at<double>(0, 9000).at<double>(16, 1e300)},
+        {"landing", SCommand(2).at<double>(8, inf)},
+        {"landing without a heading", SCommand(2).at<double>(0, 2000).at<float>(24, static_cast<float>(nan))},
+        {"area attack", SCommand(15).at<double>(16, -inf).at<float>(32, 800)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        main.setPair(std::make_unique<CSpyManeuver>(leaderAI, EManeuverKind::FLY_AROUND), nullptr);
+        command(leader, c.command);
+        EXPECT_EQ(current(leaderAI), EManeuverKind::FLY_AROUND) << "the order in work goes on";
+        EXPECT_EQ(parked(leaderAI), EManeuverKind::OTHER);
+    }
+    // The flight monitor's excursion to no point.
+    main.setPair(std::make_unique<CSpyManeuver>(leaderAI, EManeuverKind::ATTACK_AREA), nullptr);
+    uint8_t record[kReturnCruiseRecordSize] = {};
+    const double point[3] = {5000, nan, 5000};
+    std::memcpy(record, point, sizeof point);
+    const SObjectMessage excursion =
+        makeFlightMessage(FLIGHT_ORDER_RETURN_CRUISE, 1, kReturnCruiseRecordSize, record, sizeof record);
+    leaderAI->handleMessage(-1, &excursion);
+    EXPECT_EQ(current(leaderAI), EManeuverKind::ATTACK_AREA);
 }
