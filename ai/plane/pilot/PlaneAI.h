@@ -268,8 +268,9 @@ public:
     // The same place number for another aircraft of the own group.
     int32_t getPositionInGroupOf(const SimulationSystem::CPlane* aircraft) const;
     // The aircraft this pilot follows: while a bomber (no fighter) covers
-    // aircraft, the first of them; else its group's leader, unless that is
-    // itself; null without group, leader or when the leader is no aircraft.
+    // aircraft, the first of them (unless that is itself); else its group's
+    // leader, unless that is itself; null without group, leader or when the
+    // leader is no aircraft.
     SimulationSystem::CPlane* pickLeaderOrTarget() const;
     // The active schedule's current maneuver when it is a cover flown by an
     // aircraft that is no fighter, else null.

@@ -78,10 +78,11 @@ CManeuver* CPlaneAI::getEscortManeuver() const
 
 CPlane* CPlaneAI::pickLeaderOrTarget() const
 {
-    if (const CManeuver* escort = getEscortManeuver())
-        if (CPlane* covered = escort->getEscortedAircraft())
-            return covered;
     const CPlane* own = getAircraft();
+    // A bomber covering aircraft follows the first of them (never itself).
+    if (const CManeuver* escort = getEscortManeuver())
+        if (CPlane* covered = escort->getEscortedAircraft(); covered && covered != own)
+            return covered;
     const IObjectGroup* group = getPlaneSharedGroup(own);
     if (!group || group->getGroupLeader() == -1)
         return nullptr;

@@ -72,6 +72,9 @@ TEST_F(CoverEscort, ABomberFollowsTheCoveredAircraftAndKeepsItsStationAsItsForma
     EXPECT_EQ(crew.ai.pickLeaderOrTarget(), nullptr);
     crew.ai.getFormationPoint(point);
     EXPECT_EQ(point[0] + point[1] + point[2], 0);
+    // A cover of itself never makes it follow itself.
+    cover(crew.plane.getGID());
+    EXPECT_EQ(crew.ai.pickLeaderOrTarget(), nullptr);
 }
 
 TEST_F(CoverEscort, AFighterOrACoverOfGroundObjectsKeepsTheFlightsLeaderAndPlace)
